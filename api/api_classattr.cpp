@@ -55,19 +55,19 @@ constexpr short kDictTextLen = sizeof(DictEntry::TEXT);
     }
 }
 
-[[nodiscard]] short add_short(MDscEl *&d, const char *name, short v)
+[[nodiscard]] Rc add_short(MDscEl *&d, const char *name, short v)
 {
     return MDscAddEl(&d, 1, name, KDT_SHORT_TYPE, 2, 0, &v);
 }
-short add_text(MDscEl *&d, const char *name, short length, const std::string &v)
+Rc add_text(MDscEl *&d, const char *name, short length, const std::string &v)
 {
     return MDscAddEl(&d, 1, name, KDT_STR_TYPE, length, 0, v.substr(0, static_cast<std::size_t>(length - 1)).c_str());
 }
 
-int describe(const char *fn, const char *class_name, ApiQueryHandle *handle, bool cfe)
+Rc describe(const char *fn, const char *class_name, ApiQueryHandle *handle, bool cfe)
 {
-    if (api::need_session() != 1)
-        return 3;
+    if (api::need_session() != RC_OK)
+        return RC_FAILED;
     if (class_name == nullptr || handle == nullptr || *class_name == '\0' || std::strlen(class_name) > 32)
         return bad_param(fn);
     const std::string cls = str_rtrimmed(class_name);
@@ -76,7 +76,7 @@ int describe(const char *fn, const char *class_name, ApiQueryHandle *handle, boo
     if (get_class(cls.c_str(), &known) != RC_OK || get_class_structure(cls.c_str(), &structure) != RC_OK ||
         structure == nullptr || structure->count == 0) {
         mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", api::kAreaPirla, 1, cls.c_str());
-        return 3;
+        return RC_FAILED;
     }
     // Copy what is needed: the structure is borrowed until the next load.
     std::vector<ClassAttr> attrs(structure->attrs, structure->attrs + structure->count);
@@ -85,7 +85,7 @@ int describe(const char *fn, const char *class_name, ApiQueryHandle *handle, boo
     {
         ArrayOwner masks;
         if (DCOM_MSK_BuildAttrList(cls.c_str(), 1, &masks.a) != RC_OK)
-            return 3;
+            return RC_FAILED;
         for (int32_t r = 0; masks.a != nullptr && r < masks.a->row_count; ++r) {
             const char *k = static_cast<const char *>(ArrayFindValue(masks.a, r, "KEY_NAME", nullptr));
             if (k != nullptr)
@@ -108,17 +108,17 @@ int describe(const char *fn, const char *class_name, ApiQueryHandle *handle, boo
         add_short(layout.d, "VALUE_LEN", 0) == RC_OK && add_short(layout.d, "MANDATORY", 0) == RC_OK &&
         add_text(layout.d, cfe ? "CLASS_REFERENCE" : "UDTP_REFERENCE", 33, "") == RC_OK &&
         add_text(layout.d, "ATTR_REFERENCE", 70, "") == RC_OK &&
-        (cfe ? add_short(layout.d, "MASK", 0) : add_text(layout.d, "MASK", 61, "")) == 1 &&
+        (cfe ? add_short(layout.d, "MASK", 0) : add_text(layout.d, "MASK", 61, "")) == RC_OK &&
         add_short(layout.d, "IDENTIFIER_ID", 0) == RC_OK && add_text(layout.d, "VALUE", 256, "") == RC_OK &&
         add_text(layout.d, "DICT_TITLE", kDictTextLen, "") == RC_OK;
     ArrayOwner result;
-    if (!ok || ArrayCreateAdv(&result.a, layout.d, 0, 1, nullptr, 0, 0) != 1)
-        return 3;
+    if (!ok || ArrayCreateAdv(&result.a, layout.d, 0, 1, nullptr, 0, 0) != RC_OK)
+        return RC_FAILED;
     for (const ClassAttr &a : attrs) {
         const short len = display_length(a);
         if (len < 0) {
             bad_param(fn);
-            return 3;
+            return RC_FAILED;
         }
         const std::string name = str_rtrimmed(a.ATTR_NAME);
         const std::string udtp = str_rtrimmed(a.UDTP_REFERENCE);
@@ -151,26 +151,27 @@ int describe(const char *fn, const char *class_name, ApiQueryHandle *handle, boo
             add_short(row.d, "VALUE_LEN", len) == RC_OK && add_short(row.d, "MANDATORY", a.MANDATORY) == RC_OK &&
             add_text(row.d, cfe ? "CLASS_REFERENCE" : "UDTP_REFERENCE", 33, class_ref) == RC_OK &&
             add_text(row.d, "ATTR_REFERENCE", 70, attr_ref) == RC_OK &&
-            (cfe ? add_short(row.d, "MASK", masked.count(name) ? 1 : 0) : add_text(row.d, "MASK", 61, "")) == 1 &&
+            (cfe ? add_short(row.d, "MASK", masked.count(name) ? 1 : 0) : add_text(row.d, "MASK", 61, "")) == RC_OK &&
             add_short(row.d, "IDENTIFIER_ID", keys.count(name) ? 1 : 0) == RC_OK &&
-            add_text(row.d, "VALUE", 256, value) == RC_OK && add_text(row.d, "DICT_TITLE", kDictTextLen, title) == RC_OK;
-        if (!ok || ArrayAddRow(result.a, row.d, 0) != 1)
-            return 3;
+            add_text(row.d, "VALUE", 256, value) == RC_OK &&
+            add_text(row.d, "DICT_TITLE", kDictTextLen, title) == RC_OK;
+        if (!ok || ArrayAddRow(result.a, row.d, 0) != RC_OK)
+            return RC_FAILED;
     }
     if (DAPI_QueryHandleRegistr(result.a, "ZZ_CLASS_ATTR", 0) != RC_OK)
-        return 3;
+        return RC_FAILED;
     *handle = reinterpret_cast<ApiQueryHandle>(result.release());
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
 
 VPDMAPI_EXPORT int PRL_GetClassAttributes(const char *class_name, ApiQueryHandle *handle)
 {
-    return describe("PRL_GetClassAttributes", class_name, handle, false);
+    return rc_number(describe("PRL_GetClassAttributes", class_name, handle, false));
 }
 
 VPDMAPI_EXPORT int PRL_GetClassAttributesCFE(const char *class_name, ApiQueryHandle *handle)
 {
-    return describe("PRL_GetClassAttributesCFE", class_name, handle, true);
+    return rc_number(describe("PRL_GetClassAttributesCFE", class_name, handle, true));
 }

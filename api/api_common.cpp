@@ -11,10 +11,9 @@
 
 namespace api {
 
-int bad_param(const char *export_name, const char *area)
+Reported bad_param(const char *export_name, const char *area)
 {
-    mess_report("S-0208-COMM-INVPARAM", area, 1, export_name);
-    return 3;
+    return mess_report("S-0208-COMM-INVPARAM", area, 1, export_name);
 }
 
 void copy_out(const char *text, char *buffer, int32_t length, int32_t *needed)
@@ -30,16 +29,16 @@ void copy_out(const char *text, char *buffer, int32_t length, int32_t *needed)
     buffer[m] = '\0';
 }
 
-int need_connection()
+Rc need_connection()
 {
-    return prl_sess_connected(1) == 1 ? 1 : 3;
+    return prl_sess_connected(1) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-int need_session()
+Rc need_session()
 {
-    if (prl_sess_connected(1) != 1)
-        return 3;
-    return prl_sess_logged_in(1) == 1 ? 1 : 3;
+    if (prl_sess_connected(1) != RC_OK)
+        return RC_FAILED;
+    return prl_sess_logged_in(1) == 1 ? RC_OK : RC_FAILED;
 }
 
 void trace(const char *export_name, const char *step, const char *what, const char *v1, const char *v2)

@@ -3,6 +3,8 @@
 // tests and the "api.log" trace. Not installed; callers see vpdmapi.h only.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 
@@ -25,8 +27,8 @@ inline constexpr const char *kAreaVpdm = "VPDM API";
 inline constexpr const char *kAreaQuery = "API QUERY";
 inline constexpr const char *kTraceFile = "api.log";
 
-// Reports S-0208-COMM-INVPARAM with the refusing export's name; returns 3.
-int bad_param(const char *export_name, const char *area = kAreaPirla);
+// Reports S-0208-COMM-INVPARAM with the refusing export's name; gives RC_FAILED.
+Reported bad_param(const char *export_name, const char *area = kAreaPirla);
 
 // The text-output rule: *needed (when given) is the text's length plus one;
 // with a buffer of positive length at most length - 1 characters and a NUL
@@ -35,8 +37,8 @@ void copy_out(const char *text, char *buffer, int32_t length, int32_t *needed);
 
 // The connection and log-in tests with reports: 1, or 3 after
 // S-0012-API-NOT_CONNECTED / S-0013-API-NOT_LOGIN.
-int need_session();
-int need_connection();
+Rc need_session();
+Rc need_connection();
 
 // One "api.log" line "<export>() <step> <what> <v1> <v2>" when
 // "VPDM_SPEC_DEBUG" is exactly "Y" or "y". Never give it a password or a

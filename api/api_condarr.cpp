@@ -18,10 +18,9 @@ namespace {
 // The terminator's value: empty, never freed.
 char g_empty[1] = "";
 
-int no_memory()
+Reported no_memory()
 {
-    mess_report("S-0200-COMM-NOMEMORY", api::kAreaPirla);
-    return 3;
+    return mess_report("S-0200-COMM-NOMEMORY", api::kAreaPirla);
 }
 
 void put(char *field, std::size_t size, const char *text)
@@ -57,19 +56,19 @@ QBLCond *S_GetQBLCondElement(const QBLCond *arr, short index)
     return const_cast<QBLCond *>(arr + index);
 }
 
-int get_field(const QBLCond *arr, short index, char *buffer, const char *(*pick)(const QBLCond &),
-              const char *export_name)
+Rc get_field(const QBLCond *arr, short index, char *buffer, const char *(*pick)(const QBLCond &),
+             const char *export_name)
 {
     if (buffer == nullptr)
         return bad_param(export_name);
     const QBLCond *el = S_GetQBLCondElement(arr, index);
     if (el == nullptr)
-        return 3;
+        return RC_FAILED;
     const char *text = pick(*el);
     if (text == nullptr)
         return bad_param(export_name);
     std::strcpy(buffer, text);
-    return 1;
+    return RC_OK;
 }
 
 // The condition at index (never the terminator) for a setter.
@@ -91,13 +90,13 @@ QBLCond *settable(QBLCond *arr, short index, const char *text, const char *expor
 
 // Sets one fixed-size text field of the condition at index.
 template <std::size_t N>
-int set_text(QBLCond *arr, short index, const char *text, char (QBLCond::*field)[N], const char *export_name)
+Rc set_text(QBLCond *arr, short index, const char *text, char (QBLCond::*field)[N], const char *export_name)
 {
     QBLCond *el = settable(arr, index, text, export_name);
     if (el == nullptr)
-        return 3;
+        return RC_FAILED;
     put(el->*field, N, text);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -115,10 +114,10 @@ int api::cond_terminator(const QBLCond *arr)
 VPDMAPI_EXPORT int PRL_CreateQBLCondArr(QBLCondArr **conditions)
 {
     if (conditions == nullptr)
-        return bad_param("PRL_CreateQBLCondArr");
+        return rc_number(bad_param("PRL_CreateQBLCondArr"));
     auto *arr = static_cast<QBLCond *>(std::malloc(sizeof(QBLCond)));
     if (arr == nullptr)
-        return no_memory();
+        return rc_number(no_memory());
     make_terminator(arr[0]);
     *conditions = arr;
     return 1;
@@ -129,7 +128,7 @@ VPDMAPI_EXPORT int PRL_AddQBLCondArrElem(QBLCondArr **conditions, short index, c
 {
     if (conditions == nullptr || *conditions == nullptr || divider == nullptr || attribute == nullptr ||
         oprt == nullptr || value == nullptr)
-        return bad_param("PRL_AddQBLCondArrElem");
+        return rc_number(bad_param("PRL_AddQBLCondArrElem"));
     if (index < 0 || index > kCondArrLimit - 1)
         return 3;
     const int end = api::cond_terminator(*conditions);
@@ -137,11 +136,11 @@ VPDMAPI_EXPORT int PRL_AddQBLCondArrElem(QBLCondArr **conditions, short index, c
         return 3;
     char *copy = api::dup_text(value);
     if (copy == nullptr)
-        return no_memory();
+        return rc_number(no_memory());
     auto *arr = static_cast<QBLCond *>(std::realloc(*conditions, sizeof(QBLCond) * static_cast<std::size_t>(end + 2)));
     if (arr == nullptr) {
         std::free(copy);
-        return no_memory();
+        return rc_number(no_memory());
     }
     std::memmove(arr + index + 1, arr + index, sizeof(QBLCond) * static_cast<std::size_t>(end + 1 - index));
     QBLCond &el = arr[index];
@@ -157,7 +156,7 @@ VPDMAPI_EXPORT int PRL_AddQBLCondArrElem(QBLCondArr **conditions, short index, c
 VPDMAPI_EXPORT int PRL_DelQBLCondArrElem(QBLCondArr **conditions, short index)
 {
     if (conditions == nullptr)
-        return bad_param("PRL_DelQBLCondArrElem");
+        return rc_number(bad_param("PRL_DelQBLCondArrElem"));
     const int end = api::cond_terminator(*conditions);
     if (end < 0 || index < 0 || index >= end)
         return 3;
@@ -172,41 +171,41 @@ VPDMAPI_EXPORT int PRL_DelQBLCondArrElem(QBLCondArr **conditions, short index)
 
 VPDMAPI_EXPORT int Get_QBLCond_divider(const QBLCondArr *conditions, short index, char *buffer)
 {
-    return get_field(
-        conditions, index, buffer, [](const QBLCond &e) -> const char * { return e.divider; }, "Get_QBLCond_divider");
+    return rc_number(get_field(
+        conditions, index, buffer, [](const QBLCond &e) -> const char * { return e.divider; }, "Get_QBLCond_divider"));
 }
 
 VPDMAPI_EXPORT int Get_QBLCond_attr(const QBLCondArr *conditions, short index, char *buffer)
 {
-    return get_field(
-        conditions, index, buffer, [](const QBLCond &e) -> const char * { return e.attr; }, "Get_QBLCond_attr");
+    return rc_number(get_field(
+        conditions, index, buffer, [](const QBLCond &e) -> const char * { return e.attr; }, "Get_QBLCond_attr"));
 }
 
 VPDMAPI_EXPORT int Get_QBLCond_oprt(const QBLCondArr *conditions, short index, char *buffer)
 {
-    return get_field(
-        conditions, index, buffer, [](const QBLCond &e) -> const char * { return e.oprt; }, "Get_QBLCond_oprt");
+    return rc_number(get_field(
+        conditions, index, buffer, [](const QBLCond &e) -> const char * { return e.oprt; }, "Get_QBLCond_oprt"));
 }
 
 VPDMAPI_EXPORT int Get_QBLCond_value(const QBLCondArr *conditions, short index, char *buffer)
 {
-    return get_field(
-        conditions, index, buffer, [](const QBLCond &e) -> const char * { return e.value; }, "Get_QBLCond_value");
+    return rc_number(get_field(
+        conditions, index, buffer, [](const QBLCond &e) -> const char * { return e.value; }, "Get_QBLCond_value"));
 }
 
 VPDMAPI_EXPORT int Set_QBLCond_divider(QBLCondArr *conditions, short index, const char *text)
 {
-    return set_text(conditions, index, text, &QBLCond::divider, "Set_QBLCond_divider");
+    return rc_number(set_text(conditions, index, text, &QBLCond::divider, "Set_QBLCond_divider"));
 }
 
 VPDMAPI_EXPORT int Set_QBLCond_attr(QBLCondArr *conditions, short index, const char *text)
 {
-    return set_text(conditions, index, text, &QBLCond::attr, "Set_QBLCond_attr");
+    return rc_number(set_text(conditions, index, text, &QBLCond::attr, "Set_QBLCond_attr"));
 }
 
 VPDMAPI_EXPORT int Set_QBLCond_oprt(QBLCondArr *conditions, short index, const char *text)
 {
-    return set_text(conditions, index, text, &QBLCond::oprt, "Set_QBLCond_oprt");
+    return rc_number(set_text(conditions, index, text, &QBLCond::oprt, "Set_QBLCond_oprt"));
 }
 
 VPDMAPI_EXPORT int Set_QBLCond_value(QBLCondArr *conditions, short index, const char *text)
@@ -216,7 +215,7 @@ VPDMAPI_EXPORT int Set_QBLCond_value(QBLCondArr *conditions, short index, const 
         return 3;
     char *copy = api::dup_text(text);
     if (copy == nullptr)
-        return no_memory();
+        return rc_number(no_memory());
     std::free(el->value);
     el->value = copy;
     return 1;
@@ -225,7 +224,7 @@ VPDMAPI_EXPORT int Set_QBLCond_value(QBLCondArr *conditions, short index, const 
 VPDMAPI_EXPORT int PRL_CloneQBLCondArr(QBLCondArr **target, const QBLCondArr *source)
 {
     if (target == nullptr)
-        return bad_param("PRL_CloneQBLCondArr");
+        return rc_number(bad_param("PRL_CloneQBLCondArr"));
     if (source == nullptr)
         return 1;
     *target = nullptr;
@@ -234,7 +233,7 @@ VPDMAPI_EXPORT int PRL_CloneQBLCondArr(QBLCondArr **target, const QBLCondArr *so
         return 3;
     auto *arr = static_cast<QBLCond *>(std::calloc(static_cast<std::size_t>(end + 1), sizeof(QBLCond)));
     if (arr == nullptr)
-        return no_memory();
+        return rc_number(no_memory());
     for (int i = 0; i < end; ++i) {
         put(arr[i].divider, sizeof arr[i].divider, source[i].divider);
         put(arr[i].attr, sizeof arr[i].attr, source[i].attr);
@@ -243,7 +242,7 @@ VPDMAPI_EXPORT int PRL_CloneQBLCondArr(QBLCondArr **target, const QBLCondArr *so
             for (int j = 0; j < i; ++j)
                 std::free(arr[j].value);
             std::free(arr);
-            return no_memory();
+            return rc_number(no_memory());
         }
     }
     make_terminator(arr[end]);

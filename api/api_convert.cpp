@@ -16,24 +16,24 @@ VPDMAPI_EXPORT int PRL_Convert(const void *source, short source_type, short sour
                                void *destination, short destination_type, short destination_length, short *length)
 {
     if (source == nullptr || destination == nullptr)
-        return api::bad_param("PRL_Convert");
-    return FBAS_Conv_Value(source, source_type, source_length, precision, destination, destination_type,
-                           destination_length, length);
+        return rc_number(api::bad_param("PRL_Convert"));
+    return rc_number(FBAS_Conv_Value(source, source_type, source_length, precision, destination, destination_type,
+                                     destination_length, length));
 }
 
 VPDMAPI_EXPORT int PRL_CheckObjAuthorization(const char *cls, short action, ApiDescrHandle object, short report)
 {
     const char *fn = "PRL_CheckObjAuthorization";
     const std::string name = cls != nullptr ? str_rtrimmed(cls) : "";
-    bool ok = api::need_session() == 1;
+    bool ok = api::need_session() == RC_OK;
     if (ok && (object == nullptr || name.empty() || name.size() > 32)) {
         api::bad_param(fn);
         ok = false;
     }
-    if (!ok || FSQL_TableExists(name.c_str()) != 1) {
+    if (!ok || FSQL_TableExists(name.c_str()) != RC_OK) {
         mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", api::kAreaPirla, 1, name.c_str());
         return 3;
     }
-    const short rc = DCOM_AUTH_ObjChk(name.c_str(), action, action == 1 ? 1 : 0, api::as_mdsc(object), report);
+    const Rc rc = DCOM_AUTH_ObjChk(name.c_str(), action, action == 1 ? 1 : 0, api::as_mdsc(object), report);
     return rc == RC_OK ? 1 : 3;
 }

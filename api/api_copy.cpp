@@ -64,28 +64,28 @@ Texts placeholders(const std::string &cls)
 
 // A source row made ready for insertion: system identifiers and state
 // fields cleared as for any new object.
-int reset_row(const Texts &row, Texts *out)
+Rc reset_row(const Texts &row, Texts *out)
 {
     Owned d;
     d.d = text_descr(row);
     if (d.d == nullptr || PRL_DescrReset(api::as_handle(d.d)) != 1)
-        return 3;
+        return RC_FAILED;
     *out = api::texts_of(d.d);
-    return 1;
+    return RC_OK;
 }
 
 // Inserts one copy (with its project link where the class has one) and,
 // with refs, the link rows that reference the source.
-int insert_copy(const std::string &cls, const Texts &source, const Texts &copy, short refs)
+Rc insert_copy(const std::string &cls, const Texts &source, const Texts &copy, short refs)
 {
     Owned d;
     d.d = text_descr(copy);
     if (d.d == nullptr)
-        return 3;
+        return RC_FAILED;
     MDscEl *written = nullptr;
     const std::string link = api::project_link_class(cls);
-    int rc = link.empty() ? api::insert_resolve(cls.c_str(), d.d, 2, 1, &written)
-                          : api::insert_and_link(cls, d.d, link, 2, 1, &written);
+    Rc rc = link.empty() ? api::insert_resolve(cls.c_str(), d.d, 2, 1, &written)
+                         : api::insert_and_link(cls, d.d, link, 2, 1, &written);
     if (rc == RC_OK && refs == 1) {
         Owned src, target;
         rc = api::typed_descr(cls, source, &src.d);
@@ -100,12 +100,12 @@ int insert_copy(const std::string &cls, const Texts &source, const Texts &copy, 
 }
 
 // The rows to copy: every stored object whose attributes equal the values.
-int source_rows(const std::string &cls, const MDscEl *descr, std::vector<Texts> *rows)
+Rc source_rows(const std::string &cls, const MDscEl *descr, std::vector<Texts> *rows)
 {
-    if (api::known_class(cls, kAreaPirla) != 1)
-        return 3;
+    if (api::known_class(cls, kAreaPirla) != RC_OK)
+        return RC_FAILED;
     Owned where;
-    int rc = api::typed_descr(cls, api::texts_of(descr), &where.d);
+    Rc rc = api::typed_descr(cls, api::texts_of(descr), &where.d);
     if (rc == RC_OK)
         rc = api::select_rows(cls, where.d, rows);
     return rc;
@@ -115,13 +115,13 @@ int source_rows(const std::string &cls, const MDscEl *descr, std::vector<Texts> 
 
 VPDMAPI_EXPORT int PRL_CopyObject(const char *cls_in, ApiDescrHandle descr, short refs)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (cls_in == nullptr || descr == nullptr)
-        return bad_param("PRL_CopyObject");
+        return rc_number(bad_param("PRL_CopyObject"));
     const std::string cls = api::upper(str_rtrimmed(cls_in));
     std::vector<Texts> rows;
-    int rc = source_rows(cls, api::as_mdsc(descr), &rows);
+    Rc rc = source_rows(cls, api::as_mdsc(descr), &rows);
     const Texts keys = placeholders(cls);
     for (const Texts &source : rows) {
         if (rc != RC_OK)
@@ -136,22 +136,22 @@ VPDMAPI_EXPORT int PRL_CopyObject(const char *cls_in, ApiDescrHandle descr, shor
     if (rc == RC_OK)
         return PRL_CommitDB();
     PRL_RollBackDB();
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_CopyObjectEx(const char *cls_in, ApiDescrHandle descr, ApiDescrHandle new_values, short refs,
                                     short mode)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (cls_in == nullptr || descr == nullptr || !api::valid_mode(mode))
-        return bad_param("PRL_CopyObject");
+        return rc_number(bad_param("PRL_CopyObject"));
     const std::string cls = api::upper(str_rtrimmed(cls_in));
     std::vector<Texts> rows;
-    int rc = source_rows(cls, api::as_mdsc(descr), &rows);
+    Rc rc = source_rows(cls, api::as_mdsc(descr), &rows);
     const Texts keys = placeholders(cls);
     const Texts overrides = api::texts_of(api::as_mdsc(new_values));
-    if (rc == RC_OK && api::check_lengths(cls, overrides) != 1)
+    if (rc == RC_OK && api::check_lengths(cls, overrides) != RC_OK)
         rc = RC_FAILED;
     for (const Texts &source : rows) {
         if (rc != RC_OK)
@@ -174,5 +174,5 @@ VPDMAPI_EXPORT int PRL_CopyObjectEx(const char *cls_in, ApiDescrHandle descr, Ap
         else
             rc = insert_copy(cls, source, ready, refs);
     }
-    return api::end_call(rc, mode);
+    return rc_number(api::end_call(rc, mode));
 }

@@ -11,10 +11,10 @@
 
 VPDMAPI_EXPORT int PRL_SetDateFormat(const char *templ)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (templ == nullptr || *templ == '\0')
-        return api::bad_param("PRL_SetDateFormat", api::kAreaVpdm);
+        return rc_number(api::bad_param("PRL_SetDateFormat", api::kAreaVpdm));
     char *out = settings_get()->date_template;
     std::strncpy(out, templ, SETTINGS_TEMPLATE_LEN);
     out[SETTINGS_TEMPLATE_LEN] = '\0';
@@ -23,7 +23,7 @@ VPDMAPI_EXPORT int PRL_SetDateFormat(const char *templ)
 
 VPDMAPI_EXPORT int PRL_SetDateFormatDefault(void)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     std::strcpy(settings_get()->date_template, DATE_DEFAULT_TEMPLATE);
     return 1;
@@ -31,14 +31,14 @@ VPDMAPI_EXPORT int PRL_SetDateFormatDefault(void)
 
 VPDMAPI_EXPORT int PRL_SetDateFormatBySettings(void)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
-    return init_date_mask();
+    return rc_number(init_date_mask());
 }
 
 VPDMAPI_EXPORT int PRL_GetDateFormat(char *buffer, int32_t length, int32_t *needed)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     api::copy_out(settings_get()->date_template, buffer, length, needed);
     return 1;

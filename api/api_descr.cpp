@@ -30,10 +30,9 @@ constexpr std::size_t kMaxName = 32;
 constexpr std::size_t kMaxText = 32766; // element lengths are 16-bit
 constexpr int kMaxNames = 256;
 
-int invalid_handle()
+Reported invalid_handle()
 {
-    mess_report("S-0604-API-INV-HANDLE", kAreaVpdm);
-    return 3;
+    return mess_report("S-0604-API-INV-HANDLE", kAreaVpdm);
 }
 
 bool usable_name(const char *name)
@@ -76,7 +75,7 @@ std::string value_text(const MDscEl &el)
     return str_rtrimmed(text);
 }
 
-int copy_descriptor(MDscEl **target, const MDscEl *source)
+Rc copy_descriptor(MDscEl **target, const MDscEl *source)
 {
     MDscEl *made = nullptr;
     const short n = MDscCount(source);
@@ -91,11 +90,11 @@ int copy_descriptor(MDscEl **target, const MDscEl *source)
         }
         if (MDscAddEl(&made, 1, el.name, el.type, length, 0, value) != RC_OK) {
             MDscFree(made, 1);
-            return 3;
+            return RC_FAILED;
         }
     }
     *target = made;
-    return 1;
+    return RC_OK;
 }
 
 } // namespace api
@@ -110,12 +109,12 @@ VPDMAPI_EXPORT int PRL_DescrAddAttr(ApiDescrHandle *handle, const char *name, co
 {
     const char *fn = "PRL_DescrAddAttr";
     if (handle == nullptr || !usable_name(name))
-        return bad_param(fn);
+        return rc_number(bad_param(fn));
     if (value != nullptr && std::strlen(value) > kMaxText)
-        return bad_param(fn);
+        return rc_number(bad_param(fn));
     MDscEl *d = api::as_mdsc(*handle);
     if (d != nullptr && api::registry_knows_row(d))
-        return invalid_handle();
+        return rc_number(invalid_handle());
     const std::string upper = str_rtrimmed(name);
     const short length = value != nullptr ? static_cast<short>(std::max<std::size_t>(std::strlen(value), 1)) : 65;
     if (MDscAddEl(&d, 1, upper.c_str(), KDT_STR_TYPE, length, 0, value != nullptr ? value : "") != RC_OK)
@@ -128,17 +127,17 @@ VPDMAPI_EXPORT int PRL_DescrCreateByNullTerminatedArray(ApiDescrHandle *handle, 
 {
     const char *fn = "PRL_DescrCreateByNullTerminatedArray";
     if (handle == nullptr || names == nullptr)
-        return bad_param(fn);
+        return rc_number(bad_param(fn));
     if (*handle != nullptr && api::registry_knows_row(api::as_mdsc(*handle)))
-        return invalid_handle();
+        return rc_number(invalid_handle());
     int count = 0;
     while (names[count] != nullptr && count <= kMaxNames)
         ++count;
     if (count > kMaxNames)
-        return bad_param(fn);
+        return rc_number(bad_param(fn));
     for (int i = 0; i < count; ++i)
         if (!usable_name(names[i]))
-            return bad_param(fn);
+            return rc_number(bad_param(fn));
     for (int i = 0; i < count; ++i) {
         const int rc = PRL_DescrAddAttr(handle, names[i], "-");
         if (rc != 1)
@@ -150,12 +149,12 @@ VPDMAPI_EXPORT int PRL_DescrCreateByNullTerminatedArray(ApiDescrHandle *handle, 
 VPDMAPI_EXPORT int PRL_DescrDelAttr(ApiDescrHandle *handle, const char *name)
 {
     if (handle == nullptr || !usable_name(name))
-        return bad_param("PRL_DescrDelAttr");
+        return rc_number(bad_param("PRL_DescrDelAttr"));
     MDscEl *d = api::as_mdsc(*handle);
     if (d == nullptr)
         return 1;
     if (api::registry_knows_row(d))
-        return invalid_handle();
+        return rc_number(invalid_handle());
     short i = -1;
     MDscFindValue(d, name, &i);
     if (i < 0)
@@ -168,7 +167,7 @@ VPDMAPI_EXPORT int PRL_DescrDelAttr(ApiDescrHandle *handle, const char *name)
 VPDMAPI_EXPORT int PRL_DescrGetAttr(ApiDescrHandle handle, const char *name, char *buffer, short length, short *needed)
 {
     if (buffer == nullptr || length < 1)
-        return bad_param("PRL_DescrGetAttr");
+        return rc_number(bad_param("PRL_DescrGetAttr"));
     buffer[0] = '\0';
     if (needed != nullptr)
         *needed = 0;
@@ -194,7 +193,7 @@ VPDMAPI_EXPORT int PRL_DescrGetAttr(ApiDescrHandle handle, const char *name, cha
 VPDMAPI_EXPORT int PRL_DescrGetAttrLen(ApiDescrHandle handle, const char *name, short *needed)
 {
     if (needed == nullptr)
-        return bad_param("PRL_DescrGetAttrLen");
+        return rc_number(bad_param("PRL_DescrGetAttrLen"));
     char one[1];
     return PRL_DescrGetAttr(handle, name, one, 1, needed);
 }
@@ -204,9 +203,9 @@ VPDMAPI_EXPORT int PRL_DescrSetAttr(ApiDescrHandle handle, const char *name, con
     const char *fn = "PRL_DescrSetAttr";
     MDscEl *d = api::as_mdsc(handle);
     if (d == nullptr || name == nullptr || value == nullptr || std::strlen(value) > kMaxText)
-        return bad_param(fn);
+        return rc_number(bad_param(fn));
     if (api::registry_knows_row(d))
-        return invalid_handle();
+        return rc_number(invalid_handle());
     short i = -1;
     MDscFindValue(d, name, &i);
     if (i < 0)
@@ -218,7 +217,7 @@ VPDMAPI_EXPORT int PRL_DescrSetAttr(ApiDescrHandle handle, const char *name, con
     const bool in_block = i == 0 && (d[0].flags & MDSC_VALUES_BLOCK);
     if (static_cast<std::size_t>(el.length) < n || el.value == nullptr) {
         if (in_block)
-            return bad_param(fn); // the first value of a shared block cannot move
+            return rc_number(bad_param(fn)); // the first value of a shared block cannot move
         char *grown = static_cast<char *>(std::calloc(n + 1, 1));
         if (grown == nullptr) {
             mess_report("S-0200-COMM-NOMEMORY", kAreaVpdm);
@@ -237,11 +236,11 @@ VPDMAPI_EXPORT int PRL_DescrSetAttr(ApiDescrHandle handle, const char *name, con
 VPDMAPI_EXPORT int PRL_DescrCopy(ApiDescrHandle *target, ApiDescrHandle source)
 {
     if (target == nullptr || source == nullptr)
-        return bad_param("PRL_DescrCopy");
+        return rc_number(bad_param("PRL_DescrCopy"));
     if (*target != nullptr && api::registry_knows_row(api::as_mdsc(*target)))
-        return invalid_handle();
+        return rc_number(invalid_handle());
     MDscEl *copy = nullptr;
-    if (api::copy_descriptor(&copy, api::as_mdsc(source)) != 1)
+    if (api::copy_descriptor(&copy, api::as_mdsc(source)) != RC_OK)
         return 3;
     *target = api::as_handle(copy);
     return 1;
@@ -251,9 +250,9 @@ VPDMAPI_EXPORT int PRL_DescrReset(ApiDescrHandle handle)
 {
     MDscEl *d = api::as_mdsc(handle);
     if (d == nullptr)
-        return bad_param("PRL_DescrReset");
+        return rc_number(bad_param("PRL_DescrReset"));
     if (api::registry_knows_row(d))
-        return invalid_handle();
+        return rc_number(invalid_handle());
     const char *ids[] = {"ZZ_ID", "DB_ZZ_ID"};
     int rc = MDscDeleteEl(d, ids, 2) == RC_OK ? 1 : 3;
     for (const char *flag : {"STATUS", "TRANS_VESK", "IN_HOUSE"}) {
@@ -272,7 +271,7 @@ VPDMAPI_EXPORT int PRL_DescrReset(ApiDescrHandle handle)
         short j = -1;
         MDscFindValue(d, cleared, &j);
         if (rc == 1 && j >= 0)
-            MDscFreeValueN(d, j);
+            (void)MDscFreeValueN(d, j);
     }
     return rc;
 }

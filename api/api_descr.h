@@ -4,6 +4,7 @@
 #include <string>
 
 #include "api/api_common.h"
+#include "core/result.h"
 
 namespace api {
 
@@ -16,6 +17,6 @@ std::string value_text(const MDscEl &el);
 
 // A new client descriptor with the source's names, types, lengths and values,
 // each value in a buffer of its own. 1 or 3.
-int copy_descriptor(MDscEl **target, const MDscEl *source);
+Rc copy_descriptor(MDscEl **target, const MDscEl *source);
 
 } // namespace api

@@ -33,10 +33,10 @@ const NamedText *named(const std::vector<NamedText> &v, const char *name)
     return nullptr;
 }
 
-int delete_revision(const MDscEl *descr, short ref_mode, short mode, const char *name)
+Rc delete_revision(const MDscEl *descr, short ref_mode, short mode, const char *name)
 {
-    if (api::need_session() != 1)
-        return 3;
+    if (api::need_session() != RC_OK)
+        return RC_FAILED;
     if (descr == nullptr || !api::valid_mode(mode))
         return bad_param(name);
     if (ref_mode < 0 || ref_mode > 2)
@@ -49,7 +49,7 @@ int delete_revision(const MDscEl *descr, short ref_mode, short mode, const char 
         std::vector<NamedText> next = {*key, {"PREV_REVISION", rev->value}};
         Owned where;
         long n = 0;
-        if (api::typed_descr("DOC", next, &where.d) == 1 && api::count_rows("DOC", where.d, &n) == RC_OK && n > 1)
+        if (api::typed_descr("DOC", next, &where.d) == RC_OK && api::count_rows("DOC", where.d, &n) == RC_OK && n > 1)
             mess_report("E-0402-API-MORE-THEN-ONE-PREV-REV", kAreaPirla, 1, str_rtrimmed(rev->value.c_str()).c_str());
     }
     return api::delete_one("DOC", descr, ref_mode, mode);
@@ -59,15 +59,15 @@ int delete_revision(const MDscEl *descr, short ref_mode, short mode, const char 
 
 namespace api {
 
-int del_doc_revision(const MDscEl *descr, short ref_mode, short mode)
+Rc del_doc_revision(const MDscEl *descr, short ref_mode, short mode)
 {
     return delete_revision(descr, ref_mode, mode, "DAPI_Modf_DelDocRevision");
 }
 
-int del_doc_all(const MDscEl *descr, short ref_mode, short mode)
+Rc del_doc_all(const MDscEl *descr, short ref_mode, short mode)
 {
-    if (need_session() != 1)
-        return 3;
+    if (need_session() != RC_OK)
+        return RC_FAILED;
     if (descr == nullptr || !valid_mode(mode))
         return bad_param("DAPI_Modf_DelDocAllRevisions");
     const std::vector<NamedText> given = texts_of(descr);
@@ -76,27 +76,27 @@ int del_doc_all(const MDscEl *descr, short ref_mode, short mode)
     if (ref_mode < 0 || ref_mode > 2)
         ref_mode = 0;
     Owned cond;
-    int rc = typed_descr("DOC", given, &cond.d);
+    Rc rc = typed_descr("DOC", given, &cond.d);
     if (rc != RC_OK)
         return rc;
     long n = 0;
-    if ((rc = count_rows("DOC", cond.d, &n)) != 1)
+    if ((rc = count_rows("DOC", cond.d, &n)) != RC_OK)
         return end_call(rc, mode == 4 ? 0 : mode);
     if (n == 0)
-        return end_call(1, mode);
+        return end_call(RC_OK, mode);
     rc = ETRN_DeleteGroup("DOC", 0, cond.d, ref_mode, 2, 0, 1);
     return end_call(rc, mode == 4 ? 0 : mode);
 }
 
-int unlink_doc(const char *link_in, const MDscEl *descr, short mode)
+Rc unlink_doc(const char *link_in, const MDscEl *descr, short mode)
 {
-    if (need_session() != 1)
-        return 3;
+    if (need_session() != RC_OK)
+        return RC_FAILED;
     if (link_in == nullptr || descr == nullptr || !valid_mode(mode))
         return bad_param("DAPI_Modf_UnlinkDoc");
     const std::string link = upper(str_rtrimmed(link_in));
-    if (known_class(link, kAreaPirla) != 1)
-        return 3;
+    if (known_class(link, kAreaPirla) != RC_OK)
+        return RC_FAILED;
     std::vector<NamedText> copy = texts_of(descr);
     const std::vector<std::string> keys = main_keys(link);
     const auto in_key = [&](const char *n) {
@@ -124,8 +124,8 @@ int unlink_doc(const char *link_in, const MDscEl *descr, short mode)
         fill("DOC_REVISION", "DOC_KEY");
     }
     Owned d;
-    int rc = typed_descr(link, copy, &d.d);
-    if (rc != 1)
+    Rc rc = typed_descr(link, copy, &d.d);
+    if (rc != RC_OK)
         return rc;
     return delete_one(link.c_str(), d.d, 2, mode);
 }
@@ -134,18 +134,18 @@ int unlink_doc(const char *link_in, const MDscEl *descr, short mode)
 
 VPDMAPI_EXPORT int PRL_del_revision(ApiDescrHandle descr)
 {
-    return api::del_doc_revision(api::as_mdsc(descr), 2, 1);
+    return rc_number(api::del_doc_revision(api::as_mdsc(descr), 2, 1));
 }
 
 VPDMAPI_EXPORT int PRL_del_doc(ApiDescrHandle descr)
 {
-    return api::del_doc_all(api::as_mdsc(descr), 2, 1);
+    return rc_number(api::del_doc_all(api::as_mdsc(descr), 2, 1));
 }
 
 #define VPDM_UNLINK_DOC_EXPORT(name, cls)                                                                              \
     VPDMAPI_EXPORT int name(ApiDescrHandle descr)                                                                      \
     {                                                                                                                  \
-        return api::unlink_doc(cls, api::as_mdsc(descr), 1);                                                           \
+        return rc_number(api::unlink_doc(cls, api::as_mdsc(descr), 1));                                                \
     }
 
 VPDM_UNLINK_DOC_EXPORT(PRL_unl_doc_doc, "DOC_DOC")

@@ -153,15 +153,15 @@ namespace api {
 // An order with the instance of its route: from the route's map (no
 // source), or from the source order's instance (list_kind 1 with its links,
 // 2 without).
-int create_eo(Texts values, const Texts *source, int list_kind, short mode, std::string *new_id)
+Rc create_eo(Texts values, const Texts *source, int list_kind, short mode, std::string *new_id)
 {
     eo_init_values(values);
     Owned d;
     d.d = text_descr(values);
     if (d.d == nullptr)
-        return 3;
+        return RC_FAILED;
     MDscEl *copy = nullptr;
-    int rc = insert_resolve("EO", d.d, 2, 1, &copy);
+    Rc rc = insert_resolve("EO", d.d, 2, 1, &copy);
     Texts written = texts_of(copy);
     MDscFree(copy, 1);
     const std::string eo = value_of(written, "EO_ID"), route = value_of(written, "ROUTE_ID");
@@ -196,14 +196,14 @@ int create_eo(Texts values, const Texts *source, int list_kind, short mode, std:
     return end_call(rc, mode);
 }
 
-int update_eo(const MDscEl *descr, short mode)
+Rc update_eo(const MDscEl *descr, short mode)
 {
-    if (need_session() != 1)
-        return 3;
+    if (need_session() != RC_OK)
+        return RC_FAILED;
     if (descr == nullptr || !valid_mode(mode))
         return bad_param("PRL_upd_eo");
     Owned key;
-    int rc = id_descr("EO", descr, &key.d);
+    Rc rc = id_descr("EO", descr, &key.d);
     if (rc != RC_OK)
         return rc;
     Texts values = texts_of(descr);
@@ -227,7 +227,7 @@ int update_eo(const MDscEl *descr, short mode)
     Owned d;
     d.d = text_descr(values);
     if (rc == RC_OK)
-        rc = d.d != nullptr ? update_one("EO", d.d, 0, 2) : 3;
+        rc = d.d != nullptr ? update_one("EO", d.d, 0, 2) : RC_FAILED;
     if (rc == RC_OK && remake) {
         Owned list;
         list.d = eo_list(0);
@@ -238,13 +238,13 @@ int update_eo(const MDscEl *descr, short mode)
 }
 
 // A route map: from the source map's tables, or an empty map.
-int create_route(Texts values, const Texts *source, short mode, std::string *new_id)
+Rc create_route(Texts values, const Texts *source, short mode, std::string *new_id)
 {
-    if (need_session() != 1)
-        return 3;
+    if (need_session() != RC_OK)
+        return RC_FAILED;
     if (value_of(values, "ROUTE_ID").empty()) {
         mess_report("E-0314-DESC-FLD", "API PRL_add_flowchart", 1, "ROUTE_ID");
-        return 3;
+        return RC_FAILED;
     }
     const char *user = GetCurrentUser();
     set(values, "STATUS", "0");
@@ -252,9 +252,9 @@ int create_route(Texts values, const Texts *source, short mode, std::string *new
     Owned d;
     d.d = text_descr(values);
     if (d.d == nullptr)
-        return 3;
+        return RC_FAILED;
     MDscEl *copy = nullptr;
-    int rc = insert_resolve("ROUTE", d.d, 2, 1, &copy);
+    Rc rc = insert_resolve("ROUTE", d.d, 2, 1, &copy);
     const std::string route = value_of(texts_of(copy), "ROUTE_ID");
     MDscFree(copy, 1);
     if (rc == RC_OK && source != nullptr) {
@@ -278,19 +278,19 @@ int create_route(Texts values, const Texts *source, short mode, std::string *new
     return end_call(rc, mode);
 }
 
-int insert_eo(const MDscEl *descr, short mode)
+Rc insert_eo(const MDscEl *descr, short mode)
 {
-    if (need_session() != 1)
-        return 3;
+    if (need_session() != RC_OK)
+        return RC_FAILED;
     if (descr == nullptr || !valid_mode(mode))
         return bad_param("PRL_add_eo");
     return create_eo(texts_of(descr), nullptr, 0, mode, nullptr);
 }
 
-int insert_route(const MDscEl *descr, short mode)
+Rc insert_route(const MDscEl *descr, short mode)
 {
-    if (need_session() != 1)
-        return 3;
+    if (need_session() != RC_OK)
+        return RC_FAILED;
     if (descr == nullptr || !valid_mode(mode))
         return bad_param("PRL_add_flowchart");
     return create_route(texts_of(descr), nullptr, mode, nullptr);
@@ -300,29 +300,29 @@ int insert_route(const MDscEl *descr, short mode)
 
 VPDMAPI_EXPORT int PRL_add_eo(ApiDescrHandle descr)
 {
-    return api::insert_eo(api::as_mdsc(descr), 1);
+    return rc_number(api::insert_eo(api::as_mdsc(descr), 1));
 }
 
 VPDMAPI_EXPORT int PRL_upd_eo(ApiDescrHandle descr)
 {
-    return api::update_eo(api::as_mdsc(descr), 1);
+    return rc_number(api::update_eo(api::as_mdsc(descr), 1));
 }
 
 VPDMAPI_EXPORT int PRL_add_flowchart(ApiDescrHandle descr)
 {
-    return api::insert_route(api::as_mdsc(descr), 1);
+    return rc_number(api::insert_route(api::as_mdsc(descr), 1));
 }
 
 VPDMAPI_EXPORT int PRL_copy_eo(ApiDescrHandle selection, short with_links)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     const MDscEl *sel = api::as_mdsc(selection);
     if (sel == nullptr)
-        return bad_param("PRL_copy_eo");
+        return rc_number(bad_param("PRL_copy_eo"));
     Owned where;
     std::vector<Texts> rows;
-    int rc = api::typed_descr("EO", api::texts_of(sel), &where.d);
+    Rc rc = api::typed_descr("EO", api::texts_of(sel), &where.d);
     if (rc == RC_OK)
         rc = api::select_rows("EO", where.d, &rows);
     for (const Texts &source : rows) {
@@ -333,17 +333,17 @@ VPDMAPI_EXPORT int PRL_copy_eo(ApiDescrHandle selection, short with_links)
         set(copy, "EO_ID", "&1");
         rc = api::create_eo(copy, &source, with_links != 0 ? 1 : 2, 2, nullptr);
     }
-    return rc == RC_OK ? PRL_CommitDB() : (PRL_RollBackDB(), rc);
+    return rc == RC_OK ? PRL_CommitDB() : (PRL_RollBackDB(), rc_number(rc));
 }
 
 VPDMAPI_EXPORT int PRL_copy_flowchart(const char *source_id, const char *new_id)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (source_id == nullptr || str_rtrimmed(source_id).empty())
-        return bad_param("PRL_copy_flowchart");
+        return rc_number(bad_param("PRL_copy_flowchart"));
     std::string target = new_id != nullptr ? str_rtrimmed(new_id) : std::string();
-    int rc = RC_OK;
+    Rc rc = RC_OK;
     // A new id comes from the mask with the mask row saved, so that a second
     // copy never computes the same id.
     if (target.empty())
@@ -383,7 +383,7 @@ VPDMAPI_EXPORT int PRL_copy_flowchart(const char *source_id, const char *new_id)
         route.push_back({"ROUTE_ID", target});
         Owned d;
         d.d = text_descr(route);
-        rc = d.d != nullptr ? api::insert_obj("ROUTE", d.d, 2, 1) : 3;
+        rc = d.d != nullptr ? api::insert_obj("ROUTE", d.d, 2, 1) : RC_FAILED;
     }
     for (const std::string &table : tables) {
         if (rc != RC_OK)
@@ -395,5 +395,5 @@ VPDMAPI_EXPORT int PRL_copy_flowchart(const char *source_id, const char *new_id)
         if (rc == RC_OK)
             rc = DCOM_WRKF_CopyMapTable(table.c_str(), table.c_str(), k.d, n.d);
     }
-    return rc == RC_OK ? PRL_CommitDB() : (PRL_RollBackDB(), rc);
+    return rc == RC_OK ? PRL_CommitDB() : (PRL_RollBackDB(), rc_number(rc));
 }

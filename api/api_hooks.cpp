@@ -20,16 +20,16 @@
 namespace {
 
 // Questions of a process without a display: nobody can answer them.
-int answer_no(const MessLine *, int)
+Rc answer_no(const MessLine *, int)
 {
-    return 3;
+    return RC_FAILED;
 }
 
-int answer_cancel(void *, int *reply, const MessLine *, int)
+Rc answer_cancel(void *, int *reply, const MessLine *, int)
 {
     if (reply != nullptr)
         *reply = MESS_REPLY_CANCEL;
-    return 1;
+    return RC_OK;
 }
 
 bool kit_open()
@@ -74,23 +74,23 @@ __attribute__((visibility("default"))) int api_gui_mess_proj_pause(const char *t
 
 int api_uif_display_error(const MessLine *lines, int count)
 {
-    return uif_display_error(lines, count);
+    return rc_number(uif_display_error(lines, count));
 }
 int api_uif_display_err_string(const char *text)
 {
-    return uif_display_err_string(text);
+    return rc_number(uif_display_err_string(text));
 }
 int api_uif_display_not(const MessLine *lines, int count)
 {
-    return uif_display_not(lines, count);
+    return rc_number(uif_display_not(lines, count));
 }
 int api_uif_display_qst(const MessLine *lines, int count)
 {
-    return uif_display_qst(lines, count);
+    return rc_number(uif_display_qst(lines, count));
 }
 int api_uif_display_qst_reply(void *parent, int *reply, const MessLine *lines, int count)
 {
-    return uif_display_qst_reply(parent, reply, lines, count);
+    return rc_number(uif_display_qst_reply(parent, reply, lines, count));
 }
 void api_uif_get_focus()
 {
@@ -98,52 +98,52 @@ void api_uif_get_focus()
 }
 int api_uif_mess_proj(const char *text)
 {
-    return uif_mess_proj(text);
+    return rc_number(uif_mess_proj(text));
 }
 int api_uif_mess_proj_pause(const char *text)
 {
-    return uif_mess_proj_pause(text);
+    return rc_number(uif_mess_proj_pause(text));
 }
 
 int api_gui_display_error(const MessLine *lines, int count)
 {
 #ifdef VPDMAPI_WITH_KIT
     if (kit_open())
-        return DCOM_Uif_DisplayError(lines, count);
+        return rc_number(DCOM_Uif_DisplayError(lines, count));
 #endif
-    return uif_display_error(lines, count);
+    return rc_number(uif_display_error(lines, count));
 }
 int api_gui_display_mess_errors(const char *text)
 {
 #ifdef VPDMAPI_WITH_KIT
     if (kit_open())
-        return DCOM_Uif_DisplayMessErrors(text);
+        return rc_number(DCOM_Uif_DisplayMessErrors(text));
 #endif
-    return uif_display_err_string(text);
+    return rc_number(uif_display_err_string(text));
 }
 int api_gui_display_notification(const MessLine *lines, int count)
 {
 #ifdef VPDMAPI_WITH_KIT
     if (kit_open())
-        return DCOM_Uif_DisplayNotification(lines, count);
+        return rc_number(DCOM_Uif_DisplayNotification(lines, count));
 #endif
-    return uif_display_not(lines, count);
+    return rc_number(uif_display_not(lines, count));
 }
 int api_gui_display_qst_reply(void *parent, int *reply, const MessLine *lines, int count)
 {
 #ifdef VPDMAPI_WITH_KIT
     if (kit_open())
-        return DCOM_Uif_DisplayQstReply(static_cast<const char *>(parent), reply, lines, count);
+        return rc_number(DCOM_Uif_DisplayQstReply(static_cast<const char *>(parent), reply, lines, count));
 #endif
-    return answer_cancel(parent, reply, lines, count);
+    return rc_number(answer_cancel(parent, reply, lines, count));
 }
 int api_gui_display_question(const MessLine *lines, int count)
 {
 #ifdef VPDMAPI_WITH_KIT
     if (kit_open())
-        return DCOM_Uif_DisplayQuestion(lines, count);
+        return rc_number(DCOM_Uif_DisplayQuestion(lines, count));
 #endif
-    return answer_no(lines, count);
+    return rc_number(answer_no(lines, count));
 }
 void api_gui_get_focus()
 {
@@ -156,17 +156,17 @@ int api_gui_mess_proj(const char *text)
 {
 #ifdef VPDMAPI_WITH_KIT
     if (kit_open())
-        return DCOM_Uif_MessProj(text);
+        return rc_number(DCOM_Uif_MessProj(text));
 #endif
-    return uif_mess_proj(text);
+    return rc_number(uif_mess_proj(text));
 }
 int api_gui_mess_proj_pause(const char *text)
 {
 #ifdef VPDMAPI_WITH_KIT
     if (kit_open())
-        return DCOM_Uif_MessProjPause(text);
+        return rc_number(DCOM_Uif_MessProjPause(text));
 #endif
-    return uif_mess_proj_pause(text);
+    return rc_number(uif_mess_proj_pause(text));
 }
 
 namespace api {

@@ -112,7 +112,7 @@ MDscEl *to_mdsc(const Work &w)
 
 // Placeholders of maskable keys become generated keys (recorded under the
 // placeholder); a blank maskable key gets a generated key too.
-int generate_placeholders(const std::string &cls, Work &w)
+Rc generate_placeholders(const std::string &cls, Work &w)
 {
     for (const std::string &k : maskable_keys(cls)) {
         Element *e = find(w, k);
@@ -123,15 +123,15 @@ int generate_placeholders(const std::string &cls, Work &w)
         if (!is_blank && e->value[first] != '&')
             continue;
         std::string key;
-        const int rc =
+        const Rc rc =
             api::generate_key("DAPI_Modf_InsertObj", kAreaPirla, cls.c_str(), k.c_str(), 1, &key, nullptr, nullptr);
-        if (rc != 1)
-            return rc == 5 ? 3 : rc;
+        if (rc != RC_OK)
+            return rc == RC_NOT_FOUND ? RC_FAILED : rc;
         if (!is_blank)
             api::record_sysid(str_rtrimmed(e->value.substr(first).c_str()), key);
         e->value = key;
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -149,24 +149,24 @@ int record_sysid(const std::string &placeholder, const std::string &key)
     return 1;
 }
 
-int insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short check_udt, MDscEl **copy)
+Rc insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short check_udt, MDscEl **copy)
 {
     if (copy != nullptr)
         *copy = nullptr;
-    if (need_session() != 1)
-        return 3;
+    if (need_session() != RC_OK)
+        return RC_FAILED;
     if (cls_in == nullptr || descr == nullptr || !valid_mode(mode))
         return bad_param("DAPI_Modf_InsertObj");
     for (const MDscEl *e = descr; e->name != nullptr; ++e)
         if (str_rtrimmed(e->name) == "ZZ_ID" || str_rtrimmed(e->name) == "DB_ZZ_ID") {
             mess_report("S-0605-TRANS-OBJECTIDININSERT", kAreaPirla);
-            return 3;
+            return RC_FAILED;
         }
     // The class, its attributes and the lengths are checked before any key
     // is generated: bad input leaves the masks as they were.
     const std::string cls = upper(str_rtrimmed(cls_in));
-    if (known_class(cls, kAreaPirla) != 1)
-        return 3;
+    if (known_class(cls, kAreaPirla) != RC_OK)
+        return RC_FAILED;
     const std::vector<const ClassAttr *> attrs = api::class_attributes(cls);
     Work w;
     for (const MDscEl *e = descr; e->name != nullptr; ++e) {
@@ -174,16 +174,16 @@ int insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short ch
         const ClassAttr *a = attr_of(attrs, name);
         if (a == nullptr) {
             mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaPirla, 1, name.c_str());
-            return 3;
+            return RC_FAILED;
         }
         std::string value = e->value != nullptr ? value_text(*e) : std::string();
         if (type_is_text(a->ATTR_TYPE) && str_rtrimmed(value.c_str()).size() > static_cast<std::size_t>(a->VALUE_LEN)) {
             mess_report("S-0218-COMM-TOO_LONG_STRING", kAreaPirla, 1, name.c_str());
-            return 3;
+            return RC_FAILED;
         }
         fill(w, name, value, true);
     }
-    int rc = generate_placeholders(cls, w);
+    Rc rc = generate_placeholders(cls, w);
     if (rc == RC_OK) {
         // A placeholder left on a key of the main identifier has no mask.
         for (const std::string &k : api::main_keys(cls))
@@ -247,10 +247,10 @@ int insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short ch
     return end_call(rc, mode == 4 ? 0 : mode);
 }
 
-int insert_obj(const char *cls, const MDscEl *descr, short mode, short check_udt)
+Rc insert_obj(const char *cls, const MDscEl *descr, short mode, short check_udt)
 {
     MDscEl *copy = nullptr;
-    const int rc = insert_resolve(cls, descr, mode, check_udt, &copy);
+    const Rc rc = insert_resolve(cls, descr, mode, check_udt, &copy);
     MDscFree(copy, 1);
     return rc;
 }
@@ -259,10 +259,10 @@ int insert_obj(const char *cls, const MDscEl *descr, short mode, short check_udt
 
 VPDMAPI_EXPORT int DAPI_Modf_GetInternalSysID(const char *placeholder, char *buffer, short length, short *needed)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (placeholder == nullptr || buffer == nullptr || needed == nullptr || length < 0)
-        return bad_param("DAPI_Modf_GetInternalSysID");
+        return rc_number(bad_param("DAPI_Modf_GetInternalSysID"));
     const std::string name = str_rtrimmed(placeholder);
     for (const auto &p : sysid_list())
         if (p.first == name) {
@@ -276,10 +276,10 @@ VPDMAPI_EXPORT int DAPI_Modf_GetInternalSysID(const char *placeholder, char *buf
 
 VPDMAPI_EXPORT int PRL_SysIDGet(const char *placeholder, char *buffer, int32_t length, int32_t *needed)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (placeholder == nullptr || buffer == nullptr || needed == nullptr || length < 0)
-        return bad_param("DAPI_Modf_GetInternalSysID");
+        return rc_number(bad_param("DAPI_Modf_GetInternalSysID"));
     const std::string name = str_rtrimmed(placeholder);
     for (const auto &p : sysid_list())
         if (p.first == name) {

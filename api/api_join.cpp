@@ -44,9 +44,9 @@ std::string alias_name(const QBLSelectSet *set)
     return alias.empty() ? api::trimmed(set->tableNameStr) : alias;
 }
 
-int add_pair(MDscEl **d, const std::string &name, const std::string &value)
+Rc add_pair(MDscEl **d, const std::string &name, const std::string &value)
 {
-    return MDscAddEl(d, 1, name.c_str(), KDT_STR_TYPE, 32, 0, value.c_str()) == RC_OK ? 1 : 3;
+    return MDscAddEl(d, 1, name.c_str(), KDT_STR_TYPE, 32, 0, value.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 } // namespace
@@ -62,8 +62,8 @@ void api_free_join_description(QBLJoinSet **join)
     *join = nullptr;
 }
 
-int DAPI_QueryBuild_SQLJoin_Description(short index, const char *link_class, short first_member, short second_member,
-                                        QBLSelectSet *first, QBLSelectSet *second, QBLJoinSet **out)
+Rc DAPI_QueryBuild_SQLJoin_Description(short index, const char *link_class, short first_member, short second_member,
+                                       QBLSelectSet *first, QBLSelectSet *second, QBLJoinSet **out)
 {
     if (out == nullptr)
         return bad_param("DAPI_QueryBuild_SQLJoin_Description", kAreaQuery);
@@ -80,7 +80,7 @@ int DAPI_QueryBuild_SQLJoin_Description(short index, const char *link_class, sho
     ClassCtlgRec *rec = nullptr;
     if (link.empty() || !api::valid_name(link) || get_class(link.c_str(), &rec) != RC_OK || rec == nullptr) {
         delete join;
-        return 3;
+        return RC_FAILED;
     }
     join->link_class = const_cast<char *>(link_class);
     struct Side {
@@ -88,7 +88,7 @@ int DAPI_QueryBuild_SQLJoin_Description(short index, const char *link_class, sho
         short member;
         char *alias;
     } sides[2] = {{first, first_member, join->first_alias}, {second, second_member, join->second_alias}};
-    int rc = RC_OK;
+    Rc rc = RC_OK;
     for (Side &s : sides) {
         if (s.set == nullptr || s.member <= 0)
             continue;
@@ -122,16 +122,16 @@ int DAPI_QueryBuild_SQLJoin_Description(short index, const char *link_class, sho
         return rc;
     }
     *out = join;
-    return 1;
+    return RC_OK;
 }
 
-int DAPI_QueryBuildCommonJoinDescription(short index, QBLSelectSet *first, QBLSelectSet *second, QBLJoinSet **out)
+Rc DAPI_QueryBuildCommonJoinDescription(short index, QBLSelectSet *first, QBLSelectSet *second, QBLJoinSet **out)
 {
     return DAPI_QueryBuild_SQLJoin_Description(index, nullptr, 0, 0, first, second, out);
 }
 
-int DAPI_QueryBuildJoinDescription(const char *link_class, short first_member, short second_member, QBLSelectSet *first,
-                                   QBLSelectSet *second, QBLJoinSet **out)
+Rc DAPI_QueryBuildJoinDescription(const char *link_class, short first_member, short second_member, QBLSelectSet *first,
+                                  QBLSelectSet *second, QBLJoinSet **out)
 {
     return DAPI_QueryBuild_SQLJoin_Description(-1, link_class, first_member, second_member, first, second, out);
 }
@@ -145,21 +145,21 @@ VPDMAPI_EXPORT int PRL_BuildJoinDescr(const char *link_class, short first_member
                                       QBLSelectSet *first, QBLSelectSet *second, QBLJoinSet **join)
 {
     if (first == nullptr || second == nullptr || join == nullptr)
-        return bad_param("PRL_BuildJoinDescr");
+        return rc_number(bad_param("PRL_BuildJoinDescr"));
     *join = nullptr;
     if (link_class == nullptr || first_member == 0 || second_member == 0)
-        return bad_param("PRL_BuildJoinDescr");
-    return DAPI_QueryBuildJoinDescription(link_class, first_member, second_member, first, second, join);
+        return rc_number(bad_param("PRL_BuildJoinDescr"));
+    return rc_number(DAPI_QueryBuildJoinDescription(link_class, first_member, second_member, first, second, join));
 }
 
 VPDMAPI_EXPORT int PRL_BuildCommonJoinDescr(short index, QBLSelectSet *first, QBLSelectSet *second, QBLJoinSet **join)
 {
     if (first == nullptr || second == nullptr || join == nullptr)
-        return bad_param("PRL_BuildCommonJoinDescr");
+        return rc_number(bad_param("PRL_BuildCommonJoinDescr"));
     *join = nullptr;
     if (index < 0)
-        return bad_param("PRL_BuildCommonJoinDescr");
-    return DAPI_QueryBuildCommonJoinDescription(index, first, second, join);
+        return rc_number(bad_param("PRL_BuildCommonJoinDescr"));
+    return rc_number(DAPI_QueryBuildCommonJoinDescription(index, first, second, join));
 }
 
 namespace api {

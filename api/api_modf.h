@@ -10,6 +10,7 @@
 
 #include "api/api_common.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 
 struct MDscEl;
 
@@ -30,7 +31,7 @@ bool valid_mode(short mode);
 // five_ok) commits under modes 1 and 3, anything else rolls back under
 // modes 0 and 1; modes 2 and 4 leave it alone. Returns rc, or the commit's
 // failure.
-int end_call(int rc, short mode, bool five_ok = false);
+Rc end_call(Rc rc, short mode, bool five_ok = false);
 
 // The next key of a class attribute from its mask into key (the key
 // column's width plus one bytes: *width gets it when given). save 1 locks
@@ -38,28 +39,28 @@ int end_call(int rc, short mode, bool five_ok = false);
 // (MASK_TEXT_LEN + 1) get the mask and its previous CURRENT_KEY when given.
 // Checks the session, the class and the attribute; name is the reporting
 // operation. 1, 5 (no mask, reported) or 3.
-int generate_key(const char *name, const char *area, const char *cls, const char *attr, short save, std::string *key,
-                 std::string *mask_id, std::string *previous);
+Rc generate_key(const char *name, const char *area, const char *cls, const char *attr, short save, std::string *key,
+                std::string *mask_id, std::string *previous);
 
 // The insertion path: *copy gets the working copy (the values written on
 // success; the caller frees it with MDscFree(.., 1)), null when none was made.
-int insert_resolve(const char *cls, const MDscEl *descr, short mode, short check_udt, MDscEl **copy);
-int insert_obj(const char *cls, const MDscEl *descr, short mode, short check_udt);
+Rc insert_resolve(const char *cls, const MDscEl *descr, short mode, short check_udt, MDscEl **copy);
+Rc insert_obj(const char *cls, const MDscEl *descr, short mode, short check_udt);
 
 // Records the key generated for a placeholder.
 int record_sysid(const std::string &placeholder, const std::string &key);
 
 // One object: the key (ZZ_ID and DB_ZZ_ID, else the main identifier), its
 // delete and its update.
-int id_descr(const char *cls, const MDscEl *descr, MDscEl **key);
-int delete_one(const char *cls, const MDscEl *descr, short ref_mode, short mode);
-int update_one(const char *cls, const MDscEl *descr, short propagate, short mode);
+Rc id_descr(const char *cls, const MDscEl *descr, MDscEl **key);
+Rc delete_one(const char *cls, const MDscEl *descr, short ref_mode, short mode);
+Rc update_one(const char *cls, const MDscEl *descr, short propagate, short mode);
 
 } // namespace api
 
 namespace api {
-int key_attr_checked(const char *cls, const char *attr, int *width);
-int first_key(const char *cls, const char *attr, std::string *key);
+Rc key_attr_checked(const char *cls, const char *attr, int *width);
+Rc first_key(const char *cls, const char *attr, std::string *key);
 } // namespace api
 
 struct ClassAttr;
@@ -80,33 +81,33 @@ std::vector<std::string> main_keys(const std::string &cls);
 std::vector<NamedText> texts_of(const MDscEl *descr);
 // A descriptor of the class's column types holding the texts, converted. 1
 // or 3 (an attribute the class lacks: E-0125; a value that does not convert).
-int typed_descr(const std::string &cls, const std::vector<NamedText> &values, MDscEl **out);
+Rc typed_descr(const std::string &cls, const std::vector<NamedText> &values, MDscEl **out);
 // The table name of a class (its class name when it has none).
 std::string table_of(const std::string &cls);
 // Rows of the class's table whose columns equal the descriptor's values.
-int count_rows(const std::string &cls, const MDscEl *where, long *count);
+Rc count_rows(const std::string &cls, const MDscEl *where, long *count);
 // The class's rows (whole, with ZZ_ID and DB_ZZ_ID) whose columns equal
 // the descriptor's values, at most limit (0: all). 1 or the failure.
-int select_rows(const std::string &cls, MDscEl *where, std::vector<std::vector<NamedText>> *out, int32_t limit = 0);
+Rc select_rows(const std::string &cls, MDscEl *where, std::vector<std::vector<NamedText>> *out, int32_t limit = 0);
 // A text longer than its column: S-0218 naming the attribute, 3.
-int check_lengths(const std::string &cls, const std::vector<NamedText> &values);
+Rc check_lengths(const std::string &cls, const std::vector<NamedText> &values);
 
 } // namespace api
 
 namespace api {
 // Engineering orders and route maps (api_eo.cpp).
-int insert_eo(const MDscEl *descr, short mode);
-int update_eo(const MDscEl *descr, short mode);
-int insert_route(const MDscEl *descr, short mode);
-int create_eo(std::vector<NamedText> values, const std::vector<NamedText> *source, int list_kind, short mode,
-              std::string *new_id);
-int create_route(std::vector<NamedText> values, const std::vector<NamedText> *source, short mode, std::string *new_id);
+Rc insert_eo(const MDscEl *descr, short mode);
+Rc update_eo(const MDscEl *descr, short mode);
+Rc insert_route(const MDscEl *descr, short mode);
+Rc create_eo(std::vector<NamedText> values, const std::vector<NamedText> *source, int list_kind, short mode,
+             std::string *new_id);
+Rc create_route(std::vector<NamedText> values, const std::vector<NamedText> *source, short mode, std::string *new_id);
 } // namespace api
 
 namespace api {
 // The project link class of a class ("" when it has none) and the insert
 // of an object with its link to the current project (api_objexp.cpp).
 std::string project_link_class(const std::string &cls);
-int insert_and_link(const std::string &cls, const MDscEl *descr, const std::string &link, short mode, short check_udt,
-                    MDscEl **copy_out);
+Rc insert_and_link(const std::string &cls, const MDscEl *descr, const std::string &link, short mode, short check_udt,
+                   MDscEl **copy_out);
 } // namespace api

@@ -62,7 +62,7 @@ std::vector<NamedText> texts_of(const MDscEl *descr)
     return out;
 }
 
-int typed_descr(const std::string &cls, const std::vector<NamedText> &values, MDscEl **out)
+Rc typed_descr(const std::string &cls, const std::vector<NamedText> &values, MDscEl **out)
 {
     *out = nullptr;
     MDscEl *d = nullptr;
@@ -71,7 +71,7 @@ int typed_descr(const std::string &cls, const std::vector<NamedText> &values, MD
         if (a == nullptr) {
             MDscFree(d, 1);
             mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaPirla, 1, v.name.c_str());
-            return 3;
+            return RC_FAILED;
         }
         const short length = type_is_text(a->ATTR_TYPE)
             ? static_cast<short>(std::max<std::size_t>(
@@ -79,17 +79,17 @@ int typed_descr(const std::string &cls, const std::vector<NamedText> &values, MD
             : a->VALUE_LEN;
         if (MDscAddEl(&d, 1, v.name.c_str(), a->ATTR_TYPE, length, 0, nullptr) != RC_OK) {
             MDscFree(d, 1);
-            return 3;
+            return RC_FAILED;
         }
         const short i = static_cast<short>(MDscCount(d) - 1);
         if (!v.value.empty() && MDscSetValueTypeN(d, i, KDT_STR_TYPE, 0, v.value.c_str()) != RC_OK) {
             MDscFree(d, 1);
             mess_report("E-0404-COMM-INV_ATTR_VALUE", kAreaPirla, 2, v.name.c_str(), "");
-            return 3;
+            return RC_FAILED;
         }
     }
     *out = d;
-    return 1;
+    return RC_OK;
 }
 
 std::string table_of(const std::string &cls)
@@ -97,33 +97,33 @@ std::string table_of(const std::string &cls)
     return cls;
 }
 
-int count_rows(const std::string &cls, const MDscEl *where, long *count)
+Rc count_rows(const std::string &cls, const MDscEl *where, long *count)
 {
     return META_GetCount(table_of(cls).c_str(), where, count, 2, 2);
 }
 
-int check_lengths(const std::string &cls, const std::vector<NamedText> &values)
+Rc check_lengths(const std::string &cls, const std::vector<NamedText> &values)
 {
     for (const NamedText &v : values) {
         const ClassAttr *a = class_attr(cls, v.name);
         if (a != nullptr && type_is_text(a->ATTR_TYPE) &&
             str_rtrimmed(v.value.c_str()).size() > static_cast<std::size_t>(a->VALUE_LEN)) {
             mess_report("S-0218-COMM-TOO_LONG_STRING", kAreaPirla, 1, v.name.c_str());
-            return 3;
+            return RC_FAILED;
         }
     }
-    return 1;
+    return RC_OK;
 }
 
-int select_rows(const std::string &cls, MDscEl *where, std::vector<std::vector<NamedText>> *out, int32_t limit)
+Rc select_rows(const std::string &cls, MDscEl *where, std::vector<std::vector<NamedText>> *out, int32_t limit)
 {
     out->clear();
     MDscEl *layout = nullptr;
     if (MDscCreateDBObj(&layout, 0, 0, nullptr, 1, cls.c_str()) != RC_OK)
-        return 3;
+        return RC_FAILED;
     Array *rows = nullptr;
-    short rc = ETRN_SelectFromClass(cls.c_str(), where, layout, OPEN_FLEXIBLE, &rows, nullptr, limit, 64, 0, nullptr, 4,
-                                    nullptr, TRANS_END_NO_ROLLBACK);
+    Rc rc = ETRN_SelectFromClass(cls.c_str(), where, layout, OPEN_FLEXIBLE, &rows, nullptr, limit, 64, 0, nullptr, 4,
+                                 nullptr, TRANS_END_NO_ROLLBACK);
     if (rc == RC_OK && rows != nullptr) {
         for (int32_t r = 0; r < rows->row_count && rc == RC_OK; ++r) {
             MDscEl *row = nullptr;
@@ -131,7 +131,7 @@ int select_rows(const std::string &cls, MDscEl *where, std::vector<std::vector<N
             rc = MDscCreateDBObj(&row, 0, 1, &block, 1, cls.c_str());
             if (rc == RC_OK) {
                 MDscSetEmptyAll(row);
-                rc = ArrayCopyFromRow(rows, r, &row, 0, 0) == 1 ? 1 : 3;
+                rc = ArrayCopyFromRow(rows, r, &row, 0, 0) == RC_OK ? RC_OK : RC_FAILED;
             }
             if (rc == RC_OK)
                 out->push_back(texts_of(row));
@@ -143,7 +143,7 @@ int select_rows(const std::string &cls, MDscEl *where, std::vector<std::vector<N
         ArrayFree(rows, 1);
     }
     MDscFree(layout, 1);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 } // namespace api

@@ -18,7 +18,7 @@ constexpr int kLine = MESS_LINE_LEN;
 
 bool connected()
 {
-    return prl_sess_connected(0) == 1;
+    return prl_sess_connected(0) == RC_OK;
 }
 
 // The lines of the current level in a new block; empty when none.
@@ -27,7 +27,7 @@ std::vector<char> current_lines()
     std::vector<char> lines;
     char *buf = nullptr;
     long length = 0;
-    if (MESS_GetBuffer(&buf, 0, &length) == 1 && buf != nullptr && length > 0)
+    if (MESS_GetBuffer(&buf, 0, &length) == RC_OK && buf != nullptr && length > 0)
         lines.assign(buf, buf + length);
     S_MESS_FreeBuffer(&buf);
     return lines;
@@ -175,10 +175,11 @@ VPDMAPI_EXPORT void PRL_MsgDisplay(void)
         return;
     const std::vector<char> lines = current_lines();
     if (!lines.empty() && display_error_int != nullptr)
-        display_error_int(reinterpret_cast<const MessLine *>(lines.data()), static_cast<int>(lines.size() / kLine));
+        (void)display_error_int(reinterpret_cast<const MessLine *>(lines.data()),
+                                static_cast<int>(lines.size() / kLine));
     const short state = FSQL_GetTransState();
     FSQL_SetTransState(TRANS_IDLE);
-    MESS_DisplayTransMessages();
+    (void)MESS_DisplayTransMessages();
     FSQL_SetTransState(state);
 }
 
@@ -186,13 +187,13 @@ VPDMAPI_EXPORT int PRL_MsgBeginReportingMode(const char *collected, const char *
 {
     if (!connected())
         return 0;
-    return MESS_SetBuffering(collected, shown) == 1 ? 1 : 3;
+    return MESS_SetBuffering(collected, shown) == RC_OK ? 1 : 3;
 }
 
 VPDMAPI_EXPORT void PRL_MsgEndReportingMode(void)
 {
     if (connected())
-        MESS_ExitBuffering();
+        (void)MESS_ExitBuffering();
 }
 
 VPDMAPI_EXPORT void PRL_MsgGetReportingMode(char *collected, char *shown)
@@ -214,23 +215,23 @@ VPDMAPI_EXPORT int PRL_MsgSetReportingMode(const char *collected, const char *sh
 {
     if (!connected())
         return 0;
-    return MESS_ChangeBuffering(collected, shown) == 1 ? 1 : 3;
+    return MESS_ChangeBuffering(collected, shown) == RC_OK ? 1 : 3;
 }
 
 VPDMAPI_EXPORT void PRL_MsgSwitchToBuffering(void)
 {
     if (!connected())
         return;
-    MESS_ExitBuffering();
-    MESS_SetBuffering("SEWI", "");
+    (void)MESS_ExitBuffering();
+    (void)MESS_SetBuffering("SEWI", "");
 }
 
 VPDMAPI_EXPORT void PRL_MsgSwitchToUnBuffering(void)
 {
     if (!connected())
         return;
-    MESS_ExitBuffering();
-    MESS_SetBuffering("", "SEWI");
+    (void)MESS_ExitBuffering();
+    (void)MESS_SetBuffering("", "SEWI");
 }
 
 VPDMAPI_EXPORT void PRL_MsgClearIntBuffer(void)
@@ -243,8 +244,8 @@ VPDMAPI_EXPORT void PRL_MsgClearIntBuffer(void)
     char c[5], s[5];
     classes_of(level->mode, false, c);
     classes_of(level->mode, true, s);
-    MESS_ExitBuffering();
-    MESS_SetBuffering(c, s);
+    (void)MESS_ExitBuffering();
+    (void)MESS_SetBuffering(c, s);
 }
 
 VPDMAPI_EXPORT int PRL_MsgPutIntoBuffer(const char *text)
@@ -252,12 +253,12 @@ VPDMAPI_EXPORT int PRL_MsgPutIntoBuffer(const char *text)
     if (!connected())
         return 0;
     if (text == nullptr)
-        return api::bad_param("PRL_MsgPutIntoBuffer");
+        return rc_number(api::bad_param("PRL_MsgPutIntoBuffer"));
     if (current_level() == nullptr)
         return 3;
     const std::vector<char> lines = LineLayout().run(text);
     return MESS_PutMessageToBuffer(reinterpret_cast<const MessLine *>(lines.data()),
-                                   static_cast<int>(lines.size() / kLine)) == 1
+                                   static_cast<int>(lines.size() / kLine)) == RC_OK
         ? 1
         : 3;
 }
@@ -303,15 +304,15 @@ VPDMAPI_EXPORT int PRL_MsgCommonQuestion(int32_t *answer)
     if (!connected())
         return 0;
     if (answer == nullptr)
-        return api::bad_param("PRL_MsgCommonQuestion");
+        return rc_number(api::bad_param("PRL_MsgCommonQuestion"));
     const std::vector<char> lines = current_lines();
     if (lines.empty())
         return 3;
     int reply = MESS_REPLY_CANCEL;
-    int rc = 3;
+    Rc rc = RC_FAILED;
     if (display_qst_reply_int1 != nullptr)
         rc = display_qst_reply_int1(nullptr, &reply, reinterpret_cast<const MessLine *>(lines.data()),
                                     static_cast<int>(lines.size() / kLine));
     *answer = reply;
-    return rc;
+    return rc_number(rc);
 }

@@ -30,15 +30,15 @@ std::string project_link_class(const std::string &cls)
     return class_attributes(link).empty() ? std::string() : link;
 }
 
-int insert_and_link(const std::string &cls, const MDscEl *descr, const std::string &link, short mode, short check_udt,
-                    MDscEl **copy_out)
+Rc insert_and_link(const std::string &cls, const MDscEl *descr, const std::string &link, short mode, short check_udt,
+                   MDscEl **copy_out)
 {
     if (copy_out != nullptr)
         *copy_out = nullptr;
     if (!valid_mode(mode))
         return bad_param("PRL_InsertObj");
     MDscEl *copy = nullptr;
-    int rc = insert_resolve(cls.c_str(), descr, 2, check_udt, &copy);
+    Rc rc = insert_resolve(cls.c_str(), descr, 2, check_udt, &copy);
     if (rc == RC_OK) {
         if (main_keys(cls).empty()) {
             rc = RC_NOT_FOUND;
@@ -67,10 +67,10 @@ int insert_and_link(const std::string &cls, const MDscEl *descr, const std::stri
     return end_call(rc, mode == 4 ? 0 : mode);
 }
 
-int insert_checked(const char *cls_in, const MDscEl *descr, short mode, short check_udt)
+Rc insert_checked(const char *cls_in, const MDscEl *descr, short mode, short check_udt)
 {
-    if (need_session() != 1)
-        return 3;
+    if (need_session() != RC_OK)
+        return RC_FAILED;
     if (cls_in == nullptr || descr == nullptr || !valid_mode(mode))
         return bad_param("PRL_InsertObj");
     const std::string cls = upper(str_rtrimmed(cls_in));
@@ -78,8 +78,8 @@ int insert_checked(const char *cls_in, const MDscEl *descr, short mode, short ch
         return insert_eo(descr, mode);
     if (cls == "ROUTE")
         return insert_route(descr, mode);
-    if (known_class(cls, kAreaPirla) != 1)
-        return 3;
+    if (known_class(cls, kAreaPirla) != RC_OK)
+        return RC_FAILED;
     const std::string link = project_link_class(cls);
     if (!link.empty())
         return insert_and_link(cls, descr, link, mode, check_udt, nullptr);
@@ -90,39 +90,39 @@ int insert_checked(const char *cls_in, const MDscEl *descr, short mode, short ch
 
 VPDMAPI_EXPORT int PRL_InsertObjChkUDtp(const char *cls, ApiDescrHandle descr, short mode, short check_udt)
 {
-    return api::insert_checked(cls, api::as_mdsc(descr), mode, check_udt != 0 ? 1 : 0);
+    return rc_number(api::insert_checked(cls, api::as_mdsc(descr), mode, check_udt != 0 ? 1 : 0));
 }
 
 VPDMAPI_EXPORT int PRL_InsertObj(const char *cls, ApiDescrHandle descr, short mode)
 {
-    return api::insert_checked(cls, api::as_mdsc(descr), mode, 1);
+    return rc_number(api::insert_checked(cls, api::as_mdsc(descr), mode, 1));
 }
 
 VPDMAPI_EXPORT int PRL_UpdateObj(const char *cls, ApiDescrHandle descr, short mode)
 {
     if (cls != nullptr && api::upper(str_rtrimmed(cls)) == "EO")
-        return api::update_eo(api::as_mdsc(descr), mode);
-    return api::update_one(cls, api::as_mdsc(descr), 3, mode);
+        return rc_number(api::update_eo(api::as_mdsc(descr), mode));
+    return rc_number(api::update_one(cls, api::as_mdsc(descr), 3, mode));
 }
 
 VPDMAPI_EXPORT int PRL_DeleteObj(const char *cls, ApiDescrHandle descr, short mode)
 {
-    return api::delete_one(cls, api::as_mdsc(descr), 2, mode);
+    return rc_number(api::delete_one(cls, api::as_mdsc(descr), 2, mode));
 }
 
 VPDMAPI_EXPORT int PRL_DeleteObjWithNoReferences(const char *cls, ApiDescrHandle descr)
 {
-    return api::delete_one(cls, api::as_mdsc(descr), 0, 1);
+    return rc_number(api::delete_one(cls, api::as_mdsc(descr), 0, 1));
 }
 
 VPDMAPI_EXPORT int PRL_DeleteObjWithNoReferences1(const char *cls, ApiDescrHandle descr, short mode)
 {
-    return api::delete_one(cls, api::as_mdsc(descr), 0, mode);
+    return rc_number(api::delete_one(cls, api::as_mdsc(descr), 0, mode));
 }
 
 VPDMAPI_EXPORT int PRL_DeleteObjByParameter(const char *cls, ApiDescrHandle descr, short ref_mode, short mode)
 {
-    return api::delete_one(cls, api::as_mdsc(descr), ref_mode, mode);
+    return rc_number(api::delete_one(cls, api::as_mdsc(descr), ref_mode, mode));
 }
 
 VPDMAPI_EXPORT int PRL_DeleteObjBySetup(const char *cls, ApiDescrHandle descr, short mode)
@@ -130,15 +130,15 @@ VPDMAPI_EXPORT int PRL_DeleteObjBySetup(const char *cls, ApiDescrHandle descr, s
     short ref_mode = 0;
     if (cls == nullptr || STUP_GetValue("DELETE_SIGN", &ref_mode, KDT_SHORT_TYPE, 2, cls) != RC_OK)
         ref_mode = 0;
-    return api::delete_one(cls, api::as_mdsc(descr), ref_mode, mode);
+    return rc_number(api::delete_one(cls, api::as_mdsc(descr), ref_mode, mode));
 }
 
 namespace {
 
-int add_linked(const char *cls, ApiDescrHandle descr)
+Rc add_linked(const char *cls, ApiDescrHandle descr)
 {
-    if (api::need_session() != 1)
-        return 3;
+    if (api::need_session() != RC_OK)
+        return RC_FAILED;
     if (descr == nullptr)
         return bad_param("PRL_InsertObj");
     const std::string link = std::string(cls) + "_PROJECT";
@@ -150,26 +150,26 @@ int add_linked(const char *cls, ApiDescrHandle descr)
 #define VPDM_INSERT_EXPORT(name, cls)                                                                                  \
     VPDMAPI_EXPORT int name(ApiDescrHandle descr)                                                                      \
     {                                                                                                                  \
-        return api::insert_checked(cls, api::as_mdsc(descr), 1, 1);                                                    \
+        return rc_number(api::insert_checked(cls, api::as_mdsc(descr), 1, 1));                                         \
     }
 #define VPDM_UPDATE_EXPORT(name, cls)                                                                                  \
     VPDMAPI_EXPORT int name(ApiDescrHandle descr)                                                                      \
     {                                                                                                                  \
-        return api::update_one(cls, api::as_mdsc(descr), 3, 1);                                                        \
+        return rc_number(api::update_one(cls, api::as_mdsc(descr), 3, 1));                                             \
     }
 #define VPDM_DELETE_EXPORT(name, cls, ref)                                                                             \
     VPDMAPI_EXPORT int name(ApiDescrHandle descr)                                                                      \
     {                                                                                                                  \
-        return api::delete_one(cls, api::as_mdsc(descr), ref, 1);                                                      \
+        return rc_number(api::delete_one(cls, api::as_mdsc(descr), ref, 1));                                           \
     }
 
 VPDMAPI_EXPORT int PRL_add_item(ApiDescrHandle descr)
 {
-    return add_linked("ITEM", descr);
+    return rc_number(add_linked("ITEM", descr));
 }
 VPDMAPI_EXPORT int PRL_add_doc(ApiDescrHandle descr)
 {
-    return add_linked("DOC", descr);
+    return rc_number(add_linked("DOC", descr));
 }
 VPDM_INSERT_EXPORT(PRL_add_dset, "DATASET")
 VPDM_INSERT_EXPORT(PRL_add_area, "AREA")

@@ -50,29 +50,29 @@ const Alias *find_alias(const AliasMap &map, const std::string &name)
     return nullptr;
 }
 
-int bad_alias(const std::string &alias)
+Rc bad_alias(const std::string &alias)
 {
     return mess_report("E-0125-COMM-WRONG_TABLE_ALIAS", kAreaQuery, 1, alias.c_str());
 }
 
-int bad_attr(const std::string &attr)
+Rc bad_attr(const std::string &attr)
 {
     return mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaQuery, 1, attr.c_str());
 }
 
 // The aliases of a tables-and-aliases descriptor, checked.
-int own_aliases(const MDscEl *tables, AliasMap &out)
+Rc own_aliases(const MDscEl *tables, AliasMap &out)
 {
     for (short i = 0; i < MDscCount(tables); ++i) {
         const std::string alias = upper(trimmed(tables[i].name));
         if (!api::valid_name(alias))
             return bad_alias(alias);
         const std::string cls = upper(api::value_text(tables[i]));
-        if (api::known_class(cls) != 1)
-            return 3;
+        if (api::known_class(cls) != RC_OK)
+            return RC_FAILED;
         out.push_back({alias, cls});
     }
-    return 1;
+    return RC_OK;
 }
 
 // "ALIAS.ATTR" split; attr is empty for "ALIAS.".
@@ -89,8 +89,8 @@ bool split_name(const char *name, std::string &alias, std::string &attr)
 
 // The columns of the n-th reference (from 1) between two classes: pairs of
 // (column of the second class, column of the first class).
-int reference_columns(const std::string &first, const std::string &second, int n,
-                      std::vector<std::pair<std::string, std::string>> &pairs)
+Rc reference_columns(const std::string &first, const std::string &second, int n,
+                     std::vector<std::pair<std::string, std::string>> &pairs)
 {
     auto collect = [](const std::string &from, const std::string &to,
                       std::vector<std::vector<const ClassRefRec *>> &refs) {
@@ -117,13 +117,13 @@ int reference_columns(const std::string &first, const std::string &second, int n
     if (n >= 1 && n <= static_cast<int>(from_second.size())) {
         for (const ClassRefRec *r : from_second[static_cast<std::size_t>(n - 1)])
             pairs.emplace_back(column(*r, true), column(*r, false));
-        return 1;
+        return RC_OK;
     }
     n -= static_cast<int>(from_second.size());
     if (n >= 1 && n <= static_cast<int>(from_first.size())) {
         for (const ClassRefRec *r : from_first[static_cast<std::size_t>(n - 1)])
             pairs.emplace_back(column(*r, false), column(*r, true));
-        return 1;
+        return RC_OK;
     }
     return mess_report("E-0109-COMM-INV_REFERENCE", kAreaQuery, 2, first.c_str(), second.c_str());
 }
@@ -143,13 +143,13 @@ std::string undoubled(const char *value)
 // Replaces a user-defined-type wildcard element at i by an element with its
 // divider alone, "( ", one element per matching value and ") ". 1, 5 (no
 // value matches) or 3.
-int expand_element(SelectConditionArray *arr, uint16_t i, const std::string &type, const std::string &pattern)
+Rc expand_element(SelectConditionArray *arr, uint16_t i, const std::string &type, const std::string &pattern)
 {
     std::vector<std::string> matches;
-    if (api::type_values_like(type, pattern, matches) != 1)
-        return 3;
+    if (api::type_values_like(type, pattern, matches) != RC_OK)
+        return RC_FAILED;
     if (matches.empty())
-        return 5;
+        return RC_NOT_FOUND;
     ConditionElement &old = arr->elems[i];
     const std::string divider = old.divider, alias = old.alias, attr = old.attribute, op = old.oper;
     std::free(old.value);
@@ -157,24 +157,24 @@ int expand_element(SelectConditionArray *arr, uint16_t i, const std::string &typ
     std::memmove(arr->elems + i, arr->elems + i + 1, sizeof(ConditionElement) * (arr->count - i - 1));
     --arr->count;
     uint16_t at = i;
-    int rc = PRL_AddConditionElement(&arr, at++, divider.c_str(), "", "", "", "");
-    if (rc == 1)
-        rc = PRL_AddConditionElement(&arr, at++, "( ", "", "", "", "");
-    for (std::size_t m = 0; rc == 1 && m < matches.size(); ++m)
-        rc = PRL_AddConditionElement(&arr, at++, m == 0 ? "" : "OR ", alias.c_str(), attr.c_str(), op.c_str(),
-                                     matches[m].c_str());
-    if (rc == 1)
-        rc = PRL_AddConditionElement(&arr, at++, ") ", "", "", "", "");
+    Rc rc = rc_from_number(PRL_AddConditionElement(&arr, at++, divider.c_str(), "", "", "", ""));
+    if (rc == RC_OK)
+        rc = rc_from_number(PRL_AddConditionElement(&arr, at++, "( ", "", "", "", ""));
+    for (std::size_t m = 0; rc == RC_OK && m < matches.size(); ++m)
+        rc = rc_from_number(PRL_AddConditionElement(&arr, at++, m == 0 ? "" : "OR ", alias.c_str(), attr.c_str(),
+                                                    op.c_str(), matches[m].c_str()));
+    if (rc == RC_OK)
+        rc = rc_from_number(PRL_AddConditionElement(&arr, at++, ") ", "", "", "", ""));
     return rc;
 }
 
 // The condition text of a query structure's array.
-int condition_text(SelectConditionArray *arr, const AliasMap &map, const QBLControlSet *ctl, QueryText &q,
-                   std::string &out)
+Rc condition_text(SelectConditionArray *arr, const AliasMap &map, const QBLControlSet *ctl, QueryText &q,
+                  std::string &out)
 {
     out.clear();
     if (arr == nullptr)
-        return 1;
+        return RC_OK;
     int depth = 0;
     bool first = true;
     for (uint16_t i = 0; i < arr->count; ++i) {
@@ -245,7 +245,7 @@ int condition_text(SelectConditionArray *arr, const AliasMap &map, const QBLCont
         char *like = nullptr;
         short wildcard = 0;
         if (FSQL_WildCard(buf.data(), &like, &wildcard) != RC_OK)
-            return 3;
+            return RC_FAILED;
         const std::string pattern = like != nullptr ? like : "";
         std::free(like);
         if (!udt.empty() && wildcard) {
@@ -253,8 +253,8 @@ int condition_text(SelectConditionArray *arr, const AliasMap &map, const QBLCont
             // now stands at i.
             depth -= static_cast<int>(std::count(divider.begin(), divider.end(), '('));
             depth += static_cast<int>(std::count(divider.begin(), divider.end(), ')'));
-            const int rc = expand_element(arr, i, udt, pattern);
-            if (rc != 1)
+            const Rc rc = expand_element(arr, i, udt, pattern);
+            if (rc != RC_OK)
                 return rc;
             --i;
             continue;
@@ -275,14 +275,14 @@ int condition_text(SelectConditionArray *arr, const AliasMap &map, const QBLCont
         if (blind)
             value = upper(value);
         void *converted = nullptr;
-        if (api::convert_value(a->cls, *ca, value.c_str(), ctl->resolve_UDtp, &converted) != 1)
-            return 3;
+        if (api::convert_value(a->cls, *ca, value.c_str(), ctl->resolve_UDtp, &converted) != RC_OK)
+            return RC_FAILED;
         if (!udt.empty() && !(type >= KDT_SQL_TYPE && type <= KDT_VARCHAR_TYPE) && op != "=") {
             // Type values are ordered by their order numbers, not their ids.
             std::string piece;
-            const int rc = api::type_order_condition(udt, alias + "." + attr, op, converted, type, q, piece);
+            const Rc rc = api::type_order_condition(udt, alias + "." + attr, op, converted, type, q, piece);
             std::free(converted);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             out += " " + divider + piece;
             first = false;
@@ -297,7 +297,7 @@ int condition_text(SelectConditionArray *arr, const AliasMap &map, const QBLCont
             std::memcpy(el.internal, converted, text_value ? size : std::min<std::size_t>(size, 8));
         const int marker = q.bind(a->cls.c_str(), attr.c_str(), converted);
         if (marker < 0)
-            return 3;
+            return RC_FAILED;
         char piece[200];
         std::snprintf(piece, sizeof piece, blind ? " %sUPPER(%s(%s.%s)) %s &%d%s" : " %s%s(%s.%s) %s &%d%s",
                       divider.c_str(), FSQL_GetColumnFunc(), alias.c_str(), attr.c_str(), op.c_str(), marker,
@@ -309,11 +309,11 @@ int condition_text(SelectConditionArray *arr, const AliasMap &map, const QBLCont
         return mess_report("S-0600-API-TOO_MANY_LINES", kAreaQuery);
     if (depth != 0)
         return mess_report("S-0033-NO_PARENTH_BALANCE", kAreaQuery);
-    return 1;
+    return RC_OK;
 }
 
-int build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, QueryText &q, MDscEl **layout,
-          std::string &target_cls, std::string &statement);
+Rc build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, QueryText &q, MDscEl **layout,
+         std::string &target_cls, std::string &statement);
 
 // Opens each non-empty part with " WHERE (" or "AND (" and closes it.
 std::string where_parts(const std::vector<std::string> &parts)
@@ -328,13 +328,13 @@ std::string where_parts(const std::vector<std::string> &parts)
     return out;
 }
 
-int build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, QueryText &q, MDscEl **layout,
-          std::string &target_cls, std::string &statement)
+Rc build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, QueryText &q, MDscEl **layout,
+         std::string &target_cls, std::string &statement)
 {
     const bool top = outer == nullptr;
     AliasMap own;
-    if (own_aliases(qs->tables, own) != 1)
-        return 3;
+    if (own_aliases(qs->tables, own) != RC_OK)
+        return RC_FAILED;
     AliasMap map = top ? AliasMap{} : *outer;
     for (const Alias &a : own) {
         bool replaced = false;
@@ -348,7 +348,7 @@ int build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Q
     }
     const Alias *trg = find_alias(map, "TRG");
     if (trg == nullptr)
-        return 3;
+        return RC_FAILED;
     target_cls = trg->cls;
 
     // Select list and the result's row.
@@ -362,15 +362,15 @@ int build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Q
         if (get_class_structure(target_cls.c_str(), &s) != RC_OK || s == nullptr)
             return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kAreaQuery, 1, target_cls.c_str());
         for (const char *id : {"ZZ_ID", "DB_ZZ_ID"})
-            MDscAddEl(&all, 1, (std::string("TRG.") + id).c_str(), KDT_STR_TYPE, 1, 0, "");
+            (void)MDscAddEl(&all, 1, (std::string("TRG.") + id).c_str(), KDT_STR_TYPE, 1, 0, "");
         for (int16_t i = 0; i < s->count; ++i) {
             const std::string a = trimmed(s->attrs[i].ATTR_NAME);
             if (a != "ZZ_ID" && a != "DB_ZZ_ID" && a != "ZZ_COUNTER")
-                MDscAddEl(&all, 1, ("TRG." + a).c_str(), KDT_STR_TYPE, 1, 0, "");
+                (void)MDscAddEl(&all, 1, ("TRG." + a).c_str(), KDT_STR_TYPE, 1, 0, "");
         }
         fields = all;
     }
-    int rc = RC_OK;
+    Rc rc = RC_OK;
     for (short i = 0; rc == RC_OK && i < MDscCount(fields); ++i) {
         std::string alias, attr;
         if (!split_name(fields[i].name, alias, attr)) {
@@ -459,8 +459,8 @@ int build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Q
             value.pop_back();
         const int n = std::atoi(value.c_str());
         std::vector<std::pair<std::string, std::string>> pairs;
-        if (reference_columns(find_alias(map, a1)->cls, find_alias(map, a2)->cls, n, pairs) != 1)
-            return 3;
+        if (reference_columns(find_alias(map, a1)->cls, find_alias(map, a2)->cls, n, pairs) != RC_OK)
+            return RC_FAILED;
         std::string text;
         for (const auto &p : pairs)
             text += (text.empty() ? "" : " AND ") + a2 + "." + p.first + " = " + a1 + "." + p.second;
@@ -492,8 +492,8 @@ int build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Q
     if (top) {
         const bool constrained =
             conds.find(revision_label) != std::string::npos || conds.find("TRG.REVISION") != std::string::npos;
-        if (api::revision_condition(target_cls, "TRG", ctl, constrained, revision) == 3)
-            return 3;
+        if (api::revision_condition(target_cls, "TRG", ctl, constrained, revision) == RC_FAILED)
+            return RC_FAILED;
         if (api::authorisation_added(ctl) && !api::authorisation_off(ctl)) {
             char *f = nullptr, *w = nullptr;
             rc = DQUR_CreateAuthConditions(target_cls.c_str(), "TRG", nullptr, &f, &w, &q.values,
@@ -503,7 +503,7 @@ int build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Q
             std::free(f);
             std::free(w);
             if (rc != RC_OK)
-                return 3;
+                return RC_FAILED;
         }
     }
 
@@ -511,7 +511,7 @@ int build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Q
     std::string from;
     for (const Alias &a : own) {
         if (top && q.add_class(a.name, a.cls) != 1)
-            return 3;
+            return RC_FAILED;
         if (std::find(joined_right.begin(), joined_right.end(), a.name) != joined_right.end())
             continue;
         std::string item = top ? "&" + a.name + " " + a.name : a.cls + " " + a.name;
@@ -533,25 +533,25 @@ int build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Q
         statement += " ORDER BY " + sort;
     if (statement.size() > kMaxText)
         return mess_report("S-0218-COMM-TOO_LONG_STRING", kAreaQuery);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
 
 VPDMAPI_EXPORT int PRL_QueryByCondition1(QueryStructure *qs, QBLControlSet *control, ApiQueryHandle *handle)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (qs == nullptr || control == nullptr || handle == nullptr)
-        return api::bad_param("PRL_QueryByCondition1");
+        return rc_number(api::bad_param("PRL_QueryByCondition1"));
     *handle = nullptr;
     QueryText q;
     MDscEl *layout = nullptr;
     std::string cls;
-    int rc = build(qs, control, nullptr, q, &layout, cls, q.text);
-    if (rc != 1) {
+    Rc rc = build(qs, control, nullptr, q, &layout, cls, q.text);
+    if (rc != RC_OK) {
         MDscFree(layout, 1);
-        return rc;
+        return rc_number(rc);
     }
-    return api::run_query(q, control, cls, layout, handle, true);
+    return rc_number(api::run_query(q, control, cls, layout, handle, true));
 }

@@ -40,13 +40,13 @@ struct SetColumns {
 
 // Upper-cases the class (in the set), checks the class, the fields and the
 // alias; a class with a query-authorisation condition stands under "TRG".
-int check_set(QBLSelectSet *set, SetColumns &out)
+Rc check_set(QBLSelectSet *set, SetColumns &out)
 {
     for (char *c = set->tableNameStr; c != nullptr && *c; ++c)
         *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     out.cls = trimmed(set->tableNameStr);
-    if (api::known_class(out.cls) != 1)
-        return 3;
+    if (api::known_class(out.cls) != RC_OK)
+        return RC_FAILED;
     const short n = MDscCount(set->fieldsMdscAr);
     if (n > kMaxFields)
         return mess_report("E-0406-TOO-MANY-FIELDS", kAreaQuery);
@@ -71,16 +71,16 @@ int check_set(QBLSelectSet *set, SetColumns &out)
         std::free(set->tableAliasStr);
         set->tableAliasStr = copy;
     }
-    return 1;
+    return RC_OK;
 }
 
 // "A.X,A.Y" of the sort fields.
-int sort_text(const QBLSelectSet *set, const SetColumns &cols, std::string &out)
+Rc sort_text(const QBLSelectSet *set, const SetColumns &cols, std::string &out)
 {
     out.clear();
     const short n = MDscCount(set->sortFieldsMdscAr);
     if (n == 0)
-        return 1;
+        return RC_OK;
     if (n > static_cast<short>(cols.attrs.size()))
         return mess_report("E-0403-API-TOO-MANY-SORT-FIELDS", kAreaQuery);
     if (n > kMaxFields)
@@ -94,16 +94,16 @@ int sort_text(const QBLSelectSet *set, const SetColumns &cols, std::string &out)
             return mess_report("E-0405-INVALID-SORT-FIELD", kAreaQuery, 1, set->sortFieldsMdscAr[i].name);
         out += (out.empty() ? "" : ",") + cols.alias + "." + name;
     }
-    return 1;
+    return RC_OK;
 }
 
 // Every attribute of the class, ZZ_ID and DB_ZZ_ID first, as a field list.
-int all_fields(const std::string &cls, MDscEl **fields)
+Rc all_fields(const std::string &cls, MDscEl **fields)
 {
     ClassStructure *s = nullptr;
     if (get_class_structure(cls.c_str(), &s) != RC_OK || s == nullptr)
         return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kAreaQuery, 1, cls.c_str());
-    int rc = MDscAddEl(fields, 1, "ZZ_ID", KDT_STR_TYPE, 1, 0, "");
+    Rc rc = MDscAddEl(fields, 1, "ZZ_ID", KDT_STR_TYPE, 1, 0, "");
     if (rc == RC_OK)
         rc = MDscAddEl(fields, 1, "DB_ZZ_ID", KDT_STR_TYPE, 1, 0, "");
     for (int16_t i = 0; rc == RC_OK && i < s->count; ++i) {
@@ -111,7 +111,7 @@ int all_fields(const std::string &cls, MDscEl **fields)
         if (a != "ZZ_ID" && a != "DB_ZZ_ID" && a != "ZZ_COUNTER")
             rc = MDscAddEl(fields, 1, a.c_str(), KDT_STR_TYPE, 1, 0, "");
     }
-    return rc == RC_OK ? 1 : 3;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // Gives a set without fields every attribute of its class for one call.
@@ -124,13 +124,13 @@ struct TemporaryFields {
             set->fieldsMdscAr = nullptr;
         }
     }
-    int fill(QBLSelectSet *s)
+    Rc fill(QBLSelectSet *s)
     {
         if (s->fieldsMdscAr != nullptr)
-            return 1;
+            return RC_OK;
         std::string cls = upper(trimmed(s->tableNameStr));
-        if (api::known_class(cls) != 1)
-            return 3;
+        if (api::known_class(cls) != RC_OK)
+            return RC_FAILED;
         set = s;
         return all_fields(cls, &s->fieldsMdscAr);
     }
@@ -157,8 +157,8 @@ int auth_condition(const std::string &cls, const std::string &alias, const QBLCo
     if (api::authorisation_off(ctl) || !api::authorisation_added(ctl))
         return 1;
     char *f = nullptr, *w = nullptr;
-    const short rc = DQUR_CreateAuthConditions(cls.c_str(), alias.c_str(), nullptr, &f, &w, &q.values,
-                                               ctl->commit_sign_flg != 0 ? 1 : 0);
+    const Rc rc = DQUR_CreateAuthConditions(cls.c_str(), alias.c_str(), nullptr, &f, &w, &q.values,
+                                            ctl->commit_sign_flg != 0 ? 1 : 0);
     if (f != nullptr)
         from = f;
     if (w != nullptr)
@@ -168,30 +168,30 @@ int auth_condition(const std::string &cls, const std::string &alias, const QBLCo
     return rc == RC_OK ? 1 : 3;
 }
 
-int query_by_data(QBLSelectSet *set, QBLControlSet *ctl, ApiQueryHandle *handle)
+Rc query_by_data(QBLSelectSet *set, QBLControlSet *ctl, ApiQueryHandle *handle)
 {
     SetColumns cols;
-    if (check_set(set, cols) != 1)
-        return 3;
+    if (check_set(set, cols) != RC_OK)
+        return RC_FAILED;
     std::string sort;
-    if (sort_text(set, cols, sort) != 1)
-        return 3;
-    int rc = api::expand_type_wildcards(&set->condAr, cols.cls);
-    if (rc != 1)
+    if (sort_text(set, cols, sort) != RC_OK)
+        return RC_FAILED;
+    Rc rc = api::expand_type_wildcards(&set->condAr, cols.cls);
+    if (rc != RC_OK)
         return rc;
-    if (api::check_conditions(set->condAr, cols.cls) != 1)
-        return 3;
+    if (api::check_conditions(set->condAr, cols.cls) != RC_OK)
+        return RC_FAILED;
     QueryText q;
     std::string conds, revision, auth_from, auth_where;
-    if (api::condition_text(set->condAr, cols.cls, cols.alias, ctl, q, conds) != 1)
-        return 3;
+    if (api::condition_text(set->condAr, cols.cls, cols.alias, ctl, q, conds) != RC_OK)
+        return RC_FAILED;
     rc = api::revision_condition(cols.cls, cols.alias, ctl, false, revision);
-    if (rc == 3)
-        return 3;
+    if (rc == RC_FAILED)
+        return RC_FAILED;
     if (auth_condition(cols.cls, cols.alias, ctl, q, auth_from, auth_where) != 1)
-        return 3;
+        return RC_FAILED;
     if (q.add_class(cols.alias, cols.cls) != 1)
-        return 3;
+        return RC_FAILED;
     q.text = "SELECT DISTINCT ";
     for (std::size_t i = 0; i < cols.attrs.size(); ++i) {
         q.text += (i ? "," : "") + cols.alias + "." + cols.attrs[i];
@@ -208,16 +208,16 @@ int query_by_data(QBLSelectSet *set, QBLControlSet *ctl, ApiQueryHandle *handle)
 
 // The join conditions between the link rows (alias L) and the members whose
 // aliases the join set maps.
-int link_joins(const QBLJoinSet *join, const std::string &link, std::string &out)
+Rc link_joins(const QBLJoinSet *join, const std::string &link, std::string &out)
 {
     LinkDescrOwner ld;
     MDscEl *aliases = nullptr;
-    int rc = api::copy_descriptor(&aliases, join->link_descr);
-    if (rc == 1)
-        rc = MDscAddEl(&aliases, 1, "LNK", KDT_STR_TYPE, 32, 0, "L") == RC_OK ? 1 : 3;
-    if (rc == 1 && DQUR_CreateLinkDescriptor(link.c_str(), aliases, "", &ld.ld, &ld.count) != RC_OK)
-        rc = 3;
-    for (short i = 0; rc == 1 && i < ld.count; ++i) {
+    Rc rc = api::copy_descriptor(&aliases, join->link_descr);
+    if (rc == RC_OK)
+        rc = MDscAddEl(&aliases, 1, "LNK", KDT_STR_TYPE, 32, 0, "L") == RC_OK ? RC_OK : RC_FAILED;
+    if (rc == RC_OK && DQUR_CreateLinkDescriptor(link.c_str(), aliases, "", &ld.ld, &ld.count) != RC_OK)
+        rc = RC_FAILED;
+    for (short i = 0; rc == RC_OK && i < ld.count; ++i) {
         if (ld.ld[i].member_no < 0)
             continue;
         const std::string member = "M" + std::to_string(ld.ld[i].member_no + 1);
@@ -225,21 +225,21 @@ int link_joins(const QBLJoinSet *join, const std::string &link, std::string &out
             continue;
         if (!out.empty())
             out += " AND ";
-        rc = DQUR_AddJoinCondGroup(link.c_str(), ld.ld[i], "L", out) == RC_OK ? 1 : 3;
+        rc = DQUR_AddJoinCondGroup(link.c_str(), ld.ld[i], "L", out) == RC_OK ? RC_OK : RC_FAILED;
     }
     MDscFree(aliases, 1);
     return rc;
 }
 
-int query_by_link(QBLSelectSet *result, QBLJoinSet *join, QBLSelectSet *other, QBLControlSet *ctl,
-                  ApiQueryHandle *handle)
+Rc query_by_link(QBLSelectSet *result, QBLJoinSet *join, QBLSelectSet *other, QBLControlSet *ctl,
+                 ApiQueryHandle *handle)
 {
     SetColumns cols, other_cols;
-    if (check_set(result, cols) != 1)
-        return 3;
+    if (check_set(result, cols) != RC_OK)
+        return RC_FAILED;
     const std::string link = upper(trimmed(join->link_class));
-    if (api::known_class(link) != 1)
-        return 3;
+    if (api::known_class(link) != RC_OK)
+        return RC_FAILED;
     std::vector<std::string> link_fields;
     for (short i = 0; i < MDscCount(join->fieldsDescr); ++i) {
         const std::string a = upper(trimmed(join->fieldsDescr[i].name));
@@ -247,38 +247,38 @@ int query_by_link(QBLSelectSet *result, QBLJoinSet *join, QBLSelectSet *other, Q
             return mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaQuery, 1, join->fieldsDescr[i].name);
         link_fields.push_back(a);
     }
-    if (other != nullptr && check_set(other, other_cols) != 1)
-        return 3;
+    if (other != nullptr && check_set(other, other_cols) != RC_OK)
+        return RC_FAILED;
     // The join names the sets by the aliases it was built with.
     const std::string first = upper(trimmed(join->first_alias));
     const std::string second = upper(trimmed(join->second_alias));
     if (!first.empty() && first != cols.alias && first != cols.cls)
         return mess_report("E-0125-COMM-WRONG_TABLE_ALIAS", kAreaQuery, 1, join->first_alias);
     std::string sort;
-    if (sort_text(result, cols, sort) != 1)
-        return 3;
-    int rc = api::expand_type_wildcards(&result->condAr, cols.cls);
-    if (rc == 1 && other != nullptr)
+    if (sort_text(result, cols, sort) != RC_OK)
+        return RC_FAILED;
+    Rc rc = api::expand_type_wildcards(&result->condAr, cols.cls);
+    if (rc == RC_OK && other != nullptr)
         rc = api::expand_type_wildcards(&other->condAr, other_cols.cls);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = api::expand_type_wildcards(&join->Slct_cond, link);
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
-    if (api::check_conditions(result->condAr, cols.cls) != 1 ||
-        (other != nullptr && api::check_conditions(other->condAr, other_cols.cls) != 1) ||
-        api::check_conditions(join->Slct_cond, link) != 1)
-        return 3;
+    if (api::check_conditions(result->condAr, cols.cls) != RC_OK ||
+        (other != nullptr && api::check_conditions(other->condAr, other_cols.cls) != RC_OK) ||
+        api::check_conditions(join->Slct_cond, link) != RC_OK)
+        return RC_FAILED;
     QueryText q;
     std::string result_conds, other_conds, link_conds, joins, dates, auth_from, auth_where;
-    if (api::condition_text(result->condAr, cols.cls, cols.alias, ctl, q, result_conds) != 1)
-        return 3;
+    if (api::condition_text(result->condAr, cols.cls, cols.alias, ctl, q, result_conds) != RC_OK)
+        return RC_FAILED;
     if (other != nullptr &&
-        api::condition_text(other->condAr, other_cols.cls, other_cols.alias, ctl, q, other_conds) != 1)
-        return 3;
-    if (api::condition_text(join->Slct_cond, link, "L", ctl, q, link_conds) != 1)
-        return 3;
-    if (link_joins(join, link, joins) != 1)
-        return 3;
+        api::condition_text(other->condAr, other_cols.cls, other_cols.alias, ctl, q, other_conds) != RC_OK)
+        return RC_FAILED;
+    if (api::condition_text(join->Slct_cond, link, "L", ctl, q, link_conds) != RC_OK)
+        return RC_FAILED;
+    if (link_joins(join, link, joins) != RC_OK)
+        return RC_FAILED;
     if (ctl->active_version_flg == 1 && api::class_attr(cols.cls, "DATE_EFF_FROM") != nullptr) {
         int32_t date = DATE_Current();
         if (ctl->version_date != nullptr && !trimmed(ctl->version_date).empty() &&
@@ -288,12 +288,12 @@ int query_by_link(QBLSelectSet *result, QBLJoinSet *join, QBLSelectSet *other, Q
             std::to_string(date);
     }
     if (auth_condition(cols.cls, cols.alias, ctl, q, auth_from, auth_where) != 1)
-        return 3;
+        return RC_FAILED;
     if (q.add_class(cols.alias, cols.cls) != 1 || q.add_class("L", link) != 1)
-        return 3;
+        return RC_FAILED;
     const bool with_other = other != nullptr && !second.empty() && other_cols.alias != cols.alias;
     if (with_other && q.add_class(other_cols.alias, other_cols.cls) != 1)
-        return 3;
+        return RC_FAILED;
     q.text = "SELECT DISTINCT ";
     bool first_col = true;
     for (const std::string &a : cols.attrs) {
@@ -335,45 +335,45 @@ int query_by_link(QBLSelectSet *result, QBLJoinSet *join, QBLSelectSet *other, Q
 
 VPDMAPI_EXPORT int PRL_QueryByData(QBLSelectSet *set, QBLControlSet *control, ApiQueryHandle *handle)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (set == nullptr || control == nullptr || handle == nullptr)
-        return bad_param("PRL_QueryByData");
+        return rc_number(bad_param("PRL_QueryByData"));
     *handle = nullptr;
     if (trimmed(set->tableNameStr).empty())
-        return mess_report("S-0127-NO-CLASS-NAME", kAreaQuery, 1, "PRL_QueryByData");
+        return rc_number(mess_report("S-0127-NO-CLASS-NAME", kAreaQuery, 1, "PRL_QueryByData"));
     TemporaryFields fields;
-    if (fields.fill(set) != 1)
+    if (fields.fill(set) != RC_OK)
         return 3;
-    const int rc = query_by_data(set, control, handle);
-    if (rc != 1)
+    const Rc rc = query_by_data(set, control, handle);
+    if (rc != RC_OK)
         *handle = nullptr;
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_QueryByLink(QBLControlSet *control, QBLSelectSet *linked, QBLSelectSet *result, QBLJoinSet *join,
                                    ApiQueryHandle *handle)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (control == nullptr || linked == nullptr || result == nullptr || join == nullptr || handle == nullptr)
-        return bad_param("PRL_QueryByLink");
+        return rc_number(bad_param("PRL_QueryByLink"));
     *handle = nullptr;
     if (trimmed(linked->tableNameStr).empty() || trimmed(result->tableNameStr).empty())
-        return mess_report("S-0127-NO-CLASS-NAME", kAreaQuery, 1, "PRL_QueryByLink");
+        return rc_number(mess_report("S-0127-NO-CLASS-NAME", kAreaQuery, 1, "PRL_QueryByLink"));
     TemporaryFields fields;
-    if (fields.fill(result) != 1)
+    if (fields.fill(result) != RC_OK)
         return 3;
-    const int rc = query_by_link(result, join, linked, control, handle);
-    if (rc != 1 && rc != 5)
+    const Rc rc = query_by_link(result, join, linked, control, handle);
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
         *handle = nullptr;
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_Query_DateTime(char *date, int32_t date_length, int32_t *date_needed, char *time,
                                       int32_t time_length, int32_t *time_needed)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     char *d = nullptr, *t = nullptr;
     std::string day, clock;

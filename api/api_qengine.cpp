@@ -66,10 +66,9 @@ std::size_t type_size(short type, short length)
     }
 }
 
-int no_memory()
+Reported no_memory()
 {
-    mess_report("S-0200-COMM-NOMEMORY", kAreaQuery);
-    return 3;
+    return mess_report("S-0200-COMM-NOMEMORY", kAreaQuery);
 }
 
 } // namespace
@@ -97,19 +96,19 @@ bool like_match(const char *text, const char *pattern)
 }
 
 // The short descriptions of a type that match a LIKE pattern, in type order.
-int type_values_like(const std::string &type, const std::string &pattern, std::vector<std::string> &out)
+Rc type_values_like(const std::string &type, const std::string &pattern, std::vector<std::string> &out)
 {
     UdtpTypeEntry *entry = nullptr;
-    short rc = UDTP_GetAccess_int(type.c_str(), "API_UDTYPE", 0, &entry);
+    Rc rc = UDTP_GetAccess_int(type.c_str(), "API_UDTYPE", 0, &entry);
     if (rc == RC_NOT_FOUND)
-        return 1;
+        return RC_OK;
     if (rc != RC_OK)
-        return 3;
+        return RC_FAILED;
     for (short i = 0; i < entry->count; ++i) {
         MDscEl *dsc = nullptr;
         if (UDTP_MDscCopy(&dsc, entry, i) != RC_OK) {
             MDscFree(dsc, 1);
-            return 3;
+            return RC_FAILED;
         }
         const char *d = static_cast<const char *>(MDscFindValue(dsc, "SHORT_DESCR", nullptr));
         const std::string descr = d != nullptr ? str_rtrimmed(d) : "";
@@ -117,7 +116,7 @@ int type_values_like(const std::string &type, const std::string &pattern, std::v
         if (!descr.empty() && like_match(descr.c_str(), pattern.c_str()))
             out.push_back(descr);
     }
-    return 1;
+    return RC_OK;
 }
 
 QueryText::~QueryText()
@@ -162,29 +161,29 @@ bool joins_next(const std::string &text)
         !(t.size() >= 2 && t.compare(t.size() - 2, 2, "OR") == 0);
 }
 
-int type_order_condition(const std::string &type, const std::string &column, const std::string &op, const void *id,
-                         short id_type, QueryText &q, std::string &out)
+Rc type_order_condition(const std::string &type, const std::string &column, const std::string &op, const void *id,
+                        short id_type, QueryText &q, std::string &out)
 {
     int32_t wide = KDT_EMPTY_LONG;
     short status = 0;
     if (FBAS_Conv_Value(id, id_type, 8, 0, &wide, KDT_LONG_TYPE, 4, &status) != RC_OK)
-        return 3;
+        return RC_FAILED;
     int16_t order = static_cast<int16_t>(wide);
     MDscEl *dsc = nullptr;
     short position = 0;
-    const short rc = UDTP_GetMDscById(type.c_str(), "API_UDTYPE", 0, static_cast<short>(wide), &dsc, &position);
+    const Rc rc = UDTP_GetMDscById(type.c_str(), "API_UDTYPE", 0, static_cast<short>(wide), &dsc, &position);
     if (rc == RC_OK) {
         short idx = -1;
         const void *v = MDscFindValue(dsc, "ORDER_NO", &idx);
         if (v != nullptr && idx >= 0) {
             int32_t o = 0;
-            FBAS_Conv_Value(v, dsc[idx].type, dsc[idx].length, 0, &o, KDT_LONG_TYPE, 4, &status);
+            (void)FBAS_Conv_Value(v, dsc[idx].type, dsc[idx].length, 0, &o, KDT_LONG_TYPE, 4, &status);
             order = static_cast<int16_t>(o);
         }
     }
     MDscFree(dsc, 1);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
-        return 3;
+        return RC_FAILED;
     char *type_value = static_cast<char *>(std::calloc(std::max<std::size_t>(type.size(), 32) + 1, 1));
     auto *order_value = static_cast<int16_t *>(std::calloc(4, sizeof(int16_t)));
     if (type_value == nullptr || order_value == nullptr) {
@@ -197,10 +196,10 @@ int type_order_condition(const std::string &type, const std::string &column, con
     const int m1 = q.bind("ZZ_UDCDTYPE", "TYPE_NAME", type_value);
     const int m2 = m1 < 0 ? -1 : q.bind("ZZ_UDCDTYPE", "ORDER_NO", order_value);
     if (m2 < 0)
-        return 3;
+        return RC_FAILED;
     out = column + " in (select U.VALUE_ID from ZZ_UDCDTYPE U where U.TYPE_NAME = &" + std::to_string(m1) +
         " and U.ORDER_NO " + op + " &" + std::to_string(m2) + ")";
-    return 1;
+    return RC_OK;
 }
 
 bool valid_name(const std::string &name)
@@ -223,13 +222,13 @@ std::string trimmed(const char *text)
     return text != nullptr ? str_rtrimmed(text) : std::string();
 }
 
-int known_class(const std::string &cls, const char *area)
+Rc known_class(const std::string &cls, const char *area)
 {
     ClassCtlgRec *rec = nullptr;
     if (!cls.empty() && valid_name(cls) && get_class(cls.c_str(), &rec) == RC_OK && rec != nullptr)
-        return 1;
+        return RC_OK;
     mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", area, 1, cls.c_str());
-    return 3;
+    return RC_FAILED;
 }
 
 const ClassAttr *class_attr(const std::string &cls, const std::string &attr)
@@ -263,7 +262,7 @@ void column_type(const std::string &cls, const std::string &attr, short *type, s
     }
 }
 
-int convert_value(const std::string &cls, const ClassAttr &attr, const char *text, int16_t resolve, void **out)
+Rc convert_value(const std::string &cls, const ClassAttr &attr, const char *text, int16_t resolve, void **out)
 {
     *out = nullptr;
     short type = 0, length = 0;
@@ -287,8 +286,8 @@ int convert_value(const std::string &cls, const ClassAttr &attr, const char *tex
         if (!numeric) {
             MDscEl *partial = nullptr;
             short id = 0, position = 0;
-            short rc = MDscAddEl(&partial, 1, "SHORT_DESCR", KDT_STR_TYPE,
-                                 static_cast<short>(std::max<std::size_t>(std::strlen(text), 1)), 0, text);
+            Rc rc = MDscAddEl(&partial, 1, "SHORT_DESCR", KDT_STR_TYPE,
+                              static_cast<short>(std::max<std::size_t>(std::strlen(text), 1)), 0, text);
             if (rc == RC_OK)
                 rc = UDTP_GetIdByMDsc(udt.c_str(), "API_UDTYPE", 0, partial, &id, &position);
             MDscFree(partial, 1);
@@ -296,7 +295,7 @@ int convert_value(const std::string &cls, const ClassAttr &attr, const char *tex
                 std::free(buf);
                 if (rc == RC_NOT_FOUND)
                     mess_report("S-0513-TRANS-UDTP_TYPE_NOT_FOUND", kAreaQuery, 2, text, udt.c_str());
-                return 3;
+                return RC_FAILED;
             }
             const int32_t wide = id;
             if (FBAS_Conv_Value(&wide, KDT_LONG_TYPE, 4, 0, buf, type, length, &status) != RC_OK) {
@@ -315,7 +314,7 @@ int convert_value(const std::string &cls, const ClassAttr &attr, const char *tex
         }
     }
     *out = buf;
-    return 1;
+    return RC_OK;
 }
 
 const char *canonical_divider(const char *divider)
@@ -332,7 +331,7 @@ bool valid_operator(const std::string &op)
     return std::any_of(std::begin(kOperators), std::end(kOperators), [&](const char *o) { return op == o; });
 }
 
-int expand_type_wildcards(QBLCond **arr, const std::string &cls)
+Rc expand_type_wildcards(QBLCond **arr, const std::string &cls)
 {
     for (int i = 0; i < kCondArrLimit && *arr != nullptr; ++i) {
         QBLCond &el = (*arr)[i];
@@ -345,45 +344,45 @@ int expand_type_wildcards(QBLCond **arr, const std::string &cls)
         char *like = nullptr;
         short wildcard = 0;
         if (FSQL_WildCard(value.data(), &like, &wildcard) != RC_OK)
-            return 3;
+            return RC_FAILED;
         const std::string pattern = like != nullptr ? like : "";
         std::free(like);
         if (!wildcard)
             continue;
         std::vector<std::string> matches;
-        if (type_values_like(trimmed(a->UDTP_REFERENCE), pattern, matches) != 1)
-            return 3;
+        if (type_values_like(trimmed(a->UDTP_REFERENCE), pattern, matches) != RC_OK)
+            return RC_FAILED;
         if (matches.empty())
-            return 5;
+            return RC_NOT_FOUND;
         const char *canon = canonical_divider(el.divider);
         const std::string first_divider = std::string(canon != nullptr ? canon : "") + "( ";
         const std::string attr = el.attr;
         const std::string op = el.oprt;
         if (PRL_DelQBLCondArrElem(arr, static_cast<short>(i)) != 1)
-            return 3;
+            return RC_FAILED;
         short at = static_cast<short>(i);
         for (std::size_t m = 0; m < matches.size(); ++m, ++at)
             if (PRL_AddQBLCondArrElem(arr, at, m == 0 ? first_divider.c_str() : "OR ", attr.c_str(), op.c_str(),
                                       matches[m].c_str()) != 1)
-                return 3;
+                return RC_FAILED;
         if (PRL_AddQBLCondArrElem(arr, at, ") ", "", "", "") != 1)
-            return 3;
+            return RC_FAILED;
         i = at; // past the closing element
     }
-    return 1;
+    return RC_OK;
 }
 
-int check_conditions(const QBLCond *arr, const std::string &cls)
+Rc check_conditions(const QBLCond *arr, const std::string &cls)
 {
     if (arr == nullptr)
-        return 1;
+        return RC_OK;
     for (int i = 0; i < kMaxConditions; ++i) {
         const QBLCond &el = arr[i];
         const char *canon = canonical_divider(el.divider);
         if (canon == nullptr)
             return mess_report("S-0601-API-INVALID-DIVIDER", kAreaQuery, 1, el.divider);
         if (std::strcmp(canon, kLastCond) == 0)
-            return 1;
+            return RC_OK;
         const std::string attr = upper(trimmed(el.attr));
         const bool closing = std::strcmp(canon, ") ") == 0;
         if (attr.empty() && closing)
@@ -398,12 +397,12 @@ int check_conditions(const QBLCond *arr, const std::string &cls)
     return mess_report("S-0600-API-TOO_MANY_LINES", kAreaQuery);
 }
 
-int condition_text(const QBLCond *arr, const std::string &cls, const std::string &alias, const QBLControlSet *ctl,
-                   QueryText &q, std::string &out)
+Rc condition_text(const QBLCond *arr, const std::string &cls, const std::string &alias, const QBLControlSet *ctl,
+                  QueryText &q, std::string &out)
 {
     out.clear();
     if (arr == nullptr)
-        return 1;
+        return RC_OK;
     int depth = 0;
     bool first = true;
     for (int i = 0; i < kMaxConditions; ++i) {
@@ -444,7 +443,7 @@ int condition_text(const QBLCond *arr, const std::string &cls, const std::string
             char *like = nullptr;
             short has = 0;
             if (FSQL_WildCard(buf.data(), &like, &has) != RC_OK)
-                return 3;
+                return RC_FAILED;
             value = like != nullptr ? like : "";
             std::free(like);
             if (has) {
@@ -459,22 +458,22 @@ int condition_text(const QBLCond *arr, const std::string &cls, const std::string
         if (blind)
             value = upper(value);
         void *converted = nullptr;
-        if (convert_value(cls, *a, value.c_str(), ctl != nullptr ? ctl->resolve_UDtp : 0, &converted) != 1)
-            return 3;
+        if (convert_value(cls, *a, value.c_str(), ctl != nullptr ? ctl->resolve_UDtp : 0, &converted) != RC_OK)
+            return RC_FAILED;
         const std::string udt = trimmed(a->UDTP_REFERENCE);
         if (!udt.empty() && !text_type(type) && op != "=") {
             // Type values are ordered by their order numbers, not their ids.
             std::string piece;
-            const int rc = type_order_condition(udt, alias + "." + attr, op, converted, type, q, piece);
+            const Rc rc = type_order_condition(udt, alias + "." + attr, op, converted, type, q, piece);
             std::free(converted);
-            if (rc != 1)
+            if (rc != RC_OK)
                 return rc;
             out += piece;
             continue;
         }
         const int marker = q.bind(cls.c_str(), attr.c_str(), converted);
         if (marker < 0)
-            return 3;
+            return RC_FAILED;
         char piece[160];
         std::snprintf(piece, sizeof piece, blind ? "UPPER(%s(%s.%s)) %s &%d%s" : "%s(%s.%s) %s &%d%s",
                       FSQL_GetColumnFunc(), alias.c_str(), attr.c_str(), op.c_str(), marker,
@@ -483,7 +482,7 @@ int condition_text(const QBLCond *arr, const std::string &cls, const std::string
     }
     if (depth != 0)
         return mess_report("S-0033-NO_PARENTH_BALANCE", kAreaQuery);
-    return 1;
+    return RC_OK;
 }
 
 bool authorisation_off(const QBLControlSet *ctl)

@@ -11,6 +11,8 @@
 // operators.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,7 +44,7 @@ struct QueryText {
 // Whether text matches a LIKE pattern ("%", "_", "/" escaping).
 bool like_match(const char *text, const char *pattern);
 // The short descriptions of a user-defined type that match a LIKE pattern.
-int type_values_like(const std::string &type, const std::string &pattern, std::vector<std::string> &out);
+Rc type_values_like(const std::string &type, const std::string &pattern, std::vector<std::string> &out);
 // False when a condition text ends with an opening parenthesis, AND or OR
 // (or is empty): the next comparison needs no joining AND.
 bool joins_next(const std::string &text);
@@ -51,7 +53,7 @@ bool valid_name(const std::string &name);
 std::string upper(std::string text);
 std::string trimmed(const char *text);
 // 1 when the class is known, else 3 after S-0222-COMM-CLASS_IS_NOT_KNOWN.
-int known_class(const std::string &cls, const char *area = kAreaQuery);
+Rc known_class(const std::string &cls, const char *area = kAreaQuery);
 // The attribute of the class (ZZ_ID and DB_ZZ_ID included), or null.
 const ClassAttr *class_attr(const std::string &cls, const std::string &attr);
 // The database type and length of a column (0 when unknown).
@@ -60,7 +62,7 @@ void column_type(const std::string &cls, const std::string &attr, short *type, s
 // The value text converted to the attribute's type (malloc'ed into *out):
 // a user-defined-type attribute takes its value id, or a short description
 // of the type (always with resolve bit 2). 1, or 3 after E-0107 / S-0513.
-int convert_value(const std::string &cls, const ClassAttr &attr, const char *text, int16_t resolve, void **out);
+Rc convert_value(const std::string &cls, const ClassAttr &attr, const char *text, int16_t resolve, void **out);
 
 // The canonical form of a divider (trailing blanks ignored), or null when it
 // is not one of the list.
@@ -69,24 +71,24 @@ bool valid_operator(const std::string &op);
 
 // "column in (select ... from ZZ_UDCDTYPE ...)" comparing the order number of
 // the type value id (of type id_type) with op, both values bound.
-int type_order_condition(const std::string &type, const std::string &column, const std::string &op, const void *id,
-                         short id_type, QueryText &q, std::string &out);
+Rc type_order_condition(const std::string &type, const std::string &column, const std::string &op, const void *id,
+                        short id_type, QueryText &q, std::string &out);
 
 // Per class: the user-defined-type wildcard conditions of a condition array
 // expanded into the matching values (the array may move). 1, 5 (a wildcard
 // matches nothing) or 3.
-int expand_type_wildcards(QBLCond **arr, const std::string &cls);
+Rc expand_type_wildcards(QBLCond **arr, const std::string &cls);
 // Checks the array against the class: 1 or 3 (S-0601, E-0125, S-0602,
 // S-0603, S-0600).
-int check_conditions(const QBLCond *arr, const std::string &cls);
+Rc check_conditions(const QBLCond *arr, const std::string &cls);
 // The condition text of a checked array under alias, its values bound.
-int condition_text(const QBLCond *arr, const std::string &cls, const std::string &alias, const QBLControlSet *ctl,
-                   QueryText &q, std::string &out);
+Rc condition_text(const QBLCond *arr, const std::string &cls, const std::string &alias, const QBLControlSet *ctl,
+                  QueryText &q, std::string &out);
 
 // The revision condition of the class under alias: 1 written, 2 none
 // applies, 3 failed.
-int revision_condition(const std::string &cls, const std::string &alias, const QBLControlSet *ctl, bool constrained,
-                       std::string &out);
+Rc revision_condition(const std::string &cls, const std::string &alias, const QBLControlSet *ctl, bool constrained,
+                      std::string &out);
 // The caller's switch to leave authorisation out, honoured for users of
 // type 7 only.
 bool authorisation_off(const QBLControlSet *ctl);
@@ -97,9 +99,9 @@ bool authorisation_added(const QBLControlSet *ctl);
 // says. layout: the result's row (names by label) or null for the select
 // list's own names. keep_empty: a query without rows hands out an empty
 // registered result (else the handle stays NULL). 1, 5 or 3.
-int run_query(QueryText &q, const QBLControlSet *ctl, const std::string &cls, MDscEl *layout, ApiQueryHandle *handle,
-              bool keep_empty);
+Rc run_query(QueryText &q, const QBLControlSet *ctl, const std::string &cls, MDscEl *layout, ApiQueryHandle *handle,
+             bool keep_empty);
 void display_statement(const QueryText &q);
-int write_interface_file(const char *file_name, const char *title, ApiQueryHandle handle);
+Rc write_interface_file(const char *file_name, const char *title, ApiQueryHandle handle);
 
 } // namespace api

@@ -42,10 +42,9 @@ std::string class_of(const QBLSelectSet *set)
     return set != nullptr && set->tableNameStr != nullptr ? api::upper(str_rtrimmed(set->tableNameStr)) : std::string();
 }
 
-int no_class(const char *name)
+Reported no_class(const char *name)
 {
-    mess_report("S-0127-NO-CLASS-NAME", kAreaPirla, 1, name);
-    return 3;
+    return mess_report("S-0127-NO-CLASS-NAME", kAreaPirla, 1, name);
 }
 
 const NamedText *named(const Texts &v, const std::string &name)
@@ -59,7 +58,7 @@ const NamedText *named(const Texts &v, const std::string &name)
 // The rows of the set's query, the given fields only: over a clone with the
 // alias "TRG" when it has none, authorisation left to each change. 1 (rows
 // may be none) or the failure.
-int query_rows(const QBLSelectSet *set, const std::vector<std::string> &fields, std::vector<Texts> *out)
+Rc query_rows(const QBLSelectSet *set, const std::vector<std::string> &fields, std::vector<Texts> *out)
 {
     out->clear();
     QBLSelectSet *clone = nullptr;
@@ -116,7 +115,7 @@ int query_rows(const QBLSelectSet *set, const std::vector<std::string> &fields, 
     PRL_FreeQBLSelectSet(&clone);
     if (names != nullptr)
         PRL_DescrFree(&names);
-    return rc;
+    return rc_from_number(rc);
 }
 
 // A descriptor of texts.
@@ -134,7 +133,7 @@ MDscEl *text_descr(const Texts &v)
 
 // Commits the caller's pending work where the mode asks it: 1, or the
 // commit's failure.
-[[nodiscard]] short commit_pending(short mode)
+[[nodiscard]] Rc commit_pending(short mode)
 {
     if ((mode == 1 || mode == 3) && FSQL_GetTransState() != TRANS_IDLE)
         return trans_commit();
@@ -149,7 +148,7 @@ struct Member {
 };
 
 // The first member of cls in link whose reference group differs from skip.
-int member_of(const std::string &link, const std::string &cls, short skip, Member *out, bool report = true)
+Rc member_of(const std::string &link, const std::string &cls, short skip, Member *out, bool report = true)
 {
     std::map<short, Member> groups;
     for (const ClassAttr *a : api::class_attributes(link))
@@ -161,11 +160,11 @@ int member_of(const std::string &link, const std::string &cls, short skip, Membe
     for (const auto &[group, m] : groups)
         if (group != skip) {
             *out = m;
-            return 1;
+            return RC_OK;
         }
     if (report)
         mess_report("E-6101-TOP-REFERENCE_NOT_CORRECT", kAreaPirla, 2, cls.c_str(), link.c_str());
-    return 3;
+    return RC_FAILED;
 }
 
 // The link class between two classes: the first link class referencing the
@@ -185,7 +184,7 @@ std::string find_link_class(const std::string &c1, const std::string &c2)
     delete[] list;
     for (const std::string &link : candidates) {
         Member m1, m2;
-        if (member_of(link, c1, -1, &m1, false) == 1 && member_of(link, c2, m1.group, &m2, false) == 1)
+        if (member_of(link, c1, -1, &m1, false) == RC_OK && member_of(link, c2, m1.group, &m2, false) == RC_OK)
             return link;
     }
     return std::string();
@@ -208,8 +207,8 @@ void fill_member(Texts &row, const Member &m, const Texts &source)
 }
 
 // Both selections, their link class and its two members. 1, or 3 reported.
-int link_setup(const QBLSelectSet *first, const QBLSelectSet *second, const char *link_class, const char *name,
-               std::string *link, Member *m1, Member *m2, std::vector<Texts> *rows1, std::vector<Texts> *rows2)
+Rc link_setup(const QBLSelectSet *first, const QBLSelectSet *second, const char *link_class, const char *name,
+              std::string *link, Member *m1, Member *m2, std::vector<Texts> *rows1, std::vector<Texts> *rows2)
 {
     const std::string c1 = class_of(first), c2 = class_of(second);
     if (c1.empty() || c2.empty())
@@ -220,17 +219,17 @@ int link_setup(const QBLSelectSet *first, const QBLSelectSet *second, const char
         *link = find_link_class(c1, c2);
         if (link->empty()) {
             mess_report("E-6101-TOP-REFERENCE_NOT_CORRECT", kAreaPirla, 2, c1.c_str(), c2.c_str());
-            return 3;
+            return RC_FAILED;
         }
     }
-    if (api::known_class(*link, kAreaPirla) != 1)
-        return 3;
-    int rc = member_of(*link, c1, -1, m1);
-    if (rc == 1)
+    if (api::known_class(*link, kAreaPirla) != RC_OK)
+        return RC_FAILED;
+    Rc rc = member_of(*link, c1, -1, m1);
+    if (rc == RC_OK)
         rc = member_of(*link, c2, m1->group, m2);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = query_rows(first, member_fields(*m1), rows1);
-    if (rc == 1)
+    if (rc == RC_OK)
         rc = query_rows(second, member_fields(*m2), rows2);
     return rc;
 }
@@ -245,39 +244,39 @@ bool product_structure_link(const std::string &link)
 
 VPDMAPI_EXPORT int PRL_DeleteObject(QBLSelectSet *set, short mode)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     const std::string cls = class_of(set);
     if (cls.empty())
-        return no_class("PRL_DeleteObject");
+        return rc_number(no_class("PRL_DeleteObject"));
     if (!api::valid_mode(mode))
-        return bad_param("PRL_DeleteObject");
+        return rc_number(bad_param("PRL_DeleteObject"));
     if (commit_pending(mode) != RC_OK)
         return 3;
     std::vector<Texts> rows;
-    int rc = query_rows(set, {"ZZ_ID", "DB_ZZ_ID"}, &rows);
-    if (rc != 1)
+    Rc rc = query_rows(set, {"ZZ_ID", "DB_ZZ_ID"}, &rows);
+    if (rc != RC_OK)
         return 3;
     for (const Texts &row : rows) {
         Owned d;
         d.d = text_descr({*named(row, "ZZ_ID"), *named(row, "DB_ZZ_ID")});
-        rc = d.d != nullptr ? api::delete_one(cls.c_str(), d.d, 2, 2) : 3;
-        if (rc != 1)
+        rc = d.d != nullptr ? api::delete_one(cls.c_str(), d.d, 2, 2) : RC_FAILED;
+        if (rc != RC_OK)
             break;
     }
-    return api::end_call(rc, mode, true);
+    return rc_number(api::end_call(rc, mode, true));
 }
 
 VPDMAPI_EXPORT int PRL_UpdateObject(QBLSelectSet *set, ApiDescrHandle new_values, short mode)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     const std::string cls = class_of(set);
     const MDscEl *values = api::as_mdsc(new_values);
     if (cls.empty() || values == nullptr)
-        return no_class("PRL_UpdateObject");
+        return rc_number(no_class("PRL_UpdateObject"));
     if (!api::valid_mode(mode))
-        return bad_param("PRL_UpdateObject");
+        return rc_number(bad_param("PRL_UpdateObject"));
     if (commit_pending(mode) != RC_OK)
         return 3;
     const Texts given = api::texts_of(values);
@@ -294,8 +293,8 @@ VPDMAPI_EXPORT int PRL_UpdateObject(QBLSelectSet *set, ApiDescrHandle new_values
         if (api::class_attr(cls, t.name) != nullptr && t.name != "ZZ_ID" && t.name != "DB_ZZ_ID")
             changes.push_back(t);
     std::vector<Texts> rows;
-    int rc = query_rows(set, {"ZZ_ID", "DB_ZZ_ID"}, &rows);
-    if (rc != 1)
+    Rc rc = query_rows(set, {"ZZ_ID", "DB_ZZ_ID"}, &rows);
+    if (rc != RC_OK)
         return 3;
     for (const Texts &row : rows) {
         Texts upd = {*named(row, "ZZ_ID"), *named(row, "DB_ZZ_ID")};
@@ -303,28 +302,28 @@ VPDMAPI_EXPORT int PRL_UpdateObject(QBLSelectSet *set, ApiDescrHandle new_values
         Owned d;
         d.d = text_descr(upd);
         if (d.d == nullptr)
-            rc = 3;
+            rc = RC_FAILED;
         else if (cls == "EO")
             rc = api::update_eo(d.d, 2);
         else
             rc = api::update_one(cls.c_str(), d.d, 3, 2);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
     }
-    return api::end_call(rc, mode, true);
+    return rc_number(api::end_call(rc, mode, true));
 }
 
 VPDMAPI_EXPORT int PRL_LinkObject(QBLSelectSet *first, QBLSelectSet *second, const char *link_class,
                                   ApiDescrHandle extra)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     std::string link;
     Member m1, m2;
     std::vector<Texts> rows1, rows2;
-    int rc = link_setup(first, second, link_class, "PRL_LinkObject", &link, &m1, &m2, &rows1, &rows2);
+    Rc rc = link_setup(first, second, link_class, "PRL_LinkObject", &link, &m1, &m2, &rows1, &rows2);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     const Texts extras = api::texts_of(api::as_mdsc(extra));
     const bool structure = product_structure_link(link);
     for (const Texts &r1 : rows1) {
@@ -353,19 +352,19 @@ VPDMAPI_EXPORT int PRL_LinkObject(QBLSelectSet *first, QBLSelectSet *second, con
         if (rc != RC_OK)
             break;
     }
-    return api::end_call(rc, 1);
+    return rc_number(api::end_call(rc, 1));
 }
 
 VPDMAPI_EXPORT int PRL_UnlinkObject(QBLSelectSet *first, QBLSelectSet *second, const char *link_class)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     std::string link;
     Member m1, m2;
     std::vector<Texts> rows1, rows2;
-    int rc = link_setup(first, second, link_class, "PRL_UnlinkObject", &link, &m1, &m2, &rows1, &rows2);
+    Rc rc = link_setup(first, second, link_class, "PRL_UnlinkObject", &link, &m1, &m2, &rows1, &rows2);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     // The link key: what the two members give of the main identifier.
     bool partial = false;
     std::vector<std::string> key;
@@ -393,7 +392,7 @@ VPDMAPI_EXPORT int PRL_UnlinkObject(QBLSelectSet *first, QBLSelectSet *second, c
             if (d.d == nullptr)
                 rc = RC_FAILED;
             else if (partial)
-                rc = PRL_DelObjByAttrib(link.c_str(), api::as_handle(d.d), 0, 2);
+                rc = rc_from_number(PRL_DelObjByAttrib(link.c_str(), api::as_handle(d.d), 0, 2));
             else
                 rc = api::delete_one(link.c_str(), d.d, 2, 2);
             if (rc != RC_OK)
@@ -402,5 +401,5 @@ VPDMAPI_EXPORT int PRL_UnlinkObject(QBLSelectSet *first, QBLSelectSet *second, c
         if (rc != RC_OK)
             break;
     }
-    return api::end_call(rc, 1);
+    return rc_number(api::end_call(rc, 1));
 }

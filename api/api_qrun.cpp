@@ -53,7 +53,7 @@ bool revision_key(const std::string &cls, std::string &key)
     return has_revision && !key.empty();
 }
 
-int no_revision(const std::string &cls)
+Rc no_revision(const std::string &cls)
 {
     return mess_report("S-0329-VERS-NO_CLASS_DESCR", kAreaQuery, 1, cls.c_str());
 }
@@ -150,12 +150,12 @@ void put_text(const std::string &text)
 
 } // namespace
 
-int revision_condition(const std::string &cls, const std::string &alias, const QBLControlSet *ctl, bool constrained,
-                       std::string &out)
+Rc revision_condition(const std::string &cls, const std::string &alias, const QBLControlSet *ctl, bool constrained,
+                      std::string &out)
 {
     out.clear();
     if (ctl == nullptr || class_attr(cls, "ZZ_SYSTIME") == nullptr)
-        return 2;
+        return RC_REFUSED;
     const char *a = alias.c_str();
     char buf[1024];
     if (ctl->active_version_flg != 0) {
@@ -184,7 +184,7 @@ int revision_condition(const std::string &cls, const std::string &alias, const Q
             out += buf;
         }
         out += ")";
-        return 1;
+        return RC_OK;
     }
     const long today = DATE_Current();
     switch (ctl->rev_control) {
@@ -209,10 +209,10 @@ int revision_condition(const std::string &cls, const std::string &alias, const Q
         break;
     }
     default:
-        return 2;
+        return RC_REFUSED;
     }
     out = buf;
-    return 1;
+    return RC_OK;
 }
 
 void display_statement(const QueryText &q)
@@ -243,8 +243,8 @@ void display_statement(const QueryText &q)
         put_text("&" + std::to_string(n + 1) + ": " + describe(q.values[n]));
 }
 
-int run_query(QueryText &q, const QBLControlSet *ctl, const std::string &cls, MDscEl *layout, ApiQueryHandle *handle,
-              bool keep_empty)
+Rc run_query(QueryText &q, const QBLControlSet *ctl, const std::string &cls, MDscEl *layout, ApiQueryHandle *handle,
+             bool keep_empty)
 {
     *handle = nullptr;
     std::vector<SelListEl> sel = q.sel;
@@ -252,31 +252,31 @@ int run_query(QueryText &q, const QBLControlSet *ctl, const std::string &cls, MD
     Array *arr = nullptr;
     std::vector<short> targets;
     if (layout != nullptr) {
-        if (ArrayCreateAdv(&arr, layout, 1, 1, nullptr, 50, 0) != 1) {
+        if (ArrayCreateAdv(&arr, layout, 1, 1, nullptr, 50, 0) != RC_OK) {
             if (arr != nullptr)
                 ArrayFree(arr, 1);
-            return 3;
+            return RC_FAILED;
         }
         for (short i = 0; i < MDscCount(arr->descr); ++i)
             targets.push_back(i);
     }
-    short rc = SelectToArray(q.text.c_str(), sel.data(), q.values, q.classes, OPEN_FLEXIBLE, &arr, nullptr,
-                             ctl->max_rows > 0 ? ctl->max_rows : 0, kGrowth, 0, nullptr, kGrowth,
-                             layout != nullptr ? targets.data() : nullptr);
+    Rc rc = SelectToArray(q.text.c_str(), sel.data(), q.values, q.classes, OPEN_FLEXIBLE, &arr, nullptr,
+                          ctl->max_rows > 0 ? ctl->max_rows : 0, kGrowth, 0, nullptr, kGrowth,
+                          layout != nullptr ? targets.data() : nullptr);
     if (ctl->sql_report_flg == 1)
         display_statement(q);
     if ((rc == RC_OK || (rc == RC_NOT_FOUND && keep_empty)) && arr != nullptr) {
         if (DAPI_QueryHandleRegistr(arr, cls.c_str(), ctl->resolve_UDtp & 1 ? kQueryResolveTypes : 0) != RC_OK) {
             mess_report("S-0216-COMM-TOO_MANY_RSRC", kAreaPirla);
             *handle = reinterpret_cast<ApiQueryHandle>(arr);
-            return 3;
+            return RC_FAILED;
         }
         *handle = reinterpret_cast<ApiQueryHandle>(arr);
         if (rc == RC_OK && ctl->file_output_flg == 1)
-            write_interface_file(ctl->file_name_str, ctl->query_title_str, *handle);
+            (void)write_interface_file(ctl->file_name_str, ctl->query_title_str, *handle);
         // The handle stays registered for the caller to free, as above.
         if (rc == RC_OK && ctl->commit_sign_flg != 0 && trans_commit() != RC_OK)
-            return 3;
+            return RC_FAILED;
         return rc;
     }
     if (arr != nullptr)
@@ -284,7 +284,7 @@ int run_query(QueryText &q, const QBLControlSet *ctl, const std::string &cls, MD
     return rc;
 }
 
-int write_interface_file(const char *file_name, const char *title, ApiQueryHandle handle)
+Rc write_interface_file(const char *file_name, const char *title, ApiQueryHandle handle)
 {
     char name[261] = "";
     if (file_name == nullptr || *file_name == '\0')
@@ -313,7 +313,7 @@ int write_interface_file(const char *file_name, const char *title, ApiQueryHandl
     ok = std::fclose(f) == 0 && ok;
     if (!ok)
         return mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, name);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace api
@@ -321,6 +321,6 @@ int write_interface_file(const char *file_name, const char *title, ApiQueryHandl
 VPDMAPI_EXPORT int DAPI_QueryIntoInterfaceFile(const char *file_name, const char *title, ApiQueryHandle handle)
 {
     if (handle == nullptr)
-        return api::bad_param("DAPI_QueryIntoInterfaceFile");
-    return api::write_interface_file(file_name, title, handle);
+        return rc_number(api::bad_param("DAPI_QueryIntoInterfaceFile"));
+    return rc_number(api::write_interface_file(file_name, title, handle));
 }

@@ -28,14 +28,13 @@ char *api::dup_text(const char *text)
 
 namespace {
 
-int no_memory()
+Reported no_memory()
 {
-    mess_report("S-0200-COMM-NOMEMORY", kAreaPirla);
-    return 3;
+    return mess_report("S-0200-COMM-NOMEMORY", kAreaPirla);
 }
 
 // A text field takes a copy of text.
-int set_text(char *&field, const char *text, const char *export_name)
+Rc set_text(char *&field, const char *text, const char *export_name)
 {
     if (text == nullptr)
         return bad_param(export_name);
@@ -44,15 +43,15 @@ int set_text(char *&field, const char *text, const char *export_name)
         return no_memory();
     std::free(field);
     field = copy;
-    return 1;
+    return RC_OK;
 }
 
 // A descriptor copy with its own values (null for null).
-int copy_mdsc(MDscEl **target, const MDscEl *source)
+Rc copy_mdsc(MDscEl **target, const MDscEl *source)
 {
     *target = nullptr;
     if (source == nullptr)
-        return 1;
+        return RC_OK;
     return api::copy_descriptor(target, source);
 }
 
@@ -84,19 +83,19 @@ void api_free_join_description(QBLJoinSet **join);
 VPDMAPI_EXPORT int PRL_CreateQBLSelectSet(QBLSelectSet **set)
 {
     if (set == nullptr)
-        return bad_param("PRL_CreateQBLSelectSet");
+        return rc_number(bad_param("PRL_CreateQBLSelectSet"));
     *set = new (std::nothrow) QBLSelectSet{};
-    return *set == nullptr ? no_memory() : 1;
+    return *set == nullptr ? rc_number(no_memory()) : 1;
 }
 
 VPDMAPI_EXPORT int PRL_CloneQBLSelectSet(QBLSelectSet **set, const QBLSelectSet *source)
 {
     if (set == nullptr || source == nullptr)
-        return bad_param("PRL_CloneQBLSelectSet");
+        return rc_number(bad_param("PRL_CloneQBLSelectSet"));
     QBLSelectSet *copy = nullptr;
-    int rc = PRL_CreateQBLSelectSet(&copy);
+    Rc rc = rc_from_number(PRL_CreateQBLSelectSet(&copy));
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     rc = copy_mdsc(&copy->fieldsMdscAr, source->fieldsMdscAr);
     if (rc == RC_OK && source->tableNameStr != nullptr && (copy->tableNameStr = dup_text(source->tableNameStr)) == nullptr)
         rc = no_memory();
@@ -104,7 +103,7 @@ VPDMAPI_EXPORT int PRL_CloneQBLSelectSet(QBLSelectSet **set, const QBLSelectSet 
         (copy->tableAliasStr = dup_text(source->tableAliasStr)) == nullptr)
         rc = no_memory();
     if (rc == RC_OK)
-        rc = PRL_CloneQBLCondArr(&copy->condAr, source->condAr);
+        rc = rc_from_number(PRL_CloneQBLCondArr(&copy->condAr, source->condAr));
     if (rc == RC_OK)
         rc = copy_mdsc(&copy->sortFieldsMdscAr, source->sortFieldsMdscAr);
     if (rc != RC_OK) {
@@ -113,7 +112,7 @@ VPDMAPI_EXPORT int PRL_CloneQBLSelectSet(QBLSelectSet **set, const QBLSelectSet 
         MDscFree(copy->sortFieldsMdscAr, 1);
         PRL_FreeQBLCondArr(&copy->condAr);
         free_select(copy);
-        return rc;
+        return rc_number(rc);
     }
     *set = copy;
     return 1;
@@ -134,28 +133,28 @@ VPDMAPI_EXPORT void PRL_FreeQBLSelectSet(QBLSelectSet **set)
 VPDMAPI_EXPORT int PRL_GetQBLDfltControlSet(QBLControlSet **set)
 {
     if (set == nullptr)
-        return bad_param("PRL_GetQBLDfltControlSet");
+        return rc_number(bad_param("PRL_GetQBLDfltControlSet"));
     *set = default_set();
-    return *set == nullptr ? no_memory() : 1;
+    return *set == nullptr ? rc_number(no_memory()) : 1;
 }
 
 VPDMAPI_EXPORT int PRL_CloneQBLDfltControlSet(QBLControlSet **set)
 {
     if (set == nullptr)
-        return bad_param("PRL_CloneQBLDfltControlSet");
+        return rc_number(bad_param("PRL_CloneQBLDfltControlSet"));
     const QBLControlSet *dflt = default_set();
     if (dflt == nullptr)
-        return no_memory();
+        return rc_number(no_memory());
     QBLControlSet *copy = new (std::nothrow) QBLControlSet(*dflt);
     if (copy == nullptr)
-        return no_memory();
+        return rc_number(no_memory());
     copy->file_name_str = dup_text(dflt->file_name_str);
     copy->query_title_str = dup_text(dflt->query_title_str);
     copy->version_date = dup_text(dflt->version_date);
     if ((dflt->file_name_str && !copy->file_name_str) || (dflt->query_title_str && !copy->query_title_str) ||
         (dflt->version_date && !copy->version_date)) {
         PRL_FreeQBLControlSet(&copy);
-        return no_memory();
+        return rc_number(no_memory());
     }
     *set = copy;
     return 1;
@@ -182,19 +181,19 @@ VPDMAPI_EXPORT void PRL_FreeQBLControlSet(QBLControlSet **set)
 VPDMAPI_EXPORT int PRL_CreateQBLJoinSet(QBLJoinSet **set)
 {
     if (set == nullptr)
-        return bad_param("PRL_CreateQBLJoinSet");
+        return rc_number(bad_param("PRL_CreateQBLJoinSet"));
     *set = new (std::nothrow) QBLJoinSet{};
-    return *set == nullptr ? no_memory() : 1;
+    return *set == nullptr ? rc_number(no_memory()) : 1;
 }
 
 VPDMAPI_EXPORT int PRL_CloneQBLJoinSet(QBLJoinSet **set, const QBLJoinSet *source)
 {
     if (set == nullptr || source == nullptr)
-        return bad_param("PRL_CloneQBLJoinSet");
+        return rc_number(bad_param("PRL_CloneQBLJoinSet"));
     QBLJoinSet *copy = nullptr;
-    int rc = PRL_CreateQBLJoinSet(&copy);
+    Rc rc = rc_from_number(PRL_CreateQBLJoinSet(&copy));
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     copy->owns_name = true;
     if (source->link_class != nullptr && (copy->link_class = dup_text(source->link_class)) == nullptr)
         rc = no_memory();
@@ -203,14 +202,14 @@ VPDMAPI_EXPORT int PRL_CloneQBLJoinSet(QBLJoinSet **set, const QBLJoinSet *sourc
     if (rc == RC_OK)
         rc = copy_mdsc(&copy->link_descr, source->link_descr);
     if (rc == RC_OK)
-        rc = PRL_CloneQBLCondArr(&copy->Slct_cond, source->Slct_cond);
+        rc = rc_from_number(PRL_CloneQBLCondArr(&copy->Slct_cond, source->Slct_cond));
     if (rc == RC_OK)
         rc = copy_mdsc(&copy->fieldsDescr, source->fieldsDescr);
     if (rc != RC_OK) {
         PRL_FreeQBLCondArr(&copy->Slct_cond);
         MDscFree(copy->fieldsDescr, 1);
         api_free_join_description(&copy);
-        return rc;
+        return rc_number(rc);
     }
     *set = copy;
     return 1;
@@ -231,14 +230,14 @@ VPDMAPI_EXPORT void PRL_FreeQBLJoinSet(QBLJoinSet **set)
     VPDMAPI_EXPORT int Set_Slct_##field(QBLSelectSet *set, type value)                                                 \
     {                                                                                                                  \
         if (set == nullptr || value == nullptr)                                                                        \
-            return bad_param("Set_Slct_" #field);                                                                      \
+            return rc_number(bad_param("Set_Slct_" #field));                                                           \
         set->field = cast_in(value);                                                                                   \
         return 1;                                                                                                      \
     }                                                                                                                  \
     VPDMAPI_EXPORT int Get_Slct_##field(const QBLSelectSet *set, type *value)                                          \
     {                                                                                                                  \
         if (set == nullptr || value == nullptr || set->field == nullptr)                                               \
-            return bad_param("Get_Slct_" #field);                                                                      \
+            return rc_number(bad_param("Get_Slct_" #field));                                                           \
         *value = cast_out(set->field);                                                                                 \
         return 1;                                                                                                      \
     }
@@ -252,13 +251,13 @@ SLCT_PTR_ACCESSORS(condAr, QBLCondArr *, SAME, SAME)
     VPDMAPI_EXPORT int Set_##prefix##_##field(settype *set, const char *text)                                          \
     {                                                                                                                  \
         if (set == nullptr)                                                                                            \
-            return bad_param("Set_" #prefix "_" #field);                                                               \
-        return set_text(set->field, text, "Set_" #prefix "_" #field);                                                  \
+            return rc_number(bad_param("Set_" #prefix "_" #field));                                                    \
+        return rc_number(set_text(set->field, text, "Set_" #prefix "_" #field));                                       \
     }                                                                                                                  \
     VPDMAPI_EXPORT int Get_##prefix##_##field(const settype *set, char *buffer, int32_t length, int32_t *needed)       \
     {                                                                                                                  \
         if (set == nullptr)                                                                                            \
-            return bad_param("Get_" #prefix "_" #field);                                                               \
+            return rc_number(bad_param("Get_" #prefix "_" #field));                                                    \
         api::copy_out(set->field, buffer, length, needed);                                                             \
         return 1;                                                                                                      \
     }
@@ -275,14 +274,14 @@ TEXT_ACCESSORS(Ctrl, QBLControlSet, version_date)
     VPDMAPI_EXPORT int Set_Ctrl_##field(QBLControlSet *set, int32_t value)                                             \
     {                                                                                                                  \
         if (set == nullptr)                                                                                            \
-            return bad_param("Set_Ctrl_" #field);                                                                      \
+            return rc_number(bad_param("Set_Ctrl_" #field));                                                           \
         set->field = static_cast<int16_t>(value);                                                                      \
         return 1;                                                                                                      \
     }                                                                                                                  \
     VPDMAPI_EXPORT short Get_Ctrl_##field(const QBLControlSet *set)                                                    \
     {                                                                                                                  \
         if (set == nullptr)                                                                                            \
-            return static_cast<short>(bad_param("Get_Ctrl_" #field));                                                  \
+            return rc_number(bad_param("Get_Ctrl_" #field));                                                           \
         return set->field;                                                                                             \
     }
 
@@ -300,7 +299,7 @@ CTRL_FLAG(add_auth_cond_flg)
 VPDMAPI_EXPORT int Set_Ctrl_rev_control(QBLControlSet *set, int32_t value)
 {
     if (set == nullptr)
-        return bad_param("Set_Ctrl_rev_control");
+        return rc_number(bad_param("Set_Ctrl_rev_control"));
     set->rev_control = value;
     return 1;
 }
@@ -308,7 +307,7 @@ VPDMAPI_EXPORT int Set_Ctrl_rev_control(QBLControlSet *set, int32_t value)
 VPDMAPI_EXPORT int32_t Get_Ctrl_rev_control(const QBLControlSet *set)
 {
     if (set == nullptr)
-        return bad_param("Get_Ctrl_rev_control");
+        return rc_number(bad_param("Get_Ctrl_rev_control"));
     return set->rev_control;
 }
 
@@ -317,7 +316,7 @@ VPDMAPI_EXPORT int32_t Get_Ctrl_rev_control(const QBLControlSet *set)
 VPDMAPI_EXPORT int Set_Join_Slct_cond(QBLJoinSet *set, QBLCondArr *conditions)
 {
     if (set == nullptr)
-        return bad_param("Set_Join_Slct_cond");
+        return rc_number(bad_param("Set_Join_Slct_cond"));
     set->Slct_cond = conditions;
     return 1;
 }
@@ -325,7 +324,7 @@ VPDMAPI_EXPORT int Set_Join_Slct_cond(QBLJoinSet *set, QBLCondArr *conditions)
 VPDMAPI_EXPORT int Set_Join_fieldsDescr(QBLJoinSet *set, ApiDescrHandle fields)
 {
     if (set == nullptr)
-        return bad_param("Set_Join_fieldsDescr");
+        return rc_number(bad_param("Set_Join_fieldsDescr"));
     set->fieldsDescr = api::as_mdsc(fields);
     return 1;
 }
@@ -333,7 +332,7 @@ VPDMAPI_EXPORT int Set_Join_fieldsDescr(QBLJoinSet *set, ApiDescrHandle fields)
 VPDMAPI_EXPORT int Get_Join_Slct_cond(const QBLJoinSet *set, QBLCondArr **conditions)
 {
     if (set == nullptr || conditions == nullptr)
-        return bad_param("Get_Join_Slct_cond");
+        return rc_number(bad_param("Get_Join_Slct_cond"));
     *conditions = set->Slct_cond;
     return 1;
 }
@@ -341,7 +340,7 @@ VPDMAPI_EXPORT int Get_Join_Slct_cond(const QBLJoinSet *set, QBLCondArr **condit
 VPDMAPI_EXPORT int Get_Join_fieldsDescr(const QBLJoinSet *set, ApiDescrHandle *fields)
 {
     if (set == nullptr || fields == nullptr)
-        return bad_param("Get_Join_fieldsDescr");
+        return rc_number(bad_param("Get_Join_fieldsDescr"));
     *fields = api::as_handle(set->fieldsDescr);
     return 1;
 }

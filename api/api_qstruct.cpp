@@ -15,10 +15,9 @@ using api::bad_param;
 
 namespace {
 
-int no_memory()
+Reported no_memory()
 {
-    mess_report("S-0200-COMM-NOMEMORY", api::kAreaPirla);
-    return 3;
+    return mess_report("S-0200-COMM-NOMEMORY", api::kAreaPirla);
 }
 
 void put(char *field, std::size_t size, std::size_t most, const char *text)
@@ -46,22 +45,22 @@ char *quoted_copy(const char *value)
 }
 
 // Replaces a descriptor of the structure by a copy of source (none for null).
-int replace_mdsc(QueryStructure *qs, MDscEl *QueryStructure::*field, ApiDescrHandle source)
+Rc replace_mdsc(QueryStructure *qs, MDscEl *QueryStructure::*field, ApiDescrHandle source)
 {
     if (qs == nullptr)
-        return 3;
+        return RC_FAILED;
     MDscEl *copy = nullptr;
     if (source != nullptr) {
-        const int rc = api::copy_descriptor(&copy, api::as_mdsc(source));
-        if (rc != 1)
+        const Rc rc = api::copy_descriptor(&copy, api::as_mdsc(source));
+        if (rc != RC_OK)
             return rc;
     }
     MDscFree(qs->*field, 1);
     qs->*field = copy;
-    return 1;
+    return RC_OK;
 }
 
-int add_sub(QueryStructure *qs, QueryStructure *sub, uint16_t &count, QueryStructure **slots, const char *export_name)
+Rc add_sub(QueryStructure *qs, QueryStructure *sub, uint16_t &count, QueryStructure **slots, const char *export_name)
 {
     // An eleventh sub-query has no slot and an empty one cannot run: both are
     // refused and the caller keeps the sub-structure.
@@ -72,7 +71,7 @@ int add_sub(QueryStructure *qs, QueryStructure *sub, uint16_t &count, QueryStruc
         return no_memory();
     slots[count++] = held;
     delete sub; // its descriptors, sub-queries and conditions now belong to held
-    return 1;
+    return RC_OK;
 }
 
 void free_elements(SelectConditionArray *arr)
@@ -89,9 +88,9 @@ void free_elements(SelectConditionArray *arr)
 VPDMAPI_EXPORT int PRL_CreateQueryStructure(QueryStructure **qs)
 {
     if (qs == nullptr)
-        return bad_param("PRL_CreateQueryStructure");
+        return rc_number(bad_param("PRL_CreateQueryStructure"));
     *qs = new (std::nothrow) QueryStructure{};
-    return *qs == nullptr ? no_memory() : 1;
+    return *qs == nullptr ? rc_number(no_memory()) : 1;
 }
 
 VPDMAPI_EXPORT void PRL_FreeQueryStructure(QueryStructure **qs)
@@ -114,36 +113,36 @@ VPDMAPI_EXPORT void PRL_FreeQueryStructure(QueryStructure **qs)
 
 VPDMAPI_EXPORT int PRL_SetQueryStructureSelectFields(QueryStructure *qs, ApiDescrHandle fields)
 {
-    return replace_mdsc(qs, &QueryStructure::select_fields, fields);
+    return rc_number(replace_mdsc(qs, &QueryStructure::select_fields, fields));
 }
 
 VPDMAPI_EXPORT int PRL_SetQueryStructureTablesAliases(QueryStructure *qs, ApiDescrHandle aliases)
 {
-    return replace_mdsc(qs, &QueryStructure::tables, aliases);
+    return rc_number(replace_mdsc(qs, &QueryStructure::tables, aliases));
 }
 
 VPDMAPI_EXPORT int PRL_SetQueryStructureLinks(QueryStructure *qs, ApiDescrHandle links)
 {
-    return replace_mdsc(qs, &QueryStructure::links, links);
+    return rc_number(replace_mdsc(qs, &QueryStructure::links, links));
 }
 
 VPDMAPI_EXPORT int PRL_SetQueryStructureOrderByFields(QueryStructure *qs, ApiDescrHandle order)
 {
-    return replace_mdsc(qs, &QueryStructure::order_by, order);
+    return rc_number(replace_mdsc(qs, &QueryStructure::order_by, order));
 }
 
 VPDMAPI_EXPORT int PRL_SetQueryStructureExistQuery(QueryStructure *qs, QueryStructure *sub)
 {
     if (qs == nullptr)
-        return bad_param("PRL_SetQueryStructureExistQuery");
-    return add_sub(qs, sub, qs->exists_count, qs->exists, "PRL_SetQueryStructureExistQuery");
+        return rc_number(bad_param("PRL_SetQueryStructureExistQuery"));
+    return rc_number(add_sub(qs, sub, qs->exists_count, qs->exists, "PRL_SetQueryStructureExistQuery"));
 }
 
 VPDMAPI_EXPORT int PRL_SetQueryStructureNotExistQuery(QueryStructure *qs, QueryStructure *sub)
 {
     if (qs == nullptr)
-        return bad_param("PRL_SetQueryStructureNotExistQuery");
-    return add_sub(qs, sub, qs->not_exists_count, qs->not_exists, "PRL_SetQueryStructureNotExistQuery");
+        return rc_number(bad_param("PRL_SetQueryStructureNotExistQuery"));
+    return rc_number(add_sub(qs, sub, qs->not_exists_count, qs->not_exists, "PRL_SetQueryStructureNotExistQuery"));
 }
 
 VPDMAPI_EXPORT int PRL_SetQueryStructureSelectConditions(QueryStructure *qs, const SelectConditionArray *conditions)
@@ -154,12 +153,12 @@ VPDMAPI_EXPORT int PRL_SetQueryStructureSelectConditions(QueryStructure *qs, con
     if (conditions != nullptr) {
         copy = new (std::nothrow) SelectConditionArray{};
         if (copy == nullptr)
-            return no_memory();
+            return rc_number(no_memory());
         if (conditions->count > 0) {
             copy->elems = static_cast<ConditionElement *>(std::calloc(conditions->count, sizeof(ConditionElement)));
             if (copy->elems == nullptr) {
                 delete copy;
-                return no_memory();
+                return rc_number(no_memory());
             }
         }
         for (uint16_t i = 0; i < conditions->count; ++i) {
@@ -171,7 +170,7 @@ VPDMAPI_EXPORT int PRL_SetQueryStructureSelectConditions(QueryStructure *qs, con
             copy->count = static_cast<uint16_t>(i + 1);
             if (conditions->elems[i].value != nullptr && el.value == nullptr) {
                 PRL_FreeSelectConditionArray(&copy);
-                return no_memory();
+                return rc_number(no_memory());
             }
         }
     }
@@ -183,9 +182,9 @@ VPDMAPI_EXPORT int PRL_SetQueryStructureSelectConditions(QueryStructure *qs, con
 VPDMAPI_EXPORT int PRL_CreateSelectConditionArray(SelectConditionArray **conditions)
 {
     if (conditions == nullptr)
-        return bad_param("PRL_CreateSelectConditionArray");
+        return rc_number(bad_param("PRL_CreateSelectConditionArray"));
     *conditions = new (std::nothrow) SelectConditionArray{};
-    return *conditions == nullptr ? no_memory() : 1;
+    return *conditions == nullptr ? rc_number(no_memory()) : 1;
 }
 
 VPDMAPI_EXPORT void PRL_FreeSelectConditionArray(SelectConditionArray **conditions)
@@ -203,20 +202,20 @@ VPDMAPI_EXPORT int PRL_AddConditionElement(SelectConditionArray **conditions, un
 {
     if (conditions == nullptr || *conditions == nullptr || divider == nullptr || alias == nullptr ||
         attribute == nullptr || oprt == nullptr || value == nullptr)
-        return bad_param("PRL_AddConditionElement");
+        return rc_number(bad_param("PRL_AddConditionElement"));
     SelectConditionArray *arr = *conditions;
     if (index >= api::kCondArrLimit)
         return 3;
     if (index > arr->count)
-        return bad_param("PRL_AddConditionElement");
+        return rc_number(bad_param("PRL_AddConditionElement"));
     char *copy = quoted_copy(value);
     if (copy == nullptr)
-        return no_memory();
+        return rc_number(no_memory());
     auto *elems = static_cast<ConditionElement *>(
         std::realloc(arr->elems, sizeof(ConditionElement) * (static_cast<std::size_t>(arr->count) + 1)));
     if (elems == nullptr) {
         std::free(copy);
-        return no_memory();
+        return rc_number(no_memory());
     }
     arr->elems = elems;
     std::memmove(elems + index + 1, elems + index, sizeof(ConditionElement) * (arr->count - index));
@@ -234,7 +233,7 @@ VPDMAPI_EXPORT int PRL_AddConditionElement(SelectConditionArray **conditions, un
 VPDMAPI_EXPORT int PRL_DelConditionElement(SelectConditionArray **conditions, unsigned short index)
 {
     if (conditions == nullptr || *conditions == nullptr)
-        return bad_param("PRL_DelConditionElement");
+        return rc_number(bad_param("PRL_DelConditionElement"));
     SelectConditionArray *arr = *conditions;
     if (arr->count == 0 || index >= arr->count - 1)
         return 3;

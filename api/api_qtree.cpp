@@ -36,17 +36,17 @@ namespace {
 constexpr const char *kTreeFile = "XXX.txt";
 
 // The link columns of a member ("M1" ...), in order.
-int member_columns(const std::string &link, const std::string &member, std::vector<const ClassAttr *> &out)
+Rc member_columns(const std::string &link, const std::string &member, std::vector<const ClassAttr *> &out)
 {
     LinkDescrOwner ld;
     if (DQUR_CreateLinkDescriptor(link.c_str(), nullptr, member.c_str(), &ld.ld, &ld.count) != RC_OK)
-        return 3;
+        return RC_FAILED;
     short el = -1;
     if (DQUR_GetElNoByBasicAlias(ld.ld, ld.count, member.c_str(), &el) != RC_OK)
-        return 3;
+        return RC_FAILED;
     ClassStructure *cs = nullptr;
     if (get_class_structure(link.c_str(), &cs) != RC_OK || cs == nullptr)
-        return 3;
+        return RC_FAILED;
     const short k = ld.ld[el].attr_index;
     if (k < 0 || k >= cs->count)
         return mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaQuery);
@@ -58,7 +58,7 @@ int member_columns(const std::string &link, const std::string &member, std::vect
         if (group == 0)
             break;
     }
-    return 1;
+    return RC_OK;
 }
 
 // Appends the file at from to the open file to.
@@ -76,7 +76,7 @@ bool append_file(const char *from, FILE *to)
     return ok;
 }
 
-int explode(const QBLJoinSet *join, ApiQueryHandle roots, short levels)
+Rc explode(const QBLJoinSet *join, ApiQueryHandle roots, short levels)
 {
     const std::string link = upper(trimmed(join->link_class));
     const std::string own = upper(trimmed(join->first_alias));
@@ -91,7 +91,8 @@ int explode(const QBLJoinSet *join, ApiQueryHandle roots, short levels)
             son = name;
     }
     std::vector<const ClassAttr *> parent_cols, son_cols;
-    if (son.empty() || member_columns(link, parent, parent_cols) != 1 || member_columns(link, son, son_cols) != 1)
+    if (son.empty() || member_columns(link, parent, parent_cols) != RC_OK ||
+        member_columns(link, son, son_cols) != RC_OK)
         return mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaQuery);
     if (son_cols.size() > parent_cols.size())
         return mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaQuery);
@@ -99,7 +100,7 @@ int explode(const QBLJoinSet *join, ApiQueryHandle roots, short levels)
     // The level select: every link column, the parent key by the markers.
     ClassStructure *cs = nullptr;
     if (get_class_structure(link.c_str(), &cs) != RC_OK || cs == nullptr)
-        return 3;
+        return RC_FAILED;
     std::vector<SelColumn> sel;
     std::string text = "SELECT ";
     for (short i = 0; i < cs->count; ++i) {
@@ -118,7 +119,7 @@ int explode(const QBLJoinSet *join, ApiQueryHandle roots, short levels)
         text += (i ? " AND L." : "L.") + trimmed(parent_cols[i]->ATTR_NAME) + "=&" + std::to_string(i + 1);
     MDscEl *aliases = nullptr;
     if (MDscAddEl(&aliases, 1, "L", KDT_STR_TYPE, 32, 0, link.c_str()) != RC_OK)
-        return 3;
+        return RC_FAILED;
 
     // The key file, written under a temporary name of its folder.
     char temp[] = "XXX.txt.XXXXXX";
@@ -128,7 +129,7 @@ int explode(const QBLJoinSet *join, ApiQueryHandle roots, short levels)
         return mess_report("E-0207-COMM-FILE-ERROPEN", "Files Control", 1, kTreeFile);
     }
     FILE *out = fdopen(fd, "wb");
-    int rc = out != nullptr ? 1 : 3;
+    Rc rc = out != nullptr ? RC_OK : RC_FAILED;
     int32_t count = 0;
     PRL_QueryGetCount(roots, &count);
     for (int32_t r = 0; rc == RC_OK && r < count; ++r) {
@@ -189,12 +190,12 @@ int explode(const QBLJoinSet *join, ApiQueryHandle roots, short levels)
 VPDMAPI_EXPORT int DAPI_QueryTree(QBLSelectSet *set, QBLJoinSet *join, QBLControlSet *control, short levels,
                                   ApiQueryHandle *handle)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (set == nullptr || join == nullptr || control == nullptr || handle == nullptr || levels < 0)
-        return api::bad_param("DAPI_QueryTree");
+        return rc_number(api::bad_param("DAPI_QueryTree"));
     *handle = nullptr;
-    if (api::known_class(upper(trimmed(join->link_class))) != 1)
+    if (api::known_class(upper(trimmed(join->link_class))) != RC_OK)
         return 3;
     // The roots: the query by data, without revision condition, case-sensitive.
     QBLControlSet roots_ctl = *control;
@@ -204,16 +205,16 @@ VPDMAPI_EXPORT int DAPI_QueryTree(QBLSelectSet *set, QBLJoinSet *join, QBLContro
     roots_ctl.file_output_flg = 0;
     roots_ctl.commit_sign_flg = 0;
     roots_ctl.sql_report_flg = control->sql_report_flg;
-    int rc = PRL_QueryByData(set, &roots_ctl, handle);
-    if (rc != 1)
-        return rc == 5 ? 5 : 3;
+    Rc rc = rc_from_number(PRL_QueryByData(set, &roots_ctl, handle));
+    if (rc != RC_OK)
+        return rc == RC_NOT_FOUND ? 5 : 3;
     rc = explode(join, *handle, levels);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         PRL_QueryClose(handle);
-        return rc;
+        return rc_number(rc);
     }
     if (control->file_output_flg == 1)
-        api::write_interface_file(control->file_name_str, control->query_title_str, *handle);
+        (void)api::write_interface_file(control->file_name_str, control->query_title_str, *handle);
     if (control->commit_sign_flg != 0)
         PRL_CommitDB();
     return 1;

@@ -93,13 +93,13 @@ void free_record(QueryRec &rec)
 }
 
 // The display row and the type references of a result with resolved types.
-[[nodiscard]] short build_display(QueryRec &rec, const MDscEl *row, const char *class_name)
+[[nodiscard]] Rc build_display(QueryRec &rec, const MDscEl *row, const char *class_name)
 {
     const short n = MDscCount(row);
     for (short i = 0; i < n; ++i) {
         const MDscEl &el = row[i];
         ClassAttr *attr = nullptr;
-        short rc = RC_NOT_FOUND;
+        Rc rc = RC_NOT_FOUND;
         if (class_name != nullptr && *class_name != '\0')
             rc = get_attr_descriptor(class_name, el.name, &attr, 0);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
@@ -132,7 +132,7 @@ std::string api::type_value_text(const char *type_name, const char *owner, short
         return "";
     MDscEl *dsc = nullptr;
     short position = 0;
-    const short rc = UDTP_GetMDscById(type_name, owner, 0, id, &dsc, &position);
+    const Rc rc = UDTP_GetMDscById(type_name, owner, 0, id, &dsc, &position);
     std::string text;
     if (rc == RC_NOT_FOUND) {
         text = "**DELETED**";
@@ -160,7 +160,7 @@ bool fill_display(const QueryRec &rec, const MDscEl *row)
     for (short i = 0; i < n; ++i) {
         const std::string *type =
             static_cast<std::size_t>(i) < rec.types_by_position.size() ? &rec.types_by_position[i] : nullptr;
-        short rc = RC_OK;
+        Rc rc = RC_OK;
         if (type != nullptr && !type->empty()) {
             short id = KDT_EMPTY_SHORT;
             if (row[i].value != nullptr && (row[i].type == KDT_LONG_TYPE || row[i].type == KDT_OBJECT_ID_TYPE)) {
@@ -303,10 +303,10 @@ void registry_clear()
 
 } // namespace api
 
-short DAPI_QueryHandleRegistr(Array *result, const char *class_name, uint32_t flags)
+Rc DAPI_QueryHandleRegistr(Array *result, const char *class_name, uint32_t flags)
 {
     if (result == nullptr || result->descr == nullptr)
-        return static_cast<short>(bad_param("DAPI_QueryHandleRegistr", api::kAreaQuery));
+        return bad_param("DAPI_QueryHandleRegistr", api::kAreaQuery);
     Registry &r = registry();
     const MDscEl *row = result->descr;
     if (r.by_row.count(row) != 0 || r.by_result.count(result) != 0) {
@@ -318,7 +318,7 @@ short DAPI_QueryHandleRegistr(Array *result, const char *class_name, uint32_t fl
     rec.result = result;
     std::snprintf(rec.key, sizeof rec.key, "%031lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(row)));
     if (flags & api::kQueryResolveTypes) {
-        const short rc = build_display(rec, row, class_name);
+        const Rc rc = build_display(rec, row, class_name);
         if (rc != RC_OK) {
             free_record(rec);
             return rc;
@@ -333,7 +333,7 @@ short DAPI_QueryHandleRegistr(Array *result, const char *class_name, uint32_t fl
     return RC_OK;
 }
 
-short DAPI_QueryHandleUnRegistr(const MDscEl *row)
+Rc DAPI_QueryHandleUnRegistr(const MDscEl *row)
 {
     if (row == nullptr)
         return RC_FAILED;
@@ -377,7 +377,7 @@ ApiDescrHandle go_to(Array *result, const QueryRec *found, int32_t n)
     if (n < 0 || n >= count)
         return nullptr;
     ArrayMDscToBase(result);
-    if (ArraySetCurrent(result, n) != 1 || ArrayMDscToCurRow(result) != 1)
+    if (ArraySetCurrent(result, n) != RC_OK || ArrayMDscToCurRow(result) != RC_OK)
         return nullptr;
     if (found->display == nullptr)
         return api::as_handle(result->descr);
@@ -455,35 +455,35 @@ namespace {
 
 // 1 when the handle and the answer's place are given, the session is open and
 // the handle names a registered result; else the code to return (reported).
-int readable(ApiQueryHandle handle, const int32_t *answer, const char *export_name)
+Rc readable(ApiQueryHandle handle, const int32_t *answer, const char *export_name)
 {
     if (handle == nullptr || answer == nullptr)
         return bad_param(export_name);
     if (prl_sess_logged_in(1) != 1)
-        return 3;
+        return RC_FAILED;
     if (record_of(as_array(handle)) == nullptr) {
         mess_report("S-0604-API-INV-HANDLE", kAreaVpdm);
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
 
 VPDMAPI_EXPORT int PRL_QueryGetCount(ApiQueryHandle handle, int32_t *count)
 {
-    const int rc = readable(handle, count, "PRL_QueryGetCount");
-    if (rc != 1)
-        return rc;
+    const Rc rc = readable(handle, count, "PRL_QueryGetCount");
+    if (rc != RC_OK)
+        return rc_number(rc);
     *count = as_array(handle)->row_count;
     return 1;
 }
 
 VPDMAPI_EXPORT int PRL_GetCurrRow(ApiQueryHandle handle, int32_t *row)
 {
-    const int rc = readable(handle, row, "PRL_GetCurrRow");
-    if (rc != 1)
-        return rc;
+    const Rc rc = readable(handle, row, "PRL_GetCurrRow");
+    if (rc != RC_OK)
+        return rc_number(rc);
     *row = current_row(as_array(handle));
     return 1;
 }
@@ -512,7 +512,7 @@ bool same_names(const MDscEl *layout, const MDscEl *row)
 
 // A result whose columns are as wide as the row's where the row's element of
 // the same type is longer; the old result is unregistered and freed.
-int widen(Array **result, const MDscEl *row)
+Rc widen(Array **result, const MDscEl *row)
 {
     Array *old = *result;
     const MDscEl *layout = old->descr;
@@ -529,31 +529,31 @@ int widen(Array **result, const MDscEl *row)
         }
         if (MDscAddEl(&grown, 1, layout[i].name, layout[i].type, length, 0, nullptr) != RC_OK) {
             MDscFree(grown, 1);
-            return 3;
+            return RC_FAILED;
         }
     }
     if (!wider) {
         MDscFree(grown, 1);
-        return 1;
+        return RC_OK;
     }
     Array *made = nullptr;
-    if (ArrayCreateAdv(&made, grown, 1, 1, nullptr, 0, 0) != 1) {
+    if (ArrayCreateAdv(&made, grown, 1, 1, nullptr, 0, 0) != RC_OK) {
         ArrayFree(made, 1);
-        return 3;
+        return RC_FAILED;
     }
     ArrayMDscToBase(old);
     const int32_t rows = old->row_count;
     for (int32_t k = 0; k < rows; ++k) {
-        if (ArrayMDscToRow(old, k) != 1 || ArrayAddRow(made, old->descr, 1) != 1) {
+        if (ArrayMDscToRow(old, k) != RC_OK || ArrayAddRow(made, old->descr, 1) != RC_OK) {
             ArrayMDscToBase(old);
             ArrayMDscToBase(made);
             ArrayFree(made, 1);
-            return 3;
+            return RC_FAILED;
         }
         ArrayMDscToBase(old);
     }
     ArrayMDscToBase(made);
-    DAPI_QueryHandleUnRegistr(old->descr);
+    (void)DAPI_QueryHandleUnRegistr(old->descr);
     ArrayFree(old, 1);
     *result = made;
     return DAPI_QueryHandleRegistr(made, nullptr, 0);
@@ -564,11 +564,11 @@ int widen(Array **result, const MDscEl *row)
 VPDMAPI_EXPORT int PRL_QueryAddRow(ApiQueryHandle *handle, ApiDescrHandle descriptor)
 {
     if (handle == nullptr || descriptor == nullptr)
-        return bad_param("PRL_QueryAddRow", kAreaVpdm);
+        return rc_number(bad_param("PRL_QueryAddRow", kAreaVpdm));
     const MDscEl *row = api::as_mdsc(descriptor);
     Array *result = as_array(*handle);
     if (result == nullptr) {
-        if (ArrayCreateAdv(&result, const_cast<MDscEl *>(row), 0, 0, nullptr, 0, 0) != 1) {
+        if (ArrayCreateAdv(&result, const_cast<MDscEl *>(row), 0, 0, nullptr, 0, 0) != RC_OK) {
             ArrayFree(result, 1);
             return 3;
         }
@@ -585,16 +585,16 @@ VPDMAPI_EXPORT int PRL_QueryAddRow(ApiQueryHandle *handle, ApiDescrHandle descri
             mess_report("E-2111-API-INCONSISTANT_DESCR", kAreaVpdm);
             return 3;
         }
-        const int rc = widen(&result, row);
+        const Rc rc = widen(&result, row);
         *handle = reinterpret_cast<ApiQueryHandle>(result);
-        if (rc != 1)
-            return rc;
+        if (rc != RC_OK)
+            return rc_number(rc);
     }
     *handle = reinterpret_cast<ApiQueryHandle>(result);
     ArrayMDscToBase(result);
-    if (ArrayAddRow(result, const_cast<MDscEl *>(row), 0) != 1)
+    if (ArrayAddRow(result, const_cast<MDscEl *>(row), 0) != RC_OK)
         return 3;
-    return ArrayMDscToCurRow(result) == 1 ? 1 : 3;
+    return ArrayMDscToCurRow(result) == RC_OK ? 1 : 3;
 }
 
 VPDMAPI_EXPORT void PRL_QueryClose(ApiQueryHandle *handle)

@@ -27,10 +27,10 @@ inline constexpr uint32_t kQueryResolveTypes = 1;
 
 // Registers a result read from a class (may be null or empty). 1, or 3 after
 // S-0215-COMM-RSRC_ALRDY_PRESENT or a failed build of the display row.
-short DAPI_QueryHandleRegistr(Array *result, const char *class_name, uint32_t flags);
+Rc DAPI_QueryHandleRegistr(Array *result, const char *class_name, uint32_t flags);
 // Unregisters the result of a row descriptor: 1 (also when it was not
 // registered), 3 for a null descriptor.
-short DAPI_QueryHandleUnRegistr(const MDscEl *row);
+Rc DAPI_QueryHandleUnRegistr(const MDscEl *row);
 // 1 when the descriptor is the row descriptor or the display row of a
 // registered result, else 0.
 [[nodiscard]] short DAPI_IsThisQueryHandle(const MDscEl *descriptor);

@@ -59,8 +59,8 @@ struct Conditions {
 
 // One condition "attribute = value" of the class, the value converted from
 // text into the attribute's type. 1 or 3 (reported).
-[[nodiscard]] short add_condition(Conditions &c, const char *cls, const char *name, const std::string &text,
-                    const char *alias = nullptr)
+[[nodiscard]] Rc add_condition(Conditions &c, const char *cls, const char *name, const std::string &text,
+                               const char *alias = nullptr)
 {
     ClassAttr *attr = nullptr;
     if (std::strlen(name) > kMaxName || is_class_attribute(cls, name) != RC_OK ||
@@ -76,7 +76,7 @@ struct Conditions {
     const std::size_t size = text_type ? std::max<std::size_t>(text.size() + 1, 301) : 16;
     r.element.value = std::calloc(size, 1);
     if (r.element.value == nullptr)
-        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", api::kAreaPirla));
+        return mess_report("S-0200-COMM-NOMEMORY", api::kAreaPirla);
     c.recs.push_back(r);
     if (text_type) {
         std::memcpy(c.recs.back().element.value, text.c_str(), text.size());
@@ -155,26 +155,26 @@ int current_condition(const std::string &cls, const char *alias, const Extras *x
     QBLControlSet ctl{};
     ctl.active_version_flg = 1;
     ctl.version_date = const_cast<char *>(x->date);
-    const int rc = api::revision_condition(cls, alias, &ctl, false, *cond);
-    if (rc == 2) {
+    const Rc rc = api::revision_condition(cls, alias, &ctl, false, *cond);
+    if (rc == RC_REFUSED) {
         cond->clear();
         return 1;
     }
-    return rc == 1 ? 1 : 3;
+    return rc == RC_OK ? 1 : 3;
 }
 
 // The shared retrieval: the objects of the class whose attributes equal the
 // keys (all objects without keys) into a registered result. 1, 5 or 3.
-int retrieve(const std::string &cls, const MDscEl *keys_in, bool auth, Array **out, const char *order_by = nullptr,
-             const Extras *x = nullptr)
+Rc retrieve(const std::string &cls, const MDscEl *keys_in, bool auth, Array **out, const char *order_by = nullptr,
+            const Extras *x = nullptr)
 {
     *out = nullptr;
-    if (api::need_session() != 1)
-        return 3;
+    if (api::need_session() != RC_OK)
+        return RC_FAILED;
     ClassCtlgRec *known = nullptr;
     if (cls.empty() || cls.size() > kMaxName || get_class(cls.c_str(), &known) != RC_OK) {
         mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", api::kAreaPirla, 1, cls.c_str());
-        return 3;
+        return RC_FAILED;
     }
     std::string file;
     bool has_file = false;
@@ -182,10 +182,10 @@ int retrieve(const std::string &cls, const MDscEl *keys_in, bool auth, Array **o
     Conditions conds;
     for (short i = 0; keys[i].name != nullptr; ++i)
         if (add_condition(conds, cls.c_str(), keys[i].name, api::value_text(keys[i])) != RC_OK)
-            return 3;
+            return RC_FAILED;
     std::string current;
     if (current_condition(cls, "TRG", x, &current) != 1)
-        return 3;
+        return RC_FAILED;
     conds.recs.push_back(QueryCondRec{});
     SelColumn sel[4] = {};
     const char *cols[] = {"ZZ_ID", "DB_ZZ_ID", "*"};
@@ -197,39 +197,39 @@ int retrieve(const std::string &cls, const MDscEl *keys_in, bool auth, Array **o
     if (DQUR_CreateSelectQBD(cls.c_str(), "TRG", sel, conds.recs.size() > 1 ? conds.recs.data() : nullptr, nullptr,
                              current.empty() ? nullptr : current.c_str(), nullptr, nullptr, order_by, nullptr,
                              &b.statement, &b.values, &b.classes, 0, 1, auth ? 1 : 0) != RC_OK)
-        return 3;
+        return RC_FAILED;
     SelListEl list[4] = {};
     for (int i = 0; i < 3; ++i)
         sql_list_name(list[i], "TRG", cols[i]);
     ArrayOwner rows;
-    const short rc = SelectToArray(b.statement, list, b.values, b.classes, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 1,
-                                   nullptr, 0, nullptr);
+    const Rc rc = SelectToArray(b.statement, list, b.values, b.classes, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 1,
+                                nullptr, 0, nullptr);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
-        return 3;
+        return RC_FAILED;
     if (rows.a == nullptr || rows.a->row_count == 0)
-        return 5;
+        return RC_NOT_FOUND;
     ArrayMDscToBase(rows.a);
     if (DAPI_QueryHandleRegistr(rows.a, cls.c_str(), 0) != RC_OK)
-        return 3;
+        return RC_FAILED;
     *out = rows.release();
     if (has_file)
         (void)api::write_interface_file(file.c_str(), class_title(cls.c_str(), 1).c_str(),
                                         reinterpret_cast<ApiQueryHandle>(*out)); // reports its own failure
-    return 1;
+    return RC_OK;
 }
 
 // Hands a registered result to the caller with its first row.
-int hand_out(int rc, Array *result, ApiQueryHandle *handle, ApiDescrHandle *first_row)
+Rc hand_out(Rc rc, Array *result, ApiQueryHandle *handle, ApiDescrHandle *first_row)
 {
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     *handle = reinterpret_cast<ApiQueryHandle>(result);
     *first_row = PRL_GoFirst(*handle);
     if (*first_row == nullptr) {
         PRL_QueryClose(handle);
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 // The argument checks of the retrievals with a key descriptor.
@@ -243,19 +243,19 @@ bool arguments_ok(const char *fn, ApiDescrHandle keys, ApiQueryHandle *handle, A
     return true;
 }
 
-int by_class(const char *fn, const char *cls, ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
+Rc by_class(const char *fn, const char *cls, ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
 {
-    if (api::need_session() != 1)
-        return 3;
+    if (api::need_session() != RC_OK)
+        return RC_FAILED;
     if (!arguments_ok(fn, keys, handle, first_row))
-        return 3;
+        return RC_FAILED;
     Array *result = nullptr;
-    const int rc = retrieve(cls, api::as_mdsc(keys), true, &result);
+    const Rc rc = retrieve(cls, api::as_mdsc(keys), true, &result);
     return hand_out(rc, result, handle, first_row);
 }
 
 // The keys without QUERY_CLASS, and the class it names.
-int split_class(const char *fn, const MDscEl *keys, std::string *cls, std::vector<MDscEl> *rest)
+Rc split_class(const char *fn, const MDscEl *keys, std::string *cls, std::vector<MDscEl> *rest)
 {
     for (short i = 0; keys[i].name != nullptr; ++i) {
         if (std::strcmp(keys[i].name, "QUERY_CLASS") == 0)
@@ -266,18 +266,18 @@ int split_class(const char *fn, const MDscEl *keys, std::string *cls, std::vecto
     rest->push_back(MDscEl{});
     if (cls->empty()) {
         mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", api::kAreaPirla, 1, fn);
-        return 3;
+        return RC_FAILED;
     }
     if (cls->size() > kMaxName)
         return bad_param(fn);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
 
 namespace api {
 
-int retrieve_rows(const std::string &cls, const MDscEl *keys, bool auth, const char *order_by, Array **out)
+Rc retrieve_rows(const std::string &cls, const MDscEl *keys, bool auth, const char *order_by, Array **out)
 {
     return retrieve(cls, keys, auth, out, order_by);
 }
@@ -288,58 +288,58 @@ VPDMAPI_EXPORT int PRL_get_object_auth(ApiDescrHandle keys, ApiQueryHandle *hand
                                        short auth)
 {
     const char *fn = "PRL_get_object_auth";
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (!arguments_ok(fn, keys, handle, first_row))
         return 3;
     std::string cls;
     std::vector<MDscEl> rest;
-    if (split_class(fn, api::as_mdsc(keys), &cls, &rest) != 1)
+    if (split_class(fn, api::as_mdsc(keys), &cls, &rest) != RC_OK)
         return 3;
     Array *result = nullptr;
-    const int rc = retrieve(cls, rest.data(), auth == 1 || !is_admin(), &result);
-    return hand_out(rc, result, handle, first_row);
+    const Rc rc = retrieve(cls, rest.data(), auth == 1 || !is_admin(), &result);
+    return rc_number(hand_out(rc, result, handle, first_row));
 }
 
 VPDMAPI_EXPORT int PRL_get_objects(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
 {
     const char *fn = "PRL_get_objects";
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (!arguments_ok(fn, keys, handle, first_row))
         return 3;
     std::string cls;
     std::vector<MDscEl> rest;
-    if (split_class(fn, api::as_mdsc(keys), &cls, &rest) != 1)
+    if (split_class(fn, api::as_mdsc(keys), &cls, &rest) != RC_OK)
         return 3;
     Array *result = nullptr;
-    const int rc = retrieve(cls, rest.data(), true, &result);
-    return hand_out(rc, result, handle, first_row);
+    const Rc rc = retrieve(cls, rest.data(), true, &result);
+    return rc_number(hand_out(rc, result, handle, first_row));
 }
 
 VPDMAPI_EXPORT int PRL_get_doc(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
 {
-    return by_class("PRL_get_doc", "DOC", keys, handle, first_row);
+    return rc_number(by_class("PRL_get_doc", "DOC", keys, handle, first_row));
 }
 VPDMAPI_EXPORT int PRL_get_revision(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
 {
-    return by_class("PRL_get_revision", "DOC", keys, handle, first_row);
+    return rc_number(by_class("PRL_get_revision", "DOC", keys, handle, first_row));
 }
 VPDMAPI_EXPORT int PRL_get_item(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
 {
-    return by_class("PRL_get_item", "ITEM", keys, handle, first_row);
+    return rc_number(by_class("PRL_get_item", "ITEM", keys, handle, first_row));
 }
 VPDMAPI_EXPORT int PRL_get_dset(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
 {
-    return by_class("PRL_get_dset", "DATASET", keys, handle, first_row);
+    return rc_number(by_class("PRL_get_dset", "DATASET", keys, handle, first_row));
 }
 VPDMAPI_EXPORT int PRL_get_area(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
 {
-    return by_class("PRL_get_area", "AREA", keys, handle, first_row);
+    return rc_number(by_class("PRL_get_area", "AREA", keys, handle, first_row));
 }
 VPDMAPI_EXPORT int PRL_get_ref_desg(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
 {
-    return by_class("PRL_get_ref_desg", "REF_DES_DEF", keys, handle, first_row);
+    return rc_number(by_class("PRL_get_ref_desg", "REF_DES_DEF", keys, handle, first_row));
 }
 
 VPDMAPI_EXPORT int PRL_get_dflt_area(void *a1, void *a2, void *a3)
@@ -354,10 +354,10 @@ VPDMAPI_EXPORT int PRL_get_obj_caseblind(const char *cls, ApiDescrHandle compare
                                          ApiDescrHandle *first_row)
 {
     const char *fn = "PRL_get_obj_caseblind";
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (cls == nullptr || handle == nullptr || first_row == nullptr || *handle != nullptr)
-        return bad_param(fn);
+        return rc_number(bad_param(fn));
     *first_row = nullptr;
     const std::string klass = str_rtrimmed(cls);
     // The given values, cut and upper-cased.
@@ -373,13 +373,13 @@ VPDMAPI_EXPORT int PRL_get_obj_caseblind(const char *cls, ApiDescrHandle compare
         wanted.emplace_back(given[i].name, v);
     }
     Array *result = nullptr;
-    int rc = retrieve(klass, nullptr, true, &result);
-    if (rc != 1)
-        return rc;
+    Rc rc = retrieve(klass, nullptr, true, &result);
+    if (rc != RC_OK)
+        return rc_number(rc);
     for (int32_t r = 0; r < result->row_count;) {
         ArrayMDscToBase(result);
-        if (ArrayMDscToRow(result, r) != 1) {
-            rc = 3;
+        if (ArrayMDscToRow(result, r) != RC_OK) {
+            rc = RC_FAILED;
             break;
         }
         bool same = true;
@@ -396,19 +396,19 @@ VPDMAPI_EXPORT int PRL_get_obj_caseblind(const char *cls, ApiDescrHandle compare
         ArrayMDscToBase(result);
         if (same)
             ++r;
-        else if (ArrayDeleteN(result, r) != 1) {
-            rc = 3;
+        else if (ArrayDeleteN(result, r) != RC_OK) {
+            rc = RC_FAILED;
             break;
         }
     }
     ApiQueryHandle q = reinterpret_cast<ApiQueryHandle>(result);
-    if (rc == 1 && result->row_count == 0)
-        rc = 5;
-    if (rc != 1) {
+    if (rc == RC_OK && result->row_count == 0)
+        rc = RC_NOT_FOUND;
+    if (rc != RC_OK) {
         PRL_QueryClose(&q);
-        return rc;
+        return rc_number(rc);
     }
-    return hand_out(rc, result, handle, first_row);
+    return rc_number(hand_out(rc, result, handle, first_row));
 }
 
 namespace {
@@ -431,10 +431,10 @@ std::string firm_column(const std::string &name)
 VPDMAPI_EXPORT int PRL_get_item_firms(ApiDescrHandle conditions, ApiQueryHandle *handle, ApiDescrHandle *first_row)
 {
     const char *fn = "PRL_get_item_firms";
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (handle == nullptr || first_row == nullptr)
-        return bad_param(fn);
+        return rc_number(bad_param(fn));
     *first_row = nullptr;
     std::string text =
         "SELECT VENDORS.FIRM_ID AS FIRM_ID_VENDOR, VENDORS.DESCRIPTION AS DESCRIPTION_VENDOR, "
@@ -463,14 +463,13 @@ VPDMAPI_EXPORT int PRL_get_item_firms(ApiDescrHandle conditions, ApiQueryHandle 
     }
     PRL_QueryClose(handle);
     ArrayOwner rows;
-    const short rc =
-        ArraySelect(text.c_str(), values.empty() ? nullptr : bound.data(), 1, &rows.a, 0, 25, 0, nullptr, 0);
+    const Rc rc = ArraySelect(text.c_str(), values.empty() ? nullptr : bound.data(), 1, &rows.a, 0, 25, 0, nullptr, 0);
     if (rc != RC_OK || rows.a == nullptr || rows.a->row_count == 0)
-        return rc == RC_OK ? 5 : rc;
+        return rc_number(rc == RC_OK ? RC_NOT_FOUND : rc);
     ArrayMDscToBase(rows.a);
     if (DAPI_QueryHandleRegistr(rows.a, "", 0) != RC_OK)
         return 3;
-    return hand_out(1, rows.release(), handle, first_row);
+    return rc_number(hand_out(RC_OK, rows.release(), handle, first_row));
 }
 
 namespace {
@@ -516,14 +515,14 @@ std::string link_title(const char *target, const char *source)
 // The objects of the target class linked to the source object named by the
 // keys through the standard link (all revisions, or those effective at a
 // date). 1, 5 (an empty result stays registered in the handle) or 3.
-int linked_objects(const StandardLink &l, const MDscEl *keys_in, ApiQueryHandle *handle, ApiDescrHandle *first_row,
-                   const Extras *x = nullptr)
+Rc linked_objects(const StandardLink &l, const MDscEl *keys_in, ApiQueryHandle *handle, ApiDescrHandle *first_row,
+                  const Extras *x = nullptr)
 {
     ClassCtlgRec *known = nullptr;
     for (const char *cls : {l.source, l.target, l.link})
         if (get_class(cls, &known) != RC_OK) {
             mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", api::kAreaPirla, 1, cls);
-            return 3;
+            return RC_FAILED;
         }
     std::string file;
     bool has_file = false;
@@ -533,19 +532,19 @@ int linked_objects(const StandardLink &l, const MDscEl *keys_in, ApiQueryHandle 
     Conditions conds;
     for (short i = 0; keys[i].name != nullptr; ++i)
         if (add_condition(conds, l.source, keys[i].name, api::value_text(keys[i]), source_alias.c_str()) != RC_OK)
-            return 3;
+            return RC_FAILED;
     if (conds.recs.empty())
-        return 3;
+        return RC_FAILED;
     conds.recs.push_back(QueryCondRec{});
     std::string current;
     if (current_condition(l.target, "TRG", x, &current) != 1)
-        return 3;
+        return RC_FAILED;
     MDscEl *aliases = nullptr;
     const std::pair<std::string, const char *> names[] = {{"LNK", "LNK"}, {target_alias, "TRG"}, {source_alias, "SRC"}};
     for (const auto &[basic, alias] : names)
         if (MDscAddEl(&aliases, 1, basic.c_str(), KDT_STR_TYPE, 4, 0, alias) != RC_OK) {
             MDscFree(aliases, 1);
-            return 3;
+            return RC_FAILED;
         }
     SelColumn sel[4] = {};
     const char *cols[] = {"ZZ_ID", "DB_ZZ_ID", "*"};
@@ -554,12 +553,12 @@ int linked_objects(const StandardLink &l, const MDscEl *keys_in, ApiQueryHandle 
         std::snprintf(sel[i].attribute, sizeof sel[i].attribute, "%s", cols[i]);
     }
     Built b;
-    short rc = DQUR_CreateSelectQBL(l.link, aliases, target_alias.c_str(), sel, conds.recs.data(), nullptr,
-                                    current.empty() ? nullptr : current.c_str(), nullptr, nullptr, nullptr, nullptr,
-                                    &b.statement, &b.values, &b.classes, DQUR_QBL_NO_AUTH, 1);
+    Rc rc = DQUR_CreateSelectQBL(l.link, aliases, target_alias.c_str(), sel, conds.recs.data(), nullptr,
+                                 current.empty() ? nullptr : current.c_str(), nullptr, nullptr, nullptr, nullptr,
+                                 &b.statement, &b.values, &b.classes, DQUR_QBL_NO_AUTH, 1);
     MDscFree(aliases, 1);
     if (rc != RC_OK)
-        return 3;
+        return RC_FAILED;
     SelListEl list[4] = {};
     for (int i = 0; i < 3; ++i)
         sql_list_name(list[i], "TRG", cols[i]);
@@ -567,28 +566,28 @@ int linked_objects(const StandardLink &l, const MDscEl *keys_in, ApiQueryHandle 
     rc = SelectToArray(b.statement, list, b.values, b.classes, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 1, nullptr, 0,
                        nullptr);
     if ((rc != RC_OK && rc != RC_NOT_FOUND) || rows.a == nullptr)
-        return 3;
+        return RC_FAILED;
     ArrayMDscToBase(rows.a);
     if (DAPI_QueryHandleRegistr(rows.a, l.target, 0) != RC_OK)
-        return 3;
+        return RC_FAILED;
     *handle = reinterpret_cast<ApiQueryHandle>(rows.release());
     if (reinterpret_cast<Array *>(*handle)->row_count == 0)
-        return 5;
+        return RC_NOT_FOUND;
     if (has_file)
         (void)api::write_interface_file(file.c_str(), link_title(l.target, l.source).c_str(),
                                         *handle); // reports its own failure
     *first_row = PRL_GoFirst(*handle);
-    return 1;
+    return RC_OK;
 }
 
-int by_link(const char *fn, ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
+Rc by_link(const char *fn, ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
 {
-    if (api::need_session() != 1)
-        return 3;
+    if (api::need_session() != RC_OK)
+        return RC_FAILED;
     if (!arguments_ok(fn, keys, handle, first_row))
-        return 3;
+        return RC_FAILED;
     const StandardLink *l = link_named(fn);
-    return l != nullptr ? linked_objects(*l, api::as_mdsc(keys), handle, first_row) : 3;
+    return l != nullptr ? linked_objects(*l, api::as_mdsc(keys), handle, first_row) : RC_FAILED;
 }
 
 } // namespace
@@ -596,7 +595,7 @@ int by_link(const char *fn, ApiDescrHandle keys, ApiQueryHandle *handle, ApiDesc
 #define VPDMAPI_LINKED(name)                                                                                           \
     VPDMAPI_EXPORT int name(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)                    \
     {                                                                                                                  \
-        return by_link(#name, keys, handle, first_row);                                                                \
+        return rc_number(by_link(#name, keys, handle, first_row));                                                     \
     }
 VPDMAPI_LINKED(PRL_get_dset_docs)
 VPDMAPI_LINKED(PRL_get_dset_secondaries)
@@ -621,15 +620,15 @@ VPDMAPI_EXPORT int PRL_get_objects_cur_rev(const char *cls, ApiDescrHandle keys,
 {
     const char *fn = "PRL_get_objects_cur_rev";
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     if (!arguments_ok(fn, keys, handle, first_row))
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     if (cls == nullptr || *cls == '\0')
-        return bad_param(fn);
+        return rc_number(bad_param(fn));
     const Extras x{true, date};
     Array *result = nullptr;
-    const int rc = retrieve(str_uppered(str_rtrimmed(cls)), api::as_mdsc(keys), true, &result, nullptr, &x);
-    return hand_out(rc, result, handle, first_row);
+    const Rc rc = retrieve(str_uppered(str_rtrimmed(cls)), api::as_mdsc(keys), true, &result, nullptr, &x);
+    return rc_number(hand_out(rc, result, handle, first_row));
 }
 
 VPDMAPI_EXPORT int PRL_get_link_objects_cur_rev(short index, const char *source, const char *target,
@@ -638,47 +637,47 @@ VPDMAPI_EXPORT int PRL_get_link_objects_cur_rev(short index, const char *source,
 {
     const char *fn = "PRL_get_link_objects_cur_rev";
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     if (!arguments_ok(fn, keys, handle, first_row))
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     std::string link;
     short target_member = 0, source_member = 0;
     if (source == nullptr || target == nullptr || *source == '\0' || *target == '\0' ||
         !api::standard_link(index, &link, &target_member, &source_member))
-        return bad_param(fn);
+        return rc_number(bad_param(fn));
     const std::string src = str_uppered(str_rtrimmed(source)), trg = str_uppered(str_rtrimmed(target));
     ClassCtlgRec *known = nullptr;
     for (const std::string &c : {src, trg})
         if (c.size() > kMaxName || get_class(c.c_str(), &known) != RC_OK) {
             mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", api::kAreaPirla, 1, c.c_str());
-            return RC_FAILED;
+            return rc_number(RC_FAILED);
         }
     // Each class must be the class of its member of the link.
     for (const auto &[member, cls] : {std::pair{target_member, trg}, std::pair{source_member, src}}) {
         co::MemberRef m;
         if (co::link_member(link.c_str(), ("M" + std::to_string(member)).c_str(), m) != RC_OK)
-            return RC_FAILED;
+            return rc_number(RC_FAILED);
         if (m.cls != cls) {
             mess_report("E-0005-TRANS-REFERENCE_NOT_FOUND", api::kAreaPirla, 2, m.cls.c_str(), cls.c_str());
-            return RC_FAILED;
+            return rc_number(RC_FAILED);
         }
     }
     const StandardLink l{fn, src.c_str(), trg.c_str(), link.c_str(), index, target_member, source_member};
     const Extras x{true, date};
-    return linked_objects(l, api::as_mdsc(keys), handle, first_row, &x);
+    return rc_number(linked_objects(l, api::as_mdsc(keys), handle, first_row, &x));
 }
 
 VPDMAPI_EXPORT int DAPI_GetLinkTitle(const char *target, const char *source, char **title)
 {
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     if (target == nullptr || source == nullptr || title == nullptr || *title != nullptr)
-        return bad_param("DAPI_GetLinkTitle");
+        return rc_number(bad_param("DAPI_GetLinkTitle"));
     const std::string text =
         link_title(str_uppered(str_rtrimmed(target)).c_str(), str_uppered(str_rtrimmed(source)).c_str());
     *title = static_cast<char *>(std::malloc(text.size() + 1));
     if (*title == nullptr)
-        return mess_report("S-0200-COMM-NOMEMORY", api::kAreaPirla), RC_FAILED;
+        return rc_number(mess_report("S-0200-COMM-NOMEMORY", api::kAreaPirla));
     std::memcpy(*title, text.c_str(), text.size() + 1);
-    return RC_OK;
+    return rc_number(RC_OK);
 }

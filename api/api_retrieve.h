@@ -15,7 +15,7 @@ namespace api {
 // list over "TRG" (nullptr: the class's default order). auth false leaves
 // the query authorisation condition out. 1, 5 (no row; nothing registered)
 // or 3.
-int retrieve_rows(const std::string &cls, const MDscEl *keys, bool auth, const char *order_by, Array **out);
+Rc retrieve_rows(const std::string &cls, const MDscEl *keys, bool auth, const char *order_by, Array **out);
 
 // The link class and member numbers of standard link index (the first
 // member is the result's); false for an index outside the 27.

@@ -75,19 +75,19 @@ bool fits_column(const char *table, const char *column, const std::string &text)
 
 // 1 when a user name and a password are given and the database is
 // connected; else 3, each missing part reported.
-int credentials_given(const std::string &name, const char *password)
+Rc credentials_given(const std::string &name, const char *password)
 {
-    int rc = 1;
+    Rc rc = RC_OK;
     if (name.empty()) {
         mess_report("E-0100-API-USER_IS_OMITTED", kAreaPirla);
-        rc = 3;
+        rc = RC_FAILED;
     }
     if (password == nullptr) {
         mess_report("E-0101-API-PASSWORD_IS_OMITTED", kAreaPirla);
-        rc = 3;
+        rc = RC_FAILED;
     }
     if (PRL_IsConnected(1) != 1)
-        rc = 3;
+        rc = RC_FAILED;
     return rc;
 }
 
@@ -126,7 +126,7 @@ VPDMAPI_EXPORT int PRL_EndPrlAPISession(void)
 
 VPDMAPI_EXPORT short PRL_IsConnected(short report)
 {
-    return prl_sess_connected(report);
+    return rc_number(prl_sess_connected(report));
 }
 
 VPDMAPI_EXPORT short PRL_IsLoggedIn(short report)
@@ -140,26 +140,26 @@ VPDMAPI_EXPORT int PRL_Connect(const char *connect_text, const char * /*applicat
     api::trace(fn, "line 1", "entering");
     api::trace(fn, "line 1a", "entered");
     std::string text = connect_text != nullptr ? connect_text : "";
-    int rc = RC_OK;
+    Rc rc = RC_OK;
     const bool was_connected = PRL_IsConnected(0) == 1;
     if (was_connected) {
         api::trace(fn, "line 2", "already connected");
         mess_report("S-0014-API-ALREADY_CONNECTED", kAreaPirla);
-        rc = 12;
+        rc = rc_from_number(12);
     }
     if (rc == RC_OK) {
         api::trace(fn, "line 3", "checking work directory");
-        if (check_work_dir() != 1)
+        if (check_work_dir() != RC_OK)
             rc = RC_FAILED;
     }
     char dir[300] = {};
     if (rc == RC_OK) {
         api::trace(fn, "line 4", "getting current directory");
-        if (get_fdir(dir) != 1)
+        if (get_fdir(dir) != RC_OK)
             rc = RC_FAILED;
     }
     if (rc == RC_OK) {
-        int loaded = 1;
+        Rc loaded = RC_OK;
         if (!mess_loaded()) {
             std::string folder = str_rtrimmed(dir);
             if (!folder.empty() && folder.back() != '/')
@@ -169,11 +169,11 @@ VPDMAPI_EXPORT int PRL_Connect(const char *connect_text, const char * /*applicat
         api::trace(fn, "line 5", "initializing GUI");
         api::install_default_hooks();
         api::trace(fn, "line 5a", "setting message buffer");
-        if (MESS_SetBuffering("SEWI", "") != 1)
+        if (MESS_SetBuffering("SEWI", "") != RC_OK)
             mess_report("S-0120-API-MSG_BUFF_FAIL", kAreaPirla);
-        if (loaded != 1) {
+        if (loaded != RC_OK) {
             mess_report("S-0121-API-MSG_LOAD_FAIL", kAreaPirla);
-            rc = 11;
+            rc = rc_from_number(11);
         }
     }
     if (rc == RC_OK && !folder_exists(str_rtrimmed(dir))) {
@@ -214,14 +214,14 @@ VPDMAPI_EXPORT int PRL_Connect(const char *connect_text, const char * /*applicat
         }
     }
     api::trace(fn, "line 8", "exiting");
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_ConnectDefault(const char *application)
 {
     api::trace("PRL_ConnectDefault", "line 1", "entering");
     char *saved = nullptr;
-    const short rc = get_db_connection(&saved);
+    const Rc rc = get_db_connection(&saved);
     if (rc != RC_OK)
         return 10;
     if (saved == nullptr || blank(saved)) {
@@ -238,8 +238,8 @@ VPDMAPI_EXPORT int PRL_ConnectDefault(const char *application)
 VPDMAPI_EXPORT int PRL_Set_DefaultConnection(const char *connect_text)
 {
     if (connect_text == nullptr)
-        return api::bad_param("PRL_Set_DefaultConnection");
-    return save_db_connection(connect_text);
+        return rc_number(api::bad_param("PRL_Set_DefaultConnection"));
+    return rc_number(save_db_connection(connect_text));
 }
 
 VPDMAPI_EXPORT int PRL_Login(const char *user, const char *password, const char *project)
@@ -254,7 +254,7 @@ VPDMAPI_EXPORT int PRL_Login(const char *user, const char *password, const char 
         api::trace(fn, "line 1a", "empty project");
     name = str_rtrimmed(name);
     proj = str_rtrimmed(proj);
-    int rc = credentials_given(name, password);
+    Rc rc = credentials_given(name, password);
     if (PRL_IsLoggedIn(0) == 1) {
         mess_report("S-0015-API-LOGIN-ALREADY", kAreaPirla);
         rc = RC_FAILED;
@@ -296,18 +296,18 @@ VPDMAPI_EXPORT int PRL_Login(const char *user, const char *password, const char 
     }
     if (rc == RC_OK) {
         prl_sess_set_logged_in(1);
-        rc = PRL_SetDateFormatDefault();
-        ECOM_GenCheckDBver();
+        rc = rc_from_number(PRL_SetDateFormatDefault());
+        (void)ECOM_GenCheckDBver();
     }
     api::trace(fn, "line 5", "exiting");
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_VerifyLogin(const char *user, const char *password)
 {
     const char *fn = "PRL_VerifyLogin";
     const std::string name = str_rtrimmed(user != nullptr ? user : "");
-    int rc = credentials_given(name, password);
+    Rc rc = credentials_given(name, password);
     if (rc == RC_OK) {
         const short width = prl_sess_password_width();
         if (!fits_column("USERS", "USER_NAME", name) ||
@@ -315,7 +315,7 @@ VPDMAPI_EXPORT int PRL_VerifyLogin(const char *user, const char *password)
             rc = api::bad_param(fn);
     }
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     const bool logged = PRL_IsLoggedIn(0) == 1;
     const std::string old_user = logged ? str_rtrimmed(GetCurrentUser() ? GetCurrentUser() : "") : "";
     const std::string old_project = logged ? str_rtrimmed(GetCurrentProject() ? GetCurrentProject() : "") : "";
@@ -337,11 +337,11 @@ VPDMAPI_EXPORT int PRL_VerifyLogin(const char *user, const char *password)
             mess_report("W-0125-API-INVALID-USER", kAreaPirla, 2, old_project.c_str(), old_user.c_str());
             rc = RC_FAILED;
         }
-        SetCurrentProject(old_project.c_str());
+        (void)SetCurrentProject(old_project.c_str());
     }
     if (rc == RC_OK) {
         std::string typed;
-        const short made = prl_sess_stored_form(name.c_str(), password, typed);
+        const Rc made = prl_sess_stored_form(name.c_str(), password, typed);
         if (made == RC_FAILED) {
             rc = RC_FAILED;
         } else if (made != RC_OK || typed != stored) {
@@ -351,19 +351,19 @@ VPDMAPI_EXPORT int PRL_VerifyLogin(const char *user, const char *password)
         prl_sess_wipe(typed);
     }
     prl_sess_wipe(stored);
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_ChangeProject(const char *project)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (project == nullptr)
-        return api::bad_param("PRL_ChangeProject");
+        return rc_number(api::bad_param("PRL_ChangeProject"));
     const std::string proj = str_rtrimmed(project);
     const std::string user = str_rtrimmed(GetCurrentUser() ? GetCurrentUser() : "");
     if (!fits_column("PROJECT", "PROJECT_ID", proj))
-        return api::bad_param("PRL_ChangeProject");
+        return rc_number(api::bad_param("PRL_ChangeProject"));
     if (SetCurrentUser(user.c_str(), proj.c_str()) != RC_OK || SetCurrentProject(proj.c_str()) != RC_OK) {
         mess_report("W-0126-API-UNKNOWN-PROJECT", kAreaPirla, 1, proj.c_str());
         return 3;
@@ -396,50 +396,50 @@ VPDMAPI_EXPORT void PRL_Disconnect(void)
     STUP_Free();
     DFLT_Free();
     UDTP_FreeAll();
-    FRM_RSRC_FreeAll();
+    (void)FRM_RSRC_FreeAll();
     RsrcDeleteAll();
     api::registry_clear();
     free_buffers();
-    MESS_ExitBuffering();
+    (void)MESS_ExitBuffering();
     DCOM_Link_FreeSavedOwner();
     UDTP_DepArrFree();
     UDTP_CombCacheFree();
     FRM_CurrObjFreeGlobal();
     FreeLinksArr();
     mess_free();
-    trans_disconnect();
+    (void)trans_disconnect();
 }
 
 namespace {
 
-int session_text(const char *text, char *buffer, int32_t length, int32_t *needed)
+Rc session_text(const char *text, char *buffer, int32_t length, int32_t *needed)
 {
-    if (api::need_session() != 1)
-        return 3;
+    if (api::need_session() != RC_OK)
+        return RC_FAILED;
     api::copy_out(str_rtrimmed(text != nullptr ? text : "").c_str(), buffer, length, needed);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
 
 VPDMAPI_EXPORT int PRL_GetCurrentUser(char *buffer, int32_t length, int32_t *needed)
 {
-    return session_text(GetCurrentUser(), buffer, length, needed);
+    return rc_number(session_text(GetCurrentUser(), buffer, length, needed));
 }
 
 VPDMAPI_EXPORT int PRL_GetCurrentProject(char *buffer, int32_t length, int32_t *needed)
 {
-    return session_text(GetCurrentProject(), buffer, length, needed);
+    return rc_number(session_text(GetCurrentProject(), buffer, length, needed));
 }
 
 VPDMAPI_EXPORT int PRL_GetCurrentHost(char *buffer, int32_t length, int32_t *needed)
 {
-    return session_text(GetCurrentHost(), buffer, length, needed);
+    return rc_number(session_text(GetCurrentHost(), buffer, length, needed));
 }
 
 VPDMAPI_EXPORT int PRL_GetDataBaseName(char *buffer, int32_t length, int32_t *needed)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     std::string text = settings_get()->connect_text != nullptr ? settings_get()->connect_text : "";
     const std::size_t slash = text.find('/');
@@ -452,7 +452,7 @@ VPDMAPI_EXPORT int PRL_GetDataBaseName(char *buffer, int32_t length, int32_t *ne
 
 VPDMAPI_EXPORT short PRL_GetCurrentUserType(void)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     const int16_t *type = GetCurrentUserType();
     return type != nullptr ? *type : 0;

@@ -85,7 +85,7 @@ int setup_kind(const std::string &name)
     for (int kind = 0; kind < 3; ++kind) {
         apisql::Rows rows;
         const std::string text = std::string("SELECT PREF_NAME FROM ") + kTables[kind] + " WHERE PREF_NAME = &1";
-        const short rc = apisql::select(text, {{kTables[kind], "PREF_NAME", name}}, rows);
+        const Rc rc = apisql::select(text, {{kTables[kind], "PREF_NAME", name}}, rows);
         if (rc == RC_OK)
             return kind;
         if (rc != RC_NOT_FOUND)
@@ -100,13 +100,13 @@ bool has_rows(int kind, const std::string &project, const std::string &user)
     apisql::Rows rows;
     if (kind == 1)
         return apisql::select("SELECT PREF_NAME FROM PROJ_CONFIG WHERE PROJECT_ID = &1",
-                              {{"PROJ_CONFIG", "PROJECT_ID", project}}, rows) == 1;
+                              {{"PROJ_CONFIG", "PROJECT_ID", project}}, rows) == RC_OK;
     return apisql::select("SELECT PREF_NAME FROM BASE_CONFIG WHERE PROJECT_ID = &1 AND USER_NAME = &2",
-                          {{"BASE_CONFIG", "PROJECT_ID", project}, {"BASE_CONFIG", "USER_NAME", user}}, rows) == 1;
+                          {{"BASE_CONFIG", "PROJECT_ID", project}, {"BASE_CONFIG", "USER_NAME", user}}, rows) == RC_OK;
 }
 
 // The project and user whose rows apply to the given pair. 1 or 3.
-short resolve_owner(int kind, const std::string &project, const std::string &user, std::string *ap, std::string *au)
+Rc resolve_owner(int kind, const std::string &project, const std::string &user, std::string *ap, std::string *au)
 {
     *ap = project;
     *au = user;
@@ -160,11 +160,11 @@ std::string where_of(const apisql::Binds &key, std::size_t first_marker)
 
 // The REF_TYPE_NAME and DATA_TYPE of the setting's frame field: 1, 5 when
 // the setting has none, 3.
-[[nodiscard]] short setting_field(const std::string &name, std::string *type_name, long *data_type)
+[[nodiscard]] Rc setting_field(const std::string &name, std::string *type_name, long *data_type)
 {
     apisql::Rows rows;
-    const short rc = apisql::select("SELECT REF_TYPE_NAME, DATA_TYPE FROM ZZ_FRAME_FIELD WHERE FRM_FLD_ID = &1",
-                                    {{"ZZ_FRAME_FIELD", "FRM_FLD_ID", name}}, rows);
+    const Rc rc = apisql::select("SELECT REF_TYPE_NAME, DATA_TYPE FROM ZZ_FRAME_FIELD WHERE FRM_FLD_ID = &1",
+                                 {{"ZZ_FRAME_FIELD", "FRM_FLD_ID", name}}, rows);
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     *type_name = str_rtrimmed(rows[0][0].c_str());
@@ -175,15 +175,15 @@ std::string where_of(const apisql::Binds &key, std::size_t first_marker)
 
 } // namespace
 
-[[nodiscard]] short GetUdtpNameForSetupField(const char *name, std::string *type_name)
+[[nodiscard]] Rc GetUdtpNameForSetupField(const char *name, std::string *type_name)
 {
     return setting_field(name, type_name, nullptr);
 }
 
 // Id to description (direction 1) or description to id (direction 0).
-[[nodiscard]] short S_ConvertSetupValue(const std::string &name, std::string &value, const char *type, short direction)
+[[nodiscard]] Rc S_ConvertSetupValue(const std::string &name, std::string &value, const char *type, short direction)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return RC_FAILED;
     std::string type_name = type != nullptr ? str_rtrimmed(type) : "";
     long id = 0;
@@ -191,7 +191,7 @@ std::string where_of(const apisql::Binds &key, std::size_t first_marker)
         if (!is_integer(value, &id))
             return RC_OK;
         if (type_name.empty()) {
-            const short rc = setting_field(name, &type_name, nullptr);
+            const Rc rc = setting_field(name, &type_name, nullptr);
             if (rc != RC_OK)
                 return rc;
         }
@@ -199,7 +199,7 @@ std::string where_of(const apisql::Binds &key, std::size_t first_marker)
             return RC_OK;
         MDscEl *dsc = nullptr;
         short position = 0;
-        const short rc = UDTP_GetMDscById(type_name.c_str(), "-1", 0, static_cast<short>(id), &dsc, &position);
+        const Rc rc = UDTP_GetMDscById(type_name.c_str(), "-1", 0, static_cast<short>(id), &dsc, &position);
         if (rc == RC_OK) {
             const char *d = static_cast<const char *>(MDscFindValue(dsc, "SHORT_DESCR", nullptr));
             value = d != nullptr ? str_rtrimmed(d) : "";
@@ -208,7 +208,7 @@ std::string where_of(const apisql::Binds &key, std::size_t first_marker)
         return rc;
     }
     if (type_name.empty()) {
-        const short rc = setting_field(name, &type_name, nullptr);
+        const Rc rc = setting_field(name, &type_name, nullptr);
         if (rc != RC_OK)
             return rc;
     }
@@ -220,7 +220,7 @@ std::string where_of(const apisql::Binds &key, std::size_t first_marker)
                   static_cast<short>(std::max<std::size_t>(wanted.size(), 1)), 0, wanted.c_str()) != RC_OK)
         return RC_FAILED;
     short vid = 0, position = 0;
-    const short rc = UDTP_GetIdByMDsc(type_name.c_str(), "-1", 0, partial.d, &vid, &position);
+    const Rc rc = UDTP_GetIdByMDsc(type_name.c_str(), "-1", 0, partial.d, &vid, &position);
     if (rc != RC_OK) {
         mess_report("S-0513-TRANS-UDTP_TYPE_NOT_FOUND", "Udtp", 3, wanted.c_str(), type_name.c_str(), name.c_str());
         return RC_FAILED;
@@ -230,12 +230,12 @@ std::string where_of(const apisql::Binds &key, std::size_t first_marker)
 }
 
 // The value check of a write: 1, 3 or 5 (no frame field: nothing written).
-[[nodiscard]] short S_check_setup_value(const char *name, const char *cls, const char *value)
+[[nodiscard]] Rc S_check_setup_value(const char *name, const char *cls, const char *value)
 {
     (void)cls;
     std::string type_name;
     long data_type = 0;
-    const short rc = setting_field(name, &type_name, &data_type);
+    const Rc rc = setting_field(name, &type_name, &data_type);
     if (rc != RC_OK)
         return rc;
     const bool text_type = data_type >= 0 && data_type <= 2;
@@ -257,7 +257,7 @@ namespace {
 
 // Ends the change by its result and the caller's end mode: rc, or the
 // commit's failure (the change is not stored then).
-[[nodiscard]] short end_transaction(short rc, int end_mode)
+[[nodiscard]] Rc end_transaction(Rc rc, int end_mode)
 {
     if (rc == RC_OK && (end_mode & 1))
         return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
@@ -267,16 +267,16 @@ namespace {
 }
 
 // Copies every row of the applying project and user to the given ones.
-[[nodiscard]] short copy_default_rows(int kind, const std::string &from_p, const std::string &from_u, const std::string &to_p,
-                        const std::string &to_u)
+[[nodiscard]] Rc copy_default_rows(int kind, const std::string &from_p, const std::string &from_u,
+                                   const std::string &to_p, const std::string &to_u)
 {
     const char *t = kTables[kind];
     apisql::Binds owner{{t, "PROJECT_ID", from_p}};
     if (kind == 2)
         owner.push_back({t, "USER_NAME", from_u});
     apisql::Rows rows;
-    short rc = apisql::select(std::string("SELECT CLASS_ID, PREF_NAME, PREF_VALUE FROM ") + t + where_of(owner, 1),
-                              owner, rows);
+    Rc rc = apisql::select(std::string("SELECT CLASS_ID, PREF_NAME, PREF_VALUE FROM ") + t + where_of(owner, 1), owner,
+                           rows);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     for (std::size_t i = 0; rc == RC_OK && i < rows.size(); ++i) {
@@ -312,12 +312,12 @@ bool is_current(const Owner &o)
 
 } // namespace
 
-[[nodiscard]] short LPDM_Set_Setup_value_internal(const char *project, const char *user, const char *name, const char *cls,
-                                    const char *value, short mode, short end_mode, short *reload)
+[[nodiscard]] Rc LPDM_Set_Setup_value_internal(const char *project, const char *user, const char *name, const char *cls,
+                                               const char *value, short mode, short end_mode, short *reload)
 {
     const char *fn = "LPDM_Set_Setup_value";
     *reload = 0;
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return RC_FAILED;
     if (name == nullptr || value == nullptr || (mode != 0 && mode != 1))
         return bad_param(fn);
@@ -328,7 +328,7 @@ bool is_current(const Owner &o)
     if (setting.empty() || setting.size() > kPrefWidth || klass.size() > kPrefWidth || v.size() > kPrefWidth ||
         o.project.size() > kProjectWidth || o.user.size() > kUserWidth)
         return bad_param(fn);
-    short rc = S_check_setup_value(setting.c_str(), klass.c_str(), v.c_str());
+    Rc rc = S_check_setup_value(setting.c_str(), klass.c_str(), v.c_str());
     if (rc != RC_OK)
         return rc;
     if (mode == 0) {
@@ -372,7 +372,7 @@ bool is_current(const Owner &o)
             *reload = o.project == cp || (o.project[0] == '*' && !has_rows(1, cp, cu));
         else {
             std::string cap, cau;
-            resolve_owner(2, cp, cu, &cap, &cau);
+            (void)resolve_owner(2, cp, cu, &cap, &cau);
             *reload = is_current(o) || (o.project == cap && o.user == cau);
         }
     }
@@ -380,8 +380,8 @@ bool is_current(const Owner &o)
         const std::string stored = v.empty() ? " " : v;
         return STUP_SetValue(setting.c_str(), stored.c_str(), KDT_STR_TYPE, static_cast<short>(stored.size() + 1),
                              klass == "*" ? nullptr : klass.c_str()) == RC_OK
-            ? 1
-            : 3;
+            ? RC_OK
+            : RC_FAILED;
     }
     if (mode == 1)
         return bad_param(fn);
@@ -395,15 +395,15 @@ VPDMAPI_EXPORT void PRL_Reload_Setup(void)
 
 VPDMAPI_EXPORT int PRL_Get_Setup_val(const char *name, const char *cls, char *buffer, short length, short *out_length)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (name == nullptr || out_length == nullptr)
-        return bad_param("PRL_Get_Setup_val");
+        return rc_number(bad_param("PRL_Get_Setup_val"));
     const std::string klass = blank_or(cls, "*");
     char value[257] = {};
-    const short rc = STUP_GetValue(name, value, KDT_STR_TYPE, sizeof value - 1, klass == "*" ? nullptr : klass.c_str());
+    const Rc rc = STUP_GetValue(name, value, KDT_STR_TYPE, sizeof value - 1, klass == "*" ? nullptr : klass.c_str());
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     const std::string text = str_rtrimmed(value);
     *out_length = static_cast<short>(text.size());
     if (buffer != nullptr && length > 0) {
@@ -419,18 +419,18 @@ VPDMAPI_EXPORT int PRL_Get_Setup_Description(const char *name, const char *cls, 
                                              short *needed)
 {
     if (buffer == nullptr || needed == nullptr)
-        return api::need_session() != 1 ? 3 : bad_param("PRL_Get_Setup_Description");
+        return api::need_session() != RC_OK ? 3 : rc_number(bad_param("PRL_Get_Setup_Description"));
     short got = 0;
-    int rc = PRL_Get_Setup_val(name, cls, buffer, length, &got);
+    Rc rc = rc_from_number(PRL_Get_Setup_val(name, cls, buffer, length, &got));
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     std::string value = buffer;
     *needed = static_cast<short>(value.size() + 1);
     if (!is_integer(value, nullptr))
         return 1;
     rc = S_ConvertSetupValue(name, value, nullptr, 1);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     int32_t need = 0;
     api::copy_out(value.c_str(), buffer, length, &need);
     *needed = static_cast<short>(std::min<int32_t>(need, INT16_MAX));
@@ -441,19 +441,19 @@ VPDMAPI_EXPORT int LPDM_Get_Setup_value(const char *project, const char *user, c
                                         char *buffer, int32_t length, short *out_length, short to_description)
 {
     const char *fn = "LPDM_Get_Setup_value";
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (name == nullptr || out_length == nullptr || length < 0)
-        return bad_param(fn);
+        return rc_number(bad_param(fn));
     const Owner o = defaults(project, user);
     const std::string setting = str_rtrimmed(name);
     const std::string klass = blank_or(cls, "*");
     if (setting.empty() || setting.size() > kPrefWidth || klass.size() > kPrefWidth ||
         o.project.size() > kProjectWidth || o.user.size() > kUserWidth)
-        return bad_param(fn);
+        return rc_number(bad_param(fn));
     const short small = static_cast<short>(std::min<int32_t>(length, INT16_MAX));
     std::string value;
-    int rc = RC_OK;
+    Rc rc = RC_OK;
     bool loaded = is_current(o);
     if (!loaded) {
         const int kind = setup_kind(setting);
@@ -482,9 +482,9 @@ VPDMAPI_EXPORT int LPDM_Get_Setup_value(const char *project, const char *user, c
         }
     }
     if (loaded) {
-        rc = PRL_Get_Setup_val(setting.c_str(), klass.c_str(), buffer, small, out_length);
+        rc = rc_from_number(PRL_Get_Setup_val(setting.c_str(), klass.c_str(), buffer, small, out_length));
         if (rc != RC_OK)
-            return rc;
+            return rc_number(rc);
     }
     if (to_description == 1 && buffer != nullptr && length > 0) {
         value = buffer;
@@ -493,22 +493,22 @@ VPDMAPI_EXPORT int LPDM_Get_Setup_value(const char *project, const char *user, c
         api::copy_out(value.c_str(), buffer, length, nullptr);
         *out_length = static_cast<short>(std::strlen(buffer));
     }
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int LPDM_Get_multiple_setup_values(const char *project, const char *user, int32_t kind,
                                                   ApiQueryHandle *handle, short to_description)
 {
     const char *fn = "LPDM_Get_multiple_setup_values";
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (handle == nullptr)
-        return bad_param(fn);
+        return rc_number(bad_param(fn));
     if (kind < 0 || kind > 2)
         return 3;
     const Owner o = defaults(project, user);
     if (o.project.size() > kProjectWidth || o.user.size() > kUserWidth)
-        return bad_param(fn);
+        return rc_number(bad_param(fn));
     std::string ap, au;
     if (resolve_owner(kind, o.project, o.user, &ap, &au) != RC_OK)
         return 3;
@@ -519,9 +519,9 @@ VPDMAPI_EXPORT int LPDM_Get_multiple_setup_values(const char *project, const cha
     if (kind == 2)
         owner.push_back({t, "USER_NAME", au});
     apisql::Rows rows;
-    const short rc = apisql::select(std::string("SELECT CLASS_ID, PREF_NAME, PREF_VALUE FROM ") + t +
-                                        where_of(owner, 1) + " ORDER BY PREF_NAME, CLASS_ID",
-                                    owner, rows);
+    const Rc rc = apisql::select(std::string("SELECT CLASS_ID, PREF_NAME, PREF_VALUE FROM ") + t + where_of(owner, 1) +
+                                     " ORDER BY PREF_NAME, CLASS_ID",
+                                 owner, rows);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return 3;
     MDscOwner layout;
@@ -534,7 +534,7 @@ VPDMAPI_EXPORT int LPDM_Get_multiple_setup_values(const char *project, const cha
         MDscAddEl(&layout.d, 1, "PREF_VALUE", KDT_STR_TYPE, kValueWidth + 1, 0, nullptr) != RC_OK)
         return 3;
     ArrayOwner result;
-    if (ArrayCreateAdv(&result.a, layout.d, 0, 1, nullptr, 0, 0) != 1)
+    if (ArrayCreateAdv(&result.a, layout.d, 0, 1, nullptr, 0, 0) != RC_OK)
         return 3;
     for (std::vector<std::string> &r : rows) {
         std::string value = str_rtrimmed(r[2].c_str());
@@ -547,7 +547,7 @@ VPDMAPI_EXPORT int LPDM_Get_multiple_setup_values(const char *project, const cha
                 return 3;
         }
         MDscOwner row;
-        short add = RC_OK;
+        Rc add = RC_OK;
         if (kind >= 1)
             add = apisql::add_text(row.d, "PROJECT_ID", ap);
         if (add == RC_OK && kind == 2)
@@ -558,7 +558,7 @@ VPDMAPI_EXPORT int LPDM_Get_multiple_setup_values(const char *project, const cha
             add = apisql::add_text(row.d, "PREF_NAME", setting);
         if (add == RC_OK)
             add = apisql::add_text(row.d, "PREF_VALUE", value.substr(0, kValueWidth));
-        if (add != RC_OK || ArrayAddRow(result.a, row.d, 0) != 1)
+        if (add != RC_OK || ArrayAddRow(result.a, row.d, 0) != RC_OK)
             return 3;
     }
     if (DAPI_QueryHandleRegistr(result.a, t, api::kQueryResolveTypes) != RC_OK)
@@ -570,24 +570,24 @@ VPDMAPI_EXPORT int LPDM_Get_multiple_setup_values(const char *project, const cha
 VPDMAPI_EXPORT int LPDM_Set_Setup_value(const char *project, const char *user, const char *name, const char *cls,
                                         const char *value, short mode, short to_id, int32_t end_mode)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (name == nullptr || value == nullptr)
-        return bad_param("LPDM_Set_Setup_value");
+        return rc_number(bad_param("LPDM_Set_Setup_value"));
     std::string v = value;
     if (v.size() > kValueWidth)
-        return bad_param("LPDM_Set_Setup_value");
+        return rc_number(bad_param("LPDM_Set_Setup_value"));
     if (to_id == 1) {
-        const short rc = S_ConvertSetupValue(str_rtrimmed(name), v, nullptr, 0);
+        const Rc rc = S_ConvertSetupValue(str_rtrimmed(name), v, nullptr, 0);
         if (rc != RC_OK)
-            return rc;
+            return rc_number(rc);
     }
     short reload = 0;
-    const short rc =
+    const Rc rc =
         LPDM_Set_Setup_value_internal(project, user, name, cls, v.c_str(), mode, static_cast<short>(end_mode), &reload);
     if (rc == RC_OK && reload)
         PRL_Reload_Setup();
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_Set_Setup_val(const char *name, const char *cls, const char *value, int32_t mode,
@@ -599,7 +599,7 @@ VPDMAPI_EXPORT int PRL_Set_Setup_val(const char *name, const char *cls, const ch
 VPDMAPI_EXPORT int LPDM_Set_multiple_setup_values(const char *project, const char *user, ApiQueryHandle rows,
                                                   short mode, short to_id, int32_t end_mode)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (rows == nullptr)
         return 1;
@@ -611,21 +611,21 @@ VPDMAPI_EXPORT int LPDM_Set_multiple_setup_values(const char *project, const cha
     bool reload = false;
     for (int32_t i = 0; i < a->row_count; ++i) {
         ArrayMDscToBase(a);
-        if (ArrayMDscToRow(a, i) != 1)
+        if (ArrayMDscToRow(a, i) != RC_OK)
             return 3;
         std::string texts[3];
         const char *cols[3] = {"PREF_NAME", "CLASS_ID", "PREF_VALUE"};
         for (int c = 0; c < 3; ++c) {
             short field = -1;
             if (MDscFindValue(a->descr, cols[c], &field) == nullptr || field < 0)
-                return bad_param("LPDM_Set_multiple_setup_values");
+                return rc_number(bad_param("LPDM_Set_multiple_setup_values"));
             texts[c] = str_rtrimmed(api::value_text(a->descr[field]).c_str());
         }
         ArrayMDscToBase(a);
         std::string name = texts[0], klass = texts[1], value = texts[2];
         if (value.size() > kValueWidth)
-            return bad_param("LPDM_Set_multiple_setup_values");
-        short rc = RC_OK;
+            return rc_number(bad_param("LPDM_Set_multiple_setup_values"));
+        Rc rc = RC_OK;
         if (to_id == 1)
             rc = S_ConvertSetupValue(name, value, nullptr, 0);
         if (rc == RC_OK && name == "RELATED_FILE" && !klass.empty() && klass != "*")
@@ -635,7 +635,7 @@ VPDMAPI_EXPORT int LPDM_Set_multiple_setup_values(const char *project, const cha
             rc = LPDM_Set_Setup_value_internal(project, user, name.c_str(), klass.c_str(), value.c_str(), mode,
                                                static_cast<short>(end_mode), &ask);
         if (rc != RC_OK)
-            return rc;
+            return rc_number(rc);
         reload = reload || ask;
     }
     if (reload)

@@ -100,21 +100,21 @@ bool is_select(const char *text)
 VPDMAPI_EXPORT int PRL_CommandSQL(const char *text, ApiQueryHandle *handle, ApiDescrHandle *first_row)
 {
     const char *fn = "PRL_CommandSQL";
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (text == nullptr || handle == nullptr)
-        return bad_param(fn);
+        return rc_number(bad_param(fn));
     *handle = nullptr;
     if (first_row != nullptr)
         *first_row = nullptr;
     if (!admin_logged_in())
         return 3;
     if (!api::is_select(text) || !api::single_statement(text))
-        return bad_param(fn);
+        return rc_number(bad_param(fn));
     ArrayOwner rows;
-    const short rc = ArraySelect(text, nullptr, 1, &rows.a, 0, 25, 0, nullptr, 0);
+    const Rc rc = ArraySelect(text, nullptr, 1, &rows.a, 0, 25, 0, nullptr, 0);
     if ((rc != RC_OK && rc != RC_NOT_FOUND) || rows.a == nullptr)
-        return rc == RC_NOT_FOUND ? 5 : (rc == 0 ? 0 : 3);
+        return rc == RC_NOT_FOUND ? 5 : (rc == RC_DB_ERROR ? 0 : 3);
     ArrayMDscToBase(rows.a);
     if (DAPI_QueryHandleRegistr(rows.a, "", 0) != RC_OK)
         return 3;
@@ -128,30 +128,30 @@ VPDMAPI_EXPORT int PRL_CommandSQL(const char *text, ApiQueryHandle *handle, ApiD
 
 VPDMAPI_EXPORT int PRL_CommandSQLExec(const char *text)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (text == nullptr)
-        return bad_param("PRL_CommandSQLExec");
+        return rc_number(bad_param("PRL_CommandSQLExec"));
     if (!admin_logged_in())
         return 3;
     if (api::is_select(text) || !api::single_statement(text))
-        return bad_param("PRL_CommandSQLExec");
-    const short rc = FSQL_exec_immediately(text, nullptr);
-    if (rc == 0)
-        trans_rollback();
-    return rc;
+        return rc_number(bad_param("PRL_CommandSQLExec"));
+    const Rc rc = FSQL_exec_immediately(text, nullptr);
+    if (rc == RC_DB_ERROR)
+        (void)trans_rollback();
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_SelectToArray(const char *cls, ApiDescrHandle key, ApiDescrHandle fields, ApiQueryHandle *handle)
 {
     const char *fn = "PRL_SelectToArray";
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (handle != nullptr)
         *handle = nullptr;
     if (cls == nullptr || *cls == '\0' || key == nullptr || handle == nullptr || std::strlen(cls) > 32)
-        return bad_param(fn);
-    if (FSQL_TableExists(cls) != 1) {
+        return rc_number(bad_param(fn));
+    if (FSQL_TableExists(cls) != RC_OK) {
         mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", "API MODF", 1, cls);
         return 3;
     }
@@ -175,10 +175,10 @@ VPDMAPI_EXPORT int PRL_SelectToArray(const char *cls, ApiDescrHandle key, ApiDes
             }
     }
     ArrayOwner rows;
-    const short rc = ETRN_SelectFromClass(cls, k, select, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0, nullptr, 0,
-                                          nullptr, TRANS_END_NO_ROLLBACK);
+    const Rc rc = ETRN_SelectFromClass(cls, k, select, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0, nullptr, 0, nullptr,
+                                       TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK || rows.a == nullptr || rows.a->row_count == 0)
-        return rc == RC_OK ? 5 : rc;
+        return rc_number(rc == RC_OK ? RC_NOT_FOUND : rc);
     ArrayMDscToBase(rows.a);
     if (DAPI_QueryHandleRegistr(rows.a, cls, 0) != RC_OK)
         return 3;

@@ -34,19 +34,19 @@ std::vector<QueryDescrEl> value_list(const Binds &binds, std::vector<std::string
 
 } // namespace
 
-short select(const std::string &text, const Binds &binds, Rows &rows)
+Rc select(const std::string &text, const Binds &binds, Rows &rows)
 {
     rows.clear();
     std::vector<std::string> values;
     std::vector<QueryDescrEl> list = value_list(binds, values);
     ArrayOwner arr;
-    const short rc = ArraySelect(text.c_str(), binds.empty() ? nullptr : list.data(), 1, &arr.a, 0, 25, 0, nullptr, 0);
+    const Rc rc = ArraySelect(text.c_str(), binds.empty() ? nullptr : list.data(), 1, &arr.a, 0, 25, 0, nullptr, 0);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     if (arr.a == nullptr || arr.a->row_count == 0)
         return RC_NOT_FOUND;
     for (int32_t r = 0; r < arr.a->row_count; ++r) {
-        if (ArrayMDscToRow(arr.a, r) != 1)
+        if (ArrayMDscToRow(arr.a, r) != RC_OK)
             return RC_FAILED;
         std::vector<std::string> row;
         for (short i = 0; arr.a->descr[i].name != nullptr; ++i)
@@ -57,14 +57,14 @@ short select(const std::string &text, const Binds &binds, Rows &rows)
     return RC_OK;
 }
 
-short exec(const std::string &text, const Binds &binds)
+Rc exec(const std::string &text, const Binds &binds)
 {
     std::vector<std::string> values;
     std::vector<QueryDescrEl> list = value_list(binds, values);
     return FSQL_exec_immediately(text.c_str(), binds.empty() ? nullptr : list.data());
 }
 
-short add_text(MDscEl *&dsc, const char *name, const std::string &value)
+Rc add_text(MDscEl *&dsc, const char *name, const std::string &value)
 {
     return MDscAddEl(&dsc, 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str());
 }

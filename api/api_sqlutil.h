@@ -3,6 +3,8 @@
 // transaction, text elements of descriptors.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 #include <vector>
 
@@ -22,11 +24,11 @@ using Rows = std::vector<std::vector<std::string>>;
 // Runs a select with the values bound to the markers &1, &2 ... in order;
 // rows get every selected value as text (trailing blanks cut). 1, 5 (no
 // row) or 3.
-short select(const std::string &text, const Binds &binds, Rows &rows);
+Rc select(const std::string &text, const Binds &binds, Rows &rows);
 // Runs a statement in the open transaction, leaving it open. 1, 5 (no row
 // touched), else the SQL layer's result.
-short exec(const std::string &text, const Binds &binds);
+Rc exec(const std::string &text, const Binds &binds);
 // Appends a text element holding value (its length plus one).
-short add_text(MDscEl *&dsc, const char *name, const std::string &value);
+Rc add_text(MDscEl *&dsc, const char *name, const std::string &value);
 
 } // namespace apisql

@@ -42,44 +42,42 @@ bool valid_mode(short mode)
     return mode >= 0 && mode <= 4;
 }
 
-int end_call(int rc, short mode, bool five_ok)
+Rc end_call(Rc rc, short mode, bool five_ok)
 {
-    const bool ok = rc == 1 || (five_ok && rc == 5);
+    const bool ok = rc == RC_OK || (five_ok && rc == RC_NOT_FOUND);
     if (ok) {
         if (mode == 1 || mode == 3) {
-            const short c = trans_commit();
+            const Rc c = trans_commit();
             if (c != RC_OK)
                 return c;
         }
     } else if (mode == 0 || mode == 1) {
-        trans_rollback();
+        (void)trans_rollback();
     }
     return rc;
 }
 
 // The class and attribute checks of the key exports; *width gets the key
 // column's width. 1 or 3 (reported).
-int key_attr_checked(const char *cls, const char *attr, int *width)
+Rc key_attr_checked(const char *cls, const char *attr, int *width)
 {
     const std::string c = str_rtrimmed(cls), a = str_rtrimmed(attr);
-    if (known_class(c, "API MODF") != 1)
-        return 3;
+    if (known_class(c, "API MODF") != RC_OK)
+        return RC_FAILED;
     const ClassAttr *ca = class_attr(c, a);
-    if (ca == nullptr) {
-        mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaQuery, 1, a.c_str());
-        return 3;
-    }
+    if (ca == nullptr)
+        return mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaQuery, 1, a.c_str());
     *width = ca->VALUE_LEN;
-    return 1;
+    return RC_OK;
 }
 
 // The key that follows the mask's stored CURRENT_KEY (the mask's first key
 // when it is empty), neither locked nor saved.
-int first_key(const char *cls, const char *attr, std::string *key)
+Rc first_key(const char *cls, const char *attr, std::string *key)
 {
     MaskRow row{};
     const char *project = GetCurrentProject();
-    short rc = get_mask(project != nullptr ? project : "", cls, attr, &row);
+    Rc rc = get_mask(project != nullptr ? project : "", cls, attr, &row);
     if (rc != RC_OK)
         return rc;
     if (row.CURRENT_KEY[0] == ' ')
@@ -88,37 +86,37 @@ int first_key(const char *cls, const char *attr, std::string *key)
     // CURRENT_KEY (revision keys are never saved): that is the first key.
     if (row.PRIMARY_SIGN != 1 && !text_of(row.CURRENT_KEY).empty()) {
         *key = text_of(row.CURRENT_KEY);
-        return 1;
+        return RC_OK;
     }
     char mask_id[16] = "", base[MASK_TEXT_LEN + 1] = "", out[MASK_TEXT_LEN + 1] = "";
     rc = SystemGenName(cls, attr, mask_id, base, out, project != nullptr ? project : "", &row, 0, 1, 0, -1);
     if (rc != RC_OK)
         return rc;
     *key = text_of(out);
-    return 1;
+    return RC_OK;
 }
 
-int generate_key(const char *name, const char *area, const char *cls, const char *attr, short save, std::string *key,
-                 std::string *mask_id, std::string *previous)
+Rc generate_key(const char *name, const char *area, const char *cls, const char *attr, short save, std::string *key,
+                std::string *mask_id, std::string *previous)
 {
     if (mask_id != nullptr)
         mask_id->clear();
     if (previous != nullptr)
         previous->clear();
-    if (need_session() != 1)
-        return 3;
+    if (need_session() != RC_OK)
+        return RC_FAILED;
     if (cls == nullptr || attr == nullptr)
         return bad_param(name, area);
     int width = 0;
-    if (key_attr_checked(cls, attr, &width) != 1)
-        return 3;
+    if (key_attr_checked(cls, attr, &width) != RC_OK)
+        return RC_FAILED;
     const std::string c = str_rtrimmed(cls), a = str_rtrimmed(attr);
     if (a == "REVISION")
         return first_key(c.c_str(), a.c_str(), key);
     const char *project = GetCurrentProject();
     char id[16] = "", base[MASK_TEXT_LEN + 1] = "", out[MASK_TEXT_LEN + 1] = "";
-    const short rc = SystemGenName(c.c_str(), a.c_str(), id, base, out, project != nullptr ? project : "", nullptr, 0,
-                                   1, save == 1 ? 1 : 0, -1);
+    const Rc rc = SystemGenName(c.c_str(), a.c_str(), id, base, out, project != nullptr ? project : "", nullptr, 0, 1,
+                                save == 1 ? 1 : 0, -1);
     if (mask_id != nullptr)
         *mask_id = text_of(id);
     if (previous != nullptr)
@@ -133,9 +131,9 @@ int generate_key(const char *name, const char *area, const char *cls, const char
     *key = text_of(out);
     if (key->size() > static_cast<std::size_t>(width)) {
         mess_report("E-0404-COMM-INV_ATTR_VALUE", kAreaPirla, 2, a.c_str(), "");
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace api
@@ -143,17 +141,17 @@ int generate_key(const char *name, const char *area, const char *cls, const char
 VPDMAPI_EXPORT int PRL_SysIDGener(const char *cls, const char *attr, char *buffer, int32_t length, int32_t *needed)
 {
     std::string key;
-    const int rc = api::generate_key("PRL_SysIDGener", kAreaPirla, cls, attr, 1, &key, nullptr, nullptr);
-    if (rc == 1)
+    const Rc rc = api::generate_key("PRL_SysIDGener", kAreaPirla, cls, attr, 1, &key, nullptr, nullptr);
+    if (rc == RC_OK)
         api::copy_out(key.c_str(), buffer, length, needed);
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int LPDM_SysIDGenEx(const char *cls, const char *attr, char *buffer, char *mask_id, char *previous,
                                    int32_t length, int32_t *needed, short save)
 {
     std::string key, id, prev;
-    const int rc = api::generate_key("LPDM_SysIDGenEx", kAreaVpdm, cls, attr, save, &key, &id, &prev);
+    const Rc rc = api::generate_key("LPDM_SysIDGenEx", kAreaVpdm, cls, attr, save, &key, &id, &prev);
     if (mask_id != nullptr)
         std::snprintf(mask_id, 16, "%s", id.c_str());
     if (previous != nullptr) {
@@ -163,34 +161,34 @@ VPDMAPI_EXPORT int LPDM_SysIDGenEx(const char *cls, const char *attr, char *buff
         width = ca != nullptr ? ca->VALUE_LEN : 0;
         std::snprintf(previous, static_cast<std::size_t>(width) + 1, "%s", prev.c_str());
     }
-    if (rc == 1)
+    if (rc == RC_OK)
         api::copy_out(key.c_str(), buffer, length, needed);
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int LPDM_UnSaveGenID(const char *mask_id, const char *previous, const char *generated, short mode)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (mask_id == nullptr || previous == nullptr || generated == nullptr || !api::valid_mode(mode))
-        return bad_param("LPDM_UnSaveGenID", kAreaVpdm);
-    return unsave_gen_name(mask_id, previous, generated, mode);
+        return rc_number(bad_param("LPDM_UnSaveGenID", kAreaVpdm));
+    return rc_number(unsave_gen_name(mask_id, previous, generated, mode));
 }
 
 VPDMAPI_EXPORT int PRL_SysIDGetStartSec(const char *cls, const char *attr, char *buffer, int32_t length, short *needed,
                                         void *)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (cls == nullptr || attr == nullptr)
-        return bad_param("PRL_SysIDGetStartSec");
+        return rc_number(bad_param("PRL_SysIDGetStartSec"));
     int width = 0;
-    if (api::key_attr_checked(cls, attr, &width) != 1)
+    if (api::key_attr_checked(cls, attr, &width) != RC_OK)
         return 3;
     std::string key;
-    const int rc = api::first_key(str_rtrimmed(cls).c_str(), str_rtrimmed(attr).c_str(), &key);
-    if (rc != 1)
-        return rc;
+    const Rc rc = api::first_key(str_rtrimmed(cls).c_str(), str_rtrimmed(attr).c_str(), &key);
+    if (rc != RC_OK)
+        return rc_number(rc);
     int32_t need = 0;
     api::copy_out(key.c_str(), buffer, length, &need);
     if (needed != nullptr)
@@ -201,19 +199,19 @@ VPDMAPI_EXPORT int PRL_SysIDGetStartSec(const char *cls, const char *attr, char 
 VPDMAPI_EXPORT int DAPI_Modf_GetLastGeneratedSysID(const char *cls, const char *attr, short length, short *needed,
                                                    char *buffer)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (cls == nullptr || attr == nullptr || length < 0 || needed == nullptr || buffer == nullptr)
-        return bad_param("DAPI_Modf_GetLastGeneratedSysID");
+        return rc_number(bad_param("DAPI_Modf_GetLastGeneratedSysID"));
     int width = 0;
-    if (api::key_attr_checked(cls, attr, &width) != 1)
+    if (api::key_attr_checked(cls, attr, &width) != RC_OK)
         return 3;
     MaskRow row{};
     const char *project = GetCurrentProject();
-    const short rc =
+    const Rc rc =
         get_mask(project != nullptr ? project : "", str_rtrimmed(cls).c_str(), str_rtrimmed(attr).c_str(), &row);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     int32_t need = 0;
     api::copy_out(str_rtrimmed(row.CURRENT_KEY).c_str(), buffer, length, &need);
     *needed = static_cast<short>(need);
@@ -224,13 +222,13 @@ VPDMAPI_EXPORT int PRL_TestMask(const char *cls, const char *attr, const char *m
                                 const char *min_mask, const char *max_mask, const char *current, const char *user_max,
                                 const char *start, ApiDescrHandle *out)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     const auto blank = [](const char *t) { return t == nullptr || str_rtrimmed(t).empty(); };
     if (blank(cls) || blank(attr) || blank(mask) || blank(alphabet) || out == nullptr)
-        return bad_param("PRL_CheckMask", kAreaVpdm);
+        return rc_number(bad_param("PRL_CheckMask", kAreaVpdm));
     int width = 0;
-    if (api::key_attr_checked(cls, attr, &width) != 1)
+    if (api::key_attr_checked(cls, attr, &width) != RC_OK)
         return 3;
     const char *mn = min_mask != nullptr ? min_mask : "";
     const char *mx = max_mask != nullptr ? max_mask : "";

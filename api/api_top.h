@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/api_modf.h"
+#include "core/result.h"
 #include "mbc/mbc_util.h"
 
 struct Array;
@@ -17,17 +18,17 @@ namespace api {
 // The first identifier of MBC_RULES (MBC_ID, POSITION_NUMBER,
 // RULE_LINK_TYPE), plus extra attributes when asked, of the rule with that
 // MBC_ID and RULE_ID. 1, 5 no such rule, else the failure.
-[[nodiscard]] int top_rule_keys(const std::string &change, const std::string &rule_id,
-                                const std::vector<std::string> &extra, MDscOwner &out);
+[[nodiscard]] Rc top_rule_keys(const std::string &change, const std::string &rule_id,
+                               const std::vector<std::string> &extra, MDscOwner &out);
 // The whole stored rule (no row ids) with its object's key and revision and
 // the replacing object's REPLACEMENT_ID and REPLACEMENT_REVISION.
-[[nodiscard]] int top_rule_objects(const std::string &change, const std::string &rule_id, MDscOwner &out);
+[[nodiscard]] Rc top_rule_objects(const std::string &change, const std::string &rule_id, MDscOwner &out);
 // The rows as a registered result of the class (null and 5 when none).
-[[nodiscard]] int top_register(mbc::Rows &rows, const char *cls, ApiQueryHandle *out);
+[[nodiscard]] Rc top_register(mbc::Rows &rows, const char *cls, ApiQueryHandle *out);
 // A rule stored from text values with its objects and affected parents, and a
 // rule deleted with what only it used; both run inside the open transaction.
-[[nodiscard]] int top_insert_rule(std::vector<NamedText> values, Array *parents, MDscOwner *stored);
-[[nodiscard]] int top_delete_rule(const std::string &change, const std::string &rule_id);
+[[nodiscard]] Rc top_insert_rule(std::vector<NamedText> values, Array *parents, MDscOwner *stored);
+[[nodiscard]] Rc top_delete_rule(const std::string &change, const std::string &rule_id);
 // The value of a text attribute ("" when absent); whether it is present.
 [[nodiscard]] const NamedText *top_find(const std::vector<NamedText> &values, const char *name);
 

@@ -48,10 +48,10 @@ struct RunFlagOff {
 };
 
 // MBC_SET or NEW_MBC_SET as the run method builds them, without their EO.
-[[nodiscard]] short make_set(const char *name, SetHold &out)
+[[nodiscard]] Rc make_set(const char *name, SetHold &out)
 {
     char **members = nullptr, **classes = nullptr;
-    short rc = VAULT_SET_GetDefaultNames(&members, &classes, 4);
+    Rc rc = VAULT_SET_GetDefaultNames(&members, &classes, 4);
     if (rc != RC_OK)
         return rc;
     const short kinds[4] = {1, 1, 1, 0}, key_only[4] = {0, 0, 0, 0};
@@ -73,23 +73,23 @@ void item_ident_type(short n, short &type, short &length)
     }
 }
 
-[[nodiscard]] short add_typed(MDscOwner &d, const char *name, short n, const std::string &value)
+[[nodiscard]] Rc add_typed(MDscOwner &d, const char *name, short n, const std::string &value)
 {
     short type = KDT_STR_TYPE, length = 0;
     item_ident_type(n, type, length);
     if (MDscAddEl(d.out(), 1, name, type, length, 0, nullptr) != RC_OK)
         return RC_FAILED;
-    return value.empty() ? static_cast<short>(RC_OK) : mbc::set_text(d.d, name, value.c_str());
+    return value.empty() ? RC_OK : mbc::set_text(d.d, name, value.c_str());
 }
 
-int session_and(const void *arg, const char *fn)
+Rc session_and(const void *arg, const char *fn)
 {
     if (api::need_session() != RC_OK)
         return RC_FAILED;
     return arg == nullptr ? api::bad_param(fn) : RC_OK;
 }
 
-int rule_names(ApiDescrHandle h, const char *fn, std::string &change, std::string &rule_id)
+Rc rule_names(ApiDescrHandle h, const char *fn, std::string &change, std::string &rule_id)
 {
     const std::vector<api::NamedText> v = api::texts_of(api::as_mdsc(h));
     const api::NamedText *c = api::top_find(v, "MBC_ID");
@@ -105,13 +105,13 @@ int rule_names(ApiDescrHandle h, const char *fn, std::string &change, std::strin
 
 namespace api {
 
-int top_rule_objects(const std::string &change, const std::string &rule_id, MDscOwner &out)
+Rc top_rule_objects(const std::string &change, const std::string &rule_id, MDscOwner &out)
 {
     MDscOwner where;
     if (mbc::add_text(where, "MBC_ID", change, 31) != RC_OK || mbc::add_text(where, "RULE_ID", rule_id, 31) != RC_OK)
         return RC_FAILED;
     mbc::Rows rules;
-    int rc = mbc::select_rows(kRules, where.d, rules, 2);
+    Rc rc = mbc::select_rows(kRules, where.d, rules, 2);
     if (rc != RC_OK)
         return rc;
     const char *ids[] = {"ZZ_ID", "DB_ZZ_ID"};
@@ -154,18 +154,18 @@ int top_rule_objects(const std::string &change, const std::string &rule_id, MDsc
     return RC_OK;
 }
 
-int top_register(mbc::Rows &rows, const char *cls, ApiQueryHandle *out)
+Rc top_register(mbc::Rows &rows, const char *cls, ApiQueryHandle *out)
 {
     *out = nullptr;
     if (rows.empty())
         return RC_NOT_FOUND;
     co::ArrayHold a;
-    if (ArrayCreateAdv(&a.a, rows.front().get(), 0, 1, nullptr, 0, 0) != 1)
+    if (ArrayCreateAdv(&a.a, rows.front().get(), 0, 1, nullptr, 0, 0) != RC_OK)
         return RC_FAILED;
     for (const mbc::Row &r : rows) {
         MDscOwner row;
         if (mbc::layout_of(rows.front().get(), row) != RC_OK || MDscCopyValues(row.d, r.get(), 0) != RC_OK ||
-            ArrayAddRow(a.a, row.d, 0) != 1)
+            ArrayAddRow(a.a, row.d, 0) != RC_OK)
             return RC_FAILED;
     }
     if (DAPI_QueryHandleRegistr(a.a, cls, 0) != RC_OK)
@@ -180,12 +180,12 @@ int top_register(mbc::Rows &rows, const char *cls, ApiQueryHandle *out)
 VPDMAPI_EXPORT int PRL_TOP_Perform(const char *change_id, short mode)
 {
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     if (change_id == nullptr || str_rtrimmed(change_id).empty() || !api::valid_mode(mode))
-        return api::bad_param("PRL_TOP_Perform");
+        return rc_number(api::bad_param("PRL_TOP_Perform"));
     RunFlagOff flag;
     SetHold mbc_set, new_set;
-    int rc = make_set("MBC_SET", mbc_set);
+    Rc rc = make_set("MBC_SET", mbc_set);
     if (rc == RC_OK)
         rc = make_set("NEW_MBC_SET", new_set);
     MDscOwner where;
@@ -195,63 +195,63 @@ VPDMAPI_EXPORT int PRL_TOP_Perform(const char *change_id, short mode)
     if (rc == RC_OK)
         rc = mbc::select_rows("MBC", where.d, found, 2);
     co::ArrayHold changes;
-    if (rc == RC_OK && ArrayCreateAdv(&changes.a, found.front().get(), 0, 1, nullptr, 0, 0) != 1)
+    if (rc == RC_OK && ArrayCreateAdv(&changes.a, found.front().get(), 0, 1, nullptr, 0, 0) != RC_OK)
         rc = RC_FAILED;
-    if (rc == RC_OK && ArrayAddRow(changes.a, found.front().get(), 0) != 1)
+    if (rc == RC_OK && ArrayAddRow(changes.a, found.front().get(), 0) != RC_OK)
         rc = RC_FAILED;
     if (rc == RC_OK)
         rc = MBC_Perform(mbc_set.s, new_set.s, "MBC", changes.a, 0, 2);
     // The end of the call's transaction, with the vault's file journal.
     if (rc == RC_OK && (mode == 1 || mode == 3)) {
-        const short c = FRB_EndTransaction(true);
+        const Rc c = FRB_EndTransaction(true);
         if (c != RC_OK)
             rc = c;
     } else if (rc != RC_OK && (mode == 0 || mode == 1)) {
         (void)FRB_EndTransaction(false); // the run's own failure is the result
     }
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_TOP_GetRuleObjects(ApiDescrHandle rule, ApiDescrHandle *out)
 {
     const char *fn = "PRL_TOP_GetRuleObjects";
-    int rc = session_and(rule, fn);
+    Rc rc = session_and(rule, fn);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     if (out == nullptr)
-        return api::bad_param(fn);
+        return rc_number(api::bad_param(fn));
     std::string change, rule_id;
     if ((rc = rule_names(rule, fn, change, rule_id)) != RC_OK)
-        return rc;
+        return rc_number(rc);
     MDscOwner stored;
     if ((rc = api::top_rule_objects(change, rule_id, stored)) != RC_OK)
-        return rc;
+        return rc_number(rc);
     MDscEl *copy = nullptr;
     if (api::copy_descriptor(&copy, stored.d) != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     *out = api::as_handle(copy);
-    return RC_OK;
+    return rc_number(RC_OK);
 }
 
 VPDMAPI_EXPORT int PRL_TOP_GetTopRules(ApiDescrHandle change, ApiQueryHandle *out)
 {
     const char *fn = "PRL_TOP_GetTopRules";
-    int rc = session_and(change, fn);
+    Rc rc = session_and(change, fn);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     if (out == nullptr)
-        return api::bad_param(fn);
+        return rc_number(api::bad_param(fn));
     *out = nullptr;
     const std::vector<api::NamedText> v = api::texts_of(api::as_mdsc(change));
     const api::NamedText *id = api::top_find(v, "MBC_ID");
     if (id == nullptr)
-        return api::bad_param(fn);
+        return rc_number(api::bad_param(fn));
     MDscOwner where;
     if (mbc::add_text(where, "MBC_ID", str_rtrimmed(id->value), 31) != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     mbc::Rows rules;
     if ((rc = mbc::select_rows(kRules, where.d, rules, 2)) != RC_OK)
-        return rc;
+        return rc_number(rc);
     std::stable_sort(rules.begin(), rules.end(), [](const mbc::Row &a, const mbc::Row &b) {
         return mbc::get_short(a.get(), "RULE_ORDER_NO", 0) < mbc::get_short(b.get(), "RULE_ORDER_NO", 0);
     });
@@ -259,41 +259,41 @@ VPDMAPI_EXPORT int PRL_TOP_GetTopRules(ApiDescrHandle change, ApiQueryHandle *ou
     for (const mbc::Row &r : rules) {
         MDscOwner one;
         if ((rc = api::top_rule_objects(str_rtrimmed(id->value), mbc::text(r.get(), "RULE_ID"), one)) != RC_OK)
-            return rc;
+            return rc_number(rc);
         if (result.empty())
             for (short n = 0; n < 2; ++n) {
                 const char *name = n == 0 ? "REPLACEMENT_ID" : "REPLACEMENT_REVISION";
                 if (!mbc::has(one.d, name) && add_typed(one, name, n, "") != RC_OK)
-                    return RC_FAILED;
+                    return rc_number(RC_FAILED);
             }
         if (result.empty() && !mbc::has(one.d, "REPLACEMENT_NEW_OLD") &&
             mbc::add_text(one, "REPLACEMENT_NEW_OLD", "", 2) != RC_OK)
-            return RC_FAILED;
+            return rc_number(RC_FAILED);
         result.emplace_back(one.release());
     }
-    return api::top_register(result, kRules, out);
+    return rc_number(api::top_register(result, kRules, out));
 }
 
 VPDMAPI_EXPORT int PRL_TOP_GetExistingAffectedRuleObjects(ApiDescrHandle rule, ApiQueryHandle *out,
                                                           short with_positions)
 {
     const char *fn = "PRL_TOP_GetExistingAffectedRuleObjects";
-    int rc = session_and(rule, fn);
+    Rc rc = session_and(rule, fn);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     if (out == nullptr)
-        return api::bad_param(fn);
+        return rc_number(api::bad_param(fn));
     *out = nullptr;
     std::string change, rule_id;
     if ((rc = rule_names(rule, fn, change, rule_id)) != RC_OK)
-        return rc;
+        return rc_number(rc);
     MDscOwner key;
     if ((rc = api::top_rule_keys(change, rule_id, {}, key)) != RC_OK)
-        return rc;
+        return rc_number(rc);
     mbc::Rows rows;
     if ((rc = S_TOP_GetAffectedObjsOfClass("ITEM", key.d, rows, with_positions)) != RC_OK)
-        return rc;
-    return api::top_register(rows, "RULE_AFFC_OBJS", out);
+        return rc_number(rc);
+    return rc_number(api::top_register(rows, "RULE_AFFC_OBJS", out));
 }
 
 VPDMAPI_EXPORT int PRL_TOP_GetMBCAffectedObjects(const char *change_id, const char *cls, ApiQueryHandle *out,
@@ -301,42 +301,42 @@ VPDMAPI_EXPORT int PRL_TOP_GetMBCAffectedObjects(const char *change_id, const ch
 {
     const char *fn = "PRL_TOP_GetMBCAffectedObjects";
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     if (change_id == nullptr || str_rtrimmed(change_id).empty() || cls == nullptr || out == nullptr)
-        return api::bad_param(fn);
+        return rc_number(api::bad_param(fn));
     *out = nullptr;
     mbc::Rows rows;
-    int rc = S_TOP_GetMBCAffectedObjects(change_id, str_rtrimmed(cls).c_str(), rows, first_only);
+    Rc rc = S_TOP_GetMBCAffectedObjects(change_id, str_rtrimmed(cls).c_str(), rows, first_only);
     if (rc != RC_OK)
-        return rc;
-    return api::top_register(rows, "RULE_AFFC_OBJS", out);
+        return rc_number(rc);
+    return rc_number(api::top_register(rows, "RULE_AFFC_OBJS", out));
 }
 
 VPDMAPI_EXPORT int PRL_TOP_DeleteAffectedObject(const char *cls, ApiDescrHandle object, short mode)
 {
     const char *fn = "PRL_TOP_DeleteAffectedObject";
-    int rc = session_and(object, fn);
+    Rc rc = session_and(object, fn);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     if (cls == nullptr || str_rtrimmed(cls).empty() || !api::valid_mode(mode))
-        return api::bad_param(fn);
+        return rc_number(api::bad_param(fn));
     const std::string c = str_rtrimmed(cls);
     const std::vector<api::NamedText> v = api::texts_of(api::as_mdsc(object));
     const api::NamedText *key = api::top_find(v, (c + "_KEY").c_str());
     const api::NamedText *revision = api::top_find(v, "REVISION");
     const api::NamedText *change = api::top_find(v, "MBC_ID");
     if (key == nullptr || revision == nullptr || change == nullptr)
-        return api::bad_param(fn);
+        return rc_number(api::bad_param(fn));
     // Only the affected-parent rows of the change and their logical objects;
     // a logical object that a rule names as its object stays.
     MDscOwner where;
     if (mbc::add_text(where, "MBC_ID", str_rtrimmed(change->value), 31) != RC_OK ||
         mbc::add_text(where, "OBJECT_CLASS", c, 33) != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     mbc::Rows affected;
     rc = mbc::select_rows("RULE_AFFC_OBJS", where.d, affected, 2);
     if (rc == RC_NOT_FOUND)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     int removed = 0;
     std::vector<std::string> logical;
     for (const mbc::Row &a : affected) {
@@ -394,5 +394,5 @@ VPDMAPI_EXPORT int PRL_TOP_DeleteAffectedObject(const char *cls, ApiDescrHandle 
         else if (c == "ITEM")
             rc = MBC_UpdateItemMBCId(item.d);
     }
-    return api::end_call(rc, mode);
+    return rc_number(api::end_call(rc, mode));
 }

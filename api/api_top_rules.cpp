@@ -59,9 +59,9 @@ bool reads_existing(const std::vector<NamedText> &values, const char *name)
     return std::atoi(v->value.c_str()) == 0;
 }
 
-int S_TOP_CheckInput(const std::vector<NamedText> &values)
+Rc S_TOP_CheckInput(const std::vector<NamedText> &values)
 {
-    int rc = RC_OK;
+    Rc rc = RC_OK;
     for (const char *need : {"MBC_ID", "ACTION_TYPE", "OPERATOR_TYPE", "RULE_CLASS", "REVISION"})
         if (api::top_find(values, need) == nullptr)
             rc = mess_report("S-0411-TRANS-MNDT_FLD_IS_EMPTY", kArea, 1, need);
@@ -74,14 +74,14 @@ int S_TOP_CheckInput(const std::vector<NamedText> &values)
 }
 
 // The highest POSITION_NUMBER of the change's rules read as a number, plus 1.
-int S_TOP_GetRulePosNum(const std::string &change, short *next)
+Rc S_TOP_GetRulePosNum(const std::string &change, short *next)
 {
     *next = 1;
     MDscOwner where;
     if (mbc::add_text(where, "MBC_ID", change, 31) != RC_OK)
         return RC_FAILED;
     mbc::Rows rules;
-    const short rc = mbc::select_rows(kRules, where.d, rules, 2);
+    const Rc rc = mbc::select_rows(kRules, where.d, rules, 2);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -94,12 +94,12 @@ int S_TOP_GetRulePosNum(const std::string &change, short *next)
 }
 
 // Defaults of a new rule written as texts; the change's row for its dates.
-int S_TOP_SetDefaultFields(std::vector<NamedText> &values, mbc::Row &change_row)
+Rc S_TOP_SetDefaultFields(std::vector<NamedText> &values, mbc::Row &change_row)
 {
     const std::string change = str_rtrimmed(api::top_find(values, "MBC_ID")->value);
     put(values, "RULE_LINK_TYPE", "101");
     short n = 1;
-    int rc = S_TOP_GetRulePosNum(change, &n);
+    Rc rc = S_TOP_GetRulePosNum(change, &n);
     if (rc != RC_OK)
         return rc;
     for (const char *a : {"RULE_ORDER_NO", "POSITION_NUMBER", "RULE_ID"})
@@ -124,7 +124,7 @@ int S_TOP_SetDefaultFields(std::vector<NamedText> &values, mbc::Row &change_row)
 }
 
 // The first identifier of cls with its first attribute = key and REVISION.
-int object_ident(const std::string &cls, const std::string &key, const std::string &revision, MDscOwner &out)
+Rc object_ident(const std::string &cls, const std::string &key, const std::string &revision, MDscOwner &out)
 {
     void *block = nullptr;
     out.reset();
@@ -138,10 +138,10 @@ int object_ident(const std::string &cls, const std::string &key, const std::stri
     return RC_OK;
 }
 
-int must_exist(const std::string &cls, const MDscEl *ident, const std::string &key, const char *area)
+Rc must_exist(const std::string &cls, const MDscEl *ident, const std::string &key, const char *area)
 {
     int32_t count = 0;
-    const short rc = test_object(cls.c_str(), 0, ident, 1, &count, 2);
+    const Rc rc = test_object(cls.c_str(), 0, ident, 1, &count, 2);
     if (rc != RC_OK)
         return rc;
     if (count == 0)
@@ -150,7 +150,7 @@ int must_exist(const std::string &cls, const MDscEl *ident, const std::string &k
 }
 
 // A full record of cls (no row ids) filled by name from the sources in order.
-int record_from(const char *cls, std::initializer_list<const MDscEl *> sources, MDscOwner &out)
+Rc record_from(const char *cls, std::initializer_list<const MDscEl *> sources, MDscOwner &out)
 {
     void *block = nullptr;
     out.reset();
@@ -164,11 +164,10 @@ int record_from(const char *cls, std::initializer_list<const MDscEl *> sources, 
 }
 
 // One rule object row: the object's logical object among the change's.
-int insert_rule_object(const MDscEl *rule, const std::string &cls, const MDscEl *ident, short replacement,
-                       short new_old)
+Rc insert_rule_object(const MDscEl *rule, const std::string &cls, const MDscEl *ident, short replacement, short new_old)
 {
     mbc::Row logical;
-    int rc = S_TOP_CheckForLogicalObj("MBC_OBJECTS", rule, cls.c_str(), ident, logical, 1);
+    Rc rc = S_TOP_CheckForLogicalObj("MBC_OBJECTS", rule, cls.c_str(), ident, logical, 1);
     if (rc != RC_OK)
         return rc;
     MDscOwner row;
@@ -188,7 +187,7 @@ struct PendingKey {
     bool designation;
 };
 
-int S_TOP_InsertPositionKeys(const std::vector<PendingKey> &pending)
+Rc S_TOP_InsertPositionKeys(const std::vector<PendingKey> &pending)
 {
     int finds = 0, designations = 0;
     for (const PendingKey &p : pending)
@@ -211,7 +210,7 @@ int S_TOP_InsertPositionKeys(const std::vector<PendingKey> &pending)
             mbc::set_text(row.d, "CLASS_KEY", p.key.c_str()) != RC_OK ||
             mbc::set_short(row.d, "ORDER_NO", p.designation ? next_designation++ : next_find++) != RC_OK)
             return RC_FAILED;
-        const int rc = mbc::insert_row("OBJECTS_KEYS", row.d, 2, 0);
+        const Rc rc = mbc::insert_row("OBJECTS_KEYS", row.d, 2, 0);
         if (rc != RC_OK)
             return rc;
     }
@@ -220,7 +219,7 @@ int S_TOP_InsertPositionKeys(const std::vector<PendingKey> &pending)
 
 // The parent a row names: a part-list link row names its parent item. The
 // layout is the first identifier of cls (read once by the caller).
-int parent_ident(const std::string &cls, const MDscEl *layout, const MDscEl *row, MDscOwner &out)
+Rc parent_ident(const std::string &cls, const MDscEl *layout, const MDscEl *row, MDscOwner &out)
 {
     out.reset();
     if (MDscCreateMDsc(out.out(), 0, 1, nullptr, layout) != RC_OK || out.d[0].name == nullptr)
@@ -240,7 +239,7 @@ int parent_ident(const std::string &cls, const MDscEl *layout, const MDscEl *row
 }
 
 // The affected parents of the rule with their position keys and marks.
-int insert_parents(const MDscEl *rule, const std::string &cls, Array *parents)
+Rc insert_parents(const MDscEl *rule, const std::string &cls, Array *parents)
 {
     mbc::Rows rows;
     if (parents == nullptr || mbc::rows_of(parents, rows) != RC_OK || rows.empty())
@@ -265,7 +264,7 @@ int insert_parents(const MDscEl *rule, const std::string &cls, Array *parents)
         if (parent_ident(cls, layout.d, r.get(), ident) != RC_OK)
             return RC_FAILED;
         const std::string key = TOP_LogicalKey(cls.c_str(), ident.d, &index);
-        int rc = RC_OK;
+        Rc rc = RC_OK;
         // A parent named before was found then: it is there still.
         const auto seen = key.empty() ? stored.end() : stored.find(key);
         if (seen == stored.end()) {
@@ -316,7 +315,7 @@ int insert_parents(const MDscEl *rule, const std::string &cls, Array *parents)
 }
 
 // The rule row typed from the texts that name its attributes.
-int rule_row(const std::vector<NamedText> &values, const MDscEl *change_row, MDscOwner &out)
+Rc rule_row(const std::vector<NamedText> &values, const MDscEl *change_row, MDscOwner &out)
 {
     std::vector<NamedText> own;
     for (const NamedText &v : values)
@@ -345,7 +344,7 @@ int rule_row(const std::vector<NamedText> &values, const MDscEl *change_row, MDs
 
 // The affected items of a change whose only rule is going (their marks are
 // cleared after it).
-int items_of_last_rule(const std::string &change, mbc::Rows &items)
+Rc items_of_last_rule(const std::string &change, mbc::Rows &items)
 {
     items.clear();
     MDscOwner where;
@@ -354,10 +353,10 @@ int items_of_last_rule(const std::string &change, mbc::Rows &items)
     const int32_t rules = mbc::count_rows(kRules, where.d);
     if (rules < 0)
         return RC_FAILED;
-    if (rules != RC_OK)
+    if (rules != 1)
         return RC_OK;
-    const short rc = S_TOP_GetMBCAffectedObjects(change.c_str(), "ITEM", items, 1);
-    return rc == RC_NOT_FOUND ? static_cast<short>(RC_OK) : rc;
+    const Rc rc = S_TOP_GetMBCAffectedObjects(change.c_str(), "ITEM", items, 1);
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 // Rows of a table naming the logical object (same MBC_ID and OBJECT_ID).
@@ -371,7 +370,7 @@ int32_t users_of(const char *table, const std::string &change, const std::string
 }
 
 // A logical object no rule row names any more goes, with its key rows.
-int drop_unused_logical(const std::string &change, const std::string &object_id)
+Rc drop_unused_logical(const std::string &change, const std::string &object_id)
 {
     const int32_t objs = users_of("MBC_RULES_OBJS", change, object_id);
     const int32_t affc = users_of("RULE_AFFC_OBJS", change, object_id);
@@ -384,7 +383,7 @@ int drop_unused_logical(const std::string &change, const std::string &object_id)
         mbc::add_text(where, "OBJECT_ID", object_id, 31) != RC_OK)
         return RC_FAILED;
     mbc::Rows logical;
-    short rc = mbc::select_rows("MBC_OBJECTS", where.d, logical, 2);
+    Rc rc = mbc::select_rows("MBC_OBJECTS", where.d, logical, 2);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     for (const mbc::Row &l : logical) {
@@ -396,10 +395,10 @@ int drop_unused_logical(const std::string &change, const std::string &object_id)
     return rc;
 }
 
-int delete_rows_of(const char *table, const MDscEl *rule_key, std::set<std::string> &logical)
+Rc delete_rows_of(const char *table, const MDscEl *rule_key, std::set<std::string> &logical)
 {
     mbc::Rows rows;
-    short rc = mbc::select_rows(table, rule_key, rows, 2);
+    Rc rc = mbc::select_rows(table, rule_key, rows, 2);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -416,7 +415,7 @@ int delete_rows_of(const char *table, const MDscEl *rule_key, std::set<std::stri
     return RC_OK;
 }
 
-int session_and(const void *arg, const char *fn)
+Rc session_and(const void *arg, const char *fn)
 {
     if (api::need_session() != RC_OK)
         return RC_FAILED;
@@ -424,7 +423,7 @@ int session_and(const void *arg, const char *fn)
 }
 
 // MBC_ID and RULE_ID of a descriptor, or the S-0208 refusal.
-int rule_names(ApiDescrHandle h, const char *fn, std::string &change, std::string &rule_id)
+Rc rule_names(ApiDescrHandle h, const char *fn, std::string &change, std::string &rule_id)
 {
     if (h == nullptr)
         return api::bad_param(fn);
@@ -438,7 +437,7 @@ int rule_names(ApiDescrHandle h, const char *fn, std::string &change, std::strin
     return RC_OK;
 }
 
-int hand_out(const MDscOwner &stored, ApiDescrHandle *out)
+Rc hand_out(const MDscOwner &stored, ApiDescrHandle *out)
 {
     if (out == nullptr)
         return RC_OK;
@@ -450,14 +449,14 @@ int hand_out(const MDscOwner &stored, ApiDescrHandle *out)
 }
 
 // A rule key without its RULE_ORDER_NO.
-int drop_order(MDscEl *key)
+Rc drop_order(MDscEl *key)
 {
     const char *names[] = {"RULE_ORDER_NO"};
     return MDscDeleteEl(key, names, 1) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // RULE_ORDER_NO of one rule stored.
-int store_order(const MDscEl *key, short order)
+Rc store_order(const MDscEl *key, short order)
 {
     MDscOwner values;
     if (mbc::add_short(values, "RULE_ORDER_NO", order) != RC_OK)
@@ -477,14 +476,14 @@ const NamedText *top_find(const std::vector<NamedText> &values, const char *name
     return nullptr;
 }
 
-int top_rule_keys(const std::string &change, const std::string &rule_id, const std::vector<std::string> &extra,
-                  MDscOwner &out)
+Rc top_rule_keys(const std::string &change, const std::string &rule_id, const std::vector<std::string> &extra,
+                 MDscOwner &out)
 {
     MDscOwner where;
     if (mbc::add_text(where, "MBC_ID", change, 31) != RC_OK || mbc::add_text(where, "RULE_ID", rule_id, 31) != RC_OK)
         return RC_FAILED;
     mbc::Rows rules;
-    const short rc = mbc::select_rows(kRules, where.d, rules, 2);
+    const Rc rc = mbc::select_rows(kRules, where.d, rules, 2);
     if (rc != RC_OK)
         return rc;
     void *block = nullptr;
@@ -497,12 +496,12 @@ int top_rule_keys(const std::string &change, const std::string &rule_id, const s
     return MDscCopyValues(out.d, rules.front().get(), 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-int top_insert_rule(std::vector<NamedText> values, Array *parents, MDscOwner *stored)
+Rc top_insert_rule(std::vector<NamedText> values, Array *parents, MDscOwner *stored)
 {
     // The change, the rule and the logical objects stored here are checked
     // once, not by every row that refers to them.
     mbc::KnownRefsScope known;
-    int rc = S_TOP_CheckInput(values);
+    Rc rc = S_TOP_CheckInput(values);
     mbc::Row change_row;
     if (rc == RC_OK)
         rc = S_TOP_SetDefaultFields(values, change_row);
@@ -547,10 +546,10 @@ int top_insert_rule(std::vector<NamedText> values, Array *parents, MDscOwner *st
     return rc;
 }
 
-int top_delete_rule(const std::string &change, const std::string &rule_id)
+Rc top_delete_rule(const std::string &change, const std::string &rule_id)
 {
     MDscOwner key;
-    int rc = top_rule_keys(change, rule_id, {}, key);
+    Rc rc = top_rule_keys(change, rule_id, {}, key);
     if (rc != RC_OK)
         return rc;
     mbc::Rows items;
@@ -575,42 +574,42 @@ int top_delete_rule(const std::string &change, const std::string &rule_id)
 
 VPDMAPI_EXPORT int PRL_TOP_InsertRule(ApiDescrHandle rule, ApiQueryHandle parents, ApiDescrHandle *out, short mode)
 {
-    int rc = session_and(rule, "PRL_TOP_InsertRule");
+    Rc rc = session_and(rule, "PRL_TOP_InsertRule");
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     if (!api::valid_mode(mode))
-        return api::bad_param("PRL_TOP_InsertRule");
+        return rc_number(api::bad_param("PRL_TOP_InsertRule"));
     MDscOwner stored;
     rc = api::top_insert_rule(api::texts_of(api::as_mdsc(rule)), reinterpret_cast<Array *>(parents), &stored);
     rc = api::end_call(rc, mode);
     if (rc == RC_OK)
         rc = hand_out(stored, out);
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_TOP_DeleteRule(ApiDescrHandle rule, short mode)
 {
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     std::string change, rule_id;
-    int rc = rule_names(rule, "PRL_TOP_DeleteRule", change, rule_id);
+    Rc rc = rule_names(rule, "PRL_TOP_DeleteRule", change, rule_id);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     if (!api::valid_mode(mode))
-        return api::bad_param("PRL_TOP_DeleteRule");
-    return api::end_call(api::top_delete_rule(change, rule_id), mode);
+        return rc_number(api::bad_param("PRL_TOP_DeleteRule"));
+    return rc_number(api::end_call(api::top_delete_rule(change, rule_id), mode));
 }
 
 VPDMAPI_EXPORT int PRL_TOP_UpdateRule(ApiDescrHandle rule, ApiQueryHandle parents, ApiDescrHandle *out, short mode)
 {
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     std::string change, rule_id;
-    int rc = rule_names(rule, "PRL_TOP_UpdateRule", change, rule_id);
+    Rc rc = rule_names(rule, "PRL_TOP_UpdateRule", change, rule_id);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     if (!api::valid_mode(mode))
-        return api::bad_param("PRL_TOP_UpdateRule");
+        return rc_number(api::bad_param("PRL_TOP_UpdateRule"));
     MDscOwner keys;
     rc = api::top_rule_keys(change, rule_id, {"RULE_ORDER_NO"}, keys);
     std::vector<api::NamedText> values = api::texts_of(keys.d);
@@ -624,20 +623,20 @@ VPDMAPI_EXPORT int PRL_TOP_UpdateRule(ApiDescrHandle rule, ApiQueryHandle parent
     rc = api::end_call(rc, mode);
     if (rc == RC_OK)
         rc = hand_out(stored, out);
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_TOP_ChangeRuleOrder(ApiDescrHandle first, ApiDescrHandle second, short mode)
 {
     const char *fn = "PRL_TOP_ChangeRuleOrder";
-    int rc = session_and(first, fn);
+    Rc rc = session_and(first, fn);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     std::string c1, r1, c2, r2;
     if ((rc = rule_names(first, fn, c1, r1)) != RC_OK || (rc = rule_names(second, fn, c2, r2)) != RC_OK)
-        return rc;
+        return rc_number(rc);
     if (!api::valid_mode(mode))
-        return api::bad_param(fn);
+        return rc_number(api::bad_param(fn));
     MDscOwner a, b;
     rc = api::top_rule_keys(c1, r1, {"RULE_ORDER_NO"}, a);
     if (rc == RC_OK)
@@ -652,20 +651,20 @@ VPDMAPI_EXPORT int PRL_TOP_ChangeRuleOrder(ApiDescrHandle first, ApiDescrHandle 
         if (rc == RC_OK)
             rc = store_order(b.d, oa);
     }
-    return api::end_call(rc, mode);
+    return rc_number(api::end_call(rc, mode));
 }
 
 VPDMAPI_EXPORT int PRL_TOP_ChangeRuleOrderMultiple(ApiQueryHandle rules, short mode)
 {
     const char *fn = "PRL_TOP_ChangeRuleOrderMultiple";
-    int rc = session_and(rules, fn);
+    Rc rc = session_and(rules, fn);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     if (!api::valid_mode(mode))
-        return api::bad_param(fn);
+        return rc_number(api::bad_param(fn));
     mbc::Rows rows;
     if (mbc::rows_of(reinterpret_cast<Array *>(rules), rows) != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     for (size_t i = 0; rc == RC_OK && i < rows.size(); ++i) {
         if (!mbc::has(rows[i].get(), "MBC_ID") || !mbc::has(rows[i].get(), "RULE_ID")) {
             rc = api::bad_param(fn);
@@ -681,5 +680,5 @@ VPDMAPI_EXPORT int PRL_TOP_ChangeRuleOrderMultiple(ApiQueryHandle rules, short m
                 rc = store_order(key.d, want);
         }
     }
-    return api::end_call(rc, mode);
+    return rc_number(api::end_call(rc, mode));
 }

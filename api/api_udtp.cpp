@@ -32,7 +32,7 @@ constexpr const char *kOwner = "-1";
 
 // The value layout (VALUE_ID, SHORT_DESCR) or the record layout (and
 // TYPE_CODE, ORDER_NO, TYPE_NAME), types and lengths of the cached rows.
-[[nodiscard]] short make_layout(bool record, MDscEl *&layout)
+[[nodiscard]] Rc make_layout(bool record, MDscEl *&layout)
 {
     const MDscEl *cached = UDTP_GetLayout();
     const char *names[] = {"VALUE_ID", "SHORT_DESCR", "TYPE_CODE", "ORDER_NO"};
@@ -49,7 +49,7 @@ constexpr const char *kOwner = "-1";
 }
 
 // Appends one cached value to the result.
-[[nodiscard]] short append_value(Array *result, const MDscEl *value, const std::string &type_name)
+[[nodiscard]] Rc append_value(Array *result, const MDscEl *value, const std::string &type_name)
 {
     MDscOwner row;
     for (short i = 0; result->descr[i].name != nullptr; ++i) {
@@ -59,10 +59,10 @@ constexpr const char *kOwner = "-1";
         if (MDscAddEl(&row.d, 1, el.name, el.type, el.length, 0, v) != RC_OK)
             return RC_FAILED;
     }
-    return ArrayAddRow(result, row.d, 0) == 1 ? RC_OK : RC_FAILED;
+    return ArrayAddRow(result, row.d, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-[[nodiscard]] short value_count(const std::string &type, short *count)
+[[nodiscard]] Rc value_count(const std::string &type, short *count)
 {
     *count = 0;
     // A type the cache cannot load counts as a type without values.
@@ -73,14 +73,14 @@ constexpr const char *kOwner = "-1";
 
 // Every value of a type into a new result: 1 with at least one row, else the
 // last failure (5 for a type without values).
-[[nodiscard]] short all_values(const std::string &type, bool record, ArrayOwner &result)
+[[nodiscard]] Rc all_values(const std::string &type, bool record, ArrayOwner &result)
 {
     short count = 0;
-    short rc = value_count(type, &count);
+    Rc rc = value_count(type, &count);
     if (rc != RC_OK)
         return rc;
     MDscEl *layout = nullptr;
-    if (make_layout(record, layout) != RC_OK || ArrayCreateAdv(&result.a, layout, 1, 1, nullptr, 0, 0) != 1)
+    if (make_layout(record, layout) != RC_OK || ArrayCreateAdv(&result.a, layout, 1, 1, nullptr, 0, 0) != RC_OK)
         return RC_FAILED;
     rc = RC_NOT_FOUND;
     for (short n = 0; n < count; ++n) {
@@ -92,15 +92,15 @@ constexpr const char *kOwner = "-1";
         if (rc != RC_OK)
             return rc;
     }
-    return result.a->row_count > 0 ? 1 : rc;
+    return result.a->row_count > 0 ? RC_OK : rc;
 }
 
 // The class and attribute checks; *type gets the attribute's type.
-[[nodiscard]] short attribute_type(const char *fn, const char *cls, const char *attr, std::string *type)
+[[nodiscard]] Rc attribute_type(const char *fn, const char *cls, const char *attr, std::string *type)
 {
     if (cls == nullptr || attr == nullptr || std::strlen(cls) > 32 || std::strlen(attr) > 32)
-        return static_cast<short>(bad_param(fn));
-    if (FSQL_TableExists(cls) != 1) {
+        return bad_param(fn);
+    if (FSQL_TableExists(cls) != RC_OK) {
         mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", "API MODF", 1, cls);
         return RC_FAILED;
     }
@@ -118,53 +118,53 @@ constexpr const char *kOwner = "-1";
     return RC_OK;
 }
 
-int attribute_values(const char *fn, const char *cls, const char *attr, ApiQueryHandle *handle, bool record)
+Rc attribute_values(const char *fn, const char *cls, const char *attr, ApiQueryHandle *handle, bool record)
 {
-    if (api::need_session() != 1)
-        return 3;
+    if (api::need_session() != RC_OK)
+        return RC_FAILED;
     if (handle == nullptr)
         return bad_param(fn);
     *handle = nullptr;
     std::string type;
     if (attribute_type(fn, cls, attr, &type) != RC_OK)
-        return 3;
+        return RC_FAILED;
     ArrayOwner result;
-    const short rc = all_values(type, record, result);
+    const Rc rc = all_values(type, record, result);
     if (rc != RC_OK)
         return rc;
     if (DAPI_QueryHandleRegistr(result.a, cls, 0) != RC_OK)
-        return 3;
+        return RC_FAILED;
     *handle = reinterpret_cast<ApiQueryHandle>(result.release());
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
 
 VPDMAPI_EXPORT int PRL_GetUDTPDescrAndValueId(const char *cls, const char *attr, ApiQueryHandle *handle)
 {
-    return attribute_values("PRL_GetUDTPDescrAndValueId", cls, attr, handle, false);
+    return rc_number(attribute_values("PRL_GetUDTPDescrAndValueId", cls, attr, handle, false));
 }
 
 VPDMAPI_EXPORT int PRL_GetUDTPRecords(const char *cls, const char *attr, ApiQueryHandle *handle)
 {
-    return attribute_values("PRL_GetUDTPRecords", cls, attr, handle, true);
+    return rc_number(attribute_values("PRL_GetUDTPRecords", cls, attr, handle, true));
 }
 
 VPDMAPI_EXPORT int PRL_GetUDTPRecordsByTypeName(const char *type_name, ApiQueryHandle *handle)
 {
     const char *fn = "PRL_GetUDTPRecordsByTypeName";
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (handle != nullptr)
         *handle = nullptr;
     if (type_name == nullptr || handle == nullptr || std::strlen(type_name) > 32)
-        return bad_param(fn);
+        return rc_number(bad_param(fn));
     const std::string type = str_rtrimmed(type_name);
     ArrayOwner result;
-    short rc = all_values(type, true, result);
+    Rc rc = all_values(type, true, result);
     UDTP_FrameFree(kOwner);
     if ((rc != RC_OK && rc != RC_NOT_FOUND) || result.a == nullptr)
-        return rc == RC_NOT_FOUND ? 3 : rc;
+        return rc_number(rc == RC_NOT_FOUND ? RC_FAILED : rc);
     if (DAPI_QueryHandleRegistr(result.a, type.c_str(), 0) != RC_OK)
         return 3;
     *handle = reinterpret_cast<ApiQueryHandle>(result.release());
@@ -175,23 +175,23 @@ VPDMAPI_EXPORT int PRL_UDTP_SelectiveArrayByValueIds(const char *type_name, cons
                                                      ApiQueryHandle *handle)
 {
     const char *fn = "PRL_UDTP_SelectiveArrayByValueIds";
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (handle != nullptr)
         *handle = nullptr;
     if (type_name == nullptr || handle == nullptr || (ids == nullptr && count > 0) || count < 0 ||
         std::strlen(type_name) > 32)
-        return bad_param(fn);
+        return rc_number(bad_param(fn));
     const std::string type = str_rtrimmed(type_name);
     short values = 0;
-    short rc = value_count(type, &values);
+    Rc rc = value_count(type, &values);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     if (values == 0)
         return 1;
     ArrayOwner result;
     MDscEl *layout = nullptr;
-    if (make_layout(false, layout) != RC_OK || ArrayCreateAdv(&result.a, layout, 1, 1, nullptr, 0, 0) != 1)
+    if (make_layout(false, layout) != RC_OK || ArrayCreateAdv(&result.a, layout, 1, 1, nullptr, 0, 0) != RC_OK)
         return 3;
     rc = RC_NOT_FOUND;
     for (int32_t i = 0; i < count; ++i) {
@@ -202,10 +202,10 @@ VPDMAPI_EXPORT int PRL_UDTP_SelectiveArrayByValueIds(const char *type_name, cons
             continue;
         rc = append_value(result.a, value.d, type);
         if (rc != RC_OK)
-            return rc;
+            return rc_number(rc);
     }
     if (result.a->row_count == 0)
-        return rc;
+        return rc_number(rc);
     if (DAPI_QueryHandleRegistr(result.a, "ZZ_UDCDTYPE", 0) != RC_OK)
         return 3;
     *handle = reinterpret_cast<ApiQueryHandle>(result.release());
@@ -226,7 +226,7 @@ bool holds_value(const MDscEl *d)
 }
 
 // A class whose table must exist. 1, or 3 after S-0222.
-[[nodiscard]] short table_known(const char *cls)
+[[nodiscard]] Rc table_known(const char *cls)
 {
     if (FSQL_TableExists(cls) == RC_OK)
         return RC_OK;
@@ -241,35 +241,35 @@ VPDMAPI_EXPORT int PRL_GetSpecUDTPDescrAndValueId(const char *second_cls, ApiDes
 {
     const char *fn = "PRL_GetSpecUDTPDescrAndValueId";
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     if (handle != nullptr)
         *handle = nullptr;
     const MDscEl *v = reinterpret_cast<const MDscEl *>(value);
     if (v == nullptr || handle == nullptr)
-        return bad_param(fn);
+        return rc_number(bad_param(fn));
     if (!holds_value(v))
-        return mess_report("E-0301-COMM", api::kAreaPirla, 1, fn), RC_FAILED;
+        return rc_number(mess_report("E-0301-COMM", api::kAreaPirla, 1, fn));
     if (second_cls == nullptr || cls == nullptr || attr == nullptr || std::strlen(second_cls) > 32)
-        return bad_param(fn);
+        return rc_number(bad_param(fn));
     if (table_known(cls) != RC_OK || table_known(second_cls) != RC_OK || table_known("ZZ_UDTYPE_COMB") != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     std::string type;
     if (attribute_type(fn, cls, attr, &type) != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     char *code_text = nullptr;
-    short rc = UDTP_GetTypeCodeByNameAndValueID(v, &code_text);
+    Rc rc = UDTP_GetTypeCodeByNameAndValueID(v, &code_text);
     const std::string code = code_text != nullptr ? str_rtrimmed(code_text) : "";
     delete[] code_text;
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     char comb[21] = "", source[21] = "", target[21] = "";
     if (!UDTP_DependenceExists(type.c_str(), cls, comb, source, target))
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     const char *const *targets = nullptr;
     short count = 0;
     rc = UDTP_CombGetTargets(comb, source, code.c_str(), target, &targets, &count);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     std::vector<short> ids;
     for (short i = 0; i < count; ++i) {
         MDscOwner found;
@@ -287,11 +287,11 @@ VPDMAPI_EXPORT int PRL_UpdateUDtypeTable(const char *type_name, ApiQueryHandle r
 {
     const char *fn = "PRL_UpdateUDtypeTable";
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     Array *a = reinterpret_cast<Array *>(rows);
     if (type_name == nullptr || *type_name == '\0' || std::strlen(type_name) > 32 || mode < 0 || mode > 4 ||
         (a != nullptr && !api::registry_knows_result(a, nullptr)))
-        return bad_param(fn);
+        return rc_number(bad_param(fn));
     const std::string type = str_rtrimmed(type_name);
     const int32_t bound_row = a != nullptr ? a->cur_index : -1;
     if (bound_row >= 0)
@@ -299,8 +299,8 @@ VPDMAPI_EXPORT int PRL_UpdateUDtypeTable(const char *type_name, ApiQueryHandle r
     bool by_id = false;
     for (short i = 0; a != nullptr && a->descr != nullptr && a->descr[i].name != nullptr; ++i)
         by_id = by_id || std::strcmp(a->descr[i].name, "VALUE_ID") == 0;
-    const short rc = by_id ? DCOM_UpdateInternalUDtypeTable(type.c_str(), a) : DCOM_UpdateUDtypeTable(type.c_str(), a);
+    const Rc rc = by_id ? DCOM_UpdateInternalUDtypeTable(type.c_str(), a) : DCOM_UpdateUDtypeTable(type.c_str(), a);
     if (bound_row >= 0 && bound_row < a->row_count)
-        ArrayMDscToRow(a, bound_row);
-    return api::end_call(rc, mode);
+        (void)ArrayMDscToRow(a, bound_row);
+    return rc_number(api::end_call(rc, mode));
 }

@@ -53,13 +53,13 @@ const NamedText *named(const std::vector<NamedText> &v, const std::string &name)
 
 // The key texts of one object: ZZ_ID and DB_ZZ_ID when both are given, else
 // the main identifier, which must be complete (S-0427).
-int key_texts(const std::string &cls, const std::vector<NamedText> &v, std::vector<NamedText> *key, bool report = true)
+Rc key_texts(const std::string &cls, const std::vector<NamedText> &v, std::vector<NamedText> *key, bool report = true)
 {
     key->clear();
     if (has_name(v, "ZZ_ID") && has_name(v, "DB_ZZ_ID")) {
         key->push_back(*named(v, "ZZ_ID"));
         key->push_back(*named(v, "DB_ZZ_ID"));
-        return 1;
+        return RC_OK;
     }
     const std::vector<std::string> keys = api::main_keys(cls);
     for (const std::string &k : keys) {
@@ -67,91 +67,91 @@ int key_texts(const std::string &cls, const std::vector<NamedText> &v, std::vect
         if (t == nullptr) {
             if (report)
                 mess_report("S-0427-TRANS-NO_COMPLETE_OBJ_ID", kAreaVpdm);
-            return 3;
+            return RC_FAILED;
         }
         key->push_back(*t);
     }
     if (keys.empty()) {
         if (report)
             mess_report("S-0427-TRANS-NO_COMPLETE_OBJ_ID", kAreaVpdm);
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 // The change's MBC_ID from its key (read by its identity when not given).
-int change_id(const std::vector<NamedText> &key, MDscEl *typed_key, std::string *id)
+Rc change_id(const std::vector<NamedText> &key, MDscEl *typed_key, std::string *id)
 {
     if (const NamedText *t = named(key, "MBC_ID")) {
         *id = str_rtrimmed(t->value.c_str());
-        return 1;
+        return RC_OK;
     }
     std::vector<std::vector<NamedText>> rows;
-    const int rc = api::select_rows("MBC", typed_key, &rows, 1);
+    const Rc rc = api::select_rows("MBC", typed_key, &rows, 1);
     if (rc != RC_OK)
         return rc;
     if (!rows.empty())
         if (const NamedText *t = named(rows.front(), "MBC_ID"))
             *id = str_rtrimmed(t->value.c_str());
-    return 1;
+    return RC_OK;
 }
 
 // A change with rules, or named by a mass-change step of an open engineering
 // order, is not deleted.
-int change_guard(const std::vector<NamedText> &key, MDscEl *typed_key)
+Rc change_guard(const std::vector<NamedText> &key, MDscEl *typed_key)
 {
     std::string id;
-    int rc = change_id(key, typed_key, &id);
-    if (rc != 1)
+    Rc rc = change_id(key, typed_key, &id);
+    if (rc != RC_OK)
         return rc;
     Owned where;
     if (MDscAddEl(&where.d, 1, "MBC_ID", KDT_STR_TYPE, static_cast<short>(std::max<std::size_t>(id.size(), 1)), 0,
                   id.c_str()) != RC_OK)
-        return 3;
+        return RC_FAILED;
     long rules = 0;
-    if ((rc = api::count_rows("MBC_RULES", where.d, &rules)) != 1)
+    if ((rc = api::count_rows("MBC_RULES", where.d, &rules)) != RC_OK)
         return rc;
     if (rules > 0) {
         mess_report("E-9192-RULES-ATTACHED", "");
-        return 3;
+        return RC_FAILED;
     }
     std::string eo;
-    if ((rc = MBC_GetRelatedEo(id.c_str(), &eo, 1)) != 1)
+    if ((rc = MBC_GetRelatedEo(id.c_str(), &eo, 1)) != RC_OK)
         return rc;
     if (!eo.empty()) {
         mess_report("E-9193-BP-ATTACHED", "", 1, str_rtrimmed(eo.c_str()).c_str());
-        return 3;
+        return RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
 
 namespace api {
 
-int id_descr(const char *cls, const MDscEl *descr, MDscEl **key)
+Rc id_descr(const char *cls, const MDscEl *descr, MDscEl **key)
 {
     *key = nullptr;
     std::vector<NamedText> k;
-    const int rc = key_texts(cls, texts_of(descr), &k);
-    if (rc != 1)
+    const Rc rc = key_texts(cls, texts_of(descr), &k);
+    if (rc != RC_OK)
         return rc;
     return typed_descr(cls, k, key);
 }
 
-int delete_one(const char *cls_in, const MDscEl *descr, short ref_mode, short mode)
+Rc delete_one(const char *cls_in, const MDscEl *descr, short ref_mode, short mode)
 {
-    if (need_session() != 1)
-        return 3;
+    if (need_session() != RC_OK)
+        return RC_FAILED;
     if (cls_in == nullptr || descr == nullptr || !valid_mode(mode))
         return bad_param("DAPI_Modf_DelObj");
     if (ref_mode < 0 || ref_mode > 2)
         ref_mode = 0;
     const std::string cls = upper(str_rtrimmed(cls_in));
-    if (known_class(cls, kAreaPirla) != 1)
-        return 3;
+    if (known_class(cls, kAreaPirla) != RC_OK)
+        return RC_FAILED;
     std::vector<NamedText> k;
-    int rc = key_texts(cls, texts_of(descr), &k);
+    Rc rc = key_texts(cls, texts_of(descr), &k);
     Owned key;
     if (rc == RC_OK)
         rc = typed_descr(cls, k, &key.d);
@@ -168,18 +168,18 @@ int delete_one(const char *cls_in, const MDscEl *descr, short ref_mode, short mo
     return end_call(rc, mode == 4 ? 0 : mode);
 }
 
-int update_one(const char *cls_in, const MDscEl *descr, short propagate, short mode)
+Rc update_one(const char *cls_in, const MDscEl *descr, short propagate, short mode)
 {
-    if (need_session() != 1)
-        return 3;
+    if (need_session() != RC_OK)
+        return RC_FAILED;
     if (cls_in == nullptr || descr == nullptr || !valid_mode(mode))
         return bad_param("DAPI_Modf_UpdateObj");
     const std::string cls = upper(str_rtrimmed(cls_in));
-    if (known_class(cls, kAreaPirla) != 1)
-        return 3;
+    if (known_class(cls, kAreaPirla) != RC_OK)
+        return RC_FAILED;
     const std::vector<NamedText> given = texts_of(descr);
-    if (check_lengths(cls, given) != 1)
-        return 3;
+    if (check_lengths(cls, given) != RC_OK)
+        return RC_FAILED;
     // Values: what the class has of the caller's attributes.
     std::vector<NamedText> values, key;
     for (const NamedText &t : given)
@@ -189,11 +189,11 @@ int update_one(const char *cls_in, const MDscEl *descr, short propagate, short m
         // An area that holds datasets is not changed here. An area named by
         // its identity pair is looked up for its AREA_KEY first.
         std::vector<NamedText> area_key;
-        if (key_texts(cls, values, &area_key, false) == 1 && has_name(area_key, "ZZ_ID")) {
+        if (key_texts(cls, values, &area_key, false) == RC_OK && has_name(area_key, "ZZ_ID")) {
             Owned by_id;
             std::vector<std::vector<NamedText>> found;
-            if (typed_descr(cls, area_key, &by_id.d) != 1 || select_rows(cls, by_id.d, &found, 1) != RC_OK)
-                return 3;
+            if (typed_descr(cls, area_key, &by_id.d) != RC_OK || select_rows(cls, by_id.d, &found, 1) != RC_OK)
+                return RC_FAILED;
             area_key.clear();
             if (!found.empty())
                 if (const NamedText *k = named(found.front(), "AREA_KEY"); k != nullptr)
@@ -202,9 +202,10 @@ int update_one(const char *cls_in, const MDscEl *descr, short propagate, short m
         if (!area_key.empty()) {
             Owned where;
             long n = 0;
-            if (typed_descr("DATASET", area_key, &where.d) == 1 && count_rows("DATASET", where.d, &n) == RC_OK && n > 0) {
+            if (typed_descr("DATASET", area_key, &where.d) == RC_OK && count_rows("DATASET", where.d, &n) == RC_OK &&
+                n > 0) {
                 mess_report("W-0021-AUTH-NOAUTH-AREA", kAreaPirla);
-                return 3;
+                return RC_FAILED;
             }
         }
     }
@@ -219,8 +220,8 @@ int update_one(const char *cls_in, const MDscEl *descr, short propagate, short m
                 break;
             }
     std::vector<NamedText> check;
-    if (key_texts(cls, key, &check) != 1)
-        return 3;
+    if (key_texts(cls, key, &check) != RC_OK)
+        return RC_FAILED;
     bool empty_value = false;
     for (const NamedText &t : values)
         if (t.value.empty()) {
@@ -228,13 +229,13 @@ int update_one(const char *cls_in, const MDscEl *descr, short propagate, short m
             empty_value = true;
         }
     if (empty_value)
-        return 3;
+        return RC_FAILED;
     if (values.empty()) {
         mess_report("E-0413-API-EMPTY_UPDATE", "API");
-        return 3;
+        return RC_FAILED;
     }
     Owned k, v;
-    int rc = typed_descr(cls, key, &k.d);
+    Rc rc = typed_descr(cls, key, &k.d);
     if (rc == RC_OK)
         rc = typed_descr(cls, values, &v.d);
     if (rc == RC_OK)
@@ -246,24 +247,24 @@ int update_one(const char *cls_in, const MDscEl *descr, short propagate, short m
 
 VPDMAPI_EXPORT int PRL_DelObjByAttrib(const char *cls_in, ApiDescrHandle handle, short ref_switch, short mode)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     const MDscEl *descr = api::as_mdsc(handle);
     if (cls_in == nullptr || str_rtrimmed(cls_in).empty() || descr == nullptr || !api::valid_mode(mode))
-        return bad_param("PRL_DelObjByAttrib");
+        return rc_number(bad_param("PRL_DelObjByAttrib"));
     const std::string cls = api::upper(str_rtrimmed(cls_in));
-    if (api::known_class(cls, kAreaPirla) != 1)
+    if (api::known_class(cls, kAreaPirla) != RC_OK)
         return 3;
     const std::vector<NamedText> given = api::texts_of(descr);
     Owned cond;
-    int rc = api::typed_descr(cls, given, &cond.d);
+    Rc rc = api::typed_descr(cls, given, &cond.d);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     long n = 0;
-    if ((rc = api::count_rows(cls, cond.d, &n)) != 1)
-        return api::end_call(rc, mode == 4 ? 0 : mode);
+    if ((rc = api::count_rows(cls, cond.d, &n)) != RC_OK)
+        return rc_number(api::end_call(rc, mode == 4 ? 0 : mode));
     if (n == 0)
-        return api::end_call(1, mode);
+        return rc_number(api::end_call(RC_OK, mode));
     // The only revision of an object goes with the object as a whole.
     short mech = 0;
     if (has_name(given, "REVISION") && DVRS_REV_IfRevMechClass(cls.c_str(), &mech) == RC_OK && mech != 0) {
@@ -273,7 +274,7 @@ VPDMAPI_EXPORT int PRL_DelObjByAttrib(const char *cls_in, ApiDescrHandle handle,
                 rest.push_back(t);
         Owned others;
         long revisions = 0;
-        if (!rest.empty() && api::typed_descr(cls, rest, &others.d) == 1 &&
+        if (!rest.empty() && api::typed_descr(cls, rest, &others.d) == RC_OK &&
             api::count_rows(cls, others.d, &revisions) == RC_OK && revisions == 1) {
             MDscFree(cond.d, 1);
             cond.d = others.d;
@@ -281,5 +282,5 @@ VPDMAPI_EXPORT int PRL_DelObjByAttrib(const char *cls_in, ApiDescrHandle handle,
         }
     }
     rc = ETRN_DeleteGroup(cls.c_str(), 0, cond.d, ref_switch != 0 ? 2 : 0, 2, 0, 1);
-    return api::end_call(rc, mode == 4 ? 0 : mode, true);
+    return rc_number(api::end_call(rc, mode == 4 ? 0 : mode, true));
 }

@@ -40,28 +40,20 @@ constexpr std::size_t kMaxName = 32;
 
 // The class and attribute checks of the type value exports; *type gets the
 // attribute's user-defined type. 1 or 3 (reported).
-int udtp_of(const char *cls, const char *attr, const char *area_absent, std::string *type)
+Rc udtp_of(const char *cls, const char *attr, const char *area_absent, std::string *type)
 {
-    if (std::strlen(cls) > kMaxName || std::strlen(attr) > kMaxName) {
-        mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", "API MODF", 1, "");
-        return 3;
-    }
+    if (std::strlen(cls) > kMaxName || std::strlen(attr) > kMaxName)
+        return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", "API MODF", 1, "");
     ClassStructure *structure = nullptr;
-    if (get_class_structure(cls, &structure) != RC_OK || structure == nullptr) {
-        mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", "API MODF", 1, cls);
-        return 3;
-    }
+    if (get_class_structure(cls, &structure) != RC_OK || structure == nullptr)
+        return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", "API MODF", 1, cls);
     ClassAttr *a = nullptr;
-    if (get_attr_descriptor(cls, attr, &a, 0) != RC_OK || a == nullptr) {
-        mess_report("E-0125-COMM-WRONG_ATTR_NAME", api::kAreaQuery, 2, attr, cls);
-        return 3;
-    }
+    if (get_attr_descriptor(cls, attr, &a, 0) != RC_OK || a == nullptr)
+        return mess_report("E-0125-COMM-WRONG_ATTR_NAME", api::kAreaQuery, 2, attr, cls);
     *type = str_rtrimmed(a->UDTP_REFERENCE);
-    if (type->empty()) {
-        mess_report("E-0229-COMM-UDTYPE_IS_ABSENT", area_absent, 1, attr);
-        return 3;
-    }
-    return 1;
+    if (type->empty())
+        return mess_report("E-0229-COMM-UDTYPE_IS_ABSENT", area_absent, 1, attr);
+    return RC_OK;
 }
 
 void copy_short_needed(const std::string &text, char *buffer, int32_t length, short *needed)
@@ -74,16 +66,16 @@ void copy_short_needed(const std::string &text, char *buffer, int32_t length, sh
 
 // The result of a password form into the caller's buffer: E-0414 when it
 // does not fit a given buffer.
-int hand_out(const std::string &text, char *buffer, int32_t length, int32_t *needed)
+Rc hand_out(const std::string &text, char *buffer, int32_t length, int32_t *needed)
 {
     if (buffer != nullptr && length > 0 && text.size() >= static_cast<std::size_t>(length)) {
         if (needed != nullptr)
             *needed = static_cast<int32_t>(text.size() + 1);
         mess_report("E-0414-API-BUFFER_TOO_SMALL", "API");
-        return 3;
+        return RC_FAILED;
     }
     api::copy_out(text.c_str(), buffer, length, needed);
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -91,12 +83,12 @@ int hand_out(const std::string &text, char *buffer, int32_t length, int32_t *nee
 VPDMAPI_EXPORT int PRL_GetUDtypeID(const char *cls, const char *attr, const char *description, int32_t length,
                                    short *needed, char *buffer)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (cls == nullptr || attr == nullptr || description == nullptr)
-        return bad_param("DAPI_Modf_GetUDtypeID");
+        return rc_number(bad_param("DAPI_Modf_GetUDtypeID"));
     std::string type;
-    if (udtp_of(cls, attr, api::kAreaQuery, &type) != 1)
+    if (udtp_of(cls, attr, api::kAreaQuery, &type) != RC_OK)
         return 3;
     // An empty description names no value (the look-up would take it as
     // "any" and answer the first one).
@@ -110,7 +102,7 @@ VPDMAPI_EXPORT int PRL_GetUDtypeID(const char *cls, const char *attr, const char
         return 3;
     }
     short id = 0, position = 0;
-    const short rc = UDTP_GetIdByMDsc(type.c_str(), "API_UDTYPE", 0, partial, &id, &position);
+    const Rc rc = UDTP_GetIdByMDsc(type.c_str(), "API_UDTYPE", 0, partial, &id, &position);
     MDscFree(partial, 1);
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? 5 : 3;
@@ -124,12 +116,12 @@ VPDMAPI_EXPORT int PRL_ResolveUDtype(const char *cls, const char *attr, const ch
     const char *fn = "PRL_ResolveUDtype";
     if (buffer != nullptr && length > 0)
         buffer[0] = '\0';
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (cls == nullptr || attr == nullptr || value_id == nullptr)
-        return bad_param(fn);
+        return rc_number(bad_param(fn));
     std::string type;
-    if (udtp_of(cls, attr, fn, &type) != 1)
+    if (udtp_of(cls, attr, fn, &type) != RC_OK)
         return 3;
     int id = 0;
     if (std::sscanf(value_id, "%d", &id) != 1 || id < INT16_MIN || id > INT16_MAX) {
@@ -137,24 +129,24 @@ VPDMAPI_EXPORT int PRL_ResolveUDtype(const char *cls, const char *attr, const ch
         return 3;
     }
     const std::string text = api::type_value_text(type.c_str(), "API_UDTYPE", static_cast<short>(id));
-    UDTP_Free(type.c_str(), "API_UDTYPE");
+    (void)UDTP_Free(type.c_str(), "API_UDTYPE");
     copy_short_needed(text, buffer, length, needed);
     return 1;
 }
 
 VPDMAPI_EXPORT int PRL_ValidateDate(const char *date, short report)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (date == nullptr || (report != 0 && report != 1) || std::strlen(date) > 32766)
-        return bad_param("PRL_ValidateDate");
+        return rc_number(bad_param("PRL_ValidateDate"));
     int32_t value = 0;
     short status = 0;
-    const short rc = FBAS_Conv_Value(date, KDT_STR_TYPE, static_cast<short>(std::strlen(date)), 0, &value,
-                                     KDT_DATE_TYPE, 4, &status);
+    const Rc rc = FBAS_Conv_Value(date, KDT_STR_TYPE, static_cast<short>(std::strlen(date)), 0, &value, KDT_DATE_TYPE,
+                                  4, &status);
     if (rc != RC_OK && report == 1)
         mess_report("E-0222-COMM-INVCONVERSION", api::kAreaVpdm);
-    return rc;
+    return rc_number(rc);
 }
 
 // The transport form of a password (interface files of the bridges): the
@@ -163,7 +155,7 @@ VPDMAPI_EXPORT int PRL_ValidateDate(const char *date, short report)
 // name as well and is never turned back into clear text.
 VPDMAPI_EXPORT int PRL_PswdEncode(const char *plain, char *buffer, int32_t length, int32_t *needed)
 {
-    if (prl_sess_connected(0) != 1) {
+    if (prl_sess_connected(0) != RC_OK) {
         if (needed != nullptr)
             *needed = -3;
         return 0;
@@ -172,7 +164,7 @@ VPDMAPI_EXPORT int PRL_PswdEncode(const char *plain, char *buffer, int32_t lengt
     if (plain == nullptr || (width > 0 && std::strlen(plain) > static_cast<std::size_t>(width))) {
         if (needed != nullptr)
             *needed = -3;
-        return bad_param("PRL_PswdEncode");
+        return rc_number(bad_param("PRL_PswdEncode"));
     }
     if (width <= 0) {
         if (needed != nullptr)
@@ -191,16 +183,16 @@ VPDMAPI_EXPORT int PRL_PswdEncode(const char *plain, char *buffer, int32_t lengt
     std::string text(enc);
     std::memset(enc, 0, text.size());
     std::free(enc);
-    const int rc = hand_out(text, buffer, length, needed);
+    const Rc rc = hand_out(text, buffer, length, needed);
     if (rc != RC_OK && needed != nullptr)
         *needed = -3;
     prl_sess_wipe(text);
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_PswdDecode(const char *stored, char *buffer, int32_t length, int32_t *needed)
 {
-    if (prl_sess_connected(0) != 1) {
+    if (prl_sess_connected(0) != RC_OK) {
         if (needed != nullptr)
             *needed = 3;
         return 0;
@@ -208,7 +200,7 @@ VPDMAPI_EXPORT int PRL_PswdDecode(const char *stored, char *buffer, int32_t leng
     const short width = prl_sess_password_width();
     std::string form = str_rtrimmed(stored != nullptr ? stored : "");
     if (stored == nullptr || (width > 0 && form.size() > static_cast<std::size_t>(width)))
-        return bad_param("PRL_PswdDecode");
+        return rc_number(bad_param("PRL_PswdDecode"));
     if (width <= 0)
         return 3;
     form.resize(static_cast<std::size_t>(width), ' ');
@@ -219,9 +211,9 @@ VPDMAPI_EXPORT int PRL_PswdDecode(const char *stored, char *buffer, int32_t leng
     std::string text = str_rtrimmed(dec);
     std::memset(dec, 0, std::strlen(dec));
     std::free(dec);
-    const int rc = hand_out(text, buffer, length, needed);
+    const Rc rc = hand_out(text, buffer, length, needed);
     prl_sess_wipe(text);
-    return rc;
+    return rc_number(rc);
 }
 
 // The hexadecimal form of the keyed scrambler (the saved connection of
@@ -229,11 +221,11 @@ VPDMAPI_EXPORT int PRL_PswdDecode(const char *stored, char *buffer, int32_t leng
 VPDMAPI_EXPORT int PRL_Decode(const char *hex, int32_t length, int32_t *needed, char *buffer)
 {
     if (hex == nullptr)
-        return bad_param("PRL_Decode");
+        return rc_number(bad_param("PRL_Decode"));
     std::string text = str_rtrimmed(hex);
     if (text.size() % 2 != 0 || text.size() > 65534 ||
         text.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
-        return bad_param("PRL_Decode");
+        return rc_number(bad_param("PRL_Decode"));
     std::vector<char> work(text.begin(), text.end());
     work.push_back('\0');
     prl_sess_wipe(text);
@@ -250,22 +242,22 @@ VPDMAPI_EXPORT int PRL_Decode(const char *hex, int32_t length, int32_t *needed, 
 
 VPDMAPI_EXPORT int PRL_CommitDB(void)
 {
-    if (api::need_connection() != 1)
+    if (api::need_connection() != RC_OK)
         return 3;
-    const int rc = FRB_SetGet() != nullptr || FRB_PendingRemovals() > 0 ? FRB_EndTransaction(true) : trans_commit();
-    if (rc == 1)
+    const Rc rc = FRB_SetGet() != nullptr || FRB_PendingRemovals() > 0 ? FRB_EndTransaction(true) : trans_commit();
+    if (rc == RC_OK)
         api::workflow_after_commit();
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_RollBackDB(void)
 {
-    if (api::need_connection() != 1)
+    if (api::need_connection() != RC_OK)
         return 3;
     api::workflow_after_rollback();
     if (FRB_SetGet() != nullptr || FRB_PendingRemovals() > 0)
-        return FRB_EndTransaction(false);
-    return trans_rollback();
+        return rc_number(FRB_EndTransaction(false));
+    return rc_number(trans_rollback());
 }
 
 VPDMAPI_EXPORT short PRL_GetAuthReqFlag(void)
@@ -291,7 +283,7 @@ VPDMAPI_EXPORT int PRL_GetLastInsert(ApiDescrHandle *handle)
 {
     ProcSettings *s = settings_get();
     auto *slot = static_cast<MDscEl *>(s->last_inserted);
-    int rc = 1;
+    Rc rc = RC_OK;
     if (handle != nullptr) {
         if (*handle != nullptr && api::registry_knows_row(api::as_mdsc(*handle))) {
             mess_report("S-0604-API-INV-HANDLE", api::kAreaVpdm);
@@ -300,15 +292,15 @@ VPDMAPI_EXPORT int PRL_GetLastInsert(ApiDescrHandle *handle)
         MDscFree(api::as_mdsc(*handle), 1);
         *handle = nullptr;
         if (slot == nullptr) {
-            rc = 5;
+            rc = RC_NOT_FOUND;
         } else {
             MDscEl *copy = nullptr;
             rc = api::copy_descriptor(&copy, slot);
-            if (rc == 1)
+            if (rc == RC_OK)
                 *handle = api::as_handle(copy);
         }
     }
     MDscFree(slot, 1);
     s->last_inserted = nullptr;
-    return rc;
+    return rc_number(rc);
 }

@@ -100,11 +100,11 @@ struct NewSet {
     ~NewSet() { VAULT_Set_NewSet(nullptr); }
 };
 
-[[nodiscard]] short make_vault_set(SetHold &set);
+[[nodiscard]] Rc make_vault_set(SetHold &set);
 
-[[nodiscard]] short make_new_set(NewSet &ns)
+[[nodiscard]] Rc make_new_set(NewSet &ns)
 {
-    const short rc = make_vault_set(ns.hold);
+    const Rc rc = make_vault_set(ns.hold);
     if (rc == RC_OK)
         VAULT_Set_NewSet(ns.hold.s);
     return rc;
@@ -112,10 +112,10 @@ struct NewSet {
 
 // The vault set of a call: DOC, ITEM, FOLDER and DATASET as Arrays, EO as
 // an Entity.
-[[nodiscard]] short make_vault_set(SetHold &set)
+[[nodiscard]] Rc make_vault_set(SetHold &set)
 {
     char **members = nullptr, **classes = nullptr;
-    short rc = VAULT_SET_GetDefaultNames(&members, &classes, 5);
+    Rc rc = VAULT_SET_GetDefaultNames(&members, &classes, 5);
     if (rc != RC_OK)
         return rc;
     const short kinds[5] = {1, 1, 1, 0, 1}, key_only[5] = {0, 0, 0, 0, 0};
@@ -132,7 +132,7 @@ bool has_mechanism(const std::string &cls)
 
 // Every row of the result selected; the column is added when missing and
 // the result registered again with its flags word. 1 or 3.
-[[nodiscard]] short mark_all(Array *a, const std::string &cls)
+[[nodiscard]] Rc mark_all(Array *a, const std::string &cls)
 {
     const int16_t one = 1;
     short at = -1;
@@ -142,19 +142,19 @@ bool has_mechanism(const std::string &cls)
     if (at < 0) {
         uint32_t flags = 0;
         api::registry_knows_result(a, &flags);
-        DAPI_QueryHandleUnRegistr(a->descr);
-        const int added = ArrayAddEl(a, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, &one);
-        const short again = DAPI_QueryHandleRegistr(a, cls.c_str(), flags);
-        return added == 1 && again == RC_OK ? RC_OK : RC_FAILED;
+        (void)DAPI_QueryHandleUnRegistr(a->descr);
+        const Rc added = ArrayAddEl(a, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, &one);
+        const Rc again = DAPI_QueryHandleRegistr(a, cls.c_str(), flags);
+        return added == RC_OK && again == RC_OK ? RC_OK : RC_FAILED;
     }
     for (int32_t r = 0; r < a->row_count; ++r)
-        if (ArraySetValueN(a, r, at, &one) != 1)
+        if (ArraySetValueN(a, r, at, &one) != RC_OK)
             return RC_FAILED;
     return RC_OK;
 }
 
 // The layout of the undo lists: CLASS, KEY, VER and DESCR.
-[[nodiscard]] short make_undo_list(Array **out)
+[[nodiscard]] Rc make_undo_list(Array **out)
 {
     MDscOwner d;
     for (const char *name : {"ZZ_SEL_MARK", "CLASS", "KEY", "VER", "DESCR"}) {
@@ -162,7 +162,7 @@ bool has_mechanism(const std::string &cls)
         if (MDscAddEl(d.out(), 1, name, mark ? KDT_SHORT_TYPE : KDT_STR_TYPE, mark ? 2 : 33, 0, nullptr) != RC_OK)
             return RC_FAILED;
     }
-    return static_cast<short>(ArrayCreateAdv(out, d.d, 0, 1, nullptr, 0, 0));
+    return ArrayCreateAdv(out, d.d, 0, 1, nullptr, 0, 0);
 }
 
 struct ListHold {
@@ -179,7 +179,7 @@ struct ListHold {
 // The undo list of the marked rows and the objects that cannot be undone.
 // 1 with rows left in the undo list, 3 without (*removed when the links
 // took them), or the engine's failure.
-[[nodiscard]] short build_undo_lists(const std::string &cls, Array *a, ListHold &undo, ListHold &dont, bool *removed)
+[[nodiscard]] Rc build_undo_lists(const std::string &cls, Array *a, ListHold &undo, ListHold &dont, bool *removed)
 {
     *removed = false;
     int16_t stored = UNDO_SIMPLE_INT;
@@ -190,7 +190,7 @@ struct ListHold {
     if (make_undo_list(&undo.a) != RC_OK || make_undo_list(&dont.a) != RC_OK)
         return RC_FAILED;
     short ask = 0;
-    short rc = OBJECT_UndoList(cls.c_str(), a, &mode, &ask, 1, undo.a, nullptr);
+    Rc rc = OBJECT_UndoList(cls.c_str(), a, &mode, &ask, 1, undo.a, nullptr);
     if (rc != RC_OK)
         return rc;
     if (undo.a->row_count == 0)
@@ -206,22 +206,21 @@ struct ListHold {
 
 // Rolls the transaction and the recorded files back: 3 on a good rollback,
 // else the rollback's code after E-1036-COMM-FILE_RB_FAILURE.
-int roll_back()
+Rc roll_back()
 {
-    const short rb = FRB_EndTransaction(false);
+    const Rc rb = FRB_EndTransaction(false);
     if (rb == RC_OK)
-        return 3;
+        return RC_FAILED;
     mess_report("E-1036-COMM-FILE_RB_FAILURE", "Api");
     return rb;
 }
 
-int checkio(QBLSelectSet *sel, ApiQueryHandle result, short end_flags, Mode mode, Set **out, const char *fn,
-            short major)
+Rc checkio(QBLSelectSet *sel, ApiQueryHandle result, short end_flags, Mode mode, Set **out, const char *fn, short major)
 {
     if (out != nullptr)
         *out = nullptr;
-    if (api::need_session() != 1)
-        return 3;
+    if (api::need_session() != RC_OK)
+        return RC_FAILED;
     Array *a = reinterpret_cast<Array *>(result);
     if (sel == nullptr || a == nullptr || sel->tableNameStr == nullptr || *sel->tableNameStr == '\0' ||
         !api::registry_knows_result(a, nullptr))
@@ -232,17 +231,18 @@ int checkio(QBLSelectSet *sel, ApiQueryHandle result, short end_flags, Mode mode
     SetHold set;
     NewSet fresh;
     if (make_vault_set(set) != RC_OK || make_new_set(fresh) != RC_OK)
-        return 3;
+        return RC_FAILED;
     const int32_t bound_row = a->cur_index;
     if (bound_row >= 0)
         ArrayMDscToBase(a);
     if (mark_all(a, cls) != RC_OK) {
         if (bound_row >= 0)
-            ArrayMDscToRow(a, bound_row);
-        return 3;
+            (void)ArrayMDscToRow(a, bound_row);
+        return RC_FAILED;
     }
 
-    short rc = 1, not_filled = 0;
+    Rc rc = RC_OK;
+    short not_filled = 0;
     switch (mode) {
     case Mode::CheckIn:
         rc = OBJECT_CheckIn(set.s, cls.c_str(), a, nullptr, &not_filled, 0, TRANS_END_NO_ROLLBACK);
@@ -260,11 +260,11 @@ int checkio(QBLSelectSet *sel, ApiQueryHandle result, short end_flags, Mode mode
     }
     }
 
-    int result_code = rc;
+    Rc result_code = rc;
     if (rc == RC_OK) {
         if (settings_get()->rev_placeholder_used) {
             // Objects met without a revision: nothing is stored.
-            const short rb = FRB_EndTransaction(false);
+            const Rc rb = FRB_EndTransaction(false);
             if (rb != RC_OK) {
                 mess_report("E-1036-COMM-FILE_RB_FAILURE", "Api");
                 result_code = rb;
@@ -276,7 +276,7 @@ int checkio(QBLSelectSet *sel, ApiQueryHandle result, short end_flags, Mode mode
         result_code = roll_back();
     }
     if (bound_row >= 0 && bound_row < a->row_count)
-        ArrayMDscToRow(a, bound_row);
+        (void)ArrayMDscToRow(a, bound_row);
     if (out != nullptr && result_code == RC_OK)
         *out = set.release();
     return result_code;
@@ -295,59 +295,59 @@ void reset_manual_list()
 
 VPDMAPI_EXPORT int PRL_CheckIn(QBLSelectSet *sel, ApiQueryHandle result, short end_flags)
 {
-    return checkio(sel, result, end_flags, Mode::CheckIn, nullptr, "PRL_CheckIn", 0);
+    return rc_number(checkio(sel, result, end_flags, Mode::CheckIn, nullptr, "PRL_CheckIn", 0));
 }
 
 VPDMAPI_EXPORT int PRL_CheckInWPost(QBLSelectSet *sel, ApiQueryHandle result, VaultSet **set, short end_flags)
 {
     if (set == nullptr)
-        return api::bad_param("PRL_CheckInWPost");
-    return checkio(sel, result, end_flags, Mode::CheckIn, set, "PRL_CheckInWPost", 0);
+        return rc_number(api::bad_param("PRL_CheckInWPost"));
+    return rc_number(checkio(sel, result, end_flags, Mode::CheckIn, set, "PRL_CheckInWPost", 0));
 }
 
 VPDMAPI_EXPORT int PRL_CheckOut(QBLSelectSet *sel, ApiQueryHandle result, short end_flags)
 {
-    return checkio(sel, result, end_flags, Mode::CheckOut, nullptr, "PRL_CheckOut", 0);
+    return rc_number(checkio(sel, result, end_flags, Mode::CheckOut, nullptr, "PRL_CheckOut", 0));
 }
 
 VPDMAPI_EXPORT int PRL_CheckOutMajor(QBLSelectSet *sel, ApiQueryHandle result, short end_flags)
 {
-    return checkio(sel, result, end_flags, Mode::CheckOut, nullptr, "PRL_CheckOutMajor", 1);
+    return rc_number(checkio(sel, result, end_flags, Mode::CheckOut, nullptr, "PRL_CheckOutMajor", 1));
 }
 
 VPDMAPI_EXPORT int PRL_CheckOutWPost(QBLSelectSet *sel, ApiQueryHandle result, VaultSet **set, short end_flags)
 {
     if (set == nullptr)
-        return api::bad_param("PRL_CheckOutWPost");
-    return checkio(sel, result, end_flags, Mode::CheckOut, set, "PRL_CheckOutWPost", 0);
+        return rc_number(api::bad_param("PRL_CheckOutWPost"));
+    return rc_number(checkio(sel, result, end_flags, Mode::CheckOut, set, "PRL_CheckOutWPost", 0));
 }
 
 VPDMAPI_EXPORT int PRL_CheckOutWPostMajor(QBLSelectSet *sel, ApiQueryHandle result, VaultSet **set, short end_flags)
 {
     if (set == nullptr)
-        return api::bad_param("PRL_CheckOutWPostMajor");
-    return checkio(sel, result, end_flags, Mode::CheckOut, set, "PRL_CheckOutWPostMajor", 1);
+        return rc_number(api::bad_param("PRL_CheckOutWPostMajor"));
+    return rc_number(checkio(sel, result, end_flags, Mode::CheckOut, set, "PRL_CheckOutWPostMajor", 1));
 }
 
 VPDMAPI_EXPORT int PRL_UndoCheckOut(QBLSelectSet *sel, ApiQueryHandle result, short end_flags)
 {
-    return checkio(sel, result, end_flags, Mode::Undo, nullptr, "PRL_UndoCheckOut", 0);
+    return rc_number(checkio(sel, result, end_flags, Mode::Undo, nullptr, "PRL_UndoCheckOut", 0));
 }
 
 VPDMAPI_EXPORT int PRL_UndoCheckOutPre(QBLSelectSet *sel, ApiQueryHandle result, ApiQueryHandle *undo_out,
                                        ApiQueryHandle *dont_out, short commit)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     Array *a = reinterpret_cast<Array *>(result);
     if (sel == nullptr || a == nullptr || undo_out == nullptr || dont_out == nullptr || sel->tableNameStr == nullptr ||
         *sel->tableNameStr == '\0' || !api::registry_knows_result(a, nullptr))
-        return api::bad_param("PRL_UndoCheckOutPre");
+        return rc_number(api::bad_param("PRL_UndoCheckOutPre"));
     *undo_out = nullptr;
     *dont_out = nullptr;
     const std::string cls = str_uppered(str_rtrimmed(sel->tableNameStr));
     if (!has_mechanism(cls))
-        return api::bad_param("PRL_UndoCheckOutPre");
+        return rc_number(api::bad_param("PRL_UndoCheckOutPre"));
     SetHold set;
     if (make_vault_set(set) != RC_OK)
         return 3;
@@ -357,7 +357,7 @@ VPDMAPI_EXPORT int PRL_UndoCheckOutPre(QBLSelectSet *sel, ApiQueryHandle result,
         return 3;
     ListHold undo, dont;
     bool removed = false;
-    int rc = build_undo_lists(cls, a, undo, dont, &removed);
+    Rc rc = build_undo_lists(cls, a, undo, dont, &removed);
     if (rc == RC_FAILED && removed)
         mess_report("W-0112-AUTH-UNDO", api::kAreaPirla);
     if (rc == RC_OK) {
@@ -365,7 +365,7 @@ VPDMAPI_EXPORT int PRL_UndoCheckOutPre(QBLSelectSet *sel, ApiQueryHandle result,
             mess_report("S-0216-COMM-TOO_MANY_RSRC", api::kAreaPirla);
             rc = RC_FAILED;
         } else if (DAPI_QueryHandleRegistr(dont.a, "DONT_UNDO_LIST", 0) != RC_OK) {
-            DAPI_QueryHandleUnRegistr(undo.a->descr);
+            (void)DAPI_QueryHandleUnRegistr(undo.a->descr);
             mess_report("S-0216-COMM-TOO_MANY_RSRC", api::kAreaPirla);
             rc = RC_FAILED;
         } else {
@@ -381,18 +381,18 @@ VPDMAPI_EXPORT int PRL_UndoCheckOutPre(QBLSelectSet *sel, ApiQueryHandle result,
         else
             FRB_SetFree();
     } else if (commit == 1) {
-        roll_back();
+        (void)roll_back();
     }
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_UndoCheckOutExec(QBLSelectSet * /*unused*/, ApiQueryHandle undo_list, short commit)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     Array *a = reinterpret_cast<Array *>(undo_list);
     if (a != nullptr && !api::registry_knows_result(a, nullptr))
-        return api::bad_param("PRL_UndoCheckOutExec");
+        return rc_number(api::bad_param("PRL_UndoCheckOutExec"));
     if (a == nullptr || a->row_count == 0)
         return 3;
     ListHold dont;
@@ -402,7 +402,7 @@ VPDMAPI_EXPORT int PRL_UndoCheckOutExec(QBLSelectSet * /*unused*/, ApiQueryHandl
         ArrayMDscToBase(a);
     short refresh_a = 0, refresh_b = 0;
     const int32_t before = a->row_count;
-    short rc = OBJECT_UndoVerifyLinks(a, dont.a, &refresh_a, &refresh_b);
+    Rc rc = OBJECT_UndoVerifyLinks(a, dont.a, &refresh_a, &refresh_b);
     if (rc == RC_OK && a->row_count < before) {
         mess_report("W-0112-AUTH-UNDO", api::kAreaPirla);
         rc = RC_FAILED;
@@ -412,29 +412,30 @@ VPDMAPI_EXPORT int PRL_UndoCheckOutExec(QBLSelectSet * /*unused*/, ApiQueryHandl
     // The files the undo removes go only once the commit is known.
     if (commit == 1) {
         if (rc == RC_OK)
-            return FRB_EndTransaction(true);
-        FRB_EndTransaction(false);
+            return rc_number(FRB_EndTransaction(true));
+        (void)FRB_EndTransaction(false);
     }
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int LPDM_UndoCheckIn(const char *cls, ApiDescrHandle object)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (cls == nullptr || object == nullptr)
         return 3;
-    return OBJECT_UndoCheckIn(str_uppered(str_rtrimmed(cls)).c_str(), reinterpret_cast<const MDscEl *>(object));
+    return rc_number(
+        OBJECT_UndoCheckIn(str_uppered(str_rtrimmed(cls)).c_str(), reinterpret_cast<const MDscEl *>(object)));
 }
 
 VPDMAPI_EXPORT int PRL_GetVaultFiles_Post(ApiQueryHandle *out, VaultSet *set)
 {
     SetHold hold;
     hold.s = set;
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (out == nullptr || set == nullptr)
-        return api::bad_param("PRL_GetVaultFiles_Post");
+        return rc_number(api::bad_param("PRL_GetVaultFiles_Post"));
     *out = nullptr;
     DataObj *member = SetGetAddressByName(set, "VAULT_DATASET");
     if (member == nullptr || member->kind != OBJ_ARRAY)
@@ -449,10 +450,10 @@ VPDMAPI_EXPORT int PRL_GetVaultFiles_Post(ApiQueryHandle *out, VaultSet *set)
         ArrayFree(copy, 1);
         return 5;
     }
-    const short rc = DAPI_QueryHandleRegistr(copy, "DATASET", 0);
+    const Rc rc = DAPI_QueryHandleRegistr(copy, "DATASET", 0);
     if (rc != RC_OK) {
         ArrayFree(copy, 1);
-        return rc;
+        return rc_number(rc);
     }
     *out = reinterpret_cast<ApiQueryHandle>(copy);
     return 1;
@@ -460,11 +461,11 @@ VPDMAPI_EXPORT int PRL_GetVaultFiles_Post(ApiQueryHandle *out, VaultSet *set)
 
 VPDMAPI_EXPORT int PRL_Set_NewRevision(const char *old_rev, const char *new_rev)
 {
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (old_rev == nullptr || new_rev == nullptr || *old_rev == '\0' || *new_rev == '\0' ||
         std::strlen(old_rev) > kRevisionLen || std::strlen(new_rev) > kRevisionLen)
-        return api::bad_param("PRL_Set_NewRevision", api::kAreaVpdm);
+        return rc_number(api::bad_param("PRL_Set_NewRevision", api::kAreaVpdm));
     ProcSettings *s = settings_get();
     if (s->new_rev_pending)
         return mess_report("E-2113-API-MULT_REVISION", api::kAreaVpdm), 3;
@@ -477,10 +478,10 @@ VPDMAPI_EXPORT int PRL_Set_NewRevision(const char *old_rev, const char *new_rev)
 VPDMAPI_EXPORT int LPDM_Set_ManualCheckOut(ApiQueryHandle *handle, short no_auto)
 {
     if (handle == nullptr)
-        return api::need_session() == 1 ? api::bad_param("LPDM_Set_ManualCheckOut") : 3;
+        return api::need_session() == RC_OK ? rc_number(api::bad_param("LPDM_Set_ManualCheckOut")) : 3;
     Array *given = reinterpret_cast<Array *>(*handle);
     if (given != nullptr && !api::registry_knows_result(given, nullptr))
-        return api::bad_param("LPDM_Set_ManualCheckOut");
+        return rc_number(api::bad_param("LPDM_Set_ManualCheckOut"));
     ProcSettings *s = settings_get();
     ManualList &m = manual();
     if (given != manual_list())
@@ -493,25 +494,25 @@ VPDMAPI_EXPORT int LPDM_Set_ManualCheckOut(ApiQueryHandle *handle, short no_auto
     s->rev_answer_mode = given != nullptr ? 2 : 1;
     if (given != nullptr)
         ArrayMDscToBase(given);
-    return api::need_session() == 1 ? 1 : 3;
+    return api::need_session() == RC_OK ? 1 : 3;
 }
 
 VPDMAPI_EXPORT int LPDM_Get_CheckOutStatus(short *status, ApiQueryHandle *list)
 {
     if (status == nullptr)
-        return api::need_session() == 1 ? api::bad_param("LPDM_Get_CheckOutStatus") : 3;
+        return api::need_session() == RC_OK ? rc_number(api::bad_param("LPDM_Get_CheckOutStatus")) : 3;
     ProcSettings *s = settings_get();
     *status = s->rev_placeholder_used;
-    if (api::need_session() != 1)
+    if (api::need_session() != RC_OK)
         return 3;
     if (list == nullptr)
         return 1;
     Array *a = s->rev_answers == &manual().list ? manual_list() : nullptr;
     *list = reinterpret_cast<ApiQueryHandle>(a);
     if (a != nullptr && a->row_count > 0 && !manual().caller_owns) {
-        const short rc = DAPI_QueryHandleRegistr(a, "", 0);
+        const Rc rc = DAPI_QueryHandleRegistr(a, "", 0);
         if (rc != RC_OK)
-            return rc;
+            return rc_number(rc);
         manual().caller_owns = true;
     }
     return 1;

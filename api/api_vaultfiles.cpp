@@ -51,11 +51,11 @@ struct Walker {
     std::string area;
 };
 
-[[nodiscard]] short walk_rows(Walker &w, const std::string &cls, Array *rows);
+[[nodiscard]] Rc walk_rows(Walker &w, const std::string &cls, Array *rows);
 
 // The stored row of an object named by the identifier in row, over an empty
 // full record (the row's own values when it is not stored).
-[[nodiscard]] short stored_row(const std::string &cls, const MDscEl *row, MDscOwner &out)
+[[nodiscard]] Rc stored_row(const std::string &cls, const MDscEl *row, MDscOwner &out)
 {
     if (co::full_record(cls.c_str(), out) != RC_OK)
         return RC_FAILED;
@@ -65,7 +65,7 @@ struct Walker {
     if (co::ident_of(cls.c_str(), row, key) != RC_OK)
         return RC_FAILED;
     co::ArrayHold found;
-    const short rc = co::select_equal(cls.c_str(), key.d, nullptr, &found.a, 0);
+    const Rc rc = co::select_equal(cls.c_str(), key.d, nullptr, &found.a, 0);
     if (rc == RC_NOT_FOUND || found.rows() == 0)
         return MDscCopyValues(out.d, row, 0) == RC_OK ? RC_OK : RC_FAILED;
     if (rc != RC_OK)
@@ -78,10 +78,10 @@ struct Walker {
 
 // One dataset file row: from where the dataset is to the target area, on
 // check-out with its following revision.
-[[nodiscard]] short register_dataset(Walker &w, const MDscEl *row)
+[[nodiscard]] Rc register_dataset(Walker &w, const MDscEl *row)
 {
     MDscOwner source;
-    short rc = stored_row("DATASET", row, source);
+    Rc rc = stored_row("DATASET", row, source);
     if (rc != RC_OK)
         return rc;
     MDscOwner target;
@@ -100,14 +100,14 @@ struct Walker {
 }
 
 // Whether the object is in the set's member of its class already.
-[[nodiscard]] short in_set(Walker &w, const std::string &cls, const MDscEl *object, bool *dup)
+[[nodiscard]] Rc in_set(Walker &w, const std::string &cls, const MDscEl *object, bool *dup)
 {
     *dup = false;
     DataObj *member = SetGetAddressByName(w.set, ("VAULT_" + cls).c_str());
     if (member == nullptr || member->kind != OBJ_ARRAY)
         return mess_report("S-0203-COMM-INV_SET_STRUCTURE", "API"), RC_FAILED;
     short status = -1;
-    const short rc = VAULT_IsProcessedObject(w.set, cls.c_str(), object, &status);
+    const Rc rc = VAULT_IsProcessedObject(w.set, cls.c_str(), object, &status);
     if (rc != RC_OK)
         return rc;
     *dup = status == 0 || status == 1;
@@ -116,7 +116,7 @@ struct Walker {
 
 // The one alias of a link's ALIAS_IN_LINK text (blanks and commas part
 // several); E-3112 when there is not exactly one.
-[[nodiscard]] short one_alias(const std::string &text, std::string *alias)
+[[nodiscard]] Rc one_alias(const std::string &text, std::string *alias)
 {
     std::vector<std::string> words;
     std::string word;
@@ -137,11 +137,11 @@ struct Walker {
 
 // The objects at the other end of one copy link of the object, walked in
 // turn.
-[[nodiscard]] short follow_link(Walker &w, const std::string &cls, const MDscEl *object, const MDscEl *setup)
+[[nodiscard]] Rc follow_link(Walker &w, const std::string &cls, const MDscEl *object, const MDscEl *setup)
 {
     const std::string link_class = co::text(setup, "LINK_CLASS");
     std::string own;
-    short rc = one_alias(co::text(setup, "ALIAS_IN_LINK"), &own);
+    Rc rc = one_alias(co::text(setup, "ALIAS_IN_LINK"), &own);
     if (rc != RC_OK)
         return rc;
     if (own != "M1" && own != "M2")
@@ -180,10 +180,10 @@ struct Walker {
 }
 
 // Registers an object of the walk's status and follows its copy links.
-[[nodiscard]] short register_object(Walker &w, const std::string &cls, const MDscEl *row)
+[[nodiscard]] Rc register_object(Walker &w, const std::string &cls, const MDscEl *row)
 {
     MDscOwner object;
-    short rc = stored_row(cls, row, object);
+    Rc rc = stored_row(cls, row, object);
     if (rc != RC_OK)
         return rc;
     bool dup = false;
@@ -216,7 +216,7 @@ struct Walker {
     return RC_OK;
 }
 
-[[nodiscard]] short walk_rows(Walker &w, const std::string &cls, Array *rows)
+[[nodiscard]] Rc walk_rows(Walker &w, const std::string &cls, Array *rows)
 {
     if (rows->cur_index >= 0)
         ArrayMDscToBase(rows);
@@ -224,17 +224,17 @@ struct Walker {
         MDscOwner row;
         if (co::row_copy(rows, i, row) != RC_OK)
             return RC_FAILED;
-        const short rc = cls == "DATASET" ? register_dataset(w, row.d) : register_object(w, cls, row.d);
+        const Rc rc = cls == "DATASET" ? register_dataset(w, row.d) : register_object(w, cls, row.d);
         if (rc != RC_OK)
             return rc;
     }
     return RC_OK;
 }
 
-[[nodiscard]] short make_vault_set(SetHold &set)
+[[nodiscard]] Rc make_vault_set(SetHold &set)
 {
     char **members = nullptr, **classes = nullptr;
-    short rc = VAULT_SET_GetDefaultNames(&members, &classes, 5);
+    Rc rc = VAULT_SET_GetDefaultNames(&members, &classes, 5);
     if (rc != RC_OK)
         return rc;
     const short kinds[5] = {1, 1, 1, 0, 1}, key_only[5] = {0, 0, 0, 0, 0};
@@ -243,7 +243,7 @@ struct Walker {
     return rc;
 }
 
-int vault_files(QBLSelectSet *sel, ApiQueryHandle result, ApiQueryHandle *out, Walk mode, const char *fn)
+Rc vault_files(QBLSelectSet *sel, ApiQueryHandle result, ApiQueryHandle *out, Walk mode, const char *fn)
 {
     if (api::need_session() != RC_OK)
         return RC_FAILED;
@@ -253,8 +253,8 @@ int vault_files(QBLSelectSet *sel, ApiQueryHandle result, ApiQueryHandle *out, W
         return api::bad_param(fn);
     *out = nullptr;
     char area[kAreaKeyLen + 1] = "";
-    short rc = STUP_GetValue(mode == Walk::CheckIn ? "RELEASE_AREA" : "WORKING_AREA", area, KDT_STR_TYPE, kAreaKeyLen,
-                             "DATASET");
+    Rc rc = STUP_GetValue(mode == Walk::CheckIn ? "RELEASE_AREA" : "WORKING_AREA", area, KDT_STR_TYPE, kAreaKeyLen,
+                          "DATASET");
     if (rc != RC_OK)
         return rc;
     SetHold set;
@@ -265,22 +265,22 @@ int vault_files(QBLSelectSet *sel, ApiQueryHandle result, ApiQueryHandle *out, W
     const int32_t bound_row = a->cur_index;
     rc = walk_rows(w, str_uppered(str_rtrimmed(sel->tableNameStr)), a);
     if (bound_row >= 0 && bound_row < a->row_count)
-        ArrayMDscToRow(a, bound_row);
+        (void)ArrayMDscToRow(a, bound_row);
     if (rc != RC_OK)
         return rc;
     Set *handed = set.s;
     set.s = nullptr;
-    return PRL_GetVaultFiles_Post(out, reinterpret_cast<VaultSet *>(handed));
+    return rc_from_number(PRL_GetVaultFiles_Post(out, reinterpret_cast<VaultSet *>(handed)));
 }
 
 } // namespace
 
 VPDMAPI_EXPORT int PRL_GetCheckinFiles(QBLSelectSet *sel, ApiQueryHandle result, ApiQueryHandle *out)
 {
-    return vault_files(sel, result, out, Walk::CheckIn, "PRL_GetCheckinFiles");
+    return rc_number(vault_files(sel, result, out, Walk::CheckIn, "PRL_GetCheckinFiles"));
 }
 
 VPDMAPI_EXPORT int PRL_GetCheckoutFiles(QBLSelectSet *sel, ApiQueryHandle result, ApiQueryHandle *out)
 {
-    return vault_files(sel, result, out, Walk::CheckOut, "PRL_GetCheckoutFiles");
+    return rc_number(vault_files(sel, result, out, Walk::CheckOut, "PRL_GetCheckoutFiles"));
 }

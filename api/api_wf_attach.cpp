@@ -31,7 +31,7 @@
 
 namespace api {
 // The link row to the document revision (api_docdel.cpp).
-int unlink_doc(const char *link, const MDscEl *descr, short mode);
+Rc unlink_doc(const char *link, const MDscEl *descr, short mode);
 } // namespace api
 
 using api::NamedText;
@@ -94,12 +94,11 @@ bool IsEntityLockedByEO(const MDscEl *d, const std::string &eo_table)
 {
     const std::string key = key_column(eo_table);
     ArrayOwner rows;
-    const short rc =
-        wf::select("SELECT LOCK_TYPE FROM " + eo_table + " WHERE EO_ID=&1 AND " + key + "=&2 AND REVISION=&3",
-                   {{eo_table.c_str(), "EO_ID", attr(d, "EO_ID")},
-                    {eo_table.c_str(), key.c_str(), attr(d, key.c_str())},
-                    {eo_table.c_str(), "REVISION", attr(d, "REVISION")}},
-                   rows);
+    const Rc rc = wf::select("SELECT LOCK_TYPE FROM " + eo_table + " WHERE EO_ID=&1 AND " + key + "=&2 AND REVISION=&3",
+                             {{eo_table.c_str(), "EO_ID", attr(d, "EO_ID")},
+                              {eo_table.c_str(), key.c_str(), attr(d, key.c_str())},
+                              {eo_table.c_str(), "REVISION", attr(d, "REVISION")}},
+                             rows);
     return rc == RC_OK && wf::cell_number(rows.a, 0, 0) == 0;
 }
 
@@ -108,7 +107,7 @@ std::string S_GetHoldingEO(const MDscEl *d, const std::string &cls)
 {
     const std::string key = cls == "DOC" ? "DOC_KEY" : "ITEM_KEY";
     ArrayOwner rows;
-    const short rc = wf::select(
+    const Rc rc = wf::select(
         "SELECT EO_ID FROM " + cls + " WHERE " + key + "=&1 AND REVISION=&2",
         {{cls.c_str(), key.c_str(), attr(d, key.c_str())}, {cls.c_str(), "REVISION", attr(d, "REVISION")}}, rows);
     return rc == RC_OK ? wf::cell(rows.a, 0, 0) : std::string();
@@ -118,7 +117,7 @@ bool S_IsInAnyEO(const MDscEl *d, const std::string &eo_table)
 {
     const std::string key = key_column(eo_table);
     bool found = false;
-    const short rc = wf::exists(
+    const Rc rc = wf::exists(
         "SELECT EO_ID FROM " + eo_table + " WHERE " + key + "=&1 AND REVISION=&2",
         {{eo_table.c_str(), key.c_str(), attr(d, key.c_str())}, {eo_table.c_str(), "REVISION", attr(d, "REVISION")}},
         &found);
@@ -126,22 +125,22 @@ bool S_IsInAnyEO(const MDscEl *d, const std::string &eo_table)
 }
 
 // The member's own EO_ID: the order's id, or empty.
-[[nodiscard]] short S_Update_Entity_Class(const MDscEl *d, const std::string &cls, const std::string &value)
+[[nodiscard]] Rc S_Update_Entity_Class(const MDscEl *d, const std::string &cls, const std::string &value)
 {
     const std::string key = cls == "DOC" ? "DOC_KEY" : "ITEM_KEY";
     if (value.size() > 30) {
         mess_report("S-0218-COMM-TOO_LONG_STRING", api::kAreaPirla, 1, "EO_ID");
         return RC_FAILED;
     }
-    const short rc = wf::update(cls.c_str(), {{key.c_str(), attr(d, key.c_str())}, {"REVISION", attr(d, "REVISION")}},
-                                {{"EO_ID", value.empty() ? std::string(" ") : value}});
-    return rc == RC_NOT_FOUND ? static_cast<short>(RC_OK) : rc;
+    const Rc rc = wf::update(cls.c_str(), {{key.c_str(), attr(d, key.c_str())}, {"REVISION", attr(d, "REVISION")}},
+                             {{"EO_ID", value.empty() ? std::string(" ") : value}});
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 // The document's datasets into the order's area (direction 0) or back to
 // their work areas (1). Files are copied; a dataset's row switches only
 // when the order locks the document.
-[[nodiscard]] short S_Copy_DataSets(const MDscEl *doc, const std::string &eo, int direction)
+[[nodiscard]] Rc S_Copy_DataSets(const MDscEl *doc, const std::string &eo, int direction)
 {
     if (direction == 0) {
         const short no_switch = IsEntityLockedByEO(doc, "EO_DOC") ? 0 : 1;
@@ -153,18 +152,18 @@ bool S_IsInAnyEO(const MDscEl *d, const std::string &eo_table)
 // The row inserted through the library's insertion path (keys, defaults,
 // checks) in the open transaction; a failure rolls it back. Link rows carry
 // no project link of their own.
-[[nodiscard]] short insert_row(const char *table, const Texts &values)
+[[nodiscard]] Rc insert_row(const char *table, const Texts &values)
 {
     MDscOwner row(text_descr(values));
     if (row.d == nullptr)
         return RC_FAILED;
     MDscOwner written;
-    return static_cast<short>(api::insert_resolve(table, row.d, 0, 0, written.out()));
+    return api::insert_resolve(table, row.d, 0, 0, written.out());
 }
 
 // Row of the table with the values: RC_DUPLICATE when its main identifier
 // names one already, else inserted.
-[[nodiscard]] short S_add_link(const char *table, const Texts &values)
+[[nodiscard]] Rc S_add_link(const char *table, const Texts &values)
 {
     Texts key;
     for (const std::string &k : api::main_keys(table))
@@ -172,10 +171,10 @@ bool S_IsInAnyEO(const MDscEl *d, const std::string &eo_table)
             if (t.name == k)
                 key.push_back(t);
     api::OwnedDescr where;
-    short rc = static_cast<short>(api::typed_descr(table, key, &where.d));
+    Rc rc = api::typed_descr(table, key, &where.d);
     long n = 0;
     if (rc == RC_OK)
-        rc = static_cast<short>(api::count_rows(table, where.d, &n));
+        rc = api::count_rows(table, where.d, &n);
     if (rc != RC_OK)
         return rc;
     if (n > 0)
@@ -183,8 +182,9 @@ bool S_IsInAnyEO(const MDscEl *d, const std::string &eo_table)
     return insert_row(table, values);
 }
 
-[[nodiscard]] short lnk_eo_step_entity(const char *export_name, const char *eo_table, const char *step_table, const char *cls,
-                         ApiDescrHandle handle, short lock, bool copy_datasets, bool step_level)
+[[nodiscard]] Rc lnk_eo_step_entity(const char *export_name, const char *eo_table, const char *step_table,
+                                    const char *cls, ApiDescrHandle handle, short lock, bool copy_datasets,
+                                    bool step_level)
 {
     if (api::need_session() != RC_OK)
         return RC_FAILED;
@@ -213,7 +213,7 @@ bool S_IsInAnyEO(const MDscEl *d, const std::string &eo_table)
             return RC_FAILED;
         }
     }
-    short rc = S_add_link(eo_table, eo_row);
+    Rc rc = S_add_link(eo_table, eo_row);
     if (step_level && rc == RC_DUPLICATE)
         rc = S_add_link(step_table, step_row);
     else if (step_level && rc == RC_OK)
@@ -235,16 +235,16 @@ bool S_IsInAnyEO(const MDscEl *d, const std::string &eo_table)
 
 // Deletes the rows of the table with the values, through the library's
 // delete by attributes (the transaction left open).
-[[nodiscard]] short delete_rows(const char *table, const Texts &values)
+[[nodiscard]] Rc delete_rows(const char *table, const Texts &values)
 {
     MDscOwner where(text_descr(values));
     if (where.d == nullptr)
         return RC_FAILED;
-    return static_cast<short>(PRL_DelObjByAttrib(table, api::as_handle(where.d), 1, 0));
+    return rc_from_number(PRL_DelObjByAttrib(table, api::as_handle(where.d), 1, 0));
 }
 
-[[nodiscard]] short unl_eo_entity(const char *export_name, const char *eo_table, const char *step_table, const char *cls,
-                    ApiDescrHandle handle, bool document)
+[[nodiscard]] Rc unl_eo_entity(const char *export_name, const char *eo_table, const char *step_table, const char *cls,
+                               ApiDescrHandle handle, bool document)
 {
     if (api::need_session() != RC_OK)
         return RC_FAILED;
@@ -255,7 +255,7 @@ bool S_IsInAnyEO(const MDscEl *d, const std::string &eo_table)
     const Texts member{{"EO_ID", attr(d, "EO_ID")}, {key, attr(d, key.c_str())}, {"REVISION", attr(d, "REVISION")}};
     if (apiwf::check_values(eo_table, member) != RC_OK)
         return RC_FAILED;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     // Only this order's hold is released: a member another order locks
     // keeps its files and its hold when it leaves this order's package.
     const std::string holder = S_GetHoldingEO(d, cls);
@@ -273,7 +273,7 @@ bool S_IsInAnyEO(const MDscEl *d, const std::string &eo_table)
 }
 
 // The step-level detach removes the member's row of the named step only.
-[[nodiscard]] short unl_eo_step(const char *export_name, const char *step_table, const char *key, ApiDescrHandle handle)
+[[nodiscard]] Rc unl_eo_step(const char *export_name, const char *step_table, const char *key, ApiDescrHandle handle)
 {
     if (api::need_session() != RC_OK)
         return RC_FAILED;
@@ -294,7 +294,7 @@ bool S_IsInAnyEO(const MDscEl *d, const std::string &eo_table)
     return delete_rows(step_table, row);
 }
 
-[[nodiscard]] short copy_datasets(const char *export_name, ApiDescrHandle handle, int direction, bool must_be_held)
+[[nodiscard]] Rc copy_datasets(const char *export_name, ApiDescrHandle handle, int direction, bool must_be_held)
 {
     if (api::need_session() != RC_OK)
         return RC_FAILED;
@@ -314,11 +314,10 @@ bool S_IsInAnyEO(const MDscEl *d, const std::string &eo_table)
     return S_Copy_DataSets(doc.d, holder, direction);
 }
 
-[[nodiscard]] short end_own(short rc)
+[[nodiscard]] Rc end_own(Rc rc)
 {
     if (rc == RC_OK) {
-        const int c = PRL_CommitDB();
-        return static_cast<short>(c);
+        return rc_from_number(PRL_CommitDB());
     }
     (void)PRL_RollBackDB(); // the failure is the result; the rollback's own is secondary
     return rc;
@@ -328,57 +327,60 @@ bool S_IsInAnyEO(const MDscEl *d, const std::string &eo_table)
 
 VPDMAPI_EXPORT int PRL_lnk_eo_doc(ApiDescrHandle descr, short lock)
 {
-    return lnk_eo_step_entity("PRL_lnk_eo_doc", "EO_DOC", "EO_RT_STP_DOC", "DOC", descr, lock, true, false);
+    return rc_number(lnk_eo_step_entity("PRL_lnk_eo_doc", "EO_DOC", "EO_RT_STP_DOC", "DOC", descr, lock, true, false));
 }
 
 VPDMAPI_EXPORT int PRL_lnk_eo_item(ApiDescrHandle descr, short lock)
 {
-    return lnk_eo_step_entity("PRL_lnk_eo_item", "EO_ITEM", "EO_RT_STP_ITEM", "ITEM", descr, lock, false, false);
+    return rc_number(
+        lnk_eo_step_entity("PRL_lnk_eo_item", "EO_ITEM", "EO_RT_STP_ITEM", "ITEM", descr, lock, false, false));
 }
 
 VPDMAPI_EXPORT int PRL_lnk_eo_step_doc(ApiDescrHandle descr, short lock)
 {
-    return lnk_eo_step_entity("PRL_lnk_eo_step_doc", "EO_DOC", "EO_RT_STP_DOC", "DOC", descr, lock, true, true);
+    return rc_number(
+        lnk_eo_step_entity("PRL_lnk_eo_step_doc", "EO_DOC", "EO_RT_STP_DOC", "DOC", descr, lock, true, true));
 }
 
 VPDMAPI_EXPORT int PRL_lnk_eo_step_item(ApiDescrHandle descr, short lock)
 {
-    return lnk_eo_step_entity("PRL_lnk_eo_step_item", "EO_ITEM", "EO_RT_STP_ITEM", "ITEM", descr, lock, false, true);
+    return rc_number(
+        lnk_eo_step_entity("PRL_lnk_eo_step_item", "EO_ITEM", "EO_RT_STP_ITEM", "ITEM", descr, lock, false, true));
 }
 
 VPDMAPI_EXPORT int PRL_unl_eo_doc(ApiDescrHandle descr)
 {
-    return unl_eo_entity("PRL_unl_eo_doc", "EO_DOC", "EO_RT_STP_DOC", "DOC", descr, true);
+    return rc_number(unl_eo_entity("PRL_unl_eo_doc", "EO_DOC", "EO_RT_STP_DOC", "DOC", descr, true));
 }
 
 VPDMAPI_EXPORT int PRL_unl_eo_item(ApiDescrHandle descr)
 {
-    return unl_eo_entity("PRL_unl_eo_item", "EO_ITEM", "EO_RT_STP_ITEM", "ITEM", descr, false);
+    return rc_number(unl_eo_entity("PRL_unl_eo_item", "EO_ITEM", "EO_RT_STP_ITEM", "ITEM", descr, false));
 }
 
 VPDMAPI_EXPORT int PRL_unl_eo_step_doc(ApiDescrHandle descr)
 {
-    return unl_eo_step("PRL_unl_eo_step_doc", "EO_RT_STP_DOC", "DOC_KEY", descr);
+    return rc_number(unl_eo_step("PRL_unl_eo_step_doc", "EO_RT_STP_DOC", "DOC_KEY", descr));
 }
 
 VPDMAPI_EXPORT int PRL_unl_eo_step_item(ApiDescrHandle descr)
 {
-    return unl_eo_step("PRL_unl_eo_step_item", "EO_RT_STP_ITEM", "ITEM_KEY", descr);
+    return rc_number(unl_eo_step("PRL_unl_eo_step_item", "EO_RT_STP_ITEM", "ITEM_KEY", descr));
 }
 
 VPDMAPI_EXPORT int PRL_lnk_eo_comment(ApiDescrHandle handle)
 {
     const char *fn = "PRL_lnk_eo_comment";
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     const MDscEl *d = api::as_mdsc(handle);
     if (!apiwf::S_CheckApiDescr(fn, d, {"EO_ID", "ROUTE_ID", "DSET_KEY", "REVISION"}))
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     Texts values = columns_of("EO_EXT_CMNT", apiwf::values_of(d));
     MDscOwner now;
-    short rc = DCOM_WRKF_Fill_DateTime(nullptr, "COMMENT_DATE", "COMMENT_TIME", now.out());
+    Rc rc = DCOM_WRKF_Fill_DateTime(nullptr, "COMMENT_DATE", "COMMENT_TIME", now.out());
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     for (const NamedText &t : apiwf::values_of(now.d))
         values.push_back(t);
     const char *user = GetCurrentUser();
@@ -389,13 +391,13 @@ VPDMAPI_EXPORT int PRL_lnk_eo_comment(ApiDescrHandle handle)
             t.value.find_first_not_of("0123456789") == std::string::npos)
             t.value = std::to_string(std::stol(t.value) / 100);
     if (apiwf::check_values("EO_EXT_CMNT", values) != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     rc = S_add_link("EO_EXT_CMNT", values);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     const std::string eo = attr(d, "EO_ID");
     if (!apiwf::S_EoIsRunning(eo))
-        return RC_OK;
+        return rc_number(RC_OK);
     MDscOwner id(text_descr({{"DSET_KEY", attr(d, "DSET_KEY")}, {"REVISION", attr(d, "REVISION")}}));
     Array *surplus = nullptr;
     short kind = 0;
@@ -403,97 +405,96 @@ VPDMAPI_EXPORT int PRL_lnk_eo_comment(ApiDescrHandle handle)
     ArrayOwner list(surplus);
     if (rc == RC_OK)
         rc = DCOM_WRKF_FilesDelete(list.a);
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_unl_eo_comment(ApiDescrHandle handle)
 {
     const char *fn = "PRL_unl_eo_comment";
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     const MDscEl *d = api::as_mdsc(handle);
     if (!apiwf::S_CheckApiDescr(fn, d, {"EO_ID", "DSET_KEY", "REVISION"}))
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     const Texts dset{{"DSET_KEY", attr(d, "DSET_KEY")}, {"REVISION", attr(d, "REVISION")}};
     Texts cmnt = dset;
     cmnt.push_back({"EO_ID", attr(d, "EO_ID")});
     if (apiwf::check_values("EO_EXT_CMNT", cmnt) != RC_OK)
-        return RC_FAILED;
-    short rc = delete_rows("EO_EXT_CMNT", cmnt);
+        return rc_number(RC_FAILED);
+    Rc rc = delete_rows("EO_EXT_CMNT", cmnt);
     if (rc == RC_OK)
         rc = delete_rows("DATASET", dset);
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_lnk_doc_dset(ApiDescrHandle handle)
 {
     const char *fn = "PRL_lnk_doc_dset";
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     if (handle == nullptr)
-        return api::bad_param(fn);
-    short rc = insert_row("DOC_DATASET", apiwf::values_of(api::as_mdsc(handle)));
+        return rc_number(api::bad_param(fn));
+    Rc rc = insert_row("DOC_DATASET", apiwf::values_of(api::as_mdsc(handle)));
     if (rc == RC_OK && apiwf::S_DescrHasAttrs(api::as_mdsc(handle), {"DOC_KEY", "REVISION"}))
         rc = copy_datasets(fn, handle, 0, false);
-    return end_own(rc);
+    return rc_number(end_own(rc));
 }
 
 VPDMAPI_EXPORT int PRL_unl_doc_dset(ApiDescrHandle handle)
 {
     const char *fn = "PRL_unl_doc_dset";
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     if (handle == nullptr)
-        return api::bad_param(fn);
-    short rc = RC_OK;
+        return rc_number(api::bad_param(fn));
+    Rc rc = RC_OK;
     if (apiwf::S_DescrHasAttrs(api::as_mdsc(handle), {"DOC_KEY", "REVISION"}) &&
         S_IsInAnyEO(api::as_mdsc(handle), "EO_DOC") && !S_GetHoldingEO(api::as_mdsc(handle), "DOC").empty())
         rc = copy_datasets("PRL_Copy_Datasets_To_Work", handle, 1, true);
     if (rc == RC_OK)
-        rc = static_cast<short>(api::unlink_doc("DOC_DATASET", api::as_mdsc(handle), 0));
-    return end_own(rc);
+        rc = api::unlink_doc("DOC_DATASET", api::as_mdsc(handle), 0);
+    return rc_number(end_own(rc));
 }
 
 VPDMAPI_EXPORT int PRL_Copy_Datasets_To_PreRel(ApiDescrHandle descr)
 {
-    return copy_datasets("PRL_Copy_Datasets_To_PreRel", descr, 0, true);
+    return rc_number(copy_datasets("PRL_Copy_Datasets_To_PreRel", descr, 0, true));
 }
 
 VPDMAPI_EXPORT int PRL_Copy_Datasets_To_Work(ApiDescrHandle descr)
 {
-    return copy_datasets("PRL_Copy_Datasets_To_Work", descr, 1, true);
+    return rc_number(copy_datasets("PRL_Copy_Datasets_To_Work", descr, 1, true));
 }
 
 VPDMAPI_EXPORT int LPDM_lnk_object_to_all_steps(const char *eo_in, const char *cls_in, const char **key,
                                                 const char **revision)
 {
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     const std::string eo = eo_in != nullptr ? str_rtrimmed(eo_in) : std::string();
     const std::string cls = cls_in != nullptr ? api::upper(str_rtrimmed(cls_in)) : std::string();
     if (eo.empty() || cls.empty() || (cls != "DOC" && cls != "ITEM")) {
         mess_report("S-0208-COMM-INVPARAM", api::kAreaVpdm, 1, "attach_object_to_all_steps");
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     }
     const bool one = key != nullptr && revision != nullptr && *key != nullptr && *revision != nullptr;
     if (one) {
         const std::string table = "EO_" + cls, column = cls + "_KEY";
         bool found = false;
-        const short rc =
-            wf::exists("SELECT EO_ID FROM " + table + " WHERE EO_ID=&1 AND " + column + "=&2 AND REVISION=&3",
-                       {{table.c_str(), "EO_ID", eo},
-                        {table.c_str(), column.c_str(), str_rtrimmed(*key)},
-                        {table.c_str(), "REVISION", str_rtrimmed(*revision)}},
-                       &found);
+        const Rc rc = wf::exists("SELECT EO_ID FROM " + table + " WHERE EO_ID=&1 AND " + column + "=&2 AND REVISION=&3",
+                                 {{table.c_str(), "EO_ID", eo},
+                                  {table.c_str(), column.c_str(), str_rtrimmed(*key)},
+                                  {table.c_str(), "REVISION", str_rtrimmed(*revision)}},
+                                 &found);
         if (rc != RC_OK)
-            return rc;
+            return rc_number(rc);
         if (!found) {
             mess_report("E-0419-WF-API-ATTACH_ALL", api::kAreaPirla);
-            return RC_NOT_FOUND;
+            return rc_number(RC_NOT_FOUND);
         }
         const char *keys[] = {*key, nullptr};
         const char *revs[] = {*revision, nullptr};
-        return AttachAllObjectsToAllSteps(eo.c_str(), cls.c_str(), keys, revs);
+        return rc_number(AttachAllObjectsToAllSteps(eo.c_str(), cls.c_str(), keys, revs));
     }
-    return AttachAllObjectsToAllSteps(eo.c_str(), cls.c_str(), nullptr, nullptr);
+    return rc_number(AttachAllObjectsToAllSteps(eo.c_str(), cls.c_str(), nullptr, nullptr));
 }

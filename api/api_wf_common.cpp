@@ -108,7 +108,7 @@ std::vector<api::NamedText> values_of(const MDscEl *descr)
     return v;
 }
 
-short check_values(const char *table, const std::vector<api::NamedText> &values)
+Rc check_values(const char *table, const std::vector<api::NamedText> &values)
 {
     for (const api::NamedText &v : values)
         if (api::class_attr(table, v.name) == nullptr) {
@@ -118,10 +118,10 @@ short check_values(const char *table, const std::vector<api::NamedText> &values)
     return api::check_lengths(table, values) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short eo_status(const std::string &eo, short *status)
+Rc eo_status(const std::string &eo, short *status)
 {
     ArrayOwner rows;
-    const short rc = wf::select("SELECT STATUS FROM EO WHERE EO_ID=&1", {{"EO", "EO_ID", eo}}, rows);
+    const Rc rc = wf::select("SELECT STATUS FROM EO WHERE EO_ID=&1", {{"EO", "EO_ID", eo}}, rows);
     if (rc != RC_OK)
         return rc;
     *status = static_cast<short>(wf::cell_number(rows.a, 0, 0));
@@ -136,13 +136,13 @@ bool S_EoIsRunning(const std::string &eo)
     return status == 1 || status == 3 || status == 4 || status == 5;
 }
 
-short may_act(const std::string &eo, const std::string &route, const std::string &step, const char *export_name)
+Rc may_act(const std::string &eo, const std::string &route, const std::string &step, const char *export_name)
 {
     if (user_is_privileged())
         return RC_OK;
     const std::string user = current_user();
     ArrayOwner rows;
-    short rc = wf::select("SELECT RESPONSIBLE FROM EO WHERE EO_ID=&1", {{"EO", "EO_ID", eo}}, rows);
+    Rc rc = wf::select("SELECT RESPONSIBLE FROM EO WHERE EO_ID=&1", {{"EO", "EO_ID", eo}}, rows);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     if (rc == RC_OK && wf::cell(rows.a, 0, 0) == user && !user.empty())
@@ -161,7 +161,7 @@ short may_act(const std::string &eo, const std::string &route, const std::string
             if (wf::cell_number(rows.a, i, 2) != 1)
                 continue;
             bool member = false;
-            const short m = wf::exists(
+            const Rc m = wf::exists(
                 "SELECT USER_NAME FROM USER_GROUP WHERE USER_NAME=&1 AND GROUP_NAME=&2",
                 {{"USER_GROUP", "USER_NAME", user}, {"USER_GROUP", "GROUP_NAME", wf::cell(rows.a, i, 1)}}, &member);
             if (m != RC_OK)
@@ -174,13 +174,13 @@ short may_act(const std::string &eo, const std::string &route, const std::string
     return RC_FAILED;
 }
 
-short check_step_descr(const MDscEl *descr, std::string &eo, std::string &route, std::string &step,
-                       const char *export_name)
+Rc check_step_descr(const MDscEl *descr, std::string &eo, std::string &route, std::string &step,
+                    const char *export_name)
 {
     if (api::need_session() != RC_OK)
         return RC_FAILED;
     if (descr == nullptr)
-        return static_cast<short>(api::bad_param(export_name));
+        return api::bad_param(export_name);
     for (const char *n : {"EO_ID", "ROUTE_ID", "STEP_ID"})
         if (attr(descr, n).empty()) {
             mess_report("S-0411-TRANS-MNDT_FLD_IS_EMPTY", api::kAreaVpdm, 1, n);
@@ -189,7 +189,7 @@ short check_step_descr(const MDscEl *descr, std::string &eo, std::string &route,
     eo = attr(descr, "EO_ID");
     route = attr(descr, "ROUTE_ID");
     step = attr(descr, "STEP_ID");
-    short rc = DCOM_WRKF_check_step_current(1, eo.c_str(), route.c_str(), step.c_str(), export_name);
+    Rc rc = DCOM_WRKF_check_step_current(1, eo.c_str(), route.c_str(), step.c_str(), export_name);
     if (rc == RC_OK)
         rc = DCOM_WRKF_Chk_Pstate(eo.c_str(), route.c_str(), step.c_str(), 1);
     if (rc == RC_OK)
@@ -197,7 +197,7 @@ short check_step_descr(const MDscEl *descr, std::string &eo, std::string &route,
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short add_history(const History &h)
+Rc add_history(const History &h)
 {
     std::string options = quoted_option("FIELDS", h.key_fields.empty() ? "EO_ID" : h.key_fields);
     options += "," + quoted_option("EO_ID", h.eo);
@@ -222,12 +222,12 @@ short add_history(const History &h)
                                 h.classes.empty() ? nullptr : h.classes.c_str());
 }
 
-short wake_up()
+Rc wake_up()
 {
     return EWFD_MsgSvc_Send(nullptr);
 }
 
-short hand_out(ArrayOwner &result, const char *cls, uint32_t flags, ApiQueryHandle *out)
+Rc hand_out(ArrayOwner &result, const char *cls, uint32_t flags, ApiQueryHandle *out)
 {
     if (DAPI_QueryHandleRegistr(result.a, cls, flags) != RC_OK)
         return RC_FAILED;

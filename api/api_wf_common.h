@@ -15,6 +15,7 @@
 #include "api/api_common.h"
 #include "api/api_modf.h"
 #include "core/array.h"
+#include "core/result.h"
 
 struct Array;
 struct MDscEl;
@@ -37,10 +38,10 @@ using Names = std::initializer_list<const char *>;
 [[nodiscard]] std::vector<api::NamedText> values_of(const MDscEl *descr);
 // A value or the first value too long for its column: S-0218, RC_FAILED;
 // an attribute the table lacks: E-0125, RC_FAILED.
-[[nodiscard]] short check_values(const char *table, const std::vector<api::NamedText> &values);
+[[nodiscard]] Rc check_values(const char *table, const std::vector<api::NamedText> &values);
 
 // The order's STATUS; RC_NOT_FOUND when the order does not exist.
-[[nodiscard]] short eo_status(const std::string &eo, short *status);
+[[nodiscard]] Rc eo_status(const std::string &eo, short *status);
 // True when the order's STATUS is 1, 3, 4 or 5.
 [[nodiscard]] bool S_EoIsRunning(const std::string &eo);
 
@@ -48,14 +49,14 @@ using Names = std::initializer_list<const char *>;
 // group while the group has not taken it, the order's RESPONSIBLE, a user of
 // type 7 and the workflow user. RC_OK, or E-0033-AUTH-NOAUTH and RC_FAILED.
 // step empty: the order as a whole (RESPONSIBLE, type 7, workflow user).
-[[nodiscard]] short may_act(const std::string &eo, const std::string &route, const std::string &step,
-                            const char *export_name);
+[[nodiscard]] Rc may_act(const std::string &eo, const std::string &route, const std::string &step,
+                         const char *export_name);
 
 // The step check of the progress exports: session, descriptor (EO_ID,
 // ROUTE_ID, STEP_ID: S-0411-TRANS-MNDT_FLD_IS_EMPTY), the step current
 // with its packet held, and who may act. RC_OK or RC_FAILED.
-[[nodiscard]] short check_step_descr(const MDscEl *descr, std::string &eo, std::string &route, std::string &step,
-                                     const char *export_name);
+[[nodiscard]] Rc check_step_descr(const MDscEl *descr, std::string &eo, std::string &route, std::string &step,
+                                  const char *export_name);
 
 // One history entry of a step (EO_HISTORY) through the engine's history
 // writer; the optional texts are left out when empty.
@@ -71,14 +72,14 @@ struct History {
     std::string obj_key, revision, resume_step, reject_to, activity;
     bool with_activity = false; // ACTIVITY_DESCR given even when empty
 };
-[[nodiscard]] short add_history(const History &h);
+[[nodiscard]] Rc add_history(const History &h);
 
 // The wake-up mail to this host.
-[[nodiscard]] short wake_up();
+[[nodiscard]] Rc wake_up();
 
 // The result registered as a query handle of the class and handed out
 // (the holder then owns nothing); RC_FAILED after the registry's report.
-[[nodiscard]] short hand_out(ArrayOwner &result, const char *cls, uint32_t flags, ApiQueryHandle *out);
+[[nodiscard]] Rc hand_out(ArrayOwner &result, const char *cls, uint32_t flags, ApiQueryHandle *out);
 
 // The order's area (folder and row) removed once the caller's commit has
 // succeeded and the order is still finally rejected; dropped by a rollback.

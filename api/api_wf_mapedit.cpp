@@ -63,10 +63,10 @@ void set_value(Texts &v, const char *name, const std::string &value)
     v.push_back({name, value});
 }
 
-[[nodiscard]] short end_transaction(short rc)
+[[nodiscard]] Rc end_transaction(Rc rc)
 {
     if (rc == RC_OK)
-        return static_cast<short>(PRL_CommitDB());
+        return rc_from_number(PRL_CommitDB());
     (void)PRL_RollBackDB(); // the failure is the result
     return rc;
 }
@@ -86,9 +86,9 @@ const char *detail_of(short type)
 }
 
 // Checks and completes a user step's values (GRP_ACTIVITY_FLAG, USER_NAME).
-[[nodiscard]] short check_user_step(Texts &v)
+[[nodiscard]] Rc check_user_step(Texts &v)
 {
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     const std::string flag = value_of(v, "GRP_ACTIVITY_FLAG");
     if (flag != "0" && flag != "1") {
         mess_report("S-0208-COMM-INVPARAM", api::kAreaVpdm, 1, "S_CheckUserStep");
@@ -115,16 +115,16 @@ const char *detail_of(short type)
     }
     if (rc != RC_OK)
         mess_report("E-0314-DESC-FLD", "API S_CheckUserStep", 1, "GRP_ACTIVITY_FLAG");
-    return rc == RC_OK ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The tool's parameter rows of the step, one per parameter definition.
-[[nodiscard]] short check_tool_step(const Texts &given, short eo_form)
+[[nodiscard]] Rc check_tool_step(const Texts &given, short eo_form)
 {
     const std::string tool = value_of(given, "TOOL_KEY");
     const std::string eo = eo_form != 0 ? value_of(given, "EO_ID") : std::string();
     const std::string route = value_of(given, "ROUTE_ID"), step = value_of(given, "STEP_ID");
-    short rc = tool.empty() ? static_cast<short>(RC_FAILED) : static_cast<short>(RC_OK);
+    Rc rc = tool.empty() ? RC_FAILED : RC_OK;
     ArrayOwner defs;
     if (rc == RC_OK) {
         rc = wf::select("SELECT PRM_IDX, PRM_NAME FROM ZODUVA_TOOL WHERE TOOL_KEY=&1 ORDER BY ZZ_ID",
@@ -151,7 +151,7 @@ const char *detail_of(short type)
         if ((rc = apiwf::check_values(t.prm, row)) != RC_OK)
             break;
         MDscOwner rec;
-        rc = static_cast<short>(api::typed_descr(t.prm, row, rec.out()));
+        rc = api::typed_descr(t.prm, row, rec.out());
         if (rc == RC_OK)
             rc = wf::insert_record(t.prm, rec.d);
         const std::string value = value_of(given, name.c_str());
@@ -165,16 +165,16 @@ const char *detail_of(short type)
     return rc;
 }
 
-[[nodiscard]] short asgn_step(const MDscEl *d, short type, short eo_form)
+[[nodiscard]] Rc asgn_step(const MDscEl *d, short type, short eo_form)
 {
     if (api::need_session() != RC_OK)
         return RC_FAILED;
     if (d == nullptr)
-        return static_cast<short>(api::bad_param("S_AsgnStep"));
+        return api::bad_param("S_AsgnStep");
     const Texts given = apiwf::values_of(d);
     const char *detail = detail_of(type);
     if (type != WF_STEP_USER && detail == nullptr)
-        return static_cast<short>(api::bad_param("S_AsgnStep"));
+        return api::bad_param("S_AsgnStep");
     std::vector<const char *> required = {"ROUTE_ID", "STEP_ID"};
     if (eo_form != 0)
         required.push_back("EO_ID");
@@ -205,7 +205,7 @@ const char *detail_of(short type)
     if (apiwf::check_values(table, values) != RC_OK)
         return end_transaction(RC_FAILED);
     short present = 0;
-    short rc = GUI_Graph_ChkStepType(route.c_str(), eo_p, step.c_str(), &present);
+    Rc rc = GUI_Graph_ChkStepType(route.c_str(), eo_p, step.c_str(), &present);
     if (rc == RC_NOT_FOUND) {
         mess_report("W-0506-WRKF-CANNOT_GET_DB_MAP", "Graph");
         return end_transaction(RC_FAILED);
@@ -220,21 +220,21 @@ const char *detail_of(short type)
             rc = wf::remove(table, key);
             MDscOwner fresh;
             if (rc == RC_OK)
-                rc = static_cast<short>(api::typed_descr(table, values, fresh.out()));
+                rc = api::typed_descr(table, values, fresh.out());
             if (rc == RC_OK)
-                rc = MDscCopyValues(row.d, fresh.d, 0) == RC_OK ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
+                rc = MDscCopyValues(row.d, fresh.d, 0) == RC_OK ? RC_OK : RC_FAILED;
             if (rc == RC_OK)
                 rc = wf::insert_record(table, row.d);
         } else if (rc == RC_NOT_FOUND) {
             MDscOwner fresh;
-            rc = static_cast<short>(api::typed_descr(table, values, fresh.out()));
+            rc = api::typed_descr(table, values, fresh.out());
             if (rc == RC_OK)
                 rc = wf::insert_record(table, fresh.d);
         }
     } else {
         // The former type's rows go before the step takes its new type.
         const char *former = wf_step_table(t, present);
-        rc = former != nullptr ? wf::remove(former, key) : static_cast<short>(RC_OK);
+        rc = former != nullptr ? wf::remove(former, key) : RC_OK;
         if (rc == RC_OK && present == WF_STEP_TOOL)
             rc = wf::remove(t.prm, key);
         if (rc == RC_OK)
@@ -249,7 +249,7 @@ const char *detail_of(short type)
             set_value(values, "JUST_ARRIVED_FLAG", "*");
         MDscOwner fresh;
         if (rc == RC_OK)
-            rc = static_cast<short>(api::typed_descr(table, values, fresh.out()));
+            rc = api::typed_descr(table, values, fresh.out());
         if (rc == RC_OK)
             rc = wf::insert_record(table, fresh.d);
     }
@@ -271,10 +271,10 @@ struct MapArgs {
     const char *eo_p() const { return eo.empty() ? nullptr : eo.c_str(); }
 };
 
-[[nodiscard]] short load_lines(const MapArgs &m, ArrayOwner &lines)
+[[nodiscard]] Rc load_lines(const MapArgs &m, ArrayOwner &lines)
 {
     Array *l = nullptr;
-    const short rc = get_routeline_steps(m.route.c_str(), m.eo_p(), &l);
+    const Rc rc = get_routeline_steps(m.route.c_str(), m.eo_p(), &l);
     lines.a = l;
     return rc;
 }
@@ -287,8 +287,9 @@ std::string instr_of(Array *lines, const std::string &step)
 
 // The shared check of the two inserts; before and after become the
 // instructions to insert between.
-[[nodiscard]] short insert_check(const char *fn, const MapArgs &m, const std::string &new_step, const std::string &before_step,
-                   const std::string &after_step, Array *lines, std::string &before, std::string &after, bool fork)
+[[nodiscard]] Rc insert_check(const char *fn, const MapArgs &m, const std::string &new_step,
+                              const std::string &before_step, const std::string &after_step, Array *lines,
+                              std::string &before, std::string &after, bool fork)
 {
     before = instr_of(lines, before_step);
     after = instr_of(lines, after_step);
@@ -310,7 +311,7 @@ std::string instr_of(Array *lines, const std::string &step)
     }
     short allowed = 0;
     const std::string after_name = wf::step_of(lines, after);
-    short rc = GUI_Graph_ChkStepBeforeProc(m.route.c_str(), m.eo_p(), after_name.c_str(), &allowed);
+    Rc rc = GUI_Graph_ChkStepBeforeProc(m.route.c_str(), m.eo_p(), after_name.c_str(), &allowed);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     if (allowed == 0) {
@@ -322,8 +323,8 @@ std::string instr_of(Array *lines, const std::string &step)
     return RC_OK;
 }
 
-[[nodiscard]] short add_between(const char *fn, const char *eo, const char *route, const char *new_step, const char *before_step,
-                  const char *after_step, bool fork)
+[[nodiscard]] Rc add_between(const char *fn, const char *eo, const char *route, const char *new_step,
+                             const char *before_step, const char *after_step, bool fork)
 {
     if (api::need_session() != RC_OK)
         return RC_FAILED;
@@ -331,14 +332,14 @@ std::string instr_of(Array *lines, const std::string &step)
     const std::string step = text_or_empty(new_step), before_s = text_or_empty(before_step),
                       after_s = text_or_empty(after_step);
     if (m.route.empty() || step.empty() || before_s.empty() || after_s.empty())
-        return static_cast<short>(api::bad_param(fn));
+        return api::bad_param(fn);
     Texts names{{"ROUTE_ID", m.route}, {"STEP_ID", step}};
     if (!m.eo.empty())
         names.push_back({"EO_ID", m.eo});
     if (apiwf::check_values(wf_tables(m.eo_p()).line, names) != RC_OK)
         return end_transaction(RC_FAILED);
     ArrayOwner lines;
-    short rc = load_lines(m, lines);
+    Rc rc = load_lines(m, lines);
     std::string before, after;
     if (rc == RC_OK)
         rc = insert_check(fn, m, step, before_s, after_s, lines.a, before, after, fork);
@@ -356,45 +357,45 @@ std::string instr_of(Array *lines, const std::string &step)
 VPDMAPI_EXPORT int S_CheckUserStep(ApiDescrHandle handle)
 {
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     MDscEl *d = api::as_mdsc(handle);
     if (d == nullptr)
-        return api::bad_param("S_CheckUserStep");
+        return rc_number(api::bad_param("S_CheckUserStep"));
     Texts v = apiwf::values_of(d);
     const std::string before = value_of(v, "USER_NAME");
-    const short rc = check_user_step(v);
+    const Rc rc = check_user_step(v);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     // The leader of a group step is written into the caller's USER_NAME.
     const std::string after = value_of(v, "USER_NAME");
     if (after != before && apiwf::has_attr(d, "USER_NAME"))
         return PRL_DescrSetAttr(handle, "USER_NAME", after.c_str());
-    return RC_OK;
+    return rc_number(RC_OK);
 }
 
 VPDMAPI_EXPORT int S_CheckToolStep(ApiDescrHandle handle, short eo_form)
 {
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     const MDscEl *d = api::as_mdsc(handle);
     if (d == nullptr)
-        return api::bad_param("S_CheckToolStep");
-    return check_tool_step(apiwf::values_of(d), eo_form);
+        return rc_number(api::bad_param("S_CheckToolStep"));
+    return rc_number(check_tool_step(apiwf::values_of(d), eo_form));
 }
 
 VPDMAPI_EXPORT int S_AsgnStep(ApiDescrHandle handle, short type, short eo_form)
 {
-    return asgn_step(api::as_mdsc(handle), type, eo_form);
+    return rc_number(asgn_step(api::as_mdsc(handle), type, eo_form));
 }
 
 #define ASSIGN_EXPORTS(kind, type)                                                                                     \
     VPDMAPI_EXPORT int PRL_WF_fc_asgn_##kind(ApiDescrHandle handle)                                                    \
     {                                                                                                                  \
-        return asgn_step(api::as_mdsc(handle), type, 0);                                                               \
+        return rc_number(asgn_step(api::as_mdsc(handle), type, 0));                                                    \
     }                                                                                                                  \
     VPDMAPI_EXPORT int PRL_WF_eo_asgn_##kind(ApiDescrHandle handle)                                                    \
     {                                                                                                                  \
-        return asgn_step(api::as_mdsc(handle), type, 1);                                                               \
+        return rc_number(asgn_step(api::as_mdsc(handle), type, 1));                                                    \
     }
 
 ASSIGN_EXPORTS(userstep, WF_STEP_USER)
@@ -405,30 +406,30 @@ ASSIGN_EXPORTS(toolstep, WF_STEP_TOOL)
 VPDMAPI_EXPORT int PRL_WF_add_step(const char *eo, const char *route, const char *new_step, const char *before,
                                    const char *after)
 {
-    return add_between("PRL_WF_add_step", eo, route, new_step, before, after, false);
+    return rc_number(add_between("PRL_WF_add_step", eo, route, new_step, before, after, false));
 }
 
 VPDMAPI_EXPORT int PRL_WF_add_fork(const char *eo, const char *route, const char *new_step, const char *before,
                                    const char *after)
 {
-    return add_between("PRL_WF_add_fork", eo, route, new_step, before, after, true);
+    return rc_number(add_between("PRL_WF_add_fork", eo, route, new_step, before, after, true));
 }
 
 VPDMAPI_EXPORT int PRL_WF_join(const char *eo, const char *route, const char *end_step, const char *target_step)
 {
     const char *fn = "PRL_WF_join";
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     const MapArgs m{text_or_empty(eo), text_or_empty(route)};
     const std::string from = text_or_empty(end_step), to = text_or_empty(target_step);
     if (m.route.empty() || from.empty() || to.empty())
-        return api::bad_param(fn);
+        return rc_number(api::bad_param(fn));
     if (from == to) {
         mess_report("E-2011-WF-ILLEGAL-JOIN", "WF");
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     }
     ArrayOwner lines;
-    short rc = load_lines(m, lines);
+    Rc rc = load_lines(m, lines);
     const std::string j = rc == RC_OK ? instr_of(lines.a, from) : std::string();
     const std::string t = rc == RC_OK ? instr_of(lines.a, to) : std::string();
     if (rc == RC_OK && (j.empty() || t.empty() || IntCheckEnd(lines.a, wf::next_of(lines.a, j).c_str()) != 1)) {
@@ -439,20 +440,20 @@ VPDMAPI_EXPORT int PRL_WF_join(const char *eo, const char *route, const char *en
         rc = DCOM_WRKF_check_join(m.route.c_str(), m.eo_p(), lines.a, j.c_str(), t.c_str(), 0);
     if (rc == RC_OK)
         rc = insert_join(m.route.c_str(), m.eo_p(), lines.a, t.c_str(), j.c_str());
-    return end_transaction(rc);
+    return rc_number(end_transaction(rc));
 }
 
 VPDMAPI_EXPORT int PRL_WF_del_step(const char *eo, const char *route, const char *step_in)
 {
     const char *fn = "PRL_WF_del_step";
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     const MapArgs m{text_or_empty(eo), text_or_empty(route)};
     const std::string step = text_or_empty(step_in);
     if (m.route.empty() || step.empty())
-        return api::bad_param(fn);
+        return rc_number(api::bad_param(fn));
     ArrayOwner lines;
-    short rc = load_lines(m, lines);
+    Rc rc = load_lines(m, lines);
     if (rc == RC_OK)
         rc = DCOM_WRKF_check_delete(m.eo_p(), m.route.c_str(), lines.a, step.c_str());
     const std::string instr = rc == RC_OK ? instr_of(lines.a, step) : std::string();
@@ -465,7 +466,7 @@ VPDMAPI_EXPORT int PRL_WF_del_step(const char *eo, const char *route, const char
     short status = 0;
     if (rc == RC_OK)
         rc = DCOM_WRKF_update_map_status_db(m.route.c_str(), m.eo_p(), 1, &status);
-    return end_transaction(rc);
+    return rc_number(end_transaction(rc));
 }
 
 VPDMAPI_EXPORT int PRL_WF_del_map_link(const char *eo, const char *route, const char *before_step,
@@ -473,13 +474,13 @@ VPDMAPI_EXPORT int PRL_WF_del_map_link(const char *eo, const char *route, const 
 {
     const char *fn = "PRL_WF_del_map_link";
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     const MapArgs m{text_or_empty(eo), text_or_empty(route)};
     const std::string before = text_or_empty(before_step), join = text_or_empty(join_step);
     if (m.route.empty() || before.empty() || join.empty())
-        return api::bad_param(fn);
+        return rc_number(api::bad_param(fn));
     ArrayOwner lines;
-    short rc = load_lines(m, lines);
+    Rc rc = load_lines(m, lines);
     const std::string join_instr = rc == RC_OK ? instr_of(lines.a, join) : std::string();
     if (rc == RC_OK && (join_instr.empty() || IntCheckJoin(lines.a, join_instr.c_str()) != 1)) {
         mess_report("W-0518-WRKF-NO_DELETE_LINK", "WRKF");
@@ -507,5 +508,5 @@ VPDMAPI_EXPORT int PRL_WF_del_map_link(const char *eo, const char *route, const 
     short status = 0;
     if (rc == RC_OK)
         rc = DCOM_WRKF_update_map_status_db(m.route.c_str(), m.eo_p(), 1, &status);
-    return end_transaction(rc);
+    return rc_number(end_transaction(rc));
 }

@@ -71,7 +71,7 @@ MDscEl *text_descr(const std::vector<NamedText> &v)
 }
 
 // A descriptor of the step's key (typed as the packets have it).
-[[nodiscard]] short step_key(const std::string &eo, const std::string &route, const std::string &step, MDscOwner &out)
+[[nodiscard]] Rc step_key(const std::string &eo, const std::string &route, const std::string &step, MDscOwner &out)
 {
     wf::Fields f{{"EO_ID", eo}, {"ROUTE_ID", route}};
     if (!step.empty())
@@ -80,11 +80,11 @@ MDscEl *text_descr(const std::vector<NamedText> &v)
 }
 
 // The order's EO_ID of its package's documents and items.
-[[nodiscard]] short update_eo_id_all(const std::string &eo, const std::string &value)
+[[nodiscard]] Rc update_eo_id_all(const std::string &eo, const std::string &value)
 {
     for (const auto &[package, cls] : {std::pair{"EO_DOC", "DOC"}, std::pair{"EO_ITEM", "ITEM"}}) {
         MDscOwner ident, val;
-        short rc = DCOM_WRKF_CreateUpdEoMDsc(ident.out(), val.out(), cls, value.c_str());
+        Rc rc = DCOM_WRKF_CreateUpdEoMDsc(ident.out(), val.out(), cls, value.c_str());
         if (rc == RC_OK)
             rc = DCOM_WRKF_upd_eo_id_all(package, cls, eo.c_str(), ident.d, val.d);
         if (rc != RC_OK)
@@ -102,14 +102,14 @@ std::string eo_column(const std::string &eo, const char *column)
 }
 
 // The rejected order of an exception order and its rejected step.
-[[nodiscard]] short rejected_of(const std::string &exception_eo, std::string &eo, std::string &route, std::string &step)
+[[nodiscard]] Rc rejected_of(const std::string &exception_eo, std::string &eo, std::string &route, std::string &step)
 {
     eo = eo_column(exception_eo, "EXCEPTION_EO");
     if (!eo.empty()) {
         MDscOwner key, out;
         if (wf::record("EO", {{"EO_ID", eo}}, key) != RC_OK)
             return RC_FAILED;
-        const short rc = DCOM_RejectDetails("EO_ROUTE_STEP", key.d, out.out());
+        const Rc rc = DCOM_RejectDetails("EO_ROUTE_STEP", key.d, out.out());
         if (rc == RC_OK) {
             route = wf::value_text(out.d, "ROUTE_ID");
             step = wf::value_text(out.d, "STEP_ID");
@@ -145,17 +145,18 @@ std::string eo_column(const std::string &eo, const char *column)
     return 1;
 }
 
-[[nodiscard]] short step_reject_checked(const MDscEl *d, const std::string &eo, const std::string &route, const std::string &step);
+[[nodiscard]] Rc step_reject_checked(const MDscEl *d, const std::string &eo, const std::string &route,
+                                     const std::string &step);
 
 // Finishes a checked step: approved when no attached object is rejected,
 // else rejected.
-[[nodiscard]] short finish_step(const MDscEl *d, const std::string &eo, const std::string &route, const std::string &step,
-                  bool reject_test)
+[[nodiscard]] Rc finish_step(const MDscEl *d, const std::string &eo, const std::string &route, const std::string &step,
+                             bool reject_test)
 {
     if (reject_test && is_reject_step(d, 1) == 1)
         return RC_FAILED;
     MDscOwner key;
-    short rc = step_key(eo, route, step, key);
+    Rc rc = step_key(eo, route, step, key);
     if (rc == RC_OK)
         rc = DCOM_WRKF_BlankResponse(key.d);
     if (rc != RC_OK)
@@ -180,14 +181,15 @@ std::string eo_column(const std::string &eo, const char *column)
     return rc;
 }
 
-[[nodiscard]] short step_reject_checked(const MDscEl *d, const std::string &eo, const std::string &route, const std::string &step)
+[[nodiscard]] Rc step_reject_checked(const MDscEl *d, const std::string &eo, const std::string &route,
+                                     const std::string &step)
 {
     if (is_reject_step(d, 1) == 1)
         return RC_FAILED;
     std::string reject_to = attr(d, "REJECT_TO");
     if (!reject_to.empty()) {
         bool user = false;
-        short rc =
+        Rc rc =
             wf::exists("SELECT USER_NAME FROM USERS WHERE USER_NAME=&1", {{"USERS", "USER_NAME", reject_to}}, &user);
         if (rc != RC_OK)
             return rc;
@@ -197,7 +199,7 @@ std::string eo_column(const std::string &eo, const char *column)
         }
     }
     MDscOwner key;
-    short rc = step_key(eo, route, step, key);
+    Rc rc = step_key(eo, route, step, key);
     if (rc == RC_OK)
         rc = set_cur_stp_status(key.d, 3);
     if (rc != RC_OK)
@@ -283,7 +285,7 @@ std::string eo_column(const std::string &eo, const char *column)
     return rc;
 }
 
-[[nodiscard]] short order_status_call(const char *fn, ApiDescrHandle handle, short from, short to)
+[[nodiscard]] Rc order_status_call(const char *fn, ApiDescrHandle handle, short from, short to)
 {
     if (api::need_session() != RC_OK)
         return RC_FAILED;
@@ -292,7 +294,7 @@ std::string eo_column(const std::string &eo, const char *column)
         return RC_FAILED;
     const std::string eo = attr(d, "EO_ID");
     short status = -1;
-    short rc = apiwf::eo_status(eo, &status);
+    Rc rc = apiwf::eo_status(eo, &status);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     if (rc == RC_NOT_FOUND || status != from) {
@@ -313,8 +315,8 @@ std::string eo_column(const std::string &eo, const char *column)
 // cleared, a session, the descriptor's EO_ID, ROUTE_ID and STEP_ID. RC_OK
 // when they name a user step of a running order, RC_NOT_FOUND for a step
 // that is no user step, else the failure (reported).
-int running_user_step(const char *fn, ApiDescrHandle handle, ApiQueryHandle *out, std::string &eo,
-                      std::string &route, std::string &step)
+Rc running_user_step(const char *fn, ApiDescrHandle handle, ApiQueryHandle *out, std::string &eo, std::string &route,
+                     std::string &step)
 {
     if (out != nullptr)
         *out = nullptr;
@@ -329,7 +331,7 @@ int running_user_step(const char *fn, ApiDescrHandle handle, ApiQueryHandle *out
     route = attr(d, "ROUTE_ID");
     step = attr(d, "STEP_ID");
     bool user_step = false;
-    const short rc = wf::exists(
+    const Rc rc = wf::exists(
         "SELECT EO_ID FROM EO_RT_USR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND STEP_ID=&3",
         {{"EO_RT_USR_STP", "EO_ID", eo}, {"EO_RT_USR_STP", "ROUTE_ID", route}, {"EO_RT_USR_STP", "STEP_ID", step}},
         &user_step);
@@ -350,24 +352,24 @@ VPDMAPI_EXPORT int PRL_WF_initiate_eo(ApiDescrHandle handle)
 {
     const char *fn = "PRL_WF_initiate_eo";
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     const MDscEl *d = api::as_mdsc(handle);
     if (d == nullptr)
-        return api::bad_param(fn);
+        return rc_number(api::bad_param(fn));
     const std::string eo = attr(d, "EO_ID");
     if (eo.empty()) {
         mess_report("S-0411-TRANS-MNDT_FLD_IS_EMPTY", api::kAreaVpdm, 1, "EO_ID");
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     }
     // The stored row decides: a descriptor read earlier may be out of date.
     ArrayOwner row;
-    short rc = wf::select("SELECT ROUTE_ID, STATUS FROM EO WHERE EO_ID=&1", {{"EO", "EO_ID", eo}}, row);
+    Rc rc = wf::select("SELECT ROUTE_ID, STATUS FROM EO WHERE EO_ID=&1", {{"EO", "EO_ID", eo}}, row);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
-        return rc;
+        return rc_number(rc);
     if (rc == RC_NOT_FOUND || wf::cell_number(row.a, 0, 1) != 0) {
         mess_report("W-2019-WF-EO-NOT-UNDEFINE", kAreaWfApi, 1, eo.c_str());
         (void)PRL_RollBackDB(); // nothing was written; ends the read
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     }
     std::string route = attr(d, "ROUTE_ID");
     if (route.empty())
@@ -402,7 +404,7 @@ VPDMAPI_EXPORT int PRL_WF_initiate_eo(ApiDescrHandle handle)
     if (area_made)
         (void)DCOM_WRKF_DeleteEODir(eo.c_str(), 1); // best effort: the failure is the result
     (void)PRL_RollBackDB();                         // the failure is the result
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_WF_step_done(ApiDescrHandle handle)
@@ -410,8 +412,8 @@ VPDMAPI_EXPORT int PRL_WF_step_done(ApiDescrHandle handle)
     std::string eo, route, step;
     const MDscEl *d = api::as_mdsc(handle);
     if (apiwf::check_step_descr(d, eo, route, step, "PRL_WF_step_done") != RC_OK)
-        return RC_FAILED;
-    return finish_step(d, eo, route, step, true);
+        return rc_number(RC_FAILED);
+    return rc_number(finish_step(d, eo, route, step, true));
 }
 
 VPDMAPI_EXPORT int PRL_WF_step_reject(ApiDescrHandle handle)
@@ -419,10 +421,10 @@ VPDMAPI_EXPORT int PRL_WF_step_reject(ApiDescrHandle handle)
     std::string eo, route, step;
     const MDscEl *d = api::as_mdsc(handle);
     if (apiwf::check_step_descr(d, eo, route, step, "PRL_WF_step_reject") != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     if (apiwf::check_values("EO_RT_USR_STP", {{"USER_NAME", attr(d, "REJECT_TO")}}) != RC_OK)
-        return RC_FAILED;
-    return step_reject_checked(d, eo, route, step);
+        return rc_number(RC_FAILED);
+    return rc_number(step_reject_checked(d, eo, route, step));
 }
 
 VPDMAPI_EXPORT int PRL_WF_step_resume(ApiDescrHandle handle)
@@ -431,23 +433,23 @@ VPDMAPI_EXPORT int PRL_WF_step_resume(ApiDescrHandle handle)
     std::string eo, route, step;
     const MDscEl *d = api::as_mdsc(handle);
     if (apiwf::check_step_descr(d, eo, route, step, fn) != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     const std::string resume = attr(d, "RESUME_STEP");
     if (resume.empty()) {
         mess_report("S-0411-TRANS-MNDT_FLD_IS_EMPTY", api::kAreaVpdm, 1, "RESUME_STEP");
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     }
     std::string rej, rej_route, rej_step;
-    short rc = rejected_of(eo, rej, rej_route, rej_step);
+    Rc rc = rejected_of(eo, rej, rej_route, rej_step);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     MDscOwner key;
     rc = step_key(rej, rej_route, "", key);
     if (rc == RC_OK)
         rc = DCOM_WRKF_CleanWF(key.d, rej.c_str(), rej_route.c_str(), rej_step.c_str(), resume.c_str());
     if (rc == RC_NOT_FOUND) {
         mess_report("S-0411-TRANS-MNDT_FLD_IS_EMPTY", api::kAreaVpdm, 1, "RESUME_STEP");
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     }
     if (rc == RC_OK) {
         apiwf::History h{rej, rej_route, rej_step, 4};
@@ -457,7 +459,7 @@ VPDMAPI_EXPORT int PRL_WF_step_resume(ApiDescrHandle handle)
     }
     if (rc == RC_OK)
         rc = finish_step(d, eo, route, step, false);
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_WF_step_fullReject(ApiDescrHandle handle)
@@ -465,11 +467,11 @@ VPDMAPI_EXPORT int PRL_WF_step_fullReject(ApiDescrHandle handle)
     std::string eo, route, step;
     const MDscEl *d = api::as_mdsc(handle);
     if (apiwf::check_step_descr(d, eo, route, step, "PRL_WF_step_fullReject") != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     std::string rej, rej_route, rej_step;
-    short rc = rejected_of(eo, rej, rej_route, rej_step);
+    Rc rc = rejected_of(eo, rej, rej_route, rej_step);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     rc = DCOM_GRPH_AllCmntMoveFromPreRel(rej.c_str(), "EO", "EO_EXT_CMNT");
     const std::string project = eo_column(rej, "PROJECT_ID");
     if (rc == RC_OK)
@@ -487,22 +489,22 @@ VPDMAPI_EXPORT int PRL_WF_step_fullReject(ApiDescrHandle handle)
     // then a rollback finds every file its rows name.
     if (rc == RC_OK)
         apiwf::remove_area_after_commit(rej);
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_WF_SkipStep(ApiDescrHandle handle)
 {
     const char *fn = "PRL_WF_SkipStep";
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     const MDscEl *d = api::as_mdsc(handle);
     if (!apiwf::S_CheckApiDescr(fn, d, {"EO_ID", "ROUTE_ID", "STEP_ID"}))
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     std::string eo, route, step;
     if (apiwf::check_step_descr(d, eo, route, step, fn) != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     MDscOwner key;
-    short rc = step_key(eo, route, step, key);
+    Rc rc = step_key(eo, route, step, key);
     if (rc == RC_OK)
         rc = DCOM_WRKF_ProceedWF(key.d);
     if (rc == RC_OK) {
@@ -512,24 +514,24 @@ VPDMAPI_EXPORT int PRL_WF_SkipStep(ApiDescrHandle handle)
     }
     if (rc == RC_OK)
         rc = apiwf::wake_up();
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_WF_SuspendEO(ApiDescrHandle handle)
 {
-    const short rc = order_status_call("PRL_WF_SuspendEO", handle, 1, 4);
+    const Rc rc = order_status_call("PRL_WF_SuspendEO", handle, 1, 4);
     if (rc == RC_OK)
         return PRL_CommitDB();
     (void)PRL_RollBackDB(); // the failure is the result
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_WF_ResumeEO(ApiDescrHandle handle)
 {
-    short rc = order_status_call("PRL_WF_ResumeEO", handle, 4, 1);
+    Rc rc = order_status_call("PRL_WF_ResumeEO", handle, 4, 1);
     if (rc == RC_OK)
         rc = apiwf::wake_up();
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT short PRL_WF_is_reject_step(ApiDescrHandle handle, short report)
@@ -541,28 +543,28 @@ VPDMAPI_EXPORT int PRL_StepsToResume(ApiDescrHandle handle, ApiQueryHandle *out)
 {
     const char *fn = "PRL_StepsToResume";
     std::string eo, route, step;
-    if (const int start = running_user_step(fn, handle, out, eo, route, step); start != RC_OK)
-        return start;
-    short rc = RC_OK;
+    if (const Rc start = running_user_step(fn, handle, out, eo, route, step); start != RC_OK)
+        return rc_number(start);
+    Rc rc = RC_OK;
     std::string rej, rej_route, rej_step;
     rc = rejected_of(eo, rej, rej_route, rej_step);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     Array *list = nullptr;
     rc = DCOM_WRKF_GetStepsToResume(rej.c_str(), rej_route.c_str(), rej_step.c_str(), &list);
     ArrayOwner result(list);
     if (rc != RC_OK)
-        return rc;
-    return apiwf::hand_out(result, "ROUTE_STEP", 0, out);
+        return rc_number(rc);
+    return rc_number(apiwf::hand_out(result, "ROUTE_STEP", 0, out));
 }
 
 VPDMAPI_EXPORT int PRL_WF_get_user_assign_reject(ApiDescrHandle handle, ApiQueryHandle *out)
 {
     const char *fn = "S_WF_get_user_assign_reject";
     std::string eo, route, step;
-    if (const int start = running_user_step(fn, handle, out, eo, route, step); start != RC_OK)
-        return start;
-    short rc = RC_OK;
+    if (const Rc start = running_user_step(fn, handle, out, eo, route, step); start != RC_OK)
+        return rc_number(start);
+    Rc rc = RC_OK;
     const std::string project = eo_column(eo, "PROJECT_ID");
     // Users of type 7, and users of the project whose type ranks at least
     // as the type value 3 of UNCH_USER_TYPE.
@@ -574,8 +576,8 @@ VPDMAPI_EXPORT int PRL_WF_get_user_assign_reject(ApiDescrHandle handle, ApiQuery
                     "WHERE S.TYPE_NAME = 'UNCH_USER_TYPE' AND S.VALUE_ID = 3))) ORDER BY USERS.USER_NAME",
                     {{"USER_PROJECT", "PROJECT_ID", project}}, result);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
-        return rc;
+        return rc_number(rc);
     if (rc == RC_NOT_FOUND)
-        return RC_NOT_FOUND;
-    return apiwf::hand_out(result, "USERS", 0, out);
+        return rc_number(RC_NOT_FOUND);
+    return rc_number(apiwf::hand_out(result, "USERS", 0, out));
 }

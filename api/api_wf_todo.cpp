@@ -66,11 +66,11 @@ std::string text_or_empty(const char *s)
 
 // The site's conditions with $USER and $PROJECT turned into bind markers
 // numbered from the bind list's size on.
-[[nodiscard]] short site_conditions(std::string &where, std::vector<wf::Bind> &binds)
+[[nodiscard]] Rc site_conditions(std::string &where, std::vector<wf::Bind> &binds)
 {
     char text[] = "&COND_LIST1 &COND_LIST2";
     char *expanded = nullptr;
-    const short rc = GLOS_Substitution(text, "TO_DO_LIST", &expanded);
+    const Rc rc = GLOS_Substitution(text, "TO_DO_LIST", &expanded);
     if (rc != RC_OK)
         return rc;
     const std::string raw = expanded;
@@ -92,13 +92,13 @@ std::string text_or_empty(const char *s)
     return RC_OK;
 }
 
-[[nodiscard]] short to_do_list(const char *fn, const char *eo_in, const char *route_in, const char *step_in, const char *project_in,
-                 ApiQueryHandle *handle)
+[[nodiscard]] Rc to_do_list(const char *fn, const char *eo_in, const char *route_in, const char *step_in,
+                            const char *project_in, ApiQueryHandle *handle)
 {
     if (api::need_session() != RC_OK)
         return RC_FAILED;
     if (handle == nullptr || *handle != nullptr)
-        return static_cast<short>(api::bad_param(fn));
+        return api::bad_param(fn);
     const std::string eo = text_or_empty(eo_in), route = text_or_empty(route_in), step = text_or_empty(step_in),
                       project = text_or_empty(project_in);
     std::vector<NamedText> filters;
@@ -111,7 +111,7 @@ std::string text_or_empty(const char *s)
         return RC_FAILED;
     std::vector<wf::Bind> binds;
     std::string where;
-    short rc = site_conditions(where, binds);
+    Rc rc = site_conditions(where, binds);
     if (rc != RC_OK)
         return rc;
     if (!eo.empty() && !route.empty() && !step.empty()) {
@@ -150,10 +150,10 @@ struct UserStep {
 
 // The user-step row of the step key. RC_NOT_FOUND reported as
 // S-0411-TRANS-MNDT_FLD_IS_EMPTY naming STEP_ID.
-[[nodiscard]] short read_user_step(const std::string &eo, const std::string &route, const std::string &step, UserStep &out)
+[[nodiscard]] Rc read_user_step(const std::string &eo, const std::string &route, const std::string &step, UserStep &out)
 {
     ArrayOwner rows;
-    const short rc = wf::select(
+    const Rc rc = wf::select(
         "SELECT USER_NAME, GROUP_NAME, JUST_ARRIVED_FLAG, GRP_ACTIVITY_FLAG FROM "
         "EO_RT_USR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND STEP_ID=&3",
         {{"EO_RT_USR_STP", "EO_ID", eo}, {"EO_RT_USR_STP", "ROUTE_ID", route}, {"EO_RT_USR_STP", "STEP_ID", step}},
@@ -171,11 +171,11 @@ struct UserStep {
     return RC_OK;
 }
 
-[[nodiscard]] short count_members(const std::string &user, const std::string &group, long *n)
+[[nodiscard]] Rc count_members(const std::string &user, const std::string &group, long *n)
 {
     ArrayOwner rows;
-    const short rc = wf::select("SELECT USER_NAME FROM USER_GROUP WHERE USER_NAME=&1 AND GROUP_NAME=&2",
-                                {{"USER_GROUP", "USER_NAME", user}, {"USER_GROUP", "GROUP_NAME", group}}, rows);
+    const Rc rc = wf::select("SELECT USER_NAME FROM USER_GROUP WHERE USER_NAME=&1 AND GROUP_NAME=&2",
+                             {{"USER_GROUP", "USER_NAME", user}, {"USER_GROUP", "GROUP_NAME", group}}, rows);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     *n = rc == RC_OK ? rows.a->row_count : 0;
@@ -191,13 +191,14 @@ std::string leader_of(const std::string &group)
 }
 
 // The step arrives anew for the router (only with MAIL_MODE 1).
-[[nodiscard]] short S_set_init_values_for_user_step(const std::string &eo, const std::string &route, const std::string &step)
+[[nodiscard]] Rc S_set_init_values_for_user_step(const std::string &eo, const std::string &route,
+                                                 const std::string &step)
 {
     if (setup_short("MAIL_MODE", 0) != 1)
         return RC_OK;
     if (eo.empty() || route.empty() || step.empty())
         return RC_FAILED;
-    short rc = wf::update(
+    Rc rc = wf::update(
         "EO_ROUTE_STEP", {{"EO_ID", eo}, {"ROUTE_ID", route}, {"STEP_ID", step}},
         {{"ARRIVAL_DATE", 19800101}, {"ARRIVAL_TIME", 10000}, {"EXIT_DATE", 19810101}, {"EXIT_TIME", 10000}});
     if (rc != RC_OK)
@@ -213,8 +214,8 @@ std::string leader_of(const std::string &group)
     return rc;
 }
 
-[[nodiscard]] short take_step(const std::string &eo, const std::string &route, const std::string &step, const std::string &user,
-                const std::string &group)
+[[nodiscard]] Rc take_step(const std::string &eo, const std::string &route, const std::string &step,
+                           const std::string &user, const std::string &group)
 {
     return wf::update(
         "EO_RT_USR_STP", {{"EO_ID", eo}, {"ROUTE_ID", route}, {"STEP_ID", step}},
@@ -233,7 +234,7 @@ bool step_descr(const char *fn, const MDscEl *d, StepKey &k)
     return apiwf::check_values("EO_RT_USR_STP", {{"EO_ID", k.eo}, {"ROUTE_ID", k.route}, {"STEP_ID", k.step}}) == RC_OK;
 }
 
-[[nodiscard]] short set_response(const char *fn, const char *table, const char *key, ApiDescrHandle handle, short response)
+[[nodiscard]] Rc set_response(const char *fn, const char *table, const char *key, ApiDescrHandle handle, short response)
 {
     if (api::need_session() != RC_OK)
         return RC_FAILED;
@@ -251,7 +252,7 @@ bool step_descr(const char *fn, const MDscEl *d, StepKey &k)
     if (apiwf::check_values(table, given) != RC_OK)
         return RC_FAILED;
     const std::string eo = attr(d, "EO_ID"), route = attr(d, "ROUTE_ID"), step = attr(d, "STEP_ID");
-    short rc = apiwf::may_act(eo, route, step, fn);
+    Rc rc = apiwf::may_act(eo, route, step, fn);
     if (rc != RC_OK)
         return rc;
     MDscOwner now;
@@ -284,13 +285,13 @@ bool step_descr(const char *fn, const MDscEl *d, StepKey &k)
 VPDMAPI_EXPORT int PRL_WF_get_toDoList(const char *eo, const char *route, const char *step, const char *project,
                                        ApiQueryHandle *handle)
 {
-    return to_do_list("PRL_WF_get_toDoList", eo, route, step, project, handle);
+    return rc_number(to_do_list("PRL_WF_get_toDoList", eo, route, step, project, handle));
 }
 
 VPDMAPI_EXPORT int PRL_WF_get_toDoListCount(void)
 {
     ApiQueryHandle q = nullptr;
-    const short rc = to_do_list("PRL_WF_get_toDoList", nullptr, nullptr, nullptr, nullptr, &q);
+    const Rc rc = to_do_list("PRL_WF_get_toDoList", nullptr, nullptr, nullptr, nullptr, &q);
     if (rc == RC_NOT_FOUND)
         return 0;
     if (rc != RC_OK || q == nullptr)
@@ -305,115 +306,115 @@ VPDMAPI_EXPORT int PRL_WF_Delegate(ApiDescrHandle handle)
 {
     const char *fn = "PRL_WF_Delegate";
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     const MDscEl *d = api::as_mdsc(handle);
     StepKey k;
     if (!step_descr(fn, d, k))
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     if (setup_short("GRP_MODE", 0) == 0) {
         mess_report("E-2020-WF-NO_GROUP-MODE", kAreaWf);
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     }
     const std::string member = attr(d, "USER_NAME");
     if (member.empty()) {
         mess_report("E-2017-WF-USER_GROUP", kAreaWf);
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     }
     UserStep s;
-    short rc = read_user_step(k.eo, k.route, k.step, s);
+    Rc rc = read_user_step(k.eo, k.route, k.step, s);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     if (s.flag != 1) {
         mess_report("E-2020-WF-NO_GROUP-MODE", kAreaWf);
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     }
     long n = 0;
     if ((rc = count_members(member, s.group, &n)) != RC_OK)
-        return rc;
+        return rc_number(rc);
     if (n != 1) {
         mess_report("E-2017-WF-USER_GROUP", kAreaWf);
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     }
     const std::string me = current_user();
     if (me.empty() || leader_of(s.group) != me) {
         mess_report("E-2018-WF-LEADER_GROUP", kAreaWf);
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     }
     rc = take_step(k.eo, k.route, k.step, member, s.group);
     if (rc == RC_OK && member != me)
         rc = S_set_init_values_for_user_step(k.eo, k.route, k.step);
-    return rc;
+    return rc_number(rc);
 }
 
 VPDMAPI_EXPORT int PRL_WF_PickUp(ApiDescrHandle handle)
 {
     const char *fn = "PRL_WF_PickUp";
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     const MDscEl *d = api::as_mdsc(handle);
     StepKey k;
     if (!step_descr(fn, d, k))
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     if (setup_short("GRP_MODE", 0) == 1) {
         mess_report("E-2021-WF-NO-ACT-GROUP-MODE", kAreaWf);
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     }
     UserStep s;
-    short rc = read_user_step(k.eo, k.route, k.step, s);
+    Rc rc = read_user_step(k.eo, k.route, k.step, s);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     if (s.flag != 1) {
         mess_report("E-2020-WF-NO_GROUP-MODE", kAreaWf);
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     }
     const std::string me = current_user();
     if (s.user != me) {
         long n = 0;
         if ((rc = count_members(me, s.group, &n)) != RC_OK)
-            return rc;
+            return rc_number(rc);
         if (n != 1) {
             mess_report("E-2017-WF-USER_GROUP", kAreaWf);
-            return RC_FAILED;
+            return rc_number(RC_FAILED);
         }
     }
-    return take_step(k.eo, k.route, k.step, me, s.group);
+    return rc_number(take_step(k.eo, k.route, k.step, me, s.group));
 }
 
 VPDMAPI_EXPORT int PRL_WF_PutBack(ApiDescrHandle handle)
 {
     const char *fn = "PRL_WF_PutBack";
     if (api::need_session() != RC_OK)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     const MDscEl *d = api::as_mdsc(handle);
     StepKey k;
     if (!step_descr(fn, d, k))
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     const short mode = setup_short("GRP_MODE", 0);
     UserStep s;
-    short rc = read_user_step(k.eo, k.route, k.step, s);
+    Rc rc = read_user_step(k.eo, k.route, k.step, s);
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     const std::string me = current_user();
     const std::string leader = leader_of(s.group);
     if (s.group.empty() || leader.empty()) {
         mess_report("E-2017-WF-USER_GROUP", kAreaWf);
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     }
     if (mode == 0 || me != leader) {
         rc = S_set_init_values_for_user_step(k.eo, k.route, k.step);
         if (rc != RC_OK)
-            return rc;
+            return rc_number(rc);
     }
-    return wf::update("EO_RT_USR_STP", {{"EO_ID", k.eo}, {"ROUTE_ID", k.route}, {"STEP_ID", k.step}},
-                      {{"USER_NAME", leader}, {"GRP_ACTIVITY_FLAG", 1}});
+    return rc_number(wf::update("EO_RT_USR_STP", {{"EO_ID", k.eo}, {"ROUTE_ID", k.route}, {"STEP_ID", k.step}},
+                                {{"USER_NAME", leader}, {"GRP_ACTIVITY_FLAG", 1}}));
 }
 
 VPDMAPI_EXPORT int PRL_WF_set_doc_response(ApiDescrHandle descr, short response)
 {
-    return set_response("PRL_WF_set_doc_response", "EO_RT_STP_DOC", "DOC_KEY", descr, response);
+    return rc_number(set_response("PRL_WF_set_doc_response", "EO_RT_STP_DOC", "DOC_KEY", descr, response));
 }
 
 VPDMAPI_EXPORT int PRL_WF_set_item_response(ApiDescrHandle descr, short response)
 {
-    return set_response("PRL_WF_set_item_response", "EO_RT_STP_ITEM", "ITEM_KEY", descr, response);
+    return rc_number(set_response("PRL_WF_set_item_response", "EO_RT_STP_ITEM", "ITEM_KEY", descr, response));
 }

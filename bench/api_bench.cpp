@@ -24,6 +24,7 @@
 #include "core/mdsc_edit.h"
 #include "core/settings.h"
 #include "core/types.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -32,18 +33,18 @@ constexpr int kRows = 100000;
 Array *make_result(int rows)
 {
     MDscEl *layout = nullptr;
-    MDscAddEl(&layout, 1, "ITEM_KEY", KDT_STR_TYPE, 20, 0, "");
-    MDscAddEl(&layout, 1, "TITLE", KDT_STR_TYPE, 40, 0, "");
-    MDscAddEl(&layout, 1, "QTY", KDT_LONG_TYPE, 4, 0, nullptr);
+    (void)MDscAddEl(&layout, 1, "ITEM_KEY", KDT_STR_TYPE, 20, 0, "");
+    (void)MDscAddEl(&layout, 1, "TITLE", KDT_STR_TYPE, 40, 0, "");
+    (void)MDscAddEl(&layout, 1, "QTY", KDT_LONG_TYPE, 4, 0, nullptr);
     Array *a = nullptr;
-    ArrayCreateAdv(&a, layout, 0, 0, nullptr, 0, 0);
+    (void)ArrayCreateAdv(&a, layout, 0, 0, nullptr, 0, 0);
     char key[24];
     for (int32_t i = 0; i < rows; ++i) {
         std::snprintf(key, sizeof key, "P-%07d", i);
-        MDscSetValue(layout, "ITEM_KEY", 0, key);
-        MDscSetValue(layout, "TITLE", 0, "Bracket, left, galvanised");
-        MDscSetValue(layout, "QTY", 0, &i);
-        ArrayAddRow(a, layout, 1);
+        (void)MDscSetValue(layout, "ITEM_KEY", 0, key);
+        (void)MDscSetValue(layout, "TITLE", 0, "Bracket, left, galvanised");
+        (void)MDscSetValue(layout, "QTY", 0, &i);
+        (void)ArrayAddRow(a, layout, 1);
     }
     ArrayMDscToBase(a);
     MDscFree(layout, 1);
@@ -57,19 +58,19 @@ struct Results {
     {
         settings_get()->session_open = 1; // the walking exports need a log-in only
         walked = make_result(kRows);
-        DAPI_QueryHandleRegistr(walked, nullptr, 0);
+        (void)DAPI_QueryHandleRegistr(walked, nullptr, 0);
         for (int i = 0; i < others_count; ++i) {
             others.push_back(make_result(1));
-            DAPI_QueryHandleRegistr(others.back(), nullptr, 0);
+            (void)DAPI_QueryHandleRegistr(others.back(), nullptr, 0);
         }
     }
     ~Results()
     {
         for (Array *a : others) {
-            DAPI_QueryHandleUnRegistr(a->descr);
+            (void)DAPI_QueryHandleUnRegistr(a->descr);
             ArrayFree(a, 1);
         }
-        DAPI_QueryHandleUnRegistr(walked->descr);
+        (void)DAPI_QueryHandleUnRegistr(walked->descr);
         ArrayMDscToBase(walked);
         ArrayFree(walked, 1);
         settings_get()->session_open = 0;
@@ -110,14 +111,14 @@ void BM_ApiWalk_Ref(benchmark::State &state)
         long n = 0;
         for (int32_t i = 0; i < a->row_count; ++i) {
             ArrayMDscToBase(a);
-            ArraySetCurrent(a, i);
-            ArrayMDscToCurRow(a);
+            (void)ArraySetCurrent(a, i);
+            (void)ArrayMDscToCurRow(a);
             const MDscEl *d = a->descr;
             std::snprintf(key, sizeof key, "%s", static_cast<const char *>(MDscFindValue(d, "ITEM_KEY", nullptr)));
             std::snprintf(title, sizeof title, "%s", static_cast<const char *>(MDscFindValue(d, "TITLE", nullptr)));
             short status = 0;
-            FBAS_Conv_Value(MDscFindValue(d, "QTY", nullptr), KDT_LONG_TYPE, 4, 0, qty, KDT_STR_TYPE, sizeof qty,
-                            &status);
+            (void)FBAS_Conv_Value(MDscFindValue(d, "QTY", nullptr), KDT_LONG_TYPE, 4, 0, qty, KDT_STR_TYPE, sizeof qty,
+                                  &status);
             ++n;
         }
         benchmark::DoNotOptimize(n);

@@ -48,6 +48,7 @@
 #include "vault/dsetfile.h"
 #include "vault/rollback.h"
 #include "vault/vaultset.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -153,33 +154,33 @@ struct World {
     }
 
     // One run over every document: a selected list of (DOC_KEY, REVISION).
-    short run(bool out, const std::vector<std::string> &revs)
+    Rc run(bool out, const std::vector<std::string> &revs)
     {
         Set *set = nullptr, *new_set = nullptr;
         char **members = nullptr, **classes = nullptr;
-        VAULT_SET_GetDefaultNames(&members, &classes, 5);
+        (void)VAULT_SET_GetDefaultNames(&members, &classes, 5);
         const short kinds[5] = {1, 1, 1, 0, 1}, key_only[5] = {0, 0, 0, 0, 0};
-        VAULT_InitProcess("VAULT", 5, kinds, key_only, members, classes, &set);
-        VAULT_InitProcess("NEW_VAULT", 5, kinds, key_only, members, classes, &new_set);
+        (void)VAULT_InitProcess("VAULT", 5, kinds, key_only, members, classes, &set);
+        (void)VAULT_InitProcess("NEW_VAULT", 5, kinds, key_only, members, classes, &new_set);
         VAULT_SET_FreeDefaultNames(members, classes);
         VAULT_Set_NewSet(new_set);
         MDscOwner d;
         const int16_t one = 1;
-        MDscAddEl(d.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &one);
-        MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "");
-        MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "");
+        (void)MDscAddEl(d.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &one);
+        (void)MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "");
+        (void)MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "");
         Array *list = nullptr;
-        ArrayCreateAdv(&list, d.d, 0, 1, nullptr, n, 0);
+        (void)ArrayCreateAdv(&list, d.d, 0, 1, nullptr, n, 0);
         for (int i = 0; i < n; ++i) {
-            MDscSetValue(d.d, "DOC_KEY", 0, ("B" + std::to_string(i)).c_str());
-            MDscSetValue(d.d, "REVISION", 0, revs[static_cast<std::size_t>(i)].c_str());
-            ArrayAddRow(list, d.d, 0);
+            (void)MDscSetValue(d.d, "DOC_KEY", 0, ("B" + std::to_string(i)).c_str());
+            (void)MDscSetValue(d.d, "REVISION", 0, revs[static_cast<std::size_t>(i)].c_str());
+            (void)ArrayAddRow(list, d.d, 0);
         }
         short not_filled = 0;
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = out ? OBJECT_CheckOut(set, "DOC", list, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK)
-                             : OBJECT_CheckIn(set, "DOC", list, nullptr, &not_filled, 0, TRANS_END_NO_ROLLBACK);
-        const short end = FRB_EndTransaction(rc == RC_OK);
+        const Rc rc = out ? OBJECT_CheckOut(set, "DOC", list, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK)
+                          : OBJECT_CheckIn(set, "DOC", list, nullptr, &not_filled, 0, TRANS_END_NO_ROLLBACK);
+        const Rc end = FRB_EndTransaction(rc == RC_OK);
         ArrayFree(list, 1);
         VAULT_Set_NewSet(nullptr);
         SetFree(new_set, 1);
@@ -189,24 +190,24 @@ struct World {
 
     // The same runs through the library: a registered result of (DOC_KEY,
     // REVISION) rows, end flag 1.
-    int api_run(bool out, const std::vector<std::string> &revs)
+    Rc api_run(bool out, const std::vector<std::string> &revs)
     {
         MDscOwner d;
-        MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "");
-        MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "");
+        (void)MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "");
+        (void)MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "");
         Array *list = nullptr;
-        ArrayCreateAdv(&list, d.d, 0, 1, nullptr, n, 0);
+        (void)ArrayCreateAdv(&list, d.d, 0, 1, nullptr, n, 0);
         for (int i = 0; i < n; ++i) {
-            MDscSetValue(d.d, "DOC_KEY", 0, ("B" + std::to_string(i)).c_str());
-            MDscSetValue(d.d, "REVISION", 0, revs[static_cast<std::size_t>(i)].c_str());
-            ArrayAddRow(list, d.d, 0);
+            (void)MDscSetValue(d.d, "DOC_KEY", 0, ("B" + std::to_string(i)).c_str());
+            (void)MDscSetValue(d.d, "REVISION", 0, revs[static_cast<std::size_t>(i)].c_str());
+            (void)ArrayAddRow(list, d.d, 0);
         }
         if (DAPI_QueryHandleRegistr(list, "DOC", 0) != RC_OK)
             return RC_FAILED;
         ApiQueryHandle q = reinterpret_cast<ApiQueryHandle>(list);
         const int rc = out ? PRL_CheckOut(sel, q, 1) : PRL_CheckIn(sel, q, 1);
         PRL_QueryClose(&q);
-        return rc;
+        return rc_from_number(rc);
     }
 };
 
@@ -241,8 +242,8 @@ void BM_ApiCheckOutIn(benchmark::State &state, const char *engine, bool api)
         std::vector<std::string> from(static_cast<std::size_t>(w.n), std::string(1, rev)),
             to(static_cast<std::size_t>(w.n), std::string(1, static_cast<char>(rev + 1)));
         const auto start = Clock::now();
-        const bool ok = api ? w.api_run(true, from) == 1 && w.api_run(false, to) == 1
-                            : w.run(true, from) == 1 && w.run(false, to) == 1;
+        const bool ok = api ? w.api_run(true, from) == RC_OK && w.api_run(false, to) == RC_OK
+                            : w.run(true, from) == RC_OK && w.run(false, to) == RC_OK;
         if (!ok) {
             state.SkipWithError("a run failed");
             drop_world(engine);

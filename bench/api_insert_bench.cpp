@@ -33,6 +33,7 @@
 #include "db/session.h"
 #include "meta/catalogue/catalogue.h"
 #include "platform/esql/esql.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ benchdb::Databases &fixture()
         benchdb::start(x, "apiibench");
         setenv("VPDM_USER_DIR", x.folder.c_str(), 1);
         benchdb::make_engines(x, "apiibench", [](bool) {
-            const bool ok = SCHEMA_CreateAll(1) == 1 && metadata();
+            const bool ok = SCHEMA_CreateAll(1) == RC_OK && metadata();
             FSQL_SetTransState(TRANS_CHANGES);
             return ok && trans_commit() == RC_OK;
         });

@@ -35,6 +35,7 @@
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/udtp.h"
 #include "platform/esql/esql.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ std::string generated(const char *table, const std::map<std::string, std::string
 
 bool generate(bool pg)
 {
-    if (SCHEMA_CreateAll(1) != 1 || !metadata())
+    if (SCHEMA_CreateAll(1) != RC_OK || !metadata())
         return false;
     const std::string key = pg ? "'P-' || lpad(x::text, 7, '0')" : "printf('P-%07d', x)";
     const std::string next = pg ? "'P-' || lpad((x + 1)::text, 7, '0')" : "printf('P-%07d', x + 1)";

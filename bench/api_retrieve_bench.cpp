@@ -32,6 +32,7 @@
 #include "db/session.h"
 #include "meta/catalogue/catalogue.h"
 #include "platform/esql/esql.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ bool exec(const std::string &text)
 // The class rows of ITEM and its items.
 bool generate(bool pg)
 {
-    if (SCHEMA_CreateAll(1) != 1)
+    if (SCHEMA_CreateAll(1) != RC_OK)
         return false;
     bool ok = exec("INSERT INTO ZZ_CLASS_CTLG VALUES ('ITEM', 'ITEM', 1, 0)") &&
         exec("INSERT INTO ZZ_IDENTIFIERS VALUES (1007, 1, 'ITEM', ' ', 0)") &&

@@ -32,6 +32,7 @@
 #include "meta/catalogue/glossary.h"
 #include "meta/catalogue/udtp.h"
 #include "platform/esql/esql.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ std::string generated(const char *table, int n, const std::map<std::string, std:
 
 bool generate(bool pg)
 {
-    if (SCHEMA_CreateAll(1) != 1 || !metadata())
+    if (SCHEMA_CreateAll(1) != RC_OK || !metadata())
         return false;
     auto text = [pg](const char *prefix, const std::string &number) {
         return pg ? "'" + std::string(prefix) + "' || lpad((" + number + ")::text, 5, '0')"
@@ -220,7 +221,7 @@ void to_do(benchmark::State &state, bool pg)
                 ++n;
             }
         PRL_QueryClose(&q);
-        trans_rollback();
+        (void)trans_rollback();
         benchmark::DoNotOptimize(x);
         if (n != kMine) {
             state.SkipWithError("wrong row count");

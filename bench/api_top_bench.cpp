@@ -35,6 +35,7 @@
 #include "db/session.h"
 #include "meta/catalogue/catalogue.h"
 #include "platform/esql/esql.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ benchdb::Databases &fixture()
         benchdb::start(x, "apitopbench");
         setenv("VPDM_USER_DIR", x.folder.c_str(), 1);
         benchdb::make_engines(x, "apitopbench", [](bool) {
-            const bool ok = SCHEMA_CreateAll(1) == 1 && metadata() && world();
+            const bool ok = SCHEMA_CreateAll(1) == RC_OK && metadata() && world();
             FSQL_SetTransState(TRANS_CHANGES);
             return ok && trans_commit() == RC_OK;
         });

@@ -46,7 +46,7 @@ MDsc make_layout(short values)
     short types[] = {KDT_STR_TYPE, KDT_LONG_TYPE, KDT_DOUBLE_TYPE};
     short lengths[] = {38, 0, 0};
     MDsc d = nullptr;
-    MDscCreate(&d, 1, values, nullptr, 3, const_cast<char **>(names), types, lengths);
+    (void)MDscCreate(&d, 1, values, nullptr, 3, const_cast<char **>(names), types, lengths);
     return d;
 }
 
@@ -57,14 +57,14 @@ void BM_ArrayAppendSort(benchmark::State &state)
     MDsc keys = make_layout(0);
     for (auto _ : state) {
         Array *a = nullptr;
-        ArrayCreateAdv(&a, source, 0, 0, nullptr, kRows, 0);
+        (void)ArrayCreateAdv(&a, source, 0, 0, nullptr, kRows, 0);
         for (const Input &r : in) {
-            MDscSetValueN(source, 0, 1, r.key);
-            MDscSetValueN(source, 1, 1, &r.n);
-            MDscSetValueN(source, 2, 1, &r.x);
-            ArrayAddRow(a, source, 1);
+            (void)MDscSetValueN(source, 0, 1, r.key);
+            (void)MDscSetValueN(source, 1, 1, &r.n);
+            (void)MDscSetValueN(source, 2, 1, &r.x);
+            (void)ArrayAddRow(a, source, 1);
         }
-        ArraySort(a, keys, nullptr);
+        (void)ArraySort(a, keys, nullptr);
         benchmark::DoNotOptimize(a->first);
         ArrayFree(a, 1);
     }

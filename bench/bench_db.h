@@ -62,7 +62,7 @@ inline bool make_one(const std::string &name, bool pg, const std::function<bool(
     }
     const bool ok = seed(pg);
     free_buffers();
-    trans_disconnect();
+    (void)trans_disconnect();
     if (!ok)
         std::fprintf(stderr, "%s generation failed: %s\n", pg ? "pg" : "sqlite", esql_ca()->sqlerrm);
     return ok;
@@ -135,7 +135,7 @@ inline bool use(benchmark::State &state, bool pg, const std::function<void()> &r
     }
     if (d.connected != name) {
         if (!d.connected.empty())
-            trans_disconnect();
+            (void)trans_disconnect();
         d.connected.clear();
         free_buffers();
         if (release)

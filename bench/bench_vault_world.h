@@ -114,7 +114,7 @@ public:
     {
         STUP_Free();
         if (esql_connected())
-            trans_disconnect();
+            (void)trans_disconnect();
         if (!db.empty())
             esql_drop_database(db.c_str());
         // The files go first (a gigabyte per thousand datasets); protected

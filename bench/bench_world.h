@@ -58,7 +58,7 @@ inline void start_session(const std::string &dir)
     setenv("VPDM_MESSAGES", (source_dir() + "/data/messages").c_str(), 1);
     setenv("VPDM_NETNODE", "HOSTA", 1);
     settings_init();
-    mess_init(nullptr);
+    (void)mess_init(nullptr);
     settings_get()->notifications_on = 0;
     settings_get()->interactive = 0;
     settings_get()->unattended = 1;

@@ -136,33 +136,33 @@ struct World {
     ~World() { FreeLinksArr(); }
 
     // One run over every document: a selected list of (DOC_KEY, REVISION).
-    short run(bool out, const std::vector<std::string> &revs)
+    Rc run(bool out, const std::vector<std::string> &revs)
     {
         Set *set = nullptr, *new_set = nullptr;
         char **members = nullptr, **classes = nullptr;
-        VAULT_SET_GetDefaultNames(&members, &classes, 5);
+        (void)VAULT_SET_GetDefaultNames(&members, &classes, 5);
         const short kinds[5] = {1, 1, 1, 0, 1}, key_only[5] = {0, 0, 0, 0, 0};
-        VAULT_InitProcess("VAULT", 5, kinds, key_only, members, classes, &set);
-        VAULT_InitProcess("NEW_VAULT", 5, kinds, key_only, members, classes, &new_set);
+        (void)VAULT_InitProcess("VAULT", 5, kinds, key_only, members, classes, &set);
+        (void)VAULT_InitProcess("NEW_VAULT", 5, kinds, key_only, members, classes, &new_set);
         VAULT_SET_FreeDefaultNames(members, classes);
         VAULT_Set_NewSet(new_set);
         MDscOwner d;
         const int16_t one = 1;
-        MDscAddEl(d.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &one);
-        MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "");
-        MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "");
+        (void)MDscAddEl(d.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &one);
+        (void)MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "");
+        (void)MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "");
         Array *list = nullptr;
-        ArrayCreateAdv(&list, d.d, 0, 1, nullptr, n, 0);
+        (void)ArrayCreateAdv(&list, d.d, 0, 1, nullptr, n, 0);
         for (int i = 0; i < n; ++i) {
-            MDscSetValue(d.d, "DOC_KEY", 0, ("B" + std::to_string(i)).c_str());
-            MDscSetValue(d.d, "REVISION", 0, revs[static_cast<std::size_t>(i)].c_str());
-            ArrayAddRow(list, d.d, 0);
+            (void)MDscSetValue(d.d, "DOC_KEY", 0, ("B" + std::to_string(i)).c_str());
+            (void)MDscSetValue(d.d, "REVISION", 0, revs[static_cast<std::size_t>(i)].c_str());
+            (void)ArrayAddRow(list, d.d, 0);
         }
         short not_filled = 0;
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = out ? OBJECT_CheckOut(set, "DOC", list, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK)
-                             : OBJECT_CheckIn(set, "DOC", list, nullptr, &not_filled, 0, TRANS_END_NO_ROLLBACK);
-        const short end = FRB_EndTransaction(rc == RC_OK);
+        const Rc rc = out ? OBJECT_CheckOut(set, "DOC", list, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK)
+                          : OBJECT_CheckIn(set, "DOC", list, nullptr, &not_filled, 0, TRANS_END_NO_ROLLBACK);
+        const Rc end = FRB_EndTransaction(rc == RC_OK);
         ArrayFree(list, 1);
         VAULT_Set_NewSet(nullptr);
         SetFree(new_set, 1);
@@ -192,13 +192,13 @@ MDscEl *dataset(const std::string &key, const std::string &rev, const std::strin
 {
     MDscEl *d = nullptr;
     void *block = nullptr;
-    MDscCreateDBObj(&d, 0, 1, &block, 1, "DATASET");
+    (void)MDscCreateDBObj(&d, 0, 1, &block, 1, "DATASET");
     MDscSetEmptyAll(d);
-    MDscSetValue(d, "DSET_KEY", 0, key.c_str());
-    MDscSetValue(d, "REVISION", 0, rev.c_str());
-    MDscSetValue(d, "DSET_NAME", 0, name.c_str());
-    MDscSetValue(d, "AREA_KEY", 0, area);
-    MDscSetValue(d, "STORAGE_ID", 0, " ");
+    (void)MDscSetValue(d, "DSET_KEY", 0, key.c_str());
+    (void)MDscSetValue(d, "REVISION", 0, rev.c_str());
+    (void)MDscSetValue(d, "DSET_NAME", 0, name.c_str());
+    (void)MDscSetValue(d, "AREA_KEY", 0, area);
+    (void)MDscSetValue(d, "STORAGE_ID", 0, " ");
     return d;
 }
 
@@ -260,7 +260,7 @@ void BM_CheckOutIn(benchmark::State &state, const char *engine)
         std::vector<std::string> from(static_cast<std::size_t>(w.n), std::string(1, rev)),
             to(static_cast<std::size_t>(w.n), std::string(1, static_cast<char>(rev + 1)));
         const auto start = Clock::now();
-        if (w.run(true, from) != 1 || w.run(false, to) != 1) {
+        if (w.run(true, from) != RC_OK || w.run(false, to) != RC_OK) {
             state.SkipWithError("a run failed");
             drop_world(engine);
             return;

@@ -47,7 +47,7 @@ bool prepare_database()
     settings_init();
     if (esql_create_database(name.c_str() + 1) != 0 || trans_connect(name.c_str()) != RC_OK)
         return false;
-    if (SCHEMA_CreateAll(1) != 1)
+    if (SCHEMA_CreateAll(1) != RC_OK)
         return false;
     ok = exec("INSERT INTO ZZ_CLASS_HRC VALUES ('BI_ITEM', 'BI_PART')") &&
         exec("INSERT INTO ZZ_CLASS_HRC VALUES ('BI_ITEM', 'BI_TOOL')");
@@ -84,10 +84,10 @@ void BM_ClassSelectOrdered(benchmark::State &state)
         return;
     }
     MDscEl *classes = nullptr;
-    MDscAddEl(&classes, 1, "I", KDT_STR_TYPE, 32, 0, "BI_ITEM");
+    (void)MDscAddEl(&classes, 1, "I", KDT_STR_TYPE, 32, 0, "BI_ITEM");
     MDscEl *dest = nullptr;
-    MDscAddEl(&dest, 1, "ITEM_NO", KDT_STR_TYPE, 20, 0, nullptr);
-    MDscAddEl(&dest, 1, "QTY", KDT_LONG_TYPE, 4, 0, nullptr);
+    (void)MDscAddEl(&dest, 1, "ITEM_NO", KDT_STR_TYPE, 20, 0, nullptr);
+    (void)MDscAddEl(&dest, 1, "QTY", KDT_LONG_TYPE, 4, 0, nullptr);
     for (auto _ : state) {
         SelListEl sel[3] = {};
         sql_list_name(sel[0], "I", "ITEM_NO");

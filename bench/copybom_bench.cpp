@@ -97,7 +97,7 @@ std::string key(const char *prefix, int n)
 
 bool generate(const std::string &folder)
 {
-    if (SCHEMA_CreateAll(1) != 1) {
+    if (SCHEMA_CreateAll(1) != RC_OK) {
         std::fprintf(stderr, "no schema\n");
         return false;
     }
@@ -216,8 +216,8 @@ bool use(benchmark::State &state, bool pg)
             {"CB_CPY_FOLDERS", 0},  {"CB_TRG_FLDR_ID", 0},  {"CB_LNK_KEYWORDS", 0}, {"CB_LNK_FIRMS", 0},
             {"CB_LNK_MATERIAL", 0}, {"CB_LNK_NOTES", 0},    {"DOC_TYPE", 2}};
         for (const auto &[n, v] : setup)
-            STUP_SetValue(n.c_str(), &v, KDT_SHORT_TYPE, 2, nullptr);
-        STUP_SetValue("POOL_PROJ", "POOL", KDT_STR_TYPE, 15, nullptr);
+            (void)STUP_SetValue(n.c_str(), &v, KDT_SHORT_TYPE, 2, nullptr);
+        (void)STUP_SetValue("POOL_PROJ", "POOL", KDT_STR_TYPE, 15, nullptr);
         return true;
     });
 }
@@ -241,10 +241,10 @@ void copy_bom(benchmark::State &state, bool pg)
                                                                                  {"TRG_AREA", "TRG"},
                                                                                  {"TRG_ITEM_MASK", "<SOURCE ID>-C"},
                                                                                  {"TRG_DOC_MASK", "<SOURCE ID>-C"}})
-        MDscAddEl(&params, 1, n, KDT_STR_TYPE, 40, 0, v);
+        (void)MDscAddEl(&params, 1, n, KDT_STR_TYPE, 40, 0, v);
     for (auto _ : state) {
         char *key = nullptr, *rev = nullptr, *log = nullptr;
-        const short rc = DCBOM_CopyBom(params, nullptr, nullptr, &key, &rev, &log);
+        const Rc rc = DCBOM_CopyBom(params, nullptr, nullptr, &key, &rev, &log);
         state.PauseTiming();
         if (log && rc == RC_OK)
             std::remove(log);
@@ -253,7 +253,7 @@ void copy_bom(benchmark::State &state, bool pg)
         std::free(key);
         std::free(rev);
         std::free(log);
-        FRB_EndTransaction(false); // rows and files go again
+        (void)FRB_EndTransaction(false); // rows and files go again
         state.ResumeTiming();
         if (rc != RC_OK) {
             state.SkipWithError("copy failed");
@@ -334,7 +334,7 @@ void copy_bom_ref(benchmark::State &state, bool pg)
             ok = fs::copy_file(lite_or_pg + "/src/" + name, lite_or_pg + "/trg/" + name, ec);
         }
         state.PauseTiming();
-        trans_rollback();
+        (void)trans_rollback();
         std::error_code ec;
         for (const auto &e : fs::directory_iterator(lite_or_pg + "/trg", ec))
             fs::remove(e.path(), ec);

@@ -44,14 +44,14 @@ void BM_ConvValue(benchmark::State &state)
     const double dv = 2.5e3 + 0.125;
     short st = 0;
     for (auto _ : state) {
-        FBAS_Conv_Value(kLong, KDT_STR_TYPE, 0, 6, &t.l, KDT_LONG_TYPE, 4, &st);
-        FBAS_Conv_Value(kShort, KDT_STR_TYPE, 0, 6, &t.s, KDT_SHORT_TYPE, 2, &st);
-        FBAS_Conv_Value(kDouble, KDT_STR_TYPE, 0, 6, &t.d, KDT_DOUBLE_TYPE, 8, &st);
-        FBAS_Conv_Value(kText, KDT_STR_TYPE, 0, 6, t.text, KDT_STR_TYPE, sizeof t.text, &st);
-        FBAS_Conv_Value(&lv, KDT_LONG_TYPE, 0, 6, t.ltext, KDT_STR_TYPE, sizeof t.ltext, &st);
-        FBAS_Conv_Value(&sv, KDT_SHORT_TYPE, 0, 6, t.stext, KDT_STR_TYPE, sizeof t.stext, &st);
-        FBAS_Conv_Value(&dv, KDT_DOUBLE_TYPE, 0, 6, t.dtext, KDT_STR_TYPE, sizeof t.dtext, &st);
-        FBAS_Conv_Value(&lv, KDT_LONG_TYPE, 0, 6, &t.d, KDT_DOUBLE_TYPE, 8, &st);
+        (void)FBAS_Conv_Value(kLong, KDT_STR_TYPE, 0, 6, &t.l, KDT_LONG_TYPE, 4, &st);
+        (void)FBAS_Conv_Value(kShort, KDT_STR_TYPE, 0, 6, &t.s, KDT_SHORT_TYPE, 2, &st);
+        (void)FBAS_Conv_Value(kDouble, KDT_STR_TYPE, 0, 6, &t.d, KDT_DOUBLE_TYPE, 8, &st);
+        (void)FBAS_Conv_Value(kText, KDT_STR_TYPE, 0, 6, t.text, KDT_STR_TYPE, sizeof t.text, &st);
+        (void)FBAS_Conv_Value(&lv, KDT_LONG_TYPE, 0, 6, t.ltext, KDT_STR_TYPE, sizeof t.ltext, &st);
+        (void)FBAS_Conv_Value(&sv, KDT_SHORT_TYPE, 0, 6, t.stext, KDT_STR_TYPE, sizeof t.stext, &st);
+        (void)FBAS_Conv_Value(&dv, KDT_DOUBLE_TYPE, 0, 6, t.dtext, KDT_STR_TYPE, sizeof t.dtext, &st);
+        (void)FBAS_Conv_Value(&lv, KDT_LONG_TYPE, 0, 6, &t.d, KDT_DOUBLE_TYPE, 8, &st);
         benchmark::DoNotOptimize(t);
     }
     state.SetItemsProcessed(state.iterations() * 8);
@@ -90,7 +90,7 @@ struct Row {
         const char *names[] = {"ZZ_ID", "DB_ZZ_ID", "WEIGHT", "DESCRIPTION"};
         short types[] = {KDT_LONG_TYPE, KDT_SHORT_TYPE, KDT_DOUBLE_TYPE, KDT_STR_TYPE};
         short lengths[] = {4, 2, 8, 40};
-        MDscCreate(&dsc, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 4, names, types, lengths);
+        (void)MDscCreate(&dsc, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 4, names, types, lengths);
     }
     ~Row() { MDscFree(dsc, 1); }
 };
@@ -99,10 +99,10 @@ void BM_SetValueType(benchmark::State &state)
 {
     Row r;
     for (auto _ : state) {
-        MDscSetValueTypeN(r.dsc, 0, KDT_STR_TYPE, 0, kLong);
-        MDscSetValueTypeN(r.dsc, 1, KDT_STR_TYPE, 0, kShort);
-        MDscSetValueTypeN(r.dsc, 2, KDT_STR_TYPE, 0, kDouble);
-        MDscSetValueTypeN(r.dsc, 3, KDT_STR_TYPE, 0, kText);
+        (void)MDscSetValueTypeN(r.dsc, 0, KDT_STR_TYPE, 0, kLong);
+        (void)MDscSetValueTypeN(r.dsc, 1, KDT_STR_TYPE, 0, kShort);
+        (void)MDscSetValueTypeN(r.dsc, 2, KDT_STR_TYPE, 0, kDouble);
+        (void)MDscSetValueTypeN(r.dsc, 3, KDT_STR_TYPE, 0, kText);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 4);

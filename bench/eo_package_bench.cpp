@@ -167,13 +167,13 @@ MDscEl *dataset(const std::string &key, const std::string &name, const char *are
 {
     MDscEl *d = nullptr;
     void *block = nullptr;
-    MDscCreateDBObj(&d, 0, 1, &block, 1, "DATASET");
+    (void)MDscCreateDBObj(&d, 0, 1, &block, 1, "DATASET");
     MDscSetEmptyAll(d);
-    MDscSetValue(d, "DSET_KEY", 0, key.c_str());
-    MDscSetValue(d, "REVISION", 0, "1");
-    MDscSetValue(d, "DSET_NAME", 0, name.c_str());
-    MDscSetValue(d, "AREA_KEY", 0, area);
-    MDscSetValue(d, "STORAGE_ID", 0, " ");
+    (void)MDscSetValue(d, "DSET_KEY", 0, key.c_str());
+    (void)MDscSetValue(d, "REVISION", 0, "1");
+    (void)MDscSetValue(d, "DSET_NAME", 0, name.c_str());
+    (void)MDscSetValue(d, "AREA_KEY", 0, area);
+    (void)MDscSetValue(d, "STORAGE_ID", 0, " ");
     return d;
 }
 
@@ -218,10 +218,10 @@ void BM_EoPackageToArea(benchmark::State &state, const char *engine)
         }
         const auto start = Clock::now();
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = DCOM_WRKF_PackMoveToPreRel("EO1", "EO_DOC", "DOC_DATASET");
-        const short end = rc == RC_OK ? trans_commit() : (trans_rollback(), rc);
+        const Rc rc = DCOM_WRKF_PackMoveToPreRel("EO1", "EO_DOC", "DOC_DATASET");
+        const Rc end = rc == RC_OK ? trans_commit() : ((void)trans_rollback(), rc);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        if (end != 1) {
+        if (end != RC_OK) {
             state.SkipWithError("the move failed");
             return;
         }

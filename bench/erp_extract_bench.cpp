@@ -94,7 +94,7 @@ std::string key(const char *prefix, int n)
 
 bool generate()
 {
-    if (SCHEMA_CreateAll(1) != 1)
+    if (SCHEMA_CreateAll(1) != RC_OK)
         return false;
     FSQL_SetTransState(TRANS_CHANGES);
     const std::set<std::string> classes = {"ITEM",     "ITEM_PS_DEF", "ITEM_PROJECT", "BOM_HISTORY", "ZXDPR410",
@@ -178,12 +178,12 @@ void extract(benchmark::State &state, bool pg, const char *top, short connectivi
         state.SkipWithError("no item");
         return;
     }
-    trans_rollback();
+    (void)trans_rollback();
     ArrayOwner own(list);
     for (auto _ : state) {
-        const short rc = DCOM_Extract_Exec(list, 0, "", 0, 2, "ITEM_PS_DEF", nullptr, connectivity);
+        const Rc rc = DCOM_Extract_Exec(list, 0, "", 0, 2, "ITEM_PS_DEF", nullptr, connectivity);
         state.PauseTiming();
-        trans_rollback();
+        (void)trans_rollback();
         state.ResumeTiming();
         if (rc != RC_OK) {
             state.SkipWithError("extract failed");
@@ -297,7 +297,7 @@ void BM_SqliteExtractTables_Ref(benchmark::State &state)
 {
     if (!use(state, false))
         return;
-    trans_rollback();
+    (void)trans_rollback();
     const std::vector<RowSet> sets = reference_rows();
     sqlite3 *db = nullptr;
     sqlite3_open(fixture().sqlite_file.c_str(), &db);
@@ -334,7 +334,7 @@ void BM_PgExtractTables_Ref(benchmark::State &state)
 {
     if (!use(state, true))
         return;
-    trans_rollback();
+    (void)trans_rollback();
     const std::vector<RowSet> sets = reference_rows();
     const char *keys[] = {"dbname", nullptr};
     const char *values[] = {fixture().pg_database.c_str(), nullptr};

@@ -60,7 +60,7 @@ Files &files()
     return f;
 }
 
-int run_ours()
+Rc run_ours()
 {
     Files &f = files();
     const char *argv[] = {"sort", "-o", f.ours.c_str(), f.input.c_str()};
@@ -94,7 +94,7 @@ std::string slurp(const std::string &path)
 bool outputs_agree()
 {
     static const bool agree = [] {
-        if (run_ours() != 1 || run_reference() != 0)
+        if (run_ours() != RC_OK || run_reference() != 0)
             return false;
         return slurp(files().ours) == slurp(files().reference);
     }();
@@ -108,7 +108,7 @@ void BM_ExtSort(benchmark::State &state)
         return;
     }
     for (auto _ : state)
-        if (run_ours() != 1)
+        if (run_ours() != RC_OK)
             state.SkipWithError("prl_sort failed");
 }
 

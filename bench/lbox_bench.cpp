@@ -63,19 +63,19 @@ struct Fixture {
         add("ITEM_ID", KDT_STR_TYPE, 20, "Item");
         add("DESCR", KDT_STR_TYPE, 40, "Description");
         add("QTY", KDT_LONG_TYPE, 4, "Quantity");
-        FRM_CreateInternObject(frame, object);
-        GUI_LBox_BeforeInitSet(frame, object);
-        GUI_LBox_AfterInitSet(frame, object);
+        (void)FRM_CreateInternObject(frame, object);
+        (void)GUI_LBox_BeforeInitSet(frame, object);
+        (void)GUI_LBox_AfterInitSet(frame, object);
         Array *rows = frm_array_of(object);
         char id[21], descr[41];
         for (int32_t r = 0; r < kRows; ++r) {
             std::snprintf(id, sizeof id, "ITM-%07d", r);
             std::snprintf(descr, sizeof descr, "Bracket, steel, size %d", r % 97);
             const int32_t qty = r % 1000;
-            ArrayAddRow(rows, ARRAY_ZERO_ROW, 0);
-            ArraySetValueN(rows, r, 3, id);
-            ArraySetValueN(rows, r, 4, descr);
-            ArraySetValueN(rows, r, 5, &qty);
+            (void)ArrayAddRow(rows, ARRAY_ZERO_ROW, 0);
+            (void)ArraySetValueN(rows, r, 3, id);
+            (void)ArraySetValueN(rows, r, 4, descr);
+            (void)ArraySetValueN(rows, r, 5, &qty);
             plain.push_back({id, descr, std::to_string(qty)});
         }
         window.show();
@@ -129,7 +129,7 @@ void BM_ListBoxLoadScroll(benchmark::State &state)
     Fixture &f = fixture();
     auto *box = kit_lbox_of(f.object->widget);
     for (auto _ : state) {
-        GUI_LBox_LoadArray(box, nullptr);
+        (void)GUI_LBox_LoadArray(box, nullptr);
         box->scrollToBottom();
         box->viewport()->repaint();
         QApplication::processEvents();

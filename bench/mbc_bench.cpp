@@ -104,7 +104,7 @@ struct World {
         if (esql_create_database(db.c_str()) != 0 || trans_connect(("@" + db).c_str()) != RC_OK)
             return;
         why = "schema";
-        if (SCHEMA_CreateAll(1) != 1)
+        if (SCHEMA_CreateAll(1) != RC_OK)
             return;
         std::vector<std::string> rows = benchworld::base_rows({"USERS",
                                                                "ITEM",
@@ -246,30 +246,30 @@ struct World {
         STUP_Free();
         free_buffers();
         if (esql_connected())
-            trans_disconnect();
+            (void)trans_disconnect();
         if (!db.empty())
             esql_drop_database(db.c_str());
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
 
-    [[nodiscard]] short perform()
+    [[nodiscard]] Rc perform()
     {
         MDscOwner layout;
-        MDscAddEl(layout.out(), 1, "MBC_ID", KDT_STR_TYPE, 31, 0, "C");
+        (void)MDscAddEl(layout.out(), 1, "MBC_ID", KDT_STR_TYPE, 31, 0, "C");
         Array *changes = nullptr;
-        ArrayCreateAdv(&changes, layout.d, 0, 1, nullptr, 1, 0);
-        ArrayAddRow(changes, layout.d, 0);
+        (void)ArrayCreateAdv(&changes, layout.d, 0, 1, nullptr, 1, 0);
+        (void)ArrayAddRow(changes, layout.d, 0);
         char **members = nullptr, **classes = nullptr;
-        VAULT_SET_GetDefaultNames(&members, &classes, 4);
+        (void)VAULT_SET_GetDefaultNames(&members, &classes, 4);
         const short kinds[4] = {1, 1, 1, 0}, key_only[4] = {0, 0, 0, 0};
         Set *set = nullptr, *fresh = nullptr;
-        VAULT_InitProcess("MBC_SET", 4, kinds, key_only, members, classes, &set);
-        VAULT_InitProcess("NEW_MBC_SET", 4, kinds, key_only, members, classes, &fresh);
+        (void)VAULT_InitProcess("MBC_SET", 4, kinds, key_only, members, classes, &set);
+        (void)VAULT_InitProcess("NEW_MBC_SET", 4, kinds, key_only, members, classes, &fresh);
         VAULT_SET_FreeDefaultNames(members, classes);
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = MBC_Perform(set, fresh, "MBC", changes, 0, 2);
-        const short end = FRB_EndTransaction(rc == RC_OK);
+        const Rc rc = MBC_Perform(set, fresh, "MBC", changes, 0, 2);
+        const Rc end = FRB_EndTransaction(rc == RC_OK);
         SetFree(set, 1);
         SetFree(fresh, 1);
         ArrayFree(changes, 1);
@@ -316,7 +316,7 @@ struct World {
             for (const std::string &s : steps)
                 if (!exec(s)) {
                     why = s.substr(0, 80) + ": " + esql_ca()->sqlerrm;
-                    trans_rollback();
+                    (void)trans_rollback();
                     return false;
                 }
         }
@@ -338,7 +338,7 @@ void run_one(benchmark::State &state, const char *engine, bool ours)
         mbc_state().settings.clear();
         state.ResumeTiming();
         const auto start = Clock::now();
-        const bool done = ours ? w.perform() == 1 : w.reference();
+        const bool done = ours ? w.perform() == RC_OK : w.reference();
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         if (!done) {

@@ -34,8 +34,8 @@ struct Fixture {
         for (const auto &n : names)
             pointers.push_back(n.c_str());
         std::vector<short> types(kElements, KDT_STR_TYPE), lengths(kElements, 20);
-        MDscCreate(&dsc, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, kElements, pointers.data(), types.data(),
-                   lengths.data());
+        (void)MDscCreate(&dsc, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, kElements, pointers.data(),
+                         types.data(), lengths.data());
         settings_get()->complex_names_exact = 0;
         settings_get()->complex_names_loose = 0;
     }

@@ -53,7 +53,7 @@ bool exec(const std::string &text)
 
 bool generate(bool pg)
 {
-    if (SCHEMA_CreateAll(1) != 1)
+    if (SCHEMA_CreateAll(1) != RC_OK)
         return false;
     const std::string last = std::to_string(kRows - 1);
     const std::string gen = pg
@@ -153,9 +153,9 @@ struct Frames {
         radio.field_count = 2;
         query_frame.objects = query_objects;
         query_frame.object_count = 2;
-        FRM_CreateInternObject(&list_frame, &list);
-        FRM_CreateInternObject(&query_frame, &conds);
-        FRM_CreateInternObject(&query_frame, &radio);
+        (void)FRM_CreateInternObject(&list_frame, &list);
+        (void)FRM_CreateInternObject(&query_frame, &conds);
+        (void)FRM_CreateInternObject(&query_frame, &radio);
         opener.frame = &list_frame;
         opener.target = &list;
         opener.class_name = "QB_ITEM";
@@ -172,13 +172,13 @@ struct Frames {
         MDscEl *row = nullptr;
         const short zero = 0;
         const int32_t id = 1;
-        MDscAddEl(&row, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &id);
+        (void)MDscAddEl(&row, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &id);
         const char *values[5][2] = {
             {"ALIAS", ""}, {"ATTR_NAME", "ITEM_NO"}, {"OPERATION", "="}, {"SPEC_DIVIDERS", ""}, {"VALUE", "N-000*"}};
         for (auto &v : values)
-            MDscAddEl(&row, 1, v[0], KDT_STR_TYPE, 41, 0, v[1]);
-        MDscAddEl(&row, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &zero);
-        ArrayAddRow(frm_array_of(&conds), row, 0);
+            (void)MDscAddEl(&row, 1, v[0], KDT_STR_TYPE, 41, 0, v[1]);
+        (void)MDscAddEl(&row, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &zero);
+        (void)ArrayAddRow(frm_array_of(&conds), row, 0);
         MDscFree(row, 1);
     }
     ~Frames()

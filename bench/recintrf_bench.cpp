@@ -57,7 +57,7 @@ bool exec(const std::string &text)
 
 bool seed_types()
 {
-    if (SCHEMA_CreateAll(1) != 1)
+    if (SCHEMA_CreateAll(1) != RC_OK)
         return false;
     for (int i = 0; i < 3; ++i) {
         char row[256];
@@ -101,21 +101,21 @@ void build_list(Fixture &x)
         }
         x.names.push_back(f.id);
     }
-    FRM_CreateInternObject(x.frame, &o);
+    (void)FRM_CreateInternObject(x.frame, &o);
     Array *a = static_cast<Array *>(o.internal);
     MDscEl *row = nullptr;
     for (int i = 0; i < kTexts + 2; ++i)
-        MDscAddEl(&row, 1, x.names[i].c_str(), i < kTexts ? KDT_STR_TYPE : KDT_SHORT_TYPE, i < kTexts ? 24 : 2, 0,
-                  nullptr);
+        (void)MDscAddEl(&row, 1, x.names[i].c_str(), i < kTexts ? KDT_STR_TYPE : KDT_SHORT_TYPE, i < kTexts ? 24 : 2, 0,
+                        nullptr);
     for (int32_t r = 0; r < kRows; ++r) {
         for (int i = 0; i < kTexts; ++i) {
             const std::string v = "V" + std::to_string(r) + "-" + std::to_string(i);
-            MDscSetValueN(row, static_cast<short>(i), 0, v.c_str());
+            (void)MDscSetValueN(row, static_cast<short>(i), 0, v.c_str());
         }
         const short type = static_cast<short>(r % 3), unit = static_cast<short>((r / 3) % 3);
-        MDscSetValueN(row, kTexts, 0, &type);
-        MDscSetValueN(row, kTexts + 1, 0, &unit);
-        ArrayAddRow(a, row, 0);
+        (void)MDscSetValueN(row, kTexts, 0, &type);
+        (void)MDscSetValueN(row, kTexts + 1, 0, &unit);
+        (void)ArrayAddRow(a, row, 0);
     }
     MDscFree(row, 1);
 }
@@ -135,7 +135,7 @@ Fixture &fixture()
         build_list(x);
         std::atexit([] {
             Fixture &fx = fixture();
-            trans_disconnect();
+            (void)trans_disconnect();
             std::error_code ec;
             if (fx.folder != "/tmp")
                 std::filesystem::remove_all(fx.folder, ec);
@@ -168,7 +168,7 @@ void BM_UnloadListToIntrf(benchmark::State &state)
 void write_plain(Fixture &x, const std::string &path)
 {
     Array *a = static_cast<Array *>(x.list->internal);
-    ArrayIndexRows(a);
+    (void)ArrayIndexRows(a);
     // Where each field's value lies in a row (after the three service fields).
     const char *first = static_cast<const char *>(ArrayFindRow(a, 0));
     std::vector<std::ptrdiff_t> at;
@@ -215,7 +215,7 @@ void BM_UnloadListToIntrf_Ref(benchmark::State &state)
     // Both write the same file, byte for byte.
     const std::string ours = x.folder + "/ours.dat", plain = x.folder + "/plain.dat";
     IntrfSwitches sw;
-    DCOM_Tools_UnloadFroToIntrf(nullptr, "BENCH", x.list, nullptr, 0, "ITEM", ours.c_str(), sw, nullptr);
+    (void)DCOM_Tools_UnloadFroToIntrf(nullptr, "BENCH", x.list, nullptr, 0, "ITEM", ours.c_str(), sw, nullptr);
     write_plain(x, plain);
     if (contents(ours) != contents(plain)) {
         state.SkipWithError("the two files differ");

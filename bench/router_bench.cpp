@@ -168,9 +168,9 @@ bool make(const std::string &name, bool pg)
         return false;
     if (trans_connect(name.c_str()) != RC_OK)
         return false;
-    const bool ok = SCHEMA_CreateAll(1) == 1 && seed_catalogue() && trans_commit() == RC_OK;
+    const bool ok = SCHEMA_CreateAll(1) == RC_OK && seed_catalogue() && trans_commit() == RC_OK;
     free_buffers();
-    trans_disconnect();
+    (void)trans_disconnect();
     return ok;
 }
 
@@ -224,7 +224,7 @@ bool connect(benchmark::State &state, bool pg)
 void disconnect()
 {
     free_buffers();
-    trans_disconnect();
+    (void)trans_disconnect();
 }
 
 void router(benchmark::State &state, bool pg)

@@ -179,7 +179,7 @@ void db_descr_select(benchmark::State &state, bool pg)
     short types[] = {KDT_LONG_TYPE, KDT_STR_TYPE, KDT_SHORT_TYPE, KDT_DOUBLE_TYPE};
     short lengths[] = {4, 20, 2, 8};
     MDscEl *layout = nullptr;
-    MDscCreate(&layout, 0, 0, nullptr, 4, const_cast<char **>(names), types, lengths);
+    (void)MDscCreate(&layout, 0, 0, nullptr, 4, const_cast<char **>(names), types, lengths);
     int32_t key = 0;
     EsqlVar in_var{FSQL_CODE_LONG, 4, reinterpret_cast<char *>(&key), nullptr, nullptr};
     SQLDA in{1, &in_var};

@@ -113,7 +113,7 @@ struct World {
     ~World()
     {
         if (frame != nullptr)
-            FRM_Free(0, frame, 1);
+            (void)FRM_Free(0, frame, 1);
     }
 
     // The tool frame's dataset list, every row selected.
@@ -147,19 +147,19 @@ struct World {
             MDscOwner d;
             const std::string values[] = {"TD" + std::to_string(i), "001", "t" + std::to_string(i) + ".dwg", "VREL"};
             for (int k = 0; k < 4; ++k)
-                MDscAddEl(d.out(), 1, names[k], KDT_STR_TYPE, 60, 0, values[k].c_str());
+                (void)MDscAddEl(d.out(), 1, names[k], KDT_STR_TYPE, 60, 0, values[k].c_str());
             if (FRM_Fro_AddEl(list, d.d, 0, 0, 0) != RC_OK || FRM_SetRowMark(list, i, 1, 1) != RC_OK)
                 return false;
         }
         return true;
     }
 
-    [[nodiscard]] short run_tool()
+    [[nodiscard]] Rc run_tool()
     {
         std::vector<int32_t> ids;
         for (int i = 0; i < n; ++i) {
             int32_t id = 0;
-            FRM_GetRowID(list, i, &id);
+            (void)FRM_GetRowID(list, i, &id);
             ids.push_back(id);
         }
         MethCtx ctx{};
@@ -180,8 +180,8 @@ struct World {
         const auto start = Clock::now();
         for (int i = 0; i < n; ++i) {
             MDscOwner d;
-            MDscAddEl(d.out(), 1, "DSET_KEY", KDT_STR_TYPE, 20, 0, ("TD" + std::to_string(i)).c_str());
-            MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "001");
+            (void)MDscAddEl(d.out(), 1, "DSET_KEY", KDT_STR_TYPE, 20, 0, ("TD" + std::to_string(i)).c_str());
+            (void)MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "001");
             const std::string local = ref + "t" + std::to_string(i) + ".dwg";
             if (ECOM_MDscGetLocalFile(local.c_str(), d.d, 0, 0, 0) != RC_OK)
                 return -1;
@@ -244,7 +244,7 @@ void BM_ToolExecute(benchmark::State &state, const char *engine)
     double total = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        if (w.run_tool() != 1) {
+        if (w.run_tool() != RC_OK) {
             state.SkipWithError("the tool run failed");
             break;
         }

@@ -174,9 +174,9 @@ public:
         bool ok = true;
         if (copy) {
             EsqlSqlda in{static_cast<int16_t>(vars.size()), vars.data()};
-            const short rc = FSQL_CopyIn(table_, columns_, &in, rows_);
+            const Rc rc = FSQL_CopyIn(table_, columns_, &in, rows_);
             if (rc != RC_OK)
-                std::fprintf(stderr, "bulk load of %s: %d %s\n", table_, rc, esql_ca()->sqlerrm);
+                std::fprintf(stderr, "bulk load of %s: %d %s\n", table_, rc_number(rc), esql_ca()->sqlerrm);
             ok = rc == RC_OK;
         } else {
             // The embedded engine: one prepared INSERT per row in one transaction.
@@ -234,7 +234,7 @@ public:
 
 bool generate()
 {
-    if (SCHEMA_CreateAll(1) != 1 || !load_metadata()) {
+    if (SCHEMA_CreateAll(1) != RC_OK || !load_metadata()) {
         std::fprintf(stderr, "no schema or metadata (%s)\n", VPDM_BENCH_SOURCE_DIR);
         return false;
     }
@@ -355,7 +355,7 @@ void tree(benchmark::State &state, bool pg, bool where_used)
         return;
     const double rss_before = peak_rss_mb();
     MDscEl *aliases = nullptr;
-    MDscAddEl(&aliases, 1, "L", KDT_STR_TYPE, 32, 0, "ITEM_PS_DEF");
+    (void)MDscAddEl(&aliases, 1, "L", KDT_STR_TYPE, 32, 0, "ITEM_PS_DEF");
     MDscOwner alias_owner(aliases);
     const char *cols[] = {"PARENT_ITEM", "CHILD_ITEM", "FIND_NO", "QUANTITY"};
     const char *wcols[] = {"CHILD_ITEM", "PARENT_ITEM", "PARENT_REVISION", "QUANTITY"};
@@ -378,8 +378,8 @@ void tree(benchmark::State &state, bool pg, bool where_used)
     double records = 0;
     for (auto _ : state) {
         MDscEl *record = nullptr;
-        short rc = DCOM_SelectTreeFile("ITEM_PS_DEF", where_used ? "M1" : "M2", where_used ? kWhereUsed : kExplode, sel,
-                                       markers, aliases, 0, &record, path.c_str(), 0);
+        Rc rc = DCOM_SelectTreeFile("ITEM_PS_DEF", where_used ? "M1" : "M2", where_used ? kWhereUsed : kExplode, sel,
+                                    markers, aliases, 0, &record, path.c_str(), 0);
         MDscFree(record, 1);
         if (trans_commit() != RC_OK)
             state.SkipWithError("commit failed");
@@ -413,15 +413,15 @@ void tree_ref(benchmark::State &state, bool pg, bool where_used)
           "SELECT PARENT_ITEM, CHILD_ITEM, FIND_NO, QUANTITY, LVL FROM X";
     // The output row: the tree record's layout.
     MDscOwner row;
-    MDscAddEl(&row.d, 1, "A", KDT_STR_TYPE, 38, 0, nullptr);
-    MDscAddEl(&row.d, 1, "B", KDT_STR_TYPE, 38, 0, nullptr);
-    MDscAddEl(&row.d, 1, "C", KDT_STR_TYPE, where_used ? 6 : 4, 0, nullptr);
-    MDscAddEl(&row.d, 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, nullptr);
-    MDscAddEl(&row.d, 1, "LVL", KDT_LONG_TYPE, 4, 0, nullptr);
+    (void)MDscAddEl(&row.d, 1, "A", KDT_STR_TYPE, 38, 0, nullptr);
+    (void)MDscAddEl(&row.d, 1, "B", KDT_STR_TYPE, 38, 0, nullptr);
+    (void)MDscAddEl(&row.d, 1, "C", KDT_STR_TYPE, where_used ? 6 : 4, 0, nullptr);
+    (void)MDscAddEl(&row.d, 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, nullptr);
+    (void)MDscAddEl(&row.d, 1, "LVL", KDT_LONG_TYPE, 4, 0, nullptr);
     int32_t size = 0;
-    MDscAllocValuesBlock(row.d, &size);
+    (void)MDscAllocValuesBlock(row.d, &size);
     SelListEl *sel = nullptr;
-    create_dyn_sel_list(row.d, &sel);
+    (void)create_dyn_sel_list(row.d, &sel);
     std::string start = where_used ? item_key(9, 1) : item_key(0, 0);
     QueryDescrEl values[2] = {};
     std::snprintf(values[0].table, 33, "ITEM_PS_DEF");

@@ -126,7 +126,7 @@ bool seed_catalogue()
 
 bool generate()
 {
-    if (SCHEMA_CreateAll(1) != 1 || !seed_catalogue())
+    if (SCHEMA_CreateAll(1) != RC_OK || !seed_catalogue())
         return false;
     int id = 5000;
     auto row = [&](const char *table, std::map<std::string, std::string> v) {
@@ -184,7 +184,7 @@ bool make(const std::string &name, bool pg)
         return false;
     const bool ok = generate();
     free_buffers();
-    trans_disconnect();
+    (void)trans_disconnect();
     return ok;
 }
 

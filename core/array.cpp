@@ -166,11 +166,11 @@ ArrayRow link_at(Array *a, ArrayRow row, size_t offset)
     return row_at_pos(pos);
 }
 
-int set_link_at(Array *a, ArrayRow row, size_t offset, ArrayRow link)
+Rc set_link_at(Array *a, ArrayRow row, size_t offset, ArrayRow link)
 {
     if (!is_file(a)) {
         std::memcpy(row + offset, &link, sizeof link);
-        return 1;
+        return RC_OK;
     }
     const auto pos = static_cast<int32_t>(pos_of(link));
     if (!file_write(a, pos_of(row) + static_cast<int64_t>(offset), &pos, sizeof pos)) {
@@ -181,7 +181,7 @@ int set_link_at(Array *a, ArrayRow row, size_t offset, ArrayRow link)
         std::memcpy(slot(a, 0) + offset, &pos, sizeof pos);
         std::memcpy(slot(a, 1) + offset, &pos, sizeof pos);
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
@@ -196,14 +196,14 @@ ArrayRow prev_of(Array *a, ArrayRow row)
     return a->doubly ? link_at(a, row, link_size(a)) : nullptr;
 }
 
-int set_next(Array *a, ArrayRow row, ArrayRow next)
+Rc set_next(Array *a, ArrayRow row, ArrayRow next)
 {
     return set_link_at(a, row, 0, next);
 }
 
-int set_prev(Array *a, ArrayRow row, ArrayRow prev)
+Rc set_prev(Array *a, ArrayRow row, ArrayRow prev)
 {
-    return a->doubly ? set_link_at(a, row, link_size(a), prev) : 1;
+    return a->doubly ? set_link_at(a, row, link_size(a), prev) : RC_OK;
 }
 
 void release_row(Array *a, ArrayRow row)
@@ -318,7 +318,7 @@ void *alloc_zeroed(size_t count, size_t size)
 
 void clear_contents(Array *a)
 {
-    const int kind = ArrayInternalType(a);
+    const short kind = ArrayInternalType(a);
     if (kind == 0)
         free_memory_rows(a);
     if (kind == 3 && file_open(a))
@@ -341,11 +341,11 @@ void clear_contents(Array *a)
 
 } // namespace array_store
 
-int ArrayIndexRows(Array *a)
+Rc ArrayIndexRows(Array *a)
 {
     if (!a || a->row_file != 0)
         return RC_FAILED;
-    return a->row_count == 0 || array_store::row_index(a) ? 1 : 3;
+    return a->row_count == 0 || array_store::row_index(a) ? RC_OK : RC_FAILED;
 }
 
 int32_t DynBufferSize(int32_t row_size, int32_t rows)
@@ -382,10 +382,10 @@ void ArrayFillEmptyList(Array *a, char *block, int32_t rows)
     }
 }
 
-int ArrayInternalType(const Array *a)
+short ArrayInternalType(const Array *a)
 {
     if (a->row_file != 0)
-        return RC_FAILED;
+        return 3;
     if (a->buffer && a->owns_buffer)
         return 2;
     if (a->buffer)
@@ -398,7 +398,7 @@ MDsc ArrayGetMDsc(const Array *a)
     return a ? a->descr : nullptr;
 }
 
-int ArrayCreateAdv(Array **ref, MDsc layout, short take, short owns, void *buffer, int32_t rows, short doubly)
+Rc ArrayCreateAdv(Array **ref, MDsc layout, short take, short owns, void *buffer, int32_t rows, short doubly)
 {
     TraceScope trace("ArrayCreateAdv", TRACE_LEVEL_LIB);
     // A taken layout is the Array's from here on: a failure before it is
@@ -431,12 +431,12 @@ int ArrayCreateAdv(Array **ref, MDsc layout, short take, short owns, void *buffe
     };
 
     if (take) {
-        MDscFreeValues(layout);
+        (void)MDscFreeValues(layout);
         a->descr = layout;
         a->owns_descr = owns;
     } else {
         MDsc copy = nullptr;
-        if (layout && MDscCreateMDsc(&copy, 1, 0, nullptr, layout) != 1) {
+        if (layout && MDscCreateMDsc(&copy, 1, 0, nullptr, layout) != RC_OK) {
             MDscFree(copy, 1);
             return fail();
         }
@@ -481,7 +481,7 @@ int ArrayCreateAdv(Array **ref, MDsc layout, short take, short owns, void *buffe
         MDscSetEmptyAll(a->descr);
         std::memcpy(slot(a, 1), slot(a, 0), static_cast<size_t>(a->row_size));
         std::memcpy(slot(a, 2), slot(a, 0), static_cast<size_t>(a->row_size));
-        return 1;
+        return RC_OK;
     } else if (buffer) {
         a->buffer = static_cast<char *>(buffer);
     }
@@ -490,7 +490,7 @@ int ArrayCreateAdv(Array **ref, MDsc layout, short take, short owns, void *buffe
         a->capacity = a->owns_buffer ? rows : RowsNoInBuff(a->row_size, rows);
         ArrayFillEmptyList(a, nullptr, 0);
     }
-    return 1;
+    return RC_OK;
 }
 
 void ArrayFree(Array *a, short free_record)
@@ -552,7 +552,7 @@ int32_t ArraySize(const Array *a)
     }
 }
 
-int ArraySizeChange(Array *a, int32_t n)
+Rc ArraySizeChange(Array *a, int32_t n)
 {
     TraceScope trace("ArraySizeChange", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArraySizeChange"))
@@ -574,12 +574,12 @@ int ArraySizeChange(Array *a, int32_t n)
         }
         list[a->extra_count++] = ArrayBlock{block, rows};
         ArrayFillEmptyList(a, block, rows);
-        return 1;
+        return RC_OK;
     }
     // An own buffer holds at least one row: shrinking an empty Array to 0
     // rows must not turn it into a kind that can no longer grow.
     Array *fresh = nullptr;
-    if (ArrayCreateAdv(&fresh, a->descr, 0, 0, nullptr, n < 1 ? 1 : n, a->doubly) != 1) {
+    if (ArrayCreateAdv(&fresh, a->descr, 0, 0, nullptr, n < 1 ? 1 : n, a->doubly) != RC_OK) {
         ArrayFree(fresh, 1);
         return RC_FAILED;
     }
@@ -587,9 +587,9 @@ int ArraySizeChange(Array *a, int32_t n)
     int32_t copied = 0;
     for (ArrayRow r = a->first; r && copied < n; r = next_of(a, r), ++copied) {
         bind(a, r);
-        const int rc = ArrayAddRow(fresh, a->descr, 1);
+        const Rc rc = ArrayAddRow(fresh, a->descr, 1);
         ArrayMDscToBase(a);
-        if (rc != 1) {
+        if (rc != RC_OK) {
             ArrayFree(fresh, 1);
             return RC_FAILED;
         }
@@ -599,10 +599,10 @@ int ArraySizeChange(Array *a, int32_t n)
     *a = *fresh;
     static_cast<DataObj &>(*a) = head;
     std::free(fresh);
-    return 1;
+    return RC_OK;
 }
 
-int ArrayGetNewRow(Array *a, short set_empty, ArrayRow *out)
+Rc ArrayGetNewRow(Array *a, short set_empty, ArrayRow *out)
 {
     *out = nullptr;
     switch (ArrayInternalType(a)) {
@@ -655,37 +655,37 @@ int ArrayGetNewRow(Array *a, short set_empty, ArrayRow *out)
         if (!file_write(a, pos, slot(a, 2), static_cast<size_t>(a->row_size)))
             return mess_report("E-3028-COMM-I_O_ERROR", kArea);
         *out = row_at_pos(pos);
-        return 1;
+        return RC_OK;
     }
     }
     if (set_empty && a->empty_row)
         std::memcpy(*out, a->empty_row, static_cast<size_t>(a->row_size));
-    return 1;
+    return RC_OK;
 }
 
-int ArrayMDscToRow(Array *a, int32_t position)
+Rc ArrayMDscToRow(Array *a, int32_t position)
 {
     if (is_file(a))
-        return 1;
+        return RC_OK;
     if (!at_base(a))
         return mess_report("S-0252-COMM-ARRAY_NOT_CORRECT", kArea, 1, "ArrayMDscToRow");
     ArrayRow row = ArrayFindRow(a, position);
     if (!row)
         return RC_FAILED;
     bind(a, row);
-    return 1;
+    return RC_OK;
 }
 
-int ArrayMDscToCurRow(Array *a)
+Rc ArrayMDscToCurRow(Array *a)
 {
     if (is_file(a))
-        return 1;
+        return RC_OK;
     if (!at_base(a))
         return mess_report("S-0252-COMM-ARRAY_NOT_CORRECT", kArea, 1, "ArrayMDscToCurRow");
     if (!a->cur_row)
         return mess_report("S-0205-COMM-CURRROWNOTDEFINED", kArea);
     bind(a, a->cur_row);
-    return 1;
+    return RC_OK;
 }
 
 void ArrayMDscToBase(Array *a)

@@ -26,6 +26,7 @@
 
 #include "core/entity.h"
 #include "core/mdsc.h"
+#include "core/result.h"
 
 #include <cstdint>
 #include <vector>
@@ -87,7 +88,7 @@ void ArrayMDscToBase(Array *array);
 // on every path. The record is the caller's in every case: after a failure
 // *array holds the caller's record, or the one the call made (null only when
 // that allocation failed), emptied; ArrayFree ends it. 1, or 3 (reported).
-int ArrayCreateAdv(Array **array, MDsc layout, short take, short owns, void *buffer, int32_t rows, short doubly);
+Rc ArrayCreateAdv(Array **array, MDsc layout, short take, short owns, void *buffer, int32_t rows, short doubly);
 void ArrayFree(Array *array, short free_record);
 void ArrayFreeValues(Array *array);
 
@@ -113,26 +114,26 @@ struct ArrayOwner {
         return out;
     }
 };
-int ArrayInternalType(const Array *array);
+short ArrayInternalType(const Array *array);
 int32_t ArraySize(const Array *array);
 // Rows the blocks of a kind 1 or 2 array hold: the first block and every
 // extra block.
 int32_t ArrayTotalCapacity(const Array *array);
-int ArraySizeChange(Array *array, int32_t rows);
+Rc ArraySizeChange(Array *array, int32_t rows);
 int32_t DynBufferSize(int32_t row_size, int32_t rows);
 int32_t RowsNoInBuff(int32_t row_size, int32_t bytes);
 void ArrayFillEmptyList(Array *array, char *block, int32_t rows);
-int ArrayGetNewRow(Array *array, short set_empty, ArrayRow *row);
-int ArrayMDscToRow(Array *array, int32_t position);
-int ArrayMDscToCurRow(Array *array);
+Rc ArrayGetNewRow(Array *array, short set_empty, ArrayRow *row);
+Rc ArrayMDscToRow(Array *array, int32_t position);
+Rc ArrayMDscToCurRow(Array *array);
 void ArrayMDscToBase(Array *array);
 MDsc ArrayGetMDsc(const Array *array);
 
 // Cursor and movement.
 int ArrayGetCurrent(const Array *array, int32_t *index, ArrayRow *row);
-int ArraySetCurrent(Array *array, int32_t position);
-int ArraySetCurrentByHandle(Array *array, ArrayRow row);
-int ArraySetCurrentFast(Array *array, int32_t position, ArrayRow row);
+Rc ArraySetCurrent(Array *array, int32_t position);
+Rc ArraySetCurrentByHandle(Array *array, ArrayRow row);
+Rc ArraySetCurrentFast(Array *array, int32_t position, ArrayRow row);
 void ArrayUnSetCurrent(Array *array);
 ArrayRow ArrayFindRow(Array *array, int32_t position);
 int32_t ArrayFindRowByHandle(Array *array, ArrayRow row);
@@ -140,20 +141,20 @@ ArrayRow ArrayGetNextRow(Array *array, ArrayRow row);
 ArrayRow ArrayGetPrevRow(Array *array, ArrayRow row);
 ArrayRow ArrayFindNextRow(Array *array);
 ArrayRow ArrayFindPrevRow(Array *array);
-int ArrayReadCurrent(Array *array);
+Rc ArrayReadCurrent(Array *array);
 
 // Field values.
 void *ArrayGetValue(Array *array, int32_t position, short field);
 void *ArrayFindValue(Array *array, int32_t position, const char *name, short *field);
 void *ArrayGetValueCurrRow(Array *array, short field);
 void *ArrayFindValueCurrRow(Array *array, const char *name, short *field);
-int ArraySetValueN(Array *array, int32_t position, short field, const void *value);
-int ArraySetValue(Array *array, int32_t position, const char *name, const void *value);
-int ArraySetValueTypeN(Array *array, int32_t position, short field, short type, const void *value);
-int ArraySetValueType(Array *array, int32_t position, const char *name, short type, const void *value);
+Rc ArraySetValueN(Array *array, int32_t position, short field, const void *value);
+Rc ArraySetValue(Array *array, int32_t position, const char *name, const void *value);
+Rc ArraySetValueTypeN(Array *array, int32_t position, short field, short type, const void *value);
+Rc ArraySetValueType(Array *array, int32_t position, const char *name, short type, const void *value);
 
 // Adding and deleting rows.
-int ArrayAddRow(Array *array, MDsc source, short by_order);
+Rc ArrayAddRow(Array *array, MDsc source, short by_order);
 // The fields of source as one block to copy into a row of the Array: the
 // address of the first value when source matches the row descriptor element
 // by element in type and length and its values lie at the offsets of the
@@ -162,33 +163,33 @@ int ArrayAddRow(Array *array, MDsc source, short by_order);
 const char *ArrayFieldsBlock(const Array *array, const MDscEl *source, int32_t *size);
 // Appends a row (made current) whose fields are the size bytes of a block
 // ArrayFieldsBlock found; each text field must end within its room. 1, or 3.
-int ArrayAddRowFields(Array *array, const char *fields, int32_t size);
-int ArrayInsN(Array *array, int32_t position, MDsc source, short by_order);
-int ArrayInsAfterCurr(Array *array, MDsc source, short by_order);
-int ArrayDeleteCurrent(Array *array);
-int ArrayDeleteN(Array *array, int32_t position);
-int ArrayDeleteByHandle(Array *array, ArrayRow row, short keep_position);
+Rc ArrayAddRowFields(Array *array, const char *fields, int32_t size);
+Rc ArrayInsN(Array *array, int32_t position, MDsc source, short by_order);
+Rc ArrayInsAfterCurr(Array *array, MDsc source, short by_order);
+Rc ArrayDeleteCurrent(Array *array);
+Rc ArrayDeleteN(Array *array, int32_t position);
+Rc ArrayDeleteByHandle(Array *array, ArrayRow row, short keep_position);
 
 // Copying rows to and from descriptors.
-int ArrayCopyFromCurrRow(Array *array, MDsc *destination, short borrow, short by_order);
-int ArrayCopyFromRow(Array *array, int32_t position, MDsc *destination, short borrow, short by_order);
-int ArrayCopyToCurrRow(Array *array, MDsc source, short by_order);
-int ArrayCopyToRow(Array *array, int32_t position, MDsc source, short by_order);
-int ArrayCopyToRow_int(Array *array, ArrayRow row, MDsc source, short by_order);
+Rc ArrayCopyFromCurrRow(Array *array, MDsc *destination, short borrow, short by_order);
+Rc ArrayCopyFromRow(Array *array, int32_t position, MDsc *destination, short borrow, short by_order);
+Rc ArrayCopyToCurrRow(Array *array, MDsc source, short by_order);
+Rc ArrayCopyToRow(Array *array, int32_t position, MDsc source, short by_order);
+Rc ArrayCopyToRow_int(Array *array, ArrayRow row, MDsc source, short by_order);
 
 // Whole-array operations.
 Array *ArrayCopy(Array *array, short kind);
-int ArrayCopyToExisted(Array *target, Array *source, short by_order);
-int ArrayAddEl(Array *array, const char *name, short type, short length, const void *value);
-int ArrayMerge(Array *array, Array *other);
-int ArrayRenameElements(Array *array, MDsc names);
-int ArrayUnion(Array *array, Array *other, MDsc key, int32_t step, short ordered);
-int ArrayIntersect(Array *array, Array *other, MDsc key, short ordered);
-int ArraysDiff(Array *array, Array *other, Array **result, MDsc *ident);
+Rc ArrayCopyToExisted(Array *target, Array *source, short by_order);
+Rc ArrayAddEl(Array *array, const char *name, short type, short length, const void *value);
+Rc ArrayMerge(Array *array, Array *other);
+Rc ArrayRenameElements(Array *array, MDsc names);
+Rc ArrayUnion(Array *array, Array *other, MDsc key, int32_t step, short ordered);
+Rc ArrayIntersect(Array *array, Array *other, MDsc key, short ordered);
+Rc ArraysDiff(Array *array, Array *other, Array **result, MDsc *ident);
 
 // Search and sort.
-int ArrayOrderSearch(Array *array, MDsc key, short ordered, int32_t *position);
-int ArraySearch(Array *array, MDsc key);
+Rc ArrayOrderSearch(Array *array, MDsc key, short ordered, int32_t *position);
+Rc ArraySearch(Array *array, MDsc key);
 // How ArraySearch compares a key with the rows: the positions, in the row
 // layout, of the recorded sort keys that the key names (usable only when it
 // names them all) and, in the key, of the other key fields.
@@ -197,12 +198,12 @@ struct ArraySearchPlan {
     std::vector<short> other_fields; // key positions of the other fields
     bool ordered = false;            // the order of the sort keys may be used
 };
-int ArraySequSearch(Array *array, MDsc key, const ArraySearchPlan &plan);
-int ArrayBinSearch(Array *array, MDsc key, const ArraySearchPlan &plan);
-int ArrayGetRowDirect(Array *array, int32_t position);
+Rc ArraySequSearch(Array *array, MDsc key, const ArraySearchPlan &plan);
+Rc ArrayBinSearch(Array *array, MDsc key, const ArraySearchPlan &plan);
+Rc ArrayGetRowDirect(Array *array, int32_t position);
 // Builds the row index (rows by position) now, so that the value look-ups by
 // position that follow cost no walk until the next structural change;
 // memory kinds only (3 for a file-backed Array), 1 for an empty Array.
-int ArrayIndexRows(Array *array);
-int ArraySort(Array *array, MDsc keys, const short *directions);
-int ArraySortKeys(Array *array, const short *positions, short count);
+Rc ArrayIndexRows(Array *array);
+Rc ArraySort(Array *array, MDsc keys, const short *directions);
+Rc ArraySortKeys(Array *array, const short *positions, short count);

@@ -37,7 +37,7 @@ bool has_current(const Array *a)
 void restore_current(Array *a, int32_t index)
 {
     if (index >= 0 && index < a->row_count)
-        ArraySetCurrent(a, index);
+        (void)ArraySetCurrent(a, index);
     else
         ArrayUnSetCurrent(a);
 }
@@ -45,15 +45,15 @@ void restore_current(Array *a, int32_t index)
 // Calls f for every row of a, in order, with the row descriptor bound to the
 // row; restores a's current row afterwards. Stops at the first result not 1.
 template <class F>
-int walk_rows(Array *a, F f)
+Rc walk_rows(Array *a, F f)
 {
     const int32_t saved = has_current(a) ? a->cur_index : -1;
-    int rc = 1;
+    Rc rc = RC_OK;
     if (a->row_count > 0 && ArraySetCurrent(a, 0) != RC_OK)
         return RC_FAILED;
-    while (rc == 1 && has_current(a)) {
+    while (rc == RC_OK && has_current(a)) {
         rc = on_row(a, a->cur_row, f);
-        if (rc == 1)
+        if (rc == RC_OK)
             ArrayFindNextRow(a);
     }
     restore_current(a, saved);
@@ -77,20 +77,20 @@ int32_t rebuild_rows(const Array *a, int32_t wanted_rows, int32_t wanted_capacit
 
 // Moves the contents of the rebuilt temporary Array into a (whose header and
 // current position survive), then frees the temporary record.
-int take_over(Array *a, Array *fresh, int32_t current, const short *sort_keys, short sort_count)
+Rc take_over(Array *a, Array *fresh, int32_t current, const short *sort_keys, short sort_count)
 {
     if (ArrayInternalType(a) == 1) {
         char *buffer = a->buffer;
         const int32_t bytes = a->size_asked;
         const short doubly = a->doubly;
         Array *self = a;
-        if (ArrayCreateAdv(&self, fresh->descr, 0, 0, buffer, bytes, doubly) != 1) {
+        if (ArrayCreateAdv(&self, fresh->descr, 0, 0, buffer, bytes, doubly) != RC_OK) {
             ArrayFree(fresh, 1);
             return RC_FAILED;
         }
-        const int rc = walk_rows(fresh, [&] { return ArrayAddRow(a, fresh->descr, 1); });
+        const Rc rc = walk_rows(fresh, [&] { return ArrayAddRow(a, fresh->descr, 1); });
         ArrayFree(fresh, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return RC_FAILED;
     } else {
         clear_contents(a);
@@ -100,7 +100,7 @@ int take_over(Array *a, Array *fresh, int32_t current, const short *sort_keys, s
         std::free(fresh);
     }
     if (sort_count > 0)
-        ArraySortKeys(a, sort_keys, sort_count);
+        (void)ArraySortKeys(a, sort_keys, sort_count);
     restore_current(a, current);
     return RC_OK;
 }
@@ -274,35 +274,35 @@ Array *ArrayCopy(Array *a, short kind)
     TraceScope trace("ArrayCopy", TRACE_LEVEL_LIB);
     if (!a || refuse_bound(a, "ArrayCopy"))
         return nullptr;
-    short k = kind == 4 ? static_cast<short>(ArrayInternalType(a)) : kind;
+    short k = kind == 4 ? ArrayInternalType(a) : kind;
     int32_t rows = 0;
     if (k == 1 || k == 2)
         rows = kind == 4 ? ArrayTotalCapacity(a) : a->row_count;
     else if (k == 3)
         rows = ARRAY_FILE_ROWS;
     Array *copy = nullptr;
-    if (ArrayCreateAdv(&copy, a->descr, 0, 0, nullptr, rows, a->doubly) != 1) {
+    if (ArrayCreateAdv(&copy, a->descr, 0, 0, nullptr, rows, a->doubly) != RC_OK) {
         ArrayFree(copy, 1);
         return nullptr;
     }
     std::memcpy(copy->name, a->name, sizeof copy->name);
-    if (walk_rows(a, [&] { return ArrayAddRow(copy, a->descr, 1); }) != 1) {
+    if (walk_rows(a, [&] { return ArrayAddRow(copy, a->descr, 1); }) != RC_OK) {
         ArrayFree(copy, 1);
         return nullptr;
     }
     if (short n = sort_key_count(a))
-        ArraySortKeys(copy, a->sort_keys, n);
+        (void)ArraySortKeys(copy, a->sort_keys, n);
     restore_current(copy, copy->row_count > 0 ? 0 : -1);
     return copy;
 }
 
-int ArrayCopyToExisted(Array *target, Array *source, short by_order)
+Rc ArrayCopyToExisted(Array *target, Array *source, short by_order)
 {
     TraceScope trace("ArrayCopyToExisted", TRACE_LEVEL_LIB);
     if (refuse_bound(target, "ArrayCopyToExisted") || refuse_bound(source, "ArrayCopyToExisted"))
         return RC_FAILED;
     ArrayFreeValues(target);
-    if (walk_rows(source, [&] { return ArrayAddRow(target, source->descr, by_order); }) != 1) {
+    if (walk_rows(source, [&] { return ArrayAddRow(target, source->descr, by_order); }) != RC_OK) {
         ArrayFreeValues(target);
         return RC_FAILED;
     }
@@ -310,22 +310,22 @@ int ArrayCopyToExisted(Array *target, Array *source, short by_order)
     return RC_OK;
 }
 
-int ArrayAddEl(Array *a, const char *name, short type, short length, const void *value)
+Rc ArrayAddEl(Array *a, const char *name, short type, short length, const void *value)
 {
     TraceScope trace("ArrayAddEl", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArrayAddEl"))
         return RC_FAILED;
     MDsc layout = nullptr;
-    if (MDscCreateMDsc(&layout, 1, 0, nullptr, a->descr) != 1 ||
+    if (MDscCreateMDsc(&layout, 1, 0, nullptr, a->descr) != RC_OK ||
         MDscAddEl(&layout, 1, name, type, type_length(type, length), 0, nullptr) != RC_OK) {
         MDscFree(layout, 1);
         return RC_FAILED;
     }
     const int32_t rows = rebuild_rows(a, a->row_count, ArrayTotalCapacity(a));
     Array *fresh = nullptr;
-    const int rc = ArrayCreateAdv(&fresh, layout, 0, 0, nullptr, rows, a->doubly);
+    const Rc rc = ArrayCreateAdv(&fresh, layout, 0, 0, nullptr, rows, a->doubly);
     MDscFree(layout, 1);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         ArrayFree(fresh, 1);
         return RC_FAILED;
     }
@@ -334,12 +334,12 @@ int ArrayAddEl(Array *a, const char *name, short type, short length, const void 
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     }
     const short added = static_cast<short>(MDscCount(fresh->descr) - 1);
-    const int filled = walk_rows(a, [&] {
+    const Rc filled = walk_rows(a, [&] {
         if (ArrayAddRow(fresh, a->descr, 1) != RC_OK)
-            return 3;
-        return value ? ArraySetValueN(fresh, ARRAY_CURRENT_ROW, added, value) : 1;
+            return RC_FAILED;
+        return value ? ArraySetValueN(fresh, ARRAY_CURRENT_ROW, added, value) : RC_OK;
     });
-    if (filled != 1) {
+    if (filled != RC_OK) {
         ArrayFree(fresh, 1);
         return RC_FAILED;
     }
@@ -347,7 +347,7 @@ int ArrayAddEl(Array *a, const char *name, short type, short length, const void 
     return take_over(a, fresh, has_current(a) ? a->cur_index : -1, keys.data(), static_cast<short>(keys.size()));
 }
 
-int ArrayMerge(Array *a, Array *other)
+Rc ArrayMerge(Array *a, Array *other)
 {
     TraceScope trace("ArrayMerge", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArrayMerge") || refuse_bound(other, "ArrayMerge"))
@@ -365,7 +365,7 @@ int ArrayMerge(Array *a, Array *other)
         }
     MDsc layout = nullptr;
     if (MDscCreate(&layout, 1, 0, nullptr, static_cast<short>(na + no), const_cast<char **>(names.data()), types.data(),
-                   lengths.data()) != 1) {
+                   lengths.data()) != RC_OK) {
         MDscFree(layout, 1);
         return RC_FAILED;
     }
@@ -374,9 +374,9 @@ int ArrayMerge(Array *a, Array *other)
     const int32_t rows =
         rebuild_rows(a, std::max(a->row_count, other->row_count), std::max(ArrayTotalCapacity(a), other->row_count));
     Array *fresh = nullptr;
-    int rc = ArrayCreateAdv(&fresh, layout, 0, 0, nullptr, rows, a->doubly);
+    Rc rc = ArrayCreateAdv(&fresh, layout, 0, 0, nullptr, rows, a->doubly);
     MDscFree(layout, 1);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         ArrayFree(fresh, 1);
         return RC_FAILED;
     }
@@ -389,17 +389,17 @@ int ArrayMerge(Array *a, Array *other)
     const int32_t n = std::max(a->row_count, other->row_count);
     if (a->row_count > 0)
         rc = ArraySetCurrent(a, 0);
-    if (rc == 1 && other->row_count > 0)
+    if (rc == RC_OK && other->row_count > 0)
         rc = ArraySetCurrent(other, 0);
-    for (int32_t i = 0; rc == 1 && i < n; ++i) {
+    for (int32_t i = 0; rc == RC_OK && i < n; ++i) {
         rc = ArrayAddRow(fresh, nullptr, 1);
-        if (rc == 1 && has_current(a)) {
+        if (rc == RC_OK && has_current(a)) {
             rc = on_row(a, a->cur_row, [&] {
                 return on_row(fresh, fresh->cur_row, [&] { return MDscCopyValuesByOrder(fresh->descr, a->descr, 0); });
             });
             ArrayFindNextRow(a);
         }
-        if (rc == 1 && has_current(other)) {
+        if (rc == RC_OK && has_current(other)) {
             rc = on_row(other, other->cur_row, [&] {
                 return on_row(fresh, fresh->cur_row,
                               [&] { return MDscCopyValuesWithOffset(fresh->descr, other->descr, 0, na); });
@@ -409,20 +409,20 @@ int ArrayMerge(Array *a, Array *other)
     }
     restore_current(other, saved_o);
     restore_current(a, saved_a);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         ArrayFree(fresh, 1);
         return RC_FAILED;
     }
     return take_over(a, fresh, saved_a, nullptr, 0);
 }
 
-int ArrayRenameElements(Array *a, MDsc names)
+Rc ArrayRenameElements(Array *a, MDsc names)
 {
     TraceScope trace("ArrayRenameElements", TRACE_LEVEL_LIB);
     return MDscRenameElements(a->descr, names);
 }
 
-int ArrayUnion(Array *a, Array *other, MDsc key, int32_t step, short ordered)
+Rc ArrayUnion(Array *a, Array *other, MDsc key, int32_t step, short ordered)
 {
     TraceScope trace("ArrayUnion", TRACE_LEVEL_LIB);
     if (is_file(a))
@@ -440,16 +440,16 @@ int ArrayUnion(Array *a, Array *other, MDsc key, int32_t step, short ordered)
         bool found = false;
         if (key) {
             if (MDscCopyValues(key, other->descr, 1) != RC_OK)
-                return 3;
-            found = ArrayOrderSearch(a, key, ordered, &position) == 1;
+                return RC_FAILED;
+            found = ArrayOrderSearch(a, key, ordered, &position) == RC_OK;
         }
         if (found)
-            return 1;
+            return RC_OK;
         ++counted;
         if (ArrayInternalType(a) == 2 && counted > capacity && step > 0) {
             capacity += step;
-            if (ArraySizeChange(a, a->row_count + step) != 1)
-                return 3;
+            if (ArraySizeChange(a, a->row_count + step) != RC_OK)
+                return RC_FAILED;
         }
         if (ordered && position >= 0)
             return ArrayInsN(a, position, other->descr, 0);
@@ -457,35 +457,36 @@ int ArrayUnion(Array *a, Array *other, MDsc key, int32_t step, short ordered)
     });
 }
 
-int ArrayIntersect(Array *a, Array *other, MDsc key, short ordered)
+Rc ArrayIntersect(Array *a, Array *other, MDsc key, short ordered)
 {
     TraceScope trace("ArrayIntersect", TRACE_LEVEL_LIB);
     if (is_file(a))
         return mess_report("S-0219-COMM-NOT_AVLBL_FOR_FILE", kArea, 1, "ArrayIntersect");
     if (refuse_bound(a, "ArrayIntersect") || (other && refuse_bound(other, "ArrayIntersect")))
-        return 3;
+        return RC_FAILED;
     if (!other || other->row_count == 0) {
         ArrayFreeValues(a);
-        return 1;
+        return RC_OK;
     }
     MDsc own_key = nullptr;
     if (!key) {
-        if (MDscCreateMDsc(&own_key, 1, 0, nullptr, a->descr) != 1) {
+        if (MDscCreateMDsc(&own_key, 1, 0, nullptr, a->descr) != RC_OK) {
             MDscFree(own_key, 1);
-            return 3;
+            return RC_FAILED;
         }
         key = own_key;
     }
     const int32_t saved_o = has_current(other) ? other->cur_index : -1;
-    int rc = 1;
-    for (int32_t i = 0; rc == 1 && i < a->row_count;) {
+    Rc rc = RC_OK;
+    for (int32_t i = 0; rc == RC_OK && i < a->row_count;) {
         rc = ArraySetCurrent(a, i);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
-        rc = on_row(a, a->cur_row, [&]() -> int { return MDscCopyValues(key, a->descr, 1); });
-        if (rc != 1)
+        rc = on_row(a, a->cur_row, [&]() -> Rc { return MDscCopyValues(key, a->descr, 1); });
+        if (rc != RC_OK)
             break;
-        const bool found = ordered ? ArrayOrderSearch(other, key, 1, nullptr) == 1 : ArraySearch(other, key) == RC_OK;
+        const bool found =
+            ordered ? ArrayOrderSearch(other, key, 1, nullptr) == RC_OK : ArraySearch(other, key) == RC_OK;
         if (found)
             ++i;
         else
@@ -496,7 +497,7 @@ int ArrayIntersect(Array *a, Array *other, MDsc key, short ordered)
     return rc;
 }
 
-int ArraysDiff(Array *a, Array *other, Array **result, MDsc *ident)
+Rc ArraysDiff(Array *a, Array *other, Array **result, MDsc *ident)
 {
     TraceScope trace("ArraysDiff", TRACE_LEVEL_LIB);
     if (*result) {
@@ -504,10 +505,10 @@ int ArraysDiff(Array *a, Array *other, Array **result, MDsc *ident)
         *result = nullptr;
     }
     if (!a)
-        return 1;
+        return RC_OK;
     if (!other) {
         *result = ArrayCopy(a, 0);
-        return *result ? 1 : 3;
+        return *result ? RC_OK : RC_FAILED;
     }
     for (short i = 0; i < MDscCount(a->descr); ++i) {
         short index = -1;
@@ -516,55 +517,55 @@ int ArraysDiff(Array *a, Array *other, Array **result, MDsc *ident)
             return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Array Diff");
     }
     if (refuse_bound(a, "ArraysDiff") || refuse_bound(other, "ArraysDiff"))
-        return 3;
+        return RC_FAILED;
     MDsc own_ident = nullptr;
     MDsc key = ident ? *ident : nullptr;
     if (!key) {
-        if (MDscCreateMDsc(&own_ident, 1, 1, nullptr, a->descr) != 1) {
+        if (MDscCreateMDsc(&own_ident, 1, 1, nullptr, a->descr) != RC_OK) {
             MDscFree(own_ident, 1);
-            return 3;
+            return RC_FAILED;
         }
         key = own_ident;
     }
     Array *diff = nullptr;
-    int rc = ArrayCreateAdv(&diff, a->descr, 0, 0, nullptr, 0, 0);
-    if (rc == 1)
+    Rc rc = ArrayCreateAdv(&diff, a->descr, 0, 0, nullptr, 0, 0);
+    if (rc == RC_OK)
         rc = walk_rows(a, [&] {
             if (MDscCopyValues(key, a->descr, 0) != RC_OK)
-                return 3;
-            return ArraySearch(other, key) == RC_OK ? 1 : ArrayAddRow(diff, a->descr, 1);
+                return RC_FAILED;
+            return ArraySearch(other, key) == RC_OK ? RC_OK : ArrayAddRow(diff, a->descr, 1);
         });
     MDscFree(own_ident, 1);
-    if (rc != 1) {
+    if (rc != RC_OK) {
         ArrayFree(diff, 1);
-        return 3;
+        return RC_FAILED;
     }
     std::memcpy(diff->name, a->name, sizeof diff->name);
     *result = diff;
-    return 1;
+    return RC_OK;
 }
 
-int ArrayOrderSearch(Array *a, MDsc key, short ordered, int32_t *position)
+Rc ArrayOrderSearch(Array *a, MDsc key, short ordered, int32_t *position)
 {
     TraceScope trace("ArrayOrderSearch", TRACE_LEVEL_LIB);
     if (position)
         *position = -1;
     if (refuse_bound(a, "ArrayOrderSearch"))
-        return 3;
+        return RC_FAILED;
     for (int32_t i = 0; i < a->row_count; ++i) {
-        if ((i == 0 ? ArraySetCurrent(a, 0) : (ArrayFindNextRow(a) ? 1 : 3)) != 1)
-            return 3;
+        if ((i == 0 ? ArraySetCurrent(a, 0) : (ArrayFindNextRow(a) ? RC_OK : RC_FAILED)) != RC_OK)
+            return RC_FAILED;
         const int c = on_row(a, a->cur_row, [&]() -> int { return MDscCompare(key, a->descr, 0); });
         if (ordered ? c <= 0 : c == 0) {
             if (position)
                 *position = i;
-            return c == 0 ? 1 : 5;
+            return c == 0 ? RC_OK : RC_NOT_FOUND;
         }
     }
-    return 5;
+    return RC_NOT_FOUND;
 }
 
-int ArrayGetRowDirect(Array *a, int32_t position)
+Rc ArrayGetRowDirect(Array *a, int32_t position)
 {
     if (is_file(a))
         return mess_report("S-0219-COMM-NOT_AVLBL_FOR_FILE", kArea, 1, "ArrayGetRowDirect");
@@ -578,28 +579,28 @@ int ArrayGetRowDirect(Array *a, int32_t position)
     return RC_OK;
 }
 
-int ArrayBinSearch(Array *a, MDsc key, const ArraySearchPlan &plan)
+Rc ArrayBinSearch(Array *a, MDsc key, const ArraySearchPlan &plan)
 {
     TraceScope trace("ArrayBinSearch", TRACE_LEVEL_LIB);
     const auto sort_count = static_cast<short>(plan.sort_fields.size());
     const auto other_count = static_cast<short>(plan.other_fields.size());
     // Row against key on the sort keys; key against row on the others.
     auto sort_cmp = [&](int32_t pos) {
-        ArrayGetRowDirect(a, pos);
+        (void)ArrayGetRowDirect(a, pos);
         return MDscComparePos(a->descr, key, plan.sort_fields.data(), sort_count, 0);
     };
     auto others_equal = [&](int32_t pos) {
-        ArrayGetRowDirect(a, pos);
+        (void)ArrayGetRowDirect(a, pos);
         return other_count == 0 || MDscComparePos(key, a->descr, plan.other_fields.data(), other_count, 0) == 0;
     };
     auto finish = [&](int32_t pos) {
         ArrayMDscToBase(a);
         if (pos < 0)
-            return 5;
-        return ArraySetCurrentFast(a, pos, row_index(a)[pos]) == 1 ? 1 : 3;
+            return RC_NOT_FOUND;
+        return ArraySetCurrentFast(a, pos, row_index(a)[pos]) == RC_OK ? RC_OK : RC_FAILED;
     };
     int32_t lo = 0, hi = a->row_count - 1, found = -1;
-    int c = sort_cmp(lo);
+    short c = sort_cmp(lo);
     if (c == 0)
         found = lo;
     else if (c != -1)
@@ -634,14 +635,14 @@ int ArrayBinSearch(Array *a, MDsc key, const ArraySearchPlan &plan)
     return finish(-1);
 }
 
-int ArraySequSearch(Array *a, MDsc key, const ArraySearchPlan &plan)
+Rc ArraySequSearch(Array *a, MDsc key, const ArraySearchPlan &plan)
 {
     TraceScope trace("ArraySequSearch", TRACE_LEVEL_LIB);
     const auto sort_count = static_cast<short>(plan.sort_fields.size());
     const auto other_count = static_cast<short>(plan.other_fields.size());
     const int32_t saved = has_current(a) ? a->cur_index : -1;
     for (int32_t i = 0; i < a->row_count; ++i) {
-        if ((i == 0 ? ArraySetCurrent(a, 0) : (ArrayFindNextRow(a) ? 1 : 3)) != 1)
+        if ((i == 0 ? ArraySetCurrent(a, 0) : (ArrayFindNextRow(a) ? RC_OK : RC_FAILED)) != RC_OK)
             break;
         int verdict = 0; // 1 found, -1 stop
         on_row(a, a->cur_row, [&] {
@@ -649,7 +650,7 @@ int ArraySequSearch(Array *a, MDsc key, const ArraySearchPlan &plan)
                 verdict = MDscCompare(key, a->descr, 0) == 0 ? 1 : 0;
                 return 1;
             }
-            const int c = MDscComparePos(a->descr, key, plan.sort_fields.data(), sort_count, 0);
+            const short c = MDscComparePos(a->descr, key, plan.sort_fields.data(), sort_count, 0);
             if (c == 0)
                 verdict =
                     other_count == 0 || MDscComparePos(key, a->descr, plan.other_fields.data(), other_count, 0) == 0
@@ -660,15 +661,15 @@ int ArraySequSearch(Array *a, MDsc key, const ArraySearchPlan &plan)
             return 1;
         });
         if (verdict == 1)
-            return 1;
+            return RC_OK;
         if (verdict == -1)
             break;
     }
     restore_current(a, saved);
-    return 5;
+    return RC_NOT_FOUND;
 }
 
-int ArraySearch(Array *a, MDsc key)
+Rc ArraySearch(Array *a, MDsc key)
 {
     TraceScope trace("ArraySearch", TRACE_LEVEL_LIB);
     if (is_file(a))
@@ -702,18 +703,18 @@ int ArraySearch(Array *a, MDsc key)
     for (short k = 0; k < nk; ++k)
         if (!plan.ordered || !named[static_cast<size_t>(k)])
             plan.other_fields.push_back(k);
-    const int kind = ArrayInternalType(a);
+    const short kind = ArrayInternalType(a);
     if (plan.ordered && (kind == 1 || kind == 2)) {
         const int32_t saved = has_current(a) ? a->cur_index : -1;
-        const int rc = ArrayBinSearch(a, key, plan);
-        if (rc != 1)
+        const Rc rc = ArrayBinSearch(a, key, plan);
+        if (rc != RC_OK)
             restore_current(a, saved);
         return rc;
     }
     return ArraySequSearch(a, key, plan);
 }
 
-int ArraySortKeys(Array *a, const short *positions, short count)
+Rc ArraySortKeys(Array *a, const short *positions, short count)
 {
     TraceScope trace("ArraySortKeys", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArraySortKeys"))
@@ -728,13 +729,13 @@ int ArraySortKeys(Array *a, const short *positions, short count)
     return RC_OK;
 }
 
-int ArraySort(Array *a, MDsc keys, const short *directions)
+Rc ArraySort(Array *a, MDsc keys, const short *directions)
 {
     TraceScope trace("ArraySort", TRACE_LEVEL_LIB);
     if (is_file(a))
         return mess_report("S-0219-COMM-NOT_AVLBL_FOR_FILE", kArea, 1, "ArraySort");
     if (refuse_bound(a, "ArraySort"))
-        return 3;
+        return RC_FAILED;
     const short nk = MDscCount(keys);
     if (nk == 0)
         return mess_report("S--COMM-SORT_KEYS_NOT_DEF", kArea);
@@ -756,15 +757,15 @@ int ArraySort(Array *a, MDsc keys, const short *directions)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     }
     if (a->row_count == 0)
-        return 5;
+        return RC_NOT_FOUND;
     if (!all_ascending)
         drop_sort_keys(a);
     if (a->sort_keys && sort_key_count(a) >= nk && std::equal(positions.begin(), positions.end(), a->sort_keys))
-        return 1;
+        return RC_OK;
 
     ArrayRow *rows = row_index(a);
     if (!rows)
-        return 3;
+        return RC_FAILED;
     const auto n = static_cast<size_t>(a->row_count);
     const auto value_bytes = static_cast<size_t>(a->row_size - a->header_size);
     std::vector<SortItem> items;
@@ -818,10 +819,10 @@ int ArraySort(Array *a, MDsc keys, const short *directions)
     }
     for (size_t i = 0; i < n; ++i)
         std::memcpy(rows[i] + a->header_size, saved.data() + i * value_bytes, value_bytes);
-    ArraySetCurrentFast(a, a->row_count - 1, rows[n - 1]);
+    (void)ArraySetCurrentFast(a, a->row_count - 1, rows[n - 1]);
     if (all_ascending)
         return ArraySortKeys(a, positions.data(), nk);
-    return 1;
+    return RC_OK;
 }
 
 int32_t ArrayTotalCapacity(const Array *array)

@@ -27,7 +27,7 @@ bool has_current(const Array *a)
     return a->cur_row != nullptr && a->cur_index >= 0;
 }
 
-int make_current(Array *a, int32_t index, ArrayRow row)
+Rc make_current(Array *a, int32_t index, ArrayRow row)
 {
     a->cur_index = index;
     a->cur_row = row;
@@ -71,10 +71,10 @@ bool copy_same_layout(Array *a, char *base, const MDscEl *source)
 }
 
 // Copies the values of source into row (by order or by name).
-int copy_into(Array *a, ArrayRow row, MDsc source, short by_order)
+Rc copy_into(Array *a, ArrayRow row, MDsc source, short by_order)
 {
     if (by_order && copy_same_layout(a, field_base(a, row), source))
-        return 1;
+        return RC_OK;
     return on_row(a, row, [&] {
         return by_order ? MDscCopyValuesByOrder(a->descr, source, 0) : MDscCopyValues(a->descr, source, 0);
     });
@@ -84,7 +84,7 @@ int copy_into(Array *a, ArrayRow row, MDsc source, short by_order)
 // the row at pos (not the current row), read into a temporary buffer; with
 // write_back the copy is stored again afterwards.
 template <class F>
-int on_file_row(Array *a, ArrayRow row, bool write_back, F f)
+Rc on_file_row(Array *a, ArrayRow row, bool write_back, F f)
 {
     char *temp = static_cast<char *>(std::malloc(static_cast<size_t>(a->row_size)));
     if (!temp)
@@ -94,7 +94,7 @@ int on_file_row(Array *a, ArrayRow row, bool write_back, F f)
         return mess_report("E-3028-COMM-I_O_ERROR", kArea);
     }
     rebase(a, slot(a, 0), temp);
-    int rc = f();
+    Rc rc = f();
     rebase(a, temp, slot(a, 0));
     if (rc == RC_OK && write_back && !file_write(a, pos_of(row), temp, static_cast<size_t>(a->row_size)))
         rc = mess_report("E-3028-COMM-I_O_ERROR", kArea);
@@ -104,54 +104,54 @@ int on_file_row(Array *a, ArrayRow row, bool write_back, F f)
 
 // The row that a set-value operation writes: the current row for
 // ARRAY_CURRENT_ROW, else the row at the position (file-backed: current only).
-int target_row(Array *a, int32_t position, const char *op, ArrayRow *row)
+Rc target_row(Array *a, int32_t position, const char *op, ArrayRow *row)
 {
     drop_sort_keys(a);
     if (position == ARRAY_CURRENT_ROW) {
         if (!has_current(a))
             return mess_report("S-0205-COMM-CURRROWNOTDEFINED", kArea);
         *row = a->cur_row;
-        return 1;
+        return RC_OK;
     }
     if (is_file(a)) {
         if (!has_current(a) || position != a->cur_index)
             return mess_report("S-0219-COMM-NOT_AVLBL_FOR_FILE", kArea, 1, op);
         *row = a->cur_row;
-        return 1;
+        return RC_OK;
     }
     *row = ArrayFindRow(a, position);
     if (!*row)
         return mess_report("S-0207-COMM-INVROWNO", kArea);
-    return 1;
+    return RC_OK;
 }
 
 // Makes row the successor of prev, or the first row when prev is null.
-int point_forward(Array *a, ArrayRow prev, ArrayRow row)
+Rc point_forward(Array *a, ArrayRow prev, ArrayRow row)
 {
     if (!prev) {
         a->first = row;
-        return 1;
+        return RC_OK;
     }
-    return set_next(a, prev, row) == 1 ? 1 : 3;
+    return set_next(a, prev, row) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // Makes row the predecessor of next, or the last row when next is null.
-int point_backward(Array *a, ArrayRow next, ArrayRow row)
+Rc point_backward(Array *a, ArrayRow next, ArrayRow row)
 {
     if (!next) {
         a->last = row;
-        return 1;
+        return RC_OK;
     }
-    return set_prev(a, next, row) == 1 ? 1 : 3;
+    return set_prev(a, next, row) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // Links a new row in after prev (before the first row when prev is null).
-int link_after(Array *a, ArrayRow prev, ArrayRow row)
+Rc link_after(Array *a, ArrayRow prev, ArrayRow row)
 {
     ArrayRow next = prev ? next_of(a, prev) : a->first;
-    if (set_next(a, row, next) != 1 || set_prev(a, row, prev) != 1)
+    if (set_next(a, row, next) != RC_OK || set_prev(a, row, prev) != RC_OK)
         return RC_FAILED;
-    if (point_forward(a, prev, row) != 1 || point_backward(a, next, row) != 1)
+    if (point_forward(a, prev, row) != RC_OK || point_backward(a, next, row) != RC_OK)
         return RC_FAILED;
     ++a->row_count;
     drop_index(a);
@@ -159,10 +159,10 @@ int link_after(Array *a, ArrayRow prev, ArrayRow row)
 }
 
 // Unlinks row, whose predecessor is prev, and gives its storage back.
-int unlink_row(Array *a, ArrayRow row, ArrayRow prev)
+Rc unlink_row(Array *a, ArrayRow row, ArrayRow prev)
 {
     ArrayRow next = next_of(a, row);
-    if (point_forward(a, prev, next) != 1 || point_backward(a, next, prev) != 1)
+    if (point_forward(a, prev, next) != RC_OK || point_backward(a, next, prev) != RC_OK)
         return RC_FAILED;
     release_row(a, row);
     --a->row_count;
@@ -181,13 +181,13 @@ ArrayRow row_before(Array *a, ArrayRow row, int32_t position)
 
 // Adds a new row after prev (first when null), makes it current and copies
 // source into it.
-int insert_row(Array *a, ArrayRow prev, int32_t index, MDsc source, short by_order)
+Rc insert_row(Array *a, ArrayRow prev, int32_t index, MDsc source, short by_order)
 {
     ArrayRow row = nullptr;
-    if (ArrayGetNewRow(a, source != ARRAY_ZERO_ROW, &row) != 1)
+    if (ArrayGetNewRow(a, source != ARRAY_ZERO_ROW, &row) != RC_OK)
         return RC_FAILED;
     drop_sort_keys(a);
-    if (link_after(a, prev, row) != 1) {
+    if (link_after(a, prev, row) != RC_OK) {
         release_row(a, row);
         return RC_FAILED;
     }
@@ -200,16 +200,16 @@ int insert_row(Array *a, ArrayRow prev, int32_t index, MDsc source, short by_ord
 
 } // namespace
 
-int ArrayReadCurrent(Array *a)
+Rc ArrayReadCurrent(Array *a)
 {
     if (!is_file(a))
-        return 1;
+        return RC_OK;
     const auto size = static_cast<size_t>(a->row_size);
     if (!file_open(a)) {
         std::memcpy(slot(a, 0), slot(a, 2), size);
         std::memcpy(slot(a, 1), slot(a, 0), size);
         a->size_asked = 0;
-        return 1;
+        return RC_OK;
     }
     if (a->size_asked != 0 && std::memcmp(slot(a, 0), slot(a, 1), size) != 0 &&
         !file_write(a, a->size_asked, slot(a, 0), size))
@@ -222,7 +222,7 @@ int ArrayReadCurrent(Array *a)
     }
     a->size_asked = static_cast<int32_t>(pos_of(a->cur_row));
     std::memcpy(slot(a, 1), slot(a, 0), size);
-    return 1;
+    return RC_OK;
 }
 
 int ArrayGetCurrent(const Array *a, int32_t *index, ArrayRow *row)
@@ -241,7 +241,7 @@ int ArrayGetCurrent(const Array *a, int32_t *index, ArrayRow *row)
     return 5;
 }
 
-int ArraySetCurrent(Array *a, int32_t position)
+Rc ArraySetCurrent(Array *a, int32_t position)
 {
     TraceScope trace("ArraySetCurrent", TRACE_LEVEL_LIB);
     if (position < 0) {
@@ -258,12 +258,12 @@ int ArraySetCurrent(Array *a, int32_t position)
     return make_current(a, position, row);
 }
 
-int ArraySetCurrentByHandle(Array *a, ArrayRow row)
+Rc ArraySetCurrentByHandle(Array *a, ArrayRow row)
 {
     TraceScope trace("ArraySetCurrentByHandle", TRACE_LEVEL_LIB);
     if (!row) {
         ArrayUnSetCurrent(a);
-        return 1;
+        return RC_OK;
     }
     if (a->row_count == 0)
         return mess_report("E-0220-COMM-EMPTYARRAY", kArea);
@@ -273,12 +273,12 @@ int ArraySetCurrentByHandle(Array *a, ArrayRow row)
     return make_current(a, position, row);
 }
 
-int ArraySetCurrentFast(Array *a, int32_t position, ArrayRow row)
+Rc ArraySetCurrentFast(Array *a, int32_t position, ArrayRow row)
 {
     TraceScope trace("ArraySetCurrentFast", TRACE_LEVEL_LIB);
     if (position < 0) {
         ArrayUnSetCurrent(a);
-        return 1;
+        return RC_OK;
     }
     if (row)
         return make_current(a, position, row);
@@ -291,7 +291,7 @@ void ArrayUnSetCurrent(Array *a)
     if (!a)
         return;
     clear_current(a);
-    ArrayReadCurrent(a);
+    (void)ArrayReadCurrent(a);
 }
 
 ArrayRow ArrayFindRow(Array *a, int32_t p)
@@ -439,20 +439,20 @@ void *ArrayFindValueCurrRow(Array *a, const char *name, short *field)
     return index < 0 ? nullptr : ArrayGetValueCurrRow(a, index);
 }
 
-int ArraySetValueN(Array *a, int32_t position, short field, const void *value)
+Rc ArraySetValueN(Array *a, int32_t position, short field, const void *value)
 {
     TraceScope trace("ArraySetValueN", TRACE_LEVEL_LIB);
     ArrayRow row = nullptr;
-    if (target_row(a, position, "ArraySetValueN", &row) != 1)
+    if (target_row(a, position, "ArraySetValueN", &row) != RC_OK)
         return RC_FAILED;
     return on_row(a, row, [&] { return MDscSetValueN(a->descr, field, 0, value); });
 }
 
-int ArraySetValue(Array *a, int32_t position, const char *name, const void *value)
+Rc ArraySetValue(Array *a, int32_t position, const char *name, const void *value)
 {
     TraceScope trace("ArraySetValue", TRACE_LEVEL_LIB);
     ArrayRow row = nullptr;
-    if (target_row(a, position, "ArraySetValue", &row) != 1)
+    if (target_row(a, position, "ArraySetValue", &row) != RC_OK)
         return RC_FAILED;
     if (is_file(a))
         return MDscSetValue(a->descr, name, 0, value);
@@ -463,20 +463,20 @@ int ArraySetValue(Array *a, int32_t position, const char *name, const void *valu
     return on_row(a, row, [&] { return MDscSetValueN(a->descr, index, 0, value); });
 }
 
-int ArraySetValueTypeN(Array *a, int32_t position, short field, short type, const void *value)
+Rc ArraySetValueTypeN(Array *a, int32_t position, short field, short type, const void *value)
 {
     TraceScope trace("ArraySetValueTypeN", TRACE_LEVEL_LIB);
     ArrayRow row = nullptr;
-    if (target_row(a, position, "ArraySetValueTypeN", &row) != 1)
+    if (target_row(a, position, "ArraySetValueTypeN", &row) != RC_OK)
         return RC_FAILED;
     return on_row(a, row, [&] { return MDscSetValueTypeN(a->descr, field, type, 0, value); });
 }
 
-int ArraySetValueType(Array *a, int32_t position, const char *name, short type, const void *value)
+Rc ArraySetValueType(Array *a, int32_t position, const char *name, short type, const void *value)
 {
     TraceScope trace("ArraySetValueType", TRACE_LEVEL_LIB);
     ArrayRow row = nullptr;
-    if (target_row(a, position, "ArraySetValueType", &row) != 1)
+    if (target_row(a, position, "ArraySetValueType", &row) != RC_OK)
         return RC_FAILED;
     if (is_file(a))
         return MDscSetValueType(a->descr, name, type, 0, value);
@@ -487,7 +487,7 @@ int ArraySetValueType(Array *a, int32_t position, const char *name, short type, 
     return on_row(a, row, [&] { return MDscSetValueTypeN(a->descr, index, type, 0, value); });
 }
 
-int ArrayAddRow(Array *a, MDsc source, short by_order)
+Rc ArrayAddRow(Array *a, MDsc source, short by_order)
 {
     TraceScope trace("ArrayAddRow", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArrayAddRow"))
@@ -518,7 +518,7 @@ const char *ArrayFieldsBlock(const Array *a, const MDscEl *source, int32_t *size
     return static_cast<const char *>(source[0].value);
 }
 
-int ArrayAddRowFields(Array *a, const char *fields, int32_t size)
+Rc ArrayAddRowFields(Array *a, const char *fields, int32_t size)
 {
     TraceScope trace("ArrayAddRowFields", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArrayAddRowFields"))
@@ -532,7 +532,7 @@ int ArrayAddRowFields(Array *a, const char *fields, int32_t size)
     return RC_OK;
 }
 
-int ArrayInsN(Array *a, int32_t position, MDsc source, short by_order)
+Rc ArrayInsN(Array *a, int32_t position, MDsc source, short by_order)
 {
     TraceScope trace("ArrayInsN", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArrayInsN"))
@@ -548,7 +548,7 @@ int ArrayInsN(Array *a, int32_t position, MDsc source, short by_order)
     return ArrayInsAfterCurr(a, source, by_order);
 }
 
-int ArrayInsAfterCurr(Array *a, MDsc source, short by_order)
+Rc ArrayInsAfterCurr(Array *a, MDsc source, short by_order)
 {
     TraceScope trace("ArrayInsAfterCurr", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArrayInsAfterCurr"))
@@ -558,7 +558,7 @@ int ArrayInsAfterCurr(Array *a, MDsc source, short by_order)
     return insert_row(a, a->cur_row, a->cur_index + 1, source, by_order);
 }
 
-int ArrayDeleteCurrent(Array *a)
+Rc ArrayDeleteCurrent(Array *a)
 {
     TraceScope trace("ArrayDeleteCurrent", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArrayDeleteCurrent"))
@@ -566,13 +566,13 @@ int ArrayDeleteCurrent(Array *a)
     if (!has_current(a))
         return mess_report("S-0205-COMM-CURRROWNOTDEFINED", kArea);
     ArrayRow row = a->cur_row;
-    if (unlink_row(a, row, row_before(a, row, a->cur_index)) != 1)
+    if (unlink_row(a, row, row_before(a, row, a->cur_index)) != RC_OK)
         return RC_FAILED;
     clear_current(a);
     return ArrayReadCurrent(a);
 }
 
-int ArrayDeleteN(Array *a, int32_t position)
+Rc ArrayDeleteN(Array *a, int32_t position)
 {
     TraceScope trace("ArrayDeleteN", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArrayDeleteN"))
@@ -582,14 +582,14 @@ int ArrayDeleteN(Array *a, int32_t position)
     if (has_current(a) && position == a->cur_index)
         return ArrayDeleteCurrent(a);
     ArrayRow row = ArrayFindRow(a, position);
-    if (!row || unlink_row(a, row, row_before(a, row, position)) != 1)
+    if (!row || unlink_row(a, row, row_before(a, row, position)) != RC_OK)
         return RC_FAILED;
     if (has_current(a) && position < a->cur_index)
         --a->cur_index;
     return RC_OK;
 }
 
-int ArrayDeleteByHandle(Array *a, ArrayRow row, short keep_position)
+Rc ArrayDeleteByHandle(Array *a, ArrayRow row, short keep_position)
 {
     TraceScope trace("ArrayDeleteByHandle", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArrayDeleteByHandle"))
@@ -616,7 +616,7 @@ int ArrayDeleteByHandle(Array *a, ArrayRow row, short keep_position)
         }
         prev = prev_of(a, row);
     }
-    if (unlink_row(a, row, prev) != 1)
+    if (unlink_row(a, row, prev) != RC_OK)
         return RC_FAILED;
     if (has_current(a)) {
         if (position < 0) {
@@ -629,15 +629,15 @@ int ArrayDeleteByHandle(Array *a, ArrayRow row, short keep_position)
     return RC_OK;
 }
 
-int ArrayCopyFromCurrRow(Array *a, MDsc *destination, short borrow, short by_order)
+Rc ArrayCopyFromCurrRow(Array *a, MDsc *destination, short borrow, short by_order)
 {
     TraceScope trace("ArrayCopyFromCurrRow", TRACE_LEVEL_LIB);
     if (!has_current(a))
         return mess_report("S-0205-COMM-CURRROWNOTDEFINED", kArea);
-    return on_row(a, a->cur_row, [&]() -> int {
+    return on_row(a, a->cur_row, [&]() -> Rc {
         if (!*destination) {
-            if (MDscCreateMDsc(destination, 0, 0, nullptr, a->descr) != 1)
-                return 3;
+            if (MDscCreateMDsc(destination, 0, 0, nullptr, a->descr) != RC_OK)
+                return RC_FAILED;
             return MDscCopyValuesByOrder(*destination, a->descr, borrow);
         }
         return by_order ? MDscCopyValuesByOrder(*destination, a->descr, borrow)
@@ -645,7 +645,7 @@ int ArrayCopyFromCurrRow(Array *a, MDsc *destination, short borrow, short by_ord
     });
 }
 
-int ArrayCopyFromRow(Array *a, int32_t position, MDsc *destination, short borrow, short by_order)
+Rc ArrayCopyFromRow(Array *a, int32_t position, MDsc *destination, short borrow, short by_order)
 {
     TraceScope trace("ArrayCopyFromRow", TRACE_LEVEL_LIB);
     ArrayRow row = ArrayFindRow(a, position);
@@ -653,10 +653,10 @@ int ArrayCopyFromRow(Array *a, int32_t position, MDsc *destination, short borrow
         return mess_report("S-0207-COMM-INVROWNO", kArea);
     if (has_current(a) && row == a->cur_row)
         return ArrayCopyFromCurrRow(a, destination, borrow, by_order);
-    auto copy = [&](short b) -> int {
+    auto copy = [&](short b) -> Rc {
         if (!*destination) {
-            if (MDscCreateMDsc(destination, 0, 0, nullptr, a->descr) != 1)
-                return 3;
+            if (MDscCreateMDsc(destination, 0, 0, nullptr, a->descr) != RC_OK)
+                return RC_FAILED;
             return MDscCopyValuesByOrder(*destination, a->descr, b);
         }
         return by_order ? MDscCopyValuesByOrder(*destination, a->descr, b) : MDscCopyValues(*destination, a->descr, b);
@@ -666,7 +666,7 @@ int ArrayCopyFromRow(Array *a, int32_t position, MDsc *destination, short borrow
     return on_row(a, row, [&] { return copy(borrow); });
 }
 
-int ArrayCopyToCurrRow(Array *a, MDsc source, short by_order)
+Rc ArrayCopyToCurrRow(Array *a, MDsc source, short by_order)
 {
     TraceScope trace("ArrayCopyToCurrRow", TRACE_LEVEL_LIB);
     if (!has_current(a))
@@ -675,7 +675,7 @@ int ArrayCopyToCurrRow(Array *a, MDsc source, short by_order)
     return ArrayCopyToRow_int(a, a->cur_row, source, by_order);
 }
 
-int ArrayCopyToRow(Array *a, int32_t position, MDsc source, short by_order)
+Rc ArrayCopyToRow(Array *a, int32_t position, MDsc source, short by_order)
 {
     TraceScope trace("ArrayCopyToRow", TRACE_LEVEL_LIB);
     ArrayRow row = ArrayFindRow(a, position);
@@ -685,7 +685,7 @@ int ArrayCopyToRow(Array *a, int32_t position, MDsc source, short by_order)
     return ArrayCopyToRow_int(a, row, source, by_order);
 }
 
-int ArrayCopyToRow_int(Array *a, ArrayRow row, MDsc source, short by_order)
+Rc ArrayCopyToRow_int(Array *a, ArrayRow row, MDsc source, short by_order)
 {
     if (is_file(a) && row != a->cur_row) {
         return on_file_row(a, row, true, [&] {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/array.h"
+#include "core/result.h"
 
 #include <cstdint>
 
@@ -47,8 +48,8 @@ inline char *slot(Array *a, int i)
 // has then been reported).
 ArrayRow next_of(Array *a, ArrayRow row);
 ArrayRow prev_of(Array *a, ArrayRow row); // only for doubly linked Arrays
-int set_next(Array *a, ArrayRow row, ArrayRow next);
-int set_prev(Array *a, ArrayRow row, ArrayRow prev);
+Rc set_next(Array *a, ArrayRow row, ArrayRow next);
+Rc set_prev(Array *a, ArrayRow row, ArrayRow prev);
 
 // Zeroed storage for the Array's record and blocks (std::calloc). A test
 // seam: after fail_allocation_after(n) the next n allocations succeed and
@@ -98,7 +99,7 @@ inline void rebase(Array *a, const char *from, const char *to)
 // the descriptor bound as it was before. A file-backed Array's descriptor
 // already addresses the current row.
 template <class F>
-int on_row(Array *a, ArrayRow row, F f)
+auto on_row(Array *a, ArrayRow row, F f)
 {
     if (is_file(a))
         return f();
@@ -107,7 +108,7 @@ int on_row(Array *a, ArrayRow row, F f)
         rebase(a, was, row);
     else
         bind(a, row);
-    const int rc = f();
+    const auto rc = f();
     if (was)
         rebase(a, row, was);
     else

@@ -65,7 +65,7 @@ bool open_for_writing(const char *name, bool created_by_us)
     return true;
 }
 
-int put_line(const char *text)
+Rc put_line(const char *text)
 {
     if (!g_file && !FBAS_OpenTaskRunIntrf(nullptr))
         return RC_FAILED;
@@ -110,7 +110,7 @@ const char *FBAS_OpenTaskRunIntrf(const char *name)
     return g_name.c_str();
 }
 
-int FBAS_PutToTaskRunIntrf(char *text)
+Rc FBAS_PutToTaskRunIntrf(char *text)
 {
     TraceScope trace("FBAS_PutToTaskRunIntrf", TRACE_LEVEL_LIB);
     if (!text)
@@ -124,7 +124,7 @@ int FBAS_PutToTaskRunIntrf(char *text)
 namespace {
 
 // The value as a line of at most 4096 characters; empty values give "".
-int put_value(const void *value, short type, short precision, const char *name)
+Rc put_value(const void *value, short type, short precision, const char *name)
 {
     std::vector<char> text(4097, '\0');
     if (value && !IfEmpty(type, value)) {
@@ -138,7 +138,7 @@ int put_value(const void *value, short type, short precision, const char *name)
 
 } // namespace
 
-int FBAS_PutKDTTypeToTaskRunIntrf(const void *value, short type, short precision)
+Rc FBAS_PutKDTTypeToTaskRunIntrf(const void *value, short type, short precision)
 {
     TraceScope trace("FBAS_PutKDTTypeToTaskRunIntrf", TRACE_LEVEL_LIB);
     if (!value)
@@ -146,7 +146,7 @@ int FBAS_PutKDTTypeToTaskRunIntrf(const void *value, short type, short precision
     return put_value(value, type, precision, "");
 }
 
-int FBAS_PutMDscToRTIntrf(const char *header, const MDscEl *descr)
+Rc FBAS_PutMDscToRTIntrf(const char *header, const MDscEl *descr)
 {
     TraceScope trace("FBAS_PutMDscToRTIntrf", TRACE_LEVEL_LIB);
     if (!descr)
@@ -154,7 +154,7 @@ int FBAS_PutMDscToRTIntrf(const char *header, const MDscEl *descr)
     if (header) {
         std::string line = header;
         str_rtrim(line);
-        if (put_line(line.c_str()) != 1)
+        if (put_line(line.c_str()) != RC_OK)
             return RC_FAILED;
     }
     for (short i = 0; descr[i].name; ++i)
@@ -163,14 +163,14 @@ int FBAS_PutMDscToRTIntrf(const char *header, const MDscEl *descr)
     return RC_OK;
 }
 
-int FBAS_PutPasswordToTaskRunIntrf(const char *password)
+Rc FBAS_PutPasswordToTaskRunIntrf(const char *password)
 {
     TraceScope trace("FBAS_PutPasswordToTaskRunIntrf", TRACE_LEVEL_LIB);
     if (!password)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "FBAS_PutPasswordToTaskRunIntrf");
     char buffer[INTRF_PASSWORD_BUFFER] = {};
     std::snprintf(buffer, sizeof buffer, "%s", password);
-    int rc = pswd_scramble(buffer, sizeof buffer) ? put_line(buffer) : 3;
+    Rc rc = pswd_scramble(buffer, sizeof buffer) ? put_line(buffer) : RC_FAILED;
     std::memset(buffer, 0, sizeof buffer);
     return rc;
 }
@@ -188,10 +188,10 @@ std::string FBAS_PasswordFromTaskRunIntrf(const char *line)
     return password;
 }
 
-int FBAS_CloseTaskRunIntrf()
+Rc FBAS_CloseTaskRunIntrf()
 {
     TraceScope trace("FBAS_CloseTaskRunIntrf");
-    int rc = RC_OK;
+    Rc rc = RC_OK;
     if (g_file && std::fclose(g_file) != 0)
         rc = mess_report("E-3056-COMM-ERR_RETURNED", "File functions", 3, "fclose", g_name.c_str(),
                          std::strerror(errno));
@@ -205,7 +205,7 @@ const char *FBAS_GetTaskRunIntrf()
     return g_name.empty() ? nullptr : g_name.c_str();
 }
 
-int FBAS_ReadTaskRunIntrf(const char *path, std::vector<IntrfBlock> *blocks)
+Rc FBAS_ReadTaskRunIntrf(const char *path, std::vector<IntrfBlock> *blocks)
 {
     TraceScope trace("FBAS_ReadTaskRunIntrf");
     if (!path || !blocks)
@@ -213,10 +213,10 @@ int FBAS_ReadTaskRunIntrf(const char *path, std::vector<IntrfBlock> *blocks)
     blocks->clear();
     std::FILE *f = std::fopen(path, "rb");
     if (!f)
-        return 5;
+        return RC_NOT_FOUND;
     // The file carries a password: it goes as soon as it is open.
     ::unlink(path);
-    int rc = RC_OK;
+    Rc rc = RC_OK;
     bool in_block = false;
     std::string line;
     for (;;) {

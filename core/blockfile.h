@@ -26,6 +26,7 @@
 #pragma once
 
 #include "core/mdsc.h"
+#include "core/result.h"
 
 #include <string>
 #include <vector>
@@ -43,17 +44,17 @@ constexpr int INTRF_PASSWORD_BUFFER = 129;
 const char *FBAS_OpenTaskRunIntrf(const char *name);
 // Cuts the trailing blanks of text (in place) and writes it as a line,
 // opening a file first when none is open. 1 or 3.
-int FBAS_PutToTaskRunIntrf(char *text);
+Rc FBAS_PutToTaskRunIntrf(char *text);
 // Converts a typed value to text (with that many decimals) and writes it as
 // a line. 1 or 3.
-int FBAS_PutKDTTypeToTaskRunIntrf(const void *value, short type, short precision);
+Rc FBAS_PutKDTTypeToTaskRunIntrf(const void *value, short type, short precision);
 // Writes the header line (when given) and every element's value as a line
 // (an empty value as an empty line). 1 or 3.
-int FBAS_PutMDscToRTIntrf(const char *header, const MDscEl *descr);
+Rc FBAS_PutMDscToRTIntrf(const char *header, const MDscEl *descr);
 // Writes the password as its scrambled digits. 1 or 3.
-int FBAS_PutPasswordToTaskRunIntrf(const char *password);
+Rc FBAS_PutPasswordToTaskRunIntrf(const char *password);
 // Closes the file and forgets its name. 1, or 3 when closing fails.
-int FBAS_CloseTaskRunIntrf();
+Rc FBAS_CloseTaskRunIntrf();
 // The current file's name, or NULL.
 const char *FBAS_GetTaskRunIntrf();
 
@@ -68,7 +69,7 @@ struct IntrfBlock {
 // Reads every block of a block interface file and removes the file (also
 // when it is malformed). Lines outside blocks are skipped. 1; 5 when there is
 // no file; 3 for a line over 4095 characters or a block without its end line.
-int FBAS_ReadTaskRunIntrf(const char *path, std::vector<IntrfBlock> *blocks);
+Rc FBAS_ReadTaskRunIntrf(const char *path, std::vector<IntrfBlock> *blocks);
 
 // The application interface file's name into name (room for 261 characters).
 char *get_intrf_name(char *name);

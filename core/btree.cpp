@@ -121,7 +121,7 @@ void BinTrDelete(void *nodes, const BinTrContext *ctx, short *root, const void *
     *link = gone->left;
 }
 
-int BinTrStoreInHandle(short index, short **handle)
+Rc BinTrStoreInHandle(short index, short **handle)
 {
     short *h = *handle;
     if (h[2] + 1 >= h[1]) {
@@ -174,7 +174,7 @@ short BinTrNext(const void *nodes, const BinTrContext *ctx, short root, short **
     return found;
 }
 
-int RVRS_TREE_build(const RvrsTreeDescr *d, RvrsTreeNode **out)
+Rc RVRS_TREE_build(const RvrsTreeDescr *d, RvrsTreeNode **out)
 {
     TraceScope trace("RVRS_TREE_build");
     *out = nullptr;
@@ -184,8 +184,7 @@ int RVRS_TREE_build(const RvrsTreeDescr *d, RvrsTreeNode **out)
     if (!tree || !rev) {
         std::free(tree);
         std::free(rev);
-        mess_report("S-0200-COMM-NOMEMORY", "Frame Control", 0);
-        return 3;
+        return mess_report("S-0200-COMM-NOMEMORY", "Frame Control", 0);
     }
     BinTrContext ctx;
     ctx.key_base = d->elements;
@@ -228,7 +227,7 @@ int RVRS_TREE_build(const RvrsTreeDescr *d, RvrsTreeNode **out)
         }
         if (j != n && j >= 0 && rev[j].mark == i) {
             std::free(rev);
-            return 3;
+            return RC_FAILED;
         }
     }
 
@@ -253,5 +252,5 @@ int RVRS_TREE_build(const RvrsTreeDescr *d, RvrsTreeNode **out)
         }
     }
     *out = rev;
-    return 1;
+    return RC_OK;
 }

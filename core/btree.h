@@ -9,6 +9,8 @@
 // Nothing is allocated per node and the tree is not balanced.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 // Where the keys of a tree lie and how big its nodes are.
@@ -33,7 +35,7 @@ void BinTrDelete(void *nodes, const BinTrContext *ctx, short *root, const void *
 // In-order walk: the first call (null *handle) allocates the handle and
 // returns the smallest key's node; -1 after the last. Free with BinTrFreeHandle.
 [[nodiscard]] short BinTrNext(const void *nodes, const BinTrContext *ctx, short root, short **handle);
-int BinTrStoreInHandle(short index, short **handle);
+Rc BinTrStoreInHandle(short index, short **handle);
 void BinTrFreeHandle(short **handle);
 
 // A flat table of records that each name their parent by key.
@@ -58,4 +60,4 @@ struct RvrsTreeNode {
 
 // Builds count + 1 reverse-tree nodes into *out (the caller frees them with
 // std::free). 3 when the parent keys form a cycle (no message) or memory runs out.
-int RVRS_TREE_build(const RvrsTreeDescr *descr, RvrsTreeNode **out);
+Rc RVRS_TREE_build(const RvrsTreeDescr *descr, RvrsTreeNode **out);

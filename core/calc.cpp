@@ -160,7 +160,7 @@ bool unresolved(const CalcSlot &slot)
 }
 
 // Adds a name to a descriptor and points the slot at it. 1 or 3 (reported by MDscAddEl).
-[[nodiscard]] short add_element(short slot, bool to_work, short type, short length)
+[[nodiscard]] Rc add_element(short slot, bool to_work, short type, short length)
 {
     CalcSlot &s = g_state.slots[slot];
     MDscEl **dsc = to_work ? &g_state.work : &g_state.variables;
@@ -330,7 +330,7 @@ Operand operand_of(short slot)
 }
 
 // Preparing pass: the typed placeholder holding 1.
-[[nodiscard]] short set_placeholder(short slot, short type)
+[[nodiscard]] Rc set_placeholder(short slot, short type)
 {
     if (type == KDT_SHORT_TYPE) {
         int16_t v = 1;
@@ -344,7 +344,7 @@ Operand operand_of(short slot)
     return CALC_set_value(slot, &v, KDT_DOUBLE_TYPE);
 }
 
-short set_short(short slot, bool truth)
+Rc set_short(short slot, bool truth)
 {
     int16_t v = truth ? 1 : 0;
     return CALC_set_value(slot, &v, KDT_SHORT_TYPE);
@@ -479,7 +479,7 @@ bool apply(short s, const Operand &l, const Operand &r)
             int32_t l;
             double d;
         } result{};
-        if (arithmetica(l.value, l.type, r.value, r.type, &result, type, type_length(type, 0), signs[op]) != 1) {
+        if (arithmetica(l.value, l.type, r.value, r.type, &result, type, type_length(type, 0), signs[op]) != RC_OK) {
             record("Invalid data type");
             return false;
         }
@@ -879,7 +879,7 @@ short CALC_GetErr(char *text)
     return g_state.error_position;
 }
 
-short CALC_set_value(short slot, const void *value, short type)
+Rc CALC_set_value(short slot, const void *value, short type)
 {
     TraceScope trace("CALC_set_value", TRACE_LEVEL_LIB);
     CalcSlot &s = g_state.slots[slot];
@@ -1082,9 +1082,9 @@ int CALC_CreateMDsc(const char *text, MDscEl **variables, MDscEl **work)
         return token == CALC_TOK_ERROR ? 3 : 1;
     }
     if (v)
-        MDscFreeValues(v);
+        (void)MDscFreeValues(v);
     if (w)
-        MDscFreeValues(w);
+        (void)MDscFreeValues(w);
     *variables = v;
     *work = w;
     return 1;

@@ -28,6 +28,7 @@
 #pragma once
 
 #include "core/mdsc.h"
+#include "core/result.h"
 
 struct Set;
 
@@ -53,7 +54,7 @@ void CALC_RecordError(const char *text);
 
 // The calculator's Set of Arrays (a deep copy; pair with CALC_FreeSet), used
 // by EXIST, ALL, CheckEmpty and COUNT.
-[[nodiscard]] short CALC_SetArr(Set *set);
+[[nodiscard]] Rc CALC_SetArr(Set *set);
 // Releases the Set and sets the display switch back to 1.
 void CALC_FreeSet();
 // Display switch: 1 lets ERR report and QUESTION ask; other values silence them.

@@ -80,7 +80,7 @@ std::string table_of_alias(const std::string &alias)
     return alias;
 }
 
-[[nodiscard]] short no_array(const std::string &alias)
+[[nodiscard]] Rc no_array(const std::string &alias)
 {
     record_text("There is no array " + alias);
     return RC_FAILED;
@@ -96,9 +96,9 @@ Array *find_array(const std::string &alias)
 bool copy_row(Array *array, int32_t k)
 {
     const bool file = ArrayInternalType(array) == 3;
-    if ((file ? ArraySetCurrent(array, k) : ArrayMDscToRow(array, k)) != 1)
+    if ((file ? ArraySetCurrent(array, k) : ArrayMDscToRow(array, k)) != RC_OK)
         return false;
-    short rc = MDscCopyValues(calc_state().variables, ArrayGetMDsc(array), 0);
+    Rc rc = MDscCopyValues(calc_state().variables, ArrayGetMDsc(array), 0);
     ArrayMDscToBase(array);
     return rc == RC_OK;
 }
@@ -106,7 +106,7 @@ bool copy_row(Array *array, int32_t k)
 // The one or two Arrays that the arguments' aliases name. exist_rule: a
 // second alias must differ from the first Array's name (EXIST); otherwise the
 // second alias found names the second Array whatever it is (ALL).
-[[nodiscard]] short find_arrays(short slot, short n, bool exist_rule, Array **first, Array **second)
+[[nodiscard]] Rc find_arrays(short slot, short n, bool exist_rule, Array **first, Array **second)
 {
     *first = *second = nullptr;
     for (short k = 0; k < n; ++k) {
@@ -130,7 +130,7 @@ bool copy_row(Array *array, int32_t k)
 }
 
 // Compares arguments a and b: -1, 0, 1, or 3 after recording the failure.
-[[nodiscard]] short compare_args(short slot, short a, short b, short *result)
+[[nodiscard]] Rc compare_args(short slot, short a, short b, short *result)
 {
     short ta, tb;
     void *va, *vb;
@@ -148,13 +148,13 @@ bool copy_row(Array *array, int32_t k)
 // Visits the rows of first (and, for each, of second) until check() says
 // stop. check returns 1 go on, 0 stop, 3 failure.
 template <typename Check>
-[[nodiscard]] short visit_rows(Array *first, Array *second, Check check)
+[[nodiscard]] Rc visit_rows(Array *first, Array *second, Check check)
 {
     for (int32_t r = 0; r < first->row_count; ++r) {
         if (!copy_row(first, r))
             return RC_FAILED;
         if (!second) {
-            short rc = check();
+            Rc rc = check();
             if (rc != RC_OK)
                 return rc;
             continue;
@@ -162,7 +162,7 @@ template <typename Check>
         for (int32_t q = 0; q < second->row_count; ++q) {
             if (!copy_row(second, q))
                 return RC_FAILED;
-            short rc = check();
+            Rc rc = check();
             if (rc != RC_OK)
                 return rc;
         }
@@ -172,7 +172,7 @@ template <typename Check>
 
 } // namespace
 
-short CALC_SetArr(Set *set)
+Rc CALC_SetArr(Set *set)
 {
     TraceScope trace("CALC_SetArr");
     if (g_set)
@@ -190,7 +190,7 @@ void CALC_FreeSet()
     calc_reset_display_switch();
 }
 
-short CALC_Exist(short slot)
+Rc CALC_Exist(short slot)
 {
     TraceScope trace("CALC_Exist", TRACE_LEVEL_LIB);
     const short n = CALC_ArgCount(slot);
@@ -202,10 +202,10 @@ short CALC_Exist(short slot)
     if (find_arrays(slot, n, true, &first, &second) != RC_OK)
         return RC_FAILED;
     bool found = false;
-    short rc = visit_rows(first, second, [&]() -> short {
+    Rc rc = visit_rows(first, second, [&]() -> Rc {
         for (short p = 0; p < n; p += 2) {
             short c;
-            if (compare_args(slot, p, static_cast<short>(p + 1), &c) != 1)
+            if (compare_args(slot, p, static_cast<short>(p + 1), &c) != RC_OK)
                 return RC_FAILED;
             if (c != 0)
                 return RC_OK;
@@ -219,7 +219,7 @@ short CALC_Exist(short slot)
     return CALC_set_value(slot, &result, KDT_SHORT_TYPE);
 }
 
-short CALC_All(short slot)
+Rc CALC_All(short slot)
 {
     TraceScope trace("CALC_All", TRACE_LEVEL_LIB);
     const short n = CALC_ArgCount(slot);
@@ -231,10 +231,10 @@ short CALC_All(short slot)
     if (find_arrays(slot, n, false, &first, &second) != RC_OK)
         return RC_FAILED;
     bool all = true;
-    short rc = visit_rows(first, second, [&]() -> short {
+    Rc rc = visit_rows(first, second, [&]() -> Rc {
         for (short p = 0; p < n; p += 3) {
             short c;
-            if (compare_args(slot, p, static_cast<short>(p + 2), &c) != 1)
+            if (compare_args(slot, p, static_cast<short>(p + 2), &c) != RC_OK)
                 return RC_FAILED;
             short type;
             void *value;
@@ -268,7 +268,7 @@ short CALC_All(short slot)
     return CALC_set_value(slot, &result, KDT_SHORT_TYPE);
 }
 
-short CALC_Empty(short slot)
+Rc CALC_Empty(short slot)
 {
     TraceScope trace("CALC_Empty", TRACE_LEVEL_LIB);
     if (CALC_ArgCount(slot) != 1) {
@@ -287,7 +287,7 @@ short CALC_Empty(short slot)
     return CALC_set_value(slot, &result, KDT_SHORT_TYPE);
 }
 
-short CALC_Count(short slot)
+Rc CALC_Count(short slot)
 {
     TraceScope trace("CALC_Count", TRACE_LEVEL_LIB);
     const short n = CALC_ArgCount(slot);
@@ -333,7 +333,7 @@ short CALC_Count(short slot)
         value_ptrs.push_back(values[k].c_str());
     }
     int count = 0;
-    if (from_db_calc_count(table.c_str(), column_ptrs.data(), value_ptrs.data(), static_cast<int>(n), &count) != 1)
+    if (from_db_calc_count(table.c_str(), column_ptrs.data(), value_ptrs.data(), static_cast<int>(n), &count) != RC_OK)
         return RC_FAILED;
     int32_t result = count;
     return CALC_set_value(slot, &result, KDT_LONG_TYPE);

@@ -32,7 +32,7 @@ short g_display_switch = 1;
 struct Builtin {
     const char *name;
     short parameters; // -1: any number (the routine checks)
-    short (*routine)(short slot);
+    Rc (*routine)(short slot);
 };
 
 void record_text(const std::string &text)
@@ -91,20 +91,20 @@ MessageArgs message_args(short slot, short n, short most)
     return m;
 }
 
-short set_short(short slot, int v)
+Rc set_short(short slot, int v)
 {
     int16_t s = static_cast<int16_t>(v);
     return CALC_set_value(slot, &s, KDT_SHORT_TYPE);
 }
 
-[[nodiscard]] short set_string(short slot, const std::string &text)
+[[nodiscard]] Rc set_string(short slot, const std::string &text)
 {
     return CALC_set_value(slot, text.c_str(), KDT_STR_TYPE);
 }
 
 // ---- the routines -------------------------------------------------------------
 
-[[nodiscard]] short CALC_Ternary(short slot)
+[[nodiscard]] Rc CALC_Ternary(short slot)
 {
     TraceScope trace("CALC_Ternary", TRACE_LEVEL_LIB);
     short type;
@@ -117,7 +117,7 @@ short set_short(short slot, int v)
     return CALC_set_value(slot, value, type);
 }
 
-[[nodiscard]] short CALC_IfDefined(short slot)
+[[nodiscard]] Rc CALC_IfDefined(short slot)
 {
     TraceScope trace("CALC_IfDefined", TRACE_LEVEL_LIB);
     const std::string name = arg_text_of(slot, 0);
@@ -129,7 +129,7 @@ short set_short(short slot, int v)
     return set_short(slot, index >= 0 ? 1 : 0);
 }
 
-[[nodiscard]] short CALC_Concat(short slot)
+[[nodiscard]] Rc CALC_Concat(short slot)
 {
     TraceScope trace("CALC_Concat", TRACE_LEVEL_LIB);
     const short n = CALC_ArgCount(slot);
@@ -160,7 +160,7 @@ short set_short(short slot, int v)
     return RC_OK;
 }
 
-[[nodiscard]] short CALC_Trunc(short slot)
+[[nodiscard]] Rc CALC_Trunc(short slot)
 {
     TraceScope trace("CALC_Trunc", TRACE_LEVEL_LIB);
     short type;
@@ -184,7 +184,7 @@ short set_short(short slot, int v)
     return RC_OK;
 }
 
-[[nodiscard]] short extreme(short slot, int wanted, const char *name)
+[[nodiscard]] Rc extreme(short slot, int wanted, const char *name)
 {
     const short n = CALC_ArgCount(slot);
     if (n < 1) {
@@ -213,19 +213,19 @@ short set_short(short slot, int v)
     return CALC_set_value(slot, kept, kept_type);
 }
 
-[[nodiscard]] short CALC_Max(short slot)
+[[nodiscard]] Rc CALC_Max(short slot)
 {
     TraceScope trace("CALC_Max", TRACE_LEVEL_LIB);
     return extreme(slot, 1, "max");
 }
 
-[[nodiscard]] short CALC_Min(short slot)
+[[nodiscard]] Rc CALC_Min(short slot)
 {
     TraceScope trace("CALC_Min", TRACE_LEVEL_LIB);
     return extreme(slot, -1, "min");
 }
 
-[[nodiscard]] short CALC_Err(short slot)
+[[nodiscard]] Rc CALC_Err(short slot)
 {
     TraceScope trace("CALC_Err", TRACE_LEVEL_LIB);
     const short n = CALC_ArgCount(slot);
@@ -247,7 +247,7 @@ short set_short(short slot, int v)
     return set_short(slot, 0);
 }
 
-[[nodiscard]] short CALC_Udtp(short slot)
+[[nodiscard]] Rc CALC_Udtp(short slot)
 {
     TraceScope trace("CALC_Udtp", TRACE_LEVEL_LIB);
     const std::string type_name = arg_text_of(slot, 0);
@@ -264,14 +264,14 @@ short set_short(short slot, int v)
         if (type == KDT_LONG_TYPE)
             std::memcpy(&l, value, sizeof l);
         else
-            FBAS_Conv_Value(value, type, 0, 0, &l, KDT_LONG_TYPE, 0, &status);
+            (void)FBAS_Conv_Value(value, type, 0, 0, &l, KDT_LONG_TYPE, 0, &status);
         id = static_cast<int16_t>(l & 0xFFFF);
     }
     short number = from_meta_udtp_no_by_id ? from_meta_udtp_no_by_id(type_name.c_str(), id) : -1;
     return set_short(slot, number);
 }
 
-[[nodiscard]] short CALC_Question(short slot)
+[[nodiscard]] Rc CALC_Question(short slot)
 {
     TraceScope trace("CALC_Question", TRACE_LEVEL_LIB);
     const short n = CALC_ArgCount(slot);
@@ -286,11 +286,11 @@ short set_short(short slot, int v)
     if (!CALC_ToBoolean(value, type) || g_display_switch != 1)
         return set_short(slot, 1);
     const MessageArgs m = message_args(slot, n, 4);
-    int answer = display_question(m.code.c_str(), "Authorization", m.count, m.at(0), m.at(1), m.at(2), m.at(3));
+    Rc answer = display_question(m.code.c_str(), "Authorization", m.count, m.at(0), m.at(1), m.at(2), m.at(3));
     return set_short(slot, answer == RC_OK ? 1 : 0);
 }
 
-[[nodiscard]] short CALC_CheckNull(short slot)
+[[nodiscard]] Rc CALC_CheckNull(short slot)
 {
     TraceScope trace("CALC_CheckNull", TRACE_LEVEL_LIB);
     short type;
@@ -300,7 +300,7 @@ short set_short(short slot, int v)
     return set_short(slot, IfEmpty(type, value) ? 1 : 0);
 }
 
-[[nodiscard]] short CALC_Length(short slot)
+[[nodiscard]] Rc CALC_Length(short slot)
 {
     TraceScope trace("CALC_Length", TRACE_LEVEL_LIB);
     short type;
@@ -318,7 +318,7 @@ short set_short(short slot, int v)
     return set_short(slot, last < 0 ? 0 : last);
 }
 
-[[nodiscard]] short CALC_CheckSupervisor(short slot)
+[[nodiscard]] Rc CALC_CheckSupervisor(short slot)
 {
     TraceScope trace("CALC_CheckSupervisor", TRACE_LEVEL_LIB);
     std::string project = arg_text_of(slot, 0);
@@ -326,14 +326,14 @@ short set_short(short slot, int v)
     if (!from_db_project_supervisor)
         return mess_report("S-0017-COMM-NO_DATABASE", "CheckSupervisor");
     char supervisor[256] = {};
-    if (from_db_project_supervisor(project.c_str(), supervisor, sizeof supervisor) != 1)
+    if (from_db_project_supervisor(project.c_str(), supervisor, sizeof supervisor) != RC_OK)
         return RC_FAILED;
     str_rtrim(supervisor);
     str_rtrim(user);
     return set_short(slot, user == supervisor ? 1 : 0);
 }
 
-[[nodiscard]] short CALC_StrCompare(short slot)
+[[nodiscard]] Rc CALC_StrCompare(short slot)
 {
     TraceScope trace("CALC_StrCompare", TRACE_LEVEL_LIB);
     const std::string text = arg_text_of(slot, 0);
@@ -356,7 +356,7 @@ short set_short(short slot, int v)
     return set_short(slot, p == std::string::npos ? -1 : static_cast<int>(text.size() - p - 1));
 }
 
-[[nodiscard]] short CALC_CheckNumeric(short slot)
+[[nodiscard]] Rc CALC_CheckNumeric(short slot)
 {
     TraceScope trace("CALC_CheckNumeric", TRACE_LEVEL_LIB);
     const std::string text = arg_text_of(slot, 0);
@@ -413,7 +413,7 @@ short CALC_ArgCount(short slot)
     return n;
 }
 
-short CALC_GetArg(short slot, short k, short *type, void **value)
+Rc CALC_GetArg(short slot, short k, short *type, void **value)
 {
     if (k < 0 || k >= CALC_ArgCount(slot)) {
         CALC_RecordError("Invalid parameter number");
@@ -449,7 +449,7 @@ int CALC_Function(short slot)
         record_text("Invalid number of parameters in the function \"" + name + "\" call");
         ok = false;
     } else if (st.evaluating) {
-        ok = found->routine(slot) == 1;
+        ok = found->routine(slot) == RC_OK;
     } else {
         ok = CALC_set_value(slot, "Abrakadabra", KDT_STR_TYPE) == RC_OK;
     }

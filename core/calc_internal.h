@@ -97,7 +97,7 @@ struct CalcState {
 CalcState &calc_state();
 
 // Stores an own value into the slot (text codes: value is the text). 1 or 3.
-[[nodiscard]] short CALC_set_value(short slot, const void *value, short type);
+[[nodiscard]] Rc CALC_set_value(short slot, const void *value, short type);
 // Releases the slot's name (and its own value when asked) and clears it.
 void CALC_FreeStack(short slot, short release_value);
 // Resolves an identifier for a slot; 1 when found.
@@ -112,13 +112,13 @@ const char *calc_operand_name(short slot);
 int CALC_Function(short slot);
 [[nodiscard]] short CALC_ArgCount(short slot);
 // The built-ins over the calculator's Set (calc_arrays.cpp). 1 or 3.
-[[nodiscard]] short CALC_Exist(short slot);
-[[nodiscard]] short CALC_All(short slot);
-[[nodiscard]] short CALC_Empty(short slot);
-[[nodiscard]] short CALC_Count(short slot);
+[[nodiscard]] Rc CALC_Exist(short slot);
+[[nodiscard]] Rc CALC_All(short slot);
+[[nodiscard]] Rc CALC_Empty(short slot);
+[[nodiscard]] Rc CALC_Count(short slot);
 // The display switch of ERR and QUESTION, and its reset to 1.
 [[nodiscard]] short calc_display_switch();
 void calc_reset_display_switch();
 // Type and value address of argument k (from 0); the value may be null for a
 // referenced element without value. 1, or 3 ("Invalid parameter number").
-[[nodiscard]] short CALC_GetArg(short slot, short k, short *type, void **value);
+[[nodiscard]] Rc CALC_GetArg(short slot, short k, short *type, void **value);

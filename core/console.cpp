@@ -109,14 +109,14 @@ void console_set_streams(FILE *in, FILE *out)
     g_out = out;
 }
 
-int uif_mess_proj(const char *text)
+Rc uif_mess_proj(const char *text)
 {
     std::fprintf(out_stream(), "\n\n%s\n", text ? text : "");
     std::fflush(out_stream());
-    return 1;
+    return RC_OK;
 }
 
-int uif_display_error(const MessLine *lines, int count)
+Rc uif_display_error(const MessLine *lines, int count)
 {
     FILE *out = out_stream();
     print_lines(lines, count);
@@ -142,14 +142,14 @@ int uif_display_error(const MessLine *lines, int count)
     return RC_FAILED;
 }
 
-int uif_display_not(const MessLine *lines, int count)
+Rc uif_display_not(const MessLine *lines, int count)
 {
     print_lines(lines, count);
     std::fflush(out_stream());
-    return 1;
+    return RC_OK;
 }
 
-int uif_display_qst(const MessLine *lines, int count)
+Rc uif_display_qst(const MessLine *lines, int count)
 {
     FILE *out = out_stream();
     print_lines(lines, count);
@@ -164,14 +164,14 @@ int uif_display_qst(const MessLine *lines, int count)
     }
 }
 
-int uif_display_qst_reply(void *, int *reply, const MessLine *lines, int count)
+Rc uif_display_qst_reply(void *, int *reply, const MessLine *lines, int count)
 {
     FILE *out = out_stream();
     print_lines(lines, count);
     for (;;) {
         const int letter = ask_letter(out, "Please answer yes, no or cancel (y/n/c) : ");
         if (letter == kNobody)
-            return 1;
+            return RC_OK;
         int value = -1;
         if (letter == kNoAnswer || letter == 'C')
             value = MESS_REPLY_CANCEL;
@@ -182,19 +182,19 @@ int uif_display_qst_reply(void *, int *reply, const MessLine *lines, int count)
         if (value >= 0) {
             if (reply)
                 *reply = value;
-            return 1;
+            return RC_OK;
         }
     }
 }
 
-int uif_mess_proj_pause(const char *text)
+Rc uif_mess_proj_pause(const char *text)
 {
     MessLine line = {};
     std::strncpy(line, text ? text : "", MESS_LINE_LEN - 1);
     return uif_display_error(&line, 1);
 }
 
-int uif_display_err_string(const char *text)
+Rc uif_display_err_string(const char *text)
 {
     return uif_mess_proj_pause(text);
 }

@@ -10,14 +10,15 @@
 #include <cstdio>
 
 #include "core/mess.h"
+#include "core/result.h"
 
-int uif_mess_proj(const char *text);
-int uif_display_error(const MessLine *lines, int count);
-int uif_display_not(const MessLine *lines, int count);
-int uif_display_qst(const MessLine *lines, int count);
-int uif_display_qst_reply(void *parent, int *reply, const MessLine *lines, int count);
-int uif_mess_proj_pause(const char *text);
-int uif_display_err_string(const char *text);
+Rc uif_mess_proj(const char *text);
+Rc uif_display_error(const MessLine *lines, int count);
+Rc uif_display_not(const MessLine *lines, int count);
+Rc uif_display_qst(const MessLine *lines, int count);
+Rc uif_display_qst_reply(void *parent, int *reply, const MessLine *lines, int count);
+Rc uif_mess_proj_pause(const char *text);
+Rc uif_display_err_string(const char *text);
 void uif_get_focus();
 
 // Points all eight hooks at the routines above.

@@ -55,7 +55,7 @@ int fit_view(std::string_view s, int max)
     return utf8_fit(s.data(), max);
 }
 
-short write_text(void *target, short type, int cap, std::string_view s, bool from_text)
+Rc write_text(void *target, short type, int cap, std::string_view s, bool from_text)
 {
     int len = static_cast<int>(s.size());
     if (type == KDT_VARCHAR_TYPE) {
@@ -89,7 +89,7 @@ short write_text(void *target, short type, int cap, std::string_view s, bool fro
     return RC_OK;
 }
 
-[[nodiscard]] short store_int(void *target, int cap, long long v)
+[[nodiscard]] Rc store_int(void *target, int cap, long long v)
 {
     if (cap == 0 || cap == 2) {
         if (v < -32767 || v > 32767)
@@ -106,7 +106,7 @@ short write_text(void *target, short type, int cap, std::string_view s, bool fro
     return RC_FAILED;
 }
 
-[[nodiscard]] short store_float(void *target, int cap, double v)
+[[nodiscard]] Rc store_float(void *target, int cap, double v)
 {
     if (!std::isfinite(v))
         return RC_FAILED;
@@ -126,7 +126,7 @@ short write_text(void *target, short type, int cap, std::string_view s, bool fro
 // A date, time or time stamp in its own type: the capacity must be its size
 // (or 0).
 template <typename T>
-[[nodiscard]] short store_exact(void *target, int cap, T v)
+[[nodiscard]] Rc store_exact(void *target, int cap, T v)
 {
     if (cap != 0 && cap != static_cast<int>(sizeof(T)))
         return RC_FAILED;
@@ -134,7 +134,7 @@ template <typename T>
     return RC_OK;
 }
 
-[[nodiscard]] short store_double(void *target, int cap, double v)
+[[nodiscard]] Rc store_double(void *target, int cap, double v)
 {
     if (cap != 0 && cap != 8)
         return RC_FAILED;
@@ -273,7 +273,7 @@ long long leading_integer(std::string_view s)
     return negative ? -v : v;
 }
 
-[[nodiscard]] short char_to_long(std::string_view text, int32_t *value)
+[[nodiscard]] Rc char_to_long(std::string_view text, int32_t *value)
 {
     Squeezed sq;
     if (!squeeze_view(text, sq) || !long_syntax(sq.text))
@@ -292,7 +292,7 @@ bool part_is_long(std::string_view part)
     return char_to_long(part, &ignored) == RC_OK;
 }
 
-[[nodiscard]] short char_to_double(std::string_view text, double *value)
+[[nodiscard]] Rc char_to_double(std::string_view text, double *value)
 {
     Squeezed sq;
     if (!squeeze_view(text, sq))
@@ -399,7 +399,7 @@ std::string write_angle(double a)
 
 // Integer reading of a text source; decimal texts into Short/Long go through
 // the double reader. Returns 1 and *value, or 3.
-[[nodiscard]] short read_integer_text(std::string_view text, short target_type, long long *value)
+[[nodiscard]] Rc read_integer_text(std::string_view text, short target_type, long long *value)
 {
     int state = 0; // 0 before the number, 1 in it, 2 after it
     size_t first_digit = std::string_view::npos;
@@ -471,7 +471,8 @@ std::string empty_marker_text(short type)
     }
 }
 
-[[nodiscard]] short convert_nonempty(const void *src, short st, std::string_view stext, int decimals, void *trg, short tt, int cap)
+[[nodiscard]] Rc convert_nonempty(const void *src, short st, std::string_view stext, int decimals, void *trg, short tt,
+                                  int cap)
 {
     const bool target_text = type_is_text(tt);
     // Text sources.
@@ -515,7 +516,7 @@ std::string empty_marker_text(short type)
                 return RC_FAILED;
             int32_t v = 0;
             const std::string text(stext);
-            short rc = tt == KDT_DATE_TYPE ? DATE_ToInternal(text.c_str(), &v) : TSTAMP_ToInternal(text.c_str(), &v);
+            Rc rc = tt == KDT_DATE_TYPE ? DATE_ToInternal(text.c_str(), &v) : TSTAMP_ToInternal(text.c_str(), &v);
             if (rc != RC_OK)
                 return RC_FAILED;
             unaligned_store<int32_t>(trg, v);
@@ -650,8 +651,8 @@ std::string empty_marker_text(short type)
 
 } // namespace
 
-short FBAS_Conv_Value(const void *source, short source_type, short source_length, short decimals, void *target,
-                      short target_type, short target_length, short *status)
+Rc FBAS_Conv_Value(const void *source, short source_type, short source_length, short decimals, void *target,
+                   short target_type, short target_length, short *status)
 {
     if (status)
         *status = 0;
@@ -684,7 +685,7 @@ short FBAS_Conv_Value(const void *source, short source_type, short source_length
         }
         if (source_type > KDT_TIME_STAMP_TYPE || source_type < 0)
             return RC_OK;
-        write_text(target, target_type, cap, empty_marker_text(source_type), false);
+        (void)write_text(target, target_type, cap, empty_marker_text(source_type), false);
         return RC_OK;
     }
     if (source_type < 0 || source_type > KDT_TIME_STAMP_TYPE || target == nullptr) {
@@ -692,13 +693,13 @@ short FBAS_Conv_Value(const void *source, short source_type, short source_length
             *status = -1;
         return RC_FAILED;
     }
-    short rc = convert_nonempty(source, source_type, stext, decimals, target, target_type, cap);
+    Rc rc = convert_nonempty(source, source_type, stext, decimals, target, target_type, cap);
     if (rc != RC_OK && status)
         *status = -1;
     return rc;
 }
 
-short FBAS_Conv_CharToLong(const char *text, short length, int32_t *value)
+Rc FBAS_Conv_CharToLong(const char *text, short length, int32_t *value)
 {
     TraceScope trace("FBAS_Conv_CharToLong", 99);
     std::string_view view;
@@ -707,7 +708,7 @@ short FBAS_Conv_CharToLong(const char *text, short length, int32_t *value)
     return char_to_long(view, value);
 }
 
-short FBAS_Conv_CharToDouble(const char *text, short length, double *value)
+Rc FBAS_Conv_CharToDouble(const char *text, short length, double *value)
 {
     TraceScope trace("FBAS_Conv_CharToDouble", 99);
     std::string_view view;
@@ -716,7 +717,7 @@ short FBAS_Conv_CharToDouble(const char *text, short length, double *value)
     return char_to_double(view, value);
 }
 
-short FBAS_Conv_HexaToLong(const char *text, short length, int32_t *value)
+Rc FBAS_Conv_HexaToLong(const char *text, short length, int32_t *value)
 {
     TraceScope trace("FBAS_Conv_HexaToLong", 99);
     std::string_view view;

@@ -13,16 +13,18 @@
 // (factors computed with pi taken as 3.1415).
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 inline constexpr double CONV_ARCSEC_PER_RADIAN = 206270.88970237147;
 inline constexpr double CONV_RADIAN_PER_ARCSEC = 4.847993827160494e-6;
 
-short FBAS_Conv_Value(const void *source, short source_type, short source_length, short decimals, void *target,
-                      short target_type, short target_length, short *status);
+Rc FBAS_Conv_Value(const void *source, short source_type, short source_length, short decimals, void *target,
+                   short target_type, short target_length, short *status);
 
 // Checked text readers; length 0 means the default (80, or 8 for hex). Result
 // 1 or 3; on 3 the output is unchanged.
-[[nodiscard]] short FBAS_Conv_CharToLong(const char *text, short length, int32_t *value);
-[[nodiscard]] short FBAS_Conv_CharToDouble(const char *text, short length, double *value);
-[[nodiscard]] short FBAS_Conv_HexaToLong(const char *text, short length, int32_t *value);
+[[nodiscard]] Rc FBAS_Conv_CharToLong(const char *text, short length, int32_t *value);
+[[nodiscard]] Rc FBAS_Conv_CharToDouble(const char *text, short length, double *value);
+[[nodiscard]] Rc FBAS_Conv_HexaToLong(const char *text, short length, int32_t *value);

@@ -22,23 +22,24 @@ namespace {
 constexpr const char *kOwner = "dummy";
 }
 
-short define_date_mask(char *templ)
+Rc define_date_mask(char *templ)
 {
     TraceScope trace("define_date_mask", 50);
     int16_t locale = 0;
     char separator[32] = ".";
     if (from_db_setup_value != nullptr) {
-        if (from_db_setup_value("LOCALE", &locale, KDT_SHORT_TYPE, 2, nullptr) != 1 || IfEmpty(KDT_SHORT_TYPE, &locale))
+        if (from_db_setup_value("LOCALE", &locale, KDT_SHORT_TYPE, 2, nullptr) != RC_OK ||
+            IfEmpty(KDT_SHORT_TYPE, &locale))
             locale = 0;
         char sep[32] = {};
-        if (from_db_setup_value("SEPERATOR", sep, KDT_STR_TYPE, sizeof sep - 1, nullptr) == 1 && sep[0] != '\0')
+        if (from_db_setup_value("SEPERATOR", sep, KDT_STR_TYPE, sizeof sep - 1, nullptr) == RC_OK && sep[0] != '\0')
             std::strcpy(separator, sep);
     }
     if (from_meta_udt_by_id == nullptr)
         return RC_NOT_FOUND;
     MDscEl *value = nullptr;
     short position = -32767;
-    short rc = from_meta_udt_by_id("UNCH_DATE", kOwner, 0, locale, &value, &position);
+    Rc rc = from_meta_udt_by_id("UNCH_DATE", kOwner, 0, locale, &value, &position);
     if (rc != RC_OK) {
         MDscFree(value, 1);
         return rc;
@@ -66,7 +67,7 @@ short define_date_mask(char *templ)
     return RC_OK;
 }
 
-short init_date_mask()
+Rc init_date_mask()
 {
     TraceScope trace("init_date_mask", 50);
     return define_date_mask(settings_get()->date_template);

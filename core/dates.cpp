@@ -107,7 +107,7 @@ struct tm local_now()
 
 // Reads a token text as a number through the value converter. 1 read, 5
 // token missing or empty, 3 refused.
-[[nodiscard]] short token_number(const char *text, const char *templ, const char *token, long *number)
+[[nodiscard]] Rc token_number(const char *text, const char *templ, const char *token, long *number)
 {
     char buf[32];
     if (DATE_FindInExternal(text, templ, buf, token) != RC_OK)
@@ -190,7 +190,7 @@ bool has_alnum(const std::string &s)
 
 // ---- templates -------------------------------------------------------------
 
-short DATE_IsSep(char c)
+Rc DATE_IsSep(char c)
 {
     unsigned char u = static_cast<unsigned char>(c);
     return (u < 128 && std::isalnum(u)) ? RC_FAILED : RC_OK;
@@ -234,7 +234,7 @@ void DATE_PutToExternal(char *text, const char *templ, const char *value, const 
     }
 }
 
-short DATE_FindInExternal(const char *text, const char *templ, char *token_text, const char *token)
+Rc DATE_FindInExternal(const char *text, const char *templ, char *token_text, const char *token)
 {
     short idx = DATE_StringFound(templ, 0, token);
     size_t tl = std::strlen(token);
@@ -245,7 +245,7 @@ short DATE_FindInExternal(const char *text, const char *templ, char *token_text,
     return RC_OK;
 }
 
-short DATE_CheckTemplate(const char *text, const char *templ)
+Rc DATE_CheckTemplate(const char *text, const char *templ)
 {
     int letters = 0, slots = 0;
     for (const char *p = text; *p; ++p)
@@ -257,7 +257,7 @@ short DATE_CheckTemplate(const char *text, const char *templ)
     return letters == slots ? RC_OK : RC_FAILED;
 }
 
-short DATE_NotFormatChars(char *text, const char *templ, const char *const *tokens, short count)
+Rc DATE_NotFormatChars(char *text, const char *templ, const char *const *tokens, short count)
 {
     std::string t = cut_template(templ, "");
     std::string pattern = t;
@@ -300,7 +300,7 @@ short DATE_NotFormatChars(char *text, const char *templ, const char *const *toke
 
 // ---- dates -----------------------------------------------------------------
 
-short DATE_ToInternal(const char *text, int32_t *date)
+Rc DATE_ToInternal(const char *text, int32_t *date)
 {
     TraceScope trace("DATE_ToInternal", 50);
     std::string s = cut_input(text);
@@ -321,12 +321,12 @@ short DATE_ToInternal(const char *text, int32_t *date)
     return DATE_ToInternal_int(buf, date, templ.c_str());
 }
 
-short DATE_ToInternal_int(const char *text, int32_t *date, const char *templ)
+Rc DATE_ToInternal_int(const char *text, int32_t *date, const char *templ)
 {
     struct tm now = local_now();
     long year = now.tm_year + 1900, month = now.tm_mon + 1, day = now.tm_mday;
     long v = 0;
-    short rc = token_number(text, templ, "YYYY", &v);
+    Rc rc = token_number(text, templ, "YYYY", &v);
     if (rc == RC_FAILED)
         return RC_FAILED;
     if (rc == RC_OK) {
@@ -394,7 +394,7 @@ void DATE_ToExternal_int(int32_t date, char *text, const char *templ)
 
 // ---- times -----------------------------------------------------------------
 
-short TIME_ToInternal(const char *text, int16_t *time)
+Rc TIME_ToInternal(const char *text, int16_t *time)
 {
     TraceScope trace("TIME_ToInternal", 50);
     std::string s = cut_input(text);
@@ -407,11 +407,11 @@ short TIME_ToInternal(const char *text, int16_t *time)
     return TIME_ToInternal_int(buf, time, templ.c_str());
 }
 
-short TIME_ToInternal_int(const char *text, int16_t *time, const char *templ)
+Rc TIME_ToInternal_int(const char *text, int16_t *time, const char *templ)
 {
     struct tm now = local_now();
     long hour = now.tm_hour, minute = now.tm_min, v = 0;
-    short rc = token_number(text, templ, "HH", &v);
+    Rc rc = token_number(text, templ, "HH", &v);
     if (rc == RC_FAILED)
         return RC_FAILED;
     if (rc == RC_OK) {
@@ -440,7 +440,7 @@ void TIME_ToExternal(int16_t time, char *text)
 
 // ---- time stamps -----------------------------------------------------------
 
-short TSTAMP_ToInternal(const char *text, int32_t *stamp)
+Rc TSTAMP_ToInternal(const char *text, int32_t *stamp)
 {
     TraceScope trace("TSTAMP_ToInternal", 50);
     std::string s = cut_input(text);
@@ -523,10 +523,10 @@ int16_t TIME_Locale()
     return static_cast<int16_t>(now.tm_hour * 100 + now.tm_min);
 }
 
-short check_date(const char *text, const char *area)
+Rc check_date(const char *text, const char *area)
 {
     int32_t date = 0;
-    short rc = DATE_ToInternal(text, &date);
+    Rc rc = DATE_ToInternal(text, &date);
     if (rc != RC_OK)
         mess_report("E-0102-COMM-DATE_ERROR", area ? area : "", 1, text ? text : "");
     return rc;
@@ -539,7 +539,7 @@ void current_texts(std::string *date, std::string *time)
 {
     char *d = nullptr;
     char *t = nullptr;
-    if (from_db_server_datetime != nullptr && from_db_server_datetime(&d, &t) == 1 && d && t &&
+    if (from_db_server_datetime != nullptr && from_db_server_datetime(&d, &t) == RC_OK && d && t &&
         std::isdigit(static_cast<unsigned char>(d[0])) && std::isdigit(static_cast<unsigned char>(t[0]))) {
         *date = d;
         *time = t;

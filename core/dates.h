@@ -14,6 +14,8 @@
 // (core/from_db.h); without a database that falls back to the local clock.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 inline constexpr const char *DATE_DEFAULT_TEMPLATE = "DD.MM.YY";
@@ -23,14 +25,14 @@ inline constexpr const char *TSTAMP_DEFAULT_TEMPLATE = "DD.MM.YY HH:NN";
 extern const char *const date_month_names[13];  // [1..12] "Jan".."Dec"
 extern const char *const date_weekday_names[7]; // [0..6] "Mon".."Sun"
 
-[[nodiscard]] short DATE_ToInternal(const char *text, int32_t *date);
+[[nodiscard]] Rc DATE_ToInternal(const char *text, int32_t *date);
 void DATE_ToExternal(int32_t date, char *text); // text: room for 21 characters
-[[nodiscard]] short DATE_ToInternal_int(const char *text, int32_t *date, const char *templ);
+[[nodiscard]] Rc DATE_ToInternal_int(const char *text, int32_t *date, const char *templ);
 void DATE_ToExternal_int(int32_t date, char *text, const char *templ);
-[[nodiscard]] short TIME_ToInternal(const char *text, int16_t *time);
+[[nodiscard]] Rc TIME_ToInternal(const char *text, int16_t *time);
 void TIME_ToExternal(int16_t time, char *text);
-[[nodiscard]] short TIME_ToInternal_int(const char *text, int16_t *time, const char *templ);
-[[nodiscard]] short TSTAMP_ToInternal(const char *text, int32_t *stamp);
+[[nodiscard]] Rc TIME_ToInternal_int(const char *text, int16_t *time, const char *templ);
+[[nodiscard]] Rc TSTAMP_ToInternal(const char *text, int32_t *stamp);
 void TSTAMP_ToExternal(int32_t stamp, char *text);
 int32_t DATE_FromTimeStamp(int32_t stamp);
 int16_t TIME_FromMinutes(int32_t minutes);
@@ -39,13 +41,13 @@ int32_t DATE_DaysFromFirstYear(int32_t date);
 [[nodiscard]] short DATE_GetWeekDay(int32_t date);
 int32_t DATE_Locale();
 int16_t TIME_Locale();
-[[nodiscard]] short check_date(const char *text, const char *area);
-[[nodiscard]] short DATE_CheckTemplate(const char *text, const char *templ);
-[[nodiscard]] short DATE_NotFormatChars(char *text, const char *templ, const char *const *tokens, short count);
-[[nodiscard]] short DATE_FindInExternal(const char *text, const char *templ, char *token_text, const char *token);
+[[nodiscard]] Rc check_date(const char *text, const char *area);
+[[nodiscard]] Rc DATE_CheckTemplate(const char *text, const char *templ);
+[[nodiscard]] Rc DATE_NotFormatChars(char *text, const char *templ, const char *const *tokens, short count);
+[[nodiscard]] Rc DATE_FindInExternal(const char *text, const char *templ, char *token_text, const char *token);
 [[nodiscard]] short DATE_StringFound(const char *templ, short start, const char *token);
 void DATE_PutToExternal(char *text, const char *templ, const char *value, const char *token);
-[[nodiscard]] short DATE_IsSep(char c);
+[[nodiscard]] Rc DATE_IsSep(char c);
 
 // Current date and time from the database server's clock (local clock
 // without a database).
@@ -56,6 +58,6 @@ int32_t TSTAMP_Current();
 // The process date template from the locale setup ("LOCALE", "SEPERATOR"
 // and the user-defined type "UNCH_DATE"); template: room for 21 characters.
 // 1, or the failing lookup's result (the template then stays as it was).
-[[nodiscard]] short define_date_mask(char *templ);
+[[nodiscard]] Rc define_date_mask(char *templ);
 // define_date_mask on the settings record's date template.
-short init_date_mask();
+Rc init_date_mask();

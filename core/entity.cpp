@@ -20,7 +20,7 @@ namespace {
 MDsc private_copy(const MDscEl *source)
 {
     MDsc copy = nullptr;
-    if (MDscCreateMDsc(&copy, 1, 1, nullptr, const_cast<MDscEl *>(source)) != 1 ||
+    if (MDscCreateMDsc(&copy, 1, 1, nullptr, const_cast<MDscEl *>(source)) != RC_OK ||
         MDscCopyValuesByOrder(copy, source, 0) != RC_OK || MDscCopyToFarHeap(&copy, 0) != RC_OK) {
         MDscFree(copy, 1);
         return nullptr;
@@ -91,7 +91,7 @@ void ObjFreeValues(DataObj *obj)
         return;
     switch (obj->kind) {
     case OBJ_ENTITY:
-        MDscFreeValues(static_cast<Entity *>(obj)->descr);
+        (void)MDscFreeValues(static_cast<Entity *>(obj)->descr);
         return;
     case OBJ_ARRAY:
         ArrayFreeValues(static_cast<Array *>(obj));
@@ -190,7 +190,7 @@ Entity *EntityCreate(const char *name, MDsc *descr, short mode)
     return e;
 }
 
-int EntityMDscChange(Entity *e, MDsc descr, short mode)
+Rc EntityMDscChange(Entity *e, MDsc descr, short mode)
 {
     TraceScope trace("EntityMDscChange");
     MDsc fresh = descr;
@@ -223,7 +223,7 @@ Entity *EntityCopy(Entity *e)
     std::memcpy(copy->name, e->name, sizeof copy->name);
     copy->mode = 1;
     if (e->descr) {
-        if (MDscCreateMDsc(&copy->descr, 1, 0, nullptr, e->descr) != 1 ||
+        if (MDscCreateMDsc(&copy->descr, 1, 0, nullptr, e->descr) != RC_OK ||
             MDscCopyValuesByOrder(copy->descr, e->descr, 0) != RC_OK) {
             EntityFree(copy, 1);
             return nullptr;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "core/mdsc.h"
+#include "core/result.h"
 
 #include <cstdint>
 
@@ -51,6 +52,6 @@ Entity *EntityAlloc();
 // caller's element array is left to the caller); on failure (null) the
 // caller keeps *descr untouched.
 Entity *EntityCreate(const char *name, MDsc *descr, short mode);
-int EntityMDscChange(Entity *entity, MDsc descr, short mode);
+Rc EntityMDscChange(Entity *entity, MDsc descr, short mode);
 void EntityFree(Entity *entity, short free_record);
 Entity *EntityCopy(Entity *entity);

@@ -217,7 +217,7 @@ private:
 
 class SortCall {
 public:
-    int run(int count, const char *const texts[]);
+    Rc run(int count, const char *const texts[]);
 
     LineRec make_line(const char *text, size_t length) const
     {
@@ -1019,7 +1019,7 @@ void SortCall::merge_group(const std::vector<std::string> &files, Writer &out, s
         out.put_line(kept.data(), kept.size());
 }
 
-int SortCall::run(int count, const char *const texts[])
+Rc SortCall::run(int count, const char *const texts[])
 {
     const char *tmp = std::getenv("TMP");
     temp_dir_ = (tmp && *tmp) ? tmp : ".";
@@ -1051,7 +1051,7 @@ int SortCall::run(int count, const char *const texts[])
 
 } // namespace
 
-int prl_sort(int count, const char *const texts[])
+Rc prl_sort(int count, const char *const texts[])
 {
     try {
         SortCall call;

@@ -12,4 +12,6 @@
 // every temporary file removed). One call at a time per process.
 #pragma once
 
-int prl_sort(int count, const char *const texts[]);
+#include "core/result.h"
+
+Rc prl_sort(int count, const char *const texts[]);

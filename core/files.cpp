@@ -43,7 +43,7 @@ std::string random_suffix()
 
 } // namespace
 
-int files_report_call(const char *call, const std::string &path, int err, const char *extra)
+Rc files_report_call(const char *call, const std::string &path, int err, const char *extra)
 {
     std::string text = std::strerror(err);
     mess_report("E-3056-COMM-ERR_RETURNED", kArea, extra ? 4 : 3, call, path.c_str(), text.c_str(), extra);
@@ -51,36 +51,36 @@ int files_report_call(const char *call, const std::string &path, int err, const 
     return RC_FAILED;
 }
 
-int files_report_missing(const char *operation)
+Rc files_report_missing(const char *operation)
 {
     return mess_report("S-0249-COMM-PROGRAM_ERROR", operation, 0);
 }
 
-int FBAS_CheckPathAccess(const char *path, int access_mode, short *flag)
+Rc FBAS_CheckPathAccess(const char *path, int access_mode, short *flag)
 {
     TraceScope trace("FBAS_CheckPathAccess");
     if (!path || !flag)
         return files_report_missing("FBAS_CheckPathAccess");
     if (::access(path, access_mode) == 0) {
         *flag = 1;
-        return 1;
+        return RC_OK;
     }
     const int err = errno;
     if (err == EACCES || err == EROFS || (access_mode == F_OK && err == ENOENT)) {
         *flag = 0;
         errno = 0;
-        return 1;
+        return RC_OK;
     }
     *flag = 0;
     return files_report_call("PRL_access", path, err);
 }
 
-int FBAS_FileExistCheck(const char *path, short *flag)
+Rc FBAS_FileExistCheck(const char *path, short *flag)
 {
     return FBAS_CheckPathAccess(path, F_OK, flag);
 }
 
-int FBAS_GetPathMode(const char *path, unsigned short *mode)
+Rc FBAS_GetPathMode(const char *path, unsigned short *mode)
 {
     TraceScope trace("FBAS_GetPathMode");
     if (!path || !mode)
@@ -88,20 +88,20 @@ int FBAS_GetPathMode(const char *path, unsigned short *mode)
     struct stat st;
     if (::stat(path, &st) != 0) {
         const int err = errno;
-        files_report_call("PRL_stat", path, err);
-        return err == ENOENT ? 5 : 3;
+        (void)files_report_call("PRL_stat", path, err);
+        return err == ENOENT ? RC_NOT_FOUND : RC_FAILED;
     }
     *mode = static_cast<unsigned short>(st.st_mode);
-    return 1;
+    return RC_OK;
 }
 
-int FBAS_ChangePathMode(const char *path, const unsigned short *mode)
+Rc FBAS_ChangePathMode(const char *path, const unsigned short *mode)
 {
     TraceScope trace("FBAS_ChangePathMode");
     if (!path)
         return files_report_missing("FBAS_ChangePathMode");
     if (!mode)
-        return 1;
+        return RC_OK;
     struct stat st;
     int rc = ::stat(path, &st);
     if (rc == 0) {
@@ -113,16 +113,16 @@ int FBAS_ChangePathMode(const char *path, const unsigned short *mode)
     }
     if (rc != 0) {
         const int err = errno;
-        files_report_call("PRL_chmod", path, err);
-        return err == ENOENT ? 5 : 3;
+        (void)files_report_call("PRL_chmod", path, err);
+        return err == ENOENT ? RC_NOT_FOUND : RC_FAILED;
     }
-    return 1;
+    return RC_OK;
 }
 
 int FBAS_SetModeByType(const char *path, int file_type)
 {
     const unsigned short mode = (file_type == 1 || file_type == 2) ? 0600 : 0400;
-    return FBAS_ChangePathMode(path, &mode) == 1 ? 1 : 3;
+    return FBAS_ChangePathMode(path, &mode) == RC_OK ? 1 : 3;
 }
 
 int FBAS_SetModeByAccess(const char *path, unsigned short mode, const char *access)
@@ -132,14 +132,14 @@ int FBAS_SetModeByAccess(const char *path, unsigned short mode, const char *acce
         applied = 0400;
     else if (access && std::strcmp(access, "RW") == 0)
         applied = 0600;
-    return FBAS_ChangePathMode(path, &applied) == 1 ? 0 : -1;
+    return FBAS_ChangePathMode(path, &applied) == RC_OK ? 0 : -1;
 }
 
 FILE *FBAS_OpenFile(const char *path, const char *open_mode)
 {
     TraceScope trace("FBAS_OpenFile");
     if (!path || !open_mode) {
-        files_report_missing("FBAS_OpenFile");
+        (void)files_report_missing("FBAS_OpenFile");
         return nullptr;
     }
     FILE *f = std::fopen(path, open_mode);
@@ -152,7 +152,7 @@ FILE *FBAS_OpenFile(const char *path, const char *open_mode)
     return f;
 }
 
-int FBAS_OpenUniqueFile(char *path, FILE **stream, const char *open_mode)
+Rc FBAS_OpenUniqueFile(char *path, FILE **stream, const char *open_mode)
 {
     TraceScope trace("FBAS_OpenUniqueFile");
     if (!path || !stream || !open_mode)
@@ -168,17 +168,17 @@ int FBAS_OpenUniqueFile(char *path, FILE **stream, const char *open_mode)
         ::unlink(path);
         return files_report_call("PRL_fdopen", path, err);
     }
-    return 1;
+    return RC_OK;
 }
 
-int FBAS_FileNameGeneration(char *full_path, char *directory_out, char *file_out, const char *directory,
-                            const char *file_name, int numbering, int short_names, int quiet)
+Rc FBAS_FileNameGeneration(char *full_path, char *directory_out, char *file_out, const char *directory,
+                           const char *file_name, int numbering, int short_names, int quiet)
 {
     TraceScope trace("FBAS_FileNameGeneration");
     auto refuse = [quiet]() {
         if (!quiet)
-            files_report_missing("FBAS_FileNameGeneration");
-        return 3;
+            (void)files_report_missing("FBAS_FileNameGeneration");
+        return RC_FAILED;
     };
     if (!full_path && !directory_out && !file_out && !file_name)
         return refuse();
@@ -190,8 +190,8 @@ int FBAS_FileNameGeneration(char *full_path, char *directory_out, char *file_out
         dir = std::string(directory).substr(0, FILES_PATH_MAX);
     } else {
         char install[kInstallDirMax + 2];
-        if (get_fdir(install) != 1)
-            return 3;
+        if (get_fdir(install) != RC_OK)
+            return RC_FAILED;
         dir = install;
     }
     char dir_buf[FILES_PATH_MAX + 2];
@@ -236,14 +236,14 @@ int FBAS_FileNameGeneration(char *full_path, char *directory_out, char *file_out
     if (file_out)
         std::strcpy(file_out, candidate.substr(files_dir_part(candidate).size()).c_str());
     errno = 0;
-    return 1;
+    return RC_OK;
 }
 
-int FBAS_CreateDir(const char *path, const unsigned short *mode, short *existed, int quiet)
+Rc FBAS_CreateDir(const char *path, const unsigned short *mode, short *existed, int quiet)
 {
     TraceScope trace("FBAS_CreateDir");
     if (!path)
-        return quiet ? 3 : files_report_missing("FBAS_CreateDir");
+        return quiet ? RC_FAILED : files_report_missing("FBAS_CreateDir");
     const mode_t wanted = mode ? *mode : 0700;
     if (existed)
         *existed = 0;
@@ -264,11 +264,11 @@ int FBAS_CreateDir(const char *path, const unsigned short *mode, short *existed,
     return RC_OK;
 }
 
-int FBAS_DeleteDir(const char *path, int quiet)
+Rc FBAS_DeleteDir(const char *path, int quiet)
 {
     TraceScope trace("FBAS_DeleteDir");
     if (!path)
-        return quiet ? 3 : files_report_missing("FBAS_DeleteDir");
+        return quiet ? RC_FAILED : files_report_missing("FBAS_DeleteDir");
     if (::rmdir(path) != 0) {
         if (!quiet)
             return files_report_call("PRL_rmdir", path, errno);
@@ -290,7 +290,7 @@ void make_dir_if_missing(const char *path)
     errno = 0;
 }
 
-int get_fdir(char *path)
+Rc get_fdir(char *path)
 {
     if (!path)
         return files_report_missing("get_fdir");
@@ -301,21 +301,21 @@ int get_fdir(char *path)
         const std::string text =
             "Name of the \"vpdm_dir\" directory cannot be longer than " + std::to_string(kInstallDirMax);
         if (mess_proj_pause)
-            mess_proj_pause(text.c_str());
+            (void)mess_proj_pause(text.c_str());
         return RC_FAILED;
     }
     std::strcpy(path, dir);
     return RC_OK;
 }
 
-int check_work_dir()
+Rc check_work_dir()
 {
     const char *wrk = std::getenv("VPDM_WRK_DIR");
     if (!wrk)
         return mess_report("E-0203-COMM-SETENVVAR", "Check VPDM_WRK_DIR", 1, "VPDM_WRK_DIR");
     if (!exists(wrk))
         return mess_report("E-9191-CHECK_DIR", "Check VPDM_WRK_DIR", 2, wrk, "VPDM_WRK_DIR");
-    return 1;
+    return RC_OK;
 }
 
 void init_path(char *path, const char *file_name, const char *env_name)

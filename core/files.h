@@ -15,29 +15,31 @@
 // the source. "The same file" means the same device and inode.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdio>
 
 constexpr int FILES_PATH_MAX = 260;
 
 // Tests and modes.
-int FBAS_CheckPathAccess(const char *path, int access_mode, short *flag);
-int FBAS_FileExistCheck(const char *path, short *flag);
-int FBAS_GetPathMode(const char *path, unsigned short *mode);
+Rc FBAS_CheckPathAccess(const char *path, int access_mode, short *flag);
+Rc FBAS_FileExistCheck(const char *path, short *flag);
+Rc FBAS_GetPathMode(const char *path, unsigned short *mode);
 // Sets (mode has 0200) or clears the write permission; NULL mode: nothing.
-int FBAS_ChangePathMode(const char *path, const unsigned short *mode);
+Rc FBAS_ChangePathMode(const char *path, const unsigned short *mode);
 int FBAS_SetModeByType(const char *path, int file_type);
 int FBAS_SetModeByAccess(const char *path, unsigned short mode, const char *access);
 
 // Copy, move, append, remove.
-int FBAS_CopyFile(const char *target, const char *source, const unsigned short *mode, int overwrite);
-int FBAS_MoveFile(const char *target, const char *source, int replace);
-int PRL_copyfile(const char *source, const char *target);
-int copyfile(const char *source, const char *target);
-int PRL_addfile(const char *target, const char *source, const char *open_mode = "ab+");
-int FBAS_RemoveFile(const char *path);
-int FBAS_removeFileWait(const char *path);
+Rc FBAS_CopyFile(const char *target, const char *source, const unsigned short *mode, int overwrite);
+Rc FBAS_MoveFile(const char *target, const char *source, int replace);
+Rc PRL_copyfile(const char *source, const char *target);
+Rc copyfile(const char *source, const char *target);
+Rc PRL_addfile(const char *target, const char *source, const char *open_mode = "ab+");
+Rc FBAS_RemoveFile(const char *path);
+Rc FBAS_removeFileWait(const char *path);
 // Retries the removal every `seconds` seconds, a bounded number of times.
-int FBAS_RemoveFileWait(const char *path, int seconds);
+Rc FBAS_RemoveFileWait(const char *path, int seconds);
 constexpr int FILES_REMOVE_ATTEMPTS = 10;
 int force_removefile(const char *path);
 int removefile(const char *path);
@@ -46,16 +48,16 @@ int removefile(const char *path);
 FILE *FBAS_OpenFile(const char *path, const char *open_mode);
 // A new file (mode 0600, created exclusively) under a temporary name; path
 // receives the name (at least FILES_PATH_MAX bytes).
-int FBAS_OpenUniqueFile(char *path, FILE **stream, const char *open_mode);
-int FBAS_FileNameGeneration(char *full_path, char *directory_out, char *file_out, const char *directory,
-                            const char *file_name, int numbering, int short_names, int quiet);
+Rc FBAS_OpenUniqueFile(char *path, FILE **stream, const char *open_mode);
+Rc FBAS_FileNameGeneration(char *full_path, char *directory_out, char *file_out, const char *directory,
+                           const char *file_name, int numbering, int short_names, int quiet);
 
 // Directories and environment.
-int FBAS_CreateDir(const char *path, const unsigned short *mode, short *existed, int quiet);
-int FBAS_DeleteDir(const char *path, int quiet);
+Rc FBAS_CreateDir(const char *path, const unsigned short *mode, short *existed, int quiet);
+Rc FBAS_DeleteDir(const char *path, int quiet);
 void make_dir_if_missing(const char *path);
-int get_fdir(char *path); // room for 256 characters
-int check_work_dir();
+Rc get_fdir(char *path); // room for 256 characters
+Rc check_work_dir();
 void init_path(char *path, const char *file_name, const char *env_name);
 
 // Path texts (in place unless said otherwise).
@@ -65,5 +67,5 @@ void FBAS_AddPlatformSeparator(char *path, const char *platform);
 void FBAS_StripDirSeparator(char *path);
 void FBAS_KeepDirPart(char *path);
 void FBAS_StripDirPart(char *path);
-int FBAS_GetDirName(char *directory, const char *path);
-int FBAS_GetLocalFName(char *file_name, const char *path);
+Rc FBAS_GetDirName(char *directory, const char *path);
+Rc FBAS_GetLocalFName(char *file_name, const char *path);

@@ -74,7 +74,7 @@ struct CopyFailure {
 
 // The copy helpers' report of a failed copy: the file that could not be
 // opened (or written) and the system's text, also into the error log. 3.
-int report_copy_failure(const CopyFailure &failure)
+Rc report_copy_failure(const CopyFailure &failure)
 {
     const std::string text = std::strerror(failure.err);
     mess_report("E-0207-COMM-FILE-ERROPEN", "File functions", 2, failure.path.c_str(), text.c_str());
@@ -87,23 +87,23 @@ int report_copy_failure(const CopyFailure &failure)
 // target that did not exist (an existing one keeps its mode). 1 done, 5
 // refused because the target exists and overwrite is off, 3 failed (filled in
 // *failure).
-int safe_copy(const char *source, const char *target, bool overwrite, mode_t new_mode, std::size_t block,
-              CopyFailure *failure)
+Rc safe_copy(const char *source, const char *target, bool overwrite, mode_t new_mode, std::size_t block,
+             CopyFailure *failure)
 {
     Fd in(::open(source, O_RDONLY | O_CLOEXEC));
     if (in.fd < 0) {
         *failure = {"PRL_fopen", source, errno};
-        return 3;
+        return RC_FAILED;
     }
     mode_t mode = new_mode;
     struct stat tst;
     if (::stat(target, &tst) == 0) {
         if (!overwrite)
-            return 5;
+            return RC_NOT_FOUND;
         // A read-only target stays protected, as an in-place write would find it.
         if (!(tst.st_mode & S_IWUSR)) {
             *failure = {"PRL_fopen", target, EACCES};
-            return 3;
+            return RC_FAILED;
         }
         mode = tst.st_mode & 07777;
     }
@@ -113,12 +113,12 @@ int safe_copy(const char *source, const char *target, bool overwrite, mode_t new
     Fd out(::mkostemp(temp.data(), O_CLOEXEC));
     if (out.fd < 0) {
         *failure = {"PRL_fopen", target, errno};
-        return 3;
+        return RC_FAILED;
     }
     auto fail = [&](const char *call, const std::string &path, int err) {
         *failure = {call, path, err};
         ::unlink(temp.c_str());
-        return 3;
+        return RC_FAILED;
     };
     std::string buf(block, '\0');
     for (;;) {
@@ -152,57 +152,57 @@ int safe_copy(const char *source, const char *target, bool overwrite, mode_t new
             const int err = errno;
             ::unlink(temp.c_str());
             if (err == EEXIST)
-                return 5;
+                return RC_NOT_FOUND;
             *failure = {"PRL_rename", target, err};
-            return 3;
+            return RC_FAILED;
         }
         ::unlink(temp.c_str());
     }
     // The rename is durable only once the folder holding it is synced.
     if (!private_sync_folder(target))
         return fail("fsync", target, errno);
-    return 1;
+    return RC_OK;
 }
 
-int refuse_existing(const char *area, const char *source, const char *target)
+Rc refuse_existing(const char *area, const char *source, const char *target)
 {
     mess_report("E-4014-COMM-FILE_OPER_FAULT", area, 3, source, "", target);
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 } // namespace
 
-int FBAS_CopyFile(const char *target, const char *source, const unsigned short *mode, int overwrite)
+Rc FBAS_CopyFile(const char *target, const char *source, const unsigned short *mode, int overwrite)
 {
     TraceScope trace("FBAS_CopyFile");
     if (!target || !source)
         return files_report_missing("FBAS_CopyFile");
     if (same_file(target, source))
-        return 1;
+        return RC_OK;
     CopyFailure failure;
-    const int rc = safe_copy(source, target, overwrite != 0, default_file_mode(), kCopyBlock, &failure);
-    if (rc == 5)
+    const Rc rc = safe_copy(source, target, overwrite != 0, default_file_mode(), kCopyBlock, &failure);
+    if (rc == RC_NOT_FOUND)
         return refuse_existing("FBAS_CopyFile", source, target);
-    if (rc != 1) {
-        files_report_call(failure.call, failure.path, failure.err);
-        return std::strcmp(failure.call, "PRL_fopen") == 0 ? 5 : 3;
+    if (rc != RC_OK) {
+        (void)files_report_call(failure.call, failure.path, failure.err);
+        return std::strcmp(failure.call, "PRL_fopen") == 0 ? RC_NOT_FOUND : RC_FAILED;
     }
     if (mode)
-        return FBAS_ChangePathMode(target, mode) == 1 ? 1 : 3;
-    return 1;
+        return FBAS_ChangePathMode(target, mode) == RC_OK ? RC_OK : RC_FAILED;
+    return RC_OK;
 }
 
-int FBAS_MoveFile(const char *target, const char *source, int replace)
+Rc FBAS_MoveFile(const char *target, const char *source, int replace)
 {
     TraceScope trace("FBAS_MoveFile");
     if (!target || !source)
         return files_report_missing("FBAS_MoveFile");
     if (!exists(source)) {
         mess_report("E-0298-COMM-FILE_OPER_FAULT", "FBAS_MoveFile", 1, source);
-        return 5;
+        return RC_NOT_FOUND;
     }
     if (same_file(target, source))
-        return 1;
+        return RC_OK;
     const bool other_dir = files_dir_part(target) != files_dir_part(source);
     if (!replace && exists(target)) {
         if (other_dir)
@@ -213,49 +213,49 @@ int FBAS_MoveFile(const char *target, const char *source, int replace)
     if (::rename(source, target) == 0) {
         if (!private_sync_folder(target))
             return files_report_call("fsync", target, errno);
-        return 1;
+        return RC_OK;
     }
     const int err = errno;
     if (err != EXDEV)
         return files_report_call("PRL_rename", source, err);
     // Another file system: a complete, synced copy first, then the source goes.
-    const int rc = FBAS_CopyFile(target, source, nullptr, replace);
-    if (rc != 1)
+    const Rc rc = FBAS_CopyFile(target, source, nullptr, replace);
+    if (rc != RC_OK)
         return rc;
     return FBAS_RemoveFile(source);
 }
 
-int PRL_copyfile(const char *source, const char *target)
+Rc PRL_copyfile(const char *source, const char *target)
 {
     TraceScope trace("PRL_copyfile");
     if (!target || !source)
         return files_report_missing("PRL_copyfile");
     if (same_file(target, source))
-        return 1;
+        return RC_OK;
     CopyFailure failure;
-    if (safe_copy(source, target, true, default_file_mode(), kAppendBlock, &failure) != 1) {
+    if (safe_copy(source, target, true, default_file_mode(), kAppendBlock, &failure) != RC_OK) {
         if (std::strcmp(failure.call, "PRL_fopen") == 0)
             return report_copy_failure(failure);
         return files_report_call(failure.call, failure.path, failure.err);
     }
-    return 1;
+    return RC_OK;
 }
 
-int copyfile(const char *source, const char *target)
+Rc copyfile(const char *source, const char *target)
 {
     TraceScope trace("copyfile");
     if (!target || !source)
         return files_report_missing("copyfile");
     if (same_file(target, source))
-        return 1;
+        return RC_OK;
     CopyFailure failure;
     // A target made by this call is read-only; an existing one keeps its mode.
-    if (safe_copy(source, target, true, 0444, kAppendBlock, &failure) != 1)
+    if (safe_copy(source, target, true, 0444, kAppendBlock, &failure) != RC_OK)
         return report_copy_failure(failure);
-    return 1;
+    return RC_OK;
 }
 
-int PRL_addfile(const char *target, const char *source, const char *open_mode)
+Rc PRL_addfile(const char *target, const char *source, const char *open_mode)
 {
     TraceScope trace("PRL_addfile");
     if (!target || !source)
@@ -269,7 +269,7 @@ int PRL_addfile(const char *target, const char *source, const char *open_mode)
         return RC_FAILED;
     }
     char buf[kAppendBlock];
-    int rc = 1;
+    Rc rc = RC_OK;
     for (;;) {
         const std::size_t n = std::fread(buf, 1, sizeof buf, in);
         if (n < sizeof buf && std::ferror(in)) {
@@ -284,29 +284,29 @@ int PRL_addfile(const char *target, const char *source, const char *open_mode)
             break;
     }
     std::fclose(in);
-    if (std::fclose(out) != 0 && rc == 1)
+    if (std::fclose(out) != 0 && rc == RC_OK)
         rc = files_report_call("fclose", target, errno);
     return rc;
 }
 
-int FBAS_RemoveFile(const char *path)
+Rc FBAS_RemoveFile(const char *path)
 {
     TraceScope trace("FBAS_RemoveFile");
     if (!path)
         return files_report_missing("FBAS_RemoveFile");
     if (!exists(path))
-        return 1;
+        return RC_OK;
     if (::unlink(path) != 0)
         return files_report_call("PRL_remove", path, errno, "\nPlease check if the file is open");
-    return 1;
+    return RC_OK;
 }
 
-int FBAS_removeFileWait(const char *path)
+Rc FBAS_removeFileWait(const char *path)
 {
     return FBAS_RemoveFile(path);
 }
 
-int FBAS_RemoveFileWait(const char *path, int seconds)
+Rc FBAS_RemoveFileWait(const char *path, int seconds)
 {
     TraceScope trace("FBAS_RemoveFileWait");
     if (!path)
@@ -314,7 +314,7 @@ int FBAS_RemoveFileWait(const char *path, int seconds)
     int err = 0;
     for (int attempt = 0; attempt < FILES_REMOVE_ATTEMPTS; ++attempt) {
         if (!exists(path) || ::unlink(path) == 0)
-            return 1;
+            return RC_OK;
         err = errno;
         if (attempt + 1 < FILES_REMOVE_ATTEMPTS && seconds > 0)
             ::sleep(static_cast<unsigned>(seconds));

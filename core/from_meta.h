@@ -6,12 +6,13 @@
 #pragma once
 
 #include "core/mdsc.h"
+#include "core/result.h"
 
 // UDTP_GetMDscById: type name, owner, switch (0), value identifier, out new
 // descriptor of the value's row (the caller frees it), out position or NULL.
 // 1 found; any other result when the type or value is missing.
-extern short (*from_meta_udt_by_id)(const char *type, const char *owner, short flag, short id, MDscEl **value,
-                                    short *position);
+extern Rc (*from_meta_udt_by_id)(const char *type, const char *owner, short flag, short id, MDscEl **value,
+                                 short *position);
 // UDTP_FrameFree: releases the type cache entries loaded under owner.
 extern void (*from_meta_udt_free_owner)(const char *owner);
 

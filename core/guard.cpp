@@ -121,7 +121,7 @@ std::string ipc_socket_dir()
     return "/tmp/vpdm-" + std::to_string(::getuid());
 }
 
-int FIOB_IPC_Initiate()
+Rc FIOB_IPC_Initiate()
 {
     TraceScope trace("FIOB_IPC_Initiate");
     if (g_guard.initiated)
@@ -144,7 +144,7 @@ int FIOB_IPC_Initiate()
             ::close(fd);
         ::close(lock_fd);
         mess_report("E-3137-COMM-TOO_MNY_APPS", "", 0);
-        MESS_DisplayTransMessages();
+        (void)MESS_DisplayTransMessages();
         std::exit(1);
     }
     const std::string own = dir + "/" + IPC_SERVICE_NAME + "." + std::to_string(::getpid());

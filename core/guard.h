@@ -17,6 +17,8 @@
 // at once misses it.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -26,7 +28,7 @@ constexpr const char *IPC_SERVICE_NAME = "PIRLA_Application";
 // Transaction types of notices.
 enum IpcTransaction : unsigned { IPC_ADVSTART = 1, IPC_ADVSTOP = 2, IPC_POKE = 3, IPC_REQUEST = 4 };
 
-int FIOB_IPC_Initiate();
+Rc FIOB_IPC_Initiate();
 // Sends one notice to every conversation; the format argument is ignored (the
 // registered format is used). Counts the conversations reached.
 void FIOB_IPC_Broadcast(const void *data, std::size_t size, unsigned format, unsigned transaction);

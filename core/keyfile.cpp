@@ -38,7 +38,7 @@ void wipe(void *p, size_t n)
         *v++ = 0;
 }
 
-int report_not_private(const std::string &path)
+Rc report_not_private(const std::string &path)
 {
     return mess_report("E-3061-COMM-FILE_NOT_PRIVATE", kArea, 1, path.c_str());
 }
@@ -57,17 +57,17 @@ std::string keyfile_path()
     return path + KEYFILE_NAME;
 }
 
-int keyfile_check_private(const std::string &path)
+Rc keyfile_check_private(const std::string &path)
 {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0)
-        return 1;
+        return RC_OK;
     if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         return report_not_private(path);
-    return 1;
+    return RC_OK;
 }
 
-int keyfile_read(std::string &key)
+Rc keyfile_read(std::string &key)
 {
     key.clear();
     const std::string path = keyfile_path();
@@ -100,15 +100,15 @@ int keyfile_read(std::string &key)
         return mess_report("E-3062-COMM-KEY_FILE_FORMAT", kArea, 1, path.c_str());
     }
     key = std::move(bytes);
-    return 1;
+    return RC_OK;
 }
 
-int keyfile_create()
+Rc keyfile_create()
 {
     const std::string path = keyfile_path();
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0)
-        return 2;
+        return RC_REFUSED;
     // Written whole under a temporary name, then linked to its own name: a
     // reader (another process made at the same moment) never sees a file
     // without its key, and a file that appeared meanwhile is never replaced.
@@ -134,10 +134,10 @@ int keyfile_create()
         ok = false;
         saved = errno;
     }
-    int result = 1;
+    Rc result = RC_OK;
     if (ok && link(temp.c_str(), path.c_str()) != 0) {
         if (errno == EEXIST) {
-            result = 2;
+            result = RC_REFUSED;
         } else {
             ok = false;
             saved = errno;

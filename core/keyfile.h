@@ -10,6 +10,8 @@
 // every use of the key fails with a coded message naming the file.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 
 constexpr const char *KEYFILE_NAME = "scramble.key";
@@ -19,14 +21,14 @@ constexpr int KEYFILE_KEY_BYTES = 32;
 std::string keyfile_path();
 
 // Reads the key file into key (32 bytes). 1, else reported and 3.
-int keyfile_read(std::string &key);
+Rc keyfile_read(std::string &key);
 
 // Creates the key file with a fresh random key when it does not exist.
 // 1 created, 2 there already (left as it is), 3 failed (reported).
-int keyfile_create();
+Rc keyfile_create();
 
 // 1 when the file at path (not followed if a link) is a regular file that
 // group and others can neither read nor write; else reports
 // E-3061-COMM-FILE_NOT_PRIVATE naming it and returns 3. A missing file is 1
 // (the caller reports what is missing).
-int keyfile_check_private(const std::string &path);
+Rc keyfile_check_private(const std::string &path);

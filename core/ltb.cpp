@@ -181,7 +181,7 @@ long column_offset(const LtbEntry &e, short c)
     return static_cast<const char *>(e.columns[c].value) - e.buffer.data();
 }
 
-[[nodiscard]] short fail_open(LtbQuery *q, short result)
+[[nodiscard]] Rc fail_open(LtbQuery *q, Rc result)
 {
     LTB_close_query(q);
     return result;
@@ -199,7 +199,7 @@ short MDscFindAttrSimple(const MDscEl *dsc, const char *name)
     return -1;
 }
 
-short LTB_disconnect()
+Rc LTB_disconnect()
 {
     TraceScope trace("LTB_disconnect", TRACE_LEVEL_LIB);
     for (auto &e : g_catalogue)
@@ -208,10 +208,10 @@ short LTB_disconnect()
     return RC_OK;
 }
 
-short LTB_connect(const char *directory)
+Rc LTB_connect(const char *directory)
 {
     TraceScope trace("LTB_connect", TRACE_LEVEL_LIB);
-    LTB_disconnect();
+    (void)LTB_disconnect();
     std::string dir = directory != nullptr ? directory : "";
     std::string list_path = dir + "total.lst";
     g_log_path = dir + "ltb.log";
@@ -221,8 +221,8 @@ short LTB_connect(const char *directory)
     std::unique_ptr<FILE, int (*)(FILE *)> closer(f, std::fclose);
     std::string line;
     int c;
-    short result = 1;
-    auto handle_line = [&](const std::string &text) -> short {
+    Rc result = RC_OK;
+    auto handle_line = [&](const std::string &text) -> Rc {
         if (trim(text).empty())
             return RC_OK;
         if (text.size() > LTB_MAX_LINE)
@@ -261,7 +261,7 @@ short LTB_connect(const char *directory)
         }
         MDscEl *dsc = nullptr;
         if (MDscCreate(&dsc, 1, 0, nullptr, static_cast<short>(ncol), name_ptrs.data(), types.data(), lengths.data()) !=
-            1) {
+            RC_OK) {
             MDscFree(dsc, 1);
             return RC_FAILED;
         }
@@ -274,7 +274,7 @@ short LTB_connect(const char *directory)
     };
     while ((c = std::fgetc(f)) != EOF) {
         if (c == '\n') {
-            if ((result = handle_line(line)) != 1)
+            if ((result = handle_line(line)) != RC_OK)
                 return result;
             line.clear();
         } else {
@@ -298,7 +298,7 @@ void LTB_close_query(LtbQuery *q)
     std::free(q);
 }
 
-short LTB_open_query(const char *table, const QueryDescrEl *list, LtbQuery **out)
+Rc LTB_open_query(const char *table, const QueryDescrEl *list, LtbQuery **out)
 {
     TraceScope trace("LTB_open_query", TRACE_LEVEL_LIB);
     *out = nullptr;
@@ -308,7 +308,7 @@ short LTB_open_query(const char *table, const QueryDescrEl *list, LtbQuery **out
     q->table = find_table(table != nullptr ? table : "");
     if (q->table < 0) {
         mess_report("No table", "");
-        return fail_open(q, 3);
+        return fail_open(q, RC_FAILED);
     }
     LtbEntry &e = *g_catalogue[q->table];
     std::vector<char *> names;
@@ -322,7 +322,7 @@ short LTB_open_query(const char *table, const QueryDescrEl *list, LtbQuery **out
         short col = MDscFindAttrSimple(e.columns, el->column);
         if (col < 0) {
             mess_report("S-0003-TRANS-ATTNOTFOUND", "Dynamic_SQL", 2, el->column, e.table.c_str());
-            return fail_open(q, 3);
+            return fail_open(q, RC_FAILED);
         }
         if (names.empty())
             q->first_key_col = col;
@@ -333,15 +333,15 @@ short LTB_open_query(const char *table, const QueryDescrEl *list, LtbQuery **out
     }
     if (!names.empty()) {
         if (MDscCreate(&q->keys, 0, 1, nullptr, static_cast<short>(names.size()), names.data(), types.data(),
-                       lengths.data()) != 1)
-            return fail_open(q, 3);
+                       lengths.data()) != RC_OK)
+            return fail_open(q, RC_FAILED);
         q->key_count = static_cast<short>(names.size());
         for (short k = 0; k < q->key_count; ++k) {
             MDscEl &key = q->keys[k];
             if (values[k] == nullptr)
                 continue;
             if (type_is_text(key.type) && key.type != KDT_VARCHAR_TYPE)
-                MDscSetValueN(q->keys, k, 0, values[k]);
+                (void)MDscSetValueN(q->keys, k, 0, values[k]);
             else
                 std::memcpy(key.value, values[k], static_cast<size_t>(mdsc_value_capacity(key)));
         }
@@ -349,7 +349,7 @@ short LTB_open_query(const char *table, const QueryDescrEl *list, LtbQuery **out
     q->file = std::fopen(e.path.c_str(), "rb");
     if (q->file == nullptr) {
         mess_report("E-0207-COMM-FILE-ERROPEN", "File functions", 2, e.path.c_str(), std::strerror(errno));
-        return fail_open(q, 3);
+        return fail_open(q, RC_FAILED);
     }
     log_query(table, *q);
     if (q->key_count > 0 && e.record_count > 0 && e.record_length > 0) {
@@ -387,7 +387,7 @@ short LTB_CompVal(const MDscEl *record, const MDscEl *keys, short key)
     return compare_values(keys[key], record[col].value, keys[key].value) == 0 ? 1 : 0;
 }
 
-short LTB_get_next_rec(void *record, LtbQuery *q)
+Rc LTB_get_next_rec(void *record, LtbQuery *q)
 {
     TraceScope trace("LTB_get_next_rec", TRACE_LEVEL_LIB);
     if (q == nullptr || q->file == nullptr)
@@ -434,7 +434,7 @@ short LTB_get_next_rec(void *record, LtbQuery *q)
     return RC_NOT_FOUND;
 }
 
-short LTB_select_to_buffer(const char *table, const QueryDescrEl *list, void *buffer, short *count, short max_count)
+Rc LTB_select_to_buffer(const char *table, const QueryDescrEl *list, void *buffer, short *count, short max_count)
 {
     TraceScope trace("LTB_select_to_buffer", TRACE_LEVEL_LIB);
     if (count != nullptr)
@@ -442,7 +442,7 @@ short LTB_select_to_buffer(const char *table, const QueryDescrEl *list, void *bu
     if (buffer == nullptr)
         return mess_report("S-0425-TRNS-BUFFER_NOT_DEF", "Dynamic_SQL");
     LtbQuery *q = nullptr;
-    short r = LTB_open_query(table, list, &q);
+    Rc r = LTB_open_query(table, list, &q);
     if (r != RC_OK)
         return r;
     size_t reclen = static_cast<size_t>(g_catalogue[q->table]->record_length);
@@ -463,7 +463,7 @@ short LTB_select_to_buffer(const char *table, const QueryDescrEl *list, void *bu
     return r;
 }
 
-short LTB_count(const char *table, const QueryDescrEl *list, int32_t *count)
+Rc LTB_count(const char *table, const QueryDescrEl *list, int32_t *count)
 {
     TraceScope trace("LTB_count", TRACE_LEVEL_LIB);
     *count = 0;
@@ -481,20 +481,19 @@ short LTB_count(const char *table, const QueryDescrEl *list, int32_t *count)
     with_count.push_back(QueryDescrEl{});
     short n = 0;
     int32_t value = 0;
-    short r = LTB_select_to_buffer(table, with_count.data(), &value, &n, 1);
+    Rc r = LTB_select_to_buffer(table, with_count.data(), &value, &n, 1);
     if (r == RC_OK)
         *count = value;
-    return r == RC_NOT_FOUND ? 1 : r;
+    return r == RC_NOT_FOUND ? RC_OK : r;
 }
 
-short LTB_load_table_into_buffer(const char *table, const QueryDescrEl *list, void **buffer, short *count,
-                                 short required)
+Rc LTB_load_table_into_buffer(const char *table, const QueryDescrEl *list, void **buffer, short *count, short required)
 {
     TraceScope trace("LTB_load_table_into_buffer", TRACE_LEVEL_LIB);
     *buffer = nullptr;
     *count = 0;
     int32_t n = 0;
-    short r = LTB_count(table, list, &n);
+    Rc r = LTB_count(table, list, &n);
     if (r != RC_OK)
         return r;
     if (n == 0) {
@@ -517,7 +516,7 @@ short LTB_load_table_into_buffer(const char *table, const QueryDescrEl *list, vo
     return RC_OK;
 }
 
-short LTB_load_into_linked_list(const char *table, const QueryDescrEl *list, LtbNode **head, short *count)
+Rc LTB_load_into_linked_list(const char *table, const QueryDescrEl *list, LtbNode **head, short *count)
 {
     TraceScope trace("LTB_load_into_linked_list", TRACE_LEVEL_LIB);
     auto free_all = [&]() {
@@ -536,7 +535,7 @@ short LTB_load_into_linked_list(const char *table, const QueryDescrEl *list, Ltb
         tail = &(*tail)->next;
     }
     LtbQuery *q = nullptr;
-    short r = LTB_open_query(table, list, &q);
+    Rc r = LTB_open_query(table, list, &q);
     if (r != RC_OK) {
         free_all();
         return r;

@@ -19,6 +19,8 @@
 // record is copied out before the next read. One thread.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -45,17 +47,18 @@ struct LtbNode {
     // record bytes follow
 };
 
-[[nodiscard]] short LTB_connect(const char *directory);
-short LTB_disconnect();
-[[nodiscard]] short LTB_open_query(const char *table, const QueryDescrEl *list, LtbQuery **query);
-[[nodiscard]] short LTB_get_next_rec(void *record, LtbQuery *query);
+[[nodiscard]] Rc LTB_connect(const char *directory);
+Rc LTB_disconnect();
+[[nodiscard]] Rc LTB_open_query(const char *table, const QueryDescrEl *list, LtbQuery **query);
+[[nodiscard]] Rc LTB_get_next_rec(void *record, LtbQuery *query);
 [[nodiscard]] short LTB_CompVal(const MDscEl *record, const MDscEl *keys, short key);
 void LTB_close_query(LtbQuery *query);
-[[nodiscard]] short LTB_select_to_buffer(const char *table, const QueryDescrEl *list, void *buffer, short *count, short max_count);
-[[nodiscard]] short LTB_load_into_linked_list(const char *table, const QueryDescrEl *list, LtbNode **head, short *count);
-[[nodiscard]] short LTB_load_table_into_buffer(const char *table, const QueryDescrEl *list, void **buffer, short *count,
-                                 short required);
-[[nodiscard]] short LTB_count(const char *table, const QueryDescrEl *list, int32_t *count);
+[[nodiscard]] Rc LTB_select_to_buffer(const char *table, const QueryDescrEl *list, void *buffer, short *count,
+                                      short max_count);
+[[nodiscard]] Rc LTB_load_into_linked_list(const char *table, const QueryDescrEl *list, LtbNode **head, short *count);
+[[nodiscard]] Rc LTB_load_table_into_buffer(const char *table, const QueryDescrEl *list, void **buffer, short *count,
+                                            short required);
+[[nodiscard]] Rc LTB_count(const char *table, const QueryDescrEl *list, int32_t *count);
 
 // Index of the first element whose name equals name ignoring case and
 // trailing blanks; -1 when none.

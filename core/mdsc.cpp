@@ -89,8 +89,8 @@ int32_t layout(const MDscEl *d, char *block, MDscEl *writable, short upto, int32
 
 namespace mdsc_internal {
 
-short create(MDscEl **dsc, short name_mode, short value_mode, void **block, short n, const char *const *names,
-             const short *types, const short *lengths, bool normalise, bool check_lengths, const char *who)
+Rc create(MDscEl **dsc, short name_mode, short value_mode, void **block, short n, const char *const *names,
+          const short *types, const short *lengths, bool normalise, bool check_lengths, const char *who)
 {
     if (n < 0) {
         mess_report("S-0208-COMM-INVPARAM", kArea, 1, who);
@@ -178,8 +178,8 @@ short create(MDscEl **dsc, short name_mode, short value_mode, void **block, shor
     return RC_OK;
 }
 
-short copy_layout(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *const *sources, short n,
-                  const char *const *new_names, const char *who)
+Rc copy_layout(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *const *sources, short n,
+               const char *const *new_names, const char *who)
 {
     std::vector<const char *> names(n);
     std::vector<short> types(n), lengths(n);
@@ -189,7 +189,7 @@ short copy_layout(MDscEl **dsc, short name_mode, short value_mode, void **block,
         lengths[i] = sources[i]->length;
     }
     short vm = value_mode == MDSC_VALUES_SHARED ? MDSC_VALUES_NONE : value_mode;
-    short rc = create(dsc, name_mode, vm, block, n, names.data(), types.data(), lengths.data(), false, false, who);
+    Rc rc = create(dsc, name_mode, vm, block, n, names.data(), types.data(), lengths.data(), false, false, who);
     if (rc != RC_OK)
         return rc;
     MDscEl *d = *dsc;
@@ -198,7 +198,7 @@ short copy_layout(MDscEl **dsc, short name_mode, short value_mode, void **block,
         if (value_mode == MDSC_VALUES_SHARED)
             d[i].value = sources[i]->value;
     }
-    return 1;
+    return RC_OK;
 }
 
 void normalise(char *name)
@@ -210,7 +210,7 @@ void normalise(char *name)
 
 // ---- creating and releasing ------------------------------------------------
 
-short MDscAlloc(MDscEl **dsc, short n)
+Rc MDscAlloc(MDscEl **dsc, short n)
 {
     if (n < 0)
         n = 0;
@@ -222,14 +222,14 @@ short MDscAlloc(MDscEl **dsc, short n)
     return RC_OK;
 }
 
-short MDscCreate(MDscEl **dsc, short name_mode, short value_mode, void **block, short n, const char *const *names,
-                 const short *types, const short *lengths)
+Rc MDscCreate(MDscEl **dsc, short name_mode, short value_mode, void **block, short n, const char *const *names,
+              const short *types, const short *lengths)
 {
     TraceScope trace("MDscCreate", 99);
     return mdsc_internal::create(dsc, name_mode, value_mode, block, n, names, types, lengths, true, true, "MDscCreate");
 }
 
-short MDscCreateMDsc(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source)
+Rc MDscCreateMDsc(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source)
 {
     TraceScope trace("MDscCreateMDsc", 99);
     short n = MDscCount(source);
@@ -239,8 +239,8 @@ short MDscCreateMDsc(MDscEl **dsc, short name_mode, short value_mode, void **blo
     return mdsc_internal::copy_layout(dsc, name_mode, value_mode, block, src.data(), n, nullptr, "MDscCreateMDsc");
 }
 
-short MDscCreateList(MDscEl **dsc, short name_mode, short value_mode, void **block, char *text,
-                     const char *const *separators, short separator_count)
+Rc MDscCreateList(MDscEl **dsc, short name_mode, short value_mode, void **block, char *text,
+                  const char *const *separators, short separator_count)
 {
     TraceScope trace("MDscCreateList", 99);
     if (separator_count < 2 || separators == nullptr) {
@@ -250,7 +250,8 @@ short MDscCreateList(MDscEl **dsc, short name_mode, short value_mode, void **blo
     if (text == nullptr || *text == '\0')
         return RC_OK;
     std::string original = text;
-    short count = 0, rc = RC_OK;
+    short count = 0;
+    Rc rc = RC_OK;
     StrTokenField *fields = str_tokenize(text, separators, separator_count, &count, &rc);
     if (rc != RC_OK || fields == nullptr || count <= 0) {
         std::free(fields);
@@ -278,7 +279,7 @@ short MDscCreateList(MDscEl **dsc, short name_mode, short value_mode, void **blo
     return rc;
 }
 
-short MDscAllocNTL(short n, char ***names, short **types, short **lengths, short **extra)
+Rc MDscAllocNTL(short n, char ***names, short **types, short **lengths, short **extra)
 {
     *names = nullptr;
     if (n <= 0)
@@ -366,14 +367,14 @@ void MDscFree(MDscEl *dsc, short free_array)
         std::free(dsc);
 }
 
-short MDscFreeValues(MDscEl *dsc)
+Rc MDscFreeValues(MDscEl *dsc)
 {
     TraceScope trace("MDscFreeValues", 99);
     free_values(dsc);
     return RC_OK;
 }
 
-short MDscFreeNames(MDscEl *dsc)
+Rc MDscFreeNames(MDscEl *dsc)
 {
     TraceScope trace("MDscFreeNames", 99);
     free_names(dsc);
@@ -387,7 +388,7 @@ void MDscClear(MDscEl *dsc, short n)
     std::memset(dsc, 0, sizeof(MDscEl) * (static_cast<size_t>(n) + 1));
 }
 
-short MDscCopyToFarHeap(MDscEl **, short)
+Rc MDscCopyToFarHeap(MDscEl **, short)
 {
     return RC_OK;
 }
@@ -429,7 +430,7 @@ int32_t MDscValuesLayout(MDscEl *dsc, void *block, short *largest_alignment)
     return layout(dsc, static_cast<char *>(block), dsc, -1, nullptr, largest_alignment);
 }
 
-short MDscAllocValuesBlock(MDscEl *dsc, int32_t *size)
+Rc MDscAllocValuesBlock(MDscEl *dsc, int32_t *size)
 {
     if (dsc == nullptr || dsc[0].name == nullptr) {
         if (size)
@@ -496,13 +497,13 @@ struct Split {
 
 void split_alias(const char *name, Split &s)
 {
-    MDscAliasOfComplexName(nullptr, name, s.alias, s.cls, &s.field, 0, nullptr);
+    (void)MDscAliasOfComplexName(nullptr, name, s.alias, s.cls, &s.field, 0, nullptr);
 }
 
 void split_class(const char *name, Split &s)
 {
     s.alias[0] = '\0';
-    MDscClassOfComplexName(nullptr, name, s.cls, &s.field, 0, nullptr);
+    (void)MDscClassOfComplexName(nullptr, name, s.cls, &s.field, 0, nullptr);
 }
 
 [[nodiscard]] short complex_scan(const MDscEl *d, const char *name, short exact, short loose)
@@ -618,16 +619,16 @@ void *MDscFindValue(const MDscEl *dsc, const char *name, short *index)
     return dsc[found].value;
 }
 
-short MDscClassOfComplexName(const char *default_class, const char *name, char *class_buf, const char **field, short,
-                             short *no_class)
+Rc MDscClassOfComplexName(const char *default_class, const char *name, char *class_buf, const char **field, short,
+                          short *no_class)
 {
     TraceScope trace("MDscClassOfComplexName", 150);
     char alias[33];
     return MDscAliasOfComplexName(default_class, name, alias, class_buf, field, 0, no_class);
 }
 
-short MDscAliasOfComplexName(const char *default_class, const char *name, char *alias_buf, char *class_buf,
-                             const char **field, short, short *no_class)
+Rc MDscAliasOfComplexName(const char *default_class, const char *name, char *alias_buf, char *class_buf,
+                          const char **field, short, short *no_class)
 {
     TraceScope trace("MDscAliasOfComplexName", 150);
     if (name == nullptr)
@@ -690,7 +691,7 @@ void borrow_value(MDscEl &el, const void *value)
 }
 
 // Copies value into element n's storage (allocating an owned buffer if needed).
-[[nodiscard]] short copy_into(MDscEl &el, const void *value)
+[[nodiscard]] Rc copy_into(MDscEl &el, const void *value)
 {
     int cap = mdsc_value_capacity(el);
     if (!has_storage(el, cap))
@@ -727,7 +728,7 @@ bool settable(const MDscEl *dsc, short n, const char *who)
 
 } // namespace
 
-short MDscSetValueN(MDscEl *dsc, short n, short borrow, const void *value)
+Rc MDscSetValueN(MDscEl *dsc, short n, short borrow, const void *value)
 {
     TraceScope trace("MDscSetValueN", 99);
     if (!settable(dsc, n, "MDscSetValueN"))
@@ -742,7 +743,7 @@ short MDscSetValueN(MDscEl *dsc, short n, short borrow, const void *value)
     return RC_OK;
 }
 
-short MDscSetValue(MDscEl *dsc, const char *name, short borrow, const void *value)
+Rc MDscSetValue(MDscEl *dsc, const char *name, short borrow, const void *value)
 {
     TraceScope trace("MDscSetValue", 99);
     short i = -1;
@@ -752,7 +753,7 @@ short MDscSetValue(MDscEl *dsc, const char *name, short borrow, const void *valu
     return MDscSetValueN(dsc, i, borrow, value);
 }
 
-short MDscSetValueTypeN(MDscEl *dsc, short n, short source_type, short borrow, const void *value)
+Rc MDscSetValueTypeN(MDscEl *dsc, short n, short source_type, short borrow, const void *value)
 {
     TraceScope trace("MDscSetValueTypeN", 99);
     if (!settable(dsc, n, "MDscSetValueTypeN"))
@@ -768,7 +769,7 @@ short MDscSetValueTypeN(MDscEl *dsc, short n, short source_type, short borrow, c
     int cap = mdsc_value_capacity(el);
     if (!has_storage(el, cap))
         return RC_FAILED;
-    short rc;
+    Rc rc;
     if (el.value == value) {
         rc = RC_OK;
     } else {
@@ -781,7 +782,7 @@ short MDscSetValueTypeN(MDscEl *dsc, short n, short source_type, short borrow, c
     return RC_OK;
 }
 
-short MDscSetValueType(MDscEl *dsc, const char *name, short source_type, short borrow, const void *value)
+Rc MDscSetValueType(MDscEl *dsc, const char *name, short source_type, short borrow, const void *value)
 {
     TraceScope trace("MDscSetValueType", 99);
     short i = -1;
@@ -791,7 +792,7 @@ short MDscSetValueType(MDscEl *dsc, const char *name, short source_type, short b
     return MDscSetValueTypeN(dsc, i, source_type, borrow, value);
 }
 
-short MDscFreeValueN(MDscEl *dsc, short n)
+Rc MDscFreeValueN(MDscEl *dsc, short n)
 {
     if (dsc == nullptr || n < 0)
         return RC_OK;
@@ -806,24 +807,24 @@ short MDscFreeValueN(MDscEl *dsc, short n)
     return RC_OK;
 }
 
-short MDscFreeValueByName(MDscEl *dsc, const char *name)
+Rc MDscFreeValueByName(MDscEl *dsc, const char *name)
 {
     short i = -1;
     MDscFindValue(dsc, name, &i);
     if (i >= 0)
-        MDscFreeValueN(dsc, i);
+        (void)MDscFreeValueN(dsc, i);
     return RC_OK;
 }
 
 // ---- emptiness -------------------------------------------------------------
 
-short MDscSetEmpty(MDscEl *dsc)
+Rc MDscSetEmpty(MDscEl *dsc)
 {
     TraceScope trace("MDscSetEmpty", 50);
     if (dsc == nullptr)
         return RC_OK;
     for (short i = 0; dsc[i].name; ++i)
-        MDscFreeValueN(dsc, i);
+        (void)MDscFreeValueN(dsc, i);
     return RC_OK;
 }
 
@@ -838,7 +839,7 @@ short MDscSetEmptyAll(MDscEl *dsc)
     return i;
 }
 
-short MDscSetZeroAll(MDscEl *dsc)
+Rc MDscSetZeroAll(MDscEl *dsc)
 {
     if (dsc == nullptr)
         return RC_OK;
@@ -848,16 +849,16 @@ short MDscSetZeroAll(MDscEl *dsc)
     return RC_OK;
 }
 
-short MDscSetEmpty_Part(MDscEl **dsc, const MDscEl *part)
+Rc MDscSetEmpty_Part(MDscEl **dsc, const MDscEl *part)
 {
     TraceScope trace("MDscSetEmpty_Part", 50);
     if (*dsc == nullptr)
         return MDscCreateMDsc(dsc, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, part);
     if (part == nullptr)
-        return 1;
+        return RC_OK;
     for (short i = 0; part[i].name; ++i)
-        MDscFreeValueByName(*dsc, part[i].name);
-    return 1;
+        (void)MDscFreeValueByName(*dsc, part[i].name);
+    return RC_OK;
 }
 
 short MDscIfEmptyEl(const MDscEl *dsc, short n)
@@ -881,7 +882,7 @@ short MDscIfEmpty(const MDscEl *dsc)
 
 // ---- reading values from a stream ------------------------------------------
 
-short MDscGetFromFile(MDscEl *dsc, FILE *in, FILE *prompt)
+Rc MDscGetFromFile(MDscEl *dsc, FILE *in, FILE *prompt)
 {
     TraceScope trace("MDscGetFromFile", 99);
     if (dsc == nullptr)
@@ -908,7 +909,7 @@ short MDscGetFromFile(MDscEl *dsc, FILE *in, FILE *prompt)
         }
         while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r'))
             line[--len] = '\0';
-        short rc = MDscSetValueTypeN(dsc, i, KDT_STR_TYPE, 0, line);
+        Rc rc = MDscSetValueTypeN(dsc, i, KDT_STR_TYPE, 0, line);
         if (rc != RC_OK)
             return rc;
     }

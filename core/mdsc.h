@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/result.h"
 #include "core/types.h"
 
 struct MDscEl {
@@ -81,27 +82,27 @@ inline int mdsc_precision(const MDscEl &el)
 }
 
 // ---- creating and releasing ------------------------------------------------
-short MDscAlloc(MDscEl **dsc, short n);
+Rc MDscAlloc(MDscEl **dsc, short n);
 // names[i] in mode 2 are normalised in place (only written when they change).
-short MDscCreate(MDscEl **dsc, short name_mode, short value_mode, void **block, short n, const char *const *names,
-                 const short *types, const short *lengths);
-short MDscCreateMDsc(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source);
+Rc MDscCreate(MDscEl **dsc, short name_mode, short value_mode, void **block, short n, const char *const *names,
+              const short *types, const short *lengths);
+Rc MDscCreateMDsc(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source);
 // text is split in place; value mode 2 borrows values pointing into it.
-[[nodiscard]] short MDscCreateList(MDscEl **dsc, short name_mode, short value_mode, void **block, char *text,
-                     const char *const *separators, short separator_count);
+[[nodiscard]] Rc MDscCreateList(MDscEl **dsc, short name_mode, short value_mode, void **block, char *text,
+                                const char *const *separators, short separator_count);
 // One zeroed allocation owned by *names (free(*names) releases all).
-[[nodiscard]] short MDscAllocNTL(short n, char ***names, short **types, short **lengths, short **extra);
+[[nodiscard]] Rc MDscAllocNTL(short n, char ***names, short **types, short **lengths, short **extra);
 void MDscFree(MDscEl *dsc, short free_array);
-short MDscFreeValues(MDscEl *dsc);
-short MDscFreeNames(MDscEl *dsc);
+Rc MDscFreeValues(MDscEl *dsc);
+Rc MDscFreeNames(MDscEl *dsc);
 void MDscClear(MDscEl *dsc, short n);
-[[nodiscard]] short MDscCopyToFarHeap(MDscEl **dsc, short flag);
+[[nodiscard]] Rc MDscCopyToFarHeap(MDscEl **dsc, short flag);
 
 // ---- counting and layout ---------------------------------------------------
 [[nodiscard]] short MDscCount(const MDscEl *dsc);
 int32_t MDscSize(const MDscEl *dsc);
 int32_t MDscValuesLayout(MDscEl *dsc, void *block, short *largest_alignment);
-short MDscAllocValuesBlock(MDscEl *dsc, int32_t *size);
+Rc MDscAllocValuesBlock(MDscEl *dsc, int32_t *size);
 int32_t MDscValueOffsetN(const MDscEl *dsc, short n);
 int32_t MDscValueOffset(const MDscEl *dsc, const char *name);
 
@@ -111,30 +112,30 @@ int32_t MDscValueOffset(const MDscEl *dsc, const char *name);
 void *MDscFindValue(const MDscEl *dsc, const char *name, short *index);
 // Complex names ALIAS.CLASS:FIELD. Buffers hold 33 bytes (32 characters + NUL).
 // *field points into name. unused has no effect. no_class may be null.
-short MDscClassOfComplexName(const char *default_class, const char *name, char *class_buf, const char **field,
-                             short unused, short *no_class);
-short MDscAliasOfComplexName(const char *default_class, const char *name, char *alias_buf, char *class_buf,
-                             const char **field, short unused, short *no_class);
+Rc MDscClassOfComplexName(const char *default_class, const char *name, char *class_buf, const char **field,
+                          short unused, short *no_class);
+Rc MDscAliasOfComplexName(const char *default_class, const char *name, char *alias_buf, char *class_buf,
+                          const char **field, short unused, short *no_class);
 
 // ---- setting values --------------------------------------------------------
-short MDscSetValueN(MDscEl *dsc, short n, short borrow, const void *value);
-short MDscSetValue(MDscEl *dsc, const char *name, short borrow, const void *value);
-short MDscSetValueTypeN(MDscEl *dsc, short n, short source_type, short borrow, const void *value);
-short MDscSetValueType(MDscEl *dsc, const char *name, short source_type, short borrow, const void *value);
-short MDscFreeValueN(MDscEl *dsc, short n);
-short MDscFreeValueByName(MDscEl *dsc, const char *name);
+Rc MDscSetValueN(MDscEl *dsc, short n, short borrow, const void *value);
+Rc MDscSetValue(MDscEl *dsc, const char *name, short borrow, const void *value);
+Rc MDscSetValueTypeN(MDscEl *dsc, short n, short source_type, short borrow, const void *value);
+Rc MDscSetValueType(MDscEl *dsc, const char *name, short source_type, short borrow, const void *value);
+Rc MDscFreeValueN(MDscEl *dsc, short n);
+Rc MDscFreeValueByName(MDscEl *dsc, const char *name);
 
 // ---- emptiness -------------------------------------------------------------
-short MDscSetEmpty(MDscEl *dsc);
+Rc MDscSetEmpty(MDscEl *dsc);
 short MDscSetEmptyAll(MDscEl *dsc); // returns the element count
-[[nodiscard]] short MDscSetZeroAll(MDscEl *dsc);
-short MDscSetEmpty_Part(MDscEl **dsc, const MDscEl *part);
+[[nodiscard]] Rc MDscSetZeroAll(MDscEl *dsc);
+Rc MDscSetEmpty_Part(MDscEl **dsc, const MDscEl *part);
 [[nodiscard]] short MDscIfEmptyEl(const MDscEl *dsc, short n);
 [[nodiscard]] short MDscIfEmpty(const MDscEl *dsc);
 
 // ---- reading values from a stream ------------------------------------------
 // in/prompt null mean stdin/stdout; prompt MDSC_NO_PROMPT writes no prompts.
-[[nodiscard]] short MDscGetFromFile(MDscEl *dsc, FILE *in, FILE *prompt);
+[[nodiscard]] Rc MDscGetFromFile(MDscEl *dsc, FILE *in, FILE *prompt);
 
 // The derived builders and comparison are in core/mdsc_derive.h; editing and
 // value copying in core/mdsc_edit.h.

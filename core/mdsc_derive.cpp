@@ -25,14 +25,14 @@ constexpr const char *kArea = "Objects_Control";
 
 using Picks = std::vector<const MDscEl *>;
 
-[[nodiscard]] short build(MDscEl **dsc, short name_mode, short value_mode, void **block, const Picks &picks, const char *who,
-            const std::vector<const char *> *names = nullptr)
+[[nodiscard]] Rc build(MDscEl **dsc, short name_mode, short value_mode, void **block, const Picks &picks,
+                       const char *who, const std::vector<const char *> *names = nullptr)
 {
     return mdsc_internal::copy_layout(dsc, name_mode, value_mode, block, picks.data(), static_cast<short>(picks.size()),
                                       names ? names->data() : nullptr, who);
 }
 
-[[nodiscard]] short empty_descriptor(MDscEl **dsc, short name_mode, short value_mode, void **block)
+[[nodiscard]] Rc empty_descriptor(MDscEl **dsc, short name_mode, short value_mode, void **block)
 {
     return MDscCreate(dsc, name_mode, value_mode == MDSC_VALUES_SHARED ? 0 : value_mode, block, 0, nullptr, nullptr,
                       nullptr);
@@ -69,8 +69,8 @@ bool trivial_compare(const MDscEl *left, const MDscEl *right, short *result)
 
 } // namespace
 
-short MDscCreateMDscPart(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
-                         const short *positions, short count)
+Rc MDscCreateMDscPart(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
+                      const short *positions, short count)
 {
     TraceScope trace("MDscCreateMDscPart", 99);
     short n = MDscCount(source);
@@ -91,8 +91,8 @@ short MDscCreateMDscPart(MDscEl **dsc, short name_mode, short value_mode, void *
     return build(dsc, name_mode, value_mode, block, picks, "MDscCreateMDscPart");
 }
 
-short MDscCreateMDscExclude(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
-                            const short *positions, short count)
+Rc MDscCreateMDscExclude(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
+                         const short *positions, short count)
 {
     TraceScope trace("MDscCreateMDscExclude", 99);
     if (positions == nullptr || count <= 0)
@@ -109,8 +109,8 @@ short MDscCreateMDscExclude(MDscEl **dsc, short name_mode, short value_mode, voi
     return MDscCreateMDscPart(dsc, name_mode, value_mode, block, source, keep.data(), static_cast<short>(keep.size()));
 }
 
-short MDscCreateMDscNoNull(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
-                           short skip_empty)
+Rc MDscCreateMDscNoNull(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
+                        short skip_empty)
 {
     TraceScope trace("MDscCreateMDscNoNull", 99);
     Picks picks;
@@ -127,12 +127,12 @@ short MDscCreateMDscNoNull(MDscEl **dsc, short name_mode, short value_mode, void
     return build(dsc, name_mode, value_mode, block, picks, "MDscCreateMDscNoNull");
 }
 
-short MDscCreateMDscSubtract(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
-                             const MDscEl *other)
+Rc MDscCreateMDscSubtract(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
+                          const MDscEl *other)
 {
     TraceScope trace("MDscCreateMDscSubtract", 99);
     if (source == nullptr)
-        return 1;
+        return RC_OK;
     if (MDscCount(other) == 0)
         return MDscCreateMDsc(dsc, name_mode, value_mode, block, source);
     Picks picks;
@@ -142,12 +142,12 @@ short MDscCreateMDscSubtract(MDscEl **dsc, short name_mode, short value_mode, vo
     return build(dsc, name_mode, value_mode, block, picks, "MDscCreateMDscSubtract");
 }
 
-short MDscCreateMDscIntrSect(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
-                             const MDscEl *other)
+Rc MDscCreateMDscIntrSect(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
+                          const MDscEl *other)
 {
     TraceScope trace("MDscCreateMDscIntrSect", 99);
     if (source == nullptr)
-        return 1;
+        return RC_OK;
     Picks picks;
     if (MDscCount(other) > 0)
         for (short i = 0; source[i].name; ++i)
@@ -156,8 +156,8 @@ short MDscCreateMDscIntrSect(MDscEl **dsc, short name_mode, short value_mode, vo
     return build(dsc, name_mode, value_mode, block, picks, "MDscCreateMDscIntrSect");
 }
 
-short MDscCreateMDscUnion(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *first,
-                          const MDscEl *second)
+Rc MDscCreateMDscUnion(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *first,
+                       const MDscEl *second)
 {
     TraceScope trace("MDscCreateMDscUnion", 99);
     short fn = MDscCount(first), sn = MDscCount(second);
@@ -176,7 +176,7 @@ short MDscCreateMDscUnion(MDscEl **dsc, short name_mode, short value_mode, void 
     return build(dsc, name_mode, value_mode, block, picks, "MDscCreateMDscUnion");
 }
 
-short MDscCreateMDscReverse(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source)
+Rc MDscCreateMDscReverse(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source)
 {
     TraceScope trace("MDscCreateMDscReverse", 99);
     MDscFree(*dsc, 1);
@@ -193,8 +193,8 @@ short MDscCreateMDscReverse(MDscEl **dsc, short name_mode, short value_mode, voi
         lengths.push_back(static_cast<short>(std::strlen(source[i].name)));
     }
     short vm = value_mode == MDSC_VALUES_SHARED ? MDSC_VALUES_NONE : value_mode;
-    short rc = mdsc_internal::create(dsc, name_mode, vm, block, n, names.data(), types.data(), lengths.data(), true,
-                                     false, "MDscCreateMDscReverse");
+    Rc rc = mdsc_internal::create(dsc, name_mode, vm, block, n, names.data(), types.data(), lengths.data(), true, false,
+                                  "MDscCreateMDscReverse");
     for (short i = 0; rc == RC_OK && i < n; ++i) {
         if (value_mode == MDSC_VALUES_SHARED)
             (*dsc)[i].value = source[i].name;
@@ -208,8 +208,8 @@ short MDscCreateMDscReverse(MDscEl **dsc, short name_mode, short value_mode, voi
     return rc;
 }
 
-short MDscCreateMDscRename(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
-                           const MDscEl *keys, const MDscEl *new_names)
+Rc MDscCreateMDscRename(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
+                        const MDscEl *keys, const MDscEl *new_names)
 {
     TraceScope trace("MDscCreateMDscRename", 99);
     short n = MDscCount(source), nn = MDscCount(new_names);
@@ -224,8 +224,8 @@ short MDscCreateMDscRename(MDscEl **dsc, short name_mode, short value_mode, void
     return build(dsc, name_mode, value_mode, block, picks, "MDscCreateMDscRename", &names);
 }
 
-short MDscCreateMDscPref(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
-                         const char *prefix, short strip)
+Rc MDscCreateMDscPref(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
+                      const char *prefix, short strip)
 {
     TraceScope trace("MDscCreateMDscPref", 99);
     char pre[64] = {};
@@ -255,7 +255,7 @@ short MDscCreateMDscPref(MDscEl **dsc, short name_mode, short value_mode, void *
     return build(dsc, name_mode, value_mode, block, picks, "MDscCreateMDscPref", &names);
 }
 
-short MDscCreateMDscDiffr(const MDscEl *first, const MDscEl *second, MDscEl **dsc)
+Rc MDscCreateMDscDiffr(const MDscEl *first, const MDscEl *second, MDscEl **dsc)
 {
     TraceScope trace("MDscCreateMDscDiffr", 99);
     short n = MDscCount(first);
@@ -357,18 +357,18 @@ short MDscComparePosDrc(const MDscEl *left, const MDscEl *right, const short *po
     for (short i = 0; i < count && positions != nullptr; ++i) {
         short p = positions[i];
         if (p < 0 || p >= ln)
-            return RC_REFUSED;
+            return 2;
         short k = p;
         if (!by_position)
             MDscFindValue(right, left[p].name, &k);
         if (k < 0 || k >= rn)
-            return RC_REFUSED;
+            return 2;
         bool ascending = directions == nullptr || directions[i] != 0;
         short c = ascending ? compare_pair(left[p], right[k]) : compare_pair(right[k], left[p]);
         if (c != 0)
             return c;
     }
-    return RC_DB_ERROR;
+    return 0;
 }
 
 short MDscComparePos(const MDscEl *left, const MDscEl *right, const short *positions, short count, short by_position)

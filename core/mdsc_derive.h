@@ -12,30 +12,33 @@
 #pragma once
 
 #include "core/mdsc.h"
+#include "core/result.h"
 
-[[nodiscard]] short MDscCreateMDscPart(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
-                         const short *positions, short count);
-[[nodiscard]] short MDscCreateMDscExclude(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
-                            const short *positions, short count);
-[[nodiscard]] short MDscCreateMDscNoNull(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
-                           short skip_empty);
-[[nodiscard]] short MDscCreateMDscSubtract(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
-                             const MDscEl *other);
-[[nodiscard]] short MDscCreateMDscIntrSect(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
-                             const MDscEl *other);
-[[nodiscard]] short MDscCreateMDscUnion(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *first,
-                          const MDscEl *second);
-[[nodiscard]] short MDscCreateMDscReverse(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source);
-[[nodiscard]] short MDscCreateMDscRename(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
-                           const MDscEl *keys, const MDscEl *new_names);
-[[nodiscard]] short MDscCreateMDscPref(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
-                         const char *prefix, short strip);
-[[nodiscard]] short MDscCreateMDscDiffr(const MDscEl *first, const MDscEl *second, MDscEl **dsc);
+[[nodiscard]] Rc MDscCreateMDscPart(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
+                                    const short *positions, short count);
+[[nodiscard]] Rc MDscCreateMDscExclude(MDscEl **dsc, short name_mode, short value_mode, void **block,
+                                       const MDscEl *source, const short *positions, short count);
+[[nodiscard]] Rc MDscCreateMDscNoNull(MDscEl **dsc, short name_mode, short value_mode, void **block,
+                                      const MDscEl *source, short skip_empty);
+[[nodiscard]] Rc MDscCreateMDscSubtract(MDscEl **dsc, short name_mode, short value_mode, void **block,
+                                        const MDscEl *source, const MDscEl *other);
+[[nodiscard]] Rc MDscCreateMDscIntrSect(MDscEl **dsc, short name_mode, short value_mode, void **block,
+                                        const MDscEl *source, const MDscEl *other);
+[[nodiscard]] Rc MDscCreateMDscUnion(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *first,
+                                     const MDscEl *second);
+[[nodiscard]] Rc MDscCreateMDscReverse(MDscEl **dsc, short name_mode, short value_mode, void **block,
+                                       const MDscEl *source);
+[[nodiscard]] Rc MDscCreateMDscRename(MDscEl **dsc, short name_mode, short value_mode, void **block,
+                                      const MDscEl *source, const MDscEl *keys, const MDscEl *new_names);
+[[nodiscard]] Rc MDscCreateMDscPref(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
+                                    const char *prefix, short strip);
+[[nodiscard]] Rc MDscCreateMDscDiffr(const MDscEl *first, const MDscEl *second, MDscEl **dsc);
 
 [[nodiscard]] short MDscCheckBelonging(const MDscEl *part, const MDscEl *whole);
 [[nodiscard]] short MDscCheckBelongWeak(const MDscEl *part, const MDscEl *whole);
 
 [[nodiscard]] short MDscCompare(const MDscEl *left, const MDscEl *right, short by_position);
-[[nodiscard]] short MDscComparePos(const MDscEl *left, const MDscEl *right, const short *positions, short count, short by_position);
-[[nodiscard]] short MDscComparePosDrc(const MDscEl *left, const MDscEl *right, const short *positions, const short *directions,
-                        short count, short by_position);
+[[nodiscard]] short MDscComparePos(const MDscEl *left, const MDscEl *right, const short *positions, short count,
+                                   short by_position);
+[[nodiscard]] short MDscComparePosDrc(const MDscEl *left, const MDscEl *right, const short *positions,
+                                      const short *directions, short count, short by_position);

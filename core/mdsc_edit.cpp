@@ -22,13 +22,13 @@ namespace {
 
 constexpr const char *kArea = "Objects_Control";
 
-[[nodiscard]] short no_memory()
+[[nodiscard]] Rc no_memory()
 {
     mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
     return RC_FAILED;
 }
 
-[[nodiscard]] short null_mdsc(const char *who)
+[[nodiscard]] Rc null_mdsc(const char *who)
 {
     mess_report("S-0260-COMM-NULL_MDSC", kArea, 1, who);
     return RC_FAILED;
@@ -75,9 +75,9 @@ char *build_names_block(MDscEl *d, short n, const std::vector<std::string> *repl
 // Appends m elements (taken from src[0..m), names already settled in
 // new_names) after the n elements of *dsc. values: for each new element the
 // value to copy (or borrow) or null.
-[[nodiscard]] short append_elements(MDscEl **dsc, short grow, const std::vector<MDscEl> &add,
-                      const std::vector<std::string> &new_names, const std::vector<const void *> &values, short borrow,
-                      bool borrow_means_share)
+[[nodiscard]] Rc append_elements(MDscEl **dsc, short grow, const std::vector<MDscEl> &add,
+                                 const std::vector<std::string> &new_names, const std::vector<const void *> &values,
+                                 short borrow, bool borrow_means_share)
 {
     MDscEl *old = *dsc;
     short n = MDscCount(old);
@@ -213,7 +213,7 @@ char *build_names_block(MDscEl *d, short n, const std::vector<std::string> *repl
 }
 
 // One element copy under the rules of the copy family.
-[[nodiscard]] short copy_element(MDscEl *target, short ti, const MDscEl *source, short si, short borrow)
+[[nodiscard]] Rc copy_element(MDscEl *target, short ti, const MDscEl *source, short si, short borrow)
 {
     const MDscEl &s = source[si];
     const MDscEl &t = target[ti];
@@ -228,7 +228,7 @@ char *build_names_block(MDscEl *d, short n, const std::vector<std::string> *repl
 
 // ---- changing the shape ----------------------------------------------------
 
-short MDscAddEl(MDscEl **dsc, short grow, const char *name, short type, short length, short borrow, const void *value)
+Rc MDscAddEl(MDscEl **dsc, short grow, const char *name, short type, short length, short borrow, const void *value)
 {
     TraceScope trace("MDscAddEl", 99);
     if (name == nullptr)
@@ -241,7 +241,7 @@ short MDscAddEl(MDscEl **dsc, short grow, const char *name, short type, short le
             void *block = const_cast<void *>(value);
             return MDscCreate(dsc, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, 1, names, types, lengths);
         }
-        short rc = MDscCreate(dsc, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths);
+        Rc rc = MDscCreate(dsc, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths);
         if (rc == RC_OK && value)
             rc = MDscSetValueN(*dsc, 0, 0, value);
         return rc;
@@ -255,13 +255,13 @@ short MDscAddEl(MDscEl **dsc, short grow, const char *name, short type, short le
     return append_elements(dsc, grow, {el}, {n}, {value}, borrow, true);
 }
 
-short MDscMerge(MDscEl **dsc, short grow, short borrow, const MDscEl *source)
+Rc MDscMerge(MDscEl **dsc, short grow, short borrow, const MDscEl *source)
 {
     TraceScope trace("MDscMerge", 99);
     short m = MDscCount(source);
     if (*dsc == nullptr) {
-        short rc = MDscCreateMDsc(dsc, MDSC_NAMES_IN_BLOCK, borrow ? MDSC_VALUES_SHARED : MDSC_VALUES_IN_BLOCK, nullptr,
-                                  source);
+        Rc rc = MDscCreateMDsc(dsc, MDSC_NAMES_IN_BLOCK, borrow ? MDSC_VALUES_SHARED : MDSC_VALUES_IN_BLOCK, nullptr,
+                               source);
         if (rc == RC_OK && !borrow)
             rc = MDscCopyValuesByOrder(*dsc, source, 0);
         return rc;
@@ -278,7 +278,7 @@ short MDscMerge(MDscEl **dsc, short grow, short borrow, const MDscEl *source)
     return append_elements(dsc, grow, add, names, values, borrow, true);
 }
 
-short MDscDeleteEl(MDscEl *dsc, const char *const *names, short count)
+Rc MDscDeleteEl(MDscEl *dsc, const char *const *names, short count)
 {
     TraceScope trace("MDscDeleteEl", 99);
     if (dsc == nullptr || names == nullptr)
@@ -346,7 +346,7 @@ short MDscDeleteEl(MDscEl *dsc, const char *const *names, short count)
     return RC_OK;
 }
 
-short MDscChangeNameN(MDscEl *dsc, const char *new_name, short borrow, short n)
+Rc MDscChangeNameN(MDscEl *dsc, const char *new_name, short borrow, short n)
 {
     TraceScope trace("MDscChangeNameN", 50);
     if (dsc == nullptr)
@@ -429,7 +429,7 @@ short MDscChangeNameN(MDscEl *dsc, const char *new_name, short borrow, short n)
     return RC_OK;
 }
 
-short MDscChangeElDef(MDscEl *dsc, short n, short type, short length)
+Rc MDscChangeElDef(MDscEl *dsc, short n, short type, short length)
 {
     TraceScope trace("MDscChangeElDef", 99);
     if (dsc == nullptr)
@@ -454,7 +454,7 @@ short MDscChangeElDef(MDscEl *dsc, short n, short type, short length)
     return RC_OK;
 }
 
-short MDscSetAfterPoint(MDscEl *dsc, const char *name, short digits)
+Rc MDscSetAfterPoint(MDscEl *dsc, const char *name, short digits)
 {
     TraceScope trace("MDscSetAfterPoint", 99);
     short i = -1;
@@ -466,7 +466,7 @@ short MDscSetAfterPoint(MDscEl *dsc, const char *name, short digits)
     return RC_OK;
 }
 
-short MDscRenameElements(MDscEl *dsc, const MDscEl *table)
+Rc MDscRenameElements(MDscEl *dsc, const MDscEl *table)
 {
     TraceScope trace("MDscRenameElements", 99);
     short n = MDscCount(dsc);
@@ -488,7 +488,7 @@ short MDscRenameElements(MDscEl *dsc, const MDscEl *table)
     char *blk = build_names_block(scratch.data(), n, &names);
     if (blk == nullptr)
         return no_memory();
-    MDscFreeNames(dsc);
+    (void)MDscFreeNames(dsc);
     for (short i = 0; i < n; ++i) {
         dsc[i].name = scratch[i].name;
         dsc[i].flags &= ~MDSC_NAME_OWNED;
@@ -499,12 +499,12 @@ short MDscRenameElements(MDscEl *dsc, const MDscEl *table)
 
 // ---- copying values --------------------------------------------------------
 
-short MDscCopyValues(MDscEl *target, const MDscEl *source, short borrow)
+Rc MDscCopyValues(MDscEl *target, const MDscEl *source, short borrow)
 {
     TraceScope trace("MDscCopyValues", 99);
     if (target == nullptr || source == nullptr)
         return RC_OK;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (short i = 0; target[i].name; ++i) {
         short s = -1;
         MDscFindValue(source, target[i].name, &s);
@@ -517,12 +517,12 @@ short MDscCopyValues(MDscEl *target, const MDscEl *source, short borrow)
     return rc;
 }
 
-short MDscCopyValuesByOrder(MDscEl *target, const MDscEl *source, short borrow)
+Rc MDscCopyValuesByOrder(MDscEl *target, const MDscEl *source, short borrow)
 {
     TraceScope trace("MDscCopyValuesByOrder", 99);
     if (target == nullptr || source == nullptr)
         return RC_OK;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (short i = 0; target[i].name && source[i].name; ++i) {
         rc = copy_element(target, i, source, i, borrow);
         if (rc != RC_OK)
@@ -531,7 +531,7 @@ short MDscCopyValuesByOrder(MDscEl *target, const MDscEl *source, short borrow)
     return rc;
 }
 
-short MDscCopyValuesWithOffset(MDscEl *target, const MDscEl *source, short borrow, short offset)
+Rc MDscCopyValuesWithOffset(MDscEl *target, const MDscEl *source, short borrow, short offset)
 {
     TraceScope trace("MDscCopyValuesWithOffset", 99);
     if (target == nullptr || source == nullptr)
@@ -541,7 +541,7 @@ short MDscCopyValuesWithOffset(MDscEl *target, const MDscEl *source, short borro
     short s0 = offset >= 0 ? 0 : static_cast<short>(-offset);
     if (offset >= 0 ? tn < offset : sn < -offset)
         return RC_OK;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (short t = t0, s = s0; t < tn && s < sn; ++t, ++s) {
         rc = copy_element(target, t, source, s, borrow);
         if (rc != RC_OK)
@@ -556,8 +556,8 @@ namespace {
 // element copied into target element i; otherwise it names the target element
 // that source element i is copied into. Negative entries are passed over; an
 // entry past the named descriptor's end, or no list at all, is refused.
-[[nodiscard]] short copy_by_positions(const char *name, MDscEl *target, const MDscEl *source, short borrow, const short *positions,
-                        short count, bool by_source)
+[[nodiscard]] Rc copy_by_positions(const char *name, MDscEl *target, const MDscEl *source, short borrow,
+                                   const short *positions, short count, bool by_source)
 {
     if (target == nullptr || source == nullptr)
         return null_mdsc(name);
@@ -565,7 +565,7 @@ namespace {
     short walked = by_source ? tn : sn; // the descriptor the list runs along
     short named = by_source ? sn : tn;  // the descriptor its entries point into
     short limit = count <= 0 ? walked : count;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (short i = 0; i < limit && i < walked; ++i) {
         if (positions == nullptr) {
             mess_report("S-0208-COMM-INVPARAM", kArea, 1, name);
@@ -587,25 +587,25 @@ namespace {
 
 } // namespace
 
-short MDscCopyValuesBySrcPos(MDscEl *target, const MDscEl *source, short borrow, const short *positions, short count)
+Rc MDscCopyValuesBySrcPos(MDscEl *target, const MDscEl *source, short borrow, const short *positions, short count)
 {
     TraceScope trace("MDscCopyValuesBySrcPos", 99);
     return copy_by_positions("MDscCopyValuesBySrcPos", target, source, borrow, positions, count, true);
 }
 
-short MDscCopyValuesByTrgPos(MDscEl *target, const MDscEl *source, short borrow, const short *positions, short count)
+Rc MDscCopyValuesByTrgPos(MDscEl *target, const MDscEl *source, short borrow, const short *positions, short count)
 {
     TraceScope trace("MDscCopyValuesByTrgPos", 99);
     return copy_by_positions("MDscCopyValuesByTrgPos", target, source, borrow, positions, count, false);
 }
 
-short MDscCopyNoNull(MDscEl *target, const MDscEl *source, short borrow, short by_order, short skip_empty)
+Rc MDscCopyNoNull(MDscEl *target, const MDscEl *source, short borrow, short by_order, short skip_empty)
 {
     TraceScope trace("MDscCopyNoNull", 99);
     if (target == nullptr || source == nullptr)
         return RC_OK;
     short sn = MDscCount(source);
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (short i = 0; target[i].name; ++i) {
         short s = -1;
         if (by_order) {

@@ -13,18 +13,21 @@
 #pragma once
 
 #include "core/mdsc.h"
+#include "core/result.h"
 
-short MDscAddEl(MDscEl **dsc, short grow, const char *name, short type, short length, short borrow, const void *value);
-[[nodiscard]] short MDscMerge(MDscEl **dsc, short grow, short borrow, const MDscEl *source);
-short MDscDeleteEl(MDscEl *dsc, const char *const *names, short count);
-short MDscChangeNameN(MDscEl *dsc, const char *new_name, short borrow, short n);
-[[nodiscard]] short MDscChangeElDef(MDscEl *dsc, short n, short type, short length);
-[[nodiscard]] short MDscSetAfterPoint(MDscEl *dsc, const char *name, short digits);
-[[nodiscard]] short MDscRenameElements(MDscEl *dsc, const MDscEl *table);
+Rc MDscAddEl(MDscEl **dsc, short grow, const char *name, short type, short length, short borrow, const void *value);
+[[nodiscard]] Rc MDscMerge(MDscEl **dsc, short grow, short borrow, const MDscEl *source);
+Rc MDscDeleteEl(MDscEl *dsc, const char *const *names, short count);
+Rc MDscChangeNameN(MDscEl *dsc, const char *new_name, short borrow, short n);
+[[nodiscard]] Rc MDscChangeElDef(MDscEl *dsc, short n, short type, short length);
+[[nodiscard]] Rc MDscSetAfterPoint(MDscEl *dsc, const char *name, short digits);
+[[nodiscard]] Rc MDscRenameElements(MDscEl *dsc, const MDscEl *table);
 
-short MDscCopyValues(MDscEl *target, const MDscEl *source, short borrow);
-short MDscCopyValuesByOrder(MDscEl *target, const MDscEl *source, short borrow);
-[[nodiscard]] short MDscCopyValuesWithOffset(MDscEl *target, const MDscEl *source, short borrow, short offset);
-[[nodiscard]] short MDscCopyValuesBySrcPos(MDscEl *target, const MDscEl *source, short borrow, const short *positions, short count);
-[[nodiscard]] short MDscCopyValuesByTrgPos(MDscEl *target, const MDscEl *source, short borrow, const short *positions, short count);
-short MDscCopyNoNull(MDscEl *target, const MDscEl *source, short borrow, short by_order, short skip_empty);
+Rc MDscCopyValues(MDscEl *target, const MDscEl *source, short borrow);
+Rc MDscCopyValuesByOrder(MDscEl *target, const MDscEl *source, short borrow);
+[[nodiscard]] Rc MDscCopyValuesWithOffset(MDscEl *target, const MDscEl *source, short borrow, short offset);
+[[nodiscard]] Rc MDscCopyValuesBySrcPos(MDscEl *target, const MDscEl *source, short borrow, const short *positions,
+                                        short count);
+[[nodiscard]] Rc MDscCopyValuesByTrgPos(MDscEl *target, const MDscEl *source, short borrow, const short *positions,
+                                        short count);
+Rc MDscCopyNoNull(MDscEl *target, const MDscEl *source, short borrow, short by_order, short skip_empty);

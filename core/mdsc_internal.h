@@ -2,6 +2,8 @@
 // (mdsc, mdsc_derive, mdsc_edit); not for callers outside core/.
 #pragma once
 
+#include "core/result.h"
+
 #include <vector>
 
 #include "core/mdsc.h"
@@ -11,14 +13,15 @@ namespace mdsc_internal {
 // MDscCreate's work. normalise: trim and upper-case the names; check_lengths:
 // settle lengths against the natural length (else taken as given). who names
 // the operation in S-0208-COMM-INVPARAM.
-[[nodiscard]] short create(MDscEl **dsc, short name_mode, short value_mode, void **block, short n, const char *const *names,
-             const short *types, const short *lengths, bool normalise, bool check_lengths, const char *who);
+[[nodiscard]] Rc create(MDscEl **dsc, short name_mode, short value_mode, void **block, short n,
+                        const char *const *names, const short *types, const short *lengths, bool normalise,
+                        bool check_lengths, const char *who);
 
 // A new descriptor laid out like the listed source elements (names as they
 // stand unless new_names is given; types, lengths, precision bits). Value
 // mode 2 shares the sources' value pointers.
-[[nodiscard]] short copy_layout(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *const *sources, short n,
-                  const char *const *new_names, const char *who);
+[[nodiscard]] Rc copy_layout(MDscEl **dsc, short name_mode, short value_mode, void **block,
+                             const MDscEl *const *sources, short n, const char *const *new_names, const char *who);
 
 // Trims trailing blanks and upper-cases, in place.
 void normalise(char *name);

@@ -16,14 +16,14 @@
 #include <cstring>
 #include <string>
 
-int (*display_error_int)(const MessLine *lines, int count) = nullptr;
-int (*display_err_string)(const char *text) = nullptr;
-int (*display_not_int)(const MessLine *lines, int count) = nullptr;
-int (*display_qst_int)(const MessLine *lines, int count) = nullptr;
-int (*display_qst_reply_int1)(void *parent, int *reply, const MessLine *lines, int count) = nullptr;
+Rc (*display_error_int)(const MessLine *lines, int count) = nullptr;
+Rc (*display_err_string)(const char *text) = nullptr;
+Rc (*display_not_int)(const MessLine *lines, int count) = nullptr;
+Rc (*display_qst_int)(const MessLine *lines, int count) = nullptr;
+Rc (*display_qst_reply_int1)(void *parent, int *reply, const MessLine *lines, int count) = nullptr;
 void (*get_focus_int)() = nullptr;
-int (*mess_proj)(const char *text) = nullptr;
-int (*mess_proj_pause)(const char *text) = nullptr;
+Rc (*mess_proj)(const char *text) = nullptr;
+Rc (*mess_proj_pause)(const char *text) = nullptr;
 
 namespace {
 
@@ -74,7 +74,7 @@ bool debug_logs_everything()
 
 } // namespace
 
-int mess_init(const char *install_dir)
+Rc mess_init(const char *install_dir)
 {
     TraceScope trace("mess_init");
     if (mess_loaded())
@@ -113,8 +113,8 @@ int mess_init(const char *install_dir)
     return RC_OK;
 }
 
-int mess_report(const char *code, const char *area, int argc, const char *a1, const char *a2, const char *a3,
-                const char *a4, const char *a5)
+Reported mess_report(const char *code, const char *area, int argc, const char *a1, const char *a2, const char *a3,
+                     const char *a4, const char *a5)
 {
     if (!code)
         code = "";
@@ -131,10 +131,10 @@ int mess_report(const char *code, const char *area, int argc, const char *a1, co
     if (!buffering || shown_bit == 0 || (mode & shown_bit))
         S_MESS_CheckTransDisplayError(lines, count);
     if (buffering && buffered_bit != 0 && (mode & buffered_bit))
-        S_MESS_PutMessageToBuffer(lines, count);
+        (void)S_MESS_PutMessageToBuffer(lines, count);
     if (code[0] == 'S' || debug_logs_everything())
         errlog_write(lines[0]);
-    return RC_FAILED;
+    return {};
 }
 
 void display_notification(const char *code, const char *area, int argc, const char *a1, const char *a2, const char *a3,
@@ -146,25 +146,25 @@ void display_notification(const char *code, const char *area, int argc, const ch
     const int count = mess_lay_out(MessKind::Notification, code ? code : "", area, MESS_LIMIT_SHORT, 1,
                                    make_args(argc, a1, a2, a3, a4, nullptr), lines);
     if (display_not_int)
-        display_not_int(lines, count);
+        (void)display_not_int(lines, count);
 }
 
-int display_question(const char *code, const char *area, int argc, const char *a1, const char *a2, const char *a3,
-                     const char *a4)
+Rc display_question(const char *code, const char *area, int argc, const char *a1, const char *a2, const char *a3,
+                    const char *a4)
 {
     MessLine lines[MESS_MAX_LINES];
     const int count = mess_lay_out(MessKind::Question, code ? code : "", area, MESS_LIMIT_LONG, 0,
                                    make_args(argc, a1, a2, a3, a4, nullptr), lines);
-    return display_qst_int ? display_qst_int(lines, count) : 3;
+    return display_qst_int ? display_qst_int(lines, count) : RC_FAILED;
 }
 
-int display_question_reply(void *parent, int *reply, const char *code, const char *area, int argc, const char *a1,
-                           const char *a2, const char *a3, const char *a4, const char *a5)
+Rc display_question_reply(void *parent, int *reply, const char *code, const char *area, int argc, const char *a1,
+                          const char *a2, const char *a3, const char *a4, const char *a5)
 {
     MessLine lines[MESS_MAX_LINES];
     const int count = mess_lay_out(MessKind::Question, code ? code : "", area, MESS_LIMIT_SHORT, 0,
                                    make_args(argc, a1, a2, a3, a4, a5), lines);
-    return display_qst_reply_int1 ? display_qst_reply_int1(parent, reply, lines, count) : 0;
+    return display_qst_reply_int1 ? display_qst_reply_int1(parent, reply, lines, count) : RC_DB_ERROR;
 }
 
 void mess_format(const char *code, const char *area, char *out, int argc, const char *a1, const char *a2,

@@ -10,10 +10,10 @@
 //
 // The one way to fail in the suite: a function reports its own failure once,
 //
-//     return mess_report("E-3056-COMM-ERR_RETURNED", "open", 3, path, ...), 3;
+//     return mess_report("E-3056-COMM-ERR_RETURNED", "open", 3, path, ...);
 //
-// (mess_report itself returns 3, so `return mess_report(...);` works too) and
-// its callers pass 3 upward without reporting again.
+// (mess_report gives RC_FAILED, which a caller that only reports may drop) and
+// its callers pass RC_FAILED upward without reporting again.
 //
 // Reported errors are collected in a per-process transfer file and shown
 // together when the transaction ends (MESS_DisplayTransMessages). Nested
@@ -23,6 +23,8 @@
 //
 // Process-global and single-threaded.
 #pragma once
+
+#include "core/result.h"
 
 #include <string>
 #include <vector>
@@ -50,21 +52,21 @@ constexpr int MESS_SHOW_W = 32, MESS_BUF_W = 16;
 constexpr int MESS_SHOW_I = 128, MESS_BUF_I = 64;
 
 // The display hooks; NULL at load.
-extern int (*display_error_int)(const MessLine *lines, int count);
-extern int (*display_err_string)(const char *text);
-extern int (*display_not_int)(const MessLine *lines, int count);
-extern int (*display_qst_int)(const MessLine *lines, int count); // 1 yes, 3 no
-extern int (*display_qst_reply_int1)(void *parent, int *reply, const MessLine *lines, int count);
+extern Rc (*display_error_int)(const MessLine *lines, int count);
+extern Rc (*display_err_string)(const char *text);
+extern Rc (*display_not_int)(const MessLine *lines, int count);
+extern Rc (*display_qst_int)(const MessLine *lines, int count); // 1 yes, 3 no
+extern Rc (*display_qst_reply_int1)(void *parent, int *reply, const MessLine *lines, int count);
 extern void (*get_focus_int)();
-extern int (*mess_proj)(const char *text);
-extern int (*mess_proj_pause)(const char *text);
+extern Rc (*mess_proj)(const char *text);
+extern Rc (*mess_proj_pause)(const char *text);
 
 // Loads the three catalogues once per process from "VPDM_MESSAGES", else
 // <install_dir>/messages; fixes the buffer-file name and removes stale transfer
 // and buffer files; installs the console display set when there is a console
 // and no display set has been installed yet.
 // 1, or 3 (the catalogues stay unloaded, so a later call tries again).
-int mess_init(const char *install_dir);
+Rc mess_init(const char *install_dir);
 void mess_free();
 bool mess_loaded();
 
@@ -73,22 +75,23 @@ struct MessEntry {
     std::string text;
 };
 // Reads one catalogue file into table (replacing its contents). 1 or 3 (reported).
-int mess_load_catalogue(const char *path, std::vector<MessEntry> *table, char *direction);
+Rc mess_load_catalogue(const char *path, std::vector<MessEntry> *table, char *direction);
 
-// Reports a message from the error catalogue. Always returns 3.
-int mess_report(const char *code, const char *area, int argc = 0, const char *a1 = nullptr, const char *a2 = nullptr,
-                const char *a3 = nullptr, const char *a4 = nullptr, const char *a5 = nullptr);
+// Reports a message from the error catalogue. Gives RC_FAILED.
+Reported mess_report(const char *code, const char *area, int argc = 0, const char *a1 = nullptr,
+                     const char *a2 = nullptr, const char *a3 = nullptr, const char *a4 = nullptr,
+                     const char *a5 = nullptr);
 
 // Shows a notification (only while settings notifications_on is 1).
 void display_notification(const char *code, const char *area, int argc = 0, const char *a1 = nullptr,
                           const char *a2 = nullptr, const char *a3 = nullptr, const char *a4 = nullptr);
 // Asks a question; returns what display_qst_int answers (1 yes, 3 no).
-int display_question(const char *code, const char *area, int argc = 0, const char *a1 = nullptr,
-                     const char *a2 = nullptr, const char *a3 = nullptr, const char *a4 = nullptr);
+Rc display_question(const char *code, const char *area, int argc = 0, const char *a1 = nullptr,
+                    const char *a2 = nullptr, const char *a3 = nullptr, const char *a4 = nullptr);
 // Asks a question with several replies; the hook writes the reply (MessReply).
-int display_question_reply(void *parent, int *reply, const char *code, const char *area, int argc = 0,
-                           const char *a1 = nullptr, const char *a2 = nullptr, const char *a3 = nullptr,
-                           const char *a4 = nullptr, const char *a5 = nullptr);
+Rc display_question_reply(void *parent, int *reply, const char *code, const char *area, int argc = 0,
+                          const char *a1 = nullptr, const char *a2 = nullptr, const char *a3 = nullptr,
+                          const char *a4 = nullptr, const char *a5 = nullptr);
 // First text line of the message (at most 79 characters) into out (>= 80 bytes).
 void mess_format(const char *code, const char *area, char *out, int argc = 0, const char *a1 = nullptr,
                  const char *a2 = nullptr, const char *a3 = nullptr, const char *a4 = nullptr);
@@ -102,15 +105,15 @@ void mess_write_to_file(const char *path, const char *code, const char *area, in
                         const char *a5 = nullptr);
 
 // Buffering levels. Classes are texts of class letters, e.g. "IWES".
-int MESS_SetBuffering(const char *buffer_classes, const char *show_classes);
-int MESS_ChangeBuffering(const char *buffer_classes, const char *show_classes);
-int MESS_PutMessageToBuffer(const MessLine *lines, int count);
-int MESS_ExitBuffering();
+Rc MESS_SetBuffering(const char *buffer_classes, const char *show_classes);
+Rc MESS_ChangeBuffering(const char *buffer_classes, const char *show_classes);
+Rc MESS_PutMessageToBuffer(const MessLine *lines, int count);
+Rc MESS_ExitBuffering();
 // *buf NULL: a buffer is allocated (free it with S_MESS_FreeBuffer).
-int MESS_GetBuffer(char **buf, long size, long *length);
-int MESS_DisplayBuffer();
-int MESS_GetTransMessages(char **buf, long size, long *length);
-int MESS_DisplayTransMessages();
+Rc MESS_GetBuffer(char **buf, long size, long *length);
+Rc MESS_DisplayBuffer();
+Rc MESS_GetTransMessages(char **buf, long size, long *length);
+Rc MESS_DisplayTransMessages();
 int S_MESS_CheckTransDisplayError(const MessLine *lines, int count);
 void S_MESS_FreeBuffer(char **buf);
 void MESS_GetFocus();

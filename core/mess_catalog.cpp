@@ -54,7 +54,7 @@ void mess_free()
     g_loaded = false;
 }
 
-int mess_load_catalogue(const char *path, std::vector<MessEntry> *table, char *direction)
+Rc mess_load_catalogue(const char *path, std::vector<MessEntry> *table, char *direction)
 {
     TraceScope trace("mess_load_catalogue");
     std::ifstream in(path);
@@ -75,7 +75,7 @@ int mess_load_catalogue(const char *path, std::vector<MessEntry> *table, char *d
     if (codes == 0) {
         const std::string text = std::string(path) + " is empty";
         if (mess_proj_pause)
-            mess_proj_pause(text.c_str());
+            (void)mess_proj_pause(text.c_str());
         return RC_FAILED;
     }
     std::vector<MessEntry> entries;

@@ -120,7 +120,7 @@ int open_file(const std::string &path, int flags)
 // Reads length bytes at offset into a buffer: *buf NULL allocates one of
 // length bytes, else the caller's buffer of size bytes is filled; the part
 // that could not be read is zero-filled. 1 or 3.
-int read_stretch(const std::string &path, long offset, long length, char **buf, long size, long *out_len)
+Rc read_stretch(const std::string &path, long offset, long length, char **buf, long size, long *out_len)
 {
     Fd f(open_file(path, O_RDONLY));
     if (f.fd < 0)
@@ -183,7 +183,7 @@ int mode_bits(const char *buffer_classes, const char *show_classes)
 void mess_show_now(const MessLine *lines, int count)
 {
     if (display_error_int) {
-        display_error_int(lines, count);
+        (void)display_error_int(lines, count);
         return;
     }
     // No display set installed yet: standard error is the last place left.
@@ -250,7 +250,7 @@ int S_MESS_CheckTransDisplayError(const MessLine *lines, int count)
     return 1;
 }
 
-int MESS_SetBuffering(const char *buffer_classes, const char *show_classes)
+Rc MESS_SetBuffering(const char *buffer_classes, const char *show_classes)
 {
     TraceScope trace("MESS_SetBuffering");
     ProcSettings *s = settings_get();
@@ -277,7 +277,7 @@ int MESS_SetBuffering(const char *buffer_classes, const char *show_classes)
     return RC_OK;
 }
 
-int MESS_ChangeBuffering(const char *buffer_classes, const char *show_classes)
+Rc MESS_ChangeBuffering(const char *buffer_classes, const char *show_classes)
 {
     MessBufferLevel *cur = current_level();
     if (!cur)
@@ -286,7 +286,7 @@ int MESS_ChangeBuffering(const char *buffer_classes, const char *show_classes)
     return RC_OK;
 }
 
-int S_MESS_PutMessageToBuffer(const MessLine *lines, int count)
+Rc S_MESS_PutMessageToBuffer(const MessLine *lines, int count)
 {
     MessBufferLevel *cur = current_level();
     if (!cur)
@@ -306,12 +306,12 @@ int S_MESS_PutMessageToBuffer(const MessLine *lines, int count)
     return RC_OK;
 }
 
-int MESS_PutMessageToBuffer(const MessLine *lines, int count)
+Rc MESS_PutMessageToBuffer(const MessLine *lines, int count)
 {
     return S_MESS_PutMessageToBuffer(lines, count);
 }
 
-int MESS_ExitBuffering()
+Rc MESS_ExitBuffering()
 {
     ProcSettings *s = settings_get();
     if (s->buffer_top == s->buffer_bottom)
@@ -320,7 +320,7 @@ int MESS_ExitBuffering()
     return RC_OK;
 }
 
-int MESS_GetBuffer(char **buf, long size, long *length)
+Rc MESS_GetBuffer(char **buf, long size, long *length)
 {
     const MessBufferLevel *cur = current_level();
     if (!cur || cur->length == 0)
@@ -328,19 +328,19 @@ int MESS_GetBuffer(char **buf, long size, long *length)
     return read_stretch(mess_buffer_path(), cur->start, cur->length, buf, size, length);
 }
 
-int MESS_DisplayBuffer()
+Rc MESS_DisplayBuffer()
 {
     char *buf = nullptr;
     long length = 0;
-    const int rc = MESS_GetBuffer(&buf, 0, &length);
-    if (rc != 1)
+    const Rc rc = MESS_GetBuffer(&buf, 0, &length);
+    if (rc != RC_OK)
         return rc;
     S_MESS_CheckTransDisplayError(reinterpret_cast<const MessLine *>(buf), static_cast<int>(length / MESS_LINE_LEN));
     S_MESS_FreeBuffer(&buf);
     return rc;
 }
 
-int MESS_GetTransMessages(char **buf, long size, long *length)
+Rc MESS_GetTransMessages(char **buf, long size, long *length)
 {
     const long total = settings_get()->trans_msg_length;
     if (total <= 0)
@@ -348,21 +348,21 @@ int MESS_GetTransMessages(char **buf, long size, long *length)
     return read_stretch(mess_transfer_path(), 0, total, buf, size, length);
 }
 
-int MESS_DisplayTransMessages()
+Rc MESS_DisplayTransMessages()
 {
     if (from_db_trans_state && from_db_trans_state() != FROM_DB_TRANS_IDLE)
-        return 1;
+        return RC_OK;
     if (settings_get()->trans_msg_length <= 0)
-        return 1;
+        return RC_OK;
     char *buf = nullptr;
     long length = 0;
-    const int rc = MESS_GetTransMessages(&buf, 0, &length);
-    if (rc != 1)
+    const Rc rc = MESS_GetTransMessages(&buf, 0, &length);
+    if (rc != RC_OK)
         return rc;
     settings_get()->trans_msg_length = 0;
     mess_show_now(reinterpret_cast<const MessLine *>(buf), static_cast<int>(length / MESS_LINE_LEN));
     S_MESS_FreeBuffer(&buf);
-    return 1;
+    return RC_OK;
 }
 
 void S_MESS_FreeBuffer(char **buf)

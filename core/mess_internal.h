@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/mess.h"
+#include "core/result.h"
 
 #include <cstddef>
 #include <string>
@@ -41,4 +42,4 @@ void mess_show_now(const MessLine *lines, int count);
 // Message files (mess_files.cpp).
 void mess_files_init();
 // Appends lines to the current buffering level's stretch. 1 or 3.
-int S_MESS_PutMessageToBuffer(const MessLine *lines, int count);
+Rc S_MESS_PutMessageToBuffer(const MessLine *lines, int count);

@@ -33,7 +33,7 @@ void copy_cut(char *target, size_t size, const std::string &text)
 
 } // namespace
 
-int FBAS_GetOS(FBAS_OSDescription *d)
+Rc FBAS_GetOS(FBAS_OSDescription *d)
 {
     TraceScope trace("FBAS_GetOS");
     if (!d)

@@ -5,6 +5,8 @@
 // the high byte being the family. This platform is the UNIX family.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct FBAS_OSDescription {
@@ -18,7 +20,7 @@ struct FBAS_OSDescription {
 };
 
 // Fills the description; 1, or 3 without a description record.
-int FBAS_GetOS(FBAS_OSDescription *description);
+Rc FBAS_GetOS(FBAS_OSDescription *description);
 // The table code of the running system.
 int32_t FBAS_GetOSType();
 // The table code of a name (case and trailing blanks ignored); else the code

@@ -114,18 +114,18 @@ void FBAS_StripDirPart(char *path)
     std::memmove(path, path + d, std::strlen(path + d) + 1);
 }
 
-int FBAS_GetDirName(char *directory, const char *path)
+Rc FBAS_GetDirName(char *directory, const char *path)
 {
     if (!directory || !path)
         return files_report_missing("FBAS_GetDirName");
     str_copy_bounded(directory, path, std::min(dir_length(path), kNameMax));
-    return 1;
+    return RC_OK;
 }
 
-int FBAS_GetLocalFName(char *file_name, const char *path)
+Rc FBAS_GetLocalFName(char *file_name, const char *path)
 {
     if (!file_name || !path)
         return files_report_missing("FBAS_GetLocalFName");
     str_copy_bounded(file_name, path + dir_length(path), kNameMax);
-    return 1;
+    return RC_OK;
 }

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-int (*proc_modal_wait)(pid_t pid) = nullptr;
+Rc (*proc_modal_wait)(pid_t pid) = nullptr;
 
 namespace {
 
@@ -60,18 +60,18 @@ bool file_exists(const char *path)
 } // namespace
 
 namespace {
-int start_args(const std::vector<std::string> &args, const std::string &command, int no_wait);
+Rc start_args(const std::vector<std::string> &args, const std::string &command, int no_wait);
 template <typename Start>
-int with_companions(Start start);
+Rc with_companions(Start start);
 } // namespace
 
-int run_Win32(const char *command_line, int interpreter, int no_wait)
+Rc run_Win32(const char *command_line, int interpreter, int no_wait)
 {
     TraceScope trace("run_Win32");
     const std::string command = trimmed_right(command_line);
     if (interpreter && command.empty()) {
         const char *comspec = std::getenv("COMSPEC");
-        return file_exists((comspec && *comspec) ? comspec : "/bin/sh") ? 1 : 3;
+        return file_exists((comspec && *comspec) ? comspec : "/bin/sh") ? RC_OK : RC_FAILED;
     }
     if (command.empty())
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "run_Win32");
@@ -85,7 +85,7 @@ int run_Win32(const char *command_line, int interpreter, int no_wait)
     return start_args(args, command, no_wait);
 }
 
-int call_system_argv(const std::vector<std::string> &args, int no_wait)
+Rc call_system_argv(const std::vector<std::string> &args, int no_wait)
 {
     TraceScope trace("call_system_argv");
     if (args.empty() || args[0].empty())
@@ -98,7 +98,7 @@ int call_system_argv(const std::vector<std::string> &args, int no_wait)
 
 namespace {
 
-int start_args(const std::vector<std::string> &args, const std::string &command, int no_wait)
+Rc start_args(const std::vector<std::string> &args, const std::string &command, int no_wait)
 {
     const bool java = command.find("java") != std::string::npos;
     if (java && java_running()) {
@@ -130,7 +130,7 @@ int start_args(const std::vector<std::string> &args, const std::string &command,
 
 } // namespace
 
-int create_com_err_file_names(char *command_file, char *error_file)
+Rc create_com_err_file_names(char *command_file, char *error_file)
 {
     TraceScope trace("create_com_err_file_names");
     if (!command_file || !error_file)
@@ -142,10 +142,10 @@ int create_com_err_file_names(char *command_file, char *error_file)
     ::unlink(base);
     std::snprintf(command_file, TMPNAME_MAX + 5, "%s.com", base);
     std::snprintf(error_file, TMPNAME_MAX + 5, "%s.err", base);
-    return 1;
+    return RC_OK;
 }
 
-int display_from_file(const char *path)
+Rc display_from_file(const char *path)
 {
     TraceScope trace("display_from_file");
     std::FILE *f = path ? std::fopen(path, "r") : nullptr;
@@ -174,7 +174,7 @@ int display_from_file(const char *path)
         return RC_OK;
     errlog_write(text.c_str());
     if (display_err_string)
-        display_err_string(text.c_str());
+        (void)display_err_string(text.c_str());
     return RC_FAILED;
 }
 
@@ -182,13 +182,13 @@ namespace {
 
 // Runs start() between making and removing the companion files.
 template <typename Start>
-int with_companions(Start start)
+Rc with_companions(Start start)
 {
     char command_file[TMPNAME_MAX + 5], error_file[TMPNAME_MAX + 5];
-    if (create_com_err_file_names(command_file, error_file) != 1)
+    if (create_com_err_file_names(command_file, error_file) != RC_OK)
         return RC_FAILED;
-    int rc = start();
-    display_from_file(error_file);
+    Rc rc = start();
+    (void)display_from_file(error_file);
     ::unlink(command_file);
     ::unlink(error_file);
     return rc;
@@ -196,19 +196,19 @@ int with_companions(Start start)
 
 } // namespace
 
-int call_system(const char *command_line, int no_wait)
+Rc call_system(const char *command_line, int no_wait)
 {
     TraceScope trace("call_system");
     return with_companions([&] { return run_Win32(command_line, 0, no_wait); });
 }
 
-int SpawnProcess(const char *program, const char *const args[])
+Rc SpawnProcess(const char *program, const char *const args[])
 {
     TraceScope trace("SpawnProcess");
     return with_companions([&] { return spawn_DOS(program, args); });
 }
 
-int spawn_DOS(const char *program, const char *const args[])
+Rc spawn_DOS(const char *program, const char *const args[])
 {
     TraceScope trace("spawn_DOS");
     if (!program || !*program)
@@ -222,7 +222,7 @@ int spawn_DOS(const char *program, const char *const args[])
     int rc = proc_start(argv, true, &pid);
     if (rc != 0)
         return mess_report("E-2005-EXEC-ERROR", "spawn", 2, program, std::strerror(rc));
-    return check_error_in_respond_file() ? 3 : 1;
+    return check_error_in_respond_file() ? RC_FAILED : RC_OK;
 }
 
 int check_error_in_respond_file()

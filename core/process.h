@@ -15,6 +15,8 @@
 // error log gets a line saying so.
 #pragma once
 
+#include "core/result.h"
+
 #include <sys/types.h>
 
 #include <string>
@@ -22,31 +24,31 @@
 
 // Set by the GUI layer: waits for the child while the program's events flow;
 // 1 when it ended, 3 on failure (reported). NULL: a plain wait.
-extern int (*proc_modal_wait)(pid_t pid);
+extern Rc (*proc_modal_wait)(pid_t pid);
 
 // Starts the command line. interpreter: only tests, when the command line is
 // absent, that a command interpreter is available ("COMSPEC", else /bin/sh);
 // a command is never run through it. no_wait: return once started.
 // 1 started (and, with waiting, ended), 5 a gateway start declined, 3 failure
 // (reported).
-int run_Win32(const char *command_line, int interpreter, int no_wait);
+Rc run_Win32(const char *command_line, int interpreter, int no_wait);
 // run_Win32 without the interpreter, with the error-file companions.
-int call_system(const char *command_line, int no_wait);
+Rc call_system(const char *command_line, int no_wait);
 // call_system on an argument vector (args[0] the program, PATH searched):
 // nothing is split, so an argument may hold blanks and quotes.
-int call_system_argv(const std::vector<std::string> &args, int no_wait);
+Rc call_system_argv(const std::vector<std::string> &args, int no_wait);
 // spawn_DOS with the error-file companions.
-int SpawnProcess(const char *program, const char *const args[]);
+Rc SpawnProcess(const char *program, const char *const args[]);
 // Starts the program detached (PATH searched) with the NULL-terminated
 // argument vector (args[0] the program's name). 1, or 3 when it cannot start
 // (E-2005-EXEC-ERROR) or the application interface file reports an error.
-int spawn_DOS(const char *program, const char *const args[]);
+Rc spawn_DOS(const char *program, const char *const args[]);
 // 1 when the application interface file exists and its first 50 bytes hold
 // "ERROR" or "WARNING", else 0.
 int check_error_in_respond_file();
 // A process-unique temporary name with ".com" and with ".err" (buffers of at
 // least 265 bytes). 1 or 3.
-int create_com_err_file_names(char *command_file, char *error_file);
+Rc create_com_err_file_names(char *command_file, char *error_file);
 // 1 when the file is missing or empty; else its first 100 lines go to the
 // error log and the error-text display, and the result is 3.
-int display_from_file(const char *path);
+Rc display_from_file(const char *path);

@@ -116,8 +116,8 @@ bool value_text(const MDscEl &el, short layout, WriteMode mode, std::string *out
 
 // Builds one record's text (without its line end). 1, or 3 after reporting
 // a conversion failure (the fields before it are in *record).
-int record_text(const MDscEl *descr, const char *title_name, const char *title_value, short layout, WriteMode mode,
-                bool all_fields, std::string *record)
+Rc record_text(const MDscEl *descr, const char *title_name, const char *title_value, short layout, WriteMode mode,
+               bool all_fields, std::string *record)
 {
     record->clear();
     bool first = true;
@@ -145,21 +145,21 @@ int record_text(const MDscEl *descr, const char *title_name, const char *title_v
         *record += field_name(el.name) + nv + value;
         first = false;
     }
-    return 1;
+    return RC_OK;
 }
 
-int write_text(FILE *file, const std::string &text)
+Rc write_text(FILE *file, const std::string &text)
 {
     if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0)
         return mess_report("E-3028-COMM-I_O_ERROR", kArea, 1, std::strerror(errno));
-    return 1;
+    return RC_OK;
 }
 
-int put_record(FILE *file, const MDscEl *descr, const char *title_name, const char *title_value, WriteMode mode,
-               bool all_fields)
+Rc put_record(FILE *file, const MDscEl *descr, const char *title_name, const char *title_value, WriteMode mode,
+              bool all_fields)
 {
     std::string record;
-    int rc = record_text(descr, title_name, title_value, g_layout, mode, all_fields, &record);
+    Rc rc = record_text(descr, title_name, title_value, g_layout, mode, all_fields, &record);
     if (!record.empty() && write_text(file, record + "\n") != RC_OK)
         return RC_FAILED;
     return rc;
@@ -176,7 +176,7 @@ struct RawRecord {
 
 // Reads one line; false at the end of the file. *raw gets the bytes as they
 // are, *line without trailing "\r" and "\n". 3 in *rc for an over-long line.
-bool read_line(FILE *file, std::string *line, std::string *raw, int *rc)
+bool read_line(FILE *file, std::string *line, std::string *raw, Rc *rc)
 {
     char *buffer = nullptr;
     size_t capacity = 0;
@@ -206,21 +206,21 @@ bool blank_only(const std::string &line)
 
 // The next record: 1, 5 at the end of the file, 3 on failure. *tail gets
 // the lines of a last record that has no "*EndTable*" line.
-int read_record(FILE *file, RawRecord *record, std::string *tail = nullptr)
+Rc read_record(FILE *file, RawRecord *record, std::string *tail = nullptr)
 {
     record->text.clear();
     record->raw.clear();
     std::string line, raw;
-    int rc = 1;
+    Rc rc = RC_OK;
     if (g_layout == 0) {
         while (read_line(file, &line, &raw, &rc)) {
             if (line.empty() || line[0] == '#')
                 continue;
             record->text = line;
             record->raw = raw;
-            return 1;
+            return RC_OK;
         }
-        return rc == 1 ? 5 : rc;
+        return rc == RC_OK ? RC_NOT_FOUND : rc;
     }
     if (g_layout != 1 && g_layout != 2)
         return RC_FAILED;
@@ -233,16 +233,16 @@ int read_record(FILE *file, RawRecord *record, std::string *tail = nullptr)
         }
         record->raw += raw;
         if (line.find(kEndTable) != std::string::npos)
-            return 1;
+            return RC_OK;
         if (!record->text.empty() || record->raw.size() > raw.size())
             record->text += "\n";
         record->text += line;
     }
-    if (rc != 1)
+    if (rc != RC_OK)
         return rc;
     if (tail)
         *tail = record->raw;
-    return 5;
+    return RC_NOT_FOUND;
 }
 
 struct Field {
@@ -256,9 +256,10 @@ bool split_fields(const std::string &text, std::vector<Field> *fields)
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
     const char *separators[] = {name_value_separator(g_layout), field_separator(g_layout)};
-    short count = 0, result = 0;
+    short count = 0;
+    Rc result = RC_DB_ERROR;
     StrTokenField *table = str_tokenize(buffer.data(), separators, 2, &count, &result);
-    if (result != 1) {
+    if (result != RC_OK) {
         std::free(table);
         return false;
     }
@@ -283,7 +284,7 @@ bool is_title(const std::string &name, const char *title_name)
 }
 
 // Puts a record's fields into *descr (created when null). 1 or 3.
-int fields_to_descr(const std::vector<Field> &fields, MDscEl **descr, const char *title_name, std::string *title)
+Rc fields_to_descr(const std::vector<Field> &fields, MDscEl **descr, const char *title_name, std::string *title)
 {
     if (title)
         title->clear();
@@ -301,26 +302,26 @@ int fields_to_descr(const std::vector<Field> &fields, MDscEl **descr, const char
             lengths.push_back(static_cast<short>(std::max<size_t>(1, f.value.size())));
         }
         if (MDscCreate(descr, 0, 0, nullptr, static_cast<short>(names.size()), names.data(), types.data(),
-                       lengths.data()) != 1)
+                       lengths.data()) != RC_OK)
             return RC_FAILED;
     }
     for (const Field &f : fields) {
         if (is_title(f.name, title_name))
             continue;
-        short rc = MDscSetValueType(*descr, f.name.c_str(), KDT_STR_TYPE, 0, f.value.c_str());
+        Rc rc = MDscSetValueType(*descr, f.name.c_str(), KDT_STR_TYPE, 0, f.value.c_str());
         if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 // Reads and splits the next record into a new descriptor. 1, 5, 3.
-int next_record(FILE *file, MDscEl **descr, const char *title_name, std::string *title, RawRecord *raw,
-                std::string *tail = nullptr)
+Rc next_record(FILE *file, MDscEl **descr, const char *title_name, std::string *title, RawRecord *raw,
+               std::string *tail = nullptr)
 {
     RawRecord local;
     RawRecord *record = raw ? raw : &local;
-    int rc = read_record(file, record, tail);
+    Rc rc = read_record(file, record, tail);
     if (rc != RC_OK)
         return rc;
     std::vector<Field> fields;
@@ -360,20 +361,20 @@ using File = std::unique_ptr<FILE, FileCloser>;
 // Reads on to the next record whose title matches the pattern (when records
 // carry a title) and whose values match the key; 1 with that record in
 // `owned`, otherwise what next_record gave at the end or on an error.
-int next_match(FILE *file, const char *title_name, const char *title_pattern, const MDscEl *key, bool non_empty_only,
-               MDscOwner &owned)
+Rc next_match(FILE *file, const char *title_name, const char *title_pattern, const MDscEl *key, bool non_empty_only,
+              MDscOwner &owned)
 {
     for (;;) {
         MDscEl *descr = nullptr;
         std::string title;
-        const int rc = next_record(file, &descr, title_name, &title, nullptr);
+        const Rc rc = next_record(file, &descr, title_name, &title, nullptr);
         owned.reset(descr);
-        if (rc != 1)
+        if (rc != RC_OK)
             return rc;
         if (title_name && *title_name && !str_wildcard_match(title.c_str(), title_pattern ? title_pattern : "*", "*?"))
             continue;
         if (key_matches(key, owned.get(), non_empty_only))
-            return 1;
+            return RC_OK;
     }
 }
 
@@ -386,47 +387,47 @@ bool array_full(const Array *array)
 
 // The output that replaces path whole: a temporary file beside it with the
 // original's mode, or a FIFO or device under the name written in place.
-int open_rewrite(const std::string &path, std::string *temp_path, FILE **out)
+Rc open_rewrite(const std::string &path, std::string *temp_path, FILE **out)
 {
     *out = private_output_open(path, *temp_path, true);
     if (*out == nullptr)
         return mess_report("E-0207-COMM-FILE-ERROPEN", kArea, 2, path.c_str(), std::strerror(errno));
-    return 1;
+    return RC_OK;
 }
 
 // Makes the rewrite done (synced, renamed, folder synced); 1 or 3.
-int commit_rewrite(FILE *out, const std::string &temp_path, const char *path)
+Rc commit_rewrite(FILE *out, const std::string &temp_path, const char *path)
 {
     if (private_commit(out, temp_path, path))
-        return 1;
+        return RC_OK;
     return mess_report("E-3056-COMM-ERR_RETURNED", kArea, 3, temp_path.empty() ? "write" : "rename", path,
                        std::strerror(errno));
 }
 
 // Rewrites path keeping the records for which keep() is true. 1, 5, 3.
 template <typename Keep>
-int rewrite(const char *path, Keep keep)
+Rc rewrite(const char *path, Keep keep)
 {
     if (!path)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     File in(std::fopen(path, "rb"));
     if (!in)
-        return 5;
+        return RC_NOT_FOUND;
     std::string temp_path;
     FILE *raw_out = nullptr;
-    if (open_rewrite(path, &temp_path, &raw_out) != 1)
+    if (open_rewrite(path, &temp_path, &raw_out) != RC_OK)
         return RC_FAILED;
     File out(raw_out);
     int kept = 0;
-    int rc = RC_OK;
+    Rc rc = RC_OK;
     for (;;) {
         RawRecord record;
         std::string tail;
         MDscEl *descr = nullptr;
         std::string title;
-        int r = next_record(in.get(), &descr, nullptr, &title, &record, &tail);
+        Rc r = next_record(in.get(), &descr, nullptr, &title, &record, &tail);
         MDscOwner owned(descr);
-        if (r == 5) {
+        if (r == RC_NOT_FOUND) {
             // A last record without its end line is kept as it was.
             if (!tail.empty()) {
                 if (std::fwrite(tail.data(), 1, tail.size(), out.get()) != tail.size()) {
@@ -437,7 +438,7 @@ int rewrite(const char *path, Keep keep)
             }
             break;
         }
-        if (r != 1) {
+        if (r != RC_OK) {
             rc = RC_FAILED;
             break;
         }
@@ -463,7 +464,7 @@ int rewrite(const char *path, Keep keep)
         private_discard(out.release(), temp_path);
         if (::unlink(path) != 0)
             return mess_report("E-3056-COMM-ERR_RETURNED", kArea, 3, "unlink", path, std::strerror(errno));
-        return 1;
+        return RC_OK;
     }
     return commit_rewrite(out.release(), temp_path, path);
 }
@@ -480,14 +481,14 @@ short FLST_GetFileFormat()
     return g_layout;
 }
 
-int FLST_GetBufferIO()
+Rc FLST_GetBufferIO()
 {
     if (!g_line_buffer) {
         g_line_buffer = static_cast<char *>(std::calloc(FLST_LINE_MAX + 2, 1));
         if (!g_line_buffer)
             return mess_report("S-0200-COMM-NOMEMORY", kArea);
     }
-    return 1;
+    return RC_OK;
 }
 
 void FLST_FreeBufferIO()
@@ -496,14 +497,14 @@ void FLST_FreeBufferIO()
     g_line_buffer = nullptr;
 }
 
-int FLST_PutString(FILE *file, const MDscEl *descr, const char *title_name, const char *title_value)
+Rc FLST_PutString(FILE *file, const MDscEl *descr, const char *title_name, const char *title_value)
 {
     TraceScope trace("FLST_PutString", TRACE_LEVEL_LIB);
     return put_record(file, descr, title_name, title_value, WriteMode::Plain, false);
 }
 
-int FLST_Tools_PutString(FILE *file, const MDscEl *descr, const char *title_name, const char *title_value,
-                         short all_fields, const char *date_template)
+Rc FLST_Tools_PutString(FILE *file, const MDscEl *descr, const char *title_name, const char *title_value,
+                        short all_fields, const char *date_template)
 {
     TraceScope trace("FLST_Tools_PutString", TRACE_LEVEL_LIB);
     ProcSettings *s = settings_get();
@@ -511,7 +512,7 @@ int FLST_Tools_PutString(FILE *file, const MDscEl *descr, const char *title_name
     std::memcpy(saved, s->date_template, sizeof saved);
     if (date_template)
         std::snprintf(s->date_template, sizeof s->date_template, "%s", date_template);
-    int rc = 1;
+    Rc rc = RC_OK;
     if (g_layout == 2) {
         // The record interface files' form: one builder for every writer.
         std::string record;
@@ -536,7 +537,7 @@ bool is_trailing_space(char c)
 
 } // namespace
 
-int FLST_Tools_AppendString(std::string *out, const MDscEl *descr, short all_fields, short refuse_line_breaks)
+Rc FLST_Tools_AppendString(std::string *out, const MDscEl *descr, short all_fields, short refuse_line_breaks)
 {
     if (!out)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
@@ -600,36 +601,36 @@ int FLST_Tools_AppendString(std::string *out, const MDscEl *descr, short all_fie
         std::memcpy(d + name_length + 1, text, length);
         d[name_length + 1 + length] = '\n';
     }
-    return 1;
+    return RC_OK;
 }
 
-int FLST_PrepareString(char **out, const MDscEl *descr, const char *title_name, const char *title_value)
+Rc FLST_PrepareString(char **out, const MDscEl *descr, const char *title_name, const char *title_value)
 {
     TraceScope trace("FLST_PrepareString", TRACE_LEVEL_LIB);
     if (!out)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     *out = nullptr;
     std::string record;
-    if (record_text(descr, title_name, title_value, 0, WriteMode::Plain, false, &record) != 1)
+    if (record_text(descr, title_name, title_value, 0, WriteMode::Plain, false, &record) != RC_OK)
         return RC_FAILED;
     *out = static_cast<char *>(std::malloc(record.size() + 1));
     if (!*out)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     std::memcpy(*out, record.c_str(), record.size() + 1);
-    return 1;
+    return RC_OK;
 }
 
-int FLST_PutComment(FILE *file, const char *text)
+Rc FLST_PutComment(FILE *file, const char *text)
 {
     return write_text(file, std::string("# ") + (text ? text : "") + "\n");
 }
 
-int FLST_PutEmpty(FILE *file)
+Rc FLST_PutEmpty(FILE *file)
 {
     return write_text(file, "\n");
 }
 
-int FLST_PutRecord(const char *path, const MDscEl *descr, const char *title_name, const char *title_value)
+Rc FLST_PutRecord(const char *path, const MDscEl *descr, const char *title_name, const char *title_value)
 {
     TraceScope trace("FLST_PutRecord");
     File f(path ? std::fopen(path, "ab") : nullptr);
@@ -638,25 +639,25 @@ int FLST_PutRecord(const char *path, const MDscEl *descr, const char *title_name
     return FLST_PutString(f.get(), descr, title_name, title_value);
 }
 
-int FLST_ReplaceWithRecord(const char *path, const MDscEl *descr, const char *title_name, const char *title_value)
+Rc FLST_ReplaceWithRecord(const char *path, const MDscEl *descr, const char *title_name, const char *title_value)
 {
     TraceScope trace("FLST_ReplaceWithRecord");
     if (!path)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     std::string temp_path;
     FILE *raw_out = nullptr;
-    if (open_rewrite(path, &temp_path, &raw_out) != 1)
+    if (open_rewrite(path, &temp_path, &raw_out) != RC_OK)
         return RC_FAILED;
     File out(raw_out);
-    int rc = FLST_PutString(out.get(), descr, title_name, title_value);
-    if (rc != 1) {
+    Rc rc = FLST_PutString(out.get(), descr, title_name, title_value);
+    if (rc != RC_OK) {
         private_discard(out.release(), temp_path);
         return rc;
     }
     return commit_rewrite(out.release(), temp_path, path);
 }
 
-int FLST_PutObject_int(FILE *file, DataObj *object, const char *title_prefix, const char *title_name)
+Rc FLST_PutObject_int(FILE *file, DataObj *object, const char *title_prefix, const char *title_name)
 {
     TraceScope trace("FLST_PutObject_int", TRACE_LEVEL_LIB);
     if (!object)
@@ -671,16 +672,16 @@ int FLST_PutObject_int(FILE *file, DataObj *object, const char *title_prefix, co
         int32_t current = -1;
         ArrayRow row = nullptr;
         ArrayGetCurrent(array, &current, &row);
-        int rc = 1;
+        Rc rc = RC_OK;
         const bool file_backed = ArrayInternalType(array) == 3;
-        for (int32_t r = 0; r < array->row_count && rc == 1; ++r) {
+        for (int32_t r = 0; r < array->row_count && rc == RC_OK; ++r) {
             rc = file_backed ? ArraySetCurrent(array, r) : ArrayMDscToRow(array, r);
-            if (rc == 1)
+            if (rc == RC_OK)
                 rc = FLST_PutString(file, ArrayGetMDsc(array), title_name, title.c_str());
             ArrayMDscToBase(array);
         }
         if (current >= 0)
-            ArraySetCurrent(array, current);
+            (void)ArraySetCurrent(array, current);
         return rc;
     }
     case OBJ_SET: {
@@ -690,17 +691,17 @@ int FLST_PutObject_int(FILE *file, DataObj *object, const char *title_prefix, co
             DataObj *element = SetGetAddressByNo(set, k);
             if (!element)
                 break;
-            if (FLST_PutObject_int(file, element, inner.c_str(), title_name) != 1)
+            if (FLST_PutObject_int(file, element, inner.c_str(), title_name) != RC_OK)
                 return RC_FAILED;
         }
-        return 1;
+        return RC_OK;
     }
     default:
         return mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", kArea);
     }
 }
 
-int FLST_PutObject(const char *path, DataObj *object, const char *title_name)
+Rc FLST_PutObject(const char *path, DataObj *object, const char *title_name)
 {
     TraceScope trace("FLST_PutObject");
     File f(path ? std::fopen(path, "ab") : nullptr);
@@ -709,17 +710,17 @@ int FLST_PutObject(const char *path, DataObj *object, const char *title_name)
     return FLST_PutObject_int(f.get(), object, nullptr, title_name);
 }
 
-int FLST_GetString(FILE *file, MDscEl **descr, const char *title_name, char *title, int title_size)
+Rc FLST_GetString(FILE *file, MDscEl **descr, const char *title_name, char *title, int title_size)
 {
     TraceScope trace("FLST_GetString", TRACE_LEVEL_LIB);
     if (title && title_size > 0)
         title[0] = '\0';
     if (!file || !descr)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
-    if (FLST_GetBufferIO() != 1)
+    if (FLST_GetBufferIO() != RC_OK)
         return RC_FAILED;
     RawRecord record;
-    int rc = read_record(file, &record);
+    Rc rc = read_record(file, &record);
     if (rc != RC_OK)
         return rc;
     std::vector<Field> fields;
@@ -732,14 +733,14 @@ int FLST_GetString(FILE *file, MDscEl **descr, const char *title_name, char *tit
     return rc;
 }
 
-int FLST_FindRecord(const char *path, MDscEl **result, const char *title_name, const char *title_pattern,
-                    const MDscEl *key)
+Rc FLST_FindRecord(const char *path, MDscEl **result, const char *title_name, const char *title_pattern,
+                   const MDscEl *key)
 {
     TraceScope trace("FLST_FindRecord");
     File f(path ? std::fopen(path, "rb") : nullptr);
     if (!f)
-        return 5;
-    int rc;
+        return RC_NOT_FOUND;
+    Rc rc;
     for (;;) {
         MDscOwner owned;
         rc = next_match(f.get(), title_name, title_pattern, key, true, owned);
@@ -755,38 +756,38 @@ int FLST_FindRecord(const char *path, MDscEl **result, const char *title_name, c
     return rc;
 }
 
-int FLST_SelectArray(const char *path, Array *array, const char *title_name, const char *title_pattern,
-                     const MDscEl *key)
+Rc FLST_SelectArray(const char *path, Array *array, const char *title_name, const char *title_pattern,
+                    const MDscEl *key)
 {
     TraceScope trace("FLST_SelectArray");
     if (!array)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     File f(path ? std::fopen(path, "rb") : nullptr);
     if (!f)
-        return 5;
+        return RC_NOT_FOUND;
     ArrayFreeValues(array);
     int found = 0;
-    int rc;
+    Rc rc;
     for (;;) {
         MDscOwner owned;
         rc = next_match(f.get(), title_name, title_pattern, key, false, owned);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         if (array_full(array))
             break;
         if (ArrayAddRow(array, owned.get(), 0) != RC_OK) {
-            rc = 3;
+            rc = RC_FAILED;
             break;
         }
         ++found;
     }
     FLST_FreeBufferIO();
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return RC_FAILED;
-    return found ? 1 : 5;
+    return found ? RC_OK : RC_NOT_FOUND;
 }
 
-int FLST_FindObject(const char *path, DataObj *object, const char *title_name, const MDscEl *key)
+Rc FLST_FindObject(const char *path, DataObj *object, const char *title_name, const MDscEl *key)
 {
     TraceScope trace("FLST_FindObject");
     if (!object)
@@ -798,13 +799,13 @@ int FLST_FindObject(const char *path, DataObj *object, const char *title_name, c
         return mess_report("E-0216-COMM-FILE_NOT_FOUND", kArea, 1, path ? path : "");
     ObjFreeValues(object);
     int counted = 0;
-    int rc;
+    Rc rc;
     for (;;) {
         MDscEl *descr = nullptr;
         std::string title;
         rc = next_record(f.get(), &descr, title_name, &title, nullptr);
         MDscOwner owned(descr);
-        if (rc != 1)
+        if (rc != RC_OK)
             break;
         DataObj *target = object;
         if (object->kind == OBJ_SET) {
@@ -820,7 +821,7 @@ int FLST_FindObject(const char *path, DataObj *object, const char *title_name, c
             Entity *entity = static_cast<Entity *>(target);
             ++counted;
             if (MDscIfEmpty(entity->descr) && MDscCopyValues(entity->descr, owned.get(), 0) != RC_OK) {
-                rc = 3;
+                rc = RC_FAILED;
                 break;
             }
             if (target == object)
@@ -829,7 +830,7 @@ int FLST_FindObject(const char *path, DataObj *object, const char *title_name, c
             Array *array = static_cast<Array *>(target);
             ++counted;
             if (!array_full(array) && ArrayAddRow(array, owned.get(), 0) != RC_OK) {
-                rc = 3;
+                rc = RC_FAILED;
                 break;
             }
             if (target == object && array_full(array))
@@ -841,12 +842,12 @@ int FLST_FindObject(const char *path, DataObj *object, const char *title_name, c
         }
     }
     FLST_FreeBufferIO();
-    if (rc == 3)
+    if (rc == RC_FAILED)
         return RC_FAILED;
-    return counted ? 1 : 5;
+    return counted ? RC_OK : RC_NOT_FOUND;
 }
 
-int FLST_DeleteRecords(const char *path, const char *title_name, const char *title_value, const MDscEl *key)
+Rc FLST_DeleteRecords(const char *path, const char *title_name, const char *title_value, const MDscEl *key)
 {
     TraceScope trace("FLST_DeleteRecords");
     // The title is looked for among the record's fields under its name.
@@ -862,16 +863,16 @@ int FLST_DeleteRecords(const char *path, const char *title_name, const char *tit
     });
 }
 
-int FLST_DeleteRecordsByExp(const char *path, const char *expression, const MDscEl *key)
+Rc FLST_DeleteRecordsByExp(const char *path, const char *expression, const MDscEl *key)
 {
     TraceScope trace("FLST_DeleteRecordsByExp");
     const std::string text = std::string("EXPR_RESULT=(") + (expression ? expression : "") + ")";
     return rewrite(path, [&](const MDscEl *record) -> int {
         MDscEl *copy = nullptr;
-        if (MDscCreateMDsc(&copy, 0, 1, nullptr, record) != 1 || MDscCopyValues(copy, record, 0) != RC_OK ||
+        if (MDscCreateMDsc(&copy, 0, 1, nullptr, record) != RC_OK || MDscCopyValues(copy, record, 0) != RC_OK ||
             MDscAddEl(&copy, 1, "EXPR_RESULT", KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK) {
             MDscFree(copy, 1);
-            return RC_FAILED;
+            return 3;
         }
         MDscOwner owned(copy);
         if (CALC_Compute(text.c_str(), owned.get()) != 1)

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "core/mdsc.h"
+#include "core/result.h"
 
 #include <cstdio>
 #include <string>
@@ -34,40 +35,40 @@ constexpr int FLST_VALUE_MAX = 511;
 void FLST_SwitchFileFormat(short layout);
 [[nodiscard]] short FLST_GetFileFormat();
 
-int FLST_PutString(FILE *file, const MDscEl *descr, const char *title_name, const char *title_value);
-int FLST_PutRecord(const char *path, const MDscEl *descr, const char *title_name, const char *title_value);
+Rc FLST_PutString(FILE *file, const MDscEl *descr, const char *title_name, const char *title_value);
+Rc FLST_PutRecord(const char *path, const MDscEl *descr, const char *title_name, const char *title_value);
 // Makes path a file of this one record: written to a temporary file in the
 // same folder (the old file's mode), synced and renamed over path, so a
 // failure leaves the old file whole. 1 or 3 (reported).
-int FLST_ReplaceWithRecord(const char *path, const MDscEl *descr, const char *title_name, const char *title_value);
-int FLST_PutObject(const char *path, DataObj *object, const char *title_name);
-int FLST_PutObject_int(FILE *file, DataObj *object, const char *title_prefix, const char *title_name);
-int FLST_Tools_PutString(FILE *file, const MDscEl *descr, const char *title_name, const char *title_value,
-                         short all_fields, const char *date_template);
+Rc FLST_ReplaceWithRecord(const char *path, const MDscEl *descr, const char *title_name, const char *title_value);
+Rc FLST_PutObject(const char *path, DataObj *object, const char *title_name);
+Rc FLST_PutObject_int(FILE *file, DataObj *object, const char *title_prefix, const char *title_name);
+Rc FLST_Tools_PutString(FILE *file, const MDscEl *descr, const char *title_name, const char *title_value,
+                        short all_fields, const char *date_template);
 // The text FLST_Tools_PutString writes for a record without a title (layout
 // 2, with its line end; nothing for a record without written fields)
 // appended to out, under the process-wide date template. For writers that
 // buffer many records. 1, or 3 after E-0221-COMM-INVCONVERSION. With
 // refuse_line_breaks a text holding a line end before its trailing white
 // space (it would forge lines) appends nothing: S-0264-COMM-LINE_BREAK_IN_VALUE, 3.
-int FLST_Tools_AppendString(std::string *out, const MDscEl *descr, short all_fields, short refuse_line_breaks = 0);
+Rc FLST_Tools_AppendString(std::string *out, const MDscEl *descr, short all_fields, short refuse_line_breaks = 0);
 // The layout-0 text of a record in a new buffer (free() it).
-int FLST_PrepareString(char **out, const MDscEl *descr, const char *title_name, const char *title_value);
-int FLST_PutComment(FILE *file, const char *text);
-int FLST_PutEmpty(FILE *file);
+Rc FLST_PrepareString(char **out, const MDscEl *descr, const char *title_name, const char *title_value);
+Rc FLST_PutComment(FILE *file, const char *text);
+Rc FLST_PutEmpty(FILE *file);
 
 // Reads the next record into *descr (created with one String element per
 // field when null). The title field's value goes to title (cut to size - 1).
-int FLST_GetString(FILE *file, MDscEl **descr, const char *title_name, char *title, int title_size);
-int FLST_FindRecord(const char *path, MDscEl **result, const char *title_name, const char *title_pattern,
+Rc FLST_GetString(FILE *file, MDscEl **descr, const char *title_name, char *title, int title_size);
+Rc FLST_FindRecord(const char *path, MDscEl **result, const char *title_name, const char *title_pattern,
+                   const MDscEl *key);
+Rc FLST_SelectArray(const char *path, Array *array, const char *title_name, const char *title_pattern,
                     const MDscEl *key);
-int FLST_SelectArray(const char *path, Array *array, const char *title_name, const char *title_pattern,
-                     const MDscEl *key);
-int FLST_FindObject(const char *path, DataObj *object, const char *title_name, const MDscEl *key);
-int FLST_DeleteRecords(const char *path, const char *title_name, const char *title_value, const MDscEl *key);
-int FLST_DeleteRecordsByExp(const char *path, const char *expression, const MDscEl *key);
+Rc FLST_FindObject(const char *path, DataObj *object, const char *title_name, const MDscEl *key);
+Rc FLST_DeleteRecords(const char *path, const char *title_name, const char *title_value, const MDscEl *key);
+Rc FLST_DeleteRecordsByExp(const char *path, const char *expression, const MDscEl *key);
 
-int FLST_GetBufferIO();
+Rc FLST_GetBufferIO();
 void FLST_FreeBufferIO();
 
 // The folder for such files (the variable's value, else "VPDM_WRK_DIR", else

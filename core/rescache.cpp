@@ -200,8 +200,8 @@ RsrcType *RsrcGetType(short type)
     return &g_types[type];
 }
 
-int RsrcTypeRegistration(short type, short entry_size, short alignment, short key_offset, short key_length,
-                         RsrcFreeCallback free_callback)
+Rc RsrcTypeRegistration(short type, short entry_size, short alignment, short key_offset, short key_length,
+                        RsrcFreeCallback free_callback)
 {
     TraceScope trace("RsrcTypeRegistration", TRACE_LEVEL_LIB);
     RsrcType *t = checked_type(type, false);
@@ -259,7 +259,7 @@ int RsrcIsLocked(const RsrcSlot *slot, const char *owner, int any)
     return 0;
 }
 
-int RsrcLock(RsrcSlot *slot, const char *owner)
+Rc RsrcLock(RsrcSlot *slot, const char *owner)
 {
     TraceScope trace("RsrcLock", TRACE_LEVEL_LIB);
     if (RsrcIsLocked(slot, owner, 0))
@@ -345,7 +345,7 @@ short RsrcFreeInt(RsrcType *t, short i, const char *owner)
     return next;
 }
 
-int RsrcGetAccess(short type, const void *key, const char *owner, void **entry)
+Rc RsrcGetAccess(short type, const void *key, const char *owner, void **entry)
 {
     TraceScope trace("RsrcGetAccess", TRACE_LEVEL_LIB);
     RsrcType *t = checked_type(type, true);
@@ -364,7 +364,7 @@ int RsrcGetAccess(short type, const void *key, const char *owner, void **entry)
     return RC_OK;
 }
 
-int RsrcInput(short type, const void *entry, int32_t extra, const char *owner, void **stored)
+Rc RsrcInput(short type, const void *entry, int32_t extra, const char *owner, void **stored)
 {
     TraceScope trace("RsrcInput", TRACE_LEVEL_LIB);
     RsrcType *t = checked_type(type, true);
@@ -416,7 +416,7 @@ int RsrcInput(short type, const void *entry, int32_t extra, const char *owner, v
     return RC_OK;
 }
 
-int RsrcDelete(short type, char *key, const char *owner)
+Rc RsrcDelete(short type, char *key, const char *owner)
 {
     TraceScope trace("RsrcDelete", TRACE_LEVEL_LIB);
     RsrcType *t = checked_type(type, true);
@@ -436,7 +436,7 @@ int RsrcDelete(short type, char *key, const char *owner)
     return RC_OK;
 }
 
-int RsrcDeleteLocked(short type, const char *owner)
+Rc RsrcDeleteLocked(short type, const char *owner)
 {
     TraceScope trace("RsrcDeleteLocked", TRACE_LEVEL_LIB);
     RsrcType *t = checked_type(type, false);
@@ -464,10 +464,10 @@ void RsrcDeleteLockedAll(const char *owner)
     TraceScope trace("RsrcDeleteLockedAll", TRACE_LEVEL_LIB);
     for (short type = 0; type < RSRC_TYPES_NUM; ++type)
         if (registered(&g_types[type]) && g_types[type].lock_mode)
-            RsrcDeleteLocked(type, owner);
+            (void)RsrcDeleteLocked(type, owner);
 }
 
-int RsrcDeleteTypeAll(short type)
+Rc RsrcDeleteTypeAll(short type)
 {
     TraceScope trace("RsrcDeleteTypeAll", TRACE_LEVEL_LIB);
     RsrcType *t = checked_type(type, false);
@@ -490,5 +490,5 @@ void RsrcDeleteAll()
     TraceScope trace("RsrcDeleteAll", TRACE_LEVEL_LIB);
     for (short type = 0; type < RSRC_TYPES_NUM; ++type)
         if (registered(&g_types[type]))
-            RsrcDeleteTypeAll(type);
+            (void)RsrcDeleteTypeAll(type);
 }

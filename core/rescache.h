@@ -14,6 +14,8 @@
 // valid only until the next input, deletion or clearing in the same type.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 constexpr short RSRC_TYPES_NUM = 14;
@@ -49,22 +51,22 @@ struct RsrcType {
 };
 
 void RsrcInitialize();
-int RsrcTypeRegistration(short type, short entry_size, short alignment, short key_offset, short key_length,
-                         RsrcFreeCallback free_callback);
-int RsrcGetAccess(short type, const void *key, const char *owner, void **entry);
-int RsrcInput(short type, const void *entry, int32_t extra, const char *owner, void **stored);
+Rc RsrcTypeRegistration(short type, short entry_size, short alignment, short key_offset, short key_length,
+                        RsrcFreeCallback free_callback);
+Rc RsrcGetAccess(short type, const void *key, const char *owner, void **entry);
+Rc RsrcInput(short type, const void *entry, int32_t extra, const char *owner, void **stored);
 // The key text is blank-squeezed in place first.
-int RsrcDelete(short type, char *key, const char *owner);
-int RsrcDeleteLocked(short type, const char *owner);
+Rc RsrcDelete(short type, char *key, const char *owner);
+Rc RsrcDeleteLocked(short type, const char *owner);
 void RsrcDeleteLockedAll(const char *owner);
-int RsrcDeleteTypeAll(short type);
+Rc RsrcDeleteTypeAll(short type);
 void RsrcDeleteAll();
 
 // Building blocks, also used by the tests.
 RsrcType *RsrcGetType(short type); // null outside 0..13
 int32_t RsrcTotalMem(const RsrcType *type);
 int RsrcIsLocked(const RsrcSlot *slot, const char *owner, int any);
-int RsrcLock(RsrcSlot *slot, const char *owner);
+Rc RsrcLock(RsrcSlot *slot, const char *owner);
 int RsrcUnLock(RsrcSlot *slot, const char *owner);
 short RsrcFreeInt(RsrcType *type, short slot, const char *owner);
 short RsrcBuffCompress(RsrcType *type, short slot);

@@ -123,7 +123,7 @@ const std::string &scramble_key()
     if (!g_key) {
         static const std::string none;
         auto key = std::make_unique<std::string>();
-        if (keyfile_read(*key) != 1)
+        if (keyfile_read(*key) != RC_OK)
             return none; // not kept: the next use reads (and reports) again
         g_key = std::move(key);
     }
@@ -136,7 +136,7 @@ void scramble_reload_key()
     g_schedule.reset();
 }
 
-int chk_password(const char *password)
+Rc chk_password(const char *password)
 {
     TraceScope trace("chk_password");
     if (!password)

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "core/keyfile.h"
+#include "core/result.h"
 
 constexpr const char *SCRAMBLE_KEY_FILE = KEYFILE_NAME;
 
@@ -34,7 +35,7 @@ constexpr const char *PSWD_ALPHABET =
 // 1 when every character of the password has a code of 32 or more (an empty
 // password passes); else reports E-3058-COMM-CHECK_PASSWORD with the first bad
 // character and returns 3. NULL: 3 without a message.
-int chk_password(const char *password);
+Rc chk_password(const char *password);
 
 // Replaces the first count bytes of buffer by their upper-case hexadecimal
 // digits, two per byte, and a terminating NUL (the buffer holds 2*count+1).

@@ -82,7 +82,7 @@ Set *SetCreate(const char *name)
     return set;
 }
 
-int SetAddEl(Set *set, DataObj *obj, short free_record)
+Rc SetAddEl(Set *set, DataObj *obj, short free_record)
 {
     TraceScope trace("SetAddEl");
     if (!set)
@@ -114,10 +114,10 @@ int SetAddEl(Set *set, DataObj *obj, short free_record)
         tail->next = elem;
     }
     set->current = elem;
-    return 1;
+    return RC_OK;
 }
 
-int SetCopyToElem(Set *set, DataObj *obj)
+Rc SetCopyToElem(Set *set, DataObj *obj)
 {
     TraceScope trace("SetCopyToElem");
     if (!set)
@@ -127,7 +127,7 @@ int SetCopyToElem(Set *set, DataObj *obj)
     DataObj *copy = ObjCopy(obj);
     if (!copy)
         return RC_FAILED;
-    if (SetAddEl(set, copy, 1) != 1) {
+    if (SetAddEl(set, copy, 1) != RC_OK) {
         ObjFree(copy, 1);
         return RC_FAILED;
     }
@@ -200,14 +200,14 @@ int SetDelElByName(Set *set, const char *name)
     return 1;
 }
 
-int SetDelElCurrent(Set *set)
+Rc SetDelElCurrent(Set *set)
 {
     TraceScope trace("SetDelElCurrent");
     if (!set || !set->current)
-        return 1;
+        return RC_OK;
     if (!delete_element(set, set->current))
         return mess_report("S-0203-COMM-INV_SET_STRUCTURE", kArea);
-    return 1;
+    return RC_OK;
 }
 
 void SetFree(Set *set, short free_record)
@@ -264,7 +264,7 @@ Set *SetCopy(Set *set)
     std::memcpy(copy->name, set->name, sizeof copy->name);
     for (SetElem *e = set->first; e; e = e->next) {
         DataObj *item = ObjCopy(e->obj());
-        if (!item || SetAddEl(copy, item, 1) != 1) {
+        if (!item || SetAddEl(copy, item, 1) != RC_OK) {
             if (item)
                 ObjFree(item, 1);
             SetFree(copy, 1);

@@ -12,6 +12,7 @@
 
 #include "core/array.h"
 #include "core/entity.h"
+#include "core/result.h"
 
 struct SetElem;
 
@@ -25,15 +26,15 @@ Set *SetCreate(const char *name);
 // Moves obj's contents into a new element (obj is left empty; its record is
 // freed with free_record 1). On failure nothing is moved: obj, its contents
 // and its record stay the caller's.
-int SetAddEl(Set *set, DataObj *obj, short free_record);
-int SetCopyToElem(Set *set, DataObj *obj);
+Rc SetAddEl(Set *set, DataObj *obj, short free_record);
+Rc SetCopyToElem(Set *set, DataObj *obj);
 DataObj *SetGetAddressByNo(Set *set, int number);
 DataObj *SetGetAddressByName(Set *set, const char *name);
 DataObj *SetGetAddressCurrentEl(Set *set);
 DataObj *SetGetAddressNextEl(Set *set);
 int SetDelElByNo(Set *set, int number);
 int SetDelElByName(Set *set, const char *name);
-int SetDelElCurrent(Set *set);
+Rc SetDelElCurrent(Set *set);
 void SetFree(Set *set, short free_record);
 void SetFreeValues(Set *set);
 DataObj *SetCopyElByNo(Set *set, int number);

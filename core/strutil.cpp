@@ -297,7 +297,7 @@ int str_is_digits(const char *text)
     return 1;
 }
 
-int str_is_decimal(const char *text)
+Rc str_is_decimal(const char *text)
 {
     int dots = 0;
     for (const char *p = text; p && *p; ++p) {
@@ -431,7 +431,7 @@ char *FBAS_dyn_copy(const char *text)
     return out;
 }
 
-int PRL_StrReplace(char *text, int size, const char *old_part, const char *new_part)
+Rc PRL_StrReplace(char *text, int size, const char *old_part, const char *new_part)
 {
     if (!text || !old_part)
         return RC_FAILED;
@@ -461,7 +461,7 @@ void CPY_WithControl(char *destination, const char *source, int size, FILE *repo
         if (report)
             std::fputs(text.c_str(), report);
         if (mess_proj)
-            mess_proj(text.c_str());
+            (void)mess_proj(text.c_str());
     }
     str_copy_bounded(destination, source, static_cast<std::size_t>(size - 1));
 }

@@ -7,6 +7,8 @@
 // blanks. Case follows the process locale (settings_init sets LC_CTYPE).
 #pragma once
 
+#include "core/result.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -58,7 +60,7 @@ char str_last_char(char *text); // trims trailing blanks first
 int str_content_end(const char *text, short *more);
 int is_yes_char(char c);
 int str_is_digits(const char *text);  // 1 or 0 (1 for an empty text)
-int str_is_decimal(const char *text); // 1 or 3
+Rc str_is_decimal(const char *text);  // 1 or 3
 void int_to_text(char *out, long value);
 void real_to_text(char *out, double value); // "%.4f", at most 14 characters; out >= 15 bytes
 const char *skip_blanks(const char *text);
@@ -84,7 +86,7 @@ char *FBAS_select_prepare(const char *text);
 char *FBAS_dyn_copy(const char *text);
 // Replaces the first occurrence of old_part (NULL new_part counts as empty)
 // when the result fits `size` bytes. 1, or 3 for NULL text/old part or no room.
-int PRL_StrReplace(char *text, int size, const char *old_part, const char *new_part);
+Rc PRL_StrReplace(char *text, int size, const char *old_part, const char *new_part);
 // Copies at most size - 1 characters; a longer source is also announced on
 // `report` and through the mess_proj hook.
 void CPY_WithControl(char *destination, const char *source, int size, FILE *report);

@@ -117,21 +117,22 @@ struct Tokenizer {
 
 } // namespace
 
-StrTokenField *str_tokenize(char *text, const char *const *separators, short count, short *field_count, short *result)
+StrTokenField *str_tokenize(char *text, const char *const *separators, short count, short *field_count, Rc *result)
 {
     TraceScope trace("str_tokenize", 99);
-    short dummy_count = 0, dummy_result = 0;
+    short dummy_count = 0;
+    Rc dummy_result = RC_DB_ERROR;
     if (!field_count)
         field_count = &dummy_count;
     if (!result)
         result = &dummy_result;
     *field_count = 0;
-    *result = 1;
+    *result = RC_OK;
     if (text == nullptr || *text == '\0')
         return nullptr;
     int nsep = count < 0 ? -count : count;
     if (nsep < 1 || separators == nullptr || std::strlen(text) > 32000) {
-        *result = 3;
+        *result = RC_FAILED;
         return nullptr;
     }
     Tokenizer tk;
@@ -252,7 +253,7 @@ StrTokenField *str_tokenize(char *text, const char *const *separators, short cou
         ended_by_sep = state == FieldState::Ended;
         if (state == FieldState::Error || state == FieldState::Quoted || state == FieldState::Bracketed) {
             *field_count = static_cast<short>(out.size());
-            *result = 3;
+            *result = RC_FAILED;
             return nullptr;
         }
         if (!ended_by_sep && !content)
@@ -308,7 +309,7 @@ StrTokenField *str_tokenize(char *text, const char *const *separators, short cou
     auto *table = static_cast<StrTokenField *>(std::malloc(sizeof(StrTokenField) * out.size()));
     if (table == nullptr) {
         mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
-        *result = 3;
+        *result = RC_FAILED;
         return nullptr;
     }
     std::memcpy(table, out.data(), sizeof(StrTokenField) * out.size());
@@ -358,7 +359,7 @@ short str_wildcard_match(const char *text, const char *pattern, const char *wild
 
 // ---- growing buffers and temporary lists -----------------------------------
 
-short add_buffer(char **buffer, int32_t *length, const char *text, int32_t *capacity, int32_t step)
+Rc add_buffer(char **buffer, int32_t *length, const char *text, int32_t *capacity, int32_t step)
 {
     if (text == nullptr)
         return RC_OK;
@@ -394,7 +395,7 @@ short add_buffer(char **buffer, int32_t *length, const char *text, int32_t *capa
     return RC_OK;
 }
 
-short add_to_temp_list(TempListNode **list, const void *record, int32_t size)
+Rc add_to_temp_list(TempListNode **list, const void *record, int32_t size)
 {
     if (size < 0)
         size = 0;

@@ -7,6 +7,8 @@
 // the named release routine.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 #include "core/mdsc.h"
@@ -36,7 +38,7 @@ short str_squeeze_blanks(char *text, short count, short precision);
 // Splits text in place. separators: |count| texts, the last a set of field
 // separator characters. count < 0 keeps blanks. Returns the table (free it)
 // or null; *result 1 ok, 3 syntax error or no memory.
-StrTokenField *str_tokenize(char *text, const char *const *separators, short count, short *field_count, short *result);
+StrTokenField *str_tokenize(char *text, const char *const *separators, short count, short *field_count, Rc *result);
 
 // 1 when text matches pattern; wildcards[0] any run, wildcards[1] one character.
 [[nodiscard]] short str_wildcard_match(const char *text, const char *pattern, const char *wildcards);
@@ -49,13 +51,13 @@ inline constexpr short PARAM_IGNORE_CASE = 2;
 char *str_param_subst(const char *templ, TemplateValue *values, short flags);
 // Lists the markers of pattern: *values (free it) and, when asked, *outside
 // (free it): 1 for a marker outside every section.
-[[nodiscard]] short mgen_an(const char *pattern, TemplateValue **values, short **outside);
+[[nodiscard]] Rc mgen_an(const char *pattern, TemplateValue **values, short **outside);
 char *mgen_MDsc(const char *pattern, const MDscEl *dsc, short flags);
-[[nodiscard]] short mgen_SetNewLetters(const char *letters);
+[[nodiscard]] Rc mgen_SetNewLetters(const char *letters);
 
 // Appends text to a growing buffer (*buffer malloc'ed, *length its length,
 // *capacity its size); grows by step at least.
-[[nodiscard]] short add_buffer(char **buffer, int32_t *length, const char *text, int32_t *capacity, int32_t step);
+[[nodiscard]] Rc add_buffer(char **buffer, int32_t *length, const char *text, int32_t *capacity, int32_t step);
 
 // Temporary list of record copies.
 struct TempListNode {
@@ -63,5 +65,5 @@ struct TempListNode {
     // followed by the record's bytes
     void *record() { return this + 1; }
 };
-short add_to_temp_list(TempListNode **list, const void *record, int32_t size);
+Rc add_to_temp_list(TempListNode **list, const void *record, int32_t size);
 void temp_list_free(TempListNode *first);

@@ -277,7 +277,7 @@ char *str_param_subst(const char *templ, TemplateValue *values, short flags)
     return to_malloced(out);
 }
 
-short mgen_an(const char *pattern, TemplateValue **values, short **outside)
+Rc mgen_an(const char *pattern, TemplateValue **values, short **outside)
 {
     TraceScope trace("mgen_an", 99);
     *values = nullptr;
@@ -358,7 +358,7 @@ char *mgen_MDsc(const char *pattern, const MDscEl *dsc, short flags)
                 lengths[i] = text_width(dsc[k].type);
         }
         if (MDscCreate(&temp, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, count, names.data(), types.data(),
-                       lengths.data()) != 1 ||
+                       lengths.data()) != RC_OK ||
             MDscCopyValues(temp, dsc, 1) != RC_OK) {
             MDscFree(temp, 1);
             return nullptr;
@@ -374,7 +374,7 @@ char *mgen_MDsc(const char *pattern, const MDscEl *dsc, short flags)
     return result;
 }
 
-short mgen_SetNewLetters(const char *letters)
+Rc mgen_SetNewLetters(const char *letters)
 {
     extra_letters() = letters ? letters : "";
     return RC_OK;

@@ -247,7 +247,7 @@ namespace {
 
 constexpr const char *kArithArea = "Basic Functions";
 
-short report(const char *code)
+Rc report(const char *code)
 {
     mess_report(code, kArithArea, 0);
     return RC_FAILED;
@@ -255,34 +255,34 @@ short report(const char *code)
 
 // Integer result within [lo, hi], else the overflow is reported.
 template <typename T>
-[[nodiscard]] short store_checked(void *result, long long v)
+[[nodiscard]] Rc store_checked(void *result, long long v)
 {
     if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
         return report("E-3015-COMM-INV_RESULT_TYPE");
     unaligned_store<T>(result, static_cast<T>(v));
-    return 1;
+    return RC_OK;
 }
 
 // One of + - * / in the arithmetic of T (long long for the integer types,
 // double for the floating ones); a zero divisor is refused.
 template <typename T>
-[[nodiscard]] short arithmetic_op(T a, T b, char op, T *out)
+[[nodiscard]] Rc arithmetic_op(T a, T b, char op, T *out)
 {
     switch (op) {
     case '+':
         *out = a + b;
-        return 1;
+        return RC_OK;
     case '-':
         *out = a - b;
-        return 1;
+        return RC_OK;
     case '*':
         *out = a * b;
-        return 1;
+        return RC_OK;
     case '/':
         if (b == T{})
             return report("E-3014-COMM-DIVISION_BY_0");
         *out = a / b;
-        return 1;
+        return RC_OK;
     default:
         return report("E-3013-COMM-INV_OPERANDS");
     }
@@ -290,8 +290,8 @@ template <typename T>
 
 } // namespace
 
-short arithmetica(const void *left, short left_type, const void *right, short right_type, void *result,
-                  short result_type, short result_length, const char *op_text)
+Rc arithmetica(const void *left, short left_type, const void *right, short right_type, void *result, short result_type,
+               short result_length, const char *op_text)
 {
     TraceScope trace("arithmetica", 50);
     char op = op_text ? op_text[0] : '\0';
@@ -300,7 +300,7 @@ short arithmetica(const void *left, short left_type, const void *right, short ri
         (type_is_text(left_type) && static_cast<const char *>(left)[0] == '\0' && left_type != KDT_VARCHAR_TYPE) ||
         (type_is_text(right_type) && static_cast<const char *>(right)[0] == '\0' && right_type != KDT_VARCHAR_TYPE)) {
         ValueSetEmpty(result_type, result);
-        return 1;
+        return RC_OK;
     }
     short lt, rt;
     switch (result_type) {
@@ -347,21 +347,21 @@ short arithmetica(const void *left, short left_type, const void *right, short ri
     long long v = 0;
     switch (lt) {
     case KDT_SHORT_TYPE:
-        if (arithmetic_op<long long>(unaligned_load<int16_t>(a), unaligned_load<int16_t>(b), op, &v) != 1)
-            return 3;
+        if (arithmetic_op<long long>(unaligned_load<int16_t>(a), unaligned_load<int16_t>(b), op, &v) != RC_OK)
+            return RC_FAILED;
         return store_checked<int16_t>(result, v);
     case KDT_LONG_TYPE:
-        if (arithmetic_op<long long>(unaligned_load<int32_t>(a), unaligned_load<int32_t>(b), op, &v) != 1)
-            return 3;
+        if (arithmetic_op<long long>(unaligned_load<int32_t>(a), unaligned_load<int32_t>(b), op, &v) != RC_OK)
+            return RC_FAILED;
         return store_checked<int32_t>(result, v);
     case KDT_FLOAT_TYPE: {
         double d = 0;
-        if (arithmetic_op<double>(unaligned_load<float>(a), unaligned_load<float>(b), op, &d) != 1)
-            return 3;
+        if (arithmetic_op<double>(unaligned_load<float>(a), unaligned_load<float>(b), op, &d) != RC_OK)
+            return RC_FAILED;
         if (!std::isfinite(static_cast<float>(d)))
             return report("E-3015-COMM-INV_RESULT_TYPE");
         unaligned_store<float>(result, static_cast<float>(d));
-        return 1;
+        return RC_OK;
     }
     case KDT_DATE_TYPE: {
         long long stamp = static_cast<long long>(TSTAMP_FromDateTime(unaligned_load<int32_t>(a), 0)) +
@@ -369,14 +369,14 @@ short arithmetica(const void *left, short left_type, const void *right, short ri
         if (stamp < -2147483647LL || stamp > 2147483647LL)
             return report("E-3015-COMM-INV_RESULT_TYPE");
         unaligned_store<int32_t>(result, DATE_FromTimeStamp(static_cast<int32_t>(stamp)));
-        return 1;
+        return RC_OK;
     }
     case KDT_TIME_TYPE: {
         long long stamp = static_cast<long long>(TSTAMP_FromDateTime(DATE_Current(), unaligned_load<int16_t>(a))) +
             sign_ * static_cast<long long>(unaligned_load<int32_t>(b));
         long long minute = ((stamp % 1440) + 1440) % 1440;
         unaligned_store<int16_t>(result, TIME_FromMinutes(static_cast<int32_t>(minute)));
-        return 1;
+        return RC_OK;
     }
     case KDT_TIME_STAMP_TYPE:
         v = static_cast<long long>(unaligned_load<int32_t>(a)) +
@@ -384,17 +384,17 @@ short arithmetica(const void *left, short left_type, const void *right, short ri
         return store_checked<int32_t>(result, v);
     default: {
         double d = 0;
-        if (arithmetic_op<double>(unaligned_load<double>(a), unaligned_load<double>(b), op, &d) != 1)
-            return 3;
+        if (arithmetic_op<double>(unaligned_load<double>(a), unaligned_load<double>(b), op, &d) != RC_OK)
+            return RC_FAILED;
         if (!std::isfinite(d))
             return report("E-3015-COMM-INV_RESULT_TYPE");
         if (result_type == KDT_DOUBLE_TYPE) {
             unaligned_store<double>(result, d);
-            return 1;
+            return RC_OK;
         }
         if (FBAS_Conv_Value(&d, KDT_DOUBLE_TYPE, 0, 4, result, result_type, result_length, nullptr) != RC_OK)
             return report("E-3015-COMM-INV_RESULT_TYPE");
-        return 1;
+        return RC_OK;
     }
     }
 }

@@ -12,13 +12,15 @@
 // reported as E-3015-COMM-INV_RESULT_TYPE instead of wrapping.
 #pragma once
 
+#include "core/result.h"
+
 [[nodiscard]] short FieldCompareSameType(const void *left, const void *right, short type);
 // Two Varchars whose buffers hold room text bytes each (the column's length
 // less 1): a length prefix beyond room counts as room, so values read from a
 // file cannot lead the comparison past their buffers.
 [[nodiscard]] short FieldCompareVarcharsWithin(const void *left, const void *right, int room);
 [[nodiscard]] short FieldCompareDiffType(const void *left, short left_type, const void *right, short right_type);
-[[nodiscard]] short arithmetica(const void *left, short left_type, const void *right, short right_type, void *result,
-                  short result_type, short result_length, const char *op);
+[[nodiscard]] Rc arithmetica(const void *left, short left_type, const void *right, short right_type, void *result,
+                             short result_type, short result_length, const char *op);
 // Texts ending in numbers in natural order: REV2 before REV10, REV before REV1.
 [[nodiscard]] short str_cmp_numbered(const char *left, const char *right);

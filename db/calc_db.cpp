@@ -35,7 +35,7 @@ void set_name(char (&field)[33], const char *text)
 
 } // namespace
 
-short FSQL_CalcCount(const char *table, const char *const *columns, const char *const *values, int n, int *result)
+Rc FSQL_CalcCount(const char *table, const char *const *columns, const char *const *values, int n, int *result)
 {
     TraceScope trace("FSQL_CalcCount", TRACE_LEVEL_LIB);
     if (!esql_connected())
@@ -46,7 +46,7 @@ short FSQL_CalcCount(const char *table, const char *const *columns, const char *
     for (int k = 0; k < n; ++k)
         if (columns[k] == nullptr || !esql_valid_identifier(columns[k]))
             return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "COUNT");
-    if (FSQL_TableExists(name.c_str()) != 1)
+    if (FSQL_TableExists(name.c_str()) != RC_OK)
         return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, name.c_str());
     const SQLDA *description = FSQL_GetDescription(name.c_str());
     if (description == nullptr)
@@ -76,14 +76,14 @@ short FSQL_CalcCount(const char *table, const char *const *columns, const char *
     set_name(sel[0].column, "COUNT");
     int32_t count = 0;
     short rows = 0;
-    short rc = FSQL_select_to_buffer_flexible(text.c_str(), sel, list.data(), &count, &rows, 4, 1);
+    Rc rc = FSQL_select_to_buffer_flexible(text.c_str(), sel, list.data(), &count, &rows, 4, 1);
     if (rc != RC_OK)
         return RC_FAILED;
     *result = rows == 1 ? count : 0;
     return RC_OK;
 }
 
-short FSQL_ProjectSupervisor(const char *project_id, char *supervisor, int size)
+Rc FSQL_ProjectSupervisor(const char *project_id, char *supervisor, int size)
 {
     TraceScope trace("FSQL_ProjectSupervisor", TRACE_LEVEL_LIB);
     if (!esql_connected())
@@ -102,8 +102,8 @@ short FSQL_ProjectSupervisor(const char *project_id, char *supervisor, int size)
     set_name(sel[0].column, "SUPERVISOR");
     char found[64] = {};
     short rows = 0;
-    short rc = FSQL_select_to_buffer_flexible("SELECT SUPERVISOR FROM PROJECT WHERE PROJECT_ID = &1", sel, values,
-                                              found, &rows, 0, 1);
+    Rc rc = FSQL_select_to_buffer_flexible("SELECT SUPERVISOR FROM PROJECT WHERE PROJECT_ID = &1", sel, values, found,
+                                           &rows, 0, 1);
     if (rc == RC_NOT_FOUND || (rc == RC_OK && rows == 0))
         return RC_NOT_FOUND;
     if (rc != RC_OK)

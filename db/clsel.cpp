@@ -74,14 +74,14 @@ std::string class_of(const MDscEl *classes, const std::string &alias)
     return alias;
 }
 
-[[nodiscard]] short no_memory()
+[[nodiscard]] Rc no_memory()
 {
-    return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
+    return mess_report("S-0200-COMM-NOMEMORY", kArea);
 }
 
 // Replaces every "&ALIAS" marker by its table.
-[[nodiscard]] short substitute(const std::string &templ, const std::vector<std::pair<std::string, std::string>> &map,
-                 std::string &out)
+[[nodiscard]] Rc substitute(const std::string &templ, const std::vector<std::pair<std::string, std::string>> &map,
+                            std::string &out)
 {
     std::vector<TemplateValue> list(map.size() + 1);
     for (size_t i = 0; i < map.size(); ++i) {
@@ -103,7 +103,8 @@ struct Expansion {
 };
 
 // Builds the select-list descriptor (CreateSelListMDsc).
-[[nodiscard]] short create_sel_list_mdsc(SelListEl *sel, const MDscEl *classes, MDscEl **out, std::vector<Expansion> &expansions)
+[[nodiscard]] Rc create_sel_list_mdsc(SelListEl *sel, const MDscEl *classes, MDscEl **out,
+                                      std::vector<Expansion> &expansions)
 {
     std::vector<std::string> names;
     std::vector<short> types, lengths, precisions;
@@ -134,7 +135,7 @@ struct Expansion {
             }
             if (t < 0) {
                 errlog_write("Simple SELECT stmt");
-                return static_cast<short>(mess_report("S-0430-TRANS-SYNTAXERRORINSELECT", kArea, 1, col.c_str()));
+                return mess_report("S-0430-TRANS-SYNTAXERRORINSELECT", kArea, 1, col.c_str());
             }
             add(col, t, l, 0);
         } else if (col == "ZZ_ID") {
@@ -145,8 +146,8 @@ struct Expansion {
             add(col, KDT_LONG_TYPE, 4, 0);
         } else if (col == "*") {
             MDscOwner rec;
-            short rc = MDscCreateDBObj(&rec.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1,
-                                       class_of(classes, alias).c_str());
+            Rc rc = MDscCreateDBObj(&rec.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1,
+                                    class_of(classes, alias).c_str());
             if (rc != RC_OK)
                 return rc;
             expansions.push_back({i, static_cast<short>(names.size()), MDscCount(rec.d)});
@@ -156,14 +157,13 @@ struct Expansion {
             std::string cls = class_of(classes, alias);
             ClassStructure *st = nullptr;
             ClassAttr *a = nullptr;
-            short rc = get_class_structure(cls.c_str(), &st);
+            Rc rc = get_class_structure(cls.c_str(), &st);
             if (rc == RC_OK)
                 rc = get_attr_descr_local(st, col.c_str(), &a, nullptr, 0);
             if (rc == RC_FAILED)
                 return rc;
             if (rc != RC_OK || !a)
-                return static_cast<short>(
-                    mess_report("S-0003-TRANS-ATTNOTFOUND", kArea, 2, col.c_str(), alias.c_str()));
+                return mess_report("S-0003-TRANS-ATTNOTFOUND", kArea, 2, col.c_str(), alias.c_str());
             short prec =
                 (a->ATTR_TYPE >= KDT_FLOAT_TYPE && a->ATTR_TYPE <= KDT_DOUBLE_TYPE) ? (a->AFTER_POINT & 0xF) : 0;
             add(col, a->ATTR_TYPE, a->VALUE_LEN, prec);
@@ -172,8 +172,8 @@ struct Expansion {
     std::vector<const char *> ptrs;
     for (const std::string &n : names)
         ptrs.push_back(n.c_str());
-    short rc = MDscCreate(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, static_cast<short>(names.size()),
-                          ptrs.data(), types.data(), lengths.data());
+    Rc rc = MDscCreate(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, static_cast<short>(names.size()),
+                       ptrs.data(), types.data(), lengths.data());
     if (rc != RC_OK)
         return rc;
     for (size_t i = 0; i < names.size(); ++i)
@@ -215,8 +215,8 @@ void name_star_columns(std::string &text, const SelListEl *sel, const MDscEl *ds
 }
 
 // ORDER BY analysis: the sort keys as positions in the select-list descriptor.
-[[nodiscard]] short order_by_analysis(const std::string &templ, const SelListEl *sel, const MDscEl *dsc,
-                        const std::vector<Expansion> &expansions, std::vector<DynSelectSortKey> &keys)
+[[nodiscard]] Rc order_by_analysis(const std::string &templ, const SelListEl *sel, const MDscEl *dsc,
+                                   const std::vector<Expansion> &expansions, std::vector<DynSelectSortKey> &keys)
 {
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');
@@ -274,21 +274,21 @@ void name_star_columns(std::string &text, const SelListEl *sel, const MDscEl *ds
             }
         }
         if (pos < 0)
-            return static_cast<short>(mess_report("S-0428-TRANS-SYNTAXERRORINORDERBY", kArea, 1, col.c_str()));
+            return mess_report("S-0428-TRANS-SYNTAXERRORINORDERBY", kArea, 1, col.c_str());
         keys.push_back({pos, desc});
     }
     return RC_OK;
 }
 
 // The next combination of subclass tables; 5 when all have been used.
-[[nodiscard]] short next_sub_class(DynSelect *ds, std::string &text)
+[[nodiscard]] Rc next_sub_class(DynSelect *ds, std::string &text)
 {
     bool carried_out = true;
     for (DynSelectClass &c : ds->classes) {
         if (c.descendants < 0) {
             char(*list)[33] = nullptr;
             int16_t n = 0;
-            short rc = get_class_hierarchy(c.cls, &list, &n, 1, 0);
+            Rc rc = get_class_hierarchy(c.cls, &list, &n, 1, 0);
             if (rc != RC_OK)
                 return rc;
             std::unique_ptr<char[][33]> own(list);
@@ -314,7 +314,7 @@ void name_star_columns(std::string &text, const SelListEl *sel, const MDscEl *ds
     return substitute(ds->semi_template, map, text);
 }
 
-void copy_row(MDscEl *dest, const MDscEl *row, short borrow, short copy_mode, const short *targets, short *rc)
+void copy_row(MDscEl *dest, const MDscEl *row, short borrow, short copy_mode, const short *targets, Rc *rc)
 {
     if (copy_mode == 0)
         *rc = MDscCopyValues(dest, row, borrow);
@@ -325,12 +325,12 @@ void copy_row(MDscEl *dest, const MDscEl *row, short borrow, short copy_mode, co
 }
 
 // A work-file row: the layout's values in one block the reader owns.
-[[nodiscard]] short make_reader(const MDscEl *layout, WorkFileReader **reader)
+[[nodiscard]] Rc make_reader(const MDscEl *layout, WorkFileReader **reader)
 {
     auto *r = new (std::nothrow) WorkFileReader;
     if (!r)
         return no_memory();
-    short rc = MDscCreateMDsc(&r->row, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, layout);
+    Rc rc = MDscCreateMDsc(&r->row, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, layout);
     if (rc != RC_OK) {
         delete r;
         return rc;
@@ -353,40 +353,41 @@ void copy_row(MDscEl *dest, const MDscEl *row, short borrow, short copy_mode, co
 }
 
 // Runs text and writes every row to the file at path ("wb").
-[[nodiscard]] short select_to_file(const char *text, SQLDA *in, const MDscEl *layout, short open_mode, const std::string &path)
+[[nodiscard]] Rc select_to_file(const char *text, SQLDA *in, const MDscEl *layout, short open_mode,
+                                const std::string &path)
 {
     WorkFileReader *w = nullptr;
-    short rc = make_reader(layout, &w);
+    Rc rc = make_reader(layout, &w);
     if (rc != RC_OK)
         return rc;
     std::unique_ptr<WorkFileReader, void (*)(WorkFileReader *)> guard(w, [](WorkFileReader *p) { fetch_close(&p); });
     w->file = private_fopen(path.c_str(), "w"); // rows: never through a planted link, 0600
     if (!w->file)
-        return static_cast<short>(mess_report("S-0421-TRANS-TMPFILENOTOPENED", kArea, 1, path.c_str()));
+        return mess_report("S-0421-TRANS-TMPFILENOTOPENED", kArea, 1, path.c_str());
     SqlCursor *cur = nullptr;
     rc = SelectTransaction(text, in, layout, kWorkFileKind, open_mode, &cur);
     MDscEl *row = nullptr;
-    while (rc == RC_OK && (rc = FetchDB(&row, cur)) == 1) {
+    while (rc == RC_OK && (rc = FetchDB(&row, cur)) == RC_OK) {
         rc = MDscCopyValuesByOrder(w->row, row, 0);
         if (rc == RC_OK &&
             std::fwrite(w->block, 1, static_cast<size_t>(w->row_length), w->file) != static_cast<size_t>(w->row_length))
-            rc = static_cast<short>(mess_report("S-0407-TRANS-IOERROR", kArea));
+            rc = mess_report("S-0407-TRANS-IOERROR", kArea);
     }
     close_cursor(&cur);
     if (rc == RC_NOT_FOUND)
         rc = RC_OK;
     if (std::fclose(w->file) != 0 && rc == RC_OK)
-        rc = static_cast<short>(mess_report("S-0407-TRANS-IOERROR", kArea));
+        rc = mess_report("S-0407-TRANS-IOERROR", kArea);
     w->file = nullptr;
     return rc;
 }
 
 // Merges the sorted work files a and b into out.
-[[nodiscard]] short merge_files(const MDscEl *layout, const std::vector<DynSelectSortKey> &keys, const std::string &a,
-                  const std::string &b, const std::string &out)
+[[nodiscard]] Rc merge_files(const MDscEl *layout, const std::vector<DynSelectSortKey> &keys, const std::string &a,
+                             const std::string &b, const std::string &out)
 {
     WorkFileReader *ra = nullptr, *rb = nullptr;
-    short rc = make_reader(layout, &ra);
+    Rc rc = make_reader(layout, &ra);
     if (rc == RC_OK)
         rc = make_reader(layout, &rb);
     auto closer = [](WorkFileReader *p) { fetch_close(&p); };
@@ -398,7 +399,7 @@ void copy_row(MDscEl *dest, const MDscEl *row, short borrow, short copy_mode, co
     FILE *o = private_fopen(out.c_str(), "w");
     std::unique_ptr<FILE, int (*)(FILE *)> go(o, [](FILE *f) { return f ? std::fclose(f) : 0; });
     if (!ra->file || !rb->file || !o)
-        return static_cast<short>(mess_report("S-0416-TRANS-OPENWORKFILEERROR", kArea));
+        return mess_report("S-0416-TRANS-OPENWORKFILEERROR", kArea);
     size_t len = static_cast<size_t>(ra->row_length);
     bool has_a = std::fread(ra->block, 1, len, ra->file) == len;
     bool has_b = std::fread(rb->block, 1, len, rb->file) == len;
@@ -416,7 +417,7 @@ void copy_row(MDscEl *dest, const MDscEl *row, short borrow, short copy_mode, co
         }
         WorkFileReader *src = take_a ? ra : rb;
         if (std::fwrite(src->block, 1, len, o) != len)
-            return static_cast<short>(mess_report("S-0407-TRANS-IOERROR", kArea));
+            return mess_report("S-0407-TRANS-IOERROR", kArea);
         if (take_a)
             has_a = std::fread(ra->block, 1, len, ra->file) == len;
         else
@@ -424,7 +425,7 @@ void copy_row(MDscEl *dest, const MDscEl *row, short borrow, short copy_mode, co
     }
     FILE *f = go.release();
     if (std::fclose(f) != 0)
-        return static_cast<short>(mess_report("S-0407-TRANS-IOERROR", kArea));
+        return mess_report("S-0407-TRANS-IOERROR", kArea);
     return RC_OK;
 }
 
@@ -436,19 +437,19 @@ std::string temp_name()
     return buf;
 }
 
-[[nodiscard]] short ordered_select(DynSelect *ds, const std::string &first_text)
+[[nodiscard]] Rc ordered_select(DynSelect *ds, const std::string &first_text)
 {
     std::string a = temp_name(), b = temp_name(), c = temp_name();
     if (a.empty() || b.empty() || c.empty()) {
         for (const std::string *p : {&a, &b, &c})
             if (!p->empty())
                 std::remove(p->c_str());
-        return static_cast<short>(mess_report("S-0421-TRANS-TMPFILENOTOPENED", kArea, 1, "work file"));
+        return mess_report("S-0421-TRANS-TMPFILENOTOPENED", kArea, 1, "work file");
     }
     ds->work_path = a;
-    short rc = select_to_file(first_text.c_str(), ds->in, ds->sel, ds->open_mode, a);
+    Rc rc = select_to_file(first_text.c_str(), ds->in, ds->sel, ds->open_mode, a);
     std::string text;
-    while (rc == RC_OK && (rc = next_sub_class(ds, text)) == 1) {
+    while (rc == RC_OK && (rc = next_sub_class(ds, text)) == RC_OK) {
         rc = select_to_file(text.c_str(), ds->in, ds->sel, ds->open_mode, b);
         if (rc == RC_OK)
             rc = merge_files(ds->sel, ds->keys, a, b, c);
@@ -468,7 +469,7 @@ std::string temp_name()
     r->file = std::fopen(a.c_str(), "rb");
     if (!r->file) {
         fetch_close(&r);
-        return static_cast<short>(mess_report("S-0416-TRANS-OPENWORKFILEERROR", kArea));
+        return mess_report("S-0416-TRANS-OPENWORKFILEERROR", kArea);
     }
     ds->reader = r;
     MDscFree(ds->sel, 1); // the reader's row now describes the rows
@@ -477,7 +478,7 @@ std::string temp_name()
 }
 
 // The next row of the select; *row points at its values (cursor or reader).
-[[nodiscard]] short next_row(DynSelect *ds, MDscEl **row)
+[[nodiscard]] Rc next_row(DynSelect *ds, MDscEl **row)
 {
     if (ds->reader) {
         size_t len = static_cast<size_t>(ds->reader->row_length);
@@ -489,7 +490,7 @@ std::string temp_name()
     for (;;) {
         if (!ds->cursor)
             return RC_NOT_FOUND;
-        short rc = FetchDB(row, ds->cursor);
+        Rc rc = FetchDB(row, ds->cursor);
         if (rc != RC_NOT_FOUND)
             return rc;
         if (ds->semi_template.empty())
@@ -507,7 +508,7 @@ std::string temp_name()
 
 } // namespace
 
-short ClassesSubstitution(const char *templ, char **result, const MDscEl *classes)
+Rc ClassesSubstitution(const char *templ, char **result, const MDscEl *classes)
 {
     TraceScope trace("ClassesSubstitution", TRACE_LEVEL_LIB);
     std::vector<std::pair<std::string, std::string>> map;
@@ -516,7 +517,7 @@ short ClassesSubstitution(const char *templ, char **result, const MDscEl *classe
         map.emplace_back(alias, class_of(classes, alias));
     }
     std::string out;
-    short rc = substitute(templ ? templ : "", map, out);
+    Rc rc = substitute(templ ? templ : "", map, out);
     if (rc != RC_OK)
         return rc;
     *result = static_cast<char *>(std::malloc(out.size() + 1));
@@ -583,14 +584,14 @@ std::string prepared_key(const char *templ, const SelListEl *sel, const MDscEl *
 }
 
 // A copy of a kept row layout, precisions included.
-[[nodiscard]] short copy_layout(const MDscEl *layout, MDscEl **out)
+[[nodiscard]] Rc copy_layout(const MDscEl *layout, MDscEl **out)
 {
-    const short rc = MDscCreateMDsc(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, layout);
+    const Rc rc = MDscCreateMDsc(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, layout);
     if (rc != RC_OK)
         return rc;
     for (short i = 0; layout[i].name; ++i)
         (*out)[i].flags = layout[i].flags;
-    return 1;
+    return RC_OK;
 }
 
 // Keeps what an open derived from its template, when the kept text gives the
@@ -610,9 +611,9 @@ void keep_prepared(const std::string &key, const char *templ, const SelListEl *s
     std::free(text);
     std::string check = p->text;
     SQLDA *in = nullptr;
-    const short rc = values && values[0].table[0] ? FSQL_WhereChange(check, values, classes, &in) : 1;
+    const Rc rc = values && values[0].table[0] ? FSQL_WhereChange(check, values, classes, &in) : RC_OK;
     FSQL_FreeSQLDA(in);
-    if (rc != RC_OK || check != made || copy_layout(layout, &p->layout) != 1)
+    if (rc != RC_OK || check != made || copy_layout(layout, &p->layout) != RC_OK)
         return;
     PreparedSelects &kept = prepared_selects();
     if (kept.entries.size() >= kMaxPreparedSelects)
@@ -621,10 +622,10 @@ void keep_prepared(const std::string &key, const char *templ, const SelListEl *s
 }
 
 // Opens the select of a kept entry: the values bound into its text.
-[[nodiscard]] short open_prepared(const PreparedSelect &p, QueryDescrEl *values, const MDscEl *classes, short kind, short open_mode,
-                    DynSelect *ds)
+[[nodiscard]] Rc open_prepared(const PreparedSelect &p, QueryDescrEl *values, const MDscEl *classes, short kind,
+                               short open_mode, DynSelect *ds)
 {
-    short r = copy_layout(p.layout, &ds->sel);
+    Rc r = copy_layout(p.layout, &ds->sel);
     if (r != RC_OK)
         return r;
     ds->sel_count = MDscCount(ds->sel);
@@ -643,12 +644,12 @@ void keep_prepared(const std::string &key, const char *templ, const SelListEl *s
 
 } // namespace
 
-short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, short kind,
-                 short open_mode, DynSelect **handle)
+Rc OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, short kind,
+              short open_mode, DynSelect **handle)
 {
     TraceScope trace("OpenCursor", TRACE_LEVEL_LIB);
     if (*handle)
-        return static_cast<short>(mess_report("S-0005-TRANS-CURSORNOCLOSED", kArea));
+        return mess_report("S-0005-TRANS-CURSORNOCLOSED", kArea);
     auto *ds = new (std::nothrow) DynSelect;
     if (!ds)
         return no_memory();
@@ -663,7 +664,7 @@ short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const 
     if (keepable) {
         PreparedSelects &kept = prepared_selects();
         if (auto it = kept.entries.find(key); it != kept.entries.end()) {
-            const short rc = open_prepared(*it->second, values, classes, kind, open_mode, ds);
+            const Rc rc = open_prepared(*it->second, values, classes, kind, open_mode, ds);
             if (rc != RC_OK) {
                 ExecCloseCursor(&ds);
                 return rc;
@@ -672,9 +673,9 @@ short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const 
             return RC_OK;
         }
     }
-    short rc = [&]() -> short {
+    Rc rc = [&]() -> Rc {
         std::vector<Expansion> expansions;
-        short r = create_sel_list_mdsc(sel, classes, &ds->sel, expansions);
+        Rc r = create_sel_list_mdsc(sel, classes, &ds->sel, expansions);
         if (r != RC_OK)
             return r;
         ds->sel_count = MDscCount(ds->sel);
@@ -727,28 +728,28 @@ short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const 
     return RC_OK;
 }
 
-short ExecFetch(MDscEl *dest, short borrow, short copy_mode, const short *targets, DynSelect **handle)
+Rc ExecFetch(MDscEl *dest, short borrow, short copy_mode, const short *targets, DynSelect **handle)
 {
     TraceScope trace("ExecFetch", TRACE_LEVEL_LIB);
     if (!handle || !*handle)
-        return static_cast<short>(mess_report("S-0006-TRANS-INVCURSOR", kArea, 1, "ExecFetch"));
+        return mess_report("S-0006-TRANS-INVCURSOR", kArea, 1, "ExecFetch");
     MDscEl *row = nullptr;
-    short rc = next_row(*handle, &row);
+    Rc rc = next_row(*handle, &row);
     if (rc != RC_OK)
         return rc;
     copy_row(dest, row, borrow, copy_mode, targets, &rc);
     return rc;
 }
 
-short ExecFetchPart(short borrow, DynSelect **handle, short n, MDscEl *const *parts)
+Rc ExecFetchPart(short borrow, DynSelect **handle, short n, MDscEl *const *parts)
 {
     TraceScope trace("ExecFetchPart", TRACE_LEVEL_LIB);
     if (!handle || !*handle)
-        return static_cast<short>(mess_report("S-0006-TRANS-INVCURSOR", kArea, 1, "ExecFetchPart"));
+        return mess_report("S-0006-TRANS-INVCURSOR", kArea, 1, "ExecFetchPart");
     if (n > 8)
-        return static_cast<short>(mess_report("S-0008-TRANS-TOOMANYPARTS", kArea));
+        return mess_report("S-0008-TRANS-TOOMANYPARTS", kArea);
     MDscEl *row = nullptr;
-    short rc = next_row(*handle, &row);
+    Rc rc = next_row(*handle, &row);
     if (rc != RC_OK)
         return rc;
     short offset = 0;
@@ -802,16 +803,16 @@ void fetch_close(WorkFileReader **reader)
     *reader = nullptr;
 }
 
-short fetch_file(const char *text, SQLDA *in, MDscEl *dest, WorkFileReader **reader, short open_mode, short borrow,
-                 short copy_mode, const char *path)
+Rc fetch_file(const char *text, SQLDA *in, MDscEl *dest, WorkFileReader **reader, short open_mode, short borrow,
+              short copy_mode, const char *path)
 {
     TraceScope trace("fetch_file", TRACE_LEVEL_LIB);
     if (!*reader) {
         bool temporary = !path || !*path;
         std::string file = temporary ? temp_name() : std::string(path);
         if (file.empty())
-            return static_cast<short>(mess_report("S-0421-TRANS-TMPFILENOTOPENED", kArea, 1, "work file"));
-        short rc = select_to_file(text, in, dest, open_mode, file);
+            return mess_report("S-0421-TRANS-TMPFILENOTOPENED", kArea, 1, "work file");
+        Rc rc = select_to_file(text, in, dest, open_mode, file);
         if (rc != RC_OK || !temporary) {
             if (temporary)
                 std::remove(file.c_str());
@@ -826,7 +827,7 @@ short fetch_file(const char *text, SQLDA *in, MDscEl *dest, WorkFileReader **rea
         (*reader)->file = std::fopen(file.c_str(), "rb");
         if (!(*reader)->file) {
             fetch_close(reader);
-            return static_cast<short>(mess_report("S-0416-TRANS-OPENWORKFILEERROR", kArea));
+            return mess_report("S-0416-TRANS-OPENWORKFILEERROR", kArea);
         }
     }
     WorkFileReader *r = *reader;
@@ -835,20 +836,20 @@ short fetch_file(const char *text, SQLDA *in, MDscEl *dest, WorkFileReader **rea
         fetch_close(reader);
         return RC_NOT_FOUND;
     }
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     copy_row(dest, r->row, borrow, copy_mode, nullptr, &rc);
     if (rc != RC_OK)
         fetch_close(reader);
     return rc;
 }
 
-short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, short open_mode,
-                    Array **array, const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
-                    int32_t rows, const short *targets)
+Rc SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, short open_mode,
+                 Array **array, const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
+                 int32_t rows, const short *targets)
 {
     TraceScope trace("SelectToArray", TRACE_LEVEL_LIB);
     DynSelect *ds = nullptr;
-    short rc = OpenCursor(text, sel, values, classes, kArrayKind, open_mode, &ds);
+    Rc rc = OpenCursor(text, sel, values, classes, kArrayKind, open_mode, &ds);
     if (rc != RC_OK)
         return rc;
     std::unique_ptr<DynSelect *, void (*)(DynSelect **)> closer(&ds, ExecCloseCursor);
@@ -868,14 +869,14 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
         int32_t initial = rows;
         if (grows && limit > 0 && limit < rows && shrink)
             initial = limit;
-        rc = static_cast<short>(ArrayCreateAdv(array, copy, 1, 1, buffer, initial, 0));
+        rc = ArrayCreateAdv(array, copy, 1, 1, buffer, initial, 0);
         if (rc != RC_OK)
             return rc;
     }
     Array *arr = *array;
     // A buffered Array without growth holds at most its free rows.
     int32_t cap = limit > 0 ? limit : INT32_MAX;
-    int type = ArrayInternalType(arr);
+    short type = ArrayInternalType(arr);
     if (step == 0 && (type == 1 || type == 2))
         cap = std::min(cap, ArrayTotalCapacity(arr) - arr->row_count);
     if (cap < 0)
@@ -951,7 +952,7 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
             break;
         }
         if (grows && step > 0 && arr->free_rows == nullptr) {
-            rc = static_cast<short>(ArraySizeChange(arr, arr->row_count + step));
+            rc = ArraySizeChange(arr, arr->row_count + step);
             if (rc != RC_OK)
                 break;
         }
@@ -960,21 +961,21 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
         int32_t block_size = 0;
         const char *block = !placed && (in_place || by_order) ? ArrayFieldsBlock(arr, source, &block_size) : nullptr;
         if (block) {
-            rc = static_cast<short>(ArrayAddRowFields(arr, block, block_size));
+            rc = ArrayAddRowFields(arr, block, block_size);
         } else if (placed) {
             MDscSetEmptyAll(placed);
             rc = MDscCopyValuesByTrgPos(placed, source, 0, targets, MDscCount(source));
             if (rc == RC_OK)
-                rc = static_cast<short>(ArrayAddRow(arr, placed, 1));
+                rc = ArrayAddRow(arr, placed, 1);
         } else {
-            rc = static_cast<short>(ArrayAddRow(arr, const_cast<MDscEl *>(source), in_place ? 1 : by_order));
+            rc = ArrayAddRow(arr, const_cast<MDscEl *>(source), in_place ? 1 : by_order);
         }
         ++n;
     }
     if (rc == RC_NOT_FOUND)
-        rc = fetched > 0 ? 1 : 5;
+        rc = fetched > 0 ? RC_OK : RC_NOT_FOUND;
     if (rc == RC_OK && grows && shrink && arr->row_count > 0 && arr->row_count < ArrayTotalCapacity(arr))
-        rc = static_cast<short>(ArraySizeChange(arr, arr->row_count));
+        rc = ArraySizeChange(arr, arr->row_count);
     char count[16];
     std::snprintf(count, sizeof count, "%d", fetched);
     display_notification("N-0111-COMM-QUERY-PLURAL", "", 1, count);
@@ -986,36 +987,37 @@ namespace {
 // End of transaction of the class selects: a select that found nothing is
 // not a failure and keeps the caller's work. Answers rc, or 3 when the
 // commit asked for fails.
-[[nodiscard]] short end_select(short rc, short end_mode)
+[[nodiscard]] Rc end_select(Rc rc, short end_mode)
 {
     if (rc == RC_OK || rc == RC_NOT_FOUND) {
         if ((end_mode & TRANS_END_COMMIT) && trans_commit() != RC_OK)
             return RC_FAILED;
     } else if (!(end_mode & TRANS_END_NO_ROLLBACK)) {
-        trans_rollback();
+        (void)trans_rollback();
     }
     return rc;
 }
 
 // Builds and runs a class select. alias_marker: "&ALIAS ALIAS" or "&CLS".
-[[nodiscard]] short class_select(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
-                   const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer, int32_t rows,
-                   const short *targets, short exact, bool own_alias, const char *condition, short end_mode)
+[[nodiscard]] Rc class_select(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
+                              const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
+                              int32_t rows, const short *targets, short exact, bool own_alias, const char *condition,
+                              short end_mode)
 {
     std::string klass = cut32(cls);
     const MDscEl *layout = select ? select : (*array ? ArrayGetMDsc(*array) : nullptr);
     if (!layout || !layout[0].name)
-        return static_cast<short>(mess_report("S-0412-TRANS-NECESSARY_ATTR", kSqlArea));
+        return mess_report("S-0412-TRANS-NECESSARY_ATTR", kSqlArea);
     std::string alias = own_alias ? klass : "TRG";
     if (!esql_valid_identifier(klass))
-        return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", kSqlArea, 1, klass.c_str()));
+        return mess_report("S-0002-TRNS-DYNSYNTAX", kSqlArea, 1, klass.c_str());
 
     std::string text = "SELECT ";
     std::vector<SelListEl> sel;
     for (short i = 0; layout[i].name; ++i) {
         std::string col = stmt_column_name(layout[i].name);
         if (!esql_valid_identifier(col))
-            return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", kSqlArea, 1, layout[i].name));
+            return mess_report("S-0002-TRNS-DYNSYNTAX", kSqlArea, 1, layout[i].name);
         text += (i ? "," : "") + alias + "." + col;
         SelListEl e{};
         sql_list_name(e, alias.c_str(), col.c_str());
@@ -1031,7 +1033,7 @@ namespace {
     for (short i = 0; key && key[i].name; ++i) {
         std::string col = stmt_column_name(key[i].name);
         if (!esql_valid_identifier(col))
-            return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", kSqlArea, 1, key[i].name));
+            return mess_report("S-0002-TRNS-DYNSYNTAX", kSqlArea, 1, key[i].name);
         QueryDescrEl v{};
         sql_list_name(v, alias.c_str(), col.c_str());
         v.typed = 1;
@@ -1051,11 +1053,11 @@ namespace {
         // comment would let it do more than restrict the rows.
         std::string c = condition;
         if (c.find(';') != std::string::npos || c.find("--") != std::string::npos || c.find("/*") != std::string::npos)
-            return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", kSqlArea, 1, condition));
+            return mess_report("S-0002-TRNS-DYNSYNTAX", kSqlArea, 1, condition);
         text += c;
     }
     MDscEl *classes = nullptr;
-    short rc = MDscAddEl(&classes, 1, alias.c_str(), KDT_STR_TYPE, 32, 0, klass.c_str());
+    Rc rc = MDscAddEl(&classes, 1, alias.c_str(), KDT_STR_TYPE, 32, 0, klass.c_str());
     if (rc == RC_OK)
         rc = SelectToArray(text.c_str(), sel.data(), values.size() > 1 ? values.data() : nullptr, classes, open_mode,
                            array, distinct, limit, step, shrink, buffer, rows, targets);
@@ -1068,35 +1070,34 @@ namespace {
 
 } // namespace
 
-short ETRN_SelectFromClassSimple(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
-                                 const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
-                                 int32_t rows, const short *targets, short exact, short end_mode)
+Rc ETRN_SelectFromClassSimple(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
+                              const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
+                              int32_t rows, const short *targets, short exact, short end_mode)
 {
     TraceScope trace("ETRN_SelectFromClassSimple", TRACE_LEVEL_LIB);
     return class_select(cls, key, select, open_mode, array, distinct, limit, step, shrink, buffer, rows, targets, exact,
                         false, nullptr, end_mode);
 }
 
-short ETRN_SelectFromClass(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
-                           const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
-                           int32_t rows, const short *targets, short end_mode)
+Rc ETRN_SelectFromClass(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
+                        const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer, int32_t rows,
+                        const short *targets, short end_mode)
 {
     return ETRN_SelectFromClassSimple(cls, key, select, open_mode, array, distinct, limit, step, shrink, buffer, rows,
                                       targets, 1, end_mode);
 }
 
-short ETRN_SelectFromClassNoCase(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
-                                 const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
-                                 int32_t rows, const short *targets, short end_mode)
+Rc ETRN_SelectFromClassNoCase(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
+                              const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
+                              int32_t rows, const short *targets, short end_mode)
 {
     return ETRN_SelectFromClassSimple(cls, key, select, open_mode, array, distinct, limit, step, shrink, buffer, rows,
                                       targets, 0, end_mode);
 }
 
-short ETRN_SelectFromClassWithCond(const char *cls, const MDscEl *key, const MDscEl *select, short open_mode,
-                                   Array **array, const MDscEl *distinct, int32_t limit, int32_t step, short shrink,
-                                   void *buffer, int32_t rows, const short *targets, const char *condition,
-                                   short end_mode)
+Rc ETRN_SelectFromClassWithCond(const char *cls, const MDscEl *key, const MDscEl *select, short open_mode,
+                                Array **array, const MDscEl *distinct, int32_t limit, int32_t step, short shrink,
+                                void *buffer, int32_t rows, const short *targets, const char *condition, short end_mode)
 {
     TraceScope trace("ETRN_SelectFromClassWithCond", TRACE_LEVEL_LIB);
     return class_select(cls, const_cast<MDscEl *>(key), select, open_mode, array, distinct, limit, step, shrink, buffer,

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "db/fsql_lists.h"
 #include "db/fsql_sqlda.h"
 
@@ -77,37 +78,39 @@ struct DynSelect {
     short open_mode = 0;
 };
 
-[[nodiscard]] short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, short kind,
-                 short open_mode, DynSelect **handle);
+[[nodiscard]] Rc OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, short kind,
+                            short open_mode, DynSelect **handle);
 // copy_mode 0 by name, else by target positions when given, else by order.
-[[nodiscard]] short ExecFetch(MDscEl *dest, short borrow, short copy_mode, const short *targets, DynSelect **handle);
+[[nodiscard]] Rc ExecFetch(MDscEl *dest, short borrow, short copy_mode, const short *targets, DynSelect **handle);
 // Gives parts[0] the first columns of the next row, parts[1] the next ones ... (n <= 8).
-[[nodiscard]] short ExecFetchPart(short borrow, DynSelect **handle, short n, MDscEl *const *parts);
+[[nodiscard]] Rc ExecFetchPart(short borrow, DynSelect **handle, short n, MDscEl *const *parts);
 void ExecCloseCursor(DynSelect **handle);
 
-[[nodiscard]] short ClassesSubstitution(const char *templ, char **result, const MDscEl *classes);
+[[nodiscard]] Rc ClassesSubstitution(const char *templ, char **result, const MDscEl *classes);
 
 // Work-file select and read: with *reader null runs text into a work file
 // (at path, or a temporary one that is then read back); each call with a
 // temporary file delivers the next record into dest.
-[[nodiscard]] short fetch_file(const char *text, SQLDA *in, MDscEl *dest, WorkFileReader **reader, short open_mode, short borrow,
-                 short copy_mode, const char *path);
+[[nodiscard]] Rc fetch_file(const char *text, SQLDA *in, MDscEl *dest, WorkFileReader **reader, short open_mode,
+                            short borrow, short copy_mode, const char *path);
 void fetch_close(WorkFileReader **reader);
 
-[[nodiscard]] short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, short open_mode,
-                    Array **array, const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
-                    int32_t rows, const short *targets);
+[[nodiscard]] Rc SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes,
+                               short open_mode, Array **array, const MDscEl *distinct, int32_t limit, int32_t step,
+                               short shrink, void *buffer, int32_t rows, const short *targets);
 
-[[nodiscard]] short ETRN_SelectFromClassSimple(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
-                                 const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
-                                 int32_t rows, const short *targets, short exact, short end_mode);
-[[nodiscard]] short ETRN_SelectFromClass(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
-                           const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
-                           int32_t rows, const short *targets, short end_mode);
-[[nodiscard]] short ETRN_SelectFromClassNoCase(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
-                                 const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
-                                 int32_t rows, const short *targets, short end_mode);
-[[nodiscard]] short ETRN_SelectFromClassWithCond(const char *cls, const MDscEl *key, const MDscEl *select, short open_mode,
-                                   Array **array, const MDscEl *distinct, int32_t limit, int32_t step, short shrink,
-                                   void *buffer, int32_t rows, const short *targets, const char *condition,
-                                   short end_mode);
+[[nodiscard]] Rc ETRN_SelectFromClassSimple(const char *cls, MDscEl *key, const MDscEl *select, short open_mode,
+                                            Array **array, const MDscEl *distinct, int32_t limit, int32_t step,
+                                            short shrink, void *buffer, int32_t rows, const short *targets, short exact,
+                                            short end_mode);
+[[nodiscard]] Rc ETRN_SelectFromClass(const char *cls, MDscEl *key, const MDscEl *select, short open_mode,
+                                      Array **array, const MDscEl *distinct, int32_t limit, int32_t step, short shrink,
+                                      void *buffer, int32_t rows, const short *targets, short end_mode);
+[[nodiscard]] Rc ETRN_SelectFromClassNoCase(const char *cls, MDscEl *key, const MDscEl *select, short open_mode,
+                                            Array **array, const MDscEl *distinct, int32_t limit, int32_t step,
+                                            short shrink, void *buffer, int32_t rows, const short *targets,
+                                            short end_mode);
+[[nodiscard]] Rc ETRN_SelectFromClassWithCond(const char *cls, const MDscEl *key, const MDscEl *select, short open_mode,
+                                              Array **array, const MDscEl *distinct, int32_t limit, int32_t step,
+                                              short shrink, void *buffer, int32_t rows, const short *targets,
+                                              const char *condition, short end_mode);

@@ -6,10 +6,12 @@
 // null frame these calls work on the process-wide set and need no window.
 #pragma once
 
+#include "core/result.h"
+
 struct DataObj;
 struct FrmFrame;
 
 // The object stored under name, or null.
 DataObj *FRM_CurrObjGet(FrmFrame *frame, const char *name, short depth);
 // Stores a copy of obj under name (the set owns the copy). 1, or 3.
-short FRM_CurrObjSet(FrmFrame *frame, const char *name, DataObj *obj);
+Rc FRM_CurrObjSet(FrmFrame *frame, const char *name, DataObj *obj);

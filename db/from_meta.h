@@ -13,6 +13,8 @@
 // to the metadata caches and stay valid until the caches are cleared.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -101,44 +103,45 @@ struct ClassRefRec {
 };
 
 // Class catalogue and structure.
-short get_class(const char *cls, ClassCtlgRec **rec);
-short get_class_structure(const char *cls, ClassStructure **out);
-short get_attr_descriptor(const char *cls, const char *attr, ClassAttr **out, short report);
-short get_attr_descr_local(const ClassStructure *structure, const char *attr, ClassAttr **out, short *position,
-                           short report);
-[[nodiscard]] short is_class_attribute(const char *cls, const char *attr);
-short get_default(const char *cls, const char *attr, short type, short length, short as_text, short *inherited,
-                  void *value);
+Rc get_class(const char *cls, ClassCtlgRec **rec);
+Rc get_class_structure(const char *cls, ClassStructure **out);
+Rc get_attr_descriptor(const char *cls, const char *attr, ClassAttr **out, short report);
+Rc get_attr_descr_local(const ClassStructure *structure, const char *attr, ClassAttr **out, short *position,
+                        short report);
+[[nodiscard]] Rc is_class_attribute(const char *cls, const char *attr);
+Rc get_default(const char *cls, const char *attr, short type, short length, short as_text, short *inherited,
+               void *value);
 
 // Class hierarchy: list is one allocation of count names (delete[]).
-[[nodiscard]] short get_class_hierarchy(const char *cls, char (**list)[33], short *count, int recursive, int upward);
+[[nodiscard]] Rc get_class_hierarchy(const char *cls, char (**list)[33], short *count, int recursive, int upward);
 [[nodiscard]] short test_class_hierarchy(const char *cls, short as_son);
 
 // Identifiers.
-short get_identifiers(const char *cls, ClassIdentRec **first, short *count);
-[[nodiscard]] short get_ident(int ident_id, IdentRec **rec);
-[[nodiscard]] short get_main_ident(const char *cls, IdentRec **rec);
-short get_keys_in_id(int ident_id, KeyInIdRec **first, short *count);
+Rc get_identifiers(const char *cls, ClassIdentRec **first, short *count);
+[[nodiscard]] Rc get_ident(int ident_id, IdentRec **rec);
+[[nodiscard]] Rc get_main_ident(const char *cls, IdentRec **rec);
+Rc get_keys_in_id(int ident_id, KeyInIdRec **first, short *count);
 
 // References: referencing_classes hands out a new array (delete[]).
-short referenced_classes(const char *cls, ClassRefRec **first, short *count);
-[[nodiscard]] short referencing_classes(const char *cls, ClassRefRec **list, short *count);
+Rc referenced_classes(const char *cls, ClassRefRec **first, short *count);
+[[nodiscard]] Rc referencing_classes(const char *cls, ClassRefRec **list, short *count);
 [[nodiscard]] short is_referenced_class(const char *cls);
 
 // Dictionary.
-short DICT_GetAccess(const char *key, char *text, std::size_t size, short flags);
+Rc DICT_GetAccess(const char *key, char *text, std::size_t size, short flags);
 
 // User-defined types.
-short UDTP_GetMDscById(const char *type_name, const char *owner, short flags, short value_id, MDscEl **dsc,
-                       short *position);
-[[nodiscard]] short UDTP_GetMDscByMDsc(const char *type_name, const char *owner, short flags, const MDscEl *partial, MDscEl **dsc,
-                         short *position);
+Rc UDTP_GetMDscById(const char *type_name, const char *owner, short flags, short value_id, MDscEl **dsc,
+                    short *position);
+[[nodiscard]] Rc UDTP_GetMDscByMDsc(const char *type_name, const char *owner, short flags, const MDscEl *partial,
+                                    MDscEl **dsc, short *position);
 [[nodiscard]] short UDTP_GetNoById_Simple(const char *type_name, short value_id);
-[[nodiscard]] short UDTP_CheckValues(const char *cls, const MDscEl *object, short dependence);
+[[nodiscard]] Rc UDTP_CheckValues(const char *cls, const MDscEl *object, short dependence);
 void UDTP_FrameFree(const char *owner);
 void UDTP_FreeDfltTemplate();
 
 // The authorisation of an action on an object (meta/methods/meth_auth.h):
 // the object store asks it before inserts (1), updates (2) and deletes (3, 4).
 // 1 allowed; 5 a name of the rule not resolved; 3 refused or failed.
-[[nodiscard]] short ECOM_AUTH_ObjChk(const char *class_name, short action, short complete, const MDscEl *object, short report);
+[[nodiscard]] Rc ECOM_AUTH_ObjChk(const char *class_name, short action, short complete, const MDscEl *object,
+                                  short report);

@@ -27,8 +27,8 @@ bool same_names(const MDscEl *a, const MDscEl *b)
 
 } // namespace
 
-short ArraySelectAppend(const char *text, const QueryDescrEl *values, short open_mode, Array *array, int32_t max_rows,
-                        int32_t growth, short shrink, const MDscEl *key, short new_array)
+Rc ArraySelectAppend(const char *text, const QueryDescrEl *values, short open_mode, Array *array, int32_t max_rows,
+                     int32_t growth, short shrink, const MDscEl *key, short new_array)
 {
     TraceScope trace("ArraySelectAppend", TRACE_LEVEL_LIB);
     if (array == nullptr)
@@ -37,7 +37,7 @@ short ArraySelectAppend(const char *text, const QueryDescrEl *values, short open
     MDscEl *described = nullptr;
     short by_order = 1;
     if (!new_array) {
-        short r = MDscCreateSelect(&described, 0, 0, nullptr, text);
+        Rc r = MDscCreateSelect(&described, 0, 0, nullptr, text);
         if (r != RC_OK) {
             MDscFree(described, 1);
             return r;
@@ -49,7 +49,7 @@ short ArraySelectAppend(const char *text, const QueryDescrEl *values, short open
     MDscEl *row = nullptr;
     MDscEl *row_key = nullptr;
     SqlCursor *cursor = nullptr;
-    short r = create_dyn_sel_list(layout, &sel);
+    Rc r = create_dyn_sel_list(layout, &sel);
     if (r == RC_OK)
         r = MDscCreateMDsc(&row, 0, 1, nullptr, layout);
     if (r == RC_OK && key != nullptr) {
@@ -77,22 +77,22 @@ short ArraySelectAppend(const char *text, const QueryDescrEl *values, short open
             if (row_key != nullptr && ArraySearch(array, row_key) == RC_OK)
                 continue;
             if (grows && growth > 0 && array->free_rows == nullptr) {
-                r = static_cast<short>(ArraySizeChange(array, array->row_count + growth));
+                r = ArraySizeChange(array, array->row_count + growth);
                 if (r != RC_OK)
                     break;
             }
-            r = static_cast<short>(ArrayAddRow(array, row, by_order));
+            r = ArrayAddRow(array, row, by_order);
             if (r != RC_OK)
                 break;
         }
         if (r == RC_NOT_FOUND)
-            r = fetched > 0 ? 1 : 5;
+            r = fetched > 0 ? RC_OK : RC_NOT_FOUND;
         else if (r == RC_OK && fetched == 0)
             r = RC_NOT_FOUND;
         close_cursor(&cursor);
     }
     if (r == RC_OK && grows && shrink && array->row_count > 0 && array->row_count < ArrayTotalCapacity(array))
-        r = static_cast<short>(ArraySizeChange(array, array->row_count));
+        r = ArraySizeChange(array, array->row_count);
     std::free(sel);
     MDscFree(row, 1);
     MDscFree(row_key, 1);
@@ -100,8 +100,8 @@ short ArraySelectAppend(const char *text, const QueryDescrEl *values, short open
     return r;
 }
 
-short ArraySelect(const char *text, const QueryDescrEl *values, short open_mode, Array **array, int32_t max_rows,
-                  int32_t growth, short shrink, void *buffer, int32_t capacity)
+Rc ArraySelect(const char *text, const QueryDescrEl *values, short open_mode, Array **array, int32_t max_rows,
+               int32_t growth, short shrink, void *buffer, int32_t capacity)
 {
     TraceScope trace("ArraySelect", TRACE_LEVEL_LIB);
     short new_array = 0;
@@ -109,7 +109,7 @@ short ArraySelect(const char *text, const QueryDescrEl *values, short open_mode,
         ArrayFreeValues(*array);
     } else {
         MDscEl *layout = nullptr;
-        short r = MDscCreateSelect(&layout, 0, 0, nullptr, text);
+        Rc r = MDscCreateSelect(&layout, 0, 0, nullptr, text);
         if (r != RC_OK) {
             MDscFree(layout, 1);
             return r;
@@ -117,7 +117,7 @@ short ArraySelect(const char *text, const QueryDescrEl *values, short open_mode,
         int32_t rows = capacity;
         if (buffer == nullptr && capacity > 0 && max_rows > 0 && max_rows < capacity && shrink)
             rows = max_rows;
-        r = static_cast<short>(ArrayCreateAdv(array, layout, 1, 1, buffer, rows, 0));
+        r = ArrayCreateAdv(array, layout, 1, 1, buffer, rows, 0);
         if (r != RC_OK)
             return r;
         new_array = 1;

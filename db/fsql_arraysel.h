@@ -8,13 +8,14 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "db/fsql_lists.h"
 
 struct Array;
 struct MDscEl;
 
 // 1 rows read, 5 none, else an error result.
-[[nodiscard]] short ArraySelect(const char *text, const QueryDescrEl *values, short open_mode, Array **array, int32_t max_rows,
-                  int32_t growth, short shrink, void *buffer, int32_t capacity);
-[[nodiscard]] short ArraySelectAppend(const char *text, const QueryDescrEl *values, short open_mode, Array *array, int32_t max_rows,
-                        int32_t growth, short shrink, const MDscEl *key, short new_array);
+[[nodiscard]] Rc ArraySelect(const char *text, const QueryDescrEl *values, short open_mode, Array **array,
+                             int32_t max_rows, int32_t growth, short shrink, void *buffer, int32_t capacity);
+[[nodiscard]] Rc ArraySelectAppend(const char *text, const QueryDescrEl *values, short open_mode, Array *array,
+                                   int32_t max_rows, int32_t growth, short shrink, const MDscEl *key, short new_array);

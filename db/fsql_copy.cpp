@@ -68,25 +68,25 @@ bool FSQL_CopySupported(const char *table)
 namespace {
 
 // The result of a load that has ended, as a refused INSERT gives it.
-[[nodiscard]] short copy_result()
+[[nodiscard]] Rc copy_result()
 {
-    short result = FSQL_MapSqlStatus();
+    Rc result = FSQL_MapSqlStatus();
     if (result == RC_NOT_FOUND)
         result = RC_OK; // no rows: nothing to load
-    if (result == 0)
+    if (result == RC_DB_ERROR)
         mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
     return result;
 }
 
 } // namespace
 
-short FSQL_CopyIn(const char *table, const std::vector<std::string> &columns, SQLDA *in, long rows)
+Rc FSQL_CopyIn(const char *table, const std::vector<std::string> &columns, SQLDA *in, long rows)
 {
     TraceScope trace("FSQL_CopyIn", TRACE_LEVEL_LIB);
-    if (short owed = fsql_before_statement(("INSERT INTO " + std::string(table != nullptr ? table : "")).c_str());
+    if (Rc owed = fsql_before_statement(("INSERT INTO " + std::string(table != nullptr ? table : "")).c_str());
         owed != RC_OK)
         return owed;
-    FSQL_BeginTransaction(OPEN_UPDATE);
+    (void)FSQL_BeginTransaction(OPEN_UPDATE);
     {
         IntegerInput integers(in);
         esql_copy_in(table, columns, in, static_cast<int>(rows));
@@ -96,7 +96,7 @@ short FSQL_CopyIn(const char *table, const std::vector<std::string> &columns, SQ
 
 namespace {
 // The result that refused the streamed load before it began (1: none).
-short g_stream_refused = RC_OK;
+Rc g_stream_refused = RC_OK;
 } // namespace
 
 void FSQL_CopyBegin(const char *table, const std::vector<std::string> &columns)
@@ -105,7 +105,7 @@ void FSQL_CopyBegin(const char *table, const std::vector<std::string> &columns)
     g_stream_refused = fsql_before_statement(("INSERT INTO " + std::string(table != nullptr ? table : "")).c_str());
     if (g_stream_refused != RC_OK)
         return;
-    FSQL_BeginTransaction(OPEN_UPDATE);
+    (void)FSQL_BeginTransaction(OPEN_UPDATE);
     esql_copy_begin(table, columns);
 }
 
@@ -117,10 +117,10 @@ void FSQL_CopyPut(SQLDA *in, long rows)
     esql_copy_put(in, static_cast<int>(rows));
 }
 
-short FSQL_CopyEnd()
+Rc FSQL_CopyEnd()
 {
     TraceScope trace("FSQL_CopyEnd", TRACE_LEVEL_LIB);
-    if (short refused = g_stream_refused; refused != RC_OK) {
+    if (Rc refused = g_stream_refused; refused != RC_OK) {
         g_stream_refused = RC_OK;
         return refused;
     }
@@ -128,7 +128,7 @@ short FSQL_CopyEnd()
     return copy_result();
 }
 
-short FsqlValuesArea::bind(const MDscEl *values, long count)
+Rc FsqlValuesArea::bind(const MDscEl *values, long count)
 {
     if (count < 0 || count > std::numeric_limits<int16_t>::max())
         return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");

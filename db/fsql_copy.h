@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "db/fsql_sqlda.h"
 
 // Whether FSQL_CopyIn can load the table on this connection.
@@ -15,7 +16,7 @@ bool FSQL_CopySupported(const char *table);
 // columns.size() values, row after row, as an INSERT's values. Results as
 // NoSelectTransaction with end mode 0: 1 loaded, 4 a duplicate key (nothing
 // loaded), 6 a lock (rolled back), 0 a database error (reported).
-[[nodiscard]] short FSQL_CopyIn(const char *table, const std::vector<std::string> &columns, SQLDA *in, long rows);
+[[nodiscard]] Rc FSQL_CopyIn(const char *table, const std::vector<std::string> &columns, SQLDA *in, long rows);
 
 // The same load streamed, for a caller that gathers its rows one by one:
 // FSQL_CopyBegin starts it, each FSQL_CopyPut passes rows rows of in (as
@@ -26,7 +27,7 @@ bool FSQL_CopySupported(const char *table);
 // reports it. Other statements may run in between.
 void FSQL_CopyBegin(const char *table, const std::vector<std::string> &columns);
 void FSQL_CopyPut(SQLDA *in, long rows);
-[[nodiscard]] short FSQL_CopyEnd();
+[[nodiscard]] Rc FSQL_CopyEnd();
 
 // An input area over descriptor elements in place: one input column per
 // element, typed as FSQL_CreateSQLDAByMDsc types it, whose data is the
@@ -40,7 +41,7 @@ class FsqlValuesArea {
 public:
     // Binds the first count elements of values; 1, or 3 when count does not
     // fit an input area (reported).
-    short bind(const MDscEl *values, long count);
+    Rc bind(const MDscEl *values, long count);
     SQLDA *area() { return &sqlda_; }
 
 private:

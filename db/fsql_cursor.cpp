@@ -365,11 +365,11 @@ bool unpark_select(short slot, const char *text, char *name, std::size_t size)
 
 // The open of a cursor on a ready text and input SQLDA; normalised, when
 // given, is the text's normalised form.
-[[nodiscard]] short open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind, short open_mode,
-                                         const std::string *normalised = nullptr)
+[[nodiscard]] Rc open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind, short open_mode,
+                                      const std::string *normalised = nullptr)
 {
     TraceScope trace("open_cursor_internal", TRACE_LEVEL_LIB);
-    if (short owed = fsql_before_statement(text); owed != RC_OK)
+    if (Rc owed = fsql_before_statement(text); owed != RC_OK)
         return owed;
     if (g_counter >= FSQL_COUNTER_WRAP)
         g_counter = 0;
@@ -377,12 +377,12 @@ bool unpark_select(short slot, const char *text, char *name, std::size_t size)
         log_statement(text, in);
     if (std::getenv("SQL_PRINT_SEL") != nullptr || std::getenv("SQL_PRINT_ALL") != nullptr)
         print_query(text, in);
-    FSQL_BeginTransaction(open_mode);
+    (void)FSQL_BeginTransaction(open_mode);
     c->state_at_open = FSQL_GetTransState();
     c->kind = kind;
     short slot = slot_of_kind(kind);
     short reuse = 0;
-    short result = RC_OK;
+    Rc result = RC_OK;
     if (normalised != nullptr && slot >= 1 && slot <= 20)
         compare_saved(slot, *normalised, &reuse);
     else
@@ -406,7 +406,7 @@ bool unpark_select(short slot, const char *text, char *name, std::size_t size)
         // The integer inputs are decimals only for the client calls below.
         FsqlDecimalInput exchange(in);
         if (!exchange.ok()) {
-            result = 0;
+            result = RC_DB_ERROR;
         } else {
             if (newly) {
                 if (s.statement[0] != '\0')
@@ -448,9 +448,9 @@ bool unpark_select(short slot, const char *text, char *name, std::size_t size)
     }
     if (!trace_full())
         log_statement(text, in);
-    if (result != 0 && (c->state_at_open == TRANS_READ || result == RC_FAILED))
-        trans_rollback();
-    if (result == 0)
+    if (result != RC_DB_ERROR && (c->state_at_open == TRANS_READ || result == RC_FAILED))
+        (void)trans_rollback();
+    if (result == RC_DB_ERROR)
         mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
     return result;
 }
@@ -478,10 +478,10 @@ SqlCursor *borrow_kept(KeptOpen &k)
 
 // Opens a borrowed cursor; on failure the kept entry lets its areas go to the
 // cursor, which frees them with itself.
-[[nodiscard]] short open_borrowed(KeptOpen &k, SqlCursor *c, const char *text, SQLDA *in, short kind, short open_mode,
-                                  SqlCursor **cursor)
+[[nodiscard]] Rc open_borrowed(KeptOpen &k, SqlCursor *c, const char *text, SQLDA *in, short kind, short open_mode,
+                               SqlCursor **cursor)
 {
-    short r = open_cursor_internal(text, in, c, kind, open_mode, &k.normalised);
+    Rc r = open_cursor_internal(text, in, c, kind, open_mode, &k.normalised);
     if (r == RC_OK) {
         *cursor = c;
         return RC_OK;
@@ -492,7 +492,7 @@ SqlCursor *borrow_kept(KeptOpen &k)
 }
 
 // One row of the slot's cursor into the output SQLDA's data places.
-[[nodiscard]] short fetch_row(SqlCursor *c)
+[[nodiscard]] Rc fetch_row(SqlCursor *c)
 {
     SQLDA *out = c->out;
     int n = out != nullptr ? out->sqld : 0;
@@ -547,7 +547,7 @@ SqlCursor *borrow_kept(KeptOpen &k)
             v.sqllen -= 1;
         }
     }
-    short r = FSQL_MapSqlStatus();
+    Rc r = FSQL_MapSqlStatus();
     if (r == RC_NOT_FOUND && fetched)
         r = RC_OK;
     if (r != RC_OK)
@@ -593,7 +593,7 @@ SqlCursor *borrow_kept(KeptOpen &k)
 
 // ---- saved statements ----------------------------------------------------------
 
-short FSQL_SelectsCompare(short slot, const char *text, short *reuse)
+Rc FSQL_SelectsCompare(short slot, const char *text, short *reuse)
 {
     *reuse = 0;
     if (slot < 1 || slot > 20) {
@@ -659,7 +659,7 @@ short FSQL_CursorKind(const SqlCursor *c)
 
 // ---- layout --------------------------------------------------------------------
 
-short modify_descriptor(SqlCursor *c, short rows)
+Rc modify_descriptor(SqlCursor *c, short rows)
 {
     if (rows < 1)
         rows = 1;
@@ -728,12 +728,12 @@ short modify_descriptor(SqlCursor *c, short rows)
 namespace {
 
 // An open on what the slot kept: only the new values are copied in.
-[[nodiscard]] short open_kept(KeptOpen &k, const QueryDescrEl *values, short kind, short open_mode, SqlCursor **cursor)
+[[nodiscard]] Rc open_kept(KeptOpen &k, const QueryDescrEl *values, short kind, short open_mode, SqlCursor **cursor)
 {
     g_refill_values.resize(k.plan.sources.size());
     for (size_t i = 0; i < k.plan.sources.size(); ++i)
         g_refill_values[i] = fsql_input_value(values[k.plan.sources[i]]);
-    if (fsql_refill_input(&k.plan.input, g_refill_values.data()) != 1) {
+    if (fsql_refill_input(&k.plan.input, g_refill_values.data()) != RC_OK) {
         errlog_write(k.text.c_str());
         forget_kept(k);
         return RC_FAILED;
@@ -748,8 +748,8 @@ namespace {
 
 } // namespace
 
-short open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
-                       SqlCursor **cursor, short open_mode, short rows)
+Rc open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind, SqlCursor **cursor,
+                    short open_mode, short rows)
 {
     TraceScope trace("open_cursor_base", TRACE_LEVEL_LIB);
     if (*cursor != nullptr)
@@ -770,7 +770,7 @@ short open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrE
     std::string rewritten;
     SQLDA *in = nullptr;
     FsqlInputPlan plan;
-    short r = fsql_build_statement_kept(text, sel, values, &rewritten, &in, c, rows, keep ? &plan : nullptr);
+    Rc r = fsql_build_statement_kept(text, sel, values, &rewritten, &in, c, rows, keep ? &plan : nullptr);
     if (r != RC_OK) {
         errlog_write(text != nullptr ? text : "");
     } else {
@@ -805,21 +805,20 @@ short open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrE
     return RC_OK;
 }
 
-short open_cursor(const char *t, const SelListEl *s, const QueryDescrEl *v, short k, SqlCursor **c)
+Rc open_cursor(const char *t, const SelListEl *s, const QueryDescrEl *v, short k, SqlCursor **c)
 {
     return open_cursor_base(t, s, v, k, c, OPEN_UPDATE, 1);
 }
-short open_cursor_readonly(const char *t, const SelListEl *s, const QueryDescrEl *v, short k, SqlCursor **c)
+Rc open_cursor_readonly(const char *t, const SelListEl *s, const QueryDescrEl *v, short k, SqlCursor **c)
 {
     return open_cursor_base(t, s, v, k, c, OPEN_READONLY, 1);
 }
-short open_cursor_flexible(const char *t, const SelListEl *s, const QueryDescrEl *v, short k, SqlCursor **c)
+Rc open_cursor_flexible(const char *t, const SelListEl *s, const QueryDescrEl *v, short k, SqlCursor **c)
 {
     return open_cursor_base(t, s, v, k, c, OPEN_FLEXIBLE, 1);
 }
 
-short SelectTransaction(const char *text, SQLDA *in, const MDscEl *layout, short kind, short open_mode,
-                        SqlCursor **cursor)
+Rc SelectTransaction(const char *text, SQLDA *in, const MDscEl *layout, short kind, short open_mode, SqlCursor **cursor)
 {
     TraceScope trace("SelectTransaction", TRACE_LEVEL_LIB);
     if (*cursor != nullptr)
@@ -840,7 +839,7 @@ short SelectTransaction(const char *text, SQLDA *in, const MDscEl *layout, short
     auto *c = static_cast<SqlCursor *>(std::calloc(1, sizeof(SqlCursor)));
     if (c == nullptr)
         return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
-    short r = MDscCreateMDsc(&c->dsc, 0, 0, nullptr, layout);
+    Rc r = MDscCreateMDsc(&c->dsc, 0, 0, nullptr, layout);
     if (r == RC_OK)
         r = FSQL_CreateSQLDAByMDsc(layout, &c->out, 0, 1);
     if (r == RC_OK) {
@@ -882,14 +881,14 @@ short SelectTransaction(const char *text, SQLDA *in, const MDscEl *layout, short
 
 // ---- fetches -------------------------------------------------------------------
 
-short exec_fetch(void *record, short length, SqlCursor *c)
+Rc exec_fetch(void *record, short length, SqlCursor *c)
 {
     TraceScope trace("exec_fetch", TRACE_LEVEL_LIB);
     if (c == nullptr)
         return mess_report("S-0005-TRNS-CURSORNOCLOSED", "Dynamic_SQL");
     if (length > 0 && length < c->record_length)
         return mess_report("E-0009-TRANS-SMALLRECBUF", "Dynamic_SQL");
-    short r = fetch_row(c);
+    Rc r = fetch_row(c);
     if (r != RC_OK)
         return r;
     if (record != nullptr)
@@ -907,18 +906,18 @@ void FSQL_MDscToResults(SqlCursor *c)
         c->dsc[i].value = c->out->sqlvar[i].sqldata;
 }
 
-short FetchDB(MDscEl **out, SqlCursor *c)
+Rc FetchDB(MDscEl **out, SqlCursor *c)
 {
-    short r = exec_fetch(nullptr, 0, c);
+    Rc r = exec_fetch(nullptr, 0, c);
     *out = c != nullptr ? c->dsc : nullptr;
     return r;
 }
 
-short exec_fetch_to_parts(SqlCursor *c, void *b1, void *b2, void *b3, void *b4, void *b5, void *b6, void *b7, void *b8)
+Rc exec_fetch_to_parts(SqlCursor *c, void *b1, void *b2, void *b3, void *b4, void *b5, void *b6, void *b7, void *b8)
 {
     if (c != nullptr && c->parts > 8)
         return mess_report("S-0008-TRANS-TOOMANYPARTS", "Dynamic_SQL");
-    short r = exec_fetch(nullptr, 0, c);
+    Rc r = exec_fetch(nullptr, 0, c);
     if (r != RC_OK)
         return r;
     void *buffers[8] = {b1, b2, b3, b4, b5, b6, b7, b8};
@@ -988,8 +987,8 @@ void close_cursor(SqlCursor **cursor)
 
 // ---- select to buffer -------------------------------------------------------
 
-short FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
-                                 short *count, short record_length, short max_rows, short open_mode)
+Rc FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
+                              short *count, short record_length, short max_rows, short open_mode)
 {
     TraceScope trace("FSQL_select_to_buffer_base", TRACE_LEVEL_LIB);
     if (count != nullptr)
@@ -997,7 +996,7 @@ short FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const Q
     if (buffer == nullptr)
         return mess_report("S-0425-TRNS-BUFFER_NOT_DEF", "Dynamic_SQL");
     SqlCursor *c = nullptr;
-    short r = open_cursor_base(text, sel, values, 17, &c, open_mode, 1);
+    Rc r = open_cursor_base(text, sel, values, 17, &c, open_mode, 1);
     if (r != RC_OK)
         return r;
     short len = record_length;
@@ -1026,18 +1025,17 @@ short FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const Q
     return r;
 }
 
-short FSQL_select_to_buffer(const char *t, const SelListEl *s, const QueryDescrEl *v, void *b, short *n, short l,
-                            short m)
+Rc FSQL_select_to_buffer(const char *t, const SelListEl *s, const QueryDescrEl *v, void *b, short *n, short l, short m)
 {
     return FSQL_select_to_buffer_base(t, s, v, b, n, l, m, OPEN_UPDATE);
 }
-short FSQL_select_to_buffer_readonly(const char *t, const SelListEl *s, const QueryDescrEl *v, void *b, short *n,
-                                     short l, short m)
+Rc FSQL_select_to_buffer_readonly(const char *t, const SelListEl *s, const QueryDescrEl *v, void *b, short *n, short l,
+                                  short m)
 {
     return FSQL_select_to_buffer_base(t, s, v, b, n, l, m, OPEN_READONLY);
 }
-short FSQL_select_to_buffer_flexible(const char *t, const SelListEl *s, const QueryDescrEl *v, void *b, short *n,
-                                     short l, short m)
+Rc FSQL_select_to_buffer_flexible(const char *t, const SelListEl *s, const QueryDescrEl *v, void *b, short *n, short l,
+                                  short m)
 {
     return FSQL_select_to_buffer_base(t, s, v, b, n, l, m, OPEN_FLEXIBLE);
 }
@@ -1109,10 +1107,10 @@ int32_t fsql_execute_kept(const char *text)
     return rc;
 }
 
-short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode)
+Rc NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode)
 {
     TraceScope trace("NoSelectTransaction", TRACE_LEVEL_LIB);
-    if (short owed = fsql_before_statement(text); owed != RC_OK)
+    if (Rc owed = fsql_before_statement(text); owed != RC_OK)
         return owed;
     if (g_ex_counter >= FSQL_COUNTER_WRAP)
         g_ex_counter = 0;
@@ -1121,12 +1119,12 @@ short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short e
         log_statement(copy.c_str(), in);
     if (std::getenv("SQL_PRINT_ALL") != nullptr)
         print_query(copy.c_str(), in);
-    FSQL_BeginTransaction(OPEN_UPDATE);
-    short result = RC_OK;
+    (void)FSQL_BeginTransaction(OPEN_UPDATE);
+    Rc result = RC_OK;
     if (in != nullptr) {
         FsqlDecimalInput exchange(in);
         if (!exchange.ok()) {
-            result = 0;
+            result = RC_DB_ERROR;
         } else {
             const std::string name = kept_statement(copy);
             bool prepared = !name.empty();
@@ -1145,8 +1143,8 @@ short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short e
     if ((end_mode == TRANS_END_COMMIT || end_mode == TRANS_END_COMMIT_NO_ROLLBACK) && result == RC_OK)
         result = trans_commit();
     else if (end_mode == TRANS_END_COMMIT && result != RC_OK)
-        trans_rollback();
-    if (result == 0)
+        (void)trans_rollback();
+    if (result == RC_DB_ERROR)
         mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
     if (result != RC_OK && !trace_full() && (result != RC_DUPLICATE || get_sql_log_flag() == 1))
         log_statement(copy.c_str(), in);
@@ -1154,11 +1152,11 @@ short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short e
 }
 
 namespace {
-[[nodiscard]] short exec_text(const char *text, const QueryDescrEl *values, short map)
+[[nodiscard]] Rc exec_text(const char *text, const QueryDescrEl *values, short map)
 {
     std::string rewritten;
     SQLDA *in = nullptr;
-    short r = build_statement(text, nullptr, values, &rewritten, &in, nullptr, 1);
+    Rc r = build_statement(text, nullptr, values, &rewritten, &in, nullptr, 1);
     if (r != RC_OK) {
         errlog_write(text != nullptr ? text : "");
         FSQL_FreeSQLDA(in);
@@ -1170,11 +1168,11 @@ namespace {
 }
 } // namespace
 
-short FSQL_exec_immediately(const char *text, const QueryDescrEl *values)
+Rc FSQL_exec_immediately(const char *text, const QueryDescrEl *values)
 {
     return exec_text(text, values, 1);
 }
-short FSQL_exec_immed_no_stat(const char *text, const QueryDescrEl *values)
+Rc FSQL_exec_immed_no_stat(const char *text, const QueryDescrEl *values)
 {
     return exec_text(text, values, 0);
 }

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/result.h"
 #include "db/fsql_lists.h"
 #include "db/fsql_sqlda.h"
 
@@ -70,19 +71,20 @@ struct SqlCursor {
     short kept; // the output areas are lent by the slot (given back at the close)
 };
 
-[[nodiscard]] short open_cursor(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind, SqlCursor **cursor);
-[[nodiscard]] short open_cursor_readonly(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
-                           SqlCursor **cursor);
-[[nodiscard]] short open_cursor_flexible(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
-                           SqlCursor **cursor);
-[[nodiscard]] short open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
-                       SqlCursor **cursor, short open_mode, short rows);
-[[nodiscard]] short SelectTransaction(const char *text, SQLDA *in, const MDscEl *out_layout, short kind, short open_mode,
-                        SqlCursor **cursor);
-[[nodiscard]] short exec_fetch(void *record, short length, SqlCursor *cursor);
-[[nodiscard]] short FetchDB(MDscEl **out, SqlCursor *cursor);
-[[nodiscard]] short exec_fetch_to_parts(SqlCursor *cursor, void *b1, void *b2, void *b3, void *b4, void *b5, void *b6, void *b7,
-                          void *b8);
+[[nodiscard]] Rc open_cursor(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
+                             SqlCursor **cursor);
+[[nodiscard]] Rc open_cursor_readonly(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
+                                      SqlCursor **cursor);
+[[nodiscard]] Rc open_cursor_flexible(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
+                                      SqlCursor **cursor);
+[[nodiscard]] Rc open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
+                                  SqlCursor **cursor, short open_mode, short rows);
+[[nodiscard]] Rc SelectTransaction(const char *text, SQLDA *in, const MDscEl *out_layout, short kind, short open_mode,
+                                   SqlCursor **cursor);
+[[nodiscard]] Rc exec_fetch(void *record, short length, SqlCursor *cursor);
+[[nodiscard]] Rc FetchDB(MDscEl **out, SqlCursor *cursor);
+[[nodiscard]] Rc exec_fetch_to_parts(SqlCursor *cursor, void *b1, void *b2, void *b3, void *b4, void *b5, void *b6,
+                                     void *b7, void *b8);
 void close_cursor(SqlCursor **cursor);
 void FSQL_FreeCursorSQLDA(SqlCursor *cursor, short flag, short unused);
 
@@ -104,25 +106,26 @@ struct SqlCursorOwner {
     }
 };
 
-[[nodiscard]] short FSQL_select_to_buffer(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
-                            short *count, short record_length, short max_rows);
-[[nodiscard]] short FSQL_select_to_buffer_readonly(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
-                                     short *count, short record_length, short max_rows);
-[[nodiscard]] short FSQL_select_to_buffer_flexible(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
-                                     short *count, short record_length, short max_rows);
-[[nodiscard]] short FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
-                                 short *count, short record_length, short max_rows, short open_mode);
+[[nodiscard]] Rc FSQL_select_to_buffer(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
+                                       short *count, short record_length, short max_rows);
+[[nodiscard]] Rc FSQL_select_to_buffer_readonly(const char *text, const SelListEl *sel, const QueryDescrEl *values,
+                                                void *buffer, short *count, short record_length, short max_rows);
+[[nodiscard]] Rc FSQL_select_to_buffer_flexible(const char *text, const SelListEl *sel, const QueryDescrEl *values,
+                                                void *buffer, short *count, short record_length, short max_rows);
+[[nodiscard]] Rc FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const QueryDescrEl *values,
+                                            void *buffer, short *count, short record_length, short max_rows,
+                                            short open_mode);
 
-[[nodiscard]] short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode);
+[[nodiscard]] Rc NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode);
 // Executes a statement without values through a statement prepared once per
 // text and kept (see NoSelectTransaction); the engine's status.
 int32_t fsql_execute_kept(const char *text);
-short FSQL_exec_immediately(const char *text, const QueryDescrEl *values);
-short FSQL_exec_immed_no_stat(const char *text, const QueryDescrEl *values);
+Rc FSQL_exec_immediately(const char *text, const QueryDescrEl *values);
+Rc FSQL_exec_immed_no_stat(const char *text, const QueryDescrEl *values);
 
 void FSQL_SetGroupAlignSign(short on);
 [[nodiscard]] short FSQL_GetGroupAlignSign();
-short FSQL_SelectsCompare(short slot, const char *text, short *reuse);
+Rc FSQL_SelectsCompare(short slot, const char *text, short *reuse);
 void FSQL_FreeSavedSelects();
 
 [[nodiscard]] short FSQL_CursorRecordLength(const SqlCursor *cursor);
@@ -132,7 +135,7 @@ MDscEl *FSQL_CursorMDsc(const SqlCursor *cursor);
 // Points the cursor descriptor's values at the fetched row.
 void FSQL_MDscToResults(SqlCursor *cursor);
 // Lays out the row buffer of a cursor whose output SQLDA is built (rows >= 1).
-[[nodiscard]] short modify_descriptor(SqlCursor *cursor, short rows);
+[[nodiscard]] Rc modify_descriptor(SqlCursor *cursor, short rows);
 
 // The name of the statement last prepared on a cursor slot ("" when none).
 const char *fsql_slot_statement(short slot);

@@ -45,7 +45,7 @@ bool fsql_datetime_form(const char *text, std::size_t n)
         minute <= 59 && second <= 59;
 }
 
-short FSQL_CheckDateTimeInput(const char *column, const char *text, std::size_t n)
+Rc FSQL_CheckDateTimeInput(const char *column, const char *text, std::size_t n)
 {
     if (fsql_datetime_form(text, n))
         return RC_OK;
@@ -54,6 +54,5 @@ short FSQL_CheckDateTimeInput(const char *column, const char *text, std::size_t 
         shown.pop_back();
     if (shown.size() > 40)
         shown.resize(40);
-    return static_cast<short>(
-        mess_report("E-0701-TRANS-INV_DATETIME", "Dynamic_SQL", 2, shown.c_str(), column != nullptr ? column : ""));
+    return mess_report("E-0701-TRANS-INV_DATETIME", "Dynamic_SQL", 2, shown.c_str(), column != nullptr ? column : "");
 }

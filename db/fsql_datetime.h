@@ -7,6 +7,8 @@
 // sees it, so one job gives one result whatever the engine.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstddef>
 
 // Whether text (n characters, trailing blanks ignored) has that form.
@@ -14,4 +16,4 @@ bool fsql_datetime_form(const char *text, std::size_t n);
 
 // 1, or 3 with "E-0701-TRANS-INV_DATETIME" reported (the value and the
 // column) when text lacks the form.
-[[nodiscard]] short FSQL_CheckDateTimeInput(const char *column, const char *text, std::size_t n);
+[[nodiscard]] Rc FSQL_CheckDateTimeInput(const char *column, const char *text, std::size_t n);

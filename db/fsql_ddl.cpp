@@ -20,7 +20,7 @@
 #include "db/fsql_trans.h"
 #include "platform/esql/esql.h"
 
-short (*fsql_setup_short)(const char *name, short *value) = nullptr;
+Rc (*fsql_setup_short)(const char *name, short *value) = nullptr;
 
 namespace {
 
@@ -118,13 +118,13 @@ short FSQL_GetDB_ID()
     TraceScope trace("FSQL_GetDB_ID", TRACE_LEVEL_LIB);
     if (g_db_id != -1)
         return g_db_id;
-    FSQL_exec_immed_no_stat(" SET LOCK MODE TO NOT WAIT", nullptr);
-    FSQL_exec_immed_no_stat(" DELETE FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID > 1", nullptr);
-    FSQL_exec_immed_no_stat(" SET LOCK MODE TO WAIT 30", nullptr);
+    (void)FSQL_exec_immed_no_stat(" SET LOCK MODE TO NOT WAIT", nullptr);
+    (void)FSQL_exec_immed_no_stat(" DELETE FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID > 1", nullptr);
+    (void)FSQL_exec_immed_no_stat(" SET LOCK MODE TO WAIT 30", nullptr);
     SelListEl sel[2] = {sel_el("ZZ_MAX_ID", "DATABASE_ID"), SelListEl{}};
     int16_t id = -1;
     short n = 0;
-    short r =
+    Rc r =
         FSQL_select_to_buffer("SELECT DATABASE_ID FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID = 1", sel, nullptr, &id, &n, 0, 1);
     if (r == RC_OK && n == 1)
         g_db_id = id;
@@ -133,7 +133,7 @@ short FSQL_GetDB_ID()
     return g_db_id;
 }
 
-short FSQL_NewObjID(ObjectId *id)
+Rc FSQL_NewObjID(ObjectId *id)
 {
     TraceScope trace("FSQL_NewObjID", TRACE_LEVEL_LIB);
     id->ZZ_ID = 0;
@@ -142,13 +142,13 @@ short FSQL_NewObjID(ObjectId *id)
     // One statement a process runs for every new object: prepared once.
     fsql_execute_kept(" INSERT INTO ZZ_MAX_ID VALUES ( 0 , - 1 )");
     int32_t serial = esql_ca()->sqlerrd[1];
-    short r = FSQL_MapSqlStatus();
+    Rc r = FSQL_MapSqlStatus();
     if (r == RC_OK)
         id->ZZ_ID = serial;
     return r;
 }
 
-short FSQL_NewObjIDs(int32_t count, std::vector<int32_t> &ids, int16_t *db_id)
+Rc FSQL_NewObjIDs(int32_t count, std::vector<int32_t> &ids, int16_t *db_id)
 {
     TraceScope trace("FSQL_NewObjIDs", TRACE_LEVEL_LIB);
     ids.clear();
@@ -163,9 +163,9 @@ short FSQL_NewObjIDs(int32_t count, std::vector<int32_t> &ids, int16_t *db_id)
         QueryDescrEl values[2] = {value_el("CONST_NAME", "I4", &wanted), QueryDescrEl{}};
         SelListEl sel[2] = {sel_el("CONST_NAME", "I4"), SelListEl{}};
         short n = 0;
-        short r = FSQL_select_to_buffer("SELECT nextval(pg_get_serial_sequence('zz_max_id', 'max_object_id')) FROM "
-                                        "generate_series(1, &1) ORDER BY 1",
-                                        sel, values, drawn.data(), &n, sizeof(int32_t), static_cast<short>(count));
+        Rc r = FSQL_select_to_buffer("SELECT nextval(pg_get_serial_sequence('zz_max_id', 'max_object_id')) FROM "
+                                     "generate_series(1, &1) ORDER BY 1",
+                                     sel, values, drawn.data(), &n, sizeof(int32_t), static_cast<short>(count));
         if (r != RC_OK)
             return r;
         if (n != count)
@@ -173,7 +173,7 @@ short FSQL_NewObjIDs(int32_t count, std::vector<int32_t> &ids, int16_t *db_id)
         ids = std::move(drawn);
         return RC_OK;
     }
-    short r = FSQL_NewObjID(&id);
+    Rc r = FSQL_NewObjID(&id);
     if (r != RC_OK)
         return r;
     *db_id = id.DB_ZZ_ID;
@@ -199,7 +199,7 @@ short FSQL_NewObjIDs(int32_t count, std::vector<int32_t> &ids, int16_t *db_id)
     return RC_OK;
 }
 
-short FSQL_TransLogPut(const ObjectId *id, const char *cls, short operation, const char *user, short end_mode)
+Rc FSQL_TransLogPut(const ObjectId *id, const char *cls, short operation, const char *user, short end_mode)
 {
     TraceScope trace("FSQL_TransLogPut", TRACE_LEVEL_LIB);
     int32_t zz_id = id->ZZ_ID;
@@ -213,7 +213,7 @@ short FSQL_TransLogPut(const ObjectId *id, const char *cls, short operation, con
         value_el("CONST_NAME", "I2", &op),       value_el("CONST_NAME", "C32", cls_buf),
         value_el("CONST_NAME", "C20", user_buf), QueryDescrEl{},
     };
-    short r = FSQL_exec_immediately("INSERT INTO ZZ_TRANS_LOG VALUES(&1,&2,&3,&4,CURRENT,&5)", values);
+    Rc r = FSQL_exec_immediately("INSERT INTO ZZ_TRANS_LOG VALUES(&1,&2,&3,&4,CURRENT,&5)", values);
     if (r == RC_OK && (end_mode == TRANS_END_COMMIT || end_mode == TRANS_END_COMMIT_NO_ROLLBACK))
         r = trans_commit();
     return r;
@@ -222,12 +222,12 @@ short FSQL_TransLogPut(const ObjectId *id, const char *cls, short operation, con
 short FSQL_GetUpdTrnsLog()
 {
     short value = 0;
-    if (fsql_setup_short == nullptr || fsql_setup_short("UPD_TRNS_LOG", &value) != 1)
+    if (fsql_setup_short == nullptr || fsql_setup_short("UPD_TRNS_LOG", &value) != RC_OK)
         return 0;
     return value == KDT_EMPTY_SHORT ? 0 : value;
 }
 
-short FSQL_GetServerDateTime(char **date, char **time)
+Rc FSQL_GetServerDateTime(char **date, char **time)
 {
     TraceScope trace("FSQL_GetServerDateTime", TRACE_LEVEL_LIB);
     std::string digits;
@@ -272,19 +272,19 @@ short FSQL_COMM_Get_ChangeInObj(int32_t date, int32_t time, const char *cls, int
     SelListEl sel[2] = {sel_el("CONST_NAME", "COUNT"), SelListEl{}};
     int32_t count = 0;
     short n = 0;
-    short r = FSQL_select_to_buffer_flexible(
+    Rc r = FSQL_select_to_buffer_flexible(
         "SELECT COUNT(*) FROM ZZ_TRANS_LOG WHERE TIME_STAMP > &1 AND CLASS_ID = &2[ AND ZZ_ID = &3][ AND DB_ZZ_ID = &4]",
         sel, values, &count, &n, 0, 1);
     return r == RC_OK && n == 1 && count > 0 ? 1 : 0;
 }
 
-short FSQL_CreateTableByMDsc(const MDscEl *dsc, const char *table, short system_columns)
+Rc FSQL_CreateTableByMDsc(const MDscEl *dsc, const char *table, short system_columns)
 {
     TraceScope trace("FSQL_CreateTableByMDsc", TRACE_LEVEL_LIB);
     std::string name = table != nullptr ? table : "";
     if (!check_name(name))
         return RC_FAILED;
-    if (FSQL_TableExists(name.c_str()))
+    if (FSQL_TableExists(name.c_str()) != RC_DB_ERROR)
         return mess_report("S-0010-TRANS-TABLEALREADYEXSIST", "table create", 1, name.c_str());
     std::string text = "CREATE TABLE " + name + " (";
     if (system_columns)
@@ -300,7 +300,7 @@ short FSQL_CreateTableByMDsc(const MDscEl *dsc, const char *table, short system_
         text += dsc[i].name + type;
     }
     text += ")";
-    short r = FSQL_exec_immediately(text.c_str(), nullptr);
+    Rc r = FSQL_exec_immediately(text.c_str(), nullptr);
     if (r == RC_OK && system_columns) {
         std::string index = "CREATE UNIQUE INDEX " + name + "_ZZ ON " + name + " (ZZ_ID, DB_ZZ_ID)";
         r = FSQL_exec_immediately(index.c_str(), nullptr);
@@ -309,7 +309,7 @@ short FSQL_CreateTableByMDsc(const MDscEl *dsc, const char *table, short system_
     return r;
 }
 
-short FSQL_CreateIndexForClass(const char *table, const FsqlIndexRec *indexes, short count)
+Rc FSQL_CreateIndexForClass(const char *table, const FsqlIndexRec *indexes, short count)
 {
     TraceScope trace("FSQL_CreateIndexForClass", TRACE_LEVEL_LIB);
     std::string t = table != nullptr ? table : "";
@@ -331,14 +331,14 @@ short FSQL_CreateIndexForClass(const char *table, const FsqlIndexRec *indexes, s
             text += rec.columns[c];
         }
         text += ")";
-        short r = FSQL_exec_immediately(text.c_str(), nullptr);
+        Rc r = FSQL_exec_immediately(text.c_str(), nullptr);
         if (r != RC_OK)
             return r;
     }
     return RC_OK;
 }
 
-short FSQL_GetIndex(const char *name, short suffix, short *count, char ***columns)
+Rc FSQL_GetIndex(const char *name, short suffix, short *count, char ***columns)
 {
     TraceScope trace("FSQL_GetIndex", TRACE_LEVEL_LIB);
     *count = 0;
@@ -372,7 +372,7 @@ short FSQL_GetIndex(const char *name, short suffix, short *count, char ***column
     return RC_OK;
 }
 
-short FSQL_CountIndex(const char *table, char ***names, short **unique, short *count)
+Rc FSQL_CountIndex(const char *table, char ***names, short **unique, short *count)
 {
     TraceScope trace("FSQL_CountIndex", TRACE_LEVEL_LIB);
     *names = nullptr;

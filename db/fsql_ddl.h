@@ -7,6 +7,8 @@
 // clock answers.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -26,22 +28,23 @@ struct FsqlIndexRec {
 };
 
 [[nodiscard]] short FSQL_GetDB_ID();
-[[nodiscard]] short FSQL_NewObjID(ObjectId *id);
+[[nodiscard]] Rc FSQL_NewObjID(ObjectId *id);
 // count new identities at once, as count calls of FSQL_NewObjID would draw
 // them (ids[k] the k-th, DB_ZZ_ID in *db_id): on SQLite, whose one writer
 // holds the counter, the first drawn and the last stored explicitly (the
 // counter moves past it, the numbers between need no rows); on PostgreSQL
 // drawn from the counter's sequence by one select (under concurrent writers
 // they need not follow each other); elsewhere one by one.
-[[nodiscard]] short FSQL_NewObjIDs(int32_t count, std::vector<int32_t> &ids, int16_t *db_id);
-[[nodiscard]] short FSQL_TransLogPut(const ObjectId *id, const char *cls, short operation, const char *user, short end_mode);
+[[nodiscard]] Rc FSQL_NewObjIDs(int32_t count, std::vector<int32_t> &ids, int16_t *db_id);
+[[nodiscard]] Rc FSQL_TransLogPut(const ObjectId *id, const char *cls, short operation, const char *user,
+                                  short end_mode);
 [[nodiscard]] short FSQL_GetUpdTrnsLog();
 // The setup lookup that FSQL_GetUpdTrnsLog asks ("UPD_TRNS_LOG" as a Short);
 // set by the setup-value module; unset means the switch is 0.
-extern short (*fsql_setup_short)(const char *name, short *value);
+extern Rc (*fsql_setup_short)(const char *name, short *value);
 
 // *date "YYYYMMDD", *time "HHMMSS": process-wide buffers valid until the next call.
-[[nodiscard]] short FSQL_GetServerDateTime(char **date, char **time);
+[[nodiscard]] Rc FSQL_GetServerDateTime(char **date, char **time);
 // A new text "YYYYMMDD" followed by the seconds since midnight in five digits,
 // or nullptr; the caller frees it with free().
 char *FSQL_COMM_Get_SysTime();
@@ -49,12 +52,12 @@ char *FSQL_COMM_Get_SysTime();
 // moment date (YYYYMMDD) and time (HHMMSS); else 0.
 [[nodiscard]] short FSQL_COMM_Get_ChangeInObj(int32_t date, int32_t time, const char *cls, int32_t zz_id, int16_t db_zz_id);
 
-[[nodiscard]] short FSQL_CreateTableByMDsc(const MDscEl *dsc, const char *table, short system_columns);
-[[nodiscard]] short FSQL_CreateIndexForClass(const char *table, const FsqlIndexRec *indexes, short count);
+[[nodiscard]] Rc FSQL_CreateTableByMDsc(const MDscEl *dsc, const char *table, short system_columns);
+[[nodiscard]] Rc FSQL_CreateIndexForClass(const char *table, const FsqlIndexRec *indexes, short count);
 // The columns of an index (name, or table + "_IDX" with the suffix flag): one
 // allocation of pointers followed by the texts, freed by the caller with free().
-[[nodiscard]] short FSQL_GetIndex(const char *name, short suffix, short *count, char ***columns);
-[[nodiscard]] short FSQL_CountIndex(const char *table, char ***names, short **unique, short *count);
+[[nodiscard]] Rc FSQL_GetIndex(const char *name, short suffix, short *count, char ***columns);
+[[nodiscard]] Rc FSQL_CountIndex(const char *table, char ***names, short **unique, short *count);
 
 int FSQL_GetMaxTextLen();
 const char *FSQL_GetDBProductName();

@@ -6,6 +6,7 @@
 // element whose table field is empty.
 #pragma once
 
+#include "core/result.h"
 #include "core/sqllists.h" // QueryDescrEl, SelListEl
 
 struct MDscEl;
@@ -15,4 +16,4 @@ inline constexpr const char *FSQL_CONST_NAME = "CONST_NAME";
 // Fills a value-list element from a descriptor element: table "CONST_NAME",
 // the element's constant type text, and the element's own value (borrow) or an
 // allocated copy (free it with free()). 1, or 3 when out of memory.
-[[nodiscard]] short FSQL_CreQueryDescrEl(QueryDescrEl *el, const MDscEl *source, short borrow);
+[[nodiscard]] Rc FSQL_CreQueryDescrEl(QueryDescrEl *el, const MDscEl *source, short borrow);

@@ -31,8 +31,8 @@ void set_precision(MDscEl *dsc, short float_precision)
     }
 }
 
-[[nodiscard]] short create(MDscEl **dsc, short name_mode, short value_mode, void **block, std::vector<std::string> &names,
-             std::vector<short> &types, std::vector<short> &lengths)
+[[nodiscard]] Rc create(MDscEl **dsc, short name_mode, short value_mode, void **block, std::vector<std::string> &names,
+                        std::vector<short> &types, std::vector<short> &lengths)
 {
     std::vector<char *> ptrs;
     for (std::string &n : names)
@@ -45,7 +45,7 @@ void set_precision(MDscEl *dsc, short float_precision)
 
 } // namespace
 
-short MDscCreateSQLDA(MDscEl **dsc, short name_mode, short value_mode, void **block, const SQLDA *s, const char *prefix)
+Rc MDscCreateSQLDA(MDscEl **dsc, short name_mode, short value_mode, void **block, const SQLDA *s, const char *prefix)
 {
     TraceScope trace("MDscCreateSQLDA", TRACE_LEVEL_LIB);
     std::vector<std::string> names;
@@ -60,17 +60,17 @@ short MDscCreateSQLDA(MDscEl **dsc, short name_mode, short value_mode, void **bl
         types.push_back(type);
         lengths.push_back(length);
     }
-    short r = create(dsc, name_mode, value_mode == 1 ? 1 : 0, block, names, types, lengths);
-    if (r != 1)
+    Rc r = create(dsc, name_mode, value_mode == 1 ? 1 : 0, block, names, types, lengths);
+    if (r != RC_OK)
         return r;
     if (value_mode == 2)
         for (int i = 0; i < s->sqld; ++i)
             (*dsc)[i].value = s->sqlvar[i].sqldata;
     set_precision(*dsc, 6);
-    return 1;
+    return RC_OK;
 }
 
-short MDscCreateDB(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *table)
+Rc MDscCreateDB(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *table)
 {
     TraceScope trace("MDscCreateDB", TRACE_LEVEL_LIB);
     SQLDA *d = FSQL_GetDescription(table);
@@ -80,12 +80,12 @@ short MDscCreateDB(MDscEl **dsc, short name_mode, short value_mode, void **block
     return MDscCreateSQLDA(dsc, name_mode, value_mode, block, d, prefix);
 }
 
-short MDscCreateSelect(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *text)
+Rc MDscCreateSelect(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *text)
 {
     TraceScope trace("MDscCreateSelect", TRACE_LEVEL_LIB);
     SQLDA *s = nullptr;
-    short r = describe_select(text, &s);
-    if (r == 0) {
+    Rc r = describe_select(text, &s);
+    if (r == RC_DB_ERROR) {
         mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL");
         return RC_DB_ERROR;
     }
@@ -96,8 +96,8 @@ short MDscCreateSelect(MDscEl **dsc, short name_mode, short value_mode, void **b
     return r;
 }
 
-short MDscCreateDB_Part(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *table, short n,
-                        const char *const *given)
+Rc MDscCreateDB_Part(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *table, short n,
+                     const char *const *given)
 {
     TraceScope trace("MDscCreateDB_Part", TRACE_LEVEL_LIB);
     bool exact = settings_get()->complex_names_exact != 0;
@@ -117,7 +117,7 @@ short MDscCreateDB_Part(MDscEl **dsc, short name_mode, short value_mode, void **
         char cls[64] = "";
         const char *field = nullptr;
         std::string work = name;
-        MDscClassOfComplexName(tab.c_str(), work.data(), cls, &field, 0, nullptr);
+        (void)MDscClassOfComplexName(tab.c_str(), work.data(), cls, &field, 0, nullptr);
         std::string cls_name = str_rtrimmed(cls);
         std::string field_name = field != nullptr ? str_rtrimmed(field) : "";
         if (!cls_name.empty() && str_uppered(cls_name) != str_uppered(current_table)) {
@@ -146,18 +146,18 @@ short MDscCreateDB_Part(MDscEl **dsc, short name_mode, short value_mode, void **
         types.push_back(type);
         lengths.push_back(length);
     }
-    short r = create(dsc, name_mode, value_mode, block, names, types, lengths);
-    if (r == 1 && has_float)
+    Rc r = create(dsc, name_mode, value_mode, block, names, types, lengths);
+    if (r == RC_OK && has_float)
         set_precision(*dsc, 4);
     return r;
 }
 
-short MDscCreateIdent(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *table)
+Rc MDscCreateIdent(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *table)
 {
     TraceScope trace("MDscCreateIdent", TRACE_LEVEL_LIB);
     short n = 0;
     char **columns = nullptr;
-    short r = FSQL_GetIndex(table, 1, &n, &columns);
+    Rc r = FSQL_GetIndex(table, 1, &n, &columns);
     if (r != RC_OK)
         return r;
     r = MDscCreateDB_Part(dsc, name_mode, value_mode, block, table, n, const_cast<const char *const *>(columns));
@@ -165,7 +165,7 @@ short MDscCreateIdent(MDscEl **dsc, short name_mode, short value_mode, void **bl
     return r;
 }
 
-short create_dyn_sel_list(const MDscEl *dsc, SelListEl **list)
+Rc create_dyn_sel_list(const MDscEl *dsc, SelListEl **list)
 {
     short n = MDscCount(dsc);
     auto *out = static_cast<SelListEl *>(std::calloc(static_cast<size_t>(n) + 1, sizeof(SelListEl)));

@@ -8,18 +8,19 @@
 // MDscCreateSelect, 4 from MDscCreateDB_Part and MDscCreateIdent.
 #pragma once
 
+#include "core/result.h"
 #include "db/fsql_lists.h"
 #include "db/fsql_sqlda.h"
 
 struct MDscEl;
 
-[[nodiscard]] short MDscCreateDB(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *table);
-[[nodiscard]] short MDscCreateSQLDA(MDscEl **dsc, short name_mode, short value_mode, void **block, const SQLDA *sqlda,
-                      const char *prefix);
-[[nodiscard]] short MDscCreateSelect(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *text);
-[[nodiscard]] short MDscCreateDB_Part(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *table, short n,
-                        const char *const *names);
-[[nodiscard]] short MDscCreateIdent(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *table);
+[[nodiscard]] Rc MDscCreateDB(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *table);
+[[nodiscard]] Rc MDscCreateSQLDA(MDscEl **dsc, short name_mode, short value_mode, void **block, const SQLDA *sqlda,
+                                 const char *prefix);
+[[nodiscard]] Rc MDscCreateSelect(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *text);
+[[nodiscard]] Rc MDscCreateDB_Part(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *table,
+                                   short n, const char *const *names);
+[[nodiscard]] Rc MDscCreateIdent(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *table);
 // One select-list entry per element ("CONST_NAME" and its type text); the
 // caller frees the list with free().
-short create_dyn_sel_list(const MDscEl *dsc, SelListEl **list);
+Rc create_dyn_sel_list(const MDscEl *dsc, SelListEl **list);

@@ -241,11 +241,11 @@ namespace {
 // Copies values into an SQLDA made with copy (tmp's values lie in its data
 // block, zeroed): converted where the source type differs; a String value
 // without "%" blank-padded to its length, which becomes the text's length.
-[[nodiscard]] short fill_copied_values(SQLDA *s, MDscEl *tmp, const MDscEl *types, const void *const *values)
+[[nodiscard]] Rc fill_copied_values(SQLDA *s, MDscEl *tmp, const MDscEl *types, const void *const *values)
 {
     short n = s->sqld;
-    short r = 1;
-    for (short i = 0; r == 1 && i < n; ++i) {
+    Rc r = RC_OK;
+    for (short i = 0; r == RC_OK && i < n; ++i) {
         if (values[i] == nullptr)
             continue;
         short type = types != nullptr ? types[i].type : tmp[i].type;
@@ -272,14 +272,14 @@ namespace {
 
 // FSQL_CreateSQLDAByMDsc; with keep (copy only) the values' descriptor is
 // handed to the caller instead of freed, with names of its own.
-[[nodiscard]] short create_sqlda(const MDscEl *dsc, SQLDA **out, short copy, short rows, MDscEl **keep)
+[[nodiscard]] Rc create_sqlda(const MDscEl *dsc, SQLDA **out, short copy, short rows, MDscEl **keep)
 {
     *out = nullptr;
     if (rows < 1)
         rows = 1;
     short n = MDscCount(dsc);
     MDscEl *tmp = nullptr;
-    if (MDscCreateMDsc(&tmp, keep != nullptr ? 0 : 2, 0, nullptr, dsc) != 1) {
+    if (MDscCreateMDsc(&tmp, keep != nullptr ? 0 : 2, 0, nullptr, dsc) != RC_OK) {
         MDscFree(tmp, 1);
         return RC_FAILED;
     }
@@ -310,7 +310,7 @@ namespace {
         if (!copy)
             v.sqlind = reinterpret_cast<int16_t *>(block + values + 2u * static_cast<size_t>(rows) * i);
     }
-    short r = 1;
+    Rc r = RC_OK;
     if (copy && n > 0) {
         // Values are copied element by element, converted where the types differ.
         std::vector<const void *> given(static_cast<size_t>(n));
@@ -320,11 +320,11 @@ namespace {
     }
     if (n == 0)
         std::free(block); // nowhere to keep it: a column-less area has no data
-    if (r != 1 || keep == nullptr)
+    if (r != RC_OK || keep == nullptr)
         MDscFree(tmp, 1);
     else
         *keep = tmp;
-    if (r != 1) {
+    if (r != RC_OK) {
         FSQL_FreeSQLDA(s);
         return RC_FAILED;
     }
@@ -336,16 +336,16 @@ unsigned long g_description_generation = 0;
 
 } // namespace
 
-short FSQL_CreateSQLDAByMDsc(const MDscEl *dsc, SQLDA **out, short copy, short rows)
+Rc FSQL_CreateSQLDAByMDsc(const MDscEl *dsc, SQLDA **out, short copy, short rows)
 {
     TraceScope trace("FSQL_CreateSQLDAByMDsc", TRACE_LEVEL_LIB);
     return create_sqlda(dsc, out, copy, rows, nullptr);
 }
 
-short fsql_keep_input(const MDscEl *dsc, FsqlKeptInput *kept)
+Rc fsql_keep_input(const MDscEl *dsc, FsqlKeptInput *kept)
 {
     *kept = FsqlKeptInput{};
-    short r = create_sqlda(dsc, &kept->sqlda, 1, 1, &kept->layout);
+    Rc r = create_sqlda(dsc, &kept->sqlda, 1, 1, &kept->layout);
     if (r != RC_OK)
         return r;
     if (kept->sqlda->sqld > 0) {
@@ -359,10 +359,10 @@ short fsql_keep_input(const MDscEl *dsc, FsqlKeptInput *kept)
     return RC_OK;
 }
 
-short fsql_refill_input(FsqlKeptInput *kept, const void *const *values)
+Rc fsql_refill_input(FsqlKeptInput *kept, const void *const *values)
 {
     if (kept->sqlda == nullptr || kept->sqlda->sqld == 0)
-        return 1;
+        return RC_OK;
     std::memset(kept->block, 0, kept->block_size);
     return fill_copied_values(kept->sqlda, kept->layout, nullptr, values);
 }
@@ -470,7 +470,7 @@ SQLDA *FSQL_GetDescription_int(const char *table, short report)
         name.pop_back();
     int32_t status = esql_valid_identifier(name) ? esql_table_columns(name.c_str(), &cols) : 100;
     if (status == -908 || status == -1012) {
-        FSQL_MapSqlStatus();
+        (void)FSQL_MapSqlStatus();
         return nullptr;
     }
     if (status != 0 || cols.empty()) {
@@ -527,9 +527,9 @@ SQLDA *FSQL_GetDescription(const char *table)
     return FSQL_GetDescription_int(table, 1);
 }
 
-short FSQL_TableExists(const char *table)
+Rc FSQL_TableExists(const char *table)
 {
-    return FSQL_GetDescription_int(table, 0) != nullptr ? 1 : 0;
+    return FSQL_GetDescription_int(table, 0) != nullptr ? RC_OK : RC_DB_ERROR;
 }
 
 void FSQL_FreeDescription(const char *table)
@@ -554,7 +554,7 @@ void FSQL_FreeAllDescriptions()
     g_no_table.clear();
 }
 
-short describe_select(const char *text, SQLDA **out)
+Rc describe_select(const char *text, SQLDA **out)
 {
     TraceScope trace("describe_select", TRACE_LEVEL_LIB);
     *out = nullptr;
@@ -573,7 +573,7 @@ short describe_select(const char *text, SQLDA **out)
         copy = copy.substr(0, where) + (end == std::string::npos ? "" : copy.substr(end));
     }
     short reuse = 0;
-    if (FSQL_SelectsCompare(7, copy.c_str(), &reuse) != 1)
+    if (FSQL_SelectsCompare(7, copy.c_str(), &reuse) != RC_OK)
         return RC_FAILED;
     if (!reuse || g_select_statement[0] == '\0') {
         if (g_select_statement[0] != '\0') {
@@ -583,7 +583,7 @@ short describe_select(const char *text, SQLDA **out)
         std::snprintf(g_select_statement, sizeof g_select_statement, "s8_%ld", g_select_counter++);
         EsqlId *id = esql_lookup(g_select_statement, ESQL_FOR_STATEMENT);
         esql_prepare(id, copy.c_str());
-        short r = FSQL_MapSqlStatus();
+        Rc r = FSQL_MapSqlStatus();
         if (r != RC_OK) {
             errlog_write_sql(copy.c_str(), "");
             g_select_statement[0] = '\0';
@@ -594,7 +594,7 @@ short describe_select(const char *text, SQLDA **out)
     EsqlId *id = esql_lookup(g_select_statement, ESQL_FOR_STATEMENT);
     EsqlSqlda *described = nullptr;
     esql_describe(id, &described);
-    short r = FSQL_MapSqlStatus();
+    Rc r = FSQL_MapSqlStatus();
     if (r != RC_OK)
         return r;
     if (described == nullptr)
@@ -614,8 +614,7 @@ short describe_select(const char *text, SQLDA **out)
     return RC_OK;
 }
 
-short FSQL_find_attribute(const char *table, char *column, const SQLDA *d, short *position, short *code,
-                          int32_t *length)
+Rc FSQL_find_attribute(const char *table, char *column, const SQLDA *d, short *position, short *code, int32_t *length)
 {
     for (char *p = column; *p; ++p)
         *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
@@ -633,7 +632,7 @@ short FSQL_find_attribute(const char *table, char *column, const SQLDA *d, short
     return mess_report("S-0003-TRANS-ATTNOTFOUND", "Dynamic_SQL", 2, column, table != nullptr ? table : "");
 }
 
-short get_db_attribute_type(const char *table, const char *column, short *type, short *length)
+Rc get_db_attribute_type(const char *table, const char *column, short *type, short *length)
 {
     TraceScope trace("get_db_attribute_type", TRACE_LEVEL_LIB);
     const char *t = table != nullptr ? table : "";

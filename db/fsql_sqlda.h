@@ -15,6 +15,8 @@
 // the table name as given (cut to 32 characters); a table is described once.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -39,7 +41,7 @@ void MDscTypeLenDB(short code, int32_t length, short *type, short *out_length);
 // An SQLDA for the descriptor's elements; with copy, the descriptor's values
 // are copied (String values without "%" blank-padded to their length); without
 // copy, n rows of data places and indicators. 1 or 3.
-[[nodiscard]] short FSQL_CreateSQLDAByMDsc(const MDscEl *dsc, SQLDA **out, short copy, short rows);
+[[nodiscard]] Rc FSQL_CreateSQLDAByMDsc(const MDscEl *dsc, SQLDA **out, short copy, short rows);
 void FSQL_FreeSQLDA(SQLDA *sqlda);
 
 // Holds an SQLDA and frees it at the end of its scope.
@@ -67,8 +69,8 @@ struct FsqlKeptInput {
     char *block = nullptr;
     size_t block_size = 0;
 };
-[[nodiscard]] short fsql_keep_input(const MDscEl *dsc, FsqlKeptInput *kept);
-[[nodiscard]] short fsql_refill_input(FsqlKeptInput *kept, const void *const *values);
+[[nodiscard]] Rc fsql_keep_input(const MDscEl *dsc, FsqlKeptInput *kept);
+[[nodiscard]] Rc fsql_refill_input(FsqlKeptInput *kept, const void *const *values);
 void fsql_free_kept_input(FsqlKeptInput *kept);
 
 // Grows whenever a table description is dropped (one table or all of them):
@@ -106,17 +108,17 @@ private:
 
 SQLDA *FSQL_GetDescription(const char *table);
 SQLDA *FSQL_GetDescription_int(const char *table, short report);
-[[nodiscard]] short FSQL_TableExists(const char *table);
+[[nodiscard]] Rc FSQL_TableExists(const char *table);
 // Whether column of table is a DATETIME column (a table that cannot be
 // described has none).
 bool FSQL_IsDateTimeColumn(const char *table, const char *column);
 void FSQL_FreeDescription(const char *table);
 void FSQL_FreeAllDescriptions();
 void FSQL_AfterDescribe(SQLDA *sqlda);
-[[nodiscard]] short describe_select(const char *text, SQLDA **out);
-short get_db_attribute_type(const char *table, const char *column, short *type, short *length);
-[[nodiscard]] short FSQL_find_attribute(const char *table, char *column, const SQLDA *description, short *position, short *code,
-                          int32_t *length);
+[[nodiscard]] Rc describe_select(const char *text, SQLDA **out);
+Rc get_db_attribute_type(const char *table, const char *column, short *type, short *length);
+[[nodiscard]] Rc FSQL_find_attribute(const char *table, char *column, const SQLDA *description, short *position,
+                                     short *code, int32_t *length);
 SQLDA *FSQL_GetDummySQLDA();
 void FSQL_FreeResources();
 

@@ -70,7 +70,8 @@ struct InputColumn {
 };
 
 // Appends columns to the cursor's output SQLDA (a new area replaces the old).
-[[nodiscard]] short append_columns(SqlCursor *cursor, const std::vector<EsqlVar> &cols, const std::vector<std::string> &names)
+[[nodiscard]] Rc append_columns(SqlCursor *cursor, const std::vector<EsqlVar> &cols,
+                                const std::vector<std::string> &names)
 {
     SQLDA *old = cursor->out;
     int old_n = old != nullptr ? old->sqld : 0;
@@ -95,7 +96,7 @@ struct InputColumn {
 
 } // namespace
 
-short FSQL_CreQueryDescrEl(QueryDescrEl *el, const MDscEl *source, short borrow)
+Rc FSQL_CreQueryDescrEl(QueryDescrEl *el, const MDscEl *source, short borrow)
 {
     std::memset(el, 0, sizeof *el);
     std::strcpy(el->table, FSQL_CONST_NAME);
@@ -123,7 +124,8 @@ const void *fsql_input_value(const QueryDescrEl &el)
 
 namespace {
 
-[[nodiscard]] short where_change(std::string &text, const QueryDescrEl *values, const MDscEl *dsc, SQLDA **in, FsqlInputPlan *plan)
+[[nodiscard]] Rc where_change(std::string &text, const QueryDescrEl *values, const MDscEl *dsc, SQLDA **in,
+                              FsqlInputPlan *plan)
 {
     *in = nullptr;
     if (text.find('&') == std::string::npos)
@@ -226,7 +228,7 @@ namespace {
     for (std::string &s : name_store)
         names.push_back(s.data());
     MDscEl *tmp = nullptr;
-    short r =
+    Rc r =
         MDscCreate(&tmp, 0, 0, nullptr, static_cast<short>(inputs.size()), names.data(), types.data(), lengths.data());
     if (r == RC_OK) {
         // A text value shorter than its column is copied up to its terminator;
@@ -251,13 +253,13 @@ namespace {
 
 } // namespace
 
-short FSQL_WhereChange(std::string &text, const QueryDescrEl *values, const MDscEl *dsc, SQLDA **in)
+Rc FSQL_WhereChange(std::string &text, const QueryDescrEl *values, const MDscEl *dsc, SQLDA **in)
 {
     TraceScope trace("FSQL_WhereChange", TRACE_LEVEL_LIB);
     return where_change(text, values, dsc, in, nullptr);
 }
 
-short add_to_descriptor(SelListEl *entry, SqlCursor *cursor)
+Rc add_to_descriptor(SelListEl *entry, SqlCursor *cursor)
 {
     TraceScope trace("add_to_descriptor", TRACE_LEVEL_LIB);
     for (char *p = entry->column; *p; ++p)
@@ -316,21 +318,21 @@ short add_to_descriptor(SelListEl *entry, SqlCursor *cursor)
     return append_columns(cursor, cols, names);
 }
 
-short build_statement(const char *text, const SelListEl *sel, const QueryDescrEl *values, std::string *out, SQLDA **in,
-                      SqlCursor *cursor, short rows)
+Rc build_statement(const char *text, const SelListEl *sel, const QueryDescrEl *values, std::string *out, SQLDA **in,
+                   SqlCursor *cursor, short rows)
 {
     return fsql_build_statement_kept(text, sel, values, out, in, cursor, rows, nullptr);
 }
 
-short fsql_build_statement_kept(const char *text, const SelListEl *sel, const QueryDescrEl *values, std::string *out,
-                                SQLDA **in, SqlCursor *cursor, short rows, FsqlInputPlan *plan)
+Rc fsql_build_statement_kept(const char *text, const SelListEl *sel, const QueryDescrEl *values, std::string *out,
+                             SQLDA **in, SqlCursor *cursor, short rows, FsqlInputPlan *plan)
 {
     TraceScope trace("build_statement", TRACE_LEVEL_LIB);
     *in = nullptr;
     *out = text != nullptr ? text : "";
     if (sel != nullptr && cursor == nullptr)
         return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL");
-    short r;
+    Rc r;
     {
         TraceScope where("FSQL_WhereChange", TRACE_LEVEL_LIB);
         r = where_change(*out, values, nullptr, in, plan);

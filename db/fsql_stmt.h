@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "db/fsql_lists.h"
 #include "db/fsql_sqlda.h"
 
@@ -23,12 +24,12 @@ struct SqlCursor;
 // has no numbered marker). In template mode (dsc given) named markers decide
 // sections and stay in the text; a table field naming an element of dsc that
 // holds a value is replaced by that value for the type lookup. 1 or 3.
-[[nodiscard]] short FSQL_WhereChange(std::string &text, const QueryDescrEl *values, const MDscEl *dsc, SQLDA **in);
+[[nodiscard]] Rc FSQL_WhereChange(std::string &text, const QueryDescrEl *values, const MDscEl *dsc, SQLDA **in);
 
 // Copies the text and rewrites it; with a select list and a cursor builds the
 // cursor's output SQLDA, part table and row buffer. 1 or 3.
-[[nodiscard]] short build_statement(const char *text, const SelListEl *sel, const QueryDescrEl *values, std::string *out, SQLDA **in,
-                      SqlCursor *cursor, short rows);
+[[nodiscard]] Rc build_statement(const char *text, const SelListEl *sel, const QueryDescrEl *values, std::string *out,
+                                 SQLDA **in, SqlCursor *cursor, short rows);
 // The input side of a rewritten text kept for re-use: the input SQLDA (owned
 // here, not by the caller) and, per input column, the value-list entry its
 // value comes from.
@@ -39,10 +40,11 @@ struct FsqlInputPlan {
 
 // build_statement that keeps the input SQLDA in *plan (then *in is
 // plan->input.sqlda and stays the plan's). 1 or 3.
-[[nodiscard]] short fsql_build_statement_kept(const char *text, const SelListEl *sel, const QueryDescrEl *values, std::string *out,
-                                SQLDA **in, SqlCursor *cursor, short rows, FsqlInputPlan *plan);
+[[nodiscard]] Rc fsql_build_statement_kept(const char *text, const SelListEl *sel, const QueryDescrEl *values,
+                                           std::string *out, SQLDA **in, SqlCursor *cursor, short rows,
+                                           FsqlInputPlan *plan);
 // The value of an input column for a value-list entry (a typed entry's
 // descriptor value).
 const void *fsql_input_value(const QueryDescrEl &el);
 
-[[nodiscard]] short add_to_descriptor(SelListEl *entry, SqlCursor *cursor);
+[[nodiscard]] Rc add_to_descriptor(SelListEl *entry, SqlCursor *cursor);

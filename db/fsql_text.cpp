@@ -200,7 +200,7 @@ bool valid_identifier(const std::string &name)
 
 } // namespace fsql
 
-short FSQL_WildCard(char *text, char **like, short *wildcard)
+Rc FSQL_WildCard(char *text, char **like, short *wildcard)
 {
     *like = nullptr;
     *wildcard = 0;
@@ -216,7 +216,7 @@ short FSQL_WildCard(char *text, char **like, short *wildcard)
     size_t len = std::strlen(text);
     char *out = static_cast<char *>(std::calloc(2 * len + 2, 1));
     if (out == nullptr) {
-        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", "Transactions"));
+        return mess_report("S-0200-COMM-NOMEMORY", "Transactions");
     }
     bool has_wild = false;
     for (size_t i = 0; i < len; ++i) {

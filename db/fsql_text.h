@@ -6,6 +6,8 @@
 // they are exposed so that their rules can be tested without a database.
 #pragma once
 
+#include "core/result.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,7 +15,7 @@
 // LIKE translation of a user's search text ("*" and "?" wildcards, "\" escapes).
 // Writes a malloc'ed text to *like (the caller frees it with free()) and the
 // wildcard flag. The text itself may be changed: two double quotes become a blank.
-[[nodiscard]] short FSQL_WildCard(char *text, char **like, short *wildcard);
+[[nodiscard]] Rc FSQL_WildCard(char *text, char **like, short *wildcard);
 const char *FSQL_GetLikeEscape(short op);
 const char *FSQL_GetColumnFunc();
 const char *FSQL_GetParamMarker();

@@ -59,7 +59,7 @@ void FSQL_SetTransState(short state)
 {
     g_state = state;
     if (state == TRANS_IDLE)
-        MESS_DisplayTransMessages();
+        (void)MESS_DisplayTransMessages();
 }
 
 short FSQL_GetTransState()
@@ -67,7 +67,7 @@ short FSQL_GetTransState()
     return g_state;
 }
 
-short FSQL_BeginTransaction(short open_mode)
+Rc FSQL_BeginTransaction(short open_mode)
 {
     if (open_mode == OPEN_UPDATE)
         g_state = TRANS_CHANGES;
@@ -103,13 +103,13 @@ void FSQL_LogSqlError()
 {
     EsqlCa *ca = esql_ca();
     std::snprintf(g_last_error, sizeof g_last_error, "error # %ld     %s", static_cast<long>(ca->sqlcode), ca->sqlerrm);
-    trans_rollback();
+    (void)trans_rollback();
     errlog_write(g_last_error);
     if (mess_proj_pause != nullptr)
-        mess_proj_pause(g_last_error);
+        (void)mess_proj_pause(g_last_error);
 }
 
-short FSQL_MapSqlStatus()
+Rc FSQL_MapSqlStatus()
 {
     int32_t status = esql_status();
     switch (status) {
@@ -123,7 +123,7 @@ short FSQL_MapSqlStatus()
         return RC_DUPLICATE;
     case -143:
     case -263:
-        trans_rollback();
+        (void)trans_rollback();
         return RC_LOCKED;
     case -1012:
     case -908: {
@@ -144,29 +144,29 @@ short FSQL_MapSqlStatus()
     }
 }
 
-void FSQL_ReportResult(short result)
+void FSQL_ReportResult(Rc result)
 {
-    if (result == 0 || result == 1)
+    if (result == RC_DB_ERROR || result == RC_OK)
         return;
-    trans_rollback();
+    (void)trans_rollback();
     switch (result) {
-    case 3:
+    case RC_FAILED:
         break;
-    case 4:
+    case RC_DUPLICATE:
         mess_report("E-0002-TRANS-DUPLICATED_KEY", "Dynamic_SQL");
         break;
-    case 5:
+    case RC_NOT_FOUND:
         mess_report("E-0004-TRANS-RECORD_NOT_FOUND", "Dynamic_SQL");
         break;
-    case 6:
+    case RC_LOCKED:
         mess_report("S-0400-TRANS-DEADLOCK", "Dynamic_SQL");
         break;
-    case 7:
+    case RC_CONFLICT:
         mess_report("E-0003-TRANS-MODIFYCONFLICT", "Dynamic_SQL");
         break;
     default: {
         char buf[16];
-        std::snprintf(buf, sizeof buf, "%d", result);
+        std::snprintf(buf, sizeof buf, "%d", rc_number(result));
         mess_report("S-0423-TRANS-UNKNOWN_ERROR", "Dynamic_SQL", 1, buf);
     }
     }
@@ -177,31 +177,31 @@ void FSQL_SetPendingWork(const FsqlPendingWork *work)
     g_pending = work;
 }
 
-short fsql_before_statement(const char *text)
+Rc fsql_before_statement(const char *text)
 {
     if (g_pending == nullptr)
         return RC_OK;
     return g_pending->before_statement(text != nullptr ? text : "");
 }
 
-short FSQL_Savepoint(short op, const char *name)
+Rc FSQL_Savepoint(short op, const char *name)
 {
     TraceScope trace("FSQL_Savepoint", TRACE_LEVEL_LIB);
     esql_savepoint(static_cast<EsqlSavepointOp>(op), name);
-    short r = FSQL_MapSqlStatus();
+    Rc r = FSQL_MapSqlStatus();
     if (r == RC_OK && g_pending != nullptr)
         g_pending->savepoint(op, name);
     return r;
 }
 
-short trans_commit()
+Rc trans_commit()
 {
     TraceScope trace("trans_commit", TRACE_LEVEL_LIB);
     if (g_state == TRANS_IDLE)
         return RC_OK;
     if (g_pending != nullptr) {
         // A failed write-back has rolled the transaction back already.
-        short owed = g_pending->write_back();
+        Rc owed = g_pending->write_back();
         if (owed != RC_OK) {
             FSQL_SetTransState(TRANS_IDLE);
             return owed;
@@ -212,12 +212,12 @@ short trans_commit()
         esql_begin_work();
     else
         esql_ca()->sqlcode = status;
-    short r = FSQL_MapSqlStatus();
+    Rc r = FSQL_MapSqlStatus();
     if (r == RC_OK) {
         FSQL_FreeSavedSelects();
         g_read_cursors = 0;
-    } else if (r != RC_LOCKED && r != 0) {
-        trans_rollback();
+    } else if (r != RC_LOCKED && r != RC_DB_ERROR) {
+        (void)trans_rollback();
     }
     // The locks went with the transaction: what was kept is the database's now.
     forget_pending();
@@ -225,7 +225,7 @@ short trans_commit()
     return r;
 }
 
-short trans_rollback()
+Rc trans_rollback()
 {
     TraceScope trace("trans_rollback", TRACE_LEVEL_LIB);
     esql_rollback_work();
@@ -237,15 +237,15 @@ short trans_rollback()
     return RC_OK;
 }
 
-short trans_end(short rc)
+Rc trans_end(Rc rc)
 {
     if (rc == RC_OK)
         return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
-    trans_rollback();
+    (void)trans_rollback();
     return rc;
 }
 
-short trans_connect(const char *text)
+Rc trans_connect(const char *text)
 {
     TraceScope trace("trans_connect", TRACE_LEVEL_LIB);
     ProcSettings *settings = settings_get();
@@ -284,7 +284,7 @@ short trans_connect(const char *text)
     FSQL_FreeAllDescriptions();
     fsql_forget_db_id();
     g_state = TRANS_IDLE;
-    short r = FSQL_MapSqlStatus();
+    Rc r = FSQL_MapSqlStatus();
     if (r == RC_OK) {
         std::free(settings->connect_text);
         settings->connect_text = given.empty() ? nullptr : strdup(given.c_str());
@@ -292,7 +292,7 @@ short trans_connect(const char *text)
     return r;
 }
 
-short trans_disconnect()
+Rc trans_disconnect()
 {
     TraceScope trace("trans_disconnect", TRACE_LEVEL_LIB);
     // What is owed goes with the last commit; a failed write-back has rolled back.

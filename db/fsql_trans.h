@@ -18,6 +18,8 @@
 //     anything else   -> logged with a rollback, 0 (database error)
 #pragma once
 
+#include "core/result.h"
+
 enum TransStateValue : short { TRANS_CHANGES = 0, TRANS_READ = 1, TRANS_IDLE = 2 };
 
 // Open modes of cursors.
@@ -37,7 +39,7 @@ enum TransEndModeBits : TransEndMode {
 
 void FSQL_SetTransState(short state);
 [[nodiscard]] short FSQL_GetTransState();
-short FSQL_BeginTransaction(short open_mode);
+Rc FSQL_BeginTransaction(short open_mode);
 
 void FSQL_ChangeReadCursorCount(short up);
 [[nodiscard]] short FSQL_GetReadCursorCount();
@@ -46,7 +48,7 @@ void FSQL_ResetReadCursorCount();
 // Savepoints of nested work inside the pending transaction (op: set, roll
 // back to, release; see esql_savepoint). Results as FSQL_MapSqlStatus: 1
 // done, 0 refused (logged), 6 lock (rolled back).
-[[nodiscard]] short FSQL_Savepoint(short op, const char *name);
+[[nodiscard]] Rc FSQL_Savepoint(short op, const char *name);
 
 // Work that a part of this layer keeps in memory for the pending transaction
 // instead of writing it at once (the key masks' advanced CURRENT_KEYs). The
@@ -61,26 +63,26 @@ void FSQL_ResetReadCursorCount();
 //                     else is the statement's result (reported already)
 // One holder; a later call replaces it, null removes it.
 struct FsqlPendingWork {
-    short (*write_back)();
+    Rc (*write_back)();
     void (*forget)();
     void (*savepoint)(short op, const char *name);
-    short (*before_statement)(const char *text);
+    Rc (*before_statement)(const char *text);
 };
 void FSQL_SetPendingWork(const FsqlPendingWork *work);
 // What the statement paths call before they run text (see before_statement).
-[[nodiscard]] short fsql_before_statement(const char *text);
+[[nodiscard]] Rc fsql_before_statement(const char *text);
 
-[[nodiscard]] short trans_commit();
-short trans_rollback();
+[[nodiscard]] Rc trans_commit();
+Rc trans_rollback();
 // Ends a unit of work by its result: 1 commits (3 when the commit fails);
 // any other result rolls back and is returned unchanged.
-[[nodiscard]] short trans_end(short rc);
-[[nodiscard]] short trans_connect(const char *connect_text);
-short trans_disconnect();
+[[nodiscard]] Rc trans_end(Rc rc);
+[[nodiscard]] Rc trans_connect(const char *connect_text);
+Rc trans_disconnect();
 
-short FSQL_MapSqlStatus();
+Rc FSQL_MapSqlStatus();
 void FSQL_LogSqlError();
-void FSQL_ReportResult(short result);
+void FSQL_ReportResult(Rc result);
 
 // The last database error text ("error # %ld     %s"), at most 255 characters.
 const char *FSQL_LastErrorText();

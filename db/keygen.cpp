@@ -43,12 +43,12 @@ void copy_text(char *out, size_t size, const std::string &text)
 }
 
 // A parameter descriptor of text values, one element per value.
-[[nodiscard]] short text_params(MDscEl **dsc, const std::vector<std::string> &values)
+[[nodiscard]] Rc text_params(MDscEl **dsc, const std::vector<std::string> &values)
 {
     for (size_t i = 0; i < values.size(); ++i) {
         std::string name = "P" + std::to_string(i + 1);
         short len = static_cast<short>(values[i].size() > 0 ? values[i].size() : 1);
-        short rc = MDscAddEl(dsc, 1, name.c_str(), KDT_STR_TYPE, len, 0, values[i].c_str());
+        Rc rc = MDscAddEl(dsc, 1, name.c_str(), KDT_STR_TYPE, len, 0, values[i].c_str());
         if (rc != RC_OK)
             return rc;
     }
@@ -106,11 +106,11 @@ void fill_row(const MDscEl *r, MaskRow *row)
 
 // The first row of a select with text parameters into *row (when not null);
 // 5 when there is none. layout null: the mask columns.
-[[nodiscard]] short select_first(const std::string &text, const std::vector<std::string> &params, const MDscEl *layout,
-                                 std::string *first_text, MaskRow *row)
+[[nodiscard]] Rc select_first(const std::string &text, const std::vector<std::string> &params, const MDscEl *layout,
+                              std::string *first_text, MaskRow *row)
 {
     MDscOwner in_dsc, mask_layout;
-    short rc = text_params(&in_dsc.d, params);
+    Rc rc = text_params(&in_dsc.d, params);
     if (rc == RC_OK && layout == nullptr) {
         rc = MDscCreate(&mask_layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, kMaskColumnCount, kMaskColumns,
                         kMaskTypes, kMaskLengths);
@@ -119,7 +119,7 @@ void fill_row(const MDscEl *r, MaskRow *row)
     if (rc != RC_OK)
         return rc;
     SQLDA *in = nullptr;
-    if (in_dsc.d != nullptr && (rc = FSQL_CreateSQLDAByMDsc(in_dsc.d, &in, 1, 1)) != 1)
+    if (in_dsc.d != nullptr && (rc = FSQL_CreateSQLDAByMDsc(in_dsc.d, &in, 1, 1)) != RC_OK)
         return rc;
     SqlCursor *cursor = nullptr;
     rc = SelectTransaction(text.c_str(), in, layout, 1, OPEN_FLEXIBLE, &cursor);
@@ -138,26 +138,26 @@ void fill_row(const MDscEl *r, MaskRow *row)
 }
 
 // The first column's texts of every row of a select with text parameters.
-[[nodiscard]] short select_texts(const std::string &text, const std::vector<std::string> &params, short width,
-                                 std::vector<std::string> *out)
+[[nodiscard]] Rc select_texts(const std::string &text, const std::vector<std::string> &params, short width,
+                              std::vector<std::string> *out)
 {
     const char *names[] = {"COL1"};
     short types[] = {KDT_STR_TYPE};
     short lengths[] = {width};
     MDscOwner in_dsc, layout;
-    short rc = text_params(&in_dsc.d, params);
+    Rc rc = text_params(&in_dsc.d, params);
     if (rc == RC_OK)
         rc = MDscCreate(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths);
     if (rc != RC_OK)
         return rc;
     SQLDA *in = nullptr;
-    if (in_dsc.d != nullptr && (rc = FSQL_CreateSQLDAByMDsc(in_dsc.d, &in, 1, 1)) != 1)
+    if (in_dsc.d != nullptr && (rc = FSQL_CreateSQLDAByMDsc(in_dsc.d, &in, 1, 1)) != RC_OK)
         return rc;
     SqlCursor *cursor = nullptr;
     rc = SelectTransaction(text.c_str(), in, layout.d, 1, OPEN_FLEXIBLE, &cursor);
     if (rc == RC_OK) {
         MDscEl *r = nullptr;
-        while ((rc = FetchDB(&r, cursor)) == 1)
+        while ((rc = FetchDB(&r, cursor)) == RC_OK)
             out->push_back(text_of(r[0]));
         close_cursor(&cursor);
         if (rc == RC_NOT_FOUND)
@@ -190,7 +190,7 @@ std::string list_text(Array *list, int32_t row, const char *name)
 }
 
 // The MASK_ID that a PROJ_MASK row binds to the class key in the project.
-[[nodiscard]] short project_mask_id(const char *project, const char *cls, const char *key_name, std::string *mask_id)
+[[nodiscard]] Rc project_mask_id(const char *project, const char *cls, const char *key_name, std::string *mask_id)
 {
     std::string p = rtrim(project);
     if (p.empty())
@@ -199,7 +199,7 @@ std::string list_text(Array *list, int32_t row, const char *name)
     short types[] = {KDT_STR_TYPE};
     short lengths[] = {15};
     MDscOwner layout;
-    short rc = MDscCreate(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths);
+    Rc rc = MDscCreate(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths);
     if (rc == RC_OK)
         rc = select_first("SELECT MASK_ID FROM PROJ_MASK WHERE PROJECT_ID=? AND CLASS_NAME=? AND KEY_NAME=?",
                           {p, rtrim(cls), rtrim(key_name)}, layout.d, mask_id, nullptr);
@@ -214,17 +214,17 @@ QueryDescrEl value_el(const char *column, const std::string &value)
     return el;
 }
 
-[[nodiscard]] short exec_update(const char *text, std::vector<QueryDescrEl> values)
+[[nodiscard]] Rc exec_update(const char *text, std::vector<QueryDescrEl> values)
 {
     values.push_back(QueryDescrEl{});
     return FSQL_exec_immediately(text, values.data());
 }
 
 // Locks the applicable mask's row: its CURRENT_KEY updated to itself.
-[[nodiscard]] short lock_mask(const char *project, const char *cls, const char *key_name)
+[[nodiscard]] Rc lock_mask(const char *project, const char *cls, const char *key_name)
 {
     std::string id;
-    short rc = project_mask_id(project, cls, key_name, &id);
+    Rc rc = project_mask_id(project, cls, key_name, &id);
     if (rc == RC_OK) {
         std::string c = rtrim(cls), k = rtrim(key_name);
         return exec_update(
@@ -242,14 +242,14 @@ QueryDescrEl value_el(const char *column, const std::string &value)
 // The drawn key becomes the mask's CURRENT_KEY with the transaction (see
 // keygen_cache.h). An identifying mask the transaction does not hold yet (a
 // follow-on mask) is locked first; others never change.
-[[nodiscard]] short save_drawn(const MaskRow &m, const std::string &key)
+[[nodiscard]] Rc save_drawn(const MaskRow &m, const std::string &key)
 {
     if (m.PRIMARY_SIGN != 1)
         return RC_OK;
     if (!keycache::held(m.MASK_ID)) {
         std::string id = rtrim(m.MASK_ID);
-        short rc = exec_update("UPDATE ZZ_MASK SET CURRENT_KEY=CURRENT_KEY WHERE MASK_ID=&1 AND PRIMARY_SIGN=1",
-                               {value_el("MASK_ID", id)});
+        Rc rc = exec_update("UPDATE ZZ_MASK SET CURRENT_KEY=CURRENT_KEY WHERE MASK_ID=&1 AND PRIMARY_SIGN=1",
+                            {value_el("MASK_ID", id)});
         if (rc == RC_NOT_FOUND)
             return RC_OK; // no such row: nothing to save, as before
         if (rc != RC_OK)
@@ -260,7 +260,7 @@ QueryDescrEl value_el(const char *column, const std::string &value)
     return RC_OK;
 }
 
-[[nodiscard]] short set_key_length(const char *cls, const char *key_name, MaskRow *row)
+[[nodiscard]] Rc set_key_length(const char *cls, const char *key_name, MaskRow *row)
 {
     short type = 0, length = 0;
     if (get_db_attribute_type(cls, key_name, &type, &length) != RC_OK)
@@ -274,15 +274,15 @@ void discard_messages()
     settings_get()->trans_msg_length = 0;
 }
 
-[[nodiscard]] short key_exists(const char *cls, const char *key_name, const std::string &key)
+[[nodiscard]] Rc key_exists(const char *cls, const char *key_name, const std::string &key)
 {
     std::string padded = key;
     return record_exists(rtrim(cls).c_str(), 1, rtrim(key_name).c_str(), padded.data());
 }
 
 // The mask's next key: identifying keys pass over existing ones.
-[[nodiscard]] short next_key(const char *cls, const char *key_name, const MaskRow &m, const std::string &base,
-                             short major, std::string *out, bool *too_many_existing)
+[[nodiscard]] Rc next_key(const char *cls, const char *key_name, const MaskRow &m, const std::string &base, short major,
+                          std::string *out, bool *too_many_existing)
 {
     *too_many_existing = false;
     std::vector<char> buf(static_cast<size_t>(m.KEY_LENGTH) + MASK_TEXT_LEN + 2, '\0');
@@ -300,7 +300,7 @@ void discard_messages()
                           buf.data(), major) != RC_OK)
             return RC_FAILED;
         current = buf.data();
-        short rc = key_exists(cls, key_name, current);
+        Rc rc = key_exists(cls, key_name, current);
         if (rc == RC_NOT_FOUND) {
             *out = current;
             return RC_OK;
@@ -314,11 +314,11 @@ void discard_messages()
 
 } // namespace
 
-short get_mask(const char *project, const char *cls, const char *key_name, MaskRow *row)
+Rc get_mask(const char *project, const char *cls, const char *key_name, MaskRow *row)
 {
     TraceScope trace("get_mask");
     std::string id;
-    short rc = project_mask_id(project, cls, key_name, &id);
+    Rc rc = project_mask_id(project, cls, key_name, &id);
     if (rc == RC_OK)
         rc = select_first(mask_select("MASK_ID=? AND CLASS_NAME=? AND KEY_NAME=?"), {id, rtrim(cls), rtrim(key_name)},
                           nullptr, nullptr, row);
@@ -330,27 +330,26 @@ short get_mask(const char *project, const char *cls, const char *key_name, MaskR
     return set_key_length(cls, key_name, row);
 }
 
-short get_mask_by_id(const char *mask_id, const char *cls, const char *key_name, MaskRow *row)
+Rc get_mask_by_id(const char *mask_id, const char *cls, const char *key_name, MaskRow *row)
 {
     TraceScope trace("get_mask_by_id");
-    short rc = select_first(mask_select("MASK_ID=?"), {rtrim(mask_id)}, nullptr, nullptr, row);
+    Rc rc = select_first(mask_select("MASK_ID=?"), {rtrim(mask_id)}, nullptr, nullptr, row);
     if (rc != RC_OK)
         return rc;
     return set_key_length(cls, key_name, row);
 }
 
-short save_gen_name(const char *mask_id, const char *key)
+Rc save_gen_name(const char *mask_id, const char *key)
 {
     TraceScope trace("save_gen_name");
     std::string id = rtrim(mask_id), k = rtrim(key);
-    short rc = exec_update("UPDATE ZZ_MASK SET CURRENT_KEY=&1 WHERE MASK_ID=&2 AND PRIMARY_SIGN=1",
-                           {value_el("CURRENT_KEY", k), value_el("MASK_ID", id)});
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    Rc rc = exec_update("UPDATE ZZ_MASK SET CURRENT_KEY=&1 WHERE MASK_ID=&2 AND PRIMARY_SIGN=1",
+                        {value_el("CURRENT_KEY", k), value_el("MASK_ID", id)});
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *base_key, char *key,
-                    const char *project, const MaskRow *given, short major_group, short report_missing, short lock,
-                    short depth)
+Rc SystemGenName(const char *cls, const char *key_name, char *mask_id, char *base_key, char *key, const char *project,
+                 const MaskRow *given, short major_group, short report_missing, short lock, short depth)
 {
     TraceScope trace("SystemGenName");
     // The rows read here are either not held by the transaction or replaced
@@ -363,13 +362,13 @@ short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *
         m = *held; // locked and read by an earlier key of this transaction
     } else if (given == nullptr) {
         if (lock == 1) {
-            short rc = lock_mask(project, cls, key_name);
+            Rc rc = lock_mask(project, cls, key_name);
             if (rc != RC_OK && rc != RC_NOT_FOUND) {
                 mess_report("S-0021-DB-LOCK_ERROR", "S-0021");
                 return rc;
             }
         }
-        short rc = get_mask(project, cls, key_name, &m);
+        Rc rc = get_mask(project, cls, key_name, &m);
         if (rc != RC_OK) {
             if (rc == RC_NOT_FOUND && report_missing == 1)
                 mess_report("W-1013-COMM-FINDNOMASK", "", 2, rtrim(cls).c_str(), rtrim(key_name).c_str());
@@ -383,12 +382,12 @@ short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *
     std::string base = base_key != nullptr ? base_key : "";
     std::string generated;
     bool too_many = false;
-    short rc = check_mask_len(static_cast<short>(m.KEY_LENGTH - 1), cls, key_name, m.MASK, m.ALP_MASK, m.MIN_MASK,
-                              m.MAX_MASK, m.CURRENT_KEY);
+    Rc rc = check_mask_len(static_cast<short>(m.KEY_LENGTH - 1), cls, key_name, m.MASK, m.ALP_MASK, m.MIN_MASK,
+                           m.MAX_MASK, m.CURRENT_KEY);
     if (rc == RC_OK)
         rc = next_key(cls, key_name, m, base, major_group, &generated, &too_many);
     if (too_many)
-        return static_cast<short>(mess_report("E-1020-MASK-DUPIDENT", "", 1, rtrim(cls).c_str()));
+        return mess_report("E-1020-MASK-DUPIDENT", "", 1, rtrim(cls).c_str());
     if (rc != RC_OK && rc != RC_FAILED)
         return rc; // a database failure: no fall-over
     if (rc != RC_OK && depth == -1) {
@@ -407,7 +406,7 @@ short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *
             std::string used_up = rtrim(m.MAX_MASK);
             if (major_group) {
                 std::vector<char> full(full_mask_room(m.MASK, m.KEY_LENGTH));
-                if (convert_to_fullmask(full.data(), m.MASK, m.KEY_LENGTH) == 1)
+                if (convert_to_fullmask(full.data(), m.MASK, m.KEY_LENGTH) == RC_OK)
                     used_up = used_up.substr(0, static_cast<size_t>(get_major_group_number(full.data())));
             }
             if (base_key != nullptr && !used_up.empty() && base.compare(0, used_up.size(), used_up) == 0)
@@ -418,7 +417,7 @@ short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *
         }
     }
     if (rc != RC_OK)
-        return static_cast<short>(mess_report("W-1014-COMM-ERRMASK", "", 2, m.MASK, m.MASK_ID));
+        return mess_report("W-1014-COMM-ERRMASK", "", 2, m.MASK, m.MASK_ID);
     copy_text(key, MASK_TEXT_LEN + 1, generated);
     if (m.PRIMARY_SIGN == 1 && base_key != nullptr)
         copy_text(base_key, MASK_TEXT_LEN + 1, m.CURRENT_KEY);
@@ -426,11 +425,11 @@ short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *
     return RC_OK;
 }
 
-short unsave_gen_name(const char *mask_id, const char *previous_key, const char *generated_key, TransEndMode end_mode)
+Rc unsave_gen_name(const char *mask_id, const char *previous_key, const char *generated_key, TransEndMode end_mode)
 {
     TraceScope trace("unsave_gen_name");
     std::string id = rtrim(mask_id);
-    short rc = exec_update("UPDATE ZZ_MASK SET CURRENT_KEY=CURRENT_KEY WHERE MASK_ID=&1", {value_el("MASK_ID", id)});
+    Rc rc = exec_update("UPDATE ZZ_MASK SET CURRENT_KEY=CURRENT_KEY WHERE MASK_ID=&1", {value_el("MASK_ID", id)});
     if (rc != RC_OK) {
         discard_messages();
         return rc;
@@ -447,21 +446,21 @@ short unsave_gen_name(const char *mask_id, const char *previous_key, const char 
         if (end_mode & TRANS_END_COMMIT)
             rc = trans_commit();
     } else if (!(end_mode & TRANS_END_NO_ROLLBACK) && rc != RC_LOCKED) {
-        trans_rollback();
+        (void)trans_rollback();
     }
-    if (rc == 0)
+    if (rc == RC_DB_ERROR)
         mess_report("S-0001-TRANS-DBERROR", kGiveBackArea);
     if (rc == RC_LOCKED)
         mess_report("E-0001-TRANS-DEADLOCK", kGiveBackArea);
     return rc;
 }
 
-short DCOM_MSK_BuildAttrList(const char *cls, short /*cursor_kind*/, Array **list)
+Rc DCOM_MSK_BuildAttrList(const char *cls, short /*cursor_kind*/, Array **list)
 {
     TraceScope trace("DCOM_MSK_BuildAttrList");
     *list = nullptr;
     std::vector<std::string> keys;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     // Read once a transaction; an idle transaction reads (and so begins one).
     const std::string class_name = rtrim(cls);
     const std::vector<std::string> *held =
@@ -482,7 +481,7 @@ short DCOM_MSK_BuildAttrList(const char *cls, short /*cursor_kind*/, Array **lis
     rc = MDscCreate(&layout, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths);
     if (rc != RC_OK)
         return rc;
-    if (ArrayCreateAdv(list, layout, 1, 1, nullptr, static_cast<int32_t>(keys.size()), 0) != 1)
+    if (ArrayCreateAdv(list, layout, 1, 1, nullptr, static_cast<int32_t>(keys.size()), 0) != RC_OK)
         return RC_FAILED; // the layout went with the failure
     for (const std::string &key : keys) {
         MDscOwner row;
@@ -492,7 +491,7 @@ short DCOM_MSK_BuildAttrList(const char *cls, short /*cursor_kind*/, Array **lis
         if (rc == RC_OK)
             rc = MDscSetValueN(row.d, 1, 0, "");
         if (rc == RC_OK)
-            rc = static_cast<short>(ArrayAddRow(*list, row.d, 1));
+            rc = ArrayAddRow(*list, row.d, 1);
         if (rc != RC_OK) {
             ArrayMDscToBase(*list);
             ArrayFree(*list, 1);
@@ -504,13 +503,12 @@ short DCOM_MSK_BuildAttrList(const char *cls, short /*cursor_kind*/, Array **lis
     return RC_OK;
 }
 
-short DCOM_MSK_SetValuesByMask(const char *cls, MDscEl *object, MDscEl **new_values, MDscEl **previous_keys,
-                               Array *list)
+Rc DCOM_MSK_SetValuesByMask(const char *cls, MDscEl *object, MDscEl **new_values, MDscEl **previous_keys, Array *list)
 {
     TraceScope trace("DCOM_MSK_SetValuesByMask");
     *new_values = nullptr;
     *previous_keys = nullptr;
-    short rc = MDscCreateMDsc(new_values, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, object);
+    Rc rc = MDscCreateMDsc(new_values, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, object);
     if (rc == RC_OK)
         rc = MDscCreateMDsc(previous_keys, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, object);
     if (rc != RC_OK || list == nullptr)
@@ -521,20 +519,20 @@ short DCOM_MSK_SetValuesByMask(const char *cls, MDscEl *object, MDscEl **new_val
         ArrayMDscToBase(list);
         short i = element_index(object, key_name);
         if (i < 0) {
-            ArrayDeleteN(list, row);
+            (void)ArrayDeleteN(list, row);
             continue;
         }
-        MDscFreeValueN(*previous_keys, i);
+        (void)MDscFreeValueN(*previous_keys, i);
         char id[16] = {}, base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
-        short gen = SystemGenName(cls, key_name.c_str(), id, base, key, project.c_str(), nullptr, 0, 1, 1, -1);
+        Rc gen = SystemGenName(cls, key_name.c_str(), id, base, key, project.c_str(), nullptr, 0, 1, 1, -1);
         if (gen != RC_OK) {
-            ArrayDeleteN(list, row);
-            MDscFreeValueN(*previous_keys, i);
+            (void)ArrayDeleteN(list, row);
+            (void)MDscFreeValueN(*previous_keys, i);
             continue;
         }
         rc = MDscSetValueTypeN(object, i, KDT_STR_TYPE, 0, key);
         if (rc == RC_OK)
-            rc = static_cast<short>(ArraySetValue(list, row, "MASK_ID", id));
+            rc = ArraySetValue(list, row, "MASK_ID", id);
         ArrayMDscToBase(list);
         if (rc == RC_OK)
             rc = MDscSetValueTypeN(*previous_keys, i, KDT_STR_TYPE, 0, base);
@@ -542,15 +540,15 @@ short DCOM_MSK_SetValuesByMask(const char *cls, MDscEl *object, MDscEl **new_val
             rc = MDscSetValueTypeN(*new_values, i, KDT_STR_TYPE, 0, key);
         if (rc != RC_OK)
             return rc;
-        if (settings_get()->commit_generated_keys == 1 && (rc = trans_commit()) != 1)
+        if (settings_get()->commit_generated_keys == 1 && (rc = trans_commit()) != RC_OK)
             return rc;
         ++row;
     }
     return RC_OK;
 }
 
-short DCOM_MSK_CheckMaskSetting(const MDscEl *saved, const MDscEl *new_values, const MDscEl *previous_keys, Array *list,
-                                TransEndMode end_mode)
+Rc DCOM_MSK_CheckMaskSetting(const MDscEl *saved, const MDscEl *new_values, const MDscEl *previous_keys, Array *list,
+                             TransEndMode end_mode)
 {
     TraceScope trace("DCOM_MSK_CheckMaskSetting");
     if (list == nullptr)
@@ -565,12 +563,12 @@ short DCOM_MSK_CheckMaskSetting(const MDscEl *saved, const MDscEl *new_values, c
         if (saved != nullptr && element_text(saved, element_index(saved, key_name)) == generated)
             continue;
         std::string previous = element_text(previous_keys, element_index(previous_keys, key_name));
-        unsave_gen_name(mask_id.c_str(), previous.c_str(), generated.c_str(), end_mode);
+        (void)unsave_gen_name(mask_id.c_str(), previous.c_str(), generated.c_str(), end_mode);
     }
     return RC_OK;
 }
 
-short generate_new_id_mask(const char *cls, const char *key_name, char **key, char **mask_id, short lock)
+Rc generate_new_id_mask(const char *cls, const char *key_name, char **key, char **mask_id, short lock)
 {
     TraceScope trace("generate_new_id_mask");
     short type = 0, length = 0;
@@ -582,11 +580,11 @@ short generate_new_id_mask(const char *cls, const char *key_name, char **key, ch
         std::free(*key);
         std::free(*mask_id);
         *key = *mask_id = nullptr;
-        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", "Design.Generation"));
+        return mess_report("S-0200-COMM-NOMEMORY", "Design.Generation");
     }
     char base[MASK_TEXT_LEN + 1] = {};
     char out[MASK_TEXT_LEN + 1] = {};
-    short rc = SystemGenName(cls, key_name, *mask_id, base, out, "", nullptr, 0, 0, lock, -1);
+    Rc rc = SystemGenName(cls, key_name, *mask_id, base, out, "", nullptr, 0, 0, lock, -1);
     if (rc == RC_OK)
         std::snprintf(*key, static_cast<size_t>(length) + 1, "%s", out);
     return rc;
@@ -601,18 +599,18 @@ short DCOM_MSK_GetSysGenSign(const char *cls)
     return sign;
 }
 
-short DCOM_ChkFindNumber(const char *find_number)
+Rc DCOM_ChkFindNumber(const char *find_number)
 {
     TraceScope trace("DCOM_ChkFindNumber");
     std::string text = find_number != nullptr ? find_number : "";
     long value = 0;
     for (char c : text) {
         if (c < '0' || c > '9')
-            return static_cast<short>(mess_report("E-9016-NOT-NUMERIC-FIND-NO", "Check Find Number"));
+            return mess_report("E-9016-NOT-NUMERIC-FIND-NO", "Check Find Number");
         if (value < 100000000)
             value = value * 10 + (c - '0');
     }
     if (value <= 0)
-        return static_cast<short>(mess_report("E-9015-ZERO-FIND-NO", "Check Find Number"));
+        return mess_report("E-9015-ZERO-FIND-NO", "Check Find Number");
     return RC_OK;
 }

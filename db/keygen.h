@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "db/mask.h"
 
@@ -46,43 +47,43 @@ struct MaskRow {
     char REF_MASK_ID[16];
 };
 
-[[nodiscard]] short get_mask(const char *project, const char *cls, const char *key_name, MaskRow *row);
-[[nodiscard]] short get_mask_by_id(const char *mask_id, const char *cls, const char *key_name, MaskRow *row);
+[[nodiscard]] Rc get_mask(const char *project, const char *cls, const char *key_name, MaskRow *row);
+[[nodiscard]] Rc get_mask_by_id(const char *mask_id, const char *cls, const char *key_name, MaskRow *row);
 
 // Generates one key. mask_id gets the identifier of the mask that issued the
 // key (16 bytes); base_key (in/out, MASK_TEXT_LEN + 1 bytes) is the key to
 // continue from for non-identifying keys and receives the previous
 // CURRENT_KEY for identifying ones; key gets the new key (MASK_TEXT_LEN + 1).
 // row: an already read mask, or null. depth: -1 on the first call.
-[[nodiscard]] short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *base_key, char *key,
-                    const char *project, const MaskRow *row, short major_group, short report_missing, short lock,
-                    short depth);
-[[nodiscard]] short save_gen_name(const char *mask_id, const char *key);
-short unsave_gen_name(const char *mask_id, const char *previous_key, const char *generated_key, TransEndMode end_mode);
+[[nodiscard]] Rc SystemGenName(const char *cls, const char *key_name, char *mask_id, char *base_key, char *key,
+                               const char *project, const MaskRow *row, short major_group, short report_missing,
+                               short lock, short depth);
+[[nodiscard]] Rc save_gen_name(const char *mask_id, const char *key);
+Rc unsave_gen_name(const char *mask_id, const char *previous_key, const char *generated_key, TransEndMode end_mode);
 
 // Generated-key list: an Array of KEY_NAME (String 32) and MASK_ID (String
 // 61), one row per key of the class that a mask fills for a new object.
 // A new list of the class's keys listed in ZZ_MASK_SERV; *list null (and 1)
 // when there is none. The caller frees it with ArrayFree.
-[[nodiscard]] short DCOM_MSK_BuildAttrList(const char *cls, short cursor_kind, Array **list);
+[[nodiscard]] Rc DCOM_MSK_BuildAttrList(const char *cls, short cursor_kind, Array **list);
 // Fills the new object's mask-generated keys (current project, lock on):
 // each key is written into the object, its mask into the list, the mask's
 // previous CURRENT_KEY into *previous_keys and the key into *new_values (both
 // made here with the object's elements; the caller frees them). Keys the
 // object lacks and keys that fail are dropped from the list. With
 // commit_generated_keys on, each key is committed at once.
-[[nodiscard]] short DCOM_MSK_SetValuesByMask(const char *cls, MDscEl *object, MDscEl **new_values, MDscEl **previous_keys,
-                               Array *list);
+[[nodiscard]] Rc DCOM_MSK_SetValuesByMask(const char *cls, MDscEl *object, MDscEl **new_values, MDscEl **previous_keys,
+                                          Array *list);
 // Gives back every generated key the saved object (null: not saved) does
 // not hold. Always 1.
-[[nodiscard]] short DCOM_MSK_CheckMaskSetting(const MDscEl *saved, const MDscEl *new_values, const MDscEl *previous_keys, Array *list,
-                                TransEndMode end_mode);
+[[nodiscard]] Rc DCOM_MSK_CheckMaskSetting(const MDscEl *saved, const MDscEl *new_values, const MDscEl *previous_keys,
+                                           Array *list, TransEndMode end_mode);
 
 // One key with no project, no report of a missing mask and no base key; the
 // texts are malloc'ed (key: the key attribute's length plus one; mask id: 17).
-[[nodiscard]] short generate_new_id_mask(const char *cls, const char *key_name, char **key, char **mask_id, short lock);
+[[nodiscard]] Rc generate_new_id_mask(const char *cls, const char *key_name, char **key, char **mask_id, short lock);
 
 // The setup value "SYS_GEN_VALUES_SIGN" for the class; 0 when unset.
 [[nodiscard]] short DCOM_MSK_GetSysGenSign(const char *cls);
 // A BOM find number: digits only, above zero.
-[[nodiscard]] short DCOM_ChkFindNumber(const char *find_number);
+[[nodiscard]] Rc DCOM_ChkFindNumber(const char *find_number);

@@ -61,7 +61,7 @@ QueryDescrEl value_el(const char *column, const std::string &value)
     return el;
 }
 
-[[nodiscard]] short write_back()
+[[nodiscard]] Rc write_back()
 {
     std::vector<std::pair<std::string, std::string>> owed;
     for (const auto &[id, m] : g_held.masks)
@@ -70,8 +70,7 @@ QueryDescrEl value_el(const char *column, const std::string &value)
     OwnStatements own;
     for (const auto &[id, key] : owed) {
         QueryDescrEl values[] = {value_el("CURRENT_KEY", key), value_el("MASK_ID", id), QueryDescrEl{}};
-        short rc =
-            FSQL_exec_immediately("UPDATE ZZ_MASK SET CURRENT_KEY=&1 WHERE MASK_ID=&2 AND PRIMARY_SIGN=1", values);
+        Rc rc = FSQL_exec_immediately("UPDATE ZZ_MASK SET CURRENT_KEY=&1 WHERE MASK_ID=&2 AND PRIMARY_SIGN=1", values);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc; // rolled back: nothing is held any more
         if (auto it = g_held.masks.find(id); it != g_held.masks.end())
@@ -186,7 +185,7 @@ TextKind kind_of(const char *text)
     return kind;
 }
 
-short before_statement(const char *text)
+Rc before_statement(const char *text)
 {
     if (g_service_keys.empty() && (g_own || g_held.masks.empty()))
         return RC_OK;
@@ -199,7 +198,7 @@ short before_statement(const char *text)
     const bool reads = kind.reads;
     if (!masks && (reads || !kind.proj_masks))
         return RC_OK;
-    short rc = write_back();
+    Rc rc = write_back();
     if (rc != RC_OK)
         return rc;
     if (!reads) {

@@ -22,14 +22,14 @@ using store::kArea;
 
 namespace {
 
-[[nodiscard]] short not_consistent()
+[[nodiscard]] Rc not_consistent()
 {
-    return static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea));
+    return mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea);
 }
 
-[[nodiscard]] short link_loop(const char *link_cls)
+[[nodiscard]] Rc link_loop(const char *link_cls)
 {
-    return static_cast<short>(mess_report("S-0408-TRANS-LINKLOOP", kArea, 1, link_cls));
+    return mess_report("S-0408-TRANS-LINKLOOP", kArea, 1, link_cls);
 }
 
 std::vector<std::string> names_of(const MDscEl *dsc)
@@ -42,7 +42,7 @@ std::vector<std::string> names_of(const MDscEl *dsc)
 
 // A descriptor with the chosen elements of source (by position), own values
 // copied from source.
-[[nodiscard]] short pick(const MDscEl *source, const std::vector<short> &positions, MDscEl **out)
+[[nodiscard]] Rc pick(const MDscEl *source, const std::vector<short> &positions, MDscEl **out)
 {
     *out = nullptr;
     std::vector<const char *> names;
@@ -52,8 +52,8 @@ std::vector<std::string> names_of(const MDscEl *dsc)
         types.push_back(source[p].type);
         lengths.push_back(source[p].length);
     }
-    short rc = MDscCreate(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(names.size()),
-                          names.data(), types.data(), lengths.data());
+    Rc rc = MDscCreate(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(names.size()),
+                       names.data(), types.data(), lengths.data());
     if (rc == RC_OK)
         rc = MDscCopyValues(*out, source, 0);
     return rc;
@@ -90,13 +90,13 @@ std::string store_values_key(const MDscEl *dsc)
     return key;
 }
 
-short store_identifier_references(const char *cls, const IdentRec *ident, ClassRefRec **rows, short *count)
+Rc store_identifier_references(const char *cls, const IdentRec *ident, ClassRefRec **rows, short *count)
 {
     *rows = nullptr;
     *count = 0;
     KeyInIdRec *keys = nullptr;
     int16_t nkeys = 0;
-    short rc = get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys);
+    Rc rc = get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys);
     if (rc == RC_FAILED)
         return rc;
     ClassRefRec *refs = nullptr;
@@ -119,7 +119,7 @@ short store_identifier_references(const char *cls, const IdentRec *ident, ClassR
     return RC_OK;
 }
 
-short create_MDsc_by_ref(const ClassRefRec *rows, short count, short start, MDscEl **out)
+Rc create_MDsc_by_ref(const ClassRefRec *rows, short count, short start, MDscEl **out)
 {
     TraceScope trace("create_MDsc_by_ref");
     *out = nullptr;
@@ -144,13 +144,13 @@ short create_MDsc_by_ref(const ClassRefRec *rows, short count, short start, MDsc
                                 static_cast<short>(ptrs.size()), ptrs.data());
 }
 
-short create_MDsc_via_ref(const char *link_cls, MDscEl **out, const MDscEl *ref)
+Rc create_MDsc_via_ref(const char *link_cls, MDscEl **out, const MDscEl *ref)
 {
     TraceScope trace("create_MDsc_via_ref", TRACE_LEVEL_LIB);
     *out = nullptr;
     ClassRefRec *rows = nullptr;
     int16_t count = 0;
-    short rc = referenced_classes(link_cls, &rows, &count);
+    Rc rc = referenced_classes(link_cls, &rows, &count);
     if (rc == RC_FAILED)
         return rc;
     std::vector<std::string> targets;
@@ -184,15 +184,14 @@ short create_MDsc_via_ref(const char *link_cls, MDscEl **out, const MDscEl *ref)
                                 static_cast<short>(ptrs.size()), ptrs.data());
 }
 
-short same_class_references(const char *link_cls, const IdentRec *ident, MDscEl **first, MDscEl **second,
-                            short required)
+Rc same_class_references(const char *link_cls, const IdentRec *ident, MDscEl **first, MDscEl **second, short required)
 {
     TraceScope trace("same_class_references");
     *first = nullptr;
     *second = nullptr;
     ClassRefRec *raw = nullptr;
     short count = 0;
-    short rc = store_identifier_references(link_cls, ident, &raw, &count);
+    Rc rc = store_identifier_references(link_cls, ident, &raw, &count);
     std::unique_ptr<ClassRefRec[]> rows(raw);
     if (rc != RC_OK)
         return rc;
@@ -217,19 +216,19 @@ short same_class_references(const char *link_cls, const IdentRec *ident, MDscEl 
         cur = s;
     }
     if (found_s < 0)
-        return required ? not_consistent() : 1;
+        return required ? not_consistent() : RC_OK;
     rc = create_MDsc_by_ref(rows.get(), count, found_s, first);
     if (rc == RC_OK)
         rc = create_MDsc_by_ref(rows.get(), count, found_j, second);
     return rc;
 }
 
-short test_and_order(const char *link_cls, MDscEl *first, MDscEl **second, short *same)
+Rc test_and_order(const char *link_cls, MDscEl *first, MDscEl **second, short *same)
 {
     TraceScope trace("test_and_order");
     *same = 0;
     MDscOwner a, b;
-    short rc = create_MDsc_via_ref(link_cls, &a.d, first);
+    Rc rc = create_MDsc_via_ref(link_cls, &a.d, first);
     if (rc == RC_OK)
         rc = create_MDsc_via_ref(link_cls, &b.d, *second);
     if (rc != RC_OK)
@@ -264,7 +263,7 @@ short test_and_order(const char *link_cls, MDscEl *first, MDscEl **second, short
     return RC_OK;
 }
 
-short link_recurs(const char *link_cls, const char *table, const MDscEl *start, const MDscEl *current)
+Rc link_recurs(const char *link_cls, const char *table, const MDscEl *start, const MDscEl *current)
 {
     TraceScope trace("link_recurs");
     const std::string target = store_values_key(start);
@@ -272,7 +271,7 @@ short link_recurs(const char *link_cls, const char *table, const MDscEl *start, 
     // Depth first with an explicit stack of lower-end rows still to search.
     std::vector<MDscEl *> stack;
     MDscEl *first = nullptr;
-    short rc = MDscCreateMDsc(&first, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, current);
+    Rc rc = MDscCreateMDsc(&first, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, current);
     if (rc == RC_OK)
         rc = MDscCopyValues(first, current, 0);
     if (rc != RC_OK) {
@@ -309,11 +308,11 @@ short link_recurs(const char *link_cls, const char *table, const MDscEl *start, 
     return rc;
 }
 
-short link_select_recurs(const char *link_cls, const char *table, MDscEl **upper, MDscEl **lower)
+Rc link_select_recurs(const char *link_cls, const char *table, MDscEl **upper, MDscEl **lower)
 {
     TraceScope trace("link_select_recurs");
     MDscOwner ut, lt;
-    short rc = create_MDsc_via_ref(link_cls, &ut.d, *upper);
+    Rc rc = create_MDsc_via_ref(link_cls, &ut.d, *upper);
     if (rc == RC_OK)
         rc = create_MDsc_via_ref(link_cls, &lt.d, *lower);
     if (rc != RC_OK)
@@ -349,7 +348,7 @@ short link_select_recurs(const char *link_cls, const char *table, MDscEl **upper
     return link_recurs(link_cls, table, *upper, *lower);
 }
 
-short test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *object)
+Rc test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *object)
 {
     TraceScope trace("test_hierarhical");
     if (!ident || ident->LINK_TYPE != LINK_TYPE_HIERARCHICAL)
@@ -358,7 +357,7 @@ short test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl
     if (table.empty())
         table = store::class_key(link_cls);
     MDscOwner p, c;
-    short rc = same_class_references(link_cls, ident, &p.d, &c.d, 1);
+    Rc rc = same_class_references(link_cls, ident, &p.d, &c.d, 1);
     short same = 0;
     if (rc == RC_OK)
         rc = test_and_order(link_cls, p.d, &c.d, &same);
@@ -381,8 +380,8 @@ short test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl
     if (store_values_key(p.d) == store_values_key(c.d))
         return link_loop(link_cls);
     short direction = 0;
-    short sr = store::setup_short("CHK_DIRECTION", &direction);
-    if (sr != 1 || direction == KDT_EMPTY_SHORT)
+    Rc sr = store::setup_short("CHK_DIRECTION", &direction);
+    if (sr != RC_OK || direction == KDT_EMPTY_SHORT)
         direction = 0;
     if (direction == 0)
         return link_select_recurs(link_cls, table.c_str(), &p.d, &c.d);
@@ -391,11 +390,11 @@ short test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl
     return RC_OK;
 }
 
-short store_swap_references(const char *cls, const IdentRec *, const MDscEl *record, MDscEl **mirror)
+Rc store_swap_references(const char *cls, const IdentRec *, const MDscEl *record, MDscEl **mirror)
 {
     *mirror = nullptr;
     MDscOwner copy;
-    short rc = MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, record);
+    Rc rc = MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, record);
     if (rc == RC_OK)
         rc = MDscCopyValues(copy.d, record, 0);
     if (rc == RC_OK)

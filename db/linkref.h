@@ -19,27 +19,29 @@
 // Results: 1, 3 (reported). Area "Dynamic Transactions".
 #pragma once
 
+#include "core/result.h"
+
 struct MDscEl;
 struct IdentRec;
 struct ClassRefRec;
 
-[[nodiscard]] short same_class_references(const char *link_cls, const IdentRec *ident, MDscEl **first, MDscEl **second,
-                            short required);
-[[nodiscard]] short create_MDsc_by_ref(const ClassRefRec *rows, short count, short start, MDscEl **out);
-[[nodiscard]] short create_MDsc_via_ref(const char *link_cls, MDscEl **out, const MDscEl *ref);
-[[nodiscard]] short test_and_order(const char *link_cls, MDscEl *first, MDscEl **second, short *same);
-[[nodiscard]] short test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *object);
-[[nodiscard]] short link_select_recurs(const char *link_cls, const char *table, MDscEl **upper, MDscEl **lower);
-[[nodiscard]] short link_recurs(const char *link_cls, const char *table, const MDscEl *start, const MDscEl *current);
+[[nodiscard]] Rc same_class_references(const char *link_cls, const IdentRec *ident, MDscEl **first, MDscEl **second,
+                                       short required);
+[[nodiscard]] Rc create_MDsc_by_ref(const ClassRefRec *rows, short count, short start, MDscEl **out);
+[[nodiscard]] Rc create_MDsc_via_ref(const char *link_cls, MDscEl **out, const MDscEl *ref);
+[[nodiscard]] Rc test_and_order(const char *link_cls, MDscEl *first, MDscEl **second, short *same);
+[[nodiscard]] Rc test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *object);
+[[nodiscard]] Rc link_select_recurs(const char *link_cls, const char *table, MDscEl **upper, MDscEl **lower);
+[[nodiscard]] Rc link_recurs(const char *link_cls, const char *table, const MDscEl *start, const MDscEl *current);
 
 // The reference rows of the keys of an identifier, in the order of the
 // class's reference rows (a vector the caller owns).
-[[nodiscard]] short store_identifier_references(const char *cls, const IdentRec *ident, ClassRefRec **rows, short *count);
+[[nodiscard]] Rc store_identifier_references(const char *cls, const IdentRec *ident, ClassRefRec **rows, short *count);
 
 // A copy of record (same layout, own values) with the two ends of the link
 // exchanged by ETRN_SwapReferences: the mirror of a symmetric link. ident
 // (the class's main identifier) is not needed: the swap finds it itself.
-[[nodiscard]] short store_swap_references(const char *cls, const IdentRec *ident, const MDscEl *record, MDscEl **mirror);
+[[nodiscard]] Rc store_swap_references(const char *cls, const IdentRec *ident, const MDscEl *record, MDscEl **mirror);
 
 // A text that identifies a row's values position by position (texts without
 // trailing blanks), for equality tests and visited sets.

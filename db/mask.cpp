@@ -55,9 +55,9 @@ std::string one_char(char c)
     return std::string(1, c);
 }
 
-short report(const char *code, int argc = 0, const char *a1 = nullptr, const char *a2 = nullptr)
+Rc report(const char *code, int argc = 0, const char *a1 = nullptr, const char *a2 = nullptr)
 {
-    return static_cast<short>(mess_report(code, "", argc, a1, a2));
+    return mess_report(code, "", argc, a1, a2);
 }
 
 // One MaskPos per key position of a (full) mask.
@@ -169,7 +169,7 @@ Mask make_mask(const char *full_mask, const char *full_alphabet, const char *min
     return m;
 }
 
-[[nodiscard]] short fits(const std::string &key_text, const Mask &m)
+[[nodiscard]] Rc fits(const std::string &key_text, const Mask &m)
 {
     std::string key = rtrim(key_text.c_str());
     if (key.size() > m.plain.size())
@@ -182,8 +182,7 @@ Mask make_mask(const char *full_mask, const char *full_alphabet, const char *min
         bool bad =
             m.pos[i].var ? (given(m.min[i]) && c < m.min[i]) || (given(m.max[i]) && c > m.max[i]) : c != m.pos[i].ch;
         if (bad)
-            return static_cast<short>(
-                mess_report("W-1002-MASK-ERRSYMKEY", kGenArea, 2, one_char(c).c_str(), key.c_str()));
+            return mess_report("W-1002-MASK-ERRSYMKEY", kGenArea, 2, one_char(c).c_str(), key.c_str());
     }
     return RC_OK;
 }
@@ -207,7 +206,7 @@ std::string first_key(const Mask &m)
 }
 
 // The key after key (which fits the mask); 1 with *out, or 3 (reported).
-[[nodiscard]] short successor(const std::string &key_text, const Mask &m, short major, short key_buf_len, std::string *out)
+[[nodiscard]] Rc successor(const std::string &key_text, const Mask &m, short major, short key_buf_len, std::string *out)
 {
     std::string k = rtrim(key_text.c_str());
     size_t n = k.size();
@@ -247,20 +246,20 @@ size_t full_mask_room(const char *pattern, short key_buf_len)
     return pattern_len + static_cast<size_t>(key_buf_len > 0 ? key_buf_len : 0) + 2;
 }
 
-short full_alp(const char *alp_rule, char *out)
+Rc full_alp(const char *alp_rule, char *out)
 {
     TraceScope trace("full_alp");
     std::string s = without_blanks(alp_rule);
     std::string result;
     std::vector<std::string> seen(1);
-    auto emit = [&](char c) -> short {
+    auto emit = [&](char c) -> Rc {
         if (seen.back().find(c) != std::string::npos)
             return report("E-1018-MASK-TWICEINRULE", 1, one_char(c).c_str());
         seen.back() += c;
         result += c;
         if (result.size() > static_cast<size_t>(MASK_FULL_ALP_LEN))
             return report("E-1016-MASK-RULELONG");
-        return 1;
+        return RC_OK;
     };
     for (size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
@@ -286,12 +285,12 @@ short full_alp(const char *alp_rule, char *out)
                  x <= static_cast<unsigned char>(last) && given_chars < MASK_RANGE_MAX; ++x) {
                 if (!is_alnum(static_cast<char>(x)))
                     continue;
-                if (emit(static_cast<char>(x)) != 1)
+                if (emit(static_cast<char>(x)) != RC_OK)
                     return RC_FAILED;
                 ++given_chars;
             }
             i += 3;
-        } else if (emit(c) != 1) {
+        } else if (emit(c) != RC_OK) {
             return RC_FAILED;
         }
         if (result.size() > static_cast<size_t>(MASK_FULL_ALP_LEN))
@@ -301,7 +300,7 @@ short full_alp(const char *alp_rule, char *out)
     return RC_OK;
 }
 
-short convert_to_fullmask(char *out, const char *pattern, short key_buf_len)
+Rc convert_to_fullmask(char *out, const char *pattern, short key_buf_len)
 {
     TraceScope trace("convert_to_fullmask");
     std::string p = rtrim(pattern);
@@ -329,10 +328,10 @@ short convert_to_fullmask(char *out, const char *pattern, short key_buf_len)
     if (star != std::string::npos)
         p.insert(star, static_cast<size_t>(room - positions), '*');
     std::memcpy(out, p.c_str(), p.size() + 1);
-    return 1;
+    return RC_OK;
 }
 
-short match_paragraph(const char *pattern, const char *alp_rule)
+Rc match_paragraph(const char *pattern, const char *alp_rule)
 {
     TraceScope trace("match_paragraph");
     enum State { NONE, GROUPS, VARS };
@@ -386,18 +385,18 @@ short match_paragraph(const char *pattern, const char *alp_rule)
         return report("E-1008-MASK-MASKEMPTY");
     if (r < a.size())
         return report("E-9008-MASK-GROUPS_NOT_MATCH");
-    return 1;
+    return RC_OK;
 }
 
-short mask_instance_ok(const char *key, const char *full_mask, const char *full_alphabet, const char *min_mask,
-                       const char *max_mask)
+Rc mask_instance_ok(const char *key, const char *full_mask, const char *full_alphabet, const char *min_mask,
+                    const char *max_mask)
 {
     TraceScope trace("mask_instance_ok");
     return fits(key != nullptr ? key : "", make_mask(full_mask, full_alphabet, min_mask, max_mask));
 }
 
-short generate_first_instance(char *out, const char *full_mask, const char *full_alphabet, const char *min_mask,
-                              const char *max_mask)
+Rc generate_first_instance(char *out, const char *full_mask, const char *full_alphabet, const char *min_mask,
+                           const char *max_mask)
 {
     TraceScope trace("generate_first_instance");
     std::string k = first_key(make_mask(full_mask, full_alphabet, min_mask, max_mask));
@@ -473,22 +472,22 @@ short get_major_group_number(const char *full_mask)
     return 1;
 }
 
-short gen_mask_inst(short key_buf_len, const char *pattern, const char *alp_rule, const char *min_mask,
-                    const char *max_mask, const char *current_key, const char *start_key, char *out, short major_group)
+Rc gen_mask_inst(short key_buf_len, const char *pattern, const char *alp_rule, const char *min_mask,
+                 const char *max_mask, const char *current_key, const char *start_key, char *out, short major_group)
 {
     TraceScope trace("gen_mask_inst");
     char alp[MASK_FULL_ALP_LEN + 2];
     if (full_alp(alp_rule, alp) != RC_OK)
         return RC_FAILED;
     std::vector<char> full(full_mask_room(pattern, key_buf_len));
-    if (convert_to_fullmask(full.data(), pattern, key_buf_len) != 1)
+    if (convert_to_fullmask(full.data(), pattern, key_buf_len) != RC_OK)
         return RC_FAILED;
     Mask m = make_mask(full.data(), alp, min_mask, max_mask);
     std::string current = rtrim(current_key);
     std::string start = rtrim(start_key);
     auto put = [&](const std::string &k) {
         std::memcpy(out, k.c_str(), k.size() + 1);
-        return static_cast<short>(1);
+        return RC_OK;
     };
     if (current.empty()) {
         if (start.empty())
@@ -510,16 +509,16 @@ short gen_mask_inst(short key_buf_len, const char *pattern, const char *alp_rule
     return put(next);
 }
 
-short S_check_numeric_reqired(const char *cls, const char *key_name, const char *alp_rule)
+Rc S_check_numeric_reqired(const char *cls, const char *key_name, const char *alp_rule)
 {
     TraceScope trace("S_check_numeric_reqired");
     if (rtrim(cls) == "DATASET" && rtrim(key_name) == "REVISION" && without_blanks(alp_rule) != "0..9")
         return report("E-9013-MASK-NOT_NUM");
-    return 1;
+    return RC_OK;
 }
 
-short check_mask_len(short key_len, const char *cls, const char *key_name, const char *pattern, const char *alp_rule,
-                     const char *min_mask, const char *max_mask, const char *current_key)
+Rc check_mask_len(short key_len, const char *cls, const char *key_name, const char *pattern, const char *alp_rule,
+                  const char *min_mask, const char *max_mask, const char *current_key)
 {
     TraceScope trace("check_mask");
     std::string rule = without_blanks(alp_rule);
@@ -537,7 +536,7 @@ short check_mask_len(short key_len, const char *cls, const char *key_name, const
     if (first_star != std::string::npos && p.find('*', first_star + 1) != std::string::npos)
         return report("E-1006-MASK-STARATEND");
     std::vector<char> full(full_mask_room(p.c_str(), static_cast<short>(key_len + 1)));
-    if (convert_to_fullmask(full.data(), p.c_str(), static_cast<short>(key_len + 1)) != 1)
+    if (convert_to_fullmask(full.data(), p.c_str(), static_cast<short>(key_len + 1)) != RC_OK)
         return RC_FAILED;
     Mask m = make_mask(full.data(), alp, min_mask, max_mask);
     for (size_t i = 0; i < m.pos.size(); ++i)
@@ -553,7 +552,7 @@ short check_mask_len(short key_len, const char *cls, const char *key_name, const
         }
         break;
     }
-    if (match_paragraph(p.c_str(), rule.c_str()) != 1)
+    if (match_paragraph(p.c_str(), rule.c_str()) != RC_OK)
         return RC_FAILED;
     std::string current = rtrim(current_key);
     if (!current.empty() && fits(current, m) != RC_OK)
@@ -561,8 +560,8 @@ short check_mask_len(short key_len, const char *cls, const char *key_name, const
     return S_check_numeric_reqired(cls, key_name, rule.c_str());
 }
 
-short check_mask(const char *cls, const char *key_name, const char *pattern, const char *alp_rule, const char *min_mask,
-                 const char *max_mask, const char *current_key)
+Rc check_mask(const char *cls, const char *key_name, const char *pattern, const char *alp_rule, const char *min_mask,
+              const char *max_mask, const char *current_key)
 {
     TraceScope trace("check_mask");
     short type = 0, length = 0;

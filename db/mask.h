@@ -22,6 +22,8 @@
 // patterns and keys of 60 characters, rules of 100, expanded rules of 1,023.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstddef>
 
 inline constexpr int MASK_TEXT_LEN = 60;       // MASK, MIN_MASK, MAX_MASK, CURRENT_KEY
@@ -32,27 +34,28 @@ inline constexpr int MASK_RANGE_MAX = 910;     // characters one range may give
 // Checks a mask definition and the key last issued against it (current may
 // be empty). The key length is the key attribute's length (class metadata,
 // else the table's description).
-[[nodiscard]] short check_mask(const char *cls, const char *key_name, const char *pattern, const char *alp_rule, const char *min_mask,
-                 const char *max_mask, const char *current_key);
+[[nodiscard]] Rc check_mask(const char *cls, const char *key_name, const char *pattern, const char *alp_rule,
+                            const char *min_mask, const char *max_mask, const char *current_key);
 // The same with the key attribute's length given.
-[[nodiscard]] short check_mask_len(short key_len, const char *cls, const char *key_name, const char *pattern, const char *alp_rule,
-                     const char *min_mask, const char *max_mask, const char *current_key);
+[[nodiscard]] Rc check_mask_len(short key_len, const char *cls, const char *key_name, const char *pattern,
+                                const char *alp_rule, const char *min_mask, const char *max_mask,
+                                const char *current_key);
 
 // Expands the alphabet rule (blanks ignored) into out (MASK_FULL_ALP_LEN + 1 bytes).
-[[nodiscard]] short full_alp(const char *alp_rule, char *out);
+[[nodiscard]] Rc full_alp(const char *alp_rule, char *out);
 // Bytes a full mask of the pattern needs for a key buffer length.
 size_t full_mask_room(const char *pattern, short key_buf_len);
 // Expands the pattern to the full mask for a key buffer length; out holds
 // full_mask_room(pattern, key_buf_len) bytes.
-[[nodiscard]] short convert_to_fullmask(char *out, const char *pattern, short key_buf_len);
+[[nodiscard]] Rc convert_to_fullmask(char *out, const char *pattern, short key_buf_len);
 // Checks that pattern and alphabet rule have the same group structure.
-[[nodiscard]] short match_paragraph(const char *pattern, const char *alp_rule);
+[[nodiscard]] Rc match_paragraph(const char *pattern, const char *alp_rule);
 // Checks that a key fits the full mask and the per-position limits.
-[[nodiscard]] short mask_instance_ok(const char *key, const char *full_mask, const char *full_alphabet, const char *min_mask,
-                       const char *max_mask);
+[[nodiscard]] Rc mask_instance_ok(const char *key, const char *full_mask, const char *full_alphabet,
+                                  const char *min_mask, const char *max_mask);
 // The first key of a mask into out (room for the full mask's positions + 1).
-[[nodiscard]] short generate_first_instance(char *out, const char *full_mask, const char *full_alphabet, const char *min_mask,
-                              const char *max_mask);
+[[nodiscard]] Rc generate_first_instance(char *out, const char *full_mask, const char *full_alphabet,
+                                         const char *min_mask, const char *max_mask);
 // The character after c in a position whose limits are max and min (blank:
 // none) and whose alphabet is group_alp; *carry set when the position wrapped.
 // 0 (reported W-1002-MASK-ERRSYMKEY) when c is not in the position's range.
@@ -61,7 +64,8 @@ char next_char(char c, char max, char min, const char *group_alp, short *carry);
 [[nodiscard]] short get_major_group_number(const char *full_mask);
 // The key that follows current_key into out (room for key_buf_len bytes).
 // start_key is USER_MAX_MASK, the key numbering starts from (may be empty).
-[[nodiscard]] short gen_mask_inst(short key_buf_len, const char *pattern, const char *alp_rule, const char *min_mask,
-                    const char *max_mask, const char *current_key, const char *start_key, char *out, short major_group);
+[[nodiscard]] Rc gen_mask_inst(short key_buf_len, const char *pattern, const char *alp_rule, const char *min_mask,
+                               const char *max_mask, const char *current_key, const char *start_key, char *out,
+                               short major_group);
 // The dataset revision is numbered by digits only: its rule must be "0..9".
-[[nodiscard]] short S_check_numeric_reqired(const char *cls, const char *key_name, const char *alp_rule);
+[[nodiscard]] Rc S_check_numeric_reqired(const char *cls, const char *key_name, const char *alp_rule);

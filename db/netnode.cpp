@@ -81,7 +81,7 @@ void set_name(char (&field)[33], const char *text)
 }
 
 // Sets an element the descriptor has, cut to its length.
-[[nodiscard]] short set_if_present(MDscEl *d, const char *name, const std::string &text)
+[[nodiscard]] Rc set_if_present(MDscEl *d, const char *name, const std::string &text)
 {
     const short length = element_length(d, name);
     if (length <= 0)
@@ -90,7 +90,7 @@ void set_name(char (&field)[33], const char *text)
 }
 
 // The host's row: 1 found (key, name, description filled), 5 none, else failure.
-[[nodiscard]] short read_row(const std::string &host, std::string *key, std::string *name, std::string *descr)
+[[nodiscard]] Rc read_row(const std::string &host, std::string *key, std::string *name, std::string *descr)
 {
     std::string upper = host;
     str_rtrim(upper);
@@ -111,14 +111,14 @@ void set_name(char (&field)[33], const char *text)
     }
     char rec[kKeyLen + 1 + kNameLen + 1 + kDescrLen + 1] = {};
     short rows = 0;
-    short rc = FSQL_select_to_buffer_flexible(
+    Rc rc = FSQL_select_to_buffer_flexible(
         "SELECT NETNODE_KEY, NETNODE_NAME, DESCRIPTION FROM NETNODE WHERE UPPER(RTRIM(NETNODE_KEY)) = &1 OR "
         "UPPER(RTRIM(NETNODE_NAME)) = &2 ORDER BY NETNODE_KEY",
         sel, values, rec, &rows, sizeof rec, 1);
     if (rc == RC_NOT_FOUND || (rc == RC_OK && rows == 0))
         return RC_NOT_FOUND;
     if (rc != RC_OK)
-        return rc == 0 ? 3 : rc;
+        return rc == RC_DB_ERROR ? RC_FAILED : rc;
     *key = trimmed(rec, kKeyLen + 1);
     *name = trimmed(rec + kKeyLen + 1, kNameLen + 1);
     *descr = trimmed(rec + kKeyLen + 1 + kNameLen + 1, kDescrLen + 1);
@@ -127,7 +127,7 @@ void set_name(char (&field)[33], const char *text)
 
 } // namespace
 
-short ECOM_ResetCurNND(MDscEl **dsc, short insert_mode)
+Rc ECOM_ResetCurNND(MDscEl **dsc, short insert_mode)
 {
     TraceScope trace("ECOM_ResetCurNND");
     if (dsc == nullptr)
@@ -136,7 +136,7 @@ short ECOM_ResetCurNND(MDscEl **dsc, short insert_mode)
     MDscOwner owned;
     MDscEl *&made = owned.d;
     if (existing == nullptr) {
-        short rc = MDscCreateDB(&made, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, kEntry);
+        Rc rc = MDscCreateDB(&made, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, kEntry);
         if (rc != RC_OK)
             return rc;
     }
@@ -155,14 +155,15 @@ short ECOM_ResetCurNND(MDscEl **dsc, short insert_mode)
     str_rtrim(host);
 
     std::string key, name, descr;
-    short rc = read_row(host, &key, &name, &descr);
+    Rc rc = read_row(host, &key, &name, &descr);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     const bool found = rc == RC_OK;
     if (!found)
         key = name = descr = host;
-    if ((rc = set_if_present(d, "NETNODE_KEY", key)) != 1 || (rc = set_if_present(d, "NETNODE_NAME", name)) != 1 ||
-        (rc = set_if_present(d, "DESCRIPTION", descr)) != 1)
+    if ((rc = set_if_present(d, "NETNODE_KEY", key)) != RC_OK ||
+        (rc = set_if_present(d, "NETNODE_NAME", name)) != RC_OK ||
+        (rc = set_if_present(d, "DESCRIPTION", descr)) != RC_OK)
         return rc;
     // A host row that cannot be stored must not undo the caller's pending
     // work: the insert keeps the transaction after a failure.
@@ -187,7 +188,7 @@ short ECOM_ResetCurNND(MDscEl **dsc, short insert_mode)
     return *dsc != nullptr ? RC_OK : RC_FAILED;
 }
 
-short ECOM_GetCurNND(MDscEl **dsc, short flag)
+Rc ECOM_GetCurNND(MDscEl **dsc, short flag)
 {
     TraceScope trace("ECOM_GetCurNND");
     if (dsc == nullptr)

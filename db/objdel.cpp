@@ -34,7 +34,7 @@ namespace {
 short g_delete_auth = 1;
 constexpr size_t kMaxGroupRows = 20;
 
-[[nodiscard]] short run_delete(const char *table, const MDscEl *where)
+[[nodiscard]] Rc run_delete(const char *table, const MDscEl *where)
 {
     display_notification("N-0003-COMM-DELETE", store::kNoteArea);
     return store::run_statement(SQL_KIND_DELETE, table, where, nullptr);
@@ -50,21 +50,21 @@ bool has_index_tables(const ClassIdentRec *ids, short count)
     return false;
 }
 
-[[nodiscard]] short get_idents(const char *cls, ClassIdentRec **ids, short *count)
+[[nodiscard]] Rc get_idents(const char *cls, ClassIdentRec **ids, short *count)
 {
     int16_t n = 0;
-    short rc = get_identifiers(cls, ids, &n);
+    Rc rc = get_identifiers(cls, ids, &n);
     *count = rc == RC_OK ? n : 0;
     return rc == RC_FAILED ? RC_FAILED : RC_OK;
 }
 
 // The stored mirror of a symmetric link: the record with its ends exchanged,
 // looked up by the main identifier's keys.
-[[nodiscard]] short read_mirror(const char *cls, const IdentRec *main_ident, const MDscEl *record, MDscEl **mirror)
+[[nodiscard]] Rc read_mirror(const char *cls, const IdentRec *main_ident, const MDscEl *record, MDscEl **mirror)
 {
     *mirror = nullptr;
     MDscOwner swapped, key, full;
-    short rc = store_swap_references(cls, main_ident, record, &swapped.d);
+    Rc rc = store_swap_references(cls, main_ident, record, &swapped.d);
     if (rc == RC_OK)
         rc = MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0);
     if (rc == RC_OK)
@@ -85,9 +85,9 @@ bool has_index_tables(const ClassIdentRec *ids, short count)
     return rc;
 }
 
-[[nodiscard]] short log_if(short log_switch, const ObjectId &id, const char *cls)
+[[nodiscard]] Rc log_if(short log_switch, const ObjectId &id, const char *cls)
 {
-    return log_switch ? store::log_entry(id, cls, 1) : 1;
+    return log_switch ? store::log_entry(id, cls, 1) : RC_OK;
 }
 
 } // namespace
@@ -102,13 +102,13 @@ short store_delete_auth()
     return g_delete_auth;
 }
 
-short identifiers_delete(const MDscEl *record, const ClassIdentRec *idents, short count)
+Rc identifiers_delete(const MDscEl *record, const ClassIdentRec *idents, short count)
 {
     TraceScope trace("identifiers_delete");
     ObjectId id{};
     store::identity_of(record, &id);
     MDscOwner where;
-    short rc = store::identity_descr(&where.d, id);
+    Rc rc = store::identity_descr(&where.d, id);
     for (short i = 0; rc == RC_OK && i < count; ++i) {
         IdentRec *ident = nullptr;
         if (get_ident(idents[i].IDENTIFIER_ID, &ident) != RC_OK)
@@ -122,8 +122,8 @@ short identifiers_delete(const MDscEl *record, const ClassIdentRec *idents, shor
     return rc;
 }
 
-short delete_ref_from_other_class(const char *cls, const MDscEl *record, short reference_mode,
-                                  const ClassRefRec *rows_in, short count, short start, short *end)
+Rc delete_ref_from_other_class(const char *cls, const MDscEl *record, short reference_mode, const ClassRefRec *rows_in,
+                               short count, short start, short *end)
 {
     TraceScope trace("delete_ref_from_other_class");
     std::vector<ClassRefRec> rows(rows_in, rows_in + count);
@@ -133,10 +133,9 @@ short delete_ref_from_other_class(const char *cls, const MDscEl *record, short r
         return RC_OK;
     size_t size = static_cast<size_t>(*end - start);
     if (size > kMaxGroupRows)
-        return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", kArea, 1, cls));
+        return mess_report("S-0422-TRANS-TOOMANYREFERENCES", kArea, 1, cls);
     MDscOwner cond;
-    short rc =
-        store::referencing_condition(rows, static_cast<size_t>(start), static_cast<size_t>(*end), record, &cond.d);
+    Rc rc = store::referencing_condition(rows, static_cast<size_t>(start), static_cast<size_t>(*end), record, &cond.d);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -147,7 +146,7 @@ short delete_ref_from_other_class(const char *cls, const MDscEl *record, short r
         for (size_t i = static_cast<size_t>(start); i < static_cast<size_t>(*end); ++i) {
             short j = store::find_el(record, rows[i].ATTR_REFERENCE);
             if (j < 0)
-                return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+                return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
             rc = MDscAddEl(&referenced.d, 1, record[j].name, record[j].type, record[j].length, 0, record[j].value);
             if (rc != RC_OK)
                 return rc;
@@ -166,14 +165,14 @@ short delete_ref_from_other_class(const char *cls, const MDscEl *record, short r
         }
     }
     rc = ETRN_DeleteGroup(first.CLASS_ID, 1, cond.d, reference_mode, TRANS_END_CALLER, 0, 1);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-short rfrnt_delete(const char *cls, const MDscEl *record, short reference_mode, short reference_type)
+Rc rfrnt_delete(const char *cls, const MDscEl *record, short reference_mode, short reference_type)
 {
     TraceScope trace("rfrnt_delete");
     std::vector<ClassRefRec> all;
-    short rc = store::referencing_rows(cls, &all);
+    Rc rc = store::referencing_rows(cls, &all);
     if (rc != RC_OK)
         return rc;
     std::vector<ClassRefRec> rows;
@@ -189,8 +188,8 @@ short rfrnt_delete(const char *cls, const MDscEl *record, short reference_mode, 
     return rc;
 }
 
-short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *key, short reference_mode, short end_mode,
-                     short ask)
+Rc ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *key, short reference_mode, short end_mode,
+                  short ask)
 {
     TraceScope trace("ETRN_DeleteObj");
     const short log_switch = FSQL_GetUpdTrnsLog();
@@ -198,14 +197,14 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
     char cls[33];
     std::snprintf(cls, sizeof cls, "%s", store::class_key(cls_in).c_str());
 
-    auto body = [&]() -> short {
+    auto body = [&]() -> Rc {
         ClassCtlgRec *row = nullptr;
         ObjectId id{};
-        short rc = find_ident(cls, this_class_only, key, &row, &id);
+        Rc rc = find_ident(cls, this_class_only, key, &row, &id);
         if (rc != RC_OK)
             return rc;
         if (!row)
-            return static_cast<short>(mess_report("E-0011-TRANS-DELETENOTIDENTIFIE", kArea));
+            return mess_report("E-0011-TRANS-DELETENOTIDENTIFIE", kArea);
         std::snprintf(cls, sizeof cls, "%s", store::class_key(row->CLASS_ID).c_str());
         if (g_delete_auth) {
             rc = store_authorised(cls, store::has_el(key, "REVISION") ? 4 : 3, 0, key);
@@ -232,7 +231,7 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
             return rc;
         const bool referenced = !referencing.empty();
         IdentRec *main_ident = nullptr;
-        short m = get_main_ident(cls, &main_ident);
+        Rc m = get_main_ident(cls, &main_ident);
         if (m == RC_FAILED)
             return m;
         const bool symmetric = m == RC_OK && main_ident->LINK_TYPE == LINK_TYPE_SYMMETRIC;
@@ -264,16 +263,16 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
             const MDscEl *record = rows[0];
             ObjectId rid{};
             if (!store::identity_of(record, &rid))
-                return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+                return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
             MDscOwner rwhere;
             rc = store::identity_descr(&rwhere.d, rid);
             if (rc != RC_OK)
                 return rc;
             if (referenced && reference_mode == DEL_REF_CASCADE_ALL && ask) {
                 // Lists the referencing objects and asks; no ends the delete.
-                short answer = test_ref_from_other_obj(cls, record, 1, REF_MODE_QUESTION);
+                Rc answer = test_ref_from_other_obj(cls, record, 1, REF_MODE_QUESTION);
                 if (answer != RC_OK && answer != RC_NOT_FOUND)
-                    return answer == RC_FAILED ? 3 : answer;
+                    return answer;
             }
             if (referenced) {
                 static const short kMode0[] = {4, 5};
@@ -287,8 +286,8 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
             }
             if (referenced && reference_mode != DEL_REF_CASCADE_ALL) {
                 // Objects still referencing it refuse the delete (reported).
-                short r = test_ref_from_other_obj(cls, record, 0, REF_MODE_REPORT);
-                rc = r == RC_OK ? 2 : r == RC_NOT_FOUND ? 1 : r;
+                Rc r = test_ref_from_other_obj(cls, record, 0, REF_MODE_REPORT);
+                rc = r == RC_OK ? RC_REFUSED : r == RC_NOT_FOUND ? RC_OK : r;
                 if (rc != RC_OK)
                     continue;
             }
@@ -320,14 +319,14 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
             mess_report("E-0001-TRANS-DEADLOCK", kArea);
         return rc;
     };
-    short rc = body();
+    Rc rc = body();
     if (rc == RC_REFUSED)
         rc = RC_FAILED;
-    return txn.finish(rc, nullptr, {5});
+    return txn.finish(rc, nullptr, {RC_NOT_FOUND});
 }
 
-short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *condition, short reference_mode,
-                       short end_mode, short ask, short per_object)
+Rc ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *condition, short reference_mode,
+                    short end_mode, short ask, short per_object)
 {
     TraceScope trace("ETRN_DeleteGroup");
     const std::string cls = store::class_key(cls_in);
@@ -337,7 +336,7 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
 
     ClassIdentRec *ids = nullptr;
     short nids = 0;
-    short rc = get_idents(cls.c_str(), &ids, &nids);
+    Rc rc = get_idents(cls.c_str(), &ids, &nids);
     std::vector<ClassRefRec> referencing;
     if (rc == RC_OK)
         rc = store::referencing_rows(cls.c_str(), &referencing);
@@ -346,11 +345,11 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
     const bool has_subs = test_class_hierarchy(cls.c_str(), 0) != 0;
 
     int attempts = 0;
-    short failure = 1;
+    Rc failure = RC_OK;
     while (rc == RC_OK || (rc == RC_LOCKED && attempts < store::kMaxAttempts && end_mode == TRANS_END_COMMIT && !nested)) {
         ++attempts;
         rc = RC_OK;
-        failure = 1;
+        failure = RC_OK;
         if (referencing.empty() && !has_subs && by_identity && !has_index_tables(ids, nids)) {
             rc = store_authorised(cls.c_str(), action, 0, condition);
             if (rc == RC_OK)
@@ -394,9 +393,9 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
                     if (rc != RC_OK)
                         break;
                 }
-                short r = ETRN_DeleteObj(table.c_str(), 1, one, reference_mode, object_mode, ask);
+                Rc r = ETRN_DeleteObj(table.c_str(), 1, one, reference_mode, object_mode, ask);
                 if (end_mode == TRANS_END_COMMIT && per_object == 0) {
-                    if (r != RC_OK && failure == 1)
+                    if (r != RC_OK && failure == RC_OK)
                         failure = r;
                 } else if (r != RC_OK && r != RC_NOT_FOUND) {
                     rc = r;
@@ -414,15 +413,15 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
     }
     if (rc == RC_NOT_FOUND)
         rc = RC_OK;
-    if (rc == RC_OK && failure != 1)
+    if (rc == RC_OK && failure != RC_OK)
         rc = failure;
     if (!nested) {
         if (rc == RC_OK && (end_mode == TRANS_END_COMMIT || end_mode == TRANS_END_COMMIT_NO_ROLLBACK)) {
-            short c = trans_commit();
+            Rc c = trans_commit();
             if (c != RC_OK)
                 rc = c;
         } else if (rc != RC_OK && (end_mode == TRANS_END_NO_ROLLBACK || end_mode == TRANS_END_COMMIT_NO_ROLLBACK)) {
-            trans_rollback();
+            (void)trans_rollback();
         }
     }
     return rc;

@@ -24,6 +24,7 @@
 // refusal (reported).
 #pragma once
 
+#include "core/result.h"
 #include "db/from_meta.h"
 
 struct MDscEl;
@@ -35,14 +36,14 @@ enum DeleteRefMode : short {
     DEL_REF_CASCADE_ALL = 2, // as 1 without refusal; with the ask flag the user confirms first
 };
 
-[[nodiscard]] short ETRN_DeleteObj(const char *cls, short this_class_only, const MDscEl *key, short reference_mode, short end_mode,
-                     short ask);
-short ETRN_DeleteGroup(const char *cls, short this_class_only, const MDscEl *condition, short reference_mode,
-                       short end_mode, short ask, short per_object);
-[[nodiscard]] short rfrnt_delete(const char *cls, const MDscEl *record, short reference_mode, short reference_type);
-[[nodiscard]] short delete_ref_from_other_class(const char *cls, const MDscEl *record, short reference_mode, const ClassRefRec *rows,
-                                  short count, short start, short *end);
-[[nodiscard]] short identifiers_delete(const MDscEl *record, const ClassIdentRec *idents, short count);
+[[nodiscard]] Rc ETRN_DeleteObj(const char *cls, short this_class_only, const MDscEl *key, short reference_mode,
+                                short end_mode, short ask);
+Rc ETRN_DeleteGroup(const char *cls, short this_class_only, const MDscEl *condition, short reference_mode,
+                    short end_mode, short ask, short per_object);
+[[nodiscard]] Rc rfrnt_delete(const char *cls, const MDscEl *record, short reference_mode, short reference_type);
+[[nodiscard]] Rc delete_ref_from_other_class(const char *cls, const MDscEl *record, short reference_mode,
+                                             const ClassRefRec *rows, short count, short start, short *end);
+[[nodiscard]] Rc identifiers_delete(const MDscEl *record, const ClassIdentRec *idents, short count);
 
 // The authorisation switch of deletes.
 void store_set_delete_auth(short on);

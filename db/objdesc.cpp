@@ -50,7 +50,7 @@ ElemDef from_attr(const std::string &name, const ClassAttr &a)
 }
 
 // Makes the descriptor from the definitions. Names are always owned (one block).
-[[nodiscard]] short build(MDscEl **dsc, short name_mode, short value_mode, void **block, const std::vector<ElemDef> &defs)
+[[nodiscard]] Rc build(MDscEl **dsc, short name_mode, short value_mode, void **block, const std::vector<ElemDef> &defs)
 {
     std::vector<const char *> names;
     std::vector<short> types, lengths;
@@ -61,19 +61,19 @@ ElemDef from_attr(const std::string &name, const ClassAttr &a)
     }
     if (name_mode == MDSC_NAMES_BORROWED)
         name_mode = MDSC_NAMES_IN_BLOCK;
-    short rc = MDscCreate(dsc, name_mode, value_mode, block, static_cast<short>(defs.size()), names.data(),
-                          types.data(), lengths.data());
+    Rc rc = MDscCreate(dsc, name_mode, value_mode, block, static_cast<short>(defs.size()), names.data(), types.data(),
+                       lengths.data());
     if (rc != RC_OK)
         return rc;
     for (size_t i = 0; i < defs.size(); ++i) {
         (*dsc)[i].flags = ((*dsc)[i].flags & ~MDSC_PRECISION_MASK) |
             (static_cast<uint32_t>(defs[i].precision) << MDSC_PRECISION_SHIFT);
     }
-    return 1;
+    return RC_OK;
 }
 
 // Definitions of a set of attribute names of a class (the rules of MDscCreateDBObj_Part).
-[[nodiscard]] short part_defs(const char *cls, short n, const char *const *names, std::vector<ElemDef> &defs)
+[[nodiscard]] Rc part_defs(const char *cls, short n, const char *const *names, std::vector<ElemDef> &defs)
 {
     char key[33];
     obj_class_key(cls, key);
@@ -84,7 +84,7 @@ ElemDef from_attr(const std::string &name, const ClassAttr &a)
         std::string name = str_upper_trimmed(given.c_str());
         char cls_buf[33] = {};
         const char *field = nullptr;
-        MDscClassOfComplexName(key, name.c_str(), cls_buf, &field, 0, nullptr);
+        (void)MDscClassOfComplexName(key, name.c_str(), cls_buf, &field, 0, nullptr);
         std::string attr = field ? field : "";
         if (attr == "ZZ_ID") {
             defs.push_back({name, KDT_OBJECT_ID_TYPE, OBJ_ZZ_ID_LEN, 0});
@@ -95,7 +95,7 @@ ElemDef from_attr(const std::string &name, const ClassAttr &a)
             continue;
         }
         ClassAttr *a = nullptr;
-        short rc = get_attr_descriptor(cls_buf[0] ? cls_buf : key, attr.c_str(), &a, 0);
+        Rc rc = get_attr_descriptor(cls_buf[0] ? cls_buf : key, attr.c_str(), &a, 0);
         if (rc == RC_OK && a) {
             defs.push_back(from_attr(name, *a));
             continue;
@@ -106,29 +106,29 @@ ElemDef from_attr(const std::string &name, const ClassAttr &a)
             defs.push_back({name, KDT_STR_TYPE, OBJ_CLASS_ID_LEN, 0});
             continue;
         }
-        return static_cast<short>(mess_report("S-0404-TRANS-INVATTRIBUTE", kArea, 2, key, names[i] ? names[i] : ""));
+        return mess_report("S-0404-TRANS-INVATTRIBUTE", kArea, 2, key, names[i] ? names[i] : "");
     }
     return RC_OK;
 }
 
-[[nodiscard]] short structure_of(const char *cls, ClassStructure **st)
+[[nodiscard]] Rc structure_of(const char *cls, ClassStructure **st)
 {
     char key[33];
     obj_class_key(cls, key);
     return get_class_structure(key, st);
 }
 
-[[nodiscard]] short ident_keys(const char *cls, short ident_no, std::vector<std::string> &keys)
+[[nodiscard]] Rc ident_keys(const char *cls, short ident_no, std::vector<std::string> &keys)
 {
     char key[33];
     obj_class_key(cls, key);
     ClassIdentRec *ids = nullptr;
     int16_t count = 0;
-    short rc = get_identifiers(key, &ids, &count);
+    Rc rc = get_identifiers(key, &ids, &count);
     if (rc != RC_OK)
         return rc;
     if (ident_no < 0 || ident_no >= count)
-        return static_cast<short>(mess_report("S-0242-COMM-INV_IDENT_NO", kArea));
+        return mess_report("S-0242-COMM-INV_IDENT_NO", kArea);
     KeyInIdRec *k = nullptr;
     int16_t kc = 0;
     rc = get_keys_in_id(ids[ident_no].IDENTIFIER_ID, &k, &kc);
@@ -139,8 +139,8 @@ ElemDef from_attr(const std::string &name, const ClassAttr &a)
     return RC_OK;
 }
 
-[[nodiscard]] short part_from_strings(MDscEl **dsc, short nm, short vm, void **block, const char *cls,
-                        const std::vector<std::string> &names)
+[[nodiscard]] Rc part_from_strings(MDscEl **dsc, short nm, short vm, void **block, const char *cls,
+                                   const std::vector<std::string> &names)
 {
     std::vector<const char *> ptrs;
     for (const std::string &s : names)
@@ -161,12 +161,12 @@ void obj_class_key(const char *cls, char key[33])
     str_rtrim(key);
 }
 
-short MDscCreateDBPref(MDscEl **dsc, short name_mode, short value_mode, void **block, short with_identity,
-                       const char *cls, const char *prefix)
+Rc MDscCreateDBPref(MDscEl **dsc, short name_mode, short value_mode, void **block, short with_identity, const char *cls,
+                    const char *prefix)
 {
     TraceScope trace("MDscCreateDBPref", TRACE_LEVEL_LIB);
     ClassStructure *st = nullptr;
-    short rc = structure_of(cls, &st);
+    Rc rc = structure_of(cls, &st);
     if (rc != RC_OK)
         return rc;
     std::string pre = prefix ? prefix : "";
@@ -180,8 +180,7 @@ short MDscCreateDBPref(MDscEl **dsc, short name_mode, short value_mode, void **b
     return build(dsc, name_mode, value_mode, block, defs);
 }
 
-short MDscCreateDBObj(MDscEl **dsc, short name_mode, short value_mode, void **block, short with_identity,
-                      const char *cls)
+Rc MDscCreateDBObj(MDscEl **dsc, short name_mode, short value_mode, void **block, short with_identity, const char *cls)
 {
     TraceScope trace("MDscCreateDBObj", TRACE_LEVEL_LIB);
     if (prefix_mode()) {
@@ -193,28 +192,28 @@ short MDscCreateDBObj(MDscEl **dsc, short name_mode, short value_mode, void **bl
     return MDscCreateDBPref(dsc, name_mode, value_mode, block, with_identity, cls, "");
 }
 
-short MDscCreateDBObj_Part(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls, short n,
-                           const char *const *names)
+Rc MDscCreateDBObj_Part(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls, short n,
+                        const char *const *names)
 {
     TraceScope trace("MDscCreateDBObj_Part", TRACE_LEVEL_LIB);
     std::vector<ElemDef> defs;
-    short rc = part_defs(cls, n, names, defs);
+    Rc rc = part_defs(cls, n, names, defs);
     if (rc != RC_OK)
         return rc;
     return build(dsc, name_mode, value_mode, block, defs);
 }
 
-short MDscCreateIdentObj(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls, short ident_no)
+Rc MDscCreateIdentObj(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls, short ident_no)
 {
     TraceScope trace("MDscCreateIdentObj", TRACE_LEVEL_LIB);
     std::vector<std::string> keys;
-    short rc = ident_keys(cls, ident_no, keys);
+    Rc rc = ident_keys(cls, ident_no, keys);
     if (rc != RC_OK)
         return rc;
     return part_from_strings(dsc, name_mode, value_mode, block, cls, keys);
 }
 
-short ETRN_MDscCreateObjID(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *name)
+Rc ETRN_MDscCreateObjID(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *name)
 {
     TraceScope trace("ETRN_MDscCreateObjID", TRACE_LEVEL_LIB);
     std::vector<ElemDef> defs;
@@ -229,7 +228,7 @@ short ETRN_MDscCreateObjID(MDscEl **dsc, short name_mode, short value_mode, void
     return build(dsc, name_mode, value_mode, block, defs);
 }
 
-short ETRN_FindObjectIDNo(const MDscEl *dsc, short *first, short *second, const char *name)
+Rc ETRN_FindObjectIDNo(const MDscEl *dsc, short *first, short *second, const char *name)
 {
     TraceScope trace("ETRN_FindObjectIDNo", TRACE_LEVEL_LIB);
     *second = -1;
@@ -243,31 +242,31 @@ short ETRN_FindObjectIDNo(const MDscEl *dsc, short *first, short *second, const 
         return RC_NOT_FOUND;
     MDscFindValue(dsc, partner.c_str(), second);
     if (*second < 0)
-        return static_cast<short>(mess_report("S-0427-TRANS-NO_COMPLETE_OBJ_ID", kTransArea));
+        return mess_report("S-0427-TRANS-NO_COMPLETE_OBJ_ID", kTransArea);
     return RC_OK;
 }
 
-short ETRN_FindObjectID(const MDscEl *dsc, ObjectId *id, const char *name)
+Rc ETRN_FindObjectID(const MDscEl *dsc, ObjectId *id, const char *name)
 {
     TraceScope trace("ETRN_FindObjectID", TRACE_LEVEL_LIB);
     id->ZZ_ID = 0;
     id->DB_ZZ_ID = 0;
     short a = -1, b = -1;
-    short rc = ETRN_FindObjectIDNo(dsc, &a, &b, name);
+    Rc rc = ETRN_FindObjectIDNo(dsc, &a, &b, name);
     if (rc != RC_OK)
         return rc;
     // Read through a typed copy so that any stored element type converts.
     MDscEl *pair = nullptr;
-    short made = ETRN_MDscCreateObjID(&pair, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
-    if (made != 1) {
+    Rc made = ETRN_MDscCreateObjID(&pair, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
+    if (made != RC_OK) {
         if (pair)
             MDscFree(pair, 1);
         return made;
     }
     if (dsc[a].value)
-        MDscSetValueTypeN(pair, 0, dsc[a].type, 0, dsc[a].value);
+        (void)MDscSetValueTypeN(pair, 0, dsc[a].type, 0, dsc[a].value);
     if (dsc[b].value)
-        MDscSetValueTypeN(pair, 1, dsc[b].type, 0, dsc[b].value);
+        (void)MDscSetValueTypeN(pair, 1, dsc[b].type, 0, dsc[b].value);
     if (pair[0].value && !IfEmpty(KDT_OBJECT_ID_TYPE, pair[0].value))
         std::memcpy(&id->ZZ_ID, pair[0].value, 4);
     if (pair[1].value && !IfEmpty(KDT_DB_ID_TYPE, pair[1].value))
@@ -276,14 +275,14 @@ short ETRN_FindObjectID(const MDscEl *dsc, ObjectId *id, const char *name)
     return RC_OK;
 }
 
-short ETRN_MDscCreateMDscID(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
-                            const char *name)
+Rc ETRN_MDscCreateMDscID(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
+                         const char *name)
 {
     TraceScope trace("ETRN_MDscCreateMDscID", TRACE_LEVEL_LIB);
     short pos[2] = {-1, -1};
-    short rc = ETRN_FindObjectIDNo(source, &pos[0], &pos[1], name);
+    Rc rc = ETRN_FindObjectIDNo(source, &pos[0], &pos[1], name);
     if (rc == RC_NOT_FOUND)
-        return static_cast<short>(mess_report("S-0427-TRANS-NO_COMPLETE_OBJ_ID", kTransArea));
+        return mess_report("S-0427-TRANS-NO_COMPLETE_OBJ_ID", kTransArea);
     if (rc != RC_OK)
         return rc;
     if (name_mode == MDSC_NAMES_BORROWED)
@@ -292,28 +291,28 @@ short ETRN_MDscCreateMDscID(MDscEl **dsc, short name_mode, short value_mode, voi
     if (rc == RC_OK && value_mode == MDSC_VALUES_IN_BLOCK) {
         for (short i = 0; i < 2; ++i)
             if (source[pos[i]].value)
-                MDscSetValueTypeN(*dsc, i, source[pos[i]].type, 0, source[pos[i]].value);
+                (void)MDscSetValueTypeN(*dsc, i, source[pos[i]].type, 0, source[pos[i]].value);
     }
     return rc;
 }
 
-short ETRN_MDscCreateReference(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls,
-                               const char *attr, short own_names)
+Rc ETRN_MDscCreateReference(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls,
+                            const char *attr, short own_names)
 {
     TraceScope trace("ETRN_MDscCreateReference", TRACE_LEVEL_LIB);
     ClassStructure *st = nullptr;
-    short rc = structure_of(cls, &st);
+    Rc rc = structure_of(cls, &st);
     if (rc != RC_OK)
         return rc;
     ClassAttr *a = nullptr;
     short pos = -1;
     rc = get_attr_descr_local(st, str_upper_trimmed(attr).c_str(), &a, &pos, 1);
     if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? 3 : rc;
+        return rc == RC_NOT_FOUND ? RC_FAILED : rc;
     char key[33];
     obj_class_key(cls, key);
     if (!a || !a->CLASS_REFERENCE[0])
-        return static_cast<short>(mess_report("S-0037-TRANS-IS_NOT_REFERENCE", kTransArea, 2, key, attr));
+        return mess_report("S-0037-TRANS-IS_NOT_REFERENCE", kTransArea, 2, key, attr);
     if (!a->ATTR_REFERENCE[0])
         return ETRN_MDscCreateObjID(dsc, name_mode, value_mode, block, own_names ? a->ATTR_NAME : nullptr);
     std::vector<ElemDef> defs;
@@ -330,11 +329,11 @@ short ETRN_MDscCreateReference(MDscEl **dsc, short name_mode, short value_mode, 
     return build(dsc, name_mode, value_mode, block, defs);
 }
 
-short MDscCreateOrderBy(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls)
+Rc MDscCreateOrderBy(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls)
 {
     TraceScope trace("MDscCreateOrderBy", TRACE_LEVEL_LIB);
     ClassStructure *st = nullptr;
-    short rc = structure_of(cls, &st);
+    Rc rc = structure_of(cls, &st);
     if (rc != RC_OK)
         return rc;
     // Positions that repeat keep the attributes' class order among themselves.
@@ -351,12 +350,11 @@ short MDscCreateOrderBy(MDscEl **dsc, short name_mode, short value_mode, void **
     return part_from_strings(dsc, name_mode, value_mode, block, cls, names);
 }
 
-short MDscCreateDsplByDflt(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls,
-                           short selector)
+Rc MDscCreateDsplByDflt(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls, short selector)
 {
     TraceScope trace("MDscCreateDsplByDflt", TRACE_LEVEL_LIB);
     ClassStructure *st = nullptr;
-    short rc = structure_of(cls, &st);
+    Rc rc = structure_of(cls, &st);
     if (rc != RC_OK)
         return rc;
     short bits = selector & 3;

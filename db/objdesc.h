@@ -20,6 +20,7 @@
 // identity helpers ("Dynamic Transactions").
 #pragma once
 
+#include "core/result.h"
 #include "db/fsql_ddl.h"
 
 struct MDscEl;
@@ -29,29 +30,28 @@ inline constexpr short OBJ_ZZ_ID_LEN = 4;
 inline constexpr short OBJ_DB_ZZ_ID_LEN = 2;
 inline constexpr short OBJ_CLASS_ID_LEN = 32;
 
-short MDscCreateDBObj(MDscEl **dsc, short name_mode, short value_mode, void **block, short with_identity,
-                      const char *cls);
-[[nodiscard]] short MDscCreateDBPref(MDscEl **dsc, short name_mode, short value_mode, void **block, short with_identity,
-                       const char *cls, const char *prefix);
-[[nodiscard]] short MDscCreateDBObj_Part(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls, short n,
-                           const char *const *names);
-[[nodiscard]] short MDscCreateIdentObj(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls,
-                         short ident_no);
-[[nodiscard]] short ETRN_MDscCreateObjID(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *name);
-[[nodiscard]] short ETRN_MDscCreateMDscID(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source,
-                            const char *name);
-[[nodiscard]] short ETRN_MDscCreateReference(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls,
-                               const char *attr, short own_names);
-[[nodiscard]] short MDscCreateOrderBy(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls);
-[[nodiscard]] short MDscCreateDsplByDflt(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls,
-                           short selector);
+Rc MDscCreateDBObj(MDscEl **dsc, short name_mode, short value_mode, void **block, short with_identity, const char *cls);
+[[nodiscard]] Rc MDscCreateDBPref(MDscEl **dsc, short name_mode, short value_mode, void **block, short with_identity,
+                                  const char *cls, const char *prefix);
+[[nodiscard]] Rc MDscCreateDBObj_Part(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls,
+                                      short n, const char *const *names);
+[[nodiscard]] Rc MDscCreateIdentObj(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls,
+                                    short ident_no);
+[[nodiscard]] Rc ETRN_MDscCreateObjID(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *name);
+[[nodiscard]] Rc ETRN_MDscCreateMDscID(MDscEl **dsc, short name_mode, short value_mode, void **block,
+                                       const MDscEl *source, const char *name);
+[[nodiscard]] Rc ETRN_MDscCreateReference(MDscEl **dsc, short name_mode, short value_mode, void **block,
+                                          const char *cls, const char *attr, short own_names);
+[[nodiscard]] Rc MDscCreateOrderBy(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls);
+[[nodiscard]] Rc MDscCreateDsplByDflt(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls,
+                                      short selector);
 
 // The identity pair (name X: X and "DB_"X; none: ZZ_ID, DB_ZZ_ID) in a
 // descriptor. *second is -1 when absent. 5 silently when the first is absent,
 // 3 (S-0427-TRANS-NO_COMPLETE_OBJ_ID) when only the second is.
-[[nodiscard]] short ETRN_FindObjectIDNo(const MDscEl *dsc, short *first, short *second, const char *name);
+[[nodiscard]] Rc ETRN_FindObjectIDNo(const MDscEl *dsc, short *first, short *second, const char *name);
 // Its values (absent values read 0; (0, 0) when not found).
-short ETRN_FindObjectID(const MDscEl *dsc, ObjectId *id, const char *name);
+Rc ETRN_FindObjectID(const MDscEl *dsc, ObjectId *id, const char *name);
 
 // Compares two objects by the key of the class's identifier 0: below 0, 0,
 // above 0; 2 when a step failed (that step reported).

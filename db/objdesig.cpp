@@ -39,7 +39,7 @@ std::string title_of(const char *cls, const char *element)
 {
     char cls_buf[33] = {};
     const char *field = nullptr;
-    MDscClassOfComplexName(cls, element, cls_buf, &field, 0, nullptr);
+    (void)MDscClassOfComplexName(cls, element, cls_buf, &field, 0, nullptr);
     ClassAttr *a = nullptr;
     if (get_attr_descriptor(cls_buf[0] ? cls_buf : cls, field ? field : element, &a, 0) == RC_OK && a &&
         a->ATTR_EXT_NAME[0]) {
@@ -83,7 +83,7 @@ char *dup(const std::string &s)
 
 } // namespace
 
-short ETRN_DfltDescriptionName(const char *cls, char *result)
+Rc ETRN_DfltDescriptionName(const char *cls, char *result)
 {
     TraceScope trace("ETRN_DfltDescriptionName");
     result[0] = '\0';
@@ -101,8 +101,8 @@ short ETRN_DfltDescriptionName(const char *cls, char *result)
     return RC_NOT_FOUND;
 }
 
-short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *description_attr, const MDscEl *object,
-                             short retrieve, char **result)
+Rc ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *description_attr, const MDscEl *object,
+                          short retrieve, char **result)
 {
     TraceScope trace("ETRN_ObjectDesignation");
     *result = nullptr;
@@ -111,15 +111,15 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
 
     if (pattern && *pattern) {
         MDscOwner rec;
-        short rc = MDscCreateDBObj(&rec.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, key);
+        Rc rc = MDscCreateDBObj(&rec.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, key);
         if (rc != RC_OK)
             return rc;
         rc = db_retrieve(key, 0, object, rec.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-        if (rc == RC_FAILED || rc == 0 || rc == RC_LOCKED)
+        if (rc == RC_FAILED || rc == RC_DB_ERROR || rc == RC_LOCKED)
             return rc;
         char *text = mgen_MDsc(pattern, rc == RC_OK ? rec.d : object, 0);
         if (!text)
-            return static_cast<short>(mess_report("S-0201-COMM-SYNTAX_ERROR", kArea, 1, pattern));
+            return mess_report("S-0201-COMM-SYNTAX_ERROR", kArea, 1, pattern);
         *result = text;
         return RC_OK;
     }
@@ -128,7 +128,7 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
     // attributes shown by default (titled form).
     MDscOwner show;
     bool titled = false;
-    short rc = MDscCreateIdentObj(&show.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key, 0);
+    Rc rc = MDscCreateIdentObj(&show.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key, 0);
     if (rc == RC_FAILED)
         return rc;
     if (rc != RC_OK && show.d) {
@@ -139,7 +139,7 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
     if (description_attr && *description_attr)
         std::snprintf(descr, sizeof descr, "%s", description_attr);
     else
-        ETRN_DfltDescriptionName(key, descr);
+        (void)ETRN_DfltDescriptionName(key, descr);
     if (descr[0] && !holds(show.d, descr)) {
         rc = MDscAddEl(&show.d, 1, descr, KDT_STR_TYPE, 32, 0, nullptr);
         if (rc != RC_OK)
@@ -161,7 +161,7 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
     const MDscEl *source = show.d;
     MDscOwner shown_part;
     if (all_held) {
-        MDscCopyValues(show.d, object, 0);
+        (void)MDscCopyValues(show.d, object, 0);
     } else {
         bool read = false;
         if (retrieve) {
@@ -199,7 +199,7 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
                                         positions.data(), static_cast<short>(positions.size()));
                 if (rc != RC_OK)
                     return rc;
-                MDscCopyValues(shown_part.d, object, 0);
+                (void)MDscCopyValues(shown_part.d, object, 0);
                 source = shown_part.d;
             }
         }
@@ -216,6 +216,6 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
     }
     *result = dup(text);
     if (!*result)
-        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
     return RC_OK;
 }

@@ -9,13 +9,15 @@
 // Results: 1, 5, 3 (reported).
 #pragma once
 
+#include "core/result.h"
+
 struct MDscEl;
 
 // The class's description attribute: "<CLASS>_NAME" when the class has it,
 // else "DESCRIPTION" when it has that; otherwise 5 and an empty buffer
 // (33 bytes).
-short ETRN_DfltDescriptionName(const char *cls, char *result);
+Rc ETRN_DfltDescriptionName(const char *cls, char *result);
 
 // *result is malloc'ed; the caller frees it.
-short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *description_attr, const MDscEl *object,
-                             short retrieve, char **result);
+Rc ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *description_attr, const MDscEl *object,
+                          short retrieve, char **result);

@@ -54,11 +54,11 @@ bool has_element(const MDscEl *dsc, const char *name)
 // Ends the transaction after a read: a failure rolls back unless bit 2 is
 // set; success, "not found", or a kept failure commit under bit 1. Answers
 // rc, or 3 when the commit of a success fails.
-[[nodiscard]] short end_read(short rc, short end_mode)
+[[nodiscard]] Rc end_read(Rc rc, short end_mode)
 {
     bool failed = rc != RC_OK && rc != RC_NOT_FOUND;
     if (failed && !(end_mode & TRANS_END_NO_ROLLBACK)) {
-        trans_rollback();
+        (void)trans_rollback();
         return rc;
     }
     if ((end_mode & TRANS_END_COMMIT) && trans_commit() != RC_OK && !failed)
@@ -67,12 +67,12 @@ bool has_element(const MDscEl *dsc, const char *name)
 }
 
 // Runs a select built by sql_create and fetches its first row into row.
-[[nodiscard]] short select_first(const char *table, const MDscEl *where, const MDscEl *select_list, short kind, short open_mode,
-                   SqlCursorOwner &cur, MDscEl **row)
+[[nodiscard]] Rc select_first(const char *table, const MDscEl *where, const MDscEl *select_list, short kind,
+                              short open_mode, SqlCursorOwner &cur, MDscEl **row)
 {
     std::string text;
     SqldaOwner in;
-    short rc = sql_create(SQL_KIND_SELECT, table, &text, &in.s, where, select_list, nullptr, 0);
+    Rc rc = sql_create(SQL_KIND_SELECT, table, &text, &in.s, where, select_list, nullptr, 0);
     if (rc != RC_OK)
         return rc;
     rc = SelectTransaction(text.c_str(), in.s, select_list, kind, open_mode, &cur.c);
@@ -82,23 +82,23 @@ bool has_element(const MDscEl *dsc, const char *name)
 }
 
 // A descriptor that designates ZZ_ID/DB_ZZ_ID with the given identity.
-[[nodiscard]] short id_descriptor(MDscEl **out, const ObjectId &id)
+[[nodiscard]] Rc id_descriptor(MDscEl **out, const ObjectId &id)
 {
-    short rc = ETRN_MDscCreateObjID(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
+    Rc rc = ETRN_MDscCreateObjID(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
     if (rc != RC_OK)
         return rc;
-    MDscSetValueN(*out, 0, 0, &id.ZZ_ID);
+    (void)MDscSetValueN(*out, 0, 0, &id.ZZ_ID);
     return MDscSetValueN(*out, 1, 0, &id.DB_ZZ_ID);
 }
 
 } // namespace
 
-short search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_count, const MDscEl *key, short zz_id_pos,
-                           char *cls, ObjectId *id)
+Rc search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_count, const MDscEl *key, short zz_id_pos,
+                        char *cls, ObjectId *id)
 {
     TraceScope trace("search_in_identifier");
     IdentRec *ident = nullptr;
-    short rc = get_ident(ident_id, &ident);
+    Rc rc = get_ident(ident_id, &ident);
     if (rc != RC_OK)
         return rc;
     MDscOwner cond;
@@ -143,7 +143,7 @@ short search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_cou
     return RC_OK;
 }
 
-short find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgRec **row, ObjectId *id)
+Rc find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgRec **row, ObjectId *id)
 {
     TraceScope trace("find_ident");
     if (row)
@@ -158,17 +158,17 @@ short find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgR
 
     ClassIdentRec *ids = nullptr;
     int16_t count = 0;
-    short rc = get_identifiers(cls, &ids, &count);
+    Rc rc = get_identifiers(cls, &ids, &count);
     if (rc == RC_FAILED)
         return rc;
     if (rc != RC_OK)
         count = 0;
 
-    auto answer = [&](const char *name) -> short {
+    auto answer = [&](const char *name) -> Rc {
         ClassCtlgRec *r = nullptr;
-        short found = get_class(name, &r);
+        Rc found = get_class(name, &r);
         if (found != RC_OK)
-            return static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea));
+            return mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea);
         if (row)
             *row = r;
         return RC_OK;
@@ -178,13 +178,13 @@ short find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgR
         if (this_class_only || !has_subclasses(cls))
             return answer(cls);
         if (count == 0)
-            return static_cast<short>(mess_report("W-1043-TRANS-ISNOTIMPLEMENTED", kArea));
+            return mess_report("W-1043-TRANS-ISNOTIMPLEMENTED", kArea);
         IdentRec *ident = nullptr;
         rc = get_ident(ids[0].IDENTIFIER_ID, &ident);
         if (rc != RC_OK)
-            return rc == RC_NOT_FOUND ? static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea)) : rc;
+            return rc == RC_NOT_FOUND ? mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea) : rc;
         if (!ident->INDEX_TABLE[0])
-            return static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea));
+            return mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea);
         short zz = -1;
         MDscFindValue(key, "ZZ_ID", &zz);
         rc = search_in_identifier(ids[0].IDENTIFIER_ID, nullptr, 0, key, zz, cls, id);
@@ -209,19 +209,19 @@ short find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgR
         IdentRec *ident = nullptr;
         rc = get_ident(ids[i].IDENTIFIER_ID, &ident);
         if (rc != RC_OK)
-            return rc == RC_NOT_FOUND ? static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea)) : rc;
+            return rc == RC_NOT_FOUND ? mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea) : rc;
         if (ident->INDEX_TABLE[0]) {
             rc = search_in_identifier(ids[i].IDENTIFIER_ID, k, kc, key, -1, cls, id);
             return rc == RC_OK ? answer(cls) : rc;
         }
         if (has_subclasses(cls))
-            return static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea));
+            return mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea);
         return answer(cls);
     }
     return RC_OK; // no identifier complete in the key: no catalogue row
 }
 
-short descr_division(const char *cls, const MDscEl *result, MDscEl **select_list, MDscEl **udt_fields, short **map)
+Rc descr_division(const char *cls, const MDscEl *result, MDscEl **select_list, MDscEl **udt_fields, short **map)
 {
     TraceScope trace("descr_division");
     *select_list = nullptr;
@@ -229,7 +229,7 @@ short descr_division(const char *cls, const MDscEl *result, MDscEl **select_list
     short n = MDscCount(result);
     *map = static_cast<short *>(std::calloc(static_cast<size_t>(n) + 1, sizeof(short)));
     if (!*map)
-        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
     std::vector<std::string> columns;
     auto column_pos = [&](const std::string &c) -> short {
         for (size_t i = 0; i < columns.size(); ++i)
@@ -242,12 +242,12 @@ short descr_division(const char *cls, const MDscEl *result, MDscEl **select_list
     for (short i = 0; i < n; ++i) {
         char cls_buf[33] = {};
         const char *field = nullptr;
-        MDscClassOfComplexName(cls, result[i].name, cls_buf, &field, 0, nullptr);
+        (void)MDscClassOfComplexName(cls, result[i].name, cls_buf, &field, 0, nullptr);
         if (cls_buf[0] && std::strcmp(cls_buf, cls) != 0)
             continue; // another class: untouched
         std::string f = field ? field : "";
         if (f.find('.') != std::string::npos) {
-            short rc = MDscAddEl(udt_fields, 1, f.c_str(), result[i].type, result[i].length, 0, nullptr);
+            Rc rc = MDscAddEl(udt_fields, 1, f.c_str(), result[i].type, result[i].length, 0, nullptr);
             if (rc != RC_OK)
                 return rc;
             (*map)[i] = static_cast<short>(~udt_count);
@@ -269,10 +269,10 @@ short descr_division(const char *cls, const MDscEl *result, MDscEl **select_list
                                 static_cast<short>(names.size()), names.data());
 }
 
-short descr_post(const char *cls, const MDscEl *row, MDscEl *udt_fields)
+Rc descr_post(const char *cls, const MDscEl *row, MDscEl *udt_fields)
 {
     TraceScope trace("descr_post");
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (short u = 0; rc == RC_OK && udt_fields && udt_fields[u].name; ++u) {
         std::string f = udt_fields[u].name;
         std::string attr = f.substr(0, f.find('.'));
@@ -280,16 +280,16 @@ short descr_post(const char *cls, const MDscEl *row, MDscEl *udt_fields)
         short pos = -1;
         const void *value = MDscFindValue(row, attr.c_str(), &pos);
         if (pos < 0) {
-            rc = static_cast<short>(mess_report("S-0426-TRANS-INVALIDENUMREFERENCE", kArea, 2, cls, attr.c_str()));
+            rc = mess_report("S-0426-TRANS-INVALIDENUMREFERENCE", kArea, 2, cls, attr.c_str());
             break;
         }
         if (!value || IfEmpty(row[pos].type, value)) {
-            MDscFreeValueN(udt_fields, u);
+            (void)MDscFreeValueN(udt_fields, u);
             continue;
         }
         ClassAttr *a = nullptr;
         if (get_attr_descriptor(cls, attr.c_str(), &a, 0) != RC_OK || !a || a->ATTR_REF_TYPE != 2) {
-            rc = static_cast<short>(mess_report("S-0426-TRANS-INVALIDENUMREFERENCE", kArea, 2, cls, attr.c_str()));
+            rc = mess_report("S-0426-TRANS-INVALIDENUMREFERENCE", kArea, 2, cls, attr.c_str());
             break;
         }
         MDscOwner lookup;
@@ -305,9 +305,9 @@ short descr_post(const char *cls, const MDscEl *row, MDscEl *udt_fields)
         if (rc != RC_OK)
             break;
         if (!MDscIfEmpty(lookup.d)) {
-            short found = UDTP_GetMDscByMDsc(a->CLASS_REFERENCE, "C#", 0, lookup.d, &want.d, nullptr);
+            Rc found = UDTP_GetMDscByMDsc(a->CLASS_REFERENCE, "C#", 0, lookup.d, &want.d, nullptr);
             if (found == RC_NOT_FOUND) {
-                rc = static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea));
+                rc = mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea);
                 break;
             }
             if (found != RC_OK) {
@@ -321,22 +321,22 @@ short descr_post(const char *cls, const MDscEl *row, MDscEl *udt_fields)
     return rc;
 }
 
-short db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDscEl *result, char *real_cls,
-                  short open_mode, short end_mode)
+Rc db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDscEl *result, char *real_cls,
+               short open_mode, short end_mode)
 {
     TraceScope trace("db_retrieve");
     char name[33];
     obj_class_key(cls, name);
     if (real_cls)
         real_cls[0] = '\0';
-    short rc = [&]() -> short {
+    Rc rc = [&]() -> Rc {
         ClassCtlgRec *row = nullptr;
         ObjectId id{0, 0};
-        short r = find_ident(name, this_class_only, key, &row, &id);
+        Rc r = find_ident(name, this_class_only, key, &row, &id);
         if (r != RC_OK)
             return r;
         if (!row)
-            return static_cast<short>(mess_report("S-0419-TRANS-RETRIEVENOTIDENTIFIER", kArea));
+            return mess_report("S-0419-TRANS-RETRIEVENOTIDENTIFIER", kArea);
         MDscOwner by_id;
         const MDscEl *cond = key;
         if (id.ZZ_ID != 0) {
@@ -384,8 +384,8 @@ short db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDs
     return end_read(rc, end_mode);
 }
 
-short ETRN_Rtrv_GetObjectID(const char *cls, short this_class_only, const MDscEl *object, ObjectId *id, char *real_cls,
-                            short end_mode)
+Rc ETRN_Rtrv_GetObjectID(const char *cls, short this_class_only, const MDscEl *object, ObjectId *id, char *real_cls,
+                         short end_mode)
 {
     TraceScope trace("ETRN_Rtrv_GetObjectID");
     *id = ObjectId{0, 0};
@@ -397,7 +397,7 @@ short ETRN_Rtrv_GetObjectID(const char *cls, short this_class_only, const MDscEl
         MDscFindValue(object, "DB_ZZ_ID", &b);
     }
     if (a >= 0 && b >= 0 && (this_class_only || !real_cls)) {
-        ETRN_FindObjectID(object, id, nullptr);
+        (void)ETRN_FindObjectID(object, id, nullptr);
         if (id->ZZ_ID > 0)
             return RC_OK;
     }
@@ -409,29 +409,29 @@ short ETRN_Rtrv_GetObjectID(const char *cls, short this_class_only, const MDscEl
     for (short p : positions)
         if (p >= 0)
             positions[excl++] = p;
-    short rc = MDscCreateMDscExclude(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, object, positions, excl);
+    Rc rc = MDscCreateMDscExclude(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, object, positions, excl);
     if (rc == RC_OK)
         rc = ETRN_MDscCreateObjID(&result.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
     if (rc != RC_OK)
         return rc;
     rc = db_retrieve(cls, this_class_only, key.d, result.d, real_cls, OPEN_FLEXIBLE, end_mode);
     if (rc == RC_OK)
-        ETRN_FindObjectID(result.d, id, nullptr);
+        (void)ETRN_FindObjectID(result.d, id, nullptr);
     return rc;
 }
 
-short test_object(const char *cls, short this_class_only, const MDscEl *condition, int32_t limit, int32_t *count,
-                  short end_mode)
+Rc test_object(const char *cls, short this_class_only, const MDscEl *condition, int32_t limit, int32_t *count,
+               short end_mode)
 {
     TraceScope trace("test_object");
     *count = 0;
     char name[33];
     obj_class_key(cls, name);
-    short rc = [&]() -> short {
+    Rc rc = [&]() -> Rc {
         std::string where;
         SqldaOwner in;
         if (condition) {
-            short r = sql_create(SQL_KIND_WHERE, name, &where, &in.s, condition, nullptr, nullptr, 0);
+            Rc r = sql_create(SQL_KIND_WHERE, name, &where, &in.s, condition, nullptr, nullptr, 0);
             if (r != RC_OK)
                 return r;
         }
@@ -441,7 +441,7 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
             std::snprintf(found, sizeof found, "%s", name);
             ClassCtlgRec *row = nullptr;
             ObjectId id{0, 0};
-            short r = find_ident(found, 0, condition, &row, &id);
+            Rc r = find_ident(found, 0, condition, &row, &id);
             if (r != RC_OK)
                 return r;
             if (row && id.ZZ_ID != 0) {
@@ -463,7 +463,7 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
                     if (get_ident(ident, &ir) == RC_OK && ir->INDEX_TABLE[0]) {
                         // One count in the index table, restricted to the class and its subclasses.
                         MDscOwner bound;
-                        short b = MDscCreateMDsc(&bound.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, condition);
+                        Rc b = MDscCreateMDsc(&bound.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, condition);
                         std::string text = "SELECT count(*) FROM " + std::string(ir->INDEX_TABLE) + where + " AND (";
                         for (int16_t s = -1; b == RC_OK && s < ns; ++s) {
                             const char *c = s < 0 ? name : subs[s];
@@ -493,7 +493,7 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
                             b = FetchDB(&row2, cur.c);
                         if (b == RC_OK && row2[0].value)
                             *count = *static_cast<const int32_t *>(row2[0].value);
-                        return b == RC_NOT_FOUND ? 1 : b;
+                        return b == RC_NOT_FOUND ? RC_OK : b;
                     }
                 }
                 for (int16_t s = 0; s < ns; ++s)
@@ -504,14 +504,14 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
         const char *nm[] = {"COUNTER"};
         const short ty[] = {KDT_LONG_TYPE};
         const short le[] = {4};
-        short r = MDscCreate(&counter.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, nm, ty, le);
+        Rc r = MDscCreate(&counter.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, nm, ty, le);
         if (r != RC_OK)
             return r;
         for (const std::string &t : tables) {
             if (limit >= 0 && *count != 0 && *count >= limit)
                 break;
             if (!esql_valid_identifier(t))
-                return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, t.c_str()));
+                return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, t.c_str());
             std::string text = "SELECT count(*) FROM " + t + " " + where;
             SqlCursorOwner cur;
             r = SelectTransaction(text.c_str(), in.s, counter.d, kIndexKind, OPEN_FLEXIBLE, &cur.c);
@@ -534,17 +534,17 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
 
 namespace {
 
-[[nodiscard]] short key_column_select(const char *table, bool count_only, void *buffer, short record_length, short max_rows,
-                        short *rows, int n, va_list ap)
+[[nodiscard]] Rc key_column_select(const char *table, bool count_only, void *buffer, short record_length,
+                                   short max_rows, short *rows, int n, va_list ap)
 {
     if (n < 0 || n > 4)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "count_records"));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "count_records");
     std::string tab = table ? table : "";
     if (!esql_valid_identifier(tab))
-        return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, tab.c_str()));
+        return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, tab.c_str());
     // Without pairs a read of whole rows would take the entire table: refused.
     if (!count_only && n == 0)
-        return static_cast<short>(mess_report("S-0424-TRANS-WHERE_IS_EMPTY", kArea));
+        return mess_report("S-0424-TRANS-WHERE_IS_EMPTY", kArea);
     std::string text = count_only ? "SELECT count(*) FROM " + tab + " " : "SELECT * FROM " + tab + " WHERE ";
     std::vector<QueryDescrEl> values(static_cast<size_t>(n) + 1);
     for (int i = 0; i < n; ++i) {
@@ -552,7 +552,7 @@ namespace {
         void *val = va_arg(ap, void *);
         std::string c = col ? col : "";
         if (!esql_valid_identifier(c))
-            return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, c.c_str()));
+            return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, c.c_str());
         char piece[64];
         if (i == 0)
             std::snprintf(piece, sizeof piece, "%s%s=&1 ", count_only ? "WHERE " : "", c.c_str());
@@ -570,26 +570,26 @@ namespace {
 
 } // namespace
 
-short count_records(const char *table, int32_t *count, int n, ...)
+Rc count_records(const char *table, int32_t *count, int n, ...)
 {
     TraceScope trace("count_records");
     *count = 0;
     va_list ap;
     va_start(ap, n);
     short rows = 0;
-    short rc = key_column_select(table, true, count, static_cast<short>(sizeof(int32_t)), 1, &rows, n, ap);
+    Rc rc = key_column_select(table, true, count, static_cast<short>(sizeof(int32_t)), 1, &rows, n, ap);
     va_end(ap);
     return rc;
 }
 
-short record_exists(const char *table, int n, ...)
+Rc record_exists(const char *table, int n, ...)
 {
     TraceScope trace("record_exists");
     int32_t count = 0;
     va_list ap;
     va_start(ap, n);
     short rows = 0;
-    short rc = key_column_select(table, true, &count, static_cast<short>(sizeof(int32_t)), 1, &rows, n, ap);
+    Rc rc = key_column_select(table, true, &count, static_cast<short>(sizeof(int32_t)), 1, &rows, n, ap);
     va_end(ap);
     if (rc == RC_NOT_FOUND)
         return RC_NOT_FOUND;
@@ -598,13 +598,13 @@ short record_exists(const char *table, int n, ...)
     return count > 0 ? RC_OK : RC_NOT_FOUND;
 }
 
-short get_records(const char *table, void *buffer, short max_rows, int n, ...)
+Rc get_records(const char *table, void *buffer, short max_rows, int n, ...)
 {
     TraceScope trace("get_records");
     va_list ap;
     va_start(ap, n);
     short rows = 0;
-    short rc = key_column_select(table, false, buffer, 0, max_rows, &rows, n, ap);
+    Rc rc = key_column_select(table, false, buffer, 0, max_rows, &rows, n, ap);
     va_end(ap);
     if (rc == RC_OK && rows == 0)
         return RC_NOT_FOUND;

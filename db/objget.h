@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "db/fsql_ddl.h"
 
 struct MDscEl;
@@ -23,34 +24,35 @@ struct ClassCtlgRec;
 struct KeyInIdRec;
 
 // cls is a 33-byte variable that may be replaced by the subclass holding the object.
-[[nodiscard]] short find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgRec **row, ObjectId *id);
-[[nodiscard]] short search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_count, const MDscEl *key, short zz_id_pos,
-                           char *cls, ObjectId *id);
+[[nodiscard]] Rc find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgRec **row, ObjectId *id);
+[[nodiscard]] Rc search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_count, const MDscEl *key,
+                                      short zz_id_pos, char *cls, ObjectId *id);
 
 // Reads the object the key designates into the result descriptor's elements
 // (plain attributes, CLASS:ATTR of the real class, ATTR.FIELD of a
 // user-defined type value). real_cls (33 bytes) may be null.
-[[nodiscard]] short db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDscEl *result, char *real_cls,
-                  short open_mode, short end_mode);
+[[nodiscard]] Rc db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDscEl *result, char *real_cls,
+                             short open_mode, short end_mode);
 
 // The two halves of db_retrieve's result mapping. *map gets one entry per
 // result element: >0 1-based select position, <0 ~index in *udt_fields, 0 not read.
-[[nodiscard]] short descr_division(const char *cls, const MDscEl *result, MDscEl **select_list, MDscEl **udt_fields, short **map);
-[[nodiscard]] short descr_post(const char *cls, const MDscEl *row, MDscEl *udt_fields);
+[[nodiscard]] Rc descr_division(const char *cls, const MDscEl *result, MDscEl **select_list, MDscEl **udt_fields,
+                                short **map);
+[[nodiscard]] Rc descr_post(const char *cls, const MDscEl *row, MDscEl *udt_fields);
 
-[[nodiscard]] short ETRN_Rtrv_GetObjectID(const char *cls, short this_class_only, const MDscEl *object, ObjectId *id, char *real_cls,
-                            short end_mode);
+[[nodiscard]] Rc ETRN_Rtrv_GetObjectID(const char *cls, short this_class_only, const MDscEl *object, ObjectId *id,
+                                       char *real_cls, short end_mode);
 
 // Counts the objects matching the condition (null: all) in the class and,
 // unless this_class_only, its subclasses; stops once the total reaches a
 // non-negative limit.
-[[nodiscard]] short test_object(const char *cls, short this_class_only, const MDscEl *condition, int32_t limit, int32_t *count,
-                  short end_mode);
+[[nodiscard]] Rc test_object(const char *cls, short this_class_only, const MDscEl *condition, int32_t limit,
+                             int32_t *count, short end_mode);
 
 // Rows of a table whose columns equal the values (n pairs of column name and
 // value address, n 0..4). Column types come from the table's description.
 // The count is an int: the parameter before "..." must be one that default
 // argument promotion leaves alone, or va_start is undefined.
-short count_records(const char *table, int32_t *count, int n, ...);
-[[nodiscard]] short record_exists(const char *table, int n, ...);
-[[nodiscard]] short get_records(const char *table, void *buffer, short max_rows, int n, ...);
+Rc count_records(const char *table, int32_t *count, int n, ...);
+[[nodiscard]] Rc record_exists(const char *table, int n, ...);
+[[nodiscard]] Rc get_records(const char *table, void *buffer, short max_rows, int n, ...);

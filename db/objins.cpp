@@ -55,7 +55,7 @@ std::string class_title(const ClassCtlgRec *row)
     return title_of(row->CLASS_NAME, row->CLASS_ID);
 }
 
-[[nodiscard]] short report_duplicate(const ClassCtlgRec *row, const MDscEl *record)
+[[nodiscard]] Rc report_duplicate(const ClassCtlgRec *row, const MDscEl *record)
 {
     std::string title = class_title(row);
     std::string designation = store::designation(row->CLASS_ID, record);
@@ -64,7 +64,7 @@ std::string class_title(const ClassCtlgRec *row)
 }
 
 // Checks every special character of a key text of the class.
-[[nodiscard]] short check_key_text(const MDscEl &el, const char *cls)
+[[nodiscard]] Rc check_key_text(const MDscEl &el, const char *cls)
 {
     const char *text = static_cast<const char *>(el.value);
     if (!text)
@@ -77,13 +77,13 @@ std::string class_title(const ClassCtlgRec *row)
         if (inv_char_allowed(*p, cls))
             continue;
         char ch[2] = {*p, '\0'};
-        return static_cast<short>(mess_report("E-0018-TRANS-INVLD_IDENT_FLD_VAL", kArea, 3, ch, el.name, cls));
+        return mess_report("E-0018-TRANS-INVLD_IDENT_FLD_VAL", kArea, 3, ch, el.name, cls);
     }
     return RC_OK;
 }
 
 // The ZZ_SYSTIME text of a new revision, cut to the element's length.
-[[nodiscard]] short set_systime(MDscEl *record, short index, const MDscEl *object)
+[[nodiscard]] Rc set_systime(MDscEl *record, short index, const MDscEl *object)
 {
     short rev = store::find_el(object, "REVISION");
     if (rev < 0 || !object[rev].value)
@@ -98,12 +98,12 @@ std::string class_title(const ClassCtlgRec *row)
 }
 
 // Fills the record from the caller's object, system values and defaults.
-[[nodiscard]] short fill_record(const char *cls, MDscEl *record, MDscEl *object, const MDscEl *key0)
+[[nodiscard]] Rc fill_record(const char *cls, MDscEl *record, MDscEl *object, const MDscEl *key0)
 {
     std::vector<char> buffer(4096);
     for (short i = 0; record[i].name; ++i) {
         MDscEl &el = record[i];
-        short rc = RC_OK;
+        Rc rc = RC_OK;
         if (store::same_name(el.name, "ZZ_ID") || store::same_name(el.name, "DB_ZZ_ID"))
             continue;
         if (store::same_name(el.name, "ZZ_COUNTER")) {
@@ -142,9 +142,9 @@ std::string class_title(const ClassCtlgRec *row)
                 std::string title = title_of(attr->ATTR_EXT_NAME, el.name);
                 std::string designation = store::designation(cls, object);
                 if (!designation.empty())
-                    return static_cast<short>(mess_report("E-0013-TRANS-MNDT_FLD_EMPTY_DSC", kArea, 3, cls,
-                                                          title.c_str(), designation.c_str()));
-                return static_cast<short>(mess_report("E-0012-TRANS-MNDT_FLD_IS_EMPTY", kArea, 2, cls, title.c_str()));
+                    return mess_report("E-0013-TRANS-MNDT_FLD_EMPTY_DSC", kArea, 3, cls, title.c_str(),
+                                       designation.c_str());
+                return mess_report("E-0012-TRANS-MNDT_FLD_IS_EMPTY", kArea, 2, cls, title.c_str());
             }
         }
         if (filled && type_is_text(el.type) && el.type != KDT_VARCHAR_TYPE && store::has_el(key0, el.name)) {
@@ -158,11 +158,11 @@ std::string class_title(const ClassCtlgRec *row)
 
 // INSERT of one record of the class, its notification, duplicate report and
 // log entry.
-[[nodiscard]] short insert_row(const ClassCtlgRec *row, const char *cls, const MDscEl *record, short report_duplicates,
-                               short log_switch)
+[[nodiscard]] Rc insert_row(const ClassCtlgRec *row, const char *cls, const MDscEl *record, short report_duplicates,
+                            short log_switch)
 {
     display_notification("N-0004-COMM-ADD", store::kNoteArea);
-    short rc = store::run_statement(SQL_KIND_INSERT, cls, record, nullptr);
+    Rc rc = store::run_statement(SQL_KIND_INSERT, cls, record, nullptr);
     if (rc == RC_DUPLICATE && report_duplicates)
         return report_duplicate(row, record);
     if (rc == RC_OK && log_switch) {
@@ -179,7 +179,7 @@ short inv_char_allowed(char ch, const char *cls)
 {
     char dir[300] = {};
     std::string path = "inv_char.dat";
-    if (get_fdir(dir) == 1) {
+    if (get_fdir(dir) == RC_OK) {
         path = dir;
         if (!path.empty() && path.back() != '/')
             path += '/';
@@ -196,25 +196,24 @@ short inv_char_allowed(char ch, const char *cls)
     if (MDscAddEl(&key.d, 1, "CHAR", KDT_STR_TYPE, 2, 0, text) != RC_OK ||
         MDscAddEl(&key.d, 1, "CLASS", KDT_STR_TYPE, 32, 0, key_class.c_str()) != RC_OK)
         return 0;
-    return FLST_FindRecord(path.c_str(), &found.d, nullptr, nullptr, key.d) == 1 ? 1 : 0;
+    return FLST_FindRecord(path.c_str(), &found.d, nullptr, nullptr, key.d) == RC_OK ? 1 : 0;
 }
 
-short insert_to_ident_table(const ClassCtlgRec *row, const MDscEl *record, const IdentRec *ident,
-                            short report_duplicates)
+Rc insert_to_ident_table(const ClassCtlgRec *row, const MDscEl *record, const IdentRec *ident, short report_duplicates)
 {
     TraceScope trace("insert_to_ident_table");
     KeyInIdRec *keys = nullptr;
     int16_t count = 0;
-    short rc = get_keys_in_id(ident->IDENTIFIER_ID, &keys, &count);
+    Rc rc = get_keys_in_id(ident->IDENTIFIER_ID, &keys, &count);
     if (rc == RC_FAILED)
         return rc;
     if (count == 0)
-        return static_cast<short>(mess_report("S-0405-TRANS-INVIDENTIFIER", kArea, 1, row->CLASS_NAME));
+        return mess_report("S-0405-TRANS-INVIDENTIFIER", kArea, 1, row->CLASS_NAME);
     MDscOwner index_row;
     for (int16_t k = 0; k < count; ++k) {
         short j = store::find_el(record, keys[k].ATTR_NAME);
         if (j < 0)
-            return static_cast<short>(mess_report("S-0405-TRANS-INVIDENTIFIER", kArea, 1, row->CLASS_NAME));
+            return mess_report("S-0405-TRANS-INVIDENTIFIER", kArea, 1, row->CLASS_NAME);
         rc = MDscAddEl(&index_row.d, 1, record[j].name, record[j].type, record[j].length, 0, record[j].value);
         if (rc != RC_OK)
             return rc;
@@ -236,14 +235,13 @@ short insert_to_ident_table(const ClassCtlgRec *row, const MDscEl *record, const
     return rc;
 }
 
-short insert_identifiers(const ClassCtlgRec *row, MDscEl *record, ObjectId *id, short report_duplicates,
-                         short check_links)
+Rc insert_identifiers(const ClassCtlgRec *row, MDscEl *record, ObjectId *id, short report_duplicates, short check_links)
 {
     TraceScope trace("insert_identifiers");
     std::string cls = store::class_key(row->CLASS_ID);
     ClassIdentRec *ids = nullptr;
     int16_t count = 0;
-    short rc = get_identifiers(cls.c_str(), &ids, &count);
+    Rc rc = get_identifiers(cls.c_str(), &ids, &count);
     if (rc == RC_FAILED)
         return rc;
     if (rc != RC_OK)
@@ -283,8 +281,8 @@ short insert_identifiers(const ClassCtlgRec *row, MDscEl *record, ObjectId *id, 
     return rc;
 }
 
-short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, short end_mode, short report_duplicates,
-                     short check_refs, short check_dependent)
+Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, short end_mode, short report_duplicates,
+                  short check_refs, short check_dependent)
 {
     TraceScope trace("ETRN_InsertObj");
     const short log_switch = FSQL_GetUpdTrnsLog();
@@ -292,13 +290,13 @@ short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, 
     store::StoreTxn txn(end_mode);
 
     ClassCtlgRec *row = nullptr;
-    short rc = get_class(cls.c_str(), &row);
+    Rc rc = get_class(cls.c_str(), &row);
     if (rc != RC_OK)
         return rc;
     MDscOwner record, key0;
     rc = MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str());
     if (rc == RC_OK) {
-        short k = MDscCreateIdentObj(&key0.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0);
+        Rc k = MDscCreateIdentObj(&key0.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0);
         if (k == RC_FAILED)
             rc = RC_FAILED;
     }
@@ -310,7 +308,7 @@ short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, 
     IdentRec *main_ident = nullptr;
     bool symmetric = false;
     if (rc == RC_OK) {
-        short m = get_main_ident(cls.c_str(), &main_ident);
+        Rc m = get_main_ident(cls.c_str(), &main_ident);
         if (m == RC_FAILED)
             rc = RC_FAILED;
         symmetric = m == RC_OK && main_ident->LINK_TYPE == LINK_TYPE_SYMMETRIC;
@@ -322,13 +320,13 @@ short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, 
             ++attempts;
             rc = RC_OK;
             if (check_refs) {
-                short r = test_ref_to_other_obj(cls.c_str(), record.d, test_ident_refs);
-                rc = r == RC_NOT_FOUND ? 3 : r;
+                Rc r = test_ref_to_other_obj(cls.c_str(), record.d, test_ident_refs);
+                rc = r == RC_NOT_FOUND ? RC_FAILED : r;
             }
             if (rc == RC_OK)
                 rc = EFFE_Consistancy(record.d, cls.c_str(), 0, end_mode);
             if (rc == RC_OK)
-                rc = UDTP_CheckValues(cls.c_str(), record.d, check_dependent) == RC_OK ? 1 : 3;
+                rc = UDTP_CheckValues(cls.c_str(), record.d, check_dependent) == RC_OK ? RC_OK : RC_FAILED;
             if (rc == RC_OK && symmetric) {
                 MDscOwner mirror;
                 ObjectId mirror_id{};
@@ -355,7 +353,7 @@ short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, 
         ProcSettings *s = settings_get();
         if (!s->interactive && s->library_mode && !s->last_inserted) {
             MDscEl *copy = nullptr;
-            if (MDscCreateMDsc(&copy, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, record.d) == 1 &&
+            if (MDscCreateMDsc(&copy, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, record.d) == RC_OK &&
                 MDscCopyValues(copy, record.d, 0) == RC_OK)
                 s->last_inserted = copy;
             else if (copy)
@@ -365,16 +363,16 @@ short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, 
     return txn.finish(rc, "N-0204-TRANS-NO_ADD");
 }
 
-short ETRN_SaveSymmetric(const char *cls, const MDscEl *object, short test_ident_refs, short end_mode)
+Rc ETRN_SaveSymmetric(const char *cls, const MDscEl *object, short test_ident_refs, short end_mode)
 {
     TraceScope trace("ETRN_SaveSymmetric");
     MDscOwner copy;
-    short rc = MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, object);
+    Rc rc = MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, object);
     if (rc == RC_OK)
         rc = MDscCopyValuesByOrder(copy.d, object, 0);
     if (rc == RC_OK)
         rc = ETRN_SwapReferences(copy.d, cls);
     if (rc == RC_OK)
         rc = ETRN_InsertObj(cls, copy.d, test_ident_refs, end_mode, 0, 1, 1);
-    return rc == RC_DUPLICATE ? 1 : rc; // the link in that direction is there already
+    return rc == RC_DUPLICATE ? RC_OK : rc; // the link in that direction is there already
 }

@@ -14,23 +14,24 @@
 // attempts, 3 reported failure.
 #pragma once
 
+#include "core/result.h"
 #include "db/fsql_ddl.h"
 
 struct MDscEl;
 struct ClassCtlgRec;
 struct IdentRec;
 
-[[nodiscard]] short ETRN_InsertObj(const char *cls, MDscEl *object, short test_ident_refs, short end_mode, short report_duplicates,
-                     short check_references, short check_dependent);
+[[nodiscard]] Rc ETRN_InsertObj(const char *cls, MDscEl *object, short test_ident_refs, short end_mode,
+                                short report_duplicates, short check_references, short check_dependent);
 // Stores the other direction of a symmetric link: a copy of object with its
 // two references exchanged, inserted as a new object of cls (with
 // test_ident_refs and end_mode; duplicates not reported). 1 when it was stored
 // or already exists; otherwise the insert's failure.
-[[nodiscard]] short ETRN_SaveSymmetric(const char *cls, const MDscEl *object, short test_ident_refs, short end_mode);
-[[nodiscard]] short insert_identifiers(const ClassCtlgRec *row, MDscEl *record, ObjectId *id, short report_duplicates,
-                         short check_links);
-[[nodiscard]] short insert_to_ident_table(const ClassCtlgRec *row, const MDscEl *record, const IdentRec *ident,
-                            short report_duplicates);
+[[nodiscard]] Rc ETRN_SaveSymmetric(const char *cls, const MDscEl *object, short test_ident_refs, short end_mode);
+[[nodiscard]] Rc insert_identifiers(const ClassCtlgRec *row, MDscEl *record, ObjectId *id, short report_duplicates,
+                                    short check_links);
+[[nodiscard]] Rc insert_to_ident_table(const ClassCtlgRec *row, const MDscEl *record, const IdentRec *ident,
+                                       short report_duplicates);
 // 1 when "inv_char.dat" in the installation folder allows ch in key texts
 // of the class, else 0.
 [[nodiscard]] short inv_char_allowed(char ch, const char *cls);

@@ -53,23 +53,23 @@ bool blank(const std::string &s)
     return s.find_first_not_of(" \n") == std::string::npos;
 }
 
-[[nodiscard]] short ask_question()
+[[nodiscard]] Rc ask_question()
 {
     if (blank(g_question)) {
         g_question.clear();
         return RC_NOT_FOUND;
     }
-    int answer = display_question("Q-1040-COMM-DELETE_OBJ", "Delete object", 1, g_question.c_str());
+    Rc answer = display_question("Q-1040-COMM-DELETE_OBJ", "Delete object", 1, g_question.c_str());
     g_question.clear();
-    return static_cast<short>(answer == RC_REFUSED ? 5 : answer);
+    return answer == RC_REFUSED ? RC_NOT_FOUND : answer;
 }
 
 // The referencing side's two views of one reference: under the referencing
 // class's names and under the referenced names, sharing their values.
-[[nodiscard]] short reference_views(const ClassRefRec &row, MDscOwner &own, MDscOwner &theirs)
+[[nodiscard]] Rc reference_views(const ClassRefRec &row, MDscOwner &own, MDscOwner &theirs)
 {
-    short rc = ETRN_MDscCreateReference(&theirs.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, row.CLASS_ID,
-                                        row.ATTR_NAME, 0);
+    Rc rc = ETRN_MDscCreateReference(&theirs.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, row.CLASS_ID,
+                                     row.ATTR_NAME, 0);
     if (rc == RC_OK)
         rc = ETRN_MDscCreateReference(&own.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, row.CLASS_ID,
                                       row.ATTR_NAME, 1);
@@ -87,7 +87,7 @@ const char *obj_ref_question_text()
     return g_question.c_str();
 }
 
-short build_referencing_list(const char *cls, ClassRefRec **rows, short *count)
+Rc build_referencing_list(const char *cls, ClassRefRec **rows, short *count)
 {
     TraceScope trace("build_referencing_list");
     *rows = nullptr;
@@ -97,7 +97,7 @@ short build_referencing_list(const char *cls, ClassRefRec **rows, short *count)
     std::vector<std::string> classes{key};
     char(*parents)[33] = nullptr;
     int16_t np = 0;
-    short rc = get_class_hierarchy(key, &parents, &np, 1, 1);
+    Rc rc = get_class_hierarchy(key, &parents, &np, 1, 1);
     if (rc == RC_FAILED)
         return rc;
     std::unique_ptr<char[][33]> own(parents);
@@ -140,18 +140,18 @@ short test_referencing(const char *cls)
     return 0;
 }
 
-short test_ref_from_other_class(const char *cls, const MDscEl *object, short type1, const ClassRefRec *rows,
-                                short count, short first, short *last, short mode)
+Rc test_ref_from_other_class(const char *cls, const MDscEl *object, short type1, const ClassRefRec *rows, short count,
+                             short first, short *last, short mode)
 {
     TraceScope trace("test_ref_from_other_class");
     *last = group_end(rows, count, first);
     const ClassRefRec &row = rows[first];
     bool last_group = *last == count - 1;
-    short rc = [&]() -> short {
+    Rc rc = [&]() -> Rc {
         if ((row.ATTR_REF_TYPE == 1 && !type1) || row.ATTR_REF_TYPE == 3)
             return RC_NOT_FOUND;
         MDscOwner own, theirs;
-        short r = reference_views(row, own, theirs);
+        Rc r = reference_views(row, own, theirs);
         if (r != RC_OK)
             return r;
         r = MDscCopyValues(theirs.d, object, 0);
@@ -180,7 +180,7 @@ short test_ref_from_other_class(const char *cls, const MDscEl *object, short typ
                                      nullptr, TRANS_END_NO_ROLLBACK);
             if (r == RC_OK && arr && arr->row_count > 0) {
                 MDscEl *first_row = nullptr;
-                r = static_cast<short>(ArrayCopyFromRow(arr, 0, &first_row, 0, 0));
+                r = ArrayCopyFromRow(arr, 0, &first_row, 0, 0);
                 char *text = nullptr;
                 if (r == RC_OK)
                     r = ETRN_ObjectDesignation(row.CLASS_ID, nullptr, nullptr, first_row, 0, &text);
@@ -213,12 +213,12 @@ short test_ref_from_other_class(const char *cls, const MDscEl *object, short typ
     return rc;
 }
 
-short test_ref_from_other_obj(const char *cls, const MDscEl *object, short type1, short mode)
+Rc test_ref_from_other_obj(const char *cls, const MDscEl *object, short type1, short mode)
 {
     TraceScope trace("test_ref_from_other_obj");
     ClassRefRec *rows = nullptr;
     short count = 0;
-    short rc = build_referencing_list(cls, &rows, &count);
+    Rc rc = build_referencing_list(cls, &rows, &count);
     std::unique_ptr<ClassRefRec[]> own(rows);
     if (rc != RC_OK)
         return rc;
@@ -234,13 +234,13 @@ short test_ref_from_other_obj(const char *cls, const MDscEl *object, short type1
 namespace {
 
 // 1 when an object of cls matches key, 5 when none does.
-[[nodiscard]] short object_exists(const char *cls, const MDscEl *key)
+[[nodiscard]] Rc object_exists(const char *cls, const MDscEl *key)
 {
     // The object stored last, with nothing run since (a link stored with it).
     if (store::known_inserted(cls, key))
         return RC_OK;
     int32_t n = 0;
-    const short rc = test_object(cls, 0, key, 1, &n, TRANS_END_NO_ROLLBACK);
+    const Rc rc = test_object(cls, 0, key, 1, &n, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     return n > 0 ? RC_OK : RC_NOT_FOUND;
@@ -248,20 +248,20 @@ namespace {
 
 } // namespace
 
-short db_test_ObjID(const char *cls, const ObjectId *id)
+Rc db_test_ObjID(const char *cls, const ObjectId *id)
 {
     TraceScope trace("db_test_ObjID");
     MDscOwner d;
-    short rc = ETRN_MDscCreateObjID(&d.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
+    Rc rc = ETRN_MDscCreateObjID(&d.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
     if (rc != RC_OK)
         return rc;
-    MDscSetValueN(d.d, 0, 0, &id->ZZ_ID);
-    MDscSetValueN(d.d, 1, 0, &id->DB_ZZ_ID);
+    (void)MDscSetValueN(d.d, 0, 0, &id->ZZ_ID);
+    (void)MDscSetValueN(d.d, 1, 0, &id->DB_ZZ_ID);
     return object_exists(cls, d.d);
 }
 
-short test_ref_to_other_class(const char *cls, const MDscEl *object, short flag, const ClassRefRec *rows, short count,
-                              short first, short *last)
+Rc test_ref_to_other_class(const char *cls, const MDscEl *object, short flag, const ClassRefRec *rows, short count,
+                           short first, short *last)
 {
     TraceScope trace("test_ref_to_other_class");
     *last = group_end(rows, count, first);
@@ -278,9 +278,9 @@ short test_ref_to_other_class(const char *cls, const MDscEl *object, short flag,
         if (!flag)
             return RC_OK;
         ObjectId id{0, 0};
-        short rc = ETRN_FindObjectID(object, &id, row.ATTR_NAME);
+        Rc rc = ETRN_FindObjectID(object, &id, row.ATTR_NAME);
         if (rc == RC_NOT_FOUND)
-            return static_cast<short>(mess_report("E-0005-TRANS-REFERENCE_NOT_FOUND", kArea, 1, row.ATTR_NAME));
+            return mess_report("E-0005-TRANS-REFERENCE_NOT_FOUND", kArea, 1, row.ATTR_NAME);
         if (rc != RC_OK)
             return rc;
         if (id.ZZ_ID == 0)
@@ -288,13 +288,13 @@ short test_ref_to_other_class(const char *cls, const MDscEl *object, short flag,
         return db_test_ObjID(row.CLASS_REFERENCE, &id);
     }
     if (size > kMaxGroupRows)
-        return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", kArea, 1, cls));
+        return mess_report("S-0422-TRANS-TOOMANYREFERENCES", kArea, 1, cls);
     std::vector<const char *> names;
     for (short i = first; i <= *last; ++i)
         names.push_back(rows[i].ATTR_REFERENCE);
     MDscOwner ref;
-    short rc = MDscCreateDBObj_Part(&ref.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, row.CLASS_REFERENCE,
-                                    size, names.data());
+    Rc rc = MDscCreateDBObj_Part(&ref.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, row.CLASS_REFERENCE, size,
+                                 names.data());
     if (rc != RC_OK)
         return rc;
     MDscSetEmptyAll(ref.d);
@@ -314,14 +314,14 @@ short test_ref_to_other_class(const char *cls, const MDscEl *object, short flag,
     return object_exists(row.CLASS_REFERENCE, ref.d);
 }
 
-short test_ref_to_other_obj(const char *cls, const MDscEl *object, short flag)
+Rc test_ref_to_other_obj(const char *cls, const MDscEl *object, short flag)
 {
     TraceScope trace("test_ref_to_other_obj");
     char key[33];
     obj_class_key(cls, key);
     ClassRefRec *rows = nullptr;
     int16_t count = 0;
-    short rc = referenced_classes(key, &rows, &count);
+    Rc rc = referenced_classes(key, &rows, &count);
     if (rc == RC_NOT_FOUND || count == 0)
         return RC_OK;
     if (rc != RC_OK)
@@ -337,22 +337,21 @@ short test_ref_to_other_obj(const char *cls, const MDscEl *object, short flag)
                 const void *v = MDscFindValue(object, "AREA_KEY", &idx);
                 std::string area =
                     idx >= 0 && v && object[idx].type == KDT_STR_TYPE ? str_rtrimmed(static_cast<const char *>(v)) : "";
-                return static_cast<short>(
-                    mess_report("E-4015-UNKNOWN_WORK_AREA", "test_ref_to_other_obj", 1, area.c_str()));
+                return mess_report("E-4015-UNKNOWN_WORK_AREA", "test_ref_to_other_obj", 1, area.c_str());
             }
             char *designation = nullptr;
-            short d = ETRN_ObjectDesignation(key, nullptr, nullptr, object, 0, &designation);
+            Rc d = ETRN_ObjectDesignation(key, nullptr, nullptr, object, 0, &designation);
             std::string text = d == RC_OK && designation ? designation : "";
             std::free(designation);
-            return static_cast<short>(mess_report("E-0016-TRANS-REFERENCE_NOT_FOUND", kArea, 4, text.c_str(),
-                                                  r.CLASS_ID, r.ATTR_NAME, r.CLASS_REFERENCE));
+            return mess_report("E-0016-TRANS-REFERENCE_NOT_FOUND", kArea, 4, text.c_str(), r.CLASS_ID, r.ATTR_NAME,
+                               r.CLASS_REFERENCE);
         }
         i = last;
     }
     return rc;
 }
 
-short references_from_identifier(const char *cls, short ident_id, ClassRefRec **rows, short *count)
+Rc references_from_identifier(const char *cls, short ident_id, ClassRefRec **rows, short *count)
 {
     TraceScope trace("references_from_identifier");
     *rows = nullptr;
@@ -361,7 +360,7 @@ short references_from_identifier(const char *cls, short ident_id, ClassRefRec **
     obj_class_key(cls, key);
     KeyInIdRec *keys = nullptr;
     int16_t nk = 0;
-    short rc = get_keys_in_id(ident_id, &keys, &nk);
+    Rc rc = get_keys_in_id(ident_id, &keys, &nk);
     if (rc == RC_FAILED)
         return rc;
     ClassRefRec *refs = nullptr;
@@ -395,7 +394,7 @@ short references_from_identifier(const char *cls, short ident_id, ClassRefRec **
     return RC_OK;
 }
 
-short ETRN_SwapReferences(MDscEl *object, const char *cls)
+Rc ETRN_SwapReferences(MDscEl *object, const char *cls)
 {
     TraceScope trace("ETRN_SwapReferences");
     char key[33];
@@ -403,7 +402,7 @@ short ETRN_SwapReferences(MDscEl *object, const char *cls)
     IdentRec *ident = nullptr;
     ClassRefRec *rows = nullptr;
     short count = 0;
-    short rc = get_main_ident(key, &ident);
+    Rc rc = get_main_ident(key, &ident);
     if (rc == RC_OK)
         rc = references_from_identifier(key, ident->IDENTIFIER_ID, &rows, &count);
     std::unique_ptr<ClassRefRec[]> own(rows);
@@ -425,7 +424,7 @@ short ETRN_SwapReferences(MDscEl *object, const char *cls)
     if (rc == RC_FAILED)
         return RC_FAILED;
     if (a < 0 || b < 0)
-        return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", "References Control", 1, key));
+        return mess_report("S-0422-TRANS-TOOMANYREFERENCES", "References Control", 1, key);
     MDscOwner ra, rb, ta, tb;
     rc = ETRN_MDscCreateReference(&ra.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key, rows[a].ATTR_NAME, 1);
     if (rc == RC_OK)
@@ -440,7 +439,7 @@ short ETRN_SwapReferences(MDscEl *object, const char *cls)
         return rc;
     short n = MDscCount(ra.d);
     if (n != MDscCount(rb.d))
-        return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", "References Control", 1, key));
+        return mess_report("S-0422-TRANS-TOOMANYREFERENCES", "References Control", 1, key);
     std::vector<short> order(static_cast<size_t>(n), -1); // rb position for each ra position
     for (short i = 0; i < n; ++i)
         for (short j = 0; j < n; ++j)
@@ -448,9 +447,9 @@ short ETRN_SwapReferences(MDscEl *object, const char *cls)
                 order[static_cast<size_t>(i)] = j;
     for (short o : order)
         if (o < 0)
-            return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", "References Control", 1, key));
-    MDscCopyValues(ra.d, object, 0);
-    MDscCopyValues(rb.d, object, 0);
+            return mess_report("S-0422-TRANS-TOOMANYREFERENCES", "References Control", 1, key);
+    (void)MDscCopyValues(ra.d, object, 0);
+    (void)MDscCopyValues(rb.d, object, 0);
     MDscOwner na, nb;
     rc = MDscCreateMDsc(&na.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, ra.d);
     if (rc == RC_OK)

@@ -17,6 +17,7 @@
 // Results: 1, 5, 3 (reported).
 #pragma once
 
+#include "core/result.h"
 #include "db/fsql_ddl.h"
 
 struct MDscEl;
@@ -27,25 +28,25 @@ inline constexpr short REF_MODE_QUESTION = 2;
 
 // The rows referencing the class, then those referencing each of its parent
 // classes (delete[] the list).
-[[nodiscard]] short build_referencing_list(const char *cls, ClassRefRec **rows, short *count);
+[[nodiscard]] Rc build_referencing_list(const char *cls, ClassRefRec **rows, short *count);
 [[nodiscard]] short test_referencing(const char *cls);
 
-[[nodiscard]] short test_ref_from_other_class(const char *cls, const MDscEl *object, short type1, const ClassRefRec *rows,
-                                short count, short first, short *last, short mode);
-[[nodiscard]] short test_ref_from_other_obj(const char *cls, const MDscEl *object, short type1, short mode);
+[[nodiscard]] Rc test_ref_from_other_class(const char *cls, const MDscEl *object, short type1, const ClassRefRec *rows,
+                                           short count, short first, short *last, short mode);
+[[nodiscard]] Rc test_ref_from_other_obj(const char *cls, const MDscEl *object, short type1, short mode);
 
-[[nodiscard]] short test_ref_to_other_class(const char *cls, const MDscEl *object, short flag, const ClassRefRec *rows, short count,
-                              short first, short *last);
-[[nodiscard]] short db_test_ObjID(const char *cls, const ObjectId *id);
-[[nodiscard]] short test_ref_to_other_obj(const char *cls, const MDscEl *object, short flag);
+[[nodiscard]] Rc test_ref_to_other_class(const char *cls, const MDscEl *object, short flag, const ClassRefRec *rows,
+                                         short count, short first, short *last);
+[[nodiscard]] Rc db_test_ObjID(const char *cls, const ObjectId *id);
+[[nodiscard]] Rc test_ref_to_other_obj(const char *cls, const MDscEl *object, short flag);
 
 // The class's reference rows made only of the identifier's key attributes
 // (delete[] the list); 5 when the class references nothing.
-[[nodiscard]] short references_from_identifier(const char *cls, short ident_id, ClassRefRec **rows, short *count);
+[[nodiscard]] Rc references_from_identifier(const char *cls, short ident_id, ClassRefRec **rows, short *count);
 
 // Exchanges the values of the two references to one class that make up the
 // class's main identifier (a symmetric link: A->B becomes B->A).
-[[nodiscard]] short ETRN_SwapReferences(MDscEl *object, const char *cls);
+[[nodiscard]] Rc ETRN_SwapReferences(MDscEl *object, const char *cls);
 
 // The pending text of the deletion question (tests use it).
 const char *obj_ref_question_text();

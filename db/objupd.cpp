@@ -61,10 +61,10 @@ struct ValuesHolder {
     }
 };
 
-[[nodiscard]] short effectivity(const MDscEl *stored, ValuesHolder &values, const char *cls, short end_mode)
+[[nodiscard]] Rc effectivity(const MDscEl *stored, ValuesHolder &values, const char *cls, short end_mode)
 {
     MDscEl *v = values.current;
-    short rc = EFFE_UpdateConsist(stored, &v, cls, end_mode);
+    Rc rc = EFFE_UpdateConsist(stored, &v, cls, end_mode);
     if (rc == RC_REFUSED)
         return RC_OK;
     if (rc == RC_OK && v != values.current)
@@ -72,7 +72,7 @@ struct ValuesHolder {
     return rc;
 }
 
-[[nodiscard]] short counter_of(const MDscEl *dsc, long *value)
+[[nodiscard]] Rc counter_of(const MDscEl *dsc, long *value)
 {
     short i = store::find_el(dsc, "ZZ_COUNTER");
     if (i < 0)
@@ -81,7 +81,7 @@ struct ValuesHolder {
     return RC_OK;
 }
 
-short set_counter(MDscEl *dsc, long value)
+Rc set_counter(MDscEl *dsc, long value)
 {
     short i = store::find_el(dsc, "ZZ_COUNTER");
     if (i < 0)
@@ -90,7 +90,7 @@ short set_counter(MDscEl *dsc, long value)
     return MDscSetValueTypeN(dsc, i, KDT_LONG_TYPE, 0, &v);
 }
 
-[[nodiscard]] short report_conflict()
+[[nodiscard]] Rc report_conflict()
 {
     mess_report("E-0003-TRANS-MODIFYCONFLICT", kArea);
     return RC_CONFLICT;
@@ -98,11 +98,11 @@ short set_counter(MDscEl *dsc, long value)
 
 // The outgoing reference group of the record must point at an existing
 // object; type 3 accepts a missing one while its columns do not change.
-[[nodiscard]] short check_outgoing(const char *cls, const std::vector<ClassRefRec> &rows, const Group &g, const MDscEl *stored,
-                     const MDscEl *changed_record)
+[[nodiscard]] Rc check_outgoing(const char *cls, const std::vector<ClassRefRec> &rows, const Group &g,
+                                const MDscEl *stored, const MDscEl *changed_record)
 {
     MDscOwner cond;
-    short rc = store::referenced_condition(rows, g.start, g.end, changed_record, &cond.d);
+    Rc rc = store::referenced_condition(rows, g.start, g.end, changed_record, &cond.d);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -121,15 +121,15 @@ short set_counter(MDscEl *dsc, long value)
     }
     const ClassRefRec &last = rows[g.end - 1];
     std::string designation = store::designation(cls, changed_record);
-    return static_cast<short>(mess_report("E-0016-TRANS-REFERENCE_NOT_FOUND", kArea, 4, designation.c_str(),
-                                          last.CLASS_ID, last.ATTR_NAME, last.CLASS_REFERENCE));
+    return mess_report("E-0016-TRANS-REFERENCE_NOT_FOUND", kArea, 4, designation.c_str(), last.CLASS_ID, last.ATTR_NAME,
+                       last.CLASS_REFERENCE);
 }
 
-[[nodiscard]] short run_update(const char *cls, const MDscEl *values, const MDscEl *where, short report_duplicates,
-                 const ClassCtlgRec *row)
+[[nodiscard]] Rc run_update(const char *cls, const MDscEl *values, const MDscEl *where, short report_duplicates,
+                            const ClassCtlgRec *row)
 {
     display_notification("N-0002-COMM-UPDATE", store::kNoteArea);
-    short rc = store::run_statement(SQL_KIND_UPDATE, cls, where, values);
+    Rc rc = store::run_statement(SQL_KIND_UPDATE, cls, where, values);
     if (rc == RC_DUPLICATE && report_duplicates)
         mess_report("E-0008-TRANS-UPDATEDUPLICATE", kArea, 1, row ? row->CLASS_NAME : cls);
     return rc;
@@ -137,12 +137,12 @@ short set_counter(MDscEl *dsc, long value)
 
 } // namespace
 
-short update_ident(const IdentRec *ident, const MDscEl *identity, const MDscEl *new_values)
+Rc update_ident(const IdentRec *ident, const MDscEl *identity, const MDscEl *new_values)
 {
     TraceScope trace("update_ident");
     KeyInIdRec *keys = nullptr;
     int16_t count = 0;
-    short rc = get_keys_in_id(ident->IDENTIFIER_ID, &keys, &count);
+    Rc rc = get_keys_in_id(ident->IDENTIFIER_ID, &keys, &count);
     if (rc == RC_FAILED)
         return rc;
     MDscOwner set;
@@ -165,11 +165,11 @@ short update_ident(const IdentRec *ident, const MDscEl *identity, const MDscEl *
     display_notification("N-0002-COMM-UPDATE", store::kNoteArea);
     rc = store::run_statement(SQL_KIND_UPDATE, ident->INDEX_TABLE, where.d, set.d);
     MESS_GetFocus();
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-short S_ETRN_Upd_IsRefToChngdId(const char *cls, MDscEl **changed, const MDscEl *new_values, const ClassRefRec *rows,
-                                short count, short start, short *end)
+Rc S_ETRN_Upd_IsRefToChngdId(const char *cls, MDscEl **changed, const MDscEl *new_values, const ClassRefRec *rows,
+                             short count, short start, short *end)
 {
     TraceScope trace("S_ETRN_Upd_IsRefToChngdId", TRACE_LEVEL_LIB);
     (void)cls;
@@ -183,7 +183,7 @@ short S_ETRN_Upd_IsRefToChngdId(const char *cls, MDscEl **changed, const MDscEl 
         any = true;
         if (store::has_el(*changed, new_values[j].name))
             continue;
-        short rc =
+        Rc rc =
             MDscAddEl(changed, 1, new_values[j].name, new_values[j].type, new_values[j].length, 0, new_values[j].value);
         if (rc != RC_OK)
             return rc;
@@ -191,8 +191,8 @@ short S_ETRN_Upd_IsRefToChngdId(const char *cls, MDscEl **changed, const MDscEl 
     return any ? RC_OK : RC_NOT_FOUND;
 }
 
-short S_ETRN_Upd_ChngReference(const MDscEl *old_values, const MDscEl *new_values, const MDscEl *changed,
-                               const ClassRefRec *rows, short start, short end, short report_duplicates)
+Rc S_ETRN_Upd_ChngReference(const MDscEl *old_values, const MDscEl *new_values, const MDscEl *changed,
+                            const ClassRefRec *rows, short start, short end, short report_duplicates)
 {
     TraceScope trace("S_ETRN_Upd_ChngReference", TRACE_LEVEL_LIB);
     // Key: the referencing columns with the old values; new values: those
@@ -202,9 +202,9 @@ short S_ETRN_Upd_ChngReference(const MDscEl *old_values, const MDscEl *new_value
         const char *ref = rows[i].ATTR_REFERENCE;
         short o = store::find_el(old_values, ref);
         if (o < 0)
-            return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+            return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
         ClassAttr *attr = nullptr;
-        short rc = get_attr_descriptor(rows[i].CLASS_ID, rows[i].ATTR_NAME, &attr, 1);
+        Rc rc = get_attr_descriptor(rows[i].CLASS_ID, rows[i].ATTR_NAME, &attr, 1);
         if (rc != RC_OK)
             return rc;
         rc = MDscAddEl(&key.d, 1, rows[i].ATTR_NAME, attr->ATTR_TYPE, attr->VALUE_LEN, 0, nullptr);
@@ -223,9 +223,9 @@ short S_ETRN_Upd_ChngReference(const MDscEl *old_values, const MDscEl *new_value
     }
     if (!values.d)
         return RC_OK;
-    short rc = ETRN_UpdateObj(rows[start].CLASS_ID, 0, key.d, values.d, UPD_REF_CARRY_OVER, TRANS_END_NO_ROLLBACK,
-                              report_duplicates);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    Rc rc = ETRN_UpdateObj(rows[start].CLASS_ID, 0, key.d, values.d, UPD_REF_CARRY_OVER, TRANS_END_NO_ROLLBACK,
+                           report_duplicates);
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 namespace {
@@ -255,17 +255,17 @@ struct UpdatePlan {
     }
 };
 
-[[nodiscard]] short plan_update(const char *cls_in, const MDscEl *condition, const MDscEl *new_values, short reference_mode,
-                  UpdatePlan &plan)
+[[nodiscard]] Rc plan_update(const char *cls_in, const MDscEl *condition, const MDscEl *new_values,
+                             short reference_mode, UpdatePlan &plan)
 {
     plan.cls = store::class_key(cls_in);
     plan.log_switch = FSQL_GetUpdTrnsLog();
-    get_class(plan.cls.c_str(), &plan.catalogue);
+    (void)get_class(plan.cls.c_str(), &plan.catalogue);
     const char *cls = plan.cls.c_str();
 
     ClassIdentRec *ids = nullptr;
     int16_t nids = 0;
-    short rc = get_identifiers(cls, &ids, &nids);
+    Rc rc = get_identifiers(cls, &ids, &nids);
     if (rc == RC_FAILED)
         return rc;
     if (rc != RC_OK)
@@ -339,13 +339,13 @@ struct UpdatePlan {
 }
 
 // The direct path: authorisation, effectivity and one UPDATE by identity.
-[[nodiscard]] short update_direct(const UpdatePlan &plan, const MDscEl *condition, MDscEl *new_values, short report_duplicates,
-                    short end_mode)
+[[nodiscard]] Rc update_direct(const UpdatePlan &plan, const MDscEl *condition, MDscEl *new_values,
+                               short report_duplicates, short end_mode)
 {
     const char *cls = plan.cls.c_str();
     ValuesHolder values(new_values);
     MDscOwner both, where;
-    short rc = MDscCreateMDscUnion(&both.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, new_values, condition);
+    Rc rc = MDscCreateMDscUnion(&both.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, new_values, condition);
     if (rc == RC_OK)
         rc = store_authorised(cls, 2, 0, both.d);
     if (rc == RC_OK)
@@ -376,13 +376,13 @@ struct RowUpdate {
 // counter, the class's own changed references, authorisation, effectivity,
 // the UPDATE, carried-over references and the log. On success the counter
 // the next row must carry is the stored one plus one.
-[[nodiscard]] short update_row(RowUpdate &u, MDscEl *stored)
+[[nodiscard]] Rc update_row(RowUpdate &u, MDscEl *stored)
 {
     UpdatePlan &plan = u.plan;
     const char *cls = plan.cls.c_str();
     // The row as it will be.
     MDscOwner after;
-    short rc = MDscCreateMDsc(&after.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, stored);
+    Rc rc = MDscCreateMDsc(&after.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, stored);
     if (rc == RC_OK)
         rc = MDscCopyValues(after.d, stored, 0);
     if (rc == RC_OK)
@@ -412,11 +412,11 @@ struct RowUpdate {
                 rc = RC_OK;
         } else {
             short last = 0;
-            short r = test_ref_from_other_class(cls, stored, u.reference_mode == UPD_REF_REFUSE_ALL ? 1 : 0,
-                                                referencing.data(), static_cast<short>(referencing.size()),
-                                                static_cast<short>(plan.kept_in[g].start), &last, REF_MODE_REPORT);
+            Rc r = test_ref_from_other_class(cls, stored, u.reference_mode == UPD_REF_REFUSE_ALL ? 1 : 0,
+                                             referencing.data(), static_cast<short>(referencing.size()),
+                                             static_cast<short>(plan.kept_in[g].start), &last, REF_MODE_REPORT);
             // Still referenced: refused; nothing references it: go on.
-            rc = r == RC_OK ? short{RC_REFUSED} : r == RC_NOT_FOUND ? short{RC_OK} : r;
+            rc = r == RC_OK ? RC_REFUSED : r == RC_NOT_FOUND ? RC_OK : r;
         }
     }
     for (IdentRec *ident : plan.index_changes)
@@ -476,12 +476,12 @@ struct RowUpdate {
 
 // The full path: the matching rows are read whole, then each is checked and
 // updated in turn.
-[[nodiscard]] short update_rows(UpdatePlan &plan, const MDscEl *condition, MDscEl *new_values, short reference_mode,
-                  short report_duplicates, short end_mode)
+[[nodiscard]] Rc update_rows(UpdatePlan &plan, const MDscEl *condition, MDscEl *new_values, short reference_mode,
+                             short report_duplicates, short end_mode)
 {
     const char *cls = plan.cls.c_str();
     MDscOwner record;
-    short rc = MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls);
+    Rc rc = MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls);
     if (rc != RC_OK)
         return rc;
     MDscOwner changed;
@@ -510,18 +510,18 @@ struct RowUpdate {
         if ((rc = update_row(u, stored)) != RC_OK)
             break;
     if (rc != RC_OK && plan.with_counter)
-        set_counter(new_values, plan.wanted_counter);
+        (void)set_counter(new_values, plan.wanted_counter);
     return rc;
 }
 
 } // namespace
 
-short update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_values, short reference_mode,
-                      short report_duplicates, short end_mode)
+Rc update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_values, short reference_mode,
+                   short report_duplicates, short end_mode)
 {
     TraceScope trace("update_subclass", TRACE_LEVEL_LIB);
     UpdatePlan plan;
-    short rc = plan_update(cls_in, condition, new_values, reference_mode, plan);
+    Rc rc = plan_update(cls_in, condition, new_values, reference_mode, plan);
     if (rc != RC_OK)
         return rc;
     if (plan.direct())
@@ -529,8 +529,8 @@ short update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_v
     return update_rows(plan, condition, new_values, reference_mode, report_duplicates, end_mode);
 }
 
-short ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *key, MDscEl *new_values,
-                     short reference_mode, short end_mode, short report_duplicates)
+Rc ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *key, MDscEl *new_values,
+                  short reference_mode, short end_mode, short report_duplicates)
 {
     TraceScope trace("ETRN_UpdateObj");
     store::StoreTxn txn(end_mode);
@@ -541,13 +541,13 @@ short ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *ke
 
     ClassCtlgRec *row = nullptr;
     ObjectId id{};
-    short rc = find_ident(cls, this_class_only, key, &row, &id);
+    Rc rc = find_ident(cls, this_class_only, key, &row, &id);
     if (rc == RC_NOT_FOUND) {
         rc = RC_OK;
         row = nullptr;
     }
     if (rc == RC_OK && (store::has_el(new_values, "ZZ_ID") || store::has_el(new_values, "DB_ZZ_ID")))
-        rc = static_cast<short>(mess_report("S-0415-TRANS-OBJECTIDINUPDATE", kArea));
+        rc = mess_report("S-0415-TRANS-OBJECTIDINUPDATE", kArea);
     for (short i = 0; rc == RC_OK && new_values && new_values[i].name; ++i) {
         ClassAttr *attr = nullptr;
         if (store::same_name(new_values[i].name, "ZZ_COUNTER"))
@@ -555,10 +555,9 @@ short ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *ke
         rc = get_attr_descriptor(cls, new_values[i].name, &attr, 1);
         if (rc == RC_OK && attr->MANDATORY && store::el_empty(new_values, i)) {
             std::string designation = store::designation(cls, key);
-            rc = designation.empty()
-                ? static_cast<short>(mess_report("E-0012-TRANS-MNDT_FLD_IS_EMPTY", kArea, 2, cls, new_values[i].name))
-                : static_cast<short>(mess_report("E-0013-TRANS-MNDT_FLD_EMPTY_DSC", kArea, 3, cls, new_values[i].name,
-                                                 designation.c_str()));
+            rc = designation.empty() ? mess_report("E-0012-TRANS-MNDT_FLD_IS_EMPTY", kArea, 2, cls, new_values[i].name)
+                                     : mess_report("E-0013-TRANS-MNDT_FLD_EMPTY_DSC", kArea, 3, cls, new_values[i].name,
+                                                   designation.c_str());
         }
     }
 
@@ -569,7 +568,7 @@ short ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *ke
             ++attempts;
             updated = false;
             if (with_counter)
-                set_counter(new_values, caller_counter);
+                (void)set_counter(new_values, caller_counter);
             if (row) {
                 MDscOwner by_id;
                 const MDscEl *cond = key;
@@ -610,6 +609,6 @@ short ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *ke
     if (rc == RC_OK && !updated)
         rc = RC_NOT_FOUND;
     if (rc != RC_OK && with_counter)
-        set_counter(new_values, caller_counter);
+        (void)set_counter(new_values, caller_counter);
     return txn.finish(rc, "N-0205-TRANS-NO_UPDATE");
 }

@@ -18,6 +18,7 @@
 // duplicate, 6 lock after ten attempts, 7 modification conflict, 3 reported.
 #pragma once
 
+#include "core/result.h"
 #include "db/from_meta.h"
 
 struct MDscEl;
@@ -32,12 +33,12 @@ enum UpdateRefMode : short {
     UPD_REF_CARRY_OVER = 3, // the referencing objects get the new values
 };
 
-[[nodiscard]] short ETRN_UpdateObj(const char *cls, short this_class_only, const MDscEl *key, MDscEl *new_values,
-                     short reference_mode, short end_mode, short report_duplicates);
-[[nodiscard]] short update_subclass(const char *cls, const MDscEl *condition, MDscEl *new_values, short reference_mode,
-                      short report_duplicates, short end_mode);
-[[nodiscard]] short update_ident(const IdentRec *ident, const MDscEl *identity, const MDscEl *new_values);
-[[nodiscard]] short S_ETRN_Upd_IsRefToChngdId(const char *cls, MDscEl **changed, const MDscEl *new_values, const ClassRefRec *rows,
-                                short count, short start, short *end);
-[[nodiscard]] short S_ETRN_Upd_ChngReference(const MDscEl *old_values, const MDscEl *new_values, const MDscEl *changed,
-                               const ClassRefRec *rows, short start, short end, short report_duplicates);
+[[nodiscard]] Rc ETRN_UpdateObj(const char *cls, short this_class_only, const MDscEl *key, MDscEl *new_values,
+                                short reference_mode, short end_mode, short report_duplicates);
+[[nodiscard]] Rc update_subclass(const char *cls, const MDscEl *condition, MDscEl *new_values, short reference_mode,
+                                 short report_duplicates, short end_mode);
+[[nodiscard]] Rc update_ident(const IdentRec *ident, const MDscEl *identity, const MDscEl *new_values);
+[[nodiscard]] Rc S_ETRN_Upd_IsRefToChngdId(const char *cls, MDscEl **changed, const MDscEl *new_values,
+                                           const ClassRefRec *rows, short count, short start, short *end);
+[[nodiscard]] Rc S_ETRN_Upd_ChngReference(const MDscEl *old_values, const MDscEl *new_values, const MDscEl *changed,
+                                          const ClassRefRec *rows, short start, short end, short report_duplicates);

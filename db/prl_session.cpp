@@ -14,12 +14,12 @@
 #include "db/fsql_sqlda.h"
 #include "db/session.h"
 
-short prl_sess_connected(short report)
+Rc prl_sess_connected(short report)
 {
     const short on = settings_get()->db_connected ? 1 : 0;
     if (!on && report == 1)
         mess_report("S-0012-API-NOT_CONNECTED", PRL_SESSION_AREA);
-    return on;
+    return on ? RC_OK : RC_DB_ERROR;
 }
 
 short prl_sess_logged_in(short report)
@@ -51,7 +51,7 @@ short prl_sess_password_width()
     return width;
 }
 
-short prl_sess_stored_form(const char *user, const char *typed, std::string &stored)
+Rc prl_sess_stored_form(const char *user, const char *typed, std::string &stored)
 {
     stored.clear();
     const short width = prl_sess_password_width();
@@ -82,14 +82,14 @@ short prl_sess_stored_form(const char *user, const char *typed, std::string &sto
     return RC_OK;
 }
 
-short prl_sess_password_matches(const char *user, const char *typed)
+Rc prl_sess_password_matches(const char *user, const char *typed)
 {
     const char *saved = GetCurrentPassword();
     std::string saved_form = str_rtrimmed(saved != nullptr ? saved : "");
     if (saved_form.empty())
         return RC_FAILED;
     std::string typed_form;
-    const short rc = prl_sess_stored_form(user, typed, typed_form);
+    const Rc rc = prl_sess_stored_form(user, typed, typed_form);
     const bool equal = rc == RC_OK && typed_form == saved_form;
     prl_sess_wipe(typed_form);
     prl_sess_wipe(saved_form);

@@ -7,13 +7,15 @@
 // logged-in flag settings session_open. Messages use the area "PIRLA API".
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 
 inline constexpr const char *PRL_SESSION_AREA = "PIRLA API";
 
 // 1 while connected, else 0; with report 1 a missing connection is reported
 // as S-0012-API-NOT_CONNECTED.
-[[nodiscard]] short prl_sess_connected(short report);
+[[nodiscard]] Rc prl_sess_connected(short report);
 // 1 while a user is logged in, else 0; with report 1 a missing log-in is
 // reported as S-0013-API-NOT_LOGIN.
 [[nodiscard]] short prl_sess_logged_in(short report);
@@ -25,7 +27,7 @@ void prl_sess_set_logged_in(short on);
 // longer than the column or holds a character no stored password can hold
 // (it can never match); 3 when the column is not a text column or the key
 // is missing (reported by the scrambler).
-[[nodiscard]] short prl_sess_stored_form(const char *user, const char *typed, std::string &stored);
+[[nodiscard]] Rc prl_sess_stored_form(const char *user, const char *typed, std::string &stored);
 
 // Width of USERS.PASSWORD (the longest password a user can have), 0 when the
 // column is unknown or not a text column.
@@ -34,7 +36,7 @@ void prl_sess_set_logged_in(short on);
 // Compares a typed password with the current user's stored password (the
 // session's "USERS" entry, db/session.h). 1 equal; 3 different, no stored
 // password or no key (nothing reported: the caller reports its own code).
-[[nodiscard]] short prl_sess_password_matches(const char *user, const char *typed);
+[[nodiscard]] Rc prl_sess_password_matches(const char *user, const char *typed);
 
 // Overwrites a text before it is released.
 void prl_sess_wipe(std::string &text);

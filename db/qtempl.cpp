@@ -43,9 +43,9 @@ char *dup_text(const std::string &s)
     return p;
 }
 
-[[nodiscard]] short no_memory()
+[[nodiscard]] Rc no_memory()
 {
-    return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
+    return mess_report("S-0200-COMM-NOMEMORY", kArea);
 }
 
 } // namespace
@@ -69,8 +69,8 @@ short msel_value_count(const QueryDescrEl *values)
     return n;
 }
 
-short MSEL_ChangeFrom(const QueryTemplate *new_select, const QueryTemplate *stored, QueryTemplate *result,
-                      const MDscEl *mapping, TemplateValue *subst, QueryDescrEl **renamed_values, char **from_additions)
+Rc MSEL_ChangeFrom(const QueryTemplate *new_select, const QueryTemplate *stored, QueryTemplate *result,
+                   const MDscEl *mapping, TemplateValue *subst, QueryDescrEl **renamed_values, char **from_additions)
 {
     TraceScope trace("MSEL_ChangeFrom", TRACE_LEVEL_LIB);
     *renamed_values = nullptr;
@@ -93,7 +93,7 @@ short MSEL_ChangeFrom(const QueryTemplate *new_select, const QueryTemplate *stor
             short k = -1;
             MDscFindValue(new_select->aliases, to_upper.c_str(), &k);
             if (k < 0)
-                return static_cast<short>(mess_report("S-0236-COMM-INV_ALIAS_RENAME", kArea, 1, to));
+                return mess_report("S-0236-COMM-INV_ALIAS_RENAME", kArea, 1, to);
             if (std::strcmp(to_upper.c_str(), al.name) != 0) {
                 set_record(subst[i], al.name, new_select->aliases[k].name);
                 renamed = true;
@@ -151,8 +151,8 @@ short MSEL_ChangeFrom(const QueryTemplate *new_select, const QueryTemplate *stor
     return RC_OK;
 }
 
-short MSEL_ChangeQuery(const QueryDescrEl *new_values, const MDscEl *result_aliases, const QueryDescrEl *stored_values,
-                       QueryDescrEl **result_values, TemplateValue *marker_records, char (*marker_texts)[12])
+Rc MSEL_ChangeQuery(const QueryDescrEl *new_values, const MDscEl *result_aliases, const QueryDescrEl *stored_values,
+                    QueryDescrEl **result_values, TemplateValue *marker_records, char (*marker_texts)[12])
 {
     TraceScope trace("MSEL_ChangeQuery", TRACE_LEVEL_LIB);
     *result_values = nullptr;
@@ -167,7 +167,7 @@ short MSEL_ChangeQuery(const QueryDescrEl *new_values, const MDscEl *result_alia
         short k = -1;
         MDscFindValue(result_aliases, t.c_str(), &k);
         if (k < 0)
-            return static_cast<short>(mess_report("S-0235-COMM-INV_ALIAS", kArea, 1, table));
+            return mess_report("S-0235-COMM-INV_ALIAS", kArea, 1, table);
     }
     auto *out =
         static_cast<QueryDescrEl *>(std::calloc(static_cast<size_t>(n_new) + n_stored + 1, sizeof(QueryDescrEl)));
@@ -187,17 +187,17 @@ short MSEL_ChangeQuery(const QueryDescrEl *new_values, const MDscEl *result_alia
     return RC_OK;
 }
 
-short MSEL_ChangeConditions(const char *conditions, TemplateValue *subst, char **result_text)
+Rc MSEL_ChangeConditions(const char *conditions, TemplateValue *subst, char **result_text)
 {
     TraceScope trace("MSEL_ChangeConditions", TRACE_LEVEL_LIB);
     *result_text = str_param_subst(conditions ? conditions : "", subst, PARAM_IGNORE_CASE);
     if (!*result_text)
-        return static_cast<short>(mess_report("S-0201-COMM-SYNTAX_ERROR", kArea, 1, conditions));
+        return mess_report("S-0201-COMM-SYNTAX_ERROR", kArea, 1, conditions);
     return RC_OK;
 }
 
-short MSEL_NewTemplate(const char *new_text, const char *conditions, const char *pattern, const char *from_additions,
-                       QueryTemplate *result)
+Rc MSEL_NewTemplate(const char *new_text, const char *conditions, const char *pattern, const char *from_additions,
+                    QueryTemplate *result)
 {
     TraceScope trace("MSEL_NewTemplate", TRACE_LEVEL_LIB);
     const std::string text = new_text ? new_text : "";
@@ -221,7 +221,7 @@ short MSEL_NewTemplate(const char *new_text, const char *conditions, const char 
         set_record(vals[1], "new", conditions ? conditions : "");
         char *joined = str_param_subst(pattern && *pattern ? pattern : kDefaultPattern, vals, PARAM_IGNORE_CASE);
         if (!joined)
-            return static_cast<short>(mess_report("S-0201-COMM-SYNTAX_ERROR", kArea, 1, pattern));
+            return mess_report("S-0201-COMM-SYNTAX_ERROR", kArea, 1, pattern);
         out = text.substr(0, where) + adds + " WHERE " + joined + text.substr(tail);
         std::free(joined);
     } else {
@@ -233,8 +233,8 @@ short MSEL_NewTemplate(const char *new_text, const char *conditions, const char 
     return RC_OK;
 }
 
-short MSEL_ChangeSelect(const QueryTemplate *new_select, const QueryTemplate *stored, QueryTemplate *result,
-                        const MDscEl *mapping, const char *pattern)
+Rc MSEL_ChangeSelect(const QueryTemplate *new_select, const QueryTemplate *stored, QueryTemplate *result,
+                     const MDscEl *mapping, const char *pattern)
 {
     TraceScope trace("MSEL_ChangeSelect", TRACE_LEVEL_LIB);
     *result = QueryTemplate{};
@@ -246,7 +246,7 @@ short MSEL_ChangeSelect(const QueryTemplate *new_select, const QueryTemplate *st
     char *from_adds = nullptr;
     char *conditions = nullptr;
 
-    short rc = MSEL_ChangeFrom(new_select, stored, result, mapping, subst.data(), &renamed, &from_adds);
+    Rc rc = MSEL_ChangeFrom(new_select, stored, result, mapping, subst.data(), &renamed, &from_adds);
     if (rc == RC_OK)
         rc = MSEL_ChangeQuery(new_select->values, result->aliases, renamed ? renamed : stored->values, &result->values,
                               subst.data() + n_alias, marker_texts.data());

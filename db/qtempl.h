@@ -16,6 +16,7 @@
 
 #include <cstddef>
 
+#include "core/result.h"
 #include "core/texthelp.h"
 #include "db/fsql_lists.h"
 
@@ -34,28 +35,29 @@ void MSEL_FreeTemplate(QueryTemplate *tmpl);
 [[nodiscard]] short msel_value_count(const QueryDescrEl *values);
 
 // 1, or 3 after a message (the result then empty).
-[[nodiscard]] short MSEL_ChangeSelect(const QueryTemplate *new_select, const QueryTemplate *stored, QueryTemplate *result,
-                        const MDscEl *mapping, const char *pattern);
+[[nodiscard]] Rc MSEL_ChangeSelect(const QueryTemplate *new_select, const QueryTemplate *stored, QueryTemplate *result,
+                                   const MDscEl *mapping, const char *pattern);
 
 // Alias step: fills the alias records of subst (one per stored alias, in the
 // order of the stored alias descriptor), makes the result's alias
 // descriptor, and, when an alias was renamed, *renamed_values (a copy of the
 // stored value list with the new alias names; malloc'ed). *from_additions
 // (malloc'ed, may stay null) receives ",&A A" per carried-over alias.
-[[nodiscard]] short MSEL_ChangeFrom(const QueryTemplate *new_select, const QueryTemplate *stored, QueryTemplate *result,
-                      const MDscEl *mapping, TemplateValue *subst, QueryDescrEl **renamed_values,
-                      char **from_additions);
+[[nodiscard]] Rc MSEL_ChangeFrom(const QueryTemplate *new_select, const QueryTemplate *stored, QueryTemplate *result,
+                                 const MDscEl *mapping, TemplateValue *subst, QueryDescrEl **renamed_values,
+                                 char **from_additions);
 
 // Value step: the result's value list (new values, then stored ones) and the
 // renumbering of the stored markers into marker_records (one per stored
 // value; their value texts are written into marker_texts, 12 bytes each).
-[[nodiscard]] short MSEL_ChangeQuery(const QueryDescrEl *new_values, const MDscEl *result_aliases, const QueryDescrEl *stored_values,
-                       QueryDescrEl **result_values, TemplateValue *marker_records, char (*marker_texts)[12]);
+[[nodiscard]] Rc MSEL_ChangeQuery(const QueryDescrEl *new_values, const MDscEl *result_aliases,
+                                  const QueryDescrEl *stored_values, QueryDescrEl **result_values,
+                                  TemplateValue *marker_records, char (*marker_texts)[12]);
 
 // Conditions step: the stored conditions with aliases and markers replaced.
-[[nodiscard]] short MSEL_ChangeConditions(const char *conditions, TemplateValue *subst, char **result_text);
+[[nodiscard]] Rc MSEL_ChangeConditions(const char *conditions, TemplateValue *subst, char **result_text);
 
 // Template step: the new select with the conditions joined into its WHERE
 // clause and the FROM additions behind its FROM list.
-[[nodiscard]] short MSEL_NewTemplate(const char *new_text, const char *conditions, const char *pattern, const char *from_additions,
-                       QueryTemplate *result);
+[[nodiscard]] Rc MSEL_NewTemplate(const char *new_text, const char *conditions, const char *pattern,
+                                  const char *from_additions, QueryTemplate *result);

@@ -19,7 +19,7 @@ constexpr const char *kArea = "Database schema";
 // Runs the statements in the transaction of the connection (beginning one
 // when none is open) and commits it; on the first failure rolls back and
 // reports it. Either way a transaction is open again afterwards. 1 or 3.
-int runStatements(const std::vector<std::string> &statements, short seedId)
+Rc runStatements(const std::vector<std::string> &statements, short seedId)
 {
     esql_begin_work();
     auto fail = [](const std::string &text) {
@@ -41,7 +41,7 @@ int runStatements(const std::vector<std::string> &statements, short seedId)
     if (esql_commit_work() != 0)
         return fail("COMMIT WORK");
     esql_begin_work();
-    return 1;
+    return RC_OK;
 }
 
 void appendTable(const SchemaTable &table, std::vector<std::string> &statements)
@@ -53,7 +53,7 @@ void appendTable(const SchemaTable &table, std::vector<std::string> &statements)
 
 } // namespace
 
-int SCHEMA_CreateAll(short databaseId)
+Rc SCHEMA_CreateAll(short databaseId)
 {
     // The server routines come first, from the installation folder or its bin.
     if (const char *install = std::getenv("VPDM_DIR"); install != nullptr && *install != '\0') {
@@ -67,17 +67,17 @@ int SCHEMA_CreateAll(short databaseId)
     return runStatements(statements, databaseId);
 }
 
-int SCHEMA_CreateTable(const char *name)
+Rc SCHEMA_CreateTable(const char *name)
 {
     const SchemaTable *table = SCHEMA_FindTable(name);
     if (table == nullptr)
-        return 5;
+        return RC_NOT_FOUND;
     std::vector<std::string> statements;
     appendTable(*table, statements);
     return runStatements(statements, 0);
 }
 
-int SCHEMA_DropAll()
+Rc SCHEMA_DropAll()
 {
     std::vector<std::string> statements;
     for (const SchemaTable &table : SCHEMA_Tables()) {

@@ -9,16 +9,18 @@
 // statement rolls the whole transaction back.
 #pragma once
 
+#include "core/result.h"
+
 // Creates the server routines of "time.pro" and "upper.pro" (from the
 // installation folder "VPDM_DIR" or its bin folder, when they are there),
 // every table of the schema with its indexes and, for a database id
 // of 1 or more, seeds ZZ_MAX_ID with the row (1, id) and makes MAX_OBJECT_ID
 // a serial. 1, or 3 after reporting the failed statement.
-int SCHEMA_CreateAll(short databaseId);
+Rc SCHEMA_CreateAll(short databaseId);
 
 // Creates the one table of that name (ignoring case) with its indexes. 1, 3
 // after reporting a failed statement, 5 when the schema has no such table.
-int SCHEMA_CreateTable(const char *name);
+Rc SCHEMA_CreateTable(const char *name);
 
 // Drops every table of the schema that exists. 1, or 3 after reporting.
-int SCHEMA_DropAll();
+Rc SCHEMA_DropAll();

@@ -33,12 +33,12 @@ std::string rtrim(const char *text)
 }
 
 // Stores the descriptor (taken over) as an Entity under a global entry.
-[[nodiscard]] short store_entry(const char *entry, const char *entity_name, MDscEl **dsc)
+[[nodiscard]] Rc store_entry(const char *entry, const char *entity_name, MDscEl **dsc)
 {
     Entity *e = EntityCreate(entity_name, dsc, 1);
     if (e == nullptr)
-        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", "Session"));
-    short rc = FRM_CurrObjSet(nullptr, entry, e);
+        return mess_report("S-0200-COMM-NOMEMORY", "Session");
+    Rc rc = FRM_CurrObjSet(nullptr, entry, e);
     EntityFree(e, 1);
     return rc;
 }
@@ -57,13 +57,13 @@ void *entry_value(const char *entry, const char *name)
     return d != nullptr ? MDscFindValue(d, name, nullptr) : nullptr;
 }
 
-[[nodiscard]] short text_key(MDscEl **key, const char *name, const std::string &value)
+[[nodiscard]] Rc text_key(MDscEl **key, const char *name, const std::string &value)
 {
     short length = static_cast<short>(value.size() + 1);
     return MDscAddEl(key, 1, name, KDT_STR_TYPE, length, 0, value.c_str());
 }
 
-short read_short(const MDscEl *d, const char *name, int16_t *out)
+Rc read_short(const MDscEl *d, const char *name, int16_t *out)
 {
     short i = -1;
     const void *v = MDscFindValue(d, name, &i);
@@ -88,7 +88,7 @@ short read_short(const MDscEl *d, const char *name, int16_t *out)
 
 } // namespace
 
-short SetCurrentUser(const char *user_name, const char *project_id)
+Rc SetCurrentUser(const char *user_name, const char *project_id)
 {
     TraceScope trace("SetCurrentUser");
     STUP_InstallHooks();
@@ -96,7 +96,7 @@ short SetCurrentUser(const char *user_name, const char *project_id)
     std::string name = user_name != nullptr ? user_name : "";
     std::string project = rtrim(project_id);
     MDscOwner key, record;
-    short rc = text_key(&key.d, "USER_NAME", name);
+    Rc rc = text_key(&key.d, "USER_NAME", name);
     if (rc == RC_OK)
         rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "USERS");
     if (rc != RC_OK) {
@@ -111,7 +111,7 @@ short SetCurrentUser(const char *user_name, const char *project_id)
         MDscSetEmptyAll(record.d);
     } else if (rc == RC_OK) {
         int16_t max_type = -1;
-        read_short(record.d, "MAX_TYPE", &max_type);
+        (void)read_short(record.d, "MAX_TYPE", &max_type);
         if (project.empty()) {
             type = max_type;
         } else {
@@ -132,7 +132,7 @@ short SetCurrentUser(const char *user_name, const char *project_id)
         }
     }
     g_user_type = rc == RC_OK ? type : -1;
-    short stored = MDscAddEl(&record.d, 1, "USER_TYPE", KDT_SHORT_TYPE, 2, 0, &g_user_type);
+    Rc stored = MDscAddEl(&record.d, 1, "USER_TYPE", KDT_SHORT_TYPE, 2, 0, &g_user_type);
     if (stored == RC_OK)
         stored = store_entry("USERS", "CurrUser", &record.d);
     if (stored == RC_OK)
@@ -140,13 +140,13 @@ short SetCurrentUser(const char *user_name, const char *project_id)
     return stored != RC_OK ? stored : rc;
 }
 
-short SetCurrentStartupUser()
+Rc SetCurrentStartupUser()
 {
     TraceScope trace("SetCurrentStartupUser");
     STUP_InstallHooks();
     STUP_Free();
     MDscOwner record;
-    short rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "USERS");
+    Rc rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "USERS");
     g_user_type = 7;
     if (rc == RC_OK)
         rc = MDscAddEl(&record.d, 1, "USER_TYPE", KDT_SHORT_TYPE, 2, 0, &g_user_type);
@@ -159,13 +159,13 @@ short SetCurrentStartupUser()
 
 // No user: an empty USERS record and no rights (type -1), as after a log-in
 // that could not establish its user.
-short SetCurrentNoUser()
+Rc SetCurrentNoUser()
 {
     TraceScope trace("SetCurrentNoUser");
     STUP_InstallHooks();
     STUP_Free();
     MDscOwner record;
-    short rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "USERS");
+    Rc rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "USERS");
     g_user_type = -1;
     if (rc == RC_OK)
         rc = MDscAddEl(&record.d, 1, "USER_TYPE", KDT_SHORT_TYPE, 2, 0, &g_user_type);
@@ -174,7 +174,7 @@ short SetCurrentNoUser()
     return rc;
 }
 
-short SetCurrentProject(const char *project_id)
+Rc SetCurrentProject(const char *project_id)
 {
     TraceScope trace("SetCurrentProject");
     STUP_InstallHooks();
@@ -182,11 +182,11 @@ short SetCurrentProject(const char *project_id)
     std::string project = rtrim(project_id);
     MDscOwner record;
     if (project.empty()) {
-        short rc = MDscAddEl(&record.d, 1, "PROJECT_ID", KDT_STR_TYPE, 20, 0, "");
+        Rc rc = MDscAddEl(&record.d, 1, "PROJECT_ID", KDT_STR_TYPE, 20, 0, "");
         return rc == RC_OK ? store_entry("PROJECT", "Currproj", &record.d) : rc;
     }
     MDscOwner key;
-    short rc = text_key(&key.d, "PROJECT_ID", project);
+    Rc rc = text_key(&key.d, "PROJECT_ID", project);
     if (rc == RC_OK)
         rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "PROJECT");
     if (rc != RC_OK)
@@ -198,24 +198,24 @@ short SetCurrentProject(const char *project_id)
     } else if (rc != RC_OK) {
         MDscSetEmptyAll(record.d);
     }
-    short stored = store_entry("PROJECT", "Currproj", &record.d);
+    Rc stored = store_entry("PROJECT", "Currproj", &record.d);
     return stored != RC_OK ? stored : rc;
 }
 
-short SetCurrentDB_ID()
+Rc SetCurrentDB_ID()
 {
     TraceScope trace("SetCurrentDB_ID");
     int16_t id = FSQL_GetDB_ID();
     MDscOwner record;
-    short rc = MDscAddEl(&record.d, 1, "DB_ID", KDT_SHORT_TYPE, 2, 0, &id);
+    Rc rc = MDscAddEl(&record.d, 1, "DB_ID", KDT_SHORT_TYPE, 2, 0, &id);
     return rc == RC_OK ? store_entry("DB", "CurrDB", &record.d) : rc;
 }
 
-short ECOM_InitConfig(int32_t config_id)
+Rc ECOM_InitConfig(int32_t config_id)
 {
     TraceScope trace("ECOM_InitConfig");
     MDscOwner key, record;
-    short rc = MDscCreateIdentObj(&key.d, 0, 0, nullptr, "BASE_CONFIG", 0);
+    Rc rc = MDscCreateIdentObj(&key.d, 0, 0, nullptr, "BASE_CONFIG", 0);
     if (rc == RC_OK && MDscCount(key.d) > 0) {
         // The configuration id goes to CONFIG_ID when the identifier has it, else to its first key.
         short at = 0;

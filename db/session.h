@@ -24,17 +24,19 @@
 // It is written with mode 0600 through a temporary file renamed over it.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 inline constexpr const char *SESSION_CFG_FILE = "veskpdm.cfg";
 
-short SetCurrentUser(const char *user_name, const char *project_id);
-[[nodiscard]] short SetCurrentStartupUser();
+Rc SetCurrentUser(const char *user_name, const char *project_id);
+[[nodiscard]] Rc SetCurrentStartupUser();
 // An empty user without rights (type -1): the session before a log-in.
-short SetCurrentNoUser();
-short SetCurrentProject(const char *project_id);
-[[nodiscard]] short SetCurrentDB_ID();
-[[nodiscard]] short ECOM_InitConfig(int32_t config_id);
+Rc SetCurrentNoUser();
+Rc SetCurrentProject(const char *project_id);
+[[nodiscard]] Rc SetCurrentDB_ID();
+[[nodiscard]] Rc ECOM_InitConfig(int32_t config_id);
 
 // Getters: addresses inside the session entries, valid until the entry is
 // replaced; null when the entry or the value is absent.
@@ -55,11 +57,11 @@ const char *GetCurrentHost();
 // The descriptor belongs to the entry. ECOM_ResetCurNND determines the host
 // anew, into the existing entry when there is one.
 struct MDscEl;
-[[nodiscard]] short ECOM_GetCurNND(MDscEl **dsc, short flag);
-[[nodiscard]] short ECOM_ResetCurNND(MDscEl **dsc, short insert_mode);
+[[nodiscard]] Rc ECOM_GetCurNND(MDscEl **dsc, short flag);
+[[nodiscard]] Rc ECOM_ResetCurNND(MDscEl **dsc, short insert_mode);
 
 // 1 with *result a malloc'ed copy of the saved connection text (free() it),
 // or unchanged when the record has no DATABASE field; 5 (silent) when the
 // file is missing or empty; 3 when the folder cannot be read.
-[[nodiscard]] short get_db_connection(char **result);
-[[nodiscard]] short save_db_connection(const char *connect_text);
+[[nodiscard]] Rc get_db_connection(char **result);
+[[nodiscard]] Rc save_db_connection(const char *connect_text);

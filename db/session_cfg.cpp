@@ -34,10 +34,10 @@ namespace {
 
 constexpr const char *kField = "DATABASE";
 
-[[nodiscard]] short cfg_path(std::string *path)
+[[nodiscard]] Rc cfg_path(std::string *path)
 {
     char dir[512] = {};
-    if (get_fdir(dir) != 1)
+    if (get_fdir(dir) != RC_OK)
         return RC_FAILED;
     std::string p = dir;
     if (!p.empty() && p.back() != '/')
@@ -46,10 +46,9 @@ constexpr const char *kField = "DATABASE";
     return RC_OK;
 }
 
-[[nodiscard]] short report_call(const char *call, const std::string &path, int error)
+[[nodiscard]] Rc report_call(const char *call, const std::string &path, int error)
 {
-    return static_cast<short>(
-        mess_report("E-3056-COMM-ERR_RETURNED", "Session", 3, call, path.c_str(), std::strerror(error)));
+    return mess_report("E-3056-COMM-ERR_RETURNED", "Session", 3, call, path.c_str(), std::strerror(error));
 }
 
 // Switches the record layout for one scope.
@@ -61,7 +60,7 @@ struct Layout2 {
 
 } // namespace
 
-short get_db_connection(char **result)
+Rc get_db_connection(char **result)
 {
     TraceScope trace("get_db_connection");
     std::string path;
@@ -71,10 +70,10 @@ short get_db_connection(char **result)
     if (file == nullptr)
         return RC_NOT_FOUND;
     MDscOwner record;
-    short rc;
+    Rc rc;
     {
         Layout2 layout;
-        rc = static_cast<short>(FLST_GetString(file, &record.d, nullptr, nullptr, 0));
+        rc = FLST_GetString(file, &record.d, nullptr, nullptr, 0);
     }
     std::fclose(file);
     if (rc != RC_OK)
@@ -90,13 +89,13 @@ short get_db_connection(char **result)
     str_rtrim(text);
     char *copy = static_cast<char *>(std::malloc(text.size() + 1));
     if (copy == nullptr)
-        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", "Session"));
+        return mess_report("S-0200-COMM-NOMEMORY", "Session");
     std::memcpy(copy, text.c_str(), text.size() + 1);
     *result = copy;
     return RC_OK;
 }
 
-short save_db_connection(const char *connect_text)
+Rc save_db_connection(const char *connect_text)
 {
     TraceScope trace("save_db_connection");
     std::string path;
@@ -110,7 +109,7 @@ short save_db_connection(const char *connect_text)
     if (pswd_scramble(buf.data(), static_cast<int>(buf.size())) == nullptr)
         return RC_FAILED;
     MDscOwner record;
-    short rc = MDscAddEl(&record.d, 1, kField, KDT_STR_TYPE, length, 0, buf.data());
+    Rc rc = MDscAddEl(&record.d, 1, kField, KDT_STR_TYPE, length, 0, buf.data());
     if (rc != RC_OK)
         return rc;
 
@@ -120,7 +119,7 @@ short save_db_connection(const char *connect_text)
         return report_call("open", path, errno);
     {
         Layout2 layout;
-        rc = static_cast<short>(FLST_PutString(file, record.d, nullptr, nullptr));
+        rc = FLST_PutString(file, record.d, nullptr, nullptr);
     }
     // The record writer leaves the end line out, but a reader of layout 2 only
     // takes a record that one closes: without it the saved connection could

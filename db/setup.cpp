@@ -93,7 +93,7 @@ void make_present()
 
 // The value into a class descriptor: appended (copied), or converted into
 // the element of that name, which keeps its own type and length.
-[[nodiscard]] short put(MDscEl **values, const std::string &name, const MDscEl &el)
+[[nodiscard]] Rc put(MDscEl **values, const std::string &name, const MDscEl &el)
 {
     short i = find_element(*values, name);
     if (i < 0)
@@ -103,11 +103,11 @@ void make_present()
     return MDscSetValueTypeN(*values, i, el.type, 0, el.value);
 }
 
-[[nodiscard]] short insert(const MDscEl &el, const char *cls)
+[[nodiscard]] Rc insert(const MDscEl &el, const char *cls)
 {
     TraceScope trace("STUP_Insert");
     if (!g_store.present || g_store.classes.empty())
-        return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "setup", 1, "STUP_Insert"));
+        return mess_report("S-0208-COMM-INVPARAM", "setup", 1, "STUP_Insert");
     std::string name = key_of(el.name);
     std::string k = class_of(cls);
     if (!g_store.per_class && k != "*") {
@@ -146,7 +146,7 @@ const MDscEl *find(const char *name, const char *cls)
     return i >= 0 ? &general->values[i] : nullptr;
 }
 
-[[nodiscard]] short ensure_loaded()
+[[nodiscard]] Rc ensure_loaded()
 {
     if (g_store.present)
         return RC_OK;
@@ -154,8 +154,8 @@ const MDscEl *find(const char *name, const char *cls)
 }
 
 // Runs one try of a setup table; *rows gets the number of rows stored.
-[[nodiscard]] short load_try(const char *table, const std::vector<const char *> &columns, const std::vector<std::string> &keys,
-               int *rows)
+[[nodiscard]] Rc load_try(const char *table, const std::vector<const char *> &columns,
+                          const std::vector<std::string> &keys, int *rows)
 {
     *rows = 0;
     std::string text = std::string("SELECT PREF_NAME, PREF_VALUE, CLASS_ID FROM ") + table;
@@ -174,17 +174,17 @@ const MDscEl *find(const char *name, const char *cls)
         values[i].value = const_cast<char *>(keys[i].c_str());
     }
     SqlCursor *cursor = nullptr;
-    short rc = open_cursor_flexible(text.c_str(), sel, values.data(), 17, &cursor);
+    Rc rc = open_cursor_flexible(text.c_str(), sel, values.data(), 17, &cursor);
     if (rc != RC_OK)
         return rc;
     // Three CHAR(32) columns: the fetched record holds them as texts of 33 bytes each.
     constexpr int kCol = 33;
     if (FSQL_CursorRecordLength(cursor) != 3 * kCol) {
         close_cursor(&cursor);
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "STUP_LoadValues"));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "STUP_LoadValues");
     }
     char record[3 * kCol + 1] = {};
-    while ((rc = exec_fetch(record, sizeof record - 1, cursor)) == 1) {
+    while ((rc = exec_fetch(record, sizeof record - 1, cursor)) == RC_OK) {
         std::string name = key_of(std::string(record, kCol).c_str());
         if (name.empty())
             continue;
@@ -198,20 +198,20 @@ const MDscEl *find(const char *name, const char *cls)
         el.type = KDT_STR_TYPE;
         el.length = kCol - 1;
         el.value = value.data();
-        if ((rc = insert(el, cls.c_str())) != 1)
+        if ((rc = insert(el, cls.c_str())) != RC_OK)
             break;
         ++*rows;
     }
     close_cursor(&cursor);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-[[nodiscard]] short hook_value(const char *name, void *result, short type, short length, const char *cls)
+[[nodiscard]] Rc hook_value(const char *name, void *result, short type, short length, const char *cls)
 {
     return STUP_GetValue(name, result, type, length, cls);
 }
 
-[[nodiscard]] short hook_short(const char *name, short *value)
+[[nodiscard]] Rc hook_short(const char *name, short *value)
 {
     return STUP_GetValue(name, value, KDT_SHORT_TYPE, 2, nullptr);
 }
@@ -224,7 +224,7 @@ void STUP_InstallHooks()
     fsql_setup_short = hook_short;
 }
 
-short STUP_LoadValues()
+Rc STUP_LoadValues()
 {
     TraceScope trace("STUP_LoadValues");
     make_present();
@@ -249,7 +249,7 @@ short STUP_LoadValues()
     }
     int rows = 0;
     for (const auto &keys : base_tries) {
-        short rc = load_try("BASE_CONFIG", {"PROJECT_ID", "USER_NAME"}, keys, &rows);
+        Rc rc = load_try("BASE_CONFIG", {"PROJECT_ID", "USER_NAME"}, keys, &rows);
         if (rc != RC_OK)
             return rc;
         if (rows > 0)
@@ -261,24 +261,24 @@ short STUP_LoadValues()
     else
         proj_tries = {p, "*"};
     for (const std::string &key : proj_tries) {
-        short rc = load_try("PROJ_CONFIG", {"PROJECT_ID"}, {key}, &rows);
+        Rc rc = load_try("PROJ_CONFIG", {"PROJECT_ID"}, {key}, &rows);
         if (rc != RC_OK)
             return rc;
         if (rows > 0)
             break;
     }
     for (const char *table : {"SYS_CONFIG", "CBOM_CONFIG"}) {
-        short rc = load_try(table, {}, {}, &rows);
+        Rc rc = load_try(table, {}, {}, &rows);
         if (rc != RC_OK)
             return rc;
     }
     return RC_OK;
 }
 
-short STUP_GetValue(const char *name, void *result, short type, short length, const char *cls)
+Rc STUP_GetValue(const char *name, void *result, short type, short length, const char *cls)
 {
     TraceScope trace("STUP_GetValue");
-    short rc = ensure_loaded();
+    Rc rc = ensure_loaded();
     if (rc != RC_OK && !g_store.present)
         return rc;
     const MDscEl *el = find(name, cls);
@@ -296,10 +296,10 @@ short STUP_GetValue(const char *name, void *result, short type, short length, co
     return rc;
 }
 
-short STUP_GetMDsc(const char *name, MDscEl *element, const char *cls)
+Rc STUP_GetMDsc(const char *name, MDscEl *element, const char *cls)
 {
     TraceScope trace("STUP_GetMDsc");
-    short rc = ensure_loaded();
+    Rc rc = ensure_loaded();
     if (rc != RC_OK && !g_store.present)
         return rc;
     const MDscEl *el = find(name, cls);
@@ -309,7 +309,7 @@ short STUP_GetMDsc(const char *name, MDscEl *element, const char *cls)
     return RC_OK;
 }
 
-short STUP_SetValue(const char *name, const void *value, short type, short length, const char *cls)
+Rc STUP_SetValue(const char *name, const void *value, short type, short length, const char *cls)
 {
     TraceScope trace("STUP_SetValue");
     std::string n = key_of(name);
@@ -321,21 +321,21 @@ short STUP_SetValue(const char *name, const void *value, short type, short lengt
     return STUP_SetValueMDsc(el, cls);
 }
 
-short STUP_SetValueMDsc(const MDscEl *dsc, const char *cls)
+Rc STUP_SetValueMDsc(const MDscEl *dsc, const char *cls)
 {
     TraceScope trace("STUP_SetValueMDsc");
     if (dsc == nullptr || dsc[0].name == nullptr)
-        return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "setup", 1, "STUP_SetValueMDsc"));
-    short rc = ensure_loaded();
+        return mess_report("S-0208-COMM-INVPARAM", "setup", 1, "STUP_SetValueMDsc");
+    Rc rc = ensure_loaded();
     if (rc != RC_OK && !g_store.present)
         return rc;
     return insert(dsc[0], cls);
 }
 
-short STUP_DelValue(const char *name, const char *cls)
+Rc STUP_DelValue(const char *name, const char *cls)
 {
     TraceScope trace("STUP_Delete");
-    short rc = ensure_loaded();
+    Rc rc = ensure_loaded();
     if (rc != RC_OK && !g_store.present)
         return rc;
     std::string n = key_of(name);

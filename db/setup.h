@@ -17,16 +17,18 @@
 // Results: 1, 5 (no such value), 3 (reported).
 #pragma once
 
+#include "core/result.h"
+
 struct MDscEl;
 
-short STUP_GetValue(const char *name, void *result, short type, short length, const char *cls);
-[[nodiscard]] short STUP_GetMDsc(const char *name, MDscEl *element, const char *cls);
-short STUP_SetValue(const char *name, const void *value, short type, short length, const char *cls);
-[[nodiscard]] short STUP_SetValueMDsc(const MDscEl *dsc, const char *cls);
-short STUP_DelValue(const char *name, const char *cls);
+Rc STUP_GetValue(const char *name, void *result, short type, short length, const char *cls);
+[[nodiscard]] Rc STUP_GetMDsc(const char *name, MDscEl *element, const char *cls);
+Rc STUP_SetValue(const char *name, const void *value, short type, short length, const char *cls);
+[[nodiscard]] Rc STUP_SetValueMDsc(const MDscEl *dsc, const char *cls);
+Rc STUP_DelValue(const char *name, const char *cls);
 void STUP_Free();
 
 // Internal steps, exposed for the session and tests.
-[[nodiscard]] short STUP_LoadValues();
+[[nodiscard]] Rc STUP_LoadValues();
 // Points the core's and the SQL layer's setup hooks at this store.
 void STUP_InstallHooks();

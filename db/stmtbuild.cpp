@@ -31,13 +31,13 @@ bool present(const MDscEl *dsc)
     return dsc && dsc[0].name;
 }
 
-[[nodiscard]] short bad_name(const std::string &name)
+[[nodiscard]] Rc bad_name(const std::string &name)
 {
-    return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, name.c_str()));
+    return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, name.c_str());
 }
 
 // Checks every element name of a descriptor as a column.
-[[nodiscard]] short check_columns(const MDscEl *dsc)
+[[nodiscard]] Rc check_columns(const MDscEl *dsc)
 {
     for (short i = 0; present(dsc) && dsc[i].name; ++i) {
         std::string col = stmt_column_name(dsc[i].name);
@@ -48,11 +48,11 @@ bool present(const MDscEl *dsc)
 }
 
 // Appends one list through values_list_creation onto the std::string text.
-[[nodiscard]] short append_list(std::string &text, const MDscEl *dsc, const char *sep, short kind)
+[[nodiscard]] Rc append_list(std::string &text, const MDscEl *dsc, const char *sep, short kind)
 {
     char *buf = nullptr;
     short used = 0, capacity = 0;
-    short rc = values_list_creation(&buf, dsc, sep, kind, &used, &capacity, 128);
+    Rc rc = values_list_creation(&buf, dsc, sep, kind, &used, &capacity, 128);
     if (rc == RC_OK && buf)
         text.append(buf, static_cast<size_t>(used));
     std::free(buf);
@@ -60,7 +60,7 @@ bool present(const MDscEl *dsc)
 }
 
 // A descriptor whose elements borrow the values of the given ones, in order.
-[[nodiscard]] short bound_values(MDscEl **out, const std::vector<const MDscEl *> &els)
+[[nodiscard]] Rc bound_values(MDscEl **out, const std::vector<const MDscEl *> &els)
 {
     *out = nullptr;
     std::vector<const char *> names;
@@ -70,15 +70,15 @@ bool present(const MDscEl *dsc)
         types.push_back(e->type);
         lengths.push_back(e->length);
     }
-    short rc = MDscCreate(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, static_cast<short>(els.size()),
-                          names.data(), types.data(), lengths.data());
+    Rc rc = MDscCreate(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, static_cast<short>(els.size()),
+                       names.data(), types.data(), lengths.data());
     if (rc != RC_OK)
         return rc;
     for (size_t i = 0; i < els.size(); ++i) {
         (*out)[i].value = els[i]->value; // borrowed: no ownership bit
         (*out)[i].flags = ((*out)[i].flags & ~MDSC_PRECISION_MASK) | (els[i]->flags & MDSC_PRECISION_MASK);
     }
-    return 1;
+    return RC_OK;
 }
 
 void add_all(std::vector<const MDscEl *> &out, const MDscEl *dsc)
@@ -113,14 +113,14 @@ std::string text_key(short kind, const std::string &table, const MDscEl *where, 
 }
 
 // Appends a built statement to *text and makes the SQLDA of its values.
-[[nodiscard]] short finish(std::string *text, SQLDA **sqlda, const std::string &out,
-                           const std::vector<const MDscEl *> &bound)
+[[nodiscard]] Rc finish(std::string *text, SQLDA **sqlda, const std::string &out,
+                        const std::vector<const MDscEl *> &bound)
 {
     if (text->size() + out.size() > static_cast<size_t>(kMaxStatement))
-        return static_cast<short>(mess_report("S-0218-COMM-TOO_LONG_STRING", kArea));
+        return mess_report("S-0218-COMM-TOO_LONG_STRING", kArea);
     if (!bound.empty()) {
         MDscEl *values = nullptr;
-        short rc = bound_values(&values, bound);
+        Rc rc = bound_values(&values, bound);
         if (rc == RC_OK)
             rc = FSQL_CreateSQLDAByMDsc(values, sqlda, 1, 1);
         if (values)
@@ -147,8 +147,8 @@ std::string stmt_column_name(const char *element_name)
     return name;
 }
 
-short values_list_creation(char **buffer, const MDscEl *dsc, const char *sep, short kind, short *used, short *capacity,
-                           short step)
+Rc values_list_creation(char **buffer, const MDscEl *dsc, const char *sep, short kind, short *used, short *capacity,
+                        short step)
 {
     TraceScope trace("values_list_creation", TRACE_LEVEL_LIB);
     if (!dsc)
@@ -167,7 +167,7 @@ short values_list_creation(char **buffer, const MDscEl *dsc, const char *sep, sh
     }
     int need = *used + static_cast<int>(piece.size()) + 1;
     if (need > kMaxStatement)
-        return static_cast<short>(mess_report("S-0218-COMM-TOO_LONG_STRING", kArea));
+        return mess_report("S-0218-COMM-TOO_LONG_STRING", kArea);
     if (!*buffer || need > *capacity) {
         int cap = (*buffer ? *capacity : 0) + (step > 0 ? step : 128);
         if (cap < need)
@@ -176,7 +176,7 @@ short values_list_creation(char **buffer, const MDscEl *dsc, const char *sep, sh
             cap = kMaxStatement;
         char *grown = static_cast<char *>(std::realloc(*buffer, static_cast<size_t>(cap)));
         if (!grown)
-            return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
+            return mess_report("S-0200-COMM-NOMEMORY", kArea);
         if (!*buffer)
             grown[0] = '\0';
         *buffer = grown;
@@ -187,8 +187,8 @@ short values_list_creation(char **buffer, const MDscEl *dsc, const char *sep, sh
     return RC_OK;
 }
 
-short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda, const MDscEl *where,
-                 const MDscEl *record, const char *cls, short check)
+Rc sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda, const MDscEl *where,
+              const MDscEl *record, const char *cls, short check)
 {
     TraceScope trace("sql_create", TRACE_LEVEL_LIB);
     *sqlda = nullptr;
@@ -196,7 +196,7 @@ short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda
         char key[33];
         obj_class_key(cls, key);
         ClassStructure *st = nullptr;
-        short rc = get_class_structure(key, &st);
+        Rc rc = get_class_structure(key, &st);
         if (rc != RC_OK)
             return rc;
     }
@@ -204,7 +204,7 @@ short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda
     std::string key = text_key(kind, tab, where, record);
     std::string out;
     std::vector<const MDscEl *> bound;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (auto kept = kept_texts().find(key); kept != kept_texts().end()) {
         // The values as the build below lists them: the record's of an
         // UPDATE, then the condition's (none for a delete of every row).
@@ -222,7 +222,7 @@ short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda
     switch (kind) {
     case SQL_KIND_INSERT:
         if (!present(where))
-            return static_cast<short>(mess_report("S-0424-TRANS-WHERE_IS_EMPTY", kArea));
+            return mess_report("S-0424-TRANS-WHERE_IS_EMPTY", kArea);
         out = "INSERT INTO " + tab + " (";
         rc = append_list(out, where, ", ", VLIST_NAMES);
         out += ") VALUES (";
@@ -233,7 +233,7 @@ short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda
         break;
     case SQL_KIND_UPDATE:
         if (!present(record))
-            return static_cast<short>(mess_report("S-0412-TRANS-NECESSARY_ATTR", "Dynamic_SQL"));
+            return mess_report("S-0412-TRANS-NECESSARY_ATTR", "Dynamic_SQL");
         out = "UPDATE " + tab + " SET ";
         rc = append_list(out, record, ", ", VLIST_ASSIGN);
         add_all(bound, record);
@@ -247,7 +247,7 @@ short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda
     case SQL_KIND_WHERE:
         // A delete or a condition without elements would reach every row.
         if (!present(where))
-            return static_cast<short>(mess_report("S-0424-TRANS-WHERE_IS_EMPTY", kArea));
+            return mess_report("S-0424-TRANS-WHERE_IS_EMPTY", kArea);
         out = kind == SQL_KIND_DELETE ? "DELETE FROM " + tab + " WHERE " : " WHERE ";
         rc = append_list(out, where, " AND ", VLIST_ASSIGN);
         add_all(bound, where);
@@ -258,7 +258,7 @@ short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda
     case SQL_KIND_SELECT:
     case SQL_KIND_SELECT_DISTINCT:
         if (!present(record))
-            return static_cast<short>(mess_report("S-0412-TRANS-NECESSARY_ATTR", "Dynamic_SQL"));
+            return mess_report("S-0412-TRANS-NECESSARY_ATTR", "Dynamic_SQL");
         out = kind == SQL_KIND_SELECT ? "SELECT " : "SELECT DISTINCT ";
         rc = append_list(out, record, ", ", VLIST_NAMES);
         out += " FROM " + tab;
@@ -269,7 +269,7 @@ short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda
         }
         break;
     default:
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "sql_create"));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "sql_create");
     }
     if (rc != RC_OK)
         return rc;
@@ -279,7 +279,7 @@ short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda
     return finish(text, sqlda, out, bound);
 }
 
-short identifier_descr(MDscEl **out, const char *cls, const KeyInIdRec *keys, short count)
+Rc identifier_descr(MDscEl **out, const char *cls, const KeyInIdRec *keys, short count)
 {
     TraceScope trace("identifier_descr", TRACE_LEVEL_LIB);
     std::vector<const char *> names;
@@ -288,7 +288,7 @@ short identifier_descr(MDscEl **out, const char *cls, const KeyInIdRec *keys, sh
     return MDscCreateDBObj_Part(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, count, names.data());
 }
 
-short is_identifier(const char *cls, const MDscEl *dsc, short *ident, short *match)
+Rc is_identifier(const char *cls, const MDscEl *dsc, short *ident, short *match)
 {
     TraceScope trace("is_identifier", TRACE_LEVEL_LIB);
     *ident = 0;
@@ -299,7 +299,7 @@ short is_identifier(const char *cls, const MDscEl *dsc, short *ident, short *mat
     obj_class_key(cls, key);
     ClassIdentRec *ids = nullptr;
     int16_t count = 0;
-    short rc = get_identifiers(key, &ids, &count);
+    Rc rc = get_identifiers(key, &ids, &count);
     if (rc == RC_FAILED)
         return RC_FAILED;
     if (rc != RC_OK || count == 0)

@@ -21,6 +21,7 @@
 
 #include <string>
 
+#include "core/result.h"
 #include "db/fsql_sqlda.h"
 
 struct MDscEl;
@@ -42,22 +43,22 @@ inline constexpr short VLIST_ASSIGN = 2;
 // Appends the descriptor's names, markers or NAME=? items, separated by sep,
 // to *buffer (malloc'ed; made when null). *used and *capacity are the text's
 // length and the buffer's size; a statement text stays below 32768 bytes.
-[[nodiscard]] short values_list_creation(char **buffer, const MDscEl *dsc, const char *sep, short kind, short *used, short *capacity,
-                           short step);
+[[nodiscard]] Rc values_list_creation(char **buffer, const MDscEl *dsc, const char *sep, short kind, short *used,
+                                      short *capacity, short step);
 
 // Appends the statement to *text and makes *sqlda (null when it has no
 // values; free with FSQL_FreeSQLDA). With a class and check set, the class
 // structure must load first.
-[[nodiscard]] short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda, const MDscEl *where,
-                 const MDscEl *record, const char *cls, short check);
+[[nodiscard]] Rc sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda, const MDscEl *where,
+                            const MDscEl *record, const char *cls, short check);
 
 // A descriptor (names block, one values block) of the class attributes named
 // by the key rows, in their order.
-[[nodiscard]] short identifier_descr(MDscEl **out, const char *cls, const KeyInIdRec *keys, short count);
+[[nodiscard]] Rc identifier_descr(MDscEl **out, const char *cls, const KeyInIdRec *keys, short count);
 
 // The first identifier the descriptor matches: *match 0 exactly its keys, 1
 // all keys and more, -1 only keys but not all. *ident 0 when none.
-[[nodiscard]] short is_identifier(const char *cls, const MDscEl *dsc, short *ident, short *match);
+[[nodiscard]] Rc is_identifier(const char *cls, const MDscEl *dsc, short *ident, short *match);
 
 // The column name an element name stands for ("ITEM:NAME" -> "NAME").
 std::string stmt_column_name(const char *element_name);

@@ -70,7 +70,7 @@ bool by_identity(const ClassRefRec &r)
 
 // Adds the element `name` (type and length of `like`) with the value of
 // source's element `from`; false when source lacks it.
-short add_from(MDscEl **out, const char *name, const MDscEl *source, const char *from)
+Rc add_from(MDscEl **out, const char *name, const MDscEl *source, const char *from)
 {
     short i = find_el(source, from);
     if (i < 0)
@@ -89,13 +89,13 @@ bool all_empty(const MDscEl *dsc)
 
 } // namespace
 
-short referencing_rows(const char *cls, std::vector<ClassRefRec> *rows)
+Rc referencing_rows(const char *cls, std::vector<ClassRefRec> *rows)
 {
     rows->clear();
     std::vector<std::string> classes{class_key(cls)};
     char(*parents)[33] = nullptr;
     int16_t np = 0;
-    short rc = get_class_hierarchy(cls, &parents, &np, 1, 1);
+    Rc rc = get_class_hierarchy(cls, &parents, &np, 1, 1);
     if (rc == RC_FAILED)
         return rc;
     std::unique_ptr<char[][33]> own(parents);
@@ -118,12 +118,12 @@ short referencing_rows(const char *cls, std::vector<ClassRefRec> *rows)
     return RC_OK;
 }
 
-short referenced_rows(const char *cls, std::vector<ClassRefRec> *rows)
+Rc referenced_rows(const char *cls, std::vector<ClassRefRec> *rows)
 {
     rows->clear();
     ClassRefRec *first = nullptr;
     int16_t n = 0;
-    short rc = referenced_classes(class_key(cls).c_str(), &first, &n);
+    Rc rc = referenced_classes(class_key(cls).c_str(), &first, &n);
     if (rc == RC_FAILED)
         return rc;
     for (int16_t i = 0; i < n; ++i)
@@ -143,12 +143,12 @@ size_t group_end(const std::vector<ClassRefRec> &rows, size_t start)
     return end;
 }
 
-short referencing_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end, const MDscEl *record,
-                            MDscEl **cond)
+Rc referencing_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end, const MDscEl *record,
+                         MDscEl **cond)
 {
     *cond = nullptr;
     MDscOwner out;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (by_identity(rows[start])) {
         MDscOwner names;
         rc = ETRN_MDscCreateReference(&names.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr,
@@ -167,7 +167,7 @@ short referencing_condition(const std::vector<ClassRefRec> &rows, size_t start, 
         for (size_t i = start; i < end && rc == RC_OK; ++i) {
             short j = find_el(record, rows[i].ATTR_REFERENCE);
             if (j < 0)
-                return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+                return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
             // Types of the referencing class.
             ClassAttr *attr = nullptr;
             rc = get_attr_descriptor(rows[i].CLASS_ID, rows[i].ATTR_NAME, &attr, 1);
@@ -187,12 +187,12 @@ short referencing_condition(const std::vector<ClassRefRec> &rows, size_t start, 
     return RC_OK;
 }
 
-short referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end, const MDscEl *record,
-                           MDscEl **cond)
+Rc referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end, const MDscEl *record,
+                        MDscEl **cond)
 {
     *cond = nullptr;
     MDscOwner out;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (by_identity(rows[start])) {
         std::string x = trimmed(rows[start].ATTR_NAME);
         rc = add_from(&out.d, "ZZ_ID", record, x.c_str());

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "core/result.h"
 #include "db/from_meta.h"
 
 struct MDscEl;
@@ -20,9 +21,9 @@ namespace store {
 
 // Rows of the attributes of other classes that reference cls or one of its
 // parent classes, ordered by CLASS_ID and ATTR_REF_GROUP.
-[[nodiscard]] short referencing_rows(const char *cls, std::vector<ClassRefRec> *rows);
+[[nodiscard]] Rc referencing_rows(const char *cls, std::vector<ClassRefRec> *rows);
 // The class's own reference rows.
-[[nodiscard]] short referenced_rows(const char *cls, std::vector<ClassRefRec> *rows);
+[[nodiscard]] Rc referenced_rows(const char *cls, std::vector<ClassRefRec> *rows);
 
 // The end (exclusive) of the group that begins at start.
 size_t group_end(const std::vector<ClassRefRec> &rows, size_t start);
@@ -31,12 +32,12 @@ size_t group_end(const std::vector<ClassRefRec> &rows, size_t start);
 // referencing columns (the referencing class's types) holding record's
 // values of the referenced columns. 5 when record lacks them or they are
 // all empty.
-[[nodiscard]] short referencing_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end,
-                                          const MDscEl *record, MDscEl **cond);
+[[nodiscard]] Rc referencing_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end,
+                                       const MDscEl *record, MDscEl **cond);
 // For a group of the record's own reference rows: a descriptor of the
 // referenced class's columns holding the record's values. 5 when empty.
-[[nodiscard]] short referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end,
-                                         const MDscEl *record, MDscEl **cond);
+[[nodiscard]] Rc referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end,
+                                      const MDscEl *record, MDscEl **cond);
 
 // The object the last insert of this process stored, by the values of its
 // main identifier's keys (texts and whole numbers only): while the

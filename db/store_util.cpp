@@ -150,28 +150,27 @@ long el_long(const MDscEl *dsc, const char *name, long dflt)
 std::string designation(const char *cls, const MDscEl *object)
 {
     char *text = nullptr;
-    short rc = ETRN_ObjectDesignation(cls, nullptr, nullptr, object, 0, &text);
+    Rc rc = ETRN_ObjectDesignation(cls, nullptr, nullptr, object, 0, &text);
     std::string out = rc == RC_OK && text ? trimmed(text) : "";
     std::free(text);
     return out;
 }
 
-short run_statement(short kind, const char *table, const MDscEl *where, const MDscEl *record)
+Rc run_statement(short kind, const char *table, const MDscEl *where, const MDscEl *record)
 {
     std::string text;
     SqldaOwner in;
-    short rc = sql_create(kind, table, &text, &in.s, where, record, nullptr, 0);
+    Rc rc = sql_create(kind, table, &text, &in.s, where, record, nullptr, 0);
     if (rc != RC_OK)
         return rc;
     return NoSelectTransaction(text.c_str(), in.s, 1, TRANS_END_CALLER);
 }
 
-short read_rows(short kind, const char *table, const MDscEl *where, const MDscEl *select_list,
-                std::vector<MDscEl *> *rows)
+Rc read_rows(short kind, const char *table, const MDscEl *where, const MDscEl *select_list, std::vector<MDscEl *> *rows)
 {
     std::string text;
     SqldaOwner in;
-    short rc = sql_create(kind, table, &text, &in.s, where, select_list, nullptr, 0);
+    Rc rc = sql_create(kind, table, &text, &in.s, where, select_list, nullptr, 0);
     if (rc != RC_OK)
         return rc;
     SqlCursor *cur = nullptr;
@@ -193,7 +192,7 @@ short read_rows(short kind, const char *table, const MDscEl *where, const MDscEl
         rows->push_back(copy);
     }
     close_cursor(&cur);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 void free_rows(std::vector<MDscEl *> *rows)
@@ -214,10 +213,10 @@ bool identity_of(const MDscEl *dsc, ObjectId *id)
     return id->ZZ_ID != 0;
 }
 
-short identity_descr(MDscEl **out, const ObjectId &id)
+Rc identity_descr(MDscEl **out, const ObjectId &id)
 {
     *out = nullptr;
-    short rc = ETRN_MDscCreateObjID(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
+    Rc rc = ETRN_MDscCreateObjID(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
     if (rc == RC_OK)
         rc = MDscSetValueN(*out, 0, 0, &id.ZZ_ID);
     if (rc == RC_OK)
@@ -225,16 +224,16 @@ short identity_descr(MDscEl **out, const ObjectId &id)
     return rc;
 }
 
-short log_entry(const ObjectId &id, const char *cls, short operation)
+Rc log_entry(const ObjectId &id, const char *cls, short operation)
 {
     const char *user = GetCurrentUser();
     return FSQL_TransLogPut(&id, cls, operation, user ? user : "", TRANS_END_CALLER);
 }
 
-short setup_short(const char *name, short *value, const char *cls)
+Rc setup_short(const char *name, short *value, const char *cls)
 {
     int16_t v = KDT_EMPTY_SHORT;
-    short rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, cls);
+    Rc rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, cls);
     if (rc == RC_OK)
         *value = v;
     return rc;
@@ -278,17 +277,17 @@ bool StoreTxn::end_savepoint(bool rollback)
     return FSQL_Savepoint(ESQL_SAVEPOINT_RELEASE, name.c_str()) == RC_OK || rollback;
 }
 
-short StoreTxn::finish(short result, const char *failure_note, std::initializer_list<short> ok_results)
+Rc StoreTxn::finish(Rc result, const char *failure_note, std::initializer_list<Rc> ok_results)
 {
-    bool ok = result == 1;
-    for (short r : ok_results)
+    bool ok = result == RC_OK;
+    for (Rc r : ok_results)
         ok = ok || result == r;
     const bool commit_mode = (end_mode_ & TRANS_END_COMMIT) != 0;
     const bool keep_mode = (end_mode_ & TRANS_END_NO_ROLLBACK) != 0;
     if (ok) {
         end_savepoint(false);
         if (commit_mode && !nested_) {
-            short c = trans_commit();
+            Rc c = trans_commit();
             if (c != RC_OK)
                 return c;
         }
@@ -304,7 +303,7 @@ short StoreTxn::finish(short result, const char *failure_note, std::initializer_
     // Rolled back first, shown after: a message that waits for its reader
     // must not hold the locks of a failed transaction.
     if (!undone)
-        trans_rollback();
+        (void)trans_rollback();
     if (!keep_mode && failure_note)
         display_notification(failure_note, kNoteArea);
     return result;
@@ -312,12 +311,12 @@ short StoreTxn::finish(short result, const char *failure_note, std::initializer_
 
 } // namespace store
 
-short (*store_auth_check)(const char *, short, short, const MDscEl *, short) = ECOM_AUTH_ObjChk;
+Rc (*store_auth_check)(const char *, short, short, const MDscEl *, short) = ECOM_AUTH_ObjChk;
 
-short store_authorised(const char *cls, short action, short new_object, const MDscEl *object)
+Rc store_authorised(const char *cls, short action, short new_object, const MDscEl *object)
 {
     if (!store_auth_check)
         return RC_OK;
-    short rc = store_auth_check(cls, action, new_object, object, 1);
+    Rc rc = store_auth_check(cls, action, new_object, object, 1);
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }

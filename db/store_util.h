@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "db/fsql_ddl.h"
 #include "db/fsql_sqlda.h"
 
@@ -63,26 +64,26 @@ std::string designation(const char *cls, const MDscEl *object);
 
 // Builds (statement builder) and runs one INSERT/UPDATE/DELETE with end mode
 // 0. Results of NoSelectTransaction: 1, 5 (no row touched), 4, 6, 0/3.
-[[nodiscard]] short run_statement(short kind, const char *table, const MDscEl *where, const MDscEl *record);
+[[nodiscard]] Rc run_statement(short kind, const char *table, const MDscEl *where, const MDscEl *record);
 
 // Runs a select of select_list's columns from table with where as the
 // condition and copies every row (select_list's layout, own values) into
 // rows. 1 also when no row was found (rows then empty).
-[[nodiscard]] short read_rows(short kind, const char *table, const MDscEl *where, const MDscEl *select_list,
-                std::vector<MDscEl *> *rows);
+[[nodiscard]] Rc read_rows(short kind, const char *table, const MDscEl *where, const MDscEl *select_list,
+                           std::vector<MDscEl *> *rows);
 void free_rows(std::vector<MDscEl *> *rows);
 
 // The identity (ZZ_ID, DB_ZZ_ID) of a descriptor; false when absent or 0.
 bool identity_of(const MDscEl *dsc, ObjectId *id);
 // A new descriptor of the identity pair with values.
-[[nodiscard]] short identity_descr(MDscEl **out, const ObjectId &id);
+[[nodiscard]] Rc identity_descr(MDscEl **out, const ObjectId &id);
 
 // Writes a transaction-log entry for the object (operation 0 insert, 1
 // delete, 2 update) with the session's current user.
-[[nodiscard]] short log_entry(const ObjectId &id, const char *cls, short operation);
+[[nodiscard]] Rc log_entry(const ObjectId &id, const char *cls, short operation);
 
 // The setup value (STUP_GetValue) as a Short: 1 found, 5 absent, 3 failed.
-[[nodiscard]] short setup_short(const char *name, short *value, const char *cls = nullptr);
+[[nodiscard]] Rc setup_short(const char *name, short *value, const char *cls = nullptr);
 
 // One storing operation's transaction; see the file comment.
 class StoreTxn {
@@ -97,7 +98,7 @@ public:
     // Ends the transaction for the operation's result and returns the final
     // result (a failing commit's result replaces a success). ok_results
     // lists the results, besides 1, that count as success.
-    short finish(short result, const char *failure_note, std::initializer_list<short> ok_results = {});
+    Rc finish(Rc result, const char *failure_note, std::initializer_list<Rc> ok_results = {});
 
 private:
     // Undoes (rollback true) or keeps the operation's work under its
@@ -113,6 +114,6 @@ private:
 // The authorisation check of an action on an object (ECOM_AUTH_ObjChk of
 // the method engine: 1 insert, 2 update, 3 delete, 4 delete of a revision);
 // set to the method engine's check; null: no check is required (result 1).
-extern short (*store_auth_check)(const char *cls, short action, short new_object, const MDscEl *object, short report);
+extern Rc (*store_auth_check)(const char *cls, short action, short new_object, const MDscEl *object, short report);
 // Runs the hook above.
-[[nodiscard]] short store_authorised(const char *cls, short action, short new_object, const MDscEl *object);
+[[nodiscard]] Rc store_authorised(const char *cls, short action, short new_object, const MDscEl *object);

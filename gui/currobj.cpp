@@ -56,7 +56,7 @@ DataObj *FRM_CurrObjGet(FrmFrame *frame, const char *name, short depth)
     return depth < 0 ? find_in(g_global, key) : nullptr;
 }
 
-short FRM_CurrObjSet(FrmFrame *frame, const char *name, DataObj *obj)
+Rc FRM_CurrObjSet(FrmFrame *frame, const char *name, DataObj *obj)
 {
     TraceScope trace("FRM_CurrObjSet");
     Set **slot = slot_of(frame);
@@ -77,7 +77,7 @@ short FRM_CurrObjSet(FrmFrame *frame, const char *name, DataObj *obj)
     if (copy == nullptr)
         return RC_OK;
     ObjSetName(copy, key.c_str());
-    if (SetAddEl(*slot, copy, 1) != 1) {
+    if (SetAddEl(*slot, copy, 1) != RC_OK) {
         ObjFree(copy, 1);
         return RC_FAILED;
     }
@@ -111,16 +111,16 @@ void FRM_CurrObjFreeGlobal()
 
 namespace {
 
-[[nodiscard]] short check_modal(FrmFrame *frame)
+[[nodiscard]] Rc check_modal(FrmFrame *frame)
 {
     if (frame->modal == 1)
         return RC_OK;
-    return static_cast<short>(mess_report("E-0114-COMM-NOT_MODAL_FRAME", "Frames_Control"));
+    return mess_report("E-0114-COMM-NOT_MODAL_FRAME", "Frames_Control");
 }
 
 } // namespace
 
-short FRM_CurrObjTransfer(FrmFrame *frame, const char *name)
+Rc FRM_CurrObjTransfer(FrmFrame *frame, const char *name)
 {
     TraceScope trace("FRM_CurrObjTransfer");
     if (frame == nullptr)
@@ -131,13 +131,13 @@ short FRM_CurrObjTransfer(FrmFrame *frame, const char *name)
     DataObj *obj = find_in(frame->curr_objects, key);
     if (obj == nullptr)
         return RC_OK;
-    short rc = FRM_CurrObjSet(frame->parent, key.c_str(), obj);
+    Rc rc = FRM_CurrObjSet(frame->parent, key.c_str(), obj);
     if (rc == RC_OK)
         FRM_CurrObjFree(frame, key.c_str());
     return rc;
 }
 
-short FRM_CurrObjTransferAll(FrmFrame *frame)
+Rc FRM_CurrObjTransferAll(FrmFrame *frame)
 {
     TraceScope trace("FRM_CurrObjTransferAll");
     if (frame == nullptr)
@@ -150,7 +150,7 @@ short FRM_CurrObjTransferAll(FrmFrame *frame)
         if (obj == nullptr)
             break;
         std::string key = obj->name;
-        short rc = FRM_CurrObjSet(frame->parent, key.c_str(), obj);
+        Rc rc = FRM_CurrObjSet(frame->parent, key.c_str(), obj);
         if (rc != RC_OK)
             return rc;
     }

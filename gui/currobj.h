@@ -16,13 +16,14 @@
 // One thread; the global set is process-wide and not locked.
 #pragma once
 
+#include "core/result.h"
 #include "core/set.h"
 #include "gui/frame.h"
 
 // The object stored under name, or null. Without a name: the set itself.
 DataObj *FRM_CurrObjGet(FrmFrame *frame, const char *name, short depth);
 // Stores a copy of obj under name, replacing an entry of that name. 1, or 3.
-short FRM_CurrObjSet(FrmFrame *frame, const char *name, DataObj *obj);
+Rc FRM_CurrObjSet(FrmFrame *frame, const char *name, DataObj *obj);
 // Deletes the named entry, freeing its copy.
 void FRM_CurrObjFree(FrmFrame *frame, const char *name);
 // Frees the frame's set (or the global set) with its entries and forgets it.
@@ -30,6 +31,6 @@ void FRM_CurrObjFreeAll(FrmFrame *frame);
 // Frees the global set and forgets it.
 void FRM_CurrObjFreeGlobal();
 // Hands one object of a modal frame back to its parent (or the global set).
-[[nodiscard]] short FRM_CurrObjTransfer(FrmFrame *frame, const char *name);
+[[nodiscard]] Rc FRM_CurrObjTransfer(FrmFrame *frame, const char *name);
 // Hands every object of a modal frame back and frees the frame's set.
-[[nodiscard]] short FRM_CurrObjTransferAll(FrmFrame *frame);
+[[nodiscard]] Rc FRM_CurrObjTransferAll(FrmFrame *frame);

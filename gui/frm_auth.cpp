@@ -44,7 +44,7 @@ bool value_text(const MDscEl *descr, const char *name, char *out, std::size_t si
 }
 
 // The first document (DOC_KEY, REVISION) holding the dataset revision.
-[[nodiscard]] short holding_document(const char *dset_key, const char *dset_revision, char *doc_key, char *doc_revision)
+[[nodiscard]] Rc holding_document(const char *dset_key, const char *dset_revision, char *doc_key, char *doc_revision)
 {
     struct Row {
         char DOC_KEY[33];
@@ -59,9 +59,9 @@ bool value_text(const MDscEl *descr, const char *name, char *out, std::size_t si
     sql_list_name(values[1], "DOC_DATASET", "DSET_REVISION");
     values[1].value = const_cast<char *>(dset_revision);
     SqlCursor *cursor = nullptr;
-    short rc = open_cursor_flexible("SELECT DOC_KEY, REVISION FROM DOC_DATASET WHERE DSET_KEY=&1 AND "
-                                    "DSET_REVISION=&2 ORDER BY DOC_KEY, REVISION",
-                                    sel, values, 17, &cursor);
+    Rc rc = open_cursor_flexible("SELECT DOC_KEY, REVISION FROM DOC_DATASET WHERE DSET_KEY=&1 AND "
+                                 "DSET_REVISION=&2 ORDER BY DOC_KEY, REVISION",
+                                 sel, values, 17, &cursor);
     if (rc != RC_OK)
         return RC_FAILED;
     rc = exec_fetch(&row, static_cast<short>(sizeof row), cursor);
@@ -77,7 +77,7 @@ bool value_text(const MDscEl *descr, const char *name, char *out, std::size_t si
 
 } // namespace
 
-short CheckDocAuth(const MDscEl *dataset)
+Rc CheckDocAuth(const MDscEl *dataset)
 {
     TraceScope trace("CheckDocAuth");
     char dset_key[64] = "", dset_revision[32] = "";
@@ -85,20 +85,20 @@ short CheckDocAuth(const MDscEl *dataset)
         return RC_FAILED;
     value_text(dataset, "REVISION", dset_revision, sizeof dset_revision);
     char doc_key[33] = "", doc_revision[7] = "";
-    short rc = holding_document(dset_key, dset_revision, doc_key, doc_revision);
+    Rc rc = holding_document(dset_key, dset_revision, doc_key, doc_revision);
     if (rc != RC_OK)
         return rc;
     MDscEl *key = nullptr;
     if (MDscCreateIdentObj(&key, 0, 1, nullptr, "DOC", 0) != RC_OK)
         return RC_FAILED;
-    MDscSetValueType(key, "DOC_KEY", KDT_STR_TYPE, 0, doc_key);
-    MDscSetValueType(key, "REVISION", KDT_STR_TYPE, 0, doc_revision);
+    (void)MDscSetValueType(key, "DOC_KEY", KDT_STR_TYPE, 0, doc_key);
+    (void)MDscSetValueType(key, "REVISION", KDT_STR_TYPE, 0, doc_revision);
     rc = ECOM_AUTH_ObjChk("DOC", kToolAction, 0, key, 1);
     MDscFree(key, 1);
     return rc;
 }
 
-short FRM_MDscAuthChk(FrmObject *object, short action)
+Rc FRM_MDscAuthChk(FrmObject *object, short action)
 {
     TraceScope trace("FRM_MDscAuthChk");
     MDscEl *key = nullptr;
@@ -107,7 +107,7 @@ short FRM_MDscAuthChk(FrmObject *object, short action)
     const bool dataset = std::strcmp(object->base_class, "DATASET") == 0 && action == kToolAction;
     Array *a = frm_array_of(object);
     const int32_t rows = a != nullptr ? a->row_count : 1;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (int32_t r = 0; rc == RC_OK && r < rows; ++r) {
         rc = FRM_MDscCopyClFromRow(&key, 0, nullptr, object, object->base_class, 0, r);
         if (rc == RC_OK)

@@ -5,6 +5,7 @@
 // first identifier; a refusal is reported by the authorisation check.
 #pragma once
 
+#include "core/result.h"
 #include "gui/frame.h"
 
 struct MDscEl;
@@ -12,10 +13,10 @@ struct MDscEl;
 // 1 when every element passes; else the first failing check's result. For
 // the class "DATASET" and action 200 the document holding each dataset is
 // checked too.
-[[nodiscard]] short FRM_MDscAuthChk(FrmObject *object, short action);
+[[nodiscard]] Rc FRM_MDscAuthChk(FrmObject *object, short action);
 
 // Whether the document holding a dataset (DSET_KEY and REVISION in the
 // descriptor) passes action 200: 1, or the check's result; 5 when no
 // document holds the dataset (a refusal); 3 without message when the
 // descriptor lacks the dataset's key.
-[[nodiscard]] short CheckDocAuth(const MDscEl *dataset);
+[[nodiscard]] Rc CheckDocAuth(const MDscEl *dataset);

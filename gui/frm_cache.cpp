@@ -77,7 +77,7 @@ void put16(unsigned char *p, short v)
     return static_cast<short>(p[0] | (p[1] << 8));
 }
 
-[[nodiscard]] short open_existing()
+[[nodiscard]] Rc open_existing()
 {
     if (g_rsrc.file != nullptr)
         return RC_OK;
@@ -106,8 +106,8 @@ long FRM_RSRC_GetAccess(const char *frame_id, const char *configuration, const c
     return static_cast<IndexEntry *>(entry)->offset;
 }
 
-short FRM_RSRC_Create(const char *frame_id, const char *configuration, const char *primary, long offset,
-                      const char *effective)
+Rc FRM_RSRC_Create(const char *frame_id, const char *configuration, const char *primary, long offset,
+                   const char *effective)
 {
     if (!ensure_type())
         return RC_FAILED;
@@ -118,7 +118,7 @@ short FRM_RSRC_Create(const char *frame_id, const char *configuration, const cha
     return RsrcInput(FRM_RSRC_TYPE, &e, 0, nullptr, &stored) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short FRM_RSRC_Free(const char *frame_id, const char *configuration, const char *primary)
+Rc FRM_RSRC_Free(const char *frame_id, const char *configuration, const char *primary)
 {
     if (!ensure_type())
         return RC_FAILED;
@@ -126,11 +126,11 @@ short FRM_RSRC_Free(const char *frame_id, const char *configuration, const char 
     return RsrcDelete(FRM_RSRC_TYPE, e.key, nullptr) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short FRM_RSRC_FreeAll()
+Rc FRM_RSRC_FreeAll()
 {
     RsrcType *t = RsrcGetType(FRM_RSRC_TYPE);
     if (t != nullptr && t->entry_size > 0)
-        RsrcDeleteTypeAll(FRM_RSRC_TYPE);
+        (void)RsrcDeleteTypeAll(FRM_RSRC_TYPE);
     FRM_RSRC_CloseFile();
     if (!g_rsrc.name.empty())
         std::remove(g_rsrc.name.c_str());
@@ -145,7 +145,7 @@ void FRM_RSRC_CloseFile()
     g_rsrc.file = nullptr;
 }
 
-short FRM_RSRC_WriteListToFile(const void *records, short count, short size, long *offset)
+Rc FRM_RSRC_WriteListToFile(const void *records, short count, short size, long *offset)
 {
     TraceScope trace("FRM_RSRC_WriteListToFile");
     if (g_rsrc.name.empty()) {
@@ -171,7 +171,7 @@ short FRM_RSRC_WriteListToFile(const void *records, short count, short size, lon
     return RC_OK;
 }
 
-short FRM_RSRC_ReadListFromFile(std::vector<unsigned char> &records, short *count, short *size, long offset)
+Rc FRM_RSRC_ReadListFromFile(std::vector<unsigned char> &records, short *count, short *size, long offset)
 {
     TraceScope trace("FRM_RSRC_ReadListFromFile");
     records.clear();
@@ -199,10 +199,10 @@ short FRM_RSRC_ReadListFromFile(std::vector<unsigned char> &records, short *coun
     return RC_OK;
 }
 
-short frm_cache_read_raw(std::vector<unsigned char> &raw, short *count, short expected_size, long offset)
+Rc frm_cache_read_raw(std::vector<unsigned char> &raw, short *count, short expected_size, long offset)
 {
     short size = 0;
-    const short rc = FRM_RSRC_ReadListFromFile(raw, count, &size, offset);
+    const Rc rc = FRM_RSRC_ReadListFromFile(raw, count, &size, offset);
     if (rc != RC_OK)
         return rc;
     if (*count > 0 && size != expected_size) {

@@ -33,36 +33,36 @@ constexpr short FRM_RSRC_TYPE = 6;
 // ("DEFAULT" when the primary had none), which the cached lists follow.
 long FRM_RSRC_GetAccess(const char *frame_id, const char *configuration, const char *primary,
                         char *effective = nullptr);
-short FRM_RSRC_Create(const char *frame_id, const char *configuration, const char *primary, long offset,
-                      const char *effective = "");
-[[nodiscard]] short FRM_RSRC_Free(const char *frame_id, const char *configuration, const char *primary);
+Rc FRM_RSRC_Create(const char *frame_id, const char *configuration, const char *primary, long offset,
+                   const char *effective = "");
+[[nodiscard]] Rc FRM_RSRC_Free(const char *frame_id, const char *configuration, const char *primary);
 // Drops every entry, closes and deletes the file.
-short FRM_RSRC_FreeAll();
+Rc FRM_RSRC_FreeAll();
 // Appends one list; offset (when given) receives where it starts.
-[[nodiscard]] short FRM_RSRC_WriteListToFile(const void *records, short count, short size, long *offset);
+[[nodiscard]] Rc FRM_RSRC_WriteListToFile(const void *records, short count, short size, long *offset);
 // Reads one list at offset (-1: the current position).
-[[nodiscard]] short FRM_RSRC_ReadListFromFile(std::vector<unsigned char> &records, short *count, short *size, long offset);
+[[nodiscard]] Rc FRM_RSRC_ReadListFromFile(std::vector<unsigned char> &records, short *count, short *size, long offset);
 void FRM_RSRC_CloseFile();
 // The file's name, empty before the first write.
 const char *FRM_RSRC_FileName();
 
 template <class Row>
-[[nodiscard]] short frm_cache_write(const std::vector<Row> &rows, long *offset)
+[[nodiscard]] Rc frm_cache_write(const std::vector<Row> &rows, long *offset)
 {
     return FRM_RSRC_WriteListToFile(rows.data(), static_cast<short>(rows.size()), static_cast<short>(sizeof(Row)),
                                     offset);
 }
 
 // Reads a list of Row records; a list of another record size is an I/O error.
-[[nodiscard]] short frm_cache_read_raw(std::vector<unsigned char> &raw, short *count, short expected_size, long offset);
+[[nodiscard]] Rc frm_cache_read_raw(std::vector<unsigned char> &raw, short *count, short expected_size, long offset);
 
 template <class Row>
-[[nodiscard]] short frm_cache_read(std::vector<Row> &rows, long offset)
+[[nodiscard]] Rc frm_cache_read(std::vector<Row> &rows, long offset)
 {
     std::vector<unsigned char> raw;
     short count = 0;
     rows.clear();
-    const short rc = frm_cache_read_raw(raw, &count, static_cast<short>(sizeof(Row)), offset);
+    const Rc rc = frm_cache_read_raw(raw, &count, static_cast<short>(sizeof(Row)), offset);
     if (rc != RC_OK)
         return rc;
     rows.resize(static_cast<std::size_t>(count));

@@ -60,7 +60,7 @@ DataObj *CAP_Fro_CopySelectedToCAP(DataObj **buffer, FrmObject *object, short mo
     return copy;
 }
 
-short CAP_Fro_Paste(DataObj *buffer, FrmObject *object, int32_t row, short mode, short select)
+Rc CAP_Fro_Paste(DataObj *buffer, FrmObject *object, int32_t row, short mode, short select)
 {
     if (!buffer)
         return RC_OK;
@@ -71,7 +71,7 @@ short CAP_Fro_Paste(DataObj *buffer, FrmObject *object, int32_t row, short mode,
     const int32_t at = mode == CAP_PASTE_AFTER ? row + 1 : row;
     if (object->kind == 1) {
         if (mode == CAP_PASTE_REPLACE) {
-            const short rc = FRM_Tbl_DeleteRow(object, row);
+            const Rc rc = FRM_Tbl_DeleteRow(object, row);
             if (rc != RC_OK)
                 return rc;
         }
@@ -85,7 +85,7 @@ short CAP_Fro_Paste(DataObj *buffer, FrmObject *object, int32_t row, short mode,
             source = static_cast<Entity *>(buffer)->descr;
         } else {
             auto *rows = static_cast<Array *>(buffer);
-            if (rows->row_count < 1 || ArrayMDscToRow(rows, 0) != 1)
+            if (rows->row_count < 1 || ArrayMDscToRow(rows, 0) != RC_OK)
                 return RC_FAILED;
             source = ArrayGetMDsc(rows);
         }
@@ -98,7 +98,7 @@ short CAP_Fro_Paste(DataObj *buffer, FrmObject *object, int32_t row, short mode,
         return ArrayInsN(target, at, static_cast<Entity *>(buffer)->descr, 0) == RC_OK ? RC_OK : RC_FAILED;
     auto *rows = static_cast<Array *>(buffer);
     for (int32_t i = 0; i < rows->row_count; ++i) {
-        if (ArrayMDscToRow(rows, i) != 1 || ArrayInsN(target, at + i, ArrayGetMDsc(rows), 0) != RC_OK)
+        if (ArrayMDscToRow(rows, i) != RC_OK || ArrayInsN(target, at + i, ArrayGetMDsc(rows), 0) != RC_OK)
             return RC_FAILED;
     }
     return RC_OK;

@@ -5,6 +5,7 @@
 // replaces (and frees) the old buffer. Pasting matches elements by name.
 #pragma once
 
+#include "core/result.h"
 #include "gui/frame.h"
 
 #include <cstdint>
@@ -19,4 +20,4 @@ constexpr short CAP_PASTE_REPLACE = 2;
 DataObj *CAP_Fro_CopySelectedToCAP(DataObj **buffer, FrmObject *object, short mode);
 // Pastes the buffer at Array row n (from 0). No buffer: 1. A buffer sharing
 // no element name with the object: 3, nothing changed.
-[[nodiscard]] short CAP_Fro_Paste(DataObj *buffer, FrmObject *object, int32_t row, short mode, short select);
+[[nodiscard]] Rc CAP_Fro_Paste(DataObj *buffer, FrmObject *object, int32_t row, short mode, short select);

@@ -36,7 +36,7 @@ void squeezed(char *target, std::size_t size, const char *text)
 }
 
 // 1 with *holds; a condition that is not defined does not hold.
-[[nodiscard]] short evaluate(const char *cond, MethCtx *ctx, short flag, short *holds)
+[[nodiscard]] Rc evaluate(const char *cond, MethCtx *ctx, short flag, short *holds)
 {
     *holds = 0;
     if (g_hook == nullptr)
@@ -61,7 +61,7 @@ void CNFG_SetPrimary(const char *configuration)
     squeezed(g_primary, sizeof g_primary, configuration);
 }
 
-short CNFG_SelectPrimary(MethCtx *ctx, short trans_flags)
+Rc CNFG_SelectPrimary(MethCtx *ctx, short trans_flags)
 {
     TraceScope trace("CNFG_SelectPrimary");
     // The caller's pending work is committed first: its failure is this call's.
@@ -69,13 +69,13 @@ short CNFG_SelectPrimary(MethCtx *ctx, short trans_flags)
         return RC_FAILED;
     g_primary[0] = '\0';
     std::vector<FrmConfigRow> rows;
-    short rc = frm_read_config_rows("", rows);
+    Rc rc = frm_read_config_rows("", rows);
     if (rc == RC_OK) {
         for (const FrmConfigRow &row : rows) {
             char cond[10];
             squeezed(cond, sizeof cond, row.COND_NAME);
             short holds = 0;
-            const short r = evaluate(cond, ctx, 2, &holds);
+            const Rc r = evaluate(cond, ctx, 2, &holds);
             if (r == RC_NOT_FOUND)
                 break;
             if (r != RC_OK) {
@@ -101,7 +101,7 @@ void CNFG_FreeInternal(void *entry)
     e->count = 0;
 }
 
-short CNFG_ReadDB(FrmConfig *entry, short, int32_t *size)
+Rc CNFG_ReadDB(FrmConfig *entry, short, int32_t *size)
 {
     TraceScope trace("CNFG_ReadDB");
     *size = 0;
@@ -125,7 +125,7 @@ short CNFG_ReadDB(FrmConfig *entry, short, int32_t *size)
     return RC_OK;
 }
 
-short CNFG_GetAccess(const char *frame_id, FrmConfig **entry, short trans_mode)
+Rc CNFG_GetAccess(const char *frame_id, FrmConfig **entry, short trans_mode)
 {
     *entry = nullptr;
     if (!ensure_type())
@@ -150,7 +150,7 @@ short CNFG_GetAccess(const char *frame_id, FrmConfig **entry, short trans_mode)
     return RC_OK;
 }
 
-short CNFG_SelectSecondary(const char *frame_id, MethCtx *ctx, char *configuration, short trans_mode)
+Rc CNFG_SelectSecondary(const char *frame_id, MethCtx *ctx, char *configuration, short trans_mode)
 {
     TraceScope trace("CNFG_SelectSecondary");
     configuration[0] = '\0';
@@ -161,7 +161,7 @@ short CNFG_SelectSecondary(const char *frame_id, MethCtx *ctx, char *configurati
     std::vector<FrmConfigEntryRow> rows(entry->rows, entry->rows + entry->count);
     for (const FrmConfigEntryRow &row : rows) {
         short holds = 0;
-        const short r = evaluate(row.cond_name, ctx, trans_mode, &holds);
+        const Rc r = evaluate(row.cond_name, ctx, trans_mode, &holds);
         if (r == RC_NOT_FOUND)
             continue;
         if (r != RC_OK)
@@ -174,7 +174,7 @@ short CNFG_SelectSecondary(const char *frame_id, MethCtx *ctx, char *configurati
     return RC_OK;
 }
 
-short CNFG_Free(const char *frame_id)
+Rc CNFG_Free(const char *frame_id)
 {
     if (!ensure_type())
         return RC_FAILED;
@@ -183,10 +183,10 @@ short CNFG_Free(const char *frame_id)
     return RsrcDelete(CNFG_RSRC_TYPE, key, nullptr) == RC_OK ? RC_OK : RC_NOT_FOUND;
 }
 
-short CNFG_FreeAll()
+Rc CNFG_FreeAll()
 {
     RsrcType *t = RsrcGetType(CNFG_RSRC_TYPE);
     if (t != nullptr && t->entry_size > 0)
-        RsrcDeleteTypeAll(CNFG_RSRC_TYPE);
+        (void)RsrcDeleteTypeAll(CNFG_RSRC_TYPE);
     return RC_OK;
 }

@@ -22,7 +22,7 @@ constexpr short CNFG_RSRC_TYPE = 9;
 constexpr int CNFG_LEN = 9;
 
 // Evaluates the named condition: 1 with *holds set, 5 not defined, 3 failed (reported).
-using CnfgConditionHook = short (*)(const char *cond_name, MethCtx *ctx, short load_flag, short *holds);
+using CnfgConditionHook = Rc (*)(const char *cond_name, MethCtx *ctx, short load_flag, short *holds);
 void CNFG_SetConditionHook(CnfgConditionHook hook);
 
 struct FrmConfigEntryRow {
@@ -36,14 +36,14 @@ struct FrmConfig {
     FrmConfigEntryRow *rows; // malloc'ed, count rows
 };
 
-[[nodiscard]] short CNFG_SelectSecondary(const char *frame_id, MethCtx *ctx, char *configuration, short trans_mode);
-[[nodiscard]] short CNFG_SelectPrimary(MethCtx *ctx, short trans_flags);
+[[nodiscard]] Rc CNFG_SelectSecondary(const char *frame_id, MethCtx *ctx, char *configuration, short trans_mode);
+[[nodiscard]] Rc CNFG_SelectPrimary(MethCtx *ctx, short trans_flags);
 const char *CNFG_GetPrimary();
 void CNFG_SetPrimary(const char *configuration);
-[[nodiscard]] short CNFG_GetAccess(const char *frame_id, FrmConfig **entry, short trans_mode);
-[[nodiscard]] short CNFG_ReadDB(FrmConfig *entry, short trans_mode, int32_t *size);
-[[nodiscard]] short CNFG_Free(const char *frame_id);
-[[nodiscard]] short CNFG_FreeAll();
+[[nodiscard]] Rc CNFG_GetAccess(const char *frame_id, FrmConfig **entry, short trans_mode);
+[[nodiscard]] Rc CNFG_ReadDB(FrmConfig *entry, short trans_mode, int32_t *size);
+[[nodiscard]] Rc CNFG_Free(const char *frame_id);
+[[nodiscard]] Rc CNFG_FreeAll();
 void CNFG_FreeInternal(void *entry);
 
 // The names of reference kind ref_kind (meta/methods/meth_subst.h) that the
@@ -51,6 +51,6 @@ void CNFG_FreeInternal(void *entry);
 // parameter of the frame, as text elements of a new *descr (the old one is
 // freed); conditions not defined are passed over. The Add form adds those of
 // one list of names to *descr, each name once.
-[[nodiscard]] short CNFG_AttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **descr, short trans_mode);
-[[nodiscard]] short CNFG_AddAttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **descr, const MDscEl *names,
-                                short trans_mode);
+[[nodiscard]] Rc CNFG_AttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **descr, short trans_mode);
+[[nodiscard]] Rc CNFG_AddAttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **descr, const MDscEl *names,
+                                           short trans_mode);

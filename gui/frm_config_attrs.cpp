@@ -38,8 +38,8 @@ bool has_element(const MDscEl *descr, const std::string &name)
 
 } // namespace
 
-short CNFG_AddAttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **descr, const MDscEl *names,
-                                short trans_mode)
+Rc CNFG_AddAttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **descr, const MDscEl *names,
+                             short trans_mode)
 {
     for (short i = 0; names != nullptr && names[i].name != nullptr; ++i) {
         std::string text = names[i].name;
@@ -47,7 +47,7 @@ short CNFG_AddAttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **d
         short kind = ECOM_Refr_CheckReference(text.c_str(), rest);
         if (kind == REF_GLOSSARY) {
             char path[256] = "";
-            const short rc = GLOS_GetAccess(text.c_str(), frame_id, path, trans_mode);
+            const Rc rc = GLOS_GetAccess(text.c_str(), frame_id, path, trans_mode);
             if (rc == RC_FAILED)
                 return RC_FAILED;
             if (rc == RC_OK) {
@@ -68,13 +68,13 @@ short CNFG_AddAttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **d
     return RC_OK;
 }
 
-short CNFG_AttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **descr, short trans_mode)
+Rc CNFG_AttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **descr, short trans_mode)
 {
     TraceScope trace("CNFG_AttrsForSecondary");
     MDscFree(*descr, 1);
     *descr = nullptr;
     FrmConfig *entry = nullptr;
-    short rc = CNFG_GetAccess(frame_id, &entry, trans_mode);
+    Rc rc = CNFG_GetAccess(frame_id, &entry, trans_mode);
     if (rc != RC_OK)
         return rc;
     // The cache entry is valid only until its type changes: keep the names.
@@ -83,7 +83,7 @@ short CNFG_AttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **desc
         conditions.emplace_back(entry->rows[r].cond_name);
     for (std::size_t r = 0; rc == RC_OK && r < conditions.size(); ++r) {
         char text[64] = "";
-        const short found = CNDT_GetAccess(conditions[r].c_str(), text, trans_mode);
+        const Rc found = CNDT_GetAccess(conditions[r].c_str(), text, trans_mode);
         if (found == RC_NOT_FOUND)
             continue;
         if (found != RC_OK)

@@ -40,7 +40,7 @@ bool field_matches(const FrmField &f, const std::string &attr, const std::string
     return true;
 }
 
-[[nodiscard]] short index_of(FrmObject *object, short found, short *index, short *column)
+[[nodiscard]] Rc index_of(FrmObject *object, short found, short *index, short *column)
 {
     short visible = 0;
     for (short i = 0; i <= found; ++i)
@@ -114,7 +114,7 @@ void *FRM_GetFldHandle(const char *field_id, FrmObject *object)
     return f != nullptr ? f->data_widget : nullptr;
 }
 
-short FRM_GetFldIndex(const char *field_id, FrmObject *object, short *index, short *column)
+Rc FRM_GetFldIndex(const char *field_id, FrmObject *object, short *index, short *column)
 {
     if (object != nullptr && field_id != nullptr)
         for (short i = 0; i < object->field_count; ++i)
@@ -133,8 +133,8 @@ FrmField *FRM_GetFldByName(const char *attr, const char *cls, const char *alias,
     return &object->fields[index];
 }
 
-short FRM_GetFldIndexByName(const char *attr, const char *cls, const char *alias, FrmObject *object, short *index,
-                            short *column)
+Rc FRM_GetFldIndexByName(const char *attr, const char *cls, const char *alias, FrmObject *object, short *index,
+                         short *column)
 {
     const std::string a = str_rtrimmed(attr), c = str_rtrimmed(cls), al = str_rtrimmed(alias);
     if (object != nullptr)
@@ -164,11 +164,11 @@ void FRM_ConvFrmToObjID(const FrmFrame *frame, char *out)
 short frm_service_count(const FrmObject *object)
 {
     if (object == nullptr || object->internal == nullptr)
-        return RC_DB_ERROR;
-    return object->internal->kind == OBJ_ARRAY ? RC_FAILED : RC_OK;
+        return 0;
+    return object->internal->kind == OBJ_ARRAY ? 3 : 1;
 }
 
-short FRM_GetRowID(FrmObject *object, int32_t row, int32_t *id)
+Rc FRM_GetRowID(FrmObject *object, int32_t row, int32_t *id)
 {
     *id = 0;
     Array *a = array_of(object);
@@ -186,7 +186,7 @@ short FRM_GetRowID(FrmObject *object, int32_t row, int32_t *id)
     return RC_OK;
 }
 
-short FRM_SetCurrRowByRowID(FrmObject *object, int32_t id)
+Rc FRM_SetCurrRowByRowID(FrmObject *object, int32_t id)
 {
     Array *a = array_of(object);
     if (a == nullptr)
@@ -204,24 +204,24 @@ short FRM_SetCurrRowByRowID(FrmObject *object, int32_t id)
     return RC_NOT_FOUND;
 }
 
-short FRM_GetRowNoByRowID(FrmObject *object, int32_t id, int32_t *row)
+Rc FRM_GetRowNoByRowID(FrmObject *object, int32_t id, int32_t *row)
 {
     *row = 0;
     Array *a = array_of(object);
     if (a == nullptr)
         return RC_OK;
     const int32_t saved = a->cur_index;
-    const short rc = FRM_SetCurrRowByRowID(object, id);
+    const Rc rc = FRM_SetCurrRowByRowID(object, id);
     if (rc == RC_OK)
         *row = a->cur_index;
     if (saved >= 0)
-        ArraySetCurrent(a, saved);
+        (void)ArraySetCurrent(a, saved);
     else
         ArrayUnSetCurrent(a);
     return rc;
 }
 
-short FRM_SetRowID(FrmObject *object, int32_t row)
+Rc FRM_SetRowID(FrmObject *object, int32_t row)
 {
     Array *a = array_of(object);
     if (a == nullptr)
@@ -237,7 +237,7 @@ short FRM_SetRowID(FrmObject *object, int32_t row)
     return RC_OK;
 }
 
-short FRM_SetRowIDsForArray(FrmObject *object, int32_t first, int32_t last)
+Rc FRM_SetRowIDsForArray(FrmObject *object, int32_t first, int32_t last)
 {
     Array *a = array_of(object);
     if (a == nullptr)
@@ -247,14 +247,14 @@ short FRM_SetRowIDsForArray(FrmObject *object, int32_t first, int32_t last)
     if (last < 0 || last >= a->row_count)
         last = a->row_count - 1;
     const int32_t saved = a->cur_index;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (int32_t r = first; rc == RC_OK && r <= last; ++r) {
-        rc = ArraySetCurrent(a, r) == RC_OK ? 1 : 3;
+        rc = ArraySetCurrent(a, r) == RC_OK ? RC_OK : RC_FAILED;
         if (rc == RC_OK)
             rc = FRM_SetRowID(object, r);
     }
     if (saved >= 0)
-        ArraySetCurrent(a, saved);
+        (void)ArraySetCurrent(a, saved);
     else
         ArrayUnSetCurrent(a);
     return rc;

@@ -11,6 +11,7 @@
 // at once.
 #pragma once
 
+#include "core/result.h"
 #include "gui/frame.h"
 #include "meta/from_gui.h" // FrmLookupQuiet
 
@@ -26,20 +27,20 @@ DataObj *FRM_GetInternalObj(FrmFrame *frame, const char *obj_id);
 FrmField *FRM_GetFldByID(const char *field_id, FrmObject *object);
 void *FRM_GetFldHandle(const char *field_id, FrmObject *object);
 // Field index among all fields; column among the visible fields up to it, minus one.
-[[nodiscard]] short FRM_GetFldIndex(const char *field_id, FrmObject *object, short *index, short *column);
+[[nodiscard]] Rc FRM_GetFldIndex(const char *field_id, FrmObject *object, short *index, short *column);
 FrmField *FRM_GetFldByName(const char *attr, const char *cls, const char *alias, FrmObject *object);
-[[nodiscard]] short FRM_GetFldIndexByName(const char *attr, const char *cls, const char *alias, FrmObject *object, short *index,
-                            short *column);
+[[nodiscard]] Rc FRM_GetFldIndexByName(const char *attr, const char *cls, const char *alias, FrmObject *object,
+                                       short *index, short *column);
 // 1 and the position of the first event of the type, else 0.
 [[nodiscard]] short FRM_GetMethod(const FrmEvent *events, short count, int32_t event_type, short *position);
 // The frame record's address as "%08lx" (names the frame in the caches).
 void FRM_ConvFrmToObjID(const FrmFrame *frame, char *out);
 
 // Number of service elements of an object's internal object (1 or 3), 0 without one.
-[[nodiscard]] short frm_service_count(const FrmObject *object);
+short frm_service_count(const FrmObject *object);
 
-short FRM_GetRowID(FrmObject *object, int32_t row, int32_t *id);
-short FRM_SetCurrRowByRowID(FrmObject *object, int32_t id);
-short FRM_GetRowNoByRowID(FrmObject *object, int32_t id, int32_t *row);
-short FRM_SetRowID(FrmObject *object, int32_t row);
-short FRM_SetRowIDsForArray(FrmObject *object, int32_t first, int32_t last);
+Rc FRM_GetRowID(FrmObject *object, int32_t row, int32_t *id);
+Rc FRM_SetCurrRowByRowID(FrmObject *object, int32_t id);
+Rc FRM_GetRowNoByRowID(FrmObject *object, int32_t id, int32_t *row);
+Rc FRM_SetRowID(FrmObject *object, int32_t row);
+Rc FRM_SetRowIDsForArray(FrmObject *object, int32_t first, int32_t last);

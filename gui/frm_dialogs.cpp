@@ -112,14 +112,14 @@ bool alive(FrmFrame *frame)
 bool confirmed(FrmFrame *frame)
 {
     short reply = 0;
-    const short rc = FRM_Frm_Processing(frame, &reply, 1, 1);
+    const Rc rc = FRM_Frm_Processing(frame, &reply, 1, 1);
     return rc == RC_OK && reply == 1 && alive(frame);
 }
 
 void terminate(FrmFrame *frame)
 {
     if (alive(frame) && !frame->closed)
-        FRM_Frm_WinTerminate(frame);
+        (void)FRM_Frm_WinTerminate(frame);
 }
 
 FrmFrame *read_frame(const char *frame_id)
@@ -128,8 +128,8 @@ FrmFrame *read_frame(const char *frame_id)
 }
 
 // Loads a dialog frame whose main object follows a layout.
-[[nodiscard]] short load_dyn(const char *frame_id, const char *object_id, const char *class_name, MDscEl *layout, MethCtx *ctx,
-               FrmFrame **out)
+[[nodiscard]] Rc load_dyn(const char *frame_id, const char *object_id, const char *class_name, MDscEl *layout,
+                          MethCtx *ctx, FrmFrame **out)
 {
     *out = nullptr;
     return FRM_FrameLoadDyn(frame_id, ctx, 1, FRM_GetRootFrame(), out, nullptr, object_id, class_name ? class_name : "",
@@ -138,7 +138,7 @@ FrmFrame *read_frame(const char *frame_id)
 
 // The list can hold at least rows rows (its internal Array is made again,
 // empty, when it must grow).
-[[nodiscard]] short make_room(FrmObject *list, int32_t rows)
+[[nodiscard]] Rc make_room(FrmObject *list, int32_t rows)
 {
     if (list->max_rows >= rows)
         return RC_OK;
@@ -146,7 +146,7 @@ FrmFrame *read_frame(const char *frame_id)
     return FRM_CreateInternObject(list->frame, list);
 }
 
-[[nodiscard]] short copy_preset(FrmObject *list, Array *preset)
+[[nodiscard]] Rc copy_preset(FrmObject *list, Array *preset)
 {
     if (preset == nullptr || preset->row_count == 0)
         return RC_OK;
@@ -159,7 +159,7 @@ FrmFrame *read_frame(const char *frame_id)
     const int32_t first = rows->row_count;
     if (ArrayCopyToExisted(rows, preset, 0) != RC_OK)
         return RC_FAILED;
-    return rows->row_count > first ? FRM_SetRowIDsForArray(list, first, rows->row_count - 1) : 1;
+    return rows->row_count > first ? FRM_SetRowIDsForArray(list, first, rows->row_count - 1) : RC_OK;
 }
 
 // A one-element descriptor of a text.
@@ -170,9 +170,9 @@ MDscEl *text_descr(const char *name, const char *text, short length)
     short lengths[] = {length};
     MDscEl *d = nullptr;
     void *block = nullptr;
-    if (MDscCreate(&d, 0, 1, &block, 1, names, types, lengths) != 1)
+    if (MDscCreate(&d, 0, 1, &block, 1, names, types, lengths) != RC_OK)
         return nullptr;
-    MDscSetValueN(d, 0, 0, text);
+    (void)MDscSetValueN(d, 0, 0, text);
     return d;
 }
 
@@ -202,11 +202,11 @@ void apply_titles(FrmObject *object, MDscEl *titles, bool value_when_missing)
 
 // ---- selection from a list ------------------------------------------------------------
 
-short DCOM_Uif_PrepareSlctFrm(const char *frame_id, const char *list_id, const char *class_name,
-                              const char *title_field, const char *title, MDscEl *layout, FrmFrame **out, MethCtx *ctx)
+Rc DCOM_Uif_PrepareSlctFrm(const char *frame_id, const char *list_id, const char *class_name, const char *title_field,
+                           const char *title, MDscEl *layout, FrmFrame **out, MethCtx *ctx)
 {
-    const short rc = load_dyn(or_default(frame_id, "GENERIC_SELECT_FRM"), or_default(list_id, "GENERIC_SELECT_LBOX"),
-                              class_name, layout, ctx, out);
+    const Rc rc = load_dyn(or_default(frame_id, "GENERIC_SELECT_FRM"), or_default(list_id, "GENERIC_SELECT_LBOX"),
+                           class_name, layout, ctx, out);
     if (rc != RC_OK || *out == nullptr)
         return RC_FAILED;
     set_title(*out, or_default(title_field, "GEN_SELECT_TIT"), title);
@@ -225,7 +225,7 @@ Array *DCOM_Uif_SlctFromList(const char *frame_id, const char *list_id, int32_t 
     if (DCOM_Uif_PrepareSlctFrm(frame_id, list_id, cls.c_str(), title_field, title, layout, &frame, ctx) != RC_OK)
         return nullptr;
     FrmObject *list = object_of(frame, or_default(list_id, "GENERIC_SELECT_LBOX"));
-    short rc = list != nullptr && frm_array_of(list) != nullptr ? 1 : 3;
+    Rc rc = list != nullptr && frm_array_of(list) != nullptr ? RC_OK : RC_FAILED;
     if (rc == RC_OK) {
         for (short i = 0; hide != nullptr && hide[i].name != nullptr; ++i)
             if (FrmField *f = field_of(list, hide[i].name))
@@ -239,8 +239,8 @@ Array *DCOM_Uif_SlctFromList(const char *frame_id, const char *list_id, int32_t 
             if (cls.empty())
                 rc = mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", "Method Select");
             else {
-                const short filled = DCOM_Quer_BaseClassFullList(list, cls.c_str(), 0, extra_condition, empty_row);
-                rc = filled == RC_OK || filled == RC_NOT_FOUND ? 1 : 3;
+                const Rc filled = DCOM_Quer_BaseClassFullList(list, cls.c_str(), 0, extra_condition, empty_row);
+                rc = filled == RC_OK || filled == RC_NOT_FOUND ? RC_OK : RC_FAILED;
             }
         }
     }
@@ -255,7 +255,7 @@ Array *DCOM_Uif_SlctFromList(const char *frame_id, const char *list_id, int32_t 
                 if (literal != nullptr) {
                     const std::string option = std::string("ADD_COND=") + literal;
                     std::free(literal);
-                    DCOM_GEN_AnalizeParam(option.c_str(), frame->cld, "PARAM");
+                    (void)DCOM_GEN_AnalizeParam(option.c_str(), frame->cld, "PARAM");
                 }
             }
         }
@@ -277,7 +277,7 @@ Array *DCOM_Uif_SlctFromList(const char *frame_id, const char *list_id, int32_t 
             if (list->widget != nullptr && frm_kit().lbox_unload_selected != nullptr)
                 chosen = frm_kit().lbox_unload_selected(list->widget);
             else
-                FRM_Fro_UnloadSelected(list, reinterpret_cast<DataObj **>(&chosen), 0);
+                (void)FRM_Fro_UnloadSelected(list, reinterpret_cast<DataObj **>(&chosen), 0);
             if (result != nullptr)
                 *result = 1;
         }
@@ -286,7 +286,7 @@ Array *DCOM_Uif_SlctFromList(const char *frame_id, const char *list_id, int32_t 
     return chosen;
 }
 
-short DCOM_Uif_MDscCreateUDTp(MDscEl **out, short name_mode, short value_mode, void **block)
+Rc DCOM_Uif_MDscCreateUDTp(MDscEl **out, short name_mode, short value_mode, void **block)
 {
     const char *names[] = {"VALUE_ID", "VALUE"};
     short types[] = {KDT_SHORT_TYPE, KDT_STR_TYPE};
@@ -295,15 +295,15 @@ short DCOM_Uif_MDscCreateUDTp(MDscEl **out, short name_mode, short value_mode, v
     return MDscCreate(out, name_mode, value_mode, block != nullptr ? block : &none, 2, names, types, lengths);
 }
 
-short DCOM_Uif_SlctUDTpFromList(const char *frame_id, const char *list_id, const char *type_name,
-                                const char *title_field, const char *title, Array *preset, const short *excluded,
-                                short excluded_count, MDscEl **out)
+Rc DCOM_Uif_SlctUDTpFromList(const char *frame_id, const char *list_id, const char *type_name, const char *title_field,
+                             const char *title, Array *preset, const short *excluded, short excluded_count,
+                             MDscEl **out)
 {
     if (out == nullptr)
         return RC_FAILED;
     *out = nullptr;
     MDscEl *layout = nullptr;
-    if (DCOM_Uif_MDscCreateUDTp(&layout, 0, 1, nullptr) != 1)
+    if (DCOM_Uif_MDscCreateUDTp(&layout, 0, 1, nullptr) != RC_OK)
         return RC_FAILED;
     FrmFrame *frame = nullptr;
     if (DCOM_Uif_PrepareSlctFrm(frame_id, list_id, nullptr, title_field, title, layout, &frame, nullptr) != RC_OK) {
@@ -311,7 +311,7 @@ short DCOM_Uif_SlctUDTpFromList(const char *frame_id, const char *list_id, const
         return RC_FAILED;
     }
     FrmObject *list = object_of(frame, or_default(list_id, "GENERIC_SELECT_LBOX"));
-    short rc = list != nullptr && frm_array_of(list) != nullptr ? 1 : 3;
+    Rc rc = list != nullptr && frm_array_of(list) != nullptr ? RC_OK : RC_FAILED;
     char owner[32];
     FRM_ConvFrmToObjID(frame, owner);
     const void *rows = nullptr;
@@ -323,7 +323,7 @@ short DCOM_Uif_SlctUDTpFromList(const char *frame_id, const char *list_id, const
         if (FrmField *value = field_of(list, "VALUE"); value != nullptr && dictionary("GenValue", text))
             std::snprintf(value->title, sizeof value->title, "%s", text.c_str());
         list->select_mode = 4;
-        rc = UDTP_GetAccess(type_name, owner, 0, &rows, &count) == RC_OK ? 1 : 3;
+        rc = UDTP_GetAccess(type_name, owner, 0, &rows, &count) == RC_OK ? RC_OK : RC_FAILED;
     }
     // Every value is listed: the list grows to hold the preset rows and all
     // the type's values (it is never cut to its free room).
@@ -360,14 +360,14 @@ short DCOM_Uif_SlctUDTpFromList(const char *frame_id, const char *list_id, const
         MDscFree(value, 1);
     }
     if (rc == RC_OK)
-        FRM_Fro_Refresh(list);
+        (void)FRM_Fro_Refresh(list);
     if (rc == RC_OK) {
         if (confirmed(frame)) {
             Array *a = frm_array_of(list);
             for (int32_t r = 0; a != nullptr && r < a->row_count; ++r)
                 if (FRM_GetRowMark(list, r, kSelMark) == 1) {
-                    ArrayMDscToRow(a, r);
-                    MDscCopyValues(layout, a->descr, 0);
+                    (void)ArrayMDscToRow(a, r);
+                    (void)MDscCopyValues(layout, a->descr, 0);
                     ArrayMDscToBase(a);
                     break;
                 }
@@ -375,7 +375,7 @@ short DCOM_Uif_SlctUDTpFromList(const char *frame_id, const char *list_id, const
             rc = RC_FAILED;
         }
     }
-    UDTP_Free(type_name, owner);
+    (void)UDTP_Free(type_name, owner);
     terminate(frame);
     if (rc == RC_OK)
         *out = layout;
@@ -386,8 +386,8 @@ short DCOM_Uif_SlctUDTpFromList(const char *frame_id, const char *list_id, const
 
 // ---- panels of check buttons, combo boxes, a value -------------------------------------
 
-short DCOM_Uif_PrepareCheckButtonFrm(const char *frame_id, const char *panel_id, const char *title_field,
-                                     const char *title, MDscEl *values, FrmFrame **out)
+Rc DCOM_Uif_PrepareCheckButtonFrm(const char *frame_id, const char *panel_id, const char *title_field,
+                                  const char *title, MDscEl *values, FrmFrame **out)
 {
     if (load_dyn(or_default(frame_id, "CHK_BUT_FRM"), or_default(panel_id, "CHK_BUT_DETAILS"), nullptr, values, nullptr,
                  out) != RC_OK ||
@@ -400,13 +400,13 @@ short DCOM_Uif_PrepareCheckButtonFrm(const char *frame_id, const char *panel_id,
 namespace {
 
 // Runs a panel dialog: values in by names, and back on confirmation.
-[[nodiscard]] short run_panel(FrmFrame *frame, FrmObject *panel, MDscEl *values)
+[[nodiscard]] Rc run_panel(FrmFrame *frame, FrmObject *panel, MDscEl *values)
 {
-    FRM_Pnl_SetValueByMDsc(panel, values, 0, nullptr, 0);
-    short rc = RC_FAILED;
+    (void)FRM_Pnl_SetValueByMDsc(panel, values, 0, nullptr, 0);
+    Rc rc = RC_FAILED;
     if (confirmed(frame)) {
         Entity *e = frm_entity_of(panel);
-        rc = e != nullptr ? (MDscCopyValues(values, e->descr, 0) == RC_OK ? 1 : 3) : 3;
+        rc = e != nullptr ? (MDscCopyValues(values, e->descr, 0) == RC_OK ? RC_OK : RC_FAILED) : RC_FAILED;
     }
     terminate(frame);
     return rc;
@@ -414,8 +414,8 @@ namespace {
 
 } // namespace
 
-short DCOM_Uif_CheckButtonList(const char *frame_id, const char *panel_id, MDscEl *values, MDscEl *titles,
-                               const char *title_field, const char *title)
+Rc DCOM_Uif_CheckButtonList(const char *frame_id, const char *panel_id, MDscEl *values, MDscEl *titles,
+                            const char *title_field, const char *title)
 {
     FrmFrame *frame = nullptr;
     if (DCOM_Uif_PrepareCheckButtonFrm(frame_id, panel_id, title_field, title, values, &frame) != RC_OK)
@@ -436,8 +436,8 @@ short DCOM_Uif_CheckButtonList(const char *frame_id, const char *panel_id, MDscE
     return run_panel(frame, panel, values);
 }
 
-short DCOM_Uif_PrepareChoiceBoxFrm(const char *frame_id, const char *panel_id, const char *title_field,
-                                   const char *title, MDscEl *values, FrmFrame **out)
+Rc DCOM_Uif_PrepareChoiceBoxFrm(const char *frame_id, const char *panel_id, const char *title_field, const char *title,
+                                MDscEl *values, FrmFrame **out)
 {
     if (load_dyn(or_default(frame_id, "CHOICE_BOX_FRM"), or_default(panel_id, "CHOICE_BOX_DETAILS"), nullptr, values,
                  nullptr, out) != RC_OK ||
@@ -447,8 +447,8 @@ short DCOM_Uif_PrepareChoiceBoxFrm(const char *frame_id, const char *panel_id, c
     return RC_OK;
 }
 
-short DCOM_Uif_CoiceBoxList(const char *frame_id, const char *panel_id, MDscEl *values, MDscEl *titles,
-                            MDscEl *type_names, MDscEl *visibility, const char *title_field, const char *title)
+Rc DCOM_Uif_CoiceBoxList(const char *frame_id, const char *panel_id, MDscEl *values, MDscEl *titles, MDscEl *type_names,
+                         MDscEl *visibility, const char *title_field, const char *title)
 {
     FrmFrame *frame = nullptr;
     if (DCOM_Uif_PrepareChoiceBoxFrm(frame_id, panel_id, title_field, title, values, &frame) != RC_OK)
@@ -465,11 +465,11 @@ short DCOM_Uif_CoiceBoxList(const char *frame_id, const char *panel_id, MDscEl *
             continue;
         short v = 0;
         std::memcpy(&v, visibility[i].value, sizeof v);
-        FRM_Fld_SetVisibility(f, v == 0 ? 1 : v == 1 ? 0 : 2, 1);
+        (void)FRM_Fld_SetVisibility(f, v == 0 ? 1 : v == 1 ? 0 : 2, 1);
     }
     DfltMethodsRec defaults{};
-    const bool has_default = EMET_GetDfltMethods("ZZ_UDCDTYPE", &defaults) == RC_OK && defaults.SELECT_METHOD[0] != '\0' &&
-        defaults.SELECT_METHOD[0] != ' ';
+    const bool has_default = EMET_GetDfltMethods("ZZ_UDCDTYPE", &defaults) == RC_OK &&
+        defaults.SELECT_METHOD[0] != '\0' && defaults.SELECT_METHOD[0] != ' ';
     // The type references and event rows made here go with the frame.
     const short types = type_names != nullptr ? MDscCount(type_names) : 0;
     for (short i = 0; i < panel->field_count; ++i) {
@@ -502,8 +502,8 @@ short DCOM_Uif_CoiceBoxList(const char *frame_id, const char *panel_id, MDscEl *
     return run_panel(frame, panel, values);
 }
 
-short DCOM_Uif_PrepareEnterFrm(const char *frame_id, const char *panel_id, const char *title_field, const char *title,
-                               FrmFrame **out, short data_type, short data_length)
+Rc DCOM_Uif_PrepareEnterFrm(const char *frame_id, const char *panel_id, const char *title_field, const char *title,
+                            FrmFrame **out, short data_type, short data_length)
 {
     *out = read_frame(or_default(frame_id, "GEN_GET_VALUE_FRM"));
     if (*out == nullptr)
@@ -517,22 +517,22 @@ short DCOM_Uif_PrepareEnterFrm(const char *frame_id, const char *panel_id, const
     return RC_OK;
 }
 
-short DCOM_Uif_EnterInt(const char *frame_id, const char *panel_id, void *, const char *title_field, const char *title,
-                        short data_type, short data_length, void *value)
+Rc DCOM_Uif_EnterInt(const char *frame_id, const char *panel_id, void *, const char *title_field, const char *title,
+                     short data_type, short data_length, void *value)
 {
     FrmFrame *frame = nullptr;
     if (DCOM_Uif_PrepareEnterFrm(frame_id, panel_id, title_field, title, &frame, data_type, data_length) != RC_OK)
         return RC_FAILED;
     FrmObject *panel = object_of(frame, or_default(panel_id, "GET_VALUE_ATTRIBUTES"));
-    short rc = RC_FAILED;
+    Rc rc = RC_FAILED;
     if (panel != nullptr && confirmed(frame)) {
         short index = -1;
         Entity *e = frm_entity_of(panel);
         const void *entered = e != nullptr ? MDscFindValue(e->descr, "GET_VALUE_LEVEL", &index) : nullptr;
         if (entered != nullptr && value != nullptr) {
             short status = 0;
-            FBAS_Conv_Value(entered, e->descr[index].type, e->descr[index].length, 0, value, data_type, data_length,
-                            &status);
+            (void)FBAS_Conv_Value(entered, e->descr[index].type, e->descr[index].length, 0, value, data_type,
+                                  data_length, &status);
         }
         rc = RC_OK;
     }
@@ -540,8 +540,8 @@ short DCOM_Uif_EnterInt(const char *frame_id, const char *panel_id, void *, cons
     return rc;
 }
 
-short DCOM_Uif_PromptDialog(const char *prompt, char *value, short size, short editable, const char *ok_title,
-                            const char *cancel_title, const char *help_title, short *answer)
+Rc DCOM_Uif_PromptDialog(const char *prompt, char *value, short size, short editable, const char *ok_title,
+                         const char *cancel_title, const char *help_title, short *answer)
 {
     if (answer != nullptr)
         *answer = 0;
@@ -579,9 +579,9 @@ short DCOM_Uif_PromptDialog(const char *prompt, char *value, short size, short e
     if (!editable)
         sample->access = 0;
     if (value != nullptr && value[0] != '\0')
-        FRM_Pnl_SetValueByID("SAMPLE", sample_panel, value, 0);
+        (void)FRM_Pnl_SetValueByID("SAMPLE", sample_panel, value, 0);
     short reply = 0;
-    const short rc = FRM_Frm_Processing(frame, &reply, 1, 1);
+    const Rc rc = FRM_Frm_Processing(frame, &reply, 1, 1);
     const bool open = alive(frame);
     if (value != nullptr && size > 0) {
         value[0] = '\0';
@@ -599,7 +599,7 @@ short DCOM_Uif_PromptDialog(const char *prompt, char *value, short size, short e
 
 // ---- message display through frames ---------------------------------------------------
 
-short S_Uif_LoadMessRows(const char (*lines)[80], int count, FrmObject *list)
+Rc S_Uif_LoadMessRows(const char (*lines)[80], int count, FrmObject *list)
 {
     if (list == nullptr || list->field_count == 0)
         return RC_FAILED;
@@ -607,7 +607,7 @@ short S_Uif_LoadMessRows(const char (*lines)[80], int count, FrmObject *list)
         MDscEl *row = text_descr(list->fields[0].id, line_of(lines, i).c_str(), 80);
         if (row == nullptr)
             return RC_FAILED;
-        const short rc = FRM_Tbl_AddRow(list, row, 0, 0, 0);
+        const Rc rc = FRM_Tbl_AddRow(list, row, 0, 0, 0);
         MDscFree(row, 1);
         if (rc != RC_OK)
             return rc;
@@ -615,7 +615,7 @@ short S_Uif_LoadMessRows(const char (*lines)[80], int count, FrmObject *list)
     return RC_OK;
 }
 
-short DCOM_Uif_DisplayQuestion(const char (*lines)[80], int count)
+Rc DCOM_Uif_DisplayQuestion(const char (*lines)[80], int count)
 {
     FrmFrame *frame = read_frame("GENERIC_QUESTION_FRM");
     if (frame == nullptr)
@@ -631,7 +631,7 @@ short DCOM_Uif_DisplayQuestion(const char (*lines)[80], int count)
     return yes ? RC_OK : RC_FAILED;
 }
 
-short DCOM_Uif_DisplayQstReply(const char *frame_id, int *reply, const char (*lines)[80], int count)
+Rc DCOM_Uif_DisplayQstReply(const char *frame_id, int *reply, const char (*lines)[80], int count)
 {
     char id[33];
     std::snprintf(id, sizeof id, "%s", or_default(frame_id, "YES_NO_CANCEL_QUESTION_FRM"));
@@ -645,11 +645,11 @@ short DCOM_Uif_DisplayQstReply(const char *frame_id, int *reply, const char (*li
         return RC_FAILED;
     }
     list->pending = 1;
-    short rc = RC_FAILED;
+    Rc rc = RC_FAILED;
     if (confirmed(frame)) {
         short code = 0;
         const char *word = nullptr;
-        rc = DCOM_GetReply(frame->cld, &code, &word) == RC_OK ? 1 : 3;
+        rc = DCOM_GetReply(frame->cld, &code, &word) == RC_OK ? RC_OK : RC_FAILED;
         if (rc == RC_OK && reply != nullptr)
             *reply = code;
     }
@@ -657,22 +657,22 @@ short DCOM_Uif_DisplayQstReply(const char *frame_id, int *reply, const char (*li
     return rc;
 }
 
-short DCOM_Uif_DisplayMessErrors(const char *text)
+Rc DCOM_Uif_DisplayMessErrors(const char *text)
 {
     FrmFrame *frame = read_frame("MESS_ERRORS");
     if (frame == nullptr)
         return RC_FAILED;
-    FRM_Pnl_SetValueByID("ERR_DSCR", object_of(frame, "ERR_DSCR"), text != nullptr ? text : "", 0);
+    (void)FRM_Pnl_SetValueByID("ERR_DSCR", object_of(frame, "ERR_DSCR"), text != nullptr ? text : "", 0);
     short reply = 0;
     return FRM_Frm_Processing(frame, &reply, 1, 1);
 }
 
-short DCOM_Uif_DisplayNotification(const char (*lines)[80], int count)
+Rc DCOM_Uif_DisplayNotification(const char (*lines)[80], int count)
 {
     if (g_online == nullptr)
         return RC_FAILED;
     FrmObject *list = object_of(g_online, "NOTIFIC_LBOX");
-    short rc = list != nullptr ? FRM_Tbl_DeleteAll(list, 0) : 3;
+    Rc rc = list != nullptr ? FRM_Tbl_DeleteAll(list, 0) : RC_FAILED;
     if (rc == RC_OK)
         rc = S_Uif_LoadMessRows(lines, count, list);
     if (rc == RC_OK) {
@@ -680,7 +680,7 @@ short DCOM_Uif_DisplayNotification(const char (*lines)[80], int count)
         rc = FRM_Fro_Refresh(list);
     }
     if (rc == RC_OK)
-        FRM_Frm_ShowNormal(g_online);
+        (void)FRM_Frm_ShowNormal(g_online);
     if (frm_kit().event_update != nullptr)
         frm_kit().event_update();
     return rc;
@@ -701,19 +701,19 @@ FrmFrame *open_beside(const char *frame_id)
 
 } // namespace
 
-short DCOM_Uif_InitOnLineInformation()
+Rc DCOM_Uif_InitOnLineInformation()
 {
     g_online = nullptr;
     g_online = open_beside("GENERIC_NOTIFICATION_FRM");
     return g_online != nullptr ? RC_OK : RC_FAILED;
 }
 
-short DCOM_Uif_CloseOnLine()
+Rc DCOM_Uif_CloseOnLine()
 {
     FrmFrame *frame = g_online;
     g_online = nullptr;
     if (frame != nullptr)
-        FRM_Frm_WinTerminate(frame);
+        (void)FRM_Frm_WinTerminate(frame);
     return RC_OK;
 }
 
@@ -722,7 +722,7 @@ FrmFrame *DCOM_Uif_OnLineFrame()
     return g_online;
 }
 
-short DCOM_Uif_InitGeneralInfo()
+Rc DCOM_Uif_InitGeneralInfo()
 {
     FrmFrame *frame = open_beside("GENERAL_INFO_FRM");
     if (frame == nullptr)
@@ -731,12 +731,12 @@ short DCOM_Uif_InitGeneralInfo()
     return RC_OK;
 }
 
-short DCOM_Uif_CloseGeneral()
+Rc DCOM_Uif_CloseGeneral()
 {
     FrmFrame *frame = g_general;
     g_general = nullptr;
     if (frame != nullptr)
-        FRM_Frm_WinTerminate(frame);
+        (void)FRM_Frm_WinTerminate(frame);
     return RC_OK;
 }
 
@@ -758,12 +758,13 @@ void DCOM_Uif_FrameGone(FrmFrame *frame)
         g_online = nullptr;
 }
 
-short DCOM_Uif_Update_GeneralInfo(const char *field_id, const void *value)
+Rc DCOM_Uif_Update_GeneralInfo(const char *field_id, const void *value)
 {
     if (g_general == nullptr || g_general->object_count == 0 || field_id == nullptr)
         return RC_FAILED;
     FrmObject *object = &g_general->objects[0];
-    short set = 0, last = RC_FAILED;
+    short set = 0;
+    Rc last = RC_FAILED;
     for (short i = 0; i < object->field_count; ++i)
         if (std::strcmp(object->fields[i].id, field_id) == 0) {
             last = FRM_Pnl_SetValueByID(field_id, object, value, 1);

@@ -31,6 +31,7 @@
 // cancelled (a cancel reports nothing).
 #pragma once
 
+#include "core/result.h"
 #include "gui/frame.h"
 
 #include <cstdint>
@@ -43,44 +44,47 @@ Array *DCOM_Uif_SlctFromList(const char *frame_id, const char *list_id, int32_t 
                              MDscEl *layout, MDscEl *hide, MDscEl *titles, const char *class_name, short load,
                              const char *title_field, const char *title, const char *extra_condition, MethCtx *ctx,
                              short empty_row, short *result);
-[[nodiscard]] short DCOM_Uif_PrepareSlctFrm(const char *frame_id, const char *list_id, const char *class_name,
-                              const char *title_field, const char *title, MDscEl *layout, FrmFrame **out, MethCtx *ctx);
-[[nodiscard]] short DCOM_Uif_SlctUDTpFromList(const char *frame_id, const char *list_id, const char *type_name,
-                                const char *title_field, const char *title, Array *preset, const short *excluded,
-                                short excluded_count, MDscEl **out);
-short DCOM_Uif_MDscCreateUDTp(MDscEl **out, short name_mode, short value_mode, void **block);
-[[nodiscard]] short DCOM_Uif_CheckButtonList(const char *frame_id, const char *panel_id, MDscEl *values, MDscEl *titles,
-                               const char *title_field, const char *title);
-[[nodiscard]] short DCOM_Uif_PrepareCheckButtonFrm(const char *frame_id, const char *panel_id, const char *title_field,
-                                     const char *title, MDscEl *values, FrmFrame **out);
-[[nodiscard]] short DCOM_Uif_CoiceBoxList(const char *frame_id, const char *panel_id, MDscEl *values, MDscEl *titles,
-                            MDscEl *type_names, MDscEl *visibility, const char *title_field, const char *title);
-[[nodiscard]] short DCOM_Uif_PrepareChoiceBoxFrm(const char *frame_id, const char *panel_id, const char *title_field,
-                                   const char *title, MDscEl *values, FrmFrame **out);
-[[nodiscard]] short DCOM_Uif_EnterInt(const char *frame_id, const char *panel_id, void *reserved, const char *title_field,
-                        const char *title, short data_type, short data_length, void *value);
-[[nodiscard]] short DCOM_Uif_PrepareEnterFrm(const char *frame_id, const char *panel_id, const char *title_field, const char *title,
-                               FrmFrame **out, short data_type, short data_length);
-[[nodiscard]] short DCOM_Uif_PromptDialog(const char *prompt, char *value, short size, short editable, const char *ok_title,
-                            const char *cancel_title, const char *help_title, short *answer);
+[[nodiscard]] Rc DCOM_Uif_PrepareSlctFrm(const char *frame_id, const char *list_id, const char *class_name,
+                                         const char *title_field, const char *title, MDscEl *layout, FrmFrame **out,
+                                         MethCtx *ctx);
+[[nodiscard]] Rc DCOM_Uif_SlctUDTpFromList(const char *frame_id, const char *list_id, const char *type_name,
+                                           const char *title_field, const char *title, Array *preset,
+                                           const short *excluded, short excluded_count, MDscEl **out);
+Rc DCOM_Uif_MDscCreateUDTp(MDscEl **out, short name_mode, short value_mode, void **block);
+[[nodiscard]] Rc DCOM_Uif_CheckButtonList(const char *frame_id, const char *panel_id, MDscEl *values, MDscEl *titles,
+                                          const char *title_field, const char *title);
+[[nodiscard]] Rc DCOM_Uif_PrepareCheckButtonFrm(const char *frame_id, const char *panel_id, const char *title_field,
+                                                const char *title, MDscEl *values, FrmFrame **out);
+[[nodiscard]] Rc DCOM_Uif_CoiceBoxList(const char *frame_id, const char *panel_id, MDscEl *values, MDscEl *titles,
+                                       MDscEl *type_names, MDscEl *visibility, const char *title_field,
+                                       const char *title);
+[[nodiscard]] Rc DCOM_Uif_PrepareChoiceBoxFrm(const char *frame_id, const char *panel_id, const char *title_field,
+                                              const char *title, MDscEl *values, FrmFrame **out);
+[[nodiscard]] Rc DCOM_Uif_EnterInt(const char *frame_id, const char *panel_id, void *reserved, const char *title_field,
+                                   const char *title, short data_type, short data_length, void *value);
+[[nodiscard]] Rc DCOM_Uif_PrepareEnterFrm(const char *frame_id, const char *panel_id, const char *title_field,
+                                          const char *title, FrmFrame **out, short data_type, short data_length);
+[[nodiscard]] Rc DCOM_Uif_PromptDialog(const char *prompt, char *value, short size, short editable,
+                                       const char *ok_title, const char *cancel_title, const char *help_title,
+                                       short *answer);
 
 // Message display through frames (the GUI display set; see also
 // gui/kit/kit_display.h for the message window and the stop panel).
-[[nodiscard]] short DCOM_Uif_DisplayQuestion(const char (*lines)[80], int count);
-[[nodiscard]] short DCOM_Uif_DisplayQstReply(const char *frame_id, int *reply, const char (*lines)[80], int count);
-[[nodiscard]] short DCOM_Uif_DisplayMessErrors(const char *text);
-[[nodiscard]] short DCOM_Uif_DisplayNotification(const char (*lines)[80], int count);
+[[nodiscard]] Rc DCOM_Uif_DisplayQuestion(const char (*lines)[80], int count);
+[[nodiscard]] Rc DCOM_Uif_DisplayQstReply(const char *frame_id, int *reply, const char (*lines)[80], int count);
+[[nodiscard]] Rc DCOM_Uif_DisplayMessErrors(const char *text);
+[[nodiscard]] Rc DCOM_Uif_DisplayNotification(const char (*lines)[80], int count);
 // One list row per line of 80 characters, the line in the row's first field.
-[[nodiscard]] short S_Uif_LoadMessRows(const char (*lines)[80], int count, FrmObject *list);
+[[nodiscard]] Rc S_Uif_LoadMessRows(const char (*lines)[80], int count, FrmObject *list);
 
 // Windows kept open beside the work.
-[[nodiscard]] short DCOM_Uif_InitOnLineInformation();
-short DCOM_Uif_CloseOnLine();
+[[nodiscard]] Rc DCOM_Uif_InitOnLineInformation();
+Rc DCOM_Uif_CloseOnLine();
 FrmFrame *DCOM_Uif_OnLineFrame();
-[[nodiscard]] short DCOM_Uif_InitGeneralInfo();
-short DCOM_Uif_CloseGeneral();
+[[nodiscard]] Rc DCOM_Uif_InitGeneralInfo();
+Rc DCOM_Uif_CloseGeneral();
 void DCOM_Uif_UpdateGeneralFrm(FrmFrame *frame);
 void DCOM_Uif_UpdateGenInfoFrm(FrmFrame *frame);
-short DCOM_Uif_Update_GeneralInfo(const char *field_id, const void *value);
+Rc DCOM_Uif_Update_GeneralInfo(const char *field_id, const void *value);
 // Forgets any of the kept frames that is the given one (a frame closing).
 void DCOM_Uif_FrameGone(FrmFrame *frame);

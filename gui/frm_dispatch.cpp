@@ -62,7 +62,7 @@ bool bound_method(const Owner *owner, int32_t event_type, short *found, short *p
 // Runs, for object in frame, the method that owner (may be null) has bound to
 // event_type; found says whether it has one.
 template <class Owner>
-[[nodiscard]] short perform_bound(const Owner *owner, FrmFrame *frame, FrmObject *object, int32_t event_type, short *found)
+[[nodiscard]] Rc perform_bound(const Owner *owner, FrmFrame *frame, FrmObject *object, int32_t event_type, short *found)
 {
     short position = -1;
     if (!bound_method(owner, event_type, found, &position))
@@ -72,7 +72,7 @@ template <class Owner>
 
 } // namespace
 
-short GUI_Meth_CallMethod(FrmEvent *events, short count, short index, FrmFrame *frame, FrmObject *object)
+Rc GUI_Meth_CallMethod(FrmEvent *events, short count, short index, FrmFrame *frame, FrmObject *object)
 {
     if (!events || index < 0 || index >= count)
         return RC_OK;
@@ -93,7 +93,7 @@ short GUI_Meth_CallMethod(FrmEvent *events, short count, short index, FrmFrame *
             set_target(ctx, target);
         if (row.cond_name[0]) {
             short truth = 0;
-            const short rc = CNDT_Compute(&ctx, row.cond_name, &truth, 2);
+            const Rc rc = CNDT_Compute(&ctx, row.cond_name, &truth, 2);
             if (rc == RC_NOT_FOUND || (rc == RC_OK && !truth))
                 continue;
             if (rc != RC_OK)
@@ -104,26 +104,26 @@ short GUI_Meth_CallMethod(FrmEvent *events, short count, short index, FrmFrame *
     return RC_OK;
 }
 
-short GUI_Meth_PerformMethod(FrmFrame *frame, FrmObject *object, FrmEvent *events, short count, short index)
+Rc GUI_Meth_PerformMethod(FrmFrame *frame, FrmObject *object, FrmEvent *events, short count, short index)
 {
-    const short rc = GUI_Frm_MarkAllSelected(frame);
+    const Rc rc = GUI_Frm_MarkAllSelected(frame);
     if (rc != RC_OK)
         return rc;
     return GUI_Meth_CallMethod(events, count, index, frame, object);
 }
 
-short GUI_Meth_CallByField(FrmField *field, int32_t event_type, short *found)
+Rc GUI_Meth_CallByField(FrmField *field, int32_t event_type, short *found)
 {
     FrmObject *object = field ? field->owner : nullptr;
     return perform_bound(field, object ? object->frame : nullptr, object, event_type, found);
 }
 
-short GUI_Meth_CallByObject(FrmObject *object, int32_t event_type, short *found)
+Rc GUI_Meth_CallByObject(FrmObject *object, int32_t event_type, short *found)
 {
     return perform_bound(object, object ? object->frame : nullptr, object, event_type, found);
 }
 
-short GUI_Meth_CallByFldCD(GuiWgtClientData *data, int32_t event_type, short *found)
+Rc GUI_Meth_CallByFldCD(GuiWgtClientData *data, int32_t event_type, short *found)
 {
     *found = 0;
     if (!data)
@@ -131,7 +131,7 @@ short GUI_Meth_CallByFldCD(GuiWgtClientData *data, int32_t event_type, short *fo
     return perform_bound(data->field, data->frame, data->object, event_type, found);
 }
 
-short GUI_Meth_CallByObjCD(GuiObjPair *data, int32_t event_type, short *found)
+Rc GUI_Meth_CallByObjCD(GuiObjPair *data, int32_t event_type, short *found)
 {
     *found = 0;
     if (!data)
@@ -139,7 +139,7 @@ short GUI_Meth_CallByObjCD(GuiObjPair *data, int32_t event_type, short *found)
     return perform_bound(data->object, data->frame, data->object, event_type, found);
 }
 
-short GUI_Meth_CallByFldHandle(void *widget, int32_t event_type, short *found)
+Rc GUI_Meth_CallByFldHandle(void *widget, int32_t event_type, short *found)
 {
     *found = 0;
     if (!widget)
@@ -147,7 +147,7 @@ short GUI_Meth_CallByFldHandle(void *widget, int32_t event_type, short *found)
     return GUI_Meth_CallByFldCD(static_cast<GuiWgtClientData *>(client_data_of(widget)), event_type, found);
 }
 
-short GUI_Meth_CallByObjHandle(void *widget, int32_t object_kind, int32_t event_type, short *found)
+Rc GUI_Meth_CallByObjHandle(void *widget, int32_t object_kind, int32_t event_type, short *found)
 {
     *found = 0;
     if (!widget)
@@ -158,7 +158,7 @@ short GUI_Meth_CallByObjHandle(void *widget, int32_t object_kind, int32_t event_
     return GUI_Meth_CallByObjCD(holder ? holder->pair : nullptr, event_type, found);
 }
 
-short GUI_Meth_CallByFrame(FrmFrame *frame, int32_t event_type, short *found)
+Rc GUI_Meth_CallByFrame(FrmFrame *frame, int32_t event_type, short *found)
 {
     short position = -1;
     if (!bound_method(frame, event_type, found, &position))
@@ -166,19 +166,19 @@ short GUI_Meth_CallByFrame(FrmFrame *frame, int32_t event_type, short *found)
     return GUI_Meth_CallMethod(frame->events, frame->event_count, position, frame, nullptr);
 }
 
-short GUI_Meth_CallCancelEvent(FrmFrame *frame)
+Rc GUI_Meth_CallCancelEvent(FrmFrame *frame)
 {
     if (!frame || frame->closed)
         return RC_FAILED;
     void *window = frame->window;
     frame->window = nullptr;
     short found = 0;
-    GUI_Meth_CallByFrame(frame, FRM_EV_CANCEL, &found);
+    (void)GUI_Meth_CallByFrame(frame, FRM_EV_CANCEL, &found);
     frame->window = window;
     return found ? RC_OK : RC_FAILED;
 }
 
-short GUI_CallMethod(const char *method, FrmFrame *frame, short built_in)
+Rc GUI_CallMethod(const char *method, FrmFrame *frame, short built_in)
 {
     MethCtx ctx = context_of(frame);
     std::snprintf(ctx.method_id, sizeof ctx.method_id, "%.15s", method ? method : "");
@@ -190,7 +190,7 @@ short GUI_CallMethod(const char *method, FrmFrame *frame, short built_in)
     return built_in == 1 ? METH_CallBuiltIn(&ctx) : METH_Execute(&ctx);
 }
 
-short GUI_LBox_MarkAllSelected(FrmObject *object)
+Rc GUI_LBox_MarkAllSelected(FrmObject *object)
 {
     if (!object)
         return RC_FAILED;
@@ -207,35 +207,35 @@ short GUI_LBox_MarkAllSelected(FrmObject *object)
         return FRM_UnsetAllRowMarks(object, kSelMark) == RC_OK ? RC_OK : RC_FAILED;
     int32_t cursor_row = 0;
     short cursor_column = 0, selected = 0;
-    if (kit.lbox_get_pos(object->widget, &cursor_row, &cursor_column, &selected) != 1)
+    if (kit.lbox_get_pos(object->widget, &cursor_row, &cursor_column, &selected) != RC_OK)
         return RC_FAILED;
     if (FRM_UnsetAllRowMarks(object, kSelMark) != RC_OK)
         return RC_FAILED;
     const int32_t count = kit.lbox_rows_num(object->widget);
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (int32_t row = 1; rc == RC_OK && row <= count && row <= rows->row_count; ++row) {
         int32_t at = 0;
         short column = 0;
         selected = 0;
-        if (kit.lbox_go_col_row(object->widget, cursor_column, row) != 1 ||
-            kit.lbox_get_pos(object->widget, &at, &column, &selected) != 1)
+        if (kit.lbox_go_col_row(object->widget, cursor_column, row) != RC_OK ||
+            kit.lbox_get_pos(object->widget, &at, &column, &selected) != RC_OK)
             rc = RC_FAILED;
         else if (selected)
             rc = FRM_SetRowMark(object, row - 1, kSelMark, 1);
     }
     if (cursor_row > 0)
-        kit.lbox_go_col_row(object->widget, cursor_column, cursor_row);
+        (void)kit.lbox_go_col_row(object->widget, cursor_column, cursor_row);
     return rc;
 }
 
-short GUI_Frm_MarkAllSelected(FrmFrame *frame)
+Rc GUI_Frm_MarkAllSelected(FrmFrame *frame)
 {
     if (!frame || !frame->window)
         return RC_OK;
     for (short i = 0; i < frame->object_count; ++i) {
         if (frame->objects[i].kind != FRM_KIND_TABLE)
             continue;
-        const short rc = GUI_LBox_MarkAllSelected(&frame->objects[i]);
+        const Rc rc = GUI_LBox_MarkAllSelected(&frame->objects[i]);
         if (rc != RC_OK)
             return rc;
     }

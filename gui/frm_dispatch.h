@@ -16,6 +16,7 @@
 //     last took the focus and the current field.
 #pragma once
 
+#include "core/result.h"
 #include "gui/frame.h"
 
 // Event types (EVENT_TYPE, FRM_EV_*): meta/frmkinds.h.
@@ -46,35 +47,35 @@ struct GuiWinClientData {
 
 // Runs the first row (from index on, of the type of the row at index) whose
 // condition holds. 1 when none holds.
-[[nodiscard]] short GUI_Meth_CallMethod(FrmEvent *events, short count, short index, FrmFrame *frame, FrmObject *object);
+[[nodiscard]] Rc GUI_Meth_CallMethod(FrmEvent *events, short count, short index, FrmFrame *frame, FrmObject *object);
 // Marks the selected rows of every list table of the frame, then runs as
 // GUI_Meth_CallMethod.
-short GUI_Meth_PerformMethod(FrmFrame *frame, FrmObject *object, FrmEvent *events, short count, short index);
+Rc GUI_Meth_PerformMethod(FrmFrame *frame, FrmObject *object, FrmEvent *events, short count, short index);
 // The events of a field or a frame object for one event type, from the
 // records (the frame object's frame is the calling frame); found tells
 // whether a row of that type exists. 1 when none.
-[[nodiscard]] short GUI_Meth_CallByField(FrmField *field, int32_t event_type, short *found);
-[[nodiscard]] short GUI_Meth_CallByObject(FrmObject *object, int32_t event_type, short *found);
+[[nodiscard]] Rc GUI_Meth_CallByField(FrmField *field, int32_t event_type, short *found);
+[[nodiscard]] Rc GUI_Meth_CallByObject(FrmObject *object, int32_t event_type, short *found);
 // The same from a widget's client data (null: found 0, result 1).
-short GUI_Meth_CallByFldCD(GuiWgtClientData *data, int32_t event_type, short *found);
-[[nodiscard]] short GUI_Meth_CallByObjCD(GuiObjPair *data, int32_t event_type, short *found);
+Rc GUI_Meth_CallByFldCD(GuiWgtClientData *data, int32_t event_type, short *found);
+[[nodiscard]] Rc GUI_Meth_CallByObjCD(GuiObjPair *data, int32_t event_type, short *found);
 // The same from a widget: no widget 3; a widget without client data 1.
 // Frame objects of kinds 0, 1, 8 and 9 only; other kinds give 1.
-short GUI_Meth_CallByFldHandle(void *widget, int32_t event_type, short *found);
-[[nodiscard]] short GUI_Meth_CallByObjHandle(void *widget, int32_t object_kind, int32_t event_type, short *found);
+Rc GUI_Meth_CallByFldHandle(void *widget, int32_t event_type, short *found);
+[[nodiscard]] Rc GUI_Meth_CallByObjHandle(void *widget, int32_t object_kind, int32_t event_type, short *found);
 // The frame's own events of a type (open, cancel ...).
-short GUI_Meth_CallByFrame(FrmFrame *frame, int32_t event_type, short *found);
+Rc GUI_Meth_CallByFrame(FrmFrame *frame, int32_t event_type, short *found);
 // Runs the cancel rows of a frame that is not closed: 1 (the method's own
 // result is not passed on); a closed frame or one without cancel rows: 3.
-short GUI_Meth_CallCancelEvent(FrmFrame *frame);
+Rc GUI_Meth_CallCancelEvent(FrmFrame *frame);
 // Runs a method by name for a frame (built_in 1: a table-A handler).
-short GUI_CallMethod(const char *method, FrmFrame *frame, short built_in);
+Rc GUI_CallMethod(const char *method, FrmFrame *frame, short built_in);
 
 // Copies the kit's selection of every list table (kind 1) of the frame into
 // the ZZ_SEL_MARK row marks of its Array, in order, stopping at the first
 // failure; a list without widget gives 3. A frame without window has no kit
 // selection: its row marks are the selection, and it gives 1.
-[[nodiscard]] short GUI_Frm_MarkAllSelected(FrmFrame *frame);
+[[nodiscard]] Rc GUI_Frm_MarkAllSelected(FrmFrame *frame);
 // One list table: clears every mark, marks each selected list row and puts
 // the list's cursor back.
-[[nodiscard]] short GUI_LBox_MarkAllSelected(FrmObject *object);
+[[nodiscard]] Rc GUI_LBox_MarkAllSelected(FrmObject *object);

@@ -105,7 +105,7 @@ void set_reference(FrmField &f, const char *type_name)
     f.method_access = 1;
 }
 
-[[nodiscard]] short create_local_field(FrmField &f, const FrmFieldRow &row, const char *cls, const char *alias, bool table)
+[[nodiscard]] Rc create_local_field(FrmField &f, const FrmFieldRow &row, const char *cls, const char *alias, bool table)
 {
     (void)table;
     char name[33];
@@ -355,8 +355,8 @@ void create_mdsc_field(FrmField &f, const FrmFieldRow &row, const MDscEl &el, bo
 // One field per element of the descriptor: a class attribute when the
 // element's class (its "[alias.]class:" part, else the row's) has it, else a
 // field of the element's own type. A named class without the attribute gives 5.
-[[nodiscard]] short descriptor_fields(const FrmObject &o, const FrmFieldRow &row, const MDscEl *descr, const char *row_cls,
-                        const char *row_alias, bool table, std::vector<FrmField> &made)
+[[nodiscard]] Rc descriptor_fields(const FrmObject &o, const FrmFieldRow &row, const MDscEl *descr, const char *row_cls,
+                                   const char *row_alias, bool table, std::vector<FrmField> &made)
 {
     for (short i = 0; descr[i].name != nullptr; ++i) {
         const std::string name = descr[i].name;
@@ -392,8 +392,9 @@ void create_mdsc_field(FrmField &f, const FrmFieldRow &row, const MDscEl &el, bo
 }
 
 // Makes the new fields of one object from its group of rows and appends them.
-[[nodiscard]] short fields_for_object(FrmFrame *frame, FrmObject &o, const FrmFieldRow *rows, std::size_t n, const char *class_name,
-                        short default_display, short *generated, const DescrSource &source)
+[[nodiscard]] Rc fields_for_object(FrmFrame *frame, FrmObject &o, const FrmFieldRow *rows, std::size_t n,
+                                   const char *class_name, short default_display, short *generated,
+                                   const DescrSource &source)
 {
     const bool descr_mode = source.descr != nullptr && source.target != nullptr && source.target[0] != '\0' &&
         str_cmp_trimmed(source.target, o.id) == 0;
@@ -445,7 +446,7 @@ void create_mdsc_field(FrmField &f, const FrmFieldRow &row, const MDscEl &el, bo
                     std::snprintf(o.base_class, sizeof o.base_class, "%s", object_class);
             }
             if (descr_mode) {
-                const short rc = descriptor_fields(o, row, source.descr, cls, alias, table, made);
+                const Rc rc = descriptor_fields(o, row, source.descr, cls, alias, table, made);
                 if (rc != RC_OK)
                     return rc;
                 continue;
@@ -552,7 +553,7 @@ FrmObject *object_of_rows(FrmFrame *frame, const char *stored_id)
     return o;
 }
 
-[[nodiscard]] short load_alias_table(FrmObject &o, const std::vector<FrmAliasRow> &aliases)
+[[nodiscard]] Rc load_alias_table(FrmObject &o, const std::vector<FrmAliasRow> &aliases)
 {
     std::free(o.aliases);
     o.aliases = nullptr;
@@ -578,9 +579,9 @@ FrmObject *object_of_rows(FrmFrame *frame, const char *stored_id)
     return RC_OK;
 }
 
-[[nodiscard]] short fields_from_rows(FrmFrame *frame, const std::vector<FrmFieldRow> &rows, const std::vector<FrmAliasRow> &aliases,
-                       const char *class_name, short default_display, short *generated, const DescrSource &source,
-                       bool adding)
+[[nodiscard]] Rc fields_from_rows(FrmFrame *frame, const std::vector<FrmFieldRow> &rows,
+                                  const std::vector<FrmAliasRow> &aliases, const char *class_name,
+                                  short default_display, short *generated, const DescrSource &source, bool adding)
 {
     // Fields made before (when adding) already have their defaults.
     std::vector<short> first(static_cast<std::size_t>(frame->object_count));
@@ -596,7 +597,7 @@ FrmObject *object_of_rows(FrmFrame *frame, const char *stored_id)
             return RC_FAILED;
         if (load_alias_table(*o, aliases) != RC_OK)
             return RC_FAILED;
-        const short rc =
+        const Rc rc =
             fields_for_object(frame, *o, &rows[start], end - start, class_name, default_display, generated, source);
         if (rc != RC_OK)
             return rc;
@@ -622,7 +623,7 @@ FrmObject *object_of_rows(FrmFrame *frame, const char *stored_id)
     return RC_OK;
 }
 
-FrmEvent make_event(const FrmEventRow &row, FrmFrame *frame, short *rc)
+FrmEvent make_event(const FrmEventRow &row, FrmFrame *frame, Rc *rc)
 {
     FrmEvent e{};
     e.event_type = row.EVENT_TYPE;
@@ -635,12 +636,12 @@ FrmEvent make_event(const FrmEventRow &row, FrmFrame *frame, short *rc)
     if (activ[0] != '\0') {
         e.activ_obj = FRM_GetObjByID(activ, frame);
         if (e.activ_obj == nullptr)
-            *rc = 3;
+            *rc = RC_FAILED;
     }
     return e;
 }
 
-[[nodiscard]] short store_events(FrmEvent **target, short *count, const std::vector<FrmEvent> &events)
+[[nodiscard]] Rc store_events(FrmEvent **target, short *count, const std::vector<FrmEvent> &events)
 {
     std::free(*target);
     *target = nullptr;
@@ -678,9 +679,10 @@ std::vector<const FrmEventRow *> without_doubles(const std::vector<const FrmEven
     return kept;
 }
 
-[[nodiscard]] short events_of_group(FrmFrame *frame, const std::vector<const FrmEventRow *> &group, FrmEvent **target, short *count)
+[[nodiscard]] Rc events_of_group(FrmFrame *frame, const std::vector<const FrmEventRow *> &group, FrmEvent **target,
+                                 short *count)
 {
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     std::vector<FrmEvent> events;
     for (const FrmEventRow *row : without_doubles(group)) {
         events.push_back(make_event(*row, frame, &rc));
@@ -798,9 +800,9 @@ bool add_default_events(FrmFrame *frame, std::vector<FrmFieldEventRow> &rows)
 
 } // namespace
 
-short FRM_FieldsLoad(FrmFrame *frame, const char *primary, const char *secondary, const char *target_obj_id,
-                     const char *class_name, MDscEl *field_descr, short default_display, short *generated,
-                     const std::vector<FrmFieldRow> *given_rows, short trans_mode)
+Rc FRM_FieldsLoad(FrmFrame *frame, const char *primary, const char *secondary, const char *target_obj_id,
+                  const char *class_name, MDscEl *field_descr, short default_display, short *generated,
+                  const std::vector<FrmFieldRow> *given_rows, short trans_mode)
 {
     TraceScope trace("FRM_FieldsLoad");
     (void)trans_mode;
@@ -835,16 +837,16 @@ short FRM_FieldsLoad(FrmFrame *frame, const char *primary, const char *secondary
                             DescrSource{field_descr, target_obj_id}, given_rows != nullptr);
 }
 
-short FRM_FieldsAdd(FrmFrame *frame, const char *target_obj_id, const char *class_name, MDscEl *field_descr,
-                    short default_display, const std::vector<FrmFieldRow> &rows, short trans_mode)
+Rc FRM_FieldsAdd(FrmFrame *frame, const char *target_obj_id, const char *class_name, MDscEl *field_descr,
+                 short default_display, const std::vector<FrmFieldRow> &rows, short trans_mode)
 {
     TraceScope trace("FRM_FieldsAdd");
     frm_load_state().from_cache = 0;
     const short saved = FRM_GetSaveInFileSign();
     FRM_SetSaveInFileSign(0);
     short generated = 0;
-    short rc = FRM_FieldsLoad(frame, "", "", target_obj_id, class_name, field_descr, default_display, &generated, &rows,
-                              trans_mode);
+    Rc rc = FRM_FieldsLoad(frame, "", "", target_obj_id, class_name, field_descr, default_display, &generated, &rows,
+                           trans_mode);
     FRM_SetSaveInFileSign(saved);
     for (std::size_t i = 0; rc == RC_OK && i < rows.size(); ++i) {
         if (i > 0 && std::strcmp(rows[i].FRM_OBJ_ID, rows[i - 1].FRM_OBJ_ID) == 0)
@@ -852,12 +854,12 @@ short FRM_FieldsAdd(FrmFrame *frame, const char *target_obj_id, const char *clas
         char id[33];
         frm_rtrim_copy(id, sizeof id, rows[i].FRM_OBJ_ID);
         FrmObject *o = FRM_GetObjByID(id, frame);
-        rc = o != nullptr ? FRM_CreateInternObject(frame, o) : 3;
+        rc = o != nullptr ? FRM_CreateInternObject(frame, o) : RC_FAILED;
     }
     return rc;
 }
 
-short S_FRM_EventsLoad(FrmFrame *frame, const char *primary, const char *secondary, short *added, short trans_mode)
+Rc S_FRM_EventsLoad(FrmFrame *frame, const char *primary, const char *secondary, short *added, short trans_mode)
 {
     TraceScope trace("S_FRM_EventsLoad");
     (void)trans_mode;
@@ -886,7 +888,7 @@ short S_FRM_EventsLoad(FrmFrame *frame, const char *primary, const char *seconda
         std::vector<const FrmEventRow *> all;
         for (const FrmEventRow &r : frame_rows)
             all.push_back(&r);
-        short rc = RC_OK;
+        Rc rc = RC_OK;
         std::vector<FrmEvent> events;
         for (const FrmEventRow *r : all) {
             events.push_back(make_event(*r, frame, &rc));
@@ -942,7 +944,7 @@ short S_FRM_EventsLoad(FrmFrame *frame, const char *primary, const char *seconda
     return RC_OK;
 }
 
-short FRM_FrameAddEvent(FrmObject *object, FrmField *field, const FrmEvent &event, short replace)
+Rc FRM_FrameAddEvent(FrmObject *object, FrmField *field, const FrmEvent &event, short replace)
 {
     FrmEvent **events = object != nullptr ? &object->events : &field->events;
     short *count = object != nullptr ? &object->event_count : &field->event_count;

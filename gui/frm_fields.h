@@ -8,6 +8,7 @@
 // of their event type.
 #pragma once
 
+#include "core/result.h"
 #include "gui/frame.h"
 #include "gui/frm_rows.h"
 
@@ -15,14 +16,15 @@
 
 struct MDscEl;
 
-[[nodiscard]] short FRM_FieldsLoad(FrmFrame *frame, const char *primary, const char *secondary, const char *target_obj_id,
-                     const char *class_name, MDscEl *field_descr, short default_display, short *generated,
-                     const std::vector<FrmFieldRow> *given_rows, short trans_mode);
-[[nodiscard]] short FRM_FieldsAdd(FrmFrame *frame, const char *target_obj_id, const char *class_name, MDscEl *field_descr,
-                    short default_display, const std::vector<FrmFieldRow> &rows, short trans_mode);
-[[nodiscard]] short S_FRM_EventsLoad(FrmFrame *frame, const char *primary, const char *secondary, short *added, short trans_mode);
+[[nodiscard]] Rc FRM_FieldsLoad(FrmFrame *frame, const char *primary, const char *secondary, const char *target_obj_id,
+                                const char *class_name, MDscEl *field_descr, short default_display, short *generated,
+                                const std::vector<FrmFieldRow> *given_rows, short trans_mode);
+[[nodiscard]] Rc FRM_FieldsAdd(FrmFrame *frame, const char *target_obj_id, const char *class_name, MDscEl *field_descr,
+                               short default_display, const std::vector<FrmFieldRow> &rows, short trans_mode);
+[[nodiscard]] Rc S_FRM_EventsLoad(FrmFrame *frame, const char *primary, const char *secondary, short *added,
+                                  short trans_mode);
 // Adds or (replace != 0) overwrites the event of the same type of the object
 // or field; with replace 1 a missing event is not added.
-[[nodiscard]] short FRM_FrameAddEvent(FrmObject *object, FrmField *field, const FrmEvent &event, short replace);
+[[nodiscard]] Rc FRM_FrameAddEvent(FrmObject *object, FrmField *field, const FrmEvent &event, short replace);
 void FRM_FrameAllEventsFree(FrmFrame *frame);
 void S_FRM_SetMode(FrmFrame *frame, FrmFrame *parent);

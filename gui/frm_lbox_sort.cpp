@@ -22,7 +22,7 @@ bool numbered_less(const char *a, const char *b)
     return str_cmp_numbered(a, b) < 0;
 }
 
-[[nodiscard]] short special_sort(Array *a, short element, bool descending)
+[[nodiscard]] Rc special_sort(Array *a, short element, bool descending)
 {
     // Rows are taken out in their order, sorted by position and put back
     // through copies, so the Array keeps its own row storage.
@@ -42,9 +42,10 @@ bool numbered_less(const char *a, const char *b)
     Array *copy = ArrayCopy(a, 0);
     if (copy == nullptr)
         return RC_FAILED;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (int32_t i = 0; rc == RC_OK && i < n; ++i) {
-        if (ArrayMDscToRow(copy, order[static_cast<std::size_t>(i)]) != 1 || ArrayCopyToRow(a, i, copy->descr, 1) != 1)
+        if (ArrayMDscToRow(copy, order[static_cast<std::size_t>(i)]) != RC_OK ||
+            ArrayCopyToRow(a, i, copy->descr, 1) != RC_OK)
             rc = RC_FAILED;
         ArrayMDscToBase(copy);
     }
@@ -54,7 +55,7 @@ bool numbered_less(const char *a, const char *b)
 
 } // namespace
 
-short SORT_ArrayByField(MethCtx *ctx, uint16_t)
+Rc SORT_ArrayByField(MethCtx *ctx, uint16_t)
 {
     FrmObject *object = ctx != nullptr ? ctx->target : nullptr;
     Array *a = object != nullptr ? frm_array_of(object) : nullptr;
@@ -72,7 +73,7 @@ short SORT_ArrayByField(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     if (a->row_count == 0)
         return RC_OK;
-    short rc;
+    Rc rc;
     if (special && type_is_text(a->descr[element].type)) {
         rc = special_sort(a, element, descending);
     } else {
@@ -80,9 +81,9 @@ short SORT_ArrayByField(MethCtx *ctx, uint16_t)
         keys[0] = a->descr[element];
         keys[0].name = a->descr[element].name;
         const short direction = descending ? 0 : 1;
-        rc = ArraySort(a, keys, &direction) == 1 ? 1 : 3;
+        rc = ArraySort(a, keys, &direction) == RC_OK ? RC_OK : RC_FAILED;
     }
     if (rc == RC_OK && object->widget != nullptr)
-        FRM_Tbl_LoadArray(object);
+        (void)FRM_Tbl_LoadArray(object);
     return rc;
 }

@@ -2,6 +2,7 @@
 // built-in method a list runs when a column title is clicked.
 #pragma once
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 #include <cstdint>
@@ -12,4 +13,4 @@
 // numbers ("A2" before "A10"). Reloads the object's list box after a sort.
 // E-0230-COMM-OBJ_IS_NOT_ARRAY and 3 when the target holds no Array; 3 for a
 // column the Array lacks; 1 otherwise (an empty list is not touched).
-[[nodiscard]] short SORT_ArrayByField(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc SORT_ArrayByField(MethCtx *ctx, uint16_t group);

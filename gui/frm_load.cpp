@@ -44,10 +44,10 @@ short g_save_in_file = 1;
 FrmLoadState g_state{0, -1};
 // The engine's reference substitution in text mode; the calling frame and
 // its objects come from the context.
-[[nodiscard]] short engine_title_substitution(const char *text, MethCtx *ctx, const char *cls, char *out, std::size_t size)
+[[nodiscard]] Rc engine_title_substitution(const char *text, MethCtx *ctx, const char *cls, char *out, std::size_t size)
 {
     char *substituted = nullptr;
-    const short rc = ECOM_PrmSubstitution(ctx, nullptr, nullptr, nullptr, cls, text, &substituted, METH_SUBST_TEXT);
+    const Rc rc = ECOM_PrmSubstitution(ctx, nullptr, nullptr, nullptr, cls, text, &substituted, METH_SUBST_TEXT);
     if (rc == RC_OK && substituted != nullptr)
         std::snprintf(out, size, "%s", substituted);
     std::free(substituted);
@@ -103,7 +103,8 @@ void fill_object(FrmObject &o, const FrmPlaceRow &row, FrmFrame *frame)
 
 // Selecting the frame objects of the configuration (placeholders for
 // templates that the configuration does not fill).
-[[nodiscard]] short load_objects(FrmFrame *frame, const char *secondary, char *primary, bool save, const char *cached_effective)
+[[nodiscard]] Rc load_objects(FrmFrame *frame, const char *secondary, char *primary, bool save,
+                              const char *cached_effective)
 {
     TraceScope trace("S_FRM_FrameObjectsLoad");
     std::snprintf(primary, CNFG_LEN + 1, "%s", CNFG_GetPrimary());
@@ -276,9 +277,9 @@ short FRM_GetMode(Set *cld)
     return mode == KDT_EMPTY_SHORT ? 0 : mode;
 }
 
-short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmFrame **out,
-                       FrmObject *invoking_obj, const char *target_obj_id, const char *class_name, MDscEl *field_descr,
-                       short default_display, const char *configuration, short load_flags)
+Rc FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmFrame **out,
+                    FrmObject *invoking_obj, const char *target_obj_id, const char *class_name, MDscEl *field_descr,
+                    short default_display, const char *configuration, short load_flags)
 {
     TraceScope trace("FRM_FrameLoadDyn");
     *out = nullptr;
@@ -294,7 +295,7 @@ short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, Fr
     g_state = {0, -1};
 
     char secondary[CNFG_LEN + 1] = "";
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (configuration != nullptr && configuration[0] != '\0')
         std::snprintf(secondary, sizeof secondary, "%s", configuration);
     else
@@ -342,7 +343,7 @@ short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, Fr
         if (g_title_hook != nullptr && std::strchr(frame->title, '&') != nullptr) {
             char substituted[256] = "";
             const char *cls = class_name[0] != '\0' || ctx == nullptr ? class_name : nullptr;
-            if (g_title_hook(frame->title, ctx, cls, substituted, sizeof substituted) == 1)
+            if (g_title_hook(frame->title, ctx, cls, substituted, sizeof substituted) == RC_OK)
                 frm_rtrim_copy(frame->title, sizeof frame->title, substituted);
         }
         frame->modal = row.FRM_MODE;
@@ -365,7 +366,7 @@ short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, Fr
             rc = FRM_AddTree(frame, 1, parent);
         if (rc != RC_OK) {
             // Not in the tree: free it without touching the tree.
-            FRM_Free(0, frame, 1);
+            (void)FRM_Free(0, frame, 1);
             frame = nullptr;
         }
     }
@@ -405,14 +406,14 @@ short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, Fr
     for (short i = 0; rc == RC_OK && i < frame->object_count; ++i)
         rc = FRM_CreateInternObject(frame, &frame->objects[i]);
     if (rc != RC_OK && frame != nullptr) {
-        FRM_Free(add_to_tree == 1 ? 1 : 0, frame, 1);
+        (void)FRM_Free(add_to_tree == 1 ? 1 : 0, frame, 1);
         frame = nullptr;
     }
     if (rc == RC_OK && generated)
         S_FRM_SetMode(frame, parent);
     FRM_RSRC_CloseFile();
     if (rc == RC_OK && save && !g_state.from_cache && g_state.offset >= 0) {
-        FRM_RSRC_Create(id, secondary, given_primary.c_str(), g_state.offset, primary);
+        (void)FRM_RSRC_Create(id, secondary, given_primary.c_str(), g_state.offset, primary);
     }
     if (rc == RC_OK)
         *out = frame;
@@ -421,8 +422,8 @@ short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, Fr
     return rc;
 }
 
-short FRM_FrameLoad(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmFrame **out,
-                    FrmObject *invoking_obj, short default_display, const char *configuration)
+Rc FRM_FrameLoad(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmFrame **out,
+                 FrmObject *invoking_obj, short default_display, const char *configuration)
 {
     return FRM_FrameLoadDyn(frame_id, ctx, add_to_tree, parent, out, invoking_obj, nullptr, "", nullptr,
                             default_display, configuration, 1);
@@ -431,7 +432,7 @@ short FRM_FrameLoad(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFr
 void FRM_Close(FrmFrame *frame)
 {
     if (frame != nullptr)
-        FRM_Free(1, frame, 1);
+        (void)FRM_Free(1, frame, 1);
 }
 
 void FRM_EventsFree(FrmEvent *events)
@@ -460,7 +461,7 @@ void S_FRM_FreeObjects(FrmObject *objects, short count)
     std::free(objects);
 }
 
-short FRM_Free(short tree_flag, FrmFrame *frame, short release)
+Rc FRM_Free(short tree_flag, FrmFrame *frame, short release)
 {
     TraceScope trace("FRM_Free");
     if (frame == nullptr)
@@ -500,7 +501,7 @@ short FRM_Free(short tree_flag, FrmFrame *frame, short release)
     return RC_OK;
 }
 
-short FRM_AddTree(FrmFrame *frame, short add_flag, FrmFrame *parent)
+Rc FRM_AddTree(FrmFrame *frame, short add_flag, FrmFrame *parent)
 {
     frame->first_child = nullptr;
     frame->next_sibling = nullptr;
@@ -520,7 +521,7 @@ short FRM_AddTree(FrmFrame *frame, short add_flag, FrmFrame *parent)
     return RC_OK;
 }
 
-short FRM_DelTree(short root_flag, FrmFrame *frame)
+Rc FRM_DelTree(short root_flag, FrmFrame *frame)
 {
     if (frame->first_child != nullptr)
         return mess_report("S-0226-COMM-FRAME_HAS_CHLDRN", kArea);
@@ -563,7 +564,7 @@ void FRM_TreeFindByName(FrmFrame *start, FrmFrame **out, const char *frame_id, s
     }
 }
 
-short FRM_CreateInternObject(FrmFrame *frame, FrmObject *object)
+Rc FRM_CreateInternObject(FrmFrame *frame, FrmObject *object)
 {
     TraceScope trace("FRM_CreateInternObject");
     if (object->kind == FRM_KIND_NO_OBJECT)
@@ -592,7 +593,7 @@ short FRM_CreateInternObject(FrmFrame *frame, FrmObject *object)
     MDsc descr = nullptr;
     void *block = nullptr;
     if (MDscCreate(&descr, 0, (with_values && !table) ? 1 : 0, &block, static_cast<short>(names.size()), names.data(),
-                   types.data(), lengths.data()) != 1)
+                   types.data(), lengths.data()) != RC_OK)
         return RC_FAILED;
     for (short i = 0; i < object->field_count; ++i) {
         MDscEl &el = descr[service + static_cast<std::size_t>(i)];
@@ -604,7 +605,7 @@ short FRM_CreateInternObject(FrmFrame *frame, FrmObject *object)
     if (table) {
         Array *array = nullptr;
         // MAX_ROW_NO rows in one block; without one, rows are allocated one by one.
-        if (ArrayCreateAdv(&array, descr, 1, 1, nullptr, object->max_rows > 0 ? object->max_rows : 0, 0) != 1) {
+        if (ArrayCreateAdv(&array, descr, 1, 1, nullptr, object->max_rows > 0 ? object->max_rows : 0, 0) != RC_OK) {
             ArrayFree(array, 1); // descr went with the failure
             return RC_FAILED;
         }
@@ -624,7 +625,7 @@ short FRM_CreateInternObject(FrmFrame *frame, FrmObject *object)
             MDsc from = static_cast<Entity *>(old)->descr;
             for (short i = 0; from != nullptr && from[i].name != nullptr; ++i)
                 if (from[i].value != nullptr && entity->descr[0].value != nullptr)
-                    MDscSetValue(entity->descr, from[i].name, 0, from[i].value);
+                    (void)MDscSetValue(entity->descr, from[i].name, 0, from[i].value);
         }
         fresh = entity;
     }
@@ -636,7 +637,7 @@ short FRM_CreateInternObject(FrmFrame *frame, FrmObject *object)
     if (old != nullptr)
         SetDelElByName(frame->internal_objects, object->id);
     object->internal = nullptr;
-    if (SetAddEl(frame->internal_objects, fresh, 1) != 1)
+    if (SetAddEl(frame->internal_objects, fresh, 1) != RC_OK)
         return RC_FAILED;
     object->internal = SetGetAddressByName(frame->internal_objects, object->id);
     return object->internal != nullptr ? RC_OK : RC_FAILED;

@@ -19,6 +19,7 @@
 // Messages in the area "Frames_Control"; results 1, 3 (reported), 5.
 #pragma once
 
+#include "core/result.h"
 #include "gui/frame.h"
 
 #include <cstddef>
@@ -26,22 +27,22 @@
 
 struct MDscEl;
 
-short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmFrame **out,
-                       FrmObject *invoking_obj, const char *target_obj_id, const char *class_name, MDscEl *field_descr,
-                       short default_display, const char *configuration, short load_flags);
-short FRM_FrameLoad(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmFrame **out,
-                    FrmObject *invoking_obj, short default_display, const char *configuration);
+Rc FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmFrame **out,
+                    FrmObject *invoking_obj, const char *target_obj_id, const char *class_name, MDscEl *field_descr,
+                    short default_display, const char *configuration, short load_flags);
+Rc FRM_FrameLoad(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmFrame **out,
+                 FrmObject *invoking_obj, short default_display, const char *configuration);
 // Frees the frame, taking it out of the tree; nothing for null.
 void FRM_Close(FrmFrame *frame);
 // tree flag 1: leave the tree first (a frame that cannot leave is not freed).
 // release 1: release the record, 0: clear it to zeros.
-short FRM_Free(short tree_flag, FrmFrame *frame, short release);
+Rc FRM_Free(short tree_flag, FrmFrame *frame, short release);
 void S_FRM_FreeObjects(FrmObject *objects, short count);
 void FRM_FieldsFree(FrmField *fields, short count);
 void FRM_EventsFree(FrmEvent *events);
 
-[[nodiscard]] short FRM_AddTree(FrmFrame *frame, short add_flag, FrmFrame *parent);
-[[nodiscard]] short FRM_DelTree(short root_flag, FrmFrame *frame);
+[[nodiscard]] Rc FRM_AddTree(FrmFrame *frame, short add_flag, FrmFrame *parent);
+[[nodiscard]] Rc FRM_DelTree(short root_flag, FrmFrame *frame);
 void FRM_TreeContains(FrmFrame *start, FrmFrame *frame, short *result);
 void FRM_TreeFindByName(FrmFrame *start, FrmFrame **out, const char *frame_id, short *result);
 FrmFrame *FRM_GetRootFrame();
@@ -49,12 +50,12 @@ FrmFrame *FRM_GetRootFrame();
 // when a root frame is rebuilt.
 void FRM_SetRootFrame(FrmFrame *frame);
 
-short FRM_CreateInternObject(FrmFrame *frame, FrmObject *object);
+Rc FRM_CreateInternObject(FrmFrame *frame, FrmObject *object);
 [[nodiscard]] short FRM_GetMode(Set *cld);
 
 // Substitutes the "&" references of a frame title (the method layer installs
 // it): 1 with the new text in out, else the title stays as it was.
-using FrmTitleSubstHook = short (*)(const char *text, MethCtx *ctx, const char *cls, char *out, std::size_t size);
+using FrmTitleSubstHook = Rc (*)(const char *text, MethCtx *ctx, const char *cls, char *out, std::size_t size);
 void FRM_SetTitleSubstHook(FrmTitleSubstHook hook);
 
 void FRM_SetSaveInFileSign(short value);

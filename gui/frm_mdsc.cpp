@@ -73,8 +73,8 @@ std::vector<short> select_fields(const FrmObject *o, const char *cls, short nami
 
 // Copies the selected elements; the source elements are those of the
 // internal object (bound to the current row for a table when asked).
-[[nodiscard]] short copy_selected(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o,
-                    const std::vector<short> &fields, short naming)
+[[nodiscard]] Rc copy_selected(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o,
+                               const std::vector<short> &fields, short naming)
 {
     MDsc src = o->internal != nullptr ? ObjGetMDsc(o->internal) : nullptr;
     if (src == nullptr)
@@ -83,14 +83,14 @@ std::vector<short> select_fields(const FrmObject *o, const char *cls, short nami
     Array *a = frm_array_of(o);
     bool bound = false;
     if (value_mode == 2 && a != nullptr) {
-        if (a->cur_index < 0 || ArrayMDscToCurRow(a) != 1)
+        if (a->cur_index < 0 || ArrayMDscToCurRow(a) != RC_OK)
             return RC_FAILED;
         bound = true;
     }
     if (value_mode == 2 && a == nullptr)
         for (short idx : fields)
             if (src[svc + idx].value == nullptr)
-                MDscSetEmpty(&src[svc + idx]);
+                (void)MDscSetEmpty(&src[svc + idx]);
     std::vector<MDscEl> temp(fields.size() + 1);
     std::memset(static_cast<void *>(temp.data()), 0, temp.size() * sizeof(MDscEl));
     for (std::size_t k = 0; k < fields.size(); ++k) {
@@ -103,7 +103,7 @@ std::vector<short> select_fields(const FrmObject *o, const char *cls, short nami
             temp[k].value = nullptr;
     }
     MDsc result = nullptr;
-    const short rc = MDscCreateMDsc(&result, name_mode, value_mode, block, temp.data());
+    const Rc rc = MDscCreateMDsc(&result, name_mode, value_mode, block, temp.data());
     if (bound)
         ArrayMDscToBase(a);
     if (rc != RC_OK)
@@ -112,7 +112,7 @@ std::vector<short> select_fields(const FrmObject *o, const char *cls, short nami
     return RC_OK;
 }
 
-short restore_current(Array *a, int32_t saved)
+Rc restore_current(Array *a, int32_t saved)
 {
     if (a == nullptr)
         return RC_OK;
@@ -133,7 +133,7 @@ short FRM_GetAliasNamesSwitch()
     return g_alias_names;
 }
 
-short FRM_MDscCreateWithoutServ(MDscEl **out, short name_mode, short value_mode, void **block, const MDscEl *source)
+Rc FRM_MDscCreateWithoutServ(MDscEl **out, short name_mode, short value_mode, void **block, const MDscEl *source)
 {
     std::vector<MDscEl> temp;
     for (short i = 0; source != nullptr && source[i].name != nullptr; ++i)
@@ -142,10 +142,10 @@ short FRM_MDscCreateWithoutServ(MDscEl **out, short name_mode, short value_mode,
             temp.back().flags &= MDSC_PRECISION_MASK;
         }
     temp.push_back(MDscEl{});
-    return MDscCreateMDsc(out, name_mode, value_mode, block, temp.data()) == 1 ? RC_OK : RC_FAILED;
+    return MDscCreateMDsc(out, name_mode, value_mode, block, temp.data()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short FRM_MDscCreateServ(MDscEl **out, short name_mode, short value_mode, void **block, const MDscEl *source)
+Rc FRM_MDscCreateServ(MDscEl **out, short name_mode, short value_mode, void **block, const MDscEl *source)
 {
     std::vector<MDscEl> temp;
     for (short i = 0; source != nullptr && source[i].name != nullptr; ++i)
@@ -154,11 +154,11 @@ short FRM_MDscCreateServ(MDscEl **out, short name_mode, short value_mode, void *
             temp.back().flags &= MDSC_PRECISION_MASK;
         }
     temp.push_back(MDscEl{});
-    return MDscCreateMDsc(out, name_mode, value_mode, block, temp.data()) == 1 ? RC_OK : RC_FAILED;
+    return MDscCreateMDsc(out, name_mode, value_mode, block, temp.data()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o, const char *cls,
-                          short naming)
+Rc FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o, const char *cls,
+                       short naming)
 {
     TraceScope trace("FRM_MDscCreateClass");
     const std::vector<short> fields = select_fields(o, cls, naming);
@@ -175,7 +175,7 @@ short FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void 
     return RC_OK;
 }
 
-short FRM_ChangeNamesToComplex(MDscEl *descr, short, const short *index_list, FrmObject *o)
+Rc FRM_ChangeNamesToComplex(MDscEl *descr, short, const short *index_list, FrmObject *o)
 {
     const short svc = index_list != nullptr ? 0 : frm_service_count(o);
     for (short e = 0; descr != nullptr && descr[e].name != nullptr; ++e) {
@@ -194,17 +194,17 @@ short FRM_ChangeNamesToComplex(MDscEl *descr, short, const short *index_list, Fr
     return RC_OK;
 }
 
-short FRM_MDscCopyClFromCurrRow(MDscEl **out, short name_mode, void **block, FrmObject *o, const char *cls,
-                                short naming)
+Rc FRM_MDscCopyClFromCurrRow(MDscEl **out, short name_mode, void **block, FrmObject *o, const char *cls, short naming)
 {
     TraceScope trace("FRM_MDscCopyClFromCurrRow");
     const bool create = *out == nullptr;
     if (create && FRM_MDscCreateClass(out, name_mode, 1, block, o, cls, naming) != RC_OK)
         return RC_FAILED;
     MDsc source = nullptr;
-    short rc = FRM_MDscCreateClass(&source, 2, 2, nullptr, o, cls, create || naming != 0 ? naming : 0);
+    Rc rc = FRM_MDscCreateClass(&source, 2, 2, nullptr, o, cls, create || naming != 0 ? naming : 0);
     if (rc == RC_OK)
-        rc = (create ? MDscCopyValuesByOrder(*out, source, 0) : MDscCopyValues(*out, source, 0)) == 1 ? 1 : 3;
+        rc = (create ? MDscCopyValuesByOrder(*out, source, 0) : MDscCopyValues(*out, source, 0)) == RC_OK ? RC_OK
+                                                                                                          : RC_FAILED;
     MDscFree(source, 1);
     if (rc != RC_OK && create) {
         MDscFree(*out, 1);
@@ -213,34 +213,34 @@ short FRM_MDscCopyClFromCurrRow(MDscEl **out, short name_mode, void **block, Frm
     return rc;
 }
 
-short FRM_MDscCopyClFromRow(MDscEl **out, short name_mode, void **block, FrmObject *o, const char *cls, short naming,
-                            int32_t row)
+Rc FRM_MDscCopyClFromRow(MDscEl **out, short name_mode, void **block, FrmObject *o, const char *cls, short naming,
+                         int32_t row)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr)
         return FRM_MDscCopyClFromCurrRow(out, name_mode, block, o, cls, naming);
     const int32_t saved = a->cur_index;
-    short rc = ArraySetCurrent(a, row) == RC_OK ? 1 : 3;
+    Rc rc = ArraySetCurrent(a, row) == RC_OK ? RC_OK : RC_FAILED;
     if (rc == RC_OK)
         rc = FRM_MDscCopyClFromCurrRow(out, name_mode, block, o, cls, naming);
-    restore_current(a, saved);
+    (void)restore_current(a, saved);
     return rc;
 }
 
-short FRM_MDscCopyClToCurrRow(MDscEl *source, FrmObject *o, const char *cls, short by_field_ids)
+Rc FRM_MDscCopyClToCurrRow(MDscEl *source, FrmObject *o, const char *cls, short by_field_ids)
 {
     TraceScope trace("FRM_MDscCopyClToCurrRow");
     MDsc from = nullptr;
     if (FRM_MDscCreateWithoutServ(&from, 2, 2, nullptr, source) != RC_OK)
         return RC_FAILED;
     MDsc target = nullptr;
-    short rc;
+    Rc rc;
     if (by_field_ids) {
         // Every field under its id, bound to the object's values.
         std::vector<short> all(static_cast<std::size_t>(o->field_count));
         for (short i = 0; i < o->field_count; ++i)
             all[static_cast<std::size_t>(i)] = i;
-        rc = all.empty() ? 3 : copy_selected(&target, 2, 2, nullptr, o, all, 1);
+        rc = all.empty() ? RC_FAILED : copy_selected(&target, 2, 2, nullptr, o, all, 1);
     } else {
         rc = FRM_MDscCreateClass(&target, 0, 2, nullptr, o, cls, 0);
     }
@@ -250,7 +250,7 @@ short FRM_MDscCopyClToCurrRow(MDscEl *source, FrmObject *o, const char *cls, sho
             for (short k = 0; from != nullptr && from[k].name != nullptr; ++k)
                 if (std::strcmp(from[k].name, target[i].name) == 0) {
                     if (from[k].value != nullptr)
-                        rc = MDscSetValueTypeN(target, i, from[k].type, 0, from[k].value) == RC_OK ? 1 : 3;
+                        rc = MDscSetValueTypeN(target, i, from[k].type, 0, from[k].value) == RC_OK ? RC_OK : RC_FAILED;
                     break;
                 }
     }
@@ -259,16 +259,16 @@ short FRM_MDscCopyClToCurrRow(MDscEl *source, FrmObject *o, const char *cls, sho
     return rc;
 }
 
-short FRM_MDscCopyClToRow(MDscEl *source, FrmObject *o, const char *cls, short by_field_ids, int32_t row)
+Rc FRM_MDscCopyClToRow(MDscEl *source, FrmObject *o, const char *cls, short by_field_ids, int32_t row)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr)
         return FRM_MDscCopyClToCurrRow(source, o, cls, by_field_ids);
     const int32_t saved = a->cur_index;
-    short rc = ArraySetCurrent(a, row) == RC_OK ? 1 : 3;
+    Rc rc = ArraySetCurrent(a, row) == RC_OK ? RC_OK : RC_FAILED;
     if (rc == RC_OK)
         rc = FRM_MDscCopyClToCurrRow(source, o, cls, by_field_ids);
-    restore_current(a, saved);
+    (void)restore_current(a, saved);
     return rc;
 }
 
@@ -295,8 +295,8 @@ int32_t nth_selected(Array *a, int32_t n)
 
 } // namespace
 
-short FRM_MDscCopyClFromSelectedRow(MDscEl **out, short name_mode, void **block, FrmObject *o, const char *cls,
-                                    short naming, int32_t n)
+Rc FRM_MDscCopyClFromSelectedRow(MDscEl **out, short name_mode, void **block, FrmObject *o, const char *cls,
+                                 short naming, int32_t n)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr)
@@ -307,7 +307,7 @@ short FRM_MDscCopyClFromSelectedRow(MDscEl **out, short name_mode, void **block,
     return FRM_MDscCopyClFromRow(out, name_mode, block, o, cls, 1, row);
 }
 
-short FRM_MDscCopySelectedRow(MDscEl *target, FrmObject *o, int32_t n)
+Rc FRM_MDscCopySelectedRow(MDscEl *target, FrmObject *o, int32_t n)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr) {
@@ -318,10 +318,10 @@ short FRM_MDscCopySelectedRow(MDscEl *target, FrmObject *o, int32_t n)
     if (row < 0)
         return RC_NOT_FOUND;
     MDsc copy = target;
-    return ArrayCopyFromRow(a, row, &copy, 0, 0) == 1 ? RC_OK : RC_FAILED;
+    return ArrayCopyFromRow(a, row, &copy, 0, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short FRM_MDscCopyAFOSelectedRow(MDscEl *target, MethCtx *ctx, int32_t n)
+Rc FRM_MDscCopyAFOSelectedRow(MDscEl *target, MethCtx *ctx, int32_t n)
 {
     FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
     if (o == nullptr)
@@ -337,26 +337,26 @@ short FRM_MDscCopyAFOSelectedRow(MDscEl *target, MethCtx *ctx, int32_t n)
     // meanwhile gives way to the one selected before it.
     int32_t k = n < 0 || n >= ctx->row_count ? ctx->row_count - 1 : n;
     const int32_t saved = a->cur_index;
-    short rc = RC_NOT_FOUND;
+    Rc rc = RC_NOT_FOUND;
     for (; k >= 0 && rc == RC_NOT_FOUND; --k) {
         rc = FRM_SetCurrRowByRowID(o, ctx->row_ids[k]);
         if (rc == RC_OK) {
             MDsc copy = target;
-            rc = ArrayCopyFromRow(a, a->cur_index, &copy, 0, 0) == 1 ? 1 : 3;
+            rc = ArrayCopyFromRow(a, a->cur_index, &copy, 0, 0) == RC_OK ? RC_OK : RC_FAILED;
         }
     }
     if (rc == RC_NOT_FOUND)
         mess_report("W-0304-COMM-ALREADY_DEL_ROW", "Method UPDATE");
-    restore_current(a, saved);
+    (void)restore_current(a, saved);
     return rc;
 }
 
-short FRM_GetRefToID(FrmRefID *out, FrmField *field, int32_t row)
+Rc FRM_GetRefToID(FrmRefID *out, FrmField *field, int32_t row)
 {
     out->id = 0;
     out->db_id = 0;
     FrmField *db_field = nullptr;
-    short rc = FRM_GetRefDBIDFld(field, &db_field);
+    Rc rc = FRM_GetRefDBIDFld(field, &db_field);
     if (rc != RC_OK)
         return rc;
     FrmObject *o = field->owner;
@@ -364,7 +364,7 @@ short FRM_GetRefToID(FrmRefID *out, FrmField *field, int32_t row)
     MDscEl *descr = nullptr;
     Array *a = frm_array_of(o);
     if (a != nullptr) {
-        if (ArrayMDscToRow(a, row) != 1)
+        if (ArrayMDscToRow(a, row) != RC_OK)
             return RC_FAILED;
         descr = a->descr;
     } else if (Entity *e = frm_entity_of(o); e != nullptr) {
@@ -378,8 +378,8 @@ short FRM_GetRefToID(FrmRefID *out, FrmField *field, int32_t row)
     rc = id_el.value != nullptr && db_el.value != nullptr &&
             FBAS_Conv_Value(id_el.value, id_el.type, id_el.length, 0, &out->id, KDT_LONG_TYPE, 4, &status) == RC_OK &&
             FBAS_Conv_Value(db_el.value, db_el.type, db_el.length, 0, &out->db_id, KDT_SHORT_TYPE, 2, &status) == RC_OK
-        ? 1
-        : 3;
+        ? RC_OK
+        : RC_FAILED;
     if (a != nullptr)
         ArrayMDscToBase(a);
     return rc;
@@ -402,12 +402,12 @@ short FRM_IsClAliasesUsed(FrmObject *o)
     return 0;
 }
 
-short FRM_CheckClassAlias(const char *name, char *out_class, FrmObject *o, short *is_alias, short *one_alias)
+Rc FRM_CheckClassAlias(const char *name, char *out_class, FrmObject *o, short *is_alias, short *one_alias)
 {
     const std::string n = trimmed(name);
     *is_alias = 0;
     *one_alias = 1;
-    short result = 0;
+    Rc result = RC_DB_ERROR;
     std::string first_alias;
     bool have_alias = false;
     for (short i = 0; i < o->field_count; ++i) {
@@ -419,7 +419,7 @@ short FRM_CheckClassAlias(const char *name, char *out_class, FrmObject *o, short
             return RC_OK;
         }
         if (n == f.cls) {
-            result = 1;
+            result = RC_OK;
             if (f.alias[0] != '\0') {
                 if (!have_alias) {
                     first_alias = f.alias;
@@ -430,12 +430,12 @@ short FRM_CheckClassAlias(const char *name, char *out_class, FrmObject *o, short
             }
         }
     }
-    if (result == 1 && out_class != nullptr)
+    if (result == RC_OK && out_class != nullptr)
         std::strcpy(out_class, n.c_str());
     return result;
 }
 
-short FRM_GetRefDBIDFld(FrmField *field, FrmField **out)
+Rc FRM_GetRefDBIDFld(FrmField *field, FrmField **out)
 {
     *out = nullptr;
     if (std::strlen(field->name) > 29)
@@ -463,8 +463,8 @@ namespace {
 
 // Layout copy of the internal descriptor; element e renamed by rename(e).
 template <class Rename>
-[[nodiscard]] short internal_copy(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o, short first,
-                    Rename rename)
+[[nodiscard]] Rc internal_copy(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o, short first,
+                               Rename rename)
 {
     MDsc src = o->internal != nullptr ? ObjGetMDsc(o->internal) : nullptr;
     if (src == nullptr)
@@ -476,8 +476,8 @@ template <class Rename>
         if (a->row_count == 0)
             return RC_FAILED;
         if (a->cur_index < 0)
-            ArraySetCurrent(a, 0);
-        if (ArrayMDscToCurRow(a) != 1)
+            (void)ArraySetCurrent(a, 0);
+        if (ArrayMDscToCurRow(a) != RC_OK)
             return RC_FAILED;
         bound = true;
     }
@@ -492,7 +492,7 @@ template <class Rename>
     }
     temp.push_back(MDscEl{});
     MDsc result = nullptr;
-    const short rc = MDscCreateMDsc(&result, name_mode, share ? 2 : (value_mode == 0 ? 0 : 1), block, temp.data());
+    const Rc rc = MDscCreateMDsc(&result, name_mode, share ? 2 : (value_mode == 0 ? 0 : 1), block, temp.data());
     if (bound)
         ArrayMDscToBase(a);
     if (rc != RC_OK)
@@ -503,8 +503,8 @@ template <class Rename>
 
 } // namespace
 
-short FRM_MDscCreateIntrnNames(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o,
-                               const char *cls)
+Rc FRM_MDscCreateIntrnNames(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o,
+                            const char *cls)
 {
     const short svc = frm_service_count(o);
     const std::string name = trimmed(cls);
@@ -518,7 +518,7 @@ short FRM_MDscCreateIntrnNames(MDscEl **out, short name_mode, short value_mode, 
         return name.empty() ? f.cls[0] != '\0' : name == f.cls;
     };
     MDsc src = o->internal != nullptr ? ObjGetMDsc(o->internal) : nullptr;
-    short rc = internal_copy(out, name_mode, value_mode, block, o, 0, [&](short e) -> const char * {
+    Rc rc = internal_copy(out, name_mode, value_mode, block, o, 0, [&](short e) -> const char * {
         const short field = static_cast<short>(e - svc);
         if (field >= 0 && field < o->field_count && chosen(o->fields[field]))
             return o->fields[field].name;
@@ -529,10 +529,10 @@ short FRM_MDscCreateIntrnNames(MDscEl **out, short name_mode, short value_mode, 
     return rc;
 }
 
-short FRM_MDscCreateFldNames(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o)
+Rc FRM_MDscCreateFldNames(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o)
 {
     const short svc = frm_service_count(o);
-    short rc = internal_copy(out, name_mode, value_mode, block, o, svc, [&](short e) -> const char * {
+    Rc rc = internal_copy(out, name_mode, value_mode, block, o, svc, [&](short e) -> const char * {
         const FrmField &f = o->fields[e - svc];
         return f.cls[0] != '\0' ? f.name : f.id;
     });
@@ -545,7 +545,7 @@ short FRM_MDscCreateFldNames(MDscEl **out, short name_mode, short value_mode, vo
     return rc;
 }
 
-short FRM_GetFldStr(FrmFrame *frame, FrmField *field, const void *value, char *text, short length)
+Rc FRM_GetFldStr(FrmFrame *frame, FrmField *field, const void *value, char *text, short length)
 {
     text[0] = '\0';
     if (value == nullptr || length <= 0)
@@ -559,7 +559,7 @@ short FRM_GetFldStr(FrmFrame *frame, FrmField *field, const void *value, char *t
         FRM_ConvFrmToObjID(frame, owner);
         MDscEl *dsc = nullptr;
         short position = 0;
-        const short rc = UDTP_GetMDscById(field->ref->type_name, owner, 0, id, &dsc, &position);
+        const Rc rc = UDTP_GetMDscById(field->ref->type_name, owner, 0, id, &dsc, &position);
         if (rc == RC_NOT_FOUND) {
             if (const char *s =
                     dsc != nullptr ? static_cast<const char *>(MDscFindValue(dsc, "SHORT_DESCR", nullptr)) : nullptr)
@@ -595,22 +595,22 @@ short FRM_GetFldStr(FrmFrame *frame, FrmField *field, const void *value, char *t
     return RC_OK;
 }
 
-short FRM_GetFldStr2MDsc(FrmFrame *frame, FrmField *field, char *text, MDscEl *target)
+Rc FRM_GetFldStr2MDsc(FrmFrame *frame, FrmField *field, char *text, MDscEl *target)
 {
     if (field->ref != nullptr) {
         char owner[32];
         FRM_ConvFrmToObjID(frame, owner);
         short id = 0, position = 0;
-        short rc = RC_NOT_FOUND;
+        Rc rc = RC_NOT_FOUND;
         for (const char *column : {"SHORT_DESCR", "TYPE_CODE"}) {
             const char *names[] = {column};
             short types[] = {KDT_STR_TYPE};
             short lengths[] = {static_cast<short>(std::strlen(text) + 1)};
             MDscEl *partial = nullptr;
             void *block = nullptr;
-            if (MDscCreate(&partial, 0, 1, &block, 1, names, types, lengths) != 1)
+            if (MDscCreate(&partial, 0, 1, &block, 1, names, types, lengths) != RC_OK)
                 return RC_FAILED;
-            MDscSetValueN(partial, 0, 0, text);
+            (void)MDscSetValueN(partial, 0, 0, text);
             rc = UDTP_GetIdByMDsc(field->ref->type_name, owner, 0, partial, &id, &position);
             MDscFree(partial, 1);
             if (rc == RC_OK)

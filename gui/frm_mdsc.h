@@ -12,6 +12,7 @@
 // (ZZ_UPDATE_ROW, ZZ_SEL_MARK, ZZ_ROW_ID) are never written from outside.
 #pragma once
 
+#include "core/result.h"
 #include "gui/frame.h"
 
 #include <cstdint>
@@ -22,30 +23,33 @@ struct MethCtx;
 void FRM_SetAliasNamesSwitch(short on);
 [[nodiscard]] short FRM_GetAliasNamesSwitch();
 
-[[nodiscard]] short FRM_MDscCreateWithoutServ(MDscEl **out, short name_mode, short value_mode, void **block, const MDscEl *source);
-[[nodiscard]] short FRM_MDscCreateServ(MDscEl **out, short name_mode, short value_mode, void **block, const MDscEl *source);
-[[nodiscard]] short FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
-                          const char *cls, short naming);
-[[nodiscard]] short FRM_ChangeNamesToComplex(MDscEl *descr, short name_mode, const short *index_list, FrmObject *object);
-short FRM_MDscCopyClFromCurrRow(MDscEl **out, short name_mode, void **block, FrmObject *object, const char *cls,
-                                short naming);
-[[nodiscard]] short FRM_MDscCopyClFromRow(MDscEl **out, short name_mode, void **block, FrmObject *object, const char *cls,
-                            short naming, int32_t row);
-short FRM_MDscCopyClToCurrRow(MDscEl *source, FrmObject *object, const char *cls, short by_field_ids);
-short FRM_MDscCopyClToRow(MDscEl *source, FrmObject *object, const char *cls, short by_field_ids, int32_t row);
+[[nodiscard]] Rc FRM_MDscCreateWithoutServ(MDscEl **out, short name_mode, short value_mode, void **block,
+                                           const MDscEl *source);
+[[nodiscard]] Rc FRM_MDscCreateServ(MDscEl **out, short name_mode, short value_mode, void **block,
+                                    const MDscEl *source);
+[[nodiscard]] Rc FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
+                                     const char *cls, short naming);
+[[nodiscard]] Rc FRM_ChangeNamesToComplex(MDscEl *descr, short name_mode, const short *index_list, FrmObject *object);
+Rc FRM_MDscCopyClFromCurrRow(MDscEl **out, short name_mode, void **block, FrmObject *object, const char *cls,
+                             short naming);
+[[nodiscard]] Rc FRM_MDscCopyClFromRow(MDscEl **out, short name_mode, void **block, FrmObject *object, const char *cls,
+                                       short naming, int32_t row);
+Rc FRM_MDscCopyClToCurrRow(MDscEl *source, FrmObject *object, const char *cls, short by_field_ids);
+Rc FRM_MDscCopyClToRow(MDscEl *source, FrmObject *object, const char *cls, short by_field_ids, int32_t row);
 // n >= 0: the n-th selected row (from 0); n < 0: the last selected row. 5 when there is none.
-[[nodiscard]] short FRM_MDscCopyClFromSelectedRow(MDscEl **out, short name_mode, void **block, FrmObject *object, const char *cls,
-                                    short naming, int32_t n);
-[[nodiscard]] short FRM_MDscCopySelectedRow(MDscEl *target, FrmObject *object, int32_t n);
+[[nodiscard]] Rc FRM_MDscCopyClFromSelectedRow(MDscEl **out, short name_mode, void **block, FrmObject *object,
+                                               const char *cls, short naming, int32_t n);
+[[nodiscard]] Rc FRM_MDscCopySelectedRow(MDscEl *target, FrmObject *object, int32_t n);
 // The same over the row ids a method context collected for its target: a row
 // deleted meanwhile gives way to the one selected before it; none left is
 // W-0304-COMM-ALREADY_DEL_ROW and 5. A panel copies its values at once.
-[[nodiscard]] short FRM_MDscCopyAFOSelectedRow(MDscEl *target, MethCtx *ctx, int32_t n);
+[[nodiscard]] Rc FRM_MDscCopyAFOSelectedRow(MDscEl *target, MethCtx *ctx, int32_t n);
 
 [[nodiscard]] short FRM_CheckClassReference(FrmObject *object, const char *name);
 [[nodiscard]] short FRM_IsClAliasesUsed(FrmObject *object);
-[[nodiscard]] short FRM_CheckClassAlias(const char *name, char *out_class, FrmObject *object, short *is_alias, short *one_alias);
-[[nodiscard]] short FRM_GetRefDBIDFld(FrmField *field, FrmField **out);
+[[nodiscard]] Rc FRM_CheckClassAlias(const char *name, char *out_class, FrmObject *object, short *is_alias,
+                                     short *one_alias);
+[[nodiscard]] Rc FRM_GetRefDBIDFld(FrmField *field, FrmField **out);
 [[nodiscard]] short FRM_IsRefToUDTp(const FrmField *field);
 // A reference field's value and the value of its database-id field ("DB_"
 // and the field's name) in the given row (panels: row ignored).
@@ -53,17 +57,18 @@ struct FrmRefID {
     int32_t id;
     short db_id;
 };
-[[nodiscard]] short FRM_GetRefToID(FrmRefID *out, FrmField *field, int32_t row);
+[[nodiscard]] Rc FRM_GetRefToID(FrmRefID *out, FrmField *field, int32_t row);
 
 // Descriptors of an object's internal elements (service fields included) or of
 // its fields only, named by field id, or by attribute name for the fields the
 // class text chooses. Value modes 2 and 3 point at the object's values (a
 // table's current row, row 0 when none is current).
-[[nodiscard]] short FRM_MDscCreateIntrnNames(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
-                               const char *cls);
-[[nodiscard]] short FRM_MDscCreateFldNames(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object);
+[[nodiscard]] Rc FRM_MDscCreateIntrnNames(MDscEl **out, short name_mode, short value_mode, void **block,
+                                          FrmObject *object, const char *cls);
+[[nodiscard]] Rc FRM_MDscCreateFldNames(MDscEl **out, short name_mode, short value_mode, void **block,
+                                        FrmObject *object);
 // A field's value as display text of at most length - 1 characters.
-short FRM_GetFldStr(FrmFrame *frame, FrmField *field, const void *value, char *text, short length);
+Rc FRM_GetFldStr(FrmFrame *frame, FrmField *field, const void *value, char *text, short length);
 // Stores a typed text under the field's id in target (a value id for a
 // user-defined-type field, found by its short description or code).
-[[nodiscard]] short FRM_GetFldStr2MDsc(FrmFrame *frame, FrmField *field, char *text, MDscEl *target);
+[[nodiscard]] Rc FRM_GetFldStr2MDsc(FrmFrame *frame, FrmField *field, char *text, MDscEl *target);

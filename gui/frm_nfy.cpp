@@ -12,7 +12,7 @@ FrmNfyArray &frm_nfy_defaults()
     return defaults;
 }
 
-short PRL_FillNfyArray(FrmFrame *frame)
+Rc PRL_FillNfyArray(FrmFrame *frame)
 {
     if (!frame)
         return RC_FAILED;

@@ -15,6 +15,7 @@
 // skipped) and 0 to let the default handling run.
 #pragma once
 
+#include "core/result.h"
 #include "gui/frame.h"
 
 constexpr int FRM_NFY_COUNT = 23;
@@ -79,7 +80,7 @@ struct FrmNfyArray {
 FrmNfyArray &frm_nfy_defaults();
 // Allocates the frame's notify array (replacing one it has) and fills it from
 // the template. 1, or "S-0200-COMM-NOMEMORY" and 3.
-[[nodiscard]] short PRL_FillNfyArray(FrmFrame *frame);
+[[nodiscard]] Rc PRL_FillNfyArray(FrmFrame *frame);
 // The frame's array, or null.
 FrmNfyArray *frm_nfy_array(const FrmFrame *frame);
 // The handler of an entry of the frame's array, or null.

@@ -82,7 +82,7 @@ Array *frm_array_of(FrmObject *o)
 
 // ---- panels -----------------------------------------------------------------
 
-short FRM_Pnl_SetValueByID(const char *field_id, FrmObject *o, const void *value, short show)
+Rc FRM_Pnl_SetValueByID(const char *field_id, FrmObject *o, const void *value, short show)
 {
     Entity *e = frm_entity_of(o);
     if (e == nullptr || e->descr == nullptr)
@@ -95,12 +95,13 @@ short FRM_Pnl_SetValueByID(const char *field_id, FrmObject *o, const void *value
     if (MDscSetValue(e->descr, f->id, 0, value) != RC_OK)
         return RC_FAILED;
     if (show && o->widget != nullptr)
-        return frm_kit().panel_set_fld_value != nullptr ? frm_kit().panel_set_fld_value(o->widget, f, value) : 3;
+        return frm_kit().panel_set_fld_value != nullptr ? frm_kit().panel_set_fld_value(o->widget, f, value)
+                                                        : RC_FAILED;
     return RC_OK;
 }
 
-short FRM_Pnl_SetValueByName(const char *attr, const char *cls, const char *alias, FrmObject *o, const void *value,
-                             short show)
+Rc FRM_Pnl_SetValueByName(const char *attr, const char *cls, const char *alias, FrmObject *o, const void *value,
+                          short show)
 {
     FrmField *f = FRM_GetFldByName(attr, cls, alias, o);
     if (f == nullptr)
@@ -108,7 +109,7 @@ short FRM_Pnl_SetValueByName(const char *attr, const char *cls, const char *alia
     return FRM_Pnl_SetValueByID(f->id, o, value, show);
 }
 
-short FRM_Pnl_ClrValueByID(const char *field_id, FrmObject *o, short show)
+Rc FRM_Pnl_ClrValueByID(const char *field_id, FrmObject *o, short show)
 {
     Entity *e = frm_entity_of(o);
     if (e == nullptr || e->descr == nullptr)
@@ -121,11 +122,11 @@ short FRM_Pnl_ClrValueByID(const char *field_id, FrmObject *o, short show)
     if (MDscFreeValueByName(e->descr, f->id) != RC_OK)
         return RC_FAILED;
     if (show && o->widget != nullptr)
-        return frm_kit().panel_clr_fld_value != nullptr ? frm_kit().panel_clr_fld_value(o->widget, f) : 3;
+        return frm_kit().panel_clr_fld_value != nullptr ? frm_kit().panel_clr_fld_value(o->widget, f) : RC_FAILED;
     return RC_OK;
 }
 
-short FRM_Pnl_ClearAll(FrmObject *o, short show)
+Rc FRM_Pnl_ClearAll(FrmObject *o, short show)
 {
     Entity *e = frm_entity_of(o);
     if (e == nullptr || e->descr == nullptr)
@@ -135,11 +136,11 @@ short FRM_Pnl_ClearAll(FrmObject *o, short show)
     // Every value, ZZ_UPDATE_ROW included, becomes empty; the values block stays.
     MDscSetEmptyAll(e->descr);
     if (show && o->widget != nullptr)
-        return frm_kit().panel_clear != nullptr ? frm_kit().panel_clear(o->widget) : 3;
+        return frm_kit().panel_clear != nullptr ? frm_kit().panel_clear(o->widget) : RC_FAILED;
     return RC_OK;
 }
 
-short FRM_Pnl_SetValueByMDsc(FrmObject *o, MDscEl *descr, short by_field_ids, const char *cls, short show)
+Rc FRM_Pnl_SetValueByMDsc(FrmObject *o, MDscEl *descr, short by_field_ids, const char *cls, short show)
 {
     Entity *e = frm_entity_of(o);
     if (e == nullptr || e->descr == nullptr)
@@ -166,20 +167,20 @@ short FRM_Pnl_SetValueByMDsc(FrmObject *o, MDscEl *descr, short by_field_ids, co
             return RC_FAILED;
     }
     o->pending = 1;
-    return show ? FRM_Pnl_Update(o) : 1;
+    return show ? FRM_Pnl_Update(o) : RC_OK;
 }
 
-short FRM_Pnl_ShowValueByID(const char *field_id, FrmObject *o)
+Rc FRM_Pnl_ShowValueByID(const char *field_id, FrmObject *o)
 {
     if (o->widget == nullptr)
         return RC_FAILED;
     FrmField *f = FRM_GetFldByID(field_id, o);
     if (f == nullptr)
         return RC_FAILED;
-    return frm_kit().panel_show_fld != nullptr ? frm_kit().panel_show_fld(o->widget, f) : 3;
+    return frm_kit().panel_show_fld != nullptr ? frm_kit().panel_show_fld(o->widget, f) : RC_FAILED;
 }
 
-short FRM_Pnl_CheckMDsc(FrmObject *o)
+Rc FRM_Pnl_CheckMDsc(FrmObject *o)
 {
     Entity *e = frm_entity_of(o);
     if (e == nullptr || e->descr == nullptr)
@@ -196,20 +197,20 @@ short FRM_Pnl_CheckMDsc(FrmObject *o)
     return RC_OK;
 }
 
-short FRM_Pnl_Update(FrmObject *o)
+Rc FRM_Pnl_Update(FrmObject *o)
 {
     if (o->pending != 1)
         return RC_OK;
     if (is_radio(o->kind))
-        FRM_Pnl_CheckMDsc(o);
-    short rc = RC_FAILED;
+        (void)FRM_Pnl_CheckMDsc(o);
+    Rc rc = RC_FAILED;
     if (o->widget != nullptr && frm_kit().panel_load_entity != nullptr)
         rc = frm_kit().panel_load_entity(o->widget, frm_entity_of(o));
     o->pending = 0;
     return rc;
 }
 
-short FRM_EmptyPnl_Update(FrmFrame *, FrmObject *o)
+Rc FRM_EmptyPnl_Update(FrmFrame *, FrmObject *o)
 {
     Entity *e = frm_entity_of(o);
     if (e == nullptr || o->widget == nullptr)
@@ -220,17 +221,17 @@ short FRM_EmptyPnl_Update(FrmFrame *, FrmObject *o)
         const FrmField &f = o->fields[i];
         const void *v = e->descr != nullptr ? e->descr[i + 1].value : nullptr;
         if (f.kind == FRM_FLD_TITLE && frm_kit().panel_set_title_value != nullptr)
-            frm_kit().panel_set_title_value(o->widget, static_cast<short>(i + 1),
-                                            v != nullptr && type_is_text(f.data_type) ? static_cast<const char *>(v)
-                                                                                      : "");
+            (void)frm_kit().panel_set_title_value(
+                o->widget, static_cast<short>(i + 1),
+                v != nullptr && type_is_text(f.data_type) ? static_cast<const char *>(v) : "");
         else if (f.kind == FRM_FLD_TEXT_EDIT && frm_kit().panel_set_fld_value != nullptr)
-            frm_kit().panel_set_fld_value(o->widget, &o->fields[i], v);
+            (void)frm_kit().panel_set_fld_value(o->widget, &o->fields[i], v);
     }
     o->pending = 0;
     return RC_OK;
 }
 
-short FRM_Pnl_GetMDscByIndex(short index, FrmObject *o, MDscEl *out)
+Rc FRM_Pnl_GetMDscByIndex(short index, FrmObject *o, MDscEl *out)
 {
     std::memset(out, 0, sizeof *out);
     if (index < 0 || index >= o->field_count)
@@ -259,7 +260,7 @@ Entity *FRM_Pnl_UnloadEntity(FrmObject *o)
 
 // ---- radio buttons ----------------------------------------------------------
 
-short FRM_RBut_CheckField(FrmObject *o, const char *field_id, short *state)
+Rc FRM_RBut_CheckField(FrmObject *o, const char *field_id, short *state)
 {
     *state = 0;
     if (!is_radio(o->kind))
@@ -276,7 +277,7 @@ short FRM_RBut_CheckField(FrmObject *o, const char *field_id, short *state)
     return RC_OK;
 }
 
-short FRM_RBut_GetSelectedFld(FrmObject *o, FrmField **field)
+Rc FRM_RBut_GetSelectedFld(FrmObject *o, FrmField **field)
 {
     *field = nullptr;
     if (!is_radio(o->kind))
@@ -293,7 +294,7 @@ short FRM_RBut_GetSelectedFld(FrmObject *o, FrmField **field)
 
 // ---- row marks ----------------------------------------------------------------
 
-short FRM_SetRowMark(FrmObject *o, int32_t row, short mark, short value)
+Rc FRM_SetRowMark(FrmObject *o, int32_t row, short mark, short value)
 {
     if (Entity *e = frm_entity_of(o))
         return MDscSetValueN(e->descr, mark, 0, &value) == RC_OK ? RC_OK : RC_FAILED;
@@ -314,7 +315,7 @@ short FRM_GetRowMark(FrmObject *o, int32_t row, short mark)
     return 0;
 }
 
-short FRM_UnsetAllRowMarks(FrmObject *o, short mark)
+Rc FRM_UnsetAllRowMarks(FrmObject *o, short mark)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr)
@@ -328,12 +329,12 @@ short FRM_UnsetAllRowMarks(FrmObject *o, short mark)
 
 // ---- dispatch -----------------------------------------------------------------
 
-short FRM_Fro_AddEl(FrmObject *o, MDscEl *descr, short by_order, short select, short show)
+Rc FRM_Fro_AddEl(FrmObject *o, MDscEl *descr, short by_order, short select, short show)
 {
     return FRM_Fro_InsertEl(o, descr, by_order, -1, select, show);
 }
 
-short FRM_Fro_InsertEl(FrmObject *o, MDscEl *descr, short by_order, int32_t row, short select, short show)
+Rc FRM_Fro_InsertEl(FrmObject *o, MDscEl *descr, short by_order, int32_t row, short select, short show)
 {
     if (o->kind == FRM_KIND_TABLE)
         return row < 0 ? FRM_Tbl_AddRow(o, descr, by_order, select, show)
@@ -354,59 +355,59 @@ short FRM_Fro_InsertEl(FrmObject *o, MDscEl *descr, short by_order, int32_t row,
             return RC_FAILED;
     }
     o->pending = 1;
-    return show ? FRM_Pnl_Update(o) : 1;
+    return show ? FRM_Pnl_Update(o) : RC_OK;
 }
 
-short FRM_Fro_SetValueByID(FrmObject *o, const char *field_id, const void *value, int32_t row, short show)
+Rc FRM_Fro_SetValueByID(FrmObject *o, const char *field_id, const void *value, int32_t row, short show)
 {
     if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_SetValueByID(o, field_id, row, value, show);
-    return is_panel(o->kind) ? FRM_Pnl_SetValueByID(field_id, o, value, show) : 1;
+    return is_panel(o->kind) ? FRM_Pnl_SetValueByID(field_id, o, value, show) : RC_OK;
 }
 
-short FRM_Fro_SetValueByName(FrmObject *o, const char *attr, const char *cls, const char *alias, const void *value,
-                             int32_t row, short show)
+Rc FRM_Fro_SetValueByName(FrmObject *o, const char *attr, const char *cls, const char *alias, const void *value,
+                          int32_t row, short show)
 {
     if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_SetValueByName(o, attr, cls, alias, row, value, show);
-    return is_panel(o->kind) ? FRM_Pnl_SetValueByName(attr, cls, alias, o, value, show) : 1;
+    return is_panel(o->kind) ? FRM_Pnl_SetValueByName(attr, cls, alias, o, value, show) : RC_OK;
 }
 
-short FRM_Fro_ClrValueByID(FrmObject *o, const char *field_id, int32_t row, short show)
+Rc FRM_Fro_ClrValueByID(FrmObject *o, const char *field_id, int32_t row, short show)
 {
     if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_ClrValueByID(o, field_id, row, show);
-    return is_panel(o->kind) ? FRM_Pnl_ClrValueByID(field_id, o, show) : 1;
+    return is_panel(o->kind) ? FRM_Pnl_ClrValueByID(field_id, o, show) : RC_OK;
 }
 
-short FRM_Fro_DeleteEl(FrmObject *o, int32_t row)
+Rc FRM_Fro_DeleteEl(FrmObject *o, int32_t row)
 {
     if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_DeleteRow(o, row);
-    return is_panel(o->kind) ? FRM_Pnl_ClearAll(o, 1) : 1;
+    return is_panel(o->kind) ? FRM_Pnl_ClearAll(o, 1) : RC_OK;
 }
 
-short FRM_Fro_DeleteSelected(FrmObject *o)
+Rc FRM_Fro_DeleteSelected(FrmObject *o)
 {
     if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_DeleteSelected(o);
-    return is_panel(o->kind) ? FRM_Pnl_ClearAll(o, 1) : 1;
+    return is_panel(o->kind) ? FRM_Pnl_ClearAll(o, 1) : RC_OK;
 }
 
-short FRM_Fro_ClearAll(FrmObject *o, short show)
+Rc FRM_Fro_ClearAll(FrmObject *o, short show)
 {
     display_notification("", "", 0);
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (o->kind == FRM_KIND_TABLE) {
         Array *a = frm_array_of(o);
-        rc = a == nullptr ? 3 : a->row_count > 0 ? FRM_Tbl_DeleteAll(o, show) : 1;
+        rc = a == nullptr ? RC_FAILED : a->row_count > 0 ? FRM_Tbl_DeleteAll(o, show) : RC_OK;
     } else if (is_panel(o->kind)) {
         rc = FRM_Pnl_ClearAll(o, show);
     }
     return rc;
 }
 
-short FRM_Fro_Load(FrmObject *o)
+Rc FRM_Fro_Load(FrmObject *o)
 {
     if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_LoadArray(o);
@@ -421,7 +422,7 @@ short FRM_Fro_Load(FrmObject *o)
     return RC_OK;
 }
 
-short FRM_Fro_Refresh(FrmObject *o)
+Rc FRM_Fro_Refresh(FrmObject *o)
 {
     if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_Refresh(o);
@@ -436,7 +437,7 @@ short FRM_Fro_Refresh(FrmObject *o)
     return RC_OK;
 }
 
-short FRM_Fro_Update(FrmObject *o)
+Rc FRM_Fro_Update(FrmObject *o)
 {
     if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_LoadArray(o);
@@ -447,21 +448,21 @@ short FRM_Fro_Update(FrmObject *o)
     return RC_OK;
 }
 
-short FRM_Fro_SelectAll(FrmObject *o, short mark)
+Rc FRM_Fro_SelectAll(FrmObject *o, short mark)
 {
     if (o->kind == FRM_KIND_TABLE)
         FRM_Tbl_SelectAll(o, mark);
     return RC_OK;
 }
 
-short FRM_Fro_UnSelectAll(FrmObject *o, short mark)
+Rc FRM_Fro_UnSelectAll(FrmObject *o, short mark)
 {
     if (o->kind == FRM_KIND_TABLE)
         FRM_Tbl_UnSelectAll(o, mark);
     return RC_OK;
 }
 
-short FRM_Fro_GetCurPos(FrmObject *o, int32_t *row, short *field_index, short *column, short *selected)
+Rc FRM_Fro_GetCurPos(FrmObject *o, int32_t *row, short *field_index, short *column, short *selected)
 {
     if (o->widget == nullptr)
         return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
@@ -469,7 +470,7 @@ short FRM_Fro_GetCurPos(FrmObject *o, int32_t *row, short *field_index, short *c
         return RC_OK;
     auto pos = frm_kit().lbox_get_pos;
     auto ind = frm_kit().lbox_get_fld_ind_by_col;
-    if (pos == nullptr || ind == nullptr || pos(o->widget, row, column, selected) != 1)
+    if (pos == nullptr || ind == nullptr || pos(o->widget, row, column, selected) != RC_OK)
         return RC_FAILED;
     return ind(o->widget, *column, field_index);
 }
@@ -536,7 +537,7 @@ void *FRM_Fro_GetValueByName(FrmObject *o, const char *attr, const char *cls, co
     return f != nullptr ? FRM_Fro_GetValueByID(o, f->id, row) : nullptr;
 }
 
-short FRM_Fro_UnloadAll(FrmObject *o, DataObj **out)
+Rc FRM_Fro_UnloadAll(FrmObject *o, DataObj **out)
 {
     if (!is_panel(o->kind) && o->kind != FRM_KIND_TABLE)
         return RC_OK;
@@ -551,13 +552,13 @@ short FRM_Fro_UnloadAll(FrmObject *o, DataObj **out)
 
 // ---- further panel reads and writes ---------------------------------------------
 
-short FRM_Pnl_ClrValueByName(const char *attr, const char *cls, const char *alias, FrmObject *o, short show)
+Rc FRM_Pnl_ClrValueByName(const char *attr, const char *cls, const char *alias, FrmObject *o, short show)
 {
     FrmField *f = FRM_GetFldByName(attr, cls, alias, o);
-    return f != nullptr ? FRM_Pnl_ClrValueByID(f->id, o, show) : 3;
+    return f != nullptr ? FRM_Pnl_ClrValueByID(f->id, o, show) : RC_FAILED;
 }
 
-short FRM_Pnl_SetTitleByID(const char *field_id, FrmObject *o, const char *text, short show)
+Rc FRM_Pnl_SetTitleByID(const char *field_id, FrmObject *o, const char *text, short show)
 {
     Entity *e = frm_entity_of(o);
     if (e == nullptr || e->descr == nullptr)
@@ -574,18 +575,18 @@ short FRM_Pnl_SetTitleByID(const char *field_id, FrmObject *o, const char *text,
         // level panel is its second).
         const short position = static_cast<short>(f - o->fields + 1);
         return frm_kit().panel_set_title_value != nullptr ? frm_kit().panel_set_title_value(o->widget, position, text)
-                                                          : 3;
+                                                          : RC_FAILED;
     }
     return RC_OK;
 }
 
-short FRM_Pnl_ShowValueByName(const char *attr, const char *cls, const char *alias, FrmObject *o)
+Rc FRM_Pnl_ShowValueByName(const char *attr, const char *cls, const char *alias, FrmObject *o)
 {
     FrmField *f = FRM_GetFldByName(attr, cls, alias, o);
-    return f != nullptr ? FRM_Pnl_ShowValueByID(f->id, o) : 3;
+    return f != nullptr ? FRM_Pnl_ShowValueByID(f->id, o) : RC_FAILED;
 }
 
-short FRM_Pnl_GetMDscByID(const char *field_id, FrmObject *o, MDscEl *out)
+Rc FRM_Pnl_GetMDscByID(const char *field_id, FrmObject *o, MDscEl *out)
 {
     std::memset(out, 0, sizeof *out);
     short index = 0, column = 0;
@@ -594,7 +595,7 @@ short FRM_Pnl_GetMDscByID(const char *field_id, FrmObject *o, MDscEl *out)
     return FRM_Pnl_GetMDscByIndex(index, o, out);
 }
 
-short FRM_Pnl_GetMDscByName(const char *attr, const char *cls, const char *alias, FrmObject *o, MDscEl *out)
+Rc FRM_Pnl_GetMDscByName(const char *attr, const char *cls, const char *alias, FrmObject *o, MDscEl *out)
 {
     std::memset(out, 0, sizeof *out);
     short index = 0, column = 0;
@@ -611,90 +612,88 @@ void *FRM_Pnl_GetValueByName(const char *attr, const char *cls, const char *alia
 
 // ---- further dispatch -------------------------------------------------------------
 
-short FRM_Fro_UpdateEl(FrmObject *o, MDscEl *descr, short by_field_ids, const char *cls, int32_t row, short select)
+Rc FRM_Fro_UpdateEl(FrmObject *o, MDscEl *descr, short by_field_ids, const char *cls, int32_t row, short select)
 {
     if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_UpdateRow(o, descr, by_field_ids, cls, row, select);
-    return is_panel(o->kind) ? FRM_Pnl_SetValueByMDsc(o, descr, by_field_ids, cls, 1) : 1;
+    return is_panel(o->kind) ? FRM_Pnl_SetValueByMDsc(o, descr, by_field_ids, cls, 1) : RC_OK;
 }
 
-short FRM_Fro_ClrValueByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row,
-                             short show)
+Rc FRM_Fro_ClrValueByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row, short show)
 {
     if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_ClrValueByName(o, attr, cls, alias, row, show);
-    return is_panel(o->kind) ? FRM_Pnl_ClrValueByName(attr, cls, alias, o, show) : 1;
+    return is_panel(o->kind) ? FRM_Pnl_ClrValueByName(attr, cls, alias, o, show) : RC_OK;
 }
 
-short FRM_Fro_ShowElByID(FrmObject *o, const char *field_id, int32_t row, short select)
+Rc FRM_Fro_ShowElByID(FrmObject *o, const char *field_id, int32_t row, short select)
 {
     if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_ShowRowByID(o, field_id, row, select);
-    return is_panel(o->kind) ? FRM_Pnl_ShowValueByID(field_id, o) : 1;
+    return is_panel(o->kind) ? FRM_Pnl_ShowValueByID(field_id, o) : RC_OK;
 }
 
-short FRM_Fro_ShowElByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row,
-                           short select)
+Rc FRM_Fro_ShowElByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row, short select)
 {
     if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_ShowRowByName(o, attr, cls, alias, row, select);
-    return is_panel(o->kind) ? FRM_Pnl_ShowValueByName(attr, cls, alias, o) : 1;
+    return is_panel(o->kind) ? FRM_Pnl_ShowValueByName(attr, cls, alias, o) : RC_OK;
 }
 
-short FRM_Fro_SelectEl(FrmObject *o, int32_t row)
+Rc FRM_Fro_SelectEl(FrmObject *o, int32_t row)
 {
-    return o->kind == FRM_KIND_TABLE ? FRM_Tbl_SelectRow(o, -1, row) : 1;
+    return o->kind == FRM_KIND_TABLE ? FRM_Tbl_SelectRow(o, -1, row) : RC_OK;
 }
 
-short FRM_Fro_UnSelectEl(FrmObject *o, int32_t row)
+Rc FRM_Fro_UnSelectEl(FrmObject *o, int32_t row)
 {
-    return o->kind == FRM_KIND_TABLE ? FRM_Tbl_UnSelectRow(o, -1, row) : 1;
+    return o->kind == FRM_KIND_TABLE ? FRM_Tbl_UnSelectRow(o, -1, row) : RC_OK;
 }
 
-short FRM_Fro_GoFocus(FrmObject *o, int32_t *row, short *field_index, short *column, short *selected)
+Rc FRM_Fro_GoFocus(FrmObject *o, int32_t *row, short *field_index, short *column, short *selected)
 {
     if (o->widget == nullptr)
         return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
     if (o->kind != FRM_KIND_TABLE)
         return RC_OK;
-    const short rc = FRM_Tbl_GoFocus(o);
+    const Rc rc = FRM_Tbl_GoFocus(o);
     if (rc != RC_OK)
         return rc;
     return FRM_Fro_GetCurPos(o, row, field_index, column, selected);
 }
 
-short FRM_Fro_SetPos(FrmObject *o, int32_t row, short column)
+Rc FRM_Fro_SetPos(FrmObject *o, int32_t row, short column)
 {
     if (o->widget == nullptr)
         return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
     if (o->kind != FRM_KIND_TABLE)
         return RC_OK;
     auto go = frm_kit().lbox_go_col_row;
-    return go != nullptr ? go(o->widget, column, row) : 3;
+    return go != nullptr ? go(o->widget, column, row) : RC_FAILED;
 }
 
-short FRM_Fro_GetFldInd(FrmObject *o, short *field_index, short column)
+Rc FRM_Fro_GetFldInd(FrmObject *o, short *field_index, short column)
 {
     if (o->widget == nullptr)
         return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
     if (o->kind != FRM_KIND_TABLE)
         return RC_OK;
     auto ind = frm_kit().lbox_get_fld_ind_by_col;
-    return ind != nullptr ? ind(o->widget, column, field_index) : 3;
+    return ind != nullptr ? ind(o->widget, column, field_index) : RC_FAILED;
 }
 
-short FRM_Fro_FldGainFocus(FrmField *field, FrmObject *o)
+Rc FRM_Fro_FldGainFocus(FrmField *field, FrmObject *o)
 {
     if (o->widget == nullptr)
         return RC_OK;
-    return frm_kit().fld_gain_focus != nullptr ? frm_kit().fld_gain_focus(o->widget, field) : 3;
+    return frm_kit().fld_gain_focus != nullptr ? frm_kit().fld_gain_focus(o->widget, field) : RC_FAILED;
 }
 
-short FRM_Fro_PopupOpen(void *menu)
+Rc FRM_Fro_PopupOpen(void *menu)
 {
     if (menu == nullptr)
         return RC_OK;
-    return frm_kit().menu_popup_open != nullptr ? frm_kit().menu_popup_open(menu) : 3;
+    return frm_kit().menu_popup_open != nullptr ? frm_kit().menu_popup_open(menu) : RC_FAILED;
 }
 
 namespace {
@@ -724,16 +723,16 @@ Array *marked_rows(FrmObject *o)
 // One selected element read again from the database: its service values and
 // the object's record (ZZ_ID and DB_ZZ_ID included), found by the key of the
 // class's first identifier filled from the element's fields of that class.
-[[nodiscard]] short reread_element(FrmObject *o, const MDscEl *element, MDscEl **joined)
+[[nodiscard]] Rc reread_element(FrmObject *o, const MDscEl *element, MDscEl **joined)
 {
     MDscEl *serv = nullptr, *record = nullptr, *key = nullptr;
-    short rc = FRM_MDscCreateServ(&serv, 0, 1, nullptr, element);
+    Rc rc = FRM_MDscCreateServ(&serv, 0, 1, nullptr, element);
     if (rc == RC_OK)
-        rc = MDscCopyValues(serv, element, 0) == RC_OK ? 1 : 3;
+        rc = MDscCopyValues(serv, element, 0) == RC_OK ? RC_OK : RC_FAILED;
     if (rc == RC_OK)
-        rc = MDscCreateDBObj(&record, 0, 1, nullptr, 1, o->base_class) == RC_OK ? 1 : 3;
+        rc = MDscCreateDBObj(&record, 0, 1, nullptr, 1, o->base_class) == RC_OK ? RC_OK : RC_FAILED;
     if (rc == RC_OK)
-        rc = MDscCreateIdentObj(&key, 0, 1, nullptr, o->base_class, 0) == RC_OK ? 1 : 3;
+        rc = MDscCreateIdentObj(&key, 0, 1, nullptr, o->base_class, 0) == RC_OK ? RC_OK : RC_FAILED;
     for (short i = 0; rc == RC_OK && i < o->field_count; ++i) {
         const FrmField &f = o->fields[i];
         if (std::strcmp(f.cls, o->base_class) != 0)
@@ -742,14 +741,15 @@ Array *marked_rows(FrmObject *o)
         short index = -1;
         MDscFindValue(key, f.name, &index);
         if (v != nullptr && index >= 0 && key[index].name != nullptr && std::strcmp(key[index].name, f.name) == 0)
-            MDscSetValueTypeN(key, index, f.data_type, 0, v);
+            (void)MDscSetValueTypeN(key, index, f.data_type, 0, v);
     }
     if (rc == RC_OK)
         rc = db_retrieve(o->base_class, 0, key, record, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc == RC_OK)
-        rc = MDscCreateMDscUnion(joined, 0, 1, nullptr, serv, record) == 1 ? 1 : 3;
+        rc = MDscCreateMDscUnion(joined, 0, 1, nullptr, serv, record) == RC_OK ? RC_OK : RC_FAILED;
     if (rc == RC_OK)
-        rc = MDscCopyValues(*joined, record, 0) == RC_OK && MDscCopyValues(*joined, serv, 0) == RC_OK ? 1 : 3;
+        rc = MDscCopyValues(*joined, record, 0) == RC_OK && MDscCopyValues(*joined, serv, 0) == RC_OK ? RC_OK
+                                                                                                      : RC_FAILED;
     MDscFree(serv, 1);
     MDscFree(record, 1);
     MDscFree(key, 1);
@@ -758,7 +758,7 @@ Array *marked_rows(FrmObject *o)
 
 } // namespace
 
-short FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
+Rc FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
 {
     TraceScope trace("FRM_Fro_UnloadSelected");
     if (is_panel(o->kind)) {
@@ -775,14 +775,14 @@ short FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
         MDscEl *node = nullptr;
         if (ECOM_GEN_FrmBrow(o) == RC_OK) {
             auto selected = frm_kit().brow_get_selected_node;
-            if (o->widget == nullptr || selected == nullptr || selected(o->widget, &node) != 1 || node == nullptr) {
+            if (o->widget == nullptr || selected == nullptr || selected(o->widget, &node) != RC_OK || node == nullptr) {
                 MDscFree(node, 1);
                 ObjFree(copy, 1);
                 return RC_FAILED;
             }
         }
         MDscEl *joined = nullptr;
-        const short rc = reread_element(o, node != nullptr ? node : ObjGetMDsc(copy), &joined);
+        const Rc rc = reread_element(o, node != nullptr ? node : ObjGetMDsc(copy), &joined);
         MDscFree(node, 1);
         ObjFree(copy, 1);
         if (rc != RC_OK) {
@@ -819,22 +819,22 @@ short FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
         return RC_OK;
     }
     Array *result = nullptr;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (int32_t r = 0; rc == RC_OK && r < selected->row_count; ++r) {
         MDscEl *joined = nullptr;
-        rc = ArrayMDscToRow(selected, r) == 1 ? 1 : 3;
+        rc = ArrayMDscToRow(selected, r) == RC_OK ? RC_OK : RC_FAILED;
         if (rc == RC_OK)
             rc = reread_element(o, selected->descr, &joined);
         ArrayMDscToBase(selected);
         if (rc == RC_OK && result == nullptr) {
             MDscEl *layout = nullptr;
-            rc = MDscCreateMDsc(&layout, 0, 0, nullptr, joined) == 1 ? 1 : 3;
+            rc = MDscCreateMDsc(&layout, 0, 0, nullptr, joined) == RC_OK ? RC_OK : RC_FAILED;
             // Rows allocated one by one: the result holds every selected row.
-            if (rc == RC_OK && ArrayCreateAdv(&result, layout, 1, 1, nullptr, 0, 0) != 1)
+            if (rc == RC_OK && ArrayCreateAdv(&result, layout, 1, 1, nullptr, 0, 0) != RC_OK)
                 rc = RC_FAILED; // the layout went with the failure
         }
         if (rc == RC_OK)
-            rc = ArrayAddRow(result, joined, 1) == RC_OK ? 1 : 3;
+            rc = ArrayAddRow(result, joined, 1) == RC_OK ? RC_OK : RC_FAILED;
         MDscFree(joined, 1);
     }
     if (rc != RC_OK) {
@@ -848,27 +848,26 @@ short FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
     return RC_OK;
 }
 
-short FRM_Fro_GetMDscByID(FrmObject *o, const char *field_id, int32_t row, MDscEl *out)
+Rc FRM_Fro_GetMDscByID(FrmObject *o, const char *field_id, int32_t row, MDscEl *out)
 {
     if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_GetMDscByID(field_id, o, row, out);
-    return is_panel(o->kind) ? FRM_Pnl_GetMDscByID(field_id, o, out) : 1;
+    return is_panel(o->kind) ? FRM_Pnl_GetMDscByID(field_id, o, out) : RC_OK;
 }
 
-short FRM_Fro_GetMDscByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row,
-                            MDscEl *out)
+Rc FRM_Fro_GetMDscByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row, MDscEl *out)
 {
     if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_GetMDscByName(attr, cls, alias, o, row, out);
-    return is_panel(o->kind) ? FRM_Pnl_GetMDscByName(attr, cls, alias, o, out) : 1;
+    return is_panel(o->kind) ? FRM_Pnl_GetMDscByName(attr, cls, alias, o, out) : RC_OK;
 }
 
-short FRM_Fro_UnloadEl(FrmObject *o, int32_t row, MDscEl **out)
+Rc FRM_Fro_UnloadEl(FrmObject *o, int32_t row, MDscEl **out)
 {
     if (Entity *e = (is_panel(o->kind) ? frm_entity_of(o) : nullptr))
-        return MDscCreateMDsc(out, 1, 2, nullptr, e->descr) == 1 ? RC_OK : RC_FAILED;
+        return MDscCreateMDsc(out, 1, 2, nullptr, e->descr) == RC_OK ? RC_OK : RC_FAILED;
     Array *a = o->kind == FRM_KIND_TABLE ? frm_array_of(o) : nullptr;
     if (a == nullptr)
         return RC_OK;
-    return ArrayCopyFromRow(a, row, out, 1, 1) == 1 ? RC_OK : RC_FAILED;
+    return ArrayCopyFromRow(a, row, out, 1, 1) == RC_OK ? RC_OK : RC_FAILED;
 }

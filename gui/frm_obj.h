@@ -12,6 +12,7 @@
 // widget, which is not), 5 not found.
 #pragma once
 
+#include "core/result.h"
 #include "gui/frame.h"
 
 #include <cstdint>
@@ -20,45 +21,45 @@ struct MDscEl;
 struct Array;
 struct Entity;
 
-short FRM_Fro_AddEl(FrmObject *object, MDscEl *descr, short by_order, short select, short show);
-[[nodiscard]] short FRM_Fro_InsertEl(FrmObject *object, MDscEl *descr, short by_order, int32_t row, short select, short show);
-short FRM_Fro_SetValueByID(FrmObject *object, const char *field_id, const void *value, int32_t row, short show);
-[[nodiscard]] short FRM_Fro_SetValueByName(FrmObject *object, const char *attr, const char *cls, const char *alias, const void *value,
-                             int32_t row, short show);
-short FRM_Fro_ClrValueByID(FrmObject *object, const char *field_id, int32_t row, short show);
-short FRM_Fro_DeleteEl(FrmObject *object, int32_t row);
-[[nodiscard]] short FRM_Fro_DeleteSelected(FrmObject *object);
-short FRM_Fro_ClearAll(FrmObject *object, short show);
-[[nodiscard]] short FRM_Fro_Load(FrmObject *object);
-short FRM_Fro_Refresh(FrmObject *object);
-[[nodiscard]] short FRM_Fro_Update(FrmObject *object);
-short FRM_Fro_SelectAll(FrmObject *object, short mark);
-short FRM_Fro_UnSelectAll(FrmObject *object, short mark);
-[[nodiscard]] short FRM_Fro_GetCurPos(FrmObject *object, int32_t *row, short *field_index, short *column, short *selected);
+Rc FRM_Fro_AddEl(FrmObject *object, MDscEl *descr, short by_order, short select, short show);
+[[nodiscard]] Rc FRM_Fro_InsertEl(FrmObject *object, MDscEl *descr, short by_order, int32_t row, short select,
+                                  short show);
+Rc FRM_Fro_SetValueByID(FrmObject *object, const char *field_id, const void *value, int32_t row, short show);
+[[nodiscard]] Rc FRM_Fro_SetValueByName(FrmObject *object, const char *attr, const char *cls, const char *alias,
+                                        const void *value, int32_t row, short show);
+Rc FRM_Fro_ClrValueByID(FrmObject *object, const char *field_id, int32_t row, short show);
+Rc FRM_Fro_DeleteEl(FrmObject *object, int32_t row);
+[[nodiscard]] Rc FRM_Fro_DeleteSelected(FrmObject *object);
+Rc FRM_Fro_ClearAll(FrmObject *object, short show);
+[[nodiscard]] Rc FRM_Fro_Load(FrmObject *object);
+Rc FRM_Fro_Refresh(FrmObject *object);
+[[nodiscard]] Rc FRM_Fro_Update(FrmObject *object);
+Rc FRM_Fro_SelectAll(FrmObject *object, short mark);
+Rc FRM_Fro_UnSelectAll(FrmObject *object, short mark);
+[[nodiscard]] Rc FRM_Fro_GetCurPos(FrmObject *object, int32_t *row, short *field_index, short *column, short *selected);
 void FRM_Fro_GetFldLocatPrms(short fld_locat_prm, int32_t kind, short *first, short *second, float *scale);
 
-short FRM_Fro_UpdateEl(FrmObject *object, MDscEl *descr, short by_field_ids, const char *cls, int32_t row,
-                       short select);
-[[nodiscard]] short FRM_Fro_ClrValueByName(FrmObject *object, const char *attr, const char *cls, const char *alias, int32_t row,
-                             short show);
-short FRM_Fro_ShowElByID(FrmObject *object, const char *field_id, int32_t row, short select);
-[[nodiscard]] short FRM_Fro_ShowElByName(FrmObject *object, const char *attr, const char *cls, const char *alias, int32_t row,
-                           short select);
-short FRM_Fro_SelectEl(FrmObject *object, int32_t row);
-short FRM_Fro_UnSelectEl(FrmObject *object, int32_t row);
-[[nodiscard]] short FRM_Fro_GoFocus(FrmObject *object, int32_t *row, short *field_index, short *column, short *selected);
-short FRM_Fro_SetPos(FrmObject *object, int32_t row, short column);
-[[nodiscard]] short FRM_Fro_GetFldInd(FrmObject *object, short *field_index, short column);
-[[nodiscard]] short FRM_Fro_FldGainFocus(FrmField *field, FrmObject *object);
-[[nodiscard]] short FRM_Fro_PopupOpen(void *menu);
+Rc FRM_Fro_UpdateEl(FrmObject *object, MDscEl *descr, short by_field_ids, const char *cls, int32_t row, short select);
+[[nodiscard]] Rc FRM_Fro_ClrValueByName(FrmObject *object, const char *attr, const char *cls, const char *alias,
+                                        int32_t row, short show);
+Rc FRM_Fro_ShowElByID(FrmObject *object, const char *field_id, int32_t row, short select);
+[[nodiscard]] Rc FRM_Fro_ShowElByName(FrmObject *object, const char *attr, const char *cls, const char *alias,
+                                      int32_t row, short select);
+Rc FRM_Fro_SelectEl(FrmObject *object, int32_t row);
+Rc FRM_Fro_UnSelectEl(FrmObject *object, int32_t row);
+[[nodiscard]] Rc FRM_Fro_GoFocus(FrmObject *object, int32_t *row, short *field_index, short *column, short *selected);
+Rc FRM_Fro_SetPos(FrmObject *object, int32_t row, short column);
+[[nodiscard]] Rc FRM_Fro_GetFldInd(FrmObject *object, short *field_index, short column);
+[[nodiscard]] Rc FRM_Fro_FldGainFocus(FrmField *field, FrmObject *object);
+[[nodiscard]] Rc FRM_Fro_PopupOpen(void *menu);
 // Mode 0: what is selected; mode 1 reads each selected object again from the
 // database (a tree browser's panel: the browser's selected node, 3 without a
 // browser widget). The caller owns *out.
-short FRM_Fro_UnloadSelected(FrmObject *object, DataObj **out, short mode);
-[[nodiscard]] short FRM_Fro_GetMDscByID(FrmObject *object, const char *field_id, int32_t row, MDscEl *out);
-[[nodiscard]] short FRM_Fro_GetMDscByName(FrmObject *object, const char *attr, const char *cls, const char *alias, int32_t row,
-                            MDscEl *out);
-[[nodiscard]] short FRM_Fro_UnloadEl(FrmObject *object, int32_t row, MDscEl **out);
+Rc FRM_Fro_UnloadSelected(FrmObject *object, DataObj **out, short mode);
+[[nodiscard]] Rc FRM_Fro_GetMDscByID(FrmObject *object, const char *field_id, int32_t row, MDscEl *out);
+[[nodiscard]] Rc FRM_Fro_GetMDscByName(FrmObject *object, const char *attr, const char *cls, const char *alias,
+                                       int32_t row, MDscEl *out);
+[[nodiscard]] Rc FRM_Fro_UnloadEl(FrmObject *object, int32_t row, MDscEl **out);
 
 int32_t FRM_Fro_GetCurElNum(FrmObject *object);
 int32_t FRM_Fro_GetElNum(FrmObject *object);
@@ -66,34 +67,35 @@ int32_t FRM_Fro_GetFirstSelectedElNum(FrmObject *object);
 int32_t FRM_Fro_GetLastSelectedElNum(FrmObject *object);
 void *FRM_Fro_GetValueByID(FrmObject *object, const char *field_id, int32_t row);
 void *FRM_Fro_GetValueByName(FrmObject *object, const char *attr, const char *cls, const char *alias, int32_t row);
-[[nodiscard]] short FRM_Fro_UnloadAll(FrmObject *object, DataObj **out);
+[[nodiscard]] Rc FRM_Fro_UnloadAll(FrmObject *object, DataObj **out);
 
-short FRM_Pnl_SetValueByID(const char *field_id, FrmObject *object, const void *value, short show);
-[[nodiscard]] short FRM_Pnl_SetValueByName(const char *attr, const char *cls, const char *alias, FrmObject *object, const void *value,
-                             short show);
-short FRM_Pnl_ClrValueByID(const char *field_id, FrmObject *object, short show);
-short FRM_Pnl_ClrValueByName(const char *attr, const char *cls, const char *alias, FrmObject *object, short show);
-short FRM_Pnl_SetTitleByID(const char *field_id, FrmObject *object, const char *text, short show);
-[[nodiscard]] short FRM_Pnl_ShowValueByName(const char *attr, const char *cls, const char *alias, FrmObject *object);
-[[nodiscard]] short FRM_Pnl_GetMDscByID(const char *field_id, FrmObject *object, MDscEl *out);
-[[nodiscard]] short FRM_Pnl_GetMDscByName(const char *attr, const char *cls, const char *alias, FrmObject *object, MDscEl *out);
+Rc FRM_Pnl_SetValueByID(const char *field_id, FrmObject *object, const void *value, short show);
+[[nodiscard]] Rc FRM_Pnl_SetValueByName(const char *attr, const char *cls, const char *alias, FrmObject *object,
+                                        const void *value, short show);
+Rc FRM_Pnl_ClrValueByID(const char *field_id, FrmObject *object, short show);
+Rc FRM_Pnl_ClrValueByName(const char *attr, const char *cls, const char *alias, FrmObject *object, short show);
+Rc FRM_Pnl_SetTitleByID(const char *field_id, FrmObject *object, const char *text, short show);
+[[nodiscard]] Rc FRM_Pnl_ShowValueByName(const char *attr, const char *cls, const char *alias, FrmObject *object);
+[[nodiscard]] Rc FRM_Pnl_GetMDscByID(const char *field_id, FrmObject *object, MDscEl *out);
+[[nodiscard]] Rc FRM_Pnl_GetMDscByName(const char *attr, const char *cls, const char *alias, FrmObject *object,
+                                       MDscEl *out);
 void *FRM_Pnl_GetValueByName(const char *attr, const char *cls, const char *alias, FrmObject *object);
-short FRM_Pnl_ClearAll(FrmObject *object, short show);
-short FRM_Pnl_SetValueByMDsc(FrmObject *object, MDscEl *descr, short by_field_ids, const char *cls, short show);
-[[nodiscard]] short FRM_Pnl_ShowValueByID(const char *field_id, FrmObject *object);
-short FRM_Pnl_Update(FrmObject *object);
-short FRM_Pnl_CheckMDsc(FrmObject *object);
-[[nodiscard]] short FRM_EmptyPnl_Update(FrmFrame *frame, FrmObject *object);
-[[nodiscard]] short FRM_Pnl_GetMDscByIndex(short index, FrmObject *object, MDscEl *out);
+Rc FRM_Pnl_ClearAll(FrmObject *object, short show);
+Rc FRM_Pnl_SetValueByMDsc(FrmObject *object, MDscEl *descr, short by_field_ids, const char *cls, short show);
+[[nodiscard]] Rc FRM_Pnl_ShowValueByID(const char *field_id, FrmObject *object);
+Rc FRM_Pnl_Update(FrmObject *object);
+Rc FRM_Pnl_CheckMDsc(FrmObject *object);
+[[nodiscard]] Rc FRM_EmptyPnl_Update(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] Rc FRM_Pnl_GetMDscByIndex(short index, FrmObject *object, MDscEl *out);
 void *FRM_Pnl_GetValueByID(const char *field_id, FrmObject *object);
 Entity *FRM_Pnl_UnloadEntity(FrmObject *object);
 
-short FRM_RBut_CheckField(FrmObject *object, const char *field_id, short *state);
-[[nodiscard]] short FRM_RBut_GetSelectedFld(FrmObject *object, FrmField **field);
+Rc FRM_RBut_CheckField(FrmObject *object, const char *field_id, short *state);
+[[nodiscard]] Rc FRM_RBut_GetSelectedFld(FrmObject *object, FrmField **field);
 
-short FRM_SetRowMark(FrmObject *object, int32_t row, short mark, short value);
+Rc FRM_SetRowMark(FrmObject *object, int32_t row, short mark, short value);
 [[nodiscard]] short FRM_GetRowMark(FrmObject *object, int32_t row, short mark);
-short FRM_UnsetAllRowMarks(FrmObject *object, short mark);
+Rc FRM_UnsetAllRowMarks(FrmObject *object, short mark);
 
 // The object's internal Entity / Array, or null.
 Entity *frm_entity_of(FrmObject *object);

@@ -33,7 +33,7 @@ std::size_t &room()
     return capacity;
 }
 
-[[nodiscard]] short no_memory()
+[[nodiscard]] Rc no_memory()
 {
     table().clear();
     table().shrink_to_fit();
@@ -48,7 +48,7 @@ bool same_class(const char *a, const char *b)
 
 } // namespace
 
-short BCOM_ObjRegBlkAddRec(const BcomObjRegRec *record)
+Rc BCOM_ObjRegBlkAddRec(const BcomObjRegRec *record)
 {
     if (!record)
         return RC_FAILED;
@@ -69,7 +69,7 @@ short BCOM_ObjRegBlkAddRec(const BcomObjRegRec *record)
     return RC_OK;
 }
 
-short BCOM_ObjRegBlkSrchRec(int32_t kind, const char *cls, int32_t zz_id, short db_zz_id, BcomObjRegRec *out)
+Rc BCOM_ObjRegBlkSrchRec(int32_t kind, const char *cls, int32_t zz_id, short db_zz_id, BcomObjRegRec *out)
 {
     for (const BcomObjRegRec &r : table()) {
         if (r.kind != kind || !same_class(r.cls, cls))
@@ -83,7 +83,7 @@ short BCOM_ObjRegBlkSrchRec(int32_t kind, const char *cls, int32_t zz_id, short 
     return RC_NOT_FOUND;
 }
 
-short BCOM_ObjRegBlkDelRec(const FrmFrame *frame)
+Rc BCOM_ObjRegBlkDelRec(const FrmFrame *frame)
 {
     auto &records = table();
     for (auto it = records.begin(); it != records.end(); ++it) {
@@ -118,7 +118,7 @@ void BCOM_ObjRegBlkSize(short *count, short *capacity)
         *capacity = static_cast<short>(room());
 }
 
-short BCOM_ObjectRegistration(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object, short trans_mode)
+Rc BCOM_ObjectRegistration(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object, short trans_mode)
 {
     int32_t zz_id = 0;
     short db_zz_id = 0;
@@ -130,7 +130,7 @@ short BCOM_ObjectRegistration(FrmFrame *frame, int32_t kind, const char *cls, co
             std::memcpy(&db_zz_id, db, sizeof db_zz_id);
         } else {
             ObjectId found{};
-            const short rc = ETRN_Rtrv_GetObjectID(cls, 0, object, &found, nullptr, trans_mode);
+            const Rc rc = ETRN_Rtrv_GetObjectID(cls, 0, object, &found, nullptr, trans_mode);
             if (rc != RC_OK)
                 return rc;
             zz_id = found.ZZ_ID;
@@ -139,7 +139,7 @@ short BCOM_ObjectRegistration(FrmFrame *frame, int32_t kind, const char *cls, co
     }
     BcomObjRegRec hit{};
     if (BCOM_ObjRegBlkSrchRec(kind, cls, zz_id, db_zz_id, &hit) == RC_OK) {
-        FRM_Frm_ShowNormal(hit.frame);
+        (void)FRM_Frm_ShowNormal(hit.frame);
         return RC_REFUSED;
     }
     BcomObjRegRec record{};

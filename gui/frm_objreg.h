@@ -9,6 +9,7 @@
 // emptied ("S-0200-COMM-NOMEMORY", area "Methods", 3). One thread, no locks.
 #pragma once
 
+#include "core/result.h"
 #include "gui/frame.h"
 
 #include <cstdint>
@@ -27,12 +28,14 @@ struct BcomObjRegRec {
 // the object's identifier); the first record of the same kind and class whose
 // object matches (an id below 1 matches any) has its frame shown: 2. No such
 // record: one is added: 1. 3 on failure.
-[[nodiscard]] short BCOM_ObjectRegistration(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object, short trans_mode);
-[[nodiscard]] short BCOM_ObjRegBlkAddRec(const BcomObjRegRec *record);
+[[nodiscard]] Rc BCOM_ObjectRegistration(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object,
+                                         short trans_mode);
+[[nodiscard]] Rc BCOM_ObjRegBlkAddRec(const BcomObjRegRec *record);
 // 1 with the first match in out (may be null), 5 when none.
-[[nodiscard]] short BCOM_ObjRegBlkSrchRec(int32_t kind, const char *cls, int32_t zz_id, short db_zz_id, BcomObjRegRec *out);
+[[nodiscard]] Rc BCOM_ObjRegBlkSrchRec(int32_t kind, const char *cls, int32_t zz_id, short db_zz_id,
+                                       BcomObjRegRec *out);
 // Removes the first record of the frame: 1, or 5 when it has none.
-short BCOM_ObjRegBlkDelRec(const FrmFrame *frame);
+Rc BCOM_ObjRegBlkDelRec(const FrmFrame *frame);
 void BCOM_ObjRegBlkFree();
 
 // The table's count and capacity (tests, dumps).

@@ -75,13 +75,13 @@ private:
 };
 
 template <class Row>
-[[nodiscard]] short fetch_all(const char *text, const std::vector<SelListEl> &sel, const std::vector<QueryDescrEl> &values,
-                bool read_only, std::vector<Row> &rows)
+[[nodiscard]] Rc fetch_all(const char *text, const std::vector<SelListEl> &sel, const std::vector<QueryDescrEl> &values,
+                           bool read_only, std::vector<Row> &rows)
 {
     rows.clear();
     ++g_statements;
     SqlCursor *cursor = nullptr;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     {
         GroupAlignOn aligned;
         rc = read_only ? open_cursor_readonly(text, sel.data(), values.data(), kCursorKind, &cursor)
@@ -134,7 +134,7 @@ bool local_mode()
 
 } // namespace
 
-short frm_read_frame_row(const char *frame_id, bool read_only, std::vector<FrmFrameRow> &rows)
+Rc frm_read_frame_row(const char *frame_id, bool read_only, std::vector<FrmFrameRow> &rows)
 {
     if (local_mode())
         return ++g_statements, frm_local_frame_row(frame_id, rows);
@@ -143,7 +143,7 @@ short frm_read_frame_row(const char *frame_id, bool read_only, std::vector<FrmFr
                      value_list({{"ZZ_FRAME", "FRM_ID", frame_id}}), read_only, rows);
 }
 
-short frm_count_placements(const char *frame_id, const char *primary, const char *secondary, long &count)
+Rc frm_count_placements(const char *frame_id, const char *primary, const char *secondary, long &count)
 {
     if (local_mode())
         return ++g_statements, frm_local_count_placements(frame_id, primary, secondary, count);
@@ -153,20 +153,20 @@ short frm_count_placements(const char *frame_id, const char *primary, const char
     };
     std::vector<CountRow> rows;
     count = 0;
-    const short rc = fetch_all("SELECT count(*) FROM ZZ_FRO_LINK WHERE frm_id=&1 AND configuration1=&2 AND "
-                               "(configuration2=&3 or configuration2=&4)",
-                               select_list({{"CONST_NAME", "I4"}}),
-                               value_list({{"ZZ_FRO_LINK", "FRM_ID", frame_id},
-                                           {"ZZ_FRO_LINK", "CONFIGURATION1", primary},
-                                           {"ZZ_FRO_LINK", "CONFIGURATION2", secondary},
-                                           {"ZZ_FRO_LINK", "CONFIGURATION2", kUnconfig}}),
-                               false, rows);
+    const Rc rc = fetch_all("SELECT count(*) FROM ZZ_FRO_LINK WHERE frm_id=&1 AND configuration1=&2 AND "
+                            "(configuration2=&3 or configuration2=&4)",
+                            select_list({{"CONST_NAME", "I4"}}),
+                            value_list({{"ZZ_FRO_LINK", "FRM_ID", frame_id},
+                                        {"ZZ_FRO_LINK", "CONFIGURATION1", primary},
+                                        {"ZZ_FRO_LINK", "CONFIGURATION2", secondary},
+                                        {"ZZ_FRO_LINK", "CONFIGURATION2", kUnconfig}}),
+                            false, rows);
     if (rc == RC_OK && !rows.empty())
         count = rows.front().n;
     return rc;
 }
 
-short frm_read_placements(const char *frame_id, std::vector<FrmPlaceRow> &rows)
+Rc frm_read_placements(const char *frame_id, std::vector<FrmPlaceRow> &rows)
 {
     if (local_mode())
         return ++g_statements, frm_local_placements(frame_id, rows);
@@ -186,8 +186,7 @@ short frm_read_placements(const char *frame_id, std::vector<FrmPlaceRow> &rows)
                      value_list({{"ZZ_FRO_LINK", "FRM_ID", frame_id}}), false, rows);
 }
 
-short frm_read_field_rows(const char *frame_id, const char *primary, const char *secondary,
-                          std::vector<FrmFieldRow> &rows)
+Rc frm_read_field_rows(const char *frame_id, const char *primary, const char *secondary, std::vector<FrmFieldRow> &rows)
 {
     if (local_mode())
         return ++g_statements, frm_local_field_rows(frame_id, primary, secondary, rows);
@@ -223,7 +222,7 @@ short frm_read_field_rows(const char *frame_id, const char *primary, const char 
                      false, rows);
 }
 
-short frm_read_alias_rows(const char *frame_id, std::vector<FrmAliasRow> &rows)
+Rc frm_read_alias_rows(const char *frame_id, std::vector<FrmAliasRow> &rows)
 {
     if (local_mode())
         return ++g_statements, frm_local_alias_rows(frame_id, rows);
@@ -233,7 +232,7 @@ short frm_read_alias_rows(const char *frame_id, std::vector<FrmAliasRow> &rows)
                      rows);
 }
 
-short frm_read_frame_events(const char *frame_id, std::vector<FrmEventRow> &rows)
+Rc frm_read_frame_events(const char *frame_id, std::vector<FrmEventRow> &rows)
 {
     if (local_mode())
         return ++g_statements, frm_local_frame_events(frame_id, rows);
@@ -245,8 +244,8 @@ short frm_read_frame_events(const char *frame_id, std::vector<FrmEventRow> &rows
                      rows);
 }
 
-short frm_read_object_events(const char *frame_id, const char *primary, const char *secondary,
-                             std::vector<FrmEventRow> &rows)
+Rc frm_read_object_events(const char *frame_id, const char *primary, const char *secondary,
+                          std::vector<FrmEventRow> &rows)
 {
     if (local_mode())
         return ++g_statements, frm_local_object_events(frame_id, primary, secondary, rows);
@@ -267,8 +266,8 @@ short frm_read_object_events(const char *frame_id, const char *primary, const ch
                      false, rows);
 }
 
-short frm_read_field_events(const char *frame_id, const char *primary, const char *secondary,
-                            std::vector<FrmFieldEventRow> &rows)
+Rc frm_read_field_events(const char *frame_id, const char *primary, const char *secondary,
+                         std::vector<FrmFieldEventRow> &rows)
 {
     if (local_mode())
         return ++g_statements, frm_local_field_events(frame_id, primary, secondary, rows);
@@ -292,7 +291,7 @@ short frm_read_field_events(const char *frame_id, const char *primary, const cha
                      false, rows);
 }
 
-short frm_read_config_rows(const char *frame_id, std::vector<FrmConfigRow> &rows)
+Rc frm_read_config_rows(const char *frame_id, std::vector<FrmConfigRow> &rows)
 {
     if (local_mode())
         return ++g_statements, frm_local_config_rows(frame_id, rows);

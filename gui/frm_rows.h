@@ -12,6 +12,8 @@
 // CONFIGURATION2 the secondary or "UNCONFIG".
 #pragma once
 
+#include "core/result.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -119,18 +121,18 @@ static_assert(sizeof(FrmFieldEventRow) == 312);
 
 // Reads; each appends nothing on failure and returns 1 (also without rows)
 // or 3 (reported). read_only: the frame row is read in read-only mode.
-[[nodiscard]] short frm_read_frame_row(const char *frame_id, bool read_only, std::vector<FrmFrameRow> &rows);
-[[nodiscard]] short frm_count_placements(const char *frame_id, const char *primary, const char *secondary, long &count);
-[[nodiscard]] short frm_read_placements(const char *frame_id, std::vector<FrmPlaceRow> &rows);
-[[nodiscard]] short frm_read_field_rows(const char *frame_id, const char *primary, const char *secondary,
-                          std::vector<FrmFieldRow> &rows);
-[[nodiscard]] short frm_read_alias_rows(const char *frame_id, std::vector<FrmAliasRow> &rows);
-[[nodiscard]] short frm_read_frame_events(const char *frame_id, std::vector<FrmEventRow> &rows);
-[[nodiscard]] short frm_read_object_events(const char *frame_id, const char *primary, const char *secondary,
-                             std::vector<FrmEventRow> &rows);
-[[nodiscard]] short frm_read_field_events(const char *frame_id, const char *primary, const char *secondary,
-                            std::vector<FrmFieldEventRow> &rows);
-[[nodiscard]] short frm_read_config_rows(const char *frame_id, std::vector<FrmConfigRow> &rows);
+[[nodiscard]] Rc frm_read_frame_row(const char *frame_id, bool read_only, std::vector<FrmFrameRow> &rows);
+[[nodiscard]] Rc frm_count_placements(const char *frame_id, const char *primary, const char *secondary, long &count);
+[[nodiscard]] Rc frm_read_placements(const char *frame_id, std::vector<FrmPlaceRow> &rows);
+[[nodiscard]] Rc frm_read_field_rows(const char *frame_id, const char *primary, const char *secondary,
+                                     std::vector<FrmFieldRow> &rows);
+[[nodiscard]] Rc frm_read_alias_rows(const char *frame_id, std::vector<FrmAliasRow> &rows);
+[[nodiscard]] Rc frm_read_frame_events(const char *frame_id, std::vector<FrmEventRow> &rows);
+[[nodiscard]] Rc frm_read_object_events(const char *frame_id, const char *primary, const char *secondary,
+                                        std::vector<FrmEventRow> &rows);
+[[nodiscard]] Rc frm_read_field_events(const char *frame_id, const char *primary, const char *secondary,
+                                       std::vector<FrmFieldEventRow> &rows);
+[[nodiscard]] Rc frm_read_config_rows(const char *frame_id, std::vector<FrmConfigRow> &rows);
 
 // Reads (statements, or local-table reads) since the start of the process (tests).
 long frm_rows_statements();

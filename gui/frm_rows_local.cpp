@@ -72,7 +72,7 @@ struct Cond {
 // The records of a table matching the conditions (text columns only), in
 // stored order; each copied into a zeroed Rec.
 template <class Rec>
-[[nodiscard]] short local_rows(const char *table, std::initializer_list<Cond> conds, std::vector<Rec> &out)
+[[nodiscard]] Rc local_rows(const char *table, std::initializer_list<Cond> conds, std::vector<Rec> &out)
 {
     out.clear();
     std::vector<QueryDescrEl> list(conds.size() + 1);
@@ -88,7 +88,7 @@ template <class Rec>
         return mess_report("S-0245-COMM-NOTCONSISTENTDB", "Frames_Control");
     void *buffer = nullptr;
     short count = 0;
-    const short rc = LTB_load_table_into_buffer(table, list.data(), &buffer, &count, 0);
+    const Rc rc = LTB_load_table_into_buffer(table, list.data(), &buffer, &count, 0);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -111,7 +111,8 @@ bool config_matches(const FroLinkRec &l, const char *primary, const char *second
 }
 
 // Object ids placed in the configuration, once each, in stored order.
-[[nodiscard]] short placed_objects(const char *frame_id, const char *primary, const char *secondary, std::vector<std::string> &ids)
+[[nodiscard]] Rc placed_objects(const char *frame_id, const char *primary, const char *secondary,
+                                std::vector<std::string> &ids)
 {
     std::vector<FroLinkRec> links;
     if (local_rows("ZZ_FRO_LINK", {{"FRM_ID", frame_id}}, links) != RC_OK)
@@ -126,8 +127,8 @@ bool config_matches(const FroLinkRec &l, const char *primary, const char *second
 }
 
 // Rows of one part, frame-specific or generic, ordered by event type, frame id, order.
-[[nodiscard]] short part_events(const char *usage, const char *part, int16_t part_type, const char *frame_id,
-                  std::vector<FrmEventRow> &out)
+[[nodiscard]] Rc part_events(const char *usage, const char *part, int16_t part_type, const char *frame_id,
+                             std::vector<FrmEventRow> &out)
 {
     std::vector<FrmEventRow> rows;
     if (local_rows("ZZ_FRAME_EVENT", {{"FLD_USAGE", usage}, {"FRM_PART", part}}, rows) != RC_OK)
@@ -148,12 +149,12 @@ bool config_matches(const FroLinkRec &l, const char *primary, const char *second
 
 } // namespace
 
-short frm_local_frame_row(const char *frame_id, std::vector<FrmFrameRow> &rows)
+Rc frm_local_frame_row(const char *frame_id, std::vector<FrmFrameRow> &rows)
 {
     return local_rows("ZZ_FRAME", {{"FRM_ID", frame_id}}, rows);
 }
 
-short frm_local_count_placements(const char *frame_id, const char *primary, const char *secondary, long &count)
+Rc frm_local_count_placements(const char *frame_id, const char *primary, const char *secondary, long &count)
 {
     count = 0;
     std::vector<FroLinkRec> links;
@@ -167,7 +168,7 @@ short frm_local_count_placements(const char *frame_id, const char *primary, cons
     return RC_OK;
 }
 
-short frm_local_placements(const char *frame_id, std::vector<FrmPlaceRow> &rows)
+Rc frm_local_placements(const char *frame_id, std::vector<FrmPlaceRow> &rows)
 {
     rows.clear();
     std::vector<FroLinkRec> links;
@@ -208,8 +209,8 @@ short frm_local_placements(const char *frame_id, std::vector<FrmPlaceRow> &rows)
     return RC_OK;
 }
 
-short frm_local_field_rows(const char *frame_id, const char *primary, const char *secondary,
-                           std::vector<FrmFieldRow> &rows)
+Rc frm_local_field_rows(const char *frame_id, const char *primary, const char *secondary,
+                        std::vector<FrmFieldRow> &rows)
 {
     rows.clear();
     std::vector<std::string> objects;
@@ -252,7 +253,7 @@ short frm_local_field_rows(const char *frame_id, const char *primary, const char
     return RC_OK;
 }
 
-short frm_local_alias_rows(const char *frame_id, std::vector<FrmAliasRow> &rows)
+Rc frm_local_alias_rows(const char *frame_id, std::vector<FrmAliasRow> &rows)
 {
     if (local_rows("ZZ_FRMOBJ_CLS", {{"FRM_ID", frame_id}}, rows) != RC_OK)
         return RC_FAILED;
@@ -262,7 +263,7 @@ short frm_local_alias_rows(const char *frame_id, std::vector<FrmAliasRow> &rows)
     return RC_OK;
 }
 
-short frm_local_frame_events(const char *frame_id, std::vector<FrmEventRow> &rows)
+Rc frm_local_frame_events(const char *frame_id, std::vector<FrmEventRow> &rows)
 {
     rows.clear();
     std::vector<FrmEventRow> all;
@@ -277,8 +278,8 @@ short frm_local_frame_events(const char *frame_id, std::vector<FrmEventRow> &row
     return RC_OK;
 }
 
-short frm_local_object_events(const char *frame_id, const char *primary, const char *secondary,
-                              std::vector<FrmEventRow> &rows)
+Rc frm_local_object_events(const char *frame_id, const char *primary, const char *secondary,
+                           std::vector<FrmEventRow> &rows)
 {
     rows.clear();
     std::vector<std::string> objects;
@@ -291,8 +292,8 @@ short frm_local_object_events(const char *frame_id, const char *primary, const c
     return RC_OK;
 }
 
-short frm_local_field_events(const char *frame_id, const char *primary, const char *secondary,
-                             std::vector<FrmFieldEventRow> &rows)
+Rc frm_local_field_events(const char *frame_id, const char *primary, const char *secondary,
+                          std::vector<FrmFieldEventRow> &rows)
 {
     rows.clear();
     std::vector<std::string> objects;
@@ -324,7 +325,7 @@ short frm_local_field_events(const char *frame_id, const char *primary, const ch
     return RC_OK;
 }
 
-short frm_local_config_rows(const char *frame_id, std::vector<FrmConfigRow> &rows)
+Rc frm_local_config_rows(const char *frame_id, std::vector<FrmConfigRow> &rows)
 {
     return local_rows("ZZ_CONFIG", {{"FRM_ID", frame_id}}, rows);
 }

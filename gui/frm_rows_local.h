@@ -3,17 +3,19 @@
 // ordered in memory. Internal to gui/frm_rows.cpp.
 #pragma once
 
+#include "core/result.h"
 #include "gui/frm_rows.h"
 
-[[nodiscard]] short frm_local_frame_row(const char *frame_id, std::vector<FrmFrameRow> &rows);
-[[nodiscard]] short frm_local_count_placements(const char *frame_id, const char *primary, const char *secondary, long &count);
-[[nodiscard]] short frm_local_placements(const char *frame_id, std::vector<FrmPlaceRow> &rows);
-[[nodiscard]] short frm_local_field_rows(const char *frame_id, const char *primary, const char *secondary,
-                           std::vector<FrmFieldRow> &rows);
-[[nodiscard]] short frm_local_alias_rows(const char *frame_id, std::vector<FrmAliasRow> &rows);
-[[nodiscard]] short frm_local_frame_events(const char *frame_id, std::vector<FrmEventRow> &rows);
-[[nodiscard]] short frm_local_object_events(const char *frame_id, const char *primary, const char *secondary,
-                              std::vector<FrmEventRow> &rows);
-[[nodiscard]] short frm_local_field_events(const char *frame_id, const char *primary, const char *secondary,
-                             std::vector<FrmFieldEventRow> &rows);
-[[nodiscard]] short frm_local_config_rows(const char *frame_id, std::vector<FrmConfigRow> &rows);
+[[nodiscard]] Rc frm_local_frame_row(const char *frame_id, std::vector<FrmFrameRow> &rows);
+[[nodiscard]] Rc frm_local_count_placements(const char *frame_id, const char *primary, const char *secondary,
+                                            long &count);
+[[nodiscard]] Rc frm_local_placements(const char *frame_id, std::vector<FrmPlaceRow> &rows);
+[[nodiscard]] Rc frm_local_field_rows(const char *frame_id, const char *primary, const char *secondary,
+                                      std::vector<FrmFieldRow> &rows);
+[[nodiscard]] Rc frm_local_alias_rows(const char *frame_id, std::vector<FrmAliasRow> &rows);
+[[nodiscard]] Rc frm_local_frame_events(const char *frame_id, std::vector<FrmEventRow> &rows);
+[[nodiscard]] Rc frm_local_object_events(const char *frame_id, const char *primary, const char *secondary,
+                                         std::vector<FrmEventRow> &rows);
+[[nodiscard]] Rc frm_local_field_events(const char *frame_id, const char *primary, const char *secondary,
+                                        std::vector<FrmFieldEventRow> &rows);
+[[nodiscard]] Rc frm_local_config_rows(const char *frame_id, std::vector<FrmConfigRow> &rows);

@@ -50,7 +50,7 @@ void detach(FrmFrame *frame)
         frm_kit().frm_detach_res(frame);
 }
 
-short terminate_window(FrmFrame *frame)
+Rc terminate_window(FrmFrame *frame)
 {
     if (!frame->window || !frm_kit().frm_terminate)
         return RC_FAILED;
@@ -63,10 +63,10 @@ void discard(FrmFrame *frame)
 {
     if (!frame)
         return;
-    BCOM_ObjRegBlkDelRec(frame);
+    (void)BCOM_ObjRegBlkDelRec(frame);
     if (frame->window) {
         frame->closed = 1;
-        terminate_window(frame);
+        (void)terminate_window(frame);
     } else {
         detach(frame);
         FRM_Close(frame);
@@ -74,18 +74,18 @@ void discard(FrmFrame *frame)
 }
 
 // The type-6 rows of the frame, its objects and their fields, in order.
-[[nodiscard]] short run_open_events(FrmFrame *frame)
+[[nodiscard]] Rc run_open_events(FrmFrame *frame)
 {
     short position = -1;
     if (FRM_GetMethod(frame->events, frame->event_count, FRM_EV_OPEN, &position) == 1 && position >= 0) {
-        const short rc = GUI_Meth_CallMethod(frame->events, frame->event_count, position, frame, nullptr);
+        const Rc rc = GUI_Meth_CallMethod(frame->events, frame->event_count, position, frame, nullptr);
         if (rc != RC_OK)
             return rc;
     }
     for (short i = 0; i < frame->object_count; ++i) {
         FrmObject &o = frame->objects[i];
         if (FRM_GetMethod(o.events, o.event_count, FRM_EV_OPEN, &position) == 1 && position >= 0) {
-            const short rc = GUI_Meth_CallMethod(o.events, o.event_count, position, frame, &o);
+            const Rc rc = GUI_Meth_CallMethod(o.events, o.event_count, position, frame, &o);
             if (rc != RC_OK)
                 return rc;
         }
@@ -95,7 +95,7 @@ void discard(FrmFrame *frame)
         for (short j = 0; j < o.field_count; ++j) {
             FrmField &f = o.fields[j];
             if (FRM_GetMethod(f.events, f.event_count, FRM_EV_OPEN, &position) == 1 && position >= 0) {
-                const short rc = GUI_Meth_CallMethod(f.events, f.event_count, position, frame, &o);
+                const Rc rc = GUI_Meth_CallMethod(f.events, f.event_count, position, frame, &o);
                 if (rc != RC_OK)
                     return rc;
             }
@@ -107,12 +107,12 @@ void discard(FrmFrame *frame)
 // Runs the frame's window modally; reply gets what ended the run. A run that
 // ended with the closed flag set ends the window, and a modal parent that was
 // asked to close too gets its cancel event and its run ended with reply 1.
-[[nodiscard]] short run_modal(FrmFrame *frame, short *reply)
+[[nodiscard]] Rc run_modal(FrmFrame *frame, short *reply)
 {
     if (!frm_kit().frm_modal_process)
         return RC_FAILED;
     short got = 0;
-    const short rc = frm_kit().frm_modal_process(frame->window, &got);
+    const Rc rc = frm_kit().frm_modal_process(frame->window, &got);
     if (reply)
         *reply = got;
     if (rc != RC_OK || !frame->closed)
@@ -120,23 +120,23 @@ void discard(FrmFrame *frame)
     FrmFrame *parent = frame->parent;
     if (!(parent && parent->modal == 1 && parent->closed))
         parent = nullptr;
-    BCOM_ObjRegBlkDelRec(frame);
-    terminate_window(frame);
+    (void)BCOM_ObjRegBlkDelRec(frame);
+    (void)terminate_window(frame);
     if (parent) {
         parent->closed = 0;
-        GUI_Meth_CallCancelEvent(parent);
+        (void)GUI_Meth_CallCancelEvent(parent);
         parent->closed = 1;
         if (parent->window && frm_kit().frm_modal_return)
-            frm_kit().frm_modal_return(parent->window, 1);
+            (void)frm_kit().frm_modal_return(parent->window, 1);
     }
     return rc;
 }
 
-[[nodiscard]] short show_window(FrmFrame *frame)
+[[nodiscard]] Rc show_window(FrmFrame *frame)
 {
     if (frm_kit().event_update)
         frm_kit().event_update();
-    return frame->window && frm_kit().frm_show ? frm_kit().frm_show(frame->window) : 3;
+    return frame->window && frm_kit().frm_show ? frm_kit().frm_show(frame->window) : RC_FAILED;
 }
 
 } // namespace
@@ -156,34 +156,34 @@ FrmFrame *FRM_Frm_LoadDAT(const char *resource, const char *window, short add_to
 {
     FrmFrame *frame = nullptr;
     auto hook = frm_kit().fix_frame_ld_set;
-    if (!hook || hook(resource, window, add_to_tree, parent, invoking_obj, &frame) != 1)
+    if (!hook || hook(resource, window, add_to_tree, parent, invoking_obj, &frame) != RC_OK)
         return nullptr;
     return frame;
 }
 
-short FRM_Frm_LoadGUI(FrmFrame *frame)
+Rc FRM_Frm_LoadGUI(FrmFrame *frame)
 {
     if (!frame)
         return RC_FAILED;
     auto hook = frm_kit().frame_ld_set;
     if (!hook)
         return RC_FAILED; // no kit: no windows, nothing to report
-    if (hook(frame) != 1)
+    if (hook(frame) != RC_OK)
         return mess_report("E-0511-GUI-FRAME_LOAD_FAILURE", kArea, 1, frame->FRM_ID);
     return RC_OK;
 }
 
-short FRM_Frm_Open(const char *frame_text, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmObject *invoking_obj,
-                   short *reply, short source)
+Rc FRM_Frm_Open(const char *frame_text, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmObject *invoking_obj,
+                short *reply, short source)
 {
     if (!frame_text)
         return mess_report("S-0200-COMM-NOMEMORY", "Methods");
     const std::string text = rtrim(frame_text);
     FrmFrame *frame = nullptr;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (source == FRM_SRC_DICTIONARY) {
         rc = FRM_FrameLoad(text.c_str(), ctx, add_to_tree, parent, &frame, invoking_obj, 0, nullptr);
-        if (rc == RC_OK && frm_kit().frame_ld_set && frm_kit().frame_ld_set(frame) != 1)
+        if (rc == RC_OK && frm_kit().frame_ld_set && frm_kit().frame_ld_set(frame) != RC_OK)
             rc = RC_FAILED;
         if (rc != RC_OK)
             mess_report("E-0511-GUI-FRAME_LOAD_FAILURE", kArea, 1, text.c_str());
@@ -213,7 +213,7 @@ short FRM_Frm_Open(const char *frame_text, MethCtx *ctx, short add_to_tree, FrmF
     return rc;
 }
 
-short FRM_Frm_Processing(FrmFrame *frame, short *reply, short show, short run_open)
+Rc FRM_Frm_Processing(FrmFrame *frame, short *reply, short show, short run_open)
 {
     if (!frame)
         return RC_FAILED;
@@ -225,9 +225,9 @@ short FRM_Frm_Processing(FrmFrame *frame, short *reply, short show, short run_op
             frame->modal = 1;
     }
     if (run_open) {
-        const short rc = run_open_events(frame);
+        const Rc rc = run_open_events(frame);
         if (rc != RC_OK) {
-            BCOM_ObjRegBlkDelRec(frame);
+            (void)BCOM_ObjRegBlkDelRec(frame);
             detach(frame);
             FRM_Close(frame);
             return rc;
@@ -235,7 +235,7 @@ short FRM_Frm_Processing(FrmFrame *frame, short *reply, short show, short run_op
     }
     if (show != 1)
         return RC_OK;
-    short rc = FRM_Frm_LoadGUI(frame);
+    Rc rc = FRM_Frm_LoadGUI(frame);
     if (rc == RC_OK && !frame->window)
         rc = RC_FAILED;
     if (rc != RC_OK) {
@@ -250,27 +250,27 @@ short FRM_Frm_Processing(FrmFrame *frame, short *reply, short show, short run_op
     return run_modal(frame, reply);
 }
 
-short FRM_Frm_ShowNormal(FrmFrame *frame)
+Rc FRM_Frm_ShowNormal(FrmFrame *frame)
 {
     if (!frame || !frame->window || !frm_kit().frm_show)
         return RC_FAILED;
     return frm_kit().frm_show(frame->window);
 }
 
-short FRM_Frm_ModalReturn(FrmFrame *frame, short reply)
+Rc FRM_Frm_ModalReturn(FrmFrame *frame, short reply)
 {
     if (!frame || !frame->window || !frm_kit().frm_modal_return)
         return RC_FAILED;
-    const short rc = frm_kit().frm_modal_return(frame->window, reply);
+    const Rc rc = frm_kit().frm_modal_return(frame->window, reply);
     frame->closed = 0;
     return rc;
 }
 
-short FRM_Frm_WinTerminate(FrmFrame *frame)
+Rc FRM_Frm_WinTerminate(FrmFrame *frame)
 {
     if (!frame)
         return RC_FAILED;
-    BCOM_ObjRegBlkDelRec(frame);
+    (void)BCOM_ObjRegBlkDelRec(frame);
     if (frm_kit().frame_ending && frm_kit().frame_ending(frame) == 1)
         return RC_OK;
     if (!frame->window)
@@ -279,25 +279,25 @@ short FRM_Frm_WinTerminate(FrmFrame *frame)
     return terminate_window(frame);
 }
 
-short FRM_Frm_Close(FrmFrame *frame, short reply)
+Rc FRM_Frm_Close(FrmFrame *frame, short reply)
 {
     if (!frame)
         return RC_FAILED;
     if (frm_kit().frame_gone)
         frm_kit().frame_gone(frame);
-    BCOM_ObjRegBlkDelRec(frame);
+    (void)BCOM_ObjRegBlkDelRec(frame);
     if (frm_kit().frame_ending && frm_kit().frame_ending(frame) == 1) {
         frame->closed = 1;
         return RC_OK; // its window is ending and takes the records with it
     }
     const bool root = frame == FRM_GetRootFrame();
-    short rc;
+    Rc rc;
     if (frame->window) {
         // A modal frame whose run is over (or not begun) has no run to end:
         // its window ends as a modeless one does.
         const bool running = frm_kit().frm_in_modal_run && frm_kit().frm_in_modal_run(frame->window) == 1;
         if (frame->modal == 1 && running) {
-            rc = frm_kit().frm_modal_return ? frm_kit().frm_modal_return(frame->window, reply) : 3;
+            rc = frm_kit().frm_modal_return ? frm_kit().frm_modal_return(frame->window, reply) : RC_FAILED;
             frame->closed = 1;
         } else {
             frame->closed = 1;
@@ -313,7 +313,7 @@ short FRM_Frm_Close(FrmFrame *frame, short reply)
     return rc;
 }
 
-short FRM_RefreshConfig(FrmFrame **pframe)
+Rc FRM_RefreshConfig(FrmFrame **pframe)
 {
     FrmFrame *old = pframe ? *pframe : nullptr;
     if (!old)
@@ -323,7 +323,7 @@ short FRM_RefreshConfig(FrmFrame **pframe)
         FRM_SetRootFrame(nullptr);
     FrmFrame *fresh = nullptr;
     short reply = 1;
-    short rc;
+    Rc rc;
     if (old->invocation_ctx) {
         MethCtx ctx = *old->invocation_ctx;
         ctx.row_ids = nullptr;
@@ -338,7 +338,7 @@ short FRM_RefreshConfig(FrmFrame **pframe)
             rc = RC_FAILED;
     } else {
         fresh = FRM_Frm_ReadDB(old->FRM_ID, nullptr, 1, parent, old->invoking_obj, nullptr, 1);
-        rc = fresh ? FRM_Frm_Processing(fresh, &reply, 1, 1) : 3;
+        rc = fresh ? FRM_Frm_Processing(fresh, &reply, 1, 1) : RC_FAILED;
     }
     if (rc != RC_OK) {
         if (!parent && !FRM_GetRootFrame())
@@ -361,12 +361,12 @@ short FRM_RefreshConfig(FrmFrame **pframe)
     old->first_child = nullptr;
     if (frm_kit().replace_frame && old->window && fresh->window)
         frm_kit().replace_frame(old, fresh);
-    FRM_Frm_Close(old, reply);
+    (void)FRM_Frm_Close(old, reply);
     *pframe = fresh;
     return RC_OK;
 }
 
-short FRM_Fld_SetVisibility(FrmField *field, int32_t visibility, short redraw)
+Rc FRM_Fld_SetVisibility(FrmField *field, int32_t visibility, short redraw)
 {
     if (!field)
         return RC_FAILED;
@@ -378,7 +378,7 @@ short FRM_Fld_SetVisibility(FrmField *field, int32_t visibility, short redraw)
     return RC_OK;
 }
 
-short FRM_Fld_SetAccess(FrmField *field, int32_t access, short redraw)
+Rc FRM_Fld_SetAccess(FrmField *field, int32_t access, short redraw)
 {
     if (!field)
         return RC_FAILED;
@@ -388,15 +388,15 @@ short FRM_Fld_SetAccess(FrmField *field, int32_t access, short redraw)
     return RC_OK;
 }
 
-short FRM_Fld_CBoxLoad(FrmField *field)
+Rc FRM_Fld_CBoxLoad(FrmField *field)
 {
     if (!field || !field->data_widget)
         return RC_OK;
-    return frm_kit().cbox_load ? frm_kit().cbox_load(field) : 3;
+    return frm_kit().cbox_load ? frm_kit().cbox_load(field) : RC_FAILED;
 }
 
-short FRM_Fld_FileWinLoad(FrmObject *object, FrmField *field, const char *title, char *dir_element,
-                          std::size_t dir_element_size, short mode, short full_path, short case_mode)
+Rc FRM_Fld_FileWinLoad(FrmObject *object, FrmField *field, const char *title, char *dir_element,
+                       std::size_t dir_element_size, short mode, short full_path, short case_mode)
 {
     if (!object || !field)
         return RC_FAILED;
@@ -415,7 +415,7 @@ short FRM_Fld_FileWinLoad(FrmObject *object, FrmField *field, const char *title,
             std::snprintf(directory, sizeof directory, "%s", rtrim(static_cast<const char *>(start)).c_str());
     } else {
         char product[256] = "";
-        get_fdir(product);
+        (void)get_fdir(product);
         std::snprintf(directory, sizeof directory, "%s", product);
     }
     struct stat st {};
@@ -427,8 +427,8 @@ short FRM_Fld_FileWinLoad(FrmObject *object, FrmField *field, const char *title,
         return RC_FAILED;
     char file[256] = "";
     char path[768] = "";
-    short rc = frm_kit().file_win_load(directory, sizeof directory, file, sizeof file, path, sizeof path,
-                                       title ? title : "", mode);
+    Rc rc = frm_kit().file_win_load(directory, sizeof directory, file, sizeof file, path, sizeof path,
+                                    title ? title : "", mode);
     if (rc != RC_OK)
         return rc;
     auto recase = [case_mode](char *s) {

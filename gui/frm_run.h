@@ -26,25 +26,25 @@ constexpr short FRM_SRC_DICTIONARY = 1;
 // Opens a frame: source 1 loads frame id text from the dictionary, other
 // sources load "resource:window" from a resource file; then runs it (modal:
 // the reply that ended the run goes to reply; modeless: reply 1, shown).
-[[nodiscard]] short FRM_Frm_Open(const char *frame_text, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmObject *invoking_obj,
-                   short *reply, short source);
+[[nodiscard]] Rc FRM_Frm_Open(const char *frame_text, MethCtx *ctx, short add_to_tree, FrmFrame *parent,
+                              FrmObject *invoking_obj, short *reply, short source);
 FrmFrame *FRM_Frm_ReadDB(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFrame *parent,
                          FrmObject *invoking_obj, const char *class_name, short default_display);
 FrmFrame *FRM_Frm_LoadDAT(const char *resource, const char *window, short add_to_tree, FrmFrame *parent,
                           FrmObject *invoking_obj);
 // Builds the kit window: "E-0511-GUI-FRAME_LOAD_FAILURE" with the frame id on failure.
-[[nodiscard]] short FRM_Frm_LoadGUI(FrmFrame *frame);
-[[nodiscard]] short FRM_Frm_Processing(FrmFrame *frame, short *reply, short show, short run_open_events);
-short FRM_Frm_ShowNormal(FrmFrame *frame);
-short FRM_Frm_ModalReturn(FrmFrame *frame, short reply);
-short FRM_Frm_WinTerminate(FrmFrame *frame);
-short FRM_Frm_Close(FrmFrame *frame, short reply);
+[[nodiscard]] Rc FRM_Frm_LoadGUI(FrmFrame *frame);
+[[nodiscard]] Rc FRM_Frm_Processing(FrmFrame *frame, short *reply, short show, short run_open_events);
+Rc FRM_Frm_ShowNormal(FrmFrame *frame);
+Rc FRM_Frm_ModalReturn(FrmFrame *frame, short reply);
+Rc FRM_Frm_WinTerminate(FrmFrame *frame);
+Rc FRM_Frm_Close(FrmFrame *frame, short reply);
 // Rebuilds *frame under its configuration; *frame becomes the new frame.
-short FRM_RefreshConfig(FrmFrame **frame);
+Rc FRM_RefreshConfig(FrmFrame **frame);
 
-short FRM_Fld_SetVisibility(FrmField *field, int32_t visibility, short redraw);
-short FRM_Fld_SetAccess(FrmField *field, int32_t access, short redraw);
-[[nodiscard]] short FRM_Fld_CBoxLoad(FrmField *field);
+Rc FRM_Fld_SetVisibility(FrmField *field, int32_t visibility, short redraw);
+Rc FRM_Fld_SetAccess(FrmField *field, int32_t access, short redraw);
+[[nodiscard]] Rc FRM_Fld_CBoxLoad(FrmField *field);
 // The file window for a field; see the mode rules in frm_run.cpp.
-[[nodiscard]] short FRM_Fld_FileWinLoad(FrmObject *object, FrmField *field, const char *title, char *dir_element,
-                          std::size_t dir_element_size, short mode, short full_path, short case_mode);
+[[nodiscard]] Rc FRM_Fld_FileWinLoad(FrmObject *object, FrmField *field, const char *title, char *dir_element,
+                                     std::size_t dir_element_size, short mode, short full_path, short case_mode);

@@ -21,18 +21,18 @@ namespace {
 constexpr short kUpdateMark = 0;
 constexpr short kSelMark = 1;
 
-short call(short (*hook)(void *), void *widget)
+Rc call(Rc (*hook)(void *), void *widget)
 {
-    return hook != nullptr ? hook(widget) : 3;
+    return hook != nullptr ? hook(widget) : RC_FAILED;
 }
 
-[[nodiscard]] short go(FrmObject *o, short column, int32_t row)
+[[nodiscard]] Rc go(FrmObject *o, short column, int32_t row)
 {
     auto hook = frm_kit().lbox_go_col_row;
-    return hook != nullptr ? hook(o->widget, column, row) : 3;
+    return hook != nullptr ? hook(o->widget, column, row) : RC_FAILED;
 }
 
-short set_mark(Array *a, int32_t row, short mark, short value)
+Rc set_mark(Array *a, int32_t row, short mark, short value)
 {
     return ArraySetValueN(a, row, mark, &value) == RC_OK ? RC_OK : RC_FAILED;
 }
@@ -47,9 +47,9 @@ short set_mark(Array *a, int32_t row, short mark, short value)
 }
 
 // Tells the list box about the new Array row pos: appended at the end, else inserted.
-[[nodiscard]] short tell_new_row(FrmObject *o, Array *a, int32_t pos, short select)
+[[nodiscard]] Rc tell_new_row(FrmObject *o, Array *a, int32_t pos, short select)
 {
-    short rc;
+    Rc rc;
     if (pos == a->row_count - 1) {
         rc = go(o, 1, a->row_count <= 2 ? 1 : pos);
         if (rc == RC_OK)
@@ -64,7 +64,7 @@ short set_mark(Array *a, int32_t row, short mark, short value)
     return rc;
 }
 
-short add_row(FrmObject *o, MDscEl *descr, short by_order, int32_t row, short select, short show)
+Rc add_row(FrmObject *o, MDscEl *descr, short by_order, int32_t row, short select, short show)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr)
@@ -79,29 +79,29 @@ short add_row(FrmObject *o, MDscEl *descr, short by_order, int32_t row, short se
     } else if (ArrayInsN(a, row, descr, by_order) != RC_OK) {
         return RC_FAILED;
     }
-    ArraySetCurrent(a, pos);
-    short rc = FRM_SetRowID(o, pos);
-    set_mark(a, pos, kUpdateMark, 2);
+    (void)ArraySetCurrent(a, pos);
+    Rc rc = FRM_SetRowID(o, pos);
+    (void)set_mark(a, pos, kUpdateMark, 2);
     if (select)
-        set_mark(a, pos, kSelMark, 1);
+        (void)set_mark(a, pos, kSelMark, 1);
     if (rc == RC_OK && show && o->widget != nullptr)
         rc = tell_new_row(o, a, pos, select);
     return rc;
 }
 
 // After a value of a row changed: redraw at once, or record the change.
-[[nodiscard]] short after_change(FrmObject *o, Array *a, int32_t row, short show)
+[[nodiscard]] Rc after_change(FrmObject *o, Array *a, int32_t row, short show)
 {
     if (row < 0)
         row = a->cur_index;
     if (show && o->widget != nullptr) {
-        short rc = go(o, 1, row + 1);
+        Rc rc = go(o, 1, row + 1);
         return rc == RC_OK ? call(frm_kit().lbox_put_cur, o->widget) : rc;
     }
     // A row still waiting to be inserted keeps its insert mark: a redraw
     // mark would make the next update redraw a list row that does not exist.
     if (get_mark(a, row, kUpdateMark) != 2)
-        set_mark(a, row, kUpdateMark, 1);
+        (void)set_mark(a, row, kUpdateMark, 1);
     return RC_OK;
 }
 
@@ -112,31 +112,31 @@ short add_row(FrmObject *o, MDscEl *descr, short by_order, int32_t row, short se
     int32_t row = 0;
     short col = 0, selected = 0;
     auto hook = frm_kit().lbox_get_pos;
-    if (hook == nullptr || hook(o->widget, &row, &col, &selected) != 1)
+    if (hook == nullptr || hook(o->widget, &row, &col, &selected) != RC_OK)
         return 0;
     return static_cast<short>(col - 1);
 }
 
 // Selects (value 1) or clears (value 0) every row: in the list box through
 // hook, and in the selection marks of the array when mark is 1.
-void select_every_row(FrmObject *o, short (*hook)(void *), short mark, short value)
+void select_every_row(FrmObject *o, Rc (*hook)(void *), short mark, short value)
 {
     if (o->widget != nullptr)
-        call(hook, o->widget);
+        (void)call(hook, o->widget);
     Array *a = frm_array_of(o);
     if (mark == 1 && a != nullptr)
         for (int32_t r = 0; r < a->row_count; ++r)
-            set_mark(a, r, kSelMark, value);
+            (void)set_mark(a, r, kSelMark, value);
 }
 
 } // namespace
 
-short FRM_Tbl_AddRow(FrmObject *o, MDscEl *descr, short by_order, short select, short show)
+Rc FRM_Tbl_AddRow(FrmObject *o, MDscEl *descr, short by_order, short select, short show)
 {
     return add_row(o, descr, by_order, -1, select, show);
 }
 
-short FRM_Tbl_InsertRow(FrmObject *o, MDscEl *descr, short by_order, int32_t row, short select, short show)
+Rc FRM_Tbl_InsertRow(FrmObject *o, MDscEl *descr, short by_order, int32_t row, short select, short show)
 {
     Array *a = frm_array_of(o);
     if (a != nullptr && (row < 0 || row > a->row_count))
@@ -144,7 +144,7 @@ short FRM_Tbl_InsertRow(FrmObject *o, MDscEl *descr, short by_order, int32_t row
     return add_row(o, descr, by_order, row, select, show);
 }
 
-short FRM_Tbl_AddArray(FrmObject *o, Array *source, short select)
+Rc FRM_Tbl_AddArray(FrmObject *o, Array *source, short select)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr)
@@ -152,26 +152,27 @@ short FRM_Tbl_AddArray(FrmObject *o, Array *source, short select)
     return FRM_Tbl_InsertArray(o, source, a->row_count, select);
 }
 
-short FRM_Tbl_InsertArray(FrmObject *o, Array *source, int32_t row, short select)
+Rc FRM_Tbl_InsertArray(FrmObject *o, Array *source, int32_t row, short select)
 {
     TraceScope trace("FRM_Tbl_InsertArray");
     Array *a = frm_array_of(o);
     if (a == nullptr || source == nullptr)
         return RC_FAILED;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     const int32_t n = source->row_count;
     for (int32_t i = 0; rc == RC_OK && i < n; ++i) {
         const int32_t pos = row + i;
         if (pos < 0 || pos > a->row_count)
             return mess_report("S-0207-COMM-INVROWNO", "Array");
-        if (ArrayMDscToRow(source, i) != 1)
+        if (ArrayMDscToRow(source, i) != RC_OK)
             return RC_FAILED;
-        rc =
-            (pos == a->row_count ? ArrayAddRow(a, source->descr, 0) : ArrayInsN(a, pos, source->descr, 0)) == 1 ? 1 : 3;
+        rc = (pos == a->row_count ? ArrayAddRow(a, source->descr, 0) : ArrayInsN(a, pos, source->descr, 0)) == RC_OK
+            ? RC_OK
+            : RC_FAILED;
         ArrayMDscToBase(source);
         if (rc != RC_OK)
             break;
-        ArraySetCurrent(a, pos);
+        (void)ArraySetCurrent(a, pos);
         rc = FRM_SetRowID(o, pos);
         if (rc == RC_OK && o->widget != nullptr)
             rc = tell_new_row(o, a, pos, select);
@@ -179,7 +180,7 @@ short FRM_Tbl_InsertArray(FrmObject *o, Array *source, int32_t row, short select
     return rc;
 }
 
-short FRM_Tbl_LoadArray(FrmObject *o)
+Rc FRM_Tbl_LoadArray(FrmObject *o)
 {
     Array *a = frm_array_of(o);
     o->pending = 0;
@@ -188,24 +189,24 @@ short FRM_Tbl_LoadArray(FrmObject *o)
     return frm_kit().lbox_load_array(o->widget, a);
 }
 
-short FRM_Tbl_Refresh(FrmObject *o)
+Rc FRM_Tbl_Refresh(FrmObject *o)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr || o->widget == nullptr)
         return RC_FAILED;
     if (o->pending != 1)
         return RC_OK;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (int32_t r = a->row_count - 1; rc == RC_OK && r >= 0; --r)
         if (get_mark(a, r, kUpdateMark) == 3)
-            rc = ArrayDeleteN(a, r) == RC_OK ? 1 : 3;
+            rc = ArrayDeleteN(a, r) == RC_OK ? RC_OK : RC_FAILED;
     if (rc == RC_OK)
-        rc = frm_kit().lbox_load_array != nullptr ? frm_kit().lbox_load_array(o->widget, a) : 3;
+        rc = frm_kit().lbox_load_array != nullptr ? frm_kit().lbox_load_array(o->widget, a) : RC_FAILED;
     o->pending = 0;
     return rc;
 }
 
-short FRM_Tbl_Update(FrmObject *o)
+Rc FRM_Tbl_Update(FrmObject *o)
 {
     TraceScope trace("FRM_Tbl_Update");
     Array *a = frm_array_of(o);
@@ -213,7 +214,7 @@ short FRM_Tbl_Update(FrmObject *o)
         return RC_FAILED;
     if (o->pending != 1)
         return RC_OK;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     int32_t p = 0;
     const int32_t steps = a->row_count;
     for (int32_t s = 0; s < steps && rc == RC_OK && p < a->row_count; ++s) {
@@ -231,8 +232,8 @@ short FRM_Tbl_Update(FrmObject *o)
         }
         case 3:
             if (p > 0)
-                ArraySetCurrent(a, p - 1);
-            rc = ArrayDeleteN(a, p) == RC_OK ? 1 : 3;
+                (void)ArraySetCurrent(a, p - 1);
+            rc = ArrayDeleteN(a, p) == RC_OK ? RC_OK : RC_FAILED;
             if (rc == RC_OK)
                 rc = go(o, 1, p + 1);
             if (rc == RC_OK)
@@ -246,7 +247,7 @@ short FRM_Tbl_Update(FrmObject *o)
     return rc;
 }
 
-short FRM_Tbl_SetValueByID(FrmObject *o, const char *field_id, int32_t row, const void *value, short show)
+Rc FRM_Tbl_SetValueByID(FrmObject *o, const char *field_id, int32_t row, const void *value, short show)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr)
@@ -258,8 +259,8 @@ short FRM_Tbl_SetValueByID(FrmObject *o, const char *field_id, int32_t row, cons
     return after_change(o, a, row, show);
 }
 
-short FRM_Tbl_SetValueByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row,
-                             const void *value, short show)
+Rc FRM_Tbl_SetValueByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row,
+                          const void *value, short show)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr)
@@ -267,7 +268,7 @@ short FRM_Tbl_SetValueByName(FrmObject *o, const char *attr, const char *cls, co
     if (!show)
         o->pending = 1;
     short index = 0, column = 0;
-    const short found = FRM_GetFldIndexByName(attr, cls, alias, o, &index, &column);
+    const Rc found = FRM_GetFldIndexByName(attr, cls, alias, o, &index, &column);
     if (found != RC_OK)
         return RC_FAILED;
     if (ArraySetValueN(a, row, static_cast<short>(index + 3), value) != RC_OK)
@@ -275,7 +276,7 @@ short FRM_Tbl_SetValueByName(FrmObject *o, const char *attr, const char *cls, co
     return after_change(o, a, row, show);
 }
 
-short FRM_Tbl_ClrValueByID(FrmObject *o, const char *field_id, int32_t row, short show)
+Rc FRM_Tbl_ClrValueByID(FrmObject *o, const char *field_id, int32_t row, short show)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr)
@@ -283,16 +284,16 @@ short FRM_Tbl_ClrValueByID(FrmObject *o, const char *field_id, int32_t row, shor
     if (!show)
         o->pending = 1;
     const int32_t pos = row < 0 ? a->cur_index : row;
-    if (pos < 0 || ArrayMDscToRow(a, pos) != 1)
+    if (pos < 0 || ArrayMDscToRow(a, pos) != RC_OK)
         return RC_FAILED;
-    const short rc = MDscFreeValueByName(a->descr, field_id);
+    const Rc rc = MDscFreeValueByName(a->descr, field_id);
     ArrayMDscToBase(a);
     if (rc != RC_OK)
         return RC_FAILED;
     return after_change(o, a, pos, show);
 }
 
-short FRM_Tbl_DeleteAll(FrmObject *o, short show)
+Rc FRM_Tbl_DeleteAll(FrmObject *o, short show)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr)
@@ -300,11 +301,11 @@ short FRM_Tbl_DeleteAll(FrmObject *o, short show)
     ArrayFreeValues(a);
     if (!show || o->widget == nullptr)
         return RC_OK;
-    call(frm_kit().lbox_delete_all, o->widget);
+    (void)call(frm_kit().lbox_delete_all, o->widget);
     return go(o, 1, 1);
 }
 
-short FRM_Tbl_DeleteRow(FrmObject *o, int32_t row)
+Rc FRM_Tbl_DeleteRow(FrmObject *o, int32_t row)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr)
@@ -313,11 +314,11 @@ short FRM_Tbl_DeleteRow(FrmObject *o, int32_t row)
         return RC_FAILED;
     if (o->widget == nullptr)
         return RC_OK;
-    short rc = go(o, 1, row + 1);
+    Rc rc = go(o, 1, row + 1);
     return rc == RC_OK ? call(frm_kit().lbox_delete_cur, o->widget) : rc;
 }
 
-short FRM_Tbl_DeleteSelected(FrmObject *o)
+Rc FRM_Tbl_DeleteSelected(FrmObject *o)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr || o->widget == nullptr || frm_kit().lbox_delete_all_selected == nullptr)
@@ -325,7 +326,7 @@ short FRM_Tbl_DeleteSelected(FrmObject *o)
     return frm_kit().lbox_delete_all_selected(o->widget, a);
 }
 
-short FRM_Tbl_DeleteRowGroup(FrmObject *o, MDscEl *key, const char *cls)
+Rc FRM_Tbl_DeleteRowGroup(FrmObject *o, MDscEl *key, const char *cls)
 {
     TraceScope trace("FRM_Tbl_DeleteRowGroup");
     Array *a = frm_array_of(o);
@@ -335,14 +336,14 @@ short FRM_Tbl_DeleteRowGroup(FrmObject *o, MDscEl *key, const char *cls)
     std::vector<short> elements(static_cast<std::size_t>(n));
     for (short k = 0; k < n; ++k) {
         short index = 0, column = 0;
-        const short rc = FRM_GetFldIndexByName(key[k].name, cls, "", o, &index, &column);
+        const Rc rc = FRM_GetFldIndexByName(key[k].name, cls, "", o, &index, &column);
         if (rc != RC_OK)
             return rc;
         elements[static_cast<std::size_t>(k)] = static_cast<short>(index + 3);
     }
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (int32_t r = 0; rc == RC_OK && r < a->row_count;) {
-        ArraySetCurrent(a, r);
+        (void)ArraySetCurrent(a, r);
         bool match = true;
         for (short k = 0; match && k < n; ++k) {
             const void *value = ArrayGetValue(a, r, elements[static_cast<std::size_t>(k)]);
@@ -357,12 +358,12 @@ short FRM_Tbl_DeleteRowGroup(FrmObject *o, MDscEl *key, const char *cls)
     return rc;
 }
 
-short FRM_Tbl_ShowRow(FrmObject *o, short column, int32_t row, short select)
+Rc FRM_Tbl_ShowRow(FrmObject *o, short column, int32_t row, short select)
 {
     if (o->widget == nullptr)
         return RC_FAILED;
     column = column_or_cursor(o, column);
-    short rc = go(o, static_cast<short>(column + 1), row + 1);
+    Rc rc = go(o, static_cast<short>(column + 1), row + 1);
     if (rc == RC_OK)
         rc = call(frm_kit().lbox_show_cur, o->widget);
     if (rc == RC_OK && select)
@@ -370,13 +371,13 @@ short FRM_Tbl_ShowRow(FrmObject *o, short column, int32_t row, short select)
     return rc;
 }
 
-short FRM_Tbl_SelectRow(FrmObject *o, short column, int32_t row)
+Rc FRM_Tbl_SelectRow(FrmObject *o, short column, int32_t row)
 {
     Array *a = frm_array_of(o);
     if (o->widget == nullptr || a == nullptr)
         return RC_FAILED;
     column = column_or_cursor(o, column);
-    short rc = set_mark(a, row, kSelMark, 1);
+    Rc rc = set_mark(a, row, kSelMark, 1);
     if (rc != RC_OK)
         return rc;
     if (go(o, static_cast<short>(column + 1), row + 1) == RC_OK)
@@ -384,21 +385,21 @@ short FRM_Tbl_SelectRow(FrmObject *o, short column, int32_t row)
     return set_mark(a, row, kSelMark, 0);
 }
 
-short FRM_Tbl_UnSelectRow(FrmObject *o, short column, int32_t row)
+Rc FRM_Tbl_UnSelectRow(FrmObject *o, short column, int32_t row)
 {
     Array *a = frm_array_of(o);
     if (o->widget == nullptr || a == nullptr)
         return RC_FAILED;
     column = column_or_cursor(o, column);
     const bool was = get_mark(a, row, kSelMark) == 1;
-    short rc = was ? set_mark(a, row, kSelMark, 0) : 1;
+    Rc rc = was ? set_mark(a, row, kSelMark, 0) : RC_OK;
     if (rc != RC_OK)
         return rc;
     rc = go(o, static_cast<short>(column + 1), row + 1);
     if (rc == RC_OK)
         return call(frm_kit().lbox_unselect_cur, o->widget);
     if (was)
-        set_mark(a, row, kSelMark, 1);
+        (void)set_mark(a, row, kSelMark, 1);
     return rc;
 }
 
@@ -419,7 +420,7 @@ int32_t FRM_Tbl_RowsByHandle(void *lbox)
     return frm_kit().lbox_rows_num(lbox);
 }
 
-short FRM_Tbl_GetMDscByID(const char *field_id, FrmObject *o, int32_t row, MDscEl *out)
+Rc FRM_Tbl_GetMDscByID(const char *field_id, FrmObject *o, int32_t row, MDscEl *out)
 {
     std::memset(out, 0, sizeof *out);
     Array *a = frm_array_of(o);
@@ -431,15 +432,14 @@ short FRM_Tbl_GetMDscByID(const char *field_id, FrmObject *o, int32_t row, MDscE
     const int32_t pos = row < 0 ? a->cur_index : row;
     if (pos < 0)
         return RC_NOT_FOUND;
-    if (ArrayMDscToRow(a, pos) != 1)
+    if (ArrayMDscToRow(a, pos) != RC_OK)
         return RC_FAILED;
     *out = a->descr[index + 3];
     ArrayMDscToBase(a);
     return RC_OK;
 }
 
-short FRM_Tbl_GetMDscByName(const char *attr, const char *cls, const char *alias, FrmObject *o, int32_t row,
-                            MDscEl *out)
+Rc FRM_Tbl_GetMDscByName(const char *attr, const char *cls, const char *alias, FrmObject *o, int32_t row, MDscEl *out)
 {
     std::memset(out, 0, sizeof *out);
     Array *a = frm_array_of(o);
@@ -451,11 +451,11 @@ short FRM_Tbl_GetMDscByName(const char *attr, const char *cls, const char *alias
     return FRM_Tbl_GetMDscByID(o->fields[index].id, o, row, out);
 }
 
-short FRM_Tbl_UpdateRow(FrmObject *o, MDscEl *descr, short by_field_ids, const char *cls, int32_t row, short select)
+Rc FRM_Tbl_UpdateRow(FrmObject *o, MDscEl *descr, short by_field_ids, const char *cls, int32_t row, short select)
 {
     if (o->widget == nullptr)
         return RC_FAILED;
-    short rc = FRM_MDscCopyClToRow(descr, o, cls, by_field_ids, row);
+    Rc rc = FRM_MDscCopyClToRow(descr, o, cls, by_field_ids, row);
     if (rc == RC_OK)
         rc = go(o, 1, row + 1);
     if (rc == RC_OK)
@@ -465,8 +465,7 @@ short FRM_Tbl_UpdateRow(FrmObject *o, MDscEl *descr, short by_field_ids, const c
     return rc;
 }
 
-short FRM_Tbl_ClrValueByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row,
-                             short show)
+Rc FRM_Tbl_ClrValueByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row, short show)
 {
     if (frm_array_of(o) == nullptr)
         return RC_FAILED;
@@ -476,7 +475,7 @@ short FRM_Tbl_ClrValueByName(FrmObject *o, const char *attr, const char *cls, co
     return FRM_Tbl_ClrValueByID(o, o->fields[index].id, row, show);
 }
 
-short FRM_Tbl_DeleteByFocus(FrmObject *o)
+Rc FRM_Tbl_DeleteByFocus(FrmObject *o)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr || o->widget == nullptr || frm_kit().lbox_delete_by_focus == nullptr)
@@ -487,7 +486,7 @@ short FRM_Tbl_DeleteByFocus(FrmObject *o)
     return ArrayDeleteN(a, row - 1) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short FRM_Tbl_ShowRowByID(FrmObject *o, const char *field_id, int32_t row, short select)
+Rc FRM_Tbl_ShowRowByID(FrmObject *o, const char *field_id, int32_t row, short select)
 {
     if (o->widget == nullptr)
         return RC_FAILED;
@@ -497,8 +496,7 @@ short FRM_Tbl_ShowRowByID(FrmObject *o, const char *field_id, int32_t row, short
     return FRM_Tbl_ShowRow(o, field_id != nullptr ? column : 0, row, select);
 }
 
-short FRM_Tbl_ShowRowByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row,
-                            short select)
+Rc FRM_Tbl_ShowRowByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row, short select)
 {
     if (o->widget == nullptr)
         return RC_FAILED;
@@ -508,23 +506,23 @@ short FRM_Tbl_ShowRowByName(FrmObject *o, const char *attr, const char *cls, con
     return FRM_Tbl_ShowRow(o, column, row, select);
 }
 
-short FRM_Tbl_GoFocus(FrmObject *o)
+Rc FRM_Tbl_GoFocus(FrmObject *o)
 {
     Array *a = frm_array_of(o);
     if (a == nullptr || o->widget == nullptr)
         return RC_FAILED;
-    short rc = call(frm_kit().lbox_go_focus, o->widget);
+    Rc rc = call(frm_kit().lbox_go_focus, o->widget);
     if (rc != RC_OK)
         return rc;
     int32_t row = 0;
     short column = 0, selected = 0;
     auto pos = frm_kit().lbox_get_pos;
-    if (pos == nullptr || pos(o->widget, &row, &column, &selected) != 1)
+    if (pos == nullptr || pos(o->widget, &row, &column, &selected) != RC_OK)
         return RC_FAILED;
     return ArraySetCurrent(a, row - 1) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short FRM_Tbl_CurEdit(FrmObject *o, short max_length)
+Rc FRM_Tbl_CurEdit(FrmObject *o, short max_length)
 {
     auto hook = frm_kit().lbox_cur_edit;
     if (o == nullptr || o->widget == nullptr || hook == nullptr)

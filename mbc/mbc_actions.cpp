@@ -12,27 +12,27 @@ namespace {
 
 // The link's values: its identifier (and QUANTITY) filled from the key, the
 // rule's dates and the generated key attributes.
-[[nodiscard]] short link_values(const char *link_class, const MDscEl *key, const MDscEl *parent_ref, double quantity, MDscOwner &out,
-                  MDscOwner &additions)
+[[nodiscard]] Rc link_values(const char *link_class, const MDscEl *key, const MDscEl *parent_ref, double quantity,
+                             MDscOwner &out, MDscOwner &additions)
 {
     if (co::full_record(link_class, out) != RC_OK)
         return RC_FAILED;
-    MDscCopyValues(out.d, key, 0);
+    (void)MDscCopyValues(out.d, key, 0);
     if (mbc::has(out.d, "QUANTITY"))
-        mbc::set_dbl(out.d, "QUANTITY", quantity);
+        (void)mbc::set_dbl(out.d, "QUANTITY", quantity);
     MDscOwner dates;
     short has_dates = 0;
-    short rc = MBC_DateEffecitivityOnLink(link_class, dates, &has_dates);
+    Rc rc = MBC_DateEffecitivityOnLink(link_class, dates, &has_dates);
     if (rc != RC_OK)
         return rc;
     if (has_dates)
-        MDscCopyValues(out.d, dates.d, 0);
+        (void)MDscCopyValues(out.d, dates.d, 0);
     short flag = 0;
     rc = MBC_CreateDefaultsForLinkAttrs(link_class, parent_ref, key, additions, &flag);
     if (rc != RC_OK)
         return rc;
     if (flag)
-        MDscCopyValues(out.d, additions.d, 0);
+        (void)MDscCopyValues(out.d, additions.d, 0);
     return RC_OK;
 }
 
@@ -54,24 +54,24 @@ double MBC_NewQuantity(short op, double q, double r)
     }
 }
 
-short MBC_PerformInsertAction(const char *link_class, const MDscEl *link_key, const MDscEl *parent_ref, const MDscEl *,
-                              short op, double rule_quantity, short end_mode)
+Rc MBC_PerformInsertAction(const char *link_class, const MDscEl *link_key, const MDscEl *parent_ref, const MDscEl *,
+                           short op, double rule_quantity, short end_mode)
 {
     TraceScope trace("MBC_PerformInsertAction");
     if (op != 4)
         return RC_FAILED;
     MDscOwner values, additions;
-    short rc = link_values(link_class, link_key, parent_ref, rule_quantity, values, additions);
+    Rc rc = link_values(link_class, link_key, parent_ref, rule_quantity, values, additions);
     if (rc != RC_OK)
         return rc;
     if (mbc::has(values.d, "POSITION") && mbc::has(additions.d, "FIND_NO"))
-        mbc::set_text(values.d, "POSITION", mbc::text(additions.d, "FIND_NO").c_str());
+        (void)mbc::set_text(values.d, "POSITION", mbc::text(additions.d, "FIND_NO").c_str());
     AuthChecksOff unchecked;
     return mbc::insert_row(link_class, values.d, end_mode);
 }
 
-short MBC_PerformReplaceAction(const char *link_class, const MDscEl *new_key, const MDscEl *parent_ref, const MDscEl *,
-                               const MDscEl *old_link, short op, double current, double rule_quantity, short end_mode)
+Rc MBC_PerformReplaceAction(const char *link_class, const MDscEl *new_key, const MDscEl *parent_ref, const MDscEl *,
+                            const MDscEl *old_link, short op, double current, double rule_quantity, short end_mode)
 {
     TraceScope trace("MBC_PerformReplaceAction");
     MDscOwner known;
@@ -79,10 +79,9 @@ short MBC_PerformReplaceAction(const char *link_class, const MDscEl *new_key, co
     if (mbc::union_of_into(new_key, nullptr, known) != RC_OK)
         return RC_FAILED;
     if (mbc::has(old_link, "FIND_NO") && !mbc::has(known.d, "FIND_NO"))
-        mbc::add_from(known, old_link, "FIND_NO");
+        (void)mbc::add_from(known, old_link, "FIND_NO");
     MDscOwner full, additions;
-    short rc =
-        link_values(link_class, known.d, parent_ref, MBC_NewQuantity(op, current, rule_quantity), full, additions);
+    Rc rc = link_values(link_class, known.d, parent_ref, MBC_NewQuantity(op, current, rule_quantity), full, additions);
     if (rc != RC_OK)
         return rc;
     // Only the link's own values change: its key, quantity and dates.
@@ -105,8 +104,8 @@ short MBC_PerformReplaceAction(const char *link_class, const MDscEl *new_key, co
     return mbc::update_row(link_class, id.d, values.d, end_mode, 3);
 }
 
-short MBC_PerformChangeQuantityAction(const char *link_class, const MDscEl *link_row, short op, double current,
-                                      double rule_quantity, short end_mode)
+Rc MBC_PerformChangeQuantityAction(const char *link_class, const MDscEl *link_row, short op, double current,
+                                   double rule_quantity, short end_mode)
 {
     TraceScope trace("MBC_PerformChangeQuantityAction");
     if (!mbc::class_has(link_class, "QUANTITY"))
@@ -114,9 +113,9 @@ short MBC_PerformChangeQuantityAction(const char *link_class, const MDscEl *link
     MDscOwner ident, values, dates;
     if (co::ident_of(link_class, link_row, ident) != RC_OK || mbc::attrs_of(link_class, {"QUANTITY"}, nullptr, values) != RC_OK)
         return RC_FAILED;
-    mbc::set_dbl(values.d, "QUANTITY", MBC_NewQuantity(op, current, rule_quantity));
+    (void)mbc::set_dbl(values.d, "QUANTITY", MBC_NewQuantity(op, current, rule_quantity));
     short has_dates = 0;
-    const short rc = MBC_DateEffecitivityOnLink(link_class, dates, &has_dates);
+    const Rc rc = MBC_DateEffecitivityOnLink(link_class, dates, &has_dates);
     if (rc != RC_OK)
         return rc;
     if (has_dates && MDscMerge(values.out(), 1, 0, dates.d) != RC_OK)

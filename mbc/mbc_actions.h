@@ -7,18 +7,19 @@
 // Results: 1, 3, and the storage's codes (4 a duplicate link).
 #pragma once
 
+#include "core/result.h"
 #include "mbc/mbc_util.h"
 
 double MBC_NewQuantity(short op, double current, double rule_quantity);
 
 // link_key: both ends set (and the values of an existing link when one was
 // found). Operators other than 4: 3.
-[[nodiscard]] short MBC_PerformInsertAction(const char *link_class, const MDscEl *link_key, const MDscEl *parent_ref,
-                              const MDscEl *object_ref, short op, double rule_quantity, short end_mode);
+[[nodiscard]] Rc MBC_PerformInsertAction(const char *link_class, const MDscEl *link_key, const MDscEl *parent_ref,
+                                         const MDscEl *object_ref, short op, double rule_quantity, short end_mode);
 // The old link (identified by ZZ_ID and DB_ZZ_ID in old_ident) keeps its
 // identity and find number and names the replacing object.
-[[nodiscard]] short MBC_PerformReplaceAction(const char *link_class, const MDscEl *new_key, const MDscEl *parent_ref,
-                               const MDscEl *replacing_ref, const MDscEl *old_link, short op, double current,
-                               double rule_quantity, short end_mode);
-[[nodiscard]] short MBC_PerformChangeQuantityAction(const char *link_class, const MDscEl *link_row, short op, double current,
-                                      double rule_quantity, short end_mode);
+[[nodiscard]] Rc MBC_PerformReplaceAction(const char *link_class, const MDscEl *new_key, const MDscEl *parent_ref,
+                                          const MDscEl *replacing_ref, const MDscEl *old_link, short op, double current,
+                                          double rule_quantity, short end_mode);
+[[nodiscard]] Rc MBC_PerformChangeQuantityAction(const char *link_class, const MDscEl *link_row, short op,
+                                                 double current, double rule_quantity, short end_mode);

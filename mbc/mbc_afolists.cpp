@@ -29,7 +29,7 @@ std::string upper(std::string s)
 }
 
 // The opener's list and its selected row (first marked, else the current one).
-[[nodiscard]] short opener_row(MethCtx *ctx, const char *area, MDscOwner &row)
+[[nodiscard]] Rc opener_row(MethCtx *ctx, const char *area, MDscOwner &row)
 {
     MethCtx *from = mbced::opener(ctx);
     if (from == nullptr)
@@ -44,12 +44,13 @@ std::string upper(std::string s)
         row.d != nullptr)
         return RC_OK;
     row.reset();
-    return FRM_MDscCopyClFromCurrRow(row.out(), MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0) == RC_OK && row.d != nullptr
-        ? static_cast<short>(RC_OK)
-        : static_cast<short>(RC_FAILED);
+    return FRM_MDscCopyClFromCurrRow(row.out(), MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0) == RC_OK &&
+            row.d != nullptr
+        ? RC_OK
+        : RC_FAILED;
 }
 
-[[nodiscard]] short target_list(MethCtx *ctx, const char *area, FrmObject *&target)
+[[nodiscard]] Rc target_list(MethCtx *ctx, const char *area, FrmObject *&target)
 {
     target = ctx->target;
     if (target == nullptr)
@@ -61,11 +62,11 @@ std::string upper(std::string s)
 
 } // namespace
 
-short METH_TOP_FillAfOLBox(MethCtx *ctx, uint16_t)
+Rc METH_TOP_FillAfOLBox(MethCtx *ctx, uint16_t)
 {
     constexpr const char *area = "METH_TOP_FillAfOLBox";
     MDscOwner rule;
-    short rc = opener_row(ctx, area, rule);
+    Rc rc = opener_row(ctx, area, rule);
     if (rc != RC_OK)
         return rc;
     FrmObject *target = nullptr;
@@ -87,7 +88,7 @@ short METH_TOP_FillAfOLBox(MethCtx *ctx, uint16_t)
             return rc;
         mbc::Rows object;
         if ((rc = mbc::select_rows(cls.c_str(), ident.get(), object, 2)) != RC_OK)
-            return rc == RC_NOT_FOUND ? static_cast<short>(RC_FAILED) : rc;
+            return rc == RC_NOT_FOUND ? RC_FAILED : rc;
         if (FRM_Fro_AddEl(target, object.front().get(), 0, 0, 0) != RC_OK)
             return RC_FAILED;
         any = true;
@@ -99,11 +100,11 @@ short METH_TOP_FillAfOLBox(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_TOP_FillTOPAfOLBox(MethCtx *ctx, uint16_t)
+Rc METH_TOP_FillTOPAfOLBox(MethCtx *ctx, uint16_t)
 {
     constexpr const char *area = "METH_TOP_FillTOPAfOLBox";
     MDscOwner change;
-    short rc = opener_row(ctx, area, change);
+    Rc rc = opener_row(ctx, area, change);
     if (rc != RC_OK)
         return rc;
     const std::string id = mbc::text(change.d, "MBC_ID");

@@ -6,9 +6,11 @@
 // Results: 1, 3 (reported), 5 (nothing to list, reported).
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct MethCtx;
 
-[[nodiscard]] short METH_TOP_FillAfOLBox(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_TOP_FillTOPAfOLBox(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_FillAfOLBox(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_FillTOPAfOLBox(MethCtx *ctx, uint16_t group);

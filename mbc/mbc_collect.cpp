@@ -29,7 +29,7 @@ std::string member(const char *cls)
 
 // Adds the object as a new row of the class's Array (the layout's attributes
 // by name) with VAULT_STATUS.
-[[nodiscard]] short add_parent(Set *set, const char *cls, const MDscEl *object, short status)
+[[nodiscard]] Rc add_parent(Set *set, const char *cls, const MDscEl *object, short status)
 {
     DataObj *obj = nullptr;
     if (MBC_GetObjectOfSet(set, cls, &obj) != RC_OK || obj->kind != OBJ_ARRAY)
@@ -41,7 +41,7 @@ std::string member(const char *cls)
 
 } // namespace
 
-short MBC_GetObjectOfSet(Set *set, const char *cls, DataObj **out)
+Rc MBC_GetObjectOfSet(Set *set, const char *cls, DataObj **out)
 {
     *out = nullptr;
     if (set_empty(set)) {
@@ -52,7 +52,7 @@ short MBC_GetObjectOfSet(Set *set, const char *cls, DataObj **out)
     return *out != nullptr ? RC_OK : RC_NOT_FOUND;
 }
 
-short MBC_ClearMBCSet(Set *set, short kind)
+Rc MBC_ClearMBCSet(Set *set, short kind)
 {
     if (set_empty(set))
         return mess_report("E-5003-MBC-OBJECTS_MISMATCH", kPerformArea);
@@ -70,11 +70,11 @@ short MBC_ClearMBCSet(Set *set, short kind)
     return RC_OK;
 }
 
-short MBC_SetRows(Set *set, const char *cls, mbc::Rows &out)
+Rc MBC_SetRows(Set *set, const char *cls, mbc::Rows &out)
 {
     out.clear();
     DataObj *obj = nullptr;
-    const short rc = MBC_GetObjectOfSet(set, cls, &obj);
+    const Rc rc = MBC_GetObjectOfSet(set, cls, &obj);
     if (rc != RC_OK)
         return rc;
     if (obj->kind == OBJ_ENTITY) {
@@ -88,24 +88,24 @@ short MBC_SetRows(Set *set, const char *cls, mbc::Rows &out)
     return mbc::rows_of(static_cast<Array *>(obj), out);
 }
 
-short MBC_AppendRow(Array *a, const MDscEl *object, short status, int32_t *row)
+Rc MBC_AppendRow(Array *a, const MDscEl *object, short status, int32_t *row)
 {
     // The status travels with the row: setting it afterwards would walk the rows.
     MDscOwner values;
     if (mbc::union_of_into(object, nullptr, values) != RC_OK)
         return RC_FAILED;
     if (mbc::has(values.d, "VAULT_STATUS"))
-        mbc::set_short(values.d, "VAULT_STATUS", status);
+        (void)mbc::set_short(values.d, "VAULT_STATUS", status);
     else if (mbc::add_short(values, "VAULT_STATUS", status) != RC_OK)
         return RC_FAILED;
-    if (ArrayAddRow(a, values.d, 0) != 1)
+    if (ArrayAddRow(a, values.d, 0) != RC_OK)
         return RC_FAILED;
     if (row != nullptr)
         *row = a->row_count - 1;
     return RC_OK;
 }
 
-short MBC_SetVaultStatus(Set *set, const char *cls, const MDscEl *object, short status)
+Rc MBC_SetVaultStatus(Set *set, const char *cls, const MDscEl *object, short status)
 {
     DataObj *obj = nullptr;
     if (MBC_GetObjectOfSet(set, cls, &obj) != RC_OK || obj->kind != OBJ_ARRAY)
@@ -121,13 +121,13 @@ short MBC_SetVaultStatus(Set *set, const char *cls, const MDscEl *object, short 
     if (ArrayIndexRows(a) != RC_OK)
         return RC_FAILED;
     const int16_t v = status;
-    return ArraySetValue(a, it->second, "VAULT_STATUS", &v) == 1 ? RC_OK : RC_FAILED;
+    return ArraySetValue(a, it->second, "VAULT_STATUS", &v) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short MBC_AuthSetToPerform(Set *set, const char *cls, short action)
+Rc MBC_AuthSetToPerform(Set *set, const char *cls, short action)
 {
     mbc::Rows rows;
-    short rc = MBC_SetRows(set, cls, rows);
+    Rc rc = MBC_SetRows(set, cls, rows);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -137,7 +137,7 @@ short MBC_AuthSetToPerform(Set *set, const char *cls, short action)
         return RC_FAILED;
     for (const mbc::Row &r : rows) {
         MDscSetEmptyAll(record.d);
-        MDscCopyValues(record.d, r.get(), 0);
+        (void)MDscCopyValues(record.d, r.get(), 0);
         rc = MBC_AuthCheck(cls, action, record.d, 0);
         if (rc != RC_OK)
             return rc;
@@ -145,7 +145,7 @@ short MBC_AuthSetToPerform(Set *set, const char *cls, short action)
     return RC_OK;
 }
 
-short MBC_GetRuleSourceObjectsToSet(const char *rule_class, Set *set, short interaction, short end_mode)
+Rc MBC_GetRuleSourceObjectsToSet(const char *rule_class, Set *set, short interaction, short end_mode)
 {
     TraceScope trace("MBC_GetRuleSourceObjectsToSet");
     RoleRef role;
@@ -175,14 +175,14 @@ short MBC_GetRuleSourceObjectsToSet(const char *rule_class, Set *set, short inte
         MDscOwner logical;
         if (co::full_record(to_logical.cls.c_str(), logical) != RC_OK)
             return RC_FAILED;
-        MDscCopyValues(logical.d, change, 0);
+        (void)MDscCopyValues(logical.d, change, 0);
         if (mbc::has(logical.d, "MBC_ID"))
-            mbc::set_text(logical.d, "MBC_ID", mbc::text(MBC_CurrentRule(), "MBC_ID").c_str());
+            (void)mbc::set_text(logical.d, "MBC_ID", mbc::text(MBC_CurrentRule(), "MBC_ID").c_str());
         for (const auto &[mine, theirs] : to_logical.attrs)
-            mbc::set_text(logical.d, theirs.c_str(), mbc::text(row.get(), mine.c_str()).c_str());
+            (void)mbc::set_text(logical.d, theirs.c_str(), mbc::text(row.get(), mine.c_str()).c_str());
         std::string real_class;
         mbc::Row real;
-        short rc = MBC_GetRealObjectClass(to_logical.cls.c_str(), logical.d, 4, real_class, real, 0, end_mode);
+        Rc rc = MBC_GetRealObjectClass(to_logical.cls.c_str(), logical.d, 4, real_class, real, 0, end_mode);
         if (rc == RC_NOT_FOUND)
             continue; // the parent no longer exists
         if (rc != RC_OK)

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "core/result.h"
 #include "mbc/mbc_util.h"
 
 struct Set;
@@ -19,16 +20,16 @@ struct Array;
 // Registers the current rule's affected parents in the set. interaction 1:
 // a parent that may not be changed is offered to be passed over (Q-1201);
 // otherwise E-5008 fails the collection. Any answer but yes ends it with 3.
-[[nodiscard]] short MBC_GetRuleSourceObjectsToSet(const char *rule_class, Set *set, short interaction, short end_mode);
+[[nodiscard]] Rc MBC_GetRuleSourceObjectsToSet(const char *rule_class, Set *set, short interaction, short end_mode);
 // The action checked on every object of the class in the set.
-[[nodiscard]] short MBC_AuthSetToPerform(Set *set, const char *cls, short action);
+[[nodiscard]] Rc MBC_AuthSetToPerform(Set *set, const char *cls, short action);
 // The element of the class (5 when the set has none).
-[[nodiscard]] short MBC_GetObjectOfSet(Set *set, const char *cls, DataObj **out);
+[[nodiscard]] Rc MBC_GetObjectOfSet(Set *set, const char *cls, DataObj **out);
 // kind 0: Entity values freed; 1: Array rows removed (layout kept); 2: both.
-short MBC_ClearMBCSet(Set *set, short kind);
+Rc MBC_ClearMBCSet(Set *set, short kind);
 // The rows of the class's element (copies).
-[[nodiscard]] short MBC_SetRows(Set *set, const char *cls, mbc::Rows &out);
+[[nodiscard]] Rc MBC_SetRows(Set *set, const char *cls, mbc::Rows &out);
 // Appends the object to the Array with its VAULT_STATUS (its row number in *row).
-[[nodiscard]] short MBC_AppendRow(Array *a, const MDscEl *object, short status, int32_t *row);
+[[nodiscard]] Rc MBC_AppendRow(Array *a, const MDscEl *object, short status, int32_t *row);
 // Sets VAULT_STATUS of the object's row in the set.
-short MBC_SetVaultStatus(Set *set, const char *cls, const MDscEl *object, short status);
+Rc MBC_SetVaultStatus(Set *set, const char *cls, const MDscEl *object, short status);

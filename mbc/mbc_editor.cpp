@@ -73,14 +73,14 @@ bool is_list(const FrmObject *fo)
     return fo != nullptr && fo->internal != nullptr && fo->internal->kind == OBJ_ARRAY;
 }
 
-short class_values(FrmObject *fo, const char *cls, int32_t row, MDscOwner &out)
+Rc class_values(FrmObject *fo, const char *cls, int32_t row, MDscOwner &out)
 {
     out.reset();
     if (fo == nullptr || fo->internal == nullptr)
         return RC_FAILED;
-    const short rc = is_list(fo) ? FRM_MDscCopyClFromRow(out.out(), MDSC_NAMES_EACH, nullptr, fo, cls, 0, row)
-                                 : FRM_MDscCopyClFromCurrRow(out.out(), MDSC_NAMES_EACH, nullptr, fo, cls, 0);
-    return rc == RC_OK && out.d != nullptr ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
+    const Rc rc = is_list(fo) ? FRM_MDscCopyClFromRow(out.out(), MDSC_NAMES_EACH, nullptr, fo, cls, 0, row)
+                              : FRM_MDscCopyClFromCurrRow(out.out(), MDSC_NAMES_EACH, nullptr, fo, cls, 0);
+    return rc == RC_OK && out.d != nullptr ? RC_OK : RC_FAILED;
 }
 
 MDscEl *panel_record(FrmObject *fo)
@@ -97,10 +97,10 @@ bool shows(FrmObject *fo, std::initializer_list<const char *> names)
     return record != nullptr;
 }
 
-short list_rows(FrmObject *fo, mbc::Rows &out)
+Rc list_rows(FrmObject *fo, mbc::Rows &out)
 {
     out.clear();
-    return is_list(fo) ? mbc::rows_of(static_cast<Array *>(fo->internal), out) : static_cast<short>(RC_FAILED);
+    return is_list(fo) ? mbc::rows_of(static_cast<Array *>(fo->internal), out) : RC_FAILED;
 }
 
 MethCtx *opener(const MethCtx *ctx)
@@ -122,15 +122,15 @@ DataObj *cld_find(const MethCtx *ctx, const std::string &name)
     }
 }
 
-short cld_add(const MethCtx *ctx, Array *a, const std::string &name)
+Rc cld_add(const MethCtx *ctx, Array *a, const std::string &name)
 {
     if (ctx == nullptr || ctx->cld == nullptr || a == nullptr)
         return RC_FAILED;
     ObjSetName(a, name.c_str());
-    return SetAddEl(ctx->cld, a, 1) == 1 ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
+    return SetAddEl(ctx->cld, a, 1) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short cld_remove(const MethCtx *ctx, const std::string &name)
+Rc cld_remove(const MethCtx *ctx, const std::string &name)
 {
     if (ctx == nullptr || ctx->cld == nullptr)
         return RC_FAILED;
@@ -140,18 +140,18 @@ short cld_remove(const MethCtx *ctx, const std::string &name)
         if (o == nullptr)
             return RC_NOT_FOUND;
         if (normal(o->name) == want)
-            return SetDelElByNo(ctx->cld, i) == 1 ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
+            return SetDelElByNo(ctx->cld, i) == 1 ? RC_OK : RC_FAILED;
     }
 }
 
-short array_of(const mbc::Rows &rows, const MDscEl *layout, Array **out)
+Rc array_of(const mbc::Rows &rows, const MDscEl *layout, Array **out)
 {
     *out = nullptr;
     const MDscEl *shape = rows.empty() ? layout : rows.front().get();
     if (shape == nullptr || co::array_like(shape, out) != RC_OK)
         return RC_FAILED;
     for (const mbc::Row &r : rows)
-        if (ArrayAddRow(*out, r.get(), 0) != 1) {
+        if (ArrayAddRow(*out, r.get(), 0) != RC_OK) {
             ArrayFree(*out, 1);
             *out = nullptr;
             return RC_FAILED;
@@ -159,14 +159,14 @@ short array_of(const mbc::Rows &rows, const MDscEl *layout, Array **out)
     return RC_OK;
 }
 
-short ident_from(const char *cls, const MDscEl *values, MDscOwner &out)
+Rc ident_from(const char *cls, const MDscEl *values, MDscOwner &out)
 {
     void *block = nullptr;
     out.reset();
     if (MDscCreateIdentObj(out.out(), 0, 1, &block, cls, 0) != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(out.d);
-    return MDscCopyValues(out.d, values, 0) == RC_OK ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
+    return MDscCopyValues(out.d, values, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 } // namespace mbced

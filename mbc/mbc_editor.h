@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "core/result.h"
 #include "mbc/mbc_util.h"
 
 struct Array;
@@ -30,13 +31,13 @@ namespace mbced {
 
 // The values a panel (row 0) or a list row shows for the attributes of cls,
 // named by attribute.
-[[nodiscard]] short class_values(FrmObject *fo, const char *cls, int32_t row, MDscOwner &out);
+[[nodiscard]] Rc class_values(FrmObject *fo, const char *cls, int32_t row, MDscOwner &out);
 // The panel's own record (every field under its id); null for a list.
 [[nodiscard]] MDscEl *panel_record(FrmObject *fo);
 // Whether the panel shows every named field.
 [[nodiscard]] bool shows(FrmObject *fo, std::initializer_list<const char *> names);
 // Rows of a list as owned copies.
-[[nodiscard]] short list_rows(FrmObject *fo, mbc::Rows &out);
+[[nodiscard]] Rc list_rows(FrmObject *fo, mbc::Rows &out);
 
 // The context the frame was opened with, or null.
 [[nodiscard]] MethCtx *opener(const MethCtx *ctx);
@@ -45,14 +46,14 @@ namespace mbced {
 // to case and trailing blanks), or null.
 [[nodiscard]] DataObj *cld_find(const MethCtx *ctx, const std::string &name);
 // Appends an Array under the name to the client data (the data then owns it).
-[[nodiscard]] short cld_add(const MethCtx *ctx, Array *a, const std::string &name);
+[[nodiscard]] Rc cld_add(const MethCtx *ctx, Array *a, const std::string &name);
 // Removes the first named object.
-[[nodiscard]] short cld_remove(const MethCtx *ctx, const std::string &name);
+[[nodiscard]] Rc cld_remove(const MethCtx *ctx, const std::string &name);
 
 // An Array of owned rows (the first row's layout; empty: the layout given).
-[[nodiscard]] short array_of(const mbc::Rows &rows, const MDscEl *layout, Array **out);
+[[nodiscard]] Rc array_of(const mbc::Rows &rows, const MDscEl *layout, Array **out);
 
 // The first identifier of cls filled by name from the values.
-[[nodiscard]] short ident_from(const char *cls, const MDscEl *values, MDscOwner &out);
+[[nodiscard]] Rc ident_from(const char *cls, const MDscEl *values, MDscOwner &out);
 
 } // namespace mbced

@@ -40,7 +40,7 @@ const MethTable kEditorMethods[] = {
 
 } // namespace
 
-short TOP_RegisterEditorMethods()
+Rc TOP_RegisterEditorMethods()
 {
     return METH_RegisterTable(kEditorMethods, static_cast<short>(sizeof kEditorMethods / sizeof kEditorMethods[0]),
                               METH_TABLE_A);

@@ -3,4 +3,6 @@
 // lists).
 #pragma once
 
-[[nodiscard]] short TOP_RegisterEditorMethods();
+#include "core/result.h"
+
+[[nodiscard]] Rc TOP_RegisterEditorMethods();

@@ -29,7 +29,7 @@ constexpr short kActionCheckIn = 7; // the check-in's authorisation action (vaul
 
 // The real object of a rule-object row (not created); found once per rule
 // object (the links name it by its key, which a check-out leaves as it is).
-[[nodiscard]] short real_of_row(const MDscEl *row, const std::string &want_class, mbc::Row &real)
+[[nodiscard]] Rc real_of_row(const MDscEl *row, const std::string &want_class, mbc::Row &real)
 {
     MbcRunState &st = mbc_state();
     const std::string object_id = mbc::text(row, "OBJECT_ID");
@@ -41,7 +41,7 @@ constexpr short kActionCheckIn = 7; // the check-in's authorisation action (vaul
     }
     std::string logical_class, real_class;
     mbc::Row logical;
-    short rc = MBC_GetLogicalObject(st.change.get(), object_id, logical_class, logical);
+    Rc rc = MBC_GetLogicalObject(st.change.get(), object_id, logical_class, logical);
     if (rc != RC_OK)
         return RC_FAILED;
     rc = MBC_GetRealObjectClass(logical_class.c_str(), logical.get(), 4, real_class, real, 0, 2);
@@ -56,17 +56,17 @@ constexpr short kActionCheckIn = 7; // the check-in's authorisation action (vaul
 
 // The links of the class with the key (FIND_NO left out when the link's
 // identifier has it).
-[[nodiscard]] short links_with(const char *link_class, const MDscEl *key, mbc::Rows &out)
+[[nodiscard]] Rc links_with(const char *link_class, const MDscEl *key, mbc::Rows &out)
 {
     MDscOwner k;
     if (mbc::union_of_into(key, nullptr, k) != RC_OK)
         return RC_FAILED;
     if (mbc::has(k.d, "FIND_NO")) {
         const char *drop[] = {"FIND_NO"};
-        MDscDeleteEl(k.d, drop, 1);
+        (void)MDscDeleteEl(k.d, drop, 1);
     }
-    const short rc = mbc::select_rows(link_class, k.d, out, 2);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    const Rc rc = mbc::select_rows(link_class, k.d, out, 2);
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 bool ident_has(const char *cls, const char *attr)
@@ -78,19 +78,19 @@ bool ident_has(const char *cls, const char *attr)
 
 // The links the rule acts on under the parent: all its links to the object,
 // or those at the parent's position keys.
-[[nodiscard]] short choose_links(const char *link_class, const MDscEl *old_parent, const MDscEl *key,
-                                 bool designators_allowed, mbc::Rows &links, std::string &position_class,
-                                 mbc::Rows &position_keys)
+[[nodiscard]] Rc choose_links(const char *link_class, const MDscEl *old_parent, const MDscEl *key,
+                              bool designators_allowed, mbc::Rows &links, std::string &position_class,
+                              mbc::Rows &position_keys)
 {
     position_class.clear();
     position_keys.clear();
     if (ident_has(link_class, "FIND_NO")) {
-        const short prc = MBC_GetParentPositionKeys(old_parent, position_class, position_keys);
+        const Rc prc = MBC_GetParentPositionKeys(old_parent, position_class, position_keys);
         if (prc != RC_OK)
             position_class.clear();
         if (position_class == "REF_DES_DEF" && designators_allowed && str_rtrimmed(link_class) == "ITEM_PS_DEF")
             return RC_OK; // the designators decide
-        short rc = links_with(link_class, key, links);
+        Rc rc = links_with(link_class, key, links);
         if (rc != RC_OK)
             return rc;
         if (position_class == "ITEM_PS_DEF")
@@ -98,21 +98,21 @@ bool ident_has(const char *cls, const char *attr)
         return RC_OK;
     }
     mbc::Rows found;
-    const short rc = mbc::select_rows(link_class, key, found, 2);
+    const Rc rc = mbc::select_rows(link_class, key, found, 2);
     if (rc == RC_OK)
         links.push_back(std::move(found.back()));
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 // The designators of the parent and child at the parent's designation keys.
-[[nodiscard]] short designators_at(const MDscEl *link_key, const mbc::Rows &keys, mbc::Rows &out)
+[[nodiscard]] Rc designators_at(const MDscEl *link_key, const mbc::Rows &keys, mbc::Rows &out)
 {
     MDscOwner where;
     if (mbc::add_from(where, link_key, "PARENT_ITEM") != RC_OK ||
         mbc::add_from(where, link_key, "PARENT_REVISION") != RC_OK ||
         mbc::add_from(where, link_key, "CHILD_ITEM") != RC_OK)
         return RC_FAILED;
-    const short rc = mbc::select_rows("REF_DES_DEF", where.d, out, 2);
+    const Rc rc = mbc::select_rows("REF_DES_DEF", where.d, out, 2);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -123,13 +123,13 @@ bool ident_has(const char *cls, const char *attr)
 // The run's copy set, made once and emptied for each parent. Part-list
 // links name their child by key only, so no link of a new revision waits to
 // be re-pointed at another parent's new revision.
-[[nodiscard]] short copy_set()
+[[nodiscard]] Rc copy_set()
 {
     MbcRunState &st = mbc_state();
     if (st.copy_set != nullptr)
         return MBC_ClearMBCSet(st.copy_set, 2);
     char **members = nullptr, **classes = nullptr;
-    short rc = VAULT_SET_GetDefaultNames(&members, &classes, 4);
+    Rc rc = VAULT_SET_GetDefaultNames(&members, &classes, 4);
     if (rc != RC_OK)
         return rc;
     const short kinds[4] = {1, 1, 1, 0}, key_only[4] = {0, 0, 0, 0};
@@ -140,8 +140,8 @@ bool ident_has(const char *cls, const char *attr)
 
 } // namespace
 
-short MBC_NewRevisionOf(Set *mbc_set, const char *cls, const MDscEl *parent, mbc::Row &new_row, short *checked_out,
-                        short end_mode)
+Rc MBC_NewRevisionOf(Set *mbc_set, const char *cls, const MDscEl *parent, mbc::Row &new_row, short *checked_out,
+                     short end_mode)
 {
     *checked_out = 0;
     MbcRunState &st = mbc_state();
@@ -151,7 +151,7 @@ short MBC_NewRevisionOf(Set *mbc_set, const char *cls, const MDscEl *parent, mbc
         new_row = mbc::copy_of(it->second.get());
         return new_row ? RC_OK : RC_FAILED;
     }
-    short rc = MBC_UpdateItemMBCId(parent);
+    Rc rc = MBC_UpdateItemMBCId(parent);
     MDscOwner old_record, old_update, fresh;
     if (rc == RC_OK)
         rc = OBJECT_CheckOutInternal(cls, parent, old_record.out(), old_update.out(), fresh.out(), nullptr, 0, 0,
@@ -197,7 +197,7 @@ short MBC_NewRevisionOf(Set *mbc_set, const char *cls, const MDscEl *parent, mbc
     return RC_OK;
 }
 
-short MBC_CheckInNewRevision(const char *cls, const MDscEl *old_row, const MDscEl *new_row, short end_mode)
+Rc MBC_CheckInNewRevision(const char *cls, const MDscEl *old_row, const MDscEl *new_row, short end_mode)
 {
     // new_row is the new revision as stored (read after its insert and its
     // dates; the rule's actions change its links, not the row): the check-in
@@ -213,8 +213,8 @@ short MBC_CheckInNewRevision(const char *cls, const MDscEl *old_row, const MDscE
     if (checkable && ECOM_AUTH_ObjChk(cls, kActionCheckIn, 1, whole.d, 1) != RC_OK)
         return RC_FAILED;
     MDscOwner record, previous, checked_in;
-    short rc = OBJECT_CheckInInternal(cls, whole.d, record.out(), previous.out(), checked_in.out(), nullptr,
-                                      checkable ? 1 : 0, end_mode);
+    Rc rc = OBJECT_CheckInInternal(cls, whole.d, record.out(), previous.out(), checked_in.out(), nullptr,
+                                   checkable ? 1 : 0, end_mode);
     if (rc == RC_NOT_FOUND)
         rc = RC_OK;
     if (rc != RC_OK)
@@ -223,19 +223,19 @@ short MBC_CheckInNewRevision(const char *cls, const MDscEl *old_row, const MDscE
     if (mbc::union_of_into(checked_in.d ? checked_in.d : new_row, nullptr, to) != RC_OK)
         return RC_FAILED;
     if (!mbc::has(to.d, "MBC_ID") && mbc::has(mbc_state().change.get(), "MBC_ID"))
-        mbc::add_from(to, mbc_state().change.get(), "MBC_ID");
+        (void)mbc::add_from(to, mbc_state().change.get(), "MBC_ID");
     return OBJECT_VaultHistoryRegistr(mbc_state().new_set, old_row, to.d, cls, CHECK_TYPE_IN, end_mode);
 }
 
-short MBC_ExecuteRule(Set *mbc_set, const char *parent_class, const MDscEl *parent, const char *,
-                      const mbc::Rows &rule_objects, short action, short op, short rule_link_type,
-                      const char *link_class, double rule_quantity, short end_mode)
+Rc MBC_ExecuteRule(Set *mbc_set, const char *parent_class, const MDscEl *parent, const char *,
+                   const mbc::Rows &rule_objects, short action, short op, short rule_link_type, const char *link_class,
+                   double rule_quantity, short end_mode)
 {
     TraceScope trace("MBC_ExecuteRule");
     const MDscEl *rule = MBC_CurrentRule();
     const std::string rule_class = mbc::text(rule, "RULE_CLASS");
     std::string object_alias;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     {
         auto &aliases = mbc_state().target_aliases;
         const std::string alias_key = rule_class + "|" + std::to_string(rule_link_type);
@@ -309,11 +309,11 @@ short MBC_ExecuteRule(Set *mbc_set, const char *parent_class, const MDscEl *pare
         switch (action) {
         case 0: { // insert
             MDscOwner link_key;
-            mbc::union_of_into(key.d, nullptr, link_key);
+            (void)mbc::union_of_into(key.d, nullptr, link_key);
             mbc::Rows existing;
             if (mbc::get_short(rule, "OBJ_NEW_OLD", 1) == 1 && links_with(link_class, key.d, existing) == RC_OK &&
                 !existing.empty() && mbc::has(existing.back().get(), "FIND_NO"))
-                mbc::add_from(link_key, existing.back().get(), "FIND_NO");
+                (void)mbc::add_from(link_key, existing.back().get(), "FIND_NO");
             rc = MBC_PerformInsertAction(link_class, link_key.d, parent_ref.d, object_ref.d, op, rule_quantity,
                                          end_mode);
             break;
@@ -337,8 +337,8 @@ short MBC_ExecuteRule(Set *mbc_set, const char *parent_class, const MDscEl *pare
             for (const mbc::Row &l : links) {
                 if (action == 1) {
                     MDscOwner id;
-                    mbc::add_from(id, l.get(), "ZZ_ID");
-                    mbc::add_from(id, l.get(), "DB_ZZ_ID");
+                    (void)mbc::add_from(id, l.get(), "ZZ_ID");
+                    (void)mbc::add_from(id, l.get(), "DB_ZZ_ID");
                     rc = mbc::delete_row(link_class, id.d, end_mode);
                 } else {
                     rc = MBC_PerformChangeQuantityAction(link_class, l.get(), op, mbc::dbl(l.get(), "QUANTITY", 0),

@@ -10,18 +10,19 @@
 
 #include <string>
 
+#include "core/result.h"
 #include "mbc/mbc_util.h"
 
 struct Set;
 
-[[nodiscard]] short MBC_ExecuteRule(Set *mbc_set, const char *parent_class, const MDscEl *parent, const char *rule_obj_class,
-                      const mbc::Rows &rule_objects, short action, short op, short rule_link_type,
-                      const char *link_class, double rule_quantity, short end_mode);
+[[nodiscard]] Rc MBC_ExecuteRule(Set *mbc_set, const char *parent_class, const MDscEl *parent,
+                                 const char *rule_obj_class, const mbc::Rows &rule_objects, short action, short op,
+                                 short rule_link_type, const char *link_class, double rule_quantity, short end_mode);
 
 // The new revision of a collected parent: the one this run made, or a new
 // check-out (*checked_out 1) with the rule's dates, the links copied and the
 // parent's VAULT_STATUS set to 1.
-[[nodiscard]] short MBC_NewRevisionOf(Set *mbc_set, const char *cls, const MDscEl *parent, mbc::Row &new_row, short *checked_out,
-                        short end_mode);
+[[nodiscard]] Rc MBC_NewRevisionOf(Set *mbc_set, const char *cls, const MDscEl *parent, mbc::Row &new_row,
+                                   short *checked_out, short end_mode);
 // Checks a new revision in and writes its history row.
-[[nodiscard]] short MBC_CheckInNewRevision(const char *cls, const MDscEl *old_row, const MDscEl *new_row, short end_mode);
+[[nodiscard]] Rc MBC_CheckInNewRevision(const char *cls, const MDscEl *old_row, const MDscEl *new_row, short end_mode);

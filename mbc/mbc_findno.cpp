@@ -33,13 +33,13 @@ std::string text_of(const MDscEl *values, const char *name)
         return {};
     char text[256] = "";
     short status = 0;
-    FBAS_Conv_Value(v, values[index].type, values[index].length, 0, text, KDT_STR_TYPE, sizeof text - 1, &status);
+    (void)FBAS_Conv_Value(v, values[index].type, values[index].length, 0, text, KDT_STR_TYPE, sizeof text - 1, &status);
     return str_rtrimmed(text);
 }
 
 // The highest find number stored under the parent ("" for none); 3 on a failed select.
-[[nodiscard]] short highest_under(const std::string &cls, const std::string &parent, const std::string &revision,
-                    std::string &highest)
+[[nodiscard]] Rc highest_under(const std::string &cls, const std::string &parent, const std::string &revision,
+                               std::string &highest)
 {
     std::vector<std::string> vals = {parent, revision};
     QueryDescrEl markers[3];
@@ -54,12 +54,12 @@ std::string text_of(const MDscEl *values, const char *name)
     const std::string sql =
         "SELECT FIND_NO FROM " + cls + " WHERE PARENT_ITEM=&1 AND PARENT_REVISION=&2 ORDER BY FIND_NO DESC";
     ArrayOwner rows;
-    const short rc = ArraySelect(sql.c_str(), markers, OPEN_FLEXIBLE, &rows.a, 1, 0, 0, nullptr, 1);
+    const Rc rc = ArraySelect(sql.c_str(), markers, OPEN_FLEXIBLE, &rows.a, 1, 0, 0, nullptr, 1);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
         return RC_FAILED;
-    ArrayMDscToRow(rows.a, 0);
+    (void)ArrayMDscToRow(rows.a, 0);
     const MDscEl *row = ArrayGetMDsc(rows.a);
     highest = row != nullptr && row[0].value != nullptr ? str_rtrimmed(static_cast<const char *>(row[0].value)) : "";
     ArrayMDscToBase(rows.a);
@@ -68,7 +68,7 @@ std::string text_of(const MDscEl *values, const char *name)
 
 } // namespace
 
-short MBC_Get_FindNo(const char *link_class, const MDscEl *values, MDscEl **out, short *has_values)
+Rc MBC_Get_FindNo(const char *link_class, const MDscEl *values, MDscEl **out, short *has_values)
 {
     TraceScope trace("MBC_Get_FindNo");
     if (out == nullptr || has_values == nullptr)
@@ -89,7 +89,7 @@ short MBC_Get_FindNo(const char *link_class, const MDscEl *values, MDscEl **out,
     char key[MASK_TEXT_LEN + 1] = "";
     char project[33] = "";
     std::snprintf(base, sizeof base, "%s", highest.c_str());
-    const short rc = SystemGenName(cls.c_str(), "FIND_NO", mask_id, base, key, project, nullptr, 0, 1, 0, -1);
+    const Rc rc = SystemGenName(cls.c_str(), "FIND_NO", mask_id, base, key, project, nullptr, 0, 1, 0, -1);
     if (rc != RC_OK || key[0] == '\0')
         return RC_FAILED;
     const std::string find_no = str_rtrimmed(key);

@@ -6,6 +6,8 @@
 // is a proposal the caller stores with its link.
 #pragma once
 
+#include "core/result.h"
+
 struct MDscEl;
 
 // values: the new link's values (PARENT_ITEM and PARENT_REVISION are read,
@@ -13,4 +15,4 @@ struct MDscEl;
 // FIND_NO as its first value and *has_values is 1. 3 after
 // E-3052-COMM-NO_CURR_OBJ_CLASS (no class of that name or no FIND_NO in it)
 // or W-1013-COMM-FINDNOMASK (no mask applies).
-[[nodiscard]] short MBC_Get_FindNo(const char *link_class, const MDscEl *values, MDscEl **out, short *has_values);
+[[nodiscard]] Rc MBC_Get_FindNo(const char *link_class, const MDscEl *values, MDscEl **out, short *has_values);

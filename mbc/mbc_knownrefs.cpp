@@ -146,17 +146,17 @@ Target *target_of(Known &k, const char *cls, const std::vector<std::string> &att
 bool plain_identifiers(const char *cls)
 {
     IdentRec *main = nullptr;
-    const short m = get_main_ident(cls, &main);
+    const Rc m = get_main_ident(cls, &main);
     if (m == RC_FAILED || (m == RC_OK && main->LINK_TYPE == LINK_TYPE_SYMMETRIC))
         return false;
     ClassIdentRec *ids = nullptr;
     short count = 0;
-    const short rc = get_identifiers(cls, &ids, &count);
+    const Rc rc = get_identifiers(cls, &ids, &count);
     if (rc == RC_FAILED)
         return false;
     for (short i = 0; rc == RC_OK && i < count; ++i) {
         IdentRec *ident = nullptr;
-        const short r = get_ident(ids[i].IDENTIFIER_ID, &ident);
+        const Rc r = get_ident(ids[i].IDENTIFIER_ID, &ident);
         if (r == RC_FAILED || (r == RC_OK && ident->LINK_TYPE == LINK_TYPE_HIERARCHICAL))
             return false;
     }
@@ -169,7 +169,7 @@ Plan make_plan(Known &k, const std::string &cls)
     Plan plan;
     ClassRefRec *rows = nullptr;
     short count = 0;
-    const short rc = referenced_classes(cls.c_str(), &rows, &count);
+    const Rc rc = referenced_classes(cls.c_str(), &rows, &count);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return plan;
     if (rc == RC_NOT_FOUND)

@@ -11,7 +11,7 @@
 #include "mbc/mbc_meta.h"
 #include "mbc/mbc_state.h"
 
-short MBC_DateEffecitivityOnLink(const char *link_class, MDscOwner &out, short *has_dates)
+Rc MBC_DateEffecitivityOnLink(const char *link_class, MDscOwner &out, short *has_dates)
 {
     *has_dates = 0;
     out.reset();
@@ -23,13 +23,13 @@ short MBC_DateEffecitivityOnLink(const char *link_class, MDscOwner &out, short *
     if (mbc::attrs_of(link_class, {"DATE_EFF_FROM", "DATE_EFF_THRU"}, nullptr, out) != RC_OK)
         return RC_FAILED;
     const int32_t to = mbc::lng(rule, "RULE_EFF_TO", KDT_EMPTY_LONG);
-    mbc::set_lng(out.d, "DATE_EFF_FROM", mbc::lng(rule, "RULE_EFF_FROM", KDT_EMPTY_LONG));
-    mbc::set_lng(out.d, "DATE_EFF_THRU", to == KDT_EMPTY_LONG ? 2147483647 : to);
+    (void)mbc::set_lng(out.d, "DATE_EFF_FROM", mbc::lng(rule, "RULE_EFF_FROM", KDT_EMPTY_LONG));
+    (void)mbc::set_lng(out.d, "DATE_EFF_THRU", to == KDT_EMPTY_LONG ? 2147483647 : to);
     *has_dates = 1;
     return RC_OK;
 }
 
-short MBC_ChangeDateEffectivity(const char *cls, MDscEl *object, short end_mode)
+Rc MBC_ChangeDateEffectivity(const char *cls, MDscEl *object, short end_mode)
 {
     const MDscEl *rule = MBC_CurrentRule();
     if (!mbc::has(rule, "RULE_EFF_FROM") || !mbc::has(rule, "RULE_EFF_TO"))
@@ -50,21 +50,21 @@ short MBC_ChangeDateEffectivity(const char *cls, MDscEl *object, short end_mode)
     if (co::ident_of(cls, object, ident) != RC_OK || mbc::attrs_of(cls, names, nullptr, upd) != RC_OK)
         return RC_FAILED;
     if (from != KDT_EMPTY_LONG)
-        mbc::set_lng(upd.d, "DATE_EFF_FROM", from);
+        (void)mbc::set_lng(upd.d, "DATE_EFF_FROM", from);
     if (to != KDT_EMPTY_LONG)
-        mbc::set_lng(upd.d, "DATE_EFF_THRU", to);
-    short rc = mbc::update_row(cls, ident.d, upd.d, end_mode);
+        (void)mbc::set_lng(upd.d, "DATE_EFF_THRU", to);
+    Rc rc = mbc::update_row(cls, ident.d, upd.d, end_mode);
     if (rc != RC_OK)
         return rc;
     mbc::Rows stored;
     rc = mbc::select_rows(cls, ident.d, stored, end_mode);
     if (rc == RC_OK)
-        MDscCopyValues(object, stored.front().get(), 0);
+        (void)MDscCopyValues(object, stored.front().get(), 0);
     return rc;
 }
 
-short IsAdditionsOnLinkKey(const char *link_class, const MDscEl *parent_key, const MDscEl *known, MDscOwner &additions,
-                           short *flag)
+Rc IsAdditionsOnLinkKey(const char *link_class, const MDscEl *parent_key, const MDscEl *known, MDscOwner &additions,
+                        short *flag)
 {
     *flag = 0;
     additions.reset();
@@ -84,10 +84,10 @@ short IsAdditionsOnLinkKey(const char *link_class, const MDscEl *parent_key, con
     return mbc::attrs_of(link_class, missing, nullptr, additions);
 }
 
-short MBC_CreateDefaultsForLinkAttrs(const char *link_class, const MDscEl *parent_key, const MDscEl *known,
-                                     MDscOwner &additions, short *flag)
+Rc MBC_CreateDefaultsForLinkAttrs(const char *link_class, const MDscEl *parent_key, const MDscEl *known,
+                                  MDscOwner &additions, short *flag)
 {
-    short rc = IsAdditionsOnLinkKey(link_class, parent_key, known, additions, flag);
+    Rc rc = IsAdditionsOnLinkKey(link_class, parent_key, known, additions, flag);
     if (rc != RC_OK || *flag == 0)
         return rc;
     if (mbc::has(additions.d, "FIND_NO")) {
@@ -101,12 +101,12 @@ short MBC_CreateDefaultsForLinkAttrs(const char *link_class, const MDscEl *paren
         if (rc != RC_OK)
             return rc;
         if (has_values)
-            mbc::set_text(additions.d, "FIND_NO", mbc::text(made, "FIND_NO").c_str());
+            (void)mbc::set_text(additions.d, "FIND_NO", mbc::text(made, "FIND_NO").c_str());
     }
     return RC_OK;
 }
 
-short MBC_AuthObjectToCurrentProject(const char *cls, const MDscEl *object, short end_mode)
+Rc MBC_AuthObjectToCurrentProject(const char *cls, const MDscEl *object, short end_mode)
 {
     RoleRef role;
     // The object-to-project class (reference type 5), else the class's
@@ -120,10 +120,10 @@ short MBC_AuthObjectToCurrentProject(const char *cls, const MDscEl *object, shor
     if (!mbc::has(record.d, "ZZ_OWNER") || !mbc::has(record.d, "PROJECT_ID"))
         return RC_FAILED;
     for (const auto &[mine, theirs] : role.attrs)
-        mbc::set_text(record.d, mine.c_str(), mbc::text(object, theirs.c_str()).c_str());
-    mbc::set_short(record.d, "ZZ_OWNER", 1);
+        (void)mbc::set_text(record.d, mine.c_str(), mbc::text(object, theirs.c_str()).c_str());
+    (void)mbc::set_short(record.d, "ZZ_OWNER", 1);
     const char *project = GetCurrentProject();
-    mbc::set_text(record.d, "PROJECT_ID", project ? project : "");
-    const short rc = mbc::insert_row(role.cls.c_str(), record.d, end_mode, 0);
-    return rc == RC_DUPLICATE ? 1 : rc;
+    (void)mbc::set_text(record.d, "PROJECT_ID", project ? project : "");
+    const Rc rc = mbc::insert_row(role.cls.c_str(), record.d, end_mode, 0);
+    return rc == RC_DUPLICATE ? RC_OK : rc;
 }

@@ -6,21 +6,22 @@
 // Results: 1, 3 (reported where a message exists), 5 not found.
 #pragma once
 
+#include "core/result.h"
 #include "mbc/mbc_util.h"
 
 // DATE_EFF_FROM and DATE_EFF_THRU of a link the current rule writes (an empty
 // RULE_EFF_TO is the open end). *has_dates 0 (and no descriptor) for a link
 // class without date effectivity.
-[[nodiscard]] short MBC_DateEffecitivityOnLink(const char *link_class, MDscOwner &out, short *has_dates);
+[[nodiscard]] Rc MBC_DateEffecitivityOnLink(const char *link_class, MDscOwner &out, short *has_dates);
 // Writes the current rule's non-empty dates into a stored object and reads
 // it back into the descriptor.
-[[nodiscard]] short MBC_ChangeDateEffectivity(const char *cls, MDscEl *object, short end_mode);
+[[nodiscard]] Rc MBC_ChangeDateEffectivity(const char *cls, MDscEl *object, short end_mode);
 // The key attributes of a new link that neither descriptor gives.
-[[nodiscard]] short IsAdditionsOnLinkKey(const char *link_class, const MDscEl *parent_key, const MDscEl *known, MDscOwner &additions,
-                           short *flag);
+[[nodiscard]] Rc IsAdditionsOnLinkKey(const char *link_class, const MDscEl *parent_key, const MDscEl *known,
+                                      MDscOwner &additions, short *flag);
 // Those attributes filled from the numbering masks (FIND_NO: the number after
 // the highest under the parent).
-[[nodiscard]] short MBC_CreateDefaultsForLinkAttrs(const char *link_class, const MDscEl *parent_key, const MDscEl *known,
-                                     MDscOwner &additions, short *flag);
+[[nodiscard]] Rc MBC_CreateDefaultsForLinkAttrs(const char *link_class, const MDscEl *parent_key, const MDscEl *known,
+                                                MDscOwner &additions, short *flag);
 // The current project as an owner of the object (ZZ_OWNER 1).
-[[nodiscard]] short MBC_AuthObjectToCurrentProject(const char *cls, const MDscEl *object, short end_mode);
+[[nodiscard]] Rc MBC_AuthObjectToCurrentProject(const char *cls, const MDscEl *object, short end_mode);

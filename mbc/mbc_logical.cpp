@@ -20,15 +20,15 @@ constexpr const char *kLogical = "MBC_OBJECTS";
 constexpr const char *kKeys = "OBJECTS_KEYS";
 constexpr const char *kAffected = "RULE_AFFC_OBJS";
 
-[[nodiscard]] short program_error(const char *area)
+[[nodiscard]] Rc program_error(const char *area)
 {
     return mess_report("S-0249-COMM-PROGRAM_ERROR", area);
 }
 
 // A failed insert of a logical object takes the open transaction with it.
-[[nodiscard]] short insert_or_undo(const char *cls, MDscEl *record)
+[[nodiscard]] Rc insert_or_undo(const char *cls, MDscEl *record)
 {
-    const short rc = mbc::insert_row(cls, record, 2);
+    const Rc rc = mbc::insert_row(cls, record, 2);
     if (rc != RC_OK) {
         mess_report("N-0204-TRANS-NO_ADD", "TOP_CreateNewLogical");
         (void)trans_rollback(); // the insert's own failure is what the caller learns
@@ -38,7 +38,7 @@ constexpr const char *kAffected = "RULE_AFFC_OBJS";
 
 enum class Layout { Ident, Record, RecordWithIds, MaskKey };
 
-[[nodiscard]] short make_layout(Layout kind, const char *cls, MDscOwner &out)
+[[nodiscard]] Rc make_layout(Layout kind, const char *cls, MDscOwner &out)
 {
     void *block = nullptr;
     out.reset();
@@ -71,13 +71,13 @@ MDscEl *kept(Layout kind, const char *cls, LogicalIndex &index)
 
 // A descriptor of the layout with empty values: from the metadata (with an
 // index, which then keeps a copy), or a copy of the one the index keeps.
-[[nodiscard]] short fresh(Layout kind, const char *cls, MDscOwner &out, LogicalIndex *index)
+[[nodiscard]] Rc fresh(Layout kind, const char *cls, MDscOwner &out, LogicalIndex *index)
 {
     if (const MDscEl *layout = index != nullptr ? kept(kind, cls, *index) : nullptr) {
         out.reset();
         return MDscCreateMDsc(out.out(), 0, 1, nullptr, layout) == RC_OK ? RC_OK : RC_FAILED;
     }
-    const short rc = make_layout(kind, cls, out);
+    const Rc rc = make_layout(kind, cls, out);
     // Only a layout with elements is kept (its copy is the same).
     if (index != nullptr && rc == RC_OK && out.d != nullptr && out.d[0].name != nullptr)
         if (mbc::Row copy = mbc::copy_of(out.d))
@@ -110,7 +110,7 @@ bool keys_fit(const char *cls, const MDscEl *keys, LogicalIndex *index)
 }
 
 // The first identifier of cls filled from the keys by name.
-[[nodiscard]] short ident_from(const char *cls, const MDscEl *keys, MDscOwner &out, LogicalIndex *index)
+[[nodiscard]] Rc ident_from(const char *cls, const MDscEl *keys, MDscOwner &out, LogicalIndex *index)
 {
     if (fresh(Layout::Ident, cls, out, index) != RC_OK)
         return RC_FAILED;
@@ -127,11 +127,11 @@ std::string text_key(const char *cls, const MDscEl *ident)
 }
 
 // The owner's candidates read into the index.
-[[nodiscard]] short load_index(const char *table, const MDscEl *selection, LogicalIndex &index)
+[[nodiscard]] Rc load_index(const char *table, const MDscEl *selection, LogicalIndex &index)
 {
     index.by_key.clear();
     mbc::Rows rows;
-    short rc = mbc::select_rows(table, selection, rows, 2);
+    Rc rc = mbc::select_rows(table, selection, rows, 2);
     if (rc == RC_NOT_FOUND)
         rc = RC_OK;
     if (rc != RC_OK)
@@ -149,10 +149,10 @@ std::string text_key(const char *cls, const MDscEl *ident)
 }
 
 // The next generated OBJECT_ID (see S_Top_GetNextTopObjMaskID).
-[[nodiscard]] short next_object_id(MDscOwner &out, LogicalIndex *index)
+[[nodiscard]] Rc next_object_id(MDscOwner &out, LogicalIndex *index)
 {
     char *key = nullptr, *mask_id = nullptr;
-    const short rc = generate_new_id_mask(kLogical, "OBJECT_ID", &key, &mask_id, 1);
+    const Rc rc = generate_new_id_mask(kLogical, "OBJECT_ID", &key, &mask_id, 1);
     const std::string value = key != nullptr ? key : "";
     std::free(key);
     std::free(mask_id);
@@ -166,14 +166,14 @@ std::string text_key(const char *cls, const MDscEl *ident)
 }
 
 // TOP_CreateNewLogical with the layouts of the index (may be null).
-[[nodiscard]] short create_logical(const char *change_id, const MDscEl *keys, const char *real_class, short skip_check,
-                                   mbc::Row &out, int with_row_ids, short commit, LogicalIndex *index)
+[[nodiscard]] Rc create_logical(const char *change_id, const MDscEl *keys, const char *real_class, short skip_check,
+                                mbc::Row &out, int with_row_ids, short commit, LogicalIndex *index)
 {
     out.reset();
     constexpr const char *area = "TOP_CreateNewLogical";
     if (change_id == nullptr || keys == nullptr || real_class == nullptr || *real_class == '\0')
         return program_error(area);
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (skip_check == 0 && !keys_fit(real_class, keys, index))
         rc = program_error(area);
     MDscOwner row, id;
@@ -217,7 +217,7 @@ std::string text_key(const char *cls, const MDscEl *ident)
 
 // The owner's attributes that the table's identifier shares: the selection
 // of the owner's candidates.
-[[nodiscard]] short candidates_of(const char *table, const MDscEl *owner, const char *real_class, MDscOwner &selection)
+[[nodiscard]] Rc candidates_of(const char *table, const MDscEl *owner, const char *real_class, MDscOwner &selection)
 {
     const bool on_rule = str_rtrimmed(table) == kAffected;
     const char *owner_class = on_rule ? "MBC_RULES" : "MBC";
@@ -242,12 +242,12 @@ std::string text_key(const char *cls, const MDscEl *ident)
 
 } // namespace
 
-short S_Top_GetNextTopObjMaskID(MDscOwner &out)
+Rc S_Top_GetNextTopObjMaskID(MDscOwner &out)
 {
     return next_object_id(out, nullptr);
 }
 
-short S_Top_TransCommit(short rc, short commit)
+Rc S_Top_TransCommit(Rc rc, short commit)
 {
     if (commit != 1)
         return rc;
@@ -258,8 +258,8 @@ short S_Top_TransCommit(short rc, short commit)
     return rc;
 }
 
-short TOP_CreateNewLogical(const char *change_id, const MDscEl *keys, const char *real_class, short skip_check,
-                           mbc::Row &out, int with_row_ids, short commit)
+Rc TOP_CreateNewLogical(const char *change_id, const MDscEl *keys, const char *real_class, short skip_check,
+                        mbc::Row &out, int with_row_ids, short commit)
 {
     return create_logical(change_id, keys, real_class, skip_check, out, with_row_ids, commit, nullptr);
 }
@@ -279,15 +279,15 @@ std::string TOP_LogicalKey(const char *real_class, const MDscEl *keys, LogicalIn
     return text_key(real_class, ident.d);
 }
 
-short S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *real_class, const MDscEl *keys,
-                               mbc::Row &out, short create, LogicalIndex *index)
+Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *real_class, const MDscEl *keys,
+                            mbc::Row &out, short create, LogicalIndex *index)
 {
     out.reset();
     if (table == nullptr || owner == nullptr || real_class == nullptr || keys == nullptr)
         return program_error("S_TOP_CheckForLogicalObj");
     LogicalIndex local;
     LogicalIndex &idx = index != nullptr ? *index : local;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     // The owner's candidates are read once per index (what selects them
     // comes from the metadata, the same for every call).
     if (!idx.loaded) {
@@ -331,7 +331,7 @@ short S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const cha
     return RC_OK;
 }
 
-short TOP_GetRuleLogObjs(const MDscEl *rule, const char *rule_class, mbc::Rows &out)
+Rc TOP_GetRuleLogObjs(const MDscEl *rule, const char *rule_class, mbc::Rows &out)
 {
     out.clear();
     MDscOwner rule_id, affected_id, selection;
@@ -348,11 +348,11 @@ short TOP_GetRuleLogObjs(const MDscEl *rule, const char *rule_class, mbc::Rows &
             if (mbc::add_from(selection, rule, rule_id.d[i].name) != RC_OK)
                 return RC_FAILED;
         }
-    const short rc = mbc::select_rows(kAffected, selection.d, out, 2);
-    return rc == RC_NOT_FOUND ? static_cast<short>(RC_FAILED) : rc;
+    const Rc rc = mbc::select_rows(kAffected, selection.d, out, 2);
+    return rc == RC_NOT_FOUND ? RC_FAILED : rc;
 }
 
-short TOP_RemoveLogicalNotOfClass(mbc::Rows &rows, const char *cls)
+Rc TOP_RemoveLogicalNotOfClass(mbc::Rows &rows, const char *cls)
 {
     for (const mbc::Row &r : rows)
         if (!mbc::has(r.get(), "OBJECT_CLASS"))

@@ -12,22 +12,23 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/result.h"
 #include "mbc/mbc_util.h"
 
 inline constexpr const char *kLogicalObjectsName = "LOGICAL_OBJECTS";
 
 // A one-element descriptor OBJECT_ID holding the next generated key (the
 // mask row locked and saved).
-[[nodiscard]] short S_Top_GetNextTopObjMaskID(MDscOwner &out);
+[[nodiscard]] Rc S_Top_GetNextTopObjMaskID(MDscOwner &out);
 // With commit 1 ends the transaction: a success is committed, a failure
 // shows N-0204-TRANS-NO_ADD and rolls back. Else returns rc unchanged.
-[[nodiscard]] short S_Top_TransCommit(short rc, short commit);
+[[nodiscard]] Rc S_Top_TransCommit(Rc rc, short commit);
 
 // Makes one logical object of the change for the key values (in their
 // order) of an object of real_class and hands out its MBC_OBJECTS row. A
 // failed insert rolls the open transaction back.
-[[nodiscard]] short TOP_CreateNewLogical(const char *change_id, const MDscEl *keys, const char *real_class,
-                                         short skip_check, mbc::Row &out, int with_row_ids, short commit);
+[[nodiscard]] Rc TOP_CreateNewLogical(const char *change_id, const MDscEl *keys, const char *real_class,
+                                      short skip_check, mbc::Row &out, int with_row_ids, short commit);
 
 // What an owner's candidates already stand for: the real object's text key
 // (class and identifier values) to the candidate row. Callers that add many
@@ -51,11 +52,11 @@ struct LogicalIndex {
 // out row is then the affected-parent row to insert, not inserted here).
 // create 0 and no match: 1 with an empty out row. index (may be null)
 // caches the owner's candidates across calls.
-[[nodiscard]] short S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *real_class,
-                                             const MDscEl *keys, mbc::Row &out, short create,
-                                             LogicalIndex *index = nullptr);
+[[nodiscard]] Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *real_class,
+                                          const MDscEl *keys, mbc::Row &out, short create,
+                                          LogicalIndex *index = nullptr);
 
 // The RULE_AFFC_OBJS rows of one rule (with row ids); 3 silently when none.
-[[nodiscard]] short TOP_GetRuleLogObjs(const MDscEl *rule, const char *rule_class, mbc::Rows &out);
+[[nodiscard]] Rc TOP_GetRuleLogObjs(const MDscEl *rule, const char *rule_class, mbc::Rows &out);
 // Keeps the rows whose OBJECT_CLASS is cls (3 when a row lacks it).
-[[nodiscard]] short TOP_RemoveLogicalNotOfClass(mbc::Rows &rows, const char *cls);
+[[nodiscard]] Rc TOP_RemoveLogicalNotOfClass(mbc::Rows &rows, const char *cls);

@@ -26,7 +26,7 @@ bool MBC_IsWorkflowUser()
     return user != nullptr && str_rtrimmed(user) == kWorkflowUser;
 }
 
-short TOP_UpdateClassRecord(const MDscEl *object, const char *cls, const char *attr, short take_value)
+Rc TOP_UpdateClassRecord(const MDscEl *object, const char *cls, const char *attr, short take_value)
 {
     if (object == nullptr || cls == nullptr || attr == nullptr || *cls == '\0' || *attr == '\0')
         return mess_report("S-0208-COMM-INVPARAM", "PIRLA API", 1, "S_Update_Entity_Class");
@@ -39,12 +39,12 @@ short TOP_UpdateClassRecord(const MDscEl *object, const char *cls, const char *a
     if (co::ident_of(cls, object, ident) != RC_OK || mbc::attrs_of(cls, {attr}, nullptr, values) != RC_OK)
         return RC_FAILED;
     if (take_value && mbc::has(object, attr))
-        MDscCopyValues(values.d, object, 0);
+        (void)MDscCopyValues(values.d, object, 0);
     AuthChecksOff unchecked;
     return mbc::update_row(cls, ident.d, values.d, 2, 3);
 }
 
-short MBC_UpdateItemMBCId(const MDscEl *d)
+Rc MBC_UpdateItemMBCId(const MDscEl *d)
 {
     if (!mbc::class_has("ITEM", "MBC_ID"))
         return RC_OK;
@@ -64,14 +64,14 @@ short MBC_UpdateItemMBCId(const MDscEl *d)
         mbc::Row real;
         if (MBC_GetRealObjectClass("MBC_OBJECTS", a.get(), 4, real_class, real, 0, 2) != RC_OK)
             continue;
-        const short rc = TOP_UpdateClassRecord(real.get(), "ITEM", "MBC_ID", 0);
+        const Rc rc = TOP_UpdateClassRecord(real.get(), "ITEM", "MBC_ID", 0);
         if (rc != RC_OK)
             return rc;
     }
     return RC_OK;
 }
 
-short MBC_SetCompletedDate(const MDscEl *change)
+Rc MBC_SetCompletedDate(const MDscEl *change)
 {
     const char *cls = mbc_state().change_class.c_str();
     if (!mbc::has(change, "MBC_ID") || !mbc::class_has(cls, "COMPLETED_DATE"))
@@ -82,11 +82,11 @@ short MBC_SetCompletedDate(const MDscEl *change)
     if (!mbc::has(values.d, "COMPLETED_DATE") &&
         MDscAddEl(values.out(), 1, "COMPLETED_DATE", KDT_DATE_TYPE, 4, 0, nullptr) != RC_OK)
         return RC_FAILED;
-    mbc::set_lng(values.d, "COMPLETED_DATE", DATE_Current());
+    (void)mbc::set_lng(values.d, "COMPLETED_DATE", DATE_Current());
     return TOP_UpdateClassRecord(values.d, cls, "COMPLETED_DATE", 1);
 }
 
-short MBC_GetRelatedEo(const char *change_id, std::string *eo, short force)
+Rc MBC_GetRelatedEo(const char *change_id, std::string *eo, short force)
 {
     if (!force && !MBC_IsWorkflowUser())
         return RC_OK;
@@ -96,7 +96,7 @@ short MBC_GetRelatedEo(const char *change_id, std::string *eo, short force)
     std::snprintf(values[0].column, sizeof values[0].column, "%s", "PRM_VALUE");
     values[0].value = id.data();
     Array *rows = nullptr;
-    const short rc = ArraySelect(
+    const Rc rc = ArraySelect(
         "SELECT P.EO_ID FROM EO_RT_TOOL_PRM P, EO E WHERE E.EO_ID = P.EO_ID AND E.STATUS IN (0, 1, 3, 4, 5) AND "
         "((P.TOOL_KEY = 'WkFl_TOP_ToVESK' AND P.PRM_IDX = '6') OR (P.TOOL_KEY = 'WkFl_TOP' AND P.PRM_IDX = '1')) AND "
         "P.PRM_VALUE = &1",
@@ -115,12 +115,12 @@ short MBC_GetRelatedEo(const char *change_id, std::string *eo, short force)
     return RC_OK;
 }
 
-short MBC_AuthCheckTopInEO(const char *change_id, const char *eo)
+Rc MBC_AuthCheckTopInEO(const char *change_id, const char *eo)
 {
     if (MBC_IsWorkflowUser())
         return RC_OK;
     std::string related;
-    const short rc = MBC_GetRelatedEo(change_id, &related, 1);
+    const Rc rc = MBC_GetRelatedEo(change_id, &related, 1);
     if (rc != RC_OK)
         return rc;
     if (related.empty())

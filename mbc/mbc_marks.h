@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "core/result.h"
 #include "mbc/mbc_util.h"
 
 // The name under which the workflow service logs in.
@@ -19,17 +20,17 @@ bool MBC_IsWorkflowUser();
 
 // Writes one attribute of one stored object: the descriptor's value of it
 // (take_value non-zero) or an empty value.
-[[nodiscard]] short TOP_UpdateClassRecord(const MDscEl *object, const char *cls, const char *attr, short take_value);
+[[nodiscard]] Rc TOP_UpdateClassRecord(const MDscEl *object, const char *cls, const char *attr, short take_value);
 // Clears MBC_ID of one item (ITEM_KEY and REVISION given) or of every item a
 // change (MBC_ID without REVISION) affects.
-[[nodiscard]] short MBC_UpdateItemMBCId(const MDscEl *descriptor);
+[[nodiscard]] Rc MBC_UpdateItemMBCId(const MDscEl *descriptor);
 // COMPLETED_DATE of the change: today by the database clock.
-[[nodiscard]] short MBC_SetCompletedDate(const MDscEl *change);
+[[nodiscard]] Rc MBC_SetCompletedDate(const MDscEl *change);
 // The open engineering order whose WkFl_TOP (parameter 1) or WkFl_TOP_ToVESK
 // (parameter 6) step names the change. Looked up only for the workflow
 // service or with force 1; eo is left alone when none is found.
-[[nodiscard]] short MBC_GetRelatedEo(const char *change_id, std::string *eo, short force);
+[[nodiscard]] Rc MBC_GetRelatedEo(const char *change_id, std::string *eo, short force);
 // Refuses a change that belongs to an open engineering order to everyone but
 // the workflow service (E-5001-MBC-CAN_NOT_PERFORM); with an order given,
 // refuses a change that belongs to another order (E-9190-EO-TO-TOP).
-[[nodiscard]] short MBC_AuthCheckTopInEO(const char *change_id, const char *eo);
+[[nodiscard]] Rc MBC_AuthCheckTopInEO(const char *change_id, const char *eo);

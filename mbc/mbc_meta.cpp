@@ -25,12 +25,12 @@ struct RefGroup {
 
 // The references to cls, consecutive rows of one class with the same
 // non-zero group counted as one.
-[[nodiscard]] short references_to(const char *cls, std::vector<RefGroup> &out)
+[[nodiscard]] Rc references_to(const char *cls, std::vector<RefGroup> &out)
 {
     out.clear();
     ClassRefRec *list = nullptr;
     int16_t count = 0;
-    const short rc = referencing_classes(cls, &list, &count);
+    const Rc rc = referencing_classes(cls, &list, &count);
     std::unique_ptr<ClassRefRec[]> hold(list);
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
@@ -67,7 +67,7 @@ bool has_link_type(const std::string &cls, short link_type)
 
 } // namespace
 
-short MBC_GetRefrClassByLinkType(const char *cls, short link_type, RoleRef &out)
+Rc MBC_GetRefrClassByLinkType(const char *cls, short link_type, RoleRef &out)
 {
     std::vector<RefGroup> refs;
     if (references_to(cls, refs) != RC_OK)
@@ -81,7 +81,7 @@ short MBC_GetRefrClassByLinkType(const char *cls, short link_type, RoleRef &out)
     return found ? RC_OK : RC_FAILED;
 }
 
-short MBC_GetRefrClassByRefType(const char *cls, short ref_type, RoleRef &out)
+Rc MBC_GetRefrClassByRefType(const char *cls, short ref_type, RoleRef &out)
 {
     std::vector<RefGroup> refs;
     if (references_to(cls, refs) != RC_OK)
@@ -95,7 +95,7 @@ short MBC_GetRefrClassByRefType(const char *cls, short ref_type, RoleRef &out)
     return found ? RC_OK : RC_FAILED;
 }
 
-short MBC_GetReferenceTo(const char *cls, const char *referenced, RoleRef &out)
+Rc MBC_GetReferenceTo(const char *cls, const char *referenced, RoleRef &out)
 {
     std::vector<RefGroup> refs;
     if (references_to(referenced, refs) != RC_OK)
@@ -109,7 +109,7 @@ short MBC_GetReferenceTo(const char *cls, const char *referenced, RoleRef &out)
     return RC_FAILED;
 }
 
-short MBC_RoleKey(const RoleRef &role, const MDscEl *owner, MDscOwner &out)
+Rc MBC_RoleKey(const RoleRef &role, const MDscEl *owner, MDscOwner &out)
 {
     out.reset();
     for (const auto &[mine, theirs] : role.attrs) {
@@ -119,24 +119,24 @@ short MBC_RoleKey(const RoleRef &role, const MDscEl *owner, MDscOwner &out)
     return out.d != nullptr ? RC_OK : RC_FAILED;
 }
 
-short MBC_GetObjsArray(const RoleRef &role, const MDscEl *owner, mbc::Rows &out)
+Rc MBC_GetObjsArray(const RoleRef &role, const MDscEl *owner, mbc::Rows &out)
 {
     MDscOwner key;
     if (MBC_RoleKey(role, owner, key) != RC_OK)
         return RC_FAILED;
-    const short rc = mbc::select_rows(role.cls.c_str(), key.d, out, 2);
+    const Rc rc = mbc::select_rows(role.cls.c_str(), key.d, out, 2);
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short MBC_GetAffectedObjs(const char *owner_class, short link_type, short drop_rule_objects, const MDscEl *owner,
-                          std::string &role_class, mbc::Rows &out)
+Rc MBC_GetAffectedObjs(const char *owner_class, short link_type, short drop_rule_objects, const MDscEl *owner,
+                       std::string &role_class, mbc::Rows &out)
 {
     out.clear();
     RoleRef role;
     if (MBC_GetRefrClassByLinkType(owner_class, link_type, role) != RC_OK)
         return RC_FAILED;
     role_class = role.cls;
-    short rc = MBC_GetObjsArray(role, owner, out);
+    Rc rc = MBC_GetObjsArray(role, owner, out);
     if (rc != RC_OK || !drop_rule_objects)
         return rc;
     // Keep the logical objects that no rule of the change names.
@@ -163,7 +163,7 @@ short MBC_GetAffectedObjs(const char *owner_class, short link_type, short drop_r
     return RC_OK;
 }
 
-short MBC_GetRuleObjects(const char *rule_class, const MDscEl *rule, const char *rule_obj_class, mbc::Rows &out)
+Rc MBC_GetRuleObjects(const char *rule_class, const MDscEl *rule, const char *rule_obj_class, mbc::Rows &out)
 {
     RoleRef role;
     if (MBC_GetRefrClassByLinkType(rule_class, 4, role) != RC_OK || role.cls != str_rtrimmed(rule_obj_class))
@@ -171,7 +171,7 @@ short MBC_GetRuleObjects(const char *rule_class, const MDscEl *rule, const char 
     return MBC_GetObjsArray(role, rule, out);
 }
 
-short MBC_KeyRows(const char *key_class, const MDscEl *key, mbc::Rows &out)
+Rc MBC_KeyRows(const char *key_class, const MDscEl *key, mbc::Rows &out)
 {
     out.clear();
     MbcRunState &st = mbc_state();
@@ -183,7 +183,7 @@ short MBC_KeyRows(const char *key_class, const MDscEl *key, mbc::Rows &out)
     auto known = st.key_rows.find(id);
     if (known == st.key_rows.end()) {
         mbc::Rows rows;
-        const short rc = mbc::select_rows(key_class, key, rows, 2);
+        const Rc rc = mbc::select_rows(key_class, key, rows, 2);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
         known = st.key_rows.emplace(id, std::move(rows)).first;
@@ -196,7 +196,7 @@ short MBC_KeyRows(const char *key_class, const MDscEl *key, mbc::Rows &out)
     return out.empty() ? RC_NOT_FOUND : RC_OK;
 }
 
-short MBC_ComposeRealObjectKeys(const char *key_class, const MDscEl *logical, mbc::Rows &out)
+Rc MBC_ComposeRealObjectKeys(const char *key_class, const MDscEl *logical, mbc::Rows &out)
 {
     out.clear();
     RoleRef role;
@@ -211,8 +211,8 @@ short MBC_ComposeRealObjectKeys(const char *key_class, const MDscEl *logical, mb
     return RC_OK;
 }
 
-short MBC_GetRealObjectClass(const char *logical_class, const MDscEl *logical, short ref_type, std::string &real_class,
-                             mbc::Row &real, short create, short end_mode)
+Rc MBC_GetRealObjectClass(const char *logical_class, const MDscEl *logical, short ref_type, std::string &real_class,
+                          mbc::Row &real, short create, short end_mode)
 {
     real.reset();
     real_class = mbc::text(logical, "OBJECT_CLASS");
@@ -236,7 +236,7 @@ short MBC_GetRealObjectClass(const char *logical_class, const MDscEl *logical, s
             return RC_FAILED;
     }
     mbc::Rows found;
-    short rc = mbc::select_rows(real_class.c_str(), ident.d, found, end_mode);
+    Rc rc = mbc::select_rows(real_class.c_str(), ident.d, found, end_mode);
     if (rc == RC_OK) {
         real = std::move(found.front());
         return RC_OK;
@@ -251,13 +251,13 @@ short MBC_GetRealObjectClass(const char *logical_class, const MDscEl *logical, s
     for (const char *need : {"STATUS", "CREATE_DATE", "DATE_EFF_FROM", "DATE_EFF_THRU"})
         if (!mbc::has(record.d, need))
             return RC_FAILED;
-    MDscCopyValues(record.d, ident.d, 0);
-    mbc::set_short(record.d, "STATUS", 7);
-    mbc::set_lng(record.d, "CREATE_DATE", DATE_Current());
-    mbc::set_lng(record.d, "DATE_EFF_FROM", KDT_EMPTY_LONG);
-    mbc::set_lng(record.d, "DATE_EFF_THRU", 2147483647);
+    (void)MDscCopyValues(record.d, ident.d, 0);
+    (void)mbc::set_short(record.d, "STATUS", 7);
+    (void)mbc::set_lng(record.d, "CREATE_DATE", DATE_Current());
+    (void)mbc::set_lng(record.d, "DATE_EFF_FROM", KDT_EMPTY_LONG);
+    (void)mbc::set_lng(record.d, "DATE_EFF_THRU", 2147483647);
     if (mbc::has(record.d, "GENERIC"))
-        mbc::set_short(record.d, "GENERIC", 0);
+        (void)mbc::set_short(record.d, "GENERIC", 0);
     {
         AuthChecksOff unchecked;
         rc = mbc::insert_row(real_class.c_str(), record.d, end_mode);
@@ -267,13 +267,12 @@ short MBC_GetRealObjectClass(const char *logical_class, const MDscEl *logical, s
     if (rc == RC_OK)
         rc = mbc::select_rows(real_class.c_str(), ident.d, found, end_mode);
     if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? 3 : rc;
+        return rc == RC_NOT_FOUND ? RC_FAILED : rc;
     real = std::move(found.front());
     return RC_OK;
 }
 
-short MBC_GetLogicalObject(const MDscEl *change, const std::string &object_id, std::string &logical_class,
-                           mbc::Row &out)
+Rc MBC_GetLogicalObject(const MDscEl *change, const std::string &object_id, std::string &logical_class, mbc::Row &out)
 {
     MbcRunState &st = mbc_state();
     if (st.logical.empty()) {

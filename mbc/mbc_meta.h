@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/result.h"
 #include "mbc/mbc_util.h"
 
 // A referencing class and its reference to the referenced class: pairs of
@@ -21,33 +22,34 @@ struct RoleRef {
 
 // The class that references cls through an identifier of the link type (the
 // last in metadata order); 3 when none does.
-[[nodiscard]] short MBC_GetRefrClassByLinkType(const char *cls, short link_type, RoleRef &out);
+[[nodiscard]] Rc MBC_GetRefrClassByLinkType(const char *cls, short link_type, RoleRef &out);
 // The class that references cls with a reference of the reference type.
-[[nodiscard]] short MBC_GetRefrClassByRefType(const char *cls, short ref_type, RoleRef &out);
+[[nodiscard]] Rc MBC_GetRefrClassByRefType(const char *cls, short ref_type, RoleRef &out);
 // The reference of cls to the referenced class (first that fits): pairs as above.
-[[nodiscard]] short MBC_GetReferenceTo(const char *cls, const char *referenced, RoleRef &out);
+[[nodiscard]] Rc MBC_GetReferenceTo(const char *cls, const char *referenced, RoleRef &out);
 
 // The key of a role's rows for one owner: the role's attributes with the
 // owner's values.
-[[nodiscard]] short MBC_RoleKey(const RoleRef &role, const MDscEl *owner, MDscOwner &out);
+[[nodiscard]] Rc MBC_RoleKey(const RoleRef &role, const MDscEl *owner, MDscOwner &out);
 // The rows of the role class for the owner (1, 3 when there are none).
-[[nodiscard]] short MBC_GetObjsArray(const RoleRef &role, const MDscEl *owner, mbc::Rows &out);
+[[nodiscard]] Rc MBC_GetObjsArray(const RoleRef &role, const MDscEl *owner, mbc::Rows &out);
 // The role rows of an owner through an identifier of the link type: with 4 on
 // the change class its rules, with 5 its logical objects.
-[[nodiscard]] short MBC_GetAffectedObjs(const char *owner_class, short link_type, short drop_rule_objects, const MDscEl *owner,
-                          std::string &role_class, mbc::Rows &out);
+[[nodiscard]] Rc MBC_GetAffectedObjs(const char *owner_class, short link_type, short drop_rule_objects,
+                                     const MDscEl *owner, std::string &role_class, mbc::Rows &out);
 // The objects of one rule.
-[[nodiscard]] short MBC_GetRuleObjects(const char *rule_class, const MDscEl *rule, const char *rule_obj_class, mbc::Rows &out);
+[[nodiscard]] Rc MBC_GetRuleObjects(const char *rule_class, const MDscEl *rule, const char *rule_obj_class,
+                                    mbc::Rows &out);
 
 // The real object behind a logical object (a row holding OBJECT_CLASS and
 // OBJECT_ID): 1 found or created, 5 not found, 3 error.
-[[nodiscard]] short MBC_GetRealObjectClass(const char *logical_class, const MDscEl *logical, short ref_type, std::string &real_class,
-                             mbc::Row &real, short create, short end_mode);
+[[nodiscard]] Rc MBC_GetRealObjectClass(const char *logical_class, const MDscEl *logical, short ref_type,
+                                        std::string &real_class, mbc::Row &real, short create, short end_mode);
 // The key rows of a logical object in ascending ORDER_NO.
-[[nodiscard]] short MBC_ComposeRealObjectKeys(const char *key_class, const MDscEl *logical, mbc::Rows &out);
+[[nodiscard]] Rc MBC_ComposeRealObjectKeys(const char *key_class, const MDscEl *logical, mbc::Rows &out);
 // The key rows of the class with the key values (in the order the select
 // gives them), read once per run while the run keeps them; 5 when none.
-[[nodiscard]] short MBC_KeyRows(const char *key_class, const MDscEl *key, mbc::Rows &out);
+[[nodiscard]] Rc MBC_KeyRows(const char *key_class, const MDscEl *key, mbc::Rows &out);
 // The logical object of the change with that OBJECT_ID (its full row).
-[[nodiscard]] short MBC_GetLogicalObject(const MDscEl *change, const std::string &object_id, std::string &logical_class,
-                           mbc::Row &out);
+[[nodiscard]] Rc MBC_GetLogicalObject(const MDscEl *change, const std::string &object_id, std::string &logical_class,
+                                      mbc::Row &out);

@@ -46,10 +46,10 @@ struct TransFlag {
 
 // MBC_SET and NEW_MBC_SET: DOC, ITEM and FOLDER as Arrays, EO as an Entity,
 // full rows; the EO from the options and the workflow context.
-[[nodiscard]] short make_set(MethCtx *ctx, const char *name, SetHold &out)
+[[nodiscard]] Rc make_set(MethCtx *ctx, const char *name, SetHold &out)
 {
     char **members = nullptr, **classes = nullptr;
-    short rc = VAULT_SET_GetDefaultNames(&members, &classes, 4);
+    Rc rc = VAULT_SET_GetDefaultNames(&members, &classes, 4);
     if (rc != RC_OK)
         return rc;
     const short kinds[4] = {1, 1, 1, 0}, key_only[4] = {0, 0, 0, 0};
@@ -65,7 +65,7 @@ struct TransFlag {
 
 // The container of the changes and the frame object it came from (none when
 // it is a named current object).
-[[nodiscard]] short find_changes(MethCtx *ctx, const std::string &cls, DataObj **changes, FrmObject **source)
+[[nodiscard]] Rc find_changes(MethCtx *ctx, const std::string &cls, DataObj **changes, FrmObject **source)
 {
     *changes = nullptr;
     *source = nullptr;
@@ -79,7 +79,7 @@ struct TransFlag {
     }
     FrmObject *fo = ctx->target;
     std::string frm_obj;
-    if (cometh::opt(ctx, "FRM_OBJ", 2, frm_obj) == 1)
+    if (cometh::opt(ctx, "FRM_OBJ", 2, frm_obj) == RC_OK)
         fo = FRM_GetObjByID(frm_obj.c_str(), frame);
     if (DataObj *named = FRM_CurrObjGet(frame, cls.c_str(), 0)) {
         *changes = named;
@@ -94,13 +94,13 @@ struct TransFlag {
 
 // The rows to perform, copied: the selected ones ("No": every row), never a
 // row marked deleted.
-[[nodiscard]] short prepare(MethCtx *ctx, DataObj *changes, Array **copy)
+[[nodiscard]] Rc prepare(MethCtx *ctx, DataObj *changes, Array **copy)
 {
     *copy = nullptr;
     if (changes->kind != OBJ_ARRAY)
         return RC_OK;
     std::string selected;
-    const bool every_row = cometh::opt(ctx, "MBC_SELECTED_PAR", 2, selected) == 1 && selected == "No";
+    const bool every_row = cometh::opt(ctx, "MBC_SELECTED_PAR", 2, selected) == RC_OK && selected == "No";
     Array *a = static_cast<Array *>(changes);
     mbc::Rows rows;
     if (mbc::rows_of(a, rows) != RC_OK)
@@ -109,28 +109,28 @@ struct TransFlag {
     if (mbc::layout_of(ArrayGetMDsc(a), layout) != RC_OK)
         return RC_FAILED;
     const char *service[] = {"ZZ_UPDATE_ROW", "ZZ_SEL_MARK", "ZZ_ROW_ID"};
-    MDscDeleteEl(layout.d, service, 3);
-    if (ArrayCreateAdv(copy, layout.d, 0, 1, nullptr, 0, 0) != 1)
+    (void)MDscDeleteEl(layout.d, service, 3);
+    if (ArrayCreateAdv(copy, layout.d, 0, 1, nullptr, 0, 0) != RC_OK)
         return RC_FAILED;
     for (const mbc::Row &r : rows)
         if ((every_row || mbc::get_short(r.get(), "ZZ_SEL_MARK", 0) == 1) &&
-            mbc::get_short(r.get(), "ZZ_UPDATE_ROW", 0) != 3 && ArrayAddRow(*copy, r.get(), 0) != 1)
+            mbc::get_short(r.get(), "ZZ_UPDATE_ROW", 0) != 3 && ArrayAddRow(*copy, r.get(), 0) != RC_OK)
             return RC_FAILED;
     return RC_OK;
 }
 
 // Writes the values into row r of the frame object (shown when it has a window).
-[[nodiscard]] short write_row(FrmObject *list, MDscEl *values, const std::string &cls, int32_t row)
+[[nodiscard]] Rc write_row(FrmObject *list, MDscEl *values, const std::string &cls, int32_t row)
 {
     if (list->widget != nullptr)
         return FRM_Fro_UpdateEl(list, values, 0, cls.c_str(), row, FRM_GetRowMark(list, row, 1) == 1 ? 1 : 0);
-    const short rc = FRM_MDscCopyClToRow(values, list, cls.c_str(), 0, row);
+    const Rc rc = FRM_MDscCopyClToRow(values, list, cls.c_str(), 0, row);
     list->pending = 1;
     return rc;
 }
 
 // The performed rows back into the frame object's rows of the same change.
-[[nodiscard]] short refresh(FrmObject *list, const std::string &cls, DataObj *performed)
+[[nodiscard]] Rc refresh(FrmObject *list, const std::string &cls, DataObj *performed)
 {
     if (performed->kind == OBJ_ENTITY)
         return write_row(list, static_cast<Entity *>(performed)->descr, cls, 0);
@@ -144,7 +144,7 @@ struct TransFlag {
         for (size_t r = 0; r < shown.size(); ++r) {
             if (mbc_object_key(cls.c_str(), shown[r].get()) != key)
                 continue;
-            const short rc = write_row(list, d.get(), cls, static_cast<int32_t>(r));
+            const Rc rc = write_row(list, d.get(), cls, static_cast<int32_t>(r));
             if (rc != RC_OK)
                 return rc;
         }
@@ -154,22 +154,22 @@ struct TransFlag {
 
 } // namespace
 
-short METH_MBC_Perform(MethCtx *ctx, uint16_t)
+Rc METH_MBC_Perform(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_MBC_Perform");
     TransFlag inside_run;
     std::string cls = "MBC";
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     std::string option;
-    const short orc = cometh::opt(ctx, "MBC_CLASS_NAME", 2, option);
+    const Rc orc = cometh::opt(ctx, "MBC_CLASS_NAME", 2, option);
     std::string cls_upper;
-    if (orc == 1) {
+    if (orc == RC_OK) {
         if (!std::regex_match(option, std::regex("[A-Za-z][A-Za-z0-9_]{0,31}")))
             rc = mess_report("E-0129-COMM-WRONG_METH_OPTION", "MBC", 2, "MBC_Perform", "MBC_CLASS_NAME");
         else
             for (char c : option)
                 cls_upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    } else if (orc == 3) {
+    } else if (orc == RC_FAILED) {
         rc = mess_report("E-0129-COMM-WRONG_METH_OPTION", "MBC", 2, "MBC_Perform", "MBC_CLASS_NAME");
     }
     if (!cls_upper.empty())
@@ -204,7 +204,7 @@ short METH_MBC_Perform(MethCtx *ctx, uint16_t)
     if (rc == RC_OK) {
         rc = FRB_EndTransaction(true);
     } else {
-        const short rb = FRB_EndTransaction(false);
+        const Rc rb = FRB_EndTransaction(false);
         if (rc == RC_OK && rb != RC_OK)
             rc = rb;
     }
@@ -220,8 +220,7 @@ const MethTable kMbcMethods[] = {
 
 } // namespace
 
-short MBC_RegisterMethods()
+Rc MBC_RegisterMethods()
 {
-    return METH_RegisterTable(kMbcMethods, static_cast<short>(sizeof kMbcMethods / sizeof kMbcMethods[0]),
-                              METH_TABLE_A);
+    return METH_RegisterTable(kMbcMethods, sizeof kMbcMethods / sizeof kMbcMethods[0], METH_TABLE_A);
 }

@@ -13,9 +13,10 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_table.h"
 
 struct MethCtx;
 
-[[nodiscard]] short METH_MBC_Perform(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short MBC_RegisterMethods();
+[[nodiscard]] Rc METH_MBC_Perform(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc MBC_RegisterMethods();

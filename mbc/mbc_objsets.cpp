@@ -33,41 +33,40 @@ Set *object_set(const MethCtx *ctx)
 }
 
 // The stored object of cls named by the values (its full row): 5 when none.
-[[nodiscard]] short stored_object(const std::string &cls, const MDscEl *values, mbc::Row &out)
+[[nodiscard]] Rc stored_object(const std::string &cls, const MDscEl *values, mbc::Row &out)
 {
     MDscOwner ident;
     if (mbced::ident_from(cls.c_str(), values, ident) != RC_OK)
         return RC_FAILED;
     mbc::Rows found;
-    const short rc = mbc::select_rows(cls.c_str(), ident.d, found, 2);
+    const Rc rc = mbc::select_rows(cls.c_str(), ident.d, found, 2);
     if (rc != RC_OK)
         return rc;
     out = std::move(found.front());
     return RC_OK;
 }
 
-[[nodiscard]] short empty_element(DataObj *o)
+[[nodiscard]] Rc empty_element(DataObj *o)
 {
     if (o->kind == OBJ_ARRAY) {
         Array *a = static_cast<Array *>(o);
         while (a->row_count > 0)
-            if (ArrayDeleteN(a, a->row_count - 1) != 1)
+            if (ArrayDeleteN(a, a->row_count - 1) != RC_OK)
                 return RC_FAILED;
         return RC_OK;
     }
     if (o->kind == OBJ_ENTITY)
-        return MDscFreeValues(static_cast<Entity *>(o)->descr) == RC_OK ? static_cast<short>(RC_OK)
-                                                                    : static_cast<short>(RC_FAILED);
+        return MDscFreeValues(static_cast<Entity *>(o)->descr) == RC_OK ? RC_OK : RC_FAILED;
     return RC_OK;
 }
 
 } // namespace
 
-short METH_TOP_CreateSet(MethCtx *ctx, uint16_t)
+Rc METH_TOP_CreateSet(MethCtx *ctx, uint16_t)
 {
     const std::string name = mbced::opt_as_is(ctx, "SET_NAME", kSetName);
     char **members = nullptr, **classes = nullptr;
-    short rc = VAULT_SET_GetDefaultNames(&members, &classes, 3);
+    Rc rc = VAULT_SET_GetDefaultNames(&members, &classes, 3);
     if (rc != RC_OK)
         return rc;
     const short kinds[3] = {1, 1, 1}, key_only[3] = {0, 0, 0};
@@ -82,14 +81,14 @@ short METH_TOP_CreateSet(MethCtx *ctx, uint16_t)
         return RC_OK;
     }
     ObjSetName(set, name.c_str());
-    if (SetAddEl(ctx->cld, set, 1) != 1) {
+    if (SetAddEl(ctx->cld, set, 1) != RC_OK) {
         SetFree(set, 1);
         return RC_FAILED;
     }
     return RC_OK;
 }
 
-short METH_TOP_LoadObjToSet(MethCtx *ctx, uint16_t)
+Rc METH_TOP_LoadObjToSet(MethCtx *ctx, uint16_t)
 {
     if (!mbced::present(ctx, "CLASS"))
         return RC_NOT_FOUND;
@@ -106,7 +105,7 @@ short METH_TOP_LoadObjToSet(MethCtx *ctx, uint16_t)
         mbc::Row object;
         if (mbced::class_values(fo, cls.c_str(), r, values) != RC_OK)
             return RC_FAILED;
-        short rc = stored_object(cls, values.d, object);
+        Rc rc = stored_object(cls, values.d, object);
         if (rc != RC_OK)
             return rc;
         if ((rc = VAULT_SET_Registration(set, cls.c_str(), object.get(), 0)) != RC_OK)
@@ -115,13 +114,13 @@ short METH_TOP_LoadObjToSet(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_LoadSetObjs(MethCtx *ctx, uint16_t)
+Rc METH_LoadSetObjs(MethCtx *ctx, uint16_t)
 {
     if (!mbced::present(ctx, "CLASS"))
         return RC_NOT_FOUND;
     const std::string cls = mbced::opt_or(ctx, "CLASS", "");
     mbc::Rows rows;
-    short rc = MBC_SetRows(object_set(ctx), cls.c_str(), rows);
+    Rc rc = MBC_SetRows(object_set(ctx), cls.c_str(), rows);
     if (rc != RC_OK)
         return rc;
     if (rows.empty())
@@ -139,7 +138,7 @@ short METH_LoadSetObjs(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_TOP_CleanSetObj(MethCtx *ctx, uint16_t)
+Rc METH_TOP_CleanSetObj(MethCtx *ctx, uint16_t)
 {
     Set *set = object_set(ctx);
     const std::string element = mbced::opt_or(ctx, "OBJECT_NAME", "");
@@ -149,7 +148,7 @@ short METH_TOP_CleanSetObj(MethCtx *ctx, uint16_t)
     return empty_element(o);
 }
 
-short METH_TOP_ClearSetObject(MethCtx *ctx, uint16_t)
+Rc METH_TOP_ClearSetObject(MethCtx *ctx, uint16_t)
 {
     Set *set = object_set(ctx);
     if (mbced::present(ctx, "ALL")) {
@@ -161,13 +160,13 @@ short METH_TOP_ClearSetObject(MethCtx *ctx, uint16_t)
     if (cls.empty())
         return RC_NOT_FOUND;
     DataObj *o = nullptr;
-    const short rc = MBC_GetObjectOfSet(set, cls.c_str(), &o);
+    const Rc rc = MBC_GetObjectOfSet(set, cls.c_str(), &o);
     if (rc != RC_OK)
         return rc;
     return empty_element(o);
 }
 
-short METH_RuleExistObjs(MethCtx *ctx, uint16_t)
+Rc METH_RuleExistObjs(MethCtx *ctx, uint16_t)
 {
     const std::string rule_class = mbced::opt_or(ctx, "RULE_CLASS", "MBC_RULES");
     if (!mbced::present(ctx, "CLASS"))
@@ -188,7 +187,7 @@ short METH_RuleExistObjs(MethCtx *ctx, uint16_t)
     const bool retrieve = mbced::present(ctx, "RETRIEVE");
     Set *set = object_set(ctx);
     DataObj *element = nullptr;
-    short rc = MBC_GetObjectOfSet(set, cls.c_str(), &element);
+    Rc rc = MBC_GetObjectOfSet(set, cls.c_str(), &element);
     if (rc != RC_OK)
         return rc;
     mbc::Rows affected;
@@ -209,7 +208,7 @@ short METH_RuleExistObjs(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_TOP_SelPrevObjs(MethCtx *ctx, uint16_t)
+Rc METH_TOP_SelPrevObjs(MethCtx *ctx, uint16_t)
 {
     if (!mbced::present(ctx, "CLASS"))
         return RC_NOT_FOUND;
@@ -248,10 +247,10 @@ short METH_TOP_SelPrevObjs(MethCtx *ctx, uint16_t)
         if (FRM_GetRowMark(target, r, 1) == 1 && FRM_Fro_DeleteEl(target, r) != RC_OK)
             return RC_FAILED;
     target->pending = 1;
-    return a->row_count == 0 ? static_cast<short>(RC_FAILED) : static_cast<short>(RC_OK);
+    return a->row_count == 0 ? RC_FAILED : RC_OK;
 }
 
-short METH_TOP_CreateLogicals(MethCtx *ctx, uint16_t)
+Rc METH_TOP_CreateLogicals(MethCtx *ctx, uint16_t)
 {
     Set *set = object_set(ctx);
     if (set == nullptr)
@@ -305,7 +304,7 @@ short METH_TOP_CreateLogicals(MethCtx *ctx, uint16_t)
             if (mbced::ident_from(cls.c_str(), r.get(), ident) != RC_OK)
                 return RC_FAILED;
             int32_t stored = 0;
-            short rc = test_object(cls.c_str(), 0, ident.d, 1, &stored, 2);
+            Rc rc = test_object(cls.c_str(), 0, ident.d, 1, &stored, 2);
             if (rc != RC_OK)
                 return rc;
             if (stored == 0)

@@ -8,15 +8,17 @@
 // missing, an object is not stored).
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct MethCtx;
 
-[[nodiscard]] short METH_TOP_CreateSet(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_TOP_LoadObjToSet(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_LoadSetObjs(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_TOP_CleanSetObj(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_TOP_ClearSetObject(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_RuleExistObjs(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_TOP_SelPrevObjs(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_TOP_CreateLogicals(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_CreateSet(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_LoadObjToSet(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_LoadSetObjs(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_CleanSetObj(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_ClearSetObject(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_RuleExistObjs(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_SelPrevObjs(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_CreateLogicals(MethCtx *ctx, uint16_t group);

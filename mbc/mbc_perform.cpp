@@ -32,21 +32,21 @@ constexpr const char *kParentSavepoint = "MBC_PARENT";
 
 // Stores one status attribute of a row keyed by its class's identifier and
 // copies the stored value back.
-short store_status(const char *cls, MDscEl *row, const char *attr, short end_mode)
+Rc store_status(const char *cls, MDscEl *row, const char *attr, short end_mode)
 {
     MDscOwner ident, values;
     if (!mbc::has(row, attr) || co::ident_of(cls, row, ident) != RC_OK || mbc::attrs_of(cls, {attr}, row, values) != RC_OK)
         return RC_FAILED;
-    const short rc = mbc::update_row(cls, ident.d, values.d, end_mode, 0);
+    const Rc rc = mbc::update_row(cls, ident.d, values.d, end_mode, 0);
     if (rc != RC_OK)
         return rc;
     mbc::Rows stored;
     if (mbc::select_rows(cls, ident.d, stored, end_mode) == RC_OK)
-        mbc::set_short(row, attr, mbc::get_short(stored.front().get(), attr, -1));
+        (void)mbc::set_short(row, attr, mbc::get_short(stored.front().get(), attr, -1));
     return RC_OK;
 }
 
-[[nodiscard]] short commit_now()
+[[nodiscard]] Rc commit_now()
 {
     return FRB_EndTransaction(true);
 }
@@ -58,36 +58,36 @@ std::string id_of(const MDscEl *change)
 
 } // namespace
 
-short MBC_GetCurrentMBC(const char *change_class, const MDscEl *change, mbc::Row &out, short end_mode)
+Rc MBC_GetCurrentMBC(const char *change_class, const MDscEl *change, mbc::Row &out, short end_mode)
 {
     MDscOwner ident;
     if (co::ident_of(change_class, change, ident) != RC_OK)
         return RC_FAILED;
     mbc::Rows rows;
-    const short rc = mbc::select_rows(change_class, ident.d, rows, end_mode);
+    const Rc rc = mbc::select_rows(change_class, ident.d, rows, end_mode);
     if (rc == RC_OK)
         out = std::move(rows.front());
     return rc;
 }
 
-short MBC_DefineGroupMode(const char *change_class, short *confirmed)
+Rc MBC_DefineGroupMode(const char *change_class, short *confirmed)
 {
     *confirmed = 0;
-    const short rc = MBC_AuthCheck(change_class, 103, nullptr, 0);
+    const Rc rc = MBC_AuthCheck(change_class, 103, nullptr, 0);
     if (rc != RC_OK)
         return rc;
     *confirmed = display_question("Q-1200-GROUPED_MBC_PROCESS", "MBC_Perform") == RC_OK ? 1 : 0;
     return RC_OK;
 }
 
-short MBC_InternalMBCRulePerform(const char *rule_class, const MDscEl *change, Set *mbc_set, const MDscEl *,
-                                 short end_mode)
+Rc MBC_InternalMBCRulePerform(const char *rule_class, const MDscEl *change, Set *mbc_set, const MDscEl *,
+                              short end_mode)
 {
     TraceScope trace("MBC_InternalMBCRulePerform");
     mbc_state().real_objects.clear();
     const MDscEl *rule = MBC_CurrentRule();
     const std::string parent_class = mbc::text(rule, "RULE_CLASS");
-    short rc = MBC_AuthSetToPerform(mbc_set, parent_class.c_str(), 108);
+    Rc rc = MBC_AuthSetToPerform(mbc_set, parent_class.c_str(), 108);
     if (rc != RC_OK)
         return rc;
     std::string logical_class;
@@ -149,7 +149,7 @@ short MBC_InternalMBCRulePerform(const char *rule_class, const MDscEl *change, S
     if (MBC_GetRuleLinkClass(parent_class.c_str(), link_type, links) != RC_OK)
         return RC_FAILED;
     short skip_failures = 0;
-    MBC_GetCurrentSetUpValue("TOP_RULEVALID", &skip_failures);
+    (void)MBC_GetCurrentSetUpValue("TOP_RULEVALID", &skip_failures);
     rc = RC_OK;
     for (const std::string &link : links) {
         const double qty = mbc::class_has(link.c_str(), "QUANTITY") ? mbc::dbl(rule, "QUANTITY", 0) : 0;
@@ -173,7 +173,7 @@ short MBC_InternalMBCRulePerform(const char *rule_class, const MDscEl *change, S
                     return RC_FAILED;
                 if (!had_revision) {
                     mbc_state().new_revisions.erase(key);
-                    MBC_SetVaultStatus(mbc_set, parent_class.c_str(), p.get(), 0);
+                    (void)MBC_SetVaultStatus(mbc_set, parent_class.c_str(), p.get(), 0);
                 }
                 rc = RC_OK;
                 continue;
@@ -188,17 +188,17 @@ short MBC_InternalMBCRulePerform(const char *rule_class, const MDscEl *change, S
     return rc;
 }
 
-short MBC_RulePerform(const char *rule_class, const MDscEl *change, Set *mbc_set, MDscEl *rule, short end_mode)
+Rc MBC_RulePerform(const char *rule_class, const MDscEl *change, Set *mbc_set, MDscEl *rule, short end_mode)
 {
     TraceScope trace("MBC_RulePerform");
     if (!mbc::has(rule, "RULE_STATUS"))
         return RC_FAILED;
-    short rc = MBC_CheckRuleValidation(rule_class, change, mbc_set, rule, end_mode);
+    Rc rc = MBC_CheckRuleValidation(rule_class, change, mbc_set, rule, end_mode);
     if (rc == RC_OK) {
         if (!co::holds_ident(rule_class, rule))
             rc = mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea, 1, rule_class);
         if (rc == RC_OK) {
-            MBC_SetMBCRuleStatus(rule, 2);
+            (void)MBC_SetMBCRuleStatus(rule, 2);
             rc = store_status(rule_class, rule, "RULE_STATUS", end_mode);
         }
     }
@@ -209,17 +209,17 @@ short MBC_RulePerform(const char *rule_class, const MDscEl *change, Set *mbc_set
         else if (refs == 1)
             rc = TOP_InternalTOPRuleRefsPerform(mbc_set, end_mode);
     }
-    MBC_SetMBCRuleStatus(rule, rc == RC_OK ? 4 : 3);
-    store_status(rule_class, rule, "RULE_STATUS", end_mode);
+    (void)MBC_SetMBCRuleStatus(rule, rc == RC_OK ? 4 : 3);
+    (void)store_status(rule_class, rule, "RULE_STATUS", end_mode);
     return rc;
 }
 
-short MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change_row, short interaction, short end_mode)
+Rc MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change_row, short interaction, short end_mode)
 {
     TraceScope trace("MBC_PerformInternal");
     MbcRunState &st = mbc_state();
     mbc::Row change;
-    short rc = MBC_GetCurrentMBC(change_class, change_row, change, end_mode);
+    Rc rc = MBC_GetCurrentMBC(change_class, change_row, change, end_mode);
     if (rc != RC_OK) {
         mess_report("E-5006-MBC-NOT_EFFECTIVE", "TOP");
         return rc;
@@ -237,7 +237,7 @@ short MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change
     std::string rule_obj_class;
     rc = MBC_CurrentRuleInit(rule_class.c_str(), 4, rules.front().get(), rule_obj_class);
     short commit_mode = -1;
-    MBC_GetCurrentSetUpValue("TOP_COMMIT", &commit_mode);
+    (void)MBC_GetCurrentSetUpValue("TOP_COMMIT", &commit_mode);
     for (mbc::Row &rule : rules) {
         if (rc != RC_OK)
             break;
@@ -271,23 +271,23 @@ short MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change
             if (per_rule) {
                 if (rc != RC_OK) {
                     // The failed rule object's own work goes; its status stays failed.
-                    FRB_EndTransaction(false);
+                    (void)FRB_EndTransaction(false);
                     st.new_revisions = std::move(kept);
                     MBC_ForgetPositionKeys();
                 }
-                MBC_SetMBCRuleStatus(rule.get(), 5);
-                short closed = store_status(rule_class.c_str(), rule.get(), "RULE_STATUS", end_mode);
+                (void)MBC_SetMBCRuleStatus(rule.get(), 5);
+                Rc closed = store_status(rule_class.c_str(), rule.get(), "RULE_STATUS", end_mode);
                 if (closed == RC_OK)
                     closed = commit_now();
                 if (commit_mode == 0)
                     rc = closed;
             }
-            MBC_ClearMBCSet(mbc_set, 1);
+            (void)MBC_ClearMBCSet(mbc_set, 1);
         }
     }
     if (rc == RC_OK && commit_mode == 2) {
         for (mbc::Row &rule : rules) {
-            MBC_SetMBCRuleStatus(rule.get(), 5);
+            (void)MBC_SetMBCRuleStatus(rule.get(), 5);
             rc = store_status(rule_class.c_str(), rule.get(), "RULE_STATUS", end_mode);
             if (rc != RC_OK)
                 break;
@@ -300,8 +300,8 @@ short MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change
     return rc;
 }
 
-short MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj *changes, short interactive,
-                  short end_mode)
+Rc MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj *changes, short interactive,
+               short end_mode)
 {
     TraceScope trace("MBC_Perform");
     MbcRunState &st = mbc_state();
@@ -327,7 +327,7 @@ short MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj 
         }
     } key_rows_of_run(st);
     short interaction = 0, group_top = 0, authsetup = 0;
-    short rc = MBC_GetSetupParameter(change_class, "TOP_INTERACTION", &interaction);
+    Rc rc = MBC_GetSetupParameter(change_class, "TOP_INTERACTION", &interaction);
     if (rc == RC_OK)
         rc = MBC_GetSetupParameter(change_class, "GROUP_TOP", &group_top);
     if (rc == RC_OK && interactive)
@@ -385,23 +385,23 @@ short MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj 
             rc = MBC_DecideOnInternalMBCSettings(change_class, row.get(), end_mode);
         if (rc != RC_OK)
             break;
-        MBC_SetMBCStatus(row.get(), 4);
+        (void)MBC_SetMBCStatus(row.get(), 4);
         rc = store_status(change_class, row.get(), "MBC_STATUS", end_mode);
         if (rc == RC_OK)
             rc = MBC_PerformInternal(mbc_set, change_class, row.get(), interaction, end_mode);
         if (rc == RC_OK) {
-            MBC_SetMBCStatus(row.get(), 5);
+            (void)MBC_SetMBCStatus(row.get(), 5);
             rc = store_status(change_class, row.get(), "MBC_STATUS", end_mode);
         }
         if (rc == RC_OK)
             rc = MBC_SetCompletedDate(row.get());
         if (rc == RC_OK && changes->kind == OBJ_ENTITY)
-            MDscCopyValues(static_cast<Entity *>(changes)->descr, row.get(), 0);
+            (void)MDscCopyValues(static_cast<Entity *>(changes)->descr, row.get(), 0);
     }
     // The performed rows back into the caller's Array (by position).
     if (rc == RC_OK && changes->kind == OBJ_ARRAY)
         for (size_t i = 0; i < rows.size(); ++i)
-            ArrayCopyToRow(static_cast<Array *>(changes), static_cast<int32_t>(i), rows[i].get(), 0);
+            (void)ArrayCopyToRow(static_cast<Array *>(changes), static_cast<int32_t>(i), rows[i].get(), 0);
     st.change.reset();
     st.logical.clear();
     st.real_objects.clear();

@@ -16,16 +16,19 @@
 
 #include <string>
 
+#include "core/result.h"
 #include "mbc/mbc_util.h"
 
 struct Set;
 struct DataObj;
 
-[[nodiscard]] short MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj *changes, short interactive,
-                  short end_mode);
-[[nodiscard]] short MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change, short interaction, short end_mode);
-[[nodiscard]] short MBC_DefineGroupMode(const char *change_class, short *confirmed);
-[[nodiscard]] short MBC_GetCurrentMBC(const char *change_class, const MDscEl *change, mbc::Row &out, short end_mode);
-[[nodiscard]] short MBC_RulePerform(const char *rule_class, const MDscEl *change, Set *mbc_set, MDscEl *rule, short end_mode);
-[[nodiscard]] short MBC_InternalMBCRulePerform(const char *rule_class, const MDscEl *change, Set *mbc_set, const MDscEl *rule,
+[[nodiscard]] Rc MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj *changes, short interactive,
+                             short end_mode);
+[[nodiscard]] Rc MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change, short interaction,
+                                     short end_mode);
+[[nodiscard]] Rc MBC_DefineGroupMode(const char *change_class, short *confirmed);
+[[nodiscard]] Rc MBC_GetCurrentMBC(const char *change_class, const MDscEl *change, mbc::Row &out, short end_mode);
+[[nodiscard]] Rc MBC_RulePerform(const char *rule_class, const MDscEl *change, Set *mbc_set, MDscEl *rule,
                                  short end_mode);
+[[nodiscard]] Rc MBC_InternalMBCRulePerform(const char *rule_class, const MDscEl *change, Set *mbc_set,
+                                            const MDscEl *rule, short end_mode);

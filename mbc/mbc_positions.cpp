@@ -32,7 +32,7 @@ std::string rule_key()
     return mbc::text(r, "MBC_ID") + "|" + mbc::text(r, "POSITION_NUMBER");
 }
 
-[[nodiscard]] short load_cache()
+[[nodiscard]] Rc load_cache()
 {
     const std::string key = rule_key();
     if (g_cache.rule == key)
@@ -43,7 +43,7 @@ std::string rule_key()
         mbc::add_from(where, MBC_CurrentRule(), "POSITION_NUMBER") != RC_OK)
         return RC_FAILED;
     mbc::Rows affected;
-    short rc = mbc::select_rows("RULE_AFFC_OBJS", where.d, affected, 2);
+    Rc rc = mbc::select_rows("RULE_AFFC_OBJS", where.d, affected, 2);
     if (rc != RC_OK)
         return RC_FAILED;
     for (const mbc::Row &a : affected) {
@@ -87,40 +87,40 @@ void sort_designators(mbc::Rows &rows)
     });
 }
 
-[[nodiscard]] short by_identity(const MDscEl *row, MDscOwner &id)
+[[nodiscard]] Rc by_identity(const MDscEl *row, MDscOwner &id)
 {
     id.reset();
     return mbc::add_from(id, row, "ZZ_ID") == RC_OK && mbc::add_from(id, row, "DB_ZZ_ID") == RC_OK ? RC_OK : RC_FAILED;
 }
 
-[[nodiscard]] short link_key(const MDscEl *row, const std::string &child, MDscOwner &out)
+[[nodiscard]] Rc link_key(const MDscEl *row, const std::string &child, MDscOwner &out)
 {
     out.reset();
     if (mbc::add_from(out, row, "PARENT_ITEM") != RC_OK || mbc::add_from(out, row, "PARENT_REVISION") != RC_OK ||
         mbc::add_from(out, row, "CHILD_ITEM") != RC_OK || mbc::add_from(out, row, "FIND_NO") != RC_OK)
         return RC_FAILED;
-    return child.empty() ? 1 : mbc::set_text(out.d, "CHILD_ITEM", child.c_str());
+    return child.empty() ? RC_OK : mbc::set_text(out.d, "CHILD_ITEM", child.c_str());
 }
 
-[[nodiscard]] short read_link(const MDscEl *key, mbc::Row &out)
+[[nodiscard]] Rc read_link(const MDscEl *key, mbc::Row &out)
 {
     mbc::Rows rows;
-    const short rc = mbc::select_rows(kLinks, key, rows, 2);
+    const Rc rc = mbc::select_rows(kLinks, key, rows, 2);
     if (rc == RC_OK)
         out = std::move(rows.front());
     return rc;
 }
 
-[[nodiscard]] short set_quantity(const MDscEl *link, double quantity, short end_mode)
+[[nodiscard]] Rc set_quantity(const MDscEl *link, double quantity, short end_mode)
 {
     MDscOwner id, values;
     if (by_identity(link, id) != RC_OK || mbc::attrs_of(kLinks, {"QUANTITY"}, nullptr, values) != RC_OK)
         return RC_FAILED;
-    mbc::set_dbl(values.d, "QUANTITY", quantity);
+    (void)mbc::set_dbl(values.d, "QUANTITY", quantity);
     return mbc::update_row(kLinks, id.d, values.d, end_mode, 2);
 }
 
-[[nodiscard]] short delete_by_identity(const char *cls, const MDscEl *row, short end_mode)
+[[nodiscard]] Rc delete_by_identity(const char *cls, const MDscEl *row, short end_mode)
 {
     MDscOwner id;
     if (by_identity(row, id) != RC_OK)
@@ -130,10 +130,10 @@ void sort_designators(mbc::Rows &rows)
 
 // After a group's designators left the link: delete the link when none stay
 // on it or the moved total reaches its quantity, else reduce its quantity.
-[[nodiscard]] short settle_old_link(const MDscEl *link_key_values, double total, short end_mode)
+[[nodiscard]] Rc settle_old_link(const MDscEl *link_key_values, double total, short end_mode)
 {
     mbc::Row link;
-    short rc = read_link(link_key_values, link);
+    Rc rc = read_link(link_key_values, link);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -171,7 +171,7 @@ void MBC_ForgetPositionKeys()
     g_cache = {};
 }
 
-short MBC_GetParentPositionKeys(const MDscEl *parent, std::string &position_class, mbc::Rows &keys)
+Rc MBC_GetParentPositionKeys(const MDscEl *parent, std::string &position_class, mbc::Rows &keys)
 {
     position_class.clear();
     keys.clear();
@@ -196,7 +196,7 @@ short MBC_GetParentPositionKeys(const MDscEl *parent, std::string &position_clas
     return RC_OK;
 }
 
-short MBC_FilterLinksByPositionKeys(const mbc::Rows &keys, mbc::Rows &links, const std::string &position_class)
+Rc MBC_FilterLinksByPositionKeys(const mbc::Rows &keys, mbc::Rows &links, const std::string &position_class)
 {
     const char *attr = position_class == kDesignators ? "DESIGNATION_KEY" : "FIND_NO";
     for (const mbc::Row &l : links)
@@ -213,14 +213,14 @@ short MBC_FilterLinksByPositionKeys(const mbc::Rows &keys, mbc::Rows &links, con
     return RC_OK;
 }
 
-short MBC_RDDeleteAction(mbc::Rows &designators, short end_mode)
+Rc MBC_RDDeleteAction(mbc::Rows &designators, short end_mode)
 {
     TraceScope trace("MBC_RDDeleteAction");
     if (designators.empty())
         return RC_FAILED;
     for (const auto &group : groups_of(designators)) {
         double total = 0;
-        short rc = RC_OK;
+        Rc rc = RC_OK;
         {
             AuthChecksOff unchecked;
             for (const MDscEl *d : group) {
@@ -241,7 +241,7 @@ short MBC_RDDeleteAction(mbc::Rows &designators, short end_mode)
     return RC_OK;
 }
 
-short MBC_RDReplaceAction(const MDscEl *replacing_ref, mbc::Rows &designators, short end_mode)
+Rc MBC_RDReplaceAction(const MDscEl *replacing_ref, mbc::Rows &designators, short end_mode)
 {
     TraceScope trace("MBC_RDReplaceAction");
     if (designators.empty())
@@ -257,7 +257,7 @@ short MBC_RDReplaceAction(const MDscEl *replacing_ref, mbc::Rows &designators, s
             mbc::add_text(parent_child, "CHILD_ITEM", child, 39) != RC_OK)
             return RC_FAILED;
         mbc::Rows targets;
-        short rc = mbc::select_rows(kLinks, parent_child.d, targets, 2);
+        Rc rc = mbc::select_rows(kLinks, parent_child.d, targets, 2);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
         AuthChecksOff unchecked;
@@ -267,17 +267,17 @@ short MBC_RDReplaceAction(const MDscEl *replacing_ref, mbc::Rows &designators, s
             MDscOwner record;
             if (co::full_record(kLinks, record) != RC_OK)
                 return RC_FAILED;
-            MDscCopyValues(record.d, parent_child.d, 0);
+            (void)MDscCopyValues(record.d, parent_child.d, 0);
             MDscEl *made = nullptr;
             short has_values = 0;
             rc = MBC_Get_FindNo(kLinks, record.d, &made, &has_values);
             MDscOwner hold(made);
             if (rc != RC_OK)
                 return rc;
-            mbc::set_text(record.d, "FIND_NO", mbc::text(made, "FIND_NO").c_str());
+            (void)mbc::set_text(record.d, "FIND_NO", mbc::text(made, "FIND_NO").c_str());
             if (mbc::has(record.d, "POSITION"))
-                mbc::set_text(record.d, "POSITION", mbc::text(made, "FIND_NO").c_str());
-            mbc::set_dbl(record.d, "QUANTITY", 0);
+                (void)mbc::set_text(record.d, "POSITION", mbc::text(made, "FIND_NO").c_str());
+            (void)mbc::set_dbl(record.d, "QUANTITY", 0);
             rc = mbc::insert_row(kLinks, record.d, end_mode);
             if (rc != RC_OK)
                 return rc;
@@ -296,9 +296,9 @@ short MBC_RDReplaceAction(const MDscEl *replacing_ref, mbc::Rows &designators, s
             if (mbc::union_of_into(d, nullptr, noid) != RC_OK)
                 return RC_FAILED;
             const char *drop[] = {"ZZ_ID", "DB_ZZ_ID"};
-            MDscDeleteEl(noid.d, drop, 2);
-            mbc::set_text(noid.d, "CHILD_ITEM", child.c_str());
-            mbc::set_text(noid.d, "FIND_NO", mbc::text(target.get(), "FIND_NO").c_str());
+            (void)MDscDeleteEl(noid.d, drop, 2);
+            (void)mbc::set_text(noid.d, "CHILD_ITEM", child.c_str());
+            (void)mbc::set_text(noid.d, "FIND_NO", mbc::text(target.get(), "FIND_NO").c_str());
             rc = mbc::insert_row(kDesignators, noid.d, end_mode);
             if (rc != RC_OK)
                 return rc;
@@ -321,27 +321,27 @@ short MBC_RDReplaceAction(const MDscEl *replacing_ref, mbc::Rows &designators, s
     return RC_OK;
 }
 
-short MBC_ChangeLocalAlternative(const MDscEl *link_row, const MDscEl *replacing_ref, short end_mode)
+Rc MBC_ChangeLocalAlternative(const MDscEl *link_row, const MDscEl *replacing_ref, short end_mode)
 {
     MDscOwner key;
     if (link_key(link_row, mbc::text(replacing_ref, "CHILD_ITEM"), key) != RC_OK)
         return RC_FAILED;
     mbc::Rows rows;
-    const short rc = mbc::select_rows(kAlternatives, key.d, rows, 2);
+    const Rc rc = mbc::select_rows(kAlternatives, key.d, rows, 2);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
         return rc;
     AuthChecksOff unchecked;
     for (const mbc::Row &r : rows) {
-        const short d = delete_by_identity(kAlternatives, r.get(), end_mode);
+        const Rc d = delete_by_identity(kAlternatives, r.get(), end_mode);
         if (d != RC_OK)
             return d;
     }
     return RC_OK;
 }
 
-short MBC_CopyPositionRows(const MDscEl *old_parent, const MDscEl *new_parent, short end_mode)
+Rc MBC_CopyPositionRows(const MDscEl *old_parent, const MDscEl *new_parent, short end_mode)
 {
     for (const char *cls : {kDesignators, kAlternatives}) {
         MDscOwner where;
@@ -349,17 +349,17 @@ short MBC_CopyPositionRows(const MDscEl *old_parent, const MDscEl *new_parent, s
             mbc::add_text(where, "PARENT_REVISION", mbc::text(old_parent, "REVISION"), 7) != RC_OK)
             return RC_FAILED;
         mbc::Rows rows;
-        short rc = mbc::select_rows(cls, where.d, rows, end_mode);
+        Rc rc = mbc::select_rows(cls, where.d, rows, end_mode);
         if (rc == RC_NOT_FOUND)
             continue;
         if (rc != RC_OK)
             return rc;
         for (const mbc::Row &r : rows) {
             MDscOwner copy;
-            mbc::union_of_into(r.get(), nullptr, copy);
+            (void)mbc::union_of_into(r.get(), nullptr, copy);
             const char *drop[] = {"ZZ_ID", "DB_ZZ_ID"};
-            MDscDeleteEl(copy.d, drop, 2);
-            mbc::set_text(copy.d, "PARENT_REVISION", mbc::text(new_parent, "REVISION").c_str());
+            (void)MDscDeleteEl(copy.d, drop, 2);
+            (void)mbc::set_text(copy.d, "PARENT_REVISION", mbc::text(new_parent, "REVISION").c_str());
             MDscOwner lk;
             if (link_key(copy.d, "", lk) != RC_OK)
                 return RC_FAILED;

@@ -10,24 +10,26 @@
 
 #include <string>
 
+#include "core/result.h"
 #include "mbc/mbc_util.h"
 
 // The key rows of the parent's logical object in the current rule and, with
 // more than two rows, the kind of position they name ("ITEM_PS_DEF" find
 // numbers, "REF_DES_DEF" designation keys; "" for none). 3 when the parent
 // has no logical object in the rule.
-[[nodiscard]] short MBC_GetParentPositionKeys(const MDscEl *parent, std::string &position_class, mbc::Rows &keys);
+[[nodiscard]] Rc MBC_GetParentPositionKeys(const MDscEl *parent, std::string &position_class, mbc::Rows &keys);
 // Drops the links (designators) whose FIND_NO (DESIGNATION_KEY) is not a key.
-[[nodiscard]] short MBC_FilterLinksByPositionKeys(const mbc::Rows &keys, mbc::Rows &links, const std::string &position_class);
+[[nodiscard]] Rc MBC_FilterLinksByPositionKeys(const mbc::Rows &keys, mbc::Rows &links,
+                                               const std::string &position_class);
 // Moves the designators, group by find number, to links of the parent to the
 // replacing object (CHILD_ITEM of replacing_ref); quantities follow them.
-[[nodiscard]] short MBC_RDReplaceAction(const MDscEl *replacing_ref, mbc::Rows &designators, short end_mode);
+[[nodiscard]] Rc MBC_RDReplaceAction(const MDscEl *replacing_ref, mbc::Rows &designators, short end_mode);
 // Deletes the designators and reduces (or deletes) their links.
-[[nodiscard]] short MBC_RDDeleteAction(mbc::Rows &designators, short end_mode);
+[[nodiscard]] Rc MBC_RDDeleteAction(mbc::Rows &designators, short end_mode);
 // Deletes the local alternatives at the link's position for the replacing object.
-[[nodiscard]] short MBC_ChangeLocalAlternative(const MDscEl *link_row, const MDscEl *replacing_ref, short end_mode);
+[[nodiscard]] Rc MBC_ChangeLocalAlternative(const MDscEl *link_row, const MDscEl *replacing_ref, short end_mode);
 // Copies the designators and local alternatives of the old revision's links
 // to the links the new revision holds at the same child and find number.
-[[nodiscard]] short MBC_CopyPositionRows(const MDscEl *old_parent, const MDscEl *new_parent, short end_mode);
+[[nodiscard]] Rc MBC_CopyPositionRows(const MDscEl *old_parent, const MDscEl *new_parent, short end_mode);
 // Forgets the key rows read for an earlier rule.
 void MBC_ForgetPositionKeys();

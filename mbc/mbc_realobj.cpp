@@ -21,14 +21,14 @@ constexpr const char *kRuleObjects = "MBC_RULES_OBJS";
 constexpr const char *kLogical = "MBC_OBJECTS";
 
 // The key rows of a logical object in ascending ORDER_NO.
-[[nodiscard]] short key_rows(const MDscEl *row, mbc::Rows &out)
+[[nodiscard]] Rc key_rows(const MDscEl *row, mbc::Rows &out)
 {
     MDscOwner where;
     if (mbc::add_from(where, row, "OBJECT_ID") != RC_OK)
         return RC_FAILED;
-    const short rc = mbc::select_rows(kKeys, where.d, out, 2);
+    const Rc rc = mbc::select_rows(kKeys, where.d, out, 2);
     if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? static_cast<short>(RC_FAILED) : rc;
+        return rc == RC_NOT_FOUND ? RC_FAILED : rc;
     std::stable_sort(out.begin(), out.end(), [](const mbc::Row &a, const mbc::Row &b) {
         return mbc::get_short(a.get(), "ORDER_NO", 0) < mbc::get_short(b.get(), "ORDER_NO", 0);
     });
@@ -36,7 +36,7 @@ constexpr const char *kLogical = "MBC_OBJECTS";
 }
 
 // The first identifier of cls with empty values.
-[[nodiscard]] short ident_layout(const char *cls, MDscOwner &out)
+[[nodiscard]] Rc ident_layout(const char *cls, MDscOwner &out)
 {
     void *block = nullptr;
     out.reset();
@@ -47,11 +47,11 @@ constexpr const char *kLogical = "MBC_OBJECTS";
 }
 
 // A copy of d with one more typed, empty element.
-[[nodiscard]] short with_element(const MDscEl *d, const char *name, short type, short length, MDscOwner &out)
+[[nodiscard]] Rc with_element(const MDscEl *d, const char *name, short type, short length, MDscOwner &out)
 {
     if (mbc::layout_of(d, out) != RC_OK)
         return RC_FAILED;
-    MDscCopyValues(out.d, d, 0);
+    (void)MDscCopyValues(out.d, d, 0);
     return MDscAddEl(out.out(), 1, name, type, length, 0, nullptr) == RC_OK ? RC_OK : RC_FAILED;
 }
 
@@ -99,14 +99,14 @@ std::string value_text(const MDscEl &e)
 
 } // namespace mbc
 
-short TOP_GetRealObj(const MDscEl *row, mbc::Row &ident, std::string &real_class, short must_exist)
+Rc TOP_GetRealObj(const MDscEl *row, mbc::Row &ident, std::string &real_class, short must_exist)
 {
     ident.reset();
     if (!mbc::has(row, "OBJECT_CLASS") || !mbc::has(row, "OBJECT_ID"))
         return RC_FAILED;
     real_class = mbc::text(row, "OBJECT_CLASS");
     mbc::Rows keys;
-    short rc = key_rows(row, keys);
+    Rc rc = key_rows(row, keys);
     if (rc != RC_OK)
         return rc;
     MDscOwner id;
@@ -133,7 +133,7 @@ short TOP_GetRealObj(const MDscEl *row, mbc::Row &ident, std::string &real_class
     return RC_OK;
 }
 
-short S_TOP_GetRuleRealObjects(const char *real_class, const MDscEl *rule, mbc::Rows &out)
+Rc S_TOP_GetRuleRealObjects(const char *real_class, const MDscEl *rule, mbc::Rows &out)
 {
     out.clear();
     MDscOwner where;
@@ -141,7 +141,7 @@ short S_TOP_GetRuleRealObjects(const char *real_class, const MDscEl *rule, mbc::
         if (mbc::has(rule, a) && mbc::add_from(where, rule, a) != RC_OK)
             return RC_FAILED;
     mbc::Rows objects;
-    short rc = mbc::select_rows(kRuleObjects, where.d, objects, 2);
+    Rc rc = mbc::select_rows(kRuleObjects, where.d, objects, 2);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -176,15 +176,15 @@ short S_TOP_GetRuleRealObjects(const char *real_class, const MDscEl *rule, mbc::
             if (!r)
                 return RC_FAILED;
             MDscSetEmptyAll(r.get());
-            MDscCopyValues(r.get(), ident.get(), 0);
-            MDscCopyValues(r.get(), o.get(), 0);
+            (void)MDscCopyValues(r.get(), ident.get(), 0);
+            (void)MDscCopyValues(r.get(), o.get(), 0);
             out.push_back(std::move(r));
         }
     }
     return RC_OK;
 }
 
-short S_TOP_GetAffectedObjsOfClass(const char *cls, const MDscEl *selection, mbc::Rows &out, short with_positions)
+Rc S_TOP_GetAffectedObjsOfClass(const char *cls, const MDscEl *selection, mbc::Rows &out, short with_positions)
 {
     out.clear();
     MDscOwner ident, by_find, by_designation;
@@ -199,7 +199,7 @@ short S_TOP_GetAffectedObjsOfClass(const char *cls, const MDscEl *selection, mbc
         return RC_FAILED;
     mbc::Rows finds, designations, plain;
     mbc::Rows affected;
-    short rc = mbc::select_rows(kAffected, selection, affected, 2);
+    Rc rc = mbc::select_rows(kAffected, selection, affected, 2);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     bool position_met = false;
@@ -216,7 +216,7 @@ short S_TOP_GetAffectedObjsOfClass(const char *cls, const MDscEl *selection, mbc
             if (!r)
                 return RC_FAILED;
             MDscSetEmptyAll(r.get());
-            MDscCopyValues(r.get(), real.get(), 0);
+            (void)MDscCopyValues(r.get(), real.get(), 0);
             if (name != nullptr && mbc::set_text(r.get(), name, value.c_str()) != RC_OK)
                 return RC_FAILED;
             to.push_back(std::move(r));
@@ -251,7 +251,7 @@ short S_TOP_GetAffectedObjsOfClass(const char *cls, const MDscEl *selection, mbc
     return RC_OK;
 }
 
-short S_TOP_GetMBCAffectedObjects(const char *change_id, const char *cls, mbc::Rows &out, short first_only)
+Rc S_TOP_GetMBCAffectedObjects(const char *change_id, const char *cls, mbc::Rows &out, short first_only)
 {
     out.clear();
     if (change_id == nullptr || str_rtrimmed(change_id).empty())
@@ -260,7 +260,7 @@ short S_TOP_GetMBCAffectedObjects(const char *change_id, const char *cls, mbc::R
     if (mbc::add_text(where, "MBC_ID", str_rtrimmed(change_id), 31) != RC_OK)
         return RC_FAILED;
     mbc::Rows rules;
-    short rc = mbc::select_rows("MBC_RULES", where.d, rules, 2);
+    Rc rc = mbc::select_rows("MBC_RULES", where.d, rules, 2);
     if (rc == RC_NOT_FOUND)
         return RC_NOT_FOUND;
     if (rc != RC_OK)
@@ -286,14 +286,14 @@ short S_TOP_GetMBCAffectedObjects(const char *change_id, const char *cls, mbc::R
             if (mbc::layout_of(ident.d, key) != RC_OK)
                 return RC_FAILED;
             MDscSetEmptyAll(key.d);
-            MDscCopyValues(key.d, f.get(), 0);
+            (void)MDscCopyValues(key.d, f.get(), 0);
             if (!seen.insert(ident_key(key.d)).second)
                 continue;
             mbc::Row r = mbc::copy_of(layout.d);
             if (!r)
                 return RC_FAILED;
             MDscSetEmptyAll(r.get());
-            MDscCopyValues(r.get(), f.get(), 0);
+            (void)MDscCopyValues(r.get(), f.get(), 0);
             out.push_back(std::move(r));
         }
         if (first_only != 0)

@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char *kValidArea = "TOP Rules Validation";
 
-short invalid()
+Rc invalid()
 {
     return mess_report("E-5005-MBC-RULE_IN_VALID", "MBC_RuleValidation", 1,
                        mbc::text(MBC_CurrentRule(), "POSITION_NUMBER").c_str());
@@ -29,7 +29,7 @@ short invalid()
 
 // The parent's reference of the link (the link's attributes that name the
 // parent member "M1") with the parent's values.
-[[nodiscard]] short parent_ref_of(const char *link_class, const MDscEl *parent, MDscOwner &out)
+[[nodiscard]] Rc parent_ref_of(const char *link_class, const MDscEl *parent, MDscOwner &out)
 {
     co::MemberRef m;
     if (co::link_member(link_class, "M1", m) != RC_OK)
@@ -37,21 +37,21 @@ short invalid()
     return co::ref_values(link_class, m, parent, out);
 }
 
-[[nodiscard]] short select_designators(const char *ref_class, const MDscEl *parent_ref, const MDscEl *key, mbc::Rows &out)
+[[nodiscard]] Rc select_designators(const char *ref_class, const MDscEl *parent_ref, const MDscEl *key, mbc::Rows &out)
 {
     MDscOwner where;
     if (mbc::union_of_into(parent_ref, key, where) != RC_OK)
         return RC_FAILED;
-    const short rc = mbc::select_rows(ref_class, where.d, out, 2);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    const Rc rc = mbc::select_rows(ref_class, where.d, out, 2);
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 // Deletes one designator row by its identity.
-[[nodiscard]] short delete_designator(const char *ref_class, const MDscEl *row, short end_mode)
+[[nodiscard]] Rc delete_designator(const char *ref_class, const MDscEl *row, short end_mode)
 {
     MDscOwner id;
-    mbc::add_from(id, row, "ZZ_ID");
-    mbc::add_from(id, row, "DB_ZZ_ID");
+    (void)mbc::add_from(id, row, "ZZ_ID");
+    (void)mbc::add_from(id, row, "DB_ZZ_ID");
     return mbc::delete_row(ref_class, id.d, end_mode);
 }
 
@@ -63,7 +63,7 @@ std::string TOP_RuleReferenceClass()
     return c == "REFERENCE_DESIGNATION" ? "REF_DES_DEF" : c;
 }
 
-short TOP_GetRuleReferenceObject(MDscOwner &key, short selector)
+Rc TOP_GetRuleReferenceObject(MDscOwner &key, short selector)
 {
     key.reset();
     const MDscEl *rule = MBC_CurrentRule();
@@ -109,12 +109,12 @@ short TOP_GetRuleReferenceObject(MDscOwner &key, short selector)
     return mbc::set_text(key.d, "DESIGNATION_KEY", mbc::text(keys.back().get(), "CLASS_KEY").c_str());
 }
 
-short TOP_PerformRemoveRefAction(const char *ref_class, const char *link_class, const MDscEl *parent_ref,
-                                 const MDscEl *key, short end_mode)
+Rc TOP_PerformRemoveRefAction(const char *ref_class, const char *link_class, const MDscEl *parent_ref,
+                              const MDscEl *key, short end_mode)
 {
     const bool qty = mbc::class_has(link_class, "QUANTITY");
     mbc::Rows rows;
-    short rc = select_designators(ref_class, parent_ref, key, rows);
+    Rc rc = select_designators(ref_class, parent_ref, key, rows);
     if (rc != RC_OK)
         return rc;
     for (const mbc::Row &r : rows) {
@@ -137,7 +137,7 @@ short TOP_PerformRemoveRefAction(const char *ref_class, const char *link_class, 
             MDscOwner values;
             if (mbc::attrs_of(link_class, {"QUANTITY"}, nullptr, values) != RC_OK)
                 return RC_FAILED;
-            mbc::set_dbl(values.d, "QUANTITY", q - 1);
+            (void)mbc::set_dbl(values.d, "QUANTITY", q - 1);
             rc = mbc::update_row(link_class, link_ident.d, values.d, end_mode, 0);
             if (rc != RC_OK)
                 return rc;
@@ -146,11 +146,11 @@ short TOP_PerformRemoveRefAction(const char *ref_class, const char *link_class, 
     return RC_OK;
 }
 
-short TOP_PerformReplaceRefAction(const char *ref_class, const char *, const MDscEl *parent_ref, const MDscEl *old_key,
-                                  const MDscEl *new_key, short end_mode)
+Rc TOP_PerformReplaceRefAction(const char *ref_class, const char *, const MDscEl *parent_ref, const MDscEl *old_key,
+                               const MDscEl *new_key, short end_mode)
 {
     mbc::Rows rows;
-    short rc = select_designators(ref_class, parent_ref, old_key, rows);
+    Rc rc = select_designators(ref_class, parent_ref, old_key, rows);
     if (rc != RC_OK)
         return rc;
     for (const mbc::Row &r : rows) {
@@ -161,8 +161,8 @@ short TOP_PerformReplaceRefAction(const char *ref_class, const char *, const MDs
         if (mbc::union_of_into(r.get(), nullptr, moved) != RC_OK)
             return RC_FAILED;
         const char *drop[] = {"ZZ_ID", "DB_ZZ_ID"};
-        MDscDeleteEl(moved.d, drop, 2);
-        MDscCopyValues(moved.d, new_key, 0);
+        (void)MDscDeleteEl(moved.d, drop, 2);
+        (void)MDscCopyValues(moved.d, new_key, 0);
         rc = mbc::insert_row(ref_class, moved.d, end_mode);
         if (rc != RC_OK)
             return rc;
@@ -170,12 +170,12 @@ short TOP_PerformReplaceRefAction(const char *ref_class, const char *, const MDs
     return RC_OK;
 }
 
-short TOP_IsValidReferenceClass(const char *ref_class, const char *link_class, short *valid)
+Rc TOP_IsValidReferenceClass(const char *ref_class, const char *link_class, short *valid)
 {
     *valid = 0;
     ClassRefRec *list = nullptr;
     int16_t count = 0;
-    const short rc = referencing_classes(link_class, &list, &count);
+    const Rc rc = referencing_classes(link_class, &list, &count);
     std::unique_ptr<ClassRefRec[]> hold(list);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
@@ -189,8 +189,7 @@ short TOP_IsValidReferenceClass(const char *ref_class, const char *link_class, s
     return RC_OK;
 }
 
-short TOP_CheckRefToLinkExsistance(const MDscEl *parent, const MDscEl *key, const char *link_class,
-                                   const char *ref_class)
+Rc TOP_CheckRefToLinkExsistance(const MDscEl *parent, const MDscEl *key, const char *link_class, const char *ref_class)
 {
     co::MemberRef m;
     if (co::link_member(link_class, "M1", m) != RC_OK)
@@ -201,10 +200,10 @@ short TOP_CheckRefToLinkExsistance(const MDscEl *parent, const MDscEl *key, cons
     if (co::ref_values(link_class, m, parent, pref) != RC_OK || mbc::union_of_into(pref.d, key, where) != RC_OK)
         return RC_FAILED;
     const int32_t n = mbc::count_rows(ref_class, where.d);
-    return n < 0 ? 3 : n > 0 ? RC_OK : RC_NOT_FOUND;
+    return n < 0 ? RC_FAILED : n > 0 ? RC_OK : RC_NOT_FOUND;
 }
 
-short MBC_CheckValidationOnReferences(Set *mbc_set, const char *, short, short)
+Rc MBC_CheckValidationOnReferences(Set *mbc_set, const char *, short, short)
 {
     const MDscEl *rule = MBC_CurrentRule();
     const short action = mbc::get_short(rule, "ACTION_TYPE", -1);
@@ -232,7 +231,7 @@ short MBC_CheckValidationOnReferences(Set *mbc_set, const char *, short, short)
         if (co::link_member(link.c_str(), "M1", m) != RC_OK)
             return RC_FAILED;
         mbc::Rows parents;
-        short rc = MBC_SetRows(mbc_set, m.cls.c_str(), parents);
+        Rc rc = MBC_SetRows(mbc_set, m.cls.c_str(), parents);
         if (rc == RC_NOT_FOUND)
             continue;
         if (rc != RC_OK)
@@ -256,12 +255,12 @@ short MBC_CheckValidationOnReferences(Set *mbc_set, const char *, short, short)
     return RC_OK;
 }
 
-short TOP_InternalTOPRuleRefsPerform(Set *mbc_set, short end_mode)
+Rc TOP_InternalTOPRuleRefsPerform(Set *mbc_set, short end_mode)
 {
     TraceScope trace("TOP_InternalTOPRuleRefsPerform");
     const MDscEl *rule = MBC_CurrentRule();
     const std::string rule_class = mbc::text(rule, "RULE_CLASS");
-    short rc = MBC_AuthSetToPerform(mbc_set, rule_class.c_str(), 108);
+    Rc rc = MBC_AuthSetToPerform(mbc_set, rule_class.c_str(), 108);
     if (rc != RC_OK)
         return rc;
     const short action = mbc::get_short(rule, "ACTION_TYPE", -1);

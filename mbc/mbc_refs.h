@@ -8,23 +8,25 @@
 
 #include <string>
 
+#include "core/result.h"
 #include "mbc/mbc_util.h"
 
 struct Set;
 
-[[nodiscard]] short TOP_InternalTOPRuleRefsPerform(Set *mbc_set, short end_mode);
+[[nodiscard]] Rc TOP_InternalTOPRuleRefsPerform(Set *mbc_set, short end_mode);
 // The designation key of the rule's object (selector 0) or of its replacing
 // object (1) as a one-element descriptor DESIGNATION_KEY; 1 without a
 // descriptor when the rule has no such object; 3 for more than one.
-[[nodiscard]] short TOP_GetRuleReferenceObject(MDscOwner &key, short selector);
-[[nodiscard]] short TOP_PerformRemoveRefAction(const char *ref_class, const char *link_class, const MDscEl *parent_ref,
-                                 const MDscEl *key, short end_mode);
-[[nodiscard]] short TOP_PerformReplaceRefAction(const char *ref_class, const char *link_class, const MDscEl *parent_ref,
-                                  const MDscEl *old_key, const MDscEl *new_key, short end_mode);
-[[nodiscard]] short TOP_IsValidReferenceClass(const char *ref_class, const char *link_class, short *valid);
+[[nodiscard]] Rc TOP_GetRuleReferenceObject(MDscOwner &key, short selector);
+[[nodiscard]] Rc TOP_PerformRemoveRefAction(const char *ref_class, const char *link_class, const MDscEl *parent_ref,
+                                            const MDscEl *key, short end_mode);
+[[nodiscard]] Rc TOP_PerformReplaceRefAction(const char *ref_class, const char *link_class, const MDscEl *parent_ref,
+                                             const MDscEl *old_key, const MDscEl *new_key, short end_mode);
+[[nodiscard]] Rc TOP_IsValidReferenceClass(const char *ref_class, const char *link_class, short *valid);
 // 1 when the parent carries the designator, 5 when not.
-[[nodiscard]] short TOP_CheckRefToLinkExsistance(const MDscEl *parent, const MDscEl *key, const char *link_class,
-                                   const char *ref_class);
-[[nodiscard]] short MBC_CheckValidationOnReferences(Set *mbc_set, const char *rule_class, short top_rulevalid, short end_mode);
+[[nodiscard]] Rc TOP_CheckRefToLinkExsistance(const MDscEl *parent, const MDscEl *key, const char *link_class,
+                                              const char *ref_class);
+[[nodiscard]] Rc MBC_CheckValidationOnReferences(Set *mbc_set, const char *rule_class, short top_rulevalid,
+                                                 short end_mode);
 // The rule's reference class ("REFERENCE_DESIGNATION" read as REF_DES_DEF).
 std::string TOP_RuleReferenceClass();

@@ -24,7 +24,7 @@ constexpr const char *kRules = "MBC_RULES";
 constexpr const char *kDesignators = "REF_DES_DEF";
 
 // The rule's identifying values as a descriptor of the rule class.
-[[nodiscard]] short rule_of(FrmObject *panel, const std::string &cls, MDscOwner &rule)
+[[nodiscard]] Rc rule_of(FrmObject *panel, const std::string &cls, MDscOwner &rule)
 {
     return mbced::class_values(panel, cls.c_str(), 0, rule);
 }
@@ -38,8 +38,8 @@ bool empty_field(const MDscEl *d, const char *name)
 
 // The keys of an object of cls: its first identifier with the key and the
 // revision, or DESIGNATION_KEY alone for designators.
-[[nodiscard]] short object_keys(const std::string &cls, const std::string &key, const std::string &revision,
-                                MDscOwner &out)
+[[nodiscard]] Rc object_keys(const std::string &cls, const std::string &key, const std::string &revision,
+                             MDscOwner &out)
 {
     void *block = nullptr;
     MDscOwner ident;
@@ -59,18 +59,16 @@ bool empty_field(const MDscEl *d, const char *name)
     return RC_OK;
 }
 
-[[nodiscard]] short exists(const std::string &cls, const MDscEl *keys, const std::string &key, const char *area)
+[[nodiscard]] Rc exists(const std::string &cls, const MDscEl *keys, const std::string &key, const char *area)
 {
     int32_t count = 0;
-    const short rc = test_object(cls.c_str(), 0, keys, 1, &count, 2);
+    const Rc rc = test_object(cls.c_str(), 0, keys, 1, &count, 2);
     if (rc != RC_OK)
         return rc;
-    return count > 0
-        ? static_cast<short>(RC_OK)
-        : static_cast<short>(mess_report("E-6016-TOP-OBJECT_NOT_EXIST", area, 2, key.c_str(), cls.c_str()));
+    return count > 0 ? RC_OK : mess_report("E-6016-TOP-OBJECT_NOT_EXIST", area, 2, key.c_str(), cls.c_str());
 }
 
-[[nodiscard]] short insert_object_row(const MDscEl *rule, const MDscEl *logical, short replacement, short new_old)
+[[nodiscard]] Rc insert_object_row(const MDscEl *rule, const MDscEl *logical, short replacement, short new_old)
 {
     MDscOwner row, id;
     void *block = nullptr;
@@ -87,7 +85,7 @@ bool empty_field(const MDscEl *d, const char *name)
 
 // A rule's rows of a table: the attributes the table shares with the rule
 // class's first identifier.
-[[nodiscard]] short rule_rows(const char *table, const std::string &cls, const MDscEl *rule, mbc::Rows &out)
+[[nodiscard]] Rc rule_rows(const char *table, const std::string &cls, const MDscEl *rule, mbc::Rows &out)
 {
     MDscOwner ident, where;
     if (mbced::ident_from(cls.c_str(), rule, ident) != RC_OK)
@@ -98,7 +96,7 @@ bool empty_field(const MDscEl *d, const char *name)
     return mbc::select_rows(table, where.d, out, 2);
 }
 
-[[nodiscard]] short delete_by_ident(const char *table, const MDscEl *row)
+[[nodiscard]] Rc delete_by_ident(const char *table, const MDscEl *row)
 {
     MDscOwner key;
     if (co::ident_of(table, row, key) != RC_OK)
@@ -120,7 +118,7 @@ int32_t users(const std::string &change, const std::string &object_id)
 
 } // namespace
 
-short METH_TOP_InserRuleObjs(MethCtx *ctx, uint16_t)
+Rc METH_TOP_InserRuleObjs(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
     FrmObject *panel = mbced::frame_object(ctx);
@@ -140,7 +138,7 @@ short METH_TOP_InserRuleObjs(MethCtx *ctx, uint16_t)
     if (object_keys(obj_class, key, mbc::text(record, "RULE_OBJ_VER"), keys) != RC_OK)
         return RC_FAILED;
     const bool existing = mbc::get_short(record, "RULE_OBJ_NEW", 0) == 0;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (obj_class != kDesignators && existing && (rc = exists(obj_class, keys.d, key, "TOP_OBJECTS")) != RC_OK)
         return rc;
     mbc::Row logical;
@@ -169,7 +167,7 @@ short METH_TOP_InserRuleObjs(MethCtx *ctx, uint16_t)
     return insert_object_row(rule.d, rlogical.get(), 1, !rempty && rexisting ? 1 : 2);
 }
 
-short METH_TOP_InserRuleAffc(MethCtx *ctx, uint16_t)
+Rc METH_TOP_InserRuleAffc(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
     DataObj *o = mbced::cld_find(ctx, mbced::opt_as_is(ctx, "OBJ_NAME", kLogicalObjectsName));
@@ -189,14 +187,14 @@ short METH_TOP_InserRuleAffc(MethCtx *ctx, uint16_t)
         MDscSetEmptyAll(row.d);
         if (MDscCopyValues(row.d, rule.d, 0) != RC_OK || MDscCopyValues(row.d, r.get(), 0) != RC_OK)
             return RC_FAILED;
-        const short rc = mbc::insert_row("RULE_AFFC_OBJS", row.d, 2);
+        const Rc rc = mbc::insert_row("RULE_AFFC_OBJS", row.d, 2);
         if (rc != RC_OK)
             return rc;
     }
     return RC_OK;
 }
 
-short METH_TOP_LoadRuleObjs(MethCtx *ctx, uint16_t)
+Rc METH_TOP_LoadRuleObjs(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
     FrmObject *panel = mbced::frame_object(ctx);
@@ -227,7 +225,7 @@ short METH_TOP_LoadRuleObjs(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_TOP_DelRuleAffc(MethCtx *ctx, uint16_t)
+Rc METH_TOP_DelRuleAffc(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
     const std::string name = mbced::opt_as_is(ctx, "OBJ_NAME", kLogicalObjectsName);
@@ -235,7 +233,7 @@ short METH_TOP_DelRuleAffc(MethCtx *ctx, uint16_t)
     if (rule_of(mbced::frame_object(ctx), cls, rule) != RC_OK)
         return RC_FAILED;
     mbc::Rows rows;
-    short rc = rule_rows("RULE_AFFC_OBJS", cls, rule.d, rows);
+    Rc rc = rule_rows("RULE_AFFC_OBJS", cls, rule.d, rows);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     // A rule whose parents are all gone still leaves an (empty) array, so
@@ -267,14 +265,14 @@ short METH_TOP_DelRuleAffc(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_TOP_DelRuleObjs(MethCtx *ctx, uint16_t)
+Rc METH_TOP_DelRuleObjs(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
     MDscOwner rule;
     if (rule_of(mbced::frame_object(ctx), cls, rule) != RC_OK)
         return RC_FAILED;
     mbc::Rows rows;
-    short rc = rule_rows("MBC_RULES_OBJS", cls, rule.d, rows);
+    Rc rc = rule_rows("MBC_RULES_OBJS", cls, rule.d, rows);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -308,13 +306,13 @@ short METH_TOP_DelRuleObjs(MethCtx *ctx, uint16_t)
         if (rc != RC_OK)
             return rc;
         for (const mbc::Row &l : logical)
-            if (ArrayAddRow(a, l.get(), 0) != 1)
+            if (ArrayAddRow(a, l.get(), 0) != RC_OK)
                 return RC_FAILED;
     }
     return RC_OK;
 }
 
-short METH_TOP_UpdTOPObjs(MethCtx *ctx, uint16_t)
+Rc METH_TOP_UpdTOPObjs(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "CLASS", "MBC_OBJECTS");
     const std::string name = mbced::opt_as_is(ctx, "OBJ_NAME", kLogicalObjectsName);
@@ -322,7 +320,7 @@ short METH_TOP_UpdTOPObjs(MethCtx *ctx, uint16_t)
     if (o == nullptr || o->kind != OBJ_ARRAY)
         return RC_FAILED;
     mbc::Rows rows;
-    short rc = mbc::rows_of(static_cast<Array *>(o), rows);
+    Rc rc = mbc::rows_of(static_cast<Array *>(o), rows);
     for (const mbc::Row &r : rows) {
         if (rc != RC_OK)
             break;
@@ -342,7 +340,7 @@ short METH_TOP_UpdTOPObjs(MethCtx *ctx, uint16_t)
             rc = mbc::delete_row(cls.c_str(), ident.d, 2);
     }
     if (mbced::present(ctx, "FREE")) {
-        const short freed = mbced::cld_remove(ctx, name);
+        const Rc freed = mbced::cld_remove(ctx, name);
         if (rc == RC_OK && freed != RC_OK)
             rc = freed;
     }

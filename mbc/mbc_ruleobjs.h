@@ -7,13 +7,15 @@
 // Results: 1, 3 (reported where a message exists), 5.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct MethCtx;
 
-[[nodiscard]] short METH_TOP_InserRuleObjs(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_TOP_InserRuleAffc(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_TOP_LoadRuleObjs(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_TOP_DelRuleAffc(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_TOP_DelRuleObjs(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_TOP_UpdTOPObjs(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_InserRuleObjs(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_InserRuleAffc(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_LoadRuleObjs(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_DelRuleAffc(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_DelRuleObjs(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_UpdTOPObjs(MethCtx *ctx, uint16_t group);

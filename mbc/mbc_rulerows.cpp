@@ -36,28 +36,28 @@ std::vector<std::string> words(const std::string &text)
     return out;
 }
 
-[[nodiscard]] short rows_of_list(FrmObject *fo, int32_t &count)
+[[nodiscard]] Rc rows_of_list(FrmObject *fo, int32_t &count)
 {
     Array *a = frm_array_of(fo);
     count = a != nullptr ? a->row_count : 0;
-    return a != nullptr ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
+    return a != nullptr ? RC_OK : RC_FAILED;
 }
 
 // Stored rules of the class with the identifier values.
-[[nodiscard]] short stored(const char *cls, const MDscEl *ident, int32_t &count)
+[[nodiscard]] Rc stored(const char *cls, const MDscEl *ident, int32_t &count)
 {
     return test_object(cls, 0, ident, 1, &count, 2);
 }
 
 // The class's attributes the frame object shows (by attribute name).
-[[nodiscard]] short shown_attrs(FrmObject *fo, const char *cls, MDscOwner &out)
+[[nodiscard]] Rc shown_attrs(FrmObject *fo, const char *cls, MDscOwner &out)
 {
     return mbced::class_values(fo, cls, 0, out);
 }
 
 } // namespace
 
-short S_TOP_FillMDscWithNewValues(const char *change_id, const char *rule_class, MDscEl *d)
+Rc S_TOP_FillMDscWithNewValues(const char *change_id, const char *rule_class, MDscEl *d)
 {
     for (short i = 0; d != nullptr && d[i].name != nullptr; ++i)
         if (!mbc::class_has(rule_class, d[i].name))
@@ -66,7 +66,7 @@ short S_TOP_FillMDscWithNewValues(const char *change_id, const char *rule_class,
     mbc::Rows rules;
     if (mbc::add_text(where, "MBC_ID", str_rtrimmed(change_id ? change_id : ""), 31) != RC_OK)
         return RC_FAILED;
-    short rc = mbc::select_rows(rule_class, where.d, rules, 2);
+    Rc rc = mbc::select_rows(rule_class, where.d, rules, 2);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     for (short i = 0; d != nullptr && d[i].name != nullptr; ++i) {
@@ -110,7 +110,7 @@ short S_TOP_FillMDscWithNewValues(const char *change_id, const char *rule_class,
     return RC_OK;
 }
 
-short METH_TOP_RulesExistance(MethCtx *ctx, uint16_t)
+Rc METH_TOP_RulesExistance(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "RULES_CLASS", kRules);
     FrmObject *fo = mbced::frame_object(ctx);
@@ -120,10 +120,10 @@ short METH_TOP_RulesExistance(MethCtx *ctx, uint16_t)
             mbced::ident_from(cls.c_str(), values.d, ident) != RC_OK)
             return RC_FAILED;
         int32_t count = 0;
-        const short rc = stored(cls.c_str(), ident.d, count);
+        const Rc rc = stored(cls.c_str(), ident.d, count);
         if (rc != RC_OK)
             return rc;
-        return count == 0 ? static_cast<short>(RC_NOT_FOUND) : static_cast<short>(RC_OK);
+        return count == 0 ? RC_NOT_FOUND : RC_OK;
     }
     if (!mbced::is_list(fo))
         return RC_OK;
@@ -138,7 +138,7 @@ short METH_TOP_RulesExistance(MethCtx *ctx, uint16_t)
             mbced::ident_from(cls.c_str(), values.d, ident) != RC_OK)
             return RC_FAILED;
         int32_t count = 0;
-        const short rc = stored(cls.c_str(), ident.d, count);
+        const Rc rc = stored(cls.c_str(), ident.d, count);
         if (rc != RC_OK)
             return rc;
         if (one && count > 0)
@@ -147,7 +147,7 @@ short METH_TOP_RulesExistance(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_NewRuleAttrs(MethCtx *ctx, uint16_t)
+Rc METH_NewRuleAttrs(MethCtx *ctx, uint16_t)
 {
     if (!mbced::present(ctx, "MBC_ID"))
         return RC_NOT_FOUND;
@@ -173,7 +173,7 @@ short METH_NewRuleAttrs(MethCtx *ctx, uint16_t)
         MDscOwner d;
         if (mbc::attrs_of(cls.c_str(), names, nullptr, d) != RC_OK)
             return RC_FAILED;
-        short rc = S_TOP_FillMDscWithNewValues(change.c_str(), cls.c_str(), d.d);
+        Rc rc = S_TOP_FillMDscWithNewValues(change.c_str(), cls.c_str(), d.d);
         if (rc != RC_OK)
             return rc;
         if (FRM_MDscCopyClToRow(d.d, fo, cls.c_str(), 0, r) != RC_OK)
@@ -185,7 +185,7 @@ short METH_NewRuleAttrs(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_TOP_InsertRule(MethCtx *ctx, uint16_t)
+Rc METH_TOP_InsertRule(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
     FrmObject *fo = mbced::frame_object(ctx);
@@ -202,7 +202,7 @@ short METH_TOP_InsertRule(MethCtx *ctx, uint16_t)
     return mbc::insert_row(cls.c_str(), record.d, 2);
 }
 
-short METH_TOP_UpdateRules(MethCtx *ctx, uint16_t)
+Rc METH_TOP_UpdateRules(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "RULES_CLASS", kRules);
     FrmObject *fo = mbced::frame_object(ctx);
@@ -235,9 +235,9 @@ short METH_TOP_UpdateRules(MethCtx *ctx, uint16_t)
         mbc::Rows stored_rule;
         if (mbced::ident_from(cls.c_str(), shown.d, ident) != RC_OK)
             return RC_FAILED;
-        const short rc = mbc::select_rows(cls.c_str(), ident.d, stored_rule, 2);
+        const Rc rc = mbc::select_rows(cls.c_str(), ident.d, stored_rule, 2);
         if (rc != RC_OK)
-            return rc == RC_NOT_FOUND ? static_cast<short>(RC_FAILED) : rc;
+            return rc == RC_NOT_FOUND ? RC_FAILED : rc;
         for (short i = 0; shown.d[i].name != nullptr; ++i) {
             short at = -1;
             (void)MDscFindValue(stored_rule.front().get(), shown.d[i].name, &at); // at < 0: not stored
@@ -245,7 +245,7 @@ short METH_TOP_UpdateRules(MethCtx *ctx, uint16_t)
                 chosen.push_back(shown.d[i].name);
         }
     }
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (int32_t r = 0; rc == RC_OK && r < rows && !chosen.empty(); ++r) {
         MDscOwner values, ident, set;
         rc = mbced::class_values(fo, cls.c_str(), r, values);
@@ -262,7 +262,7 @@ short METH_TOP_UpdateRules(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short METH_ChangeRuleOrder(MethCtx *ctx, uint16_t)
+Rc METH_ChangeRuleOrder(MethCtx *ctx, uint16_t)
 {
     FrmObject *fo = mbced::frame_object(ctx);
     Array *a = mbced::is_list(fo) ? frm_array_of(fo) : nullptr;
@@ -288,13 +288,13 @@ short METH_ChangeRuleOrder(MethCtx *ctx, uint16_t)
     int16_t x = 0, y = 0;
     std::memcpy(&x, va, sizeof x);
     std::memcpy(&y, vb, sizeof y);
-    if (ArraySetValue(a, marked, "RULE_ORDER_NO", &y) != 1 || ArraySetValue(a, other, "RULE_ORDER_NO", &x) != 1)
+    if (ArraySetValue(a, marked, "RULE_ORDER_NO", &y) != RC_OK || ArraySetValue(a, other, "RULE_ORDER_NO", &x) != RC_OK)
         return RC_FAILED;
     fo->pending = 1;
     return RC_OK;
 }
 
-short METH_TOP_DeleteTOPRule(MethCtx *ctx, uint16_t)
+Rc METH_TOP_DeleteTOPRule(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
     FrmObject *fo = mbced::frame_object(ctx);
@@ -303,13 +303,13 @@ short METH_TOP_DeleteTOPRule(MethCtx *ctx, uint16_t)
         mbced::ident_from(cls.c_str(), values.d, ident) != RC_OK)
         return RC_FAILED;
     mbc::Rows rule;
-    const short rc = mbc::select_rows(cls.c_str(), ident.d, rule, 2);
+    const Rc rc = mbc::select_rows(cls.c_str(), ident.d, rule, 2);
     if (rc != RC_OK)
         return rc;
     return mbc::delete_row(cls.c_str(), ident.d, 2);
 }
 
-short METH_RulesScreenUpd(MethCtx *ctx, uint16_t)
+Rc METH_RulesScreenUpd(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
     FrmObject *panel = ctx->target;
@@ -334,8 +334,7 @@ short METH_RulesScreenUpd(MethCtx *ctx, uint16_t)
     if (mbced::class_values(panel, cls.c_str(), 0, values) != RC_OK)
         return RC_FAILED;
     if (!del && !upd)
-        return FRM_Fro_AddEl(fo, values.d, 0, 0, 1) == RC_OK ? static_cast<short>(RC_OK)
-                                                             : static_cast<short>(RC_FAILED);
+        return FRM_Fro_AddEl(fo, values.d, 0, 0, 1) == RC_OK ? RC_OK : RC_FAILED;
     if (from == nullptr || from->row_ids == nullptr || from->row_count <= 0)
         return RC_FAILED;
     Array *a = frm_array_of(fo);
@@ -346,7 +345,6 @@ short METH_RulesScreenUpd(MethCtx *ctx, uint16_t)
     if (row < 0)
         return RC_NOT_FOUND;
     if (upd)
-        return FRM_Fro_UpdateEl(fo, values.d, 0, cls.c_str(), row, 0) == RC_OK ? static_cast<short>(RC_OK)
-                                                                               : static_cast<short>(RC_FAILED);
-    return FRM_Fro_DeleteEl(fo, row) == RC_OK ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
+        return FRM_Fro_UpdateEl(fo, values.d, 0, cls.c_str(), row, 0) == RC_OK ? RC_OK : RC_FAILED;
+    return FRM_Fro_DeleteEl(fo, row) == RC_OK ? RC_OK : RC_FAILED;
 }

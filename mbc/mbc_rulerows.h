@@ -6,21 +6,23 @@
 // missing, or nothing found where a method says so).
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct MDscEl;
 struct MethCtx;
 
-[[nodiscard]] short METH_TOP_RulesExistance(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_NewRuleAttrs(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_TOP_InsertRule(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_TOP_UpdateRules(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_ChangeRuleOrder(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_TOP_DeleteTOPRule(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_RulesScreenUpd(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_RulesExistance(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_NewRuleAttrs(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_InsertRule(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_UpdateRules(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_ChangeRuleOrder(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_DeleteTOPRule(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_RulesScreenUpd(MethCtx *ctx, uint16_t group);
 
 // New values of a rule of the change for the descriptor's elements:
 // POSITION_NUMBER (empty, or the new order number when RULE_ORDER_NO
 // follows it), RULE_ORDER_NO (one more than the change's highest),
 // RULE_ON_REFS 0, RULE_LINK_TYPE 101, QUANTITY 1.0, RULE_CLASS "ITEM".
-[[nodiscard]] short S_TOP_FillMDscWithNewValues(const char *change_id, const char *rule_class, MDscEl *d);
+[[nodiscard]] Rc S_TOP_FillMDscWithNewValues(const char *change_id, const char *rule_class, MDscEl *d);

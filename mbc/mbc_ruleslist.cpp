@@ -16,7 +16,7 @@
 #include "meta/methods/meth_params.h"
 #include "mbc/mbc_editor.h"
 
-short METH_TOP_LoadRules(MethCtx *ctx, uint16_t)
+Rc METH_TOP_LoadRules(MethCtx *ctx, uint16_t)
 {
     constexpr const char *area = "METH_TOP_LoadRules";
     MethCtx *from = mbced::opener(ctx);
@@ -47,7 +47,7 @@ short METH_TOP_LoadRules(MethCtx *ctx, uint16_t)
     if (ECOM_GEN_MDscToParam(where.d, ctx->cld, "PARAM") != RC_OK)
         return RC_FAILED;
     mbc::Rows rules;
-    short rc = mbc::select_rows("MBC_RULES", where.d, rules, 2);
+    Rc rc = mbc::select_rows("MBC_RULES", where.d, rules, 2);
     if (rc == RC_NOT_FOUND)
         rules.clear();
     else if (rc != RC_OK)
@@ -68,7 +68,7 @@ short METH_TOP_LoadRules(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_TOP_RuleChange(MethCtx *ctx, uint16_t)
+Rc METH_TOP_RuleChange(MethCtx *ctx, uint16_t)
 {
     const std::string id = mbced::opt_or(ctx, "MBC_ID", "");
     if (id.empty())

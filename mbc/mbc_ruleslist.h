@@ -11,9 +11,11 @@
 // Results: 1 (also for a change without rules), 3 (reported), 5.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct MethCtx;
 
-[[nodiscard]] short METH_TOP_LoadRules(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_TOP_RuleChange(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_LoadRules(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TOP_RuleChange(MethCtx *ctx, uint16_t group);

@@ -17,10 +17,10 @@ constexpr short kCount = 2;
 
 } // namespace
 
-short MBC_DecideOnInternalMBCSettings(const char *change_class, const MDscEl *change, short end_mode)
+Rc MBC_DecideOnInternalMBCSettings(const char *change_class, const MDscEl *change, short end_mode)
 {
     mbc::Row full;
-    short rc = MBC_GetCurrentMBC(change_class, change, full, end_mode);
+    Rc rc = MBC_GetCurrentMBC(change_class, change, full, end_mode);
     if (rc != RC_OK)
         return rc;
     rc = MBC_AuthCheck(change_class, 101, full.get(), 1);
@@ -32,22 +32,22 @@ short MBC_DecideOnInternalMBCSettings(const char *change_class, const MDscEl *ch
     return MBC_DefineProcessSetUpParameters(change_class, kSettings, kCount, nullptr, modes, nullptr, end_mode);
 }
 
-short MBC_DefineProcessSetUpParameters(const char *change_class, const char *const *names, short count,
-                                       const char *title, const short *edit_modes, const char *const *type_names, short)
+Rc MBC_DefineProcessSetUpParameters(const char *change_class, const char *const *names, short count, const char *title,
+                                    const short *edit_modes, const char *const *type_names, short)
 {
     if (type_names == nullptr)
         type_names = kTypes;
     MDscOwner values, visibility, types;
     for (short i = 0; i < count; ++i) {
         short v = 0;
-        const short rc = MBC_GetSetupParameter(change_class, names[i], &v);
+        const Rc rc = MBC_GetSetupParameter(change_class, names[i], &v);
         if (rc != RC_OK)
             return rc;
         if (mbc::add_short(values, names[i], v) != RC_OK || mbc::add_short(visibility, names[i], edit_modes[i]) != RC_OK ||
             mbc::add_short(types, type_names[i], v) != RC_OK)
             return mess_report("E-5002-MBC-NO_MEMORY", "MBC_Perform");
     }
-    const short rc =
+    const Rc rc =
         DCOM_Uif_CoiceBoxList("CHOICE_BOX_FRM", "CHOICE_BOX_DETAILS", values.d, nullptr, types.d, visibility.d,
                               "CHOICE_BOX_TIT", title != nullptr ? title : "TOP - Process Definition");
     if (rc != RC_OK)

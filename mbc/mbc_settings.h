@@ -8,11 +8,12 @@
 // Results: 1 confirmed, 3 refused or cancelled, the setup lookup's result.
 #pragma once
 
+#include "core/result.h"
 #include "mbc/mbc_util.h"
 
-[[nodiscard]] short MBC_DecideOnInternalMBCSettings(const char *change_class, const MDscEl *change, short end_mode);
+[[nodiscard]] Rc MBC_DecideOnInternalMBCSettings(const char *change_class, const MDscEl *change, short end_mode);
 // names and edit modes (-1 editable, 0 read-only) of count settings; title
 // and type names default to "TOP - Process Definition" and the built-in lists.
-[[nodiscard]] short MBC_DefineProcessSetUpParameters(const char *change_class, const char *const *names, short count,
-                                       const char *title, const short *edit_modes, const char *const *type_names,
-                                       short end_mode);
+[[nodiscard]] Rc MBC_DefineProcessSetUpParameters(const char *change_class, const char *const *names, short count,
+                                                  const char *title, const short *edit_modes,
+                                                  const char *const *type_names, short end_mode);

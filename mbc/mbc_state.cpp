@@ -26,7 +26,7 @@ const char *const kMbcRuleNames[15] = {"MBC_ID",      "POSITION_NUMBER", "RULE_L
                                        "RULE_EFF_TO", "ACTION_TYPE",     "OPERATOR_TYPE",  "RULE_ON_REFS",
                                        "QUANTITY",    "REFERENCE_CLASS", "RULE_STATUS"};
 
-short MBC_CurrentRuleInit(const char *rule_class, short link_type, const MDscEl *rule_row, std::string &rule_obj_class)
+Rc MBC_CurrentRuleInit(const char *rule_class, short link_type, const MDscEl *rule_row, std::string &rule_obj_class)
 {
     rule_obj_class.clear();
     RoleRef role;
@@ -45,21 +45,21 @@ short MBC_CurrentRuleInit(const char *rule_class, short link_type, const MDscEl 
     }
     MDscSetEmptyAll(layout.d);
     if (rule_row != nullptr)
-        MDscCopyValues(layout.d, rule_row, 0);
+        (void)MDscCopyValues(layout.d, rule_row, 0);
     g_state.rule.reset(layout.release());
     return RC_OK;
 }
 
-short MBC_CurrentRuleLoad(const char *rule_class, const MDscEl *rule_row, const char *, const MDscEl *rule_obj_row)
+Rc MBC_CurrentRuleLoad(const char *rule_class, const MDscEl *rule_row, const char *, const MDscEl *rule_obj_row)
 {
     if (!g_state.rule)
         return RC_FAILED;
-    const short rc = MBC_AuthCheck(rule_class, 106, rule_row, 0);
+    const Rc rc = MBC_AuthCheck(rule_class, 106, rule_row, 0);
     if (rc != RC_OK)
         return rc;
     MDscSetEmptyAll(g_state.rule.get());
-    MDscCopyValues(g_state.rule.get(), rule_obj_row, 0);
-    MDscCopyValues(g_state.rule.get(), rule_row, 0);
+    (void)MDscCopyValues(g_state.rule.get(), rule_obj_row, 0);
+    (void)MDscCopyValues(g_state.rule.get(), rule_row, 0);
     return RC_OK;
 }
 
@@ -73,7 +73,7 @@ const MDscEl *MBC_CurrentRule()
     return g_state.rule.get();
 }
 
-short MBC_GetCuurentRuleAttribute(const char *name, MDscOwner &out)
+Rc MBC_GetCuurentRuleAttribute(const char *name, MDscOwner &out)
 {
     out.reset();
     if (!g_state.rule || !mbc::has(g_state.rule.get(), name))
@@ -81,7 +81,7 @@ short MBC_GetCuurentRuleAttribute(const char *name, MDscOwner &out)
     return mbc::add_from(out, g_state.rule.get(), name);
 }
 
-short MBC_SetMBCStatus(MDscEl *change_row, short status)
+Rc MBC_SetMBCStatus(MDscEl *change_row, short status)
 {
     return mbc::set_short(change_row, "MBC_STATUS", status);
 }
@@ -91,10 +91,10 @@ short MBC_GetMBCStatus(const MDscEl *change_row)
     return mbc::get_short(change_row, "MBC_STATUS", -1);
 }
 
-short MBC_SetMBCRuleStatus(MDscEl *rule_row, short status)
+Rc MBC_SetMBCRuleStatus(MDscEl *rule_row, short status)
 {
     if (g_state.rule)
-        mbc::set_short(g_state.rule.get(), "RULE_STATUS", status);
+        (void)mbc::set_short(g_state.rule.get(), "RULE_STATUS", status);
     return mbc::set_short(rule_row, "RULE_STATUS", status);
 }
 
@@ -103,7 +103,7 @@ short MBC_GetMBCRuleStatus(const MDscEl *rule_row)
     return mbc::get_short(rule_row, "RULE_STATUS", -1);
 }
 
-short MBC_GetCurrentSetUpValue(const char *name, short *value)
+Rc MBC_GetCurrentSetUpValue(const char *name, short *value)
 {
     *value = -1;
     for (const auto &[n, v] : g_state.settings)
@@ -114,15 +114,15 @@ short MBC_GetCurrentSetUpValue(const char *name, short *value)
     return RC_NOT_FOUND;
 }
 
-short MBC_GetSetupParameter(const char *cls, const char *name, short *value)
+Rc MBC_GetSetupParameter(const char *cls, const char *name, short *value)
 {
     int16_t v = 0;
-    const short rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, cls);
+    const Rc rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, cls);
     *value = v;
     return rc;
 }
 
-short MBC_AuthCheck(const char *cls, short action, const MDscEl *object, short report)
+Rc MBC_AuthCheck(const char *cls, short action, const MDscEl *object, short report)
 {
     return ECOM_AUTH_ObjChk(cls, action, 1, object, report);
 }
@@ -144,7 +144,7 @@ std::string mbc_object_key(const char *cls, const MDscEl *object)
     return key;
 }
 
-short MBC_IsInNewSet(const char *cls, const MDscEl *object, short *found)
+Rc MBC_IsInNewSet(const char *cls, const MDscEl *object, short *found)
 {
     *found = 0;
     const std::string key = mbc_object_key(cls, object);

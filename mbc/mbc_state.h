@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/result.h"
 #include "mbc/mbc_util.h"
 
 struct Set;
@@ -53,25 +54,26 @@ MbcRunState &mbc_state();
 // The names of the current rule, taken from the rule row or the rule object.
 extern const char *const kMbcRuleNames[15];
 
-[[nodiscard]] short MBC_CurrentRuleInit(const char *rule_class, short link_type, const MDscEl *rule_row, std::string &rule_obj_class);
-[[nodiscard]] short MBC_CurrentRuleLoad(const char *rule_class, const MDscEl *rule_row, const char *rule_obj_class,
-                          const MDscEl *rule_obj_row);
+[[nodiscard]] Rc MBC_CurrentRuleInit(const char *rule_class, short link_type, const MDscEl *rule_row,
+                                     std::string &rule_obj_class);
+[[nodiscard]] Rc MBC_CurrentRuleLoad(const char *rule_class, const MDscEl *rule_row, const char *rule_obj_class,
+                                     const MDscEl *rule_obj_row);
 void MBC_CurrentRuleDestroy();
 // A one-element copy of a value of the current rule; 3 when it lacks it.
-[[nodiscard]] short MBC_GetCuurentRuleAttribute(const char *name, MDscOwner &out);
+[[nodiscard]] Rc MBC_GetCuurentRuleAttribute(const char *name, MDscOwner &out);
 const MDscEl *MBC_CurrentRule();
 
-short MBC_SetMBCStatus(MDscEl *change_row, short status);
+Rc MBC_SetMBCStatus(MDscEl *change_row, short status);
 [[nodiscard]] short MBC_GetMBCStatus(const MDscEl *change_row);
-short MBC_SetMBCRuleStatus(MDscEl *rule_row, short status);
+Rc MBC_SetMBCRuleStatus(MDscEl *rule_row, short status);
 [[nodiscard]] short MBC_GetMBCRuleStatus(const MDscEl *rule_row);
 
 // 1 with the chosen value, 5 with -1 when no setting of that name was chosen.
-short MBC_GetCurrentSetUpValue(const char *name, short *value);
-[[nodiscard]] short MBC_GetSetupParameter(const char *cls, const char *name, short *value);
+Rc MBC_GetCurrentSetUpValue(const char *name, short *value);
+[[nodiscard]] Rc MBC_GetSetupParameter(const char *cls, const char *name, short *value);
 // 1 allowed, 3 refused, other codes as the check gives them.
-[[nodiscard]] short MBC_AuthCheck(const char *cls, short action, const MDscEl *object, short report);
+[[nodiscard]] Rc MBC_AuthCheck(const char *cls, short action, const MDscEl *object, short report);
 
 // The key of a parent in the new-revision map ("" when it lacks its identifier).
 std::string mbc_object_key(const char *cls, const MDscEl *object);
-[[nodiscard]] short MBC_IsInNewSet(const char *cls, const MDscEl *object, short *found);
+[[nodiscard]] Rc MBC_IsInNewSet(const char *cls, const MDscEl *object, short *found);

@@ -34,7 +34,7 @@ public:
         if (stored_)
             FRM_CurrObjFree(frame_, kChange);
     }
-    [[nodiscard]] short store(const std::string &id)
+    [[nodiscard]] Rc store(const std::string &id)
     {
         MDscOwner row;
         if (MDscAddEl(row.out(), 1, "MBC_ID", KDT_STR_TYPE, static_cast<short>(id.size() + 1), 0, id.c_str()) != RC_OK)
@@ -45,7 +45,7 @@ public:
             MDscFree(owned, 1);
             return RC_FAILED;
         }
-        const short rc = FRM_CurrObjSet(frame_, kChange, e);
+        const Rc rc = FRM_CurrObjSet(frame_, kChange, e);
         EntityFree(e, 1);
         stored_ = rc == RC_OK;
         return rc;
@@ -70,7 +70,7 @@ public:
         if (added_)
             (void)SetDelElByName(cld_, kContext); // ours; nothing else names it
     }
-    [[nodiscard]] short store(const std::string &change_id)
+    [[nodiscard]] Rc store(const std::string &change_id)
     {
         if (cld_ == nullptr)
             return RC_OK;
@@ -79,7 +79,7 @@ public:
         // Only the workflow service's runs are looked up (the order's TOP step
         // names the change); any other user is refused by the run itself.
         std::string eo;
-        short rc = MBC_GetRelatedEo(change_id.c_str(), &eo, 0);
+        Rc rc = MBC_GetRelatedEo(change_id.c_str(), &eo, 0);
         if (rc != RC_OK || eo.empty())
             return rc;
         MDscOwner row;
@@ -91,7 +91,7 @@ public:
             MDscFree(owned, 1);
             return RC_FAILED;
         }
-        if (SetAddEl(cld_, e, 1) != 1) {
+        if (SetAddEl(cld_, e, 1) != RC_OK) {
             EntityFree(e, 1);
             return RC_FAILED;
         }
@@ -107,7 +107,7 @@ private:
 
 } // namespace
 
-short METH_WkFl_TOP(MethCtx *ctx, uint16_t group)
+Rc METH_WkFl_TOP(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_WkFl_TOP");
     std::string id;
@@ -115,11 +115,11 @@ short METH_WkFl_TOP(MethCtx *ctx, uint16_t group)
         return RC_FAILED;
     if (cometh::opt(ctx, "MBC_ID", 2, id) != RC_OK || id.empty()) {
         (void)FRB_EndTransaction(false); // nothing was written; the run ends its transaction
-        return static_cast<short>(mess_report("E-0129-COMM-WRONG_METH_OPTION", "MBC", 2, "WkFl_TOP", "MBC_ID"));
+        return mess_report("E-0129-COMM-WRONG_METH_OPTION", "MBC", 2, "WkFl_TOP", "MBC_ID");
     }
     StepChange change(ctx->frame);
     StepOrder order(ctx->cld);
-    short rc = change.store(id);
+    Rc rc = change.store(id);
     if (rc == RC_OK)
         rc = order.store(id);
     if (rc == RC_OK)

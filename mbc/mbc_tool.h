@@ -6,10 +6,12 @@
 // changes.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct MethCtx;
 
 // 1 when the change was performed; 3 without MBC_ID (E-0129) or when the
 // run failed (reported, rolled back).
-[[nodiscard]] short METH_WkFl_TOP(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WkFl_TOP(MethCtx *ctx, uint16_t group);

@@ -57,39 +57,39 @@ int32_t lng(const MDscEl *d, const char *name, int32_t def)
     return converted<int32_t>(d, name, KDT_LONG_TYPE, def);
 }
 
-short set_dbl(MDscEl *d, const char *name, double value)
+Rc set_dbl(MDscEl *d, const char *name, double value)
 {
     return MDscSetValueType(d, name, KDT_DOUBLE_TYPE, 0, &value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short set_lng(MDscEl *d, const char *name, int32_t value)
+Rc set_lng(MDscEl *d, const char *name, int32_t value)
 {
     return MDscSetValueType(d, name, KDT_LONG_TYPE, 0, &value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short add_text(MDscOwner &d, const char *name, const std::string &value, short length)
+Rc add_text(MDscOwner &d, const char *name, const std::string &value, short length)
 {
     const short len = length > 0 ? length : static_cast<short>(value.size() + 1);
     return MDscAddEl(d.out(), 1, name, KDT_STR_TYPE, len, 0, value.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short add_short(MDscOwner &d, const char *name, short value)
+Rc add_short(MDscOwner &d, const char *name, short value)
 {
     int16_t v = value;
     return MDscAddEl(d.out(), 1, name, KDT_SHORT_TYPE, 2, 0, &v) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short add_long(MDscOwner &d, const char *name, int32_t value, short type)
+Rc add_long(MDscOwner &d, const char *name, int32_t value, short type)
 {
     return MDscAddEl(d.out(), 1, name, type, 4, 0, &value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short add_double(MDscOwner &d, const char *name, double value)
+Rc add_double(MDscOwner &d, const char *name, double value)
 {
     return MDscAddEl(d.out(), 1, name, KDT_DOUBLE_TYPE, 8, 0, &value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short add_from(MDscOwner &d, const MDscEl *source, const char *name, const char *as)
+Rc add_from(MDscOwner &d, const MDscEl *source, const char *name, const char *as)
 {
     short idx = -1;
     const MDscEl *e = element(source, name, idx);
@@ -101,12 +101,12 @@ short add_from(MDscOwner &d, const MDscEl *source, const char *name, const char 
 Row copy_of(const MDscEl *d)
 {
     MDscOwner out;
-    if (d == nullptr || MDscCreateMDsc(out.out(), 0, 1, nullptr, d) != 1 || MDscCopyValues(out.d, d, 0) != RC_OK)
+    if (d == nullptr || MDscCreateMDsc(out.out(), 0, 1, nullptr, d) != RC_OK || MDscCopyValues(out.d, d, 0) != RC_OK)
         return nullptr;
     return Row(out.release());
 }
 
-short rows_of(Array *a, Rows &out)
+Rc rows_of(Array *a, Rows &out)
 {
     out.clear();
     // Rows by position through the row index: a walk from the first row for
@@ -122,11 +122,11 @@ short rows_of(Array *a, Rows &out)
     return RC_OK;
 }
 
-short select_rows(const char *cls, const MDscEl *key, Rows &out, short end_mode)
+Rc select_rows(const char *cls, const MDscEl *key, Rows &out, short end_mode)
 {
     out.clear();
     co::ArrayHold a;
-    const short rc = co::select_equal(cls, key, nullptr, &a.a, end_mode);
+    const Rc rc = co::select_equal(cls, key, nullptr, &a.a, end_mode);
     if (rc != RC_OK)
         return rc;
     return rows_of(a.a, out);
@@ -135,7 +135,7 @@ short select_rows(const char *cls, const MDscEl *key, Rows &out, short end_mode)
 int32_t count_rows(const char *cls, const MDscEl *key)
 {
     int32_t count = 0;
-    return test_object(cls, 1, key, -1, &count, 2) == 1 ? count : -1;
+    return test_object(cls, 1, key, -1, &count, 2) == RC_OK ? count : -1;
 }
 
 bool class_has(const char *cls, const char *attr)
@@ -144,7 +144,7 @@ bool class_has(const char *cls, const char *attr)
     return get_class(cls, nullptr) == RC_OK && get_attr_descriptor(cls, attr, &found, 0) == RC_OK && found != nullptr;
 }
 
-short attrs_of(const char *cls, const std::vector<std::string> &names, const MDscEl *source, MDscOwner &out)
+Rc attrs_of(const char *cls, const std::vector<std::string> &names, const MDscEl *source, MDscOwner &out)
 {
     std::vector<const char *> list;
     for (const std::string &n : names)
@@ -155,17 +155,17 @@ short attrs_of(const char *cls, const std::vector<std::string> &names, const MDs
         return RC_FAILED;
     MDscSetEmptyAll(out.d);
     if (source != nullptr)
-        MDscCopyValues(out.d, source, 0);
+        (void)MDscCopyValues(out.d, source, 0);
     return RC_OK;
 }
 
-short insert_row(const char *cls, MDscEl *record, short end_mode, short report_duplicates)
+Rc insert_row(const char *cls, MDscEl *record, short end_mode, short report_duplicates)
 {
     if (!known_refs::active())
         return ETRN_InsertObj(cls, record, 0, end_mode, report_duplicates, 1, 1);
     // References the call has seen to exist need no checks (mbc_knownrefs.h).
     const bool known = known_refs::answers(cls, record);
-    const short rc = ETRN_InsertObj(cls, record, 0, end_mode, report_duplicates, known ? 0 : 1, 1);
+    const Rc rc = ETRN_InsertObj(cls, record, 0, end_mode, report_duplicates, known ? 0 : 1, 1);
     if (rc == RC_OK)
         known_refs::stored(cls, record, !known);
     else
@@ -173,13 +173,13 @@ short insert_row(const char *cls, MDscEl *record, short end_mode, short report_d
     return rc;
 }
 
-short update_row(const char *cls, const MDscEl *key, MDscEl *values, short end_mode, short ref_mode)
+Rc update_row(const char *cls, const MDscEl *key, MDscEl *values, short end_mode, short ref_mode)
 {
     known_refs::forget_all(); // a changed reference may carry over to other classes
     return ETRN_UpdateObj(cls, 0, key, values, ref_mode, end_mode, 1);
 }
 
-short delete_row(const char *cls, const MDscEl *key, short end_mode)
+Rc delete_row(const char *cls, const MDscEl *key, short end_mode)
 {
     known_refs::forget_all(); // a cascade reaches other classes too
     return ETRN_DeleteObj(cls, 0, key, DEL_REF_CASCADE_ALL, end_mode, 0);
@@ -189,7 +189,7 @@ short delete_row(const char *cls, const MDscEl *key, short end_mode)
 
 namespace mbc {
 
-short add_copies(MDscOwner &d, const std::vector<MDscEl> &elements)
+Rc add_copies(MDscOwner &d, const std::vector<MDscEl> &elements)
 {
     std::size_t k = 0;
     if (d.d == nullptr && !elements.empty()) {
@@ -211,7 +211,7 @@ short add_copies(MDscOwner &d, const std::vector<MDscEl> &elements)
     return MDscMerge(d.out(), 1, 0, rest.data()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short union_of_into(const MDscEl *d1, const MDscEl *d2, MDscOwner &out)
+Rc union_of_into(const MDscEl *d1, const MDscEl *d2, MDscOwner &out)
 {
     out.reset();
     // The elements taken so far (borrowed, with a terminator), so that a
@@ -234,7 +234,7 @@ short union_of_into(const MDscEl *d1, const MDscEl *d2, MDscOwner &out)
 
 namespace mbc {
 
-short layout_of(const MDscEl *layout, MDscOwner &out)
+Rc layout_of(const MDscEl *layout, MDscOwner &out)
 {
     out.reset();
     for (short i = 0; layout != nullptr && layout[i].name != nullptr; ++i)

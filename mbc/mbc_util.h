@@ -10,6 +10,7 @@
 
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "vault/cocommon.h"
 
 struct Array;
@@ -31,45 +32,45 @@ using co::text;
 
 double dbl(const MDscEl *d, const char *name, double def = 0);
 int32_t lng(const MDscEl *d, const char *name, int32_t def = 0);
-short set_dbl(MDscEl *d, const char *name, double value);
-short set_lng(MDscEl *d, const char *name, int32_t value);
+Rc set_dbl(MDscEl *d, const char *name, double value);
+Rc set_lng(MDscEl *d, const char *name, int32_t value);
 
 // Appends a typed element holding the value.
-short add_text(MDscOwner &d, const char *name, const std::string &value, short length = 0);
-[[nodiscard]] short add_short(MDscOwner &d, const char *name, short value);
-[[nodiscard]] short add_long(MDscOwner &d, const char *name, int32_t value, short type = 6);
-[[nodiscard]] short add_double(MDscOwner &d, const char *name, double value);
+Rc add_text(MDscOwner &d, const char *name, const std::string &value, short length = 0);
+[[nodiscard]] Rc add_short(MDscOwner &d, const char *name, short value);
+[[nodiscard]] Rc add_long(MDscOwner &d, const char *name, int32_t value, short type = 6);
+[[nodiscard]] Rc add_double(MDscOwner &d, const char *name, double value);
 // Appends the source's element of that name (type, length and value).
-short add_from(MDscOwner &d, const MDscEl *source, const char *name, const char *as = nullptr);
+Rc add_from(MDscOwner &d, const MDscEl *source, const char *name, const char *as = nullptr);
 
 // A copy of a descriptor (names, types and values).
 Row copy_of(const MDscEl *d);
 // Every row of an Array as owned copies.
-[[nodiscard]] short rows_of(Array *a, Rows &out);
+[[nodiscard]] Rc rows_of(Array *a, Rows &out);
 // Rows of cls whose attributes equal key (every attribute of the class);
 // 1, 5 none, else the failure.
-short select_rows(const char *cls, const MDscEl *key, Rows &out, short end_mode);
+Rc select_rows(const char *cls, const MDscEl *key, Rows &out, short end_mode);
 // The number of rows of cls whose attributes equal key; -1 on failure.
 int32_t count_rows(const char *cls, const MDscEl *key);
 // Whether the class has the attribute.
 bool class_has(const char *cls, const char *attr);
 // A descriptor of the named attributes of cls, with the class's types and
 // the values of source (by name; absent ones empty).
-[[nodiscard]] short attrs_of(const char *cls, const std::vector<std::string> &names, const MDscEl *source, MDscOwner &out);
+[[nodiscard]] Rc attrs_of(const char *cls, const std::vector<std::string> &names, const MDscEl *source, MDscOwner &out);
 
 // Storage with checks as they stand.
-[[nodiscard]] short insert_row(const char *cls, MDscEl *record, short end_mode, short report_duplicates = 1);
-[[nodiscard]] short update_row(const char *cls, const MDscEl *key, MDscEl *values, short end_mode, short ref_mode = 0);
-[[nodiscard]] short delete_row(const char *cls, const MDscEl *key, short end_mode);
+[[nodiscard]] Rc insert_row(const char *cls, MDscEl *record, short end_mode, short report_duplicates = 1);
+[[nodiscard]] Rc update_row(const char *cls, const MDscEl *key, MDscEl *values, short end_mode, short ref_mode = 0);
+[[nodiscard]] Rc delete_row(const char *cls, const MDscEl *key, short end_mode);
 
 } // namespace mbc
 
 namespace mbc {
 // The names, types and lengths of a layout, with empty values.
-[[nodiscard]] short layout_of(const MDscEl *layout, MDscOwner &out);
+[[nodiscard]] Rc layout_of(const MDscEl *layout, MDscOwner &out);
 // Copies of the elements (names, types, lengths, values) appended to d in one
 // step: the descriptor adding them one by one would give.
-[[nodiscard]] short add_copies(MDscOwner &d, const std::vector<MDscEl> &elements);
+[[nodiscard]] Rc add_copies(MDscOwner &d, const std::vector<MDscEl> &elements);
 // d1's elements followed by those of d2 it lacks (values copied); either may be null.
-short union_of_into(const MDscEl *d1, const MDscEl *d2, MDscOwner &out);
+Rc union_of_into(const MDscEl *d1, const MDscEl *d2, MDscOwner &out);
 } // namespace mbc

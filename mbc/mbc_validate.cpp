@@ -17,14 +17,14 @@ namespace {
 
 constexpr const char *kValidArea = "MBC_RuleValidation";
 
-short invalid()
+Rc invalid()
 {
     return mess_report("E-5005-MBC-RULE_IN_VALID", kValidArea, 1,
                        mbc::text(MBC_CurrentRule(), "POSITION_NUMBER").c_str());
 }
 
-[[nodiscard]] short check_link(Set *mbc_set, const std::string &rule_class_of_objects, const std::string &object_alias,
-                 const char *link_class, short top_rulevalid, short end_mode)
+[[nodiscard]] Rc check_link(Set *mbc_set, const std::string &rule_class_of_objects, const std::string &object_alias,
+                            const char *link_class, short top_rulevalid, short end_mode)
 {
     std::vector<co::MemberRef> members;
     if (co::link_members(link_class, members) != RC_OK)
@@ -33,29 +33,29 @@ short invalid()
         if (parent_end.alias == object_alias)
             continue;
         mbc::Rows parents;
-        const short rc = MBC_SetRows(mbc_set, parent_end.cls.c_str(), parents);
+        const Rc rc = MBC_SetRows(mbc_set, parent_end.cls.c_str(), parents);
         if (rc == RC_NOT_FOUND)
             continue;
         if (rc != RC_OK)
             return rc;
         std::string real_class;
         mbc::Row real;
-        const short found = MBC_CurrentRuleRealObject(real_class, real, 0, end_mode);
+        const Rc found = MBC_CurrentRuleRealObject(real_class, real, 0, end_mode);
         if (found == RC_NOT_FOUND)
             continue;
         if (found != RC_OK || real_class != rule_class_of_objects)
             return RC_FAILED;
         for (const mbc::Row &p : parents) {
-            const short exists = MBC_CheckLinkExsistance(p.get(), parent_end.alias.c_str(), real.get(),
-                                                         object_alias.c_str(), link_class);
+            const Rc exists = MBC_CheckLinkExsistance(p.get(), parent_end.alias.c_str(), real.get(),
+                                                      object_alias.c_str(), link_class);
             if (exists == RC_OK)
                 continue;
             if (exists != RC_NOT_FOUND)
                 return exists;
             if (top_rulevalid == 0) {
                 MDscOwner pid, oid;
-                co::ident_of(parent_end.cls.c_str(), p.get(), pid);
-                co::ident_of(real_class.c_str(), real.get(), oid);
+                (void)co::ident_of(parent_end.cls.c_str(), p.get(), pid);
+                (void)co::ident_of(real_class.c_str(), real.get(), oid);
                 const std::string ptext = pid.d && pid.d[0].name ? mbc::text(pid.d, pid.d[0].name) : "";
                 const std::string otext = oid.d && oid.d[0].name ? mbc::text(oid.d, oid.d[0].name) : "";
                 mess_report("E-7000-LINK_NOT_EXIST", "TOP Perform", 2, ptext.c_str(), otext.c_str());
@@ -68,7 +68,7 @@ short invalid()
 
 } // namespace
 
-short MBC_GetRuleOnRefsSign(const char *rule_class, const MDscEl *rule, short *sign, short reread, short end_mode)
+Rc MBC_GetRuleOnRefsSign(const char *rule_class, const MDscEl *rule, short *sign, short reread, short end_mode)
 {
     *sign = mbc::get_short(rule, "RULE_ON_REFS", 0);
     if (!reread)
@@ -80,12 +80,12 @@ short MBC_GetRuleOnRefsSign(const char *rule_class, const MDscEl *rule, short *s
     return mbc::get_short(stored.front().get(), "RULE_ON_REFS", 0) == *sign ? RC_OK : RC_FAILED;
 }
 
-short MBC_GetRuleLinkClass(const char *cls, short link_type, std::vector<std::string> &out)
+Rc MBC_GetRuleLinkClass(const char *cls, short link_type, std::vector<std::string> &out)
 {
     out.clear();
     ClassRefRec *list = nullptr;
     int16_t count = 0;
-    const short rc = referencing_classes(cls, &list, &count);
+    const Rc rc = referencing_classes(cls, &list, &count);
     std::unique_ptr<ClassRefRec[]> hold(list);
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
@@ -112,13 +112,13 @@ short MBC_GetRuleLinkClass(const char *cls, short link_type, std::vector<std::st
     return RC_OK;
 }
 
-short MBC_IsQuantityClass(const char *cls, short *out)
+Rc MBC_IsQuantityClass(const char *cls, short *out)
 {
     *out = mbc::class_has(cls, "QUANTITY") ? 1 : 0;
     return RC_OK;
 }
 
-short MBC_GetTrgClassAlias(const char *rule_class, short link_type, std::string &alias)
+Rc MBC_GetTrgClassAlias(const char *rule_class, short link_type, std::string &alias)
 {
     alias.clear();
     MDscOwner key;
@@ -131,8 +131,8 @@ short MBC_GetTrgClassAlias(const char *rule_class, short link_type, std::string 
     return RC_OK;
 }
 
-short MBC_CheckLinkExsistance(const MDscEl *parent, const char *parent_alias, const MDscEl *object,
-                              const char *object_alias, const char *link_class)
+Rc MBC_CheckLinkExsistance(const MDscEl *parent, const char *parent_alias, const MDscEl *object,
+                           const char *object_alias, const char *link_class)
 {
     if (std::string(object_alias).find(',') != std::string::npos)
         return RC_FAILED;
@@ -151,18 +151,18 @@ short MBC_CheckLinkExsistance(const MDscEl *parent, const char *parent_alias, co
     return n > 0 ? RC_OK : RC_NOT_FOUND;
 }
 
-short MBC_CurrentRuleRealObject(std::string &real_class, mbc::Row &real, short create, short end_mode)
+Rc MBC_CurrentRuleRealObject(std::string &real_class, mbc::Row &real, short create, short end_mode)
 {
     std::string logical_class;
     mbc::Row logical;
-    const short rc = MBC_GetLogicalObject(mbc_state().change.get(), mbc::text(MBC_CurrentRule(), "OBJECT_ID"),
-                                          logical_class, logical);
+    const Rc rc = MBC_GetLogicalObject(mbc_state().change.get(), mbc::text(MBC_CurrentRule(), "OBJECT_ID"),
+                                       logical_class, logical);
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     return MBC_GetRealObjectClass(logical_class.c_str(), logical.get(), 4, real_class, real, create, end_mode);
 }
 
-short MBC_CheckValidationOnObjects(Set *mbc_set, const char *, short top_rulevalid, short end_mode)
+Rc MBC_CheckValidationOnObjects(Set *mbc_set, const char *, short top_rulevalid, short end_mode)
 {
     const MDscEl *rule = MBC_CurrentRule();
     const short action = mbc::get_short(rule, "ACTION_TYPE", -1);
@@ -174,8 +174,8 @@ short MBC_CheckValidationOnObjects(Set *mbc_set, const char *, short top_ruleval
         return RC_FAILED;
     for (const std::string &link : links) {
         short qty = 0;
-        MBC_IsQuantityClass(link.c_str(), &qty);
-        short rc = RC_OK;
+        (void)MBC_IsQuantityClass(link.c_str(), &qty);
+        Rc rc = RC_OK;
         bool valid = true;
         if (action == 0) {
             valid = !qty || op == 4;
@@ -189,15 +189,15 @@ short MBC_CheckValidationOnObjects(Set *mbc_set, const char *, short top_ruleval
             valid = rc == RC_OK;
         }
         if (!valid) {
-            invalid();
+            (void)invalid();
             return RC_FAILED;
         }
     }
     return RC_OK;
 }
 
-short MBC_CheckRuleValidation(const char *rule_class, const MDscEl *change, Set *mbc_set, const MDscEl *rule,
-                              short end_mode)
+Rc MBC_CheckRuleValidation(const char *rule_class, const MDscEl *change, Set *mbc_set, const MDscEl *rule,
+                           short end_mode)
 {
     TraceScope trace("MBC_CheckRuleValidation");
     // An operator outside 0 to 4, or a division by a rule quantity of 0,
@@ -210,7 +210,7 @@ short MBC_CheckRuleValidation(const char *rule_class, const MDscEl *change, Set 
     if (MBC_GetRuleOnRefsSign(rule_class, rule, &sign, 0, end_mode) != RC_OK)
         return RC_FAILED;
     short valid_setup = 0;
-    const short rc = MBC_GetSetupParameter(mbc_state().change_class.c_str(), "TOP_RULEVALID", &valid_setup);
+    const Rc rc = MBC_GetSetupParameter(mbc_state().change_class.c_str(), "TOP_RULEVALID", &valid_setup);
     if (rc != RC_OK)
         return rc;
     (void)change;

@@ -11,6 +11,8 @@
 // gui/frm_mdsc.h, gui/frm_load.h, gui/frm_config.h), which say more.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct Array;
@@ -25,7 +27,7 @@ struct MethCtx;
 // Current objects (gui/currobj.h): look-up from the frame upward, and a store
 // of a copy under a name. Without a frame: the process-wide set.
 DataObj *FRM_CurrObjGet(FrmFrame *frame, const char *name, short depth);
-short FRM_CurrObjSet(FrmFrame *frame, const char *name, DataObj *obj);
+Rc FRM_CurrObjSet(FrmFrame *frame, const char *name, DataObj *obj);
 
 // Look-ups in an open frame (gui/frm_desc.h); a failed look-up is reported
 // only while the lookup-messages switch is on.
@@ -52,29 +54,28 @@ private:
 
 // Rows of a table object (gui/frm_desc.h, gui/frm_obj.h): identifiers, the
 // current row, marks; the object's internal Entity or Array.
-short FRM_GetRowID(FrmObject *object, int32_t row, int32_t *id);
-short FRM_SetCurrRowByRowID(FrmObject *object, int32_t id);
-short FRM_GetRowNoByRowID(FrmObject *object, int32_t id, int32_t *row);
-short FRM_SetRowIDsForArray(FrmObject *object, int32_t first, int32_t last);
-short FRM_SetRowMark(FrmObject *object, int32_t row, short mark, short value);
+Rc FRM_GetRowID(FrmObject *object, int32_t row, int32_t *id);
+Rc FRM_SetCurrRowByRowID(FrmObject *object, int32_t id);
+Rc FRM_GetRowNoByRowID(FrmObject *object, int32_t id, int32_t *row);
+Rc FRM_SetRowIDsForArray(FrmObject *object, int32_t first, int32_t last);
+Rc FRM_SetRowMark(FrmObject *object, int32_t row, short mark, short value);
 [[nodiscard]] short FRM_GetRowMark(FrmObject *object, int32_t row, short mark);
 Entity *frm_entity_of(FrmObject *object);
 Array *frm_array_of(FrmObject *object);
 
 // Descriptors of an object's rows (gui/frm_mdsc.h, gui/frm_obj.h).
-[[nodiscard]] short FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
-                          const char *cls, short naming);
-short FRM_MDscCopyClFromCurrRow(MDscEl **out, short name_mode, void **block, FrmObject *object, const char *cls,
-                                short naming);
-short FRM_MDscCopyClToRow(MDscEl *source, FrmObject *object, const char *cls, short by_field_ids, int32_t row);
-short FRM_Fro_UpdateEl(FrmObject *object, MDscEl *descr, short by_field_ids, const char *cls, int32_t row,
-                       short select);
-short FRM_Pnl_SetTitleByID(const char *field_id, FrmObject *object, const char *text, short show);
+[[nodiscard]] Rc FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
+                                     const char *cls, short naming);
+Rc FRM_MDscCopyClFromCurrRow(MDscEl **out, short name_mode, void **block, FrmObject *object, const char *cls,
+                             short naming);
+Rc FRM_MDscCopyClToRow(MDscEl *source, FrmObject *object, const char *cls, short by_field_ids, int32_t row);
+Rc FRM_Fro_UpdateEl(FrmObject *object, MDscEl *descr, short by_field_ids, const char *cls, int32_t row, short select);
+Rc FRM_Pnl_SetTitleByID(const char *field_id, FrmObject *object, const char *text, short show);
 
 // The frame configuration's conditions are evaluated by the method engine,
 // which installs its evaluator here (gui/frm_config.h): 1 with *holds set,
 // 5 not defined, 3 failed (reported).
-using CnfgConditionHook = short (*)(const char *cond_name, MethCtx *ctx, short load_flag, short *holds);
+using CnfgConditionHook = Rc (*)(const char *cond_name, MethCtx *ctx, short load_flag, short *holds);
 void CNFG_SetConditionHook(CnfgConditionHook hook);
 
 // The stop panel of long selects (the dialog services' "STOP_OPER_FRAME"):
@@ -83,9 +84,9 @@ void CNFG_SetConditionHook(CnfgConditionHook hook);
 // services fill these when they are linked; while a hook is null the select
 // shows no panel and is never asked to stop. Defined in meta/query.
 struct DqurStopPanel {
-    short (*open)(const char *title_key);
-    short (*show)(short percent);
-    short (*close)();
+    Rc (*open)(const char *title_key);
+    Rc (*show)(short percent);
+    Rc (*close)();
     void (*set_stop)(short flag);
     short (*get_stop)();
 };

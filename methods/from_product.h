@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "db/fsql_lists.h"
 #include "meta/query/dqur_types.h"
 
@@ -18,25 +19,25 @@ struct Set;
 
 // 1 and *has_mechanism 1 or 0; on failure to describe the class
 // "S-0329-VERS-NO_CLASS_DESCR" and that result.
-[[nodiscard]] short DVRS_REV_IfRevMechClass(const char *cls, short *has_mechanism);
+[[nodiscard]] Rc DVRS_REV_IfRevMechClass(const char *cls, short *has_mechanism);
 // The following identifier of the revision current into *result (made when
 // null): REVISION the following identifier, PREV_REVISION the current one.
-[[nodiscard]] short VRS_REV_GetFollowRevID(const char *cls, const char *project, const MDscEl *current, MDscEl **result, short level,
-                             short flags);
+[[nodiscard]] Rc VRS_REV_GetFollowRevID(const char *cls, const char *project, const MDscEl *current, MDscEl **result,
+                                        short level, short flags);
 // The revision fields of a new object on every panel of the frame.
-[[nodiscard]] short DVRS_REV_InitRevFields(const char *cls, FrmFrame *frame, const char *project, short flags);
+[[nodiscard]] Rc DVRS_REV_InitRevFields(const char *cls, FrmFrame *frame, const char *project, short flags);
 // REVISION, DATE_APPROVAL and STATUS read-only on every panel and list. 1.
-short DVRS_REV_SetDispRevFields(FrmFrame *frame);
+Rc DVRS_REV_SetDispRevFields(FrmFrame *frame);
 
 // The rows of cls in rows pruned to the revisions in effect at date under
 // status_mask (mode and ident as the structure loaders use them).
-[[nodiscard]] short DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mask, short mode, const MDscEl *ident,
-                    short *deleted);
+[[nodiscard]] Rc DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mask, short mode,
+                               const MDscEl *ident, short *deleted);
 
 // The product tree below the query's parents, walked into target (or spilled
 // to the file spill_path names), and the spill file's name kept for a list.
-[[nodiscard]] short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *select_text, SelColumn *sel,
-                    QueryDescrEl *markers, const MDscEl *aliases, int unused, Array **target, int32_t batch,
-                    int32_t growth, short shrink, void *buffer, int32_t capacity, const short *target_positions,
-                    char *spill_path);
-[[nodiscard]] short DCOM_SaveTreeFileName(const char *spill_path, Set *cld, FrmObject *object);
+[[nodiscard]] Rc DCOM_LoadTree(const char *link_class, const char *son_alias, const char *select_text, SelColumn *sel,
+                               QueryDescrEl *markers, const MDscEl *aliases, int unused, Array **target, int32_t batch,
+                               int32_t growth, short shrink, void *buffer, int32_t capacity,
+                               const short *target_positions, char *spill_path);
+[[nodiscard]] Rc DCOM_SaveTreeFileName(const char *spill_path, Set *cld, FrmObject *object);

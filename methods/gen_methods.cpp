@@ -40,14 +40,14 @@ const MethTable gen_method_table[] = {
 };
 const short gen_method_count = static_cast<short>(sizeof gen_method_table / sizeof gen_method_table[0]);
 
-short GEN_RegisterMethods()
+Rc GEN_RegisterMethods()
 {
-    if (ADM_RegisterMethods() != 1)
+    if (ADM_RegisterMethods() != RC_OK)
         return RC_FAILED;
-    if (QUER_RegisterMethods() != 1)
+    if (QUER_RegisterMethods() != RC_OK)
         return RC_FAILED;
-    if (LINK_RegisterMethods() != 1)
+    if (LINK_RegisterMethods() != RC_OK)
         return RC_FAILED;
-    const short rc = METH_RegisterTable(gen_method_table, gen_method_count, METH_TABLE_A);
+    const Rc rc = METH_RegisterTable(gen_method_table, gen_method_count, METH_TABLE_A);
     return rc == RC_OK ? LIST_RegisterMethods() : rc;
 }

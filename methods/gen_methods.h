@@ -6,8 +6,9 @@
 // script names.
 #pragma once
 
+#include "core/result.h"
 #include "meta/methods/meth_table.h"
 
 extern const MethTable gen_method_table[];
 extern const short gen_method_count;
-[[nodiscard]] short GEN_RegisterMethods();
+[[nodiscard]] Rc GEN_RegisterMethods();

@@ -63,39 +63,39 @@ struct QuietScope {
 
 // Rows of cls matching key (bound, exact), with the layout's columns and an
 // optional condition built here from numbers only. 1 rows, 5 none, else 3.
-short select_rows(const char *cls, const MDscEl *key, const MDscEl *layout, const std::string &condition, Rows &rows)
+Rc select_rows(const char *cls, const MDscEl *key, const MDscEl *layout, const std::string &condition, Rows &rows)
 {
     MDscOwner k;
     if (key != nullptr && key->name != nullptr) {
-        if (MDscCreateMDsc(&k.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key) != 1)
+        if (MDscCreateMDsc(&k.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key) != RC_OK)
             return RC_FAILED;
         if (MDscCopyValues(k.d, key, 0) != RC_OK)
             return RC_FAILED;
     }
-    const short rc = ETRN_SelectFromClassWithCond(cls, k.d, layout, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0, nullptr,
-                                                  0, nullptr, condition.c_str(), TRANS_END_NO_ROLLBACK);
-    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : 3;
+    const Rc rc = ETRN_SelectFromClassWithCond(cls, k.d, layout, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0, nullptr, 0,
+                                               nullptr, condition.c_str(), TRANS_END_NO_ROLLBACK);
+    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : RC_FAILED;
 }
 
 // Row r of the Array as a new descriptor with its own values.
-[[nodiscard]] short row_at(Rows &rows, int32_t r, MDscOwner &row)
+[[nodiscard]] Rc row_at(Rows &rows, int32_t r, MDscOwner &row)
 {
     void *block = nullptr;
-    if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows.a)) != 1)
+    if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows.a)) != RC_OK)
         return RC_FAILED;
-    if (ArraySetCurrent(rows.a, r) != 1 || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 1) != 1)
+    if (ArraySetCurrent(rows.a, r) != RC_OK || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 1) != RC_OK)
         return RC_FAILED;
     return RC_OK;
 }
 
 // A descriptor of the class's attributes (with identity when asked), empty.
-[[nodiscard]] short class_row(const char *cls, short with_identity, MDscOwner &row)
+[[nodiscard]] Rc class_row(const char *cls, short with_identity, MDscOwner &row)
 {
     return MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, with_identity, cls) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // A key of the given text elements, each with its value.
-[[nodiscard]] short text_key(const std::vector<std::pair<std::string, std::string>> &elements, MDscOwner &key)
+[[nodiscard]] Rc text_key(const std::vector<std::pair<std::string, std::string>> &elements, MDscOwner &key)
 {
     for (const auto &[name, value] : elements)
         if (MDscAddEl(&key.d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) !=
@@ -106,7 +106,7 @@ short select_rows(const char *cls, const MDscEl *key, const MDscEl *layout, cons
 
 // Copies every element of source that target holds by name; an empty
 // source text empties the target text.
-[[nodiscard]] short copy_by_name(MDscEl *target, const MDscEl *source)
+[[nodiscard]] Rc copy_by_name(MDscEl *target, const MDscEl *source)
 {
     for (const MDscEl *e = source; e && e->name; ++e) {
         short idx = -1;
@@ -212,7 +212,7 @@ double built_number(const MDscEl *d, const char *name)
     return out;
 }
 
-short built_set_text(MDscEl *d, const char *name, const std::string &value)
+Rc built_set_text(MDscEl *d, const char *name, const std::string &value)
 {
     short idx = -1;
     MDscFindValue(d, name, &idx);
@@ -221,7 +221,7 @@ short built_set_text(MDscEl *d, const char *name, const std::string &value)
     return MDscSetValueTypeN(d, idx, KDT_STR_TYPE, 0, value.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short built_set_number(MDscEl *d, const char *name, double value)
+Rc built_set_number(MDscEl *d, const char *name, double value)
 {
     short idx = -1;
     MDscFindValue(d, name, &idx);
@@ -257,7 +257,7 @@ bool built_id_empty(const ObjectId &id)
     return id.ZZ_ID == 0 && id.DB_ZZ_ID == 0;
 }
 
-short built_id_key(MDscEl **out, const ObjectId &id)
+Rc built_id_key(MDscEl **out, const ObjectId &id)
 {
     MDscOwner key;
     if (MDscAddEl(&key.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id.ZZ_ID) != RC_OK ||
@@ -267,13 +267,13 @@ short built_id_key(MDscEl **out, const ObjectId &id)
     return RC_OK;
 }
 
-short built_read_node(const char *cls, const ObjectId &id, MDscEl **out)
+Rc built_read_node(const char *cls, const ObjectId &id, MDscEl **out)
 {
     MDscOwner key, row;
     if (built_id_key(&key.d, id) != RC_OK || class_row(cls, 1, row) != RC_OK)
         return RC_FAILED;
     Rows rows;
-    const short rc = select_rows(cls, key.d, row.d, "", rows);
+    const Rc rc = select_rows(cls, key.d, row.d, "", rows);
     if (rc != RC_OK)
         return rc;
     MDscOwner node;
@@ -283,7 +283,7 @@ short built_read_node(const char *cls, const ObjectId &id, MDscEl **out)
     return RC_OK;
 }
 
-short built_id_by_ident(const char *cls, const MDscEl *row, ObjectId &id)
+Rc built_id_by_ident(const char *cls, const MDscEl *row, ObjectId &id)
 {
     MDscOwner key;
     if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != RC_OK)
@@ -298,10 +298,10 @@ short built_id_by_ident(const char *cls, const MDscEl *row, ObjectId &id)
     return ETRN_Rtrv_GetObjectID(cls, 1, key.d, &id, nullptr, TRANS_END_NO_ROLLBACK) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short built_update_node(const char *cls, const ObjectId &id, const MDscEl *values)
+Rc built_update_node(const char *cls, const ObjectId &id, const MDscEl *values)
 {
     MDscOwner stored, key, changed, link;
-    short rc = built_read_node(cls, id, &stored.d);
+    Rc rc = built_read_node(cls, id, &stored.d);
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     if (built_id_key(&key.d, id) != RC_OK)
@@ -340,7 +340,7 @@ short built_update_node(const char *cls, const ObjectId &id, const MDscEl *value
 
 // ---- engine ---------------------------------------------------------------
 
-short BUILT_get_secondary_key(MDscEl **out, const char *cls)
+Rc BUILT_get_secondary_key(MDscEl **out, const char *cls)
 {
     TraceScope trace("BUILT_get_secondary_key");
     MDscOwner ident;
@@ -358,20 +358,20 @@ short BUILT_get_secondary_key(MDscEl **out, const char *cls)
     }
     // Values of their own, empty.
     MDscOwner filled;
-    if (MDscCreateMDsc(&filled.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d) != 1)
+    if (MDscCreateMDsc(&filled.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d) != RC_OK)
         return RC_FAILED;
     *out = filled.release();
     return RC_OK;
 }
 
-short IfRootSer(const MDscEl *row)
+Rc IfRootSer(const MDscEl *row)
 {
     if (!built_has(row, "REF_TO_LINK"))
         return RC_FAILED;
     return built_number(row, "REF_TO_LINK") == 0 && built_number(row, "DB_REF_TO_LINK") == 0 ? RC_OK : RC_FAILED;
 }
 
-short BUILT_CheckStatus(const MDscEl *values, const char *cls, short mode)
+Rc BUILT_CheckStatus(const MDscEl *values, const char *cls, short mode)
 {
     TraceScope trace("BUILT_CheckStatus");
     std::string item, revision;
@@ -396,7 +396,7 @@ short BUILT_CheckStatus(const MDscEl *values, const char *cls, short mode)
         if (MDscAddEl(&layout.d, 1, name, KDT_SHORT_TYPE, 2, 0, &zero) != RC_OK)
             return RC_FAILED;
     Rows rows;
-    const short rc = select_rows("ITEM", key.d, layout.d, "", rows);
+    const Rc rc = select_rows("ITEM", key.d, layout.d, "", rows);
     if (rc != RC_OK)
         return rc;
     MDscOwner row;
@@ -426,7 +426,7 @@ bool BUILT_CheckEndItm(const MDscEl *key, const char *cls)
     return false;
 }
 
-short BUILT_CheckAltExist(const MDscEl *node, const BuiltClasses &classes)
+Rc BUILT_CheckAltExist(const MDscEl *node, const BuiltClasses &classes)
 {
     TraceScope trace("BUILT_CheckAltExist");
     std::string item = built_text(node, "ALTERNATE_ITEM");
@@ -435,7 +435,7 @@ short BUILT_CheckAltExist(const MDscEl *node, const BuiltClasses &classes)
     MDscOwner layout;
     if (MDscAddEl(&layout.d, 1, "ALTERNATE_ITEM", KDT_STR_TYPE, 38, 0, "") != RC_OK)
         return RC_FAILED;
-    short rc = RC_NOT_FOUND;
+    Rc rc = RC_NOT_FOUND;
     if (!classes.global.empty()) {
         MDscOwner key;
         if (text_key({{"ITEM_KEY", item}}, key) != RC_OK)
@@ -456,7 +456,7 @@ short BUILT_CheckAltExist(const MDscEl *node, const BuiltClasses &classes)
     return rc;
 }
 
-short BUILT_CheckRange(const char *serial, const char *from, const char *thru, short width)
+Rc BUILT_CheckRange(const char *serial, const char *from, const char *thru, short width)
 {
     const std::string s = BUILT_shift_right(serial ? serial : "", width);
     const std::string f = BUILT_shift_right(from ? from : "", width);
@@ -472,7 +472,7 @@ std::string BUILT_shift_right(const std::string &text, short width)
     return t;
 }
 
-short BUILT_GoUp(ObjectId &id, const char *cls, const MDscEl *effectivity)
+Rc BUILT_GoUp(ObjectId &id, const char *cls, const MDscEl *effectivity)
 {
     TraceScope trace("BUILT_GoUp");
     const std::string end_item = built_text(effectivity, "END_ITEM");
@@ -483,7 +483,7 @@ short BUILT_GoUp(ObjectId &id, const char *cls, const MDscEl *effectivity)
         if (!seen.insert({id.ZZ_ID, id.DB_ZZ_ID}).second)
             return RC_REFUSED; // a loop in the data
         MDscOwner node;
-        const short rc = built_read_node(cls, id, &node.d);
+        const Rc rc = built_read_node(cls, id, &node.d);
         if (rc == RC_NOT_FOUND)
             return RC_NOT_FOUND;
         if (rc != RC_OK)
@@ -505,7 +505,7 @@ short BUILT_GoUp(ObjectId &id, const char *cls, const MDscEl *effectivity)
     }
 }
 
-short BUILT_CheckEffectivity(const MDscEl *link_row, const BuiltClasses &classes, const ObjectId &parent)
+Rc BUILT_CheckEffectivity(const MDscEl *link_row, const BuiltClasses &classes, const ObjectId &parent)
 {
     TraceScope trace("BUILT_CheckEffectivity");
     MDscOwner key, layout;
@@ -516,7 +516,7 @@ short BUILT_CheckEffectivity(const MDscEl *link_row, const BuiltClasses &classes
     if (class_row(classes.serial.c_str(), 1, layout) != RC_OK)
         return RC_FAILED;
     Rows rows;
-    short rc = select_rows(classes.serial.c_str(), key.d, layout.d, "", rows);
+    Rc rc = select_rows(classes.serial.c_str(), key.d, layout.d, "", rows);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -526,22 +526,22 @@ short BUILT_CheckEffectivity(const MDscEl *link_row, const BuiltClasses &classes
     // alternatives: one in range applies the link; else an end item without
     // serial number, else one out of range, decides.
     auto weight = [](short r) { return r == 1 ? 4 : r == 5 ? 3 : r == 3 ? 2 : 1; };
-    short last = 2;
+    Rc last = RC_REFUSED;
     ObjectId reached{};
-    for (int32_t r = 0; r < rows.count() && last != 1; ++r) {
+    for (int32_t r = 0; r < rows.count() && last != RC_OK; ++r) {
         MDscOwner row;
         if (row_at(rows, r, row) != RC_OK)
             return RC_FAILED;
         ObjectId walked = parent;
-        short got = BUILT_GoUp(walked, classes.cls.c_str(), row.d);
+        Rc got = BUILT_GoUp(walked, classes.cls.c_str(), row.d);
         if (got != RC_OK && got != RC_REFUSED && got != RC_FAILED && got != RC_NOT_FOUND)
             return RC_FAILED;
-        if (weight(got) > weight(last)) {
+        if (weight(rc_number(got)) > weight(rc_number(last))) {
             last = got;
             reached = walked;
         }
     }
-    if (last == 2 || built_id_empty(reached))
+    if (last == RC_REFUSED || built_id_empty(reached))
         return last;
     MDscOwner id_key, flag;
     const short one = 1;
@@ -550,13 +550,13 @@ short BUILT_CheckEffectivity(const MDscEl *link_row, const BuiltClasses &classes
     rc = ETRN_UpdateObj(classes.cls.c_str(), 1, id_key.d, flag.d, 1, TRANS_END_NO_ROLLBACK, 1);
     if (rc != RC_OK)
         return rc;
-    if (last == 5 && Delete_as_built_tree(reached, classes.cls.c_str()) != RC_OK)
+    if (last == RC_NOT_FOUND && Delete_as_built_tree(reached, classes.cls.c_str()) != RC_OK)
         return RC_FAILED;
     return last;
 }
 
-short AsBuilt_CopyItmPsTree(MDscEl *node, const ObjectId &parent, const BuiltClasses &classes, int32_t date,
-                            const char *mask_id, short levels)
+Rc AsBuilt_CopyItmPsTree(MDscEl *node, const ObjectId &parent, const BuiltClasses &classes, int32_t date,
+                         const char *mask_id, short levels)
 {
     TraceScope trace("AsBuilt_CopyItmPsTree");
     if (levels != 0 && levels <= 1)
@@ -576,7 +576,7 @@ short AsBuilt_CopyItmPsTree(MDscEl *node, const ObjectId &parent, const BuiltCla
     const std::string cond =
         " AND " + classes.link + ".DATE_EFF_FROM <= " + d + " AND " + classes.link + ".DATE_EFF_THRU > " + d;
     Rows links;
-    short rc = select_rows(classes.link.c_str(), key.d, layout.d, cond, links);
+    Rc rc = select_rows(classes.link.c_str(), key.d, layout.d, cond, links);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -590,7 +590,7 @@ short AsBuilt_CopyItmPsTree(MDscEl *node, const ObjectId &parent, const BuiltCla
             return RC_FAILED;
         if (MDscSetEmptyAll(node) < 0)
             return RC_FAILED;
-        const short eff = BUILT_CheckEffectivity(link.d, classes, parent);
+        const Rc eff = BUILT_CheckEffectivity(link.d, classes, parent);
         if (eff == RC_NOT_FOUND) {
             stop = true;
             rc = RC_LOCKED;
@@ -629,7 +629,7 @@ short AsBuilt_CopyItmPsTree(MDscEl *node, const ObjectId &parent, const BuiltCla
             return RC_FAILED;
         if (mask_id != nullptr && built_set_text(node, "MASK_ID", mask_id) != RC_OK)
             return RC_FAILED;
-        const short generic = BUILT_CheckStatus(node, cls, 2);
+        const Rc generic = BUILT_CheckStatus(node, cls, 2);
         if (generic == RC_OK && built_set_number(node, "GENERIC", 1) != RC_OK)
             return RC_FAILED;
         if (!classes.global.empty() && BUILT_CheckAltExist(node, classes) == RC_OK &&
@@ -656,7 +656,7 @@ short AsBuilt_CopyItmPsTree(MDscEl *node, const ObjectId &parent, const BuiltCla
             }
         }
         MDscOwner templ;
-        if (MDscCreateMDsc(&templ.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, node) != 1 ||
+        if (MDscCreateMDsc(&templ.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, node) != RC_OK ||
             MDscCopyValues(templ.d, node, 0) != RC_OK)
             return RC_FAILED;
         for (int32_t j = 0; j < units && rc == RC_OK; ++j) {
@@ -664,9 +664,9 @@ short AsBuilt_CopyItmPsTree(MDscEl *node, const ObjectId &parent, const BuiltCla
                 return RC_FAILED;
             if (units != 1 && built_set_number(node, "QUANTITY", 1.0) != RC_OK)
                 return RC_FAILED;
-            const short ins = ETRN_InsertObj(cls, node, 0, TRANS_END_NO_ROLLBACK, 1, 0, 0);
+            const Rc ins = ETRN_InsertObj(cls, node, 0, TRANS_END_NO_ROLLBACK, 1, 0, 0);
             if (ins != RC_OK) {
-                rc = ins == RC_FAILED ? 3 : ins;
+                rc = ins == RC_FAILED ? RC_FAILED : ins;
                 break;
             }
             ObjectId id{};
@@ -697,10 +697,10 @@ short AsBuilt_CopyItmPsTree(MDscEl *node, const ObjectId &parent, const BuiltCla
                 return RC_FAILED;
         }
     }
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-short Delete_as_built_tree(const ObjectId &id, const char *cls)
+Rc Delete_as_built_tree(const ObjectId &id, const char *cls)
 {
     TraceScope trace("Delete_as_built_tree");
     QuietScope quiet;
@@ -720,7 +720,7 @@ short Delete_as_built_tree(const ObjectId &id, const char *cls)
             MDscAddEl(&key.d, 1, "DB_REF_TO_LINK", KDT_SHORT_TYPE, 2, 0, &level[i].DB_ZZ_ID) != RC_OK)
             return RC_FAILED;
         Rows rows;
-        const short rc = select_rows(cls, key.d, layout.d, "", rows);
+        const Rc rc = select_rows(cls, key.d, layout.d, "", rows);
         if (rc == RC_NOT_FOUND)
             continue;
         if (rc != RC_OK)
@@ -742,21 +742,21 @@ short Delete_as_built_tree(const ObjectId &id, const char *cls)
         MDscOwner key;
         if (built_id_key(&key.d, *it) != RC_OK)
             return RC_FAILED;
-        const short rc = ETRN_DeleteObj(cls, 1, key.d, 1, TRANS_END_NO_ROLLBACK, 0);
+        const Rc rc = ETRN_DeleteObj(cls, 1, key.d, 1, TRANS_END_NO_ROLLBACK, 0);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return RC_FAILED;
     }
     return RC_OK;
 }
 
-short BUILT_DeleteMask(const MDscEl *key, const char *cls)
+Rc BUILT_DeleteMask(const MDscEl *key, const char *cls)
 {
     TraceScope trace("BUILT_DeleteMask");
     MDscOwner layout;
     if (MDscAddEl(&layout.d, 1, "MASK_ID", KDT_STR_TYPE, 15, 0, "") != RC_OK)
         return RC_FAILED;
     Rows rows;
-    short rc = select_rows(cls, key, layout.d, "", rows);
+    Rc rc = select_rows(cls, key, layout.d, "", rows);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -771,7 +771,7 @@ short BUILT_DeleteMask(const MDscEl *key, const char *cls)
     return rc == RC_OK || rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
 }
 
-short BUILT_CheckSerExist(const MDscEl *key, const char *cls, short root_mode)
+Rc BUILT_CheckSerExist(const MDscEl *key, const char *cls, short root_mode)
 {
     TraceScope trace("BUILT_CheckSerExist");
     MDscOwner layout;
@@ -781,9 +781,9 @@ short BUILT_CheckSerExist(const MDscEl *key, const char *cls, short root_mode)
         MDscAddEl(&layout.d, 1, "DB_REF_TO_LINK", KDT_SHORT_TYPE, 2, 0, &zero_db) != RC_OK)
         return RC_FAILED;
     Rows rows;
-    const short rc = select_rows(cls, key, layout.d, "", rows);
+    const Rc rc = select_rows(cls, key, layout.d, "", rows);
     if (root_mode == 0)
-        return rc == RC_OK ? 3 : rc == RC_NOT_FOUND ? 1 : rc;
+        return rc == RC_OK ? RC_FAILED : rc == RC_NOT_FOUND ? RC_OK : rc;
     if (rc != RC_OK)
         return rc;
     // Root when any matching row is one: the rows come in no fixed order.

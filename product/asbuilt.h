@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/result.h"
 #include "db/fsql_ddl.h"
 
 struct MDscEl;
@@ -35,57 +36,57 @@ struct BuiltClasses {
 // The secondary key of the class: CHILD_ITEM, CHILD_REVISION, SERIAL_NO and
 // LOT_NO (EFFECTIVE_DATE where the first identifier has no LOT_NO), with
 // values. 1, or 3 when the first identifier cannot be built.
-[[nodiscard]] short BUILT_get_secondary_key(MDscEl **out, const char *cls);
+[[nodiscard]] Rc BUILT_get_secondary_key(MDscEl **out, const char *cls);
 // 1 when the row is a root (REF_TO_LINK present and 0, DB_REF_TO_LINK 0), else 3.
-[[nodiscard]] short IfRootSer(const MDscEl *row);
+[[nodiscard]] Rc IfRootSer(const MDscEl *row);
 // The ITEM row of the node (its child pair; for the class ITEM the values
 // are the key): mode 0 STATUS 0, 1 SERIALIZED, 2 GENERIC. 1 holds, 3 not, 5 no row.
-[[nodiscard]] short BUILT_CheckStatus(const MDscEl *values, const char *cls, short mode);
+[[nodiscard]] Rc BUILT_CheckStatus(const MDscEl *values, const char *cls, short mode);
 // True when a row matching the key (by element names) has END_ITEM 1.
 bool BUILT_CheckEndItm(const MDscEl *key, const char *cls);
 // 1 when the node's prescribed item has a global or local alternative;
 // else 5 (none) or 3.
-[[nodiscard]] short BUILT_CheckAltExist(const MDscEl *node, const BuiltClasses &classes);
+[[nodiscard]] Rc BUILT_CheckAltExist(const MDscEl *node, const BuiltClasses &classes);
 // Copies the structure of the node's PARENT_ITEM / PARENT_REVISION below the
 // parent id (levels 0 all, 1 nothing, n: n-1 levels). 1; 3 reported; 6 an end
 // item without serial number stopped the level.
-[[nodiscard]] short AsBuilt_CopyItmPsTree(MDscEl *node, const ObjectId &parent, const BuiltClasses &classes, int32_t date,
-                            const char *mask_id, short levels);
+[[nodiscard]] Rc AsBuilt_CopyItmPsTree(MDscEl *node, const ObjectId &parent, const BuiltClasses &classes, int32_t date,
+                                       const char *mask_id, short levels);
 // Serial effectivity of a link row below the parent id: 1 applies, 3 does
 // not, 2 no end item above, 5 the end item has no serial number.
-[[nodiscard]] short BUILT_CheckEffectivity(const MDscEl *link_row, const BuiltClasses &classes, const ObjectId &parent);
+[[nodiscard]] Rc BUILT_CheckEffectivity(const MDscEl *link_row, const BuiltClasses &classes, const ObjectId &parent);
 // Walks up from id (moved in place) to the node of the effectivity row's
 // END_ITEM: 1 its serial is in range, 3 not, 5 no serial (or no row), 2 none.
-[[nodiscard]] short BUILT_GoUp(ObjectId &id, const char *cls, const MDscEl *effectivity);
+[[nodiscard]] Rc BUILT_GoUp(ObjectId &id, const char *cls, const MDscEl *effectivity);
 // 1 when from <= serial <= thru as right-aligned texts of the width, else 3.
-[[nodiscard]] short BUILT_CheckRange(const char *serial, const char *from, const char *thru, short width);
+[[nodiscard]] Rc BUILT_CheckRange(const char *serial, const char *from, const char *thru, short width);
 std::string BUILT_shift_right(const std::string &text, short width);
 // Deletes every descendant of the node (not the node). 1 or 3.
-[[nodiscard]] short Delete_as_built_tree(const ObjectId &id, const char *cls);
+[[nodiscard]] Rc Delete_as_built_tree(const ObjectId &id, const char *cls);
 // Deletes every row with the MASK_ID of the first row matching the key. 1 or 3.
-[[nodiscard]] short BUILT_DeleteMask(const MDscEl *key, const char *cls);
+[[nodiscard]] Rc BUILT_DeleteMask(const MDscEl *key, const char *cls);
 // Rows matching the key: root mode 1 gives 1 when one of them is a root, 3
 // when none is, 5 without a match; root mode 0 gives 3 (used) or 1 (free).
-[[nodiscard]] short BUILT_CheckSerExist(const MDscEl *key, const char *cls, short root_mode);
+[[nodiscard]] Rc BUILT_CheckSerExist(const MDscEl *key, const char *cls, short root_mode);
 
 // Helpers the methods share.
 // The node's ZZ_ID / DB_ZZ_ID (zero when absent).
 ObjectId built_id_of(const MDscEl *row);
 bool built_id_empty(const ObjectId &id);
 // A ZZ_ID / DB_ZZ_ID key descriptor. 1 or 3.
-[[nodiscard]] short built_id_key(MDscEl **out, const ObjectId &id);
+[[nodiscard]] Rc built_id_key(MDscEl **out, const ObjectId &id);
 // The id of the row the class's first identifier, filled from row, names. 1 or 3.
-[[nodiscard]] short built_id_by_ident(const char *cls, const MDscEl *row, ObjectId &id);
+[[nodiscard]] Rc built_id_by_ident(const char *cls, const MDscEl *row, ObjectId &id);
 // Writes the values that differ from the stored node. 1, 5 no node, or the
 // store's code.
-[[nodiscard]] short built_update_node(const char *cls, const ObjectId &id, const MDscEl *values);
+[[nodiscard]] Rc built_update_node(const char *cls, const ObjectId &id, const MDscEl *values);
 // Reads the node by id into a new descriptor of the class with identity. 1, 5, 3.
-[[nodiscard]] short built_read_node(const char *cls, const ObjectId &id, MDscEl **out);
+[[nodiscard]] Rc built_read_node(const char *cls, const ObjectId &id, MDscEl **out);
 // Texts and numbers of elements by name ("" / 0 when absent or empty).
 std::string built_text(const MDscEl *d, const char *name);
 double built_number(const MDscEl *d, const char *name);
 // Sets an element by name from a text or a number; an absent element is
 // skipped (1). 1 or 3.
-[[nodiscard]] short built_set_text(MDscEl *d, const char *name, const std::string &value);
-[[nodiscard]] short built_set_number(MDscEl *d, const char *name, double value);
+[[nodiscard]] Rc built_set_text(MDscEl *d, const char *name, const std::string &value);
+[[nodiscard]] Rc built_set_number(MDscEl *d, const char *name, double value);
 bool built_has(const MDscEl *d, const char *name);

@@ -8,13 +8,12 @@
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_options.h"
 
-short built_option(const MethCtx *ctx, const char *name, std::string &value)
+Rc built_option(const MethCtx *ctx, const char *name, std::string &value)
 {
     value.clear();
     MethOptHandle handle = nullptr;
     MDscEl el{};
-    const short rc =
-        DCOM_Gen_GetParameter(name, ctx ? ctx->options : nullptr, ctx ? ctx->cld : nullptr, 2, &handle, &el);
+    const Rc rc = DCOM_Gen_GetParameter(name, ctx ? ctx->options : nullptr, ctx ? ctx->cld : nullptr, 2, &handle, &el);
     if (rc == RC_OK && el.value != nullptr) {
         value.assign(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length));
         value = str_rtrimmed(value.c_str());

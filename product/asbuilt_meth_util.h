@@ -2,6 +2,8 @@
 // option read as text and the class a frame object shows.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 
 struct FrmObject;
@@ -9,7 +11,7 @@ struct MethCtx;
 
 // The option name of the option text, then of PARAM, its trailing blanks
 // cut: 1 found, 5 absent, 3 a syntax error (reported by the reader).
-short built_option(const MethCtx *ctx, const char *name, std::string &value);
+Rc built_option(const MethCtx *ctx, const char *name, std::string &value);
 // The class of the frame object: its base class, else its first bound
 // field's, else the method's class (blanks cut).
 std::string built_object_class(const FrmObject *object, const MethCtx *ctx);

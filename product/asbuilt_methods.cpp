@@ -44,7 +44,7 @@ namespace {
 
 constexpr const char *kParentEntity = "AS_BUILT_PRNT";
 
-[[nodiscard]] short missing(const char *method, const char *name)
+[[nodiscard]] Rc missing(const char *method, const char *name)
 {
     return mess_report("E-0129-COMM-WRONG_METH_OPTION", "AS Built", 2, method, name);
 }
@@ -66,18 +66,18 @@ Entity *parent_entity(const MethCtx *ctx, bool up)
 }
 
 // A copy of the entity's elements without the named one.
-[[nodiscard]] short entity_without(const Entity *entity, const char *name, MDscOwner &out)
+[[nodiscard]] Rc entity_without(const Entity *entity, const char *name, MDscOwner &out)
 {
-    if (MDscCreateMDsc(&out.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, entity->descr) != 1 ||
+    if (MDscCreateMDsc(&out.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, entity->descr) != RC_OK ||
         MDscCopyValues(out.d, entity->descr, 0) != RC_OK)
         return RC_FAILED;
     const char *names[] = {name};
-    MDscDeleteEl(out.d, names, 1);
+    (void)MDscDeleteEl(out.d, names, 1);
     return RC_OK;
 }
 
 // The secondary key of cls filled from elements 1 to 4 of the panel values.
-[[nodiscard]] short key_from_panel(const char *cls, const MDscEl *panel, MDscOwner &key)
+[[nodiscard]] Rc key_from_panel(const char *cls, const MDscEl *panel, MDscOwner &key)
 {
     if (BUILT_get_secondary_key(&key.d, cls) != RC_OK)
         return RC_FAILED;
@@ -90,7 +90,7 @@ Entity *parent_entity(const MethCtx *ctx, bool up)
 
 } // namespace
 
-short BUILT_CheckSer(MethCtx *ctx, uint16_t)
+Rc BUILT_CheckSer(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_CheckSer");
     const char *cls = ctx->class_name != nullptr ? ctx->class_name : "";
@@ -98,7 +98,7 @@ short BUILT_CheckSer(MethCtx *ctx, uint16_t)
     FrmObject *target = ctx->target;
     if (target == nullptr)
         return mess_report("E-1030-COMM-NOTSERIALIZED", "As Built");
-    short rc = frm_array_of(target) != nullptr
+    Rc rc = frm_array_of(target) != nullptr
         ? FRM_MDscCopyClFromSelectedRow(&values.d, MDSC_NAMES_EACH, nullptr, target, cls, 0, 0)
         : FRM_MDscCreateClass(&values.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, target, cls, 0);
     if (rc == RC_OK)
@@ -108,7 +108,7 @@ short BUILT_CheckSer(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short BUILT_CheckSerExistMethod(MethCtx *ctx, uint16_t)
+Rc BUILT_CheckSerExistMethod(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_CheckSerExist");
     std::string cls, up, del;
@@ -123,11 +123,11 @@ short BUILT_CheckSerExistMethod(MethCtx *ctx, uint16_t)
     if (entity_without(entity, "ITEM_NAME", panel) != RC_OK || key_from_panel(cls.c_str(), panel.d, key) != RC_OK)
         return RC_FAILED;
     MDscOwner norev;
-    if (MDscCreateMDsc(&norev.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d) != 1 ||
+    if (MDscCreateMDsc(&norev.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d) != RC_OK ||
         MDscCopyValues(norev.d, key.d, 0) != RC_OK)
         return RC_FAILED;
     const char *rev[] = {"CHILD_REVISION"};
-    MDscDeleteEl(norev.d, rev, 1);
+    (void)MDscDeleteEl(norev.d, rev, 1);
     if (delete_serial) {
         MDscOwner layout;
         if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, cls.c_str()) != RC_OK)
@@ -135,20 +135,20 @@ short BUILT_CheckSerExistMethod(MethCtx *ctx, uint16_t)
         if (built_has(layout.d, "MASK_ID") && BUILT_DeleteMask(norev.d, cls.c_str()) != RC_OK)
             return RC_FAILED;
     }
-    const short first = BUILT_CheckSerExist(norev.d, cls.c_str(), 0);
-    const short full = BUILT_CheckSerExist(key.d, cls.c_str(), 0);
+    const Rc first = BUILT_CheckSerExist(norev.d, cls.c_str(), 0);
+    const Rc full = BUILT_CheckSerExist(key.d, cls.c_str(), 0);
     if (first != full)
         mess_report("W-4002-MISS-MATCH", "");
     return first;
 }
 
-short BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
+Rc BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_FillAsBuiltTbl");
     const char *method = "FillAsBuiltTbl";
     std::string up, cls, lnk, ser, glob, local, suffix;
     const bool with_up = built_option(ctx, "UP", up) == RC_OK;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     bool suffix_only = false;
     for (auto [name, value] : {std::pair{"CLASS", &cls},
                                {"LNK_CL", &lnk},
@@ -200,7 +200,7 @@ short BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
     if (idx >= 0) {
         levels = tree_value_short(entity->descr[idx]);
         const char *names[] = {"MAX_LVL"};
-        MDscDeleteEl(entity->descr, names, 1);
+        (void)MDscDeleteEl(entity->descr, names, 1);
     }
     MDscEl *panel = entity->descr;
     int32_t date = static_cast<int32_t>(built_number(panel, "EFFECTIVE_DATE"));
@@ -219,16 +219,16 @@ short BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
     if (!entered.empty() && entered != active) {
         if (classes.cls == "AS_BUILT") {
             int reply = 0;
-            display_question_reply(nullptr, &reply, "Q-1029-Version-NOT-Active", "As Built", 2, entered.c_str(),
-                                   item.c_str());
+            (void)display_question_reply(nullptr, &reply, "Q-1029-Version-NOT-Active", "As Built", 2, entered.c_str(),
+                                         item.c_str());
             if (reply == 3)
                 return RC_FAILED;
             use_active = reply == 2;
         } else {
-            const int answer =
+            const Rc answer =
                 display_question("Q-1038-Version-NOT-Active", "TRANSFER", 2, entered.c_str(), item.c_str());
             if (answer != RC_OK)
-                return static_cast<short>(answer);
+                return answer;
             use_active = true;
         }
     }
@@ -263,7 +263,7 @@ short BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
         std::free(key);
         std::free(mask_id);
         if (rc != RC_OK)
-            return trans_end(3);
+            return trans_end(RC_FAILED);
         if (built_set_text(row.d, "MASK_ID", mask) != RC_OK)
             return RC_FAILED;
     }
@@ -284,14 +284,14 @@ short BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
     if (rc == RC_OK)
         rc = AsBuilt_CopyItmPsTree(row.d, root, classes, date, mask.empty() ? nullptr : mask.c_str(), levels);
     if (rc == RC_OK)
-        return trans_end(1);
-    trans_rollback();
+        return trans_end(RC_OK);
+    (void)trans_rollback();
     mess_report("W-0103-COMM-TRANS_ROLLBACK", "AsBuilt", 2, method, "Ok");
     mess_report("N-0204-TRANS-NO_ADD", "AsBuilt");
     return rc == RC_LOCKED ? RC_LOCKED : RC_FAILED;
 }
 
-short BUILT_SnglUpd(MethCtx *ctx, uint16_t)
+Rc BUILT_SnglUpd(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_SnglUpd");
     FrmObject *target = ctx->target;
@@ -301,7 +301,7 @@ short BUILT_SnglUpd(MethCtx *ctx, uint16_t)
     MDscOwner shown, values;
     if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, target, cls.c_str(), 0) != RC_OK)
         return RC_FAILED;
-    if (MDscCreateMDsc(&values.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, shown.d) != 1 ||
+    if (MDscCreateMDsc(&values.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, shown.d) != RC_OK ||
         MDscCopyValues(values.d, shown.d, 0) != RC_OK)
         return RC_FAILED;
 
@@ -323,7 +323,7 @@ short BUILT_SnglUpd(MethCtx *ctx, uint16_t)
         if (!editable)
             for (const MDscEl *e = ident.d; e && e->name; ++e)
                 drop.push_back(e->name);
-        MDscDeleteEl(values.d, drop.data(), static_cast<short>(drop.size()));
+        (void)MDscDeleteEl(values.d, drop.data(), static_cast<short>(drop.size()));
     } else {
         for (MDscEl *e = ident.d; e && e->name; ++e) {
             short idx = -1;
@@ -334,11 +334,11 @@ short BUILT_SnglUpd(MethCtx *ctx, uint16_t)
                 return RC_FAILED;
         }
         if (ETRN_Rtrv_GetObjectID(cls.c_str(), 1, ident.d, &node, nullptr, TRANS_END_NO_ROLLBACK) != RC_OK)
-            return trans_end(3);
+            return trans_end(RC_FAILED);
     }
     int32_t date = 0;
     char mask[16] = "";
-    short rc = built_root_values(cls.c_str(), node, &date, mask);
+    Rc rc = built_root_values(cls.c_str(), node, &date, mask);
     if (rc == RC_OK)
         rc = built_rekey_and_write(values.d, node, cls.c_str(), ctx, date, mask[0] ? mask : nullptr, 0);
     if (rc == RC_LOCKED)
@@ -348,7 +348,7 @@ short BUILT_SnglUpd(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
+Rc BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_DelAsBuiltObj");
     std::string cls, root_opt;
@@ -356,30 +356,30 @@ short BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
         cls = ctx->class_name != nullptr ? ctx->class_name : "";
     const bool root_only = built_option(ctx, "ROOT", root_opt) == RC_OK;
     Entity *entity = parent_entity(ctx, false);
-    short rc = entity == nullptr ? 5 : 1;
+    Rc rc = entity == nullptr ? RC_NOT_FOUND : RC_OK;
     ObjectId id{};
     if (rc == RC_OK) {
         MDscOwner panel, key;
         if (entity_without(entity, "ITEM_NAME", panel) != RC_OK || key_from_panel(cls.c_str(), panel.d, key) != RC_OK)
-            return trans_end(3);
+            return trans_end(RC_FAILED);
         const char *rev[] = {"CHILD_REVISION"};
-        MDscDeleteEl(key.d, rev, 1);
+        (void)MDscDeleteEl(key.d, rev, 1);
         MDscOwner layout;
         if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != RC_OK)
-            return trans_end(3);
+            return trans_end(RC_FAILED);
         Array *rows = nullptr;
         rc = ETRN_SelectFromClass(cls.c_str(), key.d, layout.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 25, 0, nullptr, 0,
                                   nullptr, TRANS_END_NO_ROLLBACK);
         if (rc == RC_OK) {
             // Under ROOT the unit's root row is the one deleted, wherever
             // the database lists it.
-            rc = root_only ? 3 : 1;
+            rc = root_only ? RC_FAILED : RC_OK;
             for (int32_t r = 0; r < rows->row_count; ++r) {
                 MDscOwner row;
                 void *block = nullptr;
                 if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) !=
-                        1 ||
-                    ArraySetCurrent(rows, r) != 1 || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != 1) {
+                        RC_OK ||
+                    ArraySetCurrent(rows, r) != RC_OK || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != RC_OK) {
                     rc = RC_FAILED;
                     break;
                 }
@@ -400,20 +400,20 @@ short BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
         mess_report("E-1024-COMM-NOT_ENDITM", "As Built");
     } else {
         MDscOwner key;
-        rc = built_id_empty(id) || built_id_key(&key.d, id) != RC_OK ? 3 : 1;
+        rc = built_id_empty(id) || built_id_key(&key.d, id) != RC_OK ? RC_FAILED : RC_OK;
         if (rc == RC_OK)
             rc = Delete_as_built_tree(id, cls.c_str());
         if (rc == RC_OK)
             rc = ETRN_DeleteObj(cls.c_str(), 1, key.d, 1, TRANS_END_NO_ROLLBACK, 0);
     }
     if (rc == RC_OK)
-        return trans_end(1);
-    trans_rollback();
+        return trans_end(RC_OK);
+    (void)trans_rollback();
     mess_report("N-0204-TRANS-NO_DELETE", "AsBuilt");
     return rc;
 }
 
-short BUILT_LoadRootTag(MethCtx *ctx, std::string &tag, const char *cls)
+Rc BUILT_LoadRootTag(MethCtx *ctx, std::string &tag, const char *cls)
 {
     TraceScope trace("BUILT_LoadRootTag");
     tag.clear();
@@ -434,13 +434,13 @@ short BUILT_LoadRootTag(MethCtx *ctx, std::string &tag, const char *cls)
             return RC_FAILED;
     }
     const char *rev[] = {"CHILD_REVISION"};
-    MDscDeleteEl(key.d, rev, 1);
+    (void)MDscDeleteEl(key.d, rev, 1);
     MDscOwner layout;
     if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls) != RC_OK)
         return RC_FAILED;
     Array *rows = nullptr;
-    short rc = ETRN_SelectFromClass(cls, key.d, layout.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 25, 0, nullptr, 0, nullptr,
-                                    TRANS_END_NO_ROLLBACK);
+    Rc rc = ETRN_SelectFromClass(cls, key.d, layout.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 25, 0, nullptr, 0, nullptr,
+                                 TRANS_END_NO_ROLLBACK);
     if (rc == RC_OK) {
         // The tree's tag is on its root; another row of the unit is taken
         // only when none is a root.
@@ -448,8 +448,9 @@ short BUILT_LoadRootTag(MethCtx *ctx, std::string &tag, const char *cls)
         for (int32_t r = 0; r < rows->row_count; ++r) {
             MDscOwner row;
             void *block = nullptr;
-            if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) != 1 ||
-                ArraySetCurrent(rows, r) != 1 || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != 1)
+            if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) !=
+                    RC_OK ||
+                ArraySetCurrent(rows, r) != RC_OK || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != RC_OK)
                 break;
             if (rc == RC_FAILED || IfRootSer(row.d) == RC_OK)
                 tag = built_text(row.d, "OPTION_TAG");
@@ -467,7 +468,7 @@ short BUILT_LoadRootTag(MethCtx *ctx, std::string &tag, const char *cls)
     return rc;
 }
 
-short BUILT_SetTag(MethCtx *ctx, uint16_t)
+Rc BUILT_SetTag(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_SetTag");
     const char *method = "BuiltSetTag";
@@ -497,7 +498,7 @@ short BUILT_SetTag(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     panel->pending = 1;
     if (with_title_obj)
-        FRM_Fro_Refresh(panel);
+        (void)FRM_Fro_Refresh(panel);
     return RC_OK;
 }
 
@@ -513,7 +514,7 @@ const MethTable asbuilt_method_table[] = {
 };
 const short asbuilt_method_count = static_cast<short>(sizeof asbuilt_method_table / sizeof asbuilt_method_table[0]);
 
-short BUILT_RegisterMethods()
+Rc BUILT_RegisterMethods()
 {
     return METH_RegisterTable(asbuilt_method_table, asbuilt_method_count, METH_TABLE_A);
 }

@@ -18,24 +18,26 @@
 // row the database returned last.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 
 #include "meta/methods/meth_table.h"
 
-[[nodiscard]] short BUILT_CheckSer(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short BUILT_CheckSerExistMethod(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short BUILT_SnglUpd(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc BUILT_CheckSer(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc BUILT_CheckSerExistMethod(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc BUILT_SnglUpd(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t group);
 // Shows the option tag of the tree named on the end-item panel ("*" when
 // it has none or there is no tree) in the panel element TRGT_FLD.
-[[nodiscard]] short BUILT_SetTag(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc BUILT_SetTag(MethCtx *ctx, uint16_t group);
 
 // The OPTION_TAG of the unit named by AS_BUILT_PRNT (of the opener's client
 // data, else the method's): its root row's. 1; 3 no row; 5 no entity.
-[[nodiscard]] short BUILT_LoadRootTag(MethCtx *ctx, std::string &tag, const char *cls);
+[[nodiscard]] Rc BUILT_LoadRootTag(MethCtx *ctx, std::string &tag, const char *cls);
 
 extern const MethTable asbuilt_method_table[];
 extern const short asbuilt_method_count;
-[[nodiscard]] short BUILT_RegisterMethods();
+[[nodiscard]] Rc BUILT_RegisterMethods();

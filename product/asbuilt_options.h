@@ -24,14 +24,15 @@
 #include <cstdint>
 #include <string>
 
+#include "core/result.h"
 #include "db/fsql_ddl.h"
 
 struct MethCtx;
 
-[[nodiscard]] short BUILT_Option(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short BUILT_ChangeTag(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc BUILT_Option(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc BUILT_ChangeTag(MethCtx *ctx, uint16_t group);
 
 // Resolves every generic node of the tree below root again under tag.
-[[nodiscard]] short BUILT_UpdateOptions(const ObjectId &root, const char *cls, const std::string &tag, int32_t date,
-                          const char *link_cls, const char *tag_cls, const char *option_cls, const char *mask_id,
-                          MethCtx *ctx);
+[[nodiscard]] Rc BUILT_UpdateOptions(const ObjectId &root, const char *cls, const std::string &tag, int32_t date,
+                                     const char *link_cls, const char *tag_cls, const char *option_cls,
+                                     const char *mask_id, MethCtx *ctx);

@@ -11,7 +11,7 @@
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_params.h"
 
-short BUILT_KeepPanel(MethCtx *ctx, uint16_t)
+Rc BUILT_KeepPanel(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_KeepPanel");
     FrmObject *panel = ctx->target;
@@ -36,7 +36,7 @@ const MethTable asbuilt_panel_method_table[] = {
 const short asbuilt_panel_method_count =
     static_cast<short>(sizeof asbuilt_panel_method_table / sizeof asbuilt_panel_method_table[0]);
 
-short BUILT_RegisterPanelMethods()
+Rc BUILT_RegisterPanelMethods()
 {
     return METH_RegisterTable(asbuilt_panel_method_table, asbuilt_panel_method_count, METH_TABLE_A);
 }

@@ -11,14 +11,16 @@
 // State: none.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 #include "meta/methods/meth_table.h"
 
 struct MethCtx;
 
-[[nodiscard]] short BUILT_KeepPanel(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc BUILT_KeepPanel(MethCtx *ctx, uint16_t group);
 
 extern const MethTable asbuilt_panel_method_table[];
 extern const short asbuilt_panel_method_count;
-[[nodiscard]] short BUILT_RegisterPanelMethods();
+[[nodiscard]] Rc BUILT_RegisterPanelMethods();

@@ -38,7 +38,7 @@ constexpr const char *kArea = "AS BUILT";
 constexpr const char *kPosition[] = {"REF_TO_LINK", "DB_REF_TO_LINK", "PARENT_ITEM", "PARENT_REVISION",
                                      "FIND_NO",     "ALT_QUANTITY",   "QUANTITY",    "UNIT_OF_MEASURE"};
 
-[[nodiscard]] short copy_named(MDscEl *target, const MDscEl *source, const char *name)
+[[nodiscard]] Rc copy_named(MDscEl *target, const MDscEl *source, const char *name)
 {
     short t = -1, s = -1;
     MDscFindValue(target, name, &t);
@@ -50,7 +50,7 @@ constexpr const char *kPosition[] = {"REF_TO_LINK", "DB_REF_TO_LINK", "PARENT_IT
     return MDscSetValueTypeN(target, t, source[s].type, 0, source[s].value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-[[nodiscard]] short copy_all(MDscEl *target, const MDscEl *source)
+[[nodiscard]] Rc copy_all(MDscEl *target, const MDscEl *source)
 {
     for (const MDscEl *e = source; e && e->name; ++e)
         if (copy_named(target, source, e->name) != RC_OK)
@@ -58,7 +58,7 @@ constexpr const char *kPosition[] = {"REF_TO_LINK", "DB_REF_TO_LINK", "PARENT_IT
     return RC_OK;
 }
 
-[[nodiscard]] short copy_position(MDscEl *target, const MDscEl *stored)
+[[nodiscard]] Rc copy_position(MDscEl *target, const MDscEl *stored)
 {
     for (const char *name : kPosition)
         if (copy_named(target, stored, name) != RC_OK)
@@ -66,25 +66,25 @@ constexpr const char *kPosition[] = {"REF_TO_LINK", "DB_REF_TO_LINK", "PARENT_IT
     return RC_OK;
 }
 
-[[nodiscard]] short detach(MDscEl *values)
+[[nodiscard]] Rc detach(MDscEl *values)
 {
     return built_set_number(values, "REF_TO_LINK", 0) == RC_OK && built_set_number(values, "DB_REF_TO_LINK", 0) == RC_OK ? RC_OK
                                                                                                                  : RC_FAILED;
 }
 
-[[nodiscard]] short update_by_id(const char *cls, const ObjectId &id, MDscEl *values)
+[[nodiscard]] Rc update_by_id(const char *cls, const ObjectId &id, MDscEl *values)
 {
     return built_update_node(cls, id, values);
 }
 
 // The root row of the unit named by key: its values and id. 1, 5 or 3.
-[[nodiscard]] short existing_root(const char *cls, const MDscEl *key, MDscOwner &row, ObjectId &id)
+[[nodiscard]] Rc existing_root(const char *cls, const MDscEl *key, MDscOwner &row, ObjectId &id)
 {
     MDscOwner layout;
     if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls) != RC_OK)
         return RC_FAILED;
     MDscOwner k;
-    if (MDscCreateMDsc(&k.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key) != 1 ||
+    if (MDscCreateMDsc(&k.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key) != RC_OK ||
         MDscCopyValues(k.d, key, 0) != RC_OK)
         return RC_FAILED;
     const int32_t zero = 0;
@@ -93,14 +93,14 @@ constexpr const char *kPosition[] = {"REF_TO_LINK", "DB_REF_TO_LINK", "PARENT_IT
         MDscAddEl(&k.d, 1, "DB_REF_TO_LINK", KDT_SHORT_TYPE, 2, 0, &zero_db) != RC_OK)
         return RC_FAILED;
     Array *rows = nullptr;
-    short rc = ETRN_SelectFromClass(cls, k.d, layout.d, OPEN_FLEXIBLE, &rows, nullptr, 1, 1, 0, nullptr, 0, nullptr,
-                                    TRANS_END_NO_ROLLBACK);
+    Rc rc = ETRN_SelectFromClass(cls, k.d, layout.d, OPEN_FLEXIBLE, &rows, nullptr, 1, 1, 0, nullptr, 0, nullptr,
+                                 TRANS_END_NO_ROLLBACK);
     if (rc == RC_OK) {
         void *block = nullptr;
-        rc = MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) == 1 &&
-                ArraySetCurrent(rows, 0) == 1 && ArrayCopyFromCurrRow(rows, &row.d, 0, 1) == 1
-            ? 1
-            : 3;
+        rc = MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) == RC_OK &&
+                ArraySetCurrent(rows, 0) == RC_OK && ArrayCopyFromCurrRow(rows, &row.d, 0, 1) == RC_OK
+            ? RC_OK
+            : RC_FAILED;
         if (rc == RC_OK)
             id = built_id_of(row.d);
     }
@@ -108,12 +108,12 @@ constexpr const char *kPosition[] = {"REF_TO_LINK", "DB_REF_TO_LINK", "PARENT_IT
         ArrayMDscToBase(rows);
         ArrayFree(rows, 1);
     }
-    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : 3;
+    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : RC_FAILED;
 }
 
 // The classes of a copy from the context's options: 1, 3 reported, 5
 // without TYPE_SUFFIX.
-[[nodiscard]] short copy_classes(MethCtx *ctx, const char *cls, BuiltClasses &classes)
+[[nodiscard]] Rc copy_classes(MethCtx *ctx, const char *cls, BuiltClasses &classes)
 {
     const char *method = ctx ? ctx->method_id : "";
     std::string base, ser, glob, local, suffix;
@@ -121,8 +121,8 @@ constexpr const char *kPosition[] = {"REF_TO_LINK", "DB_REF_TO_LINK", "PARENT_IT
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "AS Built", 2, method, "BASE");
     if (built_option(ctx, "SER_BASE", ser) != RC_OK || ser.empty())
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "AS Built", 2, method, "SER_BASE");
-    built_option(ctx, "ALT_GLOB", glob);
-    built_option(ctx, "LOCAL_BASE", local);
+    (void)built_option(ctx, "ALT_GLOB", glob);
+    (void)built_option(ctx, "LOCAL_BASE", local);
     if (built_option(ctx, "TYPE_SUFFIX", suffix) != RC_OK || suffix.empty())
         return RC_NOT_FOUND;
     suffix = str_uppered(suffix);
@@ -145,12 +145,12 @@ constexpr const char *kPosition[] = {"REF_TO_LINK", "DB_REF_TO_LINK", "PARENT_IT
 
 } // namespace
 
-short BUILT_check_update(MDscEl *new_values, ObjectId &node, const char *cls, MethCtx *ctx, int32_t date,
-                         const char *mask_id, short replace)
+Rc BUILT_check_update(MDscEl *new_values, ObjectId &node, const char *cls, MethCtx *ctx, int32_t date,
+                      const char *mask_id, short replace)
 {
     TraceScope trace("BUILT_check_update");
     MDscOwner stored;
-    short rc = built_read_node(cls, node, &stored.d);
+    Rc rc = built_read_node(cls, node, &stored.d);
     if (rc == RC_NOT_FOUND)
         return mess_report("E-6016-TOP-OBJECT_NOT_EXIST", kArea, 2, "", cls);
     if (rc != RC_OK)
@@ -162,11 +162,11 @@ short BUILT_check_update(MDscEl *new_values, ObjectId &node, const char *cls, Me
     for (MDscEl *e = key.d; e && e->name; ++e)
         if (copy_named(key.d, stored.d, e->name) != RC_OK || copy_named(key.d, new_values, e->name) != RC_OK)
             return RC_FAILED;
-    if (MDscCreateMDsc(&key_norev.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d) != 1 ||
+    if (MDscCreateMDsc(&key_norev.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d) != RC_OK ||
         MDscCopyValues(key_norev.d, key.d, 0) != RC_OK)
         return RC_FAILED;
     const char *rev[] = {"CHILD_REVISION"};
-    MDscDeleteEl(key_norev.d, rev, 1);
+    (void)MDscDeleteEl(key_norev.d, rev, 1);
 
     bool same = true;
     for (MDscEl *e = key.d; e && e->name; ++e)
@@ -270,14 +270,14 @@ short BUILT_check_update(MDscEl *new_values, ObjectId &node, const char *cls, Me
     return rc;
 }
 
-short built_rekey_and_write(MDscEl *new_values, ObjectId &node, const char *cls, MethCtx *ctx, int32_t date,
-                            const char *mask_id, short replace)
+Rc built_rekey_and_write(MDscEl *new_values, ObjectId &node, const char *cls, MethCtx *ctx, int32_t date,
+                         const char *mask_id, short replace)
 {
     TraceScope trace("built_rekey_and_write");
     // The whole row as it is to become: an exchange moves the unit's place
     // (parent, find number, unit index) with it, whatever the frame shows.
     MDscOwner full, stored;
-    short rc = built_read_node(cls, node, &stored.d);
+    Rc rc = built_read_node(cls, node, &stored.d);
     if (rc == RC_NOT_FOUND)
         return mess_report("E-6016-TOP-OBJECT_NOT_EXIST", kArea, 2, "", cls);
     if (rc != RC_OK)
@@ -290,13 +290,13 @@ short built_rekey_and_write(MDscEl *new_values, ObjectId &node, const char *cls,
         return rc;
     if (copy_all(new_values, full.d) != RC_OK)
         return RC_FAILED;
-    const short write = update_by_id(cls, node, full.d);
+    const Rc write = update_by_id(cls, node, full.d);
     if (write != RC_OK)
         return write;
     return rc;
 }
 
-short built_root_values(const char *cls, const ObjectId &node, int32_t *date, char mask_id[16])
+Rc built_root_values(const char *cls, const ObjectId &node, int32_t *date, char mask_id[16])
 {
     *date = DATE_Current();
     mask_id[0] = '\0';
@@ -304,7 +304,7 @@ short built_root_values(const char *cls, const ObjectId &node, int32_t *date, ch
     std::set<std::pair<int32_t, int16_t>> seen;
     while (!built_id_empty(id) && seen.insert({id.ZZ_ID, id.DB_ZZ_ID}).second) {
         MDscOwner row;
-        const short rc = built_read_node(cls, id, &row.d);
+        const Rc rc = built_read_node(cls, id, &row.d);
         if (rc != RC_OK)
             return rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
         if (IfRootSer(row.d) == RC_OK) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "db/fsql_ddl.h"
 
 struct MDscEl;
@@ -23,14 +24,14 @@ struct MethCtx;
 // from the context only when a structure must be copied. 1; 3 reported
 // (E-1029-SERIAL-CONFLICT, E-1027-SERIAL-USED ...); 5 without TYPE_SUFFIX;
 // 6 from the structure copy.
-[[nodiscard]] short BUILT_check_update(MDscEl *new_values, ObjectId &node, const char *cls, MethCtx *ctx, int32_t date,
-                         const char *mask_id, short replace);
+[[nodiscard]] Rc BUILT_check_update(MDscEl *new_values, ObjectId &node, const char *cls, MethCtx *ctx, int32_t date,
+                                    const char *mask_id, short replace);
 
 // BUILT_check_update, then on 1 or 6 the write of the new values to the
 // node it designates. 1, 6 or the failure's code.
-[[nodiscard]] short built_rekey_and_write(MDscEl *new_values, ObjectId &node, const char *cls, MethCtx *ctx, int32_t date,
-                            const char *mask_id, short replace);
+[[nodiscard]] Rc built_rekey_and_write(MDscEl *new_values, ObjectId &node, const char *cls, MethCtx *ctx, int32_t date,
+                                       const char *mask_id, short replace);
 
 // The effective date and mask id of the tree holding the node: those of its
 // root (today and none when the root has none). 1 or 3.
-[[nodiscard]] short built_root_values(const char *cls, const ObjectId &node, int32_t *date, char mask_id[16]);
+[[nodiscard]] Rc built_root_values(const char *cls, const ObjectId &node, int32_t *date, char mask_id[16]);

@@ -67,7 +67,7 @@ std::string dictionary_text(const char *key)
 
 // The values of the browser's selected node (of the panel's record when the
 // target has no browser window).
-[[nodiscard]] short selected_node(FrmObject *browser, MDscOwner &out)
+[[nodiscard]] Rc selected_node(FrmObject *browser, MDscOwner &out)
 {
     if (browser == nullptr)
         return RC_FAILED;
@@ -75,18 +75,18 @@ std::string dictionary_text(const char *key)
     if (ECOM_GEN_FrmBrow(browser) == RC_OK || (browser->widget != nullptr && frm_entity_of(browser) == nullptr)) {
         if (browser->widget == nullptr || hook == nullptr)
             return RC_FAILED;
-        return hook(browser->widget, out.out()) == 1 && out.d != nullptr ? RC_OK : RC_FAILED;
+        return hook(browser->widget, out.out()) == RC_OK && out.d != nullptr ? RC_OK : RC_FAILED;
     }
     Entity *e = frm_entity_of(browser);
     if (e == nullptr || e->descr == nullptr)
         return RC_FAILED;
-    if (MDscCreateMDsc(out.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, e->descr) != 1 ||
+    if (MDscCreateMDsc(out.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, e->descr) != RC_OK ||
         MDscCopyValues(out.d, e->descr, 0) != RC_OK)
         return RC_FAILED;
     return RC_OK;
 }
 
-[[nodiscard]] short text_element(MDscOwner &d, const char *name, const std::string &value)
+[[nodiscard]] Rc text_element(MDscOwner &d, const char *name, const std::string &value)
 {
     return MDscAddEl(d.out(), 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) == RC_OK ? RC_OK
                                                                                                                   : RC_FAILED;
@@ -100,7 +100,7 @@ struct Node {
     int32_t date = 0;
 };
 
-[[nodiscard]] short load_node(MethCtx *ctx, Node &node, bool report_missing)
+[[nodiscard]] Rc load_node(MethCtx *ctx, Node &node, bool report_missing)
 {
     node.cls = str_uppered(built_object_class(ctx->target, ctx));
     MDscOwner values;
@@ -111,7 +111,7 @@ struct Node {
     // first identifier.
     if (built_id_empty(node.id) && built_id_by_ident(node.cls.c_str(), values.d, node.id) != RC_OK)
         node.id = ObjectId{};
-    const short rc = built_id_empty(node.id) ? 5 : built_read_node(node.cls.c_str(), node.id, node.row.out());
+    const Rc rc = built_id_empty(node.id) ? RC_NOT_FOUND : built_read_node(node.cls.c_str(), node.id, node.row.out());
     if (rc == RC_NOT_FOUND && report_missing)
         return mess_report("E-6016-TOP-OBJECT_NOT_EXIST", kArea, 2, "", node.cls.c_str());
     if (rc != RC_OK)
@@ -122,7 +122,7 @@ struct Node {
 
 // The prescribed item: ALTERNATE_ITEM, else CHILD_ITEM, which is then kept
 // in ALTERNATE_ITEM at once.
-[[nodiscard]] short prescribed_item(Node &node, std::string &item)
+[[nodiscard]] Rc prescribed_item(Node &node, std::string &item)
 {
     item = built_text(node.row.d, "ALTERNATE_ITEM");
     if (!item.empty())
@@ -133,13 +133,13 @@ struct Node {
     MDscOwner write;
     if (text_element(write, "ALTERNATE_ITEM", item) != RC_OK)
         return RC_FAILED;
-    const short rc = built_update_node(node.cls.c_str(), node.id, write.d);
+    const Rc rc = built_update_node(node.cls.c_str(), node.id, write.d);
     return rc == RC_OK ? built_set_text(node.row.d, "ALTERNATE_ITEM", item) : rc;
 }
 
 // Puts the chosen item into the node through the re-keying and writes the
 // re-keyed values back.
-[[nodiscard]] short replace_item(MethCtx *ctx, Node &node, const std::string &item, const std::string &revision)
+[[nodiscard]] Rc replace_item(MethCtx *ctx, Node &node, const std::string &item, const std::string &revision)
 {
     MDscOwner values;
     if (BUILT_get_secondary_key(values.out(), node.cls.c_str()) != RC_OK)
@@ -152,8 +152,8 @@ struct Node {
     }
     if (built_set_text(values.d, "CHILD_ITEM", item) != RC_OK || built_set_text(values.d, "CHILD_REVISION", revision) != RC_OK)
         return RC_FAILED;
-    const short rc = built_rekey_and_write(values.d, node.id, node.cls.c_str(), ctx, node.date, nullptr, 1);
-    return rc == RC_LOCKED ? 1 : rc;
+    const Rc rc = built_rekey_and_write(values.d, node.id, node.cls.c_str(), ctx, node.date, nullptr, 1);
+    return rc == RC_LOCKED ? RC_OK : rc;
 }
 
 std::string row_text(Array *a, int32_t row, const char *name)
@@ -168,8 +168,8 @@ std::string row_text(Array *a, int32_t row, const char *name)
 }
 
 // The chooser's answer: its first chosen row's values by name, or 3.
-[[nodiscard]] short choose(Array *preset, MDscEl *layout, const char *cls, short load, const std::string &title, MethCtx *ctx,
-             const std::vector<const char *> &names, std::vector<std::string> &chosen)
+[[nodiscard]] Rc choose(Array *preset, MDscEl *layout, const char *cls, short load, const std::string &title,
+                        MethCtx *ctx, const std::vector<const char *> &names, std::vector<std::string> &chosen)
 {
     short result = 3;
     ArrayHold answer(built_chooser()(nullptr, nullptr, 7, preset, layout, nullptr, nullptr, cls, load, nullptr,
@@ -184,14 +184,14 @@ std::string row_text(Array *a, int32_t row, const char *name)
 
 // The alternatives of the prescribed item: ALTERNATE_ITEM of the rows of cls
 // matching key (bound), added to keys in order without repeats.
-[[nodiscard]] short collect_alternatives(const char *cls, MDscEl *key, std::vector<std::string> &keys)
+[[nodiscard]] Rc collect_alternatives(const char *cls, MDscEl *key, std::vector<std::string> &keys)
 {
     MDscOwner layout;
     if (MDscAddEl(layout.out(), 1, "ALTERNATE_ITEM", KDT_STR_TYPE, 38, 0, "") != RC_OK)
         return RC_FAILED;
     ArrayHold rows;
-    const short rc = ETRN_SelectFromClass(cls, key, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0, nullptr, 0,
-                                          nullptr, TRANS_END_NO_ROLLBACK);
+    const Rc rc = ETRN_SelectFromClass(cls, key, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0, nullptr, 0,
+                                       nullptr, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
     for (int32_t r = 0; r < rows.count(); ++r) {
@@ -229,7 +229,7 @@ std::string active_revision(const std::string &item, int32_t date)
 }
 
 // The list of items the dialogs offer: ITEM_KEY, ITEM_NAME, REVISION.
-[[nodiscard]] short item_layout(MDscOwner &layout)
+[[nodiscard]] Rc item_layout(MDscOwner &layout)
 {
     if (MDscAddEl(layout.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "") != RC_OK ||
         MDscAddEl(layout.out(), 1, "ITEM_NAME", KDT_STR_TYPE, 80, 0, "") != RC_OK ||
@@ -238,19 +238,19 @@ std::string active_revision(const std::string &item, int32_t date)
     return RC_OK;
 }
 
-[[nodiscard]] short add_item_row(Array *rows, MDscEl *layout, const std::string &key, const std::string &name,
-                   const std::string &revision)
+[[nodiscard]] Rc add_item_row(Array *rows, MDscEl *layout, const std::string &key, const std::string &name,
+                              const std::string &revision)
 {
     if (MDscSetValueN(layout, 0, 0, key.c_str()) != RC_OK || MDscSetValueN(layout, 1, 0, name.c_str()) != RC_OK ||
         MDscSetValueN(layout, 2, 0, revision.c_str()) != RC_OK)
         return RC_FAILED;
-    return ArrayAddRow(rows, layout, 0) == 1 ? RC_OK : RC_FAILED;
+    return ArrayAddRow(rows, layout, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-[[nodiscard]] short deviation(MethCtx *ctx)
+[[nodiscard]] Rc deviation(MethCtx *ctx)
 {
     Node node;
-    short rc = load_node(ctx, node, true);
+    Rc rc = load_node(ctx, node, true);
     std::string prescribed;
     if (rc == RC_OK)
         rc = prescribed_item(node, prescribed);
@@ -281,16 +281,16 @@ std::string active_revision(const std::string &item, int32_t date)
     return replace_item(ctx, node, chosen[0], chosen[1]);
 }
 
-[[nodiscard]] short missing(const char *method, const char *name)
+[[nodiscard]] Rc missing(const char *method, const char *name)
 {
     return mess_report("E-0129-COMM-WRONG_METH_OPTION", "AS Built", 2, method, name);
 }
 
-[[nodiscard]] short alternate(MethCtx *ctx)
+[[nodiscard]] Rc alternate(MethCtx *ctx)
 {
     const char *method = "BuiltAlternate";
     Node node;
-    short rc = load_node(ctx, node, true);
+    Rc rc = load_node(ctx, node, true);
     if (rc != RC_OK)
         return rc;
     std::string glob, local, base, suffix;
@@ -308,7 +308,7 @@ std::string active_revision(const std::string &item, int32_t date)
         CLASS_GetNewClass(local.c_str(), suffix.c_str(), local_cls) != RC_OK)
         return RC_FAILED;
     std::string prescribed;
-    if ((rc = prescribed_item(node, prescribed)) != 1)
+    if ((rc = prescribed_item(node, prescribed)) != RC_OK)
         return rc;
 
     std::vector<std::string> keys;
@@ -331,7 +331,7 @@ std::string active_revision(const std::string &item, int32_t date)
     // Each alternative at its active revision; one without any is left out.
     MDscOwner layout;
     ArrayHold offer;
-    if (item_layout(layout) != RC_OK || ArrayCreateAdv(&offer.a, layout.d, 0, 1, nullptr, 0, 0) != 1)
+    if (item_layout(layout) != RC_OK || ArrayCreateAdv(&offer.a, layout.d, 0, 1, nullptr, 0, 0) != RC_OK)
         return RC_FAILED;
     for (const std::string &key : keys) {
         const std::string revision = active_revision(key, node.date);
@@ -361,19 +361,19 @@ BuiltChooser &built_chooser()
     return chooser;
 }
 
-short BUILT_Deviation(MethCtx *ctx, uint16_t)
+Rc BUILT_Deviation(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_Deviation");
     return trans_end(deviation(ctx));
 }
 
-short BUILT_Alternate(MethCtx *ctx, uint16_t)
+Rc BUILT_Alternate(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_Alternate");
     return trans_end(alternate(ctx));
 }
 
-short BUILT_SelectFreeSer(MethCtx *ctx, uint16_t)
+Rc BUILT_SelectFreeSer(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_SelectFreeSer");
     FrmObject *target = ctx->target;
@@ -393,17 +393,18 @@ short BUILT_SelectFreeSer(MethCtx *ctx, uint16_t)
         row = rows->cur_index;
         void *block = nullptr;
         if (row < 0 ||
-            MDscCreateMDsc(current.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) != 1 ||
-            ArrayCopyFromRow(rows, row, &current.d, 0, 1) != 1)
+            MDscCreateMDsc(current.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) !=
+                RC_OK ||
+            ArrayCopyFromRow(rows, row, &current.d, 0, 1) != RC_OK)
             return RC_FAILED;
     } else if (Entity *e = frm_entity_of(target); e != nullptr && e->descr != nullptr) {
-        if (MDscCreateMDsc(current.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, e->descr) != 1 ||
+        if (MDscCreateMDsc(current.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, e->descr) != RC_OK ||
             MDscCopyValues(current.d, e->descr, 0) != RC_OK)
             return RC_FAILED;
     } else {
         return RC_FAILED;
     }
-    MDscDeleteEl(current.d, kServiceFields, 3);
+    (void)MDscDeleteEl(current.d, kServiceFields, 3);
     if (MDscCount(current.d) < 2)
         return RC_FAILED;
     MDscOwner key;
@@ -425,14 +426,14 @@ short BUILT_SelectFreeSer(MethCtx *ctx, uint16_t)
                              nullptr, TRANS_END_NO_ROLLBACK) != RC_OK)
         return RC_FAILED;
     ArrayHold offer;
-    if (ArrayCreateAdv(&offer.a, layout.d, 0, 1, nullptr, 0, 0) != 1)
+    if (ArrayCreateAdv(&offer.a, layout.d, 0, 1, nullptr, 0, 0) != RC_OK)
         return RC_FAILED;
     std::set<std::string> seen;
     for (int32_t r = 0; r < rows.count(); ++r) {
         const std::string serial = row_text(rows.a, r, "SERIAL_NO");
         if (serial.empty() || !seen.insert(serial).second)
             continue;
-        if (MDscSetValueN(layout.d, 0, 0, serial.c_str()) != RC_OK || ArrayAddRow(offer.a, layout.d, 0) != 1)
+        if (MDscSetValueN(layout.d, 0, 0, serial.c_str()) != RC_OK || ArrayAddRow(offer.a, layout.d, 0) != RC_OK)
             return RC_FAILED;
     }
     if (offer.count() == 0)
@@ -452,7 +453,7 @@ const MethTable asbuilt_replace_method_table[] = {
 const short asbuilt_replace_method_count =
     static_cast<short>(sizeof asbuilt_replace_method_table / sizeof asbuilt_replace_method_table[0]);
 
-short BUILT_RegisterReplaceMethods()
+Rc BUILT_RegisterReplaceMethods()
 {
     return METH_RegisterTable(asbuilt_replace_method_table, asbuilt_replace_method_count, METH_TABLE_A);
 }

@@ -21,6 +21,8 @@
 // State: the chooser hook (built_chooser), which tests may answer.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 #include "meta/methods/meth_table.h"
@@ -37,10 +39,10 @@ using BuiltChooser = Array *(*)(const char *frame_id, const char *list_id, int32
                                 short empty_row, short *result);
 BuiltChooser &built_chooser();
 
-[[nodiscard]] short BUILT_Deviation(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short BUILT_Alternate(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short BUILT_SelectFreeSer(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc BUILT_Deviation(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc BUILT_Alternate(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc BUILT_SelectFreeSer(MethCtx *ctx, uint16_t group);
 
 extern const MethTable asbuilt_replace_method_table[];
 extern const short asbuilt_replace_method_count;
-[[nodiscard]] short BUILT_RegisterReplaceMethods();
+[[nodiscard]] Rc BUILT_RegisterReplaceMethods();

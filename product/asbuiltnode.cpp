@@ -42,15 +42,15 @@ struct SelfReference {
 
 // WHERE of the children: each referencing column bound to the node's value
 // of its referenced column, then the join to the second table.
-[[nodiscard]] short s_create_asblt_where(const char *link_class, const SelfReference &self, const MDscEl *node,
-                           const std::string &join, std::string &where, std::vector<QueryDescrEl> &values,
-                           std::vector<std::vector<char>> &storage)
+[[nodiscard]] Rc s_create_asblt_where(const char *link_class, const SelfReference &self, const MDscEl *node,
+                                      const std::string &join, std::string &where, std::vector<QueryDescrEl> &values,
+                                      std::vector<std::vector<char>> &storage)
 {
     for (size_t i = 0; i < self.referencing.size(); ++i) {
         short idx = -1;
         MDscFindValue(node, self.referenced[i].c_str(), &idx);
         if (idx < 0)
-            return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+            return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
         storage.emplace_back(static_cast<size_t>(mdsc_value_capacity(node[idx])) + 1, '\0');
         if (node[idx].value)
             std::memcpy(storage.back().data(), node[idx].value, storage.back().size() - 1);
@@ -94,7 +94,7 @@ void s_create_asblt_select(const char *link_class, const std::string &second, co
         (second.empty() ? std::string() : ", &" + second + " " + second);
 }
 
-[[nodiscard]] short load_asbuilt_children(FrmObject *browser, MDscEl *node, Array **children)
+[[nodiscard]] Rc load_asbuilt_children(FrmObject *browser, MDscEl *node, Array **children)
 {
     MethCtx *ctx = tree_opener(browser);
     MDscOwner layout;
@@ -102,10 +102,10 @@ void s_create_asblt_select(const char *link_class, const std::string &second, co
         return RC_FAILED;
     std::string link;
     if (tree_option(ctx, "LNK_CL", link) != RC_OK)
-        return static_cast<short>(mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "AsBuiltLoad", "LNK_CL"));
+        return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "AsBuiltLoad", "LNK_CL");
     link = str_rtrimmed(link);
     if (!fsql::valid_identifier(link))
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
 
     ClassRefRec *refs = nullptr;
     short count = 0;
@@ -140,7 +140,7 @@ void s_create_asblt_select(const char *link_class, const std::string &second, co
         }
     }
     if (self.referencing.empty())
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
 
     std::string where;
     std::vector<QueryDescrEl> values;
@@ -154,7 +154,7 @@ void s_create_asblt_select(const char *link_class, const std::string &second, co
     const short notifications = s->notifications_on;
     s->notifications_on = 0;
     ArrayOwner rows;
-    short rc = ArrayCreateAdv(&rows.a, layout.d, 0, 1, nullptr, 16, 0) == 1 ? 1 : 3;
+    Rc rc = ArrayCreateAdv(&rows.a, layout.d, 0, 1, nullptr, 16, 0) == RC_OK ? RC_OK : RC_FAILED;
     if (rc == RC_OK) {
         std::string text;
         std::vector<SelListEl> sel;
@@ -162,9 +162,9 @@ void s_create_asblt_select(const char *link_class, const std::string &second, co
         s_create_asblt_select(link.c_str(), second, layout.d, text, sel, targets);
         text += " WHERE " + where;
         MDscOwner classes;
-        MDscAddEl(&classes.d, 1, link.c_str(), KDT_STR_TYPE, 32, 0, link.c_str());
+        (void)MDscAddEl(&classes.d, 1, link.c_str(), KDT_STR_TYPE, 32, 0, link.c_str());
         if (!second.empty())
-            MDscAddEl(&classes.d, 1, second.c_str(), KDT_STR_TYPE, 32, 0, second.c_str());
+            (void)MDscAddEl(&classes.d, 1, second.c_str(), KDT_STR_TYPE, 32, 0, second.c_str());
         rc = SelectToArray(text.c_str(), sel.data(), values.data(), classes.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 16,
                            0, nullptr, 16, targets.data());
         if (rc == RC_NOT_FOUND)
@@ -180,16 +180,16 @@ void s_create_asblt_select(const char *link_class, const std::string &second, co
 
 } // namespace
 
-short AsBuiltLoad(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon,
-                  short depth_flag, Array **children)
+Rc AsBuiltLoad(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon, short depth_flag,
+               Array **children)
 {
     TraceScope trace("DCOM_load_asbuilt");
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (depth_flag == 0 && children) {
         *children = nullptr;
         rc = load_asbuilt_children(browser, node, children);
     }
-    DCOM_NodeText(browser, node, nullptr, nullptr, text, count, nullptr, icon);
+    (void)DCOM_NodeText(browser, node, nullptr, nullptr, text, count, nullptr, icon);
     if (second)
         second[0] = '\0';
     return rc;

@@ -59,7 +59,7 @@ int32_t date_of(const MDscEl *row, const char *name)
     return d == KDT_EMPTY_DATE || d == KDT_EMPTY_LONG ? 0 : d;
 }
 
-[[nodiscard]] short set_param(Set *cld, const char *name, const std::string &value)
+[[nodiscard]] Rc set_param(Set *cld, const char *name, const std::string &value)
 {
     if (!cld)
         return RC_FAILED;
@@ -90,7 +90,7 @@ bool BASE_InEffect(int32_t eff_from, int32_t eff_thru, int32_t date)
     return from_empty || eff_from <= date;
 }
 
-short BASE_CopyDocPsTree(MDscEl *link_rec, const char *link_cls, const char *from_cls, short flags, int32_t date)
+Rc BASE_CopyDocPsTree(MDscEl *link_rec, const char *link_cls, const char *from_cls, short flags, int32_t date)
 {
     TraceScope trace("BASE_CopyDocPsTree");
     (void)flags;
@@ -113,7 +113,7 @@ short BASE_CopyDocPsTree(MDscEl *link_rec, const char *link_cls, const char *fro
         binds.push_back(cbom::text_bind(from_cls, parent[i].attr.c_str(), pkey[i]));
     }
     std::vector<cbom::Row> rows;
-    short rc = cbom::select_rows(sql, binds, rows);
+    Rc rc = cbom::select_rows(sql, binds, rows);
     if (rc == RC_NOT_FOUND)
         return RC_NOT_FOUND;
     if (rc != RC_OK)
@@ -134,7 +134,7 @@ short BASE_CopyDocPsTree(MDscEl *link_rec, const char *link_cls, const char *fro
             dbinds.push_back(cbom::text_bind(kDocClass, parent[i].ref_attr.c_str(), ckey.back()));
         }
         cbom::Row doc;
-        short found = RC_NOT_FOUND;
+        Rc found = RC_NOT_FOUND;
         for (int32_t status : {7, 8}) {
             auto b = dbinds;
             b.push_back(cbom::number_bind(kDocClass, "STATUS", status));
@@ -174,7 +174,7 @@ short BASE_CopyDocPsTree(MDscEl *link_rec, const char *link_cls, const char *fro
     return counted ? RC_OK : RC_NOT_FOUND;
 }
 
-short BASE_SaveDocLbox(MethCtx *ctx, short flags, int32_t date)
+Rc BASE_SaveDocLbox(MethCtx *ctx, short flags, int32_t date)
 {
     TraceScope trace("BASE_SaveDocLbox");
     const char *method = ctx->method_id[0] ? ctx->method_id : "BASESaveBsln";
@@ -182,9 +182,9 @@ short BASE_SaveDocLbox(MethCtx *ctx, short flags, int32_t date)
                       fro = gen::option_value(ctx, "LINK_FRO"), link_id = gen::option_value(ctx, "LINK_ID"),
                       from_cls = gen::option_value(ctx, "FROM_CLASS");
     if (link_cls.empty() || lbox.empty() || fro.empty() || link_id.empty())
-        return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 1, method), short(3);
+        return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 1, method), RC_FAILED;
     if (!classref::known_class(link_cls.c_str()) || !classref::known_class(from_cls.c_str()))
-        return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 1, method), short(3);
+        return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 1, method), RC_FAILED;
     MDscOwner rec;
     void *block = nullptr;
     if (MDscCreateDBObj(rec.out(), 0, 1, &block, 1, link_cls.c_str()) != RC_OK)
@@ -192,24 +192,24 @@ short BASE_SaveDocLbox(MethCtx *ctx, short flags, int32_t date)
     FrmObject *list = FRM_GetObjByID(lbox.c_str(), ctx->frame);
     Array *rows = gen::array_of(list);
     if (!rows)
-        return mess_report("E-0113-COMM-NOTIMPLEM-ONARRAY", kArea, 2, method, lbox.c_str()), short(3);
+        return mess_report("E-0113-COMM-NOTIMPLEM-ONARRAY", kArea, 2, method, lbox.c_str()), RC_FAILED;
 
     // The baseline panel gives BASELINE_ID.
     FrmObject *panel = FRM_GetObjByID(fro.c_str(), ctx->frame);
     if (!panel || !panel->internal)
-        return mess_report("S-0260-COMM-NULL_MDSC", kArea, 1, ctx->frame ? ctx->frame->FRM_ID : ""), short(3);
+        return mess_report("S-0260-COMM-NULL_MDSC", kArea, 1, ctx->frame ? ctx->frame->FRM_ID : ""), RC_FAILED;
     if (MDscEl *values = gen::entity_values(panel))
-        MDscCopyValues(rec.d, values, 0);
+        (void)MDscCopyValues(rec.d, values, 0);
 
     int copied = 0;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (int32_t r = 0; r < rows->row_count; ++r) {
         MDscEl *row = nullptr;
-        if (ArrayCopyFromRow(rows, r, &row, 0, 0) != 1) {
+        if (ArrayCopyFromRow(rows, r, &row, 0, 0) != RC_OK) {
             MDscFree(row, 1);
             return RC_FAILED;
         }
-        MDscCopyValues(rec.d, row, 0);
+        (void)MDscCopyValues(rec.d, row, 0);
         const std::string f4 = MDscCount(row) > 3 ? str_rtrimmed(gen::element_text(row[3])) : "";
         const std::string f5 = MDscCount(row) > 4 ? str_rtrimmed(gen::element_text(row[4])) : "";
         MDscFree(row, 1);
@@ -230,12 +230,12 @@ short BASE_SaveDocLbox(MethCtx *ctx, short flags, int32_t date)
     return rc;
 }
 
-short BASE_SaveBaseline(MethCtx *ctx, uint16_t)
+Rc BASE_SaveBaseline(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BASE_SaveBaseline");
     const std::string cls = str_rtrimmed(ctx->class_name ? ctx->class_name : "");
     if (cls.empty())
-        return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kArea), short(3);
+        return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kArea), RC_FAILED;
     MDscOwner shared;
     if (FRM_MDscCreateClass(shared.out(), MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, ctx->target, cls.c_str(), 0) !=
         RC_OK)
@@ -247,26 +247,26 @@ short BASE_SaveBaseline(MethCtx *ctx, uint16_t)
     if (date == 0) {
         date = DATE_Current();
         if (cbom::has(rec.get(), "CREATE_DATE"))
-            MDscSetValue(rec.get(), "CREATE_DATE", 0, &date);
+            (void)MDscSetValue(rec.get(), "CREATE_DATE", 0, &date);
         else if (cbom::add_date(rec, "CREATE_DATE", date) != RC_OK)
             return RC_FAILED;
     }
-    short rc = cbom::insert(cls.c_str(), rec.get());
+    Rc rc = cbom::insert(cls.c_str(), rec.get());
     if (rc == RC_OK)
         rc = BASE_SaveDocLbox(ctx, 2, date);
     if (rc == RC_OK && trans_commit() == RC_OK)
         return RC_OK;
-    trans_rollback();
+    (void)trans_rollback();
     mess_report("W-0103-COMM-TRANS_ROLLBACK", kArea, 2, ctx->frame ? ctx->frame->FRM_ID : "", "Ok");
     display_notification("N-0204-TRANS-NO_ADD", kArea);
     MESS_GetFocus();
     return RC_FAILED;
 }
 
-short BASE_AddPrepare(MethCtx *ctx, uint16_t group)
+Rc BASE_AddPrepare(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("BASE_AddPrepare");
-    short rc = DCOM_CheckGroupSign(ctx, group, 0);
+    Rc rc = DCOM_CheckGroupSign(ctx, group, 0);
     if (rc != RC_OK)
         return rc;
     MethCtx *inv = gen::invoking_ctx(ctx);
@@ -275,7 +275,7 @@ short BASE_AddPrepare(MethCtx *ctx, uint16_t group)
         // SQL text is taken only from the invoking method's option text (its
         // metadata), never from PARAM, which panel values can fill.
         std::string v;
-        if (gen::option(inv, "ADD_COND", 0, v) == 1 && !str_rtrimmed(v).empty())
+        if (gen::option(inv, "ADD_COND", 0, v) == RC_OK && !str_rtrimmed(v).empty())
             cond = str_rtrimmed(v) + " AND ";
     }
     const std::string fro = gen::option_value(ctx, "FRM_OBJ", 2);
@@ -289,7 +289,7 @@ short BASE_AddPrepare(MethCtx *ctx, uint16_t group)
         panel = inv->target;
     MDscEl *values = gen::entity_values(panel);
     if (!values)
-        return mess_report("E-0515-GUI-WRONG_OBJ_TYPE", kArea, 1, fld.c_str()), short(3);
+        return mess_report("E-0515-GUI-WRONG_OBJ_TYPE", kArea, 1, fld.c_str()), RC_FAILED;
     int32_t date = date_of(values, fld.c_str());
     if (date == 0)
         date = DATE_Current();
@@ -299,7 +299,7 @@ short BASE_AddPrepare(MethCtx *ctx, uint16_t group)
     return set_param(ctx->cld, "ADD_COND", cond);
 }
 
-short BASE_InitDateCurrent(MethCtx *ctx, uint16_t)
+Rc BASE_InitDateCurrent(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BASE_InitDateCurrent");
     if (!ctx->target)
@@ -308,25 +308,25 @@ short BASE_InitDateCurrent(MethCtx *ctx, uint16_t)
     return FRM_Pnl_SetValueByName("CREATE_DATE", ctx->class_name, nullptr, ctx->target, &today, 1);
 }
 
-short BASE_InitMeth(MethCtx *ctx, uint16_t group)
+Rc BASE_InitMeth(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("BASE_InitMeth");
-    short rc = DCOM_CheckGroupSign(ctx, group, 0);
+    Rc rc = DCOM_CheckGroupSign(ctx, group, 0);
     if (rc != RC_OK)
         return rc;
     MethCtx *inv = gen::invoking_ctx(ctx);
     FrmObject *invoking = ctx->frame ? ctx->frame->invoking_obj : nullptr;
     Array *rows = gen::array_of(invoking);
     if (!inv || !rows)
-        return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea), short(3);
+        return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea), RC_FAILED;
     int32_t row = -1;
     if (inv->row_count != 1 || !inv->row_ids || FRM_GetRowNoByRowID(invoking, inv->row_ids[0], &row) != RC_OK || row < 0)
-        return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea), short(3);
+        return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea), RC_FAILED;
     const std::string link_cls = gen::option_value(ctx, "LINK_CLASS"), trg = gen::option_value(ctx, "TRG");
     const bool trg_name = !trg.empty() && trg.size() <= 32 &&
         std::all_of(trg.begin(), trg.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
     if (link_cls.empty() || !trg_name || !classref::known_class(link_cls.c_str()))
-        return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 1, "BASEInitMeth"), short(3);
+        return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 1, "BASEInitMeth"), RC_FAILED;
     classref::Group parent, child;
     if (classref::parent_child(link_cls.c_str(), kDocClass, parent, child) != RC_OK || parent.size() < 2 ||
         child.size() < 2)
@@ -363,18 +363,18 @@ short BASE_InitMeth(MethCtx *ctx, uint16_t group)
     if (MDscCreateDBObj(full.out(), 0, 1, &fb, 1, base_cls.c_str()) != RC_OK)
         return RC_FAILED;
     MDscEl *selected = nullptr;
-    if (ArrayCopyFromRow(rows, row, &selected, 0, 0) != 1) {
+    if (ArrayCopyFromRow(rows, row, &selected, 0, 0) != RC_OK) {
         MDscFree(selected, 1);
         return RC_FAILED;
     }
-    MDscCopyValues(full.d, selected, 0);
+    (void)MDscCopyValues(full.d, selected, 0);
     MDscFree(selected, 1);
     bool whole = true;
     for (short i = 0; base_ident.d[i].name; ++i)
         whole = whole && !cbom::text(full.d, base_ident.d[i].name).empty();
     if (!whole || cbom::text(full.d, "ZZ_ID").empty()) {
         MDscSetEmptyAll(base_ident.d);
-        MDscCopyValues(base_ident.d, full.d, 0);
+        (void)MDscCopyValues(base_ident.d, full.d, 0);
         rc = db_retrieve(base_cls.c_str(), 0, base_ident.d, full.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
@@ -403,16 +403,16 @@ void set_field_text(FrmObject *panel, const std::string &field, const std::strin
 {
     if (!panel)
         return;
-    FRM_Fro_SetValueByID(panel, field.c_str(), text.c_str(), -1, 1);
+    (void)FRM_Fro_SetValueByID(panel, field.c_str(), text.c_str(), -1, 1);
     for (short i = 0; i < panel->field_count; ++i)
         if (str_rtrimmed(panel->fields[i].id) == field)
             std::snprintf(panel->fields[i].title, sizeof panel->fields[i].title, "%s", text.c_str());
 }
 
 // The frame's title line, when the frame has one, for the class.
-[[nodiscard]] short frame_title(MethCtx *ctx, const std::string &cls)
+[[nodiscard]] Rc frame_title(MethCtx *ctx, const std::string &cls)
 {
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     char *title_key = nullptr, *title_field = nullptr, *icon = nullptr;
     if (DCOM_Gen_FindTitlePars(ctx, &title_key, &title_field, &icon) == RC_OK) {
         const std::string tit_obj = either(ctx, "TIT_OBJ");
@@ -432,7 +432,8 @@ void set_field_text(FrmObject *panel, const std::string &field, const std::strin
 
 // The designation of the frame's current object of cls into the designation
 // field and OBJ_DSGN, then the frame title for title_cls.
-[[nodiscard]] short designation_title(MethCtx *ctx, const std::string &cls, const std::string &title_cls, std::string &field)
+[[nodiscard]] Rc designation_title(MethCtx *ctx, const std::string &cls, const std::string &title_cls,
+                                   std::string &field)
 {
     field = either(ctx, "DSGN_FLD");
     if (field.empty())
@@ -445,10 +446,10 @@ void set_field_text(FrmObject *panel, const std::string &field, const std::strin
     }
     DataObj *object = cls.empty() ? nullptr : FRM_CurrObjGet(ctx->frame, cls.c_str(), 1);
     if (!object)
-        return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, cls.c_str()), short(3);
+        return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, cls.c_str()), RC_FAILED;
     char *text = nullptr;
-    short rc = ETRN_ObjectDesignation(cls.c_str(), tmpl.empty() ? nullptr : tmpl.c_str(),
-                                      descr.empty() ? nullptr : descr.c_str(), ObjGetMDsc(object), 1, &text);
+    Rc rc = ETRN_ObjectDesignation(cls.c_str(), tmpl.empty() ? nullptr : tmpl.c_str(),
+                                   descr.empty() ? nullptr : descr.c_str(), ObjGetMDsc(object), 1, &text);
     std::string designation = text ? str_rtrimmed(text) : "";
     std::free(text);
     if (rc != RC_OK)
@@ -463,7 +464,7 @@ void set_field_text(FrmObject *panel, const std::string &field, const std::strin
 
 } // namespace
 
-short BASE_InitTitle(MethCtx *ctx, uint16_t)
+Rc BASE_InitTitle(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BASE_InitTitle");
     FrmObject *invoking = ctx->frame ? ctx->frame->invoking_obj : nullptr;
@@ -472,11 +473,11 @@ short BASE_InitTitle(MethCtx *ctx, uint16_t)
     return designation_title(ctx, cls, cls, field);
 }
 
-short BASE_LnkInitTitle(MethCtx *ctx, uint16_t)
+Rc BASE_LnkInitTitle(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BASE_LnkInitTitle");
     char link[33] = "", trg[33] = "", src[33] = "";
-    short rc = DCOM_Link_GetParam(ctx, link, trg, src);
+    Rc rc = DCOM_Link_GetParam(ctx, link, trg, src);
     if (rc != RC_OK)
         return rc;
     // The member classes by basic alias ("M1", "M2" ...) in reference order.
@@ -498,7 +499,7 @@ short BASE_LnkInitTitle(MethCtx *ctx, uint16_t)
     };
     const std::string target_cls = member(trg), source_cls = member(src);
     if (target_cls.empty() || source_cls.empty())
-        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "TRG"), short(3);
+        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "TRG"), RC_FAILED;
     const std::string descr = either(ctx, "DESCR_NAME");
     if (!descr.empty()) {
         MDscOwner all;
@@ -507,10 +508,10 @@ short BASE_LnkInitTitle(MethCtx *ctx, uint16_t)
         if (MDscCreateDBObj(all.out(), 0, 1, &b, 0, source_cls.c_str()) == RC_OK)
             MDscFindValue(all.d, descr.c_str(), &idx);
         if (idx < 0)
-            return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "DESCR_NAME"), short(3);
+            return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "DESCR_NAME"), RC_FAILED;
     }
     std::string field;
-    if ((rc = designation_title(ctx, source_cls, target_cls, field)) != 1)
+    if ((rc = designation_title(ctx, source_cls, target_cls, field)) != RC_OK)
         return rc;
     // The header of the invoking frame names what this frame lists.
     FrmFrame *up = ctx->frame ? ctx->frame->parent : nullptr;
@@ -540,7 +541,7 @@ std::string BASE_JoinTitleValues(const std::string *values, int count)
     return out;
 }
 
-short BASE_NoBaseInitTitle(MethCtx *ctx, uint16_t)
+Rc BASE_NoBaseInitTitle(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BASE_NoBaseInitTitle");
     const std::string fld = gen::option_value(ctx, "FRM_FLD"), prnt = gen::option_value(ctx, "PRNT"),
@@ -562,7 +563,7 @@ short BASE_NoBaseInitTitle(MethCtx *ctx, uint16_t)
     std::string text = BASE_JoinTitleValues(parts.data(), static_cast<int>(parts.size()));
     if (text.size() > 80)
         text.resize(80);
-    short rc = FRM_Fro_SetValueByID(ctx->target, fld.c_str(), text.c_str(), -1, 1);
+    Rc rc = FRM_Fro_SetValueByID(ctx->target, fld.c_str(), text.c_str(), -1, 1);
     if (rc != RC_OK)
         return RC_FAILED;
     for (short i = 0; i < ctx->target->field_count; ++i)
@@ -573,7 +574,7 @@ short BASE_NoBaseInitTitle(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short BASE_UpdMaintScr(MethCtx *ctx, uint16_t)
+Rc BASE_UpdMaintScr(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BASE_UpdMaintScr");
     const std::string from = gen::option_value(ctx, "FROM"), to = gen::option_value(ctx, "TO");
@@ -604,12 +605,12 @@ short BASE_UpdMaintScr(MethCtx *ctx, uint16_t)
         void *fb = nullptr;
         if (MDscCreateIdentObj(ident.out(), 0, 1, &ib, cls.c_str(), 0) == RC_OK &&
             MDscCreateDBObj(full.out(), 0, 1, &fb, 1, cls.c_str()) == RC_OK) {
-            MDscCopyValues(ident.d, row.get(), 0);
-            if (db_retrieve(cls.c_str(), 0, ident.d, full.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) == 1) {
+            (void)MDscCopyValues(ident.d, row.get(), 0);
+            if (db_retrieve(cls.c_str(), 0, ident.d, full.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) == RC_OK) {
                 zz_id = cbom::number(full.d, "ZZ_ID");
                 db_id = static_cast<short>(cbom::number(full.d, "DB_ZZ_ID"));
-                MDscSetValue(row.get(), "ZZ_ID", 0, &zz_id);
-                MDscSetValue(row.get(), "DB_ZZ_ID", 0, &db_id);
+                (void)MDscSetValue(row.get(), "ZZ_ID", 0, &zz_id);
+                (void)MDscSetValue(row.get(), "DB_ZZ_ID", 0, &db_id);
             }
         }
     }
@@ -626,28 +627,28 @@ short BASE_UpdMaintScr(MethCtx *ctx, uint16_t)
         if (m == 1)
             at = r + 1;
     }
-    short rc = FRM_Tbl_InsertRow(list, row.get(), 0, at, 1, 1);
+    Rc rc = FRM_Tbl_InsertRow(list, row.get(), 0, at, 1, 1);
     if (rc != RC_OK)
         return rc;
     if (ctx->target) {
         ctx->target->pending = 1;
-        FRM_Pnl_Update(ctx->target);
+        (void)FRM_Pnl_Update(ctx->target);
     }
     return RC_OK;
 }
 
-short BASE_CheckStatus(MethCtx *ctx, uint16_t)
+Rc BASE_CheckStatus(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BASE_CheckStatus");
     Array *rows = gen::array_of(ctx->target);
     if (!rows)
         return mess_report("E-0113-COMM-NOTIMPLEM-ONARRAY", kArea, 2, "BLCheckStatus",
                            ctx->target ? ctx->target->id : ""),
-               short(3);
+               RC_FAILED;
     for (short i = 0; i < ctx->row_count && ctx->row_ids; ++i) {
         int32_t row = -1;
         if (FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[i], &row) != RC_OK || row < 0)
-            return mess_report("E-0233-COMM-NO_CURR_ROW", kArea), short(3);
+            return mess_report("E-0233-COMM-NO_CURR_ROW", kArea), RC_FAILED;
         short idx = -1;
         const void *v = ArrayFindValue(rows, row, "STATUS", &idx);
         if (idx < 0 || !v)
@@ -657,7 +658,7 @@ short BASE_CheckStatus(MethCtx *ctx, uint16_t)
         if (status != 7 && status != 8)
             return mess_report("E-3059-COMM-INVALID_STATUS", kArea, 2, "UNDER_CHANGE or RELEASED",
                                ctx->class_name ? ctx->class_name : ""),
-                   short(3);
+                   RC_FAILED;
     }
     return RC_OK;
 }
@@ -675,7 +676,7 @@ const MethTable baseline_method_table[] = {
 };
 const short baseline_method_count = static_cast<short>(sizeof baseline_method_table / sizeof baseline_method_table[0]);
 
-short BASE_RegisterMethods()
+Rc BASE_RegisterMethods()
 {
     return METH_RegisterTable(baseline_method_table, baseline_method_count, METH_TABLE_A);
 }

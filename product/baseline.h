@@ -28,6 +28,8 @@
 // Results: 1, 3 (reported), 5 (nothing copied).
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 
@@ -37,21 +39,22 @@ struct MethCtx;
 struct MDscEl;
 
 // The structure below every top document of the calling frame's list, at date.
-[[nodiscard]] short BASE_SaveDocLbox(MethCtx *ctx, short flags, int32_t date);
+[[nodiscard]] Rc BASE_SaveDocLbox(MethCtx *ctx, short flags, int32_t date);
 // One level below the parent group of link_rec (and, recursively, below).
-[[nodiscard]] short BASE_CopyDocPsTree(MDscEl *link_rec, const char *link_cls, const char *from_cls, short flags, int32_t date);
+[[nodiscard]] Rc BASE_CopyDocPsTree(MDscEl *link_rec, const char *link_cls, const char *from_cls, short flags,
+                                    int32_t date);
 // 1 when a document revision with these dates is in effect at date.
 bool BASE_InEffect(int32_t eff_from, int32_t eff_thru, int32_t date);
 
-[[nodiscard]] short BASE_SaveBaseline(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short BASE_AddPrepare(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short BASE_InitDateCurrent(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short BASE_InitMeth(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short BASE_InitTitle(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short BASE_LnkInitTitle(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short BASE_NoBaseInitTitle(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short BASE_UpdMaintScr(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short BASE_CheckStatus(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc BASE_SaveBaseline(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc BASE_AddPrepare(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc BASE_InitDateCurrent(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc BASE_InitMeth(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc BASE_InitTitle(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc BASE_LnkInitTitle(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc BASE_NoBaseInitTitle(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc BASE_UpdMaintScr(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc BASE_CheckStatus(MethCtx *ctx, uint16_t group);
 
 // The text the title method writes: the values joined by " - ", an empty
 // value adding neither text nor separator.
@@ -59,4 +62,4 @@ std::string BASE_JoinTitleValues(const std::string *values, int count);
 
 extern const MethTable baseline_method_table[];
 extern const short baseline_method_count;
-[[nodiscard]] short BASE_RegisterMethods();
+[[nodiscard]] Rc BASE_RegisterMethods();

@@ -61,7 +61,7 @@ std::string trimmed(const char *text)
 std::string option(const MethCtx *ctx, const char *name, short mode = 2)
 {
     std::string value;
-    if (ctx == nullptr || gen::option(ctx, name, mode, value) != 1)
+    if (ctx == nullptr || gen::option(ctx, name, mode, value) != RC_OK)
         return "";
     return str_rtrimmed(value);
 }
@@ -71,9 +71,9 @@ bool has(const MethCtx *ctx, const char *name, short mode = 2)
     return ctx != nullptr && gen::has_option(ctx, name, mode);
 }
 
-short missing_option(const char *routine, const char *name)
+Rc missing_option(const char *routine, const char *name)
 {
-    return static_cast<short>(mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, routine, name));
+    return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, routine, name);
 }
 
 // A browser frame: the frame "BROWSER", or any frame whose default object is
@@ -121,7 +121,7 @@ Entity *cld_entity(Set *cld, const char *name)
 
 // The level count of a VALUE_LEVEL entity: 1, 5 without the entity, 3
 // (E-3122) when its element is missing or not a short.
-[[nodiscard]] short level_of(Set *cld, const char *routine, short *levels)
+[[nodiscard]] Rc level_of(Set *cld, const char *routine, short *levels)
 {
     Entity *e = cld_entity(cld, "VALUE_LEVEL");
     if (e == nullptr)
@@ -129,17 +129,17 @@ Entity *cld_entity(Set *cld, const char *name)
     short at = -1;
     const void *value = MDscFindValue(e->descr, "VALUE_LEVEL", &at);
     if (at < 0 || value == nullptr || e->descr[at].type != KDT_SHORT_TYPE)
-        return static_cast<short>(mess_report("E-3122-COMM-INV_CLIENT_DATA", kArea, 1, routine));
+        return mess_report("E-3122-COMM-INV_CLIENT_DATA", kArea, 1, routine);
     std::memcpy(levels, value, sizeof *levels);
     return RC_OK;
 }
 
 // Stores a copy of values as an Entity named name among the frame's current objects.
-short set_current(FrmFrame *frame, const char *name, const MDscEl *values)
+Rc set_current(FrmFrame *frame, const char *name, const MDscEl *values)
 {
     MDscEl *copy = nullptr;
     void *block = nullptr;
-    if (MDscCreateMDsc(&copy, 0, 1, &block, values) != 1 || MDscCopyValues(copy, values, 0) != RC_OK) {
+    if (MDscCreateMDsc(&copy, 0, 1, &block, values) != RC_OK || MDscCopyValues(copy, values, 0) != RC_OK) {
         MDscFree(copy, 1);
         return RC_FAILED;
     }
@@ -149,18 +149,18 @@ short set_current(FrmFrame *frame, const char *name, const MDscEl *values)
         return RC_FAILED;
     }
     FRM_CurrObjFree(frame, name);
-    const short rc = FRM_CurrObjSet(frame, name, entity);
+    const Rc rc = FRM_CurrObjSet(frame, name, entity);
     ObjFree(entity, 1);
     return rc;
 }
 
 // The class's main identifier filled by name from values. 1 or 3.
-[[nodiscard]] short identifier_from(const char *cls, const MDscEl *values, MDscOwner &ident)
+[[nodiscard]] Rc identifier_from(const char *cls, const MDscEl *values, MDscOwner &ident)
 {
     void *block = nullptr;
     if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls, 0) != RC_OK)
         return RC_FAILED;
-    MDscCopyValues(ident.d, values, 0);
+    (void)MDscCopyValues(ident.d, values, 0);
     return RC_OK;
 }
 
@@ -195,7 +195,7 @@ bool same_values(const MDscEl *a, const MDscEl *b)
 }
 
 // The whole object of cls designated by the identifier values in values.
-[[nodiscard]] short read_object(const char *cls, const MDscEl *values, MDscOwner &object)
+[[nodiscard]] Rc read_object(const char *cls, const MDscEl *values, MDscOwner &object)
 {
     MDscOwner ident;
     if (identifier_from(cls, values, ident) != RC_OK)
@@ -235,7 +235,7 @@ int32_t row_of(FrmObject *list, const char *cls, const MDscEl *values)
 
 // COND_FLD of the browser frame: one text element per NAME=VALUE pair, or
 // one element holding the whole text.
-[[nodiscard]] short store_conditions(FrmFrame *frame, const std::string &text, bool whole)
+[[nodiscard]] Rc store_conditions(FrmFrame *frame, const std::string &text, bool whole)
 {
     if (frame->cld == nullptr)
         frame->cld = SetCreate("CLD");
@@ -298,23 +298,23 @@ void set_header(const MethCtx *ctx, FrmFrame *frame, const std::string &cls, con
             shown = trimmed(text);
         shown = shown.substr(0, 80);
         if (!shown.empty())
-            FRM_Pnl_SetTitleByID("MAIN_TITLE", header, shown.c_str(), 1);
+            (void)FRM_Pnl_SetTitleByID("MAIN_TITLE", header, shown.c_str(), 1);
         if (FrmField *f = FRM_GetFldByID("MAIN_ICON", header); f != nullptr && !icon.empty())
             std::snprintf(f->icon, sizeof f->icon, "%s", icon.c_str());
     }
     if (!str_rtrimmed(level_text).empty())
         if (FrmObject *level = FRM_GetObjByID(level_obj.c_str(), frame))
-            FRM_Pnl_SetTitleByID("LVL_VALUE", level, level_text.c_str(), 1);
+            (void)FRM_Pnl_SetTitleByID("LVL_VALUE", level, level_text.c_str(), 1);
 }
 
 // Draws the tree of the browser panel through the named node function.
-[[nodiscard]] short draw_tree(FrmFrame *frame, FrmObject *panel, short levels, const std::string &function,
-                              const char *routine)
+[[nodiscard]] Rc draw_tree(FrmFrame *frame, FrmObject *panel, short levels, const std::string &function,
+                           const char *routine)
 {
     auto loader = reinterpret_cast<FrmBrowLoader>(METH_GetNotUnifFunction(function.c_str()));
     if (loader == nullptr)
         return missing_option(routine, "FUNCTION");
-    return frm_kit().brow_draw != nullptr ? frm_kit().brow_draw(frame, panel, levels, loader) : 3;
+    return frm_kit().brow_draw != nullptr ? frm_kit().brow_draw(frame, panel, levels, loader) : RC_FAILED;
 }
 
 // The required options of the open methods, every missing one reported.
@@ -329,7 +329,7 @@ bool open_options(const MethCtx *ctx, const char *routine, std::string &frame_id
                                       {link_class, "LNK_CL"},
                                       {function, "FUNCTION"}})
         if (value.empty()) {
-            missing_option(routine, name);
+            (void)missing_option(routine, name);
             ok = false;
         }
     return ok;
@@ -345,7 +345,7 @@ std::string class_of(const MethCtx *ctx)
 
 // The as-built root: the class's object found from AS_BUILT_PRNT of the
 // context's client data, loaded into the panel. 1, 5 without a parent, 3.
-[[nodiscard]] short load_as_built_root(const MethCtx *from, const std::string &given_class, FrmObject *panel)
+[[nodiscard]] Rc load_as_built_root(const MethCtx *from, const std::string &given_class, FrmObject *panel)
 {
     std::string cls = option(from, "CLASS");
     if (cls.empty())
@@ -355,14 +355,14 @@ std::string class_of(const MethCtx *ctx)
         return RC_NOT_FOUND;
     Entity *target = frm_entity_of(panel);
     if (target == nullptr || target->descr == nullptr)
-        return static_cast<short>(mess_report("E-0500-GUI-HANDLE_NULL", kArea));
+        return mess_report("E-0500-GUI-HANDLE_NULL", kArea);
     // The work copy of the panel's layout, filled by position, then by name.
     MDscOwner work;
     void *block = nullptr;
     if (FRM_MDscCreateWithoutServ(work.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, target->descr) != RC_OK)
         return RC_FAILED;
-    MDscCopyValuesByOrder(work.d, parent->descr, 0);
-    MDscCopyValues(work.d, parent->descr, 0);
+    (void)MDscCopyValuesByOrder(work.d, parent->descr, 0);
+    (void)MDscCopyValues(work.d, parent->descr, 0);
     char *add_class = nullptr, *add_attr = nullptr;
     DCOM_get_add_tab(panel, cls.c_str(), &add_class, &add_attr);
     std::string added = add_attr != nullptr ? trimmed(add_attr) : "";
@@ -372,28 +372,28 @@ std::string class_of(const MethCtx *ctx)
     if (BUILT_get_secondary_key(key.out(), cls.c_str()) != RC_OK)
         return RC_FAILED;
     const char *revision = "CHILD_REVISION";
-    MDscDeleteEl(key.d, &revision, 1);
-    MDscCopyValues(key.d, work.d, 0);
+    (void)MDscDeleteEl(key.d, &revision, 1);
+    (void)MDscCopyValues(key.d, work.d, 0);
     if (!added.empty()) {
         const char *name = added.c_str();
-        MDscDeleteEl(work.d, &name, 1);
+        (void)MDscDeleteEl(work.d, &name, 1);
     }
     Array *found = nullptr;
-    const short rc = ETRN_SelectFromClass(cls.c_str(), key.d, work.d, OPEN_FLEXIBLE, &found, nullptr, 1, 25, 0, nullptr,
-                                          0, nullptr, TRANS_END_NO_ROLLBACK);
+    const Rc rc = ETRN_SelectFromClass(cls.c_str(), key.d, work.d, OPEN_FLEXIBLE, &found, nullptr, 1, 25, 0, nullptr, 0,
+                                       nullptr, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK || found == nullptr || found->row_count == 0) {
         ArrayFree(found, 1);
         return RC_FAILED;
     }
-    ArrayMDscToRow(found, 0);
-    FRM_Pnl_SetValueByMDsc(panel, ArrayGetMDsc(found), 0, nullptr, 1);
+    (void)ArrayMDscToRow(found, 0);
+    (void)FRM_Pnl_SetValueByMDsc(panel, ArrayGetMDsc(found), 0, nullptr, 1);
     ArrayMDscToBase(found);
     ArrayFree(found, 1);
     if (!added.empty()) {
         short at = -1;
         const void *value = MDscFindValue(parent->descr, added.c_str(), &at);
         if (at >= 0 && value != nullptr)
-            FRM_Pnl_SetValueByID(added.c_str(), panel, value, 1);
+            (void)FRM_Pnl_SetValueByID(added.c_str(), panel, value, 1);
     }
     return RC_OK;
 }
@@ -402,7 +402,7 @@ std::string class_of(const MethCtx *ctx)
 
 // ---- open, levels, drawing ------------------------------------------------------------
 
-short METH_Frm_Level(MethCtx *ctx, uint16_t)
+Rc METH_Frm_Level(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_Level");
     std::string id = option(ctx, "LEVEL_FRM");
@@ -412,11 +412,11 @@ short METH_Frm_Level(MethCtx *ctx, uint16_t)
     if (frame == nullptr)
         return RC_REFUSED;
     short reply = 0;
-    const short rc = FRM_Frm_Processing(frame, &reply, 1, 1);
+    const Rc rc = FRM_Frm_Processing(frame, &reply, 1, 1);
     return rc == RC_OK && reply != 0 ? RC_OK : RC_REFUSED;
 }
 
-short LVL_InitDisplay(MethCtx *ctx, uint16_t)
+Rc LVL_InitDisplay(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LVL_InitDisplay");
     std::string link_class = option(gen::invoking_ctx(ctx), "LNK_CL");
@@ -424,16 +424,16 @@ short LVL_InitDisplay(MethCtx *ctx, uint16_t)
         link_class = "*";
     short levels = 0;
     // Without the setup value the field stays as it is (empty: every level).
-    const short rc = STUP_GetValue("TREE_LEVELS_NUM", &levels, KDT_SHORT_TYPE, 2, link_class.c_str());
+    const Rc rc = STUP_GetValue("TREE_LEVELS_NUM", &levels, KDT_SHORT_TYPE, 2, link_class.c_str());
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
         return rc;
     FrmLookupQuiet quiet;
-    return ctx->target != nullptr ? FRM_Pnl_SetValueByID("VALUE_LEVEL", ctx->target, &levels, 1) : 3;
+    return ctx->target != nullptr ? FRM_Pnl_SetValueByID("VALUE_LEVEL", ctx->target, &levels, 1) : RC_FAILED;
 }
 
-short LVL_SaveLevel(MethCtx *ctx, uint16_t)
+Rc LVL_SaveLevel(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LVL_SaveLevel");
     Entity *panel = ctx->target != nullptr ? frm_entity_of(ctx->target) : nullptr;
@@ -452,7 +452,7 @@ short LVL_SaveLevel(MethCtx *ctx, uint16_t)
         MDscFree(copy, 1);
         return RC_FAILED;
     }
-    MDscCopyValues(copy, panel->descr, 0);
+    (void)MDscCopyValues(copy, panel->descr, 0);
     if (MDscChangeNameN(copy, "VALUE_LEVEL", 0, 0) != RC_OK) {
         MDscFree(copy, 1);
         return RC_FAILED;
@@ -470,8 +470,8 @@ namespace {
 
 // Steps 2 to 7 of both open methods; the loaded frame in *out (null when the
 // method ends), the level count and its text.
-[[nodiscard]] short open_browser(MethCtx *ctx, const char *routine, bool draw, bool checked, FrmFrame **out,
-                                 short *levels, std::string *cls)
+[[nodiscard]] Rc open_browser(MethCtx *ctx, const char *routine, bool draw, bool checked, FrmFrame **out, short *levels,
+                              std::string *cls)
 {
     *out = nullptr;
     std::string frame_id, link_class, function;
@@ -481,7 +481,7 @@ namespace {
         return RC_FAILED;
     const bool no_level = draw && has(ctx, "NO_LEVEL");
     if (!no_level) {
-        const short rc = METH_Frm_Level(ctx, 0);
+        const Rc rc = METH_Frm_Level(ctx, 0);
         if (rc != RC_OK)
             return rc;
     }
@@ -490,7 +490,7 @@ namespace {
         return RC_FAILED;
     const std::string conditions = option(ctx, "COND_FLD");
     if (!conditions.empty() && store_conditions(frame, conditions, !draw) != RC_OK) {
-        FRM_Frm_Close(frame, 0);
+        (void)FRM_Frm_Close(frame, 0);
         return RC_FAILED;
     }
     std::string level_text;
@@ -499,14 +499,14 @@ namespace {
         if (level_of(ctx->frame != nullptr ? ctx->frame->cld : nullptr, routine, levels) != RC_OK) {
             if (cld_entity(ctx->frame != nullptr ? ctx->frame->cld : nullptr, "VALUE_LEVEL") == nullptr)
                 mess_report("E-3122-COMM-INV_CLIENT_DATA", kArea, 1, routine);
-            FRM_Frm_Close(frame, 0);
+            (void)FRM_Frm_Close(frame, 0);
             return RC_FAILED;
         }
         level_text = std::to_string(*levels);
     }
     set_header(ctx, frame, *cls, level_text);
     short reply = 1;
-    const short rc = FRM_Frm_Processing(frame, &reply, 1, 1);
+    const Rc rc = FRM_Frm_Processing(frame, &reply, 1, 1);
     if (rc != RC_OK)
         return rc;
     *out = frame;
@@ -515,7 +515,7 @@ namespace {
 
 } // namespace
 
-short METH_Frm_BrowOpenDraw(MethCtx *ctx, uint16_t)
+Rc METH_Frm_BrowOpenDraw(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_BrowOpenDraw");
     MethCtx check = *ctx;
@@ -526,7 +526,7 @@ short METH_Frm_BrowOpenDraw(MethCtx *ctx, uint16_t)
     FrmFrame *frame = nullptr;
     short levels = 2;
     std::string cls;
-    short rc = open_browser(ctx, "METH_Frm_BrowOpenDraw", true, one, &frame, &levels, &cls);
+    Rc rc = open_browser(ctx, "METH_Frm_BrowOpenDraw", true, one, &frame, &levels, &cls);
     if (rc != RC_OK || frame == nullptr)
         return rc;
     FrmObject *panel = default_object(frame);
@@ -540,14 +540,14 @@ short METH_Frm_BrowOpenDraw(MethCtx *ctx, uint16_t)
         int32_t row_id = -1;
         if (ctx->row_ids != nullptr && ctx->row_count > 0 && ctx->target != nullptr && frm_array_of(ctx->target)) {
             row_id = ctx->row_ids[0];
-            FRM_SetCurrRowByRowID(ctx->target, row_id);
+            (void)FRM_SetCurrRowByRowID(ctx->target, row_id);
         }
         if (!cls.empty() && ctx->target != nullptr) {
             MDscOwner values;
             if (FRM_MDscCopyClFromCurrRow(values.out(), MDSC_NAMES_EACH, nullptr, ctx->target, cls.c_str(), 0) ==
                     RC_OK &&
                 values.d != nullptr && FRM_CurrObjGet(frame, cls.c_str(), 0) == nullptr)
-                set_current(frame, cls.c_str(), values.d);
+                (void)set_current(frame, cls.c_str(), values.d);
             rc = DCOM_Obj_RetrieveDB(cls.c_str(), ctx->target, row_id, panel);
             if (rc != RC_OK)
                 return rc;
@@ -556,12 +556,12 @@ short METH_Frm_BrowOpenDraw(MethCtx *ctx, uint16_t)
     {
         FrmLookupQuiet quiet;
         if (FRM_GetFldByID("CLASS_ID", panel) != nullptr)
-            FRM_Pnl_SetValueByID("CLASS_ID", panel, cls.c_str(), 0);
+            (void)FRM_Pnl_SetValueByID("CLASS_ID", panel, cls.c_str(), 0);
     }
     return draw_tree(frame, panel, levels, option(ctx, "FUNCTION"), "METH_Frm_BrowOpenDraw");
 }
 
-short METH_Frm_BrowOpen(MethCtx *ctx, uint16_t)
+Rc METH_Frm_BrowOpen(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_BrowOpen");
     FrmFrame *frame = nullptr;
@@ -570,7 +570,7 @@ short METH_Frm_BrowOpen(MethCtx *ctx, uint16_t)
     return open_browser(ctx, "METH_Frm_BrowOpen", false, true, &frame, &levels, &cls);
 }
 
-short BROW_BrowserDraw(MethCtx *ctx, uint16_t)
+Rc BROW_BrowserDraw(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_BrowserDraw");
     FrmFrame *browser = browser_frame(ctx);
@@ -582,16 +582,16 @@ short BROW_BrowserDraw(MethCtx *ctx, uint16_t)
     const MethCtx *opener = browser->invocation_ctx;
     const std::string link_class = option(opener, "LNK_CL"), function = option(opener, "FUNCTION");
     if (link_class.empty())
-        missing_option("BROW_BrowserDraw", "LNK_CL");
+        (void)missing_option("BROW_BrowserDraw", "LNK_CL");
     if (function.empty())
-        missing_option("BROW_BrowserDraw", "FUNCTION");
+        (void)missing_option("BROW_BrowserDraw", "FUNCTION");
     if (link_class.empty() || function.empty())
         return RC_FAILED;
     std::string level_obj = option(opener, "LVL_TITLE_OBJ", 0);
     if (level_obj.empty())
         level_obj = "LEVEL_TIT_OBJ";
     short levels = 0;
-    short rc = level_of(browser->cld, "BROW_BrowserDraw", &levels);
+    Rc rc = level_of(browser->cld, "BROW_BrowserDraw", &levels);
     if (rc == RC_NOT_FOUND)
         rc = level_of(invoking_frame(browser) != nullptr ? invoking_frame(browser)->cld : nullptr, "BROW_BrowserDraw",
                       &levels);
@@ -600,79 +600,79 @@ short BROW_BrowserDraw(MethCtx *ctx, uint16_t)
     {
         FrmLookupQuiet quiet;
         if (FrmObject *level = FRM_GetObjByID(level_obj.c_str(), browser))
-            FRM_Pnl_SetTitleByID("LVL_VALUE", level, std::to_string(levels).c_str(), 1);
+            (void)FRM_Pnl_SetTitleByID("LVL_VALUE", level, std::to_string(levels).c_str(), 1);
     }
     return draw_tree(browser, panel, levels, function, "BROW_BrowserDraw");
 }
 
 // ---- tree operations ------------------------------------------------------------------
 
-short BROW_ChangeScale(MethCtx *ctx, uint16_t)
+Rc BROW_ChangeScale(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_ChangeScale");
     if (ctx->target == nullptr)
         return RC_OK;
     const short zoom = option(ctx, "SCALE") == "+" ? 1 : 0;
-    return frm_kit().brow_scale != nullptr ? frm_kit().brow_scale(ctx->target, zoom) : 3;
+    return frm_kit().brow_scale != nullptr ? frm_kit().brow_scale(ctx->target, zoom) : RC_FAILED;
 }
 
-short BROW_DrawSubtree(MethCtx *ctx, uint16_t)
+Rc BROW_DrawSubtree(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_DrawSubtree");
     FrmFrame *browser = browser_frame(ctx);
     FrmObject *panel = browser != nullptr ? browser->dflt_activ_obj : nullptr;
     if (panel == nullptr)
         return browser != nullptr ? RC_OK : RC_FAILED;
-    return frm_kit().brow_draw_subtree != nullptr ? frm_kit().brow_draw_subtree(panel) : 3;
+    return frm_kit().brow_draw_subtree != nullptr ? frm_kit().brow_draw_subtree(panel) : RC_FAILED;
 }
 
-short BROW_DelSlcNode(MethCtx *ctx, uint16_t)
+Rc BROW_DelSlcNode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_DelSlcNode");
     FrmFrame *browser = browser_frame(ctx);
     FrmObject *panel = browser != nullptr ? browser->dflt_activ_obj : nullptr;
     if (panel == nullptr)
         return browser != nullptr ? RC_OK : RC_FAILED;
-    return frm_kit().brow_del_node != nullptr ? frm_kit().brow_del_node(panel) : 3;
+    return frm_kit().brow_del_node != nullptr ? frm_kit().brow_del_node(panel) : RC_FAILED;
 }
 
-short BROW_HideSubtree(MethCtx *ctx, uint16_t)
+Rc BROW_HideSubtree(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_HideSubtree");
     if (ctx->target == nullptr)
         return RC_OK;
-    return frm_kit().brow_hide_subtree != nullptr ? frm_kit().brow_hide_subtree(ctx->target) : 3;
+    return frm_kit().brow_hide_subtree != nullptr ? frm_kit().brow_hide_subtree(ctx->target) : RC_FAILED;
 }
 
-short BROW_DrillSubtree(MethCtx *ctx, uint16_t)
+Rc BROW_DrillSubtree(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_DrillSubtree");
     if (ctx->target == nullptr)
         return RC_OK;
-    return frm_kit().brow_drill_subtree != nullptr ? frm_kit().brow_drill_subtree(ctx->target) : 3;
+    return frm_kit().brow_drill_subtree != nullptr ? frm_kit().brow_drill_subtree(ctx->target) : RC_FAILED;
 }
 
-short BROW_BrowserClear(MethCtx *ctx, uint16_t)
+Rc BROW_BrowserClear(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_BrowserClear");
     FrmFrame *browser = is_browser(ctx->frame) ? ctx->frame : invoking_frame(ctx->frame);
     FrmObject *panel = default_object(browser);
     if (panel == nullptr)
         return RC_FAILED;
-    FRM_Pnl_ClearAll(panel, 1);
-    return frm_kit().brow_clear != nullptr ? frm_kit().brow_clear(browser, panel) : 3;
+    (void)FRM_Pnl_ClearAll(panel, 1);
+    return frm_kit().brow_clear != nullptr ? frm_kit().brow_clear(browser, panel) : RC_FAILED;
 }
 
 // ---- nodes ----------------------------------------------------------------------------
 
-short BROW_CheckSlctNode(MethCtx *ctx, uint16_t)
+Rc BROW_CheckSlctNode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_CheckSlctNode");
     FrmObject *panel = default_object(ctx->frame);
     if (panel == nullptr)
         return RC_FAILED;
     MDscEl *values = nullptr;
-    if (frm_kit().brow_selected == nullptr || frm_kit().brow_selected(panel, &values) != 1 || values == nullptr) {
+    if (frm_kit().brow_selected == nullptr || frm_kit().brow_selected(panel, &values) != RC_OK || values == nullptr) {
         MDscFree(values, 1);
         return RC_FAILED;
     }
@@ -681,7 +681,7 @@ short BROW_CheckSlctNode(MethCtx *ctx, uint16_t)
     return ECOM_AddEntToClientData(ctx->frame->cld, values, "NODE_SLCT");
 }
 
-short BROW_SetSlctNode(MethCtx *ctx, uint16_t)
+Rc BROW_SetSlctNode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_SetSlctNode");
     FrmFrame *browser = ctx->frame;
@@ -694,19 +694,19 @@ short BROW_SetSlctNode(MethCtx *ctx, uint16_t)
     if (panel == nullptr)
         return RC_FAILED;
     MDscEl *values = nullptr;
-    if (frm_kit().brow_selected == nullptr || frm_kit().brow_selected(panel, &values) != 1 || values == nullptr) {
+    if (frm_kit().brow_selected == nullptr || frm_kit().brow_selected(panel, &values) != RC_OK || values == nullptr) {
         MDscFree(values, 1);
         return RC_FAILED;
     }
     MDscOwner node(values);
     MDscOwner object;
-    const short rc = read_object(cls.c_str(), node.d, object);
+    const Rc rc = read_object(cls.c_str(), node.d, object);
     if (rc != RC_OK)
         return rc;
     return set_current(ctx->frame, cls.c_str(), object.d);
 }
 
-short BROW_SetPrntNode(MethCtx *ctx, uint16_t)
+Rc BROW_SetPrntNode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_SetPrntNode");
     FrmFrame *browser = ctx->frame;
@@ -725,7 +725,7 @@ short BROW_SetPrntNode(MethCtx *ctx, uint16_t)
     if (target == nullptr || frm_kit().brow_parent_of_selected == nullptr)
         return RC_FAILED;
     MDscEl *values = nullptr;
-    if (frm_kit().brow_parent_of_selected(target, &values) != 1 || values == nullptr) {
+    if (frm_kit().brow_parent_of_selected(target, &values) != RC_OK || values == nullptr) {
         MDscFree(values, 1);
         return RC_FAILED;
     }
@@ -736,7 +736,7 @@ short BROW_SetPrntNode(MethCtx *ctx, uint16_t)
     return set_current(browser, cls.c_str(), ident.d);
 }
 
-short BROW_SetDropNode(MethCtx *ctx, uint16_t)
+Rc BROW_SetDropNode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_SetDropNode");
     FrmFrame *browser = browser_frame(ctx);
@@ -745,10 +745,11 @@ short BROW_SetDropNode(MethCtx *ctx, uint16_t)
     Entity *drop = cld_entity(browser->cld, "DROP");
     if (drop == nullptr || drop->descr == nullptr || drop->descr[0].name == nullptr)
         return RC_FAILED;
-    return frm_kit().brow_find_node != nullptr ? frm_kit().brow_find_node(browser->dflt_activ_obj, drop->descr) : 3;
+    return frm_kit().brow_find_node != nullptr ? frm_kit().brow_find_node(browser->dflt_activ_obj, drop->descr)
+                                               : RC_FAILED;
 }
 
-short BUILT_CheckRootNode(MethCtx *ctx, uint16_t)
+Rc BUILT_CheckRootNode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_CheckRootNode");
     FrmFrame *browser = browser_frame(ctx);
@@ -756,7 +757,7 @@ short BUILT_CheckRootNode(MethCtx *ctx, uint16_t)
     if (panel == nullptr || frm_kit().brow_selected == nullptr || frm_kit().brow_root == nullptr)
         return RC_FAILED;
     MDscEl *selected = nullptr, *root = nullptr;
-    if (frm_kit().brow_selected(panel, &selected) != 1 || selected == nullptr) {
+    if (frm_kit().brow_selected(panel, &selected) != RC_OK || selected == nullptr) {
         MDscFree(selected, 1);
         return RC_FAILED;
     }
@@ -767,7 +768,7 @@ short BUILT_CheckRootNode(MethCtx *ctx, uint16_t)
 
 // ---- detail frames on a node --------------------------------------------------------
 
-short BROW_SingleUpdate(MethCtx *ctx, uint16_t)
+Rc BROW_SingleUpdate(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_SingleUpdate");
     FrmFrame *browser = is_browser(ctx->frame) ? ctx->frame : invoking_frame(ctx->frame);
@@ -780,14 +781,14 @@ short BROW_SingleUpdate(MethCtx *ctx, uint16_t)
     short ref_mode = 0;
     bool ask = false;
     std::string with_ref;
-    if (gen::option(ctx, "UPD_WITH_REF", 2, with_ref) == 1 && str_rtrimmed(with_ref) != "1") {
+    if (gen::option(ctx, "UPD_WITH_REF", 2, with_ref) == RC_OK && str_rtrimmed(with_ref) != "1") {
         ref_mode = 3;
     } else {
         ref_mode = gen::reference_mode(method_class.c_str(), &ask);
     }
     const std::string cls = trimmed(panel->base_class);
     MDscOwner fields;
-    short rc = FRM_MDscCopyClFromCurrRow(fields.out(), MDSC_NAMES_EACH, nullptr, panel, cls.c_str(), 0);
+    Rc rc = FRM_MDscCopyClFromCurrRow(fields.out(), MDSC_NAMES_EACH, nullptr, panel, cls.c_str(), 0);
     if (rc != RC_OK || fields.d == nullptr)
         return RC_FAILED;
     // The key: the identity pair when the panel holds it, else the identifier.
@@ -805,7 +806,7 @@ short BROW_SingleUpdate(MethCtx *ctx, uint16_t)
                 ident_editable = true;
         }
     }
-    MDscCopyValues(ident.d, fields.d, 0);
+    (void)MDscCopyValues(ident.d, fields.d, 0);
     const bool by_ids = gen::has_el(fields.d, "ZZ_ID") && gen::has_el(fields.d, "DB_ZZ_ID");
     MDscOwner key;
     if (by_ids) {
@@ -818,15 +819,15 @@ short BROW_SingleUpdate(MethCtx *ctx, uint16_t)
         }
     } else {
         if (!ident_on_panel)
-            return static_cast<short>(mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method UPDATE", 1, cls.c_str()));
-        if (MDscCreateMDsc(key.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, ident.d) != 1 ||
+            return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method UPDATE", 1, cls.c_str());
+        if (MDscCreateMDsc(key.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, ident.d) != RC_OK ||
             MDscCopyValues(key.d, ident.d, 0) != RC_OK)
             return RC_FAILED;
     }
     // The identifier finds the list row only when it cannot have been changed.
     const bool finds_row = ident_on_panel && !(by_ids && ident_editable);
     MDscOwner values;
-    if (MDscCreateMDsc(values.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, fields.d) != 1 ||
+    if (MDscCreateMDsc(values.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, fields.d) != RC_OK ||
         MDscCopyValues(values.d, fields.d, 0) != RC_OK)
         return RC_FAILED;
     std::vector<std::string> dropped = {"ZZ_ID", "DB_ZZ_ID"};
@@ -839,7 +840,7 @@ short BROW_SingleUpdate(MethCtx *ctx, uint16_t)
     for (const std::string &name : dropped)
         if (gen::has_el(values.d, name.c_str())) {
             const char *n = name.c_str();
-            MDscDeleteEl(values.d, &n, 1);
+            (void)MDscDeleteEl(values.d, &n, 1);
         }
     if (values.d == nullptr || values.d[0].name == nullptr)
         return RC_OK;
@@ -858,27 +859,27 @@ short BROW_SingleUpdate(MethCtx *ctx, uint16_t)
         FSQL_ReportResult(rc);
     }
     if (rc != RC_OK)
-        return rc == 0 ? 3 : rc;
+        return rc == RC_DB_ERROR ? RC_FAILED : rc;
     if (list != nullptr && finds_row && FRM_CheckClassReference(list, cls.c_str()) == 1) {
         const int32_t row = row_of(list, cls.c_str(), ident.d);
         if (row >= 0) {
             if (list->widget == nullptr) {
-                FRM_MDscCopyClToRow(values.d, list, cls.c_str(), 0, row);
+                (void)FRM_MDscCopyClToRow(values.d, list, cls.c_str(), 0, row);
                 list->pending = 1;
             } else {
-                FRM_Fro_UpdateEl(list, values.d, 0, cls.c_str(), row, 0);
+                (void)FRM_Fro_UpdateEl(list, values.d, 0, cls.c_str(), row, 0);
             }
         }
     }
     if (frm_kit().brow_upd_selected != nullptr)
-        frm_kit().brow_upd_selected(tree, values.d);
+        (void)frm_kit().brow_upd_selected(tree, values.d);
     if (option(ctx, "CLOSE") != "0")
-        GEN_CloseFrame(ctx->frame, 1);
+        (void)GEN_CloseFrame(ctx->frame, 1);
     MESS_GetFocus();
     return RC_OK;
 }
 
-short BROW_InitNodeDisplay(MethCtx *ctx, uint16_t)
+Rc BROW_InitNodeDisplay(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_InitNodeDisplay");
     FrmObject *panel = ctx->target;
@@ -890,14 +891,14 @@ short BROW_InitNodeDisplay(MethCtx *ctx, uint16_t)
     DataObj *current = FRM_CurrObjGet(ctx->frame, cls.c_str(), 0);
     Entity *object = current != nullptr && current->kind == OBJ_ENTITY ? static_cast<Entity *>(current) : nullptr;
     if (object == nullptr || object->descr == nullptr)
-        return static_cast<short>(mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "Linked Objects", 1, cls.c_str()));
-    const short rc = FRM_Pnl_SetValueByMDsc(panel, object->descr, 0, cls.c_str(), 0);
+        return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "Linked Objects", 1, cls.c_str());
+    const Rc rc = FRM_Pnl_SetValueByMDsc(panel, object->descr, 0, cls.c_str(), 0);
     panel->pending = 1;
-    FRM_Fro_Refresh(panel);
+    (void)FRM_Fro_Refresh(panel);
     return rc;
 }
 
-short BROW_SetIntrObj(MethCtx *ctx, uint16_t)
+Rc BROW_SetIntrObj(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_SetIntrObj");
     Entity *detail = ctx->target != nullptr ? frm_entity_of(ctx->target) : nullptr;
@@ -912,19 +913,19 @@ short BROW_SetIntrObj(MethCtx *ctx, uint16_t)
         MDscOwner object;
         if (read_object(cls.c_str(), detail->descr, object) == RC_OK) {
             mess_report("S-0402-TRANS-DUPLICATEDKEY", kArea, 1, cls.c_str());
-            GEN_CloseFrame(ctx->frame, 0);
+            (void)GEN_CloseFrame(ctx->frame, 0);
             return RC_FAILED;
         }
     }
     Entity *browser_values = frm_entity_of(tree);
     if (browser_values == nullptr || browser_values->descr == nullptr)
         return RC_FAILED;
-    MDscCopyValues(browser_values->descr, detail->descr, 0);
+    (void)MDscCopyValues(browser_values->descr, detail->descr, 0);
     tree->pending = 1;
     return RC_OK;
 }
 
-short BROW_CheckRootNode(MethCtx *ctx, uint16_t)
+Rc BROW_CheckRootNode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_CheckRootNode");
     const MethCtx *opener = ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
@@ -940,14 +941,14 @@ short BROW_CheckRootNode(MethCtx *ctx, uint16_t)
     return same_identifier(cls.c_str(), detail->descr, root->descr) ? RC_OK : RC_FAILED;
 }
 
-short BROW_DelRowParentFrm(MethCtx *ctx, uint16_t)
+Rc BROW_DelRowParentFrm(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_DelRowParentFrm");
     if (option(ctx, "DEL_PRNT") == "0")
         return RC_OK;
     FrmFrame *browser = is_browser(ctx->frame) ? ctx->frame : invoking_frame(ctx->frame);
     FrmObject *list = originating_list(browser);
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (list != nullptr && ctx->target != nullptr) {
         const std::string cls = trimmed(ctx->target->base_class);
         MDscOwner fields;
@@ -961,13 +962,13 @@ short BROW_DelRowParentFrm(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short METH_IfBrowsInvk(MethCtx *ctx, uint16_t)
+Rc METH_IfBrowsInvk(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_IfBrowsInvk");
     return is_browser(invoking_frame(ctx->frame)) ? RC_OK : RC_FAILED;
 }
 
-short BROW_SetLnkTit(MethCtx *ctx, uint16_t)
+Rc BROW_SetLnkTit(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_SetLnkTit");
     const MethCtx *opener = ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
@@ -986,14 +987,14 @@ short BROW_SetLnkTit(MethCtx *ctx, uint16_t)
     }
     descr = descr.substr(0, 32);
     if (pattern.empty() && !descr.empty() && is_class_attribute(cls.c_str(), descr.c_str()) != RC_OK)
-        return static_cast<short>(mess_report("E-0125-COMM-WRONG_ATTR_NAME", kArea, 1, descr.c_str()));
+        return mess_report("E-0125-COMM-WRONG_ATTR_NAME", kArea, 1, descr.c_str());
     DataObj *current = FRM_CurrObjGet(ctx->frame, cls.c_str(), 0);
     Entity *object = current != nullptr && current->kind == OBJ_ENTITY ? static_cast<Entity *>(current) : nullptr;
     if (object == nullptr || object->descr == nullptr)
-        return static_cast<short>(mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "Linked Objects", 1, cls.c_str()));
+        return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "Linked Objects", 1, cls.c_str());
     char *designation = nullptr;
-    const short rc = ETRN_ObjectDesignation(cls.c_str(), pattern.empty() ? nullptr : pattern.c_str(),
-                                            descr.empty() ? nullptr : descr.c_str(), object->descr, 1, &designation);
+    const Rc rc = ETRN_ObjectDesignation(cls.c_str(), pattern.empty() ? nullptr : pattern.c_str(),
+                                         descr.empty() ? nullptr : descr.c_str(), object->descr, 1, &designation);
     if (rc != RC_OK) {
         std::free(designation);
         return rc;
@@ -1011,7 +1012,7 @@ short BROW_SetLnkTit(MethCtx *ctx, uint16_t)
     MDscOwner add(d);
     if (gen::has_el(param->descr, "OBJ_DSGN")) {
         const char *name = "OBJ_DSGN";
-        MDscDeleteEl(param->descr, &name, 1);
+        (void)MDscDeleteEl(param->descr, &name, 1);
     }
     return MDscAddEl(&param->descr, 1, "OBJ_DSGN", KDT_STR_TYPE, add.d[0].length, 0, add.d[0].value) == RC_OK
         ? RC_OK
@@ -1020,7 +1021,7 @@ short BROW_SetLnkTit(MethCtx *ctx, uint16_t)
 
 // ---- as-built parents --------------------------------------------------------------
 
-short BUILT_SaveLevel(MethCtx *ctx, uint16_t)
+Rc BUILT_SaveLevel(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_SaveLevel");
     Entity *panel = ctx->target != nullptr ? frm_entity_of(ctx->target) : nullptr;
@@ -1030,7 +1031,7 @@ short BUILT_SaveLevel(MethCtx *ctx, uint16_t)
         short at = -1;
         MDscFindValue(panel->descr, "SERIAL_NO", &at);
         if (at >= 0 && gen::element_text(panel->descr[at]).empty())
-            return static_cast<short>(mess_report("E-1028-SERIAL-NOT-FOUND", "AS BUILT"));
+            return mess_report("E-1028-SERIAL-NOT-FOUND", "AS BUILT");
     }
     FrmFrame *receiver = invoking_frame(ctx->frame);
     if (has(ctx, "UP"))
@@ -1039,7 +1040,7 @@ short BUILT_SaveLevel(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     MDscEl *copy = nullptr;
     void *block = nullptr;
-    if (MDscCreateMDsc(&copy, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, panel->descr) != 1 ||
+    if (MDscCreateMDsc(&copy, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, panel->descr) != RC_OK ||
         MDscCopyValues(copy, panel->descr, 0) != RC_OK) {
         MDscFree(copy, 1);
         return RC_FAILED;
@@ -1051,7 +1052,7 @@ short BUILT_SaveLevel(MethCtx *ctx, uint16_t)
     return GEN_CloseFrame(ctx->frame, 1);
 }
 
-short BUILT_SetIntrObj(MethCtx *ctx, uint16_t)
+Rc BUILT_SetIntrObj(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_SetIntrObj");
     if (ctx->target == nullptr)
@@ -1060,7 +1061,7 @@ short BUILT_SetIntrObj(MethCtx *ctx, uint16_t)
                               ctx->target);
 }
 
-short BROW_RegisterMethods()
+Rc BROW_RegisterMethods()
 {
     struct Entry {
         const char *name;
@@ -1094,7 +1095,7 @@ short BROW_RegisterMethods()
         {"BUILTSetIntrObj", BUILT_SetIntrObj},
         {"BUILTChkIfRoot", BUILT_CheckRootNode},
     };
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (const Entry &e : entries)
         if (METH_RegisterHandler(e.name, e.handler) != RC_OK)
             rc = RC_FAILED;

@@ -98,8 +98,8 @@ struct UnitRow {
     short rule = 0;
 };
 
-[[nodiscard]] short select_unit_rows(const char *table, const std::string &parent, const std::string &revision,
-                       const std::string &find_no, bool with_position, std::vector<UnitRow> &out)
+[[nodiscard]] Rc select_unit_rows(const char *table, const std::string &parent, const std::string &revision,
+                                  const std::string &find_no, bool with_position, std::vector<UnitRow> &out)
 {
     std::string text = std::string("SELECT TPPROJECT_ID, END_ITEM, PROGRAM_ID, UNIT_SERIES, UNIT_FROM, UNIT_THRU, "
                                    "QUANTITY, EFFECT_RULE") +
@@ -115,14 +115,14 @@ struct UnitRow {
         markers[static_cast<size_t>(i)].value = vals[static_cast<size_t>(i)].data();
     }
     ArrayOwner rows;
-    short rc = ArraySelect(text.c_str(), markers.data(), OPEN_FLEXIBLE, &rows.a, 0, 16, 0, nullptr, 16);
+    Rc rc = ArraySelect(text.c_str(), markers.data(), OPEN_FLEXIBLE, &rows.a, 0, 16, 0, nullptr, 16);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
         return RC_FAILED;
     MDscEl *d = ArrayGetMDsc(rows.a);
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
-        if (ArrayMDscToRow(rows.a, r) != 1)
+        if (ArrayMDscToRow(rows.a, r) != RC_OK)
             return RC_FAILED;
         UnitRow u;
         u.project = tree_value_text(d[0]);
@@ -131,11 +131,11 @@ struct UnitRow {
         u.series = tree_value_text(d[3]);
         int32_t v = 0;
         short st = 0;
-        FBAS_Conv_Value(d[4].value, d[4].type, d[4].length, 0, &v, KDT_LONG_TYPE, 4, &st);
+        (void)FBAS_Conv_Value(d[4].value, d[4].type, d[4].length, 0, &v, KDT_LONG_TYPE, 4, &st);
         u.unit_from = v;
-        FBAS_Conv_Value(d[5].value, d[5].type, d[5].length, 0, &v, KDT_LONG_TYPE, 4, &st);
+        (void)FBAS_Conv_Value(d[5].value, d[5].type, d[5].length, 0, &v, KDT_LONG_TYPE, 4, &st);
         u.unit_thru = v;
-        FBAS_Conv_Value(d[6].value, d[6].type, d[6].length, 0, &u.quantity, KDT_DOUBLE_TYPE, 8, &st);
+        (void)FBAS_Conv_Value(d[6].value, d[6].type, d[6].length, 0, &u.quantity, KDT_DOUBLE_TYPE, 8, &st);
         u.rule = tree_value_short(d[7]);
         if (with_position) {
             u.position = tree_value_text(d[8]);
@@ -148,8 +148,8 @@ struct UnitRow {
 }
 
 // POSITION of the part-list row of a parent revision and find number; 5 when missing.
-[[nodiscard]] short part_list_position(const std::string &parent, const std::string &revision, const std::string &find_no,
-                         std::string &position)
+[[nodiscard]] Rc part_list_position(const std::string &parent, const std::string &revision, const std::string &find_no,
+                                    std::string &position)
 {
     std::vector<std::string> vals = {parent, revision, find_no};
     const char *cols[] = {"PARENT_ITEM", "PARENT_REVISION", "FIND_NO"};
@@ -161,19 +161,19 @@ struct UnitRow {
         markers[static_cast<size_t>(i)].value = vals[static_cast<size_t>(i)].data();
     }
     ArrayOwner rows;
-    short rc = ArraySelect("SELECT POSITION FROM ITEM_PS_DEF WHERE PARENT_ITEM=&1 AND PARENT_REVISION=&2 AND "
-                           "FIND_NO=&3",
-                           markers.data(), OPEN_FLEXIBLE, &rows.a, 1, 0, 0, nullptr, 1);
+    Rc rc = ArraySelect("SELECT POSITION FROM ITEM_PS_DEF WHERE PARENT_ITEM=&1 AND PARENT_REVISION=&2 AND "
+                        "FIND_NO=&3",
+                        markers.data(), OPEN_FLEXIBLE, &rows.a, 1, 0, 0, nullptr, 1);
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     const MDscEl *d = ArrayGetMDsc(rows.a);
-    ArrayMDscToRow(rows.a, 0);
+    (void)ArrayMDscToRow(rows.a, 0);
     position = tree_value_text(d[0]);
     ArrayMDscToBase(rows.a);
     return RC_OK;
 }
 
-short set_text(Array *rows, int32_t r, const char *name, const std::string &text)
+Rc set_text(Array *rows, int32_t r, const char *name, const std::string &text)
 {
     short idx = -1;
     ArrayFindValue(rows, r, name, &idx);
@@ -181,7 +181,7 @@ short set_text(Array *rows, int32_t r, const char *name, const std::string &text
         return RC_OK;
     const MDscEl &el = ArrayGetMDsc(rows)[idx];
     std::string cut = text.substr(0, static_cast<size_t>(el.length));
-    return ArraySetValueType(rows, r, name, KDT_STR_TYPE, cut.c_str()) == 1 ? RC_OK : RC_FAILED;
+    return ArraySetValueType(rows, r, name, KDT_STR_TYPE, cut.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 } // namespace
@@ -219,8 +219,8 @@ void DCOM_ValueLevelDateMask(const MethCtx *ctx, int32_t *date, short *mask)
         *mask = DCOM_StatusMask(tree_value_short(*s));
 }
 
-short DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mask, short mode, const MDscEl *ident,
-                    short *deleted)
+Rc DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mask, short mode, const MDscEl *ident,
+                 short *deleted)
 {
     TraceScope trace("DCOM_PruneRev");
     if (deleted)
@@ -253,7 +253,7 @@ short DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mas
         ArrayFindValue(rows, i, key_name.c_str(), &kidx);
         if (kidx < 0)
             return RC_FAILED;
-        ArrayMDscToRow(rows, i);
+        (void)ArrayMDscToRow(rows, i);
         std::string key = tree_value_text(ArrayGetMDsc(rows)[kidx]);
         ArrayMDscToBase(rows);
         if (key.empty())
@@ -272,7 +272,7 @@ short DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mas
             ArrayFindValue(rows, j, "REVISION", &ridx);
             if (ridx < 0)
                 return RC_FAILED;
-            ArrayMDscToRow(rows, j);
+            (void)ArrayMDscToRow(rows, j);
             const std::string row_key = tree_value_text(ArrayGetMDsc(rows)[kidx]);
             const std::string rev = tree_value_text(ArrayGetMDsc(rows)[ridx]);
             ArrayMDscToBase(rows);
@@ -284,7 +284,7 @@ short DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mas
                 ++j;
                 continue;
             }
-            if (ArrayDeleteN(rows, j) != 1)
+            if (ArrayDeleteN(rows, j) != RC_OK)
                 return RC_FAILED;
             if (deleted)
                 *deleted = 1;
@@ -293,11 +293,11 @@ short DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mas
     return RC_OK;
 }
 
-short prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *node)
+Rc prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *node)
 {
     TraceScope trace("prune_extended_unit");
     short mode = 0;
-    STUP_GetValue("EFFE_MODE", &mode, KDT_SHORT_TYPE, 2, nullptr);
+    (void)STUP_GetValue("EFFE_MODE", &mode, KDT_SHORT_TYPE, 2, nullptr);
     const bool ad = mode == 3;
     const char *table = ad ? "UNIT_EFFE_AD" : "UNIT_EFFE_DEF";
     Entity *vl = value_level(ctx);
@@ -308,7 +308,7 @@ short prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *nod
         const MDscEl *u = find_el(vl->descr, "UNIT_NUM");
         short st = 0;
         if (u && u->value && !IfEmpty(u->type, u->value))
-            FBAS_Conv_Value(u->value, u->type, u->length, 0, &unit, KDT_LONG_TYPE, 4, &st);
+            (void)FBAS_Conv_Value(u->value, u->type, u->length, 0, &unit, KDT_LONG_TYPE, 4, &st);
     }
     const MDscEl *pk = find_el(node, "ITEM_KEY");
     const MDscEl *pr = find_el(node, "REVISION");
@@ -320,7 +320,7 @@ short prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *nod
         ArrayFindValue(children, r, "FIND_NO", &fidx);
         if (fidx < 0)
             return RC_FAILED;
-        ArrayMDscToRow(children, r);
+        (void)ArrayMDscToRow(children, r);
         const std::string find_no = tree_value_text(ArrayGetMDsc(children)[fidx]);
         ArrayMDscToBase(children);
         std::vector<UnitRow> effs;
@@ -329,7 +329,7 @@ short prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *nod
         if (unit <= 0 || effs.empty()) {
             if (ad) {
                 std::string position;
-                short rc = part_list_position(parent, revision, find_no, position);
+                Rc rc = part_list_position(parent, revision, find_no, position);
                 if (rc != RC_OK)
                     return rc;
                 if (set_text(children, r, "FIND_NO", position + "/1") != RC_OK)
@@ -339,9 +339,9 @@ short prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *nod
             continue;
         }
         MDscOwner copy;
-        if (ArrayCopyFromRow(children, r, &copy.d, 0, 1) != 1)
+        if (ArrayCopyFromRow(children, r, &copy.d, 0, 1) != RC_OK)
             return RC_FAILED;
-        if (ArrayDeleteN(children, r) != 1)
+        if (ArrayDeleteN(children, r) != RC_OK)
             return RC_FAILED;
         double own_qty = 0;
         const MDscEl *q = find_el(copy.d, "QUANTITY");
@@ -358,17 +358,17 @@ short prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *nod
                 qty = own_qty;
             else
                 continue;
-            MDscSetValue(copy.d, "QUANTITY", 0, &qty);
+            (void)MDscSetValue(copy.d, "QUANTITY", 0, &qty);
             if (ad) {
                 std::string fn = e.position + "/" + e.sequence;
                 short fi = -1;
                 MDscFindValue(copy.d, "FIND_NO", &fi);
                 if (fi >= 0) {
                     fn.resize(std::min<size_t>(fn.size(), static_cast<size_t>(copy.d[fi].length)));
-                    MDscSetValueTypeN(copy.d, fi, KDT_STR_TYPE, 0, fn.c_str());
+                    (void)MDscSetValueTypeN(copy.d, fi, KDT_STR_TYPE, 0, fn.c_str());
                 }
             }
-            if (ArrayInsN(children, insert_at, copy.d, 1) != 1)
+            if (ArrayInsN(children, insert_at, copy.d, 1) != RC_OK)
                 return RC_FAILED;
             ++insert_at;
         }
@@ -377,7 +377,7 @@ short prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *nod
     return RC_OK;
 }
 
-short DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children)
+Rc DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children)
 {
     TraceScope trace("DCOM_load_children");
     if (children)
@@ -391,8 +391,7 @@ short DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children)
         return RC_FAILED;
     std::string link_class, trg, prn;
     if (tree_option(ctx, "LNK_CL", link_class) != RC_OK)
-        return static_cast<short>(
-            mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "DCOM_load_children", "LNK_CL"));
+        return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "DCOM_load_children", "LNK_CL");
     if (tree_option(ctx, "TRG", trg) == RC_FAILED || tree_option(ctx, "PRN", prn) == RC_FAILED)
         return RC_FAILED;
     if (trg.empty())
@@ -434,7 +433,7 @@ short DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children)
             if (in_child) {
                 q.select(trg_alias, column.c_str(), i);
                 if (contains(ident, column) && node_el &&
-                    q.equals(prn.c_str(), child_class, column.c_str(), *node_el) != 1)
+                    q.equals(prn.c_str(), child_class, column.c_str(), *node_el) != RC_OK)
                     return RC_FAILED;
             } else if (is_class_attribute(link_class.c_str(), column.c_str()) == RC_OK) {
                 q.select(lnk_alias, column.c_str(), i);
@@ -448,15 +447,15 @@ short DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children)
         return RC_FAILED;
 
     ArrayOwner rows;
-    if (ArrayCreateAdv(&rows.a, layout.d, 0, 1, nullptr, 16, 0) != 1)
+    if (ArrayCreateAdv(&rows.a, layout.d, 0, 1, nullptr, 16, 0) != RC_OK)
         return RC_FAILED;
-    short rc = q.run(link_class.c_str(), aliases.d, trg.c_str(), add_from.c_str(), add_cond.c_str(), ctx, layout.d,
-                     &rows.a, bound);
+    Rc rc = q.run(link_class.c_str(), aliases.d, trg.c_str(), add_from.c_str(), add_cond.c_str(), ctx, layout.d,
+                  &rows.a, bound);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
 
     short effe_mode = 0;
-    STUP_GetValue("EFFE_MODE", &effe_mode, KDT_SHORT_TYPE, 2, nullptr);
+    (void)STUP_GetValue("EFFE_MODE", &effe_mode, KDT_SHORT_TYPE, 2, nullptr);
     if (effe_mode == 2 || effe_mode == 3) {
         rc = prune_extended_unit(rows.a, ctx, node);
         if (rc != RC_OK) {
@@ -477,25 +476,25 @@ short DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children)
     rc = RC_OK;
     if (tree_option(ctx, "SORT_BY_FN", flag) == RC_OK) {
         MDscOwner key;
-        MDscAddEl(&key.d, 1, "FIND_NO", KDT_STR_TYPE, 4, 0, nullptr);
-        rc = static_cast<short>(ArraySort(rows.a, key.d, nullptr));
+        (void)MDscAddEl(&key.d, 1, "FIND_NO", KDT_STR_TYPE, 4, 0, nullptr);
+        rc = ArraySort(rows.a, key.d, nullptr);
     }
     *children = rows.release();
     return rc;
 }
 
-short TREELoadChild(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon,
-                    short depth_flag, Array **children)
+Rc TREELoadChild(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon, short depth_flag,
+                 Array **children)
 {
     TraceScope trace("DCOM_get_children");
     if (depth_flag == 0 && children)
-        DCOM_load_children(browser, node, children);
+        (void)DCOM_load_children(browser, node, children);
     return DCOM_NodeText(browser, node, nullptr, nullptr, text, count, second, icon);
 }
 
-short DCOM_Get_linked(const char *target_alias, const char *source_alias, const char *link_class,
-                      const MDscEl *source_key, const MDscEl *columns, const char *add_from, const char *add_cond,
-                      Array **result, const MDscEl *bound)
+Rc DCOM_Get_linked(const char *target_alias, const char *source_alias, const char *link_class, const MDscEl *source_key,
+                   const MDscEl *columns, const char *add_from, const char *add_cond, Array **result,
+                   const MDscEl *bound)
 {
     TraceScope trace("DCOM_Get_linked");
     MDscOwner aliases;
@@ -524,9 +523,9 @@ short DCOM_Get_linked(const char *target_alias, const char *source_alias, const 
         q.select(after ? lnk_alias : "TRG", columns[i].name, i);
     }
     for (const MDscEl *k = source_key; k && k->name; ++k)
-        if (q.equals(source_alias, source_class, k->name, *k) != 1)
+        if (q.equals(source_alias, source_class, k->name, *k) != RC_OK)
             return RC_FAILED;
-    short rc = q.run(link_class, aliases.d, target_alias, add_from, add_cond, nullptr, columns, result, bound);
+    Rc rc = q.run(link_class, aliases.d, target_alias, add_from, add_cond, nullptr, columns, result, bound);
     return rc == RC_OK || rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
 }
 
@@ -549,36 +548,36 @@ void DCOM_get_add_tab(FrmObject *object, const char *cls, char **add_class, char
     }
 }
 
-short DCOM_ChangePartQuatity(double quantity, int32_t date_from, const MDscEl *link_key)
+Rc DCOM_ChangePartQuatity(double quantity, int32_t date_from, const MDscEl *link_key)
 {
     TraceScope trace("DCOM_ChangePartQuatity");
     constexpr const char *kLink = "ITEM_PS_DEF";
     if (date_from == KDT_EMPTY_DATE)
         mess_report("W-9110-MISSING_DATA", kQtyArea);
     if (date_from == KDT_EMPTY_DATE || date_from < DATE_Current())
-        return static_cast<short>(mess_report("E-6002-DATE-NOT_VALID", kQtyArea));
+        return mess_report("E-6002-DATE-NOT_VALID", kQtyArea);
     MDscOwner old_row;
     if (MDscCreateDBObj(&old_row.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, kLink) != RC_OK)
         return RC_FAILED;
-    short rc = db_retrieve(kLink, 1, link_key, old_row.d, nullptr, OPEN_FLEXIBLE, 0);
+    Rc rc = db_retrieve(kLink, 1, link_key, old_row.d, nullptr, OPEN_FLEXIBLE, 0);
     if (rc == RC_NOT_FOUND)
-        return static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kQtyArea));
+        return mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kQtyArea);
     if (rc != RC_OK)
         return RC_FAILED;
     const double *old_qty = static_cast<const double *>(MDscFindValue(old_row.d, "QUANTITY", nullptr));
     if (old_qty && *old_qty == quantity)
-        return static_cast<short>(mess_report("W-9120-QUANTITY_EQUAL", kQtyArea));
+        return mess_report("W-9120-QUANTITY_EQUAL", kQtyArea);
 
     MDscOwner new_row;
-    if (MDscCreateMDsc(&new_row.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, old_row.d) != 1 ||
+    if (MDscCreateMDsc(&new_row.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, old_row.d) != RC_OK ||
         MDscCopyValues(new_row.d, old_row.d, 0) != RC_OK)
         return RC_FAILED;
     const int32_t forever = KDT_DATE_FOREVER;
-    MDscSetValue(new_row.d, "QUANTITY", 0, &quantity);
-    MDscSetValue(new_row.d, "DATE_EFF_FROM", 0, &date_from);
-    MDscSetValue(new_row.d, "DATE_EFF_THRU", 0, &forever);
+    (void)MDscSetValue(new_row.d, "QUANTITY", 0, &quantity);
+    (void)MDscSetValue(new_row.d, "DATE_EFF_FROM", 0, &date_from);
+    (void)MDscSetValue(new_row.d, "DATE_EFF_THRU", 0, &forever);
     const char *identity[] = {"ZZ_ID", "DB_ZZ_ID", "ZZ_COUNTER"};
-    MDscDeleteEl(new_row.d, identity, 3);
+    (void)MDscDeleteEl(new_row.d, identity, 3);
 
     // The next find number under this parent, continuing from the highest.
     {
@@ -587,14 +586,14 @@ short DCOM_ChangePartQuatity(double quantity, int32_t date_from, const MDscEl *l
         if (MBC_Get_FindNo(kLink, old_row.d, &find_no.d, &has_values) != RC_OK)
             return RC_FAILED;
         if (has_values == 1)
-            MDscSetValueType(new_row.d, "FIND_NO", KDT_STR_TYPE, 0, find_no.d[0].value);
+            (void)MDscSetValueType(new_row.d, "FIND_NO", KDT_STR_TYPE, 0, find_no.d[0].value);
     }
 
     store::StoreTxn txn(0);
     rc = ETRN_InsertObj(kLink, new_row.d, 1, 0, 1, 1, 1);
     if (rc == RC_OK) {
         MDscOwner change;
-        MDscAddEl(&change.d, 1, "DATE_EFF_THRU", KDT_DATE_TYPE, 4, 0, &date_from);
+        (void)MDscAddEl(&change.d, 1, "DATE_EFF_THRU", KDT_DATE_TYPE, 4, 0, &date_from);
         MDscOwner key_of_old;
         if (ETRN_MDscCreateMDscID(&key_of_old.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, old_row.d, nullptr) !=
             RC_OK)
@@ -602,5 +601,7 @@ short DCOM_ChangePartQuatity(double quantity, int32_t date_from, const MDscEl *l
         else
             rc = ETRN_UpdateObj(kLink, 1, key_of_old.d, change.d, 0, 0, 1);
     }
-    return txn.finish(rc == RC_OK ? 1 : (rc == 0 ? 3 : rc), "DCOM_ChangePartQuatity") == 1 ? RC_OK : RC_FAILED;
+    return txn.finish(rc == RC_OK ? RC_OK : (rc == RC_DB_ERROR ? RC_FAILED : rc), "DCOM_ChangePartQuatity") == RC_OK
+        ? RC_OK
+        : RC_FAILED;
 }

@@ -24,6 +24,8 @@
 // Results: 1, 3 (reported), 5 (nothing found, where said), 2 (already in order).
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct Array;
@@ -31,28 +33,28 @@ struct MDscEl;
 struct FrmObject;
 struct MethCtx;
 
-using TreeNodeFunction = short (*)(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon,
-                                   short depth_flag, Array **children);
+using TreeNodeFunction = Rc (*)(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon,
+                                short depth_flag, Array **children);
 
 // UD_STATUS to the status mask of the active-revision look-up: 0 -> 1,
 // 1 -> 3, 2 -> 9, anything else 255.
 [[nodiscard]] short DCOM_StatusMask(short ud_status);
 
-short DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children);
-[[nodiscard]] short TREELoadChild(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon,
-                                  short depth_flag, Array **children);
+Rc DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children);
+[[nodiscard]] Rc TREELoadChild(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon,
+                               short depth_flag, Array **children);
 // The node function of as-built browsers (see asbuiltnode.cpp).
-[[nodiscard]] short AsBuiltLoad(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon,
-                                short depth_flag, Array **children);
+[[nodiscard]] Rc AsBuiltLoad(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon,
+                             short depth_flag, Array **children);
 // bound: the values of the markers "&1".."&n" of add_cond (null: none).
-[[nodiscard]] short DCOM_Get_linked(const char *target_alias, const char *source_alias, const char *link_class,
-                                    const MDscEl *source_key, const MDscEl *columns, const char *add_from,
-                                    const char *add_cond, Array **result, const MDscEl *bound = nullptr);
-[[nodiscard]] short DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mask, short mode,
-                                  const MDscEl *ident, short *deleted);
+[[nodiscard]] Rc DCOM_Get_linked(const char *target_alias, const char *source_alias, const char *link_class,
+                                 const MDscEl *source_key, const MDscEl *columns, const char *add_from,
+                                 const char *add_cond, Array **result, const MDscEl *bound = nullptr);
+[[nodiscard]] Rc DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mask, short mode,
+                               const MDscEl *ident, short *deleted);
 void DCOM_get_add_tab(FrmObject *object, const char *cls, char **add_class, char **add_attr);
-[[nodiscard]] short DCOM_ChangePartQuatity(double quantity, int32_t date_from, const MDscEl *link_key);
-[[nodiscard]] short prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *node);
+[[nodiscard]] Rc DCOM_ChangePartQuatity(double quantity, int32_t date_from, const MDscEl *link_key);
+[[nodiscard]] Rc prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *node);
 
 // The date and status mask of the opener's VALUE_LEVEL (today and 255 when
 // absent).

@@ -26,7 +26,7 @@ bool known_class(const char *cls)
     return cls && *cls && get_class_structure(cls, &st) == RC_OK && st;
 }
 
-short groups_to(const char *cls, const char *ref_cls, std::vector<Group> &groups)
+Rc groups_to(const char *cls, const char *ref_cls, std::vector<Group> &groups)
 {
     groups.clear();
     ClassStructure *st = nullptr;
@@ -48,10 +48,10 @@ short groups_to(const char *cls, const char *ref_cls, std::vector<Group> &groups
     return groups.empty() ? RC_NOT_FOUND : RC_OK;
 }
 
-short parent_child(const char *cls, const char *ref_cls, Group &parent, Group &child)
+Rc parent_child(const char *cls, const char *ref_cls, Group &parent, Group &child)
 {
     std::vector<Group> groups;
-    short rc = groups_to(cls, ref_cls, groups);
+    Rc rc = groups_to(cls, ref_cls, groups);
     if (rc == RC_FAILED)
         return RC_FAILED;
     if (rc != RC_OK || groups.size() < 2) {
@@ -73,11 +73,11 @@ short parent_child(const char *cls, const char *ref_cls, Group &parent, Group &c
     return RC_OK;
 }
 
-short refs_to(const char *cls, const char *ref_cls, Group &refs)
+Rc refs_to(const char *cls, const char *ref_cls, Group &refs)
 {
     refs.clear();
     std::vector<Group> groups;
-    short rc = groups_to(cls, ref_cls, groups);
+    Rc rc = groups_to(cls, ref_cls, groups);
     for (const Group &g : groups)
         refs.insert(refs.end(), g.begin(), g.end());
     return rc;

@@ -8,6 +8,8 @@
 // State: none. Results 1, 3 (reported), 5 (no reference to that class).
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 #include <vector>
 
@@ -20,13 +22,13 @@ struct Pair {
 using Group = std::vector<Pair>;
 
 // Every group of cls that refers to ref_cls.
-[[nodiscard]] short groups_to(const char *cls, const char *ref_cls, std::vector<Group> &groups);
+[[nodiscard]] Rc groups_to(const char *cls, const char *ref_cls, std::vector<Group> &groups);
 // The first two groups of cls to ref_cls, the second put in the order of the
 // first by referenced attribute (the parent and child ends of a link).
-[[nodiscard]] short parent_child(const char *cls, const char *ref_cls, Group &parent, Group &child);
+[[nodiscard]] Rc parent_child(const char *cls, const char *ref_cls, Group &parent, Group &child);
 // The names of the attributes of cls referring to ref_cls (any group), in
 // structure order, with the attributes they name.
-[[nodiscard]] short refs_to(const char *cls, const char *ref_cls, Group &refs);
+[[nodiscard]] Rc refs_to(const char *cls, const char *ref_cls, Group &refs);
 // 1 when cls is a class of the catalogue.
 bool known_class(const char *cls);
 

@@ -112,7 +112,7 @@ std::string format_line(const char *format, const std::vector<std::string> &args
 
 // Reads a short setup value into a caller variable; stops on a missing key.
 struct SetupReader {
-    short rc = 1;
+    Rc rc = RC_OK;
     void read(const char *name, short &value)
     {
         if (rc == RC_OK)
@@ -176,7 +176,7 @@ void CopyList::clear()
     index_.clear();
 }
 
-short DCBOM_CopyListFind(const CopyList &list, const char *source_key, char **new_key, char **new_revision, short *flag)
+Rc DCBOM_CopyListFind(const CopyList &list, const char *source_key, char **new_key, char **new_revision, short *flag)
 {
     const CopyListNode *n = list.find(source_key);
     if (!n)
@@ -190,7 +190,7 @@ short DCBOM_CopyListFind(const CopyList &list, const char *source_key, char **ne
     return RC_OK;
 }
 
-short DCBOM_CopyListMarkDone(CopyList &list, const char *source_key)
+Rc DCBOM_CopyListMarkDone(CopyList &list, const char *source_key)
 {
     CopyListNode *n = list.find(source_key);
     if (!n)
@@ -199,8 +199,8 @@ short DCBOM_CopyListMarkDone(CopyList &list, const char *source_key)
     return RC_OK;
 }
 
-short DCBOM_CopyListAdd(CopyList &list, const char *source_key, const char *source_revision, const char *new_key,
-                        const char *new_revision)
+Rc DCBOM_CopyListAdd(CopyList &list, const char *source_key, const char *source_revision, const char *new_key,
+                     const char *new_revision)
 {
     CopyListNode node;
     node.source_key = cbom::rtrim(source_key ? source_key : "");
@@ -217,35 +217,32 @@ void DCBOM_CopyListFree(CopyList &list)
 
 // ---------------------------------------------------------------- shared helpers
 
-short cbom_setup(const char *name, short &value, const char *cls)
+Rc cbom_setup(const char *name, short &value, const char *cls)
 {
     int16_t v = 0;
-    const short rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, cls);
+    const Rc rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, cls);
     if (rc == RC_OK)
         value = v;
     return rc;
 }
 
-short cbom_not_released(short allow, const char *word, const std::string &key, const std::string &revision)
+Rc cbom_not_released(short allow, const char *word, const std::string &key, const std::string &revision)
 {
     if (!allow)
-        return static_cast<short>(
-            mess_report("E-9042-COPY-BOM-OBJ_UNDEFINED", kArea, 3, word, key.c_str(), revision.c_str()));
+        return mess_report("E-9042-COPY-BOM-OBJ_UNDEFINED", kArea, 3, word, key.c_str(), revision.c_str());
     if (unattended())
         return RC_OK;
-    return static_cast<short>(
-        display_question("Q-0016-COPY-BOM-OBJ_UNDEFINED", kArea, 3, word, key.c_str(), revision.c_str()));
+    return display_question("Q-0016-COPY-BOM-OBJ_UNDEFINED", kArea, 3, word, key.c_str(), revision.c_str());
 }
 
-short cbom_ask_duplicate(const char *word, const std::string &key)
+Rc cbom_ask_duplicate(const char *word, const std::string &key)
 {
     if (unattended())
         return RC_OK;
-    return static_cast<short>(display_question("Q-0017-COPY-BOM-DUP_OBJ", kArea, 2, word, key.c_str()));
+    return display_question("Q-0017-COPY-BOM-DUP_OBJ", kArea, 2, word, key.c_str());
 }
 
-short cbom_mask_key(const std::string &mask, const std::string &source, size_t width, const char *word,
-                    std::string &key)
+Rc cbom_mask_key(const std::string &mask, const std::string &source, size_t width, const char *word, std::string &key)
 {
     key.clear();
     char *made = nullptr;
@@ -256,13 +253,12 @@ short cbom_mask_key(const std::string &mask, const std::string &source, size_t w
     std::string k = made;
     std::free(made);
     if (k.size() > width)
-        return static_cast<short>(
-            mess_report("E-9047-COPY-BOM-MASK_TOO_LONG", kArea, 3, word, k.c_str(), std::to_string(width).c_str()));
+        return mess_report("E-9047-COPY-BOM-MASK_TOO_LONG", kArea, 3, word, k.c_str(), std::to_string(width).c_str());
     key = k;
     return RC_OK;
 }
 
-short cbom_generate(const char *cls, const char *key_name, bool store, std::string &key, bool report_missing)
+Rc cbom_generate(const char *cls, const char *key_name, bool store, std::string &key, bool report_missing)
 {
     key.clear();
     // A new revision is the first one of the class's revision mechanism (the
@@ -271,9 +267,9 @@ short cbom_generate(const char *cls, const char *key_name, bool store, std::stri
     if (std::strcmp(key_name, "REVISION") == 0 && !store) {
         MDscOwner rev;
         const char *project = GetCurrentProject() ? GetCurrentProject() : "";
-        const short rc = DVRS_REV_GetStartRevID(cls, project, &rev.d, 0);
+        const Rc rc = DVRS_REV_GetStartRevID(cls, project, &rev.d, 0);
         if (rc != RC_OK)
-            return rc == RC_FAILED ? 5 : rc;
+            return rc == RC_FAILED ? RC_NOT_FOUND : rc;
         short at = -1;
         const char *text = static_cast<const char *>(MDscFindValue(rev.d, "REVISION", &at));
         key = cbom::rtrim(text ? text : "");
@@ -284,8 +280,8 @@ short cbom_generate(const char *cls, const char *key_name, bool store, std::stri
     char made[MASK_TEXT_LEN + 1] = "";
     char project[33] = "";
     std::snprintf(project, sizeof project, "%s", GetCurrentProject() ? GetCurrentProject() : "");
-    const short rc = SystemGenName(cls, key_name, mask_id, base, made, project, nullptr, 0, report_missing ? 1 : 0,
-                                   store ? 1 : 0, -1);
+    const Rc rc = SystemGenName(cls, key_name, mask_id, base, made, project, nullptr, 0, report_missing ? 1 : 0,
+                                store ? 1 : 0, -1);
     if (rc != RC_OK)
         return rc;
     key = cbom::rtrim(made);
@@ -294,7 +290,7 @@ short cbom_generate(const char *cls, const char *key_name, bool store, std::stri
 
 // ---------------------------------------------------------------- key mask
 
-short DCBOM_CopyBomMask(const char *mask, const char *source_id, char **target)
+Rc DCBOM_CopyBomMask(const char *mask, const char *source_id, char **target)
 {
     if (!mask || !target)
         return RC_OK;
@@ -328,11 +324,11 @@ std::string first_key_column(const char *cls)
     return c + "_KEY";
 }
 
-[[nodiscard]] short pool_owned(const char *table, const std::string &key, bool &owned)
+[[nodiscard]] Rc pool_owned(const char *table, const std::string &key, bool &owned)
 {
     owned = false;
     char pool[16] = "";
-    short rc = STUP_GetValue("POOL_PROJ", pool, KDT_STR_TYPE, 15, nullptr);
+    Rc rc = STUP_GetValue("POOL_PROJ", pool, KDT_STR_TYPE, 15, nullptr);
     if (rc != RC_OK)
         return rc;
     const std::string t = cbom::rtrim(table);
@@ -349,8 +345,8 @@ std::string first_key_column(const char *cls)
 
 } // namespace
 
-short DCBOM_CopyBomIsStandard(const char *class_name, const char *project_link_table, const MDscEl *object,
-                              short *is_standard)
+Rc DCBOM_CopyBomIsStandard(const char *class_name, const char *project_link_table, const MDscEl *object,
+                           short *is_standard)
 {
     *is_standard = 0;
     short repository = 0, outsourced = 0, anonymous = 0, purchased = 0;
@@ -359,21 +355,20 @@ short DCBOM_CopyBomIsStandard(const char *class_name, const char *project_link_t
     s.read("CB_STND_OUT_SD", outsourced);
     s.read("CB_STND_ANONYM", anonymous);
     s.read("CB_STND_PRCHSD", purchased);
-    if (s.rc != 1)
+    if (s.rc != RC_OK)
         return s.rc;
     if (repository) {
         bool owned = false;
-        const short rc =
-            pool_owned(project_link_table, cbom::text(object, first_key_column(class_name).c_str()), owned);
+        const Rc rc = pool_owned(project_link_table, cbom::text(object, first_key_column(class_name).c_str()), owned);
         if (rc != RC_OK)
             return rc;
         if (owned)
-            return *is_standard = 1, 1;
+            return *is_standard = 1, RC_OK;
     }
     if (purchased && cbom::has(object, "ITEM_TYPE") && cbom::number(object, "ITEM_TYPE") == 1)
-        return *is_standard = 1, 1;
+        return *is_standard = 1, RC_OK;
     if (outsourced && cbom::has(object, "IN_HOUSE") && cbom::number(object, "IN_HOUSE") == 1)
-        return *is_standard = 1, 1;
+        return *is_standard = 1, RC_OK;
     if (anonymous && cbom::has(object, "ORDER_POLICY")) {
         MDscEl *type = nullptr;
         const short id = static_cast<short>(cbom::number(object, "ORDER_POLICY"));
@@ -387,12 +382,12 @@ short DCBOM_CopyBomIsStandard(const char *class_name, const char *project_link_t
     return RC_OK;
 }
 
-short DCBOM_AccessToProject(const char *link_table, const char *project, const char *key, short owner, short pool_test)
+Rc DCBOM_AccessToProject(const char *link_table, const char *project, const char *key, short owner, short pool_test)
 {
     const std::string t = cbom::rtrim(link_table);
     if (pool_test) {
         bool owned = false;
-        const short rc = pool_owned(link_table, cbom::rtrim(key), owned);
+        const Rc rc = pool_owned(link_table, cbom::rtrim(key), owned);
         if (rc != RC_OK)
             return rc;
         if (owned)
@@ -401,7 +396,7 @@ short DCBOM_AccessToProject(const char *link_table, const char *project, const c
     const std::string key_col = t == "DOC_PROJECT" ? "DOC_KEY" : t == "FOLDER_PROJECT" ? "FOLDER_KEY" : "ITEM_KEY";
     MDscEl *row = nullptr;
     const int16_t own = owner;
-    short rc = MDscAddEl(&row, 1, key_col.c_str(), KDT_STR_TYPE, 38, 0, cbom::rtrim(key).c_str());
+    Rc rc = MDscAddEl(&row, 1, key_col.c_str(), KDT_STR_TYPE, 38, 0, cbom::rtrim(key).c_str());
     if (rc == RC_OK)
         rc = MDscAddEl(&row, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, cbom::rtrim(project).c_str());
     if (rc == RC_OK)
@@ -430,13 +425,13 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
     Row row = cbom::copy_row(source);
     if (!row)
         return row;
-    cbom::set_text(row.get(), key_name, key);
-    cbom::set_text(row.get(), "REVISION", revision);
-    cbom::set_text(row.get(), "AUTHOR", cbom::text(params, "AUTHOR"));
-    cbom::set_number(row.get(), "STATUS", 0);
-    cbom::set_number(row.get(), "CREATE_DATE", DATE_Current());
-    cbom::set_number(row.get(), "DATE_EFF_FROM", cbom::number(params, "TRG_EFFEC_FROM"));
-    cbom::set_number(row.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
+    (void)cbom::set_text(row.get(), key_name, key);
+    (void)cbom::set_text(row.get(), "REVISION", revision);
+    (void)cbom::set_text(row.get(), "AUTHOR", cbom::text(params, "AUTHOR"));
+    (void)cbom::set_number(row.get(), "STATUS", 0);
+    (void)cbom::set_number(row.get(), "CREATE_DATE", DATE_Current());
+    (void)cbom::set_number(row.get(), "DATE_EFF_FROM", cbom::number(params, "TRG_EFFEC_FROM"));
+    (void)cbom::set_number(row.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
     if (drop_eo)
         cbom::drop(row.get(), {"DATE_APPROVAL", "PREV_REVISION", "EO_ID"});
     else
@@ -444,11 +439,11 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
     return row;
 }
 
-[[nodiscard]] short copy_ref_designators(const MDscEl *source_link, const MDscEl *new_link, CopyBomLog &log, const std::string &ind,
-                           const std::string &n)
+[[nodiscard]] Rc copy_ref_designators(const MDscEl *source_link, const MDscEl *new_link, CopyBomLog &log,
+                                      const std::string &ind, const std::string &n)
 {
     std::vector<Row> rows;
-    short rc = cbom::select_rows(
+    Rc rc = cbom::select_rows(
         "SELECT * FROM REF_DES_DEF WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 AND CHILD_ITEM = &3 AND FIND_NO = &4",
         {text_bind("REF_DES_DEF", "PARENT_ITEM", cbom::text(source_link, "PARENT_ITEM")),
          text_bind("REF_DES_DEF", "PARENT_REVISION", cbom::text(source_link, "PARENT_REVISION")),
@@ -461,7 +456,7 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
         return rc;
     for (Row &r : rows) {
         for (const char *f : {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM", "FIND_NO"})
-            cbom::set_text(r.get(), f, cbom::text(new_link, f));
+            (void)cbom::set_text(r.get(), f, cbom::text(new_link, f));
         rc = cbom::insert("REF_DES_DEF", r.get());
         if (rc != RC_OK && rc != RC_DUPLICATE)
             return rc;
@@ -500,7 +495,7 @@ struct PartListLevel {
     int32_t root_from = 0, root_thru = 0;
 };
 
-[[nodiscard]] short read_part_list_setup(PartListSetup &s)
+[[nodiscard]] Rc read_part_list_setup(PartListSetup &s)
 {
     SetupReader sr;
     sr.read("CB_LEVELS", s.levels);
@@ -517,13 +512,12 @@ struct PartListLevel {
 
 // The source item read and tested: 2 when it is standard (not copied), 1 to
 // go on; at the root the parameters gain the root's window of effect.
-[[nodiscard]] short read_source(PartListLevel &l)
+[[nodiscard]] Rc read_source(PartListLevel &l)
 {
-    short rc =
-        cbom::select_row("SELECT * FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = &2",
-                         {text_bind("ITEM", "ITEM_KEY", l.key), text_bind("ITEM", "REVISION", l.revision)}, l.item);
+    Rc rc = cbom::select_row("SELECT * FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = &2",
+                             {text_bind("ITEM", "ITEM_KEY", l.key), text_bind("ITEM", "REVISION", l.revision)}, l.item);
     if (rc == RC_NOT_FOUND)
-        rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
+        rc = mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea);
     if (rc != RC_OK)
         return rc;
     short standard = 0;
@@ -545,8 +539,8 @@ struct PartListLevel {
         l.params = nullptr;
         const int32_t from =
             std::max(cbom::number(l.item.get(), "DATE_EFF_FROM"), cbom::number(p.get(), "SRC_EFFEC_DATE"));
-        cbom::add_date(p, "ROOT_FROM", from);
-        cbom::add_date(p, "ROOT_THRU", cbom::number(l.item.get(), "DATE_EFF_THRU"));
+        (void)cbom::add_date(p, "ROOT_FROM", from);
+        (void)cbom::add_date(p, "ROOT_THRU", cbom::number(l.item.get(), "DATE_EFF_THRU"));
         l.params = p.release();
     }
     l.project = cbom::text(l.params, "TRG_PROJECT_ID");
@@ -557,7 +551,7 @@ struct PartListLevel {
 
 // The copy's key and revision by the target key rules: 1, 2 when the level
 // ends here (a copy reused whole, a missing manual key), else a failure.
-[[nodiscard]] short choose_target_key(PartListLevel &l)
+[[nodiscard]] Rc choose_target_key(PartListLevel &l)
 {
     if (l.depth > 0) {
         if (const CopyListNode *n = l.copy_list.find(l.key.c_str());
@@ -585,7 +579,7 @@ struct PartListLevel {
     }
     const std::string item_mask = cbom::text(l.params, "TRG_ITEM_MASK");
     if (l.nkey.empty() && !l.setup.target_id && !item_mask.empty()) {
-        const short rc = cbom_mask_key(item_mask, l.key, cbom::column_width("ITEM", "ITEM_KEY"), "Item", l.nkey);
+        const Rc rc = cbom_mask_key(item_mask, l.key, cbom::column_width("ITEM", "ITEM_KEY"), "Item", l.nkey);
         if (rc != RC_OK)
             return rc;
     }
@@ -595,8 +589,8 @@ struct PartListLevel {
     }
     const size_t key_width = cbom::column_width("ITEM", "ITEM_KEY");
     if (l.nkey.size() > key_width)
-        return static_cast<short>(mess_report("E-9047-COPY-BOM-MASK_TOO_LONG", kArea, 3, "Item", l.nkey.c_str(),
-                                              std::to_string(key_width).c_str()));
+        return mess_report("E-9047-COPY-BOM-MASK_TOO_LONG", kArea, 3, "Item", l.nkey.c_str(),
+                           std::to_string(key_width).c_str());
     if (l.nrev.empty() &&
         (cbom_generate("ITEM", "REVISION", false, l.nrev) != RC_OK || l.nrev.empty() ||
          l.nrev.size() > cbom::column_width("ITEM", "REVISION"))) {
@@ -611,18 +605,18 @@ struct PartListLevel {
 
 // The new ITEM row inserted, listed and linked to the target project as its
 // owner. 1, 2 when a duplicate is to be linked as it stands, else a failure.
-[[nodiscard]] short insert_copy(PartListLevel &l)
+[[nodiscard]] Rc insert_copy(PartListLevel &l)
 {
     Row fresh = new_object_row(l.item.get(), "ITEM_KEY", l.nkey, l.nrev, l.params, true);
     if (!fresh)
-        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
-    short rc = cbom::insert("ITEM", fresh.get());
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    Rc rc = cbom::insert("ITEM", fresh.get());
     if (rc == RC_DUPLICATE) {
         if (l.depth == 0 || !l.setup.duplicate) {
             mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Item", l.nkey.c_str());
         } else {
-            const short answer = cbom_ask_duplicate("Item", l.nkey);
-            rc = answer == RC_OK ? 2 : answer;
+            const Rc answer = cbom_ask_duplicate("Item", l.nkey);
+            rc = answer == RC_OK ? RC_REFUSED : answer;
         }
         DCBOM_LogLine(l.log, "%sItem %s already exist!", 2, l.ind.c_str(), l.nkey.c_str());
         if (rc == RC_REFUSED)
@@ -645,28 +639,28 @@ struct PartListLevel {
 // One structure row of the source (number n): the child copied (outside link
 // mode) or linked to the project as it stands, and the new structure row
 // written under the copy, with its designators when the setup says so.
-[[nodiscard]] short copy_child(PartListLevel &l, const MDscEl *link, const std::string &n)
+[[nodiscard]] Rc copy_child(PartListLevel &l, const MDscEl *link, const std::string &n)
 {
     const std::string child = cbom::text(link, "CHILD_ITEM");
     std::string child_key, child_rev;
     bool copied = false;
     if (!l.link_mode) {
         char *active = nullptr;
-        const short found = DCBOM_GetActiveRev(child.c_str(), l.root_from, l.root_thru, &active);
+        const Rc found = DCBOM_GetActiveRev(child.c_str(), l.root_from, l.root_thru, &active);
         if (found != RC_OK) {
             DCBOM_LogLine(l.log, "%sPart #%s ID: %s No active version found!", 3, l.ind.c_str(), n.c_str(),
                           child.c_str());
             if (found == RC_NOT_FOUND)
                 mess_report("E-1031-COMM-NO-REVISION", kArea, 1, child.c_str());
-            return found == RC_NOT_FOUND ? 3 : found;
+            return found == RC_NOT_FOUND ? RC_FAILED : found;
         }
         const std::string active_rev = active;
         std::free(active);
         DCBOM_LogLine(l.log, "%sPart #%s ID: %s Revision: %s", 4, l.ind.c_str(), n.c_str(), child.c_str(),
                       active_rev.c_str());
         char *ck = nullptr, *cr = nullptr;
-        const short crc = DCBOM_CopyPartList(child.c_str(), active_rev.c_str(), static_cast<short>(l.depth + 1), l.log,
-                                             l.copy_list, l.params, l.manual_ids, &ck, &cr);
+        const Rc crc = DCBOM_CopyPartList(child.c_str(), active_rev.c_str(), static_cast<short>(l.depth + 1), l.log,
+                                          l.copy_list, l.params, l.manual_ids, &ck, &cr);
         child_key = ck ? ck : "";
         child_rev = cr ? cr : "";
         std::free(ck);
@@ -683,29 +677,29 @@ struct PartListLevel {
         }
     }
     if (!copied) {
-        const short rc = DCBOM_AccessToProject("ITEM_PROJECT", l.project.c_str(), child.c_str(), 0, 1);
+        const Rc rc = DCBOM_AccessToProject("ITEM_PROJECT", l.project.c_str(), child.c_str(), 0, 1);
         if (rc != RC_OK && rc != RC_DUPLICATE)
             return rc;
     }
     Row new_link = cbom::copy_row(link);
     if (!new_link)
-        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
-    cbom::set_text(new_link.get(), "PARENT_ITEM", l.nkey);
-    cbom::set_text(new_link.get(), "PARENT_REVISION", l.nrev);
-    cbom::set_number(new_link.get(), "DATE_EFF_FROM", cbom::number(l.params, "TRG_EFFEC_FROM"));
-    cbom::set_number(new_link.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    (void)cbom::set_text(new_link.get(), "PARENT_ITEM", l.nkey);
+    (void)cbom::set_text(new_link.get(), "PARENT_REVISION", l.nrev);
+    (void)cbom::set_number(new_link.get(), "DATE_EFF_FROM", cbom::number(l.params, "TRG_EFFEC_FROM"));
+    (void)cbom::set_number(new_link.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
     if (copied)
-        cbom::set_text(new_link.get(), "CHILD_ITEM", child_key);
+        (void)cbom::set_text(new_link.get(), "CHILD_ITEM", child_key);
     Row kept = cbom::copy_row(new_link.get());
-    const short rc = cbom::insert("ITEM_PS_DEF", new_link.get());
+    const Rc rc = cbom::insert("ITEM_PS_DEF", new_link.get());
     if (rc != RC_OK && rc != RC_DUPLICATE)
         return rc;
     DCBOM_LogLine(l.log, "%sPart #%s linked to Parent %s", 3, l.ind.c_str(), n.c_str(), l.nkey.c_str());
-    return l.setup.ref_designators ? copy_ref_designators(link, kept.get(), l.log, l.ind, n) : short(1);
+    return l.setup.ref_designators ? copy_ref_designators(link, kept.get(), l.log, l.ind, n) : RC_OK;
 }
 
 // The level rules, then every structure row of the source in turn.
-[[nodiscard]] short walk_children(PartListLevel &l)
+[[nodiscard]] Rc walk_children(PartListLevel &l)
 {
     const short levels = l.setup.all_levels ? 999 : l.setup.levels;
     if (l.depth >= levels && !l.setup.link_target_source) {
@@ -715,10 +709,10 @@ struct PartListLevel {
     if (!l.setup.copy_subtree || (l.setup.link_target_source && l.depth >= levels))
         l.link_mode = true;
     else
-        DCBOM_CopyListMarkDone(l.copy_list, l.key.c_str());
+        (void)DCBOM_CopyListMarkDone(l.copy_list, l.key.c_str());
 
     std::vector<Row> links;
-    short rc = cbom::select_rows(
+    Rc rc = cbom::select_rows(
         "SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 ORDER BY ZZ_ID",
         {text_bind("ITEM_PS_DEF", "PARENT_ITEM", l.key), text_bind("ITEM_PS_DEF", "PARENT_REVISION", l.revision)},
         links);
@@ -740,9 +734,9 @@ struct PartListLevel {
 
 } // namespace
 
-short DCBOM_CopyPartList(const char *source_key, const char *source_revision, short depth, CopyBomLog &log,
-                         CopyList &copy_list, MDscEl *&params, const MDscEl *manual_ids, char **new_key,
-                         char **new_revision)
+Rc DCBOM_CopyPartList(const char *source_key, const char *source_revision, short depth, CopyBomLog &log,
+                      CopyList &copy_list, MDscEl *&params, const MDscEl *manual_ids, char **new_key,
+                      char **new_revision)
 {
     TraceScope trace("DCBOM_CopyPartList");
     PartListLevel l(source_key, source_revision, depth, log, copy_list, params, manual_ids);
@@ -750,7 +744,7 @@ short DCBOM_CopyPartList(const char *source_key, const char *source_revision, sh
     DCBOM_LogLine(log, "%sItem ID: %s, Revision: %s. Level %s", 4, l.ind.c_str(), l.key.c_str(), l.revision.c_str(),
                   std::to_string(depth).c_str());
 
-    short rc = read_part_list_setup(l.setup);
+    Rc rc = read_part_list_setup(l.setup);
     if (rc == RC_OK && depth == 0 && l.setup.manual && !manual_ids) {
         mess_report("E-9040-COPY-BOM-NO_MNL_ID", kArea);
         DCBOM_LogLine(log, "%sAll Manual IDs are missing!", 1, l.ind.c_str());
@@ -781,7 +775,7 @@ short DCBOM_CopyPartList(const char *source_key, const char *source_revision, sh
 
 namespace {
 
-[[nodiscard]] short store_overrides(const MDscEl *setup)
+[[nodiscard]] Rc store_overrides(const MDscEl *setup)
 {
     for (short i = 0; setup && setup[i].name; ++i) {
         const MDscEl &el = setup[i];
@@ -789,8 +783,8 @@ namespace {
             int16_t v = 0;
             short st = 0;
             if (el.value)
-                FBAS_Conv_Value(el.value, el.type, el.length, 0, &v, KDT_SHORT_TYPE, 2, &st);
-            const short rc = STUP_SetValue(el.name, &v, KDT_SHORT_TYPE, 2, "*");
+                (void)FBAS_Conv_Value(el.value, el.type, el.length, 0, &v, KDT_SHORT_TYPE, 2, &st);
+            const Rc rc = STUP_SetValue(el.name, &v, KDT_SHORT_TYPE, 2, "*");
             if (rc != RC_OK && rc != RC_NOT_FOUND)
                 return rc;
             continue;
@@ -802,7 +796,7 @@ namespace {
                 short id = 0;
                 if (UDTP_GetIdByNo("DOC_TYPE", "dummy", 0, pos, &id) != RC_OK)
                     continue;
-                const short rc = STUP_DelValue("DOC_TYPE", std::to_string(id).c_str());
+                const Rc rc = STUP_DelValue("DOC_TYPE", std::to_string(id).c_str());
                 if (rc != RC_OK && rc != RC_NOT_FOUND)
                     return rc;
             }
@@ -811,8 +805,8 @@ namespace {
             int16_t v = 0;
             short st = 0;
             if (nested[j].value)
-                FBAS_Conv_Value(nested[j].value, nested[j].type, nested[j].length, 0, &v, KDT_SHORT_TYPE, 2, &st);
-            const short rc = STUP_SetValue("DOC_TYPE", &v, KDT_SHORT_TYPE, 2, nested[j].name);
+                (void)FBAS_Conv_Value(nested[j].value, nested[j].type, nested[j].length, 0, &v, KDT_SHORT_TYPE, 2, &st);
+            const Rc rc = STUP_SetValue("DOC_TYPE", &v, KDT_SHORT_TYPE, 2, nested[j].name);
             if (rc != RC_OK && rc != RC_NOT_FOUND)
                 return rc;
         }
@@ -826,7 +820,7 @@ Row working_params(const MDscEl *params)
     Row p = params ? cbom::copy_row(params) : Row();
     if (!p) {
         MDscEl *d = nullptr;
-        MDscAlloc(&d, 0);
+        (void)MDscAlloc(&d, 0);
         p.reset(d);
     }
     const int32_t today = DATE_Current();
@@ -834,24 +828,24 @@ Row working_params(const MDscEl *params)
     const std::string user = GetCurrentUser() ? cbom::rtrim(GetCurrentUser()) : "";
     if (cbom::empty_value(p.get(), "TRG_PROJECT_ID")) {
         cbom::drop(p.get(), {"TRG_PROJECT_ID"});
-        cbom::add_text(p, "TRG_PROJECT_ID", 15, project);
+        (void)cbom::add_text(p, "TRG_PROJECT_ID", 15, project);
     }
     if (cbom::empty_value(p.get(), "AUTHOR")) {
         cbom::drop(p.get(), {"AUTHOR"});
-        cbom::add_text(p, "AUTHOR", 20, user);
+        (void)cbom::add_text(p, "AUTHOR", 20, user);
     }
     for (const char *date : {"TRG_EFFEC_FROM", "SRC_EFFEC_DATE"})
         if (cbom::empty_value(p.get(), date) || cbom::number(p.get(), date) == 0) {
             cbom::drop(p.get(), {date});
-            cbom::add_date(p, date, today);
+            (void)cbom::add_date(p, date, today);
         }
     return p;
 }
 
 } // namespace
 
-short DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *manual_ids, char **new_key,
-                    char **new_revision, char **log_name)
+Rc DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *manual_ids, char **new_key,
+                 char **new_revision, char **log_name)
 {
     TraceScope trace("DCBOM_CopyBom");
     AuthChecksOff auth;
@@ -862,7 +856,7 @@ short DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *man
     Set *journal_before = FRB_SetGet();
     const bool had_journal = journal_before != nullptr;
 
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     const std::string user = GetCurrentUser() ? cbom::rtrim(GetCurrentUser()) : "";
     const int16_t *type = GetCurrentUserType();
     const int user_type = type ? *type : -1;
@@ -895,7 +889,7 @@ short DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *man
         work = working_params(params).release();
         for (const char *name : {"ITEM_KEY", "REVISION"})
             if (rc == RC_OK && cbom::text(work, name).empty())
-                rc = static_cast<short>(mess_report("E-1032-ATTR-EMPTY", kArea, 1, name));
+                rc = mess_report("E-1032-ATTR-EMPTY", kArea, 1, name);
     }
     if (rc == RC_OK) {
         const std::string key = cbom::text(work, "ITEM_KEY"), rev = cbom::text(work, "REVISION");
@@ -912,7 +906,7 @@ short DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *man
 
     if (rc != RC_OK && !had_journal && FRB_SetGet() != nullptr) {
         // Files copied by this run go again; the caller's rollback takes the rows.
-        const short undone = FRB_RollBack();
+        const Rc undone = FRB_RollBack();
         if (undone != RC_OK)
             mess_report("E-1036-COMM-FILE_RB_FAILURE", kArea);
     }

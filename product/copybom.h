@@ -28,6 +28,7 @@
 // Results: 1, 2 (root not copied), 3 reported, 4 duplicate, 5 missing.
 #pragma once
 
+#include "core/result.h"
 #include "meta/methods/meth_services_item.h" // DCBOM_GetActiveRev
 
 #include <cstdint>
@@ -68,46 +69,48 @@ struct CopyBomLog {
     std::string name;
 };
 
-[[nodiscard]] short DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *manual_ids, char **new_key,
-                    char **new_revision, char **log_name);
-[[nodiscard]] short DCBOM_CopyPartList(const char *source_key, const char *source_revision, short depth, CopyBomLog &log,
-                         CopyList &copy_list, MDscEl *&params, const MDscEl *manual_ids, char **new_key,
-                         char **new_revision);
-[[nodiscard]] short DCBOM_AccessToProject(const char *link_table, const char *project, const char *key, short owner, short pool_test);
-short DCBOM_CopyBomMask(const char *mask, const char *source_id, char **target);
-[[nodiscard]] short DCBOM_CopyBomIsStandard(const char *class_name, const char *project_link_table, const MDscEl *object,
-                              short *is_standard);
+[[nodiscard]] Rc DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *manual_ids, char **new_key,
+                               char **new_revision, char **log_name);
+[[nodiscard]] Rc DCBOM_CopyPartList(const char *source_key, const char *source_revision, short depth, CopyBomLog &log,
+                                    CopyList &copy_list, MDscEl *&params, const MDscEl *manual_ids, char **new_key,
+                                    char **new_revision);
+[[nodiscard]] Rc DCBOM_AccessToProject(const char *link_table, const char *project, const char *key, short owner,
+                                       short pool_test);
+Rc DCBOM_CopyBomMask(const char *mask, const char *source_id, char **target);
+[[nodiscard]] Rc DCBOM_CopyBomIsStandard(const char *class_name, const char *project_link_table, const MDscEl *object,
+                                         short *is_standard);
 // Opens the log on the first line (returning its name, malloc'ed, in
 // *opened when given); without a format closes it.
 void DCBOM_LogLine(CopyBomLog &log, const char *format, int count, const char *a1 = nullptr, const char *a2 = nullptr,
                    const char *a3 = nullptr, const char *a4 = nullptr, const char *a5 = nullptr,
                    char **opened = nullptr);
 
-[[nodiscard]] short DCBOM_CopyListFind(const CopyList &list, const char *source_key, char **new_key, char **new_revision,
-                         short *flag);
-short DCBOM_CopyListMarkDone(CopyList &list, const char *source_key);
-[[nodiscard]] short DCBOM_CopyListAdd(CopyList &list, const char *source_key, const char *source_revision, const char *new_key,
-                        const char *new_revision);
+[[nodiscard]] Rc DCBOM_CopyListFind(const CopyList &list, const char *source_key, char **new_key, char **new_revision,
+                                    short *flag);
+Rc DCBOM_CopyListMarkDone(CopyList &list, const char *source_key);
+[[nodiscard]] Rc DCBOM_CopyListAdd(CopyList &list, const char *source_key, const char *source_revision,
+                                   const char *new_key, const char *new_revision);
 void DCBOM_CopyListFree(CopyList &list);
 
 // The stages after the part list.
-[[nodiscard]] short DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomLog &log);
-[[nodiscard]] short DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBomLog &log);
-[[nodiscard]] short DCBOM_CopyOtherLinks(const CopyList &copy_list, CopyBomLog &log);
+[[nodiscard]] Rc DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomLog &log);
+[[nodiscard]] Rc DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBomLog &log);
+[[nodiscard]] Rc DCBOM_CopyOtherLinks(const CopyList &copy_list, CopyBomLog &log);
 
 // Shared by the stages: a short copy-BOM setup value under the default class
 // (5 when the key is missing, nothing reported).
-[[nodiscard]] short cbom_setup(const char *name, short &value, const char *cls = nullptr);
+[[nodiscard]] Rc cbom_setup(const char *name, short &value, const char *cls = nullptr);
 // The not-released handling: E-9042 without CB_NOT_RELEASED, else the
 // question (yes when unattended). 1 goes on; otherwise the result.
-[[nodiscard]] short cbom_not_released(short allow, const char *word, const std::string &key, const std::string &revision);
+[[nodiscard]] Rc cbom_not_released(short allow, const char *word, const std::string &key, const std::string &revision);
 // The duplicate question: 1 yes (or unattended), else the answer.
-[[nodiscard]] short cbom_ask_duplicate(const char *word, const std::string &key);
+[[nodiscard]] Rc cbom_ask_duplicate(const char *word, const std::string &key);
 // A new key from a mask whose result must fit width characters: 1 with
 // *key set or left empty (no marker); 3 after E-9047 when it does not fit.
-[[nodiscard]] short cbom_mask_key(const std::string &mask, const std::string &source, size_t width, const char *word,
-                    std::string &key);
+[[nodiscard]] Rc cbom_mask_key(const std::string &mask, const std::string &source, size_t width, const char *word,
+                               std::string &key);
 // A generated key (store 1: kept as the mask's current key) of a class's
 // key attribute for the session's current project; 1, or the generator's
 // code (a missing mask reported as W-1013 unless asked not to).
-[[nodiscard]] short cbom_generate(const char *cls, const char *key_name, bool store, std::string &key, bool report_missing = true);
+[[nodiscard]] Rc cbom_generate(const char *cls, const char *key_name, bool store, std::string &key,
+                               bool report_missing = true);

@@ -72,8 +72,7 @@ struct ArrayHold {
     }
 };
 
-[[nodiscard]] short run_select(const std::string &text, const std::vector<Bind> &binds, int32_t max_rows,
-                               ArrayHold &out)
+[[nodiscard]] Rc run_select(const std::string &text, const std::vector<Bind> &binds, int32_t max_rows, ArrayHold &out)
 {
     BoundValues values(binds);
     return ArraySelect(text.c_str(), values.markers(), OPEN_FLEXIBLE, &out.a, max_rows, 64, 0, nullptr, 0);
@@ -84,7 +83,7 @@ struct ArrayHold {
 Row copy_row(const MDscEl *source)
 {
     MDscEl *d = nullptr;
-    if (MDscCreateMDsc(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, source) != 1)
+    if (MDscCreateMDsc(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, source) != RC_OK)
         return Row();
     if (MDscCopyValues(d, source, 0) != RC_OK) {
         MDscFree(d, 1);
@@ -93,15 +92,15 @@ Row copy_row(const MDscEl *source)
     return Row(d);
 }
 
-short select_rows(const std::string &text, const std::vector<Bind> &binds, std::vector<Row> &rows)
+Rc select_rows(const std::string &text, const std::vector<Bind> &binds, std::vector<Row> &rows)
 {
     rows.clear();
     ArrayHold h;
-    const short rc = run_select(text, binds, 0, h);
+    const Rc rc = run_select(text, binds, 0, h);
     if (rc != RC_OK)
         return rc;
     for (int32_t r = 0; r < h.a->row_count; ++r) {
-        if (ArrayMDscToRow(h.a, r) != 1)
+        if (ArrayMDscToRow(h.a, r) != RC_OK)
             return RC_FAILED;
         Row row = copy_row(ArrayGetMDsc(h.a));
         ArrayMDscToBase(h.a);
@@ -112,26 +111,26 @@ short select_rows(const std::string &text, const std::vector<Bind> &binds, std::
     return rows.empty() ? RC_NOT_FOUND : RC_OK;
 }
 
-short select_row(const std::string &text, const std::vector<Bind> &binds, Row &row)
+Rc select_row(const std::string &text, const std::vector<Bind> &binds, Row &row)
 {
     ArrayHold h;
-    const short rc = run_select(text, binds, 1, h);
+    const Rc rc = run_select(text, binds, 1, h);
     if (rc != RC_OK)
         return rc;
     if (h.a->row_count < 1)
         return RC_NOT_FOUND;
-    if (ArrayMDscToRow(h.a, 0) != 1)
+    if (ArrayMDscToRow(h.a, 0) != RC_OK)
         return RC_FAILED;
     row = copy_row(ArrayGetMDsc(h.a));
     ArrayMDscToBase(h.a);
     return row ? RC_OK : RC_FAILED;
 }
 
-short select_count(const std::string &text, const std::vector<Bind> &binds, int32_t &count)
+Rc select_count(const std::string &text, const std::vector<Bind> &binds, int32_t &count)
 {
     count = 0;
     Row row;
-    const short rc = select_row(text, binds, row);
+    const Rc rc = select_row(text, binds, row);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -208,14 +207,14 @@ bool empty_value(const MDscEl *row, const char *name)
     return MDscIfEmptyEl(row, idx) == 1;
 }
 
-short set_text(MDscEl *row, const char *name, const std::string &value)
+Rc set_text(MDscEl *row, const char *name, const std::string &value)
 {
     if (!has(row, name))
         return RC_NOT_FOUND;
     return MDscSetValueType(row, name, KDT_STR_TYPE, 0, value.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short set_number(MDscEl *row, const char *name, int32_t value)
+Rc set_number(MDscEl *row, const char *name, int32_t value)
 {
     if (!has(row, name))
         return RC_NOT_FOUND;
@@ -226,31 +225,31 @@ void drop(MDscEl *row, std::initializer_list<const char *> names)
 {
     for (const char *n : names)
         if (has(row, n))
-            MDscDeleteEl(row, &n, 1);
+            (void)MDscDeleteEl(row, &n, 1);
 }
 
-short add_text(Row &row, const char *name, short length, const std::string &value)
+Rc add_text(Row &row, const char *name, short length, const std::string &value)
 {
     if (has(row.get(), name))
         return RC_OK;
     MDscEl *d = row.release();
     std::string v = value.substr(0, static_cast<size_t>(length));
-    const short rc = MDscAddEl(&d, 1, name, KDT_STR_TYPE, length, 0, v.c_str());
+    const Rc rc = MDscAddEl(&d, 1, name, KDT_STR_TYPE, length, 0, v.c_str());
     row.reset(d);
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short add_date(Row &row, const char *name, int32_t value)
+Rc add_date(Row &row, const char *name, int32_t value)
 {
     if (has(row.get(), name))
         return RC_OK;
     MDscEl *d = row.release();
-    const short rc = MDscAddEl(&d, 1, name, KDT_DATE_TYPE, 4, 0, &value);
+    const Rc rc = MDscAddEl(&d, 1, name, KDT_DATE_TYPE, 4, 0, &value);
     row.reset(d);
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short insert(const char *cls, MDscEl *row)
+Rc insert(const char *cls, MDscEl *row)
 {
     drop(row, {"ZZ_ID", "DB_ZZ_ID", "ZZ_COUNTER", "ZZ_SYSTIME"});
     return ETRN_InsertObj(cls, row, 1, TRANS_END_NO_ROLLBACK, 0, 1, 1);

@@ -7,6 +7,8 @@
 // back owns its names and values, independent of the select that read it.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,11 +52,11 @@ private:
 
 // Rows of a select whose text names its values "&1", "&2" ... in the order
 // of binds. 1 rows read, 5 none, else the select's code.
-short select_rows(const std::string &text, const std::vector<Bind> &binds, std::vector<Row> &rows);
+Rc select_rows(const std::string &text, const std::vector<Bind> &binds, std::vector<Row> &rows);
 // The first row only. 1, 5 none, else the select's code.
-short select_row(const std::string &text, const std::vector<Bind> &binds, Row &row);
+Rc select_row(const std::string &text, const std::vector<Bind> &binds, Row &row);
 // The number of rows of a COUNT(*) select; 1 or the select's code.
-[[nodiscard]] short select_count(const std::string &text, const std::vector<Bind> &binds, int32_t &count);
+[[nodiscard]] Rc select_count(const std::string &text, const std::vector<Bind> &binds, int32_t &count);
 
 // An owned copy of a descriptor with its values.
 Row copy_row(const MDscEl *source);
@@ -66,19 +68,19 @@ int32_t number(const MDscEl *row, const char *name);   // 0 when absent or empty
 std::string text_at(const MDscEl *row, short n);
 int32_t number_at(const MDscEl *row, short n);
 bool empty_value(const MDscEl *row, const char *name); // absent, null or empty
-short set_text(MDscEl *row, const char *name, const std::string &value);
-short set_number(MDscEl *row, const char *name, int32_t value);
+Rc set_text(MDscEl *row, const char *name, const std::string &value);
+Rc set_number(MDscEl *row, const char *name, int32_t value);
 // Drops elements that are present; names absent are passed over.
 void drop(MDscEl *row, std::initializer_list<const char *> names);
 // Adds a text or date element when the row lacks it (row may be replaced).
-short add_text(Row &row, const char *name, short length, const std::string &value);
-short add_date(Row &row, const char *name, int32_t value);
+Rc add_text(Row &row, const char *name, short length, const std::string &value);
+Rc add_date(Row &row, const char *name, int32_t value);
 
 // Inserts a row of a class through the object store, leaving the caller's
 // transaction open and unrolled on failure. The row's identity elements are
 // dropped first so that the store gives new ones. 1, 4 duplicate, else the
 // store's code.
-[[nodiscard]] short insert(const char *cls, MDscEl *row);
+[[nodiscard]] Rc insert(const char *cls, MDscEl *row);
 
 // The width of a text column of the schema (0 when unknown).
 size_t column_width(const char *table, const char *column);

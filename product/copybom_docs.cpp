@@ -31,7 +31,7 @@ namespace {
 
 constexpr const char *kArea = "Copy BOM";
 
-std::string ok_text(short rc)
+std::string ok_text(Rc rc)
 {
     return rc == RC_OK ? "Succeeded." : "Failed.";
 }
@@ -43,13 +43,13 @@ bool unattended_run()
 
 // The target area of the copied files: a work area named by TRG_AREA, else
 // the session's working area.
-[[nodiscard]] short target_area(const std::string &trg_area, std::string &area_key, std::string &directory)
+[[nodiscard]] Rc target_area(const std::string &trg_area, std::string &area_key, std::string &directory)
 {
     if (!trg_area.empty()) {
         MDscEl *area = nullptr;
-        MDscAddEl(&area, 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, trg_area.c_str());
+        (void)MDscAddEl(&area, 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, trg_area.c_str());
         AreaInfo info;
-        const short rc = vault_resolve_area(area, info, true, false, OPEN_FLEXIBLE, 0);
+        const Rc rc = vault_resolve_area(area, info, true, false, OPEN_FLEXIBLE, 0);
         MDscFree(area, 1);
         if (rc != RC_OK)
             return rc;
@@ -62,7 +62,7 @@ bool unattended_run()
         }
     }
     char key[31] = "", folder[DSET_PATH_SIZE] = "";
-    const short rc = ECOM_GetWorkAreaName(key, folder, OPEN_FLEXIBLE, 0);
+    const Rc rc = ECOM_GetWorkAreaName(key, folder, OPEN_FLEXIBLE, 0);
     if (rc != RC_OK)
         return rc;
     area_key = cbom::rtrim(key);
@@ -90,12 +90,13 @@ struct DocSetup {
     short target_doc_id = 0, target_file_id = 0, not_released = 0, duplicate = 0, file_exists = 0;
 };
 
-[[nodiscard]] short copy_datasets(const std::string &n, const std::string &src_doc, const std::string &src_rev,
-                    const std::string &new_doc, const std::string &new_rev, const DocSetup &s, const MDscEl *params,
-                    const std::string &area_key, const std::string &directory, CopyBomLog &log)
+[[nodiscard]] Rc copy_datasets(const std::string &n, const std::string &src_doc, const std::string &src_rev,
+                               const std::string &new_doc, const std::string &new_rev, const DocSetup &s,
+                               const MDscEl *params, const std::string &area_key, const std::string &directory,
+                               CopyBomLog &log)
 {
     std::vector<Row> links;
-    short rc = cbom::select_rows(
+    Rc rc = cbom::select_rows(
         "SELECT * FROM DOC_DATASET WHERE DOC_KEY = &1 AND REVISION = &2 ORDER BY ZZ_ID",
         {text_bind("DOC_DATASET", "DOC_KEY", src_doc), text_bind("DOC_DATASET", "REVISION", src_rev)}, links);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
@@ -112,7 +113,7 @@ struct DocSetup {
         rc = cbom::select_row("SELECT * FROM DATASET WHERE DSET_KEY = &1 AND REVISION = &2",
                               {text_bind("DATASET", "DSET_KEY", dkey), text_bind("DATASET", "REVISION", drev)}, source);
         if (rc == RC_NOT_FOUND)
-            rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
+            rc = mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea);
         if (rc != RC_OK)
             break;
         std::string nkey, nrev;
@@ -137,15 +138,15 @@ struct DocSetup {
             if (rc != RC_OK)
                 break;
             if (!name.empty() && !vault_dset_name_ok(name)) {
-                rc = static_cast<short>(mess_report("E-9048-COPY-BOM-BAD_FILE_NAME", kArea, 1, name.c_str()));
+                rc = mess_report("E-9048-COPY-BOM-BAD_FILE_NAME", kArea, 1, name.c_str());
                 break;
             }
         }
         if (name.empty())
             name = numbered_name(directory, src_name);
         if (name.size() > cbom::column_width("DATASET", "DSET_NAME")) {
-            rc = static_cast<short>(mess_report("E-9047-COPY-BOM-MASK_TOO_LONG", kArea, 3, "Dataset", name.c_str(),
-                                                std::to_string(cbom::column_width("DATASET", "DSET_NAME")).c_str()));
+            rc = mess_report("E-9047-COPY-BOM-MASK_TOO_LONG", kArea, 3, "Dataset", name.c_str(),
+                             std::to_string(cbom::column_width("DATASET", "DSET_NAME")).c_str());
             break;
         }
         DCBOM_LogLine(log, "\tDataset #%s New name: %s%s", 3, m.c_str(), directory.c_str(), name.c_str());
@@ -153,12 +154,12 @@ struct DocSetup {
         Row fresh = cbom::copy_row(source.get());
         if (!fresh)
             return RC_FAILED;
-        cbom::set_text(fresh.get(), "AREA_KEY", area_key);
-        cbom::set_text(fresh.get(), "DSET_KEY", nkey);
-        cbom::set_text(fresh.get(), "REVISION", nrev);
-        cbom::set_text(fresh.get(), "DSET_NAME", name);
-        cbom::set_text(fresh.get(), "PROJECT_ID", cbom::text(params, "TRG_PROJECT_ID"));
-        cbom::set_text(fresh.get(), "ORIG_AREA_KEY", "");
+        (void)cbom::set_text(fresh.get(), "AREA_KEY", area_key);
+        (void)cbom::set_text(fresh.get(), "DSET_KEY", nkey);
+        (void)cbom::set_text(fresh.get(), "REVISION", nrev);
+        (void)cbom::set_text(fresh.get(), "DSET_NAME", name);
+        (void)cbom::set_text(fresh.get(), "PROJECT_ID", cbom::text(params, "TRG_PROJECT_ID"));
+        (void)cbom::set_text(fresh.get(), "ORIG_AREA_KEY", "");
         Row target = cbom::copy_row(fresh.get());
         rc = cbom::insert("DATASET", fresh.get());
         if (rc == RC_DUPLICATE) {
@@ -181,13 +182,11 @@ struct DocSetup {
             DCBOM_LogLine(log, "\tDataset #%s The file %s%s already exist!", 3, m.c_str(), directory.c_str(),
                           name.c_str());
             if (!s.file_exists) {
-                rc = static_cast<short>(
-                    mess_report("E-0208-COMM-FILE_ALRDY_EXST", kArea, 2, directory.c_str(), name.c_str()));
+                rc = mess_report("E-0208-COMM-FILE_ALRDY_EXST", kArea, 2, directory.c_str(), name.c_str());
                 break;
             }
             if (!unattended_run())
-                rc = static_cast<short>(
-                    display_question("Q-0018-COPY-BOM-FILE_EXIST", kArea, 2, name.c_str(), directory.c_str()));
+                rc = display_question("Q-0018-COPY-BOM-FILE_EXIST", kArea, 2, name.c_str(), directory.c_str());
             if (rc != RC_OK)
                 break;
             replace = 1;
@@ -200,7 +199,7 @@ struct DocSetup {
             break;
         }
         // A replaced file cannot be given back; only a new one is undone.
-        if (!replace && (rc = FRB_SetAdd(nullptr, target.get(), source.get(), FRB_MODE_COPY)) != 1)
+        if (!replace && (rc = FRB_SetAdd(nullptr, target.get(), source.get(), FRB_MODE_COPY)) != RC_OK)
             break;
         rc = ECOM_MDscChangeFileModeOwner(target.get(), -1, -1, 128, OPEN_FLEXIBLE, 0);
         if (rc != RC_OK)
@@ -210,10 +209,10 @@ struct DocSetup {
         Row new_link = cbom::copy_row(link);
         if (!new_link)
             return RC_FAILED;
-        cbom::set_text(new_link.get(), "DOC_KEY", new_doc);
-        cbom::set_text(new_link.get(), "REVISION", new_rev);
-        cbom::set_text(new_link.get(), "DSET_KEY", nkey);
-        cbom::set_text(new_link.get(), "DSET_REVISION", nrev);
+        (void)cbom::set_text(new_link.get(), "DOC_KEY", new_doc);
+        (void)cbom::set_text(new_link.get(), "REVISION", new_rev);
+        (void)cbom::set_text(new_link.get(), "DSET_KEY", nkey);
+        (void)cbom::set_text(new_link.get(), "DSET_REVISION", nrev);
         rc = cbom::insert("DOC_DATASET", new_link.get());
         if (rc != RC_OK)
             break;
@@ -228,9 +227,9 @@ namespace {
 
 // The new key of a document or folder: the stage's list, the mask, or a
 // generated one; the revision from the class's mask, not stored.
-[[nodiscard]] short choose_key(const CopyList &list, const std::string &source, short no_mask, const std::string &mask,
-                 const char *cls, const char *key_name, const char *word, std::string &key, std::string &rev,
-                 bool &reused)
+[[nodiscard]] Rc choose_key(const CopyList &list, const std::string &source, short no_mask, const std::string &mask,
+                            const char *cls, const char *key_name, const char *word, std::string &key, std::string &rev,
+                            bool &reused)
 {
     reused = false;
     char *k = nullptr, *r = nullptr;
@@ -243,7 +242,7 @@ namespace {
     std::free(r);
     if (reused)
         return RC_OK;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (!no_mask && !mask.empty())
         rc = cbom_mask_key(mask, source, cbom::column_width(cls, key_name), word, key);
     if (rc != RC_OK)
@@ -267,13 +266,13 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
     Row row = cbom::copy_row(source);
     if (!row)
         return row;
-    cbom::set_text(row.get(), key_name, key);
-    cbom::set_text(row.get(), "REVISION", rev);
-    cbom::set_text(row.get(), "AUTHOR", cbom::text(params, "AUTHOR"));
-    cbom::set_number(row.get(), "STATUS", 0);
-    cbom::set_number(row.get(), "CREATE_DATE", DATE_Current());
-    cbom::set_number(row.get(), "DATE_EFF_FROM", cbom::number(params, "TRG_EFFEC_FROM"));
-    cbom::set_number(row.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
+    (void)cbom::set_text(row.get(), key_name, key);
+    (void)cbom::set_text(row.get(), "REVISION", rev);
+    (void)cbom::set_text(row.get(), "AUTHOR", cbom::text(params, "AUTHOR"));
+    (void)cbom::set_number(row.get(), "STATUS", 0);
+    (void)cbom::set_number(row.get(), "CREATE_DATE", DATE_Current());
+    (void)cbom::set_number(row.get(), "DATE_EFF_FROM", cbom::number(params, "TRG_EFFEC_FROM"));
+    (void)cbom::set_number(row.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
     cbom::drop(row.get(), {"DATE_APPROVAL", "PREV_REVISION"});
     if (drop_eo)
         cbom::drop(row.get(), {"EO_ID"});
@@ -282,12 +281,12 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
 
 } // namespace
 
-short DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomLog &log)
+Rc DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomLog &log)
 {
     TraceScope trace("DCBOM_CopyDocuments");
     DCBOM_LogLine(log, "\n\tStart Copy Documents", 0);
     DocSetup s;
-    short rc = cbom_setup("CB_TRG_DOC_ID", s.target_doc_id);
+    Rc rc = cbom_setup("CB_TRG_DOC_ID", s.target_doc_id);
     if (rc == RC_OK)
         rc = cbom_setup("CB_TRG_FILE_ID", s.target_file_id);
     if (rc == RC_OK)
@@ -333,7 +332,7 @@ short DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyB
             rc = cbom::select_row("SELECT * FROM DOC WHERE DOC_KEY = &1 AND REVISION = &2",
                                   {text_bind("DOC", "DOC_KEY", dkey), text_bind("DOC", "REVISION", drev)}, doc);
             if (rc == RC_NOT_FOUND)
-                rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
+                rc = mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea);
             if (rc != RC_OK)
                 break;
             short mode = 0;
@@ -411,11 +410,11 @@ short DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyB
             if (!new_link)
                 return RC_FAILED;
             cbom::drop(new_link.get(), {"DOC_SYSTIME"});
-            cbom::set_text(new_link.get(), "ITEM_KEY", item->new_key.c_str());
-            cbom::set_text(new_link.get(), "ITEM_REVISION", item->new_revision.c_str());
+            (void)cbom::set_text(new_link.get(), "ITEM_KEY", item->new_key.c_str());
+            (void)cbom::set_text(new_link.get(), "ITEM_REVISION", item->new_revision.c_str());
             if (mode == 2) {
-                cbom::set_text(new_link.get(), "DOC_KEY", nkey);
-                cbom::set_text(new_link.get(), "DOC_REVISION", nrev);
+                (void)cbom::set_text(new_link.get(), "DOC_KEY", nkey);
+                (void)cbom::set_text(new_link.get(), "DOC_REVISION", nrev);
             }
             rc = cbom::insert("ITEM_DOC", new_link.get());
             if (rc == RC_DUPLICATE)
@@ -432,12 +431,12 @@ short DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyB
     return rc;
 }
 
-short DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBomLog &log)
+Rc DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBomLog &log)
 {
     TraceScope trace("DCBOM_CopyFolders");
     DCBOM_LogLine(log, "\n\tStart Copy Folders", 0);
     short copy_folders = 0, target_id = 0, not_released = 0, duplicate = 0;
-    short rc = cbom_setup("CB_CPY_FOLDERS", copy_folders);
+    Rc rc = cbom_setup("CB_CPY_FOLDERS", copy_folders);
     if (rc == RC_OK && copy_folders)
         rc = cbom_setup("CB_TRG_FLDR_ID", target_id);
     if (rc == RC_OK)
@@ -481,7 +480,7 @@ short DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBom
                                   {text_bind("FOLDER", "FOLDER_KEY", fkey), text_bind("FOLDER", "REVISION", frev)},
                                   folder);
             if (rc == RC_NOT_FOUND)
-                rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
+                rc = mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea);
             if (rc != RC_OK)
                 break;
             if (cbom::number(folder.get(), "STATUS") < 7) {
@@ -549,11 +548,11 @@ short DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBom
             if (!new_link)
                 return RC_FAILED;
             cbom::drop(new_link.get(), {"FOLDER_SYSTIME"});
-            cbom::set_text(new_link.get(), "ITEM_KEY", item->new_key.c_str());
-            cbom::set_text(new_link.get(), "ITEM_REVISION", item->new_revision.c_str());
+            (void)cbom::set_text(new_link.get(), "ITEM_KEY", item->new_key.c_str());
+            (void)cbom::set_text(new_link.get(), "ITEM_REVISION", item->new_revision.c_str());
             if (!link_mode) {
-                cbom::set_text(new_link.get(), "FOLDER_KEY", nkey);
-                cbom::set_text(new_link.get(), "FOLDER_REVISION", nrev);
+                (void)cbom::set_text(new_link.get(), "FOLDER_KEY", nkey);
+                (void)cbom::set_text(new_link.get(), "FOLDER_REVISION", nrev);
             }
             rc = cbom::insert("FOLDER_ITEM", new_link.get());
             if (rc != RC_OK)
@@ -566,7 +565,7 @@ short DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBom
     return rc;
 }
 
-short DCBOM_CopyOtherLinks(const CopyList &copy_list, CopyBomLog &log)
+Rc DCBOM_CopyOtherLinks(const CopyList &copy_list, CopyBomLog &log)
 {
     TraceScope trace("DCBOM_CopyOtherLinks");
     DCBOM_LogLine(log, "\n\tStart Copy Additional Links", 0);
@@ -578,7 +577,7 @@ short DCBOM_CopyOtherLinks(const CopyList &copy_list, CopyBomLog &log)
                    {"CB_LNK_MATERIAL", "MATERIAL_ITEM", true},
                    {"CB_LNK_NOTES", "NOTE_ITEM", true}};
     short on[4] = {0, 0, 0, 0};
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (int t = 0; t < 4 && rc == RC_OK; ++t)
         rc = cbom_setup(kTables[t].setup, on[t]);
     for (int t = 0; t < 4 && rc == RC_OK; ++t) {
@@ -601,8 +600,8 @@ short DCBOM_CopyOtherLinks(const CopyList &copy_list, CopyBomLog &log)
             DCBOM_LogLine(log, "\t\tItem %s %s has %s link(s)", 3, item->source_key.c_str(),
                           item->source_revision.c_str(), std::to_string(rows.size()).c_str());
             for (size_t i = 0; i < rows.size() && rc == RC_OK; ++i) {
-                cbom::set_text(rows[i].get(), "ITEM_KEY", item->new_key.c_str());
-                cbom::set_text(rows[i].get(), "REVISION", item->new_revision.c_str());
+                (void)cbom::set_text(rows[i].get(), "ITEM_KEY", item->new_key.c_str());
+                (void)cbom::set_text(rows[i].get(), "REVISION", item->new_revision.c_str());
                 rc = cbom::insert(table, rows[i].get());
                 if (rc == RC_OK)
                     DCBOM_LogLine(log, "\t\t\tLink #%s copied to new Item %s", 2, std::to_string(i + 1).c_str(),

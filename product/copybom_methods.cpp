@@ -86,7 +86,7 @@ std::string panel_text(FrmObject *panel, const char *field)
         return cbom::rtrim(static_cast<const char *>(v));
     char buf[128] = "";
     short st = 0;
-    FBAS_Conv_Value(v, f->data_type, f->data_length, 0, buf, KDT_STR_TYPE, sizeof buf - 1, &st);
+    (void)FBAS_Conv_Value(v, f->data_type, f->data_length, 0, buf, KDT_STR_TYPE, sizeof buf - 1, &st);
     return cbom::rtrim(buf);
 }
 
@@ -99,16 +99,16 @@ int32_t panel_date(FrmObject *panel, const char *field)
 
 } // namespace
 
-short METH_CopyBom(MethCtx *ctx, uint16_t)
+Rc METH_CopyBom(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CopyBom");
     FrmObject *panel = ctx->target;
     const MDscEl *params = panel_values(panel);
     FrmObject *manual = ctx->frame ? FRM_GetObjByID(kManualObject, ctx->frame) : nullptr;
     char *key = nullptr, *rev = nullptr, *log = nullptr;
-    short rc = DCBOM_CopyBom(params, nullptr, manual ? manual->slot_dsc : nullptr, &key, &rev, &log);
+    Rc rc = DCBOM_CopyBom(params, nullptr, manual ? manual->slot_dsc : nullptr, &key, &rev, &log);
     // Files and rows of the copy stand or go together.
-    const short ended = FRB_EndTransaction(rc == RC_OK);
+    const Rc ended = FRB_EndTransaction(rc == RC_OK);
     if (rc == RC_OK && ended != RC_OK)
         rc = ended;
 
@@ -121,12 +121,12 @@ short METH_CopyBom(MethCtx *ctx, uint16_t)
         MDscEl *row = nullptr;
         if (FRM_MDscCreateClass(&row, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, list, list->base_class, 0) == RC_OK) {
             MDscEl *ident = nullptr;
-            MDscAddEl(&ident, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, key);
-            MDscAddEl(&ident, 1, "REVISION", KDT_STR_TYPE, 6, 0, rev);
-            if (db_retrieve("ITEM", 1, ident, row, nullptr, OPEN_FLEXIBLE, 0) == 1) {
+            (void)MDscAddEl(&ident, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, key);
+            (void)MDscAddEl(&ident, 1, "REVISION", KDT_STR_TYPE, 6, 0, rev);
+            if (db_retrieve("ITEM", 1, ident, row, nullptr, OPEN_FLEXIBLE, 0) == RC_OK) {
                 const int32_t last = FRM_Fro_GetLastSelectedElNum(list);
                 FRM_Tbl_UnSelectAll(list, 1);
-                FRM_Tbl_InsertRow(list, row, 0, last >= 0 ? last + 1 : 0, 1, 1);
+                (void)FRM_Tbl_InsertRow(list, row, 0, last >= 0 ? last + 1 : 0, 1, 1);
             }
             MDscFree(ident, 1);
         }
@@ -141,16 +141,16 @@ short METH_CopyBom(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short METH_CopyBomMask(MethCtx *ctx, uint16_t)
+Rc METH_CopyBomMask(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CopyBomMask");
     std::string up, mask_field, id_field, trg_field;
     const bool sv_up = METH_GetOption(ctx, "SV_UP", up) == RC_OK;
     FrmObject *panel = sv_up ? opener_target(ctx) : ctx->target;
     if (!panel)
-        return static_cast<short>(mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Methods"));
+        return mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Methods");
     short by_generator = 0;
-    short rc = cbom_setup("CB_TRG_ITM_ID", by_generator);
+    Rc rc = cbom_setup("CB_TRG_ITM_ID", by_generator);
     if (rc != RC_OK)
         return rc;
     std::string proposal;
@@ -159,13 +159,13 @@ short METH_CopyBomMask(MethCtx *ctx, uint16_t)
         if (rc != RC_OK)
             return rc;
     } else {
-        if ((rc = METH_GetOption(ctx, "MASK", mask_field)) != 1)
+        if ((rc = METH_GetOption(ctx, "MASK", mask_field)) != RC_OK)
             return rc;
-        if ((rc = METH_GetOption(ctx, "ID", id_field)) != 1)
+        if ((rc = METH_GetOption(ctx, "ID", id_field)) != RC_OK)
             return rc;
         char *made = nullptr;
-        DCBOM_CopyBomMask(panel_text(panel, mask_field.c_str()).c_str(), panel_text(panel, id_field.c_str()).c_str(),
-                          &made);
+        (void)DCBOM_CopyBomMask(panel_text(panel, mask_field.c_str()).c_str(),
+                                panel_text(panel, id_field.c_str()).c_str(), &made);
         if (made)
             proposal = made;
         std::free(made);
@@ -175,25 +175,25 @@ short METH_CopyBomMask(MethCtx *ctx, uint16_t)
     proposal = str_uppered(proposal);
     FrmField *field = FRM_GetFldByID(trg_field.c_str(), panel);
     if (!field)
-        return static_cast<short>(mess_report("E-0126-COMM-WRONG_FIELD_ID", "Methods", 1, trg_field.c_str()));
+        return mess_report("E-0126-COMM-WRONG_FIELD_ID", "Methods", 1, trg_field.c_str());
     if (field->data_length > 0 && proposal.size() > static_cast<size_t>(field->data_length))
-        return static_cast<short>(mess_report("E-9047-COPY-BOM-MASK_TOO_LONG", kArea, 3, "Item", proposal.c_str(),
-                                              std::to_string(field->data_length).c_str()));
+        return mess_report("E-9047-COPY-BOM-MASK_TOO_LONG", kArea, 3, "Item", proposal.c_str(),
+                           std::to_string(field->data_length).c_str());
     return FRM_Pnl_SetValueByID(trg_field.c_str(), panel, proposal.c_str(), 1);
 }
 
-short METH_CopyBomManualIDInitFrm(MethCtx *ctx, uint16_t)
+Rc METH_CopyBomManualIDInitFrm(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CopyBomManualIDInitFrm");
     FrmObject *panel = opener_target(ctx);
     FrmObject *list = ctx->target;
     if (!panel || !list)
-        return static_cast<short>(mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Methods"));
+        return mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Methods");
     const std::string key = panel_text(panel, "ITEM_KEY"), rev = panel_text(panel, "REVISION");
     const int32_t src_date = panel_date(panel, "SRC_EFFEC_DATE");
     std::vector<cbom::Row> rows;
     cbom::Row item;
-    short rc =
+    Rc rc =
         cbom::select_row("SELECT DATE_EFF_FROM, DATE_EFF_THRU FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = &2",
                          {cbom::text_bind("ITEM", "ITEM_KEY", key), cbom::text_bind("ITEM", "REVISION", rev)}, item);
     if (rc != RC_OK)
@@ -223,7 +223,7 @@ short METH_CopyBomManualIDInitFrm(MethCtx *ctx, uint16_t)
         if (rc != RC_OK)
             return rc;
         short standard = 0;
-        if ((rc = DCBOM_CopyBomIsStandard("ITEM", "ITEM_PROJECT", child_row.get(), &standard)) != 1)
+        if ((rc = DCBOM_CopyBomIsStandard("ITEM", "ITEM_PROJECT", child_row.get(), &standard)) != RC_OK)
             return rc;
         if (standard)
             continue;
@@ -231,10 +231,11 @@ short METH_CopyBomManualIDInitFrm(MethCtx *ctx, uint16_t)
         if (target.empty())
             target = child;
         MDscEl *line = nullptr;
-        MDscAddEl(&line, 1, "SRC_ITEM_KEY", KDT_STR_TYPE, 38, 0, child.c_str());
-        MDscAddEl(&line, 1, "SRC_ITEM_REV", KDT_STR_TYPE, 6, 0, active_rev.c_str());
-        MDscAddEl(&line, 1, "TRG_ITEM_KEY", KDT_STR_TYPE, 38, 0, target.c_str());
-        MDscAddEl(&line, 1, "TRG_ITEM_DESC", KDT_STR_TYPE, 60, 0, cbom::text(child_row.get(), "ITEM_NAME").c_str());
+        (void)MDscAddEl(&line, 1, "SRC_ITEM_KEY", KDT_STR_TYPE, 38, 0, child.c_str());
+        (void)MDscAddEl(&line, 1, "SRC_ITEM_REV", KDT_STR_TYPE, 6, 0, active_rev.c_str());
+        (void)MDscAddEl(&line, 1, "TRG_ITEM_KEY", KDT_STR_TYPE, 38, 0, target.c_str());
+        (void)MDscAddEl(&line, 1, "TRG_ITEM_DESC", KDT_STR_TYPE, 60, 0,
+                        cbom::text(child_row.get(), "ITEM_NAME").c_str());
         rc = FRM_Tbl_AddRow(list, line, 0, 0, 0);
         MDscFree(line, 1);
         if (rc != RC_OK)
@@ -243,14 +244,14 @@ short METH_CopyBomManualIDInitFrm(MethCtx *ctx, uint16_t)
     return FRM_SetRowIDsForArray(list, -1, -1);
 }
 
-short METH_CopyBomManualIDSet(MethCtx *ctx, uint16_t)
+Rc METH_CopyBomManualIDSet(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CopyBomManualIDSet");
     FrmFrame *copy_frame = opener_frame(ctx);
     FrmObject *manual = copy_frame ? FRM_GetObjByID(kManualObject, copy_frame) : nullptr;
     Array *rows = list_rows(ctx->target);
     if (!manual || !rows)
-        return static_cast<short>(mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Methods"));
+        return mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Methods");
     MDscEl *kept = manual->slot_dsc;
     manual->slot_dsc = nullptr;
     MDscEl *fresh = nullptr;
@@ -261,20 +262,20 @@ short METH_CopyBomManualIDSet(MethCtx *ctx, uint16_t)
         const void *trg = ArrayFindValue(rows, r, "TRG_ITEM_KEY", &idx);
         const std::string source = src ? cbom::rtrim(static_cast<const char *>(src)) : "";
         const std::string target = trg ? str_uppered(cbom::rtrim(static_cast<const char *>(trg))) : "";
-        ArraySetValueType(rows, r, "TRG_ITEM_KEY", KDT_STR_TYPE, target.c_str());
+        (void)ArraySetValueType(rows, r, "TRG_ITEM_KEY", KDT_STR_TYPE, target.c_str());
         if (source.empty() || target.empty() || source == target)
             continue;
-        MDscAddEl(&fresh, 1, source.c_str(), KDT_STR_TYPE, 38, 0, target.c_str());
+        (void)MDscAddEl(&fresh, 1, source.c_str(), KDT_STR_TYPE, 38, 0, target.c_str());
         ++added;
     }
     if (added == 0) {
         MDscFree(kept, 1);
         MDscFree(fresh, 1);
-        return static_cast<short>(mess_report("E-9040-COPY-BOM-NO_MNL_ID", "Copy BOM Manual ID"));
+        return mess_report("E-9040-COPY-BOM-NO_MNL_ID", "Copy BOM Manual ID");
     }
     if (added < rows->row_count) {
-        const short answer = static_cast<short>(display_question("Q-0016-COPY-BOM-MANUAL_IDS", kArea));
-        if (answer != 1) {
+        const Rc answer = display_question("Q-0016-COPY-BOM-MANUAL_IDS", kArea);
+        if (answer != RC_OK) {
             MDscFree(fresh, 1);
             manual->slot_dsc = kept;
             return answer;
@@ -305,14 +306,14 @@ std::vector<short> doc_type_ids()
 
 } // namespace
 
-short METH_CopyBomLoadSetup(MethCtx *ctx, uint16_t)
+Rc METH_CopyBomLoadSetup(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CopyBomLoadSetup");
     MDscEl *values = panel_values(ctx->target);
     for (short i = 0; values && values[i].name; ++i) {
         // The store lends its own element: its value is converted into the panel's.
         MDscEl stored{};
-        const short rc = STUP_GetMDsc(values[i].name, &stored, "*");
+        const Rc rc = STUP_GetMDsc(values[i].name, &stored, "*");
         if (rc == RC_NOT_FOUND || (rc == RC_OK && !stored.value))
             continue;
         if (rc != RC_OK)
@@ -322,7 +323,7 @@ short METH_CopyBomLoadSetup(MethCtx *ctx, uint16_t)
     }
     ctx->target->pending = 1;
     char dflt[33] = "";
-    short rc = STUP_GetValue("DOC_TYPE", dflt, KDT_STR_TYPE, 32, "*");
+    Rc rc = STUP_GetValue("DOC_TYPE", dflt, KDT_STR_TYPE, 32, "*");
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     FrmObject *types = ctx->frame ? FRM_GetObjByID("DOC_TYPE_LBOX", ctx->frame) : nullptr;
@@ -337,8 +338,8 @@ short METH_CopyBomLoadSetup(MethCtx *ctx, uint16_t)
         if (cbom::rtrim(value) == cbom::rtrim(dflt))
             continue;
         MDscEl *line = nullptr;
-        MDscAddEl(&line, 1, "CLASS_ID", KDT_STR_TYPE, 32, 0, cls.c_str());
-        MDscAddEl(&line, 1, "VALUE_ID", KDT_STR_TYPE, 32, 0, cbom::rtrim(value).c_str());
+        (void)MDscAddEl(&line, 1, "CLASS_ID", KDT_STR_TYPE, 32, 0, cls.c_str());
+        (void)MDscAddEl(&line, 1, "VALUE_ID", KDT_STR_TYPE, 32, 0, cbom::rtrim(value).c_str());
         rc = FRM_Tbl_AddRow(types, line, 0, 0, 0);
         MDscFree(line, 1);
         if (rc != RC_OK)
@@ -347,17 +348,17 @@ short METH_CopyBomLoadSetup(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_CopyBomUnloadSetup(MethCtx *ctx, uint16_t)
+Rc METH_CopyBomUnloadSetup(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CopyBomUnloadSetup");
     const MDscEl *values = panel_values(ctx->target);
     for (short i = 0; values && values[i].name; ++i) {
-        const short rc = STUP_SetValue(values[i].name, values[i].value, values[i].type, values[i].length, "*");
+        const Rc rc = STUP_SetValue(values[i].name, values[i].value, values[i].type, values[i].length, "*");
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
     }
     for (short id : doc_type_ids()) {
-        const short rc = STUP_DelValue("DOC_TYPE", std::to_string(id).c_str());
+        const Rc rc = STUP_DelValue("DOC_TYPE", std::to_string(id).c_str());
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
     }
@@ -372,8 +373,8 @@ short METH_CopyBomUnloadSetup(MethCtx *ctx, uint16_t)
         const MDscEl &el = ArrayGetMDsc(rows)[idx];
         int16_t v = 0;
         short st = 0;
-        FBAS_Conv_Value(mode, el.type, el.length, 0, &v, KDT_SHORT_TYPE, 2, &st);
-        const short rc =
+        (void)FBAS_Conv_Value(mode, el.type, el.length, 0, &v, KDT_SHORT_TYPE, 2, &st);
+        const Rc rc =
             STUP_SetValue("DOC_TYPE", &v, KDT_SHORT_TYPE, 2, cbom::rtrim(static_cast<const char *>(cls)).c_str());
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
@@ -392,7 +393,7 @@ const MethTable cbom_method_table[] = {
 };
 } // namespace
 
-short CBOM_RegisterMethods()
+Rc CBOM_RegisterMethods()
 {
     return METH_RegisterTable(cbom_method_table,
                               static_cast<short>(sizeof cbom_method_table / sizeof cbom_method_table[0]), METH_TABLE_A);

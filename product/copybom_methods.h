@@ -9,16 +9,18 @@
 // Results: 1, 3 reported, or the failing call's code (5 for a missing option).
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct MethCtx;
 
-[[nodiscard]] short METH_CopyBom(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CopyBomMask(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CopyBomManualIDInitFrm(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CopyBomManualIDSet(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CopyBomLoadSetup(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CopyBomUnloadSetup(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CopyBom(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CopyBomMask(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CopyBomManualIDInitFrm(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CopyBomManualIDSet(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CopyBomLoadSetup(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CopyBomUnloadSetup(MethCtx *ctx, uint16_t group);
 
 // Puts the six methods into the method table.
-[[nodiscard]] short CBOM_RegisterMethods();
+[[nodiscard]] Rc CBOM_RegisterMethods();

@@ -78,7 +78,7 @@ std::string link_key_match(const char *row, const char *link_qual)
 
 // cond as ADD_COND of cld's PARAM, sealed with the values its markers bind,
 // so that the list and tree loaders take it and bind them. 1 or 3.
-[[nodiscard]] short set_cond(Set *cld, const std::string &cond, const std::vector<std::string> &values = {})
+[[nodiscard]] Rc set_cond(Set *cld, const std::string &cond, const std::vector<std::string> &values = {})
 {
     MDscOwner bound;
     for (size_t i = 0; i < values.size(); ++i) {
@@ -93,7 +93,7 @@ std::string link_key_match(const char *row, const char *link_qual)
 }
 
 // ADD_COND removed from cld's PARAM, with its seal.
-short drop_cond(Set *cld)
+Rc drop_cond(Set *cld)
 {
     METH_UnsealParam(cld, "ADD_COND");
     return effe::del_param(cld, "ADD_COND");
@@ -142,19 +142,19 @@ std::string newest_rev(const MethCtx *ctx)
 
 // The tree type's suffix at three levels: 1 with *from set, 3 when absent or
 // unusable (the latter reported).
-[[nodiscard]] short suffix_of(const MethCtx *ctx, std::string &suffix, const MethCtx **from)
+[[nodiscard]] Rc suffix_of(const MethCtx *ctx, std::string &suffix, const MethCtx **from)
 {
-    const short rc = effe::opt3(ctx, "TYPE_SUFFIX", suffix, from);
+    const Rc rc = effe::opt3(ctx, "TYPE_SUFFIX", suffix, from);
     if (rc != RC_OK)
         return RC_FAILED;
     if (!tree_valid_suffix(suffix))
-        return static_cast<short>(mess_report("S-0020-INVALID_VALUE", kModeArea, 2, suffix.c_str(), "TYPE_SUFFIX"));
+        return mess_report("S-0020-INVALID_VALUE", kModeArea, 2, suffix.c_str(), "TYPE_SUFFIX");
     return RC_OK;
 }
 
 // The panel's date element named by field: 1 with the date, 3 when the panel
 // has no such element.
-[[nodiscard]] short panel_date(FrmObject *panel, const std::string &field, int32_t *date)
+[[nodiscard]] Rc panel_date(FrmObject *panel, const std::string &field, int32_t *date)
 {
     Entity *e = frm_entity_of(panel);
     short idx = -1;
@@ -228,7 +228,7 @@ std::string EFFE_SerialCond(const char *link_qual, const char *serial_class, con
     return "(" + positive + " OR " + negative + ")";
 }
 
-short EFFE_InitAddCond(MethCtx *ctx, uint16_t)
+Rc EFFE_InitAddCond(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_InitAddCond");
     const bool all = effe::has(ctx, "ALL_VERS");
@@ -237,9 +237,9 @@ short EFFE_InitAddCond(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     int32_t date = DATE_Current();
     std::string fields;
-    if (effe::opt(ctx, "FRM_FLD_ID", fields) == 1 && !effe::first_word(fields).empty()) {
+    if (effe::opt(ctx, "FRM_FLD_ID", fields) == RC_OK && !effe::first_word(fields).empty()) {
         std::string obj_id;
-        effe::opt(ctx, "FRM_OBJ_ID", obj_id);
+        (void)effe::opt(ctx, "FRM_OBJ_ID", obj_id);
         FrmObject *object = effe::object_of(ctx, effe::rtrim(obj_id), true);
         if (!object)
             return RC_FAILED;
@@ -261,7 +261,7 @@ short EFFE_InitAddCond(MethCtx *ctx, uint16_t)
     return set_cond(ctx->cld, cond);
 }
 
-short EFFE_AddCondSer(MethCtx *ctx, uint16_t)
+Rc EFFE_AddCondSer(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_AddCondSer");
     const bool all = effe::has(ctx, "ALL_VERS");
@@ -275,10 +275,10 @@ short EFFE_AddCondSer(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     const std::string serial_class = "SRL_EFFCT_" + suffix;
     std::string obj_id, end_field, fields;
-    effe::opt_in(from->options, ctx->cld, "FRM_OBJ_ID", obj_id);
+    (void)effe::opt_in(from->options, ctx->cld, "FRM_OBJ_ID", obj_id);
     if (effe::opt_in(from->options, ctx->cld, "END_ITEM", end_field) != RC_OK || effe::rtrim(end_field).empty())
         end_field = "END_ITEM";
-    effe::opt_in(from->options, ctx->cld, "FRM_FLD_ID", fields);
+    (void)effe::opt_in(from->options, ctx->cld, "FRM_FLD_ID", fields);
     FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), true);
     if (!panel)
         return RC_FAILED;
@@ -290,8 +290,8 @@ short EFFE_AddCondSer(MethCtx *ctx, uint16_t)
     for (Set *cld : {ctx->cld, inv ? inv->cld : nullptr}) {
         if (!cld)
             continue;
-        drop_cond(cld);
-        effe::del_param(cld, "ADD_FROM");
+        (void)drop_cond(cld);
+        (void)effe::del_param(cld, "ADD_FROM");
     }
     // The end item and serial number are bound: the text holds neither.
     std::string cond;
@@ -301,9 +301,9 @@ short EFFE_AddCondSer(MethCtx *ctx, uint16_t)
             cond = EFFE_SerialCond("LNK", serial_class.c_str(), end_item, serial, false, values);
         } else if (!serial.empty()) {
             mess_report("W-0107-COMM-NO_ENDITEM", kSerialArea);
-            FRM_Pnl_ClrValueByID(serial_field.c_str(), panel, 0);
+            (void)FRM_Pnl_ClrValueByID(serial_field.c_str(), panel, 0);
             panel->pending = 1;
-            FRM_Fro_Refresh(panel);
+            (void)FRM_Fro_Refresh(panel);
         }
         if (!all)
             cond = cond.empty() ? newest_rev(ctx) : cond + " AND (" + newest_rev(ctx) + ")";
@@ -315,7 +315,7 @@ short EFFE_AddCondSer(MethCtx *ctx, uint16_t)
     return set_cond(ctx->cld, cond, values);
 }
 
-short EFFE_TreeAddCond(MethCtx *ctx, uint16_t)
+Rc EFFE_TreeAddCond(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_TreeAddCond");
     std::string suffix;
@@ -328,29 +328,29 @@ short EFFE_TreeAddCond(MethCtx *ctx, uint16_t)
     Set *target = inv ? inv->cld : ctx->cld;
     const short mode = GetCurrLinkEffMode();
     if (mode < -1 || mode > 3)
-        return static_cast<short>(mess_report("S-0255-COMM-NOPARAM-AVAIL", kModeArea, 1, "EffeMode"));
+        return mess_report("S-0255-COMM-NOPARAM-AVAIL", kModeArea, 1, "EffeMode");
     if (mode == 0) {
         int32_t date = KDT_EMPTY_DATE;
-        const short rc = effe::date_in(ctx->options, ctx->cld, "EFF_DATE", &date);
+        const Rc rc = effe::date_in(ctx->options, ctx->cld, "EFF_DATE", &date);
         if (rc != RC_OK)
             return rc;
-        const short set =
+        const Rc set =
             date != KDT_EMPTY_DATE ? set_cond(target, EFFE_DateCond(table.c_str(), date)) : drop_cond(target);
-        if (set != 1)
+        if (set != RC_OK)
             return set;
         return effe::del_param(target, "ADD_FROM");
     }
     if (mode == 1) {
         std::string serial, end_item;
-        short rc = effe::opt(ctx, "EFF_SERIAL", serial);
+        Rc rc = effe::opt(ctx, "EFF_SERIAL", serial);
         if (rc == RC_OK)
             rc = effe::opt(ctx, "END_ITEM", end_item);
         if (rc != RC_OK)
             return rc;
         serial = effe::rtrim(serial);
         end_item = effe::rtrim(end_item);
-        drop_cond(target);
-        effe::del_param(target, "ADD_FROM");
+        (void)drop_cond(target);
+        (void)effe::del_param(target, "ADD_FROM");
         if (!end_item.empty()) {
             std::vector<std::string> values;
             const std::string cond =
@@ -361,11 +361,11 @@ short EFFE_TreeAddCond(MethCtx *ctx, uint16_t)
             mess_report("W-0107-COMM-NO_ENDITEM", kSerialArea);
         return RC_OK;
     }
-    drop_cond(target);
+    (void)drop_cond(target);
     return effe::del_param(target, "ADD_FROM");
 }
 
-short EFFE_DocTreeAddCond(MethCtx *ctx, uint16_t)
+Rc EFFE_DocTreeAddCond(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_DocTreeAddCond");
     std::string trg;
@@ -381,20 +381,20 @@ short EFFE_DocTreeAddCond(MethCtx *ctx, uint16_t)
     for (char c : qual)
         plain = plain && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');
     if (!plain)
-        return static_cast<short>(mess_report("S-0020-INVALID_VALUE", kModeArea, 2, qual.c_str(), trg.c_str()));
+        return mess_report("S-0020-INVALID_VALUE", kModeArea, 2, qual.c_str(), trg.c_str());
     int32_t date = KDT_EMPTY_DATE;
-    const short rc = effe::date_in(from->options, ctx->cld, "EFF_DATE", &date);
+    const Rc rc = effe::date_in(from->options, ctx->cld, "EFF_DATE", &date);
     if (rc != RC_OK)
         return rc;
     MethCtx *inv = effe::invoking(ctx);
     Set *target = inv ? inv->cld : ctx->cld;
-    const short set = date != KDT_EMPTY_DATE ? set_cond(target, EFFE_DateCond(qual.c_str(), date)) : drop_cond(target);
-    if (set != 1)
+    const Rc set = date != KDT_EMPTY_DATE ? set_cond(target, EFFE_DateCond(qual.c_str(), date)) : drop_cond(target);
+    if (set != RC_OK)
         return set;
     return effe::del_param(target, "ADD_FROM");
 }
 
-short METH_SetEffeLinkMode(MethCtx *ctx, uint16_t)
+Rc METH_SetEffeLinkMode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SetEffeLinkMode");
     if (!ctx->cld)

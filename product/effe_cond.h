@@ -31,6 +31,8 @@
 // option absent, nothing changed).
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,8 +59,8 @@ std::string EFFE_NewestRevCond(const char *cls = "ITEM", const char *key = "ITEM
 [[nodiscard]] std::string EFFE_SerialCond(const char *link_qual, const char *serial_class, const std::string &end_item,
                                           const std::string &serial, bool tree, std::vector<std::string> &values);
 
-[[nodiscard]] short EFFE_InitAddCond(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short EFFE_AddCondSer(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short EFFE_TreeAddCond(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short EFFE_DocTreeAddCond(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_SetEffeLinkMode(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_InitAddCond(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_AddCondSer(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_TreeAddCond(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_DocTreeAddCond(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_SetEffeLinkMode(MethCtx *ctx, uint16_t group);

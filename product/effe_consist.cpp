@@ -34,9 +34,9 @@ constexpr const char *kArea = "Date Effectivity";
 constexpr short kReadKind = 19; // SelectTransaction kind of the neighbour read (slot 19)
 constexpr long kReleased = 7;
 
-[[nodiscard]] short inconsistent()
+[[nodiscard]] Rc inconsistent()
 {
-    return static_cast<short>(mess_report("E-1021-DB_INCONSIST", kArea));
+    return mess_report("E-1021-DB_INCONSIST", kArea);
 }
 
 bool get_date(const MDscEl *dsc, const char *name, int32_t *out)
@@ -48,7 +48,7 @@ bool get_date(const MDscEl *dsc, const char *name, int32_t *out)
     return true;
 }
 
-[[nodiscard]] short set_date(MDscEl *dsc, const char *name, int32_t value)
+[[nodiscard]] Rc set_date(MDscEl *dsc, const char *name, int32_t value)
 {
     short i = store::find_el(dsc, name);
     if (i < 0)
@@ -57,16 +57,16 @@ bool get_date(const MDscEl *dsc, const char *name, int32_t *out)
 }
 
 // Reads a setup value; absent CONSIST_MODE and any failure are reported.
-[[nodiscard]] short read_setup(const char *name, short *value, bool required)
+[[nodiscard]] Rc read_setup(const char *name, short *value, bool required)
 {
-    short rc = store::setup_short(name, value);
+    Rc rc = store::setup_short(name, value);
     if (rc == RC_OK && *value == KDT_EMPTY_SHORT)
         rc = RC_NOT_FOUND;
     if (rc == RC_OK)
-        return 1;
+        return RC_OK;
     if (rc == RC_NOT_FOUND && !required) {
         *value = 0;
-        return 1;
+        return RC_OK;
     }
     mess_report("E-3056-COMM-ERR_RETURNED", kArea, 1, "STUP_GetValue");
     return rc;
@@ -80,11 +80,11 @@ bool may_ask_user()
 
 // The released revisions of the record's object whose intervals overlap
 // [from, thru), in the class's full layout.
-[[nodiscard]] short read_neighbours(const char *cls, const MDscEl *key, int32_t from, int32_t thru, bool with_status,
-                      std::vector<MDscEl *> *rows)
+[[nodiscard]] Rc read_neighbours(const char *cls, const MDscEl *key, int32_t from, int32_t thru, bool with_status,
+                                 std::vector<MDscEl *> *rows)
 {
     MDscOwner full;
-    short rc = MDscCreateDBObj(&full.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls);
+    Rc rc = MDscCreateDBObj(&full.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls);
     if (rc != RC_OK)
         return rc;
     std::string text;
@@ -117,14 +117,14 @@ bool may_ask_user()
         rows->push_back(copy);
     }
     close_cursor(&cur);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 // Writes a repaired neighbour's dates through the object store.
-[[nodiscard]] short write_neighbour(const char *cls, const MDscEl *row, int32_t from, int32_t thru, short end_mode)
+[[nodiscard]] Rc write_neighbour(const char *cls, const MDscEl *row, int32_t from, int32_t thru, short end_mode)
 {
     MDscOwner key, values;
-    short rc = MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0);
+    Rc rc = MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0);
     if (rc == RC_OK)
         rc = MDscCopyValues(key.d, row, 0);
     if (rc == RC_OK)
@@ -140,17 +140,17 @@ bool may_ask_user()
 
 } // namespace
 
-short S_need_cosist(const MDscEl *record)
+Rc S_need_cosist(const MDscEl *record)
 {
     if (!record)
         return RC_REFUSED;
     return store::has_el(record, "STATUS") && store::has_el(record, "DATE_EFF_FROM") &&
             store::has_el(record, "REVISION")
-        ? 1
-        : 2;
+        ? RC_OK
+        : RC_REFUSED;
 }
 
-short EFFE_MrpConsist(MDscEl *record, const char *cls_in, short fix_mode, short end_mode)
+Rc EFFE_MrpConsist(MDscEl *record, const char *cls_in, short fix_mode, short end_mode)
 {
     TraceScope trace("EFFE_MrpConsist");
     const std::string cls = store::class_key(cls_in);
@@ -162,13 +162,13 @@ short EFFE_MrpConsist(MDscEl *record, const char *cls_in, short fix_mode, short 
 
     // The object's key: identifier 0 without REVISION.
     MDscOwner ident0;
-    short rc = MDscCreateIdentObj(&ident0.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0);
+    Rc rc = MDscCreateIdentObj(&ident0.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0);
     if (rc != RC_OK)
         return rc;
     if (!store::has_el(ident0.d, "REVISION"))
         return RC_OK;
     const char *drop[] = {"REVISION"};
-    MDscDeleteEl(ident0.d, drop, 1);
+    (void)MDscDeleteEl(ident0.d, drop, 1);
     rc = MDscCopyValues(ident0.d, record, 0);
     if (rc != RC_OK)
         return rc;
@@ -186,7 +186,7 @@ short EFFE_MrpConsist(MDscEl *record, const char *cls_in, short fix_mode, short 
     for (MDscEl *n : rows) {
         short cmp = MDscCompareIdent(n, record, cls.c_str());
         if (cmp == 2)
-            return static_cast<short>(mess_report("S-0209-COMM-UNSUIT_OBJ", kArea));
+            return mess_report("S-0209-COMM-UNSUIT_OBJ", kArea);
         if (cmp == 0)
             continue; // the record's own row
         overlaps = true;
@@ -226,7 +226,7 @@ short EFFE_MrpConsist(MDscEl *record, const char *cls_in, short fix_mode, short 
     return rc;
 }
 
-short EFFE_Consistancy(MDscEl *record, const char *cls, short already_released, short end_mode)
+Rc EFFE_Consistancy(MDscEl *record, const char *cls, short already_released, short end_mode)
 {
     TraceScope trace("EFFE_Consistancy");
     if (S_need_cosist(record) != RC_OK)
@@ -236,7 +236,7 @@ short EFFE_Consistancy(MDscEl *record, const char *cls, short already_released, 
     if (!store::has_el(record, "DATE_EFF_THRU"))
         return RC_OK;
     short mode = 0, fix = 0;
-    short rc = read_setup("CONSIST_MODE", &mode, true);
+    Rc rc = read_setup("CONSIST_MODE", &mode, true);
     if (rc != RC_OK)
         return rc;
     rc = read_setup("CONSIST_FIX", &fix, false);
@@ -251,12 +251,12 @@ short EFFE_Consistancy(MDscEl *record, const char *cls, short already_released, 
     return EFFE_MrpConsist(record, cls, fix, end_mode);
 }
 
-short EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *cls_in, short end_mode)
+Rc EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *cls_in, short end_mode)
 {
     TraceScope trace("EFFE_UpdateConsist");
     const std::string cls = store::class_key(cls_in);
     MDscOwner row;
-    short rc = MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str());
+    Rc rc = MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str());
     if (rc != RC_OK)
         return rc;
     if (S_need_cosist(row.d) != RC_OK)

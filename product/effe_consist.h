@@ -17,10 +17,11 @@
 // passed on. Area "Date Effectivity".
 #pragma once
 
+#include "core/result.h"
 #include "db/from_product.h"
 
 struct MDscEl;
 
 // 1 when the record holds STATUS, DATE_EFF_FROM and REVISION, else 2.
-[[nodiscard]] short S_need_cosist(const MDscEl *record);
-[[nodiscard]] short EFFE_MrpConsist(MDscEl *record, const char *cls, short fix_mode, short end_mode);
+[[nodiscard]] Rc S_need_cosist(const MDscEl *record);
+[[nodiscard]] Rc EFFE_MrpConsist(MDscEl *record, const char *cls, short fix_mode, short end_mode);

@@ -40,45 +40,45 @@ void levels(const MethCtx *ctx, const MethCtx *level[3])
     level[2] = second ? second : level[1];
 }
 
-short opt_in(const char *text, Set *cld, const char *name, std::string &value)
+Rc opt_in(const char *text, Set *cld, const char *name, std::string &value)
 {
     value.clear();
     MethOptHandle handle = nullptr;
     MDscEl el{};
-    const short rc = DCOM_Gen_GetParameter(name, text, cld, 2, &handle, &el);
+    const Rc rc = DCOM_Gen_GetParameter(name, text, cld, 2, &handle, &el);
     if (rc == RC_OK)
         value = tree_value_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
 }
 
-short opt(const MethCtx *ctx, const char *name, std::string &value)
+Rc opt(const MethCtx *ctx, const char *name, std::string &value)
 {
     value.clear();
-    return ctx ? opt_in(ctx->options, ctx->cld, name, value) : 5;
+    return ctx ? opt_in(ctx->options, ctx->cld, name, value) : RC_NOT_FOUND;
 }
 
 bool has(const MethCtx *ctx, const char *name)
 {
     std::string value;
-    return opt(ctx, name, value) == 1;
+    return opt(ctx, name, value) == RC_OK;
 }
 
-short opt2(const MethCtx *ctx, const char *name, std::string &value)
+Rc opt2(const MethCtx *ctx, const char *name, std::string &value)
 {
-    short rc = opt(ctx, name, value);
+    Rc rc = opt(ctx, name, value);
     if (rc != RC_NOT_FOUND)
         return rc;
     const MethCtx *inv = invoking(ctx);
-    return inv ? opt(inv, name, value) : 5;
+    return inv ? opt(inv, name, value) : RC_NOT_FOUND;
 }
 
-short opt3(const MethCtx *ctx, const char *name, std::string &value, const MethCtx **from)
+Rc opt3(const MethCtx *ctx, const char *name, std::string &value, const MethCtx **from)
 {
     const MethCtx *level[3];
     levels(ctx, level);
     for (const MethCtx *c : level) {
-        const short rc = opt(c, name, value);
+        const Rc rc = opt(c, name, value);
         if (rc == RC_OK && from)
             *from = c;
         if (rc != RC_NOT_FOUND)
@@ -87,12 +87,12 @@ short opt3(const MethCtx *ctx, const char *name, std::string &value, const MethC
     return RC_NOT_FOUND;
 }
 
-short date_in(const char *text, Set *cld, const char *name, int32_t *date)
+Rc date_in(const char *text, Set *cld, const char *name, int32_t *date)
 {
     *date = KDT_EMPTY_DATE;
     MethOptHandle handle = nullptr;
     MDscEl el{};
-    short rc = DCOM_Gen_GetParameter(name, text, cld, 2, &handle, &el);
+    Rc rc = DCOM_Gen_GetParameter(name, text, cld, 2, &handle, &el);
     if (rc == RC_OK) {
         if (!el.value || IfEmpty(el.type, el.value)) {
             *date = KDT_EMPTY_DATE;
@@ -118,11 +118,11 @@ short date_in(const char *text, Set *cld, const char *name, int32_t *date)
 std::string param_text(Set *cld, const char *name)
 {
     std::string value;
-    opt_in(nullptr, cld, name, value);
+    (void)opt_in(nullptr, cld, name, value);
     return value;
 }
 
-short set_param(Set *cld, const char *name, const std::string &value)
+Rc set_param(Set *cld, const char *name, const std::string &value)
 {
     if (!cld)
         return RC_FAILED;
@@ -133,9 +133,9 @@ short set_param(Set *cld, const char *name, const std::string &value)
     return ECOM_GEN_MDscToParam(d.d, cld, "PARAM");
 }
 
-short del_param(Set *cld, const char *name)
+Rc del_param(Set *cld, const char *name)
 {
-    return cld ? DCOM_GEN_DeleteParam(name, cld, "PARAM") : 1;
+    return cld ? DCOM_GEN_DeleteParam(name, cld, "PARAM") : RC_OK;
 }
 
 UpScope::UpScope(MethCtx *&ctx, bool up)
@@ -193,7 +193,7 @@ std::string panel_text(FrmObject *panel, const char *name, bool *found)
     return idx >= 0 ? tree_value_text(e->descr[idx]) : std::string();
 }
 
-short panel_set_text(FrmObject *panel, const char *name, const std::string &text)
+Rc panel_set_text(FrmObject *panel, const char *name, const std::string &text)
 {
     Entity *e = frm_entity_of(panel);
     short idx = -1;

@@ -13,6 +13,8 @@
 // their values (effe_cond.h).
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 
@@ -28,25 +30,25 @@ MethCtx *invoking(const MethCtx *ctx);
 void levels(const MethCtx *ctx, const MethCtx *level[3]);
 
 // An option of text (option text), then of cld (its PARAM) as a text. 1, 5, 3.
-short opt_in(const char *text, Set *cld, const char *name, std::string &value);
+Rc opt_in(const char *text, Set *cld, const char *name, std::string &value);
 // The own options and PARAM.
-short opt(const MethCtx *ctx, const char *name, std::string &value);
+Rc opt(const MethCtx *ctx, const char *name, std::string &value);
 bool has(const MethCtx *ctx, const char *name);
 // The own, then the invoking context.
-[[nodiscard]] short opt2(const MethCtx *ctx, const char *name, std::string &value);
+[[nodiscard]] Rc opt2(const MethCtx *ctx, const char *name, std::string &value);
 // The three levels; *from (when given) receives the level that supplied it.
-[[nodiscard]] short opt3(const MethCtx *ctx, const char *name, std::string &value, const MethCtx **from = nullptr);
+[[nodiscard]] Rc opt3(const MethCtx *ctx, const char *name, std::string &value, const MethCtx **from = nullptr);
 // A date option: the option text of text, then cld's PARAM (a date element
 // as it stands, a text as an internal date "YYYYMMDD" or in the process
 // template). *date is KDT_EMPTY_DATE for an empty value. 1, 5, 3 (reported).
-[[nodiscard]] short date_in(const char *text, Set *cld, const char *name, int32_t *date);
+[[nodiscard]] Rc date_in(const char *text, Set *cld, const char *name, int32_t *date);
 
 // The value of an element of the PARAM entity as a text; "" when absent.
 std::string param_text(Set *cld, const char *name);
 // name=value (a text element) replaces the element of PARAM in cld. 1 or 3.
-[[nodiscard]] short set_param(Set *cld, const char *name, const std::string &value);
+[[nodiscard]] Rc set_param(Set *cld, const char *name, const std::string &value);
 // Removes the element from PARAM of cld (nothing there is no error).
-short del_param(Set *cld, const char *name);
+Rc del_param(Set *cld, const char *name);
 
 // The UP switch: while it lives, ctx stands for a copy of the invoking
 // context that carries the method's own option text.
@@ -73,7 +75,7 @@ FrmObject *object_of(const MethCtx *ctx, const std::string &id, bool quiet);
 // when the panel has no such element.
 std::string panel_text(FrmObject *panel, const char *name, bool *found = nullptr);
 // Sets a text element of a panel (converted to the element's type).
-short panel_set_text(FrmObject *panel, const char *name, const std::string &text);
+Rc panel_set_text(FrmObject *panel, const char *name, const std::string &text);
 // The value of a table row's element as a text, trailing blanks cut.
 std::string row_text(FrmObject *list, int32_t row, const char *name, bool *found = nullptr);
 

@@ -61,19 +61,19 @@ std::string active_rev(const std::string &cls, const std::string &key, int32_t d
 }
 
 // Values of a list row (its first selected one in ctx) or a panel, copied.
-[[nodiscard]] short source_values(FrmObject *object, const MethCtx *inv, MethCtx *own, MDscOwner &out)
+[[nodiscard]] Rc source_values(FrmObject *object, const MethCtx *inv, MethCtx *own, MDscOwner &out)
 {
     if (effe::is_panel(object))
-        return MDscCreateMDsc(out.out(), 0, 1, nullptr, frm_entity_of(object)->descr) == 1 &&
-                       MDscCopyValues(out.d, frm_entity_of(object)->descr, 0) == RC_OK
-                   ? 1
-                   : 3;
+        return MDscCreateMDsc(out.out(), 0, 1, nullptr, frm_entity_of(object)->descr) == RC_OK &&
+                MDscCopyValues(out.d, frm_entity_of(object)->descr, 0) == RC_OK
+            ? RC_OK
+            : RC_FAILED;
     if (!effe::is_list(object) || !inv || inv->row_count != 1 || !inv->row_ids)
         return RC_FAILED;
     int32_t row = -1;
     if (FRM_GetRowNoByRowID(object, inv->row_ids[0], &row) != RC_OK || row < 0)
         return RC_FAILED;
-    ArraySetCurrent(frm_array_of(object), row);
+    (void)ArraySetCurrent(frm_array_of(object), row);
     if (own)
         own->position = 0;
     return FRM_Fro_UnloadEl(object, row, out.out()) == RC_OK ? RC_OK : RC_FAILED;
@@ -81,12 +81,12 @@ std::string active_rev(const std::string &cls, const std::string &key, int32_t d
 
 } // namespace
 
-short EFFE_AddActiveRev(MethCtx *ctx, uint16_t)
+Rc EFFE_AddActiveRev(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_AddActiveRev");
     int32_t date = DATE_Current();
     std::string text;
-    if (effe::opt(ctx, "DATE", text) == 1 && !effe::rtrim(text).empty() &&
+    if (effe::opt(ctx, "DATE", text) == RC_OK && !effe::rtrim(text).empty() &&
         DATE_ToInternal(effe::rtrim(text).c_str(), &date) != RC_OK)
         date = DATE_Current();
     const bool fallback = !effe::has(ctx, "NODATE");
@@ -94,11 +94,11 @@ short EFFE_AddActiveRev(MethCtx *ctx, uint16_t)
     if (up.failed())
         return RC_FAILED;
     std::string cls;
-    if (effe::opt(ctx, "CLASS", cls) != 1 || effe::rtrim(cls).empty())
+    if (effe::opt(ctx, "CLASS", cls) != RC_OK || effe::rtrim(cls).empty())
         cls = ctx->class_name ? ctx->class_name : "";
     cls = effe::rtrim(cls).substr(0, 32);
     std::string obj_id;
-    effe::opt(ctx, "FRM_OBJ", obj_id);
+    (void)effe::opt(ctx, "FRM_OBJ", obj_id);
     FrmObject *object = effe::object_of(ctx, effe::rtrim(obj_id), true);
     if (!object)
         object = ctx->target;
@@ -132,7 +132,7 @@ short EFFE_AddActiveRev(MethCtx *ctx, uint16_t)
         bool has_flag = false;
         effe::row_text(object, row, "CHILD_ITEM_EFF", &has_flag);
         if (has_flag)
-            FRM_Tbl_SetValueByID(object, "CHILD_ITEM_EFF", row, &effective, 0);
+            (void)FRM_Tbl_SetValueByID(object, "CHILD_ITEM_EFF", row, &effective, 0);
         const std::string trimmed = effe::rtrim(rev);
         if (FRM_Tbl_SetValueByID(object, "REVISION", row, trimmed.c_str(), 0) != RC_OK)
             return RC_FAILED;
@@ -142,7 +142,7 @@ short EFFE_AddActiveRev(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short EFFE_SetCurObj(MethCtx *ctx, uint16_t)
+Rc EFFE_SetCurObj(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_SetCurObj");
     // SRC is what this method finds out: only the link class and the target.
@@ -188,7 +188,7 @@ short EFFE_SetCurObj(MethCtx *ctx, uint16_t)
         }
     }
     if (source_alias.empty())
-        return static_cast<short>(mess_report("S-0020-COMM-CLASS_IS_NOT_RFRNCD", "Linked Objects"));
+        return mess_report("S-0020-COMM-CLASS_IS_NOT_RFRNCD", "Linked Objects");
     MDscOwner params;
     if (MDscAddEl(params.out(), 1, "SRC_CL", KDT_STR_TYPE, 32, 0, source_class.c_str()) != RC_OK ||
         MDscAddEl(params.out(), 1, "LNK_CL", KDT_STR_TYPE, 32, 0, str_rtrimmed(link_class).c_str()) != RC_OK ||
@@ -204,9 +204,9 @@ short EFFE_SetCurObj(MethCtx *ctx, uint16_t)
     MethCtx *inv = effe::invoking(ctx);
     DataObj *handed = inv && inv->cld ? SetGetAddressByName(inv->cld, "LNKD_OBJ") : nullptr;
     if (handed && handed->kind == OBJ_ENTITY) {
-        MDscCopyValues(ident.d, static_cast<Entity *>(handed)->descr, 0);
+        (void)MDscCopyValues(ident.d, static_cast<Entity *>(handed)->descr, 0);
     } else if (effe::is_panel(inv_obj)) {
-        MDscCopyValues(ident.d, frm_entity_of(inv_obj)->descr, 0);
+        (void)MDscCopyValues(ident.d, frm_entity_of(inv_obj)->descr, 0);
     } else if (effe::is_list(inv_obj)) {
         Array *a = frm_array_of(inv_obj);
         MDscOwner row;
@@ -214,18 +214,18 @@ short EFFE_SetCurObj(MethCtx *ctx, uint16_t)
         if (ArrayGetCurrent(a, &current, nullptr) != 1 || current < 0)
             current = 0;
         if (a->row_count > 0 && FRM_Fro_UnloadEl(inv_obj, current, row.out()) == RC_OK)
-            MDscCopyValues(ident.d, row.d, 0);
+            (void)MDscCopyValues(ident.d, row.d, 0);
     }
     if (ctx->frame && !FRM_CurrObjGet(ctx->frame, source_class.c_str(), 1)) {
         MDscEl *copy = nullptr;
-        if (MDscCreateMDsc(&copy, 0, 1, nullptr, ident.d) != 1 || MDscCopyValues(copy, ident.d, 0) != RC_OK) {
+        if (MDscCreateMDsc(&copy, 0, 1, nullptr, ident.d) != RC_OK || MDscCopyValues(copy, ident.d, 0) != RC_OK) {
             MDscFree(copy, 1);
             return RC_FAILED;
         }
         Entity *e = EntityCreate(source_class.c_str(), &copy, 1);
         if (!e)
             return RC_FAILED;
-        const short rc = FRM_CurrObjSet(ctx->frame, source_class.c_str(), e);
+        const Rc rc = FRM_CurrObjSet(ctx->frame, source_class.c_str(), e);
         ObjFree(e, 1);
         if (rc != RC_OK)
             return rc;
@@ -249,10 +249,10 @@ short EFFE_SetCurObj(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short EFFE_InitPanelFromArray(MethCtx *ctx, uint16_t group)
+Rc EFFE_InitPanelFromArray(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("EFFE_InitPanelFromArray");
-    short rc = DCOM_CheckGroupSign(ctx, group, 1);
+    Rc rc = DCOM_CheckGroupSign(ctx, group, 1);
     if (rc != RC_OK)
         return rc;
     if (!effe::is_panel(ctx->target) || !ctx->class_name)
@@ -261,7 +261,7 @@ short EFFE_InitPanelFromArray(MethCtx *ctx, uint16_t group)
     MDscOwner values;
     DataObj *handed = inv && inv->cld ? SetGetAddressByName(inv->cld, "LNKD_OBJ") : nullptr;
     if (handed && handed->kind == OBJ_ENTITY) {
-        if (MDscCreateMDsc(values.out(), 0, 1, nullptr, static_cast<Entity *>(handed)->descr) != 1 ||
+        if (MDscCreateMDsc(values.out(), 0, 1, nullptr, static_cast<Entity *>(handed)->descr) != RC_OK ||
             MDscCopyValues(values.d, static_cast<Entity *>(handed)->descr, 0) != RC_OK)
             return RC_FAILED;
     } else if (source_values(ctx->frame ? ctx->frame->invoking_obj : nullptr, inv, ctx, values) != RC_OK) {
@@ -280,11 +280,11 @@ short EFFE_InitPanelFromArray(MethCtx *ctx, uint16_t group)
     return FRM_Pnl_SetValueByMDsc(ctx->target, object.d, 1, nullptr, 0);
 }
 
-short EFFE_InitTreeTypeFld(MethCtx *ctx, uint16_t)
+Rc EFFE_InitTreeTypeFld(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_InitTreeTypeFld");
     std::string obj_id, field, title;
-    effe::opt(ctx, "FRM_OBJ_ID", obj_id);
+    (void)effe::opt(ctx, "FRM_OBJ_ID", obj_id);
     FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), false);
     if (!effe::is_panel(panel) || effe::opt2(ctx, "TREE_FLD", field) != RC_OK)
         return RC_FAILED;
@@ -307,15 +307,15 @@ short EFFE_InitTreeTypeFld(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short EFFE_InitForDate(MethCtx *ctx, uint16_t)
+Rc EFFE_InitForDate(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_InitForDate");
     std::string obj_id, fields;
-    effe::opt(ctx, "FRM_OBJ_ID", obj_id);
+    (void)effe::opt(ctx, "FRM_OBJ_ID", obj_id);
     FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), false);
     if (!effe::is_panel(panel))
         return RC_FAILED;
-    if (effe::opt(ctx, "FRM_FLD_ID", fields) != 1 || effe::rtrim(fields).empty())
+    if (effe::opt(ctx, "FRM_FLD_ID", fields) != RC_OK || effe::rtrim(fields).empty())
         fields = "CREATE_DATE";
     const int32_t today = DATE_Current();
     size_t pos = 0;
@@ -331,7 +331,7 @@ short EFFE_InitForDate(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_EFFE_InitDisplay(MethCtx *ctx, uint16_t)
+Rc METH_EFFE_InitDisplay(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_EFFE_InitDisplay");
     MethCtx *inv = effe::invoking(ctx);
@@ -353,17 +353,17 @@ short METH_EFFE_InitDisplay(MethCtx *ctx, uint16_t)
         MDscCopyValues(ident.d, values.d, 0) != RC_OK ||
         MDscCreateDBObj(object.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != RC_OK)
         return RC_FAILED;
-    const short rc = db_retrieve(cls.c_str(), 0, ident.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    const Rc rc = db_retrieve(cls.c_str(), 0, ident.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc;
     return FRM_Pnl_SetValueByMDsc(ctx->target, object.d, 1, nullptr, 0);
 }
 
-short EFFE_InitValuesFromCD(MethCtx *ctx, uint16_t)
+Rc EFFE_InitValuesFromCD(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_InitValuesFromCD");
     std::string invoke, name, obj_id;
-    if (effe::opt2(ctx, "INVOKE", invoke) != RC_OK || effe::opt(ctx, "CLD_OBJ", name) != 1)
+    if (effe::opt2(ctx, "INVOKE", invoke) != RC_OK || effe::opt(ctx, "CLD_OBJ", name) != RC_OK)
         return RC_OK;
     name = effe::rtrim(name);
     const MethCtx *level[3];
@@ -374,7 +374,7 @@ short EFFE_InitValuesFromCD(MethCtx *ctx, uint16_t)
     if (!found || found->kind != OBJ_ENTITY || !static_cast<Entity *>(found)->descr ||
         !static_cast<Entity *>(found)->descr[0].name)
         return RC_FAILED;
-    effe::opt(ctx, "FRM_OBJ", obj_id);
+    (void)effe::opt(ctx, "FRM_OBJ", obj_id);
     FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), false);
     if (!effe::is_panel(panel) || !frm_entity_of(panel)->descr)
         return RC_FAILED;
@@ -384,14 +384,14 @@ short EFFE_InitValuesFromCD(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short EFFE_InitValuesToCD(MethCtx *ctx, uint16_t)
+Rc EFFE_InitValuesToCD(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_InitValuesToCD");
     std::string cls, obj_id, name;
     const MethCtx *from = nullptr;
     if (srl::serial_class(ctx, cls, &from) != RC_OK)
         return RC_FAILED;
-    effe::opt_in(from->options, ctx->cld, "FRM_OBJ", obj_id);
+    (void)effe::opt_in(from->options, ctx->cld, "FRM_OBJ", obj_id);
     FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), false);
     if (!effe::is_panel(panel) || !frm_entity_of(panel)->descr)
         return RC_FAILED;
@@ -406,7 +406,7 @@ short EFFE_InitValuesToCD(MethCtx *ctx, uint16_t)
     return ECOM_AddEntToClientData(ctx->cld, record, effe::rtrim(name).c_str());
 }
 
-short EFFE_SetAltrItemClassID(MethCtx *ctx, uint16_t)
+Rc EFFE_SetAltrItemClassID(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_SetAltrItemClassID");
     std::string suffix;
@@ -423,7 +423,7 @@ short EFFE_SetAltrItemClassID(MethCtx *ctx, uint16_t)
         Entity *e = EntityCreate(object, &d, 1);
         if (!e)
             return RC_FAILED;
-        const short rc = FRM_CurrObjSet(ctx->frame, object, e);
+        const Rc rc = FRM_CurrObjSet(ctx->frame, object, e);
         ObjFree(e, 1);
         if (rc != RC_OK)
             return rc;
@@ -431,7 +431,7 @@ short EFFE_SetAltrItemClassID(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short EFFE_InitTitle(MethCtx *ctx, uint16_t)
+Rc EFFE_InitTitle(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_InitTitle");
     std::string title;
@@ -440,17 +440,17 @@ short EFFE_InitTitle(MethCtx *ctx, uint16_t)
     return DCOM_Gen_TitleInit(ctx, ctx->class_name, effe::rtrim(title).c_str(), nullptr, nullptr, nullptr);
 }
 
-short EFFE_EmptyVisibleFields(MethCtx *ctx, uint16_t)
+Rc EFFE_EmptyVisibleFields(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_EmptyVisibleFields");
     std::string obj_id;
-    effe::opt(ctx, "FRM_FLD_ID", obj_id);
+    (void)effe::opt(ctx, "FRM_FLD_ID", obj_id);
     FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), false);
     if (!effe::is_panel(panel))
         return RC_FAILED;
     for (short f = 0; f < panel->field_count; ++f)
         if (panel->fields[f].visibility != 0)
-            FRM_Pnl_ClrValueByID(panel->fields[f].id, panel, 0);
+            (void)FRM_Pnl_ClrValueByID(panel->fields[f].id, panel, 0);
     panel->pending = 1;
     return RC_OK;
 }

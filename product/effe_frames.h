@@ -20,18 +20,20 @@
 // PARAM elements, current objects, client-data entities). Results 1, 3, 5.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct MethCtx;
 
-[[nodiscard]] short EFFE_AddActiveRev(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short EFFE_SetCurObj(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short EFFE_InitPanelFromArray(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short EFFE_InitTreeTypeFld(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short EFFE_InitForDate(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_EFFE_InitDisplay(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short EFFE_InitValuesFromCD(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short EFFE_InitValuesToCD(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short EFFE_SetAltrItemClassID(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short EFFE_InitTitle(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short EFFE_EmptyVisibleFields(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_AddActiveRev(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_SetCurObj(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_InitPanelFromArray(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_InitTreeTypeFld(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_InitForDate(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_EFFE_InitDisplay(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_InitValuesFromCD(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_InitValuesToCD(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_SetAltrItemClassID(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_InitTitle(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_EmptyVisibleFields(MethCtx *ctx, uint16_t group);

@@ -42,11 +42,11 @@ FrmField *field_of(const char *field_id, FrmObject *panel)
 
 } // namespace
 
-short METH_DATEEFFC_NullToForever(MethCtx *ctx, uint16_t)
+Rc METH_DATEEFFC_NullToForever(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DATEEFFC_NullToForever");
     std::string field_id;
-    short rc = METH_GetOption(ctx, "NOTNULL_DATE_FLD", field_id);
+    Rc rc = METH_GetOption(ctx, "NOTNULL_DATE_FLD", field_id);
     if (rc != RC_OK)
         return rc;
     if (blank(ctx->class_name))
@@ -66,7 +66,7 @@ short METH_DATEEFFC_NullToForever(MethCtx *ctx, uint16_t)
     return FRM_Pnl_SetValueByID(field->id, panel, &forever, 1);
 }
 
-short METH_DATEEFFC_CheckSep(MethCtx *ctx, uint16_t)
+Rc METH_DATEEFFC_CheckSep(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DATEEFFC_CheckSep");
     FrmObject *panel = ctx->target;
@@ -79,9 +79,9 @@ short METH_DATEEFFC_CheckSep(MethCtx *ctx, uint16_t)
     const unsigned char first = value != nullptr ? static_cast<unsigned char>(value[0]) : 0;
     if (first == 0 || !(first < 128 && std::isalnum(first)))
         return RC_OK;
-    FRM_Pnl_ClrValueByID(field->id, panel, 0);
+    (void)FRM_Pnl_ClrValueByID(field->id, panel, 0);
     mess_report("E-3055-COMM-OBLIG_ATTR", "Setup");
-    FRM_Fro_Refresh(panel);
+    (void)FRM_Fro_Refresh(panel);
     return RC_OK;
 }
 
@@ -91,8 +91,8 @@ const MethTable effe_method_table[] = {
 };
 const short effe_method_count = static_cast<short>(sizeof effe_method_table / sizeof effe_method_table[0]);
 
-short EFFE_RegisterMethods()
+Rc EFFE_RegisterMethods()
 {
-    const short rc = METH_RegisterTable(effe_method_table, effe_method_count, METH_TABLE_A);
+    const Rc rc = METH_RegisterTable(effe_method_table, effe_method_count, METH_TABLE_A);
     return rc == RC_OK ? EFFE_RegisterCondMethods() : rc;
 }

@@ -12,6 +12,8 @@
 // serial effectivity (product/effe_reg.h); a program calls it at start-up.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 #include "meta/methods/meth_table.h"
@@ -22,14 +24,14 @@
 // without the option; 3 without a class (E-0101-COMM-CLASS_NOT_SPECIFIED),
 // when the target is no panel (E-0226-COMM-IS_NOT_IMPLEMENTED) or the field
 // is not found (reported).
-[[nodiscard]] short METH_DATEEFFC_NullToForever(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DATEEFFC_NullToForever(MethCtx *ctx, uint16_t group);
 
 // The target panel's field SEPERATOR must not begin with a letter or a digit:
 // such a value is emptied, E-3055-COMM-OBLIG_ATTR reported and the panel
 // shown again; the result is still 1. 3 when the panel has no such field.
-[[nodiscard]] short METH_DATEEFFC_CheckSep(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DATEEFFC_CheckSep(MethCtx *ctx, uint16_t group);
 
 // The rows of the two methods, for METH_RegisterTable (table A).
 extern const MethTable effe_method_table[];
 extern const short effe_method_count;
-[[nodiscard]] short EFFE_RegisterMethods();
+[[nodiscard]] Rc EFFE_RegisterMethods();

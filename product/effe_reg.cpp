@@ -41,7 +41,7 @@ const MethTable effe_cond_method_table[] = {
 const short effe_cond_method_count =
     static_cast<short>(sizeof effe_cond_method_table / sizeof effe_cond_method_table[0]);
 
-short EFFE_RegisterCondMethods()
+Rc EFFE_RegisterCondMethods()
 {
     return METH_RegisterTable(effe_cond_method_table, effe_cond_method_count, METH_TABLE_A);
 }

@@ -6,4 +6,4 @@
 
 extern const MethTable effe_cond_method_table[];
 extern const short effe_cond_method_count;
-[[nodiscard]] short EFFE_RegisterCondMethods();
+[[nodiscard]] Rc EFFE_RegisterCondMethods();

@@ -36,10 +36,10 @@ bool same(const char *a, const char *b)
 
 } // namespace
 
-short METH_SetSelectedAsCurr(MethCtx *ctx, uint16_t group)
+Rc METH_SetSelectedAsCurr(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_SetSelectedAsCurr");
-    short rc = DCOM_CheckGroupSign(ctx, group, 1);
+    Rc rc = DCOM_CheckGroupSign(ctx, group, 1);
     if (rc != RC_OK)
         return rc;
     MethCtx *opener = ctx->frame ? ctx->frame->invocation_ctx : nullptr;
@@ -55,13 +55,13 @@ short METH_SetSelectedAsCurr(MethCtx *ctx, uint16_t group)
     for (short i = 0; i < opener->row_count && opener->row_ids; ++i) {
         rc = FRM_GetRowNoByRowID(list, opener->row_ids[i], &row);
         if (rc == RC_OK && row >= 0) {
-            ArraySetCurrent(rows, row);
+            (void)ArraySetCurrent(rows, row);
             opener->position = i;
             break;
         }
     }
     if (rc != RC_OK || row < 0)
-        return rc == RC_OK ? 3 : rc;
+        return rc == RC_OK ? RC_FAILED : rc;
 
     // The class's attributes that the row holds.
     MDscOwner full, part;
@@ -99,7 +99,7 @@ short METH_SetSelectedAsCurr(MethCtx *ctx, uint16_t group)
     }
     MDscEl *copy = nullptr;
     void *cb = nullptr;
-    if (MDscCreateMDsc(&copy, 0, 1, &cb, result) != 1 || MDscCopyValues(copy, result, 0) != RC_OK) {
+    if (MDscCreateMDsc(&copy, 0, 1, &cb, result) != RC_OK || MDscCopyValues(copy, result, 0) != RC_OK) {
         MDscFree(copy, 1);
         return RC_FAILED;
     }
@@ -111,7 +111,7 @@ short METH_SetSelectedAsCurr(MethCtx *ctx, uint16_t group)
     return rc;
 }
 
-short LIFE_SaveLink(MethCtx *ctx, uint16_t)
+Rc LIFE_SaveLink(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LIFE_SaveLink");
     FrmObject *list = ctx->target;
@@ -141,7 +141,7 @@ short LIFE_SaveLink(MethCtx *ctx, uint16_t)
     MDscSetEmptyAll(ref_src.d);
     if (MDscCopyValues(ref_src.d, ObjGetMDsc(owner), 0) != RC_OK || MDscCopyValuesByOrder(ref_own.d, ref_src.d, 0) != RC_OK)
         return RC_FAILED;
-    short rc = ETRN_DeleteGroup(link_class.c_str(), 0, ref_own.d, 2, TRANS_END_NO_ROLLBACK, 0, 0);
+    Rc rc = ETRN_DeleteGroup(link_class.c_str(), 0, ref_own.d, 2, TRANS_END_NO_ROLLBACK, 0, 0);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     MDscOwner rec;
@@ -152,7 +152,7 @@ short LIFE_SaveLink(MethCtx *ctx, uint16_t)
         MDscSetEmptyAll(rec.d);
         const int16_t order = static_cast<int16_t>(r);
         // The row's fields, then the owner's reference and the position.
-        if (ArrayCopyFromRow(rows, r, &rec.d, 0, 0) != 1 || MDscCopyValues(rec.d, ref_own.d, 0) != RC_OK ||
+        if (ArrayCopyFromRow(rows, r, &rec.d, 0, 0) != RC_OK || MDscCopyValues(rec.d, ref_own.d, 0) != RC_OK ||
             MDscSetValue(rec.d, "ORDER_ID", 0, &order) != RC_OK)
             return RC_FAILED;
         rc = ETRN_InsertObj(link_class.c_str(), rec.d, 1, TRANS_END_NO_ROLLBACK, 1, 0, 0);
@@ -169,7 +169,7 @@ const MethTable listmeth_method_table[] = {
 };
 const short listmeth_method_count = static_cast<short>(sizeof listmeth_method_table / sizeof listmeth_method_table[0]);
 
-short LIFE_RegisterMethods()
+Rc LIFE_RegisterMethods()
 {
     return METH_RegisterTable(listmeth_method_table, listmeth_method_count, METH_TABLE_A);
 }

@@ -13,15 +13,17 @@
 // State: none.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 #include "meta/methods/meth_table.h"
 
 struct MethCtx;
 
-[[nodiscard]] short METH_SetSelectedAsCurr(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short LIFE_SaveLink(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_SetSelectedAsCurr(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc LIFE_SaveLink(MethCtx *ctx, uint16_t group);
 
 extern const MethTable listmeth_method_table[];
 extern const short listmeth_method_count;
-[[nodiscard]] short LIFE_RegisterMethods();
+[[nodiscard]] Rc LIFE_RegisterMethods();

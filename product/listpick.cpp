@@ -82,7 +82,7 @@ ListPickDialogs &listpick_dialogs()
     return dialogs;
 }
 
-short METH_AddUdtpToList(MethCtx *ctx, uint16_t)
+Rc METH_AddUdtpToList(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_AddUdtpToList");
     const std::string obj_id = opt(ctx, "FRM_OBJ");
@@ -99,13 +99,13 @@ short METH_AddUdtpToList(MethCtx *ctx, uint16_t)
         title_key = "GenUDTmpl";
     const std::string title = title_text(title_key);
     MDscOwner chosen;
-    const short rc = listpick_dialogs().udtp(
+    const Rc rc = listpick_dialogs().udtp(
         frame.empty() ? nullptr : frame.c_str(), lbox.empty() ? nullptr : lbox.c_str(), field->ref->type_name,
         title_obj.empty() ? nullptr : title_obj.c_str(), title.c_str(), nullptr, nullptr, 0, chosen.out());
     if (rc != RC_OK || chosen.d == nullptr)
-        return rc == RC_OK ? 3 : rc;
+        return rc == RC_OK ? RC_FAILED : rc;
     const char *value_name[] = {"VALUE"};
-    MDscDeleteEl(chosen.d, value_name, 1);
+    (void)MDscDeleteEl(chosen.d, value_name, 1);
     if (MDscCount(chosen.d) < 1)
         return RC_FAILED;
     // The value under the field's identifier.
@@ -123,7 +123,7 @@ short METH_AddUdtpToList(MethCtx *ctx, uint16_t)
     return FRM_Tbl_AddRow(list, row.d, 0, 0, 1) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short METH_GetAttr(MethCtx *ctx, uint16_t)
+Rc METH_GetAttr(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_GetAttr");
     FrmObject *list = ctx->target;
@@ -153,13 +153,13 @@ short METH_GetAttr(MethCtx *ctx, uint16_t)
     if (MDscAddEl(layout.out(), 1, field->id, KDT_STR_TYPE, static_cast<short>(length + 1), 0, "") != RC_OK)
         return RC_FAILED;
     ArrayHold offer;
-    if (ArrayCreateAdv(&offer.a, layout.d, 0, 1, nullptr, 0, 0) != 1)
+    if (ArrayCreateAdv(&offer.a, layout.d, 0, 1, nullptr, 0, 0) != RC_OK)
         return mess_report("S-0200-COMM-NOMEMORY", "Life Cycle");
     for (const MDscEl *e = attrs.d; e && e->name; ++e) {
         const std::string name = e->name;
         if (name.rfind("ZZ_", 0) == 0 || name == "DB_ZZ_ID")
             continue;
-        if (MDscSetValueN(layout.d, 0, 0, name.c_str()) != RC_OK || ArrayAddRow(offer.a, layout.d, 0) != 1)
+        if (MDscSetValueN(layout.d, 0, 0, name.c_str()) != RC_OK || ArrayAddRow(offer.a, layout.d, 0) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", "Life Cycle");
     }
     const std::string title = title_text("STitSlctAttr");
@@ -179,7 +179,7 @@ const MethTable listpick_method_table[] = {
 };
 const short listpick_method_count = static_cast<short>(sizeof listpick_method_table / sizeof listpick_method_table[0]);
 
-short LIST_RegisterPickMethods()
+Rc LIST_RegisterPickMethods()
 {
     return METH_RegisterTable(listpick_method_table, listpick_method_count, METH_TABLE_A);
 }

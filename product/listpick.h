@@ -12,6 +12,8 @@
 // State: the chooser hooks (listpick_dialogs), which tests may answer.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 #include "meta/methods/meth_table.h"
@@ -26,14 +28,14 @@ struct ListPickDialogs {
                         MDscEl *hide, MDscEl *titles, const char *class_name, short load, const char *title_field,
                         const char *title, const char *extra_condition, MethCtx *ctx, short empty_row, short *result);
     // The user-defined type value chooser (DCOM_Uif_SlctUDTpFromList).
-    short (*udtp)(const char *frame_id, const char *list_id, const char *type_name, const char *title_field,
-                  const char *title, Array *preset, const short *excluded, short excluded_count, MDscEl **out);
+    Rc (*udtp)(const char *frame_id, const char *list_id, const char *type_name, const char *title_field,
+               const char *title, Array *preset, const short *excluded, short excluded_count, MDscEl **out);
 };
 ListPickDialogs &listpick_dialogs();
 
-[[nodiscard]] short METH_AddUdtpToList(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_GetAttr(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_AddUdtpToList(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_GetAttr(MethCtx *ctx, uint16_t group);
 
 extern const MethTable listpick_method_table[];
 extern const short listpick_method_count;
-[[nodiscard]] short LIST_RegisterPickMethods();
+[[nodiscard]] Rc LIST_RegisterPickMethods();

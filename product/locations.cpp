@@ -87,21 +87,21 @@ std::string text_of(const MDscEl *d, const char *name)
 }
 
 // The selected node of a browser (a copy the holder frees).
-[[nodiscard]] short selected_node(FrmObject *browser, MDscOwner &out)
+[[nodiscard]] Rc selected_node(FrmObject *browser, MDscOwner &out)
 {
     auto hook = frm_kit().brow_get_selected_node;
     if (browser == nullptr || browser->widget == nullptr || hook == nullptr)
         return RC_FAILED;
-    return hook(browser->widget, out.out()) == 1 && out.d != nullptr ? RC_OK : RC_FAILED;
+    return hook(browser->widget, out.out()) == RC_OK && out.d != nullptr ? RC_OK : RC_FAILED;
 }
 
 // Row r of a list as a descriptor of its layout less the service fields.
-[[nodiscard]] short row_values(Array *rows, int32_t r, MDscOwner &out)
+[[nodiscard]] Rc row_values(Array *rows, int32_t r, MDscOwner &out)
 {
     MDscOwner all;
     void *block = nullptr;
-    if (MDscCreateMDsc(all.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) != 1 ||
-        ArrayCopyFromRow(rows, r, &all.d, 0, 1) != 1)
+    if (MDscCreateMDsc(all.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) != RC_OK ||
+        ArrayCopyFromRow(rows, r, &all.d, 0, 1) != RC_OK)
         return RC_FAILED;
     if (FRM_MDscCreateWithoutServ(out.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, all.d) != RC_OK)
         return RC_FAILED;
@@ -109,7 +109,7 @@ std::string text_of(const MDscEl *d, const char *name)
 }
 
 // The opener's one selected row of the list, made the list's current row.
-[[nodiscard]] short one_selected_row(const MethCtx *ctx, FrmObject *list, int32_t &row)
+[[nodiscard]] Rc one_selected_row(const MethCtx *ctx, FrmObject *list, int32_t &row)
 {
     const MethCtx *opener = opener_of(ctx);
     if (opener == nullptr || opener->row_count != 1 || opener->row_ids == nullptr)
@@ -124,7 +124,7 @@ std::string text_of(const MDscEl *d, const char *name)
 
 // The values that name the object for the registry: its identity when the
 // values hold it, else its main identifier. 1, or 5 when they hold neither.
-[[nodiscard]] short class_part(const char *cls, const MDscEl *values, MDscOwner &out)
+[[nodiscard]] Rc class_part(const char *cls, const MDscEl *values, MDscOwner &out)
 {
     short zz = -1, db = -1;
     MDscFindValue(values, "ZZ_ID", &zz);
@@ -150,10 +150,10 @@ std::string text_of(const MDscEl *d, const char *name)
 
 // Registers the object as shown by the calling frame: 1, or 2 when another
 // frame shows it (that frame is brought forward).
-[[nodiscard]] short register_shown(MethCtx *ctx, const char *cls, const MDscEl *values, int32_t mode)
+[[nodiscard]] Rc register_shown(MethCtx *ctx, const char *cls, const MDscEl *values, int32_t mode)
 {
     MDscOwner part;
-    const short rc = class_part(cls, values, part);
+    const Rc rc = class_part(cls, values, part);
     if (rc == RC_NOT_FOUND)
         return RC_OK; // nothing names the object: it is not registered
     if (rc != RC_OK)
@@ -162,12 +162,12 @@ std::string text_of(const MDscEl *d, const char *name)
 }
 
 // The parent location as the frame's current object under the class name.
-[[nodiscard]] short store_parent(MethCtx *ctx, const std::string &cls, MDscEl *&descr)
+[[nodiscard]] Rc store_parent(MethCtx *ctx, const std::string &cls, MDscEl *&descr)
 {
     Entity *entity = EntityCreate(cls.c_str(), &descr, 1);
     if (entity == nullptr)
         return RC_FAILED;
-    const short rc = FRM_CurrObjSet(ctx->frame, cls.c_str(), entity);
+    const Rc rc = FRM_CurrObjSet(ctx->frame, cls.c_str(), entity);
     ObjFree(entity, 1);
     return rc;
 }
@@ -175,18 +175,18 @@ std::string text_of(const MDscEl *d, const char *name)
 // The add frame's panel under a parent: every field but the first emptied,
 // the first read-only and holding the parent's identifier, which is also
 // stored as the frame's current object.
-[[nodiscard]] short prepare_add(MethCtx *ctx, const std::string &cls, const MDscEl *parent)
+[[nodiscard]] Rc prepare_add(MethCtx *ctx, const std::string &cls, const MDscEl *parent)
 {
     FrmObject *panel = ctx->target;
     if (panel == nullptr || panel->field_count < 1)
         return RC_FAILED;
-    const short rc = register_shown(ctx, cls.c_str(), parent, FRM_GetMode(ctx->frame->cld));
+    const Rc rc = register_shown(ctx, cls.c_str(), parent, FRM_GetMode(ctx->frame->cld));
     if (rc != RC_OK)
         return rc;
     const std::string id = text_of(parent, kId);
     for (short i = 1; i < panel->field_count; ++i)
-        FRM_Pnl_ClrValueByID(panel->fields[i].id, panel, 1);
-    FRM_Fld_SetAccess(&panel->fields[0], 0, 1);
+        (void)FRM_Pnl_ClrValueByID(panel->fields[i].id, panel, 1);
+    (void)FRM_Fld_SetAccess(&panel->fields[0], 0, 1);
     FrmField *id_field = FRM_GetFldByID(kId, panel);
     if (id_field != nullptr && FRM_Pnl_SetValueByID(kId, panel, id.c_str(), 1) != RC_OK)
         return RC_FAILED;
@@ -201,12 +201,12 @@ std::string text_of(const MDscEl *d, const char *name)
 
 // Appends the places the record is located in to the list: the first object
 // the links give for the record, then the first for that one, and so on.
-[[nodiscard]] short append_locations(FrmObject *list, MDscOwner &record)
+[[nodiscard]] Rc append_locations(FrmObject *list, MDscOwner &record)
 {
     std::set<std::string> seen = {text_of(record.d, kId)};
     for (int depth = 0; depth < kMaxChain; ++depth) {
         ArrayHold found;
-        const short rc = DCOM_load_children(list, record.d, &found.a);
+        const Rc rc = DCOM_load_children(list, record.d, &found.a);
         if (rc == RC_NOT_FOUND || (rc == RC_OK && (found.a == nullptr || found.a->row_count == 0)))
             return RC_OK;
         if (rc != RC_OK)
@@ -216,16 +216,16 @@ std::string text_of(const MDscEl *d, const char *name)
             return RC_FAILED;
         const std::string id = text_of(next.d, kId);
         if (!seen.insert(id).second)
-            return mess_report("W-3097-LOC-LOOP", kArea, 1, id.c_str()), short(1);
+            return mess_report("W-3097-LOC-LOOP", kArea, 1, id.c_str()), RC_OK;
         if (FRM_Tbl_AddRow(list, next.d, 0, 0, 1) != RC_OK || MDscCopyValues(record.d, next.d, 0) != RC_OK)
             return RC_FAILED;
     }
-    return mess_report("W-3097-LOC-LOOP", kArea, 1, text_of(record.d, kId).c_str()), short(1);
+    return mess_report("W-3097-LOC-LOOP", kArea, 1, text_of(record.d, kId).c_str()), RC_OK;
 }
 
 // The start record of a where-located list: the list's row layout filled
 // by name from the object's values.
-[[nodiscard]] short start_record(FrmObject *list, const MDscEl *values, MDscOwner &record)
+[[nodiscard]] Rc start_record(FrmObject *list, const MDscEl *values, MDscOwner &record)
 {
     Array *rows = frm_array_of(list);
     if (rows == nullptr)
@@ -239,7 +239,7 @@ std::string text_of(const MDscEl *d, const char *name)
 
 } // namespace
 
-short TREE_LocInitAdd(MethCtx *ctx, uint16_t)
+Rc TREE_LocInitAdd(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("TREE_LocInitAdd");
     const std::string cls = opener_class(ctx);
@@ -254,13 +254,13 @@ short TREE_LocInitAdd(MethCtx *ctx, uint16_t)
     MDscSetEmptyAll(ident.d);
     if (MDscCopyValues(ident.d, node.d, 0) != RC_OK)
         return RC_FAILED;
-    const short rc = db_retrieve(cls.c_str(), 0, ident.d, stored.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    const Rc rc = db_retrieve(cls.c_str(), 0, ident.d, stored.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc;
     return prepare_add(ctx, cls, stored.d);
 }
 
-short LOCR_LocInitAdd(MethCtx *ctx, uint16_t)
+Rc LOCR_LocInitAdd(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_LocInitAdd");
     const std::string cls = opener_class(ctx);
@@ -271,7 +271,7 @@ short LOCR_LocInitAdd(MethCtx *ctx, uint16_t)
             return RC_FAILED;
     } else {
         int32_t row = -1;
-        const short rc = one_selected_row(ctx, source, row);
+        const Rc rc = one_selected_row(ctx, source, row);
         if (rc != RC_OK)
             return rc;
         if (row_values(frm_array_of(source), row, parent) != RC_OK)
@@ -280,7 +280,7 @@ short LOCR_LocInitAdd(MethCtx *ctx, uint16_t)
     return prepare_add(ctx, cls, parent.d);
 }
 
-short LOCR_LocInitDel(MethCtx *ctx, uint16_t)
+Rc LOCR_LocInitDel(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_LocInitDel");
     const std::string cls = opener_class(ctx);
@@ -291,7 +291,7 @@ short LOCR_LocInitDel(MethCtx *ctx, uint16_t)
         auto hook = frm_kit().brow_get_parent_selected_node;
         if (source->widget == nullptr || hook == nullptr)
             return RC_FAILED;
-        const short rc = hook(source->widget, parent.out());
+        const Rc rc = hook(source->widget, parent.out());
         if (rc != RC_OK)
             return rc;
     } else {
@@ -299,7 +299,7 @@ short LOCR_LocInitDel(MethCtx *ctx, uint16_t)
         if (record == nullptr || record->descr == nullptr)
             return RC_FAILED;
         ArrayHold found;
-        const short rc = DCOM_load_children(ctx->target, record->descr, &found.a);
+        const Rc rc = DCOM_load_children(ctx->target, record->descr, &found.a);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
         if (rc == RC_OK && found.a != nullptr && found.a->row_count > 0 && row_values(found.a, 0, parent) != RC_OK)
@@ -318,33 +318,33 @@ short LOCR_LocInitDel(MethCtx *ctx, uint16_t)
     return store_parent(ctx, cls, ident);
 }
 
-short LOCR_WhereLoc(MethCtx *ctx, uint16_t)
+Rc LOCR_WhereLoc(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_WhereLoc");
     const std::string cls = opener_class(ctx);
     FrmObject *source = invoking(ctx);
     int32_t row = -1;
-    short rc = one_selected_row(ctx, source, row);
+    Rc rc = one_selected_row(ctx, source, row);
     if (rc != RC_OK)
         return rc;
     MDscOwner values, record;
     if (row_values(frm_array_of(source), row, values) != RC_OK)
         return RC_FAILED;
-    if ((rc = register_shown(ctx, cls.c_str(), values.d, kWhereMode)) != 1)
+    if ((rc = register_shown(ctx, cls.c_str(), values.d, kWhereMode)) != RC_OK)
         return rc;
     if (start_record(ctx->target, values.d, record) != RC_OK)
         return RC_FAILED;
     return append_locations(ctx->target, record);
 }
 
-short LOCR_BrwWhereLoc(MethCtx *ctx, uint16_t)
+Rc LOCR_BrwWhereLoc(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_BrwWhereLoc");
     const std::string cls = opener_class(ctx);
     MDscOwner node, record;
     if (selected_node(invoking(ctx), node) != RC_OK)
         return RC_FAILED;
-    short rc = register_shown(ctx, cls.c_str(), node.d, kWhereMode);
+    Rc rc = register_shown(ctx, cls.c_str(), node.d, kWhereMode);
     if (rc != RC_OK)
         return rc;
     if (start_record(ctx->target, node.d, record) != RC_OK)
@@ -352,7 +352,7 @@ short LOCR_BrwWhereLoc(MethCtx *ctx, uint16_t)
     return append_locations(ctx->target, record);
 }
 
-short LOCR_BrwInitTitl(MethCtx *ctx, uint16_t)
+Rc LOCR_BrwInitTitl(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_BrwInitTitl");
     std::string field;
@@ -381,7 +381,7 @@ const MethTable locations_method_table[] = {
 const short locations_method_count =
     static_cast<short>(sizeof locations_method_table / sizeof locations_method_table[0]);
 
-short LOCR_RegisterMethods()
+Rc LOCR_RegisterMethods()
 {
     return METH_RegisterTable(locations_method_table, locations_method_count, METH_TABLE_A);
 }

@@ -24,19 +24,21 @@
 // State: none.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 #include "meta/methods/meth_table.h"
 
 struct MethCtx;
 
-[[nodiscard]] short TREE_LocInitAdd(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short LOCR_LocInitAdd(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short LOCR_LocInitDel(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short LOCR_WhereLoc(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short LOCR_BrwWhereLoc(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short LOCR_BrwInitTitl(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TREE_LocInitAdd(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc LOCR_LocInitAdd(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc LOCR_LocInitDel(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc LOCR_WhereLoc(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc LOCR_BrwWhereLoc(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc LOCR_BrwInitTitl(MethCtx *ctx, uint16_t group);
 
 extern const MethTable locations_method_table[];
 extern const short locations_method_count;
-[[nodiscard]] short LOCR_RegisterMethods();
+[[nodiscard]] Rc LOCR_RegisterMethods();

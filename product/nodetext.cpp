@@ -40,8 +40,8 @@ bool wanted(const FrmField &f, const char *a, const char *b)
 
 } // namespace
 
-short DCOM_NodeText(FrmObject *browser, const MDscEl *node, const char *cls, const char *link_cls, char *text,
-                    short *count, char *second, char *icon)
+Rc DCOM_NodeText(FrmObject *browser, const MDscEl *node, const char *cls, const char *link_cls, char *text,
+                 short *count, char *second, char *icon)
 {
     std::string main_text, second_text, first_icon, first_class;
     short n = 0;

@@ -10,10 +10,12 @@
 // Icon: the first counted field's icon, else "prlicon.<class>".
 #pragma once
 
+#include "core/result.h"
+
 struct FrmObject;
 struct MDscEl;
 
 inline constexpr int TREE_NODE_TEXT_MAX = 200;
 
-short DCOM_NodeText(FrmObject *browser, const MDscEl *node, const char *cls, const char *link_cls, char *text,
-                    short *count, char *second, char *icon);
+Rc DCOM_NodeText(FrmObject *browser, const MDscEl *node, const char *cls, const char *link_cls, char *text,
+                 short *count, char *second, char *icon);

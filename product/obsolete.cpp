@@ -32,7 +32,7 @@ constexpr const char *kDefaultViewer = "xdg-open";
 std::string opt(const MethCtx *ctx, const char *name)
 {
     std::string v;
-    return gen::option(ctx, name, 2, v) == 1 ? str_rtrimmed(v) : std::string();
+    return gen::option(ctx, name, 2, v) == RC_OK ? str_rtrimmed(v) : std::string();
 }
 
 bool present(const MethCtx *ctx, const char *name)
@@ -40,7 +40,7 @@ bool present(const MethCtx *ctx, const char *name)
     return gen::has_option(ctx, name, 2);
 }
 
-[[nodiscard]] short spawn_argv(const std::vector<std::string> &argv)
+[[nodiscard]] Rc spawn_argv(const std::vector<std::string> &argv)
 {
     if (argv.empty() || argv[0].empty())
         return RC_FAILED;
@@ -48,15 +48,15 @@ bool present(const MethCtx *ctx, const char *name)
     for (const std::string &a : argv)
         args.push_back(a.c_str());
     args.push_back(nullptr);
-    return spawn_DOS(args[0], args.data()) == 1 ? short(1) : short(3);
+    return spawn_DOS(args[0], args.data()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // Asks whether to show a report and shows it on yes.
-[[nodiscard]] short offer_report(const char *question, const char *area, const std::string &key, const std::string &name,
-                   const std::string &report)
+[[nodiscard]] Rc offer_report(const char *question, const char *area, const std::string &key, const std::string &name,
+                              const std::string &report)
 {
     if (display_question(question, area, 3, key.c_str(), name.c_str(), report.c_str()) != RC_OK)
-        return 1;
+        return RC_OK;
     return OBSL_ShowReport(report);
 }
 
@@ -78,12 +78,12 @@ ObslLauncher &obsl_launcher()
     return launcher;
 }
 
-short OBSL_ShowReport(const std::string &report)
+Rc OBSL_ShowReport(const std::string &report)
 {
     return obsl_launcher()(OBSL_ViewerArgv(report));
 }
 
-short METH_ObsoleteItem(MethCtx *ctx, uint16_t)
+Rc METH_ObsoleteItem(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ObsoleteItem");
     const char *area = "Obsolete Item";
@@ -91,11 +91,11 @@ short METH_ObsoleteItem(MethCtx *ctx, uint16_t)
         return RC_NOT_FOUND;
     const std::string key = opt(ctx, "ITEM_KEY"), rev = opt(ctx, "REVISION");
     const int obsolete = std::atoi(opt(ctx, "OBSOLETE").c_str());
-    const int answer = display_question("Q-0019-OBSOLETE-ITEM", area, 3, key.c_str(), rev.c_str(),
-                                        obsolete == 1 ? "from Obsolete to Active" : "to Obsolete");
+    const Rc answer = display_question("Q-0019-OBSOLETE-ITEM", area, 3, key.c_str(), rev.c_str(),
+                                       obsolete == 1 ? "from Obsolete to Active" : "to Obsolete");
     if (answer != RC_OK)
-        return static_cast<short>(answer);
-    short rc = DCOM_ObsoleteItem(key.c_str(), rev.c_str());
+        return answer;
+    Rc rc = DCOM_ObsoleteItem(key.c_str(), rev.c_str());
     if (rc != RC_OK)
         return rc;
     // The current row of the target list takes the new state.
@@ -111,14 +111,14 @@ short METH_ObsoleteItem(MethCtx *ctx, uint16_t)
     // Shown at once where the list has a window; the row's values in any case.
     rc = ctx->target->widget ? FRM_Fro_UpdateEl(ctx->target, value.d, 0, "ITEM", row, 0)
                              : FRM_MDscCopyClToRow(value.d, ctx->target, "ITEM", 0, row);
-    return rc == RC_NOT_FOUND ? short(1) : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-short METH_CheckValidation(MethCtx *ctx, uint16_t)
+Rc METH_CheckValidation(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CheckValidation");
     char *report = nullptr;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (opt(ctx, "CLASS") == "DOC") {
         const char *area = "Check Doc's Validity";
         if (!present(ctx, "DOC_KEY") || !present(ctx, "REVISION"))
@@ -154,7 +154,7 @@ short METH_CheckValidation(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short NOTE_AddCond(MethCtx *ctx, uint16_t)
+Rc NOTE_AddCond(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("NOTE_AddCond");
     const char *area = "Generic Method";
@@ -163,7 +163,7 @@ short NOTE_AddCond(MethCtx *ctx, uint16_t)
     MDscEl *values =
         panel && panel->internal && panel->internal->kind == OBJ_ENTITY ? ObjGetMDsc(panel->internal) : nullptr;
     if (!values || fld.empty())
-        return mess_report("E-0353-COMM-INVLD_OPTN", area, 1, "FRM_OBJ"), short(3);
+        return mess_report("E-0353-COMM-INVLD_OPTN", area, 1, "FRM_OBJ"), RC_FAILED;
     std::vector<std::string> names;
     std::istringstream words(fld);
     for (std::string w; words >> w;)
@@ -194,7 +194,7 @@ short NOTE_AddCond(MethCtx *ctx, uint16_t)
             if (str_rtrimmed(panel->fields[i].id) == n)
                 field = &panel->fields[i];
         if (!field)
-            return mess_report("E-0353-COMM-INVLD_OPTN", area, 1, "FRM_OBJ"), short(3);
+            return mess_report("E-0353-COMM-INVLD_OPTN", area, 1, "FRM_OBJ"), RC_FAILED;
         if (!cond.empty())
             cond += " OR ";
         cond += str_rtrimmed(field->usage) + "=" + str_rtrimmed(field->id) + " ";
@@ -212,7 +212,7 @@ const MethTable obsolete_method_table[] = {
 };
 const short obsolete_method_count = static_cast<short>(sizeof obsolete_method_table / sizeof obsolete_method_table[0]);
 
-short OBSL_RegisterMethods()
+Rc OBSL_RegisterMethods()
 {
     return METH_RegisterTable(obsolete_method_table, obsolete_method_count, METH_TABLE_A);
 }

@@ -18,6 +18,8 @@
 // Results: 1, 3 (reported), 5 (a required option missing).
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,15 +32,15 @@ struct MethCtx;
 // The viewer's argument vector for a report: the program, then the path.
 std::vector<std::string> OBSL_ViewerArgv(const std::string &report);
 // Starts a program from an argument vector (element 0 the program). 1 or 3.
-using ObslLauncher = std::function<short(const std::vector<std::string> &argv)>;
+using ObslLauncher = std::function<Rc(const std::vector<std::string> &argv)>;
 ObslLauncher &obsl_launcher();
 // Shows a report in the viewer.
-[[nodiscard]] short OBSL_ShowReport(const std::string &report);
+[[nodiscard]] Rc OBSL_ShowReport(const std::string &report);
 
-[[nodiscard]] short METH_ObsoleteItem(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CheckValidation(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short NOTE_AddCond(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_ObsoleteItem(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CheckValidation(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc NOTE_AddCond(MethCtx *ctx, uint16_t group);
 
 extern const MethTable obsolete_method_table[];
 extern const short obsolete_method_count;
-[[nodiscard]] short OBSL_RegisterMethods();
+[[nodiscard]] Rc OBSL_RegisterMethods();

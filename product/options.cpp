@@ -43,36 +43,36 @@ std::string value_of(const LinkId &link, const std::string &name)
 }
 
 // A descriptor of text elements (the widths of the class's columns).
-[[nodiscard]] short text_dsc(const std::string &cls, const LinkId &values, MDscOwner &out)
+[[nodiscard]] Rc text_dsc(const std::string &cls, const LinkId &values, MDscOwner &out)
 {
     for (const auto &[name, value] : values) {
         size_t width = cbom::column_width(cls.c_str(), name.c_str());
         if (width == 0)
             width = std::max<size_t>(value.size(), 1);
         if (value.size() > width)
-            return mess_report("E-0221-COMM-INVCONVERSION", kArea, 1, name.c_str()), short(3);
+            return mess_report("E-0221-COMM-INVCONVERSION", kArea, 1, name.c_str()), RC_FAILED;
         if (MDscAddEl(out.out(), 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(width + 1), 0, value.c_str()) != RC_OK)
             return RC_FAILED;
     }
     return RC_OK;
 }
 
-[[nodiscard]] short delete_where(const std::string &cls, const LinkId &cond, short mode)
+[[nodiscard]] Rc delete_where(const std::string &cls, const LinkId &cond, short mode)
 {
     MDscOwner d;
     if (text_dsc(cls, cond, d) != RC_OK)
         return RC_FAILED;
-    const short rc = ETRN_DeleteGroup(cls.c_str(), 0, d.d, mode, TRANS_END_NO_ROLLBACK, 0, 1);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    const Rc rc = ETRN_DeleteGroup(cls.c_str(), 0, d.d, mode, TRANS_END_NO_ROLLBACK, 0, 1);
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-[[nodiscard]] short insert_row(const std::string &cls, const LinkId &values)
+[[nodiscard]] Rc insert_row(const std::string &cls, const LinkId &values)
 {
     MDscOwner d;
     if (text_dsc(cls, values, d) != RC_OK)
         return RC_FAILED;
-    const short rc = ETRN_InsertObj(cls.c_str(), d.d, 1, TRANS_END_NO_ROLLBACK, 0, 1, 1);
-    return rc == RC_DUPLICATE ? 1 : rc;
+    const Rc rc = ETRN_InsertObj(cls.c_str(), d.d, 1, TRANS_END_NO_ROLLBACK, 0, 1, 1);
+    return rc == RC_DUPLICATE ? RC_OK : rc;
 }
 
 [[nodiscard]] short delete_mode(const std::string &cls)
@@ -90,11 +90,11 @@ bool has_attr(const std::string &cls, const std::string &attr);
 
 // The tag class's attributes that name the structure link: its references to
 // the link class, else its attributes named like the link's key attributes.
-short tag_link_refs(const Classes &cls, std::vector<std::pair<std::string, std::string>> &out)
+Rc tag_link_refs(const Classes &cls, std::vector<std::pair<std::string, std::string>> &out)
 {
     out.clear();
     classref::Group refs;
-    short rc = classref::refs_to(cls.tag.c_str(), cls.link.c_str(), refs);
+    Rc rc = classref::refs_to(cls.tag.c_str(), cls.link.c_str(), refs);
     if (rc == RC_FAILED)
         return RC_FAILED;
     for (const auto &p : refs)
@@ -109,14 +109,14 @@ short tag_link_refs(const Classes &cls, std::vector<std::pair<std::string, std::
         if (has_attr(cls.tag, ident.d[i].name))
             out.emplace_back(ident.d[i].name, ident.d[i].name);
     if (out.empty())
-        return mess_report("S-0037-TRANS-IS_NOT_REFERENCE", kArea, 2, cls.tag.c_str(), cls.link.c_str()), short(3);
+        return mess_report("S-0037-TRANS-IS_NOT_REFERENCE", kArea, 2, cls.tag.c_str(), cls.link.c_str()), RC_FAILED;
     return RC_OK;
 }
 
 namespace {
 
 // The tag class's attributes that name the structure link, with values.
-[[nodiscard]] short tag_link_values(const Classes &cls, const LinkId &link, LinkId &out)
+[[nodiscard]] Rc tag_link_values(const Classes &cls, const LinkId &link, LinkId &out)
 {
     std::vector<std::pair<std::string, std::string>> refs;
     if (tag_link_refs(cls, refs) != RC_OK)
@@ -140,17 +140,17 @@ bool has_attr(const std::string &cls, const std::string &attr)
 
 } // namespace
 
-short option_refs(const Classes &cls, std::string &generic_attr, std::string &option_attr)
+Rc option_refs(const Classes &cls, std::string &generic_attr, std::string &option_attr)
 {
     std::vector<classref::Group> groups;
     if (classref::groups_to(cls.option.c_str(), cls.item.c_str(), groups) != RC_OK || groups.size() < 2)
-        return mess_report("S-0037-TRANS-IS_NOT_REFERENCE", kArea, 2, cls.option.c_str(), cls.item.c_str()), short(3);
+        return mess_report("S-0037-TRANS-IS_NOT_REFERENCE", kArea, 2, cls.option.c_str(), cls.item.c_str()), RC_FAILED;
     generic_attr = groups[0][0].attr;
     option_attr = groups[1][0].attr;
     return RC_OK;
 }
 
-short link_id(const Classes &cls, const Path &path, size_t parent, size_t child, LinkId &out)
+Rc link_id(const Classes &cls, const Path &path, size_t parent, size_t child, LinkId &out)
 {
     out.clear();
     classref::Group pg, cg;
@@ -177,7 +177,7 @@ short link_id(const Classes &cls, const Path &path, size_t parent, size_t child,
     return RC_OK;
 }
 
-short get_tag(const Classes &cls, const LinkId &link, const std::string &parent_tag, std::string &son_tag)
+Rc get_tag(const Classes &cls, const LinkId &link, const std::string &parent_tag, std::string &son_tag)
 {
     LinkId refs;
     if (tag_link_values(cls, link, refs) != RC_OK)
@@ -191,14 +191,14 @@ short get_tag(const Classes &cls, const LinkId &link, const std::string &parent_
     binds.push_back(cbom::text_bind(cls.tag.c_str(), "PARENT_TAG", parent_tag));
     sql += "PARENT_TAG = &" + std::to_string(binds.size());
     cbom::Row row;
-    const short rc = cbom::select_row(sql, binds, row);
+    const Rc rc = cbom::select_row(sql, binds, row);
     if (rc != RC_OK)
         return rc;
     son_tag = cbom::text(row.get(), "SON_TAG");
     return RC_OK;
 }
 
-short fill_all_tags(const Classes &cls, Path &path, std::string &tag)
+Rc fill_all_tags(const Classes &cls, Path &path, std::string &tag)
 {
     TraceScope trace("fill_all_tags");
     if (path.empty())
@@ -210,7 +210,7 @@ short fill_all_tags(const Classes &cls, Path &path, std::string &tag)
         if (link_id(cls, path, i + 1, i, link) != RC_OK)
             return RC_FAILED;
         std::string son;
-        short rc = get_tag(cls, link, current, son);
+        Rc rc = get_tag(cls, link, current, son);
         if (rc == RC_OK) {
             if (defined)
                 path[i].tag = son;
@@ -232,8 +232,8 @@ short fill_all_tags(const Classes &cls, Path &path, std::string &tag)
     return RC_OK;
 }
 
-short get_available_option(const Classes &cls, Path &path, const std::string &root_tag, const std::string &descr,
-                           int32_t date, std::vector<Option> &out)
+Rc get_available_option(const Classes &cls, Path &path, const std::string &root_tag, const std::string &descr,
+                        int32_t date, std::vector<Option> &out)
 {
     TraceScope trace("get_available_option");
     out.clear();
@@ -241,7 +241,7 @@ short get_available_option(const Classes &cls, Path &path, const std::string &ro
         return RC_FAILED;
     path.back().tag = root_tag;
     std::string tag;
-    short rc = fill_all_tags(cls, path, tag);
+    Rc rc = fill_all_tags(cls, path, tag);
     if (rc != RC_OK)
         return rc;
     if (path.size() == 1)
@@ -270,7 +270,7 @@ short get_available_option(const Classes &cls, Path &path, const std::string &ro
     // With a description: the option items joined with the item class, each
     // kept in its revision in effect at the date.
     if (!has_attr(cls.item, descr))
-        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, descr.c_str()), short(3);
+        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, descr.c_str()), RC_FAILED;
     std::vector<classref::Group> groups;
     if (classref::groups_to(cls.option.c_str(), cls.item.c_str(), groups) != RC_OK || groups.size() < 2)
         return RC_FAILED;
@@ -297,21 +297,21 @@ short get_available_option(const Classes &cls, Path &path, const std::string &ro
     return RC_OK;
 }
 
-short new_tag(const Classes &cls, std::string &tag)
+Rc new_tag(const Classes &cls, std::string &tag)
 {
     char mask_id[16] = "";
     char base[MASK_TEXT_LEN + 1] = "";
     char made[MASK_TEXT_LEN + 1] = "";
-    const short rc = SystemGenName(cls.option.c_str(), "OPTION_TAG", mask_id, base, made, "", nullptr, 0, 0, 1, -1);
+    const Rc rc = SystemGenName(cls.option.c_str(), "OPTION_TAG", mask_id, base, made, "", nullptr, 0, 0, 1, -1);
     if (rc == RC_NOT_FOUND)
-        return mess_report("W-1013-COMM-FINDNOMASK", kArea, 1, cls.option.c_str()), short(3);
+        return mess_report("W-1013-COMM-FINDNOMASK", kArea, 1, cls.option.c_str()), RC_FAILED;
     if (rc != RC_OK)
         return rc;
     tag = rtrim(made);
-    return tag.empty() ? short(3) : short(1);
+    return tag.empty() ? RC_FAILED : RC_OK;
 }
 
-short update_option(const Classes &cls, Path &path, const std::vector<std::string> &chosen)
+Rc update_option(const Classes &cls, Path &path, const std::vector<std::string> &chosen)
 {
     TraceScope trace("update_option");
     if (path.empty())
@@ -322,7 +322,7 @@ short update_option(const Classes &cls, Path &path, const std::vector<std::strin
     const std::string key = cbom::text(path[0].values.get(), o.c_str());
     std::string tag = path[0].tag;
     const bool undefined = std::any_of(path.begin(), path.end(), [](const Node &n) { return n.tag == kUndefined; });
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (!undefined)
         rc = delete_where(cls.option, {{g, key}, {"OPTION_TAG", tag}}, DEL_REF_CASCADE);
     else
@@ -338,7 +338,7 @@ short update_option(const Classes &cls, Path &path, const std::vector<std::strin
     return RC_OK;
 }
 
-short update_tag(const Classes &cls, Path &path)
+Rc update_tag(const Classes &cls, Path &path)
 {
     TraceScope trace("update_tag");
     long u = -1;
@@ -351,29 +351,29 @@ short update_tag(const Classes &cls, Path &path)
             return RC_FAILED;
         LinkId rec = refs;
         rec.emplace_back("SON_TAG", path[i].tag);
-        short rc = RC_OK;
+        Rc rc = RC_OK;
         if (static_cast<long>(i) < u) {
             std::string fresh;
-            if ((rc = new_tag(cls, fresh)) != 1)
+            if ((rc = new_tag(cls, fresh)) != RC_OK)
                 return rc;
             path[i + 1].tag = fresh;
             rec.emplace_back("PARENT_TAG", fresh);
-            if ((rc = insert_row(cls.tag, rec)) != 1)
+            if ((rc = insert_row(cls.tag, rec)) != RC_OK)
                 return rc;
             continue;
         }
         rec.emplace_back("PARENT_TAG", path[i + 1].tag);
         LinkId cond = refs;
         cond.emplace_back("PARENT_TAG", path[i + 1].tag);
-        if ((rc = delete_where(cls.tag, cond, delete_mode(cls.tag))) != 1)
+        if ((rc = delete_where(cls.tag, cond, delete_mode(cls.tag))) != RC_OK)
             return rc;
         return insert_row(cls.tag, rec);
     }
     return RC_OK;
 }
 
-short possible_tags(const Classes &cls, const MDscEl *item, const std::vector<std::string> &extra,
-                    std::vector<std::string> &tags)
+Rc possible_tags(const Classes &cls, const MDscEl *item, const std::vector<std::string> &extra,
+                 std::vector<std::string> &tags)
 {
     TraceScope trace("get_possible_tag");
     tags.clear();
@@ -391,7 +391,7 @@ short possible_tags(const Classes &cls, const MDscEl *item, const std::vector<st
     }
     sql += " ORDER BY T.PARENT_TAG";
     std::vector<cbom::Row> rows;
-    const short rc = cbom::select_rows(sql, binds, rows);
+    const Rc rc = cbom::select_rows(sql, binds, rows);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     for (const cbom::Row &r : rows)
@@ -410,17 +410,17 @@ struct DbTagStore : TagStore {
     const Classes &cls;
     explicit DbTagStore(const Classes &c) : cls(c) {}
 
-    [[nodiscard]] short used_as_child(const std::string &item, const std::string &tag, bool &used) override
+    [[nodiscard]] Rc used_as_child(const std::string &item, const std::string &tag, bool &used) override
     {
         int32_t n = 0;
-        const short rc = cbom::select_count(
+        const Rc rc = cbom::select_count(
             "SELECT COUNT(*) FROM " + cls.tag + " WHERE CHILD_ITEM = &1 AND SON_TAG = &2",
             {cbom::text_bind(cls.tag.c_str(), "CHILD_ITEM", item), cbom::text_bind(cls.tag.c_str(), "SON_TAG", tag)},
             n);
         used = n > 0;
         return rc;
     }
-    [[nodiscard]] short rows_below(const std::string &item, const std::string &tag, std::vector<TagRow> &out) override
+    [[nodiscard]] Rc rows_below(const std::string &item, const std::string &tag, std::vector<TagRow> &out) override
     {
         out.clear();
         std::vector<std::pair<std::string, std::string>> refs;
@@ -431,10 +431,10 @@ struct DbTagStore : TagStore {
             sql += ", " + p.first;
         sql += " FROM " + cls.tag + " WHERE PARENT_ITEM = &1 AND PARENT_TAG = &2";
         std::vector<cbom::Row> rows;
-        const short rc = cbom::select_rows(sql,
-                                           {cbom::text_bind(cls.tag.c_str(), "PARENT_ITEM", item),
-                                            cbom::text_bind(cls.tag.c_str(), "PARENT_TAG", tag)},
-                                           rows);
+        const Rc rc = cbom::select_rows(sql,
+                                        {cbom::text_bind(cls.tag.c_str(), "PARENT_ITEM", item),
+                                         cbom::text_bind(cls.tag.c_str(), "PARENT_TAG", tag)},
+                                        rows);
         if (rc == RC_NOT_FOUND)
             return RC_OK;
         if (rc != RC_OK)
@@ -451,13 +451,13 @@ struct DbTagStore : TagStore {
         }
         return RC_OK;
     }
-    [[nodiscard]] short delete_row(const TagRow &row) override
+    [[nodiscard]] Rc delete_row(const TagRow &row) override
     {
         LinkId cond = row.link;
         cond.emplace_back("PARENT_TAG", row.parent_tag);
         return delete_where(cls.tag, cond, delete_mode(cls.tag));
     }
-    [[nodiscard]] short delete_options(const std::string &item, const std::string &tag) override
+    [[nodiscard]] Rc delete_options(const std::string &item, const std::string &tag) override
     {
         std::string g, o;
         if (option_refs(cls, g, o) != RC_OK)
@@ -468,7 +468,7 @@ struct DbTagStore : TagStore {
 
 using Chain = std::vector<std::pair<std::string, std::string>>;
 
-[[nodiscard]] short delete_below(TagStore &store, const std::string &tag, const std::string &item, Chain &chain)
+[[nodiscard]] Rc delete_below(TagStore &store, const std::string &tag, const std::string &item, Chain &chain)
 {
     const std::pair<std::string, std::string> here{item, tag};
     if (std::find(chain.begin(), chain.end(), here) != chain.end()) {
@@ -476,19 +476,19 @@ using Chain = std::vector<std::pair<std::string, std::string>>;
         return RC_OK;
     }
     bool used = false;
-    short rc = store.used_as_child(item, tag, used);
+    Rc rc = store.used_as_child(item, tag, used);
     if (rc != RC_OK)
         return rc;
     if (used)
         return RC_REFUSED;
     std::vector<TagRow> rows;
-    if ((rc = store.rows_below(item, tag, rows)) != 1)
+    if ((rc = store.rows_below(item, tag, rows)) != RC_OK)
         return rc;
     if (rows.empty())
-        return tag.rfind(kWildcard, 0) == 0 ? short(1) : store.delete_options(item, tag);
+        return tag.rfind(kWildcard, 0) == 0 ? RC_OK : store.delete_options(item, tag);
     chain.push_back(here);
     for (const TagRow &row : rows) {
-        if ((rc = store.delete_row(row)) != 1)
+        if ((rc = store.delete_row(row)) != RC_OK)
             break;
         // A child tag still used elsewhere keeps what hangs below it; the
         // other rows of this tag are deleted all the same.
@@ -504,13 +504,13 @@ using Chain = std::vector<std::pair<std::string, std::string>>;
 
 } // namespace
 
-short delete_tag(TagStore &store, const std::string &tag, const std::string &item_key)
+Rc delete_tag(TagStore &store, const std::string &tag, const std::string &item_key)
 {
     Chain chain;
     return delete_below(store, tag, item_key, chain);
 }
 
-short S_OPTN_RecursiveDelOpt(const Classes &cls, const std::string &tag, const std::string &item_key)
+Rc S_OPTN_RecursiveDelOpt(const Classes &cls, const std::string &tag, const std::string &item_key)
 {
     TraceScope trace("S_OPTN_RecursiveDelOpt");
     DbTagStore store(cls);

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "product/copybom_db.h"
 
 namespace optn {
@@ -63,30 +64,30 @@ struct Option {
 // The identifier of the structure link from path[parent] to path[child]:
 // (attribute, value) pairs in the identifier's order.
 using LinkId = std::vector<std::pair<std::string, std::string>>;
-[[nodiscard]] short link_id(const Classes &cls, const Path &path, size_t parent, size_t child, LinkId &out);
+[[nodiscard]] Rc link_id(const Classes &cls, const Path &path, size_t parent, size_t child, LinkId &out);
 
-[[nodiscard]] short get_tag(const Classes &cls, const LinkId &link, const std::string &parent_tag, std::string &son_tag);
+[[nodiscard]] Rc get_tag(const Classes &cls, const LinkId &link, const std::string &parent_tag, std::string &son_tag);
 // Fills the path's tags from the root (whose tag is set) down; tag gets the
 // effective tag of element 0 (possibly reached through "*", possibly "--").
-[[nodiscard]] short fill_all_tags(const Classes &cls, Path &path, std::string &tag);
+[[nodiscard]] Rc fill_all_tags(const Classes &cls, Path &path, std::string &tag);
 // The option items available at element 0 under root_tag. With a
 // description attribute, each option's description and the revision in
 // effect at date (released or under change) are given, and options without
 // one are left out.
-[[nodiscard]] short get_available_option(const Classes &cls, Path &path, const std::string &root_tag, const std::string &descr,
-                           int32_t date, std::vector<Option> &out);
+[[nodiscard]] Rc get_available_option(const Classes &cls, Path &path, const std::string &root_tag,
+                                      const std::string &descr, int32_t date, std::vector<Option> &out);
 // Stores the chosen option items of element 0's generic item under its tag
 // (or under a new tag while some node of the path has none).
-[[nodiscard]] short update_option(const Classes &cls, Path &path, const std::vector<std::string> &chosen);
+[[nodiscard]] Rc update_option(const Classes &cls, Path &path, const std::vector<std::string> &chosen);
 // Writes the tag rows along the path up to the first tagged ancestor.
-[[nodiscard]] short update_tag(const Classes &cls, Path &path);
+[[nodiscard]] Rc update_tag(const Classes &cls, Path &path);
 // The tags used below an item (PARENT_TAG of its links' tag rows), the
 // extra tags added. 1 with the list, 5 none.
-[[nodiscard]] short possible_tags(const Classes &cls, const MDscEl *item, const std::vector<std::string> &extra,
-                    std::vector<std::string> &tags);
+[[nodiscard]] Rc possible_tags(const Classes &cls, const MDscEl *item, const std::vector<std::string> &extra,
+                               std::vector<std::string> &tags);
 // Deletes a tag of an item, the tag rows below it and the option sets where
 // the walk ends. 2 (nothing deleted) when the tag is still a child tag of the item.
-[[nodiscard]] short S_OPTN_RecursiveDelOpt(const Classes &cls, const std::string &tag, const std::string &item_key);
+[[nodiscard]] Rc S_OPTN_RecursiveDelOpt(const Classes &cls, const std::string &tag, const std::string &item_key);
 
 // What the deletion walks over; the database form below, another in tests.
 struct TagRow {
@@ -95,22 +96,22 @@ struct TagRow {
 };
 struct TagStore {
     virtual ~TagStore() = default;
-    [[nodiscard]] virtual short used_as_child(const std::string &item, const std::string &tag, bool &used) = 0;
-    [[nodiscard]] virtual short rows_below(const std::string &item, const std::string &tag, std::vector<TagRow> &rows) = 0;
-    [[nodiscard]] virtual short delete_row(const TagRow &row) = 0;
-    [[nodiscard]] virtual short delete_options(const std::string &item, const std::string &tag) = 0;
+    [[nodiscard]] virtual Rc used_as_child(const std::string &item, const std::string &tag, bool &used) = 0;
+    [[nodiscard]] virtual Rc rows_below(const std::string &item, const std::string &tag, std::vector<TagRow> &rows) = 0;
+    [[nodiscard]] virtual Rc delete_row(const TagRow &row) = 0;
+    [[nodiscard]] virtual Rc delete_options(const std::string &item, const std::string &tag) = 0;
 };
-[[nodiscard]] short delete_tag(TagStore &store, const std::string &tag, const std::string &item_key);
+[[nodiscard]] Rc delete_tag(TagStore &store, const std::string &tag, const std::string &item_key);
 
 // The tag class's attributes that name the structure link, each with the
 // link attribute it stands for.
-[[nodiscard]] short tag_link_refs(const Classes &cls, std::vector<std::pair<std::string, std::string>> &out);
+[[nodiscard]] Rc tag_link_refs(const Classes &cls, std::vector<std::pair<std::string, std::string>> &out);
 
 // A new tag drawn from the option class's OPTION_TAG mask.
-[[nodiscard]] short new_tag(const Classes &cls, std::string &tag);
+[[nodiscard]] Rc new_tag(const Classes &cls, std::string &tag);
 
 // The option class's references to the item class: the generic item's and
 // the option item's attribute.
-[[nodiscard]] short option_refs(const Classes &cls, std::string &generic_attr, std::string &option_attr);
+[[nodiscard]] Rc option_refs(const Classes &cls, std::string &generic_attr, std::string &option_attr);
 
 } // namespace optn

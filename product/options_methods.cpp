@@ -56,7 +56,7 @@ std::string text_of(const MDscEl *values, const std::string &name)
 
 // The classes named by the method's options; class names are checked
 // against the catalogue.
-[[nodiscard]] short read_classes(const MethCtx *ctx, optn::Classes &cls, bool need_options)
+[[nodiscard]] Rc read_classes(const MethCtx *ctx, optn::Classes &cls, bool need_options)
 {
     const std::string link = gen::option_value(ctx, "ITEM_TREE"), tag = gen::option_value(ctx, "TAG_TREE"),
                       option = gen::option_value(ctx, "GEN_OPTION_CLASS");
@@ -70,27 +70,27 @@ std::string text_of(const MDscEl *values, const std::string &name)
         cls.option = option;
     for (const std::string *c : {&cls.link, &cls.tag, &cls.option})
         if (!classref::known_class(c->c_str()))
-            return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, c->c_str()), short(3);
+            return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, c->c_str()), RC_FAILED;
     return RC_OK;
 }
 
 // The root's tag: field TAG_FLD of the panel TAG_OBJ of the calling frame.
-[[nodiscard]] short root_tag(const MethCtx *ctx, std::string &tag)
+[[nodiscard]] Rc root_tag(const MethCtx *ctx, std::string &tag)
 {
     const std::string obj = gen::option_value(ctx, "TAG_OBJ"), fld = gen::option_value(ctx, "TAG_FLD");
     if (obj.empty() || fld.empty())
         return RC_NOT_FOUND;
     MDscEl *values = gen::entity_values(FRM_GetObjByID(obj.c_str(), ctx->frame));
     if (!values)
-        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "TAG_OBJ"), short(3);
+        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "TAG_OBJ"), RC_FAILED;
     tag = text_of(values, fld);
     if (tag.empty())
         tag = optn::kWildcard;
     return RC_OK;
 }
 
-[[nodiscard]] short default_check_buttons(const std::vector<std::string> &labels, std::vector<short> &states,
-                            const std::string &title)
+[[nodiscard]] Rc default_check_buttons(const std::vector<std::string> &labels, std::vector<short> &states,
+                                       const std::string &title)
 {
     MDscOwner values, titles;
     for (size_t j = 0; j < labels.size(); ++j) {
@@ -102,7 +102,7 @@ std::string text_of(const MDscEl *values, const std::string &name)
                       labels[j].c_str()) != RC_OK)
             return RC_FAILED;
     }
-    const short rc =
+    const Rc rc =
         DCOM_Uif_CheckButtonList("CHK_BUT_FRM", "CHK_BUT_DETAILS", values.d, titles.d, "CHK_BUT_TIT", title.c_str());
     if (rc != RC_OK)
         return rc;
@@ -115,18 +115,18 @@ std::string text_of(const MDscEl *values, const std::string &name)
     return RC_OK;
 }
 
-[[nodiscard]] short default_choose(const std::vector<std::string> &choices, const std::string &title, std::string &chosen)
+[[nodiscard]] Rc default_choose(const std::vector<std::string> &choices, const std::string &title, std::string &chosen)
 {
     MDscOwner layout;
     if (MDscAddEl(layout.out(), 1, "PARENT_TAG", KDT_STR_TYPE, 16, 0, "") != RC_OK)
         return RC_FAILED;
     Array *preset = nullptr;
-    if (ArrayCreateAdv(&preset, layout.d, 0, 0, nullptr, static_cast<int32_t>(choices.size()) + 1, 0) != 1)
+    if (ArrayCreateAdv(&preset, layout.d, 0, 0, nullptr, static_cast<int32_t>(choices.size()) + 1, 0) != RC_OK)
         return RC_FAILED;
     for (const std::string &c : choices) {
         MDscOwner row;
-        MDscAddEl(row.out(), 1, "PARENT_TAG", KDT_STR_TYPE, 16, 0, c.c_str());
-        ArrayAddRow(preset, row.d, 0);
+        (void)MDscAddEl(row.out(), 1, "PARENT_TAG", KDT_STR_TYPE, 16, 0, c.c_str());
+        (void)ArrayAddRow(preset, row.d, 0);
     }
     short result = 3;
     Array *picked = DCOM_Uif_SlctFromList(nullptr, nullptr, 1, preset, layout.d, nullptr, nullptr, nullptr, 0, nullptr,
@@ -141,17 +141,17 @@ std::string text_of(const MDscEl *values, const std::string &name)
     const void *v = ArrayFindValue(picked, 0, "PARENT_TAG", &idx);
     chosen = v ? str_rtrimmed(static_cast<const char *>(v)) : "";
     ArrayFree(picked, 1);
-    return chosen.empty() ? short(5) : short(1);
+    return chosen.empty() ? RC_NOT_FOUND : RC_OK;
 }
 
-[[nodiscard]] short choose_tag(const optn::Classes &cls, const MDscEl *item, const std::vector<std::string> &extra,
-                 std::string &chosen)
+[[nodiscard]] Rc choose_tag(const optn::Classes &cls, const MDscEl *item, const std::vector<std::string> &extra,
+                            std::string &chosen)
 {
     std::vector<std::string> tags;
-    const short rc = optn::possible_tags(cls, item, extra, tags);
+    const Rc rc = optn::possible_tags(cls, item, extra, tags);
     if (rc != RC_OK)
         return rc;
-    return optn_ui().choose(tags, dict_text("STitSlctTag"), chosen) == 1 ? short(1) : short(5);
+    return optn_ui().choose(tags, dict_text("STitSlctTag"), chosen) == RC_OK ? RC_OK : RC_NOT_FOUND;
 }
 
 // The rows a list method works on: all selected rows of a group call, else
@@ -177,7 +177,7 @@ struct Member {
     std::string cls;
     classref::Group group;
 };
-[[nodiscard]] short link_members(const std::string &link, std::vector<Member> &out)
+[[nodiscard]] Rc link_members(const std::string &link, std::vector<Member> &out)
 {
     out.clear();
     ClassStructure *st = nullptr;
@@ -198,7 +198,7 @@ struct Member {
         out[static_cast<size_t>(it - seen.begin())].group.push_back(
             {str_rtrimmed(st->attrs[i].ATTR_NAME), str_rtrimmed(st->attrs[i].ATTR_REFERENCE)});
     }
-    return out.size() >= 2 ? short(1) : short(3);
+    return out.size() >= 2 ? RC_OK : RC_FAILED;
 }
 
 const Member *member_of(const std::vector<Member> &members, const char *alias)
@@ -214,7 +214,7 @@ const Member *member_of(const std::vector<Member> &members, const char *alias)
 void put_member(cbom::Row &rec, const Member &m, const MDscEl *object)
 {
     for (const auto &p : m.group)
-        cbom::set_text(rec.get(), p.attr.c_str(), text_of(object, p.ref_attr));
+        (void)cbom::set_text(rec.get(), p.attr.c_str(), text_of(object, p.ref_attr));
 }
 
 MDscEl *source_object(MethCtx *ctx, const Member &src)
@@ -238,19 +238,19 @@ std::string OPTN_ButtonLabel(const std::string &key, const std::string &descript
     return str_rtrimmed(label);
 }
 
-short OPTN_BrowserPath(FrmObject *browser, optn::Path &path)
+Rc OPTN_BrowserPath(FrmObject *browser, optn::Path &path)
 {
     path.clear();
     auto hook = frm_kit().brow_parent_list;
     Array *list = nullptr;
     if (!hook || !browser)
         return RC_FAILED;
-    short rc = hook(browser, &list);
+    Rc rc = hook(browser, &list);
     if (rc != RC_OK || !list)
-        return rc == RC_OK ? short(3) : rc;
+        return rc == RC_OK ? RC_FAILED : rc;
     for (int32_t r = 0; r < list->row_count; ++r) {
         MDscEl *row = nullptr;
-        if (ArrayCopyFromRow(list, r, &row, 0, 0) != 1) {
+        if (ArrayCopyFromRow(list, r, &row, 0, 0) != RC_OK) {
             MDscFree(row, 1);
             rc = RC_FAILED;
             break;
@@ -262,25 +262,25 @@ short OPTN_BrowserPath(FrmObject *browser, optn::Path &path)
     }
     ArrayMDscToBase(list);
     ArrayFree(list, 1);
-    return path.empty() ? short(3) : rc;
+    return path.empty() ? RC_FAILED : rc;
 }
 
-short OPTN_GetOption(MethCtx *ctx, uint16_t)
+Rc OPTN_GetOption(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("OPTN_GetOption");
     optn::Path path;
-    short rc = OPTN_BrowserPath(ctx->target, path);
+    Rc rc = OPTN_BrowserPath(ctx->target, path);
     if (rc != RC_OK)
         return trans_end(rc);
     if (cbom::number(path[0].values.get(), "GENERIC") != 1)
-        return mess_report("E-0150-COMM-ITEM_NOT_GENERIC", kArea), trans_end(3);
+        return mess_report("E-0150-COMM-ITEM_NOT_GENERIC", kArea), trans_end(RC_FAILED);
     optn::Classes cls;
     std::string tag;
-    if ((rc = read_classes(ctx, cls, true)) != 1 || (rc = root_tag(ctx, tag)) != 1)
+    if ((rc = read_classes(ctx, cls, true)) != RC_OK || (rc = root_tag(ctx, tag)) != RC_OK)
         return trans_end(rc);
     std::string g, o;
     if (optn::option_refs(cls, g, o) != RC_OK)
-        return trans_end(3);
+        return trans_end(RC_FAILED);
     char descr_name[33] = "";
     std::string descr = "DESCRIPTION";
     if (ETRN_DfltDescriptionName(cls.item.c_str(), descr_name) == RC_OK && descr_name[0])
@@ -288,7 +288,7 @@ short OPTN_GetOption(MethCtx *ctx, uint16_t)
     const std::string generic = cbom::text(path[0].values.get(), o.c_str());
     std::vector<classref::Group> groups;
     if (classref::groups_to(cls.option.c_str(), cls.item.c_str(), groups) != RC_OK || groups.size() < 2)
-        return trans_end(3);
+        return trans_end(RC_FAILED);
     const std::string item_key = groups[1][0].ref_attr;
     std::vector<cbom::Row> all;
     rc =
@@ -296,7 +296,7 @@ short OPTN_GetOption(MethCtx *ctx, uint16_t)
                               " X WHERE A." + item_key + " = X." + o + " AND X." + g + " = &1 ORDER BY A." + item_key,
                           {cbom::text_bind(cls.option.c_str(), g.c_str(), generic)}, all);
     if (rc == RC_NOT_FOUND)
-        return mess_report("E-0151-COMM-NO_GENERIC_OPTION", kArea, 1, generic.c_str()), trans_end(3);
+        return mess_report("E-0151-COMM-NO_GENERIC_OPTION", kArea, 1, generic.c_str()), trans_end(RC_FAILED);
     if (rc != RC_OK)
         return trans_end(rc);
     std::vector<std::string> keys, labels;
@@ -308,7 +308,7 @@ short OPTN_GetOption(MethCtx *ctx, uint16_t)
         labels.push_back(OPTN_ButtonLabel(k, cbom::text_at(r.get(), 1)));
     }
     std::vector<optn::Option> available;
-    if ((rc = optn::get_available_option(cls, path, tag, "", DATE_Current(), available)) != 1)
+    if ((rc = optn::get_available_option(cls, path, tag, "", DATE_Current(), available)) != RC_OK)
         return trans_end(rc);
     std::vector<short> states(keys.size(), 0);
     for (size_t j = 0; j < keys.size(); ++j)
@@ -316,63 +316,63 @@ short OPTN_GetOption(MethCtx *ctx, uint16_t)
             if (a.key == keys[j])
                 states[j] = 1;
     const std::vector<short> kept = states;
-    if (optn_ui().check_buttons(labels, states, dict_text("STitSlctOptn")) != 1)
-        return trans_end(1);
+    if (optn_ui().check_buttons(labels, states, dict_text("STitSlctOptn")) != RC_OK)
+        return trans_end(RC_OK);
     std::vector<std::string> chosen;
     for (size_t j = 0; j < keys.size(); ++j)
         if (states[j] == 1)
             chosen.push_back(keys[j]);
     if (chosen.empty()) {
         mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea);
-        return trans_end(1);
+        return trans_end(RC_OK);
     }
     if (path[0].tag != optn::kUndefined && states == kept)
-        return trans_end(1);
+        return trans_end(RC_OK);
     rc = optn::update_option(cls, path, chosen);
     if (rc == RC_OK)
         rc = optn::update_tag(cls, path);
     return trans_end(rc);
 }
 
-short OPTN_SetSubTag(MethCtx *ctx, uint16_t)
+Rc OPTN_SetSubTag(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("OPTN_SetSubTag");
     optn::Path path;
-    short rc = OPTN_BrowserPath(ctx->target, path);
+    Rc rc = OPTN_BrowserPath(ctx->target, path);
     if (rc != RC_OK)
         return trans_end(rc);
     optn::Classes cls;
     std::string root;
-    if ((rc = read_classes(ctx, cls, true)) != 1 || (rc = root_tag(ctx, root)) != 1)
+    if ((rc = read_classes(ctx, cls, true)) != RC_OK || (rc = root_tag(ctx, root)) != RC_OK)
         return trans_end(rc);
     path.back().tag = root;
     std::string old;
-    if ((rc = optn::fill_all_tags(cls, path, old)) != 1)
+    if ((rc = optn::fill_all_tags(cls, path, old)) != RC_OK)
         return trans_end(rc);
     const bool defined = path[0].tag != optn::kUndefined;
     std::string chosen;
     rc = choose_tag(cls, path[0].values.get(), {}, chosen);
     if (rc == RC_NOT_FOUND)
-        return trans_end(1);
+        return trans_end(RC_OK);
     if (rc != RC_OK)
         return trans_end(rc);
     path[0].tag = chosen;
     if (chosen == old)
-        return trans_end(1);
+        return trans_end(RC_OK);
     if (defined && path.size() > 1) {
         optn::LinkId link;
         if (optn::link_id(cls, path, 1, 0, link) != RC_OK)
-            return trans_end(3);
+            return trans_end(RC_FAILED);
         MDscOwner cond;
         for (const char *name : {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM", "FIND_NO"}) {
             std::string value;
             for (const auto &[n, v] : link)
                 if (n == name)
                     value = v;
-            MDscAddEl(cond.out(), 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str());
+            (void)MDscAddEl(cond.out(), 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str());
         }
-        MDscAddEl(cond.out(), 1, "PARENT_TAG", KDT_STR_TYPE, static_cast<short>(path[1].tag.size() + 1), 0,
-                  path[1].tag.c_str());
+        (void)MDscAddEl(cond.out(), 1, "PARENT_TAG", KDT_STR_TYPE, static_cast<short>(path[1].tag.size() + 1), 0,
+                        path[1].tag.c_str());
         rc = ETRN_DeleteGroup(cls.tag.c_str(), 0, cond.d, DEL_REF_CASCADE, TRANS_END_NO_ROLLBACK, 0, 1);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return trans_end(rc);
@@ -383,7 +383,7 @@ short OPTN_SetSubTag(MethCtx *ctx, uint16_t)
     return trans_end(optn::update_tag(cls, path));
 }
 
-short OPTN_ChangeTag(MethCtx *ctx, uint16_t)
+Rc OPTN_ChangeTag(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("OPTN_ChangeTag");
     auto hook = frm_kit().brow_root;
@@ -395,7 +395,7 @@ short OPTN_ChangeTag(MethCtx *ctx, uint16_t)
     if (!root || !values || !ctx->field)
         return RC_FAILED;
     optn::Classes cls;
-    short rc = read_classes(ctx, cls, true);
+    Rc rc = read_classes(ctx, cls, true);
     if (rc != RC_OK)
         return rc;
     const std::string current = text_of(values, ctx->field->id);
@@ -405,13 +405,13 @@ short OPTN_ChangeTag(MethCtx *ctx, uint16_t)
     std::string chosen;
     rc = choose_tag(cls, root, extra, chosen);
     if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? short(1) : rc;
+        return rc == RC_NOT_FOUND ? RC_OK : rc;
     rc = FRM_Fro_SetValueByID(panel, ctx->field->id, chosen.c_str(), -1, 1);
-    FRM_Pnl_Update(panel);
+    (void)FRM_Pnl_Update(panel);
     return rc;
 }
 
-short OPTN_DelTag(MethCtx *ctx, uint16_t)
+Rc OPTN_DelTag(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("OPTN_DelTag");
     const std::string obj = gen::option_value(ctx, "FRM_OBJ");
@@ -421,10 +421,10 @@ short OPTN_DelTag(MethCtx *ctx, uint16_t)
     FrmObject *panel = obj.empty() ? ctx->target : FRM_GetObjByID(obj.c_str(), ctx->frame);
     MDscEl *values = gen::entity_values(panel);
     if (!values)
-        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "FRM_OBJ"), short(3);
+        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "FRM_OBJ"), RC_FAILED;
     const std::string tag = text_of(values, fld);
     optn::Classes cls;
-    short rc = read_classes(ctx, cls, false);
+    Rc rc = read_classes(ctx, cls, false);
     if (rc != RC_OK)
         return rc;
     const std::string brows = gen::option_value(ctx, "BROWS_OBJ");
@@ -437,35 +437,35 @@ short OPTN_DelTag(MethCtx *ctx, uint16_t)
     if (display_question("Q-0009-COMM-DELETE_OPTION", kArea, 2, "", tag.c_str()) != RC_OK)
         return RC_OK;
     rc = optn::S_OPTN_RecursiveDelOpt(cls, tag, text_of(root, "ITEM_KEY"));
-    return trans_end(rc == RC_REFUSED ? short(1) : rc);
+    return trans_end(rc == RC_REFUSED ? RC_OK : rc);
 }
 
-short OPTN_Delete(MethCtx *ctx, uint16_t group)
+Rc OPTN_Delete(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("OPTN_Delete");
     Array *rows = gen::array_of(ctx->target);
     if (!rows)
-        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea), trans_end(3);
+        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea), trans_end(RC_FAILED);
     if (rows->row_count == 0 || ctx->row_count <= 0)
-        return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea), trans_end(3);
+        return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea), trans_end(RC_FAILED);
     char link[33] = "", trg[33] = "", src[33] = "";
-    short rc = DCOM_Link_GetParam(ctx, link, trg, src);
+    Rc rc = DCOM_Link_GetParam(ctx, link, trg, src);
     if (rc != RC_OK)
         return trans_end(rc);
     std::vector<Member> members;
     if (!classref::known_class(link) || link_members(link, members) != RC_OK)
-        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "LNK_CL"), trans_end(3);
+        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "LNK_CL"), trans_end(RC_FAILED);
     const Member *t = member_of(members, trg), *s = member_of(members, src);
     if (!t || !s)
-        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "TRG"), trans_end(3);
+        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "TRG"), trans_end(RC_FAILED);
     MDscEl *source = source_object(ctx, *s);
     if (!source)
-        return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, s->cls.c_str()), trans_end(3);
+        return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, s->cls.c_str()), trans_end(RC_FAILED);
     // The key: the link's main identifier less IDENT_EXCEPTION.
     MDscOwner ident;
     void *ib = nullptr;
     if (MDscCreateIdentObj(ident.out(), 0, 1, &ib, link, 0) != RC_OK)
-        return trans_end(3);
+        return trans_end(RC_FAILED);
     std::vector<std::string> except;
     // Both widen what a delete removes or asks: from the method's own options only.
     std::istringstream words(gen::option_value(ctx, "IDENT_EXCEPTION"));
@@ -477,13 +477,13 @@ short OPTN_Delete(MethCtx *ctx, uint16_t group)
         if (FRM_GetRowNoByRowID(ctx->target, id, &row) != RC_OK || row < 0)
             continue;
         MDscEl *values = nullptr;
-        if (ArrayCopyFromRow(rows, row, &values, 0, 0) != 1) {
+        if (ArrayCopyFromRow(rows, row, &values, 0, 0) != RC_OK) {
             MDscFree(values, 1);
-            return trans_end(3);
+            return trans_end(RC_FAILED);
         }
         cbom::Row key = cbom::copy_row(ident.d);
         MDscSetEmptyAll(key.get());
-        MDscCopyValues(key.get(), values, 0);
+        (void)MDscCopyValues(key.get(), values, 0);
         put_member(key, *s, source);
         put_member(key, *t, values);
         for (const std::string &e : except)
@@ -496,11 +496,11 @@ short OPTN_Delete(MethCtx *ctx, uint16_t group)
             sql += (i ? " AND " : "") + std::string(key.get()[i].name) + " = &" + std::to_string(binds.size());
         }
         int32_t count = 0;
-        if ((rc = cbom::select_count(sql, binds, count)) != 1)
+        if ((rc = cbom::select_count(sql, binds, count)) != RC_OK)
             return trans_end(rc);
         const std::string a = text_of(source, s->group[0].ref_attr),
                           b = cbom::text(key.get(), t->group[0].attr.c_str());
-        int answer = RC_OK;
+        Rc answer = RC_OK;
         if (count > 1)
             answer = display_question("Q-0010-COMM-DELETE_USED_OPTION", kArea, 2, a.c_str(), b.c_str());
         else if (!noquest)
@@ -511,12 +511,12 @@ short OPTN_Delete(MethCtx *ctx, uint16_t group)
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return trans_end(rc);
         if (FRM_GetRowNoByRowID(ctx->target, id, &row) == RC_OK && row >= 0)
-            FRM_Fro_DeleteEl(ctx->target, row);
+            (void)FRM_Fro_DeleteEl(ctx->target, row);
     }
-    return trans_end(1);
+    return trans_end(RC_OK);
 }
 
-short OPTN_Add(MethCtx *ctx, uint16_t group)
+Rc OPTN_Add(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("OPTN_Add");
     Array *rows = gen::array_of(ctx->target);
@@ -524,18 +524,18 @@ short OPTN_Add(MethCtx *ctx, uint16_t group)
         return RC_OK;
     const bool closing = gen::option_value(ctx, "CLOSE", 2) != "0";
     char link[33] = "", trg[33] = "", src[33] = "";
-    short rc = DCOM_Link_GetParam(ctx, link, trg, src);
+    Rc rc = DCOM_Link_GetParam(ctx, link, trg, src);
     if (rc != RC_OK)
         return rc;
     std::vector<Member> members;
     if (!classref::known_class(link) || link_members(link, members) != RC_OK)
-        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "LNK_CL"), short(3);
+        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "LNK_CL"), RC_FAILED;
     const Member *t = member_of(members, trg), *s = member_of(members, src);
     if (!t || !s)
-        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "TRG"), short(3);
+        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "TRG"), RC_FAILED;
     MDscEl *source = source_object(ctx, *s);
     if (!source)
-        return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, s->cls.c_str()), short(3);
+        return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, s->cls.c_str()), RC_FAILED;
     MDscOwner full;
     void *fb = nullptr;
     if (MDscCreateDBObj(full.out(), 0, 1, &fb, 0, link) != RC_OK)
@@ -553,16 +553,16 @@ short OPTN_Add(MethCtx *ctx, uint16_t group)
         if (FRM_GetRowNoByRowID(ctx->target, id, &row) != RC_OK || row < 0)
             continue;
         MDscEl *values = nullptr;
-        if (ArrayCopyFromRow(rows, row, &values, 0, 0) != 1) {
+        if (ArrayCopyFromRow(rows, row, &values, 0, 0) != RC_OK) {
             MDscFree(values, 1);
             return RC_FAILED;
         }
         cbom::Row rec = cbom::copy_row(full.d);
         MDscSetEmptyAll(rec.get());
-        MDscCopyValues(rec.get(), values, 0);
+        (void)MDscCopyValues(rec.get(), values, 0);
         put_member(rec, *s, source);
         for (const auto &[n, v] : sets)
-            cbom::set_text(rec.get(), n.c_str(), v);
+            (void)cbom::set_text(rec.get(), n.c_str(), v);
         put_member(rec, *t, values);
         rc = cbom::insert(link, rec.get());
         if (rc != RC_OK && rc != RC_DUPLICATE && rc != RC_NOT_FOUND) {
@@ -573,16 +573,16 @@ short OPTN_Add(MethCtx *ctx, uint16_t group)
             first_shown = true;
         MDscFree(values, 1);
         if (!closing && FRM_GetRowNoByRowID(ctx->target, id, &row) == RC_OK && row >= 0)
-            FRM_Fro_DeleteEl(ctx->target, row);
+            (void)FRM_Fro_DeleteEl(ctx->target, row);
     }
     if (invoking)
-        FRM_Fro_Refresh(invoking);
+        (void)FRM_Fro_Refresh(invoking);
     if (closing && ctx->frame)
         ctx->frame->closed = 1;
     return RC_OK;
 }
 
-short OPTN_CheckGeneric(MethCtx *ctx, uint16_t)
+Rc OPTN_CheckGeneric(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("OPTN_CheckGeneric");
     std::string cls = gen::option_value(ctx, "CLASS_ID", 2);
@@ -598,7 +598,7 @@ short OPTN_CheckGeneric(MethCtx *ctx, uint16_t)
         int32_t row = -1;
         MDscEl *values = nullptr;
         if (FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[0], &row) == RC_OK && row >= 0 &&
-            ArrayCopyFromRow(rows, row, &values, 0, 0) == 1)
+            ArrayCopyFromRow(rows, row, &values, 0, 0) == RC_OK)
             object = cbom::copy_row(values);
         MDscFree(values, 1);
     }
@@ -617,7 +617,7 @@ short OPTN_CheckGeneric(MethCtx *ctx, uint16_t)
     cbom::Row found;
     if (cbom::select_row(sql, binds, found) != RC_OK)
         return RC_FAILED;
-    return cbom::number(found.get(), "GENERIC") == 1 ? short(1) : short(3);
+    return cbom::number(found.get(), "GENERIC") == 1 ? RC_OK : RC_FAILED;
 }
 
 const MethTable options_method_table[] = {
@@ -631,7 +631,7 @@ const MethTable options_method_table[] = {
 };
 const short options_method_count = static_cast<short>(sizeof options_method_table / sizeof options_method_table[0]);
 
-short OPTN_RegisterMethods()
+Rc OPTN_RegisterMethods()
 {
     return METH_RegisterTable(options_method_table, options_method_count, METH_TABLE_A);
 }

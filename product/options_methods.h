@@ -20,6 +20,8 @@
 // State: the dialog hooks. Results: 1, 3 (reported), 5.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -33,27 +35,27 @@ struct FrmObject;
 
 struct OptnUi {
     // Check buttons with these labels; states in and out (1 checked). 1 when confirmed.
-    std::function<short(const std::vector<std::string> &labels, std::vector<short> &states, const std::string &title)>
+    std::function<Rc(const std::vector<std::string> &labels, std::vector<short> &states, const std::string &title)>
         check_buttons;
     // One of the texts chosen into chosen. 1 when chosen.
-    std::function<short(const std::vector<std::string> &choices, const std::string &title, std::string &chosen)> choose;
+    std::function<Rc(const std::vector<std::string> &choices, const std::string &title, std::string &chosen)> choose;
 };
 // The process-wide hooks (the frame dialogs until replaced).
 OptnUi &optn_ui();
 
 // The path of a browser frame object's selected node (to the root).
-[[nodiscard]] short OPTN_BrowserPath(FrmObject *browser, optn::Path &path);
+[[nodiscard]] Rc OPTN_BrowserPath(FrmObject *browser, optn::Path &path);
 // The label of an option item's check button.
 std::string OPTN_ButtonLabel(const std::string &key, const std::string &description);
 
-[[nodiscard]] short OPTN_GetOption(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short OPTN_SetSubTag(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short OPTN_ChangeTag(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short OPTN_DelTag(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short OPTN_Delete(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short OPTN_Add(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short OPTN_CheckGeneric(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc OPTN_GetOption(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc OPTN_SetSubTag(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc OPTN_ChangeTag(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc OPTN_DelTag(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc OPTN_Delete(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc OPTN_Add(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc OPTN_CheckGeneric(MethCtx *ctx, uint16_t group);
 
 extern const MethTable options_method_table[];
 extern const short options_method_count;
-[[nodiscard]] short OPTN_RegisterMethods();
+[[nodiscard]] Rc OPTN_RegisterMethods();

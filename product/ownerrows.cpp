@@ -24,7 +24,7 @@
 #include "meta/methods/meth_ctx.h"
 #include "product/tree_util.h"
 
-short LIST_OwnerRowsLoad(MethCtx *ctx, uint16_t)
+Rc LIST_OwnerRowsLoad(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LIST_OwnerRowsLoad");
     FrmObject *list = ctx->target;
@@ -58,8 +58,8 @@ short LIST_OwnerRowsLoad(MethCtx *ctx, uint16_t)
     if (MDscCreateDBObj(layout.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, row_class.c_str()) != RC_OK)
         return RC_FAILED;
     Array *found = nullptr;
-    const short rc = ETRN_SelectFromClass(row_class.c_str(), ref_own.d, layout.d, OPEN_FLEXIBLE, &found, nullptr, 0, 25,
-                                          0, nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
+    const Rc rc = ETRN_SelectFromClass(row_class.c_str(), ref_own.d, layout.d, OPEN_FLEXIBLE, &found, nullptr, 0, 25, 0,
+                                       nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
     struct Hold {
         Array *a;
         ~Hold()
@@ -87,12 +87,12 @@ short LIST_OwnerRowsLoad(MethCtx *ctx, uint16_t)
         order.emplace_back(key, r);
     }
     std::stable_sort(order.begin(), order.end());
-    FRM_Tbl_DeleteAll(list, 0);
+    (void)FRM_Tbl_DeleteAll(list, 0);
     for (const auto &[key, r] : order) {
-        if (ArrayCopyFromRow(found, r, &layout.d, 0, 1) != 1 || FRM_Tbl_AddRow(list, layout.d, 0, 0, 0) != RC_OK)
+        if (ArrayCopyFromRow(found, r, &layout.d, 0, 1) != RC_OK || FRM_Tbl_AddRow(list, layout.d, 0, 0, 0) != RC_OK)
             return RC_FAILED;
     }
-    FRM_Tbl_Refresh(list);
+    (void)FRM_Tbl_Refresh(list);
     return RC_OK;
 }
 
@@ -102,7 +102,7 @@ const MethTable ownerrows_method_table[] = {
 const short ownerrows_method_count =
     static_cast<short>(sizeof ownerrows_method_table / sizeof ownerrows_method_table[0]);
 
-short LIST_RegisterOwnerRowsMethods()
+Rc LIST_RegisterOwnerRowsMethods()
 {
     return METH_RegisterTable(ownerrows_method_table, ownerrows_method_count, METH_TABLE_A);
 }

@@ -14,14 +14,16 @@
 // State: none.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 #include "meta/methods/meth_table.h"
 
 struct MethCtx;
 
-[[nodiscard]] short LIST_OwnerRowsLoad(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc LIST_OwnerRowsLoad(MethCtx *ctx, uint16_t group);
 
 extern const MethTable ownerrows_method_table[];
 extern const short ownerrows_method_count;
-[[nodiscard]] short LIST_RegisterOwnerRowsMethods();
+[[nodiscard]] Rc LIST_RegisterOwnerRowsMethods();

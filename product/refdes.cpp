@@ -118,10 +118,10 @@ Entity *entity_of(FrmObject *o)
 
 // Option of the context (its text, then PARAM); a required one that is absent
 // is reported once.
-short option(const MethCtx *ctx, const char *method, const char *name, std::string &out, bool required,
-             const char *area = kArea)
+Rc option(const MethCtx *ctx, const char *method, const char *name, std::string &out, bool required,
+          const char *area = kArea)
 {
-    const short rc = ctx ? tree_option(ctx, name, out) : 5;
+    const Rc rc = ctx ? tree_option(ctx, name, out) : RC_NOT_FOUND;
     if (rc == RC_OK) {
         str_rtrim(out);
         return RC_OK;
@@ -140,10 +140,10 @@ MethCtx *opener_of(FrmFrame *frame)
 }
 
 // The designator class of the options RF_DSGN (own) and TYPE_SUFFIX.
-[[nodiscard]] short designator_class(const char *method, const MethCtx *own, const MethCtx *suffix_ctx, std::string &cls)
+[[nodiscard]] Rc designator_class(const char *method, const MethCtx *own, const MethCtx *suffix_ctx, std::string &cls)
 {
     std::string base, suffix;
-    short rc = option(own, method, "RF_DSGN", base, true);
+    Rc rc = option(own, method, "RF_DSGN", base, true);
     if (rc == RC_OK)
         rc = option(suffix_ctx, method, "TYPE_SUFFIX", suffix, true);
     if (rc != RC_OK)
@@ -156,13 +156,13 @@ MethCtx *opener_of(FrmFrame *frame)
 }
 
 // The link key of row of the part list, by name.
-[[nodiscard]] short link_key_of_row(const char *link_class, Array *list, int32_t row, MDscOwner &key)
+[[nodiscard]] Rc link_key_of_row(const char *link_class, Array *list, int32_t row, MDscOwner &key)
 {
     void *block = nullptr;
     if (MDscCreateIdentObj(key.out(), 0, 1, &block, link_class, 0) != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(key.d);
-    return ArrayCopyFromRow(list, row, &key.d, 0, 0) == 1 ? RC_OK : RC_FAILED;
+    return ArrayCopyFromRow(list, row, &key.d, 0, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The part-list frame object and row of the designator frame's opener.
@@ -173,14 +173,14 @@ struct PartListRow {
     MethCtx *plist_opener = nullptr;
 };
 
-[[nodiscard]] short part_list_row(MethCtx *ctx, const char *method, PartListRow &out)
+[[nodiscard]] Rc part_list_row(MethCtx *ctx, const char *method, PartListRow &out)
 {
     MethCtx *opener = opener_of(ctx->frame);
     std::string lbox, menu;
-    short rc = option(opener, method, "LBOX", lbox, true);
+    Rc rc = option(opener, method, "LBOX", lbox, true);
     if (rc != RC_OK)
         return rc;
-    const bool by_menu = option(opener, method, "MENU", menu, false) == 1;
+    const bool by_menu = option(opener, method, "MENU", menu, false) == RC_OK;
     FrmFrame *plist_frame = opener->frame;
     if (!plist_frame)
         return RC_FAILED;
@@ -196,7 +196,7 @@ struct PartListRow {
             return RC_FAILED;
     }
     out.row = out.rows->cur_index;
-    return out.row >= 0 ? 1 : mess_report("E-0233-COMM-NO_CURR_ROW", kArea);
+    return out.row >= 0 ? RC_OK : mess_report("E-0233-COMM-NO_CURR_ROW", kArea);
 }
 
 // What the methods of the designator list work on: the part-list row its
@@ -210,9 +210,9 @@ struct DesignatorList {
     Array *list = nullptr;
 };
 
-[[nodiscard]] short designator_list(MethCtx *ctx, const char *method, DesignatorList &out)
+[[nodiscard]] Rc designator_list(MethCtx *ctx, const char *method, DesignatorList &out)
 {
-    short rc = part_list_row(ctx, method, out.pl);
+    Rc rc = part_list_row(ctx, method, out.pl);
     if (rc == RC_OK)
         rc = option(out.pl.plist_opener, method, "LNK_CL", out.link_class, true);
     if (rc == RC_OK)
@@ -237,7 +237,7 @@ std::string marker(const char *key, short length)
     return s;
 }
 
-[[nodiscard]] short set_row_text(FrmObject *list, const char *field_id, int32_t row, const std::string &text, short show)
+[[nodiscard]] Rc set_row_text(FrmObject *list, const char *field_id, int32_t row, const std::string &text, short show)
 {
     FrmField *field = FRM_GetFldByID(field_id, list);
     if (!field)
@@ -250,7 +250,7 @@ std::string marker(const char *key, short length)
 
 } // namespace
 
-short DCOM_RD_addrange(const MDscEl *record, Array **designators, const char *key, int16_t from, int16_t thru)
+Rc DCOM_RD_addrange(const MDscEl *record, Array **designators, const char *key, int16_t from, int16_t thru)
 {
     TraceScope trace("DCOM_RD_addrange");
     if (!designators)
@@ -269,15 +269,15 @@ short DCOM_RD_addrange(const MDscEl *record, Array **designators, const char *ke
         MDscOwner layout;
         if (MDscCreateDBObj(layout.out(), 0, 0, nullptr, 0, kBaseClass) != RC_OK)
             return RC_FAILED;
-        if (ArrayCreateAdv(designators, layout.d, 0, 1, nullptr, 0, 0) != 1)
+        if (ArrayCreateAdv(designators, layout.d, 0, 1, nullptr, 0, 0) != RC_OK)
             return RC_FAILED;
     }
     Array *a = *designators;
     MDscOwner tmpl;
     void *block = nullptr;
-    if (MDscCreateMDsc(tmpl.out(), 0, 1, &block, ArrayGetMDsc(a)) != 1)
+    if (MDscCreateMDsc(tmpl.out(), 0, 1, &block, ArrayGetMDsc(a)) != RC_OK)
         return RC_FAILED;
-    MDscDeleteEl(tmpl.d, kServiceFields, 3);
+    (void)MDscDeleteEl(tmpl.d, kServiceFields, 3);
     MDscSetEmptyAll(tmpl.d);
     if (record && MDscCopyValues(tmpl.d, record, 0) != RC_OK)
         return RC_FAILED;
@@ -303,35 +303,34 @@ short DCOM_RD_addrange(const MDscEl *record, Array **designators, const char *ke
         }
         if (MDscSetValueN(tmpl.d, key_idx, 0, designator.c_str()) != RC_OK)
             return RC_FAILED;
-        if (ArrayAddRow(a, tmpl.d, 0) != 1)
+        if (ArrayAddRow(a, tmpl.d, 0) != RC_OK)
             return RC_FAILED;
         present.insert(designator);
     }
     return RC_OK;
 }
 
-short DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl *link_id, Array *designators,
-                     short force)
+Rc DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl *link_id, Array *designators, short force)
 {
     TraceScope trace("DCOM_RD_SaveDb");
-    auto finish = [](short rc) {
+    auto finish = [](Rc rc) {
         if (rc == RC_OK)
-            return trans_commit() == RC_OK ? short(1) : short(3);
-        trans_rollback();
+            return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
+        (void)trans_rollback();
         return rc;
     };
     if (!link_class || !rd_class || !link_id) {
         mess_report("S-0249-COMM-PROGRAM_ERROR", "DCOM_RD_SaveDb");
-        return finish(3);
+        return finish(RC_FAILED);
     }
     MDscOwner link;
     void *lb = nullptr;
     if (MDscCreateDBObj(link.out(), 0, 1, &lb, 1, link_class) != RC_OK)
-        return finish(3);
-    short rc = db_retrieve(link_class, 0, link_id, link.d, nullptr, OPEN_UPDATE, TRANS_END_NO_ROLLBACK);
+        return finish(RC_FAILED);
+    Rc rc = db_retrieve(link_class, 0, link_id, link.d, nullptr, OPEN_UPDATE, TRANS_END_NO_ROLLBACK);
     if (rc == RC_NOT_FOUND) {
         mess_report("E-0112-COMM-NOT_FOUND", "Part List");
-        return finish(5);
+        return finish(RC_NOT_FOUND);
     }
     if (rc != RC_OK)
         return finish(rc);
@@ -339,12 +338,12 @@ short DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl 
     const double stored = number_of(link.d, "QUANTITY", 0);
 
     // The old designators go; a link without any is no failure.
-    ETRN_DeleteGroup(rd_class, 0, link_id, 2, TRANS_END_NO_ROLLBACK, 0, 0);
+    (void)ETRN_DeleteGroup(rd_class, 0, link_id, 2, TRANS_END_NO_ROLLBACK, 0, 0);
 
     MDscOwner rec;
     void *rb = nullptr;
     if (MDscCreateDBObj(rec.out(), 0, 1, &rb, 0, rd_class) != RC_OK)
-        return finish(3);
+        return finish(RC_FAILED);
     short qty_idx = -1;
     MDscFindValue(rec.d, "QUANTITY", &qty_idx);
     const bool has_quantity = qty_idx >= 0;
@@ -354,7 +353,7 @@ short DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl 
         MDscSetEmptyAll(rec.d);
         // The row's values, then the link's key: a row never moves to
         // another link.
-        if (ArrayCopyFromRow(designators, r, &rec.d, 0, 0) != 1 || MDscCopyValues(rec.d, link_id, 0) != RC_OK) {
+        if (ArrayCopyFromRow(designators, r, &rec.d, 0, 0) != RC_OK || MDscCopyValues(rec.d, link_id, 0) != RC_OK) {
             rc = RC_FAILED;
             break;
         }
@@ -371,15 +370,15 @@ short DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl 
         mess_report("W-1034-NO-LOAD", "RD", 1, total_text.c_str());
     } else if (stored != total && rows > 0 && !as_required && rc == RC_OK && settings_get()->interactive) {
         const std::string stored_text = quantity_text(stored);
-        display_question_reply(nullptr, &reply, "Q-1030-QUANTITY-CONFLICT", "RD", 2, stored_text.c_str(),
-                               total_text.c_str());
+        (void)display_question_reply(nullptr, &reply, "Q-1030-QUANTITY-CONFLICT", "RD", 2, stored_text.c_str(),
+                                     total_text.c_str());
         asked = true;
     }
     if ((reply == MESS_REPLY_YES && asked) || force == 1) {
         if (total > 0 && rc == RC_OK) {
             MDscOwner upd;
             if (MDscAddEl(upd.out(), 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, &total) != RC_OK)
-                return finish(3);
+                return finish(RC_FAILED);
             rc = ETRN_UpdateObj(link_class, 0, link_id, upd.d, 2, TRANS_END_NO_ROLLBACK, 1);
         }
     }
@@ -388,14 +387,14 @@ short DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl 
     return finish(rc);
 }
 
-short RD_InitYesNo(MethCtx *ctx, uint16_t)
+Rc RD_InitYesNo(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("RD_InitYesNo");
     constexpr const char *kMethod = "RDInitYesNo";
     std::string flag;
     MethCtx *work = ctx;
     MethCtx *copy = nullptr;
-    if (option(ctx, kMethod, "UP", flag, false) == 1) {
+    if (option(ctx, kMethod, "UP", flag, false) == RC_OK) {
         MethCtx *up = opener_of(ctx->frame);
         if (!up)
             return RC_FAILED;
@@ -411,16 +410,16 @@ short RD_InitYesNo(MethCtx *ctx, uint16_t)
     } free_copy{copy};
     MethCtx *plist_opener = opener_of(work->frame);
     std::string link_class, rd_class, lbox, refr_fld, where;
-    short rc = option(plist_opener, kMethod, "LNK_CL", link_class, true);
+    Rc rc = option(plist_opener, kMethod, "LNK_CL", link_class, true);
     if (rc == RC_OK)
         rc = designator_class(kMethod, work, plist_opener, rd_class);
     if (rc == RC_OK)
         rc = option(work, kMethod, "REFR_FLD", refr_fld, true);
     if (rc != RC_OK)
         return rc;
-    const bool where_used = option(work, kMethod, "WHERE_USED", where, false) == 1;
+    const bool where_used = option(work, kMethod, "WHERE_USED", where, false) == RC_OK;
     FrmObject *list = work->target;
-    if (option(work, kMethod, "LBOX", lbox, false) == 1)
+    if (option(work, kMethod, "LBOX", lbox, false) == RC_OK)
         list = FRM_GetObjByID(lbox.c_str(), work->frame);
     Array *rows = gen::array_of(list);
     if (!rows)
@@ -439,13 +438,14 @@ short RD_InitYesNo(MethCtx *ctx, uint16_t)
         : std::vector<const char *>{"FIND_NO"};
     MDscOwner cond, sel;
     if (where_used) {
-        MDscAddEl(cond.out(), 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, row_text(rows, 0, "CHILD_ITEM").c_str());
+        (void)MDscAddEl(cond.out(), 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, row_text(rows, 0, "CHILD_ITEM").c_str());
     } else {
-        MDscAddEl(cond.out(), 1, "PARENT_ITEM", KDT_STR_TYPE, 38, 0, row_text(rows, 0, "PARENT_ITEM").c_str());
-        MDscAddEl(cond.out(), 1, "PARENT_REVISION", KDT_STR_TYPE, 6, 0, row_text(rows, 0, "PARENT_REVISION").c_str());
+        (void)MDscAddEl(cond.out(), 1, "PARENT_ITEM", KDT_STR_TYPE, 38, 0, row_text(rows, 0, "PARENT_ITEM").c_str());
+        (void)MDscAddEl(cond.out(), 1, "PARENT_REVISION", KDT_STR_TYPE, 6, 0,
+                        row_text(rows, 0, "PARENT_REVISION").c_str());
     }
     for (const char *c : cols)
-        MDscAddEl(sel.out(), 1, c, KDT_STR_TYPE, 38, 0, nullptr);
+        (void)MDscAddEl(sel.out(), 1, c, KDT_STR_TYPE, 38, 0, nullptr);
     Array *found = nullptr;
     rc = ETRN_SelectFromClass(rd_class.c_str(), cond.d, sel.d, OPEN_FLEXIBLE, &found, nullptr, 0, 16, 0, nullptr, 16,
                               nullptr, TRANS_END_NO_ROLLBACK);
@@ -467,14 +467,14 @@ short RD_InitYesNo(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short RD_LoadLbox(MethCtx *ctx, uint16_t)
+Rc RD_LoadLbox(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("RD_LoadLbox");
     constexpr const char *kMethod = "RDLoadLbox";
     if (!opener_of(ctx->frame))
         return RC_FAILED;
     DesignatorList d;
-    short rc = designator_list(ctx, kMethod, d);
+    Rc rc = designator_list(ctx, kMethod, d);
     if (rc != RC_OK)
         return rc;
     const std::string &rd_class = d.rd_class;
@@ -493,18 +493,18 @@ short RD_LoadLbox(MethCtx *ctx, uint16_t)
         return rc;
     for (int32_t r = 0; r < found->row_count; ++r) {
         MDscOwner row;
-        if (ArrayCopyFromRow(found, r, row.out(), 0, 0) != 1 || ArrayAddRow(list, row.d, 0) != 1)
+        if (ArrayCopyFromRow(found, r, row.out(), 0, 0) != RC_OK || ArrayAddRow(list, row.d, 0) != RC_OK)
             return RC_FAILED;
     }
     return FRM_SetRowIDsForArray(ctx->target, 0, -1);
 }
 
-short RD_AddRange(MethCtx *ctx, uint16_t)
+Rc RD_AddRange(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("RD_AddRange");
     std::string close;
-    const bool go_on = option(ctx, "RDAddRange", "CLOSE", close, false) == 1 && close != "0";
-    const short result = go_on ? 1 : 3;
+    const bool go_on = option(ctx, "RDAddRange", "CLOSE", close, false) == RC_OK && close != "0";
+    const Rc result = go_on ? RC_OK : RC_FAILED;
     Entity *panel = entity_of(ctx->target);
     MethCtx *opener = opener_of(ctx->frame);
     FrmObject *list_obj = opener ? opener->target : nullptr;
@@ -518,20 +518,20 @@ short RD_AddRange(MethCtx *ctx, uint16_t)
     const int16_t from = static_cast<int16_t>(number_of(rec, "RD_FROM", KDT_EMPTY_SHORT));
     const int16_t thru = static_cast<int16_t>(number_of(rec, "RD_THRU", KDT_EMPTY_SHORT));
     if (DCOM_RD_addrange(rec, &list, key.c_str(), from, thru) == RC_OK) {
-        FRM_SetRowIDsForArray(list_obj, 0, -1);
+        (void)FRM_SetRowIDsForArray(list_obj, 0, -1);
         list_obj->pending = 1;
-        FRM_Fro_Refresh(list_obj);
+        (void)FRM_Fro_Refresh(list_obj);
         // Clearing leaves SQL texts alone (no empty value of their own):
         // the fields that name no attribute are blanked here first.
         for (MDscEl *e = panel->descr; e && e->name; ++e)
             if (e->type == KDT_SQL_TYPE && e->value)
                 *static_cast<char *>(e->value) = '\0';
-        FRM_Pnl_ClearAll(ctx->target, 1);
+        (void)FRM_Pnl_ClearAll(ctx->target, 1);
     }
     return result;
 }
 
-short RD_SaveDb(MethCtx *ctx, uint16_t)
+Rc RD_SaveDb(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("RD_SaveDb");
     constexpr const char *kMethod = "RDSaveDb";
@@ -539,7 +539,7 @@ short RD_SaveDb(MethCtx *ctx, uint16_t)
     if (!opener_of(ctx->frame))
         return RC_FAILED;
     DesignatorList d;
-    short rc = option(ctx, kMethod, "REFR_FLD", refr_fld, true);
+    Rc rc = option(ctx, kMethod, "REFR_FLD", refr_fld, true);
     if (rc == RC_OK)
         rc = designator_list(ctx, kMethod, d);
     if (rc != RC_OK)
@@ -556,10 +556,10 @@ short RD_SaveDb(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     rc = db_retrieve(link_class.c_str(), 0, key.d, link.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc == RC_NOT_FOUND)
-        return mess_report("E-0112-COMM-NOT_FOUND", "Part List"), short(5);
+        return mess_report("E-0112-COMM-NOT_FOUND", "Part List"), RC_NOT_FOUND;
     if (rc != RC_OK)
         return rc;
-    if (ArraySetValue(pl.rows, pl.row, "QUANTITY", link.d[0].value) != 1)
+    if (ArraySetValue(pl.rows, pl.row, "QUANTITY", link.d[0].value) != RC_OK)
         return RC_FAILED;
     FrmField *field = FRM_GetFldByID(refr_fld.c_str(), pl.list);
     if (!field)
@@ -568,12 +568,12 @@ short RD_SaveDb(MethCtx *ctx, uint16_t)
     if (set_row_text(pl.list, refr_fld.c_str(), pl.row, text, 1) != RC_OK)
         return RC_FAILED;
     pl.list->pending = 1;
-    FRM_Fro_Refresh(pl.list);
+    (void)FRM_Fro_Refresh(pl.list);
     ctx->frame->closed = 1;
     return RC_OK;
 }
 
-short RD_FindRD(MethCtx *ctx, uint16_t)
+Rc RD_FindRD(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("RD_FindRD");
     constexpr const char *kMethod = "RDFindRD";
@@ -590,7 +590,7 @@ short RD_FindRD(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     MethCtx *plist_opener = opener_of(opener->frame);
     std::string lbox, link_class, rd_class;
-    short rc = option(opener, kMethod, "LBOX", lbox, true);
+    Rc rc = option(opener, kMethod, "LBOX", lbox, true);
     if (rc == RC_OK)
         rc = option(plist_opener, kMethod, "LNK_CL", link_class, true);
     if (rc == RC_OK)
@@ -602,11 +602,11 @@ short RD_FindRD(MethCtx *ctx, uint16_t)
     if (!rows)
         return RC_FAILED;
     if (rows->row_count == 0)
-        return mess_report("E-0004-TRANS-RECORD_NOT_FOUND", ""), short(5);
+        return mess_report("E-0004-TRANS-RECORD_NOT_FOUND", ""), RC_NOT_FOUND;
     MDscOwner cond;
-    MDscAddEl(cond.out(), 1, "PARENT_ITEM", KDT_STR_TYPE, 38, 0, row_text(rows, 0, "PARENT_ITEM").c_str());
-    MDscAddEl(cond.out(), 1, "PARENT_REVISION", KDT_STR_TYPE, 6, 0, row_text(rows, 0, "PARENT_REVISION").c_str());
-    MDscAddEl(cond.out(), 1, kKey, KDT_STR_TYPE, 16, 0, sample.c_str());
+    (void)MDscAddEl(cond.out(), 1, "PARENT_ITEM", KDT_STR_TYPE, 38, 0, row_text(rows, 0, "PARENT_ITEM").c_str());
+    (void)MDscAddEl(cond.out(), 1, "PARENT_REVISION", KDT_STR_TYPE, 6, 0, row_text(rows, 0, "PARENT_REVISION").c_str());
+    (void)MDscAddEl(cond.out(), 1, kKey, KDT_STR_TYPE, 16, 0, sample.c_str());
     MDscOwner ident;
     void *ib = nullptr;
     if (MDscCreateIdentObj(ident.out(), 0, 1, &ib, link_class.c_str(), 0) != RC_OK)
@@ -616,10 +616,10 @@ short RD_FindRD(MethCtx *ctx, uint16_t)
                               nullptr, TRANS_END_NO_ROLLBACK);
     ArrayOwner found_owner{found};
     if (rc == RC_NOT_FOUND || (rc == RC_OK && found->row_count == 0))
-        return mess_report("E-0004-TRANS-RECORD_NOT_FOUND", ""), short(5);
+        return mess_report("E-0004-TRANS-RECORD_NOT_FOUND", ""), RC_NOT_FOUND;
     if (rc != RC_OK)
         return rc;
-    if (ArrayCopyFromRow(found, 0, &ident.d, 0, 0) != 1)
+    if (ArrayCopyFromRow(found, 0, &ident.d, 0, 0) != RC_OK)
         return RC_FAILED;
     for (int32_t r = 0; r < rows->row_count; ++r) {
         bool same = true;
@@ -627,9 +627,9 @@ short RD_FindRD(MethCtx *ctx, uint16_t)
             same = row_text(rows, r, ident.d[i].name) == text_at(ident.d, i);
         if (!same)
             continue;
-        FRM_Fro_UnSelectAll(list_obj, 0);
-        ArraySetCurrent(rows, r);
-        FRM_Fro_SelectEl(list_obj, r);
+        (void)FRM_Fro_UnSelectAll(list_obj, 0);
+        (void)ArraySetCurrent(rows, r);
+        (void)FRM_Fro_SelectEl(list_obj, r);
         ctx->frame->closed = 1;
         return RC_OK;
     }
@@ -643,7 +643,7 @@ const MethTable refdes_method_table[] = {
 };
 const short refdes_method_count = static_cast<short>(sizeof refdes_method_table / sizeof refdes_method_table[0]);
 
-short RD_RegisterMethods()
+Rc RD_RegisterMethods()
 {
     return METH_RegisterTable(refdes_method_table, refdes_method_count, METH_TABLE_A);
 }

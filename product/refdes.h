@@ -22,6 +22,8 @@
 // the working copy until RDSaveDb.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 #include "meta/methods/meth_table.h"
@@ -37,7 +39,8 @@ struct MethCtx;
 // designator would not fit DESIGNATION_KEY (E-1034-ATTR-LONG; the rows added
 // before stay). A designator already in the Array is reported
 // (E-9006-TRANS-DUPLICATEDKEY) and skipped.
-[[nodiscard]] short DCOM_RD_addrange(const MDscEl *record, Array **designators, const char *key, int16_t from, int16_t thru);
+[[nodiscard]] Rc DCOM_RD_addrange(const MDscEl *record, Array **designators, const char *key, int16_t from,
+                                  int16_t thru);
 
 // Replaces the designators of the link link_id (a descriptor holding the
 // link key) by the rows of designators (null: none), checks the link's
@@ -45,15 +48,15 @@ struct MethCtx;
 // process is interactive; force 1 takes the total without asking) and ends
 // the transaction: commit on 1, rollback otherwise. 1, 3, 5 when the link is
 // missing (E-0112-COMM-NOT_FOUND), or a database step's code.
-[[nodiscard]] short DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl *link_id, Array *designators,
-                     short force);
+[[nodiscard]] Rc DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl *link_id, Array *designators,
+                                short force);
 
-[[nodiscard]] short RD_InitYesNo(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short RD_LoadLbox(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short RD_AddRange(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short RD_SaveDb(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short RD_FindRD(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc RD_InitYesNo(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc RD_LoadLbox(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc RD_AddRange(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc RD_SaveDb(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc RD_FindRD(MethCtx *ctx, uint16_t group);
 
 extern const MethTable refdes_method_table[];
 extern const short refdes_method_count;
-[[nodiscard]] short RD_RegisterMethods();
+[[nodiscard]] Rc RD_RegisterMethods();

@@ -21,7 +21,8 @@ constexpr const char *kArea = "REFERENCE DESIGNATION";
 
 // A required option of the context (its text, then PARAM); an absent one is
 // reported. 1 or 3.
-[[nodiscard]] short required(const MethCtx *ctx, const char *method, const char *name, std::string &out, const char *area = kArea)
+[[nodiscard]] Rc required(const MethCtx *ctx, const char *method, const char *name, std::string &out,
+                          const char *area = kArea)
 {
     if (ctx != nullptr && tree_option(ctx, name, out) == RC_OK) {
         str_rtrim(out);
@@ -32,10 +33,10 @@ constexpr const char *kArea = "REFERENCE DESIGNATION";
 
 // The frame to open and the designator class: FRAME and RF_DSGN of the
 // method, TYPE_SUFFIX of the context that opened the calling frame.
-[[nodiscard]] short frame_and_class(const MethCtx *ctx, const char *method, std::string &frame, std::string &cls)
+[[nodiscard]] Rc frame_and_class(const MethCtx *ctx, const char *method, std::string &frame, std::string &cls)
 {
     std::string base, suffix;
-    short rc = required(ctx, method, "FRAME", frame, "Reference Designation");
+    Rc rc = required(ctx, method, "FRAME", frame, "Reference Designation");
     if (rc == RC_OK)
         rc = required(ctx, method, "RF_DSGN", base);
     const MethCtx *opener = ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
@@ -58,11 +59,11 @@ FrmFrame *load(MethCtx *ctx, const std::string &frame, const std::string &cls)
 
 } // namespace
 
-short RD_LoadFrm(MethCtx *ctx, uint16_t)
+Rc RD_LoadFrm(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("RD_LoadFrm");
     std::string frame, cls;
-    const short rc = frame_and_class(ctx, "RDLoadFrm", frame, cls);
+    const Rc rc = frame_and_class(ctx, "RDLoadFrm", frame, cls);
     if (rc != RC_OK)
         return rc;
     FrmFrame *f = load(ctx, frame, cls);
@@ -72,7 +73,7 @@ short RD_LoadFrm(MethCtx *ctx, uint16_t)
     return FRM_Frm_Processing(f, &reply, 1, 1);
 }
 
-short RD_FindLoad(MethCtx *ctx, uint16_t)
+Rc RD_FindLoad(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("RD_FindLoad");
     FrmObject *list = ctx->target;
@@ -82,7 +83,7 @@ short RD_FindLoad(MethCtx *ctx, uint16_t)
     if (rows == nullptr || rows->row_count == 0)
         return mess_report("E-0601-FRM-FRO-EMPTY", "", 1, list->id);
     std::string frame, cls;
-    const short rc = frame_and_class(ctx, "RDFindLoad", frame, cls);
+    const Rc rc = frame_and_class(ctx, "RDFindLoad", frame, cls);
     if (rc != RC_OK)
         return rc;
     FrmFrame *f = load(ctx, frame, cls);
@@ -91,10 +92,10 @@ short RD_FindLoad(MethCtx *ctx, uint16_t)
     FrmObject *title = FRM_GetObjByID("FIND_TITLE", f);
     FrmObject *attrs = FRM_GetObjByID("FIND_RD_ATTR", f);
     if (title == nullptr || attrs == nullptr) {
-        FRM_Frm_Close(f, 0);
+        (void)FRM_Frm_Close(f, 0);
         return RC_FAILED;
     }
-    FRM_Pnl_SetValueByID("DESGN_KEY", attrs, "Designation Key", 0);
+    (void)FRM_Pnl_SetValueByID("DESGN_KEY", attrs, "Designation Key", 0);
     if (ctx->frame != nullptr && ctx->frame->modal == 1)
         f->modal = 1;
     short reply = 1;
@@ -108,7 +109,7 @@ const MethTable refdes_frames_method_table[] = {
 const short refdes_frames_method_count =
     static_cast<short>(sizeof refdes_frames_method_table / sizeof refdes_frames_method_table[0]);
 
-short RD_RegisterFrameMethods()
+Rc RD_RegisterFrameMethods()
 {
     return METH_RegisterTable(refdes_frames_method_table, refdes_frames_method_count, METH_TABLE_A);
 }

@@ -13,15 +13,17 @@
 // State: none.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 #include "meta/methods/meth_table.h"
 
 struct MethCtx;
 
-[[nodiscard]] short RD_LoadFrm(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short RD_FindLoad(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc RD_LoadFrm(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc RD_FindLoad(MethCtx *ctx, uint16_t group);
 
 extern const MethTable refdes_frames_method_table[];
 extern const short refdes_frames_method_count;
-[[nodiscard]] short RD_RegisterFrameMethods();
+[[nodiscard]] Rc RD_RegisterFrameMethods();

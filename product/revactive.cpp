@@ -93,7 +93,7 @@ char *DVRS_REV_GetActiveRev(const char *cls, const char *key, int32_t date, shor
         text += " ORDER BY ZZ_SYSTIME DESC";
 
     Array *rows = nullptr;
-    const short rc = ArraySelect(text.c_str(), values.data(), OPEN_FLEXIBLE, &rows, 1, 1, 0, nullptr, 0);
+    const Rc rc = ArraySelect(text.c_str(), values.data(), OPEN_FLEXIBLE, &rows, 1, 1, 0, nullptr, 0);
     char *result = nullptr;
     if (rc == RC_OK && rows != nullptr && rows->row_count > 0) {
         const void *rev = ArrayGetValue(rows, 0, 0);

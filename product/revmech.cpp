@@ -57,28 +57,28 @@ bool has_el(const MDscEl *dsc, const char *name)
 }
 
 // Ends a successful call: 1, or the commit's failure where the flags ask one.
-[[nodiscard]] short end_ok(short flags)
+[[nodiscard]] Rc end_ok(short flags)
 {
     if (flags & REV_FLAG_COMMIT)
         return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
     return RC_OK;
 }
 
-[[nodiscard]] short end_failed(short rc, short flags)
+[[nodiscard]] Rc end_failed(Rc rc, short flags)
 {
     if (!(flags & REV_FLAG_NO_ROLLBACK))
-        trans_rollback();
+        (void)trans_rollback();
     return rc;
 }
 
 // Gives *dsc a REVISION element of the class's definition (made when *dsc is
 // null) holding value.
-[[nodiscard]] short put_revision(const char *cls, MDscEl **dsc, const char *value)
+[[nodiscard]] Rc put_revision(const char *cls, MDscEl **dsc, const char *value)
 {
     if (*dsc == nullptr || !has_el(*dsc, kRevision)) {
         const char *names[] = {kRevision};
         MDscOwner el;
-        short rc = MDscCreateDBObj_Part(&el.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 1, names);
+        Rc rc = MDscCreateDBObj_Part(&el.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 1, names);
         if (rc != RC_OK)
             return rc;
         rc = MDscMerge(dsc, 1, 0, el.d);
@@ -128,13 +128,13 @@ std::string fill_question(const std::string &templ, const std::vector<std::strin
 void show_collected_messages()
 {
     const short state = FSQL_GetTransState();
-    MESS_DisplayTransMessages();
+    (void)MESS_DisplayTransMessages();
     FSQL_SetTransState(state);
 }
 
 // Asks for the identifier until the user gives one the key does not use yet.
-[[nodiscard]] short ask_revision(const char *cls, const std::string &key, const std::string &current, MDscEl *ident,
-                   const std::string &proposal, short sysgen, std::string *answer)
+[[nodiscard]] Rc ask_revision(const char *cls, const std::string &key, const std::string &current, MDscEl *ident,
+                              const std::string &proposal, short sysgen, std::string *answer)
 {
     const std::string text = fill_question(dict_text("DlgQRev", 64, kDefaultQuestion), {cls, "\n", key, "\n", current});
     const std::string third = dict_text("DlgAutomatic", 15, "DlgAutomatic");
@@ -153,7 +153,7 @@ void show_collected_messages()
         short button = 0;
         const bool offer_third = sysgen == 2 && g_auto_answer == 0;
         if (g_prompt(text.c_str(), value.data(), static_cast<short>(value.size()),
-                     offer_third ? third.c_str() : nullptr, &button) != 1)
+                     offer_third ? third.c_str() : nullptr, &button) != RC_OK)
             return RC_FAILED;
         if (button != 1 && button != 2)
             return RC_FAILED;
@@ -177,8 +177,8 @@ void show_collected_messages()
 
 // Generates from the current revision on, passing over identifiers the key
 // already uses. 1 with the identifier, else the generator's failure.
-[[nodiscard]] short generate(const char *cls, const char *project, const MaskRow &mask, const std::string &current, MDscEl *ident,
-               short level, std::string *out)
+[[nodiscard]] Rc generate(const char *cls, const char *project, const MaskRow &mask, const std::string &current,
+                          MDscEl *ident, short level, std::string *out)
 {
     std::string base = current;
     for (int guard = 0; guard < 10000; ++guard) {
@@ -186,7 +186,7 @@ void show_collected_messages()
         char base_key[MASK_TEXT_LEN + 1] = "";
         char key[MASK_TEXT_LEN + 1] = "";
         std::snprintf(base_key, sizeof base_key, "%s", base.c_str());
-        const short rc = SystemGenName(cls, kRevision, mask_id, base_key, key, project, &mask, level, 0, 0, -1);
+        const Rc rc = SystemGenName(cls, kRevision, mask_id, base_key, key, project, &mask, level, 0, 0, -1);
         if (rc != RC_OK)
             return rc;
         const std::string candidate = str_rtrimmed(key);
@@ -216,10 +216,10 @@ bool is_panel(const FrmObject &o)
     return o.kind == 0 || o.kind == 8 || o.kind == 9;
 }
 
-[[nodiscard]] short set_field(FrmObject *o, FrmField *f, short type, short length, const void *value)
+[[nodiscard]] Rc set_field(FrmObject *o, FrmField *f, short type, short length, const void *value)
 {
     MDscOwner one;
-    short rc = MDscAddEl(&one.d, 1, f->id, type, length, 0, value);
+    Rc rc = MDscAddEl(&one.d, 1, f->id, type, length, 0, value);
     if (rc != RC_OK)
         return rc;
     return FRM_Pnl_SetValueByMDsc(o, one.d, 1, nullptr, 0);
@@ -242,12 +242,12 @@ short VRS_REV_GetAutoAnswer()
     return g_auto_answer;
 }
 
-short DVRS_REV_IfRevMechClass(const char *cls, short *has_mechanism)
+Rc DVRS_REV_IfRevMechClass(const char *cls, short *has_mechanism)
 {
     TraceScope trace("DVRS_REV_IfRevMechClass");
     *has_mechanism = 0;
     MDscOwner attrs;
-    const short rc = MDscCreateDBObj(&attrs.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, cls);
+    const Rc rc = MDscCreateDBObj(&attrs.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, cls);
     if (rc != RC_OK) {
         mess_report("S-0329-VERS-NO_CLASS_DESCR", kArea, 1, cls != nullptr ? cls : "");
         return rc;
@@ -259,17 +259,17 @@ short DVRS_REV_IfRevMechClass(const char *cls, short *has_mechanism)
     return RC_OK;
 }
 
-short DVRS_REV_GetStartRevID(const char *cls, const char *project, MDscEl **dsc, short flags)
+Rc DVRS_REV_GetStartRevID(const char *cls, const char *project, MDscEl **dsc, short flags)
 {
     TraceScope trace("DVRS_REV_GetStartRevID");
     // The caller's pending work is committed first: its failure is this call's.
     if ((flags & REV_FLAG_COMMIT) && trans_commit() != RC_OK)
         return end_failed(RC_FAILED, flags);
     MaskRow mask{};
-    short rc = get_mask(project, cls, kRevision, &mask);
+    Rc rc = get_mask(project, cls, kRevision, &mask);
     if (rc != RC_OK) {
         mess_report("E-1019-VERS-NO_REVISION_MASK", kArea, 1, kRevision);
-        return end_failed(3, flags);
+        return end_failed(RC_FAILED, flags);
     }
     rc = put_revision(cls, dsc, str_rtrimmed(mask.CURRENT_KEY).c_str());
     if (rc != RC_OK)
@@ -277,17 +277,17 @@ short DVRS_REV_GetStartRevID(const char *cls, const char *project, MDscEl **dsc,
     return end_ok(flags);
 }
 
-short VRS_REV_GetFollowRevID(const char *cls, const char *project, const MDscEl *current, MDscEl **result, short level,
-                             short flags)
+Rc VRS_REV_GetFollowRevID(const char *cls, const char *project, const MDscEl *current, MDscEl **result, short level,
+                          short flags)
 {
     TraceScope trace("VRS_REV_GetFollowRevID");
     MDscOwner ident;
-    short rc = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0);
+    Rc rc = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0);
     if (rc != RC_OK)
         return end_failed(rc, flags);
     if (!has_el(current, kRevision)) {
         mess_report("S-0255-COMM-NOPARAM-AVAIL", kArea, 1, kRevision);
-        return end_failed(3, flags);
+        return end_failed(RC_FAILED, flags);
     }
     const std::string current_rev = gen::text_value(current, kRevision);
     std::string key;
@@ -302,17 +302,17 @@ short VRS_REV_GetFollowRevID(const char *cls, const char *project, const MDscEl 
     rc = put_revision(cls, result, "");
     if (rc != RC_OK)
         return end_failed(rc, flags);
-    MDscCopyValues(ident.d, current, 0);
+    (void)MDscCopyValues(ident.d, current, 0);
     rc = define_following_revision(cls, project, current_rev.c_str(), key.c_str(), result, ident.d, level, flags);
     if (rc != RC_OK)
         return rc;
     if (has_el(*result, "PREV_REVISION"))
-        MDscSetValueType(*result, "PREV_REVISION", KDT_STR_TYPE, 0, current_rev.c_str());
+        (void)MDscSetValueType(*result, "PREV_REVISION", KDT_STR_TYPE, 0, current_rev.c_str());
     return end_ok(flags);
 }
 
-short define_following_revision(const char *cls_in, const char *project, const char *current_in, const char *key_in,
-                                MDscEl **result, MDscEl *ident, short level, short flags)
+Rc define_following_revision(const char *cls_in, const char *project, const char *current_in, const char *key_in,
+                             MDscEl **result, MDscEl *ident, short level, short flags)
 {
     TraceScope trace("define_following_revision");
     ProcSettings *s = settings_get();
@@ -332,13 +332,13 @@ short define_following_revision(const char *cls_in, const char *project, const c
     bool generated = false;
     MaskRow mask{};
     short type = 0, length = 0;
-    short mrc = get_mask(project, cls.c_str(), kRevision, &mask);
+    Rc mrc = get_mask(project, cls.c_str(), kRevision, &mask);
     if (mrc == RC_OK)
         mrc = get_db_attribute_type(cls.c_str(), kRevision, &type, &length);
     short sysgen = 0;
     if (mrc != RC_OK) {
         if (!s->rev_manual_only) {
-            trans_rollback();
+            (void)trans_rollback();
             mess_report("S-0254-COMM-NOMASK_AVAIL", kArea, 2, kRevision, cls.c_str());
         }
     } else {
@@ -351,7 +351,7 @@ short define_following_revision(const char *cls_in, const char *project, const c
         sysgen = DCOM_MSK_GetSysGenSign(cls.c_str());
     }
 
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (s->api_mode) {
         if (generated) {
             if (s->new_rev_pending && str_rtrimmed(s->new_rev_old) == current) {
@@ -368,12 +368,12 @@ short define_following_revision(const char *cls_in, const char *project, const c
                 id = REV_PLACEHOLDER;
             }
             if (rc == RC_OK)
-                restart_message_buffering(nullptr, nullptr);
+                (void)restart_message_buffering(nullptr, nullptr);
         } else {
             rc = RC_FAILED;
         }
     } else if (MBC_Chk_Trns()) {
-        rc = generated ? 1 : 3;
+        rc = generated ? RC_OK : RC_FAILED;
     } else if (!generated || (sysgen == 2 && g_auto_answer == 0)) {
         if (generated)
             s->trans_msg_length = 0;
@@ -393,7 +393,7 @@ short define_following_revision(const char *cls_in, const char *project, const c
     return put_revision(cls.c_str(), result, id.c_str());
 }
 
-short GetNewRevision(const char *cls, const char *key, const char *current_rev, char *answer)
+Rc GetNewRevision(const char *cls, const char *key, const char *current_rev, char *answer)
 {
     TraceScope trace("GetNewRevision");
     Array *a = answers();
@@ -421,14 +421,14 @@ short GetNewRevision(const char *cls, const char *key, const char *current_rev, 
             return RC_OK;
         }
         const std::string value = str_uppered(str_rtrimmed(nr));
-        ArraySetValueN(a, r, nf, value.c_str());
+        (void)ArraySetValueN(a, r, nf, value.c_str());
         std::snprintf(answer, 7, "%s", value.c_str());
         return RC_OK;
     }
     return RC_NOT_FOUND;
 }
 
-short AppendKeysToRevisionArray(const char *cls, const char *current_rev, const char *key)
+Rc AppendKeysToRevisionArray(const char *cls, const char *current_rev, const char *key)
 {
     TraceScope trace("AppendKeysToRevisionArray");
     ProcSettings *s = settings_get();
@@ -446,16 +446,16 @@ short AppendKeysToRevisionArray(const char *cls, const char *current_rev, const 
         return RC_FAILED;
     if (*s->rev_answers == nullptr) {
         MDscOwner layout;
-        if (MDscCreateMDsc(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, row.d) != 1)
+        if (MDscCreateMDsc(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, row.d) != RC_OK)
             return RC_FAILED;
-        if (ArrayCreateAdv(s->rev_answers, layout.d, 1, 1, nullptr, 10, 0) != 1)
+        if (ArrayCreateAdv(s->rev_answers, layout.d, 1, 1, nullptr, 10, 0) != RC_OK)
             return RC_FAILED;
         layout.release();
     }
-    return ArrayAddRow(*s->rev_answers, row.d, 0) == 1 ? RC_OK : RC_FAILED;
+    return ArrayAddRow(*s->rev_answers, row.d, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short restart_message_buffering(char *buffer_classes, char *show_classes)
+Rc restart_message_buffering(char *buffer_classes, char *show_classes)
 {
     TraceScope trace("restart_message_buffering");
     ProcSettings *s = settings_get();
@@ -478,16 +478,16 @@ short restart_message_buffering(char *buffer_classes, char *show_classes)
         std::memcpy(show_classes, second, sizeof second);
     if (s->buffer_top <= s->buffer_bottom)
         return RC_OK; // no level to restart
-    MESS_ExitBuffering();
-    return MESS_SetBuffering(first, second) == 1 ? RC_OK : RC_FAILED;
+    (void)MESS_ExitBuffering();
+    return MESS_SetBuffering(first, second) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 namespace {
 
-[[nodiscard]] short first_or_last(RevFirstLastArgs *args, bool first)
+[[nodiscard]] Rc first_or_last(RevFirstLastArgs *args, bool first)
 {
     MDscOwner ident;
-    short rc = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, args->cls, 0);
+    Rc rc = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, args->cls, 0);
     if (rc != RC_OK)
         return end_failed(rc, args->flags);
     std::string key_attr;
@@ -498,13 +498,13 @@ namespace {
         const void *v = MDscFindValue(args->keys, ident.d[i].name, &idx);
         if (idx < 0 || v == nullptr || MDscIfEmptyEl(args->keys, idx)) {
             mess_report("S-0255-COMM-NOPARAM-AVAIL", kArea, 1, ident.d[i].name);
-            return end_failed(3, args->flags);
+            return end_failed(RC_FAILED, args->flags);
         }
         if (key_attr.empty())
             key_attr = ident.d[i].name;
     }
     if (key_attr.empty() || !fsql::valid_identifier(key_attr))
-        return end_failed(3, args->flags);
+        return end_failed(RC_FAILED, args->flags);
     const char *date = first ? "CREATE_DATE" : "DATE_APPROVAL";
     const std::string cond = key_attr + " = &1";
     const std::string text = "select A.* from &A A where " + cond + " and " + date + " in (select " +
@@ -528,7 +528,7 @@ namespace {
     std::snprintf(sel[0].column, sizeof sel[0].column, "*");
     MDscOwner classes;
     if (MDscAddEl(&classes.d, 1, "A", KDT_STR_TYPE, 32, 0, args->cls) != RC_OK)
-        return end_failed(3, args->flags);
+        return end_failed(RC_FAILED, args->flags);
     DynSelect *ds = nullptr;
     rc = OpenCursor(text.c_str(), sel, values, classes.d, 1, OPEN_FLEXIBLE, &ds);
     if (rc == RC_OK)
@@ -543,19 +543,19 @@ namespace {
 
 } // namespace
 
-short VRS_REV_GetFirstRevID(RevFirstLastArgs *args)
+Rc VRS_REV_GetFirstRevID(RevFirstLastArgs *args)
 {
     TraceScope trace("VRS_REV_GetFirstRevID");
     return first_or_last(args, true);
 }
 
-short VRS_REV_GetLastRevID(RevFirstLastArgs *args)
+Rc VRS_REV_GetLastRevID(RevFirstLastArgs *args)
 {
     TraceScope trace("VRS_REV_GetLastRevID");
     return first_or_last(args, false);
 }
 
-short DVRS_REV_InitRevFields(const char *cls, FrmFrame *frame, const char *project, short flags)
+Rc DVRS_REV_InitRevFields(const char *cls, FrmFrame *frame, const char *project, short flags)
 {
     TraceScope trace("DVRS_REV_InitRevFields");
     if (frame == nullptr)
@@ -571,7 +571,7 @@ short DVRS_REV_InitRevFields(const char *cls, FrmFrame *frame, const char *proje
         for (short f = 0; f < object.field_count; ++f) {
             FrmField *field = &object.fields[f];
             const std::string name = str_rtrimmed(field->name);
-            short rc = RC_OK;
+            Rc rc = RC_OK;
             if (name == kRevision) {
                 if (!have_start) {
                     MDscOwner d;
@@ -604,26 +604,26 @@ short DVRS_REV_InitRevFields(const char *cls, FrmFrame *frame, const char *proje
     return RC_OK;
 }
 
-short DVRS_REV_MDscInitRevFields(const char *cls, MDscEl **dsc, const char *project, short flags)
+Rc DVRS_REV_MDscInitRevFields(const char *cls, MDscEl **dsc, const char *project, short flags)
 {
     TraceScope trace("DVRS_REV_MDscInitRevFields");
-    short rc = DVRS_REV_GetStartRevID(cls, project, dsc, flags);
+    Rc rc = DVRS_REV_GetStartRevID(cls, project, dsc, flags);
     if (rc != RC_OK)
         return rc;
     const int32_t today = DATE_Current(), empty = KDT_EMPTY_DATE;
     const int16_t status = 0;
     if (has_el(*dsc, "PREV_REVISION"))
-        MDscSetValueType(*dsc, "PREV_REVISION", KDT_STR_TYPE, 0, "");
+        (void)MDscSetValueType(*dsc, "PREV_REVISION", KDT_STR_TYPE, 0, "");
     if (has_el(*dsc, "CREATE_DATE"))
-        MDscSetValueType(*dsc, "CREATE_DATE", KDT_DATE_TYPE, 0, &today);
+        (void)MDscSetValueType(*dsc, "CREATE_DATE", KDT_DATE_TYPE, 0, &today);
     if (has_el(*dsc, "DATE_APPROVAL"))
-        MDscSetValueType(*dsc, "DATE_APPROVAL", KDT_DATE_TYPE, 0, &empty);
+        (void)MDscSetValueType(*dsc, "DATE_APPROVAL", KDT_DATE_TYPE, 0, &empty);
     if (has_el(*dsc, "STATUS"))
-        MDscSetValueType(*dsc, "STATUS", KDT_SHORT_TYPE, 0, &status);
-    return 1;
+        (void)MDscSetValueType(*dsc, "STATUS", KDT_SHORT_TYPE, 0, &status);
+    return RC_OK;
 }
 
-short DVRS_REV_SetDispRevFields(FrmFrame *frame)
+Rc DVRS_REV_SetDispRevFields(FrmFrame *frame)
 {
     TraceScope trace("DVRS_REV_SetDispRevFields");
     if (frame == nullptr)

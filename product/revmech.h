@@ -31,6 +31,8 @@
 // "Revision".
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct Array;
@@ -54,41 +56,41 @@ inline constexpr short REV_STATUS_UNDER_CHANGE = 8;
 // third_title: the label of the third button, or null when it is not offered.
 // *button: 0 cancel, 1 OK, 2 the third button. Result 1, else the question
 // could not be asked (counts as a cancel).
-using RevPromptHook = short (*)(const char *text, char *value, short size, const char *third_title, short *button);
+using RevPromptHook = Rc (*)(const char *text, char *value, short size, const char *third_title, short *button);
 // Installs the prompt (the desktop client installs its prompt dialog). Without
 // one, a question that must be asked is answered as cancelled.
 void VRS_REV_SetPromptHook(RevPromptHook hook);
 
 // 1 and *has_mechanism 1 or 0; on failure to describe the class
 // "S-0329-VERS-NO_CLASS_DESCR" and that result.
-[[nodiscard]] short DVRS_REV_IfRevMechClass(const char *cls, short *has_mechanism);
+[[nodiscard]] Rc DVRS_REV_IfRevMechClass(const char *cls, short *has_mechanism);
 
 // The start identifier of a new object: the REVISION element of *dsc (made
 // with just REVISION when *dsc is null, or added) holds the mask's
 // CURRENT_KEY. No mask: "E-1019-VERS-NO_REVISION_MASK", 3.
-[[nodiscard]] short DVRS_REV_GetStartRevID(const char *cls, const char *project, MDscEl **dsc, short flags);
+[[nodiscard]] Rc DVRS_REV_GetStartRevID(const char *cls, const char *project, MDscEl **dsc, short flags);
 
 // The following identifier of the revision current (which holds REVISION and
 // the key attribute) into *result (made when null): REVISION the following
 // identifier and, when *result has the element, PREV_REVISION the current
 // revision. level is handed to the key generator unchanged.
-[[nodiscard]] short VRS_REV_GetFollowRevID(const char *cls, const char *project, const MDscEl *current, MDscEl **result, short level,
-                             short flags);
+[[nodiscard]] Rc VRS_REV_GetFollowRevID(const char *cls, const char *project, const MDscEl *current, MDscEl **result,
+                                        short level, short flags);
 // The body of VRS_REV_GetFollowRevID: sets REVISION of *result.
-[[nodiscard]] short define_following_revision(const char *cls, const char *project, const char *current_rev, const char *key,
-                                MDscEl **result, MDscEl *ident, short level, short flags);
+[[nodiscard]] Rc define_following_revision(const char *cls, const char *project, const char *current_rev,
+                                           const char *key, MDscEl **result, MDscEl *ident, short level, short flags);
 
 // The answer Array's look-up: 1 and the answer (upper-cased in the Array too)
 // in answer (7 bytes); 5 when there is no Array, it is empty or no row
 // matches class, key and old revision.
-[[nodiscard]] short GetNewRevision(const char *cls, const char *key, const char *current_rev, char *answer);
+[[nodiscard]] Rc GetNewRevision(const char *cls, const char *key, const char *current_rev, char *answer);
 // Appends a question row (class, key, old revision) to the answer Array,
 // making it when the holder is empty; sets rev_placeholder_used. 1 or 3.
-[[nodiscard]] short AppendKeysToRevisionArray(const char *cls, const char *current_rev, const char *key);
+[[nodiscard]] Rc AppendKeysToRevisionArray(const char *cls, const char *current_rev, const char *key);
 // Restarts the current message-buffering level with the same classes, so the
 // messages collected in it are dropped; the class letters go to the two texts
 // (5 bytes each) when given.
-short restart_message_buffering(char *buffer_classes, char *show_classes);
+Rc restart_message_buffering(char *buffer_classes, char *show_classes);
 
 // The whole row of the first (earliest CREATE_DATE) or last (latest
 // DATE_APPROVAL) revision of the key given in keys, over the class and its
@@ -100,19 +102,19 @@ struct RevFirstLastArgs {
     MDscEl **result;
     short flags;
 };
-[[nodiscard]] short VRS_REV_GetFirstRevID(RevFirstLastArgs *args);
-[[nodiscard]] short VRS_REV_GetLastRevID(RevFirstLastArgs *args);
+[[nodiscard]] Rc VRS_REV_GetFirstRevID(RevFirstLastArgs *args);
+[[nodiscard]] Rc VRS_REV_GetLastRevID(RevFirstLastArgs *args);
 
 // The revision fields of a new object on every panel (kinds 0, 8, 9) of the
 // frame: REVISION the start identifier, PREV_REVISION empty, CREATE_DATE
 // today, DATE_APPROVAL empty (read-only), DATE_EFF_FROM empty, DATE_EFF_THRU
 // FOREVER, STATUS 0 (read-only). The first failure stops and is the result.
-[[nodiscard]] short DVRS_REV_InitRevFields(const char *cls, FrmFrame *frame, const char *project, short flags);
+[[nodiscard]] Rc DVRS_REV_InitRevFields(const char *cls, FrmFrame *frame, const char *project, short flags);
 // The same on a descriptor, without the dates of effect.
-[[nodiscard]] short DVRS_REV_MDscInitRevFields(const char *cls, MDscEl **dsc, const char *project, short flags);
+[[nodiscard]] Rc DVRS_REV_MDscInitRevFields(const char *cls, MDscEl **dsc, const char *project, short flags);
 // REVISION, DATE_APPROVAL and STATUS read-only on every frame object of kinds
 // 0, 1, 8 and 9. 1.
-short DVRS_REV_SetDispRevFields(FrmFrame *frame);
+Rc DVRS_REV_SetDispRevFields(FrmFrame *frame);
 // 0 for REVISION, DATE_APPROVAL and STATUS (trailing blanks ignored), else 1.
 [[nodiscard]] short DVRS_REV_MDscMayUpdRevField(const char *attr);
 

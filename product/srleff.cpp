@@ -42,7 +42,7 @@ using namespace srl;
 namespace {
 
 // SERIAL_FROM .. SERIAL_THRU of a record checked (E-0604 on a reversed range).
-[[nodiscard]] short check_range(const MDscEl *record)
+[[nodiscard]] Rc check_range(const MDscEl *record)
 {
     const std::string from = value_text(record, "SERIAL_FROM");
     const std::string thru = value_text(record, "SERIAL_THRU");
@@ -51,22 +51,22 @@ namespace {
     if (from_num && thru_num) {
         const long long f = EFFE_Numeric(from.c_str()), t = EFFE_Numeric(thru.c_str());
         if (t < f)
-            return static_cast<short>(mess_report("E-0604-FRM-INVALID_SER_RNG", kArea, 2, std::to_string(f).c_str(),
-                                                  std::to_string(t).c_str()));
+            return mess_report("E-0604-FRM-INVALID_SER_RNG", kArea, 2, std::to_string(f).c_str(),
+                               std::to_string(t).c_str());
     } else if (!from_num && !thru_num && std::strcmp(from.c_str(), thru.c_str()) > 0) {
-        return static_cast<short>(mess_report("E-0604-FRM-INVALID_SER_RNG", kArea, 2, from.c_str(), thru.c_str()));
+        return mess_report("E-0604-FRM-INVALID_SER_RNG", kArea, 2, from.c_str(), thru.c_str());
     }
     return RC_OK;
 }
 
 // The end item of the record: 1 when it is a serialised item, else 3 after
 // E-1022 (also for a missing end item: a range needs one).
-[[nodiscard]] short check_end_item(const MDscEl *record)
+[[nodiscard]] Rc check_end_item(const MDscEl *record)
 {
     const std::string end_item = value_text(record, "END_ITEM");
     if (!end_item.empty() && EFFE_CheckSerialized(end_item.c_str()) == 1)
         return RC_OK;
-    return static_cast<short>(mess_report("E-1022-COMM-NOTSERIALIZED_ENDITM", kArea, 1, end_item.c_str()));
+    return mess_report("E-1022-COMM-NOTSERIALIZED_ENDITM", kArea, 1, end_item.c_str());
 }
 
 // The source panel of a range: FRM_OBJ of the given option text in the
@@ -74,7 +74,7 @@ namespace {
 FrmObject *source_panel(const MethCtx *ctx, const MethCtx *from)
 {
     std::string id;
-    effe::opt_in(from->options, ctx->cld, "FRM_OBJ", id);
+    (void)effe::opt_in(from->options, ctx->cld, "FRM_OBJ", id);
     id = effe::rtrim(id);
     FrmObject *panel = effe::object_of(ctx, id, true);
     if (!panel && !id.empty())
@@ -84,7 +84,7 @@ FrmObject *source_panel(const MethCtx *ctx, const MethCtx *from)
 
 // The reference handling of the serial class (DELETE_SIGN); without a setup
 // value the most careful one: referencing objects refuse the change.
-[[nodiscard]] short delete_sign(const std::string &cls, short *sign)
+[[nodiscard]] Rc delete_sign(const std::string &cls, short *sign)
 {
     *sign = 0;
     if (STUP_GetValue("DELETE_SIGN", sign, KDT_SHORT_TYPE, 2, cls.c_str()) != RC_OK || *sign == KDT_EMPTY_SHORT)
@@ -93,7 +93,7 @@ FrmObject *source_panel(const MethCtx *ctx, const MethCtx *from)
 }
 
 // The identifier 0 of cls with the values of source.
-short ident_of(const std::string &cls, const MDscEl *source, MDscOwner &ident)
+Rc ident_of(const std::string &cls, const MDscEl *source, MDscOwner &ident)
 {
     void *block = nullptr;
     if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls.c_str(), 0) != RC_OK)
@@ -107,8 +107,8 @@ short EFFE_CheckSerialized(const char *end_item)
 {
     TraceScope trace("EFFE_CheckSerialized");
     Array *rows = nullptr;
-    const short rc = bound_select("SELECT SERIALIZED FROM ITEM WHERE ITEM_KEY = &1", {{"ITEM", "ITEM_KEY", end_item}},
-                                  &rows);
+    const Rc rc =
+        bound_select("SELECT SERIALIZED FROM ITEM WHERE ITEM_KEY = &1", {{"ITEM", "ITEM_KEY", end_item}}, &rows);
     short result = rc == RC_OK ? 3 : rc == RC_NOT_FOUND ? 5 : 3;
     if (rc == RC_OK && rows && rows->row_count > 0) {
         MDscEl el = ArrayGetMDsc(rows)[0];
@@ -119,7 +119,7 @@ short EFFE_CheckSerialized(const char *end_item)
     return result;
 }
 
-short EFFE_SerSaveEffe(MethCtx *ctx, uint16_t)
+Rc EFFE_SerSaveEffe(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_SerSaveEffe");
     std::string cls;
@@ -142,7 +142,7 @@ short EFFE_SerSaveEffe(MethCtx *ctx, uint16_t)
     if (!attr)
         attr = values;
     if (attr->kind != OBJ_ENTITY)
-        return static_cast<short>(mess_report("S-0209-COMM-UNSUIT_OBJ", kArea, 2, "ENTITY", panel->id));
+        return mess_report("S-0209-COMM-UNSUIT_OBJ", kArea, 2, "ENTITY", panel->id);
     if (attr != values) {
         // Only the columns of a range: a link attribute of the same name
         // (QUANTITY, DATE_EFF_FROM ...) is not the range's.
@@ -153,15 +153,15 @@ short EFFE_SerSaveEffe(MethCtx *ctx, uint16_t)
     default_end(record.d, "SERIAL_THRU", "99999999");
     if (check_range(record.d) != RC_OK || check_end_item(record.d) != RC_OK)
         return RC_FAILED;
-    const short rc = ETRN_InsertObj(cls.c_str(), record.d, 0, TRANS_END_CALLER, 1, 1, 1);
+    const Rc rc = ETRN_InsertObj(cls.c_str(), record.d, 0, TRANS_END_CALLER, 1, 1, 1);
     if (rc != RC_OK)
-        return rc == RC_DUPLICATE ? 3 : rc;
+        return rc == RC_DUPLICATE ? RC_FAILED : rc;
     if (inv && inv->cld)
         return ECOM_GEN_MDscToParam(record.d, inv->cld, "SERIAL_CLASS");
     return RC_OK;
 }
 
-short EFFE_SerUpdtEffe(MethCtx *ctx, uint16_t)
+Rc EFFE_SerUpdtEffe(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_SerUpdtEffe");
     std::string cls;
@@ -193,11 +193,11 @@ short EFFE_SerUpdtEffe(MethCtx *ctx, uint16_t)
     MDscOwner key;
     if (ident_of(cls, static_cast<Entity *>(old)->descr, key) != RC_OK)
         return RC_FAILED;
-    const short rc = ETRN_UpdateObj(cls.c_str(), 0, key.d, record.d, sign, TRANS_END_CALLER, 1);
-    return rc == RC_OK ? 1 : rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
+    const Rc rc = ETRN_UpdateObj(cls.c_str(), 0, key.d, record.d, sign, TRANS_END_CALLER, 1);
+    return rc == RC_OK ? RC_OK : rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
 }
 
-short EFFE_SerDeleEffe(MethCtx *ctx, uint16_t)
+Rc EFFE_SerDeleEffe(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_SerDeleEffe");
     std::string cls;
@@ -214,22 +214,22 @@ short EFFE_SerDeleEffe(MethCtx *ctx, uint16_t)
     short sign = 0;
     if (delete_sign(cls, &sign) != RC_OK)
         return RC_FAILED;
-    const short rc = ETRN_DeleteObj(cls.c_str(), 0, key.d, sign, TRANS_END_CALLER, 0);
-    return rc == RC_OK ? 1 : rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
+    const Rc rc = ETRN_DeleteObj(cls.c_str(), 0, key.d, sign, TRANS_END_CALLER, 0);
+    return rc == RC_OK ? RC_OK : rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
 }
 
-short EFFE_DispalySerialLbox(MethCtx *ctx, uint16_t)
+Rc EFFE_DispalySerialLbox(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_DispalySerialLbox");
     effe::UpScope up(ctx, effe::has(ctx, "UP"));
     if (up.failed())
         return RC_FAILED;
     std::string panel_id, lbox, suffix, link_class;
-    effe::opt(ctx, "FRM_OBJ_ID", panel_id);
+    (void)effe::opt(ctx, "FRM_OBJ_ID", panel_id);
     FrmObject *panel = effe::object_of(ctx, effe::rtrim(panel_id), false);
     if (!effe::is_panel(panel))
         return RC_FAILED;
-    if (effe::opt(ctx, "LBOX", lbox) != 1)
+    if (effe::opt(ctx, "LBOX", lbox) != RC_OK)
         return RC_NOT_FOUND;
     FrmObject *list = effe::object_of(ctx, effe::rtrim(lbox), false);
     if (!effe::is_list(list) || effe::rtrim(lbox).empty())
@@ -261,15 +261,15 @@ short EFFE_DispalySerialLbox(MethCtx *ctx, uint16_t)
         if (link_pattern(list, row, panel, link_class, ident.d, end_item, key) != RC_OK)
             return RC_FAILED;
         Array *ranges = nullptr;
-        short rc = ETRN_SelectFromClassSimple(cls.c_str(), key.d, range.d, OPEN_FLEXIBLE, &ranges, nullptr, 0, 8, 0,
-                                              nullptr, 8, nullptr, 1, TRANS_END_NO_ROLLBACK);
+        Rc rc = ETRN_SelectFromClassSimple(cls.c_str(), key.d, range.d, OPEN_FLEXIBLE, &ranges, nullptr, 0, 8, 0,
+                                           nullptr, 8, nullptr, 1, TRANS_END_NO_ROLLBACK);
         if (rc != RC_OK && rc != RC_NOT_FOUND) {
             free_rows(ranges);
             return RC_FAILED;
         }
         // An own copy: the row changes, and insertions may move the rows.
         MDscEl *before = nullptr;
-        if (ArrayCopyFromRow(frm_array_of(list), row, &before, 0, 1) != 1) {
+        if (ArrayCopyFromRow(frm_array_of(list), row, &before, 0, 1) != RC_OK) {
             free_rows(ranges);
             return RC_FAILED;
         }
@@ -278,7 +278,7 @@ short EFFE_DispalySerialLbox(MethCtx *ctx, uint16_t)
         bool first = true;
         for (int32_t r = 0; ranges && r < ranges->row_count; ++r) {
             MDscOwner one;
-            if (ArrayCopyFromRow(ranges, r, one.out(), 1, 1) != 1)
+            if (ArrayCopyFromRow(ranges, r, one.out(), 1, 1) != RC_OK)
                 continue;
             if (!for_serial.empty() && !covers(one.d, for_serial))
                 continue;
@@ -288,7 +288,7 @@ short EFFE_DispalySerialLbox(MethCtx *ctx, uint16_t)
                 continue;
             }
             MDscOwner copy;
-            if (ArrayCopyFromRow(frm_array_of(list), row, copy.out(), 0, 1) != 1 ||
+            if (ArrayCopyFromRow(frm_array_of(list), row, copy.out(), 0, 1) != RC_OK ||
                 MDscCopyValues(copy.d, before, 0) != RC_OK)
                 continue;
             if (FRM_Tbl_InsertRow(list, copy.d, 0, row + inserted + 1, 0, 0) != RC_OK)
@@ -299,12 +299,12 @@ short EFFE_DispalySerialLbox(MethCtx *ctx, uint16_t)
         free_rows(ranges);
         row += inserted + 1;
     }
-    FRM_SetRowIDsForArray(list, 0, frm_array_of(list)->row_count - 1);
+    (void)FRM_SetRowIDsForArray(list, 0, frm_array_of(list)->row_count - 1);
     list->pending = 1;
     return RC_OK;
 }
 
-short EFFE_InitEndItemFrm(MethCtx *ctx, uint16_t)
+Rc EFFE_InitEndItemFrm(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_InitEndItemFrm");
     FrmObject *list = ctx->target;
@@ -348,7 +348,7 @@ short EFFE_InitEndItemFrm(MethCtx *ctx, uint16_t)
     return fill_list(list, sql, binds);
 }
 
-short EFFE_EndItemOk(MethCtx *ctx, uint16_t)
+Rc EFFE_EndItemOk(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_EndItemOk");
     FrmObject *list = ctx->target;
@@ -363,7 +363,7 @@ short EFFE_EndItemOk(MethCtx *ctx, uint16_t)
     FrmObject *panel = FRM_GetObjByID(effe::rtrim(panel_id).c_str(), inv->frame);
     if (!effe::is_panel(panel))
         return RC_FAILED;
-    if (effe::opt(ctx, "FROM", from_field) != 1 || effe::opt(ctx, "TO", to_field) != 1)
+    if (effe::opt(ctx, "FROM", from_field) != RC_OK || effe::opt(ctx, "TO", to_field) != RC_OK)
         return RC_NOT_FOUND;
     // The chosen row by its id (ids are not positions once a list was refilled).
     int32_t row = -1;
@@ -376,6 +376,6 @@ short EFFE_EndItemOk(MethCtx *ctx, uint16_t)
     if (effe::panel_set_text(panel, effe::rtrim(to_field).c_str(), value) != RC_OK)
         return RC_FAILED;
     panel->pending = 1;
-    FRM_Fro_Refresh(panel); // shows it where the panel has a widget
+    (void)FRM_Fro_Refresh(panel); // shows it where the panel has a widget
     return RC_OK;
 }

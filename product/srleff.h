@@ -36,6 +36,8 @@
 // 5 (a required option absent).
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 #include "meta/methods/meth_table.h"
@@ -47,16 +49,16 @@ struct MDscEl;
 // 5 when there is none. Reports nothing.
 [[nodiscard]] short EFFE_CheckSerialized(const char *end_item);
 
-[[nodiscard]] short EFFE_SerSaveEffe(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short EFFE_SerUpdtEffe(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short EFFE_SerDeleEffe(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short EFFE_DispalySerialLbox(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short EFFE_InitEndItemFrm(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short EFFE_EndItemOk(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short EFFE_FillRngValues(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short EFFE_SaveRngAll(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short EFFE_CheckNewChild(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short EFFE_MassCheckRange(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_ChangePartQuatity(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_ChkFindNumber(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Chk_Positive(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_SerSaveEffe(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_SerUpdtEffe(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_SerDeleEffe(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_DispalySerialLbox(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_InitEndItemFrm(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_EndItemOk(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_FillRngValues(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_SaveRngAll(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_CheckNewChild(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc EFFE_MassCheckRange(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_ChangePartQuatity(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_ChkFindNumber(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Chk_Positive(MethCtx *ctx, uint16_t group);

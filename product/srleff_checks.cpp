@@ -75,27 +75,27 @@ int32_t row_date(FrmObject *list, int32_t row, const char *name)
     return d;
 }
 
-[[nodiscard]] short bad_range()
+[[nodiscard]] Rc bad_range()
 {
-    return static_cast<short>(mess_report("E-0603-FRM-INVALID_TIME_RNG", "EFFE_MassCheckRange"));
+    return mess_report("E-0603-FRM-INVALID_TIME_RNG", "EFFE_MassCheckRange");
 }
 
 } // namespace
 
-short EFFE_FillRngValues(MethCtx *ctx, uint16_t)
+Rc EFFE_FillRngValues(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_FillRngValues");
     std::string link_class, target_id, panel_id, lbox;
     if (effe::opt2(ctx, "LNK_CL", link_class) != RC_OK)
         return RC_NOT_FOUND;
     link_class = effe::rtrim(link_class);
-    effe::opt(ctx, "FRM_FLD_ID", target_id);
+    (void)effe::opt(ctx, "FRM_FLD_ID", target_id);
     FrmObject *target = effe::object_of(ctx, effe::rtrim(target_id), false);
     MethCtx *inv = effe::invoking(ctx);
     if (!inv)
         return RC_FAILED;
-    effe::opt(ctx, "PANEL", panel_id);
-    effe::opt(ctx, "LBOX", lbox);
+    (void)effe::opt(ctx, "PANEL", panel_id);
+    (void)effe::opt(ctx, "LBOX", lbox);
     FrmObject *source = effe::object_of(inv, effe::rtrim(panel_id), false);
     FrmObject *list = effe::object_of(inv, effe::rtrim(lbox), false);
     if (!effe::is_panel(target) || !effe::is_panel(source))
@@ -109,11 +109,11 @@ short EFFE_FillRngValues(MethCtx *ctx, uint16_t)
         one = check(&copy, 1) == RC_OK;
     }
     if (!one)
-        return static_cast<short>(mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea));
+        return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea);
     int32_t row = -1;
     if (FRM_GetRowNoByRowID(list, inv->row_ids[0], &row) != RC_OK || row < 0)
         return RC_FAILED;
-    ArraySetCurrent(frm_array_of(list), row);
+    (void)ArraySetCurrent(frm_array_of(list), row);
     ctx->position = 0; // the first (and only) selected row
     MDscOwner values;
     if (FRM_Fro_UnloadEl(list, row, values.out()) != RC_OK ||
@@ -129,19 +129,19 @@ short EFFE_FillRngValues(MethCtx *ctx, uint16_t)
             bool found = false;
             const std::string now = effe::panel_text(target, attr.ATTR_NAME, &found);
             if (found && now.empty())
-                effe::panel_set_text(target, str_rtrimmed(attr.ATTR_NAME).c_str(),
-                                     effe::panel_text(source, ref.c_str()));
+                (void)effe::panel_set_text(target, str_rtrimmed(attr.ATTR_NAME).c_str(),
+                                           effe::panel_text(source, ref.c_str()));
         }
     }
     target->pending = 1;
     return RC_OK;
 }
 
-short EFFE_SaveRngAll(MethCtx *ctx, uint16_t)
+Rc EFFE_SaveRngAll(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_SaveRngAll");
     std::string trg, link_class, cls;
-    if (effe::opt(ctx, "TRG", trg) != 1 || effe::opt(ctx, "LNK_CL", link_class) != 1)
+    if (effe::opt(ctx, "TRG", trg) != RC_OK || effe::opt(ctx, "LNK_CL", link_class) != RC_OK)
         return RC_FAILED;
     if (serial_class(ctx, cls, nullptr) != RC_OK)
         return RC_FAILED;
@@ -174,11 +174,11 @@ short EFFE_SaveRngAll(MethCtx *ctx, uint16_t)
         MDscOwner key_d;
         for (const char *name : {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM"}) {
             const std::string v = value_text(record.d, name);
-            MDscAddEl(key_d.out(), 1, name, KDT_STR_TYPE, 38, 0, v.c_str());
+            (void)MDscAddEl(key_d.out(), 1, name, KDT_STR_TYPE, 38, 0, v.c_str());
         }
         Array *links = nullptr;
-        short rc = ETRN_SelectFromClassSimple(link_class.c_str(), key_d.d, link_cols.d, OPEN_FLEXIBLE, &links, nullptr,
-                                              1, 4, 0, nullptr, 4, nullptr, 1, TRANS_END_NO_ROLLBACK);
+        Rc rc = ETRN_SelectFromClassSimple(link_class.c_str(), key_d.d, link_cols.d, OPEN_FLEXIBLE, &links, nullptr, 1,
+                                           4, 0, nullptr, 4, nullptr, 1, TRANS_END_NO_ROLLBACK);
         if (rc != RC_OK || !links || links->row_count < 1) {
             free_rows(links);
             return rc == RC_OK || rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
@@ -186,7 +186,7 @@ short EFFE_SaveRngAll(MethCtx *ctx, uint16_t)
         // The link's key into the record (the row's values are borrowed
         // from the Array, which goes after the copy).
         MDscOwner link;
-        rc = ArrayCopyFromRow(links, 0, link.out(), 1, 1) == 1 ? 1 : 3;
+        rc = ArrayCopyFromRow(links, 0, link.out(), 1, 1) == RC_OK ? RC_OK : RC_FAILED;
         for (const char *name : {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM", "FIND_NO"}) {
             const std::string v = rc == RC_OK ? value_text(link.d, name) : std::string();
             if (rc == RC_OK && MDscSetValueType(record.d, name, KDT_STR_TYPE, 0, v.c_str()) != RC_OK)
@@ -203,7 +203,7 @@ short EFFE_SaveRngAll(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short EFFE_CheckNewChild(MethCtx *ctx, uint16_t)
+Rc EFFE_CheckNewChild(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_CheckNewChild");
     FrmObject *panel = ctx->target;
@@ -217,19 +217,19 @@ short EFFE_CheckNewChild(MethCtx *ctx, uint16_t)
             return RC_FAILED;
     }
     int32_t count = 0;
-    const short rc = test_object(cls.c_str(), 0, cond.d, 1, &count, TRANS_END_NO_ROLLBACK);
+    const Rc rc = test_object(cls.c_str(), 0, cond.d, 1, &count, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     if (count < 1)
         return RC_OK;
     char *designation = nullptr;
-    ETRN_ObjectDesignation(cls.c_str(), nullptr, nullptr, cond.d, 1, &designation);
+    (void)ETRN_ObjectDesignation(cls.c_str(), nullptr, nullptr, cond.d, 1, &designation);
     const std::string text = designation ? str_rtrimmed(designation) : std::string();
     std::free(designation);
     return display_question("Q-1043-EFFE-ADD_CHILD", "Copy object", 1, text.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short EFFE_MassCheckRange(MethCtx *ctx, uint16_t group)
+Rc EFFE_MassCheckRange(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("EFFE_MassCheckRange");
     FrmObject *panel = ctx->target;
@@ -238,7 +238,7 @@ short EFFE_MassCheckRange(MethCtx *ctx, uint16_t group)
     const int32_t from = panel_date(panel, "DATE_EFF_FROM");
     const int32_t thru = panel_date(panel, "DATE_EFF_THRU");
     if (from != KDT_EMPTY_DATE && thru != KDT_EMPTY_DATE)
-        return thru < from ? bad_range() : 1;
+        return thru < from ? bad_range() : RC_OK;
     if (from == KDT_EMPTY_DATE && thru == KDT_EMPTY_DATE)
         return RC_OK;
     MethCtx *inv = effe::invoking(ctx);
@@ -266,7 +266,7 @@ short EFFE_MassCheckRange(MethCtx *ctx, uint16_t group)
     return RC_OK;
 }
 
-short METH_ChangePartQuatity(MethCtx *ctx, uint16_t)
+Rc METH_ChangePartQuatity(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ChangePartQuatity");
     FrmObject *panel = ctx->target;
@@ -278,7 +278,7 @@ short METH_ChangePartQuatity(MethCtx *ctx, uint16_t)
     const short lengths[] = {38, 6, 38, 4};
     for (int i = 0; i < 4; ++i) {
         std::string v;
-        const short rc = METH_GetOption(ctx, options[i][0], v);
+        const Rc rc = METH_GetOption(ctx, options[i][0], v);
         if (rc != RC_OK)
             return rc;
         if (MDscAddEl(key.out(), 1, options[i][1], KDT_STR_TYPE, lengths[i], 0, effe::rtrim(v).c_str()) != RC_OK)
@@ -288,14 +288,14 @@ short METH_ChangePartQuatity(MethCtx *ctx, uint16_t)
     char *end = nullptr;
     const double qty = std::strtod(qty_text.c_str(), &end);
     if (qty_text.empty() || (end && *end))
-        return static_cast<short>(mess_report("E-0015-WRONG-VALUE_ENTERED", "Frames Control", 1, "NEW_QUANTITY"));
-    const short rc = DCOM_ChangePartQuatity(qty, panel_date(panel, "EFF_FROM"), key.d);
+        return mess_report("E-0015-WRONG-VALUE_ENTERED", "Frames Control", 1, "NEW_QUANTITY");
+    const Rc rc = DCOM_ChangePartQuatity(qty, panel_date(panel, "EFF_FROM"), key.d);
     if (rc != RC_OK)
         return rc;
-    return ctx->frame ? FRM_Frm_Close(ctx->frame, 1) : 1;
+    return ctx->frame ? FRM_Frm_Close(ctx->frame, 1) : RC_OK;
 }
 
-short METH_ChkFindNumber(MethCtx *ctx, uint16_t)
+Rc METH_ChkFindNumber(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ChkFindNumber");
     if (!effe::is_panel(ctx->target))
@@ -306,16 +306,16 @@ short METH_ChkFindNumber(MethCtx *ctx, uint16_t)
     return DCOM_ChkFindNumber(find.c_str());
 }
 
-short METH_Chk_Positive(MethCtx *ctx, uint16_t)
+Rc METH_Chk_Positive(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Chk_Positive");
     if (!effe::is_panel(ctx->target))
         return RC_FAILED;
     std::string field;
-    effe::opt(ctx, "FRM_FLD_ID", field);
+    (void)effe::opt(ctx, "FRM_FLD_ID", field);
     field = effe::rtrim(field);
     const std::string value = effe::panel_text(ctx->target, field.c_str());
     if (value.empty() || EFFE_Numeric(value.c_str()) == 0)
-        return static_cast<short>(mess_report("E-0015-WRONG-VALUE_ENTERED", "Frames Control", 1, field.c_str()));
+        return mess_report("E-0015-WRONG-VALUE_ENTERED", "Frames Control", 1, field.c_str());
     return RC_OK;
 }

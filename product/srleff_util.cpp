@@ -28,14 +28,14 @@
 
 namespace srl {
 
-short check_suffix(const std::string &suffix)
+Rc check_suffix(const std::string &suffix)
 {
     if (tree_valid_suffix(suffix))
         return RC_OK;
-    return static_cast<short>(mess_report("S-0020-INVALID_VALUE", kArea, 2, suffix.c_str(), "TYPE_SUFFIX"));
+    return mess_report("S-0020-INVALID_VALUE", kArea, 2, suffix.c_str(), "TYPE_SUFFIX");
 }
 
-short serial_class(const MethCtx *ctx, std::string &cls, const MethCtx **from)
+Rc serial_class(const MethCtx *ctx, std::string &cls, const MethCtx **from)
 {
     std::string suffix;
     if (effe::opt3(ctx, "TYPE_SUFFIX", suffix, from) != RC_OK)
@@ -60,10 +60,10 @@ void default_end(MDscEl *record, const char *name, const char *text)
     short idx = -1;
     MDscFindValue(record, name, &idx);
     if (idx >= 0 && value_text(record, name).empty())
-        MDscSetValueTypeN(record, idx, KDT_STR_TYPE, 0, text);
+        (void)MDscSetValueTypeN(record, idx, KDT_STR_TYPE, 0, text);
 }
 
-short copy_range_values(MDscEl *record, const MDscEl *source)
+Rc copy_range_values(MDscEl *record, const MDscEl *source)
 {
     for (const char *name :
          {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM", "FIND_NO", "END_ITEM", "SERIAL_FROM", "SERIAL_THRU"}) {
@@ -101,11 +101,11 @@ void write_range(FrmObject *list, int32_t row, const MDscEl *range)
         const std::string text = tree_value_text(range[i]);
         const MDscEl &el = ArrayGetMDsc(a)[idx];
         if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE || el.type == KDT_VARCHAR_TYPE)
-            FRM_Tbl_SetValueByID(list, range[i].name, row, text.c_str(), 0);
+            (void)FRM_Tbl_SetValueByID(list, range[i].name, row, text.c_str(), 0);
     }
 }
 
-short bound_select(const std::string &sql, const std::vector<Bind> &binds, Array **rows)
+Rc bound_select(const std::string &sql, const std::vector<Bind> &binds, Array **rows)
 {
     std::vector<QueryDescrEl> markers(binds.size() + 1);
     std::memset(markers.data(), 0, sizeof(QueryDescrEl) * markers.size());
@@ -129,19 +129,19 @@ void free_rows(Array *&rows)
     rows = nullptr;
 }
 
-short fill_list(FrmObject *list, const std::string &sql, const std::vector<Bind> &binds)
+Rc fill_list(FrmObject *list, const std::string &sql, const std::vector<Bind> &binds)
 {
     Array *found = nullptr;
-    const short rc = bound_select(sql, binds, &found);
+    const Rc rc = bound_select(sql, binds, &found);
     if (rc != RC_OK && rc != RC_NOT_FOUND) {
         free_rows(found);
         return RC_FAILED;
     }
-    FRM_Fro_ClearAll(list, 0);
-    short result = RC_OK;
+    (void)FRM_Fro_ClearAll(list, 0);
+    Rc result = RC_OK;
     for (int32_t r = 0; found && r < found->row_count && result == RC_OK; ++r) {
         MDscOwner row;
-        if (ArrayCopyFromRow(found, r, row.out(), 1, 1) != 1)
+        if (ArrayCopyFromRow(found, r, row.out(), 1, 1) != RC_OK)
             result = RC_FAILED;
         else
             result = FRM_Fro_AddEl(list, row.d, 0, 0, 0);
@@ -149,13 +149,13 @@ short fill_list(FrmObject *list, const std::string &sql, const std::vector<Bind>
     free_rows(found);
     Array *a = frm_array_of(list);
     if (a && a->row_count > 0)
-        FRM_SetRowIDsForArray(list, 0, a->row_count - 1);
+        (void)FRM_SetRowIDsForArray(list, 0, a->row_count - 1);
     list->pending = 1;
     return result;
 }
 
-short link_pattern(FrmObject *list, int32_t row, FrmObject *panel, const std::string &link_class,
-                   const MDscEl *ident, const std::string &end_item, MDscOwner &key)
+Rc link_pattern(FrmObject *list, int32_t row, FrmObject *panel, const std::string &link_class, const MDscEl *ident,
+                const std::string &end_item, MDscOwner &key)
 {
     for (short i = 0; ident && ident[i].name; ++i) {
         std::string value = effe::row_text(list, row, ident[i].name);
@@ -185,7 +185,7 @@ bool end_item_option(const MethCtx *ctx, const char *name)
     std::string value;
     if (effe::opt_in(level[2]->options, ctx->cld, name, value) == RC_OK)
         return true;
-    if (level[1] != ctx && effe::opt(level[1], name, value) == 1)
+    if (level[1] != ctx && effe::opt(level[1], name, value) == RC_OK)
         return true;
     return effe::opt_in(nullptr, level[2]->cld, name, value) == RC_OK;
 }

@@ -38,7 +38,7 @@ void TreeQuery::select(const char *alias, const char *attribute, short target)
     targets.push_back(target);
 }
 
-short TreeQuery::equals(const char *alias, const char *cls, const char *attribute, const MDscEl &value)
+Rc TreeQuery::equals(const char *alias, const char *cls, const char *attribute, const MDscEl &value)
 {
     ClassAttr *attr = nullptr;
     if (get_attr_descriptor(cls, attribute, &attr, 1) != RC_OK || !attr)
@@ -48,7 +48,7 @@ short TreeQuery::equals(const char *alias, const char *cls, const char *attribut
     const size_t room = static_cast<size_t>(len) + 16;
     void *v = std::calloc(1, room < 16 ? 16 : room);
     if (!v)
-        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA));
+        return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
     if (value.value) {
         if (type_is_text(type) && type != KDT_VARCHAR_TYPE) {
             std::string text = tree_value_text(value);
@@ -72,8 +72,8 @@ short TreeQuery::equals(const char *alias, const char *cls, const char *attribut
     return RC_OK;
 }
 
-short TreeQuery::run(const char *link_class, const MDscEl *aliases, const char *target, const char *add_from,
-                     const char *add_cond, MethCtx *ctx, const MDscEl *layout, Array **rows, const MDscEl *bound)
+Rc TreeQuery::run(const char *link_class, const MDscEl *aliases, const char *target, const char *add_from,
+                  const char *add_cond, MethCtx *ctx, const MDscEl *layout, Array **rows, const MDscEl *bound)
 {
     std::vector<SelColumn> s = sel;
     s.push_back(SelColumn{});
@@ -85,7 +85,7 @@ short TreeQuery::run(const char *link_class, const MDscEl *aliases, const char *
     const char *from = add_from && *add_from ? add_from : nullptr;
     const char *where = add_cond && *add_cond ? add_cond : nullptr;
     QueryDescrEl *preset = nullptr;
-    short rc = DQUR_ValuesFromMDsc(where ? bound : nullptr, &preset);
+    Rc rc = DQUR_ValuesFromMDsc(where ? bound : nullptr, &preset);
     if (rc == RC_OK)
         rc = DQUR_CreateSelectQBL(link_class, aliases, target, s.data(), c.empty() ? nullptr : c.data(), from, where,
                                   preset, nullptr, nullptr, ctx, &statement, &values, &classes, DQUR_QBL_NO_AUTH, 1);
@@ -100,7 +100,7 @@ short TreeQuery::run(const char *link_class, const MDscEl *aliases, const char *
             std::snprintf(list[i].table, sizeof list[i].table, "%s", s[i].alias);
             std::snprintf(list[i].column, sizeof list[i].column, "%.32s", s[i].attribute);
         }
-        if (!*rows && ArrayCreateAdv(rows, const_cast<MDscEl *>(layout), 0, 1, nullptr, 16, 0) != 1) {
+        if (!*rows && ArrayCreateAdv(rows, const_cast<MDscEl *>(layout), 0, 1, nullptr, 16, 0) != RC_OK) {
             rc = RC_FAILED;
         } else {
             rc = SelectToArray(statement, list.data(), values, classes, OPEN_FLEXIBLE, rows, nullptr, 0, 16, 0, nullptr,
@@ -114,38 +114,38 @@ short TreeQuery::run(const char *link_class, const MDscEl *aliases, const char *
     return rc;
 }
 
-short tree_option(const MethCtx *ctx, const char *name, std::string &value)
+Rc tree_option(const MethCtx *ctx, const char *name, std::string &value)
 {
     value.clear();
     if (!ctx)
         return RC_NOT_FOUND;
     MethOptHandle handle = nullptr;
     MDscEl el{};
-    const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &el);
+    const Rc rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &el);
     if (rc == RC_OK)
         value = tree_value_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
 }
 
-short tree_param(Set *cld, const char *name, std::string &value)
+Rc tree_param(Set *cld, const char *name, std::string &value)
 {
     value.clear();
     if (!cld)
         return RC_NOT_FOUND;
     MethOptHandle handle = nullptr;
     MDscEl el{};
-    const short rc = DCOM_Gen_GetParameter(name, nullptr, cld, 1, &handle, &el);
+    const Rc rc = DCOM_Gen_GetParameter(name, nullptr, cld, 1, &handle, &el);
     if (rc == RC_OK)
         value = tree_value_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
 }
 
-short tree_add_cond(Set *cld, std::string &value, const MDscEl **bound)
+Rc tree_add_cond(Set *cld, std::string &value, const MDscEl **bound)
 {
     *bound = nullptr;
-    const short rc = tree_param(cld, "ADD_COND", value);
+    const Rc rc = tree_param(cld, "ADD_COND", value);
     if (rc == RC_OK && METH_ParamIsSealed(cld, "ADD_COND", value.c_str()))
         *bound = METH_SealedValues(cld, "ADD_COND");
     return rc;

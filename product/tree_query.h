@@ -4,6 +4,8 @@
 // run of the built statement into an Array.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 #include <vector>
 
@@ -27,21 +29,21 @@ struct TreeQuery {
     void select(const char *alias, const char *attribute, short target);
     // A condition "alias.attribute = value" whose value is converted to the
     // attribute's type in cls. 1 or 3.
-    [[nodiscard]] short equals(const char *alias, const char *cls, const char *attribute, const MDscEl &value);
+    [[nodiscard]] Rc equals(const char *alias, const char *cls, const char *attribute, const MDscEl &value);
     // Builds the query by links for target and runs it into *rows (created
     // over layout when null). bound: the values that the markers "&1".."&n"
     // of add_cond stand for (null: none). 1, 5 (no row) or 3.
-    short run(const char *link_class, const MDscEl *aliases, const char *target, const char *add_from,
-              const char *add_cond, MethCtx *ctx, const MDscEl *layout, Array **rows, const MDscEl *bound = nullptr);
+    Rc run(const char *link_class, const MDscEl *aliases, const char *target, const char *add_from,
+           const char *add_cond, MethCtx *ctx, const MDscEl *layout, Array **rows, const MDscEl *bound = nullptr);
 };
 
 // Options of the context: its option text, then its PARAM. 1, 5, 3.
-[[nodiscard]] short tree_option(const MethCtx *ctx, const char *name, std::string &value);
+[[nodiscard]] Rc tree_option(const MethCtx *ctx, const char *name, std::string &value);
 // An element of the PARAM entity of a client-data Set. 1, 5, 3.
-[[nodiscard]] short tree_param(Set *cld, const char *name, std::string &value);
+[[nodiscard]] Rc tree_param(Set *cld, const char *name, std::string &value);
 // ADD_COND of the PARAM entity of a client-data Set and, when it is the text a
 // method sealed with values, those values (else *bound is null). 1, 5, 3.
-[[nodiscard]] short tree_add_cond(Set *cld, std::string &value, const MDscEl **bound);
+[[nodiscard]] Rc tree_add_cond(Set *cld, std::string &value, const MDscEl **bound);
 // The method context that opened the browser's frame (null when none).
 MethCtx *tree_opener(FrmObject *browser);
 // The Set of the browser frame's own client data (null when none).

@@ -46,7 +46,7 @@ short tree_value_short(const MDscEl &el)
     return out;
 }
 
-short tree_copy_element(MDscEl *target, short n, const MDscEl &source)
+Rc tree_copy_element(MDscEl *target, short n, const MDscEl &source)
 {
     if (n < 0 || n >= MDscCount(target))
         return RC_OK;
@@ -57,20 +57,21 @@ short tree_copy_element(MDscEl *target, short n, const MDscEl &source)
     return MDscSetValueTypeN(target, n, source.type, 0, source.value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short tree_spill_rows(Array *rows, FILE *file, const char *path)
+Rc tree_spill_rows(Array *rows, FILE *file, const char *path)
 {
     MDscEl *layout = ArrayGetMDsc(rows);
     const int32_t size = MDscValuesLayout(layout, nullptr, nullptr);
     for (int32_t r = 0; r < rows->row_count; ++r) {
-        if (ArrayMDscToRow(rows, r) != 1)
+        if (ArrayMDscToRow(rows, r) != RC_OK)
             return RC_FAILED;
         const bool ok = std::fwrite(layout[0].value, static_cast<size_t>(size), 1, file) == 1;
         ArrayMDscToBase(rows);
         if (!ok)
-            return static_cast<short>(mess_report("E-3028-COMM-I_O_ERROR", "TREE Creating", 1, path));
+            return mess_report("E-3028-COMM-I_O_ERROR", "TREE Creating", 1, path);
     }
-    return std::fflush(file) == 0 ? 1
-                                  : static_cast<short>(mess_report("E-3028-COMM-I_O_ERROR", "TREE Creating", 1, path));
+    if (std::fflush(file) != 0)
+        return mess_report("E-3028-COMM-I_O_ERROR", "TREE Creating", 1, path);
+    return RC_OK;
 }
 
 bool tree_same_name(const char *a, const char *b)
@@ -82,7 +83,7 @@ int32_t tree_array_rows(const Array *rows)
 {
     if (!rows)
         return 0;
-    const int kind = ArrayInternalType(rows);
+    const short kind = ArrayInternalType(rows);
     if (kind != 1 && kind != 2)
         return rows->row_count;
     return ArrayTotalCapacity(rows);

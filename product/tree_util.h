@@ -2,6 +2,8 @@
 // key bytes and display texts, element copies by position, spill rows.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -16,10 +18,10 @@ std::string tree_value_text(const MDscEl &el);
 // The element's value as a Short (converted; 0 when it does not convert).
 [[nodiscard]] short tree_value_short(const MDscEl &el);
 // Copies source's value into element n of target (converting). 1 or 3.
-[[nodiscard]] short tree_copy_element(MDscEl *target, short n, const MDscEl &source);
+[[nodiscard]] Rc tree_copy_element(MDscEl *target, short n, const MDscEl &source);
 // Writes every row of the Array (its values block) to the file, in row
 // order. 1, or 3 after E-3028-COMM-I_O_ERROR.
-[[nodiscard]] short tree_spill_rows(Array *rows, FILE *file, const char *path);
+[[nodiscard]] Rc tree_spill_rows(Array *rows, FILE *file, const char *path);
 // The rows an Array holds room for (its row count for per-row storage).
 int32_t tree_array_rows(const Array *rows);
 // Names equal when case and trailing blanks are ignored.

@@ -51,10 +51,10 @@ void add_related(const std::string &cls, const std::string &key, const std::stri
     g_related.push_back({cls, key, revision});
 }
 
-[[nodiscard]] short setup_short(const char *name, const char *cls, short &value)
+[[nodiscard]] Rc setup_short(const char *name, const char *cls, short &value)
 {
     int16_t v = 0;
-    const short rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, cls);
+    const Rc rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, cls);
     if (rc == RC_OK)
         value = v;
     return rc;
@@ -63,33 +63,33 @@ void add_related(const std::string &cls, const std::string &key, const std::stri
 MDscEl *key_dsc(const char *key_name, const std::string &key, const std::string &revision)
 {
     MDscEl *d = nullptr;
-    MDscAddEl(&d, 1, key_name, KDT_STR_TYPE, 38, 0, key.c_str());
-    MDscAddEl(&d, 1, "REVISION", KDT_STR_TYPE, 6, 0, revision.c_str());
+    (void)MDscAddEl(&d, 1, key_name, KDT_STR_TYPE, 38, 0, key.c_str());
+    (void)MDscAddEl(&d, 1, "REVISION", KDT_STR_TYPE, 6, 0, revision.c_str());
     return d;
 }
 
-[[nodiscard]] short append(Array *&result, const IntgChkRow &r)
+[[nodiscard]] Rc append(Array *&result, const IntgChkRow &r)
 {
     if (!result) {
         MDscEl *layout = IntgChk_ResultLayout();
-        const int rc = ArrayCreateAdv(&result, layout, 0, 1, nullptr, 16, 0);
+        const Rc rc = ArrayCreateAdv(&result, layout, 0, 1, nullptr, 16, 0);
         MDscFree(layout, 1);
-        if (rc != 1)
+        if (rc != RC_OK)
             return RC_FAILED;
     }
     MDscEl *row = IntgChk_ResultLayout();
     MDscEl *filled = nullptr;
-    MDscCreateMDsc(&filled, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, row);
+    (void)MDscCreateMDsc(&filled, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, row);
     MDscFree(row, 1);
     if (!filled)
         return RC_FAILED;
     MDscSetEmptyAll(filled);
-    auto text = [&](short n, const std::string &v) { MDscSetValueTypeN(filled, n, KDT_STR_TYPE, 0, v.c_str()); };
+    auto text = [&](short n, const std::string &v) { (void)MDscSetValueTypeN(filled, n, KDT_STR_TYPE, 0, v.c_str()); };
     auto date = [&](short n, int32_t v) {
         if (v != 0)
-            MDscSetValueTypeN(filled, n, KDT_DATE_TYPE, 0, &v);
+            (void)MDscSetValueTypeN(filled, n, KDT_DATE_TYPE, 0, &v);
     };
-    MDscSetValueTypeN(filled, 0, KDT_LONG_TYPE, 0, &r.error_code);
+    (void)MDscSetValueTypeN(filled, 0, KDT_LONG_TYPE, 0, &r.error_code);
     text(1, r.cls);
     text(2, r.parent_key);
     text(3, r.parent_revision);
@@ -103,21 +103,21 @@ MDscEl *key_dsc(const char *key_name, const std::string &key, const std::string 
     date(11, r.child_to);
     text(12, r.found_revision);
     date(13, r.found_from);
-    const int rc = ArrayAddRow(result, filled, 1);
+    const Rc rc = ArrayAddRow(result, filled, 1);
     MDscFree(filled, 1);
-    return rc == 1 ? RC_OK : RC_FAILED;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The parent's window and its child revisions. The selects name every
 // column once: joined columns of one name would share a value.
-[[nodiscard]] short read_tree(bool doc, const std::string &key, const std::string &revision, std::vector<IntgChkRow> &out)
+[[nodiscard]] Rc read_tree(bool doc, const std::string &key, const std::string &revision, std::vector<IntgChkRow> &out)
 {
     const char *table = doc ? "DOC" : "ITEM";
     const char *key_col = doc ? "DOC_KEY" : "ITEM_KEY";
     Row parent;
-    short rc = cbom::select_row(std::string("SELECT DATE_EFF_FROM, DATE_EFF_THRU FROM ") + table + " WHERE " + key_col +
-                                    " = &1 AND REVISION = &2",
-                                {text_bind(table, key_col, key), text_bind(table, "REVISION", revision)}, parent);
+    Rc rc = cbom::select_row(std::string("SELECT DATE_EFF_FROM, DATE_EFF_THRU FROM ") + table + " WHERE " + key_col +
+                                 " = &1 AND REVISION = &2",
+                             {text_bind(table, key_col, key), text_bind(table, "REVISION", revision)}, parent);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -169,7 +169,7 @@ MDscEl *key_dsc(const char *key_name, const std::string &key, const std::string 
     return RC_OK;
 }
 
-[[nodiscard]] short collect_related(bool doc, const std::string &key, const std::string &revision, short relations)
+[[nodiscard]] Rc collect_related(bool doc, const std::string &key, const std::string &revision, short relations)
 {
     struct Query {
         bool for_doc;
@@ -190,7 +190,7 @@ MDscEl *key_dsc(const char *key_name, const std::string &key, const std::string 
         if (q.for_doc != doc || !(relations & q.bit))
             continue;
         std::vector<Row> rows;
-        const short rc = cbom::select_rows(
+        const Rc rc = cbom::select_rows(
             q.text, {text_bind(q.table, q.key_col, key), text_bind(q.table, q.rev_col, revision)}, rows);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
@@ -200,8 +200,8 @@ MDscEl *key_dsc(const char *key_name, const std::string &key, const std::string 
     return RC_OK;
 }
 
-[[nodiscard]] short check_tree(bool doc, const std::string &key, const std::string &revision, int checks, short relations,
-                 Array *&result)
+[[nodiscard]] Rc check_tree(bool doc, const std::string &key, const std::string &revision, int checks, short relations,
+                            Array *&result)
 {
     const std::string link = std::string(doc ? "DOC:" : "ITEM:") + key + "/" + revision;
     if (std::find(g_chain.begin(), g_chain.end(), link) != g_chain.end()) {
@@ -212,7 +212,7 @@ MDscEl *key_dsc(const char *key_name, const std::string &key, const std::string 
     }
     g_chain.push_back(link);
     std::vector<IntgChkRow> rows;
-    short rc = read_tree(doc, key, revision, rows);
+    Rc rc = read_tree(doc, key, revision, rows);
     for (size_t first = 0; rc == RC_OK && first < rows.size();) {
         size_t last = first;
         while (last + 1 < rows.size() && rows[last + 1].child_key == rows[first].child_key)
@@ -227,8 +227,8 @@ MDscEl *key_dsc(const char *key_name, const std::string &key, const std::string 
     return rc;
 }
 
-[[nodiscard]] short parent_child(bool doc, int checks, short relations, std::vector<IntgChkRow> &rows, size_t first, size_t last,
-                   Array *&result)
+[[nodiscard]] Rc parent_child(bool doc, int checks, short relations, std::vector<IntgChkRow> &rows, size_t first,
+                              size_t last, Array *&result)
 {
     const char *cls = doc ? "DOC" : "ITEM";
     const int32_t from = std::max(rows[first].parent_from, DATE_Current());
@@ -253,7 +253,7 @@ MDscEl *key_dsc(const char *key_name, const std::string &key, const std::string 
         rows[start].error_code |= 0x02;
     short links_in = 0;
     if (doc) {
-        const short rc = setup_short("CHILD_LINKS_IN", "DOC", links_in);
+        const Rc rc = setup_short("CHILD_LINKS_IN", "DOC", links_in);
         if (rc != RC_OK)
             return rc;
     }
@@ -262,7 +262,7 @@ MDscEl *key_dsc(const char *key_name, const std::string &key, const std::string 
     for (size_t i = start; i <= last && rows[i].child_from < to; ++i) {
         IntgChkRow &r = rows[i];
         if (checks & 0x001) {
-            const short rc = check_tree(doc, r.child_key, r.child_revision, checks, relations, result);
+            const Rc rc = check_tree(doc, r.child_key, r.child_revision, checks, relations, result);
             if (rc != RC_OK)
                 return rc;
         }
@@ -289,7 +289,7 @@ MDscEl *key_dsc(const char *key_name, const std::string &key, const std::string 
     if (doc) {
         IntgChkRow &tail = rows[last];
         Row found;
-        const short rc = cbom::select_row(
+        const Rc rc = cbom::select_row(
             "SELECT REVISION, DATE_EFF_FROM FROM DOC WHERE DOC_KEY = &1 AND DATE_EFF_FROM < DATE_EFF_THRU AND "
             "DATE_EFF_FROM > &2 AND DATE_EFF_FROM < &3 AND DATE_EFF_THRU > &4 ORDER BY ZZ_ID DESC",
             {text_bind("DOC", "DOC_KEY", tail.child_key), number_bind("DOC", "DATE_EFF_FROM", tail.child_from),
@@ -307,14 +307,14 @@ MDscEl *key_dsc(const char *key_name, const std::string &key, const std::string 
         rows[latest].error_code |= 0x01;
     for (size_t i = first; i <= last; ++i) {
         int32_t code = rows[i].error_code;
-        IntgChk_MaskByChecks(checks, code, cls);
+        (void)IntgChk_MaskByChecks(checks, code, cls);
         if (!code)
             continue;
         IntgChkRow r = rows[i];
         r.error_code = code;
         if (!(code & 0x40))
             r.found_revision.clear(), r.found_from = 0;
-        const short rc = append(result, r);
+        const Rc rc = append(result, r);
         if (rc != RC_OK)
             return rc;
     }
@@ -344,12 +344,12 @@ MDscEl *IntgChk_ResultLayout()
                                    KDT_DATE_TYPE, KDT_DATE_TYPE, KDT_STR_TYPE, KDT_DATE_TYPE};
     static const short kLengths[] = {4, 4, 38, 6, 4, 4, 4, 38, 6, 60, 4, 4, 6, 4};
     MDscEl *d = nullptr;
-    if (MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 14, kNames, kTypes, kLengths) != 1)
+    if (MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 14, kNames, kTypes, kLengths) != RC_OK)
         return nullptr;
     return d;
 }
 
-short IntgChk_MaskByChecks(int checks, int32_t &code, const char *class_name)
+Rc IntgChk_MaskByChecks(int checks, int32_t &code, const char *class_name)
 {
     const std::string cls = cbom::rtrim(class_name ? class_name : "");
     int32_t keep = 0x80;
@@ -378,7 +378,7 @@ short IntgChk_MaskByChecks(int checks, int32_t &code, const char *class_name)
     return RC_OK;
 }
 
-short STUP_GetRequiredChecks(int &checks)
+Rc STUP_GetRequiredChecks(int &checks)
 {
     static const struct {
         int bit;
@@ -389,16 +389,16 @@ short STUP_GetRequiredChecks(int &checks)
         {0x040, "INTG_UNDEFINED", "ITEM"},   {0x080, "INTG_COINCIDE_REV", "ITEM"}, {0x100, "INTG_COINCIDE_REV", "DOC"}};
     for (const auto &c : kChecks) {
         short v = 0;
-        const short rc = setup_short(c.key, c.cls, v);
+        const Rc rc = setup_short(c.key, c.cls, v);
         if (rc != RC_OK)
             return rc;
         if (v)
             checks |= c.bit;
     }
-    return 1;
+    return RC_OK;
 }
 
-short STUP_GetRequiredRelations(short &relations)
+Rc STUP_GetRequiredRelations(short &relations)
 {
     static const struct {
         short bit;
@@ -407,52 +407,52 @@ short STUP_GetRequiredRelations(short &relations)
         {0x1, "RELATED_ITEM_IN", "DOC"}, {0x2, "RELATED_DOCS_IN", "ITEM"}, {0x4, "RELATED_DOCS_IN", "DOC"}};
     for (const auto &r : kRelations) {
         short v = 0;
-        const short rc = setup_short(r.key, r.cls, v);
+        const Rc rc = setup_short(r.key, r.cls, v);
         if (rc != RC_OK)
             return rc;
         if (v == 3 || v == 4)
             relations = static_cast<short>(relations | r.bit);
     }
-    return 1;
+    return RC_OK;
 }
 
-short IntgChk_ItemTree(const MDscEl *parent, int checks, short relations, Array *&result)
+Rc IntgChk_ItemTree(const MDscEl *parent, int checks, short relations, Array *&result)
 {
     return check_tree(false, cbom::text(parent, "ITEM_KEY"), cbom::text(parent, "REVISION"), checks, relations, result);
 }
 
-short IntgChk_DocTree(const MDscEl *parent, int checks, short relations, Array *&result)
+Rc IntgChk_DocTree(const MDscEl *parent, int checks, short relations, Array *&result)
 {
     return check_tree(true, cbom::text(parent, "DOC_KEY"), cbom::text(parent, "REVISION"), checks, relations, result);
 }
 
-short IntgChk_ItemParentChild(int checks, short relations, std::vector<IntgChkRow> &rows, size_t first, size_t last,
-                              Array *&result)
+Rc IntgChk_ItemParentChild(int checks, short relations, std::vector<IntgChkRow> &rows, size_t first, size_t last,
+                           Array *&result)
 {
     return parent_child(false, checks, relations, rows, first, last, result);
 }
 
-short IntgChk_DocParentChild(int checks, short relations, std::vector<IntgChkRow> &rows, size_t first, size_t last,
-                             Array *&result)
+Rc IntgChk_DocParentChild(int checks, short relations, std::vector<IntgChkRow> &rows, size_t first, size_t last,
+                          Array *&result)
 {
     return parent_child(true, checks, relations, rows, first, last, result);
 }
 
-short OBJECT_CheckIntegrity(const MDscEl *object, const char *class_name, int checks, short relations, Array *&result)
+Rc OBJECT_CheckIntegrity(const MDscEl *object, const char *class_name, int checks, short relations, Array *&result)
 {
     TraceScope trace("OBJECT_CheckIntegrity");
     IntgChk_CollectRelated = relations != 8 ? 1 : 0;
     g_related.clear();
     g_chain.clear();
     g_loop_reported = false;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (checks == 0)
         rc = STUP_GetRequiredChecks(checks);
     if (rc == RC_OK && relations == 0)
         rc = STUP_GetRequiredRelations(relations);
     if (rc == RC_OK && !result) {
         MDscEl *layout = IntgChk_ResultLayout();
-        rc = ArrayCreateAdv(&result, layout, 0, 1, nullptr, 16, 0) == 1 ? 1 : 3;
+        rc = ArrayCreateAdv(&result, layout, 0, 1, nullptr, 16, 0) == RC_OK ? RC_OK : RC_FAILED;
         MDscFree(layout, 1);
     }
     const bool doc = class_name && std::strncmp(class_name, "DOC", 3) == 0;
@@ -517,14 +517,14 @@ std::string column(const char *format, const std::string &value)
 
 } // namespace
 
-short DCHK_DocValidity(const char *doc_key, const char *revision, const char *description, char **report_name)
+Rc DCHK_DocValidity(const char *doc_key, const char *revision, const char *description, char **report_name)
 {
     TraceScope trace("DCHK_DocValidity");
     const std::string key = cbom::rtrim(doc_key ? doc_key : "");
     const std::string rev = cbom::rtrim(revision ? revision : "");
     MDscEl *object = key_dsc("DOC_KEY", key, rev);
     Array *result = nullptr;
-    short rc = OBJECT_CheckIntegrity(object, "DOC", 0x008, 8, result);
+    Rc rc = OBJECT_CheckIntegrity(object, "DOC", 0x008, 8, result);
     MDscFree(object, 1);
     auto free_result = [&] {
         if (result) {
@@ -558,7 +558,7 @@ short DCHK_DocValidity(const char *doc_key, const char *revision, const char *de
     const std::string dashes(40, '-');
     line(dashes, dashes, dashes, dashes, dashes, dashes, '+');
     for (int32_t r = 0; r < result->row_count; ++r) {
-        ArrayMDscToRow(result, r);
+        (void)ArrayMDscToRow(result, r);
         const MDscEl *d = ArrayGetMDsc(result);
         char date[32] = "";
         const int32_t found = *static_cast<const int32_t *>(d[13].value);

@@ -26,6 +26,8 @@
 // is missing, or the database layer's code. One check at a time per process.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,17 +48,19 @@ struct IntgChkRow {
     int32_t found_from = 0;
 };
 
-[[nodiscard]] short OBJECT_CheckIntegrity(const MDscEl *object, const char *class_name, int checks, short relations, Array *&result);
-[[nodiscard]] short STUP_GetRequiredChecks(int &checks);
-[[nodiscard]] short STUP_GetRequiredRelations(short &relations);
-[[nodiscard]] short IntgChk_ItemTree(const MDscEl *parent, int checks, short relations, Array *&result);
-[[nodiscard]] short IntgChk_DocTree(const MDscEl *parent, int checks, short relations, Array *&result);
-[[nodiscard]] short IntgChk_ItemParentChild(int checks, short relations, std::vector<IntgChkRow> &rows, size_t first, size_t last,
-                              Array *&result);
-[[nodiscard]] short IntgChk_DocParentChild(int checks, short relations, std::vector<IntgChkRow> &rows, size_t first, size_t last,
-                             Array *&result);
-short IntgChk_MaskByChecks(int checks, int32_t &code, const char *class_name);
-[[nodiscard]] short DCHK_DocValidity(const char *doc_key, const char *revision, const char *description, char **report_name);
+[[nodiscard]] Rc OBJECT_CheckIntegrity(const MDscEl *object, const char *class_name, int checks, short relations,
+                                       Array *&result);
+[[nodiscard]] Rc STUP_GetRequiredChecks(int &checks);
+[[nodiscard]] Rc STUP_GetRequiredRelations(short &relations);
+[[nodiscard]] Rc IntgChk_ItemTree(const MDscEl *parent, int checks, short relations, Array *&result);
+[[nodiscard]] Rc IntgChk_DocTree(const MDscEl *parent, int checks, short relations, Array *&result);
+[[nodiscard]] Rc IntgChk_ItemParentChild(int checks, short relations, std::vector<IntgChkRow> &rows, size_t first,
+                                         size_t last, Array *&result);
+[[nodiscard]] Rc IntgChk_DocParentChild(int checks, short relations, std::vector<IntgChkRow> &rows, size_t first,
+                                        size_t last, Array *&result);
+Rc IntgChk_MaskByChecks(int checks, int32_t &code, const char *class_name);
+[[nodiscard]] Rc DCHK_DocValidity(const char *doc_key, const char *revision, const char *description,
+                                  char **report_name);
 
 extern short IntgChk_CollectRelated;
 

@@ -31,7 +31,7 @@ std::string text_of(const MDscEl *d, const char *name)
 }
 
 // The selected (else current) row of the list, as its class's fields.
-[[nodiscard]] short selected_object(FrmObject *list, std::string &cls, MDscOwner &values)
+[[nodiscard]] Rc selected_object(FrmObject *list, std::string &cls, MDscOwner &values)
 {
     if (list == nullptr || frm_array_of(list) == nullptr)
         return RC_FAILED;
@@ -43,13 +43,13 @@ std::string text_of(const MDscEl *d, const char *name)
     MDscFree(values.d, 1);
     values.d = nullptr;
     return FRM_MDscCopyClFromCurrRow(values.out(), MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0) == RC_OK
-        ? 1
+        ? RC_OK
         : mess_report("E-0248-COMM-NO_SELECTED_ROWS", "");
 }
 
 } // namespace
 
-short IntgChk_ListCheck(MethCtx *ctx, uint16_t)
+Rc IntgChk_ListCheck(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("IntgChk_ListCheck");
     FrmObject *target = ctx->target;
@@ -57,7 +57,7 @@ short IntgChk_ListCheck(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     std::string cls;
     MDscOwner values;
-    short rc = selected_object(ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr, cls, values);
+    Rc rc = selected_object(ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr, cls, values);
     if (rc != RC_OK)
         return rc;
     const std::string key_name = cls == "ITEM" ? "ITEM_KEY" : "DOC_KEY";
@@ -80,24 +80,24 @@ short IntgChk_ListCheck(MethCtx *ctx, uint16_t)
     } hold{result};
     if (rc != RC_OK)
         return rc;
-    FRM_Tbl_DeleteAll(target, 0);
+    (void)FRM_Tbl_DeleteAll(target, 0);
     if (result == nullptr || result->row_count == 0) {
-        FRM_Tbl_Refresh(target);
+        (void)FRM_Tbl_Refresh(target);
         mess_report("N-0210-CHK-NO_FINDINGS", kArea, 2, key.c_str(), revision.c_str());
         return RC_OK;
     }
     if (FRM_Tbl_AddArray(target, result, 0) != RC_OK)
         return RC_FAILED;
-    FRM_Tbl_Refresh(target);
+    (void)FRM_Tbl_Refresh(target);
     return RC_OK;
 }
 
-short DCHK_ValidityMethod(MethCtx *ctx, uint16_t)
+Rc DCHK_ValidityMethod(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("DCHK_ValidityMethod");
     std::string cls;
     MDscOwner values;
-    short rc = selected_object(ctx->target, cls, values);
+    Rc rc = selected_object(ctx->target, cls, values);
     if (rc != RC_OK)
         return rc;
     if (cls != "DOC")
@@ -120,7 +120,7 @@ const MethTable treecheck_method_table[] = {
 const short treecheck_method_count =
     static_cast<short>(sizeof treecheck_method_table / sizeof treecheck_method_table[0]);
 
-short IntgChk_RegisterMethods()
+Rc IntgChk_RegisterMethods()
 {
     return METH_RegisterTable(treecheck_method_table, treecheck_method_count, METH_TABLE_A);
 }

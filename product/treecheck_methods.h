@@ -12,15 +12,17 @@
 // State: none.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 #include "meta/methods/meth_table.h"
 
 struct MethCtx;
 
-[[nodiscard]] short IntgChk_ListCheck(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short DCHK_ValidityMethod(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc IntgChk_ListCheck(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc DCHK_ValidityMethod(MethCtx *ctx, uint16_t group);
 
 extern const MethTable treecheck_method_table[];
 extern const short treecheck_method_count;
-[[nodiscard]] short IntgChk_RegisterMethods();
+[[nodiscard]] Rc IntgChk_RegisterMethods();

@@ -175,12 +175,12 @@ std::string record_key(const Walk &w)
     return key;
 }
 
-[[nodiscard]] short write_record(Walk &w)
+[[nodiscard]] Rc write_record(Walk &w)
 {
     if (std::fwrite(w.record[0].value, static_cast<size_t>(w.record_size), 1, w.file) != 1) {
         const char *why = std::strerror(errno);
         errlog_write(why);
-        return static_cast<short>(mess_report("E-0207-COMM-FILE-ERROPEN", kAreaBuild, 2, w.path, why));
+        return mess_report("E-0207-COMM-FILE-ERROPEN", kAreaBuild, 2, w.path, why);
     }
     ++g_walk.count;
     return RC_OK;
@@ -201,7 +201,7 @@ void point_markers(Walk &w)
     }
 }
 
-[[nodiscard]] short tree_root_create(Walk &w)
+[[nodiscard]] Rc tree_root_create(Walk &w)
 {
     std::memset(w.record[0].value, 0, static_cast<size_t>(w.record_size));
     MDscSetEmptyAll(w.record);
@@ -218,16 +218,16 @@ void point_markers(Walk &w)
     return MDscSetValue(w.record, TREE_LEVEL_NAME, 0, &level) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-[[nodiscard]] short make_record(Walk &w, const MDscEl *row_layout)
+[[nodiscard]] Rc make_record(Walk &w, const MDscEl *row_layout)
 {
     MDscOwner rec;
-    if (MDscCreateMDsc(&rec.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, row_layout) != 1 ||
+    if (MDscCreateMDsc(&rec.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, row_layout) != RC_OK ||
         MDscAddEl(&rec.d, 1, TREE_LEVEL_NAME, KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK ||
         MDscAllocValuesBlock(rec.d, &w.record_size) != RC_OK)
-        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kAreaBuild));
+        return mess_report("S-0200-COMM-NOMEMORY", kAreaBuild);
     for (short i = 0; i < w.key_count; ++i)
         if (w.positions[i] < 0 || w.positions[i] >= MDscCount(rec.d) - 1)
-            return static_cast<short>(mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaBuild));
+            return mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaBuild);
     w.record = rec.release();
     return RC_OK;
 }
@@ -337,19 +337,19 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
 
     MDscEl *copy = nullptr, *tag = nullptr, *row_no = nullptr, *head = nullptr, *full = nullptr, *row = nullptr,
            *view = nullptr;
-    bool ok = MDscCreateMDsc(&copy, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, layout) == 1;
+    bool ok = MDscCreateMDsc(&copy, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, layout) == RC_OK;
     w.layout.reset(copy);
     ok = ok && MDscAddEl(&tag, 1, kBatchTag, KDT_LONG_TYPE, 4, 0, nullptr) == RC_OK;
     MDscPtr tag_owner(tag);
     ok = ok && MDscAddEl(&row_no, 1, kBatchRowNo, KDT_LONG_TYPE, 4, 0, nullptr) == RC_OK;
     MDscPtr row_no_owner(row_no);
-    ok = ok && MDscCreateMDscUnion(&head, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, tag, layout) == 1;
+    ok = ok && MDscCreateMDscUnion(&head, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, tag, layout) == RC_OK;
     MDscPtr head_owner(head);
-    ok = ok && MDscCreateMDscUnion(&full, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, head, row_no) == 1;
+    ok = ok && MDscCreateMDscUnion(&full, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, head, row_no) == RC_OK;
     MDscPtr full_owner(full);
-    ok = ok && MDscCreateMDsc(&row, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, full) == 1;
+    ok = ok && MDscCreateMDsc(&row, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, full) == RC_OK;
     w.batch_row.reset(row);
-    ok = ok && MDscCreateMDsc(&view, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, layout) == 1;
+    ok = ok && MDscCreateMDsc(&view, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, layout) == RC_OK;
     w.batch_view.reset(view);
     ok = ok && create_dyn_sel_list(full, &w.batch_sel) == RC_OK;
     if (!ok)
@@ -390,9 +390,9 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
     };
     // A batch the engine refuses is no error of the walk: it goes on a key
     // at a time, so its message stays in the buffer.
-    MESS_SetBuffering("SEWI", "");
+    (void)MESS_SetBuffering("SEWI", "");
     SqlCursor *cursor = nullptr;
-    short rc = open_cursor_base(w.batch_text.c_str(), w.batch_sel, values.data(), 17, &cursor, OPEN_FLEXIBLE, 1);
+    Rc rc = open_cursor_base(w.batch_text.c_str(), w.batch_sel, values.data(), 17, &cursor, OPEN_FLEXIBLE, 1);
     MDscEl *row = w.batch_row.get();
     while (rc == RC_OK) {
         rc = exec_fetch(row[0].value, 0, cursor);
@@ -402,27 +402,27 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
         if (k < 0 || k >= n)
             continue; // a repeat of the last key
         Array *&a = sons[static_cast<std::size_t>(k)];
-        if (!a && ArrayCreateAdv(&a, w.layout.get(), 0, 1, nullptr, 32, 0) != 1) {
+        if (!a && ArrayCreateAdv(&a, w.layout.get(), 0, 1, nullptr, 32, 0) != RC_OK) {
             rc = RC_FAILED;
             break;
         }
         if (ArrayInternalType(a) == 2 && a->free_rows == nullptr &&
-            ArraySizeChange(a, a->row_count + std::max<int32_t>(32, a->row_count)) != 1) {
+            ArraySizeChange(a, a->row_count + std::max<int32_t>(32, a->row_count)) != RC_OK) {
             rc = RC_FAILED;
             break;
         }
-        if (ArrayAddRow(a, w.batch_view.get(), 1) != 1) {
+        if (ArrayAddRow(a, w.batch_view.get(), 1) != RC_OK) {
             rc = RC_FAILED;
             break;
         }
     }
     if (cursor)
         close_cursor(&cursor);
-    MESS_ExitBuffering();
+    (void)MESS_ExitBuffering();
     if (rc != RC_NOT_FOUND)
         return drop();
     for (Array *a : sons)
-        if (a && a->row_count < tree_array_rows(a) && ArraySizeChange(a, a->row_count) != 1)
+        if (a && a->row_count < tree_array_rows(a) && ArraySizeChange(a, a->row_count) != RC_OK)
             return drop();
     return 1;
 }
@@ -433,7 +433,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
 // their budget or the depth limit is reached. The sons of first are kept, or handed out in
 // *first_rows when they do not fit the budget. 1, 5 (first has no sons), or
 // 3 (batching is then off for the build and nothing was read for first).
-[[nodiscard]] short read_ahead(Walk &w, AheadKey first, std::vector<AheadKey> siblings, Array **first_rows)
+[[nodiscard]] Rc read_ahead(Walk &w, AheadKey first, std::vector<AheadKey> siblings, Array **first_rows)
 {
     *first_rows = nullptr;
     std::deque<AheadKey> waiting;
@@ -446,7 +446,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
             waiting.push_back(std::move(k));
     int read = 0;
     bool first_read = false;
-    short first_rc = RC_NOT_FOUND;
+    Rc first_rc = RC_NOT_FOUND;
     while (!waiting.empty() && (read == 0 || w.cache_bytes < TREE_SONS_CACHE_BYTES / 4 * kReadAheadQuarters)) {
         std::vector<AheadKey> batch;
         while (!waiting.empty() && static_cast<int>(batch.size()) < kBatchKeys) {
@@ -459,7 +459,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
         std::vector<Array *> sons;
         if (read_batch(w, keys, sons) != 1) {
             w.batched = false;
-            return first_read ? first_rc : 3;
+            return first_read ? first_rc : RC_FAILED;
         }
         read += static_cast<int>(batch.size());
         for (std::size_t i = 0; i < batch.size(); ++i) {
@@ -470,7 +470,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
                 for (int32_t r = 0; r < rows->row_count; ++r) {
                     AheadKey next;
                     next.depth_left = k.depth_left - 1;
-                    bool copied = ArrayMDscToRow(rows, r) == 1 && copy_key(w, ArrayGetMDsc(rows), &next);
+                    bool copied = ArrayMDscToRow(rows, r) == RC_OK && copy_key(w, ArrayGetMDsc(rows), &next);
                     ArrayMDscToBase(rows);
                     if (copied && !w.cache.count(next.key) && queued.insert(next.key).second)
                         waiting.push_back(std::move(next));
@@ -479,7 +479,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
             const bool is_first = k.key == first_key;
             if (is_first) {
                 first_read = true;
-                first_rc = rows ? 1 : 5;
+                first_rc = rows ? RC_OK : RC_NOT_FOUND;
             }
             if (w.cache.count(k.key) || !keep_sons(w, k.key, rows, sons_bytes(k.key, rows))) {
                 if (is_first)
@@ -496,12 +496,12 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
 // a new Array grown as needed and shrunk to the rows read, so a kept level
 // costs its rows only. The select list and the row are made once a build.
 // 1 with *out, 5 (no sons, *out null), or 3.
-[[nodiscard]] short read_one(Walk &w, const MDscEl *layout, Array **out)
+[[nodiscard]] Rc read_one(Walk &w, const MDscEl *layout, Array **out)
 {
     *out = nullptr;
     if (!w.one_row) {
         MDscEl *row = nullptr;
-        if (MDscCreateMDsc(&row, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, layout) != 1) {
+        if (MDscCreateMDsc(&row, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, layout) != RC_OK) {
             MDscFree(row, 1);
             return RC_FAILED;
         }
@@ -511,29 +511,30 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
     }
     MDscEl *row = w.one_row.get();
     SqlCursor *cursor = nullptr;
-    short rc = open_cursor_base(w.text, w.one_sel, w.markers, 17, &cursor, OPEN_FLEXIBLE, 1);
+    Rc rc = open_cursor_base(w.text, w.one_sel, w.markers, 17, &cursor, OPEN_FLEXIBLE, 1);
     while (rc == RC_OK) {
         rc = exec_fetch(row[0].value, 0, cursor);
         if (rc != RC_OK)
             break;
         Array *&a = *out;
-        if (!a && ArrayCreateAdv(&a, const_cast<MDscEl *>(layout), 0, 1, nullptr, 8, 0) != 1) {
+        if (!a && ArrayCreateAdv(&a, const_cast<MDscEl *>(layout), 0, 1, nullptr, 8, 0) != RC_OK) {
             rc = RC_FAILED;
             break;
         }
         if (ArrayInternalType(a) == 2 && a->free_rows == nullptr &&
-            ArraySizeChange(a, a->row_count + std::max<int32_t>(8, a->row_count)) != 1) {
+            ArraySizeChange(a, a->row_count + std::max<int32_t>(8, a->row_count)) != RC_OK) {
             rc = RC_FAILED;
             break;
         }
-        if (ArrayAddRow(a, row, 1) != 1) {
+        if (ArrayAddRow(a, row, 1) != RC_OK) {
             rc = RC_FAILED;
             break;
         }
     }
     if (cursor)
         close_cursor(&cursor);
-    if (rc == RC_NOT_FOUND && *out && (*out)->row_count < tree_array_rows(*out) && ArraySizeChange(*out, (*out)->row_count) != 1)
+    if (rc == RC_NOT_FOUND && *out && (*out)->row_count < tree_array_rows(*out) &&
+        ArraySizeChange(*out, (*out)->row_count) != RC_OK)
         rc = RC_FAILED;
     if (rc != RC_NOT_FOUND) {
         free_rows(*out);
@@ -547,8 +548,8 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
 // kept from earlier in this build, else read ahead in batches together with
 // what the walk will need next, else (batching off) from the SELECT for this
 // key alone; kept while the budget lasts.
-[[nodiscard]] short level_sons(Walk &w, Array *parent, const std::string &key, Array **rows, ArrayHolder &own,
-                 std::vector<AheadKey> siblings, int depth_left)
+[[nodiscard]] Rc level_sons(Walk &w, Array *parent, const std::string &key, Array **rows, ArrayHolder &own,
+                            std::vector<AheadKey> siblings, int depth_left)
 {
     auto hit = w.cache.find(key);
     if (hit != w.cache.end()) {
@@ -561,7 +562,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
         if (copy_key(w, w.record, &first)) {
             first.key = key;
             Array *handed = nullptr;
-            const short rc = read_ahead(w, std::move(first), std::move(siblings), &handed);
+            const Rc rc = read_ahead(w, std::move(first), std::move(siblings), &handed);
             if (rc != RC_FAILED) {
                 hit = w.cache.find(key);
                 if (hit != w.cache.end()) {
@@ -574,7 +575,7 @@ bool prepare_batch(Walk &w, const MDscEl *layout)
             }
         }
     }
-    const short rc = read_one(w, ArrayGetMDsc(parent), &own.a);
+    const Rc rc = read_one(w, ArrayGetMDsc(parent), &own.a);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     *rows = own.a;
@@ -596,7 +597,7 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
         for (int32_t r = l->at + 1; r < l->rows->row_count && out.size() < 2 * kBatchKeys; ++r) {
             AheadKey k;
             k.depth_left = depth_left;
-            const bool copied = ArrayMDscToRow(l->rows, r) == 1 && copy_key(w, ArrayGetMDsc(l->rows), &k);
+            const bool copied = ArrayMDscToRow(l->rows, r) == RC_OK && copy_key(w, ArrayGetMDsc(l->rows), &k);
             ArrayMDscToBase(l->rows);
             if (copied && !w.on_path.count(k.key) && !w.cache.count(k.key))
                 out.push_back(std::move(k));
@@ -605,12 +606,12 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
     return out;
 }
 
-[[nodiscard]] short one_level_sons(Walk &w, Array *parent, short level, const std::string &key)
+[[nodiscard]] Rc one_level_sons(Walk &w, Array *parent, short level, const std::string &key)
 {
     TraceScope trace("one_level_sons");
     ArrayHolder own;
     Array *rows_array = nullptr;
-    short rc;
+    Rc rc;
     if (parent) {
         const int depth_left = g_walk.limit == 0 ? 1 << 20 : g_walk.limit - level - 1;
         rc = w.cache.count(key) || !w.batched
@@ -625,7 +626,7 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
     bool root_written = false;
     if (!w.record) {
         if (!rows_array)
-            return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kAreaBuild));
+            return mess_report("S-0200-COMM-NOMEMORY", kAreaBuild);
         if (make_record(w, ArrayGetMDsc(rows_array)) != RC_OK || tree_root_create(w) != RC_OK)
             return RC_FAILED;
         w.batched = prepare_batch(w, ArrayGetMDsc(rows_array));
@@ -647,9 +648,9 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
             } path_level{w.levels};
             w.levels.push_back({rows_array, -1, level});
             for (int32_t r = 0; r < rows; ++r) {
-                if (ArrayMDscToRow(rows_array, r) != 1)
+                if (ArrayMDscToRow(rows_array, r) != RC_OK)
                     return RC_FAILED;
-                short copied = MDscCopyValuesByOrder(w.record, ArrayGetMDsc(rows_array), 0);
+                Rc copied = MDscCopyValuesByOrder(w.record, ArrayGetMDsc(rows_array), 0);
                 ArrayMDscToBase(rows_array);
                 if (copied != RC_OK || MDscSetValueN(w.record, level_el, 0, &level) != RC_OK)
                     return RC_FAILED;
@@ -684,15 +685,15 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
 
 // Attribute index of the son alias's first key column and the whole run of
 // key columns (one reference group).
-[[nodiscard]] short son_key_columns(const char *link_class, const char *son_alias, const MDscEl *aliases,
-                      std::vector<std::string> &columns)
+[[nodiscard]] Rc son_key_columns(const char *link_class, const char *son_alias, const MDscEl *aliases,
+                                 std::vector<std::string> &columns)
 {
     // The link row itself has no key to follow to a next level.
     if (tree_same_name(son_alias, "LNK"))
-        return static_cast<short>(mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaTrees));
+        return mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaTrees);
     LinkDescr *ld = nullptr;
     short count = 0;
-    short rc = DQUR_CreateLinkDescriptor(link_class, aliases, son_alias, &ld, &count);
+    Rc rc = DQUR_CreateLinkDescriptor(link_class, aliases, son_alias, &ld, &count);
     std::unique_ptr<LinkDescr[]> owner(ld);
     if (rc != RC_OK)
         return RC_FAILED;
@@ -704,7 +705,7 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
         return RC_FAILED;
     const short k = ld[el].attr_index;
     if (k < 0 || k >= cs->count)
-        return static_cast<short>(mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaTrees));
+        return mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaTrees);
     const short group = cs->attrs[k].ATTR_REF_GROUP;
     for (short i = k; i < cs->count; ++i) {
         if (i > k && (group == 0 || cs->attrs[i].ATTR_REF_GROUP != group))
@@ -737,7 +738,7 @@ std::vector<AheadKey> waiting_keys(const Walk &w)
     return TREE_DEFAULT_LEVELS;
 }
 
-[[nodiscard]] short open_temp(char *path)
+[[nodiscard]] Rc open_temp(char *path)
 {
     char name[TMPNAME_MAX] = "";
     if (!FBAS_tmpnam(name))
@@ -753,8 +754,8 @@ int32_t DCOM_TreeRecordCount()
     return g_walk.count;
 }
 
-short DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const short *positions, const char *tree_path,
-                          MDscEl **record, short *depth_limit)
+Rc DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const short *positions, const char *tree_path,
+                       MDscEl **record, short *depth_limit)
 {
     TraceScope trace("DCOM_CreateTreeFile");
     g_walk = WalkState{};
@@ -777,7 +778,7 @@ short DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const 
     for (QueryDescrEl *m = markers; m && m->table[0]; ++m)
         copy.push_back(*m);
     if (static_cast<short>(copy.size()) < n)
-        return static_cast<short>(mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaBuild));
+        return mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaBuild);
     for (short i = 0; i < n; ++i)
         w.start_values.push_back(copy[static_cast<size_t>(i)].value);
     w.marker_count = static_cast<short>(copy.size());
@@ -788,22 +789,21 @@ short DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const 
     if (!file) {
         const char *why = std::strerror(errno);
         errlog_write(why);
-        return static_cast<short>(mess_report("E-0207-COMM-FILE-ERROPEN", kAreaBuild, 2, tree_path, why));
+        return mess_report("E-0207-COMM-FILE-ERROPEN", kAreaBuild, 2, tree_path, why);
     }
     w.file = file.get();
-    short rc = one_level_sons(w, nullptr, 0, std::string());
+    Rc rc = one_level_sons(w, nullptr, 0, std::string());
     if (std::fclose(file.release()) != 0 && rc == RC_OK)
-        rc =
-            static_cast<short>(mess_report("E-0207-COMM-FILE-ERROPEN", kAreaBuild, 2, tree_path, std::strerror(errno)));
+        rc = mess_report("E-0207-COMM-FILE-ERROPEN", kAreaBuild, 2, tree_path, std::strerror(errno));
     *record = w.record;
     if (depth_limit && (g_walk.limit == 0 || g_walk.deepest < g_walk.limit))
         *depth_limit = static_cast<short>(g_walk.deepest + 1);
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short DCOM_SelectTreeFile(const char *link_class, const char *son_alias, const char *select_text, SelColumn *sel,
-                          QueryDescrEl *markers, const MDscEl *aliases, int /*unused*/, MDscEl **record,
-                          const char *tree_path, short depth_limit)
+Rc DCOM_SelectTreeFile(const char *link_class, const char *son_alias, const char *select_text, SelColumn *sel,
+                       QueryDescrEl *markers, const MDscEl *aliases, int /*unused*/, MDscEl **record,
+                       const char *tree_path, short depth_limit)
 {
     TraceScope trace("DCOM_SelectTreeFile");
     char *text = nullptr;
@@ -823,7 +823,7 @@ short DCOM_SelectTreeFile(const char *link_class, const char *son_alias, const c
         }
     }
     if (link_alias.empty())
-        return static_cast<short>(mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaTrees));
+        return mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaTrees);
     std::vector<short> positions;
     for (const std::string &col : columns) {
         short found = -1;
@@ -834,7 +834,7 @@ short DCOM_SelectTreeFile(const char *link_class, const char *son_alias, const c
             }
         }
         if (found < 0)
-            return static_cast<short>(mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaTrees));
+            return mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaTrees);
         positions.push_back(found);
     }
     positions.push_back(-1);
@@ -842,10 +842,10 @@ short DCOM_SelectTreeFile(const char *link_class, const char *son_alias, const c
     return DCOM_CreateTreeFile(text, markers, positions.data(), tree_path, record, &limit);
 }
 
-short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *select_text, SelColumn *sel,
-                    QueryDescrEl *markers, const MDscEl *aliases, int unused, Array **target, int32_t batch,
-                    int32_t growth, short shrink, void *buffer, int32_t capacity, const short *target_positions,
-                    char *spill_path)
+Rc DCOM_LoadTree(const char *link_class, const char *son_alias, const char *select_text, SelColumn *sel,
+                 QueryDescrEl *markers, const MDscEl *aliases, int unused, Array **target, int32_t batch,
+                 int32_t growth, short shrink, void *buffer, int32_t capacity, const short *target_positions,
+                 char *spill_path)
 {
     TraceScope trace("DCOM_LoadTree");
     if (spill_path)
@@ -869,7 +869,7 @@ short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *s
     // The builder handed the descriptor back with its values block.
     const int32_t record_size = MDscValuesLayout(record.d, nullptr, nullptr);
     if (!record.d || !record.d[0].value)
-        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kAreaTrees));
+        return mess_report("S-0200-COMM-NOMEMORY", kAreaTrees);
 
     bool grows = false;
     bool by_position = true;
@@ -885,13 +885,13 @@ short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *s
         grows = buffer == nullptr && len > 0;
         if (grows && batch > 0 && batch < len && shrink)
             len = batch;
-        if (ArrayCreateAdv(target, record.d, 0, 1, buffer, len, 0) != 1)
+        if (ArrayCreateAdv(target, record.d, 0, 1, buffer, len, 0) != RC_OK)
             return RC_FAILED;
         arr = *target;
         target_positions = nullptr;
     }
     MDscOwner work;
-    if (MDscCreateMDsc(&work.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(arr)) != 1)
+    if (MDscCreateMDsc(&work.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(arr)) != RC_OK)
         return RC_FAILED;
     if (growth == 0 && batch > 0)
         batch = std::min(batch, len - start);
@@ -905,7 +905,7 @@ short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *s
     bool have = read_next(); // the root is not loaded
     have = read_next();
     FilePtr spill;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     int32_t in_batch = 0;
     while (have && rc == RC_OK) {
         MDscSetEmptyAll(work.d);
@@ -914,17 +914,18 @@ short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *s
                 if (target_positions[i] >= 0)
                     rc = tree_copy_element(work.d, target_positions[i], record.d[i]);
         } else if (by_position) {
-            rc = MDscCopyValuesByOrder(work.d, record.d, 0) == RC_OK ? 1 : 3;
+            rc = MDscCopyValuesByOrder(work.d, record.d, 0) == RC_OK ? RC_OK : RC_FAILED;
         } else {
-            rc = MDscCopyValues(work.d, record.d, 0) == RC_OK ? 1 : 3;
+            rc = MDscCopyValues(work.d, record.d, 0) == RC_OK ? RC_OK : RC_FAILED;
         }
         if (rc != RC_OK)
             break;
-        if (grows && growth > 0 && arr->free_rows == nullptr && ArraySizeChange(arr, arr->row_count + growth) != 1) {
+        if (grows && growth > 0 && arr->free_rows == nullptr &&
+            ArraySizeChange(arr, arr->row_count + growth) != RC_OK) {
             rc = RC_FAILED;
             break;
         }
-        if (ArrayAddRow(arr, work.d, 1) != 1) {
+        if (ArrayAddRow(arr, work.d, 1) != RC_OK) {
             rc = RC_FAILED;
             break;
         }
@@ -955,32 +956,32 @@ short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *s
     in.reset();
     spill.reset();
     if (rc == RC_OK && grows && shrink && arr->row_count > 0 && tree_array_rows(arr) > arr->row_count)
-        ArraySizeChange(arr, arr->row_count);
+        (void)ArraySizeChange(arr, arr->row_count);
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short DCOM_SaveTreeFileName(const char *spill_path, Set *cld, FrmObject *object)
+Rc DCOM_SaveTreeFileName(const char *spill_path, Set *cld, FrmObject *object)
 {
     TraceScope trace("DCOM_SaveTreeFileName");
     if (!cld || !object || !spill_path)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "TREES"));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "TREES");
     DataObj *found = SetGetAddressByName(cld, "TREES");
     if (!found) {
         MDsc empty = nullptr;
         Entity *e = EntityCreate("TREES", &empty, 1);
-        if (!e || SetAddEl(cld, e, 1) != 1)
+        if (!e || SetAddEl(cld, e, 1) != RC_OK)
             return RC_FAILED;
         found = SetGetAddressByName(cld, "TREES");
     }
     if (!found || found->kind != OBJ_ENTITY)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "TREES"));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "TREES");
     Entity *trees = static_cast<Entity *>(found);
     const std::string name = str_rtrimmed(object->id);
     const short len = static_cast<short>(std::max<size_t>(std::strlen(spill_path), 1));
     MDscOwner fresh;
     bool replaced = false;
     for (const MDscEl *el = trees->descr; el && el->name; ++el) {
-        short rc;
+        Rc rc;
         if (name == el->name) {
             rc = MDscAddEl(&fresh.d, 1, el->name, KDT_STR_TYPE, len, 0, spill_path);
             replaced = true;
@@ -992,5 +993,5 @@ short DCOM_SaveTreeFileName(const char *spill_path, Set *cld, FrmObject *object)
     }
     if (!replaced && MDscAddEl(&fresh.d, 1, name.c_str(), KDT_STR_TYPE, len, 0, spill_path) != RC_OK)
         return RC_FAILED;
-    return EntityMDscChange(trees, fresh.release(), 1) == 1 ? RC_OK : RC_FAILED;
+    return EntityMDscChange(trees, fresh.release(), 1) == RC_OK ? RC_OK : RC_FAILED;
 }

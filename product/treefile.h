@@ -42,6 +42,7 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "db/fsql_lists.h"
 #include "meta/query/dqur_types.h"
 
@@ -61,20 +62,20 @@ inline constexpr int64_t TREE_SONS_CACHE_BYTES = 64ll * 1024 * 1024;
 // The element that carries a record's level.
 inline constexpr const char *TREE_LEVEL_NAME = "TREE_LEVEL_NO";
 
-[[nodiscard]] short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *select_text, SelColumn *sel,
-                    QueryDescrEl *markers, const MDscEl *aliases, int unused, Array **target, int32_t batch,
-                    int32_t growth, short shrink, void *buffer, int32_t capacity, const short *target_positions,
-                    char *spill_path);
+[[nodiscard]] Rc DCOM_LoadTree(const char *link_class, const char *son_alias, const char *select_text, SelColumn *sel,
+                               QueryDescrEl *markers, const MDscEl *aliases, int unused, Array **target, int32_t batch,
+                               int32_t growth, short shrink, void *buffer, int32_t capacity,
+                               const short *target_positions, char *spill_path);
 
-[[nodiscard]] short DCOM_SelectTreeFile(const char *link_class, const char *son_alias, const char *select_text, SelColumn *sel,
-                          QueryDescrEl *markers, const MDscEl *aliases, int unused, MDscEl **record,
-                          const char *tree_path, short depth_limit);
+[[nodiscard]] Rc DCOM_SelectTreeFile(const char *link_class, const char *son_alias, const char *select_text,
+                                     SelColumn *sel, QueryDescrEl *markers, const MDscEl *aliases, int unused,
+                                     MDscEl **record, const char *tree_path, short depth_limit);
 
 // positions: tree record elements of the son key, ended by -1.
-[[nodiscard]] short DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const short *positions, const char *tree_path,
-                          MDscEl **record, short *depth_limit);
+[[nodiscard]] Rc DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const short *positions,
+                                     const char *tree_path, MDscEl **record, short *depth_limit);
 
-[[nodiscard]] short DCOM_SaveTreeFileName(const char *spill_path, Set *cld, FrmObject *object);
+[[nodiscard]] Rc DCOM_SaveTreeFileName(const char *spill_path, Set *cld, FrmObject *object);
 
 // The count of records written by the last build (root included).
 int32_t DCOM_TreeRecordCount();

@@ -6,11 +6,11 @@
 #include "product/children.h"
 #include "product/whereused.h"
 
-short DCOM_RegisterTreeFunctions()
+Rc DCOM_RegisterTreeFunctions()
 {
     const TreeNodeFunction functions[] = {TREELoadChild, AsBuiltLoad, LoadImpact};
     const char *names[] = {"TREELoadChild", "AsBuiltLoad", "LoadImpact"};
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (int i = 0; i < 3; ++i)
         if (METH_RegisterNotUnified(names[i], reinterpret_cast<void *>(functions[i])) != RC_OK)
             rc = RC_FAILED;

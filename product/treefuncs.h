@@ -3,5 +3,7 @@
 // methods give in their option FUNCTION.
 #pragma once
 
+#include "core/result.h"
+
 // Registers TREELoadChild, AsBuiltLoad and LoadImpact. 1, or 3.
-[[nodiscard]] short DCOM_RegisterTreeFunctions();
+[[nodiscard]] Rc DCOM_RegisterTreeFunctions();

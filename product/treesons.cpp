@@ -41,26 +41,26 @@ struct BaseRow {
 
 } // namespace
 
-short DCOM_Tools_UnloadNodeSonsToIntrF(const MDscEl *parent_key, Array *children, FILE *file, const char *date_template,
-                                       short empty_fields)
+Rc DCOM_Tools_UnloadNodeSonsToIntrF(const MDscEl *parent_key, Array *children, FILE *file, const char *date_template,
+                                    short empty_fields)
 {
     TraceScope trace("DCOM_Tools_UnloadNodeSonsToIntrF");
     if (children == nullptr || children->row_count <= 0)
         return RC_OK;
     if (file == nullptr)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "Files Control"));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "Files Control");
     const DateTemplate dates(date_template);
     const BaseRow restore{children};
     std::string parent_text;
-    if (parent_key != nullptr && FLST_Tools_AppendString(&parent_text, parent_key, empty_fields, 1) != 1)
+    if (parent_key != nullptr && FLST_Tools_AppendString(&parent_text, parent_key, empty_fields, 1) != RC_OK)
         return RC_FAILED;
     for (int32_t r = 0; r < children->row_count; ++r) {
-        if (ArrayMDscToRow(children, r) != 1)
+        if (ArrayMDscToRow(children, r) != RC_OK)
             return RC_FAILED;
         std::string record = parent_text + "\n";
-        const int appended = FLST_Tools_AppendString(&record, ArrayGetMDsc(children), empty_fields, 1);
+        const Rc appended = FLST_Tools_AppendString(&record, ArrayGetMDsc(children), empty_fields, 1);
         ArrayMDscToBase(children);
-        if (appended != 1)
+        if (appended != RC_OK)
             return RC_FAILED;
         record += "\n";
         if (std::fputs(record.c_str(), file) < 0 || std::fflush(file) != 0) {

@@ -17,10 +17,12 @@
 // Results: 1 (also for no children), 3 (reported).
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdio>
 
 struct Array;
 struct MDscEl;
 
-[[nodiscard]] short DCOM_Tools_UnloadNodeSonsToIntrF(const MDscEl *parent_key, Array *children, FILE *file, const char *date_template,
-                                       short empty_fields);
+[[nodiscard]] Rc DCOM_Tools_UnloadNodeSonsToIntrF(const MDscEl *parent_key, Array *children, FILE *file,
+                                                  const char *date_template, short empty_fields);

@@ -81,12 +81,12 @@ std::string element_text(const MDscEl &el)
 
 // An option from the option text, then from PARAM of the client data: 1
 // found, 5 absent, 3 syntax error (reported).
-short option(const char *text, Set *cld, const char *name, std::string &value)
+Rc option(const char *text, Set *cld, const char *name, std::string &value)
 {
     value.clear();
     MethOptHandle handle = nullptr;
     MDscEl el{};
-    const short rc = DCOM_Gen_GetParameter(name, text, cld, 2, &handle, &el);
+    const Rc rc = DCOM_Gen_GetParameter(name, text, cld, 2, &handle, &el);
     if (rc == RC_OK)
         value = el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE
             ? trimmed(std::string(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length)))
@@ -95,15 +95,15 @@ short option(const char *text, Set *cld, const char *name, std::string &value)
     return rc;
 }
 
-short option(const MethCtx *ctx, const char *name, std::string &value)
+Rc option(const MethCtx *ctx, const char *name, std::string &value)
 {
     return option(ctx->options, ctx->cld, name, value);
 }
 
 // A required option: 1, or 3 with E-0129 reported.
-[[nodiscard]] short required(const MethCtx *ctx, const char *method, const char *name, std::string &value)
+[[nodiscard]] Rc required(const MethCtx *ctx, const char *method, const char *name, std::string &value)
 {
-    const short rc = option(ctx, name, value);
+    const Rc rc = option(ctx, name, value);
     if (rc == RC_FAILED)
         return RC_FAILED;
     if (rc != RC_OK || value.empty())
@@ -160,7 +160,7 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
 
 // Sets a text field of the panel when the panel has the field and its data
 // holds the element: 1 (also when skipped), else the setting's code.
-[[nodiscard]] short set_text_field(FrmObject *panel, const std::string &field_id, const std::string &value, short show)
+[[nodiscard]] Rc set_text_field(FrmObject *panel, const std::string &field_id, const std::string &value, short show)
 {
     if (field_of(field_id, panel) == nullptr)
         return RC_OK;
@@ -170,7 +170,7 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
 }
 
 // A class name that may become a table name, built from base and suffix.
-[[nodiscard]] short class_name(const std::string &base, const std::string &suffix, std::string &out)
+[[nodiscard]] Rc class_name(const std::string &base, const std::string &suffix, std::string &out)
 {
     char buf[33] = "";
     if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), buf) != RC_OK)
@@ -182,7 +182,7 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
 }
 
 // A suffix that names tables; an empty one only where allowed.
-[[nodiscard]] short check_suffix(const std::string &suffix, const char *option_name, bool may_be_empty)
+[[nodiscard]] Rc check_suffix(const std::string &suffix, const char *option_name, bool may_be_empty)
 {
     if (suffix.empty() && may_be_empty)
         return RC_OK;
@@ -192,25 +192,25 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
 }
 
 // Removes what a failed creation made: 3, or 0 when a removal failed.
-[[nodiscard]] short undo_creation(const std::vector<std::string> &classes, const std::vector<std::string> &metas,
-                    const std::string &suffix)
+[[nodiscard]] Rc undo_creation(const std::vector<std::string> &classes, const std::vector<std::string> &metas,
+                               const std::string &suffix)
 {
-    short result = 3;
+    Rc result = RC_FAILED;
     for (const std::string &cls : classes)
-        if (FSQL_TableExists(cls.c_str()) == 1 && CLASS_DeleteReferences(cls.c_str(), suffix.c_str()) != RC_OK)
-            result = 0;
+        if (FSQL_TableExists(cls.c_str()) == RC_OK && CLASS_DeleteReferences(cls.c_str(), suffix.c_str()) != RC_OK)
+            result = RC_DB_ERROR;
     for (const std::string &cls : metas)
         if (CLASS_DeleteUpdateMeta(cls.c_str(), suffix.c_str()) != RC_OK)
-            result = 0;
+            result = RC_DB_ERROR;
     if (FSQL_GetTransState() != TRANS_IDLE && trans_commit() != RC_OK)
-        result = 0;
+        result = RC_DB_ERROR;
     return result;
 }
 
 // The new TREE_TYPE row: the target frame object's fields of the class,
 // with the suffix that named the tables and, where the frame shows none,
 // the title of the options.
-[[nodiscard]] short tree_type_row(MethCtx *ctx, const std::string &suffix, const std::string &title, MDscOwner &row)
+[[nodiscard]] Rc tree_type_row(MethCtx *ctx, const std::string &suffix, const std::string &title, MDscOwner &row)
 {
     if (MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, ctx->class_name) != RC_OK)
         return RC_FAILED;
@@ -240,7 +240,7 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
 }
 
 // Adds the inserted row to the list the calling frame was opened from.
-[[nodiscard]] short add_to_list(MethCtx *ctx, const MDscEl *row)
+[[nodiscard]] Rc add_to_list(MethCtx *ctx, const MDscEl *row)
 {
     FrmObject *list = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
     if (!is_table(list))
@@ -272,22 +272,22 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
 }
 
 // The steps of the creation; created and metas collect what this run made.
-[[nodiscard]] short create_tree_type(MethCtx *ctx, std::string &suffix, std::vector<std::string> &created,
-                       std::vector<std::string> &metas)
+[[nodiscard]] Rc create_tree_type(MethCtx *ctx, std::string &suffix, std::vector<std::string> &created,
+                                  std::vector<std::string> &metas)
 {
     const char *method = "CreateTreeType";
     std::string tables, base, copy, title;
     // The list of tables must be given; an empty one records only the row.
-    short rc = option(ctx, "TREE_TYPE_TABLES", tables);
+    Rc rc = option(ctx, "TREE_TYPE_TABLES", tables);
     if (rc == RC_NOT_FOUND)
         rc = mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, method, "TREE_TYPE_TABLES");
-    if (rc == RC_OK && option(ctx, "BASE_TYPE_SUFFIX", base) == 3)
+    if (rc == RC_OK && option(ctx, "BASE_TYPE_SUFFIX", base) == RC_FAILED)
         rc = RC_FAILED;
     if (rc == RC_OK)
         rc = required(ctx, method, "NEW_TYPE_SUFFIX", suffix);
-    if (rc == RC_OK && option(ctx, "COPY_INFO", copy) == 3)
+    if (rc == RC_OK && option(ctx, "COPY_INFO", copy) == RC_FAILED)
         rc = RC_FAILED;
-    option(ctx, "NEW_TYPE_TITLE", title);
+    (void)option(ctx, "NEW_TYPE_TITLE", title);
     const std::vector<std::string> names = base_names(tables);
     mess_report("N-0207-TRANS-CREATE_TREE_TYPE", "TRNS");
     if (rc != RC_OK)
@@ -303,7 +303,7 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
         if (class_name(names[i], base, from[i]) != RC_OK || class_name(names[i], suffix, to[i]) != RC_OK)
             return RC_FAILED;
     for (const std::string &t : from)
-        if (FSQL_TableExists(t.c_str()) != 1)
+        if (FSQL_TableExists(t.c_str()) != RC_OK)
             return mess_report("S-0004-TRANS-TABNOTFOUND", "Tree Type", 1, t.c_str());
 
     // A base name whose class references another one of the list is made,
@@ -312,9 +312,9 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
     // this run counts as made by it.
     std::vector<bool> existed(names.size()), covered(names.size(), false);
     for (std::size_t i = 0; i < names.size(); ++i)
-        existed[i] = FSQL_TableExists(to[i].c_str()) == 1;
+        existed[i] = FSQL_TableExists(to[i].c_str()) == RC_OK;
     for (std::size_t i = 0; rc == RC_OK && i < names.size(); ++i) {
-        if (!existed[i] && FSQL_TableExists(to[i].c_str()) == 1) {
+        if (!existed[i] && FSQL_TableExists(to[i].c_str()) == RC_OK) {
             covered[i] = true;
             continue;
         }
@@ -333,7 +333,7 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
         if (rc == RC_OK && copy == "1") {
             free_buffers();
             if (CLASS_CreateCopyRecs(from[i].c_str(), to[i].c_str()) != RC_OK) {
-                trans_rollback();
+                (void)trans_rollback();
                 mess_report("S-0432-TRANS-COULD NOT PERFORM DATA COPY", kArea);
             }
         }
@@ -356,13 +356,13 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
 }
 
 // The suffix of the TREE_TYPE row with the title: 1, 5 none, 6 several, 3.
-[[nodiscard]] short suffix_of_title(const char *cls, const std::string &title, std::string &suffix)
+[[nodiscard]] Rc suffix_of_title(const char *cls, const std::string &title, std::string &suffix)
 {
     const char *names[] = {"TYPE_TITLE"};
     const short types[] = {KDT_STR_TYPE};
     const short lengths[] = {15};
     MDscOwner where;
-    if (MDscCreate(&where.d, MDSC_NAMES_EACH, 1, nullptr, 1, names, types, lengths) != 1)
+    if (MDscCreate(&where.d, MDSC_NAMES_EACH, 1, nullptr, 1, names, types, lengths) != RC_OK)
         return RC_FAILED;
     if (MDscSetValue(where.d, "TYPE_TITLE", 0, title.c_str()) != RC_OK)
         return RC_FAILED;
@@ -376,9 +376,9 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
     const char *rnames[] = {"SUFFIX"};
     const short rlengths[] = {3};
     MDscOwner result;
-    if (MDscCreate(&result.d, MDSC_NAMES_EACH, 1, nullptr, 1, rnames, types, rlengths) != 1)
+    if (MDscCreate(&result.d, MDSC_NAMES_EACH, 1, nullptr, 1, rnames, types, rlengths) != RC_OK)
         return RC_FAILED;
-    const short rc = META_DB_RetrieveRecord(cls, where.d, result.d, 1, TRANS_END_NO_ROLLBACK);
+    const Rc rc = META_DB_RetrieveRecord(cls, where.d, result.d, 1, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc;
     suffix = str_uppered(element_text(result.d[0]));
@@ -387,7 +387,7 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
 
 // Removes the row of the deleted type from the list the calling frame was
 // opened from: the opener's current row, when it shows that title.
-[[nodiscard]] short remove_from_list(MethCtx *ctx, const std::string &title)
+[[nodiscard]] Rc remove_from_list(MethCtx *ctx, const std::string &title)
 {
     FrmObject *list = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
     if (!is_table(list))
@@ -407,32 +407,32 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
 
 // Deletes the TREE_TYPE row of the title (the one whose suffix was checked),
 // whatever row the list shows as current.
-[[nodiscard]] short delete_row(MethCtx *ctx, const std::string &title)
+[[nodiscard]] Rc delete_row(MethCtx *ctx, const std::string &title)
 {
     const char *names[] = {"TYPE_TITLE"};
     const short types[] = {KDT_STR_TYPE};
     const short lengths[] = {15};
     MDscOwner key;
-    if (MDscCreate(&key.d, MDSC_NAMES_EACH, 1, nullptr, 1, names, types, lengths) != 1)
+    if (MDscCreate(&key.d, MDSC_NAMES_EACH, 1, nullptr, 1, names, types, lengths) != RC_OK)
         return RC_FAILED;
     if (MDscSetValue(key.d, "TYPE_TITLE", 0, title.c_str()) != RC_OK)
         return RC_FAILED;
-    const short rc = ETRN_DeleteGroup(ctx->class_name, 1, key.d, 2, 0, 1, 1);
+    const Rc rc = ETRN_DeleteGroup(ctx->class_name, 1, key.d, 2, 0, 1, 1);
     if (rc != RC_OK)
         return rc;
     return remove_from_list(ctx, title);
 }
 
-[[nodiscard]] short delete_tree_type(MethCtx *ctx, std::string &suffix)
+[[nodiscard]] Rc delete_tree_type(MethCtx *ctx, std::string &suffix)
 {
     const char *method = "DeleteTreeType";
     std::string tables, title;
-    short rc = option(ctx, "TREE_TYPE_TABLES", tables);
+    Rc rc = option(ctx, "TREE_TYPE_TABLES", tables);
     if (rc == RC_NOT_FOUND)
         rc = mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, method, "TREE_TYPE_TABLES");
     if (rc == RC_OK)
         rc = required(ctx, method, "TYPE_TITLE", title);
-    if (rc == RC_OK && option(ctx, "TYPE_SUFFIX", suffix) != 1)
+    if (rc == RC_OK && option(ctx, "TYPE_SUFFIX", suffix) != RC_OK)
         rc = RC_NOT_FOUND;
     if (rc == RC_OK && suffix.empty())
         rc = RC_NOT_FOUND;
@@ -455,7 +455,7 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
     std::string held;
     rc = suffix_of_title(ctx->class_name, title, held);
     if (rc == RC_LOCKED)
-        return mess_report("E-0002-TRANS-DUPLICATED_KEY", "Tree Type", 1, "TYPE_TITLE"), 6;
+        return mess_report("E-0002-TRANS-DUPLICATED_KEY", "Tree Type", 1, "TYPE_TITLE"), RC_LOCKED;
     if (rc == RC_NOT_FOUND || (rc == RC_OK && held != suffix))
         return mess_report("S-0003-TRANS-ATTNOTFOUND", "Tree Type", 2, "TYPE_TITLE", kTreeTypeClass);
     if (rc != RC_OK)
@@ -473,7 +473,7 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
         classes.push_back(cls);
     }
     for (const std::string &cls : classes)
-        if (FSQL_TableExists(cls.c_str()) == 1 && CLASS_DeleteReferences(cls.c_str(), suffix.c_str()) != RC_OK)
+        if (FSQL_TableExists(cls.c_str()) == RC_OK && CLASS_DeleteReferences(cls.c_str(), suffix.c_str()) != RC_OK)
             return RC_DB_ERROR;
     mess_report("N-0209-TRANS-UPDATE_REFERENCES", "TRNS");
     for (const std::string &cls : classes)
@@ -489,7 +489,7 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
 }
 
 // Reads the dialog panel named by OBJ_NAME: 1 with the panel, else 3.
-[[nodiscard]] short dialog_panel(MethCtx *ctx, const char *method, FrmObject **panel)
+[[nodiscard]] Rc dialog_panel(MethCtx *ctx, const char *method, FrmObject **panel)
 {
     std::string name;
     if (METH_GetOption(ctx, "OBJ_NAME", name) != RC_OK || trimmed(name).empty())
@@ -500,8 +500,8 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
 
 // A dialog element: 1 with its text, else 3 reported (also when it must
 // not be empty and is).
-[[nodiscard]] short dialog_element(FrmObject *panel, const char *method, const char *name, bool not_empty, std::string &value,
-                     short *as_short = nullptr)
+[[nodiscard]] Rc dialog_element(FrmObject *panel, const char *method, const char *name, bool not_empty,
+                                std::string &value, short *as_short = nullptr)
 {
     const MDscEl *el = panel_element(panel, name);
     if (el == nullptr)
@@ -529,33 +529,33 @@ bool tree_valid_suffix(const std::string &suffix)
     return true;
 }
 
-short TREE_CreateTreeType(MethCtx *ctx, uint16_t)
+Rc TREE_CreateTreeType(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("TREE_CreateTreeType");
     std::string suffix;
     std::vector<std::string> created, metas;
     if (create_tree_type(ctx, suffix, created, metas) == RC_OK)
-        return 1;
+        return RC_OK;
     if (FSQL_GetTransState() != TRANS_IDLE)
-        trans_rollback();
+        (void)trans_rollback();
     mess_report("N-0204-TRANS-NO_ADD", "TRNS");
     return undo_creation(created, metas, suffix);
 }
 
-short TREE_DeleteTreeType(MethCtx *ctx, uint16_t)
+Rc TREE_DeleteTreeType(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("TREE_DeleteTreeType");
     std::string suffix;
-    const short rc = delete_tree_type(ctx, suffix);
+    const Rc rc = delete_tree_type(ctx, suffix);
     if (rc != RC_OK) {
         if (FSQL_GetTransState() != TRANS_IDLE)
-            trans_rollback();
+            (void)trans_rollback();
         mess_report("N-0206-TRANS-NO_DELETE", "TRNS");
     }
     return rc;
 }
 
-short TREE_NewTreeType(MethCtx *ctx, uint16_t)
+Rc TREE_NewTreeType(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("TREE_NewTreeType");
     const char *method = "NewTreeType";
@@ -578,7 +578,7 @@ short TREE_NewTreeType(MethCtx *ctx, uint16_t)
     return DCOM_GEN_AnalizeParam(text.c_str(), ctx->cld, "PARAM");
 }
 
-short TREE_RemTreeType(MethCtx *ctx, uint16_t)
+Rc TREE_RemTreeType(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("TREE_RemTreeType");
     const char *method = "RemTreeType";
@@ -596,14 +596,14 @@ short TREE_RemTreeType(MethCtx *ctx, uint16_t)
     return DCOM_GEN_AnalizeParam(text.c_str(), ctx->cld, "PARAM");
 }
 
-short TREE_GetLinkClassBySuffix(MethCtx *ctx, uint16_t)
+Rc TREE_GetLinkClassBySuffix(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("TREE_GetLinkClassBySuffix");
     const char *method = "GetLinkClassBySuffix";
     std::string table, suffix_fld, link_fld;
     if (required(ctx, method, "TREE_TYPE_TABLE", table) != RC_OK)
         return RC_FAILED;
-    if (option(ctx, "SUFFIX_FLD", suffix_fld) != 1 || suffix_fld.empty())
+    if (option(ctx, "SUFFIX_FLD", suffix_fld) != RC_OK || suffix_fld.empty())
         return RC_NOT_FOUND;
     if (required(ctx, method, "TYPE_LINK_FLD", link_fld) != RC_OK)
         return RC_FAILED;
@@ -625,11 +625,11 @@ short TREE_GetLinkClassBySuffix(MethCtx *ctx, uint16_t)
     return FRM_Pnl_SetValueByID(str_uppered(link_fld).c_str(), target, str_uppered(cls).c_str(), 0);
 }
 
-short TREE_GetTreeType(MethCtx *ctx, uint16_t)
+Rc TREE_GetTreeType(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("TREE_GetTreeType");
     std::string title, title_fld;
-    short rc = option(ctx, "TYPE_TITLE", title);
+    Rc rc = option(ctx, "TYPE_TITLE", title);
     if (rc == RC_FAILED)
         return RC_FAILED;
     const MethCtx *opener = ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
@@ -637,22 +637,22 @@ short TREE_GetTreeType(MethCtx *ctx, uint16_t)
         rc = option(opener->options, opener->cld, "TYPE_TITLE", title);
     if (rc != RC_OK || title.empty())
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "GetTreeType", "TYPE_TITLE");
-    if (option(ctx, "TITLE_FLD", title_fld) != 1 || title_fld.empty())
+    if (option(ctx, "TITLE_FLD", title_fld) != RC_OK || title_fld.empty())
         return RC_NOT_FOUND;
     if (!is_panel(ctx->target))
         return RC_OK;
     return set_text_field(ctx->target, title_fld, title, 1);
 }
 
-short TREE_GetDefTreeType(MethCtx *ctx, uint16_t)
+Rc TREE_GetDefTreeType(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("TREE_GetDefTreeType");
     const char *method = "GetDefTreeType";
     std::string base, title, suffix, suffix_fld, title_fld, link_fld;
     if (required(ctx, method, "BASE", base) != RC_OK || required(ctx, method, "TYPE_TITLE", title) != RC_OK)
         return RC_FAILED;
-    if (option(ctx, "TYPE_SUFFIX", suffix) != 1 || option(ctx, "SUFFIX_FLD", suffix_fld) != 1 ||
-        option(ctx, "TITLE_FLD", title_fld) != 1)
+    if (option(ctx, "TYPE_SUFFIX", suffix) != RC_OK || option(ctx, "SUFFIX_FLD", suffix_fld) != RC_OK ||
+        option(ctx, "TITLE_FLD", title_fld) != RC_OK)
         return RC_NOT_FOUND;
     if (required(ctx, method, "TYPE_LINK_FLD", link_fld) != RC_OK)
         return RC_FAILED;
@@ -663,7 +663,7 @@ short TREE_GetDefTreeType(MethCtx *ctx, uint16_t)
         return mess_report("E-1021-ATTR-ATTRTOOLONG", "Attributes", 1, link.c_str());
     if (!is_panel(ctx->target))
         return RC_OK;
-    short rc = set_text_field(ctx->target, suffix_fld, suffix, 0);
+    Rc rc = set_text_field(ctx->target, suffix_fld, suffix, 0);
     if (rc == RC_OK)
         rc = set_text_field(ctx->target, link_fld, link, 0);
     if (rc == RC_OK)
@@ -671,11 +671,11 @@ short TREE_GetDefTreeType(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short TREE_CheckChangePriv(MethCtx *, uint16_t)
+Rc TREE_CheckChangePriv(MethCtx *, uint16_t)
 {
     TraceScope trace("TREE_CheckChangePriv");
     int16_t value = 0;
-    const short rc = STUP_GetValue("TREE_TYPE_CHANGE", &value, KDT_SHORT_TYPE, sizeof value, "*");
+    const Rc rc = STUP_GetValue("TREE_TYPE_CHANGE", &value, KDT_SHORT_TYPE, sizeof value, "*");
     if (rc == RC_OK && value == 1)
         return RC_OK;
     mess_report("E-0033-AUTH-NOAUTH", kArea, 1, "TREE_TYPE_CHANGE");
@@ -694,7 +694,7 @@ const MethTable treetype_method_table[] = {
 };
 const short treetype_method_count = static_cast<short>(sizeof treetype_method_table / sizeof treetype_method_table[0]);
 
-short TREE_RegisterMethods()
+Rc TREE_RegisterMethods()
 {
     return METH_RegisterTable(treetype_method_table, treetype_method_count, METH_TABLE_A);
 }

@@ -23,6 +23,8 @@
 // routines commit their own work, so neither operation is one transaction.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 
@@ -31,15 +33,15 @@
 // 1 when text is a usable tree-type suffix (1 to 3 letters or digits).
 bool tree_valid_suffix(const std::string &suffix);
 
-[[nodiscard]] short TREE_CreateTreeType(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short TREE_DeleteTreeType(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short TREE_NewTreeType(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short TREE_RemTreeType(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short TREE_GetLinkClassBySuffix(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short TREE_GetTreeType(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short TREE_GetDefTreeType(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short TREE_CheckChangePriv(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TREE_CreateTreeType(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TREE_DeleteTreeType(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TREE_NewTreeType(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TREE_RemTreeType(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TREE_GetLinkClassBySuffix(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TREE_GetTreeType(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TREE_GetDefTreeType(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TREE_CheckChangePriv(MethCtx *ctx, uint16_t group);
 
 extern const MethTable treetype_method_table[];
 extern const short treetype_method_count;
-[[nodiscard]] short TREE_RegisterMethods();
+[[nodiscard]] Rc TREE_RegisterMethods();

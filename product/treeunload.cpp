@@ -88,13 +88,13 @@ std::vector<std::string> main_ident_keys(const char *cls)
 
 // The class's attributes as a descriptor with values (identity per flag,
 // ZZ_COUNTER dropped for the no-counter flag).
-[[nodiscard]] short class_layout(const char *cls, short with_zz_id, short no_counter, MDscEl **out)
+[[nodiscard]] Rc class_layout(const char *cls, short with_zz_id, short no_counter, MDscEl **out)
 {
     if (MDscCreateDBObj(out, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, with_zz_id ? 1 : 0, cls) != RC_OK)
         return RC_FAILED;
     if (no_counter) {
         const char *names[] = {"ZZ_COUNTER"};
-        MDscDeleteEl(*out, names, 1);
+        (void)MDscDeleteEl(*out, names, 1);
     }
     return RC_OK;
 }
@@ -137,7 +137,7 @@ public:
     ~Unload() { UDTP_FrameFree(kUdtOwner); }
 
     // Writes the node's columns (as the out layout says) as one record.
-    [[nodiscard]] short write_record(const std::vector<OutColumn> &columns, const MDscEl *node)
+    [[nodiscard]] Rc write_record(const std::vector<OutColumn> &columns, const MDscEl *node)
     {
         std::vector<std::string> names;
         std::vector<const char *> name_ptrs;
@@ -151,7 +151,7 @@ public:
             name_ptrs.push_back(n.c_str());
         MDscOwner out;
         if (MDscCreate(&out.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(columns.size()),
-                       name_ptrs.data(), types.data(), lengths.data()) != 1)
+                       name_ptrs.data(), types.data(), lengths.data()) != RC_OK)
             return RC_FAILED;
         for (size_t i = 0; i < columns.size(); ++i) {
             const OutColumn &c = columns[i];
@@ -170,11 +170,11 @@ public:
                 continue;
             const std::string text = tree_value_text(*el);
             if (text.find_first_of("\r\n") != std::string::npos)
-                return static_cast<short>(mess_report("S-0264-COMM-LINE_BREAK_IN_VALUE", kArea, 1, el->name));
+                return mess_report("S-0264-COMM-LINE_BREAK_IN_VALUE", kArea, 1, el->name);
         }
         return put(out.d, nullptr, nullptr);
     }
-    [[nodiscard]] short write_parent_key(const std::vector<std::string> &ident, const MDscEl *parent)
+    [[nodiscard]] Rc write_parent_key(const std::vector<std::string> &ident, const MDscEl *parent)
     {
         MDscOwner key;
         for (const std::string &k : ident) {
@@ -187,11 +187,11 @@ public:
         }
         for (const MDscEl *el = key.d; el && el->name; ++el) {
             if (tree_value_text(*el).find_first_of("\r\n") != std::string::npos)
-                return static_cast<short>(mess_report("S-0264-COMM-LINE_BREAK_IN_VALUE", kArea, 1, el->name));
+                return mess_report("S-0264-COMM-LINE_BREAK_IN_VALUE", kArea, 1, el->name);
         }
         return put(key.d, nullptr, nullptr);
     }
-    [[nodiscard]] short empty_line()
+    [[nodiscard]] Rc empty_line()
     {
         if (std::fputs("\n", file_) < 0 || std::fflush(file_) != 0) {
             const int err = errno;
@@ -201,9 +201,9 @@ public:
         }
         return RC_OK;
     }
-    [[nodiscard]] short put(const MDscEl *d, const char *name, const char *value)
+    [[nodiscard]] Rc put(const MDscEl *d, const char *name, const char *value)
     {
-        return FLST_Tools_PutString(file_, d, name, value, empty_fields_, date_template_) == 1 ? RC_OK : RC_FAILED;
+        return FLST_Tools_PutString(file_, d, name, value, empty_fields_, date_template_) == RC_OK ? RC_OK : RC_FAILED;
     }
 
 private:
@@ -268,7 +268,7 @@ struct Context {
     std::vector<std::string> child_ident;
 };
 
-[[nodiscard]] short DCOM_ToolsLoadChildrenIntoArray(const Context &cx, const MDscEl *parent, Array **rows)
+[[nodiscard]] Rc DCOM_ToolsLoadChildrenIntoArray(const Context &cx, const MDscEl *parent, Array **rows)
 {
     TreeQuery q;
     for (short i = 0; cx.layout[i].name; ++i) {
@@ -279,7 +279,7 @@ struct Context {
             bool in_ident = false;
             for (const std::string &k : cx.child_ident)
                 in_ident = in_ident || tree_same_name(k.c_str(), name);
-            if (in_ident && q.equals(cx.parent_alias, cx.child_class, name, parent[i]) != 1)
+            if (in_ident && q.equals(cx.parent_alias, cx.child_class, name, parent[i]) != RC_OK)
                 return RC_FAILED;
         } else if (!root_part) {
             q.select(cx.link_ext.c_str(), name, i);
@@ -290,12 +290,12 @@ struct Context {
 
 } // namespace
 
-short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_class, const char *link_class,
-                                   const MDscEl *aliases, const char *parent_alias, const char *child_alias,
-                                   const char *add_from, const char *add_cond, short status_mask, short via_temp,
-                                   int32_t date, short depth_limit, const TreeRelation *relation,
-                                   const char *intrf_name, short with_zz_id, short udt_mask, short no_zz_counter,
-                                   short empty_fields, const char *date_template)
+Rc DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_class, const char *link_class,
+                                const MDscEl *aliases, const char *parent_alias, const char *child_alias,
+                                const char *add_from, const char *add_cond, short status_mask, short via_temp,
+                                int32_t date, short depth_limit, const TreeRelation *relation, const char *intrf_name,
+                                short with_zz_id, short udt_mask, short no_zz_counter, short empty_fields,
+                                const char *date_template)
 {
     TraceScope trace("DCOM_Tools_UnloadTreeToIntrf");
     if (depth_limit == 0)
@@ -310,7 +310,7 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
         short idx = -1;
         MDscFindValue(root_ident, k.c_str(), &idx);
         if (idx < 0)
-            return static_cast<short>(mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea, 1, k.c_str()));
+            return mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea, 1, k.c_str());
     }
 
     // The file: the named one, else the run-tool interface file; with the
@@ -322,7 +322,7 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
         get_intrf_name(chosen);
     char temp[TMPNAME_MAX] = "";
     if (via_temp && !FBAS_tmpnamProcUnique(temp))
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     const char *path = via_temp ? temp : chosen;
     // The interface file is private to its user and never reached through a link.
     std::unique_ptr<FILE, FileCloser> file(private_fopen(path, "a"));
@@ -337,7 +337,7 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
     const short saved_layout = FLST_GetFileFormat();
     FLST_SwitchFileFormat(2);
 
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     {
         Unload out(file.get(), empty_fields, date_template);
         if (relation && relation->name && relation->title && *relation->name && *relation->title)
@@ -349,20 +349,20 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
         if (rc == RC_OK)
             rc = class_layout(link_class, with_zz_id, no_zz_counter, &link_values.d);
         if (rc == RC_OK) {
-            const short r = db_retrieve(root_class, 0, root_ident, root_values.d, nullptr, OPEN_FLEXIBLE, 0);
+            const Rc r = db_retrieve(root_class, 0, root_ident, root_values.d, nullptr, OPEN_FLEXIBLE, 0);
             if (r == RC_NOT_FOUND)
-                rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
+                rc = mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea);
             else if (r != RC_OK)
                 rc = RC_FAILED;
         }
         // The node layout: the root's attributes, then the link's.
         MDscOwner layout;
         if (rc == RC_OK &&
-            (MDscCreateMDsc(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, root_values.d) != 1 ||
+            (MDscCreateMDsc(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, root_values.d) != RC_OK ||
              MDscMerge(&layout.d, 1, 0, link_values.d) != RC_OK))
             rc = RC_FAILED;
         if (layout.d)
-            MDscFreeValues(layout.d);
+            (void)MDscFreeValues(layout.d);
         std::vector<OutColumn> root_columns, link_columns;
         const short root_count = MDscCount(root_values.d);
         add_columns(root_columns, root_values.d, 0, root_class, udt_mask);
@@ -385,7 +385,7 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
         if (rc == RC_OK) {
             LinkDescr *ld = nullptr;
             short count = 0;
-            short r = DQUR_CreateLinkDescriptor(link_class, cx.aliases, child_alias, &ld, &count);
+            Rc r = DQUR_CreateLinkDescriptor(link_class, cx.aliases, child_alias, &ld, &count);
             std::unique_ptr<LinkDescr[]> owner(ld);
             const char *child_ext = nullptr;
             const char *link_ext = nullptr;
@@ -404,12 +404,12 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
         std::vector<std::shared_ptr<const Node>> parents;
         if (rc == RC_OK) {
             ArrayOwner root_rows;
-            rc = ArrayCreateAdv(&root_rows.a, layout.d, 0, 1, nullptr, 1, 0) == 1 ? 1 : 3;
+            rc = ArrayCreateAdv(&root_rows.a, layout.d, 0, 1, nullptr, 1, 0) == RC_OK ? RC_OK : RC_FAILED;
             MDscOwner root_node;
             if (rc == RC_OK &&
-                (MDscCreateMDsc(&root_node.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, layout.d) != 1 ||
+                (MDscCreateMDsc(&root_node.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, layout.d) != RC_OK ||
                  MDscCopyValuesByOrder(root_node.d, root_values.d, 0) != RC_OK ||
-                 ArrayAddRow(root_rows.a, root_node.d, 1) != 1))
+                 ArrayAddRow(root_rows.a, root_node.d, 1) != RC_OK))
                 rc = RC_FAILED;
             if (rc == RC_OK && DCOM_PruneRev(root_class, root_rows.a, date, status_mask, 0, nullptr, nullptr) != RC_OK)
                 rc = RC_FAILED;
@@ -431,7 +431,7 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
             std::vector<std::shared_ptr<const Node>> next;
             for (const std::shared_ptr<const Node> &parent : parents) {
                 ArrayOwner rows;
-                short r = DCOM_ToolsLoadChildrenIntoArray(cx, parent->values.d, &rows.a);
+                Rc r = DCOM_ToolsLoadChildrenIntoArray(cx, parent->values.d, &rows.a);
                 if (r == RC_NOT_FOUND || (r == RC_OK && rows.a->row_count == 0))
                     continue;
                 if (r != RC_OK) {
@@ -444,7 +444,7 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
                 }
                 for (int32_t i = 0; rc == RC_OK && i < rows.a->row_count; ++i) {
                     auto child = std::make_shared<Node>();
-                    if (ArrayCopyFromRow(rows.a, i, &child->values.d, 0, 1) != 1) {
+                    if (ArrayCopyFromRow(rows.a, i, &child->values.d, 0, 1) != RC_OK) {
                         rc = RC_FAILED;
                         break;
                     }
@@ -481,10 +481,10 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
     }
 
     if (std::fclose(file.release()) != 0 && rc == RC_OK)
-        rc = static_cast<short>(mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, path));
+        rc = mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, path);
     if (via_temp) {
-        const int added = PRL_addfile(chosen, temp);
-        if (rc == RC_OK && added != 1)
+        const Rc added = PRL_addfile(chosen, temp);
+        if (rc == RC_OK && added != RC_OK)
             rc = RC_FAILED;
         std::remove(temp);
     }

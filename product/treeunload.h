@@ -30,6 +30,8 @@
 // Results: 1, or 3 with the failure reported.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct MDscEl;
@@ -39,9 +41,10 @@ struct TreeRelation {
     const char *title;
 };
 
-[[nodiscard]] short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_class, const char *link_class,
-                                   const MDscEl *aliases, const char *parent_alias, const char *child_alias,
-                                   const char *add_from, const char *add_cond, short status_mask, short via_temp,
-                                   int32_t date, short depth_limit, const TreeRelation *relation,
-                                   const char *intrf_name, short with_zz_id, short udt_mask, short no_zz_counter,
-                                   short empty_fields, const char *date_template);
+[[nodiscard]] Rc DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_class, const char *link_class,
+                                              const MDscEl *aliases, const char *parent_alias, const char *child_alias,
+                                              const char *add_from, const char *add_cond, short status_mask,
+                                              short via_temp, int32_t date, short depth_limit,
+                                              const TreeRelation *relation, const char *intrf_name, short with_zz_id,
+                                              short udt_mask, short no_zz_counter, short empty_fields,
+                                              const char *date_template);

@@ -76,55 +76,55 @@ bool keeps_revisions(const char *cls)
     return contains(main_ident_keys(cls), "REVISION") && is_class_attribute(cls, "ZZ_SYSTIME") == RC_OK;
 }
 
-[[nodiscard]] short parent_of_selected(FrmObject *browser, MDscEl **out)
+[[nodiscard]] Rc parent_of_selected(FrmObject *browser, MDscEl **out)
 {
     auto hook = frm_kit().brow_get_parent_selected_node;
     *out = nullptr;
-    if (browser && browser->widget && hook && hook(browser->widget, out) == 1 && *out)
+    if (browser && browser->widget && hook && hook(browser->widget, out) == RC_OK && *out)
         return RC_OK;
     MDscFree(*out, 1);
     *out = nullptr;
-    return static_cast<short>(mess_report("E-0524-GUI-BROW_PARENT_NODE", "GUI"));
+    return mess_report("E-0524-GUI-BROW_PARENT_NODE", "GUI");
 }
 
-short set_text(Array *rows, int32_t r, const char *name, const std::string &value)
+Rc set_text(Array *rows, int32_t r, const char *name, const std::string &value)
 {
     short idx = -1;
     ArrayFindValue(rows, r, name, &idx);
     if (idx < 0)
         return RC_OK;
     std::string cut = value.substr(0, static_cast<size_t>(ArrayGetMDsc(rows)[idx].length));
-    return ArraySetValueType(rows, r, name, KDT_STR_TYPE, cut.c_str()) == 1 ? RC_OK : RC_FAILED;
+    return ArraySetValueType(rows, r, name, KDT_STR_TYPE, cut.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 MDscEl *member_aliases(const std::string &trg, const std::string &src, const std::string &link_class)
 {
     MDscEl *d = nullptr;
-    MDscAddEl(&d, 1, trg.c_str(), KDT_STR_TYPE, 32, 0, "TRG");
-    MDscAddEl(&d, 1, src.c_str(), KDT_STR_TYPE, 32, 0, "SRC");
+    (void)MDscAddEl(&d, 1, trg.c_str(), KDT_STR_TYPE, 32, 0, "TRG");
+    (void)MDscAddEl(&d, 1, src.c_str(), KDT_STR_TYPE, 32, 0, "SRC");
     (void)link_class;
     return d;
 }
 
 // Link classes of an object node through which it is used at least once.
-[[nodiscard]] short object_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Array **children)
+[[nodiscard]] Rc object_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Array **children)
 {
     const std::string cls = text_of(node, "CLASS_ID");
     ArrayOwner rows;
     MDscOwner key;
-    MDscAddEl(&key.d, 1, "BASE_CLASS", KDT_STR_TYPE, 32, 0, cls.c_str());
-    if (ArrayCreateAdv(&rows.a, layout, 0, 1, nullptr, 16, 0) != 1)
+    (void)MDscAddEl(&key.d, 1, "BASE_CLASS", KDT_STR_TYPE, 32, 0, cls.c_str());
+    if (ArrayCreateAdv(&rows.a, layout, 0, 1, nullptr, 16, 0) != RC_OK)
         return RC_FAILED;
     MDscOwner imp_layout;
     if (MDscCreateDBObj(&imp_layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 0, "IMP_LNK_CL") != RC_OK)
         return RC_FAILED;
     Array *imp = nullptr;
-    short rc = ETRN_SelectFromClass("IMP_LNK_CL", key.d, imp_layout.d, OPEN_FLEXIBLE, &imp, nullptr, 0, 16, 0, nullptr,
-                                    16, nullptr, 0);
+    Rc rc = ETRN_SelectFromClass("IMP_LNK_CL", key.d, imp_layout.d, OPEN_FLEXIBLE, &imp, nullptr, 0, 16, 0, nullptr, 16,
+                                 nullptr, 0);
     ArrayOwner imp_owner{imp};
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
-    if (imp && ArrayCopyToExisted(rows.a, imp, 0) != 1)
+    if (imp && ArrayCopyToExisted(rows.a, imp, 0) != RC_OK)
         return RC_FAILED;
 
     // The used object's key, by the main identifier of its class.
@@ -152,15 +152,15 @@ MDscEl *member_aliases(const std::string &trg, const std::string &src, const std
         return RC_FAILED;
 
     int32_t r = 0;
-    short result = 1;
+    Rc result = RC_OK;
     while (r < rows.a->row_count) {
         std::string configured, trg, src;
         {
             short idx = -1;
             ArrayFindValue(rows.a, r, "LNK_CL", &idx);
             if (idx < 0)
-                return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
-            ArrayMDscToRow(rows.a, r);
+                return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
+            (void)ArrayMDscToRow(rows.a, r);
             const MDscEl *row = ArrayGetMDsc(rows.a);
             configured = text_of(row, "LNK_CL");
             trg = text_of(row, "TRG");
@@ -181,22 +181,22 @@ MDscEl *member_aliases(const std::string &trg, const std::string &src, const std
             rc = DQUR_CreateLinkDescriptor(link_class, aliases.d, trg.c_str(), &ld, &count);
             std::unique_ptr<LinkDescr[]> owner(ld);
             if (rc != RC_OK || DQUR_GetClassByBasicAlias(link_class, ld, count, src.c_str(), src_class) != RC_OK) {
-                result = 3;
+                result = RC_FAILED;
                 break;
             }
         }
         TreeQuery q;
         q.select("TRG", "COUNT", 0);
         for (const Cond &c : conds)
-            if (q.equals(src.c_str(), src_class, c.attr.c_str(), *c.value) != 1)
+            if (q.equals(src.c_str(), src_class, c.attr.c_str(), *c.value) != RC_OK)
                 return RC_FAILED;
         MDscOwner count_layout;
-        MDscAddEl(&count_layout.d, 1, "COUNT", KDT_LONG_TYPE, 4, 0, nullptr);
+        (void)MDscAddEl(&count_layout.d, 1, "COUNT", KDT_LONG_TYPE, 4, 0, nullptr);
         ArrayOwner counted;
         rc = q.run(link_class, aliases.d, trg.c_str(), add_from.c_str(), add_cond.c_str(), tree_opener(browser),
                    count_layout.d, &counted.a, bound);
         if (rc != RC_OK && rc != RC_NOT_FOUND) {
-            result = 3;
+            result = RC_FAILED;
             break;
         }
         int64_t total = 0;
@@ -206,24 +206,24 @@ MDscEl *member_aliases(const std::string &trg, const std::string &src, const std
                 total += *static_cast<const int32_t *>(v);
         }
         if (total == 0) {
-            if (ArrayDeleteN(rows.a, r) != 1)
+            if (ArrayDeleteN(rows.a, r) != RC_OK)
                 return RC_FAILED;
         } else {
             ++r;
         }
     }
-    if (result == 1)
+    if (result == RC_OK)
         *children = rows.release();
     return result;
 }
 
 // Objects that use the object above the node through its link class.
-[[nodiscard]] short link_class_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Array **children)
+[[nodiscard]] Rc link_class_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Array **children)
 {
     const std::string configured = text_of(node, "LNK_CL");
     const std::string trg = text_of(node, "TRG"), src = text_of(node, "SRC");
     char link_class[40] = "";
-    short rc = DCOM_TreeTypeLinkClass(configured.c_str(), link_class, sizeof link_class);
+    Rc rc = DCOM_TreeTypeLinkClass(configured.c_str(), link_class, sizeof link_class);
     if (rc != RC_OK)
         return rc;
     MDscOwner aliases(member_aliases(trg, src, link_class));
@@ -268,7 +268,7 @@ MDscEl *member_aliases(const std::string &trg, const std::string &src, const std
             if (object_field && contains(ident, attr.c_str())) {
                 short idx = -1;
                 MDscFindValue(above.d, layout[i].name, &idx);
-                if (idx >= 0 && q.equals(src.c_str(), object_class.c_str(), attr.c_str(), above.d[idx]) != 1)
+                if (idx >= 0 && q.equals(src.c_str(), object_class.c_str(), attr.c_str(), above.d[idx]) != RC_OK)
                     return RC_FAILED;
             }
         }
@@ -311,7 +311,7 @@ MDscEl *member_aliases(const std::string &trg, const std::string &src, const std
     }
 
     ArrayOwner rows;
-    if (ArrayCreateAdv(&rows.a, layout, 0, 1, nullptr, 16, 0) != 1)
+    if (ArrayCreateAdv(&rows.a, layout, 0, 1, nullptr, 16, 0) != RC_OK)
         return RC_FAILED;
     rc = q.run(link_class, aliases.d, trg.c_str(), add_from.c_str(), add_cond.c_str(), tree_opener(browser), layout,
                &rows.a, bound);
@@ -354,7 +354,7 @@ void link_node_text(FrmObject *browser, const MDscEl *node, char *text, short *c
 
 } // namespace
 
-short DCOM_TreeTypeLinkClass(const char *configured, char *out, int size)
+Rc DCOM_TreeTypeLinkClass(const char *configured, char *out, int size)
 {
     std::string name = str_rtrimmed(configured ? configured : "");
     const size_t def = name.find("_DEF");
@@ -368,12 +368,12 @@ short DCOM_TreeTypeLinkClass(const char *configured, char *out, int size)
     return RC_OK;
 }
 
-short LoadImpact(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon, short depth_flag,
-                 Array **children)
+Rc LoadImpact(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon, short depth_flag,
+              Array **children)
 {
     TraceScope trace("DCOM_load_impact");
     const bool link_node = !text_of(node, "TRG").empty();
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (depth_flag == 0 && children) {
         *children = nullptr;
         MDscOwner layout;
@@ -386,7 +386,7 @@ short LoadImpact(FrmObject *browser, MDscEl *node, char *text, short *count, cha
         link_node_text(browser, node, text, count, second, icon);
     } else {
         const std::string cls = text_of(node, "CLASS_ID"), lnk = text_of(node, "LNK_CL");
-        DCOM_NodeText(browser, node, cls.c_str(), lnk.empty() ? nullptr : lnk.c_str(), text, count, second, icon);
+        (void)DCOM_NodeText(browser, node, cls.c_str(), lnk.empty() ? nullptr : lnk.c_str(), text, count, second, icon);
     }
     return rc;
 }

@@ -20,13 +20,15 @@
 // Results: 1, 3 (reported), 5 (BASE_TYPE_SUFFIX missing for a "_DEF" class).
 #pragma once
 
+#include "core/result.h"
+
 struct Array;
 struct MDscEl;
 struct FrmObject;
 
-[[nodiscard]] short LoadImpact(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon, short depth_flag,
-                 Array **children);
+[[nodiscard]] Rc LoadImpact(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon,
+                            short depth_flag, Array **children);
 
 // The link class to query for a configured name: 1 with the name in out,
 // 5 when the name needs BASE_TYPE_SUFFIX and it is not set.
-[[nodiscard]] short DCOM_TreeTypeLinkClass(const char *configured, char *out, int size);
+[[nodiscard]] Rc DCOM_TreeTypeLinkClass(const char *configured, char *out, int size);

@@ -58,9 +58,9 @@
 #include "workflow/eo_todo_meth.h"
 #include "workflow/wf_context.h"
 
-short METH_RegisterAllMethods()
+Rc METH_RegisterAllMethods()
 {
-    using Registration = short (*)();
+    using Registration = Rc (*)();
     static const Registration registrations[] = {
         // clang-format off
         GEN_RegisterMethods,
@@ -121,7 +121,7 @@ short METH_RegisterAllMethods()
         // clang-format on
     };
     for (Registration registration : registrations) {
-        const short rc = registration();
+        const Rc rc = registration();
         if (rc != RC_OK)
             return rc;
     }

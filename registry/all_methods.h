@@ -9,6 +9,8 @@
 // field methods and the structure node functions.
 #pragma once
 
+#include "core/result.h"
+
 // 1 when every table is registered; else the first failing result (each
 // registration reports its own failure).
-short METH_RegisterAllMethods();
+Rc METH_RegisterAllMethods();

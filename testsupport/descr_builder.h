@@ -32,11 +32,11 @@ struct TestDescr : MDscOwner {
             types.push_back(KDT_SHORT_TYPE);
             lengths.push_back(2);
         }
-        MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(names.size()), names.data(),
-                   types.data(), lengths.data());
+        (void)MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(names.size()),
+                         names.data(), types.data(), lengths.data());
         for (const auto &t : texts)
-            MDscSetValue(d, t.first, 0, t.second);
+            (void)MDscSetValue(d, t.first, 0, t.second);
         for (const auto &s : shorts)
-            MDscSetValue(d, s.first, 0, &s.second);
+            (void)MDscSetValue(d, s.first, 0, &s.second);
     }
 };

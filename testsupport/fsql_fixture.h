@@ -25,7 +25,7 @@ inline std::vector<std::string> &fsql_test_codes()
     return codes;
 }
 
-inline int fsql_test_capture(const MessLine *lines, int count)
+inline Rc fsql_test_capture(const MessLine *lines, int count)
 {
     for (int i = 0; i < count; ++i) {
         const char *l = lines[i];
@@ -34,7 +34,7 @@ inline int fsql_test_capture(const MessLine *lines, int count)
             fsql_test_codes().emplace_back(l, end ? static_cast<size_t>(end - l) : std::strlen(l));
         }
     }
-    return 1;
+    return RC_OK;
 }
 
 class FsqlDbTest : public ::testing::Test {
@@ -50,7 +50,7 @@ protected:
         while (MESS_ExitBuffering() == RC_OK) {
         }
         mess_free();
-        mess_init(std::getenv("VPDM_DIR"));
+        (void)mess_init(std::getenv("VPDM_DIR"));
         display_error_int = fsql_test_capture;
         fsql_test_codes().clear();
         db_ = std::make_unique<ScratchDatabase>();
@@ -60,7 +60,7 @@ protected:
     void TearDown() override
     {
         if (esql_connected())
-            trans_disconnect();
+            (void)trans_disconnect();
         db_.reset();
         display_error_int = nullptr;
         remove_folder(work_);
@@ -69,7 +69,7 @@ protected:
     // The codes reported since the last call.
     std::vector<std::string> codes()
     {
-        MESS_DisplayTransMessages();
+        (void)MESS_DisplayTransMessages();
         std::vector<std::string> out = fsql_test_codes();
         fsql_test_codes().clear();
         return out;

@@ -22,7 +22,7 @@ inline std::vector<std::string> reported_codes()
 {
     mess_capture_sink().clear();
     auto *saved = display_error_int;
-    display_error_int = [](const MessLine *lines, int count) {
+    display_error_int = [](const MessLine *lines, int count) -> Rc {
         for (int i = 0; i < count; ++i) {
             const char *l = lines[i];
             // A header line: class letter, "-", four digits, "-", ..., two blanks, area.
@@ -32,9 +32,9 @@ inline std::vector<std::string> reported_codes()
                 mess_capture_sink().emplace_back(l, end ? static_cast<size_t>(end - l) : std::strlen(l));
             }
         }
-        return 1;
+        return RC_OK;
     };
-    MESS_DisplayTransMessages();
+    (void)MESS_DisplayTransMessages();
     display_error_int = saved;
     return mess_capture_sink();
 }

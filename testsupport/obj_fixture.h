@@ -119,7 +119,7 @@ protected:
         FsqlDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(SCHEMA_CreateAll(1), 1);
+        ASSERT_EQ(SCHEMA_CreateAll(1), RC_OK);
         for (const std::string &row : seed_rows())
             ASSERT_EQ(esql_execute_immediate(row.c_str()), 0) << row;
         FSQL_SetTransState(TRANS_CHANGES);

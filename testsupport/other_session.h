@@ -12,7 +12,7 @@
 //
 //   OtherSession other(db);
 //   ASSERT_TRUE(other.lock("T"));                  // holds T's rows / the write lock
-//   short rc = other.release_at_wait(1, "COMMIT", [&] { return our_update(); });
+//   Rc rc = other.release_at_wait(1, "COMMIT", [&] { return our_update(); });
 #pragma once
 
 #include <atomic>

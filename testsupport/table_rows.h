@@ -67,7 +67,7 @@ inline std::vector<std::string> select_rows(const std::string &select)
 {
     std::vector<std::string> out;
     Array *a = nullptr;
-    const short rc = ArraySelect(select.c_str(), nullptr, OPEN_FLEXIBLE, &a, 0, 10, 0, nullptr, 0);
+    const Rc rc = ArraySelect(select.c_str(), nullptr, OPEN_FLEXIBLE, &a, 0, 10, 0, nullptr, 0);
     EXPECT_TRUE(rc == RC_OK || rc == RC_NOT_FOUND) << select;
     for (int32_t r = 0; a != nullptr && r < a->row_count; ++r) {
         std::string line;
@@ -77,7 +77,7 @@ inline std::vector<std::string> select_rows(const std::string &select)
             const void *v = ArrayGetValue(a, r, c);
             short st = 0;
             if (v != nullptr)
-                FBAS_Conv_Value(v, d[c].type, d[c].length, 0, buf, KDT_STR_TYPE, 100, &st);
+                (void)FBAS_Conv_Value(v, d[c].type, d[c].length, 0, buf, KDT_STR_TYPE, 100, &st);
             line += (c ? "|" : "") + str_rtrimmed(buf);
         }
         out.push_back(line);

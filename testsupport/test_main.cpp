@@ -21,7 +21,7 @@ int main(int argc, char **argv)
     setenv("VPDM_BINARY_DIR", VPDM_TEST_BINARY_DIR, 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("VPDM_KEY_FILE", (std::string(VPDM_TEST_BINARY_DIR) + "/test-scramble.key").c_str(), 0);
-    keyfile_create();
+    (void)keyfile_create();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

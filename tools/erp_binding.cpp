@@ -68,12 +68,13 @@ void report_failure(const char *func_name, long kind, const std::string &text)
 }
 
 // Reads the ERP's company and compares it with the setup value.
-[[nodiscard]] short check_company()
+[[nodiscard]] Rc check_company()
 {
     erp::Record rec;
-    short rc = rec.build("VESK_COMPANY");
+    Rc rc = rec.build("VESK_COMPANY");
     if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? mess_report("E-0360-COMM-INCOR_FLD", "DLL_initialize_vesk_interface", 1, "COMPANY") : 3;
+        return rc == RC_NOT_FOUND ? mess_report("E-0360-COMM-INCOR_FLD", "DLL_initialize_vesk_interface", 1, "COMPANY")
+                                  : RC_FAILED;
     short idx = -1;
     MDscFindValue(rec.d, "COMPANY", &idx);
     if (idx < 0)
@@ -83,7 +84,7 @@ void report_failure(const char *func_name, long kind, const std::string &text)
         RC_OK)
         mine[0] = '\0';
     const std::string setup = erp::rtrim(mine.data());
-    if ((rc = rec.run()) != 1)
+    if ((rc = rec.run()) != RC_OK)
         return rc;
     const std::string theirs = rec.get("COMPANY");
     if (!setup.empty()) {
@@ -103,7 +104,7 @@ void report_failure(const char *func_name, long kind, const std::string &text)
         erp::rollback();
         return RC_FAILED;
     }
-    const short committed = erp::commit();
+    const Rc committed = erp::commit();
     STUP_Free();
     return committed;
 }
@@ -115,7 +116,7 @@ bool DLL_vesk_loaded()
     return g_lib != nullptr;
 }
 
-short DLL_initialize_vesk_interface()
+Rc DLL_initialize_vesk_interface()
 {
     TraceScope trace("DLL_initialize_vesk_interface");
     if (!g_lib) {
@@ -128,38 +129,38 @@ short DLL_initialize_vesk_interface()
     if (!init)
         return mess_report("E-8002-COMM-DLL_FUNC_FAIL", "DLL_initialize_vesk_interface", 2, "initialize_vesk_interface",
                            kLibTitle);
-    short rc = static_cast<short>(init());
+    Rc rc = rc_from_number(init());
     if (rc == RC_OK)
         rc = check_company();
     return rc;
 }
 
-short DLL_end_vesk_interface()
+Rc DLL_end_vesk_interface()
 {
     TraceScope trace("DLL_end_vesk_interface");
     if (!g_lib)
         return RC_OK;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     auto end = reinterpret_cast<VpdmExpEndFn>(erp_lib_symbol(g_lib, "end_vesk_interface"));
     if (!end)
         rc = mess_report("E-8002-COMM-DLL_FUNC_FAIL", "DLL_end_vesk_interface", 2, "end_vesk_interface", kLibTitle);
     else
-        rc = static_cast<short>(end());
+        rc = rc_from_number(end());
     erp_lib_close(g_lib);
     g_lib = nullptr;
     return rc;
 }
 
-short MDscCreateByObj(const char *object, char *lib_name, char *func_name, MDscEl **record)
+Rc MDscCreateByObj(const char *object, char *lib_name, char *func_name, MDscEl **record)
 {
     TraceScope trace("MDscCreateByObj");
     if (!record)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "MDscCreateByObj");
     *record = nullptr;
     std::vector<cbom::Row> rows;
-    short rc = cbom::select_rows("SELECT LIB_NAME, FUNC_NAME, FIELD_NAME, LENGTH, USES_DEFAULT, DEF_VAL FROM DLL_PARAM "
-                                 "WHERE OBJECT = &1 ORDER BY ORDER_NO",
-                                 {cbom::text_bind("DLL_PARAM", "OBJECT", object ? object : "")}, rows);
+    Rc rc = cbom::select_rows("SELECT LIB_NAME, FUNC_NAME, FIELD_NAME, LENGTH, USES_DEFAULT, DEF_VAL FROM DLL_PARAM "
+                              "WHERE OBJECT = &1 ORDER BY ORDER_NO",
+                              {cbom::text_bind("DLL_PARAM", "OBJECT", object ? object : "")}, rows);
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     copy_name(lib_name, 31, cbom::text(rows[0].get(), "LIB_NAME"));
@@ -181,7 +182,7 @@ short MDscCreateByObj(const char *object, char *lib_name, char *func_name, MDscE
         name_ptrs.push_back(n.c_str());
     MDscEl *d = nullptr;
     if (MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(names.size()),
-                   name_ptrs.data(), types.data(), lengths.data()) != 1 ||
+                   name_ptrs.data(), types.data(), lengths.data()) != RC_OK ||
         !d) {
         MDscFree(d, 1);
         return RC_FAILED;
@@ -198,7 +199,7 @@ short MDscCreateByObj(const char *object, char *lib_name, char *func_name, MDscE
     return RC_OK;
 }
 
-short DLL_Execute_MDsc_Func(const char *func_name, const char *lib_name, MDscEl *record)
+Rc DLL_Execute_MDsc_Func(const char *func_name, const char *lib_name, MDscEl *record)
 {
     TraceScope trace("DLL_Execute_MDsc_Func");
     if (!g_lib)
@@ -212,12 +213,12 @@ short DLL_Execute_MDsc_Func(const char *func_name, const char *lib_name, MDscEl 
     long kind = 0;
     const int rc = generic(func_name ? func_name : "", lib_name ? lib_name : "", &rec, &kind);
     if (rc == 1 || rc == 5)
-        return static_cast<short>(rc);
+        return rc_from_number(rc);
     report_failure(func_name, kind, return_code(record));
-    return rc == 0 ? 3 : static_cast<short>(rc);
+    return rc == 0 ? RC_FAILED : rc_from_number(rc);
 }
 
-short DLL_Execute_Arr_Func(const char *func_name, const char *lib_name, Array *records)
+Rc DLL_Execute_Arr_Func(const char *func_name, const char *lib_name, Array *records)
 {
     TraceScope trace("DLL_Execute_Arr_Func");
     if (!g_lib)
@@ -233,7 +234,7 @@ short DLL_Execute_Arr_Func(const char *func_name, const char *lib_name, Array *r
     std::vector<std::vector<VpdmExpField>> fields(static_cast<size_t>(n));
     std::vector<VpdmExpRecord> rows(static_cast<size_t>(n));
     for (int32_t r = 0; r < n; ++r) {
-        if (ArrayMDscToRow(records, r) != 1)
+        if (ArrayMDscToRow(records, r) != RC_OK)
             return RC_FAILED;
         MDscEl *d = ArrayGetMDsc(records);
         for (short i = 0; d && d[i].name; ++i)
@@ -255,37 +256,37 @@ short DLL_Execute_Arr_Func(const char *func_name, const char *lib_name, Array *r
     long kind = 0;
     const int rc = generic(func_name ? func_name : "", lib_name ? lib_name : "", &all, &kind);
     for (int32_t r = 0; r < n; ++r) {
-        if (ArrayMDscToRow(records, r) != 1)
+        if (ArrayMDscToRow(records, r) != RC_OK)
             break;
         MDscEl *d = ArrayGetMDsc(records);
         size_t b = 0;
         for (short i = 0; d && d[i].name; ++i)
             if (type_is_text(d[i].type) && d[i].value)
-                MDscSetValueN(d, i, 0, buffers[r][b++].data());
+                (void)MDscSetValueN(d, i, 0, buffers[r][b++].data());
         ArrayMDscToBase(records);
     }
     std::string text;
-    if (n > 0 && ArrayMDscToRow(records, 0) == 1)
+    if (n > 0 && ArrayMDscToRow(records, 0) == RC_OK)
         text = return_code(ArrayGetMDsc(records));
     if (records)
         ArrayMDscToBase(records);
     if (rc == 1)
         return RC_OK;
     report_failure(func_name, kind, text);
-    return rc == 0 ? 3 : static_cast<short>(rc);
+    return rc == 0 ? RC_FAILED : rc_from_number(rc);
 }
 
-short DLL_WriteInterfaceLog(short code, const char *text1, const char *text2, const char *text3)
+Rc DLL_WriteInterfaceLog(short code, const char *text1, const char *text2, const char *text3)
 {
     TraceScope trace("DLL_WriteInterfaceLog");
     erp::Record rec;
-    if (rec.build("VESK_LOG") != 1)
+    if (rec.build("VESK_LOG") != RC_OK)
         return RC_OK;
-    if (rec.set("CODE", std::to_string(code)) != 1 || rec.set("STR1", text1 ? text1 : "") != 1 ||
-        rec.set("STR2", text2 ? text2 : "") != 1 || rec.set("STR3", text3 ? text3 : "") != 1 ||
-        rec.set("RETURN_CODE", "") != 1)
+    if (rec.set("CODE", std::to_string(code)) != RC_OK || rec.set("STR1", text1 ? text1 : "") != RC_OK ||
+        rec.set("STR2", text2 ? text2 : "") != RC_OK || rec.set("STR3", text3 ? text3 : "") != RC_OK ||
+        rec.set("RETURN_CODE", "") != RC_OK)
         return RC_OK;
-    rec.run();
+    (void)rec.run();
     return RC_OK;
 }
 
@@ -296,14 +297,14 @@ Record::~Record()
     MDscFree(d, 1);
 }
 
-short Record::build(const char *object)
+Rc Record::build(const char *object)
 {
     MDscFree(d, 1);
     d = nullptr;
     return MDscCreateByObj(object, lib, func, &d);
 }
 
-short Record::run()
+Rc Record::run()
 {
     return DLL_Execute_MDsc_Func(func, lib, d);
 }
@@ -324,7 +325,7 @@ std::string Record::get(const char *name) const
     return rtrim(static_cast<const char *>(v));
 }
 
-short Record::set(const char *name, const std::string &value)
+Rc Record::set(const char *name, const std::string &value)
 {
     short idx = -1;
     void *v = MDscFindValue(d, name, &idx);

@@ -18,19 +18,21 @@
 // Process-wide, one thread. Results: 1, 5 (nothing to deliver / no rows), 3.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 
 struct MDscEl;
 struct Array;
 
-[[nodiscard]] short DLL_initialize_vesk_interface();
-short DLL_end_vesk_interface();
+[[nodiscard]] Rc DLL_initialize_vesk_interface();
+Rc DLL_end_vesk_interface();
 // lib_name: 31 bytes, func_name: 61 bytes (either may be null).
-[[nodiscard]] short MDscCreateByObj(const char *object, char *lib_name, char *func_name, MDscEl **record);
-[[nodiscard]] short DLL_Execute_MDsc_Func(const char *func_name, const char *lib_name, MDscEl *record);
-[[nodiscard]] short DLL_Execute_Arr_Func(const char *func_name, const char *lib_name, Array *records);
-short DLL_WriteInterfaceLog(short code, const char *text1, const char *text2, const char *text3);
+[[nodiscard]] Rc MDscCreateByObj(const char *object, char *lib_name, char *func_name, MDscEl **record);
+[[nodiscard]] Rc DLL_Execute_MDsc_Func(const char *func_name, const char *lib_name, MDscEl *record);
+[[nodiscard]] Rc DLL_Execute_Arr_Func(const char *func_name, const char *lib_name, Array *records);
+Rc DLL_WriteInterfaceLog(short code, const char *text1, const char *text2, const char *text3);
 // Whether the library is loaded.
 bool DLL_vesk_loaded();
 
@@ -46,12 +48,12 @@ struct Record {
     Record &operator=(const Record &) = delete;
     ~Record();
     // Builds the record of the object; 1, 5 (no DLL_PARAM rows) or 3.
-    [[nodiscard]] short build(const char *object);
+    [[nodiscard]] Rc build(const char *object);
     // Runs the object's function on the record.
-    short run();
+    Rc run();
     // Field access by name: "" when absent; set gives 5 when absent.
     std::string get(const char *name) const;
-    short set(const char *name, const std::string &value);
+    Rc set(const char *name, const std::string &value);
     bool has(const char *name) const;
     void clear_values();
     // Empties every field but the one named (the ERP's answer field).

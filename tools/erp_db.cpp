@@ -14,13 +14,13 @@
 
 namespace erp {
 
-short exec(const std::string &text, const std::vector<Bind> &binds)
+Rc exec(const std::string &text, const std::vector<Bind> &binds)
 {
     cbom::BoundValues values(binds);
     return FSQL_exec_immediately(text.c_str(), values.markers());
 }
 
-short exec_typed(const std::string &text, const std::vector<const MDscEl *> &values)
+Rc exec_typed(const std::string &text, const std::vector<const MDscEl *> &values)
 {
     std::vector<QueryDescrEl> markers(values.size() + 1);
     std::memset(static_cast<void *>(markers.data()), 0, markers.size() * sizeof(QueryDescrEl));
@@ -49,7 +49,7 @@ std::string rtrim(const std::string &s)
     return cbom::rtrim(s);
 }
 
-short commit()
+Rc commit()
 {
     return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
 }

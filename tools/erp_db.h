@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "product/copybom_db.h"
 
 struct MDscEl;
@@ -19,9 +20,9 @@ using cbom::Row;
 
 // Runs a statement that returns no rows; values "&1", "&2" ... in the order
 // of binds. 1, 5 no row touched, 4 duplicate, 6 lock (rolled back), 0 or 3.
-short exec(const std::string &text, const std::vector<Bind> &binds);
+Rc exec(const std::string &text, const std::vector<Bind> &binds);
 // The same with values taken from descriptor elements (their own types).
-[[nodiscard]] short exec_typed(const std::string &text, const std::vector<const MDscEl *> &values);
+[[nodiscard]] Rc exec_typed(const std::string &text, const std::vector<const MDscEl *> &values);
 // A whole record of a table (every column, values empty); null on failure.
 Row table_record(const char *table);
 // Cuts trailing blanks.
@@ -29,7 +30,7 @@ std::string rtrim(const std::string &s);
 // Commits or rolls back the run's transaction.
 // Commits the pending work: 1, or 3 when the commit fails (nothing of it is
 // stored then).
-[[nodiscard]] short commit();
+[[nodiscard]] Rc commit();
 void rollback();
 
 } // namespace erp

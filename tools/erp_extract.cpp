@@ -72,13 +72,13 @@ bool same_mode(int32_t a, int32_t b)
 namespace {
 
 // Sends one item to its target projects (the item row is given).
-[[nodiscard]] short extract_item(ExtractRun &run, const MDscEl *item, const std::vector<std::string> &projects,
-                                 bool parent_to_order, bool no_bom, Statuses &status)
+[[nodiscard]] Rc extract_item(ExtractRun &run, const MDscEl *item, const std::vector<std::string> &projects,
+                              bool parent_to_order, bool no_bom, Statuses &status)
 {
     const std::string key = cbom::text(item, "ITEM_KEY"), rev = cbom::text(item, "REVISION");
     run.log.item_key = key;
     run.log.revision = rev;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     const bool to_order = cbom::number(item, "ORDER_POLICY") == 1;
     if (!to_order && parent_to_order)
         rc = mess_report("E-0135-TO_ORDER_CHILD", kArea, 1, key.c_str());
@@ -98,7 +98,7 @@ namespace {
         } else {
             table = table_record("ZXDPR410");
             record = table.get();
-            rc = record ? 1 : 3;
+            rc = record ? RC_OK : RC_FAILED;
         }
     }
     if (rc == RC_OK)
@@ -110,8 +110,8 @@ namespace {
     for (size_t p = 0; p < projects.size() && rc == RC_OK; ++p) {
         if (status[p] != 1)
             continue;
-        cbom::set_text(record, "PROJECT", projects[p]);
-        short wrc = RC_OK;
+        (void)cbom::set_text(record, "PROJECT", projects[p]);
+        Rc wrc = RC_OK;
         if (run.online()) {
             wrc = online.run();
         } else {
@@ -125,26 +125,26 @@ namespace {
                 wrc = DCOM_check_revision_sequence(key, rev, projects[p]);
                 if (wrc == RC_OK) {
                     Row copy = cbom::copy_row(record);
-                    wrc = copy ? insert_interface_row("ZXDPR410", copy.get()) : 3;
+                    wrc = copy ? insert_interface_row("ZXDPR410", copy.get()) : RC_FAILED;
                 }
             }
         }
         wrc = end_write(run, wrc);
         const bool ok = wrc == RC_OK;
         run.log.to_project = projects[p];
-        DCOM_LogTranfer(run.log, ok ? 1 : 3, ok && no_bom ? 3 : 1, run.mode == 1);
+        (void)DCOM_LogTranfer(run.log, ok ? 1 : 3, ok && no_bom ? 3 : 1, run.mode == 1);
         if (!ok) {
             status[p] = 0;
             if (run.mode != 1) {
-                rc = wrc == RC_NOT_FOUND ? 3 : wrc;
+                rc = wrc == RC_NOT_FOUND ? RC_FAILED : wrc;
                 if (run.mode == 2)
                     (void)commit(); // the run already fails; a failed commit changes nothing of that
             }
         }
     }
     if (rc == RC_OK) {
-        const short urc = exec("UPDATE ITEM SET TRANS_VESK = 2 WHERE ITEM_KEY = &1 AND REVISION = &2",
-                               {text_bind("ITEM", "ITEM_KEY", key), text_bind("ITEM", "REVISION", rev)});
+        const Rc urc = exec("UPDATE ITEM SET TRANS_VESK = 2 WHERE ITEM_KEY = &1 AND REVISION = &2",
+                            {text_bind("ITEM", "ITEM_KEY", key), text_bind("ITEM", "REVISION", rev)});
         if (urc != RC_OK && urc != RC_NOT_FOUND)
             rc = RC_FAILED;
         rc = end_write(run, rc);
@@ -153,15 +153,16 @@ namespace {
 }
 
 // One item and everything below it. status: the projects of the caller.
-[[nodiscard]] short extract_online(ExtractRun &run, const std::string &key, const std::string &rev, int level,
-                                   const std::vector<std::string> &projects, int32_t extract_date, int32_t limit,
-                                   bool parent_to_order, Statuses &status)
+[[nodiscard]] Rc extract_online(ExtractRun &run, const std::string &key, const std::string &rev, int level,
+                                const std::vector<std::string> &projects, int32_t extract_date, int32_t limit,
+                                bool parent_to_order, Statuses &status)
 {
     Row item;
-    short rc = item_row(key, rev, item);
+    Rc rc = item_row(key, rev, item);
     if (rc != RC_OK) {
         std::fill(status.begin(), status.end(), 0);
-        return rc == RC_NOT_FOUND ? mess_report("E-1035-COMM-NO-REVISION", "EXTRACT", 2, key.c_str(), rev.c_str()) : 3;
+        return rc == RC_NOT_FOUND ? mess_report("E-1035-COMM-NO-REVISION", "EXTRACT", 2, key.c_str(), rev.c_str())
+                                  : RC_FAILED;
     }
     if (cbom::number(item.get(), "IN_HOUSE") == 1)
         return RC_REFUSED;
@@ -191,11 +192,11 @@ namespace {
         (run.effe_mode == 0 ? "< &4" : "<= &4") + " ORDER BY FIND_NO, CHILD_ITEM";
     const char *lc = run.link_class.c_str();
     LinkRows links;
-    short src = cbom::select_rows(text,
-                                  {text_bind(lc, "PARENT_ITEM", key), text_bind(lc, "PARENT_REVISION", rev),
-                                   number_bind(lc, "DATE_EFF_THRU", extract_date),
-                                   number_bind(lc, "DATE_EFF_FROM", run.effe_mode == 0 ? limit : extract_date)},
-                                  links.rows);
+    Rc src = cbom::select_rows(text,
+                               {text_bind(lc, "PARENT_ITEM", key), text_bind(lc, "PARENT_REVISION", rev),
+                                number_bind(lc, "DATE_EFF_THRU", extract_date),
+                                number_bind(lc, "DATE_EFF_FROM", run.effe_mode == 0 ? limit : extract_date)},
+                               links.rows);
     if (src == RC_NOT_FOUND) {
         rc = extract_leaf_link(run, key, rev, projs, extract_date, st);
         give_back();
@@ -219,19 +220,19 @@ namespace {
             run.fatal = true;
             break;
         }
-        cbom::set_text(link.get(), "CHILD_REVISION", child_rev);
+        (void)cbom::set_text(link.get(), "CHILD_REVISION", child_rev);
         if (!run.visited.insert({child, child_rev}).second)
             continue;
         if (run.levels < 1 || level < run.levels) {
             Statuses child_st(st.size());
             for (size_t p = 0; p < st.size(); ++p)
                 child_st[p] = st[p] == 1 ? 1 : 0;
-            const short crc =
+            const Rc crc =
                 extract_online(run, child, child_rev, level + 1, projs, extract_date, limit, to_order, child_st);
             for (size_t p = 0; p < st.size(); ++p)
                 if (child_st[p] != 1)
                     kept[p] = 0;
-            rc = crc == RC_REFUSED ? 1 : crc;
+            rc = crc == RC_REFUSED ? RC_OK : crc;
             if (run.fatal && rc == RC_OK)
                 rc = RC_FAILED;
         }
@@ -247,7 +248,7 @@ namespace {
 
 } // namespace
 
-short end_write(const ExtractRun &run, short rc)
+Rc end_write(const ExtractRun &run, Rc rc)
 {
     if (run.mode == 1) {
         if (rc == RC_OK)
@@ -259,21 +260,21 @@ short end_write(const ExtractRun &run, short rc)
     return rc;
 }
 
-short item_row(const std::string &key, const std::string &revision, Row &row)
+Rc item_row(const std::string &key, const std::string &revision, Row &row)
 {
     return cbom::select_row("SELECT * FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = &2",
                             {text_bind("ITEM", "ITEM_KEY", key), text_bind("ITEM", "REVISION", revision)}, row);
 }
 
-short insert_interface_row(const char *table, MDscEl *row)
+Rc insert_interface_row(const char *table, MDscEl *row)
 {
-    const short rc = cbom::insert(table, row);
-    return rc == RC_DUPLICATE ? 1 : rc;
+    const Rc rc = cbom::insert(table, row);
+    return rc == RC_DUPLICATE ? RC_OK : rc;
 }
 
-short copy_into(MDscEl *record, const MDscEl *source, const char *cls, const std::string &owner)
+Rc copy_into(MDscEl *record, const MDscEl *source, const char *cls, const std::string &owner)
 {
-    const short rc = MDscCopyValuesUdtpToStr(record, source, 0, owner.c_str(), cls);
+    const Rc rc = MDscCopyValuesUdtpToStr(record, source, 0, owner.c_str(), cls);
     // Texts travel without the blanks that fill their columns.
     for (short i = 0; record && record[i].name; ++i)
         if (type_is_text(record[i].type) && record[i].value) {
@@ -312,12 +313,12 @@ std::vector<std::string> erp_split_projects(const char *projects)
     return out;
 }
 
-short get_item_project_effe_mode(int32_t *mode, const char *item_key)
+Rc get_item_project_effe_mode(int32_t *mode, const char *item_key)
 {
     Row row;
-    short rc = cbom::select_row("SELECT P.PREF_VALUE FROM PROJ_CONFIG P, ITEM_PROJECT I WHERE I.ITEM_KEY = &1 AND "
-                                "I.ZZ_OWNER = 1 AND P.PROJECT_ID = I.PROJECT_ID AND P.PREF_NAME = 'EFFE_MODE'",
-                                {text_bind("ITEM_PROJECT", "ITEM_KEY", item_key ? item_key : "")}, row);
+    Rc rc = cbom::select_row("SELECT P.PREF_VALUE FROM PROJ_CONFIG P, ITEM_PROJECT I WHERE I.ITEM_KEY = &1 AND "
+                             "I.ZZ_OWNER = 1 AND P.PROJECT_ID = I.PROJECT_ID AND P.PREF_NAME = 'EFFE_MODE'",
+                             {text_bind("ITEM_PROJECT", "ITEM_KEY", item_key ? item_key : "")}, row);
     if (rc == RC_NOT_FOUND) {
         int32_t owned = 0;
         rc = cbom::select_count("SELECT COUNT(*) FROM PROJ_CONFIG P, ITEM_PROJECT I WHERE I.ITEM_KEY = &1 AND "
@@ -344,20 +345,20 @@ short get_item_project_effe_mode(int32_t *mode, const char *item_key)
     return RC_OK;
 }
 
-short DCOM_check_revision_sequence(const std::string &item_key, const std::string &revision, const std::string &project)
+Rc DCOM_check_revision_sequence(const std::string &item_key, const std::string &revision, const std::string &project)
 {
     int32_t others = 0;
-    const short rc =
+    const Rc rc =
         cbom::select_count("SELECT COUNT(*) FROM ZXDPR410 WHERE ITEM_KEY = &1 AND PROJECT = &2 AND REVISION <> &3",
                            {text_bind("ZXDPR410", "ITEM_KEY", item_key), text_bind("ZXDPR410", "PROJECT", project),
                             text_bind("ZXDPR410", "REVISION", revision)},
                            others);
     if (rc != RC_OK)
         return RC_FAILED;
-    return others > 0 ? mess_report("W-0043-MULTIPLE_REVISIONS", kArea, 1, item_key.c_str()) : 1;
+    return others > 0 ? mess_report("W-0043-MULTIPLE_REVISIONS", kArea, 1, item_key.c_str()) : RC_OK;
 }
 
-short DCOM_LogTranfer(const ErpLogRecord &log, short status, short which, bool commit_it)
+Rc DCOM_LogTranfer(const ErpLogRecord &log, short status, short which, bool commit_it)
 {
     TraceScope trace("DCOM_LogTranfer");
     const int32_t date = log.checked_date > 0 ? log.checked_date : DATE_Current();
@@ -367,7 +368,7 @@ short DCOM_LogTranfer(const ErpLogRecord &log, short status, short which, bool c
                                    text_bind("BOM_HISTORY", "REVISION", log.revision),
                                    text_bind("BOM_HISTORY", "TO_PROJECT", log.to_project)};
     int32_t present = 0;
-    short rc = cbom::select_count(
+    Rc rc = cbom::select_count(
         "SELECT COUNT(*) FROM BOM_HISTORY WHERE ITEM_KEY = &1 AND REVISION = &2 AND TO_PROJECT = &3", key, present);
     if (rc != RC_OK)
         return RC_FAILED;
@@ -375,14 +376,14 @@ short DCOM_LogTranfer(const ErpLogRecord &log, short status, short which, bool c
         Row row = table_record("BOM_HISTORY");
         if (!row)
             return RC_FAILED;
-        cbom::set_text(row.get(), "ITEM_KEY", log.item_key);
-        cbom::set_text(row.get(), "REVISION", log.revision);
-        cbom::set_text(row.get(), "TO_PROJECT", log.to_project);
-        cbom::set_number(row.get(), "CHECKED_DATE", date);
-        cbom::set_number(row.get(), "CHECKED_TIME", time);
-        cbom::set_text(row.get(), "TRANS_BY", user ? user : "");
-        cbom::set_number(row.get(), "ITEM_STATUS", (which & 1) ? status : 0);
-        cbom::set_number(row.get(), "BOM_STATUS", (which & 2) ? status : 0);
+        (void)cbom::set_text(row.get(), "ITEM_KEY", log.item_key);
+        (void)cbom::set_text(row.get(), "REVISION", log.revision);
+        (void)cbom::set_text(row.get(), "TO_PROJECT", log.to_project);
+        (void)cbom::set_number(row.get(), "CHECKED_DATE", date);
+        (void)cbom::set_number(row.get(), "CHECKED_TIME", time);
+        (void)cbom::set_text(row.get(), "TRANS_BY", user ? user : "");
+        (void)cbom::set_number(row.get(), "ITEM_STATUS", (which & 1) ? status : 0);
+        (void)cbom::set_number(row.get(), "BOM_STATUS", (which & 2) ? status : 0);
         rc = cbom::insert("BOM_HISTORY", row.get());
     } else {
         std::string text = "UPDATE BOM_HISTORY SET CHECKED_DATE = &1, CHECKED_TIME = &2, TRANS_BY = &3";
@@ -407,11 +408,11 @@ short DCOM_LogTranfer(const ErpLogRecord &log, short status, short which, bool c
     return rc;
 }
 
-short DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_t /*date*/, short mode,
-                        const char *link_class, const char *owner, short connectivity)
+Rc DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_t /*date*/, short mode,
+                     const char *link_class, const char *owner, short connectivity)
 {
     TraceScope trace("DCOM_Extract_Exec");
-    short result = ECOM_AUTH_ObjChk("ITEM", 9, 0, nullptr, 1);
+    Rc result = ECOM_AUTH_ObjChk("ITEM", 9, 0, nullptr, 1);
     if (result != RC_OK)
         return result;
     ExtractRun run;
@@ -447,12 +448,12 @@ short DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_
         (run.effe_mode == 2 || run.effe_mode == 3) ? std::vector<std::string>{""} : erp_split_projects(projects);
     run.log.checked_date = DATE_Current();
     run.log.checked_time = TIME_Current();
-    short last_refusal = 1;
+    Rc last_refusal = RC_OK;
     // A run that goes through everywhere writes its rows at once.
     const bool at_once = result == RC_OK && extract_tables_at_once(run, items, targets, result);
     const int32_t count = items && !at_once ? items->row_count : 0;
     for (int32_t r = 0; r < count && result == RC_OK; ++r) {
-        if (ArrayMDscToRow(items, r) != 1) {
+        if (ArrayMDscToRow(items, r) != RC_OK) {
             result = RC_FAILED;
             break;
         }
@@ -468,7 +469,7 @@ short DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_
             limit = std::max(cbom::number(item.get(), "DATE_EFF_THRU"), extract_date);
         }
         const bool refused = active_revision(key, extract_date) != rev;
-        short item_rc = RC_FAILED;
+        Rc item_rc = RC_FAILED;
         if (refused)
             mess_report("E-1035-COMM-NO-REVISION", "EXTRACT", 2, key.c_str(), rev.c_str());
         else
@@ -483,7 +484,7 @@ short DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_
             display_notification("N-2001-VESK_INTERFACE_ERR", "Extract");
         if (!went || std::find(status.begin(), status.end(), 0) != status.end())
             failed = true;
-        last_refusal = refused ? 3 : 1;
+        last_refusal = refused ? RC_FAILED : RC_OK;
         if (refused) {
             if (run.mode != 1)
                 result = RC_FAILED;
@@ -492,7 +493,7 @@ short DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_
         }
     }
     if (run.online()) {
-        const short end = DLL_end_vesk_interface();
+        const Rc end = DLL_end_vesk_interface();
         if (result == RC_OK)
             result = end;
     } else if (result == RC_OK) {

@@ -18,6 +18,8 @@
 // effectivity table derived from it must be tables of the schema.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,8 +30,8 @@ struct MDscEl;
 inline constexpr char ERP_PROJECT_SEPARATOR = '\x1c';
 
 // 1, or the code of the failure that ended the run (2: an ERP item of the list).
-[[nodiscard]] short DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_t date, short mode,
-                        const char *link_class, const char *owner, short connectivity);
+[[nodiscard]] Rc DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_t date, short mode,
+                                   const char *link_class, const char *owner, short connectivity);
 
 // One BOM_HISTORY write: status of the item (which 1), of its part list
 // (which 2) or both (3). commit: commit the write. 1 or the write's failure.
@@ -38,12 +40,12 @@ struct ErpLogRecord {
     int32_t checked_date = 0;
     int16_t checked_time = -1; // HHMM; -1 now
 };
-short DCOM_LogTranfer(const ErpLogRecord &log, short status, short which, bool commit);
+Rc DCOM_LogTranfer(const ErpLogRecord &log, short status, short which, bool commit);
 // 1, or 3 with W-0043-MULTIPLE_REVISIONS when ZXDPR410 holds another revision
 // of the item for the project.
-[[nodiscard]] short DCOM_check_revision_sequence(const std::string &item_key, const std::string &revision,
-                                   const std::string &project);
+[[nodiscard]] Rc DCOM_check_revision_sequence(const std::string &item_key, const std::string &revision,
+                                              const std::string &project);
 // The link effectivity mode of the project that owns the item.
-[[nodiscard]] short get_item_project_effe_mode(int32_t *mode, const char *item_key);
+[[nodiscard]] Rc get_item_project_effe_mode(int32_t *mode, const char *item_key);
 // Splits a target project text ("STANDARD" becomes the blank project "").
 std::vector<std::string> erp_split_projects(const char *projects);

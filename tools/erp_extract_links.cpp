@@ -24,10 +24,10 @@ struct Out {
     Row table;
     Record online;
     MDscEl *d = nullptr;
-    [[nodiscard]] short build(const ExtractRun &run, const char *table, const char *object)
+    [[nodiscard]] Rc build(const ExtractRun &run, const char *table, const char *object)
     {
         if (run.online()) {
-            const short rc = online.build(object);
+            const Rc rc = online.build(object);
             d = online.d;
             return rc == RC_OK ? RC_OK : RC_FAILED;
         }
@@ -38,7 +38,7 @@ struct Out {
 };
 
 // An equal row (the unique key) already in the leaf's table.
-[[nodiscard]] short leaf_present(const char *table, MDscEl *record, bool &present)
+[[nodiscard]] Rc leaf_present(const char *table, MDscEl *record, bool &present)
 {
     int32_t n = 0;
     const bool pos = std::string(table) == "ZXDPR620";
@@ -54,51 +54,51 @@ struct Out {
         binds.push_back(text_bind(table, "FIND_NO", cbom::text(record, "FIND_NO")));
     }
     binds.push_back(text_bind(table, "PROJECT", cbom::text(record, "PROJECT")));
-    const short rc = cbom::select_count(text, binds, n);
+    const Rc rc = cbom::select_count(text, binds, n);
     present = n > 0;
     return rc;
 }
 
-[[nodiscard]] short insert_copy(const char *table, const MDscEl *record)
+[[nodiscard]] Rc insert_copy(const char *table, const MDscEl *record)
 {
     Row copy = cbom::copy_row(record);
-    return copy ? insert_interface_row(table, copy.get()) : 3;
+    return copy ? insert_interface_row(table, copy.get()) : RC_FAILED;
 }
 
 } // namespace
 
-short extract_leaf_link(ExtractRun &run, const std::string &key, const std::string &revision,
-                        const std::vector<std::string> &projects, int32_t /*extract_date*/, Statuses &status)
+Rc extract_leaf_link(ExtractRun &run, const std::string &key, const std::string &revision,
+                     const std::vector<std::string> &projects, int32_t /*extract_date*/, Statuses &status)
 {
     run.log.item_key = key;
     run.log.revision = revision;
     const char *table = run.effe_mode == 3 ? "ZXDPR620" : "ZXDPR520";
     Out out;
-    short rc = out.build(run, table, "ITEM_IMPORT_LEAF");
+    Rc rc = out.build(run, table, "ITEM_IMPORT_LEAF");
     Row item;
     if (rc == RC_OK)
-        rc = item_row(key, revision, item) == RC_OK ? 1 : 3;
+        rc = item_row(key, revision, item) == RC_OK ? RC_OK : RC_FAILED;
     if (rc == RC_OK)
         rc = copy_into(out.d, item.get(), "ITEM", run.owner);
     if (rc == RC_OK) {
         if (run.online()) {
-            cbom::set_text(out.d, "FLAG1", "f");
-            cbom::set_text(out.d, "FLAG2", "l");
-            cbom::set_text(out.d, "DATE_EFF_FROM", "19010101");
-            cbom::set_text(out.d, "DATE_EFF_THRU", "99999999");
+            (void)cbom::set_text(out.d, "FLAG1", "f");
+            (void)cbom::set_text(out.d, "FLAG2", "l");
+            (void)cbom::set_text(out.d, "DATE_EFF_FROM", "19010101");
+            (void)cbom::set_text(out.d, "DATE_EFF_THRU", "99999999");
         } else {
             for (const char *f : {"PARENT_ITEM", "CHILD_ITEM"})
-                cbom::set_text(out.d, f, key);
+                (void)cbom::set_text(out.d, f, key);
             for (const char *f : {"PARENT_REVISION", "CHILD_REVISION"})
-                cbom::set_text(out.d, f, revision);
-            cbom::set_text(out.d, "FIND_NO", "0010");
-            cbom::set_text(out.d, "POSITION", "0010");
-            cbom::set_text(out.d, "SEQUENCE", "1");
-            cbom::set_number(out.d, "DATE_EFF_FROM", kLeafFrom);
-            cbom::set_number(out.d, "DATE_EFF_THRU", KDT_DATE_FOREVER);
+                (void)cbom::set_text(out.d, f, revision);
+            (void)cbom::set_text(out.d, "FIND_NO", "0010");
+            (void)cbom::set_text(out.d, "POSITION", "0010");
+            (void)cbom::set_text(out.d, "SEQUENCE", "1");
+            (void)cbom::set_number(out.d, "DATE_EFF_FROM", kLeafFrom);
+            (void)cbom::set_number(out.d, "DATE_EFF_THRU", KDT_DATE_FOREVER);
             const double one = 1.0;
             if (cbom::has(out.d, "QUANTITY"))
-                MDscSetValueType(out.d, "QUANTITY", KDT_DOUBLE_TYPE, 0, &one);
+                (void)MDscSetValueType(out.d, "QUANTITY", KDT_DOUBLE_TYPE, 0, &one);
         }
     }
     if (rc != RC_OK) {
@@ -108,9 +108,9 @@ short extract_leaf_link(ExtractRun &run, const std::string &key, const std::stri
     for (size_t p = 0; p < projects.size() && rc == RC_OK; ++p) {
         run.log.to_project = projects[p];
         bool ok = false;
-        short wrc = RC_FAILED;
+        Rc wrc = RC_FAILED;
         if (status[p] == 1) {
-            cbom::set_text(out.d, "PROJECT", projects[p]);
+            (void)cbom::set_text(out.d, "PROJECT", projects[p]);
             if (run.online()) {
                 wrc = out.online.run();
             } else {
@@ -122,11 +122,11 @@ short extract_leaf_link(ExtractRun &run, const std::string &key, const std::stri
             wrc = end_write(run, wrc);
             ok = wrc == RC_OK;
         }
-        DCOM_LogTranfer(run.log, ok ? 1 : 3, 2, run.mode == 1);
+        (void)DCOM_LogTranfer(run.log, ok ? 1 : 3, 2, run.mode == 1);
         if (!ok) {
             status[p] = 0;
             if (run.mode != 1) {
-                rc = wrc == RC_OK || wrc == RC_NOT_FOUND ? 3 : wrc;
+                rc = wrc == RC_OK || wrc == RC_NOT_FOUND ? RC_FAILED : wrc;
                 if (run.mode == 2)
                     (void)commit(); // the run already fails; a failed commit changes nothing of that
             }
@@ -135,10 +135,10 @@ short extract_leaf_link(ExtractRun &run, const std::string &key, const std::stri
     return rc;
 }
 
-short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std::string> &projects, bool to_order,
-                        int32_t extract_date, Statuses &status)
+Rc extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std::string> &projects, bool to_order,
+                     int32_t extract_date, Statuses &status)
 {
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (links.rows.empty())
         return RC_OK;
     const bool unit2 = !run.online() && run.effe_mode == 2;
@@ -146,12 +146,12 @@ short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std:
     // Dates of the selected rows: an empty start is the extract date, an empty end the open end.
     for (Row &l : links.rows) {
         if (cbom::number(l.get(), "DATE_EFF_FROM") < 0)
-            cbom::set_number(l.get(), "DATE_EFF_FROM", extract_date);
+            (void)cbom::set_number(l.get(), "DATE_EFF_FROM", extract_date);
         if (cbom::number(l.get(), "DATE_EFF_THRU") < 0)
-            cbom::set_number(l.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
+            (void)cbom::set_number(l.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
     }
     for (size_t p = 0; p < projects.size() && rc == RC_OK; ++p) {
-        short last = RC_OK;
+        Rc last = RC_OK;
         bool ok = status[p] == 1;
         if (status[p] == 1) {
             for (size_t i = 0; i < links.rows.size() && rc == RC_OK && last == RC_OK; ++i) {
@@ -172,21 +172,21 @@ short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std:
                     const std::string text = "SELECT * FROM " + run.unit_table +
                         " WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 AND CHILD_ITEM = &3 AND FIND_NO = &4"
                         " ORDER BY ZZ_ID";
-                    const short urc =
+                    const Rc urc =
                         cbom::select_rows(text,
                                           {text_bind(ut, "PARENT_ITEM", cbom::text(link, "PARENT_ITEM")),
                                            text_bind(ut, "PARENT_REVISION", cbom::text(link, "PARENT_REVISION")),
                                            text_bind(ut, "CHILD_ITEM", cbom::text(link, "CHILD_ITEM")),
                                            text_bind(ut, "FIND_NO", cbom::text(link, "FIND_NO"))},
                                           units);
-                    last = urc == RC_NOT_FOUND ? 1 : urc;
+                    last = urc == RC_NOT_FOUND ? RC_OK : urc;
                 }
                 if (last == RC_OK && run.online()) {
-                    cbom::set_text(out.d, "FLAG1", i == 0 ? "f" : "n");
-                    cbom::set_text(out.d, "FLAG2", i + 1 == links.rows.size() ? "l" : "n");
+                    (void)cbom::set_text(out.d, "FLAG1", i == 0 ? "f" : "n");
+                    (void)cbom::set_text(out.d, "FLAG2", i + 1 == links.rows.size() ? "l" : "n");
                 }
                 if (last == RC_OK) {
-                    cbom::set_text(out.d, "PROJECT", projects[p]);
+                    (void)cbom::set_text(out.d, "PROJECT", projects[p]);
                     run.log.to_project = projects[p];
                     if (run.online()) {
                         last = out.online.run();
@@ -194,12 +194,12 @@ short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std:
                             last = RC_DUPLICATE;
                     } else if (unit3) {
                         if (units.empty()) {
-                            cbom::set_text(out.d, "SEQUENCE", "1");
+                            (void)cbom::set_text(out.d, "SEQUENCE", "1");
                             last = insert_copy("ZXDPR620", out.d);
                         }
                         for (size_t u = 0; u < units.size() && last == RC_OK; ++u) {
-                            cbom::set_text(out.d, "POSITION", cbom::text(units[u].get(), "POSITION"));
-                            cbom::set_text(out.d, "SEQUENCE", cbom::text(units[u].get(), "SEQUENCE"));
+                            (void)cbom::set_text(out.d, "POSITION", cbom::text(units[u].get(), "POSITION"));
+                            (void)cbom::set_text(out.d, "SEQUENCE", cbom::text(units[u].get(), "SEQUENCE"));
                             last = insert_copy("ZXDPR620", out.d);
                         }
                     } else {
@@ -213,7 +213,7 @@ short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std:
                         last = RC_FAILED;
                         break;
                     }
-                    cbom::set_text(unit.d, "PROJECT", projects[p]);
+                    (void)cbom::set_text(unit.d, "PROJECT", projects[p]);
                     last = insert_interface_row(unit2 ? "ZXDPR761" : "ZXLST761", unit.d);
                 }
             }
@@ -238,9 +238,9 @@ short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std:
             last = RC_FAILED;
         }
         if (last != RC_DUPLICATE)
-            DCOM_LogTranfer(run.log, ok ? 1 : 3, 2, run.mode == 1);
+            (void)DCOM_LogTranfer(run.log, ok ? 1 : 3, 2, run.mode == 1);
         if (!ok && run.mode != 1) {
-            rc = last == RC_OK || last == RC_NOT_FOUND ? 3 : last;
+            rc = last == RC_OK || last == RC_NOT_FOUND ? RC_FAILED : last;
             if (run.mode == 2)
                 (void)commit(); // the run already fails; a failed commit changes nothing of that
         }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/result.h"
 #include "tools/erp_db.h"
 #include "tools/erp_extract.h"
 
@@ -45,18 +46,18 @@ struct LinkRows {
     std::vector<Row> rows;
 };
 
-[[nodiscard]] short extract_leaf_link(ExtractRun &run, const std::string &key, const std::string &revision,
-                                      const std::vector<std::string> &projects, int32_t extract_date, Statuses &status);
-[[nodiscard]] short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std::string> &projects,
-                                      bool to_order, int32_t extract_date, Statuses &status);
+[[nodiscard]] Rc extract_leaf_link(ExtractRun &run, const std::string &key, const std::string &revision,
+                                   const std::vector<std::string> &projects, int32_t extract_date, Statuses &status);
+[[nodiscard]] Rc extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std::string> &projects,
+                                   bool to_order, int32_t extract_date, Statuses &status);
 // Ends a write of mode 1 (commit or roll back) or a failed write of mode 2.
-[[nodiscard]] short end_write(const ExtractRun &run, short rc);
+[[nodiscard]] Rc end_write(const ExtractRun &run, Rc rc);
 // The ITEM row of a key and revision (null when missing).
-[[nodiscard]] short item_row(const std::string &key, const std::string &revision, Row &row);
+[[nodiscard]] Rc item_row(const std::string &key, const std::string &revision, Row &row);
 // Inserts a row of an interface table; a duplicate counts as success.
-[[nodiscard]] short insert_interface_row(const char *table, MDscEl *row);
+[[nodiscard]] Rc insert_interface_row(const char *table, MDscEl *row);
 // Copies a source row into a record by name (type values as their codes).
-[[nodiscard]] short copy_into(MDscEl *record, const MDscEl *source, const char *cls, const std::string &owner);
+[[nodiscard]] Rc copy_into(MDscEl *record, const MDscEl *source, const char *cls, const std::string &owner);
 
 // The active revision (STATUS 7 or 8) of an item at a date; "" when none.
 std::string active_revision(const std::string &key, int32_t date);
@@ -73,7 +74,7 @@ bool same_mode(int32_t a, int32_t b);
 // which it must whenever the run would report anything, fail somewhere or
 // meet a case it leaves to that road.
 [[nodiscard]] bool extract_tables_at_once(ExtractRun &run, Array *items, const std::vector<std::string> &projects,
-                                          short &result);
+                                          Rc &result);
 // Tests switch the road off to compare both on one structure, and count the
 // runs it carried out.
 void erp_extract_at_once_enable(bool on);

@@ -185,7 +185,7 @@ private:
     void run(const std::string &text, QueryDescrEl *markers, std::vector<RowRef> &out)
     {
         Array *a = nullptr;
-        const short rc = ArraySelect(text.c_str(), markers, OPEN_FLEXIBLE, &a, 0, 64, 0, nullptr, 0);
+        const Rc rc = ArraySelect(text.c_str(), markers, OPEN_FLEXIBLE, &a, 0, 64, 0, nullptr, 0);
         if (a)
             arrays_.emplace_back(a);
         if (rc == RC_NOT_FOUND || (rc == RC_OK && (!a || a->row_count == 0)))
@@ -381,17 +381,17 @@ public:
             give_up(); // every insert also writes the transaction log
         ClassRefRec *refs = nullptr;
         int16_t nrefs = 0;
-        const short rrc = referenced_classes(table, &refs, &nrefs);
+        const Rc rrc = referenced_classes(table, &refs, &nrefs);
         if (rrc != RC_NOT_FOUND && (rrc != RC_OK || nrefs != 0))
             give_up();
         ClassIdentRec *ids = nullptr;
         int16_t nids = 0;
-        const short irc = get_identifiers(table, &ids, &nids);
+        const Rc irc = get_identifiers(table, &ids, &nids);
         if (irc == RC_FAILED)
             give_up();
         for (int16_t i = 0; irc == RC_OK && i < nids; ++i) {
             IdentRec *ident = nullptr;
-            const short g = get_ident(ids[i].IDENTIFIER_ID, &ident);
+            const Rc g = get_ident(ids[i].IDENTIFIER_ID, &ident);
             if (g == RC_FAILED || (g == RC_OK && (ident->LINK_TYPE != 0 || !cbom::rtrim(ident->INDEX_TABLE).empty())))
                 give_up();
         }
@@ -526,7 +526,7 @@ public:
             found = plans_.emplace(layout, std::move(plan)).first;
         }
         for (Pair &p : found->second) {
-            short rc = RC_OK;
+            Rc rc = RC_OK;
             const MDscEl &from = source[p.source];
             if (p.kind == Pair::Same) {
                 MDscEl &to = d[p.dest];
@@ -866,7 +866,7 @@ public:
         read_present();
         for (size_t i = 0; i < tops.size(); ++i) {
             top_ = i;
-            const short rc =
+            const Rc rc =
                 walk(tops[i].id.first, tops[i].id.second, 1, projects_, tops[i].extract_date, tops[i].limit, false);
             if (rc != RC_OK)
                 give_up();
@@ -1285,8 +1285,8 @@ private:
         }
     }
 
-    short walk(const std::string &key, const std::string &rev, int level, const std::vector<std::string> &projects,
-               int32_t extract_date, int32_t limit, bool parent_to_order)
+    Rc walk(const std::string &key, const std::string &rev, int level, const std::vector<std::string> &projects,
+            int32_t extract_date, int32_t limit, bool parent_to_order)
     {
         const ItemRow *item = item_row(key, rev);
         if (!item)
@@ -1314,7 +1314,7 @@ private:
             if (!visited_.insert({link.child, link.child_revision}).second)
                 continue;
             if (run_.levels < 1 || level < run_.levels) {
-                const short rc = walk(link.child, link.child_revision, level + 1, projs, extract_date, limit, to_order);
+                const Rc rc = walk(link.child, link.child_revision, level + 1, projs, extract_date, limit, to_order);
                 if (rc != RC_OK && rc != RC_REFUSED)
                     return rc;
             }
@@ -1382,8 +1382,8 @@ private:
 // values relative to base; each row's values lie at the same places from its
 // own start. The engine's bulk path where it has one, else INSERTs of many
 // rows by a statement kept for the transaction. 1 or the failure.
-[[nodiscard]] short put_rows(const char *table, const MDscEl *elements, short count, const char *base,
-                             const std::vector<const char *> &rows)
+[[nodiscard]] Rc put_rows(const char *table, const MDscEl *elements, short count, const char *base,
+                          const std::vector<const char *> &rows)
 {
     if (rows.empty())
         return RC_OK;
@@ -1395,7 +1395,7 @@ private:
     std::vector<MDscEl> batch(per * static_cast<size_t>(count) + 1);
     std::map<size_t, std::string> texts;
     FsqlValuesArea area;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (copy)
         FSQL_CopyBegin(table, columns);
     for (size_t at = 0; at < rows.size() && rc == RC_OK; at += per) {
@@ -1441,7 +1441,7 @@ private:
         rc = NoSelectTransaction(text.c_str(), area.area(), 1, TRANS_END_CALLER);
     }
     if (copy) {
-        const short end = FSQL_CopyEnd();
+        const Rc end = FSQL_CopyEnd();
         if (rc == RC_OK)
             rc = end;
     }
@@ -1453,11 +1453,11 @@ private:
 // ones between claimed by rows of their own, as single draws leave them; a
 // number another process drew meanwhile makes the claim fail on the unique
 // index. 1, else the failure.
-[[nodiscard]] short draw_identities(size_t count, ObjectId &first)
+[[nodiscard]] Rc draw_identities(size_t count, ObjectId &first)
 {
     if (count == 0)
         return RC_OK;
-    short rc = FSQL_NewObjID(&first);
+    Rc rc = FSQL_NewObjID(&first);
     if (rc != RC_OK || count == 1)
         return rc;
     const int32_t last = first.ZZ_ID + static_cast<int32_t>(count) - 1;
@@ -1471,7 +1471,7 @@ private:
     const short types[] = {KDT_LONG_TYPE, KDT_SHORT_TYPE};
     const short lengths[] = {4, 2};
     void *block = nullptr;
-    if (MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 2, names, types, lengths) != 1) {
+    if (MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 2, names, types, lengths) != RC_OK) {
         MDscFree(d, 1);
         return RC_FAILED;
     }
@@ -1492,7 +1492,7 @@ private:
     return put_rows("ZZ_MAX_ID", d, 2, base, rows);
 }
 
-[[nodiscard]] short copy_rows(TableRows &rows, const std::vector<std::pair<size_t, int32_t>> &ids, int16_t db)
+[[nodiscard]] Rc copy_rows(TableRows &rows, const std::vector<std::pair<size_t, int32_t>> &ids, int16_t db)
 {
     std::vector<const char *> list;
     for (const auto &[n, id] : ids) {
@@ -1528,7 +1528,7 @@ bool Plan::write()
         MDscEl *copy = nullptr;
         if (in.kind != Insert::Dropped &&
             rows.load(in.kind == Insert::Log ? logs_all_[in.row].row : in.row, first.ZZ_ID, first.DB_ZZ_ID) &&
-            MDscCreateMDsc(&copy, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, rows.record()) == 1 &&
+            MDscCreateMDsc(&copy, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, rows.record()) == RC_OK &&
             MDscCopyValues(copy, rows.record(), 0) == RC_OK)
             s->last_inserted = copy;
         else if (copy)
@@ -1540,7 +1540,7 @@ bool Plan::write()
     const char *user = GetCurrentUser();
     for (size_t n : touched_) {
         const LogRow &l = logs_all_[n];
-        const short rc =
+        const Rc rc =
             exec("UPDATE BOM_HISTORY SET CHECKED_DATE = &1, CHECKED_TIME = &2, TRANS_BY = &3, "
                  "ITEM_STATUS = &4, BOM_STATUS = &5 WHERE ITEM_KEY = &6 AND REVISION = &7 AND "
                  "TO_PROJECT = &8",
@@ -1572,7 +1572,7 @@ bool Plan::write()
                                    span, count) != RC_OK)
                 return false;
             if (count == static_cast<int32_t>(list.size())) {
-                const short rc =
+                const Rc rc =
                     exec("UPDATE ITEM SET TRANS_VESK = 2 WHERE DB_ZZ_ID = &1 AND ZZ_ID >= &2 AND ZZ_ID <= &3", span);
                 if (rc != RC_OK && rc != RC_NOT_FOUND)
                     return false;
@@ -1587,7 +1587,7 @@ bool Plan::write()
             std::vector<Bind> b = {number_bind("ITEM", "DB_ZZ_ID", db)};
             for (size_t i = 0; i < kChunk; ++i)
                 b.push_back(number_bind("ITEM", "ZZ_ID", list[std::min(at + i, list.size() - 1)]));
-            const short rc = exec(text, b);
+            const Rc rc = exec(text, b);
             if (rc != RC_OK && rc != RC_NOT_FOUND)
                 return false;
         }
@@ -1607,14 +1607,14 @@ long erp_extract_at_once_runs()
     return g_runs;
 }
 
-bool extract_tables_at_once(ExtractRun &run, Array *items, const std::vector<std::string> &projects, short &result)
+bool extract_tables_at_once(ExtractRun &run, Array *items, const std::vector<std::string> &projects, Rc &result)
 {
     if (!g_enabled || run.online() || run.mode != 2 || run.effe_mode == 2 || run.effe_mode == 3 || !items)
         return false;
     TraceScope trace("extract_tables_at_once");
     std::vector<Key2> list;
     for (int32_t r = 0; r < items->row_count; ++r) {
-        if (ArrayMDscToRow(items, r) != 1)
+        if (ArrayMDscToRow(items, r) != RC_OK)
             return false;
         list.push_back({t(ArrayGetMDsc(items), "ITEM_KEY"), t(ArrayGetMDsc(items), "REVISION")});
         ArrayMDscToBase(items);

@@ -53,7 +53,7 @@ bool write_all(int fd, const std::string &text)
 
 } // namespace
 
-short DCOM_ExParamUpdateERP_File(const char *options, Array *rows, std::string *path_out)
+Rc DCOM_ExParamUpdateERP_File(const char *options, Array *rows, std::string *path_out)
 {
     TraceScope trace("DCOM_ExParamUpdateERP");
     const char *base = std::getenv("GATEWAY_JAR_BASE_PATH");
@@ -82,7 +82,7 @@ short DCOM_ExParamUpdateERP_File(const char *options, Array *rows, std::string *
     if (path_out)
         *path_out = name;
     std::string text;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (const char *opt : kOptions) {
         for (const MethOptField &f : fields) {
             if (str_uppered(f.name) != opt || f.separator != '=' || f.value.empty())
@@ -96,7 +96,7 @@ short DCOM_ExParamUpdateERP_File(const char *options, Array *rows, std::string *
     }
     const int32_t n = rows ? rows->row_count : 0;
     for (int32_t r = 0; r < n && rc == RC_OK; ++r) {
-        if (ArrayMDscToRow(rows, r) != 1) {
+        if (ArrayMDscToRow(rows, r) != RC_OK) {
             rc = RC_FAILED;
             break;
         }
@@ -118,15 +118,15 @@ short DCOM_ExParamUpdateERP_File(const char *options, Array *rows, std::string *
         jar += '/';
     jar += "Bin/Gateway.jar";
     const std::string file = name.substr(name.find_last_of('/') + 1);
-    return static_cast<short>(call_system_argv({"java", "-cp", jar, "ZUV_Gateway.ZUV_Gateway", file}, 1));
+    return call_system_argv({"java", "-cp", jar, "ZUV_Gateway.ZUV_Gateway", file}, 1);
 }
 
-short DCOM_ExParamUpdateERP(const char *options, Array *rows)
+Rc DCOM_ExParamUpdateERP(const char *options, Array *rows)
 {
     return DCOM_ExParamUpdateERP_File(options, rows, nullptr);
 }
 
-short ExParamUpdateERP(MethCtx *ctx, uint16_t /*group*/)
+Rc ExParamUpdateERP(MethCtx *ctx, uint16_t /*group*/)
 {
     Array *rows = nullptr;
     if (ctx && ctx->target)

@@ -15,14 +15,16 @@
 // result.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 
 struct Array;
 struct MethCtx;
 
-[[nodiscard]] short DCOM_ExParamUpdateERP(const char *options, Array *rows);
+[[nodiscard]] Rc DCOM_ExParamUpdateERP(const char *options, Array *rows);
 // The same, telling the caller the file's path.
-[[nodiscard]] short DCOM_ExParamUpdateERP_File(const char *options, Array *rows, std::string *path);
+[[nodiscard]] Rc DCOM_ExParamUpdateERP_File(const char *options, Array *rows, std::string *path);
 // Script method over the rows of the target frame object.
-[[nodiscard]] short ExParamUpdateERP(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc ExParamUpdateERP(MethCtx *ctx, uint16_t group);

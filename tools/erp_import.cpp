@@ -58,20 +58,20 @@ void apply_statics(MDscEl *item, short in_house)
 {
     const int16_t zero = 0, seven = 7, one = 1, empty_short = -32767;
     const int32_t forever = KDT_DATE_FOREVER, empty_date = KDT_EMPTY_DATE;
-    MDscSetValueType(item, "REVISION", KDT_STR_TYPE, 0, kErpRevision);
-    MDscSetValueType(item, "STATUS", KDT_SHORT_TYPE, 0, &seven);
-    MDscSetValueType(item, "SERIALIZED", KDT_SHORT_TYPE, 0, &zero);
-    MDscSetValueType(item, "END_ITEM_FLG", KDT_SHORT_TYPE, 0, &zero);
-    MDscSetValueType(item, "DATE_EFF_FROM", KDT_DATE_TYPE, 0, &empty_date);
-    MDscSetValueType(item, "VESK_PROJECT", KDT_STR_TYPE, 0, "");
-    MDscSetValueType(item, "ENGINEER", KDT_STR_TYPE, 0, "");
-    MDscSetValueType(item, "GENERIC", KDT_SHORT_TYPE, 0, &zero);
-    MDscSetValueType(item, "DATE_EFF_THRU", KDT_DATE_TYPE, 0, &forever);
-    MDscSetValueType(item, "IN_HOUSE", KDT_SHORT_TYPE, 0, &in_house);
-    MDscSetValueType(item, "ENG_ITEM_GROUP", KDT_SHORT_TYPE, 0, &empty_short);
-    MDscSetValueType(item, "CLASSIFICATION", KDT_SHORT_TYPE, 0, &zero);
-    MDscSetValueType(item, "ITEM_TYPE", KDT_SHORT_TYPE, 0, &one);
-    MDscSetValueType(item, "ENG_ITEM_REF", KDT_STR_TYPE, 0, "");
+    (void)MDscSetValueType(item, "REVISION", KDT_STR_TYPE, 0, kErpRevision);
+    (void)MDscSetValueType(item, "STATUS", KDT_SHORT_TYPE, 0, &seven);
+    (void)MDscSetValueType(item, "SERIALIZED", KDT_SHORT_TYPE, 0, &zero);
+    (void)MDscSetValueType(item, "END_ITEM_FLG", KDT_SHORT_TYPE, 0, &zero);
+    (void)MDscSetValueType(item, "DATE_EFF_FROM", KDT_DATE_TYPE, 0, &empty_date);
+    (void)MDscSetValueType(item, "VESK_PROJECT", KDT_STR_TYPE, 0, "");
+    (void)MDscSetValueType(item, "ENGINEER", KDT_STR_TYPE, 0, "");
+    (void)MDscSetValueType(item, "GENERIC", KDT_SHORT_TYPE, 0, &zero);
+    (void)MDscSetValueType(item, "DATE_EFF_THRU", KDT_DATE_TYPE, 0, &forever);
+    (void)MDscSetValueType(item, "IN_HOUSE", KDT_SHORT_TYPE, 0, &in_house);
+    (void)MDscSetValueType(item, "ENG_ITEM_GROUP", KDT_SHORT_TYPE, 0, &empty_short);
+    (void)MDscSetValueType(item, "CLASSIFICATION", KDT_SHORT_TYPE, 0, &zero);
+    (void)MDscSetValueType(item, "ITEM_TYPE", KDT_SHORT_TYPE, 0, &one);
+    (void)MDscSetValueType(item, "ENG_ITEM_REF", KDT_STR_TYPE, 0, "");
 }
 
 // The state of one import run.
@@ -82,12 +82,12 @@ struct ImportRun {
 };
 
 // Updates an existing ERP item with the non-empty values the ERP sent.
-[[nodiscard]] short update_item(ImportRun &run, const Row &found, short in_house)
+[[nodiscard]] Rc update_item(ImportRun &run, const Row &found, short in_house)
 {
     Row item = table_record("ITEM");
     if (!item)
         return RC_FAILED;
-    MDscCopyValuesStrToUdtp(item.get(), run.rec.d, 0, kOwner, "ITEM");
+    (void)MDscCopyValuesStrToUdtp(item.get(), run.rec.d, 0, kOwner, "ITEM");
     std::string text = "UPDATE ITEM SET ";
     std::vector<const MDscEl *> values;
     std::vector<Row> extra;
@@ -101,7 +101,7 @@ struct ImportRun {
     }
     Row house = table_record("ITEM");
     if (in_house != 0) {
-        cbom::set_number(house.get(), "IN_HOUSE", in_house);
+        (void)cbom::set_number(house.get(), "IN_HOUSE", in_house);
         short idx = -1;
         MDscFindValue(house.get(), "IN_HOUSE", &idx);
         values.push_back(&house.get()[idx]);
@@ -118,58 +118,58 @@ struct ImportRun {
     values.push_back(&found.get()[db_idx]);
     text +=
         " WHERE ZZ_ID = &" + std::to_string(values.size() - 1) + " AND DB_ZZ_ID = &" + std::to_string(values.size());
-    const short rc = exec_typed(text, values);
+    const Rc rc = exec_typed(text, values);
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // Inserts a new ERP item and its ITEM_PROJECT row.
-[[nodiscard]] short insert_item(ImportRun &run, const std::string &key, short in_house)
+[[nodiscard]] Rc insert_item(ImportRun &run, const std::string &key, short in_house)
 {
     Row item = table_record("ITEM");
     if (!item)
         return RC_FAILED;
-    MDscCopyValuesStrToUdtp(item.get(), run.rec.d, 0, kOwner, "ITEM");
+    (void)MDscCopyValuesStrToUdtp(item.get(), run.rec.d, 0, kOwner, "ITEM");
     apply_statics(item.get(), in_house);
-    short rc = cbom::insert("ITEM", item.get());
+    Rc rc = cbom::insert("ITEM", item.get());
     if (rc != RC_OK)
-        return rc == RC_DUPLICATE ? 3 : rc;
+        return rc == RC_DUPLICATE ? RC_FAILED : rc;
     Row project = table_record("ITEM_PROJECT");
     if (!project)
         return RC_FAILED;
-    cbom::set_text(project.get(), "ITEM_KEY", key);
-    cbom::set_text(project.get(), "PROJECT_ID", run.pool);
-    cbom::set_number(project.get(), "ZZ_OWNER", 1);
+    (void)cbom::set_text(project.get(), "ITEM_KEY", key);
+    (void)cbom::set_text(project.get(), "PROJECT_ID", run.pool);
+    (void)cbom::set_number(project.get(), "ZZ_OWNER", 1);
     rc = cbom::insert("ITEM_PROJECT", project.get());
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The ERP's next item; an apostrophe in its key skips it. 1 go on with key.
-[[nodiscard]] short next_item(ImportRun &run, std::string &key)
+[[nodiscard]] Rc next_item(ImportRun &run, std::string &key)
 {
-    short rc = run.rec.run();
+    Rc rc = run.rec.run();
     if (rc != RC_OK)
         return rc;
     key = run.rec.get("ITEM_KEY");
     if (key.find('\'') != std::string::npos) {
         mess_report("E-0018-TRANS-INVLD_IDENT_FLD_VAL", "Dynamic Transactions", 3, "'", "ITEM_KEY", "ITEM");
-        DLL_WriteInterfaceLog(1, key.c_str(), "'", "");
+        (void)DLL_WriteInterfaceLog(1, key.c_str(), "'", "");
         return RC_REFUSED;
     }
     return RC_OK;
 }
 
-[[nodiscard]] short find_item(const std::string &key, Row &found)
+[[nodiscard]] Rc find_item(const std::string &key, Row &found)
 {
     return cbom::select_row("SELECT ZZ_ID, DB_ZZ_ID, IN_HOUSE, REVISION FROM ITEM WHERE ITEM_KEY = &1",
                             {text_bind("ITEM", "ITEM_KEY", key)}, found);
 }
 
-[[nodiscard]] short import_changed(ImportRun &run)
+[[nodiscard]] Rc import_changed(ImportRun &run)
 {
     std::string key;
-    short rc = next_item(run, key);
+    Rc rc = next_item(run, key);
     if (rc == RC_REFUSED)
-        run.rec.set("OPERATION", "n");
+        (void)run.rec.set("OPERATION", "n");
     if (rc != RC_OK)
         return rc;
     if (!run.rec.has("OPERATION"))
@@ -181,24 +181,24 @@ struct ImportRun {
         return RC_FAILED;
     if (rc == RC_OK) {
         const short in_house = static_cast<short>(cbom::number(found.get(), "IN_HOUSE"));
-        short done = RC_OK;
+        Rc done = RC_OK;
         if (in_house == 1 && op == "i") {
             done = update_item(run, found, 0);
             if (done != RC_OK)
-                DLL_WriteInterfaceLog(3, key.c_str(), "", "");
+                (void)DLL_WriteInterfaceLog(3, key.c_str(), "", "");
         } else if (in_house == 1 && op == "d") {
             done = commit();
             Row ident = table_record("ITEM");
-            cbom::set_text(ident.get(), "ITEM_KEY", key);
-            cbom::set_text(ident.get(), "REVISION", cbom::text(found.get(), "REVISION"));
+            (void)cbom::set_text(ident.get(), "ITEM_KEY", key);
+            (void)cbom::set_text(ident.get(), "REVISION", cbom::text(found.get(), "REVISION"));
             MDscEl *k = nullptr;
             const char *names[] = {"ITEM_KEY", "REVISION"};
             const short types[] = {KDT_STR_TYPE, KDT_STR_TYPE};
             const short lengths[] = {38, 6};
             if (done == RC_OK &&
-                MDscCreate(&k, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 2, names, types, lengths) == 1) {
-                MDscSetValue(k, "ITEM_KEY", 0, key.c_str());
-                MDscSetValue(k, "REVISION", 0, cbom::text(found.get(), "REVISION").c_str());
+                MDscCreate(&k, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 2, names, types, lengths) == RC_OK) {
+                (void)MDscSetValue(k, "ITEM_KEY", 0, key.c_str());
+                (void)MDscSetValue(k, "REVISION", 0, cbom::text(found.get(), "REVISION").c_str());
                 done = ETRN_DeleteObj("ITEM", 0, k, DEL_REF_CASCADE, TRANS_END_CALLER, 0);
             } else {
                 done = RC_FAILED;
@@ -207,29 +207,29 @@ struct ImportRun {
             if (done != RC_OK)
                 mess_report("E-15-VESK_ZUV", "Import", 1, key.c_str());
         } else if (in_house != 1) {
-            DLL_WriteInterfaceLog(2, key.c_str(), "", "");
+            (void)DLL_WriteInterfaceLog(2, key.c_str(), "", "");
         }
         if (done == RC_OK && commit() == RC_OK) {
-            run.rec.set("OPERATION", "s");
+            (void)run.rec.set("OPERATION", "s");
             return RC_DUPLICATE;
         }
         rollback();
-        run.rec.set("OPERATION", "n");
+        (void)run.rec.set("OPERATION", "n");
         return RC_REFUSED;
     }
     if (op == "i" && insert_item(run, key, 1) == RC_OK && commit() == RC_OK) {
-        run.rec.set("OPERATION", "s");
+        (void)run.rec.set("OPERATION", "s");
         return RC_OK;
     }
     rollback();
-    run.rec.set("OPERATION", "n");
+    (void)run.rec.set("OPERATION", "n");
     return RC_REFUSED;
 }
 
-[[nodiscard]] short import_sync(ImportRun &run)
+[[nodiscard]] Rc import_sync(ImportRun &run)
 {
     std::string key;
-    short rc = next_item(run, key);
+    Rc rc = next_item(run, key);
     if (rc != RC_OK)
         return rc;
     Row found;
@@ -237,13 +237,13 @@ struct ImportRun {
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     if (rc == RC_OK) {
-        short done = RC_OK;
+        Rc done = RC_OK;
         if (cbom::number(found.get(), "IN_HOUSE") == 1) {
             done = update_item(run, found, 2);
             if (done != RC_OK)
-                DLL_WriteInterfaceLog(3, key.c_str(), "", "");
+                (void)DLL_WriteInterfaceLog(3, key.c_str(), "", "");
         } else {
-            DLL_WriteInterfaceLog(2, key.c_str(), "", "");
+            (void)DLL_WriteInterfaceLog(2, key.c_str(), "", "");
         }
         if (done == RC_OK && commit() == RC_OK)
             return RC_DUPLICATE;
@@ -252,7 +252,7 @@ struct ImportRun {
     }
     if (insert_item(run, key, 2) == RC_OK && commit() == RC_OK)
         return RC_OK;
-    DLL_WriteInterfaceLog(4, key.c_str(), "", "");
+    (void)DLL_WriteInterfaceLog(4, key.c_str(), "", "");
     rollback();
     return RC_REFUSED;
 }
@@ -282,9 +282,9 @@ private:
     int fd_ = -1;
 };
 
-[[nodiscard]] short turn_back_confirmed()
+[[nodiscard]] Rc turn_back_confirmed()
 {
-    const short rc = exec("UPDATE ITEM SET IN_HOUSE = 1 WHERE IN_HOUSE = 2", {});
+    const Rc rc = exec("UPDATE ITEM SET IN_HOUSE = 1 WHERE IN_HOUSE = 2", {});
     if (rc != RC_OK && rc != RC_NOT_FOUND) {
         rollback();
         return RC_FAILED;
@@ -294,7 +294,7 @@ private:
 
 } // namespace
 
-short MDscCreateStaticValForExtract(MDscEl **statics)
+Rc MDscCreateStaticValForExtract(MDscEl **statics)
 {
     if (!statics)
         return RC_FAILED;
@@ -316,15 +316,15 @@ short MDscCreateStaticValForExtract(MDscEl **statics)
         ptrs.push_back(k.c_str());
     MDscEl *d = item.release();
     if (!ptrs.empty())
-        MDscDeleteEl(d, ptrs.data(), static_cast<short>(ptrs.size()));
+        (void)MDscDeleteEl(d, ptrs.data(), static_cast<short>(ptrs.size()));
     *statics = d;
     return RC_OK;
 }
 
-short DCOM_ImportUpdatedItems(FrmObject *frame_object, short sync)
+Rc DCOM_ImportUpdatedItems(FrmObject *frame_object, short sync)
 {
     TraceScope trace("DCOM_ImportUpdatedItems");
-    short rc = ECOM_AUTH_ObjChk("ITEM", 10, 0, nullptr, 1);
+    Rc rc = ECOM_AUTH_ObjChk("ITEM", 10, 0, nullptr, 1);
     if (rc != RC_OK)
         return rc;
     AuthChecksOff off;
@@ -352,7 +352,7 @@ short DCOM_ImportUpdatedItems(FrmObject *frame_object, short sync)
             rc = start.run();
     }
     if (rc == RC_OK)
-        rc = run.rec.build(run.sync ? "STANDARD_ITEM_SYNC" : "ITEM") == 1 ? 1 : 3;
+        rc = run.rec.build(run.sync ? "STANDARD_ITEM_SYNC" : "ITEM") == RC_OK ? RC_OK : RC_FAILED;
     bool items = rc == RC_OK;
     if (rc == RC_OK) {
         rc = DCOM_ImportLookUpTables();
@@ -365,17 +365,17 @@ short DCOM_ImportUpdatedItems(FrmObject *frame_object, short sync)
             run.rec.clear_values_but("OPERATION");
         else
             run.rec.clear_values();
-        const short one = run.sync ? import_sync(run) : import_changed(run);
-        if (one == 1 && frame_object)
-            FRM_Fro_AddEl(frame_object, run.rec.d, 0, 0, 1);
-        if (one == 5)
+        const Rc one = run.sync ? import_sync(run) : import_changed(run);
+        if (one == RC_OK && frame_object)
+            (void)FRM_Fro_AddEl(frame_object, run.rec.d, 0, 0, 1);
+        if (one == RC_NOT_FOUND)
             break;
-        if (one != 1 && one != 2 && one != 4)
+        if (one != RC_OK && one != RC_REFUSED && one != RC_DUPLICATE)
             rc = one;
     }
     display_notification(rc == RC_OK ? "N-2004-VESK_INTERFACE" : "N-2005-VESK_INTERFACE_ERR", "Import");
-    const short end = session ? DLL_end_vesk_interface() : 1;
-    short final_rc = RC_OK;
+    const Rc end = session ? DLL_end_vesk_interface() : RC_OK;
+    Rc final_rc = RC_OK;
     if (run.sync && lock && lock->held()) {
         if (rc == RC_OK && items) {
             Row cond = table_record("ITEM");
@@ -383,31 +383,31 @@ short DCOM_ImportUpdatedItems(FrmObject *frame_object, short sync)
             const char *names[] = {"IN_HOUSE"};
             const short types[] = {KDT_SHORT_TYPE};
             const short lengths[] = {2};
-            if (MDscCreate(&c, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, names, types, lengths) == 1) {
+            if (MDscCreate(&c, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, names, types, lengths) == RC_OK) {
                 const int16_t one = 1;
-                MDscSetValue(c, "IN_HOUSE", 0, &one);
-                const short drc = ETRN_DeleteGroup("ITEM", 0, c, DEL_REF_CASCADE, TRANS_END_CALLER, 0, 1);
+                (void)MDscSetValue(c, "IN_HOUSE", 0, &one);
+                const Rc drc = ETRN_DeleteGroup("ITEM", 0, c, DEL_REF_CASCADE, TRANS_END_CALLER, 0, 1);
                 if (drc != RC_OK && drc != RC_NOT_FOUND)
                     final_rc = RC_FAILED;
             }
             MDscFree(c, 1);
         }
-        const short trc = turn_back_confirmed();
+        const Rc trc = turn_back_confirmed();
         if (final_rc == RC_OK)
             final_rc = trc;
     }
     UDTP_FrameFree(kOwner);
     if (rc != RC_OK)
         return rc;
-    if (end != 1)
+    if (end != RC_OK)
         return end;
     return final_rc;
 }
 
-short OnLineImport(MethCtx *ctx, uint16_t /*group*/)
+Rc OnLineImport(MethCtx *ctx, uint16_t /*group*/)
 {
     TraceScope trace("OnLineImport");
-    short rc = ECOM_AUTH_ObjChk("ITEM", 10, 0, nullptr, 1);
+    Rc rc = ECOM_AUTH_ObjChk("ITEM", 10, 0, nullptr, 1);
     if (rc != RC_OK)
         return rc;
     const short saved = FSQL_GetTransState();
@@ -419,13 +419,13 @@ short OnLineImport(MethCtx *ctx, uint16_t /*group*/)
     }
     MethOptHandle handle = nullptr;
     MDscEl value{};
-    short found = ctx ? DCOM_Gen_GetParameter("SYNC", ctx->options, ctx->cld, 2, &handle, &value) : 5;
+    Rc found = ctx ? DCOM_Gen_GetParameter("SYNC", ctx->options, ctx->cld, 2, &handle, &value) : RC_NOT_FOUND;
     DCOM_Gen_ParamHandlFree(&handle);
-    if (found == 3) {
+    if (found == RC_FAILED) {
         FSQL_SetTransState(saved);
         return RC_FAILED;
     }
-    rc = found == 1 ? DCOM_ImportUpdatedItems(nullptr, 1) : DCOM_ImportUpdatedItems(ctx ? ctx->target : nullptr, 0);
+    rc = found == RC_OK ? DCOM_ImportUpdatedItems(nullptr, 1) : DCOM_ImportUpdatedItems(ctx ? ctx->target : nullptr, 0);
     FSQL_SetTransState(saved);
     return rc;
 }

@@ -14,6 +14,8 @@
 // with N-2005-VESK_INTERFACE_ERR when the ERP session cannot be opened.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct MDscEl;
@@ -21,8 +23,8 @@ struct MethCtx;
 struct FrmObject;
 
 // Script method: option SYNC (method options or PARAM) synchronises.
-[[nodiscard]] short OnLineImport(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc OnLineImport(MethCtx *ctx, uint16_t group);
 // frame_object: where new items are shown (or null); sync: synchronise.
-short DCOM_ImportUpdatedItems(FrmObject *frame_object, short sync);
+Rc DCOM_ImportUpdatedItems(FrmObject *frame_object, short sync);
 // The static values of a new ERP item (ITEM column types and lengths).
-[[nodiscard]] short MDscCreateStaticValForExtract(MDscEl **statics);
+[[nodiscard]] Rc MDscCreateStaticValForExtract(MDscEl **statics);

@@ -31,14 +31,14 @@ struct Value {
     std::string code, descr;
 };
 
-[[nodiscard]] short values_of(const std::string &type, const char *where, std::vector<Value> &out)
+[[nodiscard]] Rc values_of(const std::string &type, const char *where, std::vector<Value> &out)
 {
     out.clear();
     std::vector<Row> rows;
-    const short rc = cbom::select_rows(std::string("SELECT VALUE_ID, ORDER_NO, TYPE_CODE, SHORT_DESCR FROM ZZ_UDCDTYPE "
-                                                   "WHERE TYPE_NAME = &1") +
-                                           where + " ORDER BY VALUE_ID",
-                                       {text_bind("ZZ_UDCDTYPE", "TYPE_NAME", type)}, rows);
+    const Rc rc = cbom::select_rows(std::string("SELECT VALUE_ID, ORDER_NO, TYPE_CODE, SHORT_DESCR FROM ZZ_UDCDTYPE "
+                                                "WHERE TYPE_NAME = &1") +
+                                        where + " ORDER BY VALUE_ID",
+                                    {text_bind("ZZ_UDCDTYPE", "TYPE_NAME", type)}, rows);
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
     for (const Row &r : rows)
@@ -47,7 +47,7 @@ struct Value {
     return RC_OK;
 }
 
-short set_value(const std::string &type, int32_t id, int32_t order, const std::string &code, const std::string &descr)
+Rc set_value(const std::string &type, int32_t id, int32_t order, const std::string &code, const std::string &descr)
 {
     return exec("UPDATE ZZ_UDCDTYPE SET ORDER_NO = &1, TYPE_CODE = &2, SHORT_DESCR = &3 WHERE TYPE_NAME = &4 AND "
                 "VALUE_ID = &5",
@@ -56,8 +56,8 @@ short set_value(const std::string &type, int32_t id, int32_t order, const std::s
                  number_bind("ZZ_UDCDTYPE", "VALUE_ID", id)});
 }
 
-[[nodiscard]] short insert_value(const std::string &type, int32_t id, int32_t order, const std::string &code,
-                   const std::string &descr)
+[[nodiscard]] Rc insert_value(const std::string &type, int32_t id, int32_t order, const std::string &code,
+                              const std::string &descr)
 {
     return exec("INSERT INTO ZZ_UDCDTYPE (ZZ_COUNTER, TYPE_NAME, VALUE_ID, ORDER_NO, TYPE_CODE, SHORT_DESCR) VALUES "
                 "(0, &1, &2, &3, &4, &5)",
@@ -66,12 +66,12 @@ short set_value(const std::string &type, int32_t id, int32_t order, const std::s
                  text_bind("ZZ_UDCDTYPE", "SHORT_DESCR", descr)});
 }
 
-[[nodiscard]] short highest(const std::string &type, const char *column, int32_t &value)
+[[nodiscard]] Rc highest(const std::string &type, const char *column, int32_t &value)
 {
     Row row;
     value = 0;
-    const short rc = cbom::select_row(std::string("SELECT MAX(") + column + ") FROM ZZ_UDCDTYPE WHERE TYPE_NAME = &1",
-                                      {text_bind("ZZ_UDCDTYPE", "TYPE_NAME", type)}, row);
+    const Rc rc = cbom::select_row(std::string("SELECT MAX(") + column + ") FROM ZZ_UDCDTYPE WHERE TYPE_NAME = &1",
+                                   {text_bind("ZZ_UDCDTYPE", "TYPE_NAME", type)}, row);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -87,7 +87,7 @@ std::string field_text(const MDscEl *d, short n)
 }
 
 // One look-up type refreshed from the ERP.
-[[nodiscard]] short import_type(const std::string &type)
+[[nodiscard]] Rc import_type(const std::string &type)
 {
     std::vector<Value> to_see, deleted;
     if (values_of(type, " AND ORDER_NO >= 0", to_see) != RC_OK || values_of(type, " AND ORDER_NO = -1", deleted) != RC_OK)
@@ -98,10 +98,10 @@ std::string field_text(const MDscEl *d, short n)
     max_id = std::max(max_id, 0);
     max_order = std::max(max_order, 0);
     Record rec;
-    short rc = rec.build(type.c_str());
+    Rc rc = rec.build(type.c_str());
     if (rc != RC_OK)
         return RC_FAILED;
-    rec.set("TYPE_NAME", type);
+    (void)rec.set("TYPE_NAME", type);
     while (rc == RC_OK) {
         rc = rec.run();
         if (rc != RC_OK)
@@ -112,10 +112,10 @@ std::string field_text(const MDscEl *d, short n)
             break;
         }
         auto seen = std::find_if(to_see.begin(), to_see.end(), [&](const Value &v) { return v.code == code; });
-        short wrc = RC_OK;
+        Rc wrc = RC_OK;
         if (seen != to_see.end()) {
             wrc = set_value(type, seen->id, seen->order, code, descr);
-            if (wrc != 0) {
+            if (wrc != RC_DB_ERROR) {
                 to_see.erase(seen);
                 wrc = RC_OK;
             }
@@ -132,36 +132,37 @@ std::string field_text(const MDscEl *d, short n)
                 } else if (wrc == RC_DUPLICATE) {
                     // Only the row that already holds this code may take the values.
                     std::vector<Value> same;
-                    const short src = values_of(type, "", same);
+                    const Rc src = values_of(type, "", same);
                     auto it = std::find_if(same.begin(), same.end(), [&](const Value &v) { return v.code == code; });
-                    wrc = src == RC_OK && it != same.end() ? set_value(type, it->id, ++max_order, code, descr) : 3;
+                    wrc = src == RC_OK && it != same.end() ? set_value(type, it->id, ++max_order, code, descr)
+                                                           : RC_FAILED;
                 }
             }
         }
         if (wrc != RC_OK) {
             rollback();
-            DLL_WriteInterfaceLog(5, type.c_str(), field_text(rec.d, 0).c_str(), field_text(rec.d, 2).c_str());
+            (void)DLL_WriteInterfaceLog(5, type.c_str(), field_text(rec.d, 0).c_str(), field_text(rec.d, 2).c_str());
             return RC_FAILED;
         }
     }
     if (rc != RC_NOT_FOUND)
         return rc == RC_OK ? RC_OK : RC_FAILED;
     for (const Value &v : to_see)
-        if (!v.code.empty() && set_value(type, v.id, -1, v.code, v.descr) == 0)
+        if (!v.code.empty() && set_value(type, v.id, -1, v.code, v.descr) == RC_DB_ERROR)
             return RC_FAILED;
     return commit();
 }
 
 // One mirror table refilled from the ERP.
-[[nodiscard]] short import_table(const char *table)
+[[nodiscard]] Rc import_table(const char *table)
 {
     const std::string t = table;
     if (t == "VESK_PROJECTS")
-        exec("DELETE FROM VESK_PROJECTS WHERE PROJECT <> &1", {text_bind("VESK_PROJECTS", "PROJECT", "")});
+        (void)exec("DELETE FROM VESK_PROJECTS WHERE PROJECT <> &1", {text_bind("VESK_PROJECTS", "PROJECT", "")});
     else
-        exec("DELETE FROM " + t, {});
+        (void)exec("DELETE FROM " + t, {});
     Record rec;
-    short rc = rec.build(table);
+    Rc rc = rec.build(table);
     if (rc != RC_OK)
         return RC_FAILED;
     const SchemaTable *schema = SCHEMA_FindTable(table);
@@ -185,13 +186,13 @@ std::string field_text(const MDscEl *d, short n)
             const std::string v = rec.get(c.name);
             shown.push_back(v);
             if (rec.has(c.name) && !v.empty())
-                MDscSetValueType(row.get(), c.name, KDT_STR_TYPE, 0, v.c_str());
+                (void)MDscSetValueType(row.get(), c.name, KDT_STR_TYPE, 0, v.c_str());
         }
-        const short irc = cbom::insert(table, row.get());
+        const Rc irc = cbom::insert(table, row.get());
         if (irc != RC_OK) {
             rollback();
-            DLL_WriteInterfaceLog(5, table, shown.empty() ? "" : shown[0].c_str(),
-                                  shown.size() < 2 ? "" : shown[1].c_str());
+            (void)DLL_WriteInterfaceLog(5, table, shown.empty() ? "" : shown[0].c_str(),
+                                        shown.size() < 2 ? "" : shown[1].c_str());
             return RC_FAILED;
         }
     }
@@ -210,7 +211,7 @@ std::string now_text()
 
 std::string array_text(Array *rows, int32_t r, const char *name)
 {
-    if (ArrayMDscToRow(rows, r) != 1)
+    if (ArrayMDscToRow(rows, r) != RC_OK)
         return std::string();
     const std::string v = cbom::text(ArrayGetMDsc(rows), name);
     ArrayMDscToBase(rows);
@@ -228,14 +229,14 @@ const std::vector<std::string> &erp_lookup_types()
     return types;
 }
 
-short DCOM_ImportTables()
+Rc DCOM_ImportTables()
 {
     TraceScope trace("DCOM_ImportTables");
     // Without a library every call would succeed with an empty record.
     if (!DLL_vesk_loaded())
         return mess_report("E-8012-COMM-ERP_NO_SESSION", "DCOM_ImportTables");
     AuthChecksOff off;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (const char *t : {"ZXUNS812", "VESK_PROJECTS", "ZXGRP802", "ZXENG801"}) {
         rc = import_table(t);
         if (rc != RC_OK)
@@ -245,14 +246,14 @@ short DCOM_ImportTables()
     return rc;
 }
 
-short DCOM_ImportLookUpTables()
+Rc DCOM_ImportLookUpTables()
 {
     TraceScope trace("DCOM_ImportLookUpTables");
     if (!DLL_vesk_loaded())
         return mess_report("E-8012-COMM-ERP_NO_SESSION", "DCOM_ImportLookUpTables");
     AuthChecksOff off;
     UDTP_FreeAll();
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (const std::string &type : erp_lookup_types()) {
         rc = import_type(type);
         if (rc != RC_OK)
@@ -260,7 +261,7 @@ short DCOM_ImportLookUpTables()
     }
     if (rc == RC_OK) {
         rc = DCOM_ImportTables();
-        const short committed = commit();
+        const Rc committed = commit();
         if (rc == RC_OK)
             rc = committed;
         UDTP_FreeAll();
@@ -274,11 +275,11 @@ short DCOM_ImportLookUpTables()
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     STUP_Free();
-    const short committed = commit();
+    const Rc committed = commit();
     return committed == RC_OK ? rc : committed;
 }
 
-short DCOM_UpdateUDtypeTable(const char *type_name, Array *rows)
+Rc DCOM_UpdateUDtypeTable(const char *type_name, Array *rows)
 {
     TraceScope trace("DCOM_UpdateUDtypeTable");
     AuthChecksOff off;
@@ -291,7 +292,7 @@ short DCOM_UpdateUDtypeTable(const char *type_name, Array *rows)
         max_id = std::max(max_id, v.id);
         max_order = std::max(max_order, v.order);
     }
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     const int32_t n = rows ? rows->row_count : 0;
     for (int32_t r = 0; r < n && rc == RC_OK; ++r) {
         const std::string code = array_text(rows, r, "TYPE_CODE"), descr = array_text(rows, r, "SHORT_DESCR");
@@ -315,7 +316,7 @@ short DCOM_UpdateUDtypeTable(const char *type_name, Array *rows)
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short DCOM_UpdateInternalUDtypeTable(const char *type_name, Array *rows)
+Rc DCOM_UpdateInternalUDtypeTable(const char *type_name, Array *rows)
 {
     TraceScope trace("DCOM_UpdateInternalUDtypeTable");
     AuthChecksOff off;
@@ -324,7 +325,7 @@ short DCOM_UpdateInternalUDtypeTable(const char *type_name, Array *rows)
     if (values_of(type, "", existing) != RC_OK)
         return RC_FAILED;
     int32_t max_id = existing.empty() ? -1 : existing.back().id;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     const int32_t n = rows ? rows->row_count : 0;
     for (int32_t r = 0; r < n && rc == RC_OK; ++r) {
         const std::string id_text = array_text(rows, r, "VALUE_ID"), descr = array_text(rows, r, "SHORT_DESCR");

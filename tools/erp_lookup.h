@@ -10,6 +10,8 @@
 // update only of the row that holds the same code.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 #include <vector>
 
@@ -19,9 +21,9 @@ struct Array;
 const std::vector<std::string> &erp_lookup_types();
 
 // 1; 5 when the setup row LAST_UPDATE is missing (everything else done).
-[[nodiscard]] short DCOM_ImportLookUpTables();
-[[nodiscard]] short DCOM_ImportTables();
+[[nodiscard]] Rc DCOM_ImportLookUpTables();
+[[nodiscard]] Rc DCOM_ImportTables();
 // Rows with TYPE_CODE and SHORT_DESCR. Does not commit.
-[[nodiscard]] short DCOM_UpdateUDtypeTable(const char *type_name, Array *rows);
+[[nodiscard]] Rc DCOM_UpdateUDtypeTable(const char *type_name, Array *rows);
 // Rows with VALUE_ID (text, may be empty) and SHORT_DESCR. Does not commit.
-[[nodiscard]] short DCOM_UpdateInternalUDtypeTable(const char *type_name, Array *rows);
+[[nodiscard]] Rc DCOM_UpdateInternalUDtypeTable(const char *type_name, Array *rows);

@@ -13,7 +13,7 @@ const MethTable erp_method_table[] = {
 };
 } // namespace
 
-short ERP_RegisterMethods()
+Rc ERP_RegisterMethods()
 {
     return METH_RegisterTable(erp_method_table,
                               static_cast<short>(sizeof erp_method_table / sizeof erp_method_table[0]), METH_TABLE_A);

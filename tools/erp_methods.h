@@ -3,4 +3,6 @@
 // the hand-over of selected items to the Java gateway (ExParamUpdateERP).
 #pragma once
 
-[[nodiscard]] short ERP_RegisterMethods();
+#include "core/result.h"
+
+[[nodiscard]] Rc ERP_RegisterMethods();

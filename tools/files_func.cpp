@@ -71,7 +71,7 @@ std::string text_of(const MDscEl *d, const char *name)
 
 // A whole DATASET descriptor (without ZZ_ID and DB_ZZ_ID) holding the row's
 // values of the class alias.
-[[nodiscard]] short row_dataset(FrmObject *fro, const char *alias, MDscEl **out)
+[[nodiscard]] Rc row_dataset(FrmObject *fro, const char *alias, MDscEl **out)
 {
     MDscOwner full, part;
     if (MDscCreateDBObj(&full.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, "DATASET") != RC_OK)
@@ -103,22 +103,22 @@ bool line_of(const MDscEl &el, std::string *out)
 
 // A block for the task runner, into the run's own run-tool interface file
 // only; every line is checked before the first is written.
-[[nodiscard]] short put_block(const char *name, const MDscEl *dset, const std::vector<short> &tail)
+[[nodiscard]] Rc put_block(const char *name, const MDscEl *dset, const std::vector<short> &tail)
 {
     if (FBAS_GetTaskRunIntrf() == nullptr)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea, 1, name));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea, 1, name);
     std::vector<std::string> lines = {std::string(INTRF_BLOCK_HEAD) + name};
     for (const MDscEl *el = dset; el->name != nullptr; ++el) {
         std::string line;
         if (!line_of(*el, &line))
-            return static_cast<short>(mess_report("S-0264-COMM-LINE_BREAK_IN_VALUE", kArea, 1, el->name));
+            return mess_report("S-0264-COMM-LINE_BREAK_IN_VALUE", kArea, 1, el->name);
         lines.push_back(line);
     }
     for (short v : tail)
         lines.push_back(std::to_string(v));
     lines.push_back(INTRF_BLOCK_END);
     for (std::string &l : lines)
-        if (FBAS_PutToTaskRunIntrf(l.data()) != 1)
+        if (FBAS_PutToTaskRunIntrf(l.data()) != RC_OK)
             return RC_FAILED;
     return RC_OK;
 }
@@ -132,27 +132,28 @@ FrmField *field_named(FrmObject *fro, const char *name, const char *cls, const c
     return FRM_GetFldByName(name, cls, alias != nullptr && *alias != '\0' ? alias : nullptr, fro);
 }
 
-short set_short(FrmObject *fro, const FrmField *field, int32_t row, short value)
+Rc set_short(FrmObject *fro, const FrmField *field, int32_t row, short value)
 {
     return FRM_Fro_SetValueByID(fro, field->id, &value, row, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-[[nodiscard]] short two_datasets(short fn, const char *trg_al, const char *src_al, const char *perm_fld, FrmObject *fro, int32_t row)
+[[nodiscard]] Rc two_datasets(short fn, const char *trg_al, const char *src_al, const char *perm_fld, FrmObject *fro,
+                              int32_t row)
 {
     if (trg_al == nullptr || *trg_al == '\0' || src_al == nullptr || *src_al == '\0')
         return RC_FAILED;
     MDscOwner target, source;
     if (row_dataset(fro, trg_al, &target.d) != RC_OK || row_dataset(fro, src_al, &source.d) != RC_OK)
         return RC_FAILED;
-    short rc = DCOM_AUTH_ObjChk("DATASET", fn == FILECOPY ? 5 : 3, 0, source.d, 1);
+    Rc rc = DCOM_AUTH_ObjChk("DATASET", fn == FILECOPY ? 5 : 3, 0, source.d, 1);
     if (rc != RC_OK)
         return rc;
     const std::string rev = text_of(target.d, "REVISION");
     if (MDscFindValue(target.d, "REVISION", nullptr) != nullptr)
-        MDscSetValue(target.d, "REVISION", 0, rev.c_str());
-    if ((rc = DCOM_AUTH_ObjChk("DATASET", 1, 0, target.d, 1)) != 1)
+        (void)MDscSetValue(target.d, "REVISION", 0, rev.c_str());
+    if ((rc = DCOM_AUTH_ObjChk("DATASET", 1, 0, target.d, 1)) != RC_OK)
         return rc;
-    if ((rc = ECOM_MDscCopyFile(target.d, source.d, 0, kVaultFlags, 0)) != 1)
+    if ((rc = ECOM_MDscCopyFile(target.d, source.d, 0, kVaultFlags, 0)) != RC_OK)
         return rc;
     if (fn == FILECOPY) {
         if (perm_fld != nullptr) {
@@ -165,8 +166,8 @@ short set_short(FrmObject *fro, const FrmField *field, int32_t row, short value)
                 mode = kModeReadOnly;
             else if (tool_same(perm, "RW"))
                 mode = kModeReadWrite;
-            if (mode != 0 && (rc = ECOM_MDscChangeFileModeOwner(target.d, -1, -1, mode, kVaultFlags, 0)) != 1) {
-                ECOM_MDscRemoveFile(target.d, kVaultFlags, 0);
+            if (mode != 0 && (rc = ECOM_MDscChangeFileModeOwner(target.d, -1, -1, mode, kVaultFlags, 0)) != RC_OK) {
+                (void)ECOM_MDscRemoveFile(target.d, kVaultFlags, 0);
                 return rc;
             }
         }
@@ -176,8 +177,8 @@ short set_short(FrmObject *fro, const FrmField *field, int32_t row, short value)
         if (rc == RC_OK || rc == RC_DUPLICATE)
             return RC_OK;
         // The copy is not registered: it goes again.
-        const short removed = ECOM_MDscRemoveFile(target.d, kVaultFlags, 0);
-        return removed == RC_OK ? 3 : removed;
+        const Rc removed = ECOM_MDscRemoveFile(target.d, kVaultFlags, 0);
+        return removed == RC_OK ? RC_FAILED : removed;
     }
     // The row's relocation is committed before the source file goes, so a
     // later failure can never leave a row naming a removed file.
@@ -185,8 +186,8 @@ short set_short(FrmObject *fro, const FrmField *field, int32_t row, short value)
     if (rc == RC_OK && trans_commit() != RC_OK)
         rc = RC_FAILED;
     if (rc != RC_OK) {
-        const short removed = ECOM_MDscRemoveFile(target.d, kVaultFlags, 0);
-        return removed == RC_OK ? 3 : removed;
+        const Rc removed = ECOM_MDscRemoveFile(target.d, kVaultFlags, 0);
+        return removed == RC_OK ? RC_FAILED : removed;
     }
     return ECOM_MDscRemoveFile(source.d, kVaultFlags, 0);
 }
@@ -198,7 +199,7 @@ struct DatasetFields {
     FrmField *saved_perm = nullptr;
 };
 
-[[nodiscard]] short look_up_fields(FrmObject *fro, const char *alias, DatasetFields *out)
+[[nodiscard]] Rc look_up_fields(FrmObject *fro, const char *alias, DatasetFields *out)
 {
     struct Wanted {
         const char *name;
@@ -211,50 +212,50 @@ struct DatasetFields {
     for (Wanted &w : wanted) {
         *w.slot = field_named(fro, w.name, w.cls, w.cls != nullptr ? alias : nullptr);
         if (*w.slot == nullptr)
-            return static_cast<short>(mess_report("S-0316-COMM-INV_INTER_OBJ_ATTR", kArea, 1, w.name));
+            return mess_report("S-0316-COMM-INV_INTER_OBJ_ATTR", kArea, 1, w.name);
     }
     return RC_OK;
 }
 
-[[nodiscard]] short one_dataset(short fn, const char *trg_al, FrmObject *fro, int32_t row, const DatasetFields &fields)
+[[nodiscard]] Rc one_dataset(short fn, const char *trg_al, FrmObject *fro, int32_t row, const DatasetFields &fields)
 {
     MDscOwner dset;
     if (row_dataset(fro, trg_al, &dset.d) != RC_OK)
         return RC_FAILED;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     switch (fn) {
     case FILEEXIST: {
-        if ((rc = DCOM_AUTH_ObjChk("DATASET", 5, 0, dset.d, 1)) != 1)
+        if ((rc = DCOM_AUTH_ObjChk("DATASET", 5, 0, dset.d, 1)) != RC_OK)
             return rc;
         short exists = 0;
-        if ((rc = ECOM_MDscFileExistCheck(dset.d, &exists, kVaultFlags, 0)) != 1)
+        if ((rc = ECOM_MDscFileExistCheck(dset.d, &exists, kVaultFlags, 0)) != RC_OK)
             return rc;
         return exists ? RC_OK : RC_NOT_FOUND;
     }
     case FILEDEL:
-        if ((rc = DCOM_AUTH_ObjChk("DATASET", 3, 0, dset.d, 1)) != 1)
+        if ((rc = DCOM_AUTH_ObjChk("DATASET", 3, 0, dset.d, 1)) != RC_OK)
             return rc;
         if (deferred())
             return put_block("RT_MDSC_REMOVE_FILE", dset.d, {0, 0});
         return ECOM_MDscRemoveFile(dset.d, kVaultFlags, 0);
     case FILEACC: {
-        if ((rc = DCOM_AUTH_ObjChk("DATASET", 2, 0, dset.d, 1)) != 1)
+        if ((rc = DCOM_AUTH_ObjChk("DATASET", 2, 0, dset.d, 1)) != RC_OK)
             return rc;
         short kind = 0;
         if ((rc = ECOM_ResolveDSetFileName(dset.d, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &kind,
-                                           nullptr, nullptr, kVaultFlags, 0)) != 1)
+                                           nullptr, nullptr, kVaultFlags, 0)) != RC_OK)
             return rc;
         int mode = kModeReadOnly;
-        if (kind != 2 && (rc = ECOM_MDscGetFileModeOwner(dset.d, 0, 0, &mode, kVaultFlags, 0)) != 1)
+        if (kind != 2 && (rc = ECOM_MDscGetFileModeOwner(dset.d, 0, 0, &mode, kVaultFlags, 0)) != RC_OK)
             return rc;
-        if ((rc = ECOM_MDscChangeFileModeOwner(dset.d, -1, -1, kModeReadWrite, kVaultFlags, 0)) != 1)
+        if ((rc = ECOM_MDscChangeFileModeOwner(dset.d, -1, -1, kModeReadWrite, kVaultFlags, 0)) != RC_OK)
             return rc;
         if (set_short(fro, fields.saved_perm, row, static_cast<short>(mode & 0777)) != RC_OK)
             return RC_FAILED;
         return set_short(fro, fields.saved_flag, row, 2);
     }
     case POSTFILEACC: {
-        if ((rc = DCOM_AUTH_ObjChk("DATASET", 2, 0, dset.d, 1)) != 1)
+        if ((rc = DCOM_AUTH_ObjChk("DATASET", 2, 0, dset.d, 1)) != RC_OK)
             return rc;
         if (short_of(FRM_Fro_GetValueByID(fro, fields.saved_flag->id, row)) != 2)
             return RC_OK;
@@ -274,11 +275,11 @@ struct DatasetFields {
 
 } // namespace
 
-short S_DatasetFileRelocationUpdate(const MDscEl *source, const MDscEl *target, short trans_flags)
+Rc S_DatasetFileRelocationUpdate(const MDscEl *source, const MDscEl *target, short trans_flags)
 {
     TraceScope trace("S_DatasetFileRelocationUpdate");
     if (source == nullptr || target == nullptr)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     MDscOwner ident, fresh;
     if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, "DATASET", 0) != RC_OK)
         return RC_FAILED;
@@ -293,31 +294,31 @@ short S_DatasetFileRelocationUpdate(const MDscEl *source, const MDscEl *target, 
     }
     if (fresh.d == nullptr)
         return RC_OK;
-    const short rc = ETRN_UpdateObj("DATASET", 0, ident.d, fresh.d, 0, trans_flags, 0);
-    return rc == RC_OK || rc == RC_DUPLICATE ? 1 : rc;
+    const Rc rc = ETRN_UpdateObj("DATASET", 0, ident.d, fresh.d, 0, trans_flags, 0);
+    return rc == RC_OK || rc == RC_DUPLICATE ? RC_OK : rc;
 }
 
-short DCOM_FilesFunction(short fn, const char *alias, const char *trg_al, const char *src_al, const char *perm_fld,
-                         MethCtx *ctx, uint16_t group, FrmObject *fro)
+Rc DCOM_FilesFunction(short fn, const char *alias, const char *trg_al, const char *src_al, const char *perm_fld,
+                      MethCtx *ctx, uint16_t group, FrmObject *fro)
 {
     TraceScope trace("DCOM_FilesFunction");
     if (fn < 0 || fn > 7 || fro == nullptr)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     Array *a =
         fro->internal != nullptr && fro->internal->kind == OBJ_ARRAY ? static_cast<Array *>(fro->internal) : nullptr;
     const bool two = fn == FILECOPY || fn == FILEMOVE;
     DatasetFields fields;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     bool first = true;
     for (int32_t row : TOOL_HardCodeRows(ctx, group, fro)) {
-        if (a != nullptr && ArraySetCurrent(a, row) != 1)
+        if (a != nullptr && ArraySetCurrent(a, row) != RC_OK)
             return RC_FAILED;
         if (two) {
             rc = two_datasets(fn, trg_al, src_al, perm_fld, fro, row < 0 ? 0 : row);
             if (rc != RC_OK)
-                trans_rollback();
+                (void)trans_rollback();
         } else {
-            if (first && (rc = look_up_fields(fro, alias, &fields)) != 1)
+            if (first && (rc = look_up_fields(fro, alias, &fields)) != RC_OK)
                 return rc;
             rc = one_dataset(fn, trg_al, fro, row < 0 ? 0 : row, fields);
         }

@@ -31,23 +31,23 @@ namespace {
 
 constexpr const char *kArea = "Tools";
 
-[[nodiscard]] short invalid_option(const char *name)
+[[nodiscard]] Rc invalid_option(const char *name)
 {
     if (name == nullptr)
-        return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", kArea));
-    return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, name));
+        return mess_report("E-0353-COMM-INVLD_OPTN", kArea);
+    return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, name);
 }
 
-void find_in(FrmFrame *start, const std::string &name, FrmFrame **out, short *status)
+void find_in(FrmFrame *start, const std::string &name, FrmFrame **out, Rc *status)
 {
     for (FrmFrame *f = start; f != nullptr; f = f->next_sibling) {
         if (str_rtrimmed(f->FRM_ID) == name) {
-            if (*status == 5) {
+            if (*status == RC_NOT_FOUND) {
                 *out = f;
-                *status = 1;
-            } else if (*status == 1) {
+                *status = RC_OK;
+            } else if (*status == RC_OK) {
                 *out = nullptr;
-                *status = 4;
+                *status = RC_DUPLICATE;
             }
         }
         find_in(f->first_child, name, out, status);
@@ -63,20 +63,20 @@ Array *array_of(FrmObject *fro)
 
 // The frame named by the option (absent: the calling frame); "PFRM" is the
 // frame the calling frame was opened from when parent_words allows it.
-[[nodiscard]] short choose_frame(MethCtx *ctx, const char *option, bool parent_words, FrmFrame **out)
+[[nodiscard]] Rc choose_frame(MethCtx *ctx, const char *option, bool parent_words, FrmFrame **out)
 {
     std::string name;
-    const short rc = tool_option(ctx, option, ToolOpt::Own, name);
+    const Rc rc = tool_option(ctx, option, ToolOpt::Own, name);
     if (rc == RC_FAILED)
         return RC_FAILED;
     if (rc == RC_NOT_FOUND) {
         *out = ctx->frame;
-        return *out != nullptr ? 1 : invalid_option(option);
+        return *out != nullptr ? RC_OK : invalid_option(option);
     }
     if (parent_words && tool_same(name, "PFRM")) {
         *out = ctx->frame != nullptr && ctx->frame->invocation_ctx != nullptr ? ctx->frame->invocation_ctx->frame
                                                                               : nullptr;
-        return *out != nullptr ? 1 : invalid_option(option);
+        return *out != nullptr ? RC_OK : invalid_option(option);
     }
     if (TOOL_FindFrameByName(FRM_GetRootFrame(), tool_upper(tool_rtrim(name)).c_str(), out) != RC_OK)
         return invalid_option(option);
@@ -85,10 +85,10 @@ Array *array_of(FrmObject *fro)
 
 // The frame object named by the option in frame (absent: ctx's target);
 // "PDAFO" and "PAFO" name objects of the opening frame when allowed.
-[[nodiscard]] short choose_object(MethCtx *ctx, const char *option, FrmFrame *frame, bool parent_words, FrmObject **out)
+[[nodiscard]] Rc choose_object(MethCtx *ctx, const char *option, FrmFrame *frame, bool parent_words, FrmObject **out)
 {
     std::string id;
-    const short rc = tool_option(ctx, option, ToolOpt::Own, id);
+    const Rc rc = tool_option(ctx, option, ToolOpt::Own, id);
     if (rc == RC_FAILED)
         return RC_FAILED;
     *out = nullptr;
@@ -103,24 +103,24 @@ Array *array_of(FrmObject *fro)
         FrmLookupQuiet quiet;
         *out = FRM_GetObjByID(tool_upper(tool_rtrim(id)).substr(0, 32).c_str(), frame);
     }
-    return *out != nullptr ? 1 : invalid_option(option);
+    return *out != nullptr ? RC_OK : invalid_option(option);
 }
 
 // A class-alias option: absent gives "" (all classes), empty is refused.
-[[nodiscard]] short alias_option(MethCtx *ctx, const char *option, std::string *out)
+[[nodiscard]] Rc alias_option(MethCtx *ctx, const char *option, std::string *out)
 {
     std::string value;
-    const short rc = tool_option(ctx, option, ToolOpt::Own, value);
+    const Rc rc = tool_option(ctx, option, ToolOpt::Own, value);
     if (rc == RC_FAILED)
         return RC_FAILED;
     out->clear();
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     *out = tool_squeeze(value).substr(0, 32);
-    return out->empty() ? invalid_option(option) : 1;
+    return out->empty() ? invalid_option(option) : RC_OK;
 }
 
-[[nodiscard]] short copy_row(FrmObject *src, const std::string &src_al, FrmObject *trg, const std::string &trg_al)
+[[nodiscard]] Rc copy_row(FrmObject *src, const std::string &src_al, FrmObject *trg, const std::string &trg_al)
 {
     MDscOwner values;
     if (FRM_MDscCopyClFromCurrRow(&values.d, MDSC_NAMES_EACH, nullptr, src, src_al.c_str(), 2) != RC_OK)
@@ -131,20 +131,20 @@ Array *array_of(FrmObject *fro)
 void restore_current(Array *a, int32_t saved)
 {
     if (saved >= 0 && saved < a->row_count)
-        ArraySetCurrent(a, saved);
+        (void)ArraySetCurrent(a, saved);
     else
         ArrayUnSetCurrent(a);
 }
 
 // The dataset file name and area of row r's fields of the alias.
-[[nodiscard]] short row_dataset(FrmObject *fro, const std::string &alias, int32_t r, MDscEl **out)
+[[nodiscard]] Rc row_dataset(FrmObject *fro, const std::string &alias, int32_t r, MDscEl **out)
 {
     return FRM_MDscCopyClFromRow(out, MDSC_NAMES_EACH, nullptr, fro, alias.c_str(), 2, r) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The method's target list (options TRG_FRM and TRG_FRO) and its rows: 1,
 // else the code to return (reported).
-[[nodiscard]] short target_list(MethCtx *ctx, FrmObject **trg, Array **a)
+[[nodiscard]] Rc target_list(MethCtx *ctx, FrmObject **trg, Array **a)
 {
     FrmFrame *frame = nullptr;
     if (choose_frame(ctx, "TRG_FRM", false, &frame) != RC_OK ||
@@ -152,23 +152,23 @@ void restore_current(Array *a, int32_t saved)
         return RC_FAILED;
     *a = array_of(*trg);
     if (*a == nullptr)
-        return static_cast<short>(mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea));
+        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea);
     return RC_OK;
 }
 
 } // namespace
 
-short TOOL_FindFrameByName(FrmFrame *root, const char *name, FrmFrame **out)
+Rc TOOL_FindFrameByName(FrmFrame *root, const char *name, FrmFrame **out)
 {
     if (out == nullptr || name == nullptr || str_rtrimmed(name).empty())
         return RC_FAILED;
     *out = nullptr;
-    short status = 5;
+    Rc status = RC_NOT_FOUND;
     find_in(root, str_rtrimmed(name), out, &status);
     return status;
 }
 
-short FillTrgFrObySrc(MethCtx *ctx, uint16_t)
+Rc FillTrgFrObySrc(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("FillTrgFrObySrc");
     if (ctx == nullptr)
@@ -184,11 +184,11 @@ short FillTrgFrObySrc(MethCtx *ctx, uint16_t)
         return invalid_option(nullptr);
     Array *sa = array_of(src), *ta = array_of(trg);
     if (sa == nullptr || ta == nullptr)
-        return static_cast<short>(mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea));
+        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea);
     std::string src_al, trg_al, mode, flds;
     if (alias_option(ctx, "SRC_CL_AL", &src_al) != RC_OK || alias_option(ctx, "TRG_CL_AL", &trg_al) != RC_OK)
         return RC_FAILED;
-    short rc = tool_option(ctx, "MODE", ToolOpt::Own, mode);
+    Rc rc = tool_option(ctx, "MODE", ToolOpt::Own, mode);
     if (rc == RC_FAILED)
         return RC_FAILED;
     const bool append = rc == RC_OK && tool_same(mode, "APPEND");
@@ -209,28 +209,30 @@ short FillTrgFrObySrc(MethCtx *ctx, uint16_t)
         for (int32_t r = 0; rc == RC_OK && r < count; ++r) {
             if (sel_rows && FRM_GetRowMark(src, r, 1) == 0)
                 continue;
-            rc = ArraySetCurrent(sa, r) == 1 ? 1 : 3;
+            rc = ArraySetCurrent(sa, r) == RC_OK ? RC_OK : RC_FAILED;
             if (rc == RC_OK)
-                rc = ArrayAddRow(ta, nullptr, 0) == 1 && ArraySetCurrent(ta, ta->row_count - 1) == 1 ? 1 : 3;
+                rc = ArrayAddRow(ta, nullptr, 0) == RC_OK && ArraySetCurrent(ta, ta->row_count - 1) == RC_OK
+                    ? RC_OK
+                    : RC_FAILED;
             if (rc == RC_OK)
                 rc = FRM_SetRowID(trg, ta->row_count - 1) == RC_OK &&
                         FRM_SetRowMark(trg, ta->row_count - 1, 0, 2) == RC_OK
-                    ? 1
-                    : 3;
+                    ? RC_OK
+                    : RC_FAILED;
             if (rc == RC_OK)
                 rc = copy_row(src, src_al, trg, trg_al);
         }
     } else {
         if (ta->row_count == 0) {
             restore_current(sa, saved);
-            return static_cast<short>(mess_report("E-0601-FRM-FRO-EMPTY", kArea, 1, str_rtrimmed(trg->id).c_str()));
+            return mess_report("E-0601-FRM-FRO-EMPTY", kArea, 1, str_rtrimmed(trg->id).c_str());
         }
         for (int32_t r = 0; rc == RC_OK && r < sa->row_count; ++r) {
             if (r >= ta->row_count) {
-                rc = static_cast<short>(mess_report("E-0601-FRM-FRO-EMPTY", kArea, 1, str_rtrimmed(trg->id).c_str()));
+                rc = mess_report("E-0601-FRM-FRO-EMPTY", kArea, 1, str_rtrimmed(trg->id).c_str());
                 break;
             }
-            rc = ArraySetCurrent(sa, r) == 1 && ArraySetCurrent(ta, r) == 1 ? 1 : 3;
+            rc = ArraySetCurrent(sa, r) == RC_OK && ArraySetCurrent(ta, r) == RC_OK ? RC_OK : RC_FAILED;
             if (rc == RC_OK)
                 rc = copy_row(src, src_al, trg, trg_al);
             if (rc == RC_OK && !flds.empty()) {
@@ -239,30 +241,32 @@ short FillTrgFrObySrc(MethCtx *ctx, uint16_t)
                 short tidx = -1;
                 MDscFindValue(ta->descr, flds.c_str(), &tidx);
                 if (idx > 0 && tidx > 0)
-                    rc = ArraySetValueTypeN(ta, r, tidx, sa->descr[idx].type, ArrayGetValue(sa, r, idx)) == 1 ? 1 : 3;
+                    rc = ArraySetValueTypeN(ta, r, tidx, sa->descr[idx].type, ArrayGetValue(sa, r, idx)) == RC_OK
+                        ? RC_OK
+                        : RC_FAILED;
             }
         }
     }
     restore_current(sa, saved);
     ArrayUnSetCurrent(ta);
     if (refresh && trg->widget != nullptr)
-        FRM_Tbl_LoadArray(trg);
+        (void)FRM_Tbl_LoadArray(trg);
     return rc;
 }
 
-short FCopyCheckTrg(MethCtx *ctx, uint16_t)
+Rc FCopyCheckTrg(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("FCopyCheckTrg");
     if (ctx == nullptr)
         return RC_FAILED;
     FrmObject *trg = nullptr;
     Array *a = nullptr;
-    if (const short found = target_list(ctx, &trg, &a); found != RC_OK)
+    if (const Rc found = target_list(ctx, &trg, &a); found != RC_OK)
         return found;
     std::string alias;
     if (alias_option(ctx, "TRG_CL_AL", &alias) != RC_OK)
         return RC_FAILED;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (int32_t r = 0; rc == RC_OK && r < a->row_count; ++r) {
         MDscOwner row;
         rc = row_dataset(trg, alias, r, &row.d);
@@ -272,13 +276,13 @@ short FCopyCheckTrg(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short FillFCopyToPart(MethCtx *ctx, uint16_t)
+Rc FillFCopyToPart(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("FillFCopyToPart");
     if (ctx == nullptr)
         return RC_FAILED;
     std::string from_to;
-    short rc = tool_option(ctx, "FROM_TO", ToolOpt::Param, from_to);
+    Rc rc = tool_option(ctx, "FROM_TO", ToolOpt::Param, from_to);
     if (rc == RC_FAILED)
         return RC_FAILED;
     if (rc == RC_NOT_FOUND || tool_same(from_to, "FMOVE"))
@@ -287,7 +291,7 @@ short FillFCopyToPart(MethCtx *ctx, uint16_t)
         return invalid_option("FROM_TO");
     FrmObject *trg = nullptr;
     Array *a = nullptr;
-    if (const short found = target_list(ctx, &trg, &a); found != RC_OK)
+    if (const Rc found = target_list(ctx, &trg, &a); found != RC_OK)
         return found;
     std::string alias, perm;
     if (alias_option(ctx, "TRG_CL_AL", &alias) != RC_OK)
@@ -309,12 +313,12 @@ short FillFCopyToPart(MethCtx *ctx, uint16_t)
     const char *al = alias.empty() ? nullptr : alias.c_str();
     for (int32_t r = 0; r < a->row_count; ++r) {
         MDscSetEmptyAll(ident.d);
-        if ((rc = DCOM_GetNextMaskID(ident.d, cls.c_str())) != 1)
+        if ((rc = DCOM_GetNextMaskID(ident.d, cls.c_str())) != RC_OK)
             return rc;
         if (FRM_Fro_SetValueByName(trg, ident.d[0].name, cls.c_str(), al, ident.d[0].value, r, 0) != RC_OK)
             return RC_FAILED;
         MDscOwner name;
-        if ((rc = ECOM_GetTmpFileName(&name.d, 1, 0)) != 1)
+        if ((rc = ECOM_GetTmpFileName(&name.d, 1, 0)) != RC_OK)
             return rc;
         const void *dset_name = MDscFindValue(name.d, "DSET_NAME", nullptr);
         if (dset_name == nullptr || FRM_Fro_SetValueByName(trg, "DSET_NAME", nullptr, al, dset_name, r, 0) != RC_OK)
@@ -327,13 +331,13 @@ short FillFCopyToPart(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short LoadSelArea(Array *chosen, MethCtx *ctx)
+Rc LoadSelArea(Array *chosen, MethCtx *ctx)
 {
     TraceScope trace("LoadSelArea");
     FrmObject *trg = ctx != nullptr ? ctx->target : nullptr;
     Array *a = array_of(trg);
     if (chosen == nullptr || chosen->kind != OBJ_ARRAY || a == nullptr)
-        return static_cast<short>(mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea));
+        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea);
     short idx = -1;
     const void *area = chosen->row_count > 0 ? ArrayFindValue(chosen, 0, "AREA_KEY", &idx) : nullptr;
     if (area == nullptr || idx <= 0)
@@ -345,11 +349,11 @@ short LoadSelArea(Array *chosen, MethCtx *ctx)
         return RC_FAILED;
     return FRM_Fro_SetValueByName(trg, "AREA_KEY", str_rtrimmed(trg->base_class).c_str(), nullptr, area, row, 1) ==
             RC_OK
-        ? 1
-        : 3;
+        ? RC_OK
+        : RC_FAILED;
 }
 
-short SetReplResMode(PF_Descr *request, MethCtx *)
+Rc SetReplResMode(PF_Descr *request, MethCtx *)
 {
     if (request != nullptr)
         request->write_mode = 2;

@@ -20,20 +20,20 @@ struct PF_Descr;
 
 // 1 exactly one open frame (the tree from root, depth first) has the name
 // (trailing blanks ignored), 5 none, 4 several (*out null), 3 no name or out.
-[[nodiscard]] short TOOL_FindFrameByName(FrmFrame *root, const char *name, FrmFrame **out);
+[[nodiscard]] Rc TOOL_FindFrameByName(FrmFrame *root, const char *name, FrmFrame **out);
 
 // MODE "APPEND" (rows added to the target, marked new; SEL_ROWS: only the
 // source's selected rows) or "UPDATE" (row j onto row j; FLDS_NM copied
 // too). Fields of SRC_CL_AL go to the fields of TRG_CL_AL by name.
-[[nodiscard]] short FillTrgFrObySrc(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc FillTrgFrObySrc(MethCtx *ctx, uint16_t group);
 // Every target row's dataset file name must be free in its area: the first
 // taken one stops the check with 4 (E-3020-DSET-DUPDEFIN).
-[[nodiscard]] short FCopyCheckTrg(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc FCopyCheckTrg(MethCtx *ctx, uint16_t group);
 // With FROM_TO "FCOPY" (PARAM): every target row gets a new key of the
 // list's class, a file name no dataset uses, the working area and TRG_PERM
 // ("RO" or "RW", default "RW"). "FMOVE" or no FROM_TO: nothing, 1.
-[[nodiscard]] short FillFCopyToPart(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc FillFCopyToPart(MethCtx *ctx, uint16_t group);
 // Second-table functions of the class-selection method: the chosen area into
 // the current row's AREA_KEY; single-row replacement asked for.
-[[nodiscard]] short LoadSelArea(Array *chosen, MethCtx *ctx);
-[[nodiscard]] short SetReplResMode(PF_Descr *request, MethCtx *ctx);
+[[nodiscard]] Rc LoadSelArea(Array *chosen, MethCtx *ctx);
+[[nodiscard]] Rc SetReplResMode(PF_Descr *request, MethCtx *ctx);

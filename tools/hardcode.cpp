@@ -26,16 +26,16 @@ constexpr const char *kFunctions[] = {"FILEEXIST",   "FILECOPY", "FILEMOVE", "FI
 
 // A class-alias option of the file functions: squeezed, at most 32
 // characters; present but empty is refused.
-[[nodiscard]] short alias_option(MethCtx *ctx, const char *name, std::string *out)
+[[nodiscard]] Rc alias_option(MethCtx *ctx, const char *name, std::string *out)
 {
     std::string value;
-    const short rc = tool_option(ctx, name, ToolOpt::Own, value);
+    const Rc rc = tool_option(ctx, name, ToolOpt::Own, value);
     out->clear();
     if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? 1 : rc;
+        return rc == RC_NOT_FOUND ? RC_OK : rc;
     *out = tool_squeeze(value).substr(0, 32);
     if (out->empty())
-        return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", "Tools", 2, "TOOLHardCode", name));
+        return mess_report("E-0353-COMM-INVLD_OPTN", "Tools", 2, "TOOLHardCode", name);
     return RC_OK;
 }
 
@@ -44,7 +44,7 @@ public:
     explicit MessageCollection(bool on) : on_(on)
     {
         if (on_)
-            MESS_SetBuffering("IWES", "");
+            (void)MESS_SetBuffering("IWES", "");
     }
     ~MessageCollection() { leave(); }
     MessageCollection(const MessageCollection &) = delete;
@@ -54,7 +54,7 @@ public:
     {
         if (!on_)
             return;
-        MESS_DisplayBuffer();
+        (void)MESS_DisplayBuffer();
         leave();
     }
 
@@ -62,7 +62,7 @@ private:
     void leave()
     {
         if (on_)
-            MESS_ExitBuffering();
+            (void)MESS_ExitBuffering();
         on_ = false;
     }
     bool on_;
@@ -102,23 +102,23 @@ std::vector<int32_t> TOOL_HardCodeRows(MethCtx *ctx, uint16_t group, FrmObject *
     return rows;
 }
 
-short TOOLHardCode(MethCtx *ctx, uint16_t group)
+Rc TOOLHardCode(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("TOOLHardCode");
     errno = 0;
     FrmObject *fro = nullptr;
     short whole = 0;
-    short rc = TOOL_GetToolFro(ctx, &fro, &whole);
+    Rc rc = TOOL_GetToolFro(ctx, &fro, &whole);
     if (rc != RC_OK)
         return rc;
     MethCtx *own = whole ? ctx : nullptr;
     std::string alias, src_al, trg_al, perm_fld;
-    if ((rc = tool_option(ctx, "ALIAS", ToolOpt::Both, alias)) == 3)
+    if ((rc = tool_option(ctx, "ALIAS", ToolOpt::Both, alias)) == RC_FAILED)
         return RC_FAILED;
     alias = tool_rtrim(alias).substr(0, 32);
     if (alias_option(ctx, "SRC_CL_AL", &src_al) != RC_OK || alias_option(ctx, "TRG_CL_AL", &trg_al) != RC_OK)
         return RC_FAILED;
-    if ((rc = tool_option(ctx, "TRG_PERM_FLD", ToolOpt::Own, perm_fld)) == 3)
+    if ((rc = tool_option(ctx, "TRG_PERM_FLD", ToolOpt::Own, perm_fld)) == RC_FAILED)
         return RC_FAILED;
     perm_fld = tool_squeeze(perm_fld).substr(0, 32);
     short msg_off = 0;
@@ -154,7 +154,7 @@ short TOOLHardCode(MethCtx *ctx, uint16_t group)
             if (FRM_SetRowMark(fro, r, 0, 0) != RC_OK)
                 return RC_FAILED;
     } else if (fro->internal != nullptr) {
-        FRM_SetRowMark(fro, 0, 0, 0);
+        (void)FRM_SetRowMark(fro, 0, 0, 0);
     }
     return RC_OK;
 }

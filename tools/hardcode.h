@@ -26,22 +26,23 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 struct MDscEl;
 
 // Script method. Result: 1, 5 (FILEEXIST: a file is missing; ALIAS names no
 // class of the object), 3 failure (reported).
-[[nodiscard]] short TOOLHardCode(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOOLHardCode(MethCtx *ctx, uint16_t group);
 
 // Functions 0 to 7; ctx only when fro is the method's own target.
-[[nodiscard]] short DCOM_FilesFunction(short fn, const char *alias, const char *trg_al, const char *src_al, const char *perm_fld,
-                         MethCtx *ctx, uint16_t group, FrmObject *fro);
+[[nodiscard]] Rc DCOM_FilesFunction(short fn, const char *alias, const char *trg_al, const char *src_al,
+                                    const char *perm_fld, MethCtx *ctx, uint16_t group, FrmObject *fro);
 // Functions 8 to 16.
-[[nodiscard]] short DCOM_ObjectsFunction(short fn, const char *alias, MethCtx *ctx, uint16_t group, FrmObject *fro);
+[[nodiscard]] Rc DCOM_ObjectsFunction(short fn, const char *alias, MethCtx *ctx, uint16_t group, FrmObject *fro);
 // Sets the DATASET row the target's identifier names to the target's
 // non-empty AREA_KEY and DSET_NAME; a duplicate counts as success.
-[[nodiscard]] short S_DatasetFileRelocationUpdate(const MDscEl *source, const MDscEl *target, short trans_flags);
+[[nodiscard]] Rc S_DatasetFileRelocationUpdate(const MDscEl *source, const MDscEl *target, short trans_flags);
 
 // The rows a built-in function works on (-1 for a panel's record).
 std::vector<int32_t> TOOL_HardCodeRows(MethCtx *ctx, uint16_t group, FrmObject *fro);

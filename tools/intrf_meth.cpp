@@ -89,7 +89,7 @@ std::string TOOL_TreeFileOf(FrmObject *fro)
     return v != nullptr ? str_rtrimmed(static_cast<const char *>(v)) : std::string();
 }
 
-short TOOL_ReadIntrfSwitches(const MethCtx *ctx, IntrfSwitches *sw, std::string *templ)
+Rc TOOL_ReadIntrfSwitches(const MethCtx *ctx, IntrfSwitches *sw, std::string *templ)
 {
     short no_id = 0, no_cnt = 0, empty = 0;
     if (tool_flag(ctx, "NOZZID", ToolOpt::Own, &no_id) != RC_OK || tool_flag(ctx, "NOZZCNT", ToolOpt::Own, &no_cnt) != RC_OK ||
@@ -98,7 +98,7 @@ short TOOL_ReadIntrfSwitches(const MethCtx *ctx, IntrfSwitches *sw, std::string 
     sw->keep_ids = no_id ? 0 : 1;
     sw->drop_counter = no_cnt;
     sw->empty_fields = empty;
-    const short rc = tool_option(ctx, "DATEFMT", ToolOpt::Own, *templ);
+    const Rc rc = tool_option(ctx, "DATEFMT", ToolOpt::Own, *templ);
     if (rc == RC_FAILED)
         return RC_FAILED;
     *templ = tool_rtrim(*templ).substr(0, 20);
@@ -106,19 +106,19 @@ short TOOL_ReadIntrfSwitches(const MethCtx *ctx, IntrfSwitches *sw, std::string 
     return RC_OK;
 }
 
-short TOOL_UnloadFroToIntrf(FrmObject *fro, const char *tree_file, MethCtx *ctx, short handler, short tool_object,
-                            const char *title, const char *file, const IntrfSwitches &sw)
+Rc TOOL_UnloadFroToIntrf(FrmObject *fro, const char *tree_file, MethCtx *ctx, short handler, short tool_object,
+                         const char *title, const char *file, const IntrfSwitches &sw)
 {
     return TOOL_UnloadFroFieldsToIntrf(fro, tree_file, ctx, handler, tool_object, title, file, sw, nullptr);
 }
 
-short TOOL_UnloadFroFieldsToIntrf(FrmObject *fro, const char *tree_file, MethCtx *ctx, short handler, short tool_object,
-                                  const char *title, const char *file, const IntrfSwitches &sw,
-                                  const std::vector<short> *fields)
+Rc TOOL_UnloadFroFieldsToIntrf(FrmObject *fro, const char *tree_file, MethCtx *ctx, short handler, short tool_object,
+                               const char *title, const char *file, const IntrfSwitches &sw,
+                               const std::vector<short> *fields)
 {
     TraceScope trace("TOOL_UnloadFroToIntrf");
     if (fro == nullptr)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     std::string the_title = title != nullptr ? title : "";
     if (title == nullptr) {
         if (tool_option(ctx, "TITLE", ToolOpt::Both, the_title) == RC_FAILED)
@@ -133,7 +133,7 @@ short TOOL_UnloadFroFieldsToIntrf(FrmObject *fro, const char *tree_file, MethCtx
             return RC_FAILED;
         the_file = tool_rtrim(the_file);
         if (the_file.size() > 260)
-            return static_cast<short>(mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, the_file.c_str()));
+            return mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, the_file.c_str());
         if (the_file.empty())
             the_file = intrf_default();
     }
@@ -144,12 +144,12 @@ short TOOL_UnloadFroFieldsToIntrf(FrmObject *fro, const char *tree_file, MethCtx
                                        the_title.c_str(), the_file.c_str(), sw, nullptr, fields);
 }
 
-short TOOLFroToINTRF(MethCtx *ctx, uint16_t group)
+Rc TOOLFroToINTRF(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("TOOLFroToINTRF");
     FrmObject *fro = nullptr;
     short whole = 0;
-    short rc = TOOL_GetToolFro(ctx, &fro, &whole);
+    Rc rc = TOOL_GetToolFro(ctx, &fro, &whole);
     if (rc != RC_OK)
         return rc;
     const short tool_object = whole ? 0 : 1;
@@ -159,17 +159,17 @@ short TOOLFroToINTRF(MethCtx *ctx, uint16_t group)
     if (TOOL_ReadIntrfSwitches(ctx, &sw, &templ) != RC_OK)
         return RC_FAILED;
     std::string file, title, flds;
-    if ((rc = tool_option(ctx, "INTRF", ToolOpt::Own, file)) == 3)
+    if ((rc = tool_option(ctx, "INTRF", ToolOpt::Own, file)) == RC_FAILED)
         return RC_FAILED;
     file = tool_rtrim(file);
     if (file.size() > 260)
-        return static_cast<short>(mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, file.c_str()));
-    if ((rc = tool_option(ctx, "TITLE", ToolOpt::Both, title)) == 3)
+        return mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, file.c_str());
+    if ((rc = tool_option(ctx, "TITLE", ToolOpt::Both, title)) == RC_FAILED)
         return RC_FAILED;
     title = title.substr(0, 64);
     if (title.empty())
         title = str_rtrimmed(fro->base_class);
-    if ((rc = tool_option(ctx, "FLDS", ToolOpt::Own, flds)) == 3)
+    if ((rc = tool_option(ctx, "FLDS", ToolOpt::Own, flds)) == RC_FAILED)
         return RC_FAILED;
     const bool with_list = rc == RC_OK;
     const std::vector<short> fields = with_list ? listed_fields(fro, flds) : std::vector<short>();
@@ -178,27 +178,27 @@ short TOOLFroToINTRF(MethCtx *ctx, uint16_t group)
                                        with_list ? &fields : nullptr);
 }
 
-short TOOLCurToINTRF(MethCtx *ctx, uint16_t)
+Rc TOOLCurToINTRF(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("TOOLCurToINTRF");
     if (ctx == nullptr)
         return RC_FAILED;
     std::string loc, cls, title, file;
-    short rc = tool_option(ctx, "CUR_OBJ_LOC", ToolOpt::Both, loc);
+    Rc rc = tool_option(ctx, "CUR_OBJ_LOC", ToolOpt::Both, loc);
     if (rc == RC_FAILED)
         return RC_FAILED;
     const bool local_frames = rc == RC_OK && !tool_same(loc, "LOCAL");
-    if ((rc = tool_option(ctx, "CLASS", ToolOpt::Both, cls)) == 3)
+    if ((rc = tool_option(ctx, "CLASS", ToolOpt::Both, cls)) == RC_FAILED)
         return RC_FAILED;
     cls = tool_upper(tool_rtrim(cls)).substr(0, 32);
     DataObj *obj = local_frames ? FRM_CurrObjGet(ctx->frame, cls.empty() ? nullptr : cls.c_str(), -1)
                                 : FRM_CurrObjGet(nullptr, cls.empty() ? nullptr : cls.c_str(), 0);
     if (obj == nullptr) {
         if (!cls.empty())
-            return static_cast<short>(mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, cls.c_str()));
-        return static_cast<short>(mess_report("E-3051-COMM-NO_CURR_OBJ", kArea));
+            return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, cls.c_str());
+        return mess_report("E-3051-COMM-NO_CURR_OBJ", kArea);
     }
-    const short has_title = tool_option(ctx, "TITLE", ToolOpt::Both, title);
+    const Rc has_title = tool_option(ctx, "TITLE", ToolOpt::Both, title);
     if (has_title == RC_FAILED)
         return RC_FAILED;
     title = title.substr(0, 127);
@@ -209,11 +209,11 @@ short TOOLCurToINTRF(MethCtx *ctx, uint16_t)
             title = str_rtrimmed(out).substr(0, 127);
         std::free(out);
     }
-    if ((rc = tool_option(ctx, "FILE", ToolOpt::Both, file)) == 3)
+    if ((rc = tool_option(ctx, "FILE", ToolOpt::Both, file)) == RC_FAILED)
         return RC_FAILED;
     file = tool_rtrim(file);
     if (file.size() > 260)
-        return static_cast<short>(mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, file.c_str()));
+        return mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, file.c_str());
     if (file.empty())
         file = intrf_default();
     IntrfSwitches sw;

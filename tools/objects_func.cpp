@@ -63,14 +63,14 @@ bool holds(const MDscEl *d, const char *name)
 
 // The object's identifier: its class's first identifier, the values taken
 // from the object; S-0259-COMM-IDENT_IS_ABSENT when the object lacks one.
-short ident_of(const char *cls, const MDscEl *object, MDscEl **out)
+Rc ident_of(const char *cls, const MDscEl *object, MDscEl **out)
 {
     MDscOwner ident;
     if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != RC_OK)
         return RC_FAILED;
     for (const MDscEl *k = ident.d; k->name != nullptr; ++k)
         if (!holds(object, k->name))
-            return static_cast<short>(mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea));
+            return mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea);
     MDscSetEmptyAll(ident.d);
     if (MDscCopyValues(ident.d, object, 0) != RC_OK)
         return RC_FAILED;
@@ -78,9 +78,9 @@ short ident_of(const char *cls, const MDscEl *object, MDscEl **out)
     return RC_OK;
 }
 
-[[nodiscard]] short obj_delete(const char *cls, const MDscEl *object)
+[[nodiscard]] Rc obj_delete(const char *cls, const MDscEl *object)
 {
-    short rc = DCOM_AUTH_ObjChk(cls, 3, 0, object, 1);
+    Rc rc = DCOM_AUTH_ObjChk(cls, 3, 0, object, 1);
     if (rc != RC_OK)
         return rc;
     MDscOwner key;
@@ -92,19 +92,19 @@ short ident_of(const char *cls, const MDscEl *object, MDscEl **out)
             if (MDscAddEl(&key.d, 1, n, object[idx].type, object[idx].length, 0, object[idx].value) != RC_OK)
                 return RC_FAILED;
         }
-    } else if ((rc = ident_of(cls, object, &key.d)) != 1) {
+    } else if ((rc = ident_of(cls, object, &key.d)) != RC_OK) {
         return rc;
     }
     return ETRN_DeleteObj(cls, 0, key.d, 1, TRANS_END_NO_ROLLBACK, 0);
 }
 
-[[nodiscard]] short obj_update(const char *cls, const MDscEl *object)
+[[nodiscard]] Rc obj_update(const char *cls, const MDscEl *object)
 {
-    short rc = DCOM_AUTH_ObjChk(cls, 2, 0, object, 1);
+    Rc rc = DCOM_AUTH_ObjChk(cls, 2, 0, object, 1);
     if (rc != RC_OK)
         return rc;
     MDscOwner ident;
-    if ((rc = ident_of(cls, object, &ident.d)) != 1)
+    if ((rc = ident_of(cls, object, &ident.d)) != RC_OK)
         return rc;
     // Keys, identity and counter never change: they are not among the new values.
     MDscOwner fresh;
@@ -120,7 +120,7 @@ short ident_of(const char *cls, const MDscEl *object, MDscEl **out)
     MDscOwner key;
     if (holds(object, "ZZ_ID") && holds(object, "DB_ZZ_ID")) {
         ObjectId id{};
-        if ((rc = ETRN_Rtrv_GetObjectID(cls, 0, ident.d, &id, nullptr, TRANS_END_CALLER)) != 1)
+        if ((rc = ETRN_Rtrv_GetObjectID(cls, 0, ident.d, &id, nullptr, TRANS_END_CALLER)) != RC_OK)
             return rc;
         if (MDscAddEl(&key.d, 1, "ZZ_ID", KDT_LONG_TYPE, sizeof id.ZZ_ID, 0, &id.ZZ_ID) != RC_OK ||
             MDscAddEl(&key.d, 1, "DB_ZZ_ID", KDT_SHORT_TYPE, sizeof id.DB_ZZ_ID, 0, &id.DB_ZZ_ID) != RC_OK)
@@ -133,11 +133,11 @@ short ident_of(const char *cls, const MDscEl *object, MDscEl **out)
 
 } // namespace
 
-short DCOM_ObjectsFunction(short fn, const char *alias_in, MethCtx *ctx, uint16_t group, FrmObject *fro)
+Rc DCOM_ObjectsFunction(short fn, const char *alias_in, MethCtx *ctx, uint16_t group, FrmObject *fro)
 {
     TraceScope trace("DCOM_ObjectsFunction");
     if (fn < 8 || fn > 16 || fro == nullptr || fro->internal == nullptr)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     // The class and the alias of the object's fields.
     std::string alias = str_rtrimmed(alias_in != nullptr ? alias_in : "");
     std::string cls;
@@ -153,30 +153,30 @@ short DCOM_ObjectsFunction(short fn, const char *alias_in, MethCtx *ctx, uint16_
         cls = str_rtrimmed(found);
     }
     Array *a = fro->internal->kind == OBJ_ARRAY ? static_cast<Array *>(fro->internal) : nullptr;
-    short rc = 1, outcome = RC_OK;
+    Rc rc = RC_OK, outcome = RC_OK;
     std::vector<int32_t> failed_locks;
     bool first = true;
     for (int32_t row : TOOL_HardCodeRows(ctx, group, fro)) {
-        if (a != nullptr && ArraySetCurrent(a, row) != 1)
+        if (a != nullptr && ArraySetCurrent(a, row) != RC_OK)
             return RC_FAILED;
         MDscOwner object;
         if (FRM_MDscCopyClFromCurrRow(&object.d, MDSC_NAMES_EACH, nullptr, fro, alias.c_str(), 2) != RC_OK)
             return RC_FAILED;
         if (first) {
             if (fn == CHK_DEL && !holds(object.d, "DSET_KEY"))
-                return static_cast<short>(mess_report("S-0316-COMM-INV_INTER_OBJ_ATTR", kArea, 1, "DSET_KEY"));
+                return mess_report("S-0316-COMM-INV_INTER_OBJ_ATTR", kArea, 1, "DSET_KEY");
             if (fn == CHK_COPY && !has_field(fro, "DSET_NAME", "DATASET", "DT"))
-                return static_cast<short>(mess_report("S-0316-COMM-INV_INTER_OBJ_ATTR", kArea, 1, "DSET_NAME"));
+                return mess_report("S-0316-COMM-INV_INTER_OBJ_ATTR", kArea, 1, "DSET_NAME");
             if (fn == CHK_COPY && !has_field(fro, "AREA_KEY", "AREA", "AT"))
-                return static_cast<short>(mess_report("S-0316-COMM-INV_INTER_OBJ_ATTR", kArea, 1, "AREA_KEY"));
+                return mess_report("S-0316-COMM-INV_INTER_OBJ_ATTR", kArea, 1, "AREA_KEY");
         }
         first = false;
         switch (fn) {
         case CHK_DEL:
             rc = DCOM_AUTH_ObjChk(cls.c_str(), 3, 0, object.d, 1);
             if (rc == RC_OK) {
-                const short ref = test_ref_from_other_obj(cls.c_str(), object.d, 0, 0);
-                rc = ref == RC_OK ? 3 : (ref == RC_NOT_FOUND || ref == 0 ? 1 : ref);
+                const Rc ref = test_ref_from_other_obj(cls.c_str(), object.d, 0, 0);
+                rc = ref == RC_OK ? RC_FAILED : (ref == RC_NOT_FOUND || ref == RC_DB_ERROR ? RC_OK : ref);
             }
             break;
         case CHK_COPY: {
@@ -188,7 +188,7 @@ short DCOM_ObjectsFunction(short fn, const char *alias_in, MethCtx *ctx, uint16_
             if (MDscAddEl(&pair.d, 1, "DSET_NAME", KDT_STR_TYPE, static_cast<short>(n.size() + 1), 0, n.c_str()) != RC_OK ||
                 MDscAddEl(&pair.d, 1, "AREA_KEY", KDT_STR_TYPE, static_cast<short>(ar.size() + 1), 0, ar.c_str()) != RC_OK)
                 return RC_FAILED;
-            const short r = DCOM_ExistAreaDset(pair.d, &found.d, OPEN_FLEXIBLE);
+            const Rc r = DCOM_ExistAreaDset(pair.d, &found.d, OPEN_FLEXIBLE);
             if (r == RC_OK) {
                 // The row's own dataset is no other dataset of that name.
                 bool own = true;
@@ -198,7 +198,7 @@ short DCOM_ObjectsFunction(short fn, const char *alias_in, MethCtx *ctx, uint16_
                     own = own && v != nullptr && k->value != nullptr &&
                         str_rtrimmed(static_cast<const char *>(v)) == str_rtrimmed(static_cast<const char *>(k->value));
                 }
-                outcome = own ? 1 : 3;
+                outcome = own ? RC_OK : RC_FAILED;
             } else if (r != RC_NOT_FOUND) {
                 rc = r;
             }
@@ -215,7 +215,7 @@ short DCOM_ObjectsFunction(short fn, const char *alias_in, MethCtx *ctx, uint16_
             break;
         case CHK_LOCK: {
             short locked = 0;
-            const short r = ECOM_IsDbObjLocked(kLockClass, object.d, 0, &locked, 1, OPEN_FLEXIBLE);
+            const Rc r = ECOM_IsDbObjLocked(kLockClass, object.d, 0, &locked, 1, OPEN_FLEXIBLE);
             if (r == RC_OK && locked)
                 outcome = RC_FAILED;
             break;

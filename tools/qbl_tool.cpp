@@ -44,11 +44,11 @@ Array *array_of(FrmObject *fro)
 }
 
 // The option text with TRG_FRAME taking the place of TOOL_FRAME.
-[[nodiscard]] short rebuild_options(const char *text, std::string *out)
+[[nodiscard]] Rc rebuild_options(const char *text, std::string *out)
 {
     std::vector<MethOptField> fields;
     if (meth_opt_parse(text, fields) != RC_OK)
-        return static_cast<short>(mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, text));
+        return mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, text);
     std::string target;
     bool has_tool = false;
     for (const MethOptField &f : fields) {
@@ -173,12 +173,12 @@ bool has_elements(FrmObject *active)
 
 } // namespace
 
-short S_Tool_CreateSpecCondition(MethCtx *qctx, FrmObject *active, const char *cls_or_alias, const char *qualifier,
-                                 short aliases)
+Rc S_Tool_CreateSpecCondition(MethCtx *qctx, FrmObject *active, const char *cls_or_alias, const char *qualifier,
+                              short aliases)
 {
     TraceScope trace("S_Tool_CreateSpecCondition");
     if (active == nullptr || active->internal == nullptr)
-        return static_cast<short>(mess_report("S-0258-COMM-INV_INTER_OBJ", kArea, 2, "Array", "Entity"));
+        return mess_report("S-0258-COMM-INV_INTER_OBJ", kArea, 2, "Array", "Entity");
     const std::string name = str_rtrimmed(cls_or_alias != nullptr ? cls_or_alias : "");
     const std::string qual = str_rtrimmed(qualifier != nullptr ? qualifier : "");
     std::string cls;
@@ -224,7 +224,7 @@ short S_Tool_CreateSpecCondition(MethCtx *qctx, FrmObject *active, const char *c
         if (!all)
             chosen = fields;
     } else if (!qual.empty()) {
-        return static_cast<short>(mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kArea));
+        return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kArea);
     } else {
         chosen = fields;
     }
@@ -250,7 +250,7 @@ short S_Tool_CreateSpecCondition(MethCtx *qctx, FrmObject *active, const char *c
     return QUER_SetAdditionalCond(qctx, from.empty() ? nullptr : from.c_str(), cond.empty() ? nullptr : cond.c_str());
 }
 
-short S_Tool_MoveObject(FrmFrame *tool, FrmFrame *query, FrmObject *result, short aliases)
+Rc S_Tool_MoveObject(FrmFrame *tool, FrmFrame *query, FrmObject *result, short aliases)
 {
     TraceScope trace("S_Tool_MoveObject");
     if (tool == nullptr || query == nullptr || result == nullptr || result->internal == nullptr)
@@ -274,22 +274,22 @@ short S_Tool_MoveObject(FrmFrame *tool, FrmFrame *query, FrmObject *result, shor
     MDscOwner row;
     for (int32_t r = 0; r < trg->row_count; ++r) {
         row.reset();
-        if (ArrayCopyFromRow(trg, r, &row.d, 0, 1) != 1)
+        if (ArrayCopyFromRow(trg, r, &row.d, 0, 1) != RC_OK)
             return RC_FAILED;
         present.insert(row_key(row.d, svc));
     }
     const int32_t former = trg->row_count;
     for (int32_t r = 0; r < src->row_count; ++r) {
         row.reset();
-        if (ArrayCopyFromRow(src, r, &row.d, 0, 1) != 1)
+        if (ArrayCopyFromRow(src, r, &row.d, 0, 1) != RC_OK)
             return RC_FAILED;
         if (!present.insert(row_key(row.d, svc)).second)
             continue;
-        if (ArrayAddRow(trg, row.d, 1) != 1)
+        if (ArrayAddRow(trg, row.d, 1) != RC_OK)
             return RC_FAILED;
         const short none = 0;
-        if (ArraySetValueN(trg, trg->row_count - 1, 0, &none) != 1 ||
-            ArraySetValueN(trg, trg->row_count - 1, 1, &none) != 1)
+        if (ArraySetValueN(trg, trg->row_count - 1, 0, &none) != RC_OK ||
+            ArraySetValueN(trg, trg->row_count - 1, 1, &none) != RC_OK)
             return RC_FAILED;
     }
     if (trg->row_count > former && FRM_SetRowIDsForArray(target, former, trg->row_count - 1) != RC_OK)
@@ -309,7 +309,7 @@ short S_Tool_MoveObject(FrmFrame *tool, FrmFrame *query, FrmObject *result, shor
     return RC_OK;
 }
 
-short S_ExecToolQuery(MethCtx *ctx, uint16_t, short kind)
+Rc S_ExecToolQuery(MethCtx *ctx, uint16_t, short kind)
 {
     TraceScope trace("S_ExecToolQuery");
     if (ctx == nullptr || ctx->frame == nullptr)
@@ -318,7 +318,7 @@ short S_ExecToolQuery(MethCtx *ctx, uint16_t, short kind)
     if (tool == nullptr)
         return RC_FAILED;
     std::string act, src_cl, src, trg_frame, tool_frame;
-    short rc = tool_option(ctx, "ACT_OBJ", ToolOpt::Own, act);
+    Rc rc = tool_option(ctx, "ACT_OBJ", ToolOpt::Own, act);
     if (rc == RC_FAILED)
         return RC_FAILED;
     FrmObject *active = nullptr;
@@ -345,7 +345,7 @@ short S_ExecToolQuery(MethCtx *ctx, uint16_t, short kind)
             return RC_FAILED;
         src_cl = tool_upper(str_rtrimmed(src_cl)).substr(0, 32);
         src = tool_upper(str_rtrimmed(src)).substr(0, 32);
-        const short has_trg = tool_option(ctx, "TRG_FRAME", ToolOpt::Own, trg_frame);
+        const Rc has_trg = tool_option(ctx, "TRG_FRAME", ToolOpt::Own, trg_frame);
         if (has_trg == RC_FAILED || tool_option(ctx, "TOOL_FRAME", ToolOpt::Own, tool_frame) == RC_FAILED)
             return RC_FAILED;
         with_target_frame = has_trg == RC_OK;
@@ -357,7 +357,7 @@ short S_ExecToolQuery(MethCtx *ctx, uint16_t, short kind)
             return RC_NOT_FOUND;
         for (int32_t r = 0; r < a->row_count; ++r) {
             int32_t id = 0;
-            FRM_GetRowID(active, r, &id);
+            (void)FRM_GetRowID(active, r, &id);
             ids.push_back(id);
         }
         MethCtx opener{};
@@ -392,7 +392,7 @@ short S_ExecToolQuery(MethCtx *ctx, uint16_t, short kind)
         ~CloseQuery()
         {
             if (frame != nullptr && !keep) {
-                FRM_Frm_Close(frame, 1);
+                (void)FRM_Frm_Close(frame, 1);
             }
         }
     } close_query{query != tool ? query : nullptr, with_target_frame};
@@ -449,7 +449,7 @@ short S_ExecToolQuery(MethCtx *ctx, uint16_t, short kind)
     return empty ? RC_NOT_FOUND : RC_OK;
 }
 
-short TOOLExecQBL(MethCtx *ctx, uint16_t group)
+Rc TOOLExecQBL(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("TOOLExecQBL");
     if (ctx == nullptr)
@@ -457,7 +457,7 @@ short TOOLExecQBL(MethCtx *ctx, uint16_t group)
     // Only the option text counts: the client data is out of reach meanwhile.
     Set *hidden = ctx->cld;
     ctx->cld = nullptr;
-    const short rc = S_ExecToolQuery(ctx, group, 1);
+    const Rc rc = S_ExecToolQuery(ctx, group, 1);
     if (ctx->cld == nullptr)
         ctx->cld = hidden;
     return rc;

@@ -11,15 +11,16 @@
 // Results: 1; 5 nothing found or no FRM_OBJ; 3 failure (reported).
 #pragma once
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short TOOLExecQBL(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOOLExecQBL(MethCtx *ctx, uint16_t group);
 // kind 0: a single-class query, 1: a query by links.
-[[nodiscard]] short S_ExecToolQuery(MethCtx *ctx, uint16_t group, short kind);
+[[nodiscard]] Rc S_ExecToolQuery(MethCtx *ctx, uint16_t group, short kind);
 // Adds the tie to the active object's rows to the query of qctx. 5 when
 // cls_or_alias names no class or alias of the active object (nothing added).
-[[nodiscard]] short S_Tool_CreateSpecCondition(MethCtx *qctx, FrmObject *active, const char *cls_or_alias, const char *qualifier,
-                                 short aliases);
+[[nodiscard]] Rc S_Tool_CreateSpecCondition(MethCtx *qctx, FrmObject *active, const char *cls_or_alias,
+                                            const char *qualifier, short aliases);
 // Moves the result rows into the tool frame's object of the same id; rows
 // already there are not added again. The result object is emptied.
-[[nodiscard]] short S_Tool_MoveObject(FrmFrame *tool, FrmFrame *query, FrmObject *result, short aliases);
+[[nodiscard]] Rc S_Tool_MoveObject(FrmFrame *tool, FrmFrame *query, FrmObject *result, short aliases);

@@ -119,32 +119,32 @@ public:
     IntrfOut(const IntrfOut &) = delete;
     IntrfOut &operator=(const IntrfOut &) = delete;
 
-    [[nodiscard]] short header(const char *title)
+    [[nodiscard]] Rc header(const char *title)
     {
         std::string text = title != nullptr ? title : "";
         if (text.size() > 512)
             text.resize(512);
         if (text.find_first_of("\r\n") != std::string::npos)
-            return static_cast<short>(mess_report("S-0264-COMM-LINE_BREAK_IN_VALUE", kArea, 1, "RELATION"));
+            return mess_report("S-0264-COMM-LINE_BREAK_IN_VALUE", kArea, 1, "RELATION");
         buffer_ += "RELATION=" + text + "\n";
         return spill();
     }
     // One record and its separator line.
-    [[nodiscard]] short record(const MDscEl *record)
+    [[nodiscard]] Rc record(const MDscEl *record)
     {
         const size_t before = buffer_.size();
-        const int rc = FLST_Tools_AppendString(&buffer_, record, empty_fields_, 1);
-        if (rc != 1 && buffer_.size() == before)
+        const Rc rc = FLST_Tools_AppendString(&buffer_, record, empty_fields_, 1);
+        if (rc != RC_OK && buffer_.size() == before)
             return RC_FAILED; // refused whole: nothing of the record was written
         buffer_ += '\n';
-        if (rc != 1) {
-            flush();
+        if (rc != RC_OK) {
+            (void)flush();
             return RC_FAILED;
         }
         return spill();
     }
     // Writes what is buffered. 1, or 3 after E-3028-COMM-I_O_ERROR.
-    short flush()
+    Rc flush()
     {
         if (buffer_.empty())
             return RC_OK;
@@ -154,14 +154,14 @@ public:
         if (!ok) {
             const int err = errno;
             errno = 0;
-            return static_cast<short>(mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, std::strerror(err)));
+            return mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, std::strerror(err));
         }
         return RC_OK;
     }
 
 private:
     static constexpr size_t kChunk = 1 << 16;
-    [[nodiscard]] short spill() { return buffer_.size() >= kChunk ? flush() : 1; }
+    [[nodiscard]] Rc spill() { return buffer_.size() >= kChunk ? flush() : RC_OK; }
 
     FILE *file_;
     short empty_fields_;
@@ -196,7 +196,7 @@ public:
         std::pair<std::string, std::string> texts;
         MDscEl *value = nullptr;
         short position = UDTP_NO_POSITION;
-        const short rc = UDTP_GetMDscById(type.c_str(), owner_.c_str(), 0, id, &value, &position);
+        const Rc rc = UDTP_GetMDscById(type.c_str(), owner_.c_str(), 0, id, &value, &position);
         if ((rc == RC_OK || rc == RC_NOT_FOUND) && value != nullptr) {
             if (const void *c = MDscFindValue(value, "TYPE_CODE", nullptr))
                 texts.first = str_rtrimmed(static_cast<const char *>(c));
@@ -403,7 +403,8 @@ private:
     short saved_alias_ = 0;
 };
 
-[[nodiscard]] short fro_columns(FrmObject *fro, const IntrfSwitches &sw, const std::vector<short> *fields, std::vector<Column> &cols)
+[[nodiscard]] Rc fro_columns(FrmObject *fro, const IntrfSwitches &sw, const std::vector<short> *fields,
+                             std::vector<Column> &cols)
 {
     MDscOwner names;
     {
@@ -467,7 +468,7 @@ public:
         return false;
     }
     // 1 done (the record's values replaced as far as stored), 3 failure.
-    [[nodiscard]] short apply(Record &rec, const MDscEl *row)
+    [[nodiscard]] Rc apply(Record &rec, const MDscEl *row)
     {
         MDscOwner ident;
         if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls_.c_str(), 0) != RC_OK)
@@ -479,7 +480,7 @@ public:
                     !IfEmpty(row[c.source].type, row[c.source].value))
                     found = &row[c.source];
             if (found == nullptr)
-                return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+                return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
             if (MDscSetValueTypeN(ident.d, static_cast<short>(k - ident.d), found->type, 0, found->value) != RC_OK)
                 return RC_FAILED;
         }
@@ -487,10 +488,10 @@ public:
         if (MDscCreateDBObj(&stored_.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls_.c_str()) != RC_OK)
             return RC_FAILED;
         MDscSetEmptyAll(stored_.d);
-        const short r = db_retrieve(cls_.c_str(), 0, ident.d, stored_.d, nullptr, 2, 0);
-        if (r != 1 && r != 5)
+        const Rc r = db_retrieve(cls_.c_str(), 0, ident.d, stored_.d, nullptr, 2, 0);
+        if (r != RC_OK && r != RC_NOT_FOUND)
             return RC_FAILED;
-        const bool found = r == 1;
+        const bool found = r == RC_OK;
         const std::vector<Column> &cols = rec.columns();
         for (size_t i = 0; i < cols.size(); ++i) {
             if (cols[i].source < 0)
@@ -528,7 +529,7 @@ public:
     {
     }
     // Writes the record of a source descriptor laid out like the internal object.
-    [[nodiscard]] short row(const MDscEl *src)
+    [[nodiscard]] Rc row(const MDscEl *src)
     {
         const std::vector<Column> &cols = rec_.columns();
         for (size_t i = 0; i < cols.size(); ++i) {
@@ -537,7 +538,7 @@ public:
             else
                 rec_.reset(i);
         }
-        if (completion_.wanted(rec_, src) && completion_.apply(rec_, src) != 1)
+        if (completion_.wanted(rec_, src) && completion_.apply(rec_, src) != RC_OK)
             return RC_FAILED;
         rec_.finish(udt_);
         return out_.record(rec_.descr());
@@ -556,7 +557,7 @@ public:
     explicit RowView(Array *a) : a_(a)
     {
         // Rows by position, so that reaching row r does not walk the rows before it.
-        ArrayIndexRows(a);
+        (void)ArrayIndexRows(a);
         for (const MDscEl *el = a->descr; el->name != nullptr; ++el)
             view_.push_back(*el);
         view_.push_back(MDscEl{});
@@ -642,14 +643,14 @@ void UDTP_DescrAttrName(char *buf, int size, const char *prefix, const char *nam
     ComplexAttrName(buf, size, prefix, base, suffix);
 }
 
-short S_CheckObjectEmpty(DataObj *object)
+Rc S_CheckObjectEmpty(DataObj *object)
 {
     if (object == nullptr)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     if (object->kind == OBJ_ARRAY)
         return static_cast<Array *>(object)->row_count > 0 ? RC_OK : RC_NOT_FOUND;
     if (object->kind != OBJ_ENTITY)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     const MDscEl *d = static_cast<Entity *>(object)->descr;
     for (short i = 0; d != nullptr && d[i].name != nullptr; ++i)
         if (d[i].value != nullptr && !IfEmpty(d[i].type, d[i].value))
@@ -657,14 +658,14 @@ short S_CheckObjectEmpty(DataObj *object)
     return RC_NOT_FOUND;
 }
 
-short S_CheckFroEmpty(FrmObject *fro)
+Rc S_CheckFroEmpty(FrmObject *fro)
 {
     if (fro == nullptr || fro->internal == nullptr)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     if (fro->internal->kind == OBJ_ARRAY)
         return static_cast<Array *>(fro->internal)->row_count > 0 ? RC_OK : RC_NOT_FOUND;
     if (fro->internal->kind != OBJ_ENTITY)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     // The first element of a panel is its row mark, not a value.
     const MDscEl *d = static_cast<Entity *>(fro->internal)->descr;
     for (short i = 1; d != nullptr && d[0].name != nullptr && d[i].name != nullptr; ++i)
@@ -673,12 +674,12 @@ short S_CheckFroEmpty(FrmObject *fro)
     return RC_NOT_FOUND;
 }
 
-short DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *fro, const char *tree_file,
-                                  short current_only, const char *title, const char *file, const IntrfSwitches &sw_in,
-                                  const char *attr_list, const std::vector<short> *fields)
+Rc DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *fro, const char *tree_file,
+                               short current_only, const char *title, const char *file, const IntrfSwitches &sw_in,
+                               const char *attr_list, const std::vector<short> *fields)
 {
     TraceScope trace("DCOM_Tools_UnloadFroToIntrf");
-    short rc = S_CheckFroEmpty(fro);
+    Rc rc = S_CheckFroEmpty(fro);
     if (rc != RC_OK)
         return rc;
     const std::string templ = date_template_of(sw_in);
@@ -690,25 +691,24 @@ short DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *
     if (from_tree) {
         MDscOwner layout_of_rows;
         if (MDscCreateMDsc(&layout_of_rows.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr,
-                           static_cast<Array *>(fro->internal)->descr) != 1)
+                           static_cast<Array *>(fro->internal)->descr) != RC_OK)
             return RC_FAILED;
         const int32_t size = MDscValuesLayout(layout_of_rows.d, nullptr, nullptr);
         struct stat st {};
         if (::stat(tree_file, &st) != 0) {
             const int err = errno;
             errno = 0;
-            return static_cast<short>(
-                mess_report("E-0207-COMM-FILE-ERROPEN", "Files Control", 2, tree_file, std::strerror(err)));
+            return mess_report("E-0207-COMM-FILE-ERROPEN", "Files Control", 2, tree_file, std::strerror(err));
         }
         if (size <= 0 || st.st_size % size != 0)
-            return static_cast<short>(mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, tree_file));
+            return mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, tree_file);
     }
     LayoutScope layout;
     IntrfFile out = TOOL_OpenIntrfFile(file);
     if (!out)
         return RC_FAILED;
     IntrfOut writer(out.get(), sw);
-    if (title != nullptr && writer.header(title) != 1)
+    if (title != nullptr && writer.header(title) != RC_OK)
         return RC_FAILED;
     std::vector<Column> cols;
     if (fro_columns(fro, sw, fields, cols) != RC_OK)
@@ -722,15 +722,14 @@ short DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *
         // Rows of a product tree: fixed-size images of the row layout.
         Array *a = static_cast<Array *>(fro->internal);
         MDscOwner row;
-        if (MDscCreateMDsc(&row.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, a->descr) != 1)
+        if (MDscCreateMDsc(&row.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, a->descr) != RC_OK)
             return RC_FAILED;
         const int32_t size = MDscValuesLayout(row.d, nullptr, nullptr);
         std::vector<char> image(static_cast<size_t>(size > 0 ? size : 0));
         IntrfFile in(std::fopen(tree_file, "rb"));
         if (!in) {
             const int err = errno;
-            return static_cast<short>(
-                mess_report("E-0207-COMM-FILE-ERROPEN", "Files Control", 2, tree_file, std::strerror(err)));
+            return mess_report("E-0207-COMM-FILE-ERROPEN", "Files Control", 2, tree_file, std::strerror(err));
         }
         while (rc == RC_OK && size > 0 && std::fread(image.data(), 1, image.size(), in.get()) == image.size()) {
             MDscValuesLayout(row.d, image.data(), nullptr);
@@ -767,19 +766,19 @@ short DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *
             }
         }
     }
-    const short flushed = writer.flush();
+    const Rc flushed = writer.flush();
     if (rc == RC_OK)
         rc = flushed;
     if (std::fclose(out.release()) != 0 && rc == RC_OK)
-        rc = static_cast<short>(mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, file));
+        rc = mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, file);
     return rc;
 }
 
-short DCOM_Tools_UnloadObjectToIntrf(const char *obj_key, DataObj *object, const char *cls, const char *title,
-                                     const char *file, const IntrfSwitches &sw_in)
+Rc DCOM_Tools_UnloadObjectToIntrf(const char *obj_key, DataObj *object, const char *cls, const char *title,
+                                  const char *file, const IntrfSwitches &sw_in)
 {
     TraceScope trace("DCOM_Tools_UnloadObjectToIntrf");
-    short rc = S_CheckObjectEmpty(object);
+    Rc rc = S_CheckObjectEmpty(object);
     if (rc != RC_OK)
         return rc;
     const std::string templ = date_template_of(sw_in);
@@ -793,7 +792,7 @@ short DCOM_Tools_UnloadObjectToIntrf(const char *obj_key, DataObj *object, const
     if (!out)
         return RC_FAILED;
     IntrfOut writer(out.get(), sw);
-    if (writer.header(title != nullptr ? title : "") != 1)
+    if (writer.header(title != nullptr ? title : "") != RC_OK)
         return RC_FAILED;
 
     // The record's columns: the class's attributes the object carries, or
@@ -821,7 +820,7 @@ short DCOM_Tools_UnloadObjectToIntrf(const char *obj_key, DataObj *object, const
         if (by_class) {
             char class_buf[33] = "";
             const char *field = nullptr;
-            MDscClassOfComplexName(cls, own[i].name, class_buf, &field, 0, nullptr);
+            (void)MDscClassOfComplexName(cls, own[i].name, class_buf, &field, 0, nullptr);
             ClassAttr *a = nullptr;
             if (field != nullptr && get_attr_descriptor(class_buf, field, &a, 0) == RC_OK && a != nullptr) {
                 c.udt = str_rtrimmed(a->UDTP_REFERENCE);
@@ -856,10 +855,10 @@ short DCOM_Tools_UnloadObjectToIntrf(const char *obj_key, DataObj *object, const
         for (int32_t r = 0; rc == RC_OK && r < a->row_count; ++r)
             rc = one(view.at(r));
     }
-    const short flushed = writer.flush();
+    const Rc flushed = writer.flush();
     if (rc == RC_OK)
         rc = flushed;
     if (std::fclose(out.release()) != 0 && rc == RC_OK)
-        rc = static_cast<short>(mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, file));
+        rc = mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, file);
     return rc;
 }

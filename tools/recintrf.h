@@ -23,6 +23,8 @@
 // (reported).
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -61,14 +63,14 @@ struct IntrfSwitches {
 // from the database and writes only those attributes. fields, when given,
 // chooses the frame fields written and their order (indexes into the
 // object's fields); the object itself is not changed.
-short DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *fro, const char *tree_file,
-                                  short current_only, const char *title, const char *file, const IntrfSwitches &sw,
-                                  const char *attr_list, const std::vector<short> *fields = nullptr);
+Rc DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *fro, const char *tree_file,
+                               short current_only, const char *title, const char *file, const IntrfSwitches &sw,
+                               const char *attr_list, const std::vector<short> *fields = nullptr);
 // An Entity (one record) or Array (one record per row) as records; with cls
 // the attributes of that class the object carries, and code-type fields get
 // their derived fields. An empty title still writes "RELATION=".
-[[nodiscard]] short DCOM_Tools_UnloadObjectToIntrf(const char *obj_key, DataObj *object, const char *cls, const char *title,
-                                     const char *file, const IntrfSwitches &sw);
+[[nodiscard]] Rc DCOM_Tools_UnloadObjectToIntrf(const char *obj_key, DataObj *object, const char *cls,
+                                                const char *title, const char *file, const IntrfSwitches &sw);
 
 // prefix (trailing blanks cut), name, suffix, into buf of size characters;
 // an empty name gives an empty text.
@@ -80,5 +82,5 @@ void UDTP_DescrAttrName(char *buf, int size, const char *prefix, const char *nam
 // 5 when the frame object holds no data (a panel whose values are all empty,
 // a table without rows), 1 otherwise; S-0249-COMM-PROGRAM_ERROR and 3 for no
 // object or another kind.
-[[nodiscard]] short S_CheckFroEmpty(FrmObject *fro);
-[[nodiscard]] short S_CheckObjectEmpty(DataObj *object);
+[[nodiscard]] Rc S_CheckFroEmpty(FrmObject *fro);
+[[nodiscard]] Rc S_CheckObjectEmpty(DataObj *object);

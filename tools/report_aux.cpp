@@ -44,19 +44,19 @@ std::string intrf_default()
     return name;
 }
 
-[[nodiscard]] short file_option(MethCtx *ctx, std::string &file)
+[[nodiscard]] Rc file_option(MethCtx *ctx, std::string &file)
 {
     if (tool_option(ctx, "FILE", ToolOpt::Both, file) == RC_FAILED)
         return RC_FAILED;
     file = tool_rtrim(file);
     if (file.size() > kPathMax)
-        return static_cast<short>(mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, file.c_str()));
+        return mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, file.c_str());
     if (file.empty())
         file = intrf_default();
     return RC_OK;
 }
 
-[[nodiscard]] short action_pid(MethCtx *ctx)
+[[nodiscard]] Rc action_pid(MethCtx *ctx)
 {
     std::string title, file;
     if (tool_option(ctx, "TITLE", ToolOpt::Own, title) == RC_FAILED || file_option(ctx, file) != RC_OK)
@@ -64,14 +64,14 @@ std::string intrf_default()
     title = title.substr(0, 64);
     const short saved = FLST_GetFileFormat();
     FLST_SwitchFileFormat(2);
-    short rc = RC_FAILED;
+    Rc rc = RC_FAILED;
     if (IntrfFile out = TOOL_OpenIntrfFile(file.c_str())) {
         const std::string pid = std::to_string(static_cast<long>(::getpid()));
-        rc = FLST_Tools_PutString(out.get(), nullptr, "RELATION", title.c_str(), 0, nullptr) == 1 &&
-                FLST_Tools_PutString(out.get(), nullptr, "PROCESS_ID", pid.c_str(), 0, nullptr) == 1 &&
-                FLST_PutEmpty(out.get()) == 1
-            ? 1
-            : 3;
+        rc = FLST_Tools_PutString(out.get(), nullptr, "RELATION", title.c_str(), 0, nullptr) == RC_OK &&
+                FLST_Tools_PutString(out.get(), nullptr, "PROCESS_ID", pid.c_str(), 0, nullptr) == RC_OK &&
+                FLST_PutEmpty(out.get()) == RC_OK
+            ? RC_OK
+            : RC_FAILED;
     }
     FLST_SwitchFileFormat(saved);
     return rc;
@@ -85,10 +85,10 @@ int wait_limit()
     return n > 0 ? n : 60;
 }
 
-[[nodiscard]] short action_runrw(MethCtx *ctx)
+[[nodiscard]] Rc action_runrw(MethCtx *ctx)
 {
     std::string program, file;
-    const short has = tool_option(ctx, "RWEXECNAME", ToolOpt::Own, program);
+    const Rc has = tool_option(ctx, "RWEXECNAME", ToolOpt::Own, program);
     if (has == RC_FAILED)
         return RC_FAILED;
     if (has == RC_OK) {
@@ -105,7 +105,7 @@ int wait_limit()
     // The program's own words, then the file as one argument of its own.
     std::vector<std::string> args;
     if (proc_split_command(program, args) != 0 || args.empty())
-        return static_cast<short>(mess_report("E-2005-EXEC-ERROR", kArea, 2, program.c_str(), "invalid command"));
+        return mess_report("E-2005-EXEC-ERROR", kArea, 2, program.c_str(), "invalid command");
     args.push_back(file);
     pid_t pid = -1;
     const int err = proc_start(args, wait == 0, &pid);
@@ -120,7 +120,7 @@ int wait_limit()
     }
     g_unwaited = -1;
     if (proc_modal_wait != nullptr)
-        return proc_modal_wait(pid) == 1 ? RC_OK : RC_FAILED;
+        return proc_modal_wait(pid) == RC_OK ? RC_OK : RC_FAILED;
     const int werr = proc_wait(pid);
     if (werr != 0) {
         mess_report("E-2005-EXEC-ERROR", kArea, 2, program.c_str(), std::strerror(werr));
@@ -130,7 +130,7 @@ int wait_limit()
     return RC_OK;
 }
 
-[[nodiscard]] short action_delintrf(MethCtx *ctx)
+[[nodiscard]] Rc action_delintrf(MethCtx *ctx)
 {
     std::string file;
     if (file_option(ctx, file) != RC_OK)
@@ -147,7 +147,7 @@ int wait_limit()
     return RC_OK;
 }
 
-[[nodiscard]] short action_cldobj(MethCtx *ctx)
+[[nodiscard]] Rc action_cldobj(MethCtx *ctx)
 {
     std::string entry, levels;
     if (tool_option(ctx, "CLD_OBJ", ToolOpt::Both, entry) == RC_FAILED)
@@ -155,7 +155,7 @@ int wait_limit()
     entry = tool_upper(tool_rtrim(entry));
     if (entry.empty())
         entry = "VALUE_LEVEL";
-    const short has = tool_option(ctx, "LVLNO", ToolOpt::Both, levels);
+    const Rc has = tool_option(ctx, "LVLNO", ToolOpt::Both, levels);
     if (has == RC_FAILED)
         return RC_FAILED;
     short count = -1;
@@ -163,7 +163,7 @@ int wait_limit()
         char *end = nullptr;
         const long n = std::strtol(levels.c_str(), &end, 10);
         if (end == levels.c_str() || tool_rtrim(end) != "" || n < -1 || n > 32767)
-            return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "LVLNO"));
+            return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "LVLNO");
         count = static_cast<short>(n);
     } else {
         short setup = 0;
@@ -174,17 +174,17 @@ int wait_limit()
         ? ctx->frame->invocation_ctx->cld
         : ctx->cld;
     if (cld == nullptr)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     MDscEl *d = nullptr;
     if (MDscAddEl(&d, 1, "VALUE_LEVEL", KDT_SHORT_TYPE, sizeof(short), 0, &count) != RC_OK)
         return RC_FAILED;
     return ECOM_AddEntToClientData(cld, d, entry.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-[[nodiscard]] short action_rwintrf2cld(MethCtx *ctx)
+[[nodiscard]] Rc action_rwintrf2cld(MethCtx *ctx)
 {
     std::string var, name;
-    short rc = tool_option(ctx, "DIR_SYS_ENV", ToolOpt::Own, var);
+    Rc rc = tool_option(ctx, "DIR_SYS_ENV", ToolOpt::Own, var);
     if (rc == RC_FAILED)
         return RC_FAILED;
     if (rc == RC_NOT_FOUND) {
@@ -193,10 +193,10 @@ int wait_limit()
     }
     var = tool_squeeze(var);
     if (var.empty())
-        return static_cast<short>(mess_report("E-0264-COMM-OBLIG_PAR_EMPTY", kArea, 1, "DIR_SYS_ENV"));
+        return mess_report("E-0264-COMM-OBLIG_PAR_EMPTY", kArea, 1, "DIR_SYS_ENV");
     const char *dir_value = std::getenv(var.c_str());
     if (dir_value == nullptr)
-        return static_cast<short>(mess_report("E-0262-COMM-RPRT_ERROR", kArea, 1, var.c_str()));
+        return mess_report("E-0262-COMM-RPRT_ERROR", kArea, 1, var.c_str());
     std::string dir = dir_value;
     if (dir.empty() || dir.back() != '/')
         dir += '/';
@@ -204,13 +204,13 @@ int wait_limit()
     if (rc == RC_FAILED)
         return RC_FAILED;
     if (rc == RC_NOT_FOUND)
-        return static_cast<short>(mess_report("E-0263-COMM-OBLIG_PAR_ABS", kArea, 1, "RWINTRF"));
+        return mess_report("E-0263-COMM-OBLIG_PAR_ABS", kArea, 1, "RWINTRF");
     name = tool_squeeze(name);
     if (name.empty())
-        return static_cast<short>(mess_report("E-0264-COMM-OBLIG_PAR_EMPTY", kArea, 1, "RWINTRF"));
+        return mess_report("E-0264-COMM-OBLIG_PAR_EMPTY", kArea, 1, "RWINTRF");
     const std::string full = dir + name;
     if (full.size() > kPathMax)
-        return static_cast<short>(mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, name.c_str()));
+        return mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, name.c_str());
     std::string quoted = "RWINTRF='";
     for (char c : full) {
         quoted += c;
@@ -229,13 +229,13 @@ int wait_limit()
 
 } // namespace
 
-short ToolAuxToIntrf(MethCtx *ctx, uint16_t)
+Rc ToolAuxToIntrf(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("ToolAuxToIntrf");
     if (ctx == nullptr)
         return RC_FAILED;
     std::string action;
-    const short rc = tool_option(ctx, "ACTION", ToolOpt::Own, action);
+    const Rc rc = tool_option(ctx, "ACTION", ToolOpt::Own, action);
     if (rc != RC_OK)
         return rc;
     if (tool_same(action, "PID"))
@@ -248,5 +248,5 @@ short ToolAuxToIntrf(MethCtx *ctx, uint16_t)
         return action_cldobj(ctx);
     if (tool_same(action, "RWINTRF2CLD"))
         return action_rwintrf2cld(ctx);
-    return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "ACTION"));
+    return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "ACTION");
 }

@@ -13,6 +13,7 @@
 // Result: 1 done; 5 no ACTION; 3 failure (reported).
 #pragma once
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short ToolAuxToIntrf(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc ToolAuxToIntrf(MethCtx *ctx, uint16_t group);

@@ -30,9 +30,9 @@ constexpr const char *kArea = "METH_CmnToolExecute";
 
 // A required option: RC_OK with its value; RC_FAILED for a blank one
 // (E-0264), RC_NOT_FOUND for an absent one (E-3116).
-[[nodiscard]] short required(MethCtx *ctx, const char *name, std::string &value)
+[[nodiscard]] Rc required(MethCtx *ctx, const char *name, std::string &value)
 {
-    const short rc = tool_option(ctx, name, ToolOpt::Own, value);
+    const Rc rc = tool_option(ctx, name, ToolOpt::Own, value);
     if (rc == RC_NOT_FOUND) {
         mess_report("E-3116-OBLIG_PRM_IS_ABSENT", kArea, 1, name);
         return RC_NOT_FOUND;
@@ -41,7 +41,7 @@ constexpr const char *kArea = "METH_CmnToolExecute";
         return RC_FAILED;
     value = tool_squeeze(value);
     if (value.empty())
-        return static_cast<short>(mess_report("E-0264-COMM-OBLIG_PAR_EMPTY", kArea, 1, name));
+        return mess_report("E-0264-COMM-OBLIG_PAR_EMPTY", kArea, 1, name);
     return RC_OK;
 }
 
@@ -61,7 +61,7 @@ std::string record_options(const char *cls, const char *glossary)
     return std::string("CLASS=") + cls + (defined ? std::string(",TITLE=&") + glossary : std::string());
 }
 
-[[nodiscard]] short write_record(MethCtx *ctx, const std::string &text)
+[[nodiscard]] Rc write_record(MethCtx *ctx, const std::string &text)
 {
     const char *options = text.c_str();
     MethCtx call{};
@@ -76,7 +76,7 @@ std::string record_options(const char *cls, const char *glossary)
 
 } // namespace
 
-short tool_command_params(const std::string &command, std::vector<ToolParam> &params)
+Rc tool_command_params(const std::string &command, std::vector<ToolParam> &params)
 {
     params.clear();
     int depth = 0;
@@ -89,7 +89,7 @@ short tool_command_params(const std::string &command, std::vector<ToolParam> &pa
             break;
     }
     if (depth != 0)
-        return static_cast<short>(mess_report("S-0217-COMM-SYNTAX_ERROR", "Common programs", 1, command.c_str()));
+        return mess_report("S-0217-COMM-SYNTAX_ERROR", "Common programs", 1, command.c_str());
     TemplateValue *values = nullptr;
     short *outside = nullptr;
     if (mgen_an(command.c_str(), &values, &outside) != RC_OK)
@@ -101,15 +101,15 @@ short tool_command_params(const std::string &command, std::vector<ToolParam> &pa
     return RC_OK;
 }
 
-short CmnToolExecute(MethCtx *ctx, uint16_t group)
+Rc CmnToolExecute(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("CmnToolExecute");
     if (ctx == nullptr)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     ProcSettings *s = settings_get();
     s->unique_intrf_file = 1;
     std::string intrf, tool_key, format;
-    short rc = tool_option(ctx, "INTRF", ToolOpt::Own, intrf);
+    Rc rc = tool_option(ctx, "INTRF", ToolOpt::Own, intrf);
     if (rc == RC_FAILED) {
         tool_clear_run_state();
         return rc;
@@ -126,7 +126,7 @@ short CmnToolExecute(MethCtx *ctx, uint16_t group)
     run.group = group;
     run.mode = 1;
     cbom::Row key = tool_spec_key(tool_key, static_cast<short>(std::atoi(format.c_str())));
-    rc = key ? S_ResToolMethodId(key.get()) : static_cast<short>(RC_FAILED);
+    rc = key ? S_ResToolMethodId(key.get()) : RC_FAILED;
     cbom::Row spec;
     if (rc == RC_OK) {
         rc = tool_read_spec(key.get(), spec);
@@ -173,13 +173,12 @@ short CmnToolExecute(MethCtx *ctx, uint16_t group)
             MethCtx fresh = *ctx;
             MDscEl value{};
             short owned = 0;
-            const short found =
+            const Rc found =
                 ECOM_Refr_FindValue(p.name.c_str(), &fresh, nullptr, nullptr, nullptr, ctx->cld, &value, &owned, 0);
             if (owned != 0)
                 std::free(value.value);
             if (found != RC_OK && p.obligatory)
-                rc = static_cast<short>(
-                    mess_report("E-0116-COMM-PAR_NOT_DEFINED", "Common Tool", 2, p.name.c_str(), run.command.c_str()));
+                rc = mess_report("E-0116-COMM-PAR_NOT_DEFINED", "Common Tool", 2, p.name.c_str(), run.command.c_str());
         }
     }
     if (rc == RC_OK) {

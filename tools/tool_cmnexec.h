@@ -3,6 +3,8 @@
 // when the command asks for them, pre procedure, command and post procedure.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,7 +18,7 @@ struct ToolParam {
 };
 // The parameters of a command text in text order. RC_OK, or RC_FAILED after
 // S-0217-COMM-SYNTAX_ERROR for brackets that do not pair.
-[[nodiscard]] short tool_command_params(const std::string &command, std::vector<ToolParam> &params);
+[[nodiscard]] Rc tool_command_params(const std::string &command, std::vector<ToolParam> &params);
 
 // Script method. Options TOOL_KEY, FORMAT (required), INTRF, FRM_OBJ, TOOL_FRAME.
-[[nodiscard]] short CmnToolExecute(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc CmnToolExecute(MethCtx *ctx, uint16_t group);

@@ -52,7 +52,7 @@ void set_slot(int index, const std::string &text)
     slot = strdup(text.c_str());
 }
 
-[[nodiscard]] short put(const std::string &line)
+[[nodiscard]] Rc put(const std::string &line)
 {
     std::vector<char> buffer(line.begin(), line.end());
     buffer.push_back('\0');
@@ -79,7 +79,7 @@ std::string temp_folder()
 
 // Datasets of the tool frame object: each fetched from a release area into a
 // read-only local copy, the first five named in the substitution slots.
-[[nodiscard]] short prepare_datasets(ToolRun &run)
+[[nodiscard]] Rc prepare_datasets(ToolRun &run)
 {
     FrmObject *o = run.object;
     const bool view_check = ends_with(run.tool_key, "VIEW") || ends_with(run.tool_key, "EDIT");
@@ -142,17 +142,17 @@ std::string temp_folder()
     return RC_OK;
 }
 
-[[nodiscard]] short run_procedure(ToolRun &run, const std::string &method_id, const std::string &text)
+[[nodiscard]] Rc run_procedure(ToolRun &run, const std::string &method_id, const std::string &text)
 {
     if (method_id.empty())
         return RC_OK;
-    const short rc = S_TaskRunProcedure(&run.tool_ctx, text.c_str());
+    const Rc rc = S_TaskRunProcedure(&run.tool_ctx, text.c_str());
     if (text.find("lock_dsets") != std::string::npos)
         run.locked = true;
     return rc;
 }
 
-[[nodiscard]] short run_command_direct(ToolRun &run)
+[[nodiscard]] Rc run_command_direct(ToolRun &run)
 {
     MethCtx none{};
     std::string command;
@@ -160,8 +160,8 @@ std::string temp_folder()
         return RC_FAILED;
     if (settings_get()->deferred_unlock != 0) {
         char *line = nullptr;
-        short rc = ECOM_PrmSubstitution(nullptr, nullptr, nullptr, nullptr, nullptr, command.c_str(), &line,
-                                        METH_SUBST_COMMAND);
+        Rc rc = ECOM_PrmSubstitution(nullptr, nullptr, nullptr, nullptr, nullptr, command.c_str(), &line,
+                                     METH_SUBST_COMMAND);
         if (rc == RC_OK && line != nullptr && !str_rtrimmed(line).empty()) {
             rc = put("^*^CMD_ACT");
             if (rc == RC_OK)
@@ -173,14 +173,14 @@ std::string temp_folder()
         return rc;
     }
     std::vector<std::string> args;
-    const short rc = meth_substitute_command(&none, command.c_str(), args);
+    const Rc rc = meth_substitute_command(&none, command.c_str(), args);
     if (rc != RC_OK || args.empty())
         return rc;
     return call_system_argv(args, run.no_wait == 0 ? 0 : 1) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // Removes ADD_COND from the PARAM entity; RC_FAILED when PARAM is no Entity.
-[[nodiscard]] short drop_add_cond(Set *cld)
+[[nodiscard]] Rc drop_add_cond(Set *cld)
 {
     if (cld == nullptr)
         return RC_OK;
@@ -188,7 +188,7 @@ std::string temp_folder()
     if (param == nullptr)
         return RC_OK;
     if (param->kind != OBJ_ENTITY)
-        return static_cast<short>(mess_report("S-3123-COMM-QUERY_ABSENT", "Method QUERY"));
+        return mess_report("S-3123-COMM-QUERY_ABSENT", "Method QUERY");
     Entity *e = static_cast<Entity *>(param);
     if (e->descr == nullptr || MDscFindValue(e->descr, "ADD_COND", nullptr) == nullptr)
         return RC_OK;
@@ -222,23 +222,23 @@ std::vector<std::pair<std::string, std::string>> option_pairs(const char *option
 
 } // namespace
 
-short tool_step(const std::string &name, std::string &text, std::string &method_id)
+Rc tool_step(const std::string &name, std::string &text, std::string &method_id)
 {
     text.clear();
     method_id.clear();
     if (name.empty())
         return RC_OK;
-    const short rc = tool_read_proc(name, method_id, text);
+    const Rc rc = tool_read_proc(name, method_id, text);
     if (rc == RC_NOT_FOUND)
-        return static_cast<short>(mess_report("E-1037-TOOL_NAME_NOT_FOUND", "Tool", 1, name.c_str()));
+        return mess_report("E-1037-TOOL_NAME_NOT_FOUND", "Tool", 1, name.c_str());
     return rc;
 }
 
-short S_ExecuteToolProc(ToolRun &run)
+Rc S_ExecuteToolProc(ToolRun &run)
 {
     TraceScope trace("S_ExecuteToolProc");
     if (run.ctx == nullptr || run.object == nullptr)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "S_ExecuteToolProc"));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "S_ExecuteToolProc");
     const std::string own = run.ctx->options != nullptr ? run.ctx->options : "";
     run.tool_options = own;
     if (run.in_tool_frame)
@@ -255,7 +255,7 @@ short S_ExecuteToolProc(ToolRun &run)
         settings_get()->deferred_unlock = 1;
         run.deferred = true;
     }
-    short rc = run_procedure(run, run.lock_id, run.lock_text);
+    Rc rc = run_procedure(run, run.lock_id, run.lock_text);
     if (rc == RC_OK)
         rc = run_procedure(run, run.pre_id, run.pre_text);
     if (rc == RC_OK)
@@ -272,12 +272,12 @@ short S_ExecuteToolProc(ToolRun &run)
     return rc;
 }
 
-short tool_finish_files(bool handed_over, short rc)
+Rc tool_finish_files(bool handed_over, Rc rc)
 {
     ProcSettings *s = settings_get();
     if (handed_over && rc == RC_OK && FBAS_GetTaskRunIntrf() != nullptr) {
         if (s->intrf_file_name != nullptr) {
-            short put_rc = put("^*^RT_FBAS_REMOVE_FILE");
+            Rc put_rc = put("^*^RT_FBAS_REMOVE_FILE");
             if (put_rc == RC_OK)
                 put_rc = put(s->intrf_file_name);
             if (put_rc == RC_OK)
@@ -322,11 +322,11 @@ void tool_clear_run_state()
     s->deferred_unlock = 0;
 }
 
-short ToolExecute(MethCtx *ctx, uint16_t group)
+Rc ToolExecute(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("ToolExecute");
     if (ctx == nullptr)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "ToolExecute"));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "ToolExecute");
     ProcSettings *s = settings_get();
     s->unique_intrf_file = 1;
     char name[INTRF_NAME_MAX + 1];
@@ -336,7 +336,7 @@ short ToolExecute(MethCtx *ctx, uint16_t group)
     run.ctx = ctx;
     run.group = group;
     run.mode = 0;
-    short rc = drop_add_cond(ctx->cld);
+    Rc rc = drop_add_cond(ctx->cld);
     if (rc == RC_OK) {
         rc = tool_level_ctx(ctx, run.tool_ctx);
         short whole = 0;
@@ -409,7 +409,7 @@ short ToolExecute(MethCtx *ctx, uint16_t group)
     if (rc == RC_OK)
         rc = S_ExecuteToolProc(run);
     s->deferred_unlock = 0;
-    const short files = tool_finish_files(run.deferred, rc);
+    const Rc files = tool_finish_files(run.deferred, rc);
     if (rc == RC_OK)
         rc = files;
     if (rc != RC_OK && run.locked)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // One run of the step runner. The tool context's option text lives here.
@@ -35,18 +36,18 @@ struct ToolRun {
 };
 
 // RC_OK, RC_NOT_FOUND or RC_FAILED; later steps do not run after a failure.
-[[nodiscard]] short S_ExecuteToolProc(ToolRun &run);
+[[nodiscard]] Rc S_ExecuteToolProc(ToolRun &run);
 // Script method. Options LEVEL, FRM_OBJ, TOOL_FRAME, TOOL_KEY, FORMAT and
 // any other key column of TOOL_FORMAT.
-[[nodiscard]] short ToolExecute(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc ToolExecute(MethCtx *ctx, uint16_t group);
 
 // Shared with the common tool execution: the end of a run's files. A deferred
 // run that succeeded gets its remove block, is closed and handed to the task
 // runner; otherwise the run-tool file and the run's interface file go.
-[[nodiscard]] short tool_finish_files(bool handed_over, short rc);
+[[nodiscard]] Rc tool_finish_files(bool handed_over, Rc rc);
 // Clears the dataset slots, the generated interface name and the switches.
 void tool_clear_run_state();
 // Reads the TOOL_PROC row of a procedure name into its text and method id
 // (nothing for a blank name). RC_OK, or RC_FAILED after
 // E-1037-TOOL_NAME_NOT_FOUND.
-[[nodiscard]] short tool_step(const std::string &name, std::string &text, std::string &method_id);
+[[nodiscard]] Rc tool_step(const std::string &name, std::string &text, std::string &method_id);

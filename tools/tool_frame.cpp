@@ -50,7 +50,7 @@ FrmFrame *TOOL_LoadToolFrame(MethCtx *ctx, FrmFrame *frame, FrmObject *fro)
     tool->modal = 0;
     if (tool->cld != nullptr && SetGetAddressByName(tool->cld, "TOOL_FRAME") == nullptr) {
         MDsc none = nullptr;
-        if (Entity *e = EntityCreate("TOOL_FRAME", &none, 1); e != nullptr && SetAddEl(tool->cld, e, 1) != 1)
+        if (Entity *e = EntityCreate("TOOL_FRAME", &none, 1); e != nullptr && SetAddEl(tool->cld, e, 1) != RC_OK)
             EntityFree(e, 1);
     }
     // Without a window kit (a worker process) the frame is filled, not shown.
@@ -61,7 +61,7 @@ FrmFrame *TOOL_LoadToolFrame(MethCtx *ctx, FrmFrame *frame, FrmObject *fro)
     return tool;
 }
 
-short TOOL_GetToolFro(MethCtx *ctx, FrmObject **out, short *whole)
+Rc TOOL_GetToolFro(MethCtx *ctx, FrmObject **out, short *whole)
 {
     TraceScope trace("TOOL_GetToolFro");
     if (ctx == nullptr || out == nullptr)

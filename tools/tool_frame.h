@@ -3,6 +3,7 @@
 // opened from a frame, opened and run when it is not there yet.
 #pragma once
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // The tool frame of ctx's options for frame (its opener) and fro (the
@@ -15,4 +16,4 @@ FrmFrame *TOOL_LoadToolFrame(MethCtx *ctx, FrmFrame *frame, FrmObject *fro);
 // With FRM_OBJ (option or PARAM, not blank): that frame object of the tool
 // frame of ctx's calling frame (3 when the frame or the object is missing).
 // Without it: the context's target frame object (3 without one) and *whole 1.
-[[nodiscard]] short TOOL_GetToolFro(MethCtx *ctx, FrmObject **out, short *whole);
+[[nodiscard]] Rc TOOL_GetToolFro(MethCtx *ctx, FrmObject **out, short *whole);

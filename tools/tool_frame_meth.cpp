@@ -47,7 +47,7 @@ FrmFrame *opener(FrmFrame *frame)
 }
 
 // The tool frame object of the context's LEVEL.
-[[nodiscard]] short level_fro(MethCtx *ctx, FrmObject **out)
+[[nodiscard]] Rc level_fro(MethCtx *ctx, FrmObject **out)
 {
     MethCtx base{};
     if (tool_level_ctx(ctx, base) != RC_OK)
@@ -63,7 +63,7 @@ bool is_tool_frame(FrmFrame *f)
 
 } // namespace
 
-short tool_level_ctx(MethCtx *ctx, MethCtx &out)
+Rc tool_level_ctx(MethCtx *ctx, MethCtx &out)
 {
     if (ctx == nullptr)
         return RC_FAILED;
@@ -79,12 +79,12 @@ short tool_level_ctx(MethCtx *ctx, MethCtx &out)
             base = opener(base);
     }
     if (base == nullptr)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "Tools"));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "Tools");
     out.frame = base;
     return RC_OK;
 }
 
-short TOOL_CloseFramesTrack(MethCtx *ctx)
+Rc TOOL_CloseFramesTrack(MethCtx *ctx)
 {
     TraceScope trace("TOOL_CloseFramesTrack");
     DataObj *track = FRM_CurrObjGet(nullptr, "STRT_FRM", 0);
@@ -95,7 +95,7 @@ short TOOL_CloseFramesTrack(MethCtx *ctx)
         : nullptr;
     const std::string id = value != nullptr ? str_rtrimmed(static_cast<const char *>(value)) : "";
     if (id.empty())
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "Tools"));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "Tools");
     FRM_CurrObjFree(nullptr, "STRT_FRM");
     // The track names its start frame by address; it is used only once it is
     // found among the open frames.
@@ -117,11 +117,11 @@ short TOOL_CloseFramesTrack(MethCtx *ctx)
         FrmFrame *probe = reinterpret_cast<FrmFrame *>(static_cast<uintptr_t>(address));
         FRM_TreeContains(root, probe, &found);
         if (found != 1)
-            return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "Tools"));
+            return mess_report("S-0249-COMM-PROGRAM_ERROR", "Tools");
         return RC_OK; // not on the chain above the calling frame: nothing closes
     }
     if (start == nullptr)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "Tools"));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "Tools");
     if (ctx == nullptr || start == ctx->frame)
         return RC_OK;
     for (FrmFrame *f = ctx->frame; f != nullptr && f != start;) {
@@ -132,7 +132,7 @@ short TOOL_CloseFramesTrack(MethCtx *ctx)
     return RC_OK;
 }
 
-short ToolLoadFrame(MethCtx *ctx, uint16_t group)
+Rc ToolLoadFrame(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("ToolLoadFrame");
     if (ctx == nullptr || ctx->frame == nullptr)
@@ -148,7 +148,7 @@ short ToolLoadFrame(MethCtx *ctx, uint16_t group)
     return TOOL_LoadToolFrame(&copy, ctx->frame, ctx->target) != nullptr ? RC_OK : RC_FAILED;
 }
 
-short ToolGetFroElNum(MethCtx *ctx, uint16_t)
+Rc ToolGetFroElNum(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("ToolGetFroElNum");
     FrmObject *o = nullptr;
@@ -171,7 +171,7 @@ short ToolGetFroElNum(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short TOOL_ClearObj(MethCtx *ctx, uint16_t)
+Rc TOOL_ClearObj(MethCtx *ctx, uint16_t)
 {
     FrmObject *o = nullptr;
     if (level_fro(ctx, &o) != RC_OK)
@@ -179,7 +179,7 @@ short TOOL_ClearObj(MethCtx *ctx, uint16_t)
     return FRM_Fro_ClearAll(o, 1);
 }
 
-short ToolSelectAll(MethCtx *ctx, uint16_t)
+Rc ToolSelectAll(MethCtx *ctx, uint16_t)
 {
     FrmObject *o = nullptr;
     if (level_fro(ctx, &o) != RC_OK)
@@ -187,7 +187,7 @@ short ToolSelectAll(MethCtx *ctx, uint16_t)
     return FRM_Fro_SelectAll(o, 1);
 }
 
-short TOOL_InitTitle(MethCtx *ctx, uint16_t)
+Rc TOOL_InitTitle(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("TOOL_InitTitle");
     if (ctx == nullptr || ctx->frame == nullptr || ctx->target == nullptr)
@@ -209,7 +209,7 @@ short TOOL_InitTitle(MethCtx *ctx, uint16_t)
             row = r;
     }
     if (row < 0)
-        return static_cast<short>(mess_report("E-0233-COMM-NO_CURR_ROW", "Tools"));
+        return mess_report("E-0233-COMM-NO_CURR_ROW", "Tools");
     if (Array *a = frm_array_of(list); a != nullptr)
         (void)ArraySetCurrent(a, row); // row lies in the list
     MDscOwner values;
@@ -223,11 +223,11 @@ short TOOL_InitTitle(MethCtx *ctx, uint16_t)
     std::snprintf(text, sizeof text, "%s", made != nullptr ? made : "");
     std::free(made);
     if (FRM_GetFldByID(field.c_str(), ctx->target) == nullptr)
-        return static_cast<short>(mess_report("E-0132-COMM-FIELD_NOT_DEFINED", "Tools", 1, field.c_str()));
+        return mess_report("E-0132-COMM-FIELD_NOT_DEFINED", "Tools", 1, field.c_str());
     return FRM_Pnl_SetValueByID(field.c_str(), ctx->target, text, 1);
 }
 
-short TOOLPrepAreas(MethCtx *ctx, uint16_t)
+Rc TOOLPrepAreas(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("TOOLPrepAreas");
     std::string areas_id, act;
@@ -248,20 +248,20 @@ short TOOLPrepAreas(MethCtx *ctx, uint16_t)
     return DCOM_PrepareDsetAreas(areas, dsets, 2);
 }
 
-short TOOLFree(MethCtx *ctx, uint16_t)
+Rc TOOLFree(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("TOOLFree");
     if (ctx == nullptr)
         return RC_FAILED;
     std::string name;
-    const short named = tool_option(ctx, "TOOL_FRAME", ToolOpt::Both, name);
+    const Rc named = tool_option(ctx, "TOOL_FRAME", ToolOpt::Both, name);
     if (named == RC_FAILED)
         return RC_FAILED;
     name = tool_upper(str_rtrimmed(name.c_str())).substr(0, 32);
     short everywhere = 0;
     if (tool_flag(ctx, "EVERYWHERE", ToolOpt::Own, &everywhere) == RC_FAILED)
         return RC_FAILED;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (everywhere == 1) {
         FrmFrame *last = nullptr;
         for (;;) {
@@ -272,7 +272,7 @@ short TOOLFree(MethCtx *ctx, uint16_t)
                 break;
             if (found == last) {
                 // It did not leave the tree: stop rather than try for ever.
-                rc = static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "TOOLFree"));
+                rc = mess_report("S-0249-COMM-PROGRAM_ERROR", "TOOLFree");
                 break;
             }
             last = found;
@@ -292,6 +292,6 @@ short TOOLFree(MethCtx *ctx, uint16_t)
     }
     if (ctx->cld != nullptr)
         (void)SetDelElByName(ctx->cld, "CNDT"); // absent is fine
-    const short track = TOOL_CloseFramesTrack(ctx);
+    const Rc track = TOOL_CloseFramesTrack(ctx);
     return rc == RC_OK ? track : rc;
 }

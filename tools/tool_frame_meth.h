@@ -3,6 +3,8 @@
 // share, and the closing of the frames track ("STRT_FRM").
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct MethCtx;
@@ -10,14 +12,14 @@ struct MethCtx;
 // A copy of ctx whose calling frame is the base frame of the option LEVEL:
 // "1" the frame that opened the calling frame, "2" the one that opened that
 // one, anything else the calling frame. RC_OK or RC_FAILED.
-[[nodiscard]] short tool_level_ctx(MethCtx *ctx, MethCtx &out);
+[[nodiscard]] Rc tool_level_ctx(MethCtx *ctx, MethCtx &out);
 // Closes the frames a tool dialogue opened since "STRT_FRM" was set.
-[[nodiscard]] short TOOL_CloseFramesTrack(MethCtx *ctx);
+[[nodiscard]] Rc TOOL_CloseFramesTrack(MethCtx *ctx);
 
-[[nodiscard]] short ToolLoadFrame(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short ToolGetFroElNum(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short TOOL_ClearObj(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short ToolSelectAll(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short TOOL_InitTitle(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short TOOLPrepAreas(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short TOOLFree(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc ToolLoadFrame(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc ToolGetFroElNum(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOOL_ClearObj(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc ToolSelectAll(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOOL_InitTitle(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOOLPrepAreas(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOOLFree(MethCtx *ctx, uint16_t group);

@@ -17,7 +17,7 @@
 namespace {
 
 // Inserts a row of cls with the values unless one with them all exists.
-[[nodiscard]] short insert_missing(const char *cls, const std::vector<std::pair<const char *, std::string>> &values)
+[[nodiscard]] Rc insert_missing(const char *cls, const std::vector<std::pair<const char *, std::string>> &values)
 {
     std::string text = std::string("SELECT COUNT(*) FROM ") + cls + " WHERE ";
     std::vector<cbom::Bind> binds;
@@ -38,11 +38,11 @@ namespace {
         if (MDscAddEl(row.out(), 1, column, KDT_STR_TYPE, width > 0 ? width : 60, 0, value.c_str()) != RC_OK)
             return RC_FAILED;
     }
-    const short rc = cbom::insert(cls, row.d);
+    const Rc rc = cbom::insert(cls, row.d);
     return rc == RC_OK || rc == RC_DUPLICATE ? RC_OK : RC_FAILED;
 }
 
-[[nodiscard]] short register_host()
+[[nodiscard]] Rc register_host()
 {
     for (const char *type : {"Windows NT", "Windows 95", "UNIX AIX"})
         if (insert_missing(
@@ -87,10 +87,10 @@ namespace {
 
 } // namespace
 
-short TOOL_InsHostOS(MethCtx *ctx, uint16_t)
+Rc TOOL_InsHostOS(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("TOOL_InsHostOS");
     FSQL_SetTransState(TRANS_CHANGES);
-    const short rc = trans_end(register_host());
-    return ctx == nullptr ? static_cast<short>(RC_OK) : rc;
+    const Rc rc = trans_end(register_host());
+    return ctx == nullptr ? RC_OK : rc;
 }

@@ -33,10 +33,10 @@ const MethTable kSelectionFunctions[] = {
 
 } // namespace
 
-short TOOL_RegisterMethods()
+Rc TOOL_RegisterMethods()
 {
-    const short rc = METH_RegisterTable(kScriptMethods, static_cast<short>(std::size(kScriptMethods)), METH_TABLE_A);
+    const Rc rc = METH_RegisterTable(kScriptMethods, std::size(kScriptMethods), METH_TABLE_A);
     if (rc != RC_OK)
         return rc;
-    return METH_RegisterTable(kSelectionFunctions, static_cast<short>(std::size(kSelectionFunctions)), METH_TABLE_B);
+    return METH_RegisterTable(kSelectionFunctions, std::size(kSelectionFunctions), METH_TABLE_B);
 }

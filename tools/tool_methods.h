@@ -3,4 +3,6 @@
 // method finds by name (table B).
 #pragma once
 
-[[nodiscard]] short TOOL_RegisterMethods();
+#include "core/result.h"
+
+[[nodiscard]] Rc TOOL_RegisterMethods();

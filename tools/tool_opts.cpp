@@ -9,24 +9,24 @@
 #include "meta/methods/meth_options.h"
 #include "meta/objects/linksvc.h"
 
-short tool_option(const MethCtx *ctx, const char *name, ToolOpt from, std::string &value)
+Rc tool_option(const MethCtx *ctx, const char *name, ToolOpt from, std::string &value)
 {
     value.clear();
     if (ctx == nullptr)
         return RC_NOT_FOUND;
     MethOptHandle handle = nullptr;
     MDscEl el{};
-    const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, static_cast<short>(from), &handle, &el);
+    const Rc rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, static_cast<short>(from), &handle, &el);
     if (rc == RC_OK)
         value = objsvc_element_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
 }
 
-short tool_flag(const MethCtx *ctx, const char *name, ToolOpt from, short *present)
+Rc tool_flag(const MethCtx *ctx, const char *name, ToolOpt from, short *present)
 {
     std::string value;
-    const short rc = tool_option(ctx, name, from, value);
+    const Rc rc = tool_option(ctx, name, from, value);
     *present = rc == RC_OK ? 1 : 0;
     return rc == RC_FAILED ? RC_FAILED : RC_OK;
 }

@@ -3,6 +3,8 @@
 // first), and the small text helpers the methods apply to option values.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 
 struct MethCtx;
@@ -10,9 +12,9 @@ struct MethCtx;
 enum class ToolOpt : short { Own = 0, Param = 1, Both = 2 };
 
 // The option's value as text. 1 found, 5 absent, 3 syntax error (reported).
-[[nodiscard]] short tool_option(const MethCtx *ctx, const char *name, ToolOpt from, std::string &value);
+[[nodiscard]] Rc tool_option(const MethCtx *ctx, const char *name, ToolOpt from, std::string &value);
 // 1 when the option is present (any value), 0 when absent; 3 on a syntax error.
-[[nodiscard]] short tool_flag(const MethCtx *ctx, const char *name, ToolOpt from, short *present);
+[[nodiscard]] Rc tool_flag(const MethCtx *ctx, const char *name, ToolOpt from, short *present);
 
 std::string tool_upper(std::string text);
 std::string tool_rtrim(std::string text);

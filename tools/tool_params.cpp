@@ -36,11 +36,11 @@ std::string text_of(const MDscEl &el)
         return str_rtrimmed(static_cast<const char *>(el.value));
     char buf[64] = "";
     short status = 0;
-    FBAS_Conv_Value(el.value, el.type, el.length, 0, buf, KDT_STR_TYPE, sizeof buf - 1, &status);
+    (void)FBAS_Conv_Value(el.value, el.type, el.length, 0, buf, KDT_STR_TYPE, sizeof buf - 1, &status);
     return str_rtrimmed(buf);
 }
 
-short set_text(MDscEl **dsc, const char *name, const std::string &value)
+Rc set_text(MDscEl **dsc, const char *name, const std::string &value)
 {
     short idx = -1;
     MDscFindValue(*dsc, name, &idx);
@@ -56,11 +56,11 @@ short set_text(MDscEl **dsc, const char *name, const std::string &value)
 }
 
 // A new key of the class for key_name, drawn for the current project.
-[[nodiscard]] short new_key(const char *cls, const char *key_name, std::string *key)
+[[nodiscard]] Rc new_key(const char *cls, const char *key_name, std::string *key)
 {
     char mask_id[16] = "", base[MASK_TEXT_LEN + 1] = "", out[MASK_TEXT_LEN + 1] = "";
     const char *project = GetCurrentProject();
-    const short rc =
+    const Rc rc =
         SystemGenName(cls, key_name, mask_id, base, out, project != nullptr ? project : "", nullptr, 0, 0, 1, -1);
     if (rc == RC_OK)
         *key = str_rtrimmed(out);
@@ -82,7 +82,7 @@ bool is_mask_key(const char *cls, const char *name)
     return found;
 }
 
-[[nodiscard]] short active_revision(const char *cls, const std::string &key, const char *area, std::string *rev)
+[[nodiscard]] Rc active_revision(const char *cls, const std::string &key, const char *area, std::string *rev)
 {
     char *found = DVRS_REV_GetActiveRev(cls, key.c_str(), DATE_Current(), 255);
     if (found == nullptr)
@@ -94,7 +94,7 @@ bool is_mask_key(const char *cls, const char *name)
 
 } // namespace
 
-short DCOM_Tools_ReplIntrfAliasByGenID(MDscEl **params, MDscEl **intrf, const char *cls, short may_create)
+Rc DCOM_Tools_ReplIntrfAliasByGenID(MDscEl **params, MDscEl **intrf, const char *cls, short may_create)
 {
     TraceScope trace("DCOM_Tools_ReplIntrfAliasByGenID");
     // Names first: an element that must grow is made again at the end.
@@ -129,13 +129,13 @@ short DCOM_Tools_ReplIntrfAliasByGenID(MDscEl **params, MDscEl **intrf, const ch
     return RC_OK;
 }
 
-short DCOM_FillMDscByMaskID(MDscEl **params, const char *cls)
+Rc DCOM_FillMDscByMaskID(MDscEl **params, const char *cls)
 {
     TraceScope trace("DCOM_FillMDscByMaskID");
     Array *list = nullptr;
     if (DCOM_MSK_BuildAttrList(cls, OPEN_FLEXIBLE, &list) != RC_OK || list == nullptr)
         return mess_report("S-0254-COMM-NOMASK_AVAIL", "tool", 2, "", cls);
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (int32_t r = 0; r < list->row_count && rc == RC_OK; ++r) {
         short f = -1;
         const char *k = static_cast<const char *>(ArrayFindValue(list, r, "KEY_NAME", &f));
@@ -153,7 +153,7 @@ short DCOM_FillMDscByMaskID(MDscEl **params, const char *cls)
     return rc;
 }
 
-short DCOM_Tools_AddActRevToMDsc(MDscEl **params, const char *cls)
+Rc DCOM_Tools_AddActRevToMDsc(MDscEl **params, const char *cls)
 {
     TraceScope trace("DCOM_Tools_AddActRevToMDsc");
     short idx = -1;
@@ -171,13 +171,13 @@ short DCOM_Tools_AddActRevToMDsc(MDscEl **params, const char *cls)
     if (key_attr.empty() || idx < 0 || text_of((*params)[idx]).empty())
         return mess_report("E-1032-ATTR-EMPTY", kArea, 1, key_attr.c_str());
     std::string rev;
-    short rc = active_revision(cls, text_of((*params)[idx]), kArea, &rev);
+    Rc rc = active_revision(cls, text_of((*params)[idx]), kArea, &rev);
     if (rc == RC_OK)
         rc = set_text(params, "REVISION", rev);
     return rc;
 }
 
-short DCOM_Tools_AddActRevsToMDsc(MDscEl **params, const char *cls, const char *key_el, const char *rev_el)
+Rc DCOM_Tools_AddActRevsToMDsc(MDscEl **params, const char *cls, const char *key_el, const char *rev_el)
 {
     TraceScope trace("DCOM_Tools_AddActRevsToMDsc");
     constexpr const char *area = "DCOM_Tools_AddActRevsToMDsc";
@@ -189,7 +189,7 @@ short DCOM_Tools_AddActRevsToMDsc(MDscEl **params, const char *cls, const char *
     if (idx < 0 || text_of((*params)[idx]).empty())
         return mess_report("E-1032-ATTR-EMPTY", area, 1, key_el);
     std::string rev;
-    short rc = active_revision(cls, text_of((*params)[idx]), area, &rev);
+    Rc rc = active_revision(cls, text_of((*params)[idx]), area, &rev);
     if (rc == RC_OK)
         rc = set_text(params, rev_el, rev);
     return rc;

@@ -54,14 +54,14 @@ struct MethodIdKeeper {
 
 } // namespace
 
-short S_ChckToolProcName(const char *text, short *valid)
+Rc S_ChckToolProcName(const char *text, short *valid)
 {
     TraceScope trace("S_ChckToolProcName");
     if (valid != nullptr)
         *valid = 0;
     const std::string whole = text != nullptr ? str_rtrimmed(text) : "";
     if (whole.empty() || valid == nullptr)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "S_ChckToolProcName"));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "S_ChckToolProcName");
     std::vector<Step> steps;
     if (!split(whole, steps)) {
         mess_report("E-1038-TOOL_WRONG_PROC_SYNTAX", "Tool", 1, whole.c_str());
@@ -69,8 +69,8 @@ short S_ChckToolProcName(const char *text, short *valid)
     }
     for (const Step &s : steps) {
         int32_t count = 0;
-        const short rc = cbom::select_count("SELECT COUNT(*) FROM TOOL_PROC WHERE TOOL_PROCEDURE = &1",
-                                            {cbom::text_bind("TOOL_PROC", "TOOL_PROCEDURE", s.name)}, count);
+        const Rc rc = cbom::select_count("SELECT COUNT(*) FROM TOOL_PROC WHERE TOOL_PROCEDURE = &1",
+                                         {cbom::text_bind("TOOL_PROC", "TOOL_PROCEDURE", s.name)}, count);
         if (rc != RC_OK)
             return RC_FAILED;
         if (count == 0) {
@@ -82,11 +82,11 @@ short S_ChckToolProcName(const char *text, short *valid)
     return RC_OK;
 }
 
-short S_TaskRunProcedure(MethCtx *ctx, const char *text)
+Rc S_TaskRunProcedure(MethCtx *ctx, const char *text)
 {
     TraceScope trace("S_TaskRunProcedure");
     if (ctx == nullptr)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "S_TaskRunProcedure"));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "S_TaskRunProcedure");
     const std::string whole = text != nullptr ? str_rtrimmed(text) : "";
     MethodIdKeeper keep(ctx);
     short valid = 0;
@@ -94,16 +94,16 @@ short S_TaskRunProcedure(MethCtx *ctx, const char *text)
         return RC_FAILED;
     std::vector<Step> steps;
     if (!split(whole, steps))
-        return static_cast<short>(mess_report("E-1038-TOOL_WRONG_PROC_SYNTAX", "Tool", 1, whole.c_str()));
+        return mess_report("E-1038-TOOL_WRONG_PROC_SYNTAX", "Tool", 1, whole.c_str());
     for (const Step &s : steps) {
         std::string method_id, proc_text;
-        const short read = tool_read_proc(s.name, method_id, proc_text);
+        const Rc read = tool_read_proc(s.name, method_id, proc_text);
         if (read != RC_OK)
             return read;
         if (method_id.empty())
-            return static_cast<short>(mess_report("E-1037-TOOL_NAME_NOT_FOUND", "Tool", 1, whole.c_str()));
+            return mess_report("E-1037-TOOL_NAME_NOT_FOUND", "Tool", 1, whole.c_str());
         std::snprintf(ctx->method_id, sizeof ctx->method_id, "%s", method_id.c_str());
-        short rc = METH_Execute(ctx);
+        Rc rc = METH_Execute(ctx);
         if (rc == RC_NOT_FOUND) {
             if (s.separator == '!') {
                 mess_report("E-0311-TOOL-PROC-DATA-NOT-FOUND", "Tool", 1, s.name.c_str());

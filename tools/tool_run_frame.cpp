@@ -41,9 +41,9 @@ bool whole_number(const std::string &text, int32_t &value)
 }
 
 // The ADD_COND of PARAM: the calling frame's, else the opener's.
-[[nodiscard]] short add_cond(MethCtx *ctx, std::string &cond)
+[[nodiscard]] Rc add_cond(MethCtx *ctx, std::string &cond)
 {
-    short rc = tool_option(ctx, "ADD_COND", ToolOpt::Param, cond);
+    Rc rc = tool_option(ctx, "ADD_COND", ToolOpt::Param, cond);
     if (rc != RC_NOT_FOUND || ctx->frame == nullptr || ctx->frame->invocation_ctx == nullptr)
         return rc;
     MethCtx opener = *ctx;
@@ -83,18 +83,18 @@ bool tool_cond_formats(const std::string &cond, std::vector<int32_t> &formats)
     return true;
 }
 
-short ToolFitListLoad(MethCtx *ctx, uint16_t)
+Rc ToolFitListLoad(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("ToolFitListLoad");
     if (ctx == nullptr || ctx->target == nullptr || ctx->target->kind != FRM_KIND_TABLE)
-        return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kArea));
+        return mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kArea);
     std::string cond;
-    const short has = add_cond(ctx, cond);
+    const Rc has = add_cond(ctx, cond);
     if (has == RC_FAILED)
         return RC_FAILED;
     std::vector<int32_t> formats;
     if (!tool_cond_formats(cond, formats))
-        return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "ADD_COND"));
+        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "ADD_COND");
     if (FRM_Fro_GetElNum(ctx->target) > 0 && FRM_Fro_ClearAll(ctx->target, 1) != RC_OK)
         return RC_FAILED;
     // Without gathered formats every tool is offered; its run still needs a
@@ -104,7 +104,7 @@ short ToolFitListLoad(MethCtx *ctx, uint16_t)
         formats.push_back(0);
     for (int32_t format : formats) {
         std::vector<cbom::Row> rows;
-        const short rc = every
+        const Rc rc = every
             ? cbom::select_rows("SELECT DISTINCT TOOL_KEY, FORMAT FROM TOOL_FORMAT ORDER BY TOOL_KEY, FORMAT", {}, rows)
             : cbom::select_rows("SELECT DISTINCT TOOL_KEY, FORMAT FROM TOOL_FORMAT WHERE FORMAT = &1 ORDER BY TOOL_KEY",
                                 {cbom::number_bind("TOOL_FORMAT", "FORMAT", format)}, rows);
@@ -119,33 +119,33 @@ short ToolFitListLoad(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short ToolRunChosen(MethCtx *ctx, uint16_t group)
+Rc ToolRunChosen(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("ToolRunChosen");
     if (ctx == nullptr || ctx->frame == nullptr)
         return RC_FAILED;
     MethCtx *opened = ctx->frame->invocation_ctx;
     if (opened == nullptr || opened->target == nullptr)
-        return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kArea));
+        return mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kArea);
     MDscOwner chosen;
     if (S_GetAFOMdsc(ctx, chosen.out(), 0) != RC_OK)
         return RC_FAILED;
     const std::string key = cbom::text(chosen.d, "TOOL_KEY");
     if (key.empty() || key.find_first_of(",=") != std::string::npos)
-        return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "TOOL_KEY"));
+        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "TOOL_KEY");
     std::string options = "TOOL_KEY=" + key + ",FORMAT=" + std::to_string(cbom::number(chosen.d, "FORMAT"));
     // The rows may wait in a tool frame of the opener (a document list's
     // datasets): the dialogue's own options name it and its list.
     for (const char *name : {"TOOL_FRAME", "FRM_OBJ", "LEVEL"}) {
         std::string value;
-        const short rc = tool_option(ctx, name, ToolOpt::Own, value);
+        const Rc rc = tool_option(ctx, name, ToolOpt::Own, value);
         if (rc == RC_FAILED)
             return RC_FAILED;
         value = tool_squeeze(value);
         if (rc != RC_OK || value.empty())
             continue;
         if (value.find_first_of(",=") != std::string::npos)
-            return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, name));
+            return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, name);
         options += std::string(",") + name + "=" + value;
     }
     MethCtx run = *opened;

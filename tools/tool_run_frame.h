@@ -3,6 +3,8 @@
 // on the rows the dialogue was opened for.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,10 +19,10 @@ struct MethCtx;
 // Script method: fills the target list with the tools (TOOL_KEY, FORMAT) of
 // the formats in the ADD_COND of PARAM (the calling frame's, else that of
 // the frame it was opened from). 1, 3.
-[[nodiscard]] short ToolFitListLoad(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc ToolFitListLoad(MethCtx *ctx, uint16_t group);
 
 // Script method: runs ToolExecute for the one chosen row of the target list
 // on the list and rows the calling frame was opened for, or, when its own
 // options name TOOL_FRAME and FRM_OBJ (and LEVEL), on that list of the
 // opener's tool frame. 1, 3, 5.
-[[nodiscard]] short ToolRunChosen(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc ToolRunChosen(MethCtx *ctx, uint16_t group);

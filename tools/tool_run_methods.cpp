@@ -55,7 +55,7 @@ const MethTable kMethods[] = {
 
 } // namespace
 
-short TOOL_RegisterRunMethods()
+Rc TOOL_RegisterRunMethods()
 {
     return METH_RegisterTable(kMethods, static_cast<short>(std::size(kMethods)), METH_TABLE_A);
 }

@@ -3,4 +3,6 @@
 // tool methods) with the method engine.
 #pragma once
 
-[[nodiscard]] short TOOL_RegisterRunMethods();
+#include "core/result.h"
+
+[[nodiscard]] Rc TOOL_RegisterRunMethods();

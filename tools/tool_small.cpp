@@ -41,8 +41,7 @@ namespace {
 
 // The frame of TRG_FRM (else the calling frame) and its object TRG_FRO (else
 // the target). RC_OK or RC_FAILED after E-0353-COMM-INVLD_OPTN.
-[[nodiscard]] short pick(MethCtx *ctx, const char *frame_opt, const char *object_opt, FrmFrame **frame,
-                         FrmObject **object)
+[[nodiscard]] Rc pick(MethCtx *ctx, const char *frame_opt, const char *object_opt, FrmFrame **frame, FrmObject **object)
 {
     std::string f, o;
     if (tool_option(ctx, frame_opt, ToolOpt::Own, f) == RC_FAILED ||
@@ -52,15 +51,14 @@ namespace {
     o = tool_upper(tool_squeeze(o));
     *frame = ctx->frame;
     if (!f.empty() && TOOL_FindFrameByName(FRM_GetRootFrame(), f.c_str(), frame) != RC_OK)
-        return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", "Tools", 1, frame_opt));
+        return mess_report("E-0353-COMM-INVLD_OPTN", "Tools", 1, frame_opt);
     if (o.empty()) {
         *object = *frame == ctx->frame ? ctx->target : (*frame != nullptr ? (*frame)->dflt_activ_obj : nullptr);
     } else {
         *object = *frame != nullptr ? FRM_GetObjByID(o.c_str(), *frame) : nullptr;
     }
     if (*frame == nullptr || *object == nullptr)
-        return static_cast<short>(
-            mess_report("E-0353-COMM-INVLD_OPTN", "Tools", 1, o.empty() ? frame_opt : object_opt));
+        return mess_report("E-0353-COMM-INVLD_OPTN", "Tools", 1, o.empty() ? frame_opt : object_opt);
     return RC_OK;
 }
 
@@ -76,11 +74,9 @@ bool panel_empty(FrmObject *o)
 }
 
 // The single selected row of a list, made current, or a filled panel.
-[[nodiscard]] short single_row(FrmObject *o, MethCtx *ctx, bool quiet, int32_t *row)
+[[nodiscard]] Rc single_row(FrmObject *o, MethCtx *ctx, bool quiet, int32_t *row)
 {
-    auto fail = [quiet](const char *code) {
-        return quiet ? static_cast<short>(RC_FAILED) : static_cast<short>(mess_report(code, "Tools"));
-    };
+    auto fail = [quiet](const char *code) -> Rc { return quiet ? RC_FAILED : mess_report(code, "Tools"); };
     *row = 0;
     if (o->kind == FRM_KIND_TABLE) {
         const int32_t count = FRM_Fro_GetElNum(o);
@@ -109,14 +105,14 @@ bool panel_empty(FrmObject *o)
     if (o->kind == FRM_KIND_PANEL) {
         if (str_icmp_trimmed(o->frame != nullptr ? o->frame->FRM_ID : "", "BROWSER") == 0)
             return fail("S-0249-COMM-PROGRAM_ERROR");
-        return panel_empty(o) ? fail("E-0105-COMM-EMPTY_PANEL") : static_cast<short>(RC_OK);
+        return panel_empty(o) ? fail("E-0105-COMM-EMPTY_PANEL") : RC_OK;
     }
     return fail("S-0249-COMM-PROGRAM_ERROR");
 }
 
 } // namespace
 
-short ClearAllEvWhere(MethCtx *ctx, uint16_t)
+Rc ClearAllEvWhere(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("ClearAllEvWhere");
     FrmFrame *frame = nullptr;
@@ -126,20 +122,20 @@ short ClearAllEvWhere(MethCtx *ctx, uint16_t)
     if (FRM_Fro_ClearAll(object, 1) != RC_OK)
         return RC_FAILED;
     std::string close;
-    const short rc = tool_option(ctx, "CLOSE", ToolOpt::Own, close);
+    const Rc rc = tool_option(ctx, "CLOSE", ToolOpt::Own, close);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     close = tool_squeeze(close);
     if (rc != RC_OK || (close != "0" && close != "1") ||
         FRM_Frm_Close(ctx->frame, static_cast<short>(close[0] - '0')) != RC_OK)
-        return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", "Tools", 1, "CLOSE"));
+        return mess_report("E-0353-COMM-INVLD_OPTN", "Tools", 1, "CLOSE");
     return RC_OK;
 }
 
-short ChkNoInterMode(MethCtx *ctx, uint16_t)
+Rc ChkNoInterMode(MethCtx *ctx, uint16_t)
 {
     std::string value;
-    const short rc = tool_option(ctx, "NO_INTERACT", ToolOpt::Param, value);
+    const Rc rc = tool_option(ctx, "NO_INTERACT", ToolOpt::Param, value);
     if (rc == RC_FAILED) {
         mess_report("E-0353-COMM-INVLD_OPTN", "Tools", 1, "NO_INTERACT");
         return rc;
@@ -147,7 +143,7 @@ short ChkNoInterMode(MethCtx *ctx, uint16_t)
     return rc == RC_OK && tool_same(value, "YES") ? RC_OK : RC_NOT_FOUND;
 }
 
-short FileNameReplace(MethCtx *ctx, uint16_t)
+Rc FileNameReplace(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("FileNameReplace");
     FrmFrame *frame = nullptr;
@@ -199,7 +195,7 @@ short FileNameReplace(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short ToolMoveFrame(MethCtx *ctx, uint16_t)
+Rc ToolMoveFrame(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("ToolMoveFrame");
     std::string parent;
@@ -225,7 +221,7 @@ short ToolMoveFrame(MethCtx *ctx, uint16_t)
     return FRM_AddTree(tool, 1, target);
 }
 
-short TOOLInsCmplxPrc(MethCtx *ctx, uint16_t)
+Rc TOOLInsCmplxPrc(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("TOOLInsCmplxPrc");
     if (ctx == nullptr || ctx->target == nullptr) {
@@ -277,7 +273,7 @@ short TOOLInsCmplxPrc(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short ChckFroEmpty(MethCtx *ctx, uint16_t)
+Rc ChckFroEmpty(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("ChckFroEmpty");
     FrmFrame *frame = nullptr;
@@ -285,17 +281,17 @@ short ChckFroEmpty(MethCtx *ctx, uint16_t)
     if (ctx == nullptr || pick(ctx, "CHK_FRM", "CHK_FRO", &frame, &object) != RC_OK)
         return RC_FAILED;
     std::string no;
-    const short has_no = tool_option(ctx, "NO", ToolOpt::Own, no);
+    const Rc has_no = tool_option(ctx, "NO", ToolOpt::Own, no);
     if (has_no == RC_FAILED)
         return RC_FAILED;
     long expected = 0;
     if (has_no == RC_OK) {
         no = tool_squeeze(no);
         if (no.empty())
-            return static_cast<short>(mess_report("E-2010-COMM-EMPTY_ATTR_NAME", "Tools", 1, "NO"));
+            return mess_report("E-2010-COMM-EMPTY_ATTR_NAME", "Tools", 1, "NO");
         expected = std::strtol(no.c_str(), nullptr, 10);
         if (expected < 0)
-            return static_cast<short>(mess_report("E-1033-ATTR-NEGATIVE", "Tools", 1, "NO"));
+            return mess_report("E-1033-ATTR-NEGATIVE", "Tools", 1, "NO");
     }
     if (object->kind == FRM_KIND_TABLE)
         return FRM_Fro_GetElNum(object) == expected ? RC_OK : RC_NOT_FOUND;
@@ -303,10 +299,10 @@ short ChckFroEmpty(MethCtx *ctx, uint16_t)
         const bool empty = panel_empty(object);
         return (empty && expected == 0) || (!empty && expected > 0) ? RC_OK : RC_NOT_FOUND;
     }
-    return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "ChckFroEmpty"));
+    return mess_report("S-0249-COMM-PROGRAM_ERROR", "ChckFroEmpty");
 }
 
-short ChckOSPlatform(MethCtx *ctx, uint16_t)
+Rc ChckOSPlatform(MethCtx *ctx, uint16_t)
 {
     const int32_t running = FBAS_GetOSType();
     if (running == FBAS_OSNameToCode("UnknownOSType"))
@@ -317,7 +313,7 @@ short ChckOSPlatform(MethCtx *ctx, uint16_t)
     } checks[] = {{"OSTYPE", 0xFF000000u}, {"OSMJRVER", 0xFFFF0000u}, {"OSVER", 0xFFFFFF00u}, {"OSPLATF", 0xFFFFFFFFu}};
     for (const auto &c : checks) {
         std::string name;
-        const short rc = tool_option(ctx, c.option, ToolOpt::Own, name);
+        const Rc rc = tool_option(ctx, c.option, ToolOpt::Own, name);
         if (rc == RC_NOT_FOUND)
             continue;
         name = tool_squeeze(name);
@@ -330,7 +326,7 @@ short ChckOSPlatform(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short UpdateSelPFO(MethCtx *ctx, uint16_t group)
+Rc UpdateSelPFO(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("UpdateSelPFO");
     short add = 0, quiet = 0;
@@ -366,8 +362,7 @@ short UpdateSelPFO(MethCtx *ctx, uint16_t group)
             if (MDscFindValue(values.d, name.c_str(), &index) == nullptr && index < 0) {
                 if (quiet == 1)
                     continue;
-                return static_cast<short>(
-                    mess_report("E-0300-COMM-ATTR_NOT_IN_FRO", "Tools", 2, name.c_str(), ctx->target->id));
+                return mess_report("E-0300-COMM-ATTR_NOT_IN_FRO", "Tools", 2, name.c_str(), ctx->target->id);
             }
             const MDscEl &el = values.d[index];
             if (MDscAddEl(chosen.out(), 1, el.name, el.type, el.length, 0, el.value) != RC_OK)
@@ -377,7 +372,7 @@ short UpdateSelPFO(MethCtx *ctx, uint16_t group)
     }
     if (source == nullptr)
         return RC_OK;
-    const short rc =
+    const Rc rc =
         add == 1 ? FRM_Fro_AddEl(receiver, source, 0, 0, 1) : FRM_MDscCopyClToCurrRow(source, receiver, nullptr, 1);
     if (rc != RC_OK)
         return rc;
@@ -391,11 +386,11 @@ short UpdateSelPFO(MethCtx *ctx, uint16_t group)
     return RC_OK;
 }
 
-short SwitchChckBut(MethCtx *ctx, uint16_t)
+Rc SwitchChckBut(MethCtx *ctx, uint16_t)
 {
     std::string current, related;
     for (auto [name, value] : {std::pair<const char *, std::string *>{"CRNT_FLD", &current}, {"REL_FLD", &related}}) {
-        const short rc = tool_option(ctx, name, ToolOpt::Own, *value);
+        const Rc rc = tool_option(ctx, name, ToolOpt::Own, *value);
         if (rc == RC_NOT_FOUND) {
             mess_report("E-3116-OBLIG_PRM_IS_ABSENT", "Tools", 1, name);
             return RC_NOT_FOUND;
@@ -413,7 +408,7 @@ short SwitchChckBut(MethCtx *ctx, uint16_t)
     for (const std::string *id : {&current, &related}) {
         const FrmField *f = FRM_GetFldByID(id->c_str(), o);
         if (f == nullptr)
-            return static_cast<short>(mess_report("E-0126-COMM-WRONG_FIELD_ID", "Tools", 1, id->c_str()));
+            return mess_report("E-0126-COMM-WRONG_FIELD_ID", "Tools", 1, id->c_str());
         const void *v = FRM_Fro_GetValueByID(o, id->c_str(), row);
         if (v != nullptr && f->data_type == KDT_SHORT_TYPE)
             std::memcpy(&values[i], v, sizeof(short));
@@ -428,16 +423,16 @@ short SwitchChckBut(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short TOOL_FetchRelatedFiles(const MDscEl *dset)
+Rc TOOL_FetchRelatedFiles(const MDscEl *dset)
 {
     TraceScope trace("TOOL_FetchRelatedFiles");
     if (dset == nullptr)
         return RC_FAILED;
     cbom::Row link;
-    short rc = cbom::select_row("SELECT DOC_KEY, REVISION FROM DOC_DATASET WHERE DSET_KEY = &1 AND DSET_REVISION = &2",
-                                {cbom::text_bind("DOC_DATASET", "DSET_KEY", cbom::text(dset, "DSET_KEY")),
-                                 cbom::text_bind("DOC_DATASET", "DSET_REVISION", cbom::text(dset, "REVISION"))},
-                                link);
+    Rc rc = cbom::select_row("SELECT DOC_KEY, REVISION FROM DOC_DATASET WHERE DSET_KEY = &1 AND DSET_REVISION = &2",
+                             {cbom::text_bind("DOC_DATASET", "DSET_KEY", cbom::text(dset, "DSET_KEY")),
+                              cbom::text_bind("DOC_DATASET", "DSET_REVISION", cbom::text(dset, "REVISION"))},
+                             link);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -461,5 +456,5 @@ short TOOL_FetchRelatedFiles(const MDscEl *dset)
     if (related != 5 && related != 6)
         return RC_OK;
     rc = FindRelatedDocs(doc.get(), "M2", nullptr, 3, 1);
-    return rc == RC_NOT_FOUND ? static_cast<short>(RC_OK) : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }

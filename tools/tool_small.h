@@ -5,20 +5,22 @@
 // buttons, and the documents related to a fetched dataset.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct MethCtx;
 struct MDscEl;
 
-[[nodiscard]] short ClearAllEvWhere(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short ChkNoInterMode(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short FileNameReplace(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short ToolMoveFrame(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short TOOLInsCmplxPrc(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short ChckFroEmpty(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short ChckOSPlatform(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short UpdateSelPFO(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short SwitchChckBut(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc ClearAllEvWhere(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc ChkNoInterMode(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc FileNameReplace(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc ToolMoveFrame(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOOLInsCmplxPrc(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc ChckFroEmpty(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc ChckOSPlatform(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc UpdateSelPFO(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc SwitchChckBut(MethCtx *ctx, uint16_t group);
 // After a dataset's file was fetched: the related documents of its
 // document's type (setup value RELATED_FILE 5 or 6). RC_OK or RC_FAILED.
-[[nodiscard]] short TOOL_FetchRelatedFiles(const MDscEl *dset);
+[[nodiscard]] Rc TOOL_FetchRelatedFiles(const MDscEl *dset);

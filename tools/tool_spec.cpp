@@ -67,9 +67,9 @@ bool equals(const MDscEl *row, const char *column, const std::string &value)
     return !value.empty() && cbom::text(row, column) == value;
 }
 
-[[nodiscard]] short program_error()
+[[nodiscard]] Rc program_error()
 {
-    return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "S_ResToolMethodId"));
+    return mess_report("S-0249-COMM-PROGRAM_ERROR", "S_ResToolMethodId");
 }
 
 } // namespace
@@ -90,8 +90,8 @@ ToolOsIdentity tool_host_os()
     return os;
 }
 
-short S_ToolChckGroup(const char *group_class, const std::string &group_value, const std::string &host,
-                      const ToolOsIdentity &os)
+Rc S_ToolChckGroup(const char *group_class, const std::string &group_value, const std::string &host,
+                   const ToolOsIdentity &os)
 {
     TraceScope trace("S_ToolChckGroup");
     const bool netnode = std::string(group_class) == "NNODEGROUP";
@@ -100,7 +100,7 @@ short S_ToolChckGroup(const char *group_class, const std::string &group_value, c
     std::vector<cbom::Row> rows;
     const std::string text =
         std::string("SELECT ") + member_col + " FROM " + group_class + " WHERE " + group_col + " = &1";
-    const short rc = cbom::select_rows(text, {cbom::text_bind(group_class, group_col, group_value)}, rows);
+    const Rc rc = cbom::select_rows(text, {cbom::text_bind(group_class, group_col, group_value)}, rows);
     if (rc == RC_NOT_FOUND)
         return RC_NOT_FOUND;
     if (rc != RC_OK)
@@ -126,7 +126,7 @@ std::string tool_format_text(short format)
     return text;
 }
 
-short S_ResToolMethodId(MDscEl *key)
+Rc S_ResToolMethodId(MDscEl *key)
 {
     TraceScope trace("S_ResToolMethodId");
     if (key == nullptr || !cbom::has(key, "TOOL_KEY") || !cbom::has(key, "FORMAT"))
@@ -134,7 +134,7 @@ short S_ResToolMethodId(MDscEl *key)
     const std::string tool = cbom::text(key, "TOOL_KEY");
     const int32_t format = cbom::number(key, "FORMAT");
     std::vector<cbom::Row> rows;
-    const short rc = cbom::select_rows(
+    const Rc rc = cbom::select_rows(
         "SELECT * FROM TOOL_FORMAT WHERE TOOL_KEY = &1 AND FORMAT = &2 ORDER BY ZZ_ID",
         {cbom::text_bind("TOOL_FORMAT", "TOOL_KEY", tool), cbom::number_bind("TOOL_FORMAT", "FORMAT", format)}, rows);
     if (rc == RC_NOT_FOUND) {
@@ -168,7 +168,7 @@ short S_ResToolMethodId(MDscEl *key)
                 const std::string group = cbom::text(row, netnode ? "NNODEGROUP_ID" : "OSGROUP_ID");
                 if (group.empty())
                     continue;
-                const short member = S_ToolChckGroup(netnode ? "NNODEGROUP" : "OSGROUP", group, host, os);
+                const Rc member = S_ToolChckGroup(netnode ? "NNODEGROUP" : "OSGROUP", group, host, os);
                 if (member == RC_NOT_FOUND)
                     continue;
                 if (member != RC_OK)
@@ -178,7 +178,7 @@ short S_ResToolMethodId(MDscEl *key)
             for (const char *column : kKeyColumns) {
                 if (!cbom::has(key, column))
                     continue;
-                const short set = std::string(column) == "FORMAT"
+                const Rc set = std::string(column) == "FORMAT"
                     ? cbom::set_number(key, column, cbom::number(row, column))
                     : cbom::set_text(key, column, cbom::text(row, column));
                 if (set != RC_OK)
@@ -204,7 +204,7 @@ cbom::Row tool_spec_key(const std::string &tool_key, short format)
     return key;
 }
 
-short tool_read_spec(const MDscEl *key, cbom::Row &row)
+Rc tool_read_spec(const MDscEl *key, cbom::Row &row)
 {
     TraceScope trace("tool_read_spec");
     std::vector<cbom::Bind> binds;
@@ -219,15 +219,15 @@ short tool_read_spec(const MDscEl *key, cbom::Row &row)
         else
             binds.push_back(cbom::text_bind("TOOL_FORMAT", column, cbom::text(key, column)));
     }
-    const short rc = cbom::select_row(text, binds, row);
-    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : static_cast<short>(RC_FAILED);
+    const Rc rc = cbom::select_row(text, binds, row);
+    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : RC_FAILED;
 }
 
-short tool_read_proc(const std::string &name, std::string &method_id, std::string &text)
+Rc tool_read_proc(const std::string &name, std::string &method_id, std::string &text)
 {
     cbom::Row row;
-    const short rc = cbom::select_row("SELECT TOOL_PROCEDURE, METHOD_ID FROM TOOL_PROC WHERE TOOL_PROCEDURE = &1",
-                                      {cbom::text_bind("TOOL_PROC", "TOOL_PROCEDURE", name)}, row);
+    const Rc rc = cbom::select_row("SELECT TOOL_PROCEDURE, METHOD_ID FROM TOOL_PROC WHERE TOOL_PROCEDURE = &1",
+                                   {cbom::text_bind("TOOL_PROC", "TOOL_PROCEDURE", name)}, row);
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     method_id = cbom::text(row.get(), "METHOD_ID");

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "core/result.h"
 #include "product/copybom_db.h"
 
 struct MDscEl;
@@ -24,23 +25,23 @@ struct ToolOsIdentity {
 // Membership of a group: group_class "NNODEGROUP" (the host's key in
 // NETNODE_KEY) or "OSGROUP" (the OS identity, build level first). RC_OK a
 // member, RC_NOT_FOUND not, RC_FAILED.
-[[nodiscard]] short S_ToolChckGroup(const char *group_class, const std::string &group_value, const std::string &host,
-                                    const ToolOsIdentity &os);
+[[nodiscard]] Rc S_ToolChckGroup(const char *group_class, const std::string &group_value, const std::string &host,
+                                 const ToolOsIdentity &os);
 
 // key: a TOOL_FORMAT record carrying TOOL_KEY and FORMAT (and the other key
 // columns as the caller gave them). RC_OK with the chosen row's values (or
 // unchanged when no qualified row fits), RC_NOT_FOUND after
 // E-0299-TOOL_SPEC_NOT_FOUND when the tool has no row for the format at all.
-[[nodiscard]] short S_ResToolMethodId(MDscEl *key);
+[[nodiscard]] Rc S_ResToolMethodId(MDscEl *key);
 
 // The TOOL_FORMAT row of the seven key columns of key (exact). RC_OK,
 // RC_NOT_FOUND, RC_FAILED.
-[[nodiscard]] short tool_read_spec(const MDscEl *key, cbom::Row &row);
+[[nodiscard]] Rc tool_read_spec(const MDscEl *key, cbom::Row &row);
 // A new TOOL_FORMAT record (all columns, values empty) with TOOL_KEY and
 // FORMAT set. Null on failure.
 [[nodiscard]] cbom::Row tool_spec_key(const std::string &tool_key, short format);
 // The TOOL_PROC row of a procedure name: its METHOD_ID and text (trailing
 // blanks cut). RC_OK, RC_NOT_FOUND, RC_FAILED.
-[[nodiscard]] short tool_read_proc(const std::string &name, std::string &method_id, std::string &text);
+[[nodiscard]] Rc tool_read_proc(const std::string &name, std::string &method_id, std::string &text);
 // The short description of a DSET_FORMAT value ("" when none).
 [[nodiscard]] std::string tool_format_text(short format);

@@ -35,7 +35,7 @@
 namespace {
 
 // Ends the transaction of a command method by its result.
-[[nodiscard]] short end_work(short rc)
+[[nodiscard]] Rc end_work(Rc rc)
 {
     return trans_end(rc);
 }
@@ -85,40 +85,40 @@ int32_t row_of_id(FrmObject *o, int32_t id)
 
 } // namespace
 
-short S_GetAFOMdsc(MethCtx *ctx, MDscEl **out, short)
+Rc S_GetAFOMdsc(MethCtx *ctx, MDscEl **out, short)
 {
     constexpr const char *kArea = "S_GetAFOMdsc";
     if (ctx == nullptr || out == nullptr)
-        return static_cast<short>(mess_report("S-0302-COMM-NULL_PRM", kArea));
+        return mess_report("S-0302-COMM-NULL_PRM", kArea);
     *out = nullptr;
     FrmObject *o = ctx->target;
     if (o == nullptr || o->internal == nullptr)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     int32_t row = 0;
     if (o->kind == FRM_KIND_TABLE) {
         const int32_t count = FRM_Fro_GetElNum(o);
         if (count <= 0)
-            return static_cast<short>(mess_report("E-0552-GUI-LBOX-EMPTY", kArea));
+            return mess_report("E-0552-GUI-LBOX-EMPTY", kArea);
         int selected = 0;
         for (int32_t r = 0; r < count; ++r)
             selected += FRM_GetRowMark(o, r, 1) == 1 ? 1 : 0;
         if (selected == 0)
-            return static_cast<short>(mess_report("E-0602-FRM-FRO-NO_SELECTED_EL", kArea));
+            return mess_report("E-0602-FRM-FRO-NO_SELECTED_EL", kArea);
         if (selected > 1)
-            return static_cast<short>(mess_report("E-6021-METH-ONLY_ONE_EL", kArea));
+            return mess_report("E-6021-METH-ONLY_ONE_EL", kArea);
         if (ctx->row_ids == nullptr || ctx->position < 0 || ctx->position >= ctx->row_count)
-            return static_cast<short>(mess_report("E-0233-COMM-NO_CURR_ROW", kArea));
+            return mess_report("E-0233-COMM-NO_CURR_ROW", kArea);
         row = row_of_id(o, ctx->row_ids[ctx->position]);
         if (row < 0)
-            return static_cast<short>(mess_report("W-0203-COMM-ALREADY_DEL_ROW", kArea));
+            return mess_report("W-0203-COMM-ALREADY_DEL_ROW", kArea);
         (void)ArraySetCurrent(frm_array_of(o), row); // the row lies in the list
     } else if (o->kind != FRM_KIND_PANEL) {
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     }
     return FRM_Fro_UnloadEl(o, row, out) == RC_OK && *out != nullptr ? RC_OK : RC_FAILED;
 }
 
-short METH_UpdPrePostProc(MethCtx *ctx)
+Rc METH_UpdPrePostProc(MethCtx *ctx)
 {
     TraceScope trace("METH_UpdPrePostProc");
     MDscOwner row;
@@ -129,48 +129,48 @@ short METH_UpdPrePostProc(MethCtx *ctx)
             mess_report("E-0300-COMM-ATTR_NOT_IN_FRO", "METH_UpdPrePostProc", 2, field, ctx->target->id);
             return RC_OK;
         }
-    const short rc = erp::exec("UPDATE TOOL SET PRE_API_PROC = &1, POST_API_PROC = &2 WHERE TOOL_KEY = &3",
-                               {cbom::text_bind("TOOL", "PRE_API_PROC", cbom::text(row.d, "PRE_API_PROC")),
-                                cbom::text_bind("TOOL", "POST_API_PROC", cbom::text(row.d, "POST_API_PROC")),
-                                cbom::text_bind("TOOL", "TOOL_KEY", cbom::text(row.d, "TOOL_KEY"))});
+    const Rc rc = erp::exec("UPDATE TOOL SET PRE_API_PROC = &1, POST_API_PROC = &2 WHERE TOOL_KEY = &3",
+                            {cbom::text_bind("TOOL", "PRE_API_PROC", cbom::text(row.d, "PRE_API_PROC")),
+                             cbom::text_bind("TOOL", "POST_API_PROC", cbom::text(row.d, "POST_API_PROC")),
+                             cbom::text_bind("TOOL", "TOOL_KEY", cbom::text(row.d, "TOOL_KEY"))});
     return rc == RC_OK || rc == RC_NOT_FOUND ? RC_OK : RC_FAILED; // no TOOL row: nothing to follow
 }
 
-short TOOL_InsSpec(MethCtx *ctx, uint16_t group)
+Rc TOOL_InsSpec(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("TOOL_InsSpec");
     if (ctx == nullptr || ctx->target == nullptr)
         return RC_FAILED;
     if (ctx->target->kind == FRM_KIND_TABLE ? FRM_Fro_GetElNum(ctx->target) == 0 : false)
-        return static_cast<short>(mess_report("E-0601-FRM-FRO-EMPTY", "TOOL"));
+        return mess_report("E-0601-FRM-FRO-EMPTY", "TOOL");
     FSQL_SetTransState(TRANS_CHANGES);
-    short rc = METH_UpdPrePostProc(ctx);
+    Rc rc = METH_UpdPrePostProc(ctx);
     if (rc == RC_OK)
         rc = METH_Obj_InsertDB(ctx, group);
     return end_work(rc);
 }
 
-short TOOL_UpdSpec(MethCtx *ctx, uint16_t group)
+Rc TOOL_UpdSpec(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("TOOL_UpdSpec");
     FSQL_SetTransState(TRANS_CHANGES);
-    short rc = METH_UpdPrePostProc(ctx);
+    Rc rc = METH_UpdPrePostProc(ctx);
     if (rc == RC_OK)
         rc = METH_Obj_SingleUpdate(ctx, group);
     return end_work(rc);
 }
 
-short TOOL_MUpdSpec(MethCtx *, uint16_t)
+Rc TOOL_MUpdSpec(MethCtx *, uint16_t)
 {
-    return static_cast<short>(mess_report("E-6021-METH-ONLY_ONE_EL", "METH_TOOL_MUpdSpec"));
+    return mess_report("E-6021-METH-ONLY_ONE_EL", "METH_TOOL_MUpdSpec");
 }
 
-short TOOL_DelSpec(MethCtx *ctx, uint16_t group)
+Rc TOOL_DelSpec(MethCtx *ctx, uint16_t group)
 {
     return METH_Obj_DeleteDB(ctx, group);
 }
 
-short ToolAddCond(MethCtx *ctx, uint16_t)
+Rc ToolAddCond(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("ToolAddCond");
     short no_tool = 0, selected = 0, exclusive = 0;
@@ -198,7 +198,7 @@ short ToolAddCond(MethCtx *ctx, uint16_t)
             rows.push_back(r);
     }
     if (rows.empty())
-        return static_cast<short>(mess_report("W-0202-COMM-TAG_NOT_SELECTED", "TOOL"));
+        return mess_report("W-0202-COMM-TAG_NOT_SELECTED", "TOOL");
     if (exclusive == 1)
         rows.resize(1);
     std::vector<int32_t> formats;
@@ -254,13 +254,13 @@ short ToolAddCond(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short IntrsctToolFro(MethCtx *ctx, uint16_t)
+Rc IntrsctToolFro(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("IntrsctToolFro");
     if (ctx == nullptr || ctx->target == nullptr || ctx->target->internal == nullptr)
         return RC_FAILED;
     std::string tool_key;
-    const short has_key = tool_option(ctx, "TOOL_KEY", ToolOpt::Both, tool_key);
+    const Rc has_key = tool_option(ctx, "TOOL_KEY", ToolOpt::Both, tool_key);
     if (has_key != RC_OK)
         return has_key == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     tool_key = tool_squeeze(tool_key);
@@ -277,8 +277,8 @@ short IntrsctToolFro(MethCtx *ctx, uint16_t)
         return row_text(list, a, "DSET_NAME") < row_text(list, b, "DSET_NAME");
     });
     std::vector<cbom::Row> specs;
-    const short rc = cbom::select_rows("SELECT FORMAT FROM TOOL_FORMAT WHERE TOOL_KEY = &1",
-                                       {cbom::text_bind("TOOL_FORMAT", "TOOL_KEY", tool_key)}, specs);
+    const Rc rc = cbom::select_rows("SELECT FORMAT FROM TOOL_FORMAT WHERE TOOL_KEY = &1",
+                                    {cbom::text_bind("TOOL_FORMAT", "TOOL_KEY", tool_key)}, specs);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)

@@ -4,6 +4,8 @@
 // chosen tool supports.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct MethCtx;
@@ -11,14 +13,14 @@ struct MDscEl;
 
 // The single selected row of the target (a list row or a filled panel) as a
 // new descriptor (*out, the caller frees it). RC_OK or RC_FAILED (reported).
-[[nodiscard]] short S_GetAFOMdsc(MethCtx *ctx, MDscEl **out, short mode);
+[[nodiscard]] Rc S_GetAFOMdsc(MethCtx *ctx, MDscEl **out, short mode);
 // Copies PRE_API_PROC and POST_API_PROC of the selected command to its
 // TOOL row, inside the caller's transaction. RC_OK or RC_FAILED.
-[[nodiscard]] short METH_UpdPrePostProc(MethCtx *ctx);
+[[nodiscard]] Rc METH_UpdPrePostProc(MethCtx *ctx);
 
-[[nodiscard]] short TOOL_InsSpec(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short TOOL_UpdSpec(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short TOOL_MUpdSpec(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short TOOL_DelSpec(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short ToolAddCond(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short IntrsctToolFro(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOOL_InsSpec(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOOL_UpdSpec(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOOL_MUpdSpec(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOOL_DelSpec(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc ToolAddCond(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc IntrsctToolFro(MethCtx *ctx, uint16_t group);

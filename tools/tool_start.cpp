@@ -39,12 +39,12 @@ namespace {
 
 constexpr const char *kEnd = "'^'*'^'*'^'";
 
-[[nodiscard]] short put(const std::string &line)
+[[nodiscard]] Rc put(const std::string &line)
 {
     std::string copy = line;
     std::vector<char> buffer(copy.begin(), copy.end());
     buffer.push_back('\0');
-    const int rc = FBAS_PutToTaskRunIntrf(buffer.data());
+    const Rc rc = FBAS_PutToTaskRunIntrf(buffer.data());
     std::fill(buffer.begin(), buffer.end(), '\0');
     prl_sess_wipe(copy);
     return rc == RC_OK ? RC_OK : RC_FAILED;
@@ -79,7 +79,7 @@ bool plain_password(const std::string &user, std::string stored, std::string &pa
 
 } // namespace
 
-short tool_resolve_sections(MethCtx *ctx, const std::string &command, std::string &out)
+Rc tool_resolve_sections(MethCtx *ctx, const std::string &command, std::string &out)
 {
     out = command;
     for (;;) {
@@ -120,32 +120,32 @@ short tool_resolve_sections(MethCtx *ctx, const std::string &command, std::strin
         }
         MethCtx probe = ctx != nullptr ? *ctx : MethCtx{};
         std::vector<std::string> probe_args; // as the command will take it: secrets stay out
-        const short rc = meth_substitute_command(&probe, ("[" + inner + "]").c_str(), probe_args);
+        const Rc rc = meth_substitute_command(&probe, ("[" + inner + "]").c_str(), probe_args);
         if (rc == RC_FAILED)
             return RC_FAILED;
         out = out.substr(0, open) + (rc == RC_OK ? inner : std::string()) + out.substr(close + 1);
     }
 }
 
-short S_TOOL_PutCnctDataToTaskRunIntf()
+Rc S_TOOL_PutCnctDataToTaskRunIntf()
 {
     TraceScope trace("S_TOOL_PutCnctDataToTaskRunIntf");
     const char *user_text = GetCurrentUser();
     const std::string user = str_rtrimmed(user_text != nullptr ? user_text : "");
     if (user.empty())
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "S_TOOL_PutCnctDataToTaskRunIntf"));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "S_TOOL_PutCnctDataToTaskRunIntf");
     const char *connect = settings_get()->connect_text;
     if (connect == nullptr || *connect == '\0')
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "S_TOOL_PutCnctDataToTaskRunIntf"));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "S_TOOL_PutCnctDataToTaskRunIntf");
     cbom::Row row;
     if (cbom::select_row("SELECT PASSWORD FROM USERS WHERE USER_NAME = &1",
                          {cbom::text_bind("USERS", "USER_NAME", user)}, row) != RC_OK)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "S_TOOL_PutCnctDataToTaskRunIntf"));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "S_TOOL_PutCnctDataToTaskRunIntf");
     std::string password;
     if (!plain_password(user, cbom::text(row.get(), "PASSWORD"), password))
         return RC_FAILED;
     const char *project = GetCurrentProject();
-    short rc = put("^*^CNCT_DATA");
+    Rc rc = put("^*^CNCT_DATA");
     if (rc == RC_OK)
         rc = put(connection_without_password(connect));
     if (rc == RC_OK)
@@ -160,13 +160,13 @@ short S_TOOL_PutCnctDataToTaskRunIntf()
     return rc;
 }
 
-short S_TOOL_SpawnTaskRun(const char *file)
+Rc S_TOOL_SpawnTaskRun(const char *file)
 {
     TraceScope trace("S_TOOL_SpawnTaskRun");
     if (file == nullptr || *file == '\0')
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "S_TOOL_SpawnTaskRun"));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "S_TOOL_SpawnTaskRun");
     const char *program = std::getenv("VPDM_TASKRUN");
-    const int rc = call_system_argv({program != nullptr && *program != '\0' ? program : "taskrun", "-f", file}, 1);
+    const Rc rc = call_system_argv({program != nullptr && *program != '\0' ? program : "taskrun", "-f", file}, 1);
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
@@ -200,7 +200,7 @@ void S_FroElDisplayError(FrmObject *object, const std::vector<bool> &flags, cons
         if (!known)
             names.push_back(str_rtrimmed(field.name));
     }
-    MESS_SetBuffering("IWES", "");
+    (void)MESS_SetBuffering("IWES", "");
     for (size_t r = 0; r < flags.size(); ++r) {
         if (!flags[r])
             continue;
@@ -228,15 +228,15 @@ void S_FroElDisplayError(FrmObject *object, const std::vector<bool> &flags, cons
         mess_report(code, area, static_cast<int>(names.size()), args[0].c_str(), args[1].c_str(), args[2].c_str(),
                     args[3].c_str());
     }
-    MESS_DisplayBuffer();
-    MESS_ExitBuffering();
+    (void)MESS_DisplayBuffer();
+    (void)MESS_ExitBuffering();
 }
 
-short S_TaskRunCommandLine(MethCtx *ctx, const char *command, short no_wait)
+Rc S_TaskRunCommandLine(MethCtx *ctx, const char *command, short no_wait)
 {
     TraceScope trace("S_TaskRunCommandLine");
     if (ctx == nullptr || command == nullptr)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "S_TaskRunCommandLine"));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "S_TaskRunCommandLine");
     Array *conditions = nullptr;
     if (ctx->cld != nullptr)
         if (DataObj *o = SetGetAddressByName(ctx->cld, "CNDT");
@@ -256,7 +256,7 @@ short S_TaskRunCommandLine(MethCtx *ctx, const char *command, short no_wait)
     if (frame == nullptr || object == nullptr)
         return RC_FAILED;
     if (object->internal == nullptr)
-        return static_cast<short>(mess_report("S-0258-COMM-INV_INTER_OBJ", "Tools", 2, "Array", "Entity"));
+        return mess_report("S-0258-COMM-INV_INTER_OBJ", "Tools", 2, "Array", "Entity");
     const bool list = object->kind == FRM_KIND_TABLE;
     const int32_t count = list ? FRM_Fro_GetElNum(object) : 1;
     std::vector<short> saved_marks;
@@ -280,7 +280,7 @@ short S_TaskRunCommandLine(MethCtx *ctx, const char *command, short no_wait)
     cond_ctx.position = 0;
 
     const bool deferred = settings_get()->deferred_unlock != 0;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     const int32_t rounds = conditions != nullptr ? conditions->row_count : 1;
     for (int32_t c = 0; c < rounds && rc == RC_OK; ++c) {
         if (list)
@@ -290,14 +290,14 @@ short S_TaskRunCommandLine(MethCtx *ctx, const char *command, short no_wait)
         if (conditions != nullptr) {
             const void *name = ArrayFindValue(conditions, c, "COND_NAME", nullptr);
             if (name == nullptr) {
-                rc = static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "Tools"));
+                rc = mess_report("S-0249-COMM-PROGRAM_ERROR", "Tools");
                 break;
             }
             if (count > 0 && list)
                 (void)FRM_GetRowID(object, 0, &cond_row_id); // a missing id leaves 0: no row
             cond_ctx.position = count > 0 ? 0 : -1;
-            const short prep = CNDT_PrepareCondition(&cond_ctx, str_rtrimmed(static_cast<const char *>(name)).c_str(),
-                                                     &result, &variables, &calc, 1);
+            const Rc prep = CNDT_PrepareCondition(&cond_ctx, str_rtrimmed(static_cast<const char *>(name)).c_str(),
+                                                  &result, &variables, &calc, 1);
             if (prep != RC_OK) {
                 rc = prep;
                 break;
@@ -313,7 +313,7 @@ short S_TaskRunCommandLine(MethCtx *ctx, const char *command, short no_wait)
                 }
                 truth = 0;
                 if (CNDT_RePrepareCondition(&cond_ctx, result, variables) == RC_OK) {
-                    const short calc_rc = CNDT_CalcPreparedCondition(calc, result, variables, &truth);
+                    const Rc calc_rc = CNDT_CalcPreparedCondition(calc, result, variables, &truth);
                     if (calc_rc != RC_OK)
                         truth = 0; // "not found" counts as false
                 }
@@ -370,21 +370,21 @@ short S_TaskRunCommandLine(MethCtx *ctx, const char *command, short no_wait)
     return rc;
 }
 
-short TOOLMethCond(MethCtx *ctx, uint16_t)
+Rc TOOLMethCond(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("TOOLMethCond");
     if (ctx == nullptr || ctx->cld == nullptr)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "TOOLMethCond"));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "TOOLMethCond");
     (void)SetDelElByName(ctx->cld, "CNDT"); // absent is fine
     std::string method;
-    const short rc = tool_option(ctx, "MTHD", ToolOpt::Both, method);
+    const Rc rc = tool_option(ctx, "MTHD", ToolOpt::Both, method);
     if (rc != RC_OK)
         return RC_FAILED;
     Array *names = nullptr;
     method = str_rtrimmed(method.c_str()).substr(0, 15);
-    const short load = METH_LoadCondNames(&names, method.c_str());
+    const Rc load = METH_LoadCondNames(&names, method.c_str());
     if (load != RC_OK || names == nullptr)
-        return load == RC_OK ? static_cast<short>(RC_FAILED) : load;
+        return load == RC_OK ? RC_FAILED : load;
     std::snprintf(names->name, sizeof names->name, "%s", "CNDT");
     if (SetAddEl(ctx->cld, names, 1) != RC_OK) {
         ArrayFree(names, 1);

@@ -10,6 +10,8 @@
 // runner splits it back into the same arguments.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,19 +22,19 @@ struct FrmObject;
 // The command text with its optional "[...]" parts resolved: a part whose
 // parameters all have values stays (without its brackets), a part with a
 // parameter that has none goes. RC_OK, RC_FAILED (reported).
-[[nodiscard]] short tool_resolve_sections(MethCtx *ctx, const std::string &command, std::string &out);
+[[nodiscard]] Rc tool_resolve_sections(MethCtx *ctx, const std::string &command, std::string &out);
 
 // Writes the "^*^CNCT_DATA" block: the connection text without a database
 // password, the current user, the user's password as the task runner's
 // log-in takes it, the current project. RC_OK or RC_FAILED.
-[[nodiscard]] short S_TOOL_PutCnctDataToTaskRunIntf();
+[[nodiscard]] Rc S_TOOL_PutCnctDataToTaskRunIntf();
 // Runs (or, deferred, writes) the command for the tool frame object of
 // TOOL_OBJ (else ctx's target), once per CNDT condition that some element
 // meets, or once without CNDT. The selection is as before afterwards.
-[[nodiscard]] short S_TaskRunCommandLine(MethCtx *ctx, const char *command, short no_wait);
+[[nodiscard]] Rc S_TaskRunCommandLine(MethCtx *ctx, const char *command, short no_wait);
 // Starts "taskrun -f <file>" without waiting. RC_OK or RC_FAILED.
-[[nodiscard]] short S_TOOL_SpawnTaskRun(const char *file);
+[[nodiscard]] Rc S_TOOL_SpawnTaskRun(const char *file);
 // Reports code for each element whose flag is set, all shown together.
 void S_FroElDisplayError(FrmObject *object, const std::vector<bool> &flags, const char *code, const char *area);
 // Script method: the condition names of the method MTHD as CNDT.
-[[nodiscard]] short TOOLMethCond(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOOLMethCond(MethCtx *ctx, uint16_t group);

@@ -49,28 +49,28 @@ private:
 
 } // namespace
 
-short DCOM_GetNextMaskID(MDscEl *descr, const char *cls)
+Rc DCOM_GetNextMaskID(MDscEl *descr, const char *cls)
 {
     TraceScope trace("DCOM_GetNextMaskID");
     if (descr == nullptr || descr[0].name == nullptr || descr[0].value == nullptr || cls == nullptr)
         return RC_FAILED;
     if (DCOM_MSK_GetSysGenSign(cls) == 0)
-        return static_cast<short>(mess_report("S-0254-COMM-NOMASK_AVAIL", "tool", 2, "", cls));
+        return mess_report("S-0254-COMM-NOMASK_AVAIL", "tool", 2, "", cls);
     Array *list = nullptr;
     if (DCOM_MSK_BuildAttrList(cls, OPEN_FLEXIBLE, &list) != RC_OK)
         return RC_FAILED;
     if (list == nullptr)
-        return static_cast<short>(mess_report("S-0254-COMM-NOMASK_AVAIL", "tool", 2, "", cls));
+        return mess_report("S-0254-COMM-NOMASK_AVAIL", "tool", 2, "", cls);
     ArrayOwner owner(list);
     KeysInCallerTransaction keys;
     MDscEl *fresh = nullptr, *previous = nullptr;
-    const short rc = DCOM_MSK_SetValuesByMask(cls, descr, &fresh, &previous, list);
+    const Rc rc = DCOM_MSK_SetValuesByMask(cls, descr, &fresh, &previous, list);
     MDscFree(fresh, 1);
     MDscFree(previous, 1);
     return rc == RC_OK || rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
 }
 
-short DCOM_CheckDbFileUniq(const MDscEl *descr)
+Rc DCOM_CheckDbFileUniq(const MDscEl *descr)
 {
     TraceScope trace("DCOM_CheckDbFileUniq");
     short name_idx = -1, area_idx = -1;
@@ -84,7 +84,7 @@ short DCOM_CheckDbFileUniq(const MDscEl *descr)
     if (MDscAddEl(&values.d, 1, "DSET_NAME", KDT_STR_TYPE, static_cast<short>(name.size() + 1), 0, name.c_str()) != RC_OK ||
         MDscAddEl(&values.d, 1, "AREA_KEY", KDT_STR_TYPE, static_cast<short>(area.size() + 1), 0, area.c_str()) != RC_OK)
         return RC_FAILED;
-    const short rc = DCOM_ExistAreaDset(values.d, &found.d, OPEN_FLEXIBLE);
+    const Rc rc = DCOM_ExistAreaDset(values.d, &found.d, OPEN_FLEXIBLE);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -109,7 +109,7 @@ const char *DCOM_GetFullFileNameByDsetKey(const MDscEl *ident, short trans_flags
     if (MDscCreateDBObj(&row.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, "DATASET") != RC_OK)
         return nullptr;
     MDscSetEmptyAll(row.d);
-    if (db_retrieve("DATASET", 0, ident, row.d, nullptr, OPEN_FLEXIBLE, trans_flags) != 1)
+    if (db_retrieve("DATASET", 0, ident, row.d, nullptr, OPEN_FLEXIBLE, trans_flags) != RC_OK)
         return nullptr;
     const std::string area = text_of(row.d, "AREA_KEY");
     const std::string name = text_of(row.d, "DSET_NAME");

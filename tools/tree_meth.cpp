@@ -32,9 +32,9 @@ namespace {
 
 constexpr const char *kArea = "Tools";
 
-[[nodiscard]] short invalid_option(const char *name)
+[[nodiscard]] Rc invalid_option(const char *name)
 {
-    return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, name));
+    return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, name);
 }
 
 [[nodiscard]] short short_of(const void *v)
@@ -51,7 +51,7 @@ struct TreeScope {
     short status = 255;
 };
 
-[[nodiscard]] short tree_scope(Set *cld, const std::string &entity, const std::string &link_class, TreeScope *out)
+[[nodiscard]] Rc tree_scope(Set *cld, const std::string &entity, const std::string &link_class, TreeScope *out)
 {
     out->date = DATE_Current();
     DataObj *obj = cld != nullptr ? SetGetAddressByName(cld, entity.c_str()) : nullptr;
@@ -100,7 +100,7 @@ struct TreeScope {
 
 // The root identifier's values from row r of the frame object (a panel: r
 // ignored); the fields of the root class.
-[[nodiscard]] short root_values(FrmObject *fro, const std::string &cls, int32_t r, MDscEl *ident)
+[[nodiscard]] Rc root_values(FrmObject *fro, const std::string &cls, int32_t r, MDscEl *ident)
 {
     MDscSetEmptyAll(ident);
     for (short k = 0; ident[k].name != nullptr; ++k) {
@@ -121,7 +121,7 @@ struct TreeScope {
 
 } // namespace
 
-short TOOLUnloadTree(MethCtx *ctx, uint16_t group)
+Rc TOOLUnloadTree(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("TOOLUnloadTree");
     if (ctx == nullptr)
@@ -129,13 +129,13 @@ short TOOLUnloadTree(MethCtx *ctx, uint16_t group)
     // Where the roots are.
     FrmFrame *frame = ctx->frame;
     std::string text;
-    short rc = tool_option(ctx, "SRC_FRM", ToolOpt::Own, text);
+    Rc rc = tool_option(ctx, "SRC_FRM", ToolOpt::Own, text);
     if (rc == RC_FAILED)
         return RC_FAILED;
     if (rc == RC_OK && TOOL_FindFrameByName(FRM_GetRootFrame(), tool_upper(tool_rtrim(text)).c_str(), &frame) != RC_OK)
         return invalid_option("SRC_FRM");
     FrmObject *fro = ctx->target;
-    if ((rc = tool_option(ctx, "SRC_FRO", ToolOpt::Own, text)) == 3)
+    if ((rc = tool_option(ctx, "SRC_FRO", ToolOpt::Own, text)) == RC_FAILED)
         return RC_FAILED;
     if (rc == RC_OK) {
         FrmLookupQuiet quiet;
@@ -148,19 +148,19 @@ short TOOLUnloadTree(MethCtx *ctx, uint16_t group)
 
     // The structure.
     std::string link_class, trg, prn;
-    if ((rc = tool_option(ctx, "LNK_CL", ToolOpt::Both, link_class)) != 1)
+    if ((rc = tool_option(ctx, "LNK_CL", ToolOpt::Both, link_class)) != RC_OK)
         return rc;
     link_class = tool_upper(tool_rtrim(link_class));
     MDscOwner aliases;
     if (DCOM_Link_GetExtAliases(ctx, 0, &aliases.d) != RC_OK)
         return RC_FAILED;
-    if ((rc = tool_option(ctx, "TRG", ToolOpt::Both, trg)) != 1 ||
-        (rc = tool_option(ctx, "PRN", ToolOpt::Both, prn)) != 1)
+    if ((rc = tool_option(ctx, "TRG", ToolOpt::Both, trg)) != RC_OK ||
+        (rc = tool_option(ctx, "PRN", ToolOpt::Both, prn)) != RC_OK)
         return rc;
     trg = tool_upper(tool_rtrim(trg));
     prn = tool_upper(tool_rtrim(prn));
     std::string title;
-    const short has_title = tool_option(ctx, "RLTN", ToolOpt::Own, title);
+    const Rc has_title = tool_option(ctx, "RLTN", ToolOpt::Own, title);
     if (has_title == RC_FAILED)
         return RC_FAILED;
     title = title.substr(0, 64);
@@ -182,14 +182,15 @@ short TOOLUnloadTree(MethCtx *ctx, uint16_t group)
         tool_flag(ctx, "STAT_ONLY", ToolOpt::Own, &stat_only) != RC_OK)
         return RC_FAILED;
     std::string intrf, datefmt, add_cond, cls;
-    short has_date = 0;
+    Rc has_date = RC_DB_ERROR;
     if (tool_option(ctx, "INTRF", ToolOpt::Own, intrf) == RC_FAILED ||
-        (has_date = tool_option(ctx, "DATEFMT", ToolOpt::Own, datefmt)) == 3 ||
-        tool_option(ctx, "ADD_COND", ToolOpt::Own, add_cond) == RC_FAILED || tool_option(ctx, "CL_ID", ToolOpt::Own, cls) == RC_FAILED)
+        (has_date = tool_option(ctx, "DATEFMT", ToolOpt::Own, datefmt)) == RC_FAILED ||
+        tool_option(ctx, "ADD_COND", ToolOpt::Own, add_cond) == RC_FAILED ||
+        tool_option(ctx, "CL_ID", ToolOpt::Own, cls) == RC_FAILED)
         return RC_FAILED;
     intrf = tool_rtrim(intrf);
     if (intrf.size() > 260)
-        return static_cast<short>(mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, intrf.c_str()));
+        return mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, intrf.c_str());
     datefmt = tool_rtrim(datefmt).substr(0, 20);
     add_cond = tool_rtrim(add_cond);
     cls = tool_upper(tool_rtrim(cls));
@@ -203,8 +204,8 @@ short TOOLUnloadTree(MethCtx *ctx, uint16_t group)
         return DCOM_Tools_UnloadTreeToIntrf(
             ident.d, cls.c_str(), link_class.c_str(), aliases.d, prn.c_str(), trg.c_str(), nullptr,
             add_cond.empty() ? nullptr : add_cond.c_str(), scope.status, stat_only, scope.date, scope.levels,
-            has_title == RC_OK ? &relation : nullptr, intrf.empty() ? nullptr : intrf.c_str(), no_id ? 0 : 1, 48, no_cnt,
-            empty, has_date == 1 ? datefmt.c_str() : nullptr);
+            has_title == RC_OK ? &relation : nullptr, intrf.empty() ? nullptr : intrf.c_str(), no_id ? 0 : 1, 48,
+            no_cnt, empty, has_date == RC_OK ? datefmt.c_str() : nullptr);
     };
 
     // The roots.
@@ -217,7 +218,7 @@ short TOOLUnloadTree(MethCtx *ctx, uint16_t group)
     if (group == 0) {
         int32_t r = a->cur_index;
         if (ctx->row_ids != nullptr && ctx->position >= 0 && ctx->position < ctx->row_count)
-            FRM_GetRowNoByRowID(fro, ctx->row_ids[ctx->position], &r);
+            (void)FRM_GetRowNoByRowID(fro, ctx->row_ids[ctx->position], &r);
         if (r < 0 || r >= a->row_count || root_values(fro, cls, r, ident.d) != RC_OK)
             return RC_FAILED;
         return unload();
@@ -227,7 +228,7 @@ short TOOLUnloadTree(MethCtx *ctx, uint16_t group)
             continue;
         if (root_values(fro, cls, r, ident.d) != RC_OK)
             return RC_FAILED;
-        if ((rc = unload()) != 1)
+        if ((rc = unload()) != RC_OK)
             return rc;
     }
     return RC_OK;

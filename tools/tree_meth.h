@@ -16,4 +16,4 @@
 #include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short TOOLUnloadTree(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOOLUnloadTree(MethCtx *ctx, uint16_t group);

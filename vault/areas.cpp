@@ -59,7 +59,7 @@ std::string with_separator(std::string folder)
 
 // The AREA row of the descriptor: taken from it when it holds every
 // attribute, else read by its key.
-[[nodiscard]] short area_row(const MDscEl *area, MDscOwner &row, short flags, short quiet, const char *op)
+[[nodiscard]] Rc area_row(const MDscEl *area, MDscOwner &row, short flags, short quiet, const char *op)
 {
     if (!has(area, "AREA_KEY"))
         return fail(quiet, "S-0009-TRANS-ATTR", op, 2, "AREA_KEY", "AREA");
@@ -72,16 +72,16 @@ std::string with_separator(std::string folder)
     const std::string area_key = text(area, "AREA_KEY");
     if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area_key.c_str()) != RC_OK)
         return RC_FAILED;
-    const short rc = db_retrieve("AREA", 0, key.d, row.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
+    const Rc rc = db_retrieve("AREA", 0, key.d, row.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
     if (rc == RC_NOT_FOUND) {
-        fail(quiet, "E-4014-UNKNOWN_DEST_AREA", op, 1, area_key.c_str());
+        (void)fail(quiet, "E-4014-UNKNOWN_DEST_AREA", op, 1, area_key.c_str());
         return RC_NOT_FOUND;
     }
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
-[[nodiscard]] short resolve_row(const MDscEl *row, AreaInfo &out, bool want_folder, bool want_server, short flags, short quiet,
-                  const char *op)
+[[nodiscard]] Rc resolve_row(const MDscEl *row, AreaInfo &out, bool want_folder, bool want_server, short flags,
+                             short quiet, const char *op)
 {
     out.area_key = text(row, "AREA_KEY");
     if (!has(row, "IS_REL_AREA"))
@@ -108,7 +108,7 @@ std::string with_separator(std::string folder)
                 MDscAddEl(key.out(), 1, "NETNODE_KEY", KDT_STR_TYPE, 15, 0, current.c_str()) != RC_OK ||
                 MDscAddEl(path.out(), 1, "AREA_NAME", KDT_STR_TYPE, 255, 0, "") != RC_OK)
                 return RC_FAILED;
-            const short rc = db_retrieve("AREA_NETNODE", 0, key.d, path.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
+            const Rc rc = db_retrieve("AREA_NETNODE", 0, key.d, path.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
             if (rc == RC_NOT_FOUND)
                 return fail(quiet, "W-6018-DSET-UNRESOLVED-HOST-AREA", op, 4, out.area_key.c_str(), current.c_str(),
                             current.c_str(), out.area_key.c_str());
@@ -142,24 +142,23 @@ bool vault_dset_name_ok(const std::string &name)
     return true;
 }
 
-short vault_resolve_area(const MDscEl *area, AreaInfo &out, bool want_folder, bool want_server, short flags,
-                         short quiet)
+Rc vault_resolve_area(const MDscEl *area, AreaInfo &out, bool want_folder, bool want_server, short flags, short quiet)
 {
     TraceScope trace("ECOM_ResolveAreaDetails");
     MDscOwner row;
-    const short rc = area_row(area, row, flags, quiet, "ECOM_ResolveAreaDetails");
+    const Rc rc = area_row(area, row, flags, quiet, "ECOM_ResolveAreaDetails");
     if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? 3 : rc;
+        return rc == RC_NOT_FOUND ? RC_FAILED : rc;
     return resolve_row(row.d, out, want_folder, want_server, flags, quiet, "ECOM_ResolveAreaDetails");
 }
 
-short ECOM_ResolveAreaDetails(const MDscEl *area, char *area_folder, char *linked_folder, char *host, short *kind,
-                              AreaServer *server, int *link_flag, short flags, short quiet)
+Rc ECOM_ResolveAreaDetails(const MDscEl *area, char *area_folder, char *linked_folder, char *host, short *kind,
+                           AreaServer *server, int *link_flag, short flags, short quiet)
 {
     if (!area_folder && !linked_folder && !host && !kind && !server && !link_flag)
         return RC_OK;
     AreaInfo info;
-    const short rc =
+    const Rc rc =
         vault_resolve_area(area, info, area_folder || linked_folder || link_flag, server != nullptr, flags, quiet);
     if (rc != RC_OK)
         return rc;
@@ -175,7 +174,7 @@ short ECOM_ResolveAreaDetails(const MDscEl *area, char *area_folder, char *linke
     return RC_OK;
 }
 
-short vault_dset_file(MDscEl *dset, DsetFile &out, bool want_generation, short flags, short quiet)
+Rc vault_dset_file(MDscEl *dset, DsetFile &out, bool want_generation, short flags, short quiet)
 {
     TraceScope trace("ECOM_ResolveDSetFileName");
     const char *op = "ECOM_ResolveDSetFileName";
@@ -188,7 +187,7 @@ short vault_dset_file(MDscEl *dset, DsetFile &out, bool want_generation, short f
     const MDscEl *values = dset;
     if (!vaultutil::holds_all(dset, full.d)) {
         // Only the identifier: the row is read.
-        const short rc = db_retrieve("DATASET", 0, dset, full.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
+        const Rc rc = db_retrieve("DATASET", 0, dset, full.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
         if (rc == RC_NOT_FOUND)
             return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
         if (rc != RC_OK)
@@ -201,7 +200,7 @@ short vault_dset_file(MDscEl *dset, DsetFile &out, bool want_generation, short f
     if (MDscAddEl(area_key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, out.area_key.c_str()) != RC_OK)
         return RC_FAILED;
     MDscOwner area;
-    short rc = area_row(area_key.d, area, flags, quiet, op);
+    Rc rc = area_row(area_key.d, area, flags, quiet, op);
     if (rc != RC_OK)
         return rc;
 
@@ -222,7 +221,7 @@ short vault_dset_file(MDscEl *dset, DsetFile &out, bool want_generation, short f
         return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
     out.generation = rev.empty() ? -1 : std::atoi(rev.c_str());
     AreaInfo info;
-    if ((rc = resolve_row(area.d, info, true, true, flags, quiet, op)) != 1)
+    if ((rc = resolve_row(area.d, info, true, true, flags, quiet, op)) != RC_OK)
         return rc;
     out.host = info.host;
     out.kind = info.kind;
@@ -238,12 +237,12 @@ short vault_dset_file(MDscEl *dset, DsetFile &out, bool want_generation, short f
     return RC_OK;
 }
 
-short ECOM_ResolveDSetFileName(MDscEl *dset, int *generation, char *full_name, char *area_folder,
-                               char *linked_full_name, char *linked_folder, char *file_name, char *host, short *kind,
-                               AreaServer *server, int *link_flag, short flags, short quiet)
+Rc ECOM_ResolveDSetFileName(MDscEl *dset, int *generation, char *full_name, char *area_folder, char *linked_full_name,
+                            char *linked_folder, char *file_name, char *host, short *kind, AreaServer *server,
+                            int *link_flag, short flags, short quiet)
 {
     DsetFile f;
-    const short rc = vault_dset_file(dset, f, generation != nullptr, flags, quiet);
+    const Rc rc = vault_dset_file(dset, f, generation != nullptr, flags, quiet);
     if (rc != RC_OK)
         return rc;
     if (generation)
@@ -263,14 +262,14 @@ short ECOM_ResolveDSetFileName(MDscEl *dset, int *generation, char *full_name, c
     return RC_OK;
 }
 
-short S_ECOM_FillDSetFileDetails(MDscEl *dset, char **full_name, char **area_folder, char **linked_full_name,
-                                 char **linked_folder, char **file_name, int *generation, short *kind,
-                                 AreaServer *server, int *link_flag, short *work, short flags, short quiet)
+Rc S_ECOM_FillDSetFileDetails(MDscEl *dset, char **full_name, char **area_folder, char **linked_full_name,
+                              char **linked_folder, char **file_name, int *generation, short *kind, AreaServer *server,
+                              int *link_flag, short *work, short flags, short quiet)
 {
     if (!work)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "S_ECOM_FillDSetFileDetails");
     DsetFile f;
-    const short rc = vault_dset_file(dset, f, generation != nullptr, flags, quiet);
+    const Rc rc = vault_dset_file(dset, f, generation != nullptr, flags, quiet);
     if (rc != RC_OK)
         return rc;
     struct Out {
@@ -302,7 +301,7 @@ short S_ECOM_FillDSetFileDetails(MDscEl *dset, char **full_name, char **area_fol
     return RC_OK;
 }
 
-short ECOM_GetWorkAreaName(char *area_key, char *folder, short flags, short quiet)
+Rc ECOM_GetWorkAreaName(char *area_key, char *folder, short flags, short quiet)
 {
     TraceScope trace("ECOM_GetWorkAreaName");
     if (!area_key && !folder)
@@ -321,14 +320,14 @@ short ECOM_GetWorkAreaName(char *area_key, char *folder, short flags, short quie
     if (MDscAddEl(d.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, key) != RC_OK)
         return RC_FAILED;
     AreaInfo info;
-    const short rc = vault_resolve_area(d.d, info, true, false, flags, quiet);
+    const Rc rc = vault_resolve_area(d.d, info, true, false, flags, quiet);
     if (rc != RC_OK)
         return rc;
     copy_out(folder, info.linked_folder.empty() ? info.area_folder : info.linked_folder, DSET_PATH_SIZE);
     return RC_OK;
 }
 
-short ECOM_GetTmpFileName(MDscEl **dset, short unique, short quiet)
+Rc ECOM_GetTmpFileName(MDscEl **dset, short unique, short quiet)
 {
     TraceScope trace("ECOM_GetTmpFileName");
     if (!dset)
@@ -355,7 +354,7 @@ short ECOM_GetTmpFileName(MDscEl **dset, short unique, short quiet)
         if (MDscAddEl(cond.out(), 1, "DSET_NAME", KDT_STR_TYPE, 255, 0, name) != RC_OK)
             return RC_FAILED;
         int32_t count = 0;
-        if (test_object("DATASET", 0, cond.d, -1, &count, TRANS_END_NO_ROLLBACK) != 1)
+        if (test_object("DATASET", 0, cond.d, -1, &count, TRANS_END_NO_ROLLBACK) != RC_OK)
             return RC_FAILED;
         if (count == 0)
             return RC_OK;
@@ -373,7 +372,7 @@ int ECOM_DsetHostsDiffer(const MDscEl *first, const MDscEl *second, short flags)
             MDscOwner row;
             if (MDscAddEl(row.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, "") != RC_OK)
                 return -1;
-            if (db_retrieve("DATASET", 0, ds[i], row.d, nullptr, flags, TRANS_END_NO_ROLLBACK) != 1)
+            if (db_retrieve("DATASET", 0, ds[i], row.d, nullptr, flags, TRANS_END_NO_ROLLBACK) != RC_OK)
                 return -1;
             area_key = text(row.d, "AREA_KEY");
         }
@@ -381,7 +380,7 @@ int ECOM_DsetHostsDiffer(const MDscEl *first, const MDscEl *second, short flags)
         if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area_key.c_str()) != RC_OK ||
             MDscAddEl(area.out(), 1, "NETNODE_KEY", KDT_STR_TYPE, 15, 0, "") != RC_OK)
             return -1;
-        if (db_retrieve("AREA", 0, key.d, area.d, nullptr, flags, TRANS_END_NO_ROLLBACK) != 1)
+        if (db_retrieve("AREA", 0, key.d, area.d, nullptr, flags, TRANS_END_NO_ROLLBACK) != RC_OK)
             return -1;
         hosts[i] = text(area.d, "NETNODE_KEY");
     }

@@ -18,6 +18,8 @@
 // own failures). Results: 1, 3, and 5 where said.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 
 struct MDscEl;
@@ -77,28 +79,28 @@ struct AreaInfo {
     const std::string &local_folder() const { return link_flag == AREA_LINK_NETNODE ? linked_folder : area_folder; }
 };
 
-[[nodiscard]] short ECOM_ResolveAreaDetails(const MDscEl *area, char *area_folder, char *linked_folder, char *host, short *kind,
-                              AreaServer *server, int *link_flag, short flags, short quiet);
-[[nodiscard]] short ECOM_ResolveDSetFileName(MDscEl *dset, int *generation, char *full_name, char *area_folder,
-                               char *linked_full_name, char *linked_folder, char *file_name, char *host, short *kind,
-                               AreaServer *server, int *link_flag, short flags, short quiet);
+[[nodiscard]] Rc ECOM_ResolveAreaDetails(const MDscEl *area, char *area_folder, char *linked_folder, char *host,
+                                         short *kind, AreaServer *server, int *link_flag, short flags, short quiet);
+[[nodiscard]] Rc ECOM_ResolveDSetFileName(MDscEl *dset, int *generation, char *full_name, char *area_folder,
+                                          char *linked_full_name, char *linked_folder, char *file_name, char *host,
+                                          short *kind, AreaServer *server, int *link_flag, short flags, short quiet);
 // Text outputs receive newly allocated (malloc) buffers that the caller frees.
-[[nodiscard]] short S_ECOM_FillDSetFileDetails(MDscEl *dset, char **full_name, char **area_folder, char **linked_full_name,
-                                 char **linked_folder, char **file_name, int *generation, short *kind,
-                                 AreaServer *server, int *link_flag, short *work, short flags, short quiet);
+[[nodiscard]] Rc S_ECOM_FillDSetFileDetails(MDscEl *dset, char **full_name, char **area_folder, char **linked_full_name,
+                                            char **linked_folder, char **file_name, int *generation, short *kind,
+                                            AreaServer *server, int *link_flag, short *work, short flags, short quiet);
 // The session's working area (setup value "WORKING_AREA" of class DATASET):
 // its key into area_key (room for 31 bytes) and its folder as this host sees
 // it into folder (room for 261 bytes).
-[[nodiscard]] short ECOM_GetWorkAreaName(char *area_key, char *folder, short flags, short quiet);
+[[nodiscard]] Rc ECOM_GetWorkAreaName(char *area_key, char *folder, short flags, short quiet);
 // A descriptor (created when *dset is null) whose DSET_NAME is a new
 // temporary file name; with unique 1 no DATASET row has that name. The name
 // is random (made by the temporary-name service); no file is left behind.
-[[nodiscard]] short ECOM_GetTmpFileName(MDscEl **dset, short unique, short quiet);
+[[nodiscard]] Rc ECOM_GetTmpFileName(MDscEl **dset, short unique, short quiet);
 
 // C++ forms used by the file operations.
-[[nodiscard]] short vault_resolve_area(const MDscEl *area, AreaInfo &out, bool want_folder, bool want_server, short flags,
-                         short quiet);
-[[nodiscard]] short vault_dset_file(MDscEl *dset, DsetFile &out, bool want_generation, short flags, short quiet);
+[[nodiscard]] Rc vault_resolve_area(const MDscEl *area, AreaInfo &out, bool want_folder, bool want_server, short flags,
+                                    short quiet);
+[[nodiscard]] Rc vault_dset_file(MDscEl *dset, DsetFile &out, bool want_generation, short flags, short quiet);
 // 1 when the areas of the two datasets lie on different hosts, 0 when not,
 // -1 on a failed read (reported).
 int ECOM_DsetHostsDiffer(const MDscEl *first, const MDscEl *second, short flags);

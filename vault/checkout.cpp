@@ -98,7 +98,7 @@ std::string key_text(const MDscEl *ident)
 }
 
 // The store's update of the object the record designates.
-[[nodiscard]] short update_object(const char *cls, const MDscEl *record, MDscEl *values, short end_mode)
+[[nodiscard]] Rc update_object(const char *cls, const MDscEl *record, MDscEl *values, short end_mode)
 {
     MDscOwner key;
     if (co::ident_of(cls, record, key) != RC_OK)
@@ -108,8 +108,8 @@ std::string key_text(const MDscEl *ident)
 }
 
 // The whole record of the object: copied from it (whole) or read by its key.
-[[nodiscard]] short read_record(const char *cls, const MDscEl *ident, const MDscEl *object, short whole, short end_mode,
-                  MDscOwner &record)
+[[nodiscard]] Rc read_record(const char *cls, const MDscEl *ident, const MDscEl *object, short whole, short end_mode,
+                             MDscOwner &record)
 {
     if (co::full_record(cls, record) != RC_OK)
         return RC_FAILED;
@@ -134,7 +134,7 @@ bool selected(Array *a, int32_t i)
     return true;
 }
 
-[[nodiscard]] short revisioned(const char *cls)
+[[nodiscard]] Rc revisioned(const char *cls)
 {
     short has = 0;
     if (DVRS_REV_IfRevMechClass(cls, &has) != RC_OK)
@@ -143,7 +143,7 @@ bool selected(Array *a, int32_t i)
 }
 
 // The pairs of a class go to the new set's member of the class.
-[[nodiscard]] short fill_new_set(const std::string &cls, Array *pairs, short *not_filled, const char *eo)
+[[nodiscard]] Rc fill_new_set(const std::string &cls, Array *pairs, short *not_filled, const char *eo)
 {
     Set *ns = VAULT_Get_NewSet();
     DataObj *member = ns ? SetGetAddressByName(ns, ("VAULT_" + cls).c_str()) : nullptr;
@@ -154,12 +154,13 @@ bool selected(Array *a, int32_t i)
         co::progress(eo, "no entites of class:", " ", cls.c_str());
     for (int32_t i = 0; pairs && i < pairs->row_count; ++i) {
         MDscOwner row, into;
-        if (co::row_copy(pairs, i, row) != RC_OK || MDscCreateMDsc(into.out(), 0, 1, nullptr, ArrayGetMDsc(target)) != 1) {
+        if (co::row_copy(pairs, i, row) != RC_OK ||
+            MDscCreateMDsc(into.out(), 0, 1, nullptr, ArrayGetMDsc(target)) != RC_OK) {
             *not_filled = 1;
             break;
         }
         MDscSetEmptyAll(into.d);
-        MDscCopyValues(into.d, row.d, 0);
+        (void)MDscCopyValues(into.d, row.d, 0);
         if (ArrayAddRow(target, into.d, 0) != RC_OK) {
             *not_filled = 1;
             break;
@@ -169,12 +170,12 @@ bool selected(Array *a, int32_t i)
 }
 
 // The list row overwritten with values, appended to the pair list.
-[[nodiscard]] short add_pair(Array **pairs, const MDscEl *list_row, const MDscEl *values)
+[[nodiscard]] Rc add_pair(Array **pairs, const MDscEl *list_row, const MDscEl *values)
 {
     if (!*pairs && co::array_like(list_row, pairs) != RC_OK)
         return RC_FAILED;
     MDscOwner row;
-    if (MDscCreateMDsc(row.out(), 0, 1, nullptr, list_row) != 1 || MDscCopyValues(row.d, list_row, 0) != RC_OK)
+    if (MDscCreateMDsc(row.out(), 0, 1, nullptr, list_row) != RC_OK || MDscCopyValues(row.d, list_row, 0) != RC_OK)
         return RC_FAILED;
     if (values && MDscCopyValues(row.d, values, 0) != RC_OK)
         return RC_FAILED;
@@ -184,11 +185,11 @@ bool selected(Array *a, int32_t i)
 enum class Direction { Out, In };
 
 // One selected object of a list or the Entity: the steps 4.1 to 4.8.
-[[nodiscard]] short process_one(Set *set, const std::string &cls, const MDscEl *object, const char *eo, short major, short whole,
-                  short end_mode, Direction dir, Array **pairs)
+[[nodiscard]] Rc process_one(Set *set, const std::string &cls, const MDscEl *object, const char *eo, short major,
+                             short whole, short end_mode, Direction dir, Array **pairs)
 {
     short status = -1;
-    short rc = VAULT_IsProcessedObject(set, cls.c_str(), object, &status);
+    Rc rc = VAULT_IsProcessedObject(set, cls.c_str(), object, &status);
     if (rc == RC_OK && (status == 0 || status == 1)) {
         co::progress(eo, "failed after registration");
         return RC_OK; // already done in this run
@@ -229,8 +230,8 @@ enum class Direction { Out, In };
     return RC_OK;
 }
 
-[[nodiscard]] short run_class(Set *set, const char *cls_in, DataObj *list, const char *eo, short *not_filled, short major,
-                short whole, short end_mode, Direction dir)
+[[nodiscard]] Rc run_class(Set *set, const char *cls_in, DataObj *list, const char *eo, short *not_filled, short major,
+                           short whole, short end_mode, Direction dir)
 {
     const char *who = dir == Direction::Out ? "OBJECT_CheckOut:" : "OBJECT_CheckIn:";
     if (not_filled)
@@ -253,7 +254,7 @@ enum class Direction { Out, In };
     Array *a = static_cast<Array *>(list);
     co::ArrayHold pairs;
     const int32_t count = a->row_count;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (int32_t i = 0; i < count && rc == RC_OK; ++i) {
         if (!selected(a, i))
             continue;
@@ -287,7 +288,7 @@ short VAULT_Chk_Question()
     return g_question;
 }
 
-short SetStatusOfObject(MDscEl *object, const short *status)
+Rc SetStatusOfObject(MDscEl *object, const short *status)
 {
     int16_t v = *status;
     return MDscSetValueType(object, "STATUS", KDT_SHORT_TYPE, 0, &v);
@@ -298,8 +299,8 @@ short GetStatusOfObject(const MDscEl *object)
     return co::get_short(object, "STATUS", -1);
 }
 
-short Vault_FilesOperations(MDscEl *target, MDscEl *source, short operation, const char *, short end_mode, short,
-                            short overwrite)
+Rc Vault_FilesOperations(MDscEl *target, MDscEl *source, short operation, const char *, short end_mode, short,
+                         short overwrite)
 {
     switch (operation) {
     case 0:
@@ -314,8 +315,8 @@ short Vault_FilesOperations(MDscEl *target, MDscEl *source, short operation, con
     }
 }
 
-short Vault_AttrSubstitution(const char *cls_in, const MDscEl *source, MDscEl **out, short full_row, short side,
-                             short mode, short major, const char *, short end_mode)
+Rc Vault_AttrSubstitution(const char *cls_in, const MDscEl *source, MDscEl **out, short full_row, short side,
+                          short mode, short major, const char *, short end_mode)
 {
     TraceScope trace("Vault_AttrSubstitution");
     *out = nullptr;
@@ -358,7 +359,7 @@ short Vault_AttrSubstitution(const char *cls_in, const MDscEl *source, MDscEl **
             continue;
         found.push_back(name);
         const std::string attr = name;
-        short rc = RC_OK;
+        Rc rc = RC_OK;
         if (attr == "STATUS") {
             short v = REV_RELEASED;
             if (mode == VAULT_MODE_CHECKOUT)
@@ -376,7 +377,7 @@ short Vault_AttrSubstitution(const char *cls_in, const MDscEl *source, MDscEl **
             rc = co::set_text(result.d, name, co::text(source, "REVISION").c_str());
         } else if (attr == "CREATE_DATE") {
             short keep = 1;
-            const short s = STUP_GetValue("NEW_DATE_CHKOUT", &keep, KDT_SHORT_TYPE, 2, "*");
+            const Rc s = STUP_GetValue("NEW_DATE_CHKOUT", &keep, KDT_SHORT_TYPE, 2, "*");
             if (s != RC_OK && s != RC_NOT_FOUND)
                 return s;
             if (s == RC_NOT_FOUND || keep != 0)
@@ -426,7 +427,7 @@ short Vault_AttrSubstitution(const char *cls_in, const MDscEl *source, MDscEl **
     return RC_OK;
 }
 
-short CheckOtherRevStatus(const char *cls, const MDscEl *ident)
+Rc CheckOtherRevStatus(const char *cls, const MDscEl *ident)
 {
     TraceScope trace("CheckOtherRevStatus");
     if (!ident || !ident[0].name)
@@ -439,7 +440,7 @@ short CheckOtherRevStatus(const char *cls, const MDscEl *ident)
         MDscAddEl(select.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr) != RC_OK)
         return RC_FAILED;
     co::ArrayHold rows;
-    short rc = co::select_equal(cls, where.d, select.d, &rows.a, TRANS_END_NO_ROLLBACK);
+    Rc rc = co::select_equal(cls, where.d, select.d, &rows.a, TRANS_END_NO_ROLLBACK);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -465,13 +466,13 @@ short CheckOtherRevStatus(const char *cls, const MDscEl *ident)
     return (reply == MESS_REPLY_NO || reply == MESS_REPLY_CANCEL) ? RC_FAILED : RC_OK;
 }
 
-short OBJECT_CheckOutInternal(const char *cls, const MDscEl *object, MDscEl **old_record, MDscEl **old_update,
-                              MDscEl **new_record, const char *eo, short major, short whole, short end_mode)
+Rc OBJECT_CheckOutInternal(const char *cls, const MDscEl *object, MDscEl **old_record, MDscEl **old_update,
+                           MDscEl **new_record, const char *eo, short major, short whole, short end_mode)
 {
     TraceScope trace("OBJECT_CheckOutInternal");
     *old_record = *old_update = *new_record = nullptr;
     MDscOwner ident, record, upd, fresh;
-    short rc = co::ident_of(cls, object, ident);
+    Rc rc = co::ident_of(cls, object, ident);
     const std::string key = key_text(ident.d), rev = co::text(ident.d, "REVISION");
     if (rc == RC_OK)
         co::progress(eo, "Checking out", cls, "   ", key.c_str());
@@ -523,13 +524,13 @@ short OBJECT_CheckOutInternal(const char *cls, const MDscEl *object, MDscEl **ol
     return RC_OK;
 }
 
-short OBJECT_CheckInInternal(const char *cls, const MDscEl *object, MDscEl **record_out, MDscEl **previous_out,
-                             MDscEl **checked_in_out, const char *eo, short whole, short end_mode)
+Rc OBJECT_CheckInInternal(const char *cls, const MDscEl *object, MDscEl **record_out, MDscEl **previous_out,
+                          MDscEl **checked_in_out, const char *eo, short whole, short end_mode)
 {
     TraceScope trace("OBJECT_CheckInInternal");
     *record_out = *previous_out = *checked_in_out = nullptr;
     MDscOwner ident, record, prev, upd, full;
-    short rc = co::ident_of(cls, object, ident);
+    Rc rc = co::ident_of(cls, object, ident);
     const std::string key = key_text(ident.d);
     if (rc != RC_OK) {
         co::progress(eo, "fail Checking In", cls, "   ");
@@ -555,10 +556,11 @@ short OBJECT_CheckInInternal(const char *cls, const MDscEl *object, MDscEl **rec
     const std::string prev_rev = co::text(record.d, "PREV_REVISION");
     if (!prev_rev.empty() || !co::text(record.d, "REVISION").empty()) {
         MDscOwner pkey;
-        if (MDscCreateMDsc(pkey.out(), 0, 1, nullptr, ident.d) != 1 || MDscCopyValues(pkey.d, ident.d, 0) != RC_OK ||
+        if (MDscCreateMDsc(pkey.out(), 0, 1, nullptr, ident.d) != RC_OK ||
+            MDscCopyValues(pkey.d, ident.d, 0) != RC_OK ||
             co::set_text(pkey.d, "REVISION", prev_rev.c_str()) != RC_OK || co::full_record(cls, prev) != RC_OK)
             return RC_FAILED;
-        rc = prev_rev.empty() ? 5 : db_retrieve(cls, 1, pkey.d, prev.d, nullptr, OPEN_FLEXIBLE, end_mode);
+        rc = prev_rev.empty() ? RC_NOT_FOUND : db_retrieve(cls, 1, pkey.d, prev.d, nullptr, OPEN_FLEXIBLE, end_mode);
         if (rc == RC_NOT_FOUND) {
             prev.reset();
             rc = RC_OK;
@@ -579,7 +581,7 @@ short OBJECT_CheckInInternal(const char *cls, const MDscEl *object, MDscEl **rec
             co::progress(eo, "faild update old version", "   ", key.c_str(), ("   Version:" + prev_rev).c_str());
         if (rc != RC_OK)
             return rc;
-        MDscCopyValues(prev.d, pupd.d, 0);
+        (void)MDscCopyValues(prev.d, pupd.d, 0);
     }
     rc = Vault_AttrSubstitution(cls, record.d, upd.out(), 0, VAULT_SIDE_NEW, VAULT_MODE_CHECKIN, 0, eo, end_mode);
     if (rc == RC_OK)
@@ -596,15 +598,15 @@ short OBJECT_CheckInInternal(const char *cls, const MDscEl *object, MDscEl **rec
     return RC_OK;
 }
 
-short OBJECT_CheckOut(Set *set, const char *cls, DataObj *list, const char *eo, short *not_filled, short major,
-                      short whole, short end_mode)
+Rc OBJECT_CheckOut(Set *set, const char *cls, DataObj *list, const char *eo, short *not_filled, short major,
+                   short whole, short end_mode)
 {
     TraceScope trace("OBJECT_CheckOut");
     return run_class(set, cls, list, eo, not_filled, major, whole, end_mode, Direction::Out);
 }
 
-short OBJECT_CheckIn(Set *set, const char *cls, DataObj *list, const char *eo, short *not_filled, short whole,
-                     short end_mode)
+Rc OBJECT_CheckIn(Set *set, const char *cls, DataObj *list, const char *eo, short *not_filled, short whole,
+                  short end_mode)
 {
     TraceScope trace("OBJECT_CheckIn");
     return run_class(set, cls, list, eo, not_filled, 0, whole, end_mode, Direction::In);

@@ -22,6 +22,8 @@
 // the object store passed up.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct Set;
@@ -44,34 +46,35 @@ inline constexpr short REV_UNDER_CHANGE = 8;
 // an Entity of one object. whole 1: the rows hold whole records (no read, no
 // right check). *not_filled: 1 when the refresh pairs could not all go to the
 // new set.
-[[nodiscard]] short OBJECT_CheckOut(Set *set, const char *cls, DataObj *list, const char *eo, short *not_filled, short major,
-                      short whole, short end_mode);
-[[nodiscard]] short OBJECT_CheckIn(Set *set, const char *cls, DataObj *list, const char *eo, short *not_filled, short whole,
-                     short end_mode);
+[[nodiscard]] Rc OBJECT_CheckOut(Set *set, const char *cls, DataObj *list, const char *eo, short *not_filled,
+                                 short major, short whole, short end_mode);
+[[nodiscard]] Rc OBJECT_CheckIn(Set *set, const char *cls, DataObj *list, const char *eo, short *not_filled,
+                                short whole, short end_mode);
 // One object. On success the caller owns the descriptors handed out.
-[[nodiscard]] short OBJECT_CheckOutInternal(const char *cls, const MDscEl *object, MDscEl **old_record, MDscEl **old_update,
-                              MDscEl **new_record, const char *eo, short major, short whole, short end_mode);
-[[nodiscard]] short OBJECT_CheckInInternal(const char *cls, const MDscEl *object, MDscEl **record, MDscEl **previous,
-                             MDscEl **checked_in, const char *eo, short whole, short end_mode);
+[[nodiscard]] Rc OBJECT_CheckOutInternal(const char *cls, const MDscEl *object, MDscEl **old_record,
+                                         MDscEl **old_update, MDscEl **new_record, const char *eo, short major,
+                                         short whole, short end_mode);
+[[nodiscard]] Rc OBJECT_CheckInInternal(const char *cls, const MDscEl *object, MDscEl **record, MDscEl **previous,
+                                        MDscEl **checked_in, const char *eo, short whole, short end_mode);
 // Another revision of the object's key under change: refused unless the setup
 // value ALLOW_MULTI_CHK_OUT allows it (and, when asked, the user agrees).
-[[nodiscard]] short CheckOtherRevStatus(const char *cls, const MDscEl *ident);
+[[nodiscard]] Rc CheckOtherRevStatus(const char *cls, const MDscEl *ident);
 // The values of one substitution case (mode, side) from the source record;
 // full_row 0: only the listed attributes the class has, 1: every attribute
 // but the identity pair. *out is made here.
-[[nodiscard]] short Vault_AttrSubstitution(const char *cls, const MDscEl *source, MDscEl **out, short full_row, short side,
-                             short mode, short major, const char *eo, short end_mode);
+[[nodiscard]] Rc Vault_AttrSubstitution(const char *cls, const MDscEl *source, MDscEl **out, short full_row, short side,
+                                        short mode, short major, const char *eo, short end_mode);
 
 void VAULT_Set_NewSet(Set *set);
 Set *VAULT_Get_NewSet();
 void VAULT_Set_Question(short ask);
 [[nodiscard]] short VAULT_Chk_Question();
 
-[[nodiscard]] short SetStatusOfObject(MDscEl *object, const short *status);
+[[nodiscard]] Rc SetStatusOfObject(MDscEl *object, const short *status);
 // STATUS of the descriptor, -1 when it has none.
 [[nodiscard]] short GetStatusOfObject(const MDscEl *object);
 
 // One dataset file operation: 0 and 5 move the source's file to the target's
 // place, 1 copies it, 2 removes the file of source; other codes do nothing.
-[[nodiscard]] short Vault_FilesOperations(MDscEl *target, MDscEl *source, short operation, const char *area, short end_mode,
-                            short unused, short overwrite);
+[[nodiscard]] Rc Vault_FilesOperations(MDscEl *target, MDscEl *source, short operation, const char *area,
+                                       short end_mode, short unused, short overwrite);

@@ -32,35 +32,35 @@ short get_short(const MDscEl *d, const char *name, short def)
     return vaultutil::short_of(d, name, def);
 }
 
-short set_short(MDscEl *d, const char *name, short value)
+Rc set_short(MDscEl *d, const char *name, short value)
 {
     int16_t v = value;
     return MDscSetValueType(d, name, KDT_SHORT_TYPE, 0, &v) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short set_long(MDscEl *d, const char *name, int32_t value)
+Rc set_long(MDscEl *d, const char *name, int32_t value)
 {
     return MDscSetValueType(d, name, KDT_LONG_TYPE, 0, &value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short set_text(MDscEl *d, const char *name, const char *value)
+Rc set_text(MDscEl *d, const char *name, const char *value)
 {
     return MDscSetValueType(d, name, KDT_STR_TYPE, 0, value ? value : "") == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short row_copy(Array *a, int32_t i, MDscOwner &out)
+Rc row_copy(Array *a, int32_t i, MDscOwner &out)
 {
     out.reset();
-    return ArrayCopyFromRow(a, i, out.out(), 0, 0) == 1 ? RC_OK : RC_FAILED;
+    return ArrayCopyFromRow(a, i, out.out(), 0, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short array_like(const MDscEl *layout, Array **out, int32_t rows)
+Rc array_like(const MDscEl *layout, Array **out, int32_t rows)
 {
     *out = nullptr;
     MDscOwner copy;
-    if (MDscCreateMDsc(copy.out(), 0, 0, nullptr, layout) != 1)
+    if (MDscCreateMDsc(copy.out(), 0, 0, nullptr, layout) != RC_OK)
         return RC_FAILED;
-    if (ArrayCreateAdv(out, copy.d, 0, 1, nullptr, rows, 0) != 1) {
+    if (ArrayCreateAdv(out, copy.d, 0, 1, nullptr, rows, 0) != RC_OK) {
         if (*out)
             ArrayFree(*out, 1);
         *out = nullptr;
@@ -69,7 +69,7 @@ short array_like(const MDscEl *layout, Array **out, int32_t rows)
     return RC_OK;
 }
 
-short ident_of(const char *cls, const MDscEl *object, MDscOwner &key)
+Rc ident_of(const char *cls, const MDscEl *object, MDscOwner &key)
 {
     key.reset();
     void *block = nullptr;
@@ -107,7 +107,7 @@ bool session_may_ask()
     return ECOM_CheckInteractive() == 1;
 }
 
-short full_record(const char *cls, MDscOwner &out)
+Rc full_record(const char *cls, MDscOwner &out)
 {
     out.reset();
     void *block = nullptr;
@@ -117,7 +117,7 @@ short full_record(const char *cls, MDscOwner &out)
     return RC_OK;
 }
 
-short select_equal(const char *cls, const MDscEl *key, const MDscEl *select, Array **out, short flags)
+Rc select_equal(const char *cls, const MDscEl *key, const MDscEl *select, Array **out, short flags)
 {
     *out = nullptr;
     MDscOwner layout, where;
@@ -127,9 +127,9 @@ short select_equal(const char *cls, const MDscEl *key, const MDscEl *select, Arr
             return RC_FAILED;
         select = layout.d;
     }
-    if (MDscCreateMDsc(where.out(), 0, 1, nullptr, key) != 1 || MDscCopyValues(where.d, key, 0) != RC_OK)
+    if (MDscCreateMDsc(where.out(), 0, 1, nullptr, key) != RC_OK || MDscCopyValues(where.d, key, 0) != RC_OK)
         return RC_FAILED;
-    short rc =
+    Rc rc =
         ETRN_SelectFromClass(cls, where.d, select, OPEN_FLEXIBLE, out, nullptr, 0, 25, 0, nullptr, 0, nullptr, flags);
     if (rc == RC_OK && (!*out || (*out)->row_count == 0))
         rc = RC_NOT_FOUND;
@@ -149,7 +149,7 @@ bool MemberRef::has(const char *obj_attr) const
     return false;
 }
 
-short link_members(const char *link_class, std::vector<MemberRef> &out)
+Rc link_members(const char *link_class, std::vector<MemberRef> &out)
 {
     out.clear();
     LinkDescr *ld = nullptr;
@@ -179,7 +179,7 @@ short link_members(const char *link_class, std::vector<MemberRef> &out)
     return RC_OK;
 }
 
-short link_member(const char *link_class, const char *alias, MemberRef &out)
+Rc link_member(const char *link_class, const char *alias, MemberRef &out)
 {
     std::vector<MemberRef> all;
     if (link_members(link_class, all) != RC_OK)
@@ -196,8 +196,8 @@ short link_member(const char *link_class, const char *alias, MemberRef &out)
 namespace {
 // Elements named names, typed as cls's attributes, values taken from the
 // source's elements named src (by position).
-[[nodiscard]] short typed_copy(const char *cls, const std::vector<std::string> &names, const std::vector<std::string> &src,
-                 const MDscEl *source, MDscOwner &out)
+[[nodiscard]] Rc typed_copy(const char *cls, const std::vector<std::string> &names, const std::vector<std::string> &src,
+                            const MDscEl *source, MDscOwner &out)
 {
     out.reset();
     std::vector<const char *> list;
@@ -222,17 +222,17 @@ namespace {
 }
 } // namespace
 
-short ref_values(const char *link_class, const MemberRef &m, const MDscEl *object, MDscOwner &out)
+Rc ref_values(const char *link_class, const MemberRef &m, const MDscEl *object, MDscOwner &out)
 {
     return typed_copy(link_class, m.link_attrs, m.obj_attrs, object, out);
 }
 
-short member_key(const char *, const MemberRef &m, const MDscEl *link_row, MDscOwner &out)
+Rc member_key(const char *, const MemberRef &m, const MDscEl *link_row, MDscOwner &out)
 {
     return typed_copy(m.cls.c_str(), m.obj_attrs, m.link_attrs, link_row, out);
 }
 
-short union_of(const MDscEl *d1, const MDscEl *d2, MDscOwner &out)
+Rc union_of(const MDscEl *d1, const MDscEl *d2, MDscOwner &out)
 {
     out.reset();
     for (const MDscEl *d : {d1, d2})

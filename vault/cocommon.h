@@ -6,6 +6,8 @@
 // Results: 1, 3 (reported unless said otherwise), 5 (nothing selected).
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 #include <vector>
 
@@ -46,18 +48,18 @@ bool has(const MDscEl *d, const char *name);
 // A short element's value, def when absent or empty.
 [[nodiscard]] short get_short(const MDscEl *d, const char *name, short def);
 // Sets an element by name, converting from the given type. 1, 3 (silent).
-short set_short(MDscEl *d, const char *name, short value);
-[[nodiscard]] short set_long(MDscEl *d, const char *name, int32_t value);
-short set_text(MDscEl *d, const char *name, const char *value);
+Rc set_short(MDscEl *d, const char *name, short value);
+[[nodiscard]] Rc set_long(MDscEl *d, const char *name, int32_t value);
+Rc set_text(MDscEl *d, const char *name, const char *value);
 
 // A copy of row i (owned).
-[[nodiscard]] short row_copy(Array *a, int32_t i, MDscOwner &out);
+[[nodiscard]] Rc row_copy(Array *a, int32_t i, MDscOwner &out);
 // An empty Array with the given row layout (copied).
-[[nodiscard]] short array_like(const MDscEl *layout, Array **out, int32_t rows = 0);
+[[nodiscard]] Rc array_like(const MDscEl *layout, Array **out, int32_t rows = 0);
 
 // The main identifier of cls filled from object by name; a missing key
 // attribute reports S-0259-COMM-IDENT_IS_ABSENT (area "Method CHECK").
-short ident_of(const char *cls, const MDscEl *object, MDscOwner &key);
+Rc ident_of(const char *cls, const MDscEl *object, MDscOwner &key);
 // Whether object holds every attribute of the main identifier of cls.
 bool holds_ident(const char *cls, const MDscEl *object);
 // Whether the main identifier of cls holds REVISION.
@@ -65,12 +67,12 @@ bool has_revision_ident(const char *cls);
 // Whether the session may ask the user (attended, not the workflow user).
 bool session_may_ask();
 // A record of every attribute of cls (with the identity pair), empty.
-[[nodiscard]] short full_record(const char *cls, MDscOwner &out);
+[[nodiscard]] Rc full_record(const char *cls, MDscOwner &out);
 
 // Rows of cls whose attributes equal the values of key (bound values),
 // with the layout select (null: every attribute with the identity pair).
 // 1, 5 when there is none, else the failure.
-[[nodiscard]] short select_equal(const char *cls, const MDscEl *key, const MDscEl *select, Array **out, short flags);
+[[nodiscard]] Rc select_equal(const char *cls, const MDscEl *key, const MDscEl *select, Array **out, short flags);
 
 // One member of a link class: its basic alias ("M1" ...), its class, and the
 // link's attributes that refer to it with the member class's attributes they
@@ -83,16 +85,16 @@ struct MemberRef {
     bool has(const char *obj_attr) const;
 };
 // The members of the link class in member order.
-[[nodiscard]] short link_members(const char *link_class, std::vector<MemberRef> &out);
+[[nodiscard]] Rc link_members(const char *link_class, std::vector<MemberRef> &out);
 // The member of the given alias (3 reported when there is none).
-[[nodiscard]] short link_member(const char *link_class, const char *alias, MemberRef &out);
+[[nodiscard]] Rc link_member(const char *link_class, const char *alias, MemberRef &out);
 // The link's referencing attributes holding the object's values (from its
 // attributes of the same meaning), as a new descriptor.
-[[nodiscard]] short ref_values(const char *link_class, const MemberRef &m, const MDscEl *object, MDscOwner &out);
+[[nodiscard]] Rc ref_values(const char *link_class, const MemberRef &m, const MDscEl *object, MDscOwner &out);
 // The member class's attributes holding the values of a link row.
-[[nodiscard]] short member_key(const char *link_class, const MemberRef &m, const MDscEl *link_row, MDscOwner &out);
+[[nodiscard]] Rc member_key(const char *link_class, const MemberRef &m, const MDscEl *link_row, MDscOwner &out);
 // d1 followed by the elements of d2 it does not have (values copied).
-[[nodiscard]] short union_of(const MDscEl *d1, const MDscEl *d2, MDscOwner &out);
+[[nodiscard]] Rc union_of(const MDscEl *d1, const MDscEl *d2, MDscOwner &out);
 
 // The progress-log line of a run: written only with a run EO id and the
 // switch "VPDM_SPEC_DEBUG" on.

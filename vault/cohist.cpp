@@ -48,8 +48,8 @@ const char *VAULT_HistoryTable(const char *cls)
     return "";
 }
 
-short OBJECT_VaultHistoryRegistr(Set *set, const MDscEl *from, const MDscEl *to, const char *cls, short check_type,
-                                 short end_mode)
+Rc OBJECT_VaultHistoryRegistr(Set *set, const MDscEl *from, const MDscEl *to, const char *cls, short check_type,
+                              short end_mode)
 {
     TraceScope trace("OBJECT_VaultHistoryRegistr");
     const std::string table = VAULT_HistoryTable(cls);

@@ -17,6 +17,8 @@
 // The row is written in the caller's open transaction. Results: 1, 3.
 #pragma once
 
+#include "core/result.h"
+
 struct Set;
 struct MDscEl;
 
@@ -28,5 +30,5 @@ inline constexpr short CHECK_TYPE_UNDO_IN = 5;
 
 // The history table of a class ("" for any other class).
 const char *VAULT_HistoryTable(const char *cls);
-[[nodiscard]] short OBJECT_VaultHistoryRegistr(Set *set, const MDscEl *from, const MDscEl *to, const char *cls, short check_type,
-                                 short end_mode);
+[[nodiscard]] Rc OBJECT_VaultHistoryRegistr(Set *set, const MDscEl *from, const MDscEl *to, const char *cls,
+                                            short check_type, short end_mode);

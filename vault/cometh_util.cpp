@@ -19,9 +19,9 @@
 
 namespace cometh {
 
-short opt(const MethCtx *ctx, const char *name, short mode, std::string &value)
+Rc opt(const MethCtx *ctx, const char *name, short mode, std::string &value)
 {
-    const short rc = gen::option(ctx, name, mode, value);
+    const Rc rc = gen::option(ctx, name, mode, value);
     value = str_rtrimmed(value);
     return rc;
 }
@@ -34,10 +34,10 @@ bool may_ask()
 bool has_opt(const MethCtx *ctx, const char *name)
 {
     std::string v;
-    return gen::option(ctx, name, 2, v) == 1;
+    return gen::option(ctx, name, 2, v) == RC_OK;
 }
 
-short split_names(const std::string &text, std::vector<std::string> &out)
+Rc split_names(const std::string &text, std::vector<std::string> &out)
 {
     out.clear();
     std::size_t i = 0;
@@ -83,7 +83,7 @@ WorkflowStep workflow_step(const MethCtx *ctx)
     return w;
 }
 
-short close_calling_frame(MethCtx *ctx, uint16_t group)
+Rc close_calling_frame(MethCtx *ctx, uint16_t group)
 {
     MethCtx c = *ctx;
     c.options = "1";

@@ -6,6 +6,8 @@
 // Results: 1, 3 (reported where said), 5 (absent).
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,7 +27,7 @@ inline constexpr std::size_t kNameSize = 32;
 
 // Option name of the context (mode 0 text, 1 PARAM, 2 both) as text with
 // trailing blanks cut. 1 found, 5 absent, 3 syntax error (reported).
-short opt(const MethCtx *ctx, const char *name, short mode, std::string &value);
+Rc opt(const MethCtx *ctx, const char *name, short mode, std::string &value);
 
 // Whether the session may ask its user: interactive, not the workflow user,
 // and not an unattended process.
@@ -37,7 +39,7 @@ bool has_opt(const MethCtx *ctx, const char *name);
 // Splits a list at blanks, a quoted part (single or double quotes) staying
 // one name. 1 when it holds 1 to kMaxNames names of at most kNameSize
 // characters; 3 otherwise (nothing reported).
-[[nodiscard]] short split_names(const std::string &text, std::vector<std::string> &out);
+[[nodiscard]] Rc split_names(const std::string &text, std::vector<std::string> &out);
 
 // The workflow step of the client data (entity WKFL_CTXT), trailing blanks
 // cut; all empty when the method does not run as a workflow step.
@@ -47,7 +49,7 @@ struct WorkflowStep {
 WorkflowStep workflow_step(const MethCtx *ctx);
 
 // Closes the calling frame as FrameClose with the reply 1 does.
-short close_calling_frame(MethCtx *ctx, uint16_t group);
+Rc close_calling_frame(MethCtx *ctx, uint16_t group);
 
 Entity *entity_of(FrmObject *o);
 

@@ -56,10 +56,10 @@ struct SetHold {
 
 // The processing set and the new set of a run: members DOC, ITEM and FOLDER
 // as Arrays and EO as an Entity.
-[[nodiscard]] short make_sets(SetHold &set, SetHold &new_set)
+[[nodiscard]] Rc make_sets(SetHold &set, SetHold &new_set)
 {
     char **members = nullptr, **classes = nullptr;
-    short rc = VAULT_SET_GetDefaultNames(&members, &classes, 4);
+    Rc rc = VAULT_SET_GetDefaultNames(&members, &classes, 4);
     if (rc != RC_OK)
         return rc;
     const short kinds[4] = {1, 1, 1, 0}, key_only[4] = {0, 0, 0, 0};
@@ -71,22 +71,22 @@ struct SetHold {
 }
 
 // Writes the row's values into list row r (by attribute name) and shows it.
-[[nodiscard]] short update_row(FrmObject *list, MDscEl *values, const char *cls, int32_t r, short select)
+[[nodiscard]] Rc update_row(FrmObject *list, MDscEl *values, const char *cls, int32_t r, short select)
 {
     if (list->widget)
         return FRM_Fro_UpdateEl(list, values, 0, cls, r, select);
-    const short rc = FRM_MDscCopyClToRow(values, list, cls, 0, r);
+    const Rc rc = FRM_MDscCopyClToRow(values, list, cls, 0, r);
     if (rc == RC_OK && select)
-        FRM_SetRowMark(list, r, 1, 1);
+        (void)FRM_SetRowMark(list, r, 1, 1);
     list->pending = 1;
     return rc;
 }
 
 void select_row(FrmObject *list, int32_t r)
 {
-    FRM_SetRowMark(list, r, 1, 1);
+    (void)FRM_SetRowMark(list, r, 1, 1);
     if (list->widget)
-        FRM_Fro_SelectEl(list, r);
+        (void)FRM_Fro_SelectEl(list, r);
 }
 
 // The rows of the new set's member of the class, or null.
@@ -108,7 +108,7 @@ bool all_empty(const MDscEl *d)
 // After a check-out: each old revision row shows the revision under change,
 // selected, with the new revision inserted below it. 1, or 3 when a row could
 // not be written; a list too small is reported and ends the refresh with 1.
-[[nodiscard]] short refresh_out(FrmObject *list, const std::string &cls)
+[[nodiscard]] Rc refresh_out(FrmObject *list, const std::string &cls)
 {
     Array *pairs = pairs_of(cls);
     Array *rows = gen::array_of(list);
@@ -139,14 +139,14 @@ bool all_empty(const MDscEl *d)
             // its key instead (its details and check-in act on it).
             if (short zz = -1; MDscFindValue(new_rev.d, "ZZ_ID", &zz), zz >= 0) {
                 const int32_t none = 0;
-                MDscSetValueTypeN(new_rev.d, zz, KDT_LONG_TYPE, 0, &none);
+                (void)MDscSetValueTypeN(new_rev.d, zz, KDT_LONG_TYPE, 0, &none);
             }
             if (FRM_Fro_InsertEl(list, new_rev.d, 0, r + 1, 0, 1) != RC_OK)
                 return RC_FAILED;
             // The pair carries the list row's marks: the new row is not chosen.
-            FRM_SetRowMark(list, r + 1, 1, 0);
+            (void)FRM_SetRowMark(list, r + 1, 1, 0);
             if (list->widget)
-                FRM_Fro_UnSelectEl(list, r + 1);
+                (void)FRM_Fro_UnSelectEl(list, r + 1);
             if (next_selected)
                 select_row(list, r + 2);
             ++r; // go on after the inserted row
@@ -156,7 +156,7 @@ bool all_empty(const MDscEl *d)
 }
 
 // After a check-in: every row of the pairs replaces the list rows of its key.
-[[nodiscard]] short refresh_in(FrmObject *list, const std::string &cls)
+[[nodiscard]] Rc refresh_in(FrmObject *list, const std::string &cls)
 {
     Array *pairs = pairs_of(cls);
     Array *rows = gen::array_of(list);
@@ -189,7 +189,7 @@ bool has_rows(DataObj *o)
     return o->kind == OBJ_ENTITY;
 }
 
-short run(MethCtx *ctx, uint16_t group_in, Dir dir)
+Rc run(MethCtx *ctx, uint16_t group_in, Dir dir)
 {
     const bool out = dir == Dir::Out;
     const char *method = out ? "CheckOutObj" : "CheckInObj";
@@ -210,7 +210,7 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
     // A person is told where the files went once the run is committed.
     VAULT_WatchPlacedFiles(may_ask);
 
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     uint16_t group = 0;
     std::vector<std::string> classes, frm_objs;
     std::vector<bool> refresh;
@@ -220,14 +220,14 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
     std::string text;
     const char *options = ctx->options ? ctx->options : "";
 
-    short orc = cometh::opt(ctx, "BASE_CLASS", 2, text);
-    if (orc == 5)
+    Rc orc = cometh::opt(ctx, "BASE_CLASS", 2, text);
+    if (orc == RC_NOT_FOUND)
         rc = mess_report("E-0129-COMM-WRONG_METH_OPTION", "CHECK_OUT", 2, method, "BASE_CLASS");
-    else if (orc != 1 || cometh::split_names(text, classes) != RC_OK)
+    else if (orc != RC_OK || cometh::split_names(text, classes) != RC_OK)
         rc = mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, options);
     if (rc == RC_OK) {
         std::string mode;
-        if (cometh::opt(ctx, "MODE", 2, mode) == 1 && mode == "Group_Mode")
+        if (cometh::opt(ctx, "MODE", 2, mode) == RC_OK && mode == "Group_Mode")
             group = group_in;
         refresh_on = cometh::has_opt(ctx, "REFRESH_OBJ");
         const bool tool = cometh::has_opt(ctx, "TOOL_FRAME");
@@ -240,11 +240,11 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
             co::progress(eo, "Loading Tool Frame:", frame ? frame->FRM_ID : "");
         if (rc == RC_OK) {
             orc = cometh::opt(ctx, "FRM_OBJ", 2, text);
-            if (orc == 1) {
+            if (orc == RC_OK) {
                 if (cometh::split_names(text, frm_objs) != RC_OK || frm_objs.size() != classes.size())
                     rc = mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, options);
                 tool_mode = tool;
-            } else if (orc == 3) {
+            } else if (orc == RC_FAILED) {
                 rc = RC_FAILED;
             } else if (classes.size() != 1) {
                 rc = RC_FAILED;
@@ -253,7 +253,7 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
         if (rc == RC_OK) {
             co::progress(eo, "look for the object at class");
             std::string mm;
-            if (out && cometh::opt(ctx, "MAJOR_MINOR", 2, mm) == 1 && mm == "Major")
+            if (out && cometh::opt(ctx, "MAJOR_MINOR", 2, mm) == RC_OK && mm == "Major")
                 major = 1;
         }
     }
@@ -289,7 +289,7 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
             co::progress(eo, rc == RC_OK ? "arranging the new set of new objects" : "failed at new set of new objects");
             // A site without a stored row for the base tree type (the base
             // data has none) still checks out: the set then has no tree type.
-            if (rc == RC_OK && (rc = VAULT_PrepareTreeType(ctx, cls.c_str(), set.s)) == 5)
+            if (rc == RC_OK && (rc = VAULT_PrepareTreeType(ctx, cls.c_str(), set.s)) == RC_NOT_FOUND)
                 rc = RC_OK;
             if (rc == RC_OK) {
                 rc = VAULT_PrepareSet(ctx, "EO", set.s, 0, TRANS_END_NO_ROLLBACK);
@@ -305,7 +305,7 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
         if (stop)
             refresh[i] = false; // the pairs are incomplete
         if (rc != RC_OK && group == 1)
-            MESS_DisplayTransMessages();
+            (void)MESS_DisplayTransMessages();
     }
     set.reset();
 
@@ -340,8 +340,8 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
             mess_report(out ? "I-4040-VAULT-CO_FILES" : "I-4041-VAULT-CI_FILES", "Methods", 1,
                         VAULT_PlacedFilesText().c_str());
     } else {
-        const short rb = FRB_EndTransaction(false);
-        rc = rb == RC_OK ? 3 : rb;
+        const Rc rb = FRB_EndTransaction(false);
+        rc = rb == RC_OK ? RC_FAILED : rb;
         co::progress(eo, "Rollback", "   ", wf.step.c_str());
     }
     if (out)
@@ -353,22 +353,22 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
 
 } // namespace
 
-short METH_CheckOut(MethCtx *ctx, uint16_t group)
+Rc METH_CheckOut(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_CheckOut");
     return run(ctx, group, Dir::Out);
 }
 
-short METH_CheckIn(MethCtx *ctx, uint16_t group)
+Rc METH_CheckIn(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_CheckIn");
     return run(ctx, group, Dir::In);
 }
 
-short METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group)
+Rc METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Chk_CheckDsetExist");
-    short rc = DCOM_CheckGroupSign(ctx, group, 1);
+    Rc rc = DCOM_CheckGroupSign(ctx, group, 1);
     if (rc != RC_OK)
         return rc;
     FrmObject *target = ctx->target;
@@ -382,7 +382,7 @@ short METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group)
     if (!co::holds_ident(cls.c_str(), fields.d))
         return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, "", cls.c_str());
     std::string link_class;
-    if (cometh::opt(ctx, "LNK_CL", 2, link_class) != 1 || link_class.empty())
+    if (cometh::opt(ctx, "LNK_CL", 2, link_class) != RC_OK || link_class.empty())
         return mess_report("E-1020-METH-NO_LINK_CLASS_PARAM", "Method CHECK", 1, ctx->method_id);
     // The attributes by which the link class refers to the class must all be
     // among the class's key attributes.
@@ -427,7 +427,7 @@ short METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group)
     return RC_OK;
 }
 
-short METH_Chk_CopyDsets(MethCtx *, uint16_t)
+Rc METH_Chk_CopyDsets(MethCtx *, uint16_t)
 {
     return RC_OK;
 }
@@ -441,9 +441,9 @@ const MethTable comethods_method_table[] = {
 const short comethods_method_count =
     static_cast<short>(sizeof comethods_method_table / sizeof comethods_method_table[0]);
 
-short CO_RegisterMethods()
+Rc CO_RegisterMethods()
 {
-    short rc = METH_RegisterTable(comethods_method_table, comethods_method_count, METH_TABLE_A);
+    Rc rc = METH_RegisterTable(comethods_method_table, comethods_method_count, METH_TABLE_A);
     if (rc == RC_OK)
         rc = METH_RegisterTable(coundo_method_table, coundo_method_count, METH_TABLE_A);
     if (rc == RC_OK)

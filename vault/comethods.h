@@ -26,19 +26,21 @@
 // off after a run in a process that may not ask.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 #include "meta/methods/meth_table.h"
 
 struct MethCtx;
 
-[[nodiscard]] short METH_CheckOut(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CheckIn(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Chk_CopyDsets(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CheckOut(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CheckIn(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Chk_CopyDsets(MethCtx *ctx, uint16_t group);
 
 extern const MethTable comethods_method_table[];
 extern const short comethods_method_count;
 
 // Registers the check-out, check-in, undo and copy-links panel methods.
-[[nodiscard]] short CO_RegisterMethods();
+[[nodiscard]] Rc CO_RegisterMethods();

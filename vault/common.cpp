@@ -20,10 +20,10 @@
 namespace {
 
 // A text setup value, blanks cut; "" when absent. 3 when the read failed.
-[[nodiscard]] short setup_text(const char *name, std::string *out)
+[[nodiscard]] Rc setup_text(const char *name, std::string *out)
 {
     char buf[256] = {};
-    short rc = STUP_GetValue(name, buf, KDT_STR_TYPE, 255, nullptr);
+    Rc rc = STUP_GetValue(name, buf, KDT_STR_TYPE, 255, nullptr);
     if (rc == RC_FAILED)
         return RC_FAILED;
     *out = rc == RC_OK ? str_rtrimmed(buf) : std::string();
@@ -32,7 +32,7 @@ namespace {
 
 } // namespace
 
-short ECOM_GenCheckDBver()
+Rc ECOM_GenCheckDBver()
 {
     TraceScope trace("ECOM_GenCheckDBver");
     std::string version, build;
@@ -54,7 +54,7 @@ char *ECOM_GetUDTpDescrById(const char *type_name, const short *id, short mode)
         return nullptr;
     MDscEl *dsc = nullptr;
     short position = 0;
-    short rc = UDTP_GetMDscById(type_name, "dummy1", mode, *id, &dsc, &position);
+    Rc rc = UDTP_GetMDscById(type_name, "dummy1", mode, *id, &dsc, &position);
     char *copy = nullptr;
     if ((rc == RC_OK || rc == RC_NOT_FOUND) && dsc) {
         std::string text = areautil::text_of(dsc, "SHORT_DESCR");

@@ -65,10 +65,10 @@ bool is_eo_class(const std::string &cls)
 }
 
 // The setup value of a link type for the class (0 when not set).
-[[nodiscard]] short setup_short(const char *name, const char *cls, short *value)
+[[nodiscard]] Rc setup_short(const char *name, const char *cls, short *value)
 {
     *value = 0;
-    const short rc = STUP_GetValue(name, value, KDT_SHORT_TYPE, 2, cls);
+    const Rc rc = STUP_GetValue(name, value, KDT_SHORT_TYPE, 2, cls);
     if (rc == RC_NOT_FOUND) {
         *value = 0;
         return RC_OK;
@@ -92,8 +92,8 @@ bool is_eo_class(const std::string &cls)
 // of the old rows), DB_ZZ_ID of the session and ZZ_COUNTER 0, as the
 // store's insert gives it. *done false: nothing was written, the caller
 // copies row by row.
-[[nodiscard]] short bulk_copy_links(const char *link_class, const MDscEl *partial, const MDscEl *fresh, short end_mode,
-                                    bool *done)
+[[nodiscard]] Rc bulk_copy_links(const char *link_class, const MDscEl *partial, const MDscEl *fresh, short end_mode,
+                                 bool *done)
 {
     *done = false;
     const ProcSettings *s = settings_get();
@@ -130,7 +130,7 @@ bool is_eo_class(const std::string &cls)
             return RC_OK;
     }
     IdentRec *main_ident = nullptr;
-    const short m = get_main_ident(cls.c_str(), &main_ident);
+    const Rc m = get_main_ident(cls.c_str(), &main_ident);
     if (m == RC_FAILED || (m == RC_OK && main_ident->LINK_TYPE == LINK_TYPE_SYMMETRIC))
         return RC_OK;
     for (const SchemaIndex &index : table->indexes) {
@@ -235,7 +235,7 @@ bool is_eo_class(const std::string &cls)
     // The new object ids, in one block when they follow each other.
     std::vector<int32_t> fresh_ids;
     int16_t db_id = 0;
-    short rc = FSQL_NewObjIDs(static_cast<int32_t>(count), fresh_ids, &db_id);
+    Rc rc = FSQL_NewObjIDs(static_cast<int32_t>(count), fresh_ids, &db_id);
     if (rc != RC_OK)
         return rc;
     if (fresh_ids.size() != static_cast<std::size_t>(count))
@@ -293,11 +293,11 @@ bool is_eo_class(const std::string &cls)
 }
 
 // A copy of a link row referring to the new object (and new target).
-[[nodiscard]] short repoint(const char *link_class, const MDscEl *row, const co::MemberRef &m_obj, const MDscEl *new_obj,
-              const co::MemberRef *m_target, const MDscEl *new_target, MDscOwner &out)
+[[nodiscard]] Rc repoint(const char *link_class, const MDscEl *row, const co::MemberRef &m_obj, const MDscEl *new_obj,
+                         const co::MemberRef *m_target, const MDscEl *new_target, MDscOwner &out)
 {
     out.reset();
-    if (MDscCreateMDsc(out.out(), 0, 1, nullptr, row) != 1 || MDscCopyValues(out.d, row, 0) != RC_OK)
+    if (MDscCreateMDsc(out.out(), 0, 1, nullptr, row) != RC_OK || MDscCopyValues(out.d, row, 0) != RC_OK)
         return RC_FAILED;
     MDscOwner r;
     if (co::ref_values(link_class, m_obj, new_obj, r) != RC_OK || MDscCopyValues(out.d, r.d, 0) != RC_OK)
@@ -311,11 +311,12 @@ bool is_eo_class(const std::string &cls)
 
 // The targets of one member after the set's bookkeeping: copy the link rows
 // of each to the new object (step "copy to the new revision").
-[[nodiscard]] short copy_to_new(const CopyLinksArgs &a, Array *link_list, const co::MemberRef &m_obj, const co::MemberRef &t)
+[[nodiscard]] Rc copy_to_new(const CopyLinksArgs &a, Array *link_list, const co::MemberRef &m_obj,
+                             const co::MemberRef &t)
 {
     co::ArrayHold targets;
-    short rc = GetArrayOfTargets(link_list, a.link_class, t.alias.c_str(), 0, a.params, &targets.a, 0, nullptr, a.eo,
-                                 a.end_mode);
+    Rc rc = GetArrayOfTargets(link_list, a.link_class, t.alias.c_str(), 0, a.params, &targets.a, 0, nullptr, a.eo,
+                              a.end_mode);
     if (rc != RC_OK)
         return rc;
     for (int32_t i = 0; i < targets.rows(); ++i) {
@@ -350,11 +351,12 @@ bool is_eo_class(const std::string &cls)
 
 // Datasets of a document: new rows and files at check-out, moved to the
 // release area at check-in.
-[[nodiscard]] short dataset_cascade(const CopyLinksArgs &a, Array *link_list, const co::MemberRef &m_obj, const co::MemberRef &t)
+[[nodiscard]] Rc dataset_cascade(const CopyLinksArgs &a, Array *link_list, const co::MemberRef &m_obj,
+                                 const co::MemberRef &t)
 {
     co::ArrayHold old_ds;
-    short rc = GetArrayOfTargets(link_list, a.link_class, t.alias.c_str(), 0, nullptr, &old_ds.a, 0, nullptr, a.eo,
-                                 a.end_mode);
+    Rc rc = GetArrayOfTargets(link_list, a.link_class, t.alias.c_str(), 0, nullptr, &old_ds.a, 0, nullptr, a.eo,
+                              a.end_mode);
     if (rc != RC_OK)
         return rc;
     co::ArrayHold new_ds;
@@ -393,7 +395,7 @@ bool is_eo_class(const std::string &cls)
                 MDscOwner from;
                 if (co::row_copy(old_ds.a, i, from) != RC_OK)
                     return RC_FAILED;
-                if ((rc = DAPI_VAULT_SET_Resister_File(a.set, from.d, ds.d, a.end_mode)) != 1)
+                if ((rc = DAPI_VAULT_SET_Resister_File(a.set, from.d, ds.d, a.end_mode)) != RC_OK)
                     return rc;
             }
         }
@@ -442,14 +444,14 @@ bool is_eo_class(const std::string &cls)
         if (rc != RC_OK)
             return rc;
         if (!stored) {
-            if ((rc = FRB_JournalNote(to.d, 'P')) != 1)
+            if ((rc = FRB_JournalNote(to.d, 'P')) != RC_OK)
                 return rc;
-            if ((rc = ECOM_MDscCopyFile(to.d, from.d, 0, a.end_mode, 0)) != 1)
+            if ((rc = ECOM_MDscCopyFile(to.d, from.d, 0, a.end_mode, 0)) != RC_OK)
                 return rc;
             if (FRB_SetAdd(nullptr, to.d, from.d, FRB_MODE_COPY) != RC_OK || FRB_RemoveAfterCommit(from.d) != RC_OK)
                 return RC_FAILED;
         }
-        if (unattended && (rc = DAPI_VAULT_SET_Resister_File(a.set, from.d, to.d, a.end_mode)) != 1)
+        if (unattended && (rc = DAPI_VAULT_SET_Resister_File(a.set, from.d, to.d, a.end_mode)) != RC_OK)
             return rc;
     }
     return RC_OK;
@@ -457,12 +459,12 @@ bool is_eo_class(const std::string &cls)
 
 } // namespace
 
-short GetLinksArr(Array **out)
+Rc GetLinksArr(Array **out)
 {
     *out = nullptr;
     if (!g_links) {
         Array *rows = nullptr;
-        const short rc = co::select_equal("IDENT_LINKS", nullptr, nullptr, &rows, TRANS_END_NO_ROLLBACK);
+        const Rc rc = co::select_equal("IDENT_LINKS", nullptr, nullptr, &rows, TRANS_END_NO_ROLLBACK);
         if (rc == RC_NOT_FOUND) {
             MDscOwner layout;
             if (co::full_record("IDENT_LINKS", layout) != RC_OK || co::array_like(layout.d, &rows) != RC_OK)
@@ -485,28 +487,28 @@ void FreeLinksArr()
     g_links = nullptr;
 }
 
-short CopyLinks_GetSetUpAuth(const char *cls, short *value)
+Rc CopyLinks_GetSetUpAuth(const char *cls, short *value)
 {
     *value = 0;
     return STUP_GetValue("AUTH_TO_CHANGE_COPY_LINKS", value, KDT_SHORT_TYPE, 2, cls);
 }
 
-short Vault_DefineNewSetUpLinks(const char *, Array *setup)
+Rc Vault_DefineNewSetUpLinks(const char *, Array *setup)
 {
     return setup && setup->row_count > 0 ? RC_OK : RC_FAILED;
 }
 
-short Vault_SetUp_ObjectCopyLinks(const char *cls, short may_change, short checkout, Array **out, short)
+Rc Vault_SetUp_ObjectCopyLinks(const char *cls, short may_change, short checkout, Array **out, short)
 {
     TraceScope trace("Vault_SetUp_ObjectCopyLinks");
     *out = nullptr;
     Array *links = nullptr;
-    short rc = GetLinksArr(&links);
+    Rc rc = GetLinksArr(&links);
     if (rc != RC_OK)
         return rc;
     const std::string name_attr = setup_name_attr();
     MDscOwner layout;
-    if (MDscCreateMDsc(layout.out(), 0, 0, nullptr, ArrayGetMDsc(links)) != 1 ||
+    if (MDscCreateMDsc(layout.out(), 0, 0, nullptr, ArrayGetMDsc(links)) != RC_OK ||
         MDscAddEl(layout.out(), 1, "SETUP_VALUE", KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK)
         return RC_FAILED;
     co::ArrayHold setup;
@@ -519,15 +521,15 @@ short Vault_SetUp_ObjectCopyLinks(const char *cls, short may_change, short check
             return RC_FAILED;
         if (co::text(row.d, "CLASS_ID") != klass)
             continue;
-        if (MDscCreateMDsc(copy.out(), 0, 1, nullptr, layout.d) != 1)
+        if (MDscCreateMDsc(copy.out(), 0, 1, nullptr, layout.d) != RC_OK)
             return RC_FAILED;
         MDscSetEmptyAll(copy.d);
-        MDscCopyValues(copy.d, row.d, 0);
+        (void)MDscCopyValues(copy.d, row.d, 0);
         std::string name = co::text(row.d, name_attr.c_str());
         if (!checkout)
             name += "_IN";
         short value = 0;
-        if ((rc = setup_short(name.c_str(), klass.c_str(), &value)) != 1)
+        if ((rc = setup_short(name.c_str(), klass.c_str(), &value)) != RC_OK)
             return rc;
         if (co::set_short(copy.d, "SETUP_VALUE", value) != RC_OK || ArrayAddRow(setup.a, copy.d, 0) != RC_OK)
             return RC_FAILED;
@@ -541,21 +543,21 @@ short Vault_SetUp_ObjectCopyLinks(const char *cls, short may_change, short check
     return RC_OK;
 }
 
-short Vault_CopyLinks(Set *set, const char *cls, const MDscEl *old_record, const MDscEl *new_record, short checkout,
-                      short mass, const char *eo, short major, short end_mode)
+Rc Vault_CopyLinks(Set *set, const char *cls, const MDscEl *old_record, const MDscEl *new_record, short checkout,
+                   short mass, const char *eo, short major, short end_mode)
 {
     TraceScope trace("Vault_CopyLinks");
     const std::string klass = str_rtrimmed(cls);
     short may_change = 0;
     if (!mass) {
         short auth = 0;
-        const short rc = CopyLinks_GetSetUpAuth(klass.c_str(), &auth);
+        const Rc rc = CopyLinks_GetSetUpAuth(klass.c_str(), &auth);
         if (rc != RC_OK)
             return rc;
         may_change = (auth == 1 && checkout) ? 1 : 0;
     }
     co::ArrayHold setup;
-    short rc = Vault_SetUp_ObjectCopyLinks(klass.c_str(), may_change, checkout, &setup.a, end_mode);
+    Rc rc = Vault_SetUp_ObjectCopyLinks(klass.c_str(), may_change, checkout, &setup.a, end_mode);
     co::progress(eo, "Vault_CopyLinks:", rc == RC_OK ? "get setup param" : "Problem with setup", klass.c_str());
     if (rc != RC_OK)
         return rc;
@@ -618,7 +620,7 @@ short Vault_CopyLinks(Set *set, const char *cls, const MDscEl *old_record, const
     return rc;
 }
 
-short OBJECT_CopyLinks(const CopyLinksArgs &a)
+Rc OBJECT_CopyLinks(const CopyLinksArgs &a)
 {
     TraceScope trace("OBJECT_CopyLinks");
     std::vector<co::MemberRef> members;
@@ -657,12 +659,12 @@ short OBJECT_CopyLinks(const CopyLinksArgs &a)
                 return RC_FAILED;
             AuthChecksOff unchecked;
             bool copied = false;
-            short rc = bulk_copy_links(a.link_class, partial.d, fresh.d, a.end_mode, &copied);
+            Rc rc = bulk_copy_links(a.link_class, partial.d, fresh.d, a.end_mode, &copied);
             if (rc != RC_OK)
                 return rc;
             // Copied in bulk: the links' own references follow as they would.
             rc = CLASS_CopyRefsByPartialKey(a.link_class, partial.d, fresh.d, copied ? 0 : 1, 1, a.end_mode);
-            return (rc == RC_OK || rc == RC_DUPLICATE || rc == RC_NOT_FOUND) ? 1 : rc;
+            return (rc == RC_OK || rc == RC_DUPLICATE || rc == RC_NOT_FOUND) ? RC_OK : rc;
         }
     }
     // A link that refers to the object by key only stays where it is.
@@ -680,7 +682,7 @@ short OBJECT_CopyLinks(const CopyLinksArgs &a)
         short other = 0;
         if (!targets.empty()) {
             co::ArrayHold setup;
-            const short rc = Vault_SetUp_ObjectCopyLinks(targets[0]->cls.c_str(), 0, 1, &setup.a, a.end_mode);
+            const Rc rc = Vault_SetUp_ObjectCopyLinks(targets[0]->cls.c_str(), 0, 1, &setup.a, a.end_mode);
             if (rc != RC_OK && rc != RC_FAILED)
                 return rc;
             for (int32_t i = 0; i < setup.rows(); ++i) {
@@ -700,7 +702,7 @@ short OBJECT_CopyLinks(const CopyLinksArgs &a)
         return RC_OK;
     }
     co::ArrayHold list;
-    short rc = co::select_equal(a.link_class, where.d, nullptr, &list.a, a.end_mode);
+    Rc rc = co::select_equal(a.link_class, where.d, nullptr, &list.a, a.end_mode);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -783,7 +785,7 @@ short OBJECT_CopyLinks(const CopyLinksArgs &a)
                 return rc;
             short not_filled = 0;
             if (a.checkout) {
-                if ((rc = PruneArrayOfTargets(t->cls.c_str(), found.a)) != 1)
+                if ((rc = PruneArrayOfTargets(t->cls.c_str(), found.a)) != RC_OK)
                     return rc;
                 display_notification("N-0030-VAULT-CHECK-OUT", "VAULT", 1, t->cls.c_str());
                 rc = VAULT_CopyOneByOne(a.old_record, a.new_record, found.a, m_obj->alias.c_str(), t->alias.c_str(),
@@ -805,15 +807,15 @@ short OBJECT_CopyLinks(const CopyLinksArgs &a)
     // Copy to the new revision.
     if (a.checkout && (a.copy_mode == 1 || a.copy_mode == 2)) {
         for (const co::MemberRef *t : targets)
-            if ((rc = copy_to_new(a, list.a, *m_obj, *t)) != 1)
+            if ((rc = copy_to_new(a, list.a, *m_obj, *t)) != RC_OK)
                 return rc;
     }
     return RC_OK;
 }
 
-short OBJECT_CopyLinksInternal(const MDscEl *old_obj, const MDscEl *new_obj, const char *obj_alias,
-                               const MDscEl *target, const MDscEl *new_target, const char *target_alias,
-                               const char *link_class, const MDscEl *additional, short, const char *eo, short end_mode)
+Rc OBJECT_CopyLinksInternal(const MDscEl *old_obj, const MDscEl *new_obj, const char *obj_alias, const MDscEl *target,
+                            const MDscEl *new_target, const char *target_alias, const char *link_class,
+                            const MDscEl *additional, short, const char *eo, short end_mode)
 {
     TraceScope trace("OBJECT_CopyLinksInternal");
     AuthChecksOff unchecked;
@@ -843,7 +845,7 @@ short OBJECT_CopyLinksInternal(const MDscEl *old_obj, const MDscEl *new_obj, con
     if (co::union_of(r_old.d, r_t.d, where) != RC_OK || co::union_of(where.d, additional, cond) != RC_OK)
         return RC_FAILED;
     co::ArrayHold rows;
-    short rc = co::select_equal(link_class, cond.d, nullptr, &rows.a, end_mode);
+    Rc rc = co::select_equal(link_class, cond.d, nullptr, &rows.a, end_mode);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)

@@ -27,22 +27,25 @@
 // setup value is not set), or the failing service's code.
 #pragma once
 
+#include "core/result.h"
+
 struct Set;
 struct Array;
 struct MDscEl;
 
-[[nodiscard]] short GetLinksArr(Array **out);
+[[nodiscard]] Rc GetLinksArr(Array **out);
 void FreeLinksArr();
 // The copy-link setup of a class: the cached rows of the class with
 // SETUP_VALUE (short) added. The caller frees *out.
-[[nodiscard]] short Vault_SetUp_ObjectCopyLinks(const char *cls, short may_change, short checkout, Array **out, short end_mode);
-[[nodiscard]] short CopyLinks_GetSetUpAuth(const char *cls, short *value);
+[[nodiscard]] Rc Vault_SetUp_ObjectCopyLinks(const char *cls, short may_change, short checkout, Array **out,
+                                             short end_mode);
+[[nodiscard]] Rc CopyLinks_GetSetUpAuth(const char *cls, short *value);
 // Switching link types on and off is a dialog of the desktop client; here
 // the setup stays as it is (1), 3 for an empty setup.
-[[nodiscard]] short Vault_DefineNewSetUpLinks(const char *cls, Array *setup);
+[[nodiscard]] Rc Vault_DefineNewSetUpLinks(const char *cls, Array *setup);
 
-[[nodiscard]] short Vault_CopyLinks(Set *set, const char *cls, const MDscEl *old_record, const MDscEl *new_record, short checkout,
-                      short mass, const char *eo, short major, short end_mode);
+[[nodiscard]] Rc Vault_CopyLinks(Set *set, const char *cls, const MDscEl *old_record, const MDscEl *new_record,
+                                 short checkout, short mass, const char *eo, short major, short end_mode);
 
 // The argument record of OBJECT_CopyLinks.
 struct CopyLinksArgs {
@@ -60,11 +63,11 @@ struct CopyLinksArgs {
     short major = 0;
     short end_mode = 2;
 };
-[[nodiscard]] short OBJECT_CopyLinks(const CopyLinksArgs &args);
+[[nodiscard]] Rc OBJECT_CopyLinks(const CopyLinksArgs &args);
 // Copies the link rows between the old object and one target to the new
 // object (and the new target when given); additional: further key values of
 // the link rows to copy, or null.
-[[nodiscard]] short OBJECT_CopyLinksInternal(const MDscEl *old_obj, const MDscEl *new_obj, const char *obj_alias,
-                               const MDscEl *target, const MDscEl *new_target, const char *target_alias,
-                               const char *link_class, const MDscEl *additional, short copy_target_values,
-                               const char *eo, short end_mode);
+[[nodiscard]] Rc OBJECT_CopyLinksInternal(const MDscEl *old_obj, const MDscEl *new_obj, const char *obj_alias,
+                                          const MDscEl *target, const MDscEl *new_target, const char *target_alias,
+                                          const char *link_class, const MDscEl *additional, short copy_target_values,
+                                          const char *eo, short end_mode);

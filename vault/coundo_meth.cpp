@@ -42,25 +42,25 @@ int mode_of_text(const std::string &text)
 FrmObject *list_object(MethCtx *ctx, const char *option)
 {
     std::string id;
-    if (cometh::opt(ctx, option, 2, id) != 1 || id.empty() || !ctx->frame)
+    if (cometh::opt(ctx, option, 2, id) != RC_OK || id.empty() || !ctx->frame)
         return nullptr;
     return FRM_GetObjByID(id.c_str(), ctx->frame);
 }
 
 // Renumbers and shows again a list whose rows the verification changed.
-[[nodiscard]] short reshow(FrmObject *o)
+[[nodiscard]] Rc reshow(FrmObject *o)
 {
     if (o->pending != 1)
         return RC_OK;
-    const short rc = FRM_SetRowIDsForArray(o, 0, -1);
+    const Rc rc = FRM_SetRowIDsForArray(o, 0, -1);
     if (rc == RC_OK && o->widget)
-        FRM_Tbl_Refresh(o);
+        (void)FRM_Tbl_Refresh(o);
     return rc;
 }
 
 } // namespace
 
-short METH_UndoCheckOut(MethCtx *ctx, uint16_t group)
+Rc METH_UndoCheckOut(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_UndoCheckOut");
     const bool interactive = cometh::may_ask();
@@ -80,7 +80,7 @@ short METH_UndoCheckOut(MethCtx *ctx, uint16_t group)
     const char *opener_options = opener->options ? opener->options : "";
     std::string text;
     std::vector<std::string> classes, frm_objs;
-    short rc = cometh::opt(opener, "BASE_CLASS", 2, text);
+    Rc rc = cometh::opt(opener, "BASE_CLASS", 2, text);
     if (rc == RC_NOT_FOUND)
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "UNDO_CHECK_OUT", 2, opener->method_id, "BASE_CLASS");
     if (rc != RC_OK || cometh::split_names(text, classes) != RC_OK)
@@ -95,7 +95,7 @@ short METH_UndoCheckOut(MethCtx *ctx, uint16_t group)
         return RC_FAILED;
     }
     std::string mode_text;
-    if (interactive && cometh::opt(opener, "UNDO_MODE", 2, mode_text) == 1) {
+    if (interactive && cometh::opt(opener, "UNDO_MODE", 2, mode_text) == RC_OK) {
         mode = mode_of_text(mode_text);
     } else {
         int16_t v = 0;
@@ -133,10 +133,10 @@ short METH_UndoCheckOut(MethCtx *ctx, uint16_t group)
         if (rc == RC_REFUSED)
             break;
         if (rc != RC_OK && group == 1)
-            MESS_DisplayTransMessages();
+            (void)MESS_DisplayTransMessages();
     }
     if (rc == RC_REFUSED)
-        MESS_DisplayTransMessages();
+        (void)MESS_DisplayTransMessages();
     if (!list || list->row_count == 0)
         return RC_FAILED;
     if (rc != RC_OK)
@@ -144,7 +144,7 @@ short METH_UndoCheckOut(MethCtx *ctx, uint16_t group)
     return METH_VerifyUndoAuth(ctx, group);
 }
 
-short METH_VerifyUndoAuth(MethCtx *ctx, uint16_t)
+Rc METH_VerifyUndoAuth(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_VerifyUndoAuth");
     if (!ctx->frame)
@@ -158,7 +158,7 @@ short METH_VerifyUndoAuth(MethCtx *ctx, uint16_t)
     Array *checked = gen::array_of(from), *other = gen::array_of(to);
     if (!checked || !other)
         return RC_FAILED;
-    short rc = OBJECT_UndoVerifyLinks(checked, other, &from->pending, &to->pending);
+    Rc rc = OBJECT_UndoVerifyLinks(checked, other, &from->pending, &to->pending);
     if (rc != RC_OK)
         return rc;
     rc = reshow(from);
@@ -167,7 +167,7 @@ short METH_VerifyUndoAuth(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short METH_UndoExecute(MethCtx *ctx, uint16_t group)
+Rc METH_UndoExecute(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_UndoExecute");
     const cometh::WorkflowStep wf = cometh::workflow_step(ctx);
@@ -176,15 +176,15 @@ short METH_UndoExecute(MethCtx *ctx, uint16_t group)
     FrmObject *o = list_object(ctx, "FRM_OBJ");
     Array *list = gen::array_of(o);
     const bool rows = list && list->row_count > 0;
-    short rc = rows ? OBJECT_UndoCheckOut(list, TRANS_END_NO_ROLLBACK) : 3;
+    Rc rc = rows ? OBJECT_UndoCheckOut(list, TRANS_END_NO_ROLLBACK) : RC_FAILED;
     if (rc == RC_OK) {
         rc = FRB_EndTransaction(true);
     } else {
-        const short rb = FRB_EndTransaction(false);
-        rc = rb == RC_OK ? 3 : rb;
+        const Rc rb = FRB_EndTransaction(false);
+        rc = rb == RC_OK ? RC_FAILED : rb;
     }
     if (rc == RC_OK || rc == RC_REFUSED)
-        cometh::close_calling_frame(ctx, group);
+        (void)cometh::close_calling_frame(ctx, group);
     return rc;
 }
 

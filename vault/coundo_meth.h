@@ -21,15 +21,17 @@
 // that may not ask, FindUndoObj leaves the engine's questions off.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 #include "meta/methods/meth_table.h"
 
 struct MethCtx;
 
-[[nodiscard]] short METH_UndoCheckOut(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_VerifyUndoAuth(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_UndoExecute(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_UndoCheckOut(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_VerifyUndoAuth(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_UndoExecute(MethCtx *ctx, uint16_t group);
 
 extern const MethTable coundo_method_table[];
 extern const short coundo_method_count;

@@ -77,7 +77,7 @@ MethCtx *list_context(MethCtx *ctx, const char *cls)
 
 } // namespace
 
-short CPY_LNKS_InitPanel(MethCtx *ctx, uint16_t)
+Rc CPY_LNKS_InitPanel(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("CPY_LNKS_InitPanel");
     FrmObject *panel = ctx->target;
@@ -89,7 +89,7 @@ short CPY_LNKS_InitPanel(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     FrmObject *list = c->target;
     if (c->row_count > 0 && c->row_ids) {
-        const short rc = FRM_SetCurrRowByRowID(list, c->row_ids[0]);
+        const Rc rc = FRM_SetCurrRowByRowID(list, c->row_ids[0]);
         if (rc != RC_OK)
             return rc;
     }
@@ -99,7 +99,7 @@ short CPY_LNKS_InitPanel(MethCtx *ctx, uint16_t)
     return DCOM_Obj_RetrieveDB(cls.c_str(), list, row_id, panel);
 }
 
-short METH_CldPrepareToCopy(MethCtx *ctx, uint16_t)
+Rc METH_CldPrepareToCopy(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CldPrepareToCopy");
     MethCtx *opener = gen::invoking_ctx(ctx);
@@ -108,7 +108,7 @@ short METH_CldPrepareToCopy(MethCtx *ctx, uint16_t)
     return DCOM_GEN_AnalizeParam(opener->options ? opener->options : "", ctx->cld, "PARAM");
 }
 
-short METH_OptionsToCLD(MethCtx *ctx, uint16_t)
+Rc METH_OptionsToCLD(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_OptionsToCLD");
     if (!ctx->cld)
@@ -116,26 +116,26 @@ short METH_OptionsToCLD(MethCtx *ctx, uint16_t)
     return DCOM_GEN_AnalizeParam(ctx->options ? ctx->options : "", ctx->cld, "PARAM");
 }
 
-short METH_RemoveElFromCLD(MethCtx *ctx, uint16_t)
+Rc METH_RemoveElFromCLD(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_RemoveElFromCLD");
     std::string name;
-    const short rc = cometh::opt(ctx, "ELEMENT_NAME", 0, name);
+    const Rc rc = cometh::opt(ctx, "ELEMENT_NAME", 0, name);
     if (rc != RC_OK)
         return rc;
     if (ctx->cld && SetGetAddressByName(ctx->cld, name.c_str()))
         SetDelElByName(ctx->cld, name.c_str());
-    return 1;
+    return RC_OK;
 }
 
-short METH_FillCopyLinksObj(MethCtx *ctx, uint16_t group)
+Rc METH_FillCopyLinksObj(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_FillCopyLinksObj");
     MethCtx *opener = gen::invoking_ctx(ctx);
     if (!opener)
         return RC_FAILED;
     std::string obj_name;
-    if (cometh::opt(ctx, "OBJ_NAME", 0, obj_name) == 1 && !obj_name.empty() &&
+    if (cometh::opt(ctx, "OBJ_NAME", 0, obj_name) == RC_OK && !obj_name.empty() &&
         (!opener->frame || !FRM_GetObjByID(obj_name.c_str(), opener->frame)))
         return RC_FAILED; // the frame runtime reported the unknown id
     FrmObject *panel = opener->target;
@@ -150,7 +150,7 @@ short METH_FillCopyLinksObj(MethCtx *ctx, uint16_t group)
             p = static_cast<short>(i + 1);
     int32_t row = -1;
     if (ctx->row_count > 0 && ctx->row_ids) {
-        const short rc = FRM_GetRowNoByRowID(list, ctx->row_ids[0], &row);
+        const Rc rc = FRM_GetRowNoByRowID(list, ctx->row_ids[0], &row);
         if (rc != RC_OK)
             return rc;
     } else if (Array *a = gen::array_of(list)) {
@@ -164,18 +164,18 @@ short METH_FillCopyLinksObj(MethCtx *ctx, uint16_t group)
     for (short i = first; i <= last; ++i) {
         const FrmField &f = panel->fields[i];
         MDscEl el{};
-        short rc = FRM_Tbl_GetMDscByName(f.name, cls.c_str(), "", list, row, &el);
+        Rc rc = FRM_Tbl_GetMDscByName(f.name, cls.c_str(), "", list, row, &el);
         if (rc != RC_OK)
             return rc;
         rc = FRM_Pnl_SetValueByID(f.id, panel, el.value, 1);
         if (rc != RC_OK)
             return rc;
     }
-    cometh::close_calling_frame(ctx, group);
+    (void)cometh::close_calling_frame(ctx, group);
     return RC_OK;
 }
 
-short METH_CopyLinkWhichSrc(MethCtx *ctx, uint16_t)
+Rc METH_CopyLinkWhichSrc(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CopyLinkWhichSrc");
     short answer = 0;
@@ -187,7 +187,7 @@ short METH_CopyLinkWhichSrc(MethCtx *ctx, uint16_t)
         const short n = MDscCount(panel->descr);
         const std::string cls = str_rtrimmed(ctx->target->base_class);
         if (c->row_count > 0 && c->row_ids)
-            FRM_SetCurrRowByRowID(list, c->row_ids[0]);
+            (void)FRM_SetCurrRowByRowID(list, c->row_ids[0]);
         MDscOwner row, ident;
         void *block = nullptr;
         if (rows->cur_index >= 0 && co::row_copy(rows, rows->cur_index, row) == RC_OK &&
@@ -208,15 +208,15 @@ short METH_CopyLinkWhichSrc(MethCtx *ctx, uint16_t)
     }
     const std::string text = std::string("RETURN_CODE=") + (answer ? '1' : '0');
     if (ctx->cld)
-        DCOM_GEN_AnalizeParam(text.c_str(), ctx->cld, "PARAM");
-    return answer;
+        (void)DCOM_GEN_AnalizeParam(text.c_str(), ctx->cld, "PARAM");
+    return answer ? RC_OK : RC_DB_ERROR;
 }
 
-short METH_CondCloseFrm(MethCtx *ctx, uint16_t group)
+Rc METH_CondCloseFrm(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_CondCloseFrm");
     std::string close;
-    const short rc = cometh::opt(ctx, "CLOSE", 0, close);
+    const Rc rc = cometh::opt(ctx, "CLOSE", 0, close);
     if (rc != RC_OK)
         return rc;
     if (close == "1")

@@ -25,19 +25,21 @@
 // the client data as named values (PARAM), never as statement text.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 #include "meta/methods/meth_table.h"
 
 struct MethCtx;
 
-[[nodiscard]] short CPY_LNKS_InitPanel(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CldPrepareToCopy(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_OptionsToCLD(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_RemoveElFromCLD(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_FillCopyLinksObj(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CopyLinkWhichSrc(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CondCloseFrm(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc CPY_LNKS_InitPanel(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CldPrepareToCopy(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_OptionsToCLD(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_RemoveElFromCLD(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_FillCopyLinksObj(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CopyLinkWhichSrc(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CondCloseFrm(MethCtx *ctx, uint16_t group);
 
 extern const MethTable cplinks_method_table[];
 extern const short cplinks_method_count;

@@ -88,11 +88,11 @@ std::string dir_of(const std::string &path)
     return at == std::string::npos ? std::string() : path.substr(0, at + 1);
 }
 
-[[nodiscard]] short details(MDscEl *dset, DsetFile &f, short flags, short quiet, const char *op)
+[[nodiscard]] Rc details(MDscEl *dset, DsetFile &f, short flags, short quiet, const char *op)
 {
     if (!dset)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
-    const short rc = vault_dset_file(dset, f, false, flags, quiet);
+    const Rc rc = vault_dset_file(dset, f, false, flags, quiet);
     if (rc != RC_OK)
         return RC_FAILED;
     if (f.kind == AREA_KIND_WORK && f.link_flag != AREA_LINK_OWN && f.link_flag != AREA_LINK_NETNODE)
@@ -111,10 +111,10 @@ VaultPath plain(const std::string &p)
     return {p, AREA_KIND_WORK, -1};
 }
 
-[[nodiscard]] short exists_of(MDscEl *dset, const DsetFile &f, short *exists, short flags, short quiet)
+[[nodiscard]] Rc exists_of(MDscEl *dset, const DsetFile &f, short *exists, short flags, short quiet)
 {
     if (f.work)
-        return FBAS_FileExistCheck(f.local_path().c_str(), exists) == 1 ? RC_OK : RC_FAILED;
+        return FBAS_FileExistCheck(f.local_path().c_str(), exists) == RC_OK ? RC_OK : RC_FAILED;
     short flag = 0;
     const VaultPath p = vpath(f);
     if (vault_request(dset, nullptr, "DATASET", VOP_EXISTS, p, p, f.server, &flag, flags, quiet) != RC_OK)
@@ -123,7 +123,7 @@ VaultPath plain(const std::string &p)
     return RC_OK;
 }
 
-[[nodiscard]] short require_exists(MDscEl *dset, const DsetFile &f, short flags, short quiet, const char *op)
+[[nodiscard]] Rc require_exists(MDscEl *dset, const DsetFile &f, short flags, short quiet, const char *op)
 {
     short exists = 0;
     if (exists_of(dset, f, &exists, flags, quiet) != RC_OK)
@@ -139,7 +139,7 @@ VaultPath plain(const std::string &p)
 class Entry {
 public:
     explicit Entry(TraceName op) : op_(op.text()), trace_(op) {}
-    [[nodiscard]] short open(MDscEl *dset, bool has_argument, short flags, short quiet, bool need_file = false)
+    [[nodiscard]] Rc open(MDscEl *dset, bool has_argument, short flags, short quiet, bool need_file = false)
     {
         if (!has_argument)
             return mess_report("S-0249-COMM-PROGRAM_ERROR", op_);
@@ -160,8 +160,8 @@ private:
 
 // Receives a vault file into a local path; an existing local file is
 // replaced only once the new one is complete.
-[[nodiscard]] short receive_local(MDscEl *first, MDscEl *second, const VaultPath &source, const std::string &local,
-                    const AreaServer &server, short flags, short quiet)
+[[nodiscard]] Rc receive_local(MDscEl *first, MDscEl *second, const VaultPath &source, const std::string &local,
+                               const AreaServer &server, short flags, short quiet)
 {
     if (!local_exists(local))
         return vault_request(first, second, "DATASET", VOP_RECEIVE, source, plain(local), server, nullptr, flags,
@@ -173,54 +173,54 @@ private:
     tmp.track(part);
     if (vault_request(first, second, "DATASET", VOP_RECEIVE, source, plain(part), server, nullptr, flags, quiet) != RC_OK)
         return RC_FAILED;
-    return FBAS_MoveFile(local.c_str(), part.c_str(), 1) == 1 ? RC_OK : RC_FAILED;
+    return FBAS_MoveFile(local.c_str(), part.c_str(), 1) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 } // namespace
 
-short ECOM_MDscFileExistCheck(MDscEl *dset, short *exists, short flags, short quiet)
+Rc ECOM_MDscFileExistCheck(MDscEl *dset, short *exists, short flags, short quiet)
 {
     Entry e("ECOM_MDscFileExistCheck");
-    if (e.open(dset, exists, flags, quiet) != 1)
+    if (e.open(dset, exists, flags, quiet) != RC_OK)
         return RC_FAILED;
     return exists_of(dset, e.f, exists, flags, quiet);
 }
 
-short ECOM_MDscCheckFileAccess(MDscEl *dset, int access_mode, short *flag, short flags, short quiet)
+Rc ECOM_MDscCheckFileAccess(MDscEl *dset, int access_mode, short *flag, short flags, short quiet)
 {
     Entry e("ECOM_MDscCheckFileAccess");
-    if (e.open(dset, flag, flags, quiet) != 1)
+    if (e.open(dset, flag, flags, quiet) != RC_OK)
         return RC_FAILED;
     if (e.f.work)
-        return FBAS_CheckPathAccess(e.f.local_path().c_str(), access_mode, flag) == 1 ? RC_OK : RC_FAILED;
+        return FBAS_CheckPathAccess(e.f.local_path().c_str(), access_mode, flag) == RC_OK ? RC_OK : RC_FAILED;
     if (access_mode == 0)
         return exists_of(dset, e.f, flag, flags, quiet);
     return RC_OK;
 }
 
-short ECOM_MDscGetFileModeOwner(MDscEl *dset, int, int, int *mode, short flags, short quiet)
+Rc ECOM_MDscGetFileModeOwner(MDscEl *dset, int, int, int *mode, short flags, short quiet)
 {
     Entry e("ECOM_MDscGetFileModeOwner");
-    if (e.open(dset, mode, flags, quiet) != 1)
+    if (e.open(dset, mode, flags, quiet) != RC_OK)
         return RC_FAILED;
     if (!e.f.work)
         return RC_OK;
     unsigned short m = 0;
-    if (FBAS_GetPathMode(e.f.local_path().c_str(), &m) != 1)
+    if (FBAS_GetPathMode(e.f.local_path().c_str(), &m) != RC_OK)
         return RC_FAILED;
     *mode = m;
     return RC_OK;
 }
 
-short ECOM_MDscChangeFileModeOwner(MDscEl *dset, int, int, int mode, short flags, short quiet)
+Rc ECOM_MDscChangeFileModeOwner(MDscEl *dset, int, int, int mode, short flags, short quiet)
 {
     Entry e("ECOM_MDscChangeFileModeOwner");
-    if (e.open(dset, true, flags, quiet) != 1)
+    if (e.open(dset, true, flags, quiet) != RC_OK)
         return RC_FAILED;
     const DsetFile &f = e.f;
     if (f.work) {
         const unsigned short m = static_cast<unsigned short>(mode);
-        return FBAS_ChangePathMode(f.local_path().c_str(), &m) == 1 ? RC_OK : RC_FAILED;
+        return FBAS_ChangePathMode(f.local_path().c_str(), &m) == RC_OK ? RC_OK : RC_FAILED;
     }
     if (f.kind != AREA_KIND_PRERELEASE)
         return RC_OK;
@@ -235,14 +235,14 @@ short ECOM_MDscChangeFileModeOwner(MDscEl *dset, int, int, int mode, short flags
     return vault_request(dset, nullptr, "DATASET", op, p, p, f.server, nullptr, flags, quiet);
 }
 
-short ECOM_MDscRemoveFile(MDscEl *dset, short flags, short quiet)
+Rc ECOM_MDscRemoveFile(MDscEl *dset, short flags, short quiet)
 {
     Entry e("ECOM_MDscRemoveFile");
-    if (e.open(dset, true, flags, quiet) != 1)
+    if (e.open(dset, true, flags, quiet) != RC_OK)
         return RC_FAILED;
     const DsetFile &f = e.f;
     if (f.work)
-        return FBAS_RemoveFile(f.local_path().c_str()) == 1 ? RC_OK : RC_FAILED;
+        return FBAS_RemoveFile(f.local_path().c_str()) == RC_OK ? RC_OK : RC_FAILED;
     const VaultPath p = vpath(f);
     if (vault_request(dset, nullptr, "DATASET", VOP_DELETE, p, p, f.server, nullptr, flags, quiet) != RC_OK)
         return RC_FAILED;
@@ -257,31 +257,31 @@ short ECOM_MDscRemoveFile(MDscEl *dset, short flags, short quiet)
     return RC_OK;
 }
 
-short ECOM_MDscGetLocalFile(const char *local_path, MDscEl *dset, short overwrite, short flags, short quiet)
+Rc ECOM_MDscGetLocalFile(const char *local_path, MDscEl *dset, short overwrite, short flags, short quiet)
 {
     Entry e("ECOM_MDscGetLocalFile");
-    if (e.open(dset, local_path, flags, quiet, true) != 1)
+    if (e.open(dset, local_path, flags, quiet, true) != RC_OK)
         return RC_FAILED;
     const DsetFile &f = e.f;
     const char *op = e.op();
     if (f.work)
-        return FBAS_CopyFile(local_path, f.local_path().c_str(), nullptr, overwrite) == 1 ? RC_OK : RC_FAILED;
+        return FBAS_CopyFile(local_path, f.local_path().c_str(), nullptr, overwrite) == RC_OK ? RC_OK : RC_FAILED;
     if (!overwrite && local_exists(local_path))
         return fail(quiet, "E-4014-COMM-FILE_OPER_FAULT", op, 3, f.file_name.c_str(), "", local_path);
     return receive_local(dset, nullptr, vpath(f), local_path, f.server, flags, quiet);
 }
 
-short ECOM_MDscPutFromLocalFile(const char *local_path, MDscEl *dset, short replace, short flags, short quiet)
+Rc ECOM_MDscPutFromLocalFile(const char *local_path, MDscEl *dset, short replace, short flags, short quiet)
 {
     Entry e("ECOM_MDscPutFromLocalFile");
     const char *op = e.op();
     if (local_path && !local_exists(local_path))
         return fail(quiet, "E-0216-COMM-FILE_NOT_FOUND", op, 1, local_path);
-    if (e.open(dset, local_path, flags, quiet) != 1)
+    if (e.open(dset, local_path, flags, quiet) != RC_OK)
         return RC_FAILED;
     const DsetFile &f = e.f;
     if (f.work)
-        return FBAS_CopyFile(f.local_path().c_str(), local_path, nullptr, replace) == 1 ? RC_OK : RC_FAILED;
+        return FBAS_CopyFile(f.local_path().c_str(), local_path, nullptr, replace) == RC_OK ? RC_OK : RC_FAILED;
     if (!replace) {
         short exists = 0;
         if (exists_of(dset, f, &exists, flags, quiet) != RC_OK)
@@ -303,7 +303,8 @@ bool same_server(const AreaServer &a, const AreaServer &b)
 }
 
 // Copy or move between two datasets' files.
-[[nodiscard]] short transfer(MDscEl *target, MDscEl *source, short replace, bool move, short flags, short quiet, const char *op)
+[[nodiscard]] Rc transfer(MDscEl *target, MDscEl *source, short replace, bool move, short flags, short quiet,
+                          const char *op)
 {
     if (!target || !source)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
@@ -321,8 +322,8 @@ bool same_server(const AreaServer &a, const AreaServer &b)
     const std::string s_path = s.work && differ ? s.local_path() : s.full_name;
 
     if (t.work && s.work) {
-        const int rc = move ? FBAS_MoveFile(t.local_path().c_str(), s.local_path().c_str(), replace)
-                            : FBAS_CopyFile(t.local_path().c_str(), s.local_path().c_str(), nullptr, replace);
+        const Rc rc = move ? FBAS_MoveFile(t.local_path().c_str(), s.local_path().c_str(), replace)
+                           : FBAS_CopyFile(t.local_path().c_str(), s.local_path().c_str(), nullptr, replace);
         return rc == RC_OK ? RC_OK : RC_FAILED;
     }
     if (!replace) {
@@ -336,7 +337,7 @@ bool same_server(const AreaServer &a, const AreaServer &b)
     const VaultPath tp{t_path, t.kind, t.kind == AREA_KIND_RELEASE ? t.generation : -1};
     const int send = replace ? VOP_SEND_REPLACE : VOP_SEND;
     bool remove_source = false; // a transfer through this process: the source goes after
-    short rc = RC_OK;
+    Rc rc = RC_OK;
 
     if (s.work) { // into a vault area
         if (differ) {
@@ -366,7 +367,7 @@ bool same_server(const AreaServer &a, const AreaServer &b)
             rc =
                 vault_request(source, target, "DATASET", VOP_COPY_FROM_AREA, sp, part, s.server, nullptr, flags, quiet);
             if (rc == RC_OK)
-                rc = FBAS_MoveFile(t.local_path().c_str(), local_part.c_str(), 1) == 1 ? 1 : 3;
+                rc = FBAS_MoveFile(t.local_path().c_str(), local_part.c_str(), 1) == RC_OK ? RC_OK : RC_FAILED;
             remove_source = move;
         }
     } else if (same_server(s.server, t.server)) {
@@ -390,7 +391,7 @@ bool same_server(const AreaServer &a, const AreaServer &b)
 
     // The target is complete: the source goes; when it cannot, the new
     // target goes again so the file stays in one place.
-    const short removed = ECOM_MDscRemoveFile(source, flags, quiet);
+    const Rc removed = ECOM_MDscRemoveFile(source, flags, quiet);
     if (removed != RC_OK && ECOM_MDscRemoveFile(target, flags, 1) != RC_OK)
         mess_report("E-1036-COMM-FILE_RB_FAILURE", op);
     return removed;
@@ -398,28 +399,28 @@ bool same_server(const AreaServer &a, const AreaServer &b)
 
 } // namespace
 
-short ECOM_MDscCopyFile(MDscEl *target, MDscEl *source, short replace, short flags, short quiet)
+Rc ECOM_MDscCopyFile(MDscEl *target, MDscEl *source, short replace, short flags, short quiet)
 {
     TraceScope trace("ECOM_MDscCopyFile");
-    const short rc = transfer(target, source, replace, false, flags, quiet, "ECOM_MDscCopyFile");
+    const Rc rc = transfer(target, source, replace, false, flags, quiet, "ECOM_MDscCopyFile");
     if (rc == RC_OK)
         VAULT_NotePlacedFile(target, flags);
     return rc;
 }
 
-short ECOM_MDscMoveFile(MDscEl *target, MDscEl *source, short replace, short flags, short quiet)
+Rc ECOM_MDscMoveFile(MDscEl *target, MDscEl *source, short replace, short flags, short quiet)
 {
     TraceScope trace("ECOM_MDscMoveFile");
-    const short rc = transfer(target, source, replace, true, flags, quiet, "ECOM_MDscMoveFile");
+    const Rc rc = transfer(target, source, replace, true, flags, quiet, "ECOM_MDscMoveFile");
     if (rc == RC_OK)
         VAULT_NotePlacedFile(target, flags);
     return rc;
 }
 
-short ECOM_MDscCopyFile2Dir(const char *folder, MDscEl *dset, short overwrite, short flags, short quiet)
+Rc ECOM_MDscCopyFile2Dir(const char *folder, MDscEl *dset, short overwrite, short flags, short quiet)
 {
     Entry e("ECOM_MDscCopyFile2Dir");
-    if (e.open(dset, folder, flags, quiet, true) != 1)
+    if (e.open(dset, folder, flags, quiet, true) != RC_OK)
         return RC_FAILED;
     const DsetFile &f = e.f;
     char dir[FILES_PATH_MAX + 2] = {};
@@ -427,7 +428,7 @@ short ECOM_MDscCopyFile2Dir(const char *folder, MDscEl *dset, short overwrite, s
     FBAS_AddDirSeparator(dir);
     const std::string target = std::string(dir) + f.file_name;
     if (f.work)
-        return PRL_copyfile(f.local_path().c_str(), target.c_str()) == 1 ? RC_OK : RC_FAILED;
+        return PRL_copyfile(f.local_path().c_str(), target.c_str()) == RC_OK ? RC_OK : RC_FAILED;
     const bool exists = local_exists(target);
     if (exists && !overwrite)
         return fail(quiet, "E-4014-COMM-FILE_OPER_FAULT", e.op(), 3, f.file_name.c_str(), "", target.c_str());
@@ -448,14 +449,14 @@ short ECOM_MDscCopyFile2Dir(const char *folder, MDscEl *dset, short overwrite, s
     if (status != 0)
         return vault_report_status(dset, nullptr, VOP_RECEIVE, status, flags, quiet);
     if (exists)
-        return FBAS_MoveFile(target.c_str(), into.c_str(), 1) == 1 ? RC_OK : RC_FAILED;
+        return FBAS_MoveFile(target.c_str(), into.c_str(), 1) == RC_OK ? RC_OK : RC_FAILED;
     return RC_OK;
 }
 
-short ECOM_MDscCopyDir2File(const char *folder, MDscEl *dset, int, short flags, short quiet)
+Rc ECOM_MDscCopyDir2File(const char *folder, MDscEl *dset, int, short flags, short quiet)
 {
     Entry e("ECOM_MDscCopyDir2File");
-    if (e.open(dset, folder, flags, quiet) != 1)
+    if (e.open(dset, folder, flags, quiet) != RC_OK)
         return RC_FAILED;
     const DsetFile &f = e.f;
     if (!f.work)
@@ -464,19 +465,19 @@ short ECOM_MDscCopyDir2File(const char *folder, MDscEl *dset, int, short flags, 
     std::strncpy(dir, folder, FILES_PATH_MAX - 1);
     FBAS_AddDirSeparator(dir);
     const std::string source = std::string(dir) + f.file_name;
-    return PRL_copyfile(source.c_str(), f.local_path().c_str()) == 1 ? RC_OK : RC_FAILED;
+    return PRL_copyfile(source.c_str(), f.local_path().c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short ECOM_MDscCreateDir(const MDscEl *area, short *existed, short flags, short quiet)
+Rc ECOM_MDscCreateDir(const MDscEl *area, short *existed, short flags, short quiet)
 {
     TraceScope trace("ECOM_MDscCreateDir");
     AreaInfo a;
     if (vault_resolve_area(area, a, true, true, flags, quiet) != RC_OK)
         return RC_FAILED;
     short flag = 0;
-    short rc;
+    Rc rc;
     if (a.kind == AREA_KIND_WORK) {
-        rc = FBAS_CreateDir(a.local_folder().c_str(), nullptr, &flag, quiet) == RC_OK ? 1 : 3;
+        rc = FBAS_CreateDir(a.local_folder().c_str(), nullptr, &flag, quiet) == RC_OK ? RC_OK : RC_FAILED;
     } else {
         const VaultPath p = plain(a.area_folder);
         rc = vault_request(area, nullptr, "AREA", VOP_MKDIR, p, p, a.server, &flag, flags, quiet);
@@ -486,7 +487,7 @@ short ECOM_MDscCreateDir(const MDscEl *area, short *existed, short flags, short 
     return rc;
 }
 
-short ECOM_MDscDeleteDir(const MDscEl *area, int, short recursive, short flags, short quiet)
+Rc ECOM_MDscDeleteDir(const MDscEl *area, int, short recursive, short flags, short quiet)
 {
     TraceScope trace("ECOM_MDscDeleteDir");
     AreaInfo a;
@@ -499,7 +500,7 @@ short ECOM_MDscDeleteDir(const MDscEl *area, int, short recursive, short flags, 
                          quiet);
 }
 
-short ECOM_MDscAreaCheckExist(const MDscEl *area, short *exists, short security_check, short flags, short quiet)
+Rc ECOM_MDscAreaCheckExist(const MDscEl *area, short *exists, short security_check, short flags, short quiet)
 {
     TraceScope trace("ECOM_MDscAreaCheckExist");
     const char *op = "ECOM_MDscAreaCheckExist";
@@ -510,7 +511,7 @@ short ECOM_MDscAreaCheckExist(const MDscEl *area, short *exists, short security_
         return RC_FAILED;
     short flag = 0;
     if (a.kind == AREA_KIND_WORK) {
-        if (FBAS_FileExistCheck(a.local_folder().c_str(), &flag) != 1)
+        if (FBAS_FileExistCheck(a.local_folder().c_str(), &flag) != RC_OK)
             return RC_FAILED;
     } else {
         const VaultPath p = plain(a.area_folder);
@@ -518,14 +519,14 @@ short ECOM_MDscAreaCheckExist(const MDscEl *area, short *exists, short security_
             return RC_FAILED;
         if (flag && security_check == 1 &&
             vault_request_status(VOP_CHECK_FS, a.area_folder, a.area_folder, a.server) != 0) {
-            fail(quiet, "E-0301-COMM-DIR_NOT_NTFS", op, 2, a.area_key.c_str(), a.host.c_str());
+            (void)fail(quiet, "E-0301-COMM-DIR_NOT_NTFS", op, 2, a.area_key.c_str(), a.host.c_str());
             if (a.kind == AREA_KIND_PRERELEASE)
-                fail(quiet, "E-0302-COMM-DIR_NOT_VAULT", op, 2, a.area_key.c_str(), a.host.c_str());
+                (void)fail(quiet, "E-0302-COMM-DIR_NOT_VAULT", op, 2, a.area_key.c_str(), a.host.c_str());
             return RC_FAILED;
         }
     }
     *exists = flag;
     if (!flag)
-        fail(quiet, "E-0300-COMM-DIR_OPER_FAULT", op, 2, a.area_key.c_str(), a.host.c_str());
+        (void)fail(quiet, "E-0300-COMM-DIR_OPER_FAULT", op, 2, a.area_key.c_str(), a.host.c_str());
     return RC_OK;
 }

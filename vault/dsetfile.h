@@ -23,19 +23,23 @@
 // failures of this layer return 3 without a message). Results: 1, 3.
 #pragma once
 
+#include "core/result.h"
+
 struct MDscEl;
 
-[[nodiscard]] short ECOM_MDscFileExistCheck(MDscEl *dset, short *exists, short flags, short quiet);
-[[nodiscard]] short ECOM_MDscCheckFileAccess(MDscEl *dset, int access_mode, short *flag, short flags, short quiet);
-[[nodiscard]] short ECOM_MDscGetFileModeOwner(MDscEl *dset, int unused1, int unused2, int *mode, short flags, short quiet);
-[[nodiscard]] short ECOM_MDscChangeFileModeOwner(MDscEl *dset, int owner, int group, int mode, short flags, short quiet);
-[[nodiscard]] short ECOM_MDscGetLocalFile(const char *local_path, MDscEl *dset, short overwrite, short flags, short quiet);
-[[nodiscard]] short ECOM_MDscPutFromLocalFile(const char *local_path, MDscEl *dset, short replace, short flags, short quiet);
-[[nodiscard]] short ECOM_MDscCopyFile(MDscEl *target, MDscEl *source, short replace, short flags, short quiet);
-[[nodiscard]] short ECOM_MDscMoveFile(MDscEl *target, MDscEl *source, short replace, short flags, short quiet);
-short ECOM_MDscRemoveFile(MDscEl *dset, short flags, short quiet);
-[[nodiscard]] short ECOM_MDscCopyFile2Dir(const char *folder, MDscEl *dset, short overwrite, short flags, short quiet);
-[[nodiscard]] short ECOM_MDscCopyDir2File(const char *folder, MDscEl *dset, int unused, short flags, short quiet);
-[[nodiscard]] short ECOM_MDscCreateDir(const MDscEl *area, short *existed, short flags, short quiet);
-[[nodiscard]] short ECOM_MDscDeleteDir(const MDscEl *area, int value, short recursive, short flags, short quiet);
-[[nodiscard]] short ECOM_MDscAreaCheckExist(const MDscEl *area, short *exists, short security_check, short flags, short quiet);
+[[nodiscard]] Rc ECOM_MDscFileExistCheck(MDscEl *dset, short *exists, short flags, short quiet);
+[[nodiscard]] Rc ECOM_MDscCheckFileAccess(MDscEl *dset, int access_mode, short *flag, short flags, short quiet);
+[[nodiscard]] Rc ECOM_MDscGetFileModeOwner(MDscEl *dset, int unused1, int unused2, int *mode, short flags, short quiet);
+[[nodiscard]] Rc ECOM_MDscChangeFileModeOwner(MDscEl *dset, int owner, int group, int mode, short flags, short quiet);
+[[nodiscard]] Rc ECOM_MDscGetLocalFile(const char *local_path, MDscEl *dset, short overwrite, short flags, short quiet);
+[[nodiscard]] Rc ECOM_MDscPutFromLocalFile(const char *local_path, MDscEl *dset, short replace, short flags,
+                                           short quiet);
+[[nodiscard]] Rc ECOM_MDscCopyFile(MDscEl *target, MDscEl *source, short replace, short flags, short quiet);
+[[nodiscard]] Rc ECOM_MDscMoveFile(MDscEl *target, MDscEl *source, short replace, short flags, short quiet);
+Rc ECOM_MDscRemoveFile(MDscEl *dset, short flags, short quiet);
+[[nodiscard]] Rc ECOM_MDscCopyFile2Dir(const char *folder, MDscEl *dset, short overwrite, short flags, short quiet);
+[[nodiscard]] Rc ECOM_MDscCopyDir2File(const char *folder, MDscEl *dset, int unused, short flags, short quiet);
+[[nodiscard]] Rc ECOM_MDscCreateDir(const MDscEl *area, short *existed, short flags, short quiet);
+[[nodiscard]] Rc ECOM_MDscDeleteDir(const MDscEl *area, int value, short recursive, short flags, short quiet);
+[[nodiscard]] Rc ECOM_MDscAreaCheckExist(const MDscEl *area, short *exists, short security_check, short flags,
+                                         short quiet);

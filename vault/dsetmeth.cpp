@@ -81,12 +81,12 @@ std::string el_text(const MDscEl &el)
 }
 
 // Option name: mode 0 the option text, 1 the PARAM entity, 2 both. 1, 5, 3.
-short opt(const MethCtx *ctx, const char *name, std::string &value, short mode = 2)
+Rc opt(const MethCtx *ctx, const char *name, std::string &value, short mode = 2)
 {
     value.clear();
     MethOptHandle handle = nullptr;
     MDscEl el{};
-    const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, mode, &handle, &el);
+    const Rc rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, mode, &handle, &el);
     if (rc == RC_OK)
         value = el_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
@@ -99,7 +99,7 @@ Entity *entity_of(FrmObject *o)
 }
 
 // Sets a field of a panel, or of a list's current row, and shows it.
-[[nodiscard]] short set_field(FrmObject *o, const char *field_id, const void *value)
+[[nodiscard]] Rc set_field(FrmObject *o, const char *field_id, const void *value)
 {
     if (!FRM_GetFldByID(field_id, o))
         return RC_FAILED;
@@ -108,28 +108,28 @@ Entity *entity_of(FrmObject *o)
 }
 
 // A descriptor of cls (identifier or whole row) filled by name from values.
-[[nodiscard]] short filled(const char *cls, bool ident, const MDscEl *values, MDscOwner &out)
+[[nodiscard]] Rc filled(const char *cls, bool ident, const MDscEl *values, MDscOwner &out)
 {
     void *block = nullptr;
-    const short rc =
+    const Rc rc =
         ident ? MDscCreateIdentObj(out.out(), 0, 1, &block, cls, 0) : MDscCreateDBObj(out.out(), 0, 1, &block, 1, cls);
     if (rc != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(out.d);
-    return values ? (MDscCopyValues(out.d, values, 0) == RC_OK ? 1 : 3) : 1;
+    return values ? (MDscCopyValues(out.d, values, 0) == RC_OK ? RC_OK : RC_FAILED) : RC_OK;
 }
 
 // The dataset the method works on: the selected node of a browser frame, else
 // the first selected row of the target list. Its values into *row (borrowed
 // copy owned by out).
-[[nodiscard]] short selected_dataset(MethCtx *ctx, FrmObject *target, MDscOwner &out)
+[[nodiscard]] Rc selected_dataset(MethCtx *ctx, FrmObject *target, MDscOwner &out)
 {
     if (target && ECOM_GEN_FrmBrow(target) == RC_OK) {
         // The node stands in the browser's Array as its current row.
         Array *nodes = gen::array_of(target);
         if (!nodes || nodes->cur_index < 0)
             return RC_FAILED;
-        return ArrayCopyFromRow(nodes, nodes->cur_index, out.out(), 0, 0) == 1 ? RC_OK : RC_FAILED;
+        return ArrayCopyFromRow(nodes, nodes->cur_index, out.out(), 0, 0) == RC_OK ? RC_OK : RC_FAILED;
     }
     Array *rows = gen::array_of(target);
     if (!rows)
@@ -145,7 +145,7 @@ Entity *entity_of(FrmObject *o)
         row = rows->cur_index;
     if (row < 0)
         return RC_FAILED;
-    return ArrayCopyFromRow(rows, row, out.out(), 0, 0) == 1 ? RC_OK : RC_FAILED;
+    return ArrayCopyFromRow(rows, row, out.out(), 0, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // Replaces the client data's DELETED_FILES by the moved rows (none: removed).
@@ -157,26 +157,26 @@ void store_deleted(MethCtx *ctx, ArrayHold &deleted)
         SetDelElByName(ctx->cld, kDeleted);
     if (deleted.a && deleted.a->row_count > 0) {
         ObjSetName(deleted.a, kDeleted);
-        if (SetAddEl(ctx->cld, deleted.a, 1) == 1)
+        if (SetAddEl(ctx->cld, deleted.a, 1) == RC_OK)
             deleted.a = nullptr;
     }
 }
 
-[[nodiscard]] short area_kind(const std::string &area_key, short *kind)
+[[nodiscard]] Rc area_kind(const std::string &area_key, short *kind)
 {
     MDscOwner key, row;
     if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area_key.c_str()) != RC_OK)
         return RC_FAILED;
     if (MDscAddEl(row.out(), 1, "IS_REL_AREA", KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK)
         return RC_FAILED;
-    const short rc = db_retrieve("AREA", 0, key.d, row.d, nullptr, kFlags, TRANS_END_NO_ROLLBACK);
+    const Rc rc = db_retrieve("AREA", 0, key.d, row.d, nullptr, kFlags, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc;
     *kind = vaultutil::short_of(row.d, "IS_REL_AREA", 0);
     return RC_OK;
 }
 
-[[nodiscard]] short working_area(const char *cls, std::string &area)
+[[nodiscard]] Rc working_area(const char *cls, std::string &area)
 {
     char value[33] = {};
     if (STUP_GetValue("WORKING_AREA", value, KDT_STR_TYPE, 32, cls) != RC_OK || str_rtrimmed(value).empty())
@@ -186,17 +186,17 @@ void store_deleted(MethCtx *ctx, ArrayHold &deleted)
 }
 
 // Asks before a copy replaces an existing file; *replace is set on yes.
-[[nodiscard]] short ask_existing(MDscEl *target, const std::string &name, const std::string &area, short *replace)
+[[nodiscard]] Rc ask_existing(MDscEl *target, const std::string &name, const std::string &area, short *replace)
 {
     short exists = 0;
-    short rc = ECOM_MDscFileExistCheck(target, &exists, kFlags, 0);
+    Rc rc = ECOM_MDscFileExistCheck(target, &exists, kFlags, 0);
     if (rc != RC_OK)
         return rc;
     if (!exists)
         return RC_OK;
-    const int answer = display_question("Q-1044-FILE-EXIST", "DATASET", 2, name.c_str(), area.c_str());
+    const Rc answer = display_question("Q-1044-FILE-EXIST", "DATASET", 2, name.c_str(), area.c_str());
     if (answer != RC_OK)
-        return static_cast<short>(answer == 0 ? 3 : answer);
+        return answer == RC_DB_ERROR ? RC_FAILED : answer;
     *replace = 1;
     return RC_OK;
 }
@@ -219,14 +219,14 @@ std::string dset_default_name_source()
 
 DsetNameSource dset_name_source = &dset_default_name_source;
 
-short DSET_CheckEnteredName(const std::string &name)
+Rc DSET_CheckEnteredName(const std::string &name)
 {
     if (vault_dset_name_ok(name))
         return RC_OK;
     return mess_report("E-4017-DSET-BAD_NAME", "DATASET", 1, name.c_str());
 }
 
-short DSET_FileMoveToPreRel(const MDscEl *dataset_id, const char *eo_id, Array **deleted)
+Rc DSET_FileMoveToPreRel(const MDscEl *dataset_id, const char *eo_id, Array **deleted)
 {
     TraceScope trace("DSET_FileMoveToPreRel");
     const std::string eo = str_rtrimmed(eo_id ? eo_id : "");
@@ -235,7 +235,7 @@ short DSET_FileMoveToPreRel(const MDscEl *dataset_id, const char *eo_id, Array *
     MDscOwner row;
     if (filled("DATASET", false, nullptr, row) != RC_OK)
         return RC_FAILED;
-    short rc = db_retrieve("DATASET", 0, dataset_id, row.d, nullptr, OPEN_UPDATE, TRANS_END_NO_ROLLBACK);
+    Rc rc = db_retrieve("DATASET", 0, dataset_id, row.d, nullptr, OPEN_UPDATE, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc;
     if (!text(row.d, "STORAGE_ID").empty())
@@ -255,7 +255,7 @@ short DSET_FileMoveToPreRel(const MDscEl *dataset_id, const char *eo_id, Array *
         rc = ECOM_MDscChangeFileModeOwner(target.d, -1, -1, 0400, kFlags, 0);
     if (rc != RC_OK || kind != AREA_KIND_WORK)
         return rc;
-    if (!*deleted && ArrayCreateAdv(deleted, row.d, 0, 1, nullptr, 0, 0) != 1)
+    if (!*deleted && ArrayCreateAdv(deleted, row.d, 0, 1, nullptr, 0, 0) != RC_OK)
         return RC_FAILED;
     if (ArrayAddRow(*deleted, row.d, 0) != RC_OK)
         return RC_FAILED;
@@ -266,15 +266,15 @@ short DSET_FileMoveToPreRel(const MDscEl *dataset_id, const char *eo_id, Array *
     return ETRN_UpdateObj("DATASET", 0, dataset_id, upd.d, 2, TRANS_END_NO_ROLLBACK, 1);
 }
 
-short METH_DSET_GetCurrNetnode(MethCtx *ctx, uint16_t)
+Rc METH_DSET_GetCurrNetnode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DSET_GetCurrNetnode");
     std::string disp, field;
-    opt(ctx, "DISP", disp);
-    if (opt(ctx, "TRGT_FLD", field) != 1)
+    (void)opt(ctx, "DISP", disp);
+    if (opt(ctx, "TRGT_FLD", field) != RC_OK)
         return mess_report("E-0354-COMM-UNKN_FIELD", "Resolve Field", 1, "");
     MDscEl *node = nullptr;
-    const short rc = ECOM_GetCurNND(&node, 0);
+    const Rc rc = ECOM_GetCurNND(&node, 0);
     if (rc != RC_OK)
         return rc;
     const std::string key = text(node, "NETNODE_KEY");
@@ -284,7 +284,7 @@ short METH_DSET_GetCurrNetnode(MethCtx *ctx, uint16_t)
     return FRM_Fro_SetValueByID(ctx->target, field.c_str(), key.c_str(), a ? a->cur_index : -1, disp == "ON" ? 1 : 0);
 }
 
-short METH_DSET_RefreshDatasetDetails(MethCtx *ctx, uint16_t)
+Rc METH_DSET_RefreshDatasetDetails(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DSET_RefreshDatasetDetails");
     FrmFrame *frame = ctx->frame;
@@ -295,7 +295,7 @@ short METH_DSET_RefreshDatasetDetails(MethCtx *ctx, uint16_t)
     FrmObject *to = FRM_GetObjByID("DATASET_ATTR_BASE", invoking);
     if (!to)
         return RC_FAILED;
-    short rc = RC_FAILED;
+    Rc rc = RC_FAILED;
     for (const char *field : {"AREA_NAME", "AREA_KEY", "NETNODE_KEY"}) {
         const void *v = FRM_Pnl_GetValueByID(field, from);
         if (!v || !FRM_GetFldByID(field, to))
@@ -305,11 +305,11 @@ short METH_DSET_RefreshDatasetDetails(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short METH_DSET_SetFileName(MethCtx *ctx, uint16_t)
+Rc METH_DSET_SetFileName(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DSET_SetFileName");
     std::string base;
-    if (opt(ctx, "D_ID", base) == 3)
+    if (opt(ctx, "D_ID", base) == RC_FAILED)
         return RC_FAILED;
     const char *gen = std::getenv("PRL_FILE_GEN");
     const bool generate = gen && (std::strcmp(gen, "Y") == 0 || std::strcmp(gen, "y") == 0);
@@ -328,7 +328,7 @@ short METH_DSET_SetFileName(MethCtx *ctx, uint16_t)
                 break;
             const std::string candidate = base + generated;
             int32_t count = 0;
-            const short rc = count_records("DATASET", &count, 1, "DSET_NAME", candidate.c_str());
+            const Rc rc = count_records("DATASET", &count, 1, "DSET_NAME", candidate.c_str());
             if (rc != RC_OK)
                 return rc;
             if (count == 0)
@@ -341,25 +341,25 @@ short METH_DSET_SetFileName(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     std::string obj_id, field;
     FrmObject *target = ctx->target;
-    if (opt(ctx, "FILE_OBJ", obj_id) == 1)
+    if (opt(ctx, "FILE_OBJ", obj_id) == RC_OK)
         target = FRM_GetObjByID(obj_id.c_str(), ctx->frame);
-    if (opt(ctx, "FILE_FIELD", field) != 1)
+    if (opt(ctx, "FILE_FIELD", field) != RC_OK)
         return mess_report("E-0116-COMM-PAR_NOT_DEFINED", "", 2, "FILE_FIELD", ctx->options ? ctx->options : "");
     if (!target)
         return RC_FAILED;
     return set_field(target, field.c_str(), name.c_str());
 }
 
-short METH_DSET_FileEntryValidate(MethCtx *ctx, uint16_t)
+Rc METH_DSET_FileEntryValidate(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DSET_FileEntryValidate");
     std::string value;
-    short rc = opt(ctx, "SKIPFNEXQ", value, 0);
+    Rc rc = opt(ctx, "SKIPFNEXQ", value, 0);
     if (rc == RC_FAILED)
         return RC_FAILED;
     const bool ask = rc != RC_OK;
     std::string name, area_name;
-    if (opt(ctx, "DSET_NAME", name) != 1 || opt(ctx, "AREA_NAME", area_name) != 1)
+    if (opt(ctx, "DSET_NAME", name) != RC_OK || opt(ctx, "AREA_NAME", area_name) != RC_OK)
         return RC_FAILED;
     str_rtrim(name);
     str_rtrim(area_name);
@@ -369,16 +369,16 @@ short METH_DSET_FileEntryValidate(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     const std::string full = area_name + name;
     short exists = 0;
-    FBAS_FileExistCheck(full.c_str(), &exists);
+    (void)FBAS_FileExistCheck(full.c_str(), &exists);
     if (!exists && ask) {
-        const int answer = display_question("Q-1035-FILE-UNKNOWN_FILE", "DATASET", 1, full.c_str());
+        const Rc answer = display_question("Q-1035-FILE-UNKNOWN_FILE", "DATASET", 1, full.c_str());
         if (answer != RC_OK)
-            return static_cast<short>(answer == 0 ? 3 : answer);
+            return answer == RC_DB_ERROR ? RC_FAILED : answer;
     }
     std::string upd, area_key;
-    if (opt(ctx, "UPD", upd) == 1)
+    if (opt(ctx, "UPD", upd) == RC_OK)
         return RC_OK;
-    if (opt(ctx, "AREA_KEY", area_key) != 1)
+    if (opt(ctx, "AREA_KEY", area_key) != RC_OK)
         return RC_FAILED;
     str_rtrim(area_key);
     int32_t count = 0;
@@ -392,7 +392,7 @@ short METH_DSET_FileEntryValidate(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_DSET_FileMoveToPreRel(MethCtx *ctx, uint16_t)
+Rc METH_DSET_FileMoveToPreRel(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DSET_FileMoveToPreRel");
     ArrayHold deleted;
@@ -403,9 +403,9 @@ short METH_DSET_FileMoveToPreRel(MethCtx *ctx, uint16_t)
     }
     std::string lnk;
     DataObj *insert = ctx->cld ? SetGetAddressByName(ctx->cld, "INSERT_OBJ") : nullptr;
-    const bool inserting = insert && opt(ctx, "LNK_DSET", lnk, 1) == 1;
+    const bool inserting = insert && opt(ctx, "LNK_DSET", lnk, 1) == RC_OK;
     MDscOwner dset_id, doc_id;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (inserting) {
         DataObj *doc = FRM_CurrObjGet(ctx->frame, "DOC", 0);
         if (filled("DATASET", true, ObjGetMDsc(insert), dset_id) != RC_OK)
@@ -423,7 +423,7 @@ short METH_DSET_FileMoveToPreRel(MethCtx *ctx, uint16_t)
             rc = filled("DATASET", true, panel->descr, dset_id);
         if (rc == RC_OK) {
             const std::string rev = text(panel->descr, "DSET_REVISION");
-            rc = MDscSetValue(dset_id.d, "REVISION", 0, rev.c_str()) == RC_OK ? 1 : 3;
+            rc = MDscSetValue(dset_id.d, "REVISION", 0, rev.c_str()) == RC_OK ? RC_OK : RC_FAILED;
         }
         if (rc == RC_OK)
             rc = ECOM_AUTH_ObjChk(ctx->class_name ? ctx->class_name : "DOC_DATASET", 1, 1, link.d, 1);
@@ -441,11 +441,11 @@ short METH_DSET_FileMoveToPreRel(MethCtx *ctx, uint16_t)
         Array *rows = gen::array_of(list);
         if (inserting && rows && rows->cur_index >= 0) {
             if (rc == RC_OK) {
-                ArraySetValue(rows, rows->cur_index, "AREA_KEY", eo_id.c_str());
+                (void)ArraySetValue(rows, rows->cur_index, "AREA_KEY", eo_id.c_str());
                 list->pending = 1;
-                FRM_Fro_Refresh(list);
+                (void)FRM_Fro_Refresh(list);
             } else if (rc == RC_FAILED) {
-                FRM_Tbl_DeleteRow(list, rows->cur_index);
+                (void)FRM_Tbl_DeleteRow(list, rows->cur_index);
             }
         }
     }
@@ -458,7 +458,7 @@ namespace {
 // The class behind the link's source: a link frame names it by its basic
 // alias ("M1" ...), whose current object is stored under the class's name;
 // any other text is taken as the class itself.
-[[nodiscard]] short source_class(const char *link_class, std::string &src)
+[[nodiscard]] Rc source_class(const char *link_class, std::string &src)
 {
     const bool alias = src == "LNK" ||
         (src.size() > 1 && src[0] == 'M' && src.find_first_not_of("0123456789", 1) == std::string::npos);
@@ -475,12 +475,12 @@ namespace {
 
 } // namespace
 
-short METH_DSET_FileMoveFromPreRel(MethCtx *ctx, uint16_t group)
+Rc METH_DSET_FileMoveFromPreRel(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_DSET_FileMoveFromPreRel");
     char link_class[33] = {}, trg[33] = {}, src[33] = {};
     ArrayHold deleted;
-    short rc = DCOM_Link_GetParam(ctx, link_class, trg, src);
+    Rc rc = DCOM_Link_GetParam(ctx, link_class, trg, src);
     std::string src_cls = str_rtrimmed(src);
     if (rc == RC_OK)
         rc = source_class(link_class, src_cls);
@@ -500,7 +500,7 @@ short METH_DSET_FileMoveFromPreRel(MethCtx *ctx, uint16_t group)
             continue;
         ctx->position = i;
         MDscOwner row_values, doc_id, dset_id, link;
-        if (ArrayCopyFromRow(rows, row, row_values.out(), 0, 0) != 1)
+        if (ArrayCopyFromRow(rows, row, row_values.out(), 0, 0) != RC_OK)
             return RC_FAILED;
         const MDscEl *doc_values = from_doc ? source_values : row_values.d;
         const MDscEl *dset_values = from_doc ? row_values.d : source_values;
@@ -509,13 +509,13 @@ short METH_DSET_FileMoveFromPreRel(MethCtx *ctx, uint16_t group)
         if (!from_doc) {
             const std::string rev = text(source_values, "DSET_REVISION");
             if (!rev.empty())
-                MDscSetValue(dset_id.d, "REVISION", 0, rev.c_str());
+                (void)MDscSetValue(dset_id.d, "REVISION", 0, rev.c_str());
         }
         if (filled("DOC_DATASET", true, doc_id.d, link) != RC_OK || MDscCopyValues(link.d, dset_id.d, 0) != RC_OK)
             return RC_FAILED;
         const std::string dset_rev = text(dset_id.d, "REVISION");
-        MDscSetValue(link.d, "DSET_REVISION", 0, dset_rev.c_str());
-        MDscSetValue(link.d, "REVISION", 0, text(doc_id.d, "REVISION").c_str());
+        (void)MDscSetValue(link.d, "DSET_REVISION", 0, dset_rev.c_str());
+        (void)MDscSetValue(link.d, "REVISION", 0, text(doc_id.d, "REVISION").c_str());
         rc = ECOM_AUTH_ObjChk(link_class, 4, 1, link.d, 1);
         if (rc != RC_OK)
             break;
@@ -552,7 +552,7 @@ short METH_DSET_FileMoveFromPreRel(MethCtx *ctx, uint16_t group)
         const std::string orig = text(dset.d, "ORIG_AREA_KEY");
         if (orig.empty())
             continue;
-        if (!deleted.a && ArrayCreateAdv(&deleted.a, dset.d, 0, 1, nullptr, 0, 0) != 1)
+        if (!deleted.a && ArrayCreateAdv(&deleted.a, dset.d, 0, 1, nullptr, 0, 0) != RC_OK)
             return RC_FAILED;
         if (ArrayAddRow(deleted.a, dset.d, 0) != RC_OK)
             return RC_FAILED;
@@ -572,18 +572,18 @@ short METH_DSET_FileMoveFromPreRel(MethCtx *ctx, uint16_t group)
     return rc;
 }
 
-short METH_DSET_FileCopyToWork(MethCtx *ctx, uint16_t)
+Rc METH_DSET_FileCopyToWork(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DSET_FileCopyToWork");
     const char *cls = ctx->class_name ? ctx->class_name : "DATASET";
     MDscOwner values, source, target;
-    short rc = selected_dataset(ctx, ctx->target, values);
+    Rc rc = selected_dataset(ctx, ctx->target, values);
     if (rc != RC_OK)
         return rc;
     if (filled(cls, true, values.d, source) != RC_OK || filled(cls, false, values.d, target) != RC_OK)
         return RC_FAILED;
     std::string area;
-    if ((rc = working_area(cls, area)) != 1)
+    if ((rc = working_area(cls, area)) != RC_OK)
         return rc;
     if (MDscSetValue(target.d, "AREA_KEY", 0, area.c_str()) != RC_OK)
         return RC_FAILED;
@@ -594,7 +594,7 @@ short METH_DSET_FileCopyToWork(MethCtx *ctx, uint16_t)
     return ECOM_MDscCopyFile(target.d, source.d, replace, kMode, 0);
 }
 
-short METH_DSET_FileCopy(MethCtx *ctx, uint16_t)
+Rc METH_DSET_FileCopy(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DSET_FileCopy");
     const char *cls = ctx->class_name ? ctx->class_name : "DATASET";
@@ -603,7 +603,7 @@ short METH_DSET_FileCopy(MethCtx *ctx, uint16_t)
     if (!opener || !panel || !panel->descr)
         return RC_FAILED;
     MDscOwner values, source, target;
-    short rc = selected_dataset(opener, opener->target, values);
+    Rc rc = selected_dataset(opener, opener->target, values);
     if (rc != RC_OK)
         return rc;
     if (filled(cls, true, values.d, source) != RC_OK || filled(cls, false, values.d, target) != RC_OK)
@@ -620,12 +620,12 @@ short METH_DSET_FileCopy(MethCtx *ctx, uint16_t)
     return ECOM_MDscCopyFile(target.d, source.d, replace, kMode, 0);
 }
 
-short METH_DSET_FileCopyToControlled(MethCtx *ctx, uint16_t)
+Rc METH_DSET_FileCopyToControlled(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DSET_FileCopyToControlled");
     const char *cls = ctx->class_name ? ctx->class_name : "DATASET";
     MDscOwner values, target, source;
-    short rc = selected_dataset(ctx, ctx->target, values);
+    Rc rc = selected_dataset(ctx, ctx->target, values);
     if (rc != RC_OK)
         return rc;
     if (filled(cls, true, values.d, target) != RC_OK)
@@ -642,7 +642,7 @@ short METH_DSET_FileCopyToControlled(MethCtx *ctx, uint16_t)
     if (rc != RC_OK)
         return rc;
     std::string area;
-    if ((rc = working_area(cls, area)) != 1)
+    if ((rc = working_area(cls, area)) != RC_OK)
         return rc;
     if (filled(cls, false, values.d, source) != RC_OK || MDscSetValue(source.d, "AREA_KEY", 0, area.c_str()) != RC_OK)
         return RC_FAILED;
@@ -666,7 +666,7 @@ const MethTable dsetmeth_method_table[] = {
 };
 const short dsetmeth_method_count = static_cast<short>(sizeof dsetmeth_method_table / sizeof dsetmeth_method_table[0]);
 
-short DSET_RegisterMethods()
+Rc DSET_RegisterMethods()
 {
     return METH_RegisterTable(dsetmeth_method_table, dsetmeth_method_count, METH_TABLE_A);
 }

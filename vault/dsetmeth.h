@@ -26,6 +26,8 @@
 // replaced (tests).
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 
@@ -43,10 +45,10 @@ struct MethCtx;
 // as it stood, and its row gets AREA_KEY = eo_id, ORIG_AREA_KEY = the former
 // area. A dataset already in a pre-release area: W-1036-DSET-ALREADY_LOCKED
 // and 3. An empty eo_id does nothing. 1, 3, 5 when the dataset is missing.
-[[nodiscard]] short DSET_FileMoveToPreRel(const MDscEl *dataset_id, const char *eo_id, Array **deleted);
+[[nodiscard]] Rc DSET_FileMoveToPreRel(const MDscEl *dataset_id, const char *eo_id, Array **deleted);
 
 // Refuses a file name that is not a plain name of an area (reported). 1 or 3.
-[[nodiscard]] short DSET_CheckEnteredName(const std::string &name);
+[[nodiscard]] Rc DSET_CheckEnteredName(const std::string &name);
 
 // Where generated file names come from: a short name that no file has, new
 // on every call; empty when none is left.
@@ -54,16 +56,16 @@ using DsetNameSource = std::string (*)();
 extern DsetNameSource dset_name_source;
 std::string dset_default_name_source();
 
-[[nodiscard]] short METH_DSET_GetCurrNetnode(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DSET_RefreshDatasetDetails(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DSET_SetFileName(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DSET_FileEntryValidate(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DSET_FileMoveToPreRel(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DSET_FileMoveFromPreRel(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DSET_FileCopyToWork(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DSET_FileCopy(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DSET_FileCopyToControlled(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DSET_GetCurrNetnode(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DSET_RefreshDatasetDetails(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DSET_SetFileName(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DSET_FileEntryValidate(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DSET_FileMoveToPreRel(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DSET_FileMoveFromPreRel(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DSET_FileCopyToWork(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DSET_FileCopy(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DSET_FileCopyToControlled(MethCtx *ctx, uint16_t group);
 
 extern const MethTable dsetmeth_method_table[];
 extern const short dsetmeth_method_count;
-[[nodiscard]] short DSET_RegisterMethods();
+[[nodiscard]] Rc DSET_RegisterMethods();

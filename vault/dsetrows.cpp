@@ -34,15 +34,15 @@ bool blank_storage(const MDscEl *d)
     return text(d, "STORAGE_ID").empty();
 }
 
-[[nodiscard]] short row_copy(Array *a, int32_t i, MDscOwner &out)
+[[nodiscard]] Rc row_copy(Array *a, int32_t i, MDscOwner &out)
 {
     out.reset();
-    return ArrayCopyFromRow(a, i, out.out(), 0, 0) == 1 ? RC_OK : RC_FAILED;
+    return ArrayCopyFromRow(a, i, out.out(), 0, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The file operation of one dataset row: moved (0, 5) or copied (1) from its
 // source row.
-[[nodiscard]] short file_operation(MDscEl *row, MDscEl *source, short mode, short overwrite, short flags)
+[[nodiscard]] Rc file_operation(MDscEl *row, MDscEl *source, short mode, short overwrite, short flags)
 {
     if (mode == FRB_MODE_COPY)
         return ECOM_MDscCopyFile(row, source, overwrite, flags, 0);
@@ -51,7 +51,7 @@ bool blank_storage(const MDscEl *d)
     return RC_OK;
 }
 
-[[nodiscard]] short empty_names(MDscEl *d)
+[[nodiscard]] Rc empty_names(MDscEl *d)
 {
     for (const char *name : {"AREA_KEY", "DSET_NAME"})
         if (vaultutil::has(d, name) && MDscSetValue(d, name, 0, "") != RC_OK)
@@ -61,8 +61,8 @@ bool blank_storage(const MDscEl *d)
 
 } // namespace
 
-short ArrayInsertToDBbyPos(Array *rows, Array *sources, const char *cls, short mode, MDscEl *update, const char *,
-                           short flags, const short *marks, short invert)
+Rc ArrayInsertToDBbyPos(Array *rows, Array *sources, const char *cls, short mode, MDscEl *update, const char *,
+                        short flags, const short *marks, short invert)
 {
     TraceScope trace("ArrayInsertToDBbyPos");
     if (!rows || rows->row_count < 1)
@@ -83,10 +83,11 @@ short ArrayInsertToDBbyPos(Array *rows, Array *sources, const char *cls, short m
             if (!vaultutil::has(record.d, a->descr[i].name))
                 return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, a->descr[i].name, cls);
     }
-    if (update && (MDscCreateMDsc(saved.out(), 0, 0, nullptr, update) != 1 || MDscCopyValues(saved.d, update, 0) != RC_OK))
+    if (update &&
+        (MDscCreateMDsc(saved.out(), 0, 0, nullptr, update) != RC_OK || MDscCopyValues(saved.d, update, 0) != RC_OK))
         return RC_FAILED;
 
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (int32_t i = 0; i < rows->row_count && rc == RC_OK; ++i) {
         const bool chosen = !marks || (invert ? marks[i] != 0 : marks[i] == 0);
         if (!chosen)
@@ -142,7 +143,7 @@ short ArrayInsertToDBbyPos(Array *rows, Array *sources, const char *cls, short m
             if (rc == RC_OK)
                 rc = file_operation(row.d, source.d, mode, overwrite, flags);
             if (rc == RC_OK)
-                FRB_SetAdd(nullptr, row.d, source.d, mode);
+                (void)FRB_SetAdd(nullptr, row.d, source.d, mode);
         }
         if (update && MDscCopyValues(update, saved.d, 0) != RC_OK)
             return RC_FAILED;
@@ -150,7 +151,7 @@ short ArrayInsertToDBbyPos(Array *rows, Array *sources, const char *cls, short m
     return rc;
 }
 
-short VAULT_AskDatasets(Array *rows, const char *cls, short, short *marks)
+Rc VAULT_AskDatasets(Array *rows, const char *cls, short, short *marks)
 {
     TraceScope trace("VAULT_AskDatasets");
     if (!rows || !marks)
@@ -165,8 +166,8 @@ short VAULT_AskDatasets(Array *rows, const char *cls, short, short *marks)
             return RC_FAILED;
         const std::string key = text(row.d, "DSET_KEY"), rev = text(row.d, "REVISION"), name = text(row.d, "DSET_NAME");
         int reply = MESS_REPLY_YES;
-        display_question_reply(const_cast<char *>("YES_ALL_CANCEL_QUESTION_FRM"), &reply, "Q-1042-CHECKOUT-PROJ",
-                               "OBJECT_UndoList", 4, cls ? cls : "", key.c_str(), rev.c_str(), name.c_str());
+        (void)display_question_reply(const_cast<char *>("YES_ALL_CANCEL_QUESTION_FRM"), &reply, "Q-1042-CHECKOUT-PROJ",
+                                     "OBJECT_UndoList", 4, cls ? cls : "", key.c_str(), rev.c_str(), name.c_str());
         if (reply == MESS_REPLY_CANCEL)
             return RC_FAILED;
         if (reply == MESS_REPLY_ALL)

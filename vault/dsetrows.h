@@ -13,14 +13,16 @@
 // Results: 1, or the first failing code.
 #pragma once
 
+#include "core/result.h"
+
 struct Array;
 
 // marks: one per row, 0 process, 1 skip (read the other way round with
 // invert 1); null processes every row. The run EO id is handed on to the
 // file operation, which does not read it.
-[[nodiscard]] short ArrayInsertToDBbyPos(Array *rows, Array *sources, const char *cls, short mode, struct MDscEl *update,
-                           const char *eo_id, short flags, const short *marks, short invert);
+[[nodiscard]] Rc ArrayInsertToDBbyPos(Array *rows, Array *sources, const char *cls, short mode, struct MDscEl *update,
+                                      const char *eo_id, short flags, const short *marks, short invert);
 // Asks per dataset row ("Q-1042-CHECKOUT-PROJ": class, DSET_KEY, REVISION,
 // DSET_NAME) until the user answers ALL: NO marks the row 1 (skip). 1, or 3
 // when the user cancels. In an unattended process nothing is asked.
-[[nodiscard]] short VAULT_AskDatasets(Array *rows, const char *cls, short unused, short *marks);
+[[nodiscard]] Rc VAULT_AskDatasets(Array *rows, const char *cls, short unused, short *marks);

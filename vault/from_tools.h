@@ -3,6 +3,8 @@
 // undo methods fill with the objects they worked on.
 #pragma once
 
+#include "core/result.h"
+
 struct FrmFrame;
 struct FrmObject;
 struct MethCtx;
@@ -13,4 +15,4 @@ struct MethCtx;
 FrmFrame *TOOL_LoadToolFrame(MethCtx *ctx, FrmFrame *frame, FrmObject *fro);
 // The frame object named by FRM_OBJ on the tool frame, else the context's
 // target frame object (*whole 1). 1, or 3 when it is missing.
-[[nodiscard]] short TOOL_GetToolFro(MethCtx *ctx, FrmObject **out, short *whole);
+[[nodiscard]] Rc TOOL_GetToolFro(MethCtx *ctx, FrmObject **out, short *whole);

@@ -37,7 +37,7 @@ namespace {
 
 // The select's end of transaction: commit only when the caller asks for it;
 // 1, or 3 when that commit fails.
-[[nodiscard]] short end_select_keep(short end_mode)
+[[nodiscard]] Rc end_select_keep(short end_mode)
 {
     if ((end_mode & TRANS_END_COMMIT) && trans_commit() != RC_OK)
         return RC_FAILED;
@@ -46,7 +46,7 @@ namespace {
 
 // The layout of a target row: the target's record, after the service fields
 // when marking.
-[[nodiscard]] short target_layout(const char *cls, short mark, MDscOwner &out)
+[[nodiscard]] Rc target_layout(const char *cls, short mark, MDscOwner &out)
 {
     MDscOwner record;
     if (co::full_record(cls, record) != RC_OK)
@@ -62,7 +62,7 @@ namespace {
 }
 
 // Resolves the REVISION of a key-only reference to the key's active revision.
-[[nodiscard]] short resolve_revision(const std::string &cls, MDscOwner &key)
+[[nodiscard]] Rc resolve_revision(const std::string &cls, MDscOwner &key)
 {
     if (!key.d || !key.d[0].name)
         return RC_FAILED;
@@ -72,7 +72,7 @@ namespace {
         rev = DVRS_REV_GetActiveRev(cls.c_str(), value.c_str(), DATE_Current(), 255);
     if (!rev)
         rev = DVRS_REV_GetActiveRev(cls.c_str(), value.c_str(), KDT_EMPTY_LONG, 255);
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr) != RC_OK)
         rc = RC_FAILED;
     if (rc == RC_OK && rev && *rev)
@@ -105,8 +105,8 @@ std::string ident_value(const MDscEl *ident, const MDscEl *row)
 
 // One select for the rows of cls whose identifier equals any of the keys:
 // one group of equalities per key, joined by OR, every value bound.
-[[nodiscard]] short select_any(const std::string &cls, const MDscEl *select, const std::vector<MDscOwner> &keys, int32_t first,
-                 int32_t count, Array **out)
+[[nodiscard]] Rc select_any(const std::string &cls, const MDscEl *select, const std::vector<MDscOwner> &keys,
+                            int32_t first, int32_t count, Array **out)
 {
     *out = nullptr;
     const std::string alias = "T";
@@ -146,16 +146,16 @@ std::string ident_value(const MDscEl *ident, const MDscEl *row)
     MDscOwner classes;
     if (MDscAddEl(classes.out(), 1, alias.c_str(), KDT_STR_TYPE, 32, 0, cls.c_str()) != RC_OK)
         return RC_FAILED;
-    const short rc = SelectToArray(text.c_str(), sel.data(), values.data(), classes.d, OPEN_FLEXIBLE, out, nullptr, 0,
-                                   25, 0, nullptr, count, nullptr);
+    const Rc rc = SelectToArray(text.c_str(), sel.data(), values.data(), classes.d, OPEN_FLEXIBLE, out, nullptr, 0, 25,
+                                0, nullptr, count, nullptr);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     return rc;
 }
 
 // The batched form of the target list: up to kBatch link rows per select.
-[[nodiscard]] short batched_targets(Array *link_rows, const char *link_class, const co::MemberRef &m, bool keyonly,
-                      const MDscEl *layout, short end_mode, co::ArrayHold &targets)
+[[nodiscard]] Rc batched_targets(Array *link_rows, const char *link_class, const co::MemberRef &m, bool keyonly,
+                                 const MDscEl *layout, short end_mode, co::ArrayHold &targets)
 {
     MDscOwner ident;
     void *block = nullptr;
@@ -175,7 +175,7 @@ std::string ident_value(const MDscEl *ident, const MDscEl *row)
     for (int32_t first = 0; first < link_rows->row_count; first += kBatch) {
         const int32_t count = std::min(kBatch, link_rows->row_count - first);
         co::ArrayHold found;
-        short rc = select_any(m.cls, layout, keys, first, count, &found.a);
+        Rc rc = select_any(m.cls, layout, keys, first, count, &found.a);
         if (rc != RC_OK)
             return rc;
         std::map<std::string, int32_t> at;
@@ -201,8 +201,8 @@ std::string ident_value(const MDscEl *ident, const MDscEl *row)
 
 } // namespace
 
-short GetArrayOfTargets(Array *link_rows, const char *link_class, const char *target_alias, short duplicate,
-                        const MDscEl *params, Array **out, short mark, short *key_only, const char *, short end_mode)
+Rc GetArrayOfTargets(Array *link_rows, const char *link_class, const char *target_alias, short duplicate,
+                     const MDscEl *params, Array **out, short mark, short *key_only, const char *, short end_mode)
 {
     TraceScope trace("GetArrayOfTargets");
     *out = nullptr;
@@ -227,7 +227,7 @@ short GetArrayOfTargets(Array *link_rows, const char *link_class, const char *ta
     if (co::full_record(m.cls.c_str(), select) != RC_OK)
         return RC_FAILED;
     if (!per_row) {
-        const short rc = batched_targets(link_rows, link_class, m, keyonly, select.d, end_mode, targets);
+        const Rc rc = batched_targets(link_rows, link_class, m, keyonly, select.d, end_mode, targets);
         if (rc != RC_OK)
             return rc;
         *out = targets.release();
@@ -241,7 +241,7 @@ short GetArrayOfTargets(Array *link_rows, const char *link_class, const char *ta
         if (keyonly && resolve_revision(m.cls, key) != RC_OK)
             return RC_FAILED;
         co::ArrayHold found;
-        short rc = co::select_equal(m.cls.c_str(), key.d, select.d, &found.a, end_mode);
+        Rc rc = co::select_equal(m.cls.c_str(), key.d, select.d, &found.a, end_mode);
         if (rc == RC_NOT_FOUND)
             continue;
         if (rc != RC_OK)
@@ -252,11 +252,11 @@ short GetArrayOfTargets(Array *link_rows, const char *link_class, const char *ta
                 return RC_FAILED;
             if (duplicate) {
                 MDscOwner dup;
-                if ((rc = DuplicateObjects(row.d, m.cls.c_str(), dup.out())) != 1)
+                if ((rc = DuplicateObjects(row.d, m.cls.c_str(), dup.out())) != RC_OK)
                     return rc;
                 row.reset(dup.release());
             }
-            if (MDscCreateMDsc(target.out(), 0, 1, nullptr, layout.d) != 1)
+            if (MDscCreateMDsc(target.out(), 0, 1, nullptr, layout.d) != RC_OK)
                 return RC_FAILED;
             MDscSetEmptyAll(target.d);
             if (MDscCopyValues(target.d, row.d, 0) != RC_OK)
@@ -288,7 +288,7 @@ short GetArrayOfTargets(Array *link_rows, const char *link_class, const char *ta
     return RC_OK;
 }
 
-short PruneArrayOfTargets(const char *target_cls, Array *targets)
+Rc PruneArrayOfTargets(const char *target_cls, Array *targets)
 {
     TraceScope trace("PruneArrayOfTargets");
     if (!targets || targets->row_count < 2)
@@ -322,9 +322,9 @@ short PruneArrayOfTargets(const char *target_cls, Array *targets)
     return RC_OK;
 }
 
-short VAULT_CopyOneByOne(const MDscEl *old_obj, const MDscEl *new_obj, Array *targets, const char *obj_alias,
-                         const char *target_alias, const char *link_class, const char *target_cls, short checkout,
-                         const char *eo, short end_mode)
+Rc VAULT_CopyOneByOne(const MDscEl *old_obj, const MDscEl *new_obj, Array *targets, const char *obj_alias,
+                      const char *target_alias, const char *link_class, const char *target_cls, short checkout,
+                      const char *eo, short end_mode)
 {
     TraceScope trace("VAULT_CopyOneByOne");
     for (int32_t i = 0; targets && i < targets->row_count;) {
@@ -339,8 +339,8 @@ short VAULT_CopyOneByOne(const MDscEl *old_obj, const MDscEl *new_obj, Array *ta
             continue;
         }
         if (checkout) {
-            const short rc = OBJECT_CopyLinksInternal(old_obj, new_obj, obj_alias, row.d, nullptr, target_alias,
-                                                      link_class, nullptr, 0, eo, end_mode);
+            const Rc rc = OBJECT_CopyLinksInternal(old_obj, new_obj, obj_alias, row.d, nullptr, target_alias,
+                                                   link_class, nullptr, 0, eo, end_mode);
             if (rc != RC_OK)
                 return rc;
         }
@@ -350,7 +350,7 @@ short VAULT_CopyOneByOne(const MDscEl *old_obj, const MDscEl *new_obj, Array *ta
     return RC_OK;
 }
 
-short DuplicateObjects(const MDscEl *record, const char *cls, MDscEl **out)
+Rc DuplicateObjects(const MDscEl *record, const char *cls, MDscEl **out)
 {
     TraceScope trace("DuplicateObjects");
     *out = nullptr;
@@ -360,7 +360,7 @@ short DuplicateObjects(const MDscEl *record, const char *cls, MDscEl **out)
     for (short i = 0; record[i].name; ++i)
         if (!co::has(copy.d, record[i].name))
             return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, record[i].name, cls);
-    short rc = VRS_REV_GetFollowRevID(cls, GetCurrentProject(), record, next.out(), 0, TRANS_END_NO_ROLLBACK);
+    Rc rc = VRS_REV_GetFollowRevID(cls, GetCurrentProject(), record, next.out(), 0, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc;
     if (MDscCopyValues(copy.d, record, 0) != RC_OK)
@@ -372,13 +372,13 @@ short DuplicateObjects(const MDscEl *record, const char *cls, MDscEl **out)
     return RC_OK;
 }
 
-short ArrayInsertToDBAll(Array *rows, Array *sources, const char *cls, short mode, MDscEl *update, const char *eo,
-                         short end_mode)
+Rc ArrayInsertToDBAll(Array *rows, Array *sources, const char *cls, short mode, MDscEl *update, const char *eo,
+                      short end_mode)
 {
     return ArrayInsertToDBbyPos(rows, sources, cls, mode, update, eo, end_mode, nullptr, 0);
 }
 
-short S_VAULT_ChooseReleaseArea(const char *, const char *, char **area_key)
+Rc S_VAULT_ChooseReleaseArea(const char *, const char *, char **area_key)
 {
     if (area_key)
         *area_key = nullptr;
@@ -388,8 +388,8 @@ short S_VAULT_ChooseReleaseArea(const char *, const char *, char **area_key)
     return RC_OK;
 }
 
-short GetSpecailTargetParameters(const char *link_class, const char *, short checkout, short, MDscEl **out,
-                                 const char *eo, const char *doc_key, const char *doc_name)
+Rc GetSpecailTargetParameters(const char *link_class, const char *, short checkout, short, MDscEl **out, const char *eo,
+                              const char *doc_key, const char *doc_name)
 {
     TraceScope trace("GetSpecailTargetParameters");
     *out = nullptr;
@@ -405,7 +405,7 @@ short GetSpecailTargetParameters(const char *link_class, const char *, short che
     bool chosen = false;
     if (!checkout && VAULT_Chk_Question() == 1 && co::session_may_ask()) {
         char *key = nullptr;
-        const short rc = S_VAULT_ChooseReleaseArea(doc_key, doc_name, &key);
+        const Rc rc = S_VAULT_ChooseReleaseArea(doc_key, doc_name, &key);
         if (rc == RC_OK) {
             if (!key)
                 return RC_FAILED; // the choice is on but nothing usable was chosen
@@ -419,7 +419,7 @@ short GetSpecailTargetParameters(const char *link_class, const char *, short che
     if (!chosen) {
         const char *name = checkout ? "WORKING_AREA" : "RELEASE_AREA";
         char value[33] = "";
-        const short rc = STUP_GetValue(name, value, KDT_STR_TYPE, 31, "DATASET");
+        const Rc rc = STUP_GetValue(name, value, KDT_STR_TYPE, 31, "DATASET");
         if (rc != RC_OK) {
             mess_report("Can't find setup value", "", 1, name);
             return rc;

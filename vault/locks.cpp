@@ -56,7 +56,7 @@ std::string value_text(const MDscEl *d, const char *name)
 }
 
 // The lock class's identifier filled from the object by name.
-[[nodiscard]] short lock_key(const char *lock_class, const MDscEl *object, MDscOwner &key)
+[[nodiscard]] Rc lock_key(const char *lock_class, const MDscEl *object, MDscOwner &key)
 {
     void *block = nullptr;
     if (MDscCreateIdentObj(key.out(), 0, 1, &block, lock_class, 0) != RC_OK)
@@ -64,7 +64,7 @@ std::string value_text(const MDscEl *d, const char *name)
     return MDscCopyValues(key.d, object, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-[[nodiscard]] short lock_row(const char *lock_class, const MDscEl *key, MDscOwner &row, short flags)
+[[nodiscard]] Rc lock_row(const char *lock_class, const MDscEl *key, MDscOwner &row, short flags)
 {
     void *block = nullptr;
     if (MDscCreateDBObj(row.out(), 0, 1, &block, 0, lock_class) != RC_OK)
@@ -74,7 +74,7 @@ std::string value_text(const MDscEl *d, const char *name)
 
 } // namespace
 
-short ECOM_IsDbObjLocked(const char *lock_class, const MDscEl *object, int, short *locked, short quiet, short flags)
+Rc ECOM_IsDbObjLocked(const char *lock_class, const MDscEl *object, int, short *locked, short quiet, short flags)
 {
     TraceScope trace("ECOM_IsDbObjLocked");
     if (!lock_class || !object || !locked)
@@ -83,7 +83,7 @@ short ECOM_IsDbObjLocked(const char *lock_class, const MDscEl *object, int, shor
     MDscOwner key, row;
     if (lock_key(lock_class, object, key) != RC_OK)
         return RC_FAILED;
-    const short rc = lock_row(lock_class, key.d, row, flags);
+    const Rc rc = lock_row(lock_class, key.d, row, flags);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -100,13 +100,13 @@ short ECOM_IsDbObjLocked(const char *lock_class, const MDscEl *object, int, shor
     return RC_OK;
 }
 
-short ECOM_LockDbObj(const char *lock_class, const MDscEl *object, int, short flags)
+Rc ECOM_LockDbObj(const char *lock_class, const MDscEl *object, int, short flags)
 {
     TraceScope trace("ECOM_LockDbObj");
     if (!lock_class || !object)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_LockDbObj");
     short locked = 0;
-    short rc = ECOM_IsDbObjLocked(lock_class, object, 0, &locked, 0, flags);
+    Rc rc = ECOM_IsDbObjLocked(lock_class, object, 0, &locked, 0, flags);
     if (rc != RC_OK)
         return rc;
     if (locked)
@@ -126,10 +126,10 @@ short ECOM_LockDbObj(const char *lock_class, const MDscEl *object, int, short fl
         MDscSetValue(row.d, "LOCKED_TIME", 0, &time) != RC_OK)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_LockDbObj");
     rc = ETRN_InsertObj(lock_class, row.d, 1, flags, 1, 0, 0);
-    return rc == RC_OK ? 1 : (rc == RC_DUPLICATE ? 3 : rc);
+    return rc == RC_OK ? RC_OK : (rc == RC_DUPLICATE ? RC_FAILED : rc);
 }
 
-short ECOM_UnLockDbObj(const char *lock_class, const MDscEl *object, int, short flags)
+Rc ECOM_UnLockDbObj(const char *lock_class, const MDscEl *object, int, short flags)
 {
     TraceScope trace("ECOM_UnLockDbObj");
     if (!lock_class || !object)
@@ -137,7 +137,7 @@ short ECOM_UnLockDbObj(const char *lock_class, const MDscEl *object, int, short 
     MDscOwner key, row;
     if (lock_key(lock_class, object, key) != RC_OK)
         return RC_FAILED;
-    short rc = lock_row(lock_class, key.d, row, flags);
+    Rc rc = lock_row(lock_class, key.d, row, flags);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)

@@ -16,9 +16,11 @@
 // and deletion. Results: 1, 3.
 #pragma once
 
+#include "core/result.h"
+
 struct MDscEl;
 
-[[nodiscard]] short ECOM_IsDbObjLocked(const char *lock_class, const MDscEl *object, int unused, short *locked, short quiet,
-                         short flags);
-[[nodiscard]] short ECOM_LockDbObj(const char *lock_class, const MDscEl *object, int unused, short flags);
-[[nodiscard]] short ECOM_UnLockDbObj(const char *lock_class, const MDscEl *object, int unused, short flags);
+[[nodiscard]] Rc ECOM_IsDbObjLocked(const char *lock_class, const MDscEl *object, int unused, short *locked,
+                                    short quiet, short flags);
+[[nodiscard]] Rc ECOM_LockDbObj(const char *lock_class, const MDscEl *object, int unused, short flags);
+[[nodiscard]] Rc ECOM_UnLockDbObj(const char *lock_class, const MDscEl *object, int unused, short flags);

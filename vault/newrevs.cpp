@@ -23,7 +23,7 @@
 namespace {
 
 // Every element of part is in the Array's layout.
-[[nodiscard]] short require_all(Array *rows, const MDscEl *part, const char *cls)
+[[nodiscard]] Rc require_all(Array *rows, const MDscEl *part, const char *cls)
 {
     const MDscEl *layout = ArrayGetMDsc(rows);
     for (short i = 0; part[i].name; ++i)
@@ -32,7 +32,7 @@ namespace {
     return RC_OK;
 }
 
-[[nodiscard]] short write_row(Array *rows, int32_t i, const MDscEl *values)
+[[nodiscard]] Rc write_row(Array *rows, int32_t i, const MDscEl *values)
 {
     for (short e = 0; values[e].name; ++e) {
         short field = -1;
@@ -49,7 +49,7 @@ namespace {
 
 } // namespace
 
-short GetNewRevs(Array *rows, const char *cls, short end_mode)
+Rc GetNewRevs(Array *rows, const char *cls, short end_mode)
 {
     TraceScope trace("GetNewRevs");
     if (!rows)
@@ -72,13 +72,13 @@ short GetNewRevs(Array *rows, const char *cls, short end_mode)
     if (MDscAddEl(cond.out(), 1, "PREV_REVISION", KDT_STR_TYPE, 6, 0, nullptr) != RC_OK ||
         MDscAddEl(cond.out(), 1, "STATUS", KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK)
         return RC_FAILED;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (int32_t i = 0; i < rows->row_count && rc == RC_OK; ++i) {
         MDscOwner row;
         if (co::row_copy(rows, i, row) != RC_OK)
             return RC_FAILED;
         MDscSetEmptyAll(cond.d);
-        MDscCopyValues(cond.d, row.d, 0);
+        (void)MDscCopyValues(cond.d, row.d, 0);
         if (co::set_text(cond.d, "PREV_REVISION", co::text(row.d, "REVISION").c_str()) != RC_OK ||
             co::set_short(cond.d, "STATUS", 0) != RC_OK)
             return RC_FAILED;
@@ -94,7 +94,7 @@ short GetNewRevs(Array *rows, const char *cls, short end_mode)
     return rc;
 }
 
-short MBC_GetNewRevs(Array *rows, const char *cls, short end_mode)
+Rc MBC_GetNewRevs(Array *rows, const char *cls, short end_mode)
 {
     TraceScope trace("MBC_GetNewRevs");
     if (!rows)
@@ -105,12 +105,12 @@ short MBC_GetNewRevs(Array *rows, const char *cls, short end_mode)
         return RC_FAILED;
     if (require_all(rows, key.d, cls) != RC_OK || require_all(rows, record.d, cls) != RC_OK)
         return RC_FAILED;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (int32_t i = 0; i < rows->row_count && rc == RC_OK; ++i) {
         MDscOwner row;
         if (co::row_copy(rows, i, row) != RC_OK)
             return RC_FAILED;
-        MDscCopyValues(key.d, row.d, 0);
+        (void)MDscCopyValues(key.d, row.d, 0);
         MDscSetEmptyAll(record.d);
         rc = db_retrieve(cls, 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, end_mode);
         if (rc == RC_OK)
@@ -119,8 +119,8 @@ short MBC_GetNewRevs(Array *rows, const char *cls, short end_mode)
     return rc;
 }
 
-short LinkGetAdditionalToKey(const char *link_class, const MDscEl *first, const char *first_alias, const MDscEl *second,
-                             const char *second_alias, Array **out, short *count)
+Rc LinkGetAdditionalToKey(const char *link_class, const MDscEl *first, const char *first_alias, const MDscEl *second,
+                          const char *second_alias, Array **out, short *count)
 {
     TraceScope trace("LinkGetAdditionalToKey");
     const std::string alias2 = str_rtrimmed(second_alias ? second_alias : "");
@@ -159,7 +159,7 @@ short LinkGetAdditionalToKey(const char *link_class, const MDscEl *first, const 
     if (!extra.d)
         return RC_OK;
     co::ArrayHold rows;
-    short rc = co::select_equal(link_class, cond.d, extra.d, &rows.a, TRANS_END_NO_ROLLBACK);
+    Rc rc = co::select_equal(link_class, cond.d, extra.d, &rows.a, TRANS_END_NO_ROLLBACK);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -170,7 +170,7 @@ short LinkGetAdditionalToKey(const char *link_class, const MDscEl *first, const 
     return RC_OK;
 }
 
-short VAULT_GetPIRLATreeTypes(Set *set, short keep_current, Array **out, short *count, char *current, short end_mode)
+Rc VAULT_GetPIRLATreeTypes(Set *set, short keep_current, Array **out, short *count, char *current, short end_mode)
 {
     TraceScope trace("VAULT_GetPIRLATreeTypes");
     *out = nullptr;
@@ -196,7 +196,7 @@ short VAULT_GetPIRLATreeTypes(Set *set, short keep_current, Array **out, short *
     if (MDscCreateDBObj_Part(select.out(), 0, 0, &block, tt_class.c_str(), 1, names) != RC_OK)
         return RC_FAILED;
     co::ArrayHold rows;
-    short rc = co::select_equal(tt_class.c_str(), nullptr, select.d, &rows.a, end_mode);
+    Rc rc = co::select_equal(tt_class.c_str(), nullptr, select.d, &rows.a, end_mode);
     MDscOwner layout;
     if (MDscAddEl(layout.out(), 1, "TREE_TYPES", KDT_STR_TYPE, 33, 0, nullptr) != RC_OK)
         return RC_FAILED;

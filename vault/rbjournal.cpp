@@ -83,8 +83,8 @@ struct Noted {
 };
 
 // Whether a committed DATASET row names the file.
-[[nodiscard]] short named_by_row(const std::string &key, const std::string &rev, const std::string &area, const std::string &name,
-                   bool *named, short flags)
+[[nodiscard]] Rc named_by_row(const std::string &key, const std::string &rev, const std::string &area,
+                              const std::string &name, bool *named, short flags)
 {
     MDscOwner where;
     if (MDscAddEl(where.out(), 1, "DSET_KEY", KDT_STR_TYPE, 15, 0, key.c_str()) != RC_OK ||
@@ -99,8 +99,8 @@ struct Noted {
     return RC_OK;
 }
 
-[[nodiscard]] short dataset_of(const std::string &key, const std::string &rev, const std::string &area, const std::string &name,
-                 MDscOwner &d)
+[[nodiscard]] Rc dataset_of(const std::string &key, const std::string &rev, const std::string &area,
+                            const std::string &name, MDscOwner &d)
 {
     if (co::full_record("DATASET", d) != RC_OK || co::set_text(d.d, "DSET_KEY", key.c_str()) != RC_OK ||
         co::set_text(d.d, "REVISION", rev.c_str()) != RC_OK || co::set_text(d.d, "AREA_KEY", area.c_str()) != RC_OK ||
@@ -111,7 +111,7 @@ struct Noted {
 
 // A file no row names goes; a moved one goes back where its row still names
 // it (the file that row names is missing: it is this one).
-[[nodiscard]] short settle(const Noted &n, short flags)
+[[nodiscard]] Rc settle(const Noted &n, short flags)
 {
     bool named = true;
     if (named_by_row(n.key, n.rev, n.area, n.name, &named, flags) != RC_OK)
@@ -184,11 +184,11 @@ void FRB_JournalFolder(const char *f)
         g_folder += '/';
 }
 
-short FRB_JournalNote(const MDscEl *dset, char kind, const MDscEl *from)
+Rc FRB_JournalNote(const MDscEl *dset, char kind, const MDscEl *from)
 {
     TraceScope trace("FRB_JournalNote");
     if (g_recovery_due && g_fd < 0)
-        FRB_RecoverJournals(2);
+        (void)FRB_RecoverJournals(2);
     std::vector<std::string> values = {co::text(dset, "DSET_KEY"), co::text(dset, "REVISION"),
                                        co::text(dset, "AREA_KEY"), co::text(dset, "DSET_NAME")};
     if (from != nullptr && kind == 'P') {
@@ -272,7 +272,7 @@ void FRB_JournalEnd()
     g_path.clear();
 }
 
-short FRB_RecoverJournals(short flags)
+Rc FRB_RecoverJournals(short flags)
 {
     TraceScope trace("FRB_RecoverJournals");
     const std::string dir = folder(), pre = prefix();
@@ -296,11 +296,11 @@ short FRB_RecoverJournals(short flags)
         }
         ::closedir(d);
     }
-    short result = 1;
+    Rc result = RC_OK;
     for (const auto &[path, pid] : files) {
         std::ifstream in(path);
         std::string line;
-        short rc = RC_OK;
+        Rc rc = RC_OK;
         std::set<std::string> folders = {dir};
         while (rc == RC_OK && std::getline(in, line)) {
             std::vector<std::string> parts;
@@ -336,9 +336,9 @@ short FRB_RecoverJournals(short flags)
             for (const std::string &f : folders)
                 sweep(f, pid);
             ::unlink(path.c_str());
-        } else if (result == 1)
+        } else if (result == RC_OK)
             result = rc;
     }
-    g_recovery_due = result != 1;
+    g_recovery_due = result != RC_OK;
     return result;
 }

@@ -29,13 +29,15 @@
 // '|' or a line end are never written (refused, 3).
 #pragma once
 
+#include "core/result.h"
+
 struct MDscEl;
 
 // Notes a file of the dataset row before the operation that places it (P) or
 // owes its removal (R); with from, a P is a move from that row's file (M).
 // 1, or 3 when the note could not be made durable (the caller must not go on
 // with the operation).
-[[nodiscard]] short FRB_JournalNote(const MDscEl *dset, char kind, const MDscEl *from = nullptr);
+[[nodiscard]] Rc FRB_JournalNote(const MDscEl *dset, char kind, const MDscEl *from = nullptr);
 // The transaction has ended (committed or undone): the journal file goes.
 void FRB_JournalEnd();
 // The transaction's undo failed: its journal stays (under a name of its own)
@@ -48,6 +50,6 @@ void FRB_JournalKeep(bool placed_only = false);
 bool FRB_JournalsWaiting();
 // Settles the journals of dead processes of this host. flags: the database
 // reads' open mode. 1, or the first failure (the journal is then kept).
-short FRB_RecoverJournals(short flags);
+Rc FRB_RecoverJournals(short flags);
 // The journal folder (the work folder); tests point it elsewhere.
 void FRB_JournalFolder(const char *folder);

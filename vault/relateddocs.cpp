@@ -45,7 +45,7 @@ std::string doc_id(const MDscEl *doc)
 }
 
 // The DOC identifier values of a record as a DOC_DATASET condition.
-[[nodiscard]] short doc_condition(const char *link_class, const char *alias, const MDscEl *doc, MDscOwner &out)
+[[nodiscard]] Rc doc_condition(const char *link_class, const char *alias, const MDscEl *doc, MDscOwner &out)
 {
     co::MemberRef m;
     if (co::link_member(link_class, alias, m) != RC_OK)
@@ -53,8 +53,8 @@ std::string doc_id(const MDscEl *doc)
     return co::ref_values(link_class, m, doc, out);
 }
 
-[[nodiscard]] short walk(const MDscEl *doc, const char *alias, const char *eo, short flags, short local,
-           std::set<std::string> &visited)
+[[nodiscard]] Rc walk(const MDscEl *doc, const char *alias, const char *eo, short flags, short local,
+                      std::set<std::string> &visited)
 {
     visited.insert(doc_id(doc));
     MDscOwner where;
@@ -66,7 +66,7 @@ std::string doc_id(const MDscEl *doc)
     if (count == 0)
         return RC_OK;
     co::ArrayHold links;
-    short rc = co::select_equal("DOC_PS", where.d, nullptr, &links.a, flags);
+    Rc rc = co::select_equal("DOC_PS", where.d, nullptr, &links.a, flags);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -75,7 +75,7 @@ std::string doc_id(const MDscEl *doc)
     rc = GetArrayOfTargets(links.a, "DOC_PS", alias, 0, nullptr, &related.a, 0, nullptr, eo, flags);
     if (rc != RC_OK)
         return rc;
-    if ((rc = PruneArrayOfTargets("DOC", related.a)) != 1)
+    if ((rc = PruneArrayOfTargets("DOC", related.a)) != RC_OK)
         return rc;
     for (int32_t i = 0; i < related.rows() && rc == RC_OK; ++i) {
         MDscOwner rel;
@@ -102,7 +102,7 @@ std::string doc_id(const MDscEl *doc)
 
 } // namespace
 
-short ChangeRevision(const char *cls, const char *key, const char *current_rev, char *new_rev)
+Rc ChangeRevision(const char *cls, const char *key, const char *current_rev, char *new_rev)
 {
     TraceScope trace("ChangeRevision");
     if (!cls || !*cls || !new_rev)
@@ -119,7 +119,7 @@ short ChangeRevision(const char *cls, const char *key, const char *current_rev, 
     if (MDscSetValueType(ident.d, ident.d[0].name, KDT_STR_TYPE, 0, key) != RC_OK ||
         co::set_text(ident.d, "REVISION", current_rev) != RC_OK || co::full_record(cls, record) != RC_OK)
         return RC_FAILED;
-    short rc = db_retrieve(cls, 1, ident.d, record.d, nullptr, OPEN_FLEXIBLE, 0);
+    Rc rc = db_retrieve(cls, 1, ident.d, record.d, nullptr, OPEN_FLEXIBLE, 0);
     if (rc != RC_OK)
         return mess_report("E-0112-COMM-NOT_FOUND", "ChangeRevision", 3, cls, key, current_rev);
     if (GetStatusOfObject(record.d) != REV_IN_WORK)
@@ -181,7 +181,7 @@ short ChangeRevision(const char *cls, const char *key, const char *current_rev, 
         return RC_FAILED;
     if (MDscAddEl(key_of.out(), 1, "ZZ_ID", row.d[0].type, row.d[0].length, 0, nullptr) != RC_OK)
         return RC_FAILED;
-    MDscCopyValues(key_of.d, row.d, 0);
+    (void)MDscCopyValues(key_of.d, row.d, 0);
     if (MDscAddEl(to.out(), 1, "REVISION_TO", KDT_STR_TYPE, 6, 0, nullptr) != RC_OK ||
         co::set_text(to.d, "REVISION_TO", new_rev) != RC_OK)
         return RC_FAILED;
@@ -189,21 +189,21 @@ short ChangeRevision(const char *cls, const char *key, const char *current_rev, 
     return ETRN_UpdateObj(table.c_str(), 1, key_of.d, to.d, 0, TRANS_END_NO_ROLLBACK, 1);
 }
 
-short FindRelatedDocs(const MDscEl *doc, const char *alias, const char *eo, short flags, short local)
+Rc FindRelatedDocs(const MDscEl *doc, const char *alias, const char *eo, short flags, short local)
 {
     TraceScope trace("FindRelatedDocs");
     std::set<std::string> visited;
     return walk(doc, alias, eo, flags, local, visited);
 }
 
-short CopyRelatedDocFiles(const MDscEl *doc, const char *, short related_file, const char *eo, short flags, short local)
+Rc CopyRelatedDocFiles(const MDscEl *doc, const char *, short related_file, const char *eo, short flags, short local)
 {
     TraceScope trace("CopyRelatedDocFiles");
     MDscOwner where;
     if (doc_condition("DOC_DATASET", "M1", doc, where) != RC_OK)
         return RC_FAILED;
     co::ArrayHold links;
-    short rc = co::select_equal("DOC_DATASET", where.d, nullptr, &links.a, flags);
+    Rc rc = co::select_equal("DOC_DATASET", where.d, nullptr, &links.a, flags);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -214,9 +214,9 @@ short CopyRelatedDocFiles(const MDscEl *doc, const char *, short related_file, c
     if (rc != RC_OK)
         return rc;
     co::ArrayHold sources, dests;
-    if ((rc = GetArrayOfTargets(links.a, "DOC_DATASET", "M2", 0, nullptr, &sources.a, 0, nullptr, eo, flags)) != 1)
+    if ((rc = GetArrayOfTargets(links.a, "DOC_DATASET", "M2", 0, nullptr, &sources.a, 0, nullptr, eo, flags)) != RC_OK)
         return rc;
-    if ((rc = GetArrayOfTargets(links.a, "DOC_DATASET", "M2", 0, params.d, &dests.a, 0, nullptr, eo, flags)) != 1)
+    if ((rc = GetArrayOfTargets(links.a, "DOC_DATASET", "M2", 0, params.d, &dests.a, 0, nullptr, eo, flags)) != RC_OK)
         return rc;
     if (sources.rows() != dests.rows())
         return mess_report("S-0205-COMM-CURRROWNOTDEFINED", "CopyRelatedDocFiles");
@@ -226,14 +226,15 @@ short CopyRelatedDocFiles(const MDscEl *doc, const char *, short related_file, c
             if (co::row_copy(dests.a, i, d) != RC_OK)
                 return RC_FAILED;
             short exists = 0;
-            if ((rc = ECOM_MDscFileExistCheck(d.d, &exists, flags, 0)) != 1)
+            if ((rc = ECOM_MDscFileExistCheck(d.d, &exists, flags, 0)) != RC_OK)
                 return rc;
             if (exists && (ArrayDeleteN(dests.a, i) != RC_OK || ArrayDeleteN(sources.a, i) != RC_OK))
                 return RC_FAILED;
         }
     }
     std::vector<short> skip(static_cast<std::size_t>(sources.rows()), 0);
-    if (related_file == 6 && sources.rows() > 0 && (rc = VAULT_AskDatasets(sources.a, "DATASET", 0, skip.data())) != 1)
+    if (related_file == 6 && sources.rows() > 0 &&
+        (rc = VAULT_AskDatasets(sources.a, "DATASET", 0, skip.data())) != RC_OK)
         return rc;
     for (int32_t i = 0; i < sources.rows() && rc == RC_OK; ++i) {
         if (skip[static_cast<std::size_t>(i)])
@@ -245,24 +246,24 @@ short CopyRelatedDocFiles(const MDscEl *doc, const char *, short related_file, c
             rc = GetDatasetLocalCopy(s.d);
             continue;
         }
-        if ((rc = FRB_JournalNote(d.d, 'P')) != 1)
+        if ((rc = FRB_JournalNote(d.d, 'P')) != RC_OK)
             return rc;
         rc = Vault_FilesOperations(d.d, s.d, 1, nullptr, flags, 0, 1);
         if (rc != RC_OK)
             return rc;
-        FRB_SetAdd(nullptr, d.d, s.d, FRB_MODE_COPY);
+        (void)FRB_SetAdd(nullptr, d.d, s.d, FRB_MODE_COPY);
         rc = ECOM_MDscChangeFileModeOwner(d.d, -1, -1, 0400, flags, 0);
     }
     return rc;
 }
 
-short GetDatasetLocalCopy(MDscEl *dataset)
+Rc GetDatasetLocalCopy(MDscEl *dataset)
 {
     TraceScope trace("GetDatasetLocalCopy");
     DsetFile f;
-    short rc = vault_dset_file(dataset, f, true, 2, 0);
+    Rc rc = vault_dset_file(dataset, f, true, 2, 0);
     if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? 1 : rc;
+        return rc == RC_NOT_FOUND ? RC_OK : rc;
     if (f.kind != AREA_KIND_RELEASE)
         return RC_OK;
     const char *wrk = std::getenv("VPDM_WRK_DIR");
@@ -278,7 +279,7 @@ short GetDatasetLocalCopy(MDscEl *dataset)
         ::chmod(path.c_str(), 0600);
     rc = ECOM_MDscGetLocalFile(path.c_str(), dataset, 1, 2, 0);
     if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? 1 : rc;
+        return rc == RC_NOT_FOUND ? RC_OK : rc;
     ::chmod(path.c_str(), 0400);
     return RC_OK;
 }

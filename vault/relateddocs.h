@@ -12,16 +12,17 @@
 // failing service's code.
 #pragma once
 
+#include "core/result.h"
 #include "gui/frm_auth.h" // CheckDocAuth, the document rule of a dataset
 
 struct MDscEl;
 
 // new_rev is upper-cased in place.
-[[nodiscard]] short ChangeRevision(const char *cls, const char *key, const char *current_rev, char *new_rev);
+[[nodiscard]] Rc ChangeRevision(const char *cls, const char *key, const char *current_rev, char *new_rev);
 // local 0: copy the related files into the vault destination (journalled for
 // rollback); 1: fetch local copies. 5 when a related document's type has no
 // RELATED_FILE value.
-[[nodiscard]] short FindRelatedDocs(const MDscEl *doc, const char *alias, const char *eo, short flags, short local);
-[[nodiscard]] short CopyRelatedDocFiles(const MDscEl *doc, const char *alias, short related_file, const char *eo, short flags,
-                          short local);
-[[nodiscard]] short GetDatasetLocalCopy(MDscEl *dataset);
+[[nodiscard]] Rc FindRelatedDocs(const MDscEl *doc, const char *alias, const char *eo, short flags, short local);
+[[nodiscard]] Rc CopyRelatedDocFiles(const MDscEl *doc, const char *alias, short related_file, const char *eo,
+                                     short flags, short local);
+[[nodiscard]] Rc GetDatasetLocalCopy(MDscEl *dataset);

@@ -34,8 +34,8 @@ bool fill(char *buf, const std::string &path)
 
 } // namespace
 
-short vault_request(const MDscEl *first, const MDscEl *second, const char *cls, int op, const VaultPath &source,
-                    const VaultPath &target, const AreaServer &server, short *flag, short flags, short quiet)
+Rc vault_request(const MDscEl *first, const MDscEl *second, const char *cls, int op, const VaultPath &source,
+                 const VaultPath &target, const AreaServer &server, short *flag, short flags, short quiet)
 {
     TraceScope trace("vault_request");
     char src[VDCA_FULL_PATH_LEN + 1] = {}, trg[VDCA_FULL_PATH_LEN + 1] = {};
@@ -57,8 +57,8 @@ int vault_request_status(int op, const std::string &source, const std::string &t
                                 server.port.c_str(), server.password.c_str(), server.protocol);
 }
 
-short vault_report_status(const MDscEl *first, const MDscEl *second, int op, int status, short flags, short quiet)
+Rc vault_report_status(const MDscEl *first, const MDscEl *second, int op, int status, short flags, short quiet)
 {
-    ECOM_PrintVaultClientErr(first, second, static_cast<signed char>(op), status, flags, quiet);
+    (void)ECOM_PrintVaultClientErr(first, second, static_cast<signed char>(op), status, flags, quiet);
     return RC_FAILED;
 }

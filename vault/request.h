@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/result.h"
 #include "vault/areas.h"
 #include "vaultsvc/vault_proto.h" // the operation codes (VaultOpCode)
 
@@ -19,10 +20,12 @@ struct VaultPath {
 };
 
 // 1 or 3. flag receives the exists / existed answer of operations 13 and 15.
-[[nodiscard]] short vault_request(const MDscEl *first, const MDscEl *second, const char *cls, int op, const VaultPath &source,
-                    const VaultPath &target, const AreaServer &server, short *flag, short flags, short quiet);
+[[nodiscard]] Rc vault_request(const MDscEl *first, const MDscEl *second, const char *cls, int op,
+                               const VaultPath &source, const VaultPath &target, const AreaServer &server, short *flag,
+                               short flags, short quiet);
 // The bare status of one request made directly (no retry, no message), as
 // operation 18 and the direct copy out need it.
 int vault_request_status(int op, const std::string &source, const std::string &target, const AreaServer &server);
 // Reports a failed status (unless quiet); 3.
-[[nodiscard]] short vault_report_status(const MDscEl *first, const MDscEl *second, int op, int status, short flags, short quiet);
+[[nodiscard]] Rc vault_report_status(const MDscEl *first, const MDscEl *second, int op, int status, short flags,
+                                     short quiet);

@@ -42,19 +42,19 @@ Entity *entity_member(Set *set, const char *name)
     return o && o->kind == OBJ_ENTITY ? static_cast<Entity *>(o) : nullptr;
 }
 
-[[nodiscard]] short add_array(Set *set, const char *name, const MDscEl *layout)
+[[nodiscard]] Rc add_array(Set *set, const char *name, const MDscEl *layout)
 {
     Array *a = nullptr;
-    if (ArrayCreateAdv(&a, const_cast<MDscEl *>(layout), 0, 1, nullptr, 0, 0) != 1) {
+    if (ArrayCreateAdv(&a, const_cast<MDscEl *>(layout), 0, 1, nullptr, 0, 0) != RC_OK) {
         if (a)
             ArrayFree(a, 1);
         return RC_FAILED;
     }
     ObjSetName(a, name);
-    return SetAddEl(set, a, 1) == 1 ? RC_OK : RC_FAILED;
+    return SetAddEl(set, a, 1) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-[[nodiscard]] short mode_descr(MDscEl **d, short mode)
+[[nodiscard]] Rc mode_descr(MDscEl **d, short mode)
 {
     return MDscAddEl(d, 1, "VAULT_MODE", KDT_SHORT_TYPE, 2, 0, &mode);
 }
@@ -65,14 +65,14 @@ Set *new_journal(const MDscEl *destination, const MDscEl *source, short mode)
     if (!set)
         return nullptr;
     MDscOwner layout_new, layout_old, modes, vault;
-    bool ok = MDscCreateMDsc(layout_new.out(), 0, 0, nullptr, destination) == 1 &&
-        MDscCreateMDsc(layout_old.out(), 0, 0, nullptr, source) == 1 && mode_descr(modes.out(), mode) == RC_OK &&
+    bool ok = MDscCreateMDsc(layout_new.out(), 0, 0, nullptr, destination) == RC_OK &&
+        MDscCreateMDsc(layout_old.out(), 0, 0, nullptr, source) == RC_OK && mode_descr(modes.out(), mode) == RC_OK &&
         mode_descr(vault.out(), mode) == RC_OK && add_array(set, "NEW", layout_new.d) == RC_OK &&
         add_array(set, "OLD", layout_old.d) == RC_OK && add_array(set, "MODE", modes.d) == RC_OK;
     if (ok) {
         MDscEl *v = vault.release();
         Entity *e = EntityCreate("VAULT", &v, 1);
-        ok = e && SetAddEl(set, e, 1) == 1;
+        ok = e && SetAddEl(set, e, 1) == RC_OK;
         if (!e)
             MDscFree(v, 1);
     }
@@ -101,7 +101,7 @@ void FRB_SetFree()
     g_current = nullptr;
 }
 
-short FRB_SetAdd(Set *set, const MDscEl *destination, const MDscEl *source, short mode)
+Rc FRB_SetAdd(Set *set, const MDscEl *destination, const MDscEl *source, short mode)
 {
     TraceScope trace("FRB_SetAdd");
     if (!destination || !source)
@@ -130,21 +130,21 @@ short FRB_SetAdd(Set *set, const MDscEl *destination, const MDscEl *source, shor
         return RC_FAILED;
     if (ArrayAddRow(added_old, const_cast<MDscEl *>(source), 0) != RC_OK || ArrayAddRow(modes, m.d, 0) != RC_OK) {
         // Keep the three in step.
-        ArrayDeleteN(added_new, added_new->row_count - 1);
+        (void)ArrayDeleteN(added_new, added_new->row_count - 1);
         if (added_old->row_count > added_new->row_count)
-            ArrayDeleteN(added_old, added_old->row_count - 1);
+            (void)ArrayDeleteN(added_old, added_old->row_count - 1);
         return RC_FAILED;
     }
     return RC_OK;
 }
 
-short FRB_RollBack()
+Rc FRB_RollBack()
 {
     TraceScope trace("FRB_RollBack");
     Set *set = g_current;
     if (!set)
         return RC_OK;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     Array *added_new = array_member(set, "NEW");
     Array *added_old = array_member(set, "OLD");
     Array *modes = array_member(set, "MODE");
@@ -155,8 +155,8 @@ short FRB_RollBack()
                modes->row_count == added_new->row_count) {
         for (int32_t i = 0; i < added_new->row_count && rc == RC_OK; ++i) {
             MDscOwner dest, src;
-            if (ArrayCopyFromRow(added_new, i, dest.out(), 0, 0) != 1 ||
-                ArrayCopyFromRow(added_old, i, src.out(), 0, 0) != 1) {
+            if (ArrayCopyFromRow(added_new, i, dest.out(), 0, 0) != RC_OK ||
+                ArrayCopyFromRow(added_old, i, src.out(), 0, 0) != RC_OK) {
                 rc = RC_FAILED;
                 break;
             }
@@ -175,14 +175,14 @@ short FRB_RollBack()
     return rc;
 }
 
-short FRB_RemoveAfterCommit(const MDscEl *dset)
+Rc FRB_RemoveAfterCommit(const MDscEl *dset)
 {
     if (!dset)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "FRB_RemoveAfterCommit");
     if (FRB_JournalNote(dset, 'R') != RC_OK)
         return RC_FAILED;
     MDscEl *copy = nullptr;
-    if (MDscCreateMDsc(&copy, 0, 0, nullptr, dset) != 1 || MDscCopyValues(copy, dset, 0) != RC_OK) {
+    if (MDscCreateMDsc(&copy, 0, 0, nullptr, dset) != RC_OK || MDscCopyValues(copy, dset, 0) != RC_OK) {
         MDscFree(copy, 1);
         return RC_FAILED;
     }
@@ -195,13 +195,13 @@ int FRB_PendingRemovals()
     return static_cast<int>(g_removals.size());
 }
 
-short FRB_EndTransaction(bool success)
+Rc FRB_EndTransaction(bool success)
 {
     TraceScope trace("FRB_EndTransaction");
     if (success) {
         // The journal is kept until the commit is known: a commit that fails
         // has rolled the rows back, so the files go back too.
-        const short committed = trans_commit();
+        const Rc committed = trans_commit();
         if (committed == RC_OK) {
             FRB_SetFree();
             std::vector<MDscEl *> removals;
@@ -228,11 +228,11 @@ short FRB_EndTransaction(bool success)
         FRB_JournalKeep(undone);
         return committed;
     }
-    const short undone = FRB_RollBack();
+    const Rc undone = FRB_RollBack();
     if (undone != RC_OK)
         mess_report("E-1036-COMM-FILE_RB_FAILURE", "Vault Mechanism");
     drop_removals();
-    trans_rollback();
+    (void)trans_rollback();
     // The undo knows only the operations that reported success; one that
     // failed (its answer lost with the connection or the server) may still
     // have placed its file, and files the undo could not reach stay too. So

@@ -26,6 +26,8 @@
 // the thread of the vault operation. Nothing is persisted.
 #pragma once
 
+#include "core/result.h"
+
 struct Set;
 struct MDscEl;
 
@@ -41,19 +43,19 @@ void FRB_SetFree();
 // Appends one record (the destination and source dataset rows, the mode);
 // set null: the current journal, made when there is none. 1, or 3 without a
 // message when the set is not a journal.
-short FRB_SetAdd(Set *set, const MDscEl *destination, const MDscEl *source, short mode);
+Rc FRB_SetAdd(Set *set, const MDscEl *destination, const MDscEl *source, short mode);
 // Undoes the current journal's records in order, stopping at the first that
 // fails, and frees it. 1, or the code of the first failed undo.
-[[nodiscard]] short FRB_RollBack();
+[[nodiscard]] Rc FRB_RollBack();
 
 // Queues the removal of a dataset's file until the commit succeeds. Pass the
 // whole DATASET row: it is copied, and its file is found from the copy even
 // though the row itself is deleted by then. 1 or 3.
-[[nodiscard]] short FRB_RemoveAfterCommit(const MDscEl *dset);
+[[nodiscard]] Rc FRB_RemoveAfterCommit(const MDscEl *dset);
 // Number of queued removals.
 int FRB_PendingRemovals();
 // Ends the transaction in the order above. success: 1 when committed (a
 // queued removal that fails afterwards is reported and leaves its file);
 // the commit's code when it failed (the journal is then undone). Failure:
 // the database is rolled back; 1, or the failed undo's code after E-1036.
-short FRB_EndTransaction(bool success);
+Rc FRB_EndTransaction(bool success);

@@ -5,13 +5,13 @@
 #include "core/result.h"
 #include "vault/vsbind.h"
 
-short vault_server_of_area(short kind, AreaServer &server, short)
+Rc vault_server_of_area(short kind, AreaServer &server, short)
 {
     server = AreaServer{};
     if (kind == AREA_KIND_WORK)
         return RC_OK;
     VaultServerDescr descr{};
-    const short rc = Get_VS_ID(kind, &descr);
+    const Rc rc = Get_VS_ID(kind, &descr);
     if (rc == RC_OK) {
         server.server = descr.server ? descr.server : "";
         server.port = descr.port ? descr.port : "";

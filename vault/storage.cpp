@@ -55,12 +55,12 @@ std::string el_text(const MDscEl &el)
 }
 
 // Option of the context, its text then PARAM (mode 2) or the text only (0).
-short opt(const MethCtx *ctx, const char *name, std::string &value, short mode = 2)
+Rc opt(const MethCtx *ctx, const char *name, std::string &value, short mode = 2)
 {
     value.clear();
     MethOptHandle handle = nullptr;
     MDscEl el{};
-    const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, mode, &handle, &el);
+    const Rc rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, mode, &handle, &el);
     if (rc == RC_OK)
         value = el_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
@@ -70,7 +70,7 @@ short opt(const MethCtx *ctx, const char *name, std::string &value, short mode =
 std::string opt_or(const MethCtx *ctx, const char *name, const char *def, short mode = 2)
 {
     std::string v;
-    return opt(ctx, name, v, mode) == 1 && !str_rtrimmed(v.c_str()).empty() ? str_rtrimmed(v.c_str()) : def;
+    return opt(ctx, name, v, mode) == RC_OK && !str_rtrimmed(v.c_str()).empty() ? str_rtrimmed(v.c_str()) : def;
 }
 
 std::string panel_text(FrmObject *panel, const char *field)
@@ -89,17 +89,17 @@ std::string row_text(Array *a, int32_t row, const char *name)
 }
 
 // A STORTREE row descriptor filled by name from row of a.
-[[nodiscard]] short storage_row(Array *a, int32_t row, MDscOwner &out)
+[[nodiscard]] Rc storage_row(Array *a, int32_t row, MDscOwner &out)
 {
     void *block = nullptr;
     if (MDscCreateDBObj(out.out(), 0, 1, &block, 0, kStor) != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(out.d);
-    return ArrayCopyFromRow(a, row, &out.d, 0, 0) == 1 ? RC_OK : RC_FAILED;
+    return ArrayCopyFromRow(a, row, &out.d, 0, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The STORTREE rows whose columns equal the values (bound), first one only.
-[[nodiscard]] short select_storage(const std::vector<std::pair<const char *, std::string>> &where, MDscOwner &out)
+[[nodiscard]] Rc select_storage(const std::vector<std::pair<const char *, std::string>> &where, MDscOwner &out)
 {
     MDscOwner cond, layout;
     for (const auto &[column, value] : where)
@@ -108,8 +108,8 @@ std::string row_text(Array *a, int32_t row, const char *name)
     if (MDscCreateDBObj(layout.out(), 0, 0, nullptr, 0, kStor) != RC_OK)
         return RC_FAILED;
     ArrayHold rows;
-    const short rc = ETRN_SelectFromClass(kStor, cond.d, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 1, 4, 0, nullptr, 4,
-                                          nullptr, TRANS_END_NO_ROLLBACK);
+    const Rc rc = ETRN_SelectFromClass(kStor, cond.d, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 1, 4, 0, nullptr, 4,
+                                       nullptr, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc;
     if (!rows.a || rows.a->row_count == 0)
@@ -119,7 +119,7 @@ std::string row_text(Array *a, int32_t row, const char *name)
 
 } // namespace
 
-short S_SetParentData(MethCtx *ctx, const MDscEl *row, FrmObject *panel)
+Rc S_SetParentData(MethCtx *ctx, const MDscEl *row, FrmObject *panel)
 {
     TraceScope trace("S_SetParentData");
     if (!panel)
@@ -137,7 +137,7 @@ short S_SetParentData(MethCtx *ctx, const MDscEl *row, FrmObject *panel)
     }
     if (row && !text(row, "STORAGE_ID").empty())
         id = text(row, "STORAGE_ID");
-    FRM_Fro_Refresh(panel);
+    (void)FRM_Fro_Refresh(panel);
     // The condition text is fixed; the identifier goes beside it and is bound.
     MDscOwner param;
     if (MDscAddEl(param.out(), 1, "add_cond", KDT_STR_TYPE, static_cast<short>(std::strlen(STOR_CHILD_COND)), 0,
@@ -147,7 +147,7 @@ short S_SetParentData(MethCtx *ctx, const MDscEl *row, FrmObject *panel)
     return ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM");
 }
 
-short S_AddLocationsAndParents(FrmObject *list, const std::string &start)
+Rc S_AddLocationsAndParents(FrmObject *list, const std::string &start)
 {
     TraceScope trace("S_AddLocationsAndParents");
     std::vector<MDscEl *> chain; // the given place first, its top-most ancestor last
@@ -165,7 +165,7 @@ short S_AddLocationsAndParents(FrmObject *list, const std::string &start)
         if (!met.insert(id).second)
             return mess_report("W-3096-STOR-LOOP", kStorArea, 1, id.c_str());
         MDscOwner row;
-        const short rc = select_storage({{"STORAGE_ID", id}}, row);
+        const Rc rc = select_storage({{"STORAGE_ID", id}}, row);
         if (rc != RC_OK)
             return rc;
         id = text(row.d, "PARENT_ID");
@@ -175,11 +175,11 @@ short S_AddLocationsAndParents(FrmObject *list, const std::string &start)
         if (FRM_Tbl_AddRow(list, *it, 0, 0, 0) != RC_OK)
             return RC_FAILED;
     if (!chain.empty())
-        FRM_Fro_Refresh(list);
+        (void)FRM_Fro_Refresh(list);
     return RC_OK;
 }
 
-short METH_StorageNextLevel(MethCtx *ctx, uint16_t)
+Rc METH_StorageNextLevel(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_StorageNextLevel");
     FrmObject *panel = FRM_GetObjByID("STORTREE_PARENT", ctx->frame);
@@ -203,7 +203,7 @@ short METH_StorageNextLevel(MethCtx *ctx, uint16_t)
     const std::string parent_id = panel_text(panel, "PARENT_ID"), storage_id = panel_text(panel, "STORAGE_ID");
     if (!parent_id.empty() || !storage_id.empty()) {
         MDscOwner shown;
-        const short rc = select_storage({{"PARENT_ID", parent_id}, {"STORAGE_ID", storage_id}}, shown);
+        const Rc rc = select_storage({{"PARENT_ID", parent_id}, {"STORAGE_ID", storage_id}}, shown);
         if (rc != RC_OK)
             return rc;
         if (FRM_Tbl_AddRow(ancest, shown.d, 0, 0, 0) != RC_OK)
@@ -212,7 +212,7 @@ short METH_StorageNextLevel(MethCtx *ctx, uint16_t)
     return S_SetParentData(ctx, next.d, panel);
 }
 
-short METH_StoragePreviousLevel(MethCtx *ctx, uint16_t)
+Rc METH_StoragePreviousLevel(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_StoragePreviousLevel");
     FrmObject *panel = FRM_GetObjByID("STORTREE_PARENT", ctx->frame);
@@ -228,43 +228,43 @@ short METH_StoragePreviousLevel(MethCtx *ctx, uint16_t)
     const int32_t last = stack->row_count - 1;
     if (storage_row(stack, last, top) != RC_OK || FRM_Tbl_DeleteRow(ancest, last) != RC_OK)
         return RC_FAILED;
-    FRM_Fro_Refresh(ancest);
+    (void)FRM_Fro_Refresh(ancest);
     return S_SetParentData(ctx, top.d, panel);
 }
 
-short METH_StorageLocation(MethCtx *ctx, uint16_t)
+Rc METH_StorageLocation(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_StorageLocation");
     std::string id;
-    if (opt(ctx, "S_ID", id) == 3)
+    if (opt(ctx, "S_ID", id) == RC_FAILED)
         return RC_FAILED;
     if (!gen::array_of(ctx->target))
         return RC_FAILED;
     return S_AddLocationsAndParents(ctx->target, id);
 }
 
-short METH_Check_Id(MethCtx *ctx, uint16_t)
+Rc METH_Check_Id(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Check_Id");
     std::string id;
-    if (opt(ctx, "S_ID", id) != 1 || str_rtrimmed(id.c_str()).empty())
+    if (opt(ctx, "S_ID", id) != RC_OK || str_rtrimmed(id.c_str()).empty())
         return mess_report("W-0108-EMPTY_STORAGE_ID", kStorArea, 1, kStorArea);
     return RC_OK;
 }
 
-short METH_StorageFillDsetId(MethCtx *ctx, uint16_t)
+Rc METH_StorageFillDsetId(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_StorageFillDsetId");
     std::string title, content, field;
-    const bool has_title = opt(ctx, "TITLE", title) == 1;
+    const bool has_title = opt(ctx, "TITLE", title) == RC_OK;
     if (has_title) {
         char dict[81] = {};
         if (DICT_GetAccess(title.c_str(), dict, sizeof dict, 0) == RC_OK)
             title = str_rtrimmed(dict);
     }
-    opt(ctx, "CONTENT", content);
+    (void)opt(ctx, "CONTENT", content);
     std::string out = has_title ? title + ": " + content : content;
-    const short rc = opt(ctx, "FIELD", field);
+    const Rc rc = opt(ctx, "FIELD", field);
     if (rc != RC_OK)
         return rc;
     if (!ctx->target || !FRM_GetFldByID(field.c_str(), ctx->target))
@@ -274,13 +274,13 @@ short METH_StorageFillDsetId(MethCtx *ctx, uint16_t)
     return FRM_Pnl_SetTitleByID(field.c_str(), ctx->target, out.c_str(), 1);
 }
 
-short LOCR_FullName(MethCtx *ctx, uint16_t)
+Rc LOCR_FullName(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_FullName");
     const std::string id_field = opt_or(ctx, "LOCATION_ID", "LOCATION_ID");
     const std::string partial_field = opt_or(ctx, "PARTIAL", "PARTIAL");
     std::string given;
-    const std::string divider = opt(ctx, "DIVIDER", given) == 1 ? given : std::string(1, '-');
+    const std::string divider = opt(ctx, "DIVIDER", given) == RC_OK ? given : std::string(1, '-');
     DataObj *parent = FRM_CurrObjGet(ctx->frame, "LOCATION", 1);
     if (!parent)
         return RC_FAILED;
@@ -300,7 +300,7 @@ short LOCR_FullName(MethCtx *ctx, uint16_t)
     return FRM_Pnl_SetValueByID(id_field.c_str(), ctx->target, full.c_str(), 1);
 }
 
-short LOCR_RefrLocID(MethCtx *ctx, uint16_t)
+Rc LOCR_RefrLocID(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_RefrLocID");
     const std::string id_field = opt_or(ctx, "LOCATION_ID", "LOCATION_ID", 0);
@@ -311,7 +311,7 @@ short LOCR_RefrLocID(MethCtx *ctx, uint16_t)
     return FRM_Pnl_SetValueByID(id_field.c_str(), ctx->target, id.c_str(), 1);
 }
 
-short LOCR_SetItem(MethCtx *ctx, uint16_t)
+Rc LOCR_SetItem(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_SetItem");
     if (ctx->row_count <= 0 || !ctx->row_ids)
@@ -335,7 +335,7 @@ short LOCR_SetItem(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short LOCR_InitTitle(MethCtx *ctx, uint16_t)
+Rc LOCR_InitTitle(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_InitTitle");
     const std::string field = opt_or(ctx, "FRM_FLD_ID", "DSGN_FLD");
@@ -363,7 +363,7 @@ const MethTable storage_method_table[] = {
 };
 const short storage_method_count = static_cast<short>(sizeof storage_method_table / sizeof storage_method_table[0]);
 
-short STOR_RegisterMethods()
+Rc STOR_RegisterMethods()
 {
     return METH_RegisterTable(storage_method_table, storage_method_count, METH_TABLE_A);
 }

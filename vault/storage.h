@@ -25,6 +25,8 @@
 // State: none of their own; the frame's three objects and PARAM.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 
@@ -39,22 +41,22 @@ inline constexpr const char *STOR_CHILD_COND = "PARENT_ID = &CLD.PARAM.STOR_PARE
 
 // Makes row (null: the top level) the parent shown in the panel and merges
 // add_cond and STOR_PARENT_ID into the client data's PARAM. 1 or 3.
-[[nodiscard]] short S_SetParentData(MethCtx *ctx, const MDscEl *row, FrmObject *panel);
+[[nodiscard]] Rc S_SetParentData(MethCtx *ctx, const MDscEl *row, FrmObject *panel);
 // Appends the storage place id and, before it, its ancestors (top-most
 // first) to list. An empty id does nothing. 1; the lookup's code when a place
 // has no row (nothing appended); 3 for a cycle (reported, nothing appended).
-[[nodiscard]] short S_AddLocationsAndParents(FrmObject *list, const std::string &id);
+[[nodiscard]] Rc S_AddLocationsAndParents(FrmObject *list, const std::string &id);
 
-[[nodiscard]] short METH_StorageNextLevel(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_StoragePreviousLevel(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_StorageLocation(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Check_Id(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_StorageFillDsetId(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short LOCR_FullName(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short LOCR_RefrLocID(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short LOCR_SetItem(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short LOCR_InitTitle(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_StorageNextLevel(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_StoragePreviousLevel(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_StorageLocation(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Check_Id(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_StorageFillDsetId(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc LOCR_FullName(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc LOCR_RefrLocID(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc LOCR_SetItem(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc LOCR_InitTitle(MethCtx *ctx, uint16_t group);
 
 extern const MethTable storage_method_table[];
 extern const short storage_method_count;
-[[nodiscard]] short STOR_RegisterMethods();
+[[nodiscard]] Rc STOR_RegisterMethods();

@@ -21,7 +21,7 @@
 #include "gui/frm_table.h"
 #include "meta/methods/meth_ctx.h"
 
-short METH_StorageChildren(MethCtx *ctx, uint16_t)
+Rc METH_StorageChildren(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_StorageChildren");
     FrmObject *list = ctx->frame != nullptr ? FRM_GetObjByID("STORTREE_CHILD", ctx->frame) : nullptr;
@@ -40,8 +40,8 @@ short METH_StorageChildren(MethCtx *ctx, uint16_t)
         MDscCreateDBObj(layout.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, "STORTREE") != RC_OK)
         return RC_FAILED;
     Array *found = nullptr;
-    const short rc = ETRN_SelectFromClass("STORTREE", where.d, layout.d, OPEN_FLEXIBLE, &found, nullptr, 0, 25, 0,
-                                          nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
+    const Rc rc = ETRN_SelectFromClass("STORTREE", where.d, layout.d, OPEN_FLEXIBLE, &found, nullptr, 0, 25, 0, nullptr,
+                                       0, nullptr, TRANS_END_NO_ROLLBACK);
     struct Hold {
         Array *a;
         ~Hold()
@@ -61,11 +61,11 @@ short METH_StorageChildren(MethCtx *ctx, uint16_t)
         order.emplace_back(v ? str_rtrimmed(static_cast<const char *>(v)) : "", r);
     }
     std::sort(order.begin(), order.end());
-    FRM_Tbl_DeleteAll(list, 0);
+    (void)FRM_Tbl_DeleteAll(list, 0);
     for (const auto &[id, r] : order)
-        if (ArrayCopyFromRow(found, r, &layout.d, 0, 1) != 1 || FRM_Tbl_AddRow(list, layout.d, 0, 0, 0) != RC_OK)
+        if (ArrayCopyFromRow(found, r, &layout.d, 0, 1) != RC_OK || FRM_Tbl_AddRow(list, layout.d, 0, 0, 0) != RC_OK)
             return RC_FAILED;
-    FRM_Tbl_Refresh(list);
+    (void)FRM_Tbl_Refresh(list);
     return RC_OK;
 }
 
@@ -75,7 +75,7 @@ const MethTable storage_children_method_table[] = {
 const short storage_children_method_count =
     static_cast<short>(sizeof storage_children_method_table / sizeof storage_children_method_table[0]);
 
-short STOR_RegisterChildMethods()
+Rc STOR_RegisterChildMethods()
 {
     return METH_RegisterTable(storage_children_method_table, storage_children_method_count, METH_TABLE_A);
 }

@@ -10,14 +10,16 @@
 // bound value. State: none.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 #include "meta/methods/meth_table.h"
 
 struct MethCtx;
 
-[[nodiscard]] short METH_StorageChildren(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_StorageChildren(MethCtx *ctx, uint16_t group);
 
 extern const MethTable storage_children_method_table[];
 extern const short storage_children_method_count;
-[[nodiscard]] short STOR_RegisterChildMethods();
+[[nodiscard]] Rc STOR_RegisterChildMethods();

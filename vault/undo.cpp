@@ -56,10 +56,10 @@ bool service_column(const char *name)
 
 // Copies element s of src into element t of dst, converting its type; an
 // absent value empties the target.
-[[nodiscard]] short copy_element(MDscEl *dst, short t, const MDscEl *src, short s)
+[[nodiscard]] Rc copy_element(MDscEl *dst, short t, const MDscEl *src, short s)
 {
     if (s < 0 || !src[s].value) {
-        MDscFreeValueN(dst, t);
+        (void)MDscFreeValueN(dst, t);
         return RC_OK;
     }
     return MDscSetValueTypeN(dst, t, src[s].type, 0, src[s].value) == RC_OK ? RC_OK : RC_FAILED;
@@ -73,20 +73,20 @@ struct VaultSetHold {
         if (set)
             SetFree(set, 1);
     }
-    [[nodiscard]] short make()
+    [[nodiscard]] Rc make()
     {
         char **members = nullptr, **classes = nullptr;
         if (VAULT_SET_GetDefaultNames(&members, &classes, 4) != RC_OK)
             return RC_FAILED;
         const short kinds[4] = {1, 1, 1, 0}, key_only[4] = {0, 0, 0, 0};
-        const short rc = VAULT_InitProcess("VAULT_SET", 4, kinds, key_only, members, classes, &set);
+        const Rc rc = VAULT_InitProcess("VAULT_SET", 4, kinds, key_only, members, classes, &set);
         VAULT_SET_FreeDefaultNames(members, classes);
         return rc;
     }
 };
 
 // The whole record of cls with the identifier ident (5 when absent).
-[[nodiscard]] short read_full(const char *cls, const MDscEl *ident, short end_mode, MDscOwner &out)
+[[nodiscard]] Rc read_full(const char *cls, const MDscEl *ident, short end_mode, MDscOwner &out)
 {
     if (co::full_record(cls, out) != RC_OK)
         return RC_FAILED;
@@ -94,15 +94,15 @@ struct VaultSetHold {
 }
 
 // ident with REVISION replaced.
-[[nodiscard]] short with_revision(const MDscEl *ident, const std::string &rev, MDscOwner &out)
+[[nodiscard]] Rc with_revision(const MDscEl *ident, const std::string &rev, MDscOwner &out)
 {
-    if (MDscCreateMDsc(out.out(), 0, 1, nullptr, ident) != 1 || MDscCopyValues(out.d, ident, 0) != RC_OK)
+    if (MDscCreateMDsc(out.out(), 0, 1, nullptr, ident) != RC_OK || MDscCopyValues(out.d, ident, 0) != RC_OK)
         return RC_FAILED;
     return co::set_text(out.d, "REVISION", rev.c_str());
 }
 
 // The DATASET rows linked to document revision doc (none is no failure).
-[[nodiscard]] short doc_datasets(const MDscEl *doc, short end_mode, std::vector<Owned> &out)
+[[nodiscard]] Rc doc_datasets(const MDscEl *doc, short end_mode, std::vector<Owned> &out)
 {
     MDscOwner where;
     if (MDscAddEl(where.out(), 1, "DOC_KEY", KDT_STR_TYPE, 64, 0, nullptr) != RC_OK ||
@@ -111,7 +111,7 @@ struct VaultSetHold {
         co::set_text(where.d, "REVISION", co::text(doc, "REVISION").c_str()) != RC_OK)
         return RC_FAILED;
     co::ArrayHold links;
-    short rc = co::select_equal("DOC_DATASET", where.d, nullptr, &links.a, 0);
+    Rc rc = co::select_equal("DOC_DATASET", where.d, nullptr, &links.a, 0);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -143,7 +143,7 @@ bool same_dataset(const MDscEl *a, const MDscEl *b)
 
 // Deletes the collected datasets no document uses and that have other
 // revisions; queues their files for removal after the commit.
-[[nodiscard]] short clean_datasets(std::vector<Owned> &dsets, short end_mode)
+[[nodiscard]] Rc clean_datasets(std::vector<Owned> &dsets, short end_mode)
 {
     for (Owned &dp : dsets) {
         MDscOwner &d = *dp;
@@ -154,7 +154,7 @@ bool same_dataset(const MDscEl *a, const MDscEl *b)
             co::set_text(where.d, "DSET_REVISION", co::text(d.d, "REVISION").c_str()) != RC_OK)
             return RC_FAILED;
         long used = 0;
-        short rc = META_GetCount("DOC_DATASET", where.d, &used, OPEN_FLEXIBLE, end_mode);
+        Rc rc = META_GetCount("DOC_DATASET", where.d, &used, OPEN_FLEXIBLE, end_mode);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
         if (used > 0)
@@ -225,7 +225,7 @@ bool history_of(const std::string &cls, HistoryOf &out)
 
 // The history rows that name revision rec of cls as from- or to-revision,
 // in identity order (none for classes without history).
-[[nodiscard]] short history_rows(const std::string &cls, const MDscEl *rec, std::vector<Owned> &out)
+[[nodiscard]] Rc history_rows(const std::string &cls, const MDscEl *rec, std::vector<Owned> &out)
 {
     HistoryOf h{};
     if (!history_of(cls, h))
@@ -241,7 +241,7 @@ bool history_of(const std::string &cls, HistoryOf &out)
             co::set_text(where.d, rcol.c_str(), co::text(rec, "REVISION").c_str()) != RC_OK)
             return RC_FAILED;
         co::ArrayHold rows;
-        const short rc = co::select_equal(h.table, where.d, nullptr, &rows.a, 0);
+        const Rc rc = co::select_equal(h.table, where.d, nullptr, &rows.a, 0);
         if (rc == RC_NOT_FOUND)
             continue;
         if (rc != RC_OK)
@@ -268,7 +268,7 @@ bool history_of(const std::string &cls, HistoryOf &out)
 // Writes the kept history rows again after their revision was deleted: the
 // history is the record of what happened to the key and outlives the
 // revision it names.
-[[nodiscard]] short restore_history(const std::string &cls, std::vector<Owned> &rows, short end_mode)
+[[nodiscard]] Rc restore_history(const std::string &cls, std::vector<Owned> &rows, short end_mode)
 {
     HistoryOf h{};
     if (!history_of(cls, h))
@@ -282,7 +282,7 @@ bool history_of(const std::string &cls, HistoryOf &out)
             if (MDscAddEl(values.out(), 1, r->d[i].name, r->d[i].type, r->d[i].length, 0, r->d[i].value) != RC_OK)
                 return RC_FAILED;
         }
-        const short rc = ETRN_InsertObj(h.table, values.d, 0, end_mode, 1, 0, 0);
+        const Rc rc = ETRN_InsertObj(h.table, values.d, 0, end_mode, 1, 0, 0);
         if (rc != RC_OK)
             return rc;
     }
@@ -290,8 +290,8 @@ bool history_of(const std::string &cls, HistoryOf &out)
 }
 
 // One row of the undo list.
-[[nodiscard]] short undo_one(Array *list, int32_t i, const std::string &class_column, VaultSetHold &vset, short end_mode,
-               std::vector<Owned> &dsets)
+[[nodiscard]] Rc undo_one(Array *list, int32_t i, const std::string &class_column, VaultSetHold &vset, short end_mode,
+                          std::vector<Owned> &dsets)
 {
     MDscOwner row;
     if (co::row_copy(list, i, row) != RC_OK)
@@ -311,13 +311,13 @@ bool history_of(const std::string &cls, HistoryOf &out)
             return RC_FAILED;
     }
     MDscOwner n_rec;
-    short rc = read_full(cls.c_str(), ident.d, end_mode, n_rec);
+    Rc rc = read_full(cls.c_str(), ident.d, end_mode, n_rec);
     if (rc != RC_OK)
         return rc;
     rc = ECOM_AUTH_ObjChk(cls.c_str(), AUTH_ACTION_UNDO_CHECKOUT, 1, n_rec.d, 0);
     if (rc != RC_OK)
         return rc;
-    if (!vset.set && (rc = vset.make()) != 1)
+    if (!vset.set && (rc = vset.make()) != RC_OK)
         return rc;
     MDscOwner p_ident, p_rec;
     if (with_revision(ident.d, co::text(n_rec.d, "PREV_REVISION"), p_ident) != RC_OK)
@@ -326,7 +326,7 @@ bool history_of(const std::string &cls, HistoryOf &out)
     if (rc != RC_OK)
         return rc;
     std::vector<Owned> linked;
-    if (cls == "DOC" && (rc = doc_datasets(n_rec.d, end_mode, linked)) != 1)
+    if (cls == "DOC" && (rc = doc_datasets(n_rec.d, end_mode, linked)) != RC_OK)
         return rc;
     MDscOwner upd;
     rc = Vault_AttrSubstitution(cls.c_str(), p_rec.d, upd.out(), 0, VAULT_SIDE_OLD, VAULT_MODE_UNDO_OUT, 0, nullptr,
@@ -340,7 +340,7 @@ bool history_of(const std::string &cls, HistoryOf &out)
     // naming N among them; those are kept and written again, since a later
     // undo of a check-in reads them.
     std::vector<Owned> history;
-    if ((rc = history_rows(cls, n_rec.d, history)) != 1)
+    if ((rc = history_rows(cls, n_rec.d, history)) != RC_OK)
         return rc;
     {
         AuthChecksOff unchecked;
@@ -351,7 +351,7 @@ bool history_of(const std::string &cls, HistoryOf &out)
         if (rc != RC_OK)
             return rc;
     }
-    if ((rc = restore_history(cls, history, end_mode)) != 1)
+    if ((rc = restore_history(cls, history, end_mode)) != RC_OK)
         return rc;
     for (Owned &d : linked) {
         bool seen = false;
@@ -366,7 +366,7 @@ bool history_of(const std::string &cls, HistoryOf &out)
 // R must have taken part in its key's latest check-in, and that event must
 // not have been an undo of a check-out. The key's history rows are read with
 // the key as a bound value and weighed here.
-[[nodiscard]] short s_CheckLastCheckIn(const std::string &cls, const MDscEl *rev)
+[[nodiscard]] Rc s_CheckLastCheckIn(const std::string &cls, const MDscEl *rev)
 {
     HistoryOf h{};
     if (!history_of(cls, h) || !co::has(rev, h.key) || !co::has(rev, "REVISION"))
@@ -377,7 +377,7 @@ bool history_of(const std::string &cls, HistoryOf &out)
         co::set_text(where.d, h.key_column, key.c_str()) != RC_OK)
         return RC_FAILED;
     co::ArrayHold rows;
-    short rc = co::select_equal(h.table, where.d, nullptr, &rows.a, 0);
+    Rc rc = co::select_equal(h.table, where.d, nullptr, &rows.a, 0);
     if (rc == RC_NOT_FOUND)
         return RC_NOT_FOUND;
     if (rc != RC_OK)
@@ -422,9 +422,9 @@ bool history_of(const std::string &cls, HistoryOf &out)
     return RC_OK;
 }
 
-[[nodiscard]] short s_CheckUndoCheckIn(const std::string &cls, const MDscEl *ident, MDscOwner &rec)
+[[nodiscard]] Rc s_CheckUndoCheckIn(const std::string &cls, const MDscEl *ident, MDscOwner &rec)
 {
-    short rc = CheckOtherRevStatus(cls.c_str(), ident);
+    Rc rc = CheckOtherRevStatus(cls.c_str(), ident);
     if (rc != RC_OK)
         return rc;
     rc = read_full(cls.c_str(), ident, OPEN_FLEXIBLE, rec);
@@ -436,7 +436,7 @@ bool history_of(const std::string &cls, HistoryOf &out)
     return s_CheckLastCheckIn(cls, rec.d);
 }
 
-[[nodiscard]] short s_GetDocDatasets(std::vector<Owned> &out, const MDscEl *rev)
+[[nodiscard]] Rc s_GetDocDatasets(std::vector<Owned> &out, const MDscEl *rev)
 {
     if (!co::has(rev, "DOC_KEY") || !co::has(rev, "REVISION"))
         return RC_OK;
@@ -445,7 +445,7 @@ bool history_of(const std::string &cls, HistoryOf &out)
 
 // Brings the document's dataset files back to the working area: the file is
 // copied there (journalled) and the released copy removed after the commit.
-[[nodiscard]] short s_MoveDsetsToWorkArea(const MDscEl *rev)
+[[nodiscard]] Rc s_MoveDsetsToWorkArea(const MDscEl *rev)
 {
     char area[40] = "";
     if (STUP_GetValue("WORKING_AREA", area, KDT_STR_TYPE, 33, "*") != RC_OK)
@@ -461,15 +461,15 @@ bool history_of(const std::string &cls, HistoryOf &out)
         if (co::text(d.d, "AREA_KEY") == work)
             continue;
         MDscOwner target, key, update;
-        if (MDscCreateMDsc(target.out(), 0, 1, nullptr, d.d) != 1 || MDscCopyValues(target.d, d.d, 0) != RC_OK ||
+        if (MDscCreateMDsc(target.out(), 0, 1, nullptr, d.d) != RC_OK || MDscCopyValues(target.d, d.d, 0) != RC_OK ||
             co::set_text(target.d, "AREA_KEY", work.c_str()) != RC_OK)
             return RC_FAILED;
-        short rc = FRB_JournalNote(target.d, 'P');
+        Rc rc = FRB_JournalNote(target.d, 'P');
         if (rc != RC_OK)
             return rc;
         rc = ECOM_MDscCopyFile(target.d, d.d, 0, OPEN_FLEXIBLE, 0);
         if (rc != RC_OK)
-            return rc == RC_NOT_FOUND ? 1 : rc;
+            return rc == RC_NOT_FOUND ? RC_OK : rc;
         if (FRB_SetAdd(nullptr, target.d, d.d, FRB_MODE_COPY) != RC_OK || FRB_RemoveAfterCommit(d.d) != RC_OK)
             return RC_FAILED;
         if (co::ident_of("DATASET", d.d, key) != RC_OK ||
@@ -483,9 +483,9 @@ bool history_of(const std::string &cls, HistoryOf &out)
     return RC_OK;
 }
 
-[[nodiscard]] short s_CheckObjStatusReleased(const std::string &cls, const MDscEl *ident, MDscOwner &rec)
+[[nodiscard]] Rc s_CheckObjStatusReleased(const std::string &cls, const MDscEl *ident, MDscOwner &rec)
 {
-    const short rc = read_full(cls.c_str(), ident, OPEN_FLEXIBLE, rec);
+    const Rc rc = read_full(cls.c_str(), ident, OPEN_FLEXIBLE, rec);
     if (rc != RC_OK)
         return rc;
     if (GetStatusOfObject(rec.d) != REV_RELEASED)
@@ -494,16 +494,16 @@ bool history_of(const std::string &cls, HistoryOf &out)
     return RC_OK;
 }
 
-[[nodiscard]] short s_UndoCheckInHistory(const std::string &cls, const MDscEl *rev)
+[[nodiscard]] Rc s_UndoCheckInHistory(const std::string &cls, const MDscEl *rev)
 {
     VaultSetHold vset;
-    short rc = vset.make();
+    Rc rc = vset.make();
     if (rc == RC_OK)
         rc = OBJECT_VaultHistoryRegistr(vset.set, rev, rev, cls.c_str(), CHECK_TYPE_UNDO_IN, 0);
     return rc;
 }
 
-[[nodiscard]] short s_UndoCheckInRevisions(const std::string &cls, const MDscEl *rev)
+[[nodiscard]] Rc s_UndoCheckInRevisions(const std::string &cls, const MDscEl *rev)
 {
     MDscOwner ident, status;
     if (co::ident_of(cls.c_str(), rev, ident) != RC_OK)
@@ -511,11 +511,11 @@ bool history_of(const std::string &cls, HistoryOf &out)
     if (MDscAddEl(status.out(), 1, "STATUS", KDT_SHORT_TYPE, 2, 0, nullptr) != RC_OK ||
         co::set_short(status.d, "STATUS", REV_IN_WORK) != RC_OK)
         return RC_FAILED;
-    short rc = ETRN_UpdateObj(cls.c_str(), 1, ident.d, status.d, 0, TRANS_END_NO_ROLLBACK, 1);
+    Rc rc = ETRN_UpdateObj(cls.c_str(), 1, ident.d, status.d, 0, TRANS_END_NO_ROLLBACK, 1);
     if (rc != RC_OK)
         return rc;
     MDscOwner again;
-    if ((rc = read_full(cls.c_str(), ident.d, OPEN_FLEXIBLE, again)) != 1)
+    if ((rc = read_full(cls.c_str(), ident.d, OPEN_FLEXIBLE, again)) != RC_OK)
         return rc;
     const std::string prev = co::text(again.d, "PREV_REVISION");
     if (!prev.empty()) {
@@ -541,12 +541,12 @@ bool history_of(const std::string &cls, HistoryOf &out)
         }
     }
     rc = s_UndoCheckInHistory(cls, again.d);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 } // namespace
 
-short OBJECT_ListColumnNames(const MDscEl *row, std::vector<std::string> &out)
+Rc OBJECT_ListColumnNames(const MDscEl *row, std::vector<std::string> &out)
 {
     out.clear();
     if (!row)
@@ -562,7 +562,7 @@ short OBJECT_ListColumnNames(const MDscEl *row, std::vector<std::string> &out)
     return RC_OK;
 }
 
-short OBJECT_ListIdentNames(const char *cls, short n, std::vector<std::string> &out)
+Rc OBJECT_ListIdentNames(const char *cls, short n, std::vector<std::string> &out)
 {
     out.clear();
     MDscOwner ident;
@@ -578,7 +578,7 @@ short OBJECT_ListIdentNames(const char *cls, short n, std::vector<std::string> &
     return RC_OK;
 }
 
-short OBJECT_ListRowMap(const char *cls, MDscEl *object, MDscEl *row, short direction)
+Rc OBJECT_ListRowMap(const char *cls, MDscEl *object, MDscEl *row, short direction)
 {
     std::vector<std::string> columns, fields;
     if (OBJECT_ListColumnNames(row, columns) != RC_OK)
@@ -603,7 +603,7 @@ short OBJECT_ListRowMap(const char *cls, MDscEl *object, MDscEl *row, short dire
     return RC_OK;
 }
 
-short OBJECT_UndoCheckOut(Array *list, short end_mode)
+Rc OBJECT_UndoCheckOut(Array *list, short end_mode)
 {
     TraceScope trace("OBJECT_UndoCheckOut");
     if (!list)
@@ -616,18 +616,18 @@ short OBJECT_UndoCheckOut(Array *list, short end_mode)
     VaultSetHold vset;
     std::vector<Owned> dsets;
     for (int32_t i = 0; i < list->row_count; ++i) {
-        const short rc = undo_one(list, i, columns.back(), vset, end_mode, dsets);
+        const Rc rc = undo_one(list, i, columns.back(), vset, end_mode, dsets);
         if (rc != RC_OK)
             return rc;
     }
     return clean_datasets(dsets, end_mode);
 }
 
-short OBJECT_UndoCheckIn(const char *cls_in, const MDscEl *ident)
+Rc OBJECT_UndoCheckIn(const char *cls_in, const MDscEl *ident)
 {
     TraceScope trace("OBJECT_UndoCheckIn");
     const std::string cls = str_rtrimmed(cls_in ? cls_in : "");
-    short rc = ident ? 1 : 3;
+    Rc rc = ident ? RC_OK : RC_FAILED;
     MDscOwner rec;
     if (rc == RC_OK)
         rc = s_CheckUndoCheckIn(cls, ident, rec);
@@ -640,6 +640,6 @@ short OBJECT_UndoCheckIn(const char *cls_in, const MDscEl *ident)
     }
     if (rc == RC_OK)
         return FRB_EndTransaction(true);
-    FRB_EndTransaction(false);
+    (void)FRB_EndTransaction(false);
     return rc;
 }

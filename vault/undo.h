@@ -28,6 +28,8 @@
 // of the object store passed up.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 #include <vector>
 
@@ -38,15 +40,15 @@ struct MDscEl;
 inline constexpr short AUTH_ACTION_UNDO_CHECKOUT = 8;
 inline constexpr short AUTH_ACTION_UNDO_CHECKIN = 11;
 
-[[nodiscard]] short OBJECT_UndoCheckOut(Array *list, short end_mode);
-[[nodiscard]] short OBJECT_UndoCheckIn(const char *cls, const MDscEl *ident);
+[[nodiscard]] Rc OBJECT_UndoCheckOut(Array *list, short end_mode);
+[[nodiscard]] Rc OBJECT_UndoCheckIn(const char *cls, const MDscEl *ident);
 
 // The names of the row's non-service columns, the first (class) column moved
 // to the end.
-[[nodiscard]] short OBJECT_ListColumnNames(const MDscEl *row, std::vector<std::string> &out);
+[[nodiscard]] Rc OBJECT_ListColumnNames(const MDscEl *row, std::vector<std::string> &out);
 // The class's identifier fields (at most n - 1) followed by its description
 // attribute; 3 without a message when the class has no description.
-[[nodiscard]] short OBJECT_ListIdentNames(const char *cls, short n, std::vector<std::string> &out);
+[[nodiscard]] Rc OBJECT_ListIdentNames(const char *cls, short n, std::vector<std::string> &out);
 // direction 1: object -> row (the class column takes cls); 0: row -> object
 // (only the fields the object has).
-[[nodiscard]] short OBJECT_ListRowMap(const char *cls, MDscEl *object, MDscEl *row, short direction);
+[[nodiscard]] Rc OBJECT_ListRowMap(const char *cls, MDscEl *object, MDscEl *row, short direction);

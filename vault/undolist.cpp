@@ -62,12 +62,12 @@ bool in_list(Array *list, const MDscEl *row)
 
 // The list's row for the object (an empty row of the list's layout filled by
 // the row mapping).
-[[nodiscard]] short list_row(const char *cls, const MDscEl *object, Array *list, MDscOwner &row)
+[[nodiscard]] Rc list_row(const char *cls, const MDscEl *object, Array *list, MDscOwner &row)
 {
-    if (MDscCreateMDsc(row.out(), 0, 1, nullptr, ArrayGetMDsc(list)) != 1)
+    if (MDscCreateMDsc(row.out(), 0, 1, nullptr, ArrayGetMDsc(list)) != RC_OK)
         return RC_FAILED;
     MDscOwner obj;
-    if (MDscCreateMDsc(obj.out(), 0, 1, nullptr, object) != 1 || MDscCopyValues(obj.d, object, 0) != RC_OK)
+    if (MDscCreateMDsc(obj.out(), 0, 1, nullptr, object) != RC_OK || MDscCopyValues(obj.d, object, 0) != RC_OK)
         return RC_FAILED;
     return OBJECT_ListRowMap(cls, obj.d, row.d, 1);
 }
@@ -98,7 +98,7 @@ void ident_texts(const char *cls, const MDscEl *object, std::string &v1, std::st
 }
 
 // The whole record of cls for the object (5 when it is not stored).
-[[nodiscard]] short full_of(const char *cls, const MDscEl *object, MDscOwner &out)
+[[nodiscard]] Rc full_of(const char *cls, const MDscEl *object, MDscOwner &out)
 {
     MDscOwner key;
     if (co::ident_of(cls, object, key) != RC_OK)
@@ -110,14 +110,14 @@ void ident_texts(const char *cls, const MDscEl *object, std::string &v1, std::st
 
 // The setup row of cls for (link class, alias), with the change authority
 // the check-out uses when with_auth is set. 5 when there is none.
-[[nodiscard]] short setup_value_of(const char *cls, const std::string &link_class, const std::string &alias, bool with_auth,
-                     short *value)
+[[nodiscard]] Rc setup_value_of(const char *cls, const std::string &link_class, const std::string &alias,
+                                bool with_auth, short *value)
 {
     short auth = 0;
     if (with_auth && CopyLinks_GetSetUpAuth(cls, &auth) != RC_OK)
         auth = 0;
     co::ArrayHold setup;
-    short rc = Vault_SetUp_ObjectCopyLinks(cls, auth, 1, &setup.a, TRANS_END_NO_ROLLBACK);
+    Rc rc = Vault_SetUp_ObjectCopyLinks(cls, auth, 1, &setup.a, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc;
     for (int32_t i = 0; i < setup.rows(); ++i) {
@@ -133,7 +133,8 @@ void ident_texts(const char *cls, const MDscEl *object, std::string &v1, std::st
 }
 
 // The rows of link class L that point at the object through member m.
-[[nodiscard]] short link_rows_of(const std::string &link_class, const co::MemberRef &m, const MDscEl *object, co::ArrayHold &rows)
+[[nodiscard]] Rc link_rows_of(const std::string &link_class, const co::MemberRef &m, const MDscEl *object,
+                              co::ArrayHold &rows)
 {
     MDscOwner where;
     if (co::ref_values(link_class.c_str(), m, object, where) != RC_OK)
@@ -142,7 +143,7 @@ void ident_texts(const char *cls, const MDscEl *object, std::string &v1, std::st
 }
 
 // A structure link is kept only while its parent item is in work.
-[[nodiscard]] short parent_in_work(const MDscEl *link_row, bool *in_work)
+[[nodiscard]] Rc parent_in_work(const MDscEl *link_row, bool *in_work)
 {
     MDscOwner key, item;
     if (MDscAddEl(key.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 64, 0, nullptr) != RC_OK ||
@@ -151,7 +152,7 @@ void ident_texts(const char *cls, const MDscEl *object, std::string &v1, std::st
         co::set_text(key.d, "REVISION", co::text(link_row, "PARENT_REVISION").c_str()) != RC_OK ||
         co::full_record("ITEM", item) != RC_OK)
         return RC_FAILED;
-    const short rc = db_retrieve("ITEM", 1, key.d, item.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    const Rc rc = db_retrieve("ITEM", 1, key.d, item.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc;
     *in_work = GetStatusOfObject(item.d) == REV_IN_WORK;
@@ -160,15 +161,15 @@ void ident_texts(const char *cls, const MDscEl *object, std::string &v1, std::st
 
 } // namespace
 
-short OBJECT_UndoList(const char *cls_in, DataObj *source, int *mode, short *ask, short use_marks, Array *list,
-                      const char *eo)
+Rc OBJECT_UndoList(const char *cls_in, DataObj *source, int *mode, short *ask, short use_marks, Array *list,
+                   const char *eo)
 {
     TraceScope trace("OBJECT_UndoList");
     if (!cls_in || !source || !list || !mode || !ask)
         return RC_FAILED;
     const std::string cls = str_rtrimmed(cls_in);
     short has_mech = 0;
-    short rc = DVRS_REV_IfRevMechClass(cls.c_str(), &has_mech);
+    Rc rc = DVRS_REV_IfRevMechClass(cls.c_str(), &has_mech);
     if (rc != RC_OK)
         return rc;
     if (!has_mech) {
@@ -206,8 +207,8 @@ short OBJECT_UndoList(const char *cls_in, DataObj *source, int *mode, short *ask
             continue;
         if (*ask == 0 && !settings_get()->unattended) {
             int reply = MESS_REPLY_YES;
-            display_question_reply(nullptr, &reply, "Q-1041-UNDO-PROJ", "OBJECT_UndoList", 3, cls.c_str(), v1.c_str(),
-                                   v2.c_str());
+            (void)display_question_reply(nullptr, &reply, "Q-1041-UNDO-PROJ", "OBJECT_UndoList", 3, cls.c_str(),
+                                         v1.c_str(), v2.c_str());
             if (reply == MESS_REPLY_CANCEL)
                 return RC_REFUSED;
             if (reply == MESS_REPLY_NO)
@@ -232,11 +233,11 @@ short OBJECT_UndoList(const char *cls_in, DataObj *source, int *mode, short *ask
     return rc;
 }
 
-short OBJECT_FindLinkClasses(const char *cls, short *ask, Array *list, int *mode, const char *eo, const MDscEl *object)
+Rc OBJECT_FindLinkClasses(const char *cls, short *ask, Array *list, int *mode, const char *eo, const MDscEl *object)
 {
     TraceScope trace("OBJECT_FindLinkClasses");
     co::ArrayHold setup;
-    short rc = Vault_SetUp_ObjectCopyLinks(cls, 0, 1, &setup.a, TRANS_END_NO_ROLLBACK);
+    Rc rc = Vault_SetUp_ObjectCopyLinks(cls, 0, 1, &setup.a, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK || setup.rows() == 0)
         return RC_FAILED;
     for (int32_t i = 0; i < setup.rows() && rc == RC_OK; ++i) {
@@ -275,8 +276,8 @@ short OBJECT_FindLinkClasses(const char *cls, short *ask, Array *list, int *mode
     return rc;
 }
 
-short OBJECT_LinkClassAddLinks(const char *link_class_in, const char *alias_in, const MDscEl *, short *ask,
-                               short setup_value, const MDscEl *object, Array *list, int *mode, const char *eo)
+Rc OBJECT_LinkClassAddLinks(const char *link_class_in, const char *alias_in, const MDscEl *, short *ask,
+                            short setup_value, const MDscEl *object, Array *list, int *mode, const char *eo)
 {
     TraceScope trace("OBJECT_LinkClassAddLinks");
     const std::string link_class = str_rtrimmed(link_class_in), alias = str_rtrimmed(alias_in);
@@ -297,9 +298,9 @@ short OBJECT_LinkClassAddLinks(const char *link_class_in, const char *alias_in, 
     if (setup_value != 3 && setup_value != 4)
         return RC_FAILED;
     co::ArrayHold rows;
-    short rc = link_rows_of(link_class, *mine, object, rows);
+    Rc rc = link_rows_of(link_class, *mine, object, rows);
     if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? 3 : rc;
+        return rc == RC_NOT_FOUND ? RC_FAILED : rc;
     // The check-out reads the setup with the change authority: only a link it
     // cascaded along is followed back.
     short value = 0;
@@ -326,7 +327,8 @@ short OBJECT_LinkClassAddLinks(const char *link_class_in, const char *alias_in, 
             // one checked out along with this object.
             MDscOwner cond;
             const int16_t in_work = REV_IN_WORK;
-            if (MDscCreateMDsc(cond.out(), 0, 1, nullptr, key.d) != 1 || MDscCopyValues(cond.d, key.d, 0) != RC_OK ||
+            if (MDscCreateMDsc(cond.out(), 0, 1, nullptr, key.d) != RC_OK ||
+                MDscCopyValues(cond.d, key.d, 0) != RC_OK ||
                 MDscAddEl(cond.out(), 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &in_work) != RC_OK)
                 return RC_FAILED;
             co::ArrayHold work;
@@ -361,15 +363,15 @@ short OBJECT_LinkClassAddLinks(const char *link_class_in, const char *alias_in, 
     if (!targets.a)
         return RC_OK;
     rc = OBJECT_UndoList(other->cls.c_str(), targets.a, mode, ask, 0, list, eo);
-    return rc == RC_FAILED || rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_FAILED || rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-short OBJECT_UndoVerifyLinks(Array *checked, Array *other, short *checked_refresh, short *other_refresh)
+Rc OBJECT_UndoVerifyLinks(Array *checked, Array *other, short *checked_refresh, short *other_refresh)
 {
     TraceScope trace("OBJECT_UndoVerifyLinks");
     if (!checked || !other)
         return RC_FAILED;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     int32_t i = 0;
     while (rc == RC_OK && i < checked->row_count) {
         MDscOwner x;
@@ -422,7 +424,7 @@ short OBJECT_UndoVerifyLinks(Array *checked, Array *other, short *checked_refres
                 if (value != 3 && value != 4)
                     continue;
                 co::ArrayHold rows;
-                const short lr = link_rows_of(link_class, *mine, full.d, rows);
+                const Rc lr = link_rows_of(link_class, *mine, full.d, rows);
                 if (lr == RC_NOT_FOUND)
                     continue;
                 if (lr != RC_OK)
@@ -432,11 +434,11 @@ short OBJECT_UndoVerifyLinks(Array *checked, Array *other, short *checked_refres
                     if (co::row_copy(rows.a, k, link) != RC_OK || co::member_key(link_class.c_str(), m, link.d, key) != RC_OK ||
                         co::full_record(m.cls.c_str(), linked) != RC_OK)
                         return RC_FAILED;
-                    const short got =
+                    const Rc got =
                         db_retrieve(m.cls.c_str(), 1, key.d, linked.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-                    if (got == 5)
+                    if (got == RC_NOT_FOUND)
                         continue;
-                    if (got != 1)
+                    if (got != RC_OK)
                         return got;
                     if (co::text(linked.d, "PREV_REVISION").empty())
                         continue;

@@ -22,6 +22,8 @@
 // of the object store.
 #pragma once
 
+#include "core/result.h"
+
 struct Array;
 struct DataObj;
 struct MDscEl;
@@ -31,9 +33,11 @@ inline constexpr int UNDO_SIMPLE_INT = 1;
 inline constexpr int UNDO_COMPLETE = 2;
 inline constexpr int UNDO_COMPLETE_INT = 3;
 
-[[nodiscard]] short OBJECT_UndoList(const char *cls, DataObj *source, int *mode, short *ask, short use_marks, Array *list,
-                      const char *eo);
-[[nodiscard]] short OBJECT_FindLinkClasses(const char *cls, short *ask, Array *list, int *mode, const char *eo, const MDscEl *object);
-[[nodiscard]] short OBJECT_LinkClassAddLinks(const char *link_class, const char *alias, const MDscEl *setup_row, short *ask,
-                               short setup_value, const MDscEl *object, Array *list, int *mode, const char *eo);
-[[nodiscard]] short OBJECT_UndoVerifyLinks(Array *checked, Array *other, short *checked_refresh, short *other_refresh);
+[[nodiscard]] Rc OBJECT_UndoList(const char *cls, DataObj *source, int *mode, short *ask, short use_marks, Array *list,
+                                 const char *eo);
+[[nodiscard]] Rc OBJECT_FindLinkClasses(const char *cls, short *ask, Array *list, int *mode, const char *eo,
+                                        const MDscEl *object);
+[[nodiscard]] Rc OBJECT_LinkClassAddLinks(const char *link_class, const char *alias, const MDscEl *setup_row,
+                                          short *ask, short setup_value, const MDscEl *object, Array *list, int *mode,
+                                          const char *eo);
+[[nodiscard]] Rc OBJECT_UndoVerifyLinks(Array *checked, Array *other, short *checked_refresh, short *other_refresh);

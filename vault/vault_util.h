@@ -12,8 +12,8 @@ struct MDscEl;
 namespace vaultutil {
 
 // Reports the message unless quiet is 1; always 3.
-inline int fail(short quiet, const char *code, const char *area, int argc = 0, const char *a1 = nullptr,
-                const char *a2 = nullptr, const char *a3 = nullptr, const char *a4 = nullptr, const char *a5 = nullptr)
+inline Rc fail(short quiet, const char *code, const char *area, int argc = 0, const char *a1 = nullptr,
+               const char *a2 = nullptr, const char *a3 = nullptr, const char *a4 = nullptr, const char *a5 = nullptr)
 {
     if (quiet == 1)
         return RC_FAILED;

@@ -46,13 +46,13 @@ void delete_rows(Array *a, const std::vector<bool> &drop)
 {
     for (int32_t i = static_cast<int32_t>(drop.size()) - 1; i >= 0; --i)
         if (drop[static_cast<std::size_t>(i)] && i < a->row_count)
-            ArrayDeleteN(a, i);
+            (void)ArrayDeleteN(a, i);
 }
 
 } // namespace
 
-short VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, const char *basic_alias, Array *link_rows,
-                                Array *target_objects, Array **replaced, short)
+Rc VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, const char *basic_alias, Array *link_rows,
+                             Array *target_objects, Array **replaced, short)
 {
     TraceScope trace("VAULT_GetProcessesTargets");
     if (!replaced || !link_rows || !target_objects || !link_class || !basic_alias)
@@ -61,7 +61,7 @@ short VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, co
     Array *list = ArrayCopy(target_objects, 2);
     if (!list)
         return RC_FAILED;
-    auto give_up = [&](short rc) {
+    auto give_up = [&](Rc rc) {
         ArrayFree(list, 1);
         return rc;
     };
@@ -69,15 +69,15 @@ short VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, co
     LinkDescr *ld = nullptr;
     short count = 0;
     if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != RC_OK)
-        return give_up(3);
+        return give_up(RC_FAILED);
     std::unique_ptr<LinkDescr[]> ld_owner(ld);
     char cls[33] = {};
     if (DQUR_GetClassByBasicAlias(link_class, ld, count, basic_alias, cls) != RC_OK)
-        return give_up(3);
+        return give_up(RC_FAILED);
     MDscOwner keys;
     void *block = nullptr;
     if (MDscCreateIdentObj(keys.out(), 0, 1, &block, cls, 0) != RC_OK || !keys.d || !keys.d[0].name)
-        return give_up(3);
+        return give_up(RC_FAILED);
     // The main key: the first key attribute, the second when the first is REVISION.
     std::string main_key = keys.d[0].name;
     if (main_key == "REVISION" && keys.d[1].name)
@@ -88,10 +88,10 @@ short VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, co
     std::vector<short> mark(static_cast<std::size_t>(n), -1);
     for (int32_t i = 0; i < n; ++i) {
         MDscOwner row;
-        if (ArrayCopyFromRow(list, i, row.out(), 0, 0) != 1)
-            return give_up(i > 0 ? 1 : 3);
+        if (ArrayCopyFromRow(list, i, row.out(), 0, 0) != RC_OK)
+            return give_up(i > 0 ? RC_OK : RC_FAILED);
         short status = -1;
-        VAULT_IsProcessedObject(set, cls, row.d, &status);
+        (void)VAULT_IsProcessedObject(set, cls, row.d, &status);
         mark[static_cast<std::size_t>(i)] = status;
         if (status != -1 || !vaultutil::has(row.d, "STATUS"))
             continue;
@@ -131,7 +131,7 @@ short VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, co
     return RC_OK;
 }
 
-short VAULT_PrepareSet(MethCtx *ctx, const char *cls, Set *set, short, short flags)
+Rc VAULT_PrepareSet(MethCtx *ctx, const char *cls, Set *set, short, short flags)
 {
     TraceScope trace("VAULT_PrepareSet");
     if (!cls || !set)
@@ -162,13 +162,13 @@ short VAULT_PrepareSet(MethCtx *ctx, const char *cls, Set *set, short, short fla
     }
     if (!named)
         return RC_NOT_FOUND;
-    const short rc = db_retrieve(cls, 1, key.d, record.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
+    const Rc rc = db_retrieve(cls, 1, key.d, record.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc;
     return VAULT_SET_Registration(set, cls, record.d, -1);
 }
 
-short VAULT_PrepareTreeType(MethCtx *ctx, const char *cls, Set *set)
+Rc VAULT_PrepareTreeType(MethCtx *ctx, const char *cls, Set *set)
 {
     TraceScope trace("VAULT_PrepareTreeType");
     if (!set)
@@ -197,11 +197,11 @@ short VAULT_PrepareTreeType(MethCtx *ctx, const char *cls, Set *set)
         return RC_FAILED;
     if (vaultutil::has(key.d, "SUFFIX") && MDscSetValueType(key.d, "SUFFIX", KDT_STR_TYPE, 0, suffix.c_str()) != RC_OK)
         return RC_FAILED;
-    short rc = db_retrieve(tt_class.c_str(), 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    Rc rc = db_retrieve(tt_class.c_str(), 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc;
     char link_class[33] = {};
-    if ((rc = CLASS_GetNewClass(base.c_str(), suffix.c_str(), link_class)) != 1)
+    if ((rc = CLASS_GetNewClass(base.c_str(), suffix.c_str(), link_class)) != RC_OK)
         return rc;
     const std::string lc = str_rtrimmed(link_class);
     if (MDscAddEl(record.out(), 1, "CURRENT_TREE_TYPE", KDT_STR_TYPE, static_cast<short>(lc.size() + 1), 0,
@@ -215,5 +215,5 @@ short VAULT_PrepareTreeType(MethCtx *ctx, const char *cls, Set *set)
         MDscFree(d, 1);
         return RC_FAILED;
     }
-    return SetAddEl(set, e, 1) == 1 ? RC_OK : RC_FAILED;
+    return SetAddEl(set, e, 1) == RC_OK ? RC_OK : RC_FAILED;
 }

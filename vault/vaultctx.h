@@ -3,6 +3,8 @@
 // options (the run's EO and its product-structure tree type).
 #pragma once
 
+#include "core/result.h"
+
 struct Set;
 struct Array;
 struct MethCtx;
@@ -13,12 +15,12 @@ struct MethCtx;
 // (registered with status 1); *replaced receives the targets the run itself
 // processed (mode 1: also those under change), or null when there is none.
 // mode 1 check-out, 0 check-in. 1 or the first failing code.
-[[nodiscard]] short VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, const char *basic_alias, Array *link_rows,
-                                Array *target_objects, Array **replaced, short flags);
+[[nodiscard]] Rc VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, const char *basic_alias,
+                                           Array *link_rows, Array *target_objects, Array **replaced, short flags);
 // Registers the object of cls that the method's options name (each key
 // attribute an option of its name) or, for EO_ID, the workflow context,
 // with status -1. 5 when neither names one.
-[[nodiscard]] short VAULT_PrepareSet(MethCtx *ctx, const char *cls, Set *set, short unused, short flags);
+[[nodiscard]] Rc VAULT_PrepareSet(MethCtx *ctx, const char *cls, Set *set, short unused, short flags);
 // Adds the context member TREE_TYPE: the tree-type row of the run with
 // CURRENT_TREE_TYPE (its link class) and TREE_TYPE_CLASS.
-[[nodiscard]] short VAULT_PrepareTreeType(MethCtx *ctx, const char *cls, Set *set);
+[[nodiscard]] Rc VAULT_PrepareTreeType(MethCtx *ctx, const char *cls, Set *set);

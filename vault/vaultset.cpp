@@ -47,7 +47,7 @@ std::string member_name(const char *cls)
 }
 
 // The object's main-identifier key of cls, each key attribute required.
-[[nodiscard]] short object_key(const char *cls, const MDscEl *object, MDscOwner &key)
+[[nodiscard]] Rc object_key(const char *cls, const MDscEl *object, MDscOwner &key)
 {
     void *block = nullptr;
     if (MDscCreateIdentObj(key.out(), 0, 1, &block, cls, 0) != RC_OK)
@@ -93,11 +93,11 @@ DataObj *find_member(Set *set, const char *cls)
     return SetGetAddressByName(set, member_name(cls).c_str());
 }
 
-[[nodiscard]] short find_row(Array *a, const MDscEl *key, int32_t *row)
+[[nodiscard]] Rc find_row(Array *a, const MDscEl *key, int32_t *row)
 {
     *row = -1;
     for (int32_t r = 0; r < a->row_count; ++r) {
-        if (ArrayMDscToRow(a, r) != 1)
+        if (ArrayMDscToRow(a, r) != RC_OK)
             return RC_FAILED;
         const bool match = same_key(key, a->descr);
         ArrayMDscToBase(a);
@@ -109,14 +109,14 @@ DataObj *find_member(Set *set, const char *cls)
     return RC_OK;
 }
 
-[[nodiscard]] short build_file_mdsc(MDscEl **out)
+[[nodiscard]] Rc build_file_mdsc(MDscEl **out)
 {
     MDscOwner d;
     void *block = nullptr;
     if (MDscCreateIdentObj(d.out(), 0, 1, &block, "DATASET", 0) != RC_OK)
         return RC_FAILED;
     MDscOwner keys;
-    if (MDscCreateMDsc(keys.out(), 0, 0, nullptr, d.d) != 1)
+    if (MDscCreateMDsc(keys.out(), 0, 0, nullptr, d.d) != RC_OK)
         return RC_FAILED;
     MDscOwner result;
     for (short i = 0; keys.d[i].name; ++i)
@@ -143,7 +143,7 @@ DataObj *find_member(Set *set, const char *cls)
 
 } // namespace
 
-short VAULT_SET_GetDefaultNames(char ***member_names, char ***class_names, short n)
+Rc VAULT_SET_GetDefaultNames(char ***member_names, char ***class_names, short n)
 {
     if (!member_names || !class_names || *member_names || *class_names || n < 1 || n > 5)
         return RC_FAILED;
@@ -179,8 +179,8 @@ void VAULT_SET_FreeDefaultNames(char **member_names, char **class_names)
     }
 }
 
-short VAULT_InitProcess(const char *set_name, short n, const short *kinds, const short *key_only,
-                        char *const *member_names, char *const *class_names, Set **out)
+Rc VAULT_InitProcess(const char *set_name, short n, const short *kinds, const short *key_only,
+                     char *const *member_names, char *const *class_names, Set **out)
 {
     TraceScope trace("VAULT_InitProcess");
     if (!out || !kinds || !key_only || !member_names || !class_names)
@@ -190,7 +190,7 @@ short VAULT_InitProcess(const char *set_name, short n, const short *kinds, const
     // cannot be finished yet (its server still away) waits for the next
     // run; this one goes on and fails on that server if it needs it.
     if (FRB_JournalsWaiting())
-        FRB_RecoverJournals(OPEN_FLEXIBLE);
+        (void)FRB_RecoverJournals(OPEN_FLEXIBLE);
     *out = SetCreate(set_name);
     if (!*out)
         return RC_FAILED;
@@ -200,7 +200,7 @@ short VAULT_InitProcess(const char *set_name, short n, const short *kinds, const
         const std::string cls = str_rtrimmed(class_names[i]);
         MDscOwner body;
         void *block = nullptr;
-        short rc;
+        Rc rc;
         if (settings_get()->unattended && cls == "DATASET")
             rc = build_file_mdsc(body.out());
         else if (key_only[i])
@@ -208,7 +208,7 @@ short VAULT_InitProcess(const char *set_name, short n, const short *kinds, const
         else
             rc = MDscCreateDBObj(body.out(), 0, 1, &block, 1, cls.c_str());
         if (rc != RC_OK)
-            return rc == RC_NOT_FOUND ? 3 : rc;
+            return rc == RC_NOT_FOUND ? RC_FAILED : rc;
         const int16_t zero = 0;
         if (MDscAddEl(body.out(), 1, "VAULT_STATUS", KDT_SHORT_TYPE, 2, 0, &zero) != RC_OK)
             return RC_FAILED;
@@ -221,39 +221,39 @@ short VAULT_InitProcess(const char *set_name, short n, const short *kinds, const
             return RC_FAILED;
         MDscEl *row = nullptr;
         void *row_block = nullptr;
-        if (MDscCreateMDscUnion(&row, 0, 1, &row_block, service.d, body.d) != 1)
+        if (MDscCreateMDscUnion(&row, 0, 1, &row_block, service.d, body.d) != RC_OK)
             return RC_FAILED;
         MDscSetEmptyAll(row);
         short at = -1;
         MDscFindValue(row, "VAULT_STATUS", &at);
         if (at >= 0)
-            MDscSetValueN(row, at, 0, &zero);
+            (void)MDscSetValueN(row, at, 0, &zero);
         if (kinds[i] == 0) {
             Entity *e = EntityCreate(member_names[i], &row, 1);
             if (!e) {
                 MDscFree(row, 1);
                 return RC_FAILED;
             }
-            if (SetAddEl(*out, e, 1) != 1)
+            if (SetAddEl(*out, e, 1) != RC_OK)
                 return RC_FAILED;
         } else {
             Array *a = nullptr;
-            const int arc = ArrayCreateAdv(&a, row, 0, 1, nullptr, 0, 0);
+            const Rc arc = ArrayCreateAdv(&a, row, 0, 1, nullptr, 0, 0);
             MDscFree(row, 1);
-            if (arc != 1) {
+            if (arc != RC_OK) {
                 if (a)
                     ArrayFree(a, 1);
                 return RC_FAILED;
             }
             ObjSetName(a, member_names[i]);
-            if (SetAddEl(*out, a, 1) != 1)
+            if (SetAddEl(*out, a, 1) != RC_OK)
                 return RC_FAILED;
         }
     }
     return RC_OK;
 }
 
-short VAULT_SET_Registration(Set *set, const char *cls, const MDscEl *object, short status, short)
+Rc VAULT_SET_Registration(Set *set, const char *cls, const MDscEl *object, short status, short)
 {
     TraceScope trace("VAULT_SET_Registration");
     DataObj *member = find_member(set, cls);
@@ -288,13 +288,13 @@ short VAULT_SET_Registration(Set *set, const char *cls, const MDscEl *object, sh
     return ArraySetValue(a, row, "VAULT_STATUS", &status) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short VAULT_IsProcessedObject(Set *set, const char *cls, const MDscEl *object, short *status)
+Rc VAULT_IsProcessedObject(Set *set, const char *cls, const MDscEl *object, short *status)
 {
     TraceScope trace("VAULT_IsProcessedObject");
     if (!status)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "VAULT_IsProcessedObject");
     DataObj *member = find_member(set, cls);
-    short rc = RC_FAILED;
+    Rc rc = RC_FAILED;
     if (member) {
         MDscOwner key;
         if (object_key(cls, object, key) != RC_OK)
@@ -319,7 +319,7 @@ short VAULT_IsProcessedObject(Set *set, const char *cls, const MDscEl *object, s
     return rc;
 }
 
-short DAPI_CreateFileMdsc(MDscEl **out)
+Rc DAPI_CreateFileMdsc(MDscEl **out)
 {
     if (!out)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "DAPI_CreateFileMdsc");
@@ -327,7 +327,7 @@ short DAPI_CreateFileMdsc(MDscEl **out)
     return build_file_mdsc(out);
 }
 
-short DAPI_VAULT_SET_Resister_File(Set *set, const MDscEl *source, const MDscEl *target, short flags)
+Rc DAPI_VAULT_SET_Resister_File(Set *set, const MDscEl *source, const MDscEl *target, short flags)
 {
     TraceScope trace("DAPI_VAULT_SET_Resister_File");
     if (!vaultutil::text(source, "STORAGE_ID").empty())
@@ -352,7 +352,7 @@ short DAPI_VAULT_SET_Resister_File(Set *set, const MDscEl *source, const MDscEl 
             MDscAddEl(area.out(), 1, "AREA_NAME", KDT_STR_TYPE, 255, 0, "") != RC_OK ||
             MDscAddEl(area.out(), 1, "NETNODE_KEY", KDT_STR_TYPE, 15, 0, "") != RC_OK)
             return RC_FAILED;
-        short rc = db_retrieve("AREA", 1, key.d, area.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
+        Rc rc = db_retrieve("AREA", 1, key.d, area.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
         if (rc != RC_OK)
             return rc;
         const std::string area_name = vaultutil::text(area.d, "AREA_NAME");

@@ -15,18 +15,20 @@
 // registration (1, nothing registered) and gives 3 silently for the lookup.
 #pragma once
 
+#include "core/result.h"
+
 struct Set;
 struct MDscEl;
 
 inline constexpr int VAULT_NAME_SIZE = 33;
 
-short VAULT_SET_GetDefaultNames(char ***member_names, char ***class_names, short n);
+Rc VAULT_SET_GetDefaultNames(char ***member_names, char ***class_names, short n);
 void VAULT_SET_FreeDefaultNames(char **member_names, char **class_names);
-short VAULT_InitProcess(const char *set_name, short n, const short *kinds, const short *key_only,
-                        char *const *member_names, char *const *class_names, Set **out);
-[[nodiscard]] short VAULT_SET_Registration(Set *set, const char *cls, const MDscEl *object, short status, short flags = 0);
-short VAULT_IsProcessedObject(Set *set, const char *cls, const MDscEl *object, short *status);
+Rc VAULT_InitProcess(const char *set_name, short n, const short *kinds, const short *key_only,
+                     char *const *member_names, char *const *class_names, Set **out);
+[[nodiscard]] Rc VAULT_SET_Registration(Set *set, const char *cls, const MDscEl *object, short status, short flags = 0);
+Rc VAULT_IsProcessedObject(Set *set, const char *cls, const MDscEl *object, short *status);
 // The dataset file descriptor: DATASET's main identifier keys, then TO_/FROM_
 // pairs of REVISION, DSET_NAME, AREA_NAME and NETNODE_NAME, all empty.
-[[nodiscard]] short DAPI_CreateFileMdsc(MDscEl **out);
-[[nodiscard]] short DAPI_VAULT_SET_Resister_File(Set *set, const MDscEl *source, const MDscEl *target, short flags);
+[[nodiscard]] Rc DAPI_CreateFileMdsc(MDscEl **out);
+[[nodiscard]] Rc DAPI_VAULT_SET_Resister_File(Set *set, const MDscEl *source, const MDscEl *target, short flags);

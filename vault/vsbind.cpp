@@ -75,10 +75,10 @@ std::string trimmed(const char *text)
 }
 
 // A text setup value, blanks cut; 1, 5 absent, 3 failed.
-[[nodiscard]] short setup_text(const char *name, short length, std::string *out)
+[[nodiscard]] Rc setup_text(const char *name, short length, std::string *out)
 {
     std::string buf(static_cast<std::size_t>(length) + 1, '\0');
-    short rc = STUP_GetValue(name, buf.data(), KDT_STR_TYPE, length, nullptr);
+    Rc rc = STUP_GetValue(name, buf.data(), KDT_STR_TYPE, length, nullptr);
     if (rc != RC_OK)
         return rc;
     *out = trimmed(buf.c_str());
@@ -86,13 +86,13 @@ std::string trimmed(const char *text)
 }
 
 // The AREA row's host and folder (blanks cut). 1, 5 no such area, 3.
-[[nodiscard]] short read_area(const std::string &area_key, std::string *host, std::string *folder, short flags)
+[[nodiscard]] Rc read_area(const std::string &area_key, std::string *host, std::string *folder, short flags)
 {
     MDscOwner key, row;
     if (areautil::text_key(&key.d, "AREA_KEY", area_key, 30) != RC_OK ||
         areautil::text_key(&row.d, "NETNODE_KEY", "", 15) != RC_OK || areautil::text_key(&row.d, "AREA_NAME", "", 255) != RC_OK)
         return RC_FAILED;
-    short rc = db_retrieve("AREA", 1, key.d, row.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
+    Rc rc = db_retrieve("AREA", 1, key.d, row.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc;
     if (host)
@@ -131,7 +131,7 @@ Described describe(const MDscEl *d, bool dataset, short flags)
     out.folder = text_of(d, "AREA_NAME");
     const std::string area = text_of(d, "AREA_KEY");
     if ((out.host.empty() || (!dataset && out.folder.empty())) && !area.empty()) {
-        MESS_SetBuffering("SEWI", "");
+        (void)MESS_SetBuffering("SEWI", "");
         std::string host, folder;
         if (read_area(area, &host, &folder, flags) == RC_OK) {
             if (out.host.empty())
@@ -139,7 +139,7 @@ Described describe(const MDscEl *d, bool dataset, short flags)
             if (out.folder.empty())
                 out.folder = folder;
         }
-        MESS_ExitBuffering();
+        (void)MESS_ExitBuffering();
     }
     return out;
 }
@@ -190,7 +190,7 @@ void VS_FreeDescr(VaultServerDescr *d)
     *d = VaultServerDescr{};
 }
 
-short Get_VS_ID(short kind, VaultServerDescr *descr)
+Rc Get_VS_ID(short kind, VaultServerDescr *descr)
 {
     TraceScope trace("Get_VS_ID");
     *descr = VaultServerDescr{};
@@ -207,7 +207,7 @@ short Get_VS_ID(short kind, VaultServerDescr *descr)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "Get_VS_ID");
     }
     std::string area;
-    short rc = setup_text(setup, 31, &area);
+    Rc rc = setup_text(setup, 31, &area);
     if (rc == RC_FAILED)
         return RC_FAILED;
     if (rc != RC_OK || area.empty())
@@ -243,10 +243,10 @@ short Get_VS_ID(short kind, VaultServerDescr *descr)
     return RC_OK;
 }
 
-short S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const char *class_name, signed char op,
-                             char *source, const short *source_kind, const unsigned *source_gen, char *target,
-                             const short *target_kind, const unsigned *target_gen, const VaultServerDescr *server,
-                             short *out_flag, short flags, short quiet)
+Rc S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const char *class_name, signed char op,
+                          char *source, const short *source_kind, const unsigned *source_gen, char *target,
+                          const short *target_kind, const unsigned *target_gen, const VaultServerDescr *server,
+                          short *out_flag, short flags, short quiet)
 {
     TraceScope trace("S_ECOM_VDCAOperPerform");
     if ((!first && !second) || !server || (!server->server && !server->port && !server->password))
@@ -256,10 +256,10 @@ short S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const ch
         // A path that cannot take its suffix is refused rather than used without it.
         if (source && source_kind && *source_kind == VAULT_RELEASE_AREA && source_gen &&
             VDCAMakeVaultAreaFullFileName(source, *source_gen) != 0)
-            return ECOM_PrintVaultClientErr(first, second, op, VST_PARAM_INCORRECT, flags, quiet), 3;
+            return (void)ECOM_PrintVaultClientErr(first, second, op, VST_PARAM_INCORRECT, flags, quiet), RC_FAILED;
         if (target && target_kind && *target_kind == VAULT_RELEASE_AREA && target_gen &&
             VDCAMakeVaultAreaFullFileName(target, *target_gen) != 0)
-            return ECOM_PrintVaultClientErr(first, second, op, VST_PARAM_INCORRECT, flags, quiet), 3;
+            return (void)ECOM_PrintVaultClientErr(first, second, op, VST_PARAM_INCORRECT, flags, quiet), RC_FAILED;
     }
 
     int status = VST_TRUNCATED;
@@ -294,7 +294,7 @@ short S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const ch
             *out_flag = 1;
         return RC_OK;
     }
-    ECOM_PrintVaultClientErr(first, second, op, status, flags, quiet);
+    (void)ECOM_PrintVaultClientErr(first, second, op, status, flags, quiet);
     // The server says no more than "invalid path": name the paths and where
     // the server's roots are set (a server on this host reaches a working
     // area itself, so that area must lie under its roots too).
@@ -303,8 +303,8 @@ short S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const ch
     return RC_FAILED;
 }
 
-short ECOM_PrintVaultClientErr(const MDscEl *first, const MDscEl *second, signed char op, int status, short flags,
-                               short quiet)
+Rc ECOM_PrintVaultClientErr(const MDscEl *first, const MDscEl *second, signed char op, int status, short flags,
+                            short quiet)
 {
     TraceScope trace("ECOM_PrintVaultClientErr");
     if (status == VST_OK)

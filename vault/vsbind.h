@@ -6,6 +6,7 @@
 // setup and area reads).
 #pragma once
 
+#include "core/result.h"
 #include "vaultsvc/vdclient.h"
 
 struct MDscEl;
@@ -20,7 +21,7 @@ constexpr short VAULT_PRE_RELEASE_AREA = 2;
 // and "PROTOCOL", and the vault password setting. Kind 0 leaves it empty and
 // returns 1. The texts are malloc'ed copies owned by the caller
 // (VS_FreeDescr); descr is emptied first, so a failed call leaves nothing to free.
-[[nodiscard]] short Get_VS_ID(short kind, VaultServerDescr *descr);
+[[nodiscard]] Rc Get_VS_ID(short kind, VaultServerDescr *descr);
 void VS_FreeDescr(VaultServerDescr *descr);
 
 // The vault password of the installation: the first line of "vault.password"
@@ -36,16 +37,17 @@ const char *VS_GetVaultPassword();
 // all. out_flag: 13 (exists) 1/0, 15 (create directory) 0 new / 1 existed.
 // A delete answered 3 or 4 succeeds only when a check (13) then finds the
 // file gone; otherwise the delete's status is reported.
-[[nodiscard]] short S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const char *class_name, signed char op,
-                             char *source, const short *source_kind, const unsigned *source_gen, char *target,
-                             const short *target_kind, const unsigned *target_gen, const VaultServerDescr *server,
-                             short *out_flag, short flags, short quiet);
+[[nodiscard]] Rc S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const char *class_name,
+                                        signed char op, char *source, const short *source_kind,
+                                        const unsigned *source_gen, char *target, const short *target_kind,
+                                        const unsigned *target_gen, const VaultServerDescr *server, short *out_flag,
+                                        short flags, short quiet);
 
 // Reports the failure of a request. 1 when status is 0 or the message leaves
 // the result to the caller; 3 when quiet (nothing shown) or when the failure
 // ends the operation.
-short ECOM_PrintVaultClientErr(const MDscEl *first, const MDscEl *second, signed char op, int status, short flags,
-                               short quiet);
+Rc ECOM_PrintVaultClientErr(const MDscEl *first, const MDscEl *second, signed char op, int status, short flags,
+                            short quiet);
 
 // The message code of a vault status ("" for statuses without one).
 const char *VS_StatusCode(int status);

@@ -79,7 +79,7 @@ bool same(const std::string &a, const std::string &b)
 
 } // namespace
 
-short Get_EO_authorization_Upd(const char *user, short user_type, const char *author, const char *supervisor)
+Rc Get_EO_authorization_Upd(const char *user, short user_type, const char *author, const char *supervisor)
 {
     const std::string u = wf::trim(user);
     if (same(u, wf::trim(author)) || user_type == 5 || user_type == 6 || user_type == 7 ||
@@ -88,8 +88,7 @@ short Get_EO_authorization_Upd(const char *user, short user_type, const char *au
     return RC_FAILED;
 }
 
-short S_Get_EO_authorization_Del(short done, const char *user, short user_type, const char *author,
-                                 const char *supervisor)
+Rc S_Get_EO_authorization_Del(short done, const char *user, short user_type, const char *author, const char *supervisor)
 {
     if (user_type == 6 || user_type == 7)
         return RC_OK;
@@ -99,14 +98,14 @@ short S_Get_EO_authorization_Del(short done, const char *user, short user_type, 
     return same(u, wf::trim(author)) || same(u, wf::trim(supervisor)) ? RC_OK : RC_FAILED;
 }
 
-short METH_RefreshFrame(MethCtx *ctx, uint16_t)
+Rc METH_RefreshFrame(MethCtx *ctx, uint16_t)
 {
     if (ctx->target == nullptr)
         return RC_FAILED;
     return FRM_Fro_Refresh(ctx->target);
 }
 
-short METH_CheckValue(MethCtx *ctx, uint16_t)
+Rc METH_CheckValue(MethCtx *ctx, uint16_t)
 {
     std::string expected, actual;
     if (opt(ctx, "EXPECTED", expected) != RC_OK || opt(ctx, "ACTUAL", actual) != RC_OK)
@@ -114,7 +113,7 @@ short METH_CheckValue(MethCtx *ctx, uint16_t)
     return expected == actual ? RC_OK : RC_FAILED;
 }
 
-short METH_CheckEoUpdAccess(MethCtx *ctx, uint16_t)
+Rc METH_CheckEoUpdAccess(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CheckEoUpdAccess");
     const AuthValues v = auth_values(ctx, nullptr);
@@ -124,7 +123,7 @@ short METH_CheckEoUpdAccess(MethCtx *ctx, uint16_t)
     return RC_FAILED;
 }
 
-short METH_CheckEoDelAccess(MethCtx *ctx, uint16_t)
+Rc METH_CheckEoDelAccess(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CheckEoDelAccess");
     const short done = gen::has_option(ctx, "DONE", 2) ? 1 : 0;
@@ -135,21 +134,21 @@ short METH_CheckEoDelAccess(MethCtx *ctx, uint16_t)
     return RC_FAILED;
 }
 
-short METH_ErrorState(MethCtx *, uint16_t)
+Rc METH_ErrorState(MethCtx *, uint16_t)
 {
     return RC_FAILED;
 }
 
-short METH_CheckEoMassUpd(MethCtx *ctx, uint16_t)
+Rc METH_CheckEoMassUpd(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CheckEoMassUpd");
     FrmObject *panel = ctx->target;
     MethCtx *up = eo_meth::opener(ctx);
     if (panel == nullptr || up == nullptr || up->target == nullptr)
-        return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kArea));
+        return mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kArea);
     const std::string cls = wf::trim(panel->base_class);
     MDscOwner set;
-    short rc = DCOM_Obj_MDscForSetClause(set.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, panel, cls.c_str());
+    Rc rc = DCOM_Obj_MDscForSetClause(set.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, panel, cls.c_str());
     if (rc != RC_OK)
         return rc;
     // The barred field named is the last of the panel's filled fields that is barred.
@@ -210,14 +209,14 @@ short METH_CheckEoMassUpd(MethCtx *ctx, uint16_t)
     if (rc != RC_OK)
         return rc;
     const std::string left = std::to_string(up->row_count), gone = std::to_string(refused.size());
-    return static_cast<short>(display_question("Q-0200-WRKF_UPDATE_OTHERS", "EO", 2, left.c_str(), gone.c_str()));
+    return display_question("Q-0200-WRKF_UPDATE_OTHERS", "EO", 2, left.c_str(), gone.c_str());
 }
 
-short METH_RestoreParent(MethCtx *ctx, uint16_t)
+Rc METH_RestoreParent(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_RestoreParent");
     std::string ids;
-    short rc = opt(ctx, "DESEL_RECS", ids);
+    Rc rc = opt(ctx, "DESEL_RECS", ids);
     MethCtx *up = eo_meth::opener(ctx);
     if (rc == RC_OK && up != nullptr) {
         std::vector<int32_t> add;
@@ -233,7 +232,7 @@ short METH_RestoreParent(MethCtx *ctx, uint16_t)
         auto *grown = static_cast<int32_t *>(
             std::realloc(up->row_ids, sizeof(int32_t) * static_cast<std::size_t>(up->row_count + add.size())));
         if (grown == nullptr) {
-            rc = static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
+            rc = mess_report("S-0200-COMM-NOMEMORY", kArea);
         } else {
             up->row_ids = grown;
             for (int32_t id : add)
@@ -244,12 +243,12 @@ short METH_RestoreParent(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short METH_ParentOpt(MethCtx *ctx, uint16_t)
+Rc METH_ParentOpt(MethCtx *ctx, uint16_t)
 {
     return S_ParentOpt(ctx);
 }
 
-short METH_FillFromParam(MethCtx *ctx, uint16_t group)
+Rc METH_FillFromParam(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_FillFromParam");
     std::string id;
@@ -257,7 +256,7 @@ short METH_FillFromParam(MethCtx *ctx, uint16_t group)
     if (panel == nullptr)
         return RC_OK;
     const std::string cls = wf::trim(panel->base_class);
-    short rc = METH_CD_ParToSon(ctx, group);
+    Rc rc = METH_CD_ParToSon(ctx, group);
     if (rc == RC_OK)
         rc = S_ParentOpt(ctx);
     MDscOwner key, row;
@@ -269,17 +268,17 @@ short METH_FillFromParam(MethCtx *ctx, uint16_t group)
         if (rc == RC_OK && ArrayCopyFromRow(rows.a, 0, row.out(), 0, 0) == RC_OK)
             rc = FRM_Pnl_SetValueByMDsc(panel, row.d, 0, cls.c_str(), gen::has_option(ctx, "REFRESH", 2) ? 1 : 0);
     }
-    return rc == RC_NOT_FOUND ? static_cast<short>(RC_OK) : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-short METH_FillFromReject(MethCtx *ctx, uint16_t group)
+Rc METH_FillFromReject(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_FillFromReject");
     FrmObject *panel = ctx->target;
     if (panel == nullptr)
         return RC_OK;
     const std::string cls = wf::trim(panel->base_class);
-    short rc = METH_CD_ParToSon(ctx, group);
+    Rc rc = METH_CD_ParToSon(ctx, group);
     if (rc == RC_OK)
         rc = S_ParentOpt(ctx);
     MDscOwner key, rej, details;
@@ -299,14 +298,14 @@ short METH_FillFromReject(MethCtx *ctx, uint16_t group)
                 rc = FRM_Pnl_SetValueByMDsc(panel, details.d, 0, cls.c_str(), shown);
         }
     }
-    return rc == RC_NOT_FOUND ? static_cast<short>(RC_OK) : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-short METH_UpdateField(MethCtx *ctx, uint16_t)
+Rc METH_UpdateField(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_UpdateField");
     std::string cls, field, value;
-    short rc = opt(ctx, "CLASS", cls);
+    Rc rc = opt(ctx, "CLASS", cls);
     if (rc == RC_OK)
         rc = opt(ctx, "UPD_FIELD", field);
     if (rc == RC_OK)
@@ -340,9 +339,9 @@ short METH_UpdateField(MethCtx *ctx, uint16_t)
             short idx = -1;
             (void)MDscFindValue(values.d, key.d[k].name, &idx);
             if (idx < 0)
-                return static_cast<short>(mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea));
+                return mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea);
         }
-        MDscCopyValues(key.d, values.d, 0);
+        (void)MDscCopyValues(key.d, values.d, 0);
         {
             AuthChecksOff off;
             rc = ETRN_UpdateObj(cls.c_str(), 0, key.d, set.d, 2, TRANS_END_NO_ROLLBACK, 1);
@@ -374,7 +373,7 @@ const MethTable eo_access_methods[] = {
 
 } // namespace
 
-short EOAC_RegisterMethods()
+Rc EOAC_RegisterMethods()
 {
     return METH_RegisterTable(eo_access_methods, static_cast<short>(std::size(eo_access_methods)), METH_TABLE_A);
 }

@@ -39,7 +39,7 @@ std::string setup_text(const char *name, const char *cls, short width)
     return wf::trim(value);
 }
 
-[[nodiscard]] short area_descr(const std::string &key, MDscOwner &out)
+[[nodiscard]] Rc area_descr(const std::string &key, MDscOwner &out)
 {
     return wf::record("AREA", {{"AREA_KEY", key}}, out);
 }
@@ -104,28 +104,28 @@ bool release_and_host_ok()
     return row_exists("NETNODE", {{"NETNODE_KEY", host}});
 }
 
-[[nodiscard]] short working_area_ok()
+[[nodiscard]] Rc working_area_ok()
 {
     std::string work;
     const char *project = GetCurrentProject();
-    const short rc = wf::default_working_area(project, work);
+    const Rc rc = wf::default_working_area(project, work);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
         return rc;
     if (work.empty())
-        return static_cast<short>(mess_report("E-0303-SETUP-AREA", ""));
+        return mess_report("E-0303-SETUP-AREA", "");
     if (!row_exists("AREA", {{"AREA_KEY", work}}))
-        return static_cast<short>(mess_report("E-4015-UNKNOWN_WORK_AREA", "", 1, work.c_str()));
+        return mess_report("E-4015-UNKNOWN_WORK_AREA", "", 1, work.c_str());
     if (!area_folder_exists(work))
-        return static_cast<short>(mess_report("E-0036-WF-PROGRESS", kInit, 1, "Working area for user *"));
+        return mess_report("E-0036-WF-PROGRESS", kInit, 1, "Working area for user *");
     return RC_OK;
 }
 
-[[nodiscard]] short tool_steps_ok(const std::string &eo)
+[[nodiscard]] Rc tool_steps_ok(const std::string &eo)
 {
     ArrayOwner steps;
-    short rc =
+    Rc rc =
         wf::select("SELECT DISTINCT STEP_ID, TOOL_KEY FROM EO_RT_TOOL_PRM WHERE EO_ID=&1 AND TOOL_KEY<>&2 "
                    "ORDER BY STEP_ID, TOOL_KEY",
                    {{"EO_RT_TOOL_PRM", "EO_ID", eo}, {"EO_RT_TOOL_PRM", "TOOL_KEY", std::string("WkFl_TOP")}}, steps);
@@ -146,7 +146,7 @@ bool release_and_host_ok()
         if (rc != RC_OK)
             return rc;
         if (!found)
-            return static_cast<short>(mess_report("E-0039-WF-PROGRESS", kInit, 1, step.c_str()));
+            return mess_report("E-0039-WF-PROGRESS", kInit, 1, step.c_str());
     }
     return RC_OK;
 }
@@ -154,14 +154,14 @@ bool release_and_host_ok()
 // The EO area's folder: the base folder without trailing blanks, the EO id
 // and a separator; E-1036 when longer than a path may be, E-0034 when it
 // would not lie strictly inside the base folder.
-[[nodiscard]] short eo_folder(const std::string &base, const std::string &eo, std::string &out)
+[[nodiscard]] Rc eo_folder(const std::string &base, const std::string &eo, std::string &out)
 {
     std::string dir = wf::trim(base.c_str());
     while (!dir.empty() && dir.back() == '/')
         dir.pop_back();
     out = dir + "/" + eo + "/";
     if (out.size() > kPathMax)
-        return static_cast<short>(mess_report("E-1036-COMM_STR_TOO_LONG", kArea, 1, wf::trim(base.c_str()).c_str()));
+        return mess_report("E-1036-COMM_STR_TOO_LONG", kArea, 1, wf::trim(base.c_str()).c_str());
     namespace fs = std::filesystem;
     const fs::path parent = fs::path(dir).lexically_normal();
     const fs::path child = (parent / eo).lexically_normal();
@@ -181,14 +181,14 @@ bool eo_id_path_safe(const std::string &eo)
     return eo.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
-short check_eo_id_path(const std::string &eo)
+Rc check_eo_id_path(const std::string &eo)
 {
     if (eo_id_path_safe(eo))
         return RC_OK;
-    return static_cast<short>(mess_report("E-0034-WF-BAD_EO_ID", kArea, 1, eo.c_str()));
+    return mess_report("E-0034-WF-BAD_EO_ID", kArea, 1, eo.c_str());
 }
 
-short default_working_area(const char *project, std::string &area)
+Rc default_working_area(const char *project, std::string &area)
 {
     area.clear();
     const std::string p = trim(project);
@@ -196,12 +196,12 @@ short default_working_area(const char *project, std::string &area)
     for (const std::string &proj : {p, std::string("*")}) {
         if (proj.empty())
             continue;
-        const short rc = select("SELECT PREF_VALUE FROM BASE_CONFIG WHERE PROJECT_ID=&1 AND USER_NAME=&2 AND "
-                                "PREF_NAME=&3",
-                                {{"BASE_CONFIG", "PROJECT_ID", proj},
-                                 {"BASE_CONFIG", "USER_NAME", std::string("*")},
-                                 {"BASE_CONFIG", "PREF_NAME", std::string("WORKING_AREA")}},
-                                rows);
+        const Rc rc = select("SELECT PREF_VALUE FROM BASE_CONFIG WHERE PROJECT_ID=&1 AND USER_NAME=&2 AND "
+                             "PREF_NAME=&3",
+                             {{"BASE_CONFIG", "PROJECT_ID", proj},
+                              {"BASE_CONFIG", "USER_NAME", std::string("*")},
+                              {"BASE_CONFIG", "PREF_NAME", std::string("WORKING_AREA")}},
+                             rows);
         if (rc == RC_OK) {
             area = cell(rows.a, 0, 0);
             return RC_OK;
@@ -214,7 +214,7 @@ short default_working_area(const char *project, std::string &area)
 
 } // namespace wf
 
-short ValidationOnInitiateEO(const char *eo)
+Rc ValidationOnInitiateEO(const char *eo)
 {
     const std::string e = wf::eo_text(eo);
     const bool controlled = controlled_area_ok();
@@ -224,25 +224,25 @@ short ValidationOnInitiateEO(const char *eo)
         mess_report("E-0038-WF-PROGRESS", kInit);
         return RC_FAILED;
     }
-    const short rc = working_area_ok();
+    const Rc rc = working_area_ok();
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
     return tool_steps_ok(e) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short DCOM_WRKF_CreateEODir(const char *eo)
+Rc DCOM_WRKF_CreateEODir(const char *eo)
 {
     const std::string e = wf::eo_text(eo);
     if (wf::check_eo_id_path(e) != RC_OK)
         return RC_FAILED;
-    short rc = ValidationOnInitiateEO(e.c_str());
+    Rc rc = ValidationOnInitiateEO(e.c_str());
     if (rc != RC_OK)
         return rc;
     const std::string pre = setup_text("PRE_RELEASE_AREA", nullptr, 31);
     MDscOwner pre_row;
     rc = wf::read_first("AREA", {{"AREA_KEY", pre}}, pre_row);
     if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? static_cast<short>(mess_report("E-4014-UNKNOWN_DEST_AREA", kArea, 1, pre.c_str())) : rc;
+        return rc == RC_NOT_FOUND ? mess_report("E-4014-UNKNOWN_DEST_AREA", kArea, 1, pre.c_str()) : rc;
     std::string folder;
     if (eo_folder(wf::value_text(pre_row.d, "AREA_NAME"), e, folder) != RC_OK)
         return RC_FAILED;
@@ -285,16 +285,16 @@ short DCOM_WRKF_CreateEODir(const char *eo)
     return ECOM_MDscCreateDir(area.d, &existed, OPEN_FLEXIBLE, 0);
 }
 
-short DCOM_WRKF_DeleteEODir(const char *eo, short keep_row)
+Rc DCOM_WRKF_DeleteEODir(const char *eo, short keep_row)
 {
     const std::string e = wf::eo_text(eo);
     if (wf::check_eo_id_path(e) != RC_OK)
-        return 3;
+        return RC_FAILED;
     // The folder must be the EO's own, directly below the pre-release folder.
     MDscOwner row, pre_row;
-    short rc = wf::read_first("AREA", {{"AREA_KEY", e}}, row);
+    Rc rc = wf::read_first("AREA", {{"AREA_KEY", e}}, row);
     if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? static_cast<short>(mess_report("E-4014-UNKNOWN_DEST_AREA", kArea, 1, e.c_str())) : rc;
+        return rc == RC_NOT_FOUND ? mess_report("E-4014-UNKNOWN_DEST_AREA", kArea, 1, e.c_str()) : rc;
     const std::string pre = setup_text("PRE_RELEASE_AREA", nullptr, 31);
     std::string expected;
     namespace fs = std::filesystem;
@@ -304,18 +304,18 @@ short DCOM_WRKF_DeleteEODir(const char *eo, short keep_row)
         return wf::check_eo_id_path("");
     MDscOwner area;
     if (area_descr(e, area) != RC_OK)
-        return 3;
+        return RC_FAILED;
     rc = ECOM_MDscDeleteDir(area.d, 0, 1, OPEN_FLEXIBLE, 0);
     if (rc != RC_OK || keep_row != 0)
         return rc;
     return wf::remove("AREA", {{"AREA_KEY", e}});
 }
 
-short DCOM_WRKF_CheckObjLock(const char *eo, const char *package_class, const char *object_class)
+Rc DCOM_WRKF_CheckObjLock(const char *eo, const char *package_class, const char *object_class)
 {
     const std::string e = wf::eo_text(eo);
     ArrayOwner rows;
-    short rc = wf::read_rows(package_class, {{"EO_ID", e}, {"LOCK_TYPE", 0}}, rows);
+    Rc rc = wf::read_rows(package_class, {{"EO_ID", e}, {"LOCK_TYPE", 0}}, rows);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -323,10 +323,10 @@ short DCOM_WRKF_CheckObjLock(const char *eo, const char *package_class, const ch
     for (int32_t i = 0; i < rows.a->row_count; ++i) {
         MDscOwner row, ident;
         void *block = nullptr;
-        if (ArrayCopyFromRow(rows.a, i, row.out(), 0, 0) != 1 ||
+        if (ArrayCopyFromRow(rows.a, i, row.out(), 0, 0) != RC_OK ||
             MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, object_class, 0) != RC_OK)
             return RC_FAILED;
-        MDscCopyValues(ident.d, row.d, 0);
+        (void)MDscCopyValues(ident.d, row.d, 0);
         char buf[64] = {};
         char *locker = buf;
         rc = DCOM_CheckLockObj(object_class, ident.d, &locker);
@@ -339,13 +339,13 @@ short DCOM_WRKF_CheckObjLock(const char *eo, const char *package_class, const ch
             return rc;
         if (!by.empty()) {
             const std::string what = store::designation(object_class, ident.d);
-            return static_cast<short>(mess_report("W-0529-WFKF-LOCK-OBJ", kArea, 2, what.c_str(), by.c_str()));
+            return mess_report("W-0529-WFKF-LOCK-OBJ", kArea, 2, what.c_str(), by.c_str());
         }
     }
     return RC_OK;
 }
 
-short DCOM_WRKF_CreateUpdEoMDsc(MDscEl **ident, MDscEl **value, const char *cls, const char *eo)
+Rc DCOM_WRKF_CreateUpdEoMDsc(MDscEl **ident, MDscEl **value, const char *cls, const char *eo)
 {
     void *block = nullptr;
     if (ident != nullptr && MDscCreateIdentObj(ident, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls, 0) != RC_OK)
@@ -353,27 +353,27 @@ short DCOM_WRKF_CreateUpdEoMDsc(MDscEl **ident, MDscEl **value, const char *cls,
     if (value == nullptr)
         return RC_OK;
     MDscOwner v;
-    const short rc = wf::record(cls, {{"EO_ID", wf::eo_text(eo)}}, v);
+    const Rc rc = wf::record(cls, {{"EO_ID", wf::eo_text(eo)}}, v);
     if (rc != RC_OK)
         return rc;
     *value = v.release();
     return RC_OK;
 }
 
-short DCOM_WRKF_upd_eo_id_all(const char *package_class, const char *object_class, const char *eo, MDscEl *ident,
-                              MDscEl *value)
+Rc DCOM_WRKF_upd_eo_id_all(const char *package_class, const char *object_class, const char *eo, MDscEl *ident,
+                           MDscEl *value)
 {
     ArrayOwner rows;
-    short rc = wf::read_rows(package_class, {{"EO_ID", wf::eo_text(eo)}, {"LOCK_TYPE", 0}}, rows);
+    Rc rc = wf::read_rows(package_class, {{"EO_ID", wf::eo_text(eo)}, {"LOCK_TYPE", 0}}, rows);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
         return rc;
     for (int32_t i = 0; i < rows.a->row_count; ++i) {
         MDscOwner row;
-        if (ArrayCopyFromRow(rows.a, i, row.out(), 0, 0) != 1)
+        if (ArrayCopyFromRow(rows.a, i, row.out(), 0, 0) != RC_OK)
             return RC_FAILED;
-        MDscCopyValues(ident, row.d, 0);
+        (void)MDscCopyValues(ident, row.d, 0);
         AuthChecksOff off;
         rc = ETRN_UpdateObj(object_class, 0, ident, value, 2, TRANS_END_NO_ROLLBACK, 1);
         if (rc != RC_OK)

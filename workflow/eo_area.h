@@ -18,34 +18,36 @@
 // and the vault layer passed up.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 
 struct MDscEl;
 
-[[nodiscard]] short ValidationOnInitiateEO(const char *eo);
-[[nodiscard]] short DCOM_WRKF_CreateEODir(const char *eo);
+[[nodiscard]] Rc ValidationOnInitiateEO(const char *eo);
+[[nodiscard]] Rc DCOM_WRKF_CreateEODir(const char *eo);
 // keep_row 1: only the folder goes, the AREA row stays.
-[[nodiscard]] short DCOM_WRKF_DeleteEODir(const char *eo, short keep_row);
+[[nodiscard]] Rc DCOM_WRKF_DeleteEODir(const char *eo, short keep_row);
 // 1 when no LOCK_TYPE 0 object of the package class is locked by an EO;
 // else W-0529-WFKF-LOCK-OBJ (the object and the locking EO) and 3.
-[[nodiscard]] short DCOM_WRKF_CheckObjLock(const char *eo, const char *package_class, const char *object_class);
+[[nodiscard]] Rc DCOM_WRKF_CheckObjLock(const char *eo, const char *package_class, const char *object_class);
 // The identifier descriptor of cls (when ident is given) and a descriptor of
 // its EO_ID holding eo (when value is given; empty without eo). The caller
 // frees both.
-[[nodiscard]] short DCOM_WRKF_CreateUpdEoMDsc(MDscEl **ident, MDscEl **value, const char *cls, const char *eo);
+[[nodiscard]] Rc DCOM_WRKF_CreateUpdEoMDsc(MDscEl **ident, MDscEl **value, const char *cls, const char *eo);
 // Every LOCK_TYPE 0 object of the package gets the values (EO_ID).
-[[nodiscard]] short DCOM_WRKF_upd_eo_id_all(const char *package_class, const char *object_class, const char *eo, MDscEl *ident,
-                              MDscEl *value);
+[[nodiscard]] Rc DCOM_WRKF_upd_eo_id_all(const char *package_class, const char *object_class, const char *eo,
+                                         MDscEl *ident, MDscEl *value);
 
 namespace wf {
 
 // Whether an EO id may become one part of a path.
 bool eo_id_path_safe(const std::string &eo);
 // E-0034-WF-BAD_EO_ID and 3 unless eo_id_path_safe.
-[[nodiscard]] short check_eo_id_path(const std::string &eo);
+[[nodiscard]] Rc check_eo_id_path(const std::string &eo);
 // The project's working area: BASE_CONFIG WORKING_AREA of (project, "*"),
 // else ("*", "*"). 1 with the key (may be empty when the row is empty), 5
 // when no row exists.
-[[nodiscard]] short default_working_area(const char *project, std::string &area);
+[[nodiscard]] Rc default_working_area(const char *project, std::string &area);
 
 } // namespace wf

@@ -21,7 +21,7 @@ namespace {
 
 constexpr short kTextThenParam = 2;
 
-short option(const MethCtx *ctx, const char *name, std::string &value)
+Rc option(const MethCtx *ctx, const char *name, std::string &value)
 {
     return cometh::opt(ctx, name, kTextThenParam, value);
 }
@@ -41,22 +41,22 @@ bool in_tool_step(const MethCtx *ctx)
 }
 
 // The context's value first, else the option.
-[[nodiscard]] short context_first(const MethCtx *ctx, const char *name, std::string &value)
+[[nodiscard]] Rc context_first(const MethCtx *ctx, const char *name, std::string &value)
 {
     if (in_tool_step(ctx)) {
         value = context_value(ctx, name);
-        return 1;
+        return RC_OK;
     }
     return option(ctx, name, value);
 }
 
 // The option, else the same look-up in the context that opened the calling
 // frame, and so on up; a frame met twice ends the walk.
-[[nodiscard]] short parent_chain(const MethCtx *ctx, const char *name, std::string &value)
+[[nodiscard]] Rc parent_chain(const MethCtx *ctx, const char *name, std::string &value)
 {
     const MethCtx *c = ctx;
     for (int depth = 0; c != nullptr && depth < 64; ++depth) {
-        const short rc = option(c, name, value);
+        const Rc rc = option(c, name, value);
         if (rc != RC_NOT_FOUND)
             return rc;
         c = c->frame != nullptr ? c->frame->invocation_ctx : nullptr;
@@ -65,83 +65,83 @@ bool in_tool_step(const MethCtx *ctx)
 }
 
 // Options in order; the first one missing ends the method with its result.
-[[nodiscard]] short options(const MethCtx *ctx, std::initializer_list<std::pair<const char *, std::string *>> list)
+[[nodiscard]] Rc options(const MethCtx *ctx, std::initializer_list<std::pair<const char *, std::string *>> list)
 {
     for (const auto &[name, out] : list) {
-        const short rc = option(ctx, name, *out);
+        const Rc rc = option(ctx, name, *out);
         if (rc != RC_OK)
             return rc;
     }
-    return 1;
+    return RC_OK;
 }
 
 } // namespace
 
-short METH_WRKF_CreateEODir(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_CreateEODir(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_CreateEODir");
     std::string eo;
-    const short rc = option(ctx, "EO_ID", eo);
+    const Rc rc = option(ctx, "EO_ID", eo);
     return rc != RC_OK ? rc : DCOM_WRKF_CreateEODir(eo.c_str());
 }
 
-short METH_WRKF_DeleteEODir(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_DeleteEODir(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_DeleteEODir");
     const bool no_commit = cometh::has_opt(ctx, "NO_COMMIT");
     const short keep_row = cometh::has_opt(ctx, "NO_DEL_AREA") ? 1 : 0;
     std::string eo;
-    short rc = context_first(ctx, "EO_ID", eo);
+    Rc rc = context_first(ctx, "EO_ID", eo);
     if (rc == RC_OK)
         rc = DCOM_WRKF_DeleteEODir(eo.c_str(), keep_row);
     if (rc != RC_OK)
-        trans_rollback();
+        (void)trans_rollback();
     else if (!no_commit)
-        rc = trans_commit() == RC_OK ? 1 : 3;
+        rc = trans_commit() == RC_OK ? RC_OK : RC_FAILED;
     return rc;
 }
 
-short METH_WRKF_PackToPre(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_PackToPre(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_PackToPre");
     std::string cls, link, eo;
-    const short rc = options(ctx, {{"CLASS", &cls}, {"TRG_CLS", &link}, {"EO_ID", &eo}});
+    const Rc rc = options(ctx, {{"CLASS", &cls}, {"TRG_CLS", &link}, {"EO_ID", &eo}});
     return rc != RC_OK ? rc : DCOM_WRKF_PackMoveToPreRel(eo.c_str(), cls.c_str(), link.c_str());
 }
 
-short METH_WRKF_PackFromPre(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_PackFromPre(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_PackFromPre");
     std::string cls, link, eo;
-    short rc = options(ctx, {{"CLASS", &cls}, {"TRG_CLS", &link}});
+    Rc rc = options(ctx, {{"CLASS", &cls}, {"TRG_CLS", &link}});
     if (rc == RC_OK)
         rc = context_first(ctx, "EO_ID", eo);
     return rc != RC_OK ? rc : DCOM_WRKF_PackMoveFromPreRel(eo.c_str(), cls.c_str(), link.c_str());
 }
 
-short METH_WRKF_AllCmntTo(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_AllCmntTo(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_AllCmntTo");
     std::string link, eo;
-    const short rc = options(ctx, {{"LNK_CL", &link}, {"EO_ID", &eo}});
+    const Rc rc = options(ctx, {{"LNK_CL", &link}, {"EO_ID", &eo}});
     return rc != RC_OK ? rc : DCOM_WRKF_AllCmntMoveToPreRel(eo.c_str(), ctx->class_name, link.c_str());
 }
 
-short METH_WRKF_AllCmntFrom(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_AllCmntFrom(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_AllCmntFrom");
     std::string cls, link, eo;
-    short rc = options(ctx, {{"CLASS", &cls}, {"LNK_CL", &link}});
+    Rc rc = options(ctx, {{"CLASS", &cls}, {"LNK_CL", &link}});
     if (rc == RC_OK)
         rc = context_first(ctx, "EO_ID", eo);
     return rc != RC_OK ? rc : DCOM_GRPH_AllCmntMoveFromPreRel(eo.c_str(), cls.c_str(), link.c_str());
 }
 
-short METH_WRKF_AllFromPre(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_AllFromPre(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_AllFromPre");
     std::string cls, eo, project;
-    short rc = option(ctx, "CLASS", cls);
+    Rc rc = option(ctx, "CLASS", cls);
     if (rc == RC_OK)
         rc = context_first(ctx, "EO_ID", eo);
     if (rc == RC_OK)
@@ -149,11 +149,11 @@ short METH_WRKF_AllFromPre(MethCtx *ctx, uint16_t)
     return rc != RC_OK ? rc : DCOM_WRKF_MoveAllFromPreRel(eo.c_str(), project.c_str(), cls.c_str());
 }
 
-short METH_WRKF_DelAllOrg(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_DelAllOrg(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_DelAllOrg");
     std::string eo;
-    const short rc = parent_chain(ctx, "EO_ID", eo);
+    const Rc rc = parent_chain(ctx, "EO_ID", eo);
     return rc != RC_OK ? rc : DCOM_WRKF_FilesDelFromOrg(eo.c_str());
 }
 
@@ -172,7 +172,7 @@ const MethTable eo_area_methods[] = {
 
 } // namespace
 
-short EOAR_RegisterMethods()
+Rc EOAR_RegisterMethods()
 {
     return METH_RegisterTable(eo_area_methods, static_cast<short>(std::size(eo_area_methods)), METH_TABLE_A);
 }

@@ -11,17 +11,19 @@
 // done. Only WRKFDeleteEODir ends the transaction itself.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct MethCtx;
 
-[[nodiscard]] short METH_WRKF_CreateEODir(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_WRKF_DeleteEODir(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_WRKF_PackToPre(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_WRKF_PackFromPre(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_WRKF_AllCmntTo(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_WRKF_AllCmntFrom(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_WRKF_AllFromPre(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_WRKF_DelAllOrg(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKF_CreateEODir(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKF_DeleteEODir(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKF_PackToPre(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKF_PackFromPre(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKF_AllCmntTo(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKF_AllCmntFrom(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKF_AllFromPre(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKF_DelAllOrg(MethCtx *ctx, uint16_t group);
 
-[[nodiscard]] short EOAR_RegisterMethods();
+[[nodiscard]] Rc EOAR_RegisterMethods();

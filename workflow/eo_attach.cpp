@@ -35,10 +35,10 @@ bool may_attach(short status, int16_t type)
     }
 }
 
-[[nodiscard]] short add_steps(const std::string &text, const std::vector<wf::Bind> &binds, std::vector<std::string> &steps)
+[[nodiscard]] Rc add_steps(const std::string &text, const std::vector<wf::Bind> &binds, std::vector<std::string> &steps)
 {
     ArrayOwner rows;
-    short rc = wf::select(text, binds, rows);
+    Rc rc = wf::select(text, binds, rows);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -50,22 +50,21 @@ bool may_attach(short status, int16_t type)
 
 } // namespace
 
-short AttachAllObjectsToAllSteps(const char *eo, const char *kind, const char *const *keys,
-                                 const char *const *revisions)
+Rc AttachAllObjectsToAllSteps(const char *eo, const char *kind, const char *const *keys, const char *const *revisions)
 {
     const std::string e = wf::eo_text(eo);
     ArrayOwner eo_row;
-    short rc =
-        e.empty() ? 5 : wf::select("SELECT ROUTE_ID, STATUS FROM EO WHERE EO_ID=&1", {{"EO", "EO_ID", e}}, eo_row);
+    Rc rc = e.empty() ? RC_NOT_FOUND
+                      : wf::select("SELECT ROUTE_ID, STATUS FROM EO WHERE EO_ID=&1", {{"EO", "EO_ID", e}}, eo_row);
     if (rc == RC_NOT_FOUND)
-        return static_cast<short>(mess_report("E-0040-WF-PROGRESS", kWorkflow, 1, e.c_str()));
+        return mess_report("E-0040-WF-PROGRESS", kWorkflow, 1, e.c_str());
     if (rc != RC_OK)
         return rc;
     const std::string route = wf::cell(eo_row.a, 0, 0);
     const short status = static_cast<short>(wf::cell_number(eo_row.a, 0, 1));
     const int16_t *type = GetCurrentUserType();
     if (type == nullptr || !may_attach(status, *type))
-        return static_cast<short>(mess_report("W-2014-COMM-USER-NO-AUTH", "AttachAllObjectsToAllSteps"));
+        return mess_report("W-2014-COMM-USER-NO-AUTH", "AttachAllObjectsToAllSteps");
 
     const bool items = kind != nullptr && std::string(kind).rfind("ITEM", 0) == 0;
     const char *package = items ? "EO_ITEM" : "EO_DOC";
@@ -96,7 +95,7 @@ short AttachAllObjectsToAllSteps(const char *eo, const char *kind, const char *c
     if (rc != RC_OK)
         return rc;
     if (steps.empty())
-        return static_cast<short>(mess_report("E-0040-WF-PROGRESS", kWorkflow, 1, e.c_str()));
+        return mess_report("E-0040-WF-PROGRESS", kWorkflow, 1, e.c_str());
 
     std::vector<std::pair<std::string, std::string>> objects;
     if (keys != nullptr && revisions != nullptr && keys[0] != nullptr && !wf::trim(keys[0]).empty()) {
@@ -113,7 +112,7 @@ short AttachAllObjectsToAllSteps(const char *eo, const char *kind, const char *c
             objects.emplace_back(wf::cell(rows.a, i, 0), wf::cell(rows.a, i, 1));
     }
     if (objects.empty())
-        return static_cast<short>(mess_report("E-0041-WF-PROGRESS", kWorkflow, 1, e.c_str()));
+        return mess_report("E-0041-WF-PROGRESS", kWorkflow, 1, e.c_str());
 
     for (const std::string &step : steps)
         for (const auto &[key, revision] : objects) {

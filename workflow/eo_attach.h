@@ -7,6 +7,8 @@
 // already counts as attached, so a second run adds nothing.
 #pragma once
 
+#include "core/result.h"
+
 // kind: a text beginning with "ITEM" means items, anything else documents.
 // keys and revisions: an object list, each ended by a null entry, used when
 // both are given and the first key is not blank; else the package is read.
@@ -14,5 +16,5 @@
 // W-2014-COMM-USER-NO-AUTH; E-0040-WF-PROGRESS when the EO or its steps are
 // missing, E-0041-WF-PROGRESS when the package is empty (3 each). 1, or the
 // failure of an insert (rows inserted before it stay).
-[[nodiscard]] short AttachAllObjectsToAllSteps(const char *eo, const char *kind, const char *const *keys,
-                                 const char *const *revisions);
+[[nodiscard]] Rc AttachAllObjectsToAllSteps(const char *eo, const char *kind, const char *const *keys,
+                                            const char *const *revisions);

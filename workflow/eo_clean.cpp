@@ -41,22 +41,22 @@ std::string second_branch(Array *map, int32_t pair)
     return {};
 }
 
-[[nodiscard]] short map_loop(const std::string &step)
+[[nodiscard]] Rc map_loop(const std::string &step)
 {
-    return static_cast<short>(mess_report("W-0533-WRKF-MAP_LOOP", "Workflow", 1, step.c_str()));
+    return mess_report("W-0533-WRKF-MAP_LOOP", "Workflow", 1, step.c_str());
 }
 
 // THREAD_ID and INSTR_ID of the step's line. 1, 5 none, else the failure.
-[[nodiscard]] short step_line(const wf::CleanRun &run, const std::string &step, std::string &thread, std::string &instr)
+[[nodiscard]] Rc step_line(const wf::CleanRun &run, const std::string &step, std::string &thread, std::string &instr)
 {
     ArrayOwner line;
-    short rc = wf::select("SELECT THREAD_ID, INSTR_ID FROM EO_ROUTE_LINE WHERE EO_ID=&1 AND ROUTE_ID=&2 AND "
-                          "STEP_ID=&3 AND LINE_TYPE=&4",
-                          {{"EO_ROUTE_LINE", "EO_ID", run.eo},
-                           {"EO_ROUTE_LINE", "ROUTE_ID", run.route},
-                           {"EO_ROUTE_LINE", "STEP_ID", step},
-                           {"EO_ROUTE_LINE", "LINE_TYPE", static_cast<int16_t>(WF_LINE_STEP)}},
-                          line);
+    Rc rc = wf::select("SELECT THREAD_ID, INSTR_ID FROM EO_ROUTE_LINE WHERE EO_ID=&1 AND ROUTE_ID=&2 AND "
+                       "STEP_ID=&3 AND LINE_TYPE=&4",
+                       {{"EO_ROUTE_LINE", "EO_ID", run.eo},
+                        {"EO_ROUTE_LINE", "ROUTE_ID", run.route},
+                        {"EO_ROUTE_LINE", "STEP_ID", step},
+                        {"EO_ROUTE_LINE", "LINE_TYPE", static_cast<int16_t>(WF_LINE_STEP)}},
+                       line);
     if (rc == RC_OK) {
         thread = wf::cell(line.a, 0, 0);
         instr = wf::cell(line.a, 0, 1);
@@ -64,8 +64,8 @@ std::string second_branch(Array *map, int32_t pair)
     return rc;
 }
 
-[[nodiscard]] short insert_packet(const wf::CleanRun &run, const std::string &step, const std::string &thread,
-                    const std::string &instr, const std::string &host)
+[[nodiscard]] Rc insert_packet(const wf::CleanRun &run, const std::string &step, const std::string &thread,
+                               const std::string &instr, const std::string &host)
 {
     return wf::insert(kPackets,
                       {{"EO_ID", run.eo},
@@ -79,11 +79,11 @@ std::string second_branch(Array *map, int32_t pair)
 }
 
 // The first workflow-context row of each event step met goes.
-[[nodiscard]] short undo_contexts(const wf::CleanRun &run)
+[[nodiscard]] Rc undo_contexts(const wf::CleanRun &run)
 {
     for (const std::string &step : run.events) {
         ArrayOwner rows;
-        short rc = wf::select(
+        Rc rc = wf::select(
             "SELECT ZZ_ID, DB_ZZ_ID FROM EO_CONTEXT WHERE EO_ID=&1 AND ROUTE_ID=&2 AND STEP_ID=&3 "
             "ORDER BY ZZ_ID, DB_ZZ_ID",
             {{"EO_CONTEXT", "EO_ID", run.eo}, {"EO_CONTEXT", "ROUTE_ID", run.route}, {"EO_CONTEXT", "STEP_ID", step}},
@@ -92,7 +92,7 @@ std::string second_branch(Array *map, int32_t pair)
             continue;
         MDscOwner ident;
         if (rc == RC_OK)
-            rc = static_cast<short>(ArrayCopyFromRow(rows.a, 0, ident.out(), 0, 1));
+            rc = ArrayCopyFromRow(rows.a, 0, ident.out(), 0, 1);
         if (rc == RC_OK) {
             AuthChecksOff off;
             rc = ETRN_DeleteObj("EO_CONTEXT", 1, ident.d, DEL_REF_CASCADE, TRANS_END_NO_ROLLBACK, 0);
@@ -105,31 +105,31 @@ std::string second_branch(Array *map, int32_t pair)
 
 } // namespace
 
-short remove_current_step(wf::CleanRun &run, const std::string &step)
+Rc remove_current_step(wf::CleanRun &run, const std::string &step)
 {
     std::string thread, instr;
-    short rc = step_line(run, step, thread, instr);
+    Rc rc = step_line(run, step, thread, instr);
     if (rc == RC_NOT_FOUND)
-        return 1;
+        return RC_OK;
     if (rc != RC_OK)
         return rc;
     return wf::remove(kPackets, {{"EO_ID", run.eo}, {"ROUTE_ID", run.route}, {"THREAD_ID", thread}, {"STEP_ID", step}});
 }
 
-short undo_event(wf::CleanRun &run, const std::string &step)
+Rc undo_event(wf::CleanRun &run, const std::string &step)
 {
     ArrayOwner tool;
-    short rc = wf::select("SELECT TOOL_KEY FROM EO_RT_TOOL_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND STEP_ID=&3",
-                          {{"EO_RT_TOOL_STP", "EO_ID", run.eo},
-                           {"EO_RT_TOOL_STP", "ROUTE_ID", run.route},
-                           {"EO_RT_TOOL_STP", "STEP_ID", step}},
-                          tool);
+    Rc rc = wf::select("SELECT TOOL_KEY FROM EO_RT_TOOL_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND STEP_ID=&3",
+                       {{"EO_RT_TOOL_STP", "EO_ID", run.eo},
+                        {"EO_RT_TOOL_STP", "ROUTE_ID", run.route},
+                        {"EO_RT_TOOL_STP", "STEP_ID", step}},
+                       tool);
     if (rc == RC_OK && wf::cell(tool.a, 0, 0) == WF_TOOL_EVENT)
         run.events.push_back(step);
     return rc;
 }
 
-short clean_threads(wf::CleanRun &run, const std::string &start, std::set<std::string> path)
+Rc clean_threads(wf::CleanRun &run, const std::string &start, std::set<std::string> path)
 {
     std::string step = start;
     for (;;) {
@@ -139,7 +139,7 @@ short clean_threads(wf::CleanRun &run, const std::string &start, std::set<std::s
             return RC_OK; // reached again over a join: reset already
         path.insert(step);
         const wf::Fields key = wf::route_key(run.route.c_str(), run.eo.c_str(), {{"STEP_ID", step}});
-        short rc = remove_current_step(run, step);
+        Rc rc = remove_current_step(run, step);
         if (rc == RC_OK || rc == RC_NOT_FOUND)
             rc = undo_event(run, step);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
@@ -177,15 +177,15 @@ short clean_threads(wf::CleanRun &run, const std::string &start, std::set<std::s
 
 namespace {
 
-[[nodiscard]] short join_walk(wf::CleanRun &run, const std::string &restart, const std::string &start, const std::string &host,
-                std::set<std::string> path)
+[[nodiscard]] Rc join_walk(wf::CleanRun &run, const std::string &restart, const std::string &start,
+                           const std::string &host, std::set<std::string> path)
 {
     std::string step = start;
     for (;;) {
         if (!path.insert(step).second)
             return map_loop(step);
         std::string thread, instr;
-        short rc = step_line(run, step, thread, instr);
+        Rc rc = step_line(run, step, thread, instr);
         if (rc != RC_OK)
             return rc;
         if (thread == WF_MAIN_THREAD) {
@@ -208,24 +208,24 @@ namespace {
 
 } // namespace
 
-short insert_join_stp_to_curr(wf::CleanRun &run, const std::string &restart, const std::string &host)
+Rc insert_join_stp_to_curr(wf::CleanRun &run, const std::string &restart, const std::string &host)
 {
     return join_walk(run, restart, restart, host, {});
 }
 
-short DCOM_WRKF_CleanWF(const MDscEl *key, const char *eo, const char *route, const char *reject_step,
-                        const char *restart_step)
+Rc DCOM_WRKF_CleanWF(const MDscEl *key, const char *eo, const char *route, const char *reject_step,
+                     const char *restart_step)
 {
     wf::CleanRun run;
     run.eo = wf::value_text(key, "EO_ID");
     run.route = wf::value_text(key, "ROUTE_ID");
     if (run.eo.empty() || run.route.empty())
-        return static_cast<short>(mess_report("E-3054-COMM-OBLIG_ATTR", "", 2, "EO_ID ROUTE_ID", "EO_ROUTE_LINE"));
+        return mess_report("E-3054-COMM-OBLIG_ATTR", "", 2, "EO_ID ROUTE_ID", "EO_ROUTE_LINE");
     if (wf::eo_text(eo) != run.eo || wf::trim(route) != run.route)
-        return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "Workflow", 1, "DCOM_WRKF_CleanWF"));
+        return mess_report("S-0208-COMM-INVPARAM", "Workflow", 1, "DCOM_WRKF_CleanWF");
     const std::string reject = wf::trim(reject_step), restart = wf::trim(restart_step);
     MDscOwner eo_key;
-    short rc = wf::record(kPackets, {{"EO_ID", run.eo}}, eo_key);
+    Rc rc = wf::record(kPackets, {{"EO_ID", run.eo}}, eo_key);
     if (rc != RC_OK)
         return rc;
 
@@ -247,7 +247,7 @@ short DCOM_WRKF_CleanWF(const MDscEl *key, const char *eo, const char *route, co
                             {{"RETURN_CODE", WF_NOT_RUN}});
         if (rc == RC_NOT_FOUND)
             rc = RC_OK;
-        set_cur_stp_status(eo_key.d, WF_EO_ACTIVE);
+        (void)set_cur_stp_status(eo_key.d, WF_EO_ACTIVE);
         return rc;
     }
 
@@ -266,8 +266,7 @@ short DCOM_WRKF_CleanWF(const MDscEl *key, const char *eo, const char *route, co
         return rc;
     std::string host;
     if (wf::workflow_host("DEFAULT_WFD_HOST", host) != RC_OK)
-        return static_cast<short>(
-            mess_report("E-3054-COMM-OBLIG_ATTR", "Workflow", 2, "DEFAULT_WFD_HOST", "PROJ_CONFIG"));
+        return mess_report("E-3054-COMM-OBLIG_ATTR", "Workflow", 2, "DEFAULT_WFD_HOST", "PROJ_CONFIG");
     rc = undo_contexts(run);
     if (rc != RC_OK)
         return rc;
@@ -277,6 +276,6 @@ short DCOM_WRKF_CleanWF(const MDscEl *key, const char *eo, const char *route, co
         if (rc == RC_NOT_FOUND)
             rc = RC_OK;
     }
-    set_cur_stp_status(eo_key.d, WF_EO_ACTIVE);
+    (void)set_cur_stp_status(eo_key.d, WF_EO_ACTIVE);
     return rc;
 }

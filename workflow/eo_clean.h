@@ -20,6 +20,8 @@
 // only on 1.
 #pragma once
 
+#include "core/result.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -31,8 +33,8 @@ struct MDscEl;
 // otherwise, nothing written). 1, or the first failure; 3 with
 // E-3054-COMM-OBLIG_ATTR when no workflow host is known (DEFAULT_WFD_HOST,
 // else the current host).
-[[nodiscard]] short DCOM_WRKF_CleanWF(const MDscEl *key, const char *eo, const char *route, const char *reject_step,
-                        const char *restart_step);
+[[nodiscard]] Rc DCOM_WRKF_CleanWF(const MDscEl *key, const char *eo, const char *route, const char *reject_step,
+                                   const char *restart_step);
 
 namespace wf {
 
@@ -48,14 +50,14 @@ struct CleanRun {
 
 // Resets the steps from step to the end of the route. 1 (also when a walk
 // ends at a missing row), or the failure.
-[[nodiscard]] short clean_threads(wf::CleanRun &run, const std::string &step, std::set<std::string> path = {});
+[[nodiscard]] Rc clean_threads(wf::CleanRun &run, const std::string &step, std::set<std::string> path = {});
 // Removes the packet of the step's thread standing at the step. 1, or the failure.
-[[nodiscard]] short remove_current_step(wf::CleanRun &run, const std::string &step);
+[[nodiscard]] Rc remove_current_step(wf::CleanRun &run, const std::string &step);
 // Notes the step when it is an event step ("WkFl_InitEvent"). 1; 5 when the
 // step has no tool row.
-[[nodiscard]] short undo_event(wf::CleanRun &run, const std::string &step);
+[[nodiscard]] Rc undo_event(wf::CleanRun &run, const std::string &step);
 // From the restart step to the first main-thread step: a new packet (PSTATE
 // 0, STATUS 1, the host) is inserted there on "MAINthread" unless that step
 // is the restart step itself. 1 when a main-thread step was reached; 5 when
 // none was; else the failure.
-[[nodiscard]] short insert_join_stp_to_curr(wf::CleanRun &run, const std::string &restart, const std::string &host);
+[[nodiscard]] Rc insert_join_stp_to_curr(wf::CleanRun &run, const std::string &restart, const std::string &host);

@@ -68,7 +68,7 @@ void store_deleted(MethCtx *ctx, ListHold &list)
     drop_deleted(ctx);
     if (list.a != nullptr && list.a->row_count > 0) {
         ObjSetName(list.a, kDeleted);
-        if (SetAddEl(ctx->cld, list.a, 1) == 1)
+        if (SetAddEl(ctx->cld, list.a, 1) == RC_OK)
             list.a = nullptr;
     }
 }
@@ -81,10 +81,10 @@ struct CommentLink {
     std::string eo;
 };
 
-[[nodiscard]] short read_link(const MethCtx *ctx, CommentLink &link)
+[[nodiscard]] Rc read_link(const MethCtx *ctx, CommentLink &link)
 {
     char lnk[33] = "", trg[33] = "", src[33] = "";
-    short rc = DCOM_Link_GetParam(ctx, lnk, trg, src);
+    Rc rc = DCOM_Link_GetParam(ctx, lnk, trg, src);
     if (rc != RC_OK)
         return rc;
     link.cls = wf::trim(lnk);
@@ -101,7 +101,7 @@ struct CommentLink {
 }
 
 // The identifier of cls filled by name from the given values, in order.
-[[nodiscard]] short ident_of(const char *cls, std::initializer_list<const MDscEl *> values, MDscOwner &out)
+[[nodiscard]] Rc ident_of(const char *cls, std::initializer_list<const MDscEl *> values, MDscOwner &out)
 {
     void *block = nullptr;
     out.reset();
@@ -110,13 +110,12 @@ struct CommentLink {
     MDscSetEmptyAll(out.d);
     for (const MDscEl *v : values)
         if (v != nullptr)
-            MDscCopyValues(out.d, v, 0);
+            (void)MDscCopyValues(out.d, v, 0);
     return RC_OK;
 }
 
 // The dataset of a list row and the link row that joins it to the order.
-[[nodiscard]] short row_keys(FrmObject *list, int32_t row, const CommentLink &link, MDscOwner &dataset,
-                             MDscOwner &link_id)
+[[nodiscard]] Rc row_keys(FrmObject *list, int32_t row, const CommentLink &link, MDscOwner &dataset, MDscOwner &link_id)
 {
     MDscOwner values;
     if (FRM_MDscCopyClFromRow(values.out(), MDSC_NAMES_EACH, nullptr, list, "", 0, row) != RC_OK)
@@ -127,10 +126,10 @@ struct CommentLink {
 }
 
 // May the user do the action on the link row? 1 yes, 3 refused (reported).
-[[nodiscard]] short allowed(const CommentLink &link, short action, const MDscEl *link_id)
+[[nodiscard]] Rc allowed(const CommentLink &link, short action, const MDscEl *link_id)
 {
-    const short rc = ECOM_AUTH_ObjChk(link.cls.c_str(), action, 1, link_id, 1);
-    return rc == RC_OK || rc == RC_NOT_FOUND ? short(RC_OK) : short(RC_FAILED);
+    const Rc rc = ECOM_AUTH_ObjChk(link.cls.c_str(), action, 1, link_id, 1);
+    return rc == RC_OK || rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
 }
 
 // The selected rows from..to of the context, as (index into the row ids, row).
@@ -146,17 +145,17 @@ std::vector<std::pair<short, int32_t>> rows_from(const MethCtx *ctx, FrmObject *
 }
 
 // The row leaves the list's selection (only its mark when no window shows it).
-[[nodiscard]] short unselect(FrmObject *list, int32_t row)
+[[nodiscard]] Rc unselect(FrmObject *list, int32_t row)
 {
     if (list->widget != nullptr)
         return FRM_Tbl_UnSelectRow(list, 0, row);
-    return FRM_SetRowMark(list, row, 1, 0) == RC_OK ? short(RC_OK) : short(RC_FAILED);
+    return FRM_SetRowMark(list, row, 1, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-[[nodiscard]] short comments_to_list(MethCtx *ctx, uint16_t group, FrmObject *list)
+[[nodiscard]] Rc comments_to_list(MethCtx *ctx, uint16_t group, FrmObject *list)
 {
     CommentLink link;
-    short rc = read_link(ctx, link);
+    Rc rc = read_link(ctx, link);
     if (rc != RC_OK)
         return rc;
     const short begin = ctx->position < 0 ? short(0) : ctx->position;
@@ -182,7 +181,7 @@ std::vector<std::pair<short, int32_t>> rows_from(const MethCtx *ctx, FrmObject *
             // Refused: the row leaves the selection, the others go on. Its
             // row was not switched, so its file is no surplus copy.
             while (moved.a != nullptr && moved.a->row_count > listed)
-                if (ArrayDeleteN(moved.a, moved.a->row_count - 1) != 1)
+                if (ArrayDeleteN(moved.a, moved.a->row_count - 1) != RC_OK)
                     return RC_FAILED;
             rc = unselect(list, row);
             if (rc != RC_OK)
@@ -233,7 +232,7 @@ int32_t current_row(FrmObject *list)
     return row;
 }
 
-[[nodiscard]] short comment_to_panel(MethCtx *ctx)
+[[nodiscard]] Rc comment_to_panel(MethCtx *ctx)
 {
     DataObj *insert = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, "INSERT_OBJ") : nullptr;
     if (insert == nullptr || insert->kind != OBJ_ENTITY)
@@ -247,29 +246,28 @@ int32_t current_row(FrmObject *list)
     DataObj *order = FRM_CurrObjGet(ctx->frame, "EO", 0);
     const std::string eo = order != nullptr ? wf::value_text(ObjGetMDsc(order), "EO_ID") : "";
     if (eo.empty())
-        return static_cast<short>(mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "WRKF", 1, "EO"));
+        return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "WRKF", 1, "EO");
     FrmObject *list = show ? invoking_list(ctx) : nullptr;
     ListHold moved;
     short kind = -1;
-    short rc = DCOM_WRKF_CmntMoveToPreRel(dataset.d, eo.c_str(), &kind, &moved.a);
+    Rc rc = DCOM_WRKF_CmntMoveToPreRel(dataset.d, eo.c_str(), &kind, &moved.a);
     MDscOwner record;
     if (rc == RC_OK && kind == AREA_KIND_WORK && moved.a != nullptr && moved.a->row_count > 0) {
-        if (ArrayCopyFromRow(moved.a, 0, record.out(), 0, 1) != 1)
+        if (ArrayCopyFromRow(moved.a, 0, record.out(), 0, 1) != RC_OK)
             return RC_FAILED;
         if (const int32_t row = list != nullptr ? current_row(list) : -1; row >= 0) {
             if (shows_area(list) && FRM_Tbl_SetValueByName(list, "AREA_KEY", "", "", row, eo.c_str(), 0) != RC_OK)
                 rc = RC_FAILED;
             (void)FRM_SetRowMark(list, row, 0, 1); // shown as changed
-            FRM_Tbl_Refresh(list);
+            (void)FRM_Tbl_Refresh(list);
         }
     } else if (rc == RC_FAILED) {
         if (const int32_t row = list != nullptr ? current_row(list) : -1; row >= 0)
-            FRM_Tbl_DeleteRow(list, row);
+            (void)FRM_Tbl_DeleteRow(list, row);
     } else if (rc == RC_OK) {
         // Not moved (a dataset kept in a storage): it is not the order's.
-        rc = static_cast<short>(mess_report("W-1037-CMNT-ALREADY_LOCKED", "Workflow", 2,
-                                            wf::value_text(dataset.d, "DSET_KEY").c_str(),
-                                            wf::value_text(dataset.d, "REVISION").c_str()));
+        rc = mess_report("W-1037-CMNT-ALREADY_LOCKED", "Workflow", 2, wf::value_text(dataset.d, "DSET_KEY").c_str(),
+                         wf::value_text(dataset.d, "REVISION").c_str());
     }
     if (record.d == nullptr)
         return rc;
@@ -277,7 +275,7 @@ int32_t current_row(FrmObject *list)
     if (rc != RC_OK && MDscSetValue(record.d, "AREA_KEY", 0, eo.c_str()) != RC_OK)
         return RC_FAILED;
     MDscEl *holder = record.release();
-    const short stored = DCOM_StoreEntityInCLD(ctx, kDeleted, &holder);
+    const Rc stored = DCOM_StoreEntityInCLD(ctx, kDeleted, &holder);
     if (holder != nullptr)
         MDscFree(holder, 1);
     return rc != RC_OK ? rc : stored;
@@ -285,7 +283,7 @@ int32_t current_row(FrmObject *list)
 
 } // namespace
 
-short METH_WRKF_CmntToPre(MethCtx *ctx, uint16_t group)
+Rc METH_WRKF_CmntToPre(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_WRKF_CmntToPre");
     if (FrmObject *list = ctx->target; list != nullptr && gen::array_of(list) != nullptr)
@@ -293,15 +291,14 @@ short METH_WRKF_CmntToPre(MethCtx *ctx, uint16_t group)
     return comment_to_panel(ctx);
 }
 
-short METH_WRKF_CmntFromPre(MethCtx *ctx, uint16_t group)
+Rc METH_WRKF_CmntFromPre(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_WRKF_CmntFromPre");
     FrmObject *list = ctx->target;
     if (list == nullptr || gen::array_of(list) == nullptr)
-        return static_cast<short>(
-            mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", "Workflow", 1, list != nullptr ? list->id : ""));
+        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", "Workflow", 1, list != nullptr ? list->id : "");
     CommentLink link;
-    short rc = read_link(ctx, link);
+    Rc rc = read_link(ctx, link);
     if (rc != RC_OK)
         return rc;
     const short last = group != 0 ? static_cast<short>(ctx->row_count - 1) : ctx->position;

@@ -18,9 +18,11 @@
 // order. WRKFCmntFromPre works on lists only; a refusal ends it.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct MethCtx;
 
-[[nodiscard]] short METH_WRKF_CmntToPre(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_WRKF_CmntFromPre(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKF_CmntToPre(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKF_CmntFromPre(MethCtx *ctx, uint16_t group);

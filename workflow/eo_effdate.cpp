@@ -47,8 +47,8 @@ std::string date_text(int32_t date, const char *templ)
 }
 
 // One history row for an object moved.
-[[nodiscard]] short add_history(const EffDateHistory *history, const std::string &key, const std::string &revision,
-                                const char *format, int32_t date)
+[[nodiscard]] Rc add_history(const EffDateHistory *history, const std::string &key, const std::string &revision,
+                             const char *format, int32_t date)
 {
     if (history == nullptr)
         return RC_OK;
@@ -63,7 +63,7 @@ std::string date_text(int32_t date, const char *templ)
 
 // Whether a route step of the EO, passed (or any with passed_only false), is
 // a tool step of one of the tools (a list of quoted constants).
-[[nodiscard]] short steps_of_tools(const std::string &eo, const char *tools, bool passed_only, bool *found)
+[[nodiscard]] Rc steps_of_tools(const std::string &eo, const char *tools, bool passed_only, bool *found)
 {
     std::string text = "SELECT EO_ROUTE_STEP.STEP_ID FROM EO_ROUTE_STEP WHERE EO_ROUTE_STEP.EO_ID=&1";
     if (passed_only)
@@ -121,10 +121,10 @@ bool extract_succeeded(const std::string &path)
 }
 
 // The order's STATUS and ROUTE_ID, read from the table itself. 5 without a row.
-[[nodiscard]] short eo_row(const std::string &eo, int *status, std::string *route)
+[[nodiscard]] Rc eo_row(const std::string &eo, int *status, std::string *route)
 {
     ArrayOwner row;
-    const short rc = wf::select("SELECT EO.STATUS, EO.ROUTE_ID FROM EO WHERE EO.EO_ID=&1", {{"EO", "EO_ID", eo}}, row);
+    const Rc rc = wf::select("SELECT EO.STATUS, EO.ROUTE_ID FROM EO WHERE EO.EO_ID=&1", {{"EO", "EO_ID", eo}}, row);
     if (rc != RC_OK)
         return rc;
     *status = wf::cell_number(row.a, 0, 0);
@@ -134,31 +134,31 @@ bool extract_succeeded(const std::string &path)
 
 } // namespace
 
-short EOEfDt_CheckingParams(int32_t new_date, short items, short docs)
+Rc EOEfDt_CheckingParams(int32_t new_date, short items, short docs)
 {
     constexpr const char *kArea = "EOEfDt_CheckingParams";
     const int16_t *type = GetCurrentUserType();
     if (type == nullptr || *type <= 4)
-        return static_cast<short>(mess_report("W-2014-COMM-USER-NO-AUTH", kArea));
+        return mess_report("W-2014-COMM-USER-NO-AUTH", kArea);
     if (new_date == KDT_EMPTY_DATE || new_date <= 0 || new_date < DATE_Current())
-        return static_cast<short>(mess_report("E-0044-EO-EFF-DATE", kArea));
+        return mess_report("E-0044-EO-EFF-DATE", kArea);
     if (items == 0 && docs == 0)
-        return static_cast<short>(mess_report("E-0045-EO-EFF-DATE", kArea));
+        return mess_report("E-0045-EO-EFF-DATE", kArea);
     return RC_OK;
 }
 
-short EOEfDt_EOStatus(const char *eo, short *suspended)
+Rc EOEfDt_EOStatus(const char *eo, short *suspended)
 {
     const std::string e = wf::eo_text(eo);
     std::string route;
     int st = -1;
-    const short rc = eo_row(e, &st, &route);
+    const Rc rc = eo_row(e, &st, &route);
     if (rc != RC_OK)
         return rc;
     if (st == 6)
-        return static_cast<short>(mess_report("E-0046-EO-EFF-DATE", "EOEfDt_EOStatus"));
+        return mess_report("E-0046-EO-EFF-DATE", "EOEfDt_EOStatus");
     if (st == 1) {
-        const short upd = wf::update("EO", {{"EO_ID", e}}, {{"STATUS", 4}});
+        const Rc upd = wf::update("EO", {{"EO_ID", e}}, {{"STATUS", 4}});
         if (upd == RC_OK && suspended != nullptr)
             *suspended = 1;
         return upd;
@@ -168,12 +168,12 @@ short EOEfDt_EOStatus(const char *eo, short *suspended)
     return RC_OK;
 }
 
-short EOEfDt_InitHistoryMDsc(const char *eo, int32_t old_date, int32_t new_date, EffDateHistory *out)
+Rc EOEfDt_InitHistoryMDsc(const char *eo, int32_t old_date, int32_t new_date, EffDateHistory *out)
 {
     const std::string e = wf::eo_text(eo);
     std::string route;
     int st = -1;
-    short rc = eo_row(e, &st, &route);
+    Rc rc = eo_row(e, &st, &route);
     if (rc != RC_OK)
         return rc;
     char *day = nullptr, *time = nullptr;
@@ -223,8 +223,8 @@ short EOEfDt_CheckOutDone(const char *eo)
     return passed ? 1 : 0;
 }
 
-short EOEfDt_ChangeDate(short kind, const char *key, const char *eo, int32_t new_date, int32_t old_date,
-                        const EffDateHistory *history, short check_in_done)
+Rc EOEfDt_ChangeDate(short kind, const char *key, const char *eo, int32_t new_date, int32_t old_date,
+                     const EffDateHistory *history, short check_in_done)
 {
     const Kind k = kind_of(kind);
     const std::string c = k.cls, p = k.package, kc = k.key;
@@ -234,7 +234,7 @@ short EOEfDt_ChangeDate(short kind, const char *key, const char *eo, int32_t new
         ".ZZ_SYSTIME";
     const std::string e = wf::eo_text(eo), object = wf::trim(key);
     ArrayOwner rows;
-    short rc = wf::select(text, {{k.package, "EO_ID", e}, {k.cls, k.key, object}}, rows);
+    Rc rc = wf::select(text, {{k.package, "EO_ID", e}, {k.cls, k.key, object}}, rows);
     if (rc == RC_NOT_FOUND)
         return RC_OK; // not in the package
     if (rc != RC_OK)
@@ -262,8 +262,8 @@ short EOEfDt_ChangeDate(short kind, const char *key, const char *eo, int32_t new
     return rc;
 }
 
-short EOEfDt_ChangePrevVerDate(short kind, const std::vector<EffDateRev> &revs, int32_t new_date,
-                               const EffDateHistory *history, int32_t former_from)
+Rc EOEfDt_ChangePrevVerDate(short kind, const std::vector<EffDateRev> &revs, int32_t new_date,
+                            const EffDateHistory *history, int32_t former_from)
 {
     if (revs.empty())
         return RC_OK;
@@ -273,7 +273,7 @@ short EOEfDt_ChangePrevVerDate(short kind, const std::vector<EffDateRev> &revs, 
         if (r.from == r.thru || r.thru != former_from)
             continue;
         matched = true;
-        short rc = wf::update(k.cls, {{k.key, r.key}, {"REVISION", r.revision}}, {{"DATE_EFF_THRU", new_date}});
+        Rc rc = wf::update(k.cls, {{k.key, r.key}, {"REVISION", r.revision}}, {{"DATE_EFF_THRU", new_date}});
         if (rc == RC_OK)
             rc = add_history(history, r.key, r.revision, "Effective To changed to %s", new_date);
         if (rc != RC_OK)
@@ -284,8 +284,7 @@ short EOEfDt_ChangePrevVerDate(short kind, const std::vector<EffDateRev> &revs, 
     const EffDateRev &newest = revs.back();
     if (newest.prev_revision.empty())
         return RC_OK; // nothing it replaced
-    short rc =
-        wf::update(k.cls, {{k.key, newest.key}, {"REVISION", newest.prev_revision}}, {{"DATE_EFF_THRU", new_date}});
+    Rc rc = wf::update(k.cls, {{k.key, newest.key}, {"REVISION", newest.prev_revision}}, {{"DATE_EFF_THRU", new_date}});
     if (rc == RC_NOT_FOUND)
         return RC_OK; // the revision it names is gone
     if (rc == RC_OK)
@@ -293,12 +292,12 @@ short EOEfDt_ChangePrevVerDate(short kind, const std::vector<EffDateRev> &revs, 
     return rc;
 }
 
-short EOEfDt_RedoExtToERP(const char *eo)
+Rc EOEfDt_RedoExtToERP(const char *eo)
 {
     constexpr const char *kArea = "EOEfDt_RedoExtToERP";
     const std::string e = wf::eo_text(eo);
     ArrayOwner steps;
-    short rc = wf::select(
+    Rc rc = wf::select(
         "SELECT EO_ROUTE_STEP.STEP_ID FROM EO_ROUTE_STEP WHERE EO_ROUTE_STEP.EO_ID=&1 AND EO_ROUTE_STEP.EXIT_TIME<>" +
             std::to_string(kNotLeft) +
             " AND EO_ROUTE_STEP.STEP_ID IN (SELECT EO_RT_TOOL_STP.STEP_ID FROM EO_RT_TOOL_STP WHERE "
@@ -352,7 +351,7 @@ short EOEfDt_RedoExtToERP(const char *eo)
     return RC_OK;
 }
 
-short EOEfDt_UpdateTableEO(const char *eo, int32_t new_date)
+Rc EOEfDt_UpdateTableEO(const char *eo, int32_t new_date)
 {
     return wf::update("EO", {{"EO_ID", wf::eo_text(eo)}}, {{"EO_EFFECT_DATE", new_date}});
 }

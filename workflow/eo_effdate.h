@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "workflow/wf_db.h"
 
 // The history record of one change, completed per object moved.
@@ -26,11 +27,11 @@ struct EffDateHistory {
 // W-2014-COMM-USER-NO-AUTH (user type 4 or lower), E-0044-EO-EFF-DATE (new
 // date empty or before today), E-0045-EO-EFF-DATE (neither flag), in that
 // order; 1 when none applies.
-[[nodiscard]] short EOEfDt_CheckingParams(int32_t new_date, short items, short docs);
+[[nodiscard]] Rc EOEfDt_CheckingParams(int32_t new_date, short items, short docs);
 // Status 6 refused (E-0046-EO-EFF-DATE, 3); status 1 becomes 4 and *suspended
 // 1; status 4 with *suspended set becomes 1; otherwise nothing.
-[[nodiscard]] short EOEfDt_EOStatus(const char *eo, short *suspended);
-[[nodiscard]] short EOEfDt_InitHistoryMDsc(const char *eo, int32_t old_date, int32_t new_date, EffDateHistory *out);
+[[nodiscard]] Rc EOEfDt_EOStatus(const char *eo, short *suspended);
+[[nodiscard]] Rc EOEfDt_InitHistoryMDsc(const char *eo, int32_t old_date, int32_t new_date, EffDateHistory *out);
 // 1 when a passed step of the EO is a check-in or mass-change tool step, else
 // 0 (also when the count cannot be made).
 [[nodiscard]] short EOEfDt_CheckInDone(const char *eo);
@@ -38,15 +39,15 @@ struct EffDateHistory {
 // else 1.
 [[nodiscard]] short EOEfDt_CheckOutDone(const char *eo);
 // kind 1 an item, 0 a document. 1 also when the object is left as it was.
-[[nodiscard]] short EOEfDt_ChangeDate(short kind, const char *key, const char *eo, int32_t new_date, int32_t old_date,
-                                      const EffDateHistory *history, short check_in_done);
+[[nodiscard]] Rc EOEfDt_ChangeDate(short kind, const char *key, const char *eo, int32_t new_date, int32_t old_date,
+                                   const EffDateHistory *history, short check_in_done);
 // One revision of an object as EOEfDt_ChangeDate reads it.
 struct EffDateRev {
     std::string key, revision, prev_revision;
     int32_t from = 0, thru = 0;
 };
-[[nodiscard]] short EOEfDt_ChangePrevVerDate(short kind, const std::vector<EffDateRev> &revs, int32_t new_date,
-                                             const EffDateHistory *history, int32_t former_from);
+[[nodiscard]] Rc EOEfDt_ChangePrevVerDate(short kind, const std::vector<EffDateRev> &revs, int32_t new_date,
+                                          const EffDateHistory *history, int32_t former_from);
 // Re-runs the passed ERP transfer steps after asking Q-0005-EO_EFF_DATE for
 // each; a log whose SUCCESS is not "Ok", or none within the wait bound, gives
 // E-0047-EO-EFF-DATE for that step and the walk goes on. A failed gateway
@@ -55,8 +56,8 @@ struct EffDateRev {
 // The log is looked for every 10 seconds (less near the bound) up to the
 // bound VPDM_GTWY_LOG_WAIT (seconds, default 600); between the looks the
 // wait hook runs, so a windowed program keeps its events flowing.
-[[nodiscard]] short EOEfDt_RedoExtToERP(const char *eo);
-[[nodiscard]] short EOEfDt_UpdateTableEO(const char *eo, int32_t new_date);
+[[nodiscard]] Rc EOEfDt_RedoExtToERP(const char *eo);
+[[nodiscard]] Rc EOEfDt_UpdateTableEO(const char *eo, int32_t new_date);
 
 // Waits about ms milliseconds; set by a windowed program to a wait that
 // dispatches its events. Null: a plain sleep.

@@ -27,7 +27,7 @@ constexpr const char *kArea = "DCOM_EOChangeEffDate";
 
 // The keys of one kind on the EO's check-in steps; before check-in only those
 // in the package whose revision there is not yet released.
-[[nodiscard]] short attached(const std::string &eo, bool items, bool check_in_done, std::vector<std::string> &out)
+[[nodiscard]] Rc attached(const std::string &eo, bool items, bool check_in_done, std::vector<std::string> &out)
 {
     const std::string stp = items ? "EO_RT_STP_ITEM" : "EO_RT_STP_DOC", pkg = items ? "EO_ITEM" : "EO_DOC",
                       cls = items ? "ITEM" : "DOC", key = items ? "ITEM_KEY" : "DOC_KEY";
@@ -44,7 +44,7 @@ constexpr const char *kArea = "DCOM_EOChangeEffDate";
     }
     text += " ORDER BY " + stp + "." + key;
     ArrayOwner rows;
-    const short rc = wf::select(text, binds, rows);
+    const Rc rc = wf::select(text, binds, rows);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -55,11 +55,11 @@ constexpr const char *kArea = "DCOM_EOChangeEffDate";
 }
 
 // The dates moved and the new EO_EFFECT_DATE stored; nothing committed.
-[[nodiscard]] short move_dates(const std::string &eo, int32_t new_date, int32_t old_date, short items, short docs,
-                               const EffDateHistory &history, short check_in)
+[[nodiscard]] Rc move_dates(const std::string &eo, int32_t new_date, int32_t old_date, short items, short docs,
+                            const EffDateHistory &history, short check_in)
 {
     std::vector<std::string> item_keys, doc_keys;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (items != 0)
         rc = attached(eo, true, check_in != 0, item_keys);
     if (rc == RC_OK && docs != 0)
@@ -67,7 +67,7 @@ constexpr const char *kArea = "DCOM_EOChangeEffDate";
     if (rc != RC_OK)
         return rc;
     if (item_keys.empty() && doc_keys.empty())
-        return static_cast<short>(mess_report("W-9170-NO-OBJ-ATTACH-TO-CHKIN", kArea));
+        return mess_report("W-9170-NO-OBJ-ATTACH-TO-CHKIN", kArea);
     const std::size_t n = std::max(item_keys.size(), doc_keys.size());
     for (std::size_t k = 0; k < n && rc == RC_OK; ++k) {
         if (k < item_keys.size())
@@ -82,13 +82,13 @@ constexpr const char *kArea = "DCOM_EOChangeEffDate";
 
 } // namespace
 
-short DCOM_EOChangeEffDate(const char *eo_id, int32_t new_date, int32_t old_date, short items, short docs)
+Rc DCOM_EOChangeEffDate(const char *eo_id, int32_t new_date, int32_t old_date, short items, short docs)
 {
     TraceScope trace("DCOM_EOChangeEffDate");
     if (old_date == KDT_EMPTY_DATE)
         old_date = 0;
     const std::string eo = wf::eo_text(eo_id);
-    short rc = EOEfDt_CheckingParams(new_date, items, docs);
+    Rc rc = EOEfDt_CheckingParams(new_date, items, docs);
     if (rc != RC_OK)
         return rc;
     short suspended = 0;
@@ -117,7 +117,7 @@ short DCOM_EOChangeEffDate(const char *eo_id, int32_t new_date, int32_t old_date
     return EOEfDt_EOStatus(eo.c_str(), &suspended);
 }
 
-short METH_ChangeEffDate(MethCtx *ctx, uint16_t)
+Rc METH_ChangeEffDate(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ChangeEffDate");
     std::string eo;
@@ -129,7 +129,7 @@ short METH_ChangeEffDate(MethCtx *ctx, uint16_t)
         if (std::strncmp(frame->objects[i].id, "EO_DATE_ATTR", 12) == 0)
             panel = &frame->objects[i];
     if (panel == nullptr)
-        return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", ctx->method_id));
+        return mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", ctx->method_id);
     const auto *new_date = static_cast<const int32_t *>(FRM_Pnl_GetValueByID("NEW_DATE", panel));
     const auto *old_date = static_cast<const int32_t *>(FRM_Pnl_GetValueByID("OLD_DATE", panel));
     const auto *items = static_cast<const int16_t *>(FRM_Pnl_GetValueByID("AFFECT_ITEMS", panel));
@@ -138,7 +138,7 @@ short METH_ChangeEffDate(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     if (EOEfDt_CheckingParams(*new_date, *items, *docs) != RC_OK)
         return RC_FAILED; // reported; the frame stays open with the input
-    const short rc = DCOM_EOChangeEffDate(eo.c_str(), *new_date, *old_date, *items, *docs);
+    const Rc rc = DCOM_EOChangeEffDate(eo.c_str(), *new_date, *old_date, *items, *docs);
     (void)GEN_CloseFrame(frame, 0); // closed whatever the change gave; rc says it
     return rc;
 }
@@ -151,7 +151,7 @@ const MethTable eo_effdate_methods[] = {
 
 } // namespace
 
-short EOED_RegisterMethods()
+Rc EOED_RegisterMethods()
 {
     return METH_RegisterTable(eo_effdate_methods, static_cast<short>(std::size(eo_effdate_methods)), METH_TABLE_A);
 }

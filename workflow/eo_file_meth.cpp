@@ -34,16 +34,16 @@ namespace {
 
 constexpr const char *kDeleted = "DELETED_FILES";
 
-short option(const MethCtx *ctx, const char *name, std::string &value, short mode = 2)
+Rc option(const MethCtx *ctx, const char *name, std::string &value, short mode = 2)
 {
     return cometh::opt(ctx, name, mode, value);
 }
 
-[[nodiscard]] short parent_chain(const MethCtx *ctx, const char *name, std::string &value)
+[[nodiscard]] Rc parent_chain(const MethCtx *ctx, const char *name, std::string &value)
 {
     const MethCtx *c = ctx;
     for (int depth = 0; c != nullptr && depth < 64; ++depth) {
-        const short rc = option(c, name, value);
+        const Rc rc = option(c, name, value);
         if (rc != RC_NOT_FOUND)
             return rc;
         c = c->frame != nullptr ? c->frame->invocation_ctx : nullptr;
@@ -54,7 +54,7 @@ short option(const MethCtx *ctx, const char *name, std::string &value, short mod
 using wf_meth::rows_worked_on;
 
 // The identifier of cls filled from the values of cls in a list row.
-[[nodiscard]] short row_ident(FrmObject *list, const char *cls, int32_t row, MDscOwner &ident)
+[[nodiscard]] Rc row_ident(FrmObject *list, const char *cls, int32_t row, MDscOwner &ident)
 {
     MDscOwner values;
     void *block = nullptr;
@@ -62,7 +62,7 @@ using wf_meth::rows_worked_on;
     if (FRM_MDscCopyClFromRow(values.out(), MDSC_NAMES_EACH, nullptr, list, cls, 0, row) != RC_OK ||
         MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls, 0) != RC_OK)
         return RC_FAILED;
-    MDscCopyValues(ident.d, values.d, 0);
+    (void)MDscCopyValues(ident.d, values.d, 0);
     return RC_OK;
 }
 
@@ -85,13 +85,13 @@ void store_deleted(MethCtx *ctx, ListHold &list)
         SetDelElByName(ctx->cld, kDeleted);
     if (list.a != nullptr && list.a->row_count > 0) {
         ObjSetName(list.a, kDeleted);
-        if (SetAddEl(ctx->cld, list.a, 1) == 1)
+        if (SetAddEl(ctx->cld, list.a, 1) == RC_OK)
             list.a = nullptr;
     }
 }
 
 // Every row's AREA_KEY becomes area (each row's ORIG_AREA_KEY when original).
-[[nodiscard]] short set_areas(Array *a, const std::string &area, bool original)
+[[nodiscard]] Rc set_areas(Array *a, const std::string &area, bool original)
 {
     for (int32_t i = 0; i < a->row_count; ++i) {
         std::string to = area;
@@ -100,7 +100,7 @@ void store_deleted(MethCtx *ctx, ListHold &list)
             const void *v = ArrayFindValue(a, i, "ORIG_AREA_KEY", &idx);
             to = v != nullptr ? wf::trim(static_cast<const char *>(v)) : "";
         }
-        if (ArraySetValue(a, i, "AREA_KEY", to.c_str()) != 1)
+        if (ArraySetValue(a, i, "AREA_KEY", to.c_str()) != RC_OK)
             return RC_FAILED;
     }
     return RC_OK;
@@ -108,13 +108,13 @@ void store_deleted(MethCtx *ctx, ListHold &list)
 
 } // namespace
 
-short METH_WRKF_FileToPre(MethCtx *ctx, uint16_t group)
+Rc METH_WRKF_FileToPre(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_WRKF_FileToPre");
     std::string cls, link, eo;
-    if (option(ctx, "CLASS", cls) != 1 || cls.empty())
+    if (option(ctx, "CLASS", cls) != RC_OK || cls.empty())
         cls = ctx->class_name != nullptr ? ctx->class_name : "";
-    short rc = option(ctx, "LNK_CL", link);
+    Rc rc = option(ctx, "LNK_CL", link);
     if (rc == RC_OK)
         rc = parent_chain(ctx, "EO_ID", eo);
     if (rc != RC_OK)
@@ -153,22 +153,22 @@ short METH_WRKF_FileToPre(MethCtx *ctx, uint16_t group)
     }
     if (rc == RC_OK || rc == RC_NOT_FOUND) {
         if (trans_commit() == RC_OK)
-            return moved.a != nullptr ? DCOM_WRKF_FilesDelete(moved.a) : 1;
+            return moved.a != nullptr ? DCOM_WRKF_FilesDelete(moved.a) : RC_OK;
         rc = RC_FAILED;
     }
-    trans_rollback();
+    (void)trans_rollback();
     // The rows stay where they were: the copies made for them in the EO
     // area are the surplus ones now.
     if (moved.a != nullptr && set_areas(moved.a, eo, false) == RC_OK)
-        DCOM_WRKF_FilesDelete(moved.a);
+        (void)DCOM_WRKF_FilesDelete(moved.a);
     return rc;
 }
 
-short METH_WRKF_FileFromPre(MethCtx *ctx, uint16_t group)
+Rc METH_WRKF_FileFromPre(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_WRKF_FileFromPre");
     std::string link, eo;
-    short rc = option(ctx, "LNK_CL", link);
+    Rc rc = option(ctx, "LNK_CL", link);
     if (rc == RC_OK)
         rc = parent_chain(ctx, "EO_ID", eo);
     if (rc != RC_OK)
@@ -192,10 +192,10 @@ short METH_WRKF_FileFromPre(MethCtx *ctx, uint16_t group)
             break;
     }
     store_deleted(ctx, back);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-short METH_WRKF_DelArrFiles(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_DelArrFiles(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_DelArrFiles");
     DataObj *o = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, kDeleted) : nullptr;
@@ -203,7 +203,7 @@ short METH_WRKF_DelArrFiles(MethCtx *ctx, uint16_t)
         return RC_OK;
     const bool original = cometh::has_opt(ctx, "ORIGINAL");
     std::string area;
-    const bool to_area = !original && option(ctx, "AREA_KEY", area, 0) == 1;
+    const bool to_area = !original && option(ctx, "AREA_KEY", area, 0) == RC_OK;
     if (o->kind == OBJ_ARRAY) {
         Array *a = static_cast<Array *>(o);
         if ((original || to_area) && set_areas(a, area, original) != RC_OK)
@@ -235,7 +235,7 @@ const MethTable eo_file_methods[] = {
 
 } // namespace
 
-short EOFL_RegisterMethods()
+Rc EOFL_RegisterMethods()
 {
     return METH_RegisterTable(eo_file_methods, static_cast<short>(std::size(eo_file_methods)), METH_TABLE_A);
 }

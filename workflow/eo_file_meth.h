@@ -12,12 +12,14 @@
 // after the method engine has committed.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct MethCtx;
 
-[[nodiscard]] short METH_WRKF_FileToPre(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_WRKF_FileFromPre(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_WRKF_DelArrFiles(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKF_FileToPre(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKF_FileFromPre(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKF_DelArrFiles(MethCtx *ctx, uint16_t group);
 
-[[nodiscard]] short EOFL_RegisterMethods();
+[[nodiscard]] Rc EOFL_RegisterMethods();

@@ -46,10 +46,10 @@ namespace {
 constexpr const char *kWf = "WF";
 
 // A short setup value of class "*"; RC_OK or the look-up's failure.
-[[nodiscard]] short setup(const char *name, short &value)
+[[nodiscard]] Rc setup(const char *name, short &value)
 {
     int16_t v = 0;
-    const short rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, "*");
+    const Rc rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, "*");
     value = v;
     return rc;
 }
@@ -63,22 +63,22 @@ MDscOwner panel_values(FrmObject *panel)
 }
 
 // The first row of cls matching the identifier-0 values taken from values.
-[[nodiscard]] short read_by_ident(const char *cls, const MDscEl *values, MDscOwner &row)
+[[nodiscard]] Rc read_by_ident(const char *cls, const MDscEl *values, MDscOwner &row)
 {
     MDscOwner ident;
     void *block = nullptr;
     if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls, 0) != RC_OK)
         return RC_FAILED;
-    MDscCopyValues(ident.d, values, 0);
+    (void)MDscCopyValues(ident.d, values, 0);
     ArrayOwner rows;
-    short rc = wf::read_rows_where(cls, ident.d, rows);
+    Rc rc = wf::read_rows_where(cls, ident.d, rows);
     if (rc == RC_OK)
         rc = ArrayCopyFromRow(rows.a, 0, row.out(), 0, 0) == RC_OK ? RC_OK : RC_FAILED;
     return rc;
 }
 
 // The parent list's current row shows the flags.
-[[nodiscard]] short show_in_parent(MethCtx *ctx, const wf::Fields &values)
+[[nodiscard]] Rc show_in_parent(MethCtx *ctx, const wf::Fields &values)
 {
     MethCtx *up = eo_meth::opener(ctx);
     FrmObject *list = up != nullptr ? up->target : nullptr;
@@ -93,7 +93,7 @@ MDscOwner panel_values(FrmObject *panel)
 
 } // namespace
 
-short S_set_init_values_for_user_step(const MDscEl *key)
+Rc S_set_init_values_for_user_step(const MDscEl *key)
 {
     short mail_mode = 0;
     if (setup("MAIL_MODE", mail_mode) != RC_OK || mail_mode != 1)
@@ -103,7 +103,7 @@ short S_set_init_values_for_user_step(const MDscEl *key)
     if (eo.empty() || route.empty() || step.empty())
         return RC_FAILED;
     const wf::Fields k{{"EO_ID", eo}, {"ROUTE_ID", route}, {"STEP_ID", step}};
-    short rc = wf::update(
+    Rc rc = wf::update(
         "EO_ROUTE_STEP", k,
         {{"ARRIVAL_DATE", 19800101}, {"ARRIVAL_TIME", 10000}, {"EXIT_DATE", 19810101}, {"EXIT_TIME", 10000}});
     if (rc == RC_OK)
@@ -113,14 +113,14 @@ short S_set_init_values_for_user_step(const MDscEl *key)
     return rc;
 }
 
-short METH_SetLeader(MethCtx *ctx, uint16_t)
+Rc METH_SetLeader(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SetLeader");
     FrmObject *panel = ctx->target;
     const bool up = gen::has_option(ctx, "UP", 2);
     std::string src, lnk;
     (void)opt(ctx, "SRC_CL", src); // checked where used
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (opt(ctx, "LNK_CL", lnk) == RC_OK) {
         MDscOwner v = panel_values(panel);
         const std::string group = eo_meth::text(v.d, "GROUP_NAME");
@@ -159,11 +159,11 @@ short METH_SetLeader(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short METH_SetGrpMode(MethCtx *ctx, uint16_t group)
+Rc METH_SetGrpMode(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_SetGrpMode");
     short grp_mode = 0;
-    short rc = setup("GRP_MODE", grp_mode);
+    Rc rc = setup("GRP_MODE", grp_mode);
     if (rc != RC_OK)
         return rc;
     std::string src;
@@ -197,11 +197,11 @@ short METH_SetGrpMode(MethCtx *ctx, uint16_t group)
     return rc;
 }
 
-short METH_SetStpUser(MethCtx *ctx, uint16_t group)
+Rc METH_SetStpUser(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_SetStpUser");
     short grp_mode = 0;
-    short rc = setup("GRP_MODE", grp_mode);
+    Rc rc = setup("GRP_MODE", grp_mode);
     if (rc != RC_OK)
         return rc;
     std::string src;
@@ -215,7 +215,7 @@ short METH_SetStpUser(MethCtx *ctx, uint16_t group)
         char title[81] = {};
         if (opt(ctx, "TITLE", key) == RC_OK && DICT_GetAccess(key.c_str(), title, 80, 0) != RC_OK)
             title[0] = '\0';
-        short dialog_rc = RC_FAILED;
+        short dialog_rc = rc_number(RC_FAILED); // the dialog takes a number
         ArrayOwner got;
         got.a = sel_dialog()("GENERIC_SELECT_FRM", "GENERIC_SELECT_LBOX", 4, nullptr, nullptr, nullptr, nullptr,
                              src.c_str(), 1, "GEN_SELECT_TIT", title, cond.empty() ? nullptr : cond.c_str(), ctx, 0,
@@ -256,21 +256,21 @@ short METH_SetStpUser(MethCtx *ctx, uint16_t group)
     return rc;
 }
 
-short METH_NotifyDaemon(MethCtx *, uint16_t)
+Rc METH_NotifyDaemon(MethCtx *, uint16_t)
 {
     return EWFD_MsgSvc_Send(nullptr);
 }
 
-short METH_CheckGroup(MethCtx *ctx, uint16_t)
+Rc METH_CheckGroup(MethCtx *ctx, uint16_t)
 {
     MDscOwner v = panel_values(ctx->target);
     return eo_meth::text(v.d, "GRP_ACTIVITY_FLAG") == "1" ? RC_OK : RC_FAILED;
 }
 
-short METH_CheckPendExist(MethCtx *ctx, uint16_t)
+Rc METH_CheckPendExist(MethCtx *ctx, uint16_t)
 {
     std::string lnk;
-    short rc = opt(ctx, "LNK_CL", lnk);
+    Rc rc = opt(ctx, "LNK_CL", lnk);
     if (rc != RC_OK)
         return rc;
     MDscOwner key;
@@ -284,7 +284,7 @@ short METH_CheckPendExist(MethCtx *ctx, uint16_t)
     return count > 0 ? RC_OK : RC_NOT_FOUND;
 }
 
-short METH_CheckGroupStep(MethCtx *ctx, uint16_t)
+Rc METH_CheckGroupStep(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CheckGroupStep");
     MDscOwner v = panel_values(ctx->target);
@@ -293,7 +293,7 @@ short METH_CheckGroupStep(MethCtx *ctx, uint16_t)
     std::string group, project;
     const bool have_group = opt(ctx, "GROUP_NAME", group) == RC_OK;
     const bool have_project = opt(ctx, "PROJECT_ID", project) == RC_OK;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (!have_group || !have_project) {
         rc = eo_meth::missing(ctx, "GROUP_NAME", kWf);
     } else {
@@ -309,7 +309,7 @@ short METH_CheckGroupStep(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_ChangeUser(MethCtx *ctx, uint16_t)
+Rc METH_ChangeUser(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ChangeUser");
     FrmFrame *frame = ctx->frame;
@@ -318,7 +318,7 @@ short METH_ChangeUser(MethCtx *ctx, uint16_t)
         if (std::strncmp(frame->objects[i].id, "USERS_ATTRS", 11) == 0)
             panel = &frame->objects[i];
     if (panel == nullptr)
-        return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", ctx->method_id));
+        return mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", ctx->method_id);
     const auto *absent = static_cast<const char *>(FRM_Pnl_GetValueByID("ABSENT_USER", panel));
     const auto *replacer = static_cast<const char *>(FRM_Pnl_GetValueByID("REPLACER", panel));
     const auto *future = static_cast<const int16_t *>(FRM_Pnl_GetValueByID("FUTURE_STEPS", panel));
@@ -327,7 +327,7 @@ short METH_ChangeUser(MethCtx *ctx, uint16_t)
     const std::string a = wf::trim(absent).substr(0, 20), r = wf::trim(replacer).substr(0, 20);
     if (EOChgUsr_CheckParameters(a.c_str(), r.c_str()) != RC_OK)
         return RC_FAILED; // reported; the frame stays open with the input
-    const short rc = ECOM_ToDoListChangeUser(a.c_str(), r.c_str(), future != nullptr ? *future : 0);
+    const Rc rc = ECOM_ToDoListChangeUser(a.c_str(), r.c_str(), future != nullptr ? *future : 0);
     (void)GEN_CloseFrame(frame, 0); // closed whatever the move gave; rc says it
     return rc;
 }
@@ -347,7 +347,7 @@ const MethTable eo_group_methods[] = {
 
 } // namespace
 
-short EOGR_RegisterMethods()
+Rc EOGR_RegisterMethods()
 {
     return METH_RegisterTable(eo_group_methods, static_cast<short>(std::size(eo_group_methods)), METH_TABLE_A);
 }

@@ -19,15 +19,15 @@ struct MethCtx;
 // key) goes back to not arrived, its packets to PSTATE 0, and the workflow
 // host gets its wake-up mail. RC_OK (also when MAIL_MODE is not 1),
 // RC_FAILED without one of the three keys, or the failure of an update.
-[[nodiscard]] short S_set_init_values_for_user_step(const MDscEl *key);
+[[nodiscard]] Rc S_set_init_values_for_user_step(const MDscEl *key);
 
-[[nodiscard]] short METH_SetLeader(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_SetGrpMode(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_SetStpUser(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_NotifyDaemon(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CheckGroup(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CheckPendExist(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CheckGroupStep(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_ChangeUser(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_SetLeader(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_SetGrpMode(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_SetStpUser(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_NotifyDaemon(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CheckGroup(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CheckPendExist(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CheckGroupStep(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_ChangeUser(MethCtx *ctx, uint16_t group);
 
-[[nodiscard]] short EOGR_RegisterMethods();
+[[nodiscard]] Rc EOGR_RegisterMethods();

@@ -36,14 +36,14 @@ namespace {
 constexpr const char *kArea = "Workflow";
 
 // An option (option text, then PARAM). 1 with the value, 5 absent, 3.
-short option(MethCtx *ctx, const char *name, std::string &value)
+Rc option(MethCtx *ctx, const char *name, std::string &value)
 {
     value.clear();
     if (ctx == nullptr)
         return RC_NOT_FOUND;
     MethOptHandle handle = nullptr;
     MDscEl el{};
-    short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &el);
+    Rc rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &el);
     if (rc == RC_OK && el.value != nullptr)
         value = wf::trim(std::string(static_cast<const char *>(el.value),
                                      strnlen(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length)))
@@ -73,21 +73,21 @@ std::vector<const char *> names_of(const MDscEl *d)
 
 // A descriptor of cls (checked by the catalogue) with the key's values and,
 // when field is given, field := value.
-[[nodiscard]] short condition(const char *cls, const MDscEl *key, const char *field, short value, MDscOwner &out)
+[[nodiscard]] Rc condition(const char *cls, const MDscEl *key, const char *field, short value, MDscOwner &out)
 {
     std::vector<const char *> names = names_of(key);
     if (field != nullptr)
         names.push_back(field);
     for (const char *n : names)
         if (!is_name(n))
-            return static_cast<short>(mess_report("S-0404-TRANS-INVATTRIBUTE", kArea, 2, n, cls));
+            return mess_report("S-0404-TRANS-INVATTRIBUTE", kArea, 2, n, cls);
     void *block = nullptr;
-    short rc = MDscCreateDBObj_Part(out.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls,
-                                    static_cast<short>(names.size()), names.data());
+    Rc rc = MDscCreateDBObj_Part(out.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls,
+                                 static_cast<short>(names.size()), names.data());
     if (rc != RC_OK)
         return rc;
     MDscSetEmptyAll(out.d);
-    if (key != nullptr && MDscCount(key) > 0 && (rc = MDscCopyValues(out.d, key, 0)) != 1)
+    if (key != nullptr && MDscCount(key) > 0 && (rc = MDscCopyValues(out.d, key, 0)) != RC_OK)
         return rc;
     if (field != nullptr)
         rc = MDscSetValueType(out.d, field, KDT_SHORT_TYPE, 0, &value);
@@ -95,7 +95,7 @@ std::vector<const char *> names_of(const MDscEl *d)
 }
 
 // "c1=&n AND c2=&n+1 ..." over the key's elements, with their bound values.
-[[nodiscard]] short key_where(const char *cls, const MDscEl *key, std::vector<wf::Bind> &binds, std::string &text)
+[[nodiscard]] Rc key_where(const char *cls, const MDscEl *key, std::vector<wf::Bind> &binds, std::string &text)
 {
     text.clear();
     for (short i = 0; key != nullptr && key[i].name != nullptr; ++i) {
@@ -111,7 +111,7 @@ std::vector<const char *> names_of(const MDscEl *d)
             std::memcpy(&v, key[i].value, sizeof v);
             binds.emplace_back(cls, key[i].name, v);
         } else {
-            return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", kArea, 1, key[i].name));
+            return mess_report("S-0208-COMM-INVPARAM", kArea, 1, key[i].name);
         }
     }
     if (text.empty())
@@ -149,14 +149,14 @@ void put(MDscEl *rec, const char *name, const std::string &text)
     short idx = -1;
     MDscFindValue(rec, name, &idx);
     if (idx >= 0)
-        MDscSetValueType(rec, name, KDT_STR_TYPE, 0, text.c_str());
+        (void)MDscSetValueType(rec, name, KDT_STR_TYPE, 0, text.c_str());
 }
 void put(MDscEl *rec, const char *name, int32_t number)
 {
     short idx = -1;
     MDscFindValue(rec, name, &idx);
     if (idx >= 0)
-        MDscSetValueType(rec, name, KDT_LONG_TYPE, 0, &number);
+        (void)MDscSetValueType(rec, name, KDT_LONG_TYPE, 0, &number);
 }
 
 // The value of an Array cell as text (numbers written out).
@@ -177,17 +177,17 @@ std::string element_text(const MDscEl *d, short i)
     return std::to_string(element_number(d, i));
 }
 
-[[nodiscard]] short insert_history(const char *cls, MDscEl *rec)
+[[nodiscard]] Rc insert_history(const char *cls, MDscEl *rec)
 {
     return wf::insert_record(cls, rec, 1);
 }
 
 } // namespace
 
-short DCOM_WRKF_UpdateResponse(const char *cls, const MDscEl *key)
+Rc DCOM_WRKF_UpdateResponse(const char *cls, const MDscEl *key)
 {
     MDscOwner where, values;
-    short rc = condition(cls, key, nullptr, 0, where);
+    Rc rc = condition(cls, key, nullptr, 0, where);
     if (rc == RC_OK)
         rc = wf::record(cls, {{"RESPONSE", WF_RESPONSE_REJECT}}, values);
     if (rc != RC_OK)
@@ -196,11 +196,10 @@ short DCOM_WRKF_UpdateResponse(const char *cls, const MDscEl *key)
     return ETRN_UpdateObj(cls, 1, where.d, values.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
 }
 
-short DCOM_WRKF_CheckPendingObjsResponse(const MDscEl *key, const char *cls, const char *field, short value,
-                                         short *flag)
+Rc DCOM_WRKF_CheckPendingObjsResponse(const MDscEl *key, const char *cls, const char *field, short value, short *flag)
 {
     MDscOwner where;
-    short rc = condition(cls, key, field, value, where);
+    Rc rc = condition(cls, key, field, value, where);
     if (rc != RC_OK)
         return rc;
     int32_t n = 0;
@@ -211,33 +210,33 @@ short DCOM_WRKF_CheckPendingObjsResponse(const MDscEl *key, const char *cls, con
     return RC_OK;
 }
 
-short DCOM_WRKF_BlankResponse(const MDscEl *key)
+Rc DCOM_WRKF_BlankResponse(const MDscEl *key)
 {
     short flag = 0;
-    short rc = DCOM_WRKF_CheckPendingObjsResponse(key, "EO_RT_STP_DOC", "RESPONSE", 0, &flag);
+    Rc rc = DCOM_WRKF_CheckPendingObjsResponse(key, "EO_RT_STP_DOC", "RESPONSE", 0, &flag);
     if (rc != RC_OK)
         return rc;
     if (flag == 0)
-        return static_cast<short>(mess_report("W-0503-WRKF-ATTACH_DOCS", kArea));
+        return mess_report("W-0503-WRKF-ATTACH_DOCS", kArea);
     rc = DCOM_WRKF_CheckPendingObjsResponse(key, "EO_RT_STP_ITEM", "RESPONSE", 0, &flag);
     if (rc != RC_OK)
         return rc;
     if (flag == 0)
-        return static_cast<short>(mess_report("W-0526-WRKF-ATTACH_ITEMS", kArea));
+        return mess_report("W-0526-WRKF-ATTACH_ITEMS", kArea);
     return RC_OK;
 }
 
-short DCOM_WRKF_GetObjIDLastResponse(const MDscEl *key, const char *cls, MDscEl **ident)
+Rc DCOM_WRKF_GetObjIDLastResponse(const MDscEl *key, const char *cls, MDscEl **ident)
 {
     MDscOwner check;
-    short rc = condition(cls, key, nullptr, 0, check); // the class and the key's fields exist
+    Rc rc = condition(cls, key, nullptr, 0, check); // the class and the key's fields exist
     if (rc != RC_OK)
         return rc;
     const std::string table = cls;
     std::vector<wf::Bind> binds;
     std::string w1, w2, w3, w4;
-    if ((rc = key_where(cls, key, binds, w1)) != 1 || (rc = key_where(cls, key, binds, w2)) != 1 ||
-        (rc = key_where(cls, key, binds, w3)) != 1 || (rc = key_where(cls, key, binds, w4)) != 1)
+    if ((rc = key_where(cls, key, binds, w1)) != RC_OK || (rc = key_where(cls, key, binds, w2)) != RC_OK ||
+        (rc = key_where(cls, key, binds, w3)) != RC_OK || (rc = key_where(cls, key, binds, w4)) != RC_OK)
         return rc;
     const std::string last_day = "(SELECT MAX(RESPONSE_DATE) FROM " + table + " WHERE ";
     const std::string text = "SELECT ZZ_ID, DB_ZZ_ID FROM " + table + " WHERE " + w1 +
@@ -261,45 +260,45 @@ short DCOM_WRKF_GetObjIDLastResponse(const MDscEl *key, const char *cls, MDscEl 
     return rc;
 }
 
-short S_Add_CurrDate_Element(MDscEl **d, const char *name, const char *date)
+Rc S_Add_CurrDate_Element(MDscEl **d, const char *name, const char *date)
 {
     int32_t v = static_cast<int32_t>(std::strtol(date != nullptr ? date : "0", nullptr, 10));
     return MDscAddEl(d, 1, name, KDT_DATE_TYPE, 4, 0, &v);
 }
 
-short S_Add_CurrTime_Element(MDscEl **d, const char *name, const char *time)
+Rc S_Add_CurrTime_Element(MDscEl **d, const char *name, const char *time)
 {
     int32_t v = static_cast<int32_t>(std::strtol(time != nullptr ? time : "0", nullptr, 10));
     return MDscAddEl(d, 1, name, KDT_LONG_TYPE, 4, 0, &v);
 }
 
-short DCOM_WRKF_Fill_DateTime(MethCtx *ctx, const char *date_name, const char *time_name, MDscEl **d)
+Rc DCOM_WRKF_Fill_DateTime(MethCtx *ctx, const char *date_name, const char *time_name, MDscEl **d)
 {
     char *date = nullptr, *time = nullptr;
-    short rc = FSQL_GetServerDateTime(&date, &time);
+    Rc rc = FSQL_GetServerDateTime(&date, &time);
     if (rc != RC_OK)
         return rc;
     const std::string day = date != nullptr ? date : "", clock = time != nullptr ? time : "";
     std::string date_el = date_name != nullptr ? date_name : "", time_el = time_name != nullptr ? time_name : "";
     if (ctx != nullptr) {
         std::string v;
-        date_el = option(ctx, date_name, v) == 1 ? v : std::string();
-        time_el = option(ctx, time_name, v) == 1 ? v : std::string();
+        date_el = option(ctx, date_name, v) == RC_OK ? v : std::string();
+        time_el = option(ctx, time_name, v) == RC_OK ? v : std::string();
     }
-    if (!date_el.empty() && (rc = S_Add_CurrDate_Element(d, date_el.c_str(), day.c_str())) != 1)
+    if (!date_el.empty() && (rc = S_Add_CurrDate_Element(d, date_el.c_str(), day.c_str())) != RC_OK)
         return rc;
     if (!time_el.empty())
         rc = S_Add_CurrTime_Element(d, time_el.c_str(), clock.c_str());
     return rc;
 }
 
-short DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo, const char *route, const char *step,
-                           short code, const char *classes)
+Rc DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo, const char *route, const char *step,
+                        short code, const char *classes)
 {
     const char *cls = history_cls != nullptr && *history_cls != '\0' ? history_cls : "EO_HISTORY";
     const std::string e = wf::eo_text(eo), r = wf::trim(route), s = wf::trim(step);
     MDscEl *raw = nullptr;
-    short rc = BuildParamaterListMdsc(ctx, "FIELDS", &raw, 0, cls);
+    Rc rc = BuildParamaterListMdsc(ctx, "FIELDS", &raw, 0, cls);
     MDscOwner fields(raw);
     if (rc == RC_NOT_FOUND && MDscCount(fields.d) == 0) {
         // No FIELDS option: the EO and its route are the key.
@@ -316,14 +315,14 @@ short DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo
     if (rc != RC_OK)
         return rc;
     MDscSetEmptyAll(rec.d);
-    if ((rc = MDscCopyValues(rec.d, fields.d, 0)) != 1)
+    if ((rc = MDscCopyValues(rec.d, fields.d, 0)) != RC_OK)
         return rc;
     MDscOwner stamp;
     rc = DCOM_WRKF_Fill_DateTime(ctx, ctx != nullptr ? "DATE_FIELD" : "RESPONSE_DATE",
                                  ctx != nullptr ? "TIME_FIELD" : "RESPONSE_TIME", stamp.out());
     if (rc != RC_OK)
         return rc;
-    if (MDscCount(stamp.d) > 0 && (rc = MDscCopyValues(rec.d, stamp.d, 0)) != 1)
+    if (MDscCount(stamp.d) > 0 && (rc = MDscCopyValues(rec.d, stamp.d, 0)) != RC_OK)
         return rc;
     put(rec.d, "RESPONSE", code);
     put(rec.d, "RESPONSE_OBJ", 0);
@@ -340,13 +339,13 @@ short DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo
             put(rec.d, "STEP_ID", s);
         break;
     case 4:
-        option(ctx, "RESUME_STEP", v);
+        (void)option(ctx, "RESUME_STEP", v);
         put(rec.d, "RESUME_STEP_ID", v);
         break;
     case 3:
-        option(ctx, "REJECT_TO", v);
+        (void)option(ctx, "REJECT_TO", v);
         put(rec.d, "REJECT_TO", v);
-        option(ctx, "ACTIVITY_DESCR", v);
+        (void)option(ctx, "ACTIVITY_DESCR", v);
         put(rec.d, "ACTIVITY_DESCR", v);
         break;
     case 7:
@@ -392,9 +391,9 @@ short DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo
     }
 
     std::string obj_key;
-    if (option(ctx, "OBJ_KEY", obj_key) == 1) {
+    if (option(ctx, "OBJ_KEY", obj_key) == RC_OK) {
         put(rec.d, "OBJ_KEY", obj_key);
-        if (option(ctx, "REVISION", v) == 1)
+        if (option(ctx, "REVISION", v) == RC_OK)
             put(rec.d, "REVISION", v);
         return insert_history(cls, rec.d);
     }
@@ -445,7 +444,7 @@ short DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo
                 else
                     put(rec.d, targets[k], cell_text(rows.a, row, col));
             }
-            if ((rc = insert_history(cls, rec.d)) != 1)
+            if ((rc = insert_history(cls, rec.d)) != RC_OK)
                 return rc;
             written = true;
         }
@@ -473,17 +472,16 @@ short DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo
                 short idx = -1;
                 MDscFindValue(row.d, ident.d[k].name, &idx);
                 if (idx < 0 || MDscIfEmptyEl(row.d, idx) == 1)
-                    return static_cast<short>(
-                        mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea, 2, ident.d[k].name, frame_cls.c_str()));
+                    return mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea, 2, ident.d[k].name, frame_cls.c_str());
                 if (k < 2)
                     put(rec.d, targets[k], element_text(row.d, idx));
                 else if (k == 2)
                     put(rec.d, targets[k], element_number(row.d, idx));
             }
-            if ((rc = insert_history(cls, rec.d)) != 1)
+            if ((rc = insert_history(cls, rec.d)) != RC_OK)
                 return rc;
             written = true;
         }
     }
-    return written ? 1 : insert_history(cls, rec.d);
+    return written ? RC_OK : insert_history(cls, rec.d);
 }

@@ -9,31 +9,33 @@
 // commits (workflow/route.h).
 #pragma once
 
+#include "core/result.h"
+
 struct MDscEl;
 struct MethCtx;
 
 // RESPONSE 3 on every row of cls matching key. 1; 5 when none matches.
-[[nodiscard]] short DCOM_WRKF_UpdateResponse(const char *cls, const MDscEl *key);
+[[nodiscard]] Rc DCOM_WRKF_UpdateResponse(const char *cls, const MDscEl *key);
 // *flag 1 when no row of cls matching key has field == value, 0 when one
 // has. 1; 3 after the catalogue's message for an unknown class or field.
-[[nodiscard]] short DCOM_WRKF_CheckPendingObjsResponse(const MDscEl *key, const char *cls, const char *field, short value,
-                                         short *flag);
+[[nodiscard]] Rc DCOM_WRKF_CheckPendingObjsResponse(const MDscEl *key, const char *cls, const char *field, short value,
+                                                    short *flag);
 // 1 when every document and item attached to the step (key: EO, route and
 // step fields) has an answer; else W-0503-WRKF-ATTACH_DOCS or
 // W-0526-WRKF-ATTACH_ITEMS (area "Workflow") and 3.
-[[nodiscard]] short DCOM_WRKF_BlankResponse(const MDscEl *key);
+[[nodiscard]] Rc DCOM_WRKF_BlankResponse(const MDscEl *key);
 // ZZ_ID and DB_ZZ_ID of the row of cls matching key answered last (the
 // latest day, then that day's latest time) into *ident (made when null).
 // 1; 5 when the key matches no row.
-[[nodiscard]] short DCOM_WRKF_GetObjIDLastResponse(const MDscEl *key, const char *cls, MDscEl **ident);
+[[nodiscard]] Rc DCOM_WRKF_GetObjIDLastResponse(const MDscEl *key, const char *cls, MDscEl **ident);
 // A Date element (YYYYMMDD) or a Long element (HHMMSS) of that name, read
 // from the text as a number, added to *d.
-[[nodiscard]] short S_Add_CurrDate_Element(MDscEl **d, const char *name, const char *date);
-[[nodiscard]] short S_Add_CurrTime_Element(MDscEl **d, const char *name, const char *time);
+[[nodiscard]] Rc S_Add_CurrDate_Element(MDscEl **d, const char *name, const char *date);
+[[nodiscard]] Rc S_Add_CurrTime_Element(MDscEl **d, const char *name, const char *time);
 // The server's date and time as two elements of *d. Without a context the
 // names are the element names; with one they are options naming the elements
 // (a missing option leaves its element out).
-[[nodiscard]] short DCOM_WRKF_Fill_DateTime(MethCtx *ctx, const char *date_name, const char *time_name, MDscEl **d);
+[[nodiscard]] Rc DCOM_WRKF_Fill_DateTime(MethCtx *ctx, const char *date_name, const char *time_name, MDscEl **d);
 // History rows of the event code for the EO (options FIELDS with their
 // values, DATE_FIELD, TIME_FIELD, REJECT_TO and ACTIVITY_DESCR for code 3,
 // RESUME_STEP for 4, OBJ_KEY and REVISION). Without OBJ_KEY, one row per
@@ -44,5 +46,5 @@ struct MethCtx;
 // 3); else, or when none matches, one row. A user step's row names its user and group, a tool
 // step's its tool. 1, or the first failure (rows written before stay for the
 // caller).
-[[nodiscard]] short DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo, const char *route, const char *step,
-                           short code, const char *classes);
+[[nodiscard]] Rc DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo, const char *route,
+                                      const char *step, short code, const char *classes);

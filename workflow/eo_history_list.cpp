@@ -17,7 +17,7 @@
 #include "meta/methods/meth_table.h"
 #include "workflow/wf_db.h"
 
-short METH_EOHistLoad(MethCtx *ctx, uint16_t)
+Rc METH_EOHistLoad(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_EOHistLoad");
     FrmObject *list = ctx != nullptr ? ctx->target : nullptr;
@@ -41,20 +41,20 @@ short METH_EOHistLoad(MethCtx *ctx, uint16_t)
             eo = wf::value_text(order.d, "EO_ID");
     }
     if (eo.empty())
-        return static_cast<short>(mess_report("E-3054-COMM-OBLIG_ATTR", "Workflow", 2, "EO_ID", "EO"));
+        return mess_report("E-3054-COMM-OBLIG_ATTR", "Workflow", 2, "EO_ID", "EO");
     ArrayOwner rows;
-    short rc = wf::read_rows(cls.c_str(), {{"EO_ID", eo}}, rows);
+    Rc rc = wf::read_rows(cls.c_str(), {{"EO_ID", eo}}, rows);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
-    FRM_Tbl_DeleteAll(list, 0);
+    (void)FRM_Tbl_DeleteAll(list, 0);
     for (int32_t i = 0; rc == RC_OK && i < rows.a->row_count; ++i) {
         MDscOwner row;
-        rc = static_cast<short>(ArrayCopyFromRow(rows.a, i, row.out(), 0, 1));
+        rc = ArrayCopyFromRow(rows.a, i, row.out(), 0, 1);
         if (rc == RC_OK)
             rc = FRM_Tbl_AddRow(list, row.d, 0, 0, 0);
     }
-    FRM_Tbl_Refresh(list);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    (void)FRM_Tbl_Refresh(list);
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 namespace {
@@ -65,7 +65,7 @@ const MethTable eo_history_methods[] = {
 
 } // namespace
 
-short EOHI_RegisterMethods()
+Rc EOHI_RegisterMethods()
 {
     return METH_RegisterTable(eo_history_methods, static_cast<short>(std::size(eo_history_methods)), METH_TABLE_A);
 }

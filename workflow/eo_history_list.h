@@ -12,9 +12,10 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short METH_EOHistLoad(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_EOHistLoad(MethCtx *ctx, uint16_t group);
 
 // Registers EOHistLoad.
-[[nodiscard]] short EOHI_RegisterMethods();
+[[nodiscard]] Rc EOHI_RegisterMethods();

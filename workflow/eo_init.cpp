@@ -25,26 +25,26 @@ constexpr const char *kArea = "DCOM_WRKF_InitEO";
 constexpr std::size_t kHostWidth = 15;
 
 // The answered rows of an attached-object table of the copy become pending.
-[[nodiscard]] short reset_responses(const char *table, const char *route, const char *eo)
+[[nodiscard]] Rc reset_responses(const char *table, const char *route, const char *eo)
 {
     ArrayOwner rows;
-    short rc = wf::select(std::string("SELECT ZZ_ID, DB_ZZ_ID FROM ") + table +
-                              " WHERE ROUTE_ID=&1 AND EO_ID=&2 AND RESPONSE<>0 ORDER BY ZZ_ID",
-                          {{table, "ROUTE_ID", wf::trim(route)}, {table, "EO_ID", wf::trim(eo)}}, rows);
+    Rc rc = wf::select(std::string("SELECT ZZ_ID, DB_ZZ_ID FROM ") + table +
+                           " WHERE ROUTE_ID=&1 AND EO_ID=&2 AND RESPONSE<>0 ORDER BY ZZ_ID",
+                       {{table, "ROUTE_ID", wf::trim(route)}, {table, "EO_ID", wf::trim(eo)}}, rows);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
         return rc;
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
         MDscOwner ident, values;
-        rc = static_cast<short>(ArrayCopyFromRow(rows.a, r, ident.out(), 0, 1));
+        rc = ArrayCopyFromRow(rows.a, r, ident.out(), 0, 1);
         if (rc == RC_OK)
             rc = wf::record(table, {{"RESPONSE", 0}, {"RESPONSE_DATE", 0}, {"RESPONSE_TIME", 0}}, values);
         if (rc != RC_OK)
             return rc;
         // No response date and time: the columns are emptied.
-        MDscSetEmpty(&values.d[1]);
-        MDscSetEmpty(&values.d[2]);
+        (void)MDscSetEmpty(&values.d[1]);
+        (void)MDscSetEmpty(&values.d[2]);
         AuthChecksOff off;
         rc = ETRN_UpdateObj(table, 1, ident.d, values.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
         if (rc != RC_OK)
@@ -54,16 +54,16 @@ constexpr std::size_t kHostWidth = 15;
 }
 
 // 5 (nothing matched) is no failure of a reset.
-[[nodiscard]] short found_or_none(short rc)
+[[nodiscard]] Rc found_or_none(Rc rc)
 {
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 } // namespace
 
 namespace wf {
 
-short workflow_host(const char *cls, std::string &host)
+Rc workflow_host(const char *cls, std::string &host)
 {
     char value[40] = {};
     host.clear();
@@ -80,10 +80,10 @@ short workflow_host(const char *cls, std::string &host)
 
 } // namespace wf
 
-short set_default_values_for_initiated_eo(const char *route, const char *eo)
+Rc set_default_values_for_initiated_eo(const char *route, const char *eo)
 {
     const wf::Fields key = wf::route_key(route, eo);
-    short rc = found_or_none(wf::update("EO_ROUTE_LINE", key, {{"RETURN_CODE", WF_NOT_RUN}}));
+    Rc rc = found_or_none(wf::update("EO_ROUTE_LINE", key, {{"RETURN_CODE", WF_NOT_RUN}}));
     if (rc == RC_OK)
         rc = found_or_none(wf::update("EO_ROUTE_STEP", key,
                                       {{"ARRIVAL_DATE", WF_UNSET_ARRIVAL_DATE},
@@ -103,7 +103,7 @@ short set_default_values_for_initiated_eo(const char *route, const char *eo)
     return rc;
 }
 
-short DCOM_WRKF_InitEO(const char *eo, const char *route)
+Rc DCOM_WRKF_InitEO(const char *eo, const char *route)
 {
     const std::string e = wf::eo_text(eo), r = wf::trim(route);
     bool found = false;
@@ -111,16 +111,16 @@ short DCOM_WRKF_InitEO(const char *eo, const char *route)
         wf::exists("SELECT EO_ID FROM EO_ROUTE WHERE ROUTE_ID=&1 AND EO_ID=&2",
                    {{"EO_ROUTE", "ROUTE_ID", r}, {"EO_ROUTE", "EO_ID", e}}, &found) != RC_OK ||
         !found)
-        return static_cast<short>(mess_report("W-0512-WRKF-NO_FLOWCHART", kArea));
+        return mess_report("W-0512-WRKF-NO_FLOWCHART", kArea);
     short status = -1;
-    if (get_route_status(r.c_str(), e.c_str(), &status) != 1 || status != WF_MAP_COMPLETE)
-        return static_cast<short>(mess_report("W-0511-WRKF-INIT_MAP_NOT_COMPLT", kArea));
-    short rc = DCOM_WRKF_CheckUsersAllStep(e.c_str(), r.c_str());
+    if (get_route_status(r.c_str(), e.c_str(), &status) != RC_OK || status != WF_MAP_COMPLETE)
+        return mess_report("W-0511-WRKF-INIT_MAP_NOT_COMPLT", kArea);
+    Rc rc = DCOM_WRKF_CheckUsersAllStep(e.c_str(), r.c_str());
     if (rc != RC_OK)
         return rc;
     std::string host;
     if (wf::workflow_host(nullptr, host) != RC_OK)
-        return static_cast<short>(mess_report("E-3054-COMM-OBLIG_ATTR", kArea, 2, "DEFAULT_WFD_HOST", "PROJ_CONFIG"));
+        return mess_report("E-3054-COMM-OBLIG_ATTR", kArea, 2, "DEFAULT_WFD_HOST", "PROJ_CONFIG");
 
     ArrayOwner first;
     rc = wf::select("SELECT DISTINCT INSTR_ID, THREAD_ID, STEP_ID FROM EO_ROUTE_LINE WHERE ROUTE_ID=&1 AND "

@@ -12,6 +12,8 @@
 // Runs in the caller's transaction (workflow/route.h).
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 
 // 1 when the EO is initiated; 3 after W-0512-WRKF-NO_FLOWCHART (no copy of
@@ -19,15 +21,15 @@
 // is not complete), E-0005-TRANS-REFERENCE_NOT_FOUND (a step names a user
 // that does not exist), E-3054-COMM-OBLIG_ATTR (no workflow host); 3 without
 // a message when no thread leaves the begin instruction; else the failure.
-[[nodiscard]] short DCOM_WRKF_InitEO(const char *eo, const char *route);
+[[nodiscard]] Rc DCOM_WRKF_InitEO(const char *eo, const char *route);
 // Every line RETURN_CODE -999, every step the unset arrival and exit, every
 // user step JUST_ARRIVED_FLAG "*" and, when the copy has user steps, the
 // answered attached documents and items pending again.
-[[nodiscard]] short set_default_values_for_initiated_eo(const char *route, const char *eo);
+[[nodiscard]] Rc set_default_values_for_initiated_eo(const char *route, const char *eo);
 
 namespace wf {
 // The host whose workflow service takes new packets: the setup value
 // DEFAULT_WFD_HOST (looked up for cls), else the current host. 1; 3 when
 // neither names one (*host empty, nothing reported).
-[[nodiscard]] short workflow_host(const char *cls, std::string &host);
+[[nodiscard]] Rc workflow_host(const char *cls, std::string &host);
 } // namespace wf

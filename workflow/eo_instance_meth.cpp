@@ -44,16 +44,16 @@ using eo_meth::opt;
 namespace {
 
 // The names of a list option with their option values appended to d.
-[[nodiscard]] short list_with_values(MethCtx *ctx, const char *option, MDscOwner &d)
+[[nodiscard]] Rc list_with_values(MethCtx *ctx, const char *option, MDscOwner &d)
 {
     return BuildParamaterListMdsc(ctx, option, d.out(), 0, nullptr);
 }
 
 // TABLES, else every table of an order's copy of its route with the
 // template table it comes from.
-[[nodiscard]] short route_tables(MethCtx *ctx, MDscOwner &d)
+[[nodiscard]] Rc route_tables(MethCtx *ctx, MDscOwner &d)
 {
-    const short rc = list_with_values(ctx, "TABLES", d);
+    const Rc rc = list_with_values(ctx, "TABLES", d);
     if (rc != RC_NOT_FOUND || (d.d != nullptr && d.d[0].name != nullptr))
         return rc;
     const char *pairs[][2] = {{"EO_ROUTE", "ROUTE"},
@@ -70,18 +70,18 @@ namespace {
     return RC_OK;
 }
 
-[[nodiscard]] short list_names(MethCtx *ctx, const char *option, MDscOwner &d)
+[[nodiscard]] Rc list_names(MethCtx *ctx, const char *option, MDscOwner &d)
 {
     return BuildParamaterListMdsc(ctx, option, d.out(), 1, nullptr);
 }
 
 } // namespace
 
-short METH_CopyMap(MethCtx *ctx, uint16_t group)
+Rc METH_CopyMap(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_CopyMap");
     MDscOwner fields, tables, where, set;
-    short rc = eo_meth::fields(ctx, nullptr, fields);
+    Rc rc = eo_meth::fields(ctx, nullptr, fields);
     if (rc == RC_OK)
         rc = list_names(ctx, "TABLES", tables);
     for (short i = 0; rc == RC_OK && fields.d != nullptr && fields.d[i].name != nullptr; ++i) {
@@ -107,7 +107,7 @@ short METH_CopyMap(MethCtx *ctx, uint16_t group)
     return rc;
 }
 
-short METH_MakeInstance(MethCtx *ctx, uint16_t group)
+Rc METH_MakeInstance(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_MakeInstance");
     MethCtx *work = CWRKF_Check_Parent_Take(ctx);
@@ -126,7 +126,7 @@ short METH_MakeInstance(MethCtx *ctx, uint16_t group)
     if (mode == "UPDATE" && !old_fc.empty() && old_fc == route)
         return eo_meth::end_trans(RC_OK);
     MDscOwner tables, links;
-    short rc = route_tables(ctx, tables);
+    Rc rc = route_tables(ctx, tables);
     std::string attach;
     if (rc == RC_OK && gen::option(work, "COPY_ATTACH", 1, attach) == RC_OK && str_rtrimmed(attach.c_str()) != "0")
         rc = list_with_values(ctx, "ATTACH_TAB", tables);
@@ -157,11 +157,11 @@ short METH_MakeInstance(MethCtx *ctx, uint16_t group)
     return rc;
 }
 
-short METH_MassUpdateEo(MethCtx *ctx, uint16_t)
+Rc METH_MassUpdateEo(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_MassUpdateEo");
     MDscOwner tables;
-    short rc = route_tables(ctx, tables);
+    Rc rc = route_tables(ctx, tables);
     if (rc == RC_OK && gen::has_option(ctx, "ATTACH_TAB", 2))
         rc = list_with_values(ctx, "ATTACH_TAB", tables);
     if (rc != RC_OK)
@@ -169,7 +169,7 @@ short METH_MassUpdateEo(MethCtx *ctx, uint16_t)
     FrmObject *panel = ctx->target;
     MethCtx *up = eo_meth::opener(ctx);
     if (panel == nullptr || up == nullptr || up->target == nullptr)
-        return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", "EO"));
+        return mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", "EO");
     const std::string cls = wf::trim(panel->base_class);
     MDscOwner set, key;
     void *block = nullptr;
@@ -199,7 +199,7 @@ short METH_MassUpdateEo(MethCtx *ctx, uint16_t)
             MDscOwner values;
             if (FRM_MDscCopyClFromRow(values.out(), MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0, row) != RC_OK)
                 return RC_FAILED;
-            MDscCopyValues(key.d, values.d, 0);
+            (void)MDscCopyValues(key.d, values.d, 0);
             const std::string eo = eo_meth::text(values.d, "EO_ID");
             const std::string old_route = eo_meth::text(values.d, "ROUTE_ID");
             const bool same = old_route == route;
@@ -230,13 +230,13 @@ short METH_MassUpdateEo(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short METH_EoCopyOpt(MethCtx *ctx, uint16_t)
+Rc METH_EoCopyOpt(MethCtx *ctx, uint16_t)
 {
-    const int answer = display_question("Q-0201-WRKF_COPY_LINKS", "EO");
+    const Rc answer = display_question("Q-0201-WRKF_COPY_LINKS", "EO");
     return eo_meth::merge_param(ctx, answer == RC_OK ? "COPY_LINK=1, COPY_ATTACH=1" : "COPY_LINK=0, COPY_ATTACH=0");
 }
 
-short METH_CheckParam(MethCtx *ctx, uint16_t)
+Rc METH_CheckParam(MethCtx *ctx, uint16_t)
 {
     std::string name, value;
     if (opt(ctx, "OLD_PARAM", name) != RC_OK || name.empty())
@@ -244,7 +244,7 @@ short METH_CheckParam(MethCtx *ctx, uint16_t)
     return eo_meth::chain(ctx, name.c_str(), value) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short METH_WkFl_SpawnDmn(MethCtx *ctx, uint16_t)
+Rc METH_WkFl_SpawnDmn(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WkFl_SpawnDmn");
     constexpr const char *kDaemon = "WKFL Daemon";
@@ -269,11 +269,11 @@ short METH_WkFl_SpawnDmn(MethCtx *ctx, uint16_t)
     return call_system(command, 1) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short METH_NameExceptionEO(MethCtx *ctx, uint16_t)
+Rc METH_NameExceptionEO(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_NameExceptionEO");
     char *key = nullptr, *mask = nullptr;
-    const short rc = generate_new_id_mask("EO", "EXCEPTION_EO", &key, &mask, 1);
+    const Rc rc = generate_new_id_mask("EO", "EXCEPTION_EO", &key, &mask, 1);
     const std::string id = wf::trim(key);
     std::free(key);
     std::free(mask);
@@ -282,12 +282,12 @@ short METH_NameExceptionEO(MethCtx *ctx, uint16_t)
     return eo_meth::merge_param(ctx, "EOX=" + id + ",ROUTEX=REJECT,STEPX=USER");
 }
 
-short METH_InsertExcptionEO(MethCtx *ctx, uint16_t)
+Rc METH_InsertExcptionEO(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_InsertExcptionEO");
     MethCtx *work = CWRKF_Check_Parent_Take(ctx);
     MDscOwner key;
-    short rc = eo_meth::fields(ctx, "EO", key);
+    Rc rc = eo_meth::fields(ctx, "EO", key);
     if (rc != RC_OK)
         return eo_meth::end_trans(rc);
     std::string eox, project;
@@ -313,7 +313,7 @@ const MethTable eo_instance_methods[] = {
 
 } // namespace
 
-short EOIN_RegisterMethods()
+Rc EOIN_RegisterMethods()
 {
     return METH_RegisterTable(eo_instance_methods, static_cast<short>(std::size(eo_instance_methods)), METH_TABLE_A);
 }

@@ -17,13 +17,13 @@
 
 struct MethCtx;
 
-[[nodiscard]] short METH_CopyMap(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_MakeInstance(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_MassUpdateEo(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_EoCopyOpt(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CheckParam(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_WkFl_SpawnDmn(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_NameExceptionEO(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_InsertExcptionEO(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CopyMap(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_MakeInstance(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_MassUpdateEo(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_EoCopyOpt(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CheckParam(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WkFl_SpawnDmn(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_NameExceptionEO(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_InsertExcptionEO(MethCtx *ctx, uint16_t group);
 
-[[nodiscard]] short EOIN_RegisterMethods();
+[[nodiscard]] Rc EOIN_RegisterMethods();

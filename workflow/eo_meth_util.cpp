@@ -29,7 +29,7 @@ MethCtx *CWRKF_Check_Parent_Take(MethCtx *ctx)
     return ctx;
 }
 
-short S_ParentOpt(MethCtx *ctx)
+Rc S_ParentOpt(MethCtx *ctx)
 {
     MethCtx *up = eo_meth::opener(ctx);
     if (up == nullptr || up->options == nullptr || ctx->cld == nullptr)
@@ -39,7 +39,7 @@ short S_ParentOpt(MethCtx *ctx)
 
 namespace eo_meth {
 
-short opt(const MethCtx *ctx, const char *name, std::string &value)
+Rc opt(const MethCtx *ctx, const char *name, std::string &value)
 {
     value.clear();
     if (ctx == nullptr || gen::option(ctx, name, 2, value) != RC_OK)
@@ -48,7 +48,7 @@ short opt(const MethCtx *ctx, const char *name, std::string &value)
     return RC_OK;
 }
 
-short opt_text(const MethCtx *ctx, const char *name, std::string &value)
+Rc opt_text(const MethCtx *ctx, const char *name, std::string &value)
 {
     value.clear();
     if (ctx == nullptr || gen::option(ctx, name, 0, value) != RC_OK)
@@ -57,7 +57,7 @@ short opt_text(const MethCtx *ctx, const char *name, std::string &value)
     return RC_OK;
 }
 
-short chain(const MethCtx *ctx, const char *name, std::string &value)
+Rc chain(const MethCtx *ctx, const char *name, std::string &value)
 {
     // A frame chain is short; the bound only keeps a broken chain finite.
     for (int depth = 0; ctx != nullptr && depth < 64; ++depth) {
@@ -69,7 +69,7 @@ short chain(const MethCtx *ctx, const char *name, std::string &value)
     return RC_NOT_FOUND;
 }
 
-short two_step(const MethCtx *ctx, const MethCtx *chosen, const char *name, std::string &value)
+Rc two_step(const MethCtx *ctx, const MethCtx *chosen, const char *name, std::string &value)
 {
     if (opt_text(ctx, name, value) == RC_OK)
         return RC_OK;
@@ -87,13 +87,13 @@ FrmObject *parent_list(const MethCtx *ctx)
     return up != nullptr ? up->target : nullptr;
 }
 
-short missing(const MethCtx *ctx, const char *option, const char *area)
+Rc missing(const MethCtx *ctx, const char *option, const char *area)
 {
     (void)mess_report("E-0129-COMM-WRONG_METH_OPTION", area, 2, ctx != nullptr ? ctx->method_id : "", option);
     return RC_FAILED;
 }
 
-short end_trans(short rc)
+Rc end_trans(Rc rc)
 {
     if (rc == RC_OK)
         return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
@@ -107,17 +107,17 @@ void close_unless_0(MethCtx *ctx)
         (void)GEN_CloseFrame(ctx->frame, 1); // a frame that cannot close stays as it is
 }
 
-short merge_param(MethCtx *ctx, const std::string &text)
+Rc merge_param(MethCtx *ctx, const std::string &text)
 {
     if (ctx == nullptr || ctx->cld == nullptr)
         return RC_FAILED;
     return DCOM_GEN_AnalizeParam(text.c_str(), ctx->cld, "PARAM");
 }
 
-short fields(MethCtx *ctx, const char *cls, MDscOwner &out)
+Rc fields(MethCtx *ctx, const char *cls, MDscOwner &out)
 {
     out.reset();
-    const short rc = BuildParamaterListMdsc(ctx, "FIELDS", out.out(), 0, cls);
+    const Rc rc = BuildParamaterListMdsc(ctx, "FIELDS", out.out(), 0, cls);
     if (rc != RC_NOT_FOUND)
         return rc;
     std::string list;
@@ -135,10 +135,10 @@ short fields(MethCtx *ctx, const char *cls, MDscOwner &out)
     return missing(ctx, "FIELDS");
 }
 
-short flowchart(FrmFrame *frame, std::string &route, std::string &eo)
+Rc flowchart(FrmFrame *frame, std::string &route, std::string &eo)
 {
     char *r = nullptr, *e = nullptr;
-    const short rc = GUI_Graph_GetFlowchartID(frame, &r, &e);
+    const Rc rc = GUI_Graph_GetFlowchartID(frame, &r, &e);
     route = wf::trim(r);
     eo = wf::trim(e);
     std::free(r);
@@ -146,11 +146,11 @@ short flowchart(FrmFrame *frame, std::string &route, std::string &eo)
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short selected_step(FrmFrame *frame, std::string &step, bool *line)
+Rc selected_step(FrmFrame *frame, std::string &step, bool *line)
 {
     short node = 0, edge = 0;
     char *s = nullptr, *from = nullptr, *to = nullptr;
-    const short rc = get_GUI_selection(frame, &node, &edge, &s, &from, &to);
+    const Rc rc = get_GUI_selection(frame, &node, &edge, &s, &from, &to);
     step = node == 1 ? wf::trim(s) : std::string();
     std::free(s);
     std::free(from);
@@ -173,7 +173,7 @@ int32_t row_of(FrmObject *list, int32_t row_id)
     return row;
 }
 
-short show_row(FrmObject *obj, MDscEl *d, const char *cls, int32_t row)
+Rc show_row(FrmObject *obj, MDscEl *d, const char *cls, int32_t row)
 {
     if (obj == nullptr)
         return RC_FAILED;

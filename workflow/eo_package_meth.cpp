@@ -42,7 +42,7 @@ namespace {
 
 constexpr const char *kArea = "Workflow";
 
-short option(const MethCtx *ctx, const char *name, std::string &value, short mode = 2)
+Rc option(const MethCtx *ctx, const char *name, std::string &value, short mode = 2)
 {
     return cometh::opt(ctx, name, mode, value);
 }
@@ -50,7 +50,7 @@ short option(const MethCtx *ctx, const char *name, std::string &value, short mod
 using wf_meth::rows_worked_on;
 
 // The values of cls in a list row, by attribute name.
-[[nodiscard]] short row_values(FrmObject *list, const char *cls, int32_t row, MDscOwner &out)
+[[nodiscard]] Rc row_values(FrmObject *list, const char *cls, int32_t row, MDscOwner &out)
 {
     out.reset();
     return FRM_MDscCopyClFromRow(out.out(), MDSC_NAMES_EACH, nullptr, list, cls, 0, row) == RC_OK ? RC_OK : RC_FAILED;
@@ -65,7 +65,7 @@ std::string eo_from_chain(const MethCtx *ctx)
         return eo;
     const MethCtx *c = ctx;
     for (int depth = 0; c != nullptr && depth < 64; ++depth) {
-        if (option(c, "EO_ID", eo) == 1 && !eo.empty())
+        if (option(c, "EO_ID", eo) == RC_OK && !eo.empty())
             return eo;
         c = c->frame != nullptr ? c->frame->invocation_ctx : nullptr;
     }
@@ -74,16 +74,16 @@ std::string eo_from_chain(const MethCtx *ctx)
 
 // The object's EO_ID becomes value unless it holds it already; authorisation
 // checks off, no commit. A missing object is passed over.
-[[nodiscard]] short write_eo_id(const char *object_class, const MDscEl *values, const std::string &value)
+[[nodiscard]] Rc write_eo_id(const char *object_class, const MDscEl *values, const std::string &value)
 {
     MDscOwner ident;
     void *block = nullptr;
     if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, object_class, 0) != RC_OK)
         return RC_FAILED;
-    MDscCopyValues(ident.d, values, 0);
+    (void)MDscCopyValues(ident.d, values, 0);
     char buf[64] = {};
     char *current = buf;
-    short rc = DCOM_CheckLockObj(object_class, ident.d, &current);
+    Rc rc = DCOM_CheckLockObj(object_class, ident.d, &current);
     const std::string now = current != nullptr ? wf::trim(current) : "";
     if (current != nullptr && current != buf)
         std::free(current);
@@ -100,11 +100,11 @@ std::string eo_from_chain(const MethCtx *ctx)
 
 } // namespace
 
-short METH_UpdateResponse(MethCtx *ctx, uint16_t)
+Rc METH_UpdateResponse(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_UpdateResponse");
     std::string cls;
-    short rc = option(ctx, "CLASS", cls, 0);
+    Rc rc = option(ctx, "CLASS", cls, 0);
     if (rc != RC_OK)
         return rc;
     MDscOwner key;
@@ -112,14 +112,14 @@ short METH_UpdateResponse(MethCtx *ctx, uint16_t)
     return rc != RC_OK ? rc : DCOM_WRKF_UpdateResponse(cls.c_str(), key.d);
 }
 
-short METH_WRKF_DeleteObj(MethCtx *ctx, uint16_t group)
+Rc METH_WRKF_DeleteObj(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_WRKF_DeleteObj");
     constexpr const char *kMeth = "Method WRKF DELETE";
     const char *names[] = {"CLASS", "TRG_CLS", "FRM_OBJ"};
     std::string values[3];
     for (int i = 0; i < 3; ++i)
-        if (option(ctx, names[i], values[i], 0) != 1 || values[i].empty()) {
+        if (option(ctx, names[i], values[i], 0) != RC_OK || values[i].empty()) {
             for (int j = i; j < 3; ++j)
                 mess_report("E-0353-COMM-INVLD_OPTN", kMeth, 1, names[j]);
             return RC_FAILED;
@@ -131,9 +131,9 @@ short METH_WRKF_DeleteObj(MethCtx *ctx, uint16_t group)
         panel_obj = FRM_GetObjByID(values[2].c_str(), f);
     Entity *panel = cometh::entity_of(panel_obj);
     if (panel == nullptr)
-        return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kMeth));
+        return mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kMeth);
     if (store::el_long(panel->descr, "STATUS", 0) == 1)
-        return static_cast<short>(mess_report("W-2017-WF-EO-DETACH", kArea));
+        return mess_report("W-2017-WF-EO-DETACH", kArea);
     const std::string eo = wf::value_text(panel->descr, "EO_ID");
     FrmObject *list = ctx->target;
     for (int32_t row : rows_worked_on(ctx, list, group)) {
@@ -142,7 +142,7 @@ short METH_WRKF_DeleteObj(MethCtx *ctx, uint16_t group)
         if (MDscCreateIdentObj(key.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, target.c_str(), 0) != RC_OK ||
             row_values(list, target.c_str(), row, values_row) != RC_OK)
             return RC_FAILED;
-        MDscCopyValues(key.d, values_row.d, 0);
+        (void)MDscCopyValues(key.d, values_row.d, 0);
         MDscOwner cond;
         if (wf::record(cls.c_str(), {{"EO_ID", eo}}, cond) != RC_OK)
             return RC_FAILED;
@@ -151,37 +151,37 @@ short METH_WRKF_DeleteObj(MethCtx *ctx, uint16_t group)
         void *fblock = nullptr;
         if (MDscCreateIdentObj(full.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &fblock, cls.c_str(), 0) != RC_OK)
             return RC_FAILED;
-        MDscCopyValues(full.d, key.d, 0);
-        MDscCopyValues(full.d, cond.d, 0);
-        const short rc = ETRN_DeleteGroup(cls.c_str(), 0, full.d, 0, TRANS_END_NO_ROLLBACK, 0, 0);
+        (void)MDscCopyValues(full.d, key.d, 0);
+        (void)MDscCopyValues(full.d, cond.d, 0);
+        const Rc rc = ETRN_DeleteGroup(cls.c_str(), 0, full.d, 0, TRANS_END_NO_ROLLBACK, 0, 0);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
     }
     return RC_OK;
 }
 
-short METH_WRKFMassFillDB(MethCtx *ctx, uint16_t group)
+Rc METH_WRKFMassFillDB(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_WRKFMassFillDB");
     std::string cls, eo, attall, route;
-    if (option(ctx, "DB_CL", cls, 0) != 1 || cls.empty())
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "METH_WRKFMassFillDB"));
+    if (option(ctx, "DB_CL", cls, 0) != RC_OK || cls.empty())
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "METH_WRKFMassFillDB");
     MDscOwner record;
     void *block = nullptr;
     if (MDscCreateDBObj(record.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 0, cls.c_str()) != RC_OK)
-        return static_cast<short>(mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, cls.c_str()));
-    const bool have_eo = option(ctx, "EO_ID", eo) == 1;
-    if (have_eo && option(ctx, "ATTALL", attall) == 1)
+        return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, cls.c_str());
+    const bool have_eo = option(ctx, "EO_ID", eo) == RC_OK;
+    if (have_eo && option(ctx, "ATTALL", attall) == RC_OK)
         return AttachAllObjectsToAllSteps(eo.c_str(), attall.c_str(), nullptr, nullptr);
     const bool ask = !cometh::has_opt(ctx, "NOQUEST");
-    short rc = option(ctx, "ROUTE_ID", route);
+    Rc rc = option(ctx, "ROUTE_ID", route);
     if (rc != RC_OK)
         return rc;
     FrmObject *list = ctx->target;
     if (list == nullptr)
-        return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kArea));
+        return mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kArea);
     if (gen::array_of(list) == nullptr)
-        return static_cast<short>(mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea, 1, list->id));
+        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea, 1, list->id);
     FrmFrame *map_frame = ctx->frame != nullptr ? ctx->frame->parent : nullptr;
     const std::vector<std::string> steps = GUI_Graph_GetMultipleSelectedNodes(map_frame);
     const std::vector<int32_t> rows = rows_worked_on(ctx, list, group != 0 ? group : 1);
@@ -208,7 +208,7 @@ short METH_WRKFMassFillDB(MethCtx *ctx, uint16_t group)
             if (MDscCreateDBObj_Part(key.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &kblock, cls.c_str(),
                                      static_cast<short>(cnames.size()), cnames.data()) != RC_OK)
                 return RC_FAILED;
-            MDscCopyValues(key.d, values.d, 0);
+            (void)MDscCopyValues(key.d, values.d, 0);
             if (MDscSetValue(key.d, "ROUTE_ID", 0, route.c_str()) != RC_OK ||
                 MDscSetValue(key.d, "STEP_ID", 0, step.c_str()) != RC_OK ||
                 MDscSetValue(key.d, "EO_ID", 0, eo.c_str()) != RC_OK)
@@ -225,22 +225,22 @@ short METH_WRKFMassFillDB(MethCtx *ctx, uint16_t group)
             if (rc != RC_NOT_FOUND)
                 return rc;
             MDscSetEmptyAll(record.d);
-            MDscCopyValues(record.d, key.d, 0);
+            (void)MDscCopyValues(record.d, key.d, 0);
             rc = wf::insert_record(cls.c_str(), record.d, 1);
             if (rc != RC_OK)
                 return rc;
         }
     }
     // The attachments stand whether or not the frame has a window to end.
-    cometh::close_calling_frame(ctx, group);
+    (void)cometh::close_calling_frame(ctx, group);
     return RC_OK;
 }
 
-short METH_WRKF_UpdateEoId(MethCtx *ctx, uint16_t group)
+Rc METH_WRKF_UpdateEoId(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_WRKF_UpdateEoId");
     std::string cls, target, value;
-    short rc = option(ctx, "CLASS", cls);
+    Rc rc = option(ctx, "CLASS", cls);
     if (rc == RC_OK)
         rc = option(ctx, "TRG_CLS", target);
     if (rc != RC_OK)
@@ -249,14 +249,14 @@ short METH_WRKF_UpdateEoId(MethCtx *ctx, uint16_t group)
     const std::string eo = eo_from_chain(ctx);
     if (eo.empty())
         return RC_OK;
-    if (option(ctx, "SET_VALUE", value) != 1)
+    if (option(ctx, "SET_VALUE", value) != RC_OK)
         value = eo;
     if (cometh::has_opt(ctx, "ALL")) {
         MDscEl *ident = nullptr, *val = nullptr;
         rc = DCOM_WRKF_CreateUpdEoMDsc(&ident, &val, target.c_str(), eo.c_str());
         MDscOwner i(ident), v(val);
         if (rc == RC_OK)
-            rc = MDscSetValue(v.d, "EO_ID", 0, value.c_str()) == RC_OK ? 1 : 3;
+            rc = MDscSetValue(v.d, "EO_ID", 0, value.c_str()) == RC_OK ? RC_OK : RC_FAILED;
         if (rc == RC_OK)
             rc = DCOM_WRKF_upd_eo_id_all(cls.c_str(), target.c_str(), eo.c_str(), i.d, v.d);
     } else if (Array *a = gen::array_of(ctx->target); a != nullptr) {
@@ -267,20 +267,21 @@ short METH_WRKF_UpdateEoId(MethCtx *ctx, uint16_t group)
                 break;
             MDscOwner pkey;
             void *block = nullptr;
-            rc = MDscCreateIdentObj(pkey.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls.c_str(), 0) == RC_OK ? 1
-                                                                                                                    : 3;
+            rc = MDscCreateIdentObj(pkey.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls.c_str(), 0) == RC_OK
+                ? RC_OK
+                : RC_FAILED;
             if (rc != RC_OK)
                 break;
-            MDscCopyValues(pkey.d, values_row.d, 0);
-            MDscSetValue(pkey.d, "EO_ID", 0, eo.c_str());
+            (void)MDscCopyValues(pkey.d, values_row.d, 0);
+            (void)MDscSetValue(pkey.d, "EO_ID", 0, eo.c_str());
             ArrayOwner found;
             rc = wf::read_rows_where(cls.c_str(), pkey.d, found);
             if (rc == RC_NOT_FOUND) {
                 rc = RC_OK;
                 continue;
             }
-            if (rc != RC_OK || ArrayCopyFromRow(found.a, 0, package.out(), 0, 0) != 1) {
-                rc = rc == RC_OK ? 3 : rc;
+            if (rc != RC_OK || ArrayCopyFromRow(found.a, 0, package.out(), 0, 0) != RC_OK) {
+                rc = rc == RC_OK ? RC_FAILED : rc;
                 break;
             }
             if (store::el_long(package.d, "LOCK_TYPE", 1) != 0)
@@ -299,17 +300,17 @@ short METH_WRKF_UpdateEoId(MethCtx *ctx, uint16_t group)
             rc = write_eo_id(target.c_str(), static_cast<Entity *>(o)->descr, value);
     }
     if (rc != RC_OK) {
-        trans_rollback();
+        (void)trans_rollback();
         return rc;
     }
-    return no_commit ? 1 : (trans_commit() == RC_OK ? 1 : 3);
+    return no_commit ? RC_OK : (trans_commit() == RC_OK ? RC_OK : RC_FAILED);
 }
 
-short METH_WRKF_CheckObjLock(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_CheckObjLock(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_CheckObjLock");
     std::string cls, target, eo;
-    short rc = option(ctx, "CLASS", cls);
+    Rc rc = option(ctx, "CLASS", cls);
     if (rc == RC_OK)
         rc = option(ctx, "TRG_CLS", target);
     if (rc == RC_OK)
@@ -317,17 +318,17 @@ short METH_WRKF_CheckObjLock(MethCtx *ctx, uint16_t)
     return rc != RC_OK ? rc : DCOM_WRKF_CheckObjLock(eo.c_str(), cls.c_str(), target.c_str());
 }
 
-short METH_WRKF_UpdateLockType(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_UpdateLockType(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_UpdateLockType");
     std::string cls, eo;
-    short rc = option(ctx, "CLASS", cls);
+    Rc rc = option(ctx, "CLASS", cls);
     if (rc == RC_OK)
         rc = option(ctx, "EO_ID", eo);
     if (rc != RC_OK)
         return rc;
     rc = wf::update(cls.c_str(), {{"EO_ID", eo}}, {{"LOCK_TYPE", 1}});
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 namespace {
@@ -343,7 +344,7 @@ const MethTable eo_package_methods[] = {
 
 } // namespace
 
-short EOPK_RegisterMethods()
+Rc EOPK_RegisterMethods()
 {
     return METH_RegisterTable(eo_package_methods, static_cast<short>(std::size(eo_package_methods)), METH_TABLE_A);
 }

@@ -11,15 +11,17 @@
 // the transaction to the method engine.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct MethCtx;
 
-[[nodiscard]] short METH_UpdateResponse(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_WRKF_DeleteObj(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_WRKFMassFillDB(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_WRKF_UpdateEoId(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_WRKF_CheckObjLock(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_WRKF_UpdateLockType(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_UpdateResponse(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKF_DeleteObj(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKFMassFillDB(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKF_UpdateEoId(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKF_CheckObjLock(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKF_UpdateLockType(MethCtx *ctx, uint16_t group);
 
-[[nodiscard]] short EOPK_RegisterMethods();
+[[nodiscard]] Rc EOPK_RegisterMethods();

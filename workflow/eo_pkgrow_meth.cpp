@@ -40,13 +40,14 @@ namespace {
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // DB_CL (or DEL_CL) of the option text: present, not empty, a class with a table.
-[[nodiscard]] short check_class(const MethCtx *ctx, const char *option, const char *area, std::string &cls, MDscOwner &record)
+[[nodiscard]] Rc check_class(const MethCtx *ctx, const char *option, const char *area, std::string &cls,
+                             MDscOwner &record)
 {
     if (eo_meth::opt_text(ctx, option, cls) != RC_OK || cls.empty())
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", area));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", area);
     void *block = nullptr;
     if (MDscCreateDBObj(record.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 0, cls.c_str()) != RC_OK)
-        return static_cast<short>(mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", area, 1, cls.c_str()));
+        return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", area, 1, cls.c_str());
     return RC_OK;
 }
 
@@ -138,13 +139,13 @@ std::string upper_trim(const char *s)
 
 } // namespace
 
-short METH_WRKF_Add_EO_DOC(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_Add_EO_DOC(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_Add_EO_DOC");
     constexpr const char *kArea = "METH_WRKF_Add_EO_DOC";
     std::string cls;
     MDscOwner record;
-    short rc = check_class(ctx, "DB_CL", kArea, cls, record);
+    Rc rc = check_class(ctx, "DB_CL", kArea, cls, record);
     if (rc != RC_OK)
         return rc;
     drop_identity(record.d);
@@ -174,13 +175,13 @@ short METH_WRKF_Add_EO_DOC(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short METH_ToolGetEoObjs(MethCtx *ctx, uint16_t)
+Rc METH_ToolGetEoObjs(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ToolGetEoObjs");
     constexpr const char *kArea = "METH_ToolGetEoObjs";
     std::string eo, lnk;
     if (opt(ctx, "EO_ID", eo) != RC_OK || eo.empty() || opt(ctx, "EO_LNK_CL", lnk) != RC_OK || lnk.empty())
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     const bool mass = gen::has_option(ctx, "MASS_SLCT", 2) || gen::has_option(eo_meth::opener(ctx), "MASS_SLCT", 2);
     std::string pfo_id;
     FrmObject *pfo = nullptr;
@@ -191,29 +192,29 @@ short METH_ToolGetEoObjs(MethCtx *ctx, uint16_t)
     } else {
         pfo = ctx->frame != nullptr ? ctx->frame->dflt_activ_obj : nullptr;
         if (pfo == nullptr)
-            return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kArea));
+            return mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kArea);
     }
     if (!mass && !gen::is_list(pfo))
-        return static_cast<short>(mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea, 1, pfo->id));
+        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea, 1, pfo->id);
     FrmObject *target = ctx->target;
     if (target == nullptr)
-        return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kArea));
+        return mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kArea);
     if (!gen::is_list(target))
-        return static_cast<short>(mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea, 1, target->id));
+        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea, 1, target->id);
     const std::string cls = wf::trim(target->base_class);
     if (!mass && str_uppered(cls.c_str()) != upper_trim(pfo->base_class))
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     MDscOwner link_ident, obj_ident;
     void *b1 = nullptr, *b2 = nullptr;
     if (MDscCreateIdentObj(link_ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &b1, lnk.c_str(), 0) != RC_OK ||
         MDscCreateIdentObj(obj_ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &b2, cls.c_str(), 0) != RC_OK)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     short at = -1;
     (void)MDscFindValue(link_ident.d, "EO_ID", &at);
     if (at < 0)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     ArrayOwner links;
-    short rc = wf::read_rows(lnk.c_str(), {{"EO_ID", eo}}, links);
+    Rc rc = wf::read_rows(lnk.c_str(), {{"EO_ID", eo}}, links);
     if (rc == RC_NOT_FOUND || (rc == RC_OK && links.a->row_count == 0)) {
         (void)mess_report("E-6018-EO-LNK_OBJ_NOT_FOUND", "EO", 1, eo.c_str());
         return RC_FAILED;
@@ -233,7 +234,7 @@ short METH_ToolGetEoObjs(MethCtx *ctx, uint16_t)
         MDscOwner link;
         if (ArrayCopyFromRow(links.a, r, link.out(), 0, 0) != RC_OK)
             return RC_FAILED;
-        MDscCopyValues(obj_ident.d, link.d, 0);
+        (void)MDscCopyValues(obj_ident.d, link.d, 0);
         if (!mass) {
             const std::vector<std::string> id = cometh_texts(obj_ident.d, obj_ident.d);
             bool present = false;
@@ -257,13 +258,13 @@ short METH_ToolGetEoObjs(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_FillDbClAcrdLB(MethCtx *ctx, uint16_t)
+Rc METH_FillDbClAcrdLB(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_FillDbClAcrdLB");
     constexpr const char *kArea = "METH_FillDbClAcrdLB";
     std::string cls, flds;
     MDscOwner record, ident, given;
-    short rc = check_class(ctx, "DB_CL", kArea, cls, record);
+    Rc rc = check_class(ctx, "DB_CL", kArea, cls, record);
     if (rc != RC_OK)
         return rc;
     void *block = nullptr;
@@ -289,10 +290,10 @@ short METH_FillDbClAcrdLB(MethCtx *ctx, uint16_t)
     }
     FrmObject *list = ctx->target;
     if (list == nullptr)
-        return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kArea));
+        return mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kArea);
     Array *a = gen::array_of(list);
     if (a == nullptr)
-        return static_cast<short>(mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea, 1, list->id));
+        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea, 1, list->id);
     for (int32_t r = 0; rc == RC_OK && r < a->row_count; ++r) {
         if (FRM_GetRowMark(list, r, 1) == 0 || FRM_GetRowMark(list, r, 0) == 3)
             continue;
@@ -302,8 +303,8 @@ short METH_FillDbClAcrdLB(MethCtx *ctx, uint16_t)
         (void)MDscSetEmptyAll(ident.d);
         (void)MDscSetEmptyAll(record.d);
         for (MDscEl *d : {ident.d, record.d}) {
-            MDscCopyValues(d, given.d, 0);
-            MDscCopyValues(d, row.d, 0);
+            (void)MDscCopyValues(d, given.d, 0);
+            (void)MDscCopyValues(d, row.d, 0);
             // The order's own id from FLDS wins over a row's field.
             short e = -1;
             if (MDscFindValue(given.d, "EO_ID", &e) != nullptr && e >= 0)
@@ -322,13 +323,13 @@ short METH_FillDbClAcrdLB(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short METH_ChckDBObjExist(MethCtx *ctx, uint16_t)
+Rc METH_ChckDBObjExist(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ChckDBObjExist");
     constexpr const char *kArea = "METH_ChckDBObjExist";
     std::string cls, flds;
     MDscOwner record, cond;
-    short rc = check_class(ctx, "DB_CL", kArea, cls, record);
+    Rc rc = check_class(ctx, "DB_CL", kArea, cls, record);
     if (rc != RC_OK)
         return rc;
     if (eo_meth::opt_text(ctx, "FLDS", flds) != RC_OK)
@@ -357,13 +358,13 @@ short METH_ChckDBObjExist(MethCtx *ctx, uint16_t)
     return count > 0 ? RC_OK : RC_NOT_FOUND;
 }
 
-short METH_DbDeleteGrp(MethCtx *ctx, uint16_t)
+Rc METH_DbDeleteGrp(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DbDeleteGrp");
     constexpr const char *kArea = "METH_DbDeleteGrp";
     std::string cls, flds;
     MDscOwner record, cond;
-    short rc = check_class(ctx, "DEL_CL", kArea, cls, record);
+    Rc rc = check_class(ctx, "DEL_CL", kArea, cls, record);
     if (rc != RC_OK)
         return rc;
     if (eo_meth::opt_text(ctx, "FLDS", flds) != RC_OK)
@@ -393,7 +394,7 @@ short METH_DbDeleteGrp(MethCtx *ctx, uint16_t)
     }
     AuthChecksOff off;
     rc = ETRN_DeleteGroup(cls.c_str(), 0, cond.d, 0, TRANS_END_COMMIT, 0, 0);
-    return rc == RC_NOT_FOUND ? static_cast<short>(RC_OK) : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 namespace {
@@ -408,7 +409,7 @@ const MethTable eo_pkgrow_methods[] = {
 
 } // namespace
 
-short EOPR_RegisterMethods()
+Rc EOPR_RegisterMethods()
 {
     return METH_RegisterTable(eo_pkgrow_methods, static_cast<short>(std::size(eo_pkgrow_methods)), METH_TABLE_A);
 }

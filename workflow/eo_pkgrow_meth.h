@@ -18,10 +18,10 @@
 
 struct MethCtx;
 
-[[nodiscard]] short METH_WRKF_Add_EO_DOC(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_ToolGetEoObjs(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_FillDbClAcrdLB(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_ChckDBObjExist(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DbDeleteGrp(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKF_Add_EO_DOC(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_ToolGetEoObjs(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_FillDbClAcrdLB(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_ChckDBObjExist(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DbDeleteGrp(MethCtx *ctx, uint16_t group);
 
-[[nodiscard]] short EOPR_RegisterMethods();
+[[nodiscard]] Rc EOPR_RegisterMethods();

@@ -43,32 +43,32 @@ bool into_prerel(Move m)
     return m == Move::Pack || m == Move::File || m == Move::Comment || m == Move::AllComments;
 }
 
-[[nodiscard]] short area_kind(const std::string &area, short *kind)
+[[nodiscard]] Rc area_kind(const std::string &area, short *kind)
 {
     MDscOwner row;
-    const short rc = wf::read_first("AREA", {{"AREA_KEY", area}}, row);
+    const Rc rc = wf::read_first("AREA", {{"AREA_KEY", area}}, row);
     if (rc == RC_NOT_FOUND)
-        return static_cast<short>(mess_report("E-4014-UNKNOWN_DEST_AREA", "Workflow", 1, area.c_str()));
+        return mess_report("E-4014-UNKNOWN_DEST_AREA", "Workflow", 1, area.c_str());
     if (rc != RC_OK)
         return rc;
     *kind = static_cast<short>(store::el_long(row.d, "IS_REL_AREA", -1));
     return RC_OK;
 }
 
-[[nodiscard]] short append(Array **list, MDscEl *row)
+[[nodiscard]] Rc append(Array **list, MDscEl *row)
 {
     if (list == nullptr)
         return RC_OK;
-    if (*list == nullptr && ArrayCreateAdv(list, row, 0, 1, nullptr, 0, 0) != 1)
+    if (*list == nullptr && ArrayCreateAdv(list, row, 0, 1, nullptr, 0, 0) != RC_OK)
         return RC_FAILED;
-    return ArrayAddRow(*list, row, 0) == 1 ? RC_OK : RC_FAILED;
+    return ArrayAddRow(*list, row, 0) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The move of one dataset by its key and revision.
-[[nodiscard]] short move_one(const std::string &key, const std::string &rev, const MoveArgs &a)
+[[nodiscard]] Rc move_one(const std::string &key, const std::string &rev, const MoveArgs &a)
 {
     MDscOwner row;
-    short rc = wf::read_first("DATASET", {{"DSET_KEY", key}, {"REVISION", rev}}, row);
+    Rc rc = wf::read_first("DATASET", {{"DSET_KEY", key}, {"REVISION", rev}}, row);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -96,8 +96,7 @@ bool into_prerel(Move m)
     case Move::Comment:
     case Move::AllComments:
         if (s != AREA_KIND_WORK)
-            return static_cast<short>(
-                mess_report("W-1037-CMNT-ALREADY_LOCKED", "Workflow", 2, key.c_str(), rev.c_str()));
+            return mess_report("W-1037-CMNT-ALREADY_LOCKED", "Workflow", 2, key.c_str(), rev.c_str());
         copy = change = true;
         break;
     case Move::FileBack:
@@ -109,13 +108,13 @@ bool into_prerel(Move m)
         break;
     }
     if (target.empty() && (copy || change))
-        return static_cast<short>(mess_report("E-4014-UNKNOWN_DEST_AREA", "Workflow", 1, target.c_str()));
+        return mess_report("E-4014-UNKNOWN_DEST_AREA", "Workflow", 1, target.c_str());
     if (copy) {
         MDscOwner to;
         void *block = nullptr;
-        if (MDscCreateMDsc(to.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, row.d) != 1)
+        if (MDscCreateMDsc(to.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, row.d) != RC_OK)
             return RC_FAILED;
-        MDscCopyValues(to.d, row.d, 0);
+        (void)MDscCopyValues(to.d, row.d, 0);
         if (MDscSetValue(to.d, "AREA_KEY", 0, target.c_str()) != RC_OK)
             return RC_FAILED;
         rc = ECOM_MDscCopyFile(to.d, row.d, 1, kFlags, 0);
@@ -139,10 +138,10 @@ bool into_prerel(Move m)
 
 // The dataset keys of the link rows matching key (DSET_KEY with
 // DSET_REVISION, else REVISION), each moved in turn.
-[[nodiscard]] short move_linked(const char *link_class, const wf::Fields &key, const MDscEl *key_dsc, const MoveArgs &a)
+[[nodiscard]] Rc move_linked(const char *link_class, const wf::Fields &key, const MDscEl *key_dsc, const MoveArgs &a)
 {
     ArrayOwner links;
-    short rc =
+    Rc rc =
         key_dsc != nullptr ? wf::read_rows_where(link_class, key_dsc, links) : wf::read_rows(link_class, key, links);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
@@ -153,7 +152,7 @@ bool into_prerel(Move m)
     if (r < 0)
         r = wf::field_index(links.a, "REVISION");
     if (k < 0 || r < 0)
-        return static_cast<short>(mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Workflow", 2, "DSET_KEY", link_class));
+        return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Workflow", 2, "DSET_KEY", link_class);
     for (int32_t i = 0; i < links.a->row_count; ++i) {
         rc = move_one(wf::cell(links.a, i, k), wf::cell(links.a, i, r), a);
         if (rc != RC_OK)
@@ -162,7 +161,7 @@ bool into_prerel(Move m)
     return RC_OK;
 }
 
-[[nodiscard]] short move_by_id(const MDscEl *dset_id, const MoveArgs &a)
+[[nodiscard]] Rc move_by_id(const MDscEl *dset_id, const MoveArgs &a)
 {
     return move_one(wf::value_text(dset_id, "DSET_KEY"), wf::value_text(dset_id, "REVISION"), a);
 }
@@ -175,13 +174,13 @@ wf::Fields doc_key(const MDscEl *key)
 
 } // namespace
 
-short DCOM_WRKF_PackMoveToPreRel(const char *eo, const char *package_class, const char *link_class)
+Rc DCOM_WRKF_PackMoveToPreRel(const char *eo, const char *package_class, const char *link_class)
 {
     const std::string e = wf::eo_text(eo);
     if (wf::check_eo_id_path(e) != RC_OK)
         return RC_FAILED;
     ArrayOwner rows;
-    short rc = wf::read_rows(package_class, {{"EO_ID", e}}, rows);
+    Rc rc = wf::read_rows(package_class, {{"EO_ID", e}}, rows);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -189,7 +188,7 @@ short DCOM_WRKF_PackMoveToPreRel(const char *eo, const char *package_class, cons
     const short dk = wf::field_index(rows.a, "DOC_KEY"), rv = wf::field_index(rows.a, "REVISION");
     const short lt = wf::field_index(rows.a, "LOCK_TYPE");
     if (dk < 0 || rv < 0)
-        return static_cast<short>(mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Workflow", 2, "DOC_KEY", package_class));
+        return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Workflow", 2, "DOC_KEY", package_class);
     for (int32_t i = 0; i < rows.a->row_count; ++i) {
         MoveArgs a{Move::Pack, e, e};
         a.lock_type = static_cast<short>(lt >= 0 ? wf::cell_number(rows.a, i, lt) : 0);
@@ -201,17 +200,17 @@ short DCOM_WRKF_PackMoveToPreRel(const char *eo, const char *package_class, cons
     return RC_OK;
 }
 
-short DCOM_WRKF_PackMoveFromPreRel(const char *eo, const char *package_class, const char *link_class)
+Rc DCOM_WRKF_PackMoveFromPreRel(const char *eo, const char *package_class, const char *link_class)
 {
     ArrayOwner rows;
-    short rc = wf::read_rows(package_class, {{"EO_ID", wf::eo_text(eo)}}, rows);
+    Rc rc = wf::read_rows(package_class, {{"EO_ID", wf::eo_text(eo)}}, rows);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
         return rc;
     const short dk = wf::field_index(rows.a, "DOC_KEY"), rv = wf::field_index(rows.a, "REVISION");
     if (dk < 0 || rv < 0)
-        return static_cast<short>(mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Workflow", 2, "DOC_KEY", package_class));
+        return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Workflow", 2, "DOC_KEY", package_class);
     for (int32_t i = 0; i < rows.a->row_count; ++i) {
         const wf::Fields key{{"DOC_KEY", wf::cell(rows.a, i, dk)}, {"REVISION", wf::cell(rows.a, i, rv)}};
         MDscOwner doc;
@@ -228,8 +227,7 @@ short DCOM_WRKF_PackMoveFromPreRel(const char *eo, const char *package_class, co
     return RC_OK;
 }
 
-short DCOM_WRKF_FileMoveToPreRel(const MDscEl *doc, const char *eo, const char *link_class, short no_switch,
-                                 Array **list)
+Rc DCOM_WRKF_FileMoveToPreRel(const MDscEl *doc, const char *eo, const char *link_class, short no_switch, Array **list)
 {
     const std::string e = wf::eo_text(eo);
     if (wf::check_eo_id_path(e) != RC_OK)
@@ -240,7 +238,7 @@ short DCOM_WRKF_FileMoveToPreRel(const MDscEl *doc, const char *eo, const char *
     return move_linked(link_class, doc_key(doc), nullptr, a);
 }
 
-short DCOM_WRKF_CmntMoveToPreRel(const MDscEl *dset_id, const char *eo, short *kind, Array **list)
+Rc DCOM_WRKF_CmntMoveToPreRel(const MDscEl *dset_id, const char *eo, short *kind, Array **list)
 {
     const std::string e = wf::eo_text(eo);
     if (wf::check_eo_id_path(e) != RC_OK)
@@ -251,7 +249,7 @@ short DCOM_WRKF_CmntMoveToPreRel(const MDscEl *dset_id, const char *eo, short *k
     return move_by_id(dset_id, a);
 }
 
-short DCOM_WRKF_AllCmntMoveToPreRel(const char *eo, const char *, const char *link_class)
+Rc DCOM_WRKF_AllCmntMoveToPreRel(const char *eo, const char *, const char *link_class)
 {
     const std::string e = wf::eo_text(eo);
     if (wf::check_eo_id_path(e) != RC_OK)
@@ -259,42 +257,42 @@ short DCOM_WRKF_AllCmntMoveToPreRel(const char *eo, const char *, const char *li
     return move_linked(link_class, {{"EO_ID", e}}, nullptr, MoveArgs{Move::AllComments, e, e});
 }
 
-short DCOM_WRKF_FileMoveFromPreRel(const MDscEl *doc, const char *eo, const char *link_class, Array **list)
+Rc DCOM_WRKF_FileMoveFromPreRel(const MDscEl *doc, const char *eo, const char *link_class, Array **list)
 {
     MoveArgs a{Move::FileBack, "", wf::eo_text(eo)};
     a.list = list;
     return move_linked(link_class, doc_key(doc), nullptr, a);
 }
 
-short DCOM_WRKF_CmntMoveFromPreRel(const MDscEl *dset_id, Array **list)
+Rc DCOM_WRKF_CmntMoveFromPreRel(const MDscEl *dset_id, Array **list)
 {
     MoveArgs a{Move::CommentBack, "", ""};
     a.list = list;
     return move_by_id(dset_id, a);
 }
 
-short DCOM_GRPH_AllCmntMoveFromPreRel(const char *eo, const char *, const char *link_class)
+Rc DCOM_GRPH_AllCmntMoveFromPreRel(const char *eo, const char *, const char *link_class)
 {
     char value[40] = {};
     if (STUP_GetValue("RELEASE_AREA", value, KDT_STR_TYPE, 31, nullptr) != RC_OK || wf::trim(value).empty())
-        return static_cast<short>(mess_report("E-0280-SETUP-AREA", "Workflow"));
+        return mess_report("E-0280-SETUP-AREA", "Workflow");
     const std::string e = wf::eo_text(eo);
     return move_linked(link_class, {{"EO_ID", e}}, nullptr, MoveArgs{Move::AllCommentsBack, wf::trim(value), e});
 }
 
-short DCOM_WRKF_GetDefaultWorkingArea(const char *project, char **area)
+Rc DCOM_WRKF_GetDefaultWorkingArea(const char *project, char **area)
 {
     std::string key;
-    const short rc = wf::default_working_area(project, key);
+    const Rc rc = wf::default_working_area(project, key);
     if (area != nullptr)
         *area = rc == RC_OK ? strdup(key.c_str()) : nullptr;
     return rc;
 }
 
-short DCOM_WRKF_MoveAllFromPreRel(const char *eo, const char *project, const char *dset_class)
+Rc DCOM_WRKF_MoveAllFromPreRel(const char *eo, const char *project, const char *dset_class)
 {
     std::string work;
-    short rc = wf::default_working_area(project, work);
+    Rc rc = wf::default_working_area(project, work);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -309,13 +307,13 @@ short DCOM_WRKF_MoveAllFromPreRel(const char *eo, const char *project, const cha
     for (int32_t i = 0; i < rows.a->row_count; ++i) {
         MDscOwner row, to;
         void *block = nullptr;
-        if (ArrayCopyFromRow(rows.a, i, row.out(), 0, 0) != 1 ||
-            MDscCreateMDsc(to.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, row.d) != 1)
+        if (ArrayCopyFromRow(rows.a, i, row.out(), 0, 0) != RC_OK ||
+            MDscCreateMDsc(to.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, row.d) != RC_OK)
             return RC_FAILED;
-        MDscCopyValues(to.d, row.d, 0);
+        (void)MDscCopyValues(to.d, row.d, 0);
         if (work.empty() || MDscSetValue(to.d, "AREA_KEY", 0, work.c_str()) != RC_OK ||
             ECOM_MDscCopyFile(to.d, row.d, 1, kFlags, 0) != RC_OK)
-            return static_cast<short>(mess_report("E-0303-SETUP-AREA", "DCOM_WRKF_MoveAllFromPreRel"));
+            return mess_report("E-0303-SETUP-AREA", "DCOM_WRKF_MoveAllFromPreRel");
         rc = wf::update(
             dset_class,
             {{"DSET_KEY", wf::value_text(row.d, "DSET_KEY")}, {"REVISION", wf::value_text(row.d, "REVISION")}},
@@ -326,26 +324,26 @@ short DCOM_WRKF_MoveAllFromPreRel(const char *eo, const char *project, const cha
     return RC_OK;
 }
 
-short DCOM_WRKF_FilesDelete(Array *list)
+Rc DCOM_WRKF_FilesDelete(Array *list)
 {
     for (int32_t i = 0; list != nullptr && i < list->row_count; ++i) {
         MDscOwner row;
-        if (ArrayCopyFromRow(list, i, row.out(), 0, 0) != 1)
+        if (ArrayCopyFromRow(list, i, row.out(), 0, 0) != RC_OK)
             return RC_FAILED;
-        const short rc = ECOM_MDscRemoveFile(row.d, kFlags, 0);
+        const Rc rc = ECOM_MDscRemoveFile(row.d, kFlags, 0);
         if (rc != RC_OK)
             return rc;
     }
     return RC_OK;
 }
 
-short DCOM_WRKF_FilesDelFromOrg(const char *eo)
+Rc DCOM_WRKF_FilesDelFromOrg(const char *eo)
 {
     const std::string e = wf::eo_text(eo);
     if (wf::check_eo_id_path(e) != RC_OK)
         return RC_FAILED;
     ArrayOwner rows;
-    short rc = wf::read_rows("DATASET", {{"AREA_KEY", e}}, rows);
+    Rc rc = wf::read_rows("DATASET", {{"AREA_KEY", e}}, rows);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -355,13 +353,13 @@ short DCOM_WRKF_FilesDelFromOrg(const char *eo)
         const std::string from = wf::cell(rows.a, i, orig);
         if (from.empty() || from == e)
             continue; // no former file to remove
-        if (ArraySetValue(rows.a, i, "AREA_KEY", from.c_str()) != 1)
+        if (ArraySetValue(rows.a, i, "AREA_KEY", from.c_str()) != RC_OK)
             return RC_FAILED;
     }
     // Only the rows whose former area is another one name a surplus file.
     for (int32_t i = 0; i < rows.a->row_count; ++i) {
         MDscOwner row;
-        if (ArrayCopyFromRow(rows.a, i, row.out(), 0, 0) != 1)
+        if (ArrayCopyFromRow(rows.a, i, row.out(), 0, 0) != RC_OK)
             return RC_FAILED;
         if (wf::value_text(row.d, "AREA_KEY") == e)
             continue;

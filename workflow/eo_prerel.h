@@ -19,23 +19,26 @@
 // (reported), other codes of the object store and the vault layer.
 #pragma once
 
+#include "core/result.h"
+
 struct Array;
 struct MDscEl;
 
-[[nodiscard]] short DCOM_WRKF_PackMoveToPreRel(const char *eo, const char *package_class, const char *link_class);
+[[nodiscard]] Rc DCOM_WRKF_PackMoveToPreRel(const char *eo, const char *package_class, const char *link_class);
 // The datasets of the package documents (STATUS 0) back from a pre-release
 // or EO area to their former areas; the EO-area copies stay.
-[[nodiscard]] short DCOM_WRKF_PackMoveFromPreRel(const char *eo, const char *package_class, const char *link_class);
-[[nodiscard]] short DCOM_WRKF_FileMoveToPreRel(const MDscEl *doc_key, const char *eo, const char *link_class, short no_switch,
-                                 Array **list);
-[[nodiscard]] short DCOM_WRKF_CmntMoveToPreRel(const MDscEl *dset_id, const char *eo, short *kind, Array **list);
-[[nodiscard]] short DCOM_WRKF_AllCmntMoveToPreRel(const char *eo, const char *eo_class, const char *link_class);
-[[nodiscard]] short DCOM_WRKF_FileMoveFromPreRel(const MDscEl *doc_key, const char *eo, const char *link_class, Array **list);
-[[nodiscard]] short DCOM_WRKF_CmntMoveFromPreRel(const MDscEl *dset_id, Array **list);
-[[nodiscard]] short DCOM_GRPH_AllCmntMoveFromPreRel(const char *eo, const char *eo_class, const char *link_class);
-[[nodiscard]] short DCOM_WRKF_MoveAllFromPreRel(const char *eo, const char *project, const char *dset_class);
+[[nodiscard]] Rc DCOM_WRKF_PackMoveFromPreRel(const char *eo, const char *package_class, const char *link_class);
+[[nodiscard]] Rc DCOM_WRKF_FileMoveToPreRel(const MDscEl *doc_key, const char *eo, const char *link_class,
+                                            short no_switch, Array **list);
+[[nodiscard]] Rc DCOM_WRKF_CmntMoveToPreRel(const MDscEl *dset_id, const char *eo, short *kind, Array **list);
+[[nodiscard]] Rc DCOM_WRKF_AllCmntMoveToPreRel(const char *eo, const char *eo_class, const char *link_class);
+[[nodiscard]] Rc DCOM_WRKF_FileMoveFromPreRel(const MDscEl *doc_key, const char *eo, const char *link_class,
+                                              Array **list);
+[[nodiscard]] Rc DCOM_WRKF_CmntMoveFromPreRel(const MDscEl *dset_id, Array **list);
+[[nodiscard]] Rc DCOM_GRPH_AllCmntMoveFromPreRel(const char *eo, const char *eo_class, const char *link_class);
+[[nodiscard]] Rc DCOM_WRKF_MoveAllFromPreRel(const char *eo, const char *project, const char *dset_class);
 // 1 with *area a malloc'ed copy of the key (the caller frees it); 5 with an
 // empty text when no setting exists.
-[[nodiscard]] short DCOM_WRKF_GetDefaultWorkingArea(const char *project, char **area);
-short DCOM_WRKF_FilesDelete(Array *list);
-[[nodiscard]] short DCOM_WRKF_FilesDelFromOrg(const char *eo);
+[[nodiscard]] Rc DCOM_WRKF_GetDefaultWorkingArea(const char *project, char **area);
+Rc DCOM_WRKF_FilesDelete(Array *list);
+[[nodiscard]] Rc DCOM_WRKF_FilesDelFromOrg(const char *eo);

@@ -39,26 +39,26 @@ namespace {
 // The status an exception EO has while it is still under way.
 constexpr short kExceptionUnderWay = 1;
 
-[[nodiscard]] short fields_key(MethCtx *ctx, MDscOwner &key, const char *cls = nullptr)
+[[nodiscard]] Rc fields_key(MethCtx *ctx, MDscOwner &key, const char *cls = nullptr)
 {
     return eo_meth::fields(ctx, cls, key);
 }
 
 } // namespace
 
-short METH_StartCurStpEdit(MethCtx *, uint16_t)
+Rc METH_StartCurStpEdit(MethCtx *, uint16_t)
 {
     settings_get()->step_editing = 1;
     return RC_OK;
 }
 
-short METH_StopCurStpEdit(MethCtx *, uint16_t)
+Rc METH_StopCurStpEdit(MethCtx *, uint16_t)
 {
     settings_get()->step_editing = 0;
     return RC_OK;
 }
 
-short METH_RedoStep(MethCtx *ctx, uint16_t)
+Rc METH_RedoStep(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_RedoStep");
     std::string route, eo, step;
@@ -70,19 +70,19 @@ short METH_RedoStep(MethCtx *ctx, uint16_t)
     return eo_meth::end_trans(DCOM_WRKF_RedoStep(route.c_str(), eo_meth::eo_arg(eo), step.c_str()));
 }
 
-short METH_RedrawGraph(MethCtx *ctx, uint16_t)
+Rc METH_RedrawGraph(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_RedrawGraph");
     std::string route, eo;
     if (eo_meth::flowchart(ctx->frame, route, eo) != RC_OK)
         return RC_FAILED;
     Array *m = nullptr;
-    short rc = get_flowchart_map_from_database(route.c_str(), eo_meth::eo_arg(eo), &m, 0);
+    Rc rc = get_flowchart_map_from_database(route.c_str(), eo_meth::eo_arg(eo), &m, 0);
     ArrayOwner map(m);
     if (rc == RC_OK)
         rc = GUI_Graph_Redraw(ctx->frame, ctx->target, m);
     if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? static_cast<short>(RC_OK) : rc;
+        return rc == RC_NOT_FOUND ? RC_OK : rc;
     Array *s = nullptr;
     rc = Get_current_steps_from_database(route.c_str(), eo_meth::eo_arg(eo), &s);
     ArrayOwner steps(s);
@@ -90,17 +90,17 @@ short METH_RedrawGraph(MethCtx *ctx, uint16_t)
         rc = update_current_step_list(route.c_str(), eo_meth::eo_arg(eo), s);
     if (rc == RC_OK)
         rc = GUI_Graph_ArrowRedraw(ctx->frame, ctx->target, s);
-    return rc == RC_NOT_FOUND ? static_cast<short>(RC_OK) : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-short METH_CompleteEO(MethCtx *ctx, uint16_t)
+Rc METH_CompleteEO(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CompleteEO");
     std::string route, eo;
     if (eo_meth::flowchart(ctx->frame, route, eo) != RC_OK)
         return RC_FAILED;
     MDscOwner key;
-    short rc = wf::record("EO_RT_CUR_STP", {{"EO_ID", eo}, {"ROUTE_ID", route}}, key);
+    Rc rc = wf::record("EO_RT_CUR_STP", {{"EO_ID", eo}, {"ROUTE_ID", route}}, key);
     if (rc == RC_OK)
         rc = set_cur_stp_status(key.d, WF_EO_COMPLETED);
     if (rc != RC_OK)
@@ -120,7 +120,7 @@ short METH_CompleteEO(MethCtx *ctx, uint16_t)
     return S_update_parent_fro(eo.c_str(), ctx, WF_EO_COMPLETED);
 }
 
-short METH_RedoPrevJoinStp(MethCtx *ctx, uint16_t)
+Rc METH_RedoPrevJoinStp(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_RedoPrevJoinStp");
     std::string route, eo, step;
@@ -132,9 +132,9 @@ short METH_RedoPrevJoinStp(MethCtx *ctx, uint16_t)
     if (line || step.empty())
         return RC_OK;
     short join = 0;
-    short rc = GUI_Graph_ChkToolStep(route.c_str(), eo_meth::eo_arg(eo), step.c_str(), WF_TOOL_JOIN, &join);
+    Rc rc = GUI_Graph_ChkToolStep(route.c_str(), eo_meth::eo_arg(eo), step.c_str(), WF_TOOL_JOIN, &join);
     if (rc != RC_OK || join != 1)
-        return eo_meth::end_trans(rc == RC_NOT_FOUND ? static_cast<short>(RC_OK) : rc);
+        return eo_meth::end_trans(rc == RC_NOT_FOUND ? RC_OK : rc);
     Array *m = nullptr;
     rc = get_flowchart_map_from_database(route.c_str(), eo_meth::eo_arg(eo), &m, 1);
     ArrayOwner map(m);
@@ -160,29 +160,29 @@ short METH_RedoPrevJoinStp(MethCtx *ctx, uint16_t)
         if (rc == RC_OK)
             restarted = true;
     }
-    return eo_meth::end_trans(restarted ? static_cast<short>(RC_OK) : rc);
+    return eo_meth::end_trans(restarted ? RC_OK : rc);
 }
 
-short METH_BlankResponse(MethCtx *ctx, uint16_t)
+Rc METH_BlankResponse(MethCtx *ctx, uint16_t)
 {
     MDscOwner key;
-    const short rc = fields_key(ctx, key);
+    const Rc rc = fields_key(ctx, key);
     return rc != RC_OK ? rc : DCOM_WRKF_BlankResponse(key.d);
 }
 
-short METH_FinalReject(MethCtx *ctx, uint16_t)
+Rc METH_FinalReject(MethCtx *ctx, uint16_t)
 {
     MDscOwner key;
-    const short rc = fields_key(ctx, key);
+    const Rc rc = fields_key(ctx, key);
     return rc != RC_OK ? rc : DCOM_WRKF_FinalReject(key.d);
 }
 
-short METH_RejectThreads(MethCtx *ctx, uint16_t)
+Rc METH_RejectThreads(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_RejectThreads");
     MethCtx *work = CWRKF_Check_Parent_Take(ctx);
     MDscOwner key;
-    short rc = fields_key(work, key);
+    Rc rc = fields_key(work, key);
     short docs = 1, items = 1;
     if (rc == RC_OK)
         rc = DCOM_WRKF_CheckPendingObjsResponse(key.d, "EO_RT_STP_DOC", "RESPONSE", 3, &docs);
@@ -201,30 +201,30 @@ short METH_RejectThreads(MethCtx *ctx, uint16_t)
     return set_cur_stp_status(key.d, exception ? WF_EO_REJECTED_EXCEPTION : WF_EO_REJECTED);
 }
 
-short METH_ProceedWF(MethCtx *ctx, uint16_t)
+Rc METH_ProceedWF(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ProceedWF");
     MDscOwner key;
-    short rc = fields_key(ctx, key, "EO_RT_CUR_STP");
+    Rc rc = fields_key(ctx, key, "EO_RT_CUR_STP");
     if (rc == RC_OK)
         rc = DCOM_WRKF_ProceedWF(key.d);
     return eo_meth::end_trans(rc);
 }
 
-short RemoveLine(MethCtx *ctx, uint16_t)
+Rc RemoveLine(MethCtx *ctx, uint16_t)
 {
     MethCtx *up = eo_meth::opener(ctx);
     FrmObject *list = up != nullptr ? up->target : nullptr;
     const int32_t row = eo_meth::row_of(list, eo_meth::current_row_id(up));
     if (row < 0)
         return RC_NOT_FOUND;
-    const short rc = FRM_Tbl_DeleteRow(list, row);
+    const Rc rc = FRM_Tbl_DeleteRow(list, row);
     if (rc == RC_OK)
         eo_meth::close_unless_0(ctx);
     return rc;
 }
 
-short METH_WRKFChkEOStatus(MethCtx *ctx, uint16_t)
+Rc METH_WRKFChkEOStatus(MethCtx *ctx, uint16_t)
 {
     std::string eo;
     if (eo_meth::chain(ctx, "EO_ID", eo) != RC_OK)
@@ -232,23 +232,23 @@ short METH_WRKFChkEOStatus(MethCtx *ctx, uint16_t)
     return DCOM_WRKF_CheckEOStatus(eo.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short METH_WRKFChkPstate(MethCtx *ctx, uint16_t)
+Rc METH_WRKFChkPstate(MethCtx *ctx, uint16_t)
 {
     std::string eo, route, step;
     if (eo_meth::chain(ctx, "EO_ID", eo) != RC_OK || eo_meth::chain(ctx, "ROUTE_ID", route) != RC_OK ||
         eo_meth::chain(ctx, "STEP_ID", step) != RC_OK)
         return RC_NOT_FOUND;
-    const short rc = DCOM_WRKF_Chk_Pstate(eo.c_str(), route.c_str(), step.c_str(), 1);
+    const Rc rc = DCOM_WRKF_Chk_Pstate(eo.c_str(), route.c_str(), step.c_str(), 1);
     if (rc == RC_FAILED && ctx->frame != nullptr)
         (void)GEN_CloseFrame(ctx->frame, 0); // the refusal is the result; the frame goes either way
     return rc;
 }
 
-short METH_UpdRejUsers(MethCtx *ctx, uint16_t)
+Rc METH_UpdRejUsers(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_UpdRejUsers");
     MDscOwner users, key;
-    short rc = DCOM_WRKF_create_eo_user_set_mdsc(users.out());
+    Rc rc = DCOM_WRKF_create_eo_user_set_mdsc(users.out());
     if (rc != RC_OK)
         return rc;
     std::string eo, by, to;
@@ -263,7 +263,7 @@ short METH_UpdRejUsers(MethCtx *ctx, uint16_t)
     rc = wf::record("EO", {{"REJECT_BY", have_by ? by : std::string()}, {"REJECT_TO", to}}, given);
     if (rc != RC_OK)
         return rc;
-    MDscCopyValues(users.d, given.d, 0);
+    (void)MDscCopyValues(users.d, given.d, 0);
     if (!have_to) {
         rc = DCOM_WRKF_default_reject_to(key.d, users.d);
         if (rc != RC_OK)
@@ -295,7 +295,7 @@ const MethTable eo_progress_methods[] = {
 
 } // namespace
 
-short EOPG_RegisterMethods()
+Rc EOPG_RegisterMethods()
 {
     return METH_RegisterTable(eo_progress_methods, static_cast<short>(std::size(eo_progress_methods)), METH_TABLE_A);
 }

@@ -16,21 +16,21 @@
 
 struct MethCtx;
 
-[[nodiscard]] short METH_StartCurStpEdit(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_StopCurStpEdit(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_RedoStep(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_RedrawGraph(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CompleteEO(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_RedoPrevJoinStp(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_BlankResponse(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_FinalReject(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_RejectThreads(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_ProceedWF(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_StartCurStpEdit(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_StopCurStpEdit(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_RedoStep(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_RedrawGraph(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CompleteEO(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_RedoPrevJoinStp(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_BlankResponse(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_FinalReject(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_RejectThreads(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_ProceedWF(MethCtx *ctx, uint16_t group);
 // Removes the row of the opening context's current position from the parent
 // list (display only) and closes the calling frame unless CLOSE is "0".
-[[nodiscard]] short RemoveLine(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_WRKFChkEOStatus(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_WRKFChkPstate(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_UpdRejUsers(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc RemoveLine(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKFChkEOStatus(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKFChkPstate(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_UpdRejUsers(MethCtx *ctx, uint16_t group);
 
-[[nodiscard]] short EOPG_RegisterMethods();
+[[nodiscard]] Rc EOPG_RegisterMethods();

@@ -28,10 +28,11 @@ bool user_exists(const std::string &user)
         found;
 }
 
-[[nodiscard]] short add_rows(const std::string &text, const std::string &absent, std::vector<StepKey> &list, std::set<StepKey> &seen)
+[[nodiscard]] Rc add_rows(const std::string &text, const std::string &absent, std::vector<StepKey> &list,
+                          std::set<StepKey> &seen)
 {
     ArrayOwner rows;
-    short rc = wf::select(text, {{"EO_RT_USR_STP", "USER_NAME", absent}}, rows);
+    Rc rc = wf::select(text, {{"EO_RT_USR_STP", "USER_NAME", absent}}, rows);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -46,28 +47,28 @@ bool user_exists(const std::string &user)
 
 } // namespace
 
-short EOChgUsr_CheckParameters(const char *absent, const char *replacer)
+Rc EOChgUsr_CheckParameters(const char *absent, const char *replacer)
 {
     constexpr const char *kArea = "EOChgUsr_CheckParameters";
     const int16_t *type = GetCurrentUserType();
     if (type == nullptr || (*type != 6 && *type != 7))
-        return static_cast<short>(mess_report("W-2014-COMM-USER-NO-AUTH", kArea));
+        return mess_report("W-2014-COMM-USER-NO-AUTH", kArea);
     const std::string a = wf::trim(absent), r = wf::trim(replacer);
     if (a.empty())
-        return static_cast<short>(mess_report("E-0048-EO-CHANGE-USER", kArea));
+        return mess_report("E-0048-EO-CHANGE-USER", kArea);
     if (!user_exists(a))
-        return static_cast<short>(mess_report("E-0049-EO-CHANGE-USER", kArea));
+        return mess_report("E-0049-EO-CHANGE-USER", kArea);
     if (r.empty())
-        return static_cast<short>(mess_report("E-0050-EO-CHANGE-USER", kArea));
+        return mess_report("E-0050-EO-CHANGE-USER", kArea);
     if (!user_exists(r))
-        return static_cast<short>(mess_report("E-0051-EO-CHANGE-USER", kArea));
+        return mess_report("E-0051-EO-CHANGE-USER", kArea);
     return RC_OK;
 }
 
-short EOChgUsr_UpdateEOHistory(const MDscEl *step, const char *replacer)
+Rc EOChgUsr_UpdateEOHistory(const MDscEl *step, const char *replacer)
 {
     char *date = nullptr, *time = nullptr;
-    short rc = FSQL_GetServerDateTime(&date, &time);
+    Rc rc = FSQL_GetServerDateTime(&date, &time);
     if (rc != RC_OK)
         return rc;
     const std::string absent = wf::value_text(step, "USER_NAME");
@@ -86,10 +87,10 @@ short EOChgUsr_UpdateEOHistory(const MDscEl *step, const char *replacer)
                        {"RESPONSE_OBJ", 0}});
 }
 
-short ECOM_ToDoListChangeUser(const char *absent, const char *replacer, short future)
+Rc ECOM_ToDoListChangeUser(const char *absent, const char *replacer, short future)
 {
     constexpr const char *kArea = "ECOM_ToDoListChangeUser";
-    short rc = EOChgUsr_CheckParameters(absent, replacer);
+    Rc rc = EOChgUsr_CheckParameters(absent, replacer);
     if (rc != RC_OK)
         return rc;
     const std::string a = wf::trim(absent), r = wf::trim(replacer);
@@ -109,7 +110,7 @@ short ECOM_ToDoListChangeUser(const char *absent, const char *replacer, short fu
     if (rc != RC_OK)
         return rc;
     if (list.empty())
-        return static_cast<short>(mess_report("W-0052-EO-CHANGE-USER", kArea));
+        return mess_report("W-0052-EO-CHANGE-USER", kArea);
     for (const StepKey &k : list) {
         const auto &[eo, route, step] = k;
         rc = wf::update("EO_RT_USR_STP", {{"EO_ID", eo}, {"ROUTE_ID", route}, {"STEP_ID", step}, {"USER_NAME", a}},

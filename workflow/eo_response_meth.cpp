@@ -58,7 +58,7 @@ std::vector<int32_t> rows_of(FrmObject *obj)
     return out;
 }
 
-[[nodiscard]] short row_values(FrmObject *obj, int32_t row, const char *cls, MDscOwner &out)
+[[nodiscard]] Rc row_values(FrmObject *obj, int32_t row, const char *cls, MDscOwner &out)
 {
     out.reset();
     return FRM_MDscCopyClFromRow(out.out(), MDSC_NAMES_EACH, nullptr, obj, cls, 0, row) == RC_OK ? RC_OK : RC_FAILED;
@@ -76,14 +76,14 @@ bool holds_all(const MDscEl *row, const MDscEl *need)
     return true;
 }
 
-[[nodiscard]] short ident_absent()
+[[nodiscard]] Rc ident_absent()
 {
     (void)mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea);
     return RC_FAILED;
 }
 
 // The required response: the option named by RESPONSE_FLD (default RESPONSE).
-[[nodiscard]] short response_code(const MethCtx *ctx, const char *area, std::string &field, short &code)
+[[nodiscard]] Rc response_code(const MethCtx *ctx, const char *area, std::string &field, short &code)
 {
     if (opt(ctx, "RESPONSE_FLD", field) != RC_OK || field.empty())
         field = "RESPONSE";
@@ -96,12 +96,12 @@ bool holds_all(const MDscEl *row, const MDscEl *need)
     return RC_OK;
 }
 
-short ident_of(const char *cls, MDscOwner &ident)
+Rc ident_of(const char *cls, MDscOwner &ident)
 {
     void *block = nullptr;
     return MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls, 0) == RC_OK
-        ? static_cast<short>(RC_OK)
-        : static_cast<short>(mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, cls));
+        ? RC_OK
+        : mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, cls);
 }
 
 FrmObject *object_of(const MethCtx *ctx)
@@ -114,7 +114,7 @@ FrmObject *object_of(const MethCtx *ctx)
 
 } // namespace
 
-short METH_WRKF_CheckResponse(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_CheckResponse(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_CheckResponse");
     constexpr const char *kMeth = "Method WRKF CheckResponse";
@@ -127,14 +127,14 @@ short METH_WRKF_CheckResponse(MethCtx *ctx, uint16_t)
     if (response_code(ctx, kMeth, field, code) != RC_OK)
         return RC_FAILED;
     MDscOwner key;
-    short rc = eo_meth::fields(ctx, nullptr, key);
+    Rc rc = eo_meth::fields(ctx, nullptr, key);
     if (rc != RC_OK)
         return rc;
     if (eo_meth::opt_text(ctx, "TRG_CLS", target) == RC_OK && !target.empty()) {
         MDscOwner all, match;
         void *b = nullptr;
         if (MDscCreateDBObj(all.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &b, 0, target.c_str()) != RC_OK)
-            return static_cast<short>(mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, target.c_str()));
+            return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, target.c_str());
         // Only the key's elements that the class has.
         for (short i = 0; key.d[i].name != nullptr; ++i) {
             short idx = -1;
@@ -157,7 +157,7 @@ short METH_WRKF_CheckResponse(MethCtx *ctx, uint16_t)
     return pending == 0 ? RC_OK : RC_FAILED;
 }
 
-short METH_WRKF_AddObjRspns(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_AddObjRspns(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_AddObjRspns");
     std::string cls;
@@ -168,7 +168,7 @@ short METH_WRKF_AddObjRspns(MethCtx *ctx, uint16_t)
     if (MDscCreateDBObj(record.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 0, cls.c_str()) != RC_OK ||
         ident_of(cls.c_str(), ident) != RC_OK)
         return RC_FAILED;
-    short rc = DCOM_WRKF_Fill_DateTime(ctx, "DATE_FIELD", "TIME_FIELD", stamp.out());
+    Rc rc = DCOM_WRKF_Fill_DateTime(ctx, "DATE_FIELD", "TIME_FIELD", stamp.out());
     if (rc != RC_OK)
         return rc;
     FrmObject *list = ctx->target;
@@ -185,8 +185,8 @@ short METH_WRKF_AddObjRspns(MethCtx *ctx, uint16_t)
         if (!holds_all(values.d, ident.d))
             return ident_absent();
         (void)MDscSetEmptyAll(record.d); // a fresh record for every row
-        MDscCopyValues(record.d, values.d, 0);
-        MDscCopyValues(record.d, stamp.d, 0);
+        (void)MDscCopyValues(record.d, values.d, 0);
+        (void)MDscCopyValues(record.d, stamp.d, 0);
         rc = wf::insert_record(cls.c_str(), record.d);
         if (rc != RC_OK)
             return rc;
@@ -194,7 +194,7 @@ short METH_WRKF_AddObjRspns(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_WRKF_UpdObjRspns(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_UpdObjRspns(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_UpdObjRspns");
     std::string cls;
@@ -203,7 +203,7 @@ short METH_WRKF_UpdObjRspns(MethCtx *ctx, uint16_t)
     MDscOwner key, set;
     if (ident_of(cls.c_str(), key) != RC_OK || wf::record(cls.c_str(), {{"RESPONSE", 0}}, set) != RC_OK)
         return RC_FAILED;
-    short rc = DCOM_WRKF_Fill_DateTime(ctx, "DATE_FIELD", "TIME_FIELD", set.out());
+    Rc rc = DCOM_WRKF_Fill_DateTime(ctx, "DATE_FIELD", "TIME_FIELD", set.out());
     if (rc != RC_OK)
         return rc;
     short at = -1;
@@ -225,7 +225,7 @@ short METH_WRKF_UpdObjRspns(MethCtx *ctx, uint16_t)
         }
         if (!holds_all(values.d, key.d))
             return ident_absent();
-        MDscCopyValues(key.d, values.d, 0);
+        (void)MDscCopyValues(key.d, values.d, 0);
         const short code = static_cast<short>(std::atoi(response.c_str()));
         if (MDscSetValue(set.d, "RESPONSE", 0, &code) != RC_OK)
             return RC_FAILED;
@@ -245,7 +245,7 @@ short METH_WRKF_UpdObjRspns(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_WRKF_UpdFieldsDB(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_UpdFieldsDB(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_UpdFieldsDB");
     std::string cls, fields_text;
@@ -254,7 +254,7 @@ short METH_WRKF_UpdFieldsDB(MethCtx *ctx, uint16_t)
     MDscOwner ident, key;
     if (ident_of(cls.c_str(), ident) != RC_OK)
         return RC_FAILED;
-    short rc = eo_meth::fields(ctx, cls.c_str(), key);
+    Rc rc = eo_meth::fields(ctx, cls.c_str(), key);
     if (rc != RC_OK)
         return rc;
     if (!holds_all(ident.d, key.d))
@@ -285,7 +285,7 @@ short METH_WRKF_UpdFieldsDB(MethCtx *ctx, uint16_t)
     return ETRN_UpdateObj(cls.c_str(), 0, key.d, set.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
 }
 
-short METH_WRKF_SetStepText(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_SetStepText(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_SetStepText");
     std::string field;
@@ -305,14 +305,14 @@ short METH_WRKF_SetStepText(MethCtx *ctx, uint16_t)
         const std::string *shown = step == "step_BEGIN" ? &begin : step == "step_END" ? &end : nullptr;
         if (shown == nullptr)
             continue;
-        const short rc = FRM_Fro_SetValueByID(obj, field.c_str(), shown->c_str(), row, 1);
+        const Rc rc = FRM_Fro_SetValueByID(obj, field.c_str(), shown->c_str(), row, 1);
         if (rc != RC_OK)
             return rc;
     }
     return RC_OK;
 }
 
-short METH_WRKF_DateToIntrn(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_DateToIntrn(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_DateToIntrn");
     std::string date, field;
@@ -322,20 +322,20 @@ short METH_WRKF_DateToIntrn(MethCtx *ctx, uint16_t)
         return eo_meth::missing(ctx, "UPD_FIELD");
     FrmObject *obj = object_of(ctx);
     if (obj == nullptr)
-        return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kArea));
+        return mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kArea);
     for (int32_t row : rows_of(obj)) {
         const auto *v = static_cast<const int32_t *>(FRM_Fro_GetValueByID(obj, date.c_str(), row));
         if (v == nullptr)
             continue;
         const int32_t day = *v;
-        const short rc = FRM_Fro_SetValueByID(obj, field.c_str(), &day, row, 1);
+        const Rc rc = FRM_Fro_SetValueByID(obj, field.c_str(), &day, row, 1);
         if (rc != RC_OK)
             return rc;
     }
     return RC_OK;
 }
 
-short METH_WRKF_AddHistory(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_AddHistory(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_AddHistory");
     constexpr const char *kMeth = "Method WRKF AddHistory";
@@ -367,7 +367,7 @@ short METH_WRKF_AddHistory(MethCtx *ctx, uint16_t)
                                 classes.empty() ? nullptr : classes.c_str());
 }
 
-short METH_ChkDBArrObjExst(MethCtx *ctx, uint16_t)
+Rc METH_ChkDBArrObjExst(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ChkDBArrObjExst");
     std::string cls;
@@ -387,9 +387,9 @@ short METH_ChkDBArrObjExst(MethCtx *ctx, uint16_t)
             return RC_FAILED;
         if (!holds_all(values.d, record.d))
             return ident_absent();
-        MDscCopyValues(record.d, values.d, 0);
+        (void)MDscCopyValues(record.d, values.d, 0);
         int32_t count = 0;
-        const short rc = test_object(cls.c_str(), 0, record.d, 1, &count, TRANS_END_NO_ROLLBACK);
+        const Rc rc = test_object(cls.c_str(), 0, record.d, 1, &count, TRANS_END_NO_ROLLBACK);
         if (rc != RC_OK)
             return rc;
         if (count == 0)
@@ -413,7 +413,7 @@ const MethTable eo_response_methods[] = {
 
 } // namespace
 
-short EORS_RegisterMethods()
+Rc EORS_RegisterMethods()
 {
     return METH_RegisterTable(eo_response_methods, static_cast<short>(std::size(eo_response_methods)), METH_TABLE_A);
 }

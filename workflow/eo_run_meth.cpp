@@ -35,7 +35,7 @@ using eo_meth::opt;
 
 namespace eo_meth {
 
-short update_rows(FrmObject *list, const char *key, const std::string &value, MDscEl *d, const char *cls)
+Rc update_rows(FrmObject *list, const char *key, const std::string &value, MDscEl *d, const char *cls)
 {
     Array *a = gen::array_of(list);
     if (a == nullptr)
@@ -57,14 +57,14 @@ short update_rows(FrmObject *list, const char *key, const std::string &value, MD
 namespace {
 
 // A one-element descriptor STATUS (short).
-[[nodiscard]] short status_dsc(short status, MDscOwner &out)
+[[nodiscard]] Rc status_dsc(short status, MDscOwner &out)
 {
     return MDscAddEl(out.out(), 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &status);
 }
 
 // The values of the list's first marked row, or the row of the context's
 // current position.
-[[nodiscard]] short row_values(FrmObject *list, int32_t row, MDscOwner &out)
+[[nodiscard]] Rc row_values(FrmObject *list, int32_t row, MDscOwner &out)
 {
     out.reset();
     return FRM_MDscCopyClFromRow(out.out(), MDSC_NAMES_EACH, nullptr, list, "", 0, row) == RC_OK ? RC_OK : RC_FAILED;
@@ -72,10 +72,10 @@ namespace {
 
 } // namespace
 
-short S_update_parent_fro(const char *eo, MethCtx *ctx, short status)
+Rc S_update_parent_fro(const char *eo, MethCtx *ctx, short status)
 {
     FrmObject *list = eo_meth::parent_list(ctx);
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (list != nullptr && gen::is_list(list)) {
         MDscOwner d;
         rc = status_dsc(status, d);
@@ -87,7 +87,7 @@ short S_update_parent_fro(const char *eo, MethCtx *ctx, short status)
     return rc;
 }
 
-short METH_WRKF_InitiateEO(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_InitiateEO(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_InitiateEO");
     MethCtx *work = CWRKF_Check_Parent_Take(ctx);
@@ -115,7 +115,7 @@ short METH_WRKF_InitiateEO(MethCtx *ctx, uint16_t)
             return RC_FAILED;
         }
     }
-    short rc = DCOM_WRKF_InitEO(eo.c_str(), route.c_str());
+    Rc rc = DCOM_WRKF_InitEO(eo.c_str(), route.c_str());
     if (rc != RC_OK)
         return rc;
     if (by_options) {
@@ -131,11 +131,11 @@ short METH_WRKF_InitiateEO(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short GRAPH_Suspend(MethCtx *ctx, uint16_t)
+Rc GRAPH_Suspend(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("GRAPH_Suspend");
     MDscOwner key;
-    short rc = eo_meth::fields(ctx, "EO_RT_CUR_STP", key);
+    Rc rc = eo_meth::fields(ctx, "EO_RT_CUR_STP", key);
     if (rc != RC_OK)
         return rc;
     std::string wanted;
@@ -178,11 +178,11 @@ short GRAPH_Suspend(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_CleanWF(MethCtx *ctx, uint16_t)
+Rc METH_CleanWF(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CleanWF");
     MDscOwner key;
-    short rc = eo_meth::fields(ctx, "EO_ROUTE_LINE", key);
+    Rc rc = eo_meth::fields(ctx, "EO_ROUTE_LINE", key);
     if (rc != RC_OK)
         return rc;
     const char *names[] = {"RJCT_STEP", "EO_ID", "ROUTE_ID", "STEP_ID"};
@@ -197,20 +197,20 @@ short METH_CleanWF(MethCtx *ctx, uint16_t)
     return eo_meth::end_trans(DCOM_WRKF_CleanWF(key.d, v[1].c_str(), v[2].c_str(), v[0].c_str(), v[3].c_str()));
 }
 
-short METH_CheckException(MethCtx *ctx, uint16_t)
+Rc METH_CheckException(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CheckException");
     std::string eo;
     if (opt(ctx, "EO_ID", eo) != RC_OK)
         return RC_OK;
     MDscOwner row;
-    const short rc = wf::read_first("EO", {{"EO_ID", eo}}, row);
+    const Rc rc = wf::read_first("EO", {{"EO_ID", eo}}, row);
     if (rc != RC_OK)
         return rc;
     return eo_meth::text(row.d, "EXCEPTION") == "1" ? RC_FAILED : RC_OK;
 }
 
-short METH_SlctFromSteps(MethCtx *ctx, uint16_t)
+Rc METH_SlctFromSteps(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SlctFromSteps");
     const char *names[] = {"EO_ID", "STEP_ID", "ROUTE_ID", "FLD", "FRO"};
@@ -220,13 +220,13 @@ short METH_SlctFromSteps(MethCtx *ctx, uint16_t)
             return eo_meth::missing(ctx, names[i]);
     FrmObject *fro = FRM_GetObjByID(v[4].c_str(), ctx->frame);
     if (fro == nullptr)
-        return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", ctx->method_id));
+        return mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", ctx->method_id);
     char title[82] = {};
     std::string key;
     if (opt(ctx, "TITLE", key) == RC_OK && DICT_GetAccess(key.c_str(), title, 81, 0) != RC_OK)
         title[0] = '\0';
     Array *steps = nullptr;
-    short rc = DCOM_WRKF_GetStepsToResume(v[0].c_str(), v[2].c_str(), v[1].c_str(), &steps);
+    Rc rc = DCOM_WRKF_GetStepsToResume(v[0].c_str(), v[2].c_str(), v[1].c_str(), &steps);
     ArrayOwner owned;
     owned.a = steps;
     if (rc != RC_OK)
@@ -234,7 +234,7 @@ short METH_SlctFromSteps(MethCtx *ctx, uint16_t)
     MDscOwner layout;
     if (wf::record("EO_ROUTE_LINE", {{"STEP_ID", ""}}, layout) != RC_OK)
         return RC_FAILED;
-    short dialog_rc = RC_FAILED;
+    short dialog_rc = rc_number(RC_FAILED); // the dialog takes a number
     ArrayOwner chosen;
     chosen.a = sel_dialog()("GENERIC_SELECT_FRM", "GENERIC_SELECT_LBOX", 4, steps, layout.d, nullptr, nullptr,
                             "EO_ROUTE_LINE", 0, "GEN_SELECT_TIT", title, nullptr, ctx, 0, &dialog_rc);
@@ -247,25 +247,25 @@ short METH_SlctFromSteps(MethCtx *ctx, uint16_t)
     return FRM_Pnl_SetValueByID(v[3].c_str(), fro, step.c_str(), 1);
 }
 
-short METH_WRKF_CurStep(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_CurStep(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_CurStep");
     std::string route, eo, step;
     if (eo_meth::flowchart(ctx->frame, route, eo) != RC_OK)
         return RC_FAILED;
     const bool selected = eo_meth::selected_step(ctx->frame, step) == RC_OK && !step.empty();
-    const short rc =
+    const Rc rc =
         DCOM_WRKF_check_step_current(selected ? 1 : 0, eo.c_str(), route.c_str(), step.c_str(), ctx->method_id);
     if (rc != RC_OK)
         return rc;
     return eo_meth::merge_param(ctx, "STEP_ID=" + step);
 }
 
-short METH_WRKF_GetRejFcRec(MethCtx *ctx, uint16_t)
+Rc METH_WRKF_GetRejFcRec(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_GetRejFcRec");
     std::string route, step, eo;
-    short rc = opt(ctx, "ROUTE_ID", route);
+    Rc rc = opt(ctx, "ROUTE_ID", route);
     if (rc == RC_OK)
         rc = opt(ctx, "STEP_ID", step);
     if (rc == RC_OK)
@@ -294,7 +294,7 @@ short METH_WRKF_GetRejFcRec(MethCtx *ctx, uint16_t)
     return FRM_Pnl_Update(panel);
 }
 
-short GRAPH_SetMapStatus(MethCtx *ctx, uint16_t)
+Rc GRAPH_SetMapStatus(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("GRAPH_SetMapStatus");
     std::string route, eo;
@@ -310,7 +310,7 @@ short GRAPH_SetMapStatus(MethCtx *ctx, uint16_t)
     if (opt(ctx, "MAP_STATUS", given) == RC_OK || (from_opener && opt(up, "MAP_STATUS", given) == RC_OK)) {
         status = static_cast<short>(std::atoi(given.c_str()));
     } else {
-        const short rc = DCOM_WRKF_update_map_status_db(route.c_str(), eo_meth::eo_arg(eo), 1, &status);
+        const Rc rc = DCOM_WRKF_update_map_status_db(route.c_str(), eo_meth::eo_arg(eo), 1, &status);
         if (rc != RC_OK)
             return rc;
     }
@@ -320,7 +320,7 @@ short GRAPH_SetMapStatus(MethCtx *ctx, uint16_t)
         FrmObject *panel = FRM_GetObjByID(panel_id.c_str(), shown);
         if (panel == nullptr)
             return RC_FAILED;
-        const short rc = FRM_Pnl_SetValueByName("STATUS", nullptr, nullptr, panel, &status, 1);
+        const Rc rc = FRM_Pnl_SetValueByName("STATUS", nullptr, nullptr, panel, &status, 1);
         if (rc != RC_OK)
             return rc;
     }
@@ -352,7 +352,7 @@ const MethTable eo_run_methods[] = {
 
 } // namespace
 
-short EORN_RegisterMethods()
+Rc EORN_RegisterMethods()
 {
     return METH_RegisterTable(eo_run_methods, static_cast<short>(std::size(eo_run_methods)), METH_TABLE_A);
 }

@@ -20,21 +20,21 @@ struct MethCtx;
 
 // Rows of the parent list whose EO_ID is eo get STATUS status; the calling
 // frame closes unless CLOSE is "0".
-[[nodiscard]] short S_update_parent_fro(const char *eo, MethCtx *ctx, short status);
+[[nodiscard]] Rc S_update_parent_fro(const char *eo, MethCtx *ctx, short status);
 
-[[nodiscard]] short METH_WRKF_InitiateEO(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short GRAPH_Suspend(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CleanWF(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CheckException(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_SlctFromSteps(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_WRKF_CurStep(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_WRKF_GetRejFcRec(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short GRAPH_SetMapStatus(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKF_InitiateEO(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc GRAPH_Suspend(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CleanWF(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CheckException(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_SlctFromSteps(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKF_CurStep(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WRKF_GetRejFcRec(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc GRAPH_SetMapStatus(MethCtx *ctx, uint16_t group);
 
-[[nodiscard]] short EORN_RegisterMethods();
+[[nodiscard]] Rc EORN_RegisterMethods();
 
 namespace eo_meth {
 // The list rows whose EO_ID (or, with key "ROUTE_ID", ROUTE_ID) is value
 // get the values of d under cls (all fields when cls is empty).
-[[nodiscard]] short update_rows(FrmObject *list, const char *key, const std::string &value, MDscEl *d, const char *cls);
+[[nodiscard]] Rc update_rows(FrmObject *list, const char *key, const std::string &value, MDscEl *d, const char *cls);
 } // namespace eo_meth

@@ -37,21 +37,21 @@ bool blank(const char *s)
 
 namespace wf {
 
-short free_packets(const MDscEl *key)
+Rc free_packets(const MDscEl *key)
 {
     ArrayOwner rows;
-    short rc = read_rows_where(kPackets, key, rows);
+    Rc rc = read_rows_where(kPackets, key, rows);
     if (rc != RC_OK)
         return rc;
     short pstate_col = field_index(rows.a, "PSTATE");
     if (pstate_col < 0)
         return RC_FAILED;
-    short result = 5;
+    Rc result = RC_NOT_FOUND;
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
         if (cell_number(rows.a, r, pstate_col) == 2)
             continue; // the thread has ended: it never runs again
         MDscOwner row, values;
-        rc = static_cast<short>(ArrayCopyFromRow(rows.a, r, row.out(), 0, 1));
+        rc = ArrayCopyFromRow(rows.a, r, row.out(), 0, 1);
         if (rc == RC_OK)
             rc = record(kPackets, {{"PSTATE", 0}}, values);
         if (rc != RC_OK)
@@ -60,14 +60,14 @@ short free_packets(const MDscEl *key)
         rc = ETRN_UpdateObj(kPackets, 1, row.d, values.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
         if (rc != RC_OK)
             return rc;
-        result = 1;
+        result = RC_OK;
     }
     return result;
 }
 
 } // namespace wf
 
-short set_cur_stp_status(const MDscEl *key, short status)
+Rc set_cur_stp_status(const MDscEl *key, short status)
 {
     if (status < WF_EO_ACTIVE || status > WF_EO_REJECTED_EXCEPTION)
         return RC_FAILED;
@@ -77,13 +77,13 @@ short set_cur_stp_status(const MDscEl *key, short status)
     wf::Fields values{{"STATUS", packet_status(status)}};
     if (status == WF_EO_COMPLETED)
         values.emplace_back("PSTATE", 0);
-    short rc = wf::update(kPackets, {{"EO_ID", eo}}, values);
+    Rc rc = wf::update(kPackets, {{"EO_ID", eo}}, values);
     if (rc != RC_OK)
         return rc;
     return set_eo_status(eo.c_str(), status);
 }
 
-short DCOM_WRKF_CheckEOStatus(const char *eo)
+Rc DCOM_WRKF_CheckEOStatus(const char *eo)
 {
     if (!wf_is_eo(eo))
         return RC_OK;
@@ -101,28 +101,28 @@ short DCOM_WRKF_CheckEOStatus(const char *eo)
     }
 }
 
-short S_get_step_pstate(const char *eo, const char *route, const char *step, short *pstate)
+Rc S_get_step_pstate(const char *eo, const char *route, const char *step, short *pstate)
 {
     if (eo == nullptr || route == nullptr || step == nullptr)
         return RC_OK;
     ArrayOwner rows;
-    short rc = wf::select("SELECT PSTATE FROM EO_RT_CUR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND STEP_ID=&3",
-                          {{kPackets, "EO_ID", wf::trim(eo)},
-                           {kPackets, "ROUTE_ID", wf::trim(route)},
-                           {kPackets, "STEP_ID", wf::trim(step)}},
-                          rows);
+    Rc rc = wf::select("SELECT PSTATE FROM EO_RT_CUR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND STEP_ID=&3",
+                       {{kPackets, "EO_ID", wf::trim(eo)},
+                        {kPackets, "ROUTE_ID", wf::trim(route)},
+                        {kPackets, "STEP_ID", wf::trim(step)}},
+                       rows);
     if (rc != RC_OK)
         return rc;
     *pstate = static_cast<short>(wf::cell_number(rows.a, rows.a->row_count - 1, 0));
     return RC_OK;
 }
 
-short DCOM_WRKF_Chk_Pstate(const char *eo, const char *route, const char *step, short report)
+Rc DCOM_WRKF_Chk_Pstate(const char *eo, const char *route, const char *step, short report)
 {
     short status = -1, pstate = -1;
-    short rc = wf_is_eo(eo) ? get_eo_status(eo, &status) : 5;
+    Rc rc = wf_is_eo(eo) ? get_eo_status(eo, &status) : RC_NOT_FOUND;
     if (rc == RC_OK)
-        rc = blank(route) || blank(step) ? 5 : S_get_step_pstate(eo, route, step, &pstate);
+        rc = blank(route) || blank(step) ? RC_NOT_FOUND : S_get_step_pstate(eo, route, step, &pstate);
     if (rc == RC_OK && status == WF_EO_ACTIVE && pstate == 1)
         return RC_OK;
     if (report != 0) {
@@ -134,23 +134,22 @@ short DCOM_WRKF_Chk_Pstate(const char *eo, const char *route, const char *step, 
     return RC_FAILED;
 }
 
-short DCOM_WRKF_check_step_current(short selected, const char *eo, const char *route, const char *step,
-                                   const char *area)
+Rc DCOM_WRKF_check_step_current(short selected, const char *eo, const char *route, const char *step, const char *area)
 {
     if (selected == 1 && !blank(route) && !blank(step)) {
         bool found = false;
-        short rc = wf::exists("SELECT EO_ID FROM EO_RT_CUR_STP WHERE ROUTE_ID=&1 AND EO_ID=&2 AND STEP_ID=&3",
-                              {{kPackets, "ROUTE_ID", wf::trim(route)},
-                               {kPackets, "EO_ID", wf::eo_text(eo)},
-                               {kPackets, "STEP_ID", wf::trim(step)}},
-                              &found);
+        Rc rc = wf::exists("SELECT EO_ID FROM EO_RT_CUR_STP WHERE ROUTE_ID=&1 AND EO_ID=&2 AND STEP_ID=&3",
+                           {{kPackets, "ROUTE_ID", wf::trim(route)},
+                            {kPackets, "EO_ID", wf::eo_text(eo)},
+                            {kPackets, "STEP_ID", wf::trim(step)}},
+                           &found);
         if (rc == RC_OK && found)
             return RC_OK;
     }
-    return static_cast<short>(mess_report("W-0413-WRKF-NO_CUR_STEP_SELECTED", area != nullptr ? area : ""));
+    return mess_report("W-0413-WRKF-NO_CUR_STEP_SELECTED", area != nullptr ? area : "");
 }
 
-short DCOM_WRKF_ChkCurStep(const char *route, const char *eo, const char *step)
+Rc DCOM_WRKF_ChkCurStep(const char *route, const char *eo, const char *step)
 {
     if (!wf_is_eo(eo) || blank(route) || blank(step))
         return RC_FAILED;
@@ -166,7 +165,7 @@ short DCOM_WRKF_ChkCurStep(const char *route, const char *eo, const char *step)
         return RC_FAILED;
     ArrayOwner eo_row;
     if (wf::select("SELECT STATUS, REJECT_TO FROM EO WHERE EO_ID=&1 AND ROUTE_ID=&2",
-                   {{"EO", "EO_ID", e}, {"EO", "ROUTE_ID", r}}, eo_row) != 1)
+                   {{"EO", "EO_ID", e}, {"EO", "ROUTE_ID", r}}, eo_row) != RC_OK)
         return RC_FAILED;
     const int32_t status = wf::cell_number(eo_row.a, 0, 0);
     if (status == WF_EO_REJECTED || status == WF_EO_REJECTED_EXCEPTION) {
@@ -187,19 +186,19 @@ short DCOM_WRKF_ChkCurStep(const char *route, const char *eo, const char *step)
     return *type < 3 || *type > 7 ? RC_FAILED : RC_OK;
 }
 
-short DCOM_WRKF_ProceedWF(const MDscEl *key)
+Rc DCOM_WRKF_ProceedWF(const MDscEl *key)
 {
     if (key == nullptr || MDscCount(key) == 0)
         return RC_NOT_FOUND;
     return wf::free_packets(key);
 }
 
-short DCOM_WRKF_RedoStep(const char *route, const char *eo, const char *step)
+Rc DCOM_WRKF_RedoStep(const char *route, const char *eo, const char *step)
 {
     if (!wf_is_eo(eo) || blank(route) || blank(step))
         return RC_NOT_FOUND;
     MDscOwner key;
-    short rc = wf::record(kPackets, wf::route_key(route, eo, {{"STEP_ID", wf::trim(step)}}), key);
+    Rc rc = wf::record(kPackets, wf::route_key(route, eo, {{"STEP_ID", wf::trim(step)}}), key);
     if (rc == RC_OK)
         rc = wf::free_packets(key.d);
     if (rc != RC_OK)
@@ -208,11 +207,11 @@ short DCOM_WRKF_RedoStep(const char *route, const char *eo, const char *step)
                       {{"ARRIVAL_DATE", WF_UNSET_ARRIVAL_DATE}, {"ARRIVAL_TIME", WF_UNSET_TIME}});
 }
 
-short DCOM_WRKF_FinalReject(const MDscEl *ident)
+Rc DCOM_WRKF_FinalReject(const MDscEl *ident)
 {
     const std::string eo = wf::value_text(ident, "EO_ID");
     MDscOwner key, values;
-    short rc = wf::record("EO", {{"EO_ID", eo}}, key);
+    Rc rc = wf::record("EO", {{"EO_ID", eo}}, key);
     if (rc == RC_OK)
         rc = wf::record("EO", {{"STATUS", WF_EO_FINALLY_REJECTED}}, values);
     if (rc != RC_OK)

@@ -80,7 +80,7 @@ bool reject_mode(const MethCtx *up)
 
 // The mass change named by the tool step's parameter list ("" when the
 // step's tool is no mass change); RC_FAILED when the list is missing.
-[[nodiscard]] short mass_change_of(MethCtx *ctx, const std::string &tool, bool eo_map, std::string &change)
+[[nodiscard]] Rc mass_change_of(MethCtx *ctx, const std::string &tool, bool eo_map, std::string &change)
 {
     change.clear();
     if (tool != kTop && tool != kTopToVesk)
@@ -88,7 +88,7 @@ bool reject_mode(const MethCtx *up)
     FrmObject *list = FRM_GetObjByID(eo_map ? "PARAMS_TOOL" : "ROUTE_TOOL_PRMS", ctx->frame);
     Array *a = gen::array_of(list);
     if (a == nullptr)
-        return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", ctx->method_id));
+        return mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", ctx->method_id);
     const int32_t row = tool == kTopToVesk ? 5 : 0;
     if (row < a->row_count) {
         MDscOwner r;
@@ -100,7 +100,7 @@ bool reject_mode(const MethCtx *up)
 
 } // namespace
 
-short GRAPH_SetTypeSettings(MethCtx *ctx, uint16_t)
+Rc GRAPH_SetTypeSettings(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("GRAPH_SetTypeSettings");
     std::string list, route, eo, step;
@@ -114,7 +114,7 @@ short GRAPH_SetTypeSettings(MethCtx *ctx, uint16_t)
         (void)mess_report("W-0505-WRKF-NO_SELECTION", kGraph);
         return RC_FAILED;
     }
-    short rc = eo_meth::merge_param(ctx, "STEP_ID=" + step);
+    Rc rc = eo_meth::merge_param(ctx, "STEP_ID=" + step);
     short type = 0;
     if (rc == RC_OK)
         rc = GUI_Graph_ChkStepType(route.c_str(), eo_meth::eo_arg(eo), step.c_str(), &type);
@@ -134,7 +134,7 @@ short GRAPH_SetTypeSettings(MethCtx *ctx, uint16_t)
     return RC_FAILED;
 }
 
-short GRAPH_GetAccessMode(MethCtx *ctx, uint16_t)
+Rc GRAPH_GetAccessMode(MethCtx *ctx, uint16_t)
 {
     MethCtx *up = eo_meth::opener(ctx);
     short mode = up != nullptr && up->cld != nullptr ? FRM_GetMode(up->cld) : 1;
@@ -152,7 +152,7 @@ short GRAPH_GetAccessMode(MethCtx *ctx, uint16_t)
     return ECOM_AddEntToClientData(ctx->cld, d, "ACCESS_MODE");
 }
 
-short GRAPH_InitStepAssignment(MethCtx *ctx, uint16_t)
+Rc GRAPH_InitStepAssignment(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("GRAPH_InitStepAssignment");
     MethCtx *up = eo_meth::opener(ctx);
@@ -167,7 +167,7 @@ short GRAPH_InitStepAssignment(MethCtx *ctx, uint16_t)
             return eo_meth::missing(ctx, "STEP_ID");
         if (up == nullptr || eo_meth::flowchart(up->frame, route, eo) != RC_OK)
             return RC_FAILED;
-        short rc = get_step_type_from_param(ctx, &type);
+        Rc rc = get_step_type_from_param(ctx, &type);
         if (rc != RC_OK)
             return rc;
         short current = 0;
@@ -179,23 +179,23 @@ short GRAPH_InitStepAssignment(MethCtx *ctx, uint16_t)
     }
     MDscOwner row;
     const char *table = nullptr;
-    short rc = DCOM_GetStepAttrib(eo_meth::eo_arg(eo), route.c_str(), step.c_str(), type, row.out(), &table);
+    Rc rc = DCOM_GetStepAttrib(eo_meth::eo_arg(eo), route.c_str(), step.c_str(), type, row.out(), &table);
     if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? static_cast<short>(RC_OK) : rc;
+        return rc == RC_NOT_FOUND ? RC_OK : rc;
     if (ctx->target == nullptr)
         return RC_FAILED;
     // Filled as the frame opens, the panel shows the values with its window.
     return FRM_Pnl_SetValueByMDsc(ctx->target, row.d, 0, table, ctx->target->widget != nullptr ? 1 : 0);
 }
 
-short GRAPH_SetStep(MethCtx *ctx, uint16_t)
+Rc GRAPH_SetStep(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("GRAPH_SetStep");
     MethCtx *up = eo_meth::opener(ctx);
     const bool reject = reject_mode(up);
     std::string eo, route, step;
     short type = WF_STEP_USER, current = WF_STEP_USER;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (reject) {
         (void)opt(up, "EO_ID", eo); // a missing key finds no row below
         (void)opt(up, "ROUTE_ID", route);
@@ -258,7 +258,7 @@ short GRAPH_SetStep(MethCtx *ctx, uint16_t)
         void *block = nullptr;
         rc = MDscCreateDBObj(work.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 0, table) == RC_OK
             ? DCOM_WRKF_set_step_sametype(table, key.d, work.d, record.d)
-            : static_cast<short>(RC_FAILED);
+            : RC_FAILED;
     } else {
         if (current != 0) {
             const char *old = nullptr;
@@ -309,21 +309,21 @@ short GRAPH_SetStep(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short GRAPH_CheckStepType(MethCtx *ctx, uint16_t)
+Rc GRAPH_CheckStepType(MethCtx *ctx, uint16_t)
 {
     std::string eo, route, step, word;
     (void)opt(ctx, "EO_ID", eo); // a template has none
     if (opt(ctx, "ROUTE_ID", route) != RC_OK || opt(ctx, "STEP_ID", step) != RC_OK)
         return RC_NOT_FOUND;
     short type = 0;
-    const short rc = GUI_Graph_ChkStepType(route.c_str(), eo_meth::eo_arg(eo), step.c_str(), &type);
+    const Rc rc = GUI_Graph_ChkStepType(route.c_str(), eo_meth::eo_arg(eo), step.c_str(), &type);
     if (rc != RC_OK)
         return rc;
     (void)opt(ctx, "STEP_TYPE", word);
     return match_type(word.c_str(), type) == 1 ? RC_OK : RC_FAILED;
 }
 
-short GRAPH_CheckPrmName(MethCtx *ctx, uint16_t)
+Rc GRAPH_CheckPrmName(MethCtx *ctx, uint16_t)
 {
     std::string id, name;
     FrmObject *obj = ctx->target;
@@ -344,23 +344,23 @@ short GRAPH_CheckPrmName(MethCtx *ctx, uint16_t)
     return eo_meth::text(r.d, "PRM_NAME") == name ? RC_OK : RC_FAILED;
 }
 
-short GRAPH_CheckBeforeProcessing(MethCtx *ctx, uint16_t)
+Rc GRAPH_CheckBeforeProcessing(MethCtx *ctx, uint16_t)
 {
     std::string eo, route, step;
     if (opt(ctx, "EO_ID", eo) != RC_OK || opt(ctx, "ROUTE_ID", route) != RC_OK || opt(ctx, "STEP_ID", step) != RC_OK)
         return RC_OK;
     short allowed = 0;
-    short rc = GUI_Graph_ChkStepBeforeProc(route.c_str(), eo_meth::eo_arg(eo), step.c_str(), &allowed);
+    Rc rc = GUI_Graph_ChkStepBeforeProc(route.c_str(), eo_meth::eo_arg(eo), step.c_str(), &allowed);
     if (rc == RC_OK && allowed == 1)
         return RC_OK;
     rc = DCOM_WRKF_ChkCurStep(route.c_str(), eo.c_str(), step.c_str());
-    return rc == RC_NOT_FOUND ? static_cast<short>(RC_OK) : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 namespace {
 
 // The selected step boxes, or W-0528 when an option is missing or nothing is selected.
-[[nodiscard]] short selection(MethCtx *ctx, std::string &eo, std::string &route, std::vector<std::string> &steps)
+[[nodiscard]] Rc selection(MethCtx *ctx, std::string &eo, std::string &route, std::vector<std::string> &steps)
 {
     steps.clear();
     if (opt(ctx, "EO_ID", eo) == RC_OK && opt(ctx, "ROUTE_ID", route) == RC_OK)
@@ -374,29 +374,29 @@ namespace {
 
 } // namespace
 
-short GRAPH_MassType(MethCtx *ctx, uint16_t)
+Rc GRAPH_MassType(MethCtx *ctx, uint16_t)
 {
     std::string eo, route;
     std::vector<std::string> steps;
-    short rc = selection(ctx, eo, route, steps);
+    Rc rc = selection(ctx, eo, route, steps);
     for (const std::string &step : steps) {
         if (rc != RC_OK)
             break;
         short type = 0;
         rc = GUI_Graph_ChkStepType(route.c_str(), eo_meth::eo_arg(eo), step.c_str(), &type);
         if (rc == RC_OK && type == 0)
-            rc = static_cast<short>(mess_report("W-0524-WRKF-MAP-ASSIGN-FIRST", ctx->method_id, 1, step.c_str()));
+            rc = mess_report("W-0524-WRKF-MAP-ASSIGN-FIRST", ctx->method_id, 1, step.c_str());
         else if (rc == RC_OK && type != WF_STEP_USER && type != WF_STEP_TOOL)
-            rc = static_cast<short>(mess_report("W-0523-WRKF-STEP_TYPE_WRONG", ctx->method_id, 1, step.c_str()));
+            rc = mess_report("W-0523-WRKF-STEP_TYPE_WRONG", ctx->method_id, 1, step.c_str());
     }
     return rc;
 }
 
-short GRAPH_MassProc(MethCtx *ctx, uint16_t)
+Rc GRAPH_MassProc(MethCtx *ctx, uint16_t)
 {
     std::string eo, route;
     std::vector<std::string> steps;
-    short rc = selection(ctx, eo, route, steps);
+    Rc rc = selection(ctx, eo, route, steps);
     for (const std::string &step : steps) {
         if (rc != RC_OK)
             break;
@@ -405,18 +405,18 @@ short GRAPH_MassProc(MethCtx *ctx, uint16_t)
             allowed == 1)
             continue;
         if (DCOM_WRKF_ChkCurStep(route.c_str(), eo.c_str(), step.c_str()) != RC_OK)
-            rc = static_cast<short>(mess_report("W-0525-WRKF-NO_ADD_OBJ_BEFORE", ctx->method_id, 1, step.c_str()));
+            rc = mess_report("W-0525-WRKF-NO_ADD_OBJ_BEFORE", ctx->method_id, 1, step.c_str());
     }
     return rc;
 }
 
-short GRAPH_ChkOneSlct(MethCtx *ctx, uint16_t)
+Rc GRAPH_ChkOneSlct(MethCtx *ctx, uint16_t)
 {
     const std::size_t n = GUI_Graph_GetMultipleSelectedNodes(ctx->frame).size();
     if (n == 0)
-        return static_cast<short>(mess_report("W-0505-WRKF-NO_SELECTION", kGraph));
+        return mess_report("W-0505-WRKF-NO_SELECTION", kGraph);
     if (n > 1)
-        return static_cast<short>(mess_report("W-0527-WRKF-MUST_ONE_SELECTED", kGraph));
+        return mess_report("W-0527-WRKF-MUST_ONE_SELECTED", kGraph);
     return RC_OK;
 }
 
@@ -437,7 +437,7 @@ const MethTable eo_step_methods[] = {
 
 } // namespace
 
-short EOST_RegisterMethods()
+Rc EOST_RegisterMethods()
 {
     return METH_RegisterTable(eo_step_methods, static_cast<short>(std::size(eo_step_methods)), METH_TABLE_A);
 }

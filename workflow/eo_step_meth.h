@@ -18,15 +18,15 @@
 
 struct MethCtx;
 
-[[nodiscard]] short GRAPH_SetTypeSettings(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short GRAPH_GetAccessMode(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short GRAPH_InitStepAssignment(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short GRAPH_SetStep(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short GRAPH_CheckStepType(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short GRAPH_CheckPrmName(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short GRAPH_CheckBeforeProcessing(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short GRAPH_MassType(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short GRAPH_MassProc(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short GRAPH_ChkOneSlct(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc GRAPH_SetTypeSettings(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc GRAPH_GetAccessMode(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc GRAPH_InitStepAssignment(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc GRAPH_SetStep(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc GRAPH_CheckStepType(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc GRAPH_CheckPrmName(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc GRAPH_CheckBeforeProcessing(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc GRAPH_MassType(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc GRAPH_MassProc(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc GRAPH_ChkOneSlct(MethCtx *ctx, uint16_t group);
 
-[[nodiscard]] short EOST_RegisterMethods();
+[[nodiscard]] Rc EOST_RegisterMethods();

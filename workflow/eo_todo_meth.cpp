@@ -25,7 +25,7 @@
 namespace {
 
 // The rows replace the list's rows; the first comes selected.
-[[nodiscard]] short show_rows(FrmObject *list, Array *rows)
+[[nodiscard]] Rc show_rows(FrmObject *list, Array *rows)
 {
     if (FRM_Fro_ClearAll(list, 0) != RC_OK)
         return RC_FAILED;
@@ -44,16 +44,16 @@ namespace {
 
 } // namespace
 
-short METH_EOMyStepsLoad(MethCtx *ctx, uint16_t)
+Rc METH_EOMyStepsLoad(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_EOMyStepsLoad");
     FrmObject *list = ctx->target;
     if (gen::array_of(list) == nullptr)
-        return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", "Workflow"));
+        return mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", "Workflow");
     const std::string user = wf::trim(GetCurrentUser());
     ArrayOwner rows;
     // A step is the user's while an active packet waits at it for an answer.
-    const short rc = wf::select(
+    const Rc rc = wf::select(
         "SELECT U.EO_ID, U.ROUTE_ID, U.STEP_ID, U.USER_NAME, U.GROUP_NAME, U.GRP_ACTIVITY_FLAG, U.JUST_ARRIVED_FLAG, "
         "U.ACTIVITY_DESCR FROM EO_RT_USR_STP U WHERE U.USER_NAME=&1 AND EXISTS (SELECT C.EO_ID FROM EO_RT_CUR_STP C "
         "WHERE C.EO_ID=U.EO_ID AND C.ROUTE_ID=U.ROUTE_ID AND C.STEP_ID=U.STEP_ID AND C.STATUS=1 AND C.PSTATE=1) "
@@ -64,13 +64,13 @@ short METH_EOMyStepsLoad(MethCtx *ctx, uint16_t)
     return show_rows(list, rows.a);
 }
 
-short METH_EOStepObjLoad(MethCtx *ctx, uint16_t)
+Rc METH_EOStepObjLoad(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_EOStepObjLoad");
     FrmObject *list = ctx->target;
     std::string cls;
     if (gen::array_of(list) == nullptr)
-        return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", "Workflow"));
+        return mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", "Workflow");
     if (eo_meth::opt(ctx, "CLASS", cls) != RC_OK || cls.empty())
         cls = wf::trim(list->base_class);
     // The step of the row the frame was opened from.
@@ -83,11 +83,11 @@ short METH_EOStepObjLoad(MethCtx *ctx, uint16_t)
          (step.reset(), FRM_MDscCopyClFromCurrRow(step.out(), MDSC_NAMES_EACH, nullptr, source, from_cls, 0)) != RC_OK))
         return show_rows(list, nullptr);
     ArrayOwner rows;
-    const short rc = wf::read_rows(cls.c_str(),
-                                   {{"EO_ID", eo_meth::text(step.d, "EO_ID")},
-                                    {"ROUTE_ID", eo_meth::text(step.d, "ROUTE_ID")},
-                                    {"STEP_ID", eo_meth::text(step.d, "STEP_ID")}},
-                                   rows);
+    const Rc rc = wf::read_rows(cls.c_str(),
+                                {{"EO_ID", eo_meth::text(step.d, "EO_ID")},
+                                 {"ROUTE_ID", eo_meth::text(step.d, "ROUTE_ID")},
+                                 {"STEP_ID", eo_meth::text(step.d, "STEP_ID")}},
+                                rows);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     return show_rows(list, rows.a);
@@ -102,7 +102,7 @@ const MethTable eo_todo_methods[] = {
 
 } // namespace
 
-short EOTD_RegisterMethods()
+Rc EOTD_RegisterMethods()
 {
     return METH_RegisterTable(eo_todo_methods, static_cast<short>(std::size(eo_todo_methods)), METH_TABLE_A);
 }

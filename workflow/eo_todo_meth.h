@@ -13,7 +13,7 @@
 
 struct MethCtx;
 
-[[nodiscard]] short METH_EOMyStepsLoad(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_EOStepObjLoad(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_EOMyStepsLoad(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_EOStepObjLoad(MethCtx *ctx, uint16_t group);
 
-[[nodiscard]] short EOTD_RegisterMethods();
+[[nodiscard]] Rc EOTD_RegisterMethods();

@@ -17,22 +17,22 @@ namespace {
 constexpr const char *kArea = "TOP_AffectedParentsToEO_Package";
 
 // Inserts the row unless one with these values is there already.
-[[nodiscard]] short add_once(const char *cls, const wf::Fields &row)
+[[nodiscard]] Rc add_once(const char *cls, const wf::Fields &row)
 {
     display_notification("N-2007-ATTECTED_PARENTS_TO_PACKAGE", "WkFl_TOP_ToVESK");
     MDscOwner found;
-    const short rc = wf::read_first(cls, row, found);
+    const Rc rc = wf::read_first(cls, row, found);
     if (rc == RC_OK)
         return RC_OK;
     if (rc != RC_NOT_FOUND)
         return rc;
-    const short ins = wf::insert(cls, row, 0);
-    return ins == RC_DUPLICATE ? 1 : ins;
+    const Rc ins = wf::insert(cls, row, 0);
+    return ins == RC_DUPLICATE ? RC_OK : ins;
 }
 
 } // namespace
 
-short TOP_AffectedParentsToEO_Package(const char *eo, const char *route, const char *step, char *mbc_id)
+Rc TOP_AffectedParentsToEO_Package(const char *eo, const char *route, const char *step, char *mbc_id)
 {
     const std::string mbc = wf::trim(mbc_id), r = wf::trim(route), s = wf::trim(step);
     if (mbc_id == nullptr || mbc.find_first_not_of(' ') == std::string::npos || r.empty() || s.empty())
@@ -44,9 +44,9 @@ short TOP_AffectedParentsToEO_Package(const char *eo, const char *route, const c
         return RC_OK;
     }
     ArrayOwner keys;
-    short rc = wf::select("SELECT CLASS_KEY, OBJECT_ID, ORDER_NO FROM OBJECTS_KEYS WHERE OBJECT_ID IN (SELECT "
-                          "OBJECT_ID FROM RULE_AFFC_OBJS WHERE MBC_ID=&1) ORDER BY OBJECT_ID, ORDER_NO",
-                          {{"RULE_AFFC_OBJS", "MBC_ID", mbc}}, keys);
+    Rc rc = wf::select("SELECT CLASS_KEY, OBJECT_ID, ORDER_NO FROM OBJECTS_KEYS WHERE OBJECT_ID IN (SELECT "
+                       "OBJECT_ID FROM RULE_AFFC_OBJS WHERE MBC_ID=&1) ORDER BY OBJECT_ID, ORDER_NO",
+                       {{"RULE_AFFC_OBJS", "MBC_ID", mbc}}, keys);
     if (rc == RC_NOT_FOUND) {
         mess_report("W-9101-EO-TOP_VESK", kArea, 1, mbc.c_str());
         mbc_id[0] = '\0';

@@ -8,4 +8,6 @@
 // commits. Results: 1; 3 after W-9101-EO-TOP_VESK or a store failure.
 #pragma once
 
-[[nodiscard]] short TOP_AffectedParentsToEO_Package(const char *eo, const char *route, const char *step, char *mbc_id);
+#include "core/result.h"
+
+[[nodiscard]] Rc TOP_AffectedParentsToEO_Package(const char *eo, const char *route, const char *step, char *mbc_id);

@@ -262,7 +262,7 @@ GraphBox graph_box(const GraphMetrics &m, float column, float row)
                     static_cast<int>(static_cast<float>(m.row_pitch()) * row)};
 }
 
-short graph_line_points(const GraphLayout &g, const GraphMetrics &m, int from, int k, std::vector<GraphPoint> &out)
+Rc graph_line_points(const GraphLayout &g, const GraphMetrics &m, int from, int k, std::vector<GraphPoint> &out)
 {
     out.clear();
     const GraphNode &src = g.nodes[from];

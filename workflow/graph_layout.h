@@ -18,6 +18,8 @@
 // node, below what is placed.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,7 +92,8 @@ GraphBox graph_box(const GraphMetrics &m, float column, float row);
 // of the source, through the waypoint, a horizontal run, the target's left
 // middle; repeated points are left out. 1, or 3 when it would need more than
 // GRAPH_MAX_POINTS points (the line is not drawn).
-[[nodiscard]] short graph_line_points(const GraphLayout &g, const GraphMetrics &m, int from, int k, std::vector<GraphPoint> &out);
+[[nodiscard]] Rc graph_line_points(const GraphLayout &g, const GraphMetrics &m, int from, int k,
+                                   std::vector<GraphPoint> &out);
 
 // Every line of the graph that can be drawn (lines between drawn nodes only:
 // a node is drawn when drawn[i] is true); *refused counts the lines left out

@@ -11,18 +11,18 @@ void GUI_Graph_SetSelectionSource(const GraphSelectionSource *source)
     g_source = source != nullptr ? *source : GraphSelectionSource{nullptr, nullptr};
 }
 
-short GUI_Graph_GetSelectedNode(FrmFrame *frame, char **step)
+Rc GUI_Graph_GetSelectedNode(FrmFrame *frame, char **step)
 {
     *step = nullptr;
     if (frame == nullptr || g_source.selected_node == nullptr)
         return RC_FAILED;
-    return g_source.selected_node(frame, step) == 1 && *step != nullptr ? RC_OK : RC_FAILED;
+    return g_source.selected_node(frame, step) == RC_OK && *step != nullptr ? RC_OK : RC_FAILED;
 }
 
-short GUI_Graph_GetSelectedEdge(FrmFrame *frame, char **from, char **to)
+Rc GUI_Graph_GetSelectedEdge(FrmFrame *frame, char **from, char **to)
 {
     *from = *to = nullptr;
     if (frame == nullptr || g_source.selected_edge == nullptr)
         return RC_FAILED;
-    return g_source.selected_edge(frame, from, to) == 1 && *from != nullptr && *to != nullptr ? RC_OK : RC_FAILED;
+    return g_source.selected_edge(frame, from, to) == RC_OK && *from != nullptr && *to != nullptr ? RC_OK : RC_FAILED;
 }

@@ -95,12 +95,12 @@ void GUI_Graph_SetView(const GraphViewSink *sink)
     g_sink = sink != nullptr ? *sink : GraphViewSink{nullptr, nullptr};
 }
 
-short GUI_Graph_BuildModel(FrmFrame *frame, Array *map, GraphModel &model)
+Rc GUI_Graph_BuildModel(FrmFrame *frame, Array *map, GraphModel &model)
 {
     TraceScope trace("GUI_Graph_BuildModel");
     model = GraphModel{};
     if (map == nullptr)
-        return static_cast<short>(mess_report("S-0261-COMM-NULL_ARRAY", "Graph", 1, "GUI_Graph_Redraw"));
+        return mess_report("S-0261-COMM-NULL_ARRAY", "Graph", 1, "GUI_Graph_Redraw");
     const MDsc layout = ArrayGetMDsc(map);
     model.key_length = layout != nullptr && layout[0].name != nullptr ? layout[0].length : 0;
     std::vector<std::pair<std::string, std::string>> pairs;
@@ -115,7 +115,7 @@ short GUI_Graph_BuildModel(FrmFrame *frame, Array *map, GraphModel &model)
     std::free(route);
     std::free(eo);
     Array *types = nullptr, *tools = nullptr;
-    const short rc =
+    const Rc rc =
         GUI_Graph_GetStepTypes(model.route.c_str(), model.eo.empty() ? nullptr : model.eo.c_str(), &types, &tools);
     ArrayOwner own_types(types), own_tools(tools);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
@@ -172,11 +172,11 @@ short GUI_Graph_BuildModel(FrmFrame *frame, Array *map, GraphModel &model)
     return RC_OK;
 }
 
-short GUI_Graph_Redraw(FrmFrame *frame, FrmObject *object, Array *map)
+Rc GUI_Graph_Redraw(FrmFrame *frame, FrmObject *object, Array *map)
 {
     TraceScope trace("GUI_Graph_Redraw");
     GraphModel model;
-    const short rc = GUI_Graph_BuildModel(frame, map, model);
+    const Rc rc = GUI_Graph_BuildModel(frame, map, model);
     if (rc != RC_OK)
         return rc;
     if (g_sink.draw == nullptr || object == nullptr || object->widget == nullptr)
@@ -184,11 +184,11 @@ short GUI_Graph_Redraw(FrmFrame *frame, FrmObject *object, Array *map)
     return g_sink.draw(frame, object, model);
 }
 
-short GUI_Graph_ArrowRedraw(FrmFrame *frame, FrmObject *object, Array *steps)
+Rc GUI_Graph_ArrowRedraw(FrmFrame *frame, FrmObject *object, Array *steps)
 {
     TraceScope trace("GUI_Graph_ArrowRedraw");
     if (steps == nullptr)
-        return static_cast<short>(mess_report("S-0261-COMM-NULL_ARRAY", "Graph", 1, "GUI_Graph_ArrowRedraw"));
+        return mess_report("S-0261-COMM-NULL_ARRAY", "Graph", 1, "GUI_Graph_ArrowRedraw");
     const MDsc layout = ArrayGetMDsc(steps);
     const int length = layout != nullptr && layout[0].name != nullptr ? layout[0].length : 0;
     std::vector<std::string> ids;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "workflow/graph_layout.h"
 
 struct Array;
@@ -41,10 +42,10 @@ struct GraphModel {
 
 struct GraphViewSink {
     // Clears the widget of the frame object and draws the model: 1, or 3 reported.
-    short (*draw)(FrmFrame *frame, FrmObject *object, const GraphModel &model);
+    Rc (*draw)(FrmFrame *frame, FrmObject *object, const GraphModel &model);
     // Adds an arrow over every node whose step id matches one of the steps
     // within the compare length: 1, or 3 reported.
-    short (*arrows)(FrmFrame *frame, FrmObject *object, const std::vector<std::string> &steps, int compare_length);
+    Rc (*arrows)(FrmFrame *frame, FrmObject *object, const std::vector<std::string> &steps, int compare_length);
 };
 // Registers the widget's drawer (null: none).
 void GUI_Graph_SetView(const GraphViewSink *sink);
@@ -53,10 +54,10 @@ void GUI_Graph_SetView(const GraphViewSink *sink);
 // map named by the frame's "FLOWCHART_ID": 1, 5 (see above), 3 after
 // S-0261-COMM-NULL_ARRAY (no list) or when the identifiers or the step kinds
 // cannot be read (nothing reported: the caller reports).
-[[nodiscard]] short GUI_Graph_BuildModel(FrmFrame *frame, Array *map, GraphModel &model);
+[[nodiscard]] Rc GUI_Graph_BuildModel(FrmFrame *frame, Array *map, GraphModel &model);
 // Builds the drawing and hands it to the widget of the frame object when
 // there is one.
-short GUI_Graph_Redraw(FrmFrame *frame, FrmObject *object, Array *map);
+Rc GUI_Graph_Redraw(FrmFrame *frame, FrmObject *object, Array *map);
 // The arrows over the steps in column 0 of the Array (S-0261-COMM-NULL_ARRAY
 // without one).
-[[nodiscard]] short GUI_Graph_ArrowRedraw(FrmFrame *frame, FrmObject *object, Array *steps);
+[[nodiscard]] Rc GUI_Graph_ArrowRedraw(FrmFrame *frame, FrmObject *object, Array *steps);

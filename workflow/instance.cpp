@@ -50,7 +50,7 @@ std::string next_instr(const char *table, std::string *mask_id)
     return out;
 }
 
-[[nodiscard]] short int_value(const MDscEl *d, const char *name, int32_t *out)
+[[nodiscard]] Rc int_value(const MDscEl *d, const char *name, int32_t *out)
 {
     short idx = -1;
     const void *v = MDscFindValue(d, name, &idx);
@@ -69,12 +69,12 @@ std::string next_instr(const char *table, std::string *mask_id)
 }
 
 // The changes a copy within one table makes to a row (step 3c).
-[[nodiscard]] short same_table_values(MDscEl *rec, const MDscEl *row, const MDscEl *defaults)
+[[nodiscard]] Rc same_table_values(MDscEl *rec, const MDscEl *row, const MDscEl *defaults)
 {
     if (defaults != nullptr) {
         for (short i = 0; defaults[i].name != nullptr; ++i)
             if (MDscIfEmptyEl(defaults, i) != 1) {
-                short rc = MDscSetValueType(rec, defaults[i].name, defaults[i].type, 0, defaults[i].value);
+                Rc rc = MDscSetValueType(rec, defaults[i].name, defaults[i].type, 0, defaults[i].value);
                 if (rc != RC_OK)
                     return rc;
             }
@@ -83,7 +83,7 @@ std::string next_instr(const char *table, std::string *mask_id)
     MDscFindValue(rec, "RESPONSE", &idx);
     if (idx >= 0) {
         const int32_t zero = 0;
-        short rc = MDscSetValueTypeN(rec, idx, KDT_LONG_TYPE, 0, &zero);
+        Rc rc = MDscSetValueTypeN(rec, idx, KDT_LONG_TYPE, 0, &zero);
         if (rc != RC_OK)
             return rc;
     }
@@ -91,13 +91,13 @@ std::string next_instr(const char *table, std::string *mask_id)
     if (int_value(row, "GRP_ACTIVITY_FLAG", &flag) == RC_OK && flag == -1) {
         const std::string group = wf::value_text(row, "GROUP_NAME");
         if (group.empty())
-            return static_cast<short>(mess_report("S-0232-COMM-INCONSIST_DB", "EO Copy"));
+            return mess_report("S-0232-COMM-INCONSIST_DB", "EO Copy");
         char *leader = nullptr;
-        short rc = DCOM_GetGroupLeader(group.c_str(), &leader);
+        Rc rc = DCOM_GetGroupLeader(group.c_str(), &leader);
         const std::string name = leader != nullptr ? wf::trim(leader) : std::string();
         std::free(leader);
         if (rc != RC_OK || name.empty())
-            return static_cast<short>(mess_report("E-2018-WF-LEADER_GROUP", "EO Copy"));
+            return mess_report("E-2018-WF-LEADER_GROUP", "EO Copy");
         const int32_t one = 1;
         rc = MDscSetValueType(rec, "GRP_ACTIVITY_FLAG", KDT_LONG_TYPE, 0, &one);
         if (rc == RC_OK)
@@ -109,17 +109,17 @@ std::string next_instr(const char *table, std::string *mask_id)
 
 } // namespace
 
-short DCOM_WRKF_CopyMapTable(const char *source, const char *target, const MDscEl *key, const MDscEl *new_values)
+Rc DCOM_WRKF_CopyMapTable(const char *source, const char *target, const MDscEl *key, const MDscEl *new_values)
 {
     const bool within = same_table(source, target);
     const bool template_lines = same_table(target, "EO_ROUTE_LINE") && same_table(source, "ROUTE_LINE");
     MDscOwner defaults;
     if (within && DFLT_GetSystem(defaults.out(), target) == RC_OK && defaults.d != nullptr) {
         const char *drop[] = {"LOCK_TYPE"};
-        MDscDeleteEl(defaults.d, drop, 1);
+        (void)MDscDeleteEl(defaults.d, drop, 1);
     }
     ArrayOwner rows;
-    short rc = wf::read_rows_where(source, key, rows);
+    Rc rc = wf::read_rows_where(source, key, rows);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -127,7 +127,7 @@ short DCOM_WRKF_CopyMapTable(const char *source, const char *target, const MDscE
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
         MDscOwner row, rec;
         void *block = nullptr;
-        rc = static_cast<short>(ArrayCopyFromRow(rows.a, r, row.out(), 0, 1));
+        rc = ArrayCopyFromRow(rows.a, r, row.out(), 0, 1);
         if (rc == RC_OK)
             rc = MDscCreateDBObj(rec.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 0, target);
         if (rc == RC_OK) {
@@ -156,18 +156,18 @@ short DCOM_WRKF_CopyMapTable(const char *source, const char *target, const MDscE
     return RC_OK;
 }
 
-short DCOM_WRKF_Make_Instance(const char *new_eo, const char *route, const char *old_eo, const char *old_route,
-                              const char *project, const MDscEl *tables, const MDscEl *link_tables, short copy_flag)
+Rc DCOM_WRKF_Make_Instance(const char *new_eo, const char *route, const char *old_eo, const char *old_route,
+                           const char *project, const MDscEl *tables, const MDscEl *link_tables, short copy_flag)
 {
     if (MDscCount(tables) == 0)
-        return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "Graph", 1, "DCOM_WRKF_Make_Instance"));
+        return mess_report("S-0208-COMM-INVPARAM", "Graph", 1, "DCOM_WRKF_Make_Instance");
     bool instance = copy_flag == 1 && old_route != nullptr && wf::trim(old_route) == wf::trim(route);
     const std::string neo = wf::trim(new_eo), oeo = wf::trim(old_eo);
-    short rc = DCOM_WRKF_CheckRouteAuth(instance ? oeo.c_str() : nullptr, route, project);
+    Rc rc = DCOM_WRKF_CheckRouteAuth(instance ? oeo.c_str() : nullptr, route, project);
     for (short i = 0; rc == RC_OK && tables[i].name != nullptr; ++i) {
         const std::string name = wf::trim(tables[i].name);
         if (name.empty())
-            return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "Graph", 1, "DCOM_WRKF_Make_Instance"));
+            return mess_report("S-0208-COMM-INVPARAM", "Graph", 1, "DCOM_WRKF_Make_Instance");
         std::string src = name;
         if (!instance && type_is_text(tables[i].type) && tables[i].value != nullptr &&
             !wf::trim(static_cast<const char *>(tables[i].value)).empty())
@@ -195,15 +195,15 @@ short DCOM_WRKF_Make_Instance(const char *new_eo, const char *route, const char 
     return rc;
 }
 
-short S_delete_recs(const char *table, const MDscEl *key)
+Rc S_delete_recs(const char *table, const MDscEl *key)
 {
     return wf::remove_where(table, key);
 }
 
-short DCOM_WRKF_del_eo_map(const char *eo)
+Rc DCOM_WRKF_del_eo_map(const char *eo)
 {
     const WfTables &t = wf_tables("EO");
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (const char *table : {t.route, t.line, t.step, t.user, t.sys, t.trns, t.tool, t.prm, t.doc, t.item}) {
         MDscOwner key;
         rc = wf::record(table, {{"EO_ID", wf::trim(eo)}}, key);
@@ -215,10 +215,10 @@ short DCOM_WRKF_del_eo_map(const char *eo)
     return rc;
 }
 
-short S_CheckUserProjAuth(const char *user, const char *project)
+Rc S_CheckUserProjAuth(const char *user, const char *project)
 {
     ArrayOwner u;
-    short rc = wf::select("SELECT MAX_TYPE FROM USERS WHERE USER_NAME=&1", {{"USERS", "USER_NAME", wf::trim(user)}}, u);
+    Rc rc = wf::select("SELECT MAX_TYPE FROM USERS WHERE USER_NAME=&1", {{"USERS", "USER_NAME", wf::trim(user)}}, u);
     if (rc != RC_OK)
         return rc;
     if (wf::cell_number(u.a, 0, 0) >= 7)
@@ -227,23 +227,23 @@ short S_CheckUserProjAuth(const char *user, const char *project)
     rc = wf::select("SELECT USER_NAME FROM USER_PROJECT WHERE USER_NAME=&1 AND PROJECT_ID=&2",
                     {{"USER_PROJECT", "USER_NAME", wf::trim(user)}, {"USER_PROJECT", "PROJECT_ID", wf::trim(project)}},
                     p);
-    return rc == RC_NOT_FOUND ? 3 : rc;
+    return rc == RC_NOT_FOUND ? RC_FAILED : rc;
 }
 
-short DCOM_WRKF_CheckGroupLeader(const char *group, const char *project)
+Rc DCOM_WRKF_CheckGroupLeader(const char *group, const char *project)
 {
     char *leader = nullptr;
-    short rc = DCOM_GetGroupLeader(group, &leader);
+    Rc rc = DCOM_GetGroupLeader(group, &leader);
     const std::string name = leader != nullptr ? wf::trim(leader) : std::string();
     std::free(leader);
     return rc == RC_OK ? S_CheckUserProjAuth(name.c_str(), project) : rc;
 }
 
-short DCOM_WRKF_CheckGroupUsers(const char *group, const char *project)
+Rc DCOM_WRKF_CheckGroupUsers(const char *group, const char *project)
 {
     ArrayOwner members;
-    short rc = wf::select("SELECT USER_NAME FROM USER_GROUP WHERE GROUP_NAME=&1",
-                          {{"USER_GROUP", "GROUP_NAME", wf::trim(group)}}, members);
+    Rc rc = wf::select("SELECT USER_NAME FROM USER_GROUP WHERE GROUP_NAME=&1",
+                       {{"USER_GROUP", "GROUP_NAME", wf::trim(group)}}, members);
     if (rc == RC_NOT_FOUND)
         return RC_FAILED;
     if (rc != RC_OK)
@@ -258,7 +258,7 @@ short DCOM_WRKF_CheckGroupUsers(const char *group, const char *project)
     return RC_FAILED;
 }
 
-short DCOM_WRKF_CheckRouteAuth(const char *eo, const char *route, const char *project)
+Rc DCOM_WRKF_CheckRouteAuth(const char *eo, const char *route, const char *project)
 {
     const char *table = wf_tables(eo).user;
     std::vector<wf::Bind> binds{{table, "ROUTE_ID", wf::trim(route)}, {table, "GRP_ACTIVITY_FLAG", int16_t{1}}};
@@ -268,7 +268,7 @@ short DCOM_WRKF_CheckRouteAuth(const char *eo, const char *route, const char *pr
         text += " AND EO_ID=&3";
     }
     ArrayOwner groups;
-    short rc = wf::select(text, binds, groups);
+    Rc rc = wf::select(text, binds, groups);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -282,7 +282,7 @@ short DCOM_WRKF_CheckRouteAuth(const char *eo, const char *route, const char *pr
             rc = DCOM_WRKF_CheckGroupUsers(group.c_str(), proj.c_str());
         if (rc != RC_OK) {
             mess_report("W-0520-WRKF-GROUP_NO_AUTH", "WF", 2, group.c_str(), proj.c_str());
-            return rc == RC_NOT_FOUND ? 3 : rc;
+            return rc == RC_NOT_FOUND ? RC_FAILED : rc;
         }
     }
     return RC_OK;

@@ -44,7 +44,7 @@ bool same(const char *cell, const char *value)
     const short col = field_of(lines, column), own = field_of(lines, wf::kInstr);
     if (col < 0 || own < 0 || instr == nullptr)
         return 0;
-    ArrayIndexRows(lines);
+    (void)ArrayIndexRows(lines);
     int hits = 0;
     for (int32_t r = 0; r < lines->row_count; ++r) {
         const char *v = cut_cell(lines, r, col);
@@ -54,8 +54,8 @@ bool same(const char *cell, const char *value)
     return 0;
 }
 
-[[nodiscard]] short same_fork(const std::string &target, const std::string &start, Array *lines, short *found,
-                std::set<std::string> &on_path, std::set<std::string> &done)
+[[nodiscard]] Rc same_fork(const std::string &target, const std::string &start, Array *lines, short *found,
+                           std::set<std::string> &on_path, std::set<std::string> &done)
 {
     if (start == target) {
         *found = 1;
@@ -65,7 +65,7 @@ bool same(const char *cell, const char *value)
         return RC_OK;
     if (!on_path.insert(start).second)
         return mess_report("W-0533-WRKF-MAP_LOOP", "Graph", 1, start.c_str());
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     const std::string p = wf::prev_of(lines, start);
     if (!p.empty() && p != start) {
         rc = same_fork(target, p, lines, found, on_path, done);
@@ -89,7 +89,7 @@ char *Get_FldFromArr(Array *lines, const char *wanted, const char *match_column,
     const short x = exclude_column != nullptr ? field_of(lines, exclude_column) : -1;
     if (w < 0 || m < 0 || match_value == nullptr || (exclude_column != nullptr && x < 0))
         return nullptr;
-    ArrayIndexRows(lines);
+    (void)ArrayIndexRows(lines);
     for (int32_t r = 0; r < lines->row_count; ++r) {
         if (!same(cut_cell(lines, r, m), match_value))
             continue;
@@ -116,7 +116,7 @@ short IntCheckEnd(Array *lines, const char *instr)
     return next != nullptr && same(next, instr) ? 1 : 0;
 }
 
-short Check_SameFork(const char *target, const char *start, Array *lines, short *found)
+Rc Check_SameFork(const char *target, const char *start, Array *lines, short *found)
 {
     *found = 0;
     std::set<std::string> on_path, done;

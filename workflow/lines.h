@@ -12,6 +12,8 @@
 // instruction it stands on (a cyclic map) stops with W-0533-WRKF-MAP_LOOP.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 
 struct Array;
@@ -29,7 +31,7 @@ char *Get_FldFromArr(Array *lines, const char *wanted, const char *match_column,
 [[nodiscard]] short IntCheckEnd(Array *lines, const char *instr);
 // *found 1 when target is start or lies on a backward path from start. 1, or
 // 3 after W-0533-WRKF-MAP_LOOP.
-[[nodiscard]] short Check_SameFork(const char *target, const char *start, Array *lines, short *found);
+[[nodiscard]] Rc Check_SameFork(const char *target, const char *start, Array *lines, short *found);
 
 namespace wf {
 

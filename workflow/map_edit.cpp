@@ -50,16 +50,16 @@ char *dup(const std::string &s)
 }
 
 // The list rows whose column holds value get new_value in set_column.
-[[nodiscard]] short set_in_list(Array *lines, const char *column, const std::string &value, const char *set_column,
-                  const std::string &new_value)
+[[nodiscard]] Rc set_in_list(Array *lines, const char *column, const std::string &value, const char *set_column,
+                             const std::string &new_value)
 {
     const short m = field_of(lines, column), s = field_of(lines, set_column);
     if (m < 0 || s < 0)
-        return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "Graph", 1, "lines list"));
+        return mess_report("S-0208-COMM-INVPARAM", "Graph", 1, "lines list");
     ArrayMDscToBase(lines);
     for (int32_t r = 0; r < lines->row_count; ++r)
         if (wf::cell(lines, r, m) == value) {
-            short rc = static_cast<short>(ArraySetValueN(lines, r, s, new_value.c_str()));
+            Rc rc = ArraySetValueN(lines, r, s, new_value.c_str());
             if (rc != RC_OK)
                 return rc;
         }
@@ -67,16 +67,16 @@ char *dup(const std::string &s)
 }
 
 // One line's column, in the table and in the list.
-[[nodiscard]] short set_line(const char *route, const char *eo, Array *lines, const std::string &instr, const char *column,
-               const std::string &value)
+[[nodiscard]] Rc set_line(const char *route, const char *eo, Array *lines, const std::string &instr, const char *column,
+                          const std::string &value)
 {
-    short rc = wf::update(wf_tables(eo).line, wf::route_key(route, eo, {{kInstr, instr}}), {{column, value}});
+    Rc rc = wf::update(wf_tables(eo).line, wf::route_key(route, eo, {{kInstr, instr}}), {{column, value}});
     if (rc != RC_OK)
         return rc;
     return set_in_list(lines, kInstr, instr, column, value);
 }
 
-std::string new_id(const char *eo, const char *column, short *rc)
+std::string new_id(const char *eo, const char *column, Rc *rc)
 {
     char *id = nullptr;
     *rc = generate_new_id(wf_tables(eo).line, column, &id);
@@ -84,7 +84,7 @@ std::string new_id(const char *eo, const char *column, short *rc)
     return *rc == RC_OK ? std::string(id) : std::string();
 }
 
-[[nodiscard]] short write_tool(const char *route, const char *eo, const std::string &step, const char *tool, char *optn)
+[[nodiscard]] Rc write_tool(const char *route, const char *eo, const std::string &step, const char *tool, char *optn)
 {
     Text hold(optn);
     if (optn == nullptr)
@@ -93,31 +93,31 @@ std::string new_id(const char *eo, const char *column, short *rc)
 }
 
 // The rows that go with a step that has lost its line.
-[[nodiscard]] short delete_step_rows(const char *route, const char *eo, const std::string &step)
+[[nodiscard]] Rc delete_step_rows(const char *route, const char *eo, const std::string &step)
 {
     const WfTables &t = wf_tables(eo);
     const wf::Fields key = wf::route_key(route, eo, {{kStep, step}});
     for (const char *table : {t.prm, t.doc, t.item, t.user, t.sys, t.trns, t.tool, t.step}) {
-        short rc = wf::remove(table, key);
+        Rc rc = wf::remove(table, key);
         if (rc != RC_OK)
             return rc;
     }
     return RC_OK;
 }
 
-[[nodiscard]] short loop_at(const std::string &instr)
+[[nodiscard]] Rc loop_at(const std::string &instr)
 {
-    return static_cast<short>(mess_report("W-0533-WRKF-MAP_LOOP", "Graph", 1, instr.c_str()));
+    return mess_report("W-0533-WRKF-MAP_LOOP", "Graph", 1, instr.c_str());
 }
 
 } // namespace
 
-short IntReconnect_node(const char *route, const char *eo, Array *lines, const char *match_value,
-                        const char *match_column, const char *set_column, const char *new_value, short write_tables)
+Rc IntReconnect_node(const char *route, const char *eo, Array *lines, const char *match_value, const char *match_column,
+                     const char *set_column, const char *new_value, short write_tables)
 {
     const std::string match = wf::trim(match_value), value = wf::trim(new_value);
     if (write_tables == 1) {
-        short rc =
+        Rc rc =
             wf::update(wf_tables(eo).line, wf::route_key(route, eo, {{match_column, match}}), {{set_column, value}});
         if (rc == RC_NOT_FOUND)
             return RC_OK;
@@ -127,7 +127,7 @@ short IntReconnect_node(const char *route, const char *eo, Array *lines, const c
     return set_in_list(lines, match_column, match, set_column, value);
 }
 
-short Delete_nodes_list(const char *route, const char *eo, Array *lines, const std::vector<std::string> &instrs)
+Rc Delete_nodes_list(const char *route, const char *eo, Array *lines, const std::vector<std::string> &instrs)
 {
     const short fi = field_of(lines, kInstr);
     std::set<std::string> steps;
@@ -135,36 +135,36 @@ short Delete_nodes_list(const char *route, const char *eo, Array *lines, const s
         const std::string step = step_of(lines, i);
         if (!step.empty())
             steps.insert(step);
-        short rc = wf::remove(wf_tables(eo).line, wf::route_key(route, eo, {{kInstr, i}}));
+        Rc rc = wf::remove(wf_tables(eo).line, wf::route_key(route, eo, {{kInstr, i}}));
         if (rc != RC_OK)
             return rc;
         ArrayMDscToBase(lines);
         for (int32_t r = lines->row_count - 1; r >= 0; --r)
-            if (wf::cell(lines, r, fi) == i && (rc = static_cast<short>(ArrayDeleteN(lines, r))) != 1)
+            if (wf::cell(lines, r, fi) == i && (rc = ArrayDeleteN(lines, r)) != RC_OK)
                 return rc;
     }
     // A step whose line is gone goes with it.
     for (const std::string &s : steps)
         if (instr_where(lines, kStep, s).empty()) {
-            short rc = delete_step_rows(route, eo, s);
+            Rc rc = delete_step_rows(route, eo, s);
             if (rc != RC_OK)
                 return rc;
         }
     return RC_OK;
 }
 
-short UpdateThread(const char *route, const char *eo, Array *lines, const char *old_thread, const char *new_thread)
+Rc UpdateThread(const char *route, const char *eo, Array *lines, const char *old_thread, const char *new_thread)
 {
     return IntReconnect_node(route, eo, lines, old_thread, kThread, kThread, new_thread, 1);
 }
 
-short update_thread_start_at(const char *route, const char *eo, Array *lines, const char *old_thread,
-                             const char *new_thread, const char *start)
+Rc update_thread_start_at(const char *route, const char *eo, Array *lines, const char *old_thread,
+                          const char *new_thread, const char *start)
 {
     const std::string old_t = wf::trim(old_thread), new_t = wf::trim(new_thread);
     std::string c = wf::trim(start);
     for (int32_t guard = 0; guard <= lines->row_count; ++guard) {
-        short rc = set_line(route, eo, lines, c, kThread, new_t);
+        Rc rc = set_line(route, eo, lines, c, kThread, new_t);
         if (rc != RC_OK)
             return rc;
         std::string n = next_of(lines, c);
@@ -182,7 +182,8 @@ short update_thread_start_at(const char *route, const char *eo, Array *lines, co
 
 namespace {
 
-[[nodiscard]] short narrow_from(Array *lines, const std::string &x, const char *target, char **left, char **right, int depth)
+[[nodiscard]] Rc narrow_from(Array *lines, const std::string &x, const char *target, char **left, char **right,
+                             int depth)
 {
     if (depth > lines->row_count)
         return loop_at(x);
@@ -207,19 +208,19 @@ namespace {
     }
     *left = dup(x);
     *right = dup(hit);
-    return *left != nullptr && *right != nullptr ? 1 : static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", "Graph"));
+    return *left != nullptr && *right != nullptr ? RC_OK : mess_report("S-0200-COMM-NOMEMORY", "Graph");
 }
 
 } // namespace
 
-short narrow_left_right(Array *lines, const char *x, const char *target, char **left, char **right)
+Rc narrow_left_right(Array *lines, const char *x, const char *target, char **left, char **right)
 {
     *left = *right = nullptr;
     return narrow_from(lines, wf::trim(x), target, left, right, 0);
 }
 
-short check_only_step(const char *d_in, Array *lines, short *pred_is_fork, short *only, short *join_follows,
-                      char **pred_out, char **succ_out)
+Rc check_only_step(const char *d_in, Array *lines, short *pred_is_fork, short *only, short *join_follows,
+                   char **pred_out, char **succ_out)
 {
     const std::string d = wf::trim(d_in);
     const std::string pred = prev_of(lines, d), s1 = next_of(lines, d);
@@ -254,19 +255,17 @@ short check_only_step(const char *d_in, Array *lines, short *pred_is_fork, short
     }
     *pred_out = dup(pred);
     *succ_out = dup(*only == 1 ? s2 : s1);
-    return *pred_out != nullptr && *succ_out != nullptr
-        ? 1
-        : static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", "Graph"));
+    return *pred_out != nullptr && *succ_out != nullptr ? RC_OK : mess_report("S-0200-COMM-NOMEMORY", "Graph");
 }
 
-short delete_step_from_database(const char *route, const char *eo, const char *instr, Array *lines)
+Rc delete_step_from_database(const char *route, const char *eo, const char *instr, Array *lines)
 {
     const std::string d = wf::trim(instr);
     if (!wf::has_line(lines, d))
-        return static_cast<short>(mess_report("W-0506-WRKF-CANNOT_GET_DB_MAP", "Graph"));
+        return mess_report("W-0506-WRKF-CANNOT_GET_DB_MAP", "Graph");
     if (Chk_Auth_Req() != 0) {
         MDscOwner line;
-        short rc = wf::record(wf_tables(eo).line, wf::route_key(route, eo, {{kInstr, d}}), line);
+        Rc rc = wf::record(wf_tables(eo).line, wf::route_key(route, eo, {{kInstr, d}}), line);
         if (rc == RC_OK)
             rc = ECOM_AUTH_ObjChk(wf_tables(eo).line, 3, 1, line.d, 1);
         if (rc != RC_OK)
@@ -277,7 +276,7 @@ short delete_step_from_database(const char *route, const char *eo, const char *i
         return delete_join(route, eo, lines, d.c_str());
     short pred_fork = 0, only = 0, join_follows = 0;
     char *p = nullptr, *s = nullptr;
-    short rc = check_only_step(d.c_str(), lines, &pred_fork, &only, &join_follows, &p, &s);
+    Rc rc = check_only_step(d.c_str(), lines, &pred_fork, &only, &join_follows, &p, &s);
     Text hp(p), hs(s);
     if (rc != RC_OK)
         return rc;
@@ -298,15 +297,15 @@ short delete_step_from_database(const char *route, const char *eo, const char *i
     return rc;
 }
 
-short delete_only_step(const char *route, const char *eo, Array *lines, short join_follows, const char *d_in,
-                       const char *fork_in, const char *after_in)
+Rc delete_only_step(const char *route, const char *eo, Array *lines, short join_follows, const char *d_in,
+                    const char *fork_in, const char *after_in)
 {
     AuthChecksOff off;
     const std::string d = wf::trim(d_in), fork = wf::trim(fork_in), a = wf::trim(after_in);
     const std::string s1 = next_of(lines, d);
     std::vector<std::string> gone{d, a, s1};
     std::string k;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (join_follows == 1) {
         const std::string y = next_of(lines, a), pw = prev_of(lines, a);
         const std::string m = instr_where(lines, kNext, a, pw);
@@ -337,7 +336,7 @@ short delete_only_step(const char *route, const char *eo, Array *lines, short jo
     return rc;
 }
 
-short delete_join(const char *route, const char *eo, Array *lines, const char *d_in)
+Rc delete_join(const char *route, const char *eo, Array *lines, const char *d_in)
 {
     AuthChecksOff off;
     const std::string d = wf::trim(d_in);
@@ -346,9 +345,9 @@ short delete_join(const char *route, const char *eo, Array *lines, const char *d
     const std::string po = prev_of(lines, o), sw = next_of(lines, w);
     const std::string ts = thread_of(lines, sw), to = thread_of(lines, o);
     if (w.empty() || o.empty() || sw.empty())
-        return static_cast<short>(mess_report("W-0506-WRKF-CANNOT_GET_DB_MAP", "Graph"));
+        return mess_report("W-0506-WRKF-CANNOT_GET_DB_MAP", "Graph");
     std::vector<std::string> gone{o};
-    short rc = IntReconnect_node(route, eo, lines, o.c_str(), kNext, kNext, w.c_str(), 1);
+    Rc rc = IntReconnect_node(route, eo, lines, o.c_str(), kNext, kNext, w.c_str(), 1);
     if (rc == RC_OK)
         rc = set_in_list(lines, kInstr, w, kPrev, po);
     if (rc != RC_OK)
@@ -388,14 +387,14 @@ short delete_join(const char *route, const char *eo, Array *lines, const char *d
     return rc;
 }
 
-short delete_fork(const char *route, const char *eo, Array *lines, const char *fork_in)
+Rc delete_fork(const char *route, const char *eo, Array *lines, const char *fork_in)
 {
     AuthChecksOff off;
     const std::string f = wf::trim(fork_in);
     const std::string p = instr_where(lines, kPrev, f, f);
     const std::string tf = thread_of(lines, f), tp = thread_of(lines, p);
     if (!p.empty() && tp != tf) {
-        short rc = set_in_list(lines, kInstr, f, kNext, p);
+        Rc rc = set_in_list(lines, kInstr, f, kNext, p);
         if (rc == RC_OK)
             rc = UpdateThread(route, eo, lines, tp.c_str(), tf.c_str());
         if (rc != RC_OK)
@@ -404,13 +403,13 @@ short delete_fork(const char *route, const char *eo, Array *lines, const char *f
     return delete_step_from_database(route, eo, f.c_str(), lines);
 }
 
-short insert_new_step(const char *route, const char *eo, Array *lines, const char *pd_in, const char *nd_in,
-                      const char *step)
+Rc insert_new_step(const char *route, const char *eo, Array *lines, const char *pd_in, const char *nd_in,
+                   const char *step)
 {
     const std::string pd = wf::trim(pd_in), nd = wf::trim(nd_in);
     if (!wf::has_line(lines, pd) || !wf::has_line(lines, nd) || prev_of(lines, nd) != pd || pd == nd)
-        return static_cast<short>(mess_report("W-0534-WRKF-NO_SUCH_LINE", "Graph", 2, pd.c_str(), nd.c_str()));
-    short rc = RC_OK;
+        return mess_report("W-0534-WRKF-NO_SUCH_LINE", "Graph", 2, pd.c_str(), nd.c_str());
+    Rc rc = RC_OK;
     const std::string i = new_id(eo, kInstr, &rc);
     if (rc != RC_OK)
         return rc;
@@ -433,9 +432,9 @@ short insert_new_step(const char *route, const char *eo, Array *lines, const cha
     return rc;
 }
 
-short add_new_thread(const char *route, const char *eo, Array *lines, const char *pd, const char *nd, const char *step)
+Rc add_new_thread(const char *route, const char *eo, Array *lines, const char *pd, const char *nd, const char *step)
 {
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     const std::string s = new_id(eo, kStep, &rc);
     if (rc == RC_OK)
         rc = insert_new_step(route, eo, lines, pd, nd, s.c_str());
@@ -463,11 +462,11 @@ short add_new_thread(const char *route, const char *eo, Array *lines, const char
     return rc;
 }
 
-short insert_join(const char *route, const char *eo, Array *lines, const char *t_in, const char *j_in)
+Rc insert_join(const char *route, const char *eo, Array *lines, const char *t_in, const char *j_in)
 {
     const std::string t = wf::trim(t_in), j = wf::trim(j_in);
     if (!wf::has_line(lines, t) || !wf::has_line(lines, j))
-        return static_cast<short>(mess_report("W-0506-WRKF-CANNOT_GET_DB_MAP", "Graph"));
+        return mess_report("W-0506-WRKF-CANNOT_GET_DB_MAP", "Graph");
     std::string p, following;
     if (IntCheckJoin(lines, t.c_str()) == 1) {
         p = t;
@@ -476,7 +475,7 @@ short insert_join(const char *route, const char *eo, Array *lines, const char *t
         p = prev_of(lines, t);
         following = t;
     }
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     const std::string w = new_id(eo, kStep, &rc);
     if (rc == RC_OK)
         rc = insert_new_step(route, eo, lines, p.c_str(), following.c_str(), w.c_str());

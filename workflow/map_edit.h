@@ -22,6 +22,8 @@
 // W-0533-WRKF-MAP_LOOP.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 #include <vector>
 
@@ -29,37 +31,41 @@ struct Array;
 
 // Deletes the step of instruction instr (an event step carrying a join
 // deletes the join).
-[[nodiscard]] short delete_step_from_database(const char *route, const char *eo, const char *instr, Array *lines);
+[[nodiscard]] Rc delete_step_from_database(const char *route, const char *eo, const char *instr, Array *lines);
 // The editor's turn of a selected join line into the hidden event step: from
 // x (or a fork below it) the pair (x', successor) whose successor leads to
 // target. 1, or 5 when no successor leads there. Copies (malloc).
-[[nodiscard]] short narrow_left_right(Array *lines, const char *x, const char *target, char **left, char **right);
+[[nodiscard]] Rc narrow_left_right(Array *lines, const char *x, const char *target, char **left, char **right);
 // Whether d is the only real step of a thread a fork starts (and a join
 // follows it); copies (malloc) of its predecessor and of the successor to use.
-[[nodiscard]] short check_only_step(const char *d, Array *lines, short *pred_is_fork, short *only, short *join_follows, char **pred,
-                      char **succ);
-[[nodiscard]] short delete_only_step(const char *route, const char *eo, Array *lines, short join_follows, const char *d,
-                       const char *fork, const char *after);
-[[nodiscard]] short delete_join(const char *route, const char *eo, Array *lines, const char *d);
-[[nodiscard]] short delete_fork(const char *route, const char *eo, Array *lines, const char *fork);
+[[nodiscard]] Rc check_only_step(const char *d, Array *lines, short *pred_is_fork, short *only, short *join_follows,
+                                 char **pred, char **succ);
+[[nodiscard]] Rc delete_only_step(const char *route, const char *eo, Array *lines, short join_follows, const char *d,
+                                  const char *fork, const char *after);
+[[nodiscard]] Rc delete_join(const char *route, const char *eo, Array *lines, const char *d);
+[[nodiscard]] Rc delete_fork(const char *route, const char *eo, Array *lines, const char *fork);
 
 // Relinking primitives. IntReconnect_node: in every line whose match column
 // holds match_value, set column gets new_value (tables too when
 // write_tables is 1; an update that matches nothing leaves the list alone).
-[[nodiscard]] short IntReconnect_node(const char *route, const char *eo, Array *lines, const char *match_value,
-                        const char *match_column, const char *set_column, const char *new_value, short write_tables);
-[[nodiscard]] short Delete_nodes_list(const char *route, const char *eo, Array *lines, const std::vector<std::string> &instrs);
-[[nodiscard]] short UpdateThread(const char *route, const char *eo, Array *lines, const char *old_thread, const char *new_thread);
-[[nodiscard]] short update_thread_start_at(const char *route, const char *eo, Array *lines, const char *old_thread,
-                             const char *new_thread, const char *start);
+[[nodiscard]] Rc IntReconnect_node(const char *route, const char *eo, Array *lines, const char *match_value,
+                                   const char *match_column, const char *set_column, const char *new_value,
+                                   short write_tables);
+[[nodiscard]] Rc Delete_nodes_list(const char *route, const char *eo, Array *lines,
+                                   const std::vector<std::string> &instrs);
+[[nodiscard]] Rc UpdateThread(const char *route, const char *eo, Array *lines, const char *old_thread,
+                              const char *new_thread);
+[[nodiscard]] Rc update_thread_start_at(const char *route, const char *eo, Array *lines, const char *old_thread,
+                                        const char *new_thread, const char *start);
 
 // A new step (type 0) named step on the line pd → nd (nd's PREV must be pd:
 // else W-0534-WRKF-NO_SUCH_LINE).
-[[nodiscard]] short insert_new_step(const char *route, const char *eo, Array *lines, const char *pd, const char *nd,
-                      const char *step);
+[[nodiscard]] Rc insert_new_step(const char *route, const char *eo, Array *lines, const char *pd, const char *nd,
+                                 const char *step);
 // A fork on the line pd → nd starting a new thread of the user's step, an end
 // step (type 6) and an end line.
-[[nodiscard]] short add_new_thread(const char *route, const char *eo, Array *lines, const char *pd, const char *nd, const char *step);
+[[nodiscard]] Rc add_new_thread(const char *route, const char *eo, Array *lines, const char *pd, const char *nd,
+                                const char *step);
 // Joins the thread whose end step has instruction j into the step of
 // instruction t: t's predecessor → event step → join step → t.
-[[nodiscard]] short insert_join(const char *route, const char *eo, Array *lines, const char *t, const char *j);
+[[nodiscard]] Rc insert_join(const char *route, const char *eo, Array *lines, const char *t, const char *j);

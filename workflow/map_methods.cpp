@@ -52,7 +52,7 @@ struct Text {
 std::string option(const MethCtx *ctx, const char *name)
 {
     std::string value;
-    if (ctx == nullptr || gen::option(ctx, name, 2, value) != 1)
+    if (ctx == nullptr || gen::option(ctx, name, 2, value) != RC_OK)
         return "";
     return str_rtrimmed(value);
 }
@@ -70,9 +70,9 @@ std::string option_or_field(const MethCtx *ctx, const char *name)
     return v != nullptr ? str_rtrimmed(static_cast<const char *>(v)) : std::string();
 }
 
-[[nodiscard]] short missing(const char *method, const char *name)
+[[nodiscard]] Rc missing(const char *method, const char *name)
 {
-    return static_cast<short>(mess_report("E-0129-COMM-WRONG_METH_OPTION", nullptr, 2, method, name));
+    return mess_report("E-0129-COMM-WRONG_METH_OPTION", nullptr, 2, method, name);
 }
 
 Entity *cld_entity(Set *cld, const char *name)
@@ -108,11 +108,11 @@ FrmObject *map_object(const MethCtx *ctx, FrmFrame *frame)
     return frame != nullptr ? frame->dflt_activ_obj : nullptr;
 }
 
-[[nodiscard]] short end_transaction(short rc)
+[[nodiscard]] Rc end_transaction(Rc rc)
 {
     if (rc == RC_OK)
         return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
-    trans_rollback();
+    (void)trans_rollback();
     return rc;
 }
 
@@ -124,7 +124,7 @@ void redraw_from(const MethCtx *ctx, FrmFrame *frame, Array *lines)
     if (get_flowchart_map_from_array(lines, &map) != RC_OK)
         return;
     ArrayOwner own(map);
-    GUI_Graph_Redraw(frame, map_object(ctx, frame), map);
+    (void)GUI_Graph_Redraw(frame, map_object(ctx, frame), map);
 }
 
 std::string instr_of(Array *lines, const std::string &step)
@@ -181,7 +181,7 @@ bool parse_conditions(const std::string &text, MDscOwner &out)
 
 } // namespace
 
-short GRAPH_NewMap(MethCtx *ctx, uint16_t)
+Rc GRAPH_NewMap(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("GRAPH_NewMap");
     const std::string route = option_or_field(ctx, "ROUTE_ID");
@@ -190,7 +190,7 @@ short GRAPH_NewMap(MethCtx *ctx, uint16_t)
     return end_transaction(new_map(route.c_str()));
 }
 
-short METH_Frm_Graph(MethCtx *ctx, uint16_t)
+Rc METH_Frm_Graph(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_Graph");
     const std::string frame_id = option(ctx, "FRAME");
@@ -200,33 +200,33 @@ short METH_Frm_Graph(MethCtx *ctx, uint16_t)
     if (route.empty())
         return missing("GraphFrame", "ROUTE_ID");
     const std::string eo = option_or_field(ctx, "EO_ID");
-    const short exists = eo.empty() ? record_exists("ROUTE", 1, "ROUTE_ID", route.c_str())
-                                    : record_exists("EO_ROUTE", 2, "ROUTE_ID", route.c_str(), "EO_ID", eo.c_str());
-    if (exists != 1)
-        return static_cast<short>(mess_report("W-0512-WRKF-NO_FLOWCHART", "GraphFrame"));
+    const Rc exists = eo.empty() ? record_exists("ROUTE", 1, "ROUTE_ID", route.c_str())
+                                 : record_exists("EO_ROUTE", 2, "ROUTE_ID", route.c_str(), "EO_ID", eo.c_str());
+    if (exists != RC_OK)
+        return mess_report("W-0512-WRKF-NO_FLOWCHART", "GraphFrame");
     FrmFrame *frame = FRM_Frm_ReadDB(frame_id.c_str(), ctx, 1, ctx->frame, ctx->target, nullptr, 1);
     if (frame == nullptr)
-        return static_cast<short>(mess_report("W-0507-WRKF-CANNOT_LOAD_MAP_FRAME", "Graph", 1, frame_id.c_str()));
+        return mess_report("W-0507-WRKF-CANNOT_LOAD_MAP_FRAME", "Graph", 1, frame_id.c_str());
     if (frame->cld == nullptr)
         frame->cld = SetCreate("CLD");
     const std::string conditions = option(ctx, "COND_FLD");
     if (!conditions.empty()) {
         MDscOwner parsed;
         if (parse_conditions(conditions, parsed))
-            ECOM_AddEntToClientData(frame->cld, parsed.release(), "COND_FLD");
+            (void)ECOM_AddEntToClientData(frame->cld, parsed.release(), "COND_FLD");
     }
     // The identifiers go in first: the widget reads them while it is built.
     if (Put_flowchart_id_in_frame(route.c_str(), eo_arg(eo), frame) != RC_OK) {
-        FRM_Frm_Close(frame, 0);
+        (void)FRM_Frm_Close(frame, 0);
         return RC_FAILED;
     }
     short reply = 1;
-    short rc = FRM_Frm_Processing(frame, &reply, 1, 1);
+    Rc rc = FRM_Frm_Processing(frame, &reply, 1, 1);
     if (rc != RC_OK)
         return rc; // the runtime freed the frame
     if (frame->dflt_activ_obj == nullptr) {
         mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", frame->FRM_ID);
-        FRM_Frm_Close(frame, 0);
+        (void)FRM_Frm_Close(frame, 0);
         return RC_FAILED;
     }
     Array *map = nullptr;
@@ -236,7 +236,7 @@ short METH_Frm_Graph(MethCtx *ctx, uint16_t)
         rc = GUI_Graph_Redraw(frame, frame->dflt_activ_obj, map);
     if (rc != RC_OK) {
         mess_report("W-0507-WRKF-CANNOT_LOAD_MAP_FRAME", "Graph");
-        FRM_Frm_Close(frame, 0);
+        (void)FRM_Frm_Close(frame, 0);
         return RC_FAILED;
     }
     if (ctx->frame != nullptr) {
@@ -244,12 +244,12 @@ short METH_Frm_Graph(MethCtx *ctx, uint16_t)
             ctx->frame->cld = SetCreate("CLD");
         MDscEl *d = nullptr;
         if (MDscAddEl(&d, 1, "FRAME_PTR", KDT_POINTER_TYPE, static_cast<short>(sizeof frame), 0, &frame) == RC_OK)
-            ECOM_AddEntToClientData(ctx->frame->cld, d, "FRAME_PTR");
+            (void)ECOM_AddEntToClientData(ctx->frame->cld, d, "FRAME_PTR");
     }
     return RC_OK;
 }
 
-short GRAPH_SaveStep(MethCtx *ctx, uint16_t)
+Rc GRAPH_SaveStep(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("GRAPH_SaveStep");
     FrmObject *panel = ctx->target;
@@ -264,7 +264,7 @@ short GRAPH_SaveStep(MethCtx *ctx, uint16_t)
     eo.p = eo_p;
     const Entity *values = static_cast<Entity *>(panel->internal);
     MDscOwner copy;
-    if (MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, values->descr) != 1 ||
+    if (MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, values->descr) != RC_OK ||
         MDscCopyValues(copy.d, values->descr, 0) != RC_OK)
         return RC_FAILED;
     Text name;
@@ -277,7 +277,7 @@ short GRAPH_SaveStep(MethCtx *ctx, uint16_t)
     return FRM_Frm_Close(ctx->frame, 1);
 }
 
-short GRAPH_AddStep(MethCtx *ctx, uint16_t)
+Rc GRAPH_AddStep(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("GRAPH_AddStep");
     if (option(ctx, "FRAME").empty())
@@ -295,16 +295,14 @@ short GRAPH_AddStep(MethCtx *ctx, uint16_t)
     if (get_GUI_selection(frame, &node, &edge, &step.p, &from.p, &to.p) != RC_OK)
         return RC_FAILED;
     if (node == 1)
-        return static_cast<short>(
-            mess_report(fork ? "W-0509-WRKF-NO_ADD_FORK_FROM_STEP" : "W-0508-WRKF-NOT_LAST_STEP", "GRAPHAddStep"));
+        return mess_report(fork ? "W-0509-WRKF-NO_ADD_FORK_FROM_STEP" : "W-0508-WRKF-NOT_LAST_STEP", "GRAPHAddStep");
     short allowed = 0;
     if (GUI_Graph_ChkStepBeforeProc(route.p, eo.p, to.p, &allowed) != RC_OK || allowed != 1)
-        return static_cast<short>(
-            mess_report(fork ? "W-0517-WRKF-NO_ADD_FORK_BEFORE" : "W-0516-WRKF-NO_ADD_STEP_BEFORE", "GRAPHAddStep", 1,
-                        to.str().c_str()));
+        return mess_report(fork ? "W-0517-WRKF-NO_ADD_FORK_BEFORE" : "W-0516-WRKF-NO_ADD_STEP_BEFORE", "GRAPHAddStep",
+                           1, to.str().c_str());
     // Only a name the dialog leaves now counts.
-    DCOM_GEN_DeleteParam("", frame->cld, "STEP_NAME");
-    const short opened = METH_Frm_DB_OpenParam(ctx, 0);
+    (void)DCOM_GEN_DeleteParam("", frame->cld, "STEP_NAME");
+    const Rc opened = METH_Frm_DB_OpenParam(ctx, 0);
     std::string typed;
     if (Entity *e = cld_entity(frame->cld, "STEP_NAME");
         e != nullptr && MDscCount(e->descr) >= 2 && type_is_text(e->descr[1].type) && e->descr[1].value != nullptr)
@@ -313,7 +311,7 @@ short GRAPH_AddStep(MethCtx *ctx, uint16_t)
         return RC_FAILED;
 
     Array *l = nullptr;
-    short rc = get_routeline_steps(route.p, eo.p, &l);
+    Rc rc = get_routeline_steps(route.p, eo.p, &l);
     ArrayOwner lines(l);
     if (rc != RC_OK)
         return rc;
@@ -334,7 +332,7 @@ short GRAPH_AddStep(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short GRAPH_DeleteStep(MethCtx *ctx, uint16_t)
+Rc GRAPH_DeleteStep(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("GRAPH_DeleteStep");
     FrmFrame *frame = ctx->frame;
@@ -346,7 +344,7 @@ short GRAPH_DeleteStep(MethCtx *ctx, uint16_t)
     if (get_GUI_selection(frame, &node, &edge, &step.p, &from.p, &to.p) != RC_OK)
         return RC_FAILED;
     Array *l = nullptr;
-    short rc = get_routeline_steps(route.p, eo.p, &l);
+    Rc rc = get_routeline_steps(route.p, eo.p, &l);
     ArrayOwner lines(l);
     if (rc != RC_OK)
         return rc;
@@ -354,7 +352,7 @@ short GRAPH_DeleteStep(MethCtx *ctx, uint16_t)
     if (edge == 1) {
         const std::string join = instr_of(l, to.str());
         if (join.empty() || IntCheckJoin(l, join.c_str()) != 1)
-            return static_cast<short>(mess_report("W-0518-WRKF-NO_DELETE_LINK", "WRKF"));
+            return mess_report("W-0518-WRKF-NO_DELETE_LINK", "WRKF");
         Text left, right;
         rc = narrow_left_right(l, instr_of(l, from.str()).c_str(), join.c_str(), &left.p, &right.p);
         if (rc == RC_NOT_FOUND)
@@ -372,7 +370,7 @@ short GRAPH_DeleteStep(MethCtx *ctx, uint16_t)
     if (rc == RC_OK)
         rc = delete_step_from_database(route.p, eo.p, instr_of(l, target).c_str(), l);
     if (rc == RC_NOT_FOUND) {
-        trans_rollback();
+        (void)trans_rollback();
         return RC_OK;
     }
     rc = end_transaction(rc);
@@ -381,7 +379,7 @@ short GRAPH_DeleteStep(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short GRAPH_Join(MethCtx *ctx, uint16_t)
+Rc GRAPH_Join(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("GRAPH_Join");
     FrmFrame *frame = ctx->frame;
@@ -393,7 +391,7 @@ short GRAPH_Join(MethCtx *ctx, uint16_t)
     if (dragged_step.empty() || drop_step.empty())
         return RC_FAILED;
     Array *l = nullptr;
-    short rc = get_routeline_steps(route.p, eo.p, &l);
+    Rc rc = get_routeline_steps(route.p, eo.p, &l);
     ArrayOwner lines(l);
     if (rc != RC_OK)
         return rc;
@@ -402,22 +400,22 @@ short GRAPH_Join(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     rc = DCOM_WRKF_check_join(route.p, eo.p, l, dragged.c_str(), target.c_str(), 1);
     if (rc != RC_OK) {
-        trans_rollback();
+        (void)trans_rollback();
         return rc;
     }
     rc = insert_join(route.p, eo.p, l, target.c_str(), dragged.c_str());
     if (end_transaction(rc) != RC_OK) {
         mess_report("W-0103-COMM-TRANS_ROLLBACK", "WF");
-        return rc == RC_OK ? 3 : rc;
+        return rc == RC_OK ? RC_FAILED : rc;
     }
     redraw_from(ctx, frame, l);
     return RC_OK;
 }
 
-short update_current_step_list(const char *route, const char *eo, Array *steps)
+Rc update_current_step_list(const char *route, const char *eo, Array *steps)
 {
     Array *m = nullptr;
-    const short rc = get_flowchart_map_from_database(route, eo, &m, 1);
+    const Rc rc = get_flowchart_map_from_database(route, eo, &m, 1);
     if (rc != RC_OK)
         return rc;
     ArrayOwner map(m);
@@ -427,18 +425,18 @@ short update_current_step_list(const char *route, const char *eo, Array *steps)
             continue;
         const std::string step = str_rtrimmed(static_cast<const char *>(v));
         char *next = nullptr;
-        FindNearNode(m, step.c_str(), nullptr, 0, 1, &next);
+        (void)FindNearNode(m, step.c_str(), nullptr, 0, 1, &next);
         if (next == nullptr)
             continue;
         const std::string after = str_rtrimmed(next);
         short join = 0;
         if (GUI_Graph_ChkToolStep(route, eo, after.c_str(), WF_TOOL_JOIN, &join) == RC_OK && join == 1)
-            ArraySetValueN(steps, r, 0, after.c_str());
+            (void)ArraySetValueN(steps, r, 0, after.c_str());
     }
     return RC_OK;
 }
 
-short GRAPH_AddArrow(MethCtx *ctx, uint16_t)
+Rc GRAPH_AddArrow(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("GRAPH_AddArrow");
     FrmFrame *frame = find_map_frame(ctx->frame);
@@ -450,9 +448,9 @@ short GRAPH_AddArrow(MethCtx *ctx, uint16_t)
     if (!wf_is_eo(eo.p))
         return RC_OK;
     if (frame->dflt_activ_obj == nullptr)
-        return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", frame->FRM_ID));
+        return mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", frame->FRM_ID);
     Array *s = nullptr;
-    short rc = Get_current_steps_from_database(route.p, eo.p, &s);
+    Rc rc = Get_current_steps_from_database(route.p, eo.p, &s);
     ArrayOwner steps(s);
     if (rc == RC_NOT_FOUND || s == nullptr)
         return RC_OK;
@@ -466,16 +464,16 @@ short GRAPH_AddArrow(MethCtx *ctx, uint16_t)
     return GUI_Graph_ArrowRedraw(frame, frame->dflt_activ_obj, s);
 }
 
-short GRAPH_GetRouteLine(MethCtx *ctx, uint16_t)
+Rc GRAPH_GetRouteLine(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("GRAPH_GetRouteLine");
     const std::string route = option(ctx, "ROUTE_ID"), step = option(ctx, "STEP_ID"), eo = option(ctx, "EO_ID");
     if (route.empty() || step.empty())
-        return static_cast<short>(mess_report("E-0116-COMM-PAR_NOT_DEFINED", nullptr, 2, "EO_ID or STEP_ID",
-                                              ctx->options != nullptr ? ctx->options : ""));
+        return mess_report("E-0116-COMM-PAR_NOT_DEFINED", nullptr, 2, "EO_ID or STEP_ID",
+                           ctx->options != nullptr ? ctx->options : "");
     const char *table = nullptr;
     MDscEl *line = nullptr;
-    short rc = get_route_line(route.c_str(), eo_arg(eo), step.c_str(), &table, &line);
+    Rc rc = get_route_line(route.c_str(), eo_arg(eo), step.c_str(), &table, &line);
     MDscOwner own(line);
     if (rc != RC_OK)
         return rc;
@@ -491,7 +489,7 @@ short GRAPH_GetRouteLine(MethCtx *ctx, uint16_t)
     return ECOM_GEN_MDscToParam(out.d, ctx->cld, "PARAM");
 }
 
-short WRKF_RegisterMapMethods()
+Rc WRKF_RegisterMapMethods()
 {
     struct Entry {
         const char *name;
@@ -502,7 +500,7 @@ short WRKF_RegisterMapMethods()
         {"GRAPHAddStep", GRAPH_AddStep},   {"GRAPHDeleteStep", GRAPH_DeleteStep},  {"GRAPHJoin", GRAPH_Join},
         {"GRAPHAddArrow", GRAPH_AddArrow}, {"GRAPHRouteLine", GRAPH_GetRouteLine},
     };
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (const Entry &e : entries)
         if (METH_RegisterHandler(e.name, e.handler) != RC_OK)
             rc = RC_FAILED;

@@ -62,8 +62,8 @@ std::string display_name(const char *key, const char *fallback)
 }
 
 // Rows of the table of the route matching an extra condition (bound value).
-[[nodiscard]] short rows_where(const char *table, const char *route, const char *eo, const std::string &cond,
-                 std::vector<wf::Bind> extra, int32_t *n)
+[[nodiscard]] Rc rows_where(const char *table, const char *route, const char *eo, const std::string &cond,
+                            std::vector<wf::Bind> extra, int32_t *n)
 {
     std::vector<wf::Bind> binds{{table, "ROUTE_ID", wf::trim(route)}};
     std::string text = std::string("SELECT ROUTE_ID FROM ") + table + " WHERE ROUTE_ID=&1";
@@ -80,39 +80,38 @@ std::string display_name(const char *key, const char *fallback)
     if (extra.empty() && !cond.empty())
         text += " AND " + cond;
     ArrayOwner rows;
-    short rc = wf::select(text, binds, rows);
+    Rc rc = wf::select(text, binds, rows);
     *n = rc == RC_OK ? rows.a->row_count : 0;
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 } // namespace
 
-short generate_new_id(const char *table, const char *column, char **id)
+Rc generate_new_id(const char *table, const char *column, char **id)
 {
     *id = nullptr;
     short type = 0, length = 0;
     if (get_db_attribute_type(table, column, &type, &length) != RC_OK || length <= 0)
-        return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "Graph", 1, "generate_new_id"));
+        return mess_report("S-0208-COMM-INVPARAM", "Graph", 1, "generate_new_id");
     char mask_id[17] = {};
     char base[MASK_TEXT_LEN + 1] = {};
     char key[MASK_TEXT_LEN + 1] = {};
     const char *project = GetCurrentProject();
-    short rc =
-        SystemGenName(table, column, mask_id, base, key, project != nullptr ? project : "", nullptr, 0, 1, 1, -1);
+    Rc rc = SystemGenName(table, column, mask_id, base, key, project != nullptr ? project : "", nullptr, 0, 1, 1, -1);
     if (rc != RC_OK)
         return RC_FAILED; // reported by the key generator (W-1013, W-1014, E-1020) or the SQL layer
     std::string k = wf::trim(key);
     if (k.empty() || k.size() > static_cast<std::size_t>(length))
-        return static_cast<short>(mess_report("W-1014-COMM-ERRMASK", "", 2, key, mask_id));
+        return mess_report("W-1014-COMM-ERRMASK", "", 2, key, mask_id);
     *id = static_cast<char *>(std::calloc(static_cast<std::size_t>(length) + 1, 1));
     if (*id == nullptr)
-        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", "Graph"));
+        return mess_report("S-0200-COMM-NOMEMORY", "Graph");
     std::memcpy(*id, k.c_str(), k.size());
     return RC_OK;
 }
 
-short add_route_line(const char *route, const char *eo, Array *lines, const char *instr, short line_type,
-                     const char *thread, const char *step, const char *prev, const char *next)
+Rc add_route_line(const char *route, const char *eo, Array *lines, const char *instr, short line_type,
+                  const char *thread, const char *step, const char *prev, const char *next)
 {
     const char *table = wf_tables(eo).line;
     const wf::Fields fields = wf::route_key(route, eo,
@@ -124,27 +123,27 @@ short add_route_line(const char *route, const char *eo, Array *lines, const char
                                              {"NEXT_INSTR_ID", wf::trim(next)},
                                              {"RETURN_CODE", static_cast<int32_t>(WF_NOT_RUN)}});
     MDscOwner rec;
-    short rc = wf::record(table, fields, rec);
+    Rc rc = wf::record(table, fields, rec);
     if (rc == RC_OK)
         rc = wf::insert_record(table, rec.d);
     if (rc == RC_OK && lines != nullptr) {
         ArrayMDscToBase(lines);
-        rc = static_cast<short>(ArrayAddRow(lines, rec.d, 0));
+        rc = ArrayAddRow(lines, rec.d, 0);
     }
     return rc;
 }
 
-short add_route_step(const char *route, const char *eo, const char *step, short type)
+Rc add_route_step(const char *route, const char *eo, const char *step, short type)
 {
     const char *table = wf_tables(eo).step;
-    short rc = wf::insert(table,
-                          wf::route_key(route, eo,
-                                        {{"STEP_ID", wf::trim(step)},
-                                         {"STEP_TYPE", type},
-                                         {"ARRIVAL_DATE", WF_UNSET_ARRIVAL_DATE},
-                                         {"ARRIVAL_TIME", WF_UNSET_TIME},
-                                         {"EXIT_DATE", WF_UNSET_EXIT_DATE},
-                                         {"EXIT_TIME", WF_UNSET_TIME}}));
+    Rc rc = wf::insert(table,
+                       wf::route_key(route, eo,
+                                     {{"STEP_ID", wf::trim(step)},
+                                      {"STEP_TYPE", type},
+                                      {"ARRIVAL_DATE", WF_UNSET_ARRIVAL_DATE},
+                                      {"ARRIVAL_TIME", WF_UNSET_TIME},
+                                      {"EXIT_DATE", WF_UNSET_EXIT_DATE},
+                                      {"EXIT_TIME", WF_UNSET_TIME}}));
     if (rc == RC_OK && type == WF_STEP_UNASSIGNED) {
         rc = set_route_status(route, eo, WF_MAP_INCOMPLETE);
         if (rc == RC_NOT_FOUND)
@@ -153,17 +152,17 @@ short add_route_step(const char *route, const char *eo, const char *step, short 
     return rc;
 }
 
-short update_step_type(const char *route, const char *eo, const char *step, short type)
+Rc update_step_type(const char *route, const char *eo, const char *step, short type)
 {
     return wf::update(wf_tables(eo).step, wf::route_key(route, eo, {{"STEP_ID", wf::trim(step)}}),
                       {{"STEP_TYPE", type}});
 }
 
-short set_tool_step(const char *route, const char *eo, const char *step, const char *tool_key, const char *tool_optn)
+Rc set_tool_step(const char *route, const char *eo, const char *step, const char *tool_key, const char *tool_optn)
 {
     const WfTables &t = wf_tables(eo);
     const wf::Fields key = wf::route_key(route, eo, {{"STEP_ID", wf::trim(step)}});
-    short rc = wf::update(t.step, key, {{"STEP_TYPE", WF_STEP_TOOL}});
+    Rc rc = wf::update(t.step, key, {{"STEP_TYPE", WF_STEP_TOOL}});
     if (rc != RC_OK)
         return rc;
     rc = wf::update(t.tool, key, {{"TOOL_KEY", wf::trim(tool_key)}, {"TOOL_OPTN", wf::trim(tool_optn)}});
@@ -176,7 +175,7 @@ short set_tool_step(const char *route, const char *eo, const char *step, const c
     return rc;
 }
 
-short del_tool_type(const char *route, const char *eo, const char *step)
+Rc del_tool_type(const char *route, const char *eo, const char *step)
 {
     return wf::remove(wf_tables(eo).tool, wf::route_key(route, eo, {{"STEP_ID", wf::trim(step)}}));
 }
@@ -196,7 +195,7 @@ char *set_event_tool_optn(const char *name)
     return option_text(std::string("NAME=") + wf::trim(name));
 }
 
-short build_condition(const char *, const char *name, char **condition)
+Rc build_condition(const char *, const char *name, char **condition)
 {
     std::string text = *condition != nullptr ? std::string(*condition) + "*" : std::string();
     text += "&EVN." + wf::trim(name);
@@ -208,7 +207,7 @@ short build_condition(const char *, const char *name, char **condition)
     return RC_OK;
 }
 
-short set_eo_status(const char *eo, short status)
+Rc set_eo_status(const char *eo, short status)
 {
     if (eo == nullptr)
         return RC_OK;
@@ -216,23 +215,23 @@ short set_eo_status(const char *eo, short status)
     return wf::update("EO", {{"EO_ID", wf::trim(eo)}}, {{"STATUS", status}});
 }
 
-short get_eo_status(const char *eo, short *status)
+Rc get_eo_status(const char *eo, short *status)
 {
     if (eo == nullptr)
         return RC_OK;
     ArrayOwner rows;
-    short rc = wf::select("SELECT STATUS FROM EO WHERE EO_ID=&1", {{"EO", "EO_ID", wf::trim(eo)}}, rows);
+    Rc rc = wf::select("SELECT STATUS FROM EO WHERE EO_ID=&1", {{"EO", "EO_ID", wf::trim(eo)}}, rows);
     if (rc == RC_OK)
         *status = static_cast<short>(wf::cell_number(rows.a, 0, 0));
     return rc;
 }
 
-short set_route_status(const char *route, const char *eo, short status)
+Rc set_route_status(const char *route, const char *eo, short status)
 {
     return wf::update(wf_tables(eo).route, wf::route_key(route, eo), {{"STATUS", status}});
 }
 
-short get_route_status(const char *route, const char *eo, short *status)
+Rc get_route_status(const char *route, const char *eo, short *status)
 {
     const char *table = wf_tables(eo).route;
     std::vector<wf::Bind> binds{{table, "ROUTE_ID", wf::trim(route)}};
@@ -242,18 +241,18 @@ short get_route_status(const char *route, const char *eo, short *status)
         text += " AND EO_ID=&2";
     }
     ArrayOwner rows;
-    short rc = wf::select(text, binds, rows);
+    Rc rc = wf::select(text, binds, rows);
     if (rc == RC_OK)
         *status = static_cast<short>(wf::cell_number(rows.a, 0, 0));
     return rc;
 }
 
-short get_next_step_id(const char *route, const char *eo, const char *step, char **next)
+Rc get_next_step_id(const char *route, const char *eo, const char *step, char **next)
 {
     *next = nullptr;
     const char *table = nullptr;
     MDscEl *l = nullptr;
-    short rc = get_route_line(route, eo, step, &table, &l);
+    Rc rc = get_route_line(route, eo, step, &table, &l);
     MDscOwner line(l);
     if (rc != RC_OK)
         return rc;
@@ -266,7 +265,7 @@ short get_next_step_id(const char *route, const char *eo, const char *step, char
     return *next != nullptr ? RC_OK : RC_FAILED;
 }
 
-short get_GUI_selection(FrmFrame *frame, short *node, short *edge, char **step, char **from, char **to)
+Rc get_GUI_selection(FrmFrame *frame, short *node, short *edge, char **step, char **from, char **to)
 {
     *node = *edge = 0;
     *step = *from = *to = nullptr;
@@ -278,14 +277,14 @@ short get_GUI_selection(FrmFrame *frame, short *node, short *edge, char **step, 
         *edge = 1;
         return RC_OK;
     }
-    return static_cast<short>(mess_report("W-0505-WRKF-NO_SELECTION", "Graph"));
+    return mess_report("W-0505-WRKF-NO_SELECTION", "Graph");
 }
 
-short Check_new_step_name(const char *route, const char *eo, const MDscEl *typed, char **name)
+Rc Check_new_step_name(const char *route, const char *eo, const MDscEl *typed, char **name)
 {
     *name = nullptr;
     if (MDscCount(typed) < 2 || !type_is_text(typed[1].type) || typed[1].value == nullptr)
-        return static_cast<short>(mess_report("E-3122-COMM-INV_CLIENT_DATA", "Graph", 1, "GRAPH_AddStep"));
+        return mess_report("E-3122-COMM-INV_CLIENT_DATA", "Graph", 1, "GRAPH_AddStep");
     const char *table = wf_tables(eo).line;
     short type = 0, width = 0;
     if (get_db_attribute_type(table, "STEP_ID", &type, &width) != RC_OK || width <= 0)
@@ -293,43 +292,42 @@ short Check_new_step_name(const char *route, const char *eo, const MDscEl *typed
     const std::string given(static_cast<const char *>(typed[1].value),
                             strnlen(static_cast<const char *>(typed[1].value), static_cast<size_t>(typed[1].length)));
     if (given.size() > static_cast<std::size_t>(width))
-        return static_cast<short>(
-            mess_report("S-0526-COMM-LENGTH_TOO_BIG", "GRAPH_AddStep", 1, std::to_string(width).c_str()));
+        return mess_report("S-0526-COMM-LENGTH_TOO_BIG", "GRAPH_AddStep", 1, std::to_string(width).c_str());
     const std::string copy = wf::trim(given.c_str());
     if (copy.empty() || copy == display_name("GenBegin", "BEGIN") || copy == display_name("GenEnd", "END"))
-        return static_cast<short>(mess_report("W-0519-WRKF-STEP_NOT_LEGAL", "GRAPH_AddStep", 1, copy.c_str()));
+        return mess_report("W-0519-WRKF-STEP_NOT_LEGAL", "GRAPH_AddStep", 1, copy.c_str());
     int32_t n = 0;
-    short rc = rows_where(wf_tables(eo).step, route, eo, "STEP_ID=?", {{wf_tables(eo).step, "STEP_ID", copy}}, &n);
+    Rc rc = rows_where(wf_tables(eo).step, route, eo, "STEP_ID=?", {{wf_tables(eo).step, "STEP_ID", copy}}, &n);
     if (rc != RC_OK)
         return rc;
     if (n > 0)
-        return static_cast<short>(mess_report("W-0504-WRKF-STEP_NAME_NOT_UNIQUE", "GRAPH_AddStep", 1, copy.c_str()));
+        return mess_report("W-0504-WRKF-STEP_NAME_NOT_UNIQUE", "GRAPH_AddStep", 1, copy.c_str());
     *name = copy_of(copy);
     return *name != nullptr ? RC_OK : RC_FAILED;
 }
 
-short Check_if_empty_map(const char *route, const char *eo, short *flag)
+Rc Check_if_empty_map(const char *route, const char *eo, short *flag)
 {
     int32_t n = 0;
-    short rc = rows_where(wf_tables(eo).step, route, eo, "STEP_TYPE<>4 AND STEP_TYPE<>6", {}, &n);
+    Rc rc = rows_where(wf_tables(eo).step, route, eo, "STEP_TYPE<>4 AND STEP_TYPE<>6", {}, &n);
     if (rc == RC_OK)
         *flag = n == 0 ? 1 : 0;
     return rc;
 }
 
-short check_if_all_steps_assigned(const char *route, const char *eo, short *flag)
+Rc check_if_all_steps_assigned(const char *route, const char *eo, short *flag)
 {
     int32_t n = 0;
-    short rc = rows_where(wf_tables(eo).step, route, eo, "STEP_TYPE=0", {}, &n);
+    Rc rc = rows_where(wf_tables(eo).step, route, eo, "STEP_TYPE=0", {}, &n);
     if (rc == RC_OK)
         *flag = n == 0 ? 1 : 0;
     return rc;
 }
 
-short Check_if_user_not_empty(const char *route, const char *eo, short *flag)
+Rc Check_if_user_not_empty(const char *route, const char *eo, short *flag)
 {
     int32_t n = 0;
-    short rc = rows_where(wf_tables(eo).user, route, eo, "USER_NAME=?", {{wf_tables(eo).user, "USER_NAME", " "}}, &n);
+    Rc rc = rows_where(wf_tables(eo).user, route, eo, "USER_NAME=?", {{wf_tables(eo).user, "USER_NAME", " "}}, &n);
     if (rc == RC_OK)
         *flag = n == 0 ? 1 : 0;
     return rc;
@@ -344,7 +342,7 @@ short match_type(const char *word, short type)
         : 0;
 }
 
-short get_step_type_from_param(MethCtx *ctx, short *type)
+Rc get_step_type_from_param(MethCtx *ctx, short *type)
 {
     std::string word;
     if (ctx != nullptr) {
@@ -361,11 +359,10 @@ short get_step_type_from_param(MethCtx *ctx, short *type)
             *type = t;
             return RC_OK;
         }
-    return static_cast<short>(
-        mess_report("E-0129-COMM-WRONG_METH_OPTION", "", 2, ctx != nullptr ? ctx->method_id : "", "STEP_TYPE"));
+    return mess_report("E-0129-COMM-WRONG_METH_OPTION", "", 2, ctx != nullptr ? ctx->method_id : "", "STEP_TYPE");
 }
 
-short get_step_class_from_step_type(short type, short, short eo_flag, const char **table)
+Rc get_step_class_from_step_type(short type, short, short eo_flag, const char **table)
 {
     const WfTables &t = wf_tables(eo_flag != 0 ? "EO" : nullptr);
     if (const char *s = wf_step_table(t, type))
@@ -373,10 +370,10 @@ short get_step_class_from_step_type(short type, short, short eo_flag, const char
     return RC_OK;
 }
 
-short AssignToolParams(MethCtx *ctx, const MDscEl *tool_row, const MDscEl *second)
+Rc AssignToolParams(MethCtx *ctx, const MDscEl *tool_row, const MDscEl *second)
 {
     if (ctx == nullptr)
-        return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "Graph", 1, "AssignToolParams"));
+        return mess_report("S-0208-COMM-INVPARAM", "Graph", 1, "AssignToolParams");
     FrmObject *list = ctx->target;
     {
         MethOptHandle handle = nullptr;
@@ -394,7 +391,7 @@ short AssignToolParams(MethCtx *ctx, const MDscEl *tool_row, const MDscEl *secon
         }
     }
     if (list == nullptr)
-        return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "Graph", 1, "AssignToolParams"));
+        return mess_report("S-0208-COMM-INVPARAM", "Graph", 1, "AssignToolParams");
     Array *rows = frm_array_of(list);
     if (rows == nullptr)
         return RC_OK;
@@ -406,10 +403,10 @@ short AssignToolParams(MethCtx *ctx, const MDscEl *tool_row, const MDscEl *secon
             continue;
         MDscOwner rec, row;
         void *block = nullptr;
-        short rc = MDscCreateDBObj(rec.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 0, cls.c_str());
+        Rc rc = MDscCreateDBObj(rec.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 0, cls.c_str());
         if (rc == RC_OK) {
             MDscSetEmptyAll(rec.d);
-            rc = static_cast<short>(ArrayCopyFromRow(rows, r, row.out(), 0, 1));
+            rc = ArrayCopyFromRow(rows, r, row.out(), 0, 1);
         }
         if (rc == RC_OK)
             rc = MDscCopyValues(rec.d, row.d, 0);

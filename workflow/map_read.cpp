@@ -25,9 +25,9 @@ namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-[[nodiscard]] short cannot_read()
+[[nodiscard]] Rc cannot_read()
 {
-    return static_cast<short>(mess_report("W-0506-WRKF-CANNOT_GET_DB_MAP", "Graph"));
+    return mess_report("W-0506-WRKF-CANNOT_GET_DB_MAP", "Graph");
 }
 
 Pairs pairs_of(Array *map)
@@ -39,16 +39,16 @@ Pairs pairs_of(Array *map)
 }
 
 // Empties the map list and fills it with the pairs in their order.
-[[nodiscard]] short refill(Array *map, const Pairs &pairs)
+[[nodiscard]] Rc refill(Array *map, const Pairs &pairs)
 {
     ArrayMDscToBase(map);
     ArrayFreeValues(map);
     MDscEl *row = nullptr;
     short len = map->descr[0].length;
     MDscOwner hold;
-    short rc = static_cast<short>(MDscAddEl(&hold.d, 1, "STEP_ID", KDT_STR_TYPE, len, 0, ""));
+    Rc rc = MDscAddEl(&hold.d, 1, "STEP_ID", KDT_STR_TYPE, len, 0, "");
     if (rc == RC_OK)
-        rc = static_cast<short>(MDscAddEl(&hold.d, 1, "STEP_ID", KDT_STR_TYPE, len, 0, ""));
+        rc = MDscAddEl(&hold.d, 1, "STEP_ID", KDT_STR_TYPE, len, 0, "");
     row = hold.d;
     for (const auto &[from, to] : pairs) {
         if (rc != RC_OK)
@@ -57,12 +57,12 @@ Pairs pairs_of(Array *map)
         if (rc == RC_OK)
             rc = MDscSetValueN(row, 1, 0, to.c_str());
         if (rc == RC_OK)
-            rc = static_cast<short>(ArrayAddRow(map, row, 1));
+            rc = ArrayAddRow(map, row, 1);
     }
     return rc;
 }
 
-[[nodiscard]] short sort_map(Array *map)
+[[nodiscard]] Rc sort_map(Array *map)
 {
     Pairs pairs = pairs_of(map);
     std::sort(pairs.begin(), pairs.end());
@@ -91,14 +91,13 @@ bool in_list(Array *list, const std::string &step)
     return false;
 }
 
-[[nodiscard]] short add_to_list(Array *list, const std::string &step)
+[[nodiscard]] Rc add_to_list(Array *list, const std::string &step)
 {
     if (in_list(list, step))
         return RC_OK;
     MDscOwner row;
-    short rc =
-        static_cast<short>(MDscAddEl(&row.d, 1, "STEP_ID", KDT_STR_TYPE, list->descr[0].length, 0, step.c_str()));
-    return rc == RC_OK ? static_cast<short>(ArrayAddRow(list, row.d, 1)) : rc;
+    Rc rc = MDscAddEl(&row.d, 1, "STEP_ID", KDT_STR_TYPE, list->descr[0].length, 0, step.c_str());
+    return rc == RC_OK ? ArrayAddRow(list, row.d, 1) : rc;
 }
 
 std::string begin_name()
@@ -109,27 +108,28 @@ std::string begin_name()
     return "BEGIN";
 }
 
-[[nodiscard]] short walk_back(const char *route, const char *eo, Array *list, Array *map, const std::string &step, int depth);
+[[nodiscard]] Rc walk_back(const char *route, const char *eo, Array *list, Array *map, const std::string &step,
+                           int depth);
 
 } // namespace
 
 namespace wf {
 
-short new_map_list(const char *eo, Array **map)
+Rc new_map_list(const char *eo, Array **map)
 {
     *map = nullptr;
     short type = 0, len = 0;
     if (get_db_attribute_type(wf_tables(eo).line, "STEP_ID", &type, &len) != RC_OK || len <= 0)
         len = 15;
     MDscEl *layout = nullptr;
-    short rc = static_cast<short>(MDscAddEl(&layout, 1, "STEP_ID", KDT_STR_TYPE, len, 0, nullptr));
+    Rc rc = MDscAddEl(&layout, 1, "STEP_ID", KDT_STR_TYPE, len, 0, nullptr);
     if (rc == RC_OK)
-        rc = static_cast<short>(MDscAddEl(&layout, 1, "STEP_ID", KDT_STR_TYPE, len, 0, nullptr));
+        rc = MDscAddEl(&layout, 1, "STEP_ID", KDT_STR_TYPE, len, 0, nullptr);
     if (rc != RC_OK) {
         MDscFree(layout, 1);
         return rc;
     }
-    rc = static_cast<short>(ArrayCreateAdv(map, layout, 1, 1, nullptr, 0, 0));
+    rc = ArrayCreateAdv(map, layout, 1, 1, nullptr, 0, 0);
     if (rc != RC_OK && *map != nullptr) {
         ArrayFree(*map, 1);
         *map = nullptr;
@@ -190,7 +190,7 @@ bool lines_shape_ok(Array *lines)
 
 } // namespace wf
 
-short get_routeline_steps(const char *route, const char *eo, Array **lines)
+Rc get_routeline_steps(const char *route, const char *eo, Array **lines)
 {
     *lines = nullptr;
     const char *table = wf_tables(eo).line;
@@ -198,14 +198,14 @@ short get_routeline_steps(const char *route, const char *eo, Array **lines)
     const std::string text = std::string("SELECT STEP_ID, INSTR_ID, PREV_INSTR_ID, NEXT_INSTR_ID, THREAD_ID FROM ") +
         table + " WHERE " + route_where(table, route, eo, binds);
     ArrayOwner rows;
-    short rc = wf::select(text, binds, rows);
+    Rc rc = wf::select(text, binds, rows);
     if (rc != RC_OK || !wf::lines_shape_ok(rows.a))
         return cannot_read();
     *lines = rows.release();
     return RC_OK;
 }
 
-short get_flowchart_map_from_database(const char *route, const char *eo, Array **map, short mode)
+Rc get_flowchart_map_from_database(const char *route, const char *eo, Array **map, short mode)
 {
     *map = nullptr;
     ArrayOwner lines;
@@ -224,17 +224,18 @@ short get_flowchart_map_from_database(const char *route, const char *eo, Array *
         " AND A.LINE_TYPE=0 AND B.LINE_TYPE=0 AND (A.INSTR_ID=B.PREV_INSTR_ID OR "
         "A.NEXT_INSTR_ID=B.INSTR_ID) AND A.STEP_ID<>B.STEP_ID";
     ArrayOwner rows;
-    short rc = wf::select(text, binds, rows);
+    Rc rc = wf::select(text, binds, rows);
     ArrayOwner out;
-    if ((rc == RC_OK || rc == RC_NOT_FOUND) && wf::new_map_list(eo, &out.a) == 1 && refill(out.a, pairs_of(rows.a)) == RC_OK &&
-        (mode != 0 || Delete_not_shown(eo, route, out.a) == RC_OK) && sort_map(out.a) == RC_OK) {
+    if ((rc == RC_OK || rc == RC_NOT_FOUND) && wf::new_map_list(eo, &out.a) == RC_OK &&
+        refill(out.a, pairs_of(rows.a)) == RC_OK && (mode != 0 || Delete_not_shown(eo, route, out.a) == RC_OK) &&
+        sort_map(out.a) == RC_OK) {
         *map = out.release();
         return RC_OK;
     }
     return cannot_read();
 }
 
-short Delete_not_shown(const char *eo, const char *route, Array *map)
+Rc Delete_not_shown(const char *eo, const char *route, Array *map)
 {
     const char *table = wf_tables(eo).tool;
     std::vector<wf::Bind> binds;
@@ -243,7 +244,7 @@ short Delete_not_shown(const char *eo, const char *route, Array *map)
     text += " AND TOOL_KEY=&" + std::to_string(binds.size() + 1);
     binds.emplace_back(table, "TOOL_KEY", std::string(WF_TOOL_EVENT));
     ArrayOwner events;
-    short rc = wf::select(text, binds, events);
+    Rc rc = wf::select(text, binds, events);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     std::set<std::string> hidden;
@@ -267,13 +268,13 @@ short Delete_not_shown(const char *eo, const char *route, Array *map)
     return refill(map, pairs);
 }
 
-short get_flowchart_map_from_array(Array *lines, Array **map)
+Rc get_flowchart_map_from_array(Array *lines, Array **map)
 {
     *map = nullptr;
     if (!wf::lines_shape_ok(lines))
         return cannot_read();
     ArrayOwner out;
-    if (wf::new_map_list(nullptr, &out.a) != 1)
+    if (wf::new_map_list(nullptr, &out.a) != RC_OK)
         return cannot_read();
     using namespace wf;
     short fi = -1;
@@ -330,19 +331,18 @@ short get_flowchart_map_from_array(Array *lines, Array **map)
     return RC_OK;
 }
 
-short get_route_line(const char *route, const char *eo, const char *step, const char **table, MDscEl **line)
+Rc get_route_line(const char *route, const char *eo, const char *step, const char **table, MDscEl **line)
 {
     *line = nullptr;
     *table = wf_tables(eo).line;
     MDscOwner row;
-    short rc = wf::read_first(*table, wf::route_key(route, eo, {{"STEP_ID", wf::trim(step)}, {"LINE_TYPE", 0}}), row);
+    Rc rc = wf::read_first(*table, wf::route_key(route, eo, {{"STEP_ID", wf::trim(step)}, {"LINE_TYPE", 0}}), row);
     if (rc == RC_OK)
         *line = row.release();
     return rc;
 }
 
-short DCOM_GetStepAttrib(const char *eo, const char *route, const char *step, short type, MDscEl **out,
-                         const char **table)
+Rc DCOM_GetStepAttrib(const char *eo, const char *route, const char *step, short type, MDscEl **out, const char **table)
 {
     *out = nullptr;
     const WfTables &t = wf_tables(eo);
@@ -351,77 +351,77 @@ short DCOM_GetStepAttrib(const char *eo, const char *route, const char *step, sh
     if (*table == nullptr)
         return RC_NOT_FOUND;
     MDscOwner row;
-    short rc = wf::read_first(*table, wf::route_key(route, eo, {{"STEP_ID", wf::trim(step)}}), row);
+    Rc rc = wf::read_first(*table, wf::route_key(route, eo, {{"STEP_ID", wf::trim(step)}}), row);
     if (rc == RC_OK)
         *out = row.release();
     return rc;
 }
 
-short Get_current_steps_from_database(const char *route, const char *eo, Array **steps)
+Rc Get_current_steps_from_database(const char *route, const char *eo, Array **steps)
 {
     *steps = nullptr;
     ArrayOwner out;
-    short found = 5;
+    Rc found = RC_NOT_FOUND;
     for (int16_t pstate : {int16_t{1}, int16_t{0}}) {
         std::vector<wf::Bind> binds;
         std::string text = "SELECT STEP_ID FROM EO_RT_CUR_STP WHERE " + route_where("EO_RT_CUR_STP", route, eo, binds);
         text += " AND PSTATE=&" + std::to_string(binds.size() + 1);
         binds.emplace_back("EO_RT_CUR_STP", "PSTATE", pstate);
         ArrayOwner rows;
-        short rc = wf::select(text, binds, rows);
+        Rc rc = wf::select(text, binds, rows);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
         if (out.a == nullptr) {
             out.a = rows.release();
         } else {
             for (int32_t r = 0; rows.a != nullptr && r < rows.a->row_count; ++r)
-                if ((rc = add_to_list(out.a, wf::cell(rows.a, r, 0))) != 1)
+                if ((rc = add_to_list(out.a, wf::cell(rows.a, r, 0))) != RC_OK)
                     return rc;
         }
         if (rc == RC_OK)
-            found = 1;
+            found = RC_OK;
     }
     *steps = out.release();
     return found;
 }
 
-short Put_flowchart_id_in_frame(const char *route, const char *eo, FrmFrame *frame)
+Rc Put_flowchart_id_in_frame(const char *route, const char *eo, FrmFrame *frame)
 {
     if (frame == nullptr || frame->cld == nullptr)
-        return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "Graph", 1, "Put_flowchart_id_in_frame"));
+        return mess_report("S-0208-COMM-INVPARAM", "Graph", 1, "Put_flowchart_id_in_frame");
     MDscOwner id;
-    short rc = wf::record("EO_ROUTE_LINE", {{"ROUTE_ID", wf::trim(route)}, {"EO_ID", wf::eo_text(eo)}}, id);
+    Rc rc = wf::record("EO_ROUTE_LINE", {{"ROUTE_ID", wf::trim(route)}, {"EO_ID", wf::eo_text(eo)}}, id);
     if (rc != RC_OK)
         return rc;
     return ECOM_AddEntToClientData(frame->cld, id.release(), "FLOWCHART_ID");
 }
 
-short DCOM_WRKF_GetStepsToResume(const char *eo, const char *route, const char *step, Array **list)
+Rc DCOM_WRKF_GetStepsToResume(const char *eo, const char *route, const char *step, Array **list)
 {
     if (*list == nullptr) {
         short len = 15, type = 0;
-        get_db_attribute_type("EO_ROUTE_LINE", "STEP_ID", &type, &len);
+        (void)get_db_attribute_type("EO_ROUTE_LINE", "STEP_ID", &type, &len);
         MDscEl *layout = nullptr;
-        short rc = static_cast<short>(MDscAddEl(&layout, 1, "STEP_ID", KDT_STR_TYPE, len, 0, nullptr));
+        Rc rc = MDscAddEl(&layout, 1, "STEP_ID", KDT_STR_TYPE, len, 0, nullptr);
         if (rc == RC_OK)
-            rc = static_cast<short>(ArrayCreateAdv(list, layout, 1, 1, nullptr, 0, 0));
+            rc = ArrayCreateAdv(list, layout, 1, 1, nullptr, 0, 0);
         else
             MDscFree(layout, 1);
         if (rc != RC_OK)
             return rc;
     }
     Array *m = nullptr;
-    short rc = get_flowchart_map_from_database(route, eo, &m, 0);
+    Rc rc = get_flowchart_map_from_database(route, eo, &m, 0);
     if (rc != RC_OK)
         return rc;
     ArrayOwner map(m);
     return available_steps(route, eo, *list, map.a, step);
 }
 
-short check_usable(const char *route, const char *eo, const char *step)
+Rc check_usable(const char *route, const char *eo, const char *step)
 {
     short type = 0, fork = 0, join = 0;
-    short rc = GUI_Graph_ChkStepType(route, eo, step, &type);
+    Rc rc = GUI_Graph_ChkStepType(route, eo, step, &type);
     if (rc == RC_OK)
         rc = GUI_Graph_ChkToolStep(route, eo, step, WF_TOOL_FORK, &fork);
     if (rc == RC_OK)
@@ -431,39 +431,40 @@ short check_usable(const char *route, const char *eo, const char *step)
     return type == WF_STEP_BEGIN || type == WF_STEP_END || fork == 1 || join == 1 ? RC_NOT_FOUND : RC_OK;
 }
 
-short available_steps(const char *route, const char *eo, Array *list, Array *map, const char *step)
+Rc available_steps(const char *route, const char *eo, Array *list, Array *map, const char *step)
 {
     return walk_back(route, eo, list, map, wf::trim(step), 0);
 }
 
 namespace {
 
-[[nodiscard]] short add_if_usable(const char *route, const char *eo, Array *list, const std::string &step)
+[[nodiscard]] Rc add_if_usable(const char *route, const char *eo, Array *list, const std::string &step)
 {
     if (in_list(list, step))
         return RC_OK;
-    short rc = check_usable(route, eo, step.c_str());
+    Rc rc = check_usable(route, eo, step.c_str());
     if (rc == RC_OK)
         return add_to_list(list, step);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 // Steps at which the EO may resume behind step: the step itself, the step
 // after it, and every usable step on the ways back to the begin step. Every
 // way into a step is followed, whatever the rows' order; a walk that meets a
 // step again (a cyclic map) stops with W-0533-WRKF-MAP_LOOP.
-[[nodiscard]] short walk_back(const char *route, const char *eo, Array *list, Array *map, const std::string &step, int depth)
+[[nodiscard]] Rc walk_back(const char *route, const char *eo, Array *list, Array *map, const std::string &step,
+                           int depth)
 {
     if (depth > map->row_count + 1)
-        return static_cast<short>(mess_report("W-0533-WRKF-MAP_LOOP", "Graph", 1, step.c_str()));
-    short rc = add_to_list(list, step);
+        return mess_report("W-0533-WRKF-MAP_LOOP", "Graph", 1, step.c_str());
+    Rc rc = add_to_list(list, step);
     if (rc != RC_OK)
         return rc;
     const Pairs pairs = pairs_of(map);
     auto after = std::find_if(pairs.begin(), pairs.end(), [&](const auto &p) { return p.first == step; });
     if (after == pairs.end())
         return RC_OK;
-    if ((rc = add_if_usable(route, eo, list, after->second)) != 1)
+    if ((rc = add_if_usable(route, eo, list, after->second)) != RC_OK)
         return rc;
     const std::string begin = begin_name();
     std::set<std::string> seen{step};
@@ -476,12 +477,12 @@ namespace {
         if (ways.empty())
             return RC_OK;
         for (std::size_t w = 1; w < ways.size(); ++w)
-            if ((rc = walk_back(route, eo, list, map, ways[w], depth + 1)) != 1)
+            if ((rc = walk_back(route, eo, list, map, ways[w], depth + 1)) != RC_OK)
                 return rc;
         const std::string p = ways.front();
         if (!seen.insert(p).second)
-            return static_cast<short>(mess_report("W-0533-WRKF-MAP_LOOP", "Graph", 1, p.c_str()));
-        if ((rc = add_if_usable(route, eo, list, p)) != 1)
+            return mess_report("W-0533-WRKF-MAP_LOOP", "Graph", 1, p.c_str());
+        if ((rc = add_if_usable(route, eo, list, p)) != RC_OK)
             return rc;
         last = c = p;
     }

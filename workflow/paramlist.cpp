@@ -17,13 +17,13 @@
 namespace {
 
 // One option (mode 2: option text, then PARAM). 1 with the value, 5, 3.
-short option(MethCtx *ctx, const std::string &name, std::string &value)
+Rc option(MethCtx *ctx, const std::string &name, std::string &value)
 {
     value.clear();
     MethOptHandle handle = nullptr;
     MDscEl el{};
-    short rc = DCOM_Gen_GetParameter(name.c_str(), ctx != nullptr ? ctx->options : nullptr,
-                                     ctx != nullptr ? ctx->cld : nullptr, 2, &handle, &el);
+    Rc rc = DCOM_Gen_GetParameter(name.c_str(), ctx != nullptr ? ctx->options : nullptr,
+                                  ctx != nullptr ? ctx->cld : nullptr, 2, &handle, &el);
     if (rc == RC_OK && el.value != nullptr)
         value.assign(static_cast<const char *>(el.value),
                      strnlen(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length)));
@@ -31,18 +31,18 @@ short option(MethCtx *ctx, const std::string &name, std::string &value)
     return rc;
 }
 
-[[nodiscard]] short add_blank(MDscEl **descr, const std::string &name)
+[[nodiscard]] Rc add_blank(MDscEl **descr, const std::string &name)
 {
     return MDscAddEl(descr, 1, name.c_str(), KDT_STR_TYPE, 1, 0, " ");
 }
 
 } // namespace
 
-short BuildParamaterListMdsc(MethCtx *ctx, const char *list_option, MDscEl **descr, short names_only,
-                             const char *class_name)
+Rc BuildParamaterListMdsc(MethCtx *ctx, const char *list_option, MDscEl **descr, short names_only,
+                          const char *class_name)
 {
     std::string list;
-    short rc = option(ctx, list_option != nullptr ? list_option : "", list);
+    Rc rc = option(ctx, list_option != nullptr ? list_option : "", list);
     if (rc != RC_OK)
         return rc;
     std::istringstream words(list);

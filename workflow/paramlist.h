@@ -15,8 +15,10 @@
 // *descr in every case.
 #pragma once
 
+#include "core/result.h"
+
 struct MDscEl;
 struct MethCtx;
 
-[[nodiscard]] short BuildParamaterListMdsc(MethCtx *ctx, const char *list_option, MDscEl **descr, short names_only,
-                             const char *class_name);
+[[nodiscard]] Rc BuildParamaterListMdsc(MethCtx *ctx, const char *list_option, MDscEl **descr, short names_only,
+                                        const char *class_name);

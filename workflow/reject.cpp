@@ -30,36 +30,36 @@ std::string first_text(const MDscEl *d)
 }
 
 // The identifier's EO fields (STEP_ID left out), as a new key of EO.
-[[nodiscard]] short eo_key(const MDscEl *ident, MDscOwner &key)
+[[nodiscard]] Rc eo_key(const MDscEl *ident, MDscOwner &key)
 {
     key.reset();
     for (short i = 0; ident != nullptr && ident[i].name != nullptr; ++i) {
         if (wf::trim(ident[i].name) == "STEP_ID")
             continue;
-        short rc = MDscAddEl(&key.d, 1, ident[i].name, ident[i].type, ident[i].length, 0, ident[i].value);
+        Rc rc = MDscAddEl(&key.d, 1, ident[i].name, ident[i].type, ident[i].length, 0, ident[i].value);
         if (rc != RC_OK)
             return rc;
     }
-    return MDscCount(key.d) > 0 ? 1 : static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "EO", 1, "EO_ID"));
+    return MDscCount(key.d) > 0 ? RC_OK : mess_report("S-0208-COMM-INVPARAM", "EO", 1, "EO_ID");
 }
 
 } // namespace
 
-short DCOM_WRKF_InsertExcptionEO(const char *new_eo, const char *project, const MDscEl *rejected)
+Rc DCOM_WRKF_InsertExcptionEO(const char *new_eo, const char *project, const MDscEl *rejected)
 {
     const char *user = GetCurrentUser();
     const std::string me = wf::trim(user);
-    short rc = wf::insert("EO",
-                          {{"EO_ID", wf::trim(new_eo)},
-                           {"PROJECT_ID", wf::trim(project)},
-                           {"ROUTE_ID", WF_REJECT_ROUTE},
-                           {"EXCEPTION", 1},
-                           {"STATUS", WF_EO_NEW},
-                           {"EO_TYPE", 0},
-                           {"AUTHOR", me},
-                           {"RESPONSIBLE", me},
-                           {"EXCEPTION_EO", first_text(rejected)},
-                           {"CREATE_DATE", DATE_Current()}});
+    Rc rc = wf::insert("EO",
+                       {{"EO_ID", wf::trim(new_eo)},
+                        {"PROJECT_ID", wf::trim(project)},
+                        {"ROUTE_ID", WF_REJECT_ROUTE},
+                        {"EXCEPTION", 1},
+                        {"STATUS", WF_EO_NEW},
+                        {"EO_TYPE", 0},
+                        {"AUTHOR", me},
+                        {"RESPONSIBLE", me},
+                        {"EXCEPTION_EO", first_text(rejected)},
+                        {"CREATE_DATE", DATE_Current()}});
     if (rc != RC_OK)
         return rc;
     MDscOwner key, values;
@@ -73,36 +73,36 @@ short DCOM_WRKF_InsertExcptionEO(const char *new_eo, const char *project, const 
     return rc;
 }
 
-short DCOM_WRKF_create_eo_user_set_mdsc(MDscEl **out)
+Rc DCOM_WRKF_create_eo_user_set_mdsc(MDscEl **out)
 {
     MDscOwner d;
-    short rc = wf::record("EO", {{"REJECT_BY", ""}, {"REJECT_TO", ""}}, d);
+    Rc rc = wf::record("EO", {{"REJECT_BY", ""}, {"REJECT_TO", ""}}, d);
     *out = rc == RC_OK ? d.release() : nullptr;
     return rc;
 }
 
-short DCOM_WRKF_default_reject_to(const MDscEl *ident, MDscEl *fill)
+Rc DCOM_WRKF_default_reject_to(const MDscEl *ident, MDscEl *fill)
 {
     MDscOwner key;
-    short rc = eo_key(ident, key);
+    Rc rc = eo_key(ident, key);
     ArrayOwner rows;
     if (rc == RC_OK)
         rc = wf::read_rows_where("EO", key.d, rows);
     if (rc != RC_OK)
         return rc;
     MDscOwner row;
-    rc = static_cast<short>(ArrayCopyFromRow(rows.a, 0, row.out(), 0, 1));
+    rc = ArrayCopyFromRow(rows.a, 0, row.out(), 0, 1);
     if (rc == RC_OK)
         rc = MDscSetValueType(fill, "REJECT_TO", KDT_STR_TYPE, 0, wf::value_text(row.d, "RESPONSIBLE").c_str());
     return rc;
 }
 
-short DCOM_RejectDetails(const char *cls, const MDscEl *eo, MDscEl **out)
+Rc DCOM_RejectDetails(const char *cls, const MDscEl *eo, MDscEl **out)
 {
     *out = nullptr;
     const std::string id = first_text(eo);
     MDscOwner row;
-    short rc = wf::read_first(cls, {{"EO_ID", id}, {"RESPONSE", WF_RESPONSE_REJECT}}, row);
+    Rc rc = wf::read_first(cls, {{"EO_ID", id}, {"RESPONSE", WF_RESPONSE_REJECT}}, row);
     if (rc == RC_NOT_FOUND)
         rc = wf::read_first("EO_ROUTE_STEP", {{"EO_ID", id}, {"RESPONSE", WF_RESPONSE_REJECT}}, row);
     if (rc != RC_OK)
@@ -118,18 +118,18 @@ short DCOM_RejectDetails(const char *cls, const MDscEl *eo, MDscEl **out)
     return rc;
 }
 
-short DCOM_GRPH_get_rej_eo(const MDscEl *ident, MDscEl **out)
+Rc DCOM_GRPH_get_rej_eo(const MDscEl *ident, MDscEl **out)
 {
     *out = nullptr;
     MDscOwner key;
     ArrayOwner rows;
-    short rc = eo_key(ident, key);
+    Rc rc = eo_key(ident, key);
     if (rc == RC_OK)
         rc = wf::read_rows_where("EO", key.d, rows);
     if (rc != RC_OK)
         return rc;
     MDscOwner row, d;
-    rc = static_cast<short>(ArrayCopyFromRow(rows.a, 0, row.out(), 0, 1));
+    rc = ArrayCopyFromRow(rows.a, 0, row.out(), 0, 1);
     if (rc == RC_OK)
         rc = wf::record("EO", {{"EXCEPTION_EO", wf::value_text(row.d, "EXCEPTION_EO")}}, d);
     if (rc == RC_OK)
@@ -137,9 +137,9 @@ short DCOM_GRPH_get_rej_eo(const MDscEl *ident, MDscEl **out)
     return rc;
 }
 
-short DCOM_WRKF_set_step_sametype(const char *table, const MDscEl *ident, MDscEl *work, const MDscEl *new_values)
+Rc DCOM_WRKF_set_step_sametype(const char *table, const MDscEl *ident, MDscEl *work, const MDscEl *new_values)
 {
-    short rc = db_retrieve(table, 1, ident, work, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    Rc rc = db_retrieve(table, 1, ident, work, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc;
     {
@@ -153,7 +153,7 @@ short DCOM_WRKF_set_step_sametype(const char *table, const MDscEl *ident, MDscEl
     return rc;
 }
 
-short FindNearNode(Array *list, const char *value, const char *skip, short compared, short returned, char **out)
+Rc FindNearNode(Array *list, const char *value, const char *skip, short compared, short returned, char **out)
 {
     *out = nullptr;
     const std::string v = wf::trim(value);
@@ -173,26 +173,26 @@ short FindNearNode(Array *list, const char *value, const char *skip, short compa
     return RC_OK;
 }
 
-short DCOM_GetGroupLeader(const char *group, char **leader)
+Rc DCOM_GetGroupLeader(const char *group, char **leader)
 {
     *leader = nullptr;
     ArrayOwner rows;
-    short rc =
+    Rc rc =
         wf::select("SELECT LEADER FROM GROUPS WHERE GROUP_NAME=&1", {{"GROUPS", "GROUP_NAME", wf::trim(group)}}, rows);
     if (rc != RC_OK)
         return rc;
     const std::string l = wf::cell(rows.a, 0, 0);
     *leader = static_cast<char *>(std::malloc(l.size() + 1));
     if (*leader == nullptr)
-        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", "EO"));
+        return mess_report("S-0200-COMM-NOMEMORY", "EO");
     std::memcpy(*leader, l.c_str(), l.size() + 1);
     return RC_OK;
 }
 
-short DCOM_WRKF_CheckUsersAllStep(const char *eo, const char *route)
+Rc DCOM_WRKF_CheckUsersAllStep(const char *eo, const char *route)
 {
     ArrayOwner users;
-    short rc =
+    Rc rc =
         wf::select("SELECT USER_NAME FROM EO_RT_USR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2",
                    {{"EO_RT_USR_STP", "EO_ID", wf::trim(eo)}, {"EO_RT_USR_STP", "ROUTE_ID", wf::trim(route)}}, users);
     if (rc == RC_NOT_FOUND)
@@ -211,7 +211,7 @@ short DCOM_WRKF_CheckUsersAllStep(const char *eo, const char *route)
                 if (!d.empty())
                     name = d;
             }
-            return static_cast<short>(mess_report("E-0005-TRANS-REFERENCE_NOT_FOUND", "Workflow", 1, name.c_str()));
+            return mess_report("E-0005-TRANS-REFERENCE_NOT_FOUND", "Workflow", 1, name.c_str());
         }
         if (rc != RC_OK)
             return rc;

@@ -49,7 +49,7 @@ std::string where_step(const char *eo, const char *line_or_step, std::vector<wf:
 
 } // namespace
 
-short GUI_Graph_GetFlowchartID(FrmFrame *frame, char **route, char **eo)
+Rc GUI_Graph_GetFlowchartID(FrmFrame *frame, char **route, char **eo)
 {
     MDscEl *d = frame_entity(frame, "FLOWCHART_ID");
     if (d == nullptr)
@@ -60,7 +60,7 @@ short GUI_Graph_GetFlowchartID(FrmFrame *frame, char **route, char **eo)
     return RC_OK;
 }
 
-short GUI_Graph_GetJoinMode(FrmFrame *frame, short *mode)
+Rc GUI_Graph_GetJoinMode(FrmFrame *frame, short *mode)
 {
     MDscEl *d = frame_entity(frame, "JOIN_MODE");
     if (d == nullptr)
@@ -75,28 +75,28 @@ short GUI_Graph_GetJoinMode(FrmFrame *frame, short *mode)
     return RC_OK;
 }
 
-short GUI_Graph_ChkStepType(const char *route, const char *eo, const char *step, short *type)
+Rc GUI_Graph_ChkStepType(const char *route, const char *eo, const char *step, short *type)
 {
     const char *table = wf_tables(eo).step;
     std::vector<wf::Bind> binds;
     const std::string text = std::string("SELECT STEP_TYPE FROM ") + table + where_step(eo, table, binds, route, step);
     ArrayOwner rows;
-    short rc = wf::select(text, binds, rows);
+    Rc rc = wf::select(text, binds, rows);
     if (rc == RC_OK)
         *type = static_cast<short>(wf::cell_number(rows.a, 0, 0));
     return rc;
 }
 
-short GUI_Graph_ChkStepAssigned(const char *route, const char *eo, const char *step, short *assigned)
+Rc GUI_Graph_ChkStepAssigned(const char *route, const char *eo, const char *step, short *assigned)
 {
     short type = 0;
-    short rc = GUI_Graph_ChkStepType(route, eo, step, &type);
+    Rc rc = GUI_Graph_ChkStepType(route, eo, step, &type);
     if (rc == RC_OK)
         *assigned = type != WF_STEP_UNASSIGNED ? 1 : 0;
     return rc;
 }
 
-short GUI_Graph_ChkToolStep(const char *route, const char *eo, const char *step, const char *tool_key, short *flag)
+Rc GUI_Graph_ChkToolStep(const char *route, const char *eo, const char *step, const char *tool_key, short *flag)
 {
     *flag = 0;
     const char *table = wf_tables(eo).tool;
@@ -105,13 +105,13 @@ short GUI_Graph_ChkToolStep(const char *route, const char *eo, const char *step,
     text += wf_is_eo(eo) ? " AND TOOL_KEY=&4" : " AND TOOL_KEY=&3";
     binds.emplace_back(table, "TOOL_KEY", wf::trim(tool_key));
     ArrayOwner rows;
-    short rc = wf::select(text, binds, rows);
+    Rc rc = wf::select(text, binds, rows);
     if (rc == RC_OK)
         *flag = 1;
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-short GUI_Graph_ChkStepBeforeProc(const char *route, const char *eo, const char *step, short *allowed)
+Rc GUI_Graph_ChkStepBeforeProc(const char *route, const char *eo, const char *step, short *allowed)
 {
     *allowed = 0;
     if (!wf_is_eo(eo)) {
@@ -122,7 +122,7 @@ short GUI_Graph_ChkStepBeforeProc(const char *route, const char *eo, const char 
     const std::string text = "SELECT RETURN_CODE FROM EO_ROUTE_LINE" +
         where_step(eo, "EO_ROUTE_LINE", binds, route, step) + " AND LINE_TYPE=0";
     ArrayOwner line;
-    short rc = wf::select(text, binds, line);
+    Rc rc = wf::select(text, binds, line);
     if (rc != RC_OK)
         return rc;
     const int32_t code = wf::cell_number(line.a, 0, 0);
@@ -156,14 +156,14 @@ short GUI_Graph_ChkStepBeforeProc(const char *route, const char *eo, const char 
     return RC_OK;
 }
 
-short GUI_Graph_ChkEoReject(const char *route, const char *eo, const char *, char **author, short *flag)
+Rc GUI_Graph_ChkEoReject(const char *route, const char *eo, const char *, char **author, short *flag)
 {
     *flag = 0;
     if (!wf_is_eo(eo))
         return RC_OK;
     ArrayOwner eo_row;
-    short rc = wf::select("SELECT STATUS, AUTHOR FROM EO WHERE EO_ID=&1 AND ROUTE_ID=&2",
-                          {{"EO", "EO_ID", wf::eo_text(eo)}, {"EO", "ROUTE_ID", wf::trim(route)}}, eo_row);
+    Rc rc = wf::select("SELECT STATUS, AUTHOR FROM EO WHERE EO_ID=&1 AND ROUTE_ID=&2",
+                       {{"EO", "EO_ID", wf::eo_text(eo)}, {"EO", "ROUTE_ID", wf::trim(route)}}, eo_row);
     if (rc != RC_OK)
         return rc;
     if (wf::cell_number(eo_row.a, 0, 0) == WF_EO_REJECTED) {
@@ -173,7 +173,7 @@ short GUI_Graph_ChkEoReject(const char *route, const char *eo, const char *, cha
     return RC_OK;
 }
 
-short GUI_Graph_GetStepTypes(const char *route, const char *eo, Array **types, Array **tools)
+Rc GUI_Graph_GetStepTypes(const char *route, const char *eo, Array **types, Array **tools)
 {
     *types = *tools = nullptr;
     const WfTables &t = wf_tables(eo);
@@ -184,7 +184,7 @@ short GUI_Graph_GetStepTypes(const char *route, const char *eo, Array **types, A
         binds.emplace_back(t.step, "EO_ID", wf::eo_text(eo));
     }
     ArrayOwner a, b;
-    short rc = wf::select(std::string("SELECT STEP_ID, STEP_TYPE FROM ") + t.step + where, binds, a);
+    Rc rc = wf::select(std::string("SELECT STEP_ID, STEP_TYPE FROM ") + t.step + where, binds, a);
     if (rc != RC_OK)
         return rc;
     for (wf::Bind &bind : binds)

@@ -22,7 +22,7 @@ void WkFl_SetAgentCycle(WkFlAgentCycle cycle, int interval_seconds)
     g_interval = interval_seconds > 0 ? interval_seconds : 10;
 }
 
-short AWFD_MAIN_AgentWindow()
+Rc AWFD_MAIN_AgentWindow()
 {
     sigset_t stop, old;
     sigemptyset(&stop);

@@ -9,16 +9,18 @@
 // minimised window until the window kit is used for it.
 #pragma once
 
+#include "core/result.h"
+
 // The router's cycle, run every interval seconds while the agent runs.
 using WkFlAgentCycle = void (*)();
 void WkFl_SetAgentCycle(WkFlAgentCycle cycle, int interval_seconds);
 
 // Logs on to mail when EMAIL_ENABLE or MAIL_MODE asks for it (workflow/
 // wf_mail.h): 1; 3 after "WFD_Mail.log" and E-6006 / E-6007.
-[[nodiscard]] short EWFD_MsgSvc_Logon();
+[[nodiscard]] Rc EWFD_MsgSvc_Logon();
 
 // Runs the agent until SIGTERM or SIGINT; 1.
-[[nodiscard]] short AWFD_MAIN_AgentWindow();
+[[nodiscard]] Rc AWFD_MAIN_AgentWindow();
 
 // Frees what the agent holds; registered to run at process exit.
 void S_CleanUp();

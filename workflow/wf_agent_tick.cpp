@@ -13,7 +13,7 @@ bool WFR_AgentTick()
     WFR_AgentBusPump(); // the other instances' notices first
     short work = 0;
     const std::string host = WFR_Host();
-    const short rc = EWFD_MsgSvc_Read(&work, host.c_str());
+    const Rc rc = EWFD_MsgSvc_Read(&work, host.c_str());
     if (FSQL_GetTransState() != TRANS_IDLE)
         (void)trans_commit(); // the setup read holds no snapshot between ticks
     if (rc != RC_OK || work == 0)
@@ -22,10 +22,10 @@ bool WFR_AgentTick()
     return true;
 }
 
-short WFR_AgentStart()
+Rc WFR_AgentStart()
 {
     const std::string host = WFR_Host();
-    const short rc = EWFD_MsgSvc_Send(host.c_str());
+    const Rc rc = EWFD_MsgSvc_Send(host.c_str());
     if (FSQL_GetTransState() != TRANS_IDLE)
         (void)trans_commit();
     return rc;

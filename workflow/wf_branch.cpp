@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char *kFlowArea = "WKFL FLOWCHART";
 constexpr const char *kExceptionArea = "WKFL EXCEPTION";
-constexpr short kConditionFalse = 8;
+constexpr Rc kConditionFalse = rc_from_number(8);
 
 Entity *context_of(MethCtx *ctx)
 {
@@ -47,24 +47,24 @@ Entity *context_of(MethCtx *ctx)
     return false;
 }
 
-[[nodiscard]] short mandatory(MethCtx *ctx, const char *area, const char *name, std::string &value)
+[[nodiscard]] Rc mandatory(MethCtx *ctx, const char *area, const char *name, std::string &value)
 {
     if (ctx->options != nullptr && WFB_Option(ctx->options, name, value) && !wf::trim(value.c_str()).empty()) {
         value = wf::trim(value.c_str());
         return RC_OK;
     }
-    return static_cast<short>(mess_report("S-0411-TRANS-MNDT_FLD_IS_EMPTY", area, 1, name));
+    return mess_report("S-0411-TRANS-MNDT_FLD_IS_EMPTY", area, 1, name);
 }
 
 } // namespace
 
-short METH_WkFl_GotoLine(MethCtx *ctx, uint16_t)
+Rc METH_WkFl_GotoLine(MethCtx *ctx, uint16_t)
 {
     WkFlStepKey at;
     if (ctx == nullptr || !step_of(ctx, at))
         return RC_FAILED;
     std::string cond, label;
-    short rc = mandatory(ctx, kFlowArea, "COND", cond);
+    Rc rc = mandatory(ctx, kFlowArea, "COND", cond);
     if (rc != RC_OK)
         return rc;
     double value = 0;
@@ -80,16 +80,15 @@ short METH_WkFl_GotoLine(MethCtx *ctx, uint16_t)
     MDscOwner label_row;
     rc = wf::read_first("EO_ROUTE_LABEL", {{"EO_ID", at.eo}, {"ROUTE_ID", at.route}, {"LABEL_ID", label}}, label_row);
     if (rc == RC_NOT_FOUND)
-        return static_cast<short>(
-            mess_report("S-3108-WKFL-UNKNOWN_LABEL", kFlowArea, 3, at.eo.c_str(), at.route.c_str(), label.c_str()));
+        return mess_report("S-3108-WKFL-UNKNOWN_LABEL", kFlowArea, 3, at.eo.c_str(), at.route.c_str(), label.c_str());
     if (rc != RC_OK)
         return rc;
     const std::string target_instr = wf::value_text(label_row.get(), "INSTR_ID");
     MDscOwner line;
     rc = wf::read_first("EO_ROUTE_LINE", {{"EO_ID", at.eo}, {"ROUTE_ID", at.route}, {"INSTR_ID", target_instr}}, line);
     if (rc == RC_NOT_FOUND)
-        return static_cast<short>(mess_report("S-3109-WKFL-INVALID_LINE_NUMBER", kFlowArea, 3, at.eo.c_str(),
-                                              at.route.c_str(), target_instr.c_str()));
+        return mess_report("S-3109-WKFL-INVALID_LINE_NUMBER", kFlowArea, 3, at.eo.c_str(), at.route.c_str(),
+                           target_instr.c_str());
     if (rc != RC_OK)
         return rc;
     const std::string target_step = wf::value_text(line.get(), "STEP_ID");
@@ -118,15 +117,15 @@ short METH_WkFl_GotoLine(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_SetExcptnDstntn(MethCtx *ctx, uint16_t)
+Rc METH_SetExcptnDstntn(MethCtx *ctx, uint16_t)
 {
     WkFlStepKey at;
     if (ctx == nullptr || !step_of(ctx, at))
         return RC_FAILED;
     MDscOwner eo;
-    short rc = wf::read_first("EO", {{"EO_ID", at.eo}}, eo);
+    Rc rc = wf::read_first("EO", {{"EO_ID", at.eo}}, eo);
     if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? static_cast<short>(RC_FAILED) : rc;
+        return rc == RC_NOT_FOUND ? RC_FAILED : rc;
     std::string target_eo, route, step;
     for (auto [name, value] :
          {std::pair{"EO_ID", &target_eo}, std::pair{"ROUTE_ID", &route}, std::pair{"STEP_ID", &step}}) {
@@ -139,5 +138,5 @@ short METH_SetExcptnDstntn(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     rc = wf::update("EO_RT_USR_STP", {{"EO_ID", target_eo}, {"ROUTE_ID", route}, {"STEP_ID", step}},
                     {{"USER_NAME", responsible}});
-    return rc == RC_NOT_FOUND ? static_cast<short>(RC_OK) : rc; // no user rows: nothing to hand over
+    return rc == RC_NOT_FOUND ? RC_OK : rc; // no user rows: nothing to hand over
 }

@@ -17,9 +17,11 @@
 // the method engine ends: the jump's writes commit together or not at all.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct MethCtx;
 
-[[nodiscard]] short METH_WkFl_GotoLine(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_SetExcptnDstntn(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WkFl_GotoLine(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_SetExcptnDstntn(MethCtx *ctx, uint16_t group);

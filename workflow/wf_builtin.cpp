@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char *kArea = "WKFL FLOWCHART";
 
-[[nodiscard]] short mandatory(const std::string &options, const char *name, std::string &value)
+[[nodiscard]] Rc mandatory(const std::string &options, const char *name, std::string &value)
 {
     if (WFB_Option(options, name, value) && !value.empty())
         return RC_OK;
@@ -117,23 +117,23 @@ struct Parser {
 std::string event_value(const std::string &eo, const std::string &route, const std::string &name)
 {
     ArrayOwner rows;
-    const short rc = wf::select("SELECT PARAM_VALUE FROM EO_CONTEXT WHERE EO_ID=&1 AND ROUTE_ID=&2 AND THREAD_ID=&3 "
-                                "AND PARAM_NAME=&4",
-                                {{"EO_CONTEXT", "EO_ID", eo},
-                                 {"EO_CONTEXT", "ROUTE_ID", route},
-                                 {"EO_CONTEXT", "THREAD_ID", std::string("EO_GLOBAL")},
-                                 {"EO_CONTEXT", "PARAM_NAME", name}},
-                                rows);
+    const Rc rc = wf::select("SELECT PARAM_VALUE FROM EO_CONTEXT WHERE EO_ID=&1 AND ROUTE_ID=&2 AND THREAD_ID=&3 "
+                             "AND PARAM_NAME=&4",
+                             {{"EO_CONTEXT", "EO_ID", eo},
+                              {"EO_CONTEXT", "ROUTE_ID", route},
+                              {"EO_CONTEXT", "THREAD_ID", std::string("EO_GLOBAL")},
+                              {"EO_CONTEXT", "PARAM_NAME", name}},
+                             rows);
     if (rc != RC_OK)
         return "0";
     const std::string v = wf::cell(rows.a, 0, 0);
     return v.empty() ? "0" : v;
 }
 
-[[nodiscard]] short fork(const std::string &options, WfPacket &p)
+[[nodiscard]] Rc fork(const std::string &options, WfPacket &p)
 {
     std::string thread, instr;
-    short rc = mandatory(options, "THREAD_ID", thread);
+    Rc rc = mandatory(options, "THREAD_ID", thread);
     if (rc != RC_OK)
         return rc;
     ArrayOwner lines;
@@ -165,7 +165,7 @@ std::string event_value(const std::string &eo, const std::string &route, const s
     MDscOwner parent;
     rc = wf::read_first("EO_RT_CUR_STP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"THREAD_ID", p.thread}}, parent);
     if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? static_cast<short>(RC_FAILED) : rc;
+        return rc == RC_NOT_FOUND ? RC_FAILED : rc;
     const int32_t status = wf::value_number(parent.get(), "STATUS");
     rc = wf::insert("EO_RT_CUR_STP",
                     {{"EO_ID", p.eo},
@@ -203,10 +203,10 @@ std::string event_value(const std::string &eo, const std::string &route, const s
     return rc;
 }
 
-[[nodiscard]] short join(const std::string &options, WfPacket &p)
+[[nodiscard]] Rc join(const std::string &options, WfPacket &p)
 {
     std::string cond;
-    short rc = mandatory(options, "COND", cond);
+    Rc rc = mandatory(options, "COND", cond);
     if (rc != RC_OK)
         return rc;
     double value = 0;
@@ -220,10 +220,10 @@ std::string event_value(const std::string &eo, const std::string &route, const s
     return AWFD_UpdateEoRouteStep_ExitTimeStamp(p.eo, p.route, p.step);
 }
 
-[[nodiscard]] short event(const std::string &options, WfPacket &p)
+[[nodiscard]] Rc event(const std::string &options, WfPacket &p)
 {
     std::string name;
-    short rc = mandatory(options, "NAME", name);
+    Rc rc = mandatory(options, "NAME", name);
     if (rc != RC_OK)
         return rc;
     const wf::Fields key = {
@@ -313,7 +313,7 @@ bool WFB_Evaluate(const std::string &text, double &value)
     return parser.ok && parser.i == text.size();
 }
 
-short WFB_RunBuiltIn(const std::string &tool, const std::string &options, WfPacket &packet)
+Rc WFB_RunBuiltIn(const std::string &tool, const std::string &options, WfPacket &packet)
 {
     if (tool == WF_TOOL_FORK)
         return fork(options, packet);

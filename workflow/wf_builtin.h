@@ -9,6 +9,8 @@
 // the row is missing).
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +19,7 @@ struct WfPacket;
 
 // Runs the built-in tool on the packet; the tool's result: 1; 3 after a
 // message; 4 when a fork's thread has a packet already.
-[[nodiscard]] short WFB_RunBuiltIn(const std::string &tool, const std::string &options, WfPacket &packet);
+[[nodiscard]] Rc WFB_RunBuiltIn(const std::string &tool, const std::string &options, WfPacket &packet);
 
 // The value of option name in an option string (NAME=VALUE pairs separated
 // by commas, a value in single quotes may hold commas). false when absent.

@@ -25,7 +25,7 @@
 
 namespace {
 
-short add_text(MDscOwner &d, const char *name, const std::string &value)
+Rc add_text(MDscOwner &d, const char *name, const std::string &value)
 {
     return MDscAddEl(&d.d, 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str());
 }
@@ -39,7 +39,7 @@ std::string option(MethCtx *ctx, const char *name, bool &found)
 
 } // namespace
 
-short WFR_LoadContext(const WfPacket &p)
+Rc WFR_LoadContext(const WfPacket &p)
 {
     FrmFrame *frame = WkFl_ContextFrame();
     FrmObject *params = WkFl_ContextObject();
@@ -49,7 +49,7 @@ short WFR_LoadContext(const WfPacket &p)
     char code[16], status[16];
     std::snprintf(code, sizeof code, "%d", p.return_code);
     std::snprintf(status, sizeof status, "%d", p.eo_status);
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (auto [name, value] : {std::pair<const char *, std::string>{"EO_ID", p.eo},
                                {"ROUTE_ID", p.route},
                                {"STEP_ID", p.step},
@@ -66,7 +66,7 @@ short WFR_LoadContext(const WfPacket &p)
     (void)SetDelElByName(frame->cld, "WKFL_CTXT"); // the previous packet's, if any
     // The Entity owns the values too: a later packet's load frees them with it.
     Entity *entity = EntityCreate("WKFL_CTXT", &d.d, 1);
-    if (entity == nullptr || SetAddEl(frame->cld, entity, 1) != 1) {
+    if (entity == nullptr || SetAddEl(frame->cld, entity, 1) != RC_OK) {
         if (entity != nullptr)
             EntityFree(entity, 1);
         return RC_FAILED;
@@ -80,14 +80,14 @@ short WFR_LoadContext(const WfPacket &p)
              {std::pair{"PARAM_NAME", 31}, std::pair{"THREAD_ID", 11}, std::pair{"PARAM_VALUE", 256}})
             if (MDscAddEl(&layout.d, 1, name, KDT_STR_TYPE, static_cast<short>(length), 0, "") != RC_OK)
                 return RC_FAILED;
-        if (ArrayCreateAdv(&rows, layout.d, 0, 1, nullptr, 0, 0) != 1) {
+        if (ArrayCreateAdv(&rows, layout.d, 0, 1, nullptr, 0, 0) != RC_OK) {
             rows = nullptr;
             return RC_FAILED;
         }
     }
     params->internal = rows;
     while (ArraySize(rows) > 0)
-        if (ArrayDeleteN(rows, 0) != 1)
+        if (ArrayDeleteN(rows, 0) != RC_OK)
             break;
     ArrayOwner found;
     rc = wf::select("SELECT PARAM_NAME, THREAD_ID, PARAM_VALUE FROM EO_CONTEXT WHERE EO_ID=&1 AND ROUTE_ID=&2 AND "
@@ -106,13 +106,13 @@ short WFR_LoadContext(const WfPacket &p)
             rc = add_text(r, "THREAD_ID", wf::cell(found.a, i, 1));
         if (rc == RC_OK)
             rc = add_text(r, "PARAM_VALUE", wf::cell(found.a, i, 2));
-        if (rc == RC_OK && ArrayAddRow(rows, r.d, 0) != 1)
+        if (rc == RC_OK && ArrayAddRow(rows, r.d, 0) != RC_OK)
             rc = RC_FAILED;
     }
     return rc;
 }
 
-short METH_WkFl_SetCtxtPrm(MethCtx *ctx, uint16_t)
+Rc METH_WkFl_SetCtxtPrm(MethCtx *ctx, uint16_t)
 {
     bool has_value = false, has_name = false, has_thread = false;
     const std::string value = option(ctx, "VALUE", has_value);
@@ -120,17 +120,16 @@ short METH_WkFl_SetCtxtPrm(MethCtx *ctx, uint16_t)
         return RC_NOT_FOUND;
     const std::string name = wf::trim(option(ctx, "NAME", has_name).c_str());
     if (!has_name || name.empty())
-        return static_cast<short>(
-            mess_report("E-0129-COMM-WRONG_METH_OPTION", "WKFL Router", 2, ctx->method_id, "NAME"));
+        return mess_report("E-0129-COMM-WRONG_METH_OPTION", "WKFL Router", 2, ctx->method_id, "NAME");
     std::string thread = wf::trim(option(ctx, "THREAD_ID", has_thread).c_str());
     const WkFlStepKey *step = WkFl_CurrentStep();
     if (step == nullptr)
-        return static_cast<short>(mess_report("S-0258-COMM-INV_INTER_OBJ", "WKFL CNTXT", 2, "Array", "Entity"));
+        return mess_report("S-0258-COMM-INV_INTER_OBJ", "WKFL CNTXT", 2, "Array", "Entity");
     if (thread.empty())
         thread = step->thread.empty() ? "EO_GLOBAL" : step->thread;
     const wf::Fields key = {
         {"EO_ID", step->eo}, {"ROUTE_ID", step->route}, {"THREAD_ID", thread}, {"PARAM_NAME", name}};
-    short rc = wf::update("EO_CONTEXT", key, {{"PARAM_VALUE", value}});
+    Rc rc = wf::update("EO_CONTEXT", key, {{"PARAM_VALUE", value}});
     if (rc == RC_NOT_FOUND)
         rc = wf::insert("EO_CONTEXT",
                         {{"EO_ID", step->eo},
@@ -143,7 +142,7 @@ short METH_WkFl_SetCtxtPrm(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short WFCX_RegisterMethods()
+Rc WFCX_RegisterMethods()
 {
     static const MethTable methods[] = {
         {"WkFl_SetCtxtPrm", reinterpret_cast<void *>(&METH_WkFl_SetCtxtPrm)},

@@ -13,15 +13,17 @@
 // transaction. Without VALUE: 5, no message.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct WfPacket;
 struct MethCtx;
 
 // Fills the context of the packet. 1, or the failure of a read.
-[[nodiscard]] short WFR_LoadContext(const WfPacket &packet);
+[[nodiscard]] Rc WFR_LoadContext(const WfPacket &packet);
 
-[[nodiscard]] short METH_WkFl_SetCtxtPrm(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WkFl_SetCtxtPrm(MethCtx *ctx, uint16_t group);
 // Registers WkFl_SetCtxtPrm and the methods of wf_context_meth.h and
 // wf_branch.h. 1 or 3.
-[[nodiscard]] short WFCX_RegisterMethods();
+[[nodiscard]] Rc WFCX_RegisterMethods();

@@ -75,7 +75,7 @@ Entity *context_entity(Set *cld)
 }
 
 // Copies element i of src onto the end of dst (a value of its own type).
-[[nodiscard]] short copy_element(MDscOwner &dst, const MDscEl &el)
+[[nodiscard]] Rc copy_element(MDscOwner &dst, const MDscEl &el)
 {
     return MDscAddEl(&dst.d, 1, el.name, el.type, el.length, 0, el.value);
 }
@@ -98,7 +98,7 @@ Array *rows_of(FrmObject *o, const std::vector<std::string> &fields)
                 return nullptr;
         }
         Array *a = nullptr;
-        if (ArrayCreateAdv(&a, layout.d, 0, 1, nullptr, 0, 0) != 1)
+        if (ArrayCreateAdv(&a, layout.d, 0, 1, nullptr, 0, 0) != RC_OK)
             return nullptr;
         it = made.emplace(o, a).first;
     }
@@ -108,10 +108,10 @@ Array *rows_of(FrmObject *o, const std::vector<std::string> &fields)
 
 } // namespace
 
-short S_GetCurrentEoInstr(const WkFlStepKey &key, MDscOwner &out)
+Rc S_GetCurrentEoInstr(const WkFlStepKey &key, MDscOwner &out)
 {
     MDscOwner line;
-    short rc =
+    Rc rc =
         wf::read_first("EO_ROUTE_LINE", {{"EO_ID", key.eo}, {"ROUTE_ID", key.route}, {"INSTR_ID", key.instr}}, line);
     if (rc != RC_OK)
         return rc;
@@ -133,10 +133,10 @@ short S_GetCurrentEoInstr(const WkFlStepKey &key, MDscOwner &out)
     return RC_OK;
 }
 
-short S_GetCurrentPacketContext(MDscOwner &out, const WkFlStepKey &key, const FrmObject *global)
+Rc S_GetCurrentPacketContext(MDscOwner &out, const WkFlStepKey &key, const FrmObject *global)
 {
     MDscOwner full;
-    short rc = S_GetCurrentEoInstr(key, full);
+    Rc rc = S_GetCurrentEoInstr(key, full);
     if (rc != RC_OK)
         return rc;
     const std::string cls = global != nullptr ? str_rtrimmed(global->base_class) : std::string();
@@ -165,16 +165,16 @@ const MDscEl *S_GetWkflCtxtArray()
     return e != nullptr ? e->descr : nullptr;
 }
 
-short S_CTXT_LoadRetCodes(const char *, MethCtx *)
+Rc S_CTXT_LoadRetCodes(const char *, MethCtx *)
 {
     return RC_OK;
 }
 
-short S_CTXT_LoadParams(const char *object_id, MethCtx *ctx)
+Rc S_CTXT_LoadParams(const char *object_id, MethCtx *ctx)
 {
     FrmObject *o = object_of(ctx != nullptr ? ctx->frame : nullptr, object_id);
     if (o == nullptr)
-        return static_cast<short>(mess_report("E-0123-COMM-UNDEF_FRAME", kCtxtArea, 1, object_id));
+        return mess_report("E-0123-COMM-UNDEF_FRAME", kCtxtArea, 1, object_id);
     const std::string cls = str_rtrimmed(o->base_class).empty() ? "EO_CONTEXT" : str_rtrimmed(o->base_class);
     // The object's own fields that the class has; names come from the
     // frame's metadata and are checked against the catalogue, never taken
@@ -196,14 +196,14 @@ short S_CTXT_LoadParams(const char *object_id, MethCtx *ctx)
         list += name;
     }
     if (list.size() > kMaxFieldList)
-        return static_cast<short>(mess_report("S-0218-COMM-TOO_LONG_STRING", "S_CTXT_LoadParams", 1, list.c_str()));
+        return mess_report("S-0218-COMM-TOO_LONG_STRING", "S_CTXT_LoadParams", 1, list.c_str());
     Array *rows = nullptr;
     if (!fields.empty()) {
         rows = rows_of(o, fields);
         if (rows == nullptr)
             return RC_FAILED;
         while (ArraySize(rows) > 0)
-            if (ArrayDeleteN(rows, 0) != 1)
+            if (ArrayDeleteN(rows, 0) != RC_OK)
                 return RC_FAILED;
         o->pending = 1;
     }
@@ -216,13 +216,13 @@ short S_CTXT_LoadParams(const char *object_id, MethCtx *ctx)
     const std::string route = wf::value_text(context->descr, "ROUTE_ID");
     const std::string thread = wf::value_text(context->descr, "THREAD_ID");
     ArrayOwner found;
-    short rc = wf::select("SELECT " + list + " FROM " + cls +
-                              " WHERE EO_ID=&1 AND ROUTE_ID=&2 AND (THREAD_ID=&3 OR THREAD_ID=&4) ORDER BY PARAM_NAME",
-                          {{"EO_CONTEXT", "EO_ID", eo},
-                           {"EO_CONTEXT", "ROUTE_ID", route},
-                           {"EO_CONTEXT", "THREAD_ID", thread},
-                           {"EO_CONTEXT", "THREAD_ID", std::string("EO_GLOBAL")}},
-                          found);
+    Rc rc = wf::select("SELECT " + list + " FROM " + cls +
+                           " WHERE EO_ID=&1 AND ROUTE_ID=&2 AND (THREAD_ID=&3 OR THREAD_ID=&4) ORDER BY PARAM_NAME",
+                       {{"EO_CONTEXT", "EO_ID", eo},
+                        {"EO_CONTEXT", "ROUTE_ID", route},
+                        {"EO_CONTEXT", "THREAD_ID", thread},
+                        {"EO_CONTEXT", "THREAD_ID", std::string("EO_GLOBAL")}},
+                       found);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     for (int32_t r = 0; rc == RC_OK && r < found.a->row_count; ++r) {
@@ -231,13 +231,13 @@ short S_CTXT_LoadParams(const char *object_id, MethCtx *ctx)
             const std::string v = wf::cell(found.a, r, f);
             rc = MDscAddEl(&row.d, 1, fields[f].c_str(), KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str());
         }
-        if (rc == RC_OK && ArrayAddRow(rows, row.d, 0) != 1)
+        if (rc == RC_OK && ArrayAddRow(rows, row.d, 0) != RC_OK)
             rc = RC_FAILED;
     }
     return rc;
 }
 
-short METH_WkFl_LoadCLD(MethCtx *ctx, uint16_t)
+Rc METH_WkFl_LoadCLD(MethCtx *ctx, uint16_t)
 {
     const WkFlStepKey *step = WkFl_CurrentStep();
     if (ctx == nullptr || ctx->cld == nullptr || step == nullptr)
@@ -249,14 +249,14 @@ short METH_WkFl_LoadCLD(MethCtx *ctx, uint16_t)
     if (entity == nullptr)
         return RC_FAILED;
     (void)SetDelElByName(ctx->cld, "WKFL_CTXT"); // the former one, when there is one
-    if (SetAddEl(ctx->cld, entity, 1) != 1) {
+    if (SetAddEl(ctx->cld, entity, 1) != RC_OK) {
         EntityFree(entity, 1);
         return RC_FAILED;
     }
     return RC_OK;
 }
 
-short METH_WkFl_LoadEoCtxt(MethCtx *ctx, uint16_t)
+Rc METH_WkFl_LoadEoCtxt(MethCtx *ctx, uint16_t)
 {
     if (ctx == nullptr)
         return RC_FAILED;
@@ -269,10 +269,10 @@ short METH_WkFl_LoadEoCtxt(MethCtx *ctx, uint16_t)
         return S_CTXT_LoadRetCodes(id.c_str(), ctx);
     if (id == "WF_CTXT_PRMT")
         return S_CTXT_LoadParams(id.c_str(), ctx);
-    return static_cast<short>(mess_report("S-0411-TRANS-MNDT_FLD_IS_EMPTY", kCtxtArea, 1, "FRO_ID"));
+    return mess_report("S-0411-TRANS-MNDT_FLD_IS_EMPTY", kCtxtArea, 1, "FRO_ID");
 }
 
-short METH_LoadPrmtrToCld(MethCtx *ctx, uint16_t)
+Rc METH_LoadPrmtrToCld(MethCtx *ctx, uint16_t)
 {
     if (ctx == nullptr || ctx->cld == nullptr)
         return RC_FAILED;
@@ -293,21 +293,21 @@ short METH_LoadPrmtrToCld(MethCtx *ctx, uint16_t)
     if (entity == nullptr)
         return RC_FAILED;
     (void)SetDelElByName(ctx->cld, name.c_str()); // replaced, when there is one
-    if (SetAddEl(ctx->cld, entity, 1) != 1) {
+    if (SetAddEl(ctx->cld, entity, 1) != RC_OK) {
         EntityFree(entity, 1);
         return RC_FAILED;
     }
     return RC_OK;
 }
 
-short METH_ValidateArea(MethCtx *ctx, uint16_t)
+Rc METH_ValidateArea(MethCtx *ctx, uint16_t)
 {
     std::string key;
     if (!option(ctx, "AREA_KEY", key))
         return RC_NOT_FOUND;
     key = str_rtrimmed(key.c_str());
     const std::string host = wf::trim(GetCurrentHost());
-    short rc = RC_NOT_FOUND;
+    Rc rc = RC_NOT_FOUND;
     std::string area;
     if (!key.empty()) {
         MDscOwner row;

@@ -21,6 +21,8 @@
 //   empty key); without AREA_KEY 5 and no message.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 
@@ -38,10 +40,10 @@ inline constexpr const char *WFCX_DEFAULT_FIELDS[] = {
 // The step's EO_ROUTE_LINE row (by EO_ID, ROUTE_ID, INSTR_ID) followed by
 // the fields of its EO row that the line does not have. 1; 5 when the line is
 // missing; else the store's failure.
-[[nodiscard]] short S_GetCurrentEoInstr(const WkFlStepKey &key, MDscOwner &out);
+[[nodiscard]] Rc S_GetCurrentEoInstr(const WkFlStepKey &key, MDscOwner &out);
 // S_GetCurrentEoInstr cut down to the context's fields (the class of the
 // frame object "WF_GLBL_CTXT" of frame context_frame, when it has one).
-[[nodiscard]] short S_GetCurrentPacketContext(MDscOwner &out, const WkFlStepKey &key, const FrmObject *global);
+[[nodiscard]] Rc S_GetCurrentPacketContext(MDscOwner &out, const WkFlStepKey &key, const FrmObject *global);
 
 // The packet context's descriptor of the workflow frame; null without a
 // workflow frame; null after S-0258-COMM-INV_INTER_OBJ when "WKFL_CTXT" is
@@ -49,12 +51,12 @@ inline constexpr const char *WFCX_DEFAULT_FIELDS[] = {
 const struct MDscEl *S_GetWkflCtxtArray();
 
 // Loads nothing; 1.
-[[nodiscard]] short S_CTXT_LoadRetCodes(const char *object_id, MethCtx *ctx);
+[[nodiscard]] Rc S_CTXT_LoadRetCodes(const char *object_id, MethCtx *ctx);
 // The context parameters of the context's thread and of "EO_GLOBAL" into the
 // frame object of the calling frame. 1 (also for no rows) or 3.
-[[nodiscard]] short S_CTXT_LoadParams(const char *object_id, MethCtx *ctx);
+[[nodiscard]] Rc S_CTXT_LoadParams(const char *object_id, MethCtx *ctx);
 
-[[nodiscard]] short METH_WkFl_LoadCLD(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_WkFl_LoadEoCtxt(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_LoadPrmtrToCld(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_ValidateArea(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WkFl_LoadCLD(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_WkFl_LoadEoCtxt(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_LoadPrmtrToCld(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_ValidateArea(MethCtx *ctx, uint16_t group);

@@ -68,15 +68,15 @@ Fields route_key(const char *route, const char *eo, const Fields &more)
     return key;
 }
 
-short record(const char *cls, const Fields &fields, MDscOwner &out)
+Rc record(const char *cls, const Fields &fields, MDscOwner &out)
 {
     out.reset();
     std::vector<const char *> names;
     for (const Field &f : fields)
         names.push_back(f.name);
     void *block = nullptr;
-    short rc = MDscCreateDBObj_Part(out.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls,
-                                    static_cast<short>(names.size()), names.data());
+    Rc rc = MDscCreateDBObj_Part(out.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls,
+                                 static_cast<short>(names.size()), names.data());
     if (rc != RC_OK)
         return rc;
     MDscSetEmptyAll(out.d);
@@ -91,23 +91,23 @@ short record(const char *cls, const Fields &fields, MDscOwner &out)
     return RC_OK;
 }
 
-short insert_record(const char *cls, MDscEl *rec, short report_duplicates)
+Rc insert_record(const char *cls, MDscEl *rec, short report_duplicates)
 {
     AuthChecksOff off;
     return ETRN_InsertObj(cls, rec, 0, TRANS_END_NO_ROLLBACK, report_duplicates, 0, 0);
 }
 
-short insert(const char *cls, const Fields &fields, short report_duplicates)
+Rc insert(const char *cls, const Fields &fields, short report_duplicates)
 {
     MDscOwner rec;
-    short rc = record(cls, fields, rec);
+    Rc rc = record(cls, fields, rec);
     return rc == RC_OK ? insert_record(cls, rec.d, report_duplicates) : rc;
 }
 
-short update(const char *cls, const Fields &key, const Fields &values)
+Rc update(const char *cls, const Fields &key, const Fields &values)
 {
     MDscOwner k, v;
-    short rc = record(cls, key, k);
+    Rc rc = record(cls, key, k);
     if (rc == RC_OK)
         rc = record(cls, values, v);
     if (rc != RC_OK)
@@ -116,23 +116,23 @@ short update(const char *cls, const Fields &key, const Fields &values)
     return ETRN_UpdateObj(cls, 1, k.d, v.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
 }
 
-short remove(const char *cls, const Fields &key)
+Rc remove(const char *cls, const Fields &key)
 {
     MDscOwner k;
-    short rc = record(cls, key, k);
+    Rc rc = record(cls, key, k);
     return rc == RC_OK ? remove_where(cls, k.d) : rc;
 }
 
-short remove_where(const char *cls, const MDscEl *key)
+Rc remove_where(const char *cls, const MDscEl *key)
 {
     if (MDscCount(key) == 0)
-        return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "Graph", 1, cls));
+        return mess_report("S-0208-COMM-INVPARAM", "Graph", 1, cls);
     AuthChecksOff off;
-    short rc = ETRN_DeleteGroup(cls, 1, key, DEL_REF_CASCADE, TRANS_END_NO_ROLLBACK, 0, 0);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    Rc rc = ETRN_DeleteGroup(cls, 1, key, DEL_REF_CASCADE, TRANS_END_NO_ROLLBACK, 0, 0);
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-short select(const std::string &text, const std::vector<Bind> &binds, ArrayOwner &out)
+Rc select(const std::string &text, const std::vector<Bind> &binds, ArrayOwner &out)
 {
     if (out.a != nullptr) {
         ArrayMDscToBase(out.a);
@@ -156,7 +156,7 @@ short select(const std::string &text, const std::vector<Bind> &binds, ArrayOwner
             q[i].value = &numbers[i];
         }
     }
-    short rc = ArraySelect(text.c_str(), binds.empty() ? nullptr : q.data(), 2, &out.a, 0, 25, 0, nullptr, 0);
+    Rc rc = ArraySelect(text.c_str(), binds.empty() ? nullptr : q.data(), 2, &out.a, 0, 25, 0, nullptr, 0);
     if (rc != RC_OK && rc != RC_NOT_FOUND) {
         if (out.a != nullptr) {
             ArrayMDscToBase(out.a);
@@ -165,25 +165,25 @@ short select(const std::string &text, const std::vector<Bind> &binds, ArrayOwner
         }
         return rc;
     }
-    return out.a != nullptr ? rc : 3;
+    return out.a != nullptr ? rc : RC_FAILED;
 }
 
-short exists(const std::string &text, const std::vector<Bind> &binds, bool *found)
+Rc exists(const std::string &text, const std::vector<Bind> &binds, bool *found)
 {
     ArrayOwner rows;
-    short rc = select(text, binds, rows);
+    Rc rc = select(text, binds, rows);
     *found = rc == RC_OK && rows.a->row_count > 0;
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-short read_rows(const char *cls, const Fields &key, ArrayOwner &out)
+Rc read_rows(const char *cls, const Fields &key, ArrayOwner &out)
 {
     MDscOwner where;
-    short rc = record(cls, key, where);
+    Rc rc = record(cls, key, where);
     return rc == RC_OK ? read_rows_where(cls, where.d, out) : rc;
 }
 
-short read_rows_where(const char *cls, const MDscEl *key, ArrayOwner &out)
+Rc read_rows_where(const char *cls, const MDscEl *key, ArrayOwner &out)
 {
     if (out.a != nullptr) {
         ArrayMDscToBase(out.a);
@@ -192,7 +192,7 @@ short read_rows_where(const char *cls, const MDscEl *key, ArrayOwner &out)
     }
     MDscOwner where, layout;
     void *block = nullptr;
-    short rc = MDscCreateMDsc(where.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, key);
+    Rc rc = MDscCreateMDsc(where.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, key);
     if (rc == RC_OK)
         rc = MDscCopyValues(where.d, key, 0);
     if (rc == RC_OK)
@@ -211,14 +211,14 @@ short read_rows_where(const char *cls, const MDscEl *key, ArrayOwner &out)
     return rc;
 }
 
-short read_first(const char *cls, const Fields &key, MDscOwner &out)
+Rc read_first(const char *cls, const Fields &key, MDscOwner &out)
 {
     out.reset();
     ArrayOwner rows;
-    short rc = read_rows(cls, key, rows);
+    Rc rc = read_rows(cls, key, rows);
     if (rc != RC_OK)
         return rc;
-    return static_cast<short>(ArrayCopyFromRow(rows.a, 0, out.out(), 0, 1));
+    return ArrayCopyFromRow(rows.a, 0, out.out(), 0, 1);
 }
 
 std::string cell(Array *a, int32_t row, short field)

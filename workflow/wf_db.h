@@ -10,6 +10,8 @@
 // object store passed up.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,16 +41,16 @@ using Fields = std::vector<Field>;
 // EO_ID (EO form only) and ROUTE_ID, then more.
 Fields route_key(const char *route, const char *eo, const Fields &more = {});
 // A descriptor of the named attributes of cls, typed as the class has them.
-[[nodiscard]] short record(const char *cls, const Fields &fields, MDscOwner &out);
+[[nodiscard]] Rc record(const char *cls, const Fields &fields, MDscOwner &out);
 
 // ETRN_InsertObj; report 0 keeps a duplicate (4) silent.
-[[nodiscard]] short insert(const char *cls, const Fields &fields, short report_duplicates = 1);
-[[nodiscard]] short insert_record(const char *cls, MDscEl *record, short report_duplicates = 1);
+[[nodiscard]] Rc insert(const char *cls, const Fields &fields, short report_duplicates = 1);
+[[nodiscard]] Rc insert_record(const char *cls, MDscEl *record, short report_duplicates = 1);
 // Every row of cls matching key gets values (ETRN_UpdateObj); 5 when none matched.
-[[nodiscard]] short update(const char *cls, const Fields &key, const Fields &values);
+[[nodiscard]] Rc update(const char *cls, const Fields &key, const Fields &values);
 // Every row of cls matching key is deleted (ETRN_DeleteGroup); 1 also when none matched.
-[[nodiscard]] short remove(const char *cls, const Fields &key);
-[[nodiscard]] short remove_where(const char *cls, const MDscEl *key);
+[[nodiscard]] Rc remove(const char *cls, const Fields &key);
+[[nodiscard]] Rc remove_where(const char *cls, const MDscEl *key);
 
 // A value bound to marker &n, typed by the column of the table.
 struct Bind {
@@ -62,16 +64,16 @@ struct Bind {
 };
 // A whole select into a new Array laid out as the select describes it. 1
 // rows, 5 none (out holds an empty Array), else the failure (out null).
-short select(const std::string &text, const std::vector<Bind> &binds, ArrayOwner &out);
+Rc select(const std::string &text, const std::vector<Bind> &binds, ArrayOwner &out);
 // *found: whether the select gives a row. 1, else the failure.
-[[nodiscard]] short exists(const std::string &text, const std::vector<Bind> &binds, bool *found);
+[[nodiscard]] Rc exists(const std::string &text, const std::vector<Bind> &binds, bool *found);
 
 // Whole rows of cls (every attribute with the identity pair) matching key,
 // in the store's order. 1, 5 none (out then null), else the failure.
-[[nodiscard]] short read_rows(const char *cls, const Fields &key, ArrayOwner &out);
-[[nodiscard]] short read_rows_where(const char *cls, const MDscEl *key, ArrayOwner &out);
+[[nodiscard]] Rc read_rows(const char *cls, const Fields &key, ArrayOwner &out);
+[[nodiscard]] Rc read_rows_where(const char *cls, const MDscEl *key, ArrayOwner &out);
 // A copy of the first such row. 1, 5 none, else the failure.
-[[nodiscard]] short read_first(const char *cls, const Fields &key, MDscOwner &out);
+[[nodiscard]] Rc read_first(const char *cls, const Fields &key, MDscOwner &out);
 
 // Cell helpers of an Array: a text trimmed, a whole number (any integer type).
 std::string cell(Array *a, int32_t row, short field);

@@ -109,7 +109,7 @@ std::string profile_name()
     return mbox != nullptr && *mbox ? mbox : "VPDM PROFILE";
 }
 
-[[nodiscard]] short make_maildir(const std::string &maildir, std::string &error)
+[[nodiscard]] Rc make_maildir(const std::string &maildir, std::string &error)
 {
     for (const char *sub : {"", "/tmp", "/new", "/cur"}) {
         const std::string d = maildir + sub;
@@ -121,7 +121,7 @@ std::string profile_name()
     return RC_OK;
 }
 
-[[nodiscard]] short maildir_deliver(const std::string &maildir, const std::string &text, std::string &error)
+[[nodiscard]] Rc maildir_deliver(const std::string &maildir, const std::string &text, std::string &error)
 {
     if (make_maildir(maildir, error) != RC_OK)
         return RC_FAILED;
@@ -170,7 +170,8 @@ std::string crlf(const std::string &text)
     return out;
 }
 
-[[nodiscard]] short smtp_send(const std::string &to, const std::string &subject, const std::string &body, std::string &error)
+[[nodiscard]] Rc smtp_send(const std::string &to, const std::string &subject, const std::string &body,
+                           std::string &error)
 {
     if (g_session.smtp.empty()) {
         error = "no SMTP server in the mail profile";
@@ -205,7 +206,7 @@ std::string crlf(const std::string &text)
         error = curl_easy_strerror(rc);
     curl_slist_free_all(rcpt);
     curl_easy_cleanup(curl);
-    return rc == CURLE_OK ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
+    return rc == CURLE_OK ? RC_OK : RC_FAILED;
 }
 
 bool is_maildir_address(const std::string &address, std::string &folder)
@@ -270,7 +271,7 @@ void WFM_Reset()
     g_session = MailSession{};
 }
 
-short EWFD_MsgSvc_Logon()
+Rc EWFD_MsgSvc_Logon()
 {
     if (g_session.logged_on || (!S_IsEmailEnabled() && !S_IsUserMailEnabled()))
         return RC_OK;
@@ -280,7 +281,7 @@ short EWFD_MsgSvc_Logon()
                 {"EMAIL_INIT_FAIL -", "CMC_INIT", "\nFailed to initiate e-mail messaging system.",
                  "\nWorkflow transmission subsystem is halted.", "\nContact your administrator."},
                 true);
-        return static_cast<short>(mess_report("E-6006-COMM-EMAIL_INIT_FAIL", "CMC INIT"));
+        return mess_report("E-6006-COMM-EMAIL_INIT_FAIL", "CMC INIT");
     }
     const std::string profile = profile_name();
     auto section = ini.find(lower(profile));
@@ -300,14 +301,14 @@ short EWFD_MsgSvc_Logon()
                 {"EMAIL_LOGON_FAIL - CMC LOGON", "\nFailed logon into e-mail messaging system using ", profile,
                  "\nWorkflow transmission subsystem is halted.", "\nContact your administrator."},
                 true);
-        return static_cast<short>(mess_report("E-6007-COMM-EMAIL_LOGON_FAIL", "CMC LOGON", 1, profile.c_str()));
+        return mess_report("E-6007-COMM-EMAIL_LOGON_FAIL", "CMC LOGON", 1, profile.c_str());
     }
     g_session.profile = profile;
     g_session.logged_on = true;
     return RC_OK;
 }
 
-short WFM_Deliver(const std::string &address, const std::string &subject, const std::string &body, std::string &error)
+Rc WFM_Deliver(const std::string &address, const std::string &subject, const std::string &body, std::string &error)
 {
     std::string folder;
     if (is_maildir_address(address, folder))
@@ -319,25 +320,23 @@ short WFM_Deliver(const std::string &address, const std::string &subject, const 
     return smtp_send(address, subject, body, error);
 }
 
-short EWFD_MsgSvc_Read(short *work, const char *host)
+Rc EWFD_MsgSvc_Read(short *work, const char *host)
 {
     *work = 1;
     if (!S_IsEmailEnabled())
         return RC_OK;
     *work = 0;
-    short rc = EWFD_MsgSvc_Logon();
+    Rc rc = EWFD_MsgSvc_Logon();
     if (rc != RC_OK)
         return rc;
     if (g_session.maildir.empty())
-        return static_cast<short>(
-            mess_report("E-6007-COMM-EMAIL_LOGON_FAIL", "CMC LIST", 1, g_session.profile.c_str()));
+        return mess_report("E-6007-COMM-EMAIL_LOGON_FAIL", "CMC LIST", 1, g_session.profile.c_str());
     const std::string key = host != nullptr ? wf::trim(host) : wf::trim(GetCurrentHost());
     for (const char *sub : {"/new", "/cur"}) {
         const std::string dir = g_session.maildir + sub;
         DIR *d = ::opendir(dir.c_str());
         if (d == nullptr)
-            return static_cast<short>(
-                mess_report("E-3056-COMM-ERR_RETURNED", "CMC LIST", 2, dir.c_str(), std::strerror(errno)));
+            return mess_report("E-3056-COMM-ERR_RETURNED", "CMC LIST", 2, dir.c_str(), std::strerror(errno));
         std::vector<std::string> names;
         while (dirent *e = ::readdir(d))
             if (e->d_name[0] != '.')
@@ -367,12 +366,12 @@ std::string WFM_NoticeText(const char *user, const char *project, const char *eo
         wf::trim(activity);
 }
 
-short EWFD_MsgUser_Send(const char *user, const char *project, const char *eo, const char *route, const char *step,
-                        const char *activity)
+Rc EWFD_MsgUser_Send(const char *user, const char *project, const char *eo, const char *route, const char *step,
+                     const char *activity)
 {
     if (!S_IsUserMailEnabled())
         return RC_OK;
-    short rc = EWFD_MsgSvc_Logon();
+    Rc rc = EWFD_MsgSvc_Logon();
     if (rc != RC_OK)
         return rc;
     MDscOwner row;
@@ -386,7 +385,6 @@ short EWFD_MsgUser_Send(const char *user, const char *project, const char *eo, c
     rc = WFM_Deliver(address, "Please see a new step in your To Do List",
                      WFM_NoticeText(user, project, eo, route, step, activity), error);
     if (rc != RC_OK)
-        return static_cast<short>(
-            mess_report("E-6012-COMM-EMAIL_USER_SEND_FAIL", "CMC SEND", 2, wf::trim(user).c_str(), error.c_str()));
+        return mess_report("E-6012-COMM-EMAIL_USER_SEND_FAIL", "CMC SEND", 2, wf::trim(user).c_str(), error.c_str());
     return RC_OK;
 }

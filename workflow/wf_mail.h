@@ -16,6 +16,8 @@
 // (1: notices to users). Mail is logged on when either is on.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 
 // 1 when EMAIL_ENABLE is on; MAIL_MODE likewise.
@@ -26,21 +28,21 @@
 // unseen mails of cur/ whose whole subject is "WKFD_MSG to <this host>"
 // (case ignored, trailing blanks ignored) are deleted and *work becomes 1.
 // E-mail off: *work 1 and nothing read. 1; 3 when the Maildir cannot be read.
-[[nodiscard]] short EWFD_MsgSvc_Read(short *work, const char *host = nullptr);
+[[nodiscard]] Rc EWFD_MsgSvc_Read(short *work, const char *host = nullptr);
 
 // The notice "Please see a new step in your To Do List" to the user's E_MAIL.
 // 1 (also with MAIL_MODE off, or a user without an address); 3 after
 // E-6012-COMM-EMAIL_USER_SEND_FAIL.
-[[nodiscard]] short EWFD_MsgUser_Send(const char *user, const char *project, const char *eo, const char *route,
-                                      const char *step, const char *activity);
+[[nodiscard]] Rc EWFD_MsgUser_Send(const char *user, const char *project, const char *eo, const char *route,
+                                   const char *step, const char *activity);
 
 // The notice's body as it is sent.
 [[nodiscard]] std::string WFM_NoticeText(const char *user, const char *project, const char *eo, const char *route,
                                          const char *step, const char *activity);
 
 // Delivers a mail to an address (Maildir or SMTP). 1, or 3 with *error set.
-[[nodiscard]] short WFM_Deliver(const std::string &address, const std::string &subject, const std::string &body,
-                                std::string &error);
+[[nodiscard]] Rc WFM_Deliver(const std::string &address, const std::string &subject, const std::string &body,
+                             std::string &error);
 
 // Forgets the log-on (tests; a new profile).
 void WFM_Reset();

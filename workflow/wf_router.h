@@ -17,6 +17,8 @@
 // the cycle-running guard. Everything runs on the router's one thread.
 #pragma once
 
+#include "core/result.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,9 +63,9 @@ void WFR_Now(long &date, long &time);
 // Runs a script method for the router (method, options); the default is
 // InvokePIRLAMethod for a method the catalogue defines or a registered
 // handler, and 1 for one it does not know (reported once as a notice).
-using WfMethodRunner = std::function<short(const std::string &method, const std::string &options)>;
+using WfMethodRunner = std::function<Rc(const std::string &method, const std::string &options)>;
 void WFR_SetMethodRunner(WfMethodRunner runner);
-[[nodiscard]] short WFR_RunMethod(const std::string &method, const std::string &options);
+[[nodiscard]] Rc WFR_RunMethod(const std::string &method, const std::string &options);
 
 // One cycle: every 100th cycle first the frozen-packet repair, then the
 // ready packets of this host one by one until one fails. A call while a
@@ -77,29 +79,29 @@ void WFR_SetSafePoint(std::function<bool()> check);
 
 // This host's ready packets (PSTATE 0, STATUS 1), in the database's order.
 // 1 some, 5 none, else the failure.
-[[nodiscard]] short S_ReadDB(std::vector<WfPacket> &packets);
+[[nodiscard]] Rc S_ReadDB(std::vector<WfPacket> &packets);
 
 // Processes one packet inside the router's transaction; the caller commits
 // or, on a failure, rolls back and fails the packet (S_FailPacket).
-[[nodiscard]] short S_ProcessCurrentPacket(WfPacket &packet);
+[[nodiscard]] Rc S_ProcessCurrentPacket(WfPacket &packet);
 // A failed packet: return code 3 on its line, its step's exit stamped,
 // PSTATE 0; committed.
 void S_FailPacket(const WfPacket &packet);
 
 // 1 started in this visit (finish it), 5 not started (start it), 3 the step
 // row is missing (S-3103-WKFL-INVALID_STEP_ID).
-[[nodiscard]] short S_Is_PacketCompleted(const WfPacket &packet);
+[[nodiscard]] Rc S_Is_PacketCompleted(const WfPacket &packet);
 
 // The compare-and-set lock: PSTATE 0 -> 1 of an active packet. 1 taken; 5
 // taken by someone else, or ended, or not active; else the failure.
-[[nodiscard]] short WFR_TakePacket(const WfPacket &packet);
+[[nodiscard]] Rc WFR_TakePacket(const WfPacket &packet);
 // Any PSTATE but 2 -> state. 1; 3 (no message) when the thread has ended.
-[[nodiscard]] short WFR_SetPacketState(const WfPacket &packet, short state);
+[[nodiscard]] Rc WFR_SetPacketState(const WfPacket &packet, short state);
 
-[[nodiscard]] short AWFD_UpdateEoRouteStep_ArrivalTimeStamp(const std::string &eo, const std::string &route,
-                                                            const std::string &step);
-[[nodiscard]] short AWFD_UpdateEoRouteStep_ExitTimeStamp(const std::string &eo, const std::string &route,
+[[nodiscard]] Rc AWFD_UpdateEoRouteStep_ArrivalTimeStamp(const std::string &eo, const std::string &route,
                                                          const std::string &step);
+[[nodiscard]] Rc AWFD_UpdateEoRouteStep_ExitTimeStamp(const std::string &eo, const std::string &route,
+                                                      const std::string &step);
 
 // The repair of packets that nobody works on (run at start and every
 // hundredth cycle): a packet in process at a step that counts as not
@@ -114,9 +116,9 @@ void S_FixFrozenEos();
 void WFR_ReclosePendingEos();
 
 // Step exit and the next packet (wf_router_exit.cpp).
-[[nodiscard]] short S_ExitCurrentStep(WfPacket &packet);
+[[nodiscard]] Rc S_ExitCurrentStep(WfPacket &packet);
 void S_ComputeNextPacket(WfPacket &packet);
-[[nodiscard]] short S_AccomplishedEo(const std::string &eo, const std::string &route);
+[[nodiscard]] Rc S_AccomplishedEo(const std::string &eo, const std::string &route);
 
 // Start of a step by type (wf_router_steps.cpp). A program to start after
 // the commit is left in *spawn (argument vector, empty when none).
@@ -127,22 +129,22 @@ struct WfSpawn {
     int record_fd = -1;    // the worker record, locked until the worker has it
     std::string wake_host; // a host to wake up once the step's changes have committed
 };
-[[nodiscard]] short S_ProcessUserPacket(const WfPacket &packet);
+[[nodiscard]] Rc S_ProcessUserPacket(const WfPacket &packet);
 void S_MailToUserOnStep(const WfPacket &packet);
-[[nodiscard]] short S_ProcessSystemPacket(const WfPacket &packet, WfSpawn &spawn);
-[[nodiscard]] short S_ProcessToolPacket(WfPacket &packet, WfSpawn &spawn);
+[[nodiscard]] Rc S_ProcessSystemPacket(const WfPacket &packet, WfSpawn &spawn);
+[[nodiscard]] Rc S_ProcessToolPacket(WfPacket &packet, WfSpawn &spawn);
 // Hands the packet to the transport step's host; the host to wake up goes
 // into spawn.wake_host, woken only after the move has committed.
-[[nodiscard]] short S_ProcessTransportPacket(const WfPacket &packet, WfSpawn &spawn);
+[[nodiscard]] Rc S_ProcessTransportPacket(const WfPacket &packet, WfSpawn &spawn);
 
 // The tool step's row and option string. 1; 3 after E-3104 or a missing row.
-[[nodiscard]] short S_GetCurrentTool(const WfPacket &packet, std::string &tool, std::string &options);
+[[nodiscard]] Rc S_GetCurrentTool(const WfPacket &packet, std::string &tool, std::string &options);
 // "LOG_FILE" values get the EO id built in.
 [[nodiscard]] std::string S_AddEoIdToFileName(const std::string &file, const std::string &eo);
 // Writes the workflow interface file (0600, O_EXCL, a random name in the
 // workflow folder) for the tool; its path in *path. 1 or 3.
-[[nodiscard]] short S_WF_PutCnctDataToWorker(const WfPacket &packet, const std::string &tool,
-                                             const std::string &options, std::string &path);
+[[nodiscard]] Rc S_WF_PutCnctDataToWorker(const WfPacket &packet, const std::string &tool, const std::string &options,
+                                          std::string &path);
 // The command of a system step with the first "&EO_ID" and then the first
 // "&STEP_ID" replaced.
 [[nodiscard]] std::string WFR_SystemCommand(const std::string &text, const std::string &eo, const std::string &step);

@@ -82,12 +82,12 @@ void server_now(long &date, long &time)
 bool method_defined(const std::string &method)
 {
     bool defined = false;
-    const short rc = wf::exists("SELECT METHOD_ID FROM ZZ_METHODS WHERE METHOD_ID=&1",
-                                {{"ZZ_METHODS", "METHOD_ID", method.substr(0, 15)}}, &defined);
+    const Rc rc = wf::exists("SELECT METHOD_ID FROM ZZ_METHODS WHERE METHOD_ID=&1",
+                             {{"ZZ_METHODS", "METHOD_ID", method.substr(0, 15)}}, &defined);
     return rc == RC_OK && defined;
 }
 
-[[nodiscard]] short default_runner(const std::string &method, const std::string &options)
+[[nodiscard]] Rc default_runner(const std::string &method, const std::string &options)
 {
     if (method_defined(method)) {
         // The service's methods work on the order once, never on rows of the
@@ -117,10 +117,10 @@ bool method_defined(const std::string &method)
 }
 
 // The packet's line and EO: the context the router works with.
-[[nodiscard]] short load_context(WfPacket &p)
+[[nodiscard]] Rc load_context(WfPacket &p)
 {
     MDscOwner line;
-    short rc = wf::read_first("EO_ROUTE_LINE", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"INSTR_ID", p.instr}}, line);
+    Rc rc = wf::read_first("EO_ROUTE_LINE", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"INSTR_ID", p.instr}}, line);
     if (rc == RC_NOT_FOUND) {
         mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, p.eo.c_str(), p.route.c_str(), p.instr.c_str(),
                     "EO_ROUTE_LINE");
@@ -146,7 +146,7 @@ bool method_defined(const std::string &method)
 
 // The completion rule of a step row: started in this visit when its exit is
 // earlier than its arrival. 1 started (finish it), 5 not started.
-short completion(const MDscEl *row)
+Rc completion(const MDscEl *row)
 {
     const long ad = wf::value_number(row, "ARRIVAL_DATE");
     const long at = wf::value_number(row, "ARRIVAL_TIME");
@@ -157,11 +157,10 @@ short completion(const MDscEl *row)
 
 // The packet's step row, read once for its type and for whether its step
 // has started (see S_Is_PacketCompleted).
-[[nodiscard]] short step_state(const WfPacket &p, short &type, short &done)
+[[nodiscard]] Rc step_state(const WfPacket &p, short &type, Rc &done)
 {
     MDscOwner row;
-    const short rc =
-        wf::read_first("EO_ROUTE_STEP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}}, row);
+    const Rc rc = wf::read_first("EO_ROUTE_STEP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}}, row);
     if (rc == RC_NOT_FOUND) {
         mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, p.eo.c_str(), p.route.c_str(), p.step.c_str(),
                     "EO_ROUTE_STEP");
@@ -174,13 +173,13 @@ short completion(const MDscEl *row)
     return RC_OK;
 }
 
-[[nodiscard]] short stamp(const std::string &eo, const std::string &route, const std::string &step,
-                          const char *date_col, const char *time_col)
+[[nodiscard]] Rc stamp(const std::string &eo, const std::string &route, const std::string &step, const char *date_col,
+                       const char *time_col)
 {
     long date = 0, time = 0;
     WFR_Now(date, time);
-    const short rc = wf::update("EO_ROUTE_STEP", {{"EO_ID", eo}, {"ROUTE_ID", route}, {"STEP_ID", step}},
-                                {{date_col, static_cast<int32_t>(date)}, {time_col, static_cast<int32_t>(time)}});
+    const Rc rc = wf::update("EO_ROUTE_STEP", {{"EO_ID", eo}, {"ROUTE_ID", route}, {"STEP_ID", step}},
+                             {{date_col, static_cast<int32_t>(date)}, {time_col, static_cast<int32_t>(time)}});
     if (rc == RC_NOT_FOUND) {
         mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, eo.c_str(), route.c_str(), step.c_str(), "EO_ROUTE_STEP");
         return RC_FAILED;
@@ -188,25 +187,25 @@ short completion(const MDscEl *row)
     return rc;
 }
 
-[[nodiscard]] short arrival(const WfPacket &p)
+[[nodiscard]] Rc arrival(const WfPacket &p)
 {
     return AWFD_UpdateEoRouteStep_ArrivalTimeStamp(p.eo, p.route, p.step);
 }
 
-[[nodiscard]] short set_code(const WfPacket &p, short code)
+[[nodiscard]] Rc set_code(const WfPacket &p, Rc code)
 {
-    const short rc =
+    const Rc rc =
         AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(code, p.eo.c_str(), p.route.c_str(), p.instr.c_str());
-    return rc == RC_NOT_FOUND ? static_cast<short>(RC_FAILED) : rc;
+    return rc == RC_NOT_FOUND ? RC_FAILED : rc;
 }
 
 // Starts a worker whose start has committed; a failure comes back to fail the packet.
-[[nodiscard]] short start_worker(const WfSpawn &spawn)
+[[nodiscard]] Rc start_worker(const WfSpawn &spawn)
 {
     if (spawn.args.empty())
         return RC_OK;
     int pid = 0;
-    const short rc = WFR_StartWorker(spawn.args, spawn.record_fd, &pid);
+    const Rc rc = WFR_StartWorker(spawn.args, spawn.record_fd, &pid);
     if (rc != RC_OK && !spawn.interface_file.empty())
         (void)std::remove(spawn.interface_file.c_str()); // nobody reads it now
     return rc;
@@ -214,11 +213,11 @@ short completion(const MDscEl *row)
 
 // The start or finish of the packet's step; its changes commit together.
 // started: the completion rule of the step row (user, system and tool steps).
-[[nodiscard]] short dispatch(WfPacket &p, short type, short started)
+[[nodiscard]] Rc dispatch(WfPacket &p, short type, Rc started)
 {
     WfSpawn spawn;
-    short rc = RC_OK;
-    short done = RC_NOT_FOUND;
+    Rc rc = RC_OK;
+    Rc done = RC_NOT_FOUND;
     if (type == WF_STEP_USER || type == WF_STEP_SYSTEM || type == WF_STEP_TOOL)
         done = started;
     switch (type) {
@@ -232,7 +231,7 @@ short completion(const MDscEl *row)
             if (rc == RC_OK)
                 S_MailToUserOnStep(p); // a notice that cannot be sent does not hold the step
         } else {
-            rc = set_code(p, 1);
+            rc = set_code(p, RC_OK);
             if (rc == RC_OK)
                 rc = S_ExitCurrentStep(p);
         }
@@ -343,31 +342,31 @@ void WFR_SetMethodRunner(WfMethodRunner runner)
     g_runner = std::move(runner);
 }
 
-short WFR_RunMethod(const std::string &method, const std::string &options)
+Rc WFR_RunMethod(const std::string &method, const std::string &options)
 {
     return g_runner ? g_runner(method, options) : default_runner(method, options);
 }
 
-short AWFD_UpdateEoRouteStep_ArrivalTimeStamp(const std::string &eo, const std::string &route, const std::string &step)
+Rc AWFD_UpdateEoRouteStep_ArrivalTimeStamp(const std::string &eo, const std::string &route, const std::string &step)
 {
     return stamp(eo, route, step, "ARRIVAL_DATE", "ARRIVAL_TIME");
 }
 
-short AWFD_UpdateEoRouteStep_ExitTimeStamp(const std::string &eo, const std::string &route, const std::string &step)
+Rc AWFD_UpdateEoRouteStep_ExitTimeStamp(const std::string &eo, const std::string &route, const std::string &step)
 {
     return stamp(eo, route, step, "EXIT_DATE", "EXIT_TIME");
 }
 
-short S_ReadDB(std::vector<WfPacket> &packets)
+Rc S_ReadDB(std::vector<WfPacket> &packets)
 {
     packets.clear();
     ArrayOwner rows;
-    const short rc = wf::select("SELECT EO_ID, ROUTE_ID, STEP_ID, INSTR_ID, THREAD_ID FROM EO_RT_CUR_STP WHERE "
-                                "PSTATE=&1 AND STATUS=&2 AND NETNODE_KEY=&3",
-                                {{"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(0)},
-                                 {"EO_RT_CUR_STP", "STATUS", static_cast<int16_t>(1)},
-                                 {"EO_RT_CUR_STP", "NETNODE_KEY", WFR_Host()}},
-                                rows);
+    const Rc rc = wf::select("SELECT EO_ID, ROUTE_ID, STEP_ID, INSTR_ID, THREAD_ID FROM EO_RT_CUR_STP WHERE "
+                             "PSTATE=&1 AND STATUS=&2 AND NETNODE_KEY=&3",
+                             {{"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(0)},
+                              {"EO_RT_CUR_STP", "STATUS", static_cast<int16_t>(1)},
+                              {"EO_RT_CUR_STP", "NETNODE_KEY", WFR_Host()}},
+                             rows);
     if (rc != RC_OK)
         return rc;
     packets.reserve(static_cast<std::size_t>(rows.a->row_count));
@@ -386,11 +385,10 @@ short S_ReadDB(std::vector<WfPacket> &packets)
     return packets.empty() ? RC_NOT_FOUND : RC_OK;
 }
 
-short S_Is_PacketCompleted(const WfPacket &p)
+Rc S_Is_PacketCompleted(const WfPacket &p)
 {
     MDscOwner row;
-    const short rc =
-        wf::read_first("EO_ROUTE_STEP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}}, row);
+    const Rc rc = wf::read_first("EO_ROUTE_STEP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}}, row);
     if (rc == RC_NOT_FOUND) {
         mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, p.eo.c_str(), p.route.c_str(), p.step.c_str(),
                     "EO_ROUTE_STEP");
@@ -401,7 +399,7 @@ short S_Is_PacketCompleted(const WfPacket &p)
     return completion(row.get());
 }
 
-short WFR_TakePacket(const WfPacket &p)
+Rc WFR_TakePacket(const WfPacket &p)
 {
     return wf::update("EO_RT_CUR_STP",
                       {{"EO_ID", p.eo},
@@ -414,18 +412,18 @@ short WFR_TakePacket(const WfPacket &p)
                       {{"PSTATE", static_cast<int32_t>(1)}});
 }
 
-short WFR_SetPacketState(const WfPacket &p, short state)
+Rc WFR_SetPacketState(const WfPacket &p, short state)
 {
-    const short rc = PacketLocking(p.eo.c_str(), p.route.c_str(), p.thread.c_str(), state);
-    return rc == RC_NOT_FOUND ? static_cast<short>(RC_FAILED) : rc;
+    const Rc rc = PacketLocking(p.eo.c_str(), p.route.c_str(), p.thread.c_str(), state);
+    return rc == RC_NOT_FOUND ? RC_FAILED : rc;
 }
 
-short S_ProcessCurrentPacket(WfPacket &p)
+Rc S_ProcessCurrentPacket(WfPacket &p)
 {
     const VisitClockScope clock;
     WkFlStepKey key{p.eo, p.route, p.step, p.thread, p.instr};
     WkFl_SetCurrentStep(&key);
-    short rc = load_context(p);
+    Rc rc = load_context(p);
     if (rc == RC_OK)
         rc = WFR_LoadContext(p);
     // The site's loader of the workflow frame runs for the first packet only.
@@ -453,10 +451,11 @@ short S_ProcessCurrentPacket(WfPacket &p)
     }
     rc = WFR_TakePacket(p);
     if (rc == RC_NOT_FOUND) {
-        trans_rollback(); // taken or ended meanwhile: not ours
+        (void)trans_rollback(); // taken or ended meanwhile: not ours
         return RC_OK;
     }
-    short type = 0, started = RC_NOT_FOUND;
+    short type = 0;
+    Rc started = RC_NOT_FOUND;
     if (rc == RC_OK)
         rc = step_state(p, type, started);
     if (rc == RC_OK && (type < WF_STEP_USER || type > WF_STEP_END)) {
@@ -472,8 +471,8 @@ short S_ProcessCurrentPacket(WfPacket &p)
 
 void S_FailPacket(const WfPacket &p)
 {
-    trans_rollback();
-    short rc = set_code(p, 3);
+    (void)trans_rollback();
+    Rc rc = set_code(p, RC_FAILED);
     if (rc == RC_OK) {
         long date = 0, time = 0;
         WFR_Now(date, time);
@@ -483,7 +482,7 @@ void S_FailPacket(const WfPacket &p)
             rc = RC_OK;
     }
     if (rc == RC_OK || rc == RC_FAILED) {
-        const short released = WFR_SetPacketState(p, 0);
+        const Rc released = WFR_SetPacketState(p, 0);
         if (released != RC_OK && rc == RC_OK)
             rc = released;
     }
@@ -504,14 +503,14 @@ void AWFD_MAIN_Listen()
         g_cycle_counter = 0;
     }
     std::vector<WfPacket> packets;
-    const short read = S_ReadDB(packets);
+    const Rc read = S_ReadDB(packets);
     if (read == RC_OK || read == RC_NOT_FOUND)
         (void)trans_commit(); // the read ends its snapshot
     else
-        trans_rollback();
+        (void)trans_rollback();
     for (WfPacket &p : packets) {
         ++g_last_count;
-        const short rc = S_ProcessCurrentPacket(p);
+        const Rc rc = S_ProcessCurrentPacket(p);
         if (rc != RC_OK)
             S_FailPacket(p);
         WkFl_SetCurrentStep(nullptr);

@@ -42,7 +42,7 @@ void log_closing_failure(const std::string &eo)
 }
 
 // The EO's end in its history, with the service's user and the time of the close.
-[[nodiscard]] short record_end(const std::string &eo, const std::string &route)
+[[nodiscard]] Rc record_end(const std::string &eo, const std::string &route)
 {
     char options[] = "DATE_FIELD=RESPONSE_DATE,TIME_FIELD=RESPONSE_TIME";
     MethCtx ctx{};
@@ -54,9 +54,9 @@ void log_closing_failure(const std::string &eo)
 
 } // namespace
 
-short S_ExitCurrentStep(WfPacket &p)
+Rc S_ExitCurrentStep(WfPacket &p)
 {
-    const short rc = AWFD_UpdateEoRouteStep_ExitTimeStamp(p.eo, p.route, p.step);
+    const Rc rc = AWFD_UpdateEoRouteStep_ExitTimeStamp(p.eo, p.route, p.step);
     if (rc == RC_OK)
         S_ComputeNextPacket(p);
     return rc;
@@ -65,8 +65,7 @@ short S_ExitCurrentStep(WfPacket &p)
 void S_ComputeNextPacket(WfPacket &p)
 {
     MDscOwner next;
-    short rc =
-        wf::read_first("EO_ROUTE_LINE", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"INSTR_ID", p.next_instr}}, next);
+    Rc rc = wf::read_first("EO_ROUTE_LINE", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"INSTR_ID", p.next_instr}}, next);
     if (rc != RC_OK) {
         if (rc == RC_NOT_FOUND)
             mess_report("S-3105-WKFL-INVALID_INSTR_ID", kArea, 3, p.eo.c_str(), p.route.c_str(), p.next_instr.c_str());
@@ -95,14 +94,14 @@ void S_ComputeNextPacket(WfPacket &p)
     mess_report("S-3106-WKFL-INVALID_LINE_TYPE", kArea, 1, text);
 }
 
-short S_AccomplishedEo(const std::string &eo, const std::string &route)
+Rc S_AccomplishedEo(const std::string &eo, const std::string &route)
 {
     bool running = false;
-    short rc = wf::exists("SELECT THREAD_ID FROM EO_RT_CUR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND PSTATE<>&3",
-                          {{"EO_RT_CUR_STP", "EO_ID", eo},
-                           {"EO_RT_CUR_STP", "ROUTE_ID", route},
-                           {"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(2)}},
-                          &running);
+    Rc rc = wf::exists("SELECT THREAD_ID FROM EO_RT_CUR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND PSTATE<>&3",
+                       {{"EO_RT_CUR_STP", "EO_ID", eo},
+                        {"EO_RT_CUR_STP", "ROUTE_ID", route},
+                        {"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(2)}},
+                       &running);
     if (rc != RC_OK || running)
         return RC_OK;
     rc = wf::update("EO_RT_CUR_STP", {{"EO_ID", eo}, {"ROUTE_ID", route}}, {{"STATUS", static_cast<int32_t>(0)}});
@@ -154,13 +153,13 @@ short S_AccomplishedEo(const std::string &eo, const std::string &route)
 void WFR_ReclosePendingEos()
 {
     ArrayOwner rows;
-    short rc = wf::select("SELECT DISTINCT P.EO_ID, P.ROUTE_ID FROM EO_RT_CUR_STP P, EO E WHERE P.NETNODE_KEY=&1 AND "
-                          "E.EO_ID=P.EO_ID AND E.STATUS=&2 AND NOT EXISTS (SELECT Q.THREAD_ID FROM EO_RT_CUR_STP Q "
-                          "WHERE Q.EO_ID=P.EO_ID AND Q.ROUTE_ID=P.ROUTE_ID AND Q.PSTATE<>&3)",
-                          {{"EO_RT_CUR_STP", "NETNODE_KEY", WFR_Host()},
-                           {"EO", "STATUS", static_cast<int16_t>(1)},
-                           {"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(2)}},
-                          rows);
+    Rc rc = wf::select("SELECT DISTINCT P.EO_ID, P.ROUTE_ID FROM EO_RT_CUR_STP P, EO E WHERE P.NETNODE_KEY=&1 AND "
+                       "E.EO_ID=P.EO_ID AND E.STATUS=&2 AND NOT EXISTS (SELECT Q.THREAD_ID FROM EO_RT_CUR_STP Q "
+                       "WHERE Q.EO_ID=P.EO_ID AND Q.ROUTE_ID=P.ROUTE_ID AND Q.PSTATE<>&3)",
+                       {{"EO_RT_CUR_STP", "NETNODE_KEY", WFR_Host()},
+                        {"EO", "STATUS", static_cast<int16_t>(1)},
+                        {"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(2)}},
+                       rows);
     if (rc != RC_OK) {
         (void)trans_end(RC_OK);
         return;

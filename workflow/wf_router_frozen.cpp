@@ -29,7 +29,7 @@ bool built_in_tool(const WfPacket &p)
 }
 
 // PSTATE 1 -> 0 only while nobody else has changed the packet.
-[[nodiscard]] short release(const WfPacket &p)
+[[nodiscard]] Rc release(const WfPacket &p)
 {
     return wf::update("EO_RT_CUR_STP",
                       {{"EO_ID", p.eo},
@@ -46,12 +46,12 @@ bool built_in_tool(const WfPacket &p)
 void S_FixFrozenEos()
 {
     ArrayOwner rows;
-    short rc = wf::select("SELECT EO_ID, ROUTE_ID, STEP_ID, INSTR_ID, THREAD_ID FROM EO_RT_CUR_STP WHERE PSTATE=&1 AND "
-                          "STATUS=&2 AND NETNODE_KEY=&3",
-                          {{"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(1)},
-                           {"EO_RT_CUR_STP", "STATUS", static_cast<int16_t>(1)},
-                           {"EO_RT_CUR_STP", "NETNODE_KEY", WFR_Host()}},
-                          rows);
+    Rc rc = wf::select("SELECT EO_ID, ROUTE_ID, STEP_ID, INSTR_ID, THREAD_ID FROM EO_RT_CUR_STP WHERE PSTATE=&1 AND "
+                       "STATUS=&2 AND NETNODE_KEY=&3",
+                       {{"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(1)},
+                        {"EO_RT_CUR_STP", "STATUS", static_cast<int16_t>(1)},
+                        {"EO_RT_CUR_STP", "NETNODE_KEY", WFR_Host()}},
+                       rows);
     if (rc != RC_OK) {
         (void)trans_end(RC_OK);
         return;
@@ -75,7 +75,7 @@ void S_FixFrozenEos()
     };
     std::vector<Verdict> found;
     for (const WfPacket &p : packets) {
-        const short started = S_Is_PacketCompleted(p);
+        const Rc started = S_Is_PacketCompleted(p);
         if (started == RC_NOT_FOUND) {
             found.push_back({p, false});
             continue;
@@ -115,7 +115,8 @@ void S_FixFrozenEos()
             rc = release(p);
         if (rc == RC_OK && v.worker_gone) {
             // The worker ended without recording its step: exception handling, never a second run.
-            rc = AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(3, p.eo.c_str(), p.route.c_str(), p.instr.c_str());
+            rc = AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(RC_FAILED, p.eo.c_str(), p.route.c_str(),
+                                                                  p.instr.c_str());
             if (rc == RC_OK)
                 WFR_Log("routedaemon.log", {"E-2192-WKFL-WORKER_ENDED", p.eo, p.step}, true);
         }

@@ -33,15 +33,15 @@ namespace {
 constexpr const char *kArea = "workflow router";
 constexpr std::size_t kPartLimit = 124;
 
-[[nodiscard]] short missing_row(const WfPacket &p, const char *table)
+[[nodiscard]] Rc missing_row(const WfPacket &p, const char *table)
 {
     mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, p.eo.c_str(), p.route.c_str(), p.step.c_str(), table);
     return RC_FAILED;
 }
 
-[[nodiscard]] short step_row(const WfPacket &p, const char *table, MDscOwner &row)
+[[nodiscard]] Rc step_row(const WfPacket &p, const char *table, MDscOwner &row)
 {
-    const short rc = wf::read_first(table, {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}}, row);
+    const Rc rc = wf::read_first(table, {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}}, row);
     if (rc == RC_NOT_FOUND)
         return missing_row(p, table);
     return rc;
@@ -181,10 +181,10 @@ std::string S_AddEoIdToFileName(const std::string &file, const std::string &eo)
     return file + "_" + eo + ".log";
 }
 
-short S_ProcessUserPacket(const WfPacket &p)
+Rc S_ProcessUserPacket(const WfPacket &p)
 {
     MDscOwner row;
-    short rc = step_row(p, "EO_RT_USR_STP", row);
+    Rc rc = step_row(p, "EO_RT_USR_STP", row);
     if (rc != RC_OK)
         return rc;
     short duration_at = -1, unit_at = -1;
@@ -199,13 +199,13 @@ short S_ProcessUserPacket(const WfPacket &p)
     rc = wf::update("EO_RT_USR_STP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}},
                     {{"CALC_APPROV_DATE", static_cast<int32_t>(deadline_date)},
                      {"CALC_APPROV_TIME", static_cast<int32_t>(deadline_time)}});
-    return rc == RC_NOT_FOUND ? static_cast<short>(RC_OK) : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-short S_ProcessSystemPacket(const WfPacket &p, WfSpawn &spawn)
+Rc S_ProcessSystemPacket(const WfPacket &p, WfSpawn &spawn)
 {
     MDscOwner row;
-    short rc = step_row(p, "EO_RT_SYST_STP", row);
+    Rc rc = step_row(p, "EO_RT_SYST_STP", row);
     if (rc != RC_OK)
         return rc;
     const std::string text = wf::value_text(row.get(), "SYSTEM_CMD_TEXT");
@@ -219,13 +219,13 @@ short S_ProcessSystemPacket(const WfPacket &p, WfSpawn &spawn)
     spawn.args = {WFR_Config().svcwrap, connection, p.eo, p.route, p.instr, p.thread, command};
     spawn.packet_key = WFR_WorkerKey(p.eo, p.route, p.thread);
     spawn.record_fd = WFR_PrepareWorker(spawn.packet_key);
-    return spawn.record_fd >= 0 ? static_cast<short>(RC_OK) : static_cast<short>(RC_FAILED);
+    return spawn.record_fd >= 0 ? RC_OK : RC_FAILED;
 }
 
-short S_GetCurrentTool(const WfPacket &p, std::string &tool, std::string &options)
+Rc S_GetCurrentTool(const WfPacket &p, std::string &tool, std::string &options)
 {
     MDscOwner row;
-    short rc = step_row(p, "EO_RT_TOOL_STP", row);
+    Rc rc = step_row(p, "EO_RT_TOOL_STP", row);
     if (rc != RC_OK)
         return rc;
     tool = wf::value_text(row.get(), "TOOL_KEY");
@@ -266,8 +266,7 @@ short S_GetCurrentTool(const WfPacket &p, std::string &tool, std::string &option
     return RC_OK;
 }
 
-short S_WF_PutCnctDataToWorker(const WfPacket &p, const std::string &tool, const std::string &options,
-                               std::string &path)
+Rc S_WF_PutCnctDataToWorker(const WfPacket &p, const std::string &tool, const std::string &options, std::string &path)
 {
     std::string folder = WFR_Config().folder;
     if (folder.empty()) {
@@ -316,20 +315,20 @@ short S_WF_PutCnctDataToWorker(const WfPacket &p, const std::string &tool, const
     return RC_OK;
 }
 
-short S_ProcessToolPacket(WfPacket &p, WfSpawn &spawn)
+Rc S_ProcessToolPacket(WfPacket &p, WfSpawn &spawn)
 {
     std::string tool, options;
-    short rc = S_GetCurrentTool(p, tool, options);
+    Rc rc = S_GetCurrentTool(p, tool, options);
     if (rc != RC_OK)
         return rc;
     if (tool == WF_TOOL_FORK || tool == WF_TOOL_JOIN || tool == WF_TOOL_EVENT) {
         rc = WFR_SetPacketState(p, 0);
         if (rc != RC_OK)
             return rc;
-        const short result = WFB_RunBuiltIn(tool, options, p);
-        const short written =
+        const Rc result = WFB_RunBuiltIn(tool, options, p);
+        const Rc written =
             AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(result, p.eo.c_str(), p.route.c_str(), p.instr.c_str());
-        return written == RC_NOT_FOUND ? static_cast<short>(RC_FAILED) : written;
+        return written == RC_NOT_FOUND ? RC_FAILED : written;
     }
     std::string path;
     rc = S_WF_PutCnctDataToWorker(p, tool, options, path);
@@ -350,10 +349,10 @@ short S_ProcessToolPacket(WfPacket &p, WfSpawn &spawn)
     return RC_OK;
 }
 
-short S_ProcessTransportPacket(const WfPacket &p, WfSpawn &spawn)
+Rc S_ProcessTransportPacket(const WfPacket &p, WfSpawn &spawn)
 {
     MDscOwner row;
-    short rc = step_row(p, "EO_RT_TRNS_STP", row);
+    Rc rc = step_row(p, "EO_RT_TRNS_STP", row);
     if (rc != RC_OK)
         return rc;
     const std::string target = wf::value_text(row.get(), "NETNODE_KEY");
@@ -363,10 +362,10 @@ short S_ProcessTransportPacket(const WfPacket &p, WfSpawn &spawn)
                     {{"NETNODE_KEY", target}});
     if (rc == RC_NOT_FOUND)
         rc = RC_FAILED;
-    const short written =
+    const Rc written =
         AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(rc, p.eo.c_str(), p.route.c_str(), p.instr.c_str());
     if (rc == RC_OK)
-        rc = written == RC_NOT_FOUND ? static_cast<short>(RC_FAILED) : written;
+        rc = written == RC_NOT_FOUND ? RC_FAILED : written;
     // A host that cannot be woken fails the packet before anything commits;
     // the wake-up itself goes once the move has committed.
     if (rc == RC_OK)

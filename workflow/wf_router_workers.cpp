@@ -74,13 +74,12 @@ int WFR_PrepareWorker(const std::string &key)
     return fd;
 }
 
-short WFR_StartWorker(const std::vector<std::string> &args, int record_fd, int *pid)
+Rc WFR_StartWorker(const std::vector<std::string> &args, int record_fd, int *pid)
 {
     if (args.empty() || record_fd < 0) {
         if (record_fd >= 0)
             ::close(record_fd);
-        return static_cast<short>(
-            mess_report("E-2195-WKFL-SPAWN", "RouteHost", 2, args.empty() ? "" : args[0].c_str(), "no record"));
+        return mess_report("E-2195-WKFL-SPAWN", "RouteHost", 2, args.empty() ? "" : args[0].c_str(), "no record");
     }
     std::vector<char *> argv;
     for (const auto &a : args)
@@ -108,15 +107,14 @@ short WFR_StartWorker(const std::vector<std::string> &args, int record_fd, int *
     posix_spawnattr_destroy(&attr);
     ::close(record_fd); // the child keeps the lock
     if (err != 0)
-        return static_cast<short>(
-            mess_report("E-2195-WKFL-SPAWN", "RouteHost", 2, args[0].c_str(), std::strerror(err)));
+        return mess_report("E-2195-WKFL-SPAWN", "RouteHost", 2, args[0].c_str(), std::strerror(err));
     g_children.insert(child);
     if (pid != nullptr)
         *pid = child;
     return RC_OK;
 }
 
-short WFR_MarkWorkerStarted()
+Rc WFR_MarkWorkerStarted()
 {
     const char *named = std::getenv(kRecordVariable);
     if (named == nullptr)
@@ -128,13 +126,13 @@ short WFR_MarkWorkerStarted()
         ::fstat(static_cast<int>(fd), &st) == 0 && S_ISREG(st.st_mode);
     ::unsetenv(kRecordVariable);
     if (!usable)
-        return static_cast<short>(mess_report("E-2195-WKFL-SPAWN", "worker", 2, named, "no record"));
+        return mess_report("E-2195-WKFL-SPAWN", "worker", 2, named, "no record");
     // The descriptor stays open: its lock tells the router the worker lives.
     static const char mark[] = "started\n";
     const int record = static_cast<int>(fd);
     if (::write(record, mark, sizeof mark - 1) != static_cast<ssize_t>(sizeof mark - 1) || ::fsync(record) != 0) {
         const int err = errno;
-        return static_cast<short>(mess_report("E-2195-WKFL-SPAWN", "worker", 2, "record", std::strerror(err)));
+        return mess_report("E-2195-WKFL-SPAWN", "worker", 2, "record", std::strerror(err));
     }
     return RC_OK;
 }

@@ -5,6 +5,8 @@
 // lock whether a started system or tool step still has its worker.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 #include <vector>
 
@@ -21,7 +23,7 @@
 // record's lock inherited and its descriptor named in the environment
 // variable VPDM_WORKER_RECORD, and closes the router's descriptor. 1 and
 // *pid; 3 after E-2195-WKFL-SPAWN.
-[[nodiscard]] short WFR_StartWorker(const std::vector<std::string> &args, int record_fd, int *pid);
+[[nodiscard]] Rc WFR_StartWorker(const std::vector<std::string> &args, int record_fd, int *pid);
 
 // The worker's first act: marks its record "started" before it does any of
 // the step's work, so that a restarted router tells a step that may have run
@@ -29,7 +31,7 @@
 // router (no VPDM_WORKER_RECORD); 3 after E-2195-WKFL-SPAWN when the mark
 // cannot be written (the worker must then not run the step). The variable
 // is removed, so the commands the worker runs leave the record alone.
-[[nodiscard]] short WFR_MarkWorkerStarted();
+[[nodiscard]] Rc WFR_MarkWorkerStarted();
 
 // What became of the worker of a started step.
 enum class WfWorkerState {

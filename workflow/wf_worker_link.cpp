@@ -71,26 +71,26 @@ void log_lines(const MessLine *lines, int count)
         std::fclose(log);
 }
 
-int log_error(const MessLine *lines, int count)
+Rc log_error(const MessLine *lines, int count)
 {
     log_lines(lines, count);
     return RC_FAILED;
 }
 
-int log_notice(const MessLine *lines, int count)
+Rc log_notice(const MessLine *lines, int count)
 {
     log_lines(lines, count);
-    return 1;
+    return RC_OK;
 }
 
 // A service asks nobody: every question is answered no.
-int log_question(const MessLine *lines, int count)
+Rc log_question(const MessLine *lines, int count)
 {
     log_lines(lines, count);
     return RC_FAILED;
 }
 
-int log_question_reply(void *, int *reply, const MessLine *lines, int count)
+Rc log_question_reply(void *, int *reply, const MessLine *lines, int count)
 {
     log_lines(lines, count);
     if (reply != nullptr)
@@ -98,12 +98,12 @@ int log_question_reply(void *, int *reply, const MessLine *lines, int count)
     return RC_FAILED;
 }
 
-int log_string(const char *text)
+Rc log_string(const char *text)
 {
     MessLine line = {};
     std::snprintf(line, sizeof line, "%s", text != nullptr ? text : "");
     log_lines(&line, 1);
-    return 1;
+    return RC_OK;
 }
 
 void no_focus() {}
@@ -151,7 +151,7 @@ FrmFrame *make_context_frame()
     if (FRM_CreateInternObject(f, &o) != RC_OK) {
         SetFree(f->cld, 1);
         f->cld = nullptr;
-        FRM_Free(0, f, 1);
+        (void)FRM_Free(0, f, 1);
         return nullptr;
     }
     return f;
@@ -203,7 +203,7 @@ void WkFl_SetWorkflowFrame(FrmFrame *frame)
     g_workflow_frame = frame;
 }
 
-short InvokePIRLAMethod(const char *method, const char *options)
+Rc InvokePIRLAMethod(const char *method, const char *options)
 {
     MethCtx ctx{};
     ctx.frame = WkFl_ContextFrame();
@@ -215,11 +215,11 @@ short InvokePIRLAMethod(const char *method, const char *options)
     return METH_Execute(&ctx);
 }
 
-short WkFl_LoadStepContext()
+Rc WkFl_LoadStepContext()
 {
     bool defined = false;
-    const short rc = wf::exists("SELECT METHOD_ID FROM ZZ_METHODS WHERE METHOD_ID=&1",
-                                {{"ZZ_METHODS", "METHOD_ID", std::string("WkflInvsFrmLd")}}, &defined);
+    const Rc rc = wf::exists("SELECT METHOD_ID FROM ZZ_METHODS WHERE METHOD_ID=&1",
+                             {{"ZZ_METHODS", "METHOD_ID", std::string("WkflInvsFrmLd")}}, &defined);
     if (rc != RC_OK)
         return rc;
     if (defined)
@@ -242,17 +242,17 @@ short WkFl_LoadStepContext()
     return METH_WkFl_LoadCLD(&ctx, 0);
 }
 
-short PacketLocking(const char *eo, const char *route, const char *thread, short state)
+Rc PacketLocking(const char *eo, const char *route, const char *thread, short state)
 {
     const wf::Fields key = {{"EO_ID", wf::trim(eo)}, {"ROUTE_ID", wf::trim(route)}, {"THREAD_ID", wf::trim(thread)}};
     bool ended = false;
-    const short rc = wf::exists("SELECT PSTATE FROM EO_RT_CUR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND THREAD_ID=&3 "
-                                "AND PSTATE=&4",
-                                {{"EO_RT_CUR_STP", "EO_ID", wf::trim(eo)},
-                                 {"EO_RT_CUR_STP", "ROUTE_ID", wf::trim(route)},
-                                 {"EO_RT_CUR_STP", "THREAD_ID", wf::trim(thread)},
-                                 {"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(2)}},
-                                &ended);
+    const Rc rc = wf::exists("SELECT PSTATE FROM EO_RT_CUR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND THREAD_ID=&3 "
+                             "AND PSTATE=&4",
+                             {{"EO_RT_CUR_STP", "EO_ID", wf::trim(eo)},
+                              {"EO_RT_CUR_STP", "ROUTE_ID", wf::trim(route)},
+                              {"EO_RT_CUR_STP", "THREAD_ID", wf::trim(thread)},
+                              {"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(2)}},
+                             &ended);
     if (rc != RC_OK)
         return rc;
     if (ended)
@@ -260,21 +260,21 @@ short PacketLocking(const char *eo, const char *route, const char *thread, short
     return wf::update("EO_RT_CUR_STP", key, {{"PSTATE", static_cast<int32_t>(state)}});
 }
 
-short AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(short code, const char *eo, const char *route, const char *instr)
+Rc AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(Rc code, const char *eo, const char *route, const char *instr)
 {
     return wf::update("EO_ROUTE_LINE",
                       {{"EO_ID", wf::trim(eo)}, {"ROUTE_ID", wf::trim(route)}, {"INSTR_ID", wf::trim(instr)}},
                       {{"RETURN_CODE", static_cast<int32_t>(code)}});
 }
 
-short S_Get_WkflDir(std::string &folder)
+Rc S_Get_WkflDir(std::string &folder)
 {
     folder.clear();
     const char *dir = std::getenv("VPDM_WF_DIR");
     if (dir == nullptr)
-        return static_cast<short>(mess_report("E-0203-COMM-SETENVVAR", "", 1, "VPDM_WF_DIR"));
+        return mess_report("E-0203-COMM-SETENVVAR", "", 1, "VPDM_WF_DIR");
     if (!is_directory(dir))
-        return static_cast<short>(mess_report("E-0265-COMM-INVALID_DIRECTORY", kAgentArea, 1, dir));
+        return mess_report("E-0265-COMM-INVALID_DIRECTORY", kAgentArea, 1, dir);
     ::setenv("VPDM_WRK_DIR", dir, 1);
     folder = dir;
     return RC_OK;
@@ -296,21 +296,21 @@ namespace {
 
 // The workflow address of the host (this host for null): 1; 3 after
 // E-6009-COMM-EMAIL_SEND_FAIL when it has none.
-[[nodiscard]] short wake_address(const char *target, std::string &node, std::string &address)
+[[nodiscard]] Rc wake_address(const char *target, std::string &node, std::string &address)
 {
     node = target != nullptr ? wf::trim(target) : wf::trim(GetCurrentHost());
     MDscOwner row;
-    const short rc = wf::read_first("NETNODE", {{"NETNODE_KEY", node}}, row);
+    const Rc rc = wf::read_first("NETNODE", {{"NETNODE_KEY", node}}, row);
     address = rc == RC_OK ? wf::value_text(row.get(), "WKFL_ADDRESS") : std::string();
     if (address.empty())
-        return static_cast<short>(
-            mess_report("E-6009-COMM-EMAIL_SEND_FAIL", kMailArea, 2, node.c_str(), "the host has no workflow address"));
+        return mess_report("E-6009-COMM-EMAIL_SEND_FAIL", kMailArea, 2, node.c_str(),
+                           "the host has no workflow address");
     return RC_OK;
 }
 
 } // namespace
 
-short EWFD_MsgSvc_Check(const char *target)
+Rc EWFD_MsgSvc_Check(const char *target)
 {
     if (!email_enabled())
         return RC_OK;
@@ -318,12 +318,12 @@ short EWFD_MsgSvc_Check(const char *target)
     return wake_address(target, node, address);
 }
 
-short EWFD_MsgSvc_Send(const char *target)
+Rc EWFD_MsgSvc_Send(const char *target)
 {
     if (!email_enabled())
         return RC_OK;
     std::string node, address;
-    short rc = wake_address(target, node, address);
+    Rc rc = wake_address(target, node, address);
     if (rc != RC_OK)
         return rc;
     char subject[128];
@@ -333,7 +333,6 @@ short EWFD_MsgSvc_Send(const char *target)
                      "This is a workflow process internal message if you read this message please mark it as unread",
                      error);
     if (rc != RC_OK)
-        return static_cast<short>(
-            mess_report("E-6009-COMM-EMAIL_SEND_FAIL", kMailArea, 2, node.c_str(), error.c_str()));
+        return mess_report("E-6009-COMM-EMAIL_SEND_FAIL", kMailArea, 2, node.c_str(), error.c_str());
     return RC_OK;
 }

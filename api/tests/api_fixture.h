@@ -24,6 +24,7 @@
 #include "db/prl_session.h"
 #include "db/tests/session_fixture.h"
 #include "testsupport/mess_capture.h"
+#include "testsupport/api_numbers.h"
 
 namespace apitest {
 
@@ -55,7 +56,7 @@ protected:
         STUP_Free();
         FRM_CurrObjFreeGlobal();
         reset_caches();
-        trans_disconnect();
+        (void)trans_disconnect();
         fresh_process();
         // The exports are tested without windows, whatever display the test runs under.
         setenv("VPDM_HEADLESS", "1", 1);
@@ -73,7 +74,7 @@ protected:
     void fresh_process()
     {
         api::clear_hooks();
-        while (MESS_ExitBuffering() == 1) {
+        while (MESS_ExitBuffering() == RC_OK) {
         }
         settings_init();
         mess_capture_sink().clear();
@@ -112,7 +113,7 @@ protected:
         std::vector<std::string> out;
         char *buf = nullptr;
         long length = 0;
-        if (MESS_GetBuffer(&buf, 0, &length) == 1) {
+        if (MESS_GetBuffer(&buf, 0, &length) == RC_OK) {
             for (long at = 0; at + MESS_LINE_LEN <= length; at += MESS_LINE_LEN) {
                 const char *l = buf + at;
                 if (std::strchr("SEWINQ", l[0]) && l[0] && l[1] == '-' &&

@@ -60,7 +60,7 @@ protected:
         commit_all();
         reset_caches();
         STUP_Free();
-        trans_disconnect();
+        (void)trans_disconnect();
     }
     void frame_field(const char *name, int data_type, const char *type_name)
     {
@@ -92,7 +92,7 @@ protected:
     static apisql::Rows rows_of(const std::string &text)
     {
         apisql::Rows rows;
-        apisql::select(text, {}, rows);
+        (void)apisql::select(text, {}, rows); // no row is an empty list
         return rows;
     }
 };

@@ -11,6 +11,7 @@
 
 #include "api/tests/api_fixture.h"
 #include "core/result.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
         char *buf = nullptr;
         long length = 0;
         std::string text;
-        if (MESS_GetBuffer(&buf, 0, &length) == 1)
+        if (MESS_GetBuffer(&buf, 0, &length) == RC_OK)
             for (long at = 0; at < length; at += MESS_LINE_LEN)
                 text += std::string(buf + at, strnlen(buf + at, MESS_LINE_LEN)) + "\n";
         S_MESS_FreeBuffer(&buf);

@@ -9,6 +9,7 @@
 #include "api/tests/apimeta_fixture.h"
 #include "core/result.h"
 #include "core/strutil.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 

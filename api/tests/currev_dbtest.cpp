@@ -14,6 +14,7 @@
 
 #include "api/tests/modf_fixture.h"
 #include "core/strutil.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 

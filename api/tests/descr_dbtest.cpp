@@ -12,6 +12,7 @@
 #include "core/mdsc_edit.h"
 #include "core/result.h"
 #include "core/types.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -255,7 +256,7 @@ TEST_F(ApiDescr, TypeValuesAreShownAsTheirTexts)
     ASSERT_EQ(MDscAddEl(&layout, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, ""), RC_OK);
     ASSERT_EQ(MDscAddEl(&layout, 1, "INTEGER1", KDT_SHORT_TYPE, 2, 0, nullptr), RC_OK);
     Array *rows = nullptr;
-    ASSERT_EQ(ArrayCreateAdv(&rows, layout, 0, 0, nullptr, 0, 0), 1);
+    ASSERT_EQ(ArrayCreateAdv(&rows, layout, 0, 0, nullptr, 0, 0), RC_OK);
     const struct {
         const char *id;
         int16_t value;
@@ -264,7 +265,7 @@ TEST_F(ApiDescr, TypeValuesAreShownAsTheirTexts)
     for (const auto &c : cases) {
         ASSERT_EQ(MDscSetValue(layout, "PROJECT_ID", 0, c.id), RC_OK);
         ASSERT_EQ(MDscSetValue(layout, "INTEGER1", 0, &c.value), RC_OK);
-        ASSERT_EQ(ArrayAddRow(rows, layout, 1), 1);
+        ASSERT_EQ(ArrayAddRow(rows, layout, 1), RC_OK);
     }
     MDscFree(layout, 1);
     ArrayMDscToBase(rows);

@@ -18,6 +18,7 @@
 
 #include "api/tests/modf_fixture.h"
 #include "platform/esql/esql.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ protected:
     // The 1,000 items with their project links, nothing else.
     void put_back()
     {
-        trans_rollback();
+        (void)trans_rollback();
         for (const char *s : {"DELETE FROM ITEM", "DELETE FROM ITEM_PROJECT",
                               "UPDATE ZZ_MASK SET CURRENT_KEY = ' ' WHERE MASK_ID = 'ITEM_KEY'"}) {
             FSQL_SetTransState(TRANS_CHANGES);
@@ -81,7 +82,7 @@ protected:
     }
     int run_ms(int copy, int kill_after_ms)
     {
-        trans_rollback();
+        (void)trans_rollback();
         const auto start = std::chrono::steady_clock::now();
         const pid_t pid = ::fork();
         if (pid == 0)
@@ -95,7 +96,7 @@ protected:
             ::waitpid(pid, &st, 0);
             EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "the unkilled run failed";
         }
-        trans_rollback();
+        (void)trans_rollback();
         return static_cast<int>(
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
     }

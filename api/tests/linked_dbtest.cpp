@@ -8,6 +8,7 @@
 #include "api/tests/apimeta_fixture.h"
 #include "core/result.h"
 #include "core/strutil.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ protected:
                       {"DSET_REVISION", "'1'"}}));
         commit_all();
         reset_caches();
-        trans_disconnect();
+        (void)trans_disconnect();
     }
     std::string row(const char *table, const std::map<std::string, std::string> &values)
     {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/tests/modf_fixture.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST_F(ApiChange, AChangeInUseIsNotDeleted)
         char *buf = nullptr;
         long length = 0;
         std::string t;
-        if (MESS_GetBuffer(&buf, 0, &length) == 1)
+        if (MESS_GetBuffer(&buf, 0, &length) == RC_OK)
             t.assign(buf, static_cast<std::size_t>(length));
         S_MESS_FreeBuffer(&buf);
         return t;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/tests/modf_fixture.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 

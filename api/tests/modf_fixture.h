@@ -14,6 +14,7 @@
 #include "core/result.h"
 #include "meta/objects/tests/base_rows.h"
 #include "testsupport/table_rows.h"
+#include "testsupport/api_numbers.h"
 
 namespace apitest {
 

@@ -8,6 +8,7 @@
 
 #include "api/tests/modf_fixture.h"
 #include "core/dates.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "api/tests/modf_fixture.h"
 #include "testsupport/failing_commit.h"
 #include "testsupport/table_rows.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 

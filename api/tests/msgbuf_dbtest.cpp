@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "api/tests/api_fixture.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 

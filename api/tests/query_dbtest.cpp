@@ -26,6 +26,7 @@
 #include "meta/query/qauth.h"
 #include "product/treefile.h"
 #include "testsupport/table_rows.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ public:
         char *buf = nullptr;
         long length = 0;
         std::string text;
-        if (MESS_GetBuffer(&buf, 0, &length) == 1)
+        if (MESS_GetBuffer(&buf, 0, &length) == RC_OK)
             for (long at = 0; at < length; at += MESS_LINE_LEN)
                 text += std::string(buf + at, strnlen(buf + at, MESS_LINE_LEN)) + "\n";
         S_MESS_FreeBuffer(&buf);

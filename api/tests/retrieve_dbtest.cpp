@@ -8,6 +8,7 @@
 #include "api/tests/apimeta_fixture.h"
 #include "core/result.h"
 #include "core/strutil.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ protected:
         exec("INSERT INTO ZZ_QUERY_AUTH VALUES ('ITEM', ' ', 'TRG.REVISION = ''A''')");
         commit_all();
         reset_caches();
-        trans_disconnect();
+        (void)trans_disconnect();
     }
     // Rows of AB1 with the authorisation switch.
     int32_t rows_of_ab1(short auth)

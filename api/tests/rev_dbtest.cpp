@@ -15,6 +15,7 @@
 #include "core/types.h"
 #include "db/schema_catalog.h"
 #include "meta/objects/tests/base_rows.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ protected:
         commit_all();
         reset_caches();
         STUP_Free();
-        trans_disconnect();
+        (void)trans_disconnect();
     }
     std::string doc_row(const char *key, const char *rev, const char *prev, int status, int32_t from, int32_t thru)
     {
@@ -66,7 +67,7 @@ protected:
     static std::vector<std::string> column(const std::string &text)
     {
         apisql::Rows rows;
-        apisql::select(text, {}, rows);
+        EXPECT_EQ(apisql::select(text, {}, rows), RC_OK);
         std::vector<std::string> out;
         for (const auto &r : rows)
             out.push_back(r.at(0));

@@ -10,6 +10,7 @@
 #include "vault/dsetfile.h"
 #include "vault/rollback.h"
 #include "vault/tests/vault_fixture.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 

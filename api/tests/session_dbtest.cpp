@@ -13,6 +13,7 @@
 #include "db/session.h"
 #include "platform/kit/kit.h"
 #include "testsupport/scratch_db.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "api/tests/apimeta_fixture.h"
 #include "testsupport/failing_commit.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 

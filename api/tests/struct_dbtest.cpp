@@ -17,6 +17,7 @@
 #include "core/result.h"
 #include "core/types.h"
 #include "meta/objects/tests/base_rows.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -227,8 +228,8 @@ protected:
         EXPECT_EQ(MDscAddEl(&d, 1, "ITEM_KEY", KDT_STR_TYPE, 39, 0, "P"), RC_OK);
         EXPECT_EQ(MDscAddEl(&d, 1, "REVISION", KDT_STR_TYPE, 7, 0, "A"), RC_OK);
         Array *a = nullptr;
-        EXPECT_EQ(ArrayCreateAdv(&a, d, 0, 1, nullptr, 0, 0), 1);
-        EXPECT_EQ(ArrayAddRow(a, d, 0), 1);
+        EXPECT_EQ(ArrayCreateAdv(&a, d, 0, 1, nullptr, 0, 0), RC_OK);
+        EXPECT_EQ(ArrayAddRow(a, d, 0), RC_OK);
         MDscFree(d, 1);
         EXPECT_EQ(DAPI_QueryHandleRegistr(a, "ITEM", 0), RC_OK);
         results_.push_back(reinterpret_cast<ApiQueryHandle>(a));

@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "db/prl_session.h"
 #include "mbc/tests/mbc_fixture.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -79,14 +80,14 @@ protected:
         return {{"MBC_ID", "C"},        {"ACTION_TYPE", action}, {"OPERATOR_TYPE", "0"},
                 {"RULE_CLASS", "ITEM"}, {"ITEM_KEY", key},       {"REVISION", "A"}};
     }
-    int insert(const Values &rule, short mode = 1)
+    Rc insert(const Values &rule, short mode = 1)
     {
         ApiDescrHandle d = descr(rule);
         if (stored_ != nullptr)
             PRL_DescrFree(&stored_);
         const int rc = PRL_TOP_InsertRule(d, parents_, &stored_, mode);
         PRL_DescrFree(&d);
-        return rc;
+        return rc_from_number(rc);
     }
     std::string got(ApiDescrHandle d, const char *name)
     {

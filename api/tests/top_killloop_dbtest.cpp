@@ -23,6 +23,7 @@
 #include "core/settings.h"
 #include "db/prl_session.h"
 #include "mbc/tests/mbc_fixture.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ protected:
     }
     void put_back()
     {
-        trans_rollback();
+        (void)trans_rollback();
         for (const char *s :
              {"DELETE FROM ITEM WHERE REVISION <> 'A'", "DELETE FROM ITEM_PS_DEF WHERE PARENT_REVISION <> 'A'",
               "DELETE FROM CHECK_ITEM", "UPDATE ITEM SET STATUS = 7", "UPDATE MBC SET MBC_STATUS = 1",
@@ -94,7 +95,7 @@ protected:
     }
     pid_t start_child()
     {
-        trans_rollback();
+        (void)trans_rollback();
         const pid_t pid = ::fork();
         if (pid == 0)
             ::_exit(PRL_TOP_Perform("C", 1) == 1 ? 0 : 3);
@@ -129,7 +130,7 @@ TEST_F(TopKillLoop, APerformKilledAnywhereLeavesAllOrNothing)
         ::kill(pid, SIGKILL); // a child already done is reaped all the same
         int st = 0;
         ::waitpid(pid, &st, 0);
-        trans_rollback();
+        (void)trans_rollback();
         const auto revised = query("SELECT COUNT(*) FROM ITEM WHERE REVISION = 'B'");
         const auto links = query("SELECT COUNT(*) FROM ITEM_PS_DEF WHERE PARENT_REVISION = 'B' AND QUANTITY = 3");
         const std::string status = mbc_status("C");

@@ -18,6 +18,7 @@
 #include "core/strutil.h"
 #include "core/types.h"
 #include "testsupport/table_rows.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
                                    {"COMB_TABLE_NAME", "COMB_UNITS"}}));
         commit_all();
         reset_caches();
-        trans_disconnect();
+        (void)trans_disconnect();
         log_in("admin", "secret1");
     }
     void TearDown() override
@@ -83,11 +84,11 @@ protected:
         EXPECT_EQ(MDscAddEl(&d, 1, by_id ? "VALUE_ID" : "TYPE_CODE", KDT_STR_TYPE, 7, 0, nullptr), RC_OK);
         EXPECT_EQ(MDscAddEl(&d, 1, "SHORT_DESCR", KDT_STR_TYPE, 61, 0, nullptr), RC_OK);
         Array *a = nullptr;
-        EXPECT_EQ(ArrayCreateAdv(&a, d, 0, 1, nullptr, 0, 0), 1);
+        EXPECT_EQ(ArrayCreateAdv(&a, d, 0, 1, nullptr, 0, 0), RC_OK);
         for (const auto &[first, descr] : values) {
-            MDscSetValue(d, by_id ? "VALUE_ID" : "TYPE_CODE", 0, first);
-            MDscSetValue(d, "SHORT_DESCR", 0, descr);
-            EXPECT_EQ(ArrayAddRow(a, d, 0), 1);
+            EXPECT_EQ(MDscSetValue(d, by_id ? "VALUE_ID" : "TYPE_CODE", 0, first), RC_OK);
+            EXPECT_EQ(MDscSetValue(d, "SHORT_DESCR", 0, descr), RC_OK);
+            EXPECT_EQ(ArrayAddRow(a, d, 0), RC_OK);
         }
         MDscFree(d, 1);
         EXPECT_EQ(DAPI_QueryHandleRegistr(a, "ZZ_UDCDTYPE", 0), RC_OK);

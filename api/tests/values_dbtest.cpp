@@ -16,6 +16,7 @@
 #include "core/types.h"
 #include "db/objins.h"
 #include "meta/methods/meth_auth.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using apitest::ApiDbTest;
 class ApiValues : public ApiDbTest {
 protected:
     // A project inserted through the object store, left to the caller's transaction.
-    [[nodiscard]] short insert_project(const char *id)
+    [[nodiscard]] Rc insert_project(const char *id)
     {
         MDscOwner p;
         EXPECT_EQ(MDscAddEl(&p.d, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, id), RC_OK);

@@ -15,6 +15,7 @@
 #include "core/result.h"
 #include "vault/cocommon.h"
 #include "vault/tests/checkout_fixture.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -56,11 +57,11 @@ protected:
         EXPECT_EQ(MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, nullptr), RC_OK);
         EXPECT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr), RC_OK);
         Array *a = nullptr;
-        EXPECT_EQ(ArrayCreateAdv(&a, d.d, 0, 1, nullptr, 0, 0), 1);
+        EXPECT_EQ(ArrayCreateAdv(&a, d.d, 0, 1, nullptr, 0, 0), RC_OK);
         for (const auto &[key, rev] : rows) {
-            co::set_text(d.d, "DOC_KEY", key);
-            co::set_text(d.d, "REVISION", rev);
-            EXPECT_EQ(ArrayAddRow(a, d.d, 0), 1);
+            EXPECT_EQ(co::set_text(d.d, "DOC_KEY", key), RC_OK);
+            EXPECT_EQ(co::set_text(d.d, "REVISION", rev), RC_OK);
+            EXPECT_EQ(ArrayAddRow(a, d.d, 0), RC_OK);
         }
         EXPECT_EQ(DAPI_QueryHandleRegistr(a, "DOC", 0), RC_OK);
         ApiQueryHandle q = reinterpret_cast<ApiQueryHandle>(a);
@@ -190,8 +191,8 @@ TEST_F(ApiVault, ManualCheckOutCollectsThenTakesTheNamedRevisions)
     Array *rows = reinterpret_cast<Array *>(list);
     ArrayMDscToBase(rows);
     const char m1[7] = "M1", next[7] = "009";
-    ASSERT_EQ(ArraySetValue(rows, 0, "NEW_REVISION", m1), 1);
-    ASSERT_EQ(ArraySetValue(rows, 1, "NEW_REVISION", next), 1);
+    ASSERT_EQ(ArraySetValue(rows, 0, "NEW_REVISION", m1), RC_OK);
+    ASSERT_EQ(ArraySetValue(rows, 1, "NEW_REVISION", next), RC_OK);
 
     ASSERT_EQ(LPDM_Set_ManualCheckOut(&list, 1), 1);
     ASSERT_EQ(PRL_CheckOut(sel_, docs({{"A", "A"}}), 1), 1) << ::testing::PrintToString(codes());

@@ -34,6 +34,7 @@
 #include "vault/cocommon.h"
 #include "vault/rbjournal.h"
 #include "vault/tests/checkout_fixture.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -90,14 +91,14 @@ protected:
     ApiQueryHandle docs(const std::vector<std::pair<std::string, std::string>> &rows)
     {
         MDscOwner d;
-        MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, nullptr);
-        MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, nullptr), RC_OK);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr), RC_OK);
         Array *a = nullptr;
-        if (ArrayCreateAdv(&a, d.d, 0, 1, nullptr, 0, 0) != 1)
+        if (ArrayCreateAdv(&a, d.d, 0, 1, nullptr, 0, 0) != RC_OK)
             return nullptr;
         for (const auto &[key, rev] : rows) {
-            co::set_text(d.d, "DOC_KEY", key.c_str());
-            co::set_text(d.d, "REVISION", rev.c_str());
+            EXPECT_EQ(co::set_text(d.d, "DOC_KEY", key.c_str()), RC_OK);
+            EXPECT_EQ(co::set_text(d.d, "REVISION", rev.c_str()), RC_OK);
             (void)ArrayAddRow(a, d.d, 0); // a row too few shows in the check
         }
         if (DAPI_QueryHandleRegistr(a, "DOC", 0) != RC_OK)
@@ -172,7 +173,7 @@ TEST_F(ApiVaultKill, EachCallAllOrNoneAndRowsNameCompleteFiles)
         SCOPED_TRACE(round);
         const std::string done_file = work_ + "/done";
         std::remove(done_file.c_str());
-        trans_rollback();
+        (void)trans_rollback();
         ASSERT_EQ(trans_disconnect(), RC_OK);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
@@ -221,8 +222,8 @@ TEST_F(ApiVaultKill, EachCallAllOrNoneAndRowsNameCompleteFiles)
         }
         for (const auto &e : fs::directory_iterator(work_))
             journals += e.path().filename().string().rfind("vault-journal.", 0) == 0;
-        trans_rollback();
-        ASSERT_EQ(FRB_RecoverJournals(OPEN_FLEXIBLE), 1) << ::testing::PrintToString(codes());
+        (void)trans_rollback();
+        ASSERT_EQ(FRB_RecoverJournals(OPEN_FLEXIBLE), RC_OK) << ::testing::PrintToString(codes());
 
         // Every row names a complete file; nothing else is left in the areas.
         std::set<std::string> named;
@@ -247,7 +248,7 @@ TEST_F(ApiVaultKill, EachCallAllOrNoneAndRowsNameCompleteFiles)
                     << "group " << g << " split by a kill";
         if (HasFailure())
             break;
-        trans_rollback();
+        (void)trans_rollback();
     }
     std::printf("kill loop (seed %u): %d rounds, %ld calls of five documents committed before the kills, %d kills "
                 "inside a vault transaction (journal recovered), %d rows checked, no row naming a missing or partial "

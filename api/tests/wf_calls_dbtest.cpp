@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "api/tests/wfapi_fixture.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 

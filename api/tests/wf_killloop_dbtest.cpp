@@ -18,6 +18,7 @@
 
 #include "api/tests/wfapi_fixture.h"
 #include "platform/esql/esql.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ protected:
     // The order as before its initiation.
     void put_back()
     {
-        trans_rollback();
+        (void)trans_rollback();
         for (const char *s :
              {"DELETE FROM EO_RT_CUR_STP", "DELETE FROM EO_HISTORY",
               "DELETE FROM AREA_NETNODE WHERE "
@@ -89,7 +90,7 @@ protected:
     }
     int run_ms(int kill_after_ms)
     {
-        trans_rollback();
+        (void)trans_rollback();
         const auto start = std::chrono::steady_clock::now();
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -107,7 +108,7 @@ protected:
             ::waitpid(pid, &st, 0);
             EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "the unkilled run failed";
         }
-        trans_rollback();
+        (void)trans_rollback();
         return static_cast<int>(
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
     }

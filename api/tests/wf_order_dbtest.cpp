@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "api/tests/wfapi_fixture.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 

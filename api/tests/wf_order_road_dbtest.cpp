@@ -19,6 +19,7 @@
 #include "programs/worker_common/tests/run_program.h"
 #include "registry/all_methods.h"
 #include "workflow/wf_router.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ protected:
                 return false;
             if (drive) {
                 AWFD_MAIN_Listen();
-                MESS_DisplayTransMessages();
+                (void)MESS_DisplayTransMessages();
                 commit();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -107,7 +108,7 @@ protected:
                 return false;
             if (drive) {
                 AWFD_MAIN_Listen();
-                MESS_DisplayTransMessages();
+                (void)MESS_DisplayTransMessages();
                 commit();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

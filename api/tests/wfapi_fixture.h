@@ -47,6 +47,7 @@
 #include "workflow/route.h"
 #include "workflow/tests/wf_fixture.h"
 #include "workflow/wf_db.h"
+#include "testsupport/api_numbers.h"
 
 namespace wfapitest {
 

@@ -1,6 +1,7 @@
 // array_ops_test.cpp - whole-Array operations: copies, widening, joining,
 // union, intersection, difference, search and sort.
 #include "core/array.h"
+#include "core/result.h"
 
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
@@ -21,7 +22,7 @@ MDsc layout(std::vector<const char *> names, std::vector<short> types, std::vect
     MDsc d = nullptr;
     EXPECT_EQ(MDscCreate(&d, 0, values, nullptr, static_cast<short>(names.size()), const_cast<char **>(names.data()),
                          types.data(), lengths.data()),
-              1);
+              RC_OK);
     return d;
 }
 
@@ -36,13 +37,13 @@ Array *rows(const std::vector<std::pair<const char *, int32_t>> &data, int kind 
 {
     Array *a = nullptr;
     MDsc l = name_rev();
-    EXPECT_EQ(ArrayCreateAdv(&a, l, 0, 0, nullptr, kind == 2 ? 20 : 0, 0), 1);
+    EXPECT_EQ(ArrayCreateAdv(&a, l, 0, 0, nullptr, kind == 2 ? 20 : 0, 0), RC_OK);
     MDscFree(l, 1);
     MDsc src = name_rev(1);
     for (const auto &[n, r] : data) {
-        MDscSetValueN(src, 0, 0, n);
-        MDscSetValueN(src, 1, 0, &r);
-        EXPECT_EQ(ArrayAddRow(a, src, 1), 1);
+        (void)MDscSetValueN(src, 0, 0, n);
+        (void)MDscSetValueN(src, 1, 0, &r);
+        EXPECT_EQ(ArrayAddRow(a, src, 1), RC_OK);
     }
     MDscFree(src, 1);
     return a;
@@ -71,12 +72,12 @@ std::vector<std::string> names(Array *a)
 struct Key : MDscOwner {
     explicit Key(const char *name) : MDscOwner(layout({"NAME"}, {KDT_STR_TYPE}, {10}, 1))
     {
-        MDscSetValueN(d, 0, 0, name);
+        (void)MDscSetValueN(d, 0, 0, name);
     }
     Key(const char *name, int32_t rev) : MDscOwner(name_rev(1))
     {
-        MDscSetValueN(d, 0, 0, name);
-        MDscSetValueN(d, 1, 0, &rev);
+        (void)MDscSetValueN(d, 0, 0, name);
+        (void)MDscSetValueN(d, 1, 0, &rev);
     }
 };
 
@@ -97,15 +98,15 @@ TEST_F(ArrayOps, SortMovesValuesStablyAndRecordsAscendingKeys)
     Array *a = rows({{"B", 1}, {"A", 2}, {"C", 3}, {"A", 1}});
     ArrayRow first = a->first;
     Key k("");
-    ASSERT_EQ(ArraySort(a, k.d, nullptr), 1);
+    ASSERT_EQ(ArraySort(a, k.d, nullptr), RC_OK);
     EXPECT_EQ(contents(a), (std::vector<std::pair<std::string, int32_t>>{{"A", 2}, {"A", 1}, {"B", 1}, {"C", 3}}));
     EXPECT_EQ(a->first, first); // rows stay, values move
     ASSERT_NE(a->sort_keys, nullptr);
     EXPECT_EQ(a->sort_keys[0], 0);
-    EXPECT_EQ(ArraySort(a, k.d, nullptr), 1); // already sorted
+    EXPECT_EQ(ArraySort(a, k.d, nullptr), RC_OK); // already sorted
     // Descending drops the recorded keys.
     const short down[] = {0};
-    ASSERT_EQ(ArraySort(a, k.d, down), 1);
+    ASSERT_EQ(ArraySort(a, k.d, down), RC_OK);
     EXPECT_EQ(names(a), (std::vector<std::string>{"C", "B", "A", "A"}));
     EXPECT_EQ(a->sort_keys, nullptr);
     ArrayFree(a, 1);
@@ -115,18 +116,18 @@ TEST_F(ArrayOps, SortRefusals)
 {
     Array *a = rows({});
     Key k("");
-    EXPECT_EQ(ArraySort(a, k.d, nullptr), 5);
+    EXPECT_EQ(ArraySort(a, k.d, nullptr), RC_NOT_FOUND);
     MDsc none = nullptr;
-    EXPECT_EQ(ArraySort(a, none, nullptr), 3);
+    EXPECT_EQ(ArraySort(a, none, nullptr), RC_FAILED);
     MDsc bad = layout({"NOPE"}, {KDT_STR_TYPE}, {4});
-    EXPECT_EQ(ArraySort(a, bad, nullptr), 3);
+    EXPECT_EQ(ArraySort(a, bad, nullptr), RC_FAILED);
     MDscFree(bad, 1);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"S-0040-COMM-INV_SORT_KEY"}); // the other has no number
     Array *f = nullptr;
     MDsc l = name_rev();
-    ASSERT_EQ(ArrayCreateAdv(&f, l, 1, 1, nullptr, ARRAY_FILE_ROWS, 0), 1);
-    EXPECT_EQ(ArraySort(f, k.d, nullptr), 3);
-    EXPECT_EQ(ArraySearch(f, k.d), 3);
+    ASSERT_EQ(ArrayCreateAdv(&f, l, 1, 1, nullptr, ARRAY_FILE_ROWS, 0), RC_OK);
+    EXPECT_EQ(ArraySort(f, k.d, nullptr), RC_FAILED);
+    EXPECT_EQ(ArraySearch(f, k.d), RC_FAILED);
     EXPECT_EQ(reported_codes(),
               (std::vector<std::string>{"S-0219-COMM-NOT_AVLBL_FOR_FILE", "S-0219-COMM-NOT_AVLBL_FOR_FILE"}));
     ArrayFree(f, 1);
@@ -139,31 +140,32 @@ TEST_F(ArrayOps, SearchScansBisectsAndRestoresTheCursor)
         SCOPED_TRACE(kind);
         Array *a = rows({{"A", 1}, {"B", 1}, {"C", 1}, {"X", 1}, {"X", 1}, {"X", 2}, {"Y", 1}}, kind);
         Key sort_key("");
-        ASSERT_EQ(ArraySort(a, sort_key.d, nullptr), 1);
-        ASSERT_EQ(ArraySetCurrent(a, 1), 1);
+        ASSERT_EQ(ArraySort(a, sort_key.d, nullptr), RC_OK);
+        ASSERT_EQ(ArraySetCurrent(a, 1), RC_OK);
         const struct {
             Key key;
-            int rc;
+            Rc rc;
             int32_t at;
         } cases[] = {
-            {Key("C"), 1, 2},    {Key("BB"), 5, 1}, // not found: the old current row again
-            {Key("X", 2), 1, 5},                    // sort key plus another field
-            {Key("X", 3), 5, 1}, {Key("A"), 1, 0},  {Key("Y"), 1, 6}, {Key("Z"), 5, 1},
+            {Key("C"), RC_OK, 2},           {Key("BB"), RC_NOT_FOUND, 1}, // not found: the old current row again
+            {Key("X", 2), RC_OK, 5},                                      // sort key plus another field
+            {Key("X", 3), RC_NOT_FOUND, 1}, {Key("A"), RC_OK, 0},
+            {Key("Y"), RC_OK, 6},           {Key("Z"), RC_NOT_FOUND, 1},
         };
         for (const auto &c : cases) {
-            ArraySetCurrent(a, 1);
+            (void)ArraySetCurrent(a, 1);
             EXPECT_EQ(ArraySearch(a, c.key.d), c.rc);
             EXPECT_EQ(current(a), c.at);
         }
         MDsc stranger = layout({"COLOUR"}, {KDT_STR_TYPE}, {5}, 1);
-        EXPECT_EQ(ArraySearch(a, stranger), 5);
+        EXPECT_EQ(ArraySearch(a, stranger), RC_NOT_FOUND);
         MDscFree(stranger, 1);
         // A write drops the order; the search scans and still finds.
         const int32_t nine = 9;
-        ASSERT_EQ(ArraySetValue(a, 0, "REV", &nine), 1);
+        ASSERT_EQ(ArraySetValue(a, 0, "REV", &nine), RC_OK);
         EXPECT_EQ(a->sort_keys, nullptr);
         Key c("C");
-        EXPECT_EQ(ArraySearch(a, c.d), 1);
+        EXPECT_EQ(ArraySearch(a, c.d), RC_OK);
         EXPECT_EQ(current(a), 2);
         EXPECT_TRUE(reported_codes().empty());
         ArrayFree(a, 1);
@@ -175,9 +177,9 @@ TEST_F(ArrayOps, OrderSearchGivesTheInsertPosition)
     Array *a = rows({{"A", 1}, {"C", 1}, {"E", 1}});
     const struct {
         const char *name;
-        int rc;
+        Rc rc;
         int32_t pos;
-    } cases[] = {{"D", 5, 2}, {"F", 5, -1}, {"C", 1, 1}};
+    } cases[] = {{"D", RC_NOT_FOUND, 2}, {"F", RC_NOT_FOUND, -1}, {"C", RC_OK, 1}};
     for (const auto &c : cases) {
         Key k(c.name);
         int32_t pos = 99;
@@ -192,25 +194,25 @@ TEST_F(ArrayOps, UnionIntersectionAndDifference)
     Array *a = rows({{"A", 1}, {"C", 1}});
     Array *other = rows({{"B", 1}, {"C", 1}});
     Key k("");
-    ASSERT_EQ(ArrayUnion(a, other, k.d, 5, 1), 1);
+    ASSERT_EQ(ArrayUnion(a, other, k.d, 5, 1), RC_OK);
     EXPECT_EQ(names(a), (std::vector<std::string>{"A", "B", "C"}));
 
     Array *only_b = rows({{"B", 1}});
-    ASSERT_EQ(ArrayIntersect(a, only_b, k.d, 0), 1);
+    ASSERT_EQ(ArrayIntersect(a, only_b, k.d, 0), RC_OK);
     EXPECT_EQ(names(a), std::vector<std::string>{"B"});
     Array *empty = rows({});
-    ASSERT_EQ(ArrayIntersect(a, empty, k.d, 0), 1);
+    ASSERT_EQ(ArrayIntersect(a, empty, k.d, 0), RC_OK);
     EXPECT_EQ(a->row_count, 0);
 
     Array *ab = rows({{"A", 1}, {"B", 1}});
     Array *diff = nullptr;
     MDsc ident = nullptr;
-    ASSERT_EQ(ArraysDiff(ab, only_b, &diff, &ident), 1);
+    ASSERT_EQ(ArraysDiff(ab, only_b, &diff, &ident), RC_OK);
     EXPECT_EQ(names(diff), std::vector<std::string>{"A"});
     Array *narrow = nullptr;
     MDsc l = layout({"NAME"}, {KDT_STR_TYPE}, {10});
-    ASSERT_EQ(ArrayCreateAdv(&narrow, l, 1, 1, nullptr, 0, 0), 1);
-    EXPECT_EQ(ArraysDiff(ab, narrow, &diff, &ident), 3);
+    ASSERT_EQ(ArrayCreateAdv(&narrow, l, 1, 1, nullptr, 0, 0), RC_OK);
+    EXPECT_EQ(ArraysDiff(ab, narrow, &diff, &ident), RC_FAILED);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"S-0259-COMM-IDENT_IS_ABSENT"});
     for (Array *x : {a, other, only_b, empty, ab, narrow, diff})
         ArrayFree(x, 1);
@@ -220,9 +222,9 @@ TEST_F(ArrayOps, OwnBufferUnionGrowsByTheStep)
 {
     Array *a = nullptr;
     MDsc l = name_rev();
-    ASSERT_EQ(ArrayCreateAdv(&a, l, 1, 1, nullptr, 1, 0), 1);
+    ASSERT_EQ(ArrayCreateAdv(&a, l, 1, 1, nullptr, 1, 0), RC_OK);
     Array *other = rows({{"P", 1}, {"Q", 1}, {"R", 1}, {"S", 1}});
-    ASSERT_EQ(ArrayUnion(a, other, nullptr, 2, 0), 1);
+    ASSERT_EQ(ArrayUnion(a, other, nullptr, 2, 0), RC_OK);
     EXPECT_EQ(names(a), (std::vector<std::string>{"P", "Q", "R", "S"}));
     EXPECT_TRUE(reported_codes().empty());
     ArrayFree(other, 1);
@@ -243,8 +245,8 @@ TEST_F(ArrayOps, CopiesWideningAndJoining)
         EXPECT_EQ(contents(copy), contents(a));
 
         const int32_t seven = 7;
-        ASSERT_EQ(ArraySetCurrent(a, 1), 1);
-        ASSERT_EQ(ArrayAddEl(a, "QTY", KDT_LONG_TYPE, 0, &seven), 1);
+        ASSERT_EQ(ArraySetCurrent(a, 1), RC_OK);
+        ASSERT_EQ(ArrayAddEl(a, "QTY", KDT_LONG_TYPE, 0, &seven), RC_OK);
         EXPECT_EQ(MDscCount(a->descr), 3);
         EXPECT_EQ(current(a), 1);
         EXPECT_STREQ(a->name, "ITEMS");
@@ -252,14 +254,14 @@ TEST_F(ArrayOps, CopiesWideningAndJoining)
             EXPECT_EQ(*static_cast<int32_t *>(ArrayGetValue(a, i, 2)), 7);
 
         Array *side = rows({{"X", 9}});
-        ASSERT_EQ(ArrayMerge(a, side), 1);
+        ASSERT_EQ(ArrayMerge(a, side), RC_OK);
         EXPECT_EQ(MDscCount(a->descr), 5);
         EXPECT_STREQ(static_cast<char *>(ArrayGetValue(a, 0, 3)), "X");
         EXPECT_TRUE(IfEmpty(KDT_STR_TYPE, ArrayGetValue(a, 1, 3)));
         EXPECT_STREQ(static_cast<char *>(ArrayGetValue(a, 1, 0)), "B");
 
         Array *target = rows({{"OLD", 0}});
-        ASSERT_EQ(ArrayCopyToExisted(target, copy, 1), 1);
+        ASSERT_EQ(ArrayCopyToExisted(target, copy, 1), RC_OK);
         EXPECT_EQ(contents(target), contents(copy));
         for (Array *x : {a, copy, side, target})
             ArrayFree(x, 1);
@@ -271,13 +273,13 @@ TEST_F(ArrayOps, CallerBufferTooSmallForWiderRows)
     alignas(8) static char buffer[64];
     Array *a = nullptr;
     MDsc l = name_rev();
-    ASSERT_EQ(ArrayCreateAdv(&a, l, 1, 1, buffer, sizeof buffer, 0), 1);
+    ASSERT_EQ(ArrayCreateAdv(&a, l, 1, 1, buffer, sizeof buffer, 0), RC_OK);
     ASSERT_EQ(a->capacity, 2);
     MDsc src = name_rev(1);
-    MDscSetValueN(src, 0, 0, "A");
-    ASSERT_EQ(ArrayAddRow(a, src, 1), 1);
-    ASSERT_EQ(ArrayAddRow(a, src, 1), 1);
-    EXPECT_EQ(ArrayAddEl(a, "WIDE", KDT_STR_TYPE, 40, nullptr), 3);
+    (void)MDscSetValueN(src, 0, 0, "A");
+    ASSERT_EQ(ArrayAddRow(a, src, 1), RC_OK);
+    ASSERT_EQ(ArrayAddRow(a, src, 1), RC_OK);
+    EXPECT_EQ(ArrayAddEl(a, "WIDE", KDT_STR_TYPE, 40, nullptr), RC_FAILED);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"S-0200-COMM-NOMEMORY"});
     EXPECT_EQ(a->row_count, 2);
     EXPECT_EQ(MDscCount(a->descr), 2);

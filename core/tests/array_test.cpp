@@ -23,7 +23,7 @@ MDsc layout(std::vector<const char *> names, std::vector<short> types, std::vect
     MDsc d = nullptr;
     EXPECT_EQ(MDscCreate(&d, 0, 0, nullptr, static_cast<short>(names.size()), const_cast<char **>(names.data()),
                          types.data(), lengths.data()),
-              1);
+              RC_OK);
     return d;
 }
 
@@ -38,8 +38,8 @@ struct Row : MDscOwner {
     Row(const char *name, int32_t qty)
     {
         d = layout({"NAME", "QTY"}, {KDT_STR_TYPE, KDT_LONG_TYPE}, {10, 0});
-        MDscSetValueN(d, 0, 0, name);
-        MDscSetValueN(d, 1, 0, &qty);
+        (void)MDscSetValueN(d, 0, 0, name);
+        (void)MDscSetValueN(d, 1, 0, &qty);
     }
 };
 
@@ -47,7 +47,7 @@ Array *make(int32_t rows, short doubly = 0, void *buffer = nullptr)
 {
     Array *a = nullptr;
     MDsc l = name_qty();
-    EXPECT_EQ(ArrayCreateAdv(&a, l, 0, 0, buffer, rows, doubly), 1);
+    EXPECT_EQ(ArrayCreateAdv(&a, l, 0, 0, buffer, rows, doubly), RC_OK);
     MDscFree(l, 1);
     return a;
 }
@@ -55,7 +55,7 @@ Array *make(int32_t rows, short doubly = 0, void *buffer = nullptr)
 void add(Array *a, const char *name, int32_t qty)
 {
     Row r(name, qty);
-    ASSERT_EQ(ArrayAddRow(a, r.d, 1), 1);
+    ASSERT_EQ(ArrayAddRow(a, r.d, 1), RC_OK);
 }
 
 // The NAME values of all rows, walked with the cursor.
@@ -64,7 +64,7 @@ std::vector<std::string> names(Array *a)
     std::vector<std::string> out;
     if (a->row_count == 0)
         return out;
-    EXPECT_EQ(ArraySetCurrent(a, 0), 1);
+    EXPECT_EQ(ArraySetCurrent(a, 0), RC_OK);
     do
         out.emplace_back(static_cast<const char *>(ArrayGetValueCurrRow(a, 0)));
     while (ArrayFindNextRow(a));
@@ -105,7 +105,7 @@ TEST_F(ArrayTest, RowLayoutPerFieldTypes)
         n.resize(c.types.size());
         MDsc l = layout(n, c.types, c.lengths);
         Array *a = nullptr;
-        ASSERT_EQ(ArrayCreateAdv(&a, l, 1, 1, nullptr, c.rows, c.doubly), 1);
+        ASSERT_EQ(ArrayCreateAdv(&a, l, 1, 1, nullptr, c.rows, c.doubly), RC_OK);
         EXPECT_EQ(a->header_size, c.header);
         EXPECT_EQ(a->row_size, c.row);
         for (size_t i = 0; i < c.offsets.size(); ++i)
@@ -129,7 +129,7 @@ TEST_F(ArrayTest, InvalidRowCountsAreRefused)
     for (auto [buf, rows] : {std::pair<void *, int32_t>{nullptr, -5}, {buffer, ARRAY_FILE_ROWS}}) {
         Array *a = nullptr;
         MDsc l = name_qty();
-        EXPECT_EQ(ArrayCreateAdv(&a, l, 0, 0, buf, rows, 0), 3);
+        EXPECT_EQ(ArrayCreateAdv(&a, l, 0, 0, buf, rows, 0), RC_FAILED);
         MDscFree(l, 1);
         ASSERT_NE(a, nullptr); // the emptied record stays with the caller
         ArrayFree(a, 1);
@@ -151,25 +151,25 @@ TEST_F(ArrayTest, EveryKindAppendsWalksAndDeletes)
             add(a, "A", 1);
             add(a, "C", 3);
             Row b("B", 2);
-            ASSERT_EQ(ArrayInsN(a, 1, b.d, 0), 1);
+            ASSERT_EQ(ArrayInsN(a, 1, b.d, 0), RC_OK);
             int32_t index;
             ASSERT_EQ(ArrayGetCurrent(a, &index, nullptr), 1);
             EXPECT_EQ(index, 1);
             Row z("Z", 0);
-            ASSERT_EQ(ArrayInsN(a, 0, z.d, 1), 1);
+            ASSERT_EQ(ArrayInsN(a, 0, z.d, 1), RC_OK);
             EXPECT_EQ(names(a), (std::vector<std::string>{"Z", "A", "B", "C"}));
             ASSERT_EQ(ArrayGetCurrent(a, &index, nullptr), 5);
             // Delete row 0 while row 2 is current: the same row stays current.
-            ASSERT_EQ(ArraySetCurrent(a, 2), 1);
-            ASSERT_EQ(ArrayDeleteN(a, 0), 1);
+            ASSERT_EQ(ArraySetCurrent(a, 2), RC_OK);
+            ASSERT_EQ(ArrayDeleteN(a, 0), RC_OK);
             ASSERT_EQ(ArrayGetCurrent(a, &index, nullptr), 1);
             EXPECT_EQ(index, 1);
             EXPECT_STREQ(static_cast<char *>(ArrayGetValueCurrRow(a, 0)), "B");
-            EXPECT_EQ(ArrayDeleteN(a, 7), 5);
-            ASSERT_EQ(ArrayDeleteCurrent(a), 1);
+            EXPECT_EQ(ArrayDeleteN(a, 7), RC_NOT_FOUND);
+            ASSERT_EQ(ArrayDeleteCurrent(a), RC_OK);
             EXPECT_EQ(names(a), (std::vector<std::string>{"A", "C"}));
             // Walk backwards.
-            ASSERT_EQ(ArraySetCurrent(a, 1), 1);
+            ASSERT_EQ(ArraySetCurrent(a, 1), RC_OK);
             EXPECT_NE(ArrayFindPrevRow(a), nullptr);
             EXPECT_STREQ(static_cast<char *>(ArrayGetValueCurrRow(a, 0)), "A");
             EXPECT_EQ(ArrayFindPrevRow(a), nullptr);
@@ -191,15 +191,15 @@ TEST_F(ArrayTest, EveryKindAppendsWalksAndDeletes)
 TEST_F(ArrayTest, CursorErrors)
 {
     Array *a = make(0);
-    EXPECT_EQ(ArraySetCurrent(a, -1), 1);
-    EXPECT_EQ(ArraySetCurrent(a, 0), 3);
-    EXPECT_EQ(ArraySetValue(a, ARRAY_CURRENT_ROW, "NAME", "X"), 3);
+    EXPECT_EQ(ArraySetCurrent(a, -1), RC_OK);
+    EXPECT_EQ(ArraySetCurrent(a, 0), RC_FAILED);
+    EXPECT_EQ(ArraySetValue(a, ARRAY_CURRENT_ROW, "NAME", "X"), RC_FAILED);
     add(a, "A", 1);
-    EXPECT_EQ(ArraySetCurrent(a, 1), 3);
-    EXPECT_EQ(ArraySetValue(a, 0, "NOPE", "X"), 3);
+    EXPECT_EQ(ArraySetCurrent(a, 1), RC_FAILED);
+    EXPECT_EQ(ArraySetValue(a, 0, "NOPE", "X"), RC_FAILED);
     int32_t dummy = 0;
     char *foreign = reinterpret_cast<char *>(&dummy);
-    EXPECT_EQ(ArrayDeleteByHandle(a, foreign, 0), 3);
+    EXPECT_EQ(ArrayDeleteByHandle(a, foreign, 0), RC_FAILED);
     EXPECT_EQ(a->row_count, 1);
     EXPECT_EQ(
         reported_codes(),
@@ -214,8 +214,8 @@ TEST_F(ArrayTest, DeleteByHandleKeepsOrDropsTheCursor)
         Array *a = make(0, 1);
         for (const char *n : {"A", "B", "C", "D"})
             add(a, n, 0);
-        ASSERT_EQ(ArraySetCurrent(a, 2), 1);
-        ASSERT_EQ(ArrayDeleteByHandle(a, ArrayFindRow(a, 0), keep), 1);
+        ASSERT_EQ(ArraySetCurrent(a, 2), RC_OK);
+        ASSERT_EQ(ArrayDeleteByHandle(a, ArrayFindRow(a, 0), keep), RC_OK);
         int32_t index;
         if (keep) {
             ASSERT_EQ(ArrayGetCurrent(a, &index, nullptr), 1);
@@ -237,12 +237,12 @@ TEST_F(ArrayTest, CallerBufferRunsOutOfSlots)
     for (const char *n : {"A", "B", "C", "D", "E"})
         add(a, n, 0);
     Row x("X", 0);
-    ASSERT_EQ(ArrayInsN(a, 2, x.d, 0), 1);
+    ASSERT_EQ(ArrayInsN(a, 2, x.d, 0), RC_OK);
     int32_t index;
     ASSERT_EQ(ArrayGetCurrent(a, &index, nullptr), 1);
     EXPECT_EQ(index, 2);
     EXPECT_EQ(names(a), (std::vector<std::string>{"A", "B", "X", "C", "D", "E"}));
-    EXPECT_EQ(ArrayAddRow(a, x.d, 0), 3);
+    EXPECT_EQ(ArrayAddRow(a, x.d, 0), RC_FAILED);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"W-3029-COMM-SMALL_ARR_BUFFER"});
     EXPECT_EQ(a->row_count, 6);
     ArrayFree(a, 1);
@@ -256,15 +256,15 @@ TEST_F(ArrayTest, OwnBufferFillsFromTheEndAndGrowsByBlocks)
     add(a, "B", 2);
     add(a, "C", 3);
     Row d("D", 4);
-    EXPECT_EQ(ArrayAddRow(a, d.d, 1), 3);
+    EXPECT_EQ(ArrayAddRow(a, d.d, 1), RC_FAILED);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"W-3029-COMM-SMALL_ARR_BUFFER"});
-    ASSERT_EQ(ArraySizeChange(a, 6), 1);
+    ASSERT_EQ(ArraySizeChange(a, 6), RC_OK);
     EXPECT_EQ(a->row_count, 3);
     for (const char *n : {"D", "E", "F"})
         add(a, n, 0);
     EXPECT_TRUE(reported_codes().empty());
     ObjSetName(a, "rows");
-    ASSERT_EQ(ArraySizeChange(a, 2), 1);
+    ASSERT_EQ(ArraySizeChange(a, 2), RC_OK);
     EXPECT_EQ(a->capacity, 2);
     EXPECT_STREQ(a->name, "ROWS");
     EXPECT_EQ(names(a), (std::vector<std::string>{"A", "B"}));
@@ -272,15 +272,15 @@ TEST_F(ArrayTest, OwnBufferFillsFromTheEndAndGrowsByBlocks)
 
     // Shrinking to no rows keeps an own buffer that can grow again.
     Array *empty = make(4);
-    ASSERT_EQ(ArraySizeChange(empty, 0), 1);
+    ASSERT_EQ(ArraySizeChange(empty, 0), RC_OK);
     EXPECT_EQ(ArrayInternalType(empty), 2);
-    ASSERT_EQ(ArraySizeChange(empty, 3), 1);
+    ASSERT_EQ(ArraySizeChange(empty, 3), RC_OK);
     add(empty, "A", 1);
     EXPECT_TRUE(reported_codes().empty());
     ArrayFree(empty, 1);
 
     Array *none = make(0);
-    EXPECT_EQ(ArraySizeChange(none, 5), 3);
+    EXPECT_EQ(ArraySizeChange(none, 5), RC_FAILED);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"S-0210-COMM-INV_ARRAY_TYPE"});
     ArrayFree(none, 1);
 }
@@ -290,15 +290,15 @@ TEST_F(ArrayTest, BoundDescriptorBlocksStructuralOperations)
     Array *a = make(0);
     add(a, "A", 1);
     add(a, "B", 2);
-    ASSERT_EQ(ArrayMDscToRow(a, 1), 1);
+    ASSERT_EQ(ArrayMDscToRow(a, 1), RC_OK);
     EXPECT_STREQ(static_cast<char *>(MDscFindValue(a->descr, "NAME", nullptr)), "B");
-    EXPECT_EQ(ArrayMDscToRow(a, 0), 3);
+    EXPECT_EQ(ArrayMDscToRow(a, 0), RC_FAILED);
     // Value operations work and leave the binding as it was.
     const int32_t seven = 7;
-    EXPECT_EQ(ArraySetValueN(a, 0, 1, &seven), 1);
+    EXPECT_EQ(ArraySetValueN(a, 0, 1, &seven), RC_OK);
     EXPECT_STREQ(static_cast<char *>(MDscFindValue(a->descr, "NAME", nullptr)), "B");
     Row c("C", 3);
-    EXPECT_EQ(ArrayAddRow(a, c.d, 1), 3);
+    EXPECT_EQ(ArrayAddRow(a, c.d, 1), RC_FAILED);
     ArrayFree(a, 1); // refused: nothing freed
     EXPECT_EQ(reported_codes(),
               (std::vector<std::string>{"S-0252-COMM-ARRAY_NOT_CORRECT", "S-0252-COMM-ARRAY_NOT_CORRECT",
@@ -334,9 +334,9 @@ TEST_F(ArrayTest, EveryFailedCreateFollowsTheOwnershipRule)
             MDsc l = name_qty();
             Array *a = nullptr;
             array_store::fail_allocation_after(c.allocations);
-            const int rc = ArrayCreateAdv(&a, l, take, 1, nullptr, c.rows, 0);
+            const Rc rc = ArrayCreateAdv(&a, l, take, 1, nullptr, c.rows, 0);
             array_store::fail_allocation_after(-1);
-            EXPECT_EQ(rc, 3) << c.what << " take " << take;
+            EXPECT_EQ(rc, RC_FAILED) << c.what << " take " << take;
             EXPECT_EQ(a == nullptr, c.allocations == 0) << c.what << " take " << take;
             ArrayFree(a, 1);
             if (!take) {
@@ -350,8 +350,8 @@ TEST_F(ArrayTest, EveryFailedCreateFollowsTheOwnershipRule)
     // its rows; a taken layout is released all the same.
     Array *a = make(0);
     add(a, "A", 1);
-    ASSERT_EQ(ArrayMDscToRow(a, 0), 1);
-    EXPECT_EQ(ArrayCreateAdv(&a, name_qty(), 1, 1, nullptr, 4, 0), 3);
+    ASSERT_EQ(ArrayMDscToRow(a, 0), RC_OK);
+    EXPECT_EQ(ArrayCreateAdv(&a, name_qty(), 1, 1, nullptr, 4, 0), RC_FAILED);
     ArrayMDscToBase(a);
     EXPECT_EQ(a->row_count, 1);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"S-0252-COMM-ARRAY_NOT_CORRECT"});
@@ -365,11 +365,11 @@ TEST_F(ArrayTest, CopyRowsToAndFromDescriptors)
     add(a, "B", 2);
     add(a, "C", 3);
     MDsc out = nullptr;
-    ASSERT_EQ(ArrayCopyFromRow(a, 0, &out, 1, 1), 1); // another row: always a copy
+    ASSERT_EQ(ArrayCopyFromRow(a, 0, &out, 1, 1), RC_OK); // another row: always a copy
     EXPECT_STREQ(static_cast<char *>(out[0].value), "A");
     Row x("X", 9);
-    ASSERT_EQ(ArrayCopyToRow(a, 1, x.d, 0), 1);
-    ASSERT_EQ(ArrayCopyFromRow(a, 1, &out, 0, 0), 1);
+    ASSERT_EQ(ArrayCopyToRow(a, 1, x.d, 0), RC_OK);
+    ASSERT_EQ(ArrayCopyFromRow(a, 1, &out, 0, 0), RC_OK);
     EXPECT_STREQ(static_cast<char *>(out[0].value), "X");
     MDscFree(out, 1);
     EXPECT_EQ(names(a), (std::vector<std::string>{"A", "X", "C"}));
@@ -385,23 +385,23 @@ TEST_F(ArrayTest, FieldsBlockAddsTheRowTheCopyByOrderWould)
     MDsc l =
         layout({"T", "S", "D", "V"}, {KDT_STR_TYPE, KDT_SHORT_TYPE, KDT_DOUBLE_TYPE, KDT_VARCHAR_TYPE}, {5, 0, 0, 6});
     MDscOwner block;
-    ASSERT_EQ(MDscCreateMDsc(&block.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, l), 1);
+    ASSERT_EQ(MDscCreateMDsc(&block.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, l), RC_OK);
     const short s = -7;
     const double d = 2.5;
     char varchar[8] = {};
     varchar_set(varchar, 8, 3, "abc");
-    MDscSetValueN(block.d, 0, 0, "ab   ");
-    MDscSetValueN(block.d, 1, 0, &s);
-    MDscSetValueN(block.d, 2, 0, &d);
-    MDscSetValueN(block.d, 3, 0, varchar);
+    (void)MDscSetValueN(block.d, 0, 0, "ab   ");
+    (void)MDscSetValueN(block.d, 1, 0, &s);
+    (void)MDscSetValueN(block.d, 2, 0, &d);
+    (void)MDscSetValueN(block.d, 3, 0, varchar);
     Array *by_block = nullptr, *by_order = nullptr;
-    ASSERT_EQ(ArrayCreateAdv(&by_block, l, 0, 0, nullptr, 4, 0), 1);
-    ASSERT_EQ(ArrayCreateAdv(&by_order, l, 0, 0, nullptr, 4, 0), 1);
+    ASSERT_EQ(ArrayCreateAdv(&by_block, l, 0, 0, nullptr, 4, 0), RC_OK);
+    ASSERT_EQ(ArrayCreateAdv(&by_order, l, 0, 0, nullptr, 4, 0), RC_OK);
     int32_t size = 0;
     const char *fields = ArrayFieldsBlock(by_block, block.d, &size);
     ASSERT_EQ(fields, block.d[0].value);
-    ASSERT_EQ(ArrayAddRowFields(by_block, fields, size), 1);
-    ASSERT_EQ(ArrayAddRow(by_order, block.d, 1), 1);
+    ASSERT_EQ(ArrayAddRowFields(by_block, fields, size), RC_OK);
+    ASSERT_EQ(ArrayAddRow(by_order, block.d, 1), RC_OK);
     EXPECT_EQ(by_block->cur_index, 0);
     EXPECT_STREQ(static_cast<const char *>(ArrayGetValue(by_block, 0, 0)), "ab   ");
     for (short f = 1; f < 4; ++f)
@@ -413,14 +413,14 @@ TEST_F(ArrayTest, FieldsBlockAddsTheRowTheCopyByOrderWould)
     MDsc other =
         layout({"T", "S", "D", "V"}, {KDT_STR_TYPE, KDT_SHORT_TYPE, KDT_DOUBLE_TYPE, KDT_VARCHAR_TYPE}, {6, 0, 0, 6});
     MDscOwner wider;
-    ASSERT_EQ(MDscCreateMDsc(&wider.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, other), 1);
+    ASSERT_EQ(MDscCreateMDsc(&wider.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, other), RC_OK);
     EXPECT_EQ(ArrayFieldsBlock(by_block, wider.d, &size), nullptr);
     MDscOwner loose;
-    ASSERT_EQ(MDscCreateMDsc(&loose.d, 0, 0, nullptr, l), 1);
-    MDscSetValueN(loose.d, 0, 0, "x");
-    MDscSetValueN(loose.d, 1, 0, &s);
-    MDscSetValueN(loose.d, 2, 0, &d);
-    MDscSetValueN(loose.d, 3, 0, varchar);
+    ASSERT_EQ(MDscCreateMDsc(&loose.d, 0, 0, nullptr, l), RC_OK);
+    (void)MDscSetValueN(loose.d, 0, 0, "x");
+    (void)MDscSetValueN(loose.d, 1, 0, &s);
+    (void)MDscSetValueN(loose.d, 2, 0, &d);
+    (void)MDscSetValueN(loose.d, 3, 0, varchar);
     EXPECT_EQ(ArrayFieldsBlock(by_block, loose.d, &size), nullptr);
     EXPECT_EQ(size, 0);
     MDscFree(other, 1);
@@ -436,10 +436,10 @@ TEST_F(ArrayTest, FileRowChangesAreWrittenBackOnMove)
     ArrayUnSetCurrent(a); // never had a row: nothing to do
     add(a, "A", 1);
     add(a, "B", 2);
-    ASSERT_EQ(ArraySetCurrent(a, 0), 1);
-    ASSERT_EQ(ArraySetValue(a, ARRAY_CURRENT_ROW, "NAME", "CHANGED"), 1);
-    ASSERT_EQ(ArraySetCurrent(a, 1), 1);
-    ASSERT_EQ(ArraySetCurrent(a, 0), 1);
+    ASSERT_EQ(ArraySetCurrent(a, 0), RC_OK);
+    ASSERT_EQ(ArraySetValue(a, ARRAY_CURRENT_ROW, "NAME", "CHANGED"), RC_OK);
+    ASSERT_EQ(ArraySetCurrent(a, 1), RC_OK);
+    ASSERT_EQ(ArraySetCurrent(a, 0), RC_OK);
     EXPECT_STREQ(static_cast<char *>(ArrayGetValueCurrRow(a, 0)), "CHANGED");
     // Emptying drops the row file; the next row starts a new one at position 4.
     ArrayFreeValues(a);
@@ -459,19 +459,19 @@ TEST_F(ArrayTest, FileBackedStressAppendsWalksAndCompares)
     };
     Array *a = nullptr;
     MDsc l = layout({"KEY", "N", "X"}, {KDT_STR_TYPE, KDT_LONG_TYPE, KDT_DOUBLE_TYPE}, {38, 0, 0});
-    ASSERT_EQ(ArrayCreateAdv(&a, l, 0, 0, nullptr, ARRAY_FILE_ROWS, 1), 1);
+    ASSERT_EQ(ArrayCreateAdv(&a, l, 0, 0, nullptr, ARRAY_FILE_ROWS, 1), RC_OK);
     MDsc src = layout({"KEY", "N", "X"}, {KDT_STR_TYPE, KDT_LONG_TYPE, KDT_DOUBLE_TYPE}, {38, 0, 0});
     for (int32_t i = 0; i < kRows; ++i) {
         const std::string key = key_of(i);
         const double x = i * 0.5;
-        MDscSetValueN(src, 0, 0, key.c_str());
-        MDscSetValueN(src, 1, 0, &i);
-        MDscSetValueN(src, 2, 0, &x);
-        ASSERT_EQ(ArrayAddRow(a, src, 1), 1);
+        (void)MDscSetValueN(src, 0, 0, key.c_str());
+        (void)MDscSetValueN(src, 1, 0, &i);
+        (void)MDscSetValueN(src, 2, 0, &x);
+        ASSERT_EQ(ArrayAddRow(a, src, 1), RC_OK);
     }
     ASSERT_EQ(a->row_count, kRows);
     int32_t i = 0;
-    ASSERT_EQ(ArraySetCurrent(a, 0), 1);
+    ASSERT_EQ(ArraySetCurrent(a, 0), RC_OK);
     do {
         const std::string key = key_of(i);
         ASSERT_STREQ(static_cast<char *>(a->descr[0].value), key.c_str()) << i;
@@ -481,7 +481,7 @@ TEST_F(ArrayTest, FileBackedStressAppendsWalksAndCompares)
     } while (ArrayFindNextRow(a));
     EXPECT_EQ(i, kRows);
     // And backwards through the previous links.
-    ASSERT_EQ(ArraySetCurrent(a, kRows - 1), 1);
+    ASSERT_EQ(ArraySetCurrent(a, kRows - 1), RC_OK);
     int32_t back = kRows - 1;
     while (ArrayFindPrevRow(a))
         --back;

@@ -32,7 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        FBAS_CloseTaskRunIntrf();
+        (void)FBAS_CloseTaskRunIntrf();
         unsetenv("VPDM_WRK_DIR");
         fs::remove_all(dir_);
     }
@@ -50,15 +50,15 @@ TEST_F(BlockFile, WritesBlocksPrivatelyAndReadsThemBackOnce)
 {
     char head[] = "^*^CNCT_DATA";
     char text[] = "abc   ";
-    ASSERT_EQ(1, FBAS_PutToTaskRunIntrf(head)); // the first put opens a file
+    ASSERT_EQ(RC_OK, FBAS_PutToTaskRunIntrf(head)); // the first put opens a file
     const std::string name = FBAS_GetTaskRunIntrf();
     EXPECT_EQ(dir_.string(), fs::path(name).parent_path().string());
-    ASSERT_EQ(1, FBAS_PutToTaskRunIntrf(text));
+    ASSERT_EQ(RC_OK, FBAS_PutToTaskRunIntrf(text));
     EXPECT_STREQ("abc", text);
-    ASSERT_EQ(1, FBAS_PutPasswordToTaskRunIntrf("s3cret pw"));
+    ASSERT_EQ(RC_OK, FBAS_PutPasswordToTaskRunIntrf("s3cret pw"));
     char end[] = "'^'*'^'*'^'";
-    ASSERT_EQ(1, FBAS_PutToTaskRunIntrf(end));
-    ASSERT_EQ(1, FBAS_CloseTaskRunIntrf());
+    ASSERT_EQ(RC_OK, FBAS_PutToTaskRunIntrf(end));
+    ASSERT_EQ(RC_OK, FBAS_CloseTaskRunIntrf());
     EXPECT_EQ(nullptr, FBAS_GetTaskRunIntrf());
 
     struct stat st;
@@ -69,13 +69,13 @@ TEST_F(BlockFile, WritesBlocksPrivatelyAndReadsThemBackOnce)
     EXPECT_EQ(std::string::npos, content.find("s3cret"));
 
     std::vector<IntrfBlock> blocks;
-    ASSERT_EQ(1, FBAS_ReadTaskRunIntrf(name.c_str(), &blocks));
+    ASSERT_EQ(RC_OK, FBAS_ReadTaskRunIntrf(name.c_str(), &blocks));
     EXPECT_FALSE(fs::exists(name));
     ASSERT_EQ(1u, blocks.size());
     EXPECT_EQ("CNCT_DATA", blocks[0].name);
     ASSERT_EQ(2u, blocks[0].lines.size());
     EXPECT_EQ("s3cret pw", FBAS_PasswordFromTaskRunIntrf(blocks[0].lines[1].c_str()));
-    EXPECT_EQ(5, FBAS_ReadTaskRunIntrf(name.c_str(), &blocks));
+    EXPECT_EQ(RC_NOT_FOUND, FBAS_ReadTaskRunIntrf(name.c_str(), &blocks));
 }
 
 TEST_F(BlockFile, ReaderRulesAndMalformedFiles)
@@ -83,14 +83,14 @@ TEST_F(BlockFile, ReaderRulesAndMalformedFiles)
     const std::string path = (dir_ / "in").string();
     std::ofstream(path) << "noise\n^*^CMD_ACT\nls -l\n'^'*'^'*'^'   \nmore noise\n^*^UNLOCK\nITEM\n";
     std::vector<IntrfBlock> blocks;
-    EXPECT_EQ(3, FBAS_ReadTaskRunIntrf(path.c_str(), &blocks));
+    EXPECT_EQ(RC_FAILED, FBAS_ReadTaskRunIntrf(path.c_str(), &blocks));
     EXPECT_EQ(std::vector<std::string>{"E-3056-COMM-ERR_RETURNED"}, reported_codes());
     ASSERT_EQ(2u, blocks.size());
     EXPECT_EQ(std::vector<std::string>{"ls -l"}, blocks[0].lines);
     EXPECT_FALSE(fs::exists(path)); // removed even when malformed
 
     std::ofstream(path) << "^*^CMD_ACT\n" << std::string(4096, 'x') << "\n'^'*'^'*'^'\n";
-    EXPECT_EQ(3, FBAS_ReadTaskRunIntrf(path.c_str(), &blocks));
+    EXPECT_EQ(RC_FAILED, FBAS_ReadTaskRunIntrf(path.c_str(), &blocks));
     EXPECT_EQ(std::vector<std::string>{"E-0227-COMM-TOO_LONG_RECORD"}, reported_codes());
 }
 
@@ -101,12 +101,12 @@ TEST_F(BlockFile, OneFileAtATimeAndNoReuseOfExistingNames)
     EXPECT_EQ(nullptr, FBAS_OpenTaskRunIntrf((dir_ / "second").string().c_str()));
     EXPECT_EQ(std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR"}, reported_codes());
     EXPECT_EQ(first, FBAS_GetTaskRunIntrf());
-    EXPECT_EQ(1, FBAS_CloseTaskRunIntrf());
+    EXPECT_EQ(RC_OK, FBAS_CloseTaskRunIntrf());
 
     // An existing file of our own (a reserved temporary name) is reused, private.
     fs::permissions(first, fs::perms::all);
     ASSERT_NE(nullptr, FBAS_OpenTaskRunIntrf(first.c_str()));
-    EXPECT_EQ(1, FBAS_CloseTaskRunIntrf());
+    EXPECT_EQ(RC_OK, FBAS_CloseTaskRunIntrf());
     EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write, fs::status(first).permissions());
 
     // A planted link is not followed.
@@ -117,7 +117,7 @@ TEST_F(BlockFile, OneFileAtATimeAndNoReuseOfExistingNames)
     EXPECT_EQ(std::vector<std::string>{"E-0207-COMM-FILE-ERROPEN"}, reported_codes());
     EXPECT_EQ(nullptr, FBAS_GetTaskRunIntrf());
     EXPECT_EQ("keep", slurp(target.string()));
-    EXPECT_EQ(3, FBAS_PutToTaskRunIntrf(nullptr));
+    EXPECT_EQ(RC_FAILED, FBAS_PutToTaskRunIntrf(nullptr));
     EXPECT_EQ(std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR"}, reported_codes());
 }
 
@@ -155,18 +155,18 @@ TEST_F(BlockFile, TypedValuesAndDescriptorsAsLines)
     const short types[] = {KDT_STR_TYPE, KDT_LONG_TYPE, KDT_DOUBLE_TYPE};
     const short lengths[] = {20, 4, 8};
     MDscEl *d = nullptr;
-    ASSERT_EQ(1, MDscCreate(&d, 0, 0, nullptr, 3, names, types, lengths));
-    MDscSetValueTypeN(d, 0, KDT_STR_TYPE, 0, "ITEM   ");
-    MDscSetValueTypeN(d, 1, KDT_STR_TYPE, 0, "42");
+    ASSERT_EQ(RC_OK, MDscCreate(&d, 0, 0, nullptr, 3, names, types, lengths));
+    (void)MDscSetValueTypeN(d, 0, KDT_STR_TYPE, 0, "ITEM   ");
+    (void)MDscSetValueTypeN(d, 1, KDT_STR_TYPE, 0, "42");
     const std::string path = (dir_ / "rt").string();
     ASSERT_NE(nullptr, FBAS_OpenTaskRunIntrf(path.c_str()));
-    ASSERT_EQ(1, FBAS_PutMDscToRTIntrf("^*^UNLOCK", d));
+    ASSERT_EQ(RC_OK, FBAS_PutMDscToRTIntrf("^*^UNLOCK", d));
     const int16_t mode = 420;
-    ASSERT_EQ(1, FBAS_PutKDTTypeToTaskRunIntrf(&mode, KDT_SHORT_TYPE, 0));
-    EXPECT_EQ(3, FBAS_PutKDTTypeToTaskRunIntrf(nullptr, KDT_SHORT_TYPE, 0));
-    EXPECT_EQ(3, FBAS_PutMDscToRTIntrf("^*^UNLOCK", nullptr));
+    ASSERT_EQ(RC_OK, FBAS_PutKDTTypeToTaskRunIntrf(&mode, KDT_SHORT_TYPE, 0));
+    EXPECT_EQ(RC_FAILED, FBAS_PutKDTTypeToTaskRunIntrf(nullptr, KDT_SHORT_TYPE, 0));
+    EXPECT_EQ(RC_FAILED, FBAS_PutMDscToRTIntrf("^*^UNLOCK", nullptr));
     EXPECT_EQ((std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR", "S-0249-COMM-PROGRAM_ERROR"}), reported_codes());
-    ASSERT_EQ(1, FBAS_CloseTaskRunIntrf());
+    ASSERT_EQ(RC_OK, FBAS_CloseTaskRunIntrf());
     EXPECT_EQ("^*^UNLOCK\nITEM\n42\n\n420\n", slurp(path));
     MDscFree(d, 1);
 }

@@ -103,7 +103,7 @@ TEST(ReverseTree, ParentsChildrenAndTheVirtualRoot)
     d.parent_key_offset = offsetof(Rec, parent);
     d.key_length = 2;
     RvrsTreeNode *nodes = nullptr;
-    ASSERT_EQ(RVRS_TREE_build(&d, &nodes), 1);
+    ASSERT_EQ(RVRS_TREE_build(&d, &nodes), RC_OK);
     EXPECT_EQ(nodes[3].first_child, 0);
     EXPECT_EQ(nodes[0].parent, 3);
     EXPECT_EQ(nodes[0].first_child, 1);
@@ -125,7 +125,7 @@ TEST(ReverseTree, ChildrenFollowTheOrderField)
     d.key_length = 2;
     d.order_offset = offsetof(Rec, order);
     RvrsTreeNode *nodes = nullptr;
-    ASSERT_EQ(RVRS_TREE_build(&d, &nodes), 1);
+    ASSERT_EQ(RVRS_TREE_build(&d, &nodes), RC_OK);
     std::vector<short> kids;
     for (short c = nodes[0].first_child; c >= 0; c = nodes[c].next_sibling)
         kids.push_back(c);
@@ -152,7 +152,7 @@ TEST(ReverseTree, CyclesAreRefusedWithoutLooping)
         d.parent_key_offset = offsetof(Rec, parent);
         d.key_length = 2;
         RvrsTreeNode *nodes = reinterpret_cast<RvrsTreeNode *>(&d); // must be reset
-        EXPECT_EQ(RVRS_TREE_build(&d, &nodes), 3);
+        EXPECT_EQ(RVRS_TREE_build(&d, &nodes), RC_FAILED);
         EXPECT_EQ(nodes, nullptr);
     }
 }

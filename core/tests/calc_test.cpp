@@ -103,7 +103,7 @@ TEST(Calc, EvaluatesOperatorsByPrecedence)
         short i = -1;
         MDscFindValue(d.d, "E", &i);
         int16_t empty = KDT_EMPTY_SHORT;
-        MDscSetValueN(d.d, i, 0, &empty);
+        (void)MDscSetValueN(d.d, i, 0, &empty);
         const std::string text = std::string("RESULT=(") + c.expression + ")";
         ASSERT_EQ(1, CALC_Compute(text.c_str(), d.d)) << c.expression << ": " << error_text();
         EXPECT_DOUBLE_EQ(c.expected, d.number("RESULT")) << c.expression;
@@ -178,7 +178,7 @@ TEST(Calc, BuiltinsOverArguments)
 TEST(Calc, ErrAndQuestionFollowTheDisplaySwitch)
 {
     static int asked = 0;
-    static int answer = 1;
+    static Rc answer = RC_OK;
     auto *saved = display_qst_int;
     display_qst_int = [](const MessLine *, int) {
         ++asked;
@@ -198,10 +198,10 @@ TEST(Calc, ErrAndQuestionFollowTheDisplaySwitch)
     EXPECT_EQ(1, CALC_Compute("RESULT=ERR(0, \"E-0228-COMM-ERR_IN_EXPRESSION\", \"x\");RESULT=RESULT+5", d.d));
     EXPECT_EQ(5, d.number("RESULT"));
     EXPECT_EQ(std::vector<std::string>{"E-0228-COMM-ERR_IN_EXPRESSION"}, reported_codes());
-    answer = 3;
+    answer = RC_FAILED;
     EXPECT_EQ(1, CALC_Compute("RESULT=QUESTION(1, \"Q-0012-MULT-UPDATE-ERP\")", d.d));
     EXPECT_EQ(0, d.number("RESULT"));
-    answer = 1;
+    answer = RC_OK;
     EXPECT_EQ(1, CALC_Compute("RESULT=QUESTION(1, \"Q-0012-MULT-UPDATE-ERP\")", d.d));
     EXPECT_EQ(1, d.number("RESULT"));
     EXPECT_EQ(1, CALC_Compute("RESULT=QUESTION(0, \"Q-0012-MULT-UPDATE-ERP\")", d.d));
@@ -373,7 +373,8 @@ struct CountCall {
 };
 CountCall g_count_call;
 
-[[nodiscard]] short fake_count(const char *table, const char *const *columns, const char *const *values, int n, int *result)
+[[nodiscard]] Rc fake_count(const char *table, const char *const *columns, const char *const *values, int n,
+                            int *result)
 {
     g_count_call = {table, {}, {}};
     for (int k = 0; k < n; ++k) {
@@ -433,13 +434,13 @@ Array *make_array(const char *name, const std::vector<std::pair<const char *, co
 {
     const std::string x = std::string(name) + ".X", y = std::string(name) + ".Y";
     Array *a = nullptr;
-    EXPECT_EQ(1,
+    EXPECT_EQ(RC_OK,
               ArrayCreateAdv(&a, make({{x.c_str(), KDT_LONG_TYPE, 4, nullptr}, {y.c_str(), KDT_STR_TYPE, 10, nullptr}}),
                              1, 1, nullptr, 0, 0));
     ObjSetName(a, name);
     for (const auto &r : rows) {
         Descr row({{x.c_str(), KDT_LONG_TYPE, 4, r.first}, {y.c_str(), KDT_STR_TYPE, 10, r.second}});
-        EXPECT_EQ(1, ArrayAddRow(a, row.d, 1));
+        EXPECT_EQ(RC_OK, ArrayAddRow(a, row.d, 1));
     }
     return a;
 }
@@ -449,11 +450,11 @@ protected:
     void SetUp() override
     {
         Set *set = SetCreate("CALC");
-        SetAddEl(set, make_array("A", {{"1", "one"}, {"2", "two"}, {"3", "three"}}), 1);
-        SetAddEl(set, make_array("B", {{"3", "drei"}, {"4", "vier"}}), 1);
-        SetAddEl(set, make_array("E", {}), 1);
+        (void)SetAddEl(set, make_array("A", {{"1", "one"}, {"2", "two"}, {"3", "three"}}), 1);
+        (void)SetAddEl(set, make_array("B", {{"3", "drei"}, {"4", "vier"}}), 1);
+        (void)SetAddEl(set, make_array("E", {}), 1);
         MDscEl *aliases = make({{"I", KDT_STR_TYPE, 20, "ITEM_TABLE"}});
-        SetAddEl(set, EntityCreate("ALIAS", &aliases, 1), 1);
+        (void)SetAddEl(set, EntityCreate("ALIAS", &aliases, 1), 1);
         ASSERT_EQ(RC_OK, CALC_SetArr(set));
         SetFree(set, 1);
     }

@@ -1,6 +1,7 @@
 // console_test.cpp - the console display set and the option menu, driven
 // through in-memory streams.
 #include "core/console.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/tests/scratch.h"
 
@@ -52,11 +53,12 @@ TEST(Console, YesNoAnswers)
 {
     const struct {
         const char *input;
-        int answer;
+        Rc answer;
         std::size_t prompts;
-    } cases[] = {{"y\n", 1, 1}, {"Yes\n", 1, 1}, {"n\n", 3, 1}, {"\n", 3, 1}, {"", 3, 1}, {"x\ny\n", 1, 2}};
+    } cases[] = {{"y\n", RC_OK, 1},    {"Yes\n", RC_OK, 1}, {"n\n", RC_FAILED, 1},
+                 {"\n", RC_FAILED, 1}, {"", RC_FAILED, 1},  {"x\ny\n", RC_OK, 2}};
     for (const auto &c : cases) {
-        int answer = 0;
+        Rc answer = RC_DB_ERROR;
         const std::string out = on_console(c.input, [&] { answer = uif_display_qst(g_lines, 2); });
         EXPECT_EQ(answer, c.answer) << c.input;
         EXPECT_EQ(count(out, "Please answer yes or no (y/n) : "), c.prompts) << c.input;
@@ -75,7 +77,7 @@ TEST(Console, ReplyAnswers)
                  {"?\nn\n", MESS_REPLY_NO}};
     for (const auto &c : cases) {
         int reply = -1;
-        on_console(c.input, [&] { EXPECT_EQ(uif_display_qst_reply(nullptr, &reply, g_lines, 2), 1); });
+        on_console(c.input, [&] { EXPECT_EQ(uif_display_qst_reply(nullptr, &reply, g_lines, 2), RC_OK); });
         EXPECT_EQ(reply, c.reply) << c.input;
     }
 }
@@ -86,9 +88,9 @@ TEST(Console, UnattendedErrorGoesToTheLogFileWithoutWaiting)
     const fs::path here = fs::current_path();
     fs::current_path(dir.path());
     settings_get()->console_attended = 0;
-    const std::string out = on_console("should stay unread\n", [] { uif_display_error(g_lines, 2); });
+    const std::string out = on_console("should stay unread\n", [] { (void)uif_display_error(g_lines, 2); });
     int reply = 7;
-    on_console("y\n", [&] { EXPECT_EQ(uif_display_qst_reply(nullptr, &reply, g_lines, 2), 1); });
+    on_console("y\n", [&] { EXPECT_EQ(uif_display_qst_reply(nullptr, &reply, g_lines, 2), RC_OK); });
     EXPECT_EQ(reply, 7);
     settings_get()->console_attended = 1;
     fs::current_path(here);
@@ -103,12 +105,12 @@ TEST(Console, UnattendedErrorGoesToTheLogFileWithoutWaiting)
 TEST(Console, AttendedErrorPauseLeavesPipedAnswersToTheQuestion)
 {
     // Input that is no terminal holds the answers: the pause takes none.
-    int answer = -1;
+    Rc answer = RC_DB_ERROR;
     const std::string out = on_console("y\n", [&] {
-        uif_display_error(g_lines, 2);
+        (void)uif_display_error(g_lines, 2);
         answer = uif_display_qst(g_lines, 2);
     });
-    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(answer, RC_OK);
     EXPECT_NE(out.find("HIT RETURN\n"), std::string::npos) << out;
 }
 

@@ -14,13 +14,12 @@
 
 namespace {
 
-std::string to_text(const void *v, short type, short decimals, short cap, short target = KDT_STR_TYPE,
-                    short *rc = nullptr)
+std::string to_text(const void *v, short type, short decimals, short cap, short target = KDT_STR_TYPE, Rc *rc = nullptr)
 {
     char out[256];
     std::memset(out, '#', sizeof out);
     short status = 0;
-    short r = FBAS_Conv_Value(v, type, 0, decimals, out, target, cap, &status);
+    Rc r = FBAS_Conv_Value(v, type, 0, decimals, out, target, cap, &status);
     if (rc)
         *rc = r;
     if (r != RC_OK)
@@ -67,8 +66,8 @@ TEST(Convert, TextIntoIntegers)
     };
     for (const auto &c : cases) {
         alignas(4) unsigned char buf[8] = {};
-        short rc = FBAS_Conv_Value(c.text, KDT_STR_TYPE, 0, 0, buf, c.type, c.cap, nullptr);
-        EXPECT_EQ(c.ok ? 1 : 3, rc) << c.text;
+        Rc rc = FBAS_Conv_Value(c.text, KDT_STR_TYPE, 0, 0, buf, c.type, c.cap, nullptr);
+        EXPECT_EQ(c.ok ? RC_OK : RC_FAILED, rc) << c.text;
         if (!c.ok || rc != RC_OK)
             continue;
         long v = c.cap == 2 ? *reinterpret_cast<int16_t *>(buf) : *reinterpret_cast<int32_t *>(buf);
@@ -183,8 +182,8 @@ TEST(Convert, TextSourcesAreReadWithinTheirBounds)
                 length = static_cast<short>(c.text.size());
             }
             alignas(8) unsigned char out[8] = {};
-            const short rc = FBAS_Conv_Value(src.data(), st, length, 0, out, c.type, 0, nullptr);
-            EXPECT_EQ(c.ok ? 1 : 3, rc) << "'" << c.text << "' type " << st;
+            const Rc rc = FBAS_Conv_Value(src.data(), st, length, 0, out, c.type, 0, nullptr);
+            EXPECT_EQ(c.ok ? RC_OK : RC_FAILED, rc) << "'" << c.text << "' type " << st;
             if (rc != RC_OK || !c.ok)
                 continue;
             const double v =

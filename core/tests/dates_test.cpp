@@ -36,22 +36,29 @@ TEST_F(Dates, ParseUnderTemplates)
     struct Case {
         const char *templ;
         const char *text;
-        short rc;
+        Rc rc;
         int32_t date;
     } cases[] = {
-        {"", "01.02.99", 1, 19990201},        {"", "01/02/99", 1, 19990201},
-        {"", "010299", 1, 19990201},          {"", "01.02.69", 1, 20690201},
-        {"", "01.02.70", 1, 19700201},        {"", "29.02.00", 1, 20000229},
-        {"DD.MM.YYYY", "29.02.1900", 3, 0},   {"DD.MM.YYYY", "29.02.1999", 3, 0},
-        {"DD.MM.YYYY", "31.04.2001", 3, 0},   {"DD.MM.YYYY", "00.01.2001", 3, 0},
-        {"DD.MM.YYYY", "01.13.2001", 3, 0},   {"DD-MMM-YYYY", "01-feb-1999", 1, 19990201},
-        {"DD-MMM-YYYY", "01-xyz-1999", 3, 0}, {"", "FOREVER", 1, KDT_DATE_FOREVER},
+        {"", "01.02.99", RC_OK, 19990201},
+        {"", "01/02/99", RC_OK, 19990201},
+        {"", "010299", RC_OK, 19990201},
+        {"", "01.02.69", RC_OK, 20690201},
+        {"", "01.02.70", RC_OK, 19700201},
+        {"", "29.02.00", RC_OK, 20000229},
+        {"DD.MM.YYYY", "29.02.1900", RC_FAILED, 0},
+        {"DD.MM.YYYY", "29.02.1999", RC_FAILED, 0},
+        {"DD.MM.YYYY", "31.04.2001", RC_FAILED, 0},
+        {"DD.MM.YYYY", "00.01.2001", RC_FAILED, 0},
+        {"DD.MM.YYYY", "01.13.2001", RC_FAILED, 0},
+        {"DD-MMM-YYYY", "01-feb-1999", RC_OK, 19990201},
+        {"DD-MMM-YYYY", "01-xyz-1999", RC_FAILED, 0},
+        {"", "FOREVER", RC_OK, KDT_DATE_FOREVER},
     };
     for (const auto &c : cases) {
         set_template(c.templ);
         int32_t d = 0;
         EXPECT_EQ(c.rc, DATE_ToInternal(c.text, &d)) << c.templ << " " << c.text;
-        if (c.rc == 1) {
+        if (c.rc == RC_OK) {
             EXPECT_EQ(c.date, d) << c.text;
         }
     }
@@ -102,13 +109,17 @@ TEST_F(Dates, Times)
 {
     struct Case {
         const char *text;
-        short rc;
+        Rc rc;
         int16_t time;
-    } cases[] = {{"23:59", 1, 2359}, {"24:00", 3, 0}, {"12:60", 3, 0}, {"12:345", 3, 0}, {"0930", 1, 930}};
+    } cases[] = {{"23:59", RC_OK, 2359},
+                 {"24:00", RC_FAILED, 0},
+                 {"12:60", RC_FAILED, 0},
+                 {"12:345", RC_FAILED, 0},
+                 {"0930", RC_OK, 930}};
     for (const auto &c : cases) {
         int16_t t = 0;
         EXPECT_EQ(c.rc, TIME_ToInternal(c.text, &t)) << c.text;
-        if (c.rc == 1) {
+        if (c.rc == RC_OK) {
             EXPECT_EQ(c.time, t);
         }
     }
@@ -143,7 +154,7 @@ TEST_F(Dates, TokenSearchSkipsLongerRuns)
 TEST_F(Dates, CurrentClockComesFromTheServerHook)
 {
     auto *saved = from_db_server_datetime;
-    from_db_server_datetime = [](char **d, char **t) -> short {
+    from_db_server_datetime = [](char **d, char **t) -> Rc {
         static char date[] = "20240315", time[] = "134501";
         *d = date;
         *t = time;
@@ -167,7 +178,7 @@ TEST_F(Dates, LocaleTemplateFromSetupAndUserType)
 
     static short asked_id;
     static int freed;
-    from_db_setup_value = [](const char *name, void *result, short, short, const char *) -> short {
+    from_db_setup_value = [](const char *name, void *result, short, short, const char *) -> Rc {
         if (std::strcmp(name, "LOCALE") == 0) {
             int16_t v = 3;
             std::memcpy(result, &v, sizeof v);
@@ -176,14 +187,14 @@ TEST_F(Dates, LocaleTemplateFromSetupAndUserType)
         std::strcpy(static_cast<char *>(result), "/");
         return RC_OK;
     };
-    from_meta_udt_by_id = [](const char *type, const char *, short, short id, MDscEl **out, short *) -> short {
+    from_meta_udt_by_id = [](const char *type, const char *, short, short id, MDscEl **out, short *) -> Rc {
         asked_id = id;
         if (std::strcmp(type, "UNCH_DATE") != 0)
             return RC_NOT_FOUND;
         const char *names[] = {"SHORT_DESCR"};
         short types[] = {KDT_STR_TYPE}, lengths[] = {20};
-        MDscCreate(out, 0, 1, nullptr, 1, names, types, lengths);
-        MDscSetValueN(*out, 0, 0, "mm dd yyyy x      ");
+        (void)MDscCreate(out, 0, 1, nullptr, 1, names, types, lengths);
+        (void)MDscSetValueN(*out, 0, 0, "mm dd yyyy x      ");
         return RC_OK;
     };
     from_meta_udt_free_owner = [](const char *) { ++freed; };

@@ -29,7 +29,8 @@ inline MDscEl *make(const std::vector<Var> &vars)
     }
     MDscEl *d = nullptr;
     EXPECT_EQ(
-        1, MDscCreate(&d, 0, 0, nullptr, static_cast<short>(vars.size()), names.data(), types.data(), lengths.data()));
+        RC_OK,
+        MDscCreate(&d, 0, 0, nullptr, static_cast<short>(vars.size()), names.data(), types.data(), lengths.data()));
     for (size_t i = 0; i < vars.size(); ++i) {
         if (vars[i].value) {
             EXPECT_EQ(RC_OK, MDscSetValueTypeN(d, static_cast<short>(i), KDT_STR_TYPE, 0, vars[i].value));

@@ -22,8 +22,8 @@ MDsc code_descr(const char *text)
     short types[] = {KDT_STR_TYPE};
     short lengths[] = {8};
     MDsc d = nullptr;
-    EXPECT_EQ(MDscCreate(&d, 0, 0, nullptr, 1, const_cast<char **>(names), types, lengths), 1);
-    MDscSetValueN(d, 0, 0, text);
+    EXPECT_EQ(MDscCreate(&d, 0, 0, nullptr, 1, const_cast<char **>(names), types, lengths), RC_OK);
+    (void)MDscSetValueN(d, 0, 0, text);
     return d;
 }
 
@@ -79,8 +79,8 @@ TEST_F(Objects, EntityOwnershipModes)
     // A copy owns its values even when the source borrows them.
     char text[9] = "B";
     MDsc borrowed = code_descr("");
-    MDscSetValueN(borrowed, 0, 1, text);
-    ASSERT_EQ(EntityMDscChange(priv, borrowed, 1), 1);
+    (void)MDscSetValueN(borrowed, 0, 1, text);
+    ASSERT_EQ(EntityMDscChange(priv, borrowed, 1), RC_OK);
     Entity *copy = EntityCopy(priv);
     text[0] = 'Z';
     EXPECT_STREQ(code_of(copy), "B");
@@ -108,28 +108,28 @@ TEST_F(Objects, SetLookUpsByNameAndDottedName)
 {
     Set *outer = SetCreate("OUTER");
     Entity *user = entity("CurrUser", "U1");
-    ASSERT_EQ(SetAddEl(outer, user, 1), 1);
+    ASSERT_EQ(SetAddEl(outer, user, 1), RC_OK);
     // An element literally named A.B comes before a Set A holding B.
     Entity *dotted = entity("A.B", "LITERAL");
-    ASSERT_EQ(SetAddEl(outer, dotted, 1), 1);
+    ASSERT_EQ(SetAddEl(outer, dotted, 1), RC_OK);
     Set *a = SetCreate("A");
-    ASSERT_EQ(SetAddEl(a, entity("B", "NESTED"), 1), 1);
+    ASSERT_EQ(SetAddEl(a, entity("B", "NESTED"), 1), RC_OK);
     Set *frm = SetCreate("FRM");
     Array *rows = nullptr;
     MDsc l = code_descr("");
-    ASSERT_EQ(ArrayCreateAdv(&rows, l, 1, 1, nullptr, 0, 0), 1);
+    ASSERT_EQ(ArrayCreateAdv(&rows, l, 1, 1, nullptr, 0, 0), RC_OK);
     ObjSetName(rows, "ROWS");
     MDsc r = code_descr("R1");
-    ASSERT_EQ(ArrayAddRow(rows, r, 1), 1);
+    ASSERT_EQ(ArrayAddRow(rows, r, 1), RC_OK);
     MDscFree(r, 1);
-    ASSERT_EQ(SetAddEl(frm, rows, 0), 1);
+    ASSERT_EQ(SetAddEl(frm, rows, 0), RC_OK);
     // The caller keeps an empty Array of the same name.
     EXPECT_EQ(rows->kind, OBJ_ARRAY);
     EXPECT_EQ(rows->row_count, 0);
     EXPECT_STREQ(rows->name, "ROWS");
     std::free(rows);
-    ASSERT_EQ(SetAddEl(outer, a, 1), 1);
-    ASSERT_EQ(SetAddEl(outer, frm, 1), 1);
+    ASSERT_EQ(SetAddEl(outer, a, 1), RC_OK);
+    ASSERT_EQ(SetAddEl(outer, frm, 1), RC_OK);
 
     for (const char *n : {"curruser ", "CurrUser"})
         EXPECT_STREQ(code_of(SetGetAddressByName(outer, n)), "U1");
@@ -156,11 +156,11 @@ TEST_F(Objects, SetLookUpsByNameAndDottedName)
 TEST_F(Objects, SetWalkDeleteUniteAndMerge)
 {
     Set *s = SetCreate("S");
-    SetAddEl(s, entity("ONE", "1"), 1);
-    SetAddEl(s, entity("TWO", "2"), 1);
+    (void)SetAddEl(s, entity("ONE", "1"), 1);
+    (void)SetAddEl(s, entity("TWO", "2"), 1);
     SetGetAddressByNo(s, 1);
-    SetDelElCurrent(s);                 // no current element afterwards
-    SetAddEl(s, entity("TWO", "2"), 1); // the new element is current
+    (void)SetDelElCurrent(s);                 // no current element afterwards
+    (void)SetAddEl(s, entity("TWO", "2"), 1); // the new element is current
     std::vector<std::string> walk;
     for (int i = 0; i < 4; ++i) {
         DataObj *o = SetGetAddressNextEl(s);
@@ -170,7 +170,7 @@ TEST_F(Objects, SetWalkDeleteUniteAndMerge)
     EXPECT_EQ(SetDelElByNo(s, 5), 1);
 
     Set *other = SetCreate("O");
-    SetAddEl(other, entity("THREE", "3"), 1);
+    (void)SetAddEl(other, entity("THREE", "3"), 1);
     Set *merged = SetMerge(s, other);
     ASSERT_NE(merged, nullptr);
     EXPECT_STREQ(merged->name, "S");
@@ -191,7 +191,7 @@ TEST_F(Objects, SetWalkDeleteUniteAndMerge)
 
     Entity stray{};
     stray.kind = OBJ_ENTITY;
-    EXPECT_EQ(SetAddEl(nullptr, &stray, 0), 3);
+    EXPECT_EQ(SetAddEl(nullptr, &stray, 0), RC_FAILED);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"S-0204-COMM-SET_NOT_ALLOCATED"});
     SetFree(merged, 1);
     SetFree(other, 1);

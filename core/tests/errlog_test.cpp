@@ -102,12 +102,12 @@ TEST_F(ErrlogTest, PathAndOpenFailure)
     setenv("VPDM_WRK_DIR", (dir_ / "missing").c_str(), 1);
     EXPECT_EQ(errlog_path_string(), (dir_ / "missing" / "pirlaerr.log").string());
 
-    ASSERT_EQ(mess_init(nullptr), 1);
+    ASSERT_EQ(mess_init(nullptr), RC_OK);
     static std::string shown;
     auto *saved = mess_proj_pause;
     mess_proj_pause = [](const char *text) {
         shown = text;
-        return 3;
+        return RC_FAILED;
     };
     EXPECT_NE(errlog_write("lost"), 0);
     mess_proj_pause = saved;

@@ -57,7 +57,7 @@ protected:
         return s.str();
     }
     // Runs the sort with the given texts (text 0 added here).
-    int sort(std::vector<std::string> args) const
+    Rc sort(std::vector<std::string> args) const
     {
         args.insert(args.begin(), "sort");
         std::vector<const char *> argv;
@@ -109,7 +109,7 @@ TEST_F(ExtSort, OrdersLinesAsOptionsAndKeysSay)
         write("in", c.input);
         std::vector<std::string> args = c.options;
         args.insert(args.end(), {"-o", path("out"), path("in")});
-        ASSERT_EQ(1, sort(args));
+        ASSERT_EQ(RC_OK, sort(args));
         EXPECT_EQ(c.expected, read("out"));
     }
     EXPECT_TRUE(temp_dir_empty());
@@ -133,7 +133,7 @@ TEST_F(ExtSort, ManyRunsMergeToTheSameResultAsOneSort)
     std::string expected;
     for (const std::string &l : lines)
         expected += l + "\n";
-    ASSERT_EQ(1, sort({"-S", "200", "-o", path("out"), path("in")}));
+    ASSERT_EQ(RC_OK, sort({"-S", "200", "-o", path("out"), path("in")}));
     EXPECT_EQ(expected, read("out"));
     EXPECT_TRUE(temp_dir_empty());
 
@@ -142,7 +142,7 @@ TEST_F(ExtSort, ManyRunsMergeToTheSameResultAsOneSort)
     std::string unique_expected;
     for (const std::string &l : lines)
         unique_expected += l + "\n";
-    ASSERT_EQ(1, sort({"-u", "-S", "200", "-o", path("out"), path("in")}));
+    ASSERT_EQ(RC_OK, sort({"-u", "-S", "200", "-o", path("out"), path("in")}));
     EXPECT_EQ(unique_expected, read("out"));
 }
 
@@ -151,7 +151,7 @@ TEST_F(ExtSort, BufferFullOfShortLinesSorts)
     std::string input(3000, '\n');
     input += "b\na\n";
     write("in", input);
-    ASSERT_EQ(1, sort({"-o", path("out"), path("in")}));
+    ASSERT_EQ(RC_OK, sort({"-o", path("out"), path("in")}));
     EXPECT_EQ(std::string(3000, '\n') + "a\nb\n", read("out"));
 }
 
@@ -159,12 +159,12 @@ TEST_F(ExtSort, SeveralInputsAndMergeMode)
 {
     write("a", "c\na\n");
     write("b", "b\n");
-    ASSERT_EQ(1, sort({"-o", path("out"), path("a"), path("b")}));
+    ASSERT_EQ(RC_OK, sort({"-o", path("out"), path("a"), path("b")}));
     EXPECT_EQ("a\nb\nc\n", read("out"));
 
     write("s1", "a\nc\n");
     write("s2", "b\nd\n");
-    ASSERT_EQ(1, sort({"-m", "-o", path("out"), path("s1"), path("s2")}));
+    ASSERT_EQ(RC_OK, sort({"-m", "-o", path("out"), path("s1"), path("s2")}));
     EXPECT_EQ("a\nb\nc\nd\n", read("out"));
     EXPECT_EQ("a\nc\n", read("s1")); // the caller's inputs stay
 }
@@ -172,7 +172,7 @@ TEST_F(ExtSort, SeveralInputsAndMergeMode)
 TEST_F(ExtSort, OutputMayBeAnInput)
 {
     write("in", "z\ny\nx\n");
-    ASSERT_EQ(1, sort({"-o", path("in"), path("in")}));
+    ASSERT_EQ(RC_OK, sort({"-o", path("in"), path("in")}));
     EXPECT_EQ("x\ny\nz\n", read("in"));
     EXPECT_TRUE(temp_dir_empty());
 }
@@ -182,11 +182,11 @@ TEST_F(ExtSort, CheckModeWritesNothing)
     write("ok", "a\nb\n");
     write("bad", "b\na\n");
     write("dup", "a\na\n");
-    EXPECT_EQ(2, sort({"-c", "-o", path("out"), path("ok")}));
+    EXPECT_EQ(RC_REFUSED, sort({"-c", "-o", path("out"), path("ok")}));
     EXPECT_TRUE(reported_codes().empty());
-    EXPECT_EQ(2, sort({"-c", "-o", path("out"), path("bad")}));
+    EXPECT_EQ(RC_REFUSED, sort({"-c", "-o", path("out"), path("bad")}));
     EXPECT_EQ(std::vector<std::string>{"S-0257-SORT-DISORDER"}, reported_codes());
-    EXPECT_EQ(2, sort({"-c", "-u", path("dup")}));
+    EXPECT_EQ(RC_REFUSED, sort({"-c", "-u", path("dup")}));
     EXPECT_FALSE(fs::exists(path("out")));
 }
 
@@ -205,35 +205,35 @@ TEST_F(ExtSort, FailuresStopBeforeAnythingIsWritten)
     for (const auto &c : bad) {
         std::vector<std::string> args = c.options;
         args.insert(args.end(), {"-o", path("out"), path("in")});
-        EXPECT_EQ(3, sort(args)) << c.code;
+        EXPECT_EQ(RC_FAILED, sort(args)) << c.code;
         EXPECT_EQ(std::vector<std::string>{c.code}, reported_codes());
     }
     for (const char *option : {"-o", "-t", "-T"}) {
-        EXPECT_EQ(3, sort({option})) << option;
+        EXPECT_EQ(RC_FAILED, sort({option})) << option;
         EXPECT_EQ(std::vector<std::string>{"S-0260-SORT-MISS_ARG"}, reported_codes());
     }
     EXPECT_FALSE(fs::exists(path("out")));
-    EXPECT_EQ(3, sort({"-o", path("out"), path("missing")}));
+    EXPECT_EQ(RC_FAILED, sort({"-o", path("out"), path("missing")}));
     EXPECT_EQ(std::vector<std::string>{"S-0252-SORT-CANNOT_OPEN"}, reported_codes());
 }
 
 TEST_F(ExtSort, LongLineFailsAndLeavesNoTemporaries)
 {
     write("in", "a\n" + std::string(40000, 'x') + "\n");
-    EXPECT_EQ(3, sort({"-o", path("out"), path("in")}));
+    EXPECT_EQ(RC_FAILED, sort({"-o", path("out"), path("in")}));
     EXPECT_EQ(std::vector<std::string>{"S-0255-SORT-LONG_LINE"}, reported_codes());
     EXPECT_TRUE(temp_dir_empty());
     // A line just below the buffer size fits.
     write("in", std::string(32766, 'x') + "\na\n");
-    EXPECT_EQ(1, sort({"-o", path("out"), path("in")}));
+    EXPECT_EQ(RC_OK, sort({"-o", path("out"), path("in")}));
 }
 
 TEST_F(ExtSort, OutOfRangeBufferSizeIsIgnoredAndCallsAreIndependent)
 {
     write("in", "b\na\n");
-    ASSERT_EQ(1, sort({"-S", "0", "-r", "-o", path("out"), path("in")}));
+    ASSERT_EQ(RC_OK, sort({"-S", "0", "-r", "-o", path("out"), path("in")}));
     EXPECT_EQ("b\na\n", read("out"));
-    ASSERT_EQ(1, sort({"-o", path("out"), path("in")}));
+    ASSERT_EQ(RC_OK, sort({"-o", path("out"), path("in")}));
     EXPECT_EQ("a\nb\n", read("out"));
 }
 

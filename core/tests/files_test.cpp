@@ -2,6 +2,7 @@
 #include "core/files.h"
 #include "testsupport/mess_capture.h"
 #include "core/tests/scratch.h"
+#include "testsupport/api_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -54,13 +55,13 @@ TEST_F(FilesTest, CheckPathAccess)
     const struct {
         const char *rel;
         int mode;
-        int rc;
+        Rc rc;
         short flag;
         std::vector<std::string> codes;
     } cases[] = {
-        {"a/f", F_OK, 1, 1, {}},
-        {"a/missing", F_OK, 1, 0, {}},
-        {"a/missing", W_OK, 3, 0, {"E-3056-COMM-ERR_RETURNED"}},
+        {"a/f", F_OK, RC_OK, 1, {}},
+        {"a/missing", F_OK, RC_OK, 0, {}},
+        {"a/missing", W_OK, RC_FAILED, 0, {"E-3056-COMM-ERR_RETURNED"}},
     };
     for (const auto &c : cases) {
         short flag = -1;
@@ -68,7 +69,7 @@ TEST_F(FilesTest, CheckPathAccess)
         EXPECT_EQ(flag, c.flag) << c.rel;
         EXPECT_EQ(reported_codes(), c.codes) << c.rel;
     }
-    EXPECT_EQ(FBAS_CheckPathAccess(nullptr, F_OK, nullptr), 3);
+    EXPECT_EQ(FBAS_CheckPathAccess(nullptr, F_OK, nullptr), RC_FAILED);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR"});
 }
 
@@ -78,30 +79,30 @@ TEST_F(FilesTest, CopyRefusesExistingTargetAndIgnoresItself)
     write("a/src", big);
     write("b/dst", "old");
 
-    EXPECT_EQ(FBAS_CopyFile(path("b/dst").c_str(), path("a/src").c_str(), nullptr, 0), 5);
+    EXPECT_EQ(FBAS_CopyFile(path("b/dst").c_str(), path("a/src").c_str(), nullptr, 0), RC_NOT_FOUND);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-4014-COMM-FILE_OPER_FAULT"});
     EXPECT_EQ(read("b/dst"), "old");
 
-    EXPECT_EQ(FBAS_CopyFile(path("b/dst").c_str(), path("a/src").c_str(), nullptr, 1), 1);
+    EXPECT_EQ(FBAS_CopyFile(path("b/dst").c_str(), path("a/src").c_str(), nullptr, 1), RC_OK);
     EXPECT_EQ(read("b/dst"), big);
     EXPECT_EQ(entries("b"), 1u); // no temporary left
 
     // The same file under another spelling: nothing happens.
-    EXPECT_EQ(FBAS_CopyFile(path("a/../a/src").c_str(), path("a/src").c_str(), nullptr, 0), 1);
+    EXPECT_EQ(FBAS_CopyFile(path("a/../a/src").c_str(), path("a/src").c_str(), nullptr, 0), RC_OK);
     EXPECT_EQ(read("a/src"), big);
 
     const unsigned short read_only = 0444;
-    EXPECT_EQ(FBAS_CopyFile(path("b/new").c_str(), path("a/src").c_str(), &read_only, 0), 1);
+    EXPECT_EQ(FBAS_CopyFile(path("b/new").c_str(), path("a/src").c_str(), &read_only, 0), RC_OK);
     struct stat st;
     ASSERT_EQ(::stat(path("b/new").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0222, 0u);
 
     // A read-only target is not overwritten.
-    EXPECT_EQ(FBAS_CopyFile(path("b/new").c_str(), path("b/dst").c_str(), nullptr, 1), 5);
+    EXPECT_EQ(FBAS_CopyFile(path("b/new").c_str(), path("b/dst").c_str(), nullptr, 1), RC_NOT_FOUND);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-3056-COMM-ERR_RETURNED"});
     EXPECT_EQ(read("b/new"), big);
 
-    EXPECT_EQ(FBAS_CopyFile(path("b/x").c_str(), path("a/missing").c_str(), nullptr, 0), 5);
+    EXPECT_EQ(FBAS_CopyFile(path("b/x").c_str(), path("a/missing").c_str(), nullptr, 0), RC_NOT_FOUND);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-3056-COMM-ERR_RETURNED"});
     EXPECT_FALSE(fs::exists(dir_ / "b/x"));
     EXPECT_TRUE(reported_codes().empty());
@@ -110,22 +111,22 @@ TEST_F(FilesTest, CopyRefusesExistingTargetAndIgnoresItself)
 TEST_F(FilesTest, MoveRenamesOrRefuses)
 {
     write("a/one", "1");
-    EXPECT_EQ(FBAS_MoveFile(path("a/two").c_str(), path("a/one").c_str(), 0), 1);
+    EXPECT_EQ(FBAS_MoveFile(path("a/two").c_str(), path("a/one").c_str(), 0), RC_OK);
     EXPECT_FALSE(fs::exists(dir_ / "a/one"));
     EXPECT_EQ(read("a/two"), "1");
 
-    EXPECT_EQ(FBAS_MoveFile(path("b/two").c_str(), path("a/two").c_str(), 0), 1);
+    EXPECT_EQ(FBAS_MoveFile(path("b/two").c_str(), path("a/two").c_str(), 0), RC_OK);
     EXPECT_FALSE(fs::exists(dir_ / "a/two"));
     EXPECT_EQ(read("b/two"), "1");
 
     write("a/three", "3");
-    EXPECT_EQ(FBAS_MoveFile(path("b/two").c_str(), path("a/three").c_str(), 0), 5);
+    EXPECT_EQ(FBAS_MoveFile(path("b/two").c_str(), path("a/three").c_str(), 0), RC_NOT_FOUND);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-4014-COMM-FILE_OPER_FAULT"});
     EXPECT_EQ(read("a/three"), "3");
-    EXPECT_EQ(FBAS_MoveFile(path("b/two").c_str(), path("a/three").c_str(), 1), 1);
+    EXPECT_EQ(FBAS_MoveFile(path("b/two").c_str(), path("a/three").c_str(), 1), RC_OK);
     EXPECT_EQ(read("b/two"), "3");
 
-    EXPECT_EQ(FBAS_MoveFile(path("b/z").c_str(), path("a/none").c_str(), 1), 5);
+    EXPECT_EQ(FBAS_MoveFile(path("b/z").c_str(), path("a/none").c_str(), 1), RC_NOT_FOUND);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-0298-COMM-FILE_OPER_FAULT"});
 }
 
@@ -138,7 +139,7 @@ TEST_F(FilesTest, MoveAcrossFileSystemsCopiesThenRemoves)
     fs::create_directories(other);
     write("a/m", std::string(30000, 'm'));
     const std::string target = (other / "m").string();
-    EXPECT_EQ(FBAS_MoveFile(target.c_str(), path("a/m").c_str(), 0), 1);
+    EXPECT_EQ(FBAS_MoveFile(target.c_str(), path("a/m").c_str(), 0), RC_OK);
     EXPECT_FALSE(fs::exists(dir_ / "a/m"));
     EXPECT_EQ(fs::file_size(target), 30000u);
     EXPECT_EQ(std::distance(fs::directory_iterator(other), fs::directory_iterator()), 1);
@@ -149,19 +150,19 @@ TEST_F(FilesTest, RemoveAndAppend)
 {
     write("a/ro", "x");
     ::chmod(path("a/ro").c_str(), 0444);
-    EXPECT_EQ(FBAS_RemoveFile(path("a/ro").c_str()), 1);
+    EXPECT_EQ(FBAS_RemoveFile(path("a/ro").c_str()), RC_OK);
     EXPECT_FALSE(fs::exists(dir_ / "a/ro"));
-    EXPECT_EQ(FBAS_RemoveFile(path("a/ro").c_str()), 1);
+    EXPECT_EQ(FBAS_RemoveFile(path("a/ro").c_str()), RC_OK);
 
     // Something that can never be removed as a file: the retries end.
-    EXPECT_EQ(FBAS_RemoveFileWait(path("b").c_str(), 0), 3);
+    EXPECT_EQ(FBAS_RemoveFileWait(path("b").c_str(), 0), RC_FAILED);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-3056-COMM-ERR_RETURNED"});
 
     write("a/t", "head-");
     write("a/s", "tail");
-    EXPECT_EQ(PRL_addfile(path("a/t").c_str(), path("a/s").c_str()), 1);
+    EXPECT_EQ(PRL_addfile(path("a/t").c_str(), path("a/s").c_str()), RC_OK);
     EXPECT_EQ(read("a/t"), "head-tail");
-    EXPECT_EQ(PRL_copyfile(path("a/s").c_str(), path("b/c").c_str()), 1);
+    EXPECT_EQ(PRL_copyfile(path("a/s").c_str(), path("b/c").c_str()), RC_OK);
     EXPECT_EQ(read("b/c"), "tail");
 }
 
@@ -169,21 +170,21 @@ TEST_F(FilesTest, CreateDirAndUniqueFile)
 {
     short existed = -1;
     const unsigned short mode = 0750;
-    EXPECT_EQ(FBAS_CreateDir(path("a").c_str(), &mode, &existed, 0), 1);
+    EXPECT_EQ(FBAS_CreateDir(path("a").c_str(), &mode, &existed, 0), RC_OK);
     EXPECT_EQ(existed, 1);
     struct stat st;
     ASSERT_EQ(::stat(path("a").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0750u);
-    EXPECT_EQ(FBAS_CreateDir(path("a/new").c_str(), nullptr, &existed, 0), 1);
+    EXPECT_EQ(FBAS_CreateDir(path("a/new").c_str(), nullptr, &existed, 0), RC_OK);
     EXPECT_EQ(existed, 0);
-    EXPECT_EQ(FBAS_DeleteDir(path("a/new").c_str(), 0), 1);
-    EXPECT_EQ(FBAS_DeleteDir(path("a/new").c_str(), 1), 3);
+    EXPECT_EQ(FBAS_DeleteDir(path("a/new").c_str(), 0), RC_OK);
+    EXPECT_EQ(FBAS_DeleteDir(path("a/new").c_str(), 1), RC_FAILED);
     EXPECT_TRUE(reported_codes().empty());
 
     setenv("VPDM_WRK_DIR", dir_.c_str(), 1);
     char name[FILES_PATH_MAX + 1];
     FILE *f = nullptr;
-    ASSERT_EQ(FBAS_OpenUniqueFile(name, &f, "w"), 1);
+    ASSERT_EQ(FBAS_OpenUniqueFile(name, &f, "w"), RC_OK);
     std::fputs("x", f);
     std::fclose(f);
     ASSERT_EQ(::stat(name, &st), 0);
@@ -196,29 +197,29 @@ TEST_F(FilesTest, FileNameGenerationNumbersExistingNames)
 {
     const std::string d = path("a");
     char full[FILES_PATH_MAX + 1], dir[FILES_PATH_MAX + 1], file[FILES_PATH_MAX + 1];
-    EXPECT_EQ(FBAS_FileNameGeneration(full, dir, file, d.c_str(), "report.txt", 0, 0, 0), 1);
+    EXPECT_EQ(FBAS_FileNameGeneration(full, dir, file, d.c_str(), "report.txt", 0, 0, 0), RC_OK);
     EXPECT_STREQ(file, "report.txt");
     EXPECT_EQ(std::string(dir), d + "/");
     write("a/report.txt", "");
-    EXPECT_EQ(FBAS_FileNameGeneration(nullptr, nullptr, file, d.c_str(), "report.txt", 0, 0, 0), 1);
+    EXPECT_EQ(FBAS_FileNameGeneration(nullptr, nullptr, file, d.c_str(), "report.txt", 0, 0, 0), RC_OK);
     EXPECT_STREQ(file, "report1.txt");
     write("a/report1.txt", "");
-    EXPECT_EQ(FBAS_FileNameGeneration(nullptr, nullptr, file, d.c_str(), "report.txt", 0, 0, 0), 1);
+    EXPECT_EQ(FBAS_FileNameGeneration(nullptr, nullptr, file, d.c_str(), "report.txt", 0, 0, 0), RC_OK);
     EXPECT_STREQ(file, "report2.txt");
     // The numbering switch always gives a number.
-    EXPECT_EQ(FBAS_FileNameGeneration(nullptr, nullptr, file, d.c_str(), "fresh.txt", 1, 0, 0), 1);
+    EXPECT_EQ(FBAS_FileNameGeneration(nullptr, nullptr, file, d.c_str(), "fresh.txt", 1, 0, 0), RC_OK);
     EXPECT_STREQ(file, "fresh1.txt");
 
     write("a/longname.txt", "");
     for (int i = 1; i <= 9; ++i)
         write("a/" + std::string(i == 9 ? "longnam9" : "longnam" + std::to_string(i)) + ".txt", "");
-    EXPECT_EQ(FBAS_FileNameGeneration(nullptr, nullptr, file, d.c_str(), "longname.txt", 0, 1, 0), 1);
+    EXPECT_EQ(FBAS_FileNameGeneration(nullptr, nullptr, file, d.c_str(), "longname.txt", 0, 1, 0), RC_OK);
     EXPECT_STREQ(file, "longna10.txt");
     // Short names refuse a name part over eight characters.
     write("a/toolongname.txt", "");
-    EXPECT_EQ(FBAS_FileNameGeneration(nullptr, nullptr, file, d.c_str(), "toolongname.txt", 0, 1, 0), 3);
+    EXPECT_EQ(FBAS_FileNameGeneration(nullptr, nullptr, file, d.c_str(), "toolongname.txt", 0, 1, 0), RC_FAILED);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR"});
-    EXPECT_EQ(FBAS_FileNameGeneration(nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 1), 3);
+    EXPECT_EQ(FBAS_FileNameGeneration(nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 1), RC_FAILED);
     EXPECT_TRUE(reported_codes().empty());
 }
 
@@ -247,9 +248,9 @@ TEST(Paths, SeparatorsAndParts)
         std::strcpy(buf, c.in);
         EXPECT_EQ(FBAS_AddDirSeparatorStyle(buf), c.style_rc) << c.in;
         EXPECT_STREQ(buf, c.style) << c.in;
-        EXPECT_EQ(FBAS_GetDirName(buf, c.in), 1);
+        EXPECT_EQ(FBAS_GetDirName(buf, c.in), RC_OK);
         EXPECT_STREQ(buf, c.dir) << c.in;
-        EXPECT_EQ(FBAS_GetLocalFName(buf, c.in), 1);
+        EXPECT_EQ(FBAS_GetLocalFName(buf, c.in), RC_OK);
         EXPECT_STREQ(buf, c.file) << c.in;
     }
     char p[32] = "dir";
@@ -264,10 +265,10 @@ TEST(Paths, InstallAndWorkDirectories)
     const std::string keep = saved ? saved : "";
     unsetenv("VPDM_DIR");
     char buf[300];
-    EXPECT_EQ(get_fdir(buf), 3);
+    EXPECT_EQ(get_fdir(buf), RC_FAILED);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-0203-COMM-SETENVVAR"});
     setenv("VPDM_DIR", "/opt/vpdm", 1);
-    EXPECT_EQ(get_fdir(buf), 1);
+    EXPECT_EQ(get_fdir(buf), RC_OK);
     EXPECT_STREQ(buf, "/opt/vpdm");
     init_path(buf, "x.rep", "VPDM_NO_SUCH_VAR");
     EXPECT_STREQ(buf, "/opt/vpdm/rep/x.rep");
@@ -275,9 +276,9 @@ TEST(Paths, InstallAndWorkDirectories)
         setenv("VPDM_DIR", keep.c_str(), 1);
 
     unsetenv("VPDM_WRK_DIR");
-    EXPECT_EQ(check_work_dir(), 3);
+    EXPECT_EQ(check_work_dir(), RC_FAILED);
     setenv("VPDM_WRK_DIR", "/no/such/dir", 1);
-    EXPECT_EQ(check_work_dir(), 3);
+    EXPECT_EQ(check_work_dir(), RC_FAILED);
     EXPECT_EQ(reported_codes(), (std::vector<std::string>{"E-0203-COMM-SETENVVAR", "E-9191-CHECK_DIR"}));
     unsetenv("VPDM_WRK_DIR");
 }

@@ -31,10 +31,10 @@ struct Instance {
         if (i.pid == 0) {
             ::close(up[0]);
             ::close(down[1]);
-            const int rc = FIOB_IPC_Initiate();
+            const Rc rc = FIOB_IPC_Initiate();
             const auto *convs = FIOB_IPC_GetConvList();
             char line[32];
-            const int n = std::snprintf(line, sizeof line, "%d %zu", rc, convs ? convs->size() : 0u);
+            const int n = std::snprintf(line, sizeof line, "%d %zu", rc_number(rc), convs ? convs->size() : 0u);
             (void)!::write(up[1], line, static_cast<size_t>(n) + 1);
             char c;
             (void)!::read(down[0], &c, 1);
@@ -74,7 +74,7 @@ TEST(Guard, ThirdInstanceExitsWithCodeOne)
     EXPECT_EQ(second.report(), "1 1");
     Instance third = Instance::start();
     EXPECT_EQ(third.report(), ""); // never got to report
-    EXPECT_EQ(third.finish(), RC_OK);
+    EXPECT_EQ(third.finish(), 1);
 
     EXPECT_EQ(second.finish(), 0);
     // With one instance left, a new one is the second again.
@@ -92,7 +92,7 @@ TEST(Guard, RefusesAFolderOthersCanReach)
     const std::string dir = ipc_socket_dir();
     ASSERT_EQ(::mkdir(dir.c_str(), 0777), 0);
     ::chmod(dir.c_str(), 0777);
-    EXPECT_EQ(FIOB_IPC_Initiate(), 3);
+    EXPECT_EQ(FIOB_IPC_Initiate(), RC_FAILED);
     unsetenv("XDG_RUNTIME_DIR");
 }
 

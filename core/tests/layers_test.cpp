@@ -11,7 +11,9 @@
 // <upper> itself, nothing else may. Between folders of one layer (and the
 // sub-folders of one folder) includes may go either way, but never round a
 // circle; an include made by or of a from_<upper>.h is the declared way round
-// and does not count. Walks VPDM_SOURCE_DIR (tests/ folders excluded: a test
+// and does not count. core/result.h, the result type every layer returns, has
+// no includes of its own and may be included from any layer, platform/ too.
+// Walks VPDM_SOURCE_DIR (tests/ folders excluded: a test
 // may include whatever it checks).
 #include <gtest/gtest.h>
 
@@ -62,7 +64,7 @@ std::vector<std::string> folders_of(const std::string &path)
 bool include_allowed(const std::string &file, const std::string &header)
 {
     const int from = layer_of(file), to = layer_of(header);
-    if (from < 0 || to < 0 || to <= from)
+    if (from < 0 || to < 0 || to <= from || header == "core/result.h")
         return true;
     const std::string name = fs::path(file).filename().string();
     if (name.rfind("from_", 0) != 0 || fs::path(name).extension() != ".h")
@@ -170,6 +172,7 @@ TEST(Layers, IncludeRuleTable)
         {"db/from_meta.h", "gui/currobj.h", false},                 // an edge header names its folder
         {"meta/from_product.h", "product/revactive.h", true},
         {"platform/esql/esql.h", "core/mess.h", false},
+        {"platform/kit/kit.h", "core/result.h", true}, // the result type, from any layer
         {"programs/readdb/readdb.cpp", "gui/frame.h", true},
         // the business folders in their order
         {"product/revmech.cpp", "methods/common/gen_util.h", true},

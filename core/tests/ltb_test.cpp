@@ -55,7 +55,7 @@ protected:
     }
     void TearDown() override
     {
-        LTB_disconnect();
+        (void)LTB_disconnect();
         unsetenv("VPDM_DEBUG");
         remove_folder(dir_);
     }
@@ -72,8 +72,8 @@ protected:
     {
         std::vector<Rec> out(10);
         short n = 0;
-        short r = LTB_select_to_buffer(table, list, out.data(), &n, 10);
-        EXPECT_TRUE(r == RC_OK || r == RC_NOT_FOUND) << r;
+        Rc r = LTB_select_to_buffer(table, list, out.data(), &n, 10);
+        EXPECT_TRUE(r == RC_OK || r == RC_NOT_FOUND) << rc_number(r);
         out.resize(static_cast<size_t>(n));
         return out;
     }

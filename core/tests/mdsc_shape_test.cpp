@@ -23,7 +23,7 @@ struct Dsc : MDscOwner {
             types.assign(names.size(), KDT_STR_TYPE);
         if (lengths.empty())
             lengths.assign(names.size(), 10);
-        EXPECT_EQ(1,
+        EXPECT_EQ(RC_OK,
                   MDscCreate(&d, MDSC_NAMES_EACH, value_mode, nullptr, static_cast<short>(names.size()), names.data(),
                              types.data(), lengths.data()));
     }
@@ -61,16 +61,16 @@ TEST_F(Shape, PartExcludeSubtractIntersectUnion)
 
     Dsc b({"B"}), empty(std::vector<const char *>{});
     Dsc sub, sub_all, inter, uni;
-    ASSERT_EQ(1, MDscCreateMDscSubtract(&sub.d, 0, 0, nullptr, abc.d, b.d));
+    ASSERT_EQ(RC_OK, MDscCreateMDscSubtract(&sub.d, 0, 0, nullptr, abc.d, b.d));
     EXPECT_EQ("A,C", sub.names());
-    ASSERT_EQ(1, MDscCreateMDscSubtract(&sub_all.d, 0, 0, nullptr, abc.d, empty.d));
+    ASSERT_EQ(RC_OK, MDscCreateMDscSubtract(&sub_all.d, 0, 0, nullptr, abc.d, empty.d));
     EXPECT_EQ("A,B,C", sub_all.names());
-    ASSERT_EQ(1, MDscCreateMDscIntrSect(&inter.d, 0, 0, nullptr, abc.d, b.d));
+    ASSERT_EQ(RC_OK, MDscCreateMDscIntrSect(&inter.d, 0, 0, nullptr, abc.d, b.d));
     EXPECT_EQ("B", inter.names());
 
     Dsc ab({"A", "B"}, {KDT_STR_TYPE, KDT_LONG_TYPE}, {5, 0});
     Dsc bc({"B", "C"}, {KDT_STR_TYPE, KDT_DOUBLE_TYPE}, {7, 0});
-    ASSERT_EQ(1, MDscCreateMDscUnion(&uni.d, 1, 1, nullptr, ab.d, bc.d));
+    ASSERT_EQ(RC_OK, MDscCreateMDscUnion(&uni.d, 1, 1, nullptr, ab.d, bc.d));
     EXPECT_EQ("A,B,C", uni.names());
     EXPECT_EQ(KDT_LONG_TYPE, uni.d[1].type); // B keeps the first descriptor's type
     EXPECT_EQ(KDT_DOUBLE_TYPE, uni.d[2].type);
@@ -80,10 +80,10 @@ TEST_F(Shape, PartExcludeSubtractIntersectUnion)
 TEST_F(Shape, SharedValuesAndNoNull)
 {
     Dsc src({"A", "B", "C"});
-    MDscSetValueN(src.d, 0, 0, "x");
-    MDscSetValueN(src.d, 2, 0, "z");
+    (void)MDscSetValueN(src.d, 0, 0, "x");
+    (void)MDscSetValueN(src.d, 2, 0, "z");
     Dsc nn;
-    ASSERT_EQ(1, MDscCreateMDscNoNull(&nn.d, 2, 2, nullptr, src.d, 1));
+    ASSERT_EQ(RC_OK, MDscCreateMDscNoNull(&nn.d, 2, 2, nullptr, src.d, 1));
     EXPECT_EQ("A,C", nn.names());
     EXPECT_EQ(src.d[2].value, nn.d[1].value); // shared, the source keeps ownership
     EXPECT_EQ(src.d[2].name, nn.d[1].name);   // borrowed names
@@ -92,7 +92,7 @@ TEST_F(Shape, SharedValuesAndNoNull)
 TEST_F(Shape, ReverseRenameAndPrefix)
 {
     Dsc code({"CODE"}, {KDT_STR_TYPE}, {4});
-    MDscSetValueN(code.d, 0, 0, "x1");
+    (void)MDscSetValueN(code.d, 0, 0, "x1");
     Dsc rev;
     ASSERT_EQ(RC_OK, MDscCreateMDscReverse(&rev.d, 0, 1, nullptr, code.d));
     EXPECT_EQ("X1", rev.names());
@@ -105,17 +105,17 @@ TEST_F(Shape, ReverseRenameAndPrefix)
 
     Dsc src({"A", "B", "C"}), keys({"B"}), new_names({"BEE"});
     Dsc ren;
-    ASSERT_EQ(1, MDscCreateMDscRename(&ren.d, 0, 2, nullptr, src.d, keys.d, new_names.d));
+    ASSERT_EQ(RC_OK, MDscCreateMDscRename(&ren.d, 0, 2, nullptr, src.d, keys.d, new_names.d));
     EXPECT_EQ("A,BEE,C", ren.names());
     EXPECT_EQ(src.d[1].value, ren.d[1].value);
 
     Dsc joined({"ITEM:NAME", "ITEM:REV", "DOC:NAME", "PLAIN"});
     Dsc strip, whole, bare;
-    ASSERT_EQ(1, MDscCreateMDscPref(&strip.d, 0, 0, nullptr, joined.d, " item ", 1));
+    ASSERT_EQ(RC_OK, MDscCreateMDscPref(&strip.d, 0, 0, nullptr, joined.d, " item ", 1));
     EXPECT_EQ("NAME,REV", strip.names());
-    ASSERT_EQ(1, MDscCreateMDscPref(&whole.d, 0, 0, nullptr, joined.d, "item", 0));
+    ASSERT_EQ(RC_OK, MDscCreateMDscPref(&whole.d, 0, 0, nullptr, joined.d, "item", 0));
     EXPECT_EQ("ITEM:NAME,ITEM:REV", whole.names());
-    ASSERT_EQ(1, MDscCreateMDscPref(&bare.d, 0, 0, nullptr, joined.d, "", 0));
+    ASSERT_EQ(RC_OK, MDscCreateMDscPref(&bare.d, 0, 0, nullptr, joined.d, "", 0));
     EXPECT_EQ("PLAIN", bare.names());
 }
 
@@ -123,11 +123,11 @@ TEST_F(Shape, DifferenceAndBelonging)
 {
     Dsc a({"N", "Q"}, {KDT_STR_TYPE, KDT_LONG_TYPE}, {5, 0});
     Dsc b({"N", "Q"}, {KDT_STR_TYPE, KDT_LONG_TYPE}, {5, 0});
-    MDscSetValueN(a.d, 0, 0, "same");
-    MDscSetValueN(b.d, 0, 0, "same");
+    (void)MDscSetValueN(a.d, 0, 0, "same");
+    (void)MDscSetValueN(b.d, 0, 0, "same");
     int32_t one = 1, two = 2;
-    MDscSetValueN(a.d, 1, 0, &one);
-    MDscSetValueN(b.d, 1, 0, &two);
+    (void)MDscSetValueN(a.d, 1, 0, &one);
+    (void)MDscSetValueN(b.d, 1, 0, &two);
     Dsc diff;
     ASSERT_EQ(RC_OK, MDscCreateMDscDiffr(a.d, b.d, &diff.d));
     EXPECT_EQ("Q", diff.names());
@@ -138,7 +138,7 @@ TEST_F(Shape, DifferenceAndBelonging)
     Dsc part({"N", "ZZ"});
     EXPECT_EQ(0, MDscCheckBelonging(part.d, a.d));
     EXPECT_EQ(1, MDscCheckBelongWeak(part.d, a.d)); // both values empty
-    MDscSetValueN(part.d, 1, 0, "v");
+    (void)MDscSetValueN(part.d, 1, 0, "v");
     EXPECT_EQ(0, MDscCheckBelongWeak(part.d, a.d));
     EXPECT_EQ(0, MDscCheckBelonging(nullptr, a.d));
     EXPECT_EQ(std::vector<std::string>{"S-0260-COMM-NULL_MDSC"}, reported_codes());
@@ -148,9 +148,9 @@ TEST_F(Shape, Comparison)
 {
     Dsc l({"A"}, {KDT_LONG_TYPE}, {0}), r({"A", "B"}, {KDT_LONG_TYPE, KDT_LONG_TYPE}, {0, 0});
     int32_t one = 1, two = 2;
-    MDscSetValueN(l.d, 0, 0, &one);
-    MDscSetValueN(r.d, 0, 0, &one);
-    MDscSetValueN(r.d, 1, 0, &two);
+    (void)MDscSetValueN(l.d, 0, 0, &one);
+    (void)MDscSetValueN(r.d, 0, 0, &one);
+    (void)MDscSetValueN(r.d, 1, 0, &two);
     EXPECT_EQ(-1, MDscCompare(l.d, r.d, 1)); // right is longer
     EXPECT_EQ(0, MDscCompare(l.d, r.d, 0));
     Dsc x({"X"});
@@ -161,8 +161,8 @@ TEST_F(Shape, Comparison)
     EXPECT_EQ(0, MDscCompare(nullptr, nullptr, 0));
 
     Dsc p({"V"}, {KDT_LONG_TYPE}, {0}), q({"V"}, {KDT_LONG_TYPE}, {0});
-    MDscSetValueN(p.d, 0, 0, &one);
-    MDscSetValueN(q.d, 0, 0, &two);
+    (void)MDscSetValueN(p.d, 0, 0, &one);
+    (void)MDscSetValueN(q.d, 0, 0, &two);
     short pos[] = {0}, desc[] = {0};
     EXPECT_EQ(-1, MDscComparePos(p.d, q.d, pos, 1, 1));
     EXPECT_EQ(1, MDscComparePosDrc(p.d, q.d, pos, desc, 1, 1));
@@ -170,7 +170,7 @@ TEST_F(Shape, Comparison)
     EXPECT_EQ(2, MDscComparePos(p.d, q.d, beyond, 1, 1));
     // A String against a Long compares in the common type.
     Dsc s({"V"});
-    MDscSetValueN(s.d, 0, 0, "10");
+    (void)MDscSetValueN(s.d, 0, 0, "10");
     EXPECT_EQ(1, MDscCompare(s.d, q.d, 0));
 }
 
@@ -186,8 +186,8 @@ TEST_F(Shape, AddElementKeepsBlocksAndOffsets)
     Dsc sl({"S", "L"}, {KDT_SHORT_TYPE, KDT_LONG_TYPE}, {0, 0});
     int16_t s = 3;
     int32_t l = 4;
-    MDscSetValueN(sl.d, 0, 0, &s);
-    MDscSetValueN(sl.d, 1, 0, &l);
+    (void)MDscSetValueN(sl.d, 0, 0, &s);
+    (void)MDscSetValueN(sl.d, 1, 0, &l);
     ASSERT_EQ(RC_OK, MDscAddEl(&sl.d, 1, "d", KDT_DOUBLE_TYPE, 8, 0, nullptr));
     EXPECT_EQ(3, MDscCount(sl.d));
     EXPECT_EQ(0, MDscValueOffsetN(sl.d, 0));
@@ -208,7 +208,7 @@ TEST_F(Shape, AddElementKeepsBlocksAndOffsets)
 TEST_F(Shape, MergeAndDelete)
 {
     Dsc a({"NAME", "X"}), b({"NAME", "Y"});
-    MDscSetValueN(b.d, 0, 0, "second");
+    (void)MDscSetValueN(b.d, 0, 0, "second");
     ASSERT_EQ(RC_OK, MDscMerge(&a.d, 1, 0, b.d));
     EXPECT_EQ("NAME,X,NAME,Y", a.names());
     short i = -1;
@@ -225,8 +225,8 @@ TEST_F(Shape, MergeAndDelete)
     Dsc c({"A", "B", "C"}, {KDT_SHORT_TYPE, KDT_DOUBLE_TYPE, KDT_LONG_TYPE}, {0, 0, 0});
     int32_t seven = 7;
     double half = 0.5;
-    MDscSetValueN(c.d, 1, 0, &half);
-    MDscSetValueN(c.d, 2, 0, &seven);
+    (void)MDscSetValueN(c.d, 1, 0, &half);
+    (void)MDscSetValueN(c.d, 2, 0, &seven);
     const char *del[] = {"a", "nope"};
     EXPECT_EQ(RC_OK, MDscDeleteEl(c.d, del, 2));
     EXPECT_EQ("B,C", c.names());
@@ -237,9 +237,9 @@ TEST_F(Shape, MergeAndDelete)
 
     MDscEl *blk = nullptr;
     const char *names[] = {"P", "Q"};
-    ASSERT_EQ(1, MDscCreate(&blk, MDSC_NAMES_IN_BLOCK, 0, nullptr, 2, names, nullptr, nullptr));
+    ASSERT_EQ(RC_OK, MDscCreate(&blk, MDSC_NAMES_IN_BLOCK, 0, nullptr, 2, names, nullptr, nullptr));
     const char *first[] = {"P"};
-    MDscDeleteEl(blk, first, 1);
+    (void)MDscDeleteEl(blk, first, 1);
     EXPECT_STREQ("Q", blk[0].name);
     EXPECT_TRUE(blk[0].flags & MDSC_NAMES_BLOCK);
     MDscFree(blk, 1);
@@ -248,7 +248,7 @@ TEST_F(Shape, MergeAndDelete)
 TEST_F(Shape, RenameAndRedefine)
 {
     Dsc a({"A", "B"}, {KDT_STR_TYPE, KDT_STR_TYPE}, {2, 2}, MDSC_VALUES_NONE);
-    MDscSetValueN(a.d, 0, 0, "ab");
+    (void)MDscSetValueN(a.d, 0, 0, "ab");
     ASSERT_EQ(RC_OK, MDscChangeNameN(a.d, "LONGER_NAME", 0, 0));
     EXPECT_EQ("LONGER_NAME,B", a.names());
     ASSERT_EQ(RC_OK, MDscChangeElDef(a.d, 0, KDT_STR_TYPE, 40));
@@ -262,7 +262,7 @@ TEST_F(Shape, RenameAndRedefine)
     EXPECT_EQ(std::vector<std::string>{"S-0257-COMM-INV_CHNG_EL_DEFN"}, reported_codes());
 
     Dsc table({"A"});
-    MDscSetValueN(table.d, 0, 0, "alpha");
+    (void)MDscSetValueN(table.d, 0, 0, "alpha");
     Dsc target({"A", "B"});
     ASSERT_EQ(RC_OK, MDscRenameElements(target.d, table.d));
     EXPECT_EQ("alpha,B", target.names());
@@ -273,11 +273,11 @@ TEST_F(Shape, CopyingValues)
 {
     Dsc src({"N", "S", "D"}, {KDT_LONG_TYPE, KDT_STR_TYPE, KDT_DATE_TYPE}, {0, 10, 0});
     int32_t n = 42;
-    MDscSetValueN(src.d, 0, 0, &n);
-    MDscSetValueN(src.d, 1, 0, "text");
+    (void)MDscSetValueN(src.d, 0, 0, &n);
+    (void)MDscSetValueN(src.d, 1, 0, "text");
     Dsc dst({"N", "D"}, {KDT_STR_TYPE, KDT_DATE_TYPE}, {10, 0});
     int32_t date = 20240101;
-    MDscSetValueN(dst.d, 1, 0, &date);
+    (void)MDscSetValueN(dst.d, 1, 0, &date);
     ASSERT_EQ(RC_OK, MDscCopyNoNull(dst.d, src.d, 0, 0, 1));
     EXPECT_STREQ("42", dst.text("N"));
     EXPECT_EQ(20240101, *static_cast<int32_t *>(dst.d[1].value)); // empty source date skipped
@@ -286,11 +286,11 @@ TEST_F(Shape, CopyingValues)
 
     Dsc t3({"X", "Y", "Z"});
     short pos[] = {1, -1, 0};
-    MDscSetValueN(t3.d, 1, 0, "keep");
+    (void)MDscSetValueN(t3.d, 1, 0, "keep");
     Dsc s3({"P", "Q", "R"});
-    MDscSetValueN(s3.d, 0, 0, "p");
-    MDscSetValueN(s3.d, 1, 0, "q");
-    MDscSetValueN(s3.d, 2, 0, "r");
+    (void)MDscSetValueN(s3.d, 0, 0, "p");
+    (void)MDscSetValueN(s3.d, 1, 0, "q");
+    (void)MDscSetValueN(s3.d, 2, 0, "r");
     ASSERT_EQ(RC_OK, MDscCopyValuesBySrcPos(t3.d, s3.d, 0, pos, 3));
     EXPECT_STREQ("q", t3.text("X"));
     EXPECT_STREQ("keep", t3.text("Y"));
@@ -310,7 +310,7 @@ TEST_F(Shape, CopyingValues)
 
     Dsc order({"A", "B"}, {KDT_LONG_TYPE, KDT_LONG_TYPE}, {0, 0}, MDSC_VALUES_NONE);
     Dsc from({"X"}, {KDT_LONG_TYPE}, {0});
-    MDscSetValueN(from.d, 0, 0, &n);
+    (void)MDscSetValueN(from.d, 0, 0, &n);
     ASSERT_EQ(RC_OK, MDscCopyValuesByOrder(order.d, from.d, 1));
     EXPECT_EQ(from.d[0].value, order.d[0].value); // equal elements are borrowed
 }

@@ -55,7 +55,7 @@ TEST_F(MDscTest, CreateNormalisesNamesAndSettlesLengths)
     short types[] = {KDT_LONG_TYPE, KDT_LONG_TYPE, KDT_STR_TYPE};
     short lengths[] = {0, 4, 0};
     MDscOwner x;
-    ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 3, names, types, lengths));
+    ASSERT_EQ(RC_OK, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 3, names, types, lengths));
     EXPECT_STREQ("  AB", x.d[0].name);
     EXPECT_EQ(4, x.d[0].length);
     EXPECT_EQ(4, x.d[1].length);
@@ -65,7 +65,7 @@ TEST_F(MDscTest, CreateNormalisesNamesAndSettlesLengths)
 
     short bad[] = {8, 0, 0};
     MDscOwner y;
-    EXPECT_EQ(3, MDscCreate(&y.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 3, names, types, bad));
+    EXPECT_EQ(RC_FAILED, MDscCreate(&y.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 3, names, types, bad));
     EXPECT_EQ(std::vector<std::string>{"S-0208-COMM-INVPARAM"}, reported_codes());
 }
 
@@ -76,7 +76,7 @@ TEST_F(MDscTest, ValuesBlockLayout)
     short lengths[] = {0, 0, 5};
     MDscOwner x;
     void *block = nullptr;
-    ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, 3, names, types, lengths));
+    ASSERT_EQ(RC_OK, MDscCreate(&x.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, 3, names, types, lengths));
     EXPECT_EQ(block, x.d[0].value);
     EXPECT_TRUE(x.d[0].flags & MDSC_VALUES_BLOCK);
     EXPECT_TRUE(x.d[0].flags & MDSC_NAMES_BLOCK);
@@ -92,7 +92,7 @@ TEST_F(MDscTest, ValuesBlockLayout)
     alignas(8) char mine[24];
     void *mine_ptr = mine;
     MDscOwner y;
-    ASSERT_EQ(1, MDscCreate(&y.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &mine_ptr, 3, names, types, lengths));
+    ASSERT_EQ(RC_OK, MDscCreate(&y.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &mine_ptr, 3, names, types, lengths));
     EXPECT_EQ(static_cast<void *>(mine + 8), y.d[1].value);
     EXPECT_FALSE(y.d[0].flags & MDSC_VALUES_BLOCK);
 }
@@ -103,7 +103,7 @@ TEST_F(MDscTest, SetValueCopiesCutsAndBorrows)
     short types[] = {KDT_STR_TYPE, KDT_LONG_TYPE};
     short lengths[] = {3, 0};
     MDscOwner x;
-    ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths));
+    ASSERT_EQ(RC_OK, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths));
     EXPECT_EQ(RC_OK, MDscSetValueN(x.d, 0, 0, "ABCDE"));
     EXPECT_STREQ("ABC", static_cast<char *>(x.d[0].value));
     EXPECT_TRUE(x.d[0].flags & MDSC_VALUE_OWNED);
@@ -118,9 +118,9 @@ TEST_F(MDscTest, SetValueCopiesCutsAndBorrows)
     EXPECT_EQ(RC_OK, MDscSetValue(x.d, "NOPE", 0, &qty)); // absent: nothing changes
 
     // Freeing a borrowed value writes the empty value into the lender's storage.
-    MDscFreeValueN(x.d, 1);
+    (void)MDscFreeValueN(x.d, 1);
     EXPECT_EQ(-2147483647, qty);
-    MDscFreeValueN(x.d, 0);
+    (void)MDscFreeValueN(x.d, 0);
     EXPECT_EQ(nullptr, x.d[0].value);
 
     EXPECT_EQ(RC_FAILED, MDscSetValueN(nullptr, 0, 0, "x"));
@@ -133,14 +133,14 @@ TEST_F(MDscTest, BorrowOnValuesBlockCopies)
     const char *names[] = {"QTY"};
     short types[] = {KDT_LONG_TYPE};
     MDscOwner x;
-    ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, names, types, nullptr));
+    ASSERT_EQ(RC_OK, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, names, types, nullptr));
     int32_t qty = 42;
     EXPECT_EQ(RC_OK, MDscSetValueN(x.d, 0, 1, &qty));
     EXPECT_NE(&qty, x.d[0].value);
     EXPECT_EQ(42, *static_cast<int32_t *>(x.d[0].value));
     // MDscSetEmpty keeps block pointers, holding empty values.
     void *before = x.d[0].value;
-    MDscSetEmpty(x.d);
+    (void)MDscSetEmpty(x.d);
     EXPECT_EQ(before, x.d[0].value);
     EXPECT_EQ(1, MDscIfEmptyEl(x.d, 0));
 }
@@ -151,7 +151,7 @@ TEST_F(MDscTest, SetValueTypeConverts)
     short types[] = {KDT_LONG_TYPE, KDT_STR_TYPE};
     short lengths[] = {0, 10};
     MDscOwner x;
-    ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths));
+    ASSERT_EQ(RC_OK, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths));
     EXPECT_EQ(RC_OK, MDscSetValueTypeN(x.d, 0, KDT_STR_TYPE, 0, " 42 "));
     EXPECT_EQ(42, *static_cast<int32_t *>(x.d[0].value));
     int32_t n = 1234;
@@ -165,7 +165,7 @@ TEST_F(MDscTest, FindValuePlainNames)
 {
     const char *names[] = {"PRICE", "NAME", "PART:NAME"};
     MDscOwner x;
-    ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, nullptr, nullptr));
+    ASSERT_EQ(RC_OK, MDscCreate(&x.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, nullptr, nullptr));
     short i = 9;
     EXPECT_EQ(x.d[0].value, MDscFindValue(x.d, "price  ", &i));
     EXPECT_EQ(0, i);
@@ -201,7 +201,7 @@ TEST_F(MDscTest, FindValueComplexNames)
         settings_get()->complex_names_loose = c.loose;
         const char *names[] = {"OTHER", c.element};
         MDscOwner x;
-        ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, nullptr, nullptr));
+        ASSERT_EQ(RC_OK, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, nullptr, nullptr));
         short i = -5;
         MDscFindValue(x.d, c.search, &i);
         EXPECT_EQ(c.found ? 1 : -1, i) << c.element << " / " << c.search;
@@ -213,12 +213,12 @@ TEST_F(MDscTest, ComplexNameSplitting)
     char alias[33], cls[33];
     const char *field = nullptr;
     short noclass = 0;
-    MDscAliasOfComplexName(nullptr, "A.ITEM:REV", alias, cls, &field, 0, &noclass);
+    (void)MDscAliasOfComplexName(nullptr, "A.ITEM:REV", alias, cls, &field, 0, &noclass);
     EXPECT_STREQ("A", alias);
     EXPECT_STREQ("ITEM", cls);
     EXPECT_STREQ("REV", field);
     EXPECT_EQ(0, noclass);
-    MDscClassOfComplexName("DOC", "REV", cls, &field, 0, &noclass);
+    (void)MDscClassOfComplexName("DOC", "REV", cls, &field, 0, &noclass);
     EXPECT_STREQ("DOC", cls);
     EXPECT_STREQ("REV", field);
     EXPECT_EQ(1, noclass);
@@ -256,7 +256,7 @@ TEST_F(MDscTest, GetFromFileStopsAtEndOfInput)
     const char *names[] = {"A", "B", "C"};
     short lengths[] = {10, 10, 10};
     MDscOwner x;
-    ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 3, names, nullptr, lengths));
+    ASSERT_EQ(RC_OK, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 3, names, nullptr, lengths));
     char one[] = "first\r\n";
     FILE *in = fmemopen(one, std::strlen(one), "r");
     EXPECT_EQ(RC_OK, MDscGetFromFile(x.d, in, MDSC_NO_PROMPT));
@@ -286,16 +286,16 @@ TEST_F(MDscTest, CreateReusesArrayAndMDscCopiesLayout)
     short types[] = {KDT_SHORT_TYPE, KDT_STR_TYPE};
     short lengths[] = {0, 4};
     MDscOwner x;
-    ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 2, names, types, lengths));
+    ASSERT_EQ(RC_OK, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 2, names, types, lengths));
     x.d[1].flags |= 3u << MDSC_PRECISION_SHIFT;
     MDscOwner y;
-    ASSERT_EQ(1, MDscCreateMDsc(&y.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, x.d));
+    ASSERT_EQ(RC_OK, MDscCreateMDsc(&y.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, x.d));
     EXPECT_EQ(x.d[1].value, y.d[1].value);
     EXPECT_EQ(3, mdsc_precision(y.d[1]));
     EXPECT_EQ(4, y.d[1].length);
     MDscEl *same = x.d;
     const char *one[] = {"C"};
-    ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, one, nullptr, nullptr));
+    ASSERT_EQ(RC_OK, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, one, nullptr, nullptr));
     EXPECT_EQ(same, x.d);
     EXPECT_EQ(1, MDscCount(x.d));
 }

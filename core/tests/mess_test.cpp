@@ -32,10 +32,10 @@ std::vector<std::string> to_strings(const MessLine *lines, int count)
     return out;
 }
 
-int capture(const MessLine *lines, int count)
+Rc capture(const MessLine *lines, int count)
 {
     g_shown.push_back(to_strings(lines, count));
-    return 1;
+    return RC_OK;
 }
 
 std::string g_paused;
@@ -72,7 +72,7 @@ protected:
     }
     void TearDown() override
     {
-        while (MESS_ExitBuffering() == 1) {
+        while (MESS_ExitBuffering() == RC_OK) {
         }
         settings_get()->notifications_on = 1;
         unsetenv("VPDM_WRK_DIR");
@@ -88,19 +88,19 @@ protected:
     void reload()
     {
         mess_free();
-        mess_init(nullptr);
+        (void)mess_init(nullptr);
     }
     void hook_display()
     {
         display_error_int = capture;
         display_not_int = capture;
         display_qst_int = [](const MessLine *lines, int count) {
-            capture(lines, count);
-            return 1;
+            (void)capture(lines, count);
+            return RC_OK;
         };
         mess_proj_pause = [](const char *text) {
             g_paused = text;
-            return 3;
+            return RC_FAILED;
         };
         g_shown.clear();
         g_paused.clear();
@@ -110,7 +110,7 @@ protected:
     std::vector<std::vector<std::string>> shown_at_end()
     {
         g_shown.clear();
-        MESS_DisplayTransMessages();
+        (void)MESS_DisplayTransMessages();
         std::vector<std::vector<std::string>> messages;
         for (const auto &block : g_shown)
             for (const auto &line : block) {
@@ -267,23 +267,23 @@ TEST_F(MessTest, WithoutATransferFileMessagesShowAtOnce)
 
 TEST_F(MessTest, BufferingKeepsWhatIsNotShown)
 {
-    ASSERT_EQ(MESS_SetBuffering("IWES", ""), 1);
+    ASSERT_EQ(MESS_SetBuffering("IWES", ""), RC_OK);
     mess_report("E-0001-TEST-TWO_LINES", "A");
     EXPECT_TRUE(shown_at_end().empty());
     char *buf = nullptr;
     long length = 0;
-    ASSERT_EQ(MESS_GetBuffer(&buf, 0, &length), 1);
+    ASSERT_EQ(MESS_GetBuffer(&buf, 0, &length), RC_OK);
     ASSERT_EQ(length, 3 * MESS_LINE_LEN);
     EXPECT_STREQ(buf, "E-0001-TEST-TWO_LINES  A");
     S_MESS_FreeBuffer(&buf);
     EXPECT_EQ(buf, nullptr);
 
     // A nested level: show E, keep W.
-    ASSERT_EQ(MESS_SetBuffering("", "E"), 1);
+    ASSERT_EQ(MESS_SetBuffering("", "E"), RC_OK);
     mess_report("E-0001-TEST-TWO_LINES", "A");
-    EXPECT_EQ(MESS_GetBuffer(&buf, 0, &length), 3); // nothing kept on this level
+    EXPECT_EQ(MESS_GetBuffer(&buf, 0, &length), RC_FAILED); // nothing kept on this level
     mess_report("W-0004-TEST-WARN", "B");
-    ASSERT_EQ(MESS_GetBuffer(&buf, 0, &length), 1);
+    ASSERT_EQ(MESS_GetBuffer(&buf, 0, &length), RC_OK);
     EXPECT_STREQ(buf, "W-0004-TEST-WARN  B");
     S_MESS_FreeBuffer(&buf);
     const auto shown = shown_at_end();
@@ -291,23 +291,23 @@ TEST_F(MessTest, BufferingKeepsWhatIsNotShown)
     EXPECT_EQ(shown[0][0], "E-0001-TEST-TWO_LINES  A");
 
     // Back on the outer level its own stretch is intact.
-    ASSERT_EQ(MESS_ExitBuffering(), 1);
-    ASSERT_EQ(MESS_GetBuffer(&buf, 0, &length), 1);
+    ASSERT_EQ(MESS_ExitBuffering(), RC_OK);
+    ASSERT_EQ(MESS_GetBuffer(&buf, 0, &length), RC_OK);
     EXPECT_EQ(length, 3 * MESS_LINE_LEN);
     S_MESS_FreeBuffer(&buf);
-    ASSERT_EQ(MESS_DisplayBuffer(), 1);
+    ASSERT_EQ(MESS_DisplayBuffer(), RC_OK);
     ASSERT_EQ(shown_at_end().size(), 1u);
-    ASSERT_EQ(MESS_ExitBuffering(), 1);
-    EXPECT_EQ(MESS_ExitBuffering(), 3);
-    EXPECT_EQ(MESS_ChangeBuffering("E", ""), 3);
+    ASSERT_EQ(MESS_ExitBuffering(), RC_OK);
+    EXPECT_EQ(MESS_ExitBuffering(), RC_FAILED);
+    EXPECT_EQ(MESS_ChangeBuffering("E", ""), RC_FAILED);
 }
 
 TEST_F(MessTest, AtMostFiftyNineLevelsAreKept)
 {
     for (int i = 0; i < 60; ++i)
-        ASSERT_EQ(MESS_SetBuffering("IWES", ""), 1);
+        ASSERT_EQ(MESS_SetBuffering("IWES", ""), RC_OK);
     int exits = 0;
-    while (MESS_ExitBuffering() == 1)
+    while (MESS_ExitBuffering() == RC_OK)
         ++exits;
     EXPECT_EQ(exits, 59);
 }
@@ -338,12 +338,12 @@ TEST_F(MessTest, CatalogueFailuresLeaveThemUnloaded)
 {
     write_catalogue("question.txt", "0\nno entries here\n");
     mess_free();
-    EXPECT_EQ(mess_init(nullptr), 3);
+    EXPECT_EQ(mess_init(nullptr), RC_FAILED);
     EXPECT_FALSE(mess_loaded());
     EXPECT_NE(g_paused.find("question.txt is empty"), std::string::npos);
 
     fs::remove(dir_ / "msg" / "errors.txt");
-    EXPECT_EQ(mess_init(nullptr), 3);
+    EXPECT_EQ(mess_init(nullptr), RC_FAILED);
     const auto shown = shown_at_end();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0][0].rfind("E-0000-MESS-FILE_NOT_FOUND  file ", 0), 0u);

@@ -60,10 +60,10 @@ protected:
         FLST_SwitchFileFormat(layout);
         fs::remove(path_);
         FILE *f = std::fopen(path_.c_str(), "wb");
-        int rc = tools ? FLST_Tools_PutString(f, d, title_name, title_value, 0, nullptr)
-                       : FLST_PutString(f, d, title_name, title_value);
+        Rc rc = tools ? FLST_Tools_PutString(f, d, title_name, title_value, 0, nullptr)
+                      : FLST_PutString(f, d, title_name, title_value);
         std::fclose(f);
-        EXPECT_EQ(1, rc);
+        EXPECT_EQ(RC_OK, rc);
         return slurp();
     }
     fs::path dir_;
@@ -79,7 +79,7 @@ TEST_F(RecFile, WritesEveryLayout)
     EXPECT_EQ("NAME:A'B\nQTY:3\n", written(1, d, nullptr, nullptr));
     EXPECT_EQ("RELATION='IT''EM',NAME='A''B',QTY=3\n", written(0, d, "RELATION", "IT'EM"));
     char *prepared = nullptr;
-    ASSERT_EQ(1, FLST_PrepareString(&prepared, d, "RELATION", "ITEM"));
+    ASSERT_EQ(RC_OK, FLST_PrepareString(&prepared, d, "RELATION", "ITEM"));
     EXPECT_STREQ("RELATION='ITEM',NAME='A''B',QTY=3", prepared);
     std::free(prepared);
     MDscFree(d, 1);
@@ -101,12 +101,12 @@ TEST_F(RecFile, WritesEveryLayout)
     // template for the call only.
     MDscEl *dated = make({{"D", KDT_DATE_TYPE, 4, nullptr}, {"E", KDT_STR_TYPE, 4, nullptr}});
     const int32_t date = 20240131;
-    MDscSetValueN(dated, 0, 0, &date);
+    (void)MDscSetValueN(dated, 0, 0, &date);
     FLST_SwitchFileFormat(2);
     fs::remove(path_);
     FILE *f = std::fopen(path_.c_str(), "wb");
-    ASSERT_EQ(1, FLST_Tools_PutString(f, dated, "RELATION", "ITEM", 1, "YYYY-MM-DD"));
-    ASSERT_EQ(1, FLST_Tools_PutString(f, dated, nullptr, nullptr, 0, nullptr));
+    ASSERT_EQ(RC_OK, FLST_Tools_PutString(f, dated, "RELATION", "ITEM", 1, "YYYY-MM-DD"));
+    ASSERT_EQ(RC_OK, FLST_Tools_PutString(f, dated, nullptr, nullptr, 0, nullptr));
     std::fclose(f);
     const std::string tools = slurp();
     const std::string plain = written(2, dated, nullptr, nullptr); // the process template again
@@ -120,19 +120,19 @@ TEST_F(RecFile, ReadsRecordsBack)
     const struct {
         short layout;
         const char *file;
-        int result;
+        Rc result;
         const char *name; // value of NAME expected (result 1)
         const char *title;
     } cases[] = {
-        {0, "# comment\n\nNAME='A''B',QTY=3\n", 1, "A'B", ""},
-        {0, "NAME='a,b'\n", 1, "a,b", ""},
-        {0, "NAME='abc'x\n", 3, nullptr, nullptr},
-        {0, "NAME='open\n", 3, nullptr, nullptr},
-        {0, "RELATION='IT',NAME=  x   y \r\n", 1, "x y", "IT"},
-        {2, "RELATION=ITEM\nNAME=A'B\n*EndTable*\n", 1, "A'B", "ITEM"},
-        {2, "RELATION=ITEM\nNAME=A'B\n", 5, nullptr, nullptr},
-        {1, "  \n# c\nNAME:v\n*EndTable*\n", 1, "v", ""},
-        {0, "", 5, nullptr, nullptr},
+        {0, "# comment\n\nNAME='A''B',QTY=3\n", RC_OK, "A'B", ""},
+        {0, "NAME='a,b'\n", RC_OK, "a,b", ""},
+        {0, "NAME='abc'x\n", RC_FAILED, nullptr, nullptr},
+        {0, "NAME='open\n", RC_FAILED, nullptr, nullptr},
+        {0, "RELATION='IT',NAME=  x   y \r\n", RC_OK, "x y", "IT"},
+        {2, "RELATION=ITEM\nNAME=A'B\n*EndTable*\n", RC_OK, "A'B", "ITEM"},
+        {2, "RELATION=ITEM\nNAME=A'B\n", RC_NOT_FOUND, nullptr, nullptr},
+        {1, "  \n# c\nNAME:v\n*EndTable*\n", RC_OK, "v", ""},
+        {0, "", RC_NOT_FOUND, nullptr, nullptr},
     };
     for (const auto &c : cases) {
         write(c.file);
@@ -142,7 +142,7 @@ TEST_F(RecFile, ReadsRecordsBack)
         char title[16];
         EXPECT_EQ(c.result, FLST_GetString(f, &d, "RELATION", title, sizeof title)) << c.file;
         std::fclose(f);
-        if (c.result == 1) {
+        if (c.result == RC_OK) {
             EXPECT_EQ(c.name, text_of(d, "NAME")) << c.file;
             EXPECT_STREQ(c.title, title) << c.file;
             short i = -1;
@@ -156,7 +156,7 @@ TEST_F(RecFile, ReadsRecordsBack)
     write("A=" + std::string(1021, 'x') + "\n");
     FILE *f = std::fopen(path_.c_str(), "rb");
     MDscEl *d = nullptr;
-    EXPECT_EQ(3, FLST_GetString(f, &d, nullptr, nullptr, 0));
+    EXPECT_EQ(RC_FAILED, FLST_GetString(f, &d, nullptr, nullptr, 0));
     std::fclose(f);
     MDscFree(d, 1);
     EXPECT_EQ(std::vector<std::string>{"E-0227-COMM-TOO_LONG_RECORD"}, reported_codes());
@@ -167,24 +167,24 @@ TEST_F(RecFile, FindsAndSelectsRecords)
     write("T='PART.A',K='1',V='one'\nT='PART.B',K='2',V='two'\nT='DOC',K='2',V='three'\n");
     MDscEl *key = make({{"K", KDT_LONG_TYPE, 4, "2"}});
     MDscEl *found = nullptr;
-    ASSERT_EQ(1, FLST_FindRecord(path_.c_str(), &found, "T", "PART.?", key));
+    ASSERT_EQ(RC_OK, FLST_FindRecord(path_.c_str(), &found, "T", "PART.?", key));
     EXPECT_EQ("two", text_of(found, "V"));
     MDscFree(found, 1);
     found = nullptr;
-    EXPECT_EQ(5, FLST_FindRecord(path_.c_str(), &found, "T", "X*", nullptr));
-    EXPECT_EQ(5, FLST_FindRecord((dir_ / "missing").c_str(), &found, nullptr, nullptr, nullptr));
+    EXPECT_EQ(RC_NOT_FOUND, FLST_FindRecord(path_.c_str(), &found, "T", "X*", nullptr));
+    EXPECT_EQ(RC_NOT_FOUND, FLST_FindRecord((dir_ / "missing").c_str(), &found, nullptr, nullptr, nullptr));
 
     MDscEl *layout = make({{"K", KDT_LONG_TYPE, 4, nullptr}, {"V", KDT_STR_TYPE, 10, nullptr}});
     Array *a = nullptr;
-    ASSERT_EQ(1, ArrayCreateAdv(&a, layout, 1, 1, nullptr, 0, 0));
-    ASSERT_EQ(1, FLST_SelectArray(path_.c_str(), a, nullptr, nullptr, key));
+    ASSERT_EQ(RC_OK, ArrayCreateAdv(&a, layout, 1, 1, nullptr, 0, 0));
+    ASSERT_EQ(RC_OK, FLST_SelectArray(path_.c_str(), a, nullptr, nullptr, key));
     ASSERT_EQ(2, a->row_count);
     const void *second = ArrayGetValue(a, 1, 1);
     ASSERT_NE(nullptr, second);
     EXPECT_STREQ("three", static_cast<const char *>(second));
-    ASSERT_EQ(1, FLST_SelectArray(path_.c_str(), a, "T", "PART*", nullptr));
+    ASSERT_EQ(RC_OK, FLST_SelectArray(path_.c_str(), a, "T", "PART*", nullptr));
     EXPECT_EQ(2, a->row_count);
-    EXPECT_EQ(5, FLST_SelectArray((dir_ / "missing").c_str(), a, nullptr, nullptr, nullptr));
+    EXPECT_EQ(RC_NOT_FOUND, FLST_SelectArray((dir_ / "missing").c_str(), a, nullptr, nullptr, nullptr));
     EXPECT_EQ(2, a->row_count); // unchanged
     ArrayFree(a, 1);
     MDscFree(key, 1);
@@ -198,25 +198,25 @@ TEST_F(RecFile, DeletesThroughARewriteKeepingOtherRecordsAsTheyWere)
     write(kept1 + "NAME='b',QTY=2\n" + kept2);
     ::chmod(path_.c_str(), 0640);
     MDscEl *key = make({{"NAME", KDT_STR_TYPE, 4, "b"}});
-    ASSERT_EQ(1, FLST_DeleteRecords(path_.c_str(), nullptr, nullptr, key));
+    ASSERT_EQ(RC_OK, FLST_DeleteRecords(path_.c_str(), nullptr, nullptr, key));
     EXPECT_EQ(kept1 + "NAME='c',QTY=3\n", slurp());
     struct stat st;
     ASSERT_EQ(0, ::stat(path_.c_str(), &st));
     EXPECT_EQ(0640u, st.st_mode & 0777u);
     EXPECT_EQ(1u, static_cast<size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator())));
 
-    ASSERT_EQ(1, FLST_DeleteRecordsByExp(path_.c_str(), "QTY>2", nullptr));
+    ASSERT_EQ(RC_OK, FLST_DeleteRecordsByExp(path_.c_str(), "QTY>2", nullptr));
     EXPECT_EQ(kept1, slurp());
-    ASSERT_EQ(1, FLST_DeleteRecordsByExp(path_.c_str(), "NOSUCH>2", nullptr)); // fails: kept
+    ASSERT_EQ(RC_OK, FLST_DeleteRecordsByExp(path_.c_str(), "NOSUCH>2", nullptr)); // fails: kept
     EXPECT_EQ(kept1, slurp());
-    ASSERT_EQ(1, FLST_DeleteRecords(path_.c_str(), nullptr, nullptr, nullptr));
+    ASSERT_EQ(RC_OK, FLST_DeleteRecords(path_.c_str(), nullptr, nullptr, nullptr));
     EXPECT_FALSE(fs::exists(path_));
-    EXPECT_EQ(5, FLST_DeleteRecords(path_.c_str(), nullptr, nullptr, key));
+    EXPECT_EQ(RC_NOT_FOUND, FLST_DeleteRecords(path_.c_str(), nullptr, nullptr, key));
 
     // Layout 2: records with their end lines; a last record without one stays.
     FLST_SwitchFileFormat(2);
     write("RELATION=A\nNAME=b\n*EndTable*\nRELATION=B\nNAME=c\n*EndTable*\nRELATION=C\nNAME=b\n");
-    ASSERT_EQ(1, FLST_DeleteRecords(path_.c_str(), "RELATION", "A", nullptr));
+    ASSERT_EQ(RC_OK, FLST_DeleteRecords(path_.c_str(), "RELATION", "A", nullptr));
     EXPECT_EQ("RELATION=B\nNAME=c\n*EndTable*\nRELATION=C\nNAME=b\n", slurp());
     MDscFree(key, 1);
     EXPECT_TRUE(reported_codes().empty());
@@ -246,28 +246,28 @@ TEST_F(RecFile, ObjectsOutAndBack)
     // A Set PARTS of an Entity ITEM and an Array LINES, written with titles.
     Set *parts = SetCreate("PARTS");
     MDscEl *item = make({{"KEY", KDT_STR_TYPE, 8, "K1"}, {"REV", KDT_STR_TYPE, 4, "A"}});
-    SetAddEl(parts, EntityCreate("ITEM", &item, 1), 1);
+    (void)SetAddEl(parts, EntityCreate("ITEM", &item, 1), 1);
     Array *lines = nullptr;
-    ASSERT_EQ(1, ArrayCreateAdv(&lines, make({{"POS", KDT_LONG_TYPE, 4, nullptr}}), 1, 1, nullptr, 0, 0));
+    ASSERT_EQ(RC_OK, ArrayCreateAdv(&lines, make({{"POS", KDT_LONG_TYPE, 4, nullptr}}), 1, 1, nullptr, 0, 0));
     ObjSetName(lines, "LINES");
     for (const char *pos : {"10", "20"}) {
         MDscEl *row = make({{"POS", KDT_LONG_TYPE, 4, pos}});
-        ArrayAddRow(lines, row, 1);
+        (void)ArrayAddRow(lines, row, 1);
         MDscFree(row, 1);
     }
-    SetAddEl(parts, lines, 1);
-    ASSERT_EQ(1, FLST_PutObject(path_.c_str(), parts, "T"));
+    (void)SetAddEl(parts, lines, 1);
+    ASSERT_EQ(RC_OK, FLST_PutObject(path_.c_str(), parts, "T"));
     EXPECT_EQ("T='PARTS.ITEM',KEY='K1',REV='A'\nT='PARTS.LINES',POS=10\nT='PARTS.LINES',POS=20\n", slurp());
 
     // Read back into a Set whose elements carry the titles' names.
     Set *back = SetCreate("BACK");
     MDscEl *item2 = make({{"KEY", KDT_STR_TYPE, 8, nullptr}, {"REV", KDT_STR_TYPE, 4, nullptr}});
-    SetAddEl(back, EntityCreate("PARTS.ITEM", &item2, 1), 1);
+    (void)SetAddEl(back, EntityCreate("PARTS.ITEM", &item2, 1), 1);
     Array *lines2 = nullptr;
-    ASSERT_EQ(1, ArrayCreateAdv(&lines2, make({{"POS", KDT_LONG_TYPE, 4, nullptr}}), 1, 1, nullptr, 0, 0));
+    ASSERT_EQ(RC_OK, ArrayCreateAdv(&lines2, make({{"POS", KDT_LONG_TYPE, 4, nullptr}}), 1, 1, nullptr, 0, 0));
     ObjSetName(lines2, "PARTS.LINES");
-    SetAddEl(back, lines2, 1);
-    ASSERT_EQ(1, FLST_FindObject(path_.c_str(), back, "T", nullptr));
+    (void)SetAddEl(back, lines2, 1);
+    ASSERT_EQ(RC_OK, FLST_FindObject(path_.c_str(), back, "T", nullptr));
     Entity *e = static_cast<Entity *>(SetGetAddressByName(back, "PARTS.ITEM"));
     Array *a = static_cast<Array *>(SetGetAddressByName(back, "PARTS.LINES"));
     ASSERT_NE(nullptr, e);
@@ -275,8 +275,8 @@ TEST_F(RecFile, ObjectsOutAndBack)
     EXPECT_EQ("K1", text_of(e->descr, "KEY"));
     EXPECT_EQ(2, a->row_count);
 
-    EXPECT_EQ(3, FLST_FindObject(path_.c_str(), back, nullptr, nullptr));
-    EXPECT_EQ(3, FLST_FindObject((dir_ / "missing").c_str(), back, "T", nullptr));
+    EXPECT_EQ(RC_FAILED, FLST_FindObject(path_.c_str(), back, nullptr, nullptr));
+    EXPECT_EQ(RC_FAILED, FLST_FindObject((dir_ / "missing").c_str(), back, "T", nullptr));
     EXPECT_EQ((std::vector<std::string>{"S-0211-COMM-SERIOUS_ERROR", "E-0216-COMM-FILE_NOT_FOUND"}), reported_codes());
     SetFree(back, 1);
     SetFree(parts, 1);

@@ -1,4 +1,5 @@
 // scramble_test.cpp - password check, scrambler and reversible substitution.
+#include "core/result.h"
 #include "core/scramble.h"
 
 #include "core/ff1.h"
@@ -46,12 +47,12 @@ std::string substituted(const char *text, const char *alphabet, int mode)
 TEST(Scramble, PasswordCheck)
 {
     reported_codes();
-    EXPECT_EQ(1, chk_password(""));
-    EXPECT_EQ(1, chk_password("Gr\xc3\xbc\xc3\x9f Gott!"));
+    EXPECT_EQ(RC_OK, chk_password(""));
+    EXPECT_EQ(RC_OK, chk_password("Gr\xc3\xbc\xc3\x9f Gott!"));
     EXPECT_TRUE(reported_codes().empty());
-    EXPECT_EQ(3, chk_password("ab\tc"));
+    EXPECT_EQ(RC_FAILED, chk_password("ab\tc"));
     EXPECT_EQ(std::vector<std::string>{"E-3058-COMM-CHECK_PASSWORD"}, reported_codes());
-    EXPECT_EQ(3, chk_password(nullptr));
+    EXPECT_EQ(RC_FAILED, chk_password(nullptr));
     EXPECT_TRUE(reported_codes().empty());
 }
 
@@ -130,13 +131,13 @@ TEST(Scramble, KeyFileIsMadePrivateAndRefusedOtherwise)
     EXPECT_EQ((std::vector<std::string>{"E-3060-COMM-KEY_FILE", "E-3060-COMM-KEY_FILE"}), reported_codes());
 
     // Made at installation: 0600, 64 hexadecimal digits; never made twice.
-    ASSERT_EQ(1, keyfile_create());
+    ASSERT_EQ(RC_OK, keyfile_create());
     EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write, fs::status(scope.path()).permissions() & fs::perms::mask);
     std::string first;
     std::getline(std::ifstream(scope.path()), first);
     EXPECT_EQ(64u, first.size());
     EXPECT_EQ(std::string::npos, first.find_first_not_of("0123456789abcdef"));
-    EXPECT_EQ(2, keyfile_create());
+    EXPECT_EQ(RC_REFUSED, keyfile_create());
     std::string again;
     std::getline(std::ifstream(scope.path()), again);
     EXPECT_EQ(first, again);
@@ -185,8 +186,8 @@ TEST(Scramble, KeyFileMadeByManyAtOnce)
         const pid_t pid = fork();
         if (pid == 0) {
             std::string key;
-            const int made = keyfile_create();
-            _exit((made == 1 || made == 2) && keyfile_read(key) == 1 && key.size() == 32 ? 0 : 1);
+            const Rc made = keyfile_create();
+            _exit((made == RC_OK || made == RC_REFUSED) && keyfile_read(key) == RC_OK && key.size() == 32 ? 0 : 1);
         }
         children.push_back(pid);
     }
@@ -195,7 +196,7 @@ TEST(Scramble, KeyFileMadeByManyAtOnce)
         waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    EXPECT_EQ(2, keyfile_create());
+    EXPECT_EQ(RC_REFUSED, keyfile_create());
     EXPECT_EQ(32u, scramble_key().size());
     int files = 0;
     for (const auto &entry : fs::directory_iterator(fs::path(scope.path()).parent_path()))

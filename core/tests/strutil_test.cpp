@@ -3,6 +3,7 @@
 #include "core/strutil.h"
 #include "core/tmpname.h"
 #include "core/tests/scratch.h"
+#include "testsupport/api_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -125,13 +126,13 @@ TEST(StrUtil, SqlLiterals)
 TEST(StrUtil, ReplaceAndBoundedCopies)
 {
     char t[16] = "a-b-c";
-    EXPECT_EQ(PRL_StrReplace(t, sizeof t, "-", "+"), 1);
+    EXPECT_EQ(PRL_StrReplace(t, sizeof t, "-", "+"), RC_OK);
     EXPECT_STREQ(t, "a+b-c");
-    EXPECT_EQ(PRL_StrReplace(t, 6, "a", "long"), 3);
+    EXPECT_EQ(PRL_StrReplace(t, 6, "a", "long"), RC_FAILED);
     EXPECT_STREQ(t, "a+b-c");
-    EXPECT_EQ(PRL_StrReplace(t, sizeof t, "zz", "y"), 1);
-    EXPECT_EQ(PRL_StrReplace(t, sizeof t, nullptr, "y"), 3);
-    EXPECT_EQ(PRL_StrReplace(t, sizeof t, "+", nullptr), 1);
+    EXPECT_EQ(PRL_StrReplace(t, sizeof t, "zz", "y"), RC_OK);
+    EXPECT_EQ(PRL_StrReplace(t, sizeof t, nullptr, "y"), RC_FAILED);
+    EXPECT_EQ(PRL_StrReplace(t, sizeof t, "+", nullptr), RC_OK);
     EXPECT_STREQ(t, "ab-c");
 
     char small[4];
@@ -150,8 +151,8 @@ TEST(StrUtil, NumbersAndShifts)
     EXPECT_STREQ(out, "-42");
     real_to_text(out, 3.14159);
     EXPECT_STREQ(out, "3.1416");
-    EXPECT_EQ(str_is_decimal("12.5"), 1);
-    EXPECT_EQ(str_is_decimal("1.2.5"), 3);
+    EXPECT_EQ(str_is_decimal("12.5"), RC_OK);
+    EXPECT_EQ(str_is_decimal("1.2.5"), RC_FAILED);
     EXPECT_EQ(str_is_digits(""), 1);
     EXPECT_EQ(str_is_digits("1a"), 0);
 

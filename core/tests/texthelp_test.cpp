@@ -25,10 +25,11 @@ std::ostream &operator<<(std::ostream &os, const Field &f)
 }
 
 // Tokenizes a copy of text; result 3 gives an empty list and *rc 3.
-std::vector<Field> tokenize(const char *text, std::vector<const char *> seps, short count, short *rc = nullptr)
+std::vector<Field> tokenize(const char *text, std::vector<const char *> seps, short count, Rc *rc = nullptr)
 {
     std::string buf = text;
-    short n = 0, result = 0;
+    short n = 0;
+    Rc result = RC_DB_ERROR;
     StrTokenField *t = str_tokenize(buf.data(), seps.data(), count, &n, &result);
     if (rc)
         *rc = result;
@@ -92,7 +93,7 @@ TEST(TextHelp, TokenizeNameValueLists)
 TEST(TextHelp, TokenizeSyntaxErrors)
 {
     for (const char *bad : {"A(1,2)", "A(x)y", "A='x' y", "A='x", "A(1"}) {
-        short rc = 0;
+        Rc rc = RC_DB_ERROR;
         std::string buf = bad;
         short n = 9;
         const char *seps[] = {"=", ","};
@@ -226,10 +227,10 @@ TEST_F(Templates, MarkerListAndDescriptorFill)
     short types[] = {KDT_STR_TYPE, KDT_LONG_TYPE};
     short lengths[] = {8, 0};
     MDscEl *d = nullptr;
-    ASSERT_EQ(1, MDscCreate(&d, 0, 1, nullptr, 2, names, types, lengths));
-    MDscSetValueN(d, 0, 0, "P-100");
+    ASSERT_EQ(RC_OK, MDscCreate(&d, 0, 1, nullptr, 2, names, types, lengths));
+    (void)MDscSetValueN(d, 0, 0, "P-100");
     int32_t qty = 12;
-    MDscSetValueN(d, 1, 0, &qty);
+    (void)MDscSetValueN(d, 1, 0, &qty);
     char *r = mgen_MDsc("&code x &qty &none", d, 0);
     ASSERT_NE(nullptr, r);
     EXPECT_STREQ("P-100 x 12 ", r);
@@ -255,8 +256,8 @@ TEST(TextHelp, GrowingBufferAndTempList)
 
     TempListNode *list = nullptr;
     int a = 1, b = 2;
-    add_to_temp_list(&list, &a, sizeof a);
-    add_to_temp_list(&list, &b, sizeof b);
+    (void)add_to_temp_list(&list, &a, sizeof a);
+    (void)add_to_temp_list(&list, &b, sizeof b);
     ASSERT_NE(nullptr, list->next);
     EXPECT_EQ(2, *static_cast<int *>(list->next->record()));
     temp_list_free(list);

@@ -61,27 +61,27 @@ protected:
 TEST_F(Arithmetic, IntegersAndFloats)
 {
     int16_t seven = 7, two = 2, zero = 0, r16 = 0;
-    EXPECT_EQ(1, arithmetica(&seven, KDT_SHORT_TYPE, &two, KDT_SHORT_TYPE, &r16, KDT_SHORT_TYPE, 0, "/"));
+    EXPECT_EQ(RC_OK, arithmetica(&seven, KDT_SHORT_TYPE, &two, KDT_SHORT_TYPE, &r16, KDT_SHORT_TYPE, 0, "/"));
     EXPECT_EQ(3, r16);
-    EXPECT_EQ(3, arithmetica(&seven, KDT_SHORT_TYPE, &zero, KDT_SHORT_TYPE, &r16, KDT_SHORT_TYPE, 0, "/"));
+    EXPECT_EQ(RC_FAILED, arithmetica(&seven, KDT_SHORT_TYPE, &zero, KDT_SHORT_TYPE, &r16, KDT_SHORT_TYPE, 0, "/"));
     EXPECT_EQ(std::vector<std::string>{"E-3014-COMM-DIVISION_BY_0"}, reported_codes());
     int32_t three = 3;
     double half = 0.5;
     char text[32] = {};
-    EXPECT_EQ(1, arithmetica(&three, KDT_LONG_TYPE, &half, KDT_DOUBLE_TYPE, text, KDT_STR_TYPE, 20, "+"));
+    EXPECT_EQ(RC_OK, arithmetica(&three, KDT_LONG_TYPE, &half, KDT_DOUBLE_TYPE, text, KDT_STR_TYPE, 20, "+"));
     EXPECT_STREQ("3.5", text);
     float f = 0;
-    EXPECT_EQ(1, arithmetica("1.5", KDT_STR_TYPE, &three, KDT_LONG_TYPE, &f, KDT_FLOAT_TYPE, 0, "*"));
+    EXPECT_EQ(RC_OK, arithmetica("1.5", KDT_STR_TYPE, &three, KDT_LONG_TYPE, &f, KDT_FLOAT_TYPE, 0, "*"));
     EXPECT_FLOAT_EQ(4.5f, f);
 }
 
 TEST_F(Arithmetic, EmptyOperandsGiveEmptyResults)
 {
     int32_t empty = KDT_EMPTY_LONG, one = 1, r = 0;
-    EXPECT_EQ(1, arithmetica(&empty, KDT_LONG_TYPE, &one, KDT_LONG_TYPE, &r, KDT_LONG_TYPE, 0, "+"));
+    EXPECT_EQ(RC_OK, arithmetica(&empty, KDT_LONG_TYPE, &one, KDT_LONG_TYPE, &r, KDT_LONG_TYPE, 0, "+"));
     EXPECT_EQ(KDT_EMPTY_LONG, r);
     double d = 0;
-    EXPECT_EQ(1, arithmetica(&one, KDT_LONG_TYPE, "", KDT_STR_TYPE, &d, KDT_DOUBLE_TYPE, 0, "*"));
+    EXPECT_EQ(RC_OK, arithmetica(&one, KDT_LONG_TYPE, "", KDT_STR_TYPE, &d, KDT_DOUBLE_TYPE, 0, "*"));
     EXPECT_EQ(1, IfEmpty(KDT_DOUBLE_TYPE, &d));
 }
 
@@ -98,7 +98,7 @@ TEST_F(Arithmetic, OverflowIsReported)
     };
     for (const auto &c : cases) {
         int32_t out = 77;
-        EXPECT_EQ(3, arithmetica(&c.a, KDT_LONG_TYPE, &c.b, KDT_LONG_TYPE, &out, c.type, 0, c.op))
+        EXPECT_EQ(RC_FAILED, arithmetica(&c.a, KDT_LONG_TYPE, &c.b, KDT_LONG_TYPE, &out, c.type, 0, c.op))
             << c.a << c.op << c.b;
         EXPECT_EQ(77, out);
     }
@@ -108,18 +108,18 @@ TEST_F(Arithmetic, OverflowIsReported)
 TEST_F(Arithmetic, DatesAndTimes)
 {
     int32_t date = 20240228, days = 2, out = 0;
-    EXPECT_EQ(1, arithmetica(&date, KDT_DATE_TYPE, &days, KDT_LONG_TYPE, &out, KDT_DATE_TYPE, 0, "+"));
+    EXPECT_EQ(RC_OK, arithmetica(&date, KDT_DATE_TYPE, &days, KDT_LONG_TYPE, &out, KDT_DATE_TYPE, 0, "+"));
     EXPECT_EQ(20240301, out);
-    EXPECT_EQ(1, arithmetica(&date, KDT_DATE_TYPE, &days, KDT_LONG_TYPE, &out, KDT_DATE_TYPE, 0, "-"));
+    EXPECT_EQ(RC_OK, arithmetica(&date, KDT_DATE_TYPE, &days, KDT_LONG_TYPE, &out, KDT_DATE_TYPE, 0, "-"));
     EXPECT_EQ(20240226, out);
     int16_t time = 2330, t = 0;
     int32_t mins = 45;
-    EXPECT_EQ(1, arithmetica(&time, KDT_TIME_TYPE, &mins, KDT_LONG_TYPE, &t, KDT_TIME_TYPE, 0, "+"));
+    EXPECT_EQ(RC_OK, arithmetica(&time, KDT_TIME_TYPE, &mins, KDT_LONG_TYPE, &t, KDT_TIME_TYPE, 0, "+"));
     EXPECT_EQ(15, t);
-    EXPECT_EQ(3, arithmetica(&date, KDT_DATE_TYPE, &days, KDT_LONG_TYPE, &out, KDT_DATE_TYPE, 0, "*"));
-    EXPECT_EQ(3, arithmetica(&date, KDT_DATE_TYPE, &days, KDT_LONG_TYPE, &out, KDT_DATE_TYPE, 0, "/"));
+    EXPECT_EQ(RC_FAILED, arithmetica(&date, KDT_DATE_TYPE, &days, KDT_LONG_TYPE, &out, KDT_DATE_TYPE, 0, "*"));
+    EXPECT_EQ(RC_FAILED, arithmetica(&date, KDT_DATE_TYPE, &days, KDT_LONG_TYPE, &out, KDT_DATE_TYPE, 0, "/"));
     EXPECT_EQ((std::vector<std::string>{"E-3032-COMM-IMPOSS_MULT", "E-3033-COMM-IMPOSS_DIVIDE"}), reported_codes());
-    EXPECT_EQ(3, arithmetica("abc", KDT_STR_TYPE, &days, KDT_LONG_TYPE, &out, KDT_LONG_TYPE, 0, "+"));
+    EXPECT_EQ(RC_FAILED, arithmetica("abc", KDT_STR_TYPE, &days, KDT_LONG_TYPE, &out, KDT_LONG_TYPE, 0, "+"));
     EXPECT_EQ(std::vector<std::string>{"E-3013-COMM-INV_OPERANDS"}, reported_codes());
 }
 

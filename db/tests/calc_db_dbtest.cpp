@@ -40,7 +40,8 @@ protected:
         commit_all();
         reset_caches();
     }
-    [[nodiscard]] short count(const char *table, std::vector<const char *> columns, std::vector<const char *> values, int *n)
+    [[nodiscard]] Rc count(const char *table, std::vector<const char *> columns, std::vector<const char *> values,
+                           int *n)
     {
         return FSQL_CalcCount(table, columns.data(), values.data(), static_cast<int>(columns.size()), n);
     }
@@ -53,18 +54,18 @@ TEST_F(CalcDb, CountBindsItsValuesAndAcceptsOnlyExistingNames)
     struct Case {
         const char *table;
         std::vector<const char *> columns, values;
-        short rc;
+        Rc rc;
         int count;
         const char *code;
     } cases[] = {
-        {"USERS", {"USER_NAME"}, {"ann"}, 1, 1, nullptr},
-        {"users", {"user_name", "MAX_TYPE"}, {"boss", "7"}, 1, 1, nullptr},
-        {"USERS", {"USER_NAME", "MAX_TYPE"}, {"boss", "3"}, 1, 0, nullptr},
-        {"USERS", {"USER_NAME"}, {"ann' OR '1'='1"}, 1, 0, nullptr},
-        {"NO_SUCH_TABLE", {"USER_NAME"}, {"ann"}, 3, -1, "S-0222"},
-        {"USERS", {"NO_SUCH_COLUMN"}, {"ann"}, 3, -1, "S-0003"},
-        {"USERS WHERE 1=1 OR", {"USER_NAME"}, {"ann"}, 3, -1, "S-0208"},
-        {"USERS", {"USER_NAME=USER_NAME OR USER_NAME"}, {"ann"}, 3, -1, "S-0208"},
+        {"USERS", {"USER_NAME"}, {"ann"}, RC_OK, 1, nullptr},
+        {"users", {"user_name", "MAX_TYPE"}, {"boss", "7"}, RC_OK, 1, nullptr},
+        {"USERS", {"USER_NAME", "MAX_TYPE"}, {"boss", "3"}, RC_OK, 0, nullptr},
+        {"USERS", {"USER_NAME"}, {"ann' OR '1'='1"}, RC_OK, 0, nullptr},
+        {"NO_SUCH_TABLE", {"USER_NAME"}, {"ann"}, RC_FAILED, -1, "S-0222"},
+        {"USERS", {"NO_SUCH_COLUMN"}, {"ann"}, RC_FAILED, -1, "S-0003"},
+        {"USERS WHERE 1=1 OR", {"USER_NAME"}, {"ann"}, RC_FAILED, -1, "S-0208"},
+        {"USERS", {"USER_NAME=USER_NAME OR USER_NAME"}, {"ann"}, RC_FAILED, -1, "S-0208"},
     };
     for (const Case &c : cases) {
         int n = -1;
@@ -77,7 +78,7 @@ TEST_F(CalcDb, CountBindsItsValuesAndAcceptsOnlyExistingNames)
             EXPECT_TRUE(got.empty()) << testing::PrintToString(got);
     }
     int n = -1;
-    EXPECT_EQ(count("USERS", {"USER_NAME"}, {"ann"}, &n), 1);
+    EXPECT_EQ(count("USERS", {"USER_NAME"}, {"ann"}, &n), RC_OK);
     EXPECT_EQ(n, 1);
 }
 
@@ -119,7 +120,7 @@ TEST_F(CalcDb, CurrentNetNodeIsTheHostsRowOrStoredForIt)
         EXPECT_EQ(again, d);
     }
     int n = -1;
-    EXPECT_EQ(count("NETNODE", {"NETNODE_KEY"}, {"HostNew"}, &n), 1);
+    EXPECT_EQ(count("NETNODE", {"NETNODE_KEY"}, {"HostNew"}, &n), RC_OK);
     EXPECT_EQ(n, 1);
     unsetenv("VPDM_NETNODE");
     FRM_CurrObjFreeGlobal();

@@ -78,7 +78,7 @@ TEST_F(FsqlDdl, ClassTablesAndIndexes)
     short types[] = {KDT_STR_TYPE, KDT_SHORT_TYPE, KDT_DOUBLE_TYPE, KDT_DATE_TYPE};
     short lengths[] = {20, 0, 0, 0};
     MDscEl *dsc = nullptr;
-    ASSERT_EQ(MDscCreate(&dsc, 0, 0, nullptr, 4, const_cast<char **>(names), types, lengths), 1);
+    ASSERT_EQ(MDscCreate(&dsc, 0, 0, nullptr, 4, const_cast<char **>(names), types, lengths), RC_OK);
     ASSERT_EQ(FSQL_CreateTableByMDsc(dsc, "CT", 1), RC_OK);
     EXPECT_EQ(FSQL_CreateTableByMDsc(dsc, "CT", 1), RC_FAILED);
     EXPECT_EQ(FSQL_CreateTableByMDsc(dsc, "C T", 1), RC_FAILED);
@@ -135,7 +135,7 @@ TEST_F(FsqlDdl, ServerClockGivesTodayAndTheTimeInSixDigits)
     EXPECT_EQ(std::strlen(stamp), 13u);
     EXPECT_EQ(std::string(stamp, 8), std::to_string(local_date(0)));
     std::free(stamp);
-    trans_disconnect(); // no connection: the local clock answers
+    (void)trans_disconnect(); // no connection: the local clock answers
     ASSERT_EQ(FSQL_GetServerDateTime(&date, &time), RC_OK);
     EXPECT_EQ(std::atol(date), local_date(0));
 }

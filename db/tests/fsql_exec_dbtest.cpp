@@ -57,7 +57,7 @@ protected:
         ASSERT_EQ(FSQL_exec_immediately("CREATE UNIQUE INDEX T_IDX ON T (CODE)", nullptr), RC_OK);
         ASSERT_EQ(trans_commit(), RC_OK);
     }
-    [[nodiscard]] short insert(const char *code, int16_t qty, int32_t n, double price)
+    [[nodiscard]] Rc insert(const char *code, int16_t qty, int32_t n, double price)
     {
         QueryDescrEl v[5] = {val("T", "CODE", code), val("T", "QTY", &qty), val("T", "N", &n),
                              val("T", "PRICE", &price), QueryDescrEl{}};
@@ -68,8 +68,8 @@ protected:
         SelListEl s[2] = {sel("T", "*"), SelListEl{}};
         std::vector<Row> rows(20);
         short n = 0;
-        short r = FSQL_select_to_buffer(text, s, values, rows.data(), &n, sizeof(Row), 20);
-        EXPECT_TRUE(r == RC_OK || r == RC_NOT_FOUND) << r;
+        Rc r = FSQL_select_to_buffer(text, s, values, rows.data(), &n, sizeof(Row), 20);
+        EXPECT_TRUE(r == RC_OK || r == RC_NOT_FOUND) << rc_number(r);
         rows.resize(static_cast<size_t>(n));
         return rows;
     }
@@ -132,7 +132,7 @@ TEST_F(FsqlExec, StatusesMapToResults)
     // A database error is logged once, rolls back and reports S-0001.
     codes();
     ASSERT_EQ(insert("C", 4, 4, 4), RC_OK);
-    EXPECT_EQ(FSQL_exec_immediately("INSERT INTO NO_SUCH_TABLE VALUES (1)", nullptr), 0);
+    EXPECT_EQ(FSQL_exec_immediately("INSERT INTO NO_SUCH_TABLE VALUES (1)", nullptr), RC_DB_ERROR);
     EXPECT_EQ(FSQL_GetTransState(), TRANS_IDLE);
     EXPECT_EQ(select("SELECT * FROM T", nullptr).size(), 2u);
     EXPECT_EQ(trans_commit(), RC_OK);
@@ -142,14 +142,14 @@ TEST_F(FsqlExec, StatusesMapToResults)
 TEST_F(FsqlExec, ReportedResultsRollBack)
 {
     struct Case {
-        short result;
+        Rc result;
         const char *code;
     };
-    const Case cases[] = {{4, "E-0002-TRANS-DUPLICATED_KEY"},
-                          {5, "E-0004-TRANS-RECORD_NOT_FOUND"},
-                          {6, "S-0400-TRANS-DEADLOCK"},
-                          {7, "E-0003-TRANS-MODIFYCONFLICT"},
-                          {9, "S-0423-TRANS-UNKNOWN_ERROR"}};
+    const Case cases[] = {{RC_DUPLICATE, "E-0002-TRANS-DUPLICATED_KEY"},
+                          {RC_NOT_FOUND, "E-0004-TRANS-RECORD_NOT_FOUND"},
+                          {RC_LOCKED, "S-0400-TRANS-DEADLOCK"},
+                          {RC_CONFLICT, "E-0003-TRANS-MODIFYCONFLICT"},
+                          {rc_from_number(9), "S-0423-TRANS-UNKNOWN_ERROR"}};
     for (const Case &c : cases) {
         ASSERT_EQ(insert("A", 1, 1, 1), RC_OK);
         FSQL_ReportResult(c.result);
@@ -161,7 +161,7 @@ TEST_F(FsqlExec, ReportedResultsRollBack)
 
 TEST_F(FsqlExec, ConnectionTextWithoutDatabaseIsRefused)
 {
-    trans_disconnect();
+    (void)trans_disconnect();
     EXPECT_EQ(trans_connect("scott/tiger"), RC_FAILED);
     EXPECT_EQ(settings_get()->db_connected, 0);
     EXPECT_EQ(settings_get()->connect_text, nullptr);
@@ -230,10 +230,10 @@ TEST_F(FsqlExec, PreparedStatementsAreReusedForTheSameTextWithinATransaction)
         SqlCursor *c = nullptr;
         EXPECT_EQ(open_cursor(text, s, nullptr, 1, &c), RC_OK) << text;
         char code[11] = "";
-        short r = exec_fetch(code, sizeof code, c);
+        Rc r = exec_fetch(code, sizeof code, c);
         close_cursor(&c);
         std::string name = fsql_slot_statement(1);
-        return std::make_pair(name, r);
+        return std::make_pair(name, rc_number(r));
     };
     auto first = open_close("SELECT CODE FROM T WHERE CODE = 'a'");
     EXPECT_EQ(first.second, 1);
@@ -269,7 +269,7 @@ TEST_F(FsqlExec, SelectTransactionFillsTheCallersLayout)
     short types[] = {KDT_STR_TYPE, KDT_LONG_TYPE};
     short lengths[] = {10, 4};
     MDscEl *layout = nullptr;
-    ASSERT_EQ(MDscCreate(&layout, 0, 0, nullptr, 2, const_cast<char **>(names), types, lengths), 1);
+    ASSERT_EQ(MDscCreate(&layout, 0, 0, nullptr, 2, const_cast<char **>(names), types, lengths), RC_OK);
     SqlCursor *c = nullptr;
     ASSERT_EQ(SelectTransaction("SELECT CODE, N FROM T", nullptr, layout, 1, OPEN_READONLY, &c), RC_OK);
     EXPECT_EQ(FSQL_CursorKind(c), 3);
@@ -287,9 +287,9 @@ TEST_F(FsqlExec, SelectTransactionFillsTheCallersLayout)
 TEST_F(FsqlExec, TableProbeNeitherLogsNorRollsBack)
 {
     ASSERT_EQ(insert("A", 1, 1, 1), RC_OK);
-    EXPECT_EQ(FSQL_TableExists("NO_SUCH_TABLE"), 0);
-    EXPECT_EQ(FSQL_TableExists("T"), 1);
-    EXPECT_EQ(FSQL_TableExists("T; DROP TABLE T"), 0);
+    EXPECT_EQ(FSQL_TableExists("NO_SUCH_TABLE"), RC_DB_ERROR);
+    EXPECT_EQ(FSQL_TableExists("T"), RC_OK);
+    EXPECT_EQ(FSQL_TableExists("T; DROP TABLE T"), RC_DB_ERROR);
     EXPECT_EQ(FSQL_GetTransState(), TRANS_CHANGES);
     ASSERT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(select("SELECT * FROM T", nullptr).size(), 1u);
@@ -360,7 +360,7 @@ TEST_F(FsqlExec, FullTraceLogsEveryStatementBeforeItRuns)
 {
     setenv("VPDM_DEBUG", "Y", 1);
     trace_reset();
-    short r = insert("TR", 1, 1, 1);
+    Rc r = insert("TR", 1, 1, 1);
     unsetenv("VPDM_DEBUG");
     trace_reset();
     ASSERT_EQ(r, RC_OK);
@@ -378,7 +378,7 @@ TEST_F(FsqlExec, StatementFileShowsValuesButNoPasswords)
     int16_t age = 42;
     const char *name = "bob", *password = "s3cret";
     QueryDescrEl v[4] = {val("U", "NAME", name), val("U", "PASSWORD", password), val("U", "AGE", &age), QueryDescrEl{}};
-    short r = FSQL_exec_immediately("INSERT INTO U VALUES (&1, &2, &3)", v);
+    Rc r = FSQL_exec_immediately("INSERT INTO U VALUES (&1, &2, &3)", v);
     unsetenv("SQL_PRINT_ALL");
     ASSERT_EQ(r, RC_OK);
     std::string path = fsql_statement_file_path();

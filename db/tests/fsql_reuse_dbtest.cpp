@@ -44,13 +44,13 @@ protected:
         ASSERT_EQ(trans_commit(), RC_OK);
     }
     // One select to buffer of T's rows; the result and the rows.
-    short select(const char *text, const QueryDescrEl *values, std::vector<Row> &rows)
+    Rc select(const char *text, const QueryDescrEl *values, std::vector<Row> &rows)
     {
         SelListEl s[2] = {};
         sql_list_name(s[0], "T", "*");
         rows.assign(5, Row{});
         short n = 0;
-        short r = FSQL_select_to_buffer_readonly(text, s, values, rows.data(), &n, 0, 5);
+        Rc r = FSQL_select_to_buffer_readonly(text, s, values, rows.data(), &n, 0, 5);
         rows.resize(static_cast<size_t>(n));
         return r;
     }
@@ -63,13 +63,13 @@ TEST_F(FsqlReuse, EveryOpenOfARepeatedTextSeesItsOwnValues)
     // descriptions dropped in between (the slot builds again).
     struct Case {
         const char *code;
-        short result;
+        Rc result;
         int16_t qty;
         bool drop_descriptions;
     };
     const Case cases[] = {
-        {"BBBBBBBBBB", 1, 2, false},      {"A", 1, 1, false}, {"Z", 5, 0, false},
-        {"D", 1, KDT_EMPTY_SHORT, false}, {"A", 1, 1, true},  {"BBBBBBBBBB", 1, 2, false},
+        {"BBBBBBBBBB", RC_OK, 2, false},      {"A", RC_OK, 1, false}, {"Z", RC_NOT_FOUND, 0, false},
+        {"D", RC_OK, KDT_EMPTY_SHORT, false}, {"A", RC_OK, 1, true},  {"BBBBBBBBBB", RC_OK, 2, false},
     };
     char code[11] = "";
     QueryDescrEl v[2] = {val("T", "CODE", code), QueryDescrEl{}};
@@ -84,7 +84,7 @@ TEST_F(FsqlReuse, EveryOpenOfARepeatedTextSeesItsOwnValues)
         if (statement.empty())
             statement = fsql_slot_statement(17);
         EXPECT_EQ(fsql_slot_statement(17), statement); // prepared once in the transaction
-        if (c.result != 1)
+        if (c.result != RC_OK)
             continue;
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(std::string(rows[0].code).substr(0, std::strlen(c.code)), c.code);
@@ -96,7 +96,7 @@ TEST_F(FsqlReuse, EveryOpenOfARepeatedTextSeesItsOwnValues)
     for (int32_t key : {20, 10, 30, 20}) {
         n = key;
         std::vector<Row> rows;
-        EXPECT_EQ(select("SELECT * FROM T WHERE N = &1", by_n, rows), key == 30 ? 5 : 1) << key;
+        EXPECT_EQ(select("SELECT * FROM T WHERE N = &1", by_n, rows), key == 30 ? RC_NOT_FOUND : RC_OK) << key;
         if (!rows.empty()) {
             EXPECT_EQ(rows[0].n, key);
         }
@@ -111,12 +111,12 @@ TEST_F(FsqlReuse, AValueThatComesOrGoesRebuildsTheText)
     QueryDescrEl with[2] = {val("T", "QTY", &qty), QueryDescrEl{}};
     QueryDescrEl without[2] = {val("T", "QTY", nullptr), QueryDescrEl{}};
     std::vector<Row> rows;
-    ASSERT_EQ(select(text, with, rows), 1);
+    ASSERT_EQ(select(text, with, rows), RC_OK);
     EXPECT_EQ(rows.size(), 1u);
-    ASSERT_EQ(select(text, without, rows), 1);
+    ASSERT_EQ(select(text, without, rows), RC_OK);
     EXPECT_EQ(rows.size(), 3u);
     qty = 1;
-    ASSERT_EQ(select(text, with, rows), 1);
+    ASSERT_EQ(select(text, with, rows), RC_OK);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_STREQ(rows[0].code, "A         ");
 }
@@ -150,17 +150,20 @@ TEST_F(FsqlReuse, DescriptorCursorsOfARepeatedTextFillTheLayoutAgain)
     short types[] = {KDT_STR_TYPE, KDT_SHORT_TYPE};
     short lengths[] = {10, 2};
     MDscEl *layout = nullptr;
-    ASSERT_EQ(MDscCreate(&layout, 0, 0, nullptr, 2, const_cast<char **>(names), types, lengths), 1);
+    ASSERT_EQ(MDscCreate(&layout, 0, 0, nullptr, 2, const_cast<char **>(names), types, lengths), RC_OK);
     int32_t key = 0;
     EsqlVar in_var{FSQL_CODE_LONG, 4, reinterpret_cast<char *>(&key), nullptr, nullptr};
     SQLDA in{1, &in_var};
     struct Case {
         int32_t key;
-        short result;
+        Rc result;
         const char *code;
         int16_t qty;
     };
-    const Case cases[] = {{20, 1, "BBBBBBBBBB", 2}, {10, 1, "A         ", 1}, {30, 5, "", 0}, {20, 1, "BBBBBBBBBB", 2}};
+    const Case cases[] = {{20, RC_OK, "BBBBBBBBBB", 2},
+                          {10, RC_OK, "A         ", 1},
+                          {30, RC_NOT_FOUND, "", 0},
+                          {20, RC_OK, "BBBBBBBBBB", 2}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
         key = c.key;
@@ -168,7 +171,7 @@ TEST_F(FsqlReuse, DescriptorCursorsOfARepeatedTextFillTheLayoutAgain)
         ASSERT_EQ(SelectTransaction("SELECT CODE, QTY FROM T WHERE N = ?", &in, layout, 1, OPEN_READONLY, &cursor), RC_OK);
         MDscEl *row = nullptr;
         ASSERT_EQ(FetchDB(&row, cursor), c.result);
-        if (c.result == 1) {
+        if (c.result == RC_OK) {
             EXPECT_STREQ(static_cast<char *>(row[0].value), c.code);
             EXPECT_EQ(*static_cast<int16_t *>(row[1].value), c.qty);
             EXPECT_EQ(FetchDB(&row, cursor), RC_NOT_FOUND);

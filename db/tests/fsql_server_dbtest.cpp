@@ -28,13 +28,13 @@ TEST_F(FsqlLockWait, ALockHeldPastTheWaitGivesSix)
     ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE K (ID DECIMAL(5,0) NOT NULL, V DECIMAL(5,0) NOT NULL)", nullptr), RC_OK);
     ASSERT_EQ(FSQL_exec_immediately("INSERT INTO K VALUES (1, 0)", nullptr), RC_OK);
     ASSERT_EQ(trans_commit(), RC_OK);
-    FSQL_exec_immed_no_stat(" SET LOCK MODE TO WAIT 1", nullptr);
+    (void)FSQL_exec_immed_no_stat(" SET LOCK MODE TO WAIT 1", nullptr);
     ASSERT_EQ(trans_commit(), RC_OK);
     OtherSession other(*db_);
     ASSERT_TRUE(other.ok());
     ASSERT_TRUE(other.begin());
     ASSERT_TRUE(other.exec("UPDATE K SET V = 9 WHERE ID = 1"));
-    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO K VALUES (2, 0)", nullptr), is_pg() ? 1 : 6);
+    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO K VALUES (2, 0)", nullptr), is_pg() ? RC_OK : RC_LOCKED);
     if (is_pg()) {
         EXPECT_EQ(FSQL_exec_immediately("UPDATE K SET V = 1 WHERE ID = 1", nullptr), RC_LOCKED);
     }
@@ -99,7 +99,7 @@ TEST_F(FsqlServer, DeadlockGivesSixAfterTheRollback)
     ASSERT_TRUE(other.begin());
     ASSERT_TRUE(other.exec("UPDATE k SET v = v + 1 WHERE id = 2"));
     ASSERT_EQ(FSQL_exec_immediately("UPDATE K SET V = V + 10 WHERE ID = 1", nullptr), RC_OK);
-    short result = -1;
+    Rc result = rc_from_number(-1);
     std::atomic<bool> done{false};
     const uint64_t mark = other.mark();
     std::thread mine([&] {
@@ -148,7 +148,7 @@ TEST_F(FsqlServer, LostConnectionEndsTheProcessOrReturnsZeroInLibraryMode)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             PQfinish(admin);
-            FSQL_exec_immediately("UPDATE K SET V = 5 WHERE ID = 1", nullptr);
+            (void)FSQL_exec_immediately("UPDATE K SET V = 5 WHERE ID = 1", nullptr);
             std::_Exit(7); // not reached
         },
         ::testing::ExitedWithCode(1), "");
@@ -159,7 +159,7 @@ TEST_F(FsqlServer, LostConnectionEndsTheProcessOrReturnsZeroInLibraryMode)
 
     // The child ended our server session too: in library mode the call returns 0.
     settings_get()->library_mode = 1;
-    EXPECT_EQ(FSQL_exec_immediately("UPDATE K SET V = 5 WHERE ID = 1", nullptr), 0);
+    EXPECT_EQ(FSQL_exec_immediately("UPDATE K SET V = 5 WHERE ID = 1", nullptr), RC_DB_ERROR);
     EXPECT_EQ(settings_get()->db_connected, 0);
     settings_get()->library_mode = 0;
 }

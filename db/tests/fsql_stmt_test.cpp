@@ -25,7 +25,7 @@ QueryDescrEl cval(const char *type, const void *value)
 }
 
 struct Rewrite {
-    short result;
+    Rc result;
     std::string text;
     int columns;
 };
@@ -34,7 +34,7 @@ Rewrite rewrite(const char *text, const QueryDescrEl *values, const MDscEl *dsc 
 {
     std::string t = text;
     SQLDA *in = nullptr;
-    short r = FSQL_WhereChange(t, values, dsc, &in);
+    Rc r = FSQL_WhereChange(t, values, dsc, &in);
     Rewrite out{r, t, in != nullptr ? in->sqld : 0};
     FSQL_FreeSQLDA(in);
     return out;
@@ -50,27 +50,27 @@ TEST(WhereChange, SectionsPlaceholdersAndRefusals)
     struct Case {
         const char *text;
         const QueryDescrEl *values;
-        short result;
+        Rc result;
         const char *out;
         int columns;
         const char *code;
     };
     const Case cases[] = {
-        {"A=&1[ AND B=&2]", first, 1, "A=?", 1, nullptr},
-        {"A=&1[ AND B=&2]", both, 1, "A=? AND B=?", 2, nullptr},
-        {"A=&1[ OR A2=&1]", single, 1, "A=? OR A2=?", 2, nullptr},
-        {"a & b && c", single, 1, "a & b && c", 0, nullptr},
-        {"A=&2", single, 3, "", 0, "S-0420-TRANS-SYNTAX_ERROR"},
-        {"A=&0", single, 3, "", 0, "S-0420-TRANS-SYNTAX_ERROR"},
-        {"A=&2[ AND B=&1]", first, 3, "", 0, "S-0412-TRANS-NECESSARY_ATTR"},
-        {"A=&1 ]x[", single, 3, "", 0, "S-0217-COMM-SYNTAX_ERROR"},
-        {"A=&1 [x", single, 3, "", 0, nullptr},
-        {"[B=&Name]", single, 3, "", 0, "S-0420-TRANS-SYNTAX_ERROR"},
+        {"A=&1[ AND B=&2]", first, RC_OK, "A=?", 1, nullptr},
+        {"A=&1[ AND B=&2]", both, RC_OK, "A=? AND B=?", 2, nullptr},
+        {"A=&1[ OR A2=&1]", single, RC_OK, "A=? OR A2=?", 2, nullptr},
+        {"a & b && c", single, RC_OK, "a & b && c", 0, nullptr},
+        {"A=&2", single, RC_FAILED, "", 0, "S-0420-TRANS-SYNTAX_ERROR"},
+        {"A=&0", single, RC_FAILED, "", 0, "S-0420-TRANS-SYNTAX_ERROR"},
+        {"A=&2[ AND B=&1]", first, RC_FAILED, "", 0, "S-0412-TRANS-NECESSARY_ATTR"},
+        {"A=&1 ]x[", single, RC_FAILED, "", 0, "S-0217-COMM-SYNTAX_ERROR"},
+        {"A=&1 [x", single, RC_FAILED, "", 0, nullptr},
+        {"[B=&Name]", single, RC_FAILED, "", 0, "S-0420-TRANS-SYNTAX_ERROR"},
     };
     for (const Case &c : cases) {
         Rewrite r = rewrite(c.text, c.values);
         EXPECT_EQ(r.result, c.result) << c.text;
-        if (c.result == 1) {
+        if (c.result == RC_OK) {
             EXPECT_EQ(r.text, c.out) << c.text;
             EXPECT_EQ(r.columns, c.columns) << c.text;
         }
@@ -87,9 +87,9 @@ TEST(WhereChange, NamedMarkersDecideSectionsInTemplateMode)
     short types[] = {KDT_STR_TYPE};
     short lengths[] = {32};
     MDscEl *dsc = nullptr;
-    ASSERT_EQ(MDscCreate(&dsc, 0, 1, nullptr, 1, const_cast<char **>(names), types, lengths), 1);
+    ASSERT_EQ(MDscCreate(&dsc, 0, 1, nullptr, 1, const_cast<char **>(names), types, lengths), RC_OK);
     Rewrite r = rewrite("SELECT * FROM &CLS WHERE X = 1[ AND Y = &VAL][ AND Z = &CLS]", nullptr, dsc);
-    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.result, RC_OK);
     EXPECT_EQ(r.text, "SELECT * FROM &CLS WHERE X = 1 AND Z = &CLS");
     MDscFree(dsc, 1);
 }

@@ -61,7 +61,7 @@ protected:
     std::string draw(const char *project = "", char *mask_id = nullptr, std::string *previous = nullptr)
     {
         char id[16] = {}, base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
-        short rc = SystemGenName("KG_ITEM", "ITEM_KEY", id, base, key, project, nullptr, 0, 1, 1, -1);
+        Rc rc = SystemGenName("KG_ITEM", "ITEM_KEY", id, base, key, project, nullptr, 0, 1, 1, -1);
         if (rc == RC_OK) {
             EXPECT_EQ(trans_commit(), RC_OK);
         }
@@ -69,14 +69,14 @@ protected:
             std::snprintf(mask_id, 16, "%s", id);
         if (previous != nullptr)
             *previous = base;
-        return rc == RC_OK ? std::string(key) : "rc" + std::to_string(rc);
+        return rc == RC_OK ? std::string(key) : "rc" + std::to_string(rc_number(rc));
     }
     // Draws one key (lock on) and leaves the transaction open; "rcN" on failure.
     std::string draw_open()
     {
         char id[16] = {}, base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
-        short rc = SystemGenName("KG_ITEM", "ITEM_KEY", id, base, key, "", nullptr, 0, 1, 1, -1);
-        return rc == RC_OK ? std::string(key) : "rc" + std::to_string(rc);
+        Rc rc = SystemGenName("KG_ITEM", "ITEM_KEY", id, base, key, "", nullptr, 0, 1, 1, -1);
+        return rc == RC_OK ? std::string(key) : "rc" + std::to_string(rc_number(rc));
     }
     // CURRENT_KEY as a select through the SQL layer reads it in the pending transaction.
     std::string read_current_key(const char *mask_id)
@@ -204,7 +204,7 @@ TEST_F(KeygenTest, KeysOfOneTransactionFollowItsCommitRollbackAndSavepoints)
     // A rollback gives the keys drawn in the transaction again.
     EXPECT_EQ(draw_open(), "A05");
     EXPECT_EQ(draw_open(), "A06");
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(current_key("DEF"), "A04");
     EXPECT_EQ(draw_open(), "A05");
 
@@ -313,7 +313,7 @@ TEST_F(KeygenTest, NewObjectsGetTheirKeysAndUnusedOnesGoBack)
     const char *names[] = {"ITEM_KEY", "DESCR"};
     short types[] = {KDT_STR_TYPE, KDT_STR_TYPE}, lengths[] = {8, 10};
     MDscEl *object = nullptr;
-    ASSERT_EQ(MDscCreate(&object, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths), 1);
+    ASSERT_EQ(MDscCreate(&object, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths), RC_OK);
     MDscEl *new_values = nullptr, *previous = nullptr;
     ASSERT_EQ(DCOM_MSK_SetValuesByMask("KG_ITEM", object, &new_values, &previous, list), RC_OK);
     EXPECT_STREQ(static_cast<char *>(MDscFindValue(object, "ITEM_KEY", nullptr)), "A05");
@@ -372,7 +372,7 @@ TEST_F(KeygenTest, MaskServicesAreReadOnceATransactionAndFollowItsOwnChanges)
     savepoint(ESQL_SAVEPOINT_RELEASE);
     EXPECT_EQ(keys(), (Keys{"ITEM_KEY", "REV_KEY"}));
     // A rollback forgets the transaction's list with its change.
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(keys(), Keys{"ITEM_KEY"});
     commit_all();
     // What another session committed is read by the next transaction.
@@ -396,14 +396,14 @@ TEST_F(KeygenTest, FindNumbersAndTheSiteSwitch)
         {"-1", "E-9016-NOT-NUMERIC-FIND-NO"},
     };
     for (const auto &[text, code] : cases) {
-        short rc = DCOM_ChkFindNumber(text);
+        Rc rc = DCOM_ChkFindNumber(text);
         std::vector<std::string> got = codes();
-        EXPECT_EQ(rc, *code ? 3 : 1) << text;
+        EXPECT_EQ(rc, *code ? RC_FAILED : RC_OK) << text;
         EXPECT_EQ(got.empty() ? "" : got.front(), code) << text;
     }
     add_setup("SYS_CONFIG", "", "", "SYS_GEN_VALUES_SIGN", "1", "KG_ITEM");
     commit_all();
-    SetCurrentUser("nobody", "");
+    (void)SetCurrentUser("nobody", "");
     codes();
     EXPECT_EQ(DCOM_MSK_GetSysGenSign("KG_ITEM"), 1);
     EXPECT_EQ(DCOM_MSK_GetSysGenSign("OTHER"), 0);
@@ -432,7 +432,7 @@ TEST_F(KeygenTest, TwoProcessesNeverDrawTheSameKey)
                         status = 2;
                     out << key << "\n";
                 }
-                trans_disconnect();
+                (void)trans_disconnect();
             }
             _exit(status);
         }

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         settings_init();
-        mess_init(std::getenv("VPDM_DIR"));
+        (void)mess_init(std::getenv("VPDM_DIR"));
         reported_codes();
     }
     // The key after current, or the first message code when generation fails.
@@ -26,10 +26,10 @@ protected:
                      const char *min = "", const char *max = "", const char *start = "", short major = 0)
     {
         char out[128] = {};
-        short rc = gen_mask_inst(static_cast<short>(key_len + 1), pattern, rule, min, max, current, start, out, major);
+        Rc rc = gen_mask_inst(static_cast<short>(key_len + 1), pattern, rule, min, max, current, start, out, major);
         std::vector<std::string> codes = reported_codes();
         if (rc != RC_OK)
-            return codes.empty() ? "rc" + std::to_string(rc) : codes.front();
+            return codes.empty() ? "rc" + std::to_string(rc_number(rc)) : codes.front();
         EXPECT_TRUE(codes.empty());
         return out;
     }
@@ -37,11 +37,11 @@ protected:
                       const char *min = "", const char *max = "", const char *cls = "ITEM",
                       const char *key = "ITEM_KEY")
     {
-        short rc = check_mask_len(key_len, cls, key, pattern, rule, min, max, current);
+        Rc rc = check_mask_len(key_len, cls, key, pattern, rule, min, max, current);
         std::vector<std::string> codes = reported_codes();
         if (rc == RC_OK)
             return codes.empty() ? "ok" : "ok+" + codes.front();
-        return codes.empty() ? "rc" + std::to_string(rc) : codes.front();
+        return codes.empty() ? "rc" + std::to_string(rc_number(rc)) : codes.front();
     }
 };
 
@@ -130,13 +130,13 @@ TEST_F(MaskTest, ExpansionOfRulesAndPatterns)
     ASSERT_EQ(full_alp("8..B", out), RC_OK); // non-alphanumerics in between are skipped
     EXPECT_STREQ(out, "89AB");
     char full[64];
-    ASSERT_EQ(convert_to_fullmask(full, "A*", 6), 1);
+    ASSERT_EQ(convert_to_fullmask(full, "A*", 6), RC_OK);
     EXPECT_STREQ(full, "A****");
-    ASSERT_EQ(convert_to_fullmask(full, "[A*]", 4), 1);
+    ASSERT_EQ(convert_to_fullmask(full, "[A*]", 4), RC_OK);
     EXPECT_STREQ(full, "[A**]");
-    ASSERT_EQ(convert_to_fullmask(full, "A??", 11), 1);
+    ASSERT_EQ(convert_to_fullmask(full, "A??", 11), RC_OK);
     EXPECT_STREQ(full, "A??");
-    EXPECT_EQ(convert_to_fullmask(full, "A*?", 11), 3);
+    EXPECT_EQ(convert_to_fullmask(full, "A*?", 11), RC_FAILED);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-1006-MASK-STARATEND"});
 }
 

@@ -48,7 +48,7 @@ protected:
 
     // Every row of a select as "ITEM_NO/REV" (or the first two columns).
     std::vector<std::string> rows(const char *templ, std::vector<SelListEl> sel, QueryDescrEl *values = nullptr,
-                                  MDscEl *classes = nullptr, short expect_open = 1)
+                                  MDscEl *classes = nullptr, Rc expect_open = RC_OK)
     {
         std::vector<std::string> out;
         Dsc own_classes;
@@ -57,14 +57,14 @@ protected:
             classes = own_classes;
         }
         DynSelect *ds = nullptr;
-        short rc = OpenCursor(templ, sel.data(), values, classes, 1, OPEN_FLEXIBLE, &ds);
+        Rc rc = OpenCursor(templ, sel.data(), values, classes, 1, OPEN_FLEXIBLE, &ds);
         EXPECT_EQ(rc, expect_open) << templ;
         if (rc != RC_OK) {
             EXPECT_EQ(ds, nullptr);
             return out;
         }
         Dsc dest(strings({{"A", ""}, {"B", ""}}));
-        while ((rc = ExecFetch(dest, 0, 1, nullptr, &ds)) == 1)
+        while ((rc = ExecFetch(dest, 0, 1, nullptr, &ds)) == RC_OK)
             out.push_back(text_of(dest, "A") + "/" + text_of(dest, "B"));
         EXPECT_EQ(rc, RC_NOT_FOUND);
         ExecCloseCursor(&ds);
@@ -115,7 +115,7 @@ TEST_F(ObjClassSelect, OrderByMergesEveryTableIntoOneStream)
 
     // an ORDER BY column the select does not carry
     rows("SELECT I.ITEM_NO, I.REV FROM &I I ORDER BY I.WEIGHT", sel_list({{"I", "ITEM_NO"}, {"I", "REV"}}), nullptr,
-         nullptr, 3);
+         nullptr, RC_FAILED);
     EXPECT_EQ(codes(), Names{"S-0428-TRANS-SYNTAXERRORINORDERBY"});
 }
 
@@ -130,8 +130,8 @@ TEST_F(ObjClassSelect, TwoAliasesRunEveryCombination)
         sel_list({{"I", "DESCRIPTION"}, {"L", "PARENT_NO"}}), nullptr, classes);
     EXPECT_EQ(r, (Names{"tool c/C", "part a/A"}));
     // refusals at open leave the handle empty
-    rows("SELECT I.NOPE FROM &I I", sel_list({{"I", "NOPE"}}), nullptr, nullptr, 3);
-    rows("SELECT 1 FROM &I I", sel_list({{"CONST_NAME", "X9"}}), nullptr, nullptr, 3);
+    rows("SELECT I.NOPE FROM &I I", sel_list({{"I", "NOPE"}}), nullptr, nullptr, RC_FAILED);
+    rows("SELECT 1 FROM &I I", sel_list({{"CONST_NAME", "X9"}}), nullptr, nullptr, RC_FAILED);
     EXPECT_EQ(codes(), (Names{"S-0003-TRANS-ATTNOTFOUND", "S-0430-TRANS-SYNTAXERRORINSELECT"}));
     DynSelect *ds = reinterpret_cast<DynSelect *>(1);
     auto sel = sel_list({{"I", "ITEM_NO"}});
@@ -158,7 +158,7 @@ TEST_F(ObjClassSelect, SelectIntoAnArrayWithLimitAndDistinctKey)
         auto sel = sel_list({{"I", "ITEM_NO"}, {"I", "DESCRIPTION"}});
         Array *arr = nullptr;
         Dsc key(strings({{"ITEM_NO", ""}}));
-        short rc =
+        Rc rc =
             SelectToArray("SELECT I.ITEM_NO, I.DESCRIPTION FROM &I I ORDER BY I.ITEM_NO", sel.data(), nullptr, classes,
                           OPEN_FLEXIBLE, &arr, c.distinct ? key.d : nullptr, c.limit, 10, 1, nullptr, 10, nullptr);
         EXPECT_EQ(rc, RC_OK) << c.limit;
@@ -194,7 +194,7 @@ TEST_F(ObjClassSelect, SelectIntoACallersLayoutByTargetPositions)
         for (const auto &[name, length] : c.layout)
             ASSERT_EQ(MDscAddEl(&layout, 1, name.c_str(), KDT_STR_TYPE, length, 0, nullptr), RC_OK);
         Array *arr = nullptr;
-        ASSERT_EQ(ArrayCreateAdv(&arr, layout, 1, 1, nullptr, 2, 0), 1);
+        ASSERT_EQ(ArrayCreateAdv(&arr, layout, 1, 1, nullptr, 2, 0), RC_OK);
         auto sel = sel_list({{"I", "ITEM_NO"}, {"I", "DESCRIPTION"}});
         EXPECT_EQ(SelectToArray("SELECT I.ITEM_NO, I.DESCRIPTION FROM &I I ORDER BY I.ITEM_NO, I.DESCRIPTION",
                                 sel.data(), nullptr, classes, OPEN_FLEXIBLE, &arr, nullptr, 0, 2, 0, nullptr, 2,
@@ -229,7 +229,7 @@ TEST_F(ObjClassSelect, SimpleClassSelectsByKey)
               RC_NOT_FOUND);
     Dsc pending(strings({{"ITEM_NO", "PENDING"}, {"REV", "1"}}));
     Dsc out(strings({{"DESCRIPTION", ""}}));
-    EXPECT_EQ(db_retrieve("OBJ_ITEM", 1, pending, out, nullptr, OPEN_FLEXIBLE, TRANS_END_CALLER), 1);
+    EXPECT_EQ(db_retrieve("OBJ_ITEM", 1, pending, out, nullptr, OPEN_FLEXIBLE, TRANS_END_CALLER), RC_OK);
     if (arr) {
         ArrayMDscToBase(arr);
         ArrayFree(arr, 1);
@@ -273,9 +273,9 @@ TEST_F(ObjClassSelect, WorkFilesAndRowsSplitIntoParts)
     layout.d[1].length = 4;
     WorkFileReader *reader = nullptr;
     Names got;
-    short rc;
+    Rc rc;
     while ((rc = fetch_file("SELECT ITEM_NO, REV FROM OBJ_PART ORDER BY ITEM_NO", nullptr, layout, &reader,
-                            OPEN_FLEXIBLE, 0, 1, nullptr)) == 1)
+                            OPEN_FLEXIBLE, 0, 1, nullptr)) == RC_OK)
         got.push_back(text_of(layout, "ITEM_NO") + "/" + text_of(layout, "REV"));
     EXPECT_EQ(rc, RC_NOT_FOUND);
     EXPECT_EQ(reader, nullptr);

@@ -117,10 +117,10 @@ TEST_F(ObjDesc, ReferencesAndIdentityPairs)
     Dsc obj;
     int32_t zz = 77;
     int16_t db = 3;
-    ASSERT_EQ(ETRN_MDscCreateObjID(&obj, 0, 1, nullptr, "parent_id"), 1);
+    ASSERT_EQ(ETRN_MDscCreateObjID(&obj, 0, 1, nullptr, "parent_id"), RC_OK);
     EXPECT_EQ(names_of(obj), (Names{"PARENT_ID", "DB_PARENT_ID"}));
-    MDscSetValueN(obj, 0, 0, &zz);
-    MDscSetValueN(obj, 1, 0, &db);
+    (void)MDscSetValueN(obj, 0, 0, &zz);
+    (void)MDscSetValueN(obj, 1, 0, &db);
     ObjectId id{};
     EXPECT_EQ(ETRN_FindObjectID(obj, &id, "PARENT_ID"), RC_OK);
     EXPECT_EQ(id.ZZ_ID, 77);

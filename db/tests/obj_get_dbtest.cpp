@@ -152,7 +152,7 @@ TEST_F(ObjGet, RetrieveFindsTheRealSubclassThroughTheIndexTable)
                         {"OTHER:X", "kept"},
                         {"STATUS.SHORT_DESCR", ""}}));
     char real[33] = "junk";
-    ASSERT_EQ(db_retrieve("obj_item", 0, key, result, real, OPEN_FLEXIBLE, TRANS_END_CALLER), 1);
+    ASSERT_EQ(db_retrieve("obj_item", 0, key, result, real, OPEN_FLEXIBLE, TRANS_END_CALLER), RC_OK);
     EXPECT_STREQ(real, "OBJ_PART");
     EXPECT_EQ(text_of(result, "DESCRIPTION"), "a part");
     EXPECT_EQ(text_of(result, "OBJ_PART:MATERIAL"), "STEEL");
@@ -166,17 +166,17 @@ TEST_F(ObjGet, RetrieveFindsTheRealSubclassThroughTheIndexTable)
     EXPECT_EQ(id.ZZ_ID, part_);
     EXPECT_EQ(id.DB_ZZ_ID, 1);
     Dsc by_id;
-    ASSERT_EQ(ETRN_MDscCreateObjID(&by_id, 1, 1, nullptr, nullptr), 1);
-    MDscSetValueN(by_id, 0, 0, &tool_);
+    ASSERT_EQ(ETRN_MDscCreateObjID(&by_id, 1, 1, nullptr, nullptr), RC_OK);
+    (void)MDscSetValueN(by_id, 0, 0, &tool_);
     int16_t one = 1;
-    MDscSetValueN(by_id, 1, 0, &one);
+    (void)MDscSetValueN(by_id, 1, 0, &one);
     Dsc descr(strings({{"DESCRIPTION", ""}}));
-    ASSERT_EQ(db_retrieve("OBJ_ITEM", 0, by_id, descr, real, OPEN_FLEXIBLE, TRANS_END_CALLER), 1);
+    ASSERT_EQ(db_retrieve("OBJ_ITEM", 0, by_id, descr, real, OPEN_FLEXIBLE, TRANS_END_CALLER), RC_OK);
     EXPECT_STREQ(real, "OBJ_TOOL");
     EXPECT_EQ(text_of(descr, "DESCRIPTION"), "a tool");
 
     // this class only: no index table, the given class's own table
-    EXPECT_EQ(db_retrieve("OBJ_ITEM", 1, key, descr, real, OPEN_FLEXIBLE, TRANS_END_CALLER), 5);
+    EXPECT_EQ(db_retrieve("OBJ_ITEM", 1, key, descr, real, OPEN_FLEXIBLE, TRANS_END_CALLER), RC_NOT_FOUND);
     EXPECT_TRUE(codes().empty());
 }
 
@@ -184,23 +184,23 @@ TEST_F(ObjGet, RetrieveFailuresAndTheCallersTransaction)
 {
     Dsc result(strings({{"DESCRIPTION", ""}}));
     Dsc no_ident(strings({{"DESCRIPTION", "a part"}}));
-    EXPECT_EQ(db_retrieve("OBJ_ITEM", 0, no_ident, result, nullptr, OPEN_FLEXIBLE, TRANS_END_CALLER), 3);
+    EXPECT_EQ(db_retrieve("OBJ_ITEM", 0, no_ident, result, nullptr, OPEN_FLEXIBLE, TRANS_END_CALLER), RC_FAILED);
     EXPECT_EQ(codes(), Names{"S-0419-TRANS-RETRIEVENOTIDENTIFIER"});
 
     // A read that finds nothing keeps the caller's uncommitted work.
     add_item("OBJ_ITEM", "NEW", "A", "pending", 1);
     Dsc missing(strings({{"ITEM_NO", "NONE"}, {"REV", "A"}}));
-    EXPECT_EQ(db_retrieve("OBJ_ITEM", 0, missing, result, nullptr, OPEN_FLEXIBLE, TRANS_END_CALLER), 5);
+    EXPECT_EQ(db_retrieve("OBJ_ITEM", 0, missing, result, nullptr, OPEN_FLEXIBLE, TRANS_END_CALLER), RC_NOT_FOUND);
     Dsc pending(strings({{"ITEM_NO", "NEW"}, {"REV", "A"}}));
-    ASSERT_EQ(db_retrieve("OBJ_ITEM", 0, pending, result, nullptr, OPEN_FLEXIBLE, TRANS_END_CALLER), 1);
+    ASSERT_EQ(db_retrieve("OBJ_ITEM", 0, pending, result, nullptr, OPEN_FLEXIBLE, TRANS_END_CALLER), RC_OK);
     EXPECT_EQ(text_of(result, "DESCRIPTION"), "pending");
-    trans_rollback();
-    EXPECT_EQ(db_retrieve("OBJ_ITEM", 0, pending, result, nullptr, OPEN_FLEXIBLE, TRANS_END_CALLER), 5);
+    (void)trans_rollback();
+    EXPECT_EQ(db_retrieve("OBJ_ITEM", 0, pending, result, nullptr, OPEN_FLEXIBLE, TRANS_END_CALLER), RC_NOT_FOUND);
 
     // a user-type field of an attribute that is no type reference
     Dsc wrong(strings({{"WEIGHT.SHORT_DESCR", ""}}));
     Dsc key(strings({{"ITEM_NO", "I-1"}, {"REV", "A"}}));
-    EXPECT_EQ(db_retrieve("OBJ_ITEM", 0, key, wrong, nullptr, OPEN_FLEXIBLE, TRANS_END_CALLER), 3);
+    EXPECT_EQ(db_retrieve("OBJ_ITEM", 0, key, wrong, nullptr, OPEN_FLEXIBLE, TRANS_END_CALLER), RC_FAILED);
     EXPECT_EQ(codes(), Names{"S-0426-TRANS-INVALIDENUMREFERENCE"});
 }
 
@@ -209,24 +209,24 @@ TEST_F(ObjGet, CountsOverTheClassAndItsSubclasses)
     int32_t n = -1;
     Dsc rev_a(strings({{"REV", "A"}}));
     // a partial key: one count in the index table over the class and its subclasses
-    ASSERT_EQ(test_object("OBJ_ITEM", 0, rev_a, -1, &n, TRANS_END_CALLER), 1);
+    ASSERT_EQ(test_object("OBJ_ITEM", 0, rev_a, -1, &n, TRANS_END_CALLER), RC_OK);
     EXPECT_EQ(n, 3);
     Dsc descr(strings({{"DESCRIPTION", "next rev"}}));
-    ASSERT_EQ(test_object("OBJ_ITEM", 0, descr, -1, &n, TRANS_END_CALLER), 1);
+    ASSERT_EQ(test_object("OBJ_ITEM", 0, descr, -1, &n, TRANS_END_CALLER), RC_OK);
     EXPECT_EQ(n, 1);
     Dsc weight;
     double w = 1.5;
     ASSERT_EQ(MDscAddEl(&weight, 1, "WEIGHT", KDT_DOUBLE_TYPE, 8, 0, &w), RC_OK);
-    ASSERT_EQ(test_object("OBJ_ITEM", 0, weight, -1, &n, TRANS_END_CALLER), 1);
+    ASSERT_EQ(test_object("OBJ_ITEM", 0, weight, -1, &n, TRANS_END_CALLER), RC_OK);
     EXPECT_EQ(n, 3); // item, second part, tool
-    ASSERT_EQ(test_object("OBJ_ITEM", 0, weight, 1, &n, TRANS_END_CALLER), 1);
+    ASSERT_EQ(test_object("OBJ_ITEM", 0, weight, 1, &n, TRANS_END_CALLER), RC_OK);
     EXPECT_EQ(n, 1); // the class's own table already reaches the limit
-    ASSERT_EQ(test_object("OBJ_ITEM", 1, weight, -1, &n, TRANS_END_CALLER), 1);
+    ASSERT_EQ(test_object("OBJ_ITEM", 1, weight, -1, &n, TRANS_END_CALLER), RC_OK);
     EXPECT_EQ(n, 1);
     Dsc full(strings({{"ITEM_NO", "P-1"}, {"REV", "B"}}));
-    ASSERT_EQ(test_object("OBJ_ITEM", 0, full, -1, &n, TRANS_END_CALLER), 1);
+    ASSERT_EQ(test_object("OBJ_ITEM", 0, full, -1, &n, TRANS_END_CALLER), RC_OK);
     EXPECT_EQ(n, 1);
-    EXPECT_EQ(test_object("OBJ_ITEM", 0, nullptr, -1, &n, TRANS_END_CALLER), 5);
+    EXPECT_EQ(test_object("OBJ_ITEM", 0, nullptr, -1, &n, TRANS_END_CALLER), RC_NOT_FOUND);
     EXPECT_EQ(n, 0);
 
     // key-column utilities

@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         settings_init();
-        mess_init(std::getenv("VPDM_DIR"));
+        (void)mess_init(std::getenv("VPDM_DIR"));
         display_error_int = fsql_test_capture;
         fsql_test_codes().clear();
     }
@@ -52,7 +52,7 @@ protected:
     }
     std::vector<std::string> codes()
     {
-        MESS_DisplayTransMessages();
+        (void)MESS_DisplayTransMessages();
         auto out = fsql_test_codes();
         fsql_test_codes().clear();
         return out;

@@ -25,13 +25,13 @@ std::vector<std::string> &questions()
     return q;
 }
 
-int answer_no(const MessLine *lines, int count)
+Rc answer_no(const MessLine *lines, int count)
 {
     std::string text;
     for (int i = 1; i < count; ++i)
         text += std::string(lines[i]) + "|";
     questions().push_back(text);
-    return 3;
+    return RC_FAILED;
 }
 
 class ObjRef : public ObjDbTest {
@@ -60,8 +60,8 @@ protected:
     {
         MDscEl *d = strings({{"PARENT_NO", no}, {"PARENT_REV", rev}}, 20);
         int16_t one = 1;
-        MDscAddEl(&d, 1, "CHILD_ID", KDT_OBJECT_ID_TYPE, 4, 0, &child);
-        MDscAddEl(&d, 1, "DB_CHILD_ID", KDT_DB_ID_TYPE, 2, 0, &one);
+        (void)MDscAddEl(&d, 1, "CHILD_ID", KDT_OBJECT_ID_TYPE, 4, 0, &child);
+        (void)MDscAddEl(&d, 1, "DB_CHILD_ID", KDT_DB_ID_TYPE, 2, 0, &one);
         return d;
     }
     int part_ = 0, item_ = 0;
@@ -85,10 +85,10 @@ TEST_F(ObjRef, DesignationByKeyDescriptionPatternOrIdentity)
     Dsc item(strings({{"ITEM_NO", "A"}, {"REV", "1"}, {"DESCRIPTION", "given"}}));
     Dsc only_no(strings({{"ITEM_NO", "A"}, {"NOTE", "x"}}));
     Dsc by_id;
-    ASSERT_EQ(ETRN_MDscCreateObjID(&by_id, 1, 1, nullptr, nullptr), 1);
+    ASSERT_EQ(ETRN_MDscCreateObjID(&by_id, 1, 1, nullptr, nullptr), RC_OK);
     int16_t one = 1;
-    MDscSetValueN(by_id, 0, 0, &part_);
-    MDscSetValueN(by_id, 1, 0, &one);
+    (void)MDscSetValueN(by_id, 0, 0, &part_);
+    (void)MDscSetValueN(by_id, 1, 0, &one);
     Dsc lk(link("A", "1", 7));
     const Case cases[] = {
         {"OBJ_ITEM", nullptr, item, 0, "Number:A REV:1 DESCRIPTION:given"},
@@ -139,8 +139,8 @@ TEST_F(ObjRef, ReferencingObjectsAreReportedOrAskedAbout)
     // referenced by identity: the item the link's CHILD_ID holds
     Dsc item(strings({{"ITEM_NO", "B"}, {"REV", "1"}}));
     int16_t one = 1;
-    MDscAddEl(&item, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &item_);
-    MDscAddEl(&item, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &one);
+    (void)MDscAddEl(&item, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &item_);
+    (void)MDscAddEl(&item, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &one);
     EXPECT_EQ(test_ref_from_other_obj("OBJ_ITEM", item, 0, REF_MODE_QUESTION), RC_FAILED); // the user said no
     ASSERT_EQ(questions().size(), 1u);
     EXPECT_NE(questions()[0].find("OBJ_LINK"), std::string::npos) << questions()[0];
@@ -162,14 +162,14 @@ TEST_F(ObjRef, IdentifierReferencesAndSwappedPairs)
     Dsc pair;
     int32_t left = 11, right = 22;
     int16_t dl = 1, dr = 2;
-    MDscAddEl(&pair, 1, "LEFT_ID", KDT_OBJECT_ID_TYPE, 4, 0, &left);
-    MDscAddEl(&pair, 1, "DB_LEFT_ID", KDT_DB_ID_TYPE, 2, 0, &dl);
-    MDscAddEl(&pair, 1, "RIGHT_ID", KDT_OBJECT_ID_TYPE, 4, 0, &right);
-    MDscAddEl(&pair, 1, "DB_RIGHT_ID", KDT_DB_ID_TYPE, 2, 0, &dr);
+    (void)MDscAddEl(&pair, 1, "LEFT_ID", KDT_OBJECT_ID_TYPE, 4, 0, &left);
+    (void)MDscAddEl(&pair, 1, "DB_LEFT_ID", KDT_DB_ID_TYPE, 2, 0, &dl);
+    (void)MDscAddEl(&pair, 1, "RIGHT_ID", KDT_OBJECT_ID_TYPE, 4, 0, &right);
+    (void)MDscAddEl(&pair, 1, "DB_RIGHT_ID", KDT_DB_ID_TYPE, 2, 0, &dr);
     ASSERT_EQ(ETRN_SwapReferences(pair, "OBJ_PAIR"), RC_OK);
     ObjectId l{}, r{};
-    ETRN_FindObjectID(pair, &l, "LEFT_ID");
-    ETRN_FindObjectID(pair, &r, "RIGHT_ID");
+    (void)ETRN_FindObjectID(pair, &l, "LEFT_ID");
+    (void)ETRN_FindObjectID(pair, &r, "RIGHT_ID");
     EXPECT_EQ(l.ZZ_ID, 22);
     EXPECT_EQ(l.DB_ZZ_ID, 2);
     EXPECT_EQ(r.ZZ_ID, 11);

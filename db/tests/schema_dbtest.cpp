@@ -170,7 +170,7 @@ protected:
 TEST_F(Schema, CreateAllSeedsTheIdentifierSourceAndDropAllRemovesEverything)
 {
     connect();
-    ASSERT_EQ(SCHEMA_CreateAll(5), 1);
+    ASSERT_EQ(SCHEMA_CreateAll(5), RC_OK);
     expectWholeSchema();
     EXPECT_EQ(maxIdRows(), "1:5 ");
     // The server's clock routine, in the formats the system asks for.
@@ -188,7 +188,7 @@ TEST_F(Schema, CreateAllSeedsTheIdentifierSourceAndDropAllRemovesEverything)
     // Drawing an identifier: the serial continues above the seeded row.
     ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_MAX_ID VALUES (0, -1)"), 0);
     EXPECT_EQ(esql_ca()->sqlerrd[1], 2);
-    ASSERT_EQ(SCHEMA_DropAll(), 1);
+    ASSERT_EQ(SCHEMA_DropAll(), RC_OK);
     EXPECT_EQ(countSchema().tables, 0u);
     disconnect();
 }
@@ -196,7 +196,7 @@ TEST_F(Schema, CreateAllSeedsTheIdentifierSourceAndDropAllRemovesEverything)
 TEST_F(Schema, UniqueKeysIgnoreTrailingBlanks)
 {
     connect();
-    ASSERT_EQ(SCHEMA_CreateTable("sections"), 1);
+    ASSERT_EQ(SCHEMA_CreateTable("sections"), RC_OK);
     const char *insert = "INSERT INTO SECTIONS VALUES (?, ?, ?, ?, ?, ?)";
     struct Case {
         const char *zzId;
@@ -219,7 +219,7 @@ TEST_F(Schema, UniqueKeysIgnoreTrailingBlanks)
     // No column takes NULL.
     for (int column = 0; column < 6; ++column)
         EXPECT_LT(run(insert, {"9", "1", "0", "name", "P9", "officer"}, column), 0) << column;
-    EXPECT_EQ(SCHEMA_CreateTable("NO_SUCH_TABLE"), 5);
+    EXPECT_EQ(SCHEMA_CreateTable("NO_SUCH_TABLE"), RC_NOT_FOUND);
     disconnect();
 }
 

@@ -38,22 +38,22 @@ TEST_F(SessionTest, CurrentUserAndItsType)
 {
     struct Case {
         const char *user, *project;
-        short rc;
+        Rc rc;
         int16_t type;
         const char *name;
         std::vector<std::string> codes;
     };
     const Case cases[] = {
-        {"ann", "", 1, 3, "ann", {}},
-        {"ann", "P1  ", 1, 2, "ann", {}},
-        {"ann", "   ", 1, 3, "ann", {}},
+        {"ann", "", RC_OK, 3, "ann", {}},
+        {"ann", "P1  ", RC_OK, 2, "ann", {}},
+        {"ann", "   ", RC_OK, 3, "ann", {}},
         // no row for the project: no rights, whatever the type before
-        {"ann", "P2", 5, -1, "ann", {}},
+        {"ann", "P2", RC_NOT_FOUND, -1, "ann", {}},
         // the highest type works in every project
-        {"boss", "P2", 1, 7, "boss", {}},
+        {"boss", "P2", RC_OK, 7, "boss", {}},
         // an unknown name never inherits the previous identity
-        {"nobody", "", 5, -1, "", {"E-0206-COMM-USER-LOGIN"}},
-        {"", "", 5, -1, "", {"E-0206-COMM-USER-LOGIN"}},
+        {"nobody", "", RC_NOT_FOUND, -1, "", {"E-0206-COMM-USER-LOGIN"}},
+        {"", "", RC_NOT_FOUND, -1, "", {"E-0206-COMM-USER-LOGIN"}},
     };
     for (const Case &c : cases) {
         ASSERT_EQ(SetCurrentUser("boss", ""), RC_OK); // a previous user of the highest type
@@ -105,13 +105,13 @@ protected:
     std::string value(const char *name, const char *cls = nullptr)
     {
         char out[64] = {};
-        short rc = STUP_GetValue(name, out, KDT_STR_TYPE, 32, cls);
-        return rc == RC_OK ? trimmed(out) : "rc" + std::to_string(rc);
+        Rc rc = STUP_GetValue(name, out, KDT_STR_TYPE, 32, cls);
+        return rc == RC_OK ? trimmed(out) : "rc" + std::to_string(rc_number(rc));
     }
     void login(const char *user, const char *project)
     {
-        SetCurrentUser(user, project);
-        SetCurrentProject(project);
+        (void)SetCurrentUser(user, project);
+        (void)SetCurrentProject(project);
         codes();
     }
 };

@@ -75,8 +75,8 @@ protected:
         // The message files follow this test's work folder (messages collected
         // in a transaction must wait there, not be shown at once).
         mess_free();
-        mess_init(std::getenv("VPDM_DIR"));
-        ASSERT_EQ(SCHEMA_CreateAll(1), 1);
+        (void)mess_init(std::getenv("VPDM_DIR"));
+        ASSERT_EQ(SCHEMA_CreateAll(1), RC_OK);
         std::vector<std::string> rows;
         for (auto &r : class_rows("USERS", 1001, {"USER_NAME"}))
             rows.push_back(r);

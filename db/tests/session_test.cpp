@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         settings_init();
-        mess_init(std::getenv("VPDM_DIR"));
+        (void)mess_init(std::getenv("VPDM_DIR"));
         saved_ = std::getenv("VPDM_DIR") ? std::getenv("VPDM_DIR") : "";
         dir_ = make_temp_folder("cfg");
         setenv("VPDM_DIR", dir_.c_str(), 1);
@@ -110,7 +110,7 @@ TEST(SessionHost, HostAndOsLoginComeFromTheNetNodeAndTheEnvironment)
     const char *names[] = {"NETNODE_KEY"};
     short types[] = {KDT_STR_TYPE}, lengths[] = {15};
     MDscEl *d = nullptr;
-    ASSERT_EQ(MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths), 1);
+    ASSERT_EQ(MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths), RC_OK);
     ASSERT_EQ(MDscSetValueN(d, 0, 0, "HOST1     "), RC_OK);
     Entity *e = EntityCreate("CurrNetNode", &d, 1);
     ASSERT_EQ(FRM_CurrObjSet(nullptr, "NETNODE", e), RC_OK);

@@ -26,7 +26,7 @@ protected:
         ASSERT_EQ(add_link("C1", "C2"), RC_OK);
         codes();
     }
-    [[nodiscard]] short remove(const char *no, short mode, short end_mode = 1)
+    [[nodiscard]] Rc remove(const char *no, short mode, short end_mode = 1)
     {
         MDscOwner key(item_key(no));
         return ETRN_DeleteObj("ST_ITEM", 0, key.d, mode, end_mode, 0);
@@ -41,21 +41,21 @@ protected:
 
 TEST_F(StoreDelete, HangingLinksGoWithTheirItem)
 {
-    EXPECT_EQ(remove("C1", 0), 1) << testing::PrintToString(codes());
-    trans_rollback();
+    EXPECT_EQ(remove("C1", 0), RC_OK) << testing::PrintToString(codes());
+    (void)trans_rollback();
     EXPECT_EQ(items(), (std::vector<std::string>{"C2", "P1"}));
     EXPECT_EQ(rows("SELECT ITEM_NO FROM ST_ITEM ORDER BY ITEM_NO", 1), (std::vector<std::string>{"C2", "P1"}));
     EXPECT_EQ(links(), std::vector<std::string>{"P1|C2"});
-    EXPECT_EQ(remove("C1", 0), 5);
+    EXPECT_EQ(remove("C1", 0), RC_NOT_FOUND);
 }
 
 TEST_F(StoreDeletePlain, PlainReferencesRefuseInMode0AndCascadeInMode1)
 {
-    EXPECT_EQ(remove("C2", 0), 3);
+    EXPECT_EQ(remove("C2", 0), RC_FAILED);
     EXPECT_TRUE(has_code(codes(), "E-0007"));
     EXPECT_EQ(items().size(), 3u);
-    EXPECT_EQ(remove("C2", 1), 1) << testing::PrintToString(codes());
-    trans_rollback();
+    EXPECT_EQ(remove("C2", 1), RC_OK) << testing::PrintToString(codes());
+    (void)trans_rollback();
     EXPECT_EQ(items(), (std::vector<std::string>{"C1", "P1"}));
     EXPECT_EQ(links(), std::vector<std::string>{"P1|C1"});
 }
@@ -67,9 +67,9 @@ TEST_F(StoreDelete, ARefusedDeleteUndoesItsCascadesInEveryRollingMode)
     ASSERT_EQ(add_relation("P1", "C2"), RC_OK);
     codes();
     for (short end_mode : {0, 1, 3}) {
-        EXPECT_EQ(remove("P1", 0, end_mode), 3) << end_mode;
+        EXPECT_EQ(remove("P1", 0, end_mode), RC_FAILED) << end_mode;
         EXPECT_TRUE(has_code(codes(), "E-0007")) << end_mode;
-        trans_rollback();
+        (void)trans_rollback();
         EXPECT_EQ(links(), (std::vector<std::string>{"C1|C2", "P1|C1", "P1|C2"})) << end_mode;
         EXPECT_EQ(items().size(), 3u) << end_mode;
     }
@@ -84,14 +84,14 @@ TEST_F(StoreDelete, ARefusedDeleteInsideTheCallersWorkUndoesOnlyItsOwn)
         ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_DICTIONARY VALUES ('PENDING', 'x')"), 0);
         FSQL_SetTransState(TRANS_CHANGES);
         // The cascaded structure links are undone, the caller's row stays.
-        EXPECT_EQ(remove("P1", 0, end_mode), 3) << end_mode;
+        EXPECT_EQ(remove("P1", 0, end_mode), RC_FAILED) << end_mode;
         EXPECT_EQ(FSQL_GetTransState(), TRANS_CHANGES) << end_mode;
         EXPECT_EQ(links(), (std::vector<std::string>{"C1|C2", "P1|C1", "P1|C2"})) << end_mode;
         EXPECT_EQ(pending(), std::vector<std::string>{"1"}) << end_mode;
         // A nested success stays part of the caller's work.
-        EXPECT_EQ(remove("C1", 0, end_mode), 1) << end_mode;
+        EXPECT_EQ(remove("C1", 0, end_mode), RC_OK) << end_mode;
         EXPECT_EQ(links(), std::vector<std::string>{"P1|C2"}) << end_mode;
-        trans_rollback();
+        (void)trans_rollback();
         EXPECT_EQ(pending(), std::vector<std::string>{"0"}) << end_mode;
         EXPECT_EQ(items().size(), 3u) << end_mode;
     }
@@ -107,14 +107,14 @@ TEST_F(StoreDeletePlain, GroupWithCommitModeKeepsGoingPastAFailingObject)
     MDscOwner cond(strings({{"ITEM_NO", "G1"}}));
     EXPECT_EQ(ETRN_DeleteGroup("ST_ITEM", 0, cond.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0, 0), RC_FAILED);
     EXPECT_TRUE(has_code(codes(), "E-0007"));
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(rows("SELECT REV FROM ST_ITEM WHERE ITEM_NO = 'G1'", 1), std::vector<std::string>{"A"});
     EXPECT_EQ(rows("SELECT REV FROM ST_ITEM_IX WHERE ITEM_NO = 'G1'", 1), std::vector<std::string>{"A"});
 }
 
-int g_answer = 3;
+Rc g_answer = RC_FAILED;
 int g_questions = 0;
-int answer_question(const MessLine *, int)
+Rc answer_question(const MessLine *, int)
 {
     ++g_questions;
     return g_answer;
@@ -124,12 +124,12 @@ TEST_F(StoreDeletePlain, Mode2AsksFirstAndNoDeletesNothing)
 {
     display_qst_int = answer_question;
     g_questions = 0;
-    g_answer = 3;
+    g_answer = RC_FAILED;
     MDscOwner key(item_key("C2"));
     EXPECT_EQ(ETRN_DeleteObj("ST_ITEM", 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_COMMIT, 1), RC_FAILED);
     EXPECT_EQ(g_questions, 1);
     EXPECT_EQ(links().size(), 3u);
-    g_answer = 1;
+    g_answer = RC_OK;
     EXPECT_EQ(ETRN_DeleteObj("ST_ITEM", 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_COMMIT, 1), RC_OK)
         << testing::PrintToString(codes());
     display_qst_int = nullptr;
@@ -151,10 +151,10 @@ TEST_F(StoreDelete, SymmetricRelationGoesWithItsMirror)
     FSQL_SetTransState(TRANS_CHANGES);
     EXPECT_EQ(ETRN_DeleteObj("ST_REL", 1, key.d, DEL_REF_REFUSE, TRANS_END_NO_ROLLBACK, 0), RC_NOT_FOUND);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"1"});
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(ETRN_DeleteObj("ST_REL", 1, key.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0), RC_OK)
         << testing::PrintToString(codes());
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"0"});
 }
 
@@ -166,7 +166,7 @@ TEST_F(StoreDelete, GroupDeletesMatchesTableByTable)
     MDscOwner cond(strings({{"ITEM_NO", "G1"}}));
     EXPECT_EQ(ETRN_DeleteGroup("ST_ITEM", 0, cond.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0, 0), RC_OK)
         << testing::PrintToString(codes());
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(items(), (std::vector<std::string>{"C1", "C2", "P1"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_PART", 1), std::vector<std::string>{"0"});
 }
@@ -180,11 +180,11 @@ TEST_F(StoreDelete, DirectDeleteAndTheLog)
     int32_t id = 77;
     int16_t db = 1;
     MDscOwner key;
-    MDscAddEl(&key.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id);
-    MDscAddEl(&key.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &db);
+    (void)MDscAddEl(&key.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id);
+    (void)MDscAddEl(&key.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &db);
     EXPECT_EQ(ETRN_DeleteObj("ST_REV", 0, key.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0), RC_OK)
         << testing::PrintToString(codes());
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REV", 1), std::vector<std::string>{"0"});
     EXPECT_EQ(rows("SELECT ZZ_ID, OPERATION, CLASS_ID FROM ZZ_TRANS_LOG", 3), std::vector<std::string>{"77|1|ST_REV"});
 }

@@ -148,7 +148,7 @@ protected:
         FsqlDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(SCHEMA_CreateAll(1), 1);
+        ASSERT_EQ(SCHEMA_CreateAll(1), RC_OK);
         for (const std::string &row : seed(bom_ref_type()))
             ASSERT_EQ(esql_execute_immediate(row.c_str()), 0) << row;
         FSQL_SetTransState(TRANS_CHANGES);
@@ -168,7 +168,7 @@ protected:
     static void set_setup(const char *name, short value)
     {
         if (value < 0) {
-            STUP_DelValue(name, nullptr);
+            (void)STUP_DelValue(name, nullptr);
             return;
         }
         ASSERT_EQ(STUP_SetValue(name, &value, KDT_SHORT_TYPE, 2, nullptr), RC_OK) << name;

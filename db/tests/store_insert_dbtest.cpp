@@ -18,11 +18,11 @@ namespace {
 
 class StoreInsert : public StoreDbTest {
 protected:
-    [[nodiscard]] short insert(const char *cls, MDscEl *obj, short end_mode = 1)
+    [[nodiscard]] Rc insert(const char *cls, MDscEl *obj, short end_mode = 1)
     {
         return ETRN_InsertObj(cls, obj, 0, end_mode, 1, 1, 0);
     }
-    [[nodiscard]] short item(const char *no, const char *rev = "A")
+    [[nodiscard]] Rc item(const char *no, const char *rev = "A")
     {
         MDscOwner o(strings({{"ITEM_NO", no}, {"REV", rev}, {"NOTE", "n"}}));
         return insert("ST_ITEM", o.d);
@@ -202,11 +202,11 @@ TEST_F(StoreInsert, SymmetricLinkStoresBothDirectionsInOneTransaction)
     // End mode 2: nothing is committed; a rollback takes both rows.
     ASSERT_EQ(insert("ST_REL", link.d, 2), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"2"});
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"0"});
 
     ASSERT_EQ(insert("ST_REL", link.d), RC_OK);
-    trans_rollback();
+    (void)trans_rollback();
     std::string sa = std::to_string(a), sb = std::to_string(b);
     EXPECT_EQ(rows("SELECT A_ID, B_ID, KIND FROM ST_REL ORDER BY A_ID", 3),
               (std::vector<std::string>{sa + "|" + sb + "|alt", sb + "|" + sa + "|alt"}));
@@ -256,13 +256,13 @@ TEST_F(StoreInsert, CommitModeLeavesTheCallersPendingWorkToTheCaller)
     ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_DICTIONARY VALUES ('PENDING', 'x')"), 0);
     FSQL_SetTransState(TRANS_CHANGES);
     ASSERT_EQ(item("N1"), RC_OK);
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ZZ_DICTIONARY WHERE DICT_ENTRY = 'PENDING'", 1),
               std::vector<std::string>{"0"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_ITEM", 1), std::vector<std::string>{"1"});
     // Without pending work the same call commits.
     ASSERT_EQ(item("N2"), RC_OK);
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(rows("SELECT ITEM_NO FROM ST_ITEM ORDER BY ITEM_NO", 1), (std::vector<std::string>{"N0", "N2"}));
 }
 
@@ -283,9 +283,9 @@ TEST_F(StoreInsert, AFailureIsRolledBackBeforeItIsShown)
     static std::vector<short> states;
     states.clear();
     auto *saved = display_not_int;
-    display_not_int = [](const MessLine *, int) {
+    display_not_int = [](const MessLine *, int) -> Rc {
         states.push_back(FSQL_GetTransState());
-        return 1;
+        return RC_OK;
     };
     settings_get()->notifications_on = 1;
     EXPECT_EQ(item("R1"), RC_DUPLICATE);

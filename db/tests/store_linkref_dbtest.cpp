@@ -52,7 +52,7 @@ TEST_F(StoreLinks, SideDescriptorsAndTheirTargets)
     MDscOwner x, y;
     EXPECT_EQ(same_class_references("ST_ITEM", ident, &x.d, &y.d, 1), RC_FAILED);
     EXPECT_EQ(x.d, nullptr);
-    trans_rollback(); // shows the collected messages
+    (void)trans_rollback(); // shows the collected messages
     std::vector<std::string> got = codes();
     EXPECT_TRUE(has_code(got, "S-0413")) << testing::PrintToString(got);
 }
@@ -65,19 +65,19 @@ TEST_F(StoreLinks, LinksThatWouldCloseALoopAreRefused)
     struct Case {
         const char *parent, *child;
         short direction; // -1: not set
-        short result;
+        Rc result;
     } cases[] = {
-        {"A", "A", -1, 3},                   // to itself
-        {"C", "A", -1, 3},                   // A is above C
-        {"A", "C", -1, 1},                   // a second path, no loop
-        {"C", "B", 0, 3},  {"C", "A", 1, 3}, // reversed: searched from the first reference
-        {"C", "D", 2, 1},                    // any other value: no test
-        {"B", "A", 2, 1},
+        {"A", "A", -1, RC_FAILED},                           // to itself
+        {"C", "A", -1, RC_FAILED},                           // A is above C
+        {"A", "C", -1, RC_OK},                               // a second path, no loop
+        {"C", "B", 0, RC_FAILED},  {"C", "A", 1, RC_FAILED}, // reversed: searched from the first reference
+        {"C", "D", 2, RC_OK},                                // any other value: no test
+        {"B", "A", 2, RC_OK},
     };
     for (const Case &c : cases) {
         set_setup("CHK_DIRECTION", c.direction);
         EXPECT_EQ(add_link(c.parent, c.child), c.result) << c.parent << "->" << c.child;
-        EXPECT_EQ(has_code(codes(), "S-0408"), c.result == 3) << c.parent << "->" << c.child;
+        EXPECT_EQ(has_code(codes(), "S-0408"), c.result == RC_FAILED) << c.parent << "->" << c.child;
     }
     EXPECT_EQ(links(), (std::vector<std::string>{"A|B", "A|C", "B|A", "B|C", "C|D"}));
 }

@@ -13,12 +13,12 @@ namespace storetest {
 
 class StoreOpsTest : public StoreDbTest {
 protected:
-    [[nodiscard]] short add_item(const char *no, const char *rev = "A", const char *cls = "ST_ITEM")
+    [[nodiscard]] Rc add_item(const char *no, const char *rev = "A", const char *cls = "ST_ITEM")
     {
         MDscOwner o(strings({{"ITEM_NO", no}, {"REV", rev}, {"NOTE", "n"}}));
         return ETRN_InsertObj(cls, o.d, 0, TRANS_END_COMMIT, 1, 1, 0);
     }
-    [[nodiscard]] short add_link(const char *parent, const char *child, double qty = 1.0)
+    [[nodiscard]] Rc add_link(const char *parent, const char *child, double qty = 1.0)
     {
         MDscOwner o(strings({{"PARENT_NO", parent}, {"PARENT_REV", "A"}, {"CHILD_NO", child}, {"CHILD_REV", "A"}}));
         EXPECT_EQ(MDscAddEl(&o.d, 1, "QTY", KDT_DOUBLE_TYPE, 8, 0, &qty), RC_OK);
@@ -34,16 +34,16 @@ protected:
     static void relation_ids(MDscOwner &d, int32_t a, int32_t b)
     {
         int16_t db = 1;
-        MDscAddEl(&d.d, 1, "A_ID", KDT_OBJECT_ID_TYPE, 4, 0, &a);
-        MDscAddEl(&d.d, 1, "DB_A_ID", KDT_DB_ID_TYPE, 2, 0, &db);
-        MDscAddEl(&d.d, 1, "B_ID", KDT_OBJECT_ID_TYPE, 4, 0, &b);
-        MDscAddEl(&d.d, 1, "DB_B_ID", KDT_DB_ID_TYPE, 2, 0, &db);
+        (void)MDscAddEl(&d.d, 1, "A_ID", KDT_OBJECT_ID_TYPE, 4, 0, &a);
+        (void)MDscAddEl(&d.d, 1, "DB_A_ID", KDT_DB_ID_TYPE, 2, 0, &db);
+        (void)MDscAddEl(&d.d, 1, "B_ID", KDT_OBJECT_ID_TYPE, 4, 0, &b);
+        (void)MDscAddEl(&d.d, 1, "DB_B_ID", KDT_DB_ID_TYPE, 2, 0, &db);
     }
-    [[nodiscard]] short add_relation(const char *a, const char *b)
+    [[nodiscard]] Rc add_relation(const char *a, const char *b)
     {
         MDscOwner link;
         relation_ids(link, item_id(a), item_id(b));
-        MDscAddEl(&link.d, 1, "KIND", KDT_STR_TYPE, 8, 0, "alt");
+        (void)MDscAddEl(&link.d, 1, "KIND", KDT_STR_TYPE, 8, 0, "alt");
         return ETRN_InsertObj("ST_REL", link.d, 0, TRANS_END_COMMIT, 1, 1, 0);
     }
     // A key descriptor ITEM_NO + REV.

@@ -30,20 +30,20 @@ TEST_F(StoreRace, OfTwoWritersWithOneCounterOnlyOneSucceeds)
     MDscOwner key(item_key("K1")), values(strings({{"DESCR", "mine"}}));
     ASSERT_EQ(MDscAddEl(&values.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &read), RC_OK);
     // The other writer commits once our update waits for it.
-    short result = other.release_at_wait(1, "COMMIT", [&] {
+    Rc result = other.release_at_wait(1, "COMMIT", [&] {
         return ETRN_UpdateObj("ST_ITEM", 0, key.d, values.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1);
     });
-    EXPECT_EQ(result, 7);
+    EXPECT_EQ(result, RC_CONFLICT);
     EXPECT_TRUE(has(codes(), "E-0003"));
     EXPECT_EQ(store::el_long(values.d, "ZZ_COUNTER", -1), 0);
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(rows("SELECT DESCR, ZZ_COUNTER FROM ST_ITEM", 2), std::vector<std::string>{"other|1"});
 }
 
 TEST_F(StoreRace, ALockIsRetriedUnlessTheEndModeIs0)
 {
     ASSERT_EQ(add_item("K1"), RC_OK);
-    FSQL_exec_immed_no_stat(" SET LOCK MODE TO WAIT 1", nullptr);
+    (void)FSQL_exec_immed_no_stat(" SET LOCK MODE TO WAIT 1", nullptr);
     ASSERT_EQ(trans_commit(), RC_OK);
     OtherSession other(*db_);
     ASSERT_TRUE(other.ok());
@@ -73,9 +73,9 @@ TEST_F(StoreRace, ALockIsRetriedUnlessTheEndModeIs0)
     // End mode 1: the lock goes away during the retries (once the second
     // attempt waits for it).
     MDscOwner second(strings({{"ITEM_NO", "K3"}, {"REV", "A"}, {"NOTE", "n"}}));
-    short result = other.release_at_wait(
+    Rc result = other.release_at_wait(
         2, "ROLLBACK", [&] { return ETRN_InsertObj("ST_ITEM", second.d, 0, TRANS_END_COMMIT, 1, 0, 0); });
-    EXPECT_EQ(result, 1) << testing::PrintToString(codes());
+    EXPECT_EQ(result, RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(items(), (std::vector<std::string>{"K1", "K3"}));
     EXPECT_EQ(rows("SELECT ITEM_NO FROM ST_ITEM ORDER BY ITEM_NO", 1), (std::vector<std::string>{"K1", "K3"}));
 }

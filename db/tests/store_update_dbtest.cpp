@@ -12,7 +12,7 @@ namespace {
 
 class StoreUpdate : public StoreOpsTest {
 protected:
-    [[nodiscard]] short update(const MDscEl *key, MDscEl *values, short mode = 1, short end_mode = 1)
+    [[nodiscard]] Rc update(const MDscEl *key, MDscEl *values, short mode = 1, short end_mode = 1)
     {
         return ETRN_UpdateObj("ST_ITEM", 0, key, values, mode, end_mode, 1);
     }
@@ -26,17 +26,17 @@ TEST_F(StoreUpdate, CounterIsCheckedAndRaised)
     EXPECT_EQ(trans_commit(), RC_OK);
     struct Case {
         short passed;
-        short result;
+        Rc result;
         short after; // the element after the call
         const char *stored;
-    } cases[] = {{4, 1, 5, "5"}, {4, 7, 4, "5"}, {5, 1, 6, "6"}};
+    } cases[] = {{4, RC_OK, 5, "5"}, {4, RC_CONFLICT, 4, "5"}, {5, RC_OK, 6, "6"}};
     for (const Case &c : cases) {
         MDscOwner key(item_key("K1")), values(strings({{"DESCR", "changed"}}));
         ASSERT_EQ(MDscAddEl(&values.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &c.passed), RC_OK);
         EXPECT_EQ(update(key.d, values.d), c.result) << c.passed;
         EXPECT_EQ(store::el_long(values.d, "ZZ_COUNTER", -1), c.after) << c.passed;
         EXPECT_EQ(rows("SELECT ZZ_COUNTER FROM ST_ITEM", 1), std::vector<std::string>{c.stored});
-        EXPECT_EQ(has_code(codes(), "E-0003"), c.result == 7);
+        EXPECT_EQ(has_code(codes(), "E-0003"), c.result == RC_CONFLICT);
     }
 }
 
@@ -65,7 +65,7 @@ TEST_F(StoreUpdate, KeyChangeOfAReferencedItemIsRefusedOrCascaded)
     EXPECT_EQ(items(), (std::vector<std::string>{"C1", "P1"}));
 
     EXPECT_EQ(update(key.d, values.d, 3), RC_OK) << testing::PrintToString(codes());
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(items(), (std::vector<std::string>{"C1", "P9"}));
     EXPECT_EQ(rows("SELECT ITEM_NO FROM ST_ITEM ORDER BY ITEM_NO", 1), (std::vector<std::string>{"C1", "P9"}));
     EXPECT_EQ(links(), std::vector<std::string>{"P9|C1"});
@@ -73,7 +73,7 @@ TEST_F(StoreUpdate, KeyChangeOfAReferencedItemIsRefusedOrCascaded)
     // Mode 2: the referencing link goes before the key changes.
     MDscOwner key9(item_key("P9")), values8(strings({{"ITEM_NO", "P8"}}));
     EXPECT_EQ(update(key9.d, values8.d, 2), RC_OK) << testing::PrintToString(codes());
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(items(), (std::vector<std::string>{"C1", "P8"}));
     EXPECT_TRUE(links().empty());
 }
@@ -117,15 +117,15 @@ TEST_F(StoreUpdate, RefusalsChangeNothing)
         const char *what;
         const char *key_no;
         MDscEl *values;
-        short result;
+        Rc result;
         const char *code;
     } cases[] = {
-        {"identity in new values", "R1", nullptr, 3, "S-0415"},
-        {"mandatory set empty", "R1", strings({{"NOTE", ""}}), 3, "E-0013"},
-        {"unknown attribute", "R1", strings({{"NO_SUCH", "x"}}), 3, "S-0009"},
-        {"nothing matches", "R9", strings({{"DESCR", "x"}}), 5, nullptr},
+        {"identity in new values", "R1", nullptr, RC_FAILED, "S-0415"},
+        {"mandatory set empty", "R1", strings({{"NOTE", ""}}), RC_FAILED, "E-0013"},
+        {"unknown attribute", "R1", strings({{"NO_SUCH", "x"}}), RC_FAILED, "S-0009"},
+        {"nothing matches", "R9", strings({{"DESCR", "x"}}), RC_NOT_FOUND, nullptr},
     };
-    MDscAddEl(&cases[0].values, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id);
+    (void)MDscAddEl(&cases[0].values, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id);
     for (Case &c : cases) {
         MDscOwner key(item_key(c.key_no)), values(c.values);
         EXPECT_EQ(update(key.d, values.d), c.result) << c.what;
@@ -144,8 +144,8 @@ TEST_F(StoreUpdate, DirectUpdateByIdentityAndTheLog)
     int32_t id = item_id("L1");
     int16_t db = 1;
     MDscOwner key, values(strings({{"DESCR", "direct"}}));
-    MDscAddEl(&key.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id);
-    MDscAddEl(&key.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &db);
+    (void)MDscAddEl(&key.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id);
+    (void)MDscAddEl(&key.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &db);
     EXPECT_EQ(update(key.d, values.d), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(rows("SELECT DESCR FROM ST_ITEM", 1), std::vector<std::string>{"direct"});
     EXPECT_EQ(rows("SELECT OPERATION, CLASS_ID FROM ZZ_TRANS_LOG", 2), std::vector<std::string>{"2|ST_ITEM"});

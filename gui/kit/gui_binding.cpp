@@ -308,10 +308,10 @@ short GUI_IsDrawFuncIcon(const FrmField *field, int32_t kind)
     return FRM_GetMethod(field->events, field->event_count, FRM_EV_ACTIVATE, &position) == 1 ? 1 : 0;
 }
 
-short GUI_FLd_Icon_Refresh(FrmField *field, const char *icon)
+Rc GUI_FLd_Icon_Refresh(FrmField *field, const char *icon)
 {
     auto *button = qobject_cast<QAbstractButton *>(qw(field ? field->data_widget : nullptr));
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     QIcon picture = kit_icon(icon);
     if (picture.isNull()) {
         rc = RC_NOT_FOUND;
@@ -325,7 +325,7 @@ short GUI_FLd_Icon_Refresh(FrmField *field, const char *icon)
     return rc;
 }
 
-short GUI_HELP_Command(void *window)
+Rc GUI_HELP_Command(void *window)
 {
     // The help of a frame is its help row's file, shown by the desktop's
     // viewer for it (this platform's help engine).
@@ -336,10 +336,11 @@ short GUI_HELP_Command(void *window)
     char *file = nullptr;
     int32_t entry = 0;
     const std::string frame_id = kit_rtrim(cd->frame->FRM_ID);
-    short rc = HelpDBGetParam("*", frame_id.c_str(), &command, &file, &entry);
+    Rc rc = HelpDBGetParam("*", frame_id.c_str(), &command, &file, &entry);
     if (rc == RC_OK) {
         const std::string path = kit_rtrim(file);
-        rc = !path.empty() && QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))) ? 1 : 3;
+        rc = !path.empty() && QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))) ? RC_OK
+                                                                                                           : RC_FAILED;
     } else {
         rc = RC_FAILED;
     }
@@ -370,7 +371,7 @@ void GUI_Panel_ClrFldValue(FrmField *field)
         kit_set_edit_text(qw(field->data_widget), "");
 }
 
-short GUI_TEd_ShowValue(void *edit, const char *text, int32_t language)
+Rc GUI_TEd_ShowValue(void *edit, const char *text, int32_t language)
 {
     QWidget *w = qw(edit);
     if (!w)
@@ -386,7 +387,7 @@ short GUI_TEd_ShowValue(void *edit, const char *text, int32_t language)
     return RC_OK;
 }
 
-short GUI_Tit_ShowValue(void *title, const char *text, int32_t language)
+Rc GUI_Tit_ShowValue(void *title, const char *text, int32_t language)
 {
     auto *label = qobject_cast<QLabel *>(qw(title));
     if (!label)
@@ -402,7 +403,7 @@ short GUI_Tit_ShowValue(void *title, const char *text, int32_t language)
     return RC_OK;
 }
 
-short GUI_Panel_SetTitleValue(Entity *entity, FrmField *field, short index)
+Rc GUI_Panel_SetTitleValue(Entity *entity, FrmField *field, short index)
 {
     if (!field)
         return RC_FAILED;
@@ -418,7 +419,7 @@ short GUI_Panel_SetTitleValue(Entity *entity, FrmField *field, short index)
 
 namespace {
 
-[[nodiscard]] short show_field_value(FrmField *field, FrmFrame *frame, const void *value, bool allow_multi)
+[[nodiscard]] Rc show_field_value(FrmField *field, FrmFrame *frame, const void *value, bool allow_multi)
 {
     QWidget *w = qw(field->data_widget);
     const bool multi = qobject_cast<QPlainTextEdit *>(w) != nullptr;
@@ -429,20 +430,20 @@ namespace {
     if (!value || !frame)
         return RC_FAILED;
     std::vector<char> text(multi ? 2000 : 256, '\0');
-    FRM_GetFldStr(frame, field, value, text.data(), static_cast<short>(text.size()));
+    (void)FRM_GetFldStr(frame, field, value, text.data(), static_cast<short>(text.size()));
     return GUI_TEd_ShowValue(w, text.data(), field->data_language);
 }
 
 } // namespace
 
-short GUI_Panel_SetDataCBoxField(Entity *entity, FrmField *field, FrmFrame *frame, short index)
+Rc GUI_Panel_SetDataCBoxField(Entity *entity, FrmField *field, FrmFrame *frame, short index)
 {
     if (!field)
         return RC_FAILED;
     return show_field_value(field, frame, element_value(entity, index), true);
 }
 
-short GUI_Panel_SetFldValue(void *panel, FrmField *field, const void *value)
+Rc GUI_Panel_SetFldValue(void *panel, FrmField *field, const void *value)
 {
     // A panel carries its object holder; an empty panel's fields live in the
     // window, which carries the window record.
@@ -458,7 +459,7 @@ short GUI_Panel_SetFldValue(void *panel, FrmField *field, const void *value)
     return show_field_value(field, frame, value, false);
 }
 
-short GUI_CheckButSetSel(Entity *entity, FrmField *field, short index)
+Rc GUI_CheckButSetSel(Entity *entity, FrmField *field, short index)
 {
     auto *button = qobject_cast<QAbstractButton *>(qw(field ? field->data_widget : nullptr));
     if (!button || qobject_cast<QToolButton *>(button))
@@ -470,7 +471,7 @@ short GUI_CheckButSetSel(Entity *entity, FrmField *field, short index)
     return RC_OK;
 }
 
-short GUI_SliderSet(Entity *entity, FrmField *field, short index)
+Rc GUI_SliderSet(Entity *entity, FrmField *field, short index)
 {
     auto *slider = qobject_cast<QSlider *>(qw(field ? field->data_widget : nullptr));
     if (!slider)
@@ -482,7 +483,7 @@ short GUI_SliderSet(Entity *entity, FrmField *field, short index)
     return RC_OK;
 }
 
-short GUI_RButSetSel(Entity *entity, FrmField *field, short index)
+Rc GUI_RButSetSel(Entity *entity, FrmField *field, short index)
 {
     auto *button = qobject_cast<QAbstractButton *>(qw(field ? field->data_widget : nullptr));
     if (!button || qobject_cast<QToolButton *>(button))
@@ -494,7 +495,7 @@ short GUI_RButSetSel(Entity *entity, FrmField *field, short index)
     return RC_OK;
 }
 
-short GUI_Panel_LoadEntity(void *panel)
+Rc GUI_Panel_LoadEntity(void *panel)
 {
     GUI_Panel_Clear(panel);
     GuiObjPair *pair = panel ? kit_object_pair(qo(panel)) : nullptr;
@@ -509,21 +510,21 @@ short GUI_Panel_LoadEntity(void *panel)
         const short element = static_cast<short>(i + 1);
         switch (f->kind) {
         case 0:
-            GUI_Panel_SetTitleValue(entity, f, element);
+            (void)GUI_Panel_SetTitleValue(entity, f, element);
             break;
         case 3:
-            GUI_RButSetSel(entity, f, element);
+            (void)GUI_RButSetSel(entity, f, element);
             break;
         case 4:
         case 10:
         case 11:
-            GUI_Panel_SetDataCBoxField(entity, f, pair->frame, element);
+            (void)GUI_Panel_SetDataCBoxField(entity, f, pair->frame, element);
             break;
         case 9:
-            GUI_CheckButSetSel(entity, f, element);
+            (void)GUI_CheckButSetSel(entity, f, element);
             break;
         case 14:
-            GUI_SliderSet(entity, f, element);
+            (void)GUI_SliderSet(entity, f, element);
             break;
         default:
             break;
@@ -532,7 +533,7 @@ short GUI_Panel_LoadEntity(void *panel)
     return RC_OK;
 }
 
-short GUI_Panel_RefreshTitles(void *panel)
+Rc GUI_Panel_RefreshTitles(void *panel)
 {
     GUI_Panel_Clear(panel);
     FrmObject *object = GUI_Panel_GetObject(panel);
@@ -543,14 +544,14 @@ short GUI_Panel_RefreshTitles(void *panel)
         if (f->visibility == 0)
             continue;
         if (f->kind == FRM_FLD_TITLE)
-            GUI_Tit_ShowValue(f->data_widget, f->title, f->data_language);
+            (void)GUI_Tit_ShowValue(f->data_widget, f->title, f->data_language);
         else if (f->kind == FRM_FLD_TEXT_EDIT || f->kind == FRM_FLD_COMBO_BOX || f->kind == FRM_FLD_MULTI_LINE_EDIT)
-            GUI_Tit_ShowValue(f->title_widget, f->title, f->data_language);
+            (void)GUI_Tit_ShowValue(f->title_widget, f->title, f->data_language);
     }
     return RC_OK;
 }
 
-short GUI_Panel_ShowFld(void *panel, FrmField *field)
+Rc GUI_Panel_ShowFld(void *panel, FrmField *field)
 {
     QWidget *data = qw(field ? field->data_widget : nullptr);
     if (!data)

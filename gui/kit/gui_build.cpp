@@ -50,7 +50,7 @@ std::map<int32_t, GuiObjectBuilder> &object_builders()
 GuiObjectBuilder g_browser{};
 GuiObjectBuilder g_graph{};
 
-short fail(const char *code, const char *argument)
+Rc fail(const char *code, const char *argument)
 {
     return mess_report(code, kArea, 1, argument);
 }
@@ -96,9 +96,9 @@ void set_button_icon(QAbstractButton *button, const char *icon)
     }
 }
 
-[[nodiscard]] short run_builder(short (*step)(FrmFrame *, FrmObject *), FrmFrame *frame, FrmObject *object)
+[[nodiscard]] Rc run_builder(Rc (*step)(FrmFrame *, FrmObject *), FrmFrame *frame, FrmObject *object)
 {
-    return step ? step(frame, object) : 1;
+    return step ? step(frame, object) : RC_OK;
 }
 
 } // namespace
@@ -138,7 +138,7 @@ void GUI_ObjComSet(GuiNfyHandler nfy, FrmObject *object, FrmFrame *frame)
 
 static void tit_com_set(QLabel *title, FrmField *field)
 {
-    GUI_SetGrAttr(title, field->tit_gr_attr);
+    (void)GUI_SetGrAttr(title, field->tit_gr_attr);
     title->setAlignment(kit_alignment(GUI_GetJust(field->title_just)));
     title->setText(kit_field_title(field));
     if (field->visibility != 2) {
@@ -151,7 +151,7 @@ static void tit_com_set(QLabel *title, FrmField *field)
 
 static void ted_com_set(QWidget *edit, FrmField *field, FrmObject *object, FrmFrame *frame)
 {
-    GUI_SetGrAttr(edit, field->data_gr_attr);
+    (void)GUI_SetGrAttr(edit, field->data_gr_attr);
     int max = -1;
     if (field->data_type == KDT_STR_TYPE || field->data_type == 2)
         max = field->data_length;
@@ -181,7 +181,7 @@ static void ted_com_set(QWidget *edit, FrmField *field, FrmObject *object, FrmFr
 
 static void ibut_com_set(QToolButton *button, FrmField *field, FrmObject *object, FrmFrame *frame)
 {
-    GUI_SetGrAttr(button, field->data_gr_attr);
+    (void)GUI_SetGrAttr(button, field->data_gr_attr);
     set_button_icon(button, field->icon);
     const QString title = kit_field_title(field);
     if (!title.isEmpty())
@@ -195,7 +195,7 @@ static void ibut_com_set(QToolButton *button, FrmField *field, FrmObject *object
 
 // ---- per-type builders ----------------------------------------------------------
 
-short GUI_TitLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
+Rc GUI_TitLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
     QWidget *w = main_widget(field, object, [](QWidget *p) { return new QLabel(p); });
     auto *title = qobject_cast<QLabel *>(w);
@@ -207,14 +207,14 @@ short GUI_TitLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
     return RC_OK;
 }
 
-short GUI_TButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
+Rc GUI_TButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
     auto *button =
         qobject_cast<QPushButton *>(main_widget(field, object, [](QWidget *p) { return new QPushButton(p); }));
     if (!button)
         return fail("E-0502-GUI-TBUT_LOAD_FAILURE", field->gr_resource);
     data_box(field, button);
-    GUI_SetGrAttr(button, field->data_gr_attr);
+    (void)GUI_SetGrAttr(button, field->data_gr_attr);
     button->setText(kit_field_title(field));
     if (field->dflt_text_button != 0)
         button->setDefault(true);
@@ -224,7 +224,7 @@ short GUI_TButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
     return RC_OK;
 }
 
-short GUI_IButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
+Rc GUI_IButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
     auto *button =
         qobject_cast<QToolButton *>(main_widget(field, object, [](QWidget *p) { return new QToolButton(p); }));
@@ -237,13 +237,13 @@ short GUI_IButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
     return RC_OK;
 }
 
-short GUI_IAreaLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
+Rc GUI_IAreaLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
     auto *area = qobject_cast<QLabel *>(main_widget(field, object, [](QWidget *p) { return new QLabel(p); }));
     if (!area)
         return fail("E-0505-GUI-IAREA_LOAD_FAILURE", field->gr_resource);
     data_box(field, area);
-    GUI_SetGrAttr(area, field->data_gr_attr);
+    (void)GUI_SetGrAttr(area, field->data_gr_attr);
     if (field->icon[0]) {
         const QIcon icon = kit_icon(field->icon);
         if (!icon.isNull())
@@ -255,13 +255,13 @@ short GUI_IAreaLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
     return RC_OK;
 }
 
-short GUI_CheckButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
+Rc GUI_CheckButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
     auto *check = qobject_cast<QCheckBox *>(main_widget(field, object, [](QWidget *p) { return new QCheckBox(p); }));
     if (!check)
         return fail("E-0502-GUI-TBUT_LOAD_FAILURE", field->gr_resource);
     data_box(field, check);
-    GUI_SetGrAttr(check, field->data_gr_attr);
+    (void)GUI_SetGrAttr(check, field->data_gr_attr);
     check->setText(kit_field_title(field));
     if (field->access != 1)
         GUI_SetFldUncEdit(field, field->access);
@@ -271,7 +271,7 @@ short GUI_CheckButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
     return RC_OK;
 }
 
-short GUI_SliderLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
+Rc GUI_SliderLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
     // Sliders always come from the template.
     auto *slider = qobject_cast<QSlider *>(qw(GUI_FindWgtRc(object->widget, field->gr_resource)));
@@ -286,7 +286,7 @@ short GUI_SliderLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
     return RC_OK;
 }
 
-[[nodiscard]] static short ted_ld_set(FrmField *field, FrmObject *object, FrmFrame *frame, bool multi)
+[[nodiscard]] static Rc ted_ld_set(FrmField *field, FrmObject *object, FrmFrame *frame, bool multi)
 {
     const bool icon_wanted = GUI_IsDrawFuncIcon(field, object->kind) == 1;
     const bool title_due = field->title[0] != '\0' && kit_rtrim(field->title) != "";
@@ -337,20 +337,20 @@ short GUI_SliderLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
     }
     ted_com_set(data, field, object, frame);
     if (!multi && GUI_IsHiddenEntry(field))
-        GUI_TEd_SetHiddenEntry(field, 1);
+        (void)GUI_TEd_SetHiddenEntry(field, 1);
     return RC_OK;
 }
 
-short GUI_TEdLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
+Rc GUI_TEdLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
     return ted_ld_set(field, object, frame, false);
 }
-short GUI_MTEdLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
+Rc GUI_MTEdLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
     return ted_ld_set(field, object, frame, true);
 }
 
-short GUI_CBoxLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
+Rc GUI_CBoxLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
     const bool title_due = kit_rtrim(field->title) != "";
     QComboBox *combo = nullptr;
@@ -456,14 +456,14 @@ void *GUI_GetParentWgt(FrmFrame *frame, const char *parent_templ_id)
     void *above = GUI_GetParentWgt(frame, parent->gr_parent_id);
     void *found = above && parent->gr_resource[0] ? GUI_FindWgtRc(above, parent->gr_resource) : nullptr;
     if (!found) {
-        fail("E-0509-GUI-PANEL_LOAD_FAILURE", parent->gr_resource);
+        (void)fail("E-0509-GUI-PANEL_LOAD_FAILURE", parent->gr_resource);
         return nullptr;
     }
     parent->widget = found;
     return found;
 }
 
-short GUI_PanelLdSet(FrmFrame *frame, FrmObject *object)
+Rc GUI_PanelLdSet(FrmFrame *frame, FrmObject *object)
 {
     void *parent = GUI_GetParentWgt(frame, object->gr_parent_id);
     QWidget *panel = nullptr;
@@ -528,7 +528,7 @@ short GUI_PanelLdSet(FrmFrame *frame, FrmObject *object)
         hover->setObjectName("qt_kit_hover");
         pressed->setObjectName("qt_kit_pressed");
         for (QToolButton *b : {hover, pressed}) {
-            GUI_SetGrAttr(b, attr);
+            (void)GUI_SetGrAttr(b, attr);
             b->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
         set_button_icon(hover, "prlicon.BUMP");
@@ -544,7 +544,7 @@ short GUI_PanelLdSet(FrmFrame *frame, FrmObject *object)
     return RC_OK;
 }
 
-short GUI_SPanelFldLocate(FrmObject *object)
+Rc GUI_SPanelFldLocate(FrmObject *object)
 {
     short r = 0;
     for (short i = 0; i < object->field_count; ++i) {
@@ -576,9 +576,9 @@ short GUI_SPanelFldLocate(FrmObject *object)
 
 // The field kinds that get a widget on a panel, each with its builder; the
 // fields of other kinds get none there.
-static const std::map<int32_t, short (*)(FrmField *, FrmObject *, FrmFrame *)> &field_builders()
+static const std::map<int32_t, Rc (*)(FrmField *, FrmObject *, FrmFrame *)> &field_builders()
 {
-    static const std::map<int32_t, short (*)(FrmField *, FrmObject *, FrmFrame *)> builders = {
+    static const std::map<int32_t, Rc (*)(FrmField *, FrmObject *, FrmFrame *)> builders = {
         {FRM_FLD_TITLE, GUI_TitLdSet},        {FRM_FLD_TEXT_BUTTON, GUI_TButLdSet},
         {FRM_FLD_ICON_BUTTON, GUI_IButLdSet}, {FRM_FLD_TEXT_EDIT, GUI_TEdLdSet},
         {FRM_FLD_ICON_AREA, GUI_IAreaLdSet},  {FRM_FLD_CHECK_BUTTON, GUI_CheckButLdSet},
@@ -588,26 +588,26 @@ static const std::map<int32_t, short (*)(FrmField *, FrmObject *, FrmFrame *)> &
     return builders;
 }
 
-short GUI_PanelFldLdSet(FrmFrame *frame, FrmObject *object)
+Rc GUI_PanelFldLdSet(FrmFrame *frame, FrmObject *object)
 {
     for (short i = 0; i < object->field_count; ++i) {
         FrmField *f = &object->fields[i];
         const auto builder = field_builders().find(f->kind);
-        const short rc = builder != field_builders().end() ? builder->second(f, object, frame) : 1;
+        const Rc rc = builder != field_builders().end() ? builder->second(f, object, frame) : RC_OK;
         if (rc != RC_OK)
             return rc;
     }
     return RC_OK;
 }
 
-short GUI_FPanlFld_LdSet(FrmFrame *frame, FrmObject *object)
+Rc GUI_FPanlFld_LdSet(FrmFrame *frame, FrmObject *object)
 {
     short h = 30;
     if (object->field_count > 0) {
         GrAttrRec *rec = nullptr;
         QFont font;
-        if (object->fields[0].data_gr_attr > 0 && GrAttr_GetDescription(object->fields[0].data_gr_attr, &rec) == RC_OK &&
-            rec && kit_font(rec->FONT, &font)) {
+        if (object->fields[0].data_gr_attr > 0 &&
+            GrAttr_GetDescription(object->fields[0].data_gr_attr, &rec) == RC_OK && rec && kit_font(rec->FONT, &font)) {
             short line = 0;
             GUI_FontQueryHeight(rec->FONT, &line);
             h = static_cast<short>(line * 1.75);
@@ -626,14 +626,14 @@ short GUI_FPanlFld_LdSet(FrmFrame *frame, FrmObject *object)
         f.data_y = static_cast<short>(7 + place % per_column * (h + 7));
         f.data_x_size = static_cast<short>(column_width - 16);
         f.data_y_size = h;
-        const short rc = GUI_TButLdSet(&f, object, frame);
+        const Rc rc = GUI_TButLdSet(&f, object, frame);
         if (rc != RC_OK)
             return rc;
     }
     return RC_OK;
 }
 
-short GUI_TBarFld_LdSet(FrmFrame *frame, FrmObject *object)
+Rc GUI_TBarFld_LdSet(FrmFrame *frame, FrmObject *object)
 {
     short separators = 0;
     for (short i = 0; i < object->field_count; ++i) {
@@ -647,14 +647,14 @@ short GUI_TBarFld_LdSet(FrmFrame *frame, FrmObject *object)
             f.data_x_size = 4;
             ++separators;
         }
-        const short rc = GUI_IButLdSet(&f, object, frame);
+        const Rc rc = GUI_IButLdSet(&f, object, frame);
         if (rc != RC_OK)
             return rc;
     }
     return RC_OK;
 }
 
-[[nodiscard]] static short rbut_ld_set(FrmFrame *frame, FrmObject *object, bool horizontal)
+[[nodiscard]] static Rc rbut_ld_set(FrmFrame *frame, FrmObject *object, bool horizontal)
 {
     QWidget *panel = qw(object->widget);
     QWidget *holder = kit_container(panel);
@@ -675,7 +675,7 @@ short GUI_TBarFld_LdSet(FrmFrame *frame, FrmObject *object)
             f->data_widget = button;
             button->setText(kit_field_title(f));
             const int text_width = button->fontMetrics().horizontalAdvance(button->text());
-            GUI_SetGrAttr(button, f->tit_gr_attr);
+            (void)GUI_SetGrAttr(button, f->tit_gr_attr);
             GUI_FldComSet(button, handler(frame, FRM_NFY_RBUT), f, object, frame);
             const QSize hint = button->sizeHint();
             const int w = hint.width(), h = hint.height();
@@ -706,7 +706,7 @@ short GUI_TBarFld_LdSet(FrmFrame *frame, FrmObject *object)
     }
     if (!has_value && dflt && entity && entity->descr) {
         const short one = 1;
-        MDscSetValue(entity->descr, dflt->id, 0, &one);
+        (void)MDscSetValue(entity->descr, dflt->id, 0, &one);
     }
     const int total = running + std::max(unit, 0);
     if (auto *area = qobject_cast<QScrollArea *>(panel)) {
@@ -729,11 +729,11 @@ short GUI_TBarFld_LdSet(FrmFrame *frame, FrmObject *object)
     return RC_OK;
 }
 
-short GUI_RButLdSet(FrmFrame *frame, FrmObject *object)
+Rc GUI_RButLdSet(FrmFrame *frame, FrmObject *object)
 {
     return rbut_ld_set(frame, object, false);
 }
-short GUI_RButLdSetHor(FrmFrame *frame, FrmObject *object)
+Rc GUI_RButLdSetHor(FrmFrame *frame, FrmObject *object)
 {
     return rbut_ld_set(frame, object, true);
 }
@@ -744,7 +744,7 @@ void PRL_SpanlScale(void *)
     // kit's scale of a panel is 1.
 }
 
-short GUI_SPanel_SetExt(FrmObject *object)
+Rc GUI_SPanel_SetExt(FrmObject *object)
 {
     auto *area = qobject_cast<QScrollArea *>(qw(object->widget));
     if (!area || !area->widget())
@@ -772,7 +772,7 @@ void *GUI_WinLdSet(FrmFrame *frame)
         const std::string resource = kit_rtrim(frame->gr_resource);
         const std::size_t dot = resource.find('.');
         if (dot == std::string::npos) {
-            fail("E-0513-GUI-SEP_NOT_FOUND", frame->gr_resource);
+            (void)fail("E-0513-GUI-SEP_NOT_FOUND", frame->gr_resource);
         } else {
             const std::string file = resource.substr(0, dot);
             if (QWidget *top = kit_load_ui(file.c_str(), resource.substr(dot + 1).c_str()))
@@ -782,7 +782,7 @@ void *GUI_WinLdSet(FrmFrame *frame)
         window = new KitWindow;
     }
     if (!window) {
-        fail("E-0510-GUI-WIN_LOAD_FAILURE", frame->gr_resource);
+        (void)fail("E-0510-GUI-WIN_LOAD_FAILURE", frame->gr_resource);
         return nullptr;
     }
     window->mode = frame->modal;
@@ -791,7 +791,7 @@ void *GUI_WinLdSet(FrmFrame *frame)
         window->resize(frame->x_size, frame->y_size);
     window->move(frame->x, frame->y);
     window->setProperty("kitBox", QRect(frame->x, frame->y, frame->x_size, frame->y_size));
-    GUI_SetGrAttr(window, frame->gr_attr);
+    (void)GUI_SetGrAttr(window, frame->gr_attr);
     const QString title = kit_text(frame->title);
     if (!title.isEmpty())
         window->setWindowTitle(title);
@@ -862,36 +862,36 @@ namespace {
 // has its widget) lays them out and shows their values. A null step does
 // nothing in its pass.
 struct KindBuild {
-    short (*make)(FrmFrame *frame, FrmObject *object);
-    short (*load)(FrmFrame *frame, FrmObject *object);
+    Rc (*make)(FrmFrame *frame, FrmObject *object);
+    Rc (*load)(FrmFrame *frame, FrmObject *object);
 };
 
-[[nodiscard]] short make_panel(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] Rc make_panel(FrmFrame *frame, FrmObject *o)
 {
     return GUI_PanelLdSet(frame, o);
 }
 
-[[nodiscard]] short make_data_panel(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] Rc make_data_panel(FrmFrame *frame, FrmObject *o)
 {
-    short rc = GUI_PanelLdSet(frame, o);
+    Rc rc = GUI_PanelLdSet(frame, o);
     if (rc == RC_OK && o->field_count > 0) {
-        GUI_SPanelFldLocate(o);
+        (void)GUI_SPanelFldLocate(o);
         rc = GUI_PanelFldLdSet(frame, o);
     }
     return rc;
 }
 
 // The frame's window serves as the panel.
-[[nodiscard]] short make_empty_panel(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] Rc make_empty_panel(FrmFrame *frame, FrmObject *o)
 {
     o->widget = frame->window;
-    return o->field_count > 0 ? GUI_PanelFldLdSet(frame, o) : 1;
+    return o->field_count > 0 ? GUI_PanelFldLdSet(frame, o) : RC_OK;
 }
 
 // A panel that may hold the tree browser or the route map of a widget package.
-[[nodiscard]] short make_browser_panel(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] Rc make_browser_panel(FrmFrame *frame, FrmObject *o)
 {
-    short rc = GUI_PanelLdSet(frame, o);
+    Rc rc = GUI_PanelLdSet(frame, o);
     if (rc == RC_OK && o->field_count > 0)
         rc = GUI_PanelFldLdSet(frame, o);
     if (rc == RC_OK && o->widget) {
@@ -903,18 +903,18 @@ struct KindBuild {
     return rc;
 }
 
-[[nodiscard]] short make_tool_bar(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] Rc make_tool_bar(FrmFrame *frame, FrmObject *o)
 {
     // A button that cannot be built fails the window, as a field of any other
     // panel does; the button has reported why.
-    short rc = GUI_PanelLdSet(frame, o);
+    Rc rc = GUI_PanelLdSet(frame, o);
     if (rc == RC_OK && o->field_count > 0)
         rc = GUI_TBarFld_LdSet(frame, o);
     return rc;
 }
 
 // The browser or route map a panel holds, else the values of its fields.
-[[nodiscard]] short load_panel(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] Rc load_panel(FrmFrame *frame, FrmObject *o)
 {
     if (o->widget && GUI_FindWgtRc(o->widget, GUI_BROWSER_PATH))
         return run_builder(g_browser.after_init, frame, o);
@@ -923,32 +923,32 @@ struct KindBuild {
     return GUI_Panel_LoadEntity(o->widget);
 }
 
-[[nodiscard]] short load_scaled_panel(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] Rc load_scaled_panel(FrmFrame *frame, FrmObject *o)
 {
     PRL_SpanlScale(o->widget);
-    GUI_SPanel_SetExt(o);
+    (void)GUI_SPanel_SetExt(o);
     return load_panel(frame, o);
 }
 
-[[nodiscard]] short load_field_panel(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] Rc load_field_panel(FrmFrame *frame, FrmObject *o)
 {
-    return o->field_count > 0 ? GUI_FPanlFld_LdSet(frame, o) : 1;
+    return o->field_count > 0 ? GUI_FPanlFld_LdSet(frame, o) : RC_OK;
 }
 
-[[nodiscard]] short load_radio_panel(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] Rc load_radio_panel(FrmFrame *frame, FrmObject *o)
 {
-    const short rc = GUI_RButLdSet(frame, o);
+    const Rc rc = GUI_RButLdSet(frame, o);
     return rc == RC_OK ? GUI_Panel_LoadEntity(o->widget) : rc;
 }
 
-[[nodiscard]] short load_hradio_panel(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] Rc load_hradio_panel(FrmFrame *frame, FrmObject *o)
 {
-    const short rc = GUI_RButLdSetHor(frame, o);
+    const Rc rc = GUI_RButLdSetHor(frame, o);
     return rc == RC_OK ? GUI_Panel_LoadEntity(o->widget) : rc;
 }
 
 // Popup menus not built yet (a menu bar builds its pull-downs itself).
-[[nodiscard]] short load_popup_menu(FrmFrame *frame, FrmObject *o)
+[[nodiscard]] Rc load_popup_menu(FrmFrame *frame, FrmObject *o)
 {
     if (!o->widget) {
         void *menu = nullptr;
@@ -989,14 +989,14 @@ KindBuild kind_build(int32_t kind)
 
 } // namespace
 
-short GUI_FrameLdSet(FrmFrame *frame)
+Rc GUI_FrameLdSet(FrmFrame *frame)
 {
     void *window = GUI_WinLdSet(frame);
     if (!window)
         return RC_FAILED;
     kit_frame_add(frame);
     kit_attach_window_cd(qo(window), frame);
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (short i = 0; rc == RC_OK && i < frame->object_count; ++i)
         rc = run_builder(kind_build(frame->objects[i].kind).make, frame, &frame->objects[i]);
     if (rc != RC_OK)
@@ -1014,10 +1014,10 @@ short GUI_FrameLdSet(FrmFrame *frame)
     return rc;
 }
 
-short PRL_FrameLdSet(FrmFrame *frame)
+Rc PRL_FrameLdSet(FrmFrame *frame)
 {
     if (!frame)
         return RC_FAILED;
-    const short rc = PRL_FillNfyArray(frame);
+    const Rc rc = PRL_FillNfyArray(frame);
     return rc == RC_OK ? GUI_FrameLdSet(frame) : rc;
 }

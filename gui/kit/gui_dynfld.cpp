@@ -76,7 +76,7 @@ void apply_boxes(FrmField *f)
 
 } // namespace
 
-short GUI_FieldTitle_SetSize(FrmField *field)
+Rc GUI_FieldTitle_SetSize(FrmField *field)
 {
     if (!field)
         return RC_FAILED;
@@ -86,7 +86,7 @@ short GUI_FieldTitle_SetSize(FrmField *field)
     return RC_OK;
 }
 
-short GUI_FieldData_SetSize(FrmField *field)
+Rc GUI_FieldData_SetSize(FrmField *field)
 {
     if (!field)
         return RC_FAILED;
@@ -97,7 +97,7 @@ short GUI_FieldData_SetSize(FrmField *field)
     return RC_OK;
 }
 
-short GUI_Field_SetSizeLoc(FrmField *field, short x, short y, short *row_height)
+Rc GUI_Field_SetSizeLoc(FrmField *field, short x, short y, short *row_height)
 {
     if (GUI_FieldTitle_SetSize(field) != RC_OK || GUI_FieldData_SetSize(field) != RC_OK)
         return RC_FAILED;
@@ -114,7 +114,7 @@ short GUI_Field_SetSizeLoc(FrmField *field, short x, short y, short *row_height)
     return RC_OK;
 }
 
-short GUI_Field_CutWidth(FrmField *field, short width)
+Rc GUI_Field_CutWidth(FrmField *field, short width)
 {
     if (!field)
         return RC_FAILED;
@@ -128,7 +128,7 @@ short GUI_Field_CutWidth(FrmField *field, short width)
     return RC_OK;
 }
 
-short GUI_DynTArea_Set(FrmField *field, FrmObject *object, FrmFrame *frame)
+Rc GUI_DynTArea_Set(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
     QWidget *holder = object ? kit_container(qw(object->widget)) : nullptr;
     if (!field || !holder)
@@ -145,7 +145,7 @@ short GUI_DynTArea_Set(FrmField *field, FrmObject *object, FrmFrame *frame)
     return RC_OK;
 }
 
-short GUI_DynTEd_Set(FrmField *field, FrmObject *object, FrmFrame *frame)
+Rc GUI_DynTEd_Set(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
     QWidget *holder = object ? kit_container(qw(object->widget)) : nullptr;
     if (!field || !holder)
@@ -176,7 +176,7 @@ short GUI_DynTEd_Set(FrmField *field, FrmObject *object, FrmFrame *frame)
     return RC_OK;
 }
 
-short GUI_DPanlFld_LdSet(FrmFrame *frame, FrmObject *object)
+Rc GUI_DPanlFld_LdSet(FrmFrame *frame, FrmObject *object)
 {
     if (!object)
         return RC_FAILED;
@@ -192,7 +192,7 @@ short GUI_DPanlFld_LdSet(FrmFrame *frame, FrmObject *object)
         FrmField *f = &object->fields[i];
         if (f->visibility != 2)
             continue;
-        short rc = GUI_DynTArea_Set(f, object, frame);
+        Rc rc = GUI_DynTArea_Set(f, object, frame);
         if (rc == RC_OK)
             rc = GUI_DynTEd_Set(f, object, frame);
         if (rc != RC_OK)

@@ -13,8 +13,8 @@
 
 #include <cstdio>
 
-short GUI_Dyn_Menu_Build(void **out, const char *const *values, FrmField *patterns, short count, FrmField *menu_field,
-                         FrmObject *object)
+Rc GUI_Dyn_Menu_Build(void **out, const char *const *values, FrmField *patterns, short count, FrmField *menu_field,
+                      FrmObject *object)
 {
     if (out)
         *out = nullptr;

@@ -9,12 +9,12 @@
 
 namespace {
 
-[[nodiscard]] short panel_set_fld_value(void *panel, FrmField *field, const void *value)
+[[nodiscard]] Rc panel_set_fld_value(void *panel, FrmField *field, const void *value)
 {
     return GUI_Panel_SetFldValue(panel, field, value);
 }
 
-[[nodiscard]] short panel_clr_fld_value(void *, FrmField *field)
+[[nodiscard]] Rc panel_clr_fld_value(void *, FrmField *field)
 {
     if (!field || !field->data_widget)
         return RC_FAILED;
@@ -22,18 +22,18 @@ namespace {
     return RC_OK;
 }
 
-[[nodiscard]] short panel_clear(void *panel)
+[[nodiscard]] Rc panel_clear(void *panel)
 {
     GUI_Panel_Clear(panel);
     return RC_OK;
 }
 
-[[nodiscard]] short panel_load_entity(void *panel, Entity *)
+[[nodiscard]] Rc panel_load_entity(void *panel, Entity *)
 {
     return GUI_Panel_LoadEntity(panel);
 }
 
-[[nodiscard]] short panel_set_title_value(void *panel, short position, const char *text)
+[[nodiscard]] Rc panel_set_title_value(void *panel, short position, const char *text)
 {
     FrmObject *object = GUI_Panel_GetObject(panel);
     if (!object) {
@@ -50,7 +50,7 @@ namespace {
     return GUI_Tit_ShowValue(target, text, field->data_language);
 }
 
-[[nodiscard]] short fld_gain_focus(void *, FrmField *field)
+[[nodiscard]] Rc fld_gain_focus(void *, FrmField *field)
 {
     return GUI_FldGainFocus(field, field ? field->owner : nullptr);
 }
@@ -79,7 +79,7 @@ void frame_freeing(FrmFrame *frame)
     GUI_Frm_DetachRes(frame);
     kit_forget_widgets(frame);
     if (window && !window->dying)
-        GUI_Frm_Terminate(window);
+        (void)GUI_Frm_Terminate(window);
 }
 
 void set_fld_unc_edit(FrmField *field, int32_t access)

@@ -20,6 +20,7 @@
 // Messages in the area "Frames_Control" (widget-class checks: empty area).
 #pragma once
 
+#include "core/result.h"
 #include "gui/frame.h"
 #include "gui/frm_dispatch.h"
 #include "gui/frm_nfy.h"
@@ -43,8 +44,8 @@ long kit_live_frames();
 // builder; null entries are skipped. The first pass runs before the window is
 // initialised, the second after.
 struct GuiObjectBuilder {
-    short (*before_init)(FrmFrame *frame, FrmObject *object);
-    short (*after_init)(FrmFrame *frame, FrmObject *object);
+    Rc (*before_init)(FrmFrame *frame, FrmObject *object);
+    Rc (*after_init)(FrmFrame *frame, FrmObject *object);
 };
 void GUI_KitRegisterObjectBuilder(int32_t object_kind, GuiObjectBuilder builder);
 // Builders of the tree browser and route-map panels found inside kinds 8 and 9.
@@ -67,47 +68,47 @@ FrmObject *GUI_GetFroByHandle(void *widget);
 FrmObject *GUI_Panel_GetObject(void *panel);
 Entity *GUI_Panel_GetEntity(void *panel);
 [[nodiscard]] short GUI_IsDrawFuncIcon(const FrmField *field, int32_t object_kind);
-[[nodiscard]] short GUI_FLd_Icon_Refresh(FrmField *field, const char *icon);
-short GUI_HELP_Command(void *window);
+[[nodiscard]] Rc GUI_FLd_Icon_Refresh(FrmField *field, const char *icon);
+Rc GUI_HELP_Command(void *window);
 void GUI_Panel_Clear(void *panel);
 void GUI_Panel_ClrFldValue(FrmField *field);
-short GUI_TEd_ShowValue(void *edit, const char *text, int32_t language);
-short GUI_Tit_ShowValue(void *title, const char *text, int32_t language);
-short GUI_Panel_SetTitleValue(Entity *entity, FrmField *field, short index);
-short GUI_Panel_SetDataCBoxField(Entity *entity, FrmField *field, FrmFrame *frame, short index);
-[[nodiscard]] short GUI_Panel_SetFldValue(void *panel, FrmField *field, const void *value);
-short GUI_CheckButSetSel(Entity *entity, FrmField *field, short index);
-short GUI_SliderSet(Entity *entity, FrmField *field, short index);
-short GUI_RButSetSel(Entity *entity, FrmField *field, short index);
-[[nodiscard]] short GUI_Panel_LoadEntity(void *panel);
-[[nodiscard]] short GUI_Panel_RefreshTitles(void *panel);
-[[nodiscard]] short GUI_Panel_ShowFld(void *panel, FrmField *field);
+Rc GUI_TEd_ShowValue(void *edit, const char *text, int32_t language);
+Rc GUI_Tit_ShowValue(void *title, const char *text, int32_t language);
+Rc GUI_Panel_SetTitleValue(Entity *entity, FrmField *field, short index);
+Rc GUI_Panel_SetDataCBoxField(Entity *entity, FrmField *field, FrmFrame *frame, short index);
+[[nodiscard]] Rc GUI_Panel_SetFldValue(void *panel, FrmField *field, const void *value);
+Rc GUI_CheckButSetSel(Entity *entity, FrmField *field, short index);
+Rc GUI_SliderSet(Entity *entity, FrmField *field, short index);
+Rc GUI_RButSetSel(Entity *entity, FrmField *field, short index);
+[[nodiscard]] Rc GUI_Panel_LoadEntity(void *panel);
+[[nodiscard]] Rc GUI_Panel_RefreshTitles(void *panel);
+[[nodiscard]] Rc GUI_Panel_ShowFld(void *panel, FrmField *field);
 
 // ---- building windows ------------------------------------------------------
-[[nodiscard]] short PRL_FrameLdSet(FrmFrame *frame);
-[[nodiscard]] short GUI_FrameLdSet(FrmFrame *frame);
+[[nodiscard]] Rc PRL_FrameLdSet(FrmFrame *frame);
+[[nodiscard]] Rc GUI_FrameLdSet(FrmFrame *frame);
 void *GUI_WinLdSet(FrmFrame *frame);
 void GUI_WinLdSetAfterInit(void *window, FrmFrame *frame);
 void GUI_Set_Parent(FrmFrame *frame);
 void *GUI_GetParentWgt(FrmFrame *frame, const char *parent_templ_id);
-[[nodiscard]] short GUI_PanelLdSet(FrmFrame *frame, FrmObject *object);
-[[nodiscard]] short GUI_PanelFldLdSet(FrmFrame *frame, FrmObject *object);
-short GUI_SPanelFldLocate(FrmObject *object);
-[[nodiscard]] short GUI_FPanlFld_LdSet(FrmFrame *frame, FrmObject *object);
-[[nodiscard]] short GUI_TBarFld_LdSet(FrmFrame *frame, FrmObject *object);
-[[nodiscard]] short GUI_RButLdSet(FrmFrame *frame, FrmObject *object);
-[[nodiscard]] short GUI_RButLdSetHor(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] Rc GUI_PanelLdSet(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] Rc GUI_PanelFldLdSet(FrmFrame *frame, FrmObject *object);
+Rc GUI_SPanelFldLocate(FrmObject *object);
+[[nodiscard]] Rc GUI_FPanlFld_LdSet(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] Rc GUI_TBarFld_LdSet(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] Rc GUI_RButLdSet(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] Rc GUI_RButLdSetHor(FrmFrame *frame, FrmObject *object);
 void PRL_SpanlScale(void *panel);
-short GUI_SPanel_SetExt(FrmObject *object);
-[[nodiscard]] short GUI_TitLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
-[[nodiscard]] short GUI_TButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
-[[nodiscard]] short GUI_IButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
-[[nodiscard]] short GUI_TEdLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
-[[nodiscard]] short GUI_IAreaLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
-[[nodiscard]] short GUI_CheckButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
-[[nodiscard]] short GUI_CBoxLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
-[[nodiscard]] short GUI_MTEdLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
-[[nodiscard]] short GUI_SliderLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
+Rc GUI_SPanel_SetExt(FrmObject *object);
+[[nodiscard]] Rc GUI_TitLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
+[[nodiscard]] Rc GUI_TButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
+[[nodiscard]] Rc GUI_IButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
+[[nodiscard]] Rc GUI_TEdLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
+[[nodiscard]] Rc GUI_IAreaLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
+[[nodiscard]] Rc GUI_CheckButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
+[[nodiscard]] Rc GUI_CBoxLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
+[[nodiscard]] Rc GUI_MTEdLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
+[[nodiscard]] Rc GUI_SliderLdSet(FrmField *field, FrmObject *object, FrmFrame *frame);
 void GUI_FldComSet(void *widget, GuiNfyHandler handler, FrmField *field, FrmObject *object, FrmFrame *frame);
 void GUI_ObjComSet(GuiNfyHandler handler, FrmObject *object, FrmFrame *frame);
 void GUI_SetFldVisibility(FrmField *field);
@@ -116,35 +117,35 @@ void GUI_SetFldUncEdit(FrmField *field, int32_t access);
 // single-line text field of the attribute PASSWORD), and the switch of a
 // single-line text field's display between hidden (on 1) and shown (0).
 bool GUI_IsHiddenEntry(const FrmField *field);
-short GUI_TEd_SetHiddenEntry(FrmField *field, short on);
+Rc GUI_TEd_SetHiddenEntry(FrmField *field, short on);
 [[nodiscard]] short GUI_SliderNfy(void *widget, int code, void *detail);
 // Fields laid out from their texts (gui_dynfld.cpp): a data panel's fields
 // in rows, each with a title area and a text edit sized from its texts (and
 // its function icon); the sizing of one field; disabling a field's data
 // widget; the field of a radio panel's selected button (null: none).
-[[nodiscard]] short GUI_DPanlFld_LdSet(FrmFrame *frame, FrmObject *object);
-[[nodiscard]] short GUI_DynTArea_Set(FrmField *field, FrmObject *object, FrmFrame *frame);
-[[nodiscard]] short GUI_DynTEd_Set(FrmField *field, FrmObject *object, FrmFrame *frame);
-[[nodiscard]] short GUI_FieldTitle_SetSize(FrmField *field);
-[[nodiscard]] short GUI_FieldData_SetSize(FrmField *field);
+[[nodiscard]] Rc GUI_DPanlFld_LdSet(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] Rc GUI_DynTArea_Set(FrmField *field, FrmObject *object, FrmFrame *frame);
+[[nodiscard]] Rc GUI_DynTEd_Set(FrmField *field, FrmObject *object, FrmFrame *frame);
+[[nodiscard]] Rc GUI_FieldTitle_SetSize(FrmField *field);
+[[nodiscard]] Rc GUI_FieldData_SetSize(FrmField *field);
 // Sizes a field and places its title at (x, y), its data beside it; the
 // height the field takes in its row goes to row_height (may be null).
-[[nodiscard]] short GUI_Field_SetSizeLoc(FrmField *field, short x, short y, short *row_height);
+[[nodiscard]] Rc GUI_Field_SetSizeLoc(FrmField *field, short x, short y, short *row_height);
 // Narrows the data so that title, data and icon fit width; 3 when nothing is left.
-[[nodiscard]] short GUI_Field_CutWidth(FrmField *field, short width);
+[[nodiscard]] Rc GUI_Field_CutWidth(FrmField *field, short width);
 void GUI_SetFldDisable(FrmField *field);
 [[nodiscard]] FrmField *GUI_RButGetSel(FrmObject *object);
 
 // ---- menus -----------------------------------------------------------------
-[[nodiscard]] short GUI_MBarLdSet(FrmFrame *frame, FrmObject *object);
-short GUI_MBar_Build(FrmFrame *frame, FrmObject *object, void *menu_bar);
+[[nodiscard]] Rc GUI_MBarLdSet(FrmFrame *frame, FrmObject *object);
+Rc GUI_MBar_Build(FrmFrame *frame, FrmObject *object, void *menu_bar);
 void GUI_MBar_AddItem(void *menu_bar, FrmField *field);
 void GUI_Menu_Build(FrmFrame *frame, FrmObject *object, void **menu);
 void GUI_Menu_AddItem(void *menu, FrmField *field);
 void GUI_Menu_AddSep(void *menu, FrmField *field);
 void GUI_Menu_SetItemCD(void *menu, FrmField *field, FrmObject *object, FrmFrame *frame);
 void GUI_Menu_SetChecked(FrmField *field, void *menu, short toggle);
-[[nodiscard]] short GUI_Menu_PopupOpen(void *menu);
+[[nodiscard]] Rc GUI_Menu_PopupOpen(void *menu);
 void GUI_Menu_Hebrew(void *menu, char *label);
 // The next menu-item identifier (a process-wide 16-bit counter from 0).
 uint16_t GUI_MenuNextId();
@@ -154,13 +155,13 @@ uint16_t GUI_MenuNextId();
 // count patterns as long as the menu. When one is chosen, its value is put
 // into PARAM of the frame's client data under menu_field's id before its
 // click event runs. 3 on bad arguments.
-[[nodiscard]] short GUI_Dyn_Menu_Build(void **menu, const char *const *values, FrmField *patterns, short count,
-                                       FrmField *menu_field, FrmObject *object);
+[[nodiscard]] Rc GUI_Dyn_Menu_Build(void **menu, const char *const *values, FrmField *patterns, short count,
+                                    FrmField *menu_field, FrmObject *object);
 void GUI_Dyn_Menu_AddItem(void *menu, FrmField *field);
 
 // ---- window operations on frames ------------------------------------------
 void GUI_Frm_DetachRes(FrmFrame *frame);
-[[nodiscard]] short GUI_FldGainFocus(FrmField *field, FrmObject *object);
+[[nodiscard]] Rc GUI_FldGainFocus(FrmField *field, FrmObject *object);
 void GUI_ReplaceFrame(FrmFrame *old_frame, FrmFrame *new_frame);
 // The native window id of the frame's window (0 without one).
 uintptr_t GUI_FrmToMSWhWnd(FrmFrame *frame);
@@ -193,9 +194,9 @@ void S_free_internal_graph(void *nodes, int count);
 [[nodiscard]] short GUI_CheckBut_Nfy(void *widget, int code, void *detail);
 [[nodiscard]] short GUI_RBut_Nfy(void *widget, int code, void *detail);
 [[nodiscard]] short GUI_CBox_Nfy(void *widget, int code, void *detail);
-short GUI_TEd_CommitValue(void *edit);
-short GUI_CBox_CommitValue(void *combo);
-short GUI_Meth_CallByMouse(void *widget, short *found);
+Rc GUI_TEd_CommitValue(void *edit);
+Rc GUI_CBox_CommitValue(void *combo);
+Rc GUI_Meth_CallByMouse(void *widget, short *found);
 void GUI_Win_Destroy(void *window);
 // Ends the windows of a frame's child frames (and frees windowless children).
 void GUI_Win_EndChildFrames(FrmFrame *frame);

@@ -48,7 +48,7 @@ void set_value(FrmField *field, short value)
     FrmObject *object = field->owner;
     Entity *entity = object ? frm_entity_of(object) : nullptr;
     if (entity && entity->descr)
-        MDscSetValue(entity->descr, field->id, 0, &value);
+        (void)MDscSetValue(entity->descr, field->id, 0, &value);
 }
 
 QAction *action_of(FrmField *field, QMenu *menu)
@@ -74,7 +74,7 @@ void GUI_Menu_Hebrew(void *, char *label)
         FBAS_ConvHeb(label);
 }
 
-short GUI_MBarLdSet(FrmFrame *frame, FrmObject *object)
+Rc GUI_MBarLdSet(FrmFrame *frame, FrmObject *object)
 {
     KitWindow *window = kit_window(frame->window);
     QMenuBar *bar = nullptr;
@@ -93,7 +93,7 @@ short GUI_MBarLdSet(FrmFrame *frame, FrmObject *object)
     if (GuiNfyHandler h = frm_nfy_handler(frame, FRM_NFY_MBAR))
         kit_set_notify(bar, h);
     if (object->field_count > 0)
-        GUI_MBar_Build(frame, object, bar);
+        (void)GUI_MBar_Build(frame, object, bar);
     if (object->visibility == 0)
         bar->setVisible(false);
     return RC_OK;
@@ -114,7 +114,7 @@ void GUI_MBar_AddItem(void *menu_bar, FrmField *field)
     item->setProperty("vpdmField", QVariant::fromValue(reinterpret_cast<quintptr>(field)));
 }
 
-short GUI_MBar_Build(FrmFrame *frame, FrmObject *object, void *menu_bar)
+Rc GUI_MBar_Build(FrmFrame *frame, FrmObject *object, void *menu_bar)
 {
     auto *bar = qobject_cast<QMenuBar *>(qw(menu_bar));
     if (!bar)
@@ -147,7 +147,7 @@ void GUI_Menu_Build(FrmFrame *frame, FrmObject *object, void **out)
     if (out)
         *out = menu;
     if (object->field_count > 0)
-        GUI_SetGrAttr(menu, object->fields[0].tit_gr_attr);
+        (void)GUI_SetGrAttr(menu, object->fields[0].tit_gr_attr);
     kit_attach_object_cd(menu, object, frame);
     if (GuiNfyHandler h = frm_nfy_handler(frame, FRM_NFY_MENU))
         kit_set_notify(menu, h);
@@ -263,7 +263,7 @@ void GUI_Menu_SetChecked(FrmField *field, void *menu_handle, short toggle)
 namespace {
 
 // field's title as the element named by its id in PARAM of frame's client data.
-[[nodiscard]] short keep_choice(FrmFrame *frame, const FrmField *field)
+[[nodiscard]] Rc keep_choice(FrmFrame *frame, const FrmField *field)
 {
     std::string id = str_rtrimmed(field->id);
     const std::string value = str_rtrimmed(field->title);
@@ -276,14 +276,14 @@ namespace {
         MDscFree(d, 1);
         return RC_FAILED;
     }
-    const short rc = ECOM_GEN_MDscToParam(d, frame->cld, "PARAM");
+    const Rc rc = ECOM_GEN_MDscToParam(d, frame->cld, "PARAM");
     MDscFree(d, 1);
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 } // namespace
 
-short GUI_Menu_PopupOpen(void *menu_handle)
+Rc GUI_Menu_PopupOpen(void *menu_handle)
 {
     auto *menu = qobject_cast<QMenu *>(qw(menu_handle));
     if (!menu)
@@ -316,7 +316,7 @@ short GUI_Menu_PopupOpen(void *menu_handle)
         keep_choice(cd->frame, cd->field) != RC_OK)
         return RC_FAILED;
     short found = 0;
-    GUI_Meth_CallByFldCD(cd, FRM_EV_SELECT, &found);
+    (void)GUI_Meth_CallByFldCD(cd, FRM_EV_SELECT, &found);
     if (alive)
         alive->unsetCursor();
     return RC_OK;

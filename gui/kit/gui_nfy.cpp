@@ -103,12 +103,12 @@ void record_active(QWidget *w, GuiWgtClientData *cd)
 }
 
 // Runs a field's event under the wait cursor of its window.
-short run_field_event(GuiWgtClientData *cd, int32_t type, short *found)
+Rc run_field_event(GuiWgtClientData *cd, int32_t type, short *found)
 {
     QPointer<QWidget> window = qw(cd->frame->window);
     if (window)
         window->setCursor(Qt::WaitCursor);
-    const short rc = GUI_Meth_CallByFldCD(cd, type, found);
+    const Rc rc = GUI_Meth_CallByFldCD(cd, type, found);
     if (window)
         window->unsetCursor();
     return rc;
@@ -119,7 +119,7 @@ void commit_focused_edit()
 {
     QWidget *focus = QApplication::focusWidget();
     if (focus && kit_is_text_edit(focus) && !qobject_cast<QComboBox *>(focus) && kit_field_cd(focus))
-        GUI_TEd_CommitValue(focus);
+        (void)GUI_TEd_CommitValue(focus);
 }
 
 Entity *entity_of(GuiWgtClientData *cd)
@@ -135,17 +135,17 @@ MDscEl *save_element(const MDscEl *descr, short n)
     const short lengths[] = {descr[n].length};
     MDscEl *copy = nullptr;
     void *block = nullptr;
-    if (MDscCreate(&copy, 0, 0, &block, 1, names, types, lengths) != 1)
+    if (MDscCreate(&copy, 0, 0, &block, 1, names, types, lengths) != RC_OK)
         return nullptr;
     if (descr[n].value)
-        MDscSetValueN(copy, 0, 0, descr[n].value);
+        (void)MDscSetValueN(copy, 0, 0, descr[n].value);
     return copy;
 }
 
 void restore_element(MDscEl *descr, short n, const MDscEl *copy)
 {
     if (copy)
-        MDscSetValueN(descr, n, 0, copy[0].value);
+        (void)MDscSetValueN(descr, n, 0, copy[0].value);
 }
 
 bool in_tool_bar(GuiWgtClientData *cd)
@@ -179,7 +179,7 @@ void append_import_date(std::string &text)
     std::snprintf(sel[0].column, sizeof sel[0].column, "PREF_VALUE");
     char row[128] = "";
     short count = 0;
-    const short rc =
+    const Rc rc =
         FSQL_select_to_buffer("SELECT PREF_VALUE FROM SYS_CONFIG WHERE PREF_NAME = 'LAST_UPDATE' AND CLASS_ID='*'", sel,
                               nullptr, row, &count, 0, 1);
     if (rc == RC_OK && count == 1) {
@@ -221,7 +221,7 @@ void show_tip(GuiWgtClientData *cd, QWidget *button)
     std::snprintf(text, sizeof text, "%s", title.c_str());
     if (cd->field->title_language == 1)
         FBAS_ConvHeb(text);
-    GUI_SetGrAttr(tip, cd->field->tit_gr_attr);
+    (void)GUI_SetGrAttr(tip, cd->field->tit_gr_attr);
     tip->setText(QString::fromUtf8(text));
     const QSize size = tip->fontMetrics().size(0, tip->text());
     tip->setGeometry(button->x(), button->y() + button->height() + 3, size.width() + 8, size.height() + 3);
@@ -243,7 +243,7 @@ void hide_tip(GuiWgtClientData *cd)
 
 } // namespace
 
-short GUI_Meth_CallByMouse(void *widget, short *found)
+Rc GUI_Meth_CallByMouse(void *widget, short *found)
 {
     *found = 0;
     if (g_mouse_button == 2)
@@ -261,7 +261,7 @@ short GUI_Meth_CallByMouse(void *widget, short *found)
     QPointer<QWidget> window = qw(cd->frame->window);
     if (window)
         window->setCursor(Qt::WaitCursor);
-    const short rc = GUI_Meth_CallByFldHandle(widget, type, found);
+    const Rc rc = GUI_Meth_CallByFldHandle(widget, type, found);
     if (window)
         window->unsetCursor();
     return rc;
@@ -279,18 +279,18 @@ short GUI_Win_Nfy(void *widget, int code, void *detail)
         if (!frame || !event)
             return 0;
         if (event->key() == Qt::Key_F1) {
-            GUI_HELP_Command(widget);
+            (void)GUI_HELP_Command(widget);
             return 1;
         }
         if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_I) {
-            GUI_CallMethod("LoadInfoFrm", frame, 0);
+            (void)GUI_CallMethod("LoadInfoFrm", frame, 0);
             return 1;
         }
         const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         // Escape ends a frame's window as its close box does (never the
         // session's root frame).
         if (plain && event->key() == Qt::Key_Escape && frame != FRM_GetRootFrame()) {
-            GUI_Frm_Terminate(widget);
+            (void)GUI_Frm_Terminate(widget);
             return 1;
         }
         // Return presses the window's default button, when it has one shown.
@@ -305,7 +305,7 @@ short GUI_Win_Nfy(void *widget, int code, void *detail)
         }
         if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_E &&
             kit_name(kit_window(widget) ? kit_window(widget)->container() : nullptr) == "MBAR_1:WINABOUT") {
-            GUI_CallMethod("LoadEasterEgg", frame, 0);
+            (void)GUI_CallMethod("LoadEasterEgg", frame, 0);
             return 1;
         }
         return 0;
@@ -318,7 +318,7 @@ short GUI_Win_Nfy(void *widget, int code, void *detail)
         kit_frame_ending(frame, true);
         GUI_Win_EndChildFrames(frame);
         if (!frame->closed)
-            GUI_Meth_CallCancelEvent(frame);
+            (void)GUI_Meth_CallCancelEvent(frame);
         kit_frame_ending(frame, false);
         GUI_Win_Destroy(widget);
         return 1;
@@ -334,7 +334,7 @@ short GUI_Win_Nfy(void *widget, int code, void *detail)
             return 0;
         {
             const bool root = frame == FRM_GetRootFrame();
-            GUI_Frm_Terminate(widget);
+            (void)GUI_Frm_Terminate(widget);
             if (!root)
                 MESS_GetFocus();
         }
@@ -348,24 +348,24 @@ short GUI_MBar_ChosenNfy(void *window, int, void *detail)
 {
     auto *action = static_cast<QAction *>(detail);
     if (!action)
-        return RC_OK;
+        return 1;
     QPointer<QAction> item(action);
     commit_focused_edit();
     if (!item)
-        return RC_OK;
+        return 1;
     GuiWgtClientData *cd = kit_field_cd(item);
     if (!cd)
-        return RC_OK;
+        return 1;
     QPointer<QWidget> win = qw(window);
     if (win)
         win->setCursor(Qt::WaitCursor);
     if (cd->field->kind == FRM_FLD_CHECK_MENU_ITEM || cd->field->kind == FRM_FLD_RADIO_MENU_ITEM)
         GUI_Menu_SetChecked(cd->field, cd->field->data_widget, 1);
     short found = 0;
-    GUI_Meth_CallByFldCD(cd, FRM_EV_SELECT, &found);
+    (void)GUI_Meth_CallByFldCD(cd, FRM_EV_SELECT, &found);
     if (win)
         win->unsetCursor();
-    return RC_OK;
+    return 1;
 }
 
 short GUI_MBar_Nfy(void *, int, void *)
@@ -414,7 +414,7 @@ short GUI_IBut_Nfy(void *widget, int code, void *detail)
         if (cd && g_mouse_button != 1) {
             // Other buttons do not activate the button: their events run here.
             short found = 0;
-            GUI_Meth_CallByMouse(widget, &found);
+            (void)GUI_Meth_CallByMouse(widget, &found);
             return found ? 1 : 0;
         }
         return 0;
@@ -442,7 +442,7 @@ short GUI_IBut_Nfy(void *widget, int code, void *detail)
         }
         take_mouse_action();
         short found = 0;
-        GUI_Meth_CallByMouse(widget, &found);
+        (void)GUI_Meth_CallByMouse(widget, &found);
         if (pressed)
             pressed->hide();
         return 1;
@@ -493,7 +493,7 @@ short GUI_TBut_Nfy(void *widget, int code, void *)
             button->setFocus(Qt::OtherFocusReason);
     }
     short found = 0;
-    run_field_event(cd, FRM_EV_SELECT, &found);
+    (void)run_field_event(cd, FRM_EV_SELECT, &found);
     if (!found && alive)
         alive->setFocus(Qt::OtherFocusReason);
     return found ? 1 : 0;
@@ -511,11 +511,11 @@ short GUI_CheckBut_Nfy(void *widget, int code, void *detail)
         return 0;
     if (Entity *entity = entity_of(cd); entity && entity->descr) {
         const short state = button->isChecked() ? 1 : 0;
-        MDscSetValue(entity->descr, cd->field->id, 0, &state);
+        (void)MDscSetValue(entity->descr, cd->field->id, 0, &state);
     }
     take_mouse_action();
     short found = 0;
-    GUI_Meth_CallByMouse(widget, &found);
+    (void)GUI_Meth_CallByMouse(widget, &found);
     return 0;
 }
 
@@ -528,9 +528,9 @@ short GUI_RBut_Nfy(void *widget, int code, void *)
         return 0;
     Entity *entity = entity_of(cd);
     if (entity && entity->descr) {
-        MDscSetEmpty(entity->descr);
+        (void)MDscSetEmpty(entity->descr);
         const short one = 1;
-        MDscSetValue(entity->descr, cd->field->id, 0, &one);
+        (void)MDscSetValue(entity->descr, cd->field->id, 0, &one);
     }
     // One radio button of the panel is chosen.
     for (short i = 0; i < cd->object->field_count; ++i)
@@ -541,7 +541,7 @@ short GUI_RBut_Nfy(void *widget, int code, void *)
 
 // ---- text edits -------------------------------------------------------------------
 
-short GUI_TEd_CommitValue(void *edit)
+Rc GUI_TEd_CommitValue(void *edit)
 {
     QWidget *w = qw(edit);
     GuiWgtClientData *cd = w ? kit_field_cd(w) : nullptr;
@@ -552,12 +552,12 @@ short GUI_TEd_CommitValue(void *edit)
     if (!entity || !entity->descr || (MDscFindValue(entity->descr, cd->field->id, &n), n < 0))
         return RC_FAILED;
     std::vector<char> shown(2000, '\0');
-    FRM_GetFldStr(cd->frame, cd->field, entity->descr[n].value, shown.data(), static_cast<short>(shown.size()));
+    (void)FRM_GetFldStr(cd->frame, cd->field, entity->descr[n].value, shown.data(), static_cast<short>(shown.size()));
     MDscEl *saved = save_element(entity->descr, n);
     std::string typed = kit_edit_text(w).toStdString();
     std::vector<char> text(typed.begin(), typed.end());
     text.push_back('\0');
-    short rc = FRM_GetFldStr2MDsc(cd->frame, cd->field, text.data(), entity->descr);
+    Rc rc = FRM_GetFldStr2MDsc(cd->frame, cd->field, text.data(), entity->descr);
     if (rc == RC_OK) {
         QPointer<QWidget> alive(w);
         FrmField *field = cd->field;
@@ -567,7 +567,7 @@ short GUI_TEd_CommitValue(void *edit)
         if (rc == RC_FAILED && kit_frame_alive(frame)) {
             restore_element(entity->descr, n, saved);
             if (alive)
-                GUI_TEd_ShowValue(alive, shown.data(), field->data_language);
+                (void)GUI_TEd_ShowValue(alive, shown.data(), field->data_language);
         }
     } else {
         // The conversion's messages are shown now, not at the end of the
@@ -625,7 +625,7 @@ short GUI_TEd_Nfy(void *widget, int code, void *detail)
 
 // ---- combo boxes ---------------------------------------------------------------------
 
-short GUI_CBox_CommitValue(void *handle)
+Rc GUI_CBox_CommitValue(void *handle)
 {
     auto *combo = qobject_cast<QComboBox *>(qw(handle));
     GuiWgtClientData *cd = combo ? kit_field_cd(combo) : nullptr;
@@ -668,7 +668,7 @@ short GUI_CBox_CommitValue(void *handle)
         MDscEl *saved = save_element(entity->descr, n);
         std::vector<char> text(now.begin(), now.end());
         text.push_back('\0');
-        short rc = FRM_GetFldStr2MDsc(cd->frame, cd->field, text.data(), entity->descr);
+        Rc rc = FRM_GetFldStr2MDsc(cd->frame, cd->field, text.data(), entity->descr);
         if (rc == RC_OK) {
             short found = 0;
             FrmFrame *frame = cd->frame;
@@ -682,10 +682,10 @@ short GUI_CBox_CommitValue(void *handle)
     if (!changed)
         return RC_OK;
     MDscEl *saved = save_element(entity->descr, n);
-    MDscSetValueN(entity->descr, n, 0, fresh);
+    (void)MDscSetValueN(entity->descr, n, 0, fresh);
     short found = 0;
     FrmFrame *frame = cd->frame;
-    const short rc = GUI_Meth_CallByFldCD(cd, FRM_EV_VALIDATE, &found);
+    const Rc rc = GUI_Meth_CallByFldCD(cd, FRM_EV_VALIDATE, &found);
     if (rc == RC_FAILED && kit_frame_alive(frame))
         restore_element(entity->descr, n, saved);
     MDscFree(saved, 1);
@@ -700,7 +700,7 @@ short GUI_CBox_Nfy(void *widget, int code, void *detail)
         return 0;
     switch (code) {
     case GUI_NFY_INIT:
-        GUI_SetGrAttr(combo, cd->field->data_gr_attr);
+        (void)GUI_SetGrAttr(combo, cd->field->data_gr_attr);
         return 0;
     case GUI_NFY_KEY: {
         // Type-ahead, after the key took effect: the first entry that begins
@@ -730,14 +730,14 @@ short GUI_CBox_Nfy(void *widget, int code, void *detail)
         if (cd->field->kind == FRM_FLD_COMBO_BOX)
             record_active(combo, cd);
         short found = 0;
-        GUI_Meth_CallByFldHandle(widget, FRM_EV_SELECT, &found);
+        (void)GUI_Meth_CallByFldHandle(widget, FRM_EV_SELECT, &found);
         return 0;
     }
     case GUI_NFY_POPUP: {
         auto *editor = qobject_cast<QLineEdit *>(static_cast<QObject *>(detail));
         if (!editor)
             return 0;
-        GUI_SetGrAttr(editor, cd->field->data_gr_attr);
+        (void)GUI_SetGrAttr(editor, cd->field->data_gr_attr);
         editor->setAlignment(kit_alignment(GUI_GetJust(cd->field->data_just)));
         const short type = cd->field->data_type;
         if (type == 1 || type == 2)
@@ -747,7 +747,7 @@ short GUI_CBox_Nfy(void *widget, int code, void *detail)
         return 0;
     }
     case GUI_NFY_CHOSEN:
-        GUI_CBox_CommitValue(widget);
+        (void)GUI_CBox_CommitValue(widget);
         return 0;
     case GUI_NFY_DROPDOWN:
         if (cd->field->kind == FRM_FLD_COMBO_BOX)

@@ -83,7 +83,7 @@ void GUI_Win_EndChildFrames(FrmFrame *frame)
             else
                 break;
         } else {
-            BCOM_ObjRegBlkDelRec(child);
+            (void)BCOM_ObjRegBlkDelRec(child);
             GUI_Frm_DetachRes(child);
             child->window = nullptr;
             FRM_Close(child);
@@ -103,7 +103,7 @@ void GUI_Win_Destroy(void *window)
     if (!frame)
         return;
     GUI_Win_EndChildFrames(frame);
-    BCOM_ObjRegBlkDelRec(frame);
+    (void)BCOM_ObjRegBlkDelRec(frame);
     GUI_Frm_DetachRes(frame);
     kit_forget_widgets(frame);
     FRM_Close(frame);
@@ -122,7 +122,7 @@ void kit_forget_widgets(FrmFrame *frame)
     }
 }
 
-short GUI_FldGainFocus(FrmField *field, FrmObject *object)
+Rc GUI_FldGainFocus(FrmField *field, FrmObject *object)
 {
     if (!field || !object)
         return RC_FAILED;
@@ -143,7 +143,7 @@ short GUI_FldGainFocus(FrmField *field, FrmObject *object)
         list->setFocus(Qt::OtherFocusReason);
         const FrmKitHooks &kit = frm_kit();
         if (kit.lbox_show_cur)
-            kit.lbox_show_cur(list);
+            (void)kit.lbox_show_cur(list);
         GUI_EventUpdate();
         return RC_OK;
     }

@@ -44,15 +44,15 @@ bool stop_panel_open()
     return found == 1;
 }
 
-[[nodiscard]] short stop_operation(MethCtx *, uint16_t)
+[[nodiscard]] Rc stop_operation(MethCtx *, uint16_t)
 {
     SetStopQuery(1);
     return RC_OK;
 }
 
-[[nodiscard]] short lbox_after_init(FrmFrame *frame, FrmObject *object)
+[[nodiscard]] Rc lbox_after_init(FrmFrame *frame, FrmObject *object)
 {
-    const short rc = GUI_LBox_AfterInitSet(frame, object);
+    const Rc rc = GUI_LBox_AfterInitSet(frame, object);
     return rc == RC_OK ? GUI_LBox_LoadArray(object->widget, nullptr) : rc;
 }
 
@@ -60,38 +60,38 @@ bool stop_panel_open()
 
 // ---- display set -------------------------------------------------------------------
 
-int DCOM_Uif_DisplayError(const MessLine *lines, int count)
+Rc DCOM_Uif_DisplayError(const MessLine *lines, int count)
 {
     GUI_Msg_Show(lines, count);
-    return 1;
+    return RC_OK;
 }
 
-int DCOM_Uif_DisplayMessErrorsHook(const char *text)
+Rc DCOM_Uif_DisplayMessErrorsHook(const char *text)
 {
     return DCOM_Uif_DisplayMessErrors(text);
 }
 
-int DCOM_Uif_DisplayQuestionHook(const MessLine *lines, int count)
+Rc DCOM_Uif_DisplayQuestionHook(const MessLine *lines, int count)
 {
     return DCOM_Uif_DisplayQuestion(lines, count);
 }
 
-int DCOM_Uif_DisplayQstReplyHook(void *frame_id, int *reply, const MessLine *lines, int count)
+Rc DCOM_Uif_DisplayQstReplyHook(void *frame_id, int *reply, const MessLine *lines, int count)
 {
     return DCOM_Uif_DisplayQstReply(static_cast<const char *>(frame_id), reply, lines, count);
 }
 
-int DCOM_Uif_DisplayNotificationHook(const MessLine *lines, int count)
+Rc DCOM_Uif_DisplayNotificationHook(const MessLine *lines, int count)
 {
     return DCOM_Uif_DisplayNotification(lines, count);
 }
 
-int DCOM_Uif_MessProj(const char *)
+Rc DCOM_Uif_MessProj(const char *)
 {
-    return 1;
+    return RC_OK;
 }
 
-int DCOM_Uif_MessProjPause(const char *text)
+Rc DCOM_Uif_MessProjPause(const char *text)
 {
     const std::string t = text != nullptr ? text : "";
     const int count = static_cast<int>((t.size() + MESS_LINE_LEN - 1) / MESS_LINE_LEN);
@@ -101,7 +101,7 @@ int DCOM_Uif_MessProjPause(const char *text)
                     t.data() + static_cast<std::size_t>(i) * MESS_LINE_LEN,
                     std::min<std::size_t>(MESS_LINE_LEN - 1, t.size() - static_cast<std::size_t>(i) * MESS_LINE_LEN));
     const auto *lines = reinterpret_cast<const MessLine *>(block.data());
-    if (MESS_PutMessageToBuffer(lines, count) == 1)
+    if (MESS_PutMessageToBuffer(lines, count) == RC_OK)
         return MESS_DisplayBuffer();
     return DCOM_Uif_DisplayError(lines, count);
 }
@@ -138,7 +138,7 @@ void DCOM_Uif_ClearDisplayHooks()
 
 // ---- stop panel ---------------------------------------------------------------------
 
-short DCOM_Uif_InitStopQuery(const char *title_key)
+Rc DCOM_Uif_InitStopQuery(const char *title_key)
 {
     g_stop_panel = nullptr;
     g_stop_flag = 0;
@@ -152,7 +152,7 @@ short DCOM_Uif_InitStopQuery(const char *title_key)
         if (title_key != nullptr && DICT_GetAccess(title_key, text, sizeof text, 0) == RC_OK && text[0] != '\0' &&
             std::strcmp(text, "--NF--") != 0)
             title = text;
-        FRM_Pnl_SetValueByID("TITLE", status, title.c_str(), 0);
+        (void)FRM_Pnl_SetValueByID("TITLE", status, title.c_str(), 0);
     }
     short reply = 0;
     if (FRM_Frm_Processing(frame, &reply, 1, 1) != RC_OK)
@@ -161,15 +161,15 @@ short DCOM_Uif_InitStopQuery(const char *title_key)
     return RC_OK;
 }
 
-short DCOM_Uif_DispQuery(short percent)
+Rc DCOM_Uif_DispQuery(short percent)
 {
     if (!stop_panel_open())
         return RC_FAILED;
     if (percent >= 0 && percent <= 100) {
         FrmLookupQuiet quiet;
         if (FrmObject *status = FRM_GetObjByID("DISP_QRY_STTS", g_stop_panel)) {
-            FRM_Pnl_SetValueByID("SLIDER", status, &percent, 0);
-            FRM_Fro_Refresh(status);
+            (void)FRM_Pnl_SetValueByID("SLIDER", status, &percent, 0);
+            (void)FRM_Fro_Refresh(status);
         }
     }
     if (g_stop_panel->window != nullptr)
@@ -177,10 +177,10 @@ short DCOM_Uif_DispQuery(short percent)
     return RC_OK;
 }
 
-short DCOM_Uif_CloseStopQuery()
+Rc DCOM_Uif_CloseStopQuery()
 {
     if (stop_panel_open())
-        FRM_Frm_WinTerminate(g_stop_panel);
+        (void)FRM_Frm_WinTerminate(g_stop_panel);
     g_stop_panel = nullptr;
     g_stop_flag = 0;
     return RC_OK;
@@ -214,7 +214,7 @@ void GUI_KitInstallPackages()
     GUI_KitRegisterBrowserSync(GUI_Brow_SyncCursor);
     GUI_LBox_RegisterMethods();
     GUI_Print_RegisterMethods();
-    METH_RegisterHandler("StopOperation", stop_operation);
+    (void)METH_RegisterHandler("StopOperation", stop_operation);
     dqur_stop_panel.open = DCOM_Uif_InitStopQuery;
     dqur_stop_panel.show = DCOM_Uif_DispQuery;
     dqur_stop_panel.close = DCOM_Uif_CloseStopQuery;

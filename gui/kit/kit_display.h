@@ -17,22 +17,23 @@
 #pragma once
 
 #include "core/mess.h"
+#include "core/result.h"
 
-int DCOM_Uif_DisplayError(const MessLine *lines, int count);
-int DCOM_Uif_DisplayMessErrorsHook(const char *text);
-int DCOM_Uif_DisplayQuestionHook(const MessLine *lines, int count);
-int DCOM_Uif_DisplayQstReplyHook(void *frame_id, int *reply, const MessLine *lines, int count);
-int DCOM_Uif_DisplayNotificationHook(const MessLine *lines, int count);
-int DCOM_Uif_MessProj(const char *text);
-int DCOM_Uif_MessProjPause(const char *text);
+Rc DCOM_Uif_DisplayError(const MessLine *lines, int count);
+Rc DCOM_Uif_DisplayMessErrorsHook(const char *text);
+Rc DCOM_Uif_DisplayQuestionHook(const MessLine *lines, int count);
+Rc DCOM_Uif_DisplayQstReplyHook(void *frame_id, int *reply, const MessLine *lines, int count);
+Rc DCOM_Uif_DisplayNotificationHook(const MessLine *lines, int count);
+Rc DCOM_Uif_MessProj(const char *text);
+Rc DCOM_Uif_MessProjPause(const char *text);
 void DCOM_Uif_GetFocus();
 
 void DCOM_Uif_SetDisplayHooks();
 void DCOM_Uif_ClearDisplayHooks();
 
-[[nodiscard]] short DCOM_Uif_InitStopQuery(const char *title_key);
-[[nodiscard]] short DCOM_Uif_DispQuery(short percent);
-[[nodiscard]] short DCOM_Uif_CloseStopQuery();
+[[nodiscard]] Rc DCOM_Uif_InitStopQuery(const char *title_key);
+[[nodiscard]] Rc DCOM_Uif_DispQuery(short percent);
+[[nodiscard]] Rc DCOM_Uif_CloseStopQuery();
 void SetStopQuery(short flag);
 [[nodiscard]] short GetStopQuery();
 

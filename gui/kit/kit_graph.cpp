@@ -270,7 +270,7 @@ public:
         return defaults;
     }
 
-    short run_event(int32_t type)
+    Rc run_event(int32_t type)
     {
         short position = 0;
         if (FRM_GetMethod(object->events, object->event_count, type, &position) != 1)
@@ -290,7 +290,7 @@ public:
             frame->cld = SetCreate("CLD");
         MDscEl *d = nullptr;
         if (MDscAddEl(&d, 1, "STEP_ID", KDT_STR_TYPE, 15, 0, step.c_str()) == RC_OK)
-            ECOM_AddEntToClientData(frame->cld, d, entity);
+            (void)ECOM_AddEntToClientData(frame->cld, d, entity);
     }
 
     void end_drag(bool cancelled)
@@ -304,7 +304,7 @@ public:
         put_step(target >= 0 ? model.layout.nodes[target].step : std::string(), "DROP");
         if (target >= 0 && target != from && has_event(FRM_EV_DROP)) {
             QPointer<RouteMap> alive(this);
-            run_event(FRM_EV_DROP);
+            (void)run_event(FRM_EV_DROP);
             (void)alive;
         }
     }
@@ -478,7 +478,7 @@ void RouteMap::mousePressEvent(QMouseEvent *event)
             if (frame->cld == nullptr)
                 frame->cld = SetCreate("CLD");
             if (MDscAddEl(&d, 1, "STEP_ID", KDT_STR_TYPE, 15, 0, step.c_str()) == RC_OK) {
-                ECOM_GEN_MDscToParam(d, frame->cld, "PARAM");
+                (void)ECOM_GEN_MDscToParam(d, frame->cld, "PARAM");
                 MDscFree(d, 1);
             }
             const char *eo = model.eo.empty() ? nullptr : model.eo.c_str();
@@ -488,7 +488,7 @@ void RouteMap::mousePressEvent(QMouseEvent *event)
                 GUI_Graph_ChkToolStep(model.route.c_str(), eo, step.c_str(), "WkFl_InitEvent", &event_step) == RC_OK &&
                 fork == 0 && join == 0 && event_step == 0 &&
                 GUI_Graph_ChkStepBeforeProc(model.route.c_str(), eo, step.c_str(), &allowed) == RC_OK && allowed == 1)
-                run_event(FRM_EV_RIGHT_CLICK);
+                (void)run_event(FRM_EV_RIGHT_CLICK);
             return;
         }
         return;
@@ -542,7 +542,7 @@ void RouteMap::mouseDoubleClickEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || node < 0 || is_begin(node) || is_end(node))
         return;
     if (!selected_boxes.empty() && has_event(FRM_EV_ACTIVATE))
-        run_event(FRM_EV_ACTIVATE);
+        (void)run_event(FRM_EV_ACTIVATE);
 }
 
 // ---- finding the widget -----------------------------------------------------------------
@@ -577,7 +577,7 @@ char *copy_text(const std::string &s)
     return p;
 }
 
-[[nodiscard]] short selected_node(FrmFrame *frame, char **step)
+[[nodiscard]] Rc selected_node(FrmFrame *frame, char **step)
 {
     RouteMap *m = map_of_frame(frame);
     if (m == nullptr || m->selected_boxes.empty())
@@ -586,7 +586,7 @@ char *copy_text(const std::string &s)
     return *step != nullptr ? RC_OK : RC_FAILED;
 }
 
-[[nodiscard]] short selected_edge(FrmFrame *frame, char **from, char **to)
+[[nodiscard]] Rc selected_edge(FrmFrame *frame, char **from, char **to)
 {
     RouteMap *m = map_of_frame(frame);
     if (m == nullptr || m->selected_line < 0)
@@ -597,11 +597,11 @@ char *copy_text(const std::string &s)
     return *from != nullptr && *to != nullptr ? RC_OK : RC_FAILED;
 }
 
-[[nodiscard]] short draw_model(FrmFrame *, FrmObject *object, const GraphModel &model)
+[[nodiscard]] Rc draw_model(FrmFrame *, FrmObject *object, const GraphModel &model)
 {
     RouteMap *m = map_of_object(object);
     if (m == nullptr)
-        return static_cast<short>(mess_report("E-2111-GUI-GRAPH_LOAD_FAILURE", kControlArea));
+        return mess_report("E-2111-GUI-GRAPH_LOAD_FAILURE", kControlArea);
     QWidget *window = m->window();
     if (window != nullptr)
         window->setCursor(Qt::WaitCursor);
@@ -611,12 +611,11 @@ char *copy_text(const std::string &s)
     return RC_OK;
 }
 
-[[nodiscard]] short draw_arrows(FrmFrame *, FrmObject *object, const std::vector<std::string> &steps,
-                                int compare_length)
+[[nodiscard]] Rc draw_arrows(FrmFrame *, FrmObject *object, const std::vector<std::string> &steps, int compare_length)
 {
     RouteMap *m = map_of_object(object);
     if (m == nullptr)
-        return static_cast<short>(mess_report("E-2111-GUI-GRAPH_LOAD_FAILURE", kControlArea));
+        return mess_report("E-2111-GUI-GRAPH_LOAD_FAILURE", kControlArea);
     const std::size_t n = compare_length > 0 ? static_cast<std::size_t>(compare_length) : std::string::npos;
     for (const std::string &s : steps)
         for (std::size_t i = 0; i < m->model.layout.nodes.size(); ++i)
@@ -631,19 +630,19 @@ char *copy_text(const std::string &s)
 
 // ---- set-up ----------------------------------------------------------------------
 
-short GUI_Graph_BeforeInitSet(FrmFrame *frame, FrmObject *object)
+Rc GUI_Graph_BeforeInitSet(FrmFrame *frame, FrmObject *object)
 {
     if (frame == nullptr || object == nullptr || object->widget == nullptr)
         return RC_FAILED;
     auto *designed = static_cast<QWidget *>(GUI_FindWgtRc(object->widget, GUI_GRAPH_PATH));
     auto *overlay = static_cast<QWidget *>(GUI_FindWgtRc(object->widget, kOverlayPath));
     if (designed == nullptr || overlay == nullptr || designed->parentWidget() == nullptr)
-        return static_cast<short>(mess_report("E-2111-GUI-GRAPH_LOAD_FAILURE", kControlArea));
+        return mess_report("E-2111-GUI-GRAPH_LOAD_FAILURE", kControlArea);
     if (object->field_count <= 0 || object->fields == nullptr)
         return RC_FAILED;
     Format defaults{QColor(Qt::white), QColor(Qt::black), QFont()};
     if (!field_format(object->fields[0], &defaults, defaults))
-        return static_cast<short>(mess_report("W-1102-GUI-SET_GR_ATTR", kControlArea));
+        return mess_report("W-1102-GUI-SET_GR_ATTR", kControlArea);
     auto *map = new RouteMap(designed->parentWidget(), frame, object);
     map->defaults = defaults;
     if (Entity *cond = cld_entity(frame->cld, "COND_FLD"); cond != nullptr && cond->descr != nullptr)
@@ -671,16 +670,16 @@ short GUI_Graph_BeforeInitSet(FrmFrame *frame, FrmObject *object)
     return RC_OK;
 }
 
-short GUI_Graph_AfterInitSet(FrmFrame *frame, FrmObject *object)
+Rc GUI_Graph_AfterInitSet(FrmFrame *frame, FrmObject *object)
 {
     if (frame == nullptr || object == nullptr || object->widget == nullptr ||
         GUI_FindWgtRc(object->widget, GUI_GRAPH_PATH) == nullptr ||
         GUI_FindWgtRc(object->widget, kOverlayPath) == nullptr)
-        return static_cast<short>(mess_report("E-2111-GUI-GRAPH_LOAD_FAILURE", kControlArea));
+        return mess_report("E-2111-GUI-GRAPH_LOAD_FAILURE", kControlArea);
     return RC_OK;
 }
 
-short GUI_Graph_GetMultipleSelectedNodes(FrmFrame *frame, std::vector<std::string> &steps)
+Rc GUI_Graph_GetMultipleSelectedNodes(FrmFrame *frame, std::vector<std::string> &steps)
 {
     steps.clear();
     RouteMap *m = map_of_frame(frame);
@@ -691,7 +690,7 @@ short GUI_Graph_GetMultipleSelectedNodes(FrmFrame *frame, std::vector<std::strin
     return RC_OK;
 }
 
-short GUI_Graph_GetSelectedNodesNum(FrmFrame *frame, short *count)
+Rc GUI_Graph_GetSelectedNodesNum(FrmFrame *frame, short *count)
 {
     RouteMap *m = map_of_frame(frame);
     if (m == nullptr)

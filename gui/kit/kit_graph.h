@@ -26,6 +26,7 @@
 // "prlicon.ArrowDown".
 #pragma once
 
+#include "core/result.h"
 #include "gui/frame.h"
 
 #include <string>
@@ -35,13 +36,13 @@ class QWidget;
 class QRect;
 class QPoint;
 
-[[nodiscard]] short GUI_Graph_BeforeInitSet(FrmFrame *frame, FrmObject *object);
-[[nodiscard]] short GUI_Graph_AfterInitSet(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] Rc GUI_Graph_BeforeInitSet(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] Rc GUI_Graph_AfterInitSet(FrmFrame *frame, FrmObject *object);
 
 // The selected step boxes in selection order: 1; 3 when a line is selected
 // (none handed out) or the frame has no map widget.
-short GUI_Graph_GetMultipleSelectedNodes(FrmFrame *frame, std::vector<std::string> &steps);
-[[nodiscard]] short GUI_Graph_GetSelectedNodesNum(FrmFrame *frame, short *count);
+Rc GUI_Graph_GetMultipleSelectedNodes(FrmFrame *frame, std::vector<std::string> &steps);
+[[nodiscard]] Rc GUI_Graph_GetSelectedNodesNum(FrmFrame *frame, short *count);
 
 // Registers the builders, the drawer and the selection reader.
 void GUI_Graph_InstallPackage();

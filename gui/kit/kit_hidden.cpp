@@ -39,7 +39,7 @@ bool GUI_IsHiddenEntry(const FrmField *field)
     return (name.empty() ? squeezed_upper(field->id) : name) == "PASSWORD";
 }
 
-short GUI_TEd_SetHiddenEntry(FrmField *field, short on)
+Rc GUI_TEd_SetHiddenEntry(FrmField *field, short on)
 {
     auto *edit = field ? qobject_cast<QLineEdit *>(qw(field->data_widget)) : nullptr;
     if (!edit)

@@ -220,13 +220,13 @@ KitListBox::KitListBox(QWidget *parent, FrmObject *object, FrmFrame *frame)
         }
     });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int section) { GUI_LBox_TitleClick(this, static_cast<short>(section + 1)); });
+            [this](int section) { (void)GUI_LBox_TitleClick(this, static_cast<short>(section + 1)); });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &at) {
-        GUI_LBox_CellClick(this, static_cast<short>(at.column() + 1), at.row() + 1, 1, false);
+        (void)GUI_LBox_CellClick(this, static_cast<short>(at.column() + 1), at.row() + 1, 1, false);
     });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &at) {
         set_cursor(static_cast<short>(at.column() + 1), at.row() + 1);
-        PRL_LBoxEditNfy(this);
+        (void)PRL_LBoxEditNfy(this);
     });
 }
 
@@ -334,18 +334,19 @@ bool KitListBox::cell_text(short column, int32_t row, std::string &text) const
         if (ArraySetCurrent(rows_array, row - 1) == RC_OK)
             value = ArrayGetValueCurrRow(rows_array, element);
         char buffer[kCellText + 1];
-        const bool ok =
-            value != nullptr && FRM_GetFldStr(const_cast<FrmFrame *>(frame), field, value, buffer, sizeof buffer) == RC_OK;
+        const bool ok = value != nullptr &&
+            FRM_GetFldStr(const_cast<FrmFrame *>(frame), field, value, buffer, sizeof buffer) == RC_OK;
         if (was >= 0)
-            ArraySetCurrent(rows_array, was);
+            (void)ArraySetCurrent(rows_array, was);
         if (!ok)
             return false;
         text = buffer;
     } else {
-        ArrayIndexRows(rows_array);
+        (void)ArrayIndexRows(rows_array);
         value = ArrayGetValue(rows_array, row - 1, element);
         char buffer[kCellText + 1];
-        if (value == nullptr || FRM_GetFldStr(const_cast<FrmFrame *>(frame), field, value, buffer, sizeof buffer) != RC_OK)
+        if (value == nullptr ||
+            FRM_GetFldStr(const_cast<FrmFrame *>(frame), field, value, buffer, sizeof buffer) != RC_OK)
             return false;
         text = buffer;
     }
@@ -376,7 +377,7 @@ void KitListBox::on_selection(const QItemSelection &selected, const QItemSelecti
         auto mark = [&](const QItemSelection &ranges, short value) {
             for (const QItemSelectionRange &range : ranges)
                 for (int r = range.top(); r <= range.bottom() && r < rows_array->row_count; ++r)
-                    FRM_SetRowMark(object, r, kSelMark, value);
+                    (void)FRM_SetRowMark(object, r, kSelMark, value);
         };
         mark(deselected, 0);
         mark(selected, 1);
@@ -387,8 +388,8 @@ void KitListBox::on_selection(const QItemSelection &selected, const QItemSelecti
         short position = 0;
         if (FRM_GetMethod(object->events, object->event_count, FRM_EV_SELECTION, &position) == 1) {
             guard = true;
-            GUI_Meth_PerformMethod(client_ ? client_->frame : frame_, object, object->events, object->event_count,
-                                   position);
+            (void)GUI_Meth_PerformMethod(client_ ? client_->frame : frame_, object, object->events, object->event_count,
+                                         position);
             guard = false;
         }
     }
@@ -401,12 +402,12 @@ void KitListBox::keyPressEvent(QKeyEvent *event)
         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
         event->accept();
         if (cursor_row_ >= 1 && cursor_row_ <= rows())
-            PRL_LBoxEditNfy(this);
+            (void)PRL_LBoxEditNfy(this);
         return;
     }
     const QString typed = event->text();
     if (typed.size() == 1 && typed.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        GUI_LBox_TypeAhead(this, typed);
+        (void)GUI_LBox_TypeAhead(this, typed);
         event->accept();
         return;
     }
@@ -420,7 +421,7 @@ void KitListBox::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::RightButton) {
         if (at.isValid()) {
             set_cursor(static_cast<short>(at.column() + 1), at.row() + 1);
-            GUI_LBox_CellClick(this, static_cast<short>(at.column() + 1), at.row() + 1, 3, false);
+            (void)GUI_LBox_CellClick(this, static_cast<short>(at.column() + 1), at.row() + 1, 3, false);
         }
         event->accept();
         return;

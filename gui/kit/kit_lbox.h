@@ -22,6 +22,7 @@
 // "S-0321-GUI-LBOX-WRONG_CLASS" and return 3. Results 1, 3, 5.
 #pragma once
 
+#include "core/result.h"
 #include "gui/frame.h"
 
 #include <QAbstractTableModel>
@@ -136,68 +137,68 @@ private:
 KitListBox *kit_lbox_of(void *widget);
 
 // Building and layout.
-short GUI_LBox_BeforeInitSet(FrmFrame *frame, FrmObject *object);
+Rc GUI_LBox_BeforeInitSet(FrmFrame *frame, FrmObject *object);
 GuiLBoxClientData *GUI_LBox_ComSet(FrmFrame *frame, FrmObject *object, void *lbox, short columns);
-short GUI_LBox_AfterInitSet(FrmFrame *frame, FrmObject *object);
-short GUI_LBox_LoadArray(void *lbox, Array *array);
+Rc GUI_LBox_AfterInitSet(FrmFrame *frame, FrmObject *object);
+Rc GUI_LBox_LoadArray(void *lbox, Array *array);
 
 // Rows.
-[[nodiscard]] short GUI_LBox_InsertCur(void *lbox, MDscEl *descr, short by_order);
+[[nodiscard]] Rc GUI_LBox_InsertCur(void *lbox, MDscEl *descr, short by_order);
 void GUI_LBox_InsertLBoxCur(void *lbox);
-[[nodiscard]] short GUI_LBox_AppendCur(void *lbox, MDscEl *descr, short by_order);
+[[nodiscard]] Rc GUI_LBox_AppendCur(void *lbox, MDscEl *descr, short by_order);
 void GUI_LBox_AppendLBoxCur(void *lbox);
-[[nodiscard]] short GUI_LBox_PutCur(void *lbox, MDscEl *descr, short by_order);
+[[nodiscard]] Rc GUI_LBox_PutCur(void *lbox, MDscEl *descr, short by_order);
 void GUI_LBox_PutLBoxCur(void *lbox);
-[[nodiscard]] short GUI_LBox_DeleteAll(void *lbox);
-[[nodiscard]] short GUI_LBox_DeleteAllSelected(void *lbox);
-short GUI_LBox_DeleteLBoxCur(void *lbox);
+[[nodiscard]] Rc GUI_LBox_DeleteAll(void *lbox);
+[[nodiscard]] Rc GUI_LBox_DeleteAllSelected(void *lbox);
+Rc GUI_LBox_DeleteLBoxCur(void *lbox);
 int32_t GUI_LBox_DeleteByFocus(void *lbox);
-[[nodiscard]] short GUI_LBox_DeleteCur(void *lbox);
-[[nodiscard]] short GUI_LBox_DeleteAllByAttr(void *lbox, const void *value, const char *field_id);
+[[nodiscard]] Rc GUI_LBox_DeleteCur(void *lbox);
+[[nodiscard]] Rc GUI_LBox_DeleteAllByAttr(void *lbox, const void *value, const char *field_id);
 Array *GUI_LBox_UnloadAll(void *lbox);
-[[nodiscard]] short GUI_LBox_UnloadSelected(void *lbox, Array **out);
-[[nodiscard]] short GUI_LBox_CopyCur(void *lbox, MDscEl **out, int32_t *row, short by_order);
-[[nodiscard]] short GUI_LBox_CopyFirstSelected(void *lbox, MDscEl **out, int32_t *row, short by_order);
-[[nodiscard]] short GUI_LBox_CopyNextSelected(void *lbox, MDscEl **out, int32_t *row, short by_order);
-[[nodiscard]] short GUI_LBox_MarkCur(void *lbox);
+[[nodiscard]] Rc GUI_LBox_UnloadSelected(void *lbox, Array **out);
+[[nodiscard]] Rc GUI_LBox_CopyCur(void *lbox, MDscEl **out, int32_t *row, short by_order);
+[[nodiscard]] Rc GUI_LBox_CopyFirstSelected(void *lbox, MDscEl **out, int32_t *row, short by_order);
+[[nodiscard]] Rc GUI_LBox_CopyNextSelected(void *lbox, MDscEl **out, int32_t *row, short by_order);
+[[nodiscard]] Rc GUI_LBox_MarkCur(void *lbox);
 
 // Cursor, selection and cells.
-[[nodiscard]] short GUI_LBox_GoColRow(void *lbox, short column, int32_t row);
-[[nodiscard]] short GUI_LBox_GetPos(void *lbox, short *column, int32_t *row, short *selected);
-[[nodiscard]] short GUI_LBox_GoFocus(void *lbox);
-[[nodiscard]] short GUI_LBox_GoSelFirst(void *lbox);
-[[nodiscard]] short GUI_LBox_GoAttr(void *lbox, const char *field_id, FrmObject *object);
-[[nodiscard]] short GUI_LBox_ShowCur(void *lbox);
-[[nodiscard]] short GUI_LBox_ShowCurRow(void *lbox, short column, int32_t row);
-[[nodiscard]] short GUI_LBox_ScrollRight(void *lbox, short column);
-short GUI_LBox_SelectCur(void *lbox);
-short GUI_LBox_SelectRow(void *lbox, short column, int32_t row);
-[[nodiscard]] short GUI_LBox_UnSelectCur(void *lbox);
-[[nodiscard]] short GUI_LBox_UnSelectRow(void *lbox, short column, int32_t row);
-[[nodiscard]] short GUI_LBox_SelectAll(void *lbox);
-short GUI_LBox_UnSelectAll(void *lbox);
+[[nodiscard]] Rc GUI_LBox_GoColRow(void *lbox, short column, int32_t row);
+[[nodiscard]] Rc GUI_LBox_GetPos(void *lbox, short *column, int32_t *row, short *selected);
+[[nodiscard]] Rc GUI_LBox_GoFocus(void *lbox);
+[[nodiscard]] Rc GUI_LBox_GoSelFirst(void *lbox);
+[[nodiscard]] Rc GUI_LBox_GoAttr(void *lbox, const char *field_id, FrmObject *object);
+[[nodiscard]] Rc GUI_LBox_ShowCur(void *lbox);
+[[nodiscard]] Rc GUI_LBox_ShowCurRow(void *lbox, short column, int32_t row);
+[[nodiscard]] Rc GUI_LBox_ScrollRight(void *lbox, short column);
+Rc GUI_LBox_SelectCur(void *lbox);
+Rc GUI_LBox_SelectRow(void *lbox, short column, int32_t row);
+[[nodiscard]] Rc GUI_LBox_UnSelectCur(void *lbox);
+[[nodiscard]] Rc GUI_LBox_UnSelectRow(void *lbox, short column, int32_t row);
+[[nodiscard]] Rc GUI_LBox_SelectAll(void *lbox);
+Rc GUI_LBox_UnSelectAll(void *lbox);
 [[nodiscard]] short GUI_LBox_IsCurSelected(void *lbox);
-[[nodiscard]] short GUI_LBox_IsSelected(void *lbox, short *flag);
+[[nodiscard]] Rc GUI_LBox_IsSelected(void *lbox, short *flag);
 int32_t GUI_LBox_RowsNum(void *lbox);
 Array *GUI_LBox_GetArray(void *lbox);
 FrmObject *GUI_LBox_GetObject(void *lbox);
-[[nodiscard]] short GUI_LBox_GetFldIndByCol(void *lbox, short column, short *field_index);
-[[nodiscard]] short GUI_LBox_GetArrInd(void *lbox, const char *field_id, short *element);
-[[nodiscard]] short GUI_LBox_GetCellStr(void *lbox, short column, int32_t row, char *text, short size);
-[[nodiscard]] short GUI_LBox_GetFldStr(void *lbox, const char *field_id, int32_t row, char *text, short size);
-[[nodiscard]] short GUI_LBox_SetCellStr(void *lbox, short column, int32_t row, const char *text);
+[[nodiscard]] Rc GUI_LBox_GetFldIndByCol(void *lbox, short column, short *field_index);
+[[nodiscard]] Rc GUI_LBox_GetArrInd(void *lbox, const char *field_id, short *element);
+[[nodiscard]] Rc GUI_LBox_GetCellStr(void *lbox, short column, int32_t row, char *text, short size);
+[[nodiscard]] Rc GUI_LBox_GetFldStr(void *lbox, const char *field_id, int32_t row, char *text, short size);
+[[nodiscard]] Rc GUI_LBox_SetCellStr(void *lbox, short column, int32_t row, const char *text);
 int32_t GUI_LBox_Find(void *lbox, short column, int32_t start, const char *pattern, short direction, short case_flag,
                       short report);
 
 // Events, sorting and editing.
-short GUI_LBox_TitleClick(void *lbox, short column);
-short GUI_LBox_CellClick(void *lbox, short column, int32_t row, int button, bool double_click);
-short GUI_LBox_TypeAhead(void *lbox, const QString &typed);
-short PRL_LBoxEditNfy(void *lbox);
-[[nodiscard]] short PRL_LBoxEditCell(void *lbox, short max_length);
-[[nodiscard]] short GUI_LBox_CurEdit(void *lbox, short max_length);
-[[nodiscard]] short GUI_LBox_AttachTed(void *lbox, GuiLBoxClientData *client, short column, int32_t row);
-short GUI_LBox_CommitCell(QLineEdit *editor, const char *text);
+Rc GUI_LBox_TitleClick(void *lbox, short column);
+Rc GUI_LBox_CellClick(void *lbox, short column, int32_t row, int button, bool double_click);
+Rc GUI_LBox_TypeAhead(void *lbox, const QString &typed);
+Rc PRL_LBoxEditNfy(void *lbox);
+[[nodiscard]] Rc PRL_LBoxEditCell(void *lbox, short max_length);
+[[nodiscard]] Rc GUI_LBox_CurEdit(void *lbox, short max_length);
+[[nodiscard]] Rc GUI_LBox_AttachTed(void *lbox, GuiLBoxClientData *client, short column, int32_t row);
+Rc GUI_LBox_CommitCell(QLineEdit *editor, const char *text);
 void set_cur_edit(QLineEdit *editor, short column, int32_t row);
 void GUI_LBox_FreeCx(void *lbox);
 

@@ -43,7 +43,7 @@ GuiWinClientData *window_record(FrmFrame *frame)
 
 // Runs the first event row of a type of the field, else of the object; found
 // tells whether one ran and from where (1 field, 2 object).
-short run_event(FrmFrame *frame, FrmObject *object, FrmField *field, int32_t type, short *found)
+Rc run_event(FrmFrame *frame, FrmObject *object, FrmField *field, int32_t type, short *found)
 {
     *found = 0;
     short position = 0;
@@ -105,7 +105,7 @@ public:
             return;
         const std::string text = editor->text().toStdString();
         box->set_active_editor(nullptr);
-        GUI_LBox_CommitCell(editor, text.c_str());
+        (void)GUI_LBox_CommitCell(editor, text.c_str());
         editor->hide();
         box->setFocus();
     }
@@ -138,7 +138,7 @@ bool activation_cell(KitListBox *box, short &column, int32_t &row)
 
 } // namespace
 
-short GUI_LBox_TitleClick(void *lbox, short column)
+Rc GUI_LBox_TitleClick(void *lbox, short column)
 {
     KitListBox *box = kit_lbox_of(lbox);
     GuiLBoxClientData *client = box != nullptr ? box->client() : nullptr;
@@ -170,7 +170,7 @@ short GUI_LBox_TitleClick(void *lbox, short column)
     return RC_OK;
 }
 
-short GUI_LBox_CellClick(void *lbox, short column, int32_t row, int button, bool double_click)
+Rc GUI_LBox_CellClick(void *lbox, short column, int32_t row, int button, bool double_click)
 {
     KitListBox *box = kit_lbox_of(lbox);
     GuiLBoxClientData *client = box != nullptr ? box->client() : nullptr;
@@ -195,14 +195,14 @@ short GUI_LBox_CellClick(void *lbox, short column, int32_t row, int button, bool
             field != nullptr && FRM_GetMethod(field->events, field->event_count, FRM_EV_RIGHT_CLICK, &position) == 1;
         if (!own &&
             FRM_GetMethod(client->object->events, client->object->event_count, FRM_EV_RIGHT_CLICK, &position) == 1) {
-            GUI_LBox_SelectCur(box);
+            (void)GUI_LBox_SelectCur(box);
         }
         return run_event(client->frame, client->object, field, FRM_EV_RIGHT_CLICK, &found);
     }
     return RC_OK;
 }
 
-short GUI_LBox_TypeAhead(void *lbox, const QString &typed)
+Rc GUI_LBox_TypeAhead(void *lbox, const QString &typed)
 {
     KitListBox *box = kit_lbox_of(lbox);
     if (box == nullptr || box->client() == nullptr || box->rows() == 0 || typed.size() != 1)
@@ -215,14 +215,14 @@ short GUI_LBox_TypeAhead(void *lbox, const QString &typed)
     const int32_t found = GUI_LBox_Find(box, column, row, pattern.c_str(), 1, 0, 0);
     if (found != row && found >= 1) {
         FrmObject *object = box->client()->object;
-        FRM_Fro_UnSelectAll(object, 1);
-        FRM_Tbl_SelectRow(object, static_cast<short>(column - 1), found - 1);
-        FRM_Tbl_ShowRow(object, static_cast<short>(column - 1), found - 1, 0);
+        (void)FRM_Fro_UnSelectAll(object, 1);
+        (void)FRM_Tbl_SelectRow(object, static_cast<short>(column - 1), found - 1);
+        (void)FRM_Tbl_ShowRow(object, static_cast<short>(column - 1), found - 1, 0);
     }
     return RC_OK;
 }
 
-short PRL_LBoxEditNfy(void *lbox)
+Rc PRL_LBoxEditNfy(void *lbox)
 {
     KitListBox *box = kit_lbox_of(lbox);
     if (box == nullptr)
@@ -246,7 +246,7 @@ short PRL_LBoxEditNfy(void *lbox)
     return RC_OK;
 }
 
-short PRL_LBoxEditCell(void *lbox, short max_length)
+Rc PRL_LBoxEditCell(void *lbox, short max_length)
 {
     KitListBox *box = kit_lbox_of(lbox);
     if (box == nullptr)
@@ -259,7 +259,7 @@ short PRL_LBoxEditCell(void *lbox, short max_length)
     if (client == nullptr || column > static_cast<short>(client->editors.size()))
         return RC_FAILED;
     QLineEdit *editor = client->editors[static_cast<std::size_t>(column - 1)];
-    short rc = GUI_LBox_AttachTed(box, client, column, row);
+    Rc rc = GUI_LBox_AttachTed(box, client, column, row);
     if (rc == RC_OK) {
         std::string text;
         if (box->cell_text(column, row, text)) {
@@ -277,14 +277,14 @@ short PRL_LBoxEditCell(void *lbox, short max_length)
     return rc;
 }
 
-short GUI_LBox_CurEdit(void *lbox, short max_length)
+Rc GUI_LBox_CurEdit(void *lbox, short max_length)
 {
     if (kit_lbox_of(lbox) == nullptr)
         return mess_report("S-0321-GUI-LBOX-WRONG_CLASS", "");
     return PRL_LBoxEditCell(lbox, max_length);
 }
 
-short GUI_LBox_AttachTed(void *lbox, GuiLBoxClientData *client, short column, int32_t row)
+Rc GUI_LBox_AttachTed(void *lbox, GuiLBoxClientData *client, short column, int32_t row)
 {
     KitListBox *box = kit_lbox_of(lbox);
     if (box == nullptr || client == nullptr || column < 1 || column > static_cast<short>(client->editors.size()))
@@ -316,7 +316,7 @@ void set_cur_edit(QLineEdit *editor, short column, int32_t row)
     record->row = row;
 }
 
-short GUI_LBox_CommitCell(QLineEdit *editor, const char *text)
+Rc GUI_LBox_CommitCell(QLineEdit *editor, const char *text)
 {
     auto *record = editor != nullptr
         ? static_cast<GuiLBoxEditorClientData *>(editor->property("vpdm_editor").value<void *>())
@@ -334,13 +334,13 @@ short GUI_LBox_CommitCell(QLineEdit *editor, const char *text)
     }
     if (field->access != 1)
         return RC_OK;
-    const short rc = GUI_LBox_SetCellStr(box, record->column, record->row, value.c_str());
+    const Rc rc = GUI_LBox_SetCellStr(box, record->column, record->row, value.c_str());
     if (rc != RC_OK)
         return rc;
     // The row changed: it waits for a redraw like any other changed row
     // (an inserted row keeps its insert mark).
     if (FRM_GetRowMark(client->object, record->row - 1, kUpdateMark) != 2)
-        FRM_SetRowMark(client->object, record->row - 1, kUpdateMark, 1);
+        (void)FRM_SetRowMark(client->object, record->row - 1, kUpdateMark, 1);
     short found = 0;
     return GUI_Meth_CallByField(field, FRM_EV_VALIDATE, &found);
 }
@@ -361,31 +361,31 @@ void GUI_LBox_FreeCx(void *lbox)
 
 namespace {
 
-[[nodiscard]] short hook_put_cur(void *lbox)
+[[nodiscard]] Rc hook_put_cur(void *lbox)
 {
     GUI_LBox_PutLBoxCur(lbox);
     return kit_lbox_of(lbox) != nullptr ? RC_OK : RC_FAILED;
 }
-[[nodiscard]] short hook_append_cur(void *lbox)
+[[nodiscard]] Rc hook_append_cur(void *lbox)
 {
     GUI_LBox_AppendLBoxCur(lbox);
     return kit_lbox_of(lbox) != nullptr ? RC_OK : RC_FAILED;
 }
-[[nodiscard]] short hook_insert_cur(void *lbox)
+[[nodiscard]] Rc hook_insert_cur(void *lbox)
 {
     GUI_LBox_InsertLBoxCur(lbox);
     return kit_lbox_of(lbox) != nullptr ? RC_OK : RC_FAILED;
 }
 // Emptying a list that is empty already is no error for the table layer.
-[[nodiscard]] short hook_delete_all(void *lbox)
+[[nodiscard]] Rc hook_delete_all(void *lbox)
 {
-    return GUI_LBox_RowsNum(lbox) == 0 ? 1 : GUI_LBox_DeleteAll(lbox);
+    return GUI_LBox_RowsNum(lbox) == 0 ? RC_OK : GUI_LBox_DeleteAll(lbox);
 }
-[[nodiscard]] short hook_delete_all_selected(void *lbox, Array *)
+[[nodiscard]] Rc hook_delete_all_selected(void *lbox, Array *)
 {
-    return GUI_LBox_RowsNum(lbox) == 0 ? 1 : GUI_LBox_DeleteAllSelected(lbox);
+    return GUI_LBox_RowsNum(lbox) == 0 ? RC_OK : GUI_LBox_DeleteAllSelected(lbox);
 }
-[[nodiscard]] short hook_get_pos(void *lbox, int32_t *row, short *column, short *selected)
+[[nodiscard]] Rc hook_get_pos(void *lbox, int32_t *row, short *column, short *selected)
 {
     return GUI_LBox_GetPos(lbox, column, row, selected);
 }
@@ -423,5 +423,5 @@ void GUI_LBox_InstallHooks(FrmKitHooks &hooks)
 
 void GUI_LBox_RegisterMethods()
 {
-    METH_RegisterHandler("SortByField", SORT_ArrayByField);
+    (void)METH_RegisterHandler("SortByField", SORT_ArrayByField);
 }

@@ -97,7 +97,7 @@ std::vector<short> column_fields(const FrmObject *object)
     return map;
 }
 
-[[nodiscard]] short go_checked(KitListBox *box, short column, int32_t row)
+[[nodiscard]] Rc go_checked(KitListBox *box, short column, int32_t row)
 {
     const int32_t rows = box->rows() == 0 ? 1 : box->rows();
     if (row < 1 || row > rows || column < 1 || column > box->columns())
@@ -142,7 +142,7 @@ static void show_counts(KitListBox *box)
     count();
 }
 
-short GUI_LBox_BeforeInitSet(FrmFrame *frame, FrmObject *object)
+Rc GUI_LBox_BeforeInitSet(FrmFrame *frame, FrmObject *object)
 {
     if (frame == nullptr || object == nullptr)
         return RC_FAILED;
@@ -209,7 +209,7 @@ GuiLBoxClientData *GUI_LBox_ComSet(FrmFrame *frame, FrmObject *object, void *lbo
     return data;
 }
 
-short GUI_LBox_AfterInitSet(FrmFrame *frame, FrmObject *object)
+Rc GUI_LBox_AfterInitSet(FrmFrame *frame, FrmObject *object)
 {
     if (frame == nullptr || object == nullptr)
         return RC_FAILED;
@@ -246,7 +246,7 @@ short GUI_LBox_AfterInitSet(FrmFrame *frame, FrmObject *object)
     return RC_OK;
 }
 
-short GUI_LBox_LoadArray(void *lbox, Array *array)
+Rc GUI_LBox_LoadArray(void *lbox, Array *array)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
@@ -265,7 +265,7 @@ short GUI_LBox_LoadArray(void *lbox, Array *array)
         box->clearSelection();
     }
     box->list_model()->reset_rows(rows->row_count);
-    ArrayIndexRows(rows);
+    (void)ArrayIndexRows(rows);
     // Rows marked selected in the list's own Array come back selected; the
     // marks are collected into one selection so a long list loads at once.
     QItemSelection selection;
@@ -306,7 +306,7 @@ short GUI_LBox_LoadArray(void *lbox, Array *array)
     }
     --box->quiet;
     if (rows->row_count > 0) {
-        ArraySetCurrent(rows, rows->row_count - 1);
+        (void)ArraySetCurrent(rows, rows->row_count - 1);
         box->set_cursor(1, 1);
         if (column >= 1)
             box->set_cursor(std::min(column, box->columns()), 1);
@@ -334,7 +334,7 @@ void GUI_LBox_InsertLBoxCur(void *lbox)
     box->scroll_to_cursor();
 }
 
-short GUI_LBox_InsertCur(void *lbox, MDscEl *descr, short by_order)
+Rc GUI_LBox_InsertCur(void *lbox, MDscEl *descr, short by_order)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
@@ -349,10 +349,10 @@ short GUI_LBox_InsertCur(void *lbox, MDscEl *descr, short by_order)
     }
     if (r > rows->row_count + 1)
         r = rows->row_count + 1;
-    const int rc =
+    const Rc rc =
         r - 1 == rows->row_count ? ArrayAddRow(rows, descr, by_order) : ArrayInsN(rows, r - 1, descr, by_order);
-    if (rc != 1)
-        return static_cast<short>(rc);
+    if (rc != RC_OK)
+        return rc;
     box->set_cursor(box->cursor_column(), r);
     GUI_LBox_InsertLBoxCur(box);
     return RC_OK;
@@ -368,7 +368,7 @@ void GUI_LBox_AppendLBoxCur(void *lbox)
     GUI_LBox_InsertLBoxCur(box);
 }
 
-short GUI_LBox_AppendCur(void *lbox, MDscEl *descr, short by_order)
+Rc GUI_LBox_AppendCur(void *lbox, MDscEl *descr, short by_order)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
@@ -386,7 +386,7 @@ void GUI_LBox_PutLBoxCur(void *lbox)
         box->list_model()->row_changed(box->cursor_row() - 1);
 }
 
-short GUI_LBox_PutCur(void *lbox, MDscEl *descr, short by_order)
+Rc GUI_LBox_PutCur(void *lbox, MDscEl *descr, short by_order)
 {
     KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
@@ -394,13 +394,13 @@ short GUI_LBox_PutCur(void *lbox, MDscEl *descr, short by_order)
     if (!cursor_valid(box))
         return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
     Array *rows = box->array();
-    if (rows == nullptr || ArrayCopyToRow(rows, box->cursor_row() - 1, descr, by_order) != 1)
+    if (rows == nullptr || ArrayCopyToRow(rows, box->cursor_row() - 1, descr, by_order) != RC_OK)
         return RC_FAILED;
     GUI_LBox_PutLBoxCur(box);
     return RC_OK;
 }
 
-short GUI_LBox_DeleteAll(void *lbox)
+Rc GUI_LBox_DeleteAll(void *lbox)
 {
     KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
@@ -413,7 +413,7 @@ short GUI_LBox_DeleteAll(void *lbox)
     return RC_OK;
 }
 
-short GUI_LBox_DeleteLBoxCur(void *lbox)
+Rc GUI_LBox_DeleteLBoxCur(void *lbox)
 {
     KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
@@ -429,7 +429,7 @@ short GUI_LBox_DeleteLBoxCur(void *lbox)
     return RC_OK;
 }
 
-short GUI_LBox_DeleteCur(void *lbox)
+Rc GUI_LBox_DeleteCur(void *lbox)
 {
     KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
@@ -440,11 +440,11 @@ short GUI_LBox_DeleteCur(void *lbox)
     const int32_t r = box->cursor_row();
     if (rows == nullptr || ArrayDeleteN(rows, r - 1) != RC_OK)
         return RC_FAILED;
-    GUI_LBox_DeleteLBoxCur(box);
+    (void)GUI_LBox_DeleteLBoxCur(box);
     const int32_t show = box->rows() == 0 ? 1 : std::min(r, box->rows());
     box->set_cursor(1, show);
     if (box->rows() > 0) {
-        GUI_LBox_SelectCur(box);
+        (void)GUI_LBox_SelectCur(box);
         box->scroll_to_cursor();
     }
     return RC_OK;
@@ -465,11 +465,11 @@ int32_t GUI_LBox_DeleteByFocus(void *lbox)
         return -1;
     }
     box->select_row(r, false);
-    GUI_LBox_DeleteLBoxCur(box);
+    (void)GUI_LBox_DeleteLBoxCur(box);
     return r;
 }
 
-short GUI_LBox_DeleteAllSelected(void *lbox)
+Rc GUI_LBox_DeleteAllSelected(void *lbox)
 {
     KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
@@ -483,7 +483,7 @@ short GUI_LBox_DeleteAllSelected(void *lbox)
     for (const QModelIndex &index : box->selectionModel()->selectedRows())
         selected.push_back(index.row() + 1);
     std::sort(selected.begin(), selected.end());
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (auto it = selected.rbegin(); rc == RC_OK && it != selected.rend(); ++it) {
         if (ArrayDeleteN(rows, *it - 1) != RC_OK) {
             rc = RC_FAILED;
@@ -498,7 +498,7 @@ short GUI_LBox_DeleteAllSelected(void *lbox)
     return rc;
 }
 
-short GUI_LBox_DeleteAllByAttr(void *lbox, const void *value, const char *field_id)
+Rc GUI_LBox_DeleteAllByAttr(void *lbox, const void *value, const char *field_id)
 {
     KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
@@ -531,7 +531,7 @@ Array *GUI_LBox_UnloadAll(void *lbox)
     return rows != nullptr ? ArrayCopy(rows, 0) : nullptr;
 }
 
-short GUI_LBox_UnloadSelected(void *lbox, Array **out)
+Rc GUI_LBox_UnloadSelected(void *lbox, Array **out)
 {
     KitListBox *box = kit_lbox_of(lbox);
     Array *rows = box != nullptr ? box->array() : nullptr;
@@ -543,14 +543,14 @@ short GUI_LBox_UnloadSelected(void *lbox, Array **out)
     std::sort(selected.begin(), selected.end(),
               [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
     Array *copy = nullptr;
-    if (ArrayCreateAdv(&copy, rows->descr, 0, 0, nullptr, 0, rows->doubly) != 1) {
+    if (ArrayCreateAdv(&copy, rows->descr, 0, 0, nullptr, 0, rows->doubly) != RC_OK) {
         ArrayFree(copy, 1);
         return RC_FAILED;
     }
     for (const QModelIndex &index : selected) {
         if (index.row() >= rows->row_count)
             continue;
-        if (ArrayMDscToRow(rows, index.row()) != 1 || ArrayAddRow(copy, rows->descr, 1) != RC_OK) {
+        if (ArrayMDscToRow(rows, index.row()) != RC_OK || ArrayAddRow(copy, rows->descr, 1) != RC_OK) {
             ArrayMDscToBase(rows);
             ArrayFree(copy, 1);
             return RC_FAILED;
@@ -561,7 +561,7 @@ short GUI_LBox_UnloadSelected(void *lbox, Array **out)
     return RC_OK;
 }
 
-short GUI_LBox_CopyCur(void *lbox, MDscEl **out, int32_t *row, short by_order)
+Rc GUI_LBox_CopyCur(void *lbox, MDscEl **out, int32_t *row, short by_order)
 {
     KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
@@ -569,21 +569,21 @@ short GUI_LBox_CopyCur(void *lbox, MDscEl **out, int32_t *row, short by_order)
     if (!cursor_valid(box))
         return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
     Array *rows = box->array();
-    if (rows == nullptr || ArrayCopyFromRow(rows, box->cursor_row() - 1, out, 0, by_order) != 1)
+    if (rows == nullptr || ArrayCopyFromRow(rows, box->cursor_row() - 1, out, 0, by_order) != RC_OK)
         return RC_FAILED;
     if (row != nullptr)
         *row = box->cursor_row();
     return RC_OK;
 }
 
-short GUI_LBox_CopyFirstSelected(void *lbox, MDscEl **out, int32_t *row, short by_order)
+Rc GUI_LBox_CopyFirstSelected(void *lbox, MDscEl **out, int32_t *row, short by_order)
 {
     if (GUI_LBox_GoSelFirst(lbox) != RC_OK)
         return RC_FAILED;
     return GUI_LBox_CopyCur(lbox, out, row, by_order);
 }
 
-short GUI_LBox_CopyNextSelected(void *lbox, MDscEl **out, int32_t *row, short by_order)
+Rc GUI_LBox_CopyNextSelected(void *lbox, MDscEl **out, int32_t *row, short by_order)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
@@ -596,7 +596,7 @@ short GUI_LBox_CopyNextSelected(void *lbox, MDscEl **out, int32_t *row, short by
     return RC_FAILED;
 }
 
-short GUI_LBox_MarkCur(void *lbox)
+Rc GUI_LBox_MarkCur(void *lbox)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr || box->rows() == 0 || !cursor_valid(box) || box->array() == nullptr)
@@ -606,13 +606,13 @@ short GUI_LBox_MarkCur(void *lbox)
 
 // ---- cursor, selection and cells --------------------------------------------------
 
-short GUI_LBox_GoColRow(void *lbox, short column, int32_t row)
+Rc GUI_LBox_GoColRow(void *lbox, short column, int32_t row)
 {
     KitListBox *box = checked(lbox);
-    return box != nullptr ? go_checked(box, column, row) : 3;
+    return box != nullptr ? go_checked(box, column, row) : RC_FAILED;
 }
 
-short GUI_LBox_GetPos(void *lbox, short *column, int32_t *row, short *selected)
+Rc GUI_LBox_GetPos(void *lbox, short *column, int32_t *row, short *selected)
 {
     if (lbox == nullptr)
         return mess_report("E-0554-GUI-LBOX-NULL", kArea);
@@ -630,7 +630,7 @@ short GUI_LBox_GetPos(void *lbox, short *column, int32_t *row, short *selected)
     return cursor_valid(box) ? RC_OK : RC_FAILED;
 }
 
-short GUI_LBox_GoFocus(void *lbox)
+Rc GUI_LBox_GoFocus(void *lbox)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
@@ -642,7 +642,7 @@ short GUI_LBox_GoFocus(void *lbox)
     return RC_OK;
 }
 
-short GUI_LBox_GoSelFirst(void *lbox)
+Rc GUI_LBox_GoSelFirst(void *lbox)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
@@ -655,7 +655,7 @@ short GUI_LBox_GoSelFirst(void *lbox)
     return RC_FAILED;
 }
 
-short GUI_LBox_GoAttr(void *lbox, const char *field_id, FrmObject *object)
+Rc GUI_LBox_GoAttr(void *lbox, const char *field_id, FrmObject *object)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr || object == nullptr)
@@ -672,7 +672,7 @@ short GUI_LBox_GoAttr(void *lbox, const char *field_id, FrmObject *object)
     return RC_NOT_FOUND;
 }
 
-short GUI_LBox_ShowCur(void *lbox)
+Rc GUI_LBox_ShowCur(void *lbox)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
@@ -682,7 +682,7 @@ short GUI_LBox_ShowCur(void *lbox)
     return RC_OK;
 }
 
-short GUI_LBox_ShowCurRow(void *lbox, short column, int32_t row)
+Rc GUI_LBox_ShowCurRow(void *lbox, short column, int32_t row)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
@@ -691,18 +691,18 @@ short GUI_LBox_ShowCurRow(void *lbox, short column, int32_t row)
     return go_checked(box, column, row);
 }
 
-short GUI_LBox_ScrollRight(void *lbox, short column)
+Rc GUI_LBox_ScrollRight(void *lbox, short column)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
         return RC_FAILED;
-    short rc = go_checked(box, column, box->cursor_row() < 1 ? 1 : box->cursor_row());
+    Rc rc = go_checked(box, column, box->cursor_row() < 1 ? 1 : box->cursor_row());
     if (rc == RC_OK)
         box->scroll_to_cursor();
     return rc;
 }
 
-short GUI_LBox_SelectCur(void *lbox)
+Rc GUI_LBox_SelectCur(void *lbox)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
@@ -717,7 +717,7 @@ short GUI_LBox_SelectCur(void *lbox)
     return RC_OK;
 }
 
-short GUI_LBox_SelectRow(void *lbox, short column, int32_t row)
+Rc GUI_LBox_SelectRow(void *lbox, short column, int32_t row)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
@@ -729,7 +729,7 @@ short GUI_LBox_SelectRow(void *lbox, short column, int32_t row)
         box->clearSelection();
         --box->quiet;
     }
-    const short rc = go_checked(box, column, row);
+    const Rc rc = go_checked(box, column, row);
     if (rc != RC_OK) {
         if (reselect)
             box->select_row(was, true);
@@ -739,7 +739,7 @@ short GUI_LBox_SelectRow(void *lbox, short column, int32_t row)
     return RC_OK;
 }
 
-short GUI_LBox_UnSelectCur(void *lbox)
+Rc GUI_LBox_UnSelectCur(void *lbox)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
@@ -749,18 +749,18 @@ short GUI_LBox_UnSelectCur(void *lbox)
     return RC_OK;
 }
 
-short GUI_LBox_UnSelectRow(void *lbox, short column, int32_t row)
+Rc GUI_LBox_UnSelectRow(void *lbox, short column, int32_t row)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
         return RC_FAILED;
-    const short rc = go_checked(box, column, row);
+    const Rc rc = go_checked(box, column, row);
     if (rc == RC_OK && box->row_selected(row))
         box->select_row(row, false);
     return rc;
 }
 
-short GUI_LBox_SelectAll(void *lbox)
+Rc GUI_LBox_SelectAll(void *lbox)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
@@ -777,7 +777,7 @@ short GUI_LBox_SelectAll(void *lbox)
     return RC_OK;
 }
 
-short GUI_LBox_UnSelectAll(void *lbox)
+Rc GUI_LBox_UnSelectAll(void *lbox)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
@@ -794,7 +794,7 @@ short GUI_LBox_IsCurSelected(void *lbox)
     return box != nullptr && box->row_selected(box->cursor_row()) ? 1 : 0;
 }
 
-short GUI_LBox_IsSelected(void *lbox, short *flag)
+Rc GUI_LBox_IsSelected(void *lbox, short *flag)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr)
@@ -826,7 +826,7 @@ FrmObject *GUI_LBox_GetObject(void *lbox)
     return box != nullptr ? object_of(box) : nullptr;
 }
 
-short GUI_LBox_GetFldIndByCol(void *lbox, short column, short *field_index)
+Rc GUI_LBox_GetFldIndByCol(void *lbox, short column, short *field_index)
 {
     if (lbox == nullptr)
         return mess_report("E-0554-GUI-LBOX-NULL", kArea);
@@ -840,7 +840,7 @@ short GUI_LBox_GetFldIndByCol(void *lbox, short column, short *field_index)
     return RC_OK;
 }
 
-short GUI_LBox_GetArrInd(void *lbox, const char *field_id, short *element)
+Rc GUI_LBox_GetArrInd(void *lbox, const char *field_id, short *element)
 {
     KitListBox *box = checked(lbox);
     FrmObject *object = box != nullptr ? object_of(box) : nullptr;
@@ -854,7 +854,7 @@ short GUI_LBox_GetArrInd(void *lbox, const char *field_id, short *element)
     return RC_NOT_FOUND;
 }
 
-short GUI_LBox_GetCellStr(void *lbox, short column, int32_t row, char *text, short size)
+Rc GUI_LBox_GetCellStr(void *lbox, short column, int32_t row, char *text, short size)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr || size <= 0)
@@ -869,7 +869,7 @@ short GUI_LBox_GetCellStr(void *lbox, short column, int32_t row, char *text, sho
     return RC_OK;
 }
 
-short GUI_LBox_GetFldStr(void *lbox, const char *field_id, int32_t row, char *text, short size)
+Rc GUI_LBox_GetFldStr(void *lbox, const char *field_id, int32_t row, char *text, short size)
 {
     KitListBox *box = checked(lbox);
     FrmObject *object = box != nullptr ? object_of(box) : nullptr;
@@ -884,7 +884,7 @@ short GUI_LBox_GetFldStr(void *lbox, const char *field_id, int32_t row, char *te
     return FRM_GetFldStr(box->client()->frame, &object->fields[element - kServiceElements], value, text, size);
 }
 
-short GUI_LBox_SetCellStr(void *lbox, short column, int32_t row, const char *text)
+Rc GUI_LBox_SetCellStr(void *lbox, short column, int32_t row, const char *text)
 {
     KitListBox *box = checked(lbox);
     if (box == nullptr || box->client() == nullptr || text == nullptr)
@@ -893,10 +893,10 @@ short GUI_LBox_SetCellStr(void *lbox, short column, int32_t row, const char *tex
     Array *rows = box->array();
     if (field == nullptr || rows == nullptr || row < 1 || row > rows->row_count)
         return RC_FAILED;
-    if (ArrayMDscToRow(rows, row - 1) != 1)
+    if (ArrayMDscToRow(rows, row - 1) != RC_OK)
         return RC_FAILED;
     std::string copy = text;
-    const short rc = FRM_GetFldStr2MDsc(box->client()->frame, field, copy.data(), rows->descr);
+    const Rc rc = FRM_GetFldStr2MDsc(box->client()->frame, field, copy.data(), rows->descr);
     ArrayMDscToBase(rows);
     if (rc != RC_OK)
         return rc;

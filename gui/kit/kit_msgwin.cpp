@@ -157,7 +157,7 @@ void GUI_Msg_Show(const MessLine *lines, int count)
             text += hidden->item(i)->text().toStdString();
         }
         if (display_err_string != nullptr)
-            display_err_string(text.c_str());
+            (void)display_err_string(text.c_str());
     });
     ActiveWindow active(&dialog);
     dialog.exec();

@@ -254,7 +254,7 @@ GuiPageInfo &GUI_PrintPageInfo()
     return g_page_info;
 }
 
-short GUI_PrinterSetupSave()
+Rc GUI_PrinterSetupSave()
 {
     unsigned char record[kRecordBytes];
     std::memcpy(record, g_page_info.words, kRecordBytes);
@@ -301,7 +301,7 @@ void GUI_PrinterSetupLoad()
     std::memcpy(g_page_info.words, record.data(), kRecordBytes);
 }
 
-short GUI_PrinterSetUp()
+Rc GUI_PrinterSetUp()
 {
     GUI_PrinterSetupLoad();
     QPrinter printer;

@@ -17,6 +17,8 @@
 // the footer band shows "PAGE:" and the page number.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 
@@ -38,7 +40,7 @@ struct GuiPageOrder {
 // Page number of a page; 0 when the order defines none.
 int32_t GUI_PrintPageNumber(const GuiPageOrder &order);
 
-[[nodiscard]] short GUI_PrinterSetupSave();
+[[nodiscard]] Rc GUI_PrinterSetupSave();
 void GUI_PrinterSetupLoad();
 // The page information in force (loaded or defaulted).
 GuiPageInfo &GUI_PrintPageInfo();
@@ -46,7 +48,7 @@ GuiPageInfo &GUI_PrintPageInfo();
 std::string GUI_PrinterSetupPath();
 
 // Set-up dialog, then save (whatever the user answered); 1 or 3.
-[[nodiscard]] short GUI_PrinterSetUp();
+[[nodiscard]] Rc GUI_PrinterSetUp();
 
 // Prints a widget (void* = QWidget*); a list box prints every row of its
 // Array. The number of pages printed, 0 when nothing was printed.

@@ -12,7 +12,7 @@ namespace {
 // Prints the target's widget, or with whole_frame the part of the frame's
 // window that print finds there; titled: the option text is the page
 // heading's title while it prints.
-[[nodiscard]] short print_with(MethCtx *ctx, bool whole_frame, int (*print)(void *widget), bool titled)
+[[nodiscard]] Rc print_with(MethCtx *ctx, bool whole_frame, int (*print)(void *widget), bool titled)
 {
     if (ctx == nullptr || ctx->target == nullptr)
         return RC_OK;
@@ -33,30 +33,30 @@ namespace {
 
 } // namespace
 
-short METH_PrintWgt(MethCtx *ctx, uint16_t)
+Rc METH_PrintWgt(MethCtx *ctx, uint16_t)
 {
     return print_with(ctx, false, GUI_PrintWgt, true);
 }
 
-short METH_PrintBrow(MethCtx *ctx, uint16_t)
+Rc METH_PrintBrow(MethCtx *ctx, uint16_t)
 {
     return print_with(ctx, true, GUI_PrintBrow, true);
 }
 
-short METH_PrintMap(MethCtx *ctx, uint16_t)
+Rc METH_PrintMap(MethCtx *ctx, uint16_t)
 {
     return print_with(ctx, true, GUI_PrintMap, false);
 }
 
-short METH_PrinterSetUp(MethCtx *, uint16_t)
+Rc METH_PrinterSetUp(MethCtx *, uint16_t)
 {
     return GUI_PrinterSetUp();
 }
 
 void GUI_Print_RegisterMethods()
 {
-    METH_RegisterHandler("PrintWgt", METH_PrintWgt);
-    METH_RegisterHandler("PrinterSetUp", METH_PrinterSetUp);
-    METH_RegisterHandler("PrintBrow", METH_PrintBrow);
-    METH_RegisterHandler("PrintMap", METH_PrintMap);
+    (void)METH_RegisterHandler("PrintWgt", METH_PrintWgt);
+    (void)METH_RegisterHandler("PrinterSetUp", METH_PrinterSetUp);
+    (void)METH_RegisterHandler("PrintBrow", METH_PrintBrow);
+    (void)METH_RegisterHandler("PrintMap", METH_PrintMap);
 }

@@ -12,10 +12,11 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short METH_PrintWgt(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_PrintBrow(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_PrintMap(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_PrinterSetUp(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_PrintWgt(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_PrintBrow(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_PrintMap(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_PrinterSetUp(MethCtx *ctx, uint16_t group);
 void GUI_Print_RegisterMethods();

@@ -182,7 +182,7 @@ void set_com_obj(FrmObject &o, QWidget *w, FrmFrame *frame)
     o.frame = frame;
 }
 
-[[nodiscard]] short set_empty_panel(QWidget *w, FrmFrame *frame, FrmObject &o)
+[[nodiscard]] Rc set_empty_panel(QWidget *w, FrmFrame *frame, FrmObject &o)
 {
     o.kind = 7;
     set_com_obj(o, w, frame);
@@ -195,7 +195,7 @@ void set_com_obj(FrmObject &o, QWidget *w, FrmFrame *frame)
     o.field_count = 1;
     fill_field(o.fields[0], w, kind, &o, frame, id_of(w));
     o.fields[0].order_no = 0;
-    const short rc = FRM_CreateInternObject(frame, &o);
+    const Rc rc = FRM_CreateInternObject(frame, &o);
     if (rc == RC_OK) {
         std::snprintf(o.id, sizeof o.id, "%s", o.fields[0].id);
         std::snprintf(o.templ_id, sizeof o.templ_id, "%.15s", o.fields[0].id);
@@ -203,7 +203,7 @@ void set_com_obj(FrmObject &o, QWidget *w, FrmFrame *frame)
     return rc;
 }
 
-[[nodiscard]] short set_gen_panel(QWidget *panel, FrmFrame *frame, FrmObject &o, int32_t kind)
+[[nodiscard]] Rc set_gen_panel(QWidget *panel, FrmFrame *frame, FrmObject &o, int32_t kind)
 {
     o.kind = kind;
     set_com_obj(o, panel, frame);
@@ -269,7 +269,7 @@ void set_com_obj(FrmObject &o, QWidget *w, FrmFrame *frame)
     return FRM_CreateInternObject(frame, &o);
 }
 
-[[nodiscard]] short set_lbox(QAbstractItemView *list, FrmFrame *frame, FrmObject &o)
+[[nodiscard]] Rc set_lbox(QAbstractItemView *list, FrmFrame *frame, FrmObject &o)
 {
     o.kind = 1;
     set_com_obj(o, list, frame);
@@ -303,7 +303,7 @@ void set_com_obj(FrmObject &o, QWidget *w, FrmFrame *frame)
         f.tit_gr_attr = -1;
         f.owner = &o;
     }
-    short rc = FRM_CreateInternObject(frame, &o);
+    Rc rc = FRM_CreateInternObject(frame, &o);
     // Our list box takes the designed list's place, name and columns.
     if (rc == RC_OK)
         rc = GUI_LBox_BeforeInitSet(frame, &o);
@@ -312,7 +312,7 @@ void set_com_obj(FrmObject &o, QWidget *w, FrmFrame *frame)
     return rc;
 }
 
-[[nodiscard]] short object_of_child(QWidget *child, FrmFrame *frame, FrmObject &o)
+[[nodiscard]] Rc object_of_child(QWidget *child, FrmFrame *frame, FrmObject &o)
 {
     const std::string cls = class_of(child);
     const std::string name = own_name(child);
@@ -330,7 +330,7 @@ void set_com_obj(FrmObject &o, QWidget *w, FrmFrame *frame)
     if (cls == "QScrollArea") {
         auto *area = static_cast<QScrollArea *>(child);
         QWidget *inner = area->widget() != nullptr ? area->widget() : child;
-        const short rc = set_gen_panel(inner, frame, o, tool_bar ? 10 : 9);
+        const Rc rc = set_gen_panel(inner, frame, o, tool_bar ? 10 : 9);
         if (rc == RC_OK) {
             set_com_obj(o, child, frame);
             o.kind = tool_bar ? 10 : 9;
@@ -374,7 +374,7 @@ FrmFrame *GUI_FixFrameLdSet(const char *resource, const char *window, short tree
     frame->window = win;
     kit_frame_add(frame);
     kit_attach_window_cd(win, frame);
-    short rc = PRL_FillNfyArray(frame);
+    Rc rc = PRL_FillNfyArray(frame);
     if (rc == RC_OK && tree_flag == 1) {
         if (GuiNfyHandler h = frm_nfy_handler(frame, FRM_NFY_WIN))
             kit_set_notify(win, h);
@@ -397,15 +397,15 @@ FrmFrame *GUI_FixFrameLdSet(const char *resource, const char *window, short tree
         frame->window = nullptr;
         for (short i = 0; i < frame->object_count; ++i)
             frame->objects[i].widget = nullptr;
-        FRM_Free(tree_flag == 1 ? 1 : 0, frame, 1);
-        GUI_Frm_Terminate(win);
+        (void)FRM_Free(tree_flag == 1 ? 1 : 0, frame, 1);
+        (void)GUI_Frm_Terminate(win);
         return nullptr;
     }
     return frame;
 }
 
-short GUI_FixFrameLdSetHook(const char *resource, const char *window, short add_to_tree, FrmFrame *parent,
-                            FrmObject *invoking_obj, FrmFrame **out)
+Rc GUI_FixFrameLdSetHook(const char *resource, const char *window, short add_to_tree, FrmFrame *parent,
+                         FrmObject *invoking_obj, FrmFrame **out)
 {
     *out = GUI_FixFrameLdSet(resource, window, add_to_tree, parent, invoking_obj);
     return *out != nullptr ? RC_OK : RC_FAILED;

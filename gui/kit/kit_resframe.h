@@ -21,10 +21,11 @@
 // are cut with "W-1100-GUI-NAME_TOO_LONG" / "W-1101-GUI-RES_TOO_LONG".
 #pragma once
 
+#include "core/result.h"
 #include "gui/frame.h"
 
 FrmFrame *GUI_FixFrameLdSet(const char *resource, const char *window, short tree_flag, FrmFrame *invoking_frame,
                             FrmObject *invoking_obj);
 // The frame runtime's hook form: 1 with the frame in *out, else 3.
-[[nodiscard]] short GUI_FixFrameLdSetHook(const char *resource, const char *window, short add_to_tree, FrmFrame *parent,
-                            FrmObject *invoking_obj, FrmFrame **out);
+[[nodiscard]] Rc GUI_FixFrameLdSetHook(const char *resource, const char *window, short add_to_tree, FrmFrame *parent,
+                                       FrmObject *invoking_obj, FrmFrame **out);

@@ -394,9 +394,9 @@ MDscEl *new_values(FrmObject *object, const MDscEl *source)
         return nullptr;
     MDscEl *values = nullptr;
     void *block = nullptr;
-    if (MDscCreateMDsc(&values, 0, 1, &block, entity->descr) != 1)
+    if (MDscCreateMDsc(&values, 0, 1, &block, entity->descr) != RC_OK)
         return nullptr;
-    MDscCopyValues(values, source != nullptr ? source : entity->descr, 0);
+    (void)MDscCopyValues(values, source != nullptr ? source : entity->descr, 0);
     return values;
 }
 
@@ -404,9 +404,9 @@ MDscEl *copy_values(const MDscEl *source)
 {
     MDscEl *values = nullptr;
     void *block = nullptr;
-    if (source == nullptr || MDscCreateMDsc(&values, 0, 1, &block, source) != 1)
+    if (source == nullptr || MDscCreateMDsc(&values, 0, 1, &block, source) != RC_OK)
         return nullptr;
-    MDscCopyValues(values, source, 0);
+    (void)MDscCopyValues(values, source, 0);
     return values;
 }
 
@@ -437,14 +437,14 @@ MDscEl *widen_find_no(const MDscEl *values)
         return nullptr;
     MDscEl *copy = nullptr;
     void *none = nullptr;
-    if (MDscCreateMDsc(&copy, 0, 0, &none, values) != 1)
+    if (MDscCreateMDsc(&copy, 0, 0, &none, values) != RC_OK)
         return nullptr;
     int32_t size = 0;
     if (MDscChangeElDef(copy, at, values[at].type, 10) != RC_OK || MDscAllocValuesBlock(copy, &size) != RC_OK) {
         MDscFree(copy, 1);
         return nullptr;
     }
-    MDscCopyValues(copy, values, 0);
+    (void)MDscCopyValues(copy, values, 0);
     return copy;
 }
 
@@ -466,11 +466,11 @@ Node *insert_node(Browser &b, MDscEl *values, Node *parent, bool redraw, short d
     char text[200] = "", link[200] = "", icon[48] = "";
     short lines = 1;
     Array *children = nullptr;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (b.loader != nullptr)
         rc = b.loader(b.object, work, text, &lines, link, icon, last_level || repeated || too_deep ? 1 : 0, &children);
     else
-        GUI_Brow_GetNodeText(b.object, work, text, &lines, link, icon);
+        (void)GUI_Brow_GetNodeText(b.object, work, text, &lines, link, icon);
     if (repeated || too_deep) {
         mess_report("E-0525-GUI-BROW_NODE_CYCLE", kArea, 1, text);
         if (children != nullptr)
@@ -500,7 +500,7 @@ Node *insert_node(Browser &b, MDscEl *values, Node *parent, bool redraw, short d
     node->lines = std::max<short>(lines, 1);
     if (rc == RC_OK && children != nullptr) {
         for (int32_t r = 0; r < children->row_count; ++r) {
-            if (ArrayMDscToRow(children, r) != 1)
+            if (ArrayMDscToRow(children, r) != RC_OK)
                 break;
             MDscEl *child = new_values(b.object, children->descr);
             ArrayMDscToBase(children);
@@ -525,7 +525,7 @@ void select(Browser &b, Node *node)
     b.viewport()->update();
 }
 
-short run_object_event(Browser &b, int32_t type)
+Rc run_object_event(Browser &b, int32_t type)
 {
     short position = 0;
     if (FRM_GetMethod(b.object->events, b.object->event_count, type, &position) != 1)
@@ -534,7 +534,7 @@ short run_object_event(Browser &b, int32_t type)
 }
 
 // Stores the two nodes' values in the frame's client data and runs the drop event.
-short drop(Browser &b, Node *dragged, Node *target)
+Rc drop(Browser &b, Node *dragged, Node *target)
 {
     if (dragged == nullptr || !dragged->info || dragged->info->text.empty())
         return mess_report("E-0521-GUI-BROW_NODE_INFO", kArea);
@@ -544,16 +544,16 @@ short drop(Browser &b, Node *dragged, Node *target)
     void *block = nullptr;
     if (FRM_MDscCreateWithoutServ(&drag_values, 0, 1, &block, dragged->info->values) != RC_OK)
         return RC_FAILED;
-    MDscCopyValues(drag_values, dragged->info->values, 0);
+    (void)MDscCopyValues(drag_values, dragged->info->values, 0);
     block = nullptr;
     if (FRM_MDscCreateWithoutServ(&drop_values, 0, 1, &block, target->info->values) != RC_OK) {
         MDscFree(drag_values, 1);
         return RC_FAILED;
     }
-    MDscCopyValues(drop_values, target->info->values, 0);
+    (void)MDscCopyValues(drop_values, target->info->values, 0);
     if (b.frame->cld == nullptr)
         b.frame->cld = SetCreate("CLD");
-    short rc = ECOM_AddEntToClientData(b.frame->cld, drag_values, "DRAG");
+    Rc rc = ECOM_AddEntToClientData(b.frame->cld, drag_values, "DRAG");
     if (rc == RC_OK)
         rc = ECOM_AddEntToClientData(b.frame->cld, drop_values, "DROP");
     else
@@ -577,7 +577,7 @@ void Browser::mousePressEvent(QMouseEvent *event)
     }
     if (event->button() == Qt::RightButton && node != nullptr && node->info) {
         select(*this, node);
-        run_object_event(*this, FRM_EV_RIGHT_CLICK);
+        (void)run_object_event(*this, FRM_EV_RIGHT_CLICK);
         return;
     }
     QAbstractScrollArea::mousePressEvent(event);
@@ -605,7 +605,7 @@ void Browser::mouseReleaseEvent(QMouseEvent *event)
     if (from != nullptr && contains(from)) {
         Node *target = node_at(event->pos());
         if (target != nullptr && target != from)
-            drop(*this, from, target);
+            (void)drop(*this, from, target);
     }
 }
 
@@ -614,7 +614,7 @@ void Browser::mouseDoubleClickEvent(QMouseEvent *event)
     Node *node = node_at(event->pos());
     if (event->button() == Qt::LeftButton && node != nullptr && node->info) {
         select(*this, node);
-        run_object_event(*this, FRM_EV_ACTIVATE);
+        (void)run_object_event(*this, FRM_EV_ACTIVATE);
     }
 }
 
@@ -671,7 +671,7 @@ Node *selected_of(FrmObject *object, Browser *&b)
 
 // ---- set-up ---------------------------------------------------------------------
 
-short GUI_Brow_BeforeInitSet(FrmFrame *frame, FrmObject *object)
+Rc GUI_Brow_BeforeInitSet(FrmFrame *frame, FrmObject *object)
 {
     if (frame == nullptr || object == nullptr)
         return RC_FAILED;
@@ -789,7 +789,7 @@ short GUI_Brow_BeforeInitSet(FrmFrame *frame, FrmObject *object)
     return RC_OK;
 }
 
-short GUI_Brow_AfterInitSet(FrmFrame *, FrmObject *object)
+Rc GUI_Brow_AfterInitSet(FrmFrame *, FrmObject *object)
 {
     Browser *b = browser_of(object);
     if (b == nullptr || b->overview == nullptr)
@@ -798,7 +798,7 @@ short GUI_Brow_AfterInitSet(FrmFrame *, FrmObject *object)
     return RC_OK;
 }
 
-short GUI_Brow_Draw(FrmFrame *frame, FrmObject *object, short depth, GuiBrowLoader loader)
+Rc GUI_Brow_Draw(FrmFrame *frame, FrmObject *object, short depth, GuiBrowLoader loader)
 {
     Browser *b = browser_of(object);
     if (b == nullptr || frm_entity_of(object) == nullptr)
@@ -817,7 +817,7 @@ short GUI_Brow_Draw(FrmFrame *frame, FrmObject *object, short depth, GuiBrowLoad
     return RC_OK;
 }
 
-short GUI_Brow_Clear(FrmFrame *, FrmObject *object)
+Rc GUI_Brow_Clear(FrmFrame *, FrmObject *object)
 {
     Browser *b = browser_of(object);
     if (b == nullptr || b->overview == nullptr)
@@ -828,7 +828,7 @@ short GUI_Brow_Clear(FrmFrame *, FrmObject *object)
 
 // ---- selection --------------------------------------------------------------------
 
-short GUI_Brow_GetSelectedNode(FrmObject *object, MDscEl **out)
+Rc GUI_Brow_GetSelectedNode(FrmObject *object, MDscEl **out)
 {
     Browser *b = nullptr;
     Node *n = selected_of(object, b);
@@ -841,13 +841,13 @@ short GUI_Brow_GetSelectedNode(FrmObject *object, MDscEl **out)
     return *out != nullptr ? RC_OK : RC_FAILED;
 }
 
-short GUI_Brow_CheckSelectedNode(FrmObject *object)
+Rc GUI_Brow_CheckSelectedNode(FrmObject *object)
 {
     Browser *b = browser_of(object);
     return b != nullptr && b->selected != nullptr && b->contains(b->selected) ? RC_OK : RC_FAILED;
 }
 
-short GUI_Brow_GetParentSlctNode(FrmObject *object, MDscEl **out)
+Rc GUI_Brow_GetParentSlctNode(FrmObject *object, MDscEl **out)
 {
     Browser *b = nullptr;
     Node *n = selected_of(object, b);
@@ -862,7 +862,7 @@ short GUI_Brow_GetParentSlctNode(FrmObject *object, MDscEl **out)
     return *out != nullptr ? RC_OK : RC_FAILED;
 }
 
-short GUI_Brow_ParentList(FrmObject *object, Array **out)
+Rc GUI_Brow_ParentList(FrmObject *object, Array **out)
 {
     Browser *b = nullptr;
     Node *n = selected_of(object, b);
@@ -871,7 +871,7 @@ short GUI_Brow_ParentList(FrmObject *object, Array **out)
     if (!n->info)
         return mess_report("E-0520-GUI-BROW_SELECT_NODE", kArea);
     Array *list = nullptr;
-    if (ArrayCreateAdv(&list, n->info->values, 0, 0, nullptr, 0, 0) != 1) {
+    if (ArrayCreateAdv(&list, n->info->values, 0, 0, nullptr, 0, 0) != RC_OK) {
         ArrayFree(list, 1);
         return RC_FAILED;
     }
@@ -895,12 +895,12 @@ void GUI_Brow_GetRoot(FrmObject *object, MDscEl **out)
         *out = root->info->values;
 }
 
-short GUI_Brow_FindNode(FrmObject *object, void *, MDscEl *values)
+Rc GUI_Brow_FindNode(FrmObject *object, void *, MDscEl *values)
 {
     Browser *b = browser_of(object);
     if (b == nullptr || values == nullptr)
         return RC_FAILED;
-    short rc = RC_NOT_FOUND;
+    Rc rc = RC_NOT_FOUND;
     walk_from_root(*b, [&](Node &n) {
         if (!n.info || n.info->values == nullptr)
             return true;
@@ -918,13 +918,13 @@ short GUI_Brow_FindNode(FrmObject *object, void *, MDscEl *values)
     return rc;
 }
 
-short GUI_Brow_GetNodeMdsc(FrmObject *object, MDscEl *values, MDscEl **out)
+Rc GUI_Brow_GetNodeMdsc(FrmObject *object, MDscEl *values, MDscEl **out)
 {
-    const short rc = GUI_Brow_FindNode(object, nullptr, values);
+    const Rc rc = GUI_Brow_FindNode(object, nullptr, values);
     return rc == RC_OK ? GUI_Brow_GetSelectedNode(object, out) : rc;
 }
 
-short GUI_Brow_FindValue(Array **out, FrmObject *object, MDscEl *values)
+Rc GUI_Brow_FindValue(Array **out, FrmObject *object, MDscEl *values)
 {
     Browser *b = browser_of(object);
     if (b == nullptr || values == nullptr)
@@ -934,11 +934,11 @@ short GUI_Brow_FindValue(Array **out, FrmObject *object, MDscEl *values)
         : frm_entity_of(object)                    ? frm_entity_of(object)->descr
                                                    : nullptr;
     Array *found = nullptr;
-    if (layout == nullptr || ArrayCreateAdv(&found, layout, 0, 0, nullptr, 0, 0) != 1) {
+    if (layout == nullptr || ArrayCreateAdv(&found, layout, 0, 0, nullptr, 0, 0) != RC_OK) {
         ArrayFree(found, 1);
         return RC_FAILED;
     }
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     walk_from_root(*b, [&](Node &n) {
         if (!n.info || n.info->values == nullptr)
             return true;
@@ -960,7 +960,7 @@ short GUI_Brow_FindValue(Array **out, FrmObject *object, MDscEl *values)
     return RC_OK;
 }
 
-short GUI_Brow_UpdSelectedNode(FrmObject *object, MDscEl *values)
+Rc GUI_Brow_UpdSelectedNode(FrmObject *object, MDscEl *values)
 {
     Browser *b = browser_of(object);
     if (b == nullptr || b->selected == nullptr || !b->contains(b->selected))
@@ -980,20 +980,20 @@ short GUI_Brow_UpdSelectedNode(FrmObject *object, MDscEl *values)
         if (values[at].value == nullptr)
             continue;
         if (target.type == values[at].type && target.length == values[at].length)
-            MDscSetValueN(n->info->values, static_cast<short>(i + 1), 0, values[at].value);
+            (void)MDscSetValueN(n->info->values, static_cast<short>(i + 1), 0, values[at].value);
         else
-            MDscSetValueTypeN(n->info->values, static_cast<short>(i + 1), values[at].type, 0, values[at].value);
+            (void)MDscSetValueTypeN(n->info->values, static_cast<short>(i + 1), values[at].type, 0, values[at].value);
     }
     char text[200], link[200], icon[48];
     short lines = 0;
-    GUI_Brow_GetNodeText(object, n->info->values, text, &lines, link, icon);
+    (void)GUI_Brow_GetNodeText(object, n->info->values, text, &lines, link, icon);
     n->info->text.assign(text, strnlen(text, kTextMax));
     n->info->link.assign(link, strnlen(link, kTextMax));
     b->viewport()->update();
     return RC_OK;
 }
 
-short GUI_Brow_DelNode(FrmObject *object)
+Rc GUI_Brow_DelNode(FrmObject *object)
 {
     Browser *b = nullptr;
     Node *n = selected_of(object, b);
@@ -1010,7 +1010,7 @@ namespace {
 
 // The node's subtree loaded again from its own values, down to depth levels
 // (the node itself is the first).
-[[nodiscard]] short reload_below(Browser &b, Node *n, short depth)
+[[nodiscard]] Rc reload_below(Browser &b, Node *n, short depth)
 {
     n->children.clear();
     MDscEl *values = n->info ? copy_values(n->info->values) : nullptr;
@@ -1024,7 +1024,7 @@ namespace {
 
 } // namespace
 
-short GUI_Brow_DrawSubtree(FrmObject *object)
+Rc GUI_Brow_DrawSubtree(FrmObject *object)
 {
     Browser *b = nullptr;
     Node *n = selected_of(object, b);
@@ -1034,7 +1034,7 @@ short GUI_Brow_DrawSubtree(FrmObject *object)
     return reload_below(*b, n, b->load_depth);
 }
 
-short GUI_Brow_HideSubtree(FrmObject *object)
+Rc GUI_Brow_HideSubtree(FrmObject *object)
 {
     Browser *b = browser_of(object);
     if (b == nullptr)
@@ -1049,7 +1049,7 @@ short GUI_Brow_HideSubtree(FrmObject *object)
     return RC_OK;
 }
 
-short GUI_Brow_DrilSubtree(FrmObject *object)
+Rc GUI_Brow_DrilSubtree(FrmObject *object)
 {
     Browser *b = nullptr;
     Node *n = selected_of(object, b);
@@ -1061,7 +1061,7 @@ short GUI_Brow_DrilSubtree(FrmObject *object)
     return reload_below(*b, n, 2);
 }
 
-short GUI_Brow_Scale(FrmObject *object, short zoom)
+Rc GUI_Brow_Scale(FrmObject *object, short zoom)
 {
     Browser *b = browser_of(object);
     if (b == nullptr)
@@ -1079,7 +1079,7 @@ short GUI_Brow_Scale(FrmObject *object, short zoom)
     return RC_OK;
 }
 
-short GUI_Brow_GetTextWidth(FrmObject *object, short *count)
+Rc GUI_Brow_GetTextWidth(FrmObject *object, short *count)
 {
     Browser *b = browser_of(object);
     if (b == nullptr)
@@ -1089,7 +1089,7 @@ short GUI_Brow_GetTextWidth(FrmObject *object, short *count)
     return RC_OK;
 }
 
-short GUI_Brow_GetNodeText(FrmObject *object, MDscEl *values, char *text, short *lines, char *link, char *icon)
+Rc GUI_Brow_GetNodeText(FrmObject *object, MDscEl *values, char *text, short *lines, char *link, char *icon)
 {
     text[0] = link[0] = icon[0] = '\0';
     *lines = 0;
@@ -1099,7 +1099,7 @@ short GUI_Brow_GetNodeText(FrmObject *object, MDscEl *values, char *text, short 
         const void *value = index + 1 < MDscCount(values) ? values[index + 1].value : nullptr;
         char buffer[257] = "";
         if (value != nullptr)
-            FRM_GetFldStr(frame, const_cast<FrmField *>(&f), value, buffer, sizeof buffer);
+            (void)FRM_GetFldStr(frame, const_cast<FrmField *>(&f), value, buffer, sizeof buffer);
         std::string line = buffer;
         while (!line.empty() && line.back() == ' ')
             line.pop_back();
@@ -1176,7 +1176,7 @@ const char *GUI_Brow_NodeText(FrmObject *object, int index)
     return n != nullptr && n->info ? n->info->text.c_str() : nullptr;
 }
 
-short GUI_Brow_NodePoint(FrmObject *object, int index, int *x, int *y)
+Rc GUI_Brow_NodePoint(FrmObject *object, int index, int *x, int *y)
 {
     Browser *b = browser_of(object, false);
     Node *n = b != nullptr ? b->node_at_index(index) : nullptr;
@@ -1195,7 +1195,7 @@ short GUI_Brow_NodePoint(FrmObject *object, int index, int *x, int *y)
     return RC_OK;
 }
 
-short GUI_Brow_SelectByIndex(FrmObject *object, int index)
+Rc GUI_Brow_SelectByIndex(FrmObject *object, int index)
 {
     Browser *b = browser_of(object, false);
     Node *n = b != nullptr ? b->node_at_index(index) : nullptr;
@@ -1205,7 +1205,7 @@ short GUI_Brow_SelectByIndex(FrmObject *object, int index)
     return RC_OK;
 }
 
-short GUI_Brow_DragDrop(FrmObject *object, int dragged, int target)
+Rc GUI_Brow_DragDrop(FrmObject *object, int dragged, int target)
 {
     Browser *b = browser_of(object, false);
     if (b == nullptr)
@@ -1229,7 +1229,7 @@ FrmObject *object_of_widget(void *widget)
 
 void GUI_Brow_InstallHooks(FrmKitHooks &k)
 {
-    k.brow_draw = [](FrmFrame *frame, FrmObject *object, short levels, FrmBrowLoader loader) -> short {
+    k.brow_draw = [](FrmFrame *frame, FrmObject *object, short levels, FrmBrowLoader loader) -> Rc {
         return GUI_Brow_Draw(frame, object, levels, loader);
     };
     k.brow_clear = GUI_Brow_Clear;
@@ -1241,16 +1241,16 @@ void GUI_Brow_InstallHooks(FrmKitHooks &k)
     k.brow_selected = GUI_Brow_GetSelectedNode;
     k.brow_parent_of_selected = GUI_Brow_GetParentSlctNode;
     k.brow_root = GUI_Brow_GetRoot;
-    k.brow_find_node = [](FrmObject *object, MDscEl *values) -> short {
+    k.brow_find_node = [](FrmObject *object, MDscEl *values) -> Rc {
         return GUI_Brow_FindNode(object, nullptr, values);
     };
     k.brow_upd_selected = GUI_Brow_UpdSelectedNode;
-    k.brow_get_selected_node = [](void *widget, MDscEl **values) -> short {
+    k.brow_get_selected_node = [](void *widget, MDscEl **values) -> Rc {
         FrmObject *object = object_of_widget(widget);
-        return object != nullptr ? GUI_Brow_GetSelectedNode(object, values) : 3;
+        return object != nullptr ? GUI_Brow_GetSelectedNode(object, values) : RC_FAILED;
     };
-    k.brow_get_parent_selected_node = [](void *widget, MDscEl **values) -> short {
+    k.brow_get_parent_selected_node = [](void *widget, MDscEl **values) -> Rc {
         FrmObject *object = object_of_widget(widget);
-        return object != nullptr ? GUI_Brow_GetParentSlctNode(object, values) : 3;
+        return object != nullptr ? GUI_Brow_GetParentSlctNode(object, values) : RC_FAILED;
     };
 }

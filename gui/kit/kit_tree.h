@@ -20,6 +20,7 @@
 // Results 1, 3 (reported), 5 not found.
 #pragma once
 
+#include "core/result.h"
 #include "gui/frame.h"
 
 #include <cstdint>
@@ -32,29 +33,29 @@ constexpr int GUI_BROW_MAX_DEPTH = 256;
 // The node loader: fills the node's text (200 bytes), line count, link text
 // (200), icon name (48) from its values and returns its children (rows copied
 // by name into the node layout; none or empty for a leaf or the last level).
-using GuiBrowLoader = short (*)(FrmObject *object, MDscEl *values, char *text, short *lines, char *link, char *icon,
-                                short last_level, Array **children);
+using GuiBrowLoader = Rc (*)(FrmObject *object, MDscEl *values, char *text, short *lines, char *link, char *icon,
+                             short last_level, Array **children);
 
-[[nodiscard]] short GUI_Brow_BeforeInitSet(FrmFrame *frame, FrmObject *object);
-[[nodiscard]] short GUI_Brow_AfterInitSet(FrmFrame *frame, FrmObject *object);
-[[nodiscard]] short GUI_Brow_Draw(FrmFrame *frame, FrmObject *object, short depth, GuiBrowLoader loader);
-[[nodiscard]] short GUI_Brow_Clear(FrmFrame *frame, FrmObject *object);
-[[nodiscard]] short GUI_Brow_GetSelectedNode(FrmObject *object, MDscEl **out);
-[[nodiscard]] short GUI_Brow_CheckSelectedNode(FrmObject *object);
-[[nodiscard]] short GUI_Brow_GetParentSlctNode(FrmObject *object, MDscEl **out);
-[[nodiscard]] short GUI_Brow_ParentList(FrmObject *object, Array **out);
+[[nodiscard]] Rc GUI_Brow_BeforeInitSet(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] Rc GUI_Brow_AfterInitSet(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] Rc GUI_Brow_Draw(FrmFrame *frame, FrmObject *object, short depth, GuiBrowLoader loader);
+[[nodiscard]] Rc GUI_Brow_Clear(FrmFrame *frame, FrmObject *object);
+[[nodiscard]] Rc GUI_Brow_GetSelectedNode(FrmObject *object, MDscEl **out);
+[[nodiscard]] Rc GUI_Brow_CheckSelectedNode(FrmObject *object);
+[[nodiscard]] Rc GUI_Brow_GetParentSlctNode(FrmObject *object, MDscEl **out);
+[[nodiscard]] Rc GUI_Brow_ParentList(FrmObject *object, Array **out);
 void GUI_Brow_GetRoot(FrmObject *object, MDscEl **out);
-[[nodiscard]] short GUI_Brow_FindNode(FrmObject *object, void *unused, MDscEl *values);
-[[nodiscard]] short GUI_Brow_GetNodeMdsc(FrmObject *object, MDscEl *values, MDscEl **out);
-[[nodiscard]] short GUI_Brow_FindValue(Array **out, FrmObject *object, MDscEl *values);
-[[nodiscard]] short GUI_Brow_UpdSelectedNode(FrmObject *object, MDscEl *values);
-[[nodiscard]] short GUI_Brow_DelNode(FrmObject *object);
-[[nodiscard]] short GUI_Brow_DrawSubtree(FrmObject *object);
-[[nodiscard]] short GUI_Brow_HideSubtree(FrmObject *object);
-[[nodiscard]] short GUI_Brow_DrilSubtree(FrmObject *object);
-[[nodiscard]] short GUI_Brow_Scale(FrmObject *object, short zoom);
-[[nodiscard]] short GUI_Brow_GetTextWidth(FrmObject *object, short *count);
-short GUI_Brow_GetNodeText(FrmObject *object, MDscEl *values, char *text, short *lines, char *link, char *icon);
+[[nodiscard]] Rc GUI_Brow_FindNode(FrmObject *object, void *unused, MDscEl *values);
+[[nodiscard]] Rc GUI_Brow_GetNodeMdsc(FrmObject *object, MDscEl *values, MDscEl **out);
+[[nodiscard]] Rc GUI_Brow_FindValue(Array **out, FrmObject *object, MDscEl *values);
+[[nodiscard]] Rc GUI_Brow_UpdSelectedNode(FrmObject *object, MDscEl *values);
+[[nodiscard]] Rc GUI_Brow_DelNode(FrmObject *object);
+[[nodiscard]] Rc GUI_Brow_DrawSubtree(FrmObject *object);
+[[nodiscard]] Rc GUI_Brow_HideSubtree(FrmObject *object);
+[[nodiscard]] Rc GUI_Brow_DrilSubtree(FrmObject *object);
+[[nodiscard]] Rc GUI_Brow_Scale(FrmObject *object, short zoom);
+[[nodiscard]] Rc GUI_Brow_GetTextWidth(FrmObject *object, short *count);
+Rc GUI_Brow_GetNodeText(FrmObject *object, MDscEl *values, char *text, short *lines, char *link, char *icon);
 
 // Fills the tree-browser hooks of the frame runtime (gui/frm_kit.h).
 struct FrmKitHooks;
@@ -72,8 +73,8 @@ int GUI_Brow_NodeCount(FrmObject *object);
 const char *GUI_Brow_NodeText(FrmObject *object, int index);
 // Where a click on the node at a depth-first place lands: a point of the
 // browser's viewport (the view scrolled to show the node); 1 or 3.
-[[nodiscard]] short GUI_Brow_NodePoint(FrmObject *object, int index, int *x, int *y);
+[[nodiscard]] Rc GUI_Brow_NodePoint(FrmObject *object, int index, int *x, int *y);
 // Selects the node at a depth-first place (as a click does); 1 or 3.
-[[nodiscard]] short GUI_Brow_SelectByIndex(FrmObject *object, int index);
+[[nodiscard]] Rc GUI_Brow_SelectByIndex(FrmObject *object, int index);
 // Drops the node at one place onto the node at another (as a drag does).
-[[nodiscard]] short GUI_Brow_DragDrop(FrmObject *object, int dragged, int target);
+[[nodiscard]] Rc GUI_Brow_DragDrop(FrmObject *object, int dragged, int target);

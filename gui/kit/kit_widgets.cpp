@@ -44,7 +44,7 @@ void copy_out(char *target, std::size_t size, const std::string &text)
 
 } // namespace
 
-short GUI_CBoxLoad(FrmField *field)
+Rc GUI_CBoxLoad(FrmField *field)
 {
     QComboBox *combo = combo_of(field);
     if (combo == nullptr)
@@ -75,7 +75,7 @@ short GUI_CBoxLoad(FrmField *field)
     return RC_OK;
 }
 
-short GUI_CBoxClear(FrmField *field)
+Rc GUI_CBoxClear(FrmField *field)
 {
     if (field == nullptr || field->data_widget == nullptr)
         return RC_FAILED;
@@ -92,7 +92,7 @@ void GUI_FileWinSetChooser(std::function<std::string(const std::string &, const 
     g_chooser = std::move(chooser);
 }
 
-short GUI_FileWinLoad(std::string &directory, std::string &file, std::string &path, const char *title, short mode)
+Rc GUI_FileWinLoad(std::string &directory, std::string &file, std::string &path, const char *title, short mode)
 {
     std::string start = directory;
     while (!start.empty() && start.back() == ' ')
@@ -134,12 +134,12 @@ short GUI_FileWinLoad(std::string &directory, std::string &file, std::string &pa
     return RC_OK;
 }
 
-short GUI_FileWinLoadHook(char *directory, std::size_t directory_size, char *file, std::size_t file_size, char *path,
-                          std::size_t path_size, const char *title, short mode)
+Rc GUI_FileWinLoadHook(char *directory, std::size_t directory_size, char *file, std::size_t file_size, char *path,
+                       std::size_t path_size, const char *title, short mode)
 {
     std::string dir = directory != nullptr ? directory : "";
     std::string name, chosen;
-    const short rc = GUI_FileWinLoad(dir, name, chosen, title, mode);
+    const Rc rc = GUI_FileWinLoad(dir, name, chosen, title, mode);
     copy_out(path, path_size, chosen);
     if (rc == RC_OK) {
         copy_out(directory, directory_size, dir);
@@ -148,7 +148,7 @@ short GUI_FileWinLoadHook(char *directory, std::size_t directory_size, char *fil
     return rc;
 }
 
-short GUI_SPanlShowField(FrmField *field, FrmObject *object)
+Rc GUI_SPanlShowField(FrmField *field, FrmObject *object)
 {
     if (field == nullptr || object == nullptr || field->data_widget == nullptr || object->widget == nullptr)
         return RC_FAILED;

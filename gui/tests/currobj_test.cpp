@@ -20,8 +20,8 @@ Entity *make_entity(const char *name, int32_t value)
     short types[] = {KDT_LONG_TYPE};
     short lengths[] = {4};
     MDscEl *d = nullptr;
-    MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths);
-    MDscSetValueN(d, 0, 0, &value);
+    (void)MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths);
+    (void)MDscSetValueN(d, 0, 0, &value);
     return EntityCreate(name, &d, 1);
 }
 
@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         settings_init();
-        mess_init(std::getenv("VPDM_DIR"));
+        (void)mess_init(std::getenv("VPDM_DIR"));
         reported_codes();
     }
     void TearDown() override
@@ -57,10 +57,10 @@ protected:
         FRM_CurrObjFreeGlobal();
     }
     // Stores a fresh Entity with value v under name and frees the caller's copy.
-    [[nodiscard]] short store(FrmFrame *frame, const char *name, int32_t v)
+    [[nodiscard]] Rc store(FrmFrame *frame, const char *name, int32_t v)
     {
         Entity *e = make_entity("E", v);
-        short rc = FRM_CurrObjSet(frame, name, e);
+        Rc rc = FRM_CurrObjSet(frame, name, e);
         EntityFree(e, 1);
         return rc;
     }
@@ -74,7 +74,7 @@ TEST_F(CurrObjTest, StoreCopiesAndReplaces)
     Entity *mine = make_entity("E", 1);
     ASSERT_EQ(FRM_CurrObjSet(&root_, "x", mine), RC_OK);
     int32_t changed = 99;
-    MDscSetValueN(mine->descr, 0, 0, &changed);
+    (void)MDscSetValueN(mine->descr, 0, 0, &changed);
     EXPECT_EQ(value_of(FRM_CurrObjGet(&root_, "X", 0)), 1) << "the stored copy must not follow the caller's object";
     EntityFree(mine, 1);
     ASSERT_EQ(store(&root_, " x ", 2), RC_OK);
@@ -111,7 +111,7 @@ TEST_F(CurrObjTest, DottedNamesReachIntoStoredSets)
 {
     Set *inner = SetCreate("BOX");
     Entity *e = make_entity("ITEM", 5);
-    SetAddEl(inner, e, 1);
+    (void)SetAddEl(inner, e, 1);
     ASSERT_EQ(FRM_CurrObjSet(nullptr, "BOX", inner), RC_OK);
     SetFree(inner, 1);
     EXPECT_EQ(value_of(FRM_CurrObjGet(nullptr, "BOX.ITEM", -1)), 5);

@@ -93,7 +93,7 @@ protected:
     }
     void TearDown() override
     {
-        FRM_Free(0, frame_, 1);
+        (void)FRM_Free(0, frame_, 1);
         METH_AUTH_FreeAll();
         FrmDb::TearDown();
     }
@@ -106,27 +106,27 @@ TEST_F(FrmAuth, EveryRowIsCheckedAndTheFirstRefusalEndsTheWalk)
     struct Case {
         short action;
         std::vector<std::pair<const char *, const char *>> rows;
-        short rc;
+        Rc rc;
         std::vector<std::string> codes;
     } const cases[] = {
         // Action 2: the rule on the dataset itself.
-        {2, {{"DS1", "1"}, {"DS2", "1"}}, 1, {}},
-        {2, {{"DS1", "1"}, {"DSLONG", "1"}, {"DSX", "1"}}, 3, {"E-0033-AUTH-NOAUTH"}},
+        {2, {{"DS1", "1"}, {"DS2", "1"}}, RC_OK, {}},
+        {2, {{"DS1", "1"}, {"DSLONG", "1"}, {"DSX", "1"}}, RC_FAILED, {"E-0033-AUTH-NOAUTH"}},
         // Action 200: no rule on datasets, but the holding document's.
-        {200, {{"DS1", "1"}, {"DS2", "2"}}, 1, {}},
-        {200, {{"DS1", "1"}, {"DS2", "1"}}, 3, {"E-0033-AUTH-NOAUTH"}},
+        {200, {{"DS1", "1"}, {"DS2", "2"}}, RC_OK, {}},
+        {200, {{"DS1", "1"}, {"DS2", "1"}}, RC_FAILED, {"E-0033-AUTH-NOAUTH"}},
         // A dataset no document holds counts as refused.
-        {200, {{"DS9", "1"}}, 5, {}},
+        {200, {{"DS9", "1"}}, RC_NOT_FOUND, {}},
         // Nothing shown, nothing to refuse.
-        {200, {}, 1, {}},
+        {200, {}, RC_OK, {}},
     };
     for (const Case &c : cases) {
         Array *a = frm_array_of(o_);
         ArrayFreeValues(a);
         for (std::size_t r = 0; r < c.rows.size(); ++r) {
-            ASSERT_EQ(1, ArrayAddRow(a, ARRAY_ZERO_ROW, 0));
-            ASSERT_EQ(1, ArraySetValue(a, static_cast<int32_t>(r), "DSET_KEY", c.rows[r].first));
-            ASSERT_EQ(1, ArraySetValue(a, static_cast<int32_t>(r), "REVISION", c.rows[r].second));
+            ASSERT_EQ(RC_OK, ArrayAddRow(a, ARRAY_ZERO_ROW, 0));
+            ASSERT_EQ(RC_OK, ArraySetValue(a, static_cast<int32_t>(r), "DSET_KEY", c.rows[r].first));
+            ASSERT_EQ(RC_OK, ArraySetValue(a, static_cast<int32_t>(r), "REVISION", c.rows[r].second));
         }
         codes();
         EXPECT_EQ(c.rc, FRM_MDscAuthChk(o_, c.action)) << c.action << " rows " << c.rows.size();
@@ -141,8 +141,8 @@ TEST_F(FrmAuth, ADocumentCheckNeedsTheDatasetsKey)
     short lengths[] = {6};
     MDscEl *d = nullptr;
     void *block = nullptr;
-    ASSERT_EQ(1, MDscCreate(&d, 0, 1, &block, 1, names, types, lengths));
-    MDscSetValueN(d, 0, 0, "1");
+    ASSERT_EQ(RC_OK, MDscCreate(&d, 0, 1, &block, 1, names, types, lengths));
+    (void)MDscSetValueN(d, 0, 0, "1");
     codes();
     EXPECT_EQ(RC_FAILED, CheckDocAuth(d));
     EXPECT_TRUE(codes().empty());

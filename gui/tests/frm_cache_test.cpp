@@ -32,12 +32,12 @@ protected:
         old_work_ = old != nullptr ? old : "";
         setenv("VPDM_WRK_DIR", work_.c_str(), 1);
         settings_init();
-        mess_init(std::getenv("VPDM_DIR"));
+        (void)mess_init(std::getenv("VPDM_DIR"));
         reported_codes();
     }
     void TearDown() override
     {
-        FRM_RSRC_FreeAll();
+        (void)FRM_RSRC_FreeAll();
         remove_folder(work_);
         if (had_work_)
             setenv("VPDM_WRK_DIR", old_work_.c_str(), 1);
@@ -98,7 +98,7 @@ TEST_F(FrmCache, IndexKeyedByFrameAndBothConfigurations)
     ASSERT_EQ(RC_OK, frm_cache_write(one, nullptr));
     const std::string name = FRM_RSRC_FileName();
     ASSERT_TRUE(std::filesystem::exists(name));
-    FRM_RSRC_FreeAll();
+    (void)FRM_RSRC_FreeAll();
     EXPECT_FALSE(std::filesystem::exists(name));
     EXPECT_STREQ("", FRM_RSRC_FileName());
 }

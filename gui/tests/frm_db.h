@@ -58,7 +58,7 @@ inline std::map<std::string, short> &conditions()
     return c;
 }
 
-[[nodiscard]] inline short condition_hook(const char *name, MethCtx *, short, short *holds)
+[[nodiscard]] inline Rc condition_hook(const char *name, MethCtx *, short, short *holds)
 {
     auto it = conditions().find(name);
     if (it == conditions().end())
@@ -91,13 +91,13 @@ protected:
     void TearDown() override
     {
         CNFG_SetConditionHook(nullptr);
-        FRM_RSRC_FreeAll();
+        (void)FRM_RSRC_FreeAll();
         RsrcDeleteAll();
         metatest::MetaDb::TearDown();
     }
     static void reset_caches()
     {
-        FRM_RSRC_FreeAll();
+        (void)FRM_RSRC_FreeAll();
         RsrcDeleteAll();
     }
     void exec(const char *sql)
@@ -108,7 +108,7 @@ protected:
     FrmFrame *load(const char *id, const char *configuration = nullptr)
     {
         FrmFrame *frame = nullptr;
-        FRM_FrameLoad(id, nullptr, 0, nullptr, &frame, nullptr, 0, configuration);
+        (void)FRM_FrameLoad(id, nullptr, 0, nullptr, &frame, nullptr, 0, configuration);
         return frame;
     }
 };

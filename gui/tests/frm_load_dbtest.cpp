@@ -297,7 +297,8 @@ protected:
     FrmFrame *load_dyn(const char *id, short default_display, FrmFrame *parent = nullptr)
     {
         FrmFrame *frame = nullptr;
-        FRM_FrameLoadDyn(id, nullptr, 0, parent, &frame, nullptr, nullptr, "", nullptr, default_display, nullptr, 1);
+        (void)FRM_FrameLoadDyn(id, nullptr, 0, parent, &frame, nullptr, nullptr, "", nullptr, default_display, nullptr,
+                               1);
         return frame;
     }
     static std::vector<std::string> fields_of(const FrmObject *o)
@@ -392,9 +393,9 @@ TEST_F(FrmFields, ParentModeSetsTheAccessOfGeneratedFields)
         short lengths[] = {2};
         MDscEl *d = nullptr;
         void *block = nullptr;
-        MDscCreate(&d, 0, 1, &block, 1, names, types, lengths);
-        MDscSetValueN(d, 0, 0, &c.mode);
-        SetAddEl(parent->cld, EntityCreate("ACCESS_MODE", &d, 1), 1);
+        (void)MDscCreate(&d, 0, 1, &block, 1, names, types, lengths);
+        (void)MDscSetValueN(d, 0, 0, &c.mode);
+        (void)SetAddEl(parent->cld, EntityCreate("ACCESS_MODE", &d, 1), 1);
         FrmFrame *frame = load_dyn("GEN", 0, parent);
         ASSERT_NE(nullptr, frame) << c.mode;
         EXPECT_EQ(c.item_id, FRM_GetFldByID("ITEM_ID", FRM_GetObjByID("GL", frame))->access) << c.mode;
@@ -471,7 +472,7 @@ TEST_F(FrmLoad, LocalTableFilesGiveTheSameFrame)
 
     for (const char *table : {"ZZ_QUERY_AUTH", "ZZ_METHOD_AUTH", "ZZ_ACTION_AUTH", "ZZ_METHODS", "ZZ_SUBMETHODS",
                               "ZZ_MTHD_FUNC", "ZZ_CONDITIONS"})
-        ASSERT_EQ(1, SCHEMA_CreateTable(table)) << table;
+        ASSERT_EQ(RC_OK, SCHEMA_CreateTable(table)) << table;
     ASSERT_EQ(RC_OK, trans_commit());
     const std::string folder = make_temp_folder("frmltb");
     const RunResult made = runProgram("ltbmake", {"@" + db_->name()}, folder, "", {{"VPDM_WRK_DIR", work_}});
@@ -489,7 +490,7 @@ TEST_F(FrmLoad, LocalTableFilesGiveTheSameFrame)
     frame = load("MAIN");
     const std::string codes_seen = ::testing::PrintToString(codes());
     settings_get()->ltb_mode = 0;
-    LTB_disconnect();
+    (void)LTB_disconnect();
     remove_folder(folder);
     ASSERT_NE(nullptr, frame) << codes_seen;
     EXPECT_EQ(from_db, FRM_DumpFrame(frame));
@@ -510,7 +511,7 @@ TEST_F(FrmFields, DialogFieldsFromADescriptorAndFieldsAddedLater)
     short types[] = {KDT_STR_TYPE, KDT_STR_TYPE};
     short lengths[] = {25, 0};
     MDscEl *descr = nullptr;
-    ASSERT_EQ(1, MDscCreate(&descr, 0, 0, nullptr, 2, names, types, lengths));
+    ASSERT_EQ(RC_OK, MDscCreate(&descr, 0, 0, nullptr, 2, names, types, lengths));
     FrmFrame *frame = nullptr;
     ASSERT_EQ(RC_OK, FRM_FrameLoadDyn("DLG", nullptr, 0, nullptr, &frame, nullptr, "DP", "", descr, 0, nullptr, 1))
         << ::testing::PrintToString(codes());
@@ -541,10 +542,11 @@ TEST_F(FrmFields, DialogFieldsFromADescriptorAndFieldsAddedLater)
     FRM_Close(frame);
 
     // An element naming a class that lacks the attribute fails the load quietly.
-    MDscChangeNameN(descr, "ITEM:NOPE", 0, 1);
+    (void)MDscChangeNameN(descr, "ITEM:NOPE", 0, 1);
     codes();
     frame = nullptr;
-    EXPECT_EQ(RC_NOT_FOUND, FRM_FrameLoadDyn("DLG", nullptr, 0, nullptr, &frame, nullptr, "DP", "", descr, 0, nullptr, 1));
+    EXPECT_EQ(RC_NOT_FOUND,
+              FRM_FrameLoadDyn("DLG", nullptr, 0, nullptr, &frame, nullptr, "DP", "", descr, 0, nullptr, 1));
     EXPECT_EQ(nullptr, frame);
     EXPECT_TRUE(codes().empty());
     MDscFree(descr, 1);
@@ -562,12 +564,12 @@ TEST_F(FrmLoad, TitleReferencesAreSubstitutedOrKept)
         FrmTitleSubstHook hook;
         const char *title;
     } cases[] = {
-        {[](const char *, MethCtx *, const char *, char *out, std::size_t size) -> short {
+        {[](const char *, MethCtx *, const char *, char *out, std::size_t size) -> Rc {
              std::snprintf(out, size, "Main P1");
              return RC_OK;
          },
          "Main P1"},
-        {[](const char *, MethCtx *, const char *, char *, std::size_t) -> short { return RC_FAILED; }, "Main &PRJ"},
+        {[](const char *, MethCtx *, const char *, char *, std::size_t) -> Rc { return RC_FAILED; }, "Main &PRJ"},
         // The engine's substitution: PRJ is the glossary's GLB.PROJECT:PROJECT_ID.
         {nullptr, "Main P7"},
     };
@@ -576,8 +578,8 @@ TEST_F(FrmLoad, TitleReferencesAreSubstitutedOrKept)
     short lengths[] = {10};
     MDscEl *project = nullptr;
     void *block = nullptr;
-    ASSERT_EQ(1, MDscCreate(&project, 0, 1, &block, 1, names, types, lengths));
-    MDscSetValueN(project, 0, 0, "P7");
+    ASSERT_EQ(RC_OK, MDscCreate(&project, 0, 1, &block, 1, names, types, lengths));
+    (void)MDscSetValueN(project, 0, 0, "P7");
     Entity *entity = EntityCreate("PROJECT", &project, 1);
     ASSERT_NE(nullptr, entity);
     ASSERT_EQ(RC_OK, FRM_CurrObjSet(nullptr, "PROJECT", entity));

@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         settings_init();
-        mess_init(std::getenv("VPDM_DIR"));
+        (void)mess_init(std::getenv("VPDM_DIR"));
         reported_codes();
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
         frame_->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
@@ -70,17 +70,17 @@ protected:
         ASSERT_EQ(RC_OK, FRM_CreateInternObject(frame_, o_));
         Array *a = frm_array_of(o_);
         for (short r = 0; r < 5; ++r) {
-            ASSERT_EQ(1, ArrayAddRow(a, ARRAY_ZERO_ROW, 0));
+            ASSERT_EQ(RC_OK, ArrayAddRow(a, ARRAY_ZERO_ROW, 0));
             const std::string doc = "D" + std::to_string(r);
-            ASSERT_EQ(1, ArraySetValue(a, r, "F_DOC", doc.c_str()));
-            ASSERT_EQ(1, ArraySetValue(a, r, "F_REV", &r));
-            ASSERT_EQ(1, ArraySetValue(a, r, "F_ITEM", "I"));
+            ASSERT_EQ(RC_OK, ArraySetValue(a, r, "F_DOC", doc.c_str()));
+            ASSERT_EQ(RC_OK, ArraySetValue(a, r, "F_REV", &r));
+            ASSERT_EQ(RC_OK, ArraySetValue(a, r, "F_ITEM", "I"));
         }
-        ArraySetCurrent(a, 2);
+        (void)ArraySetCurrent(a, 2);
     }
     void TearDown() override
     {
-        FRM_Free(0, frame_, 1);
+        (void)FRM_Free(0, frame_, 1);
         settings_get()->complex_names_exact = 0;
         FRM_SetAliasNamesSwitch(0);
     }
@@ -131,7 +131,7 @@ TEST_F(FrmMDsc, CopiesFromAndToRowsLeaveServiceFieldsAlone)
     short lengths[] = {2, 10};
     MDscEl *two = nullptr;
     void *block = nullptr;
-    ASSERT_EQ(1, MDscCreate(&two, 0, 1, &block, 2, names, types, lengths));
+    ASSERT_EQ(RC_OK, MDscCreate(&two, 0, 1, &block, 2, names, types, lengths));
     ASSERT_EQ(RC_OK, FRM_MDscCopyClFromRow(&two, 0, nullptr, o_, "DOC", 0, 4));
     EXPECT_EQ(4, *static_cast<short *>(two[0].value));
     EXPECT_STREQ("D4", static_cast<const char *>(two[1].value));
@@ -144,12 +144,12 @@ TEST_F(FrmMDsc, CopiesFromAndToRowsLeaveServiceFieldsAlone)
     short in_lengths[] = {2, 4, 10};
     MDscEl *in = nullptr;
     block = nullptr;
-    ASSERT_EQ(1, MDscCreate(&in, 0, 1, &block, 3, in_names, in_types, in_lengths));
+    ASSERT_EQ(RC_OK, MDscCreate(&in, 0, 1, &block, 3, in_names, in_types, in_lengths));
     const short seven = 7;
     const int32_t id = 77;
-    MDscSetValueN(in, 0, 0, &seven);
-    MDscSetValueN(in, 1, 0, &id);
-    MDscSetValueN(in, 2, 0, "NEW");
+    (void)MDscSetValueN(in, 0, 0, &seven);
+    (void)MDscSetValueN(in, 1, 0, &id);
+    (void)MDscSetValueN(in, 2, 0, "NEW");
     ASSERT_EQ(RC_OK, FRM_MDscCopyClToRow(in, o_, "DOC", 0, 1));
     MDscFree(in, 1);
     EXPECT_STREQ("NEW", static_cast<const char *>(FRM_Fro_GetValueByID(o_, "F_DOC", 1)));
@@ -161,13 +161,13 @@ TEST_F(FrmMDsc, CopiesFromAndToRowsLeaveServiceFieldsAlone)
 
 TEST_F(FrmMDsc, SelectedRowsByPosition)
 {
-    FRM_SetRowMark(o_, 1, 1, 1);
-    FRM_SetRowMark(o_, 3, 1, 1);
+    (void)FRM_SetRowMark(o_, 1, 1, 1);
+    (void)FRM_SetRowMark(o_, 3, 1, 1);
     struct Case {
         int32_t n;
-        short rc;
+        Rc rc;
         const char *doc;
-    } cases[] = {{0, 1, "D1"}, {1, 1, "D3"}, {-1, 1, "D3"}, {2, 5, nullptr}};
+    } cases[] = {{0, RC_OK, "D1"}, {1, RC_OK, "D3"}, {-1, RC_OK, "D3"}, {2, RC_NOT_FOUND, nullptr}};
     for (const Case &c : cases) {
         MDscEl *d = nullptr;
         ASSERT_EQ(c.rc, FRM_MDscCopyClFromSelectedRow(&d, 0, nullptr, o_, "DOC", 0, c.n)) << c.n;
@@ -243,7 +243,7 @@ TEST_F(FrmMDsc, InternalAndFieldNamesAndDisplayTexts)
     short lengths[] = {2};
     MDscEl *target = nullptr;
     void *block = nullptr;
-    ASSERT_EQ(1, MDscCreate(&target, 0, 1, &block, 1, names, types, lengths));
+    ASSERT_EQ(RC_OK, MDscCreate(&target, 0, 1, &block, 1, names, types, lengths));
     char text[] = "12";
     ASSERT_EQ(RC_OK, FRM_GetFldStr2MDsc(frame_, &o_->fields[2], text, target));
     EXPECT_EQ(12, *static_cast<short *>(target[0].value));
@@ -259,7 +259,7 @@ namespace {
 TEST_F(FrmMDsc, SelectedRowsOfAMethodContextByRowId)
 {
     ASSERT_EQ(RC_OK, FRM_SetRowIDsForArray(o_, -1, -1)); // rows 0..4 get ids 1..5
-    int32_t ids[] = {2, 4};                          // rows 1 and 3
+    int32_t ids[] = {2, 4};                              // rows 1 and 3
     MethCtx ctx{};
     ctx.target = o_;
     ctx.row_ids = ids;
@@ -270,11 +270,11 @@ TEST_F(FrmMDsc, SelectedRowsOfAMethodContextByRowId)
     short lengths[] = {10};
     MDscEl *d = nullptr;
     void *block = nullptr;
-    ASSERT_EQ(1, MDscCreate(&d, 0, 1, &block, 1, names, types, lengths));
+    ASSERT_EQ(RC_OK, MDscCreate(&d, 0, 1, &block, 1, names, types, lengths));
     auto copy = [&](int32_t n) -> std::string {
-        MDscSetValueN(d, 0, 0, "-");
-        const short rc = FRM_MDscCopyAFOSelectedRow(d, &ctx, n);
-        return rc == RC_OK ? static_cast<const char *>(d[0].value) : "rc" + std::to_string(rc);
+        (void)MDscSetValueN(d, 0, 0, "-");
+        const Rc rc = FRM_MDscCopyAFOSelectedRow(d, &ctx, n);
+        return rc == RC_OK ? static_cast<const char *>(d[0].value) : "rc" + std::to_string(rc_number(rc));
     };
     EXPECT_EQ("D1", copy(0));
     EXPECT_EQ("D3", copy(1));
@@ -283,10 +283,10 @@ TEST_F(FrmMDsc, SelectedRowsOfAMethodContextByRowId)
     EXPECT_EQ(2, frm_array_of(o_)->cur_index);
 
     // The last selected row was deleted: the one selected before it serves.
-    ASSERT_EQ(1, ArrayDeleteN(frm_array_of(o_), 3));
+    ASSERT_EQ(RC_OK, ArrayDeleteN(frm_array_of(o_), 3));
     EXPECT_EQ("D1", copy(-1));
     EXPECT_TRUE(reported_codes().empty());
-    ASSERT_EQ(1, ArrayDeleteN(frm_array_of(o_), 1));
+    ASSERT_EQ(RC_OK, ArrayDeleteN(frm_array_of(o_), 1));
     EXPECT_EQ("rc5", copy(-1));
     EXPECT_EQ(std::vector<std::string>{"W-0304-COMM-ALREADY_DEL_ROW"}, reported_codes());
 
@@ -304,14 +304,14 @@ TEST_F(FrmMDsc, AReferenceFieldGivesItsIdAndDatabaseIdOfARow)
     Array *a = frm_array_of(o_);
     const int32_t id = 123456;
     const short db = 7;
-    ASSERT_EQ(1, ArraySetValue(a, 3, "ZZ_ID", &id));
-    ASSERT_EQ(1, ArraySetValue(a, 3, "DB_ZZ_ID", &db));
+    ASSERT_EQ(RC_OK, ArraySetValue(a, 3, "ZZ_ID", &id));
+    ASSERT_EQ(RC_OK, ArraySetValue(a, 3, "DB_ZZ_ID", &db));
     FrmRefID pair{-1, -1};
     ASSERT_EQ(RC_OK, FRM_GetRefToID(&pair, &o_->fields[4], 3));
     EXPECT_EQ(123456, pair.id);
     EXPECT_EQ(7, pair.db_id);
     // The row descriptor is left unbound for the structural operations.
-    EXPECT_EQ(1, ArrayDeleteN(a, 0));
+    EXPECT_EQ(RC_OK, ArrayDeleteN(a, 0));
     // A field without its database-id field has no pair.
     EXPECT_EQ(RC_FAILED, FRM_GetRefToID(&pair, &o_->fields[0], 3));
     EXPECT_EQ(0, pair.id);

@@ -37,24 +37,24 @@ int32_t &kit_rows_limit()
 FrmKitHooks recording_kit()
 {
     FrmKitHooks k;
-    k.lbox_load_array = [](void *, Array *a) -> short {
+    k.lbox_load_array = [](void *, Array *a) -> Rc {
         kit_log().push_back("load " + std::to_string(a->row_count));
         return RC_OK;
     };
-    k.lbox_go_col_row = [](void *, short column, int32_t row) -> short {
+    k.lbox_go_col_row = [](void *, short column, int32_t row) -> Rc {
         if (kit_rows_limit() > 0 && row > kit_rows_limit())
             return RC_FAILED;
         kit_log().push_back("go " + std::to_string(column) + " " + std::to_string(row));
         return RC_OK;
     };
-    k.lbox_put_cur = [](void *) -> short { return kit_log().push_back("put"), 1; };
-    k.lbox_append_cur = [](void *) -> short { return kit_log().push_back("append"), 1; };
-    k.lbox_insert_cur = [](void *) -> short { return kit_log().push_back("insert"), 1; };
-    k.lbox_delete_cur = [](void *) -> short { return kit_log().push_back("delete"), 1; };
-    k.lbox_select_cur = [](void *) -> short { return kit_log().push_back("select"), 1; };
-    k.panel_load_entity = [](void *, Entity *) -> short { return kit_log().push_back("panel load"), 1; };
-    k.panel_set_fld_value = [](void *, FrmField *f, const void *) -> short {
-        return kit_log().push_back(std::string("panel set ") + f->id), 1;
+    k.lbox_put_cur = [](void *) -> Rc { return kit_log().push_back("put"), RC_OK; };
+    k.lbox_append_cur = [](void *) -> Rc { return kit_log().push_back("append"), RC_OK; };
+    k.lbox_insert_cur = [](void *) -> Rc { return kit_log().push_back("insert"), RC_OK; };
+    k.lbox_delete_cur = [](void *) -> Rc { return kit_log().push_back("delete"), RC_OK; };
+    k.lbox_select_cur = [](void *) -> Rc { return kit_log().push_back("select"), RC_OK; };
+    k.panel_load_entity = [](void *, Entity *) -> Rc { return kit_log().push_back("panel load"), RC_OK; };
+    k.panel_set_fld_value = [](void *, FrmField *f, const void *) -> Rc {
+        return kit_log().push_back(std::string("panel set ") + f->id), RC_OK;
     };
     return k;
 }
@@ -71,7 +71,7 @@ protected:
     void SetUp() override
     {
         settings_init();
-        mess_init(std::getenv("VPDM_DIR"));
+        (void)mess_init(std::getenv("VPDM_DIR"));
         reported_codes();
         kit_log().clear();
         kit_rows_limit() = 0;
@@ -91,7 +91,7 @@ protected:
     }
     void TearDown() override
     {
-        FRM_Free(0, frame_, 1);
+        (void)FRM_Free(0, frame_, 1);
         frm_kit() = FrmKitHooks{};
     }
     void add(const char *id, int32_t kind, std::initializer_list<FieldSpec> fields)
@@ -117,17 +117,17 @@ protected:
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }
     Array *table() { return frm_array_of(obj("TABLE")); }
     // A row of the table: NAME and QTY.
-    short add_row(const char *name, short qty, short show)
+    Rc add_row(const char *name, short qty, short show)
     {
         const char *names[] = {"NAME", "QTY"};
         short types[] = {KDT_STR_TYPE, KDT_SHORT_TYPE};
         short lengths[] = {10, 2};
         MDscEl *d = nullptr;
         void *block = nullptr;
-        MDscCreate(&d, 0, 1, &block, 2, names, types, lengths);
-        MDscSetValueN(d, 0, 0, name);
-        MDscSetValueN(d, 1, 0, &qty);
-        const short rc = FRM_Fro_AddEl(obj("TABLE"), d, 0, 0, show);
+        (void)MDscCreate(&d, 0, 1, &block, 2, names, types, lengths);
+        (void)MDscSetValueN(d, 0, 0, name);
+        (void)MDscSetValueN(d, 1, 0, &qty);
+        const Rc rc = FRM_Fro_AddEl(obj("TABLE"), d, 0, 0, show);
         MDscFree(d, 1);
         return rc;
     }
@@ -167,8 +167,8 @@ TEST_F(FrmOps, UpdateReplaysRedrawsAndRemovalsOnce)
 {
     FrmObject *t = obj("TABLE");
     for (const char *n : {"r0", "r1", "r2", "r3"})
-        add_row(n, 0, 1);
-    FRM_UnsetAllRowMarks(t, 0);
+        (void)add_row(n, 0, 1);
+    (void)FRM_UnsetAllRowMarks(t, 0);
     kit_log().clear();
     const short qty = 9;
     for (int32_t r : {0, 1, 2})
@@ -182,8 +182,8 @@ TEST_F(FrmOps, UpdateReplaysRedrawsAndRemovalsOnce)
     EXPECT_TRUE(kit_log().empty());
 
     // Marked for removal: nothing happens until a change is pending.
-    FRM_SetRowMark(t, 1, 0, 3);
-    FRM_SetRowMark(t, 2, 0, 3);
+    (void)FRM_SetRowMark(t, 1, 0, 3);
+    (void)FRM_SetRowMark(t, 2, 0, 3);
     EXPECT_EQ(RC_OK, FRM_Tbl_Refresh(t));
     EXPECT_EQ(4, table()->row_count);
     t->pending = 1;
@@ -195,7 +195,7 @@ TEST_F(FrmOps, UpdateReplaysRedrawsAndRemovalsOnce)
 TEST_F(FrmOps, AValueSetOnARowWaitingForInsertKeepsTheInsertMark)
 {
     FrmObject *t = obj("TABLE");
-    add_row("new", 1, 0);
+    (void)add_row("new", 1, 0);
     const short qty = 3;
     ASSERT_EQ(RC_OK, FRM_Fro_SetValueByID(t, "QTY", &qty, 0, 0));
     EXPECT_EQ(2, FRM_GetRowMark(t, 0, 0));
@@ -207,8 +207,8 @@ TEST_F(FrmOps, AValueSetOnARowWaitingForInsertKeepsTheInsertMark)
 TEST_F(FrmOps, ArraysInsertRowGroupsAndSelection)
 {
     FrmObject *t = obj("TABLE");
-    add_row("a", 1, 1);
-    add_row("b", 2, 1);
+    (void)add_row("a", 1, 1);
+    (void)add_row("b", 2, 1);
     t->row_id_counter = 7;
     Array *source = ArrayCopy(table(), 0);
     ASSERT_NE(nullptr, source);
@@ -216,7 +216,7 @@ TEST_F(FrmOps, ArraysInsertRowGroupsAndSelection)
     ArrayFree(source, 1);
     ASSERT_EQ(4, table()->row_count);
     int32_t id = 0;
-    FRM_GetRowID(t, 3, &id);
+    (void)FRM_GetRowID(t, 3, &id);
     EXPECT_EQ(9, id);
     EXPECT_EQ(2, FRM_GetRowMark(t, 2, 0)); // copied with the source row, not set here
 
@@ -232,10 +232,10 @@ TEST_F(FrmOps, ArraysInsertRowGroupsAndSelection)
     short lengths[] = {10, 2};
     MDscEl *key = nullptr;
     void *block = nullptr;
-    MDscCreate(&key, 0, 1, &block, 2, names_, types, lengths);
-    MDscSetValueN(key, 0, 0, "a");
+    (void)MDscCreate(&key, 0, 1, &block, 2, names_, types, lengths);
+    (void)MDscSetValueN(key, 0, 0, "a");
     const short one = 1;
-    MDscSetValueN(key, 1, 0, &one);
+    (void)MDscSetValueN(key, 1, 0, &one);
     ASSERT_EQ(RC_OK, FRM_Tbl_DeleteRowGroup(t, key, ""));
     MDscFree(key, 1);
     EXPECT_EQ((std::vector<std::string>{"b", "b"}), names());
@@ -277,16 +277,16 @@ TEST_F(FrmOps, PanelsWaitForUpdateAndRadioPanelsStayExclusive)
     FrmObject *r = obj("RADIO");
     const short on = 1;
     Entity *e = frm_entity_of(r);
-    MDscSetValue(e->descr, "R2", 0, &on);
-    MDscSetValue(e->descr, "R4", 0, &on);
+    (void)MDscSetValue(e->descr, "R2", 0, &on);
+    (void)MDscSetValue(e->descr, "R4", 0, &on);
     r->pending = 1;
-    FRM_Pnl_Update(r);
+    (void)FRM_Pnl_Update(r);
     FrmField *selected = nullptr;
     ASSERT_EQ(RC_OK, FRM_RBut_GetSelectedFld(r, &selected));
     ASSERT_NE(nullptr, selected);
     EXPECT_STREQ("R2", selected->id);
     short state = 1;
-    FRM_RBut_CheckField(r, "R4", &state);
+    (void)FRM_RBut_CheckField(r, "R4", &state);
     EXPECT_EQ(0, state);
 
     // Kind 9 takes values but no added elements.
@@ -327,7 +327,7 @@ TEST_F(FrmOps, RowIdsAndFieldPositions)
 {
     FrmObject *t = obj("TABLE");
     for (const char *n : {"a", "b", "c"})
-        add_row(n, 0, 1);
+        (void)add_row(n, 0, 1);
     t->row_id_counter = 7;
     ASSERT_EQ(RC_OK, FRM_SetRowIDsForArray(t, 0, 2));
     EXPECT_EQ(10, t->row_id_counter);
@@ -359,7 +359,7 @@ TEST_F(FrmOps, ElementsUnloadAndFocusDeletes)
 {
     FrmObject *t = obj("TABLE");
     for (const char *n : {"a", "b", "c"})
-        add_row(n, 4, 1);
+        (void)add_row(n, 4, 1);
     MDscEl *row = nullptr;
     ASSERT_EQ(RC_OK, FRM_Fro_UnloadEl(t, 1, &row));
     EXPECT_STREQ("b", static_cast<const char *>(MDscFindValue(row, "NAME", nullptr)));
@@ -384,7 +384,7 @@ TEST_F(FrmOps, ElementsUnloadAndFocusDeletes)
 
     FrmObject *p = obj("PANEL");
     const short v = 3;
-    FRM_Fro_SetValueByID(p, "C", &v, 0, 0);
+    (void)FRM_Fro_SetValueByID(p, "C", &v, 0, 0);
     ASSERT_EQ(RC_OK, FRM_Fro_UnloadEl(p, 0, &row));
     EXPECT_EQ(3, *static_cast<short *>(MDscFindValue(row, "C", nullptr)));
     MDscFree(row, 1);

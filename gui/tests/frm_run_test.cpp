@@ -16,6 +16,7 @@
 #include "gui/frm_obj.h"
 #include "gui/frm_objreg.h"
 #include "gui/frm_run.h"
+#include "testsupport/api_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ protected:
     void SetUp() override
     {
         settings_init();
-        mess_init(std::getenv("VPDM_DIR"));
+        (void)mess_init(std::getenv("VPDM_DIR"));
         reported_codes();
         frm_kit() = FrmKitHooks{};
         BCOM_ObjRegBlkFree();
@@ -94,7 +95,7 @@ TEST_F(FrmRun, WithoutAKitFramesLoadButNeverShow)
 TEST_F(FrmRun, NotifyArrayIsACopyOfTheTemplate)
 {
     FrmFrame *frame = make_frame(0, {"NAME"});
-    GuiNfyHandler handler = [](void *, int, void *) -> short { return RC_OK; };
+    GuiNfyHandler handler = [](void *, int, void *) -> short { return 1; };
     frm_nfy_defaults().entry[FRM_NFY_LBOX] = handler;
     ASSERT_EQ(RC_OK, PRL_FillNfyArray(frame));
     frm_nfy_defaults() = FrmNfyArray{};
@@ -112,11 +113,11 @@ TEST_F(FrmRun, RegistryFindsRegisteredObjectsAndGrowsAndShrinksByItsRules)
         std::snprintf(r.cls, sizeof r.cls, "%s", cls);
         return BCOM_ObjRegBlkAddRec(&r);
     };
-    ASSERT_EQ(1, reg(&a, 1, "ITEM", 10));
+    ASSERT_EQ(RC_OK, reg(&a, 1, "ITEM", 10));
     BcomObjRegRec hit{};
     EXPECT_EQ(RC_OK, BCOM_ObjRegBlkSrchRec(1, "ITEM", 10, 1, &hit));
     EXPECT_EQ(&a, hit.frame);
-    EXPECT_EQ(RC_OK, BCOM_ObjRegBlkSrchRec(1, "ITEM", 0, 0, &hit));  // no id: any object of the class
+    EXPECT_EQ(RC_OK, BCOM_ObjRegBlkSrchRec(1, "ITEM", 0, 0, &hit));         // no id: any object of the class
     EXPECT_EQ(RC_NOT_FOUND, BCOM_ObjRegBlkSrchRec(2, "ITEM", 10, 1, &hit)); // another kind
     EXPECT_EQ(RC_NOT_FOUND, BCOM_ObjRegBlkSrchRec(1, "ITEM", 11, 1, &hit));
     // The same object again, through the registration: found, and its frame
@@ -128,16 +129,16 @@ TEST_F(FrmRun, RegistryFindsRegisteredObjectsAndGrowsAndShrinksByItsRules)
     const short lengths[] = {4, 2};
     MDscEl *object = nullptr;
     void *block = nullptr;
-    ASSERT_EQ(1, MDscCreate(&object, 0, 1, &block, 2, names, types, lengths));
-    MDscSetValueN(object, 0, 0, &zz_id);
-    MDscSetValueN(object, 1, 0, &db_id);
+    ASSERT_EQ(RC_OK, MDscCreate(&object, 0, 1, &block, 2, names, types, lengths));
+    (void)MDscSetValueN(object, 0, 0, &zz_id);
+    (void)MDscSetValueN(object, 1, 0, &db_id);
     EXPECT_EQ(RC_REFUSED, BCOM_ObjectRegistration(&b, 1, "ITEM", object, 0));
     EXPECT_EQ(RC_OK, BCOM_ObjectRegistration(&b, 2, "ITEM", object, 0));
     MDscFree(object, 1);
 
     short count = 0, capacity = 0;
     for (int32_t i = 0; i < 19; ++i)
-        reg(&b, 3, "DOC", 100 + i);
+        (void)reg(&b, 3, "DOC", 100 + i);
     BCOM_ObjRegBlkSize(&count, &capacity);
     EXPECT_EQ(21, count);
     EXPECT_EQ(30, capacity);
@@ -157,21 +158,21 @@ TEST_F(FrmRun, PasteCopiedRowsIntoATableAndAPanel)
     const short lengths[] = {40};
     MDscEl *values = nullptr;
     void *block = nullptr;
-    ASSERT_EQ(1, MDscCreate(&values, 0, 1, &block, 1, names, types, lengths));
+    ASSERT_EQ(RC_OK, MDscCreate(&values, 0, 1, &block, 1, names, types, lengths));
     for (const char *name : {"r0", "r1", "r2", "r3", "r4"}) {
-        MDscSetValueN(values, 0, 0, name);
+        (void)MDscSetValueN(values, 0, 0, name);
         ASSERT_EQ(RC_OK, FRM_Fro_AddEl(table, values, 0, 0, 0));
     }
     ASSERT_EQ(5, frm_array_of(table)->row_count);
     // A buffer of two rows.
     MDscEl *layout = nullptr;
     void *none = nullptr;
-    ASSERT_EQ(1, MDscCreate(&layout, 0, 0, &none, 1, names, types, lengths));
+    ASSERT_EQ(RC_OK, MDscCreate(&layout, 0, 0, &none, 1, names, types, lengths));
     Array *buffer = nullptr;
-    ASSERT_EQ(1, ArrayCreateAdv(&buffer, layout, 1, 1, nullptr, 0, 0));
+    ASSERT_EQ(RC_OK, ArrayCreateAdv(&buffer, layout, 1, 1, nullptr, 0, 0));
     for (const char *name : {"a", "b"}) {
-        MDscSetValueN(values, 0, 0, name);
-        ASSERT_EQ(1, ArrayInsN(buffer, buffer->row_count, values, 1));
+        (void)MDscSetValueN(values, 0, 0, name);
+        ASSERT_EQ(RC_OK, ArrayInsN(buffer, buffer->row_count, values, 1));
     }
     MDscFree(values, 1);
 
@@ -194,7 +195,7 @@ TEST_F(FrmRun, PasteCopiedRowsIntoATableAndAPanel)
     const char *other[] = {"ELSE"};
     Entity *stranger = nullptr;
     MDscEl *descr = nullptr;
-    ASSERT_EQ(1, MDscCreate(&descr, 0, 1, &block, 1, other, types, lengths));
+    ASSERT_EQ(RC_OK, MDscCreate(&descr, 0, 1, &block, 1, other, types, lengths));
     stranger = EntityCreate("X", &descr, 1);
     EXPECT_EQ(RC_FAILED, CAP_Fro_Paste(stranger, table, 0, 0, 0));
     EXPECT_EQ(8, frm_array_of(table)->row_count);
@@ -214,7 +215,7 @@ TEST_F(FrmRun, FileFieldTakesTheChosenFileAndDirectory)
     FrmField *file = &panel->fields[0];
     static std::string seen_dir;
     frm_kit().file_win_load = [](char *dir, std::size_t dir_size, char *name, std::size_t name_size, char *path,
-                                 std::size_t path_size, const char *, short) -> short {
+                                 std::size_t path_size, const char *, short) -> Rc {
         seen_dir = dir;
         std::snprintf(dir, dir_size, "/data/in");
         std::snprintf(name, name_size, "a.txt");

@@ -38,7 +38,7 @@ protected:
     void make_object(int32_t kind, const char *templ)
     {
         if (frame_ != nullptr)
-            FRM_Free(0, frame_, 1);
+            (void)FRM_Free(0, frame_, 1);
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
         frame_->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
         frame_->object_count = 1;
@@ -66,7 +66,7 @@ protected:
     {
         frm_kit() = FrmKitHooks{};
         if (frame_ != nullptr)
-            FRM_Free(0, frame_, 1);
+            (void)FRM_Free(0, frame_, 1);
         objtest::ObjDbTest::TearDown();
     }
     FrmFrame *frame_ = nullptr;
@@ -80,13 +80,13 @@ TEST_F(FrmUnload, SelectedRowsAreReadAgainFromTheDatabase)
     ASSERT_EQ(RC_OK, trans_commit());
     Array *a = frm_array_of(o_);
     for (const char *no : {"A1", "B2"}) {
-        ASSERT_EQ(1, ArrayAddRow(a, ARRAY_ZERO_ROW, 0));
+        ASSERT_EQ(RC_OK, ArrayAddRow(a, ARRAY_ZERO_ROW, 0));
         const int32_t r = a->row_count - 1;
-        ArraySetValue(a, r, "ITEM_NO", no);
-        ArraySetValue(a, r, "REV", "1");
-        ArraySetCurrent(a, r);
-        FRM_SetRowID(o_, r);
-        FRM_SetRowMark(o_, r, 1, 1);
+        (void)ArraySetValue(a, r, "ITEM_NO", no);
+        (void)ArraySetValue(a, r, "REV", "1");
+        (void)ArraySetCurrent(a, r);
+        (void)FRM_SetRowID(o_, r);
+        (void)FRM_SetRowMark(o_, r, 1, 1);
     }
     list_selection() = a;
     DataObj *out = nullptr;
@@ -120,17 +120,17 @@ TEST_F(FrmUnload, ATreeBrowserUnloadsItsSelectedNode)
     ASSERT_EQ(RC_OK, trans_commit());
     for (const char *templ : {"BROWSER", ""}) {
         make_object(9, templ);
-        FRM_Fro_SetValueByID(o_, "ITEM_NO", "A1", 0, 0);
-        FRM_Fro_SetValueByID(o_, "REV", "1", 0, 0);
-        frm_kit().brow_get_selected_node = [](void *, MDscEl **values) -> short {
+        (void)FRM_Fro_SetValueByID(o_, "ITEM_NO", "A1", 0, 0);
+        (void)FRM_Fro_SetValueByID(o_, "REV", "1", 0, 0);
+        frm_kit().brow_get_selected_node = [](void *, MDscEl **values) -> Rc {
             const char *names[] = {"ITEM_NO", "REV"};
             short types[] = {KDT_STR_TYPE, KDT_STR_TYPE};
             short lengths[] = {20, 20};
             void *block = nullptr;
-            if (MDscCreate(values, 0, 1, &block, 2, names, types, lengths) != 1)
+            if (MDscCreate(values, 0, 1, &block, 2, names, types, lengths) != RC_OK)
                 return RC_FAILED;
-            MDscSetValueN(*values, 0, 0, "B2");
-            MDscSetValueN(*values, 1, 0, "1");
+            (void)MDscSetValueN(*values, 0, 0, "B2");
+            (void)MDscSetValueN(*values, 1, 0, "1");
             return RC_OK;
         };
         DataObj *out = nullptr;

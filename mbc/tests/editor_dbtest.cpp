@@ -82,10 +82,10 @@ protected:
         if (cld_)
             SetFree(cld_, 1);
         if (frame_)
-            FRM_Free(0, frame_, 1);
+            (void)FRM_Free(0, frame_, 1);
         MbcDb::TearDown();
     }
-    short run(short (*method)(MethCtx *, uint16_t), const char *options = "")
+    Rc run(Rc (*method)(MethCtx *, uint16_t), const char *options = "")
     {
         MethCtx ctx{};
         ctx.frame = frame_;
@@ -111,7 +111,7 @@ protected:
         ASSERT_EQ(run(METH_NewRuleAttrs,
                       "MBC_ID=C,FLDS=POSITION_NUMBER RULE_ORDER_NO RULE_LINK_TYPE QUANTITY "
                       "RULE_CLASS RULE_ON_REFS"),
-                  1);
+                  RC_OK);
         set("MBC_ID", "C");
         set("RULE_ID", ("R" + shown("POSITION_NUMBER")).c_str());
         set("ACTION_TYPE", action);
@@ -146,24 +146,24 @@ protected:
         ASSERT_EQ(mbced::cld_add(&ctx, a, kLogicalObjectsName), RC_OK);
     }
     // Save as the rule frame does it.
-    [[nodiscard]] short save()
+    [[nodiscard]] Rc save()
     {
-        short rc = run(METH_TOP_RulesExistance);
+        Rc rc = run(METH_TOP_RulesExistance);
         EXPECT_EQ(rc, RC_NOT_FOUND);
         for (auto m : {METH_TOP_InsertRule, METH_TOP_InserRuleObjs, METH_TOP_InserRuleAffc})
             if (rc = run(m); rc != RC_OK)
                 return rc;
-        return 1;
+        return RC_OK;
     }
     // Delete as the rules list does it.
-    [[nodiscard]] short remove()
+    [[nodiscard]] Rc remove()
     {
-        short rc = RC_OK;
+        Rc rc = RC_OK;
         for (auto [m, o] :
-             std::vector<std::pair<short (*)(MethCtx *, uint16_t), const char *>>{{METH_TOP_DelRuleAffc, ""},
-                                                                                  {METH_TOP_DelRuleObjs, ""},
-                                                                                  {METH_TOP_UpdTOPObjs, "FREE"},
-                                                                                  {METH_TOP_DeleteTOPRule, ""}})
+             std::vector<std::pair<Rc (*)(MethCtx *, uint16_t), const char *>>{{METH_TOP_DelRuleAffc, ""},
+                                                                               {METH_TOP_DelRuleObjs, ""},
+                                                                               {METH_TOP_UpdTOPObjs, "FREE"},
+                                                                               {METH_TOP_DeleteTOPRule, ""}})
             if (rc = run(m, o); rc != RC_OK)
                 return rc;
         return rc;
@@ -179,13 +179,13 @@ TEST_F(RuleEditor, ANewRuleTakesTheNextOrderAndIsNoRuleOnReferences)
     ASSERT_EQ(run(METH_NewRuleAttrs,
                   "MBC_ID=C,FLDS=POSITION_NUMBER RULE_ORDER_NO RULE_LINK_TYPE QUANTITY RULE_CLASS "
                   "RULE_ON_REFS"),
-              1);
+              RC_OK);
     EXPECT_EQ(shown("POSITION_NUMBER") + "|" + shown("RULE_ORDER_NO") + "|" + shown("RULE_LINK_TYPE") + "|" +
                   shown("RULE_CLASS") + "|" + shown("RULE_ON_REFS"),
               "6|6|101|ITEM|0");
     EXPECT_DOUBLE_EQ(mbc::dbl(mbced::panel_record(panel_), "QUANTITY"), 1.0);
     // The order number first: the position number ends up empty.
-    ASSERT_EQ(run(METH_NewRuleAttrs, "MBC_ID=C,FLDS=RULE_ORDER_NO POSITION_NUMBER"), 1);
+    ASSERT_EQ(run(METH_NewRuleAttrs, "MBC_ID=C,FLDS=RULE_ORDER_NO POSITION_NUMBER"), RC_OK);
     EXPECT_EQ(shown("POSITION_NUMBER"), "");
     // A rule moved and another deleted can leave position 6 in use while
     // the highest order is 5: the new rule takes the next free position.
@@ -193,18 +193,18 @@ TEST_F(RuleEditor, ANewRuleTakesTheNextOrderAndIsNoRuleOnReferences)
     ASSERT_EQ(esql_execute_immediate("UPDATE MBC_RULES SET POSITION_NUMBER = '6' WHERE MBC_ID = 'C' AND "
                                      "RULE_ORDER_NO = 5"),
               0);
-    ASSERT_EQ(run(METH_NewRuleAttrs, "MBC_ID=C,FLDS=POSITION_NUMBER RULE_ORDER_NO"), 1);
+    ASSERT_EQ(run(METH_NewRuleAttrs, "MBC_ID=C,FLDS=POSITION_NUMBER RULE_ORDER_NO"), RC_OK);
     EXPECT_EQ(shown("POSITION_NUMBER") + "|" + shown("RULE_ORDER_NO"), "7|6");
-    trans_rollback();
-    EXPECT_EQ(run(METH_NewRuleAttrs, "FLDS=RULE_ORDER_NO"), 5);
-    EXPECT_EQ(run(METH_NewRuleAttrs, "MBC_ID=C,FLDS=NO_SUCH_ATTR"), 3);
+    (void)trans_rollback();
+    EXPECT_EQ(run(METH_NewRuleAttrs, "FLDS=RULE_ORDER_NO"), RC_NOT_FOUND);
+    EXPECT_EQ(run(METH_NewRuleAttrs, "MBC_ID=C,FLDS=NO_SUCH_ATTR"), RC_FAILED);
 }
 
 TEST_F(RuleEditor, AReplaceRuleIsStoredWithItsObjectsAndParents)
 {
     new_rule("2", "X", "NEWX", "1");
     parents({"P", "Q"});
-    ASSERT_EQ(save(), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(save(), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(query("SELECT POSITION_NUMBER, RULE_ORDER_NO, RULE_ID FROM MBC_RULES WHERE POSITION_NUMBER = '6'"),
               (std::vector<std::string>{"6|6|R6"}));
     EXPECT_EQ(query("SELECT OBJECT_ID, REPLACEMENT, OBJ_NEW_OLD FROM MBC_RULES_OBJS WHERE POSITION_NUMBER = '6' "
@@ -220,7 +220,7 @@ TEST_F(RuleEditor, AReplaceRuleIsStoredWithItsObjectsAndParents)
     // Read back into an empty panel.
     for (const char *f : {"RULE_OBJ_KEY", "RULE_RPLC_KEY"})
         set(f, "");
-    ASSERT_EQ(run(METH_TOP_LoadRuleObjs), 1);
+    ASSERT_EQ(run(METH_TOP_LoadRuleObjs), RC_OK);
     EXPECT_EQ(shown("RULE_OBJ_KEY") + "|" + shown("RULE_OBJ_NEW") + "|" + shown("RULE_RPLC_KEY") + "|" +
                   shown("RULE_RPLC_NEW"),
               "X|0|NEWX|1");
@@ -230,15 +230,15 @@ TEST_F(RuleEditor, AReplaceRuleWithoutAReplacingObjectIsRefused)
 {
     const auto before = query("SELECT COUNT(*) FROM MBC_RULES_OBJS");
     new_rule("2", "X", "", "0");
-    ASSERT_EQ(run(METH_TOP_InsertRule), 1);
-    EXPECT_EQ(run(METH_TOP_InserRuleObjs), 3);
+    ASSERT_EQ(run(METH_TOP_InsertRule), RC_OK);
+    EXPECT_EQ(run(METH_TOP_InserRuleObjs), RC_FAILED);
     // The method engine rolls the failed method's work back.
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-5004-MBC-RULE_PARAM_MISSING"}));
     new_rule("1", "MISSING", "", "0");
-    ASSERT_EQ(run(METH_TOP_InsertRule), 1);
-    EXPECT_EQ(run(METH_TOP_InserRuleObjs), 3);
-    trans_rollback();
+    ASSERT_EQ(run(METH_TOP_InsertRule), RC_OK);
+    EXPECT_EQ(run(METH_TOP_InserRuleObjs), RC_FAILED);
+    (void)trans_rollback();
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-6016-TOP-OBJECT_NOT_EXIST"}));
     EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_RULES_OBJS"), before);
 }
@@ -247,19 +247,19 @@ TEST_F(RuleEditor, DeletingOneOfTwoRulesKeepsTheLogicalObjectTheyShare)
 {
     new_rule("1", "X", "", "0");
     parents({"P"});
-    ASSERT_EQ(save(), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(save(), RC_OK) << ::testing::PrintToString(codes());
     ASSERT_EQ(mbced::cld_remove(nullptr, kLogicalObjectsName), RC_FAILED);
     MethCtx ctx{};
     ctx.cld = cld_;
     ASSERT_EQ(mbced::cld_remove(&ctx, kLogicalObjectsName), RC_OK);
     new_rule("1", "X", "", "0");
     parents({"Q"});
-    ASSERT_EQ(save(), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(save(), RC_OK) << ::testing::PrintToString(codes());
     ASSERT_EQ(mbced::cld_remove(&ctx, kLogicalObjectsName), RC_OK);
     const auto q = query("SELECT OBJECT_ID FROM RULE_AFFC_OBJS WHERE POSITION_NUMBER = '7'");
     ASSERT_EQ(q.size(), 1u);
     // Delete rule 7 (still on the panel).
-    ASSERT_EQ(remove(), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(remove(), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_RULES WHERE POSITION_NUMBER = '7'"), (std::vector<std::string>{"0"}));
     EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_OBJECTS WHERE OBJECT_ID = 'OBJ-X'"), (std::vector<std::string>{"1"}));
     EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_RULES_OBJS WHERE OBJECT_ID = 'OBJ-X'"), (std::vector<std::string>{"1"}));
@@ -276,7 +276,7 @@ TEST_F(RuleEditor, ARuleWithoutParentsLeftIsDeletedWithItsObjects)
 {
     new_rule("2", "X", "NEWX", "1");
     parents({"P"});
-    ASSERT_EQ(save(), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(save(), RC_OK) << ::testing::PrintToString(codes());
     MethCtx ctx{};
     ctx.cld = cld_;
     ASSERT_EQ(mbced::cld_remove(&ctx, kLogicalObjectsName), RC_OK);
@@ -285,7 +285,7 @@ TEST_F(RuleEditor, ARuleWithoutParentsLeftIsDeletedWithItsObjects)
     const auto replacing =
         query("SELECT OBJECT_ID FROM MBC_RULES_OBJS WHERE POSITION_NUMBER = '6' AND REPLACEMENT = 1");
     ASSERT_EQ(replacing.size(), 1u);
-    ASSERT_EQ(remove(), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(remove(), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_RULES WHERE POSITION_NUMBER = '6'"), (std::vector<std::string>{"0"}));
     EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_RULES_OBJS WHERE POSITION_NUMBER = '6'"),
               (std::vector<std::string>{"0"}));
@@ -302,17 +302,17 @@ TEST_F(RuleEditor, ParentsPickedFromAListBecomeTheRulesAffectedParents)
         ASSERT_EQ(mbc::add_text(row, "REVISION", "A", 7), RC_OK);
         ASSERT_EQ(FRM_Fro_AddEl(list_, row.d, 0, 0, 0), RC_OK);
     }
-    ASSERT_EQ(run(METH_TOP_CreateSet), 1);
-    ASSERT_EQ(run(METH_TOP_LoadObjToSet, "CLASS=ITEM,FRM_OBJ=ITEM_LIST"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run(METH_TOP_CreateSet), RC_OK);
+    ASSERT_EQ(run(METH_TOP_LoadObjToSet, "CLASS=ITEM,FRM_OBJ=ITEM_LIST"), RC_OK) << ::testing::PrintToString(codes());
     new_rule("1", "X", "", "0");
-    ASSERT_EQ(run(METH_TOP_CreateLogicals, "MBC_ID=C,POSITION_NUMBER=6,RULE_LINK_TYPE=101"), 1)
+    ASSERT_EQ(run(METH_TOP_CreateLogicals, "MBC_ID=C,POSITION_NUMBER=6,RULE_LINK_TYPE=101"), RC_OK)
         << ::testing::PrintToString(codes());
-    ASSERT_EQ(save(), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(save(), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(query("SELECT COUNT(*) FROM RULE_AFFC_OBJS WHERE POSITION_NUMBER = '6'"),
               (std::vector<std::string>{"2"}));
     // Emptied, the set gives no parents.
-    ASSERT_EQ(run(METH_TOP_ClearSetObject, "ALL"), 1);
-    EXPECT_EQ(run(METH_TOP_CreateLogicals, "MBC_ID=C"), 3);
+    ASSERT_EQ(run(METH_TOP_ClearSetObject, "ALL"), RC_OK);
+    EXPECT_EQ(run(METH_TOP_CreateLogicals, "MBC_ID=C"), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-7001-PARENTS_NOT_EXIST"}));
 }
 

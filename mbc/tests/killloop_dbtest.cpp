@@ -68,7 +68,7 @@ protected:
     // Revisions B and what they hold go; A is released again with its links.
     void put_back()
     {
-        trans_rollback();
+        (void)trans_rollback();
         for (const char *s :
              {"DELETE FROM ITEM WHERE REVISION <> 'A'", "DELETE FROM ITEM_PS_DEF WHERE PARENT_REVISION <> 'A'",
               "DELETE FROM ITEM_DOC WHERE ITEM_REVISION <> 'A'", "DELETE FROM CHECK_ITEM", "UPDATE ITEM SET STATUS = 7",
@@ -82,7 +82,7 @@ protected:
     // How long a whole run takes here (the child left to finish), in ms.
     int whole_run_ms(short commit_mode)
     {
-        trans_rollback();
+        (void)trans_rollback();
         const auto start = std::chrono::steady_clock::now();
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -102,21 +102,21 @@ protected:
     // and the change's status.
     void round(std::mt19937 &rng, int span_ms, short commit_mode, std::map<std::string, int> &held, std::string &status)
     {
-        trans_rollback();
+        (void)trans_rollback();
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             if (commit_mode >= 0)
                 choose(commit_mode);
-            const short rc = perform({"C"});
+            const Rc rc = perform({"C"});
             ::_exit(rc == RC_OK ? 0 : 3);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(rng() % static_cast<unsigned>(span_ms + 1)));
         ::kill(pid, SIGKILL); // a child already done is reaped all the same
         int st = 0;
         ::waitpid(pid, &st, 0);
-        trans_rollback();
-        ASSERT_EQ(FRB_RecoverJournals(OPEN_FLEXIBLE), 1) << ::testing::PrintToString(codes());
+        (void)trans_rollback();
+        ASSERT_EQ(FRB_RecoverJournals(OPEN_FLEXIBLE), RC_OK) << ::testing::PrintToString(codes());
         held.clear();
         for (const std::string &r : query("SELECT PARENT_ITEM, QUANTITY FROM ITEM_PS_DEF WHERE PARENT_REVISION = 'B'"))
             ++held[r.substr(r.find('|') + 1)];

@@ -211,15 +211,15 @@ protected:
     }
     // Performs the changes as the run method does: its vault sets, one
     // perform loop, one commit or rollback. The loop's result.
-    [[nodiscard]] short perform(const std::vector<std::string> &changes, short interactive = 0)
+    [[nodiscard]] Rc perform(const std::vector<std::string> &changes, short interactive = 0)
     {
         MDscOwner layout;
         EXPECT_EQ(MDscAddEl(layout.out(), 1, "MBC_ID", KDT_STR_TYPE, 31, 0, ""), RC_OK);
         Array *rows = nullptr;
-        EXPECT_EQ(ArrayCreateAdv(&rows, layout.d, 0, 1, nullptr, 0, 0), 1);
+        EXPECT_EQ(ArrayCreateAdv(&rows, layout.d, 0, 1, nullptr, 0, 0), RC_OK);
         for (const std::string &c : changes) {
             EXPECT_EQ(MDscSetValue(layout.d, "MBC_ID", 0, c.c_str()), RC_OK);
-            EXPECT_EQ(ArrayAddRow(rows, layout.d, 0), 1);
+            EXPECT_EQ(ArrayAddRow(rows, layout.d, 0), RC_OK);
         }
         char **members = nullptr, **classes = nullptr;
         EXPECT_EQ(VAULT_SET_GetDefaultNames(&members, &classes, 4), RC_OK);
@@ -228,8 +228,8 @@ protected:
         EXPECT_EQ(VAULT_InitProcess("MBC_SET", 4, kinds, key_only, members, classes, &set), RC_OK);
         EXPECT_EQ(VAULT_InitProcess("NEW_MBC_SET", 4, kinds, key_only, members, classes, &fresh), RC_OK);
         VAULT_SET_FreeDefaultNames(members, classes);
-        const short rc = MBC_Perform(set, fresh, "MBC", rows, interactive, 2);
-        FRB_EndTransaction(rc == RC_OK);
+        const Rc rc = MBC_Perform(set, fresh, "MBC", rows, interactive, 2);
+        (void)FRB_EndTransaction(rc == RC_OK);
         SetFree(set, 1);
         SetFree(fresh, 1);
         ArrayFree(rows, 1);

@@ -33,7 +33,7 @@ protected:
         MbcDb::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(MBC_RegisterMethods(), 1);
+        ASSERT_EQ(MBC_RegisterMethods(), RC_OK);
         const int16_t no_dialog = 0;
         ASSERT_EQ(STUP_SetValue("TOP_AUTHSETUP", &no_dialog, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
         item("Y");
@@ -56,13 +56,13 @@ protected:
         // C selected, D selected but deleted from the list, E not selected.
         add_row("C", true);
         add_row("D", true);
-        FRM_SetRowMark(list_, 1, 0, 3);
+        ASSERT_EQ(FRM_SetRowMark(list_, 1, 0, 3), RC_OK);
         add_row("E", false);
     }
     void TearDown() override
     {
         if (frame_)
-            FRM_Free(0, frame_, 1);
+            (void)FRM_Free(0, frame_, 1);
         MbcDb::TearDown();
     }
     void add_row(const char *id, bool selected)
@@ -72,9 +72,9 @@ protected:
         const int16_t status = 1;
         ASSERT_EQ(MDscAddEl(d.out(), 1, "MBC_STATUS", KDT_SHORT_TYPE, 2, 0, &status), RC_OK);
         ASSERT_EQ(FRM_Fro_AddEl(list_, d.d, 0, selected ? 1 : 0, 0), RC_OK);
-        FRM_SetRowMark(list_, frm_array_of(list_)->row_count - 1, 1, selected ? 1 : 0);
+        ASSERT_EQ(FRM_SetRowMark(list_, frm_array_of(list_)->row_count - 1, 1, selected ? 1 : 0), RC_OK);
     }
-    short run(const char *options)
+    Rc run(const char *options)
     {
         MethCtx ctx{};
         std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", "MBC_Perform");
@@ -87,7 +87,7 @@ protected:
         for (int32_t i = 0; i < a->row_count; ++i)
             if (FRM_GetRowMark(list_, i, 1) == 1) {
                 int32_t id = 0;
-                FRM_GetRowID(list_, i, &id);
+                EXPECT_EQ(FRM_GetRowID(list_, i, &id), RC_OK);
                 ids.push_back(id);
             }
         ctx.row_ids = ids.empty() ? nullptr : ids.data();
@@ -112,7 +112,7 @@ protected:
 
 TEST_F(RunMethod, OnlyTheSelectedRowNotMarkedDeletedIsPerformedAndShown)
 {
-    ASSERT_EQ(run("FRM_OBJ=MBC_LIST,MBC_INTERACTIVE,REFRESH_OBJ"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run("FRM_OBJ=MBC_LIST,MBC_INTERACTIVE,REFRESH_OBJ"), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(all_statuses(), (std::vector<std::string>{"C|5", "D|1", "E|1"}));
     EXPECT_EQ(shown(), (std::vector<std::string>{"C|5", "D|1", "E|1"}));
     EXPECT_EQ(revisions("PC"), (std::vector<std::string>{"A|7", "B|7"}));
@@ -121,21 +121,21 @@ TEST_F(RunMethod, OnlyTheSelectedRowNotMarkedDeletedIsPerformedAndShown)
 
 TEST_F(RunMethod, EveryRowButTheDeletedOneWithSelectedParNo)
 {
-    ASSERT_EQ(run("FRM_OBJ=MBC_LIST,MBC_INTERACTIVE,MBC_SELECTED_PAR=No"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run("FRM_OBJ=MBC_LIST,MBC_INTERACTIVE,MBC_SELECTED_PAR=No"), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(all_statuses(), (std::vector<std::string>{"C|5", "D|1", "E|5"}));
 }
 
 TEST_F(RunMethod, SeveralChangesWithoutInteractionPerformNothing)
 {
-    FRM_SetRowMark(list_, 2, 1, 1);
-    EXPECT_EQ(run("FRM_OBJ=MBC_LIST"), 3);
+    ASSERT_EQ(FRM_SetRowMark(list_, 2, 1, 1), RC_OK);
+    EXPECT_EQ(run("FRM_OBJ=MBC_LIST"), RC_FAILED);
     EXPECT_EQ(all_statuses(), (std::vector<std::string>{"C|1", "D|1", "E|1"}));
     EXPECT_EQ(revisions("PC"), (std::vector<std::string>{"A|7"}));
 }
 
 TEST_F(RunMethod, AMalformedClassOptionIsRefused)
 {
-    EXPECT_EQ(run("FRM_OBJ=MBC_LIST,MBC_CLASS_NAME=MBC;DROP"), 3);
+    EXPECT_EQ(run("FRM_OBJ=MBC_LIST,MBC_CLASS_NAME=MBC;DROP"), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-0129-COMM-WRONG_METH_OPTION"}));
     EXPECT_EQ(all_statuses(), (std::vector<std::string>{"C|1", "D|1", "E|1"}));
 }
@@ -171,7 +171,7 @@ TEST_F(RunMethod, TheToolStepOfAnOrderWritesTheOrderIntoTheHistory)
     ctx.cld = frame_->cld;
     ctx.options = "MBC_ID='C'";
     ctx.position = -1;
-    EXPECT_EQ(METH_WkFl_TOP(&ctx, 1), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(METH_WkFl_TOP(&ctx, 1), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(all_statuses(), (std::vector<std::string>{"C|5", "D|1", "E|1"}));
     EXPECT_EQ(query("SELECT ITEM_KEY_FROM, REVISION_FROM, REVISION_TO, CHECKED_BY, EO_ID FROM CHECK_ITEM"),
               std::vector<std::string>{"PC|A|B|WF_DEMON|EO-1"});

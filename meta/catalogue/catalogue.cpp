@@ -76,7 +76,7 @@ void report_cycle(const char *table, const std::string &name)
         mess_report("S-0440-TRANS-METADATA_CYCLE", kDynSql, 2, table, name.c_str());
 }
 
-bool ensure_catalogue(int &rc)
+bool ensure_catalogue(Rc &rc)
 {
     if (g_classes.count == -1) {
         rc = RC_NOT_FOUND;
@@ -90,7 +90,7 @@ bool ensure_catalogue(int &rc)
     return true;
 }
 
-bool ensure_hierarchy(int &rc)
+bool ensure_hierarchy(Rc &rc)
 {
     if (g_hrc.count == 0) {
         rc = create_parson_buf();
@@ -185,7 +185,7 @@ bool sub_class_walk(const char *classId, const char *ancestor, std::vector<std::
     return found;
 }
 
-bool ensure_references(int &rc)
+bool ensure_references(Rc &rc)
 {
     if (g_refs.count == 0) {
         rc = load_reference_classes();
@@ -202,10 +202,10 @@ void meta_class_key(const char *classId, char key[33])
     mcat::key_of(classId, key);
 }
 
-short create_class_catalogue_buf()
+Rc create_class_catalogue_buf()
 {
     if (!meta_local_mode()) {
-        const short exists = meta_table_exists("ZZ_CLASS_CTLG");
+        const Rc exists = meta_table_exists("ZZ_CLASS_CTLG");
         if (exists == RC_NOT_FOUND) {
             g_classes.count = -1;
             return RC_NOT_FOUND;
@@ -215,7 +215,7 @@ short create_class_catalogue_buf()
     }
     std::vector<ClassCtlgRec> rows;
     int16_t count = 0;
-    const int rc = meta_load_rows("ZZ_CLASS_CTLG", "ORDER BY CLASS_ID", {}, rows, count, true);
+    const Rc rc = meta_load_rows("ZZ_CLASS_CTLG", "ORDER BY CLASS_ID", {}, rows, count, true);
     if (rc != RC_OK)
         return rc;
     for (ClassCtlgRec &r : rows) {
@@ -233,11 +233,11 @@ short create_class_catalogue_buf()
     return RC_OK;
 }
 
-short create_identifiers_buf()
+Rc create_identifiers_buf()
 {
     std::vector<IdentRec> rows;
     int16_t count = 0;
-    const int rc = meta_load_rows("ZZ_IDENTIFIERS", "ORDER BY IDENTIFIER_ID", {}, rows, count, false);
+    const Rc rc = meta_load_rows("ZZ_IDENTIFIERS", "ORDER BY IDENTIFIER_ID", {}, rows, count, false);
     if (rc == RC_NOT_FOUND) {
         g_idents.count = count;
         return RC_NOT_FOUND;
@@ -255,11 +255,11 @@ short create_identifiers_buf()
     return RC_OK;
 }
 
-short create_keys_in_id_buf()
+Rc create_keys_in_id_buf()
 {
     std::vector<KeyInIdRec> rows;
     int16_t count = 0;
-    const int rc = meta_load_rows("ZZ_KEYS_IN_ID", "ORDER BY IDENTIFIER_ID, SEQU_NO", {}, rows, count, true);
+    const Rc rc = meta_load_rows("ZZ_KEYS_IN_ID", "ORDER BY IDENTIFIER_ID, SEQU_NO", {}, rows, count, true);
     if (rc != RC_OK)
         return rc;
     for (KeyInIdRec &r : rows) {
@@ -273,11 +273,11 @@ short create_keys_in_id_buf()
     return RC_OK;
 }
 
-short create_parson_buf()
+Rc create_parson_buf()
 {
     std::vector<ClassHrcRec> rows;
     int16_t count = 0;
-    const int rc = meta_load_rows("ZZ_CLASS_HRC", "ORDER BY PARENT_CLASS_ID", {}, rows, count, false);
+    const Rc rc = meta_load_rows("ZZ_CLASS_HRC", "ORDER BY PARENT_CLASS_ID", {}, rows, count, false);
     if (rc == RC_NOT_FOUND) {
         g_hrc.count = count;
         return RC_OK;
@@ -294,9 +294,9 @@ short create_parson_buf()
     return RC_OK;
 }
 
-short create_class_ident_buf()
+Rc create_class_ident_buf()
 {
-    int rc = RC_OK;
+    Rc rc = RC_OK;
     if (!ensure_catalogue(rc))
         return rc;
     if (g_idents.count == 0) {
@@ -315,15 +315,15 @@ short create_class_ident_buf()
     return RC_OK;
 }
 
-short meta_catalogue_ready()
+Rc meta_catalogue_ready()
 {
-    int rc = 1;
-    return ensure_catalogue(rc) ? 1 : static_cast<short>(rc);
+    Rc rc = RC_OK;
+    return ensure_catalogue(rc) ? RC_OK : rc;
 }
 
-short get_class(const char *classId, ClassCtlgRec **rec)
+Rc get_class(const char *classId, ClassCtlgRec **rec)
 {
-    int rc = 1;
+    Rc rc = RC_OK;
     if (!ensure_catalogue(rc))
         return rc;
     char key[33];
@@ -338,8 +338,8 @@ short get_class(const char *classId, ClassCtlgRec **rec)
 
 ClassCtlgRec **get_class_list()
 {
-    int rc = 1;
-    if (!ensure_catalogue(rc) && rc != 5)
+    Rc rc = RC_OK;
+    if (!ensure_catalogue(rc) && rc != RC_NOT_FOUND)
         return nullptr;
     const std::size_t n = g_classes.count > 0 ? g_classes.rows.size() : 0;
     auto **list = new ClassCtlgRec *[n + 1];
@@ -349,12 +349,12 @@ ClassCtlgRec **get_class_list()
     return list;
 }
 
-short get_identifiers(const char *classId, ClassIdentRec **first, int16_t *count)
+Rc get_identifiers(const char *classId, ClassIdentRec **first, int16_t *count)
 {
     if (count)
         *count = 0;
     if (g_classIdent.count == 0) {
-        const int rc = create_class_ident_buf();
+        const Rc rc = create_class_ident_buf();
         if (rc != RC_OK)
             return rc;
     }
@@ -376,10 +376,10 @@ short get_identifiers(const char *classId, ClassIdentRec **first, int16_t *count
     return RC_OK;
 }
 
-short get_ident(int identId, IdentRec **rec)
+Rc get_ident(int identId, IdentRec **rec)
 {
     if (g_idents.count == 0) {
-        const int rc = create_identifiers_buf();
+        const Rc rc = create_identifiers_buf();
         if (rc != RC_OK)
             return rc;
     }
@@ -394,22 +394,22 @@ short get_ident(int identId, IdentRec **rec)
     return RC_OK;
 }
 
-short get_main_ident(const char *classId, IdentRec **rec)
+Rc get_main_ident(const char *classId, IdentRec **rec)
 {
     ClassIdentRec *first = nullptr;
     int16_t count = 0;
-    const int rc = get_identifiers(classId, &first, &count);
+    const Rc rc = get_identifiers(classId, &first, &count);
     if (rc != RC_OK)
         return rc;
     return get_ident(first->IDENTIFIER_ID, rec);
 }
 
-short get_keys_in_id(int identId, KeyInIdRec **first, int16_t *count)
+Rc get_keys_in_id(int identId, KeyInIdRec **first, int16_t *count)
 {
     if (count)
         *count = 0;
     if (g_keys.count == 0) {
-        const int rc = create_keys_in_id_buf();
+        const Rc rc = create_keys_in_id_buf();
         if (rc != RC_OK)
             return rc;
     }
@@ -429,11 +429,11 @@ short get_keys_in_id(int identId, KeyInIdRec **first, int16_t *count)
     return RC_OK;
 }
 
-short get_class_hierarchy(const char *classId, char (**list)[33], int16_t *count, int recursive, int upward)
+Rc get_class_hierarchy(const char *classId, char (**list)[33], int16_t *count, int recursive, int upward)
 {
     *list = nullptr;
     *count = 0;
-    int rc = 1;
+    Rc rc = RC_OK;
     if (!ensure_hierarchy(rc))
         return rc;
     char key[33];
@@ -457,7 +457,7 @@ short get_class_hierarchy(const char *classId, char (**list)[33], int16_t *count
 
 int16_t test_class_hierarchy(const char *classId, int16_t asSon)
 {
-    int rc = 1;
+    Rc rc = RC_OK;
     if (!ensure_hierarchy(rc))
         return 0;
     char key[33];
@@ -472,7 +472,7 @@ int16_t test_class_hierarchy(const char *classId, int16_t asSon)
 
 bool is_sub_class(const char *classId, const char *ancestor)
 {
-    int rc = 1;
+    Rc rc = RC_OK;
     if (!ensure_hierarchy(rc))
         return false;
     char key[33];
@@ -488,7 +488,7 @@ bool is_related_class(const char *first, const char *second)
     return is_sub_class(first, second) || is_sub_class(second, first);
 }
 
-short load_reference_classes()
+Rc load_reference_classes()
 {
     // The six columns as read, then the main-key flag worked out here.
     struct RefRow {
@@ -506,7 +506,7 @@ short load_reference_classes()
         "ZZ_CLASS_ATTR",
         {"CLASS_ID", "ATTR_NAME", "CLASS_REFERENCE", "ATTR_REFERENCE", "ATTR_REF_GROUP", "ATTR_REF_TYPE"},
         "WHERE CLASS_REFERENCE <> &1 ORDER BY CLASS_ID, ATTR_REF_GROUP"};
-    const int rc = meta_select_all(select, {{"ZZ_CLASS_ATTR", "CLASS_REFERENCE", blank}}, sizeof(RefRow), raw, n);
+    const Rc rc = meta_select_all(select, {{"ZZ_CLASS_ATTR", "CLASS_REFERENCE", blank}}, sizeof(RefRow), raw, n);
     if (rc != RC_OK)
         return rc;
     std::vector<ClassRefRec> refs;
@@ -538,12 +538,12 @@ short load_reference_classes()
         KeyInIdRec *keys = nullptr;
         int16_t nkeys = 0;
         r.main_key = 0;
-        const int mrc = get_main_ident(r.CLASS_ID, &main);
+        const Rc mrc = get_main_ident(r.CLASS_ID, &main);
         if (mrc == RC_FAILED)
             return RC_FAILED;
         if (mrc != RC_OK)
             continue;
-        const int krc = get_keys_in_id(main->IDENTIFIER_ID, &keys, &nkeys);
+        const Rc krc = get_keys_in_id(main->IDENTIFIER_ID, &keys, &nkeys);
         if (krc == RC_FAILED)
             return RC_FAILED;
         for (int k = 0; k < nkeys; ++k)
@@ -555,10 +555,10 @@ short load_reference_classes()
     return RC_OK;
 }
 
-short referenced_classes(const char *classId, ClassRefRec **first, int16_t *count)
+Rc referenced_classes(const char *classId, ClassRefRec **first, int16_t *count)
 {
     *count = 0;
-    int rc = 1;
+    Rc rc = RC_OK;
     if (!ensure_references(rc))
         return rc;
     if (g_refs.count <= 0)
@@ -579,11 +579,11 @@ short referenced_classes(const char *classId, ClassRefRec **first, int16_t *coun
     return RC_OK;
 }
 
-short referencing_classes(const char *classId, ClassRefRec **list, int16_t *count)
+Rc referencing_classes(const char *classId, ClassRefRec **list, int16_t *count)
 {
     *list = nullptr;
     *count = 0;
-    int rc = 1;
+    Rc rc = RC_OK;
     if (!ensure_references(rc))
         return rc;
     if (g_refs.count <= 0)
@@ -610,7 +610,7 @@ short referencing_classes(const char *classId, ClassRefRec **list, int16_t *coun
 
 int16_t is_referenced_class(const char *classId)
 {
-    int rc = 1;
+    Rc rc = RC_OK;
     if (!ensure_references(rc) || g_refs.count <= 0)
         return 0;
     char key[33];
@@ -643,18 +643,18 @@ bool is_link_for_given_class(const char *linkClassId, const char *classId)
     return false;
 }
 
-short EMET_FindLinkClass(const char *classId, const char *otherClassId, char *linkClassId)
+Rc EMET_FindLinkClass(const char *classId, const char *otherClassId, char *linkClassId)
 {
     ClassRefRec *list = nullptr;
     int16_t count = 0;
-    const int rc = referencing_classes(classId, &list, &count);
+    const Rc rc = referencing_classes(classId, &list, &count);
     if (rc != RC_OK)
         return rc;
-    int result = 5;
-    for (int i = 0; i < count && result == 5; ++i)
+    Rc result = RC_NOT_FOUND;
+    for (int i = 0; i < count && result == RC_NOT_FOUND; ++i)
         if (is_link_class(list[i].CLASS_ID) && is_link_for_given_class(list[i].CLASS_ID, otherClassId)) {
             mcat::copy(linkClassId, 33, list[i].CLASS_ID);
-            result = 1;
+            result = RC_OK;
         }
     delete[] list;
     return result;

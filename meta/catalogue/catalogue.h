@@ -10,46 +10,47 @@
 // Results: 1 found, 5 not found, 3 failure already reported.
 #pragma once
 
+#include "core/result.h"
 #include "meta/catalogue/records.h"
 
 #include <cstdint>
 
 // Loading.
-[[nodiscard]] short create_class_catalogue_buf();
-[[nodiscard]] short create_identifiers_buf();
-[[nodiscard]] short create_keys_in_id_buf();
-[[nodiscard]] short create_parson_buf();
-[[nodiscard]] short create_class_ident_buf();
-[[nodiscard]] short load_reference_classes();
+[[nodiscard]] Rc create_class_catalogue_buf();
+[[nodiscard]] Rc create_identifiers_buf();
+[[nodiscard]] Rc create_keys_in_id_buf();
+[[nodiscard]] Rc create_parson_buf();
+[[nodiscard]] Rc create_class_ident_buf();
+[[nodiscard]] Rc load_reference_classes();
 
 // Catalogue. A database without ZZ_CLASS_CTLG has no usable catalogue: every
 // class lookup then answers 5 without a message (the SQL layer asks for
 // classes in databases of every kind).
-[[nodiscard]] short meta_catalogue_ready(); // 1 loaded, 5 unusable, or the load's failure
-short get_class(const char *classId, ClassCtlgRec **rec);
+[[nodiscard]] Rc meta_catalogue_ready(); // 1 loaded, 5 unusable, or the load's failure
+Rc get_class(const char *classId, ClassCtlgRec **rec);
 ClassCtlgRec **get_class_list(); // caller frees the array with delete[]
 
 // Identifiers.
-short get_identifiers(const char *classId, ClassIdentRec **first, int16_t *count);
-[[nodiscard]] short get_ident(int identId, IdentRec **rec);
-[[nodiscard]] short get_main_ident(const char *classId, IdentRec **rec);
-short get_keys_in_id(int identId, KeyInIdRec **first, int16_t *count);
+Rc get_identifiers(const char *classId, ClassIdentRec **first, int16_t *count);
+[[nodiscard]] Rc get_ident(int identId, IdentRec **rec);
+[[nodiscard]] Rc get_main_ident(const char *classId, IdentRec **rec);
+Rc get_keys_in_id(int identId, KeyInIdRec **first, int16_t *count);
 
 // Hierarchy. get_class_hierarchy hands out one allocation of count names of
 // 33 bytes each (null when empty); the caller frees it with delete[].
-[[nodiscard]] short get_class_hierarchy(const char *classId, char (**list)[33], int16_t *count, int recursive, int upward);
+[[nodiscard]] Rc get_class_hierarchy(const char *classId, char (**list)[33], int16_t *count, int recursive, int upward);
 int16_t test_class_hierarchy(const char *classId, int16_t asSon);
 bool is_sub_class(const char *classId, const char *ancestor);
 bool is_related_class(const char *first, const char *second);
 
 // References between classes. referencing_classes hands out a new array that
 // the caller frees with delete[].
-short referenced_classes(const char *classId, ClassRefRec **first, int16_t *count);
-[[nodiscard]] short referencing_classes(const char *classId, ClassRefRec **list, int16_t *count);
+Rc referenced_classes(const char *classId, ClassRefRec **first, int16_t *count);
+[[nodiscard]] Rc referencing_classes(const char *classId, ClassRefRec **list, int16_t *count);
 int16_t is_referenced_class(const char *classId);
 bool is_link_class(const char *classId);
 bool is_link_for_given_class(const char *linkClassId, const char *classId);
-[[nodiscard]] short EMET_FindLinkClass(const char *classId, const char *otherClassId, char *linkClassId);
+[[nodiscard]] Rc EMET_FindLinkClass(const char *classId, const char *otherClassId, char *linkClassId);
 
 // Frees every buffer of the class metadata and empties every registered
 // resource-cache type, so that everything is read again on demand.

@@ -69,7 +69,7 @@ ClassAttr make_fixed(const char *name, int16_t type, int16_t len, const char *ex
 ClassAttr g_zzId = make_fixed("ZZ_ID", 5, 4, "ObjectID");
 ClassAttr g_dbZzId = make_fixed("DB_ZZ_ID", 4, 2, "DataBaseID");
 
-[[nodiscard]] short register_type()
+[[nodiscard]] Rc register_type()
 {
     return mcat::register_once(g_registered, META_RSRC_CLASS_ATTR, sizeof(ClassStructure), alignof(ClassStructure),
                                offsetof(ClassStructure, CLASS_ID), 33, free_class_attrs_buf);
@@ -77,14 +77,14 @@ ClassAttr g_dbZzId = make_fixed("DB_ZZ_ID", 4, 2, "DataBaseID");
 
 } // namespace
 
-short load_attrs(const char *classKey, ClassStructure &entry, std::size_t &blockSize)
+Rc load_attrs(const char *classKey, ClassStructure &entry, std::size_t &blockSize)
 {
     std::vector<ClassAttrRow> rows;
     int16_t count = 0;
-    const int rc = meta_load_rows("ZZ_CLASS_ATTR", "WHERE CLASS_ID=&1 ORDER BY ATTR_NO",
-                                  {{"ZZ_CLASS_ATTR", "CLASS_ID", classKey}}, rows, count, true);
+    const Rc rc = meta_load_rows("ZZ_CLASS_ATTR", "WHERE CLASS_ID=&1 ORDER BY ATTR_NO",
+                                 {{"ZZ_CLASS_ATTR", "CLASS_ID", classKey}}, rows, count, true);
     if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? 3 : rc;
+        return rc == RC_NOT_FOUND ? RC_FAILED : rc;
     std::stable_sort(rows.begin(), rows.end(),
                      [](const ClassAttrRow &a, const ClassAttrRow &b) { return a.ATTR_NO < b.ATTR_NO; });
     auto *block = new (std::nothrow) AttrBlock;
@@ -135,12 +135,12 @@ short load_attrs(const char *classKey, ClassStructure &entry, std::size_t &block
     return RC_OK;
 }
 
-short get_class_structure(const char *classId, ClassStructure **out)
+Rc get_class_structure(const char *classId, ClassStructure **out)
 {
-    short rc = meta_catalogue_ready();
+    Rc rc = meta_catalogue_ready();
     if (rc != RC_OK)
         return rc;
-    if ((rc = register_type()) != 1)
+    if ((rc = register_type()) != RC_OK)
         return rc;
     if (g_last.block && classId && g_last.id == classId) {
         *out = &g_last.block->self;
@@ -160,7 +160,7 @@ short get_class_structure(const char *classId, ClassStructure **out)
     if (rc != RC_NOT_FOUND)
         return rc;
     std::size_t blockSize = 0;
-    if ((rc = load_attrs(entry.CLASS_ID, entry, blockSize)) != 1)
+    if ((rc = load_attrs(entry.CLASS_ID, entry, blockSize)) != RC_OK)
         return rc;
     rc = RsrcInput(META_RSRC_CLASS_ATTR, &entry, static_cast<long>(blockSize), nullptr, &cached);
     if (rc != RC_OK) {
@@ -182,7 +182,7 @@ void attr_key(const char *attrName, char name[33])
 }
 
 // get_attr_descr_local for a name in key form.
-short find_attr(const ClassStructure *structure, const char *name, ClassAttr **out, int16_t *position, int16_t report)
+Rc find_attr(const ClassStructure *structure, const char *name, ClassAttr **out, int16_t *position, int16_t report)
 {
     if (std::strcmp(name, "ZZ_ID") == 0 || std::strcmp(name, "DB_ZZ_ID") == 0) {
         const bool objId = name[0] == 'Z';
@@ -219,8 +219,8 @@ short find_attr(const ClassStructure *structure, const char *name, ClassAttr **o
 
 } // namespace
 
-short get_attr_descr_local(const ClassStructure *structure, const char *attrName, ClassAttr **out, int16_t *position,
-                           int16_t report)
+Rc get_attr_descr_local(const ClassStructure *structure, const char *attrName, ClassAttr **out, int16_t *position,
+                        int16_t report)
 {
     if (position)
         *position = META_NO_POSITION;
@@ -229,23 +229,23 @@ short get_attr_descr_local(const ClassStructure *structure, const char *attrName
     return find_attr(structure, name, out, position, report);
 }
 
-short get_attr_descriptor(const char *classId, const char *attrName, ClassAttr **out, int16_t report)
+Rc get_attr_descriptor(const char *classId, const char *attrName, ClassAttr **out, int16_t report)
 {
     char name[33];
     attr_key(attrName, name);
     if (std::strcmp(name, "ZZ_ID") == 0 || std::strcmp(name, "DB_ZZ_ID") == 0)
         return find_attr(nullptr, name, out, nullptr, 0);
     ClassStructure *structure = nullptr;
-    const int rc = get_class_structure(classId, &structure);
+    const Rc rc = get_class_structure(classId, &structure);
     if (rc != RC_OK)
         return rc;
     return find_attr(structure, name, out, nullptr, report);
 }
 
-short is_class_attribute(const char *classId, const char *attrName)
+Rc is_class_attribute(const char *classId, const char *attrName)
 {
-    const int rc = get_attr_descriptor(classId, attrName, nullptr, 0);
-    return rc == RC_OK ? 1 : rc == RC_FAILED ? RC_FAILED : RC_NOT_FOUND;
+    const Rc rc = get_attr_descriptor(classId, attrName, nullptr, 0);
+    return rc == RC_OK ? RC_OK : rc == RC_FAILED ? RC_FAILED : RC_NOT_FOUND;
 }
 
 void free_class_attrs_buf(void *entry)
@@ -262,5 +262,5 @@ void free_class_attrs_buf(void *entry)
 void destroy_class_attrs_buf()
 {
     if (g_registered)
-        RsrcDeleteTypeAll(META_RSRC_CLASS_ATTR);
+        (void)RsrcDeleteTypeAll(META_RSRC_CLASS_ATTR);
 }

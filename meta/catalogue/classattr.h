@@ -9,6 +9,7 @@
 // fixed descriptors (positions -2 and -1).
 #pragma once
 
+#include "core/result.h"
 #include "meta/catalogue/records.h"
 
 #include <cstddef>
@@ -17,12 +18,12 @@
 // Position reported for an attribute that the structure lacks.
 constexpr int16_t META_NO_POSITION = -32767;
 
-short get_class_structure(const char *classId, ClassStructure **out);
-[[nodiscard]] short load_attrs(const char *classKey, ClassStructure &entry, std::size_t &blockSize);
-short get_attr_descriptor(const char *classId, const char *attrName, ClassAttr **out, int16_t report);
-short get_attr_descr_local(const ClassStructure *structure, const char *attrName, ClassAttr **out, int16_t *position,
-                           int16_t report);
-[[nodiscard]] short is_class_attribute(const char *classId, const char *attrName);
+Rc get_class_structure(const char *classId, ClassStructure **out);
+[[nodiscard]] Rc load_attrs(const char *classKey, ClassStructure &entry, std::size_t &blockSize);
+Rc get_attr_descriptor(const char *classId, const char *attrName, ClassAttr **out, int16_t report);
+Rc get_attr_descr_local(const ClassStructure *structure, const char *attrName, ClassAttr **out, int16_t *position,
+                        int16_t report);
+[[nodiscard]] Rc is_class_attribute(const char *classId, const char *attrName);
 
 // Release routine of the cache type: frees the attribute block of one entry.
 void free_class_attrs_buf(void *entry);

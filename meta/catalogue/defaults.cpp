@@ -36,7 +36,7 @@ struct LastDefaults {
     int16_t count = 0;
 } g_last;
 
-[[nodiscard]] short register_type()
+[[nodiscard]] Rc register_type()
 {
     return mcat::register_once(g_registered, META_RSRC_DEFAULTS, sizeof(ClassDefaults), alignof(ClassDefaults),
                                offsetof(ClassDefaults, CLASS_ID), 33, free_defaults_buf);
@@ -46,7 +46,7 @@ constexpr short kText = 1;
 constexpr short kVarchar = 2;
 constexpr short kDate = 11;
 
-[[nodiscard]] short not_found(short type, short length, short asText, void *value)
+[[nodiscard]] Rc not_found(short type, short length, short asText, void *value)
 {
     if (value) {
         if (asText)
@@ -61,12 +61,12 @@ constexpr short kDate = 11;
 
 } // namespace
 
-short load_default(ClassDefaults &entry, std::size_t &blockSize)
+Rc load_default(ClassDefaults &entry, std::size_t &blockSize)
 {
     std::vector<unsigned char> raw;
     int n = 0;
-    const short rc = meta_select_all({"ZZ_DFLT_VALS", {}, "WHERE CLASS_ID = &1"},
-                                     {{"ZZ_DFLT_VALS", "CLASS_ID", entry.CLASS_ID}}, sizeof(DefaultValRow), raw, n);
+    const Rc rc = meta_select_all({"ZZ_DFLT_VALS", {}, "WHERE CLASS_ID = &1"},
+                                  {{"ZZ_DFLT_VALS", "CLASS_ID", entry.CLASS_ID}}, sizeof(DefaultValRow), raw, n);
     if (rc != RC_OK)
         return rc;
     auto *rows = n > 0 ? new (std::nothrow) DefaultValRec[static_cast<std::size_t>(n)]() : nullptr;
@@ -89,11 +89,11 @@ short load_default(ClassDefaults &entry, std::size_t &blockSize)
     return RC_OK;
 }
 
-short get_default(const char *classId, const char *attrName, short type, short length, short asText, short *inherited,
-                  void *value)
+Rc get_default(const char *classId, const char *attrName, short type, short length, short asText, short *inherited,
+               void *value)
 {
     TraceScope trace("get_default");
-    short rc = register_type();
+    Rc rc = register_type();
     if (rc != RC_OK)
         return rc;
     if (!classId || !*classId)
@@ -106,7 +106,7 @@ short get_default(const char *classId, const char *attrName, short type, short l
         rc = RsrcGetAccess(META_RSRC_DEFAULTS, key.CLASS_ID, nullptr, &cached);
         if (rc == RC_NOT_FOUND) {
             std::size_t blockSize = 0;
-            if ((rc = load_default(key, blockSize)) != 1)
+            if ((rc = load_default(key, blockSize)) != RC_OK)
                 return rc;
             rc = RsrcInput(META_RSRC_DEFAULTS, &key, static_cast<int32_t>(blockSize), nullptr, &cached);
             if (rc != RC_OK) {
@@ -156,7 +156,7 @@ short get_default(const char *classId, const char *attrName, short type, short l
     return RC_OK;
 }
 
-short EMET_GetDfltMethods(const char *classId, DfltMethodsRec *out)
+Rc EMET_GetDfltMethods(const char *classId, DfltMethodsRec *out)
 {
     TraceScope trace("EMET_GetDfltMethods");
     const char *id = classId ? classId : "";
@@ -170,7 +170,7 @@ short EMET_GetDfltMethods(const char *classId, DfltMethodsRec *out)
     DfltMethodsRec row{};
     char key[33] = {};
     std::strncpy(key, id, 32);
-    const short rc = meta_read_one("ZZ_DFLT_MTHDS", {{"ZZ_DFLT_MTHDS", "CLASS_ID", key}}, sizeof row, &row);
+    const Rc rc = meta_read_one("ZZ_DFLT_MTHDS", {{"ZZ_DFLT_MTHDS", "CLASS_ID", key}}, sizeof row, &row);
     if (rc != RC_OK)
         return rc;
     mcat::squeeze(row.VALIDATION_METHOD);
@@ -207,5 +207,5 @@ void free_defaults_buf(void *entry)
 void destroy_defaults_buf()
 {
     if (g_registered)
-        RsrcDeleteTypeAll(META_RSRC_DEFAULTS);
+        (void)RsrcDeleteTypeAll(META_RSRC_DEFAULTS);
 }

@@ -5,6 +5,7 @@
 // methods keep two slots: the class asked for last and the one before.
 #pragma once
 
+#include "core/result.h"
 #include "meta/catalogue/records.h"
 
 #include <cstddef>
@@ -12,10 +13,10 @@
 // The default of one attribute. asText: the value as text (a date as a date
 // text of the given length); else converted to the type and length. 5 and the
 // type's empty value (the empty text) when the class has no default for it.
-short get_default(const char *classId, const char *attrName, short type, short length, short asText, short *inherited,
-                  void *value);
-[[nodiscard]] short load_default(ClassDefaults &entry, std::size_t &blockSize);
-[[nodiscard]] short EMET_GetDfltMethods(const char *classId, DfltMethodsRec *out);
+Rc get_default(const char *classId, const char *attrName, short type, short length, short asText, short *inherited,
+               void *value);
+[[nodiscard]] Rc load_default(ClassDefaults &entry, std::size_t &blockSize);
+[[nodiscard]] Rc EMET_GetDfltMethods(const char *classId, DfltMethodsRec *out);
 // Empties both default-method slots (free_buffers leaves them alone).
 void EMET_FreeDfltMethods();
 

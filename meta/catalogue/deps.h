@@ -54,15 +54,15 @@ inline void key_of(const char *text, char out[33])
 
 // Registers a resource-cache type the first time it is asked for; the
 // caller's flag remembers that it is. 1, or the registration's failure.
-[[nodiscard]] inline short register_once(bool &registered, short type, short entry_size, short alignment,
-                                         short key_offset, short key_length, RsrcFreeCallback free_callback)
+[[nodiscard]] inline Rc register_once(bool &registered, short type, short entry_size, short alignment, short key_offset,
+                                      short key_length, RsrcFreeCallback free_callback)
 {
     if (registered)
         return RC_OK;
-    const int rc = RsrcTypeRegistration(type, entry_size, alignment, key_offset, key_length, free_callback);
-    if (rc == 1)
+    const Rc rc = RsrcTypeRegistration(type, entry_size, alignment, key_offset, key_length, free_callback);
+    if (rc == RC_OK)
         registered = true;
-    return static_cast<short>(rc);
+    return rc;
 }
 
 // Copies at most size-1 bytes of text into a zero-filled buffer of size bytes.

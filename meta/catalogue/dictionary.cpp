@@ -18,7 +18,7 @@ namespace {
 
 bool g_registered = false;
 
-[[nodiscard]] short register_type()
+[[nodiscard]] Rc register_type()
 {
     return mcat::register_once(g_registered, META_RSRC_DICTIONARY, sizeof(DictEntry), 1, 0,
                                sizeof(DictEntry{}.DICT_ENTRY), nullptr);
@@ -42,14 +42,14 @@ void copy_out(char *text, std::size_t size, const char *from)
 
 } // namespace
 
-short DICT_ReadDB(DictEntry *entry, short flags)
+Rc DICT_ReadDB(DictEntry *entry, short flags)
 {
     if ((flags & 1) && meta_commit() != RC_OK)
         return RC_FAILED;
     char key[16];
     std::memcpy(key, entry->DICT_ENTRY, sizeof key);
     DictEntry row{};
-    const short rc = meta_read_one("ZZ_DICTIONARY", {{"ZZ_DICTIONARY", "DICT_ENTRY", key}}, sizeof row, &row);
+    const Rc rc = meta_read_one("ZZ_DICTIONARY", {{"ZZ_DICTIONARY", "DICT_ENTRY", key}}, sizeof row, &row);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     if (rc == RC_OK) {
@@ -61,13 +61,13 @@ short DICT_ReadDB(DictEntry *entry, short flags)
     return rc;
 }
 
-short DICT_GetAccess(const char *key, char *text, std::size_t size, short flags)
+Rc DICT_GetAccess(const char *key, char *text, std::size_t size, short flags)
 {
     TraceScope trace("DICT_GetAccess");
     copy_out(text, size, "");
     if (!key)
         return RC_NOT_FOUND;
-    short rc = register_type();
+    Rc rc = register_type();
     if (rc != RC_OK)
         return rc;
     DictEntry entry{};
@@ -92,15 +92,15 @@ short DICT_GetAccess(const char *key, char *text, std::size_t size, short flags)
     return RC_OK;
 }
 
-short DICT_GetAccessAdd(const char *key, char *text, std::size_t size, short flags)
+Rc DICT_GetAccessAdd(const char *key, char *text, std::size_t size, short flags)
 {
-    const short rc = DICT_GetAccess(key, text, size, flags);
+    const Rc rc = DICT_GetAccess(key, text, size, flags);
     if (rc == RC_NOT_FOUND && key)
         copy_out(text, size, key);
     return rc;
 }
 
-short DICT_Free(const char *key)
+Rc DICT_Free(const char *key)
 {
     if (!g_registered || !key)
         return RC_FAILED;
@@ -112,10 +112,10 @@ short DICT_Free(const char *key)
 void DICT_FreeAll()
 {
     if (g_registered)
-        RsrcDeleteTypeAll(META_RSRC_DICTIONARY);
+        (void)RsrcDeleteTypeAll(META_RSRC_DICTIONARY);
 }
 
-short DICT_GetClassTitle(const char *classId, char **title, short warn)
+Rc DICT_GetClassTitle(const char *classId, char **title, short warn)
 {
     TraceScope trace("DICT_GetClassTitle");
     if (!title) {
@@ -129,7 +129,7 @@ short DICT_GetClassTitle(const char *classId, char **title, short warn)
         return RC_FAILED;
     }
     ClassCtlgRec *rec = nullptr;
-    const short rc = get_class(classId ? classId : "", &rec);
+    const Rc rc = get_class(classId ? classId : "", &rec);
     if (rc == RC_NOT_FOUND) {
         mcat::copy(out, 65, classId ? classId : "");
         if (warn == 1)

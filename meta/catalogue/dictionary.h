@@ -7,6 +7,8 @@
 // that succeeded.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstddef>
 
 // The negative-entry mark of the dictionary and glossary caches.
@@ -17,11 +19,11 @@ struct DictEntry {
     char TEXT[64];
 };
 
-short DICT_GetAccess(const char *key, char *text, std::size_t size, short flags);
-[[nodiscard]] short DICT_GetAccessAdd(const char *key, char *text, std::size_t size, short flags);
-[[nodiscard]] short DICT_ReadDB(DictEntry *entry, short flags);
-[[nodiscard]] short DICT_Free(const char *key);
+Rc DICT_GetAccess(const char *key, char *text, std::size_t size, short flags);
+[[nodiscard]] Rc DICT_GetAccessAdd(const char *key, char *text, std::size_t size, short flags);
+[[nodiscard]] Rc DICT_ReadDB(DictEntry *entry, short flags);
+[[nodiscard]] Rc DICT_Free(const char *key);
 void DICT_FreeAll();
 // The title of a class: the dictionary text of its CLASS_NAME. title is a new
 // allocation of 65 bytes that the caller frees with delete[].
-[[nodiscard]] short DICT_GetClassTitle(const char *classId, char **title, short warn);
+[[nodiscard]] Rc DICT_GetClassTitle(const char *classId, char **title, short warn);

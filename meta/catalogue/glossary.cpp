@@ -29,7 +29,7 @@ bool g_registered = false;
 constexpr std::size_t kKeyLen = offsetof(GlossEntry, PATH);
 constexpr int kMaxPasses = 64;
 
-[[nodiscard]] short register_type()
+[[nodiscard]] Rc register_type()
 {
     return mcat::register_once(g_registered, META_RSRC_GLOSSARY, sizeof(GlossEntry), 1, 0, kKeyLen, nullptr);
 }
@@ -48,10 +48,10 @@ void make_key(GlossEntry &e, const char *parmName, const char *frameId)
 // Cache first, then the table; stores what it read (a miss as "--NF--")
 // when store is set. 1 with the entry's path, 5 not in the table, 3 failure;
 // fromCache tells whether the cache answered.
-[[nodiscard]] short lookup(GlossEntry &e, bool store, const GlossEntry **found, short flags, bool &fromCache)
+[[nodiscard]] Rc lookup(GlossEntry &e, bool store, const GlossEntry **found, short flags, bool &fromCache)
 {
     void *cached = nullptr;
-    short rc = RsrcGetAccess(META_RSRC_GLOSSARY, &e, nullptr, &cached);
+    Rc rc = RsrcGetAccess(META_RSRC_GLOSSARY, &e, nullptr, &cached);
     fromCache = rc == RC_OK;
     if (rc == RC_OK) {
         *found = static_cast<const GlossEntry *>(cached);
@@ -66,8 +66,8 @@ void make_key(GlossEntry &e, const char *parmName, const char *frameId)
         mcat::copy(e.PATH, sizeof e.PATH, META_NOT_FOUND);
     if (!store && rc == RC_NOT_FOUND)
         return RC_NOT_FOUND;
-    const short in = RsrcInput(META_RSRC_GLOSSARY, &e, 0, nullptr, &cached);
-    if (in != 1)
+    const Rc in = RsrcInput(META_RSRC_GLOSSARY, &e, 0, nullptr, &cached);
+    if (in != RC_OK)
         return in;
     *found = static_cast<const GlossEntry *>(cached);
     return rc;
@@ -99,7 +99,7 @@ bool name_char(char c)
 }
 
 // One pass: every glossary parameter with a path is replaced.
-[[nodiscard]] short substitute_once(const std::string &text, const char *frameId, std::string &out)
+[[nodiscard]] Rc substitute_once(const std::string &text, const char *frameId, std::string &out)
 {
     out.clear();
     for (std::size_t i = 0; i < text.size();) {
@@ -129,7 +129,7 @@ bool name_char(char c)
             continue;
         }
         char path[256];
-        const short rc = GLOS_GetAccess(name.substr(0, 64).c_str(), frameId, path, 0);
+        const Rc rc = GLOS_GetAccess(name.substr(0, 64).c_str(), frameId, path, 0);
         if (rc == RC_OK) {
             out.append(path);
         } else if (rc == RC_NOT_FOUND) {
@@ -144,12 +144,12 @@ bool name_char(char c)
 
 } // namespace
 
-short GLOS_ReadDB(GlossEntry *entry, short flags)
+Rc GLOS_ReadDB(GlossEntry *entry, short flags)
 {
     if ((flags & 1) && meta_commit() != RC_OK)
         return RC_FAILED;
     GlossEntry row{};
-    const short rc = meta_read_one(
+    const Rc rc = meta_read_one(
         "ZZ_GLOSSARY", {{"ZZ_GLOSSARY", "PARM_NAME", entry->PARM_NAME}, {"ZZ_GLOSSARY", "FRAME_ID", entry->FRAME_ID}},
         sizeof row, &row);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
@@ -163,12 +163,12 @@ short GLOS_ReadDB(GlossEntry *entry, short flags)
     return rc;
 }
 
-short GLOS_GetAccess(const char *parmName, const char *frameId, char *path, short flags)
+Rc GLOS_GetAccess(const char *parmName, const char *frameId, char *path, short flags)
 {
     TraceScope trace("GLOS_GetAccess");
     if (path)
         path[0] = '\0';
-    short rc = register_type();
+    Rc rc = register_type();
     if (rc != RC_OK)
         return rc;
     GlossEntry asked;
@@ -186,8 +186,8 @@ short GLOS_GetAccess(const char *parmName, const char *frameId, char *path, shor
             GlossEntry own = asked;
             std::memcpy(own.PATH, found->PATH, sizeof own.PATH);
             void *cached = nullptr;
-            const short in = RsrcInput(META_RSRC_GLOSSARY, &own, 0, nullptr, &cached);
-            if (in != 1)
+            const Rc in = RsrcInput(META_RSRC_GLOSSARY, &own, 0, nullptr, &cached);
+            if (in != RC_OK)
                 return in;
             found = static_cast<const GlossEntry *>(cached);
         }
@@ -199,7 +199,7 @@ short GLOS_GetAccess(const char *parmName, const char *frameId, char *path, shor
     return RC_OK;
 }
 
-short GLOS_Free(const char *parmName, const char *frameId)
+Rc GLOS_Free(const char *parmName, const char *frameId)
 {
     if (!g_registered)
         return RC_FAILED;
@@ -219,10 +219,10 @@ short GLOS_Free(const char *parmName, const char *frameId)
 void GLOS_FreeAll()
 {
     if (g_registered)
-        RsrcDeleteTypeAll(META_RSRC_GLOSSARY);
+        (void)RsrcDeleteTypeAll(META_RSRC_GLOSSARY);
 }
 
-short GLOS_Substitution(char *text, const char *frameId, char **out)
+Rc GLOS_Substitution(char *text, const char *frameId, char **out)
 {
     TraceScope trace("GLOS_Substitution");
     *out = nullptr;
@@ -233,7 +233,7 @@ short GLOS_Substitution(char *text, const char *frameId, char **out)
     std::set<std::string> seen{current};
     for (int pass = 0;; ++pass) {
         std::string next;
-        const short rc = substitute_once(current, frameId, next);
+        const Rc rc = substitute_once(current, frameId, next);
         if (rc != RC_OK)
             return rc;
         if (next == current)

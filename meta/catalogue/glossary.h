@@ -8,6 +8,8 @@
 // its answer under the frame's own key as well.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstddef>
 
 struct GlossEntry {
@@ -17,12 +19,12 @@ struct GlossEntry {
 };
 
 // path needs room for 255 characters and the terminator.
-short GLOS_GetAccess(const char *parmName, const char *frameId, char *path, short flags);
-[[nodiscard]] short GLOS_ReadDB(GlossEntry *entry, short flags);
-[[nodiscard]] short GLOS_Free(const char *parmName, const char *frameId);
+Rc GLOS_GetAccess(const char *parmName, const char *frameId, char *path, short flags);
+[[nodiscard]] Rc GLOS_ReadDB(GlossEntry *entry, short flags);
+[[nodiscard]] Rc GLOS_Free(const char *parmName, const char *frameId);
 void GLOS_FreeAll();
 // Replaces every glossary parameter of text, again and again until a pass
 // changes nothing. out is a new allocation that the caller frees with delete[].
 // Paths that refer to each other in a cycle are reported
 // ("S-0440-TRANS-METADATA_CYCLE") and give 3.
-[[nodiscard]] short GLOS_Substitution(char *text, const char *frameId, char **out);
+[[nodiscard]] Rc GLOS_Substitution(char *text, const char *frameId, char **out);

@@ -47,8 +47,8 @@ struct HelpRow {
 struct Where : MDscOwner {
     Where(const char *column, short type, short length, const void *value)
     {
-        if (MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &column, &type, &length) == 1)
-            MDscSetValueN(d, 0, 0, value);
+        if (MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &column, &type, &length) == RC_OK)
+            (void)MDscSetValueN(d, 0, 0, value);
     }
 };
 
@@ -62,18 +62,18 @@ Where by_id(const int32_t &id)
 // pending before the first call (and no commit first, modes 1 and 3) the 6
 // goes back instead of a rerun that would hide their loss.
 template <class Call>
-[[nodiscard]] short retried(short endMode, Call call)
+[[nodiscard]] Rc retried(short endMode, Call call)
 {
     const bool rerun = endMode == 1 || endMode == 3 || FSQL_GetTransState() != TRANS_CHANGES;
-    short rc = 0;
+    Rc rc = RC_DB_ERROR;
     for (int run = 0; run < (endMode == 0 || !rerun ? 1 : 10); ++run)
-        if ((rc = call()) != 6)
+        if ((rc = call()) != RC_LOCKED)
             break;
     return rc;
 }
 
 // One number of ZZ_GR_ATTR read in update mode.
-[[nodiscard]] short read_number(const char *text, int32_t &out)
+[[nodiscard]] Rc read_number(const char *text, int32_t &out)
 {
     SelListEl sel[2];
     std::memset(sel, 0, sizeof sel);
@@ -81,7 +81,7 @@ template <class Call>
     mcat::copy(sel[0].column, sizeof sel[0].column, "I4");
     short fetched = 0;
     out = 0;
-    const short rc = FSQL_select_to_buffer(text, sel, nullptr, &out, &fetched, sizeof out, 1);
+    const Rc rc = FSQL_select_to_buffer(text, sel, nullptr, &out, &fetched, sizeof out, 1);
     if (rc == RC_NOT_FOUND || (rc == RC_OK && IfEmpty(KDT_LONG_TYPE, &out))) {
         out = 0;
         return RC_OK;
@@ -106,12 +106,12 @@ void GrAttr_Normalize(GrAttrRec *out, const GrAttrRec *row)
         mcat::squeeze(t);
 }
 
-short GrAttr_Load()
+Rc GrAttr_Load()
 {
     TraceScope trace("GrAttr_Load");
     std::vector<GrAttrRec> rows;
     int16_t count = 0;
-    const short rc = meta_load_rows("ZZ_GR_ATTR", "ORDER BY GR_ATTR_NAME", {}, rows, count, false);
+    const Rc rc = meta_load_rows("ZZ_GR_ATTR", "ORDER BY GR_ATTR_NAME", {}, rows, count, false);
     if (rc != RC_OK)
         return rc;
     for (GrAttrRec &r : rows)
@@ -136,10 +136,10 @@ short GrAttr_Load()
     return RC_OK;
 }
 
-short GrAttr_GetDescription(int32_t id, GrAttrRec **out)
+Rc GrAttr_GetDescription(int32_t id, GrAttrRec **out)
 {
     if (g_count <= 0) {
-        const short rc = GrAttr_Load();
+        const Rc rc = GrAttr_Load();
         if (rc != RC_OK)
             return rc;
     }
@@ -150,10 +150,10 @@ short GrAttr_GetDescription(int32_t id, GrAttrRec **out)
     return RC_OK;
 }
 
-short GrAttr_FindByName(const char *name, GrAttrRec *out)
+Rc GrAttr_FindByName(const char *name, GrAttrRec *out)
 {
     if (g_count <= 0) {
-        const short rc = GrAttr_Load();
+        const Rc rc = GrAttr_Load();
         if (rc != RC_OK)
             return rc;
     }
@@ -199,7 +199,7 @@ int HelpGetCode(const char *command)
     return 3;
 }
 
-short HelpDBGetParam(const char *classId, const char *frameId, char **command, char **file, int32_t *dataEntry)
+Rc HelpDBGetParam(const char *classId, const char *frameId, char **command, char **file, int32_t *dataEntry)
 {
     TraceScope trace("HelpDBGetParam");
     char cls[33] = {};
@@ -208,7 +208,7 @@ short HelpDBGetParam(const char *classId, const char *frameId, char **command, c
     std::strncpy(frm, frameId ? frameId : "", 32);
     const char *tries[3][2] = {{cls, frm}, {"*", frm}, {"*", "*"}};
     HelpRow row{};
-    short rc = RC_NOT_FOUND;
+    Rc rc = RC_NOT_FOUND;
     for (auto &t : tries) {
         rc = meta_read_one("ZZ_HELP", {{"ZZ_HELP", "CLASS_ID", t[0]}, {"ZZ_HELP", "FRAME_ID", t[1]}}, sizeof row, &row,
                            true);
@@ -228,26 +228,26 @@ short HelpDBGetParam(const char *classId, const char *frameId, char **command, c
     return RC_OK;
 }
 
-short GrAttr_NextID(int32_t *id)
+Rc GrAttr_NextID(int32_t *id)
 {
     TraceScope trace("GrAttr_NextID");
     int32_t count = 0;
-    short rc = read_number("SELECT count(GR_ATTR_ID) FROM ZZ_GR_ATTR", count);
+    Rc rc = read_number("SELECT count(GR_ATTR_ID) FROM ZZ_GR_ATTR", count);
     if (rc != RC_OK)
         return rc;
     int32_t largest = 0;
-    if (count > 0 && (rc = read_number("SELECT MAX(GR_ATTR_ID) FROM ZZ_GR_ATTR", largest)) != 1)
+    if (count > 0 && (rc = read_number("SELECT MAX(GR_ATTR_ID) FROM ZZ_GR_ATTR", largest)) != RC_OK)
         return rc;
     *id = largest + 1;
     return RC_OK;
 }
 
-short GrAttr_Add(GrAttrRec *rec, short endMode)
+Rc GrAttr_Add(GrAttrRec *rec, short endMode)
 {
     TraceScope trace("GrAttr_Add");
     int32_t id = 0;
-    const short rc = retried(endMode, [&] {
-        short r = GrAttr_NextID(&id);
+    const Rc rc = retried(endMode, [&] {
+        Rc r = GrAttr_NextID(&id);
         if (r != RC_OK)
             return r;
         GrAttrRec copy = *rec;
@@ -259,7 +259,7 @@ short GrAttr_Add(GrAttrRec *rec, short endMode)
     return rc;
 }
 
-short GrAttr_Upd(int32_t id, const GrAttrRec *rec, short endMode)
+Rc GrAttr_Upd(int32_t id, const GrAttrRec *rec, short endMode)
 {
     const Where where = by_id(id);
     return retried(endMode, [&] {
@@ -268,13 +268,13 @@ short GrAttr_Upd(int32_t id, const GrAttrRec *rec, short endMode)
     });
 }
 
-short GrAttr_Del(int32_t id, short endMode)
+Rc GrAttr_Del(int32_t id, short endMode)
 {
     const Where where = by_id(id);
     return retried(endMode, [&] { return META_DeleteRecord("ZZ_GR_ATTR", where.d, endMode); });
 }
 
-short GrAttr_DelByName(const char *name, short endMode)
+Rc GrAttr_DelByName(const char *name, short endMode)
 {
     char key[33] = {};
     std::strncpy(key, name ? name : "", 32);
@@ -282,13 +282,13 @@ short GrAttr_DelByName(const char *name, short endMode)
     return retried(endMode, [&] { return META_DeleteRecord("ZZ_GR_ATTR", where.d, endMode); });
 }
 
-short GrAttr_DBFindByName(const char *name, GrAttrRec *out, short endMode)
+Rc GrAttr_DBFindByName(const char *name, GrAttrRec *out, short endMode)
 {
     char key[33] = {};
     std::strncpy(key, name ? name : "", 32);
     const Where where("GR_ATTR_NAME", KDT_STR_TYPE, 32, key);
     GrAttrRec row{};
-    const short rc = retried(endMode, [&] { return META_RetrieveRecord("ZZ_GR_ATTR", where.d, &row, 2, endMode); });
+    const Rc rc = retried(endMode, [&] { return META_RetrieveRecord("ZZ_GR_ATTR", where.d, &row, 2, endMode); });
     if (rc == RC_OK)
         GrAttr_Normalize(out, &row);
     return rc;

@@ -7,6 +7,8 @@
 // with gaps find their rows and never index past the end.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct GrAttrRec {
@@ -20,25 +22,26 @@ struct GrAttrRec {
     char CURS[33];
 };
 
-[[nodiscard]] short GrAttr_Load();
-[[nodiscard]] short GrAttr_GetDescription(int32_t id, GrAttrRec **out);
-[[nodiscard]] short GrAttr_FindByName(const char *name, GrAttrRec *out);
+[[nodiscard]] Rc GrAttr_Load();
+[[nodiscard]] Rc GrAttr_GetDescription(int32_t id, GrAttrRec **out);
+[[nodiscard]] Rc GrAttr_FindByName(const char *name, GrAttrRec *out);
 void GrAttr_FreeDescription();
 void GrAttr_Normalize(GrAttrRec *out, const GrAttrRec *row);
 
 // Maintenance of the table (no program of the suite calls it; rows written
 // are seen by the look-ups after GrAttr_FreeDescription). Calls that meet a
 // lock are repeated up to 10 times (once with end mode 0).
-[[nodiscard]] short GrAttr_NextID(int32_t *id);
-[[nodiscard]] short GrAttr_Add(GrAttrRec *rec, short endMode);
-[[nodiscard]] short GrAttr_Upd(int32_t id, const GrAttrRec *rec, short endMode);
-[[nodiscard]] short GrAttr_Del(int32_t id, short endMode);
-[[nodiscard]] short GrAttr_DelByName(const char *name, short endMode);
-[[nodiscard]] short GrAttr_DBFindByName(const char *name, GrAttrRec *out, short endMode);
+[[nodiscard]] Rc GrAttr_NextID(int32_t *id);
+[[nodiscard]] Rc GrAttr_Add(GrAttrRec *rec, short endMode);
+[[nodiscard]] Rc GrAttr_Upd(int32_t id, const GrAttrRec *rec, short endMode);
+[[nodiscard]] Rc GrAttr_Del(int32_t id, short endMode);
+[[nodiscard]] Rc GrAttr_DelByName(const char *name, short endMode);
+[[nodiscard]] Rc GrAttr_DBFindByName(const char *name, GrAttrRec *out, short endMode);
 
 // Help command names to the help API's command codes; 3 (the code of
 // HELP_CONTENTS) for a name outside the list.
 int HelpGetCode(const char *command);
 // The help row of a class and frame, falling back to ("*", frame), then
 // ("*", "*"). command and file are new allocations freed with delete[].
-[[nodiscard]] short HelpDBGetParam(const char *classId, const char *frameId, char **command, char **file, int32_t *dataEntry);
+[[nodiscard]] Rc HelpDBGetParam(const char *classId, const char *frameId, char **command, char **file,
+                                int32_t *dataEntry);

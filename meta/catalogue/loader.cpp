@@ -85,7 +85,7 @@ std::string where_of(const std::vector<MetaParam> &params)
 
 // Gives 3 for a failure that the layer below has reported, reporting here
 // only the results it hands back unreported.
-[[nodiscard]] short failed(short rc)
+[[nodiscard]] Rc failed(Rc rc)
 {
     if (rc == RC_FAILED)
         return RC_FAILED;
@@ -105,14 +105,14 @@ long meta_read_counter()
     return g_reads;
 }
 
-short meta_commit()
+Rc meta_commit()
 {
-    const short rc = trans_commit();
-    return rc == RC_OK ? 1 : failed(rc);
+    const Rc rc = trans_commit();
+    return rc == RC_OK ? RC_OK : failed(rc);
 }
 
-short load_table_into_buffer(const char *table, const char *tail, const std::vector<MetaParam> &params,
-                             std::size_t rowLen, std::vector<unsigned char> &rows, int16_t &count, bool required)
+Rc load_table_into_buffer(const char *table, const char *tail, const std::vector<MetaParam> &params, std::size_t rowLen,
+                          std::vector<unsigned char> &rows, int16_t &count, bool required)
 {
     TraceScope trace("load_table_into_buffer");
     rows.clear();
@@ -124,7 +124,7 @@ short load_table_into_buffer(const char *table, const char *tail, const std::vec
     if (meta_local_mode()) {
         void *buffer = nullptr;
         short n = 0;
-        const short rc =
+        const Rc rc =
             LTB_load_table_into_buffer(table, params.empty() ? nullptr : list.data(), &buffer, &n, required ? 1 : 0);
         if (rc != RC_OK) {
             count = 0;
@@ -146,8 +146,7 @@ short load_table_into_buffer(const char *table, const char *tail, const std::vec
     mcat::copy(countSel[0].table, sizeof countSel[0].table, FSQL_CONST_NAME);
     mcat::copy(countSel[0].column, sizeof countSel[0].column, "I4");
     ++g_reads;
-    short rc =
-        FSQL_select_to_buffer_flexible(countText.c_str(), countSel, list.data(), &total, &fetched, sizeof total, 1);
+    Rc rc = FSQL_select_to_buffer_flexible(countText.c_str(), countSel, list.data(), &total, &fetched, sizeof total, 1);
     if (rc != RC_OK)
         return failed(rc);
     if (total <= 0) {
@@ -189,7 +188,7 @@ short load_table_into_buffer(const char *table, const char *tail, const std::vec
     return RC_OK;
 }
 
-short meta_read_one(const char *table, const std::vector<MetaParam> &params, std::size_t rowLen, void *row, bool dbOnly)
+Rc meta_read_one(const char *table, const std::vector<MetaParam> &params, std::size_t rowLen, void *row, bool dbOnly)
 {
     if (!checked_name(table))
         return RC_FAILED;
@@ -197,23 +196,23 @@ short meta_read_one(const char *table, const std::vector<MetaParam> &params, std
     std::vector<QueryDescrEl> list = value_list(params);
     if (meta_local_mode() && !dbOnly) {
         short n = 0;
-        const short rc = LTB_select_to_buffer(table, list.data(), row, &n, 1);
-        return rc == RC_OK || rc == RC_NOT_FOUND ? rc : 3;
+        const Rc rc = LTB_select_to_buffer(table, list.data(), row, &n, 1);
+        return rc == RC_OK || rc == RC_NOT_FOUND ? rc : RC_FAILED;
     }
     const std::string text = std::string("SELECT * FROM ") + table + " " + where_of(params);
     SelListEl all[2] = {};
     mcat::copy(all[0].table, sizeof all[0].table, table);
     mcat::copy(all[0].column, sizeof all[0].column, "*");
     short fetched = 0;
-    const short rc =
+    const Rc rc =
         FSQL_select_to_buffer_flexible(text.c_str(), all, list.data(), row, &fetched, static_cast<short>(rowLen), 1);
     if (rc == RC_OK || rc == RC_NOT_FOUND)
         return rc;
     return failed(rc);
 }
 
-short meta_select_all(const MetaSelect &select, const std::vector<MetaParam> &params, std::size_t rowLen,
-                      std::vector<unsigned char> &rows, int &count)
+Rc meta_select_all(const MetaSelect &select, const std::vector<MetaParam> &params, std::size_t rowLen,
+                   std::vector<unsigned char> &rows, int &count)
 {
     TraceScope trace("meta_select_all");
     rows.clear();
@@ -241,7 +240,7 @@ short meta_select_all(const MetaSelect &select, const std::vector<MetaParam> &pa
     ++g_reads;
     std::vector<QueryDescrEl> list = value_list(params);
     SqlCursor *cursor = nullptr;
-    short rc = open_cursor_flexible(text.c_str(), sel.data(), list.data(), kMetaCursorKind, &cursor);
+    Rc rc = open_cursor_flexible(text.c_str(), sel.data(), list.data(), kMetaCursorKind, &cursor);
     if (rc != RC_OK)
         return failed(rc);
     std::vector<unsigned char> row(rowLen);
@@ -262,7 +261,7 @@ short meta_select_all(const MetaSelect &select, const std::vector<MetaParam> &pa
     return RC_OK;
 }
 
-short meta_count_rows(const char *table, const std::vector<MetaParam> &params, long &count, bool dbOnly)
+Rc meta_count_rows(const char *table, const std::vector<MetaParam> &params, long &count, bool dbOnly)
 {
     count = 0;
     if (!checked_name(table))
@@ -271,7 +270,7 @@ short meta_count_rows(const char *table, const std::vector<MetaParam> &params, l
     std::vector<QueryDescrEl> list = value_list(params);
     if (meta_local_mode() && !dbOnly) {
         int32_t n = 0;
-        const short rc = LTB_count(table, params.empty() ? nullptr : list.data(), &n);
+        const Rc rc = LTB_count(table, params.empty() ? nullptr : list.data(), &n);
         count = n;
         return rc == RC_OK ? RC_OK : RC_FAILED;
     }
@@ -281,7 +280,7 @@ short meta_count_rows(const char *table, const std::vector<MetaParam> &params, l
     mcat::copy(countSel[0].column, sizeof countSel[0].column, "I4");
     int32_t total = 0;
     short fetched = 0;
-    const short rc =
+    const Rc rc =
         FSQL_select_to_buffer_flexible(text.c_str(), countSel, list.data(), &total, &fetched, sizeof total, 1);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return failed(rc);
@@ -289,20 +288,20 @@ short meta_count_rows(const char *table, const std::vector<MetaParam> &params, l
     return RC_OK;
 }
 
-short meta_table_exists(const char *table)
+Rc meta_table_exists(const char *table)
 {
     if (!checked_name(table))
         return RC_FAILED;
     // The probe reports nothing; anything but 1 means the table is not there.
-    return FSQL_TableExists(table) == 1 ? RC_OK : RC_NOT_FOUND;
+    return FSQL_TableExists(table) == RC_OK ? RC_OK : RC_NOT_FOUND;
 }
 
-short meta_describe(const char *table, std::vector<MetaColumn> &columns)
+Rc meta_describe(const char *table, std::vector<MetaColumn> &columns)
 {
     columns.clear();
     if (!checked_name(table))
         return RC_FAILED;
-    if (FSQL_TableExists(table) != 1)
+    if (FSQL_TableExists(table) != RC_OK)
         return RC_NOT_FOUND;
     const SQLDA *d = FSQL_GetDescription(table);
     if (!d)
@@ -327,9 +326,8 @@ void free_linked_list(LtbNode **list)
     *list = nullptr;
 }
 
-short load_into_linked_list(const char *table, const char *columns, const char *tail, const SelListEl *resultColumns,
-                            const std::vector<MetaParam> &params, short rowLen, LtbNode **list, short *count,
-                            short flags)
+Rc load_into_linked_list(const char *table, const char *columns, const char *tail, const SelListEl *resultColumns,
+                         const std::vector<MetaParam> &params, short rowLen, LtbNode **list, short *count, short flags)
 {
     TraceScope trace("load_into_linked_list");
     *count = 0;
@@ -358,7 +356,7 @@ short load_into_linked_list(const char *table, const char *columns, const char *
     ++g_reads;
     std::vector<QueryDescrEl> values = value_list(params);
     SqlCursor *cursor = nullptr;
-    short rc = open_cursor_flexible(text.c_str(), resultColumns, values.data(), kMetaCursorKind, &cursor);
+    Rc rc = open_cursor_flexible(text.c_str(), resultColumns, values.data(), kMetaCursorKind, &cursor);
     while (rc == RC_OK) {
         auto *node = static_cast<LtbNode *>(PRL_Alloc(sizeof(LtbNode) + static_cast<std::size_t>(rowLen) + 3));
         if (!node) {

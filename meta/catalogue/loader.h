@@ -39,16 +39,17 @@ bool meta_local_mode();
 // with "&k" markers for the params) into one zero-filled buffer of rows of
 // rowLen bytes. count is the number of rows. An empty result gives 5 and
 // count -1 (0 in local-table mode), or, when required, "S-0410" and 3.
-[[nodiscard]] short load_table_into_buffer(const char *table, const char *tail, const std::vector<MetaParam> &params,
-                             std::size_t rowLen, std::vector<unsigned char> &rows, int16_t &count, bool required);
+[[nodiscard]] Rc load_table_into_buffer(const char *table, const char *tail, const std::vector<MetaParam> &params,
+                                        std::size_t rowLen, std::vector<unsigned char> &rows, int16_t &count,
+                                        bool required);
 
 // Typed form of load_table_into_buffer.
 template <class Row>
-[[nodiscard]] short meta_load_rows(const char *table, const char *tail, const std::vector<MetaParam> &params, std::vector<Row> &rows,
-                     int16_t &count, bool required)
+[[nodiscard]] Rc meta_load_rows(const char *table, const char *tail, const std::vector<MetaParam> &params,
+                                std::vector<Row> &rows, int16_t &count, bool required)
 {
     std::vector<unsigned char> raw;
-    const short rc = load_table_into_buffer(table, tail, params, sizeof(Row), raw, count, required);
+    const Rc rc = load_table_into_buffer(table, tail, params, sizeof(Row), raw, count, required);
     rows.clear();
     if (rc == RC_OK && count > 0) {
         rows.resize(static_cast<std::size_t>(count));
@@ -62,8 +63,8 @@ template <class Row>
 // params in the database, a one-table read on the same key columns in the
 // local table files (unless dbOnly). 1 found, 5 none, 3 reported failure.
 // The transaction state is left as it is.
-[[nodiscard]] short meta_read_one(const char *table, const std::vector<MetaParam> &params, std::size_t rowLen, void *row,
-                    bool dbOnly = false);
+[[nodiscard]] Rc meta_read_one(const char *table, const std::vector<MetaParam> &params, std::size_t rowLen, void *row,
+                               bool dbOnly = false);
 
 // A select of some columns of one table: "SELECT [DISTINCT] columns FROM
 // table tail", all columns ("*") when columns is empty.
@@ -77,16 +78,17 @@ struct MetaSelect {
 // Runs a select in the database (never the local tables) through a cursor that
 // leaves the transaction state alone and appends every row (rowLen bytes,
 // zero-filled) to rows. 1 (also when there is no row), or the failure.
-[[nodiscard]] short meta_select_all(const MetaSelect &select, const std::vector<MetaParam> &params, std::size_t rowLen,
-                      std::vector<unsigned char> &rows, int &count);
+[[nodiscard]] Rc meta_select_all(const MetaSelect &select, const std::vector<MetaParam> &params, std::size_t rowLen,
+                                 std::vector<unsigned char> &rows, int &count);
 
 // Counts the rows of a table that match the params: the local table files in
 // local-table mode (unless dbOnly), else "SELECT COUNT(*) FROM table WHERE ...".
-[[nodiscard]] short meta_count_rows(const char *table, const std::vector<MetaParam> &params, long &count, bool dbOnly = false);
+[[nodiscard]] Rc meta_count_rows(const char *table, const std::vector<MetaParam> &params, long &count,
+                                 bool dbOnly = false);
 
 // 1 when the database has the table, 5 when not (no message), 3 on a
 // reported failure.
-[[nodiscard]] short meta_table_exists(const char *table);
+[[nodiscard]] Rc meta_table_exists(const char *table);
 
 // One column of a table as the database describes it, in descriptor terms
 // (type code of core/types.h, length in bytes or characters).
@@ -98,7 +100,7 @@ struct MetaColumn {
 
 // The columns of a database table in table order; 5 when the table does not
 // exist (no message), 3 on a reported failure.
-[[nodiscard]] short meta_describe(const char *table, std::vector<MetaColumn> &columns);
+[[nodiscard]] Rc meta_describe(const char *table, std::vector<MetaColumn> &columns);
 
 // Runs "SELECT columns FROM table tail" (columns "*" when null or empty) in
 // the database and appends every row to a linked list of fixed-size rows (the
@@ -107,14 +109,14 @@ struct MetaColumn {
 // list stay in front; count is the list's length at the end. resultColumns
 // describes the output (one entry table and "*" when null). flags value 1
 // commits before and after. On a failure the whole list is freed and emptied.
-[[nodiscard]] short load_into_linked_list(const char *table, const char *columns, const char *tail, const SelListEl *resultColumns,
-                            const std::vector<MetaParam> &params, short rowLen, LtbNode **list, short *count,
-                            short flags);
+[[nodiscard]] Rc load_into_linked_list(const char *table, const char *columns, const char *tail,
+                                       const SelListEl *resultColumns, const std::vector<MetaParam> &params,
+                                       short rowLen, LtbNode **list, short *count, short flags);
 // Frees every node of a list and empties it.
 void free_linked_list(LtbNode **list);
 
 // Commits the open transaction (flags value 1 of the metadata reads).
-short meta_commit();
+Rc meta_commit();
 
 // Statements and local-table reads run by this module since the process
 // started; tests use it to prove that a cached key is read once.

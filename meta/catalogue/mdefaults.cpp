@@ -36,10 +36,10 @@ Set *defaults_set()
 }
 
 // The descriptor of all attributes of a class, with its own empty values.
-[[nodiscard]] short class_dsc(const char *classId, MDscEl **out)
+[[nodiscard]] Rc class_dsc(const char *classId, MDscEl **out)
 {
     ClassStructure *s = nullptr;
-    short rc = get_class_structure(classId, &s);
+    Rc rc = get_class_structure(classId, &s);
     if (rc != RC_OK)
         return rc;
     std::vector<const char *> names;
@@ -91,14 +91,14 @@ bool file_path(const char *directory, const char *fileName, std::string &path)
 }
 
 // The key record of the list: DIRECTORY and FILE as given.
-[[nodiscard]] short list_key(const char *directory, const char *fileName, MDscEl **key)
+[[nodiscard]] Rc list_key(const char *directory, const char *fileName, MDscEl **key)
 {
-    short rc = DFLT_MDscFileCreate(key);
+    Rc rc = DFLT_MDscFileCreate(key);
     if (rc != RC_OK)
         return rc;
-    MDscSetValue(*key, "DIRECTORY", 0, directory ? directory : "");
-    MDscSetValue(*key, "FILE", 0, fileName ? fileName : "");
-    return 1;
+    (void)MDscSetValue(*key, "DIRECTORY", 0, directory ? directory : "");
+    (void)MDscSetValue(*key, "FILE", 0, fileName ? fileName : "");
+    return RC_OK;
 }
 
 Entity *find(const char *classId)
@@ -111,11 +111,11 @@ Entity *find(const char *classId)
 
 } // namespace
 
-short DFLT_GetSystem(MDscEl **dsc, const char *classId)
+Rc DFLT_GetSystem(MDscEl **dsc, const char *classId)
 {
     TraceScope trace("DFLT_GetSystem");
-    short rc = RC_OK;
-    if (!*dsc && (rc = class_dsc(classId, dsc)) != 1)
+    Rc rc = RC_OK;
+    if (!*dsc && (rc = class_dsc(classId, dsc)) != RC_OK)
         return rc;
     for (MDscEl *e = *dsc; e && e->name; ++e) {
         if (!e->value)
@@ -128,11 +128,11 @@ short DFLT_GetSystem(MDscEl **dsc, const char *classId)
     return RC_OK;
 }
 
-short DFLT_SetFromMDsc(const MDscEl *values, const char *classId)
+Rc DFLT_SetFromMDsc(const MDscEl *values, const char *classId)
 {
     TraceScope trace("DFLT_SetFromMDsc");
     MDscEl *all = nullptr;
-    short rc = class_dsc(classId, &all);
+    Rc rc = class_dsc(classId, &all);
     if (rc != RC_OK)
         return rc;
     MDscEl *own = nullptr;
@@ -140,7 +140,7 @@ short DFLT_SetFromMDsc(const MDscEl *values, const char *classId)
     MDscFree(all, 1);
     if (rc != RC_OK)
         return rc;
-    if ((rc = MDscCopyValues(own, values, 0)) != 1) {
+    if ((rc = MDscCopyValues(own, values, 0)) != RC_OK) {
         MDscFree(own, 1);
         return rc;
     }
@@ -157,33 +157,33 @@ short DFLT_SetFromMDsc(const MDscEl *values, const char *classId)
         return RC_FAILED;
     }
     SetDelElByName(set, key);
-    return SetAddEl(set, entity, 1) == 1 ? RC_OK : RC_FAILED;
+    return SetAddEl(set, entity, 1) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short DFLT_SetSystem(const char *classId)
+Rc DFLT_SetSystem(const char *classId)
 {
     MDscEl *dsc = nullptr;
-    short rc = DFLT_GetSystem(&dsc, classId);
+    Rc rc = DFLT_GetSystem(&dsc, classId);
     if (rc == RC_OK)
         rc = DFLT_SetFromMDsc(dsc, classId);
     MDscFree(dsc, 1);
     return rc;
 }
 
-short DFLT_GetMDsc(MDscEl **dsc, const char *classId)
+Rc DFLT_GetMDsc(MDscEl **dsc, const char *classId)
 {
     Entity *entity = find(classId);
     *dsc = entity ? entity->descr : nullptr;
     return entity ? RC_OK : RC_NOT_FOUND;
 }
 
-short DFLT_GetObject(Entity **entity, const char *classId)
+Rc DFLT_GetObject(Entity **entity, const char *classId)
 {
     *entity = find(classId);
     return *entity ? RC_OK : RC_NOT_FOUND;
 }
 
-short DFLT_FreeClass(const char *classId)
+Rc DFLT_FreeClass(const char *classId)
 {
     char key[33];
     meta_class_key(classId, key);
@@ -201,22 +201,22 @@ void DFLT_Free()
 short DFLT_GetDefaultSign(const char *classId)
 {
     int16_t sign = -1;
-    if (!from_db_setup_value || from_db_setup_value("DEFAULT_OPTION_SIGN", &sign, KDT_SHORT_TYPE, 2, classId) != 1)
+    if (!from_db_setup_value || from_db_setup_value("DEFAULT_OPTION_SIGN", &sign, KDT_SHORT_TYPE, 2, classId) != RC_OK)
         return -1;
     return sign;
 }
 
-short DFLT_SetFromFile(const char *fileName, const char *classId)
+Rc DFLT_SetFromFile(const char *fileName, const char *classId)
 {
     MDscEl *record = nullptr;
-    short rc = static_cast<short>(FLST_FindRecord(fileName, &record, nullptr, nullptr, nullptr));
+    Rc rc = FLST_FindRecord(fileName, &record, nullptr, nullptr, nullptr);
     if (rc == RC_OK)
         rc = DFLT_SetFromMDsc(record, classId);
     MDscFree(record, 1);
     return rc;
 }
 
-short DFLT_MDscFileCreate(MDscEl **dsc)
+Rc DFLT_MDscFileCreate(MDscEl **dsc)
 {
     const char *names[] = {"DIRECTORY", "FILE"};
     const short types[] = {KDT_STR_TYPE, KDT_STR_TYPE};
@@ -224,7 +224,7 @@ short DFLT_MDscFileCreate(MDscEl **dsc)
     return MDscCreate(dsc, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 2, names, types, lengths);
 }
 
-short DFLT_GetDfltFilesList(Array **array, const char *classId)
+Rc DFLT_GetDfltFilesList(Array **array, const char *classId)
 {
     TraceScope trace("DFLT_GetDfltFilesList");
     std::string path;
@@ -234,16 +234,16 @@ short DFLT_GetDfltFilesList(Array **array, const char *classId)
         ArrayFreeValues(*array);
     } else {
         MDscEl *layout = nullptr;
-        short rc = DFLT_MDscFileCreate(&layout);
+        Rc rc = DFLT_MDscFileCreate(&layout);
         if (rc != RC_OK)
             return rc;
-        if (ArrayCreateAdv(array, layout, 1, 1, nullptr, 100, 0) != 1)
+        if (ArrayCreateAdv(array, layout, 1, 1, nullptr, 100, 0) != RC_OK)
             return RC_FAILED;
     }
-    return static_cast<short>(FLST_SelectArray(path.c_str(), *array, "CLASS_ID", classId, nullptr));
+    return FLST_SelectArray(path.c_str(), *array, "CLASS_ID", classId, nullptr);
 }
 
-short DFLT_ListUserFile(const char *directory, const char *fileName, const char *classId)
+Rc DFLT_ListUserFile(const char *directory, const char *fileName, const char *classId)
 {
     TraceScope trace("DFLT_ListUserFile");
     std::string list;
@@ -252,11 +252,11 @@ short DFLT_ListUserFile(const char *directory, const char *fileName, const char 
     if (!list_path(list) || !file_path(directory, fileName, path))
         return RC_FAILED;
     MDscEl *key = nullptr;
-    short rc = list_key(directory, fileName, &key);
+    Rc rc = list_key(directory, fileName, &key);
     if (rc != RC_OK)
         return rc;
     MDscEl *found = nullptr;
-    rc = static_cast<short>(FLST_FindRecord(list.c_str(), &found, nullptr, nullptr, key));
+    rc = FLST_FindRecord(list.c_str(), &found, nullptr, nullptr, key);
     if (rc == RC_OK) {
         const char *owner = static_cast<const char *>(MDscFindValue(found, "CLASS_ID", nullptr));
         char cls[33];
@@ -269,35 +269,35 @@ short DFLT_ListUserFile(const char *directory, const char *fileName, const char 
             rc = RC_FAILED;
         }
     } else if (rc == RC_NOT_FOUND) {
-        rc = static_cast<short>(FLST_PutRecord(list.c_str(), key, "CLASS_ID", classId));
+        rc = FLST_PutRecord(list.c_str(), key, "CLASS_ID", classId);
     }
     MDscFree(found, 1);
     MDscFree(key, 1);
     return rc;
 }
 
-short DFLT_StoreUserDefault(const char *directory, const char *fileName, const MDscEl *values, const char *classId)
+Rc DFLT_StoreUserDefault(const char *directory, const char *fileName, const MDscEl *values, const char *classId)
 {
     TraceScope trace("DFLT_StoreUserDefault");
     std::string path;
     if (!file_path(directory, fileName, path))
         return RC_FAILED;
-    short rc = DFLT_ListUserFile(directory, fileName, classId);
+    Rc rc = DFLT_ListUserFile(directory, fileName, classId);
     if (rc != RC_OK)
         return rc;
     MDscEl *record = nullptr;
-    if ((rc = class_dsc(classId, &record)) != 1)
+    if ((rc = class_dsc(classId, &record)) != RC_OK)
         return rc;
     if (values)
         rc = MDscCopyValues(record, values, 0);
     // Replaced whole: a failed write leaves the user's old defaults.
     if (rc == RC_OK)
-        rc = static_cast<short>(FLST_ReplaceWithRecord(path.c_str(), record, nullptr, nullptr));
+        rc = FLST_ReplaceWithRecord(path.c_str(), record, nullptr, nullptr);
     MDscFree(record, 1);
     return rc;
 }
 
-short DFLT_DeleteUserDefault(const char *directory, const char *fileName)
+Rc DFLT_DeleteUserDefault(const char *directory, const char *fileName)
 {
     TraceScope trace("DFLT_DeleteUserDefault");
     std::string list;
@@ -310,11 +310,11 @@ short DFLT_DeleteUserDefault(const char *directory, const char *fileName)
     // also take the records of that name in other directories. Those are
     // read first and written back.
     MDscEl *layout = nullptr;
-    short rc = DFLT_MDscFileCreate(&layout);
+    Rc rc = DFLT_MDscFileCreate(&layout);
     if (rc == RC_OK)
         rc = MDscAddEl(&layout, 1, "CLASS_ID", KDT_STR_TYPE, 32, 0, nullptr);
     Array *others = nullptr;
-    if (rc == RC_OK && ArrayCreateAdv(&others, layout, 1, 1, nullptr, 10, 0) != 1)
+    if (rc == RC_OK && ArrayCreateAdv(&others, layout, 1, 1, nullptr, 10, 0) != RC_OK)
         rc = RC_FAILED;
     else if (rc != RC_OK)
         MDscFree(layout, 1);
@@ -324,12 +324,12 @@ short DFLT_DeleteUserDefault(const char *directory, const char *fileName)
     if (rc == RC_OK && inUserDirectory) {
         // Only FILE stays in the key.
         const char *dirName = "DIRECTORY";
-        MDscDeleteEl(key, &dirName, 1);
-        rc = static_cast<short>(FLST_SelectArray(list.c_str(), others, nullptr, nullptr, key));
-        rc = rc == RC_NOT_FOUND ? 1 : rc;
+        (void)MDscDeleteEl(key, &dirName, 1);
+        rc = FLST_SelectArray(list.c_str(), others, nullptr, nullptr, key);
+        rc = rc == RC_NOT_FOUND ? RC_OK : rc;
     }
     if (rc == RC_OK)
-        rc = static_cast<short>(FLST_DeleteRecords(list.c_str(), nullptr, nullptr, key));
+        rc = FLST_DeleteRecords(list.c_str(), nullptr, nullptr, key);
     if (rc == RC_NOT_FOUND)
         rc = RC_OK;
     for (int32_t row = 0; rc == RC_OK && inUserDirectory && row < others->row_count; ++row) {
@@ -337,9 +337,9 @@ short DFLT_DeleteUserDefault(const char *directory, const char *fileName)
         if (!dir || !*dir)
             continue;
         MDscEl *again = nullptr;
-        if ((rc = list_key(dir, static_cast<const char *>(ArrayGetValue(others, row, 1)), &again)) == 1)
-            rc = static_cast<short>(FLST_PutRecord(list.c_str(), again, "CLASS_ID",
-                                                   static_cast<const char *>(ArrayGetValue(others, row, 2))));
+        if ((rc = list_key(dir, static_cast<const char *>(ArrayGetValue(others, row, 1)), &again)) == RC_OK)
+            rc = FLST_PutRecord(list.c_str(), again, "CLASS_ID",
+                                static_cast<const char *>(ArrayGetValue(others, row, 2)));
         MDscFree(again, 1);
     }
     MDscFree(key, 1);
@@ -350,7 +350,7 @@ short DFLT_DeleteUserDefault(const char *directory, const char *fileName)
     return RC_OK;
 }
 
-short DFLT_SetDefaultSign(const char *classId, short value)
+Rc DFLT_SetDefaultSign(const char *classId, short value)
 {
     const int16_t sign = value;
     return STUP_SetValue("DEFAULT_OPTION_SIGN", &sign, KDT_SHORT_TYPE, 2, classId);

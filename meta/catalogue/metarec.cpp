@@ -36,7 +36,7 @@ constexpr int kMaxRuns = 10;
 // Whether a statement that meets a lock may run again: not in end mode 0,
 // and not when the rollback has undone changes the caller had pending before
 // the first run (pending is taken just before that run).
-bool may_rerun(short rc, short endMode, bool pending)
+bool may_rerun(Rc rc, short endMode, bool pending)
 {
     return rc == RC_LOCKED && endMode != 0 && !pending;
 }
@@ -56,7 +56,7 @@ bool checked_table(const char *table)
 
 // The descriptor of the table's columns over a caller's row block (or with
 // its own block when row is null).
-[[nodiscard]] short table_dsc(const char *table, void *row, MDscOwner &out)
+[[nodiscard]] Rc table_dsc(const char *table, void *row, MDscOwner &out)
 {
     void *block = row;
     return MDscCreateDB(&out.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, table);
@@ -127,7 +127,7 @@ bool prepare_select(std::string &text, const MDscEl *where, std::vector<QueryDes
     return true;
 }
 
-[[nodiscard]] short commit_first(short endMode)
+[[nodiscard]] Rc commit_first(short endMode)
 {
     if (endMode == 1 || endMode == 3)
         return trans_commit();
@@ -137,7 +137,7 @@ bool prepare_select(std::string &text, const MDscEl *where, std::vector<QueryDes
 // The opening of a record call: the table name must be a plain identifier
 // (else 3, reported), then the commit the end mode asks for first; 1 when
 // both went through, otherwise the failing step's code.
-[[nodiscard]] short start_call(const char *table, short endMode)
+[[nodiscard]] Rc start_call(const char *table, short endMode)
 {
     if (!checked_table(table))
         return RC_FAILED;
@@ -145,10 +145,10 @@ bool prepare_select(std::string &text, const MDscEl *where, std::vector<QueryDes
 }
 
 // Runs a non-select statement with its values, retrying on a lock.
-[[nodiscard]] short run_no_select(const std::string &text, std::vector<QueryDescrEl> values, short endMode)
+[[nodiscard]] Rc run_no_select(const std::string &text, std::vector<QueryDescrEl> values, short endMode)
 {
     end_values(values);
-    short rc = 0;
+    Rc rc = RC_DB_ERROR;
     const bool pending = changes_pending();
     for (int run = 0; run < kMaxRuns; ++run) {
         std::string statement = text;
@@ -164,25 +164,25 @@ bool prepare_select(std::string &text, const MDscEl *where, std::vector<QueryDes
 }
 
 // Ends a read as the end mode asks.
-[[nodiscard]] short end_read(short rc, short endMode)
+[[nodiscard]] Rc end_read(Rc rc, short endMode)
 {
     if (rc == RC_OK || rc == RC_NOT_FOUND) {
         if (endMode == 1 || endMode == 3) {
-            const short c = trans_commit();
+            const Rc c = trans_commit();
             if (c != RC_OK && rc == RC_OK)
                 rc = c;
         }
     } else if (endMode == 1 || endMode == 0) {
-        trans_rollback();
+        (void)trans_rollback();
     }
     return rc;
 }
 
 // Reads the first row of a prepared select into buffer, retrying on a lock.
-[[nodiscard]] short select_one_row(const std::string &text, const SelListEl *sel, const std::vector<QueryDescrEl> &values,
-                     void *buffer, short length, short openMode, short endMode)
+[[nodiscard]] Rc select_one_row(const std::string &text, const SelListEl *sel, const std::vector<QueryDescrEl> &values,
+                                void *buffer, short length, short openMode, short endMode)
 {
-    short rc = 0;
+    Rc rc = RC_DB_ERROR;
     const bool pending = changes_pending();
     for (int run = 0; run < kMaxRuns; ++run) {
         short fetched = 0;
@@ -194,7 +194,8 @@ bool prepare_select(std::string &text, const MDscEl *where, std::vector<QueryDes
 }
 
 // Reads the first row matching where into the descriptor's block.
-[[nodiscard]] short select_first(const char *table, const MDscEl *where, MDscEl *dsc, void *block, short openMode, short endMode)
+[[nodiscard]] Rc select_first(const char *table, const MDscEl *where, MDscEl *dsc, void *block, short openMode,
+                              short endMode)
 {
     std::string text = std::string("SELECT * FROM ") + table;
     std::vector<QueryDescrEl> values;
@@ -208,7 +209,7 @@ bool prepare_select(std::string &text, const MDscEl *where, std::vector<QueryDes
 
 // The table's columns over a row block of their own, for the calls that take
 // and give descriptors (the table name checked first).
-[[nodiscard]] short own_row(const char *table, MDscOwner &dsc)
+[[nodiscard]] Rc own_row(const char *table, MDscOwner &dsc)
 {
     if (!checked_table(table))
         return RC_FAILED;
@@ -216,13 +217,14 @@ bool prepare_select(std::string &text, const MDscEl *where, std::vector<QueryDes
 }
 
 // The same holding the first row that matches where; block is its row block.
-[[nodiscard]] short read_own_row(const char *table, const MDscEl *where, short openMode, short endMode, MDscOwner &dsc, void *&block)
+[[nodiscard]] Rc read_own_row(const char *table, const MDscEl *where, short openMode, short endMode, MDscOwner &dsc,
+                              void *&block)
 {
-    short rc = own_row(table, dsc);
+    Rc rc = own_row(table, dsc);
     if (rc != RC_OK)
         return rc;
     block = dsc.d[0].value;
-    if ((rc = META_RetrieveRecord(table, where, block, openMode, endMode)) != 1)
+    if ((rc = META_RetrieveRecord(table, where, block, openMode, endMode)) != RC_OK)
         return rc;
     relay(dsc.d, block);
     return RC_OK;
@@ -238,7 +240,7 @@ bool names(const MDscEl *dsc, const char *name)
 
 // The columns of table's unique key that the where descriptor does not name,
 // with their values in row; empty when the table has no unique key.
-[[nodiscard]] short row_key(const char *table, const MDscEl *where, const MDscEl *row, MDscOwner &out)
+[[nodiscard]] Rc row_key(const char *table, const MDscEl *where, const MDscEl *row, MDscOwner &out)
 {
     const SchemaTable *t = SCHEMA_FindTable(table);
     const SchemaIndex *index = t ? SCHEMA_IdentityIndex(*t) : nullptr;
@@ -253,7 +255,7 @@ bool names(const MDscEl *dsc, const char *name)
         if (at < 0 || names(where, column))
             continue;
         const MDscEl &e = row[at];
-        const short rc = MDscAddEl(&out.d, 1, e.name, e.type, e.length, 0, e.value);
+        const Rc rc = MDscAddEl(&out.d, 1, e.name, e.type, e.length, 0, e.value);
         if (rc != RC_OK)
             return rc;
     }
@@ -262,14 +264,14 @@ bool names(const MDscEl *dsc, const char *name)
 
 } // namespace
 
-short META_InsertRecord(const char *table, void *row, short endMode)
+Rc META_InsertRecord(const char *table, void *row, short endMode)
 {
     TraceScope trace("META_InsertRecord");
-    short rc = start_call(table, endMode);
+    Rc rc = start_call(table, endMode);
     if (rc != RC_OK)
         return rc;
     MDscOwner dsc;
-    if ((rc = table_dsc(table, row, dsc)) != 1)
+    if ((rc = table_dsc(table, row, dsc)) != RC_OK)
         return rc;
     std::string names;
     std::string markers;
@@ -283,27 +285,27 @@ short META_InsertRecord(const char *table, void *row, short endMode)
                          endMode);
 }
 
-short META_DB_InsertRecord(const char *table, const MDscEl *values, short endMode)
+Rc META_DB_InsertRecord(const char *table, const MDscEl *values, short endMode)
 {
     MDscOwner dsc;
-    short rc = own_row(table, dsc);
+    Rc rc = own_row(table, dsc);
     if (rc != RC_OK)
         return rc;
-    if ((rc = MDscCopyValues(dsc.d, values, 0)) != 1)
+    if ((rc = MDscCopyValues(dsc.d, values, 0)) != RC_OK)
         return rc;
     const int16_t zero = 0;
-    MDscSetValueType(dsc.d, "ZZ_COUNTER", KDT_SHORT_TYPE, 0, &zero);
+    (void)MDscSetValueType(dsc.d, "ZZ_COUNTER", KDT_SHORT_TYPE, 0, &zero);
     return META_InsertRecord(table, dsc.d[0].value, endMode);
 }
 
-short META_UpdateRecord(const char *table, const MDscEl *where, void *row, short endMode)
+Rc META_UpdateRecord(const char *table, const MDscEl *where, void *row, short endMode)
 {
     TraceScope trace("META_UpdateRecord");
-    short rc = start_call(table, endMode);
+    Rc rc = start_call(table, endMode);
     if (rc != RC_OK)
         return rc;
     MDscOwner dsc;
-    if ((rc = table_dsc(table, row, dsc)) != 1)
+    if ((rc = table_dsc(table, row, dsc)) != RC_OK)
         return rc;
     std::string text = std::string("UPDATE ") + table + " SET ";
     std::vector<QueryDescrEl> values;
@@ -316,15 +318,15 @@ short META_UpdateRecord(const char *table, const MDscEl *where, void *row, short
     return run_no_select(text, values, endMode);
 }
 
-short META_DB_UpdateRecord(const char *table, const MDscEl *where, const MDscEl *values, short endMode)
+Rc META_DB_UpdateRecord(const char *table, const MDscEl *where, const MDscEl *values, short endMode)
 {
     TraceScope trace("META_DB_UpdateRecord");
     MDscOwner dsc;
     void *block = nullptr;
-    short rc = read_own_row(table, where, 2, endMode, dsc, block);
+    Rc rc = read_own_row(table, where, 2, endMode, dsc, block);
     if (rc != RC_OK)
         return rc;
-    if ((rc = MDscCopyValues(dsc.d, values, 0)) != 1)
+    if ((rc = MDscCopyValues(dsc.d, values, 0)) != RC_OK)
         return rc;
     // Only the columns the values name are written, so a change another
     // session made to the row's other columns stays. The row is the one the
@@ -341,7 +343,7 @@ short META_DB_UpdateRecord(const char *table, const MDscEl *where, const MDscEl 
     if (params.empty())
         return RC_OK;
     MDscOwner key;
-    if ((rc = row_key(table, where, dsc.d, key)) != 1)
+    if ((rc = row_key(table, where, dsc.d, key)) != RC_OK)
         return rc;
     if (!add_where(text, where, params))
         return RC_FAILED;
@@ -360,10 +362,10 @@ short META_DB_UpdateRecord(const char *table, const MDscEl *where, const MDscEl 
     return rc;
 }
 
-short META_DeleteRecord(const char *table, const MDscEl *where, short endMode)
+Rc META_DeleteRecord(const char *table, const MDscEl *where, short endMode)
 {
     TraceScope trace("META_DeleteRecord");
-    const short rc = start_call(table, endMode);
+    const Rc rc = start_call(table, endMode);
     if (rc != RC_OK)
         return rc;
     std::string text = std::string("DELETE FROM ") + table;
@@ -373,33 +375,33 @@ short META_DeleteRecord(const char *table, const MDscEl *where, short endMode)
     return run_no_select(text, values, endMode);
 }
 
-short META_RetrieveRecord(const char *table, const MDscEl *where, void *row, short openMode, short endMode)
+Rc META_RetrieveRecord(const char *table, const MDscEl *where, void *row, short openMode, short endMode)
 {
     TraceScope trace("META_RetrieveRecord");
-    short rc = start_call(table, endMode);
+    Rc rc = start_call(table, endMode);
     if (rc != RC_OK)
         return rc;
     MDscOwner dsc;
-    if ((rc = table_dsc(table, row, dsc)) != 1)
+    if ((rc = table_dsc(table, row, dsc)) != RC_OK)
         return rc;
     return end_read(select_first(table, where, dsc.d, row, openMode, endMode), endMode);
 }
 
-short META_DB_RetrieveRecord(const char *table, const MDscEl *where, MDscEl *result, short openMode, short endMode)
+Rc META_DB_RetrieveRecord(const char *table, const MDscEl *where, MDscEl *result, short openMode, short endMode)
 {
     MDscOwner dsc;
     void *block = nullptr;
-    const short rc = read_own_row(table, where, openMode, endMode, dsc, block);
+    const Rc rc = read_own_row(table, where, openMode, endMode, dsc, block);
     if (rc != RC_OK)
         return rc;
     return MDscCopyValues(result, dsc.d, 0);
 }
 
-short META_GetCount(const char *table, const MDscEl *where, long *count, short openMode, short endMode)
+Rc META_GetCount(const char *table, const MDscEl *where, long *count, short openMode, short endMode)
 {
     TraceScope trace("META_GetCount");
     *count = 0;
-    short rc = start_call(table, endMode);
+    Rc rc = start_call(table, endMode);
     if (rc != RC_OK)
         return rc;
     std::string text = std::string("SELECT count(*) FROM ") + table;
@@ -417,10 +419,10 @@ short META_GetCount(const char *table, const MDscEl *where, long *count, short o
     return end_read(rc, endMode);
 }
 
-short META_CheckRecord(const char *table, const MDscEl *where, short openMode, short endMode)
+Rc META_CheckRecord(const char *table, const MDscEl *where, short openMode, short endMode)
 {
     long count = 0;
-    const short rc = META_GetCount(table, where, &count, openMode, endMode);
+    const Rc rc = META_GetCount(table, where, &count, openMode, endMode);
     if (rc != RC_OK)
         return rc;
     return count > 0 ? RC_OK : RC_NOT_FOUND;

@@ -23,14 +23,17 @@
 // database failure (reported by the SQL layer).
 #pragma once
 
+#include "core/result.h"
+
 struct MDscEl;
 
-[[nodiscard]] short META_InsertRecord(const char *table, void *row, short endMode);
-[[nodiscard]] short META_DB_InsertRecord(const char *table, const MDscEl *values, short endMode);
-[[nodiscard]] short META_UpdateRecord(const char *table, const MDscEl *where, void *row, short endMode);
-[[nodiscard]] short META_DB_UpdateRecord(const char *table, const MDscEl *where, const MDscEl *values, short endMode);
-[[nodiscard]] short META_DeleteRecord(const char *table, const MDscEl *where, short endMode);
-[[nodiscard]] short META_RetrieveRecord(const char *table, const MDscEl *where, void *row, short openMode, short endMode);
-[[nodiscard]] short META_DB_RetrieveRecord(const char *table, const MDscEl *where, MDscEl *result, short openMode, short endMode);
-[[nodiscard]] short META_CheckRecord(const char *table, const MDscEl *where, short openMode, short endMode);
-[[nodiscard]] short META_GetCount(const char *table, const MDscEl *where, long *count, short openMode, short endMode);
+[[nodiscard]] Rc META_InsertRecord(const char *table, void *row, short endMode);
+[[nodiscard]] Rc META_DB_InsertRecord(const char *table, const MDscEl *values, short endMode);
+[[nodiscard]] Rc META_UpdateRecord(const char *table, const MDscEl *where, void *row, short endMode);
+[[nodiscard]] Rc META_DB_UpdateRecord(const char *table, const MDscEl *where, const MDscEl *values, short endMode);
+[[nodiscard]] Rc META_DeleteRecord(const char *table, const MDscEl *where, short endMode);
+[[nodiscard]] Rc META_RetrieveRecord(const char *table, const MDscEl *where, void *row, short openMode, short endMode);
+[[nodiscard]] Rc META_DB_RetrieveRecord(const char *table, const MDscEl *where, MDscEl *result, short openMode,
+                                        short endMode);
+[[nodiscard]] Rc META_CheckRecord(const char *table, const MDscEl *where, short openMode, short endMode);
+[[nodiscard]] Rc META_GetCount(const char *table, const MDscEl *where, long *count, short openMode, short endMode);

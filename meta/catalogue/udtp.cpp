@@ -79,18 +79,18 @@ bool g_depLoaded = false;
 std::vector<CombRow> g_dep;
 std::vector<CombSlot> g_comb;
 
-[[nodiscard]] short register_type()
+[[nodiscard]] Rc register_type()
 {
     return mcat::register_once(g_registered, META_RSRC_UDTP, sizeof(UdtpTypeEntry), alignof(UdtpTypeEntry),
                                offsetof(UdtpTypeEntry, TYPE_NAME), 33, UDTP_FreeArr);
 }
 
-[[nodiscard]] short build_layout()
+[[nodiscard]] Rc build_layout()
 {
     if (g_layout.dsc)
         return RC_OK;
     std::vector<MetaColumn> cols;
-    short rc = meta_describe("ZZ_UDCDTYPE", cols);
+    Rc rc = meta_describe("ZZ_UDCDTYPE", cols);
     if (rc == RC_NOT_FOUND) {
         mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, "ZZ_UDCDTYPE");
         return RC_FAILED;
@@ -147,7 +147,7 @@ void make_key(const char *typeName, char key[33])
     mcat::squeeze(key);
 }
 
-[[nodiscard]] short value_as_short(const MDscEl &el, short &out)
+[[nodiscard]] Rc value_as_short(const MDscEl &el, short &out)
 {
     short status = 0;
     return FBAS_Conv_Value(el.value, el.type, el.length, 0, &out, KDT_SHORT_TYPE, 2, &status) == RC_OK ? RC_OK : RC_FAILED;
@@ -161,25 +161,25 @@ std::string value_as_text(const MDscEl *dsc, const char *name)
         return {};
     char text[256] = {};
     short status = 0;
-    FBAS_Conv_Value(value, dsc[idx].type, dsc[idx].length, 0, text, KDT_STR_TYPE, sizeof text, &status);
+    (void)FBAS_Conv_Value(value, dsc[idx].type, dsc[idx].length, 0, text, KDT_STR_TYPE, sizeof text, &status);
     mcat::rtrim(text);
     return text;
 }
 
 // Creates *dsc with the value layout when it is null.
-[[nodiscard]] short ensure_value_dsc(MDscEl **dsc)
+[[nodiscard]] Rc ensure_value_dsc(MDscEl **dsc)
 {
     if (*dsc)
-        return 1;
+        return RC_OK;
     return MDscCreateMDsc(dsc, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, g_layout.dsc);
 }
 
-[[nodiscard]] short load_dependences()
+[[nodiscard]] Rc load_dependences()
 {
     if (g_depLoaded)
         return RC_OK;
     std::vector<MetaColumn> cols;
-    const short rc = meta_describe("ZZ_UDTYPE_COMB", cols);
+    const Rc rc = meta_describe("ZZ_UDTYPE_COMB", cols);
     if (rc == RC_NOT_FOUND) {
         mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", "API MODF", 1, "ZZ_UDTYPE_COMB");
         return RC_NOT_FOUND;
@@ -194,8 +194,8 @@ std::string value_as_text(const MDscEl *dsc, const char *name)
     };
     std::vector<unsigned char> raw;
     int n = 0;
-    const short sel = meta_select_all(
-        {"ZZ_UDTYPE_COMB", {"UDTYPE_NAME", "SOURCE_NAME", "TARGET_NAME", "COMB_TABLE_NAME"}}, {}, sizeof(Row), raw, n);
+    const Rc sel = meta_select_all({"ZZ_UDTYPE_COMB", {"UDTYPE_NAME", "SOURCE_NAME", "TARGET_NAME", "COMB_TABLE_NAME"}},
+                                   {}, sizeof(Row), raw, n);
     if (sel != RC_OK)
         return sel;
     g_dep.clear();
@@ -233,13 +233,13 @@ bool plain_names(std::initializer_list<const char *> names)
 }
 
 // One text column of every row of a statement, trailing blanks cut.
-[[nodiscard]] short select_texts(const MetaSelect &select, const std::vector<MetaParam> &params, short length,
-                   std::vector<std::string> &out)
+[[nodiscard]] Rc select_texts(const MetaSelect &select, const std::vector<MetaParam> &params, short length,
+                              std::vector<std::string> &out)
 {
     std::vector<unsigned char> raw;
     int n = 0;
     const std::size_t rowLen = static_cast<std::size_t>(length) + 1;
-    const short rc = meta_select_all(select, params, rowLen, raw, n);
+    const Rc rc = meta_select_all(select, params, rowLen, raw, n);
     if (rc != RC_OK)
         return rc;
     out.clear();
@@ -267,14 +267,14 @@ int32_t UDTP_GetRecLen()
     return build_layout() == RC_OK ? g_layout.rowLen : 0;
 }
 
-short UDTP_ReadDB(UdtpTypeEntry *entry, short flags, int32_t *ownedSize)
+Rc UDTP_ReadDB(UdtpTypeEntry *entry, short flags, int32_t *ownedSize)
 {
     TraceScope trace("UDTP_ReadDB");
     if ((flags & 1) && meta_commit() != RC_OK)
         return RC_FAILED;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     long count = 0;
-    if ((rc = meta_count_rows("ZZ_UDCDTYPE", {{"ZZ_UDCDTYPE", "TYPE_NAME", entry->TYPE_NAME}}, count, true)) != 1)
+    if ((rc = meta_count_rows("ZZ_UDCDTYPE", {{"ZZ_UDCDTYPE", "TYPE_NAME", entry->TYPE_NAME}}, count, true)) != RC_OK)
         return rc;
     if (count <= 0) {
         mess_report("E-0229-COMM-UDTYPE_IS_ABSENT", kArea, 1, entry->TYPE_NAME);
@@ -322,10 +322,10 @@ short UDTP_ReadDB(UdtpTypeEntry *entry, short flags, int32_t *ownedSize)
     return rc;
 }
 
-short UDTP_GetAccess_int(const char *typeName, const char *owner, short flags, UdtpTypeEntry **entry)
+Rc UDTP_GetAccess_int(const char *typeName, const char *owner, short flags, UdtpTypeEntry **entry)
 {
     TraceScope trace("UDTP_GetAccess_int");
-    short rc = register_type();
+    Rc rc = register_type();
     if (rc != RC_OK)
         return rc;
     UdtpTypeEntry key{};
@@ -334,7 +334,7 @@ short UDTP_GetAccess_int(const char *typeName, const char *owner, short flags, U
     rc = RsrcGetAccess(META_RSRC_UDTP, key.TYPE_NAME, owner, &cached);
     if (rc == RC_NOT_FOUND) {
         int32_t size = 0;
-        if ((rc = UDTP_ReadDB(&key, flags, &size)) != 1)
+        if ((rc = UDTP_ReadDB(&key, flags, &size)) != RC_OK)
             return rc;
         rc = RsrcInput(META_RSRC_UDTP, &key, size, owner, &cached);
         if (rc != RC_OK) {
@@ -348,10 +348,10 @@ short UDTP_GetAccess_int(const char *typeName, const char *owner, short flags, U
     return RC_OK;
 }
 
-short UDTP_GetAccess(const char *typeName, const char *owner, short flags, const void **rows, short *count)
+Rc UDTP_GetAccess(const char *typeName, const char *owner, short flags, const void **rows, short *count)
 {
     UdtpTypeEntry *entry = nullptr;
-    const short rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
+    const Rc rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
     if (rc != RC_OK)
         return rc;
     if (rows)
@@ -361,7 +361,7 @@ short UDTP_GetAccess(const char *typeName, const char *owner, short flags, const
     return RC_OK;
 }
 
-short UDTP_RecordFindByID(const UdtpTypeEntry *entry, short valueId, short *position)
+Rc UDTP_RecordFindByID(const UdtpTypeEntry *entry, short valueId, short *position)
 {
     const auto &index = block_of(entry)->byId;
     const auto it = index.find(valueId);
@@ -375,7 +375,7 @@ short UDTP_RecordFindByID(const UdtpTypeEntry *entry, short valueId, short *posi
     return RC_OK;
 }
 
-short UDTP_RecordFindByMDsc(const UdtpTypeEntry *entry, const MDscEl *partial, short *position)
+Rc UDTP_RecordFindByMDsc(const UdtpTypeEntry *entry, const MDscEl *partial, short *position)
 {
     const TypeBlock *block = block_of(entry);
     short found = UDTP_NO_POSITION;
@@ -388,14 +388,14 @@ short UDTP_RecordFindByMDsc(const UdtpTypeEntry *entry, const MDscEl *partial, s
     return found == UDTP_NO_POSITION ? RC_NOT_FOUND : RC_OK;
 }
 
-short UDTP_MDscCopy(MDscEl **dsc, const UdtpTypeEntry *entry, short position)
+Rc UDTP_MDscCopy(MDscEl **dsc, const UdtpTypeEntry *entry, short position)
 {
-    short rc = build_layout();
-    if (rc != RC_OK || (rc = ensure_value_dsc(dsc)) != 1)
+    Rc rc = build_layout();
+    if (rc != RC_OK || (rc = ensure_value_dsc(dsc)) != RC_OK)
         return rc;
     if (position == UDTP_NO_POSITION) {
-        MDscSetEmpty(*dsc);
-        MDscSetValueType(*dsc, "SHORT_DESCR", KDT_STR_TYPE, 0, "**DELETED**");
+        (void)MDscSetEmpty(*dsc);
+        (void)MDscSetValueType(*dsc, "SHORT_DESCR", KDT_STR_TYPE, 0, "**DELETED**");
         return RC_NOT_FOUND;
     }
     if (!entry || position < 0 || position >= entry->count) {
@@ -408,50 +408,49 @@ short UDTP_MDscCopy(MDscEl **dsc, const UdtpTypeEntry *entry, short position)
     return rc;
 }
 
-short UDTP_GetMDscById(const char *typeName, const char *owner, short flags, short valueId, MDscEl **dsc,
-                       short *position)
+Rc UDTP_GetMDscById(const char *typeName, const char *owner, short flags, short valueId, MDscEl **dsc, short *position)
 {
     TraceScope trace("UDTP_GetMDscById");
     if (position)
         *position = UDTP_NO_POSITION;
     UdtpTypeEntry *entry = nullptr;
-    short rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
+    Rc rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
     if (rc != RC_OK)
         return rc;
     short pos = UDTP_NO_POSITION;
-    UDTP_RecordFindByID(entry, valueId, &pos);
+    (void)UDTP_RecordFindByID(entry, valueId, &pos);
     if (position)
         *position = pos;
     return UDTP_MDscCopy(dsc, entry, pos);
 }
 
-short UDTP_GetMDscByMDsc(const char *typeName, const char *owner, short flags, const MDscEl *partial, MDscEl **dsc,
-                         short *position)
+Rc UDTP_GetMDscByMDsc(const char *typeName, const char *owner, short flags, const MDscEl *partial, MDscEl **dsc,
+                      short *position)
 {
     TraceScope trace("UDTP_GetMDscByMDsc");
     if (position)
         *position = UDTP_NO_POSITION;
     if (MDscIfEmpty(partial)) {
-        const short rc = build_layout();
+        const Rc rc = build_layout();
         if (rc != RC_OK)
             return rc;
         if (*dsc)
-            MDscSetEmpty_Part(dsc, g_layout.dsc);
+            (void)MDscSetEmpty_Part(dsc, g_layout.dsc);
         return RC_OK;
     }
     UdtpTypeEntry *entry = nullptr;
-    short rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
+    Rc rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
     if (rc != RC_OK)
         return rc;
     short pos = UDTP_NO_POSITION;
-    UDTP_RecordFindByMDsc(entry, partial, &pos);
+    (void)UDTP_RecordFindByMDsc(entry, partial, &pos);
     if (position)
         *position = pos;
     return UDTP_MDscCopy(dsc, entry, pos);
 }
 
-short UDTP_GetIdByMDsc(const char *typeName, const char *owner, short flags, const MDscEl *partial, short *valueId,
-                       short *position)
+Rc UDTP_GetIdByMDsc(const char *typeName, const char *owner, short flags, const MDscEl *partial, short *valueId,
+                    short *position)
 {
     if (position)
         *position = UDTP_NO_POSITION;
@@ -460,7 +459,7 @@ short UDTP_GetIdByMDsc(const char *typeName, const char *owner, short flags, con
         return RC_OK;
     }
     UdtpTypeEntry *entry = nullptr;
-    short rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
+    Rc rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
     if (rc != RC_OK)
         return rc;
     short pos = UDTP_NO_POSITION;
@@ -477,9 +476,9 @@ short UDTP_GetIdByMDsc(const char *typeName, const char *owner, short flags, con
     return RC_OK;
 }
 
-short UDTP_GetMDscByCode(const char *typeName, const char *code, MDscEl **dsc)
+Rc UDTP_GetMDscByCode(const char *typeName, const char *code, MDscEl **dsc)
 {
-    short rc = build_layout();
+    Rc rc = build_layout();
     if (rc != RC_OK)
         return rc;
     short idx = -1;
@@ -490,32 +489,32 @@ short UDTP_GetMDscByCode(const char *typeName, const char *code, MDscEl **dsc)
     const short type = g_layout.dsc[idx].type;
     const short length = g_layout.dsc[idx].length;
     const char *name = "TYPE_CODE";
-    if ((rc = MDscCreate(&partial, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &type, &length)) != 1)
+    if ((rc = MDscCreate(&partial, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &type, &length)) != RC_OK)
         return rc;
-    MDscSetValueType(partial, "TYPE_CODE", KDT_STR_TYPE, 0, code ? code : "");
+    (void)MDscSetValueType(partial, "TYPE_CODE", KDT_STR_TYPE, 0, code ? code : "");
     rc = UDTP_GetMDscByMDsc(typeName, kDummyOwner, 2, partial, dsc, nullptr);
     MDscFree(partial, 1);
-    UDTP_Free(typeName, kDummyOwner);
+    (void)UDTP_Free(typeName, kDummyOwner);
     return rc;
 }
 
-short UDTP_GetMDscByNo(const char *typeName, const char *owner, short flags, short position, MDscEl **dsc)
+Rc UDTP_GetMDscByNo(const char *typeName, const char *owner, short flags, short position, MDscEl **dsc)
 {
     UdtpTypeEntry *entry = nullptr;
-    const short rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
+    const Rc rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
     if (rc != RC_OK)
         return rc;
     return UDTP_MDscCopy(dsc, entry, position);
 }
 
-short UDTP_GetIdByNo(const char *typeName, const char *owner, short flags, short position, short *valueId)
+Rc UDTP_GetIdByNo(const char *typeName, const char *owner, short flags, short position, short *valueId)
 {
     if (position == UDTP_NO_POSITION) {
         *valueId = UDTP_NO_POSITION;
         return RC_OK;
     }
     UdtpTypeEntry *entry = nullptr;
-    const short rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
+    const Rc rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
     if (rc != RC_OK)
         return rc;
     if (position < 0 || position >= entry->count) {
@@ -528,10 +527,10 @@ short UDTP_GetIdByNo(const char *typeName, const char *owner, short flags, short
     return RC_OK;
 }
 
-short UDTP_GetMDscById_Simple(const char *typeName, short valueId, MDscEl **dsc)
+Rc UDTP_GetMDscById_Simple(const char *typeName, short valueId, MDscEl **dsc)
 {
-    const short rc = UDTP_GetMDscById(typeName, kDummyOwner, 2, valueId, dsc, nullptr);
-    UDTP_Free(typeName, kDummyOwner);
+    const Rc rc = UDTP_GetMDscById(typeName, kDummyOwner, 2, valueId, dsc, nullptr);
+    (void)UDTP_Free(typeName, kDummyOwner);
     return rc;
 }
 
@@ -549,7 +548,7 @@ short UDTP_GetNoById_Simple(const char *typeName, short valueId)
     return order;
 }
 
-short UDTP_GetTypeCodeByNameAndValueID(const MDscEl *names, char **code)
+Rc UDTP_GetTypeCodeByNameAndValueID(const MDscEl *names, char **code)
 {
     TraceScope trace("UDTP_GetTypeCodeByNameAndValueID");
     *code = nullptr;
@@ -566,14 +565,14 @@ short UDTP_GetTypeCodeByNameAndValueID(const MDscEl *names, char **code)
         return RC_FAILED;
     constexpr const char *owner = "-2";
     MDscEl *value = nullptr;
-    const short rc = UDTP_GetMDscById(type.c_str(), owner, 0, static_cast<short>(id), &value, nullptr);
+    const Rc rc = UDTP_GetMDscById(type.c_str(), owner, 0, static_cast<short>(id), &value, nullptr);
     if (rc == RC_OK) {
         const std::string text = value_as_text(value, "TYPE_CODE");
         *code = new char[text.size() + 1];
         std::memcpy(*code, text.c_str(), text.size() + 1);
     }
     MDscFree(value, 1);
-    UDTP_Free(type.c_str(), owner);
+    (void)UDTP_Free(type.c_str(), owner);
     return rc;
 }
 
@@ -581,7 +580,7 @@ void UDTP_GetDfltTemplate(char *text, std::size_t size)
 {
     if (!g_templateRead) {
         char value[33] = {};
-        if (from_db_setup_value && from_db_setup_value("UDTP_TEMPLATE", value, KDT_STR_TYPE, 32, nullptr) == 1) {
+        if (from_db_setup_value && from_db_setup_value("UDTP_TEMPLATE", value, KDT_STR_TYPE, 32, nullptr) == RC_OK) {
             mcat::rtrim(value);
             mcat::copy(g_template, sizeof g_template, value);
         }
@@ -607,26 +606,26 @@ void UDTP_FreeArr(void *entry)
     e->count = 0;
 }
 
-short UDTP_Free(const char *typeName, const char *owner)
+Rc UDTP_Free(const char *typeName, const char *owner)
 {
     if (!g_registered)
         return RC_OK;
     char key[33];
     make_key(typeName, key);
-    RsrcDelete(META_RSRC_UDTP, key, owner);
+    (void)RsrcDelete(META_RSRC_UDTP, key, owner);
     return RC_OK;
 }
 
 void UDTP_FrameFree(const char *owner)
 {
     if (g_registered)
-        RsrcDeleteLocked(META_RSRC_UDTP, owner);
+        (void)RsrcDeleteLocked(META_RSRC_UDTP, owner);
 }
 
 void UDTP_FreeAll()
 {
     if (g_registered)
-        RsrcDeleteTypeAll(META_RSRC_UDTP);
+        (void)RsrcDeleteTypeAll(META_RSRC_UDTP);
     MDscFree(g_layout.dsc, 1);
     g_layout = Layout{};
 }
@@ -664,8 +663,8 @@ bool UDTP_DependenceExists(const char *typeName, const char *classId, char *comb
     return false;
 }
 
-short UDTP_CombGetTargets(const char *combTable, const char *sourceColumn, const char *sourceCode,
-                          const char *targetColumn, const char *const **targets, short *count)
+Rc UDTP_CombGetTargets(const char *combTable, const char *sourceColumn, const char *sourceCode,
+                       const char *targetColumn, const char *const **targets, short *count)
 {
     TraceScope trace("UDTP_CombGetTargets");
     *targets = nullptr;
@@ -708,8 +707,8 @@ short UDTP_CombGetTargets(const char *combTable, const char *sourceColumn, const
             return RC_NOT_FOUND;
         std::vector<std::string> list;
         const std::string where = std::string("WHERE ") + sourceColumn + " = &1";
-        const short rc = select_texts({combTable, {targetColumn}, where.c_str()},
-                                      {{combTable, sourceColumn, code.c_str()}}, len, list);
+        const Rc rc = select_texts({combTable, {targetColumn}, where.c_str()},
+                                   {{combTable, sourceColumn, code.c_str()}}, len, list);
         if (rc != RC_OK)
             return rc;
         if (list.empty())
@@ -727,8 +726,8 @@ short UDTP_CombGetTargets(const char *combTable, const char *sourceColumn, const
 namespace {
 
 // The dependent-value check of one element (algorithm step 3).
-[[nodiscard]] short check_dependent(const char *classId, const MDscEl *object, const ClassAttr *attr, short valueId, const char *comb,
-                      const char *source, const char *target)
+[[nodiscard]] Rc check_dependent(const char *classId, const MDscEl *object, const ClassAttr *attr, short valueId,
+                                 const char *comb, const char *source, const char *target)
 {
     short idx = -1;
     void *sourceValue = MDscFindValue(object, source, &idx);
@@ -740,7 +739,7 @@ namespace {
     if (!sourceValue || value_as_short(object[idx], sourceId) != RC_OK)
         sourceId = UDTP_NO_POSITION;
     ClassAttr *sourceAttr = nullptr;
-    short rc = get_attr_descriptor(classId, source, &sourceAttr, 0);
+    Rc rc = get_attr_descriptor(classId, source, &sourceAttr, 0);
     if (rc != RC_OK)
         return rc;
     MDscEl *value = nullptr;
@@ -781,13 +780,13 @@ namespace {
 
 } // namespace
 
-short UDTP_CheckValues(const char *classId, const MDscEl *object, short dependence)
+Rc UDTP_CheckValues(const char *classId, const MDscEl *object, short dependence)
 {
     TraceScope trace("UDTP_CheckValues");
     ProcSettings *settings = settings_get();
     const auto savedNotifications = settings->notifications_on;
     settings->notifications_on = 0;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (const MDscEl *el = object; rc == RC_OK && el && el->name; ++el) {
         ClassAttr *attr = nullptr;
         rc = get_attr_descriptor(classId, el->name, &attr, 0);
@@ -807,7 +806,7 @@ short UDTP_CheckValues(const char *classId, const MDscEl *object, short dependen
         if (IfEmpty(el->type, el->value))
             continue;
         UdtpTypeEntry *entry = nullptr;
-        rc = converted ? UDTP_GetAccess_int(attr->UDTP_REFERENCE, kCheckOwner, 2, &entry) : 5;
+        rc = converted ? UDTP_GetAccess_int(attr->UDTP_REFERENCE, kCheckOwner, 2, &entry) : RC_NOT_FOUND;
         if (rc == RC_FAILED)
             break;
         if (rc != RC_OK || UDTP_RecordFindByID(entry, valueId, nullptr) != RC_OK) {
@@ -839,15 +838,15 @@ std::string element_text(const MDscEl &el)
         return {};
     char text[256] = {};
     short status = 0;
-    FBAS_Conv_Value(el.value, el.type, el.length, 0, text, KDT_STR_TYPE, sizeof text, &status);
+    (void)FBAS_Conv_Value(el.value, el.type, el.length, 0, text, KDT_STR_TYPE, sizeof text, &status);
     mcat::rtrim(text);
     return text;
 }
 
-[[nodiscard]] short copy_converted(MDscEl *dest, const MDscEl *source, short mode, const char *owner, const char *classId,
-                     bool intoObject)
+[[nodiscard]] Rc copy_converted(MDscEl *dest, const MDscEl *source, short mode, const char *owner, const char *classId,
+                                bool intoObject)
 {
-    short result = 1;
+    Rc result = RC_OK;
     for (short i = 0; dest && dest[i].name; ++i) {
         short s = -1;
         MDscFindValue(source, dest[i].name, &s);
@@ -855,12 +854,12 @@ std::string element_text(const MDscEl &el)
             continue;
         const MDscEl &src = source[s];
         MDscEl &dst = dest[i];
-        short rc = RC_OK;
+        Rc rc = RC_OK;
         if (src.type == dst.type && src.length == dst.length) {
             rc = MDscSetValueN(dest, i, mode, src.value);
         } else if ((is_text(src.type) && is_short(dst.type)) || (is_short(src.type) && is_text(dst.type))) {
             ClassAttr *attr = nullptr;
-            if ((rc = get_attr_descriptor(classId, dst.name, &attr, 1)) != 1)
+            if ((rc = get_attr_descriptor(classId, dst.name, &attr, 1)) != RC_OK)
                 return rc;
             if (!attr->UDTP_REFERENCE[0]) {
                 rc = MDscSetValueTypeN(dest, i, src.type, mode, src.value);
@@ -875,7 +874,7 @@ std::string element_text(const MDscEl &el)
                 short id = 0;
                 rc = MDscCreate(&partial, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &type, &length);
                 if (rc == RC_OK) {
-                    MDscSetValueN(partial, 0, 0, code.c_str());
+                    (void)MDscSetValueN(partial, 0, 0, code.c_str());
                     rc = UDTP_GetIdByMDsc(attr->UDTP_REFERENCE, owner, 2, partial, &id, nullptr);
                 }
                 MDscFree(partial, 1);
@@ -884,7 +883,7 @@ std::string element_text(const MDscEl &el)
                 } else if (rc == RC_NOT_FOUND) {
                     mess_report("S-0513-TRANS-UDTP_TYPE_NOT_FOUND", "Udtp", 3, code.c_str(), attr->UDTP_REFERENCE,
                                 classId);
-                    result = 5;
+                    result = RC_NOT_FOUND;
                     rc = RC_OK;
                 }
             } else {
@@ -899,7 +898,7 @@ std::string element_text(const MDscEl &el)
                     const std::string text = std::to_string(id);
                     mess_report("S-0513-TRANS-UDTP_TYPE_NOT_FOUND", "Udtp", 3, text.c_str(), attr->UDTP_REFERENCE,
                                 classId);
-                    result = 5;
+                    result = RC_NOT_FOUND;
                     rc = RC_OK;
                 }
                 MDscFree(value, 1);
@@ -937,13 +936,13 @@ std::string element_text(const MDscEl &el)
 
 } // namespace
 
-short MDscCopyValuesStrToUdtp(MDscEl *object, const MDscEl *texts, short mode, const char *owner, const char *classId)
+Rc MDscCopyValuesStrToUdtp(MDscEl *object, const MDscEl *texts, short mode, const char *owner, const char *classId)
 {
     TraceScope trace("MDscCopyValuesStrToUdtp");
     return copy_converted(object, texts, mode, owner, classId, true);
 }
 
-short MDscCopyValuesUdtpToStr(MDscEl *texts, const MDscEl *object, short mode, const char *owner, const char *classId)
+Rc MDscCopyValuesUdtpToStr(MDscEl *texts, const MDscEl *object, short mode, const char *owner, const char *classId)
 {
     TraceScope trace("MDscCopyValuesUdtpToStr");
     return copy_converted(texts, object, mode, owner, classId, false);

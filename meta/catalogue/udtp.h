@@ -14,6 +14,8 @@
 // SHORT_DESCR is "**DELETED**".
 #pragma once
 
+#include "core/result.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -27,31 +29,30 @@ struct UdtpTypeEntry {
     int16_t count;
 };
 
-[[nodiscard]] short UDTP_GetAccess_int(const char *typeName, const char *owner, short flags, UdtpTypeEntry **entry);
-[[nodiscard]] short UDTP_ReadDB(UdtpTypeEntry *entry, short flags, int32_t *ownedSize);
+[[nodiscard]] Rc UDTP_GetAccess_int(const char *typeName, const char *owner, short flags, UdtpTypeEntry **entry);
+[[nodiscard]] Rc UDTP_ReadDB(UdtpTypeEntry *entry, short flags, int32_t *ownedSize);
 // rows: count rows of UDTP_GetRecLen() bytes each (borrowed).
-[[nodiscard]] short UDTP_GetAccess(const char *typeName, const char *owner, short flags, const void **rows, short *count);
+[[nodiscard]] Rc UDTP_GetAccess(const char *typeName, const char *owner, short flags, const void **rows, short *count);
 int32_t UDTP_GetRecLen();
 // The value layout (borrowed; built on first use).
 const MDscEl *UDTP_GetLayout();
-short UDTP_RecordFindByID(const UdtpTypeEntry *entry, short valueId, short *position);
-short UDTP_RecordFindByMDsc(const UdtpTypeEntry *entry, const MDscEl *partial, short *position);
-[[nodiscard]] short UDTP_MDscCopy(MDscEl **dsc, const UdtpTypeEntry *entry, short position);
-short UDTP_GetMDscById(const char *typeName, const char *owner, short flags, short valueId, MDscEl **dsc,
-                       short *position);
-[[nodiscard]] short UDTP_GetMDscByCode(const char *typeName, const char *code, MDscEl **dsc);
-[[nodiscard]] short UDTP_GetMDscByMDsc(const char *typeName, const char *owner, short flags, const MDscEl *partial, MDscEl **dsc,
-                         short *position);
-[[nodiscard]] short UDTP_GetIdByMDsc(const char *typeName, const char *owner, short flags, const MDscEl *partial, short *valueId,
-                       short *position);
-[[nodiscard]] short UDTP_GetMDscByNo(const char *typeName, const char *owner, short flags, short position, MDscEl **dsc);
-[[nodiscard]] short UDTP_GetIdByNo(const char *typeName, const char *owner, short flags, short position, short *valueId);
-[[nodiscard]] short UDTP_GetMDscById_Simple(const char *typeName, short valueId, MDscEl **dsc);
+Rc UDTP_RecordFindByID(const UdtpTypeEntry *entry, short valueId, short *position);
+Rc UDTP_RecordFindByMDsc(const UdtpTypeEntry *entry, const MDscEl *partial, short *position);
+[[nodiscard]] Rc UDTP_MDscCopy(MDscEl **dsc, const UdtpTypeEntry *entry, short position);
+Rc UDTP_GetMDscById(const char *typeName, const char *owner, short flags, short valueId, MDscEl **dsc, short *position);
+[[nodiscard]] Rc UDTP_GetMDscByCode(const char *typeName, const char *code, MDscEl **dsc);
+[[nodiscard]] Rc UDTP_GetMDscByMDsc(const char *typeName, const char *owner, short flags, const MDscEl *partial,
+                                    MDscEl **dsc, short *position);
+[[nodiscard]] Rc UDTP_GetIdByMDsc(const char *typeName, const char *owner, short flags, const MDscEl *partial,
+                                  short *valueId, short *position);
+[[nodiscard]] Rc UDTP_GetMDscByNo(const char *typeName, const char *owner, short flags, short position, MDscEl **dsc);
+[[nodiscard]] Rc UDTP_GetIdByNo(const char *typeName, const char *owner, short flags, short position, short *valueId);
+[[nodiscard]] Rc UDTP_GetMDscById_Simple(const char *typeName, short valueId, MDscEl **dsc);
 [[nodiscard]] short UDTP_GetNoById_Simple(const char *typeName, short valueId);
 // The TYPE_CODE of the value named by a descriptor holding TYPE_NAME and
 // VALUE_ID as texts; *code is a new copy (delete[]). 3 when an element is
 // missing or VALUE_ID is not a number.
-[[nodiscard]] short UDTP_GetTypeCodeByNameAndValueID(const MDscEl *names, char **code);
+[[nodiscard]] Rc UDTP_GetTypeCodeByNameAndValueID(const MDscEl *names, char **code);
 
 // The display template of values: the setup value "UDTP_TEMPLATE", else
 // "&SHORT_DESCR"; read once and kept until UDTP_FreeDfltTemplate.
@@ -59,7 +60,7 @@ void UDTP_GetDfltTemplate(char *text, std::size_t size);
 void UDTP_FreeDfltTemplate();
 
 void UDTP_FreeArr(void *entry);
-short UDTP_Free(const char *typeName, const char *owner);
+Rc UDTP_Free(const char *typeName, const char *owner);
 void UDTP_FrameFree(const char *owner);
 void UDTP_FreeAll();
 void UDTP_DepArrFree();
@@ -71,15 +72,16 @@ void UDTP_CombCacheFree();
 // date markers "99999999" (open end) and "19010101" (empty) are translated.
 // A code or id that is not found is reported, leaves its element alone and
 // makes the result 5 after all other elements are copied.
-short MDscCopyValuesStrToUdtp(MDscEl *object, const MDscEl *texts, short mode, const char *owner, const char *classId);
-[[nodiscard]] short MDscCopyValuesUdtpToStr(MDscEl *texts, const MDscEl *object, short mode, const char *owner, const char *classId);
+Rc MDscCopyValuesStrToUdtp(MDscEl *object, const MDscEl *texts, short mode, const char *owner, const char *classId);
+[[nodiscard]] Rc MDscCopyValuesUdtpToStr(MDscEl *texts, const MDscEl *object, short mode, const char *owner,
+                                         const char *classId);
 
 // Checks of an object's user-defined values before it is inserted.
-[[nodiscard]] short UDTP_CheckValues(const char *classId, const MDscEl *object, short dependence);
+[[nodiscard]] Rc UDTP_CheckValues(const char *classId, const MDscEl *object, short dependence);
 // True when the class is "ITEM" and ZZ_UDTYPE_COMB has a row for the type; the
 // three names are copied into buffers of 21 bytes each.
 bool UDTP_DependenceExists(const char *typeName, const char *classId, char *combTable, char *sourceName,
                            char *targetName);
 // The target codes allowed for a source code (borrowed until UDTP_CombCacheFree).
-[[nodiscard]] short UDTP_CombGetTargets(const char *combTable, const char *sourceColumn, const char *sourceCode,
-                          const char *targetColumn, const char *const **targets, short *count);
+[[nodiscard]] Rc UDTP_CombGetTargets(const char *combTable, const char *sourceColumn, const char *sourceCode,
+                                     const char *targetColumn, const char *const **targets, short *count);

@@ -55,18 +55,18 @@ short g_auth_required = 1;
 using Rule = std::pair<std::string, std::string>;
 
 // A database without the rule tables has no rules: asked once per table.
-std::map<std::string, short> &table_state()
+std::map<std::string, Rc> &table_state()
 {
-    static std::map<std::string, short> state;
+    static std::map<std::string, Rc> state;
     return state;
 }
 
-[[nodiscard]] short rule_table_exists(const char *table)
+[[nodiscard]] Rc rule_table_exists(const char *table)
 {
     auto it = table_state().find(table);
     if (it != table_state().end())
         return it->second;
-    const short rc = meta_local_mode() ? 1 : meta_table_exists(table);
+    const Rc rc = meta_local_mode() ? RC_OK : meta_table_exists(table);
     if (rc != RC_FAILED)
         table_state()[table] = rc;
     return rc;
@@ -117,10 +117,10 @@ void set_field(char (&field)[N], const std::string &text)
 // Reads the row of a rule table into rec (its key set): 1, 5 (texts
 // emptied), 3.
 template <class Rec>
-[[nodiscard]] short read_rule(const char *table, const std::vector<MetaParam> &key, Rec *rec)
+[[nodiscard]] Rc read_rule(const char *table, const std::vector<MetaParam> &key, Rec *rec)
 {
     Rec row{};
-    short rc = rule_table_exists(table);
+    Rc rc = rule_table_exists(table);
     if (rc == RC_OK)
         rc = meta_read_one(table, key, sizeof row, &row);
     if (rc == RC_OK) {
@@ -142,7 +142,7 @@ template <class Rec>
 // every answer is cached under the key asked for. read(cls, rule) gives 1
 // (rule filled), 5 (no row) or 3.
 template <class Read>
-[[nodiscard]] short find_rule(const std::string &prefix, const std::string &cls, Read read, Rule &rule)
+[[nodiscard]] Rc find_rule(const std::string &prefix, const std::string &cls, Read read, Rule &rule)
 {
     const std::string key = prefix + "\x1f" + cls;
     const auto it = rules().find(key);
@@ -150,7 +150,7 @@ template <class Read>
         rule = it->second;
         return RC_OK;
     }
-    short rc = read(cls, rule);
+    Rc rc = read(cls, rule);
     if (rc == RC_FAILED)
         return RC_FAILED;
     if (rc == RC_NOT_FOUND) {
@@ -163,7 +163,7 @@ template <class Read>
 }
 
 // Runs the glossary over a text of a rule (frame: the calling frame's).
-[[nodiscard]] short glossary(const std::string &text, const char *frame_id, std::string &out)
+[[nodiscard]] Rc glossary(const std::string &text, const char *frame_id, std::string &out)
 {
     out.clear();
     if (blank(text))
@@ -171,7 +171,7 @@ template <class Read>
     std::vector<char> copy(text.begin(), text.end());
     copy.push_back('\0');
     char *substituted = nullptr;
-    const short rc = GLOS_Substitution(copy.data(), frame_id, &substituted);
+    const Rc rc = GLOS_Substitution(copy.data(), frame_id, &substituted);
     if (rc == RC_OK && substituted)
         out = substituted;
     else if (rc == RC_OK)
@@ -194,7 +194,7 @@ const MDscEl *find_element(const MDscEl *dsc, const std::string &name)
 
 // ---- names of the alias list -------------------------------------------------
 
-short add_to_mdsc_set(MDscEl **joined, Set *set, const MDscEl *fields, Array *rows, const char *alias)
+Rc add_to_mdsc_set(MDscEl **joined, Set *set, const MDscEl *fields, Array *rows, const char *alias)
 {
     const MDscEl *layout = fields ? fields : (rows ? ArrayGetMDsc(rows) : nullptr);
     const std::string prefix = str_uppered(alias ? alias : "");
@@ -212,7 +212,7 @@ short add_to_mdsc_set(MDscEl **joined, Set *set, const MDscEl *fields, Array *ro
     // The dotted fields, with empty values unless the caller's fields give them.
     MDscOwner dotted;
     if (MDscCreate(&dotted.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, count, name_ptrs.data(), types.data(),
-                   lengths.data()) != 1)
+                   lengths.data()) != RC_OK)
         return RC_FAILED;
     if (fields && count > 0 && MDscCopyValuesByOrder(dotted.d, fields, 0) != RC_OK)
         return RC_FAILED;
@@ -223,23 +223,24 @@ short add_to_mdsc_set(MDscEl **joined, Set *set, const MDscEl *fields, Array *ro
     // A copy of the rows under the alias, columns named as the joined fields.
     MDscOwner row_layout;
     if (MDscCreate(&row_layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, count, name_ptrs.data(), types.data(),
-                   lengths.data()) != 1)
+                   lengths.data()) != RC_OK)
         return RC_FAILED;
     ArrayOwner copy;
     // The Array takes the layout whatever the result.
-    if (ArrayCreateAdv(&copy.a, row_layout.release(), 1, 1, nullptr, rows->row_count > 0 ? rows->row_count : 1, 0) != 1)
+    if (ArrayCreateAdv(&copy.a, row_layout.release(), 1, 1, nullptr, rows->row_count > 0 ? rows->row_count : 1, 0) !=
+        RC_OK)
         return RC_FAILED;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (int32_t r = 0; rc == RC_OK && r < rows->row_count; ++r) {
-        if (ArrayMDscToRow(rows, r) != 1)
+        if (ArrayMDscToRow(rows, r) != RC_OK)
             return RC_FAILED;
-        rc = ArrayAddRow(copy.a, rows->descr, 1) == RC_OK ? 1 : 3;
+        rc = ArrayAddRow(copy.a, rows->descr, 1) == RC_OK ? RC_OK : RC_FAILED;
         ArrayMDscToBase(rows);
     }
     if (rc != RC_OK)
         return rc;
     ObjSetName(copy.a, prefix.c_str());
-    if (SetAddEl(set, copy.a, 1) != 1)
+    if (SetAddEl(set, copy.a, 1) != RC_OK)
         return RC_FAILED;
     copy.a = nullptr;
     return RC_OK;
@@ -297,11 +298,11 @@ struct Reference {
     std::vector<std::string> referenced;
 };
 
-[[nodiscard]] short references_to(const std::string &cls, const std::string &to, std::vector<Reference> &out)
+[[nodiscard]] Rc references_to(const std::string &cls, const std::string &to, std::vector<Reference> &out)
 {
     out.clear();
     ClassStructure *structure = nullptr;
-    const short rc = get_class_structure(cls.c_str(), &structure);
+    const Rc rc = get_class_structure(cls.c_str(), &structure);
     if (rc != RC_OK)
         return rc;
     short last_group = 0;
@@ -333,7 +334,7 @@ Column column_of(const std::string &cls, const std::string &name, const Column &
     return {name, fallback.type, fallback.length};
 }
 
-[[nodiscard]] short columns_dsc(const std::vector<Column> &columns, MDscEl **out)
+[[nodiscard]] Rc columns_dsc(const std::vector<Column> &columns, MDscEl **out)
 {
     std::vector<const char *> names;
     std::vector<short> types, lengths;
@@ -348,7 +349,7 @@ Column column_of(const std::string &cls, const std::string &name, const Column &
 
 } // namespace
 
-short get_join_mdsc(const char *left, short number, const char *right, MDscEl **left_cols, MDscEl **right_cols)
+Rc get_join_mdsc(const char *left, short number, const char *right, MDscEl **left_cols, MDscEl **right_cols)
 {
     *left_cols = nullptr;
     *right_cols = nullptr;
@@ -356,7 +357,7 @@ short get_join_mdsc(const char *left, short number, const char *right, MDscEl **
     if (number < 1)
         number = 1;
     std::vector<Reference> refs;
-    short rc = references_to(l, r, refs);
+    Rc rc = references_to(l, r, refs);
     if (rc == RC_FAILED)
         return RC_FAILED;
     std::vector<Column> left_side, right_side;
@@ -376,7 +377,7 @@ short get_join_mdsc(const char *left, short number, const char *right, MDscEl **
         for (std::size_t i = 0; i < ref.own.size(); ++i)
             left_side.push_back(column_of(l, ref.referenced[i], ref.own[i]));
     }
-    if (columns_dsc(left_side, left_cols) != 1 || columns_dsc(right_side, right_cols) != 1)
+    if (columns_dsc(left_side, left_cols) != RC_OK || columns_dsc(right_side, right_cols) != RC_OK)
         return RC_FAILED;
     return RC_OK;
 }
@@ -418,7 +419,7 @@ std::string reference_class(const std::string &reference, const FrmObject *frame
 
 // The object under check read again by its identity, else by the key of its
 // class's main identifier, into a full descriptor of the class.
-[[nodiscard]] short reread_object(const std::string &cls, const MDscEl *object, MDscOwner &full)
+[[nodiscard]] Rc reread_object(const std::string &cls, const MDscEl *object, MDscOwner &full)
 {
     if (MDscCreateDBObj(&full.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != RC_OK)
         return RC_FAILED;
@@ -427,10 +428,10 @@ std::string reference_class(const std::string &reference, const FrmObject *frame
     MDscFindValue(object, "ZZ_ID", &zz);
     MDscFindValue(object, "DB_ZZ_ID", &db);
     if (zz >= 0 && db >= 0) {
-        if (ETRN_MDscCreateObjID(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != 1)
+        if (ETRN_MDscCreateObjID(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != RC_OK)
             return RC_FAILED;
     } else {
-        const short rc = MDscCreateIdentObj(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0);
+        const Rc rc = MDscCreateIdentObj(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
         bool complete_key = MDscCount(key.d) > 0;
@@ -444,8 +445,8 @@ std::string reference_class(const std::string &reference, const FrmObject *frame
     }
     if (MDscCopyValues(key.d, object, 0) != RC_OK)
         return RC_FAILED;
-    const short rc = db_retrieve(cls.c_str(), 0, key.d, full.d, nullptr, 2, TRANS_END_NO_ROLLBACK);
-    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : 3;
+    const Rc rc = db_retrieve(cls.c_str(), 0, key.d, full.d, nullptr, 2, TRANS_END_NO_ROLLBACK);
+    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : RC_FAILED;
 }
 
 bool plain_name(const std::string &name)
@@ -454,8 +455,8 @@ bool plain_name(const std::string &name)
 }
 
 // The rows of a path alias: CLASS joined along its chain to TARGET.
-[[nodiscard]] short path_alias(const std::string &alias, const std::string &value, const std::string &checked_class,
-                 const std::map<std::string, std::string> &alias_class, MDscEl **joined, Set *set)
+[[nodiscard]] Rc path_alias(const std::string &alias, const std::string &value, const std::string &checked_class,
+                            const std::map<std::string, std::string> &alias_class, MDscEl **joined, Set *set)
 {
     std::string path = value, extra;
     const std::size_t plus = value.find('+');
@@ -473,9 +474,9 @@ bool plain_name(const std::string &name)
     const std::string target_class = target != alias_class.end() ? target->second : checked_class;
 
     ClassStructure *structure = nullptr;
-    short rc = get_class_structure(src.cls.c_str(), &structure);
+    Rc rc = get_class_structure(src.cls.c_str(), &structure);
     if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? static_cast<short>(mess_report("E-0109-COMM-INV_REFERENCE", kArea, 1, value.c_str())) : rc;
+        return rc == RC_NOT_FOUND ? mess_report("E-0109-COMM-INV_REFERENCE", kArea, 1, value.c_str()) : rc;
     std::string text;
     text.reserve(100);
     text = "SELECT ";
@@ -552,11 +553,11 @@ bool plain_name(const std::string &name)
         // No row and no layout: the class's own attributes, empty.
         MDscOwner layout;
         if (MDscCreateDBObj(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 0, src.cls.c_str()) != RC_OK ||
-            ArrayCreateAdv(&rows.a, layout.release(), 1, 1, nullptr, 1, 0) != 1)
+            ArrayCreateAdv(&rows.a, layout.release(), 1, 1, nullptr, 1, 0) != RC_OK)
             return RC_FAILED;
     }
     if (rows.a->row_count == 1) {
-        if (ArrayMDscToRow(rows.a, 0) != 1)
+        if (ArrayMDscToRow(rows.a, 0) != RC_OK)
             return RC_FAILED;
         rc = add_to_mdsc_set(joined, nullptr, rows.a->descr, nullptr, alias.c_str());
         ArrayMDscToBase(rows.a);
@@ -573,8 +574,8 @@ bool plain_name(const std::string &name)
 
 } // namespace
 
-short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *object, const std::string &alias_list,
-                       MethCtx *ctx, MDscEl **joined, Set **set)
+Rc prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *object, const std::string &alias_list,
+                    MethCtx *ctx, MDscEl **joined, Set **set)
 {
     *joined = nullptr;
     *set = SetCreate("AUTH");
@@ -607,12 +608,12 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
         const MDscEl *fields = object;
         MDscOwner reread;
         if (complete == 0) {
-            const short rc = reread_object(str_uppered(cls), object, reread);
+            const Rc rc = reread_object(str_uppered(cls), object, reread);
             if (rc != RC_OK)
                 return rc;
             fields = reread.d;
         }
-        const short rc = add_to_mdsc_set(joined, nullptr, fields, nullptr, object_name.c_str());
+        const Rc rc = add_to_mdsc_set(joined, nullptr, fields, nullptr, object_name.c_str());
         if (rc != RC_OK)
             return rc;
     }
@@ -622,7 +623,7 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
     for (std::size_t i = first; i < aliases.size(); ++i) {
         const std::string name = str_uppered(trim(aliases[i].name));
         const std::string value = trim(aliases[i].value);
-        short rc = RC_OK;
+        Rc rc = RC_OK;
         if (!aliases[i].separator) {
             // One more name for the object under check, with every field of
             // its class and the values the caller passed.
@@ -631,7 +632,7 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
                 rc = MDscCreateDBObj(&fields.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1,
                                      str_uppered(cls).c_str());
                 if (rc == RC_OK)
-                    rc = MDscCopyValues(fields.d, object, 0) == RC_OK ? 1 : 3;
+                    rc = MDscCopyValues(fields.d, object, 0) == RC_OK ? RC_OK : RC_FAILED;
                 if (rc == RC_OK)
                     rc = add_to_mdsc_set(joined, nullptr, fields.d, nullptr, name.c_str());
             }
@@ -653,7 +654,7 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
                 int32_t current = -1;
                 if (ArrayGetCurrent(rows, &current, nullptr) != 1 || current < 0)
                     return RC_NOT_FOUND;
-                if (ArrayMDscToRow(rows, current) != 1)
+                if (ArrayMDscToRow(rows, current) != RC_OK)
                     return RC_FAILED;
                 rc = add_to_mdsc_set(joined, nullptr, rows->descr, nullptr, name.c_str());
                 ArrayMDscToBase(rows);
@@ -684,18 +685,18 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
     }
     MDscEl *map = nullptr;
     if (MDscCreate(&map, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(order.size()), names.data(),
-                   types.data(), lengths.data()) != 1) {
+                   types.data(), lengths.data()) != RC_OK) {
         MDscFree(map, 1);
         return RC_FAILED;
     }
     for (std::size_t i = 0; i < order.size(); ++i)
-        MDscSetValueN(map, static_cast<short>(i), 0, alias_class[order[i]].substr(0, 32).c_str());
+        (void)MDscSetValueN(map, static_cast<short>(i), 0, alias_class[order[i]].substr(0, 32).c_str());
     Entity *entity = EntityCreate("ALIAS", &map, 1);
     if (!entity) {
         MDscFree(map, 1);
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     }
-    if (SetAddEl(*set, entity, 1) != 1) {
+    if (SetAddEl(*set, entity, 1) != RC_OK) {
         EntityFree(entity, 1);
         return RC_FAILED;
     }
@@ -706,7 +707,7 @@ namespace {
 
 // Reports an expression error of the calculator (position within the
 // condition) and gives 3.
-[[nodiscard]] short expression_error(const std::string &condition)
+[[nodiscard]] Rc expression_error(const std::string &condition)
 {
     char error[128] = {};
     const short position = CALC_GetErr(error);
@@ -714,10 +715,11 @@ namespace {
     return mess_report("E-0228-COMM-ERR_IN_EXPRESSION", kArea, 3, at.c_str(), condition.c_str(), error);
 }
 
-[[nodiscard]] short add_value(MDscEl **vars, const char *name, const MDscEl &el)
+[[nodiscard]] Rc add_value(MDscEl **vars, const char *name, const MDscEl &el)
 {
-    return MDscAddEl(vars, 1, name, el.type, el.length, 0, el.value) == RC_OK ? 1
-                                                                          : mess_report("S-0200-COMM-NOMEMORY", kArea);
+    return MDscAddEl(vars, 1, name, el.type, el.length, 0, el.value) == RC_OK
+        ? RC_OK
+        : mess_report("S-0200-COMM-NOMEMORY", kArea);
 }
 
 // The calculator's Set, released on every path.
@@ -727,16 +729,16 @@ struct CalcSetScope {
 
 } // namespace
 
-short AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const MDscEl *object,
-                    const std::string &alias_list, const std::string &condition)
+Rc AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const MDscEl *object,
+                 const std::string &alias_list, const std::string &condition)
 {
     // No rule: nothing to resolve, so the object is not read again either.
     if (blank(alias_list) && blank(condition))
-        return 300;
+        return rc_from_number(300);
     FrmFrame *frame = ctx ? ctx->frame : nullptr;
     const char *frame_id = frame ? frame->FRM_ID : "*";
     std::string aliases;
-    short rc = glossary(alias_list, frame_id, aliases);
+    Rc rc = glossary(alias_list, frame_id, aliases);
     if (rc != RC_OK)
         return rc;
     MDscOwner joined;
@@ -749,10 +751,10 @@ short AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const 
     if (rc != RC_OK)
         return rc;
     std::string cond;
-    if ((rc = glossary(condition, frame_id, cond)) != 1)
+    if ((rc = glossary(condition, frame_id, cond)) != RC_OK)
         return rc;
     if (blank(cond))
-        return 300;
+        return rc_from_number(300);
 
     const std::string expression = "RESULT=(" + cond + ")";
     MDscOwner reads, work;
@@ -786,9 +788,9 @@ short AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const 
         const MDscEl *known = find_element(joined.d, name);
         if (!known) {
             mess_report("W-0020-AUTH-NOT_RESOLVE", kArea, 1, name.c_str());
-            return 5;
+            return RC_NOT_FOUND;
         }
-        if ((rc = add_value(&vars.d, name.c_str(), *known)) != 1)
+        if ((rc = add_value(&vars.d, name.c_str(), *known)) != RC_OK)
             return rc;
     }
     for (const MDscEl *e = work.d; e && e->name; ++e)
@@ -800,7 +802,7 @@ short AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const 
         return RC_FAILED;
     if (CALC_Compute(expression.c_str(), vars.d) != 1)
         return expression_error(cond);
-    return meth_result_short(vars.d, 0) != 0 ? 1 : 3;
+    return meth_result_short(vars.d, 0) != 0 ? RC_OK : RC_FAILED;
 }
 
 // ---- the rules ------------------------------------------------------------------
@@ -815,16 +817,16 @@ void Set_Auth_Req(short flag)
     g_auth_required = flag ? 1 : 0;
 }
 
-short METH_AUTH_ReadDB(MethAuthRec *rec)
+Rc METH_AUTH_ReadDB(MethAuthRec *rec)
 {
     return read_rule("ZZ_METHOD_AUTH",
                      {{"ZZ_METHOD_AUTH", "METHOD_ID", rec->METHOD_ID}, {"ZZ_METHOD_AUTH", "CLASS_ID", rec->CLASS_ID}},
                      rec);
 }
 
-short ACT_AUTH_ReadDB(ActAuthRec *rec)
+Rc ACT_AUTH_ReadDB(ActAuthRec *rec)
 {
-    const short rc =
+    const Rc rc =
         read_rule("ZZ_ACTION_AUTH",
                   {{"ZZ_ACTION_AUTH", "ACTION", &rec->ACTION}, {"ZZ_ACTION_AUTH", "CLASS_ID", rec->CLASS_ID}}, rec);
     return rc;
@@ -836,18 +838,18 @@ namespace {
 // key fills a record's own key, read_db reads one record, and the class's row
 // or else the "*" row gives the rule.
 template <class Rec, class Key, class ReadDb>
-[[nodiscard]] short access_rule(const std::string &prefix, const char *class_name, Key key, ReadDb read_db, std::string &alias_list,
-                  std::string &condition)
+[[nodiscard]] Rc access_rule(const std::string &prefix, const char *class_name, Key key, ReadDb read_db,
+                             std::string &alias_list, std::string &condition)
 {
     Rule rule;
-    const short rc = find_rule(
+    const Rc rc = find_rule(
         prefix, class_key(class_name),
-        [&](const std::string &cls, Rule &found) -> short {
+        [&](const std::string &cls, Rule &found) -> Rc {
             Rec rec{};
             key(rec);
             set_field(rec.CLASS_ID, cls);
-            const short r = read_db(&rec);
-            if (r == 1)
+            const Rc r = read_db(&rec);
+            if (r == RC_OK)
                 found = {rec.ALIAS_LIST, rec.AUTH_COND};
             return r;
         },
@@ -859,8 +861,7 @@ template <class Rec, class Key, class ReadDb>
 
 } // namespace
 
-short METH_AUTH_GetAccess(const char *method_id, const char *class_name, std::string &alias_list,
-                          std::string &condition)
+Rc METH_AUTH_GetAccess(const char *method_id, const char *class_name, std::string &alias_list, std::string &condition)
 {
     std::string id = method_id ? method_id : "";
     if (id.size() > 15)
@@ -871,7 +872,7 @@ short METH_AUTH_GetAccess(const char *method_id, const char *class_name, std::st
         condition);
 }
 
-short ACT_AUTH_GetAccess(short action, const char *class_name, std::string &alias_list, std::string &condition)
+Rc ACT_AUTH_GetAccess(short action, const char *class_name, std::string &alias_list, std::string &condition)
 {
     return access_rule<ActAuthRec>(
         "A" + std::to_string(action), class_name, [&](ActAuthRec &rec) { rec.ACTION = action; }, ACT_AUTH_ReadDB,
@@ -884,25 +885,25 @@ void METH_AUTH_FreeAll()
     table_state().clear();
 }
 
-short Chk_MethAuth(MethCtx *ctx, const char *method_id, const char *class_name)
+Rc Chk_MethAuth(MethCtx *ctx, const char *method_id, const char *class_name)
 {
     std::string alias_list, condition;
-    short rc = METH_AUTH_GetAccess(method_id, class_name, alias_list, condition);
+    Rc rc = METH_AUTH_GetAccess(method_id, class_name, alias_list, condition);
     if (rc == RC_OK)
         rc = AUTH_CheckStr(ctx, class_name, 1, nullptr, alias_list, condition);
-    if (rc == 300)
+    if (rc == rc_from_number(300))
         rc = RC_OK;
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         mess_report("E-0033-AUTH-NOAUTH", "Method Authorization", 2, method_id, class_key(class_name).c_str());
-    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : 3;
+    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : RC_FAILED;
 }
 
-short ECOM_AUTH_MethChk(MethCtx *ctx, const char *method_id, const char *class_name)
+Rc ECOM_AUTH_MethChk(MethCtx *ctx, const char *method_id, const char *class_name)
 {
     return Chk_MethAuth(ctx, method_id, class_name);
 }
 
-short ECOM_AUTH_ObjChk(const char *class_name, short action, short complete, const MDscEl *object, short report)
+Rc ECOM_AUTH_ObjChk(const char *class_name, short action, short complete, const MDscEl *object, short report)
 {
     CALC_SetErr(report);
     if (!g_auth_required)
@@ -911,23 +912,24 @@ short ECOM_AUTH_ObjChk(const char *class_name, short action, short complete, con
     while (!cls.empty() && cls.back() == ' ')
         cls.pop_back();
     std::string alias_list, condition;
-    short rc = ACT_AUTH_GetAccess(action, cls.c_str(), alias_list, condition);
+    Rc rc = ACT_AUTH_GetAccess(action, cls.c_str(), alias_list, condition);
     if (rc == RC_OK)
         rc = AUTH_CheckStr(nullptr, cls.c_str(), complete, object, alias_list, condition);
-    if (rc == 300)
+    if (rc == rc_from_number(300))
         rc = RC_OK;
     if (rc != RC_OK && rc != RC_NOT_FOUND && report == 1) {
         const std::string number = std::to_string(action);
         mess_report("E-0033-AUTH-NOAUTH", "Object Authorization", 2, number.c_str(), cls.c_str());
     }
     CALC_FreeSet();
-    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : 3;
+    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : RC_FAILED;
 }
 
 namespace {
 
 // A descriptor of text columns holding the values of the same names in from.
-[[nodiscard]] short text_values(const std::vector<std::pair<const char *, short>> &columns, const MDscEl *from, MDscOwner &out)
+[[nodiscard]] Rc text_values(const std::vector<std::pair<const char *, short>> &columns, const MDscEl *from,
+                             MDscOwner &out)
 {
     std::vector<const char *> names;
     std::vector<short> types, lengths;
@@ -937,9 +939,9 @@ namespace {
         lengths.push_back(c.second);
     }
     if (MDscCreate(&out.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(columns.size()),
-                   names.data(), types.data(), lengths.data()) != 1)
+                   names.data(), types.data(), lengths.data()) != RC_OK)
         return RC_FAILED;
-    return from ? (MDscCopyValues(out.d, from, 0) == RC_OK ? 1 : 3) : 1;
+    return from ? (MDscCopyValues(out.d, from, 0) == RC_OK ? RC_OK : RC_FAILED) : RC_OK;
 }
 
 std::string text_of(const MDscEl *dsc, const char *name)
@@ -950,7 +952,7 @@ std::string text_of(const MDscEl *dsc, const char *name)
 
 // IS_REL_AREA of the dataset's area: 1 with the value, 5 when the dataset or
 // its area is not stored, 3 (reported; E-4009 only with report 1).
-[[nodiscard]] short dataset_area_kind(const MDscEl *dataset, short report, int16_t &kind)
+[[nodiscard]] Rc dataset_area_kind(const MDscEl *dataset, short report, int16_t &kind)
 {
     MDscOwner area;
     if (text_values({{"AREA_KEY", 30}}, dataset, area) != RC_OK)
@@ -959,16 +961,16 @@ std::string text_of(const MDscEl *dsc, const char *name)
         MDscOwner key;
         if (text_values({{"DSET_KEY", 15}, {"REVISION", 6}}, dataset, key) != RC_OK)
             return RC_FAILED;
-        const short rc = META_DB_RetrieveRecord("DATASET", key.d, area.d, 2, 2);
+        const Rc rc = META_DB_RetrieveRecord("DATASET", key.d, area.d, 2, 2);
         if (rc != RC_OK)
             return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     }
     MDscOwner type;
     const char *name = "IS_REL_AREA";
     const short short_type = KDT_SHORT_TYPE, short_len = 2;
-    if (MDscCreate(&type.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &short_type, &short_len) != 1)
+    if (MDscCreate(&type.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &short_type, &short_len) != RC_OK)
         return RC_FAILED;
-    const short rc = META_DB_RetrieveRecord("AREA", area.d, type.d, 2, 2);
+    const Rc rc = META_DB_RetrieveRecord("AREA", area.d, type.d, 2, 2);
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     if (MDscIfEmptyEl(type.d, 0)) {
@@ -982,14 +984,14 @@ std::string text_of(const MDscEl *dsc, const char *name)
 
 } // namespace
 
-short DCOM_AUTH_ObjChk(const char *class_name, short action, short complete, const MDscEl *object, short report)
+Rc DCOM_AUTH_ObjChk(const char *class_name, short action, short complete, const MDscEl *object, short report)
 {
     if (!class_name || !*class_name || !object) {
         if (report == 1)
             mess_report("S-0249-COMM-PROGRAM_ERROR", "DCOM_AUTH_ObjChk");
         return RC_FAILED;
     }
-    short rc = ECOM_AUTH_ObjChk(class_name, action, complete, object, report);
+    Rc rc = ECOM_AUTH_ObjChk(class_name, action, complete, object, report);
     if (rc != RC_OK || str_uppered(trim(class_name)) != "DATASET" || action != 2)
         return rc;
     int16_t kind = 0;
@@ -1018,7 +1020,7 @@ short DCOM_AUTH_ObjChk(const char *class_name, short action, short complete, con
         return RC_FAILED;
     for (int32_t r = 0; r < docs.a->row_count; ++r) {
         MDscOwner doc_key;
-        if (ArrayMDscToRow(docs.a, r) != 1)
+        if (ArrayMDscToRow(docs.a, r) != RC_OK)
             return RC_FAILED;
         rc = text_values({{"DOC_KEY", 32}, {"REVISION", 6}}, docs.a->descr, doc_key);
         ArrayMDscToBase(docs.a);

@@ -28,6 +28,7 @@
 // the saved value on every path out of its scope. Method checks ignore it.
 #pragma once
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 #include <cstdint>
@@ -70,29 +71,30 @@ private:
 
 // Reads the row of the record's key (database or local table file): 1 found,
 // 5 none (the record keeps its key, empty texts), 3 read failure (reported).
-[[nodiscard]] short METH_AUTH_ReadDB(MethAuthRec *rec);
-[[nodiscard]] short ACT_AUTH_ReadDB(ActAuthRec *rec);
+[[nodiscard]] Rc METH_AUTH_ReadDB(MethAuthRec *rec);
+[[nodiscard]] Rc ACT_AUTH_ReadDB(ActAuthRec *rec);
 
 // The rule of a key: 1 with its alias list and condition (empty: none), 3
 // when reading failed (reported by the SQL layer).
-[[nodiscard]] short METH_AUTH_GetAccess(const char *method_id, const char *class_name, std::string &alias_list,
-                          std::string &condition);
-[[nodiscard]] short ACT_AUTH_GetAccess(short action, const char *class_name, std::string &alias_list, std::string &condition);
+[[nodiscard]] Rc METH_AUTH_GetAccess(const char *method_id, const char *class_name, std::string &alias_list,
+                                     std::string &condition);
+[[nodiscard]] Rc ACT_AUTH_GetAccess(short action, const char *class_name, std::string &alias_list,
+                                    std::string &condition);
 void METH_AUTH_FreeAll();
 
 // 1 true, 3 false or failed, 5 a name not resolved, 300 empty condition.
 // complete 1: object holds every field; 0: it holds a key and is read again.
-[[nodiscard]] short AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const MDscEl *object,
-                    const std::string &alias_list, const std::string &condition);
+[[nodiscard]] Rc AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const MDscEl *object,
+                               const std::string &alias_list, const std::string &condition);
 
 // The joined descriptor (ALIAS.FIELD elements) and the variable Set of an
 // alias list (see above); the caller frees both (MDscFree, SetFree). 1, 5
 // (an object or current row missing), 3 (reported).
-[[nodiscard]] short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *object, const std::string &alias_list,
-                       MethCtx *ctx, MDscEl **joined, Set **set);
+[[nodiscard]] Rc prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *object,
+                                  const std::string &alias_list, MethCtx *ctx, MDscEl **joined, Set **set);
 // Adds the fields under the alias to the joined descriptor and, with rows, a
 // copy of the rows with ALIAS.FIELD column names to the Set.
-[[nodiscard]] short add_to_mdsc_set(MDscEl **joined, Set *set, const MDscEl *fields, Array *rows, const char *alias);
+[[nodiscard]] Rc add_to_mdsc_set(MDscEl **joined, Set *set, const MDscEl *fields, Array *rows, const char *alias);
 
 // A path alias split: CLASS, the chain of link classes with their reference
 // numbers, the TARGET name and its number. false when the text holds no "-".
@@ -109,15 +111,18 @@ bool get_link_src(const std::string &path, AuthLinkSrc &out);
 // The columns that join left to right by their n-th reference (either way
 // round): left columns of left, right columns of right, in pairs. 1, or 3
 // with E-0109-COMM-INV_REFERENCE when there is none.
-[[nodiscard]] short get_join_mdsc(const char *left, short number, const char *right, MDscEl **left_cols, MDscEl **right_cols);
+[[nodiscard]] Rc get_join_mdsc(const char *left, short number, const char *right, MDscEl **left_cols,
+                               MDscEl **right_cols);
 
 // May the user run the method on the class? 1 yes; 5 a name of the rule not
 // resolved; 3 refused (E-0033-AUTH-NOAUTH) or failed.
-[[nodiscard]] short ECOM_AUTH_MethChk(MethCtx *ctx, const char *method_id, const char *class_name);
-[[nodiscard]] short Chk_MethAuth(MethCtx *ctx, const char *method_id, const char *class_name);
+[[nodiscard]] Rc ECOM_AUTH_MethChk(MethCtx *ctx, const char *method_id, const char *class_name);
+[[nodiscard]] Rc Chk_MethAuth(MethCtx *ctx, const char *method_id, const char *class_name);
 // May the action be done on the object of the class? 1 when the switch is
 // off. report 1: a refusal reports E-0033-AUTH-NOAUTH.
-[[nodiscard]] short ECOM_AUTH_ObjChk(const char *class_name, short action, short complete, const MDscEl *object, short report);
+[[nodiscard]] Rc ECOM_AUTH_ObjChk(const char *class_name, short action, short complete, const MDscEl *object,
+                                  short report);
 // The action check, then for an update (2) of a dataset in a pre-release
 // area (IS_REL_AREA 2) action 2 on each document linked to it.
-[[nodiscard]] short DCOM_AUTH_ObjChk(const char *class_name, short action, short complete, const MDscEl *object, short report);
+[[nodiscard]] Rc DCOM_AUTH_ObjChk(const char *class_name, short action, short complete, const MDscEl *object,
+                                  short report);

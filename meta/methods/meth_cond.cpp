@@ -50,18 +50,18 @@ int16_t meth_result_short(const MDscEl *descr, int16_t missing)
     int16_t number = missing;
     short status = 0;
     if (value && index >= 0)
-        FBAS_Conv_Value(value, descr[index].type, descr[index].length, 0, &number, KDT_SHORT_TYPE, 2, &status);
+        (void)FBAS_Conv_Value(value, descr[index].type, descr[index].length, 0, &number, KDT_SHORT_TYPE, 2, &status);
     return number;
 }
 
-short CNDT_ReadDB(CondEntry *entry, short load_flag)
+Rc CNDT_ReadDB(CondEntry *entry, short load_flag)
 {
     TraceScope trace("CNDT_ReadDB");
     const std::string key = key_of(entry->COND_NAME);
     if (load_flag & 1)
-        meta_commit();
+        (void)meta_commit();
     CondEntry row{};
-    const short rc = meta_read_one("ZZ_CONDITIONS", {{"ZZ_CONDITIONS", "COND_NAME", key.c_str()}}, sizeof row, &row);
+    const Rc rc = meta_read_one("ZZ_CONDITIONS", {{"ZZ_CONDITIONS", "COND_NAME", key.c_str()}}, sizeof row, &row);
     if (rc != RC_OK)
         return rc;
     std::snprintf(entry->COND_NAME, sizeof entry->COND_NAME, "%s", meth_squeeze(row.COND_NAME).c_str());
@@ -69,7 +69,7 @@ short CNDT_ReadDB(CondEntry *entry, short load_flag)
     return RC_OK;
 }
 
-short CNDT_GetAccess(const char *name, char *text, short load_flag)
+Rc CNDT_GetAccess(const char *name, char *text, short load_flag)
 {
     text[0] = '\0';
     const std::string key = key_of(name);
@@ -80,7 +80,7 @@ short CNDT_GetAccess(const char *name, char *text, short load_flag)
     }
     CondEntry entry{};
     std::snprintf(entry.COND_NAME, sizeof entry.COND_NAME, "%s", key.c_str());
-    const short rc = CNDT_ReadDB(&entry, load_flag);
+    const Rc rc = CNDT_ReadDB(&entry, load_flag);
     if (rc != RC_OK)
         return rc;
     cache()[key] = entry.CONDITION;
@@ -88,10 +88,10 @@ short CNDT_GetAccess(const char *name, char *text, short load_flag)
     return RC_OK;
 }
 
-short CNDT_Compute(MethCtx *ctx, const char *name, short *truth, short load_flag)
+Rc CNDT_Compute(MethCtx *ctx, const char *name, short *truth, short load_flag)
 {
     char text[64];
-    const short rc = CNDT_GetAccess(name, text, load_flag);
+    const Rc rc = CNDT_GetAccess(name, text, load_flag);
     if (rc != RC_OK)
         return rc;
     char *substituted = nullptr;
@@ -113,7 +113,7 @@ void CNDT_FreeAll()
     cache().clear();
 }
 
-short ECOM_Condition(MethCtx *ctx, const char *text, short *truth)
+Rc ECOM_Condition(MethCtx *ctx, const char *text, short *truth)
 {
     std::string condition = text ? text : "";
     if (condition.find_first_not_of(' ') == std::string::npos) {
@@ -122,32 +122,32 @@ short ECOM_Condition(MethCtx *ctx, const char *text, short *truth)
     }
     *truth = 0;
     MDscOwner result;
-    const short rc = ECOM_Expression(ctx, condition.c_str(), &result.d);
+    const Rc rc = ECOM_Expression(ctx, condition.c_str(), &result.d);
     if (rc != RC_OK)
         return rc;
     *truth = meth_expr_truth(result.d);
     return RC_OK;
 }
 
-short CNDT_PrepareCondition(MethCtx *ctx, const char *name, MDscEl **result, MDscEl **variables, char **calc_text,
-                            short load_flag)
+Rc CNDT_PrepareCondition(MethCtx *ctx, const char *name, MDscEl **result, MDscEl **variables, char **calc_text,
+                         short load_flag)
 {
     *result = nullptr;
     *variables = nullptr;
     *calc_text = nullptr;
     char text[64];
-    const short rc = CNDT_GetAccess(name, text, load_flag);
+    const Rc rc = CNDT_GetAccess(name, text, load_flag);
     if (rc != RC_OK)
         return rc;
     return ECOM_PrepareCondition(ctx, text, result, variables, calc_text);
 }
 
-short CNDT_RePrepareCondition(MethCtx *ctx, MDscEl *result, MDscEl *variables)
+Rc CNDT_RePrepareCondition(MethCtx *ctx, MDscEl *result, MDscEl *variables)
 {
     return ECOM_RePrepareExpression(ctx, result, variables);
 }
 
-short CNDT_CalcPreparedCondition(const char *calc_text, MDscEl *result, MDscEl *variables, short *truth)
+Rc CNDT_CalcPreparedCondition(const char *calc_text, MDscEl *result, MDscEl *variables, short *truth)
 {
     return ECOM_CalcPreparedCondition(calc_text, result, variables, truth);
 }
@@ -170,7 +170,7 @@ namespace {
 
 // Frame configurations choose by named conditions: the frames ask through
 // their hook, which the engine fills wherever it is linked in.
-[[nodiscard]] short configuration_condition(const char *name, MethCtx *ctx, short load_flag, short *holds)
+[[nodiscard]] Rc configuration_condition(const char *name, MethCtx *ctx, short load_flag, short *holds)
 {
     *holds = 0;
     return CNDT_Compute(ctx, name, holds, load_flag);

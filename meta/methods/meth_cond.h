@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 struct MDscEl;
@@ -21,29 +22,29 @@ struct CondEntry {
 
 // Reads the ZZ_CONDITIONS row of entry->COND_NAME into the entry (the local
 // table in local-table mode). Load flag bit 0 commits first. 1, 5 none, 3.
-[[nodiscard]] short CNDT_ReadDB(CondEntry *entry, short load_flag);
+[[nodiscard]] Rc CNDT_ReadDB(CondEntry *entry, short load_flag);
 // The text of a named condition (text: 64 bytes). 1 found, 5 no such
 // condition (text empty, looked up again next time), 3 database failure.
 // Found conditions are read once per process.
-[[nodiscard]] short CNDT_GetAccess(const char *name, char *text, short load_flag);
+[[nodiscard]] Rc CNDT_GetAccess(const char *name, char *text, short load_flag);
 // Evaluates a named condition (glossary parameters replaced first). 5 when
 // the name is unknown (truth untouched); else the result of ECOM_Condition.
-[[nodiscard]] short CNDT_Compute(MethCtx *ctx, const char *name, short *truth, short load_flag);
+[[nodiscard]] Rc CNDT_Compute(MethCtx *ctx, const char *name, short *truth, short load_flag);
 void CNDT_Free(const char *name);
 
 // The prepared form of a named condition (meta/methods/meth_expr.h), without
 // glossary substitution: for tools that test one condition on many objects.
 // A blank condition prepares to a null text, which is true. 5 unknown name.
-[[nodiscard]] short CNDT_PrepareCondition(MethCtx *ctx, const char *name, MDscEl **result, MDscEl **variables, char **calc_text,
-                            short load_flag);
-[[nodiscard]] short CNDT_RePrepareCondition(MethCtx *ctx, MDscEl *result, MDscEl *variables);
-[[nodiscard]] short CNDT_CalcPreparedCondition(const char *calc_text, MDscEl *result, MDscEl *variables, short *truth);
+[[nodiscard]] Rc CNDT_PrepareCondition(MethCtx *ctx, const char *name, MDscEl **result, MDscEl **variables,
+                                       char **calc_text, short load_flag);
+[[nodiscard]] Rc CNDT_RePrepareCondition(MethCtx *ctx, MDscEl *result, MDscEl *variables);
+[[nodiscard]] Rc CNDT_CalcPreparedCondition(const char *calc_text, MDscEl *result, MDscEl *variables, short *truth);
 void CNDT_FreeAll();
 
 // Evaluates a condition text in the context. Blank: true, 1. A text that does
 // not parse: E-0228-COMM-ERR_IN_EXPRESSION, 3; an unresolved variable: its
 // result (5 or 3). On failure the truth value is 0.
-[[nodiscard]] short ECOM_Condition(MethCtx *ctx, const char *text, short *truth);
+[[nodiscard]] Rc ECOM_Condition(MethCtx *ctx, const char *text, short *truth);
 
 // Evaluates "RESULT=" followed by text as given (no parentheses added) over
 // the condition descriptor of a composite method (aliases, PREV, RESULT).

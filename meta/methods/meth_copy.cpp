@@ -30,7 +30,7 @@ bool copy_text(const char *text, const char **out)
 
 } // namespace
 
-short METH_CopyMethDescr(const MethCtx *ctx, MethCtx **copy)
+Rc METH_CopyMethDescr(const MethCtx *ctx, MethCtx **copy)
 {
     *copy = nullptr;
     if (ctx == nullptr)

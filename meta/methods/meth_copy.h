@@ -8,11 +8,12 @@
 // original's. Free it only with METH_FreeMethDescr.
 #pragma once
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // Allocates a deep copy of ctx into *copy; a null context gives a null copy
 // and 1. When memory runs out nothing is kept: S-0200-COMM-NOMEMORY, 3, and
 // *copy is null.
-short METH_CopyMethDescr(const MethCtx *ctx, MethCtx **copy);
+Rc METH_CopyMethDescr(const MethCtx *ctx, MethCtx **copy);
 // Frees a copy with what it owns and sets *copy to null; nothing for null.
 void METH_FreeMethDescr(MethCtx **copy);

@@ -11,6 +11,8 @@
 // n > 0 the ids of the selected rows.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct Set;
@@ -34,4 +36,4 @@ struct MethCtx {
 
 // Result = handler(context, group flag): 0 for one row or a panel, the
 // method's GROUP_SIGN for a whole selection, 1 for built-in runs.
-using MethHandler = short (*)(MethCtx *ctx, uint16_t group);
+using MethHandler = Rc (*)(MethCtx *ctx, uint16_t group);

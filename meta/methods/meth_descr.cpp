@@ -98,10 +98,10 @@ int32_t descr_size(const MethDescr &descr)
     return static_cast<int32_t>(size);
 }
 
-[[nodiscard]] short read_descr(const std::string &key, MethDescr &descr)
+[[nodiscard]] Rc read_descr(const std::string &key, MethDescr &descr)
 {
     MethodsRow head{};
-    short rc = meta_read_one("ZZ_METHODS", {{"ZZ_METHODS", "METHOD_ID", key.c_str()}}, sizeof head, &head);
+    Rc rc = meta_read_one("ZZ_METHODS", {{"ZZ_METHODS", "METHOD_ID", key.c_str()}}, sizeof head, &head);
     if (rc == RC_NOT_FOUND)
         return mess_report("E-0111-COMM-METHOD_NOT_FOUND", "Methods", 1, key.c_str());
     if (rc != RC_OK)
@@ -145,17 +145,17 @@ std::string meth_key(const char *method_id)
     return meth_squeeze(id);
 }
 
-short METH_ReadDB(MethDescr &descr, short load_flag, int32_t *size)
+Rc METH_ReadDB(MethDescr &descr, short load_flag, int32_t *size)
 {
     if (size)
         *size = 0;
     const std::string key = descr.method_id;
     descr = MethDescr{};
     if (load_flag & 1)
-        meta_commit();
-    const short rc = read_descr(key, descr);
+        (void)meta_commit();
+    const Rc rc = read_descr(key, descr);
     if (load_flag & 1)
-        meta_commit();
+        (void)meta_commit();
     if (rc != RC_OK)
         return rc;
     if (size)
@@ -163,7 +163,7 @@ short METH_ReadDB(MethDescr &descr, short load_flag, int32_t *size)
     return RC_OK;
 }
 
-short METH_GetAccess(const char *method_id, const MethDescr **out, short load_flag)
+Rc METH_GetAccess(const char *method_id, const MethDescr **out, short load_flag)
 {
     *out = nullptr;
     if (!cache_registered())
@@ -181,7 +181,7 @@ short METH_GetAccess(const char *method_id, const MethDescr **out, short load_fl
         return mess_report("S-0200-COMM-NOMEMORY", "Methods");
     descr->method_id = key;
     int32_t size = 0;
-    const short rc = METH_ReadDB(*descr, load_flag, &size);
+    const Rc rc = METH_ReadDB(*descr, load_flag, &size);
     if (rc != RC_OK)
         return rc;
     entry.descr = descr.get();
@@ -199,16 +199,16 @@ void METH_Free(const char *method_id)
         return;
     MethCacheEntry entry{};
     cache_key(meth_key(method_id), entry.key);
-    RsrcDelete(META_RSRC_METHODS, entry.key, nullptr);
+    (void)RsrcDelete(META_RSRC_METHODS, entry.key, nullptr);
 }
 
 void METH_FreeAll()
 {
     if (cache_registered())
-        RsrcDeleteTypeAll(META_RSRC_METHODS);
+        (void)RsrcDeleteTypeAll(META_RSRC_METHODS);
 }
 
-short METH_LoadCondNames(Array **out, const char *method_id)
+Rc METH_LoadCondNames(Array **out, const char *method_id)
 {
     *out = nullptr;
     struct CondRow {
@@ -217,16 +217,16 @@ short METH_LoadCondNames(Array **out, const char *method_id)
     const std::string key = meth_key(method_id);
     std::vector<unsigned char> raw;
     int count = 0;
-    const short rc = meta_select_all({"ZZ_MTHD_FUNC", {"COND_NAME"}, "WHERE METHOD_ID = &1"},
-                                     {{"ZZ_MTHD_FUNC", "METHOD_ID", key.c_str()}}, sizeof(CondRow), raw, count);
-    meta_commit();
+    const Rc rc = meta_select_all({"ZZ_MTHD_FUNC", {"COND_NAME"}, "WHERE METHOD_ID = &1"},
+                                  {{"ZZ_MTHD_FUNC", "METHOD_ID", key.c_str()}}, sizeof(CondRow), raw, count);
+    (void)meta_commit();
     if (rc != RC_OK)
         return rc;
     MDscEl *layout = nullptr;
     if (MDscAddEl(&layout, 1, "COND_NAME", KDT_STR_TYPE, 9, 0, nullptr) != RC_OK)
         return RC_FAILED;
     Array *array = nullptr;
-    if (ArrayCreateAdv(&array, layout, 1, 1, nullptr, 0, 0) != 1) {
+    if (ArrayCreateAdv(&array, layout, 1, 1, nullptr, 0, 0) != RC_OK) {
         ArrayFree(array, 1); // the layout went with the failure
         return RC_FAILED;
     }

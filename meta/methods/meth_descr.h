@@ -6,6 +6,8 @@
 // descriptor is valid until the next load: copy what must outlive it.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,15 +44,15 @@ struct MethDescr {
 // The cached descriptor (borrowed until freed). load flag bit 0: commit
 // before and after a read. 1, or 3 (E-0111-COMM-METHOD_NOT_FOUND,
 // E-0108-COMM-INV_METH_DESCR, or the SQL layer's report).
-[[nodiscard]] short METH_GetAccess(const char *method_id, const MethDescr **descr, short load_flag);
+[[nodiscard]] Rc METH_GetAccess(const char *method_id, const MethDescr **descr, short load_flag);
 // Reads the rows of descr.method_id (the key) into descr; size: the bytes it
 // holds. load flag bit 0: commit before and after. 1 or 3 as above.
-[[nodiscard]] short METH_ReadDB(MethDescr &descr, short load_flag, int32_t *size);
+[[nodiscard]] Rc METH_ReadDB(MethDescr &descr, short load_flag, int32_t *size);
 void METH_Free(const char *method_id);
 void METH_FreeAll();
 // An Array (COND_NAME, text of 9) of the condition names of the method's
 // function rows; no row gives an empty Array. Commits afterwards in every
 // case. 1, or 3 (reported by the SQL layer).
-[[nodiscard]] short METH_LoadCondNames(Array **out, const char *method_id);
+[[nodiscard]] Rc METH_LoadCondNames(Array **out, const char *method_id);
 // The cache key of a method id.
 std::string meth_key(const char *method_id);

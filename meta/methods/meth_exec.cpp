@@ -80,12 +80,12 @@ int32_t array_rows(FrmObject *target)
 // Ends the outermost run's transaction by its result: success commits, and a
 // commit that fails (a constraint checked at commit; the SQL layer has logged
 // it) makes the run a failure; any other result rolls back and stays.
-[[nodiscard]] short end_transaction(short result)
+[[nodiscard]] Rc end_transaction(Rc result)
 {
     return trans_end(result);
 }
 
-[[nodiscard]] short run_external(MethCtx *ctx, const MethFunction &function)
+[[nodiscard]] Rc run_external(MethCtx *ctx, const MethFunction &function)
 {
     std::string command = function.function_name;
     std::string options = function.options;
@@ -93,7 +93,7 @@ int32_t array_rows(FrmObject *target)
     if (options != "--")
         command += " " + options;
     std::vector<std::string> args;
-    const short rc = meth_substitute_command(ctx, command.c_str(), args);
+    const Rc rc = meth_substitute_command(ctx, command.c_str(), args);
     if (rc != RC_OK)
         return rc;
     if (args.empty())
@@ -111,7 +111,7 @@ int32_t array_rows(FrmObject *target)
 }
 
 // A composite method: every sub-method whose condition holds, in order.
-[[nodiscard]] short run_composite(MethCtx *copy, uint16_t group, short previous, const MethDescr &descr)
+[[nodiscard]] Rc run_composite(MethCtx *copy, uint16_t group, Rc previous, const MethDescr &descr)
 {
     MDscOwner vars_owner;
     MDscEl *&vars = vars_owner.d;
@@ -122,18 +122,18 @@ int32_t array_rows(FrmObject *target)
         short index = -1;
         MDscFindValue(vars, sub.alias.c_str(), &index);
         if (!sub.alias.empty() && index < 0)
-            MDscAddEl(&vars, 1, sub.alias.c_str(), KDT_SHORT_TYPE, 2, 0, &zero);
+            (void)MDscAddEl(&vars, 1, sub.alias.c_str(), KDT_SHORT_TYPE, 2, 0, &zero);
     }
-    const int16_t prev = previous == 1 ? 1 : 0;
-    MDscAddEl(&vars, 1, "PREV", KDT_SHORT_TYPE, 2, 0, &prev);
-    MDscAddEl(&vars, 1, "RESULT", KDT_SHORT_TYPE, 2, 0, &zero);
+    const int16_t prev = previous == RC_OK ? 1 : 0;
+    (void)MDscAddEl(&vars, 1, "PREV", KDT_SHORT_TYPE, 2, 0, &prev);
+    (void)MDscAddEl(&vars, 1, "RESULT", KDT_SHORT_TYPE, 2, 0, &zero);
 
     const char *parent_options = copy->options;
     const std::string parent_id = copy->method_id;
-    short result = 1;
+    Rc result = RC_OK;
     for (const SubMethodEntry &sub : descr.submethods) {
         if (!sub.alias.empty())
-            MDscSetValue(vars, sub.alias.c_str(), 0, &zero);
+            (void)MDscSetValue(vars, sub.alias.c_str(), 0, &zero);
         if (!METH_CheckCondition(vars, sub.condition.c_str()))
             continue;
         MethCtx parent = *copy;
@@ -141,19 +141,19 @@ int32_t array_rows(FrmObject *target)
         std::snprintf(parent.method_id, sizeof parent.method_id, "%s", parent_id.c_str());
         std::string options;
         bool has = false;
-        short sub_result = METH_OptSubstitution(&parent, sub.options.c_str(), options, has);
+        Rc sub_result = METH_OptSubstitution(&parent, sub.options.c_str(), options, has);
         if (sub_result == RC_OK) {
             std::snprintf(copy->method_id, sizeof copy->method_id, "%s", sub.son_method_id.c_str());
             copy->options = has ? options.c_str() : nullptr;
-            sub_result = METH_ExecuteInternal(copy, group, 1);
+            sub_result = METH_ExecuteInternal(copy, group, RC_OK);
             copy->options = parent_options;
-            result = 1;
+            result = RC_OK;
         } else {
             result = sub_result;
         }
         const int16_t alias_value = sub_result == RC_OK ? 1 : 0;
         if (!sub.alias.empty() && MDscSetValue(vars, sub.alias.c_str(), 0, &alias_value) != RC_OK)
-            result = sub_result == RC_OK ? 3 : sub_result;
+            result = sub_result == RC_OK ? RC_FAILED : sub_result;
         if (sub.parent_return_code && sub_result != RC_OK)
             result = sub_result;
     }
@@ -163,7 +163,7 @@ int32_t array_rows(FrmObject *target)
 
 } // namespace
 
-short METH_OptSubstitution(MethCtx *ctx, const char *text, std::string &out, bool &has)
+Rc METH_OptSubstitution(MethCtx *ctx, const char *text, std::string &out, bool &has)
 {
     std::string source = text ? text : "";
     str_rtrim(source);
@@ -183,7 +183,7 @@ short METH_OptSubstitution(MethCtx *ctx, const char *text, std::string &out, boo
     if (GLOS_Substitution(buffer.data(), ctx->frame ? ctx->frame->FRM_ID : nullptr, &glossed) != RC_OK)
         return RC_FAILED;
     std::unique_ptr<char[]> holder(glossed);
-    const short rc = meth_substitute(ctx, nullptr, glossed ? glossed : buffer.data(), out);
+    const Rc rc = meth_substitute(ctx, nullptr, glossed ? glossed : buffer.data(), out);
     if (rc != RC_OK) {
         out.clear();
         return rc;
@@ -192,7 +192,7 @@ short METH_OptSubstitution(MethCtx *ctx, const char *text, std::string &out, boo
     return RC_OK;
 }
 
-short METH_CreateRowIds(MethCtx *ctx, uint16_t group)
+Rc METH_CreateRowIds(MethCtx *ctx, uint16_t group)
 {
     FrmObject *target = ctx->target;
     DataObj *data = target ? target->internal : nullptr;
@@ -217,7 +217,7 @@ short METH_CreateRowIds(MethCtx *ctx, uint16_t group)
             ids.push_back(id);
     }
     if (current >= 0)
-        ArraySetCurrent(array, current);
+        (void)ArraySetCurrent(array, current);
     ctx->position = 0;
     if (ids.empty()) {
         if (group == 0)
@@ -234,7 +234,7 @@ short METH_CreateRowIds(MethCtx *ctx, uint16_t group)
     return RC_OK;
 }
 
-short METH_FindFunction(MethCtx *ctx, const MethDescr &descr, const std::string &class_name, const MethFunction **found)
+Rc METH_FindFunction(MethCtx *ctx, const MethDescr &descr, const std::string &class_name, const MethFunction **found)
 {
     *found = nullptr;
     if (!descr.submethods.empty())
@@ -269,27 +269,27 @@ short METH_FindFunction(MethCtx *ctx, const MethDescr &descr, const std::string 
     return mess_report("S-0231-COMM-FUNC_NOT_FOUND", "Methods", 1, descr.method_id.c_str());
 }
 
-short METH_CallFunction(MethCtx *ctx, uint16_t group, const MethFunction &function)
+Rc METH_CallFunction(MethCtx *ctx, uint16_t group, const MethFunction &function)
 {
     if (function.external_flag)
         return run_external(ctx, function);
     std::string options;
     bool has = false;
-    const short rc = METH_OptSubstitution(ctx, function.options.c_str(), options, has);
+    const Rc rc = METH_OptSubstitution(ctx, function.options.c_str(), options, has);
     if (rc != RC_OK)
         return rc;
     const char *own = ctx->options;
     ctx->options = has ? options.c_str() : nullptr;
-    const short result = METH_CallInternal(function.function_name.c_str(), ctx, group);
+    const Rc result = METH_CallInternal(function.function_name.c_str(), ctx, group);
     ctx->options = own;
     return result;
 }
 
-short METH_GetFunction(MethCtx *ctx, const char *method_id, const char *class_name, MethFuncInfo *info)
+Rc METH_GetFunction(MethCtx *ctx, const char *method_id, const char *class_name, MethFuncInfo *info)
 {
     std::memset(info, 0, sizeof *info);
     const MethDescr *cached = nullptr;
-    short rc = METH_GetAccess(method_id, &cached, 1);
+    Rc rc = METH_GetAccess(method_id, &cached, 1);
     if (rc != RC_OK)
         return rc;
     const MethDescr descr = *cached;
@@ -322,10 +322,10 @@ short METH_GetFunction(MethCtx *ctx, const char *method_id, const char *class_na
     return RC_OK;
 }
 
-short METH_ExecuteInternal(MethCtx *ctx, uint16_t group, short previous)
+Rc METH_ExecuteInternal(MethCtx *ctx, uint16_t group, Rc previous)
 {
     const MethDescr *cached = nullptr;
-    short rc = METH_GetAccess(ctx->method_id, &cached, 0);
+    Rc rc = METH_GetAccess(ctx->method_id, &cached, 0);
     if (rc != RC_OK)
         return rc;
     // A handler may free the cache while it runs: work on a copy.
@@ -354,17 +354,17 @@ short METH_ExecuteInternal(MethCtx *ctx, uint16_t group, short previous)
     return rc;
 }
 
-short METH_Execute(MethCtx *ctx)
+Rc METH_Execute(MethCtx *ctx)
 {
     const std::string class_name = normalised_class(ctx->class_name);
     const bool outermost = ctx->row_count == 0;
-    short rc = ECOM_AUTH_MethChk(ctx, ctx->method_id, class_name.c_str());
+    Rc rc = ECOM_AUTH_MethChk(ctx, ctx->method_id, class_name.c_str());
     const MethDescr *cached = nullptr;
     if (rc == RC_OK)
         rc = METH_GetAccess(ctx->method_id, &cached, 1);
     if (rc != RC_OK) {
         if (outermost)
-            trans_rollback();
+            (void)trans_rollback();
         return rc;
     }
     const MethDescr descr = *cached;
@@ -374,7 +374,7 @@ short METH_Execute(MethCtx *ctx)
         rc = METH_CreateRowIds(&copy, static_cast<uint16_t>(descr.group_sign));
         if (rc != RC_OK) {
             std::free(copy.row_ids);
-            trans_rollback();
+            (void)trans_rollback();
             return rc;
         }
     }
@@ -389,9 +389,9 @@ short METH_Execute(MethCtx *ctx)
         rc = METH_OptSubstitution(&copy, own, options, has);
         copy.options = has ? options.c_str() : nullptr;
         if (rc == RC_OK)
-            rc = METH_ExecuteInternal(&copy, static_cast<uint16_t>(descr.group_sign), 1);
+            rc = METH_ExecuteInternal(&copy, static_cast<uint16_t>(descr.group_sign), RC_OK);
     } else if (has_rows_array(copy.target) && copy.row_count > 0) {
-        short previous = 1;
+        Rc previous = RC_OK;
         for (short p = 0; p < copy.row_count; ++p) {
             copy.position = p;
             if (array_rows(copy.target) == 0)
@@ -420,7 +420,7 @@ short METH_Execute(MethCtx *ctx)
         copy.options = has ? options.c_str() : nullptr;
         if (rc == RC_OK) {
             keep_open = has && options.find("NO_END_TRNS") != std::string::npos;
-            rc = METH_ExecuteInternal(&copy, 0, 1);
+            rc = METH_ExecuteInternal(&copy, 0, RC_OK);
         }
     }
     ctx->target = copy.target;
@@ -434,10 +434,10 @@ short METH_Execute(MethCtx *ctx)
     return rc;
 }
 
-short METH_CallBuiltIn(MethCtx *ctx)
+Rc METH_CallBuiltIn(MethCtx *ctx)
 {
     const std::string class_name = normalised_class(ctx->class_name);
-    short rc = ECOM_AUTH_MethChk(ctx, ctx->method_id, class_name.c_str());
+    Rc rc = ECOM_AUTH_MethChk(ctx, ctx->method_id, class_name.c_str());
     if (rc != RC_OK)
         return rc;
     rc = METH_CreateRowIds(ctx, 1);

@@ -11,6 +11,7 @@
 // S-0440-TRANS-METADATA_CYCLE, result 3.
 #pragma once
 
+#include "core/result.h"
 #include "meta/methods/meth_copy.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_descr.h"
@@ -18,20 +19,20 @@
 #include <string>
 
 // Runs the method named by ctx->method_id.
-[[nodiscard]] short METH_Execute(MethCtx *ctx);
+[[nodiscard]] Rc METH_Execute(MethCtx *ctx);
 // Runs the table-A handler named by ctx->method_id directly.
-[[nodiscard]] short METH_CallBuiltIn(MethCtx *ctx);
+[[nodiscard]] Rc METH_CallBuiltIn(MethCtx *ctx);
 // Runs one method or sub-method.
-[[nodiscard]] short METH_ExecuteInternal(MethCtx *ctx, uint16_t group, short previous);
+[[nodiscard]] Rc METH_ExecuteInternal(MethCtx *ctx, uint16_t group, Rc previous);
 // Collects the selected rows of the target into ctx (row_ids malloc'ed).
-[[nodiscard]] short METH_CreateRowIds(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CreateRowIds(MethCtx *ctx, uint16_t group);
 // The option text handed on: "--" gives none (has = false); blank gives the
 // context's options; else glossary then reference substitution. 1, 5 or 3.
-[[nodiscard]] short METH_OptSubstitution(MethCtx *ctx, const char *text, std::string &out, bool &has);
+[[nodiscard]] Rc METH_OptSubstitution(MethCtx *ctx, const char *text, std::string &out, bool &has);
 // Picks the function row for the class. 1, or 3 (S-0244 / S-0231).
-[[nodiscard]] short METH_FindFunction(MethCtx *ctx, const MethDescr &descr, const std::string &class_name,
-                        const MethFunction **found);
-[[nodiscard]] short METH_CallFunction(MethCtx *ctx, uint16_t group, const MethFunction &function);
+[[nodiscard]] Rc METH_FindFunction(MethCtx *ctx, const MethDescr &descr, const std::string &class_name,
+                                   const MethFunction **found);
+[[nodiscard]] Rc METH_CallFunction(MethCtx *ctx, uint16_t group, const MethFunction &function);
 
 // What a method would run for a class, without running it.
 struct MethFuncInfo {
@@ -46,4 +47,4 @@ struct MethFuncInfo {
 // a composite method (S-0244-COMM-IT_IS_NO_FUNC), no row for the class
 // (S-0231-COMM-FUNC_NOT_FOUND) or a handler name that is not registered
 // (S-0230-COMM-FUNC_DEF_NOT_EXIST).
-[[nodiscard]] short METH_GetFunction(MethCtx *ctx, const char *method_id, const char *class_name, MethFuncInfo *info);
+[[nodiscard]] Rc METH_GetFunction(MethCtx *ctx, const char *method_id, const char *class_name, MethFuncInfo *info);

@@ -51,7 +51,7 @@ std::string expression_of(const char *calc_text)
     return text;
 }
 
-[[nodiscard]] short report_calc_error(const std::string &expression)
+[[nodiscard]] Rc report_calc_error(const std::string &expression)
 {
     char error[128] = {};
     const short position = CALC_GetErr(error);
@@ -61,19 +61,19 @@ std::string expression_of(const char *calc_text)
 
 // Resolves one variable as a reference of the context. On 1, out holds the
 // value; owned tells whether the caller frees it.
-[[nodiscard]] short resolve(MethCtx *ctx, const char *name, MDscEl *out, short *owned)
+[[nodiscard]] Rc resolve(MethCtx *ctx, const char *name, MDscEl *out, short *owned)
 {
     *out = MDscEl{};
     *owned = 0;
     return ECOM_Refr_FindValue(name, ctx, ctx ? ctx->frame : nullptr, nullptr, nullptr, nullptr, out, owned, 2);
 }
 
-[[nodiscard]] short add_resolved(MDscEl **variables, const char *name, const MDscEl &el, short owned)
+[[nodiscard]] Rc add_resolved(MDscEl **variables, const char *name, const MDscEl &el, short owned)
 {
-    const short added = MDscAddEl(variables, 1, name, el.type, el.length, 0, el.value);
+    const Rc added = MDscAddEl(variables, 1, name, el.type, el.length, 0, el.value);
     if (owned)
         std::free(el.value);
-    return added == RC_OK ? 1 : mess_report("S-0200-COMM-NOMEMORY", kArea);
+    return added == RC_OK ? RC_OK : mess_report("S-0200-COMM-NOMEMORY", kArea);
 }
 
 } // namespace
@@ -84,7 +84,7 @@ short meth_expr_truth(const MDscEl *descr)
     return number != 0 && number != KDT_EMPTY_SHORT ? 1 : 0;
 }
 
-short ECOM_PrepareExpession(MethCtx *ctx, const char *expression, MDscEl **result, MDscEl **variables, char **calc_text)
+Rc ECOM_PrepareExpession(MethCtx *ctx, const char *expression, MDscEl **result, MDscEl **variables, char **calc_text)
 {
     TraceScope trace("ECOM_PrepareExpession");
     if (result == nullptr || variables == nullptr || calc_text == nullptr)
@@ -121,7 +121,7 @@ short ECOM_PrepareExpession(MethCtx *ctx, const char *expression, MDscEl **resul
             continue;
         MDscEl el;
         short owned = 0;
-        const short rc = resolve(ctx, reads.d[i].name, &el, &owned);
+        const Rc rc = resolve(ctx, reads.d[i].name, &el, &owned);
         if (rc != RC_OK)
             return rc;
         if (add_resolved(&vars.d, reads.d[i].name, el, owned) != RC_OK)
@@ -152,7 +152,7 @@ short ECOM_PrepareExpession(MethCtx *ctx, const char *expression, MDscEl **resul
     return RC_OK;
 }
 
-short ECOM_Expression(MethCtx *ctx, const char *expression, MDscEl **result)
+Rc ECOM_Expression(MethCtx *ctx, const char *expression, MDscEl **result)
 {
     TraceScope trace("ECOM_Expression");
     if (result == nullptr)
@@ -160,7 +160,7 @@ short ECOM_Expression(MethCtx *ctx, const char *expression, MDscEl **result)
     *result = nullptr;
     MDscOwner res, vars;
     char *text = nullptr;
-    short rc = ECOM_PrepareExpession(ctx, expression, &res.d, &vars.d, &text);
+    Rc rc = ECOM_PrepareExpession(ctx, expression, &res.d, &vars.d, &text);
     if (rc == RC_OK)
         rc = ECOM_CalcPreparedExpression(text, res.d, vars.d);
     std::free(text);
@@ -169,7 +169,7 @@ short ECOM_Expression(MethCtx *ctx, const char *expression, MDscEl **result)
     return rc;
 }
 
-short ECOM_RePrepareExpression(MethCtx *ctx, MDscEl *result, MDscEl *variables)
+Rc ECOM_RePrepareExpression(MethCtx *ctx, MDscEl *result, MDscEl *variables)
 {
     TraceScope trace("ECOM_RePrepareExpression");
     for (short i = 0; variables && variables[i].name; ++i) {
@@ -182,7 +182,7 @@ short ECOM_RePrepareExpression(MethCtx *ctx, MDscEl *result, MDscEl *variables)
             continue;
         MDscEl el;
         short owned = 0;
-        short rc = resolve(ctx, name, &el, &owned);
+        Rc rc = resolve(ctx, name, &el, &owned);
         if (rc != RC_OK)
             return rc;
         // A value of another type or length (a longer text) redefines the
@@ -199,7 +199,7 @@ short ECOM_RePrepareExpression(MethCtx *ctx, MDscEl *result, MDscEl *variables)
     return RC_OK;
 }
 
-short ECOM_CalcPreparedExpression(const char *calc_text, MDscEl *result, MDscEl *variables)
+Rc ECOM_CalcPreparedExpression(const char *calc_text, MDscEl *result, MDscEl *variables)
 {
     TraceScope trace("ECOM_CalcPreparedExpression");
     if (calc_text == nullptr || variables == nullptr)
@@ -209,7 +209,7 @@ short ECOM_CalcPreparedExpression(const char *calc_text, MDscEl *result, MDscEl 
     return MDscCopyValues(result, variables, 0);
 }
 
-short ECOM_PrepareCondition(MethCtx *ctx, const char *condition, MDscEl **result, MDscEl **variables, char **calc_text)
+Rc ECOM_PrepareCondition(MethCtx *ctx, const char *condition, MDscEl **result, MDscEl **variables, char **calc_text)
 {
     if (blank(condition)) {
         if (result)
@@ -223,14 +223,14 @@ short ECOM_PrepareCondition(MethCtx *ctx, const char *condition, MDscEl **result
     return ECOM_PrepareExpession(ctx, condition, result, variables, calc_text);
 }
 
-short ECOM_CalcPreparedCondition(const char *calc_text, MDscEl *result, MDscEl *variables, short *truth)
+Rc ECOM_CalcPreparedCondition(const char *calc_text, MDscEl *result, MDscEl *variables, short *truth)
 {
     if (blank(calc_text)) {
         *truth = 1;
         return RC_OK;
     }
     *truth = 0;
-    const short rc = ECOM_CalcPreparedExpression(calc_text, result, variables);
+    const Rc rc = ECOM_CalcPreparedExpression(calc_text, result, variables);
     if (rc != RC_OK)
         return rc;
     *truth = meth_expr_truth(variables);

@@ -21,28 +21,30 @@
 // (5 not defined, 3) without a message of its own.
 #pragma once
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 struct MDscEl;
 
-[[nodiscard]] short ECOM_PrepareExpession(MethCtx *ctx, const char *expression, MDscEl **result, MDscEl **variables,
-                            char **calc_text);
+[[nodiscard]] Rc ECOM_PrepareExpession(MethCtx *ctx, const char *expression, MDscEl **result, MDscEl **variables,
+                                       char **calc_text);
 // Prepares and computes once; *result holds RESULT (and the unresolved
 // assigned variables) with their computed values.
-[[nodiscard]] short ECOM_Expression(MethCtx *ctx, const char *expression, MDscEl **result);
+[[nodiscard]] Rc ECOM_Expression(MethCtx *ctx, const char *expression, MDscEl **result);
 // Resolves again, in ctx, every variable but RESULT and those that stand in
 // the result descriptor; the first failure ends the refresh with its result.
-[[nodiscard]] short ECOM_RePrepareExpression(MethCtx *ctx, MDscEl *result, MDscEl *variables);
+[[nodiscard]] Rc ECOM_RePrepareExpression(MethCtx *ctx, MDscEl *result, MDscEl *variables);
 // Computes the text over the variables and copies the values, by name, into
 // the result descriptor.
-[[nodiscard]] short ECOM_CalcPreparedExpression(const char *calc_text, MDscEl *result, MDscEl *variables);
+[[nodiscard]] Rc ECOM_CalcPreparedExpression(const char *calc_text, MDscEl *result, MDscEl *variables);
 
 // As ECOM_PrepareExpession; a missing or blank condition gives a null text,
 // null descriptors and 1.
-[[nodiscard]] short ECOM_PrepareCondition(MethCtx *ctx, const char *condition, MDscEl **result, MDscEl **variables, char **calc_text);
+[[nodiscard]] Rc ECOM_PrepareCondition(MethCtx *ctx, const char *condition, MDscEl **result, MDscEl **variables,
+                                       char **calc_text);
 // A null or blank text is true. Otherwise computes and converts RESULT to a
 // Short: true when neither 0 nor empty (-32767). On failure the truth is 0.
-[[nodiscard]] short ECOM_CalcPreparedCondition(const char *calc_text, MDscEl *result, MDscEl *variables, short *truth);
+[[nodiscard]] Rc ECOM_CalcPreparedCondition(const char *calc_text, MDscEl *result, MDscEl *variables, short *truth);
 
 // The truth of a computed descriptor's RESULT (0 or 1).
 [[nodiscard]] short meth_expr_truth(const MDscEl *descr);

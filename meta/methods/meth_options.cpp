@@ -66,7 +66,7 @@ std::string meth_squeeze(const std::string &text)
     return out;
 }
 
-short meth_opt_parse(const char *source, std::vector<MethOptField> &fields)
+Rc meth_opt_parse(const char *source, std::vector<MethOptField> &fields)
 {
     fields.clear();
     const std::string text = source ? source : "";
@@ -130,8 +130,7 @@ short meth_opt_parse(const char *source, std::vector<MethOptField> &fields)
     return RC_OK;
 }
 
-short DCOM_Gen_GetParameter(const char *name, const char *text, Set *cld, short mode, MethOptHandle *handle,
-                            MDscEl *out)
+Rc DCOM_Gen_GetParameter(const char *name, const char *text, Set *cld, short mode, MethOptHandle *handle, MDscEl *out)
 {
     std::memset(out, 0, sizeof *out);
     std::string wanted = name ? name : "";
@@ -182,18 +181,18 @@ void DCOM_Gen_ParamHandlFree(MethOptHandle *handle)
     *handle = nullptr;
 }
 
-short METH_GetOption(const MethCtx *ctx, const char *name, std::string &value)
+Rc METH_GetOption(const MethCtx *ctx, const char *name, std::string &value)
 {
     MethOptHandle handle = nullptr;
     MDscEl el{};
-    const short rc = DCOM_Gen_GetParameter(name, ctx ? ctx->options : nullptr, nullptr, 0, &handle, &el);
+    const Rc rc = DCOM_Gen_GetParameter(name, ctx ? ctx->options : nullptr, nullptr, 0, &handle, &el);
     if (rc == RC_OK)
         value.assign(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length));
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
 }
 
-short DCOM_CheckGroupSign(const MethCtx *ctx, uint16_t call_flag, uint16_t expected_flag)
+Rc DCOM_CheckGroupSign(const MethCtx *ctx, uint16_t call_flag, uint16_t expected_flag)
 {
     if ((call_flag == 0) == (expected_flag == 0))
         return RC_OK;

@@ -8,6 +8,7 @@
 // aside); the first occurrence of a name wins; empty fields are ignored.
 #pragma once
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 #include <string>
@@ -31,23 +32,23 @@ inline MethOptHandle const METH_OPT_NONE = reinterpret_cast<MethOptHandle>(1);
 
 // Splits an option text. 1, or 3 on a syntax error (nothing reported).
 // A blank text gives no field and 1.
-[[nodiscard]] short meth_opt_parse(const char *text, std::vector<MethOptField> &fields);
+[[nodiscard]] Rc meth_opt_parse(const char *text, std::vector<MethOptField> &fields);
 
 // Looks one option up. mode 0: the text only; 1: the client data's "PARAM"
 // entity only; 2: the text, then PARAM. out is cleared first; on 1 it names the
 // value (valid while the handle, or the PARAM entity, lives). 1 found, 5 absent,
 // 3 syntax error (S-0201-COMM-SYNTAX_ERROR, the handle stays null).
-[[nodiscard]] short DCOM_Gen_GetParameter(const char *name, const char *text, Set *cld, short mode, MethOptHandle *handle,
-                            MDscEl *out);
+[[nodiscard]] Rc DCOM_Gen_GetParameter(const char *name, const char *text, Set *cld, short mode, MethOptHandle *handle,
+                                       MDscEl *out);
 void DCOM_Gen_ParamHandlFree(MethOptHandle *handle);
 
 // The one-call form for handlers: the value of option name of the context's
 // option text (mode 0) as a text. 1, 5 or 3 as above.
-[[nodiscard]] short METH_GetOption(const MethCtx *ctx, const char *name, std::string &value);
+[[nodiscard]] Rc METH_GetOption(const MethCtx *ctx, const char *name, std::string &value);
 
 // Checks the handler's mode: both flags zero or both non-zero gives 1; else
 // E-0231-COMM-SHOULD_BE_GROUP / E-0232-COMM-SHOULD_BE_NO_GROUP and 3.
-[[nodiscard]] short DCOM_CheckGroupSign(const MethCtx *ctx, uint16_t call_flag, uint16_t expected_flag);
+[[nodiscard]] Rc DCOM_CheckGroupSign(const MethCtx *ctx, uint16_t call_flag, uint16_t expected_flag);
 
 // Blank squeezing of names and values: runs of blanks, tabs and line ends
 // become one blank; blanks at both ends and before , . / : ; are dropped.

@@ -41,7 +41,7 @@ bool has_element(const MDscEl *descr, const char *name)
     return index >= 0;
 }
 
-short add_text(MDscEl **descr, const std::string &name, const std::string &value)
+Rc add_text(MDscEl **descr, const std::string &name, const std::string &value)
 {
     const std::size_t length = value.empty() ? 1 : value.size();
     if (length > 32000)
@@ -50,7 +50,7 @@ short add_text(MDscEl **descr, const std::string &name, const std::string &value
 }
 
 // Adds a copy of every element of source that descr lacks (skip_present) or all.
-[[nodiscard]] short add_copies(MDscEl **descr, const MDscEl *source, bool skip_present)
+[[nodiscard]] Rc add_copies(MDscEl **descr, const MDscEl *source, bool skip_present)
 {
     for (short i = 0; source && source[i].name; ++i) {
         if (skip_present && has_element(*descr, source[i].name))
@@ -62,7 +62,7 @@ short add_text(MDscEl **descr, const std::string &name, const std::string &value
 }
 
 // Replaces the entity of that name by one holding descr (taken whole).
-[[nodiscard]] short replace_entity(Set *cld, const std::string &name, MDscEl *descr)
+[[nodiscard]] Rc replace_entity(Set *cld, const std::string &name, MDscEl *descr)
 {
     Entity *entity = EntityCreate(name.c_str(), &descr, 1);
     if (!entity) {
@@ -71,7 +71,7 @@ short add_text(MDscEl **descr, const std::string &name, const std::string &value
     }
     while (SetGetAddressByName(cld, name.c_str()))
         SetDelElByName(cld, name.c_str());
-    if (SetAddEl(cld, entity, 1) != 1) {
+    if (SetAddEl(cld, entity, 1) != RC_OK) {
         EntityFree(entity, 1);
         return RC_FAILED;
     }
@@ -79,7 +79,7 @@ short add_text(MDscEl **descr, const std::string &name, const std::string &value
 }
 
 // New parameters first, then the old ones they do not name.
-[[nodiscard]] short merge_into(Set *cld, const char *entity, MDscEl *fresh)
+[[nodiscard]] Rc merge_into(Set *cld, const char *entity, MDscEl *fresh)
 {
     const std::string name = entity_name(entity);
     MDscOwner merged;
@@ -91,7 +91,7 @@ short add_text(MDscEl **descr, const std::string &name, const std::string &value
 
 } // namespace
 
-short DCOM_GEN_AnalizeParam(const char *text, Set *cld, const char *entity)
+Rc DCOM_GEN_AnalizeParam(const char *text, Set *cld, const char *entity)
 {
     std::string source = text ? text : "";
     const std::size_t first = source.find_first_not_of(" \t\r\n");
@@ -116,7 +116,7 @@ short DCOM_GEN_AnalizeParam(const char *text, Set *cld, const char *entity)
     return merge_into(cld, entity, fresh.release());
 }
 
-short ECOM_GEN_MDscToParam(const MDscEl *descr, Set *cld, const char *entity)
+Rc ECOM_GEN_MDscToParam(const MDscEl *descr, Set *cld, const char *entity)
 {
     if (MDscCount(descr) == 0)
         return RC_OK;
@@ -128,7 +128,7 @@ short ECOM_GEN_MDscToParam(const MDscEl *descr, Set *cld, const char *entity)
     return merge_into(cld, entity, fresh.release());
 }
 
-short DCOM_GEN_DeleteParam(const char *element, Set *cld, const char *entity)
+Rc DCOM_GEN_DeleteParam(const char *element, Set *cld, const char *entity)
 {
     if (!cld)
         return RC_OK;
@@ -158,12 +158,12 @@ short DCOM_GEN_DeleteParam(const char *element, Set *cld, const char *entity)
     return replace_entity(cld, name, rest.release());
 }
 
-short DCOM_Gen_LoadPrametersIntoCLD(MethCtx *ctx, const char *entity)
+Rc DCOM_Gen_LoadPrametersIntoCLD(MethCtx *ctx, const char *entity)
 {
     MethOptHandle handle = nullptr;
     MDscEl probe{};
     // A name no option has: parses the text into the handle.
-    const short rc = DCOM_Gen_GetParameter(" ", ctx ? ctx->options : nullptr, nullptr, 0, &handle, &probe);
+    const Rc rc = DCOM_Gen_GetParameter(" ", ctx ? ctx->options : nullptr, nullptr, 0, &handle, &probe);
     if (rc == RC_FAILED)
         return RC_FAILED;
     struct FreeHandle {
@@ -181,7 +181,7 @@ short DCOM_Gen_LoadPrametersIntoCLD(MethCtx *ctx, const char *entity)
     return replace_entity(ctx->cld, entity_name(entity), fresh.release());
 }
 
-short ECOM_AddEntToClientData(Set *cld, MDscEl *descr, const char *name)
+Rc ECOM_AddEntToClientData(Set *cld, MDscEl *descr, const char *name)
 {
     if (!cld) {
         MDscFree(descr, 1);

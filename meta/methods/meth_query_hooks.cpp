@@ -22,7 +22,7 @@ namespace {
 // without one against no frame (the process keeps no context frame of its
 // own, and in the non-interactive mode no frame is used anyway). A name that
 // is no reference goes through the calling frame's glossary.
-[[nodiscard]] short resolve_reference(const char *ref, MethCtx *ctx, short /*flags*/, MDscEl *out, short *owned)
+[[nodiscard]] Rc resolve_reference(const char *ref, MethCtx *ctx, short /*flags*/, MDscEl *out, short *owned)
 {
     std::memset(out, 0, sizeof *out);
     *owned = 0;
@@ -35,13 +35,13 @@ namespace {
 
 // An option of the running method, in its option text or in the PARAM
 // entity of its client data.
-[[nodiscard]] short has_option(MethCtx *ctx, const char *name)
+[[nodiscard]] Rc has_option(MethCtx *ctx, const char *name)
 {
     if (!ctx || !name)
         return RC_NOT_FOUND;
     MethOptHandle handle = nullptr;
     MDscEl value{};
-    const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &value);
+    const Rc rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &value);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc == RC_OK ? RC_OK : RC_NOT_FOUND;
 }

@@ -27,7 +27,7 @@ Entity *question_entity(Set *cld)
 
 } // namespace
 
-short DCOM_SetReply(Set *cld, const short *code, const char *text)
+Rc DCOM_SetReply(Set *cld, const short *code, const char *text)
 {
     if (!cld)
         return mess_report("S-0204-COMM-SET_NOT_ALLOCATED", "Methods");
@@ -50,14 +50,14 @@ short DCOM_SetReply(Set *cld, const short *code, const char *text)
     }
     while (SetGetAddressByName(cld, "QUESTION"))
         SetDelElByName(cld, "QUESTION");
-    if (SetAddEl(cld, fresh, 1) != 1) {
+    if (SetAddEl(cld, fresh, 1) != RC_OK) {
         EntityFree(fresh, 1);
         return RC_FAILED;
     }
     return RC_OK;
 }
 
-short DCOM_GetReply(Set *cld, short *code, const char **text)
+Rc DCOM_GetReply(Set *cld, short *code, const char **text)
 {
     if (text)
         *text = nullptr;

@@ -37,7 +37,7 @@ void drop_values(Set *cld, const char *name)
 
 } // namespace
 
-short METH_SealParam(Set *cld, const char *name, const char *text)
+Rc METH_SealParam(Set *cld, const char *name, const char *text)
 {
     if (!cld || !name || !*name || !text)
         return RC_FAILED;
@@ -57,7 +57,7 @@ short METH_SealParam(Set *cld, const char *name, const char *text)
     return ECOM_AddEntToClientData(cld, d.release(), kSealed);
 }
 
-short METH_SealParamBound(Set *cld, const char *name, const char *text, const MDscEl *values)
+Rc METH_SealParamBound(Set *cld, const char *name, const char *text, const MDscEl *values)
 {
     if (METH_SealParam(cld, name, text) != RC_OK)
         return RC_FAILED;

@@ -13,16 +13,17 @@
 // "SEALED_" + name. The list loaders bind them; the text holds none of them.
 #pragma once
 
+#include "core/result.h"
 #include "core/set.h"
 
 struct MDscEl;
 
 // Keeps a copy of text as the sealed value of name (and drops values sealed
 // with an earlier text of name). 1, or 3 (nothing kept).
-[[nodiscard]] short METH_SealParam(Set *cld, const char *name, const char *text);
+[[nodiscard]] Rc METH_SealParam(Set *cld, const char *name, const char *text);
 // Keeps text as the sealed value of name with the values its markers bind
 // (element k-1 for "&k"; a copy is kept). 1, or 3 (nothing kept).
-[[nodiscard]] short METH_SealParamBound(Set *cld, const char *name, const char *text, const MDscEl *values);
+[[nodiscard]] Rc METH_SealParamBound(Set *cld, const char *name, const char *text, const MDscEl *values);
 // Drops the sealed value of name and its values (nothing when there is none).
 void METH_UnsealParam(Set *cld, const char *name);
 // The values sealed with name's text, or null when it has none. Owned by the

@@ -53,7 +53,7 @@ bool has_element(const MDscEl *descr, const char *name)
 }
 
 // Appends piece to the caller's growing text, in steps of 100 characters.
-[[nodiscard]] short append_text(char **text, int32_t *size, const std::string &piece)
+[[nodiscard]] Rc append_text(char **text, int32_t *size, const std::string &piece)
 {
     const std::size_t used = *text ? std::strlen(*text) : 0;
     const std::size_t needed = used + piece.size() + 1;
@@ -83,7 +83,7 @@ std::string format(const char *pattern, Args... args)
 
 } // namespace
 
-short DCOM_GetLinkClass(const char *first, const char *second, char *link_class)
+Rc DCOM_GetLinkClass(const char *first, const char *second, char *link_class)
 {
     TraceScope trace("DCOM_GetLinkClass");
     if (first == nullptr || second == nullptr || link_class == nullptr || *first == '\0' || *second == '\0')
@@ -91,7 +91,7 @@ short DCOM_GetLinkClass(const char *first, const char *second, char *link_class)
     link_class[0] = '\0';
     ClassRefRec *referencing = nullptr;
     int16_t count = 0;
-    short rc = referencing_classes(first, &referencing, &count);
+    Rc rc = referencing_classes(first, &referencing, &count);
     std::unique_ptr<ClassRefRec[]> holder(referencing);
     if (rc == RC_NOT_FOUND || count == 0)
         return RC_NOT_FOUND;
@@ -115,7 +115,7 @@ short DCOM_GetLinkClass(const char *first, const char *second, char *link_class)
     return RC_NOT_FOUND;
 }
 
-short DCOM_Gen_CopyDB(const MDscEl *key, const char *target, const char *source, short insert_mode)
+Rc DCOM_Gen_CopyDB(const MDscEl *key, const char *target, const char *source, short insert_mode)
 {
     TraceScope trace("DCOM_Gen_CopyDB");
     if (key == nullptr || target == nullptr || source == nullptr)
@@ -126,7 +126,7 @@ short DCOM_Gen_CopyDB(const MDscEl *key, const char *target, const char *source,
     if (std::strcmp(target_key, source_key) == 0)
         return RC_OK;
     MDscOwner from, to;
-    short rc = MDscCreateDBObj(&from.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, source);
+    Rc rc = MDscCreateDBObj(&from.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, source);
     if (rc == RC_OK)
         rc = MDscCreateDBObj(&to.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, target);
     if (rc != RC_OK)
@@ -135,13 +135,13 @@ short DCOM_Gen_CopyDB(const MDscEl *key, const char *target, const char *source,
     if (rc != RC_OK)
         return rc;
     MDscSetEmptyAll(to.d);
-    if ((rc = MDscCopyValues(to.d, from.d, 0)) != 1)
+    if ((rc = MDscCopyValues(to.d, from.d, 0)) != RC_OK)
         return rc;
     return ETRN_InsertObj(target, to.d, 0, insert_mode, 1, 1, 0);
 }
 
-short DCOM_REV_CondForActiveVers(const MDscEl *class_descr, const char *cls, int32_t date, short with_revision,
-                                 char **text, int32_t *size)
+Rc DCOM_REV_CondForActiveVers(const MDscEl *class_descr, const char *cls, int32_t date, short with_revision,
+                              char **text, int32_t *size)
 {
     TraceScope trace("DCOM_REV_CondForActiveVers");
     if (cls == nullptr || text == nullptr || size == nullptr)
@@ -149,7 +149,7 @@ short DCOM_REV_CondForActiveVers(const MDscEl *class_descr, const char *cls, int
     if (!fsql::valid_identifier(cls))
         return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, cls);
     MDscOwner ident;
-    short rc = MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0);
+    Rc rc = MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0);
     if (rc != RC_OK)
         return rc;
     const char *key = nullptr;
@@ -177,24 +177,24 @@ short DCOM_REV_CondForActiveVers(const MDscEl *class_descr, const char *cls, int
     return rc;
 }
 
-short DCOM_Truncate_Table(const char *table)
+Rc DCOM_Truncate_Table(const char *table)
 {
     TraceScope trace("DCOM_Truncate_Table");
     const std::string name = str_rtrimmed(table);
     if (!fsql::valid_identifier(name))
         return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, name.c_str());
     int32_t count = 0;
-    short rc = count_records(name.c_str(), &count, 0);
+    Rc rc = count_records(name.c_str(), &count, 0);
     if (rc != RC_OK)
-        return rc == 0 ? 3 : rc;
+        return rc == RC_DB_ERROR ? RC_FAILED : rc;
     if (count > 0) {
         const std::string text = "DELETE FROM " + name + " ";
         rc = FSQL_exec_immediately(text.c_str(), nullptr);
         if (rc != RC_OK) {
-            trans_rollback();
-            return rc == 0 ? 3 : rc;
+            (void)trans_rollback();
+            return rc == RC_DB_ERROR ? RC_FAILED : rc;
         }
-        if ((rc = trans_commit()) != 1)
+        if ((rc = trans_commit()) != RC_OK)
             return rc;
     }
     const std::string counted = std::to_string(count);
@@ -202,7 +202,7 @@ short DCOM_Truncate_Table(const char *table)
     return RC_OK;
 }
 
-short ECOM_GEN_FrmBrow(const FrmObject *object)
+Rc ECOM_GEN_FrmBrow(const FrmObject *object)
 {
     if (object == nullptr)
         return RC_FAILED;

@@ -6,6 +6,8 @@
 // None keeps state. Results: 1, 5 (nothing found), 3 (reported).
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 
 struct MDscEl;
@@ -15,12 +17,12 @@ struct FrmObject;
 // references first (in the catalogue's order), its own references in order;
 // the first whose CLASS_REFERENCE is second. link_class: 33 bytes.
 // 1 found, 5 none, 3 when an argument is missing.
-[[nodiscard]] short DCOM_GetLinkClass(const char *first, const char *second, char *link_class);
+[[nodiscard]] Rc DCOM_GetLinkClass(const char *first, const char *second, char *link_class);
 
 // Copies the object that key designates from the source class into the
 // target class (new system identifiers; insert_mode is the insert's end
 // mode). Nothing happens when both are the same class.
-[[nodiscard]] short DCOM_Gen_CopyDB(const MDscEl *key, const char *target, const char *source, short insert_mode);
+[[nodiscard]] Rc DCOM_Gen_CopyDB(const MDscEl *key, const char *target, const char *source, short insert_mode);
 
 // Appends to *text (malloc'ed, grown in steps of 100; *size its capacity,
 // both may start at null/0) the opening of the condition that selects, per
@@ -30,16 +32,16 @@ struct FrmObject;
 // the effectivity test when class_descr has DATE_EFF_FROM and DATE_EFF_THRU.
 // The caller closes the two parentheses. 3 when the main identifier of cls
 // has no REVISION.
-[[nodiscard]] short DCOM_REV_CondForActiveVers(const MDscEl *class_descr, const char *cls, int32_t date, short with_revision,
-                                 char **text, int32_t *size);
+[[nodiscard]] Rc DCOM_REV_CondForActiveVers(const MDscEl *class_descr, const char *cls, int32_t date,
+                                            short with_revision, char **text, int32_t *size);
 
 // Deletes every row of the table (a plain name, checked before it reaches a
 // statement) and notifies N-2006-TOTAL-DELETED-RECORDS with the count.
-[[nodiscard]] short DCOM_Truncate_Table(const char *table);
+[[nodiscard]] Rc DCOM_Truncate_Table(const char *table);
 
 // 1 when the frame object's template id is "BROWSER" (trailing blanks
 // ignored), else 3 (nothing reported).
-[[nodiscard]] short ECOM_GEN_FrmBrow(const FrmObject *object);
+[[nodiscard]] Rc ECOM_GEN_FrmBrow(const FrmObject *object);
 
 // 1 when the session may ask its user; 0 when the process is not
 // interactive or runs unattended (the programming interface), when there is

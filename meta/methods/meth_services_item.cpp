@@ -58,8 +58,8 @@ Number number_of(const MDscEl *descr, const char *name, Number missing, short ty
     Number number = missing;
     short status = 0;
     if (value && index >= 0)
-        FBAS_Conv_Value(value, descr[index].type, descr[index].length, 0, &number, type,
-                        static_cast<short>(sizeof number), &status);
+        (void)FBAS_Conv_Value(value, descr[index].type, descr[index].length, 0, &number, type,
+                              static_cast<short>(sizeof number), &status);
     return number;
 }
 
@@ -81,36 +81,36 @@ std::string text_of(const MDscEl *descr, const char *name)
         return "";
     char buf[512] = {};
     short status = 0;
-    FBAS_Conv_Value(value, descr[index].type, descr[index].length, 0, buf, KDT_STR_TYPE,
-                    static_cast<short>(sizeof buf - 1), &status);
+    (void)FBAS_Conv_Value(value, descr[index].type, descr[index].length, 0, buf, KDT_STR_TYPE,
+                          static_cast<short>(sizeof buf - 1), &status);
     return str_rtrimmed(buf);
 }
 
-short set_text(MDscEl *descr, const char *name, const char *text)
+Rc set_text(MDscEl *descr, const char *name, const char *text)
 {
     return MDscSetValueType(descr, name, KDT_STR_TYPE, 0, text);
 }
 
-short set_short(MDscEl *descr, const char *name, int16_t value)
+Rc set_short(MDscEl *descr, const char *name, int16_t value)
 {
     return MDscSetValueType(descr, name, KDT_SHORT_TYPE, 0, &value);
 }
 
 // A descriptor of some ITEM attributes, values empty.
-[[nodiscard]] short item_part(MDscEl **descr, std::initializer_list<const char *> names)
+[[nodiscard]] Rc item_part(MDscEl **descr, std::initializer_list<const char *> names)
 {
     std::vector<const char *> list(names);
-    const short rc = MDscCreateDBObj_Part(descr, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, "ITEM",
-                                          static_cast<short>(list.size()), list.data());
+    const Rc rc = MDscCreateDBObj_Part(descr, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, "ITEM",
+                                       static_cast<short>(list.size()), list.data());
     if (rc == RC_OK)
         MDscSetEmptyAll(*descr);
     return rc;
 }
 
 // The key of one item revision (or of all revisions without revision).
-[[nodiscard]] short item_key(MDscEl **key, const char *item, const char *revision)
+[[nodiscard]] Rc item_key(MDscEl **key, const char *item, const char *revision)
 {
-    short rc = revision ? item_part(key, {"ITEM_KEY", "REVISION"}) : item_part(key, {"ITEM_KEY"});
+    Rc rc = revision ? item_part(key, {"ITEM_KEY", "REVISION"}) : item_part(key, {"ITEM_KEY"});
     if (rc == RC_OK)
         rc = set_text(*key, "ITEM_KEY", item);
     if (rc == RC_OK && revision)
@@ -148,7 +148,8 @@ std::set<std::string> &visited()
     return keys;
 }
 
-[[nodiscard]] short write_problem(const std::string &item, const std::string &name, const char *problem, char **report_path)
+[[nodiscard]] Rc write_problem(const std::string &item, const std::string &name, const char *problem,
+                               char **report_path)
 {
     constexpr const char *kLine = "%-30.30s|%-40.40s|%-20.20s\n";
     const bool created = *report_path == nullptr;
@@ -175,7 +176,7 @@ std::set<std::string> &visited()
 }
 
 // The CHILD_ITEM of every structure row of the item revision.
-[[nodiscard]] short structure_children(const char *item, const char *revision, std::vector<std::string> &children)
+[[nodiscard]] Rc structure_children(const char *item, const char *revision, std::vector<std::string> &children)
 {
     std::string parent = item, parent_rev = revision;
     QueryDescrEl values[3] = {};
@@ -186,26 +187,26 @@ std::set<std::string> &visited()
     SelListEl sel[2] = {};
     sql_list_name(sel[0], "ITEM_PS_DEF", "CHILD_ITEM");
     SqlCursor *cursor = nullptr;
-    short rc = open_cursor_flexible("SELECT CHILD_ITEM FROM ITEM_PS_DEF WHERE PARENT_ITEM=&1 AND PARENT_REVISION=&2",
-                                    sel, values, 17, &cursor);
+    Rc rc = open_cursor_flexible("SELECT CHILD_ITEM FROM ITEM_PS_DEF WHERE PARENT_ITEM=&1 AND PARENT_REVISION=&2", sel,
+                                 values, 17, &cursor);
     if (rc != RC_OK)
         return rc;
     std::vector<char> row(static_cast<std::size_t>(cursor->record_length) + 1);
-    while ((rc = exec_fetch(row.data(), 0, cursor)) == 1)
+    while ((rc = exec_fetch(row.data(), 0, cursor)) == RC_OK)
         children.push_back(str_rtrimmed(row.data()));
     close_cursor(&cursor);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 } // namespace
 
-short DCOM_ObsoleteItem(const char *item_key_text, const char *revision)
+Rc DCOM_ObsoleteItem(const char *item_key_text, const char *revision)
 {
     TraceScope trace("DCOM_ObsoleteItem");
     if (item_key_text == nullptr || revision == nullptr)
         return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "DCOM_ObsoleteItem");
     MDscOwner key;
-    short rc = MDscCreateIdent(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, "ITEM");
+    Rc rc = MDscCreateIdent(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, "ITEM");
     if (rc == RC_OK)
         rc = set_text(key.d, "ITEM_KEY", item_key_text);
     if (rc == RC_OK)
@@ -219,9 +220,9 @@ short DCOM_ObsoleteItem(const char *item_key_text, const char *revision)
     const AuthChecksOff checks_off;
 
     MDscOwner revision_key, current;
-    if ((rc = item_key(&revision_key.d, item_key_text, revision)) != 1)
+    if ((rc = item_key(&revision_key.d, item_key_text, revision)) != RC_OK)
         return rc;
-    if ((rc = item_part(&current.d, {"GENERIC", "SIGNAL_CODE"})) != 1)
+    if ((rc = item_part(&current.d, {"GENERIC", "SIGNAL_CODE"})) != RC_OK)
         return rc;
     rc = db_retrieve("ITEM", 0, revision_key.d, current.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc == RC_NOT_FOUND) {
@@ -239,11 +240,12 @@ short DCOM_ObsoleteItem(const char *item_key_text, const char *revision)
         obsolete_signal_code(&signal);
     }
     MDscOwner all_revisions, changes;
-    if ((rc = item_key(&all_revisions.d, item_key_text, nullptr)) != 1)
+    if ((rc = item_key(&all_revisions.d, item_key_text, nullptr)) != RC_OK)
         return rc;
-    if ((rc = item_part(&changes.d, {"GENERIC", "SIGNAL_CODE"})) != 1)
+    if ((rc = item_part(&changes.d, {"GENERIC", "SIGNAL_CODE"})) != RC_OK)
         return rc;
-    if ((rc = set_short(changes.d, "GENERIC", generic)) != 1 || (rc = set_short(changes.d, "SIGNAL_CODE", signal)) != 1)
+    if ((rc = set_short(changes.d, "GENERIC", generic)) != RC_OK ||
+        (rc = set_short(changes.d, "SIGNAL_CODE", signal)) != RC_OK)
         return rc;
     rc = ETRN_UpdateObj("ITEM", 0, all_revisions.d, changes.d, UPD_REF_REFUSE_ALL, TRANS_END_CALLER, 1);
     if (rc != RC_OK)
@@ -266,15 +268,16 @@ short DCOM_ObsoleteItem(const char *item_key_text, const char *revision)
                  {"REVISION_TO", revision},
                  {"CHECKED_BY", user.c_str()}};
     for (const auto &t : texts)
-        if ((rc = set_text(check.d, t.name, t.text)) != 1)
+        if ((rc = set_text(check.d, t.name, t.text)) != RC_OK)
             return rc;
-    if ((rc = MDscSetValueType(check.d, "CHECKED_DATE", KDT_LONG_TYPE, 0, &today)) != 1 ||
-        (rc = set_short(check.d, "CHECKED_TIME", now)) != 1 || (rc = set_short(check.d, "CHECK_TYPE", check_type)) != 1)
+    if ((rc = MDscSetValueType(check.d, "CHECKED_DATE", KDT_LONG_TYPE, 0, &today)) != RC_OK ||
+        (rc = set_short(check.d, "CHECKED_TIME", now)) != RC_OK ||
+        (rc = set_short(check.d, "CHECK_TYPE", check_type)) != RC_OK)
         return rc;
     return ETRN_InsertObj("CHECK_ITEM", check.d, 0, TRANS_END_COMMIT, 1, 1, 0);
 }
 
-short DCBOM_GetActiveRev(const char *item_key_text, int32_t date_from, int32_t date_thru, char **revision)
+Rc DCBOM_GetActiveRev(const char *item_key_text, int32_t date_from, int32_t date_thru, char **revision)
 {
     TraceScope trace("DCBOM_GetActiveRev");
     if (revision == nullptr)
@@ -300,7 +303,7 @@ short DCBOM_GetActiveRev(const char *item_key_text, int32_t date_from, int32_t d
             "DATE_EFF_FROM<&5)) AND DATE_EFF_FROM<DATE_EFF_THRU ORDER BY ZZ_SYSTIME DESC";
         char row[64] = {};
         short rows = 0;
-        const short rc = FSQL_select_to_buffer_flexible(text.c_str(), sel, values, row, &rows, 0, 1);
+        const Rc rc = FSQL_select_to_buffer_flexible(text.c_str(), sel, values, row, &rows, 0, 1);
         if (rc == RC_OK && rows > 0) {
             const std::string found = str_rtrimmed(row);
             *revision = static_cast<char *>(std::malloc(found.size() + 1));
@@ -310,20 +313,20 @@ short DCBOM_GetActiveRev(const char *item_key_text, int32_t date_from, int32_t d
             return RC_OK;
         }
         if (rc != RC_OK && rc != RC_NOT_FOUND)
-            return rc == 0 ? 3 : rc;
+            return rc == RC_DB_ERROR ? RC_FAILED : rc;
     }
     return RC_NOT_FOUND;
 }
 
-short s_CheckValidation(const char *item_key_text, const char *revision, int32_t date_from, int32_t date_thru,
-                        char **report_path)
+Rc s_CheckValidation(const char *item_key_text, const char *revision, int32_t date_from, int32_t date_thru,
+                     char **report_path)
 {
     TraceScope trace("s_CheckValidation");
     const std::string item = str_rtrimmed(item_key_text);
     if (!visited().insert(item).second)
         return RC_OK;
     MDscOwner key, state;
-    short rc = item_key(&key.d, item_key_text, revision);
+    Rc rc = item_key(&key.d, item_key_text, revision);
     if (rc == RC_OK)
         rc = item_part(&state.d, {"STATUS", "GENERIC", "ITEM_NAME"});
     if (rc == RC_OK)
@@ -340,11 +343,11 @@ short s_CheckValidation(const char *item_key_text, const char *revision, int32_t
         : obsolete                              ? "Obsolete"
         : undefined                             ? "Undefined"
                                                 : nullptr;
-    if (problem && (rc = write_problem(item, text_of(state.d, "ITEM_NAME"), problem, report_path)) != 1)
+    if (problem && (rc = write_problem(item, text_of(state.d, "ITEM_NAME"), problem, report_path)) != RC_OK)
         return rc;
 
     std::vector<std::string> children;
-    if ((rc = structure_children(item_key_text, revision, children)) != 1)
+    if ((rc = structure_children(item_key_text, revision, children)) != RC_OK)
         return rc;
     for (const std::string &child : children) {
         char *child_revision = nullptr;
@@ -358,13 +361,13 @@ short s_CheckValidation(const char *item_key_text, const char *revision, int32_t
     return RC_OK;
 }
 
-short DCOM_CheckValidation(const char *item_key_text, const char *revision, char **report_path)
+Rc DCOM_CheckValidation(const char *item_key_text, const char *revision, char **report_path)
 {
     TraceScope trace("DCOM_CheckValidation");
     if (item_key_text == nullptr || revision == nullptr || report_path == nullptr)
         return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "DCOM_CheckValidation");
     MDscOwner key, dates;
-    short rc = item_key(&key.d, item_key_text, revision);
+    Rc rc = item_key(&key.d, item_key_text, revision);
     if (rc == RC_OK)
         rc = item_part(&dates.d, {"DATE_EFF_FROM", "DATE_EFF_THRU"});
     if (rc == RC_OK)

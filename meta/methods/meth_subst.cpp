@@ -48,7 +48,7 @@ std::string rtrim(std::string text)
 }
 
 // An element of a descriptor by name, borrowed.
-[[nodiscard]] short descr_element(MDscEl *descr, const std::string &name, MDscEl *out)
+[[nodiscard]] Rc descr_element(MDscEl *descr, const std::string &name, MDscEl *out)
 {
     short index = -1;
     MDscFindValue(descr, str_uppered(name).c_str(), &index);
@@ -59,7 +59,7 @@ std::string rtrim(std::string text)
 }
 
 // An element of a row of an Array (row < 0: the current row), borrowed.
-[[nodiscard]] short array_element(Array *array, const std::string &name, int32_t row, MDscEl *out)
+[[nodiscard]] Rc array_element(Array *array, const std::string &name, int32_t row, MDscEl *out)
 {
     if (row < 0 && ArrayGetCurrent(array, &row, nullptr) != 1)
         return RC_NOT_FOUND;
@@ -75,7 +75,7 @@ std::string rtrim(std::string text)
 
 // The element of an object found by a reference: an Entity's descriptor or
 // the current row of an Array.
-[[nodiscard]] short object_element(DataObj *data, const std::string &name, MDscEl *out)
+[[nodiscard]] Rc object_element(DataObj *data, const std::string &name, MDscEl *out)
 {
     if (!data)
         return RC_NOT_FOUND;
@@ -87,7 +87,7 @@ std::string rtrim(std::string text)
 }
 
 // A field of a frame object; with row ids, the row of the id at position.
-[[nodiscard]] short frame_object_field(FrmObject *object, const std::string &field, const MethCtx *rows, MDscEl *out)
+[[nodiscard]] Rc frame_object_field(FrmObject *object, const std::string &field, const MethCtx *rows, MDscEl *out)
 {
     DataObj *data = object ? object->internal : nullptr;
     if (!data)
@@ -129,7 +129,7 @@ FrmFrame *invoking_frame(FrmFrame *frame)
 }
 
 // A text value made for the caller (malloc'ed).
-[[nodiscard]] short owned_text(const std::string &text, MDscEl *out, short *owned)
+[[nodiscard]] Rc owned_text(const std::string &text, MDscEl *out, short *owned)
 {
     char *copy = static_cast<char *>(std::malloc(text.size() + 1));
     if (!copy)
@@ -144,7 +144,7 @@ FrmFrame *invoking_frame(FrmFrame *frame)
 
 // OPT/IOP: the first occurrence of the name as a substring, then the first
 // equals sign after it; the value runs to the next comma.
-[[nodiscard]] short option_value(const char *options, const std::string &name, MDscEl *out, short *owned)
+[[nodiscard]] Rc option_value(const char *options, const std::string &name, MDscEl *out, short *owned)
 {
     const std::string text = options ? options : "";
     const std::size_t at = name.empty() ? std::string::npos : text.find(name);
@@ -169,7 +169,8 @@ std::string object_class(const MethCtx *ctx, const FrmObject *object)
 }
 
 // STP.name or STP.class:name.
-[[nodiscard]] short setup_value(const MethCtx *ctx, const FrmObject *object, const std::string &rest, MDscEl *out, short *owned)
+[[nodiscard]] Rc setup_value(const MethCtx *ctx, const FrmObject *object, const std::string &rest, MDscEl *out,
+                             short *owned)
 {
     std::string name = rest;
     std::string cls;
@@ -183,7 +184,7 @@ std::string object_class(const MethCtx *ctx, const FrmObject *object)
             cls = object_class(ctx, object);
     }
     MDscEl found{};
-    const short rc = STUP_GetMDsc(name.c_str(), &found, cls.empty() ? nullptr : cls.c_str());
+    const Rc rc = STUP_GetMDsc(name.c_str(), &found, cls.empty() ? nullptr : cls.c_str());
     if (rc != RC_OK)
         return rc;
     *out = found;
@@ -202,11 +203,11 @@ Entity *workflow_context(Set *cld)
     return nullptr;
 }
 
-[[nodiscard]] short wkfl_text(FrmObject *params, const char *thread_id, const std::string &name, short mode, MDscEl *out,
-                short *owned)
+[[nodiscard]] Rc wkfl_text(FrmObject *params, const char *thread_id, const std::string &name, short mode, MDscEl *out,
+                           short *owned)
 {
     MDscEl found{};
-    const short rc = S_GetWkflCntxt(params, thread_id, name.c_str(), &found, mode);
+    const Rc rc = S_GetWkflCntxt(params, thread_id, name.c_str(), &found, mode);
     if (rc != RC_OK)
         return rc;
     const char *value = static_cast<const char *>(found.value);
@@ -214,7 +215,7 @@ Entity *workflow_context(Set *cld)
 }
 
 // CTX.name: the main frame's workflow context, then the running thread's variables.
-[[nodiscard]] short workflow_variable(MethCtx *ctx, FrmObject *object, const std::string &name, MDscEl *out, short *owned)
+[[nodiscard]] Rc workflow_variable(MethCtx *ctx, FrmObject *object, const std::string &name, MDscEl *out, short *owned)
 {
     FrmFrame *root = FRM_GetRootFrame();
     Entity *context = workflow_context(root ? root->cld : nullptr);
@@ -234,7 +235,8 @@ Entity *workflow_context(Set *cld)
 }
 
 // EVN.name: a global variable of the running engineering order.
-[[nodiscard]] short order_variable(MethCtx *ctx, FrmObject *object, Set *cld, const std::string &name, MDscEl *out, short *owned)
+[[nodiscard]] Rc order_variable(MethCtx *ctx, FrmObject *object, Set *cld, const std::string &name, MDscEl *out,
+                                short *owned)
 {
     if (!workflow_context(cld))
         return RC_FAILED;
@@ -262,7 +264,7 @@ namespace {
 // Turns a glossary name into a reference: a glossary path may name another
 // glossary parameter, which is followed in turn; a name met again on the way
 // is a cycle (S-0440-TRANS-METADATA_CYCLE, 3). A reference is returned as it is.
-[[nodiscard]] short glossary_reference(const char *name, FrmFrame *gloss_frame, short gloss_mode, std::string &reference)
+[[nodiscard]] Rc glossary_reference(const char *name, FrmFrame *gloss_frame, short gloss_mode, std::string &reference)
 {
     std::string current = name ? name : "";
     std::set<std::string> seen;
@@ -276,7 +278,7 @@ namespace {
         if (!seen.insert(key).second)
             return mess_report("S-0440-TRANS-METADATA_CYCLE", "Methods/Frames", 2, "ZZ_GLOSSARY", key.c_str());
         char path[256] = {};
-        const short rc = GLOS_GetAccess(key.c_str(), gloss_frame ? gloss_frame->FRM_ID : "*", path, gloss_mode);
+        const Rc rc = GLOS_GetAccess(key.c_str(), gloss_frame ? gloss_frame->FRM_ID : "*", path, gloss_mode);
         if (rc != RC_OK)
             return rc;
         current = rtrim(path);
@@ -352,8 +354,8 @@ short ECOM_Refr_CheckReference(const char *source, std::string &rest)
     return REF_GLOSSARY;
 }
 
-short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld,
-                               MDscEl *out, short *owned)
+Rc ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld,
+                            MDscEl *out, short *owned)
 {
     std::memset(out, 0, sizeof *out);
     *owned = 0;
@@ -373,11 +375,11 @@ short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *fr
         return frame_object_field(found, rest.substr(last_dot + 1), nullptr, out);
     }
     case REF_FRO:
-        return object ? frame_object_field(object, rest, ctx, out) : 5;
+        return object ? frame_object_field(object, rest, ctx, out) : RC_NOT_FOUND;
     case REF_PFO: {
         FrmObject *invoking = frame ? frame->invoking_obj : nullptr;
         const MethCtx *rows = frame ? frame->invocation_ctx : nullptr;
-        return invoking ? frame_object_field(invoking, rest, rows, out) : 5;
+        return invoking ? frame_object_field(invoking, rest, rows, out) : RC_NOT_FOUND;
     }
     case REF_CLD:
     case REF_PCD: {
@@ -387,16 +389,16 @@ short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *fr
         if (kind == REF_PCD)
             where = frame && frame->invocation_ctx ? frame->invocation_ctx->cld : nullptr;
         DataObj *data = where ? set_path(where, rest.substr(0, last_dot)) : nullptr;
-        return data ? object_element(data, rest.substr(last_dot + 1), out) : 5;
+        return data ? object_element(data, rest.substr(last_dot + 1), out) : RC_NOT_FOUND;
     }
     case REF_GLB:
     case REF_CURR_OBJ: {
         DataObj *data = named_current_object(kind, frame, rest, colon);
-        return data ? object_element(data, rest.substr(colon + 1), out) : 5;
+        return data ? object_element(data, rest.substr(colon + 1), out) : RC_NOT_FOUND;
     }
     case REF_DIC: {
         char text[256] = {};
-        const short rc = DICT_GetAccess(rest.c_str(), text, sizeof text, 2);
+        const Rc rc = DICT_GetAccess(rest.c_str(), text, sizeof text, 2);
         if (rc == RC_FAILED)
             return RC_FAILED;
         return owned_text(rc == RC_OK ? rtrim(text) : rest, out, owned);
@@ -405,14 +407,14 @@ short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *fr
         return option_value(ctx ? ctx->options : nullptr, rest, out, owned);
     case REF_IOP: {
         const MethCtx *invoker = frame ? frame->invocation_ctx : nullptr;
-        return invoker ? option_value(invoker->options, rest, out, owned) : 5;
+        return invoker ? option_value(invoker->options, rest, out, owned) : RC_NOT_FOUND;
     }
     case REF_CFI:
-        return frame ? owned_text(rtrim(frame->FRM_ID), out, owned) : 5;
+        return frame ? owned_text(rtrim(frame->FRM_ID), out, owned) : RC_NOT_FOUND;
     case REF_PFI: {
         FrmFrame *invoking = invoking_frame(frame);
         FrmFrame *shown = invoking ? invoking : frame;
-        return shown ? owned_text(rtrim(shown->FRM_ID), out, owned) : 5;
+        return shown ? owned_text(rtrim(shown->FRM_ID), out, owned) : RC_NOT_FOUND;
     }
     case REF_STP:
         return setup_value(ctx, object, rest, out, owned);
@@ -443,24 +445,23 @@ short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *fr
     }
 }
 
-short ECOM_Refr_FindValue(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, FrmFrame *frame, FrmObject *object,
-                          Set *cld, MDscEl *out, short *owned, short gloss_mode)
+Rc ECOM_Refr_FindValue(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, FrmFrame *frame, FrmObject *object,
+                       Set *cld, MDscEl *out, short *owned, short gloss_mode)
 {
     std::memset(out, 0, sizeof *out);
     *owned = 0;
     std::string path;
-    const short rc = glossary_reference(name, gloss_frame, gloss_mode, path);
+    const Rc rc = glossary_reference(name, gloss_frame, gloss_mode, path);
     if (rc != RC_OK)
         return rc;
     return ECOM_Refr_FindValueByRef(path.c_str(), ctx, frame, object, cld, out, owned);
 }
 
-short meth_ref_text(const char *name, MethCtx *ctx, std::string &value)
+Rc meth_ref_text(const char *name, MethCtx *ctx, std::string &value)
 {
     MDscEl el{};
     short owned = 0;
-    const short rc =
-        ECOM_Refr_FindValue(name, ctx, ctx ? ctx->frame : nullptr, nullptr, nullptr, nullptr, &el, &owned, 2);
+    const Rc rc = ECOM_Refr_FindValue(name, ctx, ctx ? ctx->frame : nullptr, nullptr, nullptr, nullptr, &el, &owned, 2);
     if (rc == RC_OK)
         value = element_text(el);
     if (owned)
@@ -477,7 +478,7 @@ bool is_name_char(char c)
 
 // parameter_value's answer for a parameter that ends the substitution with 5
 // and no message, wherever it stands (CLS_NM of an unknown class, AREA_TYPE).
-constexpr short kEndQuietly = 105;
+constexpr Rc kEndQuietly = rc_from_number(105);
 
 std::string tool_text(int index)
 {
@@ -503,7 +504,7 @@ std::string with_separator(std::string path)
 }
 
 // A field of the current row of the calling frame's TOOL_DSET_LBOX, as text.
-[[nodiscard]] short dataset_row_text(MethCtx *ctx, const char *field, std::string &value)
+[[nodiscard]] Rc dataset_row_text(MethCtx *ctx, const char *field, std::string &value)
 {
     FrmObject *list = nullptr;
     if (ctx && ctx->frame) {
@@ -521,8 +522,8 @@ std::string with_separator(std::string path)
 
 // DSET, AREA, AREAS: the running tool's first dataset, else the current
 // dataset row of the frame; always mandatory.
-[[nodiscard]] short dataset_keyword(MethCtx *ctx, const std::string &key, const std::string &name, const std::string &whole,
-                      std::string &value)
+[[nodiscard]] Rc dataset_keyword(MethCtx *ctx, const std::string &key, const std::string &name,
+                                 const std::string &whole, std::string &value)
 {
     const bool file = key == "DSET";
     const std::string tool = tool_text(file ? 0 : METH_TOOL_DATASETS);
@@ -551,12 +552,12 @@ std::string with_separator(std::string path)
 }
 
 // CLS_NM: the class title, or the catalogue's CLASS_NAME without one.
-[[nodiscard]] short class_title(MethCtx *ctx, const char *class_name, std::string &value)
+[[nodiscard]] Rc class_title(MethCtx *ctx, const char *class_name, std::string &value)
 {
     std::string cls = class_name && *class_name ? class_name : (ctx && ctx->class_name ? ctx->class_name : "");
     cls = rtrim(cls);
     ClassCtlgRec *rec = nullptr;
-    const short rc = cls.empty() ? 5 : get_class(cls.c_str(), &rec);
+    const Rc rc = cls.empty() ? RC_NOT_FOUND : get_class(cls.c_str(), &rec);
     if (rc == RC_FAILED)
         return RC_FAILED;
     if (rc != RC_OK || !rec)
@@ -567,7 +568,7 @@ std::string with_separator(std::string path)
 }
 
 // STRT_FRM: makes the global current object naming the calling frame.
-[[nodiscard]] short start_frame(MethCtx *ctx)
+[[nodiscard]] Rc start_frame(MethCtx *ctx)
 {
     if (FRM_CurrObjGet(nullptr, "STRT_FRM", 0))
         return RC_OK;
@@ -582,14 +583,14 @@ std::string with_separator(std::string path)
         MDscFree(descr, 1);
         return mess_report("S-0200-COMM-NOMEMORY", "Methods");
     }
-    const short rc = FRM_CurrObjSet(nullptr, "STRT_FRM", entity);
+    const Rc rc = FRM_CurrObjSet(nullptr, "STRT_FRM", entity);
     EntityFree(entity, 1);
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The value of one parameter: keywords first, then references.
-[[nodiscard]] short parameter_value(MethCtx *ctx, const char *class_name, const std::string &name, short mode,
-                      const std::string &whole, std::string &value)
+[[nodiscard]] Rc parameter_value(MethCtx *ctx, const char *class_name, const std::string &name, short mode,
+                                 const std::string &whole, std::string &value)
 {
     const std::string key = str_uppered(name);
     if (key == "METHOD") {
@@ -630,7 +631,7 @@ std::string with_separator(std::string path)
         return RC_OK;
     }
     if (key == "AREA_TYPE")
-        return dataset_row_text(ctx, "IS_REL_AREA", value) == RC_OK ? 1 : kEndQuietly;
+        return dataset_row_text(ctx, "IS_REL_AREA", value) == RC_OK ? RC_OK : kEndQuietly;
     if (key == "VERSION") {
         const char *version = get_product_version();
         value = version ? version : "";
@@ -699,8 +700,8 @@ std::vector<std::string> parameter_names(const std::string &text)
 
 // Fills one text: mode 0 removes the template syntax (brackets, backslashes),
 // mode 1 keeps everything that is not a known parameter as written.
-short fill(MethCtx *ctx, const char *class_name, const std::string &text, short mode, const std::string &whole,
-           std::string &out)
+Rc fill(MethCtx *ctx, const char *class_name, const std::string &text, short mode, const std::string &whole,
+        std::string &out)
 {
     out.clear();
     int depth = 0;
@@ -727,7 +728,7 @@ short fill(MethCtx *ctx, const char *class_name, const std::string &text, short 
         std::size_t end = 0;
         const std::string name = name_after(text, pos, &end);
         std::string value;
-        const short rc = parameter_value(ctx, class_name, name, mode, whole, value);
+        const Rc rc = parameter_value(ctx, class_name, name, mode, whole, value);
         if (rc == RC_FAILED)
             return RC_FAILED;
         if (rc != RC_OK) {
@@ -784,16 +785,16 @@ bool split_arguments(const std::string &text, std::vector<std::string> &args)
 
 } // namespace
 
-short meth_substitute(MethCtx *ctx, const char *class_name, const char *text, std::string &out)
+Rc meth_substitute(MethCtx *ctx, const char *class_name, const char *text, std::string &out)
 {
     const std::string source = rtrim(text ? text : "");
-    const short rc = fill(ctx, class_name, source, METH_SUBST_TEXT, source, out);
+    const Rc rc = fill(ctx, class_name, source, METH_SUBST_TEXT, source, out);
     if (rc != RC_OK)
         out.clear(); // a failed substitution hands out no text
     return rc;
 }
 
-short meth_substitute_command(MethCtx *ctx, const char *text, std::vector<std::string> &args)
+Rc meth_substitute_command(MethCtx *ctx, const char *text, std::vector<std::string> &args)
 {
     args.clear();
     const std::string source = rtrim(text ? text : "");
@@ -802,7 +803,7 @@ short meth_substitute_command(MethCtx *ctx, const char *text, std::vector<std::s
         return mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, source.c_str());
     for (const std::string &part : parts) {
         std::string filled;
-        const short rc = fill(ctx, nullptr, part, METH_SUBST_COMMAND, source, filled);
+        const Rc rc = fill(ctx, nullptr, part, METH_SUBST_COMMAND, source, filled);
         if (rc != RC_OK) {
             args.clear();
             return rc;
@@ -816,8 +817,8 @@ short meth_substitute_command(MethCtx *ctx, const char *text, std::vector<std::s
     return RC_OK;
 }
 
-short ECOM_PrmSubstitution(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld, const char *class_name,
-                           const char *text, char **out, short mode)
+Rc ECOM_PrmSubstitution(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld, const char *class_name,
+                        const char *text, char **out, short mode)
 {
     *out = nullptr;
     if (!text)
@@ -834,7 +835,7 @@ short ECOM_PrmSubstitution(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set
     std::string result;
     if (mode == METH_SUBST_COMMAND) {
         std::vector<std::string> args;
-        const short rc = meth_substitute_command(&local, text, args);
+        const Rc rc = meth_substitute_command(&local, text, args);
         if (rc != RC_OK)
             return rc;
         for (const std::string &arg : args) {
@@ -854,7 +855,7 @@ short ECOM_PrmSubstitution(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set
             result += '"';
         }
     } else {
-        const short rc = meth_substitute(&local, class_name, text, result);
+        const Rc rc = meth_substitute(&local, class_name, text, result);
         if (rc != RC_OK)
             return rc;
     }
@@ -865,8 +866,8 @@ short ECOM_PrmSubstitution(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set
     return RC_OK;
 }
 
-short ECOM_Refr_FindObjByRef(const char *reference, MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld,
-                             FrmObject **out_object, DataObj **out_data)
+Rc ECOM_Refr_FindObjByRef(const char *reference, MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld,
+                          FrmObject **out_object, DataObj **out_data)
 {
     *out_object = nullptr;
     *out_data = nullptr;
@@ -923,20 +924,20 @@ short ECOM_Refr_FindObjByRef(const char *reference, MethCtx *ctx, FrmFrame *fram
     return RC_OK;
 }
 
-short ECOM_Refr_FindObj(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, FrmFrame *frame, FrmObject *object,
-                        Set *cld, FrmObject **out_object, DataObj **out_data, short gloss_mode)
+Rc ECOM_Refr_FindObj(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, FrmFrame *frame, FrmObject *object,
+                     Set *cld, FrmObject **out_object, DataObj **out_data, short gloss_mode)
 {
     *out_object = nullptr;
     *out_data = nullptr;
     std::string path;
-    const short rc = glossary_reference(name, gloss_frame, gloss_mode, path);
+    const Rc rc = glossary_reference(name, gloss_frame, gloss_mode, path);
     if (rc != RC_OK)
         return rc;
     return ECOM_Refr_FindObjByRef(path.c_str(), ctx, frame, object, cld, out_object, out_data);
 }
 
-short ECOM_PrmFindObj(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld, const char *text,
-                      FrmObject **out_object, DataObj **out_data)
+Rc ECOM_PrmFindObj(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld, const char *text, FrmObject **out_object,
+                   DataObj **out_data)
 {
     *out_object = nullptr;
     *out_data = nullptr;
@@ -953,7 +954,7 @@ short ECOM_PrmFindObj(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld
             reference = "USER:PASSWD";
         FrmObject *found_object = nullptr;
         DataObj *data = nullptr;
-        short rc = RC_NOT_FOUND;
+        Rc rc = RC_NOT_FOUND;
         {
             // Probing: a parameter that points nowhere is no error here;
             // the next one is tried.

@@ -19,6 +19,7 @@
 // into a command line.
 #pragma once
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 #include <string>
@@ -63,42 +64,43 @@ constexpr short METH_SUBST_COMMAND = 1;
 // A resolved value: the element (name, type, length, value). When owned is
 // set the value was made for the call and the caller frees it with free().
 // 1 found, 5 not found, 3 reported error (E-0109-COMM-INV_REFERENCE).
-[[nodiscard]] short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld,
-                               MDscEl *out, short *owned);
+[[nodiscard]] Rc ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *frame, FrmObject *object,
+                                          Set *cld, MDscEl *out, short *owned);
 // As above; a glossary name is first turned into a reference by the glossary
 // of gloss_frame (none: the "*" rows).
-[[nodiscard]] short ECOM_Refr_FindValue(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, FrmFrame *frame, FrmObject *object,
-                          Set *cld, MDscEl *out, short *owned, short gloss_mode);
+[[nodiscard]] Rc ECOM_Refr_FindValue(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, FrmFrame *frame,
+                                     FrmObject *object, Set *cld, MDscEl *out, short *owned, short gloss_mode);
 
 // The object a reference points into: the frame object (for the frame-object
 // kinds) and its data object, or for CLD, DFL, GLB and current objects the
 // data object alone. The element or field part is required but not used.
 // 1 found, 5 not (also for other kinds), 3 reported error.
-[[nodiscard]] short ECOM_Refr_FindObjByRef(const char *reference, MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld,
-                             FrmObject **out_object, DataObj **out_data);
+[[nodiscard]] Rc ECOM_Refr_FindObjByRef(const char *reference, MethCtx *ctx, FrmFrame *frame, FrmObject *object,
+                                        Set *cld, FrmObject **out_object, DataObj **out_data);
 // As above; a glossary name is first turned into a reference.
-[[nodiscard]] short ECOM_Refr_FindObj(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, FrmFrame *frame, FrmObject *object,
-                        Set *cld, FrmObject **out_object, DataObj **out_data, short gloss_mode);
+[[nodiscard]] Rc ECOM_Refr_FindObj(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, FrmFrame *frame,
+                                   FrmObject *object, Set *cld, FrmObject **out_object, DataObj **out_data,
+                                   short gloss_mode);
 // The object of the first parameter of text that points into one (DSET,
 // AREA and AREAS stand for the frame's dataset list, PSWD for the current
 // user). 1, 5 when none does, 3 reported error.
-[[nodiscard]] short ECOM_PrmFindObj(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld, const char *text,
-                      FrmObject **out_object, DataObj **out_data);
+[[nodiscard]] Rc ECOM_PrmFindObj(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld, const char *text,
+                                 FrmObject **out_object, DataObj **out_data);
 
 // A reference's value as text (empty for an empty value). 1, 5 or 3.
-[[nodiscard]] short meth_ref_text(const char *name, MethCtx *ctx, std::string &value);
+[[nodiscard]] Rc meth_ref_text(const char *name, MethCtx *ctx, std::string &value);
 
 // Substitutes the parameters of text (trailing blanks cut). A mandatory
 // parameter without value reports E-0116-COMM-PAR_NOT_DEFINED and gives 3; an
 // optional one (inside brackets) gives 5 silently. No text on failure.
-[[nodiscard]] short meth_substitute(MethCtx *ctx, const char *class_name, const char *text, std::string &out);
+[[nodiscard]] Rc meth_substitute(MethCtx *ctx, const char *class_name, const char *text, std::string &out);
 // The command line of text as an argument vector, each argument filled on its
 // own. Empty args when the command is blank. 1, 5 or 3 as above.
-[[nodiscard]] short meth_substitute_command(MethCtx *ctx, const char *text, std::vector<std::string> &args);
+[[nodiscard]] Rc meth_substitute_command(MethCtx *ctx, const char *text, std::vector<std::string> &args);
 
 // The system's interface: frame, object and client data default to the
 // context's; *out is malloc'ed (free()) and null on failure. In command-line
 // mode the arguments are joined by blanks, each quoted when it needs it, so
 // the text splits back into the same arguments.
-[[nodiscard]] short ECOM_PrmSubstitution(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld, const char *class_name,
-                           const char *text, char **out, short mode);
+[[nodiscard]] Rc ECOM_PrmSubstitution(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld,
+                                      const char *class_name, const char *text, char **out, short mode);

@@ -24,7 +24,7 @@ std::map<std::string, void *> &table_b()
 
 } // namespace
 
-short METH_RegisterHandler(const char *name, MethHandler handler, short table)
+Rc METH_RegisterHandler(const char *name, MethHandler handler, short table)
 {
     const std::string key = str_rtrimmed(name);
     if (key.empty() || !handler)
@@ -36,7 +36,7 @@ short METH_RegisterHandler(const char *name, MethHandler handler, short table)
     return RC_OK;
 }
 
-short METH_RegisterNotUnified(const char *name, void *function)
+Rc METH_RegisterNotUnified(const char *name, void *function)
 {
     const std::string key = str_rtrimmed(name);
     if (key.empty() || !function)
@@ -45,15 +45,15 @@ short METH_RegisterNotUnified(const char *name, void *function)
     return RC_OK;
 }
 
-short METH_RegisterTable(const MethTable *rows, short count, short table)
+Rc METH_RegisterTable(const MethTable *rows, short count, short table)
 {
-    short result = 1;
+    Rc result = RC_OK;
     for (short i = 0; rows && i < count; ++i) {
-        const short rc = table == METH_TABLE_B
+        const Rc rc = table == METH_TABLE_B
             ? METH_RegisterNotUnified(rows[i].name, rows[i].address)
             : METH_RegisterHandler(rows[i].name, reinterpret_cast<MethHandler>(rows[i].address));
         if (rc != RC_OK)
-            result = 3;
+            result = RC_FAILED;
     }
     return result;
 }
@@ -78,7 +78,7 @@ void *METH_GetNotUnifFunction(const char *name)
     return nullptr;
 }
 
-short METH_CallInternal(const char *name, MethCtx *ctx, uint16_t group)
+Rc METH_CallInternal(const char *name, MethCtx *ctx, uint16_t group)
 {
     MethHandler handler = METH_FindFunctionAddress(name);
     if (!handler)

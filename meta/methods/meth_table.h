@@ -7,6 +7,7 @@
 // Process-wide, one thread.
 #pragma once
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 constexpr short METH_TABLE_A = 0;
@@ -27,12 +28,12 @@ void *meth_address(F *f)
 }
 
 // Registers the rows of a program's table (count rows) into table A or B.
-// 1, or 3 when a row has a blank name or no address (the others are kept).
-[[nodiscard]] short METH_RegisterTable(const MethTable *rows, short count, short table);
+// RC_OK, or RC_FAILED when a row has a blank name or no address (the others are kept).
+Rc METH_RegisterTable(const MethTable *rows, short count, short table);
 
 // Registers (or replaces) a row. 1, or 3 for a blank name.
-short METH_RegisterHandler(const char *name, MethHandler handler, short table = METH_TABLE_A);
-short METH_RegisterNotUnified(const char *name, void *function);
+Rc METH_RegisterHandler(const char *name, MethHandler handler, short table = METH_TABLE_A);
+Rc METH_RegisterNotUnified(const char *name, void *function);
 // Removes a row of table A (tests, programs that drop a handler).
 void METH_UnregisterHandler(const char *name);
 // Address of a table-A handler, or null.
@@ -41,4 +42,4 @@ MethHandler METH_FindFunctionAddress(const char *name);
 void *METH_GetNotUnifFunction(const char *name);
 // Calls the table-A handler of that name; unknown name:
 // S-0230-COMM-FUNC_DEF_NOT_EXIST and 3.
-[[nodiscard]] short METH_CallInternal(const char *name, MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CallInternal(const char *name, MethCtx *ctx, uint16_t group);

@@ -28,18 +28,18 @@ bool is_panel(const FrmObject *object)
     return object && object->internal && object->internal->kind == OBJ_ENTITY;
 }
 
-[[nodiscard]] short not_a_panel(const MethCtx *ctx, const FrmObject *object)
+[[nodiscard]] Rc not_a_panel(const MethCtx *ctx, const FrmObject *object)
 {
     const FrmFrame *frame = ctx ? ctx->frame : nullptr;
     return mess_report("S-0028-COMM-INV_FR_OBJ_TYPE", kArea, 2, frame ? frame->FRM_ID : "", object ? object->id : "");
 }
 
 // One option by mode 2 (options, then PARAM) of a context; 1, 5 or 3.
-[[nodiscard]] short read_option(const char *name, const char *options, Set *cld, std::string &value, bool &found)
+[[nodiscard]] Rc read_option(const char *name, const char *options, Set *cld, std::string &value, bool &found)
 {
     MethOptHandle handle = nullptr;
     MDscEl el{};
-    const short rc = DCOM_Gen_GetParameter(name, options, cld, 2, &handle, &el);
+    const Rc rc = DCOM_Gen_GetParameter(name, options, cld, 2, &handle, &el);
     if (rc == RC_OK) {
         found = true;
         value = el.value ? std::string(static_cast<const char *>(el.value)) : std::string();
@@ -47,7 +47,7 @@ bool is_panel(const FrmObject *object)
             value.resize(static_cast<std::size_t>(el.length));
     }
     DCOM_Gen_ParamHandlFree(&handle);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 char *dup_text(const std::string &text)
@@ -60,7 +60,7 @@ char *dup_text(const std::string &text)
 
 } // namespace
 
-short DCOM_Gen_FindTitlePars(MethCtx *ctx, char **title_key, char **field_name, char **icon_name)
+Rc DCOM_Gen_FindTitlePars(MethCtx *ctx, char **title_key, char **field_name, char **icon_name)
 {
     *title_key = *field_name = *icon_name = nullptr;
     FrmObject *title_obj = ctx->target;
@@ -78,7 +78,7 @@ short DCOM_Gen_FindTitlePars(MethCtx *ctx, char **title_key, char **field_name, 
     std::string values[3];
     bool found[3] = {false, false, false};
     for (int i = 0; i < 3; ++i) {
-        short rc = read_option(names[i], ctx->options, ctx->cld, values[i], found[i]);
+        Rc rc = read_option(names[i], ctx->options, ctx->cld, values[i], found[i]);
         if (rc == RC_OK && !found[i] && opener)
             rc = read_option(names[i], opener->options, opener->cld, values[i], found[i]);
         if (rc != RC_OK)
@@ -102,8 +102,8 @@ short DCOM_Gen_FindTitlePars(MethCtx *ctx, char **title_key, char **field_name, 
     return RC_OK;
 }
 
-short DCOM_Gen_TitleInit(MethCtx *ctx, const char *class_name, const char *title_key, const char *field_name,
-                         const char *icon_name, FrmObject *title_obj)
+Rc DCOM_Gen_TitleInit(MethCtx *ctx, const char *class_name, const char *title_key, const char *field_name,
+                      const char *icon_name, FrmObject *title_obj)
 {
     if (!title_obj)
         title_obj = ctx ? ctx->target : nullptr;
@@ -130,7 +130,7 @@ short DCOM_Gen_TitleInit(MethCtx *ctx, const char *class_name, const char *title
         templ.resize(kTitleMax);
 
     char *filled = nullptr;
-    const short rc =
+    const Rc rc =
         ECOM_PrmSubstitution(ctx, nullptr, nullptr, nullptr, class_name, templ.c_str(), &filled, METH_SUBST_TEXT);
     if (rc != RC_OK) {
         std::free(filled);

@@ -23,7 +23,7 @@ const char *row_text(Array *array, int32_t row, const char *name)
 
 } // namespace
 
-short S_GetWkflCntxt(FrmObject *params, const char *thread_id, const char *name, MDscEl *out, short mode)
+Rc S_GetWkflCntxt(FrmObject *params, const char *thread_id, const char *name, MDscEl *out, short mode)
 {
     static const char kZero[] = "0";
     std::memset(out, 0, sizeof *out);

@@ -6,6 +6,8 @@
 // The workflow subsystem fills that object; this is only the reader.
 #pragma once
 
+#include "core/result.h"
+
 struct FrmObject;
 struct MDscEl;
 
@@ -13,4 +15,4 @@ struct MDscEl;
 // rows' order): a text element borrowed from the row, its length the value's
 // without trailing blanks. Not found: mode 1 reports
 // E-2121-WKFL-INVALID_CTXT_VAR and gives 3; mode 0 gives the text "0" and 1.
-[[nodiscard]] short S_GetWkflCntxt(FrmObject *params, const char *thread_id, const char *name, MDscEl *out, short mode);
+[[nodiscard]] Rc S_GetWkflCntxt(FrmObject *params, const char *thread_id, const char *name, MDscEl *out, short mode);

@@ -3,6 +3,8 @@
 // current host's key, a text key element.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 
 struct MDscEl;
@@ -13,7 +15,7 @@ namespace areautil {
 std::string text_of(const MDscEl *d, const char *name);
 bool same_host(const std::string &a, const std::string &b);
 // The session's current NETNODE_KEY; an empty key is reported (area given).
-[[nodiscard]] short current_host(std::string &key, const char *area);
-[[nodiscard]] short text_key(MDscEl **key, const char *name, const std::string &value, short length);
+[[nodiscard]] Rc current_host(std::string &key, const char *area);
+[[nodiscard]] Rc text_key(MDscEl **key, const char *name, const std::string &value, short length);
 
 } // namespace areautil

@@ -63,7 +63,7 @@ bool same_host(const std::string &a, const std::string &b)
     return true;
 }
 
-short current_host(std::string &key, const char *area)
+Rc current_host(std::string &key, const char *area)
 {
     MDscEl *nnd = nullptr;
     if (ECOM_GetCurNND(&nnd, 0) != RC_OK)
@@ -74,7 +74,7 @@ short current_host(std::string &key, const char *area)
     return RC_OK;
 }
 
-short text_key(MDscEl **key, const char *name, const std::string &value, short length)
+Rc text_key(MDscEl **key, const char *name, const std::string &value, short length)
 {
     return MDscAddEl(key, 1, name, KDT_STR_TYPE, length, 0, value.c_str());
 }
@@ -83,7 +83,7 @@ short text_key(MDscEl **key, const char *name, const std::string &value, short l
 
 using namespace areautil;
 
-short DCOM_GetAreaNameOnCurNND(const MDscEl *area_key, MDscEl *out, short mode)
+Rc DCOM_GetAreaNameOnCurNND(const MDscEl *area_key, MDscEl *out, short mode)
 {
     TraceScope trace("DCOM_GetAreaNameOnCurNND");
     std::string host;
@@ -93,7 +93,7 @@ short DCOM_GetAreaNameOnCurNND(const MDscEl *area_key, MDscEl *out, short mode)
     // The AREA row in a copy of the caller's layout, its key and host added.
     MDscOwner row;
     void *block = nullptr;
-    if (MDscCreateMDsc(&row.d, 0, 1, &block, out) != 1)
+    if (MDscCreateMDsc(&row.d, 0, 1, &block, out) != RC_OK)
         return RC_FAILED;
     for (const auto &[name, length] : {std::pair<const char *, short>{"NETNODE_KEY", 15}, {"AREA_KEY", 30}}) {
         short idx = -1;
@@ -101,10 +101,10 @@ short DCOM_GetAreaNameOnCurNND(const MDscEl *area_key, MDscEl *out, short mode)
         if (idx < 0 && MDscAddEl(&row.d, 1, name, KDT_STR_TYPE, length, 0, "") != RC_OK)
             return RC_FAILED;
     }
-    short rc = db_retrieve("AREA", 1, area_key, row.d, nullptr, mode, TRANS_END_NO_ROLLBACK);
+    Rc rc = db_retrieve("AREA", 1, area_key, row.d, nullptr, mode, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc;
-    if ((rc = MDscCopyValuesByOrder(out, row.d, 0)) != 1)
+    if ((rc = MDscCopyValuesByOrder(out, row.d, 0)) != RC_OK)
         return rc;
 
     const std::string area_host = text_of(row.d, "NETNODE_KEY");
@@ -145,11 +145,11 @@ void DCOM_FreeAreaLayouts(AreaLayouts &l)
 
 namespace {
 
-[[nodiscard]] short build_layouts(AreaLayouts &l)
+[[nodiscard]] Rc build_layouts(AreaLayouts &l)
 {
     void *b1 = nullptr, *b2 = nullptr, *b3 = nullptr, *b4 = nullptr, *b5 = nullptr, *b6 = nullptr;
     MDscOwner area_nnd;
-    short rc = MDscCreateDBObj(&l.area, 0, 1, &b1, 0, "AREA");
+    Rc rc = MDscCreateDBObj(&l.area, 0, 1, &b1, 0, "AREA");
     if (rc == RC_OK)
         rc = MDscCreateDBObj(&l.netnode, 0, 1, &b2, 0, "NETNODE");
     if (rc == RC_OK)
@@ -169,7 +169,7 @@ namespace {
 
 } // namespace
 
-short DCOM_GetPrimAndCurAreas(Array **areas, const MDscEl *area_key, AreaLayouts &l, short add_mode, short mode)
+Rc DCOM_GetPrimAndCurAreas(Array **areas, const MDscEl *area_key, AreaLayouts &l, short add_mode, short mode)
 {
     TraceScope trace("DCOM_GetPrimAndCurAreas");
     if (!l.row && build_layouts(l) != RC_OK)
@@ -177,11 +177,11 @@ short DCOM_GetPrimAndCurAreas(Array **areas, const MDscEl *area_key, AreaLayouts
 
     // The primary row: the area with its own host.
     MDscSetEmptyAll(l.area);
-    short rc = db_retrieve("AREA", 1, area_key, l.area, nullptr, mode, TRANS_END_NO_ROLLBACK);
+    Rc rc = db_retrieve("AREA", 1, area_key, l.area, nullptr, mode, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc;
     MDscSetEmptyAll(l.row);
-    if ((rc = MDscCopyValues(l.row, l.area, 0)) != 1)
+    if ((rc = MDscCopyValues(l.row, l.area, 0)) != RC_OK)
         return rc;
     const std::string area_key_text = text_of(l.area, "AREA_KEY");
     const std::string area_host = text_of(l.area, "NETNODE_KEY");
@@ -200,7 +200,7 @@ short DCOM_GetPrimAndCurAreas(Array **areas, const MDscEl *area_key, AreaLayouts
         int32_t count = 0;
         if (count_records("AREA", &count, 0) != RC_OK)
             return RC_FAILED;
-        if (ArrayCreateAdv(areas, l.row, 0, 1, nullptr, count > 0 ? 2 * count : 2, 0) != 1)
+        if (ArrayCreateAdv(areas, l.row, 0, 1, nullptr, count > 0 ? 2 * count : 2, 0) != RC_OK)
             return RC_FAILED;
         add_mode = 1;
     }
@@ -232,25 +232,25 @@ short DCOM_GetPrimAndCurAreas(Array **areas, const MDscEl *area_key, AreaLayouts
     return ArrayAddRow(*areas, l.row, add_mode) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short DCOM_ExistAreaDset(const MDscEl *values, MDscEl **dset_key, short mode)
+Rc DCOM_ExistAreaDset(const MDscEl *values, MDscEl **dset_key, short mode)
 {
     TraceScope trace("DCOM_ExistAreaDset");
     MDscOwner key, layout;
     void *b1 = nullptr, *b2 = nullptr, *b3 = nullptr;
-    if (MDscCreateMDsc(&key.d, 0, 1, &b1, values) != 1 || MDscCopyValues(key.d, values, 0) != RC_OK)
+    if (MDscCreateMDsc(&key.d, 0, 1, &b1, values) != RC_OK || MDscCopyValues(key.d, values, 0) != RC_OK)
         return RC_FAILED;
     if (MDscCreateIdentObj(&layout.d, 0, 1, &b2, "DATASET", 0) != RC_OK)
         return RC_FAILED;
     ArrayOwner rows;
-    const short rc = ETRN_SelectFromClass("DATASET", key.d, layout.d, mode, &rows.a, nullptr, 1, 1, 0, nullptr, 0,
-                                          nullptr, TRANS_END_NO_ROLLBACK);
+    const Rc rc = ETRN_SelectFromClass("DATASET", key.d, layout.d, mode, &rows.a, nullptr, 1, 1, 0, nullptr, 0, nullptr,
+                                       TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc;
     if (rows.a->row_count <= 0)
         return RC_NOT_FOUND;
     if (!*dset_key && MDscCreateIdentObj(dset_key, 0, 1, &b3, "DATASET", 0) != RC_OK)
         return RC_FAILED;
-    if (ArraySetCurrent(rows.a, 0) != RC_OK || ArrayCopyFromCurrRow(rows.a, dset_key, 0, 0) != 1)
+    if (ArraySetCurrent(rows.a, 0) != RC_OK || ArrayCopyFromCurrRow(rows.a, dset_key, 0, 0) != RC_OK)
         return RC_FAILED;
     return RC_OK;
 }
@@ -293,20 +293,20 @@ bool names_within(const MDscEl *part, const MDscEl *whole)
 
 } // namespace
 
-short DCOM_LoadAreasByAttr(Array **areas, const MDscEl *values)
+Rc DCOM_LoadAreasByAttr(Array **areas, const MDscEl *values)
 {
     TraceScope trace("DCOM_LoadAreasByAttr");
     MDscOwner area, area_nnd, common, key;
     void *b1 = nullptr, *b2 = nullptr, *b3 = nullptr, *b4 = nullptr;
     if (MDscCreateDBObj(&area.d, 0, 0, &b1, 0, "AREA") != RC_OK ||
         MDscCreateDBObj(&area_nnd.d, 0, 0, &b2, 0, "AREA_NETNODE") != RC_OK ||
-        MDscCreateMDscIntrSect(&common.d, 0, 0, &b3, area.d, area_nnd.d) != 1)
+        MDscCreateMDscIntrSect(&common.d, 0, 0, &b3, area.d, area_nnd.d) != RC_OK)
         return RC_FAILED;
     if (values && values[0].name &&
-        (MDscCreateMDsc(&key.d, 0, 1, &b4, values) != 1 || MDscCopyValues(key.d, values, 0) != RC_OK))
+        (MDscCreateMDsc(&key.d, 0, 1, &b4, values) != RC_OK || MDscCopyValues(key.d, values, 0) != RC_OK))
         return RC_FAILED;
-    short rc = ETRN_SelectFromClass("AREA", key.d, common.d, OPEN_FLEXIBLE, areas, nullptr, 0, 25, 0, nullptr, 0,
-                                    nullptr, TRANS_END_NO_ROLLBACK);
+    Rc rc = ETRN_SelectFromClass("AREA", key.d, common.d, OPEN_FLEXIBLE, areas, nullptr, 0, 25, 0, nullptr, 0, nullptr,
+                                 TRANS_END_NO_ROLLBACK);
     if (rc != RC_NOT_FOUND || standalone())
         return rc;
     // Values of fields that AREA_NETNODE lacks match none of its rows.
@@ -333,7 +333,7 @@ std::string host_name()
 
 } // namespace
 
-short DCOM_CheckCurNNDAtLogin()
+Rc DCOM_CheckCurNNDAtLogin()
 {
     TraceScope trace("DCOM_CheckCurNNDAtLogin");
     int32_t count = 0;
@@ -357,9 +357,9 @@ short DCOM_CheckCurNNDAtLogin()
         values[i].value = value.data();
     }
     ArrayOwner rows;
-    const short rc = ArraySelect("SELECT NETNODE_KEY FROM NETNODE WHERE UPPER(NETNODE_KEY) = &1 OR "
-                                 "UPPER(NETNODE_NAME) = &2",
-                                 values, OPEN_FLEXIBLE, &rows.a, 1, 1, 0, nullptr, 0);
+    const Rc rc = ArraySelect("SELECT NETNODE_KEY FROM NETNODE WHERE UPPER(NETNODE_KEY) = &1 OR "
+                              "UPPER(NETNODE_NAME) = &2",
+                              values, OPEN_FLEXIBLE, &rows.a, 1, 1, 0, nullptr, 0);
     if (rc == RC_OK)
         return RC_OK;
     if (rc != RC_NOT_FOUND)

@@ -10,6 +10,8 @@
 // reported failure.
 #pragma once
 
+#include "core/result.h"
+
 struct Array;
 struct MDscEl;
 
@@ -17,7 +19,7 @@ struct MDscEl;
 // AREA_NAME as seen from the current host: the AREA_NETNODE row of (area,
 // host) when the area lies on another host. 5 when the area is unknown, or
 // lies on another host that has no path for the current one.
-[[nodiscard]] short DCOM_GetAreaNameOnCurNND(const MDscEl *area_key, MDscEl *out, short mode);
+[[nodiscard]] Rc DCOM_GetAreaNameOnCurNND(const MDscEl *area_key, MDscEl *out, short mode);
 
 // The layouts DCOM_GetPrimAndCurAreas builds on first use and the caller
 // keeps between calls (and frees with DCOM_FreeAreaLayouts).
@@ -34,20 +36,21 @@ void DCOM_FreeAreaLayouts(AreaLayouts &layouts);
 // current host has its own path to it, a second row (AREA_NETNODE with the
 // current NETNODE). Creates *areas over the row layout when absent (rows then
 // added in order); add_mode is ArrayAddRow's by-order flag otherwise.
-[[nodiscard]] short DCOM_GetPrimAndCurAreas(Array **areas, const MDscEl *area_key, AreaLayouts &layouts, short add_mode, short mode);
+[[nodiscard]] Rc DCOM_GetPrimAndCurAreas(Array **areas, const MDscEl *area_key, AreaLayouts &layouts, short add_mode,
+                                         short mode);
 
 // 1 and the key of the first DATASET matching the values (*dset_key made
 // when null), or 5 when none matches.
-[[nodiscard]] short DCOM_ExistAreaDset(const MDscEl *values, MDscEl **dset_key, short mode);
+[[nodiscard]] Rc DCOM_ExistAreaDset(const MDscEl *values, MDscEl **dset_key, short mode);
 
 // The AREA rows matching the values (fields common to AREA and
 // AREA_NETNODE); none, and the session's configuration is not STANDALONE:
 // the matching AREA_NETNODE rows. 5 when neither has a row.
-[[nodiscard]] short DCOM_LoadAreasByAttr(Array **areas, const MDscEl *values);
+[[nodiscard]] Rc DCOM_LoadAreasByAttr(Array **areas, const MDscEl *values);
 
 // 1 when the current host has a NETNODE row or NETNODE is empty; else
 // W-1023-HOST-NOTFOUND and 3.
-[[nodiscard]] short DCOM_CheckCurNNDAtLogin();
+[[nodiscard]] Rc DCOM_CheckCurNNDAtLogin();
 
 // Cuts a file-name text in place down to the file's name and extension
 // (after the last "/", "\" or drive colon). Touches no file.

@@ -37,7 +37,7 @@ namespace {
 constexpr const char *AREA = "Class";
 
 // A class name that may become a table name.
-[[nodiscard]] short check_class_name(const std::string &name)
+[[nodiscard]] Rc check_class_name(const std::string &name)
 {
     if (esql_valid_identifier(name))
         return RC_OK;
@@ -47,7 +47,7 @@ constexpr const char *AREA = "Class";
 // The upper-cased class name and its "_" + suffix pattern for the calls over
 // a tree type's classes: 3 (reported) when the name cannot be a table name or
 // does not carry the suffix.
-[[nodiscard]] short suffixed_class(const char *cls, const char *suffix, std::string &name, std::string &pattern)
+[[nodiscard]] Rc suffixed_class(const char *cls, const char *suffix, std::string &name, std::string &pattern)
 {
     name = str_upper_trimmed(cls);
     pattern = "_" + str_upper_trimmed(suffix);
@@ -68,14 +68,14 @@ constexpr const char *AREA = "Class";
 
 // The classes of the suffix pattern reachable from cls through references,
 // cls first, each once.
-[[nodiscard]] short reference_list(const std::string &cls, const std::string &pattern, std::vector<std::string> &list)
+[[nodiscard]] Rc reference_list(const std::string &cls, const std::string &pattern, std::vector<std::string> &list)
 {
     list = {cls};
     std::set<std::string> visited{cls};
     for (std::size_t i = 0; i < list.size(); ++i) {
         ClassRefRec *rows = nullptr;
         short count = 0;
-        const short rc = referencing_classes(list[i].c_str(), &rows, &count);
+        const Rc rc = referencing_classes(list[i].c_str(), &rows, &count);
         if (rc == RC_FAILED)
             return RC_FAILED;
         std::unique_ptr<ClassRefRec[]> owned(rows);
@@ -104,7 +104,7 @@ char *CLASS_GetBaseClass(const char *cls, const char *pattern)
     return base;
 }
 
-short CLASS_GetNewClass(const char *base, const char *suffix, char *out)
+Rc CLASS_GetNewClass(const char *base, const char *suffix, char *out)
 {
     std::string name = str_upper_trimmed(base);
     const std::string s = str_upper_trimmed(suffix);
@@ -116,7 +116,7 @@ short CLASS_GetNewClass(const char *base, const char *suffix, char *out)
     return RC_OK;
 }
 
-short CLASS_GetNewIndex(const char *source, const char *target, char *out, const char *index)
+Rc CLASS_GetNewIndex(const char *source, const char *target, char *out, const char *index)
 {
     const std::string idx = str_upper_trimmed(index);
     const std::size_t last = idx.rfind('_');
@@ -129,7 +129,7 @@ short CLASS_GetNewIndex(const char *source, const char *target, char *out, const
     return RC_OK;
 }
 
-short CLASS_GetIndexByClass(const char *cls, ClassIndexRec **list, short *count)
+Rc CLASS_GetIndexByClass(const char *cls, ClassIndexRec **list, short *count)
 {
     TraceScope trace("CLASS_GetIndexByClass");
     *list = nullptr;
@@ -165,7 +165,7 @@ void CLASS_FreeClassIndex(ClassIndexRec *list, short count)
 
 namespace {
 
-[[nodiscard]] short grouping(const ClassRefRec *rows, short count, short **indexes, short *groups, bool referencing)
+[[nodiscard]] Rc grouping(const ClassRefRec *rows, short count, short **indexes, short *groups, bool referencing)
 {
     *indexes = new short[count > 0 ? count : 1];
     *groups = 0;
@@ -180,17 +180,17 @@ namespace {
 
 } // namespace
 
-short CLASS_GroupingReferencing(const ClassRefRec *rows, short count, short **indexes, short *groups)
+Rc CLASS_GroupingReferencing(const ClassRefRec *rows, short count, short **indexes, short *groups)
 {
     return grouping(rows, count, indexes, groups, true);
 }
 
-short CLASS_GroupingReferenced(const ClassRefRec *rows, short count, short **indexes, short *groups)
+Rc CLASS_GroupingReferenced(const ClassRefRec *rows, short count, short **indexes, short *groups)
 {
     return grouping(rows, count, indexes, groups, false);
 }
 
-short CLASS_CreateAsSelect(const char *source, const char *target)
+Rc CLASS_CreateAsSelect(const char *source, const char *target)
 {
     TraceScope trace("CLASS_CreateAsSelect");
     const std::string src = str_upper_trimmed(source);
@@ -205,7 +205,7 @@ short CLASS_CreateAsSelect(const char *source, const char *target)
     void *block = nullptr;
     if (MDscCreateDBObj(&dsc, 0, 0, &block, 0, src.c_str()) != RC_OK)
         return RC_FAILED;
-    short rc = FSQL_CreateTableByMDsc(dsc, dst.c_str(), 1);
+    Rc rc = FSQL_CreateTableByMDsc(dsc, dst.c_str(), 1);
     MDscFree(dsc, 1);
     if (rc != RC_OK)
         return rc;
@@ -232,11 +232,11 @@ short CLASS_CreateAsSelect(const char *source, const char *target)
     return rc;
 }
 
-short CLASS_DropTable(const char *cls)
+Rc CLASS_DropTable(const char *cls)
 {
     TraceScope trace("CLASS_DropTable");
     const std::string name = str_upper_trimmed(cls);
-    short rc = check_class_name(name);
+    Rc rc = check_class_name(name);
     if (rc == RC_OK && !table_exists(name))
         rc = mess_report("S-0004-TRANS-TABNOTFOUND", AREA, 1, name.c_str());
     if (rc == RC_OK) {
@@ -250,7 +250,7 @@ short CLASS_DropTable(const char *cls)
     return rc;
 }
 
-short CLASS_CreateReferences(const char *cls, const char *old_suffix, const char *new_suffix)
+Rc CLASS_CreateReferences(const char *cls, const char *old_suffix, const char *new_suffix)
 {
     TraceScope trace("CLASS_CreateReferences");
     std::string start, pattern;
@@ -258,7 +258,7 @@ short CLASS_CreateReferences(const char *cls, const char *old_suffix, const char
         return RC_FAILED;
     std::vector<std::string> list;
     std::vector<std::string> created;
-    short rc = reference_list(start, pattern, list);
+    Rc rc = reference_list(start, pattern, list);
     for (std::size_t i = 0; rc == RC_OK && i < list.size(); ++i) {
         std::unique_ptr<char[]> base(CLASS_GetBaseClass(list[i].c_str(), pattern.c_str()));
         char target[33] = "";
@@ -273,15 +273,15 @@ short CLASS_CreateReferences(const char *cls, const char *old_suffix, const char
         free_buffers();
         return rc;
     }
-    trans_rollback();
+    (void)trans_rollback();
     // Only the tables this run created are dropped; a table that existed
     // before (its creation failed) belongs to another class and stays.
-    short result = 3;
+    Rc result = RC_FAILED;
     for (const std::string &t : created) {
         if (!table_exists(t))
             continue;
         if (CLASS_DropTable(t.c_str()) != RC_OK) {
-            result = 0;
+            result = RC_DB_ERROR;
             break;
         }
     }
@@ -289,7 +289,7 @@ short CLASS_CreateReferences(const char *cls, const char *old_suffix, const char
     return result;
 }
 
-short CLASS_DeleteReferences(const char *cls, const char *suffix)
+Rc CLASS_DeleteReferences(const char *cls, const char *suffix)
 {
     TraceScope trace("CLASS_DeleteReferences");
     std::string start, pattern;
@@ -300,17 +300,16 @@ short CLASS_DeleteReferences(const char *cls, const char *suffix)
         return RC_FAILED;
     for (const std::string &t : list) {
         if (CLASS_DropTable(t.c_str()) != RC_OK) {
-            trans_rollback();
+            (void)trans_rollback();
             return RC_DB_ERROR;
         }
     }
-    const short rc = trans_commit();
+    const Rc rc = trans_commit();
     free_buffers();
     return rc;
 }
 
-short CLASS_Create_Class_By_Class(const char *source, const char *target, const char *old_suffix,
-                                  const char *new_suffix)
+Rc CLASS_Create_Class_By_Class(const char *source, const char *target, const char *old_suffix, const char *new_suffix)
 {
     TraceScope trace("CLASS_Create_Class_By_Class");
     const std::string src = str_upper_trimmed(source), dst = str_upper_trimmed(target);
@@ -333,7 +332,7 @@ short CLASS_Create_Class_By_Class(const char *source, const char *target, const 
     if (!table_exists(src))
         return mess_report("S-0004-TRANS-TABNOTFOUND", AREA, 1, src.c_str());
 
-    short rc = CLASS_CreateAsSelect(src.c_str(), dst.c_str());
+    Rc rc = CLASS_CreateAsSelect(src.c_str(), dst.c_str());
     if (rc != RC_OK)
         return rc;
     rc = CLASS_CreateUpdateMeta(src.c_str(), dst.c_str(), old_suffix, new_suffix, nullptr, nullptr);
@@ -343,12 +342,12 @@ short CLASS_Create_Class_By_Class(const char *source, const char *target, const 
         rc = trans_commit();
     if (rc == RC_OK)
         return RC_OK;
-    trans_rollback();
-    CLASS_DropTable(dst.c_str());
+    (void)trans_rollback();
+    (void)CLASS_DropTable(dst.c_str());
     return rc;
 }
 
-short CLASS_CreateNewClass(const char *base, const char *old_suffix, const char *new_suffix)
+Rc CLASS_CreateNewClass(const char *base, const char *old_suffix, const char *new_suffix)
 {
     TraceScope trace("CLASS_CreateNewClass");
     char target[33] = "", source[33] = "";

@@ -77,7 +77,7 @@ int32_t object_id(const MDscEl *obj)
     return id.ZZ_ID == KDT_EMPTY_LONG ? 0 : id.ZZ_ID;
 }
 
-[[nodiscard]] short set_or_add(MDscEl **dsc, const char *name, short type, short length, const void *value)
+[[nodiscard]] Rc set_or_add(MDscEl **dsc, const char *name, short type, short length, const void *value)
 {
     short idx = -1;
     MDscFindValue(*dsc, name, &idx);
@@ -95,12 +95,12 @@ struct Reference {
     int16_t type;
 };
 
-[[nodiscard]] short references_to(const std::string &cls, short ref_type, std::vector<Reference> &out)
+[[nodiscard]] Rc references_to(const std::string &cls, short ref_type, std::vector<Reference> &out)
 {
     out.clear();
     ClassRefRec *rows = nullptr;
     int16_t count = 0;
-    const short rc = referencing_classes(cls.c_str(), &rows, &count);
+    const Rc rc = referencing_classes(cls.c_str(), &rows, &count);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -139,12 +139,12 @@ const Reference *matching(const Reference &src, const std::vector<Reference> &ta
 }
 
 // Row r of the selected rows as a descriptor with its own values.
-[[nodiscard]] short copy_row(Array *rows, int32_t r, MDscOwner &row)
+[[nodiscard]] Rc copy_row(Array *rows, int32_t r, MDscOwner &row)
 {
     void *block = nullptr;
-    if (MDscCreateMDsc(&row.d, 0, 1, &block, ArrayGetMDsc(rows)) != 1)
+    if (MDscCreateMDsc(&row.d, 0, 1, &block, ArrayGetMDsc(rows)) != RC_OK)
         return RC_FAILED;
-    if (ArraySetCurrent(rows, r) != RC_OK || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != 1)
+    if (ArraySetCurrent(rows, r) != RC_OK || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != RC_OK)
         return RC_FAILED;
     return RC_OK;
 }
@@ -157,7 +157,7 @@ bool copy_allowed(const std::string &link_class, int16_t group)
         return false;
     const short saved = Chk_Auth_Req();
     Set_Auth_Req(1);
-    const short rc = ECOM_AUTH_ObjChk(link_class.c_str(), COPY_ACTION, 1, obj.d, 0);
+    const Rc rc = ECOM_AUTH_ObjChk(link_class.c_str(), COPY_ACTION, 1, obj.d, 0);
     Set_Auth_Req(saved);
     return rc == RC_OK;
 }
@@ -167,15 +167,16 @@ bool is_revision_link(const std::string &link_class)
     return link_class == "ITEM_DOC" || link_class == "FOLDER_ITEM" || link_class == "FOLDER_DOC";
 }
 
-[[nodiscard]] short copy_with_references(const std::string &src, const std::string &dst, const MDscEl *source_obj, MDscEl *target_obj,
-                           short insert, short dup_ok, short end_mode, short report_duplicates);
+[[nodiscard]] Rc copy_with_references(const std::string &src, const std::string &dst, const MDscEl *source_obj,
+                                      MDscEl *target_obj, short insert, short dup_ok, short end_mode,
+                                      short report_duplicates);
 
 // Copies the link rows of one reference from the source object to the target.
-[[nodiscard]] short copy_reference(const Reference &src, const Reference &tgt, const MDscEl *source_obj, const MDscEl *target_obj,
-                     short end_mode)
+[[nodiscard]] Rc copy_reference(const Reference &src, const Reference &tgt, const MDscEl *source_obj,
+                                const MDscEl *target_obj, short end_mode)
 {
     MDscOwner from_s, to_s, from_t, to_t;
-    short rc = MDscCreate2PartRef(&from_s.d, &to_s.d, source_obj, src.link_class.c_str(), src.attr.c_str());
+    Rc rc = MDscCreate2PartRef(&from_s.d, &to_s.d, source_obj, src.link_class.c_str(), src.attr.c_str());
     if (rc == RC_OK)
         rc = MDscCreate2PartRef(&from_t.d, &to_t.d, target_obj, tgt.link_class.c_str(), tgt.attr.c_str());
     if (rc != RC_OK)
@@ -223,12 +224,13 @@ bool is_revision_link(const std::string &link_class)
     return RC_OK;
 }
 
-[[nodiscard]] short copy_all_types(const char *source_cls, const char *target_cls, const MDscEl *source_obj, const MDscEl *target_obj,
-                     const std::string &ssuf, const std::string &tsuf, short end_mode)
+[[nodiscard]] Rc copy_all_types(const char *source_cls, const char *target_cls, const MDscEl *source_obj,
+                                const MDscEl *target_obj, const std::string &ssuf, const std::string &tsuf,
+                                short end_mode)
 {
     for (short type : TYPE_ORDER) {
-        const short rc = CopyTypeReferences(source_cls, target_cls, source_obj, target_obj, ssuf.c_str(), tsuf.c_str(),
-                                            type, end_mode);
+        const Rc rc = CopyTypeReferences(source_cls, target_cls, source_obj, target_obj, ssuf.c_str(), tsuf.c_str(),
+                                         type, end_mode);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
     }
@@ -237,14 +239,14 @@ bool is_revision_link(const std::string &link_class)
 
 } // namespace
 
-short MDscCreate2PartRef(MDscEl **from, MDscEl **to, const MDscEl *object, const char *link_class, const char *ref_attr)
+Rc MDscCreate2PartRef(MDscEl **from, MDscEl **to, const MDscEl *object, const char *link_class, const char *ref_attr)
 {
     TraceScope trace("MDscCreate2PartRef");
     *from = nullptr;
     *to = nullptr;
     MDscOwner f, t;
     void *b1 = nullptr, *b2 = nullptr;
-    short rc = ETRN_MDscCreateReference(&f.d, 0, 1, &b1, link_class, ref_attr, 1);
+    Rc rc = ETRN_MDscCreateReference(&f.d, 0, 1, &b1, link_class, ref_attr, 1);
     if (rc == RC_OK)
         rc = ETRN_MDscCreateReference(&t.d, 0, 1, &b2, link_class, ref_attr, 0);
     if (rc != RC_OK)
@@ -291,15 +293,15 @@ short MDscCreate2PartRef(MDscEl **from, MDscEl **to, const MDscEl *object, const
     return RC_OK;
 }
 
-short CopyTypeReferences(const char *source_cls, const char *target_cls, const MDscEl *source_obj,
-                         const MDscEl *target_obj, const char *source_suffix, const char *target_suffix, short ref_type,
-                         short end_mode)
+Rc CopyTypeReferences(const char *source_cls, const char *target_cls, const MDscEl *source_obj,
+                      const MDscEl *target_obj, const char *source_suffix, const char *target_suffix, short ref_type,
+                      short end_mode)
 {
     TraceScope trace("CopyTypeReferences");
     const std::string src = str_upper_trimmed(source_cls), dst = str_upper_trimmed(target_cls);
     const std::string ssuf = str_upper_trimmed(source_suffix), tsuf = str_upper_trimmed(target_suffix);
     std::vector<Reference> from_source, to_target;
-    short rc = references_to(src, ref_type, from_source);
+    Rc rc = references_to(src, ref_type, from_source);
     if (rc == RC_OK)
         rc = references_to(dst, ref_type, to_target);
     if (rc != RC_OK)
@@ -312,14 +314,14 @@ short CopyTypeReferences(const char *source_cls, const char *target_cls, const M
             continue;
         if (!copy_allowed(s.link_class, s.group))
             continue; // refused: this group is not copied
-        if ((rc = copy_reference(s, *t, source_obj, target_obj, end_mode)) != 1)
+        if ((rc = copy_reference(s, *t, source_obj, target_obj, end_mode)) != RC_OK)
             return rc;
     }
     return RC_OK;
 }
 
-short CLASS_CopyWithReferences(const char *source_cls, const char *target_cls, const MDscEl *source_obj,
-                               MDscEl *target_obj, short insert, short dup_ok, short end_mode)
+Rc CLASS_CopyWithReferences(const char *source_cls, const char *target_cls, const MDscEl *source_obj,
+                            MDscEl *target_obj, short insert, short dup_ok, short end_mode)
 {
     TraceScope trace("CLASS_CopyWithReferences");
     return copy_with_references(str_upper_trimmed(source_cls), str_upper_trimmed(target_cls), source_obj, target_obj,
@@ -328,8 +330,9 @@ short CLASS_CopyWithReferences(const char *source_cls, const char *target_cls, c
 
 namespace {
 
-[[nodiscard]] short copy_with_references(const std::string &src, const std::string &dst, const MDscEl *source_obj, MDscEl *target_obj,
-                           short insert, short dup_ok, short end_mode, short report_duplicates)
+[[nodiscard]] Rc copy_with_references(const std::string &src, const std::string &dst, const MDscEl *source_obj,
+                                      MDscEl *target_obj, short insert, short dup_ok, short end_mode,
+                                      short report_duplicates)
 {
     CopyingMark mark(src, object_id(source_obj));
     if (object_id(source_obj) != 0 && !mark.marked)
@@ -337,7 +340,7 @@ namespace {
 
     const short read_mode = end_mode == -1 ? static_cast<short>(TRANS_END_NO_ROLLBACK) : end_mode;
     if (insert) {
-        const short rc = ETRN_InsertObj(dst.c_str(), target_obj, 0, read_mode, report_duplicates, 0, 0);
+        const Rc rc = ETRN_InsertObj(dst.c_str(), target_obj, 0, read_mode, report_duplicates, 0, 0);
         if (rc == RC_DUPLICATE && dup_ok == 1)
             return RC_OK;
         if (rc != RC_OK)
@@ -350,7 +353,7 @@ namespace {
     if (MDscCreateIdentObj(&key.d, 0, 1, &block, dst.c_str(), 0) != RC_OK || MDscCopyValues(key.d, target_obj, 0) != RC_OK)
         return RC_FAILED;
     ObjectId id{0, 0};
-    short rc = ETRN_Rtrv_GetObjectID(dst.c_str(), 1, key.d, &id, nullptr, read_mode);
+    Rc rc = ETRN_Rtrv_GetObjectID(dst.c_str(), 1, key.d, &id, nullptr, read_mode);
     if (rc != RC_OK)
         return rc;
     if (MDscMerge(&target.d, 1, 0, target_obj) != RC_OK ||
@@ -369,8 +372,8 @@ namespace {
 
 } // namespace
 
-short CLASS_CopyRefsByPartialKey(const char *cls, const MDscEl *partial_key, const MDscEl *new_values,
-                                 short copy_objects, short dup_ok, short end_mode)
+Rc CLASS_CopyRefsByPartialKey(const char *cls, const MDscEl *partial_key, const MDscEl *new_values, short copy_objects,
+                              short dup_ok, short end_mode)
 {
     TraceScope trace("CLASS_CopyRefsByPartialKey");
     const std::string name = str_upper_trimmed(cls);
@@ -378,12 +381,12 @@ short CLASS_CopyRefsByPartialKey(const char *cls, const MDscEl *partial_key, con
     if (copy_objects) {
         MDscOwner key, layout;
         void *b1 = nullptr, *b2 = nullptr;
-        if (MDscCreateMDsc(&key.d, 0, 1, &b1, partial_key) != 1 || MDscCopyValues(key.d, partial_key, 0) != RC_OK ||
+        if (MDscCreateMDsc(&key.d, 0, 1, &b1, partial_key) != RC_OK || MDscCopyValues(key.d, partial_key, 0) != RC_OK ||
             MDscCreateDBObj(&layout.d, 0, 0, &b2, 0, name.c_str()) != RC_OK)
             return RC_FAILED;
         ArrayOwner rows;
-        short rc = ETRN_SelectFromClass(name.c_str(), key.d, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0,
-                                        nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
+        Rc rc = ETRN_SelectFromClass(name.c_str(), key.d, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0, nullptr,
+                                     0, nullptr, TRANS_END_NO_ROLLBACK);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return rc;
         for (int32_t r = 0; rc == RC_OK && r < rows.a->row_count; ++r) {
@@ -392,7 +395,7 @@ short CLASS_CopyRefsByPartialKey(const char *cls, const MDscEl *partial_key, con
                 return RC_FAILED;
             if (MDscCopyValues(row.d, new_values, 0) != RC_OK)
                 return RC_FAILED;
-            const short ins = ETRN_InsertObj(name.c_str(), row.d, 0, end_mode, dup_ok == 1 ? 0 : 1, 0, 0);
+            const Rc ins = ETRN_InsertObj(name.c_str(), row.d, 0, end_mode, dup_ok == 1 ? 0 : 1, 0, 0);
             if (ins == RC_DUPLICATE && dup_ok == 1)
                 continue;
             if (ins != RC_OK)
@@ -402,7 +405,7 @@ short CLASS_CopyRefsByPartialKey(const char *cls, const MDscEl *partial_key, con
     return copy_all_types(name.c_str(), name.c_str(), partial_key, new_values, suffix, suffix, end_mode);
 }
 
-short CLASS_CreateCopyRecs(const char *source, const char *target)
+Rc CLASS_CreateCopyRecs(const char *source, const char *target)
 {
     TraceScope trace("CLASS_CreateCopyRecs");
     const std::string src = str_upper_trimmed(source), dst = str_upper_trimmed(target);
@@ -413,8 +416,8 @@ short CLASS_CreateCopyRecs(const char *source, const char *target)
     if (MDscCreateDBObj(&layout.d, 0, 0, &block, 1, src.c_str()) != RC_OK)
         return RC_FAILED;
     ArrayOwner rows;
-    short rc = ETRN_SelectFromClassSimple(src.c_str(), nullptr, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0,
-                                          nullptr, 0, nullptr, 1, TRANS_END_NO_ROLLBACK);
+    Rc rc = ETRN_SelectFromClassSimple(src.c_str(), nullptr, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0,
+                                       nullptr, 0, nullptr, 1, TRANS_END_NO_ROLLBACK);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)

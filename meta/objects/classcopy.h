@@ -12,33 +12,35 @@
 // that form a cycle end.
 #pragma once
 
+#include "core/result.h"
+
 struct MDscEl;
 
 // Every object of the source class copied by position into the target
 // class's layout, each with its references.
-[[nodiscard]] short CLASS_CreateCopyRecs(const char *source, const char *target);
+[[nodiscard]] Rc CLASS_CreateCopyRecs(const char *source, const char *target);
 
 // Inserts the target object (with insert 1; a duplicate is accepted, and
 // then nothing more done, when dup_ok is 1), reads its identity through its
 // main identifier and copies the source object's references of types 5, 4,
 // 2, 1 and 0 to it. Results: 1, 4 duplicate, else the failure.
-[[nodiscard]] short CLASS_CopyWithReferences(const char *source_cls, const char *target_cls, const MDscEl *source_obj,
-                               MDscEl *target_obj, short insert, short dup_ok, short end_mode);
+[[nodiscard]] Rc CLASS_CopyWithReferences(const char *source_cls, const char *target_cls, const MDscEl *source_obj,
+                                          MDscEl *target_obj, short insert, short dup_ok, short end_mode);
 
 // Copies (with copy_objects) every object of cls matching the partial key
 // with the new values laid over it, then the link objects of every object
 // that matches the partial key to the new values.
-[[nodiscard]] short CLASS_CopyRefsByPartialKey(const char *cls, const MDscEl *partial_key, const MDscEl *new_values,
-                                 short copy_objects, short dup_ok, short end_mode);
+[[nodiscard]] Rc CLASS_CopyRefsByPartialKey(const char *cls, const MDscEl *partial_key, const MDscEl *new_values,
+                                            short copy_objects, short dup_ok, short end_mode);
 
 // The references of one type (-1 all) from the source object to the target
 // object. 5 when the source class has no reference of the type.
-[[nodiscard]] short CopyTypeReferences(const char *source_cls, const char *target_cls, const MDscEl *source_obj,
-                         const MDscEl *target_obj, const char *source_suffix, const char *target_suffix, short ref_type,
-                         short end_mode);
+[[nodiscard]] Rc CopyTypeReferences(const char *source_cls, const char *target_cls, const MDscEl *source_obj,
+                                    const MDscEl *target_obj, const char *source_suffix, const char *target_suffix,
+                                    short ref_type, short end_mode);
 
 // The link class's referencing attributes of the reference of ref_attr
 // ("from") and the referenced attributes ("to"), with the object's values
 // when an object is given (only those it holds, when it holds some).
-[[nodiscard]] short MDscCreate2PartRef(MDscEl **from, MDscEl **to, const MDscEl *object, const char *link_class,
-                         const char *ref_attr);
+[[nodiscard]] Rc MDscCreate2PartRef(MDscEl **from, MDscEl **to, const MDscEl *object, const char *link_class,
+                                    const char *ref_attr);

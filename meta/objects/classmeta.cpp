@@ -47,7 +47,7 @@ bool name_char(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
-short set_text(MDscEl *row, const char *name, const std::string &text)
+Rc set_text(MDscEl *row, const char *name, const std::string &text)
 {
     short idx = -1;
     MDscFindValue(row, name, &idx);
@@ -61,7 +61,7 @@ short set_text(MDscEl *row, const char *name, const std::string &text)
 // A row of a class table gets, in each text column for which the current
 // project has a key mask, a newly generated key (the copied one would
 // collide with the source row's).
-[[nodiscard]] short keys_from_masks(const char *table, MDscEl *row)
+[[nodiscard]] Rc keys_from_masks(const char *table, MDscEl *row)
 {
     const char *current = GetCurrentProject();
     const std::string project = current ? str_upper_trimmed(current) : "";
@@ -69,7 +69,7 @@ short set_text(MDscEl *row, const char *name, const std::string &text)
         if (row[i].type != KDT_STR_TYPE)
             continue;
         MaskRow mask{};
-        short rc = get_mask(project.c_str(), table, row[i].name, &mask);
+        Rc rc = get_mask(project.c_str(), table, row[i].name, &mask);
         if (rc == RC_NOT_FOUND)
             continue;
         if (rc != RC_OK)
@@ -78,7 +78,7 @@ short set_text(MDscEl *row, const char *name, const std::string &text)
         rc = SystemGenName(table, row[i].name, mask_id, base, key, project.c_str(), nullptr, 0, 1, 1, -1);
         if (rc != RC_OK)
             return rc;
-        if ((rc = set_text(row, row[i].name, key)) != 1)
+        if ((rc = set_text(row, row[i].name, key)) != RC_OK)
             return rc;
     }
     return RC_OK;
@@ -86,8 +86,8 @@ short set_text(MDscEl *row, const char *name, const std::string &text)
 
 // Copies every row of table whose key column is key, after edit has changed
 // it; inserted as metadata rows, or as objects for a class table.
-[[nodiscard]] short copy_rows(const char *table, const char *key_column, const std::string &key,
-                const std::function<short(MDscEl *)> &edit)
+[[nodiscard]] Rc copy_rows(const char *table, const char *key_column, const std::string &key,
+                           const std::function<Rc(MDscEl *)> &edit)
 {
     if (!fsql::valid_identifier(table) || !fsql::valid_identifier(key_column))
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, table, key_column);
@@ -108,7 +108,7 @@ short set_text(MDscEl *row, const char *name, const std::string &text)
     std::snprintf(values[0].column, 33, "%s", key_column);
     values[0].value = value.data();
     ArrayOwner rows;
-    short rc = ArraySelect(text.c_str(), values, 2, &rows.a, 0, 25, 0, nullptr, 0);
+    Rc rc = ArraySelect(text.c_str(), values, 2, &rows.a, 0, 25, 0, nullptr, 0);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -118,11 +118,11 @@ short set_text(MDscEl *row, const char *name, const std::string &text)
         void *block = nullptr;
         if (MDscCreateDB(&row.d, 0, 1, &block, table) != RC_OK)
             return RC_FAILED;
-        if (ArraySetCurrent(rows.a, r) != RC_OK || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 0) != 1)
+        if (ArraySetCurrent(rows.a, r) != RC_OK || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 0) != RC_OK)
             return RC_FAILED;
-        if ((rc = edit(row.d)) != 1)
+        if ((rc = edit(row.d)) != RC_OK)
             return rc;
-        if (class_table && (rc = keys_from_masks(table, row.d)) != 1)
+        if (class_table && (rc = keys_from_masks(table, row.d)) != RC_OK)
             return rc;
         rc = class_table ? ETRN_InsertObj(table, row.d, 0, TRANS_END_COMMIT, 1, 0, 0)
                          : META_DB_InsertRecord(table, row.d, 1);
@@ -163,9 +163,9 @@ long whole_number(const MDscEl &el, const void *v)
     }
 }
 
-short create_meta(const std::string &source, const std::string &target, const std::string &old_suffix,
-                  const std::string &new_suffix, const std::string &ref_class, const std::string &ref_repl,
-                  std::set<std::string> &visited)
+Rc create_meta(const std::string &source, const std::string &target, const std::string &old_suffix,
+               const std::string &new_suffix, const std::string &ref_class, const std::string &ref_repl,
+               std::set<std::string> &visited)
 {
     const std::string pattern = "_" + old_suffix;
     // Classes that reference the source and carry the suffix follow it.
@@ -183,25 +183,25 @@ short create_meta(const std::string &source, const std::string &target, const st
         if (CLASS_GetNewClass(base.get(), new_suffix.c_str(), name) != RC_OK)
             continue;
         // A failed copy of a referencing class does not stop the class's own.
-        create_meta(referencing, name, old_suffix, new_suffix, source, target, visited);
+        (void)create_meta(referencing, name, old_suffix, new_suffix, source, target, visited);
     }
 
-    short rc = copy_rows("ZZ_CLASS_CTLG", "CLASS_ID", source, [&](MDscEl *row) {
+    Rc rc = copy_rows("ZZ_CLASS_CTLG", "CLASS_ID", source, [&](MDscEl *row) {
         const std::string title =
             str_upper_trimmed(static_cast<const char *>(MDscFindValue(row, "CLASS_NAME", nullptr)));
         const int16_t zero = 0;
         if (set_text(row, "CLASS_ID", target) != RC_OK || set_text(row, "CLASS_NAME", title == source ? "" : title) != RC_OK)
-            return static_cast<short>(3);
+            return RC_FAILED;
         return MDscSetValue(row, "OBLIGATORY", 0, &zero);
     });
     if (rc == RC_OK)
         rc = copy_rows("ZZ_CLASS_ATTR", "CLASS_ID", source, [&](MDscEl *row) {
             if (set_text(row, "CLASS_ID", target) != RC_OK)
-                return static_cast<short>(3);
+                return RC_FAILED;
             const char *ref = static_cast<const char *>(MDscFindValue(row, "CLASS_REFERENCE", nullptr));
             if (!ref_class.empty() && ref && str_upper_trimmed(ref) == ref_class)
                 return set_text(row, "CLASS_REFERENCE", ref_repl);
-            return static_cast<short>(1);
+            return RC_OK;
         });
     if (rc == RC_OK) {
         ClassIdentRec *idents = nullptr;
@@ -216,7 +216,7 @@ short create_meta(const std::string &source, const std::string &target, const st
                 break;
             long max_id = 0;
             ArrayOwner arr;
-            const short sel =
+            const Rc sel =
                 ArraySelect("SELECT MAX(IDENTIFIER_ID) FROM ZZ_IDENTIFIERS", nullptr, 2, &arr.a, 1, 1, 0, nullptr, 0);
             if (sel != RC_OK && sel != RC_NOT_FOUND) {
                 rc = sel;
@@ -234,7 +234,7 @@ short create_meta(const std::string &source, const std::string &target, const st
             if (rc == RC_OK)
                 rc = copy_rows("ZZ_IDENTIFIERS", "IDENTIFIER_ID", std::to_string(old_id), [&](MDscEl *row) {
                     if (MDscSetValue(row, "IDENTIFIER_ID", 0, &new_id) != RC_OK)
-                        return static_cast<short>(3);
+                        return RC_FAILED;
                     return set_text(row, "CLASS_ID", target);
                 });
         }
@@ -273,8 +273,8 @@ std::string class_replace_suffix(const std::string &text, const std::string &old
     return out;
 }
 
-short CLASS_CreateAuth(const char *table, const char *source, const char *old_suffix, const char *new_suffix,
-                       const char *key_column)
+Rc CLASS_CreateAuth(const char *table, const char *source, const char *old_suffix, const char *new_suffix,
+                    const char *key_column)
 {
     TraceScope trace("CLASS_CreateAuth");
     const std::string o = str_upper_trimmed(old_suffix), n = str_upper_trimmed(new_suffix);
@@ -288,13 +288,13 @@ short CLASS_CreateAuth(const char *table, const char *source, const char *old_su
             if (changed == text)
                 continue;
             if (set_text(row, row[i].name, changed) != RC_OK)
-                return static_cast<short>(3);
+                return RC_FAILED;
         }
-        return static_cast<short>(1);
+        return RC_OK;
     });
 }
 
-short CLASS_DeleteAuth(const char *table, const char *cls, const char *key_column)
+Rc CLASS_DeleteAuth(const char *table, const char *cls, const char *key_column)
 {
     TraceScope trace("CLASS_DeleteAuth");
     if (!fsql::valid_identifier(table ? table : "") || !fsql::valid_identifier(key_column ? key_column : ""))
@@ -303,12 +303,12 @@ short CLASS_DeleteAuth(const char *table, const char *cls, const char *key_colum
     const std::string c = str_upper_trimmed(cls);
     if (MDscAddEl(&where.d, 1, key_column, KDT_STR_TYPE, 32, 0, c.c_str()) != RC_OK)
         return RC_FAILED;
-    const short rc = META_DeleteRecord(table, where.d, 1);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    const Rc rc = META_DeleteRecord(table, where.d, 1);
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-short CLASS_CreateUpdateMeta(const char *source, const char *target, const char *old_suffix, const char *new_suffix,
-                             const char *ref_class, const char *ref_replacement)
+Rc CLASS_CreateUpdateMeta(const char *source, const char *target, const char *old_suffix, const char *new_suffix,
+                          const char *ref_class, const char *ref_replacement)
 {
     TraceScope trace("CLASS_CreateUpdateMeta");
     const std::string src = str_upper_trimmed(source), dst = str_upper_trimmed(target);
@@ -326,7 +326,7 @@ short CLASS_CreateUpdateMeta(const char *source, const char *target, const char 
 
 namespace {
 
-[[nodiscard]] short delete_meta(const std::string &cls, const std::string &pattern, std::set<std::string> &visited)
+[[nodiscard]] Rc delete_meta(const std::string &cls, const std::string &pattern, std::set<std::string> &visited)
 {
     ClassRefRec *refs = nullptr;
     short count = 0;
@@ -340,7 +340,7 @@ namespace {
             referencing.push_back(r);
     }
     for (const std::string &r : referencing) {
-        const short rc = delete_meta(r, pattern, visited);
+        const Rc rc = delete_meta(r, pattern, visited);
         if (rc != RC_OK)
             return rc;
     }
@@ -352,7 +352,7 @@ namespace {
     for (int16_t i = 0; i < n; ++i)
         if (str_upper_trimmed(idents[i].CLASS_ID) == cls)
             own.push_back(idents[i].IDENTIFIER_ID);
-    short rc = CLASS_DeleteAuth("ZZ_CLASS_CTLG", cls.c_str(), "CLASS_ID");
+    Rc rc = CLASS_DeleteAuth("ZZ_CLASS_CTLG", cls.c_str(), "CLASS_ID");
     if (rc == RC_OK)
         rc = CLASS_DeleteAuth("ZZ_CLASS_ATTR", cls.c_str(), "CLASS_ID");
     for (int16_t id : own) {
@@ -380,7 +380,7 @@ namespace {
 
 } // namespace
 
-short CLASS_DeleteUpdateMeta(const char *cls, const char *suffix)
+Rc CLASS_DeleteUpdateMeta(const char *cls, const char *suffix)
 {
     TraceScope trace("CLASS_DeleteUpdateMeta");
     const std::string c = str_upper_trimmed(cls);

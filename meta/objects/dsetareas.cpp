@@ -120,7 +120,7 @@ bool listed(Array *areas, const std::string &key)
 
 } // namespace
 
-short DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short mode)
+Rc DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short mode)
 {
     TraceScope trace("DCOM_PrepareDsetAreas");
     Array *areas = array_of(areas_list);
@@ -144,24 +144,24 @@ short DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short 
         ~LayoutsOwner() { DCOM_FreeAreaLayouts(l); }
     } owner{layouts};
 
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (int32_t r = 0; rc == RC_OK && r < dsets->row_count; ++r) {
         for (const Pair &p : pairs) {
             const void *v = ArrayGetValue(dsets, r, p.key);
             const std::string area_key = v ? str_rtrimmed(static_cast<const char *>(v)) : "";
             if (area_key.empty())
                 continue;
-            if ((rc = MDscSetValue(key.d, "AREA_KEY", 0, area_key.c_str())) != 1)
+            if ((rc = MDscSetValue(key.d, "AREA_KEY", 0, area_key.c_str())) != RC_OK)
                 break;
             MDscSetEmptyAll(area.d);
-            if ((rc = db_retrieve("AREA", 1, key.d, area.d, nullptr, mode, TRANS_END_NO_ROLLBACK)) != 1) {
+            if ((rc = db_retrieve("AREA", 1, key.d, area.d, nullptr, mode, TRANS_END_NO_ROLLBACK)) != RC_OK) {
                 break; // 5 (an unknown area) is passed up
             }
             for (const auto &[idx, attr] : p.area_fields) {
                 short at = -1;
                 const void *value = MDscFindValue(area.d, attr.c_str(), &at);
                 if (at >= 0 && value &&
-                    (rc = ArraySetValueType(dsets, r, ArrayGetMDsc(dsets)[idx].name, area.d[at].type, value)) != 1)
+                    (rc = ArraySetValueType(dsets, r, ArrayGetMDsc(dsets)[idx].name, area.d[at].type, value)) != RC_OK)
                     break;
             }
             if (rc != RC_OK)
@@ -170,7 +170,7 @@ short DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short 
             const bool release_area = rel && *static_cast<const int16_t *>(rel) == 1;
 
             MDscOwner seen;
-            if ((rc = MDscAddEl(&seen.d, 1, "AREA_NAME", KDT_STR_TYPE, 255, 0, "")) != 1)
+            if ((rc = MDscAddEl(&seen.d, 1, "AREA_NAME", KDT_STR_TYPE, 255, 0, "")) != RC_OK)
                 break;
             rc = DCOM_GetAreaNameOnCurNND(key.d, seen.d, mode);
             std::string name;

@@ -2,6 +2,8 @@
 // of the areas those datasets use, as the tool frames show them.
 #pragma once
 
+#include "core/result.h"
+
 struct FrmObject;
 
 // Fills the area columns of a dataset list (up to three pairs: AREA_NAME of
@@ -10,4 +12,4 @@ struct FrmObject;
 // more than one alias) and appends each used area's rows to the areas list
 // once. An area the current host cannot reach shows "<Not Defined>", unless
 // it is a release area (IS_REL_AREA 1), which keeps its own name.
-[[nodiscard]] short DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short mode);
+[[nodiscard]] Rc DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short mode);

@@ -28,8 +28,8 @@ FrmField *field_named(FrmObject *object, const char *name)
 
 } // namespace
 
-short DCOM_MDscCreateDisplayed(MDscEl **by_attr, MDscEl **by_field, short value_mode, short share, FrmObject *object,
-                               const char *cls)
+Rc DCOM_MDscCreateDisplayed(MDscEl **by_attr, MDscEl **by_field, short value_mode, short share, FrmObject *object,
+                            const char *cls)
 {
     TraceScope trace("DCOM_MDscCreateDisplayed");
     if (by_attr != nullptr)
@@ -39,7 +39,7 @@ short DCOM_MDscCreateDisplayed(MDscEl **by_attr, MDscEl **by_field, short value_
     if (object == nullptr)
         return RC_FAILED;
     if (by_attr != nullptr) {
-        const short rc = value_mode == MDSC_VALUES_SHARED
+        const Rc rc = value_mode == MDSC_VALUES_SHARED
             ? FRM_MDscCreateClass(by_attr, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, object, cls, 0)
             : FRM_MDscCopyClFromCurrRow(by_attr, MDSC_NAMES_EACH, nullptr, object, cls, 0);
         if (rc != RC_OK)
@@ -47,15 +47,16 @@ short DCOM_MDscCreateDisplayed(MDscEl **by_attr, MDscEl **by_field, short value_
     }
     if (by_field == nullptr)
         return RC_OK;
-    short rc;
+    Rc rc;
     if (by_attr != nullptr && value_mode != MDSC_VALUES_SHARED && share) {
         // The same fields in the same order, named by field id, sharing values.
         MDscOwner ids;
         rc = FRM_MDscCreateClass(&ids.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, object, cls, 1);
         if (rc == RC_OK)
-            rc = MDscCreateMDsc(by_field, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, *by_attr) == 1 ? 1 : 3;
+            rc = MDscCreateMDsc(by_field, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, *by_attr) == RC_OK ? RC_OK
+                                                                                                           : RC_FAILED;
         for (short i = 0; rc == RC_OK && ids.d[i].name != nullptr; ++i)
-            rc = MDscChangeNameN(*by_field, ids.d[i].name, 0, i) == RC_OK ? 1 : 3;
+            rc = MDscChangeNameN(*by_field, ids.d[i].name, 0, i) == RC_OK ? RC_OK : RC_FAILED;
     } else {
         rc = FRM_MDscCopyClFromCurrRow(by_field, MDSC_NAMES_EACH, nullptr, object, cls, 1);
     }
@@ -102,7 +103,7 @@ void DCOM_SetAccessMode(FrmObject *object, const MDscEl *fields, short flag, sho
     }
 }
 
-short DCOM_StoreEntityInCLD(MethCtx *ctx, const char *name, MDscEl **holder)
+Rc DCOM_StoreEntityInCLD(MethCtx *ctx, const char *name, MDscEl **holder)
 {
     TraceScope trace("DCOM_StoreEntityInCLD");
     if (ctx == nullptr || name == nullptr || holder == nullptr)
@@ -120,7 +121,7 @@ short DCOM_StoreEntityInCLD(MethCtx *ctx, const char *name, MDscEl **holder)
     while (SetGetAddressByName(ctx->cld, entity->name) != nullptr)
         if (SetDelElByName(ctx->cld, entity->name) != 1)
             break;
-    if (SetAddEl(ctx->cld, entity, 1) != 1) {
+    if (SetAddEl(ctx->cld, entity, 1) != RC_OK) {
         EntityFree(entity, 1);
         return RC_FAILED;
     }

@@ -3,6 +3,7 @@
 // visibility, and descriptors handed to later methods through client data.
 #pragma once
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 struct MDscEl;
@@ -13,8 +14,8 @@ struct FrmObject;
 // current row); *by_field: the same fields under their field ids with own
 // values, which with value mode 1 and share set lie in *by_attr's block
 // (free *by_field first). Either output may be null. 1 or 3.
-[[nodiscard]] short DCOM_MDscCreateDisplayed(MDscEl **by_attr, MDscEl **by_field, short value_mode, short share, FrmObject *object,
-                               const char *cls);
+[[nodiscard]] Rc DCOM_MDscCreateDisplayed(MDscEl **by_attr, MDscEl **by_field, short value_mode, short share,
+                                          FrmObject *object, const char *cls);
 
 // Without an index list every field the descriptor names (field id, else
 // attribute name) gets the access mode. With one, each listed element of
@@ -27,4 +28,4 @@ void DCOM_SetAccessMode(FrmObject *object, const MDscEl *fields, short flag, sho
 // Wraps *holder in an Entity of that name (taking it over: *holder becomes
 // null) and stores it in the context's client data, replacing an element of
 // the same name. 1 or 3.
-[[nodiscard]] short DCOM_StoreEntityInCLD(MethCtx *ctx, const char *name, MDscEl **holder);
+[[nodiscard]] Rc DCOM_StoreEntityInCLD(MethCtx *ctx, const char *name, MDscEl **holder);

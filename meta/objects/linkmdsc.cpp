@@ -29,8 +29,8 @@ constexpr const char *kLinksArea = "Links";
 constexpr const char *kGetLinkedArea = "Get Linked Objects";
 
 // The link attribute that stands for the member.
-[[nodiscard]] short member_attribute(const char *link_class, const LinkDescr *ld, short count, const char *basic_alias,
-                       std::string &attr, short *element)
+[[nodiscard]] Rc member_attribute(const char *link_class, const LinkDescr *ld, short count, const char *basic_alias,
+                                  std::string &attr, short *element)
 {
     short el = -1;
     if (DQUR_GetElNoByBasicAlias(ld, count, basic_alias, &el) != RC_OK)
@@ -48,7 +48,7 @@ constexpr const char *kGetLinkedArea = "Get Linked Objects";
 
 } // namespace
 
-short objsvc_key_of(const char *cls, const MDscEl *object, MDscEl **key)
+Rc objsvc_key_of(const char *cls, const MDscEl *object, MDscEl **key)
 {
     *key = nullptr;
     short zz = -1;
@@ -58,15 +58,15 @@ short objsvc_key_of(const char *cls, const MDscEl *object, MDscEl **key)
         short st = 0;
         if (FBAS_Conv_Value(id, object[zz].type, object[zz].length, 0, &value, KDT_LONG_TYPE, 4, &st) == RC_OK &&
             value != 0) {
-            if (ETRN_MDscCreateObjID(key, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != 1)
+            if (ETRN_MDscCreateObjID(key, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != RC_OK)
                 return RC_FAILED;
-            MDscCopyValues(*key, object, 0);
+            (void)MDscCopyValues(*key, object, 0);
             return RC_OK;
         }
     }
     ClassIdentRec *ids = nullptr;
     short n = 0;
-    const short rc = get_identifiers(cls, &ids, &n);
+    const Rc rc = get_identifiers(cls, &ids, &n);
     if (rc == RC_FAILED)
         return RC_FAILED;
     for (short i = 0; rc == RC_OK && i < n; ++i) {
@@ -99,8 +99,7 @@ MDscEl *objsvc_current_object(FrmFrame *frame, const char *cls, bool global)
     return static_cast<Entity *>(obj)->descr;
 }
 
-short DCOM_MDscCreateLinkReferences(MDscEl **out, short name_mode, short value_mode, void **block,
-                                    const char *link_class)
+Rc DCOM_MDscCreateLinkReferences(MDscEl **out, short name_mode, short value_mode, void **block, const char *link_class)
 {
     TraceScope trace("DCOM_MDscCreateLinkReferences");
     LinkDescr *ld = nullptr;
@@ -108,7 +107,7 @@ short DCOM_MDscCreateLinkReferences(MDscEl **out, short name_mode, short value_m
     if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != RC_OK)
         return RC_FAILED;
     ClassStructure *st = nullptr;
-    short rc = get_class_structure(link_class, &st) == RC_OK && st != nullptr ? 1 : 3;
+    Rc rc = get_class_structure(link_class, &st) == RC_OK && st != nullptr ? RC_OK : RC_FAILED;
     MDscOwner all;
     for (short i = 0; rc == RC_OK && i < count; ++i) {
         if (ld[i].attr_index < 0 || ld[i].attr_index >= st->count)
@@ -117,19 +116,19 @@ short DCOM_MDscCreateLinkReferences(MDscEl **out, short name_mode, short value_m
         rc = ETRN_MDscCreateReference(&part.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, link_class,
                                       st->attrs[ld[i].attr_index].ATTR_NAME, 1);
         if (rc == RC_OK)
-            rc = MDscMerge(&all.d, 1, 0, part.d) == RC_OK ? 1 : 3;
+            rc = MDscMerge(&all.d, 1, 0, part.d) == RC_OK ? RC_OK : RC_FAILED;
     }
     delete[] ld;
     if (rc != RC_OK)
         return RC_FAILED;
     return MDscCreateMDsc(out, name_mode, value_mode == MDSC_VALUES_SHARED ? MDSC_VALUES_IN_BLOCK : value_mode, block,
-                          all.d) == 1
-        ? 1
-        : 3;
+                          all.d) == RC_OK
+        ? RC_OK
+        : RC_FAILED;
 }
 
-short DCOM_MDscCreateRefFromTo(MDscEl **from, MDscEl **to, short alloc_mode, const LinkDescr *ld, short count,
-                               const char *link_class, const char *basic_alias)
+Rc DCOM_MDscCreateRefFromTo(MDscEl **from, MDscEl **to, short alloc_mode, const LinkDescr *ld, short count,
+                            const char *link_class, const char *basic_alias)
 {
     TraceScope trace("DCOM_MDscCreateRefFromTo");
     *from = nullptr;
@@ -144,18 +143,17 @@ short DCOM_MDscCreateRefFromTo(MDscEl **from, MDscEl **to, short alloc_mode, con
     if (to == nullptr)
         return RC_OK;
     MDscOwner names;
-    short rc =
-        ETRN_MDscCreateReference(&names.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, link_class, attr.c_str(), 0);
+    Rc rc = ETRN_MDscCreateReference(&names.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, link_class, attr.c_str(), 0);
     if (rc == RC_OK && MDscCount(names.d) != MDscCount(*from))
         rc = RC_FAILED;
     // Same types and lengths as the "from" side, so the values can be shared.
     if (rc == RC_OK)
         rc = MDscCreateMDsc(to, MDSC_NAMES_EACH, value_mode != 0 ? MDSC_VALUES_SHARED : MDSC_VALUES_NONE, nullptr,
-                            *from) == 1
-            ? 1
-            : 3;
+                            *from) == RC_OK
+            ? RC_OK
+            : RC_FAILED;
     for (short i = 0; rc == RC_OK && names.d[i].name != nullptr; ++i)
-        rc = MDscChangeNameN(*to, names.d[i].name, 0, i) == RC_OK ? 1 : 3;
+        rc = MDscChangeNameN(*to, names.d[i].name, 0, i) == RC_OK ? RC_OK : RC_FAILED;
     if (rc != RC_OK) {
         if (*to)
             MDscFree(*to, 1);
@@ -167,8 +165,8 @@ short DCOM_MDscCreateRefFromTo(MDscEl **from, MDscEl **to, short alloc_mode, con
     return RC_OK;
 }
 
-short DCOM_MDscCreateRefToSource(MDscEl **from, MDscEl *extra, short alloc_mode, const LinkDescr *ld, short count,
-                                 const char *link_class, FrmFrame *frame, const char *basic_alias)
+Rc DCOM_MDscCreateRefToSource(MDscEl **from, MDscEl *extra, short alloc_mode, const LinkDescr *ld, short count,
+                              const char *link_class, FrmFrame *frame, const char *basic_alias)
 {
     TraceScope trace("DCOM_MDscCreateRefToSource");
     MDscOwner to;
@@ -177,10 +175,10 @@ short DCOM_MDscCreateRefToSource(MDscEl **from, MDscEl *extra, short alloc_mode,
         return RC_FAILED;
     char cls[33] = "";
     short el = -1;
-    short rc = DQUR_GetElNoByBasicAlias(ld, count, basic_alias, &el) == RC_OK &&
+    Rc rc = DQUR_GetElNoByBasicAlias(ld, count, basic_alias, &el) == RC_OK &&
             DQUR_GetClassByLinkDescrEl(link_class, ld, el, cls) == RC_OK
-        ? 1
-        : 3;
+        ? RC_OK
+        : RC_FAILED;
     MDscEl *object = rc == RC_OK ? objsvc_current_object(frame, cls, false) : nullptr;
     if (rc == RC_OK && object == nullptr)
         rc = mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "Linked Objects", 1, cls);
@@ -197,8 +195,8 @@ short DCOM_MDscCreateRefToSource(MDscEl **from, MDscEl *extra, short alloc_mode,
     return rc;
 }
 
-short LINK_List_CreateRefMDsc(const char *link_class, const LinkDescr *ld, short count, const char *basic_alias,
-                              const MDscEl *object, MDscEl **out, FrmFrame *frame)
+Rc LINK_List_CreateRefMDsc(const char *link_class, const LinkDescr *ld, short count, const char *basic_alias,
+                           const MDscEl *object, MDscEl **out, FrmFrame *frame)
 {
     TraceScope trace("LINK_List_CreateRefMDsc");
     if (object == nullptr)
@@ -206,9 +204,9 @@ short LINK_List_CreateRefMDsc(const char *link_class, const LinkDescr *ld, short
     MDscOwner from, to;
     if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, ld, count, link_class, basic_alias) != RC_OK)
         return RC_FAILED;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (MDscCheckBelonging(to.d, object) == 1) {
-        rc = MDscCopyValues(to.d, object, 0) == RC_OK ? 1 : 3;
+        rc = MDscCopyValues(to.d, object, 0) == RC_OK ? RC_OK : RC_FAILED;
     } else {
         char cls[33] = "";
         short el = -1;
@@ -242,7 +240,7 @@ short LINK_List_CreateRefMDsc(const char *link_class, const LinkDescr *ld, short
     }
     if (rc != RC_OK || out == nullptr)
         return rc;
-    if (*out == nullptr && MDscCreateMDsc(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, from.d) != 1)
+    if (*out == nullptr && MDscCreateMDsc(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, from.d) != RC_OK)
         return RC_FAILED;
     return MDscCopyValuesByOrder(*out, from.d, 0) == RC_OK ? RC_OK : RC_FAILED;
 }

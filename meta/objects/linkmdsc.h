@@ -17,6 +17,7 @@
 // Results: 1, 3 (reported), 5 (not found, where said).
 #pragma once
 
+#include "core/result.h"
 #include "meta/query/dqur_types.h"
 
 struct MDscEl;
@@ -24,19 +25,20 @@ struct FrmFrame;
 
 // The referencing attributes of every member of the link class, in member
 // order. names/values as MDscCreate (value mode 0 none, 1 one block).
-[[nodiscard]] short DCOM_MDscCreateLinkReferences(MDscEl **out, short name_mode, short value_mode, void **block,
-                                    const char *link_class);
+[[nodiscard]] Rc DCOM_MDscCreateLinkReferences(MDscEl **out, short name_mode, short value_mode, void **block,
+                                               const char *link_class);
 
 // The "from" side of the member (and its "to" side when to is given).
-[[nodiscard]] short DCOM_MDscCreateRefFromTo(MDscEl **from, MDscEl **to, short alloc_mode, const LinkDescr *ld, short count,
-                               const char *link_class, const char *basic_alias);
+[[nodiscard]] Rc DCOM_MDscCreateRefFromTo(MDscEl **from, MDscEl **to, short alloc_mode, const LinkDescr *ld,
+                                          short count, const char *link_class, const char *basic_alias);
 
 // The member's "from" side filled from the current object of the member's
 // class in the frame or the frames it was opened from (never the global
 // current objects); extra, when given, receives the object's values by name.
 // No such object: E-3052-COMM-NO_CURR_OBJ_CLASS and 3.
-[[nodiscard]] short DCOM_MDscCreateRefToSource(MDscEl **from, MDscEl *extra, short alloc_mode, const LinkDescr *ld, short count,
-                                 const char *link_class, FrmFrame *frame, const char *basic_alias);
+[[nodiscard]] Rc DCOM_MDscCreateRefToSource(MDscEl **from, MDscEl *extra, short alloc_mode, const LinkDescr *ld,
+                                            short count, const char *link_class, FrmFrame *frame,
+                                            const char *basic_alias);
 
 // The member's referencing attributes holding the key values of object: taken
 // from object when it holds the whole referenced key, else read from the
@@ -45,14 +47,14 @@ struct FrmFrame;
 // also becomes the frame's current object of the member class. out, when
 // given, receives those values: a new descriptor when *out is null, else its
 // elements in order.
-[[nodiscard]] short LINK_List_CreateRefMDsc(const char *link_class, const LinkDescr *ld, short count, const char *basic_alias,
-                              const MDscEl *object, MDscEl **out, FrmFrame *frame);
+[[nodiscard]] Rc LINK_List_CreateRefMDsc(const char *link_class, const LinkDescr *ld, short count,
+                                         const char *basic_alias, const MDscEl *object, MDscEl **out, FrmFrame *frame);
 
 // Helpers the object and link services share.
 // The key that designates a stored object of cls: the identity pair when
 // object holds a non-zero ZZ_ID, else the keys of the first identifier of the
 // class whose keys object holds all; values copied. 5 when neither (silent).
-[[nodiscard]] short objsvc_key_of(const char *cls, const MDscEl *object, MDscEl **key);
+[[nodiscard]] Rc objsvc_key_of(const char *cls, const MDscEl *object, MDscEl **key);
 // The current object of cls (an Entity's descriptor) in the frame and the
 // frames it was opened from, then, with global set, the global ones; null
 // when there is none.

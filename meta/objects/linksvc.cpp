@@ -80,29 +80,29 @@ std::string objsvc_element_text(const MDscEl &el)
     return buf;
 }
 
-short objsvc_ctx_option(const MethCtx *ctx, const char *name, std::string &value)
+Rc objsvc_ctx_option(const MethCtx *ctx, const char *name, std::string &value)
 {
     value.clear();
     if (ctx == nullptr)
         return RC_NOT_FOUND;
     MethOptHandle handle = nullptr;
     MDscEl el{};
-    const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &el);
+    const Rc rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &el);
     if (rc == RC_OK)
         value = objsvc_element_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
 }
 
-short objsvc_ctx_option_or_opener(const MethCtx *ctx, const char *name, std::string &value)
+Rc objsvc_ctx_option_or_opener(const MethCtx *ctx, const char *name, std::string &value)
 {
-    const short rc = objsvc_ctx_option(ctx, name, value);
+    const Rc rc = objsvc_ctx_option(ctx, name, value);
     if (rc != RC_NOT_FOUND)
         return rc;
     return objsvc_ctx_option(opener(ctx), name, value);
 }
 
-short DCOM_Link_GetParam(const MethCtx *ctx, char *link_class, char *target, char *source)
+Rc DCOM_Link_GetParam(const MethCtx *ctx, char *link_class, char *target, char *source)
 {
     TraceScope trace("DCOM_Link_GetParam");
     struct Wanted {
@@ -116,7 +116,7 @@ short DCOM_Link_GetParam(const MethCtx *ctx, char *link_class, char *target, cha
         if (w.out == nullptr)
             continue;
         std::string value;
-        const short rc = objsvc_ctx_option(ctx, w.name, value);
+        const Rc rc = objsvc_ctx_option(ctx, w.name, value);
         if (rc == RC_FAILED)
             return RC_FAILED;
         if (rc == RC_OK)
@@ -126,7 +126,7 @@ short DCOM_Link_GetParam(const MethCtx *ctx, char *link_class, char *target, cha
         if (w.out == nullptr || w.out[0] != '\0')
             continue;
         std::string value;
-        const short rc = objsvc_ctx_option(opener(ctx), w.name, value);
+        const Rc rc = objsvc_ctx_option(opener(ctx), w.name, value);
         if (rc == RC_FAILED)
             return RC_FAILED;
         if (rc != RC_OK)
@@ -136,8 +136,8 @@ short DCOM_Link_GetParam(const MethCtx *ctx, char *link_class, char *target, cha
     return RC_OK;
 }
 
-short DCOM_Link_IsAddAttr(const char *link_class, const char *const *aliases, short alias_count, const char *one_more,
-                          const LinkDescr *ld, short ld_count, short *flag)
+Rc DCOM_Link_IsAddAttr(const char *link_class, const char *const *aliases, short alias_count, const char *one_more,
+                       const LinkDescr *ld, short ld_count, short *flag)
 {
     TraceScope trace("DCOM_Link_IsAddAttr");
     *flag = 0;
@@ -169,7 +169,7 @@ short DCOM_Link_IsAddAttr(const char *link_class, const char *const *aliases, sh
     return RC_OK;
 }
 
-short DCOM_Link_GetIntAlias(const char *cls, const char *link_class, char *alias)
+Rc DCOM_Link_GetIntAlias(const char *cls, const char *link_class, char *alias)
 {
     TraceScope trace("DCOM_Link_GetIntAlias");
     alias[0] = '\0';
@@ -180,7 +180,7 @@ short DCOM_Link_GetIntAlias(const char *cls, const char *link_class, char *alias
     if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != RC_OK)
         return RC_FAILED;
     const std::string wanted = str_upper_trimmed(cls);
-    short rc = RC_NOT_FOUND;
+    Rc rc = RC_NOT_FOUND;
     for (short i = 0; i < count && rc == RC_NOT_FOUND; ++i) {
         if (ld[i].member_no < 0)
             continue;
@@ -198,7 +198,7 @@ short DCOM_Link_GetIntAlias(const char *cls, const char *link_class, char *alias
     return rc;
 }
 
-short DCOM_Link_GetExtAliases(const MethCtx *ctx, short fallback, MDscEl **aliases)
+Rc DCOM_Link_GetExtAliases(const MethCtx *ctx, short fallback, MDscEl **aliases)
 {
     TraceScope trace("DCOM_Link_GetExtAliases");
     std::vector<std::string> names = {"LNK"};
@@ -209,7 +209,7 @@ short DCOM_Link_GetExtAliases(const MethCtx *ctx, short fallback, MDscEl **alias
     }
     for (const std::string &name : names) {
         std::string value;
-        short rc = objsvc_ctx_option(ctx, name.c_str(), value);
+        Rc rc = objsvc_ctx_option(ctx, name.c_str(), value);
         if (rc == RC_NOT_FOUND && fallback)
             rc = objsvc_ctx_option(opener(ctx), name.c_str(), value);
         if (rc == RC_NOT_FOUND)
@@ -223,7 +223,7 @@ short DCOM_Link_GetExtAliases(const MethCtx *ctx, short fallback, MDscEl **alias
     return RC_OK;
 }
 
-short DCOM_MakeAliasList(const char *text, char ***names, short *count)
+Rc DCOM_MakeAliasList(const char *text, char ***names, short *count)
 {
     TraceScope trace("DCOM_MakeAliasList");
     *names = nullptr;
@@ -261,7 +261,7 @@ short DCOM_MakeAliasList(const char *text, char ***names, short *count)
     return RC_OK;
 }
 
-short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, MDscEl *displayed)
+Rc DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, MDscEl *displayed)
 {
     TraceScope trace("DCOM_Link_GetRefToTrg");
     if (ctx == nullptr || cls == nullptr)
@@ -273,9 +273,9 @@ short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, 
     if (!browser_object(ctx->target) && frm_array_of(ctx->target) != nullptr) {
         if (ctx->row_ids == nullptr || ctx->position < 0 || ctx->position >= ctx->row_count)
             return mess_report("E-0233-COMM-NO_CURR_ROW", "Methods for Links");
-        const short rc = FRM_SetCurrRowByRowID(ctx->target, ctx->row_ids[ctx->position]);
+        const Rc rc = FRM_SetCurrRowByRowID(ctx->target, ctx->row_ids[ctx->position]);
         if (rc != RC_OK)
-            return rc == RC_NOT_FOUND ? mess_report("E-0233-COMM-NO_CURR_ROW", "Methods for Links") : 3;
+            return rc == RC_NOT_FOUND ? mess_report("E-0233-COMM-NO_CURR_ROW", "Methods for Links") : RC_FAILED;
         if (FRM_MDscCopyClFromCurrRow(&row.d, MDSC_NAMES_EACH, nullptr, ctx->target, class_name.c_str(), 0) != RC_OK)
             return RC_FAILED;
         node = row.d;
@@ -283,7 +283,7 @@ short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, 
         DataObj *obj = FRM_CurrObjGet(ctx->frame, "DRAG", 1);
         if (obj == nullptr) {
             std::string ignored;
-            const short rc = METH_GetOption(ctx, "UPD_LNK", ignored);
+            const Rc rc = METH_GetOption(ctx, "UPD_LNK", ignored);
             if (rc == RC_FAILED)
                 return RC_FAILED;
             if (rc == RC_OK) {
@@ -326,8 +326,8 @@ short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, 
             if (active == nullptr)
                 active = DVRS_REV_GetActiveRev(class_name.c_str(), key_text.c_str(), KDT_EMPTY_DATE, 255);
             if (active == nullptr)
-                return 1;
-            const short set = MDscSetValueTypeN(key.d, rev, KDT_STR_TYPE, 0, active);
+                return RC_OK;
+            const Rc set = MDscSetValueTypeN(key.d, rev, KDT_STR_TYPE, 0, active);
             std::free(active);
             if (set != RC_OK)
                 return RC_FAILED;
@@ -335,7 +335,7 @@ short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, 
         MDscOwner stored;
         if (MDscCreateDBObj(&stored.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, class_name.c_str()) != RC_OK)
             return RC_FAILED;
-        const short rc =
+        const Rc rc =
             db_retrieve(class_name.c_str(), 0, key.d, stored.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
         if (rc == RC_NOT_FOUND)
             return mess_report("E-2119-OBJ_ALRDY_IS_DELETED", kGetLinkedArea);
@@ -351,7 +351,7 @@ short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, 
         MDscFindValue(node, "FIND_NO", &idx);
         if (idx >= 0)
             std::snprintf(cls, kNameMax + 1, "%s", cut(objsvc_element_text(node[idx])).c_str());
-        return 8;
+        return rc_from_number(8);
     }
-    return 1;
+    return RC_OK;
 }

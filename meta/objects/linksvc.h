@@ -24,12 +24,12 @@ struct MDscEl;
 // leading run may be given, the rest null). A missing one is taken from the
 // method that opened the calling frame; missing there too:
 // E-3116-OBLIG_PRM_IS_ABSENT and 3.
-[[nodiscard]] short DCOM_Link_GetParam(const MethCtx *ctx, char *link_class, char *target, char *source);
+[[nodiscard]] Rc DCOM_Link_GetParam(const MethCtx *ctx, char *link_class, char *target, char *source);
 
 // *flag 1 when the link class has an attribute (other than ZZ_* and DB_ZZ_ID)
 // that is no reference to one of the members named (aliases and one_more).
-[[nodiscard]] short DCOM_Link_IsAddAttr(const char *link_class, const char *const *aliases, short alias_count, const char *one_more,
-                          const LinkDescr *ld, short ld_count, short *flag);
+[[nodiscard]] Rc DCOM_Link_IsAddAttr(const char *link_class, const char *const *aliases, short alias_count,
+                                     const char *one_more, const LinkDescr *ld, short ld_count, short *flag);
 
 // The target object of a link method: the row at the context's current
 // position of its list, or in a tree-browser frame the dragged node ("DRAG"
@@ -40,27 +40,27 @@ struct MDscEl;
 // any date; no active revision: 1, outputs untouched). Gone:
 // E-2119-OBJ_ALRDY_IS_DELETED. From "NODE_SLCT" the node's FIND_NO is
 // written into cls and the result is 8.
-[[nodiscard]] short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, MDscEl *displayed);
+[[nodiscard]] Rc DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, MDscEl *displayed);
 
 // The basic alias ("M1" ...) of the member of link_class that is cls; 5 when
 // link_class is no link class or has no such member.
-[[nodiscard]] short DCOM_Link_GetIntAlias(const char *cls, const char *link_class, char *alias);
+[[nodiscard]] Rc DCOM_Link_GetIntAlias(const char *cls, const char *link_class, char *alias);
 
 // Appends LNK and M1 to M20, those present, to *aliases (String elements
 // named by the option). fallback: a missing one is taken from the method
 // that opened the calling frame.
-[[nodiscard]] short DCOM_Link_GetExtAliases(const MethCtx *ctx, short fallback, MDscEl **aliases);
+[[nodiscard]] Rc DCOM_Link_GetExtAliases(const MethCtx *ctx, short fallback, MDscEl **aliases);
 
 // Splits an alias list at blanks into one malloc'ed block: *count name
 // pointers followed by a 33-byte slot per name (names cut to 32 characters).
 // The caller frees *names with free(). A blank list gives null and 0.
-[[nodiscard]] short DCOM_MakeAliasList(const char *text, char ***names, short *count);
+[[nodiscard]] Rc DCOM_MakeAliasList(const char *text, char ***names, short *count);
 
 // The option's value as text from the context: option text, then PARAM.
 // 1, 5 absent, 3 syntax error (reported).
-[[nodiscard]] short objsvc_ctx_option(const MethCtx *ctx, const char *name, std::string &value);
+[[nodiscard]] Rc objsvc_ctx_option(const MethCtx *ctx, const char *name, std::string &value);
 // The text of an option element: a text value as it stands (up to its
 // length), any other type converted; "" without a value.
 std::string objsvc_element_text(const MDscEl &el);
 // The same, and when absent from the method that opened the calling frame.
-[[nodiscard]] short objsvc_ctx_option_or_opener(const MethCtx *ctx, const char *name, std::string &value);
+[[nodiscard]] Rc objsvc_ctx_option_or_opener(const MethCtx *ctx, const char *name, std::string &value);

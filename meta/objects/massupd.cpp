@@ -42,15 +42,15 @@ bool has_fields_of(FrmObject *object, const char *cls)
 }
 
 // Copies the values of src into key by name and notes the names given.
-[[nodiscard]] short fill_key(MDscEl *key, const MDscEl *src, std::set<std::string> &given)
+[[nodiscard]] Rc fill_key(MDscEl *key, const MDscEl *src, std::set<std::string> &given)
 {
     for (short i = 0; src != nullptr && src[i].name != nullptr; ++i) {
         short idx = -1;
         MDscFindValue(key, src[i].name, &idx);
         if (idx < 0)
             continue;
-        const short rc = src[i].value != nullptr ? MDscSetValueTypeN(key, idx, src[i].type, 0, src[i].value)
-                                                 : MDscFreeValueN(key, idx);
+        const Rc rc = src[i].value != nullptr ? MDscSetValueTypeN(key, idx, src[i].type, 0, src[i].value)
+                                              : MDscFreeValueN(key, idx);
         if (rc != RC_OK)
             return RC_FAILED;
         given.insert(src[i].name);
@@ -66,8 +66,8 @@ struct AliasBlock {
 
 } // namespace
 
-short DCOM_Obj_MDscForSetClause(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
-                                const char *cls)
+Rc DCOM_Obj_MDscForSetClause(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
+                             const char *cls)
 {
     TraceScope trace("DCOM_Obj_MDscForSetClause");
     *out = nullptr;
@@ -93,7 +93,7 @@ short DCOM_Obj_MDscForSetClause(MDscEl **out, short name_mode, short value_mode,
         return mess_report("E-0234-COMM-UPD_QUE_NOT_DEF", kUpdateArea);
     kept.push_back(MDscEl{});
     const bool share = value_mode == MDSC_VALUES_SHARED;
-    if (MDscCreateMDsc(out, name_mode, share ? MDSC_VALUES_SHARED : MDSC_VALUES_IN_BLOCK, block, kept.data()) != 1)
+    if (MDscCreateMDsc(out, name_mode, share ? MDSC_VALUES_SHARED : MDSC_VALUES_IN_BLOCK, block, kept.data()) != RC_OK)
         return RC_FAILED;
     if (!share && MDscCopyValuesByOrder(*out, kept.data(), 0) != RC_OK) {
         MDscFree(*out, 1);
@@ -103,8 +103,8 @@ short DCOM_Obj_MDscForSetClause(MDscEl **out, short name_mode, short value_mode,
     return RC_OK;
 }
 
-short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const LinkDescr *ld, short ld_count,
-                          const char *alias_list)
+Rc DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const LinkDescr *ld, short ld_count,
+                       const char *alias_list)
 {
     TraceScope trace("DCOM_Obj_MassUpdate");
     if (ctx == nullptr || key == nullptr || set_values == nullptr)
@@ -112,7 +112,7 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
     int16_t sign = 0;
     short ask = 0;
     const char *ctx_class = ctx->class_name != nullptr ? ctx->class_name : "";
-    const short found = STUP_GetValue("DELETE_SIGN", &sign, KDT_SHORT_TYPE, 2, ctx_class);
+    const Rc found = STUP_GetValue("DELETE_SIGN", &sign, KDT_SHORT_TYPE, 2, ctx_class);
     if (found == RC_FAILED)
         return RC_FAILED;
     if (found != RC_OK || sign < 0 || sign > 2) {
@@ -130,7 +130,7 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
         return RC_FAILED;
 
     std::string db_upd;
-    const short option = METH_GetOption(ctx, "DB_UPD", db_upd);
+    const Rc option = METH_GetOption(ctx, "DB_UPD", db_upd);
     if (option == RC_FAILED)
         return RC_FAILED;
     const bool write_db = !(option == RC_OK && str_upper_trimmed(db_upd.c_str()) == "0");
@@ -153,9 +153,9 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
         }
     }
 
-    short result = 1;
-    for (short r = 0; r < opener->row_count && result == 1; ++r) {
-        const short at = FRM_SetCurrRowByRowID(list, opener->row_ids[r]);
+    Rc result = RC_OK;
+    for (short r = 0; r < opener->row_count && result == RC_OK; ++r) {
+        const Rc at = FRM_SetCurrRowByRowID(list, opener->row_ids[r]);
         if (at == RC_NOT_FOUND) {
             mess_report("W-0203-COMM-ALREADY_DEL_ROW", kUpdateArea);
             continue;
@@ -186,9 +186,9 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
                 MDscOwner from, to, fields;
                 if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, ld, ld_count, link_class, aliases.names[a]) != RC_OK)
                     return RC_FAILED;
-                short rc = FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, list, member, 0);
+                Rc rc = FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, list, member, 0);
                 if (rc == RC_OK)
-                    rc = MDscCheckBelonging(to.d, fields.d) == 1 ? MDscCopyValues(to.d, fields.d, 0) : 5;
+                    rc = MDscCheckBelonging(to.d, fields.d) == 1 ? MDscCopyValues(to.d, fields.d, 0) : RC_NOT_FOUND;
                 MDscFree(to.d, 1);
                 to.d = nullptr;
                 if (rc == RC_OK)
@@ -204,7 +204,7 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
                 return mess_report("E-0106-COMM-FRAME_WITHOUT_ZZ_ID", kUpdateArea, 1, cls.c_str());
 
         if (write_db) {
-            short rc = ETRN_UpdateObj(cls.c_str(), 0, key, set_values, sign, TRANS_END_COMMIT, 1);
+            Rc rc = ETRN_UpdateObj(cls.c_str(), 0, key, set_values, sign, TRANS_END_COMMIT, 1);
             if (rc == RC_REFUSED) {
                 rc = DCOM_Obj_ExistReferences(cls.c_str(), key, set_values, ask);
                 if (rc == RC_OK) {
@@ -216,17 +216,17 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
                 FSQL_ReportResult(rc); // rolls back; reports what the store did not
             }
             if (rc != RC_OK && rc != RC_NOT_FOUND)
-                result = 3;
+                result = RC_FAILED;
             if (rc == RC_NOT_FOUND)
                 continue;
         }
-        if (result == 1 && shows_class) {
+        if (result == RC_OK && shows_class) {
             if (FRM_MDscCopyClToRow(set_values, list, cls.c_str(), 0, row_no) != RC_OK)
                 return RC_FAILED;
             if (list->widget != nullptr) {
-                FRM_Fro_UpdateEl(list, set_values, 0, cls.c_str(), row_no, 0);
+                (void)FRM_Fro_UpdateEl(list, set_values, 0, cls.c_str(), row_no, 0);
             } else {
-                FRM_SetRowMark(list, row_no, 0, 1);
+                (void)FRM_SetRowMark(list, row_no, 0, 1);
                 list->pending = 1;
             }
         }

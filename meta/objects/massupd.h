@@ -13,6 +13,7 @@
 // Results: 1, 3 (reported).
 #pragma once
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/query/dqur_types.h"
 
@@ -23,13 +24,13 @@ struct FrmObject;
 // without ZZ_ID, DB_ZZ_ID and the keys of the class's main identifier; none
 // left: E-0234-COMM-UPD_QUE_NOT_DEF and 3. Values copied, or with value mode 2
 // pointing into the frame object.
-[[nodiscard]] short DCOM_Obj_MDscForSetClause(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
-                                const char *cls);
+[[nodiscard]] Rc DCOM_Obj_MDscForSetClause(MDscEl **out, short name_mode, short value_mode, void **block,
+                                           FrmObject *object, const char *cls);
 
 // Updates the object of every selected row with the SET values (reference
 // policy: the setup value DELETE_SIGN of the context's class; missing or
 // out of 0..2: 0, and the user is asked when other objects reference an
 // object). A row deleted meanwhile: W-0203-COMM-ALREADY_DEL_ROW and the next
 // row. The option DB_UPD=0 changes only the list rows.
-[[nodiscard]] short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const LinkDescr *ld, short ld_count,
-                          const char *alias_list);
+[[nodiscard]] Rc DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const LinkDescr *ld, short ld_count,
+                                     const char *alias_list);

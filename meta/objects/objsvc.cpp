@@ -40,7 +40,7 @@ constexpr const char *kMethodsArea = "Methods";
 constexpr const char *kObjectArea = "Object Control";
 
 // Copies the value of src_name of src (when it has it) into element n of dst.
-[[nodiscard]] short copy_named(MDscEl *dst, short n, const MDscEl *src, const char *src_name)
+[[nodiscard]] Rc copy_named(MDscEl *dst, short n, const MDscEl *src, const char *src_name)
 {
     short idx = -1;
     MDscFindValue(src, src_name, &idx);
@@ -54,7 +54,7 @@ constexpr const char *kObjectArea = "Object Control";
 // One reference row's value(s) into the link record: ATTR_NAME from
 // ATTR_REFERENCE, or for a reference by identity ATTR_NAME and DB_ATTR_NAME
 // from ZZ_ID and DB_ZZ_ID.
-[[nodiscard]] short fill_reference(MDscEl *record, const ClassRefRec &ref, const MDscEl *from)
+[[nodiscard]] Rc fill_reference(MDscEl *record, const ClassRefRec &ref, const MDscEl *from)
 {
     short idx = -1;
     MDscFindValue(record, ref.ATTR_NAME, &idx);
@@ -68,18 +68,18 @@ constexpr const char *kObjectArea = "Object Control";
     const std::string db_name = "DB_" + str_upper_trimmed(ref.ATTR_NAME);
     short db_idx = -1;
     MDscFindValue(record, db_name.c_str(), &db_idx);
-    return db_idx < 0 ? 1 : copy_named(record, db_idx, from, "DB_ZZ_ID");
+    return db_idx < 0 ? RC_OK : copy_named(record, db_idx, from, "DB_ZZ_ID");
 }
 
 } // namespace
 
-short DCOM_Obj_RetrieveDB(const char *cls, FrmObject *source, int32_t row_id, FrmObject *target)
+Rc DCOM_Obj_RetrieveDB(const char *cls, FrmObject *source, int32_t row_id, FrmObject *target)
 {
     TraceScope trace("DCOM_Obj_RetrieveDB");
     if (source == nullptr || target == nullptr)
         return RC_FAILED;
     if (frm_array_of(source) != nullptr) {
-        const short rc = FRM_SetCurrRowByRowID(source, row_id);
+        const Rc rc = FRM_SetCurrRowByRowID(source, row_id);
         if (rc != RC_OK)
             return rc;
     }
@@ -87,7 +87,7 @@ short DCOM_Obj_RetrieveDB(const char *cls, FrmObject *source, int32_t row_id, Fr
     if (FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, source, cls, 0) != RC_OK)
         return RC_FAILED;
     MDscOwner key;
-    short rc = objsvc_key_of(cls, fields.d, &key.d);
+    Rc rc = objsvc_key_of(cls, fields.d, &key.d);
     if (rc == RC_NOT_FOUND)
         return mess_report("E-0106-COMM-FRAME_WITHOUT_ZZ_ID", kMethodsArea, 1, cls);
     if (rc != RC_OK)
@@ -98,22 +98,23 @@ short DCOM_Obj_RetrieveDB(const char *cls, FrmObject *source, int32_t row_id, Fr
     rc = db_retrieve(cls, 0, key.d, shown.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc == RC_OK)
         target->pending = 1;
-    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : 3;
+    return rc == RC_OK || rc == RC_NOT_FOUND ? rc : RC_FAILED;
 }
 
-short DCOM_Obj_CreateLinkMDsc(FrmFrame *frame, const char *target_class, const char *link_class, const MDscEl *target,
-                              MDscEl **out)
+Rc DCOM_Obj_CreateLinkMDsc(FrmFrame *frame, const char *target_class, const char *link_class, const MDscEl *target,
+                           MDscEl **out)
 {
     TraceScope trace("DCOM_Obj_CreateLinkMDsc");
     if (MDscCreateDBObj(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, link_class) != RC_OK)
         return RC_FAILED;
     ClassRefRec *refs = nullptr;
     int16_t count = 0;
-    short rc = referenced_classes(link_class, &refs, &count);
+    Rc rc = referenced_classes(link_class, &refs, &count);
     if (rc == RC_FAILED)
         return RC_FAILED;
     if (rc != RC_OK || count == 0)
-        return mess_report("S-0330-COMM-NO_REF_CLASS", kObjectArea, 1, str_upper_trimmed(link_class).c_str()), 5;
+        return mess_report("S-0330-COMM-NO_REF_CLASS", kObjectArea, 1, str_upper_trimmed(link_class).c_str()),
+               RC_NOT_FOUND;
     const std::string target_cls = str_upper_trimmed(target_class);
     std::string run_class;
     const MDscEl *current = nullptr;
@@ -147,12 +148,12 @@ short DCOM_Obj_CreateLinkMDsc(FrmFrame *frame, const char *target_class, const c
     return RC_OK;
 }
 
-short DCOM_Obj_InsertLink(FrmFrame *frame, const char *target_class, const char *link_class, const MDscEl *target,
-                          short end_mode)
+Rc DCOM_Obj_InsertLink(FrmFrame *frame, const char *target_class, const char *link_class, const MDscEl *target,
+                       short end_mode)
 {
     TraceScope trace("DCOM_Obj_InsertLink");
     MDscOwner link;
-    const short rc = DCOM_Obj_CreateLinkMDsc(frame, target_class, link_class, target, &link.d);
+    const Rc rc = DCOM_Obj_CreateLinkMDsc(frame, target_class, link_class, target, &link.d);
     if (rc != RC_OK)
         return rc;
     const short report_duplicates =
@@ -160,7 +161,7 @@ short DCOM_Obj_InsertLink(FrmFrame *frame, const char *target_class, const char 
     return ETRN_InsertObj(link_class, link.d, 0, end_mode, report_duplicates, 1, 1);
 }
 
-short DCOM_Obj_ExistReferences(const char *cls, const MDscEl *key, MDscEl *new_values, short ask)
+Rc DCOM_Obj_ExistReferences(const char *cls, const MDscEl *key, MDscEl *new_values, short ask)
 {
     TraceScope trace("DCOM_Obj_ExistReferences");
     char *designation = nullptr;
@@ -175,7 +176,7 @@ short DCOM_Obj_ExistReferences(const char *cls, const MDscEl *key, MDscEl *new_v
         return mess_report("E-0117-COMM-REFERENCES_EXIST", kMethodsArea, 2, class_name.c_str(), name.c_str());
     if (display_question("Q-0002-COMM-REFERENCES_EXIST", kMethodsArea, 2, class_name.c_str(), name.c_str()) != RC_OK)
         return RC_FAILED;
-    const short rc = new_values != nullptr
+    const Rc rc = new_values != nullptr
         ? ETRN_UpdateObj(cls, 0, key, new_values, UPD_REF_DELETE, TRANS_END_NO_ROLLBACK, 1)
         : ETRN_DeleteObj(cls, 0, key, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0);
     if (rc == RC_OK)
@@ -184,14 +185,14 @@ short DCOM_Obj_ExistReferences(const char *cls, const MDscEl *key, MDscEl *new_v
     return RC_FAILED;
 }
 
-short DCOM_CheckLockObj(const char *cls, const MDscEl *key, char **text)
+Rc DCOM_CheckLockObj(const char *cls, const MDscEl *key, char **text)
 {
     TraceScope trace("DCOM_CheckLockObj");
     const char *names[] = {"EO_ID"};
     MDscOwner eo;
     if (MDscCreateDBObj_Part(&eo.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 1, names) != RC_OK)
         return RC_FAILED;
-    const short rc = db_retrieve(cls, 0, key, eo.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    const Rc rc = db_retrieve(cls, 0, key, eo.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     std::string value = eo.d[0].value != nullptr ? static_cast<const char *>(eo.d[0].value) : "";
@@ -203,7 +204,7 @@ short DCOM_CheckLockObj(const char *cls, const MDscEl *key, char **text)
         return RC_OK;
     }
     *text = strdup(value.c_str());
-    return *text != nullptr ? 1 : mess_report("S-0200-COMM-NOMEMORY", kMethodsArea);
+    return *text != nullptr ? RC_OK : mess_report("S-0200-COMM-NOMEMORY", kMethodsArea);
 }
 
 namespace {
@@ -231,9 +232,9 @@ bool member_class(const char *link_class, const LinkDescr *ld, short count, cons
 
 } // namespace
 
-short DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_class, const char *link_class,
-                          const MDscEl *target, const MDscEl *extra, short end_mode, short delete_flags,
-                          short all_revisions)
+Rc DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_class, const char *link_class,
+                       const MDscEl *target, const MDscEl *extra, short end_mode, short delete_flags,
+                       short all_revisions)
 {
     TraceScope trace("DCOM_Obj_DeleteLink");
     MDscOwner key;
@@ -251,7 +252,7 @@ short DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_clas
     std::string trg, src, src_cls;
     for (auto [name, value] :
          {std::pair<const char *, std::string *>{"TRG", &trg}, {"SRC", &src}, {"SRC_CL", &src_cls}}) {
-        const short rc = objsvc_ctx_option(opener, name, *value);
+        const Rc rc = objsvc_ctx_option(opener, name, *value);
         if (rc == RC_FAILED)
             return RC_FAILED;
         if (rc != RC_OK || value->empty())
@@ -285,17 +286,17 @@ short DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_clas
         return RC_FAILED;
     // Only the filled key parts select: both members are always among them.
     MDscOwner condition;
-    if (MDscCreateMDscNoNull(&condition.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d, 1) != 1 ||
+    if (MDscCreateMDscNoNull(&condition.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d, 1) != RC_OK ||
         MDscCopyValues(condition.d, key.d, 0) != RC_OK)
         return RC_FAILED;
     if (MDscCount(condition.d) == 0)
         return RC_FAILED;
 
     MDscOwner ids;
-    if (ETRN_MDscCreateObjID(&ids.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != 1)
+    if (ETRN_MDscCreateObjID(&ids.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != RC_OK)
         return RC_FAILED;
     std::vector<MDscEl *> rows;
-    short rc = store::read_rows(SQL_KIND_SELECT, str_upper_trimmed(link_class).c_str(), condition.d, ids.d, &rows);
+    Rc rc = store::read_rows(SQL_KIND_SELECT, str_upper_trimmed(link_class).c_str(), condition.d, ids.d, &rows);
     for (MDscEl *row : rows) {
         if (rc != RC_OK)
             break;
@@ -304,5 +305,5 @@ short DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_clas
             rc = RC_OK; // gone meanwhile
     }
     store::free_rows(&rows);
-    return rc == RC_OK ? 1 : (rc == RC_LOCKED || rc == 0 ? rc : 3);
+    return rc == RC_OK ? RC_OK : (rc == RC_LOCKED || rc == RC_DB_ERROR ? rc : RC_FAILED);
 }

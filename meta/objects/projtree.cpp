@@ -65,14 +65,14 @@ struct Walk {
 Walk current_walk;
 
 // The child keys of parent in the running walk (texts, trailing blanks cut).
-[[nodiscard]] short children_of(const char *child_stmt, const char *parent_key, std::vector<std::string> &out)
+[[nodiscard]] Rc children_of(const char *child_stmt, const char *parent_key, std::vector<std::string> &out)
 {
     out.clear();
     std::vector<char> value = bound_text(parent_key);
     QueryDescrEl values[2]{};
     bind_value(values[0], current_walk.link_class, current_walk.parent_attr, value.data());
     ArrayOwner arr;
-    const short rc = ArraySelect(child_stmt, values, 2, &arr.a, 0, 25, 0, nullptr, 0);
+    const Rc rc = ArraySelect(child_stmt, values, 2, &arr.a, 0, 25, 0, nullptr, 0);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -84,13 +84,13 @@ Walk current_walk;
     return RC_OK;
 }
 
-[[nodiscard]] short set_key(MDscEl *link_obj, short key_index, const std::string &key)
+[[nodiscard]] Rc set_key(MDscEl *link_obj, short key_index, const std::string &key)
 {
     return MDscSetValueN(link_obj, key_index, 0, key.c_str());
 }
 
 // A copy of the link object without the fields that do not identify it.
-[[nodiscard]] short identifying_copy(const MDscEl *link_obj, MDscEl **out)
+[[nodiscard]] Rc identifying_copy(const MDscEl *link_obj, MDscEl **out)
 {
     *out = nullptr;
     for (const MDscEl *e = link_obj; e && e->name; ++e) {
@@ -111,7 +111,7 @@ void DCOM_Link_FreeSavedOwner()
     has_saved_owner = false;
 }
 
-short S_CheckDupProjLink(const char *proj_class, const MDscEl *link_obj)
+Rc S_CheckDupProjLink(const char *proj_class, const MDscEl *link_obj)
 {
     TraceScope trace("S_CheckDupProjLink");
     MDscOwner key, owner;
@@ -120,7 +120,7 @@ short S_CheckDupProjLink(const char *proj_class, const MDscEl *link_obj)
     const int16_t one = 1;
     if (MDscAddEl(&owner.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &one) != RC_OK)
         return RC_FAILED;
-    const short rc = ETRN_UpdateObj(proj_class, 0, key.d, owner.d, UPD_REF_DELETE, TRANS_END_NO_ROLLBACK, 0);
+    const Rc rc = ETRN_UpdateObj(proj_class, 0, key.d, owner.d, UPD_REF_DELETE, TRANS_END_NO_ROLLBACK, 0);
     if (rc == RC_OK)
         return RC_DUPLICATE;
     if (rc == RC_NOT_FOUND)
@@ -128,7 +128,7 @@ short S_CheckDupProjLink(const char *proj_class, const MDscEl *link_obj)
     return rc;
 }
 
-short DCOM_Link_UnsetOwner(const MDscEl *key_el, const char *proj_class, short mode, short del)
+Rc DCOM_Link_UnsetOwner(const MDscEl *key_el, const char *proj_class, short mode, short del)
 {
     TraceScope trace("DCOM_Link_UnsetOwner");
     const std::string table = str_rtrimmed(proj_class);
@@ -149,7 +149,7 @@ short DCOM_Link_UnsetOwner(const MDscEl *key_el, const char *proj_class, short m
         bind_value(values[2], table, "PROJECT_ID", project.data());
     }
     ArrayOwner arr;
-    short rc = ArraySelect(text.c_str(), values, 2, &arr.a, 0, 25, 0, nullptr, 0);
+    Rc rc = ArraySelect(text.c_str(), values, 2, &arr.a, 0, 25, 0, nullptr, 0);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -170,18 +170,18 @@ short DCOM_Link_UnsetOwner(const MDscEl *key_el, const char *proj_class, short m
         rc = ETRN_UpdateObj(proj_class, 0, key.d, change.d, UPD_REF_DELETE, TRANS_END_NO_ROLLBACK, 0);
         if (rc != RC_OK)
             return rc;
-        if (del && (rc = ETRN_DeleteObj(proj_class, 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0)) != 1)
+        if (del && (rc = ETRN_DeleteObj(proj_class, 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0)) != RC_OK)
             return rc;
     }
     return RC_OK;
 }
 
-short AuthSubTreeToProject(const char *parent_key, const char *proj_class, const char *child_stmt, MDscEl *link_obj,
-                           short key_index, short del_old_owner, std::set<std::string> &visited)
+Rc AuthSubTreeToProject(const char *parent_key, const char *proj_class, const char *child_stmt, MDscEl *link_obj,
+                        short key_index, short del_old_owner, std::set<std::string> &visited)
 {
     TraceScope trace("AuthSubTreeToProject");
     std::vector<std::string> children;
-    short rc = children_of(child_stmt, parent_key, children);
+    Rc rc = children_of(child_stmt, parent_key, children);
     if (rc != RC_OK)
         return rc;
     short owner_index = -1;
@@ -192,9 +192,9 @@ short AuthSubTreeToProject(const char *parent_key, const char *proj_class, const
             continue;
         if (set_key(link_obj, key_index, child) != RC_OK)
             return RC_FAILED;
-        short exists = RC_OK;
+        Rc exists = RC_OK;
         if (is_owner) {
-            if ((rc = DCOM_Link_UnsetOwner(&link_obj[key_index], proj_class, 0, del_old_owner)) != 1)
+            if ((rc = DCOM_Link_UnsetOwner(&link_obj[key_index], proj_class, 0, del_old_owner)) != RC_OK)
                 return rc;
             exists = S_CheckDupProjLink(proj_class, link_obj);
             if (exists != RC_OK && exists != RC_DUPLICATE)
@@ -206,18 +206,18 @@ short AuthSubTreeToProject(const char *parent_key, const char *proj_class, const
                 return rc;
         }
         if ((rc = AuthSubTreeToProject(child.c_str(), proj_class, child_stmt, link_obj, key_index, del_old_owner,
-                                       visited)) != 1)
+                                       visited)) != RC_OK)
             return rc;
     }
     return RC_OK;
 }
 
-short DeAuthSubTreeFromProject(const char *parent_key, const char *proj_class, const char *child_stmt, MDscEl *link_obj,
-                               short key_index, std::set<std::string> &visited)
+Rc DeAuthSubTreeFromProject(const char *parent_key, const char *proj_class, const char *child_stmt, MDscEl *link_obj,
+                            short key_index, std::set<std::string> &visited)
 {
     TraceScope trace("DeAuthSubTreeFromProject");
     std::vector<std::string> children;
-    short rc = children_of(child_stmt, parent_key, children);
+    Rc rc = children_of(child_stmt, parent_key, children);
     if (rc != RC_OK)
         return rc;
     for (const std::string &child : children) {
@@ -235,12 +235,12 @@ short DeAuthSubTreeFromProject(const char *parent_key, const char *proj_class, c
     return rc;
 }
 
-short LINK_SubTreeToProject(MDscEl *link_obj, const char *proj_class, short mode, short del_old_owner)
+Rc LINK_SubTreeToProject(MDscEl *link_obj, const char *proj_class, short mode, short del_old_owner)
 {
     TraceScope trace("LINK_SubTreeToProject");
     ClassRefRec *refs = nullptr;
     short count = 0;
-    short rc = referenced_classes(proj_class, &refs, &count);
+    Rc rc = referenced_classes(proj_class, &refs, &count);
     if (rc != RC_OK)
         return rc;
     short project_ref = -1, object_ref = -1, references = 0;
@@ -311,12 +311,12 @@ short LINK_SubTreeToProject(MDscEl *link_obj, const char *proj_class, short mode
     return AuthSubTreeToProject(start.c_str(), proj_class, stmt.c_str(), copy.d, key_index, del_old_owner, visited);
 }
 
-short LINK_AddSubTreeToProject(MDscEl *link_obj, const char *proj_class, short del_old_owner)
+Rc LINK_AddSubTreeToProject(MDscEl *link_obj, const char *proj_class, short del_old_owner)
 {
     return LINK_SubTreeToProject(link_obj, proj_class, 0, del_old_owner);
 }
 
-short LINK_RemoveSubTreeFromProject(MDscEl *link_obj, const char *proj_class)
+Rc LINK_RemoveSubTreeFromProject(MDscEl *link_obj, const char *proj_class)
 {
     return LINK_SubTreeToProject(link_obj, proj_class, 1, 0);
 }
@@ -339,7 +339,7 @@ bool text_ignoring_case(const MDscEl *values, const char *name, std::string &out
 
 } // namespace
 
-short DCOM_ChangeDataSetOwner(const MDscEl *values)
+Rc DCOM_ChangeDataSetOwner(const MDscEl *values)
 {
     TraceScope trace("DCOM_ChangeDataSetOwner");
     std::string project, doc;
@@ -351,8 +351,8 @@ short DCOM_ChangeDataSetOwner(const MDscEl *values)
     QueryDescrEl bound[3]{};
     bind_value(bound[0], "DATASET", "PROJECT_ID", project_value.data());
     bind_value(bound[1], "DOC_DATASET", "DOC_KEY", doc_value.data());
-    const short rc = FSQL_exec_immediately("UPDATE DATASET SET PROJECT_ID = &1 WHERE DATASET.DSET_KEY IN (SELECT "
-                                           "DSET_KEY FROM DOC_DATASET WHERE DOC_KEY = &2)",
-                                           bound);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    const Rc rc = FSQL_exec_immediately("UPDATE DATASET SET PROJECT_ID = &1 WHERE DATASET.DSET_KEY IN (SELECT "
+                                        "DSET_KEY FROM DOC_DATASET WHERE DOC_KEY = &2)",
+                                        bound);
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }

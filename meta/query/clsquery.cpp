@@ -20,8 +20,8 @@
 #include "db/objdesc.h"
 #include "meta/query/qauth.h"
 
-short DCOM_Build_Query_Statement(const char *cls, const char *extra, const MDscEl *attrs, char **statement,
-                                 QueryDescrEl **values, SelColumn **sel)
+Rc DCOM_Build_Query_Statement(const char *cls, const char *extra, const MDscEl *attrs, char **statement,
+                              QueryDescrEl **values, SelColumn **sel)
 {
     TraceScope trace("DCOM_Build_Query_Statement");
     *statement = nullptr;
@@ -46,7 +46,7 @@ short DCOM_Build_Query_Statement(const char *cls, const char *extra, const MDscE
     std::string order;
     MDscEl *dflt = nullptr;
     void *block = nullptr;
-    const short orc = MDscCreateOrderBy(&dflt, 0, 0, &block, cls);
+    const Rc orc = MDscCreateOrderBy(&dflt, 0, 0, &block, cls);
     if (orc == RC_FAILED)
         return RC_FAILED;
     for (short i = 0; i < n; ++i) {
@@ -62,7 +62,7 @@ short DCOM_Build_Query_Statement(const char *cls, const char *extra, const MDscE
     text += " FROM &TRG TRG";
     char *from = nullptr;
     char *where = nullptr;
-    const short arc = DQUR_CreateAuthConditions(cls, "TRG", nullptr, &from, &where, values, 0);
+    const Rc arc = DQUR_CreateAuthConditions(cls, "TRG", nullptr, &from, &where, values, 0);
     std::free(from);
     if (arc != RC_OK) {
         std::free(where);

@@ -9,6 +9,8 @@
 // ("E-0109-COMM-INV_REFERENCE"); without the option probe no option is seen.
 #pragma once
 
+#include "core/result.h"
+
 struct MDscEl;
 struct MethCtx;
 
@@ -17,11 +19,11 @@ struct MethCtx;
 // holds name, type, length and value; *owned set means the caller frees
 // out->value with free(). The value buffer holds at least length bytes (+1
 // for text types). 1 resolved, 5 not resolved (nothing reported), 3 reported.
-using DqurRefResolver = short (*)(const char *ref, MethCtx *ctx, short flags, MDscEl *out, short *owned);
+using DqurRefResolver = Rc (*)(const char *ref, MethCtx *ctx, short flags, MDscEl *out, short *owned);
 
 // 1 when the option name is in the method's option text or in the PARAM
 // entity of its client data, else 5.
-using DqurOptionProbe = short (*)(MethCtx *ctx, const char *name);
+using DqurOptionProbe = Rc (*)(MethCtx *ctx, const char *name);
 
 extern DqurRefResolver dqur_ref_resolver;
 extern DqurOptionProbe dqur_option_probe;

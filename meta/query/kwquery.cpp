@@ -74,8 +74,7 @@ struct FreeText {
 
 } // namespace
 
-short DQUR_KwrdGetLinkClass(const char *cls, char *link_class, char *kw_attr, char **join, char **in_left,
-                            char **in_right)
+Rc DQUR_KwrdGetLinkClass(const char *cls, char *link_class, char *kw_attr, char **join, char **in_left, char **in_right)
 {
     TraceScope trace("DQUR_KwrdGetLinkClass");
     if (join)
@@ -86,7 +85,7 @@ short DQUR_KwrdGetLinkClass(const char *cls, char *link_class, char *kw_attr, ch
         *in_right = nullptr;
     ClassRefRec *rows = nullptr;
     short count = 0;
-    const short rc = referencing_classes(cls, &rows, &count);
+    const Rc rc = referencing_classes(cls, &rows, &count);
     if (rc == RC_FAILED)
         return RC_FAILED;
     std::unique_ptr<ClassRefRec[]> owned(rows);
@@ -129,7 +128,7 @@ short DQUR_KwrdGetLinkClass(const char *cls, char *link_class, char *kw_attr, ch
     return RC_NOT_FOUND;
 }
 
-short DQUR_FieldAnalize(Array *conds, QueryDescrEl *el, short *op_index, short *negated)
+Rc DQUR_FieldAnalize(Array *conds, QueryDescrEl *el, short *op_index, short *negated)
 {
     TraceScope trace("DQUR_FieldAnalize");
     short f1 = -1, f2 = -1;
@@ -161,7 +160,7 @@ short DQUR_FieldAnalize(Array *conds, QueryDescrEl *el, short *op_index, short *
     return RC_OK;
 }
 
-short DQUR_PrepKeywPart(const char *cls, Array *conds, char **where, QueryDescrEl **values)
+Rc DQUR_PrepKeywPart(const char *cls, Array *conds, char **where, QueryDescrEl **values)
 {
     TraceScope trace("DQUR_PrepKeywPart");
     *where = nullptr;
@@ -177,7 +176,7 @@ short DQUR_PrepKeywPart(const char *cls, Array *conds, char **where, QueryDescrE
         return mess_report("E-2120-INV_QUERY_ARRAY", KW_AREA);
     char link_class[33] = "", kw_attr[33] = "";
     FreeText join, in_left, in_right;
-    const short rc = DQUR_KwrdGetLinkClass(cls, link_class, kw_attr, &join.p, &in_left.p, &in_right.p);
+    const Rc rc = DQUR_KwrdGetLinkClass(cls, link_class, kw_attr, &join.p, &in_left.p, &in_right.p);
     if (rc != RC_OK)
         return rc;
     static const char *const ops[] = {"=", "", " LIKE "};
@@ -212,9 +211,9 @@ short DQUR_PrepKeywPart(const char *cls, Array *conds, char **where, QueryDescrE
     return RC_OK;
 }
 
-short DQUR_CreateSelectQBKW(const char *cls, SelColumn *sel, const char *add_from, const char *add_cond,
-                            QueryDescrEl *preset, const char *special, MethCtx *ctx, char **statement,
-                            QueryDescrEl **values, MDscEl **class_alias, Array *conds, short commit)
+Rc DQUR_CreateSelectQBKW(const char *cls, SelColumn *sel, const char *add_from, const char *add_cond,
+                         QueryDescrEl *preset, const char *special, MethCtx *ctx, char **statement,
+                         QueryDescrEl **values, MDscEl **class_alias, Array *conds, short commit)
 {
     TraceScope trace("DQUR_CreateSelectQBKW");
     *statement = nullptr;
@@ -258,7 +257,7 @@ short DQUR_CreateSelectQBKW(const char *cls, SelColumn *sel, const char *add_fro
     FreeText from_text, where_text;
     if (DQUR_FromClauseMerge(from.data(), 3, nullptr, nullptr, nullptr, 0, &from_text.p, class_alias) != RC_OK)
         return RC_FAILED;
-    const short rc = DQUR_PrepKeywPart(klass.c_str(), conds, &where[0], values);
+    const Rc rc = DQUR_PrepKeywPart(klass.c_str(), conds, &where[0], values);
     if (rc != RC_OK)
         return rc;
     if (DQUR_WhereClauseMerge(where.data(), 4, &where_text.p, 0) != RC_OK)
@@ -282,9 +281,9 @@ namespace {
 
 // The keyword conditions of rows first..last joined by AND, their values
 // appended to values (numbered from its current count).
-[[nodiscard]] short group_conditions(const char *link_class, const char *kw_attr, const char *join, const char *in_left,
-                       const char *in_right, Array *conds, int32_t first, int32_t last,
-                       std::vector<QueryDescrEl> &values, std::string &text)
+[[nodiscard]] Rc group_conditions(const char *link_class, const char *kw_attr, const char *join, const char *in_left,
+                                  const char *in_right, Array *conds, int32_t first, int32_t last,
+                                  std::vector<QueryDescrEl> &values, std::string &text)
 {
     static const char *const ops[] = {"=", "", " LIKE "};
     for (int32_t r = first; r <= last; ++r) {
@@ -293,7 +292,7 @@ namespace {
         QueryDescrEl el{};
         sql_list_name(el, link_class, kw_attr);
         short op = 0, negated = 0;
-        const short rc = DQUR_FieldAnalize(conds, &el, &op, &negated);
+        const Rc rc = DQUR_FieldAnalize(conds, &el, &op, &negated);
         if (rc != RC_OK) {
             std::free(el.value);
             return rc;
@@ -328,10 +327,9 @@ void free_array(Array *&a)
 
 } // namespace
 
-short DQUR_KwrdArraySelect(const char *base, SelListEl *sel, const QueryDescrEl *base_values, const MDscEl *classes,
-                           const char *link_class, const char *kw_attr, const char *join, Array *conds, int32_t first,
-                           int32_t last, Array **target, const short *columns, const char *in_left,
-                           const char *in_right)
+Rc DQUR_KwrdArraySelect(const char *base, SelListEl *sel, const QueryDescrEl *base_values, const MDscEl *classes,
+                        const char *link_class, const char *kw_attr, const char *join, Array *conds, int32_t first,
+                        int32_t last, Array **target, const short *columns, const char *in_left, const char *in_right)
 {
     TraceScope trace("DQUR_KwrdArraySelect");
     free_array(*target); // a group starts from an empty result
@@ -341,7 +339,7 @@ short DQUR_KwrdArraySelect(const char *base, SelListEl *sel, const QueryDescrEl 
     const std::size_t own_from = values.size();
     std::string text = base ? base : "";
     text += text.find(" WHERE ") != std::string::npos ? " AND " : " WHERE ";
-    short rc = group_conditions(link_class, kw_attr, join, in_left, in_right, conds, first, last, values, text);
+    Rc rc = group_conditions(link_class, kw_attr, join, in_left, in_right, conds, first, last, values, text);
     values.push_back(QueryDescrEl{});
     if (rc == RC_OK)
         rc = SelectToArray(text.c_str(), sel, values.data(), classes, 2, target, nullptr, 0, 25, 0, nullptr, 50,
@@ -351,8 +349,8 @@ short DQUR_KwrdArraySelect(const char *base, SelListEl *sel, const QueryDescrEl 
     return rc;
 }
 
-short DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl *base_values, const MDscEl *classes,
-                            const char *cls, Array *conds, Array **result, const short *columns, short trans_flags)
+Rc DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl *base_values, const MDscEl *classes,
+                         const char *cls, Array *conds, Array **result, const short *columns, short trans_flags)
 {
     TraceScope trace("DQUR_PerformKeywQuery");
     short dividers = -1;
@@ -362,7 +360,7 @@ short DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl
         return mess_report("E-2120-INV_QUERY_ARRAY", KW_AREA);
     char link_class[33] = "", kw_attr[33] = "";
     FreeText join, in_left, in_right;
-    short rc = DQUR_KwrdGetLinkClass(cls, link_class, kw_attr, &join.p, &in_left.p, &in_right.p);
+    Rc rc = DQUR_KwrdGetLinkClass(cls, link_class, kw_attr, &join.p, &in_left.p, &in_right.p);
     if (rc != RC_OK)
         return rc;
     Array *work = nullptr;
@@ -391,7 +389,7 @@ short DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl
         if (rc == RC_OK && into == &fresh && fresh) {
             ArrayMDscToBase(work);
             ArrayMDscToBase(fresh);
-            if (!key && MDscCreateMDsc(&key, 0, 1, &key_block, fresh->descr) != 1)
+            if (!key && MDscCreateMDsc(&key, 0, 1, &key_block, fresh->descr) != RC_OK)
                 rc = RC_FAILED;
             if (rc == RC_OK && ArrayUnion(work, fresh, key, 25, 0) != RC_OK)
                 rc = RC_FAILED;
@@ -400,7 +398,7 @@ short DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl
         if (rc == RC_OK && (trans_flags & 1))
             rc = trans_commit();
         if (rc != RC_OK && !(trans_flags & 2))
-            trans_rollback();
+            (void)trans_rollback();
         first = r + 1;
     }
     free_array(fresh);
@@ -419,9 +417,8 @@ short DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl
         void *block = nullptr;
         ArrayMDscToBase(*result);
         ArrayMDscToBase(work);
-        rc = MDscCreateMDsc(&all, 0, 1, &block, work->descr) == 1
-            ? static_cast<short>(ArrayUnion(*result, work, all, 25, 0))
-            : static_cast<short>(3);
+        rc = MDscCreateMDsc(&all, 0, 1, &block, work->descr) == RC_OK ? ArrayUnion(*result, work, all, 25, 0)
+                                                                      : RC_FAILED;
         if (all)
             MDscFree(all, 1);
         free_array(work);
@@ -429,13 +426,13 @@ short DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl
     return rc;
 }
 
-short DQUR_CheckKeywLink(const char *cls, MDscEl **object, const char *keyword)
+Rc DQUR_CheckKeywLink(const char *cls, MDscEl **object, const char *keyword)
 {
     TraceScope trace("DQUR_CheckKeywLink");
     const std::string klass = rtrimmed(cls);
     char link_class[33] = "", kw_attr[33] = "";
     FreeText join;
-    short rc = DQUR_KwrdGetLinkClass(klass.c_str(), link_class, kw_attr, &join.p, nullptr, nullptr);
+    Rc rc = DQUR_KwrdGetLinkClass(klass.c_str(), link_class, kw_attr, &join.p, nullptr, nullptr);
     if (rc != RC_OK)
         return rc;
     if (!fsql::valid_identifier(klass) || !fsql::valid_identifier(link_class) || !fsql::valid_identifier(kw_attr))
@@ -466,7 +463,7 @@ short DQUR_CheckKeywLink(const char *cls, MDscEl **object, const char *keyword)
     SelListEl sel[2]{};
     sql_list_name(sel[0], "TRG", "*");
     MDscEl *classes = nullptr;
-    rc = MDscAddEl(&classes, 1, "TRG", KDT_STR_TYPE, 32, 0, klass.c_str()) == RC_OK ? 1 : 3;
+    rc = MDscAddEl(&classes, 1, "TRG", KDT_STR_TYPE, 32, 0, klass.c_str()) == RC_OK ? RC_OK : RC_FAILED;
     DynSelect *ds = nullptr;
     if (rc == RC_OK)
         rc = OpenCursor(text, sel, values, classes, 1, OPEN_FLEXIBLE, &ds);

@@ -64,8 +64,8 @@ std::string dqur_alias_value(const MDscEl *aliases, const char *basic_alias)
     return rtrimmed(static_cast<const char *>(v));
 }
 
-short DQUR_CreateLinkDescriptor(const char *link_class, const MDscEl *aliases, const char *target, LinkDescr **out,
-                                short *count)
+Rc DQUR_CreateLinkDescriptor(const char *link_class, const MDscEl *aliases, const char *target, LinkDescr **out,
+                             short *count)
 {
     TraceScope trace("DQUR_CreateLinkDescriptor");
     *out = nullptr;
@@ -147,7 +147,7 @@ short DQUR_CreateLinkDescriptor(const char *link_class, const MDscEl *aliases, c
     return RC_OK;
 }
 
-short DQUR_GetClassByLinkDescrEl(const char *link_class, const LinkDescr *ld, short index, char *cls)
+Rc DQUR_GetClassByLinkDescrEl(const char *link_class, const LinkDescr *ld, short index, char *cls)
 {
     TraceScope trace("DQUR_GetClassByLinkDescrEl");
     if (ld[index].attr_index < 0) {
@@ -163,8 +163,8 @@ short DQUR_GetClassByLinkDescrEl(const char *link_class, const LinkDescr *ld, sh
     return RC_OK;
 }
 
-short DQUR_GetClassByBasicAlias(const char *link_class, const LinkDescr *ld, short count, const char *basic_alias,
-                                char *cls)
+Rc DQUR_GetClassByBasicAlias(const char *link_class, const LinkDescr *ld, short count, const char *basic_alias,
+                             char *cls)
 {
     TraceScope trace("DQUR_GetClassByBasicAlias");
     const std::string a = rtrimmed(basic_alias);
@@ -182,7 +182,7 @@ short DQUR_GetClassByBasicAlias(const char *link_class, const LinkDescr *ld, sho
     return RC_FAILED;
 }
 
-short DQUR_GetElNoByBasicAlias(const LinkDescr *ld, short count, const char *basic_alias, short *index)
+Rc DQUR_GetElNoByBasicAlias(const LinkDescr *ld, short count, const char *basic_alias, short *index)
 {
     TraceScope trace("DQUR_GetElNoByBasicAlias");
     *index = -1;
@@ -198,7 +198,7 @@ short DQUR_GetElNoByBasicAlias(const LinkDescr *ld, short count, const char *bas
     return RC_FAILED;
 }
 
-short DQUR_GetExtAliasByBasicAlias(const LinkDescr *ld, short count, const char *basic_alias, const char **alias)
+Rc DQUR_GetExtAliasByBasicAlias(const LinkDescr *ld, short count, const char *basic_alias, const char **alias)
 {
     TraceScope trace("DQUR_GetExtAliasByBasicAlias");
     *alias = nullptr;
@@ -223,8 +223,8 @@ short DQUR_GetExtAliasByBasicAlias(const LinkDescr *ld, short count, const char 
     return RC_FAILED;
 }
 
-short DQUR_GetClassByExtAlias(const char *ext_alias, const char *link_class, const MDscEl *aliases, const LinkDescr *ld,
-                              short count, char *cls, char *basic_alias)
+Rc DQUR_GetClassByExtAlias(const char *ext_alias, const char *link_class, const MDscEl *aliases, const LinkDescr *ld,
+                           short count, char *cls, char *basic_alias)
 {
     TraceScope trace("DQUR_GetClassByExtAlias");
     const std::string wanted = rtrimmed(ext_alias);
@@ -236,7 +236,7 @@ short DQUR_GetClassByExtAlias(const char *ext_alias, const char *link_class, con
             v.erase(0, 1);
         if (v != wanted)
             continue;
-        short rc = DQUR_GetClassByBasicAlias(link_class, ld, count, el->name, cls);
+        Rc rc = DQUR_GetClassByBasicAlias(link_class, ld, count, el->name, cls);
         if (rc != RC_OK)
             return rc;
         if (basic_alias)
@@ -246,7 +246,7 @@ short DQUR_GetClassByExtAlias(const char *ext_alias, const char *link_class, con
     for (short i = 0; ld && i < count; ++i) {
         if (std::strcmp(ld[i].alias, ext_alias) != 0)
             continue;
-        short rc = DQUR_GetClassByLinkDescrEl(link_class, ld, i, cls);
+        Rc rc = DQUR_GetClassByLinkDescrEl(link_class, ld, i, cls);
         if (rc != RC_OK)
             return rc;
         if (basic_alias)

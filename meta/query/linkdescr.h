@@ -8,20 +8,22 @@
 // 5 not found (DQUR_GetClassByExtAlias only, silent).
 #pragma once
 
+#include "core/result.h"
 #include "meta/query/dqur_types.h"
 
 struct MDscEl;
 
 // The descriptor is allocated with new[]; free it with delete[].
-[[nodiscard]] short DQUR_CreateLinkDescriptor(const char *link_class, const MDscEl *aliases, const char *target, LinkDescr **out,
-                                short *count);
-[[nodiscard]] short DQUR_GetClassByLinkDescrEl(const char *link_class, const LinkDescr *ld, short index, char *cls);
-[[nodiscard]] short DQUR_GetClassByBasicAlias(const char *link_class, const LinkDescr *ld, short count, const char *basic_alias,
-                                char *cls);
-[[nodiscard]] short DQUR_GetElNoByBasicAlias(const LinkDescr *ld, short count, const char *basic_alias, short *index);
-[[nodiscard]] short DQUR_GetExtAliasByBasicAlias(const LinkDescr *ld, short count, const char *basic_alias, const char **alias);
-[[nodiscard]] short DQUR_GetClassByExtAlias(const char *ext_alias, const char *link_class, const MDscEl *aliases, const LinkDescr *ld,
-                              short count, char *cls, char *basic_alias);
+[[nodiscard]] Rc DQUR_CreateLinkDescriptor(const char *link_class, const MDscEl *aliases, const char *target,
+                                           LinkDescr **out, short *count);
+[[nodiscard]] Rc DQUR_GetClassByLinkDescrEl(const char *link_class, const LinkDescr *ld, short index, char *cls);
+[[nodiscard]] Rc DQUR_GetClassByBasicAlias(const char *link_class, const LinkDescr *ld, short count,
+                                           const char *basic_alias, char *cls);
+[[nodiscard]] Rc DQUR_GetElNoByBasicAlias(const LinkDescr *ld, short count, const char *basic_alias, short *index);
+[[nodiscard]] Rc DQUR_GetExtAliasByBasicAlias(const LinkDescr *ld, short count, const char *basic_alias,
+                                              const char **alias);
+[[nodiscard]] Rc DQUR_GetClassByExtAlias(const char *ext_alias, const char *link_class, const MDscEl *aliases,
+                                         const LinkDescr *ld, short count, char *cls, char *basic_alias);
 
 // Text of an aliases-descriptor element, trailing blanks cut ("" when absent).
 std::string dqur_alias_value(const MDscEl *aliases, const char *basic_alias);

@@ -51,7 +51,7 @@ using dqur_text::rtrimmed;
 // grows by itself.
 int32_t total_capacity(const Array *a)
 {
-    const int kind = ArrayInternalType(a);
+    const short kind = ArrayInternalType(a);
     return kind == 1 || kind == 2 ? ArrayTotalCapacity(a) : INT32_MAX;
 }
 
@@ -79,7 +79,7 @@ std::vector<short> fields_of(const FrmObject *fo, const std::string &cls)
 
 [[nodiscard]] short service_columns(const FrmObject *fo)
 {
-    return fo->kind == FRM_KIND_TABLE ? RC_FAILED : RC_OK;
+    return fo->kind == FRM_KIND_TABLE ? 3 : 1;
 }
 
 // The select list of a part: (alias, attribute) per field, in field order.
@@ -97,8 +97,8 @@ std::vector<SelListEl> select_list(const FrmObject *fo, const std::vector<short>
 }
 
 // Runs the select into the frame object (steps shared by both fills).
-short fill(FrmObject *fo, const char *text, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, MDscEl *row,
-           MDscEl *part, short keep)
+Rc fill(FrmObject *fo, const char *text, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, MDscEl *row,
+        MDscEl *part, short keep)
 {
     Array *rows = frm_array_of(fo);
     Entity *panel = rows ? nullptr : frm_entity_of(fo);
@@ -115,7 +115,7 @@ short fill(FrmObject *fo, const char *text, SelListEl *sel, QueryDescrEl *values
         limit = 1;
     }
     DynSelect *ds = nullptr;
-    short rc = OpenCursor(text, sel, values, classes, 1, OPEN_FLEXIBLE, &ds);
+    Rc rc = OpenCursor(text, sel, values, classes, 1, OPEN_FLEXIBLE, &ds);
     if (rc != RC_OK)
         return rc;
     int32_t fetched = 0;
@@ -135,8 +135,8 @@ short fill(FrmObject *fo, const char *text, SelListEl *sel, QueryDescrEl *values
             break;
         const int32_t id = ++fo->row_id_counter;
         if (row_id_index >= 0)
-            MDscSetValueN(row, row_id_index, 0, &id);
-        rc = static_cast<short>(ArrayAddRow(rows, row, 1));
+            (void)MDscSetValueN(row, row_id_index, 0, &id);
+        rc = ArrayAddRow(rows, row, 1);
         if (rc != RC_OK)
             break;
     }
@@ -149,7 +149,7 @@ short fill(FrmObject *fo, const char *text, SelListEl *sel, QueryDescrEl *values
 
 // An empty choice: a row with every value empty, sorted before the others
 // on the fields' columns.
-[[nodiscard]] short add_empty_row(FrmObject *fo, MDscEl *row, const std::vector<short> &fields)
+[[nodiscard]] Rc add_empty_row(FrmObject *fo, MDscEl *row, const std::vector<short> &fields)
 {
     Array *rows = frm_array_of(fo);
     if (!rows)
@@ -159,7 +159,7 @@ short fill(FrmObject *fo, const char *text, SelListEl *sel, QueryDescrEl *values
     MDscFindValue(row, "ZZ_ROW_ID", &row_id_index);
     const int32_t id = ++fo->row_id_counter;
     if (row_id_index >= 0)
-        MDscSetValueN(row, row_id_index, 0, &id);
+        (void)MDscSetValueN(row, row_id_index, 0, &id);
     if (ArrayAddRow(rows, row, 1) != RC_OK)
         return RC_FAILED;
     std::vector<short> positions;
@@ -170,12 +170,12 @@ short fill(FrmObject *fo, const char *text, SelListEl *sel, QueryDescrEl *values
     if (MDscCreateMDscPart(&keys.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, ArrayGetMDsc(rows),
                            positions.data(), static_cast<short>(positions.size())) != RC_OK)
         return RC_FAILED;
-    return ArraySort(rows, keys.d, nullptr) == 1 ? RC_OK : RC_FAILED;
+    return ArraySort(rows, keys.d, nullptr) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 } // namespace
 
-short DCOM_Quer_GetBaseMDsc(FrmObject *fo, const char *cls, MDscEl **row, MDscEl **part)
+Rc DCOM_Quer_GetBaseMDsc(FrmObject *fo, const char *cls, MDscEl **row, MDscEl **part)
 {
     TraceScope trace("DCOM_Quer_GetBaseMDsc");
     *row = nullptr;
@@ -192,7 +192,7 @@ short DCOM_Quer_GetBaseMDsc(FrmObject *fo, const char *cls, MDscEl **row, MDscEl
     if (rows)
         ArrayMDscToBase(rows);
     if (MDscCreateMDsc(row, MDSC_NAMES_IN_BLOCK, rows ? MDSC_VALUES_IN_BLOCK : MDSC_VALUES_SHARED, nullptr, layout) !=
-        1)
+        RC_OK)
         return mess_report("S-0200-COMM-NOMEMORY", AREA);
     if (positions.empty())
         return RC_OK;
@@ -207,12 +207,12 @@ short DCOM_Quer_GetBaseMDsc(FrmObject *fo, const char *cls, MDscEl **row, MDscEl
     return RC_OK;
 }
 
-short DCOM_Quer_BaseClassFullList(FrmObject *fo, const char *cls, short keep, const char *extra, short empty_row)
+Rc DCOM_Quer_BaseClassFullList(FrmObject *fo, const char *cls, short keep, const char *extra, short empty_row)
 {
     TraceScope trace("DCOM_Quer_BaseClassFullList");
     const std::string klass = str_uppered(rtrimmed(cls));
     MDscOwner row, part, classes;
-    short rc = DCOM_Quer_GetBaseMDsc(fo, klass.c_str(), &row.d, &part.d);
+    Rc rc = DCOM_Quer_GetBaseMDsc(fo, klass.c_str(), &row.d, &part.d);
     if (rc != RC_OK)
         return rc;
     const std::vector<short> fields = fields_of(fo, klass);
@@ -236,12 +236,12 @@ short DCOM_Quer_BaseClassFullList(FrmObject *fo, const char *cls, short keep, co
     return rc;
 }
 
-short DCOM_Quer_FullList(FrmObject *fo, const QueryTemplate *stored, const MDscEl *mapping, const char *order_text,
-                         short keep)
+Rc DCOM_Quer_FullList(FrmObject *fo, const QueryTemplate *stored, const MDscEl *mapping, const char *order_text,
+                      short keep)
 {
     TraceScope trace("DCOM_Quer_FullList");
     MDscOwner row, part, classes;
-    short rc = DCOM_Quer_GetBaseMDsc(fo, nullptr, &row.d, &part.d);
+    Rc rc = DCOM_Quer_GetBaseMDsc(fo, nullptr, &row.d, &part.d);
     if (rc != RC_OK)
         return rc;
     const std::vector<short> fields = fields_of(fo, "");
@@ -294,7 +294,8 @@ namespace {
 
 // "SELECT COUNT(*)" over the statement's FROM and WHERE, summed over the
 // subclass combinations of the dynamic select.
-[[nodiscard]] short count_rows(const char *statement, QueryDescrEl *values, const MDscEl *classes, short open_mode, int32_t *count)
+[[nodiscard]] Rc count_rows(const char *statement, QueryDescrEl *values, const MDscEl *classes, short open_mode,
+                            int32_t *count)
 {
     *count = 0;
     const std::string text = statement ? statement : "";
@@ -309,7 +310,7 @@ namespace {
     SelListEl sel[2]{};
     sql_list_name(sel[0], "CNT", "COUNT");
     DynSelect *ds = nullptr;
-    short rc = OpenCursor(counting.c_str(), sel, values, classes, 1, open_mode, &ds);
+    Rc rc = OpenCursor(counting.c_str(), sel, values, classes, 1, open_mode, &ds);
     if (rc != RC_OK)
         return rc;
     MDscOwner out;
@@ -317,7 +318,7 @@ namespace {
         ExecCloseCursor(&ds);
         return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     }
-    while ((rc = ExecFetch(out.d, 0, 1, nullptr, &ds)) == 1) {
+    while ((rc = ExecFetch(out.d, 0, 1, nullptr, &ds)) == RC_OK) {
         if (out.d[0].value)
             *count += unaligned_load<int32_t>(out.d[0].value);
     }
@@ -327,9 +328,9 @@ namespace {
 
 } // namespace
 
-short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes,
-                            short open_mode, Array **array, const MDscEl *key, int32_t limit, int32_t growth,
-                            short shrink, void *buffer, int32_t buffer_rows, short by_order)
+Rc SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes,
+                         short open_mode, Array **array, const MDscEl *key, int32_t limit, int32_t growth, short shrink,
+                         void *buffer, int32_t buffer_rows, short by_order)
 {
     TraceScope trace("SelectToArrayWithStop");
     const bool given = *array && ArrayGetMDsc(*array);
@@ -354,7 +355,7 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
     }
 
     int32_t count = 0;
-    short rc = count_rows(statement, values, classes, open_mode, &count);
+    Rc rc = count_rows(statement, values, classes, open_mode, &count);
     if (rc != RC_OK)
         return rc;
     const bool panel = count >= 50 && dqur_stop_panel.open;
@@ -368,7 +369,7 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
         MDscOwner copy;
         rc = MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, layout);
         if (rc == RC_OK)
-            rc = static_cast<short>(ArrayCreateAdv(array, copy.release(), 1, 1, buffer, buffer_rows, 0));
+            rc = ArrayCreateAdv(array, copy.release(), 1, 1, buffer, buffer_rows, 0);
         if (rc != RC_OK) {
             ExecCloseCursor(&ds);
             return RC_FAILED;
@@ -401,9 +402,9 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
         dqur_stop_panel.set_stop(0);
     const int32_t scale = limit > 0 && limit < count ? limit : count;
     if (panel) {
-        dqur_stop_panel.open("STitQryPrg");
+        (void)dqur_stop_panel.open("STitQryPrg");
         if (dqur_stop_panel.show)
-            dqur_stop_panel.show(10);
+            (void)dqur_stop_panel.show(10);
     }
     int32_t handled = 0;
     int32_t fetched = 0;
@@ -419,26 +420,26 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
             break;
         ++fetched;
         if (panel && handled % 10 == 0 && dqur_stop_panel.show && scale > 0)
-            dqur_stop_panel.show(static_cast<short>(20 + static_cast<int64_t>(handled) * 80 / scale));
+            (void)dqur_stop_panel.show(static_cast<short>(20 + static_cast<int64_t>(handled) * 80 / scale));
         if (keys.d && MDscCount(keys.d) > 0 && ArraySearch(arr, keys.d) == RC_OK)
             continue;
         if (grows && growth > 0 && existing + handled >= total_capacity(arr)) {
-            rc = static_cast<short>(ArraySizeChange(arr, total_capacity(arr) + growth));
+            rc = ArraySizeChange(arr, total_capacity(arr) + growth);
             if (rc != RC_OK)
                 break;
         }
-        rc = static_cast<short>(ArrayAddRow(arr, row.d, by_order ? 1 : 0));
+        rc = ArrayAddRow(arr, row.d, by_order ? 1 : 0);
         if (rc != RC_OK)
             break;
         ++handled;
     }
     if (panel && dqur_stop_panel.close)
-        dqur_stop_panel.close();
+        (void)dqur_stop_panel.close();
     ExecCloseCursor(&ds);
     if (rc == RC_FAILED)
         return RC_FAILED;
     if (grows && shrink && arr->row_count > 0 && arr->row_count < total_capacity(arr) &&
-        ArraySizeChange(arr, arr->row_count) != 1)
+        ArraySizeChange(arr, arr->row_count) != RC_OK)
         return RC_FAILED;
     return fetched == 0 ? RC_NOT_FOUND : RC_OK;
 }

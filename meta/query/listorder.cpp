@@ -55,11 +55,11 @@ void add_item(std::string &text, const std::string &name, const std::string &att
     text += name + "." + attr;
 }
 
-[[nodiscard]] short default_items(const std::string &cls, std::vector<std::string> &attrs)
+[[nodiscard]] Rc default_items(const std::string &cls, std::vector<std::string> &attrs)
 {
     MDscEl *order = nullptr;
     void *block = nullptr;
-    const short rc = MDscCreateOrderBy(&order, 0, 0, &block, cls.c_str());
+    const Rc rc = MDscCreateOrderBy(&order, 0, 0, &block, cls.c_str());
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -72,7 +72,7 @@ void add_item(std::string &text, const std::string &name, const std::string &att
 
 } // namespace
 
-short DCOM_Quer_CreateOrderBy(const FrmObject *fo, const char *order_text, char **out)
+Rc DCOM_Quer_CreateOrderBy(const FrmObject *fo, const char *order_text, char **out)
 {
     TraceScope trace("DCOM_Quer_CreateOrderBy");
     *out = nullptr;

@@ -109,12 +109,12 @@ std::string substitute(const std::string &text, const std::vector<RefHit> &hits,
 }
 
 // Resolves a reference into value-list element el.
-[[nodiscard]] short resolve_into(const std::string &name, MethCtx *ctx, short flags, QueryDescrEl *el)
+[[nodiscard]] Rc resolve_into(const std::string &name, MethCtx *ctx, short flags, QueryDescrEl *el)
 {
     MDscEl value{};
     short owned = 0;
     dqur_hooks_ready();
-    short rc = dqur_ref_resolver ? dqur_ref_resolver(name.c_str(), ctx, flags, &value, &owned) : 5;
+    Rc rc = dqur_ref_resolver ? dqur_ref_resolver(name.c_str(), ctx, flags, &value, &owned) : RC_NOT_FOUND;
     if (rc == RC_FAILED)
         return RC_FAILED;
     if (rc != RC_OK)
@@ -135,13 +135,13 @@ std::vector<std::string> dqur_reference_names(const char *text)
     return names;
 }
 
-short DQUR_LoadQueryRsrc(QueryAuthRec *rec, short commit)
+Rc DQUR_LoadQueryRsrc(QueryAuthRec *rec, short commit)
 {
     TraceScope trace("DQUR_LoadQueryRsrc");
     if ((commit & 1) && trans_commit() != RC_OK)
         return RC_FAILED;
     QueryAuthRec row{};
-    short rc = meta_read_one("ZZ_QUERY_AUTH", {{"ZZ_QUERY_AUTH", "CLASS_ID", rec->CLASS_ID}}, sizeof row, &row);
+    Rc rc = meta_read_one("ZZ_QUERY_AUTH", {{"ZZ_QUERY_AUTH", "CLASS_ID", rec->CLASS_ID}}, sizeof row, &row);
     if (rc != RC_OK)
         return rc;
     std::memcpy(rec->FROM_CLAUSE, row.FROM_CLAUSE, sizeof rec->FROM_CLAUSE);
@@ -164,7 +164,7 @@ short DQUR_FreeQueryRsrcAll()
     return static_cast<short>(RsrcDeleteTypeAll(META_RSRC_QUERY_AUTH));
 }
 
-short DQUR_GetAccessQueryRsrc(const char *cls, QueryAuthRec *rec, short commit)
+Rc DQUR_GetAccessQueryRsrc(const char *cls, QueryAuthRec *rec, short commit)
 {
     TraceScope trace("DQUR_GetAccessQueryRsrc");
     std::memset(rec, 0, sizeof *rec);
@@ -187,7 +187,7 @@ short DQUR_GetAccessQueryRsrc(const char *cls, QueryAuthRec *rec, short commit)
             std::memcpy(rec->FROM_CLAUSE, e->copy, DQUR_AUTH_COPY_LEN);
         return RC_OK;
     }
-    short rc = DQUR_LoadQueryRsrc(rec, commit);
+    Rc rc = DQUR_LoadQueryRsrc(rec, commit);
     if (rc == RC_FAILED)
         return RC_FAILED;
     if (rc == RC_OK) {
@@ -204,8 +204,8 @@ short DQUR_GetAccessQueryRsrc(const char *cls, QueryAuthRec *rec, short commit)
     return RC_OK;
 }
 
-short DQUR_CreateAuthConditions(const char *cls, const char *alias, MethCtx *ctx, char **from, char **where,
-                                QueryDescrEl **values, short flags)
+Rc DQUR_CreateAuthConditions(const char *cls, const char *alias, MethCtx *ctx, char **from, char **where,
+                             QueryDescrEl **values, short flags)
 {
     TraceScope trace("DQUR_CreateAuthConditions");
     *from = nullptr;
@@ -214,7 +214,7 @@ short DQUR_CreateAuthConditions(const char *cls, const char *alias, MethCtx *ctx
     if (DQUR_GetAccessQueryRsrc(cls, &rec, flags & 1) != RC_OK)
         return RC_FAILED;
     dqur_hooks_ready();
-    if (ctx && dqur_option_probe && dqur_option_probe(ctx, "NO_QAUTH") == 1)
+    if (ctx && dqur_option_probe && dqur_option_probe(ctx, "NO_QAUTH") == RC_OK)
         return RC_OK;
 
     const std::string from_text = rtrimmed(rec.FROM_CLAUSE);
@@ -258,7 +258,7 @@ short DQUR_CreateAuthConditions(const char *cls, const char *alias, MethCtx *ctx
     return RC_OK;
 }
 
-short DQUR_CreateAddConditions(QueryDescrEl *preset, MethCtx *ctx, char **text, QueryDescrEl **values)
+Rc DQUR_CreateAddConditions(QueryDescrEl *preset, MethCtx *ctx, char **text, QueryDescrEl **values)
 {
     TraceScope trace("DQUR_CreateAddConditions");
     if (!text || !*text || rtrimmed(*text).empty())

@@ -7,6 +7,8 @@
 // table is read at most once per class and process.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 #include <vector>
 
@@ -14,16 +16,16 @@
 
 struct MethCtx;
 
-[[nodiscard]] short DQUR_GetAccessQueryRsrc(const char *cls, QueryAuthRec *rec, short commit);
-[[nodiscard]] short DQUR_LoadQueryRsrc(QueryAuthRec *rec, short commit);
+[[nodiscard]] Rc DQUR_GetAccessQueryRsrc(const char *cls, QueryAuthRec *rec, short commit);
+[[nodiscard]] Rc DQUR_LoadQueryRsrc(QueryAuthRec *rec, short commit);
 void DQUR_FreeQueryAuthResource(void *entry);
 short DQUR_FreeQueryRsrcAll();
 
 // from/where are malloc'ed texts (null when none); the caller frees them.
-[[nodiscard]] short DQUR_CreateAuthConditions(const char *cls, const char *alias, MethCtx *ctx, char **from, char **where,
-                                QueryDescrEl **values, short flags);
+[[nodiscard]] Rc DQUR_CreateAuthConditions(const char *cls, const char *alias, MethCtx *ctx, char **from, char **where,
+                                           QueryDescrEl **values, short flags);
 // *text (malloc'ed) is replaced by the substituted text.
-[[nodiscard]] short DQUR_CreateAddConditions(QueryDescrEl *preset, MethCtx *ctx, char **text, QueryDescrEl **values);
+[[nodiscard]] Rc DQUR_CreateAddConditions(QueryDescrEl *preset, MethCtx *ctx, char **text, QueryDescrEl **values);
 
 // The reference names of a condition text: "&" followed by letters, digits,
 // "_", ":" and "." (a backslash takes the next character literally), in

@@ -40,14 +40,14 @@ constexpr std::size_t MAX_TEXT = 32766;
 using dqur_text::dup_text;
 using dqur_text::rtrimmed;
 
-[[nodiscard]] short too_long(const std::string &s)
+[[nodiscard]] Rc too_long(const std::string &s)
 {
     if (s.size() <= MAX_TEXT)
         return RC_OK;
     return mess_report("S-0218-COMM-TOO_LONG_STRING", "Common Functions");
 }
 
-[[nodiscard]] short hand_out(const std::string &s, char **out)
+[[nodiscard]] Rc hand_out(const std::string &s, char **out)
 {
     if (too_long(s) != RC_OK)
         return RC_FAILED;
@@ -114,7 +114,7 @@ bool valid_name(const std::string &name)
     return fsql::valid_identifier(name);
 }
 
-[[nodiscard]] short add_class_alias(MDscEl **class_alias, const std::string &alias, const std::string &table)
+[[nodiscard]] Rc add_class_alias(MDscEl **class_alias, const std::string &alias, const std::string &table)
 {
     short idx = -1;
     if (*class_alias)
@@ -165,11 +165,11 @@ void mark_member(const char *link_class, const MDscEl *aliases, LinkDescr *ld, s
 }
 
 // Appends the order attributes of cls that sel holds under alias.
-[[nodiscard]] short default_order(const char *cls, const std::string &alias, const SelColumn *sel, std::string &text)
+[[nodiscard]] Rc default_order(const char *cls, const std::string &alias, const SelColumn *sel, std::string &text)
 {
     MDscEl *order = nullptr;
     void *block = nullptr;
-    short rc = MDscCreateOrderBy(&order, 0, 0, &block, cls);
+    Rc rc = MDscCreateOrderBy(&order, 0, 0, &block, cls);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -194,8 +194,8 @@ void mark_member(const char *link_class, const MDscEl *aliases, LinkDescr *ld, s
     return RC_OK;
 }
 
-[[nodiscard]] short order_clause(const char *order_by, const char *cls, const std::string &alias, const SelColumn *sel,
-                   std::string &text)
+[[nodiscard]] Rc order_clause(const char *order_by, const char *cls, const std::string &alias, const SelColumn *sel,
+                              std::string &text)
 {
     const std::string ob = rtrimmed(order_by);
     if (ob == "-")
@@ -225,8 +225,8 @@ void append_from_where(std::string &stmt, const char *from, const char *where, c
 
 // Additional FROM into slot 1 of from, additional condition (references
 // bound) into slot 1 of where.
-[[nodiscard]] short additional_parts(const char *add_from, const char *add_cond, QueryDescrEl *preset, MethCtx *ctx, Fragments &from,
-                       Fragments &where, QueryDescrEl **values)
+[[nodiscard]] Rc additional_parts(const char *add_from, const char *add_cond, QueryDescrEl *preset, MethCtx *ctx,
+                                  Fragments &from, Fragments &where, QueryDescrEl **values)
 {
     from.slot[1] = dup_text(add_from ? add_from : "");
     where.slot[1] = dup_text(add_cond ? add_cond : "");
@@ -235,7 +235,7 @@ void append_from_where(std::string &stmt, const char *from, const char *where, c
     return DQUR_CreateAddConditions(preset, ctx, &where.slot[1], values);
 }
 
-[[nodiscard]] short check_select_list(const SelColumn *sel)
+[[nodiscard]] Rc check_select_list(const SelColumn *sel)
 {
     for (const SelColumn *s = sel; s && s->alias[0]; ++s) {
         const std::string alias = rtrimmed(s->alias);
@@ -256,13 +256,13 @@ std::string target_alias(const MDscEl *aliases, const char *target, const char *
 
 } // namespace
 
-short dqur_default_order(const char *cls, const char *alias, const SelColumn *sel, std::string &text)
+Rc dqur_default_order(const char *cls, const char *alias, const SelColumn *sel, std::string &text)
 {
     return default_order(cls, rtrimmed(alias ? alias : cls), sel, text);
 }
 
-short DQUR_FromClauseMerge(char **fragments, short highest, const char *link_class, const MDscEl *aliases,
-                           LinkDescr *ld, short count, char **from, MDscEl **class_alias)
+Rc DQUR_FromClauseMerge(char **fragments, short highest, const char *link_class, const MDscEl *aliases, LinkDescr *ld,
+                        short count, char **from, MDscEl **class_alias)
 {
     TraceScope trace("DQUR_FromClauseMerge");
     *from = nullptr;
@@ -309,7 +309,7 @@ short DQUR_FromClauseMerge(char **fragments, short highest, const char *link_cla
     return hand_out(out, from);
 }
 
-short DQUR_WhereClauseMerge(char **fragments, short highest, char **where, short not_linked)
+Rc DQUR_WhereClauseMerge(char **fragments, short highest, char **where, short not_linked)
 {
     TraceScope trace("DQUR_WhereClauseMerge");
     *where = nullptr;
@@ -342,7 +342,7 @@ void DQUR_AddJoinCondition(const ClassAttr &attr, const char *link_alias, const 
     text += buf;
 }
 
-short DQUR_AddJoinCondGroup(const char *link_class, const LinkDescr &member, const char *link_alias, std::string &text)
+Rc DQUR_AddJoinCondGroup(const char *link_class, const LinkDescr &member, const char *link_alias, std::string &text)
 {
     TraceScope trace("DQUR_AddJoinCondGroup");
     ClassStructure *structure = nullptr;
@@ -370,7 +370,7 @@ short DQUR_AddJoinCondGroup(const char *link_class, const LinkDescr &member, con
     return RC_OK;
 }
 
-short DQUR_CreateJoinConditions(const char *link_class, const LinkDescr *ld, short count, char **join)
+Rc DQUR_CreateJoinConditions(const char *link_class, const LinkDescr *ld, short count, char **join)
 {
     TraceScope trace("DQUR_CreateJoinConditions");
     *join = nullptr;
@@ -395,8 +395,8 @@ short DQUR_CreateJoinConditions(const char *link_class, const LinkDescr *ld, sho
     return hand_out(out, join);
 }
 
-short DQUR_FromClauseForSelList(SelColumn *sel, const char *link_class, const MDscEl *aliases, const LinkDescr *ld,
-                                short count, char **from, std::string &statement, const char *fixed_alias)
+Rc DQUR_FromClauseForSelList(SelColumn *sel, const char *link_class, const MDscEl *aliases, const LinkDescr *ld,
+                             short count, char **from, std::string &statement, const char *fixed_alias)
 {
     TraceScope trace("DQUR_FromClauseForSelList");
     *from = nullptr;
@@ -414,7 +414,7 @@ short DQUR_FromClauseForSelList(SelColumn *sel, const char *link_class, const MD
         if (!met) {
             seen.push_back(alias);
             char cls[33] = "";
-            const short rc = DQUR_GetClassByExtAlias(alias.c_str(), link_class, aliases, ld, count, cls, nullptr);
+            const Rc rc = DQUR_GetClassByExtAlias(alias.c_str(), link_class, aliases, ld, count, cls, nullptr);
             if (rc == RC_FAILED)
                 return RC_FAILED;
             if (fixed_alias)
@@ -448,10 +448,10 @@ short DQUR_FromClauseForSelList(SelColumn *sel, const char *link_class, const MD
     return hand_out(items, from);
 }
 
-short DQUR_CreateSelectQBL(const char *link_class, const MDscEl *aliases, const char *target, SelColumn *sel,
-                           QueryCondRec *conds, const char *add_from, const char *add_cond, QueryDescrEl *preset,
-                           const char *special, const char *order_by, MethCtx *ctx, char **statement,
-                           QueryDescrEl **values, MDscEl **class_alias, short flags, short case_flag)
+Rc DQUR_CreateSelectQBL(const char *link_class, const MDscEl *aliases, const char *target, SelColumn *sel,
+                        QueryCondRec *conds, const char *add_from, const char *add_cond, QueryDescrEl *preset,
+                        const char *special, const char *order_by, MethCtx *ctx, char **statement,
+                        QueryDescrEl **values, MDscEl **class_alias, short flags, short case_flag)
 {
     TraceScope trace("DQUR_CreateSelectQBL");
     *statement = nullptr;
@@ -501,11 +501,10 @@ short DQUR_CreateSelectQBL(const char *link_class, const MDscEl *aliases, const 
     return hand_out(stmt, statement);
 }
 
-short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases, const char *target, SelColumn *sel,
-                                   QueryCondRec *conds, const char *add_from, const char *add_cond,
-                                   QueryDescrEl *preset, const char *special, const char *order_by, MethCtx *ctx,
-                                   char **statement, QueryDescrEl **values, MDscEl **class_alias, short flags,
-                                   short case_flag)
+Rc DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases, const char *target, SelColumn *sel,
+                                QueryCondRec *conds, const char *add_from, const char *add_cond, QueryDescrEl *preset,
+                                const char *special, const char *order_by, MethCtx *ctx, char **statement,
+                                QueryDescrEl **values, MDscEl **class_alias, short flags, short case_flag)
 {
     TraceScope trace("DQUR_CreateSelectQBLNotExist");
     *statement = nullptr;
@@ -605,10 +604,10 @@ short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases
     return hand_out(stmt, statement);
 }
 
-short DQUR_CreateSelectQBD(const char *cls, const char *alias, SelColumn *sel, QueryCondRec *conds,
-                           const char *add_from, const char *add_cond, QueryDescrEl *preset, const char *special,
-                           const char *order_by, MethCtx *ctx, char **statement, QueryDescrEl **values,
-                           MDscEl **class_alias, short commit, short case_flag, short auth_switch)
+Rc DQUR_CreateSelectQBD(const char *cls, const char *alias, SelColumn *sel, QueryCondRec *conds, const char *add_from,
+                        const char *add_cond, QueryDescrEl *preset, const char *special, const char *order_by,
+                        MethCtx *ctx, char **statement, QueryDescrEl **values, MDscEl **class_alias, short commit,
+                        short case_flag, short auth_switch)
 {
     TraceScope trace("DQUR_CreateSelectQBD");
     *statement = nullptr;

@@ -71,8 +71,8 @@ std::string column_text(Array *rows, int32_t row, const char *name, bool *presen
 
 // Reads one condition row into rec. last: the row is the table's last one.
 // Returns 1, 3 (reported), or 2 when the row ends the table (no attribute).
-[[nodiscard]] short read_row(Array *rows, int32_t row, bool last, const char *link_class, const MDscEl *aliases,
-               const LinkDescrOwner &link, const char *queried, QueryCondRec &rec)
+[[nodiscard]] Rc read_row(Array *rows, int32_t row, bool last, const char *link_class, const MDscEl *aliases,
+                          const LinkDescrOwner &link, const char *queried, QueryCondRec &rec)
 {
     bool has_dividers = false;
     const std::string divider = column_text(rows, row, "SPEC_DIVIDERS", &has_dividers);
@@ -201,8 +201,8 @@ void dqur_free_conditions(QueryCondRec **conds)
     *conds = nullptr;
 }
 
-short DQUR_ReadQueryFromScreen(MethCtx *ctx, const char *link_class, const MDscEl *aliases, const char *target,
-                               QueryCondRec **conds)
+Rc DQUR_ReadQueryFromScreen(MethCtx *ctx, const char *link_class, const MDscEl *aliases, const char *target,
+                            QueryCondRec **conds)
 {
     TraceScope trace("DQUR_ReadQueryFromScreen");
     *conds = nullptr;
@@ -219,7 +219,7 @@ short DQUR_ReadQueryFromScreen(MethCtx *ctx, const char *link_class, const MDscE
     int32_t out = 0;
     for (int32_t r = 0; r < n; ++r) {
         QueryCondRec &rec = (*conds)[out];
-        const short rc = read_row(rows, r, r == n - 1, link_class, aliases, link, target, rec);
+        const Rc rc = read_row(rows, r, r == n - 1, link_class, aliases, link, target, rec);
         if (rc == RC_REFUSED)
             break;
         if (rc != RC_OK) {
@@ -234,8 +234,8 @@ short DQUR_ReadQueryFromScreen(MethCtx *ctx, const char *link_class, const MDscE
     return RC_OK;
 }
 
-short DQUR_CreateSelList(MethCtx *ctx, const char *cls, const char *alias, const MDscEl *aliases, SelColumn **sel,
-                         short **columns)
+Rc DQUR_CreateSelList(MethCtx *ctx, const char *cls, const char *alias, const MDscEl *aliases, SelColumn **sel,
+                      short **columns)
 {
     TraceScope trace("DQUR_CreateSelList");
     *sel = nullptr;
@@ -289,8 +289,8 @@ short DQUR_CreateSelList(MethCtx *ctx, const char *cls, const char *alias, const
     return RC_OK;
 }
 
-short DQUR_GetClassRefOrUDT(MethCtx *ctx, const char *cls, const MDscEl *aliases, short by_links, char *out_cls,
-                            char *out_attr, short *ref_mode)
+Rc DQUR_GetClassRefOrUDT(MethCtx *ctx, const char *cls, const MDscEl *aliases, short by_links, char *out_cls,
+                         char *out_attr, short *ref_mode)
 {
     TraceScope trace("DQUR_GetClassRefOrUDT");
     out_cls[0] = '\0';
@@ -339,7 +339,7 @@ short DQUR_GetClassRefOrUDT(MethCtx *ctx, const char *cls, const MDscEl *aliases
     return RC_OK;
 }
 
-short DQUR_TestToGPReferences(FrmFrame *frame, const char *text, short *found)
+Rc DQUR_TestToGPReferences(FrmFrame *frame, const char *text, short *found)
 {
     TraceScope trace("DQUR_TestToGPReferences");
     *found = 0;

@@ -84,12 +84,12 @@ std::string from_item(const std::string &cls, const std::string &alias)
 }
 
 // Replaces the value id in el by the ORDER_NO of that value of the type.
-[[nodiscard]] short order_number_of(const char *type_name, QueryDescrEl &el)
+[[nodiscard]] Rc order_number_of(const char *type_name, QueryDescrEl &el)
 {
     MDscEl *dsc = nullptr;
     short pos = 0;
     const short id = *static_cast<const int16_t *>(el.value);
-    short rc = UDTP_GetMDscById(type_name, "dummy", 0, id, &dsc, &pos);
+    Rc rc = UDTP_GetMDscById(type_name, "dummy", 0, id, &dsc, &pos);
     if (rc == RC_OK) {
         short idx = -1;
         const void *order = MDscFindValue(dsc, "ORDER_NO", &idx);
@@ -101,12 +101,12 @@ std::string from_item(const std::string &cls, const std::string &alias)
         MDscFree(dsc, 1);
     }
     UDTP_FrameFree("dummy");
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 } // namespace
 
-short DQUR_CheckDividers(const char *divider, short row, short first_row, short *parentheses)
+Rc DQUR_CheckDividers(const char *divider, short row, short first_row, short *parentheses)
 {
     TraceScope trace("DQUR_CheckDividers");
     std::string text = str_uppered(std::string(divider ? divider : "").substr(0, 29));
@@ -151,9 +151,9 @@ short DQUR_CheckDividers(const char *divider, short row, short first_row, short 
     return RC_OK;
 }
 
-short DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *conds, const MDscEl *aliases,
-                              const LinkDescr *ld, short count, char **from, char **where, QueryDescrEl **values,
-                              short case_flag)
+Rc DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *conds, const MDscEl *aliases,
+                           const LinkDescr *ld, short count, char **from, char **where, QueryDescrEl **values,
+                           short case_flag)
 {
     TraceScope trace("DQUR_CreateUDConditions");
     *from = nullptr;
@@ -168,7 +168,7 @@ short DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *
         return RC_FAILED;
     std::string text, items;
     short parentheses = 0;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (short s = 0; s < n && rc == RC_OK; ++s) {
         QueryCondRec &row = conds[s];
         QueryDescrEl &el = (*values)[k + s];

@@ -7,13 +7,14 @@
 // typed value goes into the value list and appears as "&k".
 #pragma once
 
+#include "core/result.h"
 #include "meta/query/dqur_types.h"
 
 struct MDscEl;
 
 // from / where are malloc'ed (null when no condition); the values of conds
 // move into the value list.
-[[nodiscard]] short DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *conds, const MDscEl *aliases,
-                              const LinkDescr *ld, short count, char **from, char **where, QueryDescrEl **values,
-                              short case_flag);
-[[nodiscard]] short DQUR_CheckDividers(const char *divider, short row, short first_row, short *parentheses);
+[[nodiscard]] Rc DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *conds, const MDscEl *aliases,
+                                         const LinkDescr *ld, short count, char **from, char **where,
+                                         QueryDescrEl **values, short case_flag);
+[[nodiscard]] Rc DQUR_CheckDividers(const char *divider, short row, short first_row, short *parentheses);

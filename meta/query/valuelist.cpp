@@ -24,7 +24,7 @@ short dqur_value_count(const QueryDescrEl *list)
     return n;
 }
 
-short DQUR_ReallocQueryDescr(QueryDescrEl **list, short add, short *present)
+Rc DQUR_ReallocQueryDescr(QueryDescrEl **list, short add, short *present)
 {
     TraceScope trace("DQUR_ReallocQueryDescr");
     const short n = dqur_value_count(*list);
@@ -68,7 +68,7 @@ void DQUR_FreeQueryDescr(QueryDescrEl **list, short char_only)
     *list = nullptr;
 }
 
-short DQUR_ValuesFromMDsc(const MDscEl *values, QueryDescrEl **list)
+Rc DQUR_ValuesFromMDsc(const MDscEl *values, QueryDescrEl **list)
 {
     TraceScope trace("DQUR_ValuesFromMDsc");
     *list = nullptr;

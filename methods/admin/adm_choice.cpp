@@ -24,7 +24,7 @@ namespace adm {
 
 namespace {
 
-short add_text(MDscOwner &d, const char *name, const std::string &v, short width)
+Rc add_text(MDscOwner &d, const char *name, const std::string &v, short width)
 {
     std::string padded = v;
     if (padded.size() < static_cast<std::size_t>(width))
@@ -34,7 +34,7 @@ short add_text(MDscOwner &d, const char *name, const std::string &v, short width
 
 } // namespace
 
-short select_rows(const std::string &text, const std::vector<Bound> &bound, std::vector<Row> &rows)
+Rc select_rows(const std::string &text, const std::vector<Bound> &bound, std::vector<Row> &rows)
 {
     rows.clear();
     std::vector<std::string> values;
@@ -47,11 +47,11 @@ short select_rows(const std::string &text, const std::vector<Bound> &bound, std:
         q[i].value = values[i].data();
     }
     ArrayOwner arr;
-    const short rc = ArraySelect(text.c_str(), bound.empty() ? nullptr : q.data(), 1, &arr.a, 0, 25, 0, nullptr, 0);
+    const Rc rc = ArraySelect(text.c_str(), bound.empty() ? nullptr : q.data(), 1, &arr.a, 0, 25, 0, nullptr, 0);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     for (int32_t i = 0; arr.a != nullptr && i < arr.a->row_count; ++i) {
-        if (ArrayMDscToRow(arr.a, i) != 1)
+        if (ArrayMDscToRow(arr.a, i) != RC_OK)
             return RC_FAILED;
         Row r;
         for (short e = 0; arr.a->descr[e].name != nullptr; ++e)
@@ -62,7 +62,7 @@ short select_rows(const std::string &text, const std::vector<Bound> &bound, std:
     return RC_OK;
 }
 
-short choose(MethCtx *ctx, const Choice &c, std::vector<Row> &chosen)
+Rc choose(MethCtx *ctx, const Choice &c, std::vector<Row> &chosen)
 {
     chosen.clear();
     MDscOwner layout, hidden, titles;
@@ -77,7 +77,7 @@ short choose(MethCtx *ctx, const Choice &c, std::vector<Row> &chosen)
             return RC_FAILED;
     ArrayOwner preset;
     if (!c.load) {
-        if (ArrayCreateAdv(&preset.a, layout.d, 0, 1, nullptr, 0, 0) != 1)
+        if (ArrayCreateAdv(&preset.a, layout.d, 0, 1, nullptr, 0, 0) != RC_OK)
             return RC_FAILED;
         for (const Row &r : c.rows) {
             MDscOwner row;
@@ -98,7 +98,7 @@ short choose(MethCtx *ctx, const Choice &c, std::vector<Row> &chosen)
     if (got.a == nullptr || got.a->row_count == 0)
         return RC_NOT_FOUND;
     for (int32_t i = 0; i < got.a->row_count; ++i) {
-        if (ArrayMDscToRow(got.a, i) != 1)
+        if (ArrayMDscToRow(got.a, i) != RC_OK)
             return RC_FAILED;
         Row r;
         const MDscEl *d = got.a->descr;
@@ -113,11 +113,11 @@ short choose(MethCtx *ctx, const Choice &c, std::vector<Row> &chosen)
     return RC_OK;
 }
 
-short delete_selected(FrmObject *list)
+Rc delete_selected(FrmObject *list)
 {
     for (int32_t r = FRM_Fro_GetElNum(list) - 1; r >= 0; --r)
         if ((FRM_GetRowMark(list, r, 1) & 1) != 0) {
-            const short rc = FRM_Fro_DeleteEl(list, r);
+            const Rc rc = FRM_Fro_DeleteEl(list, r);
             if (rc != RC_OK)
                 return rc;
         }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 namespace adm {
@@ -24,7 +25,7 @@ struct Bound {
     std::string table, column, value;
 };
 // The rows of a select; 1 (also for none), 3.
-short select_rows(const std::string &text, const std::vector<Bound> &bound, std::vector<Row> &rows);
+Rc select_rows(const std::string &text, const std::vector<Bound> &bound, std::vector<Row> &rows);
 
 // A choice offered in the generic choose-from-list dialog.
 struct Choice {
@@ -38,11 +39,11 @@ struct Choice {
     bool load = false;                                    // list the class's objects instead of rows
 };
 // 1 with the chosen rows (in the order chosen), 5 when nothing was chosen, 3.
-[[nodiscard]] short choose(MethCtx *ctx, const Choice &choice, std::vector<Row> &chosen);
+[[nodiscard]] Rc choose(MethCtx *ctx, const Choice &choice, std::vector<Row> &chosen);
 
 // Removes the rows of a list whose row mark is selected (with or without
 // windows). 1, or the first failure.
-[[nodiscard]] short delete_selected(FrmObject *list);
+[[nodiscard]] Rc delete_selected(FrmObject *list);
 
 // The dictionary text of key, else fallback.
 std::string dict(const char *key, const std::string &fallback);

@@ -10,17 +10,17 @@
 #include "methods/frame/frm_methods.h"
 #include "methods/common/gen_util.h"
 
-short ADM_CheckAdministrator()
+Rc ADM_CheckAdministrator()
 {
     const char *user = GetCurrentUser();
     const int16_t *type = GetCurrentUserType();
     if (user == nullptr || gen::blank(user) || type == nullptr || *type != ADM_USER_TYPE)
-        return static_cast<short>(mess_report("E-2123-COMM-ADMIN_ONLY", "Administration", 1,
-                                              user != nullptr ? str_rtrimmed(user).c_str() : ""));
+        return mess_report("E-2123-COMM-ADMIN_ONLY", "Administration", 1,
+                           user != nullptr ? str_rtrimmed(user).c_str() : "");
     return RC_OK;
 }
 
-short ADM_FrameOpen(MethCtx *ctx, uint16_t group)
+Rc ADM_FrameOpen(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("ADM_FrameOpen");
     if (ADM_CheckAdministrator() != RC_OK)

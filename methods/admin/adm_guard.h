@@ -9,11 +9,12 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 constexpr int16_t ADM_USER_TYPE = 7;
 
 // 1 when the session's user may administer (reported when not).
-[[nodiscard]] short ADM_CheckAdministrator();
+[[nodiscard]] Rc ADM_CheckAdministrator();
 // Script method "AdmFrameOpen".
-[[nodiscard]] short ADM_FrameOpen(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc ADM_FrameOpen(MethCtx *ctx, uint16_t group);

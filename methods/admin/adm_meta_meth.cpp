@@ -67,7 +67,8 @@ std::vector<std::string> columns_in(const FrmObject *o, const SchemaTable *t)
 
 // A descriptor of the named columns typed as the table holds them, filled
 // from texts.
-[[nodiscard]] short typed(const std::string &table, const std::vector<std::string> &cols, const adm::Row &values, MDscOwner &out)
+[[nodiscard]] Rc typed(const std::string &table, const std::vector<std::string> &cols, const adm::Row &values,
+                       MDscOwner &out)
 {
     std::vector<const char *> names;
     for (const std::string &c : cols)
@@ -106,7 +107,7 @@ int32_t chosen_row(FrmObject *list)
     return r >= 0 ? r : FRM_Fro_GetCurElNum(list);
 }
 
-short fill(FrmObject *list, const std::string &table, const SchemaTable *t)
+Rc fill(FrmObject *list, const std::string &table, const SchemaTable *t)
 {
     const std::vector<std::string> cols = columns_in(list, t), key = key_of(t);
     if (cols.empty())
@@ -133,13 +134,13 @@ short fill(FrmObject *list, const std::string &table, const SchemaTable *t)
     }
     const int32_t n = FRM_Fro_GetElNum(list);
     if (n > 0)
-        FRM_SetRowIDsForArray(list, 0, n - 1);
-    return list->widget != nullptr ? FRM_Fro_Refresh(list) : 1;
+        (void)FRM_SetRowIDsForArray(list, 0, n - 1);
+    return list->widget != nullptr ? FRM_Fro_Refresh(list) : RC_OK;
 }
 
 } // namespace
 
-short ADM_MetaList(MethCtx *ctx, uint16_t)
+Rc ADM_MetaList(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("ADM_MetaList");
     std::string table;
@@ -149,30 +150,30 @@ short ADM_MetaList(MethCtx *ctx, uint16_t)
     return fill(ctx->target, table, t);
 }
 
-short ADM_MetaShow(MethCtx *ctx, uint16_t)
+Rc ADM_MetaShow(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("ADM_MetaShow");
     FrmObject *panel = ctx->target;
     if (panel == nullptr)
         return RC_FAILED;
-    FRM_Pnl_ClearAll(panel, 0);
+    (void)FRM_Pnl_ClearAll(panel, 0);
     std::string unused;
     if (gen::opt_text(ctx, "NEW", unused) == RC_OK)
-        return panel->widget != nullptr ? FRM_Pnl_Update(panel) : 1;
+        return panel->widget != nullptr ? FRM_Pnl_Update(panel) : RC_OK;
     FrmObject *list = gen::invoking_obj(ctx);
     const int32_t row = chosen_row(list);
     if (row < 0)
-        return static_cast<short>(mess_report("E-0248-COMM-NO_SELECTED_ROWS", kArea));
+        return mess_report("E-0248-COMM-NO_SELECTED_ROWS", kArea);
     MDscOwner values;
     if (FRM_Fro_UnloadEl(list, row, &values.d) != RC_OK)
         return RC_FAILED;
     FrmLookupQuiet quiet;
     if (FRM_Pnl_SetValueByMDsc(panel, values.d, 1, nullptr, 0) != RC_OK)
         return RC_FAILED;
-    return panel->widget != nullptr ? FRM_Pnl_Update(panel) : 1;
+    return panel->widget != nullptr ? FRM_Pnl_Update(panel) : RC_OK;
 }
 
-short ADM_MetaSave(MethCtx *ctx, uint16_t)
+Rc ADM_MetaSave(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("ADM_MetaSave");
     if (ADM_CheckAdministrator() != RC_OK)
@@ -191,7 +192,7 @@ short ADM_MetaSave(MethCtx *ctx, uint16_t)
     MDscOwner values;
     if (typed(table, cols, row_texts(panel, 0), values) != RC_OK)
         return RC_FAILED;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (is_new) {
         rc = META_DB_InsertRecord(table.c_str(), values.d, 2);
     } else {
@@ -201,7 +202,7 @@ short ADM_MetaSave(MethCtx *ctx, uint16_t)
             rc = META_DB_UpdateRecord(table.c_str(), where.d, values.d, 2);
     }
     if (rc != RC_OK) {
-        trans_rollback();
+        (void)trans_rollback();
         if (rc == RC_DUPLICATE)
             mess_report("E-0002-TRANS-DUPLICATED_KEY", kArea, 1, table.c_str());
         return RC_FAILED;
@@ -209,11 +210,11 @@ short ADM_MetaSave(MethCtx *ctx, uint16_t)
     if (trans_commit() != RC_OK)
         return RC_FAILED;
     if (list != nullptr && gen::is_list(list))
-        fill(list, table, t);
+        (void)fill(list, table, t);
     return GEN_CloseFrame(ctx->frame, 1);
 }
 
-short ADM_MetaDelete(MethCtx *ctx, uint16_t)
+Rc ADM_MetaDelete(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("ADM_MetaDelete");
     if (ADM_CheckAdministrator() != RC_OK)
@@ -231,13 +232,13 @@ short ADM_MetaDelete(MethCtx *ctx, uint16_t)
         MDscOwner where;
         if (key.empty() || typed(table, key, row_texts(list, r), where) != RC_OK ||
             META_DeleteRecord(table.c_str(), where.d, 2) != RC_OK) {
-            trans_rollback();
+            (void)trans_rollback();
             return RC_FAILED;
         }
         any = true;
     }
     if (!any)
-        return static_cast<short>(mess_report("E-0248-COMM-NO_SELECTED_ROWS", kArea));
+        return mess_report("E-0248-COMM-NO_SELECTED_ROWS", kArea);
     if (trans_commit() != RC_OK)
         return RC_FAILED;
     return adm::delete_selected(list);

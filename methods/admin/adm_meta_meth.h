@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // Script methods "AdmMetaList" (the target list filled), "AdmMetaShow" (the
@@ -22,7 +23,7 @@
 // emptied), "AdmMetaSave" (the panel stored: a new row with NEW, else the
 // selected row changed; the invoking list filled again and the frame
 // closed), "AdmMetaDelete" (the selected rows of the target list deleted).
-[[nodiscard]] short ADM_MetaList(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short ADM_MetaShow(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short ADM_MetaSave(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short ADM_MetaDelete(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc ADM_MetaList(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc ADM_MetaShow(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc ADM_MetaSave(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc ADM_MetaDelete(MethCtx *ctx, uint16_t group);

@@ -91,7 +91,7 @@ const MethTable adm_method_table[] = {
 };
 const short adm_method_count = static_cast<short>(sizeof adm_method_table / sizeof adm_method_table[0]);
 
-short ADM_RegisterMethods()
+Rc ADM_RegisterMethods()
 {
     return METH_RegisterTable(adm_method_table, adm_method_count, METH_TABLE_A);
 }

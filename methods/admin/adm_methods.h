@@ -11,4 +11,4 @@
 
 extern const MethTable adm_method_table[];
 extern const short adm_method_count;
-[[nodiscard]] short ADM_RegisterMethods();
+[[nodiscard]] Rc ADM_RegisterMethods();

@@ -30,7 +30,7 @@
 
 namespace {
 
-short add_text(MDscOwner &d, const char *name, const std::string &v)
+Rc add_text(MDscOwner &d, const char *name, const std::string &v)
 {
     return MDscAddEl(&d.d, 1, name, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str());
 }
@@ -58,12 +58,12 @@ std::string class_title(const std::string &cls)
 
 } // namespace
 
-short CLSD_ClassesWithDefaults(std::vector<std::string> &classes)
+Rc CLSD_ClassesWithDefaults(std::vector<std::string> &classes)
 {
     classes.clear();
     std::vector<adm::Row> rows;
     // Attributes of catalogue classes that are keys of none of their identifiers.
-    const short rc = adm::select_rows(
+    const Rc rc = adm::select_rows(
         "SELECT A.CLASS_ID, A.ATTR_NAME FROM ZZ_CLASS_ATTR A, ZZ_CLASS_CTLG C WHERE C.CLASS_ID = A.CLASS_ID AND "
         "A.CLASS_ID NOT IN (SELECT T.TABLE_NAME FROM ZZ_DFLT_TABLE T) AND NOT EXISTS (SELECT K.ATTR_NAME FROM "
         "ZZ_IDENTIFIERS I, ZZ_KEYS_IN_ID K WHERE I.IDENTIFIER_ID = K.IDENTIFIER_ID AND I.CLASS_ID = A.CLASS_ID AND "
@@ -81,7 +81,7 @@ short CLSD_ClassesWithDefaults(std::vector<std::string> &classes)
     return RC_OK;
 }
 
-short CLSD_ChooseClass(MethCtx *ctx, std::string &cls, std::string &title)
+Rc CLSD_ChooseClass(MethCtx *ctx, std::string &cls, std::string &title)
 {
     std::vector<std::string> classes;
     if (CLSD_ClassesWithDefaults(classes) != RC_OK)
@@ -94,7 +94,7 @@ short CLSD_ChooseClass(MethCtx *ctx, std::string &cls, std::string &title)
     for (const std::string &k : classes)
         c.rows.push_back({{"CLASS_ID", k}, {"CLASS_DESCR", class_title(k)}});
     std::vector<adm::Row> chosen;
-    const short rc = adm::choose(ctx, c, chosen);
+    const Rc rc = adm::choose(ctx, c, chosen);
     if (rc != RC_OK)
         return rc;
     cls = chosen[0]["CLASS_ID"];
@@ -102,7 +102,7 @@ short CLSD_ChooseClass(MethCtx *ctx, std::string &cls, std::string &title)
     return cls.empty() ? RC_NOT_FOUND : RC_OK;
 }
 
-short METH_AddAttrDefault(MethCtx *ctx, uint16_t)
+Rc METH_AddAttrDefault(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_AddAttrDefault");
     FrmObject *list = list_of(ctx);
@@ -112,7 +112,7 @@ short METH_AddAttrDefault(MethCtx *ctx, uint16_t)
     const MDscEl *qd = q != nullptr && q->kind == OBJ_ENTITY ? ObjGetMDsc(q) : nullptr;
     const std::string cls = qd != nullptr ? gen::text_value(qd, "TRG_CL") : "";
     if (cls.empty())
-        return static_cast<short>(mess_report("S-3123-COMM-QUERY_ABSENT", "Method QUERY"));
+        return mess_report("S-3123-COMM-QUERY_ABSENT", "Method QUERY");
     ClassStructure *st = nullptr;
     MDscOwner ident;
     if (get_class_structure(cls.c_str(), &st) != RC_OK || st == nullptr ||
@@ -141,9 +141,9 @@ short METH_AddAttrDefault(MethCtx *ctx, uint16_t)
         c.rows.push_back({{"CLASS_ID", cls}, {"ATTR_NAME", name}, {"ATTR_EXT_NAME", key.empty() ? name : adm::dict(key.c_str(), name)}});
     }
     if (c.rows.empty())
-        return static_cast<short>(mess_report("E-0413-API-EMPTY_UPDATE", "Default Values", 1, cls.c_str()));
+        return mess_report("E-0413-API-EMPTY_UPDATE", "Default Values", 1, cls.c_str());
     std::vector<adm::Row> chosen;
-    const short rc = adm::choose(ctx, c, chosen);
+    const Rc rc = adm::choose(ctx, c, chosen);
     if (rc != RC_OK)
         return rc;
     MDscOwner row;

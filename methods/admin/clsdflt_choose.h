@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // The classes that can take attribute defaults, in CLASS_ID order; 1, 3.
-[[nodiscard]] short CLSD_ClassesWithDefaults(std::vector<std::string> &classes);
+[[nodiscard]] Rc CLSD_ClassesWithDefaults(std::vector<std::string> &classes);
 // Lets the user choose one of them: 1 with the class and its title, 5 none chosen, 3.
-[[nodiscard]] short CLSD_ChooseClass(MethCtx *ctx, std::string &cls, std::string &title);
+[[nodiscard]] Rc CLSD_ChooseClass(MethCtx *ctx, std::string &cls, std::string &title);
 
 // Script method "AddAttrDefault".
-[[nodiscard]] short METH_AddAttrDefault(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_AddAttrDefault(MethCtx *ctx, uint16_t group);

@@ -39,7 +39,7 @@ namespace {
 
 constexpr const char *kArea = "Default Values";
 
-short add_text(MDscOwner &d, const char *name, const std::string &v)
+Rc add_text(MDscOwner &d, const char *name, const std::string &v)
 {
     return MDscAddEl(&d.d, 1, name, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str());
 }
@@ -84,7 +84,7 @@ std::string title_of_attr(const ClassAttr *a)
 
 } // namespace
 
-short CLSD_Read(const std::string &cls, std::vector<ClassDefault> &rows)
+Rc CLSD_Read(const std::string &cls, std::vector<ClassDefault> &rows)
 {
     rows.clear();
     std::string value = cls;
@@ -92,13 +92,13 @@ short CLSD_Read(const std::string &cls, std::vector<ClassDefault> &rows)
     sql_list_name(bound[0], "ZZ_DFLT_VALS", "CLASS_ID");
     bound[0].value = value.data();
     ArrayOwner arr;
-    const short rc = ArraySelect("SELECT ATTR_NAME, INHERITED, VALUE FROM ZZ_DFLT_VALS WHERE CLASS_ID = &1 ORDER BY "
-                                 "ATTR_NAME",
-                                 bound, 2, &arr.a, 0, 25, 0, nullptr, 0);
+    const Rc rc = ArraySelect("SELECT ATTR_NAME, INHERITED, VALUE FROM ZZ_DFLT_VALS WHERE CLASS_ID = &1 ORDER BY "
+                              "ATTR_NAME",
+                              bound, 2, &arr.a, 0, 25, 0, nullptr, 0);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     for (int32_t i = 0; arr.a != nullptr && i < arr.a->row_count; ++i) {
-        if (ArrayMDscToRow(arr.a, i) != 1)
+        if (ArrayMDscToRow(arr.a, i) != RC_OK)
             return RC_FAILED;
         ClassDefault r;
         r.attr = str_rtrimmed(gen::text_value(arr.a->descr, "ATTR_NAME"));
@@ -110,7 +110,7 @@ short CLSD_Read(const std::string &cls, std::vector<ClassDefault> &rows)
     return RC_OK;
 }
 
-short CLSD_Replace(const std::string &cls, const std::vector<ClassDefault> &rows)
+Rc CLSD_Replace(const std::string &cls, const std::vector<ClassDefault> &rows)
 {
     TraceScope trace("CLSD_Replace");
     for (const ClassDefault &r : rows)
@@ -120,7 +120,7 @@ short CLSD_Replace(const std::string &cls, const std::vector<ClassDefault> &rows
     QueryDescrEl bound[2]{};
     sql_list_name(bound[0], "ZZ_DFLT_VALS", "CLASS_ID");
     bound[0].value = value.data();
-    short rc = FSQL_exec_immed_no_stat("DELETE FROM ZZ_DFLT_VALS WHERE CLASS_ID = &1", bound);
+    Rc rc = FSQL_exec_immed_no_stat("DELETE FROM ZZ_DFLT_VALS WHERE CLASS_ID = &1", bound);
     if (rc == RC_NOT_FOUND)
         rc = RC_OK;
     for (const ClassDefault &r : rows) {
@@ -137,19 +137,19 @@ short CLSD_Replace(const std::string &cls, const std::vector<ClassDefault> &rows
         rc = META_DB_InsertRecord("ZZ_DFLT_VALS", row.d, 2);
     }
     if (rc == RC_OK)
-        rc = trans_commit() == RC_OK ? 1 : 3;
+        rc = trans_commit() == RC_OK ? RC_OK : RC_FAILED;
     else
-        trans_rollback();
+        (void)trans_rollback();
     destroy_defaults_buf();
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short METH_SelectClassAttr(MethCtx *ctx, uint16_t)
+Rc METH_SelectClassAttr(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SelectClassAttr");
     std::string cls, title;
     if (gen::opt_text(ctx, "CLASS", cls) != RC_OK || gen::blank(cls.c_str())) {
-        const short chosen = CLSD_ChooseClass(ctx, cls, title);
+        const Rc chosen = CLSD_ChooseClass(ctx, cls, title);
         if (chosen != RC_OK)
             return chosen;
     } else {
@@ -204,7 +204,7 @@ short METH_SelectClassAttr(MethCtx *ctx, uint16_t)
     return ECOM_GEN_MDscToParam(query.d, ctx->cld, "QUERY");
 }
 
-short METH_InsertDefault(MethCtx *ctx, uint16_t)
+Rc METH_InsertDefault(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_InsertDefault");
     FrmObject *list = list_of(ctx);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 struct ClassDefault {
@@ -28,10 +29,10 @@ struct ClassDefault {
 };
 
 // The stored defaults of the class, in ATTR_NAME order; 1 (also for none), 3.
-[[nodiscard]] short CLSD_Read(const std::string &cls, std::vector<ClassDefault> &rows);
-[[nodiscard]] short CLSD_Replace(const std::string &cls, const std::vector<ClassDefault> &rows);
+[[nodiscard]] Rc CLSD_Read(const std::string &cls, std::vector<ClassDefault> &rows);
+[[nodiscard]] Rc CLSD_Replace(const std::string &cls, const std::vector<ClassDefault> &rows);
 
 // Script methods "SlctClsAttrDef" (the class from the option CLASS, else
 // chosen by the user, clsdflt_choose.h) and "AddClassDefault".
-[[nodiscard]] short METH_SelectClassAttr(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_InsertDefault(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_SelectClassAttr(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_InsertDefault(MethCtx *ctx, uint16_t group);

@@ -54,7 +54,7 @@ std::string class_of(const MethCtx *ctx)
 // Fills the defaults panel: its fields of the class emptied, then every
 // non-empty value of values (none: nothing) copied in by name. A frame
 // object that is no panel is left alone.
-[[nodiscard]] short fill_panel(FrmObject *panel, const MDscEl *values, const std::string &cls)
+[[nodiscard]] Rc fill_panel(FrmObject *panel, const MDscEl *values, const std::string &cls)
 {
     if (panel == nullptr || !frm_kind_is_value_panel(panel->kind))
         return RC_OK;
@@ -65,19 +65,20 @@ std::string class_of(const MethCtx *ctx)
     if (values != nullptr && MDscCopyNoNull(fields.d, values, 0, 0, 1) != RC_OK)
         return RC_FAILED;
     panel->pending = 1;
-    return panel->widget != nullptr ? FRM_Pnl_Update(panel) : 1;
+    return panel->widget != nullptr ? FRM_Pnl_Update(panel) : RC_OK;
 }
 
 // The class's values of a frame object: a panel's, a list's selected row
 // (its current row when none is selected). 1, 5 when there is no row, 3.
-[[nodiscard]] short values_of(FrmObject *o, const std::string &cls, MDscOwner &out)
+[[nodiscard]] Rc values_of(FrmObject *o, const std::string &cls, MDscOwner &out)
 {
     if (o == nullptr)
         return RC_NOT_FOUND;
     if (!gen::is_list(o)) {
         MDscOwner shown;
-        if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, 2, nullptr, o, cls.c_str(), 0) != RC_OK || shown.d == nullptr ||
-            MDscCreateMDsc(&out.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, shown.d) != 1 ||
+        if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, 2, nullptr, o, cls.c_str(), 0) != RC_OK ||
+            shown.d == nullptr ||
+            MDscCreateMDsc(&out.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, shown.d) != RC_OK ||
             MDscCopyValues(out.d, shown.d, 0) != RC_OK)
             return RC_FAILED;
         return RC_OK;
@@ -90,18 +91,18 @@ std::string class_of(const MethCtx *ctx)
     out.d = nullptr;
     return FRM_Fro_GetCurElNum(o) >= 0 &&
             FRM_MDscCopyClFromCurrRow(&out.d, MDSC_NAMES_EACH, nullptr, o, cls.c_str(), 0) == RC_OK
-        ? 1
-        : 5;
+        ? RC_OK
+        : RC_NOT_FOUND;
 }
 
 // The FILE entity of the client data: 1 found, 5 absent, 3 not an Entity (reported).
-[[nodiscard]] short file_entity(Set *cld, std::string &dir, std::string &file, bool *has_dir)
+[[nodiscard]] Rc file_entity(Set *cld, std::string &dir, std::string &file, bool *has_dir)
 {
     DataObj *o = cld != nullptr ? SetGetAddressByName(cld, kFileEntity) : nullptr;
     if (o == nullptr)
         return RC_NOT_FOUND;
     if (o->kind != OBJ_ENTITY)
-        return static_cast<short>(mess_report("S-0239-COMM-INV_FILE_SET_EL", "Methods", 1, kFileEntity));
+        return mess_report("S-0239-COMM-INV_FILE_SET_EL", "Methods", 1, kFileEntity);
     const MDscEl *d = ObjGetMDsc(o);
     short idx = -1;
     MDscFindValue(d, "DIRECTORY", &idx);
@@ -111,7 +112,7 @@ std::string class_of(const MethCtx *ctx)
     return RC_OK;
 }
 
-[[nodiscard]] short put_file_entity(Set *cld, const std::string &dir, const std::string &file)
+[[nodiscard]] Rc put_file_entity(Set *cld, const std::string &dir, const std::string &file)
 {
     if (cld == nullptr)
         return RC_FAILED;
@@ -143,26 +144,26 @@ std::string folder_of(const std::string &dir)
 
 } // namespace
 
-short METH_DFLT_Display(MethCtx *ctx, uint16_t)
+Rc METH_DFLT_Display(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DFLT_Display");
     MethCtx *inv = gen::invoking_ctx(ctx);
     std::string cls;
-    if (gen::opt(ctx, "CLASS", cls) != 1 || gen::blank(cls.c_str())) {
+    if (gen::opt(ctx, "CLASS", cls) != RC_OK || gen::blank(cls.c_str())) {
         cls.clear();
-        if (inv != nullptr && (gen::opt(inv, "CLASS", cls) != 1 || gen::blank(cls.c_str())))
+        if (inv != nullptr && (gen::opt(inv, "CLASS", cls) != RC_OK || gen::blank(cls.c_str())))
             cls = inv->class_name != nullptr ? inv->class_name : "";
     }
     cls = str_uppered(str_rtrimmed(cls.c_str()));
     FrmObject *panel = ctx->target;
     if (ctx->frame != nullptr && ctx->frame->window == nullptr) {
-        const short rc = GEN_RegisterObject(ctx->frame, kDefaultMode, cls.c_str(), nullptr, 0);
+        const Rc rc = GEN_RegisterObject(ctx->frame, kDefaultMode, cls.c_str(), nullptr, 0);
         if (rc != RC_OK)
             return rc;
     }
     ClassCtlgRec *rec = nullptr;
     if (cls.empty() || get_class(cls.c_str(), &rec) != RC_OK)
-        return static_cast<short>(mess_report("S-0238-COMM-INV_CLASS_ID", kFrames, 1, cls.c_str()));
+        return mess_report("S-0238-COMM-INV_CLASS_ID", kFrames, 1, cls.c_str());
     if (panel == nullptr)
         return RC_FAILED;
     std::snprintf(panel->base_class, sizeof panel->base_class, "%s", cls.c_str());
@@ -174,7 +175,7 @@ short METH_DFLT_Display(MethCtx *ctx, uint16_t)
             return RC_FAILED;
         panel->pending = 1;
         if (ctx->frame->window != nullptr)
-            FRM_Pnl_Update(panel);
+            (void)FRM_Pnl_Update(panel);
     }
     // The ends of a link take no defaults.
     if (is_link_class(cls.c_str())) {
@@ -186,14 +187,14 @@ short METH_DFLT_Display(MethCtx *ctx, uint16_t)
                 FrmField &field = panel->fields[f];
                 if (std::strcmp(field.name, refs.d[i].name) != 0)
                     continue;
-                FRM_Pnl_ClrValueByID(field.id, panel, 0);
-                FRM_Fld_SetVisibility(&field, 0, panel->widget != nullptr);
+                (void)FRM_Pnl_ClrValueByID(field.id, panel, 0);
+                (void)FRM_Fld_SetVisibility(&field, 0, panel->widget != nullptr);
             }
     }
     return RC_OK;
 }
 
-short METH_DFLT_SetToFrame(MethCtx *ctx, uint16_t)
+Rc METH_DFLT_SetToFrame(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DFLT_SetToFrame");
     const std::string cls = class_of(ctx);
@@ -203,12 +204,12 @@ short METH_DFLT_SetToFrame(MethCtx *ctx, uint16_t)
     return fill_panel(ctx->target, current, cls);
 }
 
-short METH_DFLT_GetSystem(MethCtx *ctx, uint16_t)
+Rc METH_DFLT_GetSystem(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DFLT_GetSystem");
     const std::string cls = class_of(ctx);
     MDscOwner system;
-    const short rc = DFLT_GetSystem(&system.d, cls.c_str());
+    const Rc rc = DFLT_GetSystem(&system.d, cls.c_str());
     if (rc != RC_OK)
         return rc;
     return fill_panel(ctx->target, system.d, cls);
@@ -216,13 +217,13 @@ short METH_DFLT_GetSystem(MethCtx *ctx, uint16_t)
 
 namespace {
 
-[[nodiscard]] short from_invoking_row(MethCtx *ctx, bool from_db)
+[[nodiscard]] Rc from_invoking_row(MethCtx *ctx, bool from_db)
 {
     const std::string cls = class_of(ctx);
     MDscOwner values;
-    const short rc = values_of(gen::invoking_obj(ctx), cls, values);
+    const Rc rc = values_of(gen::invoking_obj(ctx), cls, values);
     if (rc == RC_NOT_FOUND)
-        return static_cast<short>(mess_report("S-0247-COMM-NO_SELECTED", kFrames));
+        return mess_report("S-0247-COMM-NO_SELECTED", kFrames);
     if (rc != RC_OK)
         return rc;
     if (!from_db)
@@ -230,8 +231,8 @@ namespace {
     MDscOwner object;
     if (MDscCreateDBObj(&object.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != RC_OK)
         return RC_FAILED;
-    const short read = db_retrieve(cls.c_str(), 0, values.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (read != 1)
+    const Rc read = db_retrieve(cls.c_str(), 0, values.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    if (read != RC_OK)
         return read;
     short idx = -1;
     MDscFindValue(object.d, "EO_ID", &idx);
@@ -242,26 +243,26 @@ namespace {
 
 } // namespace
 
-short METH_DFLT_GetPraCurrent(MethCtx *ctx, uint16_t)
+Rc METH_DFLT_GetPraCurrent(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DFLT_GetPraCurrent");
     return from_invoking_row(ctx, false);
 }
 
-short METH_DFLT_GetPraCurrent_DB(MethCtx *ctx, uint16_t)
+Rc METH_DFLT_GetPraCurrent_DB(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DFLT_GetPraCurrent_DB");
     return from_invoking_row(ctx, true);
 }
 
-short METH_DFLT_SetCurrent(MethCtx *ctx, uint16_t)
+Rc METH_DFLT_SetCurrent(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DFLT_SetCurrent");
     const std::string cls = class_of(ctx);
     MDscOwner values;
-    short rc = values_of(ctx->target, cls, values);
+    Rc rc = values_of(ctx->target, cls, values);
     if (rc == RC_NOT_FOUND)
-        return static_cast<short>(mess_report("S-0247-COMM-NO_SELECTED", kFrames));
+        return mess_report("S-0247-COMM-NO_SELECTED", kFrames);
     if (rc != RC_OK)
         return rc;
     // FLDS: fields that never become defaults (option text of the opener).
@@ -271,8 +272,8 @@ short METH_DFLT_SetCurrent(MethCtx *ctx, uint16_t)
         std::istringstream words(flds);
         for (std::string name; words >> name;) {
             if (name.find_first_of(",'=") != std::string::npos)
-                return static_cast<short>(mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1,
-                                                      inv->options != nullptr ? inv->options : ""));
+                return mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1,
+                                   inv->options != nullptr ? inv->options : "");
             short idx = -1;
             MDscFindValue(values.d, str_uppered(name).c_str(), &idx);
             if (idx >= 0 && values.d[idx].value != nullptr)
@@ -287,11 +288,11 @@ short METH_DFLT_SetCurrent(MethCtx *ctx, uint16_t)
         return rc;
     for (short i = 0; rc == RC_OK && rows != nullptr && i < count; ++i) {
         short last = i;
-        const short one = test_ref_to_other_class(cls.c_str(), values.d, 0, rows, count, i, &last);
+        const Rc one = test_ref_to_other_class(cls.c_str(), values.d, 0, rows, count, i, &last);
         if (one == RC_NOT_FOUND)
-            return static_cast<short>(mess_report("E-0016-TRANS-REFERENCE_NOT_FOUND", "", 4, "Default Values",
-                                                  cls.c_str(), str_rtrimmed(rows[last].ATTR_NAME).c_str(),
-                                                  str_rtrimmed(rows[last].CLASS_REFERENCE).c_str()));
+            return mess_report("E-0016-TRANS-REFERENCE_NOT_FOUND", "", 4, "Default Values", cls.c_str(),
+                               str_rtrimmed(rows[last].ATTR_NAME).c_str(),
+                               str_rtrimmed(rows[last].CLASS_REFERENCE).c_str());
         if (one != RC_OK)
             return one;
         i = last;
@@ -300,19 +301,18 @@ short METH_DFLT_SetCurrent(MethCtx *ctx, uint16_t)
     if (rc != RC_OK)
         return rc;
     std::string close;
-    if (gen::opt(ctx, "CLOSE", close) == 1 && str_rtrimmed(close.c_str()) == "0")
+    if (gen::opt(ctx, "CLOSE", close) == RC_OK && str_rtrimmed(close.c_str()) == "0")
         return RC_OK;
     return GEN_CloseFrame(ctx->frame, 1);
 }
 
-short METH_DFLT_FilesList(MethCtx *ctx, uint16_t)
+Rc METH_DFLT_FilesList(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DFLT_FilesList");
     FrmObject *list = ctx->target;
     if (list == nullptr || !gen::is_list(list))
-        return static_cast<short>(mess_report("S-0241-COMM-INV_FRM_OBJ", kFrames, 2,
-                                              ctx->frame != nullptr ? ctx->frame->FRM_ID : "",
-                                              list != nullptr ? list->id : ""));
+        return mess_report("S-0241-COMM-INV_FRM_OBJ", kFrames, 2, ctx->frame != nullptr ? ctx->frame->FRM_ID : "",
+                           list != nullptr ? list->id : "");
     {
         FrmLookupQuiet quiet;
         if (FRM_GetObjByID("NEW_DFLT_FILE", ctx->frame) == nullptr)
@@ -321,24 +321,24 @@ short METH_DFLT_FilesList(MethCtx *ctx, uint16_t)
     MethCtx *inv = gen::invoking_ctx(ctx);
     const std::string cls = inv != nullptr ? class_of(inv) : class_of(ctx);
     ArrayOwner files;
-    const short rc = DFLT_GetDfltFilesList(&files.a, cls.c_str());
+    const Rc rc = DFLT_GetDfltFilesList(&files.a, cls.c_str());
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != RC_OK)
         return RC_FAILED;
     for (int32_t i = 0; files.a != nullptr && i < files.a->row_count; ++i) {
-        if (ArrayMDscToRow(files.a, i) != 1)
+        if (ArrayMDscToRow(files.a, i) != RC_OK)
             return RC_FAILED;
-        const short added = FRM_Fro_AddEl(list, files.a->descr, 0, 0, 0);
+        const Rc added = FRM_Fro_AddEl(list, files.a->descr, 0, 0, 0);
         ArrayMDscToBase(files.a);
         if (added != RC_OK)
             return RC_FAILED;
     }
     const int32_t n = FRM_Fro_GetElNum(list);
-    return n > 0 ? FRM_SetRowIDsForArray(list, 0, n - 1) : 1;
+    return n > 0 ? FRM_SetRowIDsForArray(list, 0, n - 1) : RC_OK;
 }
 
-short METH_DFLT_SelectFile(MethCtx *ctx, uint16_t)
+Rc METH_DFLT_SelectFile(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DFLT_SelectFile");
     FrmObject *entry = nullptr;
@@ -349,19 +349,18 @@ short METH_DFLT_SelectFile(MethCtx *ctx, uint16_t)
     if (entry == nullptr)
         return RC_FAILED;
     if (!frm_kind_is_value_panel(entry->kind))
-        return static_cast<short>(mess_report("S-0241-COMM-INV_FRM_OBJ", kFrames, 2, ctx->frame->FRM_ID,
-                                              "NEW_DFLT_FILE"));
+        return mess_report("S-0241-COMM-INV_FRM_OBJ", kFrames, 2, ctx->frame->FRM_ID, "NEW_DFLT_FILE");
     MDscOwner typed;
     if (FRM_MDscCreateFldNames(&typed.d, MDSC_NAMES_EACH, 2, nullptr, entry) != RC_OK)
         return RC_FAILED;
     std::string dir = gen::text_value(typed.d, "DIRECTORY"), file = gen::text_value(typed.d, "FILE");
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (file.empty()) {
         FrmObject *list = ctx->target;
         const int32_t row = list != nullptr && gen::is_list(list) ? FRM_Fro_GetFirstSelectedElNum(list) : -1;
         MDscOwner chosen;
         if (row < 0 || FRM_Fro_UnloadEl(list, row, &chosen.d) != RC_OK) {
-            rc = static_cast<short>(mess_report("S-0247-COMM-NO_SELECTED", kFrames));
+            rc = mess_report("S-0247-COMM-NO_SELECTED", kFrames);
         } else {
             dir = gen::text_value(chosen.d, "DIRECTORY");
             file = gen::text_value(chosen.d, "FILE");
@@ -370,18 +369,18 @@ short METH_DFLT_SelectFile(MethCtx *ctx, uint16_t)
     MethCtx *inv = gen::invoking_ctx(ctx);
     if (rc == RC_OK)
         rc = put_file_entity(inv != nullptr ? inv->cld : nullptr, dir, file);
-    const short closed = GEN_CloseFrame(ctx->frame, 1);
+    const Rc closed = GEN_CloseFrame(ctx->frame, 1);
     return rc == RC_OK ? closed : rc;
 }
 
-short METH_DFLT_GetFromFile(MethCtx *ctx, uint16_t)
+Rc METH_DFLT_GetFromFile(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DFLT_GetFromFile");
     std::string dir, file;
     bool has_dir = false;
-    short rc = file_entity(ctx->cld, dir, file, &has_dir);
+    Rc rc = file_entity(ctx->cld, dir, file, &has_dir);
     if (rc == RC_NOT_FOUND)
-        return static_cast<short>(mess_report("S-0225-COMM-FILE_NOT_DEFINED", kFrames));
+        return mess_report("S-0225-COMM-FILE_NOT_DEFINED", kFrames);
     if (rc != RC_OK)
         return rc;
     struct Drop {
@@ -389,7 +388,7 @@ short METH_DFLT_GetFromFile(MethCtx *ctx, uint16_t)
         ~Drop() { SetDelElByName(cld, kFileEntity); }
     } drop{ctx->cld};
     if (file.empty())
-        return static_cast<short>(mess_report("S-0225-COMM-FILE_NOT_DEFINED", kFrames));
+        return mess_report("S-0225-COMM-FILE_NOT_DEFINED", kFrames);
     const std::string folder = !has_dir ? "" : (dir.empty() ? user_folder() : folder_of(dir));
     const std::string path = folder + file;
     std::error_code ec;
@@ -398,20 +397,20 @@ short METH_DFLT_GetFromFile(MethCtx *ctx, uint16_t)
         return RC_NOT_FOUND;
     }
     MDscEl *record = nullptr;
-    rc = static_cast<short>(FLST_FindRecord(path.c_str(), &record, nullptr, nullptr, nullptr));
+    rc = FLST_FindRecord(path.c_str(), &record, nullptr, nullptr, nullptr);
     if (rc == RC_OK)
         rc = fill_panel(ctx->target, record, class_of(ctx));
     MDscFree(record, 1);
     return rc;
 }
 
-short METH_DFLT_WriteToFile(MethCtx *ctx, uint16_t)
+Rc METH_DFLT_WriteToFile(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DFLT_WriteToFile");
     const std::string cls = class_of(ctx);
     std::string dir, file;
     bool has_dir = false;
-    short rc = file_entity(ctx->cld, dir, file, &has_dir);
+    Rc rc = file_entity(ctx->cld, dir, file, &has_dir);
     if (rc == RC_FAILED)
         return RC_FAILED;
     const bool with_entity = rc == RC_OK;
@@ -422,7 +421,7 @@ short METH_DFLT_WriteToFile(MethCtx *ctx, uint16_t)
         const int32_t row = list != nullptr && gen::is_list(list) ? FRM_Fro_GetFirstSelectedElNum(list) : -1;
         MDscOwner chosen;
         if (row < 0 || FRM_Fro_UnloadEl(list, row, &chosen.d) != RC_OK)
-            return static_cast<short>(mess_report("S-0247-COMM-NO_SELECTED", kFrames));
+            return mess_report("S-0247-COMM-NO_SELECTED", kFrames);
         dir = gen::text_value(chosen.d, "DIRECTORY");
         file = gen::text_value(chosen.d, "FILE");
     }
@@ -436,17 +435,17 @@ short METH_DFLT_WriteToFile(MethCtx *ctx, uint16_t)
         }
     } drop{ctx->cld, with_entity};
     if (file.empty())
-        return static_cast<short>(mess_report("S-0225-COMM-FILE_NOT_DEFINED", kFrames));
+        return mess_report("S-0225-COMM-FILE_NOT_DEFINED", kFrames);
     MDscOwner values;
     rc = values_of(source, cls, values);
     if (rc == RC_NOT_FOUND)
-        return static_cast<short>(mess_report("S-0247-COMM-NO_SELECTED", kFrames));
+        return mess_report("S-0247-COMM-NO_SELECTED", kFrames);
     if (rc != RC_OK)
         return rc;
     return DFLT_StoreUserDefault(dir.c_str(), file.c_str(), values.d, cls.c_str());
 }
 
-short METH_DFLT_PutFileToCld(MethCtx *ctx, uint16_t)
+Rc METH_DFLT_PutFileToCld(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DFLT_PutFileToCld");
     const char *work = std::getenv("VPDM_WRK_DIR");

@@ -17,19 +17,20 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // Script methods "DfltDisplay", "DfltSetToFrame", "DfltGetSys",
 // "DfltGetPrCurr", "DfltGetPrCurrDB", "DfltSetCurr", "DfltListOfFiles",
 // "DfltSelFile", "DfltGetFile", "DfltWriteToFile", "DfltPutToCld".
-[[nodiscard]] short METH_DFLT_Display(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DFLT_SetToFrame(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DFLT_GetSystem(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DFLT_GetPraCurrent(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DFLT_GetPraCurrent_DB(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DFLT_SetCurrent(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DFLT_FilesList(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DFLT_SelectFile(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DFLT_GetFromFile(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DFLT_WriteToFile(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DFLT_PutFileToCld(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DFLT_Display(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DFLT_SetToFrame(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DFLT_GetSystem(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DFLT_GetPraCurrent(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DFLT_GetPraCurrent_DB(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DFLT_SetCurrent(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DFLT_FilesList(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DFLT_SelectFile(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DFLT_GetFromFile(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DFLT_WriteToFile(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DFLT_PutFileToCld(MethCtx *ctx, uint16_t group);

@@ -31,7 +31,7 @@ std::string DFLT_LastUsedFileName(const std::string &classId)
     return kPrefix + classId + kSuffix;
 }
 
-short DFLT_SetDfltOnLog()
+Rc DFLT_SetDfltOnLog()
 {
     TraceScope trace("DFLT_SetDfltOnLog");
     const std::string folder = work_folder();
@@ -48,10 +48,10 @@ short DFLT_SetDfltOnLog()
     if (names.empty())
         return RC_NOT_FOUND;
     std::sort(names.begin(), names.end());
-    short rc = RC_NOT_FOUND;
+    Rc rc = RC_NOT_FOUND;
     for (const std::string &name : names) {
         const std::string cls = name.substr(5, name.size() - 5 - 4);
-        const short one = DFLT_SetFromFile((folder + name).c_str(), cls.c_str());
+        const Rc one = DFLT_SetFromFile((folder + name).c_str(), cls.c_str());
         if (one == RC_NOT_FOUND)
             continue;
         if (one != RC_OK)
@@ -61,7 +61,7 @@ short DFLT_SetDfltOnLog()
     return rc;
 }
 
-short METH_DFLT_SetDfltOnLog(MethCtx *, uint16_t)
+Rc METH_DFLT_SetDfltOnLog(MethCtx *, uint16_t)
 {
     return DFLT_SetDfltOnLog();
 }

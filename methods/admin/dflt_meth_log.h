@@ -11,12 +11,13 @@
 #include <cstdint>
 #include <string>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // 5 when the work folder holds no such file; else the last load's result.
-[[nodiscard]] short DFLT_SetDfltOnLog();
+[[nodiscard]] Rc DFLT_SetDfltOnLog();
 // The name of a class's last-used defaults file ("last_ITEM.zuv").
 std::string DFLT_LastUsedFileName(const std::string &classId);
 
 // The same as a method ("SetDfltOnLog").
-[[nodiscard]] short METH_DFLT_SetDfltOnLog(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DFLT_SetDfltOnLog(MethCtx *ctx, uint16_t group);

@@ -42,7 +42,7 @@ constexpr const char *kClass = "KEY_GLOSS";
 std::string opt_or(const MethCtx *ctx, const char *name, const char *fallback)
 {
     std::string v;
-    if (gen::opt(ctx, name, v) == 1 && !gen::blank(v.c_str()))
+    if (gen::opt(ctx, name, v) == RC_OK && !gen::blank(v.c_str()))
         return str_rtrimmed(v.c_str());
     return fallback;
 }
@@ -68,14 +68,14 @@ KwUdtpDialog &kw_udtp_dialog()
     return dialog;
 }
 
-short KWRD_SelectClass(MethCtx *ctx, uint16_t)
+Rc KWRD_SelectClass(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("KWRD_SelectClass");
     std::string title_key = opt_or(ctx, "TITLE", "");
     if (title_key.empty()) {
         ClassCtlgRec *rec = nullptr;
         if (get_class(kClass, &rec) != RC_OK || rec == nullptr)
-            return static_cast<short>(mess_report("S-0238-COMM-INV_CLASS_ID", kArea, 1, kClass));
+            return mess_report("S-0238-COMM-INV_CLASS_ID", kArea, 1, kClass);
         title_key = gen::blank(rec->CLASS_NAME) ? kClass : str_rtrimmed(rec->CLASS_NAME);
     }
     std::string title = adm::dict(title_key.c_str(), title_key);
@@ -84,17 +84,17 @@ short KWRD_SelectClass(MethCtx *ctx, uint16_t)
     ClassAttr *attr = nullptr;
     if (get_attr_descriptor(kClass, "KEYWORD_CLASS", &attr, 0) != RC_OK || attr == nullptr ||
         gen::blank(attr->UDTP_REFERENCE))
-        return static_cast<short>(mess_report("S-0021-INV_KEYWORD_CLASS", "Method QUERY"));
+        return mess_report("S-0021-INV_KEYWORD_CLASS", "Method QUERY");
     const std::string type = str_uppered(str_rtrimmed(attr->UDTP_REFERENCE));
     std::string full;
     const bool with_all =
-        gen::opt(ctx, "FULL", full) != 1 || (!gen::blank(full.c_str()) && str_rtrimmed(full.c_str()) != "0");
+        gen::opt(ctx, "FULL", full) != RC_OK || (!gen::blank(full.c_str()) && str_rtrimmed(full.c_str()) != "0");
 
     ArrayOwner preset;
     if (with_all) {
         MDscOwner layout;
-        if (DCOM_Uif_MDscCreateUDTp(&layout.d, 1, 1, nullptr) != 1 ||
-            ArrayCreateAdv(&preset.a, layout.d, 0, 1, nullptr, 0, 0) != 1)
+        if (DCOM_Uif_MDscCreateUDTp(&layout.d, 1, 1, nullptr) != RC_OK ||
+            ArrayCreateAdv(&preset.a, layout.d, 0, 1, nullptr, 0, 0) != RC_OK)
             return RC_FAILED;
         std::string all = adm::dict("AllClasses", "AllClasses");
         if (all.size() > 123)
@@ -107,18 +107,17 @@ short KWRD_SelectClass(MethCtx *ctx, uint16_t)
             return RC_FAILED;
     }
     MDscEl *value = nullptr;
-    const short rc = kw_udtp_dialog()(opt_or(ctx, "FRAME", "GENERIC_SELECT_FRM").c_str(),
-                                      opt_or(ctx, "LBOX", "GENERIC_SELECT_LBOX").c_str(), type.c_str(),
-                                      opt_or(ctx, "TITLE_OBJ", "GEN_SELECT_TIT").c_str(), title.c_str(), preset.a,
-                                      nullptr, 0, &value);
+    const Rc rc = kw_udtp_dialog()(
+        opt_or(ctx, "FRAME", "GENERIC_SELECT_FRM").c_str(), opt_or(ctx, "LBOX", "GENERIC_SELECT_LBOX").c_str(),
+        type.c_str(), opt_or(ctx, "TITLE_OBJ", "GEN_SELECT_TIT").c_str(), title.c_str(), preset.a, nullptr, 0, &value);
     if (rc != RC_OK || value == nullptr) {
         MDscFree(value, 1);
-        return rc == RC_OK ? 3 : rc;
+        return rc == RC_OK ? RC_FAILED : rc;
     }
-    return ctx->cld != nullptr ? ECOM_AddEntToClientData(ctx->cld, value, "UDTP") : (MDscFree(value, 1), 3);
+    return ctx->cld != nullptr ? ECOM_AddEntToClientData(ctx->cld, value, "UDTP") : (MDscFree(value, 1), RC_FAILED);
 }
 
-short KWRD_Display(MethCtx *ctx, uint16_t)
+Rc KWRD_Display(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("KWRD_Display");
     MethCtx *inv = gen::invoking_ctx(ctx);
@@ -126,7 +125,7 @@ short KWRD_Display(MethCtx *ctx, uint16_t)
     FrmObject *list = inv != nullptr ? inv->target : nullptr;
     if (panel == nullptr || list == nullptr || !gen::is_list(list))
         return RC_FAILED;
-    FRM_SetCurrRowByRowID(list, gen::current_row_id(inv)); // -1 is reported there; the display goes on
+    (void)FRM_SetCurrRowByRowID(list, gen::current_row_id(inv)); // -1 is reported there; the display goes on
     MDscOwner row;
     if (FRM_MDscCopyClFromCurrRow(&row.d, MDSC_NAMES_EACH, nullptr, list, kClass, 0) != RC_OK ||
         FRM_Pnl_SetValueByMDsc(panel, row.d, 0, kClass, 0) != RC_OK)
@@ -134,7 +133,7 @@ short KWRD_Display(MethCtx *ctx, uint16_t)
     bool present = false;
     const MDscEl *udtp = chosen(inv->cld, &present);
     if (udtp == nullptr)
-        return static_cast<short>(mess_report("E-3122-COMM-INV_CLIENT_DATA", kArea, 1, "KWRDDisplay"));
+        return mess_report("E-3122-COMM-INV_CLIENT_DATA", kArea, 1, "KWRDDisplay");
     MDscOwner cls;
     if (MDscAddEl(&cls.d, 1, "KEYWORD_CLASS", KDT_SHORT_TYPE, 2, 0, MDscFindValue(udtp, "VALUE_ID", nullptr)) != RC_OK ||
         FRM_Pnl_SetValueByMDsc(panel, cls.d, 0, kClass, panel->widget != nullptr) != RC_OK)
@@ -148,13 +147,13 @@ short KWRD_Display(MethCtx *ctx, uint16_t)
     if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, 2, nullptr, panel, kClass, 0) != RC_OK)
         return RC_FAILED;
     const short mode = FRM_GetMode(ctx->cld);
-    const short reg = GEN_RegisterObject(ctx->frame, mode, kClass, shown.d, 0);
+    const Rc reg = GEN_RegisterObject(ctx->frame, mode, kClass, shown.d, 0);
     if (reg != RC_OK)
         return reg;
     if (mode != 1)
         return RC_OK;
     MDscOwner copy;
-    if (MDscCreateMDsc(&copy.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, shown.d) != 1 ||
+    if (MDscCreateMDsc(&copy.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, shown.d) != RC_OK ||
         MDscCopyValues(copy.d, shown.d, 0) != RC_OK)
         return RC_FAILED;
     MDsc d = copy.release();
@@ -163,19 +162,19 @@ short KWRD_Display(MethCtx *ctx, uint16_t)
         MDscFree(d, 1);
         return RC_FAILED;
     }
-    const short rc = FRM_CurrObjSet(ctx->frame, kClass, reinterpret_cast<DataObj *>(e));
+    const Rc rc = FRM_CurrObjSet(ctx->frame, kClass, reinterpret_cast<DataObj *>(e));
     EntityFree(e, 1);
     return rc;
 }
 
-short KWRD_Update(MethCtx *ctx, uint16_t)
+Rc KWRD_Update(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("KWRD_Update");
     FrmObject *panel = ctx->target;
     DataObj *current = ctx->frame != nullptr ? FRM_CurrObjGet(ctx->frame, kClass, 1) : nullptr;
     const MDscEl *old_values = current != nullptr && current->kind == OBJ_ENTITY ? ObjGetMDsc(current) : nullptr;
     if (old_values == nullptr || panel == nullptr)
-        return static_cast<short>(mess_report("S-0022-KEYW_UPD_ERROR", "KeyWords"));
+        return mess_report("S-0022-KEYW_UPD_ERROR", "KeyWords");
     const std::string old_kw = gen::text_value(old_values, "KEYWORD");
     MDscOwner values;
     if (FRM_MDscCreateClass(&values.d, MDSC_NAMES_EACH, 2, nullptr, panel, kClass, 0) != RC_OK)
@@ -187,25 +186,25 @@ short KWRD_Update(MethCtx *ctx, uint16_t)
         MDscAddEl(&change.d, 1, "KEYWORD", KDT_STR_TYPE, static_cast<short>(new_kw.size() + 1), 0, new_kw.c_str()) !=
             RC_OK)
         return RC_FAILED;
-    short rc = ETRN_UpdateObj(kClass, 1, key.d, change.d, UPD_REF_CARRY_OVER, 2, 1);
+    Rc rc = ETRN_UpdateObj(kClass, 1, key.d, change.d, UPD_REF_CARRY_OVER, 2, 1);
     if (rc == RC_REFUSED) {
         rc = DCOM_Obj_ExistReferences(kClass, key.d, change.d, 1);
-        GEN_CloseFrame(ctx->frame, 1);
+        (void)GEN_CloseFrame(ctx->frame, 1);
         return rc;
     }
     if (rc != RC_OK) {
-        trans_rollback();
+        (void)trans_rollback();
         return RC_FAILED;
     }
     // The frame's current object and the list that opened it show the new text.
     MDscEl *cur = ObjGetMDsc(current);
-    MDscSetValue(cur, "KEYWORD", 0, new_kw.c_str());
+    (void)MDscSetValue(cur, "KEYWORD", 0, new_kw.c_str());
     MethCtx *inv = gen::invoking_ctx(ctx);
     FrmObject *list = inv != nullptr ? inv->target : nullptr;
     if (list != nullptr && gen::is_list(list) && str_rtrimmed(list->base_class) == kClass) {
         const int32_t id = gen::current_row_id(inv);
         if (id < 0)
-            return static_cast<short>(mess_report("E-0233-COMM-NO_CURR_ROW", "Method UPDATE"));
+            return mess_report("E-0233-COMM-NO_CURR_ROW", "Method UPDATE");
         int32_t row = -1;
         for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
             int32_t rid = 0;
@@ -213,18 +212,18 @@ short KWRD_Update(MethCtx *ctx, uint16_t)
                 row = r;
         }
         if (row >= 0 && FRM_MDscCopyClToRow(change.d, list, kClass, 0, row) == RC_OK && list->widget != nullptr)
-            FRM_Fro_Refresh(list);
+            (void)FRM_Fro_Refresh(list);
     }
     COBJ_Aux_CloseFrm(ctx);
     return RC_OK;
 }
 
-short KWRD_SetClsAndAls(MethCtx *ctx, uint16_t)
+Rc KWRD_SetClsAndAls(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("KWRD_SetClsAndAls");
     const std::string cls = ctx->class_name != nullptr ? str_rtrimmed(ctx->class_name) : "";
     char link[33] = "", trg[8] = "", src[8] = "";
-    short rc = EMET_FindLinkClass(cls.c_str(), kClass, link);
+    Rc rc = EMET_FindLinkClass(cls.c_str(), kClass, link);
     if (rc != RC_OK)
         return rc;
     rc = DCOM_Link_GetIntAlias(kClass, link, trg);
@@ -238,5 +237,5 @@ short KWRD_SetClsAndAls(MethCtx *ctx, uint16_t)
         if (MDscAddEl(&param.d, 1, name, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str()) != RC_OK)
             return RC_FAILED;
     }
-    return ctx->cld != nullptr ? ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") : 3;
+    return ctx->cld != nullptr ? ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") : RC_FAILED;
 }

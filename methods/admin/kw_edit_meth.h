@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 struct Array;
@@ -16,13 +17,13 @@ struct MDscEl;
 
 // The user-type choice dialog (by default DCOM_Uif_SlctUDTpFromList),
 // reachable so that programs without windows and tests can answer it.
-using KwUdtpDialog = short (*)(const char *frame_id, const char *list_id, const char *type_name,
-                               const char *title_field, const char *title, Array *preset, const short *excluded,
-                               short excluded_count, MDscEl **out);
+using KwUdtpDialog = Rc (*)(const char *frame_id, const char *list_id, const char *type_name, const char *title_field,
+                            const char *title, Array *preset, const short *excluded, short excluded_count,
+                            MDscEl **out);
 KwUdtpDialog &kw_udtp_dialog();
 
 // Script methods "KWRDSelClass", "KWRDDisplay", "KWRDUpdate", "KWRDSetClsAl".
-[[nodiscard]] short KWRD_SelectClass(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short KWRD_Display(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short KWRD_Update(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short KWRD_SetClsAndAls(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc KWRD_SelectClass(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc KWRD_Display(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc KWRD_Update(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc KWRD_SetClsAndAls(MethCtx *ctx, uint16_t group);

@@ -34,7 +34,7 @@ namespace {
 constexpr const char *kArea = "Keyword Methods";
 
 // The chosen class's VALUE_ID: 1 found, 5 no UDTP entity, 3 UDTP without a short VALUE_ID.
-[[nodiscard]] short chosen_class(Set *cld, int16_t *value)
+[[nodiscard]] Rc chosen_class(Set *cld, int16_t *value)
 {
     DataObj *u = cld != nullptr ? SetGetAddressByName(cld, "UDTP") : nullptr;
     if (u == nullptr)
@@ -50,7 +50,7 @@ constexpr const char *kArea = "Keyword Methods";
 
 } // namespace
 
-short KWRD_FillList(MethCtx *ctx, uint16_t)
+Rc KWRD_FillList(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("KWRD_FillList");
     FrmObject *list = ctx->target;
@@ -66,7 +66,7 @@ short KWRD_FillList(MethCtx *ctx, uint16_t)
     if (gen::opt_text(ctx, "ADD_COND", cond) != RC_OK || gen::blank(cond.c_str())) {
         cond.clear();
         std::string from_param;
-        if (gen::opt(ctx, "ADD_COND", from_param) == 1 && !gen::blank(from_param.c_str()))
+        if (gen::opt(ctx, "ADD_COND", from_param) == RC_OK && !gen::blank(from_param.c_str()))
             return mess_report("E-3131-COMM-SQL_NOT_FROM_OPTIONS", kArea, 1, "ADD_COND");
     }
     std::vector<std::string> values;
@@ -111,14 +111,14 @@ short KWRD_FillList(MethCtx *ctx, uint16_t)
     const std::string text = "SELECT KW.KEYWORD, KW.KEYWORD_CLASS FROM KEY_GLOSS KW" +
         (where.empty() ? std::string() : " WHERE " + where) + " ORDER BY KW.KEYWORD";
     ArrayOwner rows;
-    const short rc = ArraySelect(text.c_str(), n == 0 ? nullptr : bound.data(), 1, &rows.a,
-                                 list->max_rows > 0 ? list->max_rows : 0, 25, 0, nullptr, 0);
+    const Rc rc = ArraySelect(text.c_str(), n == 0 ? nullptr : bound.data(), 1, &rows.a,
+                              list->max_rows > 0 ? list->max_rows : 0, 25, 0, nullptr, 0);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != RC_OK)
         return RC_FAILED;
     for (int32_t i = 0; rows.a != nullptr && i < rows.a->row_count; ++i) {
-        if (ArrayMDscToRow(rows.a, i) != 1)
+        if (ArrayMDscToRow(rows.a, i) != RC_OK)
             return RC_FAILED;
         MDscOwner row;
         const std::string kw = gen::text_value(rows.a->descr, "KEYWORD");
@@ -133,7 +133,7 @@ short KWRD_FillList(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     // FRM_FLD: the column that takes the chosen class's text as its title.
     std::string fld;
-    if (gen::opt(ctx, "FRM_FLD", fld) == 1 && !gen::blank(fld.c_str())) {
+    if (gen::opt(ctx, "FRM_FLD", fld) == RC_OK && !gen::blank(fld.c_str())) {
         fld = str_uppered(str_rtrimmed(fld.c_str()));
         FrmField *column = nullptr;
         for (short i = 0; i < list->field_count; ++i)
@@ -147,13 +147,13 @@ short KWRD_FillList(MethCtx *ctx, uint16_t)
             title.resize(80);
         std::snprintf(column->title, sizeof column->title, "%s", title.c_str());
     }
-    return list->widget != nullptr ? FRM_Fro_Refresh(list) : 1;
+    return list->widget != nullptr ? FRM_Fro_Refresh(list) : RC_OK;
 }
 
-short KWRD_SetClassToAdd(MethCtx *ctx, uint16_t)
+Rc KWRD_SetClassToAdd(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("KWRD_SetClassToAdd");
-    short rc = DFLT_SetDefaultSign("KEY_GLOSS", 0);
+    Rc rc = DFLT_SetDefaultSign("KEY_GLOSS", 0);
     if (rc != RC_OK)
         return rc;
     MethCtx *inv = gen::invoking_ctx(ctx);

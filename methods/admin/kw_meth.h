@@ -7,8 +7,9 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // Script methods "KWRDFillList" and "KWRDSetClass".
-[[nodiscard]] short KWRD_FillList(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short KWRD_SetClassToAdd(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc KWRD_FillList(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc KWRD_SetClassToAdd(MethCtx *ctx, uint16_t group);

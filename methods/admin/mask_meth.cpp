@@ -31,7 +31,7 @@ constexpr const char *kFull = "0..9A..Za..z";
 constexpr const char *kUpper = "0..9A..Z";
 constexpr const char *kTestEntity = "TEST_MASK";
 
-short set_text(FrmObject *panel, const char *field, const std::string &text)
+Rc set_text(FrmObject *panel, const char *field, const std::string &text)
 {
     MDscOwner one;
     if (MDscAddEl(&one.d, 1, field, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) != RC_OK)
@@ -39,7 +39,7 @@ short set_text(FrmObject *panel, const char *field, const std::string &text)
     if (FRM_Pnl_SetValueByMDsc(panel, one.d, 1, nullptr, 0) != RC_OK)
         return RC_FAILED;
     // Shown at once when the frame has its windows.
-    return panel->widget != nullptr ? FRM_Pnl_Update(panel) : 1;
+    return panel->widget != nullptr ? FRM_Pnl_Update(panel) : RC_OK;
 }
 
 } // namespace
@@ -73,30 +73,30 @@ std::string MASK_AlphabetOf(const std::string &mask_in, bool upper)
     return out.empty() ? full : out;
 }
 
-short DES_GEN_FullAlp(MethCtx *ctx, uint16_t)
+Rc DES_GEN_FullAlp(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("DES_GEN_FullAlp");
     FrmObject *panel = ctx != nullptr ? ctx->target : nullptr;
     if (panel == nullptr)
         return mess_report("E-2117-COMM-UNDEF_FRAME", "Mask", 1, "MskAlpFullSet");
     std::string ignored;
-    const bool upper = gen::opt(ctx, "UPPER", ignored) == 1;
+    const bool upper = gen::opt(ctx, "UPPER", ignored) == RC_OK;
     MDscOwner values;
     if (FRM_MDscCreateFldNames(&values.d, MDSC_NAMES_EACH, 2, nullptr, panel) != RC_OK)
         return RC_FAILED;
     return set_text(panel, "ALP_MASK", MASK_AlphabetOf(gen::text_value(values.d, "MASK"), upper));
 }
 
-short DES_GEN_TestMask(MethCtx *ctx, uint16_t)
+Rc DES_GEN_TestMask(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("DES_GEN_TestMask");
     FrmObject *panel = ctx != nullptr ? ctx->target : nullptr;
     if (panel == nullptr)
         return mess_report("E-2117-COMM-UNDEF_FRAME", "Mask", 1, "MskTest");
     std::string test_fld = "TEST_MASK", named, show;
-    if (gen::opt(ctx, "TEST_FLD", named) == 1 && !gen::blank(named.c_str()))
+    if (gen::opt(ctx, "TEST_FLD", named) == RC_OK && !gen::blank(named.c_str()))
         test_fld = str_uppered(str_rtrimmed(named.c_str()));
-    gen::opt(ctx, "DSP_TEST", show);
+    (void)gen::opt(ctx, "DSP_TEST", show);
 
     MDscOwner values;
     if (FRM_MDscCreateFldNames(&values.d, MDSC_NAMES_EACH, 2, nullptr, panel) != RC_OK)
@@ -106,8 +106,7 @@ short DES_GEN_TestMask(MethCtx *ctx, uint16_t)
                       min = v("MIN_MASK"), max = v("MAX_MASK"), current = v("CURRENT_KEY"), start = v("USER_MAX_MASK");
     if (v("MASK_ID").empty())
         return mess_report("E-0012-TRANS-MNDT_FLD_IS_EMPTY", "Mask", 2, "ZZ_MASK", "MASK_ID");
-    short rc =
-        check_mask(cls.c_str(), key.c_str(), mask.c_str(), alp.c_str(), min.c_str(), max.c_str(), current.c_str());
+    Rc rc = check_mask(cls.c_str(), key.c_str(), mask.c_str(), alp.c_str(), min.c_str(), max.c_str(), current.c_str());
     if (rc != RC_OK || str_rtrimmed(show.c_str()) != "1")
         return rc;
 

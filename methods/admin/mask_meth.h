@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // The alphabet text of a mask: for every set ("[...]") holding "*" or "?"
@@ -22,5 +23,5 @@
 std::string MASK_AlphabetOf(const std::string &mask, bool upper);
 
 // Script methods "MskAlpFullSet" and "MskTest".
-[[nodiscard]] short DES_GEN_FullAlp(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short DES_GEN_TestMask(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc DES_GEN_FullAlp(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc DES_GEN_TestMask(MethCtx *ctx, uint16_t group);

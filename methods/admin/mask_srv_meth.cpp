@@ -39,7 +39,7 @@ namespace {
 
 constexpr const char *kArea = "Mask";
 
-short add_text(MDscOwner &d, const char *name, const std::string &v)
+Rc add_text(MDscOwner &d, const char *name, const std::string &v)
 {
     return MDscAddEl(&d.d, 1, name, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str());
 }
@@ -52,29 +52,29 @@ std::string entity_value(Set *cld, const char *entity, const char *name)
     return d != nullptr ? gen::text_value(d, name) : "";
 }
 
-[[nodiscard]] short to_param(Set *cld, std::initializer_list<std::pair<const char *, std::string>> values)
+[[nodiscard]] Rc to_param(Set *cld, std::initializer_list<std::pair<const char *, std::string>> values)
 {
     MDscOwner d;
     for (const auto &[name, v] : values)
         if (add_text(d, name, v) != RC_OK)
             return RC_FAILED;
-    return cld != nullptr ? ECOM_GEN_MDscToParam(d.d, cld, "PARAM") : 3;
+    return cld != nullptr ? ECOM_GEN_MDscToParam(d.d, cld, "PARAM") : RC_FAILED;
 }
 
 // Fills a list with the rows of cls that the condition (built here) selects.
-short fill(FrmObject *list, const char *cls, const std::string &condition)
+Rc fill(FrmObject *list, const char *cls, const std::string &condition)
 {
     if (list == nullptr || !gen::is_list(list))
         return RC_OK;
     if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != RC_OK)
         return RC_FAILED;
-    const short rc = DCOM_Quer_BaseClassFullList(list, cls, 0, condition.c_str(), 0);
+    const Rc rc = DCOM_Quer_BaseClassFullList(list, cls, 0, condition.c_str(), 0);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     const int32_t n = FRM_Fro_GetElNum(list);
     if (n > 0)
-        FRM_SetRowIDsForArray(list, 0, n - 1);
-    return list->widget != nullptr ? FRM_Fro_Refresh(list) : 1;
+        (void)FRM_SetRowIDsForArray(list, 0, n - 1);
+    return list->widget != nullptr ? FRM_Fro_Refresh(list) : RC_OK;
 }
 
 std::string attr_title(const std::string &cls, const std::string &attr, bool *found)
@@ -100,7 +100,7 @@ std::string MASK_SqlLiteral(const std::string &text)
     return out + "'";
 }
 
-short AttrInIDent(const char *cls)
+Rc AttrInIDent(const char *cls)
 {
     MDscOwner ident;
     ClassStructure *st = nullptr;
@@ -116,7 +116,7 @@ short AttrInIDent(const char *cls)
     return RC_FAILED;
 }
 
-short DES_GEN_SelectClass(MethCtx *ctx, uint16_t)
+Rc DES_GEN_SelectClass(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("DES_GEN_SelectClass");
     std::vector<adm::Row> classes;
@@ -135,7 +135,7 @@ short DES_GEN_SelectClass(MethCtx *ctx, uint16_t)
         first.rows.push_back({{"CLASS_NAME", r["CLASS_NAME"]}, {"CLASS_DESCR", descr}});
     }
     std::vector<adm::Row> chosen;
-    short rc = adm::choose(ctx, first, chosen);
+    Rc rc = adm::choose(ctx, first, chosen);
     if (rc != RC_OK)
         return rc;
     const std::string cls = chosen[0]["CLASS_NAME"];
@@ -157,8 +157,7 @@ short DES_GEN_SelectClass(MethCtx *ctx, uint16_t)
             bool found = false;
             const std::string descr = attr_title(cls, k["KEY_NAME"], &found);
             if (!found)
-                return static_cast<short>(mess_report("S-0003-TRANS-ATTNOTFOUND", kArea, 2, k["KEY_NAME"].c_str(),
-                                                      cls.c_str()));
+                return mess_report("S-0003-TRANS-ATTNOTFOUND", kArea, 2, k["KEY_NAME"].c_str(), cls.c_str());
             second.rows.push_back({{"KEY_NAME", k["KEY_NAME"]}, {"ATTR_DESCR", descr}});
         }
         rc = adm::choose(ctx, second, chosen);
@@ -182,14 +181,14 @@ short DES_GEN_SelectClass(MethCtx *ctx, uint16_t)
     return fill(ctx->target, "ZZ_MASK", cond);
 }
 
-short DES_GEN_LoadProject(MethCtx *ctx, uint16_t)
+Rc DES_GEN_LoadProject(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("DES_GEN_LoadProject");
     MethCtx *inv = gen::invoking_ctx(ctx);
     FrmObject *masks = inv != nullptr ? inv->target : nullptr;
     const int32_t row = masks != nullptr ? FRM_Fro_GetFirstSelectedElNum(masks) : -1;
     if (row < 0)
-        return static_cast<short>(mess_report("E-0248-COMM-NO_SELECTED_ROWS", kArea));
+        return mess_report("E-0248-COMM-NO_SELECTED_ROWS", kArea);
     MDscOwner values;
     if (FRM_Fro_UnloadEl(masks, row, &values.d) != RC_OK)
         return RC_FAILED;
@@ -200,15 +199,15 @@ short DES_GEN_LoadProject(MethCtx *ctx, uint16_t)
     return fill(ctx->target, "PROJ_MASK", cond);
 }
 
-short DES_GEN_AddProject(MethCtx *ctx, uint16_t)
+Rc DES_GEN_AddProject(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("DES_GEN_AddProject");
     MethCtx *inv = gen::invoking_ctx(ctx);
     const std::string cls = entity_value(inv != nullptr ? inv->cld : nullptr, "MASK_SERV", "CLASS_NAME");
     const std::string key = entity_value(inv != nullptr ? inv->cld : nullptr, "MASK_SERV", "KEY_NAME");
     std::string mask_id;
-    if (gen::opt(ctx, "MASK_ID", mask_id) != 1 || gen::blank(mask_id.c_str()) || cls.empty() || key.empty())
-        return static_cast<short>(mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "MASK_ID"));
+    if (gen::opt(ctx, "MASK_ID", mask_id) != RC_OK || gen::blank(mask_id.c_str()) || cls.empty() || key.empty())
+        return mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "MASK_ID");
     mask_id = str_rtrimmed(mask_id.c_str());
     FrmObject *list = ctx->target;
 
@@ -218,7 +217,7 @@ short DES_GEN_AddProject(MethCtx *ctx, uint16_t)
     projects.mode = 5;
     projects.title = adm::dict("STitSlctPrj", "");
     std::vector<adm::Row> chosen;
-    const short rc = adm::choose(ctx, projects, chosen);
+    const Rc rc = adm::choose(ctx, projects, chosen);
     if (rc != RC_OK)
         return rc;
     std::vector<std::string> attached;
@@ -234,7 +233,7 @@ short DES_GEN_AddProject(MethCtx *ctx, uint16_t)
         if (add_text(obj, "PROJECT_ID", project) != RC_OK || add_text(obj, "CLASS_NAME", cls) != RC_OK ||
             add_text(obj, "KEY_NAME", key) != RC_OK || add_text(obj, "MASK_ID", mask_id) != RC_OK ||
             ETRN_InsertObj("PROJ_MASK", obj.d, 0, 2, 1, 0, 0) != RC_OK) {
-            trans_rollback();
+            (void)trans_rollback();
             return RC_FAILED;
         }
         attached.push_back(project);
@@ -254,15 +253,15 @@ short DES_GEN_AddProject(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short DES_GEN_DelProject(MethCtx *ctx, uint16_t)
+Rc DES_GEN_DelProject(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("DES_GEN_DelProject");
     MethCtx *inv = gen::invoking_ctx(ctx);
     const std::string cls = entity_value(inv != nullptr ? inv->cld : nullptr, "MASK_SERV", "CLASS_NAME");
     const std::string key = entity_value(inv != nullptr ? inv->cld : nullptr, "MASK_SERV", "KEY_NAME");
     std::string mask_id;
-    if (gen::opt(ctx, "MASK_ID", mask_id) != 1 || gen::blank(mask_id.c_str()) || cls.empty() || key.empty())
-        return static_cast<short>(mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "MASK_ID"));
+    if (gen::opt(ctx, "MASK_ID", mask_id) != RC_OK || gen::blank(mask_id.c_str()) || cls.empty() || key.empty())
+        return mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "MASK_ID");
     mask_id = str_rtrimmed(mask_id.c_str());
     FrmObject *list = ctx->target;
     if (list == nullptr || !gen::is_list(list))
@@ -275,12 +274,12 @@ short DES_GEN_DelProject(MethCtx *ctx, uint16_t)
         if (FRM_Fro_UnloadEl(list, r, &row.d) != RC_OK || add_text(key_values, "CLASS_NAME", cls) != RC_OK ||
             add_text(key_values, "KEY_NAME", key) != RC_OK || add_text(key_values, "MASK_ID", mask_id) != RC_OK ||
             add_text(key_values, "PROJECT_ID", gen::text_value(row.d, "PROJECT_ID")) != RC_OK) {
-            trans_rollback();
+            (void)trans_rollback();
             return RC_FAILED;
         }
-        const short rc = ETRN_DeleteObj("PROJ_MASK", 1, key_values.d, DEL_REF_REFUSE, 2, 0);
+        const Rc rc = ETRN_DeleteObj("PROJ_MASK", 1, key_values.d, DEL_REF_REFUSE, 2, 0);
         if (rc != RC_OK && rc != RC_NOT_FOUND) {
-            trans_rollback();
+            (void)trans_rollback();
             return RC_FAILED;
         }
         any = true;
@@ -292,7 +291,7 @@ short DES_GEN_DelProject(MethCtx *ctx, uint16_t)
     return adm::delete_selected(list);
 }
 
-short DES_GEN_SetPrimaryVals(MethCtx *ctx, uint16_t)
+Rc DES_GEN_SetPrimaryVals(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("DES_GEN_SetPrimaryVals");
     MethCtx *inv = gen::invoking_ctx(ctx);
@@ -302,11 +301,11 @@ short DES_GEN_SetPrimaryVals(MethCtx *ctx, uint16_t)
     if (values == nullptr || panel == nullptr)
         return RC_FAILED;
     std::string test_fld = "TEST_MASK", named;
-    if (gen::opt(ctx, "TEST_FLD", named) == 1 && !gen::blank(named.c_str()))
+    if (gen::opt(ctx, "TEST_FLD", named) == RC_OK && !gen::blank(named.c_str()))
         test_fld = str_uppered(str_rtrimmed(named.c_str()));
     for (short i = 0; i < panel->field_count; ++i)
         if (std::string(panel->fields[i].id) == "MASK_ID")
-            FRM_Fld_SetAccess(&panel->fields[i], 1, panel->widget != nullptr);
+            (void)FRM_Fld_SetAccess(&panel->fields[i], 1, panel->widget != nullptr);
     MDscOwner fill;
     for (short i = 0; values[i].name != nullptr; ++i)
         if (std::string(values[i].name).rfind("ZZ_", 0) != 0 && std::string(values[i].name) != "DB_ZZ_ID" &&
@@ -319,5 +318,5 @@ short DES_GEN_SetPrimaryVals(MethCtx *ctx, uint16_t)
     FrmLookupQuiet quiet;
     if (FRM_Pnl_SetValueByMDsc(panel, fill.d, 1, nullptr, 0) != RC_OK)
         return RC_FAILED;
-    return panel->widget != nullptr ? FRM_Pnl_Update(panel) : 1;
+    return panel->widget != nullptr ? FRM_Pnl_Update(panel) : RC_OK;
 }

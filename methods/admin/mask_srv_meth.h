@@ -19,17 +19,18 @@
 #include <cstdint>
 #include <string>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // A text as an SQL literal: quoted, any quote doubled.
 std::string MASK_SqlLiteral(const std::string &text);
 // 1 when the class has an attribute outside its first identifier, else 3.
-[[nodiscard]] short AttrInIDent(const char *cls);
+[[nodiscard]] Rc AttrInIDent(const char *cls);
 
 // Script methods "GENSlctCls", "GENProject", "MskProjAdd", "MskProjDel",
 // "MskSetPrmVal".
-[[nodiscard]] short DES_GEN_SelectClass(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short DES_GEN_LoadProject(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short DES_GEN_AddProject(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short DES_GEN_DelProject(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short DES_GEN_SetPrimaryVals(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc DES_GEN_SelectClass(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc DES_GEN_LoadProject(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc DES_GEN_AddProject(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc DES_GEN_DelProject(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc DES_GEN_SetPrimaryVals(MethCtx *ctx, uint16_t group);

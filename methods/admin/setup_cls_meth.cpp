@@ -43,7 +43,7 @@ std::string dict_or(const char *key, const std::string &fallback)
     return fallback;
 }
 
-short add_text(MDscOwner &d, const char *name, const std::string &v)
+Rc add_text(MDscOwner &d, const char *name, const std::string &v)
 {
     return MDscAddEl(&d.d, 1, name, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str());
 }
@@ -51,7 +51,7 @@ short add_text(MDscOwner &d, const char *name, const std::string &v)
 std::string opt_of(const MethCtx *ctx, const char *name)
 {
     std::string v;
-    if (ctx != nullptr && gen::opt(ctx, name, v) == 1 && !gen::blank(v.c_str()))
+    if (ctx != nullptr && gen::opt(ctx, name, v) == RC_OK && !gen::blank(v.c_str()))
         return str_rtrimmed(v.c_str());
     return "";
 }
@@ -66,7 +66,7 @@ struct ClassSetup {
     FrmField *field = nullptr;      // the setup field the frame was opened from
 };
 
-[[nodiscard]] short prepare(MethCtx *ctx, ClassSetup &s)
+[[nodiscard]] Rc prepare(MethCtx *ctx, ClassSetup &s)
 {
     s.inv = gen::invoking_ctx(ctx);
     if (s.inv == nullptr)
@@ -80,7 +80,7 @@ struct ClassSetup {
     if (list_id.empty())
         list_id = opt_of(s.inv, "SLCT_FRM_OBJ");
     if (list_id.empty() || s.inv->frame == nullptr)
-        return static_cast<short>(mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "SLCT_FRM_OBJ"));
+        return mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "SLCT_FRM_OBJ");
     s.setup_list = FRM_GetObjByID(str_uppered(list_id).c_str(), s.inv->frame);
     s.field = s.inv->field;
     return s.setup_list != nullptr && gen::is_list(s.setup_list) ? RC_OK : RC_FAILED;
@@ -139,7 +139,7 @@ std::string row_text(FrmObject *list, int32_t row, const char *name)
     return gen::text_value(d.d, name);
 }
 
-[[nodiscard]] short append(FrmObject *list, const std::string &cls, const std::string &name, const std::string &value)
+[[nodiscard]] Rc append(FrmObject *list, const std::string &cls, const std::string &name, const std::string &value)
 {
     MDscOwner row;
     if (add_text(row, "CLASS_ID", cls) != RC_OK || add_text(row, "CLASS_NAME", name) != RC_OK ||
@@ -150,7 +150,7 @@ std::string row_text(FrmObject *list, int32_t row, const char *name)
 
 } // namespace
 
-short METH_LoadClassSetup(MethCtx *ctx, uint16_t)
+Rc METH_LoadClassSetup(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_LoadClassSetup");
     ClassSetup s;
@@ -186,10 +186,10 @@ short METH_LoadClassSetup(MethCtx *ctx, uint16_t)
                 std::snprintf(list->fields[i].title, sizeof list->fields[i].title, "%s", "Type");
     }
     const int32_t n = FRM_Fro_GetElNum(list);
-    return n > 0 ? FRM_SetRowIDsForArray(list, 0, n - 1) : 1;
+    return n > 0 ? FRM_SetRowIDsForArray(list, 0, n - 1) : RC_OK;
 }
 
-short METH_UnLoadClassSetup(MethCtx *ctx, uint16_t)
+Rc METH_UnLoadClassSetup(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_UnLoadClassSetup");
     ClassSetup s;
@@ -221,7 +221,7 @@ short METH_UnLoadClassSetup(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_AddNewClass(MethCtx *ctx, uint16_t)
+Rc METH_AddNewClass(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_AddNewClass");
     FrmObject *list = ctx->target;
@@ -243,7 +243,7 @@ short METH_AddNewClass(MethCtx *ctx, uint16_t)
     if (STPM_ClassChoices(table, table.empty() ? "" : pref_name, table.empty() ? "" : pref_value, choices) != RC_OK)
         return RC_FAILED;
     std::string ignored;
-    if (inv != nullptr && gen::opt(inv, "NO_DUPS", ignored) == 1) {
+    if (inv != nullptr && gen::opt(inv, "NO_DUPS", ignored) == RC_OK) {
         std::vector<std::string> listed;
         for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
             const std::string id = row_text(list, r, "CLASS_ID");
@@ -266,7 +266,7 @@ short METH_AddNewClass(MethCtx *ctx, uint16_t)
     if (type_mode)
         choice.titles = {{"CLASS_ID", "GenValue"}, {"CLASS_NAME", "GenDescr"}};
     std::vector<adm::Row> chosen;
-    const short rc = adm::choose(ctx, choice, chosen);
+    const Rc rc = adm::choose(ctx, choice, chosen);
     if (rc != RC_OK)
         return rc;
     const std::string chosen_id = chosen[0]["CLASS_ID"];
@@ -275,7 +275,7 @@ short METH_AddNewClass(MethCtx *ctx, uint16_t)
     return append(list, type_mode ? chosen_name : chosen_id, chosen_name, "") == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short METH_DeleteClass(MethCtx *ctx, uint16_t group)
+Rc METH_DeleteClass(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_DeleteClass");
     if (METH_CheckListEmpty(ctx, group) != RC_OK)

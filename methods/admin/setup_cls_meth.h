@@ -17,10 +17,11 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // Script methods "FillClassSetup", "GetClassSetup", "AddClass", "DelClass".
-[[nodiscard]] short METH_LoadClassSetup(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_UnLoadClassSetup(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_AddNewClass(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DeleteClass(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_LoadClassSetup(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_UnLoadClassSetup(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_AddNewClass(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DeleteClass(MethCtx *ctx, uint16_t group);

@@ -35,10 +35,10 @@ constexpr std::size_t kValueWidth = 32; // PREF_VALUE
 std::string option(const MethCtx *ctx, const char *name)
 {
     std::string v;
-    if (gen::opt(ctx, name, v) == 1 && !gen::blank(v.c_str()))
+    if (gen::opt(ctx, name, v) == RC_OK && !gen::blank(v.c_str()))
         return str_rtrimmed(v.c_str());
     const MethCtx *inv = gen::invoking_ctx(ctx);
-    if (inv != nullptr && gen::opt(inv, name, v) == 1 && !gen::blank(v.c_str()))
+    if (inv != nullptr && gen::opt(inv, name, v) == RC_OK && !gen::blank(v.c_str()))
         return str_rtrimmed(v.c_str());
     return "";
 }
@@ -48,7 +48,7 @@ std::string current(const char *value)
     return value != nullptr ? str_rtrimmed(value) : "";
 }
 
-short add_text(MDscOwner &d, const char *name, const std::string &v)
+Rc add_text(MDscOwner &d, const char *name, const std::string &v)
 {
     return MDscAddEl(&d.d, 1, name, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str());
 }
@@ -66,7 +66,7 @@ bool ends_with_suffix(const std::string &id)
 
 } // namespace
 
-short METH_FillSetup(MethCtx *ctx, uint16_t)
+Rc METH_FillSetup(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_FillSetup");
     std::string project = option(ctx, "PROJECT_ID");
@@ -99,11 +99,11 @@ short METH_FillSetup(MethCtx *ctx, uint16_t)
         if (add_text(pair, "PROJECT_ID", project) != RC_OK || add_text(pair, "USER_NAME", user) != RC_OK)
             return RC_FAILED;
         FrmLookupQuiet quiet;
-        FRM_Pnl_SetValueByMDsc(shown, pair.d, 1, nullptr, 0);
+        (void)FRM_Pnl_SetValueByMDsc(shown, pair.d, 1, nullptr, 0);
     }
 
     std::vector<SetupPref> rows;
-    const short rc = STPM_Read(table, project, user, rows);
+    const Rc rc = STPM_Read(table, project, user, rows);
     if (rc == RC_NOT_FOUND) {
         mess_report("W-0104-COMM-DB_DEFAULT_NOT_FOUND", kArea);
         return RC_OK;
@@ -137,10 +137,10 @@ short METH_FillSetup(MethCtx *ctx, uint16_t)
         return RC_OK;
     if (FRM_Pnl_SetValueByMDsc(ctx->target, general.d, 1, nullptr, 0) != RC_OK)
         return RC_FAILED;
-    return ctx->target->widget != nullptr ? FRM_Pnl_Update(ctx->target) : 1;
+    return ctx->target->widget != nullptr ? FRM_Pnl_Update(ctx->target) : RC_OK;
 }
 
-short METH_SETUP_SaveContenpInfo(MethCtx *ctx, uint16_t)
+Rc METH_SETUP_SaveContenpInfo(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SETUP_SaveContenpInfo");
     std::string project = option(ctx, "PROJECT_ID");
@@ -188,17 +188,17 @@ short METH_SETUP_SaveContenpInfo(MethCtx *ctx, uint16_t)
             rows.push_back({str_uppered(gen::text_value(row.d, "CLASS_ID")), name, v});
         }
     }
-    const short rc = STPM_Replace(table, project, user, rows);
+    const Rc rc = STPM_Replace(table, project, user, rows);
     if (rc != RC_OK)
         return rc;
     if (table != "BASE_CONFIG" || user == "*" || user == current(GetCurrentUser())) {
         STUP_Free();
-        init_date_mask();
+        (void)init_date_mask();
     }
     return RC_OK;
 }
 
-short METH_CopySetup(MethCtx *ctx, uint16_t)
+Rc METH_CopySetup(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CopySetup");
     display_notification("N-0001-COMM-LOAD", "TRNS");
@@ -239,7 +239,7 @@ short METH_CopySetup(MethCtx *ctx, uint16_t)
         source.emplace_back(ident.d[i].name, gen::text_value(from.d, ident.d[i].name));
         target.emplace_back(ident.d[i].name, gen::text_value(to.d, ident.d[i].name));
     }
-    const short rc = STPM_Copy(table, target, source);
+    const Rc rc = STPM_Copy(table, target, source);
     get_focus_int != nullptr ? get_focus_int() : void();
     return rc;
 }

@@ -11,13 +11,14 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // Script method "FillSetup".
-[[nodiscard]] short METH_FillSetup(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_FillSetup(MethCtx *ctx, uint16_t group);
 // Script method "CopySetup": the setup rows (table DB_CL) of the object
 // selected in the list this frame was opened from copied onto the object of
 // the target panel, keyed by the class's first identifier.
-[[nodiscard]] short METH_CopySetup(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CopySetup(MethCtx *ctx, uint16_t group);
 // Script method "SaveContempInfo".
-[[nodiscard]] short METH_SETUP_SaveContenpInfo(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_SETUP_SaveContenpInfo(MethCtx *ctx, uint16_t group);

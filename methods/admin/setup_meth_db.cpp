@@ -36,28 +36,28 @@ bool has(const std::string &table, const char *attr)
     return is_class_attribute(table.c_str(), attr) == RC_OK;
 }
 
-short add_text(MDscOwner &d, const char *name, const std::string &v)
+Rc add_text(MDscOwner &d, const char *name, const std::string &v)
 {
     return MDscAddEl(&d.d, 1, name, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str());
 }
 
 } // namespace
 
-short STPM_CheckTable(const std::string &table)
+Rc STPM_CheckTable(const std::string &table)
 {
     ClassCtlgRec *rec = nullptr;
     if (!fsql::valid_identifier(table) || get_class(table.c_str(), &rec) != RC_OK || !has(table, "PREF_NAME") ||
         !has(table, "PREF_VALUE") || !has(table, "CLASS_ID"))
-        return static_cast<short>(mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, table.c_str()));
+        return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, table.c_str());
     // Without PROJECT_ID the rows of one project and user cannot be told
     // apart: a replace would delete every row of the table.
     if (!has(table, "PROJECT_ID"))
-        return static_cast<short>(mess_report("E-2120-COMM-SETUP_NO_PROJECT", kArea, 1, table.c_str()));
+        return mess_report("E-2120-COMM-SETUP_NO_PROJECT", kArea, 1, table.c_str());
     return RC_OK;
 }
 
-short STPM_Read(const std::string &table, const std::string &project, const std::string &user,
-                std::vector<SetupPref> &rows, std::string *used_project, std::string *used_user)
+Rc STPM_Read(const std::string &table, const std::string &project, const std::string &user,
+             std::vector<SetupPref> &rows, std::string *used_project, std::string *used_user)
 {
     TraceScope trace("STPM_Read");
     rows.clear();
@@ -77,13 +77,13 @@ short STPM_Read(const std::string &table, const std::string &project, const std:
             bound[1].value = uv.data();
         }
         ArrayOwner arr;
-        const short rc = ArraySelect(text.c_str(), bound, 1, &arr.a, 0, 25, 0, nullptr, 0);
+        const Rc rc = ArraySelect(text.c_str(), bound, 1, &arr.a, 0, 25, 0, nullptr, 0);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return RC_FAILED;
         if (arr.a == nullptr || arr.a->row_count == 0)
             continue;
         for (int32_t i = 0; i < arr.a->row_count; ++i) {
-            if (ArrayMDscToRow(arr.a, i) != 1)
+            if (ArrayMDscToRow(arr.a, i) != RC_OK)
                 return RC_FAILED;
             SetupPref r;
             r.cls = str_uppered(str_rtrimmed(gen::text_value(arr.a->descr, "CLASS_ID")));
@@ -101,14 +101,14 @@ short STPM_Read(const std::string &table, const std::string &project, const std:
     return RC_NOT_FOUND;
 }
 
-short STPM_Replace(const std::string &table, const std::string &project, const std::string &user,
-                   const std::vector<SetupPref> &rows)
+Rc STPM_Replace(const std::string &table, const std::string &project, const std::string &user,
+                const std::vector<SetupPref> &rows)
 {
     TraceScope trace("STPM_Replace");
     if (STPM_CheckTable(table) != RC_OK)
         return RC_FAILED;
     const bool by_user = has(table, "USER_NAME");
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     {
         MDscOwner key;
         if (add_text(key, "PROJECT_ID", project) != RC_OK || (by_user && add_text(key, "USER_NAME", user) != RC_OK))
@@ -133,11 +133,11 @@ short STPM_Replace(const std::string &table, const std::string &project, const s
     }
     if (rc == RC_OK)
         return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
-    trans_rollback();
-    return static_cast<short>(mess_report("W-0303-COMM-TRANS_ROLLBACK", kArea));
+    (void)trans_rollback();
+    return mess_report("W-0303-COMM-TRANS_ROLLBACK", kArea);
 }
 
-short STPM_Copy(const std::string &table, const SetupKey &target, const SetupKey &source)
+Rc STPM_Copy(const std::string &table, const SetupKey &target, const SetupKey &source)
 {
     TraceScope trace("STPM_Copy");
     ClassCtlgRec *rec = nullptr;
@@ -147,11 +147,11 @@ short STPM_Copy(const std::string &table, const SetupKey &target, const SetupKey
         ok = fsql::valid_identifier(source[i].first) && source[i].first == target[i].first &&
             has(table, source[i].first.c_str());
     if (!ok)
-        return static_cast<short>(mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", "Copy Setup", 1, table.c_str()));
+        return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", "Copy Setup", 1, table.c_str());
     if (source == target)
         return RC_OK;
 
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     {
         MDscOwner key;
         for (const auto &[col, value] : target)
@@ -176,12 +176,12 @@ short STPM_Copy(const std::string &table, const SetupKey &target, const SetupKey
     }
     ArrayOwner rows;
     if (rc == RC_OK) {
-        const short sel = ArraySelect(text.c_str(), bound.data(), 2, &rows.a, 0, 25, 0, nullptr, 0);
+        const Rc sel = ArraySelect(text.c_str(), bound.data(), 2, &rows.a, 0, 25, 0, nullptr, 0);
         if (sel != RC_OK && sel != RC_NOT_FOUND)
             rc = RC_FAILED;
     }
     for (int32_t r = 0; rc == RC_OK && rows.a != nullptr && r < rows.a->row_count; ++r) {
-        if (ArrayMDscToRow(rows.a, r) != 1) {
+        if (ArrayMDscToRow(rows.a, r) != RC_OK) {
             rc = RC_FAILED;
             break;
         }
@@ -207,12 +207,12 @@ short STPM_Copy(const std::string &table, const SetupKey &target, const SetupKey
     }
     if (rc == RC_OK)
         return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
-    trans_rollback();
-    return static_cast<short>(mess_report("W-0303-COMM-TRANS_ROLLBACK", "Copy Setup"));
+    (void)trans_rollback();
+    return mess_report("W-0303-COMM-TRANS_ROLLBACK", "Copy Setup");
 }
 
-short STPM_ClassChoices(const std::string &table, const std::string &pref_name, const std::string &pref_value,
-                        std::vector<std::pair<std::string, std::string>> &choices)
+Rc STPM_ClassChoices(const std::string &table, const std::string &pref_name, const std::string &pref_value,
+                     std::vector<std::pair<std::string, std::string>> &choices)
 {
     TraceScope trace("STPM_ClassChoices");
     choices.clear();
@@ -232,7 +232,7 @@ short STPM_ClassChoices(const std::string &table, const std::string &pref_name, 
             ok = get_class(table.c_str(), &rec) == RC_OK && has(table, pref_name.c_str()) && has(table, "CLASS_ID");
         }
         if (!ok)
-            return static_cast<short>(mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, table.c_str()));
+            return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, table.c_str());
         if (type_mode)
             text = "SELECT DISTINCT VALUE_ID AS CLASS_ID, SHORT_DESCR AS CLASS_NAME FROM ZZ_UDCDTYPE WHERE " +
                 pref_name + " = &1 AND ORDER_NO >= 0 ORDER BY CLASS_ID";
@@ -251,11 +251,11 @@ short STPM_ClassChoices(const std::string &table, const std::string &pref_name, 
         bound[0].value = value.data();
     }
     ArrayOwner arr;
-    const short rc = ArraySelect(text.c_str(), table.empty() ? nullptr : bound, 1, &arr.a, 0, 25, 0, nullptr, 0);
+    const Rc rc = ArraySelect(text.c_str(), table.empty() ? nullptr : bound, 1, &arr.a, 0, 25, 0, nullptr, 0);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     for (int32_t i = 0; arr.a != nullptr && i < arr.a->row_count; ++i) {
-        if (ArrayMDscToRow(arr.a, i) != 1)
+        if (ArrayMDscToRow(arr.a, i) != RC_OK)
             return RC_FAILED;
         const MDscEl *d = arr.a->descr;
         choices.emplace_back(str_rtrimmed(gen::text_value(d, d[0].name)), str_rtrimmed(gen::text_value(d, d[1].name)));

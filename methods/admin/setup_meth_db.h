@@ -21,6 +21,8 @@
 // Values always travel bound.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,17 +34,18 @@ struct SetupPref {
 };
 
 // 1 when the table may hold preferences (reported when not).
-[[nodiscard]] short STPM_CheckTable(const std::string &table);
+[[nodiscard]] Rc STPM_CheckTable(const std::string &table);
 // The rows of the first pair that has any; *project/*user (when given) get
 // the pair used. 1, 5 when no pair has a row, 3.
-[[nodiscard]] short STPM_Read(const std::string &table, const std::string &project, const std::string &user,
-                std::vector<SetupPref> &rows, std::string *used_project = nullptr, std::string *used_user = nullptr);
+[[nodiscard]] Rc STPM_Read(const std::string &table, const std::string &project, const std::string &user,
+                           std::vector<SetupPref> &rows, std::string *used_project = nullptr,
+                           std::string *used_user = nullptr);
 // Copies the rows of a setup table whose key columns hold the source values
 // onto the target values (the target's rows replaced), in one transaction.
 // The table must hold preferences and have every key column (else
 // S-0222-COMM-CLASS_IS_NOT_KNOWN); equal keys copy nothing (1).
 using SetupKey = std::vector<std::pair<std::string, std::string>>; // column, value
-[[nodiscard]] short STPM_Copy(const std::string &table, const SetupKey &target, const SetupKey &source);
+[[nodiscard]] Rc STPM_Copy(const std::string &table, const SetupKey &target, const SetupKey &source);
 // The choices of the per-class setup frame (CLASS_ID, CLASS_NAME), one row
 // per class: with a setup table (table) and a preference (pref_name =
 // pref_value), the classes that table has rows for; with table
@@ -51,8 +54,9 @@ using SetupKey = std::vector<std::pair<std::string, std::string>>; // column, va
 // catalogue. Names enter the statement only when the table is a class of
 // the catalogue (or ZZ_UDCDTYPE) and pref_name one of its columns (else
 // S-0222-COMM-CLASS_IS_NOT_KNOWN, 3); pref_value is bound. 1 (also for none).
-[[nodiscard]] short STPM_ClassChoices(const std::string &table, const std::string &pref_name, const std::string &pref_value,
-                        std::vector<std::pair<std::string, std::string>> &choices);
+[[nodiscard]] Rc STPM_ClassChoices(const std::string &table, const std::string &pref_name,
+                                   const std::string &pref_value,
+                                   std::vector<std::pair<std::string, std::string>> &choices);
 // Replaces the stored rows of the project and user by rows, committed.
-[[nodiscard]] short STPM_Replace(const std::string &table, const std::string &project, const std::string &user,
-                   const std::vector<SetupPref> &rows);
+[[nodiscard]] Rc STPM_Replace(const std::string &table, const std::string &project, const std::string &user,
+                              const std::vector<SetupPref> &rows);

@@ -42,11 +42,11 @@ Columns columns(const MethCtx *ctx)
 {
     Columns c;
     std::string v;
-    if (gen::opt(ctx, "UDVAL_ID", v) == 1 && !gen::blank(v.c_str()))
+    if (gen::opt(ctx, "UDVAL_ID", v) == RC_OK && !gen::blank(v.c_str()))
         c.id = str_uppered(str_rtrimmed(v.c_str()));
-    if (gen::opt(ctx, "CODE", v) == 1 && !gen::blank(v.c_str()))
+    if (gen::opt(ctx, "CODE", v) == RC_OK && !gen::blank(v.c_str()))
         c.code = str_uppered(str_rtrimmed(v.c_str()));
-    if (gen::opt(ctx, "TRG_FLD", v) == 1 && !gen::blank(v.c_str()))
+    if (gen::opt(ctx, "TRG_FLD", v) == RC_OK && !gen::blank(v.c_str()))
         c.descr = str_uppered(str_rtrimmed(v.c_str()));
     return c;
 }
@@ -120,14 +120,14 @@ std::string squeeze_blanks(const std::string &text)
     return out;
 }
 
-[[nodiscard]] short show_panel(FrmObject *panel)
+[[nodiscard]] Rc show_panel(FrmObject *panel)
 {
-    return panel->widget != nullptr ? FRM_Pnl_Update(panel) : 1;
+    return panel->widget != nullptr ? FRM_Pnl_Update(panel) : RC_OK;
 }
 
 // Fills the list with the live values of the type, in their order; the row
 // of show_id (when given) is shown and selected.
-short fill(FrmObject *list, const std::string &type, const Columns &c, int show_id = -1)
+Rc fill(FrmObject *list, const std::string &type, const Columns &c, int show_id = -1)
 {
     if (list == nullptr)
         return RC_FAILED;
@@ -152,13 +152,13 @@ short fill(FrmObject *list, const std::string &type, const Columns &c, int show_
         ++n;
     }
     if (at >= 0 && list->widget != nullptr)
-        FRM_Tbl_ShowRow(list, 0, at, 1);
+        (void)FRM_Tbl_ShowRow(list, 0, at, 1);
     return RC_OK;
 }
 
 // After a change in the details frame: the values list of the frame that
 // opened it filled again, the details panel cleared and the frame closed.
-[[nodiscard]] short after_change(MethCtx *ctx, const std::string &type, int show_id)
+[[nodiscard]] Rc after_change(MethCtx *ctx, const std::string &type, int show_id)
 {
     MethCtx *inv = gen::invoking_ctx(ctx);
     FrmFrame *values_frame = inv != nullptr ? inv->frame : nullptr;
@@ -166,7 +166,7 @@ short fill(FrmObject *list, const std::string &type, const Columns &c, int show_
     if (list != nullptr && fill(list, type, columns(inv), show_id) != RC_OK)
         return RC_FAILED;
     if (ctx->target != nullptr)
-        FRM_Pnl_ClearAll(ctx->target, 0);
+        (void)FRM_Pnl_ClearAll(ctx->target, 0);
     return GEN_CloseFrame(ctx->frame, 1);
 }
 
@@ -183,18 +183,18 @@ int selected_value_id(MethCtx *ctx, bool *found)
 
 } // namespace
 
-short UDTP_FillList(MethCtx *ctx, uint16_t)
+Rc UDTP_FillList(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_FillList");
     std::string type;
-    if (gen::opt(ctx, "UDTP", type) != 1 || gen::blank(type.c_str()))
+    if (gen::opt(ctx, "UDTP", type) != RC_OK || gen::blank(type.c_str()))
         type = header_type(ctx->frame);
     type = str_rtrimmed(type.c_str());
     FrmObject *list = FRM_GetObjByID(kList, ctx->frame);
     return fill(list, type, columns(ctx));
 }
 
-short UDTP_InitTitle(MethCtx *ctx, uint16_t)
+Rc UDTP_InitTitle(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_InitTitle");
     MethCtx *inv = gen::invoking_ctx(ctx);
@@ -208,14 +208,14 @@ short UDTP_InitTitle(MethCtx *ctx, uint16_t)
     return show_panel(ctx->target);
 }
 
-short UDTP_InitBar(MethCtx *ctx, uint16_t)
+Rc UDTP_InitBar(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_InitBar");
     const int16_t *type = GetCurrentUserType();
     if (type != nullptr && *type >= 6)
         return RC_OK;
     std::string field;
-    if (gen::opt(ctx, "FRM_FLD", field) != 1 || gen::blank(field.c_str()))
+    if (gen::opt(ctx, "FRM_FLD", field) != RC_OK || gen::blank(field.c_str()))
         return mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "FRM_FLD");
     FrmField *f = ctx->target != nullptr ? FRM_GetFldByID(str_uppered(str_rtrimmed(field.c_str())).c_str(), ctx->target)
                                          : nullptr;
@@ -224,7 +224,7 @@ short UDTP_InitBar(MethCtx *ctx, uint16_t)
     return FRM_Fld_SetVisibility(f, 1, 0);
 }
 
-short UDTP_InitDisplay(MethCtx *ctx, uint16_t)
+Rc UDTP_InitDisplay(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_InitDisplay");
     bool found = false;
@@ -245,8 +245,8 @@ short UDTP_InitDisplay(MethCtx *ctx, uint16_t)
             return RC_FAILED;
         MDscOwner key;
         const int16_t v = static_cast<int16_t>(id);
-        MDscAddEl(&key.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &v);
-        const short reg = GEN_RegisterObject(ctx->frame, 0, "ZZ_UDCDTYPE", key.d, FRM_GetMode(ctx->cld));
+        (void)MDscAddEl(&key.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &v);
+        const Rc reg = GEN_RegisterObject(ctx->frame, 0, "ZZ_UDCDTYPE", key.d, FRM_GetMode(ctx->cld));
         if (reg != RC_OK)
             return reg;
         return show_panel(ctx->target);
@@ -254,7 +254,7 @@ short UDTP_InitDisplay(MethCtx *ctx, uint16_t)
     return RC_FAILED;
 }
 
-short UDTP_InsertDB(MethCtx *ctx, uint16_t)
+Rc UDTP_InsertDB(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_InsertDB");
     std::string code, descr;
@@ -267,12 +267,12 @@ short UDTP_InsertDB(MethCtx *ctx, uint16_t)
     return after_change(ctx, type, id);
 }
 
-short UDTP_AddDB(MethCtx *ctx, uint16_t)
+Rc UDTP_AddDB(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_AddDB");
     MethCtx *inv = gen::invoking_ctx(ctx);
     std::string cond;
-    const bool before = gen::opt(inv, "ADD_COND", cond) == 1 && str_rtrimmed(cond.c_str()) == "0";
+    const bool before = gen::opt(inv, "ADD_COND", cond) == RC_OK && str_rtrimmed(cond.c_str()) == "0";
     std::string code, descr;
     if (!panel_values(ctx->target, code, descr) || (gen::blank(code.c_str()) && gen::blank(descr.c_str())))
         return GEN_CloseFrame(ctx->frame, 0) == RC_OK ? RC_OK : RC_FAILED;
@@ -296,7 +296,7 @@ short UDTP_AddDB(MethCtx *ctx, uint16_t)
     return after_change(ctx, type, id);
 }
 
-short UDTP_UpdateDB(MethCtx *ctx, uint16_t)
+Rc UDTP_UpdateDB(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_UpdateDB");
     std::string code, descr;
@@ -310,7 +310,7 @@ short UDTP_UpdateDB(MethCtx *ctx, uint16_t)
     return after_change(ctx, type, id);
 }
 
-short UDTP_DeleteDB(MethCtx *ctx, uint16_t)
+Rc UDTP_DeleteDB(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_DeleteDB");
     bool found = false;
@@ -320,12 +320,12 @@ short UDTP_DeleteDB(MethCtx *ctx, uint16_t)
         MethCtx *inv = gen::invoking_ctx(ctx);
         FrmObject *list = inv != nullptr && inv->frame != nullptr ? FRM_GetObjByID(kList, inv->frame) : nullptr;
         if (list != nullptr)
-            fill(list, type, columns(inv));
+            (void)fill(list, type, columns(inv));
     }
     return GEN_CloseFrame(ctx->frame, 1);
 }
 
-short UDTP_MoveDB(MethCtx *ctx, uint16_t)
+Rc UDTP_MoveDB(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_MoveDB");
     FrmObject *list = ctx->target;
@@ -335,7 +335,7 @@ short UDTP_MoveDB(MethCtx *ctx, uint16_t)
     if (row < 0 || id.empty())
         return RC_FAILED;
     std::string swap;
-    gen::opt(ctx, "SWAP", swap);
+    (void)gen::opt(ctx, "SWAP", swap);
     const bool up = str_rtrimmed(swap.c_str()) == "0";
     const std::string type = header_type(ctx->frame);
     if (UDTA_MoveValue(type, std::atoi(id.c_str()), up) != RC_OK)
@@ -343,17 +343,17 @@ short UDTP_MoveDB(MethCtx *ctx, uint16_t)
     if (fill(list, type, c, std::atoi(id.c_str())) != RC_OK)
         return RC_FAILED;
     const int32_t to = up ? std::max<int32_t>(row - 1, 0) : std::min<int32_t>(row + 1, FRM_Fro_GetElNum(list) - 1);
-    return list->widget != nullptr ? FRM_Tbl_SelectRow(list, 0, to) : 1;
+    return list->widget != nullptr ? FRM_Tbl_SelectRow(list, 0, to) : RC_OK;
 }
 
-short UDTP_Default(MethCtx *ctx, uint16_t)
+Rc UDTP_Default(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_Default");
     FrmObject *list = ctx->target;
     if (list == nullptr)
         return RC_FAILED;
     std::string col = "VALUE_ID";
-    if (gen::opt(ctx, "VALUE_ID", col) != 1 || gen::blank(col.c_str()))
+    if (gen::opt(ctx, "VALUE_ID", col) != RC_OK || gen::blank(col.c_str()))
         col = "VALUE_ID";
     col = str_uppered(str_rtrimmed(col.c_str()));
     for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
@@ -366,13 +366,13 @@ short UDTP_Default(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short UDTP_CheckSelRow(MethCtx *ctx, uint16_t)
+Rc UDTP_CheckSelRow(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_CheckSelRow");
     if (ctx->cld == nullptr)
         return RC_FAILED;
     std::string cond;
-    const int16_t move = gen::opt(ctx, "MOVE_COND", cond) == 1 && str_rtrimmed(cond.c_str()) == "0" ? 0 : 1;
+    const int16_t move = gen::opt(ctx, "MOVE_COND", cond) == RC_OK && str_rtrimmed(cond.c_str()) == "0" ? 0 : 1;
     MDscOwner m;
     if (MDscAddEl(&m.d, 1, "MOVE_COND", KDT_SHORT_TYPE, 2, 0, &move) != RC_OK ||
         ECOM_AddEntToClientData(ctx->cld, m.release(), "MOVE_COND") != RC_OK)
@@ -385,7 +385,7 @@ short UDTP_CheckSelRow(MethCtx *ctx, uint16_t)
     return ECOM_AddEntToClientData(ctx->cld, d.release(), "VALUE_ID");
 }
 
-short UDTP_AddUdtp(MethCtx *ctx, uint16_t)
+Rc UDTP_AddUdtp(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_AddUdtp");
     const std::string type = str_rtrimmed(panel_text(ctx->target, "TYPE_NAME").c_str());
@@ -401,7 +401,7 @@ short UDTP_AddUdtp(MethCtx *ctx, uint16_t)
     return GEN_CloseFrame(ctx->frame, 1);
 }
 
-short UDTP_DelUdtp(MethCtx *ctx, uint16_t)
+Rc UDTP_DelUdtp(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_DelUdtp");
     FrmObject *types = ctx->target;
@@ -415,7 +415,7 @@ short UDTP_DelUdtp(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     MethCtx *inv = gen::invoking_ctx(ctx);
     std::string in_use;
-    if (gen::opt(inv, "UDTP", in_use) != 1 || gen::blank(in_use.c_str()))
+    if (gen::opt(inv, "UDTP", in_use) != RC_OK || gen::blank(in_use.c_str()))
         in_use = inv != nullptr && inv->target != nullptr ? panel_text(inv->target, "DSGN_FLD") : "";
     if (str_rtrimmed(in_use.c_str()) == type)
         return mess_report("E-1035-COMM-NODEL_USED", kArea, 2, type.c_str(), "");

@@ -18,18 +18,19 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short UDTP_FillList(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short UDTP_InitTitle(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short UDTP_InitBar(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short UDTP_InitDisplay(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short UDTP_InsertDB(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short UDTP_AddDB(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short UDTP_UpdateDB(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short UDTP_DeleteDB(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short UDTP_MoveDB(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short UDTP_Default(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short UDTP_CheckSelRow(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short UDTP_AddUdtp(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short UDTP_DelUdtp(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc UDTP_FillList(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc UDTP_InitTitle(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc UDTP_InitBar(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc UDTP_InitDisplay(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc UDTP_InsertDB(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc UDTP_AddDB(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc UDTP_UpdateDB(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc UDTP_DeleteDB(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc UDTP_MoveDB(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc UDTP_Default(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc UDTP_CheckSelRow(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc UDTP_AddUdtp(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc UDTP_DelUdtp(MethCtx *ctx, uint16_t group);

@@ -70,12 +70,12 @@ private:
 };
 
 // Runs one statement inside the operation's transaction (left open).
-short exec(const char *text, Bound &b)
+Rc exec(const char *text, Bound &b)
 {
     if (!b.ok())
         return RC_FAILED;
-    const short rc = FSQL_exec_immed_no_stat(text, b.list());
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    const Rc rc = FSQL_exec_immed_no_stat(text, b.list());
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 int as_int(const MDscEl *d, const char *name)
@@ -92,10 +92,10 @@ public:
     ~Operation()
     {
         if (!done_)
-            trans_rollback();
+            (void)trans_rollback();
         UDTP_FreeAll();
     }
-    [[nodiscard]] short commit()
+    [[nodiscard]] Rc commit()
     {
         done_ = true;
         return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
@@ -105,9 +105,9 @@ private:
     bool done_ = false;
 };
 
-[[nodiscard]] short duplicated(const std::string &what)
+[[nodiscard]] Rc duplicated(const std::string &what)
 {
-    return static_cast<short>(mess_report("S-3125-TRANS-DUPLICATED RECORD", kArea, 1, what.c_str()));
+    return mess_report("S-3125-TRANS-DUPLICATED RECORD", kArea, 1, what.c_str());
 }
 
 const UdtValueRow *find_id(const std::vector<UdtValueRow> &rows, int id)
@@ -156,7 +156,7 @@ int max_id(const std::vector<UdtValueRow> &rows)
     return m;
 }
 
-[[nodiscard]] short set_order(const std::string &type, int id, int order)
+[[nodiscard]] Rc set_order(const std::string &type, int id, int order)
 {
     Bound b;
     b.number("ORDER_NO", order).text("TYPE_NAME", type).number("VALUE_ID", id);
@@ -164,7 +164,7 @@ int max_id(const std::vector<UdtValueRow> &rows)
 }
 
 // Moves the orders from..to (both included) by step.
-[[nodiscard]] short shift(const std::string &type, int from, int to, int step)
+[[nodiscard]] Rc shift(const std::string &type, int from, int to, int step)
 {
     if (from > to)
         return RC_OK;
@@ -177,7 +177,8 @@ int max_id(const std::vector<UdtValueRow> &rows)
                 b);
 }
 
-[[nodiscard]] short insert_row(const std::string &type, int id, int order, const std::string &code, const std::string &descr)
+[[nodiscard]] Rc insert_row(const std::string &type, int id, int order, const std::string &code,
+                            const std::string &descr)
 {
     Bound b;
     b.text("TYPE_NAME", type)
@@ -185,16 +186,16 @@ int max_id(const std::vector<UdtValueRow> &rows)
         .number("ORDER_NO", order)
         .text("TYPE_CODE", code.empty() ? " " : code)
         .text("SHORT_DESCR", descr.empty() ? " " : descr);
-    const short rc = exec("INSERT INTO ZZ_UDCDTYPE (ZZ_COUNTER, TYPE_NAME, VALUE_ID, ORDER_NO, TYPE_CODE, SHORT_DESCR) "
-                          "VALUES (0, &1, &2, &3, &4, &5)",
-                          b);
+    const Rc rc = exec("INSERT INTO ZZ_UDCDTYPE (ZZ_COUNTER, TYPE_NAME, VALUE_ID, ORDER_NO, TYPE_CODE, SHORT_DESCR) "
+                       "VALUES (0, &1, &2, &3, &4, &5)",
+                       b);
     return rc == RC_DUPLICATE ? duplicated(type) : rc;
 }
 
 // Stores a value at order: a deleted value of the same code and description
 // comes back with its id, else a new row takes the largest id plus one.
-[[nodiscard]] short store_value(const std::string &type, const std::vector<UdtValueRow> &rows, const std::string &code,
-                  const std::string &descr, int order, int *value_id)
+[[nodiscard]] Rc store_value(const std::string &type, const std::vector<UdtValueRow> &rows, const std::string &code,
+                             const std::string &descr, int order, int *value_id)
 {
     if (const UdtValueRow *old = find_deleted(rows, code, descr)) {
         *value_id = old->value_id;
@@ -206,7 +207,7 @@ int max_id(const std::vector<UdtValueRow> &rows)
 
 } // namespace
 
-short UDTA_ReadRows(const std::string &type, std::vector<UdtValueRow> &rows)
+Rc UDTA_ReadRows(const std::string &type, std::vector<UdtValueRow> &rows)
 {
     rows.clear();
     Bound b;
@@ -214,15 +215,15 @@ short UDTA_ReadRows(const std::string &type, std::vector<UdtValueRow> &rows)
     if (!b.ok())
         return RC_FAILED;
     ArrayOwner arr;
-    const short rc = ArraySelect("SELECT VALUE_ID, ORDER_NO, TYPE_CODE, SHORT_DESCR FROM ZZ_UDCDTYPE WHERE TYPE_NAME = "
-                                 "&1 ORDER BY ORDER_NO, VALUE_ID",
-                                 b.list(), 2, &arr.a, 0, 25, 0, nullptr, 0);
+    const Rc rc = ArraySelect("SELECT VALUE_ID, ORDER_NO, TYPE_CODE, SHORT_DESCR FROM ZZ_UDCDTYPE WHERE TYPE_NAME = "
+                              "&1 ORDER BY ORDER_NO, VALUE_ID",
+                              b.list(), 2, &arr.a, 0, 25, 0, nullptr, 0);
     if (rc == RC_NOT_FOUND || arr.a == nullptr)
-        return rc == RC_NOT_FOUND || rc == RC_OK ? 1 : rc;
+        return rc == RC_NOT_FOUND || rc == RC_OK ? RC_OK : rc;
     if (rc != RC_OK)
         return rc;
     for (int32_t i = 0; i < arr.a->row_count; ++i) {
-        if (ArrayMDscToRow(arr.a, i) != 1)
+        if (ArrayMDscToRow(arr.a, i) != RC_OK)
             return RC_FAILED;
         UdtValueRow r;
         r.value_id = as_int(arr.a->descr, "VALUE_ID");
@@ -235,24 +236,24 @@ short UDTA_ReadRows(const std::string &type, std::vector<UdtValueRow> &rows)
     return RC_OK;
 }
 
-short UDTA_AddType(const std::string &type_in)
+Rc UDTA_AddType(const std::string &type_in)
 {
     TraceScope trace("UDTA_AddType");
     const std::string type = str_rtrimmed(type_in);
     if (type.empty() || type.find_first_not_of(' ') == std::string::npos)
-        return static_cast<short>(mess_report("W-0113-TRANS-TYPE_NAME", kArea));
+        return mess_report("W-0113-TRANS-TYPE_NAME", kArea);
     Operation op;
     std::vector<UdtValueRow> rows;
-    short rc = UDTA_ReadRows(type, rows);
+    Rc rc = UDTA_ReadRows(type, rows);
     if (rc != RC_OK)
         return RC_FAILED;
     if (!rows.empty())
         return duplicated(type);
     rc = insert_row(type, 0, 0, "", "Default");
-    return rc == RC_OK ? op.commit() : 3;
+    return rc == RC_OK ? op.commit() : RC_FAILED;
 }
 
-short UDTA_DeleteType(const std::string &type_in)
+Rc UDTA_DeleteType(const std::string &type_in)
 {
     TraceScope trace("UDTA_DeleteType");
     const std::string type = str_rtrimmed(type_in);
@@ -261,17 +262,17 @@ short UDTA_DeleteType(const std::string &type_in)
     Bound b;
     b.text("TYPE_NAME", type);
     ArrayOwner attrs;
-    short rc = ArraySelect("SELECT CLASS_ID, ATTR_NAME FROM ZZ_CLASS_ATTR WHERE UDTP_REFERENCE = &1", b.list(), 2,
-                           &attrs.a, 0, 25, 0, nullptr, 0);
+    Rc rc = ArraySelect("SELECT CLASS_ID, ATTR_NAME FROM ZZ_CLASS_ATTR WHERE UDTP_REFERENCE = &1", b.list(), 2,
+                        &attrs.a, 0, 25, 0, nullptr, 0);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     for (int32_t i = 0; attrs.a != nullptr && i < attrs.a->row_count; ++i) {
-        if (ArrayMDscToRow(attrs.a, i) != 1)
+        if (ArrayMDscToRow(attrs.a, i) != RC_OK)
             return RC_FAILED;
         const std::string cls = str_rtrimmed(gen::text_value(attrs.a->descr, "CLASS_ID"));
         const std::string attr = str_rtrimmed(gen::text_value(attrs.a->descr, "ATTR_NAME"));
         ArrayMDscToBase(attrs.a);
-        if (!fsql::valid_identifier(cls) || !fsql::valid_identifier(attr) || FSQL_TableExists(cls.c_str()) != 1)
+        if (!fsql::valid_identifier(cls) || !fsql::valid_identifier(attr) || FSQL_TableExists(cls.c_str()) != RC_OK)
             continue;
         Bound t;
         t.text("TYPE_NAME", type);
@@ -281,19 +282,18 @@ short UDTA_DeleteType(const std::string &type_in)
         rc = ArraySelect(text.c_str(), t.list(), 2, &n.a, 0, 1, 0, nullptr, 0);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return RC_FAILED;
-        if (n.a != nullptr && n.a->row_count > 0 && ArrayMDscToRow(n.a, 0) == 1 &&
+        if (n.a != nullptr && n.a->row_count > 0 && ArrayMDscToRow(n.a, 0) == RC_OK &&
             std::atoi(gen::text_value(n.a->descr, n.a->descr[0].name).c_str()) > 0)
-            return static_cast<short>(
-                mess_report("E-1035-COMM-NODEL_USED", "Table Maintenance", 2, type.c_str(), cls.c_str()));
+            return mess_report("E-1035-COMM-NODEL_USED", "Table Maintenance", 2, type.c_str(), cls.c_str());
     }
     Operation op;
     Bound d;
     d.text("TYPE_NAME", type);
     rc = exec("DELETE FROM ZZ_UDCDTYPE WHERE TYPE_NAME = &1", d);
-    return rc == RC_OK ? op.commit() : 3;
+    return rc == RC_OK ? op.commit() : RC_FAILED;
 }
 
-short UDTA_InsertValue(const std::string &type, const std::string &code_in, const std::string &descr_in, int *value_id)
+Rc UDTA_InsertValue(const std::string &type, const std::string &code_in, const std::string &descr_in, int *value_id)
 {
     TraceScope trace("UDTA_InsertValue");
     const std::string code = str_rtrimmed(code_in), descr = str_rtrimmed(descr_in);
@@ -302,7 +302,7 @@ short UDTA_InsertValue(const std::string &type, const std::string &code_in, cons
     if (UDTA_ReadRows(type, rows) != RC_OK)
         return RC_FAILED;
     if (rows.empty())
-        return static_cast<short>(mess_report("W-0113-TRANS-TYPE_NAME", kArea));
+        return mess_report("W-0113-TRANS-TYPE_NAME", kArea);
     if (clashes(rows, code, descr))
         return duplicated(code);
     int id = 0;
@@ -313,8 +313,8 @@ short UDTA_InsertValue(const std::string &type, const std::string &code_in, cons
     return op.commit();
 }
 
-short UDTA_AddValue(const std::string &type, const std::string &code_in, const std::string &descr_in, int ref_id,
-                    bool before, int *value_id)
+Rc UDTA_AddValue(const std::string &type, const std::string &code_in, const std::string &descr_in, int ref_id,
+                 bool before, int *value_id)
 {
     TraceScope trace("UDTA_AddValue");
     const std::string code = str_rtrimmed(code_in), descr = str_rtrimmed(descr_in);
@@ -324,8 +324,7 @@ short UDTA_AddValue(const std::string &type, const std::string &code_in, const s
         return RC_FAILED;
     const UdtValueRow *ref = find_id(rows, ref_id);
     if (ref == nullptr || ref->order_no < 0)
-        return static_cast<short>(
-            mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(ref_id).c_str()));
+        return mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(ref_id).c_str());
     if (clashes(rows, code, descr))
         return duplicated(code);
     const int order = before ? ref->order_no : ref->order_no + 1;
@@ -338,7 +337,7 @@ short UDTA_AddValue(const std::string &type, const std::string &code_in, const s
     return op.commit();
 }
 
-short UDTA_UpdateValue(const std::string &type, int value_id, const std::string &code_in, const std::string &descr_in)
+Rc UDTA_UpdateValue(const std::string &type, int value_id, const std::string &code_in, const std::string &descr_in)
 {
     TraceScope trace("UDTA_UpdateValue");
     std::string code = str_rtrimmed(code_in), descr = str_rtrimmed(descr_in);
@@ -348,8 +347,7 @@ short UDTA_UpdateValue(const std::string &type, int value_id, const std::string 
         return RC_FAILED;
     const UdtValueRow *row = find_id(rows, value_id);
     if (row == nullptr)
-        return static_cast<short>(
-            mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(value_id).c_str()));
+        return mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(value_id).c_str());
     for (const auto &r : rows) {
         if (r.value_id == value_id)
             continue;
@@ -361,33 +359,32 @@ short UDTA_UpdateValue(const std::string &type, int value_id, const std::string 
         .text("SHORT_DESCR", descr.empty() ? " " : descr)
         .text("TYPE_NAME", type)
         .number("VALUE_ID", value_id);
-    const short rc =
+    const Rc rc =
         exec("UPDATE ZZ_UDCDTYPE SET TYPE_CODE = &1, SHORT_DESCR = &2 WHERE TYPE_NAME = &3 AND VALUE_ID = &4", b);
     if (rc == RC_DUPLICATE)
         return duplicated(code);
-    return rc == RC_OK ? op.commit() : 3;
+    return rc == RC_OK ? op.commit() : RC_FAILED;
 }
 
-short UDTA_DeleteValue(const std::string &type, int value_id)
+Rc UDTA_DeleteValue(const std::string &type, int value_id)
 {
     TraceScope trace("UDTA_DeleteValue");
     if (value_id == 0)
-        return static_cast<short>(mess_report("E-2118-UDTP-DELDEFAULT", kArea));
+        return mess_report("E-2118-UDTP-DELDEFAULT", kArea);
     Operation op;
     std::vector<UdtValueRow> rows;
     if (UDTA_ReadRows(type, rows) != RC_OK)
         return RC_FAILED;
     const UdtValueRow *row = find_id(rows, value_id);
     if (row == nullptr || row->order_no < 0)
-        return static_cast<short>(
-            mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(value_id).c_str()));
+        return mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(value_id).c_str());
     const int old = row->order_no;
     if (set_order(type, value_id, -1) != RC_OK || shift(type, old + 1, max_order(rows), -1) != RC_OK)
         return RC_FAILED;
     return op.commit();
 }
 
-short UDTA_MoveValue(const std::string &type, int value_id, bool up)
+Rc UDTA_MoveValue(const std::string &type, int value_id, bool up)
 {
     TraceScope trace("UDTA_MoveValue");
     Operation op;
@@ -400,8 +397,7 @@ short UDTA_MoveValue(const std::string &type, int value_id, bool up)
             live.push_back(r);
     auto it = std::find_if(live.begin(), live.end(), [&](const UdtValueRow &r) { return r.value_id == value_id; });
     if (it == live.end())
-        return static_cast<short>(
-            mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(value_id).c_str()));
+        return mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(value_id).c_str());
     if ((up && it == live.begin()) || (!up && it + 1 == live.end()))
         return RC_OK;
     const UdtValueRow &other = up ? *(it - 1) : *(it + 1);

@@ -20,6 +20,8 @@
 // Values travel bound; the type cache is dropped after every change.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 #include <vector>
 
@@ -31,23 +33,25 @@ struct UdtValueRow {
 };
 
 // The type's rows (live and deleted) ordered by ORDER_NO; 1 (also for none), 3.
-[[nodiscard]] short UDTA_ReadRows(const std::string &type, std::vector<UdtValueRow> &rows);
+[[nodiscard]] Rc UDTA_ReadRows(const std::string &type, std::vector<UdtValueRow> &rows);
 
 // A new type: its default value row (VALUE_ID 0, ORDER_NO 0, "Default").
 // W-0113-TRANS-TYPE_NAME for an empty name, S-3125 for an existing type.
-[[nodiscard]] short UDTA_AddType(const std::string &type);
+[[nodiscard]] Rc UDTA_AddType(const std::string &type);
 // Deletes every row of the type; E-1035-COMM-NODEL_USED when an attribute of
 // any class refers to the type and an object of that class holds one of its
 // values.
-[[nodiscard]] short UDTA_DeleteType(const std::string &type);
+[[nodiscard]] Rc UDTA_DeleteType(const std::string &type);
 // A value at the end of the list; *value_id gets its id.
-[[nodiscard]] short UDTA_InsertValue(const std::string &type, const std::string &code, const std::string &descr, int *value_id);
+[[nodiscard]] Rc UDTA_InsertValue(const std::string &type, const std::string &code, const std::string &descr,
+                                  int *value_id);
 // A value placed before (before true) or after the value ref_id.
-[[nodiscard]] short UDTA_AddValue(const std::string &type, const std::string &code, const std::string &descr, int ref_id, bool before,
-                    int *value_id);
-[[nodiscard]] short UDTA_UpdateValue(const std::string &type, int value_id, const std::string &code, const std::string &descr);
+[[nodiscard]] Rc UDTA_AddValue(const std::string &type, const std::string &code, const std::string &descr, int ref_id,
+                               bool before, int *value_id);
+[[nodiscard]] Rc UDTA_UpdateValue(const std::string &type, int value_id, const std::string &code,
+                                  const std::string &descr);
 // E-2118-UDTP-DELDEFAULT for the default value.
-[[nodiscard]] short UDTA_DeleteValue(const std::string &type, int value_id);
+[[nodiscard]] Rc UDTA_DeleteValue(const std::string &type, int value_id);
 // Swaps the value with its neighbour above (up) or below; at an end nothing
 // changes and the result is 1.
-[[nodiscard]] short UDTA_MoveValue(const std::string &type, int value_id, bool up);
+[[nodiscard]] Rc UDTA_MoveValue(const std::string &type, int value_id, bool up);

@@ -56,7 +56,7 @@ const MethTable kClientMethods[] = {
 
 } // namespace
 
-short GMTH_RegisterClientMethods()
+Rc GMTH_RegisterClientMethods()
 {
     return METH_RegisterTable(kClientMethods, static_cast<short>(sizeof kClientMethods / sizeof kClientMethods[0]),
                               METH_TABLE_A);

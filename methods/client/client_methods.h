@@ -2,5 +2,7 @@
 // password methods that the client's frames name.
 #pragma once
 
+#include "core/result.h"
+
 // Registers the handlers into table A of the method engine. 1 or 3.
-[[nodiscard]] short GMTH_RegisterClientMethods();
+[[nodiscard]] Rc GMTH_RegisterClientMethods();

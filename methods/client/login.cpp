@@ -62,25 +62,25 @@ std::string panel_text(FrmObject *panel, const std::string &field, bool *found)
 void reload_setup()
 {
     STUP_Free();
-    init_date_mask();
+    (void)init_date_mask();
 }
 
 // The project and the user type on the general-information frame.
 void show_session_on_info(const char *project)
 {
-    DCOM_Uif_Update_GeneralInfo("PROJECT", project != nullptr ? project : "");
+    (void)DCOM_Uif_Update_GeneralInfo("PROJECT", project != nullptr ? project : "");
     const int16_t *type = GetCurrentUserType();
     int16_t t = type != nullptr ? *type : 0;
-    DCOM_Uif_Update_GeneralInfo("USER_TYPE", &t);
+    (void)DCOM_Uif_Update_GeneralInfo("USER_TYPE", &t);
 }
 
 } // namespace
 
-short LOGIN_StoredForm(const char *user, const char *typed, std::string &stored)
+Rc LOGIN_StoredForm(const char *user, const char *typed, std::string &stored)
 {
     stored.clear();
     short type = 0, width = 0;
-    short rc = get_db_attribute_type("USERS", "PASSWORD", &type, &width);
+    Rc rc = get_db_attribute_type("USERS", "PASSWORD", &type, &width);
     if (rc != RC_OK)
         return rc;
     if (!type_is_text(type) || width <= 0)
@@ -102,7 +102,7 @@ short LOGIN_StoredForm(const char *user, const char *typed, std::string &stored)
     return RC_OK;
 }
 
-short LOGIN_CheckPassword(const char *user, const char *typed, short *passed)
+Rc LOGIN_CheckPassword(const char *user, const char *typed, short *passed)
 {
     TraceScope trace("LOGIN_CheckPassword");
     *passed = 0;
@@ -110,7 +110,7 @@ short LOGIN_CheckPassword(const char *user, const char *typed, short *passed)
     if (name.empty())
         return RC_OK; // the start-up identity has no USERS row
     MDscOwner key, record;
-    short rc = MDscAddEl(&key.d, 1, "USER_NAME", KDT_STR_TYPE, static_cast<short>(name.size() + 1), 0, name.c_str());
+    Rc rc = MDscAddEl(&key.d, 1, "USER_NAME", KDT_STR_TYPE, static_cast<short>(name.size() + 1), 0, name.c_str());
     const char *cols[] = {"PASSWORD"};
     if (rc == RC_OK)
         rc = MDscCreateDBObj_Part(&record.d, 0, 0, nullptr, "USERS", 1, cols);
@@ -138,7 +138,7 @@ short LOGIN_CheckPassword(const char *user, const char *typed, short *passed)
     return RC_OK;
 }
 
-short LOGIN_CheckUserProject(const char *user, const char *project)
+Rc LOGIN_CheckUserProject(const char *user, const char *project)
 {
     TraceScope trace("CheckUserProject");
     const std::string p = str_rtrimmed(project != nullptr ? project : "");
@@ -153,18 +153,18 @@ short LOGIN_CheckUserProject(const char *user, const char *project)
     return record_exists("USER_PROJECT", 2, "PROJECT_ID", p.c_str(), "USER_NAME", u.c_str());
 }
 
-short METH_Login(MethCtx *ctx, uint16_t)
+Rc METH_Login(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Login");
     const char *area = "Login Check";
     // The counter lives in the frame's PARAM entity only: an option cannot fix it.
     std::string text;
     short counter = 0;
-    if (gen::option(ctx, "MISTAKE_NUM", 1, text) == 1)
+    if (gen::option(ctx, "MISTAKE_NUM", 1, text) == RC_OK)
         counter = static_cast<short>(std::atoi(text.c_str()));
     std::string log_fld, pass_fld;
-    if (gen::option(ctx, "LOG_FLD", 2, log_fld) != 1 || gen::option(ctx, "PASS_FLD", 2, pass_fld) != 1)
-        return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", area, 1, "LOG_FLD PASS_FLD"));
+    if (gen::option(ctx, "LOG_FLD", 2, log_fld) != RC_OK || gen::option(ctx, "PASS_FLD", 2, pass_fld) != RC_OK)
+        return mess_report("E-0353-COMM-INVLD_OPTN", area, 1, "LOG_FLD PASS_FLD");
     bool found = false;
     const std::string user = str_rtrimmed(panel_text(ctx->target, log_fld, &found));
     if (!found)
@@ -173,9 +173,9 @@ short METH_Login(MethCtx *ctx, uint16_t)
     if (!found)
         return RC_FAILED;
     short passed = 0;
-    short rc = LOGIN_CheckPassword(user.c_str(), typed.c_str(), &passed);
+    Rc rc = LOGIN_CheckPassword(user.c_str(), typed.c_str(), &passed);
     wipe(typed);
-    FRM_Pnl_ClrValueByID(pass_fld.c_str(), ctx->target, 1);
+    (void)FRM_Pnl_ClrValueByID(pass_fld.c_str(), ctx->target, 1);
     if (rc == RC_OK && passed == 1) {
         rc = SetCurrentUser(user.c_str(), "");
         if (rc == RC_OK)
@@ -183,20 +183,20 @@ short METH_Login(MethCtx *ctx, uint16_t)
         if (rc == RC_OK)
             rc = FRM_Frm_Close(ctx->frame, 1);
     } else {
-        SetCurrentNoUser();
+        (void)SetCurrentNoUser();
         if (rc == RC_OK) {
             if (counter < 2)
                 mess_report("E-0224-COMM-PASSWORD", area);
             ++counter;
             const std::string pair = "MISTAKE_NUM=" + std::to_string(counter);
-            DCOM_GEN_AnalizeParam(pair.c_str(), ctx->cld, "PARAM");
+            (void)DCOM_GEN_AnalizeParam(pair.c_str(), ctx->cld, "PARAM");
             rc = RC_FAILED;
         }
         if (counter > 2) {
             mess_report("W-0012-AUTH-TOOMANYATTEMPTS", area);
             const short state = FSQL_GetTransState();
             FSQL_SetTransState(TRANS_IDLE);
-            MESS_DisplayTransMessages();
+            (void)MESS_DisplayTransMessages();
             FSQL_SetTransState(state);
             rc = FRM_Frm_Close(ctx->frame, 0);
             if (rc == RC_OK)
@@ -207,7 +207,7 @@ short METH_Login(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short METH_InitProjectSelect(MethCtx *ctx, uint16_t)
+Rc METH_InitProjectSelect(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_InitProjectSelect");
     const char *user = GetCurrentUser();
@@ -227,8 +227,8 @@ short METH_InitProjectSelect(MethCtx *ctx, uint16_t)
         std::snprintf(values[0].column, sizeof values[0].column, "USER_NAME");
         values[0].value = value.data();
         Array *ids = nullptr;
-        const short rc = ArraySelect("SELECT PROJECT_ID FROM USER_PROJECT WHERE USER_NAME=&1", values, 2, &ids, 0, 25,
-                                     0, nullptr, 0);
+        const Rc rc = ArraySelect("SELECT PROJECT_ID FROM USER_PROJECT WHERE USER_NAME=&1", values, 2, &ids, 0, 25, 0,
+                                  nullptr, 0);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return RC_FAILED;
         for (int32_t r = 0; ids != nullptr && r < ids->row_count; ++r)
@@ -236,7 +236,7 @@ short METH_InitProjectSelect(MethCtx *ctx, uint16_t)
         if (ids != nullptr)
             ArrayFree(ids, 1);
     }
-    short rc = DCOM_Quer_BaseClassFullList(list, "PROJECT", 0, nullptr, 0);
+    Rc rc = DCOM_Quer_BaseClassFullList(list, "PROJECT", 0, nullptr, 0);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     Array *rows = frm_array_of(list);
@@ -248,21 +248,21 @@ short METH_InitProjectSelect(MethCtx *ctx, uint16_t)
             const char *v = static_cast<const char *>(ArrayGetValue(rows, r, pos));
             const std::string id = str_rtrimmed(v != nullptr ? v : "");
             if (std::find(allowed.begin(), allowed.end(), id) == allowed.end())
-                ArrayDeleteN(rows, r);
+                (void)ArrayDeleteN(rows, r);
             else
                 ++r;
         }
     }
     const int32_t n = rows->row_count;
     if (n > 0)
-        FRM_SetRowIDsForArray(list, 0, n - 1);
+        (void)FRM_SetRowIDsForArray(list, 0, n - 1);
     if (n > 0)
-        FRM_SetRowMark(list, 0, 1, 1);
-    FRM_Tbl_Refresh(list);
+        (void)FRM_SetRowMark(list, 0, 1, 1);
+    (void)FRM_Tbl_Refresh(list);
     return n > 0 ? RC_OK : RC_FAILED;
 }
 
-short METH_SelectProjectOk(MethCtx *ctx, uint16_t)
+Rc METH_SelectProjectOk(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SelectProjectOk");
     const char *area = "Select Project";
@@ -273,7 +273,7 @@ short METH_SelectProjectOk(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     }
     int32_t row = -1;
-    short rc = FRM_GetRowNoByRowID(list, ctx->row_ids[0], &row);
+    Rc rc = FRM_GetRowNoByRowID(list, ctx->row_ids[0], &row);
     std::string project;
     if (rc == RC_OK) {
         MDscOwner values;
@@ -298,11 +298,11 @@ short METH_SelectProjectOk(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short METH_ResetCurrentProject(MethCtx *ctx, uint16_t)
+Rc METH_ResetCurrentProject(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ResetCurrentProject");
     const std::string user = str_rtrimmed(GetCurrentUser() != nullptr ? GetCurrentUser() : "");
-    short rc = SetCurrentUser(user.c_str(), "");
+    Rc rc = SetCurrentUser(user.c_str(), "");
     if (rc == RC_OK)
         rc = SetCurrentProject("");
     reload_setup();
@@ -312,20 +312,20 @@ short METH_ResetCurrentProject(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short METH_ReloadPirla(MethCtx *, uint16_t)
+Rc METH_ReloadPirla(MethCtx *, uint16_t)
 {
     TraceScope trace("METH_ReloadPirla");
-    DCOM_Uif_CloseGeneral();
+    (void)DCOM_Uif_CloseGeneral();
     settings_get()->restart_request = 1;
     return RC_OK;
 }
 
-short METH_CheckUser(MethCtx *ctx, uint16_t)
+Rc METH_CheckUser(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CheckUser");
     const void *v = ctx->target != nullptr ? FRM_Pnl_GetValueByID("USER_NAME", ctx->target) : nullptr;
     const std::string name = str_rtrimmed(v != nullptr ? static_cast<const char *>(v) : "");
-    short rc = name == "*" ? 1 : record_exists("USERS", 1, "USER_NAME", name.c_str());
+    Rc rc = name == "*" ? RC_OK : record_exists("USERS", 1, "USER_NAME", name.c_str());
     if (rc != RC_OK) {
         mess_report("S-0418-TRANS-REFERENCENOTFOUND", "Setup", 1, name.c_str());
         return rc == RC_FAILED ? RC_FAILED : RC_NOT_FOUND;
@@ -338,16 +338,16 @@ short METH_CheckUser(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short PruneWindowsTree(FrmFrame *frame, short refresh)
+Rc PruneWindowsTree(FrmFrame *frame, short refresh)
 {
     TraceScope trace("PruneWindowsTree");
     const char *area = "Prune Windows";
     FrmFrame *root = FRM_GetRootFrame();
     if (frame == nullptr || (frame != root && frame->parent == nullptr))
-        return static_cast<short>(mess_report("S-0255-COMM-NOPARAM-AVAIL", area, 1, frame ? frame->FRM_ID : ""));
+        return mess_report("S-0255-COMM-NOPARAM-AVAIL", area, 1, frame ? frame->FRM_ID : "");
     FrmFrame *kept = frame;
     FrmFrame *level = frame == root ? frame : frame->parent;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     while (level != nullptr && rc == RC_OK) {
         int info_seen = 0;
         FrmFrame *child = level->first_child;
@@ -360,7 +360,7 @@ short PruneWindowsTree(FrmFrame *frame, short refresh)
                 continue;
             }
             if (child != kept && !info) {
-                FRM_Frm_Close(child, 1);
+                (void)FRM_Frm_Close(child, 1);
                 child = level->first_child;
                 info_seen = 0;
                 continue;
@@ -375,7 +375,7 @@ short PruneWindowsTree(FrmFrame *frame, short refresh)
                 next = rebuilt->next_sibling;
             } else if (refresh) {
                 FrmFrame *rebuilt = child;
-                FRM_RefreshConfig(&rebuilt);
+                (void)FRM_RefreshConfig(&rebuilt);
                 next = rebuilt->next_sibling;
             }
             child = next;
@@ -384,7 +384,7 @@ short PruneWindowsTree(FrmFrame *frame, short refresh)
         level = level->parent;
     }
     if (rc != RC_OK)
-        return static_cast<short>(mess_report("S-0255-COMM-NOPARAM-AVAIL", area, 1, frame->FRM_ID));
+        return mess_report("S-0255-COMM-NOPARAM-AVAIL", area, 1, frame->FRM_ID);
     if (kept == root && root != nullptr && !(kept == frame && refresh == 0)) {
         FrmFrame *r = root;
         rc = FRM_RefreshConfig(&r);

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 struct FrmFrame;
@@ -18,22 +19,22 @@ struct FrmFrame;
 // The stored form of typed for user (the USERS.PASSWORD width, trailing
 // blanks of the typed text kept as padding). 1; 3 when the column is no text
 // column or the text cannot be encrypted (reported).
-short LOGIN_StoredForm(const char *user, const char *typed, std::string &stored);
+Rc LOGIN_StoredForm(const char *user, const char *typed, std::string &stored);
 // *passed 1 when user has a USERS row whose password is typed. 1 when the
 // check could be made (also for an unknown user: *passed 0); 3 on a failure.
-[[nodiscard]] short LOGIN_CheckPassword(const char *user, const char *typed, short *passed);
+[[nodiscard]] Rc LOGIN_CheckPassword(const char *user, const char *typed, short *passed);
 // Whether the user may work in the project: type 7 and the empty project
 // pass; else a USER_PROJECT row. 1 member, 5 not, 3 failure.
-[[nodiscard]] short LOGIN_CheckUserProject(const char *user, const char *project);
+[[nodiscard]] Rc LOGIN_CheckUserProject(const char *user, const char *project);
 
-[[nodiscard]] short METH_Login(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_InitProjectSelect(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_SelectProjectOk(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_ResetCurrentProject(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_ReloadPirla(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CheckUser(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Login(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_InitProjectSelect(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_SelectProjectOk(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_ResetCurrentProject(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_ReloadPirla(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CheckUser(MethCtx *ctx, uint16_t group);
 
 // Closes the open frames off the path from frame to the main frame and
 // rebuilds those that stay (refresh 1: also the given frame and the
 // general-information frame).
-[[nodiscard]] short PruneWindowsTree(FrmFrame *frame, short refresh);
+[[nodiscard]] Rc PruneWindowsTree(FrmFrame *frame, short refresh);

@@ -41,7 +41,7 @@ std::string panel_text(FrmObject *panel, const std::string &field)
 
 } // namespace
 
-short METH_Chk_Password(MethCtx *ctx, uint16_t)
+Rc METH_Chk_Password(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Chk_Password");
     const char *area = "Methods";
@@ -58,32 +58,32 @@ short METH_Chk_Password(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     FrmObject *user_obj = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
     if (user_obj == nullptr)
-        return static_cast<short>(mess_report("E-3057-COMM-UPDATE_PASSWORD", area, 1, "USERS"));
+        return mess_report("E-3057-COMM-UPDATE_PASSWORD", area, 1, "USERS");
     if (frm_array_of(user_obj) != nullptr)
-        return static_cast<short>(mess_report("E-0113-COMM-NOTIMPLEM-ONARRAY", area));
+        return mess_report("E-0113-COMM-NOTIMPLEM-ONARRAY", area);
     if (str_rtrimmed(user_obj->base_class) != "USERS")
-        return static_cast<short>(mess_report("E-3057-COMM-UPDATE_PASSWORD", area, 1, "USERS"));
+        return mess_report("E-3057-COMM-UPDATE_PASSWORD", area, 1, "USERS");
     MDscOwner user;
     if (FRM_MDscCopyClFromCurrRow(&user.d, MDSC_NAMES_EACH, nullptr, user_obj, "USERS", 0) != RC_OK)
         return RC_FAILED;
     short pos = -1;
     MDscFindValue(user.d, "PASSWORD", &pos);
     if (pos < 0)
-        return static_cast<short>(mess_report("E-0268-COMM-UPDATE_PASSWORD", area));
+        return mess_report("E-0268-COMM-UPDATE_PASSWORD", area);
     std::string new_fld, conf_fld;
-    if (gen::option(ctx, "NEW_PSW", 0, new_fld) != 1)
-        return static_cast<short>(mess_report("E-3116-OBLIG_PRM_IS_ABSENT", area, 1, "NEW_PSW"));
-    if (gen::option(ctx, "CONF_PSW", 0, conf_fld) != 1)
-        return static_cast<short>(mess_report("E-3116-OBLIG_PRM_IS_ABSENT", area, 1, "CONF_PSW"));
+    if (gen::option(ctx, "NEW_PSW", 0, new_fld) != RC_OK)
+        return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", area, 1, "NEW_PSW");
+    if (gen::option(ctx, "CONF_PSW", 0, conf_fld) != RC_OK)
+        return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", area, 1, "CONF_PSW");
     std::string typed = panel_text(ctx->target, str_rtrimmed(new_fld));
     std::string confirm = panel_text(ctx->target, str_rtrimmed(conf_fld));
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (typed.size() > static_cast<std::size_t>(width))
-        rc = static_cast<short>(mess_report("E-0269-COMM-UPDATE_PASSWORD", area));
+        rc = mess_report("E-0269-COMM-UPDATE_PASSWORD", area);
     else if (confirm.size() > static_cast<std::size_t>(width))
-        rc = static_cast<short>(mess_report("E-0270-COMM-UPDATE_PASSWORD", area));
+        rc = mess_report("E-0270-COMM-UPDATE_PASSWORD", area);
     else if (typed != confirm)
-        rc = static_cast<short>(mess_report("E-0271-COMM-UPDATE_PASSWORD", area));
+        rc = mess_report("E-0271-COMM-UPDATE_PASSWORD", area);
     else if (chk_password(typed.c_str()) != RC_OK)
         rc = RC_FAILED;
     std::string stored;
@@ -97,13 +97,13 @@ short METH_Chk_Password(MethCtx *ctx, uint16_t)
     wipe(confirm);
     if (rc != RC_OK)
         return rc;
-    rc = MDscSetValue(user.d, "PASSWORD", 0, stored.c_str()) == RC_OK ? 1 : 3;
+    rc = MDscSetValue(user.d, "PASSWORD", 0, stored.c_str()) == RC_OK ? RC_OK : RC_FAILED;
     wipe(stored);
     if (rc == RC_OK)
         rc = FRM_MDscCopyClToCurrRow(user.d, user_obj, "USERS", 0);
     if (rc != RC_OK)
         return RC_FAILED;
-    FRM_Fro_Refresh(user_obj);
+    (void)FRM_Fro_Refresh(user_obj);
     settings_get()->checking_password = 0;
     return FRM_Frm_Close(ctx->frame, 1);
 }

@@ -4,6 +4,7 @@
 // by a successful change, so a frame left any way leaves it off.
 #pragma once
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short METH_Chk_Password(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Chk_Password(MethCtx *ctx, uint16_t group);

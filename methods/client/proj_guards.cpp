@@ -25,12 +25,12 @@ void freeze(FrmObject *o, const char *field_id, bool without_lookup)
         return;
     if (without_lookup)
         f->method_access = 0;
-    FRM_Fld_SetAccess(f, 0, 1);
+    (void)FRM_Fld_SetAccess(f, 0, 1);
 }
 
 } // namespace
 
-short METH_LnkEffModeCng(MethCtx *ctx, uint16_t)
+Rc METH_LnkEffModeCng(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_LnkEffModeCng");
     const char *current = GetCurrentProject();
@@ -45,7 +45,7 @@ short METH_LnkEffModeCng(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_PoolProjCng(MethCtx *ctx, uint16_t)
+Rc METH_PoolProjCng(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_PoolProjCng");
     if (!ctx->target || !FRM_GetFldByID("POOL_PROJ", ctx->target))
@@ -55,7 +55,7 @@ short METH_PoolProjCng(MethCtx *ctx, uint16_t)
     if (pool.empty())
         return RC_OK;
     for (const char *table : {"ITEM_PROJECT", "DOC_PROJECT", "FOLDER_PROJECT"}) {
-        const short rc = record_exists(table, 1, "PROJECT_ID", pool.c_str());
+        const Rc rc = record_exists(table, 1, "PROJECT_ID", pool.c_str());
         if (rc == RC_FAILED)
             return RC_FAILED;
         if (rc == RC_OK) {
@@ -75,7 +75,7 @@ const MethTable guard_table[] = {
 
 } // namespace
 
-short PGRD_RegisterMethods()
+Rc PGRD_RegisterMethods()
 {
     return METH_RegisterTable(guard_table, static_cast<short>(sizeof guard_table / sizeof guard_table[0]),
                               METH_TABLE_A);

@@ -10,10 +10,11 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short METH_LnkEffModeCng(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_PoolProjCng(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_LnkEffModeCng(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_PoolProjCng(MethCtx *ctx, uint16_t group);
 
 // Registers LnkEffModeCng and PoolProjCng.
-[[nodiscard]] short PGRD_RegisterMethods();
+[[nodiscard]] Rc PGRD_RegisterMethods();

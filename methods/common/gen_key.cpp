@@ -19,15 +19,15 @@ bool has_el(const MDscEl *dsc, const char *name)
     return idx >= 0;
 }
 
-short object_key(const char *cls, const MDscEl *fields, bool without_revision, const char *area, MDscEl **key,
-                 bool *by_ids)
+Rc object_key(const char *cls, const MDscEl *fields, bool without_revision, const char *area, MDscEl **key,
+              bool *by_ids)
 {
     *key = nullptr;
     *by_ids = false;
     MDscOwner out;
     if (!without_revision && has_el(fields, "ZZ_ID") && has_el(fields, "DB_ZZ_ID")) {
         *by_ids = true;
-        if (ETRN_MDscCreateObjID(&out.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != 1)
+        if (ETRN_MDscCreateObjID(&out.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != RC_OK)
             return RC_FAILED;
     } else {
         if (MDscCreateIdentObj(&out.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != RC_OK)

@@ -4,6 +4,8 @@
 // fields (S-0259-COMM-IDENT_IS_ABSENT otherwise, in the caller's area).
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 
 struct MDscEl;
@@ -14,8 +16,8 @@ namespace gen {
 // frame object's fields of cls, by attribute name). without_revision drops
 // REVISION from a main identifier (all revisions of an object); by_ids tells
 // which key was taken. 1 or 3 (reported).
-[[nodiscard]] short object_key(const char *cls, const MDscEl *fields, bool without_revision, const char *area, MDscEl **key,
-                 bool *by_ids);
+[[nodiscard]] Rc object_key(const char *cls, const MDscEl *fields, bool without_revision, const char *area,
+                            MDscEl **key, bool *by_ids);
 // Whether the descriptor has an element of that name.
 bool has_el(const MDscEl *dsc, const char *name);
 

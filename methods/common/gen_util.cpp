@@ -31,7 +31,7 @@ GenLastClose &GEN_LastClose()
     return last;
 }
 
-short GEN_CloseFrame(FrmFrame *frame, short reply)
+Rc GEN_CloseFrame(FrmFrame *frame, short reply)
 {
     if (frame == nullptr)
         return RC_OK;
@@ -43,7 +43,7 @@ short GEN_CloseFrame(FrmFrame *frame, short reply)
     return RC_OK;
 }
 
-short GEN_RegisterObject(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object, short trans_mode)
+Rc GEN_RegisterObject(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object, short trans_mode)
 {
     if (gen_frame_hooks().register_object != nullptr)
         return gen_frame_hooks().register_object(frame, kind, cls, object, trans_mode);
@@ -53,7 +53,7 @@ short GEN_RegisterObject(FrmFrame *frame, int32_t kind, const char *cls, const M
 void GEN_UnregisterFrame(const FrmFrame *frame)
 {
     if (frame != nullptr && gen_frame_hooks().unregister_frame != nullptr)
-        gen_frame_hooks().unregister_frame(frame);
+        (void)gen_frame_hooks().unregister_frame(frame);
 }
 
 namespace gen {
@@ -63,21 +63,21 @@ std::string element_text(const MDscEl &el)
     return objsvc_element_text(el);
 }
 
-short option(const MethCtx *ctx, const char *name, short mode, std::string &value)
+Rc option(const MethCtx *ctx, const char *name, short mode, std::string &value)
 {
     value.clear();
     if (ctx == nullptr)
         return RC_NOT_FOUND;
     MethOptHandle handle = nullptr;
     MDscEl el{};
-    const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, mode, &handle, &el);
+    const Rc rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, mode, &handle, &el);
     if (rc == RC_OK)
         value = element_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
 }
 
-short opt(const MethCtx *ctx, const char *name, std::string &value)
+Rc opt(const MethCtx *ctx, const char *name, std::string &value)
 {
     return option(ctx, name, 2, value);
 }
@@ -85,7 +85,7 @@ short opt(const MethCtx *ctx, const char *name, std::string &value)
 bool has_option(const MethCtx *ctx, const char *name, short mode)
 {
     std::string v;
-    return option(ctx, name, mode, v) == 1;
+    return option(ctx, name, mode, v) == RC_OK;
 }
 
 std::string whole_options(const MethCtx *ctx)
@@ -107,7 +107,7 @@ short reply_code(const MethCtx *ctx)
     return static_cast<short>(v);
 }
 
-short opt_text(const MethCtx *ctx, const char *name, std::string &value)
+Rc opt_text(const MethCtx *ctx, const char *name, std::string &value)
 {
     value.clear();
     if (ctx == nullptr)
@@ -118,7 +118,7 @@ short opt_text(const MethCtx *ctx, const char *name, std::string &value)
 bool on_unless_0(const MethCtx *ctx, const char *name)
 {
     std::string v;
-    return opt(ctx, name, v) != 1 || str_rtrimmed(v) != "0";
+    return opt(ctx, name, v) != RC_OK || str_rtrimmed(v) != "0";
 }
 
 MethCtx *invoking_ctx(const MethCtx *ctx)
@@ -148,7 +148,7 @@ MDscEl *entity_values(FrmObject *object)
 std::string option_value(const MethCtx *ctx, const char *name, short mode)
 {
     std::string v;
-    return option(ctx, name, mode, v) == 1 ? str_rtrimmed(v) : std::string();
+    return option(ctx, name, mode, v) == RC_OK ? str_rtrimmed(v) : std::string();
 }
 
 bool is_list(const FrmObject *object)
@@ -187,8 +187,8 @@ std::string text_value(const MDscEl *dsc, const char *name)
         return str_rtrimmed(static_cast<const char *>(v));
     std::vector<char> buf(static_cast<std::size_t>(std::max<int>(dsc[idx].length, 40)) + 2, '\0');
     short status = 0;
-    FBAS_Conv_Value(v, dsc[idx].type, dsc[idx].length, 0, buf.data(), KDT_STR_TYPE, static_cast<short>(buf.size() - 1),
-                    &status);
+    (void)FBAS_Conv_Value(v, dsc[idx].type, dsc[idx].length, 0, buf.data(), KDT_STR_TYPE,
+                          static_cast<short>(buf.size() - 1), &status);
     return str_rtrimmed(buf.data());
 }
 

@@ -13,21 +13,22 @@
 #include <cstdint>
 #include <string>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 struct Array;
 struct MDscEl;
 
 struct GenFrameHooks {
-    short (*close_frame)(FrmFrame *frame, short reply) = nullptr;
-    short (*register_object)(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object,
-                             short trans_mode) = nullptr;
-    short (*unregister_frame)(const FrmFrame *frame) = nullptr;
+    Rc (*close_frame)(FrmFrame *frame, short reply) = nullptr;
+    Rc (*register_object)(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object,
+                          short trans_mode) = nullptr;
+    Rc (*unregister_frame)(const FrmFrame *frame) = nullptr;
 };
 GenFrameHooks &gen_frame_hooks();
 
 // Closes the frame with the reply (the hook, else the frame is marked closed).
-short GEN_CloseFrame(FrmFrame *frame, short reply);
+Rc GEN_CloseFrame(FrmFrame *frame, short reply);
 // The last close without a frame runtime: its frame and reply (tests, dumps).
 struct GenLastClose {
     FrmFrame *frame = nullptr;
@@ -35,7 +36,8 @@ struct GenLastClose {
 };
 GenLastClose &GEN_LastClose();
 // Registers the object a frame shows: 1 registered, 2 another frame shows it.
-[[nodiscard]] short GEN_RegisterObject(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object, short trans_mode);
+[[nodiscard]] Rc GEN_RegisterObject(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object,
+                                    short trans_mode);
 // Takes a frame that goes without the frame runtime out of the registry.
 void GEN_UnregisterFrame(const FrmFrame *frame);
 
@@ -44,11 +46,11 @@ namespace gen {
 // Option name as text. mode 0: the option text only; 1: the PARAM entity of
 // the client data only; 2: the option text, then PARAM. 1 found, 5 absent,
 // 3 syntax error (reported by the reader).
-short option(const MethCtx *ctx, const char *name, short mode, std::string &value);
+Rc option(const MethCtx *ctx, const char *name, short mode, std::string &value);
 // Option of the option text, then the client data's PARAM (mode 2).
-short opt(const MethCtx *ctx, const char *name, std::string &value);
+Rc opt(const MethCtx *ctx, const char *name, std::string &value);
 // Option of the option text only, its text as written.
-[[nodiscard]] short opt_text(const MethCtx *ctx, const char *name, std::string &value);
+[[nodiscard]] Rc opt_text(const MethCtx *ctx, const char *name, std::string &value);
 // 1 when the option is present (any value) in the given mode.
 bool has_option(const MethCtx *ctx, const char *name, short mode);
 // On when absent or anything but "0" (option text, then PARAM).

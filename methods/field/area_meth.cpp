@@ -18,7 +18,7 @@
 
 namespace {
 
-[[nodiscard]] short count_where(const char *column, const std::string &area, long &count)
+[[nodiscard]] Rc count_where(const char *column, const std::string &area, long &count)
 {
     MDscOwner where;
     if (MDscAddEl(&where.d, 1, column, KDT_STR_TYPE, static_cast<short>(area.size() + 1), 0, area.c_str()) != RC_OK)
@@ -29,20 +29,20 @@ namespace {
 
 } // namespace
 
-short METH_AreaCheckDelete(MethCtx *ctx, uint16_t)
+Rc METH_AreaCheckDelete(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_AreaCheckDelete");
     std::string area;
-    if (gen::opt(ctx, "AREA_KEY", area) != 1 || gen::blank(area.c_str()))
+    if (gen::opt(ctx, "AREA_KEY", area) != RC_OK || gen::blank(area.c_str()))
         return RC_NOT_FOUND;
     area = str_rtrimmed(area.c_str());
     long held = 0, from = 0;
-    short rc = count_where("AREA_KEY", area, held);
+    Rc rc = count_where("AREA_KEY", area, held);
     if (rc != RC_OK || held > 0)
-        return rc == RC_NOT_FOUND ? 1 : rc;
+        return rc == RC_NOT_FOUND ? RC_OK : rc;
     rc = count_where("ORIG_AREA_KEY", area, from);
     if (rc != RC_OK || from == 0)
-        return rc == RC_NOT_FOUND ? 1 : rc;
+        return rc == RC_NOT_FOUND ? RC_OK : rc;
     char working[129] = "";
     if (STUP_GetValue("WORKING_AREA", working, KDT_STR_TYPE, sizeof working, "DATASET") != RC_OK)
         return RC_FAILED;
@@ -54,5 +54,5 @@ short METH_AreaCheckDelete(MethCtx *ctx, uint16_t)
             RC_OK)
         return RC_FAILED;
     rc = ETRN_UpdateObj("DATASET", 0, key.d, values.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }

@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // AREA_KEY (option or PARAM; 5 without it). An area that still holds
 // datasets is left alone (1); otherwise every dataset whose ORIG_AREA_KEY
 // is the area gets the DATASET setup value WORKING_AREA instead.
-[[nodiscard]] short METH_AreaCheckDelete(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_AreaCheckDelete(MethCtx *ctx, uint16_t group);

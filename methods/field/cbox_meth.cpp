@@ -37,7 +37,7 @@ Array *one_column(const char *name, short type, short length)
     if (MDscAddEl(&layout.d, 1, name, type, length, 0, nullptr) != RC_OK)
         return nullptr;
     Array *a = nullptr;
-    return ArrayCreateAdv(&a, layout.d, 0, 1, nullptr, 16, 0) == 1 ? a : nullptr;
+    return ArrayCreateAdv(&a, layout.d, 0, 1, nullptr, 16, 0) == RC_OK ? a : nullptr;
 }
 
 bool add_pair(Array *values, Array *texts, int16_t id, const std::string &text)
@@ -51,7 +51,7 @@ bool add_pair(Array *values, Array *texts, int16_t id, const std::string &text)
 
 } // namespace
 
-short CMTH_UDTP_ArrayLoad(MethCtx *ctx)
+Rc CMTH_UDTP_ArrayLoad(MethCtx *ctx)
 {
     TraceScope trace("CMTH_UDTP_ArrayLoad");
     FrmField *f = ctx != nullptr ? ctx->field : nullptr;
@@ -104,7 +104,7 @@ short CMTH_UDTP_ArrayLoad(MethCtx *ctx)
     return RC_OK;
 }
 
-short CMTH_Refr_LoadIdentsToArray(MethCtx *ctx)
+Rc CMTH_Refr_LoadIdentsToArray(MethCtx *ctx)
 {
     TraceScope trace("CMTH_Refr_LoadIdentsToArray");
     constexpr const char *area = "References Load";
@@ -129,8 +129,8 @@ short CMTH_Refr_LoadIdentsToArray(MethCtx *ctx)
         (ident.d[0].type != KDT_STR_TYPE && ident.d[0].type != KDT_SQL_TYPE && ident.d[0].type != KDT_VARCHAR_TYPE))
         return mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", area, 1, target.c_str());
     Array *rows = nullptr;
-    const short rc = ETRN_SelectFromClass(target.c_str(), nullptr, ident.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 64, 0,
-                                          nullptr, 64, nullptr, 0);
+    const Rc rc = ETRN_SelectFromClass(target.c_str(), nullptr, ident.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 64, 0,
+                                       nullptr, 64, nullptr, 0);
     ArrayOwner found{rows};
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
@@ -138,7 +138,7 @@ short CMTH_Refr_LoadIdentsToArray(MethCtx *ctx)
     if (texts.a == nullptr)
         return RC_FAILED;
     for (int32_t r = 0; rows != nullptr && r < rows->row_count; ++r) {
-        if (ArrayMDscToRow(rows, r) != 1)
+        if (ArrayMDscToRow(rows, r) != RC_OK)
             return RC_FAILED;
         const MDscEl *row = ArrayGetMDsc(rows);
         const std::string key = row[0].value != nullptr ? str_rtrimmed(static_cast<const char *>(row[0].value)) : "";
@@ -156,7 +156,7 @@ short CMTH_Refr_LoadIdentsToArray(MethCtx *ctx)
     return RC_OK;
 }
 
-short METH_Fld_FillCBox(MethCtx *ctx, uint16_t)
+Rc METH_Fld_FillCBox(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fld_FillCBox");
     FrmField *f = ctx != nullptr ? ctx->field : nullptr;
@@ -174,13 +174,13 @@ short METH_Fld_FillCBox(MethCtx *ctx, uint16_t)
         ArrayFree(f->values1, 1);
         f->values1 = nullptr;
     }
-    const short rc = loader(ctx);
+    const Rc rc = loader(ctx);
     if (rc != RC_OK)
         return rc;
-    return f->data_widget != nullptr ? FRM_Fld_CBoxLoad(f) : 1;
+    return f->data_widget != nullptr ? FRM_Fld_CBoxLoad(f) : RC_OK;
 }
 
-short CBOX_RegisterLoaders()
+Rc CBOX_RegisterLoaders()
 {
     if (METH_RegisterNotUnified("UDTP_ArrayLoad", reinterpret_cast<void *>(&CMTH_UDTP_ArrayLoad)) != RC_OK)
         return RC_FAILED;

@@ -9,15 +9,16 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-using CBoxLoader = short (*)(MethCtx *ctx);
+using CBoxLoader = Rc (*)(MethCtx *ctx);
 
-[[nodiscard]] short CMTH_UDTP_ArrayLoad(MethCtx *ctx);
+[[nodiscard]] Rc CMTH_UDTP_ArrayLoad(MethCtx *ctx);
 // "CBoxReferences": the keys of every object of the class the field's
 // attribute refers to, as the display list (a class with one text key only:
 // E-0226-COMM-IS_NOT_IMPLEMENTED otherwise).
-[[nodiscard]] short CMTH_Refr_LoadIdentsToArray(MethCtx *ctx);
-[[nodiscard]] short METH_Fld_FillCBox(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc CMTH_Refr_LoadIdentsToArray(MethCtx *ctx);
+[[nodiscard]] Rc METH_Fld_FillCBox(MethCtx *ctx, uint16_t group);
 // Puts the loaders into the second method table.
-[[nodiscard]] short CBOX_RegisterLoaders();
+[[nodiscard]] Rc CBOX_RegisterLoaders();

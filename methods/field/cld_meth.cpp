@@ -40,13 +40,13 @@ MethCtx *inv_or_self(MethCtx *ctx)
 std::string entity_name(const MethCtx *ctx, const char *option)
 {
     std::string v;
-    if (gen::opt(ctx, option, v) != 1 || gen::blank(v.c_str()))
+    if (gen::opt(ctx, option, v) != RC_OK || gen::blank(v.c_str()))
         return "PARAM";
     return str_uppered(str_rtrimmed(v.c_str()));
 }
 
 // Empty or zero values for the named elements of a panel (all when none named).
-[[nodiscard]] short reset_values(MethCtx *ctx, bool zero)
+[[nodiscard]] Rc reset_values(MethCtx *ctx, bool zero)
 {
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", "Generic Methods");
     if (o == nullptr || !frm_kind_is_value_panel(o->kind))
@@ -55,7 +55,7 @@ std::string entity_name(const MethCtx *ctx, const char *option)
     if (d == nullptr)
         return RC_FAILED;
     std::string names;
-    const bool all = gen::opt(ctx, "FRM_FLD", names) != 1 || gen::blank(names.c_str());
+    const bool all = gen::opt(ctx, "FRM_FLD", names) != RC_OK || gen::blank(names.c_str());
     for (short i = frm_service_count(o); d[i].name != nullptr; ++i) {
         if (!all) {
             std::istringstream words(names);
@@ -76,13 +76,13 @@ std::string entity_name(const MethCtx *ctx, const char *option)
 
 } // namespace
 
-short MTHD_AddToCLD(MethCtx *ctx, uint16_t)
+Rc MTHD_AddToCLD(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("MTHD_AddToCLD");
     std::string pairs, ext;
-    if (gen::opt(ctx, "ADD_VAL", pairs) != 1 && gen::opt(inv_or_self(ctx), "ADD_VAL", pairs) != 1)
+    if (gen::opt(ctx, "ADD_VAL", pairs) != RC_OK && gen::opt(inv_or_self(ctx), "ADD_VAL", pairs) != RC_OK)
         return RC_OK;
-    if (gen::opt(ctx, "EXT", ext) == 1) {
+    if (gen::opt(ctx, "EXT", ext) == RC_OK) {
         std::string joined, part;
         std::istringstream parts(pairs);
         while (std::getline(parts, part, ','))
@@ -92,16 +92,16 @@ short MTHD_AddToCLD(MethCtx *ctx, uint16_t)
     return DCOM_GEN_AnalizeParam(pairs.c_str(), ctx->cld, entity_name(ctx, "CLD_OBJ").c_str());
 }
 
-short MTHD_DelFromCLD(MethCtx *ctx, uint16_t)
+Rc MTHD_DelFromCLD(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("MTHD_DelFromCLD");
     std::string v, element;
-    MethCtx *c = gen::opt(ctx, "PARENT", v) == 1 ? inv_or_self(ctx) : ctx;
-    gen::opt(ctx, "DESCR_NAME", element);
+    MethCtx *c = gen::opt(ctx, "PARENT", v) == RC_OK ? inv_or_self(ctx) : ctx;
+    (void)gen::opt(ctx, "DESCR_NAME", element);
     return DCOM_GEN_DeleteParam(str_rtrimmed(element.c_str()).c_str(), c->cld, entity_name(ctx, "OBJ_NAME").c_str());
 }
 
-short METH_ParmsIntoCLD(MethCtx *ctx, uint16_t)
+Rc METH_ParmsIntoCLD(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ParmsIntoCLD");
     constexpr const char *kArea = "METH_ParmsIntoCLD";
@@ -110,7 +110,7 @@ short METH_ParmsIntoCLD(MethCtx *ctx, uint16_t)
         return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", kArea, 1, "PRMSTOCLD");
     if (gen::blank(names.c_str()))
         return mess_report("E-0264-COMM-OBLIG_PAR_EMPTY", kArea, 1, "PRMSTOCLD");
-    const short has_set = gen::opt_text(ctx, "SETNAME", set_name);
+    const Rc has_set = gen::opt_text(ctx, "SETNAME", set_name);
     if (has_set == RC_OK && gen::blank(set_name.c_str()))
         return mess_report("E-0264-COMM-OBLIG_PAR_EMPTY", kArea, 1, "SETNAME");
     if (has_set != RC_OK)
@@ -137,7 +137,7 @@ short METH_ParmsIntoCLD(MethCtx *ctx, uint16_t)
     return ECOM_GEN_MDscToParam(values.d, ctx->cld, str_uppered(str_rtrimmed(set_name.c_str())).c_str());
 }
 
-short METH_SelectedToCurrent(MethCtx *ctx, uint16_t)
+Rc METH_SelectedToCurrent(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SelectedToCurrent");
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", "Generic Methods");
@@ -153,12 +153,12 @@ short METH_SelectedToCurrent(MethCtx *ctx, uint16_t)
     if (ArraySetCurrent(frm_array_of(o), row) != RC_OK)
         return RC_FAILED;
     std::string v;
-    if (gen::opt(ctx, "MTHD_SET_ROW_ID", v) != 1)
+    if (gen::opt(ctx, "MTHD_SET_ROW_ID", v) != RC_OK)
         ctx->position = static_cast<short>(row);
     return RC_OK;
 }
 
-short METH_ArrSetCurrent(MethCtx *ctx, uint16_t)
+Rc METH_ArrSetCurrent(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ArrSetCurrent");
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", "Generic Methods");
@@ -167,7 +167,7 @@ short METH_ArrSetCurrent(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     std::string v;
     int32_t row = 0;
-    if (gen::opt(ctx, "ROW_NO", v) == 1 && !gen::blank(v.c_str())) {
+    if (gen::opt(ctx, "ROW_NO", v) == RC_OK && !gen::blank(v.c_str())) {
         char *end = nullptr;
         const long n = std::strtol(v.c_str(), &end, 10);
         if (end == v.c_str() || !gen::blank(end) || n < 0 || n > INT32_MAX)
@@ -178,12 +178,12 @@ short METH_ArrSetCurrent(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     if (ArraySetCurrent(a, row) != RC_OK)
         return RC_FAILED;
-    if (gen::opt(ctx, "SELECT", v) == 1 && o->widget != nullptr)
-        FRM_Fro_SelectEl(o, row);
+    if (gen::opt(ctx, "SELECT", v) == RC_OK && o->widget != nullptr)
+        (void)FRM_Fro_SelectEl(o, row);
     return RC_OK;
 }
 
-short METH_SetParentRow(MethCtx *ctx, uint16_t)
+Rc METH_SetParentRow(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SetParentRow");
     MethCtx *inv = gen::invoking_ctx(ctx);
@@ -194,11 +194,11 @@ short METH_SetParentRow(MethCtx *ctx, uint16_t)
     if (ArraySetCurrent(a, a->row_count - 1) != RC_OK)
         return RC_FAILED;
     if (o->widget != nullptr)
-        FRM_Fro_SelectEl(o, a->row_count - 1);
+        (void)FRM_Fro_SelectEl(o, a->row_count - 1);
     return RC_OK;
 }
 
-short METH_AddEmptyRow(MethCtx *ctx, uint16_t)
+Rc METH_AddEmptyRow(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_AddEmptyRow");
     if (ctx == nullptr)
@@ -231,19 +231,19 @@ short METH_AddEmptyRow(MethCtx *ctx, uint16_t)
     return FRM_Tbl_AddRow(o, row.d, 0, 0, o->widget != nullptr ? 1 : 0);
 }
 
-short METH_SetNullValue(MethCtx *ctx, uint16_t)
+Rc METH_SetNullValue(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SetNullValue");
     return reset_values(ctx, false);
 }
 
-short METH_SetZeroValue(MethCtx *ctx, uint16_t)
+Rc METH_SetZeroValue(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SetZeroValue");
     return reset_values(ctx, true);
 }
 
-short METH_Inf_InitPnl(MethCtx *ctx, uint16_t)
+Rc METH_Inf_InitPnl(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Inf_InitPnl");
     if (ctx == nullptr || ctx->target == nullptr)
@@ -253,7 +253,7 @@ short METH_Inf_InitPnl(MethCtx *ctx, uint16_t)
     return fld::put_value(ctx->target, -1, "INFO", KDT_STR_TYPE, static_cast<short>(std::strlen(id) + 1), id, 1);
 }
 
-short METH_GEN_MessageControl(MethCtx *ctx, uint16_t)
+Rc METH_GEN_MessageControl(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_GEN_MessageControl");
     namespace fs = std::filesystem;
@@ -281,18 +281,18 @@ short METH_GEN_MessageControl(MethCtx *ctx, uint16_t)
         }
     }
     if (gen::opt_text(ctx, "END", v) == RC_OK)
-        MESS_ExitBuffering();
+        (void)MESS_ExitBuffering();
     std::string buff, disp;
     const bool b = gen::opt_text(ctx, "BUFF", buff) == RC_OK, d = gen::opt_text(ctx, "DISP", disp) == RC_OK;
     if (b || d)
-        return static_cast<short>(MESS_SetBuffering(buff.c_str(), disp.c_str()));
+        return MESS_SetBuffering(buff.c_str(), disp.c_str());
     return RC_OK;
 }
 
 namespace {
 
 // Replaces the object of that name in the target client data by a copy of source.
-[[nodiscard]] short copy_whole(Set *target, DataObj *source, const std::string &name)
+[[nodiscard]] Rc copy_whole(Set *target, DataObj *source, const std::string &name)
 {
     if (target == nullptr)
         return RC_FAILED;
@@ -306,7 +306,7 @@ namespace {
     std::snprintf(copy->name, sizeof copy->name, "%s", name.c_str());
     while (SetGetAddressByName(target, name.c_str()) != nullptr)
         SetDelElByName(target, name.c_str());
-    if (SetAddEl(target, copy, 1) != 1) {
+    if (SetAddEl(target, copy, 1) != RC_OK) {
         copy->kind == OBJ_SET ? SetFree(static_cast<Set *>(copy), 1) : ArrayFree(static_cast<Array *>(copy), 1);
         return RC_FAILED;
     }
@@ -315,7 +315,7 @@ namespace {
 
 } // namespace
 
-short METH_CD_ParToSon(MethCtx *ctx, uint16_t)
+Rc METH_CD_ParToSon(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CD_ParToSon");
     if (ctx == nullptr)
@@ -327,15 +327,15 @@ short METH_CD_ParToSon(MethCtx *ctx, uint16_t)
     if (grand == nullptr)
         grand = inv;
     std::string v, prnt = "PARAM", son;
-    const bool opposite = gen::opt(ctx, "OPPOSITE", v) == 1;
-    if (gen::opt(ctx, "PRNT", v) == 1 && !gen::blank(v.c_str()))
+    const bool opposite = gen::opt(ctx, "OPPOSITE", v) == RC_OK;
+    if (gen::opt(ctx, "PRNT", v) == RC_OK && !gen::blank(v.c_str()))
         prnt = str_uppered(str_rtrimmed(v.c_str()));
-    const bool has_son = gen::opt(ctx, "SON", v) == 1 && !gen::blank(v.c_str());
+    const bool has_son = gen::opt(ctx, "SON", v) == RC_OK && !gen::blank(v.c_str());
     if (has_son)
         son = str_uppered(str_rtrimmed(v.c_str()));
     auto here_or_invoking = [&](const char *name) {
         std::string value;
-        return gen::opt(ctx, name, value) == 1 || gen::opt(inv, name, value) == 1;
+        return gen::opt(ctx, name, value) == RC_OK || gen::opt(inv, name, value) == RC_OK;
     };
     const bool invoke = here_or_invoking("INVOKE"), with_options = here_or_invoking("OPT");
 
@@ -355,12 +355,12 @@ short METH_CD_ParToSon(MethCtx *ctx, uint16_t)
         return ECOM_GEN_MDscToParam(values, inv->cld, prnt.c_str());
     if (son != "PRNT") {
         const std::string target = has_son ? son : "PARAM";
-        short rc = ECOM_GEN_MDscToParam(values, ctx->cld, target.c_str());
+        Rc rc = ECOM_GEN_MDscToParam(values, ctx->cld, target.c_str());
         if (rc == RC_OK && with_options && inv->options != nullptr && !gen::blank(inv->options))
             rc = DCOM_GEN_AnalizeParam(inv->options, ctx->cld, target.c_str());
         return rc;
     }
-    short rc = ECOM_GEN_MDscToParam(values, ctx->cld, "PARAM");
+    Rc rc = ECOM_GEN_MDscToParam(values, ctx->cld, "PARAM");
     if (rc == RC_OK && inv->cld != ctx->cld)
         rc = ECOM_GEN_MDscToParam(values, inv->cld, "PARAM");
     if (rc == RC_OK && with_options && inv->options != nullptr && !gen::blank(inv->options))

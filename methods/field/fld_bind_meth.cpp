@@ -16,7 +16,7 @@
 #include "meta/catalogue/dictionary.h"
 #include "methods/common/gen_util.h"
 
-short METH_ChgFldInterName(MethCtx *ctx, uint16_t)
+Rc METH_ChgFldInterName(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ChgFldInterName");
     constexpr const char *area = "METH_ChgFldInterName";
@@ -24,12 +24,12 @@ short METH_ChgFldInterName(MethCtx *ctx, uint16_t)
     if (o == nullptr)
         return RC_FAILED;
     std::string cls, attrs;
-    if (gen::opt(ctx, "CLASS", cls) != 1 || gen::blank(cls.c_str()))
+    if (gen::opt(ctx, "CLASS", cls) != RC_OK || gen::blank(cls.c_str()))
         cls = ctx->class_name != nullptr ? ctx->class_name : "";
     cls = str_uppered(str_rtrimmed(cls.c_str()));
-    gen::opt(ctx, "ATTR", attrs);
+    (void)gen::opt(ctx, "ATTR", attrs);
     std::istringstream words(attrs);
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     bool any = false;
     for (std::string pair; words >> pair;) {
         any = true;
@@ -60,21 +60,21 @@ short METH_ChgFldInterName(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short METH_Fld_FileWin(MethCtx *ctx, uint16_t)
+Rc METH_Fld_FileWin(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fld_FileWin");
     FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
     if (o == nullptr || !frm_kind_is_value_panel(o->kind))
         return RC_FAILED;
     std::string v, label, start = "AREA_NAME", focus;
-    const short file_mode = gen::opt(ctx, "FILE", v) == 1 && str_rtrimmed(v.c_str()) == "1" ? 1 : 0;
-    const short full_path = gen::opt(ctx, "FULL_PATH", v) == 1 ? 1 : 0;
+    const short file_mode = gen::opt(ctx, "FILE", v) == RC_OK && str_rtrimmed(v.c_str()) == "1" ? 1 : 0;
+    const short full_path = gen::opt(ctx, "FULL_PATH", v) == RC_OK ? 1 : 0;
     short case_mode = 0;
-    if (gen::opt(ctx, "CASE", v) == 1)
+    if (gen::opt(ctx, "CASE", v) == RC_OK)
         case_mode = str_rtrimmed(v.c_str()) == "1" ? 1 : str_rtrimmed(v.c_str()) == "2" ? 2 : 0;
-    if (gen::opt(ctx, "LABEL", label) != 1 || gen::blank(label.c_str()))
+    if (gen::opt(ctx, "LABEL", label) != RC_OK || gen::blank(label.c_str()))
         label = file_mode == 1 ? "WinLblFileName" : "WinLblPath";
-    if (gen::opt(ctx, "FRM_FLD", v) == 1 && !gen::blank(v.c_str()))
+    if (gen::opt(ctx, "FRM_FLD", v) == RC_OK && !gen::blank(v.c_str()))
         start = str_uppered(str_rtrimmed(v.c_str()));
     FrmField *f = ctx->field;
     if (gen::opt_text(ctx, "FOC_FLD", focus) == RC_OK && !gen::blank(focus.c_str())) {

@@ -28,7 +28,7 @@ constexpr const char *kArea = "Generic Methods";
 // An option's value cut to at most max characters; false when absent.
 bool required(MethCtx *ctx, const char *name, std::string &value, std::size_t max)
 {
-    if (gen::opt(ctx, name, value) != 1)
+    if (gen::opt(ctx, name, value) != RC_OK)
         return false;
     value = value.substr(0, max);
     return true;
@@ -36,26 +36,26 @@ bool required(MethCtx *ctx, const char *name, std::string &value, std::size_t ma
 
 } // namespace
 
-short METH_ValidByMask(MethCtx *ctx, uint16_t)
+Rc METH_ValidByMask(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ValidByMask");
     if (ctx == nullptr)
         return RC_FAILED;
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", kArea);
     if (o == nullptr)
-        return ctx->target == nullptr ? mess_report("E-0127-COMM-WRONG_FRM_OBJ_ID", kArea, 1, "") : 3;
+        return ctx->target == nullptr ? mess_report("E-0127-COMM-WRONG_FRM_OBJ_ID", kArea, 1, "") : RC_FAILED;
     FrmField *f = ctx->field;
     std::string id;
-    if (gen::opt(ctx, "FRM_FLD", id) == 1 && !gen::blank(id.c_str())) {
+    if (gen::opt(ctx, "FRM_FLD", id) == RC_OK && !gen::blank(id.c_str())) {
         FrmLookupQuiet quiet;
         f = FRM_GetFldByID(str_uppered(str_rtrimmed(id.c_str())).substr(0, 32).c_str(), o);
     }
     if (f == nullptr)
         return mess_report("E-0360-COMM-INCOR_FLD", kArea, 1, id.c_str());
     std::string alp = "0..9A..Za..z", max_len, mask, min, max, real_min;
-    if (gen::opt(ctx, "ALP", alp) != 1 || gen::blank(alp.c_str()))
+    if (gen::opt(ctx, "ALP", alp) != RC_OK || gen::blank(alp.c_str()))
         alp = "0..9A..Za..z";
-    if (gen::opt(ctx, "MAX_LEN", max_len) != 1)
+    if (gen::opt(ctx, "MAX_LEN", max_len) != RC_OK)
         return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", "Validate");
     const long length = std::strtol(max_len.c_str(), nullptr, 10);
     if (length <= 0 || length > MASK_TEXT_LEN)
@@ -64,21 +64,21 @@ short METH_ValidByMask(MethCtx *ctx, uint16_t)
     if (!required(ctx, "MASK", mask, n) || !required(ctx, "MIN", min, n) || !required(ctx, "MAX", max, n))
         return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", "Validate");
     const std::string text = fld::text_of(o, -1, f->id).substr(0, n);
-    const short rc = check_mask_len(static_cast<short>(n), f->cls, f->id, mask.c_str(), alp.c_str(), min.c_str(),
-                                    max.c_str(), text.c_str());
+    const Rc rc = check_mask_len(static_cast<short>(n), f->cls, f->id, mask.c_str(), alp.c_str(), min.c_str(),
+                                 max.c_str(), text.c_str());
     if (rc != RC_OK)
         return rc;
-    if (gen::opt(ctx, "REAL_MIN", real_min) == 1 && text < real_min.substr(0, n))
+    if (gen::opt(ctx, "REAL_MIN", real_min) == RC_OK && text < real_min.substr(0, n))
         return mess_report("E-1040-MASK-LESSMIN", "Validate", 1, text.c_str());
     return RC_OK;
 }
 
-short CheckClassOrKey(MethCtx *ctx, uint16_t)
+Rc CheckClassOrKey(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("CheckClassOrKey");
     constexpr const char *area = "Linked Objects";
     std::string v;
-    if (gen::opt(ctx, "LD_NO_ID", v) != 1) {
+    if (gen::opt(ctx, "LD_NO_ID", v) != RC_OK) {
         mess_report("E-0516-GUI-EMPTY_SAMPLE", area);
         return RC_NOT_FOUND;
     }
@@ -107,20 +107,20 @@ short CheckClassOrKey(MethCtx *ctx, uint16_t)
             return RC_NOT_FOUND;
         }
     }
-    const short rc = db_retrieve(cls, 0, key.d, found.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    const Rc rc = db_retrieve(cls, 0, key.d, found.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc == RC_NOT_FOUND)
         mess_report("S-0418-TRANS-REFERENCENOTFOUND", area, 1, cls);
     return rc;
 }
 
-short METH_ChangeLocSize(MethCtx *ctx, uint16_t)
+Rc METH_ChangeLocSize(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ChangeLocSize");
     if (ctx == nullptr || ctx->frame == nullptr)
         return RC_FAILED;
     std::string part;
     short *x = nullptr, *y = nullptr, *w = nullptr, *h = nullptr;
-    if (gen::opt(ctx, "PART", part) == 1 && str_uppered(str_rtrimmed(part.c_str())) == "FRAME") {
+    if (gen::opt(ctx, "PART", part) == RC_OK && str_uppered(str_rtrimmed(part.c_str())) == "FRAME") {
         FrmFrame *f = ctx->frame;
         x = &f->x, y = &f->y, w = &f->x_size, h = &f->y_size;
     } else {
@@ -135,7 +135,7 @@ short METH_ChangeLocSize(MethCtx *ctx, uint16_t)
     } parts[] = {{"X_LOCATION", x}, {"Y_LOCATION", y}, {"X_SIZE", w}, {"Y_SIZE", h}};
     for (const auto &p : parts) {
         std::string v;
-        if (gen::opt(ctx, p.option, v) != 1 || gen::blank(v.c_str()))
+        if (gen::opt(ctx, p.option, v) != RC_OK || gen::blank(v.c_str()))
             continue;
         char *end = nullptr;
         const long n = std::strtol(v.c_str(), &end, 10);

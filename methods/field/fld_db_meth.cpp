@@ -102,45 +102,46 @@ bool parse_where(const std::string &text, const std::string &alias, const MDscEl
 }
 
 // Class, layout and the key of the condition; 3 refused (reported).
-[[nodiscard]] short prepare(MethCtx *ctx, std::string &cls, MDscOwner &layout, MDscOwner &key)
+[[nodiscard]] Rc prepare(MethCtx *ctx, std::string &cls, MDscOwner &layout, MDscOwner &key)
 {
     std::string v, alias, where;
-    cls = gen::opt(ctx, "CLASS_ID", v) == 1 && !gen::blank(v.c_str()) ? str_rtrimmed(v.c_str())
-        : ctx->class_name != nullptr                                  ? str_rtrimmed(ctx->class_name)
-                                                                      : "";
+    cls = gen::opt(ctx, "CLASS_ID", v) == RC_OK && !gen::blank(v.c_str()) ? str_rtrimmed(v.c_str())
+        : ctx->class_name != nullptr                                      ? str_rtrimmed(ctx->class_name)
+                                                                          : "";
     ClassCtlgRec *rec = nullptr;
     if (cls.empty() || cls.size() > 32 || get_class(cls.c_str(), &rec) != RC_OK)
         return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kArea);
     if (MDscCreateDBObj(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 0, cls.c_str()) != RC_OK)
         return RC_FAILED;
-    gen::opt(ctx, "ALIAS", alias);
+    (void)gen::opt(ctx, "ALIAS", alias);
     alias = str_rtrimmed(alias.c_str());
-    if (gen::opt(ctx, "WHERE", where) == 1 && !gen::blank(where.c_str()) && !parse_where(where, alias, layout.d, key))
+    if (gen::opt(ctx, "WHERE", where) == RC_OK && !gen::blank(where.c_str()) &&
+        !parse_where(where, alias, layout.d, key))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, ctx->method_id, "WHERE");
     return RC_OK;
 }
 
 } // namespace
 
-short METH_GEN_DBCount(MethCtx *ctx, uint16_t)
+Rc METH_GEN_DBCount(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_GEN_DBCount");
     std::string cls;
     MDscOwner layout, key, one;
     if (prepare(ctx, cls, layout, key) != RC_OK)
         return RC_FAILED;
-    if (MDscCreateMDsc(&one.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, layout.d) != 1)
+    if (MDscCreateMDsc(&one.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, layout.d) != RC_OK)
         return RC_FAILED;
     Array *rows = nullptr;
-    const short rc = ETRN_SelectFromClass(cls.c_str(), key.d, one.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 16, 0, nullptr,
-                                          16, nullptr, 0);
+    const Rc rc = ETRN_SelectFromClass(cls.c_str(), key.d, one.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 16, 0, nullptr, 16,
+                                       nullptr, 0);
     ArrayOwner owner{rows};
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     return rows != nullptr && rows->row_count > 0 ? RC_OK : RC_FAILED;
 }
 
-short METH_GenFldByMax(MethCtx *ctx, uint16_t)
+Rc METH_GenFldByMax(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_GenFldByMax");
     std::string cls;
@@ -149,7 +150,7 @@ short METH_GenFldByMax(MethCtx *ctx, uint16_t)
     if (o == nullptr)
         return RC_FAILED;
     std::string id;
-    if (gen::opt(ctx, "FRM_FLD", id) != 1 || gen::blank(id.c_str()))
+    if (gen::opt(ctx, "FRM_FLD", id) != RC_OK || gen::blank(id.c_str()))
         return RC_FAILED;
     FrmField *f = nullptr;
     {
@@ -168,8 +169,8 @@ short METH_GenFldByMax(MethCtx *ctx, uint16_t)
     if (MDscAddEl(&select.d, 1, layout.d[col].name, layout.d[col].type, layout.d[col].length, 0, nullptr) != RC_OK)
         return RC_FAILED;
     Array *rows = nullptr;
-    const short rc = ETRN_SelectFromClass(cls.c_str(), key.d, select.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 64, 0,
-                                          nullptr, 64, nullptr, 0);
+    const Rc rc = ETRN_SelectFromClass(cls.c_str(), key.d, select.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 64, 0, nullptr,
+                                       64, nullptr, 0);
     ArrayOwner owner{rows};
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
@@ -203,7 +204,7 @@ short METH_GenFldByMax(MethCtx *ctx, uint16_t)
     if (!any)
         return RC_FAILED;
     std::string v;
-    if (gen::opt(ctx, "ADD_1", v) == 1) {
+    if (gen::opt(ctx, "ADD_1", v) == RC_OK) {
         const long n = std::strtol(best_text.c_str(), nullptr, 10) + 1;
         best_text = std::to_string(n);
     }

@@ -11,7 +11,8 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short METH_GenFldByMax(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_GEN_DBCount(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_GenFldByMax(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_GEN_DBCount(MethCtx *ctx, uint16_t group);

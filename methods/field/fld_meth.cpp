@@ -158,7 +158,7 @@ bool calc(const char *&p, double &out, int depth)
 
 } // namespace
 
-short CalcString(const char *text, double *result)
+Rc CalcString(const char *text, double *result)
 {
     if (text == nullptr || result == nullptr)
         return RC_FAILED;
@@ -173,22 +173,22 @@ short CalcString(const char *text, double *result)
     return RC_OK;
 }
 
-short METH_CalculateFieldValue(MethCtx *ctx, uint16_t)
+Rc METH_CalculateFieldValue(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CalculateFieldValue");
     std::string expression, field;
-    if (gen::opt(ctx, "EXPRESSION", expression) != 1 || gen::blank(expression.c_str()))
+    if (gen::opt(ctx, "EXPRESSION", expression) != RC_OK || gen::blank(expression.c_str()))
         return RC_OK;
     double value = 0;
     if (CalcString((expression + ")").c_str(), &value) != RC_OK)
         return RC_OK;
-    if (gen::opt(ctx, "TRG_FIELD", field) != 1 || ctx->target == nullptr)
+    if (gen::opt(ctx, "TRG_FIELD", field) != RC_OK || ctx->target == nullptr)
         return RC_OK;
     return fld::put_value(ctx->target, -1, str_rtrimmed(field.c_str()).c_str(), KDT_DOUBLE_TYPE, sizeof value, &value,
                           1);
 }
 
-short METH_ConvertLongTime(MethCtx *ctx, uint16_t)
+Rc METH_ConvertLongTime(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ConvertLongTime");
     constexpr const char *kArea = "Generic Methods";
@@ -196,9 +196,9 @@ short METH_ConvertLongTime(MethCtx *ctx, uint16_t)
     if (o == nullptr)
         return RC_FAILED;
     std::string source, target;
-    if (gen::opt(ctx, "LONG_TIME", source) != 1 || gen::blank(source.c_str()))
+    if (gen::opt(ctx, "LONG_TIME", source) != RC_OK || gen::blank(source.c_str()))
         return mess_report("W-3115-COMM-OPT_PARAM_NOT_DEF", kArea, 1, "LONG_TIME");
-    if (gen::opt(ctx, "TIME_FLD", target) != 1 || gen::blank(target.c_str()))
+    if (gen::opt(ctx, "TIME_FLD", target) != RC_OK || gen::blank(target.c_str()))
         return mess_report("W-3115-COMM-OPT_PARAM_NOT_DEF", kArea, 1, "TIME_FLD");
     source = str_uppered(str_rtrimmed(source.c_str()));
     target = str_uppered(str_rtrimmed(target.c_str()));
@@ -220,15 +220,15 @@ short METH_ConvertLongTime(MethCtx *ctx, uint16_t)
             return RC_FAILED;
         const int16_t short_time =
             long_time == KDT_EMPTY_LONG ? KDT_EMPTY_SHORT : static_cast<int16_t>(long_time / 100);
-        const short rc =
+        const Rc rc =
             fld::put_value(o, table ? r : -1, target.c_str(), KDT_SHORT_TYPE, sizeof short_time, &short_time, 0);
         if (rc != RC_OK)
             return rc;
     }
-    return o->widget != nullptr ? FRM_Fro_Refresh(o) : 1;
+    return o->widget != nullptr ? FRM_Fro_Refresh(o) : RC_OK;
 }
 
-short METH_current_dir(MethCtx *ctx, uint16_t)
+Rc METH_current_dir(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_current_dir");
     if (ctx == nullptr || ctx->frame == nullptr)
@@ -238,7 +238,7 @@ short METH_current_dir(MethCtx *ctx, uint16_t)
     if (o == nullptr)
         return RC_FAILED;
     std::string field;
-    if (gen::opt(ctx, "FRM_FLD", field) != 1 || gen::blank(field.c_str()))
+    if (gen::opt(ctx, "FRM_FLD", field) != RC_OK || gen::blank(field.c_str()))
         return RC_NOT_FOUND;
     field = str_uppered(str_rtrimmed(field.c_str()));
     const std::string path = fld::text_of(o, 0, field.c_str());
@@ -251,11 +251,11 @@ short METH_current_dir(MethCtx *ctx, uint16_t)
                           static_cast<short>(std::strlen(buffer) + 1), buffer, 1);
 }
 
-short METH_TruncateTable(MethCtx *ctx, uint16_t)
+Rc METH_TruncateTable(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_TruncateTable");
     std::string table;
-    if (gen::opt(ctx, "TABLE", table) != 1 || gen::blank(table.c_str()))
+    if (gen::opt(ctx, "TABLE", table) != RC_OK || gen::blank(table.c_str()))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "Methods", 2, "TruncateTbl", "TABLE");
     table = str_uppered(str_rtrimmed(table.c_str()));
     ClassCtlgRec *rec = nullptr;
@@ -264,7 +264,7 @@ short METH_TruncateTable(MethCtx *ctx, uint16_t)
     return DCOM_Truncate_Table(table.c_str());
 }
 
-short METH_ObjectToInterface(MethCtx *ctx, uint16_t)
+Rc METH_ObjectToInterface(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ObjectToInterface");
     constexpr const char *kArea = "DownloadToInteface";
@@ -277,7 +277,7 @@ short METH_ObjectToInterface(MethCtx *ctx, uint16_t)
     if (o->internal == nullptr || (!table && FRM_Fro_GetElNum(o) != 1))
         return RC_FAILED;
     std::string value;
-    const bool all_rows = table && gen::opt(ctx, "ALL_ROWS", value) == 1;
+    const bool all_rows = table && gen::opt(ctx, "ALL_ROWS", value) == RC_OK;
 
     // The records: every row, the first selected row, or the panel.
     std::vector<int32_t> rows;
@@ -294,12 +294,12 @@ short METH_ObjectToInterface(MethCtx *ctx, uint16_t)
     }
 
     char name[INTRF_NAME_MAX + 1] = "";
-    if (gen::opt(ctx, "FILE", value) == 1 && !gen::blank(value.c_str()))
+    if (gen::opt(ctx, "FILE", value) == RC_OK && !gen::blank(value.c_str()))
         std::snprintf(name, sizeof name, "%s", str_rtrimmed(value.c_str()).c_str());
     else
         get_intrf_name(name);
     std::string path = name;
-    if (gen::opt(ctx, "USER_EXT", value) == 1) {
+    if (gen::opt(ctx, "USER_EXT", value) == RC_OK) {
         const char *user = GetCurrentUser();
         path += "_" + str_rtrimmed(user != nullptr ? user : "");
     }
@@ -310,7 +310,7 @@ short METH_ObjectToInterface(MethCtx *ctx, uint16_t)
 
     const short saved = FLST_GetFileFormat();
     FLST_SwitchFileFormat(2);
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     {
         MDscOwner head;
         const char *project = GetCurrentProject();
@@ -321,33 +321,34 @@ short METH_ObjectToInterface(MethCtx *ctx, uint16_t)
         if (rc == RC_OK && user != nullptr && *user)
             rc = MDscAddEl(&head.d, 1, "USER_NAME", KDT_STR_TYPE, static_cast<short>(std::strlen(user) + 1), 0, user);
         if (rc == RC_OK && head.d != nullptr)
-            rc = FLST_PutString(file, head.d, nullptr, nullptr) == 1 ? 1 : 3;
+            rc = FLST_PutString(file, head.d, nullptr, nullptr) == RC_OK ? RC_OK : RC_FAILED;
     }
     const bool complex = FRM_IsClAliasesUsed(o) == 1;
     for (int32_t r : rows) {
         if (rc != RC_OK)
             break;
         MDscOwner full, plain;
-        rc = FRM_Fro_UnloadEl(o, r, &full.d) == RC_OK && full.d != nullptr ? 1 : 3;
+        rc = FRM_Fro_UnloadEl(o, r, &full.d) == RC_OK && full.d != nullptr ? RC_OK : RC_FAILED;
         if (rc == RC_OK && complex)
             rc = FRM_ChangeNamesToComplex(full.d, 1, nullptr, o);
         if (rc == RC_OK)
-            rc = FRM_MDscCreateWithoutServ(&plain.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, full.d) == RC_OK ? 1
-                                                                                                                    : 3;
+            rc = FRM_MDscCreateWithoutServ(&plain.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, full.d) == RC_OK
+                ? RC_OK
+                : RC_FAILED;
         if (rc == RC_OK)
-            rc = FLST_PutString(file, plain.d, nullptr, nullptr) == 1 ? 1 : 3;
+            rc = FLST_PutString(file, plain.d, nullptr, nullptr) == RC_OK ? RC_OK : RC_FAILED;
         if (rc == RC_OK && all_rows)
-            rc = FLST_PutEmpty(file) == 1 ? 1 : 3;
+            rc = FLST_PutEmpty(file) == RC_OK ? RC_OK : RC_FAILED;
     }
     if (rc == RC_OK)
-        rc = FLST_PutEmpty(file) == 1 ? 1 : 3;
+        rc = FLST_PutEmpty(file) == RC_OK ? RC_OK : RC_FAILED;
     FLST_SwitchFileFormat(saved);
     if (std::fclose(file) != 0 && rc == RC_OK)
         rc = RC_FAILED;
     if (rc != RC_OK)
         return rc;
 
-    if (gen::opt(ctx, "CLOSE", value) == 1 && str_rtrimmed(value.c_str()) == "1")
+    if (gen::opt(ctx, "CLOSE", value) == RC_OK && str_rtrimmed(value.c_str()) == "1")
         return GEN_CloseFrame(ctx->frame, 1);
     return RC_OK;
 }
@@ -384,7 +385,7 @@ long decimal_option(const MethCtx *ctx, const char *name)
 
 } // namespace
 
-short METH_ComposeFields(MethCtx *ctx, uint16_t)
+Rc METH_ComposeFields(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ComposeFields");
     constexpr const char *kArea = "Compose Fields";

@@ -9,16 +9,17 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // Evaluates an expression of the calculator (see fld_meth.cpp): strictly left
 // to right, ended by ")". 1 with *result, 3 for a syntax error (no message).
-[[nodiscard]] short CalcString(const char *text, double *result);
+[[nodiscard]] Rc CalcString(const char *text, double *result);
 
-[[nodiscard]] short METH_CalculateFieldValue(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_ConvertLongTime(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_current_dir(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_ObjectToInterface(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_TruncateTable(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CalculateFieldValue(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_ConvertLongTime(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_current_dir(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_ObjectToInterface(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_TruncateTable(MethCtx *ctx, uint16_t group);
 // A text field of a panel built from parts of source fields (S_COL, LEN).
-[[nodiscard]] short METH_ComposeFields(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_ComposeFields(MethCtx *ctx, uint16_t group);

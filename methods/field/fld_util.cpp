@@ -25,7 +25,7 @@ FrmObject *frame_object(const MethCtx *ctx, const char *option, const char *area
     if (ctx == nullptr)
         return nullptr;
     std::string name;
-    if (gen::opt(ctx, option, name) != 1 || gen::blank(name.c_str()))
+    if (gen::opt(ctx, option, name) != RC_OK || gen::blank(name.c_str()))
         return ctx->target;
     name = str_rtrimmed(name.c_str());
     FrmObject *o = nullptr;
@@ -39,8 +39,7 @@ FrmObject *frame_object(const MethCtx *ctx, const char *option, const char *area
     return o;
 }
 
-short put_value(FrmObject *o, int32_t row, const char *field_id, short type, short length, const void *value,
-                short show)
+Rc put_value(FrmObject *o, int32_t row, const char *field_id, short type, short length, const void *value, short show)
 {
     if (o == nullptr || field_id == nullptr)
         return RC_FAILED;
@@ -60,11 +59,11 @@ short put_value(FrmObject *o, int32_t row, const char *field_id, short type, sho
         if (FRM_MDscCopyClToRow(one.d, o, nullptr, 1, row) != RC_OK)
             return RC_FAILED;
         if (FRM_GetRowMark(o, row, 0) == 0)
-            FRM_SetRowMark(o, row, 0, 1);
+            (void)FRM_SetRowMark(o, row, 0, 1);
         o->pending = 1;
         return RC_OK;
     }
-    const short rc = FRM_Pnl_SetValueByMDsc(o, one.d, 1, nullptr, 0);
+    const Rc rc = FRM_Pnl_SetValueByMDsc(o, one.d, 1, nullptr, 0);
     if (rc == RC_OK && show && o->widget != nullptr)
         return FRM_Fro_Refresh(o);
     return rc;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 namespace fld {
@@ -19,8 +20,8 @@ FrmObject *frame_object(const MethCtx *ctx, const char *option, const char *area
 // Writes one value, converted to the field's type, into the panel (row < 0)
 // or the Array row (from 0) of a table, which is then marked updated. show 1
 // redisplays a panel that has its widget; otherwise the object is marked pending.
-[[nodiscard]] short put_value(FrmObject *object, int32_t row, const char *field_id, short type, short length, const void *value,
-                short show);
+[[nodiscard]] Rc put_value(FrmObject *object, int32_t row, const char *field_id, short type, short length,
+                           const void *value, short show);
 // A field's value as text, trailing blanks cut ("" when empty or absent);
 // row as put_value.
 std::string text_of(FrmObject *object, int32_t row, const char *field_id);

@@ -37,10 +37,10 @@ bool target_fields(const MethCtx *ctx, FrmObject *o, std::vector<FrmField *> &ou
 {
     unknown = false;
     std::string ids;
-    const short has = gen::opt(ctx, "TRGT_FLD", ids);
-    if (has == 1 && gen::blank(ids.c_str()))
+    const Rc has = gen::opt(ctx, "TRGT_FLD", ids);
+    if (has == RC_OK && gen::blank(ids.c_str()))
         return false;
-    if (has != 1 || str_rtrimmed(ids.c_str()) == "*") {
+    if (has != RC_OK || str_rtrimmed(ids.c_str()) == "*") {
         for (short i = 0; i < o->field_count; ++i)
             out.push_back(&o->fields[i]);
         return true;
@@ -58,14 +58,14 @@ bool target_fields(const MethCtx *ctx, FrmObject *o, std::vector<FrmField *> &ou
     return true;
 }
 
-[[nodiscard]] short set_access(MethCtx *ctx, bool method_access)
+[[nodiscard]] Rc set_access(MethCtx *ctx, bool method_access)
 {
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", "COMM");
     if (o == nullptr)
         return RC_FAILED;
     std::string mode_text;
     int32_t mode = 0;
-    if (gen::opt(ctx, "MODE", mode_text) == 1) {
+    if (gen::opt(ctx, "MODE", mode_text) == RC_OK) {
         if (gen::blank(mode_text.c_str())) {
             mess_report("E-0120-COMM-SYNTAX_IN_OPTION", "COMM", 1, "MODE");
             if (!method_access)
@@ -88,14 +88,14 @@ bool target_fields(const MethCtx *ctx, FrmObject *o, std::vector<FrmField *> &ou
         if (method_access)
             f->method_access = static_cast<short>(mode);
         else
-            FRM_Fld_SetAccess(f, mode, 0);
+            (void)FRM_Fld_SetAccess(f, mode, 0);
     }
     return ok ? RC_OK : RC_FAILED;
 }
 
 } // namespace
 
-short METH_Fld_GainFocus(MethCtx *ctx, uint16_t)
+Rc METH_Fld_GainFocus(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fld_GainFocus");
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", "Generic Methods");
@@ -103,26 +103,26 @@ short METH_Fld_GainFocus(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     std::string id;
     FrmField *f = ctx->field;
-    if (gen::opt(ctx, "FRM_FLD", id) == 1 && !gen::blank(id.c_str()))
+    if (gen::opt(ctx, "FRM_FLD", id) == RC_OK && !gen::blank(id.c_str()))
         f = FRM_GetFldByID(str_uppered(str_rtrimmed(id.c_str())).substr(0, 32).c_str(), o);
     if (f == nullptr)
         return RC_FAILED;
     return FRM_Fro_FldGainFocus(f, o);
 }
 
-short METH_Fld_SetAccessMode(MethCtx *ctx, uint16_t)
+Rc METH_Fld_SetAccessMode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fld_SetAccessMode");
     return set_access(ctx, false);
 }
 
-short METH_Mth_SetAccessMode(MethCtx *ctx, uint16_t)
+Rc METH_Mth_SetAccessMode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Mth_SetAccessMode");
     return set_access(ctx, true);
 }
 
-short METH_IfCheckBut(MethCtx *ctx, uint16_t)
+Rc METH_IfCheckBut(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_IfCheckBut");
     FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
@@ -130,7 +130,7 @@ short METH_IfCheckBut(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     FrmField *f = nullptr;
     std::string id;
-    if (gen::opt(ctx, "FLDS", id) == 1 && !gen::blank(id.c_str())) {
+    if (gen::opt(ctx, "FLDS", id) == RC_OK && !gen::blank(id.c_str())) {
         FrmLookupQuiet quiet;
         f = FRM_GetFldByID(str_uppered(str_rtrimmed(id.c_str())).c_str(), o);
     } else {
@@ -144,14 +144,14 @@ short METH_IfCheckBut(MethCtx *ctx, uint16_t)
     return v != nullptr && *v == 1 ? RC_OK : RC_FAILED;
 }
 
-short METH_Fld_IfCBox(MethCtx *ctx, uint16_t)
+Rc METH_Fld_IfCBox(MethCtx *ctx, uint16_t)
 {
     FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
     const bool panel = o != nullptr && o->internal != nullptr && o->internal->kind == OBJ_ENTITY;
     return panel && ctx->field != nullptr && ctx->field->kind == FRM_FLD_COMBO_BOX ? RC_OK : RC_FAILED;
 }
 
-short METH_Tbl_ClearByFocus(MethCtx *ctx, uint16_t)
+Rc METH_Tbl_ClearByFocus(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Tbl_ClearByFocus");
     FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
@@ -182,19 +182,19 @@ bool default_group(const std::string &keys, MDscOwner &group)
 
 } // namespace
 
-short METH_DefaultAssign(MethCtx *ctx, uint16_t)
+Rc METH_DefaultAssign(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DefaultAssign");
     constexpr const char *kArea = "Default Assign";
     const std::string cls = ctx != nullptr && ctx->class_name != nullptr ? str_rtrimmed(ctx->class_name) : "";
     std::string field, keys;
-    if (gen::opt(ctx, "DEFAULT_FLD", field) != 1 || gen::blank(field.c_str())) {
+    if (gen::opt(ctx, "DEFAULT_FLD", field) != RC_OK || gen::blank(field.c_str())) {
         mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "DEFAULT_FLD");
         return RC_NOT_FOUND;
     }
     field = str_uppered(str_rtrimmed(field.c_str()));
     // Without a group the clearing update would reach every object of the class.
-    if (gen::opt(ctx, "KEY_FLD", keys) != 1 || gen::blank(keys.c_str()))
+    if (gen::opt(ctx, "KEY_FLD", keys) != RC_OK || gen::blank(keys.c_str()))
         return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "KEY_FLD");
     FrmObject *o = ctx->target;
     if (cls.empty() || o == nullptr || o->kind != FRM_KIND_TABLE)
@@ -210,7 +210,7 @@ short METH_DefaultAssign(MethCtx *ctx, uint16_t)
     if (!default_group(keys, group))
         return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "KEY_FLD");
     MDscOwner ident;
-    short rc = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0);
+    Rc rc = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0);
     if (rc == RC_OK)
         rc = FRM_MDscCopySelectedRow(ident.d, o, 0);
     if (rc != RC_OK)
@@ -226,7 +226,7 @@ short METH_DefaultAssign(MethCtx *ctx, uint16_t)
         rc = ETRN_UpdateObj(cls.c_str(), 0, ident.d, set.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
     if (rc == RC_OK)
         return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
-    trans_rollback();
+    (void)trans_rollback();
     if (rc == RC_NOT_FOUND)
         return mess_report("E-0008-TRNS-NOTFOUND", kArea, 1, gen::text_value(ident.d, ident.d[0].name).c_str());
     if (rc == RC_LOCKED)
@@ -234,13 +234,13 @@ short METH_DefaultAssign(MethCtx *ctx, uint16_t)
     return RC_FAILED;
 }
 
-short METH_DefaultHighlight(MethCtx *ctx, uint16_t)
+Rc METH_DefaultHighlight(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DefaultHighlight");
     constexpr const char *kArea = "Default Highlight";
     const std::string cls = ctx != nullptr && ctx->class_name != nullptr ? str_rtrimmed(ctx->class_name) : "";
     std::string field, keys;
-    if (gen::opt(ctx, "DEFAULT_FLD", field) != 1 || gen::blank(field.c_str())) {
+    if (gen::opt(ctx, "DEFAULT_FLD", field) != RC_OK || gen::blank(field.c_str())) {
         mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "DEFAULT_FLD");
         return RC_NOT_FOUND;
     }
@@ -248,7 +248,7 @@ short METH_DefaultHighlight(MethCtx *ctx, uint16_t)
     if (cls.empty() || o == nullptr || o->kind != FRM_KIND_TABLE)
         return RC_FAILED;
     MDscOwner group, ident;
-    gen::opt(ctx, "KEY_FLD", keys);
+    (void)gen::opt(ctx, "KEY_FLD", keys);
     if (!default_group(keys, group))
         return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "KEY_FLD");
     const int16_t on = 1;
@@ -256,12 +256,12 @@ short METH_DefaultHighlight(MethCtx *ctx, uint16_t)
         MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != RC_OK)
         return RC_FAILED;
     Array *rows = nullptr;
-    const short rc = ETRN_SelectFromClass(cls.c_str(), group.d, ident.d, OPEN_FLEXIBLE, &rows, nullptr, 1, 4, 0,
-                                          nullptr, 4, nullptr, 0);
+    const Rc rc = ETRN_SelectFromClass(cls.c_str(), group.d, ident.d, OPEN_FLEXIBLE, &rows, nullptr, 1, 4, 0, nullptr,
+                                       4, nullptr, 0);
     ArrayOwner found{rows};
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
-    if (rows == nullptr || rows->row_count == 0 || ArrayMDscToRow(rows, 0) != 1)
+    if (rows == nullptr || rows->row_count == 0 || ArrayMDscToRow(rows, 0) != RC_OK)
         return RC_NOT_FOUND;
     std::vector<std::pair<std::string, std::string>> key;
     for (const MDscEl *e = ArrayGetMDsc(rows); e->name != nullptr; ++e)
@@ -279,11 +279,11 @@ short METH_DefaultHighlight(MethCtx *ctx, uint16_t)
         }
         if (!same)
             continue;
-        FRM_Fro_UnSelectAll(o, 1);
-        FRM_UnsetAllRowMarks(o, 1);
-        FRM_SetRowMark(o, r, 1, 1);
+        (void)FRM_Fro_UnSelectAll(o, 1);
+        (void)FRM_UnsetAllRowMarks(o, 1);
+        (void)FRM_SetRowMark(o, r, 1, 1);
         if (o->widget != nullptr)
-            FRM_Fro_SelectEl(o, r);
+            (void)FRM_Fro_SelectEl(o, r);
         return RC_OK;
     }
     return RC_NOT_FOUND;

@@ -10,16 +10,17 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short METH_Fld_GainFocus(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Fld_SetAccessMode(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Mth_SetAccessMode(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_IfCheckBut(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Fld_IfCBox(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Tbl_ClearByFocus(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DefaultAssign(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Fld_GainFocus(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Fld_SetAccessMode(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Mth_SetAccessMode(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_IfCheckBut(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Fld_IfCBox(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Tbl_ClearByFocus(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DefaultAssign(MethCtx *ctx, uint16_t group);
 // Selects the target list's row of the default object of the group
 // (DEFAULT_FLD = 1 among the objects of the class matching KEY_FLD); 5 and
 // the selection unchanged when there is none.
-[[nodiscard]] short METH_DefaultHighlight(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DefaultHighlight(MethCtx *ctx, uint16_t group);

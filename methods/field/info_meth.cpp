@@ -32,7 +32,7 @@ FrmField *field_of(FrmObject *o, const char *id)
 }
 
 // Writes a value into the panel's field of that id, when it has one; 1 when it has none.
-short put_if_there(FrmObject *panel, const char *id, short type, const void *value, short &last)
+Rc put_if_there(FrmObject *panel, const char *id, short type, const void *value, Rc &last)
 {
     if (field_of(panel, id) == nullptr)
         return RC_OK;
@@ -43,9 +43,9 @@ short put_if_there(FrmObject *panel, const char *id, short type, const void *val
     return last;
 }
 
-void put_text(FrmObject *panel, const char *id, const std::string &text, short &last)
+void put_text(FrmObject *panel, const char *id, const std::string &text, Rc &last)
 {
-    put_if_there(panel, id, KDT_STR_TYPE, text.c_str(), last);
+    (void)put_if_there(panel, id, KDT_STR_TYPE, text.c_str(), last);
 }
 
 // The database the session works on, with its server; never the login.
@@ -69,7 +69,7 @@ std::string text_or_empty(const char *text)
 
 } // namespace
 
-short METH_InitGeneralInfo(MethCtx *ctx, uint16_t)
+Rc METH_InitGeneralInfo(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_InitGeneralInfo");
     if (ctx == nullptr)
@@ -78,31 +78,31 @@ short METH_InitGeneralInfo(MethCtx *ctx, uint16_t)
     FrmObject *p = ctx->target;
     if (p == nullptr)
         return RC_OK;
-    short last = 1;
+    Rc last = RC_OK;
     put_text(p, "USER", text_or_empty(GetCurrentUser()), last);
     const int16_t *type = GetCurrentUserType();
     const int16_t user_type = type != nullptr ? *type : -1;
-    put_if_there(p, "USER_TYPE", KDT_SHORT_TYPE, &user_type, last);
+    (void)put_if_there(p, "USER_TYPE", KDT_SHORT_TYPE, &user_type, last);
     put_text(p, "PROJECT", text_or_empty(GetCurrentProject()), last);
     const int32_t today = DATE_Current();
-    put_if_there(p, "DATE", KDT_LONG_TYPE, &today, last);
+    (void)put_if_there(p, "DATE", KDT_LONG_TYPE, &today, last);
     put_text(p, "OS", text_or_empty(GetCurrentOsLogin()), last);
     put_text(p, "HOST", text_or_empty(GetCurrentHost()), last);
     put_text(p, "PRL_VERSION", get_product_version(), last);
     put_text(p, "BUILD_NO", get_product_build_no(), last);
     put_text(p, "DATABASE", database_shown(), last);
-    if (last == 1)
-        ECOM_GenCheckDBver();
+    if (last == RC_OK)
+        (void)ECOM_GenCheckDBver();
     return last;
 }
 
-short METH_InitAbout(MethCtx *ctx, uint16_t)
+Rc METH_InitAbout(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_InitAbout");
     FrmObject *p = ctx != nullptr ? ctx->target : nullptr;
     if (p == nullptr)
         return RC_OK;
-    short last = 1;
+    Rc last = RC_OK;
     put_text(p, "PRODUCT", get_product_name(), last);
     put_text(p, "VERSION", get_product_version(), last);
     put_text(p, "RIGHT", get_copyright_year(), last);
@@ -111,7 +111,7 @@ short METH_InitAbout(MethCtx *ctx, uint16_t)
     return last;
 }
 
-short METH_InitEaster(MethCtx *ctx, uint16_t)
+Rc METH_InitEaster(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_InitEaster");
     FrmField *f = field_of(ctx != nullptr ? ctx->target : nullptr, "MAIN_ICON");
@@ -122,7 +122,7 @@ short METH_InitEaster(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_ChangeEaster(MethCtx *ctx, uint16_t)
+Rc METH_ChangeEaster(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ChangeEaster");
     FrmField *f = field_of(ctx != nullptr ? ctx->target : nullptr, "MAIN_ICON");
@@ -145,16 +145,16 @@ short METH_ChangeEaster(MethCtx *ctx, uint16_t)
     return refresh != nullptr && f->data_widget != nullptr ? RC_FAILED : RC_OK;
 }
 
-short METH_CloseGeneralInfo(MethCtx *, uint16_t)
+Rc METH_CloseGeneralInfo(MethCtx *, uint16_t)
 {
     TraceScope trace("METH_CloseGeneralInfo");
-    DCOM_Uif_CloseGeneral();
+    (void)DCOM_Uif_CloseGeneral();
     return RC_OK;
 }
 
-short METH_CloseOnLine(MethCtx *, uint16_t)
+Rc METH_CloseOnLine(MethCtx *, uint16_t)
 {
     TraceScope trace("METH_CloseOnLine");
-    DCOM_Uif_CloseOnLine();
+    (void)DCOM_Uif_CloseOnLine();
     return RC_OK;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // Remembers the calling frame as the open general-information frame and fills
@@ -16,14 +17,14 @@
 // and DATABASE ("(LTB)" appended in local-table mode) of the target panel
 // that it has; then checks the database's version and build against the
 // program's (a warning on a mismatch). The last write's result.
-short METH_InitGeneralInfo(MethCtx *ctx, uint16_t group);
+Rc METH_InitGeneralInfo(MethCtx *ctx, uint16_t group);
 // PRODUCT, VERSION, RIGHT, OWNER and BUILD_NO of the target panel from the
 // program's product texts.
-[[nodiscard]] short METH_InitAbout(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_InitAbout(MethCtx *ctx, uint16_t group);
 // The picture field MAIN_ICON of the target panel starts at "prlegg.<0..9>"
 // (not redrawn); ChangeEaster shows the next picture and wraps to
 // "prlegg.0" after the last one.
-[[nodiscard]] short METH_InitEaster(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_ChangeEaster(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CloseGeneralInfo(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CloseOnLine(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_InitEaster(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_ChangeEaster(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CloseGeneralInfo(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CloseOnLine(MethCtx *ctx, uint16_t group);

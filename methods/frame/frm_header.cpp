@@ -27,7 +27,7 @@ constexpr const char *kArea = "Methods";
 std::string opt_text(const MethCtx *ctx, const char *name)
 {
     std::string v;
-    if (!ctx || gen::option(ctx, name, 0, v) != 1)
+    if (!ctx || gen::option(ctx, name, 0, v) != RC_OK)
         return {};
     return str_rtrimmed(v);
 }
@@ -73,7 +73,7 @@ FrmField *quiet_fld(const char *id, FrmObject *o)
 
 } // namespace
 
-short FRMH_SetFrmHeader(MethCtx *ctx, const char *cls_in, FrmFrame *frame, const char *default_title_obj)
+Rc FRMH_SetFrmHeader(MethCtx *ctx, const char *cls_in, FrmFrame *frame, const char *default_title_obj)
 {
     if (!frame)
         return RC_FAILED;
@@ -103,7 +103,7 @@ short FRMH_SetFrmHeader(MethCtx *ctx, const char *cls_in, FrmFrame *frame, const
     return RC_OK;
 }
 
-short FRMH_SetFrmMode(MethCtx *ctx, const char *cls, FrmFrame *frame)
+Rc FRMH_SetFrmMode(MethCtx *ctx, const char *cls, FrmFrame *frame)
 {
     if (!frame)
         return RC_FAILED;
@@ -130,31 +130,31 @@ short FRMH_SetFrmMode(MethCtx *ctx, const char *cls, FrmFrame *frame)
     return RC_OK;
 }
 
-short METH_Frm_SetFrmMode(MethCtx *ctx, uint16_t)
+Rc METH_Frm_SetFrmMode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_SetFrmMode");
     MethCtx *inv = gen::invoking_ctx(ctx);
     if (inv)
-        FRMH_SetFrmMode(inv, ctx->class_name, ctx->frame);
+        (void)FRMH_SetFrmMode(inv, ctx->class_name, ctx->frame);
     return RC_OK;
 }
 
-short METH_Frm_Maintenance(MethCtx *ctx, uint16_t)
+Rc METH_Frm_Maintenance(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_Maintenance");
     std::string frame_id, cls;
-    if (gen::option(ctx, "FRAME", 2, frame_id) != 1 || str_rtrimmed(frame_id).empty())
+    if (gen::option(ctx, "FRAME", 2, frame_id) != RC_OK || str_rtrimmed(frame_id).empty())
         frame_id = "GENERIC_MAINTENANCE_FRM";
-    if (gen::option(ctx, "CLASS", 2, cls) != 1 || str_rtrimmed(cls).empty())
+    if (gen::option(ctx, "CLASS", 2, cls) != RC_OK || str_rtrimmed(cls).empty())
         cls = ctx->class_name ? ctx->class_name : "";
     cls = str_uppered(str_rtrimmed(cls));
     FrmFrame *frame = FRM_Frm_ReadDB(str_uppered(str_rtrimmed(frame_id)).c_str(), ctx, 1, ctx->frame, ctx->target,
                                      cls.empty() ? nullptr : cls.c_str(), 1);
     if (!frame)
         return RC_OK; // reported by the loader
-    const short rc = FRMH_SetFrmHeader(ctx, cls.c_str(), frame, "GENERIC_MAINTENANCE_HEADER");
+    const Rc rc = FRMH_SetFrmHeader(ctx, cls.c_str(), frame, "GENERIC_MAINTENANCE_HEADER");
     if (rc != RC_OK) {
-        FRM_Free(1, frame, 1);
+        (void)FRM_Free(1, frame, 1);
         return rc;
     }
     short reply = 1;
@@ -170,7 +170,7 @@ const MethTable header_table[] = {
 
 } // namespace
 
-short FRMH_RegisterMethods()
+Rc FRMH_RegisterMethods()
 {
     return METH_RegisterTable(header_table, static_cast<short>(sizeof header_table / sizeof header_table[0]),
                               METH_TABLE_A);

@@ -11,18 +11,19 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // Header options MAIN_ICON, MAIN_TITLE, TITLE_OBJ of ctx; cls may be empty.
-[[nodiscard]] short FRMH_SetFrmHeader(MethCtx *ctx, const char *cls, FrmFrame *frame, const char *default_title_obj);
+[[nodiscard]] Rc FRMH_SetFrmHeader(MethCtx *ctx, const char *cls, FrmFrame *frame, const char *default_title_obj);
 // Mode-title options LABEL, MODE_TIT, MODE_OBJ (default "GEN_DETAILS_MOD") of ctx.
-short FRMH_SetFrmMode(MethCtx *ctx, const char *cls, FrmFrame *frame);
+Rc FRMH_SetFrmMode(MethCtx *ctx, const char *cls, FrmFrame *frame);
 
 // SetFrmMode: the mode title of the calling frame from its opening context.
-[[nodiscard]] short METH_Frm_SetFrmMode(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Frm_SetFrmMode(MethCtx *ctx, uint16_t group);
 // MaintenanceFrm: FRAME (default "GENERIC_MAINTENANCE_FRM"), CLASS; header
 // object default "GENERIC_MAINTENANCE_HEADER".
-[[nodiscard]] short METH_Frm_Maintenance(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Frm_Maintenance(MethCtx *ctx, uint16_t group);
 
 // Registers SetFrmMode and MaintenanceFrm.
-[[nodiscard]] short FRMH_RegisterMethods();
+[[nodiscard]] Rc FRMH_RegisterMethods();

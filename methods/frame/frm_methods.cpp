@@ -51,7 +51,7 @@ std::string class_of(const MethCtx *ctx, const std::string &given)
 }
 
 // Runs a loaded frame with the modal flag asked for (-1 keeps its own).
-[[nodiscard]] short run_frame(FrmFrame *frame, short modal, short *reply)
+[[nodiscard]] Rc run_frame(FrmFrame *frame, short modal, short *reply)
 {
     if (modal >= 0)
         frame->modal = modal;
@@ -116,7 +116,7 @@ private:
     {
         MDscEl *d = nullptr;
         if (MDscAddEl(&d, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &mode) == RC_OK)
-            ECOM_AddEntToClientData(cld_, d, "ACCESS_MODE");
+            (void)ECOM_AddEntToClientData(cld_, d, "ACCESS_MODE");
     }
     Set *cld_;
     bool had_ = false;
@@ -125,7 +125,7 @@ private:
 
 } // namespace
 
-short METH_Frm_DB_Open(MethCtx *ctx, uint16_t)
+Rc METH_Frm_DB_Open(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_DB_Open");
     const std::string id = gen::whole_options(ctx);
@@ -133,12 +133,12 @@ short METH_Frm_DB_Open(MethCtx *ctx, uint16_t)
     // open events fill it before it shows.
     FrmFrame *frame = FRM_Frm_ReadDB(id.c_str(), ctx, 1, ctx->frame, ctx->target, nullptr, 1);
     if (frame == nullptr)
-        return static_cast<short>(mess_report("E-0511-GUI-FRAME_LOAD_FAILURE", kArea, 1, id.c_str()));
+        return mess_report("E-0511-GUI-FRAME_LOAD_FAILURE", kArea, 1, id.c_str());
     short reply = 1;
     return FRM_Frm_Processing(frame, &reply, 1, 1);
 }
 
-short METH_Frm_DAT_Open(MethCtx *ctx, uint16_t)
+Rc METH_Frm_DAT_Open(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_DAT_Open");
     const std::string id = gen::whole_options(ctx);
@@ -146,35 +146,35 @@ short METH_Frm_DAT_Open(MethCtx *ctx, uint16_t)
     return FRM_Frm_Open(id.c_str(), ctx, 1, ctx->frame, ctx->target, &reply, 2);
 }
 
-short METH_Frm_DB_OpenParam(MethCtx *ctx, uint16_t)
+Rc METH_Frm_DB_OpenParam(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_DB_OpenParam");
     std::string id, cls;
-    if (gen::option(ctx, "FRAME", 2, id) != 1)
-        return static_cast<short>(mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "FrameDbOpenPrm", "FRAME"));
-    gen::option(ctx, "DFLT_CLASS", 2, cls);
+    if (gen::option(ctx, "FRAME", 2, id) != RC_OK)
+        return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "FrameDbOpenPrm", "FRAME");
+    (void)gen::option(ctx, "DFLT_CLASS", 2, cls);
     FrmFrame *frame =
         FRM_Frm_ReadDB(id.c_str(), ctx, 1, ctx->frame, ctx->target, cls.empty() ? nullptr : cls.c_str(), 1);
     if (frame == nullptr)
         return RC_FAILED;
     short reply = 1;
-    const short rc = run_frame(frame, modal_flag(ctx), &reply);
+    const Rc rc = run_frame(frame, modal_flag(ctx), &reply);
     if (rc == RC_OK && reply == 0)
         return RC_FAILED;
     return rc;
 }
 
-short METH_Frm_Details(MethCtx *ctx, uint16_t)
+Rc METH_Frm_Details(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_Details");
     std::string opt;
-    gen::option(ctx, "CLASS", 2, opt);
+    (void)gen::option(ctx, "CLASS", 2, opt);
     const std::string cls = class_of(ctx, str_rtrimmed(opt));
     std::string frame_id;
-    if (gen::option(ctx, "FRAME", 2, frame_id) != 1 || str_rtrimmed(frame_id).empty())
+    if (gen::option(ctx, "FRAME", 2, frame_id) != RC_OK || str_rtrimmed(frame_id).empty())
         frame_id = (cls + "_DETAILS").substr(0, 32);
     std::string disp_all;
-    gen::option(ctx, "DISP_ALL", 2, disp_all);
+    (void)gen::option(ctx, "DISP_ALL", 2, disp_all);
     if (!cls.empty()) {
         ClassCtlgRec *rec = nullptr;
         if (get_class(cls.c_str(), &rec) != RC_OK) {
@@ -185,7 +185,7 @@ short METH_Frm_Details(MethCtx *ctx, uint16_t)
     // The calling frame's access mode goes with the details frame; a mode
     // of the options is the one its fields are loaded in.
     std::string mode_text;
-    const bool has_mode = gen::option(ctx, "MODE", 2, mode_text) == 1;
+    const bool has_mode = gen::option(ctx, "MODE", 2, mode_text) == RC_OK;
     short mode = 8;
     if (has_mode)
         mode = static_cast<short>(std::atoi(mode_text.c_str()));
@@ -202,29 +202,29 @@ short METH_Frm_Details(MethCtx *ctx, uint16_t)
     if (mode >= 0 && mode < 8 && frame->cld != nullptr) {
         MDscEl *d = nullptr;
         if (MDscAddEl(&d, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &mode) == RC_OK)
-            ECOM_AddEntToClientData(frame->cld, d, "ACCESS_MODE");
+            (void)ECOM_AddEntToClientData(frame->cld, d, "ACCESS_MODE");
     }
     std::string title;
-    gen::option(ctx, "MAIN_TITLE", 0, title);
+    (void)gen::option(ctx, "MAIN_TITLE", 0, title);
     set_class_title(frame, cls, str_rtrimmed(title));
     // The mode title, then the header (title object and icon).
-    FRMH_SetFrmMode(ctx, cls.c_str(), frame);
+    (void)FRMH_SetFrmMode(ctx, cls.c_str(), frame);
     std::string title_obj;
-    if (gen::option(ctx, "TITLE_OBJ", 2, title_obj) != 1 || str_rtrimmed(title_obj).empty())
+    if (gen::option(ctx, "TITLE_OBJ", 2, title_obj) != RC_OK || str_rtrimmed(title_obj).empty())
         title_obj = "GENERIC_DETAILS_HEADER";
-    const short header = FRMH_SetFrmHeader(ctx, cls.c_str(), frame, str_rtrimmed(title_obj).c_str());
+    const Rc header = FRMH_SetFrmHeader(ctx, cls.c_str(), frame, str_rtrimmed(title_obj).c_str());
     if (header != RC_OK) {
-        FRM_Free(1, frame, 1);
+        (void)FRM_Free(1, frame, 1);
         return header;
     }
     short reply = 1;
-    const short rc = run_frame(frame, modal_flag(ctx), &reply);
+    const Rc rc = run_frame(frame, modal_flag(ctx), &reply);
     if (rc == RC_OK && reply == 0 && gen::has_option(ctx, "CNCL_ERR", 2))
         return RC_FAILED;
     return rc;
 }
 
-short METH_Frm_SetFldsMode(MethCtx *ctx, uint16_t)
+Rc METH_Frm_SetFldsMode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_SetFldsMode");
     FrmObject *o = ctx->target;
@@ -233,7 +233,7 @@ short METH_Frm_SetFldsMode(MethCtx *ctx, uint16_t)
     const short mode = ctx->frame != nullptr ? FRM_GetMode(ctx->frame->cld) : 0;
     auto apply_list = [&](const char *option, int32_t access) {
         std::string list;
-        if (gen::option(ctx, option, 2, list) != 1)
+        if (gen::option(ctx, option, 2, list) != RC_OK)
             return;
         std::size_t p = 0;
         while (p < list.size()) {
@@ -250,7 +250,7 @@ short METH_Frm_SetFldsMode(MethCtx *ctx, uint16_t)
                 continue;
             }
             f->method_access = static_cast<short>(access);
-            FRM_Fld_SetAccess(f, access, 1);
+            (void)FRM_Fld_SetAccess(f, access, 1);
         }
     };
     const bool not_all = gen::has_option(ctx, "CREATE_NOT_EDIT_ALL", 2);
@@ -259,10 +259,10 @@ short METH_Frm_SetFldsMode(MethCtx *ctx, uint16_t)
             FrmField &f = o->fields[i];
             const std::string name = f.name;
             if (name.rfind("ZZ_", 0) == 0 || name == "DB_ZZ_ID")
-                FRM_Fld_SetVisibility(&f, 0, 1);
+                (void)FRM_Fld_SetVisibility(&f, 0, 1);
             else {
                 f.method_access = 0;
-                FRM_Fld_SetAccess(&f, 0, 1);
+                (void)FRM_Fld_SetAccess(&f, 0, 1);
             }
         }
     } else if (mode == 1) {
@@ -271,69 +271,68 @@ short METH_Frm_SetFldsMode(MethCtx *ctx, uint16_t)
     } else if (mode == 4) {
         for (short i = 0; i < o->field_count; ++i)
             if (o->fields[i].access == 0 && o->fields[i].method_access == 0)
-                FRM_Fld_SetVisibility(&o->fields[i], 0, 1);
+                (void)FRM_Fld_SetVisibility(&o->fields[i], 0, 1);
     } else if (mode == 2 || mode == 5 || mode == 6 || mode == 7) {
         if (!not_all)
             for (short i = 0; i < o->field_count; ++i) {
                 o->fields[i].method_access = 1;
-                FRM_Fld_SetAccess(&o->fields[i], 1, 1);
+                (void)FRM_Fld_SetAccess(&o->fields[i], 1, 1);
             }
         apply_list("FRM_FLD", 0);
         apply_list("EDITABLE_FLDS", 1);
     }
-    FRM_Fro_Refresh(o);
+    (void)FRM_Fro_Refresh(o);
     return RC_OK;
 }
 
-short METH_Frm_Close(MethCtx *ctx, uint16_t)
+Rc METH_Frm_Close(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_Close");
     const short reply = gen::reply_code(ctx);
-    const short rc = FRM_Frm_Close(ctx->frame, reply);
-    return reply == 0 ? 3 : rc;
+    const Rc rc = FRM_Frm_Close(ctx->frame, reply);
+    return reply == 0 ? RC_FAILED : rc;
 }
 
-short METH_Frm_ModalReturn(MethCtx *ctx, uint16_t)
+Rc METH_Frm_ModalReturn(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_ModalReturn");
     const short reply = gen::reply_code(ctx);
     if (reply == 0) {
-        FRM_Frm_ModalReturn(ctx->frame, 0);
+        (void)FRM_Frm_ModalReturn(ctx->frame, 0);
         return RC_FAILED;
     }
     return FRM_Frm_ModalReturn(ctx->frame, reply);
 }
 
-short METH_Frm_ReplyModalReturn(MethCtx *ctx, uint16_t)
+Rc METH_Frm_ReplyModalReturn(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_ReplyModalReturn");
     std::string reply;
-    if (gen::option(ctx, "REPLY", 2, reply) != 1)
-        return static_cast<short>(
-            mess_report("W-3115-COMM-OPT_PARAM_NOT_DEF", "Generic Method", 2, "REPLY", ctx->method_id));
-    const short rc = DCOM_SetReply(ctx->cld, nullptr, str_rtrimmed(reply).c_str());
-    const short ret = FRM_Frm_ModalReturn(ctx->frame, rc == RC_OK ? 1 : 0);
+    if (gen::option(ctx, "REPLY", 2, reply) != RC_OK)
+        return mess_report("W-3115-COMM-OPT_PARAM_NOT_DEF", "Generic Method", 2, "REPLY", ctx->method_id);
+    const Rc rc = DCOM_SetReply(ctx->cld, nullptr, str_rtrimmed(reply).c_str());
+    const Rc ret = FRM_Frm_ModalReturn(ctx->frame, rc == RC_OK ? 1 : 0);
     return rc != RC_OK ? rc : ret;
 }
 
-short METH_Frm_SetDfltObj(MethCtx *ctx, uint16_t)
+Rc METH_Frm_SetDfltObj(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_SetDfltObj");
     std::string id;
-    if (gen::option(ctx, "FRM_OBJ", 2, id) != 1)
-        return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", "Generic Method", 1, "FRM_OBJ"));
+    if (gen::option(ctx, "FRM_OBJ", 2, id) != RC_OK)
+        return mess_report("E-0353-COMM-INVLD_OPTN", "Generic Method", 1, "FRM_OBJ");
     if (FrmObject *o = FRM_GetObjByID(str_rtrimmed(id).c_str(), ctx->frame))
         ctx->frame->dflt_activ_obj = o;
     return RC_OK;
 }
 
-short METH_Frm_CopyCld(MethCtx *ctx, uint16_t)
+Rc METH_Frm_CopyCld(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_CopyCld");
     std::string from = "PARAM", to = "PARAM";
-    if (gen::option(ctx, "FROM", 2, from) != 1)
+    if (gen::option(ctx, "FROM", 2, from) != RC_OK)
         from = "PARAM";
-    if (gen::option(ctx, "TO", 2, to) != 1)
+    if (gen::option(ctx, "TO", 2, to) != RC_OK)
         to = "PARAM";
     DataObj *src = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, str_rtrimmed(from).c_str()) : nullptr;
     if (src == nullptr || src->kind != OBJ_ENTITY)
@@ -344,48 +343,48 @@ short METH_Frm_CopyCld(MethCtx *ctx, uint16_t)
     return ECOM_GEN_MDscToParam(d, ctx->cld, str_rtrimmed(to).c_str());
 }
 
-short METH_Frm_IfWhereUsed(MethCtx *ctx, uint16_t)
+Rc METH_Frm_IfWhereUsed(MethCtx *ctx, uint16_t)
 {
     MethCtx *up = gen::invoking_ctx(ctx);
     return up != nullptr && gen::has_option(up, "W_USED", 2) ? RC_OK : RC_FAILED;
 }
 
-short METH_HELP_Quit(MethCtx *ctx, uint16_t)
+Rc METH_HELP_Quit(MethCtx *ctx, uint16_t)
 {
     // No help engine is kept open per window here: quitting always succeeds.
     return ctx != nullptr && ctx->frame != nullptr ? RC_OK : RC_FAILED;
 }
 
-short METH_HelpDisplay(MethCtx *, uint16_t)
+Rc METH_HelpDisplay(MethCtx *, uint16_t)
 {
     return RC_OK;
 }
 
-short METH_PRL_ByePirla(MethCtx *ctx, uint16_t)
+Rc METH_PRL_ByePirla(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_PRL_ByePirla");
     const short reply = gen::reply_code(ctx);
-    DCOM_Uif_CloseGeneral();
+    (void)DCOM_Uif_CloseGeneral();
     FrmFrame *root = FRM_GetRootFrame();
     if (root == nullptr)
         return RC_FAILED;
     return FRM_Frm_Close(root, reply);
 }
 
-short METH_CallExtDll(MethCtx *ctx, uint16_t)
+Rc METH_CallExtDll(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CallExtDll");
     const char *area = "Dymanic Linkage";
     std::string lib, func, param;
-    if (gen::option(ctx, "DLL", 0, lib) != 1 || str_rtrimmed(lib).empty())
+    if (gen::option(ctx, "DLL", 0, lib) != RC_OK || str_rtrimmed(lib).empty())
         return RC_FAILED;
     lib = str_rtrimmed(lib);
-    const bool has_func = gen::option(ctx, "FUNC", 0, func) == 1;
+    const bool has_func = gen::option(ctx, "FUNC", 0, func) == RC_OK;
     func = str_rtrimmed(func);
-    const bool has_param = gen::option(ctx, "PARAM", 0, param) == 1;
+    const bool has_param = gen::option(ctx, "PARAM", 0, param) == RC_OK;
     // A bare name inside the plug-in folder only.
     if (lib.find('/') != std::string::npos || lib == "." || lib == "..")
-        return static_cast<short>(mess_report("E-8001-COMM-DLL_NOT_FOUND", area, 1, lib.c_str()));
+        return mess_report("E-8001-COMM-DLL_NOT_FOUND", area, 1, lib.c_str());
     std::string dir;
     if (const char *p = std::getenv("VPDM_PLUGIN_DIR"); p != nullptr && *p)
         dir = p;
@@ -398,50 +397,50 @@ short METH_CallExtDll(MethCtx *ctx, uint16_t)
         path = std::filesystem::canonical(root / lib, ec);
     const auto rel = ec ? std::filesystem::path() : path.lexically_relative(root);
     if (dir.empty() || ec || rel.empty() || *rel.begin() == "..")
-        return static_cast<short>(mess_report("E-8001-COMM-DLL_NOT_FOUND", area, 1, lib.c_str()));
+        return mess_report("E-8001-COMM-DLL_NOT_FOUND", area, 1, lib.c_str());
     void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr)
-        return static_cast<short>(mess_report("E-8001-COMM-DLL_NOT_FOUND", area, 1, lib.c_str()));
-    short rc = RC_OK;
+        return mess_report("E-8001-COMM-DLL_NOT_FOUND", area, 1, lib.c_str());
+    Rc rc = RC_OK;
     using Entry = int (*)(char *);
     auto entry = has_func && !func.empty() ? reinterpret_cast<Entry>(dlsym(handle, func.c_str())) : nullptr;
     if (entry == nullptr) {
-        rc = static_cast<short>(mess_report("E-8002-COMM-DLL_FUNC_FAIL", area, 2, func.c_str(), lib.c_str()));
+        rc = mess_report("E-8002-COMM-DLL_FUNC_FAIL", area, 2, func.c_str(), lib.c_str());
     } else {
         std::string text = param;
         const int value = entry(has_param ? text.data() : nullptr);
         if (value != 0)
-            rc = static_cast<short>(mess_report("E-8003-COMM-DLL_FAILURE", area, 3, std::to_string(value).c_str(),
-                                                func.c_str(), lib.c_str()));
+            rc = mess_report("E-8003-COMM-DLL_FAILURE", area, 3, std::to_string(value).c_str(), func.c_str(),
+                             lib.c_str());
     }
     dlclose(handle);
     return rc;
 }
 
-short METH_ClassListLoad(MethCtx *ctx, uint16_t)
+Rc METH_ClassListLoad(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ClassListLoad");
     FrmObject *list = ctx->target;
     if (list == nullptr || frm_array_of(list) == nullptr)
         return RC_FAILED;
     std::string cls;
-    gen::option(ctx, "CLASS", 0, cls);
+    (void)gen::option(ctx, "CLASS", 0, cls);
     cls = str_rtrimmed(cls);
     if (cls.empty())
         cls = str_rtrimmed(list->base_class);
     if (cls.empty())
-        return static_cast<short>(mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kArea));
-    const short rc = DCOM_Quer_BaseClassFullList(list, cls.c_str(), 0, nullptr, 0);
+        return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kArea);
+    const Rc rc = DCOM_Quer_BaseClassFullList(list, cls.c_str(), 0, nullptr, 0);
     Array *rows = frm_array_of(list);
     if (rows != nullptr && rows->row_count > 0) {
-        FRM_SetRowIDsForArray(list, 0, rows->row_count - 1);
-        FRM_SetRowMark(list, 0, 1, 1); // the first object comes selected
+        (void)FRM_SetRowIDsForArray(list, 0, rows->row_count - 1);
+        (void)FRM_SetRowMark(list, 0, 1, 1); // the first object comes selected
     }
-    FRM_Tbl_Refresh(list);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    (void)FRM_Tbl_Refresh(list);
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-short METH_DetailsFromInvoker(MethCtx *ctx, uint16_t)
+Rc METH_DetailsFromInvoker(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DetailsFromInvoker");
     FrmObject *panel = ctx->target;
@@ -451,7 +450,7 @@ short METH_DetailsFromInvoker(MethCtx *ctx, uint16_t)
         return RC_OK; // opened without a list: nothing to show
     const char *cls = panel->base_class[0] ? panel->base_class : nullptr;
     MDscOwner values;
-    short rc = RC_NOT_FOUND;
+    Rc rc = RC_NOT_FOUND;
     if (frm_array_of(source) != nullptr)
         rc = FRM_MDscCopyClFromSelectedRow(&values.d, MDSC_NAMES_EACH, nullptr, source, cls, 0, 0);
     if (rc != RC_OK) {
@@ -462,6 +461,6 @@ short METH_DetailsFromInvoker(MethCtx *ctx, uint16_t)
     if (rc != RC_OK)
         return RC_OK;
     rc = FRM_MDscCopyClToCurrRow(values.d, panel, cls, 0);
-    FRM_Fro_Refresh(panel);
+    (void)FRM_Fro_Refresh(panel);
     return rc;
 }

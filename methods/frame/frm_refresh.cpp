@@ -46,7 +46,7 @@ std::string values_text(const MDscEl *d)
 }
 
 // Re-reads the rows of one list. 1, 3.
-[[nodiscard]] short refresh_list(MethCtx *ctx, MethCtx *param_ctx, FrmObject *o, const std::string &cls_option)
+[[nodiscard]] Rc refresh_list(MethCtx *ctx, MethCtx *param_ctx, FrmObject *o, const std::string &cls_option)
 {
     Array *rows = frm_array_of(o);
     const std::string cls = cls_option.empty() ? str_uppered(str_rtrimmed(o->base_class)) : cls_option;
@@ -74,8 +74,8 @@ std::string values_text(const MDscEl *d)
             // A key the list lacks: a value of PARAM (the opener's, else ours).
             std::string value;
             const bool found = other_class &&
-                ((param_ctx && gen::option(param_ctx, el.name, 1, value) == 1) ||
-                 gen::option(ctx, el.name, 1, value) == 1);
+                ((param_ctx && gen::option(param_ctx, el.name, 1, value) == RC_OK) ||
+                 gen::option(ctx, el.name, 1, value) == RC_OK);
             if (!found)
                 return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, el.name);
             if (MDscAddEl(&key.d, 1, el.name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) !=
@@ -83,9 +83,9 @@ std::string values_text(const MDscEl *d)
                 return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
         }
         MDscOwner stored;
-        if (MDscCreateMDsc(&stored.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, row.d) != 1)
+        if (MDscCreateMDsc(&stored.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, row.d) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
-        const short rc = db_retrieve(cls.c_str(), 1, key.d, stored.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+        const Rc rc = db_retrieve(cls.c_str(), 1, key.d, stored.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
         if (rc == RC_NOT_FOUND) {
             if (ArrayDeleteN(rows, r) != RC_OK)
                 return RC_FAILED;
@@ -102,14 +102,14 @@ std::string values_text(const MDscEl *d)
     if (changed) {
         o->pending = 1;
         if (o->widget)
-            FRM_Tbl_Refresh(o);
+            (void)FRM_Tbl_Refresh(o);
     }
     return RC_OK;
 }
 
 } // namespace
 
-short METH_RefreshFrmLBOX(MethCtx *ctx, uint16_t)
+Rc METH_RefreshFrmLBOX(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_RefreshFrmLBOX");
     FrmFrame *frame = ctx->frame;
@@ -130,7 +130,7 @@ short METH_RefreshFrmLBOX(MethCtx *ctx, uint16_t)
     if (!frame)
         return RC_FAILED;
     std::string cls;
-    if (gen::option(ctx, "CLASS", 2, cls) != 1)
+    if (gen::option(ctx, "CLASS", 2, cls) != RC_OK)
         cls.clear();
     cls = str_uppered(str_rtrimmed(cls));
     for (short i = 0; i < frame->object_count; ++i)
@@ -147,7 +147,7 @@ const MethTable refresh_table[] = {
 
 } // namespace
 
-short FRFS_RegisterMethods()
+Rc FRFS_RegisterMethods()
 {
     return METH_RegisterTable(refresh_table, 1, METH_TABLE_A);
 }

@@ -12,9 +12,10 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short METH_RefreshFrmLBOX(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_RefreshFrmLBOX(MethCtx *ctx, uint16_t group);
 
 // Registers Refresh.
-[[nodiscard]] short FRFS_RegisterMethods();
+[[nodiscard]] Rc FRFS_RegisterMethods();

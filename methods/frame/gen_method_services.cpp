@@ -75,53 +75,52 @@ short GMTH_ModeCode(const char *name)
     return 0;
 }
 
-short METH_GEN_AnalizeParam(MethCtx *ctx, uint16_t)
+Rc METH_GEN_AnalizeParam(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_GEN_AnalizeParam");
     return DCOM_GEN_AnalizeParam(ctx->options, ctx->cld, "PARAM");
 }
 
-short METH_Gen_EraseParam(MethCtx *ctx, uint16_t)
+Rc METH_Gen_EraseParam(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Gen_EraseParam");
     std::string name;
-    if (gen::option(ctx, "OBJ_NAME", 2, name) != 1 || str_rtrimmed(name).empty())
+    if (gen::option(ctx, "OBJ_NAME", 2, name) != RC_OK || str_rtrimmed(name).empty())
         name = "PARAM";
     if (ctx->cld != nullptr)
         SetDelElByName(ctx->cld, str_rtrimmed(name).c_str());
     return RC_OK;
 }
 
-short METH_Gen_ParametersPromotion(MethCtx *ctx, uint16_t group)
+Rc METH_Gen_ParametersPromotion(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Gen_ParametersPromotion");
     if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
         return RC_FAILED;
     std::string in_frm, to_obj;
-    gen::option(ctx, "IN_FRM", 2, in_frm);
+    (void)gen::option(ctx, "IN_FRM", 2, in_frm);
     in_frm = str_rtrimmed(in_frm);
     const int choice = in_frm == "PPRNT" ? 2 : in_frm == "BOTH" ? 3 : in_frm == "CURR" ? 0 : 1;
-    if (gen::option(ctx, "TO_OBJ", 2, to_obj) != 1 || str_rtrimmed(to_obj).empty())
+    if (gen::option(ctx, "TO_OBJ", 2, to_obj) != RC_OK || str_rtrimmed(to_obj).empty())
         to_obj = "PARAM";
     MethCtx *invk = gen::invoking_ctx(ctx);
     MethCtx *grand = gen::invoking_ctx(invk);
     MethCtx *source = choice == 0 ? ctx : choice == 2 ? grand : invk;
     for (const char *list_name : {"MNDTR", "NOMNDTR"}) {
         std::string list;
-        if (gen::option(ctx, list_name, 2, list) != 1)
+        if (gen::option(ctx, list_name, 2, list) != RC_OK)
             continue;
         if (source == nullptr)
-            return static_cast<short>(mess_report("E-3117-METH_ENV_NOT_AVAIL", ctx->method_id));
+            return mess_report("E-3117-METH_ENV_NOT_AVAIL", ctx->method_id);
         MDscOwner found;
         for (const std::string &name : words(list)) {
             std::string value;
-            short rc = gen::option(source, name.c_str(), 2, value);
+            Rc rc = gen::option(source, name.c_str(), 2, value);
             if (rc != RC_OK && choice == 3 && grand != nullptr)
                 rc = gen::option(grand, name.c_str(), 2, value);
             if (rc != RC_OK) {
                 if (std::strcmp(list_name, "MNDTR") == 0)
-                    return static_cast<short>(
-                        mess_report("E-3116-OBLIG_PRM_IS_ABSENT", "Method Promote Parameters", 1, name.c_str()));
+                    return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", "Method Promote Parameters", 1, name.c_str());
                 continue;
             }
             if (MDscAddEl(&found.d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0,
@@ -134,16 +133,16 @@ short METH_Gen_ParametersPromotion(MethCtx *ctx, uint16_t group)
     return RC_OK;
 }
 
-short METH_GEN_CheckMandatory(MethCtx *ctx, uint16_t)
+Rc METH_GEN_CheckMandatory(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_GEN_CheckMandatory");
     std::string list;
-    if (gen::option(ctx, "MAND_FLD", 2, list) != 1)
+    if (gen::option(ctx, "MAND_FLD", 2, list) != RC_OK)
         return RC_OK;
     Entity *e = ctx->target != nullptr ? frm_entity_of(ctx->target) : nullptr;
     if (e == nullptr || e->descr == nullptr)
         return RC_OK;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (const std::string &name : words(list)) {
         short pos = -1;
         const void *v = MDscFindValue(e->descr, name.c_str(), &pos);
@@ -158,7 +157,7 @@ short METH_GEN_CheckMandatory(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short METH_CheckListEmpty(MethCtx *ctx, uint16_t)
+Rc METH_CheckListEmpty(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CheckListEmpty");
     const bool no_test = gen::has_option(ctx, "0", 2);
@@ -170,7 +169,7 @@ short METH_CheckListEmpty(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     if (Array *a = frm_array_of(o)) {
         if (a->row_count <= 0)
-            return quiet ? 3 : static_cast<short>(mess_report("E-0552-GUI-LBOX-EMPTY", "Methods"));
+            return quiet ? RC_FAILED : mess_report("E-0552-GUI-LBOX-EMPTY", "Methods");
         if (no_test)
             return RC_OK;
         const int limit = exactly_one ? 1 : 0;
@@ -190,29 +189,29 @@ short METH_CheckListEmpty(MethCtx *ctx, uint16_t)
         for (short i = 1; e->descr[i].name != nullptr; ++i)
             if (!blank(e->descr[i].value, e->descr[i]))
                 return RC_OK;
-        return quiet ? 3 : static_cast<short>(mess_report("E-0105-COMM-EMPTY_PANEL", "Methods"));
+        return quiet ? RC_FAILED : mess_report("E-0105-COMM-EMPTY_PANEL", "Methods");
     }
     return RC_FAILED;
 }
 
-short METH_Condition(MethCtx *ctx, uint16_t)
+Rc METH_Condition(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Condition");
     const std::string text = gen::whole_options(ctx);
     if (text.empty())
         return RC_FAILED;
     short truth = 0;
-    const short rc = ECOM_Condition(ctx, text.c_str(), &truth);
+    const Rc rc = ECOM_Condition(ctx, text.c_str(), &truth);
     return rc == RC_OK && truth ? RC_OK : RC_FAILED;
 }
 
-short METH_InvkMethCond(MethCtx *ctx, uint16_t)
+Rc METH_InvkMethCond(MethCtx *ctx, uint16_t)
 {
     MethCtx *up = gen::invoking_ctx(ctx);
     return up != nullptr && gen::has_option(up, "INVK_MTH_COND", 2) ? RC_OK : RC_NOT_FOUND;
 }
 
-short METH_SetDynFieldsMode(MethCtx *ctx, uint16_t)
+Rc METH_SetDynFieldsMode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SetDynFieldsMode");
     short mode = GMTH_ModeCode(ctx->options);
@@ -222,15 +221,15 @@ short METH_SetDynFieldsMode(MethCtx *ctx, uint16_t)
     return ECOM_AddEntToClientData(ctx->cld, d, "ACCESS_MODE");
 }
 
-short METH_GEN_SetActiveObj(MethCtx *ctx, uint16_t)
+Rc METH_GEN_SetActiveObj(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_GEN_SetActiveObj");
     std::string id;
-    if (gen::option(ctx, "ACT_OBJ", 2, id) != 1) {
+    if (gen::option(ctx, "ACT_OBJ", 2, id) != RC_OK) {
         std::string prm;
-        if (gen::option(ctx, "ACT_OBJ_PRM", 2, prm) != 1)
+        if (gen::option(ctx, "ACT_OBJ_PRM", 2, prm) != RC_OK)
             return RC_OK;
-        if (gen::option(ctx, str_rtrimmed(prm).c_str(), 2, id) != 1)
+        if (gen::option(ctx, str_rtrimmed(prm).c_str(), 2, id) != RC_OK)
             return RC_FAILED;
     }
     FrmObject *o = FRM_GetObjByID(str_rtrimmed(id).c_str(), ctx->frame);
@@ -240,27 +239,27 @@ short METH_GEN_SetActiveObj(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_Gen_ExecMethod(MethCtx *ctx, uint16_t)
+Rc METH_Gen_ExecMethod(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Gen_ExecMethod");
     std::string id;
-    if (gen::option(ctx, "MTHD", 2, id) != 1)
+    if (gen::option(ctx, "MTHD", 2, id) != RC_OK)
         return RC_NOT_FOUND;
     id = str_rtrimmed(id);
     if (id.empty())
         return RC_OK;
     MethCtx run = *ctx;
     std::snprintf(run.method_id, sizeof run.method_id, "%.15s", id.c_str());
-    const short rc = METH_Execute(&run);
+    const Rc rc = METH_Execute(&run);
     ctx->target = run.target;
     return rc;
 }
 
-short METH_Gen_DisplayError(MethCtx *ctx, uint16_t)
+Rc METH_Gen_DisplayError(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Gen_DisplayError");
     std::string code, area, count;
-    short rc = gen::option(ctx, "MESSAGE", 2, code);
+    Rc rc = gen::option(ctx, "MESSAGE", 2, code);
     if (rc == RC_OK)
         rc = gen::option(ctx, "MODULE", 2, area);
     if (rc == RC_OK)
@@ -269,7 +268,7 @@ short METH_Gen_DisplayError(MethCtx *ctx, uint16_t)
         return rc;
     std::string p[4];
     for (int i = 0; i < 4; ++i)
-        gen::option(ctx, ("PARAM" + std::to_string(i + 1)).c_str(), 2, p[i]);
+        (void)gen::option(ctx, ("PARAM" + std::to_string(i + 1)).c_str(), 2, p[i]);
     int n = std::atoi(count.c_str());
     if (n < 0)
         n = 0;
@@ -277,10 +276,10 @@ short METH_Gen_DisplayError(MethCtx *ctx, uint16_t)
         n = 4;
     mess_report(str_rtrimmed(code).c_str(), str_rtrimmed(area).c_str(), n, p[0].c_str(), p[1].c_str(), p[2].c_str(),
                 p[3].c_str());
-    return 1;
+    return RC_OK;
 }
 
-short METH_Dummy(MethCtx *, uint16_t)
+Rc METH_Dummy(MethCtx *, uint16_t)
 {
     return RC_OK;
 }

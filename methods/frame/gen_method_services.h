@@ -3,20 +3,21 @@
 // mode, the active object, running a method by name, coded messages.
 #pragma once
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short METH_GEN_AnalizeParam(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Gen_EraseParam(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Gen_ParametersPromotion(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_GEN_CheckMandatory(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CheckListEmpty(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Condition(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_InvkMethCond(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_SetDynFieldsMode(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_GEN_SetActiveObj(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Gen_ExecMethod(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Gen_DisplayError(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Dummy(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_GEN_AnalizeParam(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Gen_EraseParam(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Gen_ParametersPromotion(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_GEN_CheckMandatory(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CheckListEmpty(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Condition(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_InvkMethCond(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_SetDynFieldsMode(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_GEN_SetActiveObj(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Gen_ExecMethod(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Gen_DisplayError(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Dummy(MethCtx *ctx, uint16_t group);
 
 // The access-mode code of a mode name (any case, blanks around); 0 for an
 // unknown name.

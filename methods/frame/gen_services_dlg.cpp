@@ -29,7 +29,7 @@ std::string squeezed(const std::string &text)
     return out;
 }
 
-int ask(const std::string &code, const std::vector<std::string> &a, int *reply)
+Rc ask(const std::string &code, const std::vector<std::string> &a, int *reply)
 {
     auto arg = [&](std::size_t i) { return i < a.size() ? a[i].c_str() : ""; };
     const int argc = static_cast<int>(a.size());
@@ -71,43 +71,42 @@ bool GSVC_SplitQuestion(const std::string &text, std::string &code, std::vector<
     return !code.empty();
 }
 
-short METH_Question(MethCtx *ctx, uint16_t)
+Rc METH_Question(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Question");
     std::string code;
     std::vector<std::string> args;
     if (!GSVC_SplitQuestion(gen::whole_options(ctx), code, args))
-        return static_cast<short>(mess_report("E-0120-COMM-SYNTAX_IN_OPTION", kArea, 1, ctx->method_id));
-    return static_cast<short>(ask(code, args, nullptr));
+        return mess_report("E-0120-COMM-SYNTAX_IN_OPTION", kArea, 1, ctx->method_id);
+    return ask(code, args, nullptr);
 }
 
-short METH_QuestionReply(MethCtx *ctx, uint16_t)
+Rc METH_QuestionReply(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_QuestionReply");
     std::string mess;
-    if (gen::option(ctx, "MESS", 2, mess) != 1 || str_rtrimmed(mess).empty())
-        return static_cast<short>(
-            mess_report("W-3115-COMM-OPT_PARAM_NOT_DEF", "Generic Method", 2, "MESS", ctx->method_id));
+    if (gen::option(ctx, "MESS", 2, mess) != RC_OK || str_rtrimmed(mess).empty())
+        return mess_report("W-3115-COMM-OPT_PARAM_NOT_DEF", "Generic Method", 2, "MESS", ctx->method_id);
     std::string code;
     std::vector<std::string> args;
     if (!GSVC_SplitQuestion(mess, code, args))
-        return static_cast<short>(mess_report("E-0120-COMM-SYNTAX_IN_OPTION", kArea, 1, ctx->method_id));
+        return mess_report("E-0120-COMM-SYNTAX_IN_OPTION", kArea, 1, ctx->method_id);
     int reply = MESS_REPLY_CANCEL;
-    ask(code, args, &reply);
+    (void)ask(code, args, &reply);
     const short stored = static_cast<short>(reply);
     if (ctx->cld && DCOM_SetReply(ctx->cld, &stored, reply_word(reply)) != RC_OK)
         return RC_FAILED;
     std::string wanted;
-    if (gen::option(ctx, "REPLY", 2, wanted) == 1)
+    if (gen::option(ctx, "REPLY", 2, wanted) == RC_OK)
         return str_uppered(str_rtrimmed(wanted)) == reply_word(reply) ? RC_OK : RC_FAILED;
     return RC_OK;
 }
 
-short METH_Gen_PopupMenuOpen(MethCtx *ctx, uint16_t)
+Rc METH_Gen_PopupMenuOpen(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Gen_PopupMenuOpen");
     std::string name;
-    if (gen::option(ctx, "MENU_NAME", 0, name) != 1 || str_rtrimmed(name).empty() || !ctx->frame)
+    if (gen::option(ctx, "MENU_NAME", 0, name) != RC_OK || str_rtrimmed(name).empty() || !ctx->frame)
         return RC_NOT_FOUND;
     void *menu = FRM_GetObjHandle(str_uppered(str_rtrimmed(name)).c_str(), ctx->frame);
     if (!menu)
@@ -115,16 +114,16 @@ short METH_Gen_PopupMenuOpen(MethCtx *ctx, uint16_t)
     return FRM_Fro_PopupOpen(menu);
 }
 
-short METH_Gen_TitleInit(MethCtx *ctx, uint16_t)
+Rc METH_Gen_TitleInit(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Gen_TitleInit");
     FrmObject *title_obj = ctx->target;
     std::string id;
-    if (gen::option(ctx, "TIT_OBJ", 0, id) == 1 && ctx->frame)
+    if (gen::option(ctx, "TIT_OBJ", 0, id) == RC_OK && ctx->frame)
         if (FrmObject *o = FRM_GetObjByID(str_uppered(str_rtrimmed(id)).c_str(), ctx->frame))
             title_obj = o;
     char *key = nullptr, *field = nullptr, *icon = nullptr;
-    short rc = DCOM_Gen_FindTitlePars(ctx, &key, &field, &icon);
+    Rc rc = DCOM_Gen_FindTitlePars(ctx, &key, &field, &icon);
     if (rc == RC_OK) {
         MethCtx *inv = gen::invoking_ctx(ctx);
         const char *cls = ctx->class_name && ctx->class_name[0] ? ctx->class_name
@@ -149,7 +148,7 @@ const MethTable dlg_table[] = {
 
 } // namespace
 
-short GSVD_RegisterMethods()
+Rc GSVD_RegisterMethods()
 {
     return METH_RegisterTable(dlg_table, static_cast<short>(sizeof dlg_table / sizeof dlg_table[0]), METH_TABLE_A);
 }

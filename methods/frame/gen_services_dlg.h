@@ -11,16 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // The question code (blanks squeezed) and up to four arguments of a
 // comma-separated text; false when the text has no code.
 bool GSVC_SplitQuestion(const std::string &text, std::string &code, std::vector<std::string> &args);
 
-[[nodiscard]] short METH_Question(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_QuestionReply(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Gen_PopupMenuOpen(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Gen_TitleInit(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Question(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_QuestionReply(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Gen_PopupMenuOpen(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Gen_TitleInit(MethCtx *ctx, uint16_t group);
 
 // Registers Question, QuestionReply, PopupMenuOpen and GenTitleInit.
-[[nodiscard]] short GSVD_RegisterMethods();
+[[nodiscard]] Rc GSVD_RegisterMethods();

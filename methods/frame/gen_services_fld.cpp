@@ -75,27 +75,27 @@ std::string value_text(FrmObject *o, const FrmField *f, int32_t row, bool numeri
 
 } // namespace
 
-short METH_Gen_SwitchValues(MethCtx *ctx, uint16_t group)
+Rc METH_Gen_SwitchValues(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Gen_SwitchValues");
     std::string fld, v1, v2, dict, row_text;
-    short rc = 0;
-    const short has_fld = rc = gen::option(ctx, "FRM_FLD", 2, fld);
+    Rc rc = RC_DB_ERROR;
+    const Rc has_fld = rc = gen::option(ctx, "FRM_FLD", 2, fld);
     if (rc == RC_FAILED)
         return RC_FAILED;
-    const short has_v1 = rc = gen::option(ctx, "VAL1", 2, v1);
+    const Rc has_v1 = rc = gen::option(ctx, "VAL1", 2, v1);
     if (rc == RC_FAILED)
         return RC_FAILED;
-    const short has_v2 = rc = gen::option(ctx, "VAL2", 2, v2);
-    if (rc == RC_FAILED || gen::option(ctx, "DICT", 2, dict) == 3)
+    const Rc has_v2 = rc = gen::option(ctx, "VAL2", 2, v2);
+    if (rc == RC_FAILED || gen::option(ctx, "DICT", 2, dict) == RC_FAILED)
         return RC_FAILED;
-    const short has_row = rc = gen::option(ctx, "ROW_NO", 2, row_text);
+    const Rc has_row = rc = gen::option(ctx, "ROW_NO", 2, row_text);
     if (rc == RC_FAILED)
         return RC_FAILED;
     FrmObject *o = ctx->target;
     FrmField *field = nullptr;
     bool numeric = false;
-    if (has_fld == 1) {
+    if (has_fld == RC_OK) {
         field = o ? FRM_GetFldByID(str_uppered(str_rtrimmed(fld)).c_str(), o) : nullptr;
         if (!field)
             return RC_FAILED;
@@ -103,24 +103,24 @@ short METH_Gen_SwitchValues(MethCtx *ctx, uint16_t group)
     } else {
         field = ctx->field;
         if (!field)
-            return static_cast<short>(mess_report("E-3116-OBLIG_PRM_IS_ABSENT", kSwitchArea, 1, "FRM_FLD"));
+            return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", kSwitchArea, 1, "FRM_FLD");
         if (!o)
             o = field->owner;
     }
-    if (has_v1 != 1 && has_v2 != 1)
-        return static_cast<short>(mess_report("E-3116-OBLIG_PRM_IS_ABSENT", kSwitchArea, 1, "VAL1"));
+    if (has_v1 != RC_OK && has_v2 != RC_OK)
+        return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", kSwitchArea, 1, "VAL1");
     v1 = str_rtrimmed(v1);
     v2 = str_rtrimmed(v2);
     if (squeezed_upper(dict) == "1") {
-        if (has_v1 == 1)
+        if (has_v1 == RC_OK)
             v1 = dict_text(v1);
-        if (has_v2 == 1)
+        if (has_v2 == RC_OK)
             v2 = dict_text(v2);
     }
     const std::string row_word = squeezed_upper(row_text);
-    const bool all = has_row == 1 && row_word == "ALL";
+    const bool all = has_row == RC_OK && row_word == "ALL";
     int32_t row_no = -1;
-    if (has_row == 1 && !all)
+    if (has_row == RC_OK && !all)
         row_no = std::atoi(row_word.c_str());
     Array *rows = frm_array_of(o);
     const int32_t count = rows ? rows->row_count : 0;
@@ -129,11 +129,11 @@ short METH_Gen_SwitchValues(MethCtx *ctx, uint16_t group)
     if (all && count == 0 && rows)
         return RC_OK;
 
-    auto switch_row = [&](int32_t row) -> short {
+    auto switch_row = [&](int32_t row) -> Rc {
         std::string next;
-        if (has_v1 == 1 && has_v2 != 1)
+        if (has_v1 == RC_OK && has_v2 != RC_OK)
             next = v1;
-        else if (has_v2 == 1 && has_v1 != 1)
+        else if (has_v2 == RC_OK && has_v1 != RC_OK)
             next = v2;
         else
             next =
@@ -145,66 +145,66 @@ short METH_Gen_SwitchValues(MethCtx *ctx, uint16_t group)
         return FRM_Fro_SetValueByID(o, field->id, next.c_str(), row, 1);
     };
 
-    if (rows && group && (has_row != 1 || all)) {
+    if (rows && group && (has_row != RC_OK || all)) {
         if (all) {
             for (int32_t r = 0; r < count; ++r) {
-                ArraySetCurrent(rows, r);
-                if (switch_row(r) == 3)
+                (void)ArraySetCurrent(rows, r);
+                if (switch_row(r) == RC_FAILED)
                     return RC_FAILED;
             }
         } else {
             for (short i = 0; i < ctx->row_count && ctx->row_ids; ++i) {
                 if (FRM_SetCurrRowByRowID(o, ctx->row_ids[i]) != RC_OK)
                     continue;
-                if (switch_row(FRM_Fro_GetCurElNum(o)) == 3)
+                if (switch_row(FRM_Fro_GetCurElNum(o)) == RC_FAILED)
                     return RC_FAILED;
             }
         }
-        FRM_Fro_Refresh(o);
+        (void)FRM_Fro_Refresh(o);
         return RC_OK;
     }
     if (rows && row_no < 0) {
         if (!ctx->row_ids || ctx->position < 0 || ctx->position >= ctx->row_count ||
             FRM_SetCurrRowByRowID(o, ctx->row_ids[ctx->position]) != RC_OK)
-            return static_cast<short>(mess_report("E-0233-COMM-NO_CURR_ROW", kSwitchArea));
+            return mess_report("E-0233-COMM-NO_CURR_ROW", kSwitchArea);
         row_no = FRM_Fro_GetCurElNum(o);
     }
-    const short w = switch_row(rows ? row_no : 0);
-    return w == 5 ? 1 : w;
+    const Rc w = switch_row(rows ? row_no : 0);
+    return w == RC_NOT_FOUND ? RC_OK : w;
 }
 
-short METH_Gen_ChangeVisibility(MethCtx *ctx, uint16_t)
+Rc METH_Gen_ChangeVisibility(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Gen_ChangeVisibility");
     std::string in_frm, cond, mode_text, flds;
     MethCtx *inv = gen::invoking_ctx(ctx);
     MethCtx *cond_ctx = ctx;
-    if (gen::option(ctx, "IN_FRM", 2, in_frm) == 1 && squeezed_upper(in_frm) != "CURR" && inv)
+    if (gen::option(ctx, "IN_FRM", 2, in_frm) == RC_OK && squeezed_upper(in_frm) != "CURR" && inv)
         cond_ctx = inv;
-    if (gen::option(ctx, "COND", 2, cond) == 1 && !str_rtrimmed(cond).empty()) {
+    if (gen::option(ctx, "COND", 2, cond) == RC_OK && !str_rtrimmed(cond).empty()) {
         short truth = 0;
-        const short rc = CNDT_Compute(cond_ctx, str_rtrimmed(cond).c_str(), &truth, 2);
+        const Rc rc = CNDT_Compute(cond_ctx, str_rtrimmed(cond).c_str(), &truth, 2);
         if (rc == RC_FAILED)
             return RC_FAILED;
         if (rc == RC_OK && !truth)
             return RC_OK;
     }
     int32_t mode = 0;
-    if (gen::option(ctx, "TO_MODE", 2, mode_text) == 1) {
+    if (gen::option(ctx, "TO_MODE", 2, mode_text) == RC_OK) {
         const std::string m = squeezed_upper(mode_text);
         mode = m == "GRAYOUT" ? 1 : m == "NORMALVISIBLE" ? 2 : 0;
     }
-    if (gen::option(ctx, "FLDS", 2, flds) != 1 && !(inv && gen::option(inv, "FLDS", 2, flds) == 1))
+    if (gen::option(ctx, "FLDS", 2, flds) != RC_OK && !(inv && gen::option(inv, "FLDS", 2, flds) == RC_OK))
         return RC_OK;
     if (!ctx->target)
         return RC_OK;
     for (const std::string &id : words(flds))
         if (FrmField *f = FRM_GetFldByID(id.c_str(), ctx->target))
-            FRM_Fld_SetVisibility(f, mode, 1);
+            (void)FRM_Fld_SetVisibility(f, mode, 1);
     return RC_OK;
 }
 
-short METH_GEN_ChkSlct(MethCtx *ctx, uint16_t)
+Rc METH_GEN_ChkSlct(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_GEN_ChkSlct");
     FrmObject *o = ctx->target;
@@ -215,8 +215,8 @@ short METH_GEN_ChkSlct(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     const bool selected = (FRM_GetRowMark(o, row, 1) & 1) != 0;
     std::string want;
-    const bool test = gen::option(ctx, "IS_SELECTED", 2, want) == 1 && !want.empty();
-    short rc = RC_OK;
+    const bool test = gen::option(ctx, "IS_SELECTED", 2, want) == RC_OK && !want.empty();
+    Rc rc = RC_OK;
     if (gen::has_option(ctx, "SELECT", 2))
         rc = o->widget ? FRM_Tbl_SelectRow(o, 0, row) : FRM_SetRowMark(o, row, 1, 1);
     if (test && (want[0] == '1') != selected)
@@ -224,7 +224,7 @@ short METH_GEN_ChkSlct(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-short METH_CondNoErr(MethCtx *ctx, uint16_t)
+Rc METH_CondNoErr(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CondNoErr");
     const std::string text = gen::whole_options(ctx);
@@ -237,11 +237,11 @@ short METH_CondNoErr(MethCtx *ctx, uint16_t)
         ~Quiet()
         {
             if (on)
-                MESS_ExitBuffering();
+                (void)MESS_ExitBuffering();
         }
     } quiet;
     short truth = 0;
-    const short rc = ECOM_Condition(ctx, text.c_str(), &truth);
+    const Rc rc = ECOM_Condition(ctx, text.c_str(), &truth);
     return rc == RC_OK && truth ? RC_OK : RC_FAILED;
 }
 
@@ -256,7 +256,7 @@ const MethTable fld_table[] = {
 
 } // namespace
 
-short GSVF_RegisterMethods()
+Rc GSVF_RegisterMethods()
 {
     return METH_RegisterTable(fld_table, static_cast<short>(sizeof fld_table / sizeof fld_table[0]), METH_TABLE_A);
 }

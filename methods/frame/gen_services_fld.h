@@ -9,17 +9,18 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // SwitchValues: FRM_FLD, VAL1, VAL2, DICT, ROW_NO (option or PARAM).
-[[nodiscard]] short METH_Gen_SwitchValues(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Gen_SwitchValues(MethCtx *ctx, uint16_t group);
 // ChngVisibility: IN_FRM, COND, TO_MODE (UNVISIBLE, GRAYOUT, NORMALVISIBLE),
 // FLDS (option or PARAM, FLDS also of the opening context).
-[[nodiscard]] short METH_Gen_ChangeVisibility(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Gen_ChangeVisibility(MethCtx *ctx, uint16_t group);
 // ChkSlctAndSlct: IS_SELECTED ("1" selected, "0" not), SELECT.
-[[nodiscard]] short METH_GEN_ChkSlct(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_GEN_ChkSlct(MethCtx *ctx, uint16_t group);
 // CondNoErr: as Condition, the messages of the evaluation not shown.
-[[nodiscard]] short METH_CondNoErr(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CondNoErr(MethCtx *ctx, uint16_t group);
 
 // Registers SwitchValues, ChngVisibility, ChkSlctAndSlct and CondNoErr.
-[[nodiscard]] short GSVF_RegisterMethods();
+[[nodiscard]] Rc GSVF_RegisterMethods();

@@ -37,37 +37,37 @@ std::string HELP_FilePath(const std::string &name)
     return (std::filesystem::path(dir && *dir ? dir : ".") / "help" / p).string();
 }
 
-short METH_HELP_Command(MethCtx *ctx, uint16_t)
+Rc METH_HELP_Command(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_HELP_Command");
     if (!ctx->frame || !ctx->frame->window)
         return RC_FAILED;
     std::string data, file, command;
-    const bool given = gen::option(ctx, "DATA", 2, data) == 1 && gen::option(ctx, "FILE", 2, file) == 1 &&
-        gen::option(ctx, "COMMAND", 2, command) == 1;
+    const bool given = gen::option(ctx, "DATA", 2, data) == RC_OK && gen::option(ctx, "FILE", 2, file) == RC_OK &&
+        gen::option(ctx, "COMMAND", 2, command) == RC_OK;
     if (!given) {
         std::string cls, frame_id;
-        if (gen::option(ctx, "CLASS_ID", 2, cls) != 1 || str_rtrimmed(cls).empty())
+        if (gen::option(ctx, "CLASS_ID", 2, cls) != RC_OK || str_rtrimmed(cls).empty())
             cls = ctx->class_name ? ctx->class_name : "*";
-        if (gen::option(ctx, "FRAME_ID", 2, frame_id) != 1 || str_rtrimmed(frame_id).empty())
+        if (gen::option(ctx, "FRAME_ID", 2, frame_id) != RC_OK || str_rtrimmed(frame_id).empty())
             frame_id = ctx->frame->FRM_ID;
         char *cmd = nullptr, *name = nullptr;
         int32_t entry = 0;
-        const short rc = HelpDBGetParam(str_rtrimmed(cls).c_str(), str_rtrimmed(frame_id).c_str(), &cmd, &name, &entry);
+        const Rc rc = HelpDBGetParam(str_rtrimmed(cls).c_str(), str_rtrimmed(frame_id).c_str(), &cmd, &name, &entry);
         file = name ? str_rtrimmed(name) : "";
         delete[] cmd;
         delete[] name;
         if (rc != RC_OK)
-            return rc == RC_NOT_FOUND ? 3 : rc;
+            return rc == RC_NOT_FOUND ? RC_FAILED : rc;
     }
     const std::string path = HELP_FilePath(str_rtrimmed(file));
     if (path.empty())
-        return static_cast<short>(mess_report("E-3162-COMM-HELP_NOT_SHOWN", kArea, 1, file.c_str()));
+        return mess_report("E-3162-COMM-HELP_NOT_SHOWN", kArea, 1, file.c_str());
     const char *viewer = std::getenv("VPDM_HELP_VIEWER");
     const std::vector<std::string> args = {viewer && *viewer ? viewer : "xdg-open", path};
     pid_t pid = 0;
     if (proc_start(args, true, &pid) != 0)
-        return static_cast<short>(mess_report("E-3162-COMM-HELP_NOT_SHOWN", kArea, 1, path.c_str()));
+        return mess_report("E-3162-COMM-HELP_NOT_SHOWN", kArea, 1, path.c_str());
     proc_forget(pid);
     return RC_OK;
 }
@@ -80,7 +80,7 @@ const MethTable help_table[] = {
 
 } // namespace
 
-short HELP_RegisterMethods()
+Rc HELP_RegisterMethods()
 {
     return METH_RegisterTable(help_table, 1, METH_TABLE_A);
 }

@@ -13,12 +13,13 @@
 #include <cstdint>
 #include <string>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // The path of a help file name (empty for a refused name).
 std::string HELP_FilePath(const std::string &name);
 
-[[nodiscard]] short METH_HELP_Command(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_HELP_Command(MethCtx *ctx, uint16_t group);
 
 // Registers HelpCommand.
-[[nodiscard]] short HELP_RegisterMethods();
+[[nodiscard]] Rc HELP_RegisterMethods();

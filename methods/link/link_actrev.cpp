@@ -52,7 +52,7 @@ int32_t today()
 int32_t date_option(const MethCtx *ctx)
 {
     std::string text;
-    if (gen::opt(ctx, "DATE", text) != 1 || gen::blank(text.c_str()))
+    if (gen::opt(ctx, "DATE", text) != RC_OK || gen::blank(text.c_str()))
         return today();
     text = str_uppered(str_rtrimmed(text.c_str()));
     if (text == "FOREVER")
@@ -78,7 +78,7 @@ std::string key_text(const MDscEl &layout, const void *value)
 
 } // namespace
 
-short METH_Lnk_GetLinkActRev(MethCtx *ctx_in, uint16_t group)
+Rc METH_Lnk_GetLinkActRev(MethCtx *ctx_in, uint16_t group)
 {
     TraceScope trace("METH_Lnk_GetLinkActRev");
     const int32_t date = date_option(ctx_in);
@@ -152,8 +152,8 @@ short METH_Lnk_GetLinkActRev(MethCtx *ctx_in, uint16_t group)
     char *statement = nullptr;
     QueryDescrEl *values = nullptr;
     MDscEl *classes = nullptr;
-    short rc = DQUR_CreateSelectQBL(link_class.c_str(), sl.aliases.d, targets[0].c_str(), sel.data(), nullptr, nullptr,
-                                    cond.c_str(), nullptr, nullptr, nullptr, ctx, &statement, &values, &classes, 0, 0);
+    Rc rc = DQUR_CreateSelectQBL(link_class.c_str(), sl.aliases.d, targets[0].c_str(), sel.data(), nullptr, nullptr,
+                                 cond.c_str(), nullptr, nullptr, nullptr, ctx, &statement, &values, &classes, 0, 0);
     // The revisions in effect, by key.
     ArrayMDscToBase(rows);
     const MDscEl *layout = ArrayGetMDsc(rows);
@@ -163,7 +163,7 @@ short METH_Lnk_GetLinkActRev(MethCtx *ctx_in, uint16_t group)
         for (std::size_t i = 0; i + 1 < sel.size(); ++i)
             sql_list_name(names[i], sel[i].alias, std::string(sel[i].attribute).substr(0, 32).c_str());
         MDscOwner row;
-        if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, layout) != 1) {
+        if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, layout) != RC_OK) {
             rc = mess_report("S-0200-COMM-NOMEMORY", kArea);
         } else {
             DynSelect *ds = nullptr;
@@ -180,7 +180,7 @@ short METH_Lnk_GetLinkActRev(MethCtx *ctx_in, uint16_t group)
                 found[key_text(row.d[key_pos], row.d[key_pos].value)] = std::move(raw);
             }
             ExecCloseCursor(&ds);
-            rc = rc == RC_FAILED ? 3 : 1;
+            rc = rc == RC_FAILED ? RC_FAILED : RC_OK;
         }
     }
     std::free(statement);
@@ -199,11 +199,11 @@ short METH_Lnk_GetLinkActRev(MethCtx *ctx_in, uint16_t group)
         const short flag = hit != found.end() ? 1 : 0;
         if (hit != found.end())
             for (std::size_t i = 0; i < columns.size(); ++i)
-                ArraySetValueN(rows, r, columns[i], hit->second[i].data());
+                (void)ArraySetValueN(rows, r, columns[i], hit->second[i].data());
         if (eff_pos >= 0)
-            ArraySetValueTypeN(rows, r, eff_pos, KDT_SHORT_TYPE, &flag);
+            (void)ArraySetValueTypeN(rows, r, eff_pos, KDT_SHORT_TYPE, &flag);
     }
     ctx->target->pending = 1;
-    FRM_Tbl_LoadArray(ctx->target);
+    (void)FRM_Tbl_LoadArray(ctx->target);
     return RC_OK;
 }

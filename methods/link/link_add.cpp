@@ -42,15 +42,15 @@ namespace {
 // that opened the invoking context's frame.
 bool chained_opt(const MethCtx *ctx, const char *name, std::string &value)
 {
-    if (gen::opt(ctx, name, value) == 1)
+    if (gen::opt(ctx, name, value) == RC_OK)
         return true;
     const MethCtx *inv = gen::invoking_ctx(ctx);
     if (inv == nullptr)
         return false;
-    if (gen::opt(inv, name, value) == 1)
+    if (gen::opt(inv, name, value) == RC_OK)
         return true;
     const MethCtx *up = inv->frame != nullptr ? inv->frame->invocation_ctx : nullptr;
-    return up != nullptr && gen::opt(up, name, value) == 1;
+    return up != nullptr && gen::opt(up, name, value) == RC_OK;
 }
 
 // ROUTE_ID in the method's options or up the chain of invoking contexts.
@@ -58,7 +58,7 @@ bool route_found(const MethCtx *ctx)
 {
     std::string value;
     for (const MethCtx *c = ctx; c != nullptr; c = c->frame != nullptr ? c->frame->invocation_ctx : nullptr) {
-        if (gen::opt(c, "ROUTE_ID", value) == 1)
+        if (gen::opt(c, "ROUTE_ID", value) == RC_OK)
             return true;
         if (c->frame == nullptr)
             break;
@@ -66,7 +66,7 @@ bool route_found(const MethCtx *ctx)
     return false;
 }
 
-short set_short(MDscEl **dsc, const char *name, short value)
+Rc set_short(MDscEl **dsc, const char *name, short value)
 {
     short idx = -1;
     MDscFindValue(*dsc, name, &idx);
@@ -76,27 +76,27 @@ short set_short(MDscEl **dsc, const char *name, short value)
 }
 
 // The object of cls whose main-identifier values are the record's is deleted; gone is success.
-[[nodiscard]] short delete_from(const std::string &cls, const MDscEl *record)
+[[nodiscard]] Rc delete_from(const std::string &cls, const MDscEl *record)
 {
     MDscOwner key;
     if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != RC_OK)
         return RC_FAILED;
     if (MDscCopyValues(key.d, record, 0) != RC_OK)
         return RC_FAILED;
-    const short rc = ETRN_DeleteObj(cls.c_str(), 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_CALLER, 0);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    const Rc rc = ETRN_DeleteObj(cls.c_str(), 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_CALLER, 0);
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 // The record copied into the second link class and inserted; a duplicate is success.
-[[nodiscard]] short insert_second(const std::string &cls, const MDscEl *record)
+[[nodiscard]] Rc insert_second(const std::string &cls, const MDscEl *record)
 {
     MDscOwner copy;
     if (MDscCreateDBObj(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != RC_OK)
         return RC_FAILED;
     if (MDscCopyValues(copy.d, record, 0) != RC_OK)
         return RC_FAILED;
-    const short rc = ETRN_InsertObj(cls.c_str(), copy.d, 0, TRANS_END_CALLER, 0, 1, 1);
-    return rc == RC_DUPLICATE ? 1 : rc;
+    const Rc rc = ETRN_InsertObj(cls.c_str(), copy.d, 0, TRANS_END_CALLER, 0, 1, 1);
+    return rc == RC_DUPLICATE ? RC_OK : rc;
 }
 
 // An entity of the client data (the method's, else its frame's), or null.
@@ -109,16 +109,16 @@ const MDscEl *cld_values(const MethCtx *ctx, const char *name)
 }
 
 // A copy of values stored as the frame's current object name.
-[[nodiscard]] short make_current(FrmFrame *frame, const std::string &name, const MDscEl *values)
+[[nodiscard]] Rc make_current(FrmFrame *frame, const std::string &name, const MDscEl *values)
 {
     MDscOwner copy;
-    if (MDscCreateMDsc(copy.out(), 0, 1, nullptr, values) != 1 || MDscCopyValues(copy.d, values, 0) != RC_OK)
+    if (MDscCreateMDsc(copy.out(), 0, 1, nullptr, values) != RC_OK || MDscCopyValues(copy.d, values, 0) != RC_OK)
         return RC_FAILED;
     Entity *object = EntityCreate(name.c_str(), copy.out(), 1);
     if (object == nullptr)
         return RC_FAILED;
     copy.release(); // the entity holds it now
-    const short rc = FRM_CurrObjSet(frame, name.c_str(), object);
+    const Rc rc = FRM_CurrObjSet(frame, name.c_str(), object);
     EntityFree(object, 1);
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
@@ -126,7 +126,7 @@ const MDscEl *cld_values(const MethCtx *ctx, const char *name)
 // Browser mode: the object dropped on a node (DROP of the browser's client
 // data) becomes the browser's current object of the source class; the
 // dragged node (DRAG there) the current object the target is read from.
-[[nodiscard]] short drop_as_source(MethCtx *ctx, const std::string &link_class, const LinkDescrOwner &ld, const char *src)
+[[nodiscard]] Rc drop_as_source(MethCtx *ctx, const std::string &link_class, const LinkDescrOwner &ld, const char *src)
 {
     const MDscEl *drop = cld_values(ctx, "DROP");
     if (drop == nullptr)
@@ -137,7 +137,7 @@ const MDscEl *cld_values(const MethCtx *ctx, const char *name)
     if (make_current(ctx->frame, str_uppered(str_rtrimmed(src_cls)), drop) != RC_OK)
         return RC_FAILED;
     const MDscEl *drag = cld_values(ctx, "DRAG");
-    return drag != nullptr ? make_current(ctx->frame, "DRAG", drag) : 1;
+    return drag != nullptr ? make_current(ctx->frame, "DRAG", drag) : RC_OK;
 }
 
 // A candidate linked by the run, and the receiving list's row for it (none
@@ -155,24 +155,24 @@ struct InsAllOptions {
 };
 
 // 1, or 5 when EOD_ADD asks for a route the order has not.
-[[nodiscard]] short read_ins_all_options(const MethCtx *ctx, InsAllOptions &o)
+[[nodiscard]] Rc read_ins_all_options(const MethCtx *ctx, InsAllOptions &o)
 {
     MethCtx *inv = gen::invoking_ctx(ctx);
     std::string value;
-    const bool no_add_cond = inv != nullptr && gen::opt(inv, "NO_ADD_COND", value) == 1;
-    o.symmetric = gen::opt(ctx, "SYMMETRIC", value) == 1 && str_rtrimmed(value.c_str()) == "1";
-    if (inv != nullptr && gen::opt(inv, "LINK2", o.link2) == 1)
+    const bool no_add_cond = inv != nullptr && gen::opt(inv, "NO_ADD_COND", value) == RC_OK;
+    o.symmetric = gen::opt(ctx, "SYMMETRIC", value) == RC_OK && str_rtrimmed(value.c_str()) == "1";
+    if (inv != nullptr && gen::opt(inv, "LINK2", o.link2) == RC_OK)
         o.link2 = str_uppered(str_rtrimmed(o.link2.c_str()));
     o.drop_candidates =
-        !o.browser && gen::opt(ctx, "CLOSE", value) == 1 && str_rtrimmed(value.c_str()) == "0" && !no_add_cond;
-    if (gen::opt(ctx, "FROM", o.from_cls) == 1)
+        !o.browser && gen::opt(ctx, "CLOSE", value) == RC_OK && str_rtrimmed(value.c_str()) == "0" && !no_add_cond;
+    if (gen::opt(ctx, "FROM", o.from_cls) == RC_OK)
         o.from_cls = str_uppered(str_rtrimmed(o.from_cls.c_str()));
     o.copy_proj = chained_opt(ctx, "COPY_PROJ", value);
     o.del_from = o.copy_proj && chained_opt(ctx, "DEL_FROM", value);
     o.hierarchy = chained_opt(ctx, "HIERARCHY", value);
-    if (gen::opt(ctx, "EOD_ADD", value) == 1 && !route_found(ctx))
+    if (gen::opt(ctx, "EOD_ADD", value) == RC_OK && !route_found(ctx))
         return RC_NOT_FOUND;
-    o.lnk_dset = gen::opt(ctx, "LNK_DSET", value) == 1;
+    o.lnk_dset = gen::opt(ctx, "LNK_DSET", value) == RC_OK;
     return RC_OK;
 }
 
@@ -187,7 +187,7 @@ struct InsAllLink {
     bool has_owner = false;
 };
 
-[[nodiscard]] short prepare_link(MethCtx *ctx, const InsAllOptions &o, int32_t first, InsAllLink &l)
+[[nodiscard]] Rc prepare_link(MethCtx *ctx, const InsAllOptions &o, int32_t first, InsAllLink &l)
 {
     MDscOwner beg;
     if (MDscAddEl(beg.out(), 1, "BEG_ROW", KDT_LONG_TYPE, 4, 0, &first) != RC_OK ||
@@ -223,17 +223,17 @@ struct InsAllLink {
 
 // The link record of the candidate at the context's position: the attribute
 // values, the source (winning over them), the target, the owner flag.
-[[nodiscard]] short candidate_record(MethCtx *ctx, const InsAllOptions &o, const InsAllLink &l, MDscOwner &record)
+[[nodiscard]] Rc candidate_record(MethCtx *ctx, const InsAllOptions &o, const InsAllLink &l, MDscOwner &record)
 {
     MDscOwner from, to;
-    short rc =
+    Rc rc =
         DCOM_MDscCreateRefFromTo(from.out(), to.out(), 1, l.ld.ld, l.ld.count, l.link_class.c_str(), l.target.c_str());
     if (rc != RC_OK)
         return rc;
     char node_cls[33] = "";
     std::snprintf(node_cls, sizeof node_cls, "%s", l.trg_cls);
     rc = DCOM_Link_GetRefToTrg(ctx, node_cls, to.d, nullptr);
-    if (rc == 8) // the selected node (UPD_LNK): its find number is not used here
+    if (rc == rc_from_number(8)) // the selected node (UPD_LNK): its find number is not used here
         rc = RC_OK;
     if (rc != RC_OK)
         return rc;
@@ -245,20 +245,20 @@ struct InsAllLink {
         return RC_FAILED;
     if (MDscCopyValues(record.d, l.src_side.d, 0) != RC_OK || MDscCopyValues(record.d, from.d, 0) != RC_OK)
         return RC_FAILED;
-    return l.has_owner ? set_short(&record.d, "ZZ_OWNER", o.copy_proj ? 1 : 0) : short(1);
+    return l.has_owner ? set_short(&record.d, "ZZ_OWNER", o.copy_proj ? 1 : 0) : RC_OK;
 }
 
 // The candidate at pos linked, with what follows a new link (owner moves,
 // the sub-tree, the symmetric and second links, the dataset's file) and its
 // row for the receiving list. 1 linked or skipped (already linked), 4 the
 // dropped object has the link already (browser), else a failure.
-[[nodiscard]] short link_candidate(MethCtx *ctx, const InsAllOptions &o, const InsAllLink &l, int32_t pos, FrmObject *receiving,
-                     linkm::PreRelMoves &moves, std::vector<RunRow> &done)
+[[nodiscard]] Rc link_candidate(MethCtx *ctx, const InsAllOptions &o, const InsAllLink &l, int32_t pos,
+                                FrmObject *receiving, linkm::PreRelMoves &moves, std::vector<RunRow> &done)
 {
     if (!o.browser)
         ctx->position = static_cast<short>(pos);
     MDscOwner record;
-    short rc = candidate_record(ctx, o, l, record);
+    Rc rc = candidate_record(ctx, o, l, record);
     if (rc == RC_OK && o.copy_proj) {
         rc = DCOM_Link_UnsetOwner(record.d, l.link_class.c_str(), 1, o.del_from ? 1 : 0);
         if (rc == RC_NOT_FOUND)
@@ -301,7 +301,7 @@ struct InsAllLink {
         short area = -1;
         MDscFindValue(row.shown.d, "AREA_KEY", &area);
         if (area >= 0)
-            MDscSetValue(row.shown.d, "AREA_KEY", 0, order.c_str());
+            (void)MDscSetValue(row.shown.d, "AREA_KEY", 0, order.c_str());
     }
     done.push_back(std::move(row));
     return rc;
@@ -309,7 +309,7 @@ struct InsAllLink {
 
 } // namespace
 
-short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
+Rc METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_InsAllToDB");
     InsAllOptions o;
@@ -328,7 +328,7 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
 
     FrmObject *candidates = ctx->target;
     FrmObject *receiving = gen::invoking_obj(ctx);
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     std::vector<RunRow> done;
     linkm::PreRelMoves moves;
     for (int32_t pos = first; pos <= last && rc == RC_OK; ++pos)
@@ -345,23 +345,23 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
     if (rc == RC_OK) {
         for (const RunRow &r : done) {
             if (r.shown.d != nullptr)
-                FRM_Fro_AddEl(receiving, r.shown.d, 0, 0, 0); // a row that cannot be shown is no failure
+                (void)FRM_Fro_AddEl(receiving, r.shown.d, 0, 0, 0); // a row that cannot be shown is no failure
             int32_t row = -1;
             if (o.drop_candidates && FRM_GetRowNoByRowID(candidates, r.candidate_id, &row) == RC_OK)
-                FRM_Tbl_DeleteRow(candidates, row);
+                (void)FRM_Tbl_DeleteRow(candidates, row);
         }
     } else {
         // Every failure ends the run as a whole: nothing stored, no file
         // left in the pre-release area, both lists as they were.
         if (!o.lnk_dset)
-            trans_rollback();
-        rc = duplicate ? 4 : 3;
+            (void)trans_rollback();
+        rc = duplicate ? RC_DUPLICATE : RC_FAILED;
     }
     DCOM_Link_FreeSavedOwner();
     return rc;
 }
 
-short METH_Lnk_IsAddAttr(MethCtx *ctx, uint16_t)
+Rc METH_Lnk_IsAddAttr(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_IsAddAttr");
     char lnk[33] = "", trg[33] = "", src[33] = "";
@@ -375,12 +375,12 @@ short METH_Lnk_IsAddAttr(MethCtx *ctx, uint16_t)
     if (DCOM_MakeAliasList(trg, &aliases, &count) != RC_OK)
         return RC_FAILED;
     short flag = 0;
-    const short rc = DCOM_Link_IsAddAttr(lnk, aliases, count, src, ld.ld, ld.count, &flag);
+    const Rc rc = DCOM_Link_IsAddAttr(lnk, aliases, count, src, ld.ld, ld.count, &flag);
     std::free(aliases);
     return rc == RC_OK && flag != 0 ? RC_OK : RC_FAILED;
 }
 
-short METH_Lnk_ExcludeSelfEnt(MethCtx *ctx, uint16_t)
+Rc METH_Lnk_ExcludeSelfEnt(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_ExcludeSelfEnt");
     std::string cls = str_uppered(str_rtrimmed(ctx->class_name != nullptr ? ctx->class_name : ""));
@@ -407,6 +407,6 @@ short METH_Lnk_ExcludeSelfEnt(MethCtx *ctx, uint16_t)
     for (short i = 0; key.d[i].name != nullptr; ++i)
         if (MDscIfEmptyEl(key.d, i))
             return RC_OK; // the object does not say which it is
-    FRM_Tbl_DeleteRowGroup(ctx->target, key.d, cls.c_str());
+    (void)FRM_Tbl_DeleteRowGroup(ctx->target, key.d, cls.c_str());
     return RC_OK;
 }

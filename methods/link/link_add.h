@@ -39,8 +39,9 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Lnk_IsAddAttr(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Lnk_ExcludeSelfEnt(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_IsAddAttr(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_ExcludeSelfEnt(MethCtx *ctx, uint16_t group);

@@ -36,7 +36,7 @@ namespace {
 
 constexpr const char *kArea = "Link Methods";
 
-short add_text(MDscEl **dsc, const char *name, const std::string &text)
+Rc add_text(MDscEl **dsc, const char *name, const std::string &text)
 {
     return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
@@ -55,20 +55,20 @@ void open_end(FrmObject *form, const linkf::Link &link)
             const int32_t forever = KDT_DATE_FOREVER;
             MDscOwner one;
             if (MDscAddEl(&one.d, 1, f.id, f.data_type, f.data_length, 0, &forever) == RC_OK)
-                FRM_Pnl_SetValueByMDsc(form, one.d, 1, nullptr, 0);
+                (void)FRM_Pnl_SetValueByMDsc(form, one.d, 1, nullptr, 0);
         }
     }
 }
 
 // The current candidate into the form: its shown fields and the link's target references.
-[[nodiscard]] short show_candidate(MethCtx *ctx, const linkf::Link &link, bool lock_refs)
+[[nodiscard]] Rc show_candidate(MethCtx *ctx, const linkf::Link &link, bool lock_refs)
 {
     FrmObject *form = ctx->target;
     MethCtx *inv = gen::invoking_ctx(ctx);
     if (inv == nullptr)
         return mess_report("E-0233-COMM-NO_CURR_ROW", kArea);
     MDscOwner refs;
-    const short rc = linkf::target_refs(inv, link, 0, &refs.d);
+    const Rc rc = linkf::target_refs(inv, link, 0, &refs.d);
     if (rc != RC_OK)
         return RC_FAILED;
     const std::string shown = shown_as(form, link, link.targets[0], link.trg_cls[0]);
@@ -79,7 +79,8 @@ void open_end(FrmObject *form, const linkf::Link &link)
             MDscCopyValues(from.d, refs.d, 0) == RC_OK &&
             MDscCreateDBObj(&member.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1,
                             link.trg_cls[0].c_str()) == RC_OK &&
-            db_retrieve(link.trg_cls[0].c_str(), 0, to.d, member.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) == 1)
+            db_retrieve(link.trg_cls[0].c_str(), 0, to.d, member.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) ==
+                RC_OK)
             linkf::put(form, member.d, shown);
         if (lock_refs)
             linkf::lock(form, shown, nullptr);
@@ -97,7 +98,7 @@ bool go_on(MethCtx *ctx)
     if (inv == nullptr || inv->position < 0 || inv->position + 1 >= inv->row_count) {
         if (inv != nullptr)
             inv->position = -1;
-        GEN_CloseFrame(ctx->frame, 1);
+        (void)GEN_CloseFrame(ctx->frame, 1);
         return false;
     }
     ++inv->position;
@@ -106,7 +107,7 @@ bool go_on(MethCtx *ctx)
 
 // The form for the next candidate: emptied, the unchanged values, the open
 // end, the class's stored defaults, then the candidate.
-[[nodiscard]] short prepare_next(MethCtx *ctx, const linkf::Link &link)
+[[nodiscard]] Rc prepare_next(MethCtx *ctx, const linkf::Link &link)
 {
     FrmObject *form = ctx->target;
     if (form == nullptr)
@@ -117,9 +118,9 @@ bool go_on(MethCtx *ctx)
         for (short i = 0; i < form->field_count; ++i)
             if (form->fields[i].ref != nullptr && form->fields[i].data_type == KDT_SHORT_TYPE) {
                 const short zero = 0;
-                MDscSetValueTypeN(all.d, i, KDT_SHORT_TYPE, 0, &zero);
+                (void)MDscSetValueTypeN(all.d, i, KDT_SHORT_TYPE, 0, &zero);
             }
-        FRM_Pnl_SetValueByMDsc(form, all.d, 1, nullptr, 0);
+        (void)FRM_Pnl_SetValueByMDsc(form, all.d, 1, nullptr, 0);
     }
     DataObj *unch = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, "LNK_UNCH_ATTR") : nullptr;
     if (unch != nullptr && unch->kind == OBJ_ENTITY) {
@@ -134,27 +135,27 @@ bool go_on(MethCtx *ctx)
             MDscOwner filled;
             for (short i = 0; defaults[i].name != nullptr; ++i)
                 if (!MDscIfEmptyEl(defaults, i))
-                    MDscAddEl(&filled.d, 1, defaults[i].name, defaults[i].type, defaults[i].length, 0,
-                              defaults[i].value);
+                    (void)MDscAddEl(&filled.d, 1, defaults[i].name, defaults[i].type, defaults[i].length, 0,
+                                    defaults[i].value);
             linkf::put(form, filled.d, link.cls);
         }
     }
     if (show_candidate(ctx, link, false) != RC_OK)
         return RC_FAILED;
     form->pending = 1;
-    FRM_Pnl_Update(form);
+    (void)FRM_Pnl_Update(form);
     return RC_OK;
 }
 
 } // namespace
 
-short METH_Lnk_AddAttrIni(MethCtx *ctx, uint16_t group)
+Rc METH_Lnk_AddAttrIni(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_AddAttrIni");
     const MDscEl *aliases = nullptr;
     if (linkf::aliases_of(ctx, &aliases) != RC_OK)
         return RC_FAILED;
-    short rc = METH_Obj_InitAdd(ctx, group);
+    Rc rc = METH_Obj_InitAdd(ctx, group);
     if (rc != RC_OK)
         return rc;
     linkf::Link link;
@@ -187,7 +188,7 @@ short METH_Lnk_AddAttrIni(MethCtx *ctx, uint16_t group)
     return RC_OK;
 }
 
-short METH_Lnk_InsertToDB(MethCtx *ctx, uint16_t)
+Rc METH_Lnk_InsertToDB(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_InsertToDB");
     linkf::Link link;
@@ -213,7 +214,7 @@ short METH_Lnk_InsertToDB(MethCtx *ctx, uint16_t)
         if (add_text(&p.d, "IN_FRM", "0") != RC_OK || ECOM_GEN_MDscToParam(p.d, ctx->cld, "PARAM") != RC_OK)
             return RC_FAILED;
     }
-    short rc = COBJ_Aux_InsertDB(ctx);
+    Rc rc = COBJ_Aux_InsertDB(ctx);
     linkf::put(form, values.d, link.cls);
     if (rc != RC_OK && rc != RC_DUPLICATE)
         return rc;
@@ -223,17 +224,17 @@ short METH_Lnk_InsertToDB(MethCtx *ctx, uint16_t)
         MDscEl *row = nullptr;
         if (values.d != nullptr && linkm::list_row(link.cls, link.ld, link.targets[0].c_str(), values.d, &row) == RC_OK &&
             row != nullptr)
-            FRM_Fro_AddEl(receiving, row, 0, 0, 0); // a row that cannot be shown is no failure
+            (void)FRM_Fro_AddEl(receiving, row, 0, 0, 0); // a row that cannot be shown is no failure
         if (row != nullptr)
             MDscFree(row, 1);
     }
     std::string value;
     MethCtx *link_ctx = inv->frame != nullptr ? inv->frame->invocation_ctx : nullptr;
-    const bool no_add_cond = link_ctx != nullptr && gen::opt(link_ctx, "NO_ADD_COND", value) == 1;
+    const bool no_add_cond = link_ctx != nullptr && gen::opt(link_ctx, "NO_ADD_COND", value) == RC_OK;
     if (!no_add_cond && gen::is_list(inv->target) && inv->position >= 0 && inv->position < inv->row_count) {
         int32_t at = -1;
         if (FRM_GetRowNoByRowID(inv->target, inv->row_ids[inv->position], &at) == RC_OK)
-            FRM_Tbl_DeleteRow(inv->target, at);
+            (void)FRM_Tbl_DeleteRow(inv->target, at);
     }
     if (!go_on(ctx))
         return RC_OK;
@@ -243,13 +244,13 @@ short METH_Lnk_InsertToDB(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_Lnk_SkipTarget(MethCtx *ctx, uint16_t)
+Rc METH_Lnk_SkipTarget(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_SkipTarget");
     if (!go_on(ctx))
-        return 300;
+        return rc_from_number(300);
     linkf::Link link;
     if (linkf::read_form_link(ctx, link) != RC_OK)
-        return 3;
-    return prepare_next(ctx, link) == RC_OK ? 1 : 3;
+        return RC_FAILED;
+    return prepare_next(ctx, link) == RC_OK ? RC_OK : RC_FAILED;
 }

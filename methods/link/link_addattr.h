@@ -30,8 +30,9 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short METH_Lnk_AddAttrIni(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Lnk_InsertToDB(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Lnk_SkipTarget(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_AddAttrIni(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_InsertToDB(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_SkipTarget(MethCtx *ctx, uint16_t group);

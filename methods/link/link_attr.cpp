@@ -39,7 +39,7 @@ constexpr const char *kArea = "Link Methods";
 
 // The form prepared for a link whose source side is fixed: the source's
 // shown fields and the link's source references filled and read-only.
-[[nodiscard]] short prepare_fixed_source(MethCtx *ctx, linkf::Link &link, bool hide_targets)
+[[nodiscard]] Rc prepare_fixed_source(MethCtx *ctx, linkf::Link &link, bool hide_targets)
 {
     if (linkf::read_form_link(ctx, link) != RC_OK)
         return RC_FAILED;
@@ -69,14 +69,14 @@ constexpr const char *kArea = "Link Methods";
     return RC_OK;
 }
 
-short add_text(MDscEl **dsc, const char *name, const std::string &text)
+Rc add_text(MDscEl **dsc, const char *name, const std::string &text)
 {
     return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 } // namespace
 
-short METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t)
+Rc METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_DsplAttrIni");
     linkf::Link link;
@@ -92,8 +92,8 @@ short METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t)
     std::string find_no;
     for (std::size_t k = 0; k < link.targets.size(); ++k) {
         MDscOwner refs;
-        const short rc = linkf::target_refs(inv, link, k, &refs.d, &find_no);
-        if (rc != RC_OK && rc != 8)
+        const Rc rc = linkf::target_refs(inv, link, k, &refs.d, &find_no);
+        if (rc != RC_OK && rc != rc_from_number(8))
             return RC_FAILED;
         if (MDscMerge(&targets.d, 1, 0, refs.d) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", kArea);
@@ -111,7 +111,7 @@ short METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t)
                                              link.targets[k].c_str()) == RC_OK &&
                     MDscCopyValues(from.d, refs.d, 0) == RC_OK &&
                     db_retrieve(link.trg_cls[k].c_str(), 0, to.d, member.d, nullptr, OPEN_FLEXIBLE,
-                                TRANS_END_NO_ROLLBACK) == 1)
+                                TRANS_END_NO_ROLLBACK) == RC_OK)
                     linkf::put(form, member.d, shown);
             }
         }
@@ -144,9 +144,9 @@ short METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     if (MDscCreateDBObj(&stored.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, link.cls.c_str()) != RC_OK)
         return RC_FAILED;
-    short rc = db_retrieve(link.cls.c_str(), 0, key.d, stored.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    Rc rc = db_retrieve(link.cls.c_str(), 0, key.d, stored.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? mess_report("E-2119-OBJ_ALRDY_IS_DELETED", kArea, 1, link.cls.c_str()) : 3;
+        return rc == RC_NOT_FOUND ? mess_report("E-2119-OBJ_ALRDY_IS_DELETED", kArea, 1, link.cls.c_str()) : RC_FAILED;
     linkf::put(form, stored.d, link.cls);
     rc = GEN_RegisterObject(ctx->frame, 0, link.cls.c_str(), stored.d, TRANS_END_NO_ROLLBACK);
     if (rc == RC_REFUSED)
@@ -171,27 +171,27 @@ short METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_Lnk_MassUpdIni(MethCtx *ctx, uint16_t)
+Rc METH_Lnk_MassUpdIni(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_MassUpdIni");
     linkf::Link link;
     return prepare_fixed_source(ctx, link, true);
 }
 
-short METH_Lnk_MltLnkAddInit(MethCtx *ctx, uint16_t)
+Rc METH_Lnk_MltLnkAddInit(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_MltLnkAddInit");
     linkf::Link link;
     return prepare_fixed_source(ctx, link, false);
 }
 
-short METH_Lnk_MassUpdate(MethCtx *ctx, uint16_t group)
+Rc METH_Lnk_MassUpdate(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_MassUpdate");
     if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
         return RC_FAILED;
     linkf::Link link;
-    short rc = linkf::read_link(ctx, nullptr, link);
+    Rc rc = linkf::read_link(ctx, nullptr, link);
     FrmObject *form = ctx->target;
     if (rc == RC_OK && (form == nullptr || str_uppered(str_rtrimmed(form->base_class)) != link.cls))
         rc = mess_report("S-0024-INV_FRO_BASE_CLASS", "UPDATE Links", 2, form != nullptr ? form->id : "",
@@ -202,14 +202,14 @@ short METH_Lnk_MassUpdate(MethCtx *ctx, uint16_t group)
     if (rc == RC_OK)
         rc = linkf::source_refs(ctx->frame, link, &src.d);
     std::string db_upd;
-    const bool write_db = !(gen::opt(ctx, "DB_UPD", db_upd) == 1 && str_rtrimmed(db_upd.c_str()) == "0");
+    const bool write_db = !(gen::opt(ctx, "DB_UPD", db_upd) == RC_OK && str_rtrimmed(db_upd.c_str()) == "0");
     MethCtx *inv = gen::invoking_ctx(ctx);
     FrmObject *list = inv != nullptr ? inv->target : nullptr;
     bool ask = false;
     const short sign = gen::reference_mode(ctx->class_name != nullptr ? ctx->class_name : link.cls.c_str(), &ask);
     const bool list_shows_link = linkf::shows(list, link.cls);
     for (short r = 0; rc == RC_OK && inv != nullptr && inv->row_ids != nullptr && r < inv->row_count; ++r) {
-        const short at = FRM_SetCurrRowByRowID(list, inv->row_ids[r]);
+        const Rc at = FRM_SetCurrRowByRowID(list, inv->row_ids[r]);
         if (at != RC_OK) {
             mess_report("W-0203-COMM-ALREADY_DEL_ROW", "Method UPDATE");
             continue;
@@ -240,7 +240,7 @@ short METH_Lnk_MassUpdate(MethCtx *ctx, uint16_t group)
             break;
         }
         if (write_db) {
-            const short u = ETRN_UpdateObj(link.cls.c_str(), 0, key.d, set.d, sign, TRANS_END_COMMIT, 1);
+            const Rc u = ETRN_UpdateObj(link.cls.c_str(), 0, key.d, set.d, sign, TRANS_END_COMMIT, 1);
             if (u == RC_NOT_FOUND) {
                 mess_report("W-0203-COMM-ALREADY_DEL_ROW", "Method UPDATE");
                 continue;
@@ -248,13 +248,13 @@ short METH_Lnk_MassUpdate(MethCtx *ctx, uint16_t group)
             if (u != RC_OK) {
                 if (u != RC_FAILED)
                     FSQL_ReportResult(u);
-                trans_rollback();
+                (void)trans_rollback();
                 rc = RC_FAILED;
                 break;
             }
         }
         if (list_shows_link)
-            FRM_MDscCopyClToCurrRow(set.d, list, link.cls.c_str(), 0);
+            (void)FRM_MDscCopyClToCurrRow(set.d, list, link.cls.c_str(), 0);
     }
     if (list != nullptr)
         list->pending = 1;
@@ -262,11 +262,11 @@ short METH_Lnk_MassUpdate(MethCtx *ctx, uint16_t group)
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short METH_Lnk_MltLnkAdd(MethCtx *ctx, uint16_t)
+Rc METH_Lnk_MltLnkAdd(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_MltLnkAdd");
     std::string from_cls;
-    if (gen::opt(ctx, "FROM", from_cls) == 1)
+    if (gen::opt(ctx, "FROM", from_cls) == RC_OK)
         from_cls = str_uppered(str_rtrimmed(from_cls.c_str()));
     linkf::Link link;
     if (linkf::read_form_link(ctx, link) != RC_OK)
@@ -280,7 +280,7 @@ short METH_Lnk_MltLnkAdd(MethCtx *ctx, uint16_t)
         if (add_text(&p.d, "IN_FRM", "0") != RC_OK || ECOM_GEN_MDscToParam(p.d, ctx->cld, "PARAM") != RC_OK)
             return RC_FAILED;
     }
-    short rc = COBJ_Aux_InsertDB(ctx);
+    Rc rc = COBJ_Aux_InsertDB(ctx);
     linkf::put(form, kept.d, link.cls);
     if (rc != RC_OK && rc != RC_DUPLICATE)
         return rc;
@@ -300,7 +300,7 @@ short METH_Lnk_MltLnkAdd(MethCtx *ctx, uint16_t)
             return RC_FAILED;
         MDscSetEmptyAll(member.d);
         // A member that is not stored leaves its fields empty.
-        if (db_retrieve(cls.c_str(), 0, to.d, member.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) != 1)
+        if (db_retrieve(cls.c_str(), 0, to.d, member.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) != RC_OK)
             MDscSetEmptyAll(member.d);
         if (MDscMerge(&row.d, 1, 0, member.d) != RC_OK)
             return RC_FAILED;
@@ -312,12 +312,12 @@ short METH_Lnk_MltLnkAdd(MethCtx *ctx, uint16_t)
         if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, from_cls.c_str(), 0) != RC_OK ||
             MDscCopyValues(key.d, kept.d, 0) != RC_OK)
             return RC_FAILED;
-        const short d = ETRN_DeleteObj(from_cls.c_str(), 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_CALLER, 0);
+        const Rc d = ETRN_DeleteObj(from_cls.c_str(), 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_CALLER, 0);
         if (d != RC_OK && d != RC_NOT_FOUND)
             return d;
     }
     if (gen::is_list(list) && row.d != nullptr)
-        FRM_Fro_AddEl(list, row.d, 0, 0, 0);
+        (void)FRM_Fro_AddEl(list, row.d, 0, 0, 0);
     COBJ_Aux_CloseFrm(ctx);
     return RC_OK;
 }

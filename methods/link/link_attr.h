@@ -29,10 +29,11 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Lnk_MassUpdIni(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Lnk_MassUpdate(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Lnk_MltLnkAddInit(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Lnk_MltLnkAdd(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_MassUpdIni(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_MassUpdate(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_MltLnkAddInit(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_MltLnkAdd(MethCtx *ctx, uint16_t group);

@@ -31,10 +31,10 @@ constexpr const char *kArea = "Add Link";
 // ADD_COND of an option text: the method's own, else the opener's. The one
 // in PARAM is LNKAddPrepare's copy of the condition built here again, or a
 // panel's value: never SQL.
-[[nodiscard]] short own_add_cond(MethCtx *ctx, std::string &cond)
+[[nodiscard]] Rc own_add_cond(MethCtx *ctx, std::string &cond)
 {
     cond.clear();
-    short rc = gen::opt_text(ctx, "ADD_COND", cond);
+    Rc rc = gen::opt_text(ctx, "ADD_COND", cond);
     MethCtx *inv = gen::invoking_ctx(ctx);
     if (rc == RC_NOT_FOUND && inv != nullptr)
         rc = gen::opt_text(inv, "ADD_COND", cond);
@@ -45,7 +45,7 @@ constexpr const char *kArea = "Add Link";
 
 } // namespace
 
-short METH_Lnk_CandList(MethCtx *ctx, uint16_t)
+Rc METH_Lnk_CandList(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_CandList");
     FrmObject *list = ctx->target;
@@ -112,13 +112,13 @@ short METH_Lnk_CandList(MethCtx *ctx, uint16_t)
     char *statement = nullptr;
     QueryDescrEl *values = nullptr;
     MDscEl *classes = nullptr;
-    short rc = DQUR_CreateSelectQBD(cls.c_str(), alias.c_str(), sel.data(), nullptr, nullptr,
-                                    cond.empty() ? nullptr : cond.c_str(), nullptr, nullptr, nullptr, ctx, &statement,
-                                    &values, &classes, 0, 0, 1);
+    Rc rc = DQUR_CreateSelectQBD(cls.c_str(), alias.c_str(), sel.data(), nullptr, nullptr,
+                                 cond.empty() ? nullptr : cond.c_str(), nullptr, nullptr, nullptr, ctx, &statement,
+                                 &values, &classes, 0, 0, 1);
     if (rc == RC_OK) {
-        FRM_Tbl_DeleteAll(list, 0);
+        (void)FRM_Tbl_DeleteAll(list, 0);
         rc = linkq::run_into_table(list, statement, sel, columns, values, classes);
-        FRM_Tbl_LoadArray(list);
+        (void)FRM_Tbl_LoadArray(list);
     }
     std::free(statement);
     DQUR_FreeQueryDescr(&values, 0);

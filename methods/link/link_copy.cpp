@@ -38,14 +38,14 @@ namespace {
 constexpr const char *kArea = "Copy Links";
 constexpr const char *kSavepoint = "vpdm_copy_link";
 
-short add_text(MDscEl **dsc, const std::string &name, const std::string &text)
+Rc add_text(MDscEl **dsc, const std::string &name, const std::string &text)
 {
     return MDscAddEl(dsc, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str());
 }
 
 // The old (first half of the fields) and new (second half) object's values
 // of the source class from the copy panel, each by its attribute name.
-[[nodiscard]] short panel_keys(FrmObject *panel, const std::string &src_cls, MDscEl **old_obj, MDscEl **new_obj)
+[[nodiscard]] Rc panel_keys(FrmObject *panel, const std::string &src_cls, MDscEl **old_obj, MDscEl **new_obj)
 {
     const int32_t half = panel->field_count / 2;
     for (int32_t i = 0; i < 2 * half; ++i) {
@@ -62,19 +62,19 @@ short add_text(MDscEl **dsc, const std::string &name, const std::string &text)
     return *old_obj != nullptr && *new_obj != nullptr ? RC_OK : RC_FAILED;
 }
 
-[[nodiscard]] short must_exist(const char *cls, const MDscEl *object)
+[[nodiscard]] Rc must_exist(const char *cls, const MDscEl *object)
 {
     MDscOwner key, ids;
     if (objsvc_key_of(cls, object, &key.d) == RC_OK &&
-        ETRN_MDscCreateObjID(&ids.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) == 1 &&
-        db_retrieve(cls, 0, key.d, ids.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) == 1)
+        ETRN_MDscCreateObjID(&ids.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) == RC_OK &&
+        db_retrieve(cls, 0, key.d, ids.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) == RC_OK)
         return RC_OK;
     const std::string name = store::designation(cls, object);
     return mess_report("E-0112-COMM-NOT_FOUND", kArea, 1, name.c_str());
 }
 
 // ADD_FLD "NAME=VALUE NAME=VALUE" into further selection values.
-[[nodiscard]] short add_fields(const std::string &text, MDscEl **where)
+[[nodiscard]] Rc add_fields(const std::string &text, MDscEl **where)
 {
     std::istringstream in(text);
     std::string pair;
@@ -91,13 +91,13 @@ short add_text(MDscEl **dsc, const std::string &name, const std::string &text)
 // The files that follow one copied link: the dataset of a document's link into
 // the pre-release area of the order locking the document; the comment dataset
 // of an order into that order's area.
-[[nodiscard]] short move_files(const std::string &link_class, const MDscEl *record, bool lnk_dset, const std::string &comment_order,
-                 linkm::PreRelMoves &moves)
+[[nodiscard]] Rc move_files(const std::string &link_class, const MDscEl *record, bool lnk_dset,
+                            const std::string &comment_order, linkm::PreRelMoves &moves)
 {
     if (lnk_dset) {
         MDscOwner doc_key, dset_key;
         std::string order;
-        short rc = linkm::member_key("DOC", record, &doc_key.d);
+        Rc rc = linkm::member_key("DOC", record, &doc_key.d);
         if (rc == RC_OK)
             rc = linkm::locking_order(doc_key.d, order);
         if (rc == RC_OK && link_class == "DOC_DATASET") {
@@ -119,18 +119,18 @@ short add_text(MDscEl **dsc, const std::string &name, const std::string &text)
 
 } // namespace
 
-short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
+Rc METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_CopyLinks");
     std::string obj_name, add_fld, return_code;
-    if (gen::opt(ctx, "OBJ_NAME", obj_name) != 1 || gen::blank(obj_name.c_str()))
+    if (gen::opt(ctx, "OBJ_NAME", obj_name) != RC_OK || gen::blank(obj_name.c_str()))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "CopyLinks", "OBJ_NAME");
     FrmObject *panel = FRM_GetObjByID(str_rtrimmed(obj_name.c_str()).c_str(), ctx->frame);
     if (panel == nullptr)
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "CopyLinks", "OBJ_NAME");
-    if (gen::opt(ctx, "ADD_FLD", add_fld) == 3)
+    if (gen::opt(ctx, "ADD_FLD", add_fld) == RC_FAILED)
         return RC_FAILED;
-    if (gen::opt(ctx, "RETURN_CODE", return_code) != 1 || gen::blank(return_code.c_str()))
+    if (gen::opt(ctx, "RETURN_CODE", return_code) != RC_OK || gen::blank(return_code.c_str()))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "CopyLinks", "RETURN_CODE");
     const bool to_list = str_rtrimmed(return_code.c_str()) == "1";
 
@@ -163,8 +163,8 @@ short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
 
     const MethCtx *opener = gen::invoking_ctx(ctx);
     std::string value;
-    const bool lnk_dset = opener != nullptr && gen::opt(opener, "LNK_DSET", value) == 1;
-    const bool eo_cmnt = opener != nullptr && gen::opt(opener, "EO_CMNT", value) == 1;
+    const bool lnk_dset = opener != nullptr && gen::opt(opener, "LNK_DSET", value) == RC_OK;
+    const bool eo_cmnt = opener != nullptr && gen::opt(opener, "EO_CMNT", value) == RC_OK;
     // Comments follow a new order only while its state allows it.
     std::string comment_order;
     if (eo_cmnt && src_cls == "EO") {
@@ -187,7 +187,7 @@ short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
     short owner_idx = -1;
     MDscFindValue(layout.d, "ZZ_OWNER", &owner_idx);
     std::vector<MDscEl *> links;
-    short rc = store::read_rows(SQL_KIND_SELECT, link_class.c_str(), old_side.d, layout.d, &links);
+    Rc rc = store::read_rows(SQL_KIND_SELECT, link_class.c_str(), old_side.d, layout.d, &links);
     std::vector<MDscEl *> list_rows;
     for (MDscEl *link : links) {
         if (rc != RC_OK)
@@ -243,15 +243,15 @@ short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
         rc = moves.end(rc == RC_OK);
     } else {
         if (rc == RC_OK)
-            rc = trans_commit() == RC_OK ? 1 : 3;
+            rc = trans_commit() == RC_OK ? RC_OK : RC_FAILED;
         if (rc != RC_OK)
-            trans_rollback();
+            (void)trans_rollback();
     }
     // Rows reach the list only for copies that were committed.
     MethCtx *inv = gen::invoking_ctx(ctx);
     for (MDscEl *row : list_rows) {
         if (rc == RC_OK && inv != nullptr && gen::is_list(inv->target))
-            FRM_Fro_AddEl(inv->target, row, 0, 0, 0);
+            (void)FRM_Fro_AddEl(inv->target, row, 0, 0, 0);
         MDscFree(row, 1);
     }
     return rc == RC_OK ? RC_OK : RC_FAILED;

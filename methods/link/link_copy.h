@@ -27,6 +27,7 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t group);

@@ -58,11 +58,11 @@ void remove_row(FrmObject *list, int32_t id)
 {
     int32_t row = -1;
     if (FRM_GetRowNoByRowID(list, id, &row) == RC_OK)
-        FRM_Tbl_DeleteRow(list, row);
+        (void)FRM_Tbl_DeleteRow(list, row);
 }
 
 // 1 and *owner set when the stored link has ZZ_OWNER 1; 5 when the link is gone.
-[[nodiscard]] short owns_target(const char *link_class, const MDscEl *key, bool *owner)
+[[nodiscard]] Rc owns_target(const char *link_class, const MDscEl *key, bool *owner)
 {
     *owner = false;
     MDscOwner all;
@@ -76,7 +76,7 @@ void remove_row(FrmObject *list, int32_t id)
     const short zero = 0;
     if (MDscAddEl(&one.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &zero) != RC_OK)
         return RC_FAILED;
-    const short rc = db_retrieve(link_class, 0, key, one.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    const Rc rc = db_retrieve(link_class, 0, key, one.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc;
     *owner = gen::text_value(one.d, "ZZ_OWNER") == "1";
@@ -88,19 +88,19 @@ void remove_row(FrmObject *list, int32_t id)
 bool hierarchy_option(const MethCtx *ctx)
 {
     std::string value;
-    if (gen::opt(ctx, "HIERARCHY", value) == 1)
+    if (gen::opt(ctx, "HIERARCHY", value) == RC_OK)
         return true;
     const MethCtx *inv = gen::invoking_ctx(ctx);
     if (inv == nullptr)
         return false;
-    if (gen::opt(inv, "HIERARCHY", value) == 1)
+    if (gen::opt(inv, "HIERARCHY", value) == RC_OK)
         return true;
     const MethCtx *up = inv->frame != nullptr ? inv->frame->invocation_ctx : nullptr;
-    return up != nullptr && gen::opt(up, "HIERARCHY", value) == 1;
+    return up != nullptr && gen::opt(up, "HIERARCHY", value) == RC_OK;
 }
 
 // Keeps a copy of the link in the archive class unless it already holds one with the same key.
-[[nodiscard]] short archive(const std::string &link_class, const std::string &archive_class, const MDscEl *key)
+[[nodiscard]] Rc archive(const std::string &link_class, const std::string &archive_class, const MDscEl *key)
 {
     MDscOwner where;
     if (MDscCreateIdentObj(&where.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, archive_class.c_str(), 0) != RC_OK)
@@ -108,7 +108,7 @@ bool hierarchy_option(const MethCtx *ctx)
     if (MDscCopyValues(where.d, key, 0) != RC_OK)
         return RC_FAILED;
     long count = 0;
-    const short rc = META_GetCount(archive_class.c_str(), where.d, &count, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    const Rc rc = META_GetCount(archive_class.c_str(), where.d, &count, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc;
     if (count > 0)
@@ -118,19 +118,19 @@ bool hierarchy_option(const MethCtx *ctx)
 
 } // namespace
 
-short METH_Lnk_Delete(MethCtx *ctx, uint16_t group)
+Rc METH_Lnk_Delete(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_Delete");
     FrmObject *list = ctx->target;
     std::string value;
     for (const char *name : {"NOQUEST", "NO_COMMIT"})
-        if (gen::opt(ctx, name, value) == 3)
+        if (gen::opt(ctx, name, value) == RC_FAILED)
             return RC_FAILED;
-    const bool ask = gen::opt(ctx, "NOQUEST", value) != 1;
-    const bool no_commit = gen::opt(ctx, "NO_COMMIT", value) == 1;
+    const bool ask = gen::opt(ctx, "NOQUEST", value) != RC_OK;
+    const bool no_commit = gen::opt(ctx, "NO_COMMIT", value) == RC_OK;
     std::string from_cls, to_cls;
     for (auto [name, out] : {std::pair<const char *, std::string *>{"FROM", &from_cls}, {"TO", &to_cls}}) {
-        const short rc = gen::opt(ctx, name, *out);
+        const Rc rc = gen::opt(ctx, name, *out);
         if (rc == RC_FAILED)
             return RC_FAILED;
         *out = rc == RC_OK ? str_uppered(str_rtrimmed(out->c_str())) : std::string();
@@ -167,7 +167,7 @@ short METH_Lnk_Delete(MethCtx *ctx, uint16_t group)
     if (STUP_GetValue("DELETE_SIGN", &ref_mode, KDT_SHORT_TYPE, 2, link_class.c_str()) != RC_OK)
         return mess_report("E-5005-NO-SETUP-PAR", kArea, 1, "DELETE_SIGN");
 
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     std::vector<int32_t> deleted;
     for (int32_t id : ids) {
         if (FRM_SetCurrRowByRowID(list, id) != RC_OK)
@@ -229,7 +229,7 @@ short METH_Lnk_Delete(MethCtx *ctx, uint16_t group)
             remove_row(list, id);
     }
     if (rc != RC_OK) {
-        trans_rollback();
+        (void)trans_rollback();
         // Under NO_COMMIT the rollback undid the earlier deletions too: their rows stay.
         rc = RC_FAILED;
     } else if (no_commit) {

@@ -55,15 +55,15 @@ struct FormValues {
     }
 };
 
-short add_text(MDscEl **dsc, const char *name, const std::string &text)
+Rc add_text(MDscEl **dsc, const char *name, const std::string &text)
 {
     return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // The ITEM_KEY values of the item-firm links whose attributes equal the
 // given values, leaving out the link the form shows (its ZZ_ID, DB_ZZ_ID).
-[[nodiscard]] short other_links(const FormValues &form, const std::vector<std::pair<const char *, std::string>> &equal,
-                  std::vector<std::string> *items)
+[[nodiscard]] Rc other_links(const FormValues &form, const std::vector<std::pair<const char *, std::string>> &equal,
+                             std::vector<std::string> *items)
 {
     MDscOwner where, layout;
     for (const auto &[name, value] : equal)
@@ -72,7 +72,7 @@ short add_text(MDscEl **dsc, const char *name, const std::string &text)
     if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, kFirmClass) != RC_OK)
         return RC_FAILED;
     std::vector<MDscEl *> rows;
-    const short rc = store::read_rows(SQL_KIND_SELECT, kFirmClass, where.d, layout.d, &rows);
+    const Rc rc = store::read_rows(SQL_KIND_SELECT, kFirmClass, where.d, layout.d, &rows);
     const std::string own_id = form.text("ZZ_ID"), own_db = form.text("DB_ZZ_ID");
     const bool editing = !own_id.empty() && own_id != "0";
     for (const MDscEl *r : rows) {
@@ -85,7 +85,7 @@ short add_text(MDscEl **dsc, const char *name, const std::string &text)
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
-[[nodiscard]] short check_cat_num(MethCtx *ctx, const char *firm_attr, const char *cat_attr)
+[[nodiscard]] Rc check_cat_num(MethCtx *ctx, const char *firm_attr, const char *cat_attr)
 {
     if (ctx->target == nullptr)
         return RC_NOT_FOUND;
@@ -103,14 +103,14 @@ short add_text(MDscEl **dsc, const char *name, const std::string &text)
 
 } // namespace
 
-short METH_Lnk_FillIdentField(MethCtx *ctx, uint16_t)
+Rc METH_Lnk_FillIdentField(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_FillIdentField");
     std::string cls;
     MethCtx *inv = gen::invoking_ctx(ctx);
-    if (gen::opt(ctx, "CLASS", cls) != 1 || gen::blank(cls.c_str())) {
+    if (gen::opt(ctx, "CLASS", cls) != RC_OK || gen::blank(cls.c_str())) {
         cls.clear();
-        if (inv != nullptr && gen::opt(inv, "CLASS", cls) != 1)
+        if (inv != nullptr && gen::opt(inv, "CLASS", cls) != RC_OK)
             cls.clear();
     }
     if (gen::blank(cls.c_str()))
@@ -148,7 +148,7 @@ short METH_Lnk_FillIdentField(MethCtx *ctx, uint16_t)
     return FRM_CreateInternObject(o->frame, o) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short METH_Lnk_PassDetails(MethCtx *ctx, uint16_t)
+Rc METH_Lnk_PassDetails(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_PassDetails");
     FrmObject *o = ctx->target;
@@ -170,7 +170,7 @@ short METH_Lnk_PassDetails(MethCtx *ctx, uint16_t)
     return ECOM_GEN_MDscToParam(key.d, inv->cld, "LNKD_OBJ") == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short METH_Lnk_CheckFirmId(MethCtx *ctx, uint16_t)
+Rc METH_Lnk_CheckFirmId(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_CheckFirmId");
     const char *id = ctx->frame != nullptr ? ctx->frame->FRM_ID : "";
@@ -199,13 +199,13 @@ short METH_Lnk_CheckFirmId(MethCtx *ctx, uint16_t)
                        vendor.c_str());
 }
 
-short METH_Lnk_CheckVendCatNum(MethCtx *ctx, uint16_t)
+Rc METH_Lnk_CheckVendCatNum(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_CheckVendCatNum");
     return check_cat_num(ctx, "VENDOR_ID", "VENDOR_CAT_NO");
 }
 
-short METH_Lnk_CheckMnfCatNum(MethCtx *ctx, uint16_t)
+Rc METH_Lnk_CheckMnfCatNum(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_CheckMnfCatNum");
     return check_cat_num(ctx, "MANUF_ID", "MANUF_CAT_NO");

@@ -29,10 +29,11 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short METH_Lnk_FillIdentField(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Lnk_PassDetails(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Lnk_CheckFirmId(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Lnk_CheckVendCatNum(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Lnk_CheckMnfCatNum(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_FillIdentField(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_PassDetails(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_CheckFirmId(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_CheckVendCatNum(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_CheckMnfCatNum(MethCtx *ctx, uint16_t group);

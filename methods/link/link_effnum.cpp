@@ -32,7 +32,7 @@ bool named(const MDscEl *dsc, const char *name)
 
 } // namespace
 
-short renumber_if_taken(const std::string &link_class, const char *target, const MDscEl *source, MDscEl *record)
+Rc renumber_if_taken(const std::string &link_class, const char *target, const MDscEl *source, MDscEl *record)
 {
     MDscOwner key, refs, trg_refs;
     if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, link_class.c_str(), 0) != RC_OK ||
@@ -55,7 +55,7 @@ short renumber_if_taken(const std::string &link_class, const char *target, const
     if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, link_class.c_str()) != RC_OK)
         return RC_FAILED;
     std::vector<MDscEl *> rows;
-    short rc = store::read_rows(SQL_KIND_SELECT, link_class.c_str(), source, layout.d, &rows);
+    Rc rc = store::read_rows(SQL_KIND_SELECT, link_class.c_str(), source, layout.d, &rows);
     bool taken = false;
     std::vector<long> highest(numbering.size(), 0);
     for (const MDscEl *r : rows) {

@@ -13,6 +13,8 @@
 // Results: 1 (record changed or left alone), 3 (reported).
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 
 struct MDscEl;
@@ -21,6 +23,7 @@ namespace linkm {
 
 // record: the copy (new source references in place); source: the new
 // source's references; target: the basic alias of the target member.
-[[nodiscard]] short renumber_if_taken(const std::string &link_class, const char *target, const MDscEl *source, MDscEl *record);
+[[nodiscard]] Rc renumber_if_taken(const std::string &link_class, const char *target, const MDscEl *source,
+                                   MDscEl *record);
 
 } // namespace linkm

@@ -50,16 +50,18 @@ bool in_prerelease_area(const std::string &area)
 {
     MDscOwner key, kind;
     const char *names[] = {"IS_REL_AREA"};
-    if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, static_cast<short>(area.size() + 1), 0, area.c_str()) != RC_OK ||
-        MDscCreateDBObj_Part(kind.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, "AREA", 1, names) != RC_OK ||
-        db_retrieve("AREA", 0, key.d, kind.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) != 1)
+    if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, static_cast<short>(area.size() + 1), 0, area.c_str()) !=
+            RC_OK ||
+        MDscCreateDBObj_Part(kind.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, "AREA", 1, names) !=
+            RC_OK ||
+        db_retrieve("AREA", 0, key.d, kind.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) != RC_OK)
         return false;
     return number_of(kind.d[0]) == AREA_KIND_PRERELEASE;
 }
 
 } // namespace
 
-short member_key(const char *cls, const MDscEl *record, MDscEl **key)
+Rc member_key(const char *cls, const MDscEl *record, MDscEl **key)
 {
     if (MDscCreateIdentObj(key, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != RC_OK)
         return RC_FAILED;
@@ -74,12 +76,12 @@ short member_key(const char *cls, const MDscEl *record, MDscEl **key)
     return RC_OK;
 }
 
-short locking_order(const MDscEl *doc_key, std::string &eo)
+Rc locking_order(const MDscEl *doc_key, std::string &eo)
 {
     eo.clear();
     char buf[64] = {};
     char *text = buf;
-    const short rc = DCOM_CheckLockObj("DOC", doc_key, &text);
+    const Rc rc = DCOM_CheckLockObj("DOC", doc_key, &text);
     if (rc == RC_NOT_FOUND)
         return RC_OK;
     if (rc != RC_OK)
@@ -95,8 +97,9 @@ bool order_open_for_comments(const std::string &eo)
     MDscOwner key, status;
     const char *names[] = {"STATUS"};
     if (MDscAddEl(key.out(), 1, "EO_ID", KDT_STR_TYPE, static_cast<short>(eo.size() + 1), 0, eo.c_str()) != RC_OK ||
-        MDscCreateDBObj_Part(status.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, "EO", 1, names) != RC_OK ||
-        db_retrieve("EO", 0, key.d, status.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) != 1)
+        MDscCreateDBObj_Part(status.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, "EO", 1, names) !=
+            RC_OK ||
+        db_retrieve("EO", 0, key.d, status.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) != RC_OK)
         return false;
     const long value = number_of(status.d[0]);
     return value == 1 || value == 3 || value == 4 || value == 5;
@@ -108,7 +111,7 @@ PreRelMoves::~PreRelMoves()
         ArrayFree(originals_, 1);
 }
 
-short PreRelMoves::move(const MDscEl *dataset_key, const std::string &eo)
+Rc PreRelMoves::move(const MDscEl *dataset_key, const std::string &eo)
 {
     TraceScope trace("linkm::PreRelMoves::move");
     if (eo.empty())
@@ -117,7 +120,7 @@ short PreRelMoves::move(const MDscEl *dataset_key, const std::string &eo)
     if (MDscCreateDBObj(row.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, "DATASET") != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(row.d);
-    short rc = db_retrieve("DATASET", 0, dataset_key, row.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    Rc rc = db_retrieve("DATASET", 0, dataset_key, row.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc == RC_NOT_FOUND)
         return RC_OK; // no such dataset: nothing to move
     if (rc != RC_OK)
@@ -126,7 +129,7 @@ short PreRelMoves::move(const MDscEl *dataset_key, const std::string &eo)
         return RC_OK; // a stored medium, no file
     // Where the copy will be, noted before it is made.
     MDscOwner placed;
-    if (MDscCreateMDsc(placed.out(), 0, 1, nullptr, row.d) != 1 || MDscCopyValues(placed.d, row.d, 0) != RC_OK ||
+    if (MDscCreateMDsc(placed.out(), 0, 1, nullptr, row.d) != RC_OK || MDscCopyValues(placed.d, row.d, 0) != RC_OK ||
         MDscSetValue(placed.d, "AREA_KEY", 0, eo.c_str()) != RC_OK)
         return RC_FAILED;
     // A file already in a pre-release area is refused before anything is
@@ -147,13 +150,13 @@ short PreRelMoves::move(const MDscEl *dataset_key, const std::string &eo)
     return RC_OK;
 }
 
-short PreRelMoves::end(bool success)
+Rc PreRelMoves::end(bool success)
 {
     TraceScope trace("linkm::PreRelMoves::end");
     if (success)
         return FRB_EndTransaction(true);
-    const short undone = FRB_EndTransaction(false);
-    return undone == RC_OK ? 3 : undone;
+    const Rc undone = FRB_EndTransaction(false);
+    return undone == RC_OK ? RC_FAILED : undone;
 }
 
 } // namespace linkm

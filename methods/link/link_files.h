@@ -17,6 +17,8 @@
 // Results: 1, 3 (reported), or the file layer's code.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 
 struct Array;
@@ -26,11 +28,11 @@ namespace linkm {
 
 // The key of cls (main identifier) from a link record. For DATASET the
 // record's DSET_REVISION, when it has one, is the REVISION.
-[[nodiscard]] short member_key(const char *cls, const MDscEl *record, MDscEl **key);
+[[nodiscard]] Rc member_key(const char *cls, const MDscEl *record, MDscEl **key);
 
 // The engineering order that locks the document of doc_key ("" for none or
 // when the document is gone).
-[[nodiscard]] short locking_order(const MDscEl *doc_key, std::string &eo);
+[[nodiscard]] Rc locking_order(const MDscEl *doc_key, std::string &eo);
 
 // Whether an order's state lets its comment datasets move (STATUS 1, 3, 4, 5).
 bool order_open_for_comments(const std::string &eo);
@@ -43,13 +45,13 @@ public:
     ~PreRelMoves();
 
     // The dataset's file into eo's pre-release area (nothing for an empty eo).
-    [[nodiscard]] short move(const MDscEl *dataset_key, const std::string &eo);
+    [[nodiscard]] Rc move(const MDscEl *dataset_key, const std::string &eo);
     // Files moved so far.
     int moved() const { return moved_; }
     // Ends the run's transaction: commit and then the originals removed, or
     // the pre-release copies removed and the database rolled back. 1 when
     // committed; the failure's code otherwise.
-    [[nodiscard]] short end(bool success);
+    [[nodiscard]] Rc end(bool success);
 
 private:
     Array *originals_ = nullptr; // the rows as they stood, for removal after the commit

@@ -26,7 +26,7 @@
 
 namespace linkf {
 
-short aliases_of(const MethCtx *ctx, const MDscEl **aliases)
+Rc aliases_of(const MethCtx *ctx, const MDscEl **aliases)
 {
     *aliases = nullptr;
     DataObj *a = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, "ALIASES") : nullptr;
@@ -38,7 +38,7 @@ short aliases_of(const MethCtx *ctx, const MDscEl **aliases)
     return RC_OK;
 }
 
-short read_form_link(const MethCtx *ctx, Link &link)
+Rc read_form_link(const MethCtx *ctx, Link &link)
 {
     const MDscEl *aliases = nullptr;
     if (aliases_of(ctx, &aliases) != RC_OK)
@@ -46,7 +46,7 @@ short read_form_link(const MethCtx *ctx, Link &link)
     return read_link(ctx, aliases, link);
 }
 
-short read_link(const MethCtx *ctx, const MDscEl *aliases, Link &link)
+Rc read_link(const MethCtx *ctx, const MDscEl *aliases, Link &link)
 {
     char lnk[33] = "", trg[33] = "", src[33] = "";
     if (DCOM_Link_GetParam(ctx, lnk, trg, src) != RC_OK)
@@ -99,7 +99,7 @@ bool shows(const FrmObject *form, const std::string &cls_or_alias)
     return false;
 }
 
-short fields_of(FrmObject *form, const std::string &cls_or_alias, MDscEl **out)
+Rc fields_of(FrmObject *form, const std::string &cls_or_alias, MDscEl **out)
 {
     *out = nullptr;
     if (!shows(form, cls_or_alias))
@@ -119,7 +119,7 @@ void put(FrmObject *form, const MDscEl *values, const std::string &cls)
             if (field_is(f, cls) && str_rtrimmed(f.name) == values[i].name) {
                 MDscOwner one;
                 if (MDscAddEl(&one.d, 1, f.id, values[i].type, values[i].length, 0, values[i].value) == RC_OK)
-                    FRM_Pnl_SetValueByMDsc(form, one.d, 1, nullptr, 0);
+                    (void)FRM_Pnl_SetValueByMDsc(form, one.d, 1, nullptr, 0);
             }
         }
     }
@@ -146,15 +146,15 @@ void lock(FrmObject *form, const std::string &cls_or_alias, const MDscEl *names,
     form->pending = 1;
 }
 
-short source_refs(FrmFrame *frame, const Link &link, MDscEl **refs)
+Rc source_refs(FrmFrame *frame, const Link &link, MDscEl **refs)
 {
     return DCOM_MDscCreateRefToSource(refs, nullptr, 1, link.ld.ld, link.ld.count, link.cls.c_str(), frame,
                                       link.src.c_str()) == RC_OK
-        ? 1
-        : 3;
+        ? RC_OK
+        : RC_FAILED;
 }
 
-short parent_node_refs(const MethCtx *ctx, const Link &link, MDscEl **refs, MDscEl **parent)
+Rc parent_node_refs(const MethCtx *ctx, const Link &link, MDscEl **refs, MDscEl **parent)
 {
     FrmFrame *browser = ctx != nullptr ? ctx->frame : nullptr;
     for (int i = 0; browser != nullptr && i < 64; ++i) {
@@ -166,10 +166,10 @@ short parent_node_refs(const MethCtx *ctx, const Link &link, MDscEl **refs, MDsc
         browser->dflt_activ_obj == nullptr || frm_kit().brow_parent_of_selected == nullptr)
         return mess_report("E-0524-GUI-BROW_PARENT_NODE", "GUI");
     MDscEl *values = nullptr;
-    const short rc = frm_kit().brow_parent_of_selected(browser->dflt_activ_obj, &values);
+    const Rc rc = frm_kit().brow_parent_of_selected(browser->dflt_activ_obj, &values);
     if (rc != RC_OK || values == nullptr) {
         MDscFree(values, 1);
-        return rc == RC_NOT_FOUND ? mess_report("E-0524-GUI-BROW_PARENT_NODE", "GUI") : 3;
+        return rc == RC_NOT_FOUND ? mess_report("E-0524-GUI-BROW_PARENT_NODE", "GUI") : RC_FAILED;
     }
     MDscOwner node(values), member;
     if (DCOM_MDscCreateRefFromTo(refs, &member.d, 1, link.ld.ld, link.ld.count, link.cls.c_str(), link.src.c_str()) !=
@@ -181,7 +181,7 @@ short parent_node_refs(const MethCtx *ctx, const Link &link, MDscEl **refs, MDsc
     return RC_OK;
 }
 
-short target_refs(const MethCtx *ctx, const Link &link, std::size_t k, MDscEl **refs, std::string *find_no)
+Rc target_refs(const MethCtx *ctx, const Link &link, std::size_t k, MDscEl **refs, std::string *find_no)
 {
     MDscOwner to;
     if (DCOM_MDscCreateRefFromTo(refs, &to.d, 1, link.ld.ld, link.ld.count, link.cls.c_str(),
@@ -189,13 +189,13 @@ short target_refs(const MethCtx *ctx, const Link &link, std::size_t k, MDscEl **
         return RC_FAILED;
     char cls[33] = "";
     std::snprintf(cls, sizeof cls, "%s", link.trg_cls[k].c_str());
-    const short rc = DCOM_Link_GetRefToTrg(ctx, cls, to.d, nullptr);
-    if (rc == 8 && find_no != nullptr)
+    const Rc rc = DCOM_Link_GetRefToTrg(ctx, cls, to.d, nullptr);
+    if (rc == rc_from_number(8) && find_no != nullptr)
         *find_no = str_rtrimmed(cls);
     return rc;
 }
 
-short link_key(const Link &link, std::initializer_list<const MDscEl *> parts, MDscEl **key)
+Rc link_key(const Link &link, std::initializer_list<const MDscEl *> parts, MDscEl **key)
 {
     if (MDscCreateIdentObj(key, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, link.cls.c_str(), 0) != RC_OK)
         return RC_FAILED;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/query/dqur_types.h"
 
@@ -17,7 +18,7 @@ namespace linkf {
 
 // The form's ALIASES entity (null when absent). One that is no Entity:
 // S-0235-COMM-INV_ALIASES and 3.
-[[nodiscard]] short aliases_of(const MethCtx *ctx, const MDscEl **aliases);
+[[nodiscard]] Rc aliases_of(const MethCtx *ctx, const MDscEl **aliases);
 
 // LNK_CL, TRG, SRC read and the link descriptor built (first target alias first).
 struct Link {
@@ -28,9 +29,9 @@ struct Link {
     std::vector<std::string> trg_cls;
     LinkDescrOwner ld;
 };
-[[nodiscard]] short read_link(const MethCtx *ctx, const MDscEl *aliases, Link &link);
+[[nodiscard]] Rc read_link(const MethCtx *ctx, const MDscEl *aliases, Link &link);
 // The same over the form's own ALIASES entity (aliases_of, then read_link).
-[[nodiscard]] short read_form_link(const MethCtx *ctx, Link &link);
+[[nodiscard]] Rc read_form_link(const MethCtx *ctx, Link &link);
 
 // The external alias of a basic alias ("" when none).
 std::string ext_alias(const Link &link, const std::string &basic);
@@ -39,7 +40,7 @@ std::string ext_alias(const Link &link, const std::string &basic);
 bool shows(const FrmObject *form, const std::string &cls_or_alias);
 
 // The form's fields of the class or alias by attribute name with their values (null when it shows none).
-[[nodiscard]] short fields_of(FrmObject *form, const std::string &cls_or_alias, MDscEl **out);
+[[nodiscard]] Rc fields_of(FrmObject *form, const std::string &cls_or_alias, MDscEl **out);
 
 // Writes values into the form's fields of the class (by attribute name).
 void put(FrmObject *form, const MDscEl *values, const std::string &cls);
@@ -50,20 +51,21 @@ void lock(FrmObject *form, const std::string &cls_or_alias, const MDscEl *names,
 
 // The link's references to the source member with the values of the source
 // object current in the frame or the frames it was opened from.
-[[nodiscard]] short source_refs(FrmFrame *frame, const Link &link, MDscEl **refs);
+[[nodiscard]] Rc source_refs(FrmFrame *frame, const Link &link, MDscEl **refs);
 
 // Find-number mode: the link's references to the source member from the
 // parent of the selected node of the browser (the calling frame or the first
 // of its invoking frames whose id is "BROWSER"); *parent gets that node's
 // values. At the root, or without a browser: reported, 3.
-[[nodiscard]] short parent_node_refs(const MethCtx *ctx, const Link &link, MDscEl **refs, MDscEl **parent);
+[[nodiscard]] Rc parent_node_refs(const MethCtx *ctx, const Link &link, MDscEl **refs, MDscEl **parent);
 
 // The link's references to target member k filled from the current row (or
 // node) of the context (the candidate list, or the link frame's list). A
 // browser node chosen for a link update gives 8 (its FIND_NO in find_no).
-[[nodiscard]] short target_refs(const MethCtx *ctx, const Link &link, std::size_t k, MDscEl **refs, std::string *find_no = nullptr);
+[[nodiscard]] Rc target_refs(const MethCtx *ctx, const Link &link, std::size_t k, MDscEl **refs,
+                             std::string *find_no = nullptr);
 
 // The values of cls's main identifier from the references (later ones win).
-[[nodiscard]] short link_key(const Link &link, std::initializer_list<const MDscEl *> parts, MDscEl **key);
+[[nodiscard]] Rc link_key(const Link &link, std::initializer_list<const MDscEl *> parts, MDscEl **key);
 
 } // namespace linkf

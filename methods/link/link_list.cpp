@@ -48,7 +48,7 @@ namespace {
 constexpr const char *kArea = "Linked Objects";
 constexpr const char *kGetArea = "Get Linked Objects";
 
-short add_text(MDscEl **dsc, const char *name, const std::string &text)
+Rc add_text(MDscEl **dsc, const char *name, const std::string &text)
 {
     return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
@@ -78,7 +78,7 @@ struct FieldRestore {
 };
 
 // The keys of cls's main identifier, in order.
-[[nodiscard]] short ident_keys(const char *cls, std::vector<std::string> &keys)
+[[nodiscard]] Rc ident_keys(const char *cls, std::vector<std::string> &keys)
 {
     MDscOwner key;
     if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) != RC_OK)
@@ -89,10 +89,10 @@ struct FieldRestore {
 }
 
 // The stored object of cls that values designate, as a whole; 5 when gone.
-[[nodiscard]] short read_whole(const char *cls, const MDscEl *values, MDscEl **out)
+[[nodiscard]] Rc read_whole(const char *cls, const MDscEl *values, MDscEl **out)
 {
     MDscOwner key;
-    short rc = objsvc_key_of(cls, values, &key.d);
+    Rc rc = objsvc_key_of(cls, values, &key.d);
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     if (MDscCreateDBObj(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls) != RC_OK)
@@ -112,12 +112,12 @@ bool holds_all(const MDscEl *values, const std::vector<std::string> &keys)
     return true;
 }
 
-short set_current(FrmFrame *frame, const std::string &cls, MDscEl **values)
+Rc set_current(FrmFrame *frame, const std::string &cls, MDscEl **values)
 {
     Entity *e = EntityCreate(cls.c_str(), values, 1);
     if (e == nullptr)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
-    const short rc = FRM_CurrObjSet(frame, cls.c_str(), e);
+    const Rc rc = FRM_CurrObjSet(frame, cls.c_str(), e);
     EntityFree(e, 1);
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
@@ -132,16 +132,16 @@ std::vector<std::string> targets_of(const char *trg)
 
 namespace linkm {
 
-short ctx_or_invoking(const MethCtx *ctx, const char *name, std::string &value)
+Rc ctx_or_invoking(const MethCtx *ctx, const char *name, std::string &value)
 {
-    short rc = gen::opt(ctx, name, value);
+    Rc rc = gen::opt(ctx, name, value);
     if (rc != RC_NOT_FOUND)
         return rc;
     const MethCtx *inv = gen::invoking_ctx(ctx);
-    return inv != nullptr ? gen::opt(inv, name, value) : 5;
+    return inv != nullptr ? gen::opt(inv, name, value) : RC_NOT_FOUND;
 }
 
-short sql_option(const MethCtx *ctx, const char *name, std::string &value, Set **sealed_in)
+Rc sql_option(const MethCtx *ctx, const char *name, std::string &value, Set **sealed_in)
 {
     if (sealed_in != nullptr)
         *sealed_in = nullptr;
@@ -149,7 +149,7 @@ short sql_option(const MethCtx *ctx, const char *name, std::string &value, Set *
     for (const MethCtx *c : {ctx, inv}) {
         if (c == nullptr)
             continue;
-        const short rc = gen::opt_text(c, name, value);
+        const Rc rc = gen::opt_text(c, name, value);
         if (rc != RC_NOT_FOUND)
             return rc;
     }
@@ -157,14 +157,14 @@ short sql_option(const MethCtx *ctx, const char *name, std::string &value, Set *
     // unless a method built it from no typed value and sealed it.
     std::string ignored;
     for (const MethCtx *c : {ctx, inv})
-        if (c != nullptr && gen::opt(c, name, ignored) == 1 && METH_ParamIsSealed(c->cld, name, ignored.c_str())) {
+        if (c != nullptr && gen::opt(c, name, ignored) == RC_OK && METH_ParamIsSealed(c->cld, name, ignored.c_str())) {
             value = ignored;
             if (sealed_in != nullptr)
                 *sealed_in = c->cld;
             return RC_OK;
         }
     for (const MethCtx *c : {ctx, inv})
-        if (c != nullptr && gen::opt(c, name, ignored) == 1)
+        if (c != nullptr && gen::opt(c, name, ignored) == RC_OK)
             return mess_report("E-3131-COMM-SQL_NOT_FROM_OPTIONS", "Methods", 1, name);
     value.clear();
     return RC_NOT_FOUND;
@@ -172,7 +172,7 @@ short sql_option(const MethCtx *ctx, const char *name, std::string &value, Set *
 
 } // namespace linkm
 
-short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
+Rc METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_InitFrame");
     if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
@@ -266,7 +266,7 @@ short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
     DataObj *handed = inv != nullptr && inv->cld != nullptr ? SetGetAddressByName(inv->cld, "LNKD_OBJ") : nullptr;
     if (handed != nullptr && handed->kind == OBJ_ENTITY && static_cast<Entity *>(handed)->descr != nullptr) {
         if (MDscCreateMDsc(&values.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr,
-                           static_cast<Entity *>(handed)->descr) != 1)
+                           static_cast<Entity *>(handed)->descr) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", kArea);
         SetDelElByName(inv->cld, "LNKD_OBJ");
     } else if (from != nullptr) {
@@ -287,7 +287,7 @@ short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
             const FrmField *rf = FRM_GetFldByID("REVISION", from);
             if ((idx < 0 || MDscIfEmptyEl(values.d, idx)) && rev != nullptr && rf != nullptr) {
                 if (idx >= 0)
-                    MDscDeleteEl(values.d, std::array<const char *, 1>{"REVISION"}.data(), 1);
+                    (void)MDscDeleteEl(values.d, std::array<const char *, 1>{"REVISION"}.data(), 1);
                 if (MDscAddEl(&values.d, 1, "REVISION", rf->data_type, rf->data_length, 0, rev) != RC_OK)
                     return RC_FAILED;
             }
@@ -304,11 +304,12 @@ short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
             return RC_FAILED;
         MDscEl *whole = nullptr;
         if (!holds_all(values.d, keys)) {
-            const short rc = read_whole(src_cls.c_str(), values.d, &whole);
+            const Rc rc = read_whole(src_cls.c_str(), values.d, &whole);
             if (rc != RC_OK) {
                 if (whole != nullptr)
                     MDscFree(whole, 1);
-                return rc == RC_NOT_FOUND ? mess_report("E-2119-OBJ_ALRDY_IS_DELETED", kGetArea, 1, src_cls.c_str()) : 3;
+                return rc == RC_NOT_FOUND ? mess_report("E-2119-OBJ_ALRDY_IS_DELETED", kGetArea, 1, src_cls.c_str())
+                                          : RC_FAILED;
             }
         } else {
             whole = values.release();
@@ -322,7 +323,7 @@ short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
     return RC_OK;
 }
 
-short METH_Lnk_InitTitle(MethCtx *ctx, uint16_t group)
+Rc METH_Lnk_InitTitle(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_InitTitle");
     if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
@@ -366,8 +367,8 @@ short METH_Lnk_InitTitle(MethCtx *ctx, uint16_t group)
         return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, src_cls.c_str());
     const MDscEl *object = static_cast<Entity *>(cur)->descr;
     char *designation = nullptr;
-    short rc = ETRN_ObjectDesignation(src_cls.c_str(), tmpl.empty() ? nullptr : tmpl.c_str(),
-                                      descr_name.empty() ? nullptr : descr_name.c_str(), object, 1, &designation);
+    Rc rc = ETRN_ObjectDesignation(src_cls.c_str(), tmpl.empty() ? nullptr : tmpl.c_str(),
+                                   descr_name.empty() ? nullptr : descr_name.c_str(), object, 1, &designation);
     if (rc == RC_NOT_FOUND) {
         std::free(designation);
         designation = nullptr;
@@ -385,7 +386,7 @@ short METH_Lnk_InitTitle(MethCtx *ctx, uint16_t group)
         MDscOwner one;
         const std::string shown = text.substr(0, static_cast<std::size_t>(field->data_length - 1));
         if (add_text(&one.d, field->id, shown) == RC_OK)
-            FRM_Pnl_SetValueByMDsc(ctx->target, one.d, 1, nullptr, 0);
+            (void)FRM_Pnl_SetValueByMDsc(ctx->target, one.d, 1, nullptr, 0);
     }
     {
         MDscOwner param;
@@ -407,12 +408,12 @@ namespace {
 
 // One statement over the link class for the target alias k (k 0: the first
 // query, the whole select list and the special condition).
-[[nodiscard]] short run_one(MethCtx *ctx, const std::string &link_class, const std::vector<std::string> &targets, std::size_t k,
-              const std::string &add_cond, const MDscEl *bound, const std::string &add_from, const std::string &special,
-              bool no_auth)
+[[nodiscard]] Rc run_one(MethCtx *ctx, const std::string &link_class, const std::vector<std::string> &targets,
+                         std::size_t k, const std::string &add_cond, const MDscEl *bound, const std::string &add_from,
+                         const std::string &special, bool no_auth)
 {
     linkq::SelList sl;
-    short rc = linkq::create_sel_list(ctx, link_class, k == 0 ? targets : std::vector<std::string>{targets[k]}, sl);
+    Rc rc = linkq::create_sel_list(ctx, link_class, k == 0 ? targets : std::vector<std::string>{targets[k]}, sl);
     if (rc != RC_OK)
         return rc;
     const std::string &alias = targets[k];
@@ -484,7 +485,7 @@ struct UpContext {
 
 } // namespace
 
-short METH_Lnk_GetObjs(MethCtx *ctx_in, uint16_t group)
+Rc METH_Lnk_GetObjs(MethCtx *ctx_in, uint16_t group)
 {
     TraceScope trace("METH_Lnk_GetObjs");
     UpContext up(ctx_in);
@@ -510,13 +511,13 @@ short METH_Lnk_GetObjs(MethCtx *ctx_in, uint16_t group)
         inv != nullptr && inv->frame != nullptr && std::strcmp(inv->frame->FRM_ID, "BROWSER") == 0;
     Set *sealed_in = nullptr;
     if (!no_add_cond && !from_browser) {
-        const short rc = linkm::sql_option(ctx, "ADD_COND", add_cond, &sealed_in);
+        const Rc rc = linkm::sql_option(ctx, "ADD_COND", add_cond, &sealed_in);
         if (rc == RC_FAILED)
             return RC_FAILED;
         add_cond = str_rtrimmed(add_cond.c_str());
     }
     {
-        const short rc = linkm::sql_option(ctx, "ADD_FROM", add_from);
+        const Rc rc = linkm::sql_option(ctx, "ADD_FROM", add_from);
         if (rc == RC_FAILED)
             return RC_FAILED;
         add_from = str_rtrimmed(add_from.c_str());
@@ -529,17 +530,17 @@ short METH_Lnk_GetObjs(MethCtx *ctx_in, uint16_t group)
 
     // A sealed condition may bind values (an end item, a serial number).
     const MDscEl *bound = sealed_in != nullptr && !add_cond.empty() ? METH_SealedValues(sealed_in, "ADD_COND") : nullptr;
-    FRM_Tbl_DeleteAll(ctx->target, 0);
-    short rc = RC_OK;
+    (void)FRM_Tbl_DeleteAll(ctx->target, 0);
+    Rc rc = RC_OK;
     for (std::size_t k = 0; k < targets.size() && rc == RC_OK; ++k)
         rc = run_one(ctx, link_class, targets, k, add_cond, bound, add_from, special, link_class == "DOC_DATASET");
     if (moved)
         inv->position = previous;
-    FRM_Tbl_LoadArray(ctx->target);
+    (void)FRM_Tbl_LoadArray(ctx->target);
     return rc == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short METH_Lnk_MenuGrayOut(MethCtx *ctx, uint16_t group)
+Rc METH_Lnk_MenuGrayOut(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_MenuGrayOut");
     if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
@@ -548,7 +549,7 @@ short METH_Lnk_MenuGrayOut(MethCtx *ctx, uint16_t group)
     if (DCOM_Link_GetParam(ctx, lnk, trg, src) != RC_OK)
         return RC_FAILED;
     std::string flds;
-    if (gen::opt(ctx, "FLDS", flds) != 1)
+    if (gen::opt(ctx, "FLDS", flds) != RC_OK)
         return RC_OK;
     LinkDescrOwner ld;
     if (DQUR_CreateLinkDescriptor(lnk, nullptr, nullptr, &ld.ld, &ld.count) != RC_OK)
@@ -558,7 +559,7 @@ short METH_Lnk_MenuGrayOut(MethCtx *ctx, uint16_t group)
     if (DCOM_MakeAliasList(trg, &aliases, &count) != RC_OK)
         return RC_FAILED;
     short flag = 0;
-    const short rc = DCOM_Link_IsAddAttr(lnk, aliases, count, src, ld.ld, ld.count, &flag);
+    const Rc rc = DCOM_Link_IsAddAttr(lnk, aliases, count, src, ld.ld, ld.count, &flag);
     std::free(aliases);
     if (rc != RC_OK)
         return RC_FAILED;

@@ -41,10 +41,10 @@
 
 struct Set;
 
-[[nodiscard]] short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Lnk_InitTitle(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Lnk_GetObjs(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Lnk_MenuGrayOut(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_InitTitle(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_GetObjs(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_MenuGrayOut(MethCtx *ctx, uint16_t group);
 
 namespace linkm {
 
@@ -53,8 +53,8 @@ namespace linkm {
 // sealed in PARAM is taken too: *sealed_in then names the client data that
 // holds it (and the values it binds), else it is null. 1 found, 5 absent,
 // 3 refused.
-[[nodiscard]] short sql_option(const MethCtx *ctx, const char *name, std::string &value, Set **sealed_in = nullptr);
+[[nodiscard]] Rc sql_option(const MethCtx *ctx, const char *name, std::string &value, Set **sealed_in = nullptr);
 // An option of the context (option text, PARAM), else of the invoking context.
-[[nodiscard]] short ctx_or_invoking(const MethCtx *ctx, const char *name, std::string &value);
+[[nodiscard]] Rc ctx_or_invoking(const MethCtx *ctx, const char *name, std::string &value);
 
 } // namespace linkm

@@ -26,7 +26,7 @@
 
 namespace {
 
-short add_text(MDscEl **dsc, const char *name, const std::string &text)
+Rc add_text(MDscEl **dsc, const char *name, const std::string &text)
 {
     return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
@@ -39,7 +39,7 @@ MethCtx *inv_or(MethCtx *ctx)
 
 } // namespace
 
-short METH_Lnk_AddPrepare(MethCtx *ctx, uint16_t group)
+Rc METH_Lnk_AddPrepare(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_AddPrepare");
     if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
@@ -58,20 +58,20 @@ short METH_Lnk_AddPrepare(MethCtx *ctx, uint16_t group)
     const std::string target = str_uppered(str_rtrimmed(trg)).substr(0, str_rtrimmed(trg).find(' '));
     const std::string source = str_uppered(str_rtrimmed(src));
     std::string value;
-    const bool linked = gen::opt(ctx, "LINK_COND", value) == 1;
+    const bool linked = gen::opt(ctx, "LINK_COND", value) == RC_OK;
     std::string trg_al;
-    if (gen::opt(ctx, "TRG_AL", trg_al) == 1 && !gen::blank(trg_al.c_str()) &&
+    if (gen::opt(ctx, "TRG_AL", trg_al) == RC_OK && !gen::blank(trg_al.c_str()) &&
         add_text(&aliases.d, target.c_str(), str_uppered(str_rtrimmed(trg_al.c_str()))) != RC_OK)
         return RC_FAILED;
     LinkDescrOwner ld;
     if (DQUR_CreateLinkDescriptor(link_class.c_str(), aliases.d, target.c_str(), &ld.ld, &ld.count) != RC_OK)
         return RC_FAILED;
     MDscOwner param;
-    if (gen::opt(ctx, "NO_ADD_COND", value) != 1) {
+    if (gen::opt(ctx, "NO_ADD_COND", value) != RC_OK) {
         std::string cond, own;
         if (linkq::create_add_cond(link_class, target, source, ld.ld, ld.count, !linked, true, cond) != RC_OK)
             return RC_FAILED;
-        const short rc = gen::opt_text(ctx, "ADD_COND", own);
+        const Rc rc = gen::opt_text(ctx, "ADD_COND", own);
         if (rc == RC_FAILED)
             return RC_FAILED;
         if (rc == RC_NOT_FOUND && inv != nullptr && gen::opt_text(inv, "ADD_COND", own) == RC_OK) {
@@ -90,7 +90,7 @@ short METH_Lnk_AddPrepare(MethCtx *ctx, uint16_t group)
     return ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short METH_Lnk_AddTitInit(MethCtx *ctx, uint16_t group)
+Rc METH_Lnk_AddTitInit(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_AddTitInit");
     if (DCOM_CheckGroupSign(ctx, group, 1) != RC_OK)
@@ -118,10 +118,10 @@ short METH_Lnk_AddTitInit(MethCtx *ctx, uint16_t group)
     if (field->data_length > 0) {
         MDscOwner one;
         if (add_text(&one.d, field->id, dsgn.substr(0, static_cast<std::size_t>(field->data_length - 1))) == RC_OK)
-            FRM_Pnl_SetValueByMDsc(ctx->target, one.d, 1, nullptr, 0);
+            (void)FRM_Pnl_SetValueByMDsc(ctx->target, one.d, 1, nullptr, 0);
     }
     char *title_key = nullptr, *title_fld = nullptr, *icon = nullptr;
-    short rc = DCOM_Gen_FindTitlePars(ctx, &title_key, &title_fld, &icon);
+    Rc rc = DCOM_Gen_FindTitlePars(ctx, &title_key, &title_fld, &icon);
     if (rc == RC_OK && title_key != nullptr)
         rc = DCOM_Gen_TitleInit(inv_or(ctx), str_rtrimmed(trg_cls).c_str(), title_key, title_fld, icon, nullptr);
     std::free(title_key);

@@ -21,7 +21,8 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short METH_Lnk_AddPrepare(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Lnk_AddTitInit(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_AddPrepare(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Lnk_AddTitInit(MethCtx *ctx, uint16_t group);

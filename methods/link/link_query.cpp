@@ -39,15 +39,16 @@ bool where_used_frame(const FrmFrame *f)
     return false;
 }
 
-[[nodiscard]] short add_alias(MDscEl **aliases, const std::string &basic, const std::string &ext)
+[[nodiscard]] Rc add_alias(MDscEl **aliases, const std::string &basic, const std::string &ext)
 {
     short idx = -1;
     MDscFindValue(*aliases, basic.c_str(), &idx);
     if (idx >= 0)
         return RC_OK;
-    return MDscAddEl(aliases, 1, basic.c_str(), KDT_STR_TYPE, static_cast<short>(ext.size() + 1), 0, ext.c_str()) == RC_OK
-        ? 1
-        : 3;
+    return MDscAddEl(aliases, 1, basic.c_str(), KDT_STR_TYPE, static_cast<short>(ext.size() + 1), 0, ext.c_str()) ==
+            RC_OK
+        ? RC_OK
+        : RC_FAILED;
 }
 
 SelColumn column(const std::string &alias, const std::string &attr)
@@ -70,8 +71,8 @@ std::vector<std::string> split_aliases(const std::string &text)
     return out;
 }
 
-short create_sel_list(const MethCtx *ctx, const std::string &link_class, const std::vector<std::string> &targets,
-                      SelList &out)
+Rc create_sel_list(const MethCtx *ctx, const std::string &link_class, const std::vector<std::string> &targets,
+                   SelList &out)
 {
     FrmObject *o = ctx->target;
     if (o == nullptr || targets.empty())
@@ -141,8 +142,8 @@ short create_sel_list(const MethCtx *ctx, const std::string &link_class, const s
     return RC_OK;
 }
 
-short create_add_cond(const std::string &link_class, const std::string &target, const std::string &source,
-                      const LinkDescr *ld, short count, bool negate, bool sub_query, std::string &text)
+Rc create_add_cond(const std::string &link_class, const std::string &target, const std::string &source,
+                   const LinkDescr *ld, short count, bool negate, bool sub_query, std::string &text)
 {
     text.clear();
     char src_cls[33] = "";
@@ -179,7 +180,7 @@ short create_add_cond(const std::string &link_class, const std::string &target, 
     return RC_OK;
 }
 
-short set_curr_row(MethCtx *ctx, short *previous)
+Rc set_curr_row(MethCtx *ctx, short *previous)
 {
     *previous = ctx->position;
     if (ctx->row_ids != nullptr && ctx->target != nullptr)
@@ -193,8 +194,8 @@ short set_curr_row(MethCtx *ctx, short *previous)
     return RC_FAILED;
 }
 
-short run_into_table(FrmObject *list, const char *statement, const std::vector<SelColumn> &sel,
-                     const std::vector<short> &columns, QueryDescrEl *values, const MDscEl *classes)
+Rc run_into_table(FrmObject *list, const char *statement, const std::vector<SelColumn> &sel,
+                  const std::vector<short> &columns, QueryDescrEl *values, const MDscEl *classes)
 {
     Array *rows = frm_array_of(list);
     if (rows == nullptr)
@@ -204,13 +205,13 @@ short run_into_table(FrmObject *list, const char *statement, const std::vector<S
         sql_list_name(names[i], sel[i].alias, std::string(sel[i].attribute).substr(0, 32).c_str());
     ArrayMDscToBase(rows);
     MDscOwner row;
-    if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(rows)) != 1)
+    if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(rows)) != RC_OK)
         return mess_report("S-0200-COMM-NOMEMORY", "Get Linked Objects");
     short id_index = -1;
     MDscFindValue(row.d, "ZZ_ROW_ID", &id_index);
     const int32_t cap = list->max_rows > 0 ? list->max_rows : INT32_MAX;
     DynSelect *ds = nullptr;
-    short rc = OpenCursor(statement, names.data(), values, classes, 20, OPEN_FLEXIBLE, &ds);
+    Rc rc = OpenCursor(statement, names.data(), values, classes, 20, OPEN_FLEXIBLE, &ds);
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
     while (true) {
@@ -225,8 +226,8 @@ short run_into_table(FrmObject *list, const char *statement, const std::vector<S
         }
         const int32_t id = ++list->row_id_counter;
         if (id_index >= 0)
-            MDscSetValueN(row.d, id_index, 0, &id);
-        rc = static_cast<short>(ArrayAddRow(rows, row.d, 1));
+            (void)MDscSetValueN(row.d, id_index, 0, &id);
+        rc = ArrayAddRow(rows, row.d, 1);
         if (rc != RC_OK)
             break;
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/query/dqur_types.h"
 
@@ -35,25 +36,25 @@ std::vector<std::string> split_aliases(const std::string &text);
 // Builds the alias descriptor and select list for the context's target frame
 // object over the link class and its target aliases. No column for the
 // list: S-0023-QUERY_IS_IMPOSSIBLE and 3.
-[[nodiscard]] short create_sel_list(const MethCtx *ctx, const std::string &link_class, const std::vector<std::string> &targets,
-                      SelList &out);
+[[nodiscard]] Rc create_sel_list(const MethCtx *ctx, const std::string &link_class,
+                                 const std::vector<std::string> &targets, SelList &out);
 
 // The condition that ties the link rows to the source object (see the file
 // header). negate: "NOT EXISTS"; sub_query: an EXISTS sub-query on the link
 // class that also ties the link's target references to the target's table.
-[[nodiscard]] short create_add_cond(const std::string &link_class, const std::string &target, const std::string &source,
-                      const LinkDescr *ld, short count, bool negate, bool sub_query, std::string &text);
+[[nodiscard]] Rc create_add_cond(const std::string &link_class, const std::string &target, const std::string &source,
+                                 const LinkDescr *ld, short count, bool negate, bool sub_query, std::string &text);
 
 // Makes the first selected row of the context that is still in its target
 // table the current row and sets the context's position to it; *previous
 // gets the earlier position. None: the position is put back, *previous -1,
 // and 3 (no message).
-[[nodiscard]] short set_curr_row(MethCtx *ctx, short *previous);
+[[nodiscard]] Rc set_curr_row(MethCtx *ctx, short *previous);
 
 // The row layout and values of a table-kind frame object filled by one
 // statement: every fetched row is added (with its own row id) up to the
 // table's capacity. 1, 3.
-[[nodiscard]] short run_into_table(FrmObject *list, const char *statement, const std::vector<SelColumn> &sel,
-                     const std::vector<short> &columns, QueryDescrEl *values, const MDscEl *classes);
+[[nodiscard]] Rc run_into_table(FrmObject *list, const char *statement, const std::vector<SelColumn> &sel,
+                                const std::vector<short> &columns, QueryDescrEl *values, const MDscEl *classes);
 
 } // namespace linkq

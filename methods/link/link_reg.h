@@ -3,4 +3,6 @@
 // catalogue-number checks) in handler table A.
 #pragma once
 
-[[nodiscard]] short LINK_RegisterMethods();
+#include "core/result.h"
+
+[[nodiscard]] Rc LINK_RegisterMethods();

@@ -15,8 +15,8 @@
 
 namespace linkm {
 
-short list_row(const std::string &link_class, const LinkDescrOwner &ld, const char *alias, const MDscEl *record,
-               MDscEl **row)
+Rc list_row(const std::string &link_class, const LinkDescrOwner &ld, const char *alias, const MDscEl *record,
+            MDscEl **row)
 {
     char cls[33] = "";
     if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, alias, cls) != RC_OK)
@@ -29,12 +29,12 @@ short list_row(const std::string &link_class, const LinkDescrOwner &ld, const ch
     if (MDscCreateDBObj(&member.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls) != RC_OK)
         return RC_FAILED;
     std::vector<MDscEl *> rows;
-    short rc = store::read_rows(SQL_KIND_SELECT, cls, to.d, member.d, &rows);
+    Rc rc = store::read_rows(SQL_KIND_SELECT, cls, to.d, member.d, &rows);
     if (rc == RC_OK && !rows.empty())
-        rc = MDscMerge(row, 1, 0, rows[0]) == RC_OK ? 1 : 3;
+        rc = MDscMerge(row, 1, 0, rows[0]) == RC_OK ? RC_OK : RC_FAILED;
     store::free_rows(&rows);
     if (rc == RC_OK)
-        rc = MDscMerge(row, 1, 0, record) == RC_OK ? 1 : 3;
+        rc = MDscMerge(row, 1, 0, record) == RC_OK ? RC_OK : RC_FAILED;
     return rc;
 }
 

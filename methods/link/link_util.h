@@ -3,6 +3,8 @@
 // Results: 1, 3.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 
 #include "meta/query/dqur_types.h"
@@ -15,7 +17,7 @@ namespace linkm {
 // the link record references, then the link record's own values, merged into
 // *row (a new descriptor when null). A member that is gone leaves only the
 // link's values.
-[[nodiscard]] short list_row(const std::string &link_class, const LinkDescrOwner &ld, const char *alias, const MDscEl *record,
-               MDscEl **row);
+[[nodiscard]] Rc list_row(const std::string &link_class, const LinkDescrOwner &ld, const char *alias,
+                          const MDscEl *record, MDscEl **row);
 
 } // namespace linkm

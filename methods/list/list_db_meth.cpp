@@ -55,7 +55,7 @@ bool take_ident(FrmObject *o, const char *cls, int32_t row, MDscEl *ident)
 
 // Values by attribute name into the panel (row < 0) or an Array row; the
 // widgets are brought in line by the caller.
-[[nodiscard]] short copy_into(FrmObject *o, MDscEl *values, const char *cls, int32_t row)
+[[nodiscard]] Rc copy_into(FrmObject *o, MDscEl *values, const char *cls, int32_t row)
 {
     if (o->kind == FRM_KIND_TABLE)
         return FRM_MDscCopyClToRow(values, o, cls, 0, row);
@@ -64,7 +64,7 @@ bool take_ident(FrmObject *o, const char *cls, int32_t row, MDscEl *ident)
 
 } // namespace
 
-short METH_Fro_SetFieldDBValue(MethCtx *ctx, uint16_t)
+Rc METH_Fro_SetFieldDBValue(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_SetFieldDBValue");
     if (ctx == nullptr || gen::blank(ctx->options))
@@ -73,7 +73,7 @@ short METH_Fro_SetFieldDBValue(MethCtx *ctx, uint16_t)
     if (!holds_data(o))
         return RC_FAILED;
     std::string cls;
-    if (gen::opt(ctx, "CLASS", cls) != 1 || gen::blank(cls.c_str()))
+    if (gen::opt(ctx, "CLASS", cls) != RC_OK || gen::blank(cls.c_str()))
         return RC_NOT_FOUND;
     cls = str_uppered(str_rtrimmed(cls.c_str()));
     ClassCtlgRec *rec = nullptr;
@@ -87,38 +87,38 @@ short METH_Fro_SetFieldDBValue(MethCtx *ctx, uint16_t)
         if (field_named(o, ident.d[i].name, cls.c_str()) == nullptr)
             return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Methods", 1, ident.d[i].name);
     o->pending = 1;
-    auto refresh = [&](int32_t row) -> short {
+    auto refresh = [&](int32_t row) -> Rc {
         if (!take_ident(o, cls.c_str(), row, ident.d))
             return RC_NOT_FOUND; // a row without its identifier keeps its values
         MDscSetEmptyAll(whole.d);
-        const short rc = db_retrieve(cls.c_str(), 0, ident.d, whole.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+        const Rc rc = db_retrieve(cls.c_str(), 0, ident.d, whole.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
         if (rc != RC_OK)
             return rc;
         return copy_into(o, whole.d, cls.c_str(), row);
     };
     if (o->kind != FRM_KIND_TABLE) {
-        const short rc = refresh(-1);
+        const Rc rc = refresh(-1);
         if (rc == RC_OK && o->widget != nullptr)
-            FRM_Fro_Refresh(o);
-        return rc == RC_NOT_FOUND ? 1 : rc;
+            (void)FRM_Fro_Refresh(o);
+        return rc == RC_NOT_FOUND ? RC_OK : rc;
     }
-    short result = 1;
+    Rc result = RC_OK;
     const int32_t count = FRM_Fro_GetElNum(o);
     for (int32_t row = 0; row < count; ++row) {
-        const short rc = refresh(row);
+        const Rc rc = refresh(row);
         if (rc == RC_OK) {
-            FRM_SetRowMark(o, row, 0, 1);
+            (void)FRM_SetRowMark(o, row, 0, 1);
         } else if (rc != RC_NOT_FOUND) {
             result = rc;
             break;
         }
     }
     if (o->widget != nullptr)
-        FRM_Tbl_Update(o);
+        (void)FRM_Tbl_Update(o);
     return result;
 }
 
-short METH_Fro_FillFindNo(MethCtx *ctx, uint16_t)
+Rc METH_Fro_FillFindNo(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_FillFindNo");
     FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
@@ -138,11 +138,11 @@ short METH_Fro_FillFindNo(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     MDscOwner find_no;
     short has_values = 0;
-    const short rc = MBC_Get_FindNo(cls, values.d, &find_no.d, &has_values);
+    const Rc rc = MBC_Get_FindNo(cls, values.d, &find_no.d, &has_values);
     if (rc != RC_OK || has_values != 1)
         return rc;
-    const short copied = copy_into(o, find_no.d, cls, row);
+    const Rc copied = copy_into(o, find_no.d, cls, row);
     if (copied == RC_OK && o->widget != nullptr)
-        o->kind == FRM_KIND_TABLE ? FRM_Tbl_Update(o) : FRM_Fro_Refresh(o);
+        (void)(o->kind == FRM_KIND_TABLE ? FRM_Tbl_Update(o) : FRM_Fro_Refresh(o));
     return copied;
 }

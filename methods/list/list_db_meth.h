@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // FRM_OBJ (common rule) and CLASS (required, else 5): every identifier
@@ -16,8 +17,8 @@
 // (S-0259-COMM-IDENT_IS_ABSENT otherwise, nothing changes). A panel, or each
 // row of a list in turn, takes the values of the object with its identifier;
 // found rows are marked updated; a row whose object is gone keeps its values.
-[[nodiscard]] short METH_Fro_SetFieldDBValue(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Fro_SetFieldDBValue(MethCtx *ctx, uint16_t group);
 // The current row of the target frame object (a panel: its values) asks for
 // the find number of a new link of its class (MBC_Get_FindNo); what it gives
 // goes into that row.
-[[nodiscard]] short METH_Fro_FillFindNo(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Fro_FillFindNo(MethCtx *ctx, uint16_t group);

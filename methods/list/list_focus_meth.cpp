@@ -27,7 +27,7 @@ namespace {
 constexpr short kFrmEventCommit = 5; // an edited field is committed
 
 // The target must hold data and have its widget (reported with its id).
-[[nodiscard]] short check_target(FrmObject *o, bool need_widget)
+[[nodiscard]] Rc check_target(FrmObject *o, bool need_widget)
 {
     if (o == nullptr)
         return RC_FAILED;
@@ -48,7 +48,7 @@ FrmField *field_of(FrmObject *o, const std::string &id)
 }
 
 // FRM_FLD of the option text gets the focus; 3 for an unknown field.
-[[nodiscard]] short focus_option_field(MethCtx *ctx, FrmObject *o)
+[[nodiscard]] Rc focus_option_field(MethCtx *ctx, FrmObject *o)
 {
     std::string id;
     if (gen::opt_text(ctx, "FRM_FLD", id) != RC_OK || gen::blank(id.c_str()))
@@ -61,13 +61,13 @@ FrmField *field_of(FrmObject *o, const std::string &id)
 
 // Focus into the list at its cursor; row 1, column 1 when it has none. The
 // column under the cursor goes to column (1 when there was none).
-short focus_cursor(FrmObject *o, short *column)
+Rc focus_cursor(FrmObject *o, short *column)
 {
     int32_t row = 0;
     short field_index = 0, col = 0, selected = 0;
-    const short rc = FRM_Fro_GoFocus(o, &row, &field_index, &col, &selected);
+    const Rc rc = FRM_Fro_GoFocus(o, &row, &field_index, &col, &selected);
     if (rc != RC_OK || row < 1 || col < 1) {
-        FRM_Fro_SetPos(o, 1, 1);
+        (void)FRM_Fro_SetPos(o, 1, 1);
         col = 1;
     }
     if (column != nullptr)
@@ -77,7 +77,7 @@ short focus_cursor(FrmObject *o, short *column)
 
 } // namespace
 
-short METH_Fro_ClearAllParent(MethCtx *ctx, uint16_t)
+Rc METH_Fro_ClearAllParent(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_ClearAllParent");
     if (ctx == nullptr || ctx->frame == nullptr)
@@ -101,7 +101,7 @@ short METH_Fro_ClearAllParent(MethCtx *ctx, uint16_t)
     return FRM_Fro_ClearAll(o, o->widget != nullptr ? 1 : 0);
 }
 
-short METH_Fro_EditCell(MethCtx *ctx, uint16_t)
+Rc METH_Fro_EditCell(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_EditCell");
     if (ctx == nullptr)
@@ -111,7 +111,7 @@ short METH_Fro_EditCell(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     if (focus_option_field(ctx, o) != RC_OK)
         return RC_FAILED;
-    focus_cursor(o, nullptr);
+    (void)focus_cursor(o, nullptr);
     short max_length = 0;
     std::string fld;
     if (gen::opt_text(ctx, "FLD", fld) == RC_OK && !gen::blank(fld.c_str())) {
@@ -137,7 +137,7 @@ short METH_Fro_EditCell(MethCtx *ctx, uint16_t)
     return FRM_Tbl_CurEdit(o, max_length);
 }
 
-short METH_Fro_Find(MethCtx *ctx, uint16_t)
+Rc METH_Fro_Find(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_Find");
     if (ctx == nullptr)
@@ -161,21 +161,21 @@ short METH_Fro_Find(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     }
     short column = 1;
-    focus_cursor(o, &column);
+    (void)focus_cursor(o, &column);
     short field_index = 0;
     if (FRM_Fro_GetFldInd(o, &field_index, column) != RC_OK || field_index < 0 || field_index >= o->field_count)
         field_index = static_cast<short>(column - 1);
     if (field_index >= 0 && field_index < o->field_count)
-        FRM_Pnl_SetValueByID("ATTR_NAME", panel, o->fields[field_index].title, 0);
+        (void)FRM_Pnl_SetValueByID("ATTR_NAME", panel, o->fields[field_index].title, 0);
     const int16_t number = column;
-    FRM_Pnl_SetValueByID("ATTR_NO", panel, &number, 0);
+    (void)FRM_Pnl_SetValueByID("ATTR_NO", panel, &number, 0);
     if (ctx->frame != nullptr && ctx->frame->modal == 1)
         find->modal = 1;
     short reply = 1;
     return FRM_Frm_Processing(find, &reply, 1, 1);
 }
 
-short METH_Fro_FldGainFocus(MethCtx *ctx, uint16_t)
+Rc METH_Fro_FldGainFocus(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_FldGainFocus");
     if (ctx == nullptr || check_target(ctx->target, false) != RC_OK)
@@ -183,7 +183,7 @@ short METH_Fro_FldGainFocus(MethCtx *ctx, uint16_t)
     return focus_option_field(ctx, ctx->target);
 }
 
-short METH_Fro_GoFocus(MethCtx *ctx, uint16_t)
+Rc METH_Fro_GoFocus(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_GoFocus");
     if (ctx == nullptr || ctx->target == nullptr)
@@ -193,7 +193,7 @@ short METH_Fro_GoFocus(MethCtx *ctx, uint16_t)
     return FRM_Fro_GoFocus(ctx->target, &row, &field_index, &column, &selected);
 }
 
-short METH_Fro_CheckValidData(MethCtx *ctx, uint16_t)
+Rc METH_Fro_CheckValidData(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_CheckValidData");
     if (ctx == nullptr || ctx->target == nullptr)
@@ -201,21 +201,21 @@ short METH_Fro_CheckValidData(MethCtx *ctx, uint16_t)
     FrmObject *o = ctx->target;
     for (short i = 0; i < o->field_count; ++i) {
         short found = 0;
-        const short rc = GUI_Meth_CallByField(&o->fields[i], kFrmEventCommit, &found);
+        const Rc rc = GUI_Meth_CallByField(&o->fields[i], kFrmEventCommit, &found);
         if (found != 0 && rc != RC_OK)
             return rc;
     }
     return RC_OK;
 }
 
-short METH_LBoxEditCell(MethCtx *ctx, uint16_t)
+Rc METH_LBoxEditCell(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_LBoxEditCell");
     if (ctx == nullptr)
         return RC_FAILED;
     FrmObject *o = ctx->target;
     std::string id;
-    if (gen::opt(ctx, "FRM_OBJ", id) == 1 && !gen::blank(id.c_str())) {
+    if (gen::opt(ctx, "FRM_OBJ", id) == RC_OK && !gen::blank(id.c_str())) {
         FrmLookupQuiet quiet;
         o = ctx->frame != nullptr ? FRM_GetObjByID(str_rtrimmed(id.c_str()).substr(0, 32).c_str(), ctx->frame)
                                   : nullptr;
@@ -225,7 +225,7 @@ short METH_LBoxEditCell(MethCtx *ctx, uint16_t)
     return FRM_Tbl_CurEdit(o, 0);
 }
 
-short METH_Frm_FindClose(MethCtx *ctx, uint16_t)
+Rc METH_Frm_FindClose(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_FindClose");
     if (ctx == nullptr || ctx->frame == nullptr)

@@ -44,7 +44,7 @@ struct CtxCopy {
 MethCtx *maybe_up(MethCtx *ctx, const char *option, CtxCopy &copy, bool need_empty = false)
 {
     std::string v;
-    if (gen::opt(ctx, option, v) != 1)
+    if (gen::opt(ctx, option, v) != RC_OK)
         return ctx;
     if (need_empty && !gen::blank(v.c_str()))
         return ctx;
@@ -69,9 +69,9 @@ int32_t row_of(FrmObject *o, int32_t id)
     return FRM_GetRowNoByRowID(o, id, &row) == RC_OK ? row : -1;
 }
 
-[[nodiscard]] short set_pairs(FrmObject *o, int32_t row, const std::vector<std::pair<std::string, std::string>> &pairs)
+[[nodiscard]] Rc set_pairs(FrmObject *o, int32_t row, const std::vector<std::pair<std::string, std::string>> &pairs)
 {
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (const auto &[name, value] : pairs) {
         FrmField *f = nullptr;
         {
@@ -80,7 +80,7 @@ int32_t row_of(FrmObject *o, int32_t id)
         }
         if (f == nullptr)
             continue;
-        const short r =
+        const Rc r =
             fld::put_value(o, row, f->id, KDT_STR_TYPE, static_cast<short>(value.size() + 1), value.c_str(), 0);
         if (r != RC_OK && rc == RC_OK)
             rc = r;
@@ -89,7 +89,7 @@ int32_t row_of(FrmObject *o, int32_t id)
 }
 
 // SetFieldValue (listed rows) and SetFieldsValues (every row).
-[[nodiscard]] short set_values(MethCtx *ctx, bool every_row)
+[[nodiscard]] Rc set_values(MethCtx *ctx, bool every_row)
 {
     if (ctx == nullptr || gen::blank(ctx->options))
         return RC_FAILED;
@@ -103,12 +103,12 @@ int32_t row_of(FrmObject *o, int32_t id)
         return mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, ctx->options);
     o->pending = 1;
     if (o->kind != FRM_KIND_TABLE) {
-        const short rc = set_pairs(o, -1, pairs);
+        const Rc rc = set_pairs(o, -1, pairs);
         if (rc == RC_OK && o->widget != nullptr)
             return FRM_Fro_Refresh(o);
         return rc;
     }
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (every_row) {
         for (int32_t r = 0; r < FRM_Fro_GetElNum(o) && rc == RC_OK; ++r)
             rc = set_pairs(o, r, pairs);
@@ -120,7 +120,7 @@ int32_t row_of(FrmObject *o, int32_t id)
         }
     }
     if (o->widget != nullptr)
-        FRM_Tbl_Update(o);
+        (void)FRM_Tbl_Update(o);
     return rc;
 }
 
@@ -154,7 +154,7 @@ int32_t visibility_of(const std::string &word)
 
 } // namespace
 
-short METH_Fro_Refresh(MethCtx *ctx, uint16_t)
+Rc METH_Fro_Refresh(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_Refresh");
     CtxCopy copy;
@@ -165,12 +165,12 @@ short METH_Fro_Refresh(MethCtx *ctx, uint16_t)
     std::string v;
     if (gen::opt_text(ctx, "REFRESH_ALL_TITLES", v) == RC_OK && o->widget != nullptr && frm_kind_is_value_panel(o->kind))
         for (short i = 0; i < o->field_count; ++i)
-            FRM_Pnl_SetTitleByID(o->fields[i].id, o, o->fields[i].title, 1);
+            (void)FRM_Pnl_SetTitleByID(o->fields[i].id, o, o->fields[i].title, 1);
     o->pending = 1;
     return FRM_Fro_Refresh(o);
 }
 
-short METH_Fro_ClearAll(MethCtx *ctx, uint16_t)
+Rc METH_Fro_ClearAll(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_ClearAll");
     if (ctx == nullptr)
@@ -180,7 +180,7 @@ short METH_Fro_ClearAll(MethCtx *ctx, uint16_t)
     MethCtx *c = maybe_up(ctx, "UP", copy);
     FrmObject *o = nullptr;
     std::string name;
-    if (gen::opt(ctx, "FRM_OBJ", name) == 1 && !gen::blank(name.c_str()) && caller != nullptr) {
+    if (gen::opt(ctx, "FRM_OBJ", name) == RC_OK && !gen::blank(name.c_str()) && caller != nullptr) {
         FrmLookupQuiet quiet;
         o = FRM_GetObjByID(str_rtrimmed(name.c_str()).c_str(), caller);
     }
@@ -191,7 +191,7 @@ short METH_Fro_ClearAll(MethCtx *ctx, uint16_t)
     return FRM_Fro_ClearAll(o, o->widget != nullptr ? 1 : 0);
 }
 
-short METH_Fro_DeleteSelected(MethCtx *ctx, uint16_t)
+Rc METH_Fro_DeleteSelected(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_DeleteSelected");
     if (ctx == nullptr || ctx->target == nullptr)
@@ -201,47 +201,47 @@ short METH_Fro_DeleteSelected(MethCtx *ctx, uint16_t)
         const int32_t r = row_of(ctx->target, ctx->row_ids[i]);
         if (r < 0)
             continue;
-        const short rc = FRM_Fro_DeleteEl(ctx->target, r);
+        const Rc rc = FRM_Fro_DeleteEl(ctx->target, r);
         if (rc != RC_OK)
             return rc;
     }
     return RC_OK;
 }
 
-short METH_Fro_SelectAll(MethCtx *ctx, uint16_t)
+Rc METH_Fro_SelectAll(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_SelectAll");
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", nullptr);
     if (o == nullptr || o->kind != FRM_KIND_TABLE)
         return RC_OK;
     const short mark = ctx->options != nullptr ? static_cast<short>(std::atoi(ctx->options)) : 0;
-    FRM_Fro_SelectAll(o, mark);
+    (void)FRM_Fro_SelectAll(o, mark);
     return RC_OK;
 }
 
-short METH_Fro_UnSelectAll(MethCtx *ctx, uint16_t)
+Rc METH_Fro_UnSelectAll(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_UnSelectAll");
     if (ctx == nullptr || ctx->target == nullptr || ctx->target->kind != FRM_KIND_TABLE)
         return RC_OK;
     const short mark = ctx->options != nullptr ? static_cast<short>(std::atoi(ctx->options)) : 0;
-    FRM_Fro_UnSelectAll(ctx->target, mark);
+    (void)FRM_Fro_UnSelectAll(ctx->target, mark);
     return RC_OK;
 }
 
-short METH_Fro_SetFieldValue(MethCtx *ctx, uint16_t)
+Rc METH_Fro_SetFieldValue(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_SetFieldValue");
     return set_values(ctx, false);
 }
 
-short METH_Fro_SetFieldsValues(MethCtx *ctx, uint16_t)
+Rc METH_Fro_SetFieldsValues(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_SetFieldsValues");
     return set_values(ctx, true);
 }
 
-short METH_Fro_CheckFieldValue(MethCtx *ctx, uint16_t)
+Rc METH_Fro_CheckFieldValue(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_CheckFieldValue");
     if (ctx == nullptr || gen::blank(ctx->options))
@@ -264,13 +264,13 @@ short METH_Fro_CheckFieldValue(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_Fro_CheckFieldExist(MethCtx *ctx, uint16_t)
+Rc METH_Fro_CheckFieldExist(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_CheckFieldExist");
     if (ctx == nullptr || gen::blank(ctx->options))
         return RC_FAILED;
     std::string field;
-    if (gen::opt(ctx, "FRM_FLD", field) != 1)
+    if (gen::opt(ctx, "FRM_FLD", field) != RC_OK)
         return RC_NOT_FOUND;
     if (gen::blank(field.c_str()))
         return RC_FAILED;
@@ -281,11 +281,11 @@ short METH_Fro_CheckFieldExist(MethCtx *ctx, uint16_t)
     return FRM_GetFldByID(str_uppered(str_rtrimmed(field.c_str())).c_str(), o) != nullptr ? RC_OK : RC_FAILED;
 }
 
-short METH_Fro_SetClassID(MethCtx *ctx, uint16_t)
+Rc METH_Fro_SetClassID(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_SetClassID");
     std::string cls;
-    if (gen::opt(ctx, "CLASS_ID", cls) != 1 || gen::blank(cls.c_str())) {
+    if (gen::opt(ctx, "CLASS_ID", cls) != RC_OK || gen::blank(cls.c_str())) {
         mess_report("W-3115-COMM-OPT_PARAM_NOT_DEF", "Set Class_ID", 1, "CLASS_ID");
         return RC_NOT_FOUND;
     }
@@ -296,25 +296,25 @@ short METH_Fro_SetClassID(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_Fro_SetFldVisibility(MethCtx *ctx, uint16_t)
+Rc METH_Fro_SetFldVisibility(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_SetFldVisibility");
     if (ctx == nullptr)
         return RC_FAILED;
     std::string fields, to;
-    if (gen::opt(ctx, "FRM_FLD", fields) != 1 || gen::blank(fields.c_str()))
+    if (gen::opt(ctx, "FRM_FLD", fields) != RC_OK || gen::blank(fields.c_str()))
         return mess_report("W-3115-COMM-OPT_PARAM_NOT_DEF", "Generic Method", 2, "FRM_FLD", ctx->method_id);
     CtxCopy copy;
     MethCtx *c = maybe_up(ctx, "SV_UP", copy);
     std::string name;
     FrmObject *o = c->target;
-    if (gen::opt(ctx, "FRM_OBJ", name) == 1 && !gen::blank(name.c_str())) {
+    if (gen::opt(ctx, "FRM_OBJ", name) == RC_OK && !gen::blank(name.c_str())) {
         FrmLookupQuiet quiet;
         o = c->frame != nullptr ? FRM_GetObjByID(str_rtrimmed(name.c_str()).c_str(), c->frame) : nullptr;
     }
     if (o == nullptr)
         return RC_FAILED;
-    gen::opt(ctx, "TO", to);
+    (void)gen::opt(ctx, "TO", to);
     const int32_t visibility = visibility_of(to);
     std::istringstream words(fields);
     std::string id;
@@ -326,14 +326,14 @@ short METH_Fro_SetFldVisibility(MethCtx *ctx, uint16_t)
         }
         if (f == nullptr)
             return RC_FAILED;
-        const short rc = FRM_Fld_SetVisibility(f, visibility, 1);
+        const Rc rc = FRM_Fld_SetVisibility(f, visibility, 1);
         if (rc != RC_OK)
             return rc;
     }
     return RC_OK;
 }
 
-short METH_Fro_SetFroAnalize(MethCtx *ctx, uint16_t)
+Rc METH_Fro_SetFroAnalize(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_SetFroAnalize");
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", nullptr);
@@ -355,7 +355,7 @@ short METH_Fro_SetFroAnalize(MethCtx *ctx, uint16_t)
     return ECOM_GEN_MDscToParam(plain.d, ctx->cld, "PARAM");
 }
 
-short METH_GetDefPrn(MethCtx *ctx, uint16_t)
+Rc METH_GetDefPrn(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_GetDefPrn");
     if (ctx == nullptr)
@@ -366,7 +366,7 @@ short METH_GetDefPrn(MethCtx *ctx, uint16_t)
     if (MDscAddEl(&where.d, 1, "PRN_DEFAULT", KDT_SHORT_TYPE, 2, 0, &one) != RC_OK ||
         MDscAddEl(&result.d, 1, "PRN_COMMAND", KDT_STR_TYPE, sizeof command, 0, command) != RC_OK)
         return RC_FAILED;
-    const short rc = META_DB_RetrieveRecord("PRINTER", where.d, result.d, 1, 2);
+    const Rc rc = META_DB_RetrieveRecord("PRINTER", where.d, result.d, 1, 2);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     const std::string func = rc == RC_OK ? gen::text_value(result.d, "PRN_COMMAND") : "";
@@ -377,7 +377,7 @@ short METH_GetDefPrn(MethCtx *ctx, uint16_t)
     return ECOM_GEN_MDscToParam(value.d, ctx->cld, "PARAM");
 }
 
-short METH_Fro_Find_Prev_Next(MethCtx *ctx, uint16_t)
+Rc METH_Fro_Find_Prev_Next(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_Find_Prev_Next");
     FrmObject *panel = ctx != nullptr ? ctx->target : nullptr;
@@ -421,10 +421,10 @@ short METH_Fro_Find_Prev_Next(MethCtx *ctx, uint16_t)
     }
     if (found == start)
         return RC_OK;
-    FRM_Fro_UnSelectAll(list, 1);
-    FRM_UnsetAllRowMarks(list, 1);
-    FRM_SetRowMark(list, found - 1, 1, 1);
+    (void)FRM_Fro_UnSelectAll(list, 1);
+    (void)FRM_UnsetAllRowMarks(list, 1);
+    (void)FRM_SetRowMark(list, found - 1, 1, 1);
     if (list->widget != nullptr)
-        FRM_Fro_ShowElByID(list, field, found - 1, 1);
+        (void)FRM_Fro_ShowElByID(list, field, found - 1, 1);
     return RC_OK;
 }

@@ -103,9 +103,9 @@ const MethTable list_method_table[] = {
 
 } // namespace
 
-short LIST_RegisterMethods()
+Rc LIST_RegisterMethods()
 {
-    const short rc = METH_RegisterTable(
+    const Rc rc = METH_RegisterTable(
         list_method_table, static_cast<short>(sizeof list_method_table / sizeof list_method_table[0]), METH_TABLE_A);
     return rc == RC_OK ? CBOX_RegisterLoaders() : rc;
 }

@@ -2,4 +2,6 @@
 // (frame-object lists, field values, paste, sort keys) in handler table A.
 #pragma once
 
-[[nodiscard]] short LIST_RegisterMethods();
+#include "core/result.h"
+
+[[nodiscard]] Rc LIST_RegisterMethods();

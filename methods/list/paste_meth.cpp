@@ -37,8 +37,8 @@ public:
     explicit Buffer(const MethCtx *ctx)
     {
         std::string v;
-        local_ =
-            gen::opt(ctx, "CAP", v) == 1 && str_uppered(str_rtrimmed(v.c_str())) == "LOCAL" && ctx->frame != nullptr;
+        local_ = gen::opt(ctx, "CAP", v) == RC_OK && str_uppered(str_rtrimmed(v.c_str())) == "LOCAL" &&
+            ctx->frame != nullptr;
         frame_ = ctx->frame;
     }
     DataObj *get() const
@@ -67,12 +67,12 @@ private:
 FrmObject *named(const MethCtx *ctx, const char *option, FrmFrame *frame, FrmObject *fallback)
 {
     std::string id;
-    if (gen::opt(ctx, option, id) != 1 || gen::blank(id.c_str()))
+    if (gen::opt(ctx, option, id) != RC_OK || gen::blank(id.c_str()))
         return fallback;
     return frame != nullptr ? FRM_GetObjByID(str_rtrimmed(id.c_str()).c_str(), frame) : nullptr;
 }
 
-[[nodiscard]] short holds_data(FrmObject *o)
+[[nodiscard]] Rc holds_data(FrmObject *o)
 {
     const int32_t n = FRM_Fro_GetElNum(o);
     if (n < 0)
@@ -104,13 +104,13 @@ DataObj *copy_selected(FrmObject *o, short mode)
     return copy;
 }
 
-[[nodiscard]] short delete_selected(FrmObject *o)
+[[nodiscard]] Rc delete_selected(FrmObject *o)
 {
     if (o->kind != FRM_KIND_TABLE || o->widget != nullptr)
         return FRM_Fro_DeleteSelected(o);
     for (int32_t r = FRM_Fro_GetElNum(o) - 1; r >= 0; --r)
         if (FRM_GetRowMark(o, r, 1) == 1) {
-            const short rc = FRM_Fro_DeleteEl(o, r);
+            const Rc rc = FRM_Fro_DeleteEl(o, r);
             if (rc != RC_OK)
                 return rc;
         }
@@ -119,24 +119,24 @@ DataObj *copy_selected(FrmObject *o, short mode)
 
 void unselect_all(FrmObject *o)
 {
-    FRM_Fro_UnSelectAll(o, 1);
-    FRM_UnsetAllRowMarks(o, 1);
+    (void)FRM_Fro_UnSelectAll(o, 1);
+    (void)FRM_UnsetAllRowMarks(o, 1);
 }
 
 // Pastes content at the anchor; the added rows [first, first + n) are then
 // selected or unselected as asked.
-[[nodiscard]] short paste(DataObj *content, FrmObject *o, int32_t row, short mode, bool select)
+[[nodiscard]] Rc paste(DataObj *content, FrmObject *o, int32_t row, short mode, bool select)
 {
     const int32_t before = o->kind == FRM_KIND_TABLE ? FRM_Fro_GetElNum(o) : 0;
     const int32_t first = mode == CAP_PASTE_AFTER ? row + 1 : row;
-    const short rc = CAP_Fro_Paste(content, o, row, mode, select ? 1 : 0);
+    const Rc rc = CAP_Fro_Paste(content, o, row, mode, select ? 1 : 0);
     if (rc != RC_OK || o->kind != FRM_KIND_TABLE)
         return rc;
     const int32_t added = FRM_Fro_GetElNum(o) - before;
     for (int32_t r = first; r < first + added; ++r) {
-        FRM_SetRowMark(o, r, 1, select ? 1 : 0);
+        (void)FRM_SetRowMark(o, r, 1, select ? 1 : 0);
         if (o->widget != nullptr)
-            select ? FRM_Fro_SelectEl(o, r) : FRM_Fro_UnSelectEl(o, r);
+            (void)(select ? FRM_Fro_SelectEl(o, r) : FRM_Fro_UnSelectEl(o, r));
     }
     return RC_OK;
 }
@@ -148,7 +148,7 @@ void select_mode(const MethCtx *ctx, bool &clear, bool &select)
     std::string v;
     clear = false;
     select = true;
-    if (gen::opt(ctx, "SELECT", v) != 1)
+    if (gen::opt(ctx, "SELECT", v) != RC_OK)
         return;
     v = str_uppered(str_rtrimmed(v.c_str()));
     if (v == "REPLACE")
@@ -159,12 +159,12 @@ void select_mode(const MethCtx *ctx, bool &clear, bool &select)
         clear = true, select = false;
 }
 
-[[nodiscard]] short copy_into_buffer(MethCtx *ctx, FrmObject *source, bool from_db)
+[[nodiscard]] Rc copy_into_buffer(MethCtx *ctx, FrmObject *source, bool from_db)
 {
     Buffer buffer(ctx);
     if (source == nullptr)
         return RC_OK;
-    if (const short rc = holds_data(source); rc != RC_OK)
+    if (const Rc rc = holds_data(source); rc != RC_OK)
         return rc;
     DataObj *copy = copy_selected(source, from_db ? 1 : 0);
     if (copy == nullptr)
@@ -173,7 +173,7 @@ void select_mode(const MethCtx *ctx, bool &clear, bool &select)
     return RC_OK;
 }
 
-[[nodiscard]] short paste_at(MethCtx *ctx, FrmObject *target, bool before)
+[[nodiscard]] Rc paste_at(MethCtx *ctx, FrmObject *target, bool before)
 {
     Buffer buffer(ctx);
     bool clear = false, select = true;
@@ -194,34 +194,34 @@ void select_mode(const MethCtx *ctx, bool &clear, bool &select)
         if (clear)
             unselect_all(target);
     }
-    const short rc = paste(content, target, row, mode, select);
+    const Rc rc = paste(content, target, row, mode, select);
     std::string v;
-    if (rc == RC_OK && !before && buffer.local() && gen::opt(ctx, "KEEP_CAP", v) != 1)
+    if (rc == RC_OK && !before && buffer.local() && gen::opt(ctx, "KEEP_CAP", v) != RC_OK)
         buffer.set(nullptr);
     return rc;
 }
 
 } // namespace
 
-short METH_Fro_CutSelected(MethCtx *ctx, uint16_t)
+Rc METH_Fro_CutSelected(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_CutSelected");
     std::string v;
-    const bool from_db = gen::opt(ctx, "CUT_FROM_DB", v) == 1;
+    const bool from_db = gen::opt(ctx, "CUT_FROM_DB", v) == RC_OK;
     FrmObject *source = named(ctx, "FROM", ctx->frame, ctx->list_obj);
-    const short rc = copy_into_buffer(ctx, source, from_db);
+    const Rc rc = copy_into_buffer(ctx, source, from_db);
     if (rc != RC_OK || source == nullptr)
         return rc;
     return delete_selected(source);
 }
 
-short METH_Fro_CopySelected(MethCtx *ctx, uint16_t)
+Rc METH_Fro_CopySelected(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_CopySelected");
     std::string v;
-    const bool from_db = gen::opt(ctx, "COPY_FROM_DB", v) == 1;
+    const bool from_db = gen::opt(ctx, "COPY_FROM_DB", v) == RC_OK;
     FrmObject *source = nullptr;
-    if (gen::opt(ctx, "FROM_PARENT", v) == 1) {
+    if (gen::opt(ctx, "FROM_PARENT", v) == RC_OK) {
         MethCtx *inv = gen::invoking_ctx(ctx);
         source = named(ctx, "FROM", inv != nullptr ? inv->frame : nullptr, inv != nullptr ? inv->list_obj : nullptr);
     } else {
@@ -230,7 +230,7 @@ short METH_Fro_CopySelected(MethCtx *ctx, uint16_t)
     return copy_into_buffer(ctx, source, from_db);
 }
 
-short METH_Fro_CopyAll(MethCtx *ctx, uint16_t)
+Rc METH_Fro_CopyAll(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_CopyAll");
     FrmObject *o = nullptr;
@@ -245,17 +245,17 @@ short METH_Fro_CopyAll(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_Fro_PasteBefore(MethCtx *ctx, uint16_t)
+Rc METH_Fro_PasteBefore(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_PasteBefore");
     FrmObject *target = named(ctx, "TO", ctx->frame, ctx->list_obj);
     std::string v;
-    if (gen::opt(ctx, "TO_TOOL_FRAME", v) != 1)
+    if (gen::opt(ctx, "TO_TOOL_FRAME", v) != RC_OK)
         return paste_at(ctx, target, true);
     // The target is a frame object of the tool frame kept beside the calling
     // frame (LEVEL 0), its opener (1) or the opener's opener (2).
     FrmFrame *base = ctx->frame;
-    const int level = gen::opt(ctx, "LEVEL", v) == 1 ? std::atoi(v.c_str()) : 0;
+    const int level = gen::opt(ctx, "LEVEL", v) == RC_OK ? std::atoi(v.c_str()) : 0;
     for (int i = 0; i < level && base != nullptr; ++i) {
         MethCtx up{};
         up.frame = base;
@@ -271,12 +271,12 @@ short METH_Fro_PasteBefore(MethCtx *ctx, uint16_t)
     return paste_at(ctx, target, true) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-short METH_Fro_PasteAfter(MethCtx *ctx, uint16_t)
+Rc METH_Fro_PasteAfter(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_PasteAfter");
     std::string v;
     FrmObject *target = nullptr;
-    if (gen::opt(ctx, "TO_PARENT", v) == 1) {
+    if (gen::opt(ctx, "TO_PARENT", v) == RC_OK) {
         MethCtx *inv = gen::invoking_ctx(ctx);
         target = named(ctx, "TO", inv != nullptr ? inv->frame : nullptr, inv != nullptr ? inv->target : nullptr);
     } else {
@@ -287,12 +287,12 @@ short METH_Fro_PasteAfter(MethCtx *ctx, uint16_t)
 
 namespace {
 
-[[nodiscard]] short move(MethCtx *ctx, bool up)
+[[nodiscard]] Rc move(MethCtx *ctx, bool up)
 {
     FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
     if (o == nullptr)
         return RC_OK;
-    if (const short rc = holds_data(o); rc != RC_OK)
+    if (const Rc rc = holds_data(o); rc != RC_OK)
         return rc;
     if (o->kind != FRM_KIND_TABLE)
         return RC_FAILED;
@@ -306,7 +306,7 @@ namespace {
     DataObj *rows = copy_selected(o, 0);
     if (rows == nullptr)
         return mess_report("E-0248-COMM-NO_SELECTED_ROWS", "Methods");
-    short rc = delete_selected(o);
+    Rc rc = delete_selected(o);
     if (rc == RC_OK)
         rc = up ? paste(rows, o, first - 1, 0, true) : paste(rows, o, first, CAP_PASTE_AFTER, true);
     ObjFree(rows, 1);
@@ -315,30 +315,30 @@ namespace {
 
 } // namespace
 
-short METH_Fro_MoveUp(MethCtx *ctx, uint16_t)
+Rc METH_Fro_MoveUp(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_MoveUp");
     return move(ctx, true);
 }
 
-short METH_Fro_MoveDown(MethCtx *ctx, uint16_t)
+Rc METH_Fro_MoveDown(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_MoveDown");
     return move(ctx, false);
 }
 
-short METH_Fro_ClearCAP(MethCtx *ctx, uint16_t)
+Rc METH_Fro_ClearCAP(MethCtx *ctx, uint16_t)
 {
     Buffer(ctx).set(nullptr);
     return RC_OK;
 }
 
-short METH_Fro_CheckCAPEmpty(MethCtx *ctx, uint16_t)
+Rc METH_Fro_CheckCAPEmpty(MethCtx *ctx, uint16_t)
 {
     return Buffer(ctx).get() == nullptr ? RC_OK : RC_FAILED;
 }
 
-short METH_Fro_PasteByColumns(MethCtx *ctx, uint16_t)
+Rc METH_Fro_PasteByColumns(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_PasteByColumns");
     constexpr const char *area = "Objects_Control";
@@ -346,10 +346,10 @@ short METH_Fro_PasteByColumns(MethCtx *ctx, uint16_t)
     if (target == nullptr || target->kind != FRM_KIND_TABLE)
         return RC_FAILED;
     std::string cls, names;
-    if (gen::opt(ctx, "CLASS_ID", cls) != 1 || gen::blank(cls.c_str()))
+    if (gen::opt(ctx, "CLASS_ID", cls) != RC_OK || gen::blank(cls.c_str()))
         cls = target->base_class;
     cls = str_uppered(str_rtrimmed(cls.c_str())).substr(0, 32);
-    if (gen::opt(ctx, "FIELDS_NAMES", names) != 1)
+    if (gen::opt(ctx, "FIELDS_NAMES", names) != RC_OK)
         return RC_NOT_FOUND;
     std::vector<std::string> attrs;
     std::istringstream words(names.substr(0, 199));
@@ -384,7 +384,7 @@ short METH_Fro_PasteByColumns(MethCtx *ctx, uint16_t)
     }
     // One value of buffer row i into a column of target row i.
     auto copy = [&](int32_t i, const std::string &from, const char *to) {
-        if (ArrayMDscToRow(rows, i) != 1)
+        if (ArrayMDscToRow(rows, i) != RC_OK)
             return false;
         short idx = -1;
         const void *value = MDscFindValue(ArrayGetMDsc(rows), from.c_str(), &idx);
@@ -396,7 +396,7 @@ short METH_Fro_PasteByColumns(MethCtx *ctx, uint16_t)
         ArrayMDscToBase(rows);
         return ok;
     };
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (int32_t i = 0; i < n && rc == RC_OK; ++i)
         for (const std::string &attr : attrs) {
             FrmField *f = nullptr;
@@ -410,11 +410,11 @@ short METH_Fro_PasteByColumns(MethCtx *ctx, uint16_t)
                 rc = RC_FAILED; // the rest of this row still goes
         }
     if (target->widget != nullptr)
-        FRM_Tbl_Update(target);
+        (void)FRM_Tbl_Update(target);
     return rc;
 }
 
-short METH_Fro_CheckPasteTheSame(MethCtx *ctx, uint16_t)
+Rc METH_Fro_CheckPasteTheSame(MethCtx *ctx, uint16_t)
 {
     FrmObject *target = named(ctx, "TO", ctx->frame, ctx->list_obj);
     if (target == nullptr)

@@ -49,7 +49,7 @@ struct Key {
     short descending;
 };
 
-[[nodiscard]] short keys_from_cld(const MethCtx *ctx, std::vector<Key> &keys)
+[[nodiscard]] Rc keys_from_cld(const MethCtx *ctx, std::vector<Key> &keys)
 {
     DataObj *d = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, "SORT_KEYS") : nullptr;
     const MDscEl *e = d != nullptr && d->kind == OBJ_ENTITY ? static_cast<Entity *>(d)->descr : nullptr;
@@ -72,7 +72,7 @@ struct Key {
     return RC_OK;
 }
 
-[[nodiscard]] short keys_from_list(const MethCtx *ctx, FrmObject *key_list, std::vector<Key> &keys)
+[[nodiscard]] Rc keys_from_list(const MethCtx *ctx, FrmObject *key_list, std::vector<Key> &keys)
 {
     Array *k = array_or_report(key_list, ctx);
     if (k == nullptr)
@@ -109,7 +109,7 @@ const std::string &SORT_DirectionText(short descending)
     return texts[descending ? 1 : 0];
 }
 
-short SORT_InitFrame(MethCtx *ctx, uint16_t group)
+Rc SORT_InitFrame(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("SORT_InitFrame");
     if (ctx == nullptr || group == 0)
@@ -132,7 +132,7 @@ short SORT_InitFrame(MethCtx *ctx, uint16_t group)
         const int16_t zero = 0;
         MDscOwner row;
         const std::string title = str_rtrimmed(f.title);
-        short rc =
+        Rc rc =
             MDscAddEl(&row.d, 1, "FIELD_TITLE", KDT_STR_TYPE, static_cast<short>(title.size() + 1), 0, title.c_str());
         if (rc == RC_OK)
             rc = MDscAddEl(&row.d, 1, "FIELD_NAME", KDT_STR_TYPE, static_cast<short>(std::strlen(f.id) + 1), 0, f.id);
@@ -149,7 +149,7 @@ short SORT_InitFrame(MethCtx *ctx, uint16_t group)
     return FRM_SetRowIDsForArray(key_list, 0, k->row_count - 1);
 }
 
-short SORT_SwitchDirection(MethCtx *ctx, uint16_t group)
+Rc SORT_SwitchDirection(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("SORT_SwitchDirection");
     FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
@@ -162,18 +162,18 @@ short SORT_SwitchDirection(MethCtx *ctx, uint16_t group)
     }
     std::string to;
     short fixed = -1;
-    if (gen::opt(ctx, "TO", to) == 1) {
+    if (gen::opt(ctx, "TO", to) == RC_OK) {
         to = str_uppered(str_rtrimmed(to.c_str()));
         if (to == "ASC")
             fixed = 0;
         else if (to == "DESC")
             fixed = 1;
     }
-    auto flip = [&](int32_t row) -> short {
+    auto flip = [&](int32_t row) -> Rc {
         const auto *now = static_cast<const int16_t *>(FRM_Fro_GetValueByID(o, "INT_DIRECTION", row));
         const int16_t value = fixed >= 0 ? fixed : (now != nullptr && *now == 0 ? 1 : 0);
         const std::string &text = SORT_DirectionText(value);
-        short rc = fld::put_value(o, row, "INT_DIRECTION", KDT_SHORT_TYPE, 2, &value, 1);
+        Rc rc = fld::put_value(o, row, "INT_DIRECTION", KDT_SHORT_TYPE, 2, &value, 1);
         if (rc == RC_OK)
             rc =
                 fld::put_value(o, row, "DIRECTION", KDT_STR_TYPE, static_cast<short>(text.size() + 1), text.c_str(), 1);
@@ -196,22 +196,22 @@ short SORT_SwitchDirection(MethCtx *ctx, uint16_t group)
         }
     }
     for (int32_t r : rows)
-        if (const short rc = flip(r); rc != RC_OK)
+        if (const Rc rc = flip(r); rc != RC_OK)
             return rc;
     if (o->widget != nullptr)
-        FRM_Tbl_Update(o);
+        (void)FRM_Tbl_Update(o);
     return RC_OK;
 }
 
-short SORT_ArraySort(MethCtx *ctx, uint16_t group)
+Rc SORT_ArraySort(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("SORT_ArraySort");
     if (ctx == nullptr)
         return RC_FAILED;
     std::string v;
-    const bool from_cld = gen::opt(ctx, "SOURCE", v) == 1 && str_rtrimmed(v.c_str()) == "CLD";
-    const bool close = !(gen::opt(ctx, "CLOSE", v) == 1 && str_rtrimmed(v.c_str()) == "0");
-    short rc = RC_FAILED;
+    const bool from_cld = gen::opt(ctx, "SOURCE", v) == RC_OK && str_rtrimmed(v.c_str()) == "CLD";
+    const bool close = !(gen::opt(ctx, "CLOSE", v) == RC_OK && str_rtrimmed(v.c_str()) == "0");
+    Rc rc = RC_FAILED;
     if (group != 0) {
         FrmObject *list = from_cld ? ctx->target : (ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr);
         Array *a = array_or_report(list, ctx);
@@ -232,12 +232,12 @@ short SORT_ArraySort(MethCtx *ctx, uint16_t group)
                 els[i].name = const_cast<char *>(keys[i].name.c_str());
                 directions.push_back(keys[i].descending ? 0 : 1);
             }
-            rc = ArraySort(a, els.data(), directions.data()) == 1 ? 1 : 3;
+            rc = ArraySort(a, els.data(), directions.data()) == RC_OK ? RC_OK : RC_FAILED;
             if (rc == RC_OK && list->widget != nullptr)
                 rc = FRM_Tbl_LoadArray(list);
         }
     }
     if (close)
-        GEN_CloseFrame(ctx->frame, 1);
+        (void)GEN_CloseFrame(ctx->frame, 1);
     return rc;
 }

@@ -11,11 +11,12 @@
 #include <cstdint>
 #include <string>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short SORT_InitFrame(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short SORT_SwitchDirection(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short SORT_ArraySort(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc SORT_InitFrame(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc SORT_SwitchDirection(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc SORT_ArraySort(MethCtx *ctx, uint16_t group);
 // The direction texts (dictionary "DrcAsc" / "DrcDesc", else the key),
 // looked up once per process.
 const std::string &SORT_DirectionText(short descending);

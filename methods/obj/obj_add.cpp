@@ -66,13 +66,13 @@ MDscEl *entity_descr(Set *cld, const char *name)
 }
 
 // The values of the target's fields of cls, bound to its current row.
-[[nodiscard]] short class_fields(FrmObject *target, const char *cls, MDscOwner &out)
+[[nodiscard]] Rc class_fields(FrmObject *target, const char *cls, MDscOwner &out)
 {
     return FRM_MDscCreateClass(&out.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, target, cls, 0);
 }
 
 // A copy of the target's fields of cls in the current row.
-[[nodiscard]] short class_copy(FrmObject *target, const char *cls, MDscOwner &out)
+[[nodiscard]] Rc class_copy(FrmObject *target, const char *cls, MDscOwner &out)
 {
     return FRM_MDscCopyClFromCurrRow(&out.d, MDSC_NAMES_EACH, nullptr, target, cls, 0);
 }
@@ -86,13 +86,13 @@ bool eo_status_ok(const std::string &eo_id)
         return false;
     if (MDscCreateDBObj_Part(&rec.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, "EO", 1, cols) != RC_OK)
         return false;
-    if (db_retrieve("EO", 0, key.d, rec.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) != 1)
+    if (db_retrieve("EO", 0, key.d, rec.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) != RC_OK)
         return false;
     const std::string status = gen::text_value(rec.d, "STATUS");
     return status == "1" || status == "3" || status == "4" || status == "5";
 }
 
-short set_value(MDscEl *dsc, const char *name, short type, const void *value)
+Rc set_value(MDscEl *dsc, const char *name, short type, const void *value)
 {
     short idx = -1;
     MDscFindValue(dsc, name, &idx);
@@ -102,7 +102,7 @@ short set_value(MDscEl *dsc, const char *name, short type, const void *value)
 }
 
 // References of the new object to the current objects (step 7 of the init).
-[[nodiscard]] short fill_references(MethCtx *ctx, const char *cls, MDscEl *object, bool eo_ok)
+[[nodiscard]] Rc fill_references(MethCtx *ctx, const char *cls, MDscEl *object, bool eo_ok)
 {
     ClassRefRec *refs = nullptr;
     int16_t count = 0;
@@ -124,7 +124,7 @@ short set_value(MDscEl *dsc, const char *name, short type, const void *value)
         MDscFindValue(object, str_rtrimmed(refs[i].ATTR_NAME).c_str(), &dst);
         if (src < 0 || dst < 0 || v == nullptr)
             continue;
-        const short rc = MDscSetValueTypeN(object, dst, cur_dsc[src].type, 0, v);
+        const Rc rc = MDscSetValueTypeN(object, dst, cur_dsc[src].type, 0, v);
         if (rc != RC_OK)
             return rc;
     }
@@ -144,9 +144,9 @@ void init_udtp_fields(FrmObject *target)
         const int16_t zero = 0;
         MDscOwner one;
         if (has_zero && MDscAddEl(&one.d, 1, field.id, KDT_SHORT_TYPE, 2, 0, &zero) == RC_OK)
-            FRM_Pnl_SetValueByMDsc(target, one.d, 1, nullptr, 0);
+            (void)FRM_Pnl_SetValueByMDsc(target, one.d, 1, nullptr, 0);
         else if (!has_zero)
-            FRM_Fro_ClrValueByID(target, field.id, -1, 0);
+            (void)FRM_Fro_ClrValueByID(target, field.id, -1, 0);
     }
 }
 
@@ -158,13 +158,13 @@ void drop_revision_key(Array *list)
         short f = -1;
         const char *name = static_cast<const char *>(ArrayFindValue(list, r, "KEY_NAME", &f));
         if (name != nullptr && str_rtrimmed(name) == "REVISION")
-            ArrayDeleteN(list, r);
+            (void)ArrayDeleteN(list, r);
     }
 }
 
 // Makes the fields that the configuration conditions read read-only and
 // keeps their values as UNCH_FLDS.
-[[nodiscard]] short lock_unchangeable(MethCtx *ctx, FrmObject *target, MDscEl *object)
+[[nodiscard]] Rc lock_unchangeable(MethCtx *ctx, FrmObject *target, MDscEl *object)
 {
     MDscOwner names;
     if (ctx->frame == nullptr)
@@ -194,7 +194,7 @@ void drop_revision_key(Array *list)
 // A new revision of the object in the invoking list's chosen row: its values
 // (not the revision fields, not the system identifiers) and, as its REVISION,
 // the identifier that follows the row's revision; PREV_REVISION the row's.
-[[nodiscard]] short init_new_revision(MethCtx *ctx, const char *cls, MDscEl *object)
+[[nodiscard]] Rc init_new_revision(MethCtx *ctx, const char *cls, MDscEl *object)
 {
     static const char *const kNotCopied[] = {"REVISION", "PREV_REVISION", "CREATE_DATE",   "DATE_APPROVAL",
                                              "STATUS",   "DATE_EFF_FROM", "DATE_EFF_THRU", "DB_ZZ_ID"};
@@ -205,9 +205,9 @@ void drop_revision_key(Array *list)
     if (FRM_SetCurrRowByRowID(list, inv->row_ids[0]) != RC_OK)
         return mess_report("W-0203-COMM-ALREADY_DEL_ROW", "Methods");
     MDscOwner row;
-    short rc = FRM_MDscCopyClFromCurrRow(&row.d, MDSC_NAMES_EACH, nullptr, list, cls, 0);
+    Rc rc = FRM_MDscCopyClFromCurrRow(&row.d, MDSC_NAMES_EACH, nullptr, list, cls, 0);
     if (rc != RC_OK || row.d == nullptr)
-        return rc == RC_OK ? 3 : rc;
+        return rc == RC_OK ? RC_FAILED : rc;
     for (short i = 0; object[i].name != nullptr; ++i) {
         const std::string name = str_rtrimmed(object[i].name);
         bool skip = name.rfind("ZZ_", 0) == 0;
@@ -252,23 +252,23 @@ void show_in_list(FrmObject *list, const char *cls, const MDscEl *object, const 
 {
     int32_t row = FRM_Fro_GetLastSelectedElNum(list);
     row = row < 0 ? 0 : row + 1;
-    FRM_Fro_UnSelectAll(list, 1);
+    (void)FRM_Fro_UnSelectAll(list, 1);
     MDscOwner empty;
     if (FRM_MDscCreateFldNames(&empty.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, list) != RC_OK)
         return;
     if (FRM_Tbl_InsertRow(list, empty.d, 0, row, 1, 0) != RC_OK)
         return;
     if (link != nullptr)
-        FRM_MDscCopyClToRow(const_cast<MDscEl *>(link), list, link_cls, 0, row);
-    FRM_MDscCopyClToRow(const_cast<MDscEl *>(object), list, cls, 0, row);
+        (void)FRM_MDscCopyClToRow(const_cast<MDscEl *>(link), list, link_cls, 0, row);
+    (void)FRM_MDscCopyClToRow(const_cast<MDscEl *>(object), list, cls, 0, row);
     FrmLookupQuiet quiet;
     if (FRM_GetFldByName("ZZ_ID", cls, "", list) != nullptr && FRM_GetFldByName("DB_ZZ_ID", cls, "", list) != nullptr) {
         ObjectId id{};
         if (ETRN_Rtrv_GetObjectID(cls, 0, object, &id, nullptr, TRANS_END_NO_ROLLBACK) == RC_OK) {
             MDscOwner ids;
-            MDscAddEl(&ids.d, 1, "ZZ_ID", KDT_LONG_TYPE, 4, 0, &id.ZZ_ID);
-            MDscAddEl(&ids.d, 1, "DB_ZZ_ID", KDT_SHORT_TYPE, 2, 0, &id.DB_ZZ_ID);
-            FRM_MDscCopyClToRow(ids.d, list, cls, 0, row);
+            (void)MDscAddEl(&ids.d, 1, "ZZ_ID", KDT_LONG_TYPE, 4, 0, &id.ZZ_ID);
+            (void)MDscAddEl(&ids.d, 1, "DB_ZZ_ID", KDT_SHORT_TYPE, 2, 0, &id.DB_ZZ_ID);
+            (void)FRM_MDscCopyClToRow(ids.d, list, cls, 0, row);
         }
     }
 }
@@ -294,14 +294,14 @@ void prepare_next(MethCtx *ctx, FrmObject *target, const char *cls, const MDscEl
     MDscEl *unch = entity_descr(cld, "UNCH_FLDS");
     MDscEl *defaults = nullptr;
     if (sign == 0) {
-        DFLT_SetFromMDsc(object, cls);
+        (void)DFLT_SetFromMDsc(object, cls);
         return;
     }
     MDscOwner fields;
     if (class_fields(target, cls, fields) != RC_OK)
         return;
     if (sign != -1 && DFLT_GetMDsc(&defaults, cls) == RC_OK && defaults != nullptr) {
-        MDscCopyNoNull(fields.d, defaults, 0, 0, 1);
+        (void)MDscCopyNoNull(fields.d, defaults, 0, 0, 1);
         return;
     }
     std::string keep;
@@ -309,13 +309,13 @@ void prepare_next(MethCtx *ctx, FrmObject *target, const char *cls, const MDscEl
         return;
     MDscSetEmptyAll(fields.d);
     if (unch != nullptr)
-        MDscCopyValues(fields.d, unch, 0);
+        (void)MDscCopyValues(fields.d, unch, 0);
     target->pending = 1;
 }
 
 } // namespace
 
-short add_msk_to_client_data(Set *cld, Array **list, MDscEl **sys_values, MDscEl **old_values, short replace)
+Rc add_msk_to_client_data(Set *cld, Array **list, MDscEl **sys_values, MDscEl **old_values, short replace)
 {
     if (cld == nullptr)
         return RC_FAILED;
@@ -325,19 +325,19 @@ short add_msk_to_client_data(Set *cld, Array **list, MDscEl **sys_values, MDscEl
         SetDelElByName(cld, kListName);
     }
     ObjSetName(reinterpret_cast<DataObj *>(*list), kListName);
-    short rc = SetAddEl(cld, reinterpret_cast<DataObj *>(*list), 1) == 1 ? 1 : 3;
+    Rc rc = SetAddEl(cld, reinterpret_cast<DataObj *>(*list), 1) == RC_OK ? RC_OK : RC_FAILED;
     if (rc == RC_OK)
         *list = nullptr;
     if (rc == RC_OK)
-        rc = ECOM_AddEntToClientData(cld, *sys_values, kSysName) == RC_OK ? 1 : 3;
+        rc = ECOM_AddEntToClientData(cld, *sys_values, kSysName) == RC_OK ? RC_OK : RC_FAILED;
     *sys_values = nullptr;
     if (rc == RC_OK)
-        rc = ECOM_AddEntToClientData(cld, *old_values, kOldName) == RC_OK ? 1 : 3;
+        rc = ECOM_AddEntToClientData(cld, *old_values, kOldName) == RC_OK ? RC_OK : RC_FAILED;
     *old_values = nullptr;
     return rc;
 }
 
-short get_msk_from_client_data(Set *cld, Array **list, MDscEl **sys_values, MDscEl **old_values)
+Rc get_msk_from_client_data(Set *cld, Array **list, MDscEl **sys_values, MDscEl **old_values)
 {
     *list = nullptr;
     *sys_values = *old_values = nullptr;
@@ -354,11 +354,11 @@ short get_msk_from_client_data(Set *cld, Array **list, MDscEl **sys_values, MDsc
     return RC_OK;
 }
 
-short gen_give_back_keys(Set *cld, const MDscEl *saved, short commit)
+Rc gen_give_back_keys(Set *cld, const MDscEl *saved, short commit)
 {
     Array *list = nullptr;
     MDscEl *sys = nullptr, *old = nullptr;
-    const short rc = get_msk_from_client_data(cld, &list, &sys, &old);
+    const Rc rc = get_msk_from_client_data(cld, &list, &sys, &old);
     if (rc != RC_OK || list == nullptr)
         return rc;
     return DCOM_MSK_CheckMaskSetting(saved, sys, old, list, commit ? TRANS_END_COMMIT : TRANS_END_NO_ROLLBACK);
@@ -367,12 +367,12 @@ short gen_give_back_keys(Set *cld, const MDscEl *saved, short commit)
 void COBJ_Aux_CloseFrm(MethCtx *ctx)
 {
     std::string close;
-    if (gen::opt(ctx, "CLOSE", close) == 1 && str_rtrimmed(close.c_str()) == "0")
+    if (gen::opt(ctx, "CLOSE", close) == RC_OK && str_rtrimmed(close.c_str()) == "0")
         return;
-    GEN_CloseFrame(ctx->frame, 1);
+    (void)GEN_CloseFrame(ctx->frame, 1);
 }
 
-short METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
+Rc METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Obj_InitAdd");
     std::string value;
@@ -381,7 +381,7 @@ short METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
     // keeps that row's key, so no key is generated.
     const bool new_rev =
         gen::opt_text(ctx, "NEW_REV", value) == RC_OK || gen::opt_text(gen::invoking_ctx(ctx), "NEW_REV", value) == RC_OK;
-    const bool no_mask = new_rev || gen::opt(ctx, "NO_MASK", value) == 1;
+    const bool no_mask = new_rev || gen::opt(ctx, "NO_MASK", value) == RC_OK;
     FrmObject *target = ctx->target;
     if (target == nullptr)
         return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kAddArea);
@@ -392,7 +392,7 @@ short METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
     }
     const std::string cls = str_rtrimmed(target->base_class);
 
-    short rc = GEN_RegisterObject(ctx->frame, 2, cls.c_str(), nullptr, 0);
+    Rc rc = GEN_RegisterObject(ctx->frame, 2, cls.c_str(), nullptr, 0);
     if (rc != RC_OK && rc != RC_REFUSED)
         return rc;
     ClassCtlgRec *rec = nullptr;
@@ -416,15 +416,15 @@ short METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
     if (rc != RC_OK)
         return rc;
     const int16_t zero = 0;
-    set_value(object.d, "ZZ_COUNTER", KDT_SHORT_TYPE, &zero);
+    (void)set_value(object.d, "ZZ_COUNTER", KDT_SHORT_TYPE, &zero);
     if (eo_ok)
-        set_value(object.d, "EO_ID", KDT_STR_TYPE, str_rtrimmed(eo.c_str()).c_str());
+        (void)set_value(object.d, "EO_ID", KDT_STR_TYPE, str_rtrimmed(eo.c_str()).c_str());
 
     // Method defaults.
     if (DFLT_GetDefaultSign(cls.c_str()) != -1) {
         MDscEl *defaults = nullptr;
         if (DFLT_GetMDsc(&defaults, cls.c_str()) == RC_OK && defaults != nullptr)
-            MDscCopyNoNull(object.d, defaults, 0, 0, 1);
+            (void)MDscCopyNoNull(object.d, defaults, 0, 0, 1);
     }
 
     // Revision fields.
@@ -466,18 +466,18 @@ short METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
     if (rc != RC_OK)
         return rc;
     target->pending = 1;
-    if (gen::opt(ctx, "REFRESH", value) == 1)
-        FRM_Fro_Refresh(target);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    if (gen::opt(ctx, "REFRESH", value) == RC_OK)
+        (void)FRM_Fro_Refresh(target);
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-short S_AddLinkByInvkMthd(MethCtx *ctx, const MDscEl *object, MDscEl **link)
+Rc S_AddLinkByInvkMthd(MethCtx *ctx, const MDscEl *object, MDscEl **link)
 {
     TraceScope trace("S_AddLinkByInvkMthd");
     if (link != nullptr)
         *link = nullptr;
     std::string invk;
-    if (gen::opt(ctx, "INVK_LNK", invk) != 1)
+    if (gen::opt(ctx, "INVK_LNK", invk) != RC_OK)
         return RC_OK;
     MethCtx *inv = gen::invoking_ctx(ctx);
     std::string link_cls, trg, src, src_cls;
@@ -485,14 +485,14 @@ short S_AddLinkByInvkMthd(MethCtx *ctx, const MDscEl *object, MDscEl **link)
                              {"TRG", &trg},
                              {"SRC", &src},
                              {"SRC_CL", &src_cls}}) {
-        const short rc = gen::opt(inv, name, *out);
+        const Rc rc = gen::opt(inv, name, *out);
         if (rc != RC_OK)
-            return rc == RC_NOT_FOUND ? 1 : rc;
+            return rc == RC_NOT_FOUND ? RC_OK : rc;
     }
     const std::string cls = str_rtrimmed(ctx->class_name);
     LinkDescr *ld = nullptr;
     short count = 0;
-    short rc = DQUR_CreateLinkDescriptor(link_cls.c_str(), nullptr, nullptr, &ld, &count);
+    Rc rc = DQUR_CreateLinkDescriptor(link_cls.c_str(), nullptr, nullptr, &ld, &count);
     char trg_cls[33] = "", src_member[33] = "";
     const std::string trg_alias = str_uppered(str_rtrimmed(trg.c_str())),
                       src_alias = str_uppered(str_rtrimmed(src.c_str()));
@@ -523,36 +523,36 @@ short S_AddLinkByInvkMthd(MethCtx *ctx, const MDscEl *object, MDscEl **link)
     MDscSetEmptyAll(record.d);
     MDscOwner typed;
     if (FRM_MDscCopyClFromCurrRow(&typed.d, MDSC_NAMES_EACH, nullptr, ctx->target, link_cls.c_str(), 0) == RC_OK)
-        MDscCopyValues(record.d, typed.d, 0);
-    MDscCopyValues(record.d, src_side.d, 0);
-    MDscCopyValues(record.d, trg_side.d, 0);
+        (void)MDscCopyValues(record.d, typed.d, 0);
+    (void)MDscCopyValues(record.d, src_side.d, 0);
+    (void)MDscCopyValues(record.d, trg_side.d, 0);
     if (link_cls == "USER_PROJECT" && typed.d == nullptr) {
         void *v = FRM_Fro_GetValueByName(ctx->target, str_rtrimmed(invk.c_str()).c_str(), cls.c_str(), "", -1);
         short idx = -1;
         const void *typed_value = MDscFindValue(object, str_rtrimmed(invk.c_str()).c_str(), &idx);
         if (v == nullptr || idx < 0 || gen::text_value(object, str_rtrimmed(invk.c_str()).c_str()).empty())
             return mess_report("E-0126-COMM-WRONG_FIELD_ID", "Warning", 1, invk.c_str());
-        set_value(record.d, "USER_TYPE", object[idx].type, typed_value);
+        (void)set_value(record.d, "USER_TYPE", object[idx].type, typed_value);
     }
     rc = ETRN_InsertObj(link_cls.c_str(), record.d, 0, 2, 1, 1, 1);
     if (rc != RC_OK)
         return rc;
-    if (link != nullptr && MDscCreateMDsc(link, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, record.d) == 1)
-        MDscCopyValues(*link, record.d, 0);
+    if (link != nullptr && MDscCreateMDsc(link, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, record.d) == RC_OK)
+        (void)MDscCopyValues(*link, record.d, 0);
     return RC_OK;
 }
 
-short COBJ_Aux_InsertDB(MethCtx *ctx)
+Rc COBJ_Aux_InsertDB(MethCtx *ctx)
 {
     TraceScope trace("COBJ_Aux_InsertDB");
     if (gen::blank(ctx->class_name))
         return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kAddArea);
     const std::string cls = str_rtrimmed(ctx->class_name);
     std::string link_cls, invk, value;
-    const bool has_link = gen::opt(ctx, "LNK_CL", link_cls) == 1;
+    const bool has_link = gen::opt(ctx, "LNK_CL", link_cls) == RC_OK;
     link_cls = str_rtrimmed(link_cls.c_str());
-    const bool has_invk = gen::opt(ctx, "INVK_LNK", invk) == 1;
-    const bool no_commit = gen::opt(ctx, "NO_COMMIT", value) == 1;
+    const bool has_invk = gen::opt(ctx, "INVK_LNK", invk) == RC_OK;
+    const bool no_commit = gen::opt(ctx, "NO_COMMIT", value) == RC_OK;
     const short mode = (no_commit || has_link || has_invk) ? 0 : 1;
     FrmObject *target = ctx->target;
     if (target == nullptr)
@@ -573,7 +573,7 @@ short COBJ_Aux_InsertDB(MethCtx *ctx)
         return mess_report("E-3118-COMM-INV_DFLT_CHANGED", ctx->method_id);
 
     MDscOwner object;
-    short rc = class_copy(target, cls.c_str(), object);
+    Rc rc = class_copy(target, cls.c_str(), object);
     MDscOwner link;
     if (rc == RC_OK)
         rc = ETRN_InsertObj(cls.c_str(), object.d, 1, mode, 1, 1, 1);
@@ -610,14 +610,14 @@ short COBJ_Aux_InsertDB(MethCtx *ctx)
 
     if (rc != RC_OK) {
         display_notification("N-0204-TRANS-NO_ADD", "TRNS");
-        trans_rollback();
+        (void)trans_rollback();
     } else if (!no_commit) {
         rc = trans_commit();
     }
 
     // Generated keys that the stored object does not use go back.
     if (cld != nullptr)
-        gen_give_back_keys(cld, rc == RC_OK ? object.d : nullptr, no_commit ? 0 : 1);
+        (void)gen_give_back_keys(cld, rc == RC_OK ? object.d : nullptr, no_commit ? 0 : 1);
     if (rc != RC_OK)
         return rc;
 
@@ -625,51 +625,51 @@ short COBJ_Aux_InsertDB(MethCtx *ctx)
         FrmObject *list = invoking_list(ctx);
         if (list != nullptr) {
             std::string lc;
-            gen::opt(gen::invoking_ctx(ctx), "LNK_CL", lc);
+            (void)gen::opt(gen::invoking_ctx(ctx), "LNK_CL", lc);
             show_in_list(list, cls.c_str(), object.d, link.d, str_rtrimmed(lc.c_str()).c_str());
         }
     }
     MDscOwner copy;
-    if (MDscCreateMDsc(&copy.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, object.d) == 1 &&
+    if (MDscCreateMDsc(&copy.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, object.d) == RC_OK &&
         MDscCopyValues(copy.d, object.d, 0) == RC_OK) {
         MDscEl *d = copy.release();
-        ECOM_AddEntToClientData(cld, d, "INSERT_OBJ");
+        (void)ECOM_AddEntToClientData(cld, d, "INSERT_OBJ");
     }
     prepare_next(ctx, target, cls.c_str(), object.d, sign);
     return RC_OK;
 }
 
-short METH_Obj_InsertDB(MethCtx *ctx, uint16_t)
+Rc METH_Obj_InsertDB(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Obj_InsertDB");
-    const short rc = COBJ_Aux_InsertDB(ctx);
+    const Rc rc = COBJ_Aux_InsertDB(ctx);
     if (rc == RC_OK) {
         if (ctx->target != nullptr) {
             ctx->target->pending = 1;
-            FRM_Pnl_Update(ctx->target);
+            (void)FRM_Pnl_Update(ctx->target);
         }
         COBJ_Aux_CloseFrm(ctx);
     } else if (rc == RC_REFUSED) {
-        GEN_CloseFrame(ctx->frame, 0);
+        (void)GEN_CloseFrame(ctx->frame, 0);
     }
     MESS_GetFocus();
     return rc;
 }
 
-short METH_Obj_CancelEventUnusedMask(MethCtx *ctx, uint16_t)
+Rc METH_Obj_CancelEventUnusedMask(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Obj_CancelEventUnusedMask");
     return gen_give_back_keys(cld_of(ctx), nullptr, 1);
 }
 
-short METH_Obj_CancelUnusedMask(MethCtx *ctx, uint16_t)
+Rc METH_Obj_CancelUnusedMask(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Obj_CancelUnusedMask");
-    const short rc = gen_give_back_keys(cld_of(ctx), nullptr, 1);
+    const Rc rc = gen_give_back_keys(cld_of(ctx), nullptr, 1);
     std::string cancel;
-    const bool cancelled = gen::opt(ctx, "CANCEL", cancel) == 1;
+    const bool cancelled = gen::opt(ctx, "CANCEL", cancel) == RC_OK;
     std::string close;
-    if (!(gen::opt(ctx, "CLOSE", close) == 1 && str_rtrimmed(close.c_str()) == "0"))
-        GEN_CloseFrame(ctx->frame, 0);
-    return cancelled && rc == RC_OK ? 3 : rc;
+    if (!(gen::opt(ctx, "CLOSE", close) == RC_OK && str_rtrimmed(close.c_str()) == "0"))
+        (void)GEN_CloseFrame(ctx->frame, 0);
+    return cancelled && rc == RC_OK ? RC_FAILED : rc;
 }

@@ -30,21 +30,22 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 struct Array;
 struct MDscEl;
 
-[[nodiscard]] short METH_Obj_InitAdd(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Obj_InsertDB(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Obj_CancelUnusedMask(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Obj_CancelEventUnusedMask(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Obj_InitAdd(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Obj_InsertDB(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Obj_CancelUnusedMask(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Obj_CancelEventUnusedMask(MethCtx *ctx, uint16_t group);
 
 // The insert without the final display and close.
-[[nodiscard]] short COBJ_Aux_InsertDB(MethCtx *ctx);
+[[nodiscard]] Rc COBJ_Aux_InsertDB(MethCtx *ctx);
 // The INVK_LNK link insert; on success *link (may be null) gets a copy of the
 // inserted link object, which the caller frees.
-[[nodiscard]] short S_AddLinkByInvkMthd(MethCtx *ctx, const MDscEl *object, MDscEl **link);
+[[nodiscard]] Rc S_AddLinkByInvkMthd(MethCtx *ctx, const MDscEl *object, MDscEl **link);
 // Closes the calling frame with reply 1 unless the option CLOSE is "0".
 void COBJ_Aux_CloseFrm(MethCtx *ctx);
 
@@ -52,7 +53,8 @@ void COBJ_Aux_CloseFrm(MethCtx *ctx);
 // pointers are cleared) and back (borrowed from the client data; *list null
 // and 1 when nothing was generated; S-0249-COMM-PROGRAM_ERROR and 3 when the
 // list is there without its values).
-[[nodiscard]] short add_msk_to_client_data(Set *cld, Array **list, MDscEl **sys_values, MDscEl **old_values, short replace);
-[[nodiscard]] short get_msk_from_client_data(Set *cld, Array **list, MDscEl **sys_values, MDscEl **old_values);
+[[nodiscard]] Rc add_msk_to_client_data(Set *cld, Array **list, MDscEl **sys_values, MDscEl **old_values,
+                                        short replace);
+[[nodiscard]] Rc get_msk_from_client_data(Set *cld, Array **list, MDscEl **sys_values, MDscEl **old_values);
 // Gives back the generated keys that saved (null: every key) does not hold.
-short gen_give_back_keys(Set *cld, const MDscEl *saved, short commit);
+Rc gen_give_back_keys(Set *cld, const MDscEl *saved, short commit);

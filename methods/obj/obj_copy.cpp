@@ -38,16 +38,16 @@ std::string designation(const char *cls, const MDscEl *object)
 }
 
 // A copy with its own values.
-[[nodiscard]] short copy_of(const MDscEl *source, MDscOwner &out)
+[[nodiscard]] Rc copy_of(const MDscEl *source, MDscOwner &out)
 {
-    if (MDscCreateMDsc(&out.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, source) != 1)
+    if (MDscCreateMDsc(&out.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, source) != RC_OK)
         return RC_FAILED;
     return MDscCopyValues(out.d, source, 0);
 }
 
 } // namespace
 
-short METH_Obj_CopyLinks(MethCtx *ctx, uint16_t)
+Rc METH_Obj_CopyLinks(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Obj_CopyLinks");
     display_notification("N-0001-COMM-LOAD", "TRNS");
@@ -68,7 +68,7 @@ short METH_Obj_CopyLinks(MethCtx *ctx, uint16_t)
     if (FRM_SetCurrRowByRowID(list, c->row_ids[0]) != RC_OK)
         return mess_report("W-0203-COMM-ALREADY_DEL_ROW", kArea);
     MDscOwner source, fresh, ident;
-    short rc = FRM_MDscCopyClFromCurrRow(&source.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0);
+    Rc rc = FRM_MDscCopyClFromCurrRow(&source.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0);
     if (rc == RC_OK)
         rc = FRM_MDscCopyClFromCurrRow(&fresh.d, MDSC_NAMES_EACH, nullptr, ctx->target, cls.c_str(), 0);
     if (rc == RC_OK)
@@ -110,15 +110,16 @@ short METH_Obj_CopyLinks(MethCtx *ctx, uint16_t)
         rc = COBJ_Aux_InsertDB(ctx);
     if (rc == RC_OK) {
         std::string no_commit;
-        const short end_mode = gen::opt(ctx, "NO_COMMIT", no_commit) == 1 ? TRANS_END_NO_ROLLBACK : TRANS_END_COMMIT;
+        const short end_mode =
+            gen::opt(ctx, "NO_COMMIT", no_commit) == RC_OK ? TRANS_END_NO_ROLLBACK : TRANS_END_COMMIT;
         rc = CLASS_CopyWithReferences(cls.c_str(), cls.c_str(), source.d, new_values.d, 0, 0, end_mode);
     }
     if (kept.d != nullptr)
-        FRM_Pnl_SetValueByMDsc(ctx->target, kept.d, 1, nullptr, 0);
+        (void)FRM_Pnl_SetValueByMDsc(ctx->target, kept.d, 1, nullptr, 0);
     if (rc == RC_OK)
         COBJ_Aux_CloseFrm(ctx);
     else if (rc == RC_REFUSED)
-        GEN_CloseFrame(ctx->frame, 0);
+        (void)GEN_CloseFrame(ctx->frame, 0);
     MESS_GetFocus();
     return rc;
 }

@@ -56,7 +56,7 @@ void advance(MethCtx *inv)
 
 // Deletes the LOC_LOC row placing the location under its parent, the current
 // location up the frame chain.
-[[nodiscard]] short delete_location_link(MethCtx *ctx, const char *cls, const MDscEl *object)
+[[nodiscard]] Rc delete_location_link(MethCtx *ctx, const char *cls, const MDscEl *object)
 {
     DataObj *parent = FRM_CurrObjGet(ctx->frame, cls, 0);
     if (parent == nullptr || parent->kind != OBJ_ENTITY)
@@ -74,17 +74,18 @@ void advance(MethCtx *inv)
     if (MDscSetValueTypeN(key.d, 0, pd[pi].type, 0, pv) != RC_OK ||
         MDscSetValueTypeN(key.d, 1, object[oi].type, 0, ov) != RC_OK)
         return RC_FAILED;
-    const short rc = ETRN_DeleteObj("LOC_LOC", 1, key.d, 0, 0, 0);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    const Rc rc = ETRN_DeleteObj("LOC_LOC", 1, key.d, 0, 0, 0);
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 // Links to the invoking object, then the object itself (or all its revisions).
-[[nodiscard]] short delete_one(MethCtx *ctx, MethCtx *inv, const char *cls, const MDscEl *object, const MDscEl *key, bool all_rev,
-                 short ref_mode, bool ask, bool links)
+[[nodiscard]] Rc delete_one(MethCtx *ctx, MethCtx *inv, const char *cls, const MDscEl *object, const MDscEl *key,
+                            bool all_rev, short ref_mode, bool ask, bool links)
 {
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     std::string link_cls;
-    if (links && (gen::opt(inv, "LNK_CL", link_cls) == 1 || (inv != ctx && gen::opt(ctx, "LNK_CL", link_cls) == 1))) {
+    if (links &&
+        (gen::opt(inv, "LNK_CL", link_cls) == RC_OK || (inv != ctx && gen::opt(ctx, "LNK_CL", link_cls) == RC_OK))) {
         link_cls = str_uppered(str_rtrimmed(link_cls.c_str()));
         rc = link_cls == "LOC_LOC" ? delete_location_link(ctx, cls, object)
                                    : DCOM_Obj_DeleteLink(ctx, ctx->frame, cls, link_cls.c_str(), object, nullptr, 0,
@@ -95,7 +96,7 @@ void advance(MethCtx *inv)
     if (all_rev) {
         rc = ETRN_DeleteGroup(cls, 0, key, ref_mode, 0, 0, 1);
         if (rc == RC_REFUSED) {
-            trans_rollback();
+            (void)trans_rollback();
             return RC_FAILED;
         }
     } else {
@@ -104,9 +105,9 @@ void advance(MethCtx *inv)
             return DCOM_Obj_ExistReferences(cls, key, nullptr, ask ? 1 : 0);
     }
     if (rc != RC_OK) {
-        trans_rollback();
+        (void)trans_rollback();
         FSQL_ReportResult(rc);
-        return rc == 0 ? 3 : rc;
+        return rc == RC_DB_ERROR ? RC_FAILED : rc;
     }
     return RC_OK;
 }
@@ -120,16 +121,16 @@ void remove_rows(FrmObject *list, const char *cls, const MDscEl *fields, int32_t
         MDscOwner key;
         bool by_ids = false;
         if (gen::object_key(cls, fields, true, kDeleteArea, &key.d, &by_ids) == RC_OK)
-            FRM_Tbl_DeleteRowGroup(list, key.d, cls);
+            (void)FRM_Tbl_DeleteRowGroup(list, key.d, cls);
         return;
     }
     int32_t row = -1;
     if (FRM_GetRowNoByRowID(list, row_id, &row) == RC_OK)
-        FRM_Tbl_DeleteRow(list, row);
+        (void)FRM_Tbl_DeleteRow(list, row);
 }
 
 // The deleted user's preferences go with the user (by the object's USER_NAME, bound).
-[[nodiscard]] short delete_preferences(const char *cls, const MDscEl *fields, const MDscEl *key)
+[[nodiscard]] Rc delete_preferences(const char *cls, const MDscEl *fields, const MDscEl *key)
 {
     std::string user = gen::text_value(fields, "USER_NAME");
     if (user.empty())
@@ -139,12 +140,12 @@ void remove_rows(FrmObject *list, const char *cls, const MDscEl *fields, int32_t
         return RC_FAILED;
     (void)cls;
     (void)key;
-    const short rc = META_DeleteRecord("BASE_CONFIG", where.d, 1);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    const Rc rc = META_DeleteRecord("BASE_CONFIG", where.d, 1);
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 // The user name of the object about to go, read from the store when the frame does not show it.
-[[nodiscard]] short read_user_name(const char *cls, MDscEl **fields, const MDscEl *key)
+[[nodiscard]] Rc read_user_name(const char *cls, MDscEl **fields, const MDscEl *key)
 {
     if (!gen::text_value(*fields, "USER_NAME").empty())
         return RC_OK;
@@ -152,7 +153,7 @@ void remove_rows(FrmObject *list, const char *cls, const MDscEl *fields, int32_t
     const char *cols[] = {"USER_NAME"};
     if (MDscCreateDBObj_Part(&rec.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 1, cols) != RC_OK)
         return RC_OK;
-    if (db_retrieve(cls, 0, key, rec.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) != 1)
+    if (db_retrieve(cls, 0, key, rec.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) != RC_OK)
         return RC_OK;
     return MDscMerge(fields, 1, 0, rec.d) == RC_OK ? RC_OK : RC_FAILED;
 }
@@ -191,17 +192,17 @@ std::string question_text(const char *cls, const MDscEl *fields, bool all_rev)
 
 } // namespace
 
-short S_Req_Field_Check(MethCtx *ctx, const MDscEl *object)
+Rc S_Req_Field_Check(MethCtx *ctx, const MDscEl *object)
 {
     std::string attr;
-    if (gen::opt(ctx, "REQUIRED_FIELD", attr) != 1)
+    if (gen::opt(ctx, "REQUIRED_FIELD", attr) != RC_OK)
         return RC_OK;
     if (!gen::text_value(object, str_uppered(str_rtrimmed(attr.c_str())).c_str()).empty())
         return RC_OK;
     return mess_report("W-0108-EMPTY_STORAGE_ID", "Storage", 1, "Storage");
 }
 
-short METH_Obj_DeleteDB(MethCtx *ctx, uint16_t)
+Rc METH_Obj_DeleteDB(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Obj_DeleteDB");
     const std::string cls =
@@ -217,9 +218,10 @@ short METH_Obj_DeleteDB(MethCtx *ctx, uint16_t)
     std::string value;
     // ALL_REV and LNK_CL come from the invoking context, else from the
     // method's own options (a tool hands them over in its frame's PARAM).
-    const bool all_rev = gen::opt(inv, "ALL_REV", value) == 1 || (inv != ctx && gen::opt(ctx, "ALL_REV", value) == 1);
+    const bool all_rev =
+        gen::opt(inv, "ALL_REV", value) == RC_OK || (inv != ctx && gen::opt(ctx, "ALL_REV", value) == RC_OK);
 
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     bool deleted = false;
     int32_t row_id = -1;
     MDscOwner fields, key;
@@ -237,10 +239,11 @@ short METH_Obj_DeleteDB(MethCtx *ctx, uint16_t)
         if (rc == RC_OK)
             rc = gen::object_key(cls.c_str(), fields.d, all_rev, kDeleteArea, &key.d, &by_ids);
         std::string base_conf;
-        const bool del_conf = gen::opt(ctx, "DEL_BASE_CONF", base_conf) == 1 && str_rtrimmed(base_conf.c_str()) != "0";
+        const bool del_conf =
+            gen::opt(ctx, "DEL_BASE_CONF", base_conf) == RC_OK && str_rtrimmed(base_conf.c_str()) != "0";
         if (rc == RC_OK && del_conf)
             rc = read_user_name(cls.c_str(), &fields.d, key.d);
-        const bool links = gen::opt(ctx, "NO_LNK_CL", value) != 1;
+        const bool links = gen::opt(ctx, "NO_LNK_CL", value) != RC_OK;
         if (rc == RC_OK)
             rc = delete_one(ctx, inv, cls.c_str(), fields.d, key.d, all_rev, ref_mode, ask, links);
         deleted = rc == RC_OK;
@@ -259,17 +262,17 @@ short METH_Obj_DeleteDB(MethCtx *ctx, uint16_t)
     if (rc == RC_NOT_FOUND)
         rc = RC_OK;
     if (gen::on_unless_0(ctx, "CLOSE"))
-        GEN_CloseFrame(ctx->frame, 1);
+        (void)GEN_CloseFrame(ctx->frame, 1);
     else if (deleted && gen::is_list(target))
         remove_rows(target, cls.c_str(), fields.d, row_id, all_rev);
     MESS_GetFocus();
     return rc;
 }
 
-short METH_Obj_DelObjQuestion(MethCtx *ctx, uint16_t group)
+Rc METH_Obj_DelObjQuestion(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Obj_DelObjQuestion");
-    short rc = DCOM_CheckGroupSign(ctx, 1, group);
+    Rc rc = DCOM_CheckGroupSign(ctx, 1, group);
     if (rc != RC_OK)
         return rc;
     MethCtx *inv = gen::invoking_ctx(ctx);
@@ -278,7 +281,7 @@ short METH_Obj_DelObjQuestion(MethCtx *ctx, uint16_t group)
     FrmObject *list = inv->target;
     const std::string cls = str_rtrimmed(list->base_class);
     std::string value;
-    const bool all_rev = gen::opt(inv, "ALL_REV", value) == 1;
+    const bool all_rev = gen::opt(inv, "ALL_REV", value) == RC_OK;
     for (;;) {
         const int32_t id = walk_row(inv);
         if (id < 0)
@@ -298,10 +301,10 @@ short METH_Obj_DelObjQuestion(MethCtx *ctx, uint16_t group)
     return FRM_Pnl_SetValueByID("DEL_MULTI_TEXT", ctx->target, text.c_str(), 0);
 }
 
-short METH_Obj_DelObjGoNext(MethCtx *ctx, uint16_t group)
+Rc METH_Obj_DelObjGoNext(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Obj_DelObjGoNext");
-    short rc = DCOM_CheckGroupSign(ctx, 1, group);
+    Rc rc = DCOM_CheckGroupSign(ctx, 1, group);
     if (rc != RC_OK)
         return rc;
     MethCtx *inv = gen::invoking_ctx(ctx);
@@ -313,13 +316,13 @@ short METH_Obj_DelObjGoNext(MethCtx *ctx, uint16_t group)
     const short ref_mode = gen::reference_mode(cls.c_str(), &ask);
     if (walk_row(inv) < 0 || FRM_SetCurrRowByRowID(list, walk_row(inv)) != RC_OK) {
         mess_report("E-0233-COMM-NO_CURR_ROW", kDeleteArea);
-        GEN_CloseFrame(ctx->frame, 1);
+        (void)GEN_CloseFrame(ctx->frame, 1);
         return RC_FAILED;
     }
     std::string value;
-    const bool all_rev = gen::opt(inv, "ALL_REV", value) == 1;
+    const bool all_rev = gen::opt(inv, "ALL_REV", value) == RC_OK;
     int count = 0;
-    if (gen::opt(ctx, "DELETE", value) == 1) {
+    if (gen::opt(ctx, "DELETE", value) == RC_OK) {
         const std::string v = str_uppered(str_rtrimmed(value.c_str()));
         if (v == "ALL")
             count = inv->row_count - inv->position;
@@ -363,9 +366,9 @@ short METH_Obj_DelObjGoNext(MethCtx *ctx, uint16_t group)
         advance(inv);
     if (rc == RC_OK && walk_row(inv) >= 0) {
         if (METH_Obj_DelObjQuestion(ctx, group) == RC_FAILED)
-            GEN_CloseFrame(ctx->frame, 1);
+            (void)GEN_CloseFrame(ctx->frame, 1);
     } else {
-        GEN_CloseFrame(ctx->frame, 1);
+        (void)GEN_CloseFrame(ctx->frame, 1);
     }
     MESS_GetFocus();
     return rc;

@@ -20,14 +20,15 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 struct MDscEl;
 
-[[nodiscard]] short METH_Obj_DeleteDB(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Obj_DelObjQuestion(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Obj_DelObjGoNext(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Obj_DeleteDB(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Obj_DelObjQuestion(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Obj_DelObjGoNext(MethCtx *ctx, uint16_t group);
 
 // The REQUIRED_FIELD test of DelObjGoNext: the object's value of the named
 // attribute must not be empty (W-0108-EMPTY_STORAGE_ID, 3).
-[[nodiscard]] short S_Req_Field_Check(MethCtx *ctx, const MDscEl *object);
+[[nodiscard]] Rc S_Req_Field_Check(MethCtx *ctx, const MDscEl *object);

@@ -59,13 +59,13 @@ struct Scratch {
             return;
         GEN_UnregisterFrame(frame);
         frame->invocation_ctx = nullptr; // the tool's own context
-        FRM_Free(0, frame, 1);
+        (void)FRM_Free(0, frame, 1);
     }
     FrmObject *panel() const { return &frame->objects[0]; }
 };
 
 // The tool's context must show something: its target, a list's first row.
-[[nodiscard]] short check_tool_target(MethCtx *tool)
+[[nodiscard]] Rc check_tool_target(MethCtx *tool)
 {
     if (tool == nullptr || tool->target == nullptr)
         return mess_report("E-3051-COMM-NO_CURR_OBJ", "S_Tools_CmndDummyMeth");
@@ -74,14 +74,14 @@ struct Scratch {
             return mess_report("E-0601-FRM-FRO-EMPTY", "S_Tools_CmndDummyMeth");
         int32_t id = 0;
         if (FRM_GetRowID(tool->target, 0, &id) == RC_OK)
-            FRM_SetCurrRowByRowID(tool->target, id);
+            (void)FRM_SetCurrRowByRowID(tool->target, id);
     }
     return RC_OK;
 }
 
-[[nodiscard]] short build_scratch(MethCtx *tool, const std::string &cls, bool ident_only, short mode, Scratch &s)
+[[nodiscard]] Rc build_scratch(MethCtx *tool, const std::string &cls, bool ident_only, short mode, Scratch &s)
 {
-    short rc = check_tool_target(tool);
+    Rc rc = check_tool_target(tool);
     if (rc != RC_OK)
         return rc;
     MDscOwner attrs;
@@ -153,7 +153,8 @@ bool skipped(const char *name, std::initializer_list<const char *> names)
 }
 
 // The parameters into the same-named fields (only editable ones when asked).
-[[nodiscard]] short copy_params(const MDscEl *params, FrmObject *panel, bool editable_only, std::initializer_list<const char *> skip)
+[[nodiscard]] Rc copy_params(const MDscEl *params, FrmObject *panel, bool editable_only,
+                             std::initializer_list<const char *> skip)
 {
     FrmLookupQuiet quiet;
     for (short i = 0; params != nullptr && params[i].name != nullptr; ++i) {
@@ -180,8 +181,8 @@ std::string param_text(const MDscEl *params, const char *name, bool *present)
 }
 
 // The class and link class of a tool; 3 after a report, 5 when neither.
-[[nodiscard]] short classes_of(const MDscEl *params, const char *fixed_cls, const char *fixed_link, std::string *cls,
-                 std::string *link, bool *link_from_params)
+[[nodiscard]] Rc classes_of(const MDscEl *params, const char *fixed_cls, const char *fixed_link, std::string *cls,
+                            std::string *link, bool *link_from_params)
 {
     *link_from_params = false;
     bool present = false;
@@ -206,7 +207,7 @@ std::string param_text(const MDscEl *params, const char *name, bool *present)
 }
 
 // The active revisions of the revisioned members of a link class.
-[[nodiscard]] short add_member_revisions(MDscEl **params, const std::string &link)
+[[nodiscard]] Rc add_member_revisions(MDscEl **params, const std::string &link)
 {
     ClassRefRec *refs = nullptr;
     int16_t count = 0;
@@ -224,8 +225,8 @@ std::string param_text(const MDscEl *params, const char *name, bool *present)
             param_text(*params, str_rtrimmed(refs[j].ATTR_NAME).c_str(), &present);
             if (!present)
                 continue;
-            const short rc = DCOM_Tools_AddActRevsToMDsc(params, member.c_str(),
-                                                         str_rtrimmed(refs[j].ATTR_NAME).c_str(), rev_el.c_str());
+            const Rc rc = DCOM_Tools_AddActRevsToMDsc(params, member.c_str(), str_rtrimmed(refs[j].ATTR_NAME).c_str(),
+                                                      rev_el.c_str());
             if (rc != RC_OK)
                 return rc;
         }
@@ -239,12 +240,12 @@ std::string project_link(const std::string &cls)
     return DCOM_GetLinkClass(cls.c_str(), "PROJECT", link) == RC_OK ? str_rtrimmed(link) : std::string();
 }
 
-short finish(short rc)
+Rc finish(Rc rc)
 {
     if (rc == RC_OK)
         return trans_commit();
-    trans_rollback();
-    return rc == 0 ? 3 : rc;
+    (void)trans_rollback();
+    return rc == RC_DB_ERROR ? RC_FAILED : rc;
 }
 
 // Whether values (by attribute name) hold the key of the parameters.
@@ -270,9 +271,9 @@ void refresh_tool_target(MethCtx *tool, const std::string &cls, const MDscEl *ke
             if (!same_key(row.d, key))
                 continue;
             if (values == nullptr)
-                FRM_Tbl_DeleteRow(t, r);
+                (void)FRM_Tbl_DeleteRow(t, r);
             else
-                FRM_MDscCopyClToRow(const_cast<MDscEl *>(values), t, cls.c_str(), 0, r);
+                (void)FRM_MDscCopyClToRow(const_cast<MDscEl *>(values), t, cls.c_str(), 0, r);
             t->pending = 1;
         }
         return;
@@ -282,36 +283,36 @@ void refresh_tool_target(MethCtx *tool, const std::string &cls, const MDscEl *ke
         !same_key(shown.d, key))
         return;
     if (values == nullptr)
-        FRM_Pnl_ClearAll(t, 0);
+        (void)FRM_Pnl_ClearAll(t, 0);
     else
-        FRM_Pnl_SetValueByMDsc(t, const_cast<MDscEl *>(values), 0, cls.c_str(), 0);
+        (void)FRM_Pnl_SetValueByMDsc(t, const_cast<MDscEl *>(values), 0, cls.c_str(), 0);
 }
 
-[[nodiscard]] short key_of_params(const std::string &cls, const MDscEl *params, bool without_revision, MDscEl **key)
+[[nodiscard]] Rc key_of_params(const std::string &cls, const MDscEl *params, bool without_revision, MDscEl **key)
 {
     MDscOwner ident;
     if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != RC_OK)
         return RC_FAILED;
     if (without_revision && gen::has_el(ident.d, "REVISION")) {
         const char *name = "REVISION";
-        MDscDeleteEl(ident.d, &name, 1);
+        (void)MDscDeleteEl(ident.d, &name, 1);
     }
-    MDscCopyValues(ident.d, params, 0);
+    (void)MDscCopyValues(ident.d, params, 0);
     *key = ident.release();
     return RC_OK;
 }
 
 } // namespace
 
-short S_Tools_add_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *fixed_cls, const char *fixed_link)
+Rc S_Tools_add_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *fixed_cls, const char *fixed_link)
 {
     TraceScope trace("S_Tools_add_db");
     std::string cls, link;
     bool link_from_params = false;
-    short rc = classes_of(*params, fixed_cls, fixed_link, &cls, &link, &link_from_params);
+    Rc rc = classes_of(*params, fixed_cls, fixed_link, &cls, &link, &link_from_params);
     if (rc != RC_OK)
         return rc;
-    if (link_from_params && (rc = add_member_revisions(params, link)) != 1)
+    if (link_from_params && (rc = add_member_revisions(params, link)) != RC_OK)
         return rc;
     if (!cls.empty() && link_from_params)
         return RC_FAILED;
@@ -339,26 +340,26 @@ short S_Tools_add_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *
         rc = copy_params(*params, s.panel(), true, {"CLASS", "LNK_CL"});
     if (rc == RC_OK) {
         const std::string merged = "IN_FRM=0,CLOSE=0" + (project.empty() ? std::string() : ",LNK_CL=" + project);
-        rc = DCOM_GEN_AnalizeParam(merged.c_str(), s.frame->cld, "") == RC_OK ? 1 : 3;
+        rc = DCOM_GEN_AnalizeParam(merged.c_str(), s.frame->cld, "") == RC_OK ? RC_OK : RC_FAILED;
     }
     if (rc == RC_OK)
         rc = COBJ_Aux_InsertDB(&s.ctx);
     else
-        gen_give_back_keys(s.frame != nullptr ? s.frame->cld : nullptr, nullptr, 1);
-    return rc == RC_OK ? 1 : finish(rc);
+        (void)gen_give_back_keys(s.frame != nullptr ? s.frame->cld : nullptr, nullptr, 1);
+    return rc == RC_OK ? RC_OK : finish(rc);
 }
 
-short S_Tools_update_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *fixed_cls, const char *fixed_link)
+Rc S_Tools_update_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *fixed_cls, const char *fixed_link)
 {
     TraceScope trace("S_Tools_update_db");
     std::string cls, link;
     bool link_from_params = false;
-    short rc = classes_of(*params, fixed_cls, fixed_link, &cls, &link, &link_from_params);
+    Rc rc = classes_of(*params, fixed_cls, fixed_link, &cls, &link, &link_from_params);
     if (rc != RC_OK)
         return rc;
     if (!cls.empty() && link_from_params)
         return RC_FAILED;
-    if (link_from_params && (rc = add_member_revisions(params, link)) != 1)
+    if (link_from_params && (rc = add_member_revisions(params, link)) != RC_OK)
         return rc;
     // Aliases first, so that the active revision is that of the object they name.
     const bool own_class = !cls.empty();
@@ -387,7 +388,7 @@ short S_Tools_update_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const cha
     if (rc == RC_OK)
         rc = copy_params(*params, s.panel(), false, {"CLASS", "LNK_CL"});
     if (rc == RC_OK)
-        rc = DCOM_GEN_AnalizeParam("UPD_PRNT=0,CLOSE=0", s.frame->cld, "") == RC_OK ? 1 : 3;
+        rc = DCOM_GEN_AnalizeParam("UPD_PRNT=0,CLOSE=0", s.frame->cld, "") == RC_OK ? RC_OK : RC_FAILED;
     if (rc == RC_OK)
         rc = METH_Obj_SingleUpdate(&s.ctx, 0);
     if (rc == RC_OK) {
@@ -398,13 +399,13 @@ short S_Tools_update_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const cha
     return finish(rc);
 }
 
-short S_Tools_delete_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *fixed_cls, const char *fixed_link,
-                        short all_rev)
+Rc S_Tools_delete_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *fixed_cls, const char *fixed_link,
+                     short all_rev)
 {
     TraceScope trace("S_Tools_delete_db");
     std::string cls, link;
     bool link_from_params = false;
-    short rc = classes_of(*params, fixed_cls, fixed_link, &cls, &link, &link_from_params);
+    Rc rc = classes_of(*params, fixed_cls, fixed_link, &cls, &link, &link_from_params);
     if (rc != RC_OK)
         return rc;
     if (!cls.empty() && link_from_params)
@@ -437,7 +438,7 @@ short S_Tools_delete_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const cha
             merged += ",LNK_CL=" + project;
         if (all_rev)
             merged += ",ALL_REV=1";
-        rc = DCOM_GEN_AnalizeParam(merged.c_str(), s.frame->cld, "") == RC_OK ? 1 : 3;
+        rc = DCOM_GEN_AnalizeParam(merged.c_str(), s.frame->cld, "") == RC_OK ? RC_OK : RC_FAILED;
     }
     if (rc == RC_OK)
         rc = METH_Obj_DeleteDB(&s.ctx, 0);
@@ -449,25 +450,25 @@ short S_Tools_delete_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const cha
     return finish(rc);
 }
 
-short DCOM_Tools_insert_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf)
+Rc DCOM_Tools_insert_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf)
 {
     TraceScope trace("DCOM_Tools_insert_db");
     return S_Tools_add_db(ctx, params, intrf, nullptr, nullptr);
 }
 
-short DCOM_Tools_update_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf)
+Rc DCOM_Tools_update_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf)
 {
     TraceScope trace("DCOM_Tools_update_db");
     return S_Tools_update_db(ctx, params, intrf, nullptr, nullptr);
 }
 
-short DCOM_Tools_delete_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf)
+Rc DCOM_Tools_delete_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf)
 {
     TraceScope trace("DCOM_Tools_delete_db");
     return S_Tools_delete_db(ctx, params, intrf, nullptr, nullptr, 0);
 }
 
-short DCOM_Tools_get_act_rev(MethCtx *, MDscEl **params, MDscEl **intrf)
+Rc DCOM_Tools_get_act_rev(MethCtx *, MDscEl **params, MDscEl **intrf)
 {
     TraceScope trace("DCOM_Tools_get_act_rev");
     constexpr const char *area = "DCOM_Tools_get_act_rev";
@@ -481,12 +482,12 @@ short DCOM_Tools_get_act_rev(MethCtx *, MDscEl **params, MDscEl **intrf)
     if (alias[0] != '&')
         return mess_report("S-0235-COMM-INV_ALIAS", area, 1, alias.c_str());
     MDscOwner without;
-    if (MDscCreateMDsc(&without.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, *params) != 1 ||
+    if (MDscCreateMDsc(&without.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, *params) != RC_OK ||
         MDscCopyValues(without.d, *params, 0) != RC_OK)
         return RC_FAILED;
     const char *rev_name = "REVISION";
-    MDscDeleteEl(without.d, &rev_name, 1);
-    short rc = DCOM_Tools_ReplIntrfAliasByGenID(&without.d, intrf, cls.c_str(), 0);
+    (void)MDscDeleteEl(without.d, &rev_name, 1);
+    Rc rc = DCOM_Tools_ReplIntrfAliasByGenID(&without.d, intrf, cls.c_str(), 0);
     if (rc == RC_OK)
         rc = DCOM_Tools_AddActRevToMDsc(&without.d, cls.c_str());
     if (rc != RC_OK)
@@ -635,10 +636,10 @@ constexpr ToolDef kToolDefs[] = {
     {"DCOM_Tools_unl_item_location", Kind::LinkDelete, "LOCATION", nullptr, false, nullptr, {}},
 };
 
-[[nodiscard]] short run_tool(const ToolDef &tool, MethCtx *ctx, MDscEl **params, MDscEl **intrf)
+[[nodiscard]] Rc run_tool(const ToolDef &tool, MethCtx *ctx, MDscEl **params, MDscEl **intrf)
 {
     TraceScope trace(TRACE_COPY, tool.routine);
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (tool.masks_first)
         rc = DCOM_FillMDscByMaskID(params, tool.cls);
     if (rc == RC_OK && tool.act_rev_of != nullptr)
@@ -668,7 +669,7 @@ constexpr ToolDef kToolDefs[] = {
 }
 
 template <int N>
-[[nodiscard]] short table_tool(MethCtx *ctx, MDscEl **params, MDscEl **intrf)
+[[nodiscard]] Rc table_tool(MethCtx *ctx, MDscEl **params, MDscEl **intrf)
 {
     return run_tool(kToolDefs[N], ctx, params, intrf);
 }

@@ -20,11 +20,12 @@
 // "S_Tools_CmndDummyMeth", "DCOM_Tools_get_act_rev".
 #pragma once
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 struct MDscEl;
 
-using ToolFunction = short (*)(MethCtx *ctx, MDscEl **params, MDscEl **intrf);
+using ToolFunction = Rc (*)(MethCtx *ctx, MDscEl **params, MDscEl **intrf);
 
 struct ToolRow {
     const char *name;
@@ -36,14 +37,15 @@ extern const short TOOL_Count;
 ToolFunction TOOL_Find(const char *name);
 
 // The general tools.
-[[nodiscard]] short DCOM_Tools_insert_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf);
-[[nodiscard]] short DCOM_Tools_update_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf);
-[[nodiscard]] short DCOM_Tools_delete_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf);
-[[nodiscard]] short DCOM_Tools_get_act_rev(MethCtx *ctx, MDscEl **params, MDscEl **intrf);
+[[nodiscard]] Rc DCOM_Tools_insert_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf);
+[[nodiscard]] Rc DCOM_Tools_update_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf);
+[[nodiscard]] Rc DCOM_Tools_delete_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf);
+[[nodiscard]] Rc DCOM_Tools_get_act_rev(MethCtx *ctx, MDscEl **params, MDscEl **intrf);
 
 // The general routines, with a class or a link class of the caller's own
 // (null: from the parameters).
-[[nodiscard]] short S_Tools_add_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *cls, const char *link_cls);
-[[nodiscard]] short S_Tools_update_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *cls, const char *link_cls);
-[[nodiscard]] short S_Tools_delete_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *cls, const char *link_cls,
-                        short all_rev);
+[[nodiscard]] Rc S_Tools_add_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *cls, const char *link_cls);
+[[nodiscard]] Rc S_Tools_update_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *cls,
+                                   const char *link_cls);
+[[nodiscard]] Rc S_Tools_delete_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *cls, const char *link_cls,
+                                   short all_rev);

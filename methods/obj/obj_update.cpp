@@ -54,7 +54,7 @@ bool has_fields_of(FrmObject *object, const char *cls)
         probe.d != nullptr && probe.d[0].name != nullptr;
 }
 
-short drop(MDscEl *dsc, const char *name)
+Rc drop(MDscEl *dsc, const char *name)
 {
     if (!gen::has_el(dsc, name))
         return RC_OK;
@@ -79,7 +79,7 @@ bool ident_editable(FrmObject *object, const char *cls)
 
 // The referenced object's key from the invoking row: the referencing
 // attributes of cls that point at ref_cls, named by the referenced ones.
-[[nodiscard]] short referenced_key(const char *cls, const std::string &ref_cls, const MDscEl *row, MDscEl **key)
+[[nodiscard]] Rc referenced_key(const char *cls, const std::string &ref_cls, const MDscEl *row, MDscEl **key)
 {
     ClassRefRec *refs = nullptr;
     int16_t count = 0;
@@ -104,18 +104,18 @@ bool ident_editable(FrmObject *object, const char *cls)
 }
 
 // Reads the object of ref_cls with key into the panel's fields of that class.
-[[nodiscard]] short read_into_panel(const std::string &ref_cls, const MDscEl *key, FrmObject *panel)
+[[nodiscard]] Rc read_into_panel(const std::string &ref_cls, const MDscEl *key, FrmObject *panel)
 {
     MDscOwner fields;
     if (FRM_MDscCreateClass(&fields.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, panel, ref_cls.c_str(), 0) != RC_OK)
         return RC_FAILED;
-    const short rc = db_retrieve(ref_cls.c_str(), 0, key, fields.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    const Rc rc = db_retrieve(ref_cls.c_str(), 0, key, fields.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     panel->pending = 1;
     return rc;
 }
 
 // Generated keys and defaults of a copy (step 10 of InitDisplay).
-[[nodiscard]] short start_copy(MethCtx *ctx, bool no_default)
+[[nodiscard]] Rc start_copy(MethCtx *ctx, bool no_default)
 {
     const std::string cls = str_rtrimmed(ctx->class_name);
     MDscOwner fields;
@@ -124,10 +124,10 @@ bool ident_editable(FrmObject *object, const char *cls)
     if (DFLT_GetDefaultSign(cls.c_str()) != -1 && !no_default) {
         MDscEl *defaults = nullptr;
         if (DFLT_GetMDsc(&defaults, cls.c_str()) == RC_OK && defaults != nullptr)
-            MDscCopyNoNull(fields.d, defaults, 0, 0, 1);
+            (void)MDscCopyNoNull(fields.d, defaults, 0, 0, 1);
     }
     Array *list = nullptr;
-    short rc = DCOM_MSK_BuildAttrList(cls.c_str(), OPEN_FLEXIBLE, &list);
+    Rc rc = DCOM_MSK_BuildAttrList(cls.c_str(), OPEN_FLEXIBLE, &list);
     if (rc != RC_OK || list == nullptr)
         return rc;
     MDscEl *generated = nullptr, *previous = nullptr;
@@ -149,7 +149,7 @@ bool ident_editable(FrmObject *object, const char *cls)
 
 } // namespace
 
-short METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
+Rc METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Obj_InitDisplay");
     display_notification("N-0001-COMM-LOAD", "TRNS");
@@ -157,17 +157,17 @@ short METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
     FrmObject *inv_obj = gen::invoking_obj(ctx);
     std::string cls = inv != nullptr ? str_rtrimmed(inv->class_name) : "";
     if (cls.empty()) {
-        gen::opt(inv, "CLASS", cls);
+        (void)gen::opt(inv, "CLASS", cls);
         cls = str_rtrimmed(cls.c_str());
     }
     FrmObject *panel = ctx->target;
     if (cls.empty() || panel == nullptr)
         return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", "Method ADD");
     std::string alias, ref_cls, value;
-    const bool by_alias = gen::opt(ctx, "FC_SRC_AL", alias) == 1;
+    const bool by_alias = gen::opt(ctx, "FC_SRC_AL", alias) == RC_OK;
     bool trg_cls = false;
-    if (gen::opt(ctx, "CLASS_REF", ref_cls) != 1)
-        trg_cls = gen::opt(ctx, "TRG_CLS", ref_cls) == 1;
+    if (gen::opt(ctx, "CLASS_REF", ref_cls) != RC_OK)
+        trg_cls = gen::opt(ctx, "TRG_CLS", ref_cls) == RC_OK;
     ref_cls = str_uppered(str_rtrimmed(ref_cls.c_str()));
     const short mode = FRM_GetMode(ctx->cld);
 
@@ -181,7 +181,7 @@ short METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
             return RC_NOT_FOUND;
         }
         const std::string from = !ref_cls.empty() && trg_cls ? ref_cls : (by_alias ? str_rtrimmed(alias.c_str()) : cls);
-        FRM_MDscCopyClFromCurrRow(&row.d, MDSC_NAMES_EACH, nullptr, inv_obj, from.c_str(), 0);
+        (void)FRM_MDscCopyClFromCurrRow(&row.d, MDSC_NAMES_EACH, nullptr, inv_obj, from.c_str(), 0);
     }
     bool from_options = row.d == nullptr;
     if (from_options) {
@@ -189,17 +189,17 @@ short METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
         if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != RC_OK)
             return RC_FAILED;
         for (short i = 0; ident.d[i].name != nullptr; ++i)
-            if (gen::opt(inv, ident.d[i].name, value) == 1)
-                MDscSetValueTypeN(ident.d, i, KDT_STR_TYPE, 0, str_rtrimmed(value.c_str()).c_str());
+            if (gen::opt(inv, ident.d[i].name, value) == RC_OK)
+                (void)MDscSetValueTypeN(ident.d, i, KDT_STR_TYPE, 0, str_rtrimmed(value.c_str()).c_str());
         row.reset(ident.release());
         if (ref_cls.empty())
             ref_cls = cls; // read the class itself by the key
     }
 
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (ref_cls.empty()) {
         std::string no_reg;
-        if (gen::opt(ctx, "NO_OBJECT_REG", no_reg) != 1) {
+        if (gen::opt(ctx, "NO_OBJECT_REG", no_reg) != RC_OK) {
             rc = GEN_RegisterObject(ctx->frame, mode, cls.c_str(), row.d, 0);
             if (rc == RC_REFUSED)
                 return RC_REFUSED;
@@ -211,15 +211,15 @@ short METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
     if (!ref_cls.empty()) {
         MDscOwner key;
         if (from_options)
-            rc = MDscCreateMDsc(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, row.d) == 1 &&
+            rc = MDscCreateMDsc(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, row.d) == RC_OK &&
                     MDscCopyValues(key.d, row.d, 0) == RC_OK
-                ? 1
-                : 3;
+                ? RC_OK
+                : RC_FAILED;
         else
-            rc = trg_cls ? MDscCreateMDsc(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, row.d) == 1 &&
+            rc = trg_cls ? MDscCreateMDsc(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, row.d) == RC_OK &&
                         MDscCopyValues(key.d, row.d, 0) == RC_OK
-                    ? 1
-                    : 3
+                    ? RC_OK
+                    : RC_FAILED
                          : referenced_key(cls.c_str(), ref_cls, row.d, &key.d);
         if (rc == RC_OK)
             rc = read_into_panel(ref_cls, key.d, panel);
@@ -236,7 +236,7 @@ short METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
             MDscOwner key;
             bool by_ids = false;
             if (gen::is_list(inv_obj) && gen::object_key(cls.c_str(), row.d, false, kDeleteArea, &key.d, &by_ids) == RC_OK)
-                FRM_Tbl_DeleteRowGroup(inv_obj, key.d, cls.c_str());
+                (void)FRM_Tbl_DeleteRowGroup(inv_obj, key.d, cls.c_str());
             return RC_NOT_FOUND;
         }
     }
@@ -246,28 +246,28 @@ short METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
     bool no_mask = false, no_default = false;
     if (mode == kModeCopy) {
         std::string flds;
-        if (gen::opt(ctx, "FLDS", flds) == 1) {
+        if (gen::opt(ctx, "FLDS", flds) == RC_OK) {
             FrmLookupQuiet quiet;
             FrmField *f = FRM_GetFldByID(str_uppered(str_rtrimmed(flds.c_str())).c_str(), panel);
             const int16_t zero = 0;
             if (f != nullptr)
-                FRM_Pnl_SetValueByID(f->id, panel, &zero, 0);
+                (void)FRM_Pnl_SetValueByID(f->id, panel, &zero, 0);
         }
         FrmLookupQuiet quiet;
-        FRM_Pnl_ClrValueByName("EO_ID", cls.c_str(), "", panel, 0);
-        no_mask = gen::opt(ctx, "NO_MASK", value) == 1;
-        no_default = gen::opt(ctx, "NO_DEFAULT", value) == 1;
+        (void)FRM_Pnl_ClrValueByName("EO_ID", cls.c_str(), "", panel, 0);
+        no_mask = gen::opt(ctx, "NO_MASK", value) == RC_OK;
+        no_default = gen::opt(ctx, "NO_DEFAULT", value) == RC_OK;
     }
     short revisioned = 0;
     if (DVRS_REV_IfRevMechClass(cls.c_str(), &revisioned) == RC_OK && revisioned)
-        DVRS_REV_SetDispRevFields(ctx->frame);
+        (void)DVRS_REV_SetDispRevFields(ctx->frame);
     if (mode == kModeCopy && !no_mask && !gen::blank(ctx->class_name) && DCOM_MSK_GetSysGenSign(ctx->class_name) != 0)
         rc = start_copy(ctx, no_default);
     MESS_GetFocus();
     return rc;
 }
 
-short METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t)
+Rc METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Obj_SingleUpdate");
     const std::string cls =
@@ -275,7 +275,7 @@ short METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t)
     std::string value;
     bool ask = false;
     short ref_mode = gen::reference_mode(cls.c_str(), &ask);
-    if (gen::opt(ctx, "UPD_WITH_REF", value) == 1 && str_rtrimmed(value.c_str()) != "1") {
+    if (gen::opt(ctx, "UPD_WITH_REF", value) == RC_OK && str_rtrimmed(value.c_str()) != "1") {
         ref_mode = 3;
         ask = false;
     }
@@ -292,7 +292,7 @@ short METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t)
     if (panel == nullptr)
         return RC_FAILED;
     MDscOwner fields;
-    short rc = FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, panel, cls.c_str(), 0);
+    Rc rc = FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, panel, cls.c_str(), 0);
     if (rc != RC_OK)
         return rc;
     MDscOwner key;
@@ -304,20 +304,20 @@ short METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t)
     // New values: never the identity, the identifier only through editable
     // key fields of a panel that carries the identity, never PASSWORD.
     MDscOwner values;
-    if (MDscCreateMDsc(&values.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, fields.d) != 1 ||
+    if (MDscCreateMDsc(&values.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, fields.d) != RC_OK ||
         MDscCopyValues(values.d, fields.d, 0) != RC_OK)
         return RC_FAILED;
-    drop(values.d, "ZZ_ID");
-    drop(values.d, "DB_ZZ_ID");
-    drop(values.d, "PASSWORD");
+    (void)drop(values.d, "ZZ_ID");
+    (void)drop(values.d, "DB_ZZ_ID");
+    (void)drop(values.d, "PASSWORD");
     if (!(by_ids && ident_editable(panel, cls.c_str()))) {
         MDscOwner ident;
         if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) == RC_OK)
             for (short i = 0; ident.d[i].name != nullptr; ++i)
-                drop(values.d, ident.d[i].name);
+                (void)drop(values.d, ident.d[i].name);
     }
-    if (gen::opt(ctx, "OMMIT_FIELD", value) == 1)
-        drop(values.d, str_uppered(str_rtrimmed(value.c_str())).c_str());
+    if (gen::opt(ctx, "OMMIT_FIELD", value) == RC_OK)
+        (void)drop(values.d, str_uppered(str_rtrimmed(value.c_str())).c_str());
 
     std::string db_upd;
     const bool to_db = !(gen::opt_text(ctx, "DB_UPD", db_upd) == RC_OK && str_rtrimmed(db_upd.c_str()) == "0");
@@ -339,13 +339,13 @@ short METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t)
             if (rc == RC_OK && idx >= 0 && counter != nullptr) {
                 MDscOwner one;
                 if (MDscAddEl(&one.d, 1, "ZZ_COUNTER", values.d[idx].type, values.d[idx].length, 0, counter) == RC_OK)
-                    FRM_Pnl_SetValueByMDsc(panel, one.d, 0, cls.c_str(), 0);
+                    (void)FRM_Pnl_SetValueByMDsc(panel, one.d, 0, cls.c_str(), 0);
             }
             if (rc != RC_OK)
                 FSQL_ReportResult(rc);
         }
         if (rc != RC_OK)
-            return rc == 0 ? 3 : rc;
+            return rc == RC_DB_ERROR ? RC_FAILED : rc;
     }
 
     if (has_fields_of(inv_obj, cls.c_str()) && gen::on_unless_0(ctx, "UPD_PRNT")) {
@@ -359,26 +359,26 @@ short METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t)
         }
         if (row >= 0) {
             std::string fld_al;
-            const std::string under = gen::opt(ctx, "FLD_AL", fld_al) == 1 ? str_rtrimmed(fld_al.c_str()) : cls;
+            const std::string under = gen::opt(ctx, "FLD_AL", fld_al) == RC_OK ? str_rtrimmed(fld_al.c_str()) : cls;
             // Without a window the row is written in place and shown at the next refresh.
             if (gen::is_list(inv_obj) && inv_obj->widget == nullptr) {
-                FRM_MDscCopyClToRow(values.d, inv_obj, under.c_str(), 0, row);
+                (void)FRM_MDscCopyClToRow(values.d, inv_obj, under.c_str(), 0, row);
                 inv_obj->pending = 1;
             } else {
-                FRM_Fro_UpdateEl(inv_obj, values.d, 0, under.c_str(), row, 0);
+                (void)FRM_Fro_UpdateEl(inv_obj, values.d, 0, under.c_str(), row, 0);
             }
         }
     }
     if (gen::on_unless_0(ctx, "CLOSE"))
-        GEN_CloseFrame(ctx->frame, 1);
+        (void)GEN_CloseFrame(ctx->frame, 1);
     MESS_GetFocus();
     return RC_OK;
 }
 
-short METH_Obj_MassUpdate(MethCtx *ctx, uint16_t group)
+Rc METH_Obj_MassUpdate(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Obj_MassUpdate");
-    short rc = DCOM_CheckGroupSign(ctx, 1, group);
+    Rc rc = DCOM_CheckGroupSign(ctx, 1, group);
     const std::string cls =
         str_rtrimmed(!gen::blank(ctx->class_name) ? ctx->class_name : (ctx->target ? ctx->target->base_class : ""));
     MDscOwner set_values, key;
@@ -386,7 +386,7 @@ short METH_Obj_MassUpdate(MethCtx *ctx, uint16_t group)
         rc = DCOM_Obj_MDscForSetClause(&set_values.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, ctx->target,
                                        cls.c_str());
     if (rc == RC_OK) {
-        drop(set_values.d, "PASSWORD");
+        (void)drop(set_values.d, "PASSWORD");
         if (set_values.d == nullptr || set_values.d[0].name == nullptr)
             rc = mess_report("E-0234-COMM-UPD_QUE_NOT_DEF", kUpdateArea);
     }
@@ -395,14 +395,14 @@ short METH_Obj_MassUpdate(MethCtx *ctx, uint16_t group)
         MDscOwner fields;
         rc = inv_obj != nullptr
             ? FRM_MDscCreateClass(&fields.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, inv_obj, cls.c_str(), 0)
-            : 3;
+            : RC_FAILED;
         bool by_ids = false;
         if (rc == RC_OK)
             rc = gen::object_key(cls.c_str(), fields.d, false, kUpdateArea, &key.d, &by_ids);
     }
     if (rc == RC_OK) {
         std::string fld_al;
-        const bool alias = gen::opt(ctx, "FLD_AL", fld_al) == 1;
+        const bool alias = gen::opt(ctx, "FLD_AL", fld_al) == RC_OK;
         rc = DCOM_Obj_MassUpdate(ctx, set_values.d, key.d, nullptr, 0,
                                  alias ? str_rtrimmed(fld_al.c_str()).c_str() : nullptr);
     }
@@ -410,18 +410,18 @@ short METH_Obj_MassUpdate(MethCtx *ctx, uint16_t group)
     return rc;
 }
 
-short METH_Obj_InitReg(MethCtx *ctx, uint16_t)
+Rc METH_Obj_InitReg(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Obj_InitReg");
     std::string cls;
-    if (gen::opt(ctx, "CLASS", cls) != 1) {
+    if (gen::opt(ctx, "CLASS", cls) != RC_OK) {
         MethCtx *inv = gen::invoking_ctx(ctx);
         cls = inv != nullptr ? str_rtrimmed(inv->class_name) : "";
     }
     cls = str_rtrimmed(cls.c_str());
     FrmObject *object = gen::invoking_obj(ctx);
     std::string frm_obj;
-    if (gen::opt(ctx, "FRM_OBJ", frm_obj) == 1 && ctx->frame != nullptr && ctx->frame->parent != nullptr) {
+    if (gen::opt(ctx, "FRM_OBJ", frm_obj) == RC_OK && ctx->frame != nullptr && ctx->frame->parent != nullptr) {
         FrmLookupQuiet quiet;
         FrmObject *named = FRM_GetObjByID(str_rtrimmed(frm_obj.c_str()).c_str(), ctx->frame->parent);
         if (named != nullptr)
@@ -429,6 +429,6 @@ short METH_Obj_InitReg(MethCtx *ctx, uint16_t)
     }
     MDscOwner values;
     if (object != nullptr)
-        FRM_MDscCopyClFromCurrRow(&values.d, MDSC_NAMES_EACH, nullptr, object, cls.c_str(), 0);
+        (void)FRM_MDscCopyClFromCurrRow(&values.d, MDSC_NAMES_EACH, nullptr, object, cls.c_str(), 0);
     return GEN_RegisterObject(ctx->frame, FRM_GetMode(ctx->cld), cls.c_str(), values.d, 0);
 }

@@ -23,9 +23,10 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short METH_Obj_InitDisplay(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Obj_MassUpdate(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_Obj_InitReg(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Obj_InitDisplay(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Obj_MassUpdate(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Obj_InitReg(MethCtx *ctx, uint16_t group);

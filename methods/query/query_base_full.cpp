@@ -30,7 +30,7 @@ struct LoadedFrame {
     ~LoadedFrame()
     {
         if (f)
-            FRM_Free(1, f, 1);
+            (void)FRM_Free(1, f, 1);
     }
 };
 
@@ -48,7 +48,7 @@ struct Restore {
 
 } // namespace
 
-short QUER_BaseClassFullList(MethCtx *ctx, uint16_t group)
+Rc QUER_BaseClassFullList(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("QUER_BaseClassFullList");
     display_notification("N-0001-COMM-LOAD", AREA);
@@ -75,9 +75,9 @@ short QUER_BaseClassFullList(MethCtx *ctx, uint16_t group)
     if (FrmObject *radio = FRM_GetObjByID("QUERY_RADIO_PNL", frame.f)) {
         const short one = 1;
         if (gen::opt_text(ctx, "INTERSECT", id) == RC_OK)
-            FRM_Pnl_SetValueByID("RBUT_INTRSCTN", radio, &one, 0);
+            (void)FRM_Pnl_SetValueByID("RBUT_INTRSCTN", radio, &one, 0);
         else if (gen::opt_text(ctx, "APPEND", id) == RC_OK)
-            FRM_Pnl_SetValueByID("RBUT_APPEND", radio, &one, 0);
+            (void)FRM_Pnl_SetValueByID("RBUT_APPEND", radio, &one, 0);
     }
     // A context of the query frame without a condition list.
     MethCtx run{};
@@ -88,12 +88,12 @@ short QUER_BaseClassFullList(MethCtx *ctx, uint16_t group)
     run.options = "";
     run.row_count = -1;
     run.position = -1;
-    short rc = QUER_QBD_PrepareQuery(&run, 1);
+    Rc rc = QUER_QBD_PrepareQuery(&run, 1);
     if (rc == RC_OK)
         rc = REV_ActRevCond(&run, 1);
     if (rc == RC_OK)
         rc = QUER_QBD_ExecQuery(&run, 1);
-    return rc == RC_NOT_FOUND ? 1 : rc;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
 namespace {
@@ -104,7 +104,7 @@ const MethTable base_full_table[] = {
 
 } // namespace
 
-short QBFL_RegisterMethods()
+Rc QBFL_RegisterMethods()
 {
     return METH_RegisterTable(base_full_table, 1, METH_TABLE_A);
 }

@@ -12,9 +12,10 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short QUER_BaseClassFullList(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc QUER_BaseClassFullList(MethCtx *ctx, uint16_t group);
 
 // Registers BaseClassFull.
-[[nodiscard]] short QBFL_RegisterMethods();
+[[nodiscard]] Rc QBFL_RegisterMethods();

@@ -42,10 +42,10 @@ std::string field_text(FrmObject *o, const char *field_id, int32_t row)
     return gen::text_value(one.d, field_id);
 }
 
-short add_text(MDscEl **d, const char *name, const std::string &value)
+Rc add_text(MDscEl **d, const char *name, const std::string &value)
 {
     return MDscAddEl(d, 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) == RC_OK
-        ? 1
+        ? RC_OK
         : mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
 }
 
@@ -67,7 +67,7 @@ bool known_operator(const std::string &op)
 
 } // namespace
 
-short QUER_AddCondition(MethCtx *ctx, uint16_t)
+Rc QUER_AddCondition(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("QUER_AddCondition");
     FrmObject *conds = ctx->target;
@@ -108,11 +108,11 @@ short QUER_AddCondition(MethCtx *ctx, uint16_t)
             return RC_FAILED;
     if (FRM_Tbl_AddRow(conds, d.d, 0, 0, conds->widget != nullptr) != RC_OK)
         return RC_FAILED;
-    FRM_Tbl_Refresh(conds);
+    (void)FRM_Tbl_Refresh(conds);
     return RC_OK;
 }
 
-short QUER_FileChoice(MethCtx *ctx, uint16_t)
+Rc QUER_FileChoice(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("QUER_FileChoice");
     FrmObject *panel = ctx->target;
@@ -139,7 +139,7 @@ const MethTable query_cond_table[] = {
 
 } // namespace
 
-short QCND_RegisterMethods()
+Rc QCND_RegisterMethods()
 {
     return METH_RegisterTable(query_cond_table,
                               static_cast<short>(sizeof query_cond_table / sizeof query_cond_table[0]), METH_TABLE_A);

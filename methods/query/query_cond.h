@@ -11,15 +11,16 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // QueryAddCond: target the condition list; options ATTR_LBOX (default
 // "QUERY_ATTR_LBOX") and COND_PNL (default "QUERY_COND_PNL") of the calling
 // frame. Results 1, 3 (reported).
-[[nodiscard]] short QUER_AddCondition(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc QUER_AddCondition(MethCtx *ctx, uint16_t group);
 // QueryFileChoice: the calling frame's panel (target) DIRECTORY and FILE
 // become the FILE entity of the frame it was opened from. 1, 3 (reported).
-[[nodiscard]] short QUER_FileChoice(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc QUER_FileChoice(MethCtx *ctx, uint16_t group);
 
 // Registers QueryAddCond and QueryFileChoice.
-[[nodiscard]] short QCND_RegisterMethods();
+[[nodiscard]] Rc QCND_RegisterMethods();

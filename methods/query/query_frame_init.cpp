@@ -85,7 +85,7 @@ bool identifier(const std::string &s)
 
 } // namespace
 
-short QUER_TitleInit(MethCtx *ctx, uint16_t)
+Rc QUER_TitleInit(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("QUER_TitleInit");
     const MDscEl *q = entity(ctx, "QUERY");
@@ -116,8 +116,8 @@ namespace {
 
 // One row per attribute of cls into the attribute list (ZZ_OWNER kept when
 // keep_owner; other "ZZ_" names and DB_ZZ_ID left out).
-[[nodiscard]] short attribute_rows(FrmObject *target, const std::string &cls, const std::string &alias,
-                     const std::string &class_title, bool keep_owner)
+[[nodiscard]] Rc attribute_rows(FrmObject *target, const std::string &cls, const std::string &alias,
+                                const std::string &class_title, bool keep_owner)
 {
     ClassStructure *cs = nullptr;
     if (get_class_structure(cls.c_str(), &cs) != RC_OK || !cs)
@@ -148,7 +148,7 @@ namespace {
 
 } // namespace
 
-short QUER_QBD_AttrLboxInit(MethCtx *ctx, uint16_t)
+Rc QUER_QBD_AttrLboxInit(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("QUER_QBD_AttrLboxInit");
     const MDscEl *q = entity(ctx, "QUERY");
@@ -162,7 +162,7 @@ short QUER_QBD_AttrLboxInit(MethCtx *ctx, uint16_t)
     return attribute_rows(ctx->target, cls, "", "", false);
 }
 
-short QUER_QBL_AttrLboxInit(MethCtx *ctx, uint16_t)
+Rc QUER_QBL_AttrLboxInit(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("QUER_QBL_AttrLboxInit");
     const MDscEl *q = entity(ctx, "QUERY");
@@ -214,7 +214,7 @@ short QUER_QBL_AttrLboxInit(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short QUER_QBL_GetUDType(MethCtx *ctx, uint16_t)
+Rc QUER_QBL_GetUDType(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("QUER_QBL_GetUDType");
     const MDscEl *q = entity(ctx, "QUERY");
@@ -228,7 +228,7 @@ short QUER_QBL_GetUDType(MethCtx *ctx, uint16_t)
     if (wrong)
         return mess_report("S-0235-COMM-INV_ALIASES", AREA);
     std::string check_to;
-    const bool check = gen::opt(ctx, "CHECK_TO", check_to) == 1;
+    const bool check = gen::opt(ctx, "CHECK_TO", check_to) == RC_OK;
     short ref_mode = check && str_uppered(str_rtrimmed(check_to.c_str())) == "REF" ? 1 : 0;
     char cls[33] = "", attr[33] = "";
     const std::string base = text(q, by_links ? "LNK_CL" : "TRG_CL");

@@ -12,11 +12,12 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short QUER_TitleInit(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short QUER_QBD_AttrLboxInit(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc QUER_TitleInit(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc QUER_QBD_AttrLboxInit(MethCtx *ctx, uint16_t group);
 // The attributes of every member class of the link class (and of the link
 // itself, ZZ_OWNER kept), under their basic aliases LNK, M1 ...
-[[nodiscard]] short QUER_QBL_AttrLboxInit(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short QUER_QBL_GetUDType(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc QUER_QBL_AttrLboxInit(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc QUER_QBL_GetUDType(MethCtx *ctx, uint16_t group);

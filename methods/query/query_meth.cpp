@@ -127,21 +127,21 @@ const char *cval(const MDscEl *d, const char *name, std::string &keep)
     return keep.empty() ? nullptr : keep.c_str();
 }
 
-short add_text(MDscEl **d, const char *name, const std::string &value)
+Rc add_text(MDscEl **d, const char *name, const std::string &value)
 {
     return MDscAddEl(d, 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) == RC_OK
-        ? 1
+        ? RC_OK
         : mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
 }
 
 // One opening option: the option text of the opening context, then its
 // PARAM entity. SQL fragments only from the option text.
-[[nodiscard]] short opening_option(const MethCtx *inv, const char *name, std::string &value)
+[[nodiscard]] Rc opening_option(const MethCtx *inv, const char *name, std::string &value)
 {
     value.clear();
     if (!inv)
         return RC_NOT_FOUND;
-    short rc = gen::opt_text(inv, name, value);
+    Rc rc = gen::opt_text(inv, name, value);
     if (rc != RC_NOT_FOUND)
         return rc;
     rc = gen::opt(inv, name, value);
@@ -155,7 +155,7 @@ short add_text(MDscEl **d, const char *name, const std::string &value)
 // A member shown under an alias of its own: the result list's first field
 // under that alias must be a field of the member's class (or of the class the
 // alias itself names). Unbound fields and aliases the list does not use pass.
-[[nodiscard]] short check_external_aliases(MethCtx *ctx, const std::string &lnk, const MDscEl *aliases)
+[[nodiscard]] Rc check_external_aliases(MethCtx *ctx, const std::string &lnk, const MDscEl *aliases)
 {
     LinkDescrOwner link;
     if (DQUR_CreateLinkDescriptor(lnk.c_str(), aliases, nullptr, &link.ld, &link.count) != RC_OK)
@@ -186,7 +186,7 @@ short add_text(MDscEl **d, const char *name, const std::string &value)
     return RC_OK;
 }
 
-[[nodiscard]] short prepare(MethCtx *ctx, Kind kind)
+[[nodiscard]] Rc prepare(MethCtx *ctx, Kind kind)
 {
     const MethCtx *inv = gen::invoking_ctx(ctx);
     MDscOwner q;
@@ -195,7 +195,7 @@ short add_text(MDscEl **d, const char *name, const std::string &value)
         if (!take)
             continue;
         std::string v;
-        const short rc = opening_option(inv, n.name, v);
+        const Rc rc = opening_option(inv, n.name, v);
         if (rc == RC_FAILED)
             return RC_FAILED;
         if (rc == RC_OK) {
@@ -278,7 +278,7 @@ bool radio_on(const MethCtx *ctx, const char *panel, const char *button)
 Kind qtype(const MethCtx *ctx)
 {
     std::string t;
-    gen::opt(ctx, "QTYPE", t);
+    (void)gen::opt(ctx, "QTYPE", t);
     t = str_uppered(str_rtrimmed(t.c_str()));
     return t == "QBKW" ? QBKW : QBD;
 }
@@ -331,7 +331,7 @@ struct CondOwner {
 // Builds the statement of the query the frame holds. for_count: no ORDER BY,
 // and the "&" references of a query by links or keywords stay unresolved.
 // *with_conditions: a condition list was read.
-[[nodiscard]] short build(MethCtx *ctx, Kind kind, const MDscEl *q, bool for_count, Built &b, bool *with_conditions)
+[[nodiscard]] Rc build(MethCtx *ctx, Kind kind, const MDscEl *q, bool for_count, Built &b, bool *with_conditions)
 {
     *with_conditions = false;
     std::string lnk, trg, trg_cl, trg_al, keep_from, keep_cond, keep_special, keep_order;
@@ -341,7 +341,7 @@ struct CondOwner {
     const bool all_cls = has(q, "ALL_CLS");
     MethCtx *inv = gen::invoking_ctx(ctx);
     CondOwner conds;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (kind == QBL) {
         bool wrong = false;
         MDscEl *aliases = entity_dsc(ctx, "ALIASES", &wrong);
@@ -413,7 +413,7 @@ struct CondOwner {
 // grows by itself.
 int32_t capacity_of(const Array *a)
 {
-    const int kind = ArrayInternalType(a);
+    const short kind = ArrayInternalType(a);
     return kind == 1 || kind == 2 ? ArrayTotalCapacity(a) : INT32_MAX;
 }
 
@@ -422,10 +422,10 @@ enum Mode { REPLACE, APPEND, INTERSECT };
 // A row descriptor of the list's layout.
 struct RowKey {
     MDscOwner row;
-    [[nodiscard]] short init(Array *a)
+    [[nodiscard]] Rc init(Array *a)
     {
         ArrayMDscToBase(a);
-        if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(a)) != 1)
+        if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(a)) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
         return RC_OK;
     }
@@ -477,17 +477,17 @@ std::unordered_set<std::string> keys_of(Array *a)
 
 // Runs b into target (rows of the result list's layout). skip_present:
 // found rows already in target are not added again. 1, 5 nothing found, 3.
-[[nodiscard]] short load(FrmObject *list, Array *target, const Built &b, bool skip_present)
+[[nodiscard]] Rc load(FrmObject *list, Array *target, const Built &b, bool skip_present)
 {
     RowKey rk;
-    if (rk.init(target) != 1)
+    if (rk.init(target) != RC_OK)
         return RC_FAILED;
     std::unordered_set<std::string> present;
     if (skip_present)
         present = keys_of(target);
     const int32_t cap = capacity_of(target);
     DynSelect *ds = nullptr;
-    short rc =
+    Rc rc =
         OpenCursor(b.statement, const_cast<SelListEl *>(b.list.data()), b.values, b.classes, 20, OPEN_FLEXIBLE, &ds);
     if (rc != RC_OK)
         return rc;
@@ -509,8 +509,8 @@ std::unordered_set<std::string> keys_of(Array *a)
         }
         const int32_t id = ++list->row_id_counter;
         if (id_index >= 0)
-            MDscSetValueN(rk.row.d, id_index, 0, &id);
-        rc = static_cast<short>(ArrayAddRow(target, rk.row.d, 1));
+            (void)MDscSetValueN(rk.row.d, id_index, 0, &id);
+        rc = ArrayAddRow(target, rk.row.d, 1);
         if (rc != RC_OK)
             break;
     }
@@ -524,7 +524,8 @@ std::unordered_set<std::string> keys_of(Array *a)
 // its first markers hold, and adds the nodes (root left out, pre-order) to
 // target; rows that do not fit stay in the spill file named in the TREES
 // entity of the list's frame. 1, 5 nothing found, 3.
-[[nodiscard]] short load_tree(FrmObject *list, Array *target, const Built &b, const std::string &lnk, const std::string &son)
+[[nodiscard]] Rc load_tree(FrmObject *list, Array *target, const Built &b, const std::string &lnk,
+                           const std::string &son)
 {
     std::vector<short> positions;
     for (short i = 0; b.sel[i].alias[0]; ++i)
@@ -539,7 +540,7 @@ std::unordered_set<std::string> keys_of(Array *a)
     if (spill[0] && DCOM_SaveTreeFileName(spill, list->frame ? list->frame->cld : nullptr, list) != RC_OK)
         return RC_FAILED;
     RowKey rk;
-    if (rk.init(target) != 1)
+    if (rk.init(target) != RC_OK)
         return RC_FAILED;
     short id_index = -1;
     MDscFindValue(rk.row.d, "ZZ_ROW_ID", &id_index);
@@ -552,7 +553,7 @@ std::unordered_set<std::string> keys_of(Array *a)
 }
 
 // Keeps in rows only those whose values occur in found.
-[[nodiscard]] short keep_intersection(Array *rows, Array *found)
+[[nodiscard]] Rc keep_intersection(Array *rows, Array *found)
 {
     const std::unordered_set<std::string> wanted = keys_of(found);
     ArrayMDscToBase(rows);
@@ -567,7 +568,7 @@ std::unordered_set<std::string> keys_of(Array *a)
     return RC_OK;
 }
 
-short exec(MethCtx *ctx, Kind kind)
+Rc exec(MethCtx *ctx, Kind kind)
 {
     TraceScope trace("QUER_ExecQuery");
     display_notification("N-0001-COMM-LOAD", AREA);
@@ -625,14 +626,14 @@ short exec(MethCtx *ctx, Kind kind)
     if (mode == INTERSECT) {
         MDscOwner layout;
         ArrayMDscToBase(rows);
-        if (MDscCreateMDsc(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, ArrayGetMDsc(rows)) != 1 ||
-            ArrayCreateAdv(&found, layout.release(), 1, 1, nullptr, 0, 0) != 1)
+        if (MDscCreateMDsc(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, ArrayGetMDsc(rows)) != RC_OK ||
+            ArrayCreateAdv(&found, layout.release(), 1, 1, nullptr, 0, 0) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
         into = found;
     }
     const int32_t counter = list->row_id_counter;
     bool emptied = false, saved = false;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (short i = 0; i < runs && rc != RC_FAILED; ++i) {
         const short old_position = rows_ctx ? rows_ctx->position : 0;
         if (rows_ctx) {
@@ -648,7 +649,7 @@ short exec(MethCtx *ctx, Kind kind)
         if (rc != RC_OK)
             return rc;
         if (with_conditions && !saved)
-            savedq_save(ctx, kind); // reported there; the query still runs
+            (void)savedq_save(ctx, kind); // reported there; the query still runs
         saved = true;
         if (mode == REPLACE && !emptied)
             while (rows->row_count > 0 && ArrayDeleteN(rows, rows->row_count - 1) == RC_OK) {
@@ -666,7 +667,7 @@ short exec(MethCtx *ctx, Kind kind)
     // window is still open.
     if (list->widget != nullptr && FRM_Tbl_Refresh(list) == RC_OK && rows->row_count > 0 &&
         FRM_Fro_GetFirstSelectedElNum(list) < 0)
-        FRM_Tbl_SelectRow(list, 0, 0); // the first row found is the chosen one
+        (void)FRM_Tbl_SelectRow(list, 0, 0); // the first row found is the chosen one
 
     if (rc == RC_FAILED)
         return RC_FAILED;
@@ -691,29 +692,29 @@ std::string QUER_CountStatement(const char *select_text)
     return "SELECT COUNT(*) FROM (" + text + ") QCNT";
 }
 
-short QUER_QBL_PrepareQuery(MethCtx *ctx, uint16_t)
+Rc QUER_QBL_PrepareQuery(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("QUER_QBL_PrepareQuery");
     return prepare(ctx, QBL);
 }
 
-short QUER_QBD_PrepareQuery(MethCtx *ctx, uint16_t)
+Rc QUER_QBD_PrepareQuery(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("QUER_QBD_PrepareQuery");
     return prepare(ctx, QBD);
 }
 
-short QUER_QBL_ExecQuery(MethCtx *ctx, uint16_t)
+Rc QUER_QBL_ExecQuery(MethCtx *ctx, uint16_t)
 {
     return exec(ctx, QBL);
 }
 
-short QUER_QBD_ExecQuery(MethCtx *ctx, uint16_t)
+Rc QUER_QBD_ExecQuery(MethCtx *ctx, uint16_t)
 {
     return exec(ctx, qtype(ctx));
 }
 
-short QUER_Count_ExecQuery(MethCtx *ctx, uint16_t)
+Rc QUER_Count_ExecQuery(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("QUER_Count_ExecQuery");
     const MDscEl *q = query_dsc(ctx);
@@ -724,7 +725,7 @@ short QUER_Count_ExecQuery(MethCtx *ctx, uint16_t)
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "Methods", 2, "QUER_Count_ExecQuery", "TRG_CL");
     Built b;
     bool with_conditions = false;
-    short rc = build(ctx, kind, q, true, b, &with_conditions);
+    Rc rc = build(ctx, kind, q, true, b, &with_conditions);
     if (rc != RC_OK)
         return rc;
     // The distinct rows the execute methods load: the same select list under
@@ -742,7 +743,7 @@ short QUER_Count_ExecQuery(MethCtx *ctx, uint16_t)
         return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
     }
     long count = 0;
-    while ((rc = ExecFetch(out.d, 0, 1, nullptr, &ds)) == 1)
+    while ((rc = ExecFetch(out.d, 0, 1, nullptr, &ds)) == RC_OK)
         if (out.d[0].value)
             count += unaligned_load<int32_t>(out.d[0].value);
     ExecCloseCursor(&ds);
@@ -754,16 +755,16 @@ short QUER_Count_ExecQuery(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short QUER_SetClass(MethCtx *ctx, uint16_t)
+Rc QUER_SetClass(MethCtx *ctx, uint16_t)
 {
     std::string t;
-    gen::opt(ctx, "QTYPE", t);
+    (void)gen::opt(ctx, "QTYPE", t);
     t = str_uppered(meth_squeeze(t));
     const MethCtx *inv = gen::invoking_ctx(ctx);
     std::string name;
     if (t == "QBL") {
         std::string lnk;
-        if (!inv || gen::opt(inv, "LNK_CL", lnk) != 1 || gen::blank(lnk.c_str()))
+        if (!inv || gen::opt(inv, "LNK_CL", lnk) != RC_OK || gen::blank(lnk.c_str()))
             return RC_NOT_FOUND;
         name = "QBL_" + str_rtrimmed(lnk.c_str());
     } else if (t == "QBD" || t == "QBKW") {
@@ -776,14 +777,14 @@ short QUER_SetClass(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short QUER_StopOperation(MethCtx *, uint16_t)
+Rc QUER_StopOperation(MethCtx *, uint16_t)
 {
     if (dqur_stop_panel.set_stop)
         dqur_stop_panel.set_stop(1);
     return RC_OK;
 }
 
-short QUER_GetPrntSonAliases(MethCtx *ctx, char *parent_cls, char *son_cls)
+Rc QUER_GetPrntSonAliases(MethCtx *ctx, char *parent_cls, char *son_cls)
 {
     const MDscEl *q = query_dsc(ctx);
     if (!q)
@@ -805,7 +806,7 @@ short QUER_GetPrntSonAliases(MethCtx *ctx, char *parent_cls, char *son_cls)
     return RC_OK;
 }
 
-short QUER_GetAdditionalCond(MethCtx *ctx, const char **add_from, const char **add_cond)
+Rc QUER_GetAdditionalCond(MethCtx *ctx, const char **add_from, const char **add_cond)
 {
     *add_from = *add_cond = nullptr;
     const MDscEl *q = query_dsc(ctx);
@@ -818,7 +819,7 @@ short QUER_GetAdditionalCond(MethCtx *ctx, const char **add_from, const char **a
     return RC_OK;
 }
 
-short QUER_SetAdditionalCond(MethCtx *ctx, const char *from_text, const char *cond_text)
+Rc QUER_SetAdditionalCond(MethCtx *ctx, const char *from_text, const char *cond_text)
 {
     if (!from_text && !cond_text)
         return RC_OK;
@@ -843,7 +844,7 @@ short QUER_SetAdditionalCond(MethCtx *ctx, const char *from_text, const char *co
     return ECOM_AddEntToClientData(cld_of(ctx), copy.release(), "QUERY");
 }
 
-short QUER_SetSpecialCond(MethCtx *ctx, const char *cond_text)
+Rc QUER_SetSpecialCond(MethCtx *ctx, const char *cond_text)
 {
     const MDscEl *q = query_dsc(ctx);
     if (!q)
@@ -888,10 +889,10 @@ const MethTable query_method_table[] = {
 
 } // namespace
 
-short QUER_RegisterMethods()
+Rc QUER_RegisterMethods()
 {
-    const short rc = METH_RegisterTable(
+    const Rc rc = METH_RegisterTable(
         query_method_table, static_cast<short>(sizeof query_method_table / sizeof query_method_table[0]), METH_TABLE_A);
-    const short prep_rc = SEL_RegisterPrepFunctions();
+    const Rc prep_rc = SEL_RegisterPrepFunctions();
     return rc == RC_OK ? prep_rc : rc;
 }

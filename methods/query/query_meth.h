@@ -30,29 +30,30 @@
 #include <cstdint>
 #include <string>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short QUER_QBL_PrepareQuery(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short QUER_QBD_PrepareQuery(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short QUER_QBL_ExecQuery(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short QUER_QBD_ExecQuery(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short QUER_Count_ExecQuery(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short QUER_SetClass(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short QUER_StopOperation(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc QUER_QBL_PrepareQuery(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc QUER_QBD_PrepareQuery(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc QUER_QBL_ExecQuery(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc QUER_QBD_ExecQuery(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc QUER_Count_ExecQuery(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc QUER_SetClass(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc QUER_StopOperation(MethCtx *ctx, uint16_t group);
 
 // The query tool's operations.
-[[nodiscard]] short QUER_GetPrntSonAliases(MethCtx *ctx, char *parent_cls, char *son_cls);
+[[nodiscard]] Rc QUER_GetPrntSonAliases(MethCtx *ctx, char *parent_cls, char *son_cls);
 // *add_from, *add_cond: texts owned by the QUERY entity (null when absent).
-[[nodiscard]] short QUER_GetAdditionalCond(MethCtx *ctx, const char **add_from, const char **add_cond);
+[[nodiscard]] Rc QUER_GetAdditionalCond(MethCtx *ctx, const char **add_from, const char **add_cond);
 // Appends each given text to QUERY's ADD_FROM / ADD_COND (internal builders only).
-[[nodiscard]] short QUER_SetAdditionalCond(MethCtx *ctx, const char *from_text, const char *cond_text);
+[[nodiscard]] Rc QUER_SetAdditionalCond(MethCtx *ctx, const char *from_text, const char *cond_text);
 
 // Sets QUERY's SPEC_COND (a condition built from the class metadata).
-[[nodiscard]] short QUER_SetSpecialCond(MethCtx *ctx, const char *cond_text);
+[[nodiscard]] Rc QUER_SetSpecialCond(MethCtx *ctx, const char *cond_text);
 
 // The count statement of a built select: the distinct rows it loads.
 // "SELECT COUNT(*) FROM (SELECT DISTINCT ... ) QCNT", ORDER BY left out.
 std::string QUER_CountStatement(const char *select_text);
 
 // Registers the script names of the query methods and the saved queries.
-[[nodiscard]] short QUER_RegisterMethods();
+[[nodiscard]] Rc QUER_RegisterMethods();

@@ -30,7 +30,7 @@ namespace {
 constexpr const char *AREA = "Methods";
 constexpr short MASK_ANY = 255, MASK_RELEASED = 1, MASK_UNDEFINED = 2, MASK_UNDER_CHANGE = 8;
 
-[[nodiscard]] short not_on_array(const char *what)
+[[nodiscard]] Rc not_on_array(const char *what)
 {
     return mess_report("E-0113-COMM-NOTIMPLEM-ONARRAY", AREA, 1, what);
 }
@@ -38,10 +38,10 @@ constexpr short MASK_ANY = 255, MASK_RELEASED = 1, MASK_UNDEFINED = 2, MASK_UNDE
 // An option of this method, else of the method that opened the frame.
 bool opt_here_or_opener(const MethCtx *ctx, const char *name, std::string &value)
 {
-    if (gen::opt(ctx, name, value) == 1)
+    if (gen::opt(ctx, name, value) == RC_OK)
         return true;
     const MethCtx *inv = gen::invoking_ctx(ctx);
-    return inv && gen::opt(inv, name, value) == 1;
+    return inv && gen::opt(inv, name, value) == RC_OK;
 }
 
 FrmObject *object_in(FrmFrame *frame, const std::string &id)
@@ -74,7 +74,7 @@ bool field_is_1(FrmObject *panel, const char *field)
 
 // The status panel named by STS_OBJ: 1 found (*in_calling tells where), 5 no
 // option, 3 not found or not one record (reported).
-[[nodiscard]] short status_panel(const MethCtx *ctx, FrmObject **panel, bool *in_calling)
+[[nodiscard]] Rc status_panel(const MethCtx *ctx, FrmObject **panel, bool *in_calling)
 {
     std::string id;
     if (!opt_here_or_opener(ctx, "STS_OBJ", id))
@@ -93,32 +93,32 @@ bool field_is_1(FrmObject *panel, const char *field)
     return RC_OK;
 }
 
-[[nodiscard]] short prune(FrmObject *list, const std::string &cls, short mask)
+[[nodiscard]] Rc prune(FrmObject *list, const std::string &cls, short mask)
 {
     Array *rows = gen::is_list(list) ? frm_array_of(list) : nullptr;
     if (!rows)
         return not_on_array(list ? list->id : "");
-    const short rc = DCOM_PruneRev(cls.c_str(), rows, DATE_Current(), mask, 0, nullptr, nullptr);
+    const Rc rc = DCOM_PruneRev(cls.c_str(), rows, DATE_Current(), mask, 0, nullptr, nullptr);
     list->pending = 1;
     if (rc == RC_OK && list->widget)
-        FRM_Fro_Refresh(list);
+        (void)FRM_Fro_Refresh(list);
     return rc;
 }
 
 } // namespace
 
-short REV_RevPrune(MethCtx *ctx, uint16_t)
+Rc REV_RevPrune(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("RevPrune");
     std::string up, cls;
     FrmObject *list = ctx->target;
-    if (gen::opt(ctx, "UP", up) == 1) {
+    if (gen::opt(ctx, "UP", up) == RC_OK) {
         const MethCtx *inv = gen::invoking_ctx(ctx);
         list = inv ? inv->target : nullptr;
     }
     if (!gen::is_list(list) || !frm_array_of(list))
         return not_on_array(list ? list->id : "");
-    if (gen::opt(ctx, "CLASS", cls) != 1 || gen::blank(cls.c_str()))
+    if (gen::opt(ctx, "CLASS", cls) != RC_OK || gen::blank(cls.c_str()))
         cls = ctx->class_name ? ctx->class_name : "";
     cls = str_uppered(str_rtrimmed(cls.c_str()));
     if (cls.empty())
@@ -126,7 +126,7 @@ short REV_RevPrune(MethCtx *ctx, uint16_t)
     return prune(list, cls, MASK_ANY);
 }
 
-short REV_MaintPrune(MethCtx *ctx, uint16_t)
+Rc REV_MaintPrune(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("MaintPrune");
     FrmObject *here = gen::is_list(ctx->target) && frm_array_of(ctx->target) ? ctx->target : nullptr;
@@ -134,7 +134,7 @@ short REV_MaintPrune(MethCtx *ctx, uint16_t)
     FrmObject *panel = nullptr;
     bool in_calling = true;
     short mask = MASK_ANY;
-    const short found = status_panel(ctx, &panel, &in_calling);
+    const Rc found = status_panel(ctx, &panel, &in_calling);
     if (found == RC_FAILED)
         return RC_FAILED;
     if (found == RC_OK) {
@@ -170,11 +170,11 @@ short REV_MaintPrune(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short REV_ActRevCond(MethCtx *ctx, uint16_t)
+Rc REV_ActRevCond(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("ActRevCond");
     std::string flag, cls;
-    if (gen::opt(ctx, "CURR_METH_CLASS", flag) == 1) {
+    if (gen::opt(ctx, "CURR_METH_CLASS", flag) == RC_OK) {
         cls = ctx->class_name ? ctx->class_name : "";
     } else {
         const MethCtx *inv = gen::invoking_ctx(ctx);
@@ -203,7 +203,7 @@ short REV_ActRevCond(MethCtx *ctx, uint16_t)
     if (idx >= 0) {
         FrmObject *panel = nullptr;
         bool in_calling = true;
-        const short found = status_panel(ctx, &panel, &in_calling);
+        const Rc found = status_panel(ctx, &panel, &in_calling);
         if (found == RC_FAILED)
             return RC_FAILED;
         if (found == RC_NOT_FOUND || !field_is_1(panel, "MITEM_ACTV"))

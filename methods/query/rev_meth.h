@@ -11,8 +11,9 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short REV_RevPrune(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short REV_MaintPrune(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short REV_ActRevCond(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc REV_RevPrune(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc REV_MaintPrune(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc REV_ActRevCond(MethCtx *ctx, uint16_t group);

@@ -56,7 +56,7 @@ int32_t source_row(const MethCtx *inv, FrmObject *list)
 
 // The object's main identifier (without REVISION when without_rev and the
 // identifier has it) with the values of the row. 1, 3.
-[[nodiscard]] short identifier_of(const std::string &cls, FrmObject *list, int32_t row, bool without_rev, MDscOwner &key)
+[[nodiscard]] Rc identifier_of(const std::string &cls, FrmObject *list, int32_t row, bool without_rev, MDscOwner &key)
 {
     MDscOwner ident;
     if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != RC_OK || !ident.d)
@@ -87,7 +87,7 @@ std::string class_of(const MethCtx *ctx, const FrmObject *list)
 }
 
 // The rows of cls matching key, laid out as the list's class columns.
-short select_rows(const std::string &cls, FrmObject *list, MDscEl *key, ArrayOwner &found)
+Rc select_rows(const std::string &cls, FrmObject *list, MDscEl *key, ArrayOwner &found)
 {
     MDscEl *row = nullptr, *part = nullptr;
     if (DCOM_Quer_GetBaseMDsc(list, cls.c_str(), &row, &part) != RC_OK) {
@@ -95,8 +95,8 @@ short select_rows(const std::string &cls, FrmObject *list, MDscEl *key, ArrayOwn
         MDscFree(row, 1);
         return RC_FAILED;
     }
-    const short rc = ETRN_SelectFromClass(cls.c_str(), key, part, OPEN_FLEXIBLE, &found.a, nullptr, 0, 10, 1, nullptr,
-                                          10, nullptr, TRANS_END_NO_ROLLBACK);
+    const Rc rc = ETRN_SelectFromClass(cls.c_str(), key, part, OPEN_FLEXIBLE, &found.a, nullptr, 0, 10, 1, nullptr, 10,
+                                       nullptr, TRANS_END_NO_ROLLBACK);
     MDscFree(part, 1);
     MDscFree(row, 1);
     return rc;
@@ -105,17 +105,17 @@ short select_rows(const std::string &cls, FrmObject *list, MDscEl *key, ArrayOwn
 std::string option_here_or_up(const MethCtx *ctx, const MethCtx *inv, const char *name, std::size_t max)
 {
     std::string v;
-    if (gen::opt(ctx, name, v) != 1 || gen::blank(v.c_str())) {
+    if (gen::opt(ctx, name, v) != RC_OK || gen::blank(v.c_str())) {
         v.clear();
         if (inv)
-            gen::opt(inv, name, v);
+            (void)gen::opt(inv, name, v);
     }
     return str_rtrimmed(v.c_str()).substr(0, max);
 }
 
 } // namespace
 
-short REV_SlctRevInitFrm(MethCtx *ctx, uint16_t)
+Rc REV_SlctRevInitFrm(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("REV_SlctRevInitFrm");
     const MethCtx *inv = gen::invoking_ctx(ctx);
@@ -130,21 +130,21 @@ short REV_SlctRevInitFrm(MethCtx *ctx, uint16_t)
     if (cls.empty() || identifier_of(cls, list, row, true, key) != RC_OK)
         return RC_FAILED;
     ArrayOwner found;
-    const short rc = select_rows(cls, ctx->target, key.d, found);
+    const Rc rc = select_rows(cls, ctx->target, key.d, found);
     if (rc != RC_OK || !found.a || found.a->row_count == 0)
         return RC_FAILED;
     FrmObject *target = ctx->target;
     if (FRM_Tbl_DeleteAll(target, 0) != RC_OK || FRM_Tbl_AddArray(target, found.a, 0) != RC_OK)
         return RC_FAILED;
     Array *rows = frm_array_of(target);
-    FRM_SetRowIDsForArray(target, 0, rows->row_count - 1);
+    (void)FRM_SetRowIDsForArray(target, 0, rows->row_count - 1);
     FRM_Tbl_UnSelectAll(target, 1);
-    FRM_SetRowMark(target, 0, 1, 1);
-    FRM_Tbl_Refresh(target);
+    (void)FRM_SetRowMark(target, 0, 1, 1);
+    (void)FRM_Tbl_Refresh(target);
     return RC_OK;
 }
 
-short REV_SlctRevOkBut(MethCtx *ctx, uint16_t)
+Rc REV_SlctRevOkBut(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("REV_SlctRevOkBut");
     const MethCtx *inv = gen::invoking_ctx(ctx);
@@ -158,28 +158,28 @@ short REV_SlctRevOkBut(MethCtx *ctx, uint16_t)
         source = source_row(inv, list);
     const int32_t chosen = FRM_Fro_GetFirstSelectedElNum(revs);
     if (source < 0 || chosen < 0)
-        return chosen < 0 && source >= 0 ? mess_report("E-0248-COMM-NO_SELECTED_ROWS", AREA) : 3;
+        return chosen < 0 && source >= 0 ? mess_report("E-0248-COMM-NO_SELECTED_ROWS", AREA) : RC_FAILED;
     const std::string cls = class_of(ctx, revs);
     MDscOwner key;
     if (cls.empty() || identifier_of(cls, revs, chosen, false, key) != RC_OK)
         return RC_FAILED;
     // The whole stored object, as the opening list lays it out.
     ArrayOwner found;
-    const short rc = select_rows(cls, list, key.d, found);
+    const Rc rc = select_rows(cls, list, key.d, found);
     if (rc == RC_NOT_FOUND || (rc == RC_OK && (!found.a || found.a->row_count == 0)))
         return mess_report("E-0314-DESC-FLD", AREA, 1, cls.c_str());
-    if (rc != RC_OK || ArrayMDscToRow(found.a, 0) != 1)
+    if (rc != RC_OK || ArrayMDscToRow(found.a, 0) != RC_OK)
         return RC_FAILED;
-    const short upd = FRM_MDscCopyClToRow(found.a->descr, list, cls.c_str(), 0, source);
+    const Rc upd = FRM_MDscCopyClToRow(found.a->descr, list, cls.c_str(), 0, source);
     ArrayMDscToBase(found.a);
     if (upd != RC_OK)
         return RC_FAILED;
     list->pending = 1;
-    FRM_Fro_Refresh(list);
+    (void)FRM_Fro_Refresh(list);
     return RC_OK;
 }
 
-short REV_InitTitle(MethCtx *ctx, uint16_t)
+Rc REV_InitTitle(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("REV_InitTitle");
     MethCtx *inv = gen::invoking_ctx(ctx);
@@ -241,7 +241,7 @@ short REV_InitTitle(MethCtx *ctx, uint16_t)
     if (gen::opt_text(ctx, "TTL_FLD_NM", title_field) != RC_OK)
         return RC_OK;
     char *key = nullptr, *field = nullptr, *icon = nullptr;
-    short rc = DCOM_Gen_FindTitlePars(ctx, &key, &field, &icon);
+    Rc rc = DCOM_Gen_FindTitlePars(ctx, &key, &field, &icon);
     if (rc == RC_OK)
         rc = DCOM_Gen_TitleInit(inv ? inv : ctx, cls.c_str(), key, field, icon, target);
     std::free(key);
@@ -260,7 +260,7 @@ const MethTable rev_pick_table[] = {
 
 } // namespace
 
-short RPCK_RegisterMethods()
+Rc RPCK_RegisterMethods()
 {
     return METH_RegisterTable(rev_pick_table, static_cast<short>(sizeof rev_pick_table / sizeof rev_pick_table[0]),
                               METH_TABLE_A);

@@ -11,19 +11,20 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // SlctRevInitFrm: the target list gets every revision of the source row's
 // object (the method's class), numbered, the first one marked.
-[[nodiscard]] short REV_SlctRevInitFrm(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc REV_SlctRevInitFrm(MethCtx *ctx, uint16_t group);
 // SlctRevOkBut: the source row of the opening list is replaced by the whole
 // object of the revision chosen (first selected) in the target list.
-[[nodiscard]] short REV_SlctRevOkBut(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc REV_SlctRevOkBut(MethCtx *ctx, uint16_t group);
 // REVInitTit: the designation field (DSGN_FLD, default "DSGN_FLD") of the
 // target shows the source row's object, OBJ_DSGN goes into PARAM as
 // "For <class title>: <designation>", and the frame's title is set from the
 // title options. Options TMPL (dictionary key of a name pattern), DESCR_NAME.
-[[nodiscard]] short REV_InitTitle(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc REV_InitTitle(MethCtx *ctx, uint16_t group);
 
 // Registers SlctRevInitFrm, SlctRevOkBut and REVInitTit.
-[[nodiscard]] short RPCK_RegisterMethods();
+[[nodiscard]] Rc RPCK_RegisterMethods();

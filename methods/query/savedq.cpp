@@ -61,7 +61,7 @@ std::string text_of(const MDscEl *d, const char *name)
 }
 
 // TITLE and the class of the kind (the link class or the target class).
-[[nodiscard]] short title_and_class(const MethCtx *ctx, int kind, std::string &title, std::string &cls)
+[[nodiscard]] Rc title_and_class(const MethCtx *ctx, int kind, std::string &title, std::string &cls)
 {
     const MDscEl *q = query_of(ctx);
     if (!q)
@@ -74,7 +74,7 @@ std::string text_of(const MDscEl *d, const char *name)
 }
 
 // The values of a row descriptor from position first on, as a new descriptor.
-[[nodiscard]] short values_from(const MDscEl *row, short first, MDscEl **out)
+[[nodiscard]] Rc values_from(const MDscEl *row, short first, MDscEl **out)
 {
     for (short i = first; row[i].name; ++i)
         if (MDscAddEl(out, 1, row[i].name, row[i].type, row[i].length, 0, row[i].value) != RC_OK)
@@ -83,7 +83,7 @@ std::string text_of(const MDscEl *d, const char *name)
 }
 
 // A panel of the query frame as a record keyed by OBJECT_NAME.
-[[nodiscard]] short put_panel(const std::string &path, FrmFrame *frame, const char *panel, const std::string &key)
+[[nodiscard]] Rc put_panel(const std::string &path, FrmFrame *frame, const char *panel, const std::string &key)
 {
     FrmObject *o = frame_obj(frame, panel);
     Entity *e = o ? frm_entity_of(o) : nullptr;
@@ -92,21 +92,21 @@ std::string text_of(const MDscEl *d, const char *name)
     MDscOwner values;
     if (values_from(e->descr, 1, &values.d) != RC_OK)
         return RC_FAILED;
-    return FLST_PutRecord(path.c_str(), values.d, "OBJECT_NAME", key.c_str()) == 1 ? RC_OK : RC_FAILED;
+    return FLST_PutRecord(path.c_str(), values.d, "OBJECT_NAME", key.c_str()) == RC_OK ? RC_OK : RC_FAILED;
 }
 
 // Empties a panel of the query frame and fills it from the record key.
 // 5 when the file has no such record.
-[[nodiscard]] short restore_panel(const std::string &path, FrmFrame *frame, const char *panel, const std::string &key)
+[[nodiscard]] Rc restore_panel(const std::string &path, FrmFrame *frame, const char *panel, const std::string &key)
 {
     FrmObject *o = frame_obj(frame, panel);
     if (!o)
         return RC_OK;
-    FRM_Pnl_ClearAll(o, o->widget != nullptr);
+    (void)FRM_Pnl_ClearAll(o, o->widget != nullptr);
     MDscOwner rec;
-    const int rc = FLST_FindRecord(path.c_str(), &rec.d, "OBJECT_NAME", key.c_str(), nullptr);
-    if (rc != 1)
-        return static_cast<short>(rc);
+    const Rc rc = FLST_FindRecord(path.c_str(), &rec.d, "OBJECT_NAME", key.c_str(), nullptr);
+    if (rc != RC_OK)
+        return rc;
     MDscOwner known;
     for (short i = 0; rec.d[i].name; ++i)
         if (FRM_GetFldByID(rec.d[i].name, o) &&
@@ -119,35 +119,36 @@ std::string text_of(const MDscEl *d, const char *name)
 
 // Every row of the condition list without its service fields, keyed by
 // key_name = key; with_title adds TITLE = key at the end (the last query).
-[[nodiscard]] short put_rows(const std::string &path, Array *rows, const char *key_name, const std::string &key, bool with_title)
+[[nodiscard]] Rc put_rows(const std::string &path, Array *rows, const char *key_name, const std::string &key,
+                          bool with_title)
 {
     for (int32_t r = 0; r < rows->row_count; ++r) {
-        if (ArrayMDscToRow(rows, r) != 1)
+        if (ArrayMDscToRow(rows, r) != RC_OK)
             return RC_FAILED;
         MDscOwner values;
-        short rc = values_from(ArrayGetMDsc(rows), 3, &values.d);
+        Rc rc = values_from(ArrayGetMDsc(rows), 3, &values.d);
         ArrayMDscToBase(rows);
         if (rc != RC_OK)
             return RC_FAILED;
         if (with_title &&
             MDscAddEl(&values.d, 1, "TITLE", KDT_STR_TYPE, static_cast<short>(key.size() + 1), 0, key.c_str()) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
-        if (FLST_PutRecord(path.c_str(), values.d, key_name, key.c_str()) != 1)
+        if (FLST_PutRecord(path.c_str(), values.d, key_name, key.c_str()) != RC_OK)
             return RC_FAILED;
     }
     return RC_OK;
 }
 
 // Replaces the list's rows by the records key_name = key, numbered anew.
-[[nodiscard]] short load_rows(const std::string &path, FrmObject *list, const char *key_name, const std::string &key)
+[[nodiscard]] Rc load_rows(const std::string &path, FrmObject *list, const char *key_name, const std::string &key)
 {
     Array *rows = frm_array_of(list);
-    const int rc = FLST_SelectArray(path.c_str(), rows, key_name, key.c_str(), nullptr);
-    if (rc == 3)
+    const Rc rc = FLST_SelectArray(path.c_str(), rows, key_name, key.c_str(), nullptr);
+    if (rc == RC_FAILED)
         return RC_FAILED;
     for (int32_t r = 0; r < rows->row_count; ++r) {
         const int32_t id = ++list->row_id_counter;
-        ArraySetValue(rows, r, "ZZ_ROW_ID", &id);
+        (void)ArraySetValue(rows, r, "ZZ_ROW_ID", &id);
     }
     list->pending = 1;
     return RC_OK;
@@ -173,7 +174,7 @@ std::string savedq_path(int kind)
     return std::string(dir) + kFiles[kind];
 }
 
-short savedq_save(MethCtx *ctx, int kind)
+Rc savedq_save(MethCtx *ctx, int kind)
 {
     TraceScope trace("S_QUER_SaveInFile");
     std::string title, cls;
@@ -191,11 +192,11 @@ short savedq_save(MethCtx *ctx, int kind)
     return put_rows(path, rows, "TITLE", title, true);
 }
 
-short QUER_MainLboxInit(MethCtx *ctx, uint16_t)
+Rc QUER_MainLboxInit(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("QUER_MainLboxInit");
     std::string qtype;
-    gen::opt(ctx, "QTYPE", qtype);
+    (void)gen::opt(ctx, "QTYPE", qtype);
     const int kind = kind_of(str_uppered(meth_squeeze(qtype)));
     if (kind < 0)
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "Methods", 2, "QUER_MainLboxInit", "QTYPE");
@@ -207,7 +208,7 @@ short QUER_MainLboxInit(MethCtx *ctx, uint16_t)
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, ctx->target ? ctx->target->id : "");
     const std::string path = savedq_path(kind);
     if (kind != 2) {
-        short rc = restore_panel(path, ctx->frame, "QUERY_CASE", "QUERY_CASE-" + cls);
+        Rc rc = restore_panel(path, ctx->frame, "QUERY_CASE", "QUERY_CASE-" + cls);
         if (rc == RC_NOT_FOUND)
             return RC_OK;
         if (rc != RC_OK)
@@ -223,7 +224,7 @@ short QUER_MainLboxInit(MethCtx *ctx, uint16_t)
     return load_rows(path, ctx->target, "TITLE", title);
 }
 
-short METH_InsertToFile(MethCtx *ctx, uint16_t)
+Rc METH_InsertToFile(MethCtx *ctx, uint16_t)
 {
     return savedq_save(ctx, 0);
 }
@@ -232,7 +233,7 @@ namespace {
 
 // The FILE entity of the client data: 1 found (*file its descriptor), 5
 // absent, 3 another kind (reported).
-[[nodiscard]] short file_entity(const MethCtx *ctx, const MDscEl **file)
+[[nodiscard]] Rc file_entity(const MethCtx *ctx, const MDscEl **file)
 {
     *file = nullptr;
     Set *cld = ctx->cld ? ctx->cld : (ctx->frame ? ctx->frame->cld : nullptr);
@@ -253,7 +254,7 @@ struct FileEntityDrop {
     {
         Set *cld = ctx->cld ? ctx->cld : (ctx->frame ? ctx->frame->cld : nullptr);
         if (active && cld)
-            DCOM_GEN_DeleteParam("", cld, "FILE");
+            (void)DCOM_GEN_DeleteParam("", cld, "FILE");
     }
 };
 
@@ -273,17 +274,17 @@ std::string query_class(const MethCtx *ctx)
 
 } // namespace
 
-short QUER_SaveQuery(MethCtx *ctx, uint16_t)
+Rc QUER_SaveQuery(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("QUER_SaveQuery");
     const MDscEl *file = nullptr;
-    short rc = file_entity(ctx, &file);
+    Rc rc = file_entity(ctx, &file);
     if (rc == RC_FAILED)
         return RC_FAILED;
     FileEntityDrop drop{ctx, rc == RC_OK};
     MDscOwner chosen;
     if (rc == RC_NOT_FOUND) {
-        if (DFLT_MDscFileCreate(&chosen.d) != 1)
+        if (DFLT_MDscFileCreate(&chosen.d) != RC_OK)
             return RC_FAILED;
         if (!ctx->target || FRM_MDscCopySelectedRow(chosen.d, ctx->target, 0) != RC_OK)
             return mess_report("S-0247-COMM-NO_SELECTED", "Frames Control");
@@ -297,7 +298,7 @@ short QUER_SaveQuery(MethCtx *ctx, uint16_t)
     if (!rows)
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, ctx->target ? ctx->target->id : "");
     std::string qtype;
-    gen::opt(ctx, "QTYPE", qtype);
+    (void)gen::opt(ctx, "QTYPE", qtype);
     const int kind = kind_of(str_uppered(meth_squeeze(qtype)));
     if (kind < 0)
         return RC_NOT_FOUND;
@@ -314,11 +315,11 @@ short QUER_SaveQuery(MethCtx *ctx, uint16_t)
     return put_rows(path, rows, "OBJECT_NAME", str_rtrimmed(ctx->target->id) + "-" + cls, false);
 }
 
-short QUER_GetQuery(MethCtx *ctx, uint16_t)
+Rc QUER_GetQuery(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("QUER_GetQuery");
     const MDscEl *file = nullptr;
-    short rc = file_entity(ctx, &file);
+    Rc rc = file_entity(ctx, &file);
     if (rc == RC_FAILED)
         return RC_FAILED;
     if (rc == RC_NOT_FOUND)
@@ -331,7 +332,7 @@ short QUER_GetQuery(MethCtx *ctx, uint16_t)
     if (!gen::is_list(ctx->target) || !frm_array_of(ctx->target))
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, ctx->target ? ctx->target->id : "");
     std::string qtype;
-    gen::opt(ctx, "QTYPE", qtype);
+    (void)gen::opt(ctx, "QTYPE", qtype);
     const int kind = kind_of(str_uppered(meth_squeeze(qtype)));
     const std::string path = chosen_path(directory, name);
     const std::string cls = query_class(ctx);
@@ -350,6 +351,6 @@ short QUER_GetQuery(MethCtx *ctx, uint16_t)
     }
     ctx->target->pending = 1;
     if (ctx->target->widget)
-        FRM_Fro_Refresh(ctx->target);
+        (void)FRM_Fro_Refresh(ctx->target);
     return RC_OK;
 }

@@ -114,7 +114,7 @@ const FldRule *dependent_rule(const std::vector<FldRule> &rules, const FldRule &
 
 } // namespace
 
-short METH_FillDependCBox(MethCtx *ctx, uint16_t)
+Rc METH_FillDependCBox(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_FillDependCBox");
     bool initial = false, refresh = false;
@@ -123,38 +123,38 @@ short METH_FillDependCBox(MethCtx *ctx, uint16_t)
     opt_text(ctx, "INITIAL", &initial);
     opt_text(ctx, "REFRESH", &refresh);
     if (source_attr.empty() || target_attr.empty() || table.empty())
-        return static_cast<short>(mess_report("E-0129-COMM-WRONG_METH_OPTION", "METH_FillDependCBox", 2,
-                                              "FillDependCBox", "SOURCE_ATTR TARGET_ATTR TABLE_COMB"));
+        return mess_report("E-0129-COMM-WRONG_METH_OPTION", "METH_FillDependCBox", 2, "FillDependCBox",
+                           "SOURCE_ATTR TARGET_ATTR TABLE_COMB");
     std::string source_col = opt_text(ctx, "UDTP_SOURCE"), target_col = opt_text(ctx, "UDTP_TARGET");
     if (source_col.empty())
         source_col = source_attr;
     if (target_col.empty())
         target_col = target_attr;
-    const short done = initial ? 1 : 0; // in initial mode the opening never fails
+    const bool done = initial; // in initial mode the opening never fails
     const std::string cls = fldo::class_of(ctx);
     FrmObject *panel = ctx->target;
     FrmField *source = fldo::field(panel, source_attr);
     const std::string source_type = fldo::type_of(source, cls);
     if (source_type.empty()) {
         mess_report("S-0331-GUI-CBOX-WRONG_CLASS", "");
-        return done ? done : 3;
+        return done ? RC_OK : RC_FAILED;
     }
     MDscOwner row;
     if (!fldo::row(panel, row))
-        return done ? done : 3;
+        return done ? RC_OK : RC_FAILED;
     std::string source_code;
     if (!fldo::code_of(source_type, gen::text_value(row.d, source->id), source_code)) {
         if (!initial) {
             mess_report("E-1-VESK_ZUV", "", 1, source->id);
             fldo::show_field(panel, source);
         }
-        return done ? done : 5;
+        return done ? RC_OK : RC_NOT_FOUND;
     }
     FrmField *target = fldo::field(panel, target_attr);
     const std::string target_type = fldo::type_of(target, cls);
     if (target_type.empty()) {
         mess_report("S-0331-GUI-CBOX-WRONG_CLASS", "");
-        return done ? done : 3;
+        return done ? RC_OK : RC_FAILED;
     }
     const std::vector<std::string> allowed = allowed_codes(table, source_col, source_code, target_col);
     if (initial) {
@@ -163,7 +163,7 @@ short METH_FillDependCBox(MethCtx *ctx, uint16_t)
         if (!allowed.empty() && std::find(allowed.begin(), allowed.end(), current) == allowed.end()) {
             const short id = fldo::id_of_code(target_type, allowed[0]);
             if (id != KDT_EMPTY_SHORT)
-                fldo::set_text(panel, target, std::to_string(id), refresh);
+                (void)fldo::set_text(panel, target, std::to_string(id), refresh);
         }
         return RC_OK;
     }
@@ -171,7 +171,7 @@ short METH_FillDependCBox(MethCtx *ctx, uint16_t)
         drop_lists(target);
         mess_report("E-2-VESK_ZUV", "", 2, target->id, source->id);
         if (FRM_GetMode(ctx->cld) == kMassUpdate)
-            fldo::set_text(panel, source, "", true);
+            (void)fldo::set_text(panel, source, "", true);
         else
             fldo::show_field(panel, source);
         return RC_FAILED;
@@ -196,8 +196,8 @@ short METH_FillDependCBox(MethCtx *ctx, uint16_t)
         MDscAddEl(&text_layout.d, 1, "STRING", KDT_STR_TYPE, kTextLength, 0, nullptr) != RC_OK)
         return RC_FAILED;
     ArrayOwner ids, texts;
-    if (ArrayCreateAdv(&ids.a, value_layout.d, 0, 1, nullptr, 16, 0) != 1 ||
-        ArrayCreateAdv(&texts.a, text_layout.d, 0, 1, nullptr, 16, 0) != 1)
+    if (ArrayCreateAdv(&ids.a, value_layout.d, 0, 1, nullptr, 16, 0) != RC_OK ||
+        ArrayCreateAdv(&texts.a, text_layout.d, 0, 1, nullptr, 16, 0) != RC_OK)
         return RC_FAILED;
     for (const TypeValue &v : values) {
         MDscOwner one_id, one_text;
@@ -211,17 +211,17 @@ short METH_FillDependCBox(MethCtx *ctx, uint16_t)
     target->values2 = texts.a;
     ids.a = texts.a = nullptr;
     if (values.empty())
-        fldo::set_text(panel, target, "", true);
-    return target->data_widget != nullptr ? FRM_Fld_CBoxLoad(target) : 1;
+        (void)fldo::set_text(panel, target, "", true);
+    return target->data_widget != nullptr ? FRM_Fld_CBoxLoad(target) : RC_OK;
 }
 
-short METH_IfCBoxEmpty(MethCtx *ctx, uint16_t)
+Rc METH_IfCBoxEmpty(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_IfCBoxEmpty");
     return ctx->field != nullptr && ctx->field->values2 == nullptr ? RC_OK : RC_FAILED;
 }
 
-short METH_SetZeroCBoxStr(MethCtx *ctx, uint16_t)
+Rc METH_SetZeroCBoxStr(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SetZeroCBoxStr");
     const std::string cls = fldo::class_of(ctx);
@@ -242,7 +242,7 @@ short METH_SetZeroCBoxStr(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_FillObj(MethCtx *ctx, uint16_t)
+Rc METH_FillObj(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_FillObj");
     FrmObject *panel = ctx->target;
@@ -273,7 +273,7 @@ short METH_FillObj(MethCtx *ctx, uint16_t)
     MDscOwner object;
     if (MDscCreateDBObj(&object.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != RC_OK)
         return RC_FAILED;
-    const short rc = db_retrieve(cls.c_str(), 0, key.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    const Rc rc = db_retrieve(cls.c_str(), 0, key.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc == RC_NOT_FOUND) {
         mess_report("E-3-VESK_ZUV", "", 1, names.c_str());
         return RC_NOT_FOUND;
@@ -307,15 +307,15 @@ short METH_FillObj(MethCtx *ctx, uint16_t)
             FRM_Pnl_SetValueByMDsc(panel, one.d, 1, nullptr, 0) != RC_OK)
             return RC_FAILED;
     }
-    return panel->widget != nullptr ? FRM_Pnl_Update(panel) : 1;
+    return panel->widget != nullptr ? FRM_Pnl_Update(panel) : RC_OK;
 }
 
-short METH_FillPrntByChild(MethCtx *ctx, uint16_t group)
+Rc METH_FillPrntByChild(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_FillPrntByChild");
     FrmObject *child = ctx->target;
     FrmObject *parent = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
-    short rc = RC_FAILED;
+    Rc rc = RC_FAILED;
     MDscOwner values;
     if (child != nullptr && parent != nullptr && fldo::row(child, values)) {
         const std::string child_cls = str_rtrimmed(child->base_class), parent_cls = str_rtrimmed(parent->base_class);
@@ -338,15 +338,15 @@ short METH_FillPrntByChild(MethCtx *ctx, uint16_t group)
         if (rc == RC_OK) {
             parent->pending = 1;
             if (parent->widget != nullptr)
-                FRM_Pnl_Update(parent);
+                (void)FRM_Pnl_Update(parent);
             if (MethCtx *inv = gen::invoking_ctx(ctx))
-                METH_FillDependCBox(inv, 0);
+                (void)METH_FillDependCBox(inv, 0);
         }
     }
     return METH_Frm_Close(ctx, group);
 }
 
-short METH_DeletedValue(MethCtx *ctx, uint16_t)
+Rc METH_DeletedValue(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DeletedValue");
     const std::string cls = fldo::class_of(ctx);
@@ -376,13 +376,12 @@ short METH_DeletedValue(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_CombWithEmpty(MethCtx *ctx, uint16_t)
+Rc METH_CombWithEmpty(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CombWithEmpty");
     std::string fields_text, values_text;
     if (gen::opt_text(ctx, "FIELDS", fields_text) != RC_OK || gen::opt_text(ctx, "VALUES", values_text) != RC_OK)
-        return static_cast<short>(mess_report("E-0129-COMM-WRONG_METH_OPTION", "METH_CombWithEmpty", 2,
-                                              "CombWithEmpty", "FIELDS VALUES"));
+        return mess_report("E-0129-COMM-WRONG_METH_OPTION", "METH_CombWithEmpty", 2, "CombWithEmpty", "FIELDS VALUES");
     std::vector<std::string> fields, values;
     std::istringstream fs(fields_text), vs(values_text);
     for (std::string w; fs >> w && fields.size() < 3;)
@@ -418,8 +417,7 @@ short METH_CombWithEmpty(MethCtx *ctx, uint16_t)
         if (!present(fields[i]) || !gen::text_value(row.d, fields[i].c_str()).empty())
             continue;
         fldo::show_field(ctx->target, fldo::field(ctx->target, fields[i]));
-        return static_cast<short>(
-            mess_report("E-11-VESK_ZUV", "METH_CombWithEmpty", 2, trigger->c_str(), fields[i].c_str()));
+        return mess_report("E-11-VESK_ZUV", "METH_CombWithEmpty", 2, trigger->c_str(), fields[i].c_str());
     }
     return RC_OK;
 }

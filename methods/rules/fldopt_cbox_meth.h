@@ -13,14 +13,15 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 // Script methods "FillDependCBox", "IfCBoxEmpty", "SetZeroCBoxStr",
 // "FillObj", "FillPrntByChild", "DeletedValue", "CombWithEmpty".
-short METH_FillDependCBox(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_IfCBoxEmpty(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_SetZeroCBoxStr(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_FillObj(MethCtx *ctx, uint16_t group);
-short METH_FillPrntByChild(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_DeletedValue(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_CombWithEmpty(MethCtx *ctx, uint16_t group);
+Rc METH_FillDependCBox(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_IfCBoxEmpty(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_SetZeroCBoxStr(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_FillObj(MethCtx *ctx, uint16_t group);
+Rc METH_FillPrntByChild(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_DeletedValue(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CombWithEmpty(MethCtx *ctx, uint16_t group);

@@ -52,7 +52,7 @@ std::string udtp_of(const FrmField *f, const std::string &cls)
     return fldo::type_of(f, cls);
 }
 
-[[nodiscard]] short interval(MethCtx *ctx, const FldRule &rule, FrmField *f, const MDscEl *row)
+[[nodiscard]] Rc interval(MethCtx *ctx, const FldRule &rule, FrmField *f, const MDscEl *row)
 {
     if (rule.min_value == rule.max_value)
         return RC_OK;
@@ -69,14 +69,14 @@ std::string udtp_of(const FrmField *f, const std::string &cls)
     return mess_report("E-4-VESK_ZUV", "", 2, rule.field.c_str(), range);
 }
 
-[[nodiscard]] short if_then(MethCtx *ctx, const FldRule &rule)
+[[nodiscard]] Rc if_then(MethCtx *ctx, const FldRule &rule)
 {
     bool found = false;
     const std::string cond = FLDO_IfCondition(rule.option, &found);
     if (!found)
         return RC_OK;
     short truth = 0;
-    const short rc = ECOM_Condition(ctx, cond.c_str(), &truth);
+    const Rc rc = ECOM_Condition(ctx, cond.c_str(), &truth);
     if (rc != RC_OK)
         return rc;
     if (!truth)
@@ -90,7 +90,7 @@ std::string udtp_of(const FrmField *f, const std::string &cls)
 
 // Fills an empty field with its rule's default: another element's value
 // when the default names one, else the text converted to the field's type.
-[[nodiscard]] short fill_default(FrmObject *panel, const FldRule &rule, const MDscEl *row)
+[[nodiscard]] Rc fill_default(FrmObject *panel, const FldRule &rule, const MDscEl *row)
 {
     bool found = false;
     const std::string dflt = FLDO_ValueAfter(rule.option, "DEFAULT", &found);
@@ -116,8 +116,8 @@ std::string udtp_of(const FrmField *f, const std::string &cls)
 }
 
 // The pair of a MAIN combination: the dependent code must be allowed for the main code.
-[[nodiscard]] short combination(const std::vector<FldRule> &rules, const FldRule &main, FrmObject *panel, const MDscEl *row,
-                  const std::string &cls)
+[[nodiscard]] Rc combination(const std::vector<FldRule> &rules, const FldRule &main, FrmObject *panel,
+                             const MDscEl *row, const std::string &cls)
 {
     bool found = false;
     std::string table = FLDO_ValueAfter(main.option, "COMBINATION", &found);
@@ -165,7 +165,7 @@ FrmField *named_field(MethCtx *ctx)
 
 } // namespace
 
-short METH_CheckFldOptions(MethCtx *ctx, uint16_t)
+Rc METH_CheckFldOptions(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CheckFldOptions");
     const std::string cls = cls_of(ctx);
@@ -173,7 +173,7 @@ short METH_CheckFldOptions(MethCtx *ctx, uint16_t)
     if (FLDO_GetRules(cls, &rules) != RC_OK)
         return RC_FAILED;
     FrmField *saved = ctx->field;
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (const FldRule &rule : *rules) {
         MDscOwner row;
         if (!row_of(ctx->target, row))
@@ -190,21 +190,21 @@ short METH_CheckFldOptions(MethCtx *ctx, uint16_t)
                     return rc;
             }
             if (rule.option.find("COMBINATION") != std::string::npos && rule.option.find("MAIN") != std::string::npos &&
-                (rc = combination(*rules, rule, ctx->target, row.d, cls)) != 1)
+                (rc = combination(*rules, rule, ctx->target, row.d, cls)) != RC_OK)
                 return rc;
         }
         if (rule.min_value != rule.max_value && f != nullptr) {
             MDscOwner now;
             if (!row_of(ctx->target, now))
                 return RC_FAILED;
-            if ((rc = interval(ctx, rule, f, now.d)) != 1)
+            if ((rc = interval(ctx, rule, f, now.d)) != RC_OK)
                 return rc;
         }
     }
     return RC_OK;
 }
 
-short METH_ValidInterval(MethCtx *ctx, uint16_t)
+Rc METH_ValidInterval(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ValidInterval");
     const std::vector<FldRule> *rules = nullptr;
@@ -222,7 +222,7 @@ short METH_ValidInterval(MethCtx *ctx, uint16_t)
     return interval(ctx, *rule, f, row.d);
 }
 
-short METH_IfThenOpt(MethCtx *ctx, uint16_t)
+Rc METH_IfThenOpt(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_IfThenOpt");
     const std::vector<FldRule> *rules = nullptr;
@@ -230,10 +230,10 @@ short METH_IfThenOpt(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     FrmField *f = named_field(ctx);
     const FldRule *rule = f != nullptr ? FLDO_FindRule(*rules, f->name) : nullptr;
-    return rule != nullptr ? if_then(ctx, *rule) : 1;
+    return rule != nullptr ? if_then(ctx, *rule) : RC_OK;
 }
 
-short METH_MandatoryUDTP(MethCtx *ctx, uint16_t)
+Rc METH_MandatoryUDTP(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_MandatoryUDTP");
     const std::string cls = cls_of(ctx);
@@ -257,11 +257,11 @@ short METH_MandatoryUDTP(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-short METH_FldToUpper(MethCtx *ctx, uint16_t)
+Rc METH_FldToUpper(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_FldToUpper");
     std::string name;
-    const short rc = gen::opt_text(ctx, "FIELD_NAME", name);
+    const Rc rc = gen::opt_text(ctx, "FIELD_NAME", name);
     if (rc != RC_OK)
         return rc;
     FrmField *f = field_of(ctx->target, str_uppered(str_rtrimmed(name.c_str())));
@@ -273,5 +273,5 @@ short METH_FldToUpper(MethCtx *ctx, uint16_t)
     if (MDscAddEl(&one.d, 1, f->id, KDT_STR_TYPE, static_cast<short>(up.size() + 1), 0, up.c_str()) != RC_OK ||
         FRM_Pnl_SetValueByMDsc(ctx->target, one.d, 1, nullptr, 0) != RC_OK)
         return RC_FAILED;
-    return ctx->target->widget != nullptr ? FRM_Pnl_Update(ctx->target) : 1;
+    return ctx->target->widget != nullptr ? FRM_Pnl_Update(ctx->target) : RC_OK;
 }

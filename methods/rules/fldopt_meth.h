@@ -9,10 +9,11 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short METH_CheckFldOptions(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_ValidInterval(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_IfThenOpt(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_MandatoryUDTP(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_FldToUpper(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_CheckFldOptions(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_ValidInterval(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_IfThenOpt(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_MandatoryUDTP(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_FldToUpper(MethCtx *ctx, uint16_t group);

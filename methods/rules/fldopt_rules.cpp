@@ -33,7 +33,7 @@ double number(const MDscEl *d, const char *name)
 
 } // namespace
 
-short FLDO_GetRules(const std::string &cls, const std::vector<FldRule> **rules)
+Rc FLDO_GetRules(const std::string &cls, const std::vector<FldRule> **rules)
 {
     static const std::vector<FldRule> none;
     *rules = &none;
@@ -50,17 +50,17 @@ short FLDO_GetRules(const std::string &cls, const std::vector<FldRule> **rules)
     sql_list_name(bound[0], "ZZ_MAPPING", "PIRLA_TABLE");
     bound[0].value = value.data();
     ArrayOwner arr;
-    const short rc = ArraySelect("SELECT ZZ_MAPPING.PIRLA_FIELD, ZZ_MAPPING.PIRLA_TABLE, ZZ_MAPPING.OPTION_STR, "
-                                 "ZZ_MAPPING.MIN_VALUE, ZZ_MAPPING.MAX_VALUE, ZZ_CLASS_ATTR.MANDATORY FROM ZZ_MAPPING, "
-                                 "ZZ_CLASS_ATTR WHERE ZZ_MAPPING.PIRLA_TABLE = &1 AND ZZ_MAPPING.IS_USED = 1 AND "
-                                 "ZZ_CLASS_ATTR.CLASS_ID = ZZ_MAPPING.PIRLA_TABLE AND ZZ_CLASS_ATTR.ATTR_NAME = "
-                                 "ZZ_MAPPING.PIRLA_FIELD ORDER BY ZZ_MAPPING.PIRLA_FIELD",
-                                 bound, 1, &arr.a, 0, 25, 0, nullptr, 0);
+    const Rc rc = ArraySelect("SELECT ZZ_MAPPING.PIRLA_FIELD, ZZ_MAPPING.PIRLA_TABLE, ZZ_MAPPING.OPTION_STR, "
+                              "ZZ_MAPPING.MIN_VALUE, ZZ_MAPPING.MAX_VALUE, ZZ_CLASS_ATTR.MANDATORY FROM ZZ_MAPPING, "
+                              "ZZ_CLASS_ATTR WHERE ZZ_MAPPING.PIRLA_TABLE = &1 AND ZZ_MAPPING.IS_USED = 1 AND "
+                              "ZZ_CLASS_ATTR.CLASS_ID = ZZ_MAPPING.PIRLA_TABLE AND ZZ_CLASS_ATTR.ATTR_NAME = "
+                              "ZZ_MAPPING.PIRLA_FIELD ORDER BY ZZ_MAPPING.PIRLA_FIELD",
+                              bound, 1, &arr.a, 0, 25, 0, nullptr, 0);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return RC_FAILED;
     std::vector<FldRule> loaded;
     for (int32_t i = 0; arr.a != nullptr && i < arr.a->row_count && loaded.size() < kMaxRules; ++i) {
-        if (ArrayMDscToRow(arr.a, i) != 1)
+        if (ArrayMDscToRow(arr.a, i) != RC_OK)
             return RC_FAILED;
         FldRule r;
         r.field = str_uppered(str_rtrimmed(gen::text_value(arr.a->descr, "PIRLA_FIELD")));

@@ -14,6 +14,8 @@
 // characters, trailing blanks cut.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 #include <vector>
 
@@ -27,7 +29,7 @@ struct FldRule {
 };
 
 // The rules of the class (empty for classes without rules); 1 or 3.
-[[nodiscard]] short FLDO_GetRules(const std::string &cls, const std::vector<FldRule> **rules);
+[[nodiscard]] Rc FLDO_GetRules(const std::string &cls, const std::vector<FldRule> **rules);
 void FLDO_FreeRules();
 // The rule of an attribute, or null.
 const FldRule *FLDO_FindRule(const std::vector<FldRule> &rules, const std::string &attr);

@@ -77,7 +77,7 @@ short id_of_code(const std::string &type, const std::string &code)
     return id;
 }
 
-short set_text(FrmObject *panel, const FrmField *f, const std::string &text, bool show)
+Rc set_text(FrmObject *panel, const FrmField *f, const std::string &text, bool show)
 {
     std::vector<char> buf(static_cast<std::size_t>(std::max<short>(f->data_length, 16)) + 2, '\0');
     short status = 0;
@@ -95,7 +95,7 @@ short set_text(FrmObject *panel, const FrmField *f, const std::string &text, boo
 void show_field(FrmObject *panel, FrmField *f)
 {
     if (panel != nullptr && f != nullptr && panel->widget != nullptr && frm_kit().panel_show_fld != nullptr)
-        frm_kit().panel_show_fld(panel->widget, f);
+        (void)frm_kit().panel_show_fld(panel->widget, f);
 }
 
 std::string class_of(const MethCtx *ctx)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/mdsc_owner.h"
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 namespace fldo {
@@ -23,7 +24,7 @@ bool code_of(const std::string &type, const std::string &id_text, std::string &c
 // The value id of a code, -32767 (the empty short) when the type has none.
 [[nodiscard]] short id_of_code(const std::string &type, const std::string &code);
 // Writes a text into a panel field, converted to the field's type.
-short set_text(FrmObject *panel, const FrmField *f, const std::string &text, bool show);
+Rc set_text(FrmObject *panel, const FrmField *f, const std::string &text, bool show);
 // Scrolls the panel so that the field is visible (with windows only).
 void show_field(FrmObject *panel, FrmField *f);
 // The class of a rule method: the context's class, else the panel's.

@@ -79,7 +79,7 @@ FrmField *field_of(FrmObject *o, const std::string &id)
 
 // Sets one panel field (by id) from an element of a descriptor, converting
 // the value to the field's type.
-[[nodiscard]] short set_field(FrmObject *panel, const char *field_id, const MDscEl &el, short show)
+[[nodiscard]] Rc set_field(FrmObject *panel, const char *field_id, const MDscEl &el, short show)
 {
     MDscOwner one;
     if (MDscAddEl(&one.d, 1, field_id, el.type, el.length, 0, el.value) != RC_OK)
@@ -90,8 +90,8 @@ FrmField *field_of(FrmObject *o, const std::string &id)
 // Fills the target fields from the object (step shared by the resolvers):
 // each field must exist (E-0354) and the object must hold its attribute
 // (else 3 without a message); the first failure stops.
-[[nodiscard]] short fill_targets(FrmObject *panel, const std::vector<std::string> &targets, const MDscEl *object, short show,
-                   const char *area)
+[[nodiscard]] Rc fill_targets(FrmObject *panel, const std::vector<std::string> &targets, const MDscEl *object,
+                              short show, const char *area)
 {
     for (const std::string &t : targets) {
         FrmField *f = field_of(panel, t);
@@ -108,7 +108,7 @@ FrmField *field_of(FrmObject *o, const std::string &id)
 }
 
 // An element for a panel field's current value under the attribute name.
-[[nodiscard]] short key_from_field(MDscEl **key, const char *name, FrmObject *panel, const FrmField &f)
+[[nodiscard]] Rc key_from_field(MDscEl **key, const char *name, FrmObject *panel, const FrmField &f)
 {
     const void *v = FRM_Pnl_GetValueByID(f.id, panel);
     Entity *e = frm_entity_of(panel);
@@ -119,7 +119,7 @@ FrmField *field_of(FrmObject *o, const std::string &id)
     if (idx < 0 || MDscIfEmptyEl(e->descr, idx))
         return RC_NOT_FOUND;
     return MDscAddEl(key, 1, name, e->descr[idx].type, e->descr[idx].length, 0, v) == RC_OK
-        ? 1
+        ? RC_OK
         : mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
 }
 
@@ -127,7 +127,7 @@ FrmField *field_of(FrmObject *o, const std::string &id)
 [[nodiscard]] short display_flag(const MethCtx *ctx, const char *area)
 {
     std::string disp;
-    if (gen::opt(ctx, "DISP", disp) != 1)
+    if (gen::opt(ctx, "DISP", disp) != RC_OK)
         return 0;
     disp = str_uppered(str_rtrimmed(disp.c_str()));
     if (disp == "ON")
@@ -138,12 +138,12 @@ FrmField *field_of(FrmObject *o, const std::string &id)
 }
 
 // Source or key fields: the option's ids (at most max), else the method's field.
-[[nodiscard]] short source_fields(const MethCtx *ctx, const char *option, std::size_t max, const char *too_many, const char *area,
-                    std::vector<FrmField *> &out)
+[[nodiscard]] Rc source_fields(const MethCtx *ctx, const char *option, std::size_t max, const char *too_many,
+                               const char *area, std::vector<FrmField *> &out)
 {
     out.clear();
     std::string text;
-    if (gen::opt(ctx, option, text) == 1) {
+    if (gen::opt(ctx, option, text) == RC_OK) {
         const std::vector<std::string> ids = items(text);
         if (ids.size() > max)
             return mess_report(too_many, area);
@@ -163,12 +163,12 @@ FrmField *field_of(FrmObject *o, const std::string &id)
 
 } // namespace
 
-short METH_FieldFromLookUpTbl(MethCtx *ctx, uint16_t)
+Rc METH_FieldFromLookUpTbl(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_FieldFromLookUpTbl");
     std::string cls, key_text, target_text;
-    if (gen::opt(ctx, "CLASS", cls) != 1 || gen::opt(ctx, "KEY_FLD", key_text) != 1 ||
-        gen::opt(ctx, "TRGT_FLD", target_text) != 1)
+    if (gen::opt(ctx, "CLASS", cls) != RC_OK || gen::opt(ctx, "KEY_FLD", key_text) != RC_OK ||
+        gen::opt(ctx, "TRGT_FLD", target_text) != RC_OK)
         return RC_NOT_FOUND;
     const auto keys = attr_list(key_text);
     const auto targets = attr_list(target_text);
@@ -188,7 +188,7 @@ short METH_FieldFromLookUpTbl(MethCtx *ctx, uint16_t)
     cls = str_uppered(str_rtrimmed(cls.c_str()));
     if (MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != RC_OK)
         return RC_FAILED;
-    const short rc = db_retrieve(cls.c_str(), 0, key.d, row.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    const Rc rc = db_retrieve(cls.c_str(), 0, key.d, row.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc;
     // Only the first target counts.
@@ -199,7 +199,7 @@ short METH_FieldFromLookUpTbl(MethCtx *ctx, uint16_t)
     return set_field(panel, targets[0].second.c_str(), row.d[idx], panel->widget != nullptr);
 }
 
-short METH_ReferenceFromClass(MethCtx *ctx, uint16_t)
+Rc METH_ReferenceFromClass(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ReferenceFromClass");
     constexpr const char *AREA = "Resolve Reference";
@@ -207,7 +207,7 @@ short METH_ReferenceFromClass(MethCtx *ctx, uint16_t)
     if (source_fields(ctx, "REFR_FLD", 3, "E-0355-COMM-TOO_MANY_RFR_FLDS", AREA, sources) != RC_OK)
         return RC_FAILED;
     std::string target_text;
-    if (gen::opt(ctx, "TRGT_FLD", target_text) != 1 || items(target_text).empty()) {
+    if (gen::opt(ctx, "TRGT_FLD", target_text) != RC_OK || items(target_text).empty()) {
         mess_report("E-0352-COMM-NO_TGT_FIELD", AREA);
         return RC_NOT_FOUND;
     }
@@ -234,11 +234,11 @@ short METH_ReferenceFromClass(MethCtx *ctx, uint16_t)
     MDscOwner object;
     if (MDscCreateDBObj(&object.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, ref_cls.c_str()) != RC_OK)
         return RC_FAILED;
-    const short rc = db_retrieve(ref_cls.c_str(), 0, key.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    const Rc rc = db_retrieve(ref_cls.c_str(), 0, key.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK)
         return rc;
     std::string dset;
-    if (gen::opt(ctx, "DSET", dset) == 1) {
+    if (gen::opt(ctx, "DSET", dset) == RC_OK) {
         short node_idx = -1, area_idx = -1, name_idx = -1;
         MDscFindValue(object.d, "NETNODE_KEY", &node_idx);
         MDscFindValue(object.d, "AREA_KEY", &area_idx);
@@ -247,29 +247,30 @@ short METH_ReferenceFromClass(MethCtx *ctx, uint16_t)
         const std::string node = node_idx >= 0 ? gen::text_value(object.d, "NETNODE_KEY") : std::string();
         if (node_idx >= 0 && name_idx >= 0 && !node.empty() && str_icmp_trimmed(node.c_str(), host.c_str()) != 0) {
             MDscOwner akey, arow;
-            MDscAddEl(&akey.d, 1, "NETNODE_KEY", KDT_STR_TYPE, static_cast<short>(host.size() + 1), 0, host.c_str());
+            (void)MDscAddEl(&akey.d, 1, "NETNODE_KEY", KDT_STR_TYPE, static_cast<short>(host.size() + 1), 0,
+                            host.c_str());
             if (area_idx >= 0)
-                MDscAddEl(&akey.d, 1, "AREA_KEY", object.d[area_idx].type, object.d[area_idx].length, 0,
-                          object.d[area_idx].value);
+                (void)MDscAddEl(&akey.d, 1, "AREA_KEY", object.d[area_idx].type, object.d[area_idx].length, 0,
+                                object.d[area_idx].value);
             const char *names[] = {"AREA_NAME"};
-            short found = 5;
+            Rc found = RC_NOT_FOUND;
             if (MDscCreateDBObj_Part(&arow.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, "AREA_NETNODE", 1,
                                      names) == RC_OK)
                 found = db_retrieve("AREA_NETNODE", 0, akey.d, arow.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-            if (found == 1) {
-                MDscSetValueType(object.d, "AREA_NAME", arow.d[0].type, 0, arow.d[0].value);
+            if (found == RC_OK) {
+                (void)MDscSetValueType(object.d, "AREA_NAME", arow.d[0].type, 0, arow.d[0].value);
             } else {
                 char text[64] = "";
                 if (DICT_GetAccess("GenUndefined", text, sizeof text, 0) != RC_OK)
                     text[0] = '\0';
-                MDscSetValueType(object.d, "AREA_NAME", KDT_STR_TYPE, 0, text);
+                (void)MDscSetValueType(object.d, "AREA_NAME", KDT_STR_TYPE, 0, text);
             }
         }
     }
     return fill_targets(ctx->target, items(target_text), object.d, show, AREA);
 }
 
-short METH_FieldsFromClass(MethCtx *ctx, uint16_t)
+Rc METH_FieldsFromClass(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_FieldsFromClass");
     constexpr const char *AREA = "Resolve Field";
@@ -277,14 +278,14 @@ short METH_FieldsFromClass(MethCtx *ctx, uint16_t)
     if (source_fields(ctx, "KEY_FLD", 64, "E-0355-COMM-TOO_MANY_KEY_FLDS", AREA, keys) != RC_OK)
         return RC_FAILED;
     std::string target_text;
-    if (gen::opt(ctx, "TRGT_FLD", target_text) != 1 || items(target_text).empty())
+    if (gen::opt(ctx, "TRGT_FLD", target_text) != RC_OK || items(target_text).empty())
         return mess_report("E-0352-COMM-NO_TGT_FIELD", AREA);
     const std::vector<std::string> targets = items(target_text);
     const short show = display_flag(ctx, AREA);
     std::string dset;
-    const bool dataset = gen::opt(ctx, "DSET", dset) != 1 || str_uppered(str_rtrimmed(dset.c_str())) == "ON";
+    const bool dataset = gen::opt(ctx, "DSET", dset) != RC_OK || str_uppered(str_rtrimmed(dset.c_str())) == "ON";
     std::string cls;
-    if (gen::opt(ctx, "CLASS", cls) != 1 || gen::blank(cls.c_str()))
+    if (gen::opt(ctx, "CLASS", cls) != RC_OK || gen::blank(cls.c_str()))
         cls = str_rtrimmed(keys[0]->cls);
     cls = str_uppered(str_rtrimmed(cls.c_str()));
     MDscOwner key;
@@ -297,10 +298,10 @@ short METH_FieldsFromClass(MethCtx *ctx, uint16_t)
     if (MDscCreateDBObj(&all.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, cls.c_str()) != RC_OK)
         return RC_FAILED;
     Array *found = nullptr;
-    short rc = dataset ? ETRN_SelectFromClassNoCase(cls.c_str(), key.d, all.d, OPEN_FLEXIBLE, &found, nullptr, 0, 10, 1,
-                                                    nullptr, 10, nullptr, TRANS_END_NO_ROLLBACK)
-                       : ETRN_SelectFromClass(cls.c_str(), key.d, all.d, OPEN_FLEXIBLE, &found, nullptr, 0, 10, 1,
-                                              nullptr, 10, nullptr, TRANS_END_NO_ROLLBACK);
+    Rc rc = dataset ? ETRN_SelectFromClassNoCase(cls.c_str(), key.d, all.d, OPEN_FLEXIBLE, &found, nullptr, 0, 10, 1,
+                                                 nullptr, 10, nullptr, TRANS_END_NO_ROLLBACK)
+                    : ETRN_SelectFromClass(cls.c_str(), key.d, all.d, OPEN_FLEXIBLE, &found, nullptr, 0, 10, 1, nullptr,
+                                           10, nullptr, TRANS_END_NO_ROLLBACK);
     struct Free {
         Array *&a;
         ~Free()
@@ -327,21 +328,21 @@ short METH_FieldsFromClass(MethCtx *ctx, uint16_t)
         return RC_NOT_FOUND;
     int32_t use = 0;
     std::string frm_obj;
-    if (found->row_count > 1 && show && gen::opt(ctx, "SLCT_FRM_OBJ", frm_obj) == 1) {
+    if (found->row_count > 1 && show && gen::opt(ctx, "SLCT_FRM_OBJ", frm_obj) == RC_OK) {
         bool too_long = false;
         MDscOwner columns;
         for (const std::string &t : targets) {
             if (t.size() >= 129)
                 too_long = true;
-            MDscAddEl(&columns.d, 1, t.c_str(), KDT_STR_TYPE, 2, 0, "");
+            (void)MDscAddEl(&columns.d, 1, t.c_str(), KDT_STR_TYPE, 2, 0, "");
         }
         if (too_long) {
             mess_report("S-0211-COMM-SERIOUS_ERROR", "Resolve Fields");
         } else {
             std::string frame_id, title;
-            if (gen::opt(ctx, "SLCT_FRAME", frame_id) != 1)
+            if (gen::opt(ctx, "SLCT_FRAME", frame_id) != RC_OK)
                 frame_id = ctx->frame ? ctx->frame->FRM_ID : "";
-            gen::opt(ctx, "SLCT_TITLE", title);
+            (void)gen::opt(ctx, "SLCT_TITLE", title);
             short result = 3;
             Array *chosen = DCOM_Uif_SlctFromList(
                 frame_id.empty() ? nullptr : frame_id.c_str(), frm_obj.empty() ? nullptr : frm_obj.c_str(), 7, found,
@@ -355,7 +356,7 @@ short METH_FieldsFromClass(MethCtx *ctx, uint16_t)
             found = chosen;
         }
     }
-    if (ArrayMDscToRow(found, use) != 1)
+    if (ArrayMDscToRow(found, use) != RC_OK)
         return RC_FAILED;
     rc = fill_targets(ctx->target, targets, ArrayGetMDsc(found), show, AREA);
     ArrayMDscToBase(found);

@@ -12,8 +12,9 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
-[[nodiscard]] short METH_FieldFromLookUpTbl(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_ReferenceFromClass(MethCtx *ctx, uint16_t group);
-[[nodiscard]] short METH_FieldsFromClass(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_FieldFromLookUpTbl(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_ReferenceFromClass(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_FieldsFromClass(MethCtx *ctx, uint16_t group);

@@ -40,14 +40,14 @@ struct ChosenRows {
 std::string opt_or(const MethCtx *ctx, const char *name, const char *fallback)
 {
     std::string v;
-    if (gen::opt(ctx, name, v) != 1 || gen::blank(v.c_str()))
+    if (gen::opt(ctx, name, v) != RC_OK || gen::blank(v.c_str()))
         return fallback;
     return str_rtrimmed(v.c_str());
 }
 
 // The chosen row r's columns named in names (a descriptor whose element
 // names are the columns), as a new descriptor in that order.
-[[nodiscard]] short row_part(Array *chosen, int32_t r, const std::vector<std::string> &names, MDscEl **out)
+[[nodiscard]] Rc row_part(Array *chosen, int32_t r, const std::vector<std::string> &names, MDscEl **out)
 {
     ArrayMDscToBase(chosen);
     const MDscEl *layout = ArrayGetMDsc(chosen);
@@ -85,15 +85,15 @@ SelDialog &sel_dialog()
     return dialog;
 }
 
-short METH_Slct_FromClass(MethCtx *ctx, uint16_t)
+Rc METH_Slct_FromClass(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Slct_FromClass");
     std::string unused;
-    const bool internal_names = gen::opt(ctx, "USE_INTERNAL_NAMES", unused) == 1;
+    const bool internal_names = gen::opt(ctx, "USE_INTERNAL_NAMES", unused) == RC_OK;
     std::string cls = opt_or(ctx, "CLASS", ctx->class_name ? ctx->class_name : "");
     cls = str_uppered(cls);
     std::string title_key;
-    if (gen::opt(ctx, "TITLE", title_key) != 1 || gen::blank(title_key.c_str())) {
+    if (gen::opt(ctx, "TITLE", title_key) != RC_OK || gen::blank(title_key.c_str())) {
         title_key.clear();
         if (!cls.empty()) {
             ClassCtlgRec *rec = nullptr;
@@ -111,7 +111,7 @@ short METH_Slct_FromClass(MethCtx *ctx, uint16_t)
     }
     std::string mode_text;
     int32_t mode = 5;
-    if (gen::opt(ctx, "MODE", mode_text) == 1 && str_rtrimmed(mode_text.c_str()) == "SelectRow")
+    if (gen::opt(ctx, "MODE", mode_text) == RC_OK && str_rtrimmed(mode_text.c_str()) == "SelectRow")
         mode = 4;
 
     PF_Descr pf;
@@ -120,11 +120,11 @@ short METH_Slct_FromClass(MethCtx *ctx, uint16_t)
         ~Free() { S_FreePF_Descr(&p); }
     } free_pf{pf};
     std::string prep;
-    if (gen::opt(ctx, "PRIVATE", prep) == 1 && !gen::blank(prep.c_str())) {
+    if (gen::opt(ctx, "PRIVATE", prep) == RC_OK && !gen::blank(prep.c_str())) {
         auto fn = reinterpret_cast<PrepFunction>(METH_GetNotUnifFunction(str_rtrimmed(prep.c_str()).c_str()));
         if (!fn)
             return RC_FAILED; // reported by the look-up
-        const short rc = fn(&pf, ctx);
+        const Rc rc = fn(&pf, ctx);
         if (rc != RC_OK)
             return rc;
         if (pf.write_mode == 2)
@@ -148,11 +148,11 @@ short METH_Slct_FromClass(MethCtx *ctx, uint16_t)
         return RC_FAILED;
 
     std::string post;
-    if (gen::opt(ctx, "POST", post) == 1 && !gen::blank(post.c_str())) {
+    if (gen::opt(ctx, "POST", post) == RC_OK && !gen::blank(post.c_str())) {
         auto fn = reinterpret_cast<PostFunction>(METH_GetNotUnifFunction(str_rtrimmed(post.c_str()).c_str()));
         if (!fn)
             return RC_FAILED; // reported by the look-up
-        const short rc = fn(chosen.a, ctx);
+        const Rc rc = fn(chosen.a, ctx);
         if (rc != RC_OK)
             return rc;
     }
@@ -169,7 +169,7 @@ short METH_Slct_FromClass(MethCtx *ctx, uint16_t)
             return mess_report("E-2115-COMM-INV_MDSC_TO_REVERSE", "Choose From List");
         MDscOwner reversed;
         if (MDscCreateMDscReverse(&reversed.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, pf.rename) != RC_OK ||
-            ArrayRenameElements(chosen.a, reversed.d) != 1)
+            ArrayRenameElements(chosen.a, reversed.d) != RC_OK)
             return mess_report("E-2115-COMM-INV_MDSC_TO_REVERSE", "Choose From List");
         for (short i = 0; i < n; ++i)
             targets.emplace_back(str_uppered(str_rtrimmed(pf.rename[i].name)));
@@ -200,7 +200,7 @@ short METH_Slct_FromClass(MethCtx *ctx, uint16_t)
         return RC_OK;
     const int32_t current_id = gen::current_row_id(ctx);
     if (current_id >= 0)
-        FRM_SetCurrRowByRowID(target, current_id);
+        (void)FRM_SetCurrRowByRowID(target, current_id);
     int32_t current = -1;
     if (pf.write_mode != 0) {
         ArrayRow handle = nullptr;
@@ -211,13 +211,13 @@ short METH_Slct_FromClass(MethCtx *ctx, uint16_t)
         MDscOwner values;
         if (row_part(chosen.a, r, targets, &values.d) != RC_OK)
             return RC_FAILED;
-        short rc = RC_OK;
+        Rc rc = RC_OK;
         if (pf.write_mode == 0) {
             rc = FRM_Tbl_AddRow(target, values.d, 0, 0, target->widget != nullptr);
         } else if (pf.write_mode == 1) {
             rc = FRM_Tbl_InsertRow(target, values.d, 0, current + r, 0, target->widget != nullptr);
         } else {
-            rc = static_cast<short>(ArrayCopyToRow(rows, current, values.d, 0));
+            rc = ArrayCopyToRow(rows, current, values.d, 0);
             target->pending = 1;
             break;
         }
@@ -265,7 +265,7 @@ std::vector<std::pair<std::string, std::string>> attr_items(const std::string &t
     return out;
 }
 
-[[nodiscard]] short part_of(const std::string &cls, const std::vector<std::string> &names, MDscEl **out)
+[[nodiscard]] Rc part_of(const std::string &cls, const std::vector<std::string> &names, MDscEl **out)
 {
     std::vector<const char *> p;
     for (const std::string &n : names)
@@ -274,18 +274,18 @@ std::vector<std::pair<std::string, std::string>> attr_items(const std::string &t
         return RC_OK;
     return MDscCreateDBObj_Part(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(),
                                 static_cast<short>(p.size()), p.data()) == RC_OK
-        ? 1
-        : 3;
+        ? RC_OK
+        : RC_FAILED;
 }
 
 } // namespace
 
-short METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
+Rc METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SlctAttrFromClass");
     const std::string cls = str_uppered(opt_or(ctx, "CLASS", ctx->class_name ? ctx->class_name : ""));
     std::string attr_text;
-    if (gen::opt(ctx, "ATTR", attr_text) != 1 || attr_items(attr_text).empty())
+    if (gen::opt(ctx, "ATTR", attr_text) != RC_OK || attr_items(attr_text).empty())
         return mess_report("S-0412-TRANS-NECESSARY_ATTR", "");
     const auto attrs = attr_items(attr_text);
     std::vector<std::string> attr_names;
@@ -298,7 +298,7 @@ short METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
     // The list's columns and the hidden ones.
     std::vector<std::string> shown = attr_names, hidden;
     std::string disp;
-    if (gen::opt(ctx, "DISP", disp) == 1 && !gen::blank(disp.c_str())) {
+    if (gen::opt(ctx, "DISP", disp) == RC_OK && !gen::blank(disp.c_str())) {
         auto items = attr_items(disp);
         const bool plus = !items.empty() && items[0].first == "+";
         if (plus)
@@ -324,7 +324,7 @@ short METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
         return RC_FAILED;
 
     std::string title_key;
-    if (gen::opt(ctx, "TITLE", title_key) != 1 || gen::blank(title_key.c_str())) {
+    if (gen::opt(ctx, "TITLE", title_key) != RC_OK || gen::blank(title_key.c_str())) {
         ClassCtlgRec *rec = nullptr;
         if (get_class(cls.c_str(), &rec) != RC_OK || !rec)
             return mess_report("S-0238-COMM-INV_CLASS_ID", "Methods", 1, cls.c_str());
@@ -341,26 +341,26 @@ short METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
     if (gen::opt_text(ctx, "ADD_COND", add_cond) != RC_OK) {
         add_cond.clear();
         std::string from_param;
-        if (gen::opt(ctx, "ADD_COND", from_param) == 1)
+        if (gen::opt(ctx, "ADD_COND", from_param) == RC_OK)
             return mess_report("E-3131-COMM-SQL_NOT_FROM_OPTIONS", "Methods", 1, "ADD_COND");
     }
 
     int32_t mode = 4;
     std::string mode_text, unused;
-    if (gen::opt(ctx, "MODE", mode_text) == 1) {
+    if (gen::opt(ctx, "MODE", mode_text) == RC_OK) {
         if (mode_text.rfind("SelectExtend", 0) == 0)
             mode = 5;
         if (mode_text.rfind("SelectShft", 0) == 0)
             mode = 6;
     }
-    if (gen::opt(ctx, "SELECT_ROW_EXT", unused) == 1)
+    if (gen::opt(ctx, "SELECT_ROW_EXT", unused) == RC_OK)
         mode = 5;
-    if (gen::opt(ctx, "SELECT_ROW_SHFT", unused) == 1)
+    if (gen::opt(ctx, "SELECT_ROW_SHFT", unused) == RC_OK)
         mode = 6;
-    if (gen::opt(ctx, "SELECT_MODE_NUM", unused) == 1)
+    if (gen::opt(ctx, "SELECT_MODE_NUM", unused) == RC_OK)
         mode = 7;
     std::string cnct_a, cnct_b, cnct;
-    if (gen::opt(ctx, "CNCT", cnct) == 1) {
+    if (gen::opt(ctx, "CNCT", cnct) == RC_OK) {
         const auto pair = attr_items(cnct);
         if (pair.size() == 2 && cnct.find(' ') != std::string::npos) {
             cnct_a = pair[0].first;
@@ -371,14 +371,14 @@ short METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
     const std::string frame_id = opt_or(ctx, "FRAME", "GENERIC_SELECT_FRM");
     const std::string lbox = opt_or(ctx, "LBOX", "GENERIC_SELECT_LBOX");
     const std::string title_obj = opt_or(ctx, "TITLE_OBJ", "GEN_SELECT_TIT");
-    short dialog_rc = RC_FAILED;
+    short dialog_rc = 3;
     ChosenRows chosen;
     chosen.a = sel_dialog()(frame_id.c_str(), lbox.c_str(), mode, nullptr, columns.d, hide.d, nullptr, cls.c_str(), 1,
                             title_obj.c_str(), title.c_str(), add_cond.empty() ? nullptr : add_cond.c_str(), ctx, 0,
                             &dialog_rc);
     const bool any = chosen.a && chosen.a->row_count > 0;
     std::string clear;
-    if (!any && gen::opt(ctx, "CLEAR", clear) != 1)
+    if (!any && gen::opt(ctx, "CLEAR", clear) != RC_OK)
         return RC_OK;
 
     // The values under the caller's field names; joined texts are built apart
@@ -402,8 +402,8 @@ short METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
             short idx = -1;
             MDscFindValue(layout, attrs[k].first.c_str(), &idx);
             if (idx >= 0)
-                MDscSetValueType(result.d, attrs[k].first.c_str(), layout[idx].type, 0,
-                                 ArrayGetValue(chosen.a, 0, idx));
+                (void)MDscSetValueType(result.d, attrs[k].first.c_str(), layout[idx].type, 0,
+                                       ArrayGetValue(chosen.a, 0, idx));
         }
         const bool several = mode == 5 || mode == 6;
         for (std::size_t k = 0; k < attrs.size(); ++k) {
@@ -435,7 +435,7 @@ short METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
     MDscOwner out;
     for (std::size_t k = 0; k < attrs.size(); ++k) {
         const MDscEl &el = result.d[k];
-        const short rc = is_joined[k]
+        const Rc rc = is_joined[k]
             ? MDscAddEl(&out.d, 1, attrs[k].second.c_str(), KDT_STR_TYPE, static_cast<short>(joined[k].size() + 1), 0,
                         joined[k].c_str())
             : MDscAddEl(&out.d, 1, attrs[k].second.c_str(), el.type, el.length, 0, any ? el.value : nullptr);
@@ -457,7 +457,7 @@ short METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
         return RC_OK;
     const int32_t current_id = gen::current_row_id(ctx);
     if (current_id >= 0)
-        FRM_SetCurrRowByRowID(target, current_id);
+        (void)FRM_SetCurrRowByRowID(target, current_id);
     int32_t current = -1;
     ArrayRow handle = nullptr;
     if (ArrayGetCurrent(rows, &current, &handle) != 1 || current < 0)
@@ -469,5 +469,5 @@ short METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
                 return RC_FAILED;
         return RC_OK;
     }
-    return ArrayCopyToRow(rows, current, out.d, 0) == 1 ? RC_OK : RC_FAILED;
+    return ArrayCopyToRow(rows, current, out.d, 0) == RC_OK ? RC_OK : RC_FAILED;
 }

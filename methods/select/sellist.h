@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "meta/methods/meth_ctx.h"
 
 struct Array;
@@ -29,8 +30,8 @@ struct PF_Descr {
 void S_InitPF_Descr(PF_Descr *pf);
 void S_FreePF_Descr(PF_Descr *pf);
 
-using PrepFunction = short (*)(PF_Descr *pf, MethCtx *ctx);
-using PostFunction = short (*)(Array *chosen, MethCtx *ctx);
+using PrepFunction = Rc (*)(PF_Descr *pf, MethCtx *ctx);
+using PostFunction = Rc (*)(Array *chosen, MethCtx *ctx);
 
 // The choose-from-list dialog (by default DCOM_Uif_SlctFromList).
 using SelDialog = Array *(*)(const char *frame_id, const char *list_id, int32_t select_mode, Array *preset,
@@ -39,9 +40,9 @@ using SelDialog = Array *(*)(const char *frame_id, const char *list_id, int32_t 
                              short empty_row, short *result);
 SelDialog &sel_dialog();
 
-[[nodiscard]] short METH_Slct_FromClass(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_Slct_FromClass(MethCtx *ctx, uint16_t group);
 // Values of chosen attributes of a class under the caller's field names
 // (ATTR "A=F ..."); with several rows chosen the text values are joined
 // with commas (an empty one reads "STANDARD"), a CNCT pair "A B" as A~B.
 // ADD_COND only from the option text.
-[[nodiscard]] short METH_SlctAttrFromClass(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc METH_SlctAttrFromClass(MethCtx *ctx, uint16_t group);

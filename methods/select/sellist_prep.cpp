@@ -21,18 +21,18 @@
 
 namespace {
 
-[[nodiscard]] short nomem()
+[[nodiscard]] Rc nomem()
 {
     return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
 }
 
-short add_text(MDscEl **d, const char *name, const std::string &value, short length)
+Rc add_text(MDscEl **d, const char *name, const std::string &value, short length)
 {
-    return MDscAddEl(d, 1, name, KDT_STR_TYPE, length, 0, value.c_str()) == RC_OK ? 1 : nomem();
+    return MDscAddEl(d, 1, name, KDT_STR_TYPE, length, 0, value.c_str()) == RC_OK ? RC_OK : nomem();
 }
 
 // An Array of the layout of columns (plus the row service columns).
-[[nodiscard]] short rows_of(MDscEl *columns, Array **out)
+[[nodiscard]] Rc rows_of(MDscEl *columns, Array **out)
 {
     MDscOwner layout;
     const short zero = 0;
@@ -44,18 +44,18 @@ short add_text(MDscEl **d, const char *name, const std::string &value, short len
     for (short i = 0; columns[i].name; ++i)
         if (MDscAddEl(&layout.d, 1, columns[i].name, columns[i].type, columns[i].length, 0, nullptr) != RC_OK)
             return nomem();
-    return ArrayCreateAdv(out, layout.release(), 1, 1, nullptr, 0, 0) == 1 ? 1 : nomem();
+    return ArrayCreateAdv(out, layout.release(), 1, 1, nullptr, 0, 0) == RC_OK ? RC_OK : nomem();
 }
 
-short add_row(Array *a, MDscEl *row, int32_t id)
+Rc add_row(Array *a, MDscEl *row, int32_t id)
 {
-    MDscSetValue(row, "ZZ_ROW_ID", 0, &id);
-    return ArrayAddRow(a, row, 0) == RC_OK ? 1 : nomem();
+    (void)MDscSetValue(row, "ZZ_ROW_ID", 0, &id);
+    return ArrayAddRow(a, row, 0) == RC_OK ? RC_OK : nomem();
 }
 
 } // namespace
 
-short ACOM_Slct_Operation(PF_Descr *pf, MethCtx *)
+Rc ACOM_Slct_Operation(PF_Descr *pf, MethCtx *)
 {
     if (add_text(&pf->columns, "OPERATION", "", 3) != RC_OK || add_text(&pf->titles, "OPERATION", "QuerOperTit", 16) != RC_OK)
         return RC_FAILED;
@@ -71,10 +71,10 @@ short ACOM_Slct_Operation(PF_Descr *pf, MethCtx *)
     return RC_OK;
 }
 
-short ACOM_Slct_UDTypeName(PF_Descr *pf, MethCtx *ctx)
+Rc ACOM_Slct_UDTypeName(PF_Descr *pf, MethCtx *ctx)
 {
     std::string field;
-    if (gen::opt(ctx, "FRM_FLD", field) != 1 || gen::blank(field.c_str()))
+    if (gen::opt(ctx, "FRM_FLD", field) != RC_OK || gen::blank(field.c_str()))
         field = "DSGN_FLD";
     field = str_uppered(str_rtrimmed(field.c_str()));
     if (add_text(&pf->columns, "TYPE_NAME", "", 33) != RC_OK ||
@@ -82,8 +82,8 @@ short ACOM_Slct_UDTypeName(PF_Descr *pf, MethCtx *ctx)
         add_text(&pf->rename, field.c_str(), "TYPE_NAME", 33) != RC_OK)
         return RC_FAILED;
     Array *found = nullptr;
-    const short rc = ArraySelect("SELECT DISTINCT TYPE_NAME FROM ZZ_UDCDTYPE WHERE TYPE_NAME NOT LIKE 'UNCH_%'",
-                                 nullptr, OPEN_FLEXIBLE, &found, 0, 20, 1, nullptr, 0);
+    const Rc rc = ArraySelect("SELECT DISTINCT TYPE_NAME FROM ZZ_UDCDTYPE WHERE TYPE_NAME NOT LIKE 'UNCH_%'", nullptr,
+                              OPEN_FLEXIBLE, &found, 0, 20, 1, nullptr, 0);
     if (rc == RC_FAILED)
         return RC_FAILED;
     if (rows_of(pf->columns, &pf->rows) != RC_OK) {
@@ -106,7 +106,7 @@ short ACOM_Slct_UDTypeName(PF_Descr *pf, MethCtx *ctx)
     return RC_OK;
 }
 
-short ACOM_Slct_PrepSlctFindAttr(PF_Descr *pf, MethCtx *ctx)
+Rc ACOM_Slct_PrepSlctFindAttr(PF_Descr *pf, MethCtx *ctx)
 {
     const MethCtx *inv = gen::invoking_ctx(ctx);
     FrmObject *list = inv ? inv->target : nullptr;
@@ -137,7 +137,7 @@ short ACOM_Slct_PrepSlctFindAttr(PF_Descr *pf, MethCtx *ctx)
     return RC_OK;
 }
 
-short ADOC_Gen_PrepSlctDoc(PF_Descr *pf, MethCtx *)
+Rc ADOC_Gen_PrepSlctDoc(PF_Descr *pf, MethCtx *)
 {
     const int32_t none = 0;
     if (MDscAddEl(&pf->columns, 1, "ZZ_ID", KDT_LONG_TYPE, 4, 0, &none) != RC_OK ||
@@ -149,7 +149,7 @@ short ADOC_Gen_PrepSlctDoc(PF_Descr *pf, MethCtx *)
     return RC_OK;
 }
 
-short APRJ_Gen_PrepSlctSecToProj(PF_Descr *pf, MethCtx *ctx)
+Rc APRJ_Gen_PrepSlctSecToProj(PF_Descr *pf, MethCtx *ctx)
 {
     std::string target = "SECTION_ID";
     if (ctx->field) {
@@ -158,7 +158,7 @@ short APRJ_Gen_PrepSlctSecToProj(PF_Descr *pf, MethCtx *ctx)
             target = str_rtrimmed(ctx->field->id);
     } else {
         std::string v;
-        if (gen::opt(ctx, "TRG_FLD", v) == 1 && !gen::blank(v.c_str()))
+        if (gen::opt(ctx, "TRG_FLD", v) == RC_OK && !gen::blank(v.c_str()))
             target = str_uppered(str_rtrimmed(v.c_str()));
     }
     if (add_text(&pf->rename, target.c_str(), "SECTION_ID", 33) != RC_OK ||
@@ -169,7 +169,7 @@ short APRJ_Gen_PrepSlctSecToProj(PF_Descr *pf, MethCtx *ctx)
     return RC_OK;
 }
 
-short SORT_SelectDirection(PF_Descr *pf, MethCtx *)
+Rc SORT_SelectDirection(PF_Descr *pf, MethCtx *)
 {
     const short shown = 0;
     if (add_text(&pf->columns, "DIRECTION", "", 5) != RC_OK ||
@@ -190,7 +190,7 @@ short SORT_SelectDirection(PF_Descr *pf, MethCtx *)
     return RC_OK;
 }
 
-short SEL_RegisterPrepFunctions()
+Rc SEL_RegisterPrepFunctions()
 {
     const std::pair<const char *, PrepFunction> rows[] = {
         {"PrepOperSlct", &ACOM_Slct_Operation},
@@ -200,7 +200,7 @@ short SEL_RegisterPrepFunctions()
         {"PrepSecToProj", &APRJ_Gen_PrepSlctSecToProj},
         {"PrepSORTDir", &SORT_SelectDirection},
     };
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (const auto &[name, fn] : rows)
         if (METH_RegisterNotUnified(name, reinterpret_cast<void *>(fn)) != RC_OK)
             rc = RC_FAILED;

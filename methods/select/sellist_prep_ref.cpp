@@ -26,19 +26,19 @@
 
 namespace {
 
-[[nodiscard]] short nomem()
+[[nodiscard]] Rc nomem()
 {
     return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
 }
 
-short add_text(MDscEl **d, const char *name, const std::string &value, short length)
+Rc add_text(MDscEl **d, const char *name, const std::string &value, short length)
 {
-    return MDscAddEl(d, 1, name, KDT_STR_TYPE, length, 0, value.c_str()) == RC_OK ? 1 : nomem();
+    return MDscAddEl(d, 1, name, KDT_STR_TYPE, length, 0, value.c_str()) == RC_OK ? RC_OK : nomem();
 }
 
-[[nodiscard]] short add_column(MDscEl **d, const char *name, short type, short length)
+[[nodiscard]] Rc add_column(MDscEl **d, const char *name, short type, short length)
 {
-    return MDscAddEl(d, 1, name, static_cast<int8_t>(type), length, 0, nullptr) == RC_OK ? 1 : nomem();
+    return MDscAddEl(d, 1, name, static_cast<int8_t>(type), length, 0, nullptr) == RC_OK ? RC_OK : nomem();
 }
 
 bool has_el(const MDscEl *d, const char *name)
@@ -66,7 +66,7 @@ const ClassAttr *attribute(const std::string &cls, const std::string &attr)
 }
 
 // The rows of the list: the row service columns, then columns.
-[[nodiscard]] short rows_of(const MDscEl *columns, Array **out)
+[[nodiscard]] Rc rows_of(const MDscEl *columns, Array **out)
 {
     MDscOwner layout;
     const short zero = 0;
@@ -78,13 +78,13 @@ const ClassAttr *attribute(const std::string &cls, const std::string &attr)
     for (short i = 0; columns[i].name; ++i)
         if (add_column(&layout.d, columns[i].name, columns[i].type, columns[i].length) != RC_OK)
             return RC_FAILED;
-    return ArrayCreateAdv(out, layout.release(), 1, 1, nullptr, 0, 0) == 1 ? 1 : nomem();
+    return ArrayCreateAdv(out, layout.release(), 1, 1, nullptr, 0, 0) == RC_OK ? RC_OK : nomem();
 }
 
 } // namespace
 
-short PREP_MultyFieldSelect(PF_Descr *pf, MethCtx *ctx, const std::vector<std::string> &targets,
-                            const std::vector<std::string> &columns)
+Rc PREP_MultyFieldSelect(PF_Descr *pf, MethCtx *ctx, const std::vector<std::string> &targets,
+                         const std::vector<std::string> &columns)
 {
     constexpr const char *area = "Prepare select frame";
     if (targets.empty() || targets.size() != columns.size())
@@ -108,18 +108,18 @@ short PREP_MultyFieldSelect(PF_Descr *pf, MethCtx *ctx, const std::vector<std::s
     return RC_OK;
 }
 
-short APRJ_Gen_PrepSlctAreaToDataset(PF_Descr *pf, MethCtx *ctx)
+Rc APRJ_Gen_PrepSlctAreaToDataset(PF_Descr *pf, MethCtx *ctx)
 {
     return PREP_MultyFieldSelect(pf, ctx, {"AREA_KEY"}, {"AREA_KEY"});
 }
 
-short ACOM_Gen_PrepSelect(PF_Descr *pf, MethCtx *ctx)
+Rc ACOM_Gen_PrepSelect(PF_Descr *pf, MethCtx *ctx)
 {
     constexpr const char *area = "Select From List";
     FrmField *field = editable_kind(ctx->field) ? ctx->field : nullptr;
     if (!field) {
         std::string name;
-        if (gen::opt(ctx, "TRG_FLD", name) != 1 || gen::blank(name.c_str()))
+        if (gen::opt(ctx, "TRG_FLD", name) != RC_OK || gen::blank(name.c_str()))
             return mess_report("E-0132-COMM-FIELD_NOT_DEFINED", area);
         field = ctx->target ? FRM_GetFldByID(str_uppered(str_rtrimmed(name.c_str())).c_str(), ctx->target) : nullptr;
         if (!field)
@@ -148,7 +148,7 @@ short ACOM_Gen_PrepSelect(PF_Descr *pf, MethCtx *ctx)
         return RC_FAILED;
     // FLDS: further columns "NAME=TYPE LENGTH ..." as a descriptor list.
     std::string flds;
-    if (gen::opt(ctx, "FLDS", flds) == 1 && !gen::blank(flds.c_str())) {
+    if (gen::opt(ctx, "FLDS", flds) == RC_OK && !gen::blank(flds.c_str())) {
         std::vector<char> text(flds.begin(), flds.end());
         text.push_back('\0');
         const char *const separators[] = {"=", " "};
@@ -177,15 +177,15 @@ short ACOM_Gen_PrepSelect(PF_Descr *pf, MethCtx *ctx)
     return RC_OK;
 }
 
-short ACOM_Slct_UDType(PF_Descr *pf, MethCtx *ctx)
+Rc ACOM_Slct_UDType(PF_Descr *pf, MethCtx *ctx)
 {
     std::string type, text_col, id_col;
-    if (gen::opt(ctx, "UDTP", type) != 1 || gen::blank(type.c_str()))
+    if (gen::opt(ctx, "UDTP", type) != RC_OK || gen::blank(type.c_str()))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "UDType Selection", 2, "SELECT_FROM_LIST", "UDTP");
     type = str_rtrimmed(type.c_str());
-    if (gen::opt(ctx, "TRG_FLD", text_col) != 1 || gen::blank(text_col.c_str()))
+    if (gen::opt(ctx, "TRG_FLD", text_col) != RC_OK || gen::blank(text_col.c_str()))
         text_col = "VALUE";
-    if (gen::opt(ctx, "UDVAL_ID", id_col) != 1 || gen::blank(id_col.c_str()))
+    if (gen::opt(ctx, "UDVAL_ID", id_col) != RC_OK || gen::blank(id_col.c_str()))
         id_col = "VALUE_ID";
     text_col = str_uppered(str_rtrimmed(text_col.c_str()));
     id_col = str_uppered(str_rtrimmed(id_col.c_str()));
@@ -232,14 +232,14 @@ short ACOM_Slct_UDType(PF_Descr *pf, MethCtx *ctx)
     return RC_OK;
 }
 
-short SEL_RegisterRefPrepFunctions()
+Rc SEL_RegisterRefPrepFunctions()
 {
     const std::pair<const char *, PrepFunction> rows[] = {
         {"PrepAreaToDataset", &APRJ_Gen_PrepSlctAreaToDataset},
         {"PrepSelect", &ACOM_Gen_PrepSelect},
         {"PrepUDTypeSlct", &ACOM_Slct_UDType},
     };
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (const auto &[name, fn] : rows)
         if (METH_RegisterNotUnified(name, reinterpret_cast<void *>(fn)) != RC_OK)
             rc = RC_FAILED;

@@ -52,7 +52,7 @@ inline Array *answering_dialog(const char *, const char *, int32_t mode, Array *
     s.titles.push_back(title != nullptr ? title : "");
     s.offered.clear();
     for (int32_t i = 0; preset != nullptr && i < preset->row_count; ++i) {
-        ArrayMDscToRow(preset, i);
+        (void)ArrayMDscToRow(preset, i);
         TextRow r;
         for (short e = 0; preset->descr[e].name != nullptr; ++e)
             r[preset->descr[e].name] = gen::text_value(preset->descr, preset->descr[e].name);
@@ -74,14 +74,15 @@ inline Array *answering_dialog(const char *, const char *, int32_t mode, Array *
         return nullptr;
     MDscEl *layout = nullptr;
     for (const auto &[name, value] : answer[0])
-        MDscAddEl(&layout, 1, name.c_str(), KDT_STR_TYPE, 81, 0, "");
+        (void)MDscAddEl(&layout, 1, name.c_str(), KDT_STR_TYPE, 81, 0, "");
     Array *a = nullptr;
-    ArrayCreateAdv(&a, layout, 1, 1, nullptr, 0, 0);
+    (void)ArrayCreateAdv(&a, layout, 1, 1, nullptr, 0, 0);
     for (const TextRow &r : answer) {
         MDscEl *row = nullptr;
         for (const auto &[name, value] : r)
-            MDscAddEl(&row, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str());
-        ArrayAddRow(a, row, 0);
+            (void)MDscAddEl(&row, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0,
+                            value.c_str());
+        (void)ArrayAddRow(a, row, 0);
         MDscFree(row, 1);
     }
     return a;

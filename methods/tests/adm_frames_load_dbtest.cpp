@@ -80,7 +80,7 @@ TEST_F(AdminFramesLoad, EveryFrameOfThePackageLoads)
         EXPECT_NE(f, nullptr) << id;
         if (f != nullptr) {
             EXPECT_GT(f->object_count, 0) << id;
-            FRM_Free(0, f, 1);
+            (void)FRM_Free(0, f, 1);
         }
         // The generic choice list and the choice box take their fields when opened.
         const std::vector<std::string> expected = id == "GENERIC_SELECT_FRM" || id == "CHOICE_BOX_FRM"

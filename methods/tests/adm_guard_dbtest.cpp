@@ -28,7 +28,7 @@ protected:
     void TearDown() override
     {
         if (!IsSkipped())
-            SetCurrentUser("ann", "P1");
+            (void)SetCurrentUser("ann", "P1");
         AdmFrames::TearDown();
     }
 };
@@ -46,7 +46,7 @@ TEST_F(AdminGuard, OnlyAnAdministratorGetsPastTheGuard)
         else
             ASSERT_EQ(SetCurrentNoUser(), RC_OK);
         codes();
-        EXPECT_EQ(ADM_CheckAdministrator(), c.admitted ? 1 : 3) << (c.user ? c.user : "no user");
+        EXPECT_EQ(ADM_CheckAdministrator(), c.admitted ? RC_OK : RC_FAILED) << (c.user ? c.user : "no user");
         // The entry itself: refused before the frame is looked for; an
         // administrator reaches the frame load (this frame does not exist).
         MethCtx ctx = context(main, nullptr, nullptr, "FRAME=ADM_NO_SUCH_FRM");

@@ -36,7 +36,7 @@ protected:
         }
         return out;
     }
-    [[nodiscard]] short on_list(short (*method)(MethCtx *, uint16_t), const char *options = "TABLE=ZZ_DICTIONARY")
+    [[nodiscard]] Rc on_list(Rc (*method)(MethCtx *, uint16_t), const char *options = "TABLE=ZZ_DICTIONARY")
     {
         MethCtx c = context(f_, list_, nullptr, options);
         return method(&c, 0);
@@ -47,11 +47,11 @@ protected:
 
 TEST_F(MetaRows, RowsAreListedChangedAddedAndDeleted)
 {
-    ASSERT_EQ(on_list(ADM_MetaList), 1);
+    ASSERT_EQ(on_list(ADM_MetaList), RC_OK);
     EXPECT_EQ(listed(), "A_KEY=Ay B_KEY=Bee ");
 
     // Details of the selected row, changed and stored under its old key.
-    FRM_SetRowMark(list_, 1, 1, 1);
+    (void)FRM_SetRowMark(list_, 1, 1, 1);
     MethCtx opener = context(f_, list_, nullptr, "TABLE=ZZ_DICTIONARY");
     FrmFrame *det = frame("ADM_ZZ_DICTIONARY_DET", f_);
     FrmObject *panel = free_object(det, "PNL", 0, {{"DICT_ENTRY", KDT_STR_TYPE, 32}, {"TEXT", KDT_STR_TYPE, 80}});
@@ -74,12 +74,12 @@ TEST_F(MetaRows, RowsAreListedChangedAddedAndDeleted)
     EXPECT_EQ(ADM_MetaSave(&add, 0), RC_FAILED);
     EXPECT_EQ(listed(), "A_KEY=Ay C_KEY=It's D_KEY=Dee ");
 
-    FRM_UnsetAllRowMarks(list_, 1);
-    FRM_SetRowMark(list_, 0, 1, 1);
-    FRM_SetRowMark(list_, 2, 1, 1);
-    ASSERT_EQ(on_list(ADM_MetaDelete), 1);
+    (void)FRM_UnsetAllRowMarks(list_, 1);
+    (void)FRM_SetRowMark(list_, 0, 1, 1);
+    (void)FRM_SetRowMark(list_, 2, 1, 1);
+    ASSERT_EQ(on_list(ADM_MetaDelete), RC_OK);
     EXPECT_EQ(listed(), "C_KEY=It's ");
-    ASSERT_EQ(on_list(ADM_MetaList), 1);
+    ASSERT_EQ(on_list(ADM_MetaList), RC_OK);
     EXPECT_EQ(listed(), "C_KEY=It's ");
 }
 
@@ -87,12 +87,12 @@ TEST_F(MetaRows, OnlyTheAdministeredTablesAndAdministratorsAreServed)
 {
     codes();
     for (const char *options : {"TABLE=USERS", "TABLE=ZZ_DICTIONARY; DROP TABLE USERS", ""})
-        EXPECT_EQ(on_list(ADM_MetaList, options), 3) << options;
+        EXPECT_EQ(on_list(ADM_MetaList, options), RC_FAILED) << options;
     EXPECT_EQ(codes().size(), 3u);
-    ASSERT_EQ(on_list(ADM_MetaList), 1);
-    FRM_SetRowMark(list_, 0, 1, 1);
+    ASSERT_EQ(on_list(ADM_MetaList), RC_OK);
+    (void)FRM_SetRowMark(list_, 0, 1, 1);
     ASSERT_EQ(SetCurrentNoUser(), RC_OK);
-    EXPECT_EQ(on_list(ADM_MetaDelete), 3);
+    EXPECT_EQ(on_list(ADM_MetaDelete), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-2123-COMM-ADMIN_ONLY"});
     ASSERT_EQ(SetCurrentUser("ann", "P1"), RC_OK);
     EXPECT_EQ(FRM_Fro_GetElNum(list_), 2);

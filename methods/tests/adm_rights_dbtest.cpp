@@ -23,7 +23,7 @@
 namespace {
 
 // What a method of the base data would store, as one row of T_WRITES.
-[[nodiscard]] short write_row(MethCtx *ctx, uint16_t)
+[[nodiscard]] Rc write_row(MethCtx *ctx, uint16_t)
 {
     const std::string statement = std::string("INSERT INTO T_WRITES VALUES ('") + ctx->method_id + "')";
     return esql_execute_immediate(statement.c_str()) == 0 ? RC_OK : RC_FAILED;
@@ -54,7 +54,7 @@ protected:
         for (const std::string &s : rows)
             ASSERT_EQ(esql_execute_immediate(s.c_str()), 0) << s;
         ASSERT_EQ(trans_commit(), RC_OK);
-        METH_RegisterHandler("AdmRightsWrite", write_row);
+        (void)METH_RegisterHandler("AdmRightsWrite", write_row);
         METH_FreeAll();
         METH_AUTH_FreeAll();
     }
@@ -63,11 +63,11 @@ protected:
         if (!IsSkipped()) {
             METH_FreeAll();
             METH_AUTH_FreeAll();
-            SetCurrentUser("ann", "P1");
+            (void)SetCurrentUser("ann", "P1");
         }
         FramesDb::TearDown();
     }
-    short run(const std::string &method, const std::string &cls)
+    Rc run(const std::string &method, const std::string &cls)
     {
         MethCtx ctx{};
         std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", method.c_str());
@@ -94,14 +94,14 @@ TEST_F(AdminRights, OnlyAnAdministratorRunsTheAdministrationMethods)
     codes();
     for (const auto &[method, cls] : rules_) {
         SCOPED_TRACE(method + " on " + cls);
-        EXPECT_EQ(run(method, cls), 3);
+        EXPECT_EQ(run(method, cls), RC_FAILED);
         EXPECT_EQ(codes(), std::vector<std::string>{"E-0033-AUTH-NOAUTH"});
     }
     EXPECT_EQ(written(), 0);
 
     ASSERT_EQ(SetCurrentUser("ann", "P1"), RC_OK);
     for (const auto &[method, cls] : rules_)
-        EXPECT_EQ(run(method, cls), 1) << method << " on " << cls << " " << testing::PrintToString(codes());
+        EXPECT_EQ(run(method, cls), RC_OK) << method << " on " << cls << " " << testing::PrintToString(codes());
     EXPECT_EQ(written(), static_cast<long>(rules_.size()));
 }
 
@@ -111,10 +111,10 @@ TEST_F(AdminRights, TheGenericMethodsStayFreeOnOtherClasses)
     ASSERT_EQ(SetCurrentUser("bob", "P1"), RC_OK);
     for (const char *m : {"InsertObjectDB", "SingleUpdate", "DeleteObjDB"}) {
         SCOPED_TRACE(m);
-        EXPECT_EQ(run(m, "ITEM"), 1) << testing::PrintToString(codes());
+        EXPECT_EQ(run(m, "ITEM"), RC_OK) << testing::PrintToString(codes());
         EXPECT_EQ(written(), 1);
         exec("DELETE FROM T_WRITES");
-        EXPECT_EQ(run(m, "USERS"), 3);
+        EXPECT_EQ(run(m, "USERS"), RC_FAILED);
         EXPECT_EQ(codes(), std::vector<std::string>{"E-0033-AUTH-NOAUTH"});
         EXPECT_EQ(written(), 0);
     }

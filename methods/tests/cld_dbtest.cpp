@@ -161,7 +161,7 @@ TEST_F(Cld, CopyCdMovesEntitiesBetweenTheFrameAndItsOpener)
     // A list of the opener is copied whole, replacing one of the same name.
     FrmFrame *lf = frame("LIST_FRM2");
     Set *rows = SetCreate("ROWS");
-    ASSERT_EQ(SetAddEl(lf->cld, rows, 1), 1);
+    ASSERT_EQ(SetAddEl(lf->cld, rows, 1), RC_OK);
     MethCtx opener = context(lf, nullptr, "ITEM", "");
     FrmFrame *f = frame("DET_FRM2", lf);
     opened_from(f, &opener, nullptr);
@@ -185,7 +185,7 @@ TEST_F(Cld, GeneralInfoShowsTheDatabaseNeverTheLogin)
     s->connect_text = strdup("scott/tiger@plant@dbhost");
     s->ltb_mode = 1;
     MethCtx c = context(f, p, nullptr);
-    METH_InitGeneralInfo(&c, 0);
+    (void)METH_InitGeneralInfo(&c, 0);
     const std::string shown = value(p, "DATABASE");
     std::free(s->connect_text);
     s->connect_text = saved;

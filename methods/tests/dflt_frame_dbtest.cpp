@@ -57,7 +57,7 @@ protected:
         opener_ = context(list_frm_, list_, "ITEM", options_.c_str());
         opened_from(f_, &opener_, list_);
     }
-    short run(short (*method)(MethCtx *, uint16_t), const char *options = "")
+    Rc run(Rc (*method)(MethCtx *, uint16_t), const char *options = "")
     {
         MethCtx c = context(f_, panel_, "ITEM", options);
         return method(&c, 0);
@@ -84,7 +84,7 @@ TEST_F(DefaultFrames, PanelValuesBecomeTheCurrentDefaults)
     } cases[] = {{"CLOSE=0", false}, {"", true}, {"CLOSE=1", true}};
     for (const Case &c : cases) {
         GEN_LastClose() = {};
-        ASSERT_EQ(run(METH_DFLT_SetCurrent, c.options), 1) << c.options;
+        ASSERT_EQ(run(METH_DFLT_SetCurrent, c.options), RC_OK) << c.options;
         EXPECT_EQ(GEN_LastClose().frame != nullptr, c.closed) << c.options;
     }
     EXPECT_EQ(current("ITEM_NAME"), "Bolt");
@@ -92,29 +92,29 @@ TEST_F(DefaultFrames, PanelValuesBecomeTheCurrentDefaults)
 
     set(panel_, "ITEM_NAME", "typed");
     set(panel_, "COST", "7");
-    ASSERT_EQ(run(METH_DFLT_SetToFrame), 1);
+    ASSERT_EQ(run(METH_DFLT_SetToFrame), RC_OK);
     EXPECT_EQ(value(panel_, "ITEM_NAME"), "Bolt");
     ASSERT_EQ(CLSD_Replace("ITEM", {{"COST", "5"}}), RC_OK);
-    ASSERT_EQ(run(METH_DFLT_GetSystem), 1);
+    ASSERT_EQ(run(METH_DFLT_GetSystem), RC_OK);
     EXPECT_EQ(value(panel_, "COST").substr(0, 1), "5");
     EXPECT_EQ(value(panel_, "ITEM_NAME"), "");
 
     // The row of the invoking list, as shown.
     add_row(list_, {{"ITEM_KEY", "K-9"}, {"ITEM_NAME", "Nut"}}, 1);
-    ASSERT_EQ(run(METH_DFLT_GetPraCurrent), 1);
+    ASSERT_EQ(run(METH_DFLT_GetPraCurrent), RC_OK);
     EXPECT_EQ(value(panel_, "ITEM_NAME"), "Nut");
-    FRM_Fro_ClearAll(list_, 0);
+    (void)FRM_Fro_ClearAll(list_, 0);
     codes();
-    EXPECT_EQ(run(METH_DFLT_GetPraCurrent), 3);
+    EXPECT_EQ(run(METH_DFLT_GetPraCurrent), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0247-COMM-NO_SELECTED"});
 }
 
 TEST_F(DefaultFrames, TheLastUsedFileIsWrittenListedAndReadBack)
 {
     set(panel_, "ITEM_NAME", "Washer");
-    ASSERT_EQ(run(METH_DFLT_PutFileToCld), 1);
+    ASSERT_EQ(run(METH_DFLT_PutFileToCld), RC_OK);
     ASSERT_TRUE(has_file_entity());
-    ASSERT_EQ(run(METH_DFLT_WriteToFile), 1);
+    ASSERT_EQ(run(METH_DFLT_WriteToFile), RC_OK);
     EXPECT_FALSE(has_file_entity());
     EXPECT_TRUE(std::filesystem::exists(dir_ + "/last_ITEM.zuv"));
     Array *files = nullptr;
@@ -123,8 +123,8 @@ TEST_F(DefaultFrames, TheLastUsedFileIsWrittenListedAndReadBack)
     ArrayFree(files, 1);
 
     set(panel_, "ITEM_NAME", "changed");
-    ASSERT_EQ(run(METH_DFLT_PutFileToCld), 1);
-    ASSERT_EQ(run(METH_DFLT_GetFromFile), 1);
+    ASSERT_EQ(run(METH_DFLT_PutFileToCld), RC_OK);
+    ASSERT_EQ(run(METH_DFLT_GetFromFile), RC_OK);
     EXPECT_EQ(value(panel_, "ITEM_NAME"), "Washer");
     EXPECT_FALSE(has_file_entity());
 
@@ -135,9 +135,9 @@ TEST_F(DefaultFrames, TheLastUsedFileIsWrittenListedAndReadBack)
     ASSERT_EQ(MDscAddEl(&missing.d, 1, "FILE", KDT_STR_TYPE, 9, 0, "gone.zuv"), RC_OK);
     ASSERT_EQ(ECOM_AddEntToClientData(f_->cld, missing.release(), "FILE"), RC_OK);
     codes();
-    EXPECT_EQ(run(METH_DFLT_GetFromFile), 5);
+    EXPECT_EQ(run(METH_DFLT_GetFromFile), RC_NOT_FOUND);
     EXPECT_FALSE(has_file_entity());
-    EXPECT_EQ(run(METH_DFLT_GetFromFile), 3);
+    EXPECT_EQ(run(METH_DFLT_GetFromFile), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-0216-COMM-FILE_NOT_FOUND", "S-0225-COMM-FILE_NOT_DEFINED"}));
     EXPECT_EQ(value(panel_, "ITEM_NAME"), "Washer");
 }
@@ -147,10 +147,10 @@ TEST_F(DefaultFrames, DisplayShowsTheDefaultsAndHidesTheEndsOfALink)
     MDscOwner d;
     ASSERT_EQ(MDscAddEl(&d.d, 1, "ITEM_NAME", KDT_STR_TYPE, 5, 0, "Pin"), RC_OK);
     ASSERT_EQ(DFLT_SetFromMDsc(d.d, "ITEM"), RC_OK);
-    ASSERT_EQ(run(METH_DFLT_Display, "CLASS=ITEM"), 1);
+    ASSERT_EQ(run(METH_DFLT_Display, "CLASS=ITEM"), RC_OK);
     EXPECT_EQ(value(panel_, "ITEM_NAME"), "Pin");
     codes();
-    EXPECT_EQ(run(METH_DFLT_Display, "CLASS=NO_SUCH"), 3);
+    EXPECT_EQ(run(METH_DFLT_Display, "CLASS=NO_SUCH"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0238-COMM-INV_CLASS_ID"});
 
     FrmFrame *link = frame("DFLT_LINK", list_frm_);

@@ -21,17 +21,17 @@ TEST_F(FldDb, DBCountTakesEqualityTestsAsBoundValues)
     FrmFrame *f = frame("ANY_FRM");
     struct Case {
         const char *options;
-        short rc;
+        Rc rc;
         const char *code;
     } cases[] = {
-        {"CLASS_ID=ITEM", 1, nullptr},
-        {"CLASS_ID=ITEM,WHERE='ITEM_KEY = ''A'' AND REVISION = ''01'''", 1, nullptr},
-        {"CLASS_ID=ITEM,WHERE='ITEM_KEY = ''O''''B'''", 1, nullptr},
-        {"CLASS_ID=ITEM,WHERE='ITEM_KEY = ''Z'''", 3, nullptr},
-        {"CLASS_ID=ITEM,ALIAS=I,WHERE='I.ITEM_KEY = ''A'''", 1, nullptr},
-        {"CLASS_ID=ITEM,WHERE='ITEM_KEY = ''Z'' OR 1=1'", 3, "E-0129"},
-        {"CLASS_ID=ITEM,WHERE='NO_SUCH = 1'", 3, "E-0129"},
-        {"CLASS_ID=ITEM,WHERE='ITEM_KEY = ''A''; DELETE FROM ITEM'", 3, "E-0129"},
+        {"CLASS_ID=ITEM", RC_OK, nullptr},
+        {"CLASS_ID=ITEM,WHERE='ITEM_KEY = ''A'' AND REVISION = ''01'''", RC_OK, nullptr},
+        {"CLASS_ID=ITEM,WHERE='ITEM_KEY = ''O''''B'''", RC_OK, nullptr},
+        {"CLASS_ID=ITEM,WHERE='ITEM_KEY = ''Z'''", RC_FAILED, nullptr},
+        {"CLASS_ID=ITEM,ALIAS=I,WHERE='I.ITEM_KEY = ''A'''", RC_OK, nullptr},
+        {"CLASS_ID=ITEM,WHERE='ITEM_KEY = ''Z'' OR 1=1'", RC_FAILED, "E-0129"},
+        {"CLASS_ID=ITEM,WHERE='NO_SUCH = 1'", RC_FAILED, "E-0129"},
+        {"CLASS_ID=ITEM,WHERE='ITEM_KEY = ''A''; DELETE FROM ITEM'", RC_FAILED, "E-0129"},
     };
     for (const Case &k : cases) {
         MethCtx c = context(f, nullptr, nullptr, k.options);

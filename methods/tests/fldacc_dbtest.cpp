@@ -67,8 +67,8 @@ TEST_F(FldAcc, DefaultAssignChangesOnlyTheGroupAndNeedsOne)
     FrmObject *l = object(f, "LST", 1, "ITEM", {"ITEM_KEY", "REVISION"});
     add_row(l, {{"ITEM_KEY", "A"}, {"REVISION", "01"}});
     add_row(l, {{"ITEM_KEY", "A"}, {"REVISION", "02"}});
-    FRM_UnsetAllRowMarks(l, 1);
-    FRM_SetRowMark(l, 1, 1, 1);
+    (void)FRM_UnsetAllRowMarks(l, 1);
+    (void)FRM_SetRowMark(l, 1, 1, 1);
     const auto statuses = [&] { return rows("SELECT STATUS FROM ITEM ORDER BY ZZ_ID"); };
 
     MethCtx c = context(f, l, "ITEM", "DEFAULT_FLD=STATUS"); // no group: refused
@@ -80,7 +80,7 @@ TEST_F(FldAcc, DefaultAssignChangesOnlyTheGroupAndNeedsOne)
     ASSERT_EQ(METH_DefaultAssign(&c, 0), RC_OK);
     EXPECT_EQ(statuses(), (std::vector<std::string>{"0", "1", "1"}));
 
-    FRM_SetRowMark(l, 0, 1, 1); // two selected
+    (void)FRM_SetRowMark(l, 0, 1, 1); // two selected
     EXPECT_EQ(METH_DefaultAssign(&c, 0), RC_FAILED);
     EXPECT_TRUE(has(codes(), "E-3120"));
     EXPECT_EQ(statuses(), (std::vector<std::string>{"0", "1", "1"}));
@@ -127,8 +127,8 @@ TEST_F(FldAcc, DefaultHighlightSelectsTheGroupsDefaultRow)
     FrmObject *l = object(f, "LST", 1, "ITEM", {"ITEM_KEY", "REVISION"});
     for (const char *rev : {"01", "02"})
         add_row(l, {{"ITEM_KEY", "A"}, {"REVISION", rev}});
-    FRM_UnsetAllRowMarks(l, 1);
-    FRM_SetRowMark(l, 0, 1, 1);
+    (void)FRM_UnsetAllRowMarks(l, 1);
+    (void)FRM_SetRowMark(l, 0, 1, 1);
     MethCtx c = context(f, l, "ITEM", "DEFAULT_FLD=STATUS,KEY_FLD=ITEM_KEY=A");
     ASSERT_EQ(METH_DefaultHighlight(&c, 0), RC_OK);
     EXPECT_EQ(FRM_GetRowMark(l, 0, 1), 0);

@@ -47,7 +47,7 @@ protected:
                                 {"VESK_TABLE", "ERP"}, {"OPTION_STR", option}, {"MIN_VALUE", "0"},
                                 {"MAX_VALUE", "0"}, {"IS_USED", "1"}}));
     }
-    short run(short (*method)(MethCtx *, uint16_t), const char *options = "", FrmField *field = nullptr)
+    Rc run(Rc (*method)(MethCtx *, uint16_t), const char *options = "", FrmField *field = nullptr)
     {
         MethCtx c = context(f_, panel_, "ITEM", options);
         c.field = field;
@@ -73,14 +73,14 @@ TEST_F(DependentCombo, TheTargetOffersOnlyWhatTheTableAllows)
     struct Case {
         const char *type; // ITEM_TYPE value id
         const char *extra;
-        short rc;
+        Rc rc;
         const char *texts, *code;
     } cases[] = {
-        {"2", "", 1, "Each Kilogram ", nullptr},          // BUY: EA and KG, in ORDER_NO order
-        {"0", "", 3, "<full>", "E-2-VESK_ZUV"},            // PART: nothing allowed, back to full
-        {"3", "", 1, "Millimetre ", nullptr},              // RAW
-        {"99", "", 5, "Millimetre ", "E-1-VESK_ZUV"},      // not a value of the type
-        {"99", ",INITIAL", 1, "Millimetre ", nullptr},     // opening never fails
+        {"2", "", RC_OK, "Each Kilogram ", nullptr},             // BUY: EA and KG, in ORDER_NO order
+        {"0", "", RC_FAILED, "<full>", "E-2-VESK_ZUV"},          // PART: nothing allowed, back to full
+        {"3", "", RC_OK, "Millimetre ", nullptr},                // RAW
+        {"99", "", RC_NOT_FOUND, "Millimetre ", "E-1-VESK_ZUV"}, // not a value of the type
+        {"99", ",INITIAL", RC_OK, "Millimetre ", nullptr},       // opening never fails
     };
     for (const Case &c : cases) {
         set(panel_, "ITEM_TYPE", c.type);
@@ -93,17 +93,17 @@ TEST_F(DependentCombo, TheTargetOffersOnlyWhatTheTableAllows)
     // Initial mode: a target value the source does not allow gives way to the first allowed one.
     set(panel_, "ITEM_TYPE", "3");
     set(panel_, "UNIT_OF_MEASURE", "4");
-    ASSERT_EQ(run(METH_FillDependCBox, (std::string(kDepend) + ",INITIAL").c_str()), 1);
+    ASSERT_EQ(run(METH_FillDependCBox, (std::string(kDepend) + ",INITIAL").c_str()), RC_OK);
     EXPECT_EQ(value(panel_, "UNIT_OF_MEASURE"), "1");
-    EXPECT_EQ(run(METH_FillDependCBox, "SOURCE_ATTR=ITEM_TYPE"), 3);
+    EXPECT_EQ(run(METH_FillDependCBox, "SOURCE_ATTR=ITEM_TYPE"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0129-COMM-WRONG_METH_OPTION"});
 
     // Restricted until the MAIN combination's dependent lists are dropped.
-    EXPECT_EQ(run(METH_IfCBoxEmpty, "", uom()), 3);
+    EXPECT_EQ(run(METH_IfCBoxEmpty, "", uom()), RC_FAILED);
     rule("ITEM_TYPE", "COMBINATION ADM_COMB MAIN");
     rule("UNIT_OF_MEASURE", "COMBINATION ADM_COMB");
-    ASSERT_EQ(run(METH_SetZeroCBoxStr), 1);
-    EXPECT_EQ(run(METH_IfCBoxEmpty, "", uom()), 1);
+    ASSERT_EQ(run(METH_SetZeroCBoxStr), RC_OK);
+    EXPECT_EQ(run(METH_IfCBoxEmpty, "", uom()), RC_OK);
 }
 
 TEST_F(DependentCombo, DeletedValuesAndFieldsFilledTogether)
@@ -113,24 +113,24 @@ TEST_F(DependentCombo, DeletedValuesAndFieldsFilledTogether)
     rule("ITEM_TYPE", " ");
     struct Deleted {
         const char *type;
-        short rc;
-    } deleted[] = {{"1", 1}, {"9", 5}, {"42", 5}};
+        Rc rc;
+    } deleted[] = {{"1", RC_OK}, {"9", RC_NOT_FOUND}, {"42", RC_NOT_FOUND}};
     for (const Deleted &c : deleted) {
         set(panel_, "ITEM_TYPE", c.type);
         EXPECT_EQ(run(METH_DeletedValue), c.rc) << c.type;
-        EXPECT_EQ(codes().size(), c.rc == 1 ? 0u : 1u) << c.type;
+        EXPECT_EQ(codes().size(), c.rc == RC_OK ? 0u : 1u) << c.type;
     }
     struct Together {
         const char *cost, *name;
-        short rc;
-    } together[] = {{"5", "", 3}, {"5", "Bolt", 1}, {"6", "", 1}};
+        Rc rc;
+    } together[] = {{"5", "", RC_FAILED}, {"5", "Bolt", RC_OK}, {"6", "", RC_OK}};
     for (const Together &c : together) {
         set(panel_, "COST", c.cost);
         set(panel_, "ITEM_NAME", c.name);
         EXPECT_EQ(run(METH_CombWithEmpty, "FIELDS=COST ITEM_NAME,VALUES=5 Bolt"), c.rc) << c.cost << c.name;
-        EXPECT_EQ(codes(), c.rc == 3 ? std::vector<std::string>{"E-11-VESK_ZUV"} : std::vector<std::string>{});
+        EXPECT_EQ(codes(), c.rc == RC_FAILED ? std::vector<std::string>{"E-11-VESK_ZUV"} : std::vector<std::string>{});
     }
-    EXPECT_EQ(run(METH_CombWithEmpty, "FIELDS=COST"), 3);
+    EXPECT_EQ(run(METH_CombWithEmpty, "FIELDS=COST"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0129-COMM-WRONG_METH_OPTION"});
 }
 
@@ -145,11 +145,11 @@ TEST_F(DependentCombo, TheInvokingRowsObjectIsReadIntoThePanel)
     MethCtx opener = context(lf, list, "ITEM");
     opened_from(df, &opener, list);
     MethCtx ctx = context(df, panel, "ITEM");
-    for (auto [key, rc, name] : {std::tuple{"K-1", 1, "Bolt"}, {"K-2", 5, ""}}) {
-        FRM_Fro_ClearAll(list, 0);
-        FRM_Pnl_ClearAll(panel, 0);
+    for (auto [key, rc, name] : {std::tuple{"K-1", RC_OK, "Bolt"}, {"K-2", RC_NOT_FOUND, ""}}) {
+        (void)FRM_Fro_ClearAll(list, 0);
+        (void)FRM_Pnl_ClearAll(panel, 0);
         add_row(list, {{"ITEM_KEY", key}, {"REVISION", "A"}});
-        FRM_SetCurrRowByRowID(list, 1);
+        (void)FRM_SetCurrRowByRowID(list, 1);
         EXPECT_EQ(METH_FillObj(&ctx, 0), rc) << key;
         EXPECT_EQ(value(panel, "ITEM_NAME"), name) << key;
     }
@@ -166,7 +166,7 @@ TEST_F(DependentCombo, AChildsValuesGoBackIntoItsParentAndRefillTheDependentBox)
     set(pick, "ITEM_TYPE", "BUY    Purchased part");
     set(pick, "ITEM_NAME", "Washer");
     MethCtx ctx = context(child, pick, "ITEM", "1");
-    METH_FillPrntByChild(&ctx, 0); // ends with FrameClose, whose result it gives
+    (void)METH_FillPrntByChild(&ctx, 0); // ends with FrameClose, whose result it gives
     EXPECT_EQ(value(panel_, "ITEM_TYPE"), "2");
     EXPECT_EQ(value(panel_, "ITEM_NAME"), "Washer");
     EXPECT_EQ(texts(), "Each Kilogram "); // the parent's dependent box follows the new type

@@ -69,7 +69,7 @@ protected:
                   {"MAX_VALUE", std::to_string(max)},
                   {"IS_USED", std::to_string(used)}}));
     }
-    [[nodiscard]] short check(const char *cls = "ITEM")
+    [[nodiscard]] Rc check(const char *cls = "ITEM")
     {
         MethCtx c = context(f_, panel_, cls);
         return METH_CheckFldOptions(&c, 0);
@@ -84,13 +84,13 @@ TEST_F(FieldRules, WholePanelCheckReportsTheBrokenRule)
         const char *name;
         const char *cost;
         const char *key_rule;
-        short rc;
+        Rc rc;
         std::vector<std::string> codes;
     } cases[] = {
-        {"all rules kept", "50", "IF 1 == 2 THEN 2 == 3", 1, {}},
-        {"above the interval", "150", " ", 3, {"E-4-VESK_ZUV"}},
-        {"an empty number counts as 0", "", " ", 3, {"E-4-VESK_ZUV"}},
-        {"if holds, then does not", "50", "IF 1 == 1 THEN 2 == 3", 3, {"E-6-VESK_ZUV"}},
+        {"all rules kept", "50", "IF 1 == 2 THEN 2 == 3", RC_OK, {}},
+        {"above the interval", "150", " ", RC_FAILED, {"E-4-VESK_ZUV"}},
+        {"an empty number counts as 0", "", " ", RC_FAILED, {"E-4-VESK_ZUV"}},
+        {"if holds, then does not", "50", "IF 1 == 1 THEN 2 == 3", RC_FAILED, {"E-6-VESK_ZUV"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,7 +102,7 @@ TEST_F(FieldRules, WholePanelCheckReportsTheBrokenRule)
         rule("AUTHOR", "DEFAULT ITEM_KEY");
         rule("ITEM_NAME", "DEFAULT Unnamed");
         rule("ITEM_NAME", "DEFAULT never used", 0, 0, 0); // not in use: not loaded
-        FRM_Pnl_ClearAll(panel_, 0);
+        (void)FRM_Pnl_ClearAll(panel_, 0);
         set(panel_, "ITEM_KEY", "K-1");
         if (*c.cost)
             set(panel_, "COST", c.cost);

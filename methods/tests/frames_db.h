@@ -41,7 +41,7 @@ protected:
         display_qst_int = nullptr;
         for (FrmFrame *f : frames_) {
             f->invocation_ctx = nullptr; // the tests' contexts are their own
-            FRM_Free(0, f, 1);
+            (void)FRM_Free(0, f, 1);
         }
         frames_.clear();
         ItemDb::TearDown();
@@ -51,7 +51,7 @@ protected:
     // "yes" and new objects take their keys from the masks.
     void run_unattended()
     {
-        display_qst_int = [](const MessLine *, int) { return 1; };
+        display_qst_int = [](const MessLine *, int) { return RC_OK; };
         set_setup("SYS_GEN_VALUES_SIGN", 1);
     }
 

@@ -38,11 +38,11 @@ TEST_F(FrmHeader, TitleAndIconComeFromTheOptionsOrTheClass)
 {
     struct Case {
         const char *cls, *options, *title, *icon;
-        short rc;
+        Rc rc;
     };
-    for (const Case &c : {Case{"USER_PROJECT", "", nullptr, "prlicon.USER_PROJECT", 1},
-                          Case{"USER_PROJECT", "MAIN_TITLE=My own,MAIN_ICON=prlicon.X", "My own", "prlicon.X", 1},
-                          Case{"", "", "", "", 1}, Case{"NO_SUCH_CLASS", "", "", "", 5}}) {
+    for (const Case &c : {Case{"USER_PROJECT", "", nullptr, "prlicon.USER_PROJECT", RC_OK},
+                          Case{"USER_PROJECT", "MAIN_TITLE=My own,MAIN_ICON=prlicon.X", "My own", "prlicon.X", RC_OK},
+                          Case{"", "", "", "", RC_OK}, Case{"NO_SUCH_CLASS", "", "", "", RC_NOT_FOUND}}) {
         FrmFrame *f = frame("DET_FRM");
         FrmObject *head = panel(f, "GENERIC_DETAILS_HEADER", {"MAIN_TITLE", "MAIN_ICON"});
         MethCtx ctx = context(f, head, c.cls, c.options);

@@ -31,7 +31,7 @@ protected:
         saved_ = display_qst_reply_int1;
         display_qst_reply_int1 = [](void *, int *reply, const MessLine *, int) {
             *reply = g_answer;
-            return 1;
+            return RC_OK;
         };
         f_ = frame("SVC_FRM");
         panel_ = object(f_, "UP_PNL", 0, "USER_PROJECT", {"USER_NAME", "PROJECT_ID"});
@@ -61,13 +61,13 @@ TEST_F(GenServices, QuestionReplyKeepsTheAnswerAndTestsTheWantedOne)
     struct Case {
         int answer;
         const char *options;
-        short result;
+        Rc result;
         const char *kept;
     };
-    for (const Case &c : {Case{MESS_REPLY_NO, "MESS='Q-0001-COMM-ERR_ROW_PROCESS',REPLY=YES", 3, "NO"},
-                          Case{MESS_REPLY_NO, "MESS='Q-0001-COMM-ERR_ROW_PROCESS',REPLY=no", 1, "NO"},
-                          Case{MESS_REPLY_YES, "MESS='Q-0001-COMM-ERR_ROW_PROCESS',REPLY=YES", 1, "YES"},
-                          Case{MESS_REPLY_CANCEL, "MESS='Q-0001-COMM-ERR_ROW_PROCESS'", 1, "CANCEL"}}) {
+    for (const Case &c : {Case{MESS_REPLY_NO, "MESS='Q-0001-COMM-ERR_ROW_PROCESS',REPLY=YES", RC_FAILED, "NO"},
+                          Case{MESS_REPLY_NO, "MESS='Q-0001-COMM-ERR_ROW_PROCESS',REPLY=no", RC_OK, "NO"},
+                          Case{MESS_REPLY_YES, "MESS='Q-0001-COMM-ERR_ROW_PROCESS',REPLY=YES", RC_OK, "YES"},
+                          Case{MESS_REPLY_CANCEL, "MESS='Q-0001-COMM-ERR_ROW_PROCESS'", RC_OK, "CANCEL"}}) {
         g_answer = c.answer;
         MethCtx ctx = context(f_, panel_, "USER_PROJECT", c.options);
         EXPECT_EQ(c.result, METH_QuestionReply(&ctx, 1)) << c.options;
@@ -123,7 +123,7 @@ TEST_F(GenServices, SelectionOfTheCursorRowIsTestedAndSet)
 {
     FrmObject *list = object(f_, "UP_LIST", 1, "USER_PROJECT", {"USER_NAME"});
     add_row(list, {{"USER_NAME", "ann"}});
-    ArraySetCurrent(frm_array_of(list), 0);
+    (void)ArraySetCurrent(frm_array_of(list), 0);
     MethCtx not_sel = context(f_, list, "USER_PROJECT", "IS_SELECTED=0");
     EXPECT_EQ(RC_OK, METH_GEN_ChkSlct(&not_sel, 1));
     MethCtx want_sel = context(f_, list, "USER_PROJECT", "IS_SELECTED=1");

@@ -30,13 +30,13 @@ UdtpAnswer &udtp_answer()
     return a;
 }
 
-[[nodiscard]] short answer_udtp(const char *, const char *, const char *type, const char *, const char *, Array *preset,
-                  const short *, short, MDscEl **out)
+[[nodiscard]] Rc answer_udtp(const char *, const char *, const char *type, const char *, const char *, Array *preset,
+                             const short *, short, MDscEl **out)
 {
     udtp_answer().type = type;
     udtp_answer().preset_rows = preset != nullptr ? preset->row_count : 0;
-    MDscAddEl(out, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &udtp_answer().value);
-    MDscAddEl(out, 1, "VALUE", KDT_STR_TYPE, 8, 0, "Metals");
+    (void)MDscAddEl(out, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &udtp_answer().value);
+    (void)MDscAddEl(out, 1, "VALUE", KDT_STR_TYPE, 8, 0, "Metals");
     return RC_OK;
 }
 

@@ -51,7 +51,7 @@ protected:
         }
         return out;
     }
-    short fill()
+    Rc fill()
     {
         MethCtx c = context(f_, list_, "KEY_GLOSS");
         return KWRD_FillList(&c, 0);

@@ -102,7 +102,7 @@ TEST_F(LinkAttr, AMassUpdateChangesTheSelectedLinksOnly)
             exec("DELETE FROM DOC_DATASET");
         for (const char *d : {"DS1", "DS2", "DS3"})
             link(d, "old");
-        FRM_Tbl_DeleteAll(linked_, 0);
+        (void)FRM_Tbl_DeleteAll(linked_, 0);
         std::vector<int32_t> ids = list_rows(linked_, {"DS1", "DS2", "DS3"});
         std::vector<int32_t> chosen{ids[0], ids[2]};
         MethCtx opener = context(link_frame_, linked_, "DATASET", kLinkOpts);
@@ -175,11 +175,11 @@ TEST_F(LinkAttr, InFindNumberModeTheSourceIsTheBrowsersParentNode)
     ASSERT_EQ(FRM_CurrObjSet(browser, "NODE_SLCT", selected), RC_OK);
     EntityFree(selected, 1);
     static bool at_root = false;
-    frm_kit().brow_parent_of_selected = [](FrmObject *, MDscEl **values) -> short {
+    frm_kit().brow_parent_of_selected = [](FrmObject *, MDscEl **values) -> Rc {
         if (at_root)
             return RC_NOT_FOUND;
         for (auto [name, v] : {std::pair{"DOC_KEY", "DOC1"}, {"REVISION", "A"}})
-            MDscAddEl(values, 1, name, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v);
+            (void)MDscAddEl(values, 1, name, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v);
         return RC_OK;
     };
     struct HookReset {
@@ -255,7 +255,7 @@ TEST_F(LinkAttr, LinksAreAddedOneByOneWithTheirOwnAttributes)
     ASSERT_NE(attr, nullptr);
     EXPECT_EQ(gen::text_value(static_cast<Entity *>(attr)->descr, "INFORMATION"), "first");
 
-    ASSERT_EQ(METH_Lnk_SkipTarget(&ctx, 0), 1);
+    ASSERT_EQ(METH_Lnk_SkipTarget(&ctx, 0), RC_OK);
     EXPECT_EQ(value(form, "DSET_KEY"), "DS3");
     set(form, "INFORMATION", "third");
     ASSERT_EQ(METH_Lnk_InsertToDB(&ctx, 0), RC_OK) << testing::PrintToString(codes());
@@ -263,7 +263,7 @@ TEST_F(LinkAttr, LinksAreAddedOneByOneWithTheirOwnAttributes)
     EXPECT_EQ(links(), (Rows{"DS1|first", "DS3|third"}));
     EXPECT_EQ(keys(linked_), (Rows{"DS1", "DS3"}));
     EXPECT_EQ(keys(candidates), Rows{"DS2"}); // the skipped one stays a candidate
-    EXPECT_EQ(METH_Lnk_SkipTarget(&ctx, 0), 300);
+    EXPECT_EQ(METH_Lnk_SkipTarget(&ctx, 0), rc_from_number(300));
 }
 
 TEST_F(LinkAttr, ACatalogueNumberIsRefusedOnlyWhenAnotherLinkHasIt)
@@ -281,13 +281,13 @@ TEST_F(LinkAttr, ACatalogueNumberIsRefusedOnlyWhenAnotherLinkHasIt)
         const char *name;
         int32_t zz_id; // the link the form edits, 0 for a new one
         const char *cat;
-        short rc;
+        Rc rc;
     };
     const Case cases[] = {
-        {"the edited link keeps its own number", 81, "X", 1},
-        {"the edited link takes another item's number", 81, "Y", 3},
-        {"a new link with a recorded number", 0, "X", 3},
-        {"a new number", 0, "Z", 1},
+        {"the edited link keeps its own number", 81, "X", RC_OK},
+        {"the edited link takes another item's number", 81, "Y", RC_FAILED},
+        {"a new link with a recorded number", 0, "X", RC_FAILED},
+        {"a new number", 0, "Z", RC_OK},
     };
     FrmFrame *f = frame("LNK_DTLS_ITEM_FIRM");
     FrmObject *form = object(f, "LINK_ATTR_ITEM_FIRM", 0, "ITM_VND_MNF",
@@ -306,8 +306,8 @@ TEST_F(LinkAttr, ACatalogueNumberIsRefusedOnlyWhenAnotherLinkHasIt)
         MethCtx ctx = context(f, form, "ITM_VND_MNF");
         EXPECT_EQ(METH_Lnk_CheckVendCatNum(&ctx, 0), c.rc);
         const auto got = codes();
-        EXPECT_EQ(has(got, "E-9012"), c.rc == 3) << testing::PrintToString(got);
-        EXPECT_EQ(METH_Lnk_CheckFirmId(&ctx, 0), c.zz_id == 81 || std::strcmp(c.cat, "X") != 0 ? 1 : 3);
+        EXPECT_EQ(has(got, "E-9012"), c.rc == RC_FAILED) << testing::PrintToString(got);
+        EXPECT_EQ(METH_Lnk_CheckFirmId(&ctx, 0), c.zz_id == 81 || std::strcmp(c.cat, "X") != 0 ? RC_OK : RC_FAILED);
         codes();
     }
 }

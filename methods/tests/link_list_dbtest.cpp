@@ -113,7 +113,7 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    short run(short (*m)(MethCtx *, uint16_t), Opened &o, const char *options = "")
+    Rc run(Rc (*m)(MethCtx *, uint16_t), Opened &o, const char *options = "")
     {
         MethCtx ctx = context(o.link_frame, o.linked, "DOC", options);
         return m(&ctx, 1);
@@ -160,10 +160,10 @@ TEST_F(LinkList, LinkedAndWhereUsedObjectsAreListed)
         const bool item_src = std::strcmp(c.src_cls, "ITEM") == 0;
         open(o, c.src_cls, {item_src ? "ITEM_KEY" : "DOC_KEY", "REVISION"}, {c.source}, c.options, c.trg_cls,
              {c.shown_field});
-        ASSERT_EQ(run(METH_Lnk_InitFrame, o), 1) << testing::PrintToString(codes());
+        ASSERT_EQ(run(METH_Lnk_InitFrame, o), RC_OK) << testing::PrintToString(codes());
         // The source became the link frame's current object and PARAM names it.
         EXPECT_NE(FRM_CurrObjGet(o.link_frame, c.src_cls, 1), nullptr);
-        ASSERT_EQ(run(METH_Lnk_GetObjs, o), 1) << testing::PrintToString(codes());
+        ASSERT_EQ(run(METH_Lnk_GetObjs, o), RC_OK) << testing::PrintToString(codes());
         EXPECT_EQ(shown(o.linked, {c.shown_field}), c.expected);
     }
 }
@@ -176,9 +176,9 @@ TEST_F(LinkList, TheFirstSelectedRowStillListedIsTheSource)
          "LNK_CL=ITEM_DOC,TRG=M2", "DOC", {"DOC_KEY"});
     int32_t row = -1;
     ASSERT_EQ(FRM_GetRowNoByRowID(o.list, o.ids[0], &row), RC_OK);
-    FRM_Tbl_DeleteRow(o.list, row);
-    ASSERT_EQ(run(METH_Lnk_InitFrame, o), 1) << testing::PrintToString(codes());
-    ASSERT_EQ(run(METH_Lnk_GetObjs, o), 1) << testing::PrintToString(codes());
+    (void)FRM_Tbl_DeleteRow(o.list, row);
+    ASSERT_EQ(run(METH_Lnk_InitFrame, o), RC_OK) << testing::PrintToString(codes());
+    ASSERT_EQ(run(METH_Lnk_GetObjs, o), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(shown(o.linked, {"DOC_KEY"}), Rows{"D1"});
 }
 
@@ -188,7 +188,7 @@ TEST_F(LinkList, RefusedFramesAndConditions)
         SCOPED_TRACE("the chosen object is no member of the link class");
         Opened o;
         open(o, "PROJECT", {"PROJECT_ID"}, {{{"PROJECT_ID", "P1"}}}, "LNK_CL=ITEM_DOC,TRG=M2", "DOC", {"DOC_KEY"});
-        EXPECT_EQ(run(METH_Lnk_InitFrame, o), 3);
+        EXPECT_EQ(run(METH_Lnk_InitFrame, o), RC_FAILED);
         EXPECT_TRUE(has(codes(), "S-0020"));
     }
     {
@@ -196,12 +196,12 @@ TEST_F(LinkList, RefusedFramesAndConditions)
         Opened o;
         open(o, "ITEM", {"ITEM_KEY", "REVISION"}, {{{"ITEM_KEY", "PN-1"}, {"REVISION", "A"}}}, "LNK_CL=ITEM_DOC,TRG=M2",
              "DOC", {"DOC_KEY"});
-        ASSERT_EQ(run(METH_Lnk_InitFrame, o), 1);
+        ASSERT_EQ(run(METH_Lnk_InitFrame, o), RC_OK);
         MDscOwner p;
         const char *text = "1=1) OR (1=1";
         ASSERT_EQ(MDscAddEl(&p.d, 1, "ADD_COND", KDT_STR_TYPE, static_cast<short>(std::strlen(text) + 1), 0, text), RC_OK);
         ASSERT_EQ(ECOM_GEN_MDscToParam(p.d, o.link_frame->cld, "PARAM"), RC_OK);
-        EXPECT_EQ(run(METH_Lnk_GetObjs, o), 3);
+        EXPECT_EQ(run(METH_Lnk_GetObjs, o), RC_FAILED);
         EXPECT_TRUE(has(codes(), "E-3131"));
         EXPECT_EQ(FRM_Fro_GetElNum(o.linked), 0);
     }
@@ -210,8 +210,9 @@ TEST_F(LinkList, RefusedFramesAndConditions)
         Opened o;
         open(o, "ITEM", {"ITEM_KEY", "REVISION"}, {{{"ITEM_KEY", "PN-1"}, {"REVISION", "A"}}}, "LNK_CL=ITEM_DOC,TRG=M2",
              "DOC", {"DOC_KEY"});
-        ASSERT_EQ(run(METH_Lnk_InitFrame, o), 1);
-        ASSERT_EQ(run(METH_Lnk_GetObjs, o, "ADD_COND='TRG.DOC_KEY = ''D2'''"), 1) << testing::PrintToString(codes());
+        ASSERT_EQ(run(METH_Lnk_InitFrame, o), RC_OK);
+        ASSERT_EQ(run(METH_Lnk_GetObjs, o, "ADD_COND='TRG.DOC_KEY = ''D2'''"), RC_OK)
+            << testing::PrintToString(codes());
         EXPECT_EQ(shown(o.linked, {"DOC_KEY"}), Rows{"D2"});
     }
 }
@@ -223,15 +224,15 @@ TEST_F(LinkList, DocumentsOfAProjectShowTheirRevisionInEffect)
     Opened o;
     open(o, "PROJECT", {"PROJECT_ID"}, {{{"PROJECT_ID", "P1"}}}, "LNK_CL=DOC_PROJECT,TRG=M1", "DOC",
          {"DOC_KEY", "REVISION"});
-    ASSERT_EQ(run(METH_Lnk_InitFrame, o), 1) << testing::PrintToString(codes());
-    ASSERT_EQ(run(METH_Lnk_GetObjs, o), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run(METH_Lnk_InitFrame, o), RC_OK) << testing::PrintToString(codes());
+    ASSERT_EQ(run(METH_Lnk_GetObjs, o), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(shown(o.linked, {"DOC_KEY", "REVISION"}), (Rows{"D1|A", "D1|B", "D2|A"}));
-    ASSERT_EQ(run(METH_Lnk_GetLinkActRev, o), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run(METH_Lnk_GetLinkActRev, o), RC_OK) << testing::PrintToString(codes());
     // D2 has no revision in effect today and keeps its row.
     EXPECT_EQ(shown(o.linked, {"DOC_KEY", "REVISION"}), (Rows{"D1|B", "D1|B", "D2|A"}));
     // At the open end no revision is in effect: every row keeps its values.
-    ASSERT_EQ(run(METH_Lnk_GetObjs, o), 1);
-    ASSERT_EQ(run(METH_Lnk_GetLinkActRev, o, "DATE=FOREVER"), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run(METH_Lnk_GetObjs, o), RC_OK);
+    ASSERT_EQ(run(METH_Lnk_GetLinkActRev, o, "DATE=FOREVER"), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(shown(o.linked, {"DOC_KEY", "REVISION"}), (Rows{"D1|A", "D1|B", "D2|A"}));
 }
 

@@ -83,18 +83,25 @@ TEST_F(LinkMeth, DeletingProjectLinksKeepsTheOwningOne)
         int owner_d1;     // ZZ_OWNER of D1's link; D2's is 0
         bool delete_sign; // the setup holds DELETE_SIGN for DOC_PROJECT
         const char *options;
-        short rc;
+        Rc rc;
         const char *code; // reported code (prefix) or null
         Rows links_left;
         int rows_left;
     };
     const Case cases[] = {
-        {"both plain links go, each committed", 0, true, "LNK_CL=DOC_PROJECT,TRG=M1,SRC=M2,NOQUEST", 1, nullptr, {}, 0},
+        {"both plain links go, each committed",
+         0,
+         true,
+         "LNK_CL=DOC_PROJECT,TRG=M1,SRC=M2,NOQUEST",
+         RC_OK,
+         nullptr,
+         {},
+         0},
         {"with the structure below, documents have none",
          0,
          true,
          "LNK_CL=DOC_PROJECT,TRG=M1,SRC=M2,NOQUEST,HIERARCHY",
-         1,
+         RC_OK,
          nullptr,
          {},
          0},
@@ -103,7 +110,7 @@ TEST_F(LinkMeth, DeletingProjectLinksKeepsTheOwningOne)
          1,
          true,
          "LNK_CL=DOC_PROJECT,TRG=M1,SRC=M2,NOQUEST",
-         3,
+         RC_FAILED,
          "S-0525",
          {"D1"},
          1},
@@ -111,7 +118,7 @@ TEST_F(LinkMeth, DeletingProjectLinksKeepsTheOwningOne)
          1,
          true,
          "LNK_CL=DOC_PROJECT,TRG=M1,SRC=M2,NOQUEST,NO_COMMIT",
-         3,
+         RC_FAILED,
          "S-0525",
          {"D1", "D2"},
          2},
@@ -119,7 +126,7 @@ TEST_F(LinkMeth, DeletingProjectLinksKeepsTheOwningOne)
          0,
          false,
          "LNK_CL=DOC_PROJECT,TRG=M1,SRC=M2,NOQUEST",
-         3,
+         RC_FAILED,
          "E-5005",
          {"D1", "D2"},
          2},
@@ -225,7 +232,7 @@ protected:
         EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }
-    [[nodiscard]] short copy(const char *options)
+    [[nodiscard]] Rc copy(const char *options)
     {
         MethCtx ctx = context(copy_frame_, panel_, "ITEM", options);
         return METH_Lnk_CopyLinks(&ctx, 0);
@@ -363,7 +370,7 @@ protected:
         candidates_ = object(cand_frame_, "LIST", 1, "DOC", {"DOC_KEY", "REVISION"});
     }
     // Runs the insert over every candidate row, from the first.
-    [[nodiscard]] short insert_all(std::initializer_list<const char *> docs, const char *options = "CLOSE=0")
+    [[nodiscard]] Rc insert_all(std::initializer_list<const char *> docs, const char *options = "CLOSE=0")
     {
         ids_.clear();
         for (const char *d : docs)
@@ -442,7 +449,7 @@ TEST_F(LinkAdd, ADropInTheBrowserLinksTheDraggedNodeToTheDroppedObject)
     auto drop = [&] {
         MethCtx ctx = context(browser, tree, "DOC", "LNK_CL=ITEM_DOC,TRG=M2,SRC=M1");
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = METH_Lnk_InsAllToDB(&ctx, 0);
+        const Rc rc = METH_Lnk_InsAllToDB(&ctx, 0);
         if (rc == RC_OK) {
             EXPECT_EQ(trans_commit(), RC_OK);
         }
@@ -457,18 +464,18 @@ TEST_F(LinkAdd, ADropInTheBrowserLinksTheDraggedNodeToTheDroppedObject)
     };
     to_cld("DRAG", {{"DOC_KEY", "D2"}, {"REVISION", "A"}});
     // Nothing dropped: nothing to link to.
-    EXPECT_EQ(drop(), 3);
+    EXPECT_EQ(drop(), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-3116-OBLIG_PRM_IS_ABSENT"});
 
     to_cld("DROP", {{"ITEM_KEY", "PN-2"}, {"REVISION", "A"}});
-    ASSERT_EQ(drop(), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(drop(), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(links(), Rows{"PN-2|A|D2"});
     // The dropped object is the browser's current item now.
     DataObj *item = FRM_CurrObjGet(browser, "ITEM", 0);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(gen::text_value(static_cast<Entity *>(item)->descr, "ITEM_KEY"), "PN-2");
     // A second drop of the same node is a duplicate: 4, nothing more stored.
-    EXPECT_EQ(drop(), 4);
+    EXPECT_EQ(drop(), RC_DUPLICATE);
     EXPECT_EQ(links(), Rows{"PN-2|A|D2"});
     EXPECT_EQ(keys(linked_), Rows{}); // no list takes browser links
 }

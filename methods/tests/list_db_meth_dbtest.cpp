@@ -52,7 +52,7 @@ TEST_F(ListDb, SetFieldDBValueRefreshesFoundRowsAndKeepsTheOthers)
     add_row(l, {{"ITEM_KEY", "A"}, {"REVISION", "A"}, {"STATUS", "0"}});
     add_row(l, {{"ITEM_KEY", "B"}, {"REVISION", "A"}, {"STATUS", "0"}});
     add_row(l, {{"ITEM_KEY", "GONE"}, {"REVISION", "A"}, {"STATUS", "5"}});
-    FRM_UnsetAllRowMarks(l, 0);
+    (void)FRM_UnsetAllRowMarks(l, 0);
 
     MethCtx c = context(f, l, nullptr, "CLASS=ITEM");
     ASSERT_EQ(METH_Fro_SetFieldDBValue(&c, 0), RC_OK) << testing::PrintToString(codes());
@@ -107,7 +107,7 @@ TEST_F(ListDb, CursorMethodsRefuseListsWithoutRowsOrWidgets)
     FrmObject *full = object(f, "FULL", 1, "ITEM", {"ITEM_KEY"});
     add_row(full, {{"ITEM_KEY", "A"}});
     struct Case {
-        short (*method)(MethCtx *, uint16_t);
+        Rc (*method)(MethCtx *, uint16_t);
         FrmObject *target;
         const char *code;
     } cases[] = {
@@ -118,7 +118,7 @@ TEST_F(ListDb, CursorMethodsRefuseListsWithoutRowsOrWidgets)
     for (const Case &k : cases) {
         codes().clear();
         MethCtx c = context(f, k.target, "ITEM");
-        EXPECT_EQ(k.method(&c, 0), 3) << k.target->id << " " << k.code;
+        EXPECT_EQ(k.method(&c, 0), RC_FAILED) << k.target->id << " " << k.code;
         EXPECT_TRUE(has(codes(), k.code)) << k.target->id << " " << k.code;
     }
 }
@@ -127,11 +127,11 @@ TEST_F(ListDb, ClearAllParentClearsOnlyThePartListOpenersUnitList)
 {
     struct Case {
         const char *opener, *list;
-        short result;
+        Rc result;
     } cases[] = {
-        {"ITEM_PART_LIST_AAD", "UNIT_SERIE_LBOX", 1},
-        {"X_PART_LIST_TRY", "XUNIT_RNG_LBOX", 1},
-        {"ITEM_LIST_FRM", "UNIT_SERIE_LBOX", 3},
+        {"ITEM_PART_LIST_AAD", "UNIT_SERIE_LBOX", RC_OK},
+        {"X_PART_LIST_TRY", "XUNIT_RNG_LBOX", RC_OK},
+        {"ITEM_LIST_FRM", "UNIT_SERIE_LBOX", RC_FAILED},
     };
     for (const Case &k : cases) {
         FrmFrame *opener = frame(k.opener);
@@ -142,7 +142,7 @@ TEST_F(ListDb, ClearAllParentClearsOnlyThePartListOpenersUnitList)
         opened_from(f, &opening, units);
         MethCtx c = context(f, nullptr, nullptr);
         EXPECT_EQ(METH_Fro_ClearAllParent(&c, 0), k.result) << k.opener;
-        EXPECT_EQ(FRM_Fro_GetElNum(units), k.result == 1 ? 0 : 1) << k.opener;
+        EXPECT_EQ(FRM_Fro_GetElNum(units), k.result == RC_OK ? 0 : 1) << k.opener;
     }
 }
 
@@ -153,13 +153,13 @@ TEST_F(ListDb, FieldChecksAgainstAMaskAndTheStoredObjects)
     FrmObject *p = object(f, "ITEM_PNL", 0, "ITEM", {"ITEM_KEY", "REVISION"});
     struct Case {
         const char *key, *options;
-        short result;
+        Rc result;
         const char *code;
     } masks[] = {
-        {"A-123", "FRM_FLD=ITEM_KEY,MAX_LEN=5,MASK='A-?\?\?',MIN=A-000,MAX=A-999", 1, nullptr},
-        {"A-123", "FRM_FLD=ITEM_KEY,MAX_LEN=5,MASK='A-?\?\?',MIN=A-000,MAX=A-999,REAL_MIN=A-200", 3, "E-1040"},
-        {"A-123", "FRM_FLD=ITEM_KEY,MAX_LEN=5,MASK='A-?\?\?',MIN=A-000", 3, "E-3116"},
-        {"A-123", "FRM_FLD=NO_FIELD,MAX_LEN=5,MASK='A-?\?\?',MIN=A-000,MAX=A-999", 3, "E-0360"},
+        {"A-123", "FRM_FLD=ITEM_KEY,MAX_LEN=5,MASK='A-?\?\?',MIN=A-000,MAX=A-999", RC_OK, nullptr},
+        {"A-123", "FRM_FLD=ITEM_KEY,MAX_LEN=5,MASK='A-?\?\?',MIN=A-000,MAX=A-999,REAL_MIN=A-200", RC_FAILED, "E-1040"},
+        {"A-123", "FRM_FLD=ITEM_KEY,MAX_LEN=5,MASK='A-?\?\?',MIN=A-000", RC_FAILED, "E-3116"},
+        {"A-123", "FRM_FLD=NO_FIELD,MAX_LEN=5,MASK='A-?\?\?',MIN=A-000,MAX=A-999", RC_FAILED, "E-0360"},
     };
     for (const Case &k : masks) {
         set(p, "ITEM_KEY", k.key);
@@ -172,12 +172,12 @@ TEST_F(ListDb, FieldChecksAgainstAMaskAndTheStoredObjects)
     }
     struct Exists {
         const char *key, *options;
-        short result;
+        Rc result;
         const char *code;
     } exists[] = {
-        {"A-001", "LD_NO_ID=1", 1, nullptr},
-        {"B-001", "LD_NO_ID=1", 5, "S-0418"},
-        {"A-001", "X=1", 5, "E-0516"},
+        {"A-001", "LD_NO_ID=1", RC_OK, nullptr},
+        {"B-001", "LD_NO_ID=1", RC_NOT_FOUND, "S-0418"},
+        {"A-001", "X=1", RC_NOT_FOUND, "E-0516"},
     };
     set(p, "REVISION", "A");
     for (const Exists &k : exists) {

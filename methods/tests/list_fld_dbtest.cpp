@@ -66,7 +66,7 @@ TEST_F(ListFld, CalculatorReadsStrictlyLeftToRight)
     };
     for (const Case &c : cases) {
         double v = -1;
-        EXPECT_EQ(CalcString(c.expression, &v), c.ok ? 1 : 3) << c.expression;
+        EXPECT_EQ(CalcString(c.expression, &v), c.ok ? RC_OK : RC_FAILED) << c.expression;
         if (c.ok) {
             EXPECT_DOUBLE_EQ(v, c.value) << c.expression;
         }
@@ -91,8 +91,8 @@ TEST_F(ListFld, LongTimesBecomeShortTimesOnEveryRow)
     FrmObject *l = custom(f, "LST", 1, {{"LT", KDT_LONG_TYPE, 4}, {"ST", KDT_SHORT_TYPE, 2}});
     add_row(l, {{"LT", "143059"}});
     add_row(l, {{"ST", "7"}}); // an empty long
-    FRM_UnsetAllRowMarks(l, 0);
-    FRM_SetRowMark(l, 1, 0, 2); // a new row stays new
+    (void)FRM_UnsetAllRowMarks(l, 0);
+    (void)FRM_SetRowMark(l, 1, 0, 2); // a new row stays new
     MethCtx c = context(f, l, nullptr, "LONG_TIME=LT,TIME_FLD=ST");
     ASSERT_EQ(METH_ConvertLongTime(&c, 0), RC_OK);
     auto *st0 = static_cast<int16_t *>(FRM_Fro_GetValueByID(l, "ST", 0));
@@ -148,10 +148,10 @@ TEST_F(ListFld, ObjectToIntrfWritesARecordFileTheReaderReadsBack)
     FLST_SwitchFileFormat(2);
     MDscEl *record = nullptr;
     char title[8] = "";
-    const int rc = FLST_GetString(in, &record, nullptr, title, sizeof title);
+    const Rc rc = FLST_GetString(in, &record, nullptr, title, sizeof title);
     FLST_SwitchFileFormat(saved);
     std::fclose(in);
-    ASSERT_EQ(rc, 1);
+    ASSERT_EQ(rc, RC_OK);
     EXPECT_EQ(gen::text_value(record, "USER_NAME"), "ann");
     EXPECT_EQ(gen::text_value(record, "ITEM_KEY"), "B-2");
     EXPECT_EQ(gen::text_value(record, "REVISION"), "02");
@@ -172,7 +172,7 @@ TEST_F(ListFld, SetFieldValueSkipsPairsThatNameNoFieldAndMarksListedRows)
     FrmFrame *f = frame("LIST_FRM");
     FrmObject *l = object(f, "LIST1", 1, "ITEM", {"ITEM_KEY", "REVISION"});
     int32_t ids[] = {add_row(l, {{"ITEM_KEY", "A"}}), add_row(l, {{"ITEM_KEY", "B"}}), add_row(l, {{"ITEM_KEY", "C"}})};
-    FRM_UnsetAllRowMarks(l, 0);
+    (void)FRM_UnsetAllRowMarks(l, 0);
     int32_t listed[] = {ids[0], -1, ids[2]};
     MethCtx c = context(f, l, "ITEM", "FRM_OBJ=LIST1,REVISION=07");
     c.row_ids = listed;
@@ -306,16 +306,16 @@ TEST_F(ListFld, ComposeFieldsJoinsPartsOfTheSources)
     set(p, "B", "XY");
     struct Case {
         const char *options;
-        short rc;
+        Rc rc;
         const char *out;
         const char *code;
     } cases[] = {
-        {"TRG=T,SRC_FLD=A B,S_COL=2,LEN=3", 1, "CDE", nullptr},
-        {"TRG=T,SRC_FLD=B A", 3, "CDE", "E-0032"}, // XY + ABCDEF exceeds 5
-        {"TRG=T,SRC_FLD=B", 1, "XY", nullptr},
-        {"SRC_FLD=A", 3, "XY", "E-0129"},
-        {"TRG=T,SRC_FLD=N", 3, "XY", "E-0401"},
-        {"TRG=T,SRC_FLD=Z", 3, "XY", "E-0301"},
+        {"TRG=T,SRC_FLD=A B,S_COL=2,LEN=3", RC_OK, "CDE", nullptr},
+        {"TRG=T,SRC_FLD=B A", RC_FAILED, "CDE", "E-0032"}, // XY + ABCDEF exceeds 5
+        {"TRG=T,SRC_FLD=B", RC_OK, "XY", nullptr},
+        {"SRC_FLD=A", RC_FAILED, "XY", "E-0129"},
+        {"TRG=T,SRC_FLD=N", RC_FAILED, "XY", "E-0401"},
+        {"TRG=T,SRC_FLD=Z", RC_FAILED, "XY", "E-0301"},
     };
     for (const Case &k : cases) {
         MethCtx c = context(f, p, nullptr, k.options);
@@ -360,14 +360,14 @@ TEST_F(ListFld, FindPrevNextWalksRoundTheListFromTheSelectedRow)
         {"   ", "1", "1", {1}, {1}, "E-0516"},
     };
     for (const Case &k : cases) {
-        FRM_UnsetAllRowMarks(l, 1);
+        (void)FRM_UnsetAllRowMarks(l, 1);
         for (int r : k.before)
-            FRM_SetRowMark(l, r, 1, 1);
+            (void)FRM_SetRowMark(l, r, 1, 1);
         set(p, "SAMPLE", k.sample);
         set(p, "CASE_SENSE", k.case_sense);
         MethCtx c = context(ff, p, nullptr, k.direction);
-        const short rc = METH_Fro_Find_Prev_Next(&c, 0);
-        EXPECT_EQ(rc, k.code != nullptr && std::string(k.code) == "E-0516" ? 3 : 1) << k.sample;
+        const Rc rc = METH_Fro_Find_Prev_Next(&c, 0);
+        EXPECT_EQ(rc, k.code != nullptr && std::string(k.code) == "E-0516" ? RC_FAILED : RC_OK) << k.sample;
         EXPECT_EQ(selected(), k.after) << k.sample << " " << k.direction;
         if (k.code != nullptr) {
             EXPECT_TRUE(has(codes(), k.code)) << k.sample;

@@ -79,8 +79,9 @@ protected:
     std::string test()
     {
         MethCtx c = context(f_, panel_, "ZZ_MASK", "DSP_TEST=1");
-        const short rc = DES_GEN_TestMask(&c, 0);
-        return rc == RC_OK ? value(panel_, "TEST_MASK") : "rc " + std::to_string(rc) + ::testing::PrintToString(codes());
+        const Rc rc = DES_GEN_TestMask(&c, 0);
+        return rc == RC_OK ? value(panel_, "TEST_MASK")
+                           : "rc " + std::to_string(rc_number(rc)) + ::testing::PrintToString(codes());
     }
     FrmFrame *f_ = nullptr;
     FrmObject *panel_ = nullptr;

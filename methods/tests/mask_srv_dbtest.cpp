@@ -124,14 +124,14 @@ TEST_F(MaskServices, ProjectsAreAttachedOncePerClassAndKeyAndDetached)
     ASSERT_EQ(DES_GEN_LoadProject(&ctx, 0), RC_OK); // listed again from the database
     EXPECT_EQ(column(list, "PROJECT_ID"), "P2 ");
 
-    FRM_SetRowMark(list, 0, 1, 1);
+    (void)FRM_SetRowMark(list, 0, 1, 1);
     ASSERT_EQ(DES_GEN_DelProject(&ctx, 0), RC_OK);
     EXPECT_EQ(FRM_Fro_GetElNum(list), 0);
     EXPECT_EQ(META_GetCount("PROJ_MASK", nullptr, &n, 2, 2), RC_OK);
     EXPECT_EQ(n, 1);
 
     // Without a selected mask there is nothing to list.
-    FRM_SetRowMark(masks_, 1, 1, 0);
+    (void)FRM_SetRowMark(masks_, 1, 1, 0);
     EXPECT_EQ(DES_GEN_LoadProject(&ctx, 0), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0248-COMM-NO_SELECTED_ROWS"});
 }

@@ -27,8 +27,8 @@ namespace {
 
 using gentest::FramesDb;
 
-int g_answer = 1;
-int answer(const MessLine *, int)
+Rc g_answer = RC_OK;
+Rc answer(const MessLine *, int)
 {
     return g_answer;
 }
@@ -40,7 +40,7 @@ protected:
         FramesDb::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        g_answer = 1;
+        g_answer = RC_OK;
         display_qst_int = answer;
     }
     void TearDown() override
@@ -82,7 +82,7 @@ TEST_F(ObjMethods, CancelGivesTheGeneratedKeyBack)
         MethCtx ctx = context(f, p, "ITEM", options);
         ASSERT_EQ(METH_Obj_InitAdd(&ctx, 0), RC_OK);
         EXPECT_EQ(current_key(), "PN-000000");
-        EXPECT_EQ(METH_Obj_CancelUnusedMask(&ctx, 0), *options ? 3 : 1) << options;
+        EXPECT_EQ(METH_Obj_CancelUnusedMask(&ctx, 0), *options ? RC_FAILED : RC_OK) << options;
         EXPECT_EQ(current_key(), "") << options;
         EXPECT_EQ(GEN_LastClose().frame, f);
         EXPECT_EQ(GEN_LastClose().reply, 0);
@@ -103,7 +103,7 @@ TEST_F(ObjMethods, ANoCommitInsertLeavesTheLocationAndItsPlaceToTheCaller)
     FrmFrame *f = frame("LOC_ADD");
     FrmObject *p = object(f, "PNL", 0, "LOCATION", {"LOCATION_ID", "LOC_DESCRIPTION"});
     MDscEl *parent = nullptr;
-    MDscAddEl(&parent, 1, "LOCATION_ID", KDT_STR_TYPE, 20, 0, "HALL");
+    (void)MDscAddEl(&parent, 1, "LOCATION_ID", KDT_STR_TYPE, 20, 0, "HALL");
     Entity *e = EntityCreate("LOCATION", &parent, 1);
     ASSERT_EQ(FRM_CurrObjSet(f, "LOCATION", e), RC_OK);
     EntityFree(e, 1);
@@ -118,7 +118,7 @@ TEST_F(ObjMethods, ANoCommitInsertLeavesTheLocationAndItsPlaceToTheCaller)
         MethCtx ctx = context(f, p, "LOCATION", c.options);
         set(p, "LOCATION_ID", "SHELF");
         ASSERT_EQ(METH_Obj_InsertDB(&ctx, 0), RC_OK) << c.options << testing::PrintToString(codes());
-        trans_rollback(); // what the caller does after a later failure
+        (void)trans_rollback(); // what the caller does after a later failure
         EXPECT_EQ(rows("SELECT LOC_ID_P, LOC_ID_S FROM LOC_LOC"), c.after) << c.options;
         EXPECT_EQ(rows("SELECT COUNT(*) FROM LOCATION WHERE LOCATION_ID = 'SHELF'"),
                   std::vector<std::string>{c.after.empty() ? "0" : "1"})
@@ -132,7 +132,7 @@ TEST_F(ObjMethods, AnInsertThatCouldNotPrepareTheNextObjectIsRefusedBeforeStorin
     FrmFrame *f = frame("ITEM_ROWS");
     FrmObject *list = object(f, "LIST", 1, "ITEM", {"ITEM_KEY", "REVISION", "ITEM_NAME"});
     int32_t id = add_row(list, {{"ITEM_KEY", "K9"}, {"REVISION", "A"}, {"ITEM_NAME", "n"}}, 1);
-    FRM_SetCurrRowByRowID(list, id);
+    (void)FRM_SetCurrRowByRowID(list, id);
     MethCtx ctx = context(f, list, "ITEM");
     EXPECT_EQ(METH_Obj_InsertDB(&ctx, 0), RC_FAILED);
     EXPECT_TRUE(has(codes(), "E-0226-COMM-IS_NOT_IMPLEMENTED"));
@@ -199,7 +199,7 @@ TEST_F(ObjMethods, DisplayDropsAGoneObjectAndACopyDrawsNewKeys)
     opener.row_ids = &here;
     MDscEl *mode = nullptr;
     const int16_t copy = 5;
-    MDscAddEl(&mode, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &copy);
+    (void)MDscAddEl(&mode, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &copy);
     ASSERT_EQ(ECOM_AddEntToClientData(det->cld, mode, "ACCESS_MODE"), RC_OK);
     ASSERT_EQ(METH_Obj_InitDisplay(&show, 0), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(value(p, "ITEM_NAME"), "h");

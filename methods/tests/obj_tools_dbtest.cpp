@@ -36,17 +36,17 @@ protected:
         FramesDb::TearDown();
     }
     // Runs the tool with text parameters; the parameters it leaves go to *left.
-    short run(const char *tool, std::initializer_list<std::pair<const char *, const char *>> values,
-              std::string *revision = nullptr)
+    Rc run(const char *tool, std::initializer_list<std::pair<const char *, const char *>> values,
+           std::string *revision = nullptr)
     {
         ToolFunction f = TOOL_Find(tool);
         EXPECT_NE(f, nullptr) << tool;
         if (f == nullptr)
-            return 0;
+            return RC_DB_ERROR;
         MDscEl *params = nullptr;
         for (auto &[name, v] : values)
-            MDscAddEl(&params, 1, name, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v);
-        const short rc = f(&ctx_, &params, &intrf_);
+            (void)MDscAddEl(&params, 1, name, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v);
+        const Rc rc = f(&ctx_, &params, &intrf_);
         if (revision != nullptr)
             *revision = gen::text_value(params, "REVISION");
         MDscFree(params, 1);
@@ -61,7 +61,7 @@ protected:
 TEST_F(ObjTools, AnItemLivesThroughTheToolsUnderItsAlias)
 {
     // An unknown alias gets a new key; the read-only STATUS keeps its initial value.
-    ASSERT_EQ(run("PRL_add_item", {{"ITEM_KEY", "&NEW"}, {"ITEM_NAME", "bolt"}, {"STATUS", "3"}}), 1)
+    ASSERT_EQ(run("PRL_add_item", {{"ITEM_KEY", "&NEW"}, {"ITEM_NAME", "bolt"}, {"STATUS", "3"}}), RC_OK)
         << testing::PrintToString(codes());
     EXPECT_EQ(gen::text_value(intrf_, "NEW"), "PN-000000");
     EXPECT_EQ(rows("SELECT ITEM_KEY, REVISION, ITEM_NAME, STATUS FROM ITEM"),
@@ -69,22 +69,22 @@ TEST_F(ObjTools, AnItemLivesThroughTheToolsUnderItsAlias)
     EXPECT_EQ(rows("SELECT ITEM_KEY, PROJECT_ID FROM ITEM_PROJECT"), std::vector<std::string>{"PN-000000|P1"});
 
     // The same alias in later tools names the new object; its active revision is found.
-    ASSERT_EQ(run("PRL_upd_item", {{"ITEM_KEY", "&NEW"}, {"ITEM_NAME", "hex bolt"}}), 1)
+    ASSERT_EQ(run("PRL_upd_item", {{"ITEM_KEY", "&NEW"}, {"ITEM_NAME", "hex bolt"}}), RC_OK)
         << testing::PrintToString(codes());
     EXPECT_EQ(rows("SELECT ITEM_NAME FROM ITEM"), std::vector<std::string>{"hex bolt"});
     std::string rev;
-    EXPECT_EQ(run("PRL_get_act_rev", {{"CLASS", "ITEM"}, {"ITEM_KEY", "&NEW"}, {"REVISION", "B"}}), 3);
+    EXPECT_EQ(run("PRL_get_act_rev", {{"CLASS", "ITEM"}, {"ITEM_KEY", "&NEW"}, {"REVISION", "B"}}), RC_FAILED);
     EXPECT_TRUE(has(codes(), "S-0235-COMM-INV_ALIAS"));
-    ASSERT_EQ(run("PRL_get_act_rev", {{"CLASS", "ITEM"}, {"ITEM_KEY", "&NEW"}, {"REVISION", "&REV"}}, &rev), 1)
+    ASSERT_EQ(run("PRL_get_act_rev", {{"CLASS", "ITEM"}, {"ITEM_KEY", "&NEW"}, {"REVISION", "&REV"}}, &rev), RC_OK)
         << testing::PrintToString(codes());
     EXPECT_EQ(rev, "A");
     EXPECT_EQ(gen::text_value(intrf_, "REV"), "A");
 
     // A second revision; deleting a revision without naming it takes the active one.
     item(90, "PN-000000", "B", 0, 20210101, 0, 20990101, 2147483647);
-    ASSERT_EQ(run("PRL_del_item_revision", {{"ITEM_KEY", "&NEW"}}), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run("PRL_del_item_revision", {{"ITEM_KEY", "&NEW"}}), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(rows("SELECT REVISION FROM ITEM"), std::vector<std::string>{"B"});
-    ASSERT_EQ(run("PRL_del_item", {{"ITEM_KEY", "&NEW"}}), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run("PRL_del_item", {{"ITEM_KEY", "&NEW"}}), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM"), std::vector<std::string>{"0"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM_PROJECT"), std::vector<std::string>{"0"});
 }
@@ -107,16 +107,16 @@ TEST_F(ObjTools, BadCallsAreRefusedWithTheirCodes)
         ASSERT_NE(f, nullptr) << c.tool;
         MDscEl *params = nullptr;
         for (auto &[name, v] : c.params)
-            MDscAddEl(&params, 1, name, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v);
-        EXPECT_EQ(f(&ctx_, &params, &intrf_), 3) << c.tool << " " << c.code;
+            (void)MDscAddEl(&params, 1, name, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v);
+        EXPECT_EQ(f(&ctx_, &params, &intrf_), RC_FAILED) << c.tool << " " << c.code;
         EXPECT_TRUE(has(codes(), c.code)) << c.tool << " " << c.code;
         MDscFree(params, 1);
     }
     // A context that shows nothing.
     MethCtx bare = context(main_, nullptr, "ITEM");
     MDscEl *params = nullptr;
-    MDscAddEl(&params, 1, "ITEM_NAME", KDT_STR_TYPE, 2, 0, "x");
-    EXPECT_EQ(TOOL_Find("PRL_add_item")(&bare, &params, &intrf_), 3);
+    (void)MDscAddEl(&params, 1, "ITEM_NAME", KDT_STR_TYPE, 2, 0, "x");
+    EXPECT_EQ(TOOL_Find("PRL_add_item")(&bare, &params, &intrf_), RC_FAILED);
     EXPECT_TRUE(has(codes(), "E-3051-COMM-NO_CURR_OBJ"));
     MDscFree(params, 1);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM"), std::vector<std::string>{"0"});

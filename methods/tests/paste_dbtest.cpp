@@ -18,7 +18,7 @@ protected:
     void TearDown() override
     {
         MethCtx c{};
-        METH_Fro_ClearCAP(&c, 0);
+        (void)METH_Fro_ClearCAP(&c, 0);
         FramesDb::TearDown();
     }
     // A list of keys K0..Kn-1 with the given rows selected (marks only).
@@ -32,9 +32,9 @@ protected:
     }
     static void select_only(FrmObject *l, std::initializer_list<int> rows)
     {
-        FRM_UnsetAllRowMarks(l, 1);
+        (void)FRM_UnsetAllRowMarks(l, 1);
         for (int r : rows)
-            FRM_SetRowMark(l, r, 1, 1);
+            (void)FRM_SetRowMark(l, r, 1, 1);
     }
     static std::vector<std::string> keys(FrmObject *l)
     {
@@ -60,15 +60,15 @@ TEST_F(Paste, MoveUpAndDownKeepTheSelectionAsOneBlock)
     struct Case {
         bool up;
         std::initializer_list<int> sel;
-        short rc;
+        Rc rc;
         std::vector<std::string> order;
         std::vector<int> after;
     } cases[] = {
-        {true, {2, 5}, 1, {"K0", "K2", "K5", "K1", "K3", "K4", "K6", "K7"}, {1, 2}},
-        {false, {2}, 1, {"K0", "K1", "K3", "K2", "K4", "K5", "K6", "K7"}, {3}},
-        {true, {0, 3}, 3, {"K0", "K1", "K2", "K3", "K4", "K5", "K6", "K7"}, {0, 3}},
-        {false, {7}, 3, {"K0", "K1", "K2", "K3", "K4", "K5", "K6", "K7"}, {7}},
-        {false, {5, 7}, 3, {"K0", "K1", "K2", "K3", "K4", "K5", "K6", "K7"}, {5, 7}}, // no row is lost
+        {true, {2, 5}, RC_OK, {"K0", "K2", "K5", "K1", "K3", "K4", "K6", "K7"}, {1, 2}},
+        {false, {2}, RC_OK, {"K0", "K1", "K3", "K2", "K4", "K5", "K6", "K7"}, {3}},
+        {true, {0, 3}, RC_FAILED, {"K0", "K1", "K2", "K3", "K4", "K5", "K6", "K7"}, {0, 3}},
+        {false, {7}, RC_FAILED, {"K0", "K1", "K2", "K3", "K4", "K5", "K6", "K7"}, {7}},
+        {false, {5, 7}, RC_FAILED, {"K0", "K1", "K2", "K3", "K4", "K5", "K6", "K7"}, {5, 7}}, // no row is lost
     };
     int n = 0;
     for (const Case &k : cases) {
@@ -187,14 +187,14 @@ TEST_F(Paste, CopyFromTheDatabaseCompletesRowsWithoutAListBox)
     FrmFrame *f = frame("LIST_FRM");
     FrmObject *l = object(f, "L", 1, "ITEM", {"ITEM_KEY", "REVISION"});
     add_row(l, {{"ITEM_KEY", "K1"}, {"REVISION", "A"}}, 1);
-    FRM_SetRowMark(l, 0, 1, 1);
+    (void)FRM_SetRowMark(l, 0, 1, 1);
     MethCtx c = context(f, l, "ITEM", "COPY_FROM_DB=1");
     c.list_obj = l;
     ASSERT_EQ(METH_Fro_CopySelected(&c, 0), RC_OK);
     auto *buffer = static_cast<Array *>(settings_get()->cut_buffer);
     ASSERT_NE(buffer, nullptr);
     ASSERT_EQ(buffer->row_count, 1);
-    ASSERT_EQ(ArrayMDscToRow(buffer, 0), 1);
+    ASSERT_EQ(ArrayMDscToRow(buffer, 0), RC_OK);
     short idx = -1;
     const void *status = MDscFindValue(ArrayGetMDsc(buffer), "STATUS", &idx);
     ASSERT_NE(status, nullptr); // an attribute the list does not show, read from the object
@@ -214,13 +214,13 @@ TEST_F(Paste, PasteByColumnsFeedsRowIFromBufferRowI)
     FrmObject *empty = object(f, "EMPTY", 1, "ITEM", {"ITEM_KEY", "REVISION"});
     struct Case {
         const char *options;
-        short result;
+        Rc result;
         FrmObject *target;
         std::vector<std::string> keys;
     } cases[] = {
-        {"TO=WRONG,FIELDS_NAMES=ITEM_KEY", 3, wrong, {"K0", "K1"}}, // two rows against three
-        {"TO=EMPTY", 5, empty, {}},
-        {"TO=EMPTY,FIELDS_NAMES=ITEM_KEY", 1, empty, {"K0", "K1", "K2"}},
+        {"TO=WRONG,FIELDS_NAMES=ITEM_KEY", RC_FAILED, wrong, {"K0", "K1"}}, // two rows against three
+        {"TO=EMPTY", RC_NOT_FOUND, empty, {}},
+        {"TO=EMPTY,FIELDS_NAMES=ITEM_KEY", RC_OK, empty, {"K0", "K1", "K2"}},
     };
     for (const Case &k : cases) {
         MethCtx p = context(f, nullptr, "ITEM", k.options);

@@ -38,13 +38,13 @@ std::string shown_texts(F run)
     display_error_int = [](const MessLine *lines, int count) {
         for (int i = 0; i < count; ++i)
             sink += std::string(lines[i]) + "\n";
-        return 1;
+        return RC_OK;
     };
     run();
     if (FSQL_GetTransState() != TRANS_IDLE) {
         EXPECT_EQ(trans_commit(), RC_OK);
     }
-    MESS_DisplayTransMessages();
+    (void)MESS_DisplayTransMessages();
     display_error_int = saved;
     return sink;
 }
@@ -130,7 +130,7 @@ protected:
         for (const auto &[n, v] : texts)
             ASSERT_EQ(MDscAddEl(&row.d, 1, n, KDT_STR_TYPE, 41, 0, v), RC_OK);
         ASSERT_EQ(MDscAddEl(&row.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &zero), RC_OK);
-        ASSERT_EQ(ArrayAddRow(frm_array_of(conds), row.d, 0), 1);
+        ASSERT_EQ(ArrayAddRow(frm_array_of(conds), row.d, 0), RC_OK);
     }
     // "KEY/REV" (or "KEY") per row of the list, sorted.
     static std::vector<std::string> rows_of(FrmObject *list)
@@ -237,7 +237,7 @@ TEST_F(QueryMethods, AppendSkipsShownRowsAndIntersectKeepsCommonOnes)
     EXPECT_EQ(rows_of(q.list), (std::vector<std::string>{"AX1/A", "AX1/B", "AX2/A", "AX3/B", "BX1/A"}));
 
     // Intersect with revision B.
-    ASSERT_EQ(ArrayDeleteN(frm_array_of(q.conds), 0), 1);
+    ASSERT_EQ(ArrayDeleteN(frm_array_of(q.conds), 0), RC_OK);
     add_cond(q.conds, "REVISION", "=", "B");
     set_short(q.radio, "RBUT_APPEND", 0);
     set_short(q.radio, "RBUT_INTRSCTN", 1);
@@ -246,7 +246,7 @@ TEST_F(QueryMethods, AppendSkipsShownRowsAndIntersectKeepsCommonOnes)
 
     // Intersect with an empty list runs nothing and succeeds.
     while (frm_array_of(q.list)->row_count > 0)
-        ASSERT_EQ(ArrayDeleteN(frm_array_of(q.list), 0), 1);
+        ASSERT_EQ(ArrayDeleteN(frm_array_of(q.list), 0), RC_OK);
     ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), RC_OK);
     EXPECT_TRUE(rows_of(q.list).empty());
     EXPECT_EQ(codes(), std::vector<std::string>{});
@@ -362,11 +362,11 @@ TEST_F(QueryMethods, AttributeListAndValueChoiceOfAConditionRow)
         q.ctx.position = 0;
         ASSERT_EQ(QUER_QBL_GetUDType(&q.ctx, 0), RC_OK) << c.method;
         std::string v;
-        ASSERT_EQ(gen::opt(&q.ctx, "MTHD", v), 1);
+        ASSERT_EQ(gen::opt(&q.ctx, "MTHD", v), RC_OK);
         EXPECT_EQ(v, c.method);
         const std::string p = c.param;
         const std::size_t eq = p.find('=');
-        ASSERT_EQ(gen::opt(&q.ctx, p.substr(0, eq).c_str(), v), 1);
+        ASSERT_EQ(gen::opt(&q.ctx, p.substr(0, eq).c_str(), v), RC_OK);
         EXPECT_EQ(v, p.substr(eq + 1));
     }
     EXPECT_EQ(codes(), std::vector<std::string>{});
@@ -432,7 +432,7 @@ TEST_F(QueryMethods, QueryByLinksFindsLinkedOrNotLinkedObjects)
         set_short(exist, not_linked ? "RBUT_NOT_EXIST" : "RBUT_EXIST", 1);
         ASSERT_EQ(QUER_QBL_PrepareQuery(&q.ctx, 0), RC_OK);
         add_cond(q.conds, "PROJECT_ID", "=", "P1");
-        ASSERT_EQ(ArraySetValue(frm_array_of(q.conds), 0, "ALIAS", "LNK"), 1);
+        ASSERT_EQ(ArraySetValue(frm_array_of(q.conds), 0, "ALIAS", "LNK"), RC_OK);
         ASSERT_EQ(QUER_QBL_ExecQuery(&q.ctx, 0), RC_OK) << ::testing::PrintToString(codes());
         EXPECT_EQ(rows_of(q.list), rows) << not_linked;
         EXPECT_EQ(counted(q.ctx), static_cast<long>(rows.size())) << not_linked;
@@ -468,14 +468,14 @@ TEST_F(QueryMethods, MemberAliasesOfTheListMustShowTheMembersClass)
 {
     struct Case {
         const char *field_alias; // alias of the list's ITEM_KEY field (an ITEM field)
-        short rc;
+        Rc rc;
         std::vector<std::string> codes;
     };
     const Case cases[] = {
-        {"I", 1, {}},                                   // the item member's own alias
-        {"", 1, {}},                                    // the list does not use the member aliases
-        {"P", 3, {"E-2114-COMM-INV_EXTERNAL_ALIAS"}},   // an item field under the project member's alias
-        {"ITM", 1, {}},                                 // no member goes by that alias
+        {"I", RC_OK, {}},                                     // the item member's own alias
+        {"", RC_OK, {}},                                      // the list does not use the member aliases
+        {"P", RC_FAILED, {"E-2114-COMM-INV_EXTERNAL_ALIAS"}}, // an item field under the project member's alias
+        {"ITM", RC_OK, {}},                                   // no member goes by that alias
     };
     for (const Case &c : cases) {
         Query q = open({"ITEM_KEY"}, "TITLE=LinkQuery,LNK_CL=ITEM_PROJECT,TRG=M1,LNK=L,M1=I,M2=P");

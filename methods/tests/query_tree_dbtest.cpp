@@ -31,7 +31,7 @@ protected:
     {
         for (FrmFrame *f : frames_) {
             f->invocation_ctx = nullptr;
-            FRM_Free(0, f, 1);
+            (void)FRM_Free(0, f, 1);
         }
         frames_.clear();
         TreeDbTest::TearDown();
@@ -97,7 +97,7 @@ protected:
             {"ALIAS", alias}, {"ATTR_NAME", attr}, {"OPERATION", "="}, {"SPEC_DIVIDERS", ""}, {"VALUE", value}};
         for (const auto &[n, v] : texts)
             ASSERT_EQ(MDscAddEl(&row.d, 1, n, KDT_STR_TYPE, 41, 0, v), RC_OK);
-        ASSERT_EQ(ArrayAddRow(frm_array_of(conds), row.d, 0), 1);
+        ASSERT_EQ(ArrayAddRow(frm_array_of(conds), row.d, 0), RC_OK);
     }
     std::vector<FrmFrame *> frames_;
 };

@@ -32,7 +32,7 @@ protected:
         FrmFrame *f = frame("USER_PROJECT_FRM");
         panel_ = object(f, "UP_PNL", 0, "USER_PROJECT", {"USER_NAME", "PROJECT_ID"});
     }
-    short run(short (*method)(MethCtx *, uint16_t), const char *options, const char *user)
+    Rc run(Rc (*method)(MethCtx *, uint16_t), const char *options, const char *user)
     {
         set(panel_, "USER_NAME", user);
         set(panel_, "PROJECT_ID", "");
@@ -46,35 +46,45 @@ protected:
 TEST_F(SelMethods, FieldsAreFilledFromTheObjectTheKeyNames)
 {
     struct Case {
-        short (*method)(MethCtx *, uint16_t);
+        Rc (*method)(MethCtx *, uint16_t);
         const char *options;
         const char *user;
-        short rc;
+        Rc rc;
         const char *project; // PROJECT_ID afterwards
         std::vector<std::string> codes;
     };
     const std::vector<Case> cases = {
-        {METH_ReferenceFromClass, "TRGT_FLD=PROJECT_ID", "bob", 1, "P9", {}},
+        {METH_ReferenceFromClass, "TRGT_FLD=PROJECT_ID", "bob", RC_OK, "P9", {}},
         {METH_ReferenceFromClass,
          "REFR_FLD=USER_NAME,TRGT_FLD=PROJECT_ID,DISP=MAYBE",
          "bob",
-         1,
+         RC_OK,
          "P9",
          {"E-0353-COMM-INVLD_OPTN"}},
         {METH_ReferenceFromClass,
          "REFR_FLD=USER_NAME USER_NAME PROJECT_ID USER_NAME,TRGT_FLD=PROJECT_ID",
          "bob",
-         3,
+         RC_FAILED,
          "",
          {"E-0355-COMM-TOO_MANY_RFR_FLDS"}},
-        {METH_ReferenceFromClass, "REFR_FLD=NOPE,TRGT_FLD=PROJECT_ID", "bob", 3, "", {"E-0354-COMM-UNKN_FIELD"}},
-        {METH_ReferenceFromClass, "TRGT_FLD=PROJECT_ID", "", 3, "", {"E-0356-COMM-REF_FLD_NO_VAL"}},
-        {METH_ReferenceFromClass, "DISP=ON", "bob", 5, "", {"E-0352-COMM-NO_TGT_FIELD"}},
-        {METH_ReferenceFromClass, "TRGT_FLD=PROJECT_ID", "nobody", 5, "", {}},
-        {METH_FieldsFromClass, "CLASS=USERS,TRGT_FLD=PROJECT_ID,DSET=OFF", "bob", 1, "P9", {}},
-        {METH_FieldsFromClass, "CLASS=USERS,TRGT_FLD=PROJECT_ID,DSET=OFF", "nobody", 5, "", {}},
-        {METH_FieldFromLookUpTbl, "CLASS=USERS,KEY_FLD=USER_NAME,TRGT_FLD=PROJECT_ID USER_NAME", "bob", 1, "P9", {}},
-        {METH_FieldFromLookUpTbl, "CLASS=USERS,KEY_FLD=USER_NAME", "bob", 5, "", {}},
+        {METH_ReferenceFromClass,
+         "REFR_FLD=NOPE,TRGT_FLD=PROJECT_ID",
+         "bob",
+         RC_FAILED,
+         "",
+         {"E-0354-COMM-UNKN_FIELD"}},
+        {METH_ReferenceFromClass, "TRGT_FLD=PROJECT_ID", "", RC_FAILED, "", {"E-0356-COMM-REF_FLD_NO_VAL"}},
+        {METH_ReferenceFromClass, "DISP=ON", "bob", RC_NOT_FOUND, "", {"E-0352-COMM-NO_TGT_FIELD"}},
+        {METH_ReferenceFromClass, "TRGT_FLD=PROJECT_ID", "nobody", RC_NOT_FOUND, "", {}},
+        {METH_FieldsFromClass, "CLASS=USERS,TRGT_FLD=PROJECT_ID,DSET=OFF", "bob", RC_OK, "P9", {}},
+        {METH_FieldsFromClass, "CLASS=USERS,TRGT_FLD=PROJECT_ID,DSET=OFF", "nobody", RC_NOT_FOUND, "", {}},
+        {METH_FieldFromLookUpTbl,
+         "CLASS=USERS,KEY_FLD=USER_NAME,TRGT_FLD=PROJECT_ID USER_NAME",
+         "bob",
+         RC_OK,
+         "P9",
+         {}},
+        {METH_FieldFromLookUpTbl, "CLASS=USERS,KEY_FLD=USER_NAME", "bob", RC_NOT_FOUND, "", {}},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(run(c.method, c.options, c.user), c.rc) << c.options << " " << c.user;
@@ -106,29 +116,29 @@ Array *answer_dialog(const char *, const char *, int32_t mode, Array *, MDscEl *
     MDscEl *layout = nullptr;
     const short zero = 0;
     const int32_t none = 0;
-    MDscAddEl(&layout, 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, &zero);
-    MDscAddEl(&layout, 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &zero);
-    MDscAddEl(&layout, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &none);
-    MDscAddEl(&layout, 1, "USER_NAME", KDT_STR_TYPE, 33, 0, "");
-    MDscAddEl(&layout, 1, "PROJECT_ID", KDT_STR_TYPE, 33, 0, "");
+    (void)MDscAddEl(&layout, 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, &zero);
+    (void)MDscAddEl(&layout, 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &zero);
+    (void)MDscAddEl(&layout, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &none);
+    (void)MDscAddEl(&layout, 1, "USER_NAME", KDT_STR_TYPE, 33, 0, "");
+    (void)MDscAddEl(&layout, 1, "PROJECT_ID", KDT_STR_TYPE, 33, 0, "");
     Array *a = nullptr;
-    ArrayCreateAdv(&a, layout, 1, 1, nullptr, 0, 0);
+    (void)ArrayCreateAdv(&a, layout, 1, 1, nullptr, 0, 0);
     for (const auto &r : answer().rows) {
         MDscEl *row = nullptr;
-        MDscCreateMDsc(&row, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(a));
-        MDscSetValue(row, "USER_NAME", 0, r[0]);
-        MDscSetValue(row, "PROJECT_ID", 0, r[1]);
-        ArrayAddRow(a, row, 1);
+        (void)MDscCreateMDsc(&row, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(a));
+        (void)MDscSetValue(row, "USER_NAME", 0, r[0]);
+        (void)MDscSetValue(row, "PROJECT_ID", 0, r[1]);
+        (void)ArrayAddRow(a, row, 1);
         MDscFree(row, 1);
     }
     return a;
 }
 
 // A preparation function whose rename map lacks a column for one target.
-[[nodiscard]] short half_renamed(PF_Descr *pf, MethCtx *)
+[[nodiscard]] Rc half_renamed(PF_Descr *pf, MethCtx *)
 {
-    MDscAddEl(&pf->rename, 1, "USER_NAME", KDT_STR_TYPE, 33, 0, "USER_NAME");
-    MDscAddEl(&pf->rename, 1, "PROJECT_ID", KDT_STR_TYPE, 33, 0, "");
+    (void)MDscAddEl(&pf->rename, 1, "USER_NAME", KDT_STR_TYPE, 33, 0, "USER_NAME");
+    (void)MDscAddEl(&pf->rename, 1, "PROJECT_ID", KDT_STR_TYPE, 33, 0, "");
     return RC_OK;
 }
 
@@ -136,7 +146,7 @@ TEST_F(SelMethods, ChosenObjectsAreWrittenIntoAPanelOrAppendedToAList)
 {
     SelDialog saved = sel_dialog();
     sel_dialog() = &answer_dialog;
-    METH_RegisterNotUnified("TestHalfRenamed", reinterpret_cast<void *>(&half_renamed));
+    (void)METH_RegisterNotUnified("TestHalfRenamed", reinterpret_cast<void *>(&half_renamed));
 
     // A panel takes one row, whatever MODE asks.
     answer() = {-1, {{"bob", "P9"}, {"ann", "P1"}}, false};
@@ -226,10 +236,10 @@ std::vector<std::string> column(Array *a, const char *name)
 
 TEST_F(SelMethods, PreparationFunctionsOfferOperatorsAndTypeNames)
 {
-    ASSERT_EQ(SEL_RegisterPrepFunctions(), 1);
+    ASSERT_EQ(SEL_RegisterPrepFunctions(), RC_OK);
     MethCtx ctx = context(panel_->frame, panel_, "USERS");
     PF_Descr ops;
-    ASSERT_EQ(reinterpret_cast<PrepFunction>(METH_GetNotUnifFunction("PrepOperSlct"))(&ops, &ctx), 1);
+    ASSERT_EQ(reinterpret_cast<PrepFunction>(METH_GetNotUnifFunction("PrepOperSlct"))(&ops, &ctx), RC_OK);
     EXPECT_EQ(column(ops.rows, "OPERATION"), (std::vector<std::string>{"=", "<>", ">=", ">", "<=", "<"}));
     EXPECT_EQ(ops.write_mode, 2);
     S_FreePF_Descr(&ops);

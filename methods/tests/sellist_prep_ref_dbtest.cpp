@@ -39,7 +39,7 @@ class PrepRef : public gentest::FramesDb {
 protected:
     PrepFunction prep(const char *name)
     {
-        EXPECT_EQ(SEL_RegisterRefPrepFunctions(), 1);
+        EXPECT_EQ(SEL_RegisterRefPrepFunctions(), RC_OK);
         return reinterpret_cast<PrepFunction>(METH_GetNotUnifFunction(name));
     }
 };
@@ -57,7 +57,7 @@ TEST_F(PrepRef, SelectOffersTheReferencedIdentifierAndAttribute)
     up->fields[0].kind = FRM_FLD_TEXT_EDIT;
     ctx.field = &up->fields[0];
     PF_Descr pf;
-    ASSERT_EQ(select(&pf, &ctx), 1);
+    ASSERT_EQ(select(&pf, &ctx), RC_OK);
     EXPECT_EQ(names_of(pf.columns), std::vector<std::string>{"USER_NAME"});
     EXPECT_EQ(gen::text_value(pf.rename, "USER_NAME"), "USER_NAME");
     EXPECT_EQ(pf.load_by_class, 1);
@@ -75,7 +75,7 @@ TEST_F(PrepRef, SelectOffersTheReferencedIdentifierAndAttribute)
                           Case{ip, "ITEM_PROJECT", "TRG_FLD=ITEM_KEY", "E-0226-COMM-IS_NOT_IMPLEMENTED"}}) {
         MethCtx bad = context(f, c.panel, c.cls, c.options);
         PF_Descr none;
-        EXPECT_EQ(select(&none, &bad), 3) << c.code;
+        EXPECT_EQ(select(&none, &bad), RC_FAILED) << c.code;
         S_FreePF_Descr(&none);
         EXPECT_EQ(codes(), std::vector<std::string>{c.code});
     }
@@ -102,13 +102,13 @@ TEST_F(PrepRef, UserTypeValuesAreOfferedAsTheirTextsWithHiddenIds)
 
     MethCtx none = context(f, up, "USER_PROJECT");
     PF_Descr missing;
-    EXPECT_EQ(udt(&missing, &none), 3);
+    EXPECT_EQ(udt(&missing, &none), RC_FAILED);
     S_FreePF_Descr(&missing);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0129-COMM-WRONG_METH_OPTION"});
 
     MethCtx ctx = context(f, up, "USER_PROJECT", "UDTP=QCOLOR,TRG_FLD=COLOR");
     PF_Descr pf;
-    ASSERT_EQ(udt(&pf, &ctx), 1);
+    ASSERT_EQ(udt(&pf, &ctx), RC_OK);
     EXPECT_EQ(texts(pf.rows, "COLOR"), (std::vector<std::string>{"Red", "Green", "Blue"}));
     EXPECT_EQ(names_of(pf.hidden), std::vector<std::string>{"VALUE_ID"});
     EXPECT_EQ(pf.write_mode, 2);

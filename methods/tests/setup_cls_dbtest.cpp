@@ -39,7 +39,7 @@ protected:
         opener_.field = FRM_GetFldByID("SIGN", panel_);
         opened_from(cls_, &opener_, panel_);
     }
-    short run(short (*method)(MethCtx *, uint16_t))
+    Rc run(Rc (*method)(MethCtx *, uint16_t))
     {
         MethCtx c = context(cls_, list_, "BASE_CONFIG");
         return method(&c, 1);
@@ -64,21 +64,21 @@ TEST_F(ClassSetup, ValuesPerClassGoBackIntoTheSetupFrame)
 {
     set(panel_, "SIGN", "1");
     add_row(sign_, {{"CLASS_ID", "ITEM"}, {"VALUE_ID", "2"}});
-    ASSERT_EQ(run(METH_LoadClassSetup), 1);
+    ASSERT_EQ(run(METH_LoadClassSetup), RC_OK);
     EXPECT_EQ(rows(list_), "AllClasses=1 ITEM=2 ");
 
     // The all-classes row is never deleted; a class row is.
-    FRM_SetRowMark(list_, 0, 1, 1);
-    EXPECT_EQ(run(METH_DeleteClass), 1);
+    (void)FRM_SetRowMark(list_, 0, 1, 1);
+    EXPECT_EQ(run(METH_DeleteClass), RC_OK);
     EXPECT_EQ(FRM_Fro_GetElNum(list_), 2);
-    FRM_SetRowMark(list_, 0, 1, 0);
-    FRM_SetRowMark(list_, 1, 1, 1);
-    EXPECT_EQ(run(METH_DeleteClass), 1);
+    (void)FRM_SetRowMark(list_, 0, 1, 0);
+    (void)FRM_SetRowMark(list_, 1, 1, 1);
+    EXPECT_EQ(run(METH_DeleteClass), RC_OK);
     EXPECT_EQ(rows(list_), "AllClasses=1 ");
 
     add_row(list_, {{"CLASS_ID", "DOC"}, {"VALUE_ID", "3"}});
     ASSERT_EQ(FRM_Fro_SetValueByID(list_, "VALUE_ID", "0", 0, 0), RC_OK);
-    ASSERT_EQ(run(METH_UnLoadClassSetup), 1);
+    ASSERT_EQ(run(METH_UnLoadClassSetup), RC_OK);
     EXPECT_EQ(value(panel_, "SIGN"), "0");
     EXPECT_EQ(rows(sign_), "DOC=3 ");
 }
@@ -91,22 +91,22 @@ TEST_F(ClassSetup, ClassesAreOfferedOnlyUnderKnownNames)
                              {"CLASS_ID", "DOC"}, {"PREF_NAME", "SIGN"}, {"PREF_VALUE", "1"}}));
     admtest::AnsweringDialog dialog;
     auto &script = admtest::dialog_script();
-    ASSERT_EQ(run(METH_LoadClassSetup), 1);
+    ASSERT_EQ(run(METH_LoadClassSetup), RC_OK);
     script.pick = {0};
     // The classes that have a row whose column PREF_NAME holds SIGN.
     open("CLASS_ID=BASE_CONFIG,PREF_NAME=PREF_NAME,PREF_VALUE=SIGN,SLCT_FRM_OBJ=SIGN_LBOX,NO_DUPS");
-    ASSERT_EQ(run(METH_AddNewClass), 1);
+    ASSERT_EQ(run(METH_AddNewClass), RC_OK);
     ASSERT_EQ(script.offered.size(), 2u);
     EXPECT_EQ(script.offered[0].at("CLASS_ID"), "DOC");
     EXPECT_EQ(rows(list_), "AllClasses= DOC= ");
     // NO_DUPS: DOC is listed now and is not offered again.
-    ASSERT_EQ(run(METH_AddNewClass), 1);
+    ASSERT_EQ(run(METH_AddNewClass), RC_OK);
     ASSERT_EQ(script.offered.size(), 1u);
     EXPECT_EQ(script.offered[0].at("CLASS_ID"), "ITEM");
     // Nothing chosen: 5.
     script.pick.clear();
     open("CLASS_ID=BASE_CONFIG,PREF_NAME=PREF_NAME,PREF_VALUE=SIGN,SLCT_FRM_OBJ=SIGN_LBOX");
-    EXPECT_EQ(run(METH_AddNewClass), 5);
+    EXPECT_EQ(run(METH_AddNewClass), RC_NOT_FOUND);
 
     // Table and column names from the options must be known to the catalogue.
     const int calls = script.calls;
@@ -115,7 +115,7 @@ TEST_F(ClassSetup, ClassesAreOfferedOnlyUnderKnownNames)
                             "CLASS_ID=ZZ_USERS_PSWD,PREF_NAME=PREF_NAME,PREF_VALUE=SIGN",
                             "CLASS_ID=ITEM,PREF_NAME=ITEM_KEY,PREF_VALUE=x"}) {
         open(bad);
-        EXPECT_EQ(run(METH_AddNewClass), 3) << bad;
+        EXPECT_EQ(run(METH_AddNewClass), RC_FAILED) << bad;
     }
     EXPECT_EQ(script.calls, calls);
     EXPECT_EQ(codes().size(), 3u);

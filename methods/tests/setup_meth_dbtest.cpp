@@ -39,9 +39,9 @@ protected:
     {
         std::vector<SetupPref> rows;
         std::string p, u;
-        const short rc = STPM_Read("BASE_CONFIG", project, user, rows, &p, &u);
+        const Rc rc = STPM_Read("BASE_CONFIG", project, user, rows, &p, &u);
         if (rc != RC_OK)
-            return "rc " + std::to_string(rc);
+            return "rc " + std::to_string(rc_number(rc));
         std::string out = p + "/" + u + ":";
         for (const auto &r : rows)
             out += " " + r.name + "(" + r.cls + ")=" + r.value;
@@ -146,7 +146,7 @@ protected:
                   {"PREF_NAME", name},
                   {"PREF_VALUE", value}}));
     }
-    short run(short (*method)(MethCtx *, uint16_t), const char *options)
+    Rc run(Rc (*method)(MethCtx *, uint16_t), const char *options)
     {
         MethCtx c = context(f_, panel_, "BASE_CONFIG", options);
         return method(&c, 0);
@@ -161,14 +161,14 @@ TEST_F(SetupFrame, LoadedFromTheFallBackPairAndSavedUnderTheFramesPair)
     put("*", "bob", "LANG", "en");
     put("*", "bob", "SIGN", "1", "ITEM");
     for (int load = 0; load < 2; ++load) { // a second load repeats nothing
-        ASSERT_EQ(run(METH_FillSetup, "PROJECT_ID=P1,USER_NAME=bob"), 1);
+        ASSERT_EQ(run(METH_FillSetup, "PROJECT_ID=P1,USER_NAME=bob"), RC_OK);
         EXPECT_EQ(value(panel_, "LANG"), "en");
         ASSERT_EQ(FRM_Fro_GetElNum(list_), 1);
     }
 
     set(panel_, "LANG", "de");
     add_row(list_, {{"CLASS_ID", "DOC"}, {"VALUE_ID", "2"}});
-    ASSERT_EQ(run(METH_SETUP_SaveContenpInfo, ""), 1); // the pair comes from PARAM
+    ASSERT_EQ(run(METH_SETUP_SaveContenpInfo, ""), RC_OK); // the pair comes from PARAM
     std::vector<SetupPref> rows;
     std::string p, u;
     ASSERT_EQ(STPM_Read("BASE_CONFIG", "P1", "bob", rows, &p, &u), RC_OK);
@@ -185,7 +185,7 @@ TEST_F(SetupFrame, LoadedFromTheFallBackPairAndSavedUnderTheFramesPair)
 TEST_F(SetupFrame, NoStoredRowLeavesThePanelAndWarns)
 {
     set(panel_, "LANG", "fr");
-    EXPECT_EQ(run(METH_FillSetup, "PROJECT_ID=P1,USER_NAME=nobody"), 1);
+    EXPECT_EQ(run(METH_FillSetup, "PROJECT_ID=P1,USER_NAME=nobody"), RC_OK);
     EXPECT_EQ(codes(), (std::vector<std::string>{"W-0104-COMM-DB_DEFAULT_NOT_FOUND"}));
     EXPECT_EQ(value(panel_, "LANG"), "fr");
 }
@@ -196,7 +196,7 @@ TEST_F(SetupFrame, SavingForTheCurrentUserDropsTheCachedSetupValues)
         short v = 5;
         ASSERT_EQ(STUP_SetValue("LANG_SIGN", &v, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
         const std::string opts = std::string("PROJECT_ID=P1,USER_NAME=") + user;
-        ASSERT_EQ(run(METH_SETUP_SaveContenpInfo, opts.c_str()), 1) << user;
+        ASSERT_EQ(run(METH_SETUP_SaveContenpInfo, opts.c_str()), RC_OK) << user;
         short got = 0;
         const bool kept = STUP_GetValue("LANG_SIGN", &got, KDT_SHORT_TYPE, 2, nullptr) == RC_OK && got == 5;
         EXPECT_EQ(kept, std::string(user) == "bob") << user;

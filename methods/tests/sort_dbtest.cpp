@@ -101,13 +101,13 @@ TEST_F(Sort, TheSortFrameOffersVisibleColumnsAndSortsByItsKeys)
     ASSERT_EQ(SORT_InitFrame(&c, 1), RC_OK);
     EXPECT_EQ(column(keys, "FIELD_NAME"), (std::vector<std::string>{"REVISION"}));
     l->fields[0].visibility = 2;
-    FRM_Fro_ClearAll(keys, 0);
+    (void)FRM_Fro_ClearAll(keys, 0);
     ASSERT_EQ(SORT_InitFrame(&c, 1), RC_OK);
     EXPECT_EQ(column(keys, "FIELD_NAME"), (std::vector<std::string>{"ITEM_KEY", "REVISION"}));
 
     // REVISION descending first, then ITEM_KEY ascending: the keys' rows in order.
     int32_t id = 0;
-    FRM_GetRowID(keys, 0, &id);
+    (void)FRM_GetRowID(keys, 0, &id);
     c.options = "TO=desc";
     c.row_ids = &id;
     c.row_count = 1;
@@ -120,7 +120,7 @@ TEST_F(Sort, TheSortFrameOffersVisibleColumnsAndSortsByItsKeys)
     EXPECT_EQ(column(keys, "DIRECTION")[0], SORT_DirectionText(0));
 
     // Keys: REVISION descending, then ITEM_KEY ascending.
-    FRM_Fro_ClearAll(keys, 0);
+    (void)FRM_Fro_ClearAll(keys, 0);
     add_row(keys, {{"FIELD_NAME", "REVISION"}, {"INT_DIRECTION", "1"}});
     add_row(keys, {{"FIELD_NAME", "ITEM_KEY"}, {"INT_DIRECTION", "0"}});
     c.options = "CLOSE=0";

@@ -77,8 +77,8 @@ TEST_F(UdtMaint, NewTypeHasOnlyItsDefaultRow)
 // Each step from the seeded type (default at 0, RED 1 .. YEL 4, ids = orders).
 struct Step {
     const char *name;
-    short (*run)();
-    short rc;
+    Rc (*run)();
+    Rc rc;
     std::vector<std::string> after; // by VALUE_ID
 };
 
@@ -88,62 +88,68 @@ const Step steps[] = {
          int id;
          return UDTA_InsertValue("COLOUR", "WHT", "White", &id);
      },
-     1,
+     RC_OK,
      {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4", "WHT:5"}},
     {"add before order 1",
      [] {
          int id;
          return UDTA_AddValue("COLOUR", "WHT", "White", 1, true, &id);
      },
-     1,
+     RC_OK,
      {":0", "RED:2", "GRN:3", "BLU:4", "YEL:5", "WHT:1"}},
     {"add after order 1",
      [] {
          int id;
          return UDTA_AddValue("COLOUR", "WHT", "White", 1, false, &id);
      },
-     1,
+     RC_OK,
      {":0", "RED:1", "GRN:3", "BLU:4", "YEL:5", "WHT:2"}},
     {"add after the last",
      [] {
          int id;
          return UDTA_AddValue("COLOUR", "WHT", "White", 4, false, &id);
      },
-     1,
+     RC_OK,
      {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4", "WHT:5"}},
-    {"delete order 2", [] { return UDTA_DeleteValue("COLOUR", 2); }, 1, {":0", "RED:1", "GRN:-1", "BLU:2", "YEL:3"}},
-    {"delete the default", [] { return UDTA_DeleteValue("COLOUR", 0); }, 3, {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
-    {"move up", [] { return UDTA_MoveValue("COLOUR", 3, true); }, 1, {":0", "RED:1", "GRN:3", "BLU:2", "YEL:4"}},
-    {"move down", [] { return UDTA_MoveValue("COLOUR", 1, false); }, 1, {":0", "RED:2", "GRN:1", "BLU:3", "YEL:4"}},
+    {"delete order 2",
+     [] { return UDTA_DeleteValue("COLOUR", 2); },
+     RC_OK,
+     {":0", "RED:1", "GRN:-1", "BLU:2", "YEL:3"}},
+    {"delete the default",
+     [] { return UDTA_DeleteValue("COLOUR", 0); },
+     RC_FAILED,
+     {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
+    {"move up", [] { return UDTA_MoveValue("COLOUR", 3, true); }, RC_OK, {":0", "RED:1", "GRN:3", "BLU:2", "YEL:4"}},
+    {"move down", [] { return UDTA_MoveValue("COLOUR", 1, false); }, RC_OK, {":0", "RED:2", "GRN:1", "BLU:3", "YEL:4"}},
     {"move the first up",
      [] { return UDTA_MoveValue("COLOUR", 0, true); },
-     1,
+     RC_OK,
      {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
     {"move the last down",
      [] { return UDTA_MoveValue("COLOUR", 4, false); },
-     1,
+     RC_OK,
      {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
     {"insert a live code",
      [] {
          int id;
          return UDTA_InsertValue("COLOUR", "RED", "Other", &id);
      },
-     3,
+     RC_FAILED,
      {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
     {"add a live code",
      [] {
          int id;
          return UDTA_AddValue("COLOUR", "BLU", "BLU", 1, true, &id);
      },
-     3,
+     RC_FAILED,
      {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
     {"update to another's code",
      [] { return UDTA_UpdateValue("COLOUR", 1, "GRN", "Red"); },
-     3,
+     RC_FAILED,
      {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
     {"update own text",
      [] { return UDTA_UpdateValue("COLOUR", 1, "RED", "Crimson"); },
-     1,
+     RC_OK,
      {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
 };
 

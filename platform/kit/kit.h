@@ -19,6 +19,8 @@
 // One thread (the GUI thread); nothing is locked.
 #pragma once
 
+#include "core/result.h"
+
 #include <cstdint>
 #include <string>
 
@@ -61,7 +63,7 @@ std::string GUI_KitResourceRoot();
 // Kit justification value of a TITLE_JUST / DATA_JUST code.
 int GUI_GetJust(int32_t code);
 // Applies a graphic attribute: 1 found, 5 unknown id (nothing applied).
-short GUI_SetGrAttr(void *widget, int32_t gr_attr_id);
+Rc GUI_SetGrAttr(void *widget, int32_t gr_attr_id);
 // Font metrics of the font a graphic attribute names ("" : the kit's font).
 void GUI_FontQueryHeight(const char *font, short *height);
 void GUI_FontQueryWidth(short count, const char *font, short *width);
@@ -73,18 +75,18 @@ std::string GUI_FNameStripPath(const char *path);
 // ("S-0327-GUI-WIN-WRONG_CLASS", 3 otherwise).
 // Runs a modal window (mode 1) in a nested event loop; the reply that ended it
 // goes to reply (0 when the window ended without one). A modeless window: 3.
-[[nodiscard]] short GUI_Frm_ModalProcess(void *window, short *reply);
+[[nodiscard]] Rc GUI_Frm_ModalProcess(void *window, short *reply);
 // Ends the modal run with the reply (a run not yet started ends as soon as it
 // starts). A modeless window: 3.
-[[nodiscard]] short GUI_Frm_ModalReturn(void *window, short reply);
+[[nodiscard]] Rc GUI_Frm_ModalReturn(void *window, short reply);
 // 1 while the window runs modally.
 [[nodiscard]] short GUI_Frm_InModalRun(void *window);
 // Shows a modeless window (brought forward); a modal window: 3.
-[[nodiscard]] short GUI_Frm_Show(void *window);
+[[nodiscard]] Rc GUI_Frm_Show(void *window);
 // Ends the window: it and its widgets are destroyed (at once, or when the
 // event loop next runs while a notification is being handled or the window
 // runs modally).
-short GUI_Frm_Terminate(void *window);
+Rc GUI_Frm_Terminate(void *window);
 // The window's mode, or 0 with "S-0327-GUI-WIN-WRONG_CLASS".
 int GUI_Frm_GetMode(void *window);
 // Destroys the windows whose end is pending (tests, the end of a program).

@@ -87,14 +87,14 @@ int GUI_GetJust(int32_t code)
     return code >= 0 && code <= 10 ? kValues[code] : 68;
 }
 
-short GUI_SetGrAttr(void *handle, int32_t id)
+Rc GUI_SetGrAttr(void *handle, int32_t id)
 {
     if (id <= 0)
         return RC_NOT_FOUND;
     GrAttrRec *rec = nullptr;
-    const short rc = GrAttr_GetDescription(id, &rec);
+    const Rc rc = GrAttr_GetDescription(id, &rec);
     if (rc != RC_OK || !rec)
-        return rc == RC_OK ? 5 : rc;
+        return rc == RC_OK ? RC_NOT_FOUND : rc;
     auto *widget = dynamic_cast<QWidget *>(static_cast<QObject *>(handle));
     if (!widget)
         return RC_OK;

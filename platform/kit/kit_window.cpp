@@ -19,7 +19,7 @@ namespace {
 
 long g_live_windows = 0;
 
-short wrong_class()
+Rc wrong_class()
 {
     return mess_report("S-0327-GUI-WIN-WRONG_CLASS", "");
 }
@@ -100,7 +100,7 @@ void KitWindow::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
-    GUI_Frm_Terminate(this);
+    (void)GUI_Frm_Terminate(this);
 }
 
 KitWindow *kit_window(void *handle)
@@ -199,7 +199,7 @@ void *GUI_FindPartWgtRc(void *parent, const char *name)
     return nullptr;
 }
 
-short GUI_Frm_ModalProcess(void *handle, short *reply)
+Rc GUI_Frm_ModalProcess(void *handle, short *reply)
 {
     KitWindow *win = kit_window(handle);
     if (!win)
@@ -233,7 +233,7 @@ short GUI_Frm_ModalProcess(void *handle, short *reply)
     return RC_OK;
 }
 
-short GUI_Frm_ModalReturn(void *handle, short reply)
+Rc GUI_Frm_ModalReturn(void *handle, short reply)
 {
     KitWindow *win = kit_window(handle);
     if (!win)
@@ -248,7 +248,7 @@ short GUI_Frm_ModalReturn(void *handle, short reply)
     return RC_OK;
 }
 
-short GUI_Frm_Show(void *handle)
+Rc GUI_Frm_Show(void *handle)
 {
     KitWindow *win = kit_window(handle);
     if (!win)
@@ -262,7 +262,7 @@ short GUI_Frm_Show(void *handle)
     return RC_OK;
 }
 
-short GUI_Frm_Terminate(void *handle)
+Rc GUI_Frm_Terminate(void *handle)
 {
     KitWindow *win = kit_window(handle);
     if (!win)
@@ -291,7 +291,7 @@ int GUI_Frm_GetMode(void *handle)
 {
     KitWindow *win = kit_window(handle);
     if (!win) {
-        wrong_class();
+        (void)wrong_class();
         return 0;
     }
     return win->mode;

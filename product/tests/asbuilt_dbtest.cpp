@@ -184,8 +184,8 @@ TEST_F(AsBuiltDb, AUnitIsARootWhenAnyOfItsRowsIsOne)
                          {"REF_TO_LINK", "77"},
                          {"DB_REF_TO_LINK", "1"}}));
         MDscEl *key = nullptr;
-        MDscAddEl(&key, 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, "C");
-        MDscAddEl(&key, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, "S9");
+        (void)MDscAddEl(&key, 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, "C");
+        (void)MDscAddEl(&key, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, "S9");
         EXPECT_EQ(BUILT_CheckSerExist(key, "AS_BUILT", 1), RC_OK) << root_first;
         EXPECT_EQ(BUILT_CheckSerExist(key, "AS_BUILT", 0), RC_FAILED) << root_first;
         MDscFree(key, 1);
@@ -231,27 +231,27 @@ protected:
     void TearDown() override
     {
         if (frame_)
-            FRM_Free(0, frame_, 1);
+            (void)FRM_Free(0, frame_, 1);
         AsBuiltDb::TearDown();
     }
     // The node frame shows the node and the user types the serial number.
-    [[nodiscard]] short give_serial(const Node &n, const std::string &serial)
+    [[nodiscard]] Rc give_serial(const Node &n, const std::string &serial)
     {
         FrmObject *o = &frame_->objects[0];
         const int32_t id = static_cast<int32_t>(n.id);
         const int16_t db = 1;
-        FRM_Pnl_SetValueByID("ZZ_ID", o, &id, 0);
-        FRM_Pnl_SetValueByID("DB_ZZ_ID", o, &db, 0);
-        FRM_Pnl_SetValueByID("CHILD_ITEM", o, n.item.c_str(), 0);
-        FRM_Pnl_SetValueByID("CHILD_REVISION", o, "A", 0);
-        FRM_Pnl_SetValueByID("SERIAL_NO", o, serial.c_str(), 0);
-        FRM_Pnl_SetValueByID("LOT_NO", o, "", 0);
+        (void)FRM_Pnl_SetValueByID("ZZ_ID", o, &id, 0);
+        (void)FRM_Pnl_SetValueByID("DB_ZZ_ID", o, &db, 0);
+        (void)FRM_Pnl_SetValueByID("CHILD_ITEM", o, n.item.c_str(), 0);
+        (void)FRM_Pnl_SetValueByID("CHILD_REVISION", o, "A", 0);
+        (void)FRM_Pnl_SetValueByID("SERIAL_NO", o, serial.c_str(), 0);
+        (void)FRM_Pnl_SetValueByID("LOT_NO", o, "", 0);
         MethCtx ctx{};
         ctx.frame = frame_;
         ctx.target = o;
         ctx.options = "BASE=ITEM_PS,SER_BASE=SRL_EFFCT,ALT_GLOB=ALTR_GLOBAL,LOCAL_BASE=ALTR_LCL,TYPE_SUFFIX=DEF";
         ctx.position = -1;
-        const short rc = BUILT_SnglUpd(&ctx, 0);
+        const Rc rc = BUILT_SnglUpd(&ctx, 0);
         reset_caches();
         return rc;
     }
@@ -340,31 +340,31 @@ TEST_F(AsBuiltDb, DeletingAUnitTakesItsSubtreeAndUnderRootOnlyARoot)
     auto del = [&](const char *item, const char *serial, const char *options) {
         Set *cld = SetCreate("CLD");
         MDscEl *panel = nullptr;
-        MDscAddEl(&panel, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, "");
-        MDscAddEl(&panel, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, item);
-        MDscAddEl(&panel, 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
-        MDscAddEl(&panel, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, serial);
-        MDscAddEl(&panel, 1, "LOT_NO", KDT_STR_TYPE, 30, 0, "");
-        MDscAddEl(&panel, 1, "ITEM_NAME", KDT_STR_TYPE, 40, 0, "Item");
-        ECOM_AddEntToClientData(cld, panel, "AS_BUILT_PRNT");
+        (void)MDscAddEl(&panel, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, "");
+        (void)MDscAddEl(&panel, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, item);
+        (void)MDscAddEl(&panel, 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
+        (void)MDscAddEl(&panel, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, serial);
+        (void)MDscAddEl(&panel, 1, "LOT_NO", KDT_STR_TYPE, 30, 0, "");
+        (void)MDscAddEl(&panel, 1, "ITEM_NAME", KDT_STR_TYPE, 40, 0, "Item");
+        (void)ECOM_AddEntToClientData(cld, panel, "AS_BUILT_PRNT");
         MethCtx ctx{};
         ctx.options = options;
         ctx.cld = cld;
         ctx.class_name = "AS_BUILT";
         ctx.position = -1;
-        const short rc = BUILT_DelAsBuiltObj(&ctx, 0);
+        const Rc rc = BUILT_DelAsBuiltObj(&ctx, 0);
         SetFree(cld, 1);
         reset_caches();
         return rc;
     };
     // C/S5 sits inside A's tree: not a root.
-    EXPECT_EQ(del("C", "S5", "ROOT"), 3);
+    EXPECT_EQ(del("C", "S5", "ROOT"), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-1024-COMM-NOT_ENDITM", "N-0204-TRANS-NO_DELETE"}));
     EXPECT_EQ(nodes().size(), 10u);
-    EXPECT_EQ(del("C", "S5", ""), 1);
+    EXPECT_EQ(del("C", "S5", ""), RC_OK);
     EXPECT_EQ(nodes().size(), 8u);
     EXPECT_EQ(find(nodes(), "C", "S5"), nullptr);
-    EXPECT_EQ(del("A", "A1", "ROOT"), 1);
+    EXPECT_EQ(del("A", "A1", "ROOT"), RC_OK);
     EXPECT_TRUE(nodes().empty());
 }
 
@@ -374,32 +374,32 @@ TEST_F(AsBuiltDb, AUnitIsFreeUntilBuiltAndAnotherRevisionIsNamed)
     auto check = [&](const char *rev, const char *serial) {
         Set *cld = SetCreate("CLD");
         MDscEl *panel = nullptr;
-        MDscAddEl(&panel, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, "");
-        MDscAddEl(&panel, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");
-        MDscAddEl(&panel, 1, "REVISION", KDT_STR_TYPE, 6, 0, rev);
-        MDscAddEl(&panel, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, serial);
-        MDscAddEl(&panel, 1, "LOT_NO", KDT_STR_TYPE, 30, 0, "");
-        ECOM_AddEntToClientData(cld, panel, "AS_BUILT_PRNT");
+        (void)MDscAddEl(&panel, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, "");
+        (void)MDscAddEl(&panel, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");
+        (void)MDscAddEl(&panel, 1, "REVISION", KDT_STR_TYPE, 6, 0, rev);
+        (void)MDscAddEl(&panel, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, serial);
+        (void)MDscAddEl(&panel, 1, "LOT_NO", KDT_STR_TYPE, 30, 0, "");
+        (void)ECOM_AddEntToClientData(cld, panel, "AS_BUILT_PRNT");
         MethCtx ctx{};
         ctx.options = "CLASS=AS_BUILT";
         ctx.cld = cld;
         ctx.position = -1;
-        const short rc = BUILT_CheckSerExistMethod(&ctx, 0);
+        const Rc rc = BUILT_CheckSerExistMethod(&ctx, 0);
         SetFree(cld, 1);
         if (FSQL_GetTransState() != TRANS_IDLE)
-            trans_rollback();
+            (void)trans_rollback();
         reset_caches();
         return rc;
     };
     const struct {
         const char *rev, *serial;
-        short rc;
+        Rc rc;
         std::vector<std::string> codes;
     } cases[] = {
-        {"A", "A2", 1, {}},
-        {"A", "A1", 3, {}},
+        {"A", "A2", RC_OK, {}},
+        {"A", "A1", RC_FAILED, {}},
         // Recorded under revision A, asked for B: used, with a warning.
-        {"B", "A1", 3, {"W-4002-MISS-MATCH"}},
+        {"B", "A1", RC_FAILED, {"W-4002-MISS-MATCH"}},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(check(c.rev, c.serial), c.rc) << c.rev << c.serial;
@@ -426,9 +426,9 @@ TEST_F(AsBuiltDb, TheTagShownIsTheRootsOrAStar)
     ASSERT_EQ(FRM_CreateInternObject(frame, &o), RC_OK);
     frame->cld = SetCreate("CLD");
     MDscEl *panel = nullptr;
-    MDscAddEl(&panel, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");
-    MDscAddEl(&panel, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, "A1");
-    ECOM_AddEntToClientData(frame->cld, panel, "AS_BUILT_PRNT");
+    (void)MDscAddEl(&panel, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");
+    (void)MDscAddEl(&panel, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, "A1");
+    (void)ECOM_AddEntToClientData(frame->cld, panel, "AS_BUILT_PRNT");
 
     auto shown = [&] {
         MethCtx ctx{};
@@ -449,7 +449,7 @@ TEST_F(AsBuiltDb, TheTagShownIsTheRootsOrAStar)
     ASSERT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(shown(), "T1");
     EXPECT_EQ(codes(), std::vector<std::string>{});
-    FRM_Free(0, frame, 1);
+    (void)FRM_Free(0, frame, 1);
 }
 
 // Without the metadata of the serial-effectivity and alternates classes the

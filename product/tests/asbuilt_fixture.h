@@ -49,24 +49,24 @@ protected:
 
     // FillAsBuiltTbl for the unit (item, serial) with the panel as the
     // end-item panel stores it.
-    short fill(const std::string &item, const std::string &serial, short levels = 0, const std::string &rev = "")
+    Rc fill(const std::string &item, const std::string &serial, short levels = 0, const std::string &rev = "")
     {
         Set *cld = SetCreate("CLD");
         MDscEl *panel = nullptr;
         const int32_t date = 20200101;
-        MDscAddEl(&panel, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, "");
-        MDscAddEl(&panel, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, item.c_str());
-        MDscAddEl(&panel, 1, "REVISION", KDT_STR_TYPE, 6, 0, rev.c_str());
-        MDscAddEl(&panel, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, serial.c_str());
-        MDscAddEl(&panel, 1, "LOT_NO", KDT_STR_TYPE, 30, 0, "");
-        MDscAddEl(&panel, 1, "EFFECTIVE_DATE", KDT_DATE_TYPE, 4, 0, &date);
-        MDscAddEl(&panel, 1, "MAX_LVL", KDT_SHORT_TYPE, 2, 0, &levels);
+        (void)MDscAddEl(&panel, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, "");
+        (void)MDscAddEl(&panel, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, item.c_str());
+        (void)MDscAddEl(&panel, 1, "REVISION", KDT_STR_TYPE, 6, 0, rev.c_str());
+        (void)MDscAddEl(&panel, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, serial.c_str());
+        (void)MDscAddEl(&panel, 1, "LOT_NO", KDT_STR_TYPE, 30, 0, "");
+        (void)MDscAddEl(&panel, 1, "EFFECTIVE_DATE", KDT_DATE_TYPE, 4, 0, &date);
+        (void)MDscAddEl(&panel, 1, "MAX_LVL", KDT_SHORT_TYPE, 2, 0, &levels);
         EXPECT_EQ(ECOM_AddEntToClientData(cld, panel, "AS_BUILT_PRNT"), RC_OK);
         MethCtx ctx{};
         ctx.options = kFillOptions;
         ctx.cld = cld;
         ctx.position = -1;
-        const short rc = BUILT_FillAsBuiltTbl(&ctx, 0);
+        const Rc rc = BUILT_FillAsBuiltTbl(&ctx, 0);
         SetFree(cld, 1);
         reset_caches();
         return rc;

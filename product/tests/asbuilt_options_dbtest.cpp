@@ -37,7 +37,7 @@ const char *const kOptions = "BASE=ITEM_PS,SER_BASE=SRL_EFFCT,ALT_GLOB=ALTR_GLOB
 ObjectId g_selected{}, g_root{};
 MDscEl *g_root_values = nullptr;
 std::string g_choice;
-int g_answer = 1;
+Rc g_answer = RC_OK;
 
 class AsBuiltOptions : public treetest::TreeDbTest {
 protected:
@@ -84,24 +84,24 @@ protected:
         ASSERT_EQ(fill(), RC_OK) << testing::PrintToString(codes());
 
         display_qst_int = [](const MessLine *, int) { return g_answer; };
-        frm_kit().brow_get_selected_node = [](void *, MDscEl **out) -> short {
+        frm_kit().brow_get_selected_node = [](void *, MDscEl **out) -> Rc {
             MDscEl *d = nullptr;
-            MDscAddEl(&d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &g_selected.ZZ_ID);
-            MDscAddEl(&d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &g_selected.DB_ZZ_ID);
+            (void)MDscAddEl(&d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &g_selected.ZZ_ID);
+            (void)MDscAddEl(&d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &g_selected.DB_ZZ_ID);
             *out = d;
             return RC_OK;
         };
         frm_kit().brow_root = [](FrmObject *, MDscEl **out) {
             MDscFree(g_root_values, 1);
             g_root_values = nullptr;
-            MDscAddEl(&g_root_values, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &g_root.ZZ_ID);
-            MDscAddEl(&g_root_values, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &g_root.DB_ZZ_ID);
+            (void)MDscAddEl(&g_root_values, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &g_root.ZZ_ID);
+            (void)MDscAddEl(&g_root_values, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &g_root.DB_ZZ_ID);
             *out = g_root_values;
         };
         optn_ui().choose = [](const std::vector<std::string> &choices, const std::string &, std::string &chosen) {
             offered_ = choices;
             chosen = g_choice;
-            return short(1);
+            return RC_OK;
         };
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
         std::strcpy(frame_->FRM_ID, "BROWSER");
@@ -123,29 +123,29 @@ protected:
         MDscFree(g_root_values, 1);
         g_root_values = nullptr;
         if (frame_)
-            FRM_Free(0, frame_, 1);
+            (void)FRM_Free(0, frame_, 1);
         TreeDbTest::TearDown();
     }
-    short fill()
+    Rc fill()
     {
         Set *cld = SetCreate("CLD");
         MDscEl *panel = nullptr;
         const int32_t date = 20200101;
         const short levels = 0;
-        MDscAddEl(&panel, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, "");
-        MDscAddEl(&panel, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");
-        MDscAddEl(&panel, 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
-        MDscAddEl(&panel, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, "SN1");
-        MDscAddEl(&panel, 1, "LOT_NO", KDT_STR_TYPE, 30, 0, "");
-        MDscAddEl(&panel, 1, "EFFECTIVE_DATE", KDT_DATE_TYPE, 4, 0, &date);
-        MDscAddEl(&panel, 1, "MAX_LVL", KDT_SHORT_TYPE, 2, 0, &levels);
+        (void)MDscAddEl(&panel, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, "");
+        (void)MDscAddEl(&panel, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");
+        (void)MDscAddEl(&panel, 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
+        (void)MDscAddEl(&panel, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, "SN1");
+        (void)MDscAddEl(&panel, 1, "LOT_NO", KDT_STR_TYPE, 30, 0, "");
+        (void)MDscAddEl(&panel, 1, "EFFECTIVE_DATE", KDT_DATE_TYPE, 4, 0, &date);
+        (void)MDscAddEl(&panel, 1, "MAX_LVL", KDT_SHORT_TYPE, 2, 0, &levels);
         EXPECT_EQ(ECOM_AddEntToClientData(cld, panel, "AS_BUILT_PRNT"), RC_OK);
         MethCtx ctx{};
         ctx.options = "CLASS=AS_BUILT,LNK_CL=ITEM_PS,SER_BASE=SRL_EFFCT,ALT_GLOB=ALTR_GLOBAL,LOCAL_BASE=ALTR_LCL,"
                       "TYPE_SUFFIX=def";
         ctx.cld = cld;
         ctx.position = -1;
-        const short rc = BUILT_FillAsBuiltTbl(&ctx, 0);
+        const Rc rc = BUILT_FillAsBuiltTbl(&ctx, 0);
         SetFree(cld, 1);
         reset_caches();
         return rc;
@@ -163,7 +163,7 @@ protected:
             sql += " AND N.REF_TO_LINK = &2";
             binds.push_back(cbom::number_bind("AS_BUILT", "REF_TO_LINK", parent_id));
         }
-        cbom::select_rows(sql, binds, rows);
+        (void)cbom::select_rows(sql, binds, rows);
         ObjectId id{};
         if (!rows.empty()) {
             id.ZZ_ID = cbom::number(rows[0].get(), "ZZ_ID");
@@ -174,11 +174,11 @@ protected:
     static std::string value(const ObjectId &id, const char *column)
     {
         cbom::Row row;
-        cbom::select_row(std::string("SELECT ") + column + " FROM AS_BUILT WHERE ZZ_ID = &1",
-                         {cbom::number_bind("AS_BUILT", "ZZ_ID", id.ZZ_ID)}, row);
+        (void)cbom::select_row(std::string("SELECT ") + column + " FROM AS_BUILT WHERE ZZ_ID = &1",
+                               {cbom::number_bind("AS_BUILT", "ZZ_ID", id.ZZ_ID)}, row);
         return cbom::text_at(row.get(), 0);
     }
-    short run(short (*handler)(MethCtx *, uint16_t), FrmField *field = nullptr)
+    Rc run(Rc (*handler)(MethCtx *, uint16_t), FrmField *field = nullptr)
     {
         MethCtx ctx{};
         ctx.frame = frame_;
@@ -187,7 +187,7 @@ protected:
         ctx.options = kOptions;
         ctx.position = -1;
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = handler(&ctx, 0);
+        const Rc rc = handler(&ctx, 0);
         reset_caches();
         return rc;
     }
@@ -205,7 +205,7 @@ TEST_F(AsBuiltOptions, AGenericNodeTakesTheChosenOptionAndATagChangeResolvesTheT
     // The tree has no tag: "*" is written to its root and its options offered.
     g_selected = under_b;
     g_choice = "O1";
-    ASSERT_EQ(run(BUILT_Option), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run(BUILT_Option), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(offered_, (std::vector<std::string>{"O1", "O2"}));
     EXPECT_EQ(value(g_root, "OPTION_TAG"), "*");
     const ObjectId now_b = node("O1", 0, "B");
@@ -214,9 +214,9 @@ TEST_F(AsBuiltOptions, AGenericNodeTakesTheChosenOptionAndATagChangeResolvesTheT
 
     // The tag R: below B the one option of T1D; below C no tag row, D stays.
     g_choice = "R";
-    g_answer = 1;
+    g_answer = RC_OK;
     FrmObject *panel = FRM_GetObjByID("TAG_PANEL", frame_);
-    ASSERT_EQ(run(BUILT_ChangeTag, &panel->fields[0]), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run(BUILT_ChangeTag, &panel->fields[0]), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(offered_, (std::vector<std::string>{"R", "*"}));
     EXPECT_EQ(value(g_root, "OPTION_TAG"), "R");
     EXPECT_NE(node("O2", 0, "B").ZZ_ID, 0);
@@ -224,8 +224,8 @@ TEST_F(AsBuiltOptions, AGenericNodeTakesTheChosenOptionAndATagChangeResolvesTheT
 
     // Refused: nothing changes.
     g_choice = "*";
-    g_answer = 3;
-    EXPECT_EQ(run(BUILT_ChangeTag, &panel->fields[0]), 3);
+    g_answer = RC_FAILED;
+    EXPECT_EQ(run(BUILT_ChangeTag, &panel->fields[0]), RC_FAILED);
     EXPECT_EQ(value(g_root, "OPTION_TAG"), "R");
 }
 

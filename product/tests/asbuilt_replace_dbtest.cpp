@@ -61,20 +61,21 @@ Array *answer_dialog(const char *, const char *, int32_t, Array *preset, MDscEl 
         return nullptr;
     MDscEl *row = nullptr;
     for (const auto &[name, value] : d.answer)
-        MDscAddEl(&row, 1, name.c_str(), KDT_STR_TYPE, 40, 0, value.c_str());
+        (void)MDscAddEl(&row, 1, name.c_str(), KDT_STR_TYPE, 40, 0, value.c_str());
     Array *out = nullptr;
-    ArrayCreateAdv(&out, row, 0, 1, nullptr, 0, 0);
-    ArrayAddRow(out, row, 0);
+    (void)ArrayCreateAdv(&out, row, 0, 1, nullptr, 0, 0);
+    (void)ArrayAddRow(out, row, 0);
     MDscFree(row, 1);
     (void)layout;
     *result = 1;
     return out;
 }
 
-[[nodiscard]] short selected_hook(void *, MDscEl **values)
+[[nodiscard]] Rc selected_hook(void *, MDscEl **values)
 {
-    return MDscCreateMDsc(values, 1, 1, nullptr, g_selected) == 1 && MDscCopyValues(*values, g_selected, 0) == RC_OK ? RC_OK
-                                                                                                                 : RC_FAILED;
+    return MDscCreateMDsc(values, 1, 1, nullptr, g_selected) == RC_OK && MDscCopyValues(*values, g_selected, 0) == RC_OK
+        ? RC_OK
+        : RC_FAILED;
 }
 
 class AsBuiltReplace : public AsBuiltDbTest {
@@ -108,7 +109,7 @@ protected:
     {
         if (frame_) {
             frame_->objects[0].widget = nullptr;
-            FRM_Free(0, frame_, 1);
+            (void)FRM_Free(0, frame_, 1);
         }
         built_chooser() = saved_chooser_;
         frm_kit().brow_get_selected_node = saved_hook_;
@@ -143,23 +144,23 @@ protected:
         g_selected = nullptr;
         const int32_t zz = static_cast<int32_t>(id);
         const int16_t db = 1;
-        MDscAddEl(&g_selected, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &zz);
-        MDscAddEl(&g_selected, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &db);
+        (void)MDscAddEl(&g_selected, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &zz);
+        (void)MDscAddEl(&g_selected, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &db);
     }
-    short run(short (*method)(MethCtx *, uint16_t), const char *options = "")
+    Rc run(Rc (*method)(MethCtx *, uint16_t), const char *options = "")
     {
         MethCtx ctx{};
         ctx.frame = frame_;
         ctx.target = &frame_->objects[0];
         ctx.options = options;
         ctx.position = -1;
-        const short rc = method(&ctx, 0);
+        const Rc rc = method(&ctx, 0);
         reset_caches();
         return rc;
     }
 
     BuiltChooser saved_chooser_ = nullptr;
-    short (*saved_hook_)(void *, MDscEl **) = nullptr;
+    Rc (*saved_hook_)(void *, MDscEl **) = nullptr;
 };
 
 TEST_F(AsBuiltReplace, ADeviationKeepsThePrescribedItemAndMarksTheNode)
@@ -171,25 +172,25 @@ TEST_F(AsBuiltReplace, ADeviationKeepsThePrescribedItemAndMarksTheNode)
     // An item that is not yet defined (B/B is in work) is refused; the
     // prescribed-item write goes with the rollback.
     dialog_.answer = {{"ITEM_KEY", "B"}, {"REVISION", "B"}};
-    EXPECT_EQ(run(&BUILT_Deviation, kAlt), 3);
+    EXPECT_EQ(run(&BUILT_Deviation, kAlt), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-1041-BUILT-ITEM_UNDEFINED"});
     EXPECT_EQ(node(b), "B|A||-32767"); // DEV empty: never replaced
 
     dialog_.answer = {{"ITEM_KEY", "E"}, {"REVISION", "A"}};
-    ASSERT_EQ(run(&BUILT_Deviation, kAlt), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run(&BUILT_Deviation, kAlt), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(dialog_.cls, "ITEM");
     EXPECT_EQ(node(b), "E|A|B|1");
     EXPECT_EQ(children(b), std::vector<std::string>{}); // E has no structure
 
     // Back to the prescribed item: DEV 0, the prescribed item stays.
     dialog_.answer = {{"ITEM_KEY", "B"}, {"REVISION", "A"}};
-    ASSERT_EQ(run(&BUILT_Deviation, kAlt), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run(&BUILT_Deviation, kAlt), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(node(b), "B|A|B|0");
     EXPECT_EQ(children(b), (std::vector<std::string>{"D", "E"}));
 
     // A cancelled choice changes nothing.
     dialog_.cancel = true;
-    EXPECT_EQ(run(&BUILT_Deviation, kAlt), 3);
+    EXPECT_EQ(run(&BUILT_Deviation, kAlt), RC_FAILED);
     EXPECT_EQ(node(b), "B|A|B|0");
 }
 
@@ -197,7 +198,7 @@ TEST_F(AsBuiltReplace, AnAlternativeIsChosenAmongThePrescribedItemsAlternativesA
 {
     const long b = node_of("B");
     select(b);
-    EXPECT_EQ(run(&BUILT_Alternate, kAlt), 3);
+    EXPECT_EQ(run(&BUILT_Alternate, kAlt), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-1026-ALTERNATE-NOT-FOUND"});
     EXPECT_EQ(node(b), "B|A||-32767"); // DEV empty: never replaced
 
@@ -216,20 +217,20 @@ TEST_F(AsBuiltReplace, AnAlternativeIsChosenAmongThePrescribedItemsAlternativesA
     FSQL_SetTransState(TRANS_CHANGES);
     ASSERT_EQ(trans_commit(), RC_OK);
     dialog_.answer = {{"ITEM_KEY", "D"}, {"REVISION", "A"}};
-    ASSERT_EQ(run(&BUILT_Alternate, kAlt), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run(&BUILT_Alternate, kAlt), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(dialog_.offered, (std::vector<std::string>{"E", "D", "B"}));
     EXPECT_EQ(dialog_.cls, "ALTR_GLOBAL");
     EXPECT_EQ(node(b), "D|A|B|-32767");
 
     // The node is now D, but its prescribed item is still B.
     dialog_.answer = {{"ITEM_KEY", "B"}};
-    ASSERT_EQ(run(&BUILT_Alternate, kAlt), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run(&BUILT_Alternate, kAlt), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(dialog_.offered, (std::vector<std::string>{"E", "D", "B"}));
     EXPECT_EQ(node(b), "B|A|B|-32767");
 
     // A node that is gone.
     select(99999);
-    EXPECT_EQ(run(&BUILT_Alternate, kAlt), 3);
+    EXPECT_EQ(run(&BUILT_Alternate, kAlt), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-6016-TOP-OBJECT_NOT_EXIST"});
 }
 
@@ -256,22 +257,22 @@ TEST_F(AsBuiltReplace, AFreeSerialIsChosenAmongTheUnitsOfTheItem)
     }
     panel.widget = nullptr;
     ASSERT_EQ(FRM_CreateInternObject(frame_, &panel), RC_OK);
-    FRM_Pnl_SetValueByID("CHILD_ITEM", &panel, "C", 0);
-    FRM_Pnl_SetValueByID("CHILD_REVISION", &panel, "A", 0);
+    (void)FRM_Pnl_SetValueByID("CHILD_ITEM", &panel, "C", 0);
+    (void)FRM_Pnl_SetValueByID("CHILD_REVISION", &panel, "A", 0);
 
     dialog_.answer = {{"SERIAL_NO", "S2"}};
-    ASSERT_EQ(run(&BUILT_SelectFreeSer, "ROOT=Y"), 1);
+    ASSERT_EQ(run(&BUILT_SelectFreeSer, "ROOT=Y"), RC_OK);
     EXPECT_EQ(dialog_.offered, std::vector<std::string>{"S2"});
     EXPECT_EQ(str_rtrimmed(static_cast<const char *>(FRM_Pnl_GetValueByID("SERIAL_NO", &panel))), "S2");
 
-    ASSERT_EQ(run(&BUILT_SelectFreeSer), 1);
+    ASSERT_EQ(run(&BUILT_SelectFreeSer), RC_OK);
     std::sort(dialog_.offered.begin(), dialog_.offered.end());
     EXPECT_EQ(dialog_.offered, (std::vector<std::string>{"S2", "S7"}));
 
     // No unit of the item: 3 without a message and without a dialog.
-    FRM_Pnl_SetValueByID("CHILD_ITEM", &panel, "E", 0);
+    (void)FRM_Pnl_SetValueByID("CHILD_ITEM", &panel, "E", 0);
     dialog_.offered = {"untouched"};
-    EXPECT_EQ(run(&BUILT_SelectFreeSer, "ROOT=Y"), 3);
+    EXPECT_EQ(run(&BUILT_SelectFreeSer, "ROOT=Y"), RC_FAILED);
     EXPECT_EQ(dialog_.offered, std::vector<std::string>{"untouched"});
     EXPECT_TRUE(codes().empty());
 }

@@ -77,7 +77,7 @@ protected:
         ASSERT_EQ(trans_commit(), RC_OK);
         reset_caches();
         codes();
-        ASSERT_EQ(BASE_RegisterMethods(), 1);
+        ASSERT_EQ(BASE_RegisterMethods(), RC_OK);
 
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
         std::strcpy(frame_->FRM_ID, "BASELINE_ADD");
@@ -94,7 +94,7 @@ protected:
     void TearDown() override
     {
         if (frame_)
-            FRM_Free(0, frame_, 1);
+            (void)FRM_Free(0, frame_, 1);
         TreeDbTest::TearDown();
     }
     void doc(const std::string &key, int status, int32_t from, int32_t thru)
@@ -136,11 +136,11 @@ protected:
     void top(const char *key)
     {
         MDscOwner row;
-        MDscAddEl(row.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, key);
-        MDscAddEl(row.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
+        (void)MDscAddEl(row.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, key);
+        (void)MDscAddEl(row.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
         ASSERT_EQ(FRM_Tbl_AddRow(obj("TOP_DOCS"), row.d, 0, 0, 0), RC_OK);
     }
-    [[nodiscard]] short save()
+    [[nodiscard]] Rc save()
     {
         MethCtx ctx{};
         std::strcpy(ctx.method_id, "BASESaveBsln");
@@ -153,7 +153,7 @@ protected:
         MethHandler handler = METH_FindFunctionAddress("BASESaveBsln");
         EXPECT_NE(handler, nullptr);
         FSQL_SetTransState(TRANS_CHANGES);
-        return handler ? handler(&ctx, 0) : -1;
+        return handler ? handler(&ctx, 0) : rc_from_number(-1);
     }
     std::set<std::string> links(const char *id)
     {
@@ -186,7 +186,7 @@ TEST_F(Baselines, TakesReleasedAndUnderChangeChildrenInEffectThroughTheWholeStru
 {
     baseline("BL1", kDay);
     top("P");
-    ASSERT_EQ(save(), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(save(), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(links("BL1"), (std::set<std::string>{"P>C1", "P>C2", "C1>G", "C2>G", "G>C1"}));
     const auto base = rows("SELECT CREATE_DATE FROM BASELINE WHERE BASELINE_ID = 'BL1'");
     ASSERT_EQ(base.size(), 1u);
@@ -197,7 +197,7 @@ TEST_F(Baselines, WithoutDateTodayIsTheBaselineDate)
 {
     baseline("BL2", 0);
     top("P");
-    ASSERT_EQ(save(), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(save(), RC_OK) << testing::PrintToString(codes());
     const auto base = rows("SELECT CREATE_DATE FROM BASELINE WHERE BASELINE_ID = 'BL2'");
     ASSERT_EQ(base.size(), 1u);
     EXPECT_EQ(base[0][0], std::to_string(DATE_Current()));
@@ -211,7 +211,7 @@ TEST_F(Baselines, ATopDocumentWithoutChildrenRollsTheWholeBaselineBack)
     baseline("BL3", kDay);
     top("P");
     top("LONE");
-    EXPECT_EQ(save(), 3);
+    EXPECT_EQ(save(), RC_FAILED);
     const auto got = codes();
     EXPECT_NE(std::find(got.begin(), got.end(), "W-0105-COMM-BASELINE_NOCHLDRN"), got.end());
     EXPECT_NE(std::find(got.begin(), got.end(), "W-0103-COMM-TRANS_ROLLBACK"), got.end());
@@ -246,7 +246,7 @@ TEST_F(Baselines, TheDateConditionJoinsOnlyTheInvokingMethodsOwnCondition)
     const std::string dates = "DATE_EFF_FROM <= 20240601 AND DATE_EFF_THRU > 20240601";
     for (const Case &c : {Case{"", dates}, Case{"ADD_COND='STATUS = 7'", "STATUS = 7 AND " + dates}}) {
         opener.options = c.opener_options;
-        EXPECT_EQ(METH_FindFunctionAddress("BASEAddPrepare")(&ctx, 0), 1);
+        EXPECT_EQ(METH_FindFunctionAddress("BASEAddPrepare")(&ctx, 0), RC_OK);
         DataObj *param = SetGetAddressByName(cld, "PARAM");
         ASSERT_NE(param, nullptr);
         short idx = -1;
@@ -256,7 +256,7 @@ TEST_F(Baselines, TheDateConditionJoinsOnlyTheInvokingMethodsOwnCondition)
     }
     child->invocation_ctx = nullptr;
     child->parent = nullptr;
-    FRM_Free(0, child, 1);
+    (void)FRM_Free(0, child, 1);
     SetFree(cld, 1);
     SetFree(parent_cld, 1);
 }
@@ -265,7 +265,7 @@ TEST_F(Baselines, TheDocumentsFrameOfABaselineListsItsDocumentsAndNamesIt)
 {
     baseline("BL5", kDay);
     top("P");
-    ASSERT_EQ(save(), 1);
+    ASSERT_EQ(save(), RC_OK);
     // The baselines list with BL5 selected opens the documents frame.
     FrmFrame *list_frame = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
     std::strcpy(list_frame->FRM_ID, "BASELINE_LIST_FRM");
@@ -279,7 +279,7 @@ TEST_F(Baselines, TheDocumentsFrameOfABaselineListsItsDocumentsAndNamesIt)
     std::strcpy(header.fields[0].title, "Baselines of the plant");
     ASSERT_EQ(FRM_CreateInternObject(list_frame, &header), RC_OK);
     MDscOwner row;
-    MDscAddEl(row.out(), 1, "BASELINE_ID", KDT_STR_TYPE, 15, 0, "BL5");
+    (void)MDscAddEl(row.out(), 1, "BASELINE_ID", KDT_STR_TYPE, 15, 0, "BL5");
     ASSERT_EQ(FRM_Tbl_AddRow(&list, row.d, 0, 1, 0), RC_OK);
     int32_t ids[] = {1};
     Set *list_cld = SetCreate("CLD"), *cld = SetCreate("CLD");
@@ -306,7 +306,7 @@ TEST_F(Baselines, TheDocumentsFrameOfABaselineListsItsDocumentsAndNamesIt)
     ctx.cld = cld;
     ctx.options = "LINK_CLASS=BASELINE_TREE,TRG=D";
     ctx.position = -1;
-    EXPECT_EQ(METH_FindFunctionAddress("BASEInitMeth")(&ctx, 0), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(METH_FindFunctionAddress("BASEInitMeth")(&ctx, 0), RC_OK) << testing::PrintToString(codes());
     // The documents of BL5: those that are a parent or a child of one of its links.
     std::string cond;
     if (DataObj *param = SetGetAddressByName(cld, "PARAM")) {
@@ -320,21 +320,21 @@ TEST_F(Baselines, TheDocumentsFrameOfABaselineListsItsDocumentsAndNamesIt)
     EXPECT_EQ(listed, (std::vector<std::string>{"C1", "C2", "G", "P"})) << cond;
     // The baseline became the frame's current object and names the frame.
     ctx.options = "";
-    EXPECT_EQ(METH_FindFunctionAddress("BASEInitTitle")(&ctx, 0), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(METH_FindFunctionAddress("BASEInitTitle")(&ctx, 0), RC_OK) << testing::PrintToString(codes());
     const char *shown = static_cast<const char *>(FRM_Pnl_GetValueByName("DSGN_FLD", nullptr, nullptr, &head));
     ASSERT_NE(shown, nullptr);
     EXPECT_NE(std::string(shown).find("BL5"), std::string::npos) << shown;
     // A frame of linked objects: the source's designation and the opener's header.
     ctx.options = "LNK_CL=BASELINE_TREE,TRG=M2,SRC=M3";
-    EXPECT_EQ(METH_FindFunctionAddress("BASE_LnkInitTit")(&ctx, 0), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(METH_FindFunctionAddress("BASE_LnkInitTit")(&ctx, 0), RC_OK) << testing::PrintToString(codes());
     const char *header_text = static_cast<const char *>(FRM_Pnl_GetValueByName("DSGN_FLD1", nullptr, nullptr, &head));
     ASSERT_NE(header_text, nullptr);
     EXPECT_EQ(str_rtrimmed(header_text), "Baselines of the plant");
     docs->invocation_ctx = nullptr;
     docs->invoking_obj = nullptr;
     docs->parent = nullptr;
-    FRM_Free(0, docs, 1);
-    FRM_Free(0, list_frame, 1);
+    (void)FRM_Free(0, docs, 1);
+    (void)FRM_Free(0, list_frame, 1);
     SetFree(cld, 1);
     SetFree(list_cld, 1);
 }

@@ -61,7 +61,7 @@ void opened_from(FrmFrame *frame, FrmFrame *opener, FrmObject *invoking, const c
     ctx.options = options;
     ctx.class_name = cls;
     ctx.cld = opener != nullptr ? opener->cld : nullptr;
-    METH_CopyMethDescr(&ctx, &frame->invocation_ctx);
+    (void)METH_CopyMethDescr(&ctx, &frame->invocation_ctx);
     frame->invoking_obj = invoking;
 }
 
@@ -86,7 +86,7 @@ protected:
     void TearDown() override
     {
         for (FrmFrame *f : frames_)
-            FRM_Free(0, f, 1);
+            (void)FRM_Free(0, f, 1);
         frm_kit() = FrmKitHooks{};
         TreeDbTest::TearDown();
     }
@@ -122,8 +122,8 @@ UserFrames user_frames(BrowserDb &, FrmFrame *list_frm, FrmFrame *browser, FrmFr
                      {{"USER_NAME", 20, KDT_STR_TYPE, "USERS"}, {"FULL_NAME", 40, KDT_STR_TYPE, "USERS"}},
                      {1, 100, 0, "USERS"});
     MDscEl *row = nullptr;
-    MDscAddEl(&row, 1, "USER_NAME", KDT_STR_TYPE, 20, 0, "ann");
-    MDscAddEl(&row, 1, "FULL_NAME", KDT_STR_TYPE, 40, 0, "Ann Old");
+    (void)MDscAddEl(&row, 1, "USER_NAME", KDT_STR_TYPE, 20, 0, "ann");
+    (void)MDscAddEl(&row, 1, "FULL_NAME", KDT_STR_TYPE, 40, 0, "Ann Old");
     EXPECT_EQ(FRM_Tbl_AddRow(u.list, row, 0, 0, 0), RC_OK);
     MDscFree(row, 1);
     u.tree = &object(browser, "BROWSER_PNL", {{"USER_NAME", 20, KDT_STR_TYPE, "USERS"}}, {9, 0, 0, "USERS"});
@@ -179,12 +179,12 @@ TEST_F(BrowserDb, AnUpdateFromANodesDetailsNeverWritesThePassword)
         if (c.with_ids) {
             const int32_t id = 77;
             const short db = 1;
-            FRM_Pnl_SetValueByID("ZZ_ID", u.panel, &id, 0);
-            FRM_Pnl_SetValueByID("DB_ZZ_ID", u.panel, &db, 0);
+            (void)FRM_Pnl_SetValueByID("ZZ_ID", u.panel, &id, 0);
+            (void)FRM_Pnl_SetValueByID("DB_ZZ_ID", u.panel, &db, 0);
         }
-        FRM_Pnl_SetValueByID("USER_NAME", u.panel, c.user, 0);
-        FRM_Pnl_SetValueByID("PASSWORD", u.panel, "typed-or-shown", 0);
-        FRM_Pnl_SetValueByID("FULL_NAME", u.panel, "Ann New", 0);
+        (void)FRM_Pnl_SetValueByID("USER_NAME", u.panel, c.user, 0);
+        (void)FRM_Pnl_SetValueByID("PASSWORD", u.panel, "typed-or-shown", 0);
+        (void)FRM_Pnl_SetValueByID("FULL_NAME", u.panel, "Ann New", 0);
         MethCtx ctx{};
         ctx.frame = u.details;
         ctx.target = u.panel;
@@ -203,7 +203,7 @@ TEST_F(BrowserDb, AnUpdateFromANodesDetailsNeverWritesThePassword)
     // Without the identifier among its fields the panel cannot be stored.
     UserFrames u = user_frames(*this, frame("USERS_LIST_FRM3"), frame("BROWSER"), frame("USERS_DETAILS3"), 0, false);
     u.panel->fields[0].cls[0] = '\0'; // USER_NAME no longer of the class
-    FRM_Pnl_SetValueByID("FULL_NAME", u.panel, "Nobody", 0);
+    (void)FRM_Pnl_SetValueByID("FULL_NAME", u.panel, "Nobody", 0);
     MethCtx ctx{};
     ctx.frame = u.details;
     ctx.target = u.panel;
@@ -228,10 +228,10 @@ TEST_F(BrowserDb, WhereUsedOptionsLoadTheParentsOfANode)
                              {9, 0, 0, "ITEM"});
     opened_from(browser, opener, nullptr, "LNK_CL=ITEM_PS_DEF,FUNCTION=TREELoadChild,TRG=M1,PRN=M2,SORT_BY_FN", "ITEM");
     MDscEl *d = nullptr;
-    MDscAddEl(&d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "D");
-    MDscAddEl(&d, 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
-    MDscAddEl(&d, 1, "FIND_NO", KDT_STR_TYPE, 10, 0, "");
-    MDscAddEl(&d, 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, nullptr);
+    (void)MDscAddEl(&d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "D");
+    (void)MDscAddEl(&d, 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
+    (void)MDscAddEl(&d, 1, "FIND_NO", KDT_STR_TYPE, 10, 0, "");
+    (void)MDscAddEl(&d, 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, nullptr);
     MDscOwner node(d);
     Array *parents = nullptr;
     EXPECT_EQ(DCOM_load_children(&tree, node.d, &parents), RC_OK);
@@ -248,7 +248,7 @@ TEST_F(BrowserDb, WhereUsedOptionsLoadTheParentsOfANode)
 }
 
 short g_drawn_levels = -1;
-[[nodiscard]] short record_draw(FrmFrame *, FrmObject *, short levels, FrmBrowLoader loader)
+[[nodiscard]] Rc record_draw(FrmFrame *, FrmObject *, short levels, FrmBrowLoader loader)
 {
     g_drawn_levels = loader != nullptr ? levels : -2;
     return RC_OK;
@@ -256,7 +256,7 @@ short g_drawn_levels = -1;
 
 TEST_F(BrowserDb, TheLevelFrameHandsItsCountToTheRedraw)
 {
-    ASSERT_EQ(DCOM_RegisterTreeFunctions(), 1);
+    ASSERT_EQ(DCOM_RegisterTreeFunctions(), RC_OK);
     frm_kit().brow_draw = record_draw;
     FrmFrame *opener = frame("ITEM_LIST_FRM");
     FrmFrame *browser = frame("BROWSER");
@@ -276,8 +276,8 @@ TEST_F(BrowserDb, TheLevelFrameHandsItsCountToTheRedraw)
 
     // A level count that is not a short.
     MDscEl *bad = nullptr;
-    MDscAddEl(&bad, 1, "VALUE_LEVEL", KDT_STR_TYPE, 4, 0, "2");
-    ECOM_AddEntToClientData(opener->cld, bad, "VALUE_LEVEL");
+    (void)MDscAddEl(&bad, 1, "VALUE_LEVEL", KDT_STR_TYPE, 4, 0, "2");
+    (void)ECOM_AddEntToClientData(opener->cld, bad, "VALUE_LEVEL");
     EXPECT_EQ(BROW_BrowserDraw(&draw, 0), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-3122-COMM-INV_CLIENT_DATA"});
 
@@ -287,7 +287,7 @@ TEST_F(BrowserDb, TheLevelFrameHandsItsCountToTheRedraw)
     FrmObject &pnl = object(level, "LEVEL_PNL", {{"VALUE_LEVEL", 2, KDT_SHORT_TYPE}}, {});
     opened_from(level, browser, &tree, " ", "ITEM");
     const short three = 3;
-    FRM_Pnl_SetValueByID("VALUE_LEVEL", &pnl, &three, 0);
+    (void)FRM_Pnl_SetValueByID("VALUE_LEVEL", &pnl, &three, 0);
     MethCtx save{};
     save.frame = level;
     save.target = &pnl;
@@ -303,8 +303,8 @@ TEST_F(BrowserDb, TheLevelFrameHandsItsCountToTheRedraw)
 
     // At the root there is no parent to make current; outside a browser
     // chain there is no browser to ask.
-    frm_kit().brow_parent_of_selected = [](FrmObject *, MDscEl **) -> short {
-        return static_cast<short>(mess_report("E-0524-GUI-BROW_PARENT_NODE", "Browser"));
+    frm_kit().brow_parent_of_selected = [](FrmObject *, MDscEl **) -> Rc {
+        return mess_report("E-0524-GUI-BROW_PARENT_NODE", "Browser");
     };
     MethCtx parent{};
     parent.frame = browser;
@@ -330,8 +330,8 @@ TEST_F(BrowserDb, OpeningNeedsOneRowItsOptionsAndAConfirmedLevelFrame)
                {1, 100, 0, "ITEM"});
     for (const char *key : {"A", "B"}) {
         MDscEl *row = nullptr;
-        MDscAddEl(&row, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, key);
-        MDscAddEl(&row, 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
+        (void)MDscAddEl(&row, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, key);
+        (void)MDscAddEl(&row, 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
         ASSERT_EQ(FRM_Tbl_AddRow(&list, row, 0, 0, 0), RC_OK);
         MDscFree(row, 1);
     }
@@ -339,25 +339,25 @@ TEST_F(BrowserDb, OpeningNeedsOneRowItsOptionsAndAConfirmedLevelFrame)
         const char *what;
         int selected;
         const char *options;
-        short result;
+        Rc result;
         std::vector<std::string> codes; // none: whatever the frame loader says
     } cases[] = {
         {"two rows",
          2,
          "FRAME=BROWSER,LNK_CL=ITEM_PS_DEF,FUNCTION=TREELoadChild",
-         3,
+         RC_FAILED,
          {"E-3120-COMM-MUST_ONE_SELECTED"}},
         {"every missing option named",
          1,
          "CLASS=ITEM",
-         3,
+         RC_FAILED,
          {"E-0129-COMM-WRONG_METH_OPTION", "E-0129-COMM-WRONG_METH_OPTION", "E-0129-COMM-WRONG_METH_OPTION"}},
-        {"no level count confirmed", 1, "FRAME=BROWSER,LNK_CL=ITEM_PS_DEF,FUNCTION=TREELoadChild", 2, {}},
+        {"no level count confirmed", 1, "FRAME=BROWSER,LNK_CL=ITEM_PS_DEF,FUNCTION=TREELoadChild", RC_REFUSED, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         for (int r = 0; r < 2; ++r)
-            FRM_SetRowMark(&list, r, 1, r < c.selected ? 1 : 0);
+            (void)FRM_SetRowMark(&list, r, 1, r < c.selected ? 1 : 0);
         MethCtx ctx{};
         ctx.frame = list_frm;
         ctx.target = &list;
@@ -404,8 +404,8 @@ TEST_F(BrowserDb, TheLinkTitleNamesTheCurrentObject)
     EXPECT_EQ(codes(), std::vector<std::string>{"E-3052-COMM-NO_CURR_OBJ_CLASS"});
 
     MDscEl *item = nullptr;
-    MDscAddEl(&item, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "B");
-    MDscAddEl(&item, 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
+    (void)MDscAddEl(&item, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "B");
+    (void)MDscAddEl(&item, 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
     Entity *e = EntityCreate("ITEM", &item, 1);
     ASSERT_NE(e, nullptr);
     ASSERT_EQ(FRM_CurrObjSet(links, "ITEM", e), RC_OK);

@@ -53,7 +53,7 @@ struct Browser {
     void value_level(MDscEl *d)
     {
         Entity *e = EntityCreate("VALUE_LEVEL", &d, 1);
-        SetAddEl(ctx.cld, e, 1);
+        (void)SetAddEl(ctx.cld, e, 1);
     }
 };
 
@@ -61,11 +61,11 @@ struct Browser {
 MDscEl *node(const char *key, const char *rev)
 {
     MDscEl *d = nullptr;
-    MDscAddEl(&d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, key);
-    MDscAddEl(&d, 1, "REVISION", KDT_STR_TYPE, 6, 0, rev);
-    MDscAddEl(&d, 1, "ITEM_NAME", KDT_STR_TYPE, 60, 0, "");
-    MDscAddEl(&d, 1, "FIND_NO", KDT_STR_TYPE, 10, 0, "");
-    MDscAddEl(&d, 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, nullptr);
+    (void)MDscAddEl(&d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, key);
+    (void)MDscAddEl(&d, 1, "REVISION", KDT_STR_TYPE, 6, 0, rev);
+    (void)MDscAddEl(&d, 1, "ITEM_NAME", KDT_STR_TYPE, 60, 0, "");
+    (void)MDscAddEl(&d, 1, "FIND_NO", KDT_STR_TYPE, 10, 0, "");
+    (void)MDscAddEl(&d, 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, nullptr);
     return d;
 }
 
@@ -89,7 +89,7 @@ TEST_F(ChildrenDb, ChildrenArePrunedToActiveRevisionsAndOrderedByFindNumber)
         short ud_status; // -1: no VALUE_LEVEL
         int32_t date;
         const char *parent;
-        short result;
+        Rc result;
         std::vector<std::string> rows;
     } cases[] = {
         {"every revision of a child",
@@ -97,41 +97,47 @@ TEST_F(ChildrenDb, ChildrenArePrunedToActiveRevisionsAndOrderedByFindNumber)
          -1,
          0,
          "A",
-         1,
+         RC_OK,
          {"B/A 0010 x2", "B/B 0010 x2", "C/A 0020 x3"}},
         {"today, any status",
          "LNK_CL=ITEM_PS_DEF,TRG=M2,PRN=M1,REV_PRUNE,SORT_BY_FN",
          -1,
          0,
          "A",
-         1,
+         RC_OK,
          {"B/B 0010 x2", "C/A 0020 x3"}},
         {"released only",
          "LNK_CL=ITEM_PS_DEF,TRG=M2,PRN=M1,REV_PRUNE,SORT_BY_FN",
          0,
          0,
          "A",
-         1,
+         RC_OK,
          {"B/A 0010 x2", "C/A 0020 x3"}},
         {"released or in work",
          "LNK_CL=ITEM_PS_DEF,TRG=M2,PRN=M1,REV_PRUNE,SORT_BY_FN",
          1,
          0,
          "A",
-         1,
+         RC_OK,
          {"B/B 0010 x2", "C/A 0020 x3"}},
-        {"before any revision was effective", "LNK_CL=ITEM_PS_DEF,TRG=M2,PRN=M1,REV_PRUNE", 3, 19990101, "A", 1, {}},
-        {"a leaf sorted", "LNK_CL=ITEM_PS_DEF,TRG=M2,PRN=M1,SORT_BY_FN", -1, 0, "E", 5, {}},
-        {"a leaf", "LNK_CL=ITEM_PS_DEF,TRG=M2,PRN=M1", -1, 0, "E", 1, {}},
+        {"before any revision was effective",
+         "LNK_CL=ITEM_PS_DEF,TRG=M2,PRN=M1,REV_PRUNE",
+         3,
+         19990101,
+         "A",
+         RC_OK,
+         {}},
+        {"a leaf sorted", "LNK_CL=ITEM_PS_DEF,TRG=M2,PRN=M1,SORT_BY_FN", -1, 0, "E", RC_NOT_FOUND, {}},
+        {"a leaf", "LNK_CL=ITEM_PS_DEF,TRG=M2,PRN=M1", -1, 0, "E", RC_OK, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Browser b(c.options);
         if (c.ud_status >= 0) {
             MDscEl *vl = nullptr;
-            MDscAddEl(&vl, 1, "UD_STATUS", KDT_SHORT_TYPE, 2, 0, &c.ud_status);
+            (void)MDscAddEl(&vl, 1, "UD_STATUS", KDT_SHORT_TYPE, 2, 0, &c.ud_status);
             int32_t date = c.date ? c.date : DATE_Current();
-            MDscAddEl(&vl, 1, "EFF_DATE", KDT_DATE_TYPE, 4, 0, &date);
+            (void)MDscAddEl(&vl, 1, "EFF_DATE", KDT_DATE_TYPE, 4, 0, &date);
             b.value_level(vl);
         }
         MDscOwner n(node(c.parent, "A"));
@@ -214,11 +220,11 @@ TEST_F(ChildrenDb, UnitEffectivityReplacesOrDropsChildren)
         Browser b("LNK_CL=ITEM_PS_DEF,TRG=M2,PRN=M1,REV_PRUNE");
         MDscEl *vl = nullptr;
         const short status = 0;
-        MDscAddEl(&vl, 1, "UD_STATUS", KDT_SHORT_TYPE, 2, 0, &status);
+        (void)MDscAddEl(&vl, 1, "UD_STATUS", KDT_SHORT_TYPE, 2, 0, &status);
         for (auto [n, v] :
              {std::pair{"TPPROJECT", "P1"}, {"BUILD_ITEM", "TRUCK"}, {"PROGRAM", "PR"}, {"UNIT_SER", "S"}})
-            MDscAddEl(&vl, 1, n, KDT_STR_TYPE, 38, 0, v);
-        MDscAddEl(&vl, 1, "UNIT_NUM", KDT_LONG_TYPE, 4, 0, &c.unit);
+            (void)MDscAddEl(&vl, 1, n, KDT_STR_TYPE, 38, 0, v);
+        (void)MDscAddEl(&vl, 1, "UNIT_NUM", KDT_LONG_TYPE, 4, 0, &c.unit);
         b.value_level(vl);
         MDscOwner n(node("A", "A"));
         Array *children = nullptr;
@@ -232,16 +238,16 @@ TEST_F(ChildrenDb, UnitEffectivityReplacesOrDropsChildren)
 TEST_F(ChildrenDb, PruningKeepsEveryRowOfTheActiveRevision)
 {
     MDscOwner layout;
-    MDscAddEl(&layout.d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, nullptr);
-    MDscAddEl(&layout.d, 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr);
+    (void)MDscAddEl(&layout.d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, nullptr);
+    (void)MDscAddEl(&layout.d, 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr);
     Array *rows = nullptr;
-    ASSERT_EQ(ArrayCreateAdv(&rows, layout.d, 0, 1, nullptr, 8, 0), 1);
+    ASSERT_EQ(ArrayCreateAdv(&rows, layout.d, 0, 1, nullptr, 8, 0), RC_OK);
     MDscOwner row;
-    MDscCreateMDsc(&row.d, 0, 1, nullptr, layout.d);
+    (void)MDscCreateMDsc(&row.d, 0, 1, nullptr, layout.d);
     for (auto [k, r] : {std::pair{"B", "A"}, {"X", "A"}, {"B", "B"}, {"C", "A"}, {"B", "B"}}) {
-        MDscSetValue(row.d, "ITEM_KEY", 0, k);
-        MDscSetValue(row.d, "REVISION", 0, r);
-        ArrayAddRow(rows, row.d, 1);
+        (void)MDscSetValue(row.d, "ITEM_KEY", 0, k);
+        (void)MDscSetValue(row.d, "REVISION", 0, r);
+        (void)ArrayAddRow(rows, row.d, 1);
     }
     short deleted = 0;
     ASSERT_EQ(DCOM_PruneRev("ITEM", rows, DATE_Current(), 255, 0, nullptr, &deleted), RC_OK);
@@ -251,7 +257,7 @@ TEST_F(ChildrenDb, PruningKeepsEveryRowOfTheActiveRevision)
     EXPECT_EQ(column(rows, "REVISION"), (std::vector<std::string>{"B", "A", "B"}));
     // An identifier without REVISION cannot prune.
     MDscOwner ident;
-    MDscAddEl(&ident.d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, nullptr);
+    (void)MDscAddEl(&ident.d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, nullptr);
     EXPECT_EQ(DCOM_PruneRev("ITEM", rows, DATE_Current(), 255, 1, ident.d, nullptr), RC_FAILED);
     free_array(rows);
 }
@@ -259,14 +265,14 @@ TEST_F(ChildrenDb, PruningKeepsEveryRowOfTheActiveRevision)
 TEST_F(ChildrenDb, LinkedObjectsOfASourceKey)
 {
     MDscOwner key;
-    MDscAddEl(&key.d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "B");
-    MDscAddEl(&key.d, 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
+    (void)MDscAddEl(&key.d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "B");
+    (void)MDscAddEl(&key.d, 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
     MDscOwner cols;
-    MDscAddEl(&cols.d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, nullptr);
-    MDscAddEl(&cols.d, 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr);
-    MDscAddEl(&cols.d, 1, "------", KDT_STR_TYPE, 1, 0, nullptr);
-    MDscAddEl(&cols.d, 1, "FIND_NO", KDT_STR_TYPE, 4, 0, nullptr);
-    MDscAddEl(&cols.d, 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, nullptr);
+    (void)MDscAddEl(&cols.d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, nullptr);
+    (void)MDscAddEl(&cols.d, 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr);
+    (void)MDscAddEl(&cols.d, 1, "------", KDT_STR_TYPE, 1, 0, nullptr);
+    (void)MDscAddEl(&cols.d, 1, "FIND_NO", KDT_STR_TYPE, 4, 0, nullptr);
+    (void)MDscAddEl(&cols.d, 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, nullptr);
     Array *rows = nullptr;
     ASSERT_EQ(DCOM_Get_linked("M2", "M1", "ITEM_PS_DEF", key.d, cols.d, nullptr, "TRG.STATUS=7", &rows), RC_OK);
     EXPECT_EQ(keyed(rows), (std::vector<std::string>{"D/A 0010 x4", "E/A 0020 x1"}));
@@ -314,14 +320,14 @@ TEST_F(ChildrenDb, AsBuiltChildrenFollowTheLinkToTheirParentRow)
     MDscOwner n;
     const int32_t id = 500;
     const int16_t db = 1;
-    MDscAddEl(&n.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id);
-    MDscAddEl(&n.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &db);
-    MDscAddEl(&n.d, 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, "A");
-    MDscAddEl(&n.d, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, "S0");
-    MDscAddEl(&n.d, 1, "ITEM_NAME", KDT_STR_TYPE, 60, 0, "Item A");
+    (void)MDscAddEl(&n.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id);
+    (void)MDscAddEl(&n.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &db);
+    (void)MDscAddEl(&n.d, 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, "A");
+    (void)MDscAddEl(&n.d, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, "S0");
+    (void)MDscAddEl(&n.d, 1, "ITEM_NAME", KDT_STR_TYPE, 60, 0, "Item A");
 
     // Called by name, as a browser finds it.
-    ASSERT_EQ(DCOM_RegisterTreeFunctions(), 1);
+    ASSERT_EQ(DCOM_RegisterTreeFunctions(), RC_OK);
     auto load = reinterpret_cast<TreeNodeFunction>(METH_GetNotUnifFunction("AsBuiltLoad"));
     ASSERT_EQ(load, &AsBuiltLoad);
     EXPECT_EQ(reinterpret_cast<TreeNodeFunction>(METH_GetNotUnifFunction("LoadImpact")), &LoadImpact);
@@ -353,7 +359,7 @@ protected:
         MDscEl *d = nullptr;
         for (auto [n, v] :
              {std::pair{"PARENT_ITEM", "A"}, {"PARENT_REVISION", "A"}, {"CHILD_ITEM", "B"}, {"FIND_NO", "0010"}})
-            MDscAddEl(&d, 1, n, KDT_STR_TYPE, 38, 0, v);
+            (void)MDscAddEl(&d, 1, n, KDT_STR_TYPE, 38, 0, v);
         return d;
     }
     std::vector<std::string> links_to_b()

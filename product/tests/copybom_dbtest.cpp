@@ -156,7 +156,7 @@ protected:
         ASSERT_EQ(STUP_SetValue(name.c_str(), &value, KDT_SHORT_TYPE, 2, cls), RC_OK);
     }
     // Runs the copy of R/A into P2 and ends the transaction as a method would.
-    [[nodiscard]] short copy(std::vector<std::pair<std::string, std::string>> extra = {}, bool keep = true)
+    [[nodiscard]] Rc copy(std::vector<std::pair<std::string, std::string>> extra = {}, bool keep = true)
     {
         std::vector<std::pair<std::string, std::string>> p = {
             {"ITEM_KEY", "R"}, {"REVISION", "A"}, {"TRG_PROJECT_ID", "P2"}, {"TRG_AREA", "W1"}};
@@ -170,7 +170,7 @@ protected:
         }
         Dsc params(strings(p, 60));
         char *key = nullptr, *rev = nullptr, *log = nullptr;
-        const short rc = DCBOM_CopyBom(params, nullptr, nullptr, &key, &rev, &log);
+        const Rc rc = DCBOM_CopyBom(params, nullptr, nullptr, &key, &rev, &log);
         new_key_ = key ? key : "";
         log_ = log ? log : "";
         std::free(key);
@@ -237,7 +237,7 @@ TEST_F(CopyBom, AFailedCopyLeavesNeitherRowsNorFiles)
         const char *what;
         std::vector<std::pair<std::string, std::string>> params;
         bool second_dataset_missing;
-        short rc;
+        Rc rc;
         std::string code;
     };
     const std::string long_mask = "<SOURCE ID>" + std::string(38, 'X');
@@ -245,21 +245,21 @@ TEST_F(CopyBom, AFailedCopyLeavesNeitherRowsNorFiles)
         {"an item mask longer than the key column",
          {{"TRG_ITEM_MASK", long_mask}},
          false,
-         3,
+         RC_FAILED,
          "E-9047-COPY-BOM-MASK_TOO_LONG"},
         {"a file mask that leaves the area",
          {{"TRG_FILE_MASK", "../<SOURCE ID>"}},
          false,
-         3,
+         RC_FAILED,
          "E-9048-COPY-BOM-BAD_FILE_NAME"},
         {"a target project of which the user is no member",
          {{"TRG_PROJECT_ID", "P22"}},
          false,
-         5,
+         RC_NOT_FOUND,
          "E-9046-COPY-BOM-NO_AUTH_TO_PROJ"},
-        {"a root key that exists", {{"TRG_ITEM_ID", "C1"}}, false, 4, "E-9044-COPY-BOM-DUP_OBJ"},
+        {"a root key that exists", {{"TRG_ITEM_ID", "C1"}}, false, RC_DUPLICATE, "E-9044-COPY-BOM-DUP_OBJ"},
         // last: the dataset it adds stays
-        {"the second file of the document is missing", {}, true, 3, "E-9045-COPY-BOM-COPY_FILE_ERROR"},
+        {"the second file of the document is missing", {}, true, RC_FAILED, "E-9045-COPY-BOM-COPY_FILE_ERROR"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -307,18 +307,18 @@ TEST_F(CopyBom, ARunStoppedAtTheEntryReportsItsOwnReason)
     struct Case {
         const char *what;
         std::vector<std::pair<std::string, std::string>> params;
-        short rc;
+        Rc rc;
         std::string code, logged;
     };
     const std::vector<Case> cases = {
         {"a target project of which the user is no member",
          {{"ITEM_KEY", "R"}, {"REVISION", "A"}, {"TRG_PROJECT_ID", "P22"}},
-         5,
+         RC_NOT_FOUND,
          "E-9046-COPY-BOM-NO_AUTH_TO_PROJ",
          "User ann is not authorized to target project P22"},
         {"a source without its revision",
          {{"ITEM_KEY", "R"}, {"REVISION", " "}, {"TRG_PROJECT_ID", "P2"}},
-         3,
+         RC_FAILED,
          "E-1032-ATTR-EMPTY",
          ""},
     };
@@ -326,7 +326,7 @@ TEST_F(CopyBom, ARunStoppedAtTheEntryReportsItsOwnReason)
         SCOPED_TRACE(c.what);
         const int16_t on = 1;
         MDscEl *overrides = nullptr;
-        MDscAddEl(&overrides, 1, "CB_LNK_REF_DSGN", KDT_SHORT_TYPE, 2, 0, &on);
+        (void)MDscAddEl(&overrides, 1, "CB_LNK_REF_DSGN", KDT_SHORT_TYPE, 2, 0, &on);
         Dsc params(strings(c.params, 30));
         char *key = nullptr, *rev = nullptr, *log = nullptr;
         EXPECT_EQ(DCBOM_CopyBom(params, overrides, nullptr, &key, &rev, &log), c.rc);
@@ -451,10 +451,10 @@ TEST_F(CopyBom, OverridesHoldForTheRunAndDesignatorsFollowTheirRows)
                                 {"QUANTITY", "1"}})});
     MDscEl *types = nullptr;
     const int16_t skip = 0, on = 1;
-    MDscAddEl(&types, 1, "1", KDT_SHORT_TYPE, 2, 0, &skip); // the seed document's type: not carried over
+    (void)MDscAddEl(&types, 1, "1", KDT_SHORT_TYPE, 2, 0, &skip); // the seed document's type: not carried over
     MDscEl *overrides = nullptr;
-    MDscAddEl(&overrides, 1, "CB_LNK_REF_DSGN", KDT_SHORT_TYPE, 2, 0, &on);
-    MDscAddEl(&overrides, 1, "DOC_TYPE", KDT_POINTER_TYPE, 8, 1, types);
+    (void)MDscAddEl(&overrides, 1, "CB_LNK_REF_DSGN", KDT_SHORT_TYPE, 2, 0, &on);
+    (void)MDscAddEl(&overrides, 1, "DOC_TYPE", KDT_POINTER_TYPE, 8, 1, types);
     Dsc params(strings({{"ITEM_KEY", "R"}, {"REVISION", "A"}, {"TRG_PROJECT_ID", "P2"}, {"TRG_AREA", "W1"}}, 30));
     char *key = nullptr, *rev = nullptr, *log = nullptr;
     EXPECT_EQ(DCBOM_CopyBom(params, overrides, nullptr, &key, &rev, &log), RC_OK);
@@ -480,14 +480,14 @@ TEST_F(CopyBom, LevelAndStandardRulesDecideWhatIsCopied)
     struct Case {
         const char *what;
         std::map<std::string, int16_t> setup;
-        short rc;
+        Rc rc;
         long new_items, new_links, linked_to_p2;
     };
     const std::vector<Case> cases = {
-        {"only the root, without structure rows", {{"CB_LEVELS", 0}}, 1, 1, 0, 0},
-        {"only the root, with the source children linked", {{"CB_LEVELS", 0}, {"CB_LNK_TRG_SRC", 1}}, 1, 1, 2, 2},
-        {"children linked as they stand", {{"CB_CPY_SUBTREE", 0}}, 1, 1, 2, 2},
-        {"a purchased root is not copied", {{"CB_STND_PRCHSD", 1}}, 2, 0, 0, 0},
+        {"only the root, without structure rows", {{"CB_LEVELS", 0}}, RC_OK, 1, 0, 0},
+        {"only the root, with the source children linked", {{"CB_LEVELS", 0}, {"CB_LNK_TRG_SRC", 1}}, RC_OK, 1, 2, 2},
+        {"children linked as they stand", {{"CB_CPY_SUBTREE", 0}}, RC_OK, 1, 2, 2},
+        {"a purchased root is not copied", {{"CB_STND_PRCHSD", 1}}, RC_REFUSED, 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -502,7 +502,7 @@ TEST_F(CopyBom, LevelAndStandardRulesDecideWhatIsCopied)
         EXPECT_EQ(rows("ITEM", {}) - 4, c.new_items);
         EXPECT_EQ(rows("ITEM_PS_DEF", {}) - 4, c.new_links);
         EXPECT_EQ(rows("ITEM_PROJECT", {{"PROJECT_ID", "P2"}, {"ZZ_OWNER", "0"}}), c.linked_to_p2);
-        if (c.rc == 2) {
+        if (c.rc == RC_REFUSED) {
             const auto log = lines_of(log_);
             ASSERT_GE(log.size(), 3u);
             EXPECT_EQ(log[log.size() - 4], "\tItem R A is Standard. Exit");
@@ -533,7 +533,7 @@ protected:
         CopyBom::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(CBOM_RegisterMethods(), 1);
+        ASSERT_EQ(CBOM_RegisterMethods(), RC_OK);
         copy_frame_ = frame("CBOM", 2);
         panel_ = add(copy_frame_, "PANEL", 0,
                      {{"ITEM_KEY", KDT_STR_TYPE, 38},
@@ -562,10 +562,10 @@ protected:
             MDscFree(manual_->slot_dsc, 1);
         if (manual_frame_) {
             manual_frame_->invocation_ctx = nullptr;
-            FRM_Free(0, manual_frame_, 1);
+            (void)FRM_Free(0, manual_frame_, 1);
         }
         if (copy_frame_)
-            FRM_Free(0, copy_frame_, 1);
+            (void)FRM_Free(0, copy_frame_, 1);
         CopyBom::TearDown();
     }
     static FrmFrame *frame(const char *id, int objects)
@@ -581,7 +581,7 @@ protected:
         EXPECT_EQ(FRM_CreateInternObject(f, &o), RC_OK);
         return &o;
     }
-    short run(const char *script, FrmFrame *f, FrmObject *target, const char *options = "")
+    Rc run(const char *script, FrmFrame *f, FrmObject *target, const char *options = "")
     {
         MethCtx ctx{};
         ctx.frame = f;
@@ -591,7 +591,7 @@ protected:
         ctx.position = -1;
         MethHandler handler = METH_FindFunctionAddress(script);
         EXPECT_NE(handler, nullptr) << script;
-        return handler ? handler(&ctx, 0) : -1;
+        return handler ? handler(&ctx, 0) : rc_from_number(-1);
     }
     std::vector<std::string> list_column(const char *name)
     {
@@ -608,13 +608,14 @@ protected:
     {
         Array *a = static_cast<Array *>(static_cast<DataObj *>(list_->internal));
         for (size_t r = 0; r < keys.size(); ++r)
-            ASSERT_EQ(ArraySetValueType(a, static_cast<int32_t>(r), "TRG_ITEM_KEY", KDT_STR_TYPE, keys[r].c_str()), 1);
+            ASSERT_EQ(ArraySetValueType(a, static_cast<int32_t>(r), "TRG_ITEM_KEY", KDT_STR_TYPE, keys[r].c_str()),
+                      RC_OK);
     }
     void clear_list()
     {
         Array *a = static_cast<Array *>(static_cast<DataObj *>(list_->internal));
         while (a && a->row_count > 0)
-            ArrayDeleteN(a, 0);
+            (void)ArrayDeleteN(a, 0);
     }
 
     FrmFrame *copy_frame_ = nullptr, *manual_frame_ = nullptr;
@@ -624,27 +625,27 @@ protected:
 
 TEST_F(CopyBomMethods, ManualKeysAreKeptBetweenOpeningsAndUsedByTheCopy)
 {
-    ASSERT_EQ(run("CBomManulIdInit", manual_frame_, list_), 1);
+    ASSERT_EQ(run("CBomManulIdInit", manual_frame_, list_), RC_OK);
     EXPECT_EQ(list_column("SRC_ITEM_KEY"), (std::vector<std::string>{"C1", "C2"}));
     EXPECT_EQ(list_column("TRG_ITEM_KEY"), (std::vector<std::string>{"C1", "C2"}));
     EXPECT_EQ(list_column("TRG_ITEM_DESC"), (std::vector<std::string>{"Item C1", "Item C2"}));
 
     // Every target equal to its source: nothing is kept.
-    EXPECT_EQ(run("CBomManulIdSet", manual_frame_, list_), 3);
+    EXPECT_EQ(run("CBomManulIdSet", manual_frame_, list_), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-9040-COPY-BOM-NO_MNL_ID"});
     EXPECT_EQ(manual_->slot_dsc, nullptr);
 
     set_targets({"c1-new", "c2-new"});
-    ASSERT_EQ(run("CBomManulIdSet", manual_frame_, list_), 1);
+    ASSERT_EQ(run("CBomManulIdSet", manual_frame_, list_), RC_OK);
     EXPECT_EQ(list_column("TRG_ITEM_KEY"), (std::vector<std::string>{"C1-NEW", "C2-NEW"}));
     // Opened again, the list shows the kept keys.
     clear_list();
-    ASSERT_EQ(run("CBomManulIdInit", manual_frame_, list_), 1);
+    ASSERT_EQ(run("CBomManulIdInit", manual_frame_, list_), RC_OK);
     EXPECT_EQ(list_column("TRG_ITEM_KEY"), (std::vector<std::string>{"C1-NEW", "C2-NEW"}));
 
     // The copy takes them; P2 is not the session's project, so the frame only closes.
     set("CB_MNL_ITM_ID", 1);
-    ASSERT_EQ(run("CopyBom", copy_frame_, panel_), 1);
+    ASSERT_EQ(run("CopyBom", copy_frame_, panel_), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-9046-COPY-BOM-END"});
     EXPECT_EQ(rows("ITEM", {{"ITEM_KEY", "C1-NEW"}}), 1);
     EXPECT_EQ(rows("ITEM", {{"ITEM_KEY", "C2-NEW"}}), 1);
@@ -656,14 +657,16 @@ TEST_F(CopyBomMethods, TheMaskProposesTheRootKeyWithinItsField)
 {
     struct Case {
         const char *what, *mask;
-        short generated, rc;
+        short generated;
+        Rc rc;
         const char *shown, *code;
     };
     const std::vector<Case> cases = {
-        {"marker in any case", "abc-<source id>", 0, 1, "ABC-R", ""},
-        {"no marker: nothing proposed", "abc-", 0, 1, "", ""},
-        {"longer than the field: refused", "<SOURCE ID>-0123456789X", 0, 3, "", "E-9047-COPY-BOM-MASK_TOO_LONG"},
-        {"generated keys: the next one, not used up", "abc-<SOURCE ID>", 1, 1, "PN-000000", ""},
+        {"marker in any case", "abc-<source id>", 0, RC_OK, "ABC-R", ""},
+        {"no marker: nothing proposed", "abc-", 0, RC_OK, "", ""},
+        {"longer than the field: refused", "<SOURCE ID>-0123456789X", 0, RC_FAILED, "",
+         "E-9047-COPY-BOM-MASK_TOO_LONG"},
+        {"generated keys: the next one, not used up", "abc-<SOURCE ID>", 1, RC_OK, "PN-000000", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -686,7 +689,7 @@ TEST_F(CopyBomMethods, TheSetupFrameShowsAndKeepsTheSessionValues)
     FrmObject *types =
         add(setup, "DOC_TYPE_LBOX", 1, {{"CLASS_ID", KDT_STR_TYPE, 32}, {"VALUE_ID", KDT_SHORT_TYPE, 2}});
     set("DOC_TYPE", 1, "1"); // a model is only linked; the default copies
-    ASSERT_EQ(run("CBomLoadSetup", setup, panel), 1);
+    ASSERT_EQ(run("CBomLoadSetup", setup, panel), RC_OK);
     EXPECT_EQ(*static_cast<const int16_t *>(FRM_Pnl_GetValueByID("CB_LEVELS", panel)), 5);
     Array *rows = static_cast<Array *>(static_cast<DataObj *>(types->internal));
     ASSERT_EQ(rows->row_count, 1);
@@ -696,15 +699,15 @@ TEST_F(CopyBomMethods, TheSetupFrameShowsAndKeepsTheSessionValues)
     // Edited: three levels, and the model type follows the default again.
     const int16_t three = 3;
     ASSERT_EQ(FRM_Pnl_SetValueByID("CB_LEVELS", panel, &three, 0), RC_OK);
-    ArrayDeleteN(rows, 0);
-    ASSERT_EQ(run("CBomUnloadSetup", setup, panel), 1);
+    (void)ArrayDeleteN(rows, 0);
+    ASSERT_EQ(run("CBomUnloadSetup", setup, panel), RC_OK);
     int16_t v = 0;
     EXPECT_EQ(STUP_GetValue("CB_LEVELS", &v, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
     EXPECT_EQ(v, 3);
     EXPECT_EQ(STUP_GetValue("DOC_TYPE", &v, KDT_SHORT_TYPE, 2, "1"), RC_OK);
     EXPECT_EQ(v, 2);
     EXPECT_EQ(codes(), std::vector<std::string>{});
-    FRM_Free(0, setup, 1);
+    (void)FRM_Free(0, setup, 1);
 }
 
 } // namespace

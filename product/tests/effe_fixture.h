@@ -71,7 +71,7 @@ protected:
         ASSERT_EQ(trans_commit(), RC_OK);
         reset_caches();
         codes();
-        ASSERT_EQ(EFFE_RegisterMethods(), 1);
+        ASSERT_EQ(EFFE_RegisterMethods(), RC_OK);
 
         // The list frame the effectivity frame was opened from, and the
         // effectivity frame with its panel.
@@ -122,7 +122,7 @@ protected:
             f->cld = nullptr;
             f->invocation_ctx = nullptr;
             f->invoking_obj = nullptr;
-            FRM_Free(0, f, 1);
+            (void)FRM_Free(0, f, 1);
         }
         TreeDbTest::TearDown();
     }
@@ -154,7 +154,7 @@ protected:
         if (*text)
             ASSERT_EQ(FRM_Pnl_SetValueByID(field, panel(), text, 0), RC_OK) << field;
         else
-            FRM_Pnl_ClrValueByID(field, panel(), 0);
+            (void)FRM_Pnl_ClrValueByID(field, panel(), 0);
     }
     std::string effe_text(const char *field) { return effe::panel_text(panel(), field); }
     static std::string row_text(FrmObject *list, int32_t row, const char *field)
@@ -179,19 +179,19 @@ protected:
         return ctx;
     }
     // Runs the method as the engine does: one transaction per run.
-    short call(MethCtx &ctx, uint16_t group = 0)
+    Rc call(MethCtx &ctx, uint16_t group = 0)
     {
         MethHandler handler = METH_FindFunctionAddress(ctx.method_id);
         EXPECT_NE(handler, nullptr) << ctx.method_id;
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = handler ? handler(&ctx, group) : -1;
+        const Rc rc = handler ? handler(&ctx, group) : rc_from_number(-1);
         if (rc == RC_OK) {
             EXPECT_EQ(trans_commit(), RC_OK);
         } else
-            trans_rollback();
+            (void)trans_rollback();
         return rc;
     }
-    short run(const char *script, const char *options, const char *target = "PANEL", uint16_t group = 0)
+    Rc run(const char *script, const char *options, const char *target = "PANEL", uint16_t group = 0)
     {
         MethCtx ctx = make(script, options, frame_, obj(target));
         return call(ctx, group);
@@ -201,10 +201,10 @@ protected:
     {
         MDscOwner row;
         for (const auto &[name, value] : values)
-            MDscAddEl(row.out(), 1, name, KDT_STR_TYPE, 38, 0, value);
+            (void)MDscAddEl(row.out(), 1, name, KDT_STR_TYPE, 38, 0, value);
         ASSERT_EQ(FRM_Tbl_AddRow(list, row.d, 0, 0, 0), RC_OK);
         Array *a = frm_array_of(list);
-        FRM_SetRowIDsForArray(list, a->row_count - 1, a->row_count - 1);
+        (void)FRM_SetRowIDsForArray(list, a->row_count - 1, a->row_count - 1);
     }
     static int32_t row_id(FrmObject *list, int32_t row)
     {
@@ -239,23 +239,23 @@ protected:
     std::vector<std::string> listed(const std::string &cond, const MDscEl *bound = nullptr)
     {
         MDscOwner aliases;
-        MDscAddEl(aliases.out(), 1, "M2", KDT_STR_TYPE, 32, 0, "TRG");
-        MDscAddEl(aliases.out(), 1, "M1", KDT_STR_TYPE, 32, 0, "SRC");
-        MDscAddEl(aliases.out(), 1, "LNK", KDT_STR_TYPE, 32, 0, "LNK");
+        (void)MDscAddEl(aliases.out(), 1, "M2", KDT_STR_TYPE, 32, 0, "TRG");
+        (void)MDscAddEl(aliases.out(), 1, "M1", KDT_STR_TYPE, 32, 0, "SRC");
+        (void)MDscAddEl(aliases.out(), 1, "LNK", KDT_STR_TYPE, 32, 0, "LNK");
         MDscOwner layout;
-        MDscAddEl(layout.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, nullptr);
-        MDscAddEl(layout.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr);
+        (void)MDscAddEl(layout.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, nullptr);
+        (void)MDscAddEl(layout.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr);
         TreeQuery q;
         q.select("TRG", "ITEM_KEY", 0);
         q.select("TRG", "REVISION", 1);
         MDscOwner key;
-        MDscAddEl(key.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");
-        MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
+        (void)MDscAddEl(key.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");
+        (void)MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
         EXPECT_EQ(q.equals("M1", "ITEM", "ITEM_KEY", key.d[0]), RC_OK);
         EXPECT_EQ(q.equals("M1", "ITEM", "REVISION", key.d[1]), RC_OK);
         Array *rows = nullptr;
-        const short rc = q.run("ITEM_PS_DEF", aliases.d, "M2", nullptr, cond == "<none>" ? nullptr : cond.c_str(),
-                               nullptr, layout.d, &rows, bound);
+        const Rc rc = q.run("ITEM_PS_DEF", aliases.d, "M2", nullptr, cond == "<none>" ? nullptr : cond.c_str(), nullptr,
+                            layout.d, &rows, bound);
         EXPECT_TRUE(rc == RC_OK || rc == RC_NOT_FOUND) << cond << " " << ::testing::PrintToString(codes());
         return keyed(rows);
     }
@@ -264,10 +264,10 @@ protected:
     std::vector<std::string> tree_children(const std::string &cond, const MDscEl *bound = nullptr)
     {
         MDscOwner key, cols;
-        MDscAddEl(key.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");
-        MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
-        MDscAddEl(cols.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, nullptr);
-        MDscAddEl(cols.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr);
+        (void)MDscAddEl(key.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");
+        (void)MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
+        (void)MDscAddEl(cols.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, nullptr);
+        (void)MDscAddEl(cols.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr);
         Array *rows = nullptr;
         EXPECT_EQ(DCOM_Get_linked("M2", "M1", "ITEM_PS_DEF", key.d, cols.d, nullptr,
                                   cond == "<none>" ? nullptr : cond.c_str(), &rows, bound),
@@ -301,9 +301,9 @@ protected:
     {
         std::vector<std::string> out;
         Array *a = nullptr;
-        const short rc = ArraySelect("SELECT CHILD_ITEM, END_ITEM, SERIAL_FROM, SERIAL_THRU FROM SRL_EFFCT_DEF "
-                                     "ORDER BY CHILD_ITEM, END_ITEM, SERIAL_FROM",
-                                     nullptr, OPEN_FLEXIBLE, &a, 0, 10, 0, nullptr, 0);
+        const Rc rc = ArraySelect("SELECT CHILD_ITEM, END_ITEM, SERIAL_FROM, SERIAL_THRU FROM SRL_EFFCT_DEF "
+                                  "ORDER BY CHILD_ITEM, END_ITEM, SERIAL_FROM",
+                                  nullptr, OPEN_FLEXIBLE, &a, 0, 10, 0, nullptr, 0);
         EXPECT_TRUE(rc == RC_OK || rc == RC_NOT_FOUND);
         const auto c = column(a, "CHILD_ITEM"), e = column(a, "END_ITEM"), f = column(a, "SERIAL_FROM"),
                    t = column(a, "SERIAL_THRU");

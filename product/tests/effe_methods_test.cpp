@@ -29,8 +29,8 @@ protected:
     void SetUp() override
     {
         settings_init();
-        mess_init(std::getenv("VPDM_DIR"));
-        ASSERT_EQ(1, EFFE_RegisterMethods());
+        (void)mess_init(std::getenv("VPDM_DIR"));
+        ASSERT_EQ(RC_OK, EFFE_RegisterMethods());
         reported_codes();
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
         std::strcpy(frame_->FRM_ID, "DATE_EFF");
@@ -43,7 +43,7 @@ protected:
         add("LIST", 1, {{"DATE_EFF_THRU", KDT_DATE_TYPE, 4}});
         add("BARE", 0, {{"REVISION", KDT_STR_TYPE, 4}});
     }
-    void TearDown() override { FRM_Free(0, frame_, 1); }
+    void TearDown() override { (void)FRM_Free(0, frame_, 1); }
 
     void add(const char *id, int32_t kind, std::initializer_list<FieldSpec> fields)
     {
@@ -53,7 +53,7 @@ protected:
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }
 
     // Runs the method registered under script as the engine would.
-    short run(const char *script, const char *target, const char *options, const char *cls = "ITEM")
+    Rc run(const char *script, const char *target, const char *options, const char *cls = "ITEM")
     {
         MethCtx ctx{};
         ctx.frame = frame_;
@@ -63,7 +63,7 @@ protected:
         ctx.position = -1;
         MethHandler handler = METH_FindFunctionAddress(script);
         EXPECT_NE(handler, nullptr) << script;
-        return handler != nullptr ? handler(&ctx, 0) : -1;
+        return handler != nullptr ? handler(&ctx, 0) : rc_from_number(-1);
     }
     int32_t date(const char *field)
     {
@@ -88,17 +88,17 @@ TEST_F(EffeMethods, EmptyEndDateBecomesForeverAndNothingElseChanges)
     const char *thru = "NOTNULL_DATE_FLD=DATE_EFF_THRU";
     set_date("DATE_EFF_THRU", KDT_EMPTY_DATE);
     set_date("DATE_EFF_FROM", KDT_EMPTY_DATE);
-    EXPECT_EQ(1, run("DateEffNullever", "PANEL", thru));
+    EXPECT_EQ(RC_OK, run("DateEffNullever", "PANEL", thru));
     EXPECT_EQ(KDT_DATE_FOREVER, date("DATE_EFF_THRU"));
     EXPECT_EQ(KDT_EMPTY_DATE, date("DATE_EFF_FROM"));
 
     set_date("DATE_EFF_THRU", 20240131);
-    EXPECT_EQ(1, run("DateEffNullever", "PANEL", thru));
+    EXPECT_EQ(RC_OK, run("DateEffNullever", "PANEL", thru));
     EXPECT_EQ(20240131, date("DATE_EFF_THRU"));
 
     // A field of another type is left alone.
     ASSERT_EQ(RC_OK, FRM_Pnl_SetValueByID("REVISION", obj("PANEL"), "", 0));
-    EXPECT_EQ(1, run("DateEffNullever", "PANEL", "NOTNULL_DATE_FLD=REVISION"));
+    EXPECT_EQ(RC_OK, run("DateEffNullever", "PANEL", "NOTNULL_DATE_FLD=REVISION"));
     EXPECT_EQ("", text("REVISION"));
     EXPECT_TRUE(reported_codes().empty());
 }
@@ -110,15 +110,15 @@ TEST_F(EffeMethods, EmptyEndDateRefusals)
         const char *target;
         const char *options;
         const char *cls;
-        short rc;
+        Rc rc;
         const char *code;
     } cases[] = {
-        {"PANEL", nullptr, "ITEM", 5, nullptr},
-        {"PANEL", "OTHER=1", "ITEM", 5, nullptr},
-        {"PANEL", thru, nullptr, 3, "E-0101-COMM-CLASS_NOT_SPECIFIED"},
-        {"PANEL", thru, "  ", 3, "E-0101-COMM-CLASS_NOT_SPECIFIED"},
-        {"LIST", thru, "ITEM", 3, "E-0226-COMM-IS_NOT_IMPLEMENTED"},
-        {"PANEL", "NOTNULL_DATE_FLD=NO_SUCH", "ITEM", 3, "E-0126-COMM-WRONG_FIELD_ID"},
+        {"PANEL", nullptr, "ITEM", RC_NOT_FOUND, nullptr},
+        {"PANEL", "OTHER=1", "ITEM", RC_NOT_FOUND, nullptr},
+        {"PANEL", thru, nullptr, RC_FAILED, "E-0101-COMM-CLASS_NOT_SPECIFIED"},
+        {"PANEL", thru, "  ", RC_FAILED, "E-0101-COMM-CLASS_NOT_SPECIFIED"},
+        {"LIST", thru, "ITEM", RC_FAILED, "E-0226-COMM-IS_NOT_IMPLEMENTED"},
+        {"PANEL", "NOTNULL_DATE_FLD=NO_SUCH", "ITEM", RC_FAILED, "E-0126-COMM-WRONG_FIELD_ID"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.options ? c.options : "(none)");
@@ -145,12 +145,12 @@ TEST_F(EffeMethods, SeparatorMayNotBeginWithALetterOrADigit)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
         ASSERT_EQ(RC_OK, FRM_Pnl_SetValueByID("SEPERATOR", obj("PANEL"), c.value, 0));
-        EXPECT_EQ(1, run("CheckSep", "PANEL", nullptr));
+        EXPECT_EQ(RC_OK, run("CheckSep", "PANEL", nullptr));
         EXPECT_EQ(c.kept, text("SEPERATOR"));
         const std::vector<std::string> codes = reported_codes();
         EXPECT_EQ(c.reported ? std::vector<std::string>{"E-3055-COMM-OBLIG_ATTR"} : std::vector<std::string>{}, codes);
     }
-    EXPECT_EQ(3, run("CheckSep", "BARE", nullptr));
+    EXPECT_EQ(RC_FAILED, run("CheckSep", "BARE", nullptr));
     EXPECT_EQ(std::vector<std::string>{"E-0126-COMM-WRONG_FIELD_ID"}, reported_codes());
 }
 

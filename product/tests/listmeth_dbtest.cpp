@@ -66,7 +66,7 @@ protected:
         ASSERT_EQ(trans_commit(), RC_OK);
         reset_caches();
         codes();
-        ASSERT_EQ(LIFE_RegisterMethods(), 1);
+        ASSERT_EQ(LIFE_RegisterMethods(), RC_OK);
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
         std::strcpy(frame_->FRM_ID, "LIFE");
         frame_->objects = static_cast<FrmObject *>(std::calloc(3, sizeof(FrmObject)));
@@ -80,7 +80,7 @@ protected:
         if (frame_) {
             frame_->invoking_obj = nullptr;
             frame_->invocation_ctx = nullptr;
-            FRM_Free(0, frame_, 1);
+            (void)FRM_Free(0, frame_, 1);
         }
         TreeDbTest::TearDown();
     }
@@ -90,7 +90,7 @@ protected:
         ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
     }
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }
-    short run(const char *script, const char *target, uint16_t group = 0)
+    Rc run(const char *script, const char *target, uint16_t group = 0)
     {
         MethCtx ctx{};
         ctx.frame = frame_;
@@ -100,23 +100,23 @@ protected:
         MethHandler handler = METH_FindFunctionAddress(script);
         EXPECT_NE(handler, nullptr) << script;
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = handler ? handler(&ctx, group) : -1;
+        const Rc rc = handler ? handler(&ctx, group) : rc_from_number(-1);
         if (rc == RC_OK) {
             EXPECT_EQ(trans_commit(), RC_OK);
         } else
-            trans_rollback();
+            (void)trans_rollback();
         return rc;
     }
     void line(int16_t status)
     {
         MDscOwner row;
-        MDscAddEl(row.out(), 1, "WRKF_STATUS_ID", KDT_SHORT_TYPE, 2, 0, &status);
+        (void)MDscAddEl(row.out(), 1, "WRKF_STATUS_ID", KDT_SHORT_TYPE, 2, 0, &status);
         ASSERT_EQ(FRM_Tbl_AddRow(obj("LINES"), row.d, 0, 0, 0), RC_OK);
     }
     void owner(const char *lc)
     {
         MDscEl *d = nullptr;
-        MDscAddEl(&d, 1, "LIFE_CYCLE_ID", KDT_STR_TYPE, 32, 0, lc);
+        (void)MDscAddEl(&d, 1, "LIFE_CYCLE_ID", KDT_STR_TYPE, 32, 0, lc);
         Entity *e = EntityCreate("LF_CYC_ASGN", &d, 1);
         ASSERT_EQ(FRM_CurrObjSet(frame_, "LF_CYC_ASGN", e), RC_OK);
         ObjFree(e, 1);
@@ -125,12 +125,12 @@ protected:
     std::vector<std::string> stored(const char *lc)
     {
         MDscOwner key, sel;
-        MDscAddEl(key.out(), 1, "LIFE_CYCLE_ID", KDT_STR_TYPE, 32, 0, lc);
+        (void)MDscAddEl(key.out(), 1, "LIFE_CYCLE_ID", KDT_STR_TYPE, 32, 0, lc);
         for (const char *c : {"ORDER_ID", "WRKF_STATUS_ID"})
-            MDscAddEl(sel.out(), 1, c, KDT_SHORT_TYPE, 2, 0, nullptr);
+            (void)MDscAddEl(sel.out(), 1, c, KDT_SHORT_TYPE, 2, 0, nullptr);
         Array *rows = nullptr;
-        const short rc = ETRN_SelectFromClass("LF_CYC_WF_STS", key.d, sel.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 8, 0,
-                                              nullptr, 8, nullptr, TRANS_END_NO_ROLLBACK);
+        const Rc rc = ETRN_SelectFromClass("LF_CYC_WF_STS", key.d, sel.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 8, 0,
+                                           nullptr, 8, nullptr, TRANS_END_NO_ROLLBACK);
         EXPECT_TRUE(rc == RC_OK || rc == RC_NOT_FOUND);
         std::vector<std::string> out;
         const auto orders = column(rows, "ORDER_ID"), statuses = column(rows, "WRKF_STATUS_ID");
@@ -148,19 +148,19 @@ protected:
 TEST_F(ListMethods, LifeCycleLinesAreReplacedInListOrder)
 {
     using V = std::vector<std::string>;
-    EXPECT_EQ(run("LifeSaveLink", "LINES"), 3); // no owner yet
+    EXPECT_EQ(run("LifeSaveLink", "LINES"), RC_FAILED); // no owner yet
     EXPECT_EQ(codes(), V{"E-3052-COMM-NO_CURR_OBJ_CLASS"});
     owner("LC1");
     for (int16_t s : {12, 13, 10})
         line(s);
-    EXPECT_EQ(run("LifeSaveLink", "LINES"), 1);
+    EXPECT_EQ(run("LifeSaveLink", "LINES"), RC_OK);
     EXPECT_EQ(stored("LC1"), (V{"0:12", "1:13", "2:10"}));
     EXPECT_EQ(stored("LC2"), V{"0:20"});
     EXPECT_EQ(frame_->closed, 1);
 
     frame_->closed = 0;
     ASSERT_EQ(FRM_Fro_ClearAll(obj("LINES"), 0), RC_OK);
-    EXPECT_EQ(run("LifeSaveLink", "LINES"), 1);
+    EXPECT_EQ(run("LifeSaveLink", "LINES"), RC_OK);
     EXPECT_EQ(stored("LC1"), V{});
     EXPECT_EQ(stored("LC2"), V{"0:20"});
     EXPECT_EQ(frame_->closed, 1);
@@ -172,8 +172,8 @@ TEST_F(ListMethods, TheOneSelectedRowBecomesTheCurrentObject)
     FrmObject *items = obj("ITEMS");
     for (const char *key : {"B", "C"}) {
         MDscOwner row;
-        MDscAddEl(row.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, key);
-        MDscAddEl(row.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
+        (void)MDscAddEl(row.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, key);
+        (void)MDscAddEl(row.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
         ASSERT_EQ(FRM_Tbl_AddRow(items, row.d, 0, 0, 0), RC_OK);
     }
     int32_t ids[2] = {};
@@ -187,18 +187,18 @@ TEST_F(ListMethods, TheOneSelectedRowBecomesTheCurrentObject)
 
     // Once per row instead of once for the selection: refused.
     opener.row_count = 1;
-    EXPECT_EQ(run("SetSelectCurr", "ITEMS", 0), 3);
+    EXPECT_EQ(run("SetSelectCurr", "ITEMS", 0), RC_FAILED);
     EXPECT_EQ(codes().size(), 1u); // the group-mode message
     EXPECT_EQ(FRM_CurrObjGet(frame_, "ITEM", 1), nullptr);
     // Two selected rows: refused.
     opener.row_count = 2;
-    EXPECT_EQ(run("SetSelectCurr", "ITEMS", 1), 3);
+    EXPECT_EQ(run("SetSelectCurr", "ITEMS", 1), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-3120-COMM-MUST_ONE_SELECTED"});
     EXPECT_EQ(FRM_CurrObjGet(frame_, "ITEM", 1), nullptr);
     // The second row alone.
     ids[0] = ids[1];
     opener.row_count = 1;
-    ASSERT_EQ(run("SetSelectCurr", "ITEMS", 1), 1);
+    ASSERT_EQ(run("SetSelectCurr", "ITEMS", 1), RC_OK);
     DataObj *current = FRM_CurrObjGet(frame_, "ITEM", 1);
     ASSERT_NE(current, nullptr);
     short idx = -1;

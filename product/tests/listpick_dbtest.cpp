@@ -43,20 +43,20 @@ Array *answer_list(const char *, const char *, int32_t, Array *preset, MDscEl *,
     if (g_answer.empty())
         return nullptr;
     MDscEl *row = nullptr;
-    MDscAddEl(&row, 1, ArrayGetMDsc(preset)[0].name, KDT_STR_TYPE, 33, 0, g_answer.c_str());
+    (void)MDscAddEl(&row, 1, ArrayGetMDsc(preset)[0].name, KDT_STR_TYPE, 33, 0, g_answer.c_str());
     Array *out = nullptr;
-    ArrayCreateAdv(&out, row, 0, 1, nullptr, 0, 0);
-    ArrayAddRow(out, row, 0);
+    (void)ArrayCreateAdv(&out, row, 0, 1, nullptr, 0, 0);
+    (void)ArrayAddRow(out, row, 0);
     MDscFree(row, 1);
     *result = 1;
     return out;
 }
 
-[[nodiscard]] short answer_udtp(const char *, const char *, const char *, const char *, const char *, Array *, const short *, short,
-                  MDscEl **out)
+[[nodiscard]] Rc answer_udtp(const char *, const char *, const char *, const char *, const char *, Array *,
+                             const short *, short, MDscEl **out)
 {
-    MDscAddEl(out, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &g_value_id);
-    MDscAddEl(out, 1, "VALUE", KDT_STR_TYPE, 124, 0, "Kilogram");
+    (void)MDscAddEl(out, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &g_value_id);
+    (void)MDscAddEl(out, 1, "VALUE", KDT_STR_TYPE, 124, 0, "Kilogram");
     return RC_OK;
 }
 
@@ -82,7 +82,7 @@ protected:
     {
         listpick_dialogs() = saved_;
         if (frame_)
-            FRM_Free(0, frame_, 1);
+            (void)FRM_Free(0, frame_, 1);
         TreeDbTest::TearDown();
     }
     void add(const char *id, std::initializer_list<FieldSpec> fields)
@@ -91,8 +91,8 @@ protected:
         ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
     }
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }
-    short run(short (*method)(MethCtx *, uint16_t), FrmObject *target, const char *options = "",
-              FrmField *field = nullptr, int32_t *row_ids = nullptr, short rows = 0)
+    Rc run(Rc (*method)(MethCtx *, uint16_t), FrmObject *target, const char *options = "", FrmField *field = nullptr,
+           int32_t *row_ids = nullptr, short rows = 0)
     {
         MethCtx ctx{};
         ctx.frame = frame_;
@@ -121,7 +121,7 @@ protected:
 TEST_F(ListPick, AnAttributeIsChosenAmongTheClassOwnAttributes)
 {
     MDscOwner row;
-    MDscAddEl(row.out(), 1, "CLASS_ID", KDT_STR_TYPE, 33, 0, "ITEM_PS_DEF");
+    (void)MDscAddEl(row.out(), 1, "CLASS_ID", KDT_STR_TYPE, 33, 0, "ITEM_PS_DEF");
     ASSERT_EQ(FRM_Tbl_AddRow(obj("ATTRS"), row.d, 0, 0, 0), RC_OK);
     Array *a = frm_array_of(obj("ATTRS"));
     short idx = -1;
@@ -129,7 +129,7 @@ TEST_F(ListPick, AnAttributeIsChosenAmongTheClassOwnAttributes)
     std::memcpy(&id, ArrayFindValue(a, 0, "ZZ_ROW_ID", &idx), sizeof id);
 
     g_answer = "QUANTITY";
-    ASSERT_EQ(run(&METH_GetAttr, obj("ATTRS"), "", nullptr, &id, 1), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run(&METH_GetAttr, obj("ATTRS"), "", nullptr, &id, 1), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(g_offered.front(), "PARENT_ITEM");
     for (const std::string &name : g_offered)
         EXPECT_TRUE(name.rfind("ZZ_", 0) != 0 && name != "DB_ZZ_ID") << name;
@@ -138,7 +138,7 @@ TEST_F(ListPick, AnAttributeIsChosenAmongTheClassOwnAttributes)
 
     // The class may come from the options; a cancelled choice changes nothing.
     g_answer.clear();
-    EXPECT_EQ(run(&METH_GetAttr, obj("ATTRS"), "CLASS_ID=ITEM", nullptr, &id, 1), 5);
+    EXPECT_EQ(run(&METH_GetAttr, obj("ATTRS"), "CLASS_ID=ITEM", nullptr, &id, 1), RC_NOT_FOUND);
     EXPECT_NE(std::find(g_offered.begin(), g_offered.end(), "ITEM_KEY"), g_offered.end());
     EXPECT_EQ(cell(obj("ATTRS"), 0, "ATTR_NAME"), "QUANTITY");
 }
@@ -148,7 +148,7 @@ TEST_F(ListPick, AUserTypeValueIsAddedOnce)
     FrmField *unit = FRM_GetFldByID("UNIT", obj("UNITS"));
     for (int16_t value : {3, 3, 4}) {
         g_value_id = value;
-        ASSERT_EQ(run(&METH_AddUdtpToList, obj("UNITS"), "", unit), 1);
+        ASSERT_EQ(run(&METH_AddUdtpToList, obj("UNITS"), "", unit), RC_OK);
     }
     ASSERT_EQ(frm_array_of(obj("UNITS"))->row_count, 2);
     EXPECT_EQ(cell(obj("UNITS"), 0, "UNIT"), "3");
@@ -157,13 +157,13 @@ TEST_F(ListPick, AUserTypeValueIsAddedOnce)
 
 TEST_F(ListPick, TheDesignatorSearchNeedsAPartListWithRows)
 {
-    EXPECT_EQ(run(&RD_FindLoad, nullptr), 3);
-    EXPECT_EQ(run(&RD_FindLoad, obj("ATTRS")), 3);
+    EXPECT_EQ(run(&RD_FindLoad, nullptr), RC_FAILED);
+    EXPECT_EQ(run(&RD_FindLoad, obj("ATTRS")), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-0600-FRM-FRO-NULL", "E-0601-FRM-FRO-EMPTY"}));
     MDscOwner row;
-    MDscAddEl(row.out(), 1, "CLASS_ID", KDT_STR_TYPE, 33, 0, "X");
+    (void)MDscAddEl(row.out(), 1, "CLASS_ID", KDT_STR_TYPE, 33, 0, "X");
     ASSERT_EQ(FRM_Tbl_AddRow(obj("ATTRS"), row.d, 0, 0, 0), RC_OK);
-    EXPECT_EQ(run(&RD_FindLoad, obj("ATTRS"), "RF_DSGN=REF_DES"), 3);
+    EXPECT_EQ(run(&RD_FindLoad, obj("ATTRS"), "RF_DSGN=REF_DES"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0129-COMM-WRONG_METH_OPTION"});
 }
 

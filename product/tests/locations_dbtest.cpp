@@ -66,7 +66,7 @@ protected:
         add(opener_frame_, "LOC_LIST", 1, {{"LOCATION_ID", KDT_STR_TYPE, 40}, {"PARTIAL", KDT_STR_TYPE, 32}});
         for (const char *loc : {"L1", "L1-A", "L1-A-B", "X"}) {
             MDscOwner row;
-            MDscAddEl(row.out(), 1, "LOCATION_ID", KDT_STR_TYPE, 41, 0, loc);
+            (void)MDscAddEl(row.out(), 1, "LOCATION_ID", KDT_STR_TYPE, 41, 0, loc);
             ASSERT_EQ(FRM_Tbl_AddRow(&opener_frame_->objects[0], row.d, 0, 0, 0), RC_OK);
         }
         opener_.frame = opener_frame_;
@@ -88,8 +88,8 @@ protected:
             if (f) {
                 f->invocation_ctx = nullptr;
                 f->invoking_obj = nullptr;
-                BCOM_ObjRegBlkDelRec(f);
-                FRM_Free(0, f, 1);
+                (void)BCOM_ObjRegBlkDelRec(f);
+                (void)FRM_Free(0, f, 1);
             }
         BCOM_ObjRegBlkFree();
         TreeDbTest::TearDown();
@@ -123,14 +123,14 @@ protected:
         opener_.row_ids = ids_.data();
         opener_.row_count = static_cast<short>(ids_.size());
     }
-    short run(short (*method)(MethCtx *, uint16_t), const char *target, const char *options = "")
+    Rc run(Rc (*method)(MethCtx *, uint16_t), const char *target, const char *options = "")
     {
         MethCtx ctx{};
         ctx.frame = frame_;
         ctx.target = FRM_GetObjByID(target, frame_);
         ctx.options = options;
         ctx.position = -1;
-        const short rc = method(&ctx, 0);
+        const Rc rc = method(&ctx, 0);
         EXPECT_EQ(trans_commit(), RC_OK);
         return rc;
     }
@@ -169,35 +169,35 @@ protected:
 TEST_F(Locations, WhereLocatedListsTheParentsUpToTheTopAndStopsOnACycle)
 {
     select_rows({2}); // L1-A-B
-    ASSERT_EQ(run(&LOCR_WhereLoc, "WHERE"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run(&LOCR_WhereLoc, "WHERE"), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(where(), (std::vector<std::string>{"L1-A", "L1"}));
 
-    FRM_Tbl_DeleteAll(FRM_GetObjByID("WHERE", frame_), 0);
-    BCOM_ObjRegBlkDelRec(frame_);
+    (void)FRM_Tbl_DeleteAll(FRM_GetObjByID("WHERE", frame_), 0);
+    (void)BCOM_ObjRegBlkDelRec(frame_);
     select_rows({3}); // X, inside Y, inside X
-    EXPECT_EQ(run(&LOCR_WhereLoc, "WHERE"), 1);
+    EXPECT_EQ(run(&LOCR_WhereLoc, "WHERE"), RC_OK);
     EXPECT_EQ(where(), std::vector<std::string>{"Y"});
     EXPECT_EQ(codes(), std::vector<std::string>{"W-3097-LOC-LOOP"});
 
     // Exactly one row must be selected.
     select_rows({0, 1});
-    EXPECT_EQ(run(&LOCR_WhereLoc, "WHERE"), 3);
+    EXPECT_EQ(run(&LOCR_WhereLoc, "WHERE"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-3120-COMM-MUST_ONE_SELECTED"});
 }
 
 TEST_F(Locations, ANewLocationStartsUnderTheSelectedRowAndGetsItsFullName)
 {
-    FRM_Pnl_SetValueByID("LOC_DESCRIPTION", FRM_GetObjByID("LOC_PANEL", frame_), "left over", 0);
+    (void)FRM_Pnl_SetValueByID("LOC_DESCRIPTION", FRM_GetObjByID("LOC_PANEL", frame_), "left over", 0);
     select_rows({1}); // L1-A
-    ASSERT_EQ(run(&LOCR_LocInitAdd, "LOC_PANEL"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run(&LOCR_LocInitAdd, "LOC_PANEL"), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(parent_stored(), "L1-A");
     EXPECT_EQ(panel("LOCATION_ID"), "L1-A");
     EXPECT_EQ(panel("LOC_DESCRIPTION"), "");
     EXPECT_EQ(FRM_GetObjByID("LOC_PANEL", frame_)->fields[0].access, 0);
 
     // The partial name typed next gives the full identifier.
-    FRM_Pnl_SetValueByID("PARTIAL", FRM_GetObjByID("LOC_PANEL", frame_), "C", 0);
-    ASSERT_EQ(run(&LOCR_FullName, "LOC_PANEL"), 1);
+    (void)FRM_Pnl_SetValueByID("PARTIAL", FRM_GetObjByID("LOC_PANEL", frame_), "C", 0);
+    ASSERT_EQ(run(&LOCR_FullName, "LOC_PANEL"), RC_OK);
     EXPECT_EQ(panel("LOCATION_ID"), "L1-A-C");
 }
 
@@ -205,8 +205,8 @@ TEST_F(Locations, DeletingALocationRemembersItsParent)
 {
     FrmObject *p = FRM_GetObjByID("LOC_PANEL", frame_);
     for (const auto &[loc, parent] : {std::pair{"L1-A-B", "L1-A"}, std::pair{"L1", ""}}) {
-        FRM_Pnl_SetValueByID("LOCATION_ID", p, loc, 0);
-        ASSERT_EQ(run(&LOCR_LocInitDel, "LOC_PANEL"), 1) << loc << ::testing::PrintToString(codes());
+        (void)FRM_Pnl_SetValueByID("LOCATION_ID", p, loc, 0);
+        ASSERT_EQ(run(&LOCR_LocInitDel, "LOC_PANEL"), RC_OK) << loc << ::testing::PrintToString(codes());
         EXPECT_EQ(parent_stored(), parent) << loc;
     }
 }

@@ -35,10 +35,10 @@ struct ItemField {
     const char *cls = "ITEM";
 };
 
-int g_answer = 1;
+Rc g_answer = RC_OK;
 std::vector<std::string> g_questions; // the question texts, lines joined
 
-int ask(const MessLine *lines, int count)
+Rc ask(const MessLine *lines, int count)
 {
     std::string text;
     for (int i = 0; i < count; ++i)
@@ -63,10 +63,10 @@ protected:
         TreeDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(OBSL_RegisterMethods(), 1);
+        ASSERT_EQ(OBSL_RegisterMethods(), RC_OK);
         // Messages collected in a transaction wait in this test's folders.
         mess_free();
-        mess_init(std::getenv("VPDM_DIR"));
+        (void)mess_init(std::getenv("VPDM_DIR"));
         FSQL_SetTransState(TRANS_CHANGES);
         ASSERT_EQ(trans_commit(), RC_OK);
         reset_caches();
@@ -75,8 +75,8 @@ protected:
             ASSERT_EQ(STUP_SetValue(name, &value, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
         display_qst_int = ask;
         g_questions.clear();
-        g_answer = 1;
-        obsl_launcher() = [this](const std::vector<std::string> &argv) -> short {
+        g_answer = RC_OK;
+        obsl_launcher() = [this](const std::vector<std::string> &argv) -> Rc {
             launched_.push_back(argv);
             return RC_OK;
         };
@@ -101,14 +101,14 @@ protected:
         display_qst_int = nullptr;
         obsl_launcher() = ObslLauncher{};
         if (frame_)
-            FRM_Free(0, frame_, 1);
+            (void)FRM_Free(0, frame_, 1);
         if (cld_)
             SetFree(cld_, 1);
         TreeDbTest::TearDown();
     }
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }
-    short run(const char *script, const std::string &options, FrmObject *target, int32_t *row_ids = nullptr,
-              short count = 0)
+    Rc run(const char *script, const std::string &options, FrmObject *target, int32_t *row_ids = nullptr,
+           short count = 0)
     {
         MethCtx ctx{};
         std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", script);
@@ -120,18 +120,18 @@ protected:
         ctx.row_count = count;
         ctx.position = count > 0 ? 0 : -1;
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = METH_FindFunctionAddress(script)(&ctx, 0);
+        const Rc rc = METH_FindFunctionAddress(script)(&ctx, 0);
         if (rc == RC_OK) {
             EXPECT_EQ(trans_commit(), RC_OK);
         } else
-            trans_rollback();
+            (void)trans_rollback();
         return rc;
     }
     int16_t stored_generic(const char *key)
     {
         cbom::Row row;
-        cbom::select_row("SELECT GENERIC FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = 'A'",
-                         {cbom::text_bind("ITEM", "ITEM_KEY", key)}, row);
+        (void)cbom::select_row("SELECT GENERIC FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = 'A'",
+                               {cbom::text_bind("ITEM", "ITEM_KEY", key)}, row);
         return static_cast<int16_t>(cbom::number(row.get(), "GENERIC"));
     }
     int16_t row_generic()
@@ -166,39 +166,39 @@ TEST_F(Obsolete, TheSwitchAsksAndWritesTheNewStateIntoTheRow)
 {
     MDscOwner row;
     const int16_t active = 0;
-    MDscAddEl(row.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "C");
-    MDscAddEl(row.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
-    MDscAddEl(row.out(), 1, "GENERIC", KDT_SHORT_TYPE, 2, 0, &active);
+    (void)MDscAddEl(row.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "C");
+    (void)MDscAddEl(row.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
+    (void)MDscAddEl(row.out(), 1, "GENERIC", KDT_SHORT_TYPE, 2, 0, &active);
     ASSERT_EQ(FRM_Tbl_AddRow(obj("ITEMS"), row.d, 0, 1, 0), RC_OK);
     int32_t ids[] = {1};
 
-    g_answer = 3; // no
-    EXPECT_EQ(run("ObsoleteItem", "ITEM_KEY=C,REVISION=A,OBSOLETE=0", obj("ITEMS"), ids, 1), 3);
+    g_answer = RC_FAILED; // no
+    EXPECT_EQ(run("ObsoleteItem", "ITEM_KEY=C,REVISION=A,OBSOLETE=0", obj("ITEMS"), ids, 1), RC_FAILED);
     EXPECT_EQ(stored_generic("C"), 0);
     EXPECT_EQ(row_generic(), 0);
 
-    g_answer = 1;
-    ASSERT_EQ(run("ObsoleteItem", "ITEM_KEY=C,REVISION=A,OBSOLETE=0", obj("ITEMS"), ids, 1), 1)
+    g_answer = RC_OK;
+    ASSERT_EQ(run("ObsoleteItem", "ITEM_KEY=C,REVISION=A,OBSOLETE=0", obj("ITEMS"), ids, 1), RC_OK)
         << testing::PrintToString(codes());
     EXPECT_EQ(stored_generic("C"), 1);
     EXPECT_EQ(row_generic(), 1);
     ASSERT_EQ(g_questions.size(), 2u);
     EXPECT_NE(g_questions[1].find("to Obsolete"), std::string::npos) << g_questions[1];
 
-    ASSERT_EQ(run("ObsoleteItem", "ITEM_KEY=C,REVISION=A,OBSOLETE=1", obj("ITEMS"), ids, 1), 1);
+    ASSERT_EQ(run("ObsoleteItem", "ITEM_KEY=C,REVISION=A,OBSOLETE=1", obj("ITEMS"), ids, 1), RC_OK);
     EXPECT_NE(g_questions.back().find("from Obsolete to Active"), std::string::npos) << g_questions.back();
     EXPECT_EQ(stored_generic("C"), 0);
     EXPECT_EQ(row_generic(), 0);
     // A missing option ends the method without asking.
-    EXPECT_EQ(run("ObsoleteItem", "ITEM_KEY=C,REVISION=A", obj("ITEMS"), ids, 1), 5);
+    EXPECT_EQ(run("ObsoleteItem", "ITEM_KEY=C,REVISION=A", obj("ITEMS"), ids, 1), RC_NOT_FOUND);
     EXPECT_EQ(g_questions.size(), 3u);
 }
 
 TEST_F(Obsolete, TheValidityCheckReportsAValidItemAndOffersADocumentReportToTheViewer)
 {
-    EXPECT_EQ(run("CheckValidation", "ITEM_KEY=C,REVISION=A,ITEM_NAME=Item C", nullptr), 1);
+    EXPECT_EQ(run("CheckValidation", "ITEM_KEY=C,REVISION=A,ITEM_NAME=Item C", nullptr), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-9140-CHECK_VALID-OK"});
-    EXPECT_EQ(run("CheckValidation", "ITEM_KEY=C,REVISION=A", nullptr), 5);
+    EXPECT_EQ(run("CheckValidation", "ITEM_KEY=C,REVISION=A", nullptr), RC_NOT_FOUND);
 
     // A document whose child has a later revision: the report is offered.
     const int16_t links_in = 0;
@@ -223,14 +223,14 @@ TEST_F(Obsolete, TheValidityCheckReportsAValidItemAndOffersADocumentReportToTheV
     FSQL_SetTransState(TRANS_CHANGES);
     ASSERT_EQ(trans_commit(), RC_OK);
 
-    g_answer = 3;
-    EXPECT_EQ(run("CheckValidation", "CLASS=DOC,DOC_KEY='X;rm -rf ~',REVISION=A", nullptr), 1);
+    g_answer = RC_FAILED;
+    EXPECT_EQ(run("CheckValidation", "CLASS=DOC,DOC_KEY='X;rm -rf ~',REVISION=A", nullptr), RC_OK);
     ASSERT_EQ(g_questions.size(), 1u);
     EXPECT_NE(g_questions[0].find("(No description)"), std::string::npos) << g_questions[0];
     EXPECT_TRUE(launched_.empty());
 
-    g_answer = 1;
-    EXPECT_EQ(run("CheckValidation", "CLASS=DOC,DOC_KEY='X;rm -rf ~',REVISION=A,DOC_NAME=Top", nullptr), 1);
+    g_answer = RC_OK;
+    EXPECT_EQ(run("CheckValidation", "CLASS=DOC,DOC_KEY='X;rm -rf ~',REVISION=A,DOC_NAME=Top", nullptr), RC_OK);
     ASSERT_EQ(launched_.size(), 1u);
     const std::vector<std::string> &argv = launched_[0];
     ASSERT_EQ(argv.size(), 2u);
@@ -256,13 +256,13 @@ TEST_F(Obsolete, TheNotesConditionIsBuiltFromTheCheckedBoxes)
                           Case{0, 0, "NOTE_TYPE=MFG "}, // nothing checked: the earlier condition stays
                           Case{1, 1, "<none>"}}) {
         check_boxes(c.eng, c.mfg);
-        EXPECT_EQ(run("NTAddCond", options, nullptr), 1);
+        EXPECT_EQ(run("NTAddCond", options, nullptr), RC_OK);
         EXPECT_EQ(add_cond(), c.cond) << c.eng << c.mfg;
     }
-    EXPECT_EQ(run("NTAddCond", "FRM_OBJ=NOPANEL,FRM_FLD=ENG", nullptr), 3);
+    EXPECT_EQ(run("NTAddCond", "FRM_OBJ=NOPANEL,FRM_FLD=ENG", nullptr), RC_FAILED);
     const auto got = codes();
     EXPECT_NE(std::find(got.begin(), got.end(), "E-0353-COMM-INVLD_OPTN"), got.end());
-    EXPECT_EQ(run("NTAddCond", "FRM_OBJ=NOTES,FRM_FLD=ENG OTHER", nullptr), 3);
+    EXPECT_EQ(run("NTAddCond", "FRM_OBJ=NOTES,FRM_FLD=ENG OTHER", nullptr), RC_FAILED);
 }
 
 } // namespace

@@ -65,7 +65,7 @@ protected:
         frm_kit().brow_parent_list = nullptr;
         optn_ui() = OptnUi{};
         if (frame_)
-            FRM_Free(0, frame_, 1);
+            (void)FRM_Free(0, frame_, 1);
         TreeDbTest::TearDown();
     }
     void tag_row(const char *parent, const char *child, const char *find, const char *ptag, const char *stag)
@@ -98,10 +98,10 @@ protected:
     static cbom::Row node(const char *key, const char *find, short generic = 0)
     {
         MDscEl *d = nullptr;
-        MDscAddEl(&d, 1, "ITEM_KEY", KDT_STR_TYPE, 39, 0, key);
-        MDscAddEl(&d, 1, "REVISION", KDT_STR_TYPE, 7, 0, "A");
-        MDscAddEl(&d, 1, "FIND_NO", KDT_STR_TYPE, 5, 0, find);
-        MDscAddEl(&d, 1, "GENERIC", KDT_SHORT_TYPE, 2, 0, &generic);
+        (void)MDscAddEl(&d, 1, "ITEM_KEY", KDT_STR_TYPE, 39, 0, key);
+        (void)MDscAddEl(&d, 1, "REVISION", KDT_STR_TYPE, 7, 0, "A");
+        (void)MDscAddEl(&d, 1, "FIND_NO", KDT_STR_TYPE, 5, 0, find);
+        (void)MDscAddEl(&d, 1, "GENERIC", KDT_SHORT_TYPE, 2, 0, &generic);
         return cbom::Row(d);
     }
     // D below B below A (selected node first).
@@ -203,7 +203,7 @@ TEST_F(Options, TheOptionMethodRunsOnTheBrowserPath)
     option_row("D", "*", "O1");
     option_row("D", "*", "O2");
     commit_seed();
-    ASSERT_EQ(OPTN_RegisterMethods(), 1);
+    ASSERT_EQ(OPTN_RegisterMethods(), RC_OK);
     frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
     std::strcpy(frame_->FRM_ID, "BROWSER");
     frame_->objects = static_cast<FrmObject *>(std::calloc(2, sizeof(FrmObject)));
@@ -214,19 +214,19 @@ TEST_F(Options, TheOptionMethodRunsOnTheBrowserPath)
     ASSERT_EQ(FRM_CreateInternObject(frame_, &brows), RC_OK);
 
     static Path *current = nullptr;
-    frm_kit().brow_parent_list = [](FrmObject *, Array **out) -> short {
+    frm_kit().brow_parent_list = [](FrmObject *, Array **out) -> Rc {
         Array *a = nullptr;
-        if (ArrayCreateAdv(&a, (*current)[0].values.get(), 0, 0, nullptr, 0, 0) != 1)
+        if (ArrayCreateAdv(&a, (*current)[0].values.get(), 0, 0, nullptr, 0, 0) != RC_OK)
             return RC_FAILED;
         for (const auto &n : *current)
-            ArrayAddRow(a, n.values.get(), 0);
+            (void)ArrayAddRow(a, n.values.get(), 0);
         *out = a;
         return RC_OK;
     };
     static std::vector<short> answer;
     static std::vector<std::string> shown;
     optn_ui().check_buttons = [](const std::vector<std::string> &labels, std::vector<short> &states,
-                                 const std::string &) -> short {
+                                 const std::string &) -> Rc {
         shown = labels;
         for (size_t i = 0; i < states.size() && i < answer.size(); ++i)
             states[i] = answer[i];
@@ -254,7 +254,7 @@ TEST_F(Options, TheOptionMethodRunsOnTheBrowserPath)
                       "GEN_OPTION_CLASS=GENERIC_OPTION";
         ctx.position = -1;
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = METH_FindFunctionAddress("GetOption")(&ctx, 0);
+        const Rc rc = METH_FindFunctionAddress("GetOption")(&ctx, 0);
         const auto got = codes();
         if (*c.code) {
             EXPECT_NE(std::find(got.begin(), got.end(), c.code), got.end()) << c.what;
@@ -277,7 +277,7 @@ TEST_F(Options, SettingANodesTagReplacesWhatHungBelowItsOldTag)
     tag_row("B", "E", "0020", "T5", "X");
     option_row("D", "T2", "O1");
     commit_seed();
-    ASSERT_EQ(OPTN_RegisterMethods(), 1);
+    ASSERT_EQ(OPTN_RegisterMethods(), RC_OK);
     frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
     std::strcpy(frame_->FRM_ID, "BROWSER");
     frame_->objects = static_cast<FrmObject *>(std::calloc(2, sizeof(FrmObject)));
@@ -291,12 +291,12 @@ TEST_F(Options, SettingANodesTagReplacesWhatHungBelowItsOldTag)
     path.clear();
     path.push_back({node("B", "0010"), ""});
     path.push_back({node("A", ""), ""});
-    frm_kit().brow_parent_list = [](FrmObject *, Array **out) -> short {
+    frm_kit().brow_parent_list = [](FrmObject *, Array **out) -> Rc {
         Array *a = nullptr;
-        if (ArrayCreateAdv(&a, path[0].values.get(), 0, 0, nullptr, 0, 0) != 1)
+        if (ArrayCreateAdv(&a, path[0].values.get(), 0, 0, nullptr, 0, 0) != RC_OK)
             return RC_FAILED;
         for (const auto &n : path)
-            ArrayAddRow(a, n.values.get(), 0);
+            (void)ArrayAddRow(a, n.values.get(), 0);
         *out = a;
         return RC_OK;
     };
@@ -304,7 +304,7 @@ TEST_F(Options, SettingANodesTagReplacesWhatHungBelowItsOldTag)
     optn_ui().choose = [](const std::vector<std::string> &choices, const std::string &, std::string &chosen) {
         offered = choices;
         chosen = "T5";
-        return short(1);
+        return RC_OK;
     };
     MethCtx ctx{};
     ctx.frame = frame_;
@@ -312,7 +312,7 @@ TEST_F(Options, SettingANodesTagReplacesWhatHungBelowItsOldTag)
     ctx.options = "TAG_OBJ=ROOT_PANEL,TAG_FLD=TAG_VALUE,ITEM_TREE=ITEM_PS_DEF,TAG_TREE=TAG_PS_DEF";
     ctx.position = -1;
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(METH_FindFunctionAddress("SetSubTag")(&ctx, 0), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(METH_FindFunctionAddress("SetSubTag")(&ctx, 0), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(offered, (std::vector<std::string>{"T1", "T5"}));
     EXPECT_EQ(tag_rows(), (std::set<std::string>{"A>B:R>T5", "B>E:T5>X"}));
     EXPECT_TRUE(options_of("D").empty());
@@ -345,22 +345,23 @@ TEST_F(Options, DeletingATagDeletesBelowItButNotWhatIsStillUsed)
 struct CyclicStore : optn::TagStore {
     std::map<std::string, std::vector<optn::TagRow>> below; // item:tag -> rows
     int deleted = 0, option_sets = 0;
-    [[nodiscard]] short used_as_child(const std::string &, const std::string &, bool &used) override
+    [[nodiscard]] Rc used_as_child(const std::string &, const std::string &, bool &used) override
     {
         used = false;
         return RC_OK;
     }
-    [[nodiscard]] short rows_below(const std::string &item, const std::string &tag, std::vector<optn::TagRow> &rows) override
+    [[nodiscard]] Rc rows_below(const std::string &item, const std::string &tag,
+                                std::vector<optn::TagRow> &rows) override
     {
         rows = below[item + ":" + tag];
         return RC_OK;
     }
-    [[nodiscard]] short delete_row(const optn::TagRow &) override
+    [[nodiscard]] Rc delete_row(const optn::TagRow &) override
     {
         ++deleted;
         return RC_OK;
     }
-    [[nodiscard]] short delete_options(const std::string &, const std::string &) override
+    [[nodiscard]] Rc delete_options(const std::string &, const std::string &) override
     {
         ++option_sets;
         return RC_OK;

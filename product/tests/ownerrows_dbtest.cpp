@@ -69,7 +69,7 @@ protected:
     {
         if (frame_) {
             frame_->invoking_obj = nullptr;
-            FRM_Free(0, frame_, 1);
+            (void)FRM_Free(0, frame_, 1);
         }
         TreeDbTest::TearDown();
     }
@@ -81,13 +81,13 @@ protected:
     void owner(const char *key)
     {
         MDscEl *d = nullptr;
-        MDscAddEl(&d, 1, "ITEM_KEY", KDT_STR_TYPE, 39, 0, key);
-        MDscAddEl(&d, 1, "REVISION", KDT_STR_TYPE, 7, 0, "A");
+        (void)MDscAddEl(&d, 1, "ITEM_KEY", KDT_STR_TYPE, 39, 0, key);
+        (void)MDscAddEl(&d, 1, "REVISION", KDT_STR_TYPE, 7, 0, "A");
         Entity *e = EntityCreate("ITEM", &d, 1);
         ASSERT_EQ(FRM_CurrObjSet(frame_, "ITEM", e), RC_OK);
         ObjFree(e, 1);
     }
-    short run(short (*method)(MethCtx *, uint16_t), const char *target)
+    Rc run(Rc (*method)(MethCtx *, uint16_t), const char *target)
     {
         MethCtx ctx{};
         ctx.frame = frame_;
@@ -95,11 +95,11 @@ protected:
         ctx.cld = frame_->cld;
         ctx.options = "";
         ctx.position = -1;
-        const short rc = method(&ctx, 0);
+        const Rc rc = method(&ctx, 0);
         if (rc == RC_OK) {
             EXPECT_EQ(trans_commit(), RC_OK);
         } else
-            trans_rollback();
+            (void)trans_rollback();
         return rc;
     }
     std::vector<std::string> children()
@@ -120,16 +120,16 @@ protected:
 TEST_F(OwnerRows, TheListShowsTheLinksOfTheCurrentOwnerOnly)
 {
     using V = std::vector<std::string>;
-    EXPECT_EQ(run(&LIST_OwnerRowsLoad, "LINKS"), 3);
+    EXPECT_EQ(run(&LIST_OwnerRowsLoad, "LINKS"), RC_FAILED);
     EXPECT_EQ(codes(), V{"E-3052-COMM-NO_CURR_OBJ_CLASS"});
     owner("A");
-    ASSERT_EQ(run(&LIST_OwnerRowsLoad, "LINKS"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run(&LIST_OwnerRowsLoad, "LINKS"), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(children(), (V{"B", "C"}));
     owner("B");
-    ASSERT_EQ(run(&LIST_OwnerRowsLoad, "LINKS"), 1);
+    ASSERT_EQ(run(&LIST_OwnerRowsLoad, "LINKS"), RC_OK);
     EXPECT_EQ(children(), (V{"D", "E"})); // replaced, not added
     owner("D");
-    ASSERT_EQ(run(&LIST_OwnerRowsLoad, "LINKS"), 1);
+    ASSERT_EQ(run(&LIST_OwnerRowsLoad, "LINKS"), RC_OK);
     EXPECT_EQ(children(), V{});
 }
 
@@ -138,11 +138,11 @@ TEST_F(OwnerRows, TheKeptEndItemPanelBuildsTheUnitsTree)
     FrmObject *panel = FRM_GetObjByID("END_ITEM", frame_);
     const int32_t date = 20200101;
     const int16_t levels = 2;
-    FRM_Pnl_SetValueByID("ITEM_KEY", panel, "B", 0);
-    FRM_Pnl_SetValueByID("SERIAL_NO", panel, "S1", 0);
-    FRM_Pnl_SetValueByID("EFFECTIVE_DATE", panel, &date, 0);
-    FRM_Pnl_SetValueByID("MAX_LVL", panel, &levels, 0);
-    ASSERT_EQ(run(&BUILT_KeepPanel, "END_ITEM"), 1);
+    (void)FRM_Pnl_SetValueByID("ITEM_KEY", panel, "B", 0);
+    (void)FRM_Pnl_SetValueByID("SERIAL_NO", panel, "S1", 0);
+    (void)FRM_Pnl_SetValueByID("EFFECTIVE_DATE", panel, &date, 0);
+    (void)FRM_Pnl_SetValueByID("MAX_LVL", panel, &levels, 0);
+    ASSERT_EQ(run(&BUILT_KeepPanel, "END_ITEM"), RC_OK);
     MethCtx ctx{};
     ctx.frame = frame_;
     ctx.target = panel;

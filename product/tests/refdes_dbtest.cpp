@@ -31,7 +31,7 @@ using treetest::TreeDbTest;
 std::vector<int> g_replies;
 std::vector<std::string> g_questions;
 
-int answer(void *, int *reply, const MessLine *lines, int count)
+Rc answer(void *, int *reply, const MessLine *lines, int count)
 {
     std::string text;
     for (int i = 0; i < count; ++i)
@@ -41,7 +41,7 @@ int answer(void *, int *reply, const MessLine *lines, int count)
         *reply = g_replies.front();
         g_replies.erase(g_replies.begin());
     }
-    return 1;
+    return RC_OK;
 }
 
 class RefDes : public TreeDbTest {
@@ -88,25 +88,25 @@ protected:
         MDscOwner key;
         void *block = nullptr;
         EXPECT_EQ(MDscCreateIdentObj(key.out(), 0, 1, &block, "ITEM_PS_DEF", 0), RC_OK);
-        MDscSetValue(key.d, "PARENT_ITEM", 0, "A");
-        MDscSetValue(key.d, "PARENT_REVISION", 0, "A");
-        MDscSetValue(key.d, "CHILD_ITEM", 0, child);
-        MDscSetValue(key.d, "FIND_NO", 0, find);
+        (void)MDscSetValue(key.d, "PARENT_ITEM", 0, "A");
+        (void)MDscSetValue(key.d, "PARENT_REVISION", 0, "A");
+        (void)MDscSetValue(key.d, "CHILD_ITEM", 0, child);
+        (void)MDscSetValue(key.d, "FIND_NO", 0, find);
         return key.release();
     }
     // Designators of the list with the given load and quantity each.
     void designators(const char *key, int16_t from, int16_t thru, int16_t load, double qty)
     {
         MDscOwner rec;
-        MDscAddEl(rec.out(), 1, "DESIGNATION_LOAD", KDT_SHORT_TYPE, 2, 0, &load);
-        MDscAddEl(rec.out(), 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, &qty);
+        (void)MDscAddEl(rec.out(), 1, "DESIGNATION_LOAD", KDT_SHORT_TYPE, 2, 0, &load);
+        (void)MDscAddEl(rec.out(), 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, &qty);
         ASSERT_EQ(DCOM_RD_addrange(rec.d, &list_, key, from, thru), RC_OK);
     }
     double link_quantity()
     {
         MDscOwner key(link_key()), out;
-        MDscAddEl(out.out(), 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, nullptr);
-        EXPECT_EQ(db_retrieve("ITEM_PS_DEF", 0, key.d, out.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK), 1);
+        (void)MDscAddEl(out.out(), 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, nullptr);
+        EXPECT_EQ(db_retrieve("ITEM_PS_DEF", 0, key.d, out.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK), RC_OK);
         const double q = *static_cast<double *>(out.d[0].value);
         EXPECT_EQ(trans_commit(), RC_OK);
         return q;
@@ -115,10 +115,10 @@ protected:
     std::vector<std::string> stored()
     {
         MDscOwner key(link_key()), sel;
-        MDscAddEl(sel.out(), 1, "DESIGNATION_KEY", KDT_STR_TYPE, 16, 0, nullptr);
+        (void)MDscAddEl(sel.out(), 1, "DESIGNATION_KEY", KDT_STR_TYPE, 16, 0, nullptr);
         Array *rows = nullptr;
-        const short rc = ETRN_SelectFromClass("REF_DES_DEF", key.d, sel.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 16, 0,
-                                              nullptr, 16, nullptr, TRANS_END_NO_ROLLBACK);
+        const Rc rc = ETRN_SelectFromClass("REF_DES_DEF", key.d, sel.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 16, 0,
+                                           nullptr, 16, nullptr, TRANS_END_NO_ROLLBACK);
         EXPECT_TRUE(rc == RC_OK || rc == RC_NOT_FOUND);
         std::vector<std::string> keys = column(rows, "DESIGNATION_KEY");
         free_array(rows);
@@ -126,7 +126,7 @@ protected:
         std::sort(keys.begin(), keys.end());
         return keys;
     }
-    [[nodiscard]] short save(short force = 0)
+    [[nodiscard]] Rc save(short force = 0)
     {
         MDscOwner key(link_key());
         FSQL_SetTransState(TRANS_CHANGES);
@@ -143,17 +143,17 @@ TEST_F(RefDes, RangesExpandSkipDuplicatesAndStopWhenTooLong)
         const char *name;
         const char *key;
         int16_t from, thru;
-        short rc;
+        Rc rc;
         std::vector<std::string> keys;
         std::vector<std::string> codes;
     };
     const int16_t E = KDT_EMPTY_SHORT;
     const std::vector<Case> cases = {
-        {"range", "R", 1, 10, 1, {"R1", "R2", "R3", "R4", "R5", "R6", "R7", "R8", "R9", "R10"}, {}},
-        {"key alone", "R  ", E, E, 1, {"R"}, {}},
-        {"one end", "R", 5, E, 1, {"R5"}, {}},
-        {"reversed", "R", 10, 1, 6, {}, {"E-1033-ATTR-NEGATIVE"}},
-        {"negative", "R", -2, 3, 6, {}, {"E-1033-ATTR-NEGATIVE"}},
+        {"range", "R", 1, 10, RC_OK, {"R1", "R2", "R3", "R4", "R5", "R6", "R7", "R8", "R9", "R10"}, {}},
+        {"key alone", "R  ", E, E, RC_OK, {"R"}, {}},
+        {"one end", "R", 5, E, RC_OK, {"R5"}, {}},
+        {"reversed", "R", 10, 1, RC_LOCKED, {}, {"E-1033-ATTR-NEGATIVE"}},
+        {"negative", "R", -2, 3, RC_LOCKED, {}, {"E-1033-ATTR-NEGATIVE"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,13 +184,13 @@ TEST_F(RefDes, SaveAsksAboutTheQuantityAndActsOnTheReply)
     struct Case {
         const char *name;
         int reply;
-        short rc;
+        Rc rc;
         double quantity;
         size_t rows;
     };
-    for (const Case &c :
-         {Case{"no keeps", MESS_REPLY_NO, 1, 2, 3}, Case{"cancel saves nothing", MESS_REPLY_CANCEL, 3, 2, 3},
-          Case{"yes takes the total", MESS_REPLY_YES, 1, 3, 3}}) {
+    for (const Case &c : {Case{"no keeps", MESS_REPLY_NO, RC_OK, 2, 3},
+                          Case{"cancel saves nothing", MESS_REPLY_CANCEL, RC_FAILED, 2, 3},
+                          Case{"yes takes the total", MESS_REPLY_YES, RC_OK, 3, 3}}) {
         SCOPED_TRACE(c.name);
         g_replies = {c.reply};
         g_questions.clear();
@@ -203,7 +203,7 @@ TEST_F(RefDes, SaveAsksAboutTheQuantityAndActsOnTheReply)
     }
     // Now the quantity agrees: nothing is asked.
     g_questions.clear();
-    EXPECT_EQ(save(), 1);
+    EXPECT_EQ(save(), RC_OK);
     EXPECT_TRUE(g_questions.empty());
     codes();
 }
@@ -212,7 +212,7 @@ TEST_F(RefDes, SaveWithoutLoadAsRequiredAndEmptyLists)
 {
     // Nothing carries load: a warning, the quantity stays.
     designators("C", 1, 2, 0, 1.0);
-    EXPECT_EQ(save(), 1);
+    EXPECT_EQ(save(), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-1034-NO-LOAD"});
     EXPECT_TRUE(g_questions.empty());
     EXPECT_DOUBLE_EQ(link_quantity(), 2);
@@ -222,15 +222,15 @@ TEST_F(RefDes, SaveWithoutLoadAsRequiredAndEmptyLists)
     EXPECT_EQ(trans_commit(), RC_OK);
     free_array(list_);
     designators("R", 1, 5, 1, 1.0);
-    EXPECT_EQ(save(), 1);
+    EXPECT_EQ(save(), RC_OK);
     EXPECT_TRUE(g_questions.empty());
     EXPECT_DOUBLE_EQ(link_quantity(), 2);
-    EXPECT_EQ(save(1), 1);
+    EXPECT_EQ(save(1), RC_OK);
     EXPECT_DOUBLE_EQ(link_quantity(), 5);
 
     // An empty list removes the link's designators and asks nothing.
     free_array(list_);
-    EXPECT_EQ(save(), 1);
+    EXPECT_EQ(save(), RC_OK);
     EXPECT_TRUE(stored().empty());
     EXPECT_TRUE(g_questions.empty());
 
@@ -247,7 +247,7 @@ TEST_F(RefDes, LoadTotalsAboveAShortStayWhole)
     // Two placements of 20000 each: 40000, which a 16-bit total would wrap.
     designators("R", 1, 2, 1, 20000.0);
     g_replies = {MESS_REPLY_YES};
-    EXPECT_EQ(save(), 1);
+    EXPECT_EQ(save(), RC_OK);
     ASSERT_EQ(g_questions.size(), 1u);
     EXPECT_NE(g_questions[0].find("add up to 40000"), std::string::npos) << g_questions[0];
     EXPECT_DOUBLE_EQ(link_quantity(), 40000);
@@ -259,8 +259,8 @@ TEST_F(RefDes, ADesignatorRowNeverMovesToAnotherLink)
 {
     // The row names another link; the save stores it under the saved link.
     designators("R", 1, 1, 1, 2.0);
-    ASSERT_EQ(ArraySetValue(list_, 0, "CHILD_ITEM", "C"), 1);
-    EXPECT_EQ(save(), 1);
+    ASSERT_EQ(ArraySetValue(list_, 0, "CHILD_ITEM", "C"), RC_OK);
+    EXPECT_EQ(save(), RC_OK);
     EXPECT_EQ(stored(), std::vector<std::string>{"R1"});
 }
 
@@ -279,7 +279,7 @@ protected:
         RefDes::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(RD_RegisterMethods(), 1);
+        ASSERT_EQ(RD_RegisterMethods(), RC_OK);
         plist_ = frame("PLIST_FRM", 1);
         add(plist_, "PLIST", 1,
             {{"PARENT_ITEM", KDT_STR_TYPE, 38},
@@ -315,20 +315,20 @@ protected:
 
         for (const char *child : {"B", "C"}) {
             MDscOwner row;
-            MDscAddEl(row.out(), 1, "PARENT_ITEM", KDT_STR_TYPE, 38, 0, "A");
-            MDscAddEl(row.out(), 1, "PARENT_REVISION", KDT_STR_TYPE, 6, 0, "A");
-            MDscAddEl(row.out(), 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, child);
-            MDscAddEl(row.out(), 1, "FIND_NO", KDT_STR_TYPE, 4, 0, child[0] == 'B' ? "0010" : "0020");
+            (void)MDscAddEl(row.out(), 1, "PARENT_ITEM", KDT_STR_TYPE, 38, 0, "A");
+            (void)MDscAddEl(row.out(), 1, "PARENT_REVISION", KDT_STR_TYPE, 6, 0, "A");
+            (void)MDscAddEl(row.out(), 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, child);
+            (void)MDscAddEl(row.out(), 1, "FIND_NO", KDT_STR_TYPE, 4, 0, child[0] == 'B' ? "0010" : "0020");
             ASSERT_EQ(FRM_Tbl_AddRow(obj(plist_, "PLIST"), row.d, 0, 0, 0), RC_OK);
         }
-        ASSERT_EQ(ArraySetCurrent(rows(plist_, "PLIST"), 0), 1);
+        ASSERT_EQ(ArraySetCurrent(rows(plist_, "PLIST"), 0), RC_OK);
     }
     void TearDown() override
     {
         for (FrmFrame *f : {plist_, rdf_, addf_, findf_})
             if (f) {
                 f->invocation_ctx = nullptr;
-                FRM_Free(0, f, 1);
+                (void)FRM_Free(0, f, 1);
             }
         RefDes::TearDown();
     }
@@ -354,7 +354,7 @@ protected:
     }
     static FrmObject *obj(FrmFrame *f, const char *id) { return FRM_GetObjByID(id, f); }
     static Array *rows(FrmFrame *f, const char *id) { return static_cast<Array *>(obj(f, id)->internal); }
-    short run(const char *script, FrmFrame *f, const char *target, const char *options)
+    Rc run(const char *script, FrmFrame *f, const char *target, const char *options)
     {
         MethCtx ctx{};
         ctx.frame = f;
@@ -364,7 +364,7 @@ protected:
         MethHandler handler = METH_FindFunctionAddress(script);
         EXPECT_NE(handler, nullptr) << script;
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = handler ? handler(&ctx, 0) : -1;
+        const Rc rc = handler ? handler(&ctx, 0) : rc_from_number(-1);
         EXPECT_EQ(trans_commit(), RC_OK);
         return rc;
     }
@@ -373,11 +373,11 @@ protected:
         FrmObject *p = obj(addf_, "RANGE");
         const int16_t load = 1;
         const double qty = 1;
-        FRM_Pnl_SetValueByID("DESGN_KEY", p, key, 0);
-        FRM_Pnl_SetValueByID("RD_FROM", p, &from, 0);
-        FRM_Pnl_SetValueByID("RD_THRU", p, &thru, 0);
-        FRM_Pnl_SetValueByID("DESIGNATION_LOAD", p, &load, 0);
-        FRM_Pnl_SetValueByID("QUANTITY", p, &qty, 0);
+        (void)FRM_Pnl_SetValueByID("DESGN_KEY", p, key, 0);
+        (void)FRM_Pnl_SetValueByID("RD_FROM", p, &from, 0);
+        (void)FRM_Pnl_SetValueByID("RD_THRU", p, &thru, 0);
+        (void)FRM_Pnl_SetValueByID("DESIGNATION_LOAD", p, &load, 0);
+        (void)FRM_Pnl_SetValueByID("QUANTITY", p, &qty, 0);
     }
 
     FrmFrame *plist_ = nullptr, *rdf_ = nullptr, *addf_ = nullptr, *findf_ = nullptr;
@@ -388,26 +388,26 @@ TEST_F(RefDesFrames, AddSaveMarkLoadAndFindThroughTheFrames)
 {
     using V = std::vector<std::string>;
     const char *mark = "RF_DSGN=REF_DES,LBOX=PLIST,REFR_FLD=RD_MARK";
-    EXPECT_EQ(run("RDInitYesNo", plist_, "PLIST", mark), 1);
+    EXPECT_EQ(run("RDInitYesNo", plist_, "PLIST", mark), RC_OK);
     EXPECT_EQ(column(rows(plist_, "PLIST"), "RD_MARK"), (V{"RDNotExist", "RDNotExist"}));
-    EXPECT_EQ(run("RDInitYesNo", plist_, "PLIST", "RF_DSGN=REF_DES,LBOX=PLIST"), 3);
+    EXPECT_EQ(run("RDInitYesNo", plist_, "PLIST", "RF_DSGN=REF_DES,LBOX=PLIST"), RC_FAILED);
     EXPECT_EQ(codes(), V{"E-0129-COMM-WRONG_METH_OPTION"});
 
     // The range goes into the designator list; without CLOSE the frame stays.
     range("R", 1, 3);
-    EXPECT_EQ(run("RDAddRange", addf_, "RANGE", ""), 3);
+    EXPECT_EQ(run("RDAddRange", addf_, "RANGE", ""), RC_FAILED);
     EXPECT_EQ(column(rows(rdf_, "RDLIST"), "DESIGNATION_KEY"), (V{"R1", "R2", "R3"}));
     EXPECT_EQ(
         FRM_Pnl_GetValueByID("DESGN_KEY", obj(addf_, "RANGE")) == nullptr ||
             str_rtrimmed(static_cast<const char *>(FRM_Pnl_GetValueByID("DESGN_KEY", obj(addf_, "RANGE")))).empty(),
         true);
     range(" ", 1, 1);
-    EXPECT_EQ(run("RDAddRange", addf_, "RANGE", "CLOSE=Y"), 1); // empty key: nothing added, still 1
+    EXPECT_EQ(run("RDAddRange", addf_, "RANGE", "CLOSE=Y"), RC_OK); // empty key: nothing added, still 1
     EXPECT_EQ(rows(rdf_, "RDLIST")->row_count, 3);
 
     // Saved for the part-list row under the cursor: the quantity follows a yes.
     g_replies = {MESS_REPLY_YES};
-    EXPECT_EQ(run("RDSaveDb", rdf_, "RDLIST", "RF_DSGN=REF_DES,REFR_FLD=RD_MARK"), 1);
+    EXPECT_EQ(run("RDSaveDb", rdf_, "RDLIST", "RF_DSGN=REF_DES,REFR_FLD=RD_MARK"), RC_OK);
     EXPECT_EQ(g_questions.size(), 1u);
     EXPECT_EQ(column(rows(plist_, "PLIST"), "QUANTITY")[0], "3");
     EXPECT_EQ(column(rows(plist_, "PLIST"), "RD_MARK"), (V{"RDExist", "RDNotExist"}));
@@ -416,20 +416,20 @@ TEST_F(RefDesFrames, AddSaveMarkLoadAndFindThroughTheFrames)
 
     // Loaded again into an empty designator list.
     ASSERT_EQ(FRM_Fro_ClearAll(obj(rdf_, "RDLIST"), 0), RC_OK);
-    EXPECT_EQ(run("RDLoadLbox", rdf_, "RDLIST", "RF_DSGN=REF_DES"), 1);
+    EXPECT_EQ(run("RDLoadLbox", rdf_, "RDLIST", "RF_DSGN=REF_DES"), RC_OK);
     EXPECT_EQ(column(rows(rdf_, "RDLIST"), "DESIGNATION_KEY"), (V{"R1", "R2", "R3"}));
 
     // Found: the part-list row of the link that carries R2.
-    ASSERT_EQ(ArraySetCurrent(rows(plist_, "PLIST"), 1), 1);
+    ASSERT_EQ(ArraySetCurrent(rows(plist_, "PLIST"), 1), RC_OK);
     FrmObject *find = obj(findf_, "FIND");
-    FRM_Pnl_SetValueByID("SAMPLE", find, "R2", 0);
-    EXPECT_EQ(run("RDFindRD", findf_, "FIND", ""), 1);
+    (void)FRM_Pnl_SetValueByID("SAMPLE", find, "R2", 0);
+    EXPECT_EQ(run("RDFindRD", findf_, "FIND", ""), RC_OK);
     EXPECT_EQ(rows(plist_, "PLIST")->cur_index, 0);
     EXPECT_EQ(findf_->closed, 1);
-    FRM_Pnl_SetValueByID("SAMPLE", find, "X9", 0);
-    EXPECT_EQ(run("RDFindRD", findf_, "FIND", ""), 5);
-    FRM_Pnl_SetValueByID("SAMPLE", find, " ", 0);
-    EXPECT_EQ(run("RDFindRD", findf_, "FIND", ""), 3);
+    (void)FRM_Pnl_SetValueByID("SAMPLE", find, "X9", 0);
+    EXPECT_EQ(run("RDFindRD", findf_, "FIND", ""), RC_NOT_FOUND);
+    (void)FRM_Pnl_SetValueByID("SAMPLE", find, " ", 0);
+    EXPECT_EQ(run("RDFindRD", findf_, "FIND", ""), RC_FAILED);
     EXPECT_EQ(codes(), (V{"E-0004-TRANS-RECORD_NOT_FOUND", "E-0516-GUI-EMPTY_SAMPLE"}));
 }
 

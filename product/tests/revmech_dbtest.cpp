@@ -32,7 +32,7 @@ struct Prompt {
 };
 Prompt *g_prompt = nullptr;
 
-[[nodiscard]] short test_prompt(const char *, char *value, short size, const char *third, short *button)
+[[nodiscard]] Rc test_prompt(const char *, char *value, short size, const char *third, short *button)
 {
     g_prompt->proposals.push_back(value);
     g_prompt->third_offered.push_back(third != nullptr);
@@ -67,13 +67,13 @@ protected:
         ItemDb::TearDown();
     }
     // The following identifier of key/rev; "" on failure (result in rc).
-    std::string follow(const char *key, const char *rev, short *rc = nullptr)
+    std::string follow(const char *key, const char *rev, Rc *rc = nullptr)
     {
         MDscOwner cur, result;
-        MDscAddEl(&cur.d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, key);
-        MDscAddEl(&cur.d, 1, "REVISION", KDT_STR_TYPE, 6, 0, rev);
-        MDscAddEl(&result.d, 1, "PREV_REVISION", KDT_STR_TYPE, 6, 0, "");
-        const short r = VRS_REV_GetFollowRevID("ITEM", "P1", cur.d, &result.d, 0, 0);
+        (void)MDscAddEl(&cur.d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, key);
+        (void)MDscAddEl(&cur.d, 1, "REVISION", KDT_STR_TYPE, 6, 0, rev);
+        (void)MDscAddEl(&result.d, 1, "PREV_REVISION", KDT_STR_TYPE, 6, 0, "");
+        const Rc r = VRS_REV_GetFollowRevID("ITEM", "P1", cur.d, &result.d, 0, 0);
         if (rc != nullptr)
             *rc = r;
         if (r != RC_OK)
@@ -103,14 +103,14 @@ TEST_F(RevMech, OnlyClassesWithAllFiveAttributesAreRevisioned)
 TEST_F(RevMech, StartIdentifierIsTheMasksCurrentKeyAndLeavesItAlone)
 {
     MDscOwner d;
-    ASSERT_EQ(DVRS_REV_GetStartRevID("ITEM", "P1", &d.d, 1), 1);
+    ASSERT_EQ(DVRS_REV_GetStartRevID("ITEM", "P1", &d.d, 1), RC_OK);
     short i = -1;
     EXPECT_STREQ(static_cast<const char *>(MDscFindValue(d.d, "REVISION", &i)), "A");
     EXPECT_EQ(rows("SELECT CURRENT_KEY FROM ZZ_MASK WHERE MASK_ID = 'ITEM_REV'"), std::vector<std::string>{"A"});
 
     exec("DELETE FROM ZZ_MASK WHERE MASK_ID = 'DOC_REV'");
     MDscOwner none;
-    EXPECT_EQ(DVRS_REV_GetStartRevID("DOC", "P1", &none.d, 0), 3);
+    EXPECT_EQ(DVRS_REV_GetStartRevID("DOC", "P1", &none.d, 0), RC_FAILED);
     EXPECT_TRUE(has(codes(), "E-1019-VERS-NO_REVISION_MASK"));
 }
 
@@ -159,7 +159,7 @@ TEST_F(RevMech, ProposedIdentifiersAreAskedUntilTheThirdButton)
     // Cancel.
     VRS_REV_ResetAutoAnswer();
     prompt_ = {};
-    short rc = 0;
+    Rc rc = RC_DB_ERROR;
     EXPECT_EQ(follow("K1", "B", &rc), "");
     EXPECT_EQ(rc, RC_FAILED);
     // Inside a mass change's own transaction nobody is asked.
@@ -174,7 +174,7 @@ TEST_F(RevMech, TheWorkflowUserIsNeverAsked)
     put("USERS", {{"ZZ_ID", "9"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "WF_DEMON"}, {"MAX_TYPE", "7"}});
     ASSERT_EQ(SetCurrentUser("WF_DEMON", "P1"), RC_OK);
     set_setup("SYS_GEN_VALUES_SIGN", 2);
-    short rc = 0;
+    Rc rc = RC_DB_ERROR;
     follow("K1", "A", &rc);
     EXPECT_EQ(rc, RC_FAILED);
     EXPECT_TRUE(prompt_.proposals.empty());
@@ -195,13 +195,13 @@ TEST_F(RevMech, TheInterfaceGetsAnswersPlaceholdersAndRegistrations)
     short f = -1;
     EXPECT_STREQ(static_cast<const char *>(ArrayFindValue(answers_, 0, "KEY", &f)), "K1");
     // Answer: the caller's answer, upper-cased in the Array too.
-    ArraySetValue(answers_, 0, "NEW_REVISION", "b2");
+    (void)ArraySetValue(answers_, 0, "NEW_REVISION", "b2");
     s->rev_answer_mode = 2;
     EXPECT_EQ(follow("K1", "A"), "B2");
     EXPECT_STREQ(static_cast<const char *>(ArrayFindValue(answers_, 0, "NEW_REVISION", &f)), "B2");
     // Without collecting, the failure stands.
     s->rev_answer_mode = 0;
-    short rc = 0;
+    Rc rc = RC_DB_ERROR;
     follow("K1", "A", &rc);
     EXPECT_EQ(rc, RC_FAILED);
     codes();
@@ -233,16 +233,16 @@ TEST_F(RevMech, FirstAndLastRevisionByDate)
     item(3, "K1", "C", 0, 20220101, 0);
     item(4, "K2", "A", 0, 20190101, 0);
     MDscOwner keys;
-    MDscAddEl(&keys.d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "K1");
+    (void)MDscAddEl(&keys.d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "K1");
     for (bool first : {true, false}) {
         MDscOwner result;
         RevFirstLastArgs args{"ITEM", keys.d, &result.d, 0};
-        ASSERT_EQ(first ? VRS_REV_GetFirstRevID(&args) : VRS_REV_GetLastRevID(&args), 1);
+        ASSERT_EQ(first ? VRS_REV_GetFirstRevID(&args) : VRS_REV_GetLastRevID(&args), RC_OK);
         short i = -1;
         EXPECT_EQ(str_rtrimmed(static_cast<const char *>(MDscFindValue(result.d, "REVISION", &i))), first ? "A" : "B");
     }
     MDscOwner empty_key, result;
-    MDscAddEl(&empty_key.d, 1, "DESCRIPTION", KDT_STR_TYPE, 10, 0, "x");
+    (void)MDscAddEl(&empty_key.d, 1, "DESCRIPTION", KDT_STR_TYPE, 10, 0, "x");
     RevFirstLastArgs args{"ITEM", empty_key.d, &result.d, 2};
     EXPECT_EQ(VRS_REV_GetFirstRevID(&args), RC_FAILED);
     EXPECT_TRUE(has(codes(), "S-0255-COMM-NOPARAM-AVAIL"));
@@ -252,7 +252,7 @@ TEST_F(RevMech, NewObjectDescriptorGetsItsRevisionFields)
 {
     MDscOwner d;
     ASSERT_EQ(MDscCreateDBObj(&d.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, "ITEM"), RC_OK);
-    ASSERT_EQ(DVRS_REV_MDscInitRevFields("ITEM", &d.d, "P1", 0), 1);
+    ASSERT_EQ(DVRS_REV_MDscInitRevFields("ITEM", &d.d, "P1", 0), RC_OK);
     short i = -1;
     EXPECT_EQ(str_rtrimmed(static_cast<const char *>(MDscFindValue(d.d, "REVISION", &i))), "A");
     int32_t created = 0;

@@ -41,12 +41,12 @@ protected:
         FSQL_SetTransState(TRANS_CHANGES);
         EXPECT_EQ(trans_commit(), RC_OK);
     }
-    [[nodiscard]] short insert(const char *rev, short status, int32_t from, int32_t thru)
+    [[nodiscard]] Rc insert(const char *rev, short status, int32_t from, int32_t thru)
     {
         MDscOwner o(strings({{"ITEM_NO", "X"}, {"REVISION", rev}}));
-        MDscAddEl(&o.d, 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &status);
-        MDscAddEl(&o.d, 1, "DATE_EFF_FROM", KDT_LONG_TYPE, 4, 0, &from);
-        MDscAddEl(&o.d, 1, "DATE_EFF_THRU", KDT_LONG_TYPE, 4, 0, &thru);
+        (void)MDscAddEl(&o.d, 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &status);
+        (void)MDscAddEl(&o.d, 1, "DATE_EFF_FROM", KDT_LONG_TYPE, 4, 0, &from);
+        (void)MDscAddEl(&o.d, 1, "DATE_EFF_THRU", KDT_LONG_TYPE, 4, 0, &thru);
         return ETRN_InsertObj("ST_REV", o.d, 0, TRANS_END_COMMIT, 1, 0, 0);
     }
     std::vector<std::string> revisions()
@@ -69,7 +69,7 @@ TEST_F(StoreEffectivity, OverlapsAreRepairedOrRefused)
         int32_t b_from, b_thru;
         short c_status;
         int32_t c_from;
-        short result;
+        Rc result;
         std::vector<std::string> after; // B then C
     } cases[] = {
         {"earlier B is cut before C",
@@ -79,7 +79,7 @@ TEST_F(StoreEffectivity, OverlapsAreRepairedOrRefused)
          kForever,
          7,
          20990101,
-         1,
+         RC_OK,
          {row("B", 20000101, 20990101), row("C", 20990101, kForever)}},
         {"later B moves behind C and is effective on no day",
          1,
@@ -88,7 +88,7 @@ TEST_F(StoreEffectivity, OverlapsAreRepairedOrRefused)
          kForever,
          7,
          20990101,
-         1,
+         RC_OK,
          {row("B", kForever, kForever), row("C", 20990101, kForever)}},
         {"a start in the past becomes today",
          1,
@@ -97,9 +97,9 @@ TEST_F(StoreEffectivity, OverlapsAreRepairedOrRefused)
          kForever,
          7,
          20100101,
-         1,
+         RC_OK,
          {row("B", 20000101, today), row("C", today, kForever)}},
-        {"refused without repair", 0, 7, 20000101, kForever, 7, 20990101, 3, {row("B", 20000101, kForever)}},
+        {"refused without repair", 0, 7, 20000101, kForever, 7, 20990101, RC_FAILED, {row("B", 20000101, kForever)}},
         {"touching intervals do not overlap",
          0,
          7,
@@ -107,7 +107,7 @@ TEST_F(StoreEffectivity, OverlapsAreRepairedOrRefused)
          20990101,
          7,
          20990101,
-         1,
+         RC_OK,
          {row("B", 20000101, 20990101), row("C", 20990101, kForever)}},
         {"an unreleased record is not checked",
          0,
@@ -116,7 +116,7 @@ TEST_F(StoreEffectivity, OverlapsAreRepairedOrRefused)
          kForever,
          3,
          20990101,
-         1,
+         RC_OK,
          {row("B", 20000101, kForever), row("C", 20990101, kForever)}},
         {"an unreleased neighbour is not repaired",
          1,
@@ -125,7 +125,7 @@ TEST_F(StoreEffectivity, OverlapsAreRepairedOrRefused)
          kForever,
          7,
          20990101,
-         1,
+         RC_OK,
          {row("B", 20000101, kForever), row("C", 20990101, kForever)}},
     };
     for (const Case &c : cases) {
@@ -136,8 +136,8 @@ TEST_F(StoreEffectivity, OverlapsAreRepairedOrRefused)
         stored("B", c.b_status, c.b_from, c.b_thru);
         EXPECT_EQ(insert("C", c.c_status, c.c_from, kForever), c.result) << c.what;
         std::vector<std::string> got = codes();
-        EXPECT_EQ(has(got, "E-1021"), c.result == 3) << c.what;
-        trans_rollback();
+        EXPECT_EQ(has(got, "E-1021"), c.result == RC_FAILED) << c.what;
+        (void)trans_rollback();
         EXPECT_EQ(revisions(), c.after) << c.what;
     }
 }
@@ -168,14 +168,14 @@ TEST_F(StoreEffectivity, UpdateOfAReleasedRevisionWithoutAUserToAskIsRefused)
     MDscOwner key(strings({{"ITEM_NO", "X"}, {"REVISION", "B"}}));
     MDscOwner values;
     int32_t thru = 20600101;
-    MDscAddEl(&values.d, 1, "DATE_EFF_THRU", KDT_LONG_TYPE, 4, 0, &thru);
+    (void)MDscAddEl(&values.d, 1, "DATE_EFF_THRU", KDT_LONG_TYPE, 4, 0, &thru);
     EXPECT_EQ(ETRN_UpdateObj("ST_REV", 0, key.d, values.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), RC_FAILED);
     EXPECT_TRUE(has(codes(), "E-1021"));
     EXPECT_EQ(revisions(), (std::vector<std::string>{row("B", 20000101, 20500101), row("C", 20500101, kForever)}));
 
     // A change that overlaps nothing goes through, dates and all.
     thru = 20400101;
-    MDscSetValueN(values.d, 0, 0, &thru);
+    (void)MDscSetValueN(values.d, 0, 0, &thru);
     EXPECT_EQ(ETRN_UpdateObj("ST_REV", 0, key.d, values.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), RC_OK)
         << testing::PrintToString(codes());
     EXPECT_EQ(revisions(), (std::vector<std::string>{row("B", 20000101, 20400101), row("C", 20500101, kForever)}));

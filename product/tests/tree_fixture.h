@@ -117,7 +117,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         settings_get()->notifications_on = 0;
-        ASSERT_EQ(SCHEMA_CreateAll(1), 1);
+        ASSERT_EQ(SCHEMA_CreateAll(1), RC_OK);
         load_metadata();
         seed_product();
         FSQL_SetTransState(TRANS_CHANGES);

@@ -50,10 +50,11 @@ protected:
                                    short relations = 8)
     {
         MDscEl *object = nullptr;
-        MDscAddEl(&object, 1, std::string(cls) == "DOC" ? "DOC_KEY" : "ITEM_KEY", KDT_STR_TYPE, 38, 0, key.c_str());
-        MDscAddEl(&object, 1, "REVISION", KDT_STR_TYPE, 6, 0, rev.c_str());
+        (void)MDscAddEl(&object, 1, std::string(cls) == "DOC" ? "DOC_KEY" : "ITEM_KEY", KDT_STR_TYPE, 38, 0,
+                        key.c_str());
+        (void)MDscAddEl(&object, 1, "REVISION", KDT_STR_TYPE, 6, 0, rev.c_str());
         Array *result = nullptr;
-        EXPECT_EQ(OBJECT_CheckIntegrity(object, cls, checks, relations, result), 1);
+        EXPECT_EQ(OBJECT_CheckIntegrity(object, cls, checks, relations, result), RC_OK);
         MDscFree(object, 1);
         std::vector<std::string> out;
         const auto codes = column(result, "ERROR_CODE"), keys = column(result, "CHILD_KEY"),

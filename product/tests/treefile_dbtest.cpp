@@ -68,7 +68,7 @@ protected:
     {
         MDscEl *d = nullptr;
         for (auto &[n, v] : pairs)
-            MDscAddEl(&d, 1, n.c_str(), KDT_STR_TYPE, 32, 0, v.c_str());
+            (void)MDscAddEl(&d, 1, n.c_str(), KDT_STR_TYPE, 32, 0, v.c_str());
         return d;
     }
     std::string temp_file()
@@ -366,14 +366,14 @@ TEST_F(TreeFileDb, TheLoadTakesItsDepthFromTheSetupElseTheBaseConfigurationElseA
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        STUP_DelValue("TREE_LEVELS_NUM", "ITEM_PS_DEF");
+        (void)STUP_DelValue("TREE_LEVELS_NUM", "ITEM_PS_DEF");
         if (c.setup_levels) {
             ASSERT_EQ(STUP_SetValue("TREE_LEVELS_NUM", &c.setup_levels, KDT_SHORT_TYPE, 2, "ITEM_PS_DEF"), RC_OK);
         }
         FRM_CurrObjFree(nullptr, "BASE_CONFIG");
         if (c.base_levels) {
             MDscEl *d = nullptr;
-            MDscAddEl(&d, 1, "LEVELS_REPORTED", KDT_SHORT_TYPE, 2, 0, &c.base_levels);
+            (void)MDscAddEl(&d, 1, "LEVELS_REPORTED", KDT_SHORT_TYPE, 2, 0, &c.base_levels);
             Entity *e = EntityCreate("BASE_CONFIG", &d, 1);
             ASSERT_EQ(FRM_CurrObjSet(nullptr, "BASE_CONFIG", e), RC_OK);
             EntityFree(e, 1);

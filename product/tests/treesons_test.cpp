@@ -29,13 +29,14 @@ protected:
     void SetUp() override
     {
         settings_init();
-        mess_init(std::getenv("VPDM_DIR"));
+        (void)mess_init(std::getenv("VPDM_DIR"));
         reported_codes();
         const char *names[] = {"ITEM_KEY", "REVISION", "NOTE"};
         const short types[] = {KDT_STR_TYPE, KDT_STR_TYPE, KDT_STR_TYPE};
         const short lengths[] = {11, 4, 21};
-        ASSERT_EQ(MDscCreate(&layout_.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, types, lengths), 1);
-        ASSERT_EQ(ArrayCreateAdv(&children_, layout_.d, 0, 0, nullptr, 4, 0), 1);
+        ASSERT_EQ(MDscCreate(&layout_.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, types, lengths),
+                  RC_OK);
+        ASSERT_EQ(ArrayCreateAdv(&children_, layout_.d, 0, 0, nullptr, 4, 0), RC_OK);
         ASSERT_EQ(MDscAddEl(&parent_.d, 1, "ITEM_KEY", KDT_STR_TYPE, 11, 0, "P1"), RC_OK);
         ASSERT_EQ(MDscAddEl(&parent_.d, 1, "REVISION", KDT_STR_TYPE, 4, 0, "A"), RC_OK);
     }
@@ -44,7 +45,7 @@ protected:
     {
         for (short i = 0; i < 3; ++i)
             ASSERT_EQ(MDscSetValueN(layout_.d, i, 0, v[i]), RC_OK);
-        ASSERT_EQ(ArrayAddRow(children_, layout_.d, 1), 1);
+        ASSERT_EQ(ArrayAddRow(children_, layout_.d, 1), RC_OK);
     }
     static std::string text_of(FILE *f)
     {

@@ -49,25 +49,25 @@ protected:
         codes();
     }
 
-    short run(short (*method)(MethCtx *, uint16_t), const std::string &options)
+    Rc run(Rc (*method)(MethCtx *, uint16_t), const std::string &options)
     {
         MethCtx ctx{};
         ctx.class_name = "TREE_TYPE";
         ctx.options = options.c_str();
         ctx.position = -1;
-        const short rc = method(&ctx, 0);
+        const Rc rc = method(&ctx, 0);
         if (FSQL_GetTransState() != TRANS_IDLE)
-            trans_rollback();
+            (void)trans_rollback();
         reset_caches();
         return rc;
     }
-    [[nodiscard]] short create(const std::string &suffix, const std::string &title, const std::string &extra = "")
+    [[nodiscard]] Rc create(const std::string &suffix, const std::string &title, const std::string &extra = "")
     {
         return run(&TREE_CreateTreeType,
                    std::string("TREE_TYPE_TABLES=") + kTables + ",BASE_TYPE_SUFFIX=DEF,NEW_TYPE_SUFFIX=" + suffix +
                        ",NEW_TYPE_TITLE=" + title + extra);
     }
-    short drop(const std::string &options)
+    Rc drop(const std::string &options)
     {
         return run(&TREE_DeleteTreeType, std::string("TREE_TYPE_TABLES=") + kTables + "," + options);
     }
@@ -107,12 +107,12 @@ TEST_F(TreeTypeDb, ANewTypeCopiesTablesMetadataAndRowsAndIsDroppedWhole)
 {
     const std::vector<long> def = footprint("DEF");
     ASSERT_EQ(def[0], 6);
-    ASSERT_EQ(create("SEC", "Second", ",COPY_INFO=1"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(create("SEC", "Second", ",COPY_INFO=1"), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(footprint("SEC"), def);
     EXPECT_EQ(count("SELECT count(*) FROM ITEM_PS_SEC"), 5);
     EXPECT_EQ(count("SELECT count(*) FROM TREE_TYPE WHERE SUFFIX='SEC' AND TYPE_TITLE='Second'"), 1);
 
-    ASSERT_EQ(drop("TYPE_TITLE=Second,TYPE_SUFFIX=SEC"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(drop("TYPE_TITLE=Second,TYPE_SUFFIX=SEC"), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(footprint("SEC"), (std::vector<long>{0, 0, 0}));
     EXPECT_EQ(count("SELECT count(*) FROM TREE_TYPE"), 1);
     EXPECT_EQ(footprint("DEF"), def);
@@ -121,7 +121,7 @@ TEST_F(TreeTypeDb, ANewTypeCopiesTablesMetadataAndRowsAndIsDroppedWhole)
 
 TEST_F(TreeTypeDb, WithoutCopyTheNewTablesAreEmpty)
 {
-    ASSERT_EQ(create("SEC", "Second"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(create("SEC", "Second"), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(count("SELECT count(*) FROM ITEM_PS_SEC"), 0);
 }
 
@@ -135,20 +135,20 @@ TEST_F(TreeTypeDb, AListedClassThatReferencesAnotherIsMadeOnce)
     ASSERT_EQ(trans_commit(), RC_OK);
     reset_caches();
     const std::vector<long> def = footprint("DEF");
-    ASSERT_EQ(create("SEC", "Second", ",COPY_INFO=1"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(create("SEC", "Second", ",COPY_INFO=1"), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(footprint("SEC"), def);
     EXPECT_EQ(count("SELECT count(*) FROM ITEM_PS_SEC"), 5);
     EXPECT_EQ(count("SELECT count(*) FROM ZZ_CLASS_ATTR WHERE CLASS_ID='SRL_EFFCT_SEC' AND "
                     "CLASS_REFERENCE='ITEM_PS_SEC'"),
               1);
-    ASSERT_EQ(drop("TYPE_TITLE=Second,TYPE_SUFFIX=SEC"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(drop("TYPE_TITLE=Second,TYPE_SUFFIX=SEC"), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(footprint("SEC"), (std::vector<long>{0, 0, 0}));
     EXPECT_EQ(footprint("DEF"), def);
 }
 
 TEST_F(TreeTypeDb, AFailedCreationLeavesNothingOfTheNewType)
 {
-    ASSERT_EQ(create("SEC", "Second"), 1);
+    ASSERT_EQ(create("SEC", "Second"), RC_OK);
     const std::vector<long> sec = footprint("SEC");
     codes();
     const struct {
@@ -164,7 +164,7 @@ TEST_F(TreeTypeDb, AFailedCreationLeavesNothingOfTheNewType)
         {"ABCD", "Third", "S-0020-INVALID_VALUE", {0, 0, 0}},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(create(c.suffix, c.title), 3) << c.suffix;
+        EXPECT_EQ(create(c.suffix, c.title), RC_FAILED) << c.suffix;
         const std::vector<std::string> got = codes();
         EXPECT_NE(std::find(got.begin(), got.end(), c.code), got.end()) << c.suffix;
         if (tree_valid_suffix(c.suffix)) {
@@ -178,23 +178,23 @@ TEST_F(TreeTypeDb, ADropNeedsTheTitleAndSuffixOfOneTypeAndAnotherTypeLeft)
 {
     const std::vector<long> def = footprint("DEF");
     // The last tree type stays.
-    EXPECT_EQ(drop("TYPE_TITLE=Default,TYPE_SUFFIX=DEF"), 3);
+    EXPECT_EQ(drop("TYPE_TITLE=Default,TYPE_SUFFIX=DEF"), RC_FAILED);
     EXPECT_EQ(codes(),
               (std::vector<std::string>{"N-0208-TRANS-DELETE_TREE_TYPE", "E-2007-TREE_TYPE-ERROR",
                                         "N-0206-TRANS-NO_DELETE"}));
-    ASSERT_EQ(create("SEC", "Second"), 1);
+    ASSERT_EQ(create("SEC", "Second"), RC_OK);
     codes();
     const struct {
         const char *options;
-        short rc;
+        Rc rc;
         const char *code;
     } cases[] = {
-        {"TYPE_TITLE=Second", 5, "N-0206-TRANS-NO_DELETE"},
+        {"TYPE_TITLE=Second", RC_NOT_FOUND, "N-0206-TRANS-NO_DELETE"},
         // The title names another type than the suffix.
-        {"TYPE_TITLE=Second,TYPE_SUFFIX=DEF", 3, "S-0003-TRANS-ATTNOTFOUND"},
-        {"TYPE_TITLE=Nobody,TYPE_SUFFIX=SEC", 3, "S-0003-TRANS-ATTNOTFOUND"},
-        {"TYPE_TITLE=Second,TYPE_SUFFIX='S;'", 3, "S-0020-INVALID_VALUE"},
-        {"TYPE_SUFFIX=SEC", 3, "E-0129-COMM-WRONG_METH_OPTION"},
+        {"TYPE_TITLE=Second,TYPE_SUFFIX=DEF", RC_FAILED, "S-0003-TRANS-ATTNOTFOUND"},
+        {"TYPE_TITLE=Nobody,TYPE_SUFFIX=SEC", RC_FAILED, "S-0003-TRANS-ATTNOTFOUND"},
+        {"TYPE_TITLE=Second,TYPE_SUFFIX='S;'", RC_FAILED, "S-0020-INVALID_VALUE"},
+        {"TYPE_SUFFIX=SEC", RC_FAILED, "E-0129-COMM-WRONG_METH_OPTION"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(drop(c.options), c.rc) << c.options;
@@ -208,9 +208,9 @@ TEST_F(TreeTypeDb, ADropNeedsTheTitleAndSuffixOfOneTypeAndAnotherTypeLeft)
 
 TEST_F(TreeTypeDb, ChangePrivilegeFollowsTheSetupValue)
 {
-    EXPECT_EQ(run(&TREE_CheckChangePriv, ""), 5);
+    EXPECT_EQ(run(&TREE_CheckChangePriv, ""), RC_NOT_FOUND);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0033-AUTH-NOAUTH"});
-    for (const auto &[value, rc] : {std::pair{"1", 1}, std::pair{"0", 3}}) {
+    for (const auto &[value, rc] : {std::pair{"1", RC_OK}, std::pair{"0", RC_FAILED}}) {
         exec("DELETE FROM SYS_CONFIG WHERE PREF_NAME='TREE_TYPE_CHANGE'");
         exec(insert_row("SYS_CONFIG",
                         {{"ZZ_ID", "77"},

@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         settings_init();
-        mess_init(std::getenv("VPDM_DIR"));
+        (void)mess_init(std::getenv("VPDM_DIR"));
         reported_codes();
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
         std::strcpy(frame_->FRM_ID, "TREE_TYPE_DLG");
@@ -49,7 +49,7 @@ protected:
     {
         SetFree(frame_->cld, 1);
         frame_->cld = nullptr;
-        FRM_Free(0, frame_, 1);
+        (void)FRM_Free(0, frame_, 1);
     }
     void add(const char *id, std::initializer_list<FieldSpec> fields)
     {
@@ -57,7 +57,7 @@ protected:
         ASSERT_EQ(RC_OK, FRM_CreateInternObject(frame_, &o));
     }
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }
-    short run(short (*method)(MethCtx *, uint16_t), const char *target, const char *options)
+    Rc run(Rc (*method)(MethCtx *, uint16_t), const char *target, const char *options)
     {
         MethCtx ctx{};
         ctx.frame = frame_;
@@ -96,7 +96,7 @@ TEST_F(TreeTypeDialogs, TheDialogsWriteTheirOptionsIntoParam)
     set("NEW_TYPE_SUFFIX", "SEC");
     const int16_t one = 1;
     ASSERT_EQ(RC_OK, FRM_Pnl_SetValueByID("COPY_INFO", obj("DLG"), &one, 0));
-    ASSERT_EQ(1, run(&TREE_NewTreeType, "DLG", "OBJ_NAME=DLG"));
+    ASSERT_EQ(RC_OK, run(&TREE_NewTreeType, "DLG", "OBJ_NAME=DLG"));
     for (const auto &[name, value] : {std::pair{"BASE_TYPE_SUFFIX", "DEF"},
                                       {"NEW_TYPE_TITLE", "Second"},
                                       {"NEW_TYPE_SUFFIX", "SEC"},
@@ -107,32 +107,32 @@ TEST_F(TreeTypeDialogs, TheDialogsWriteTheirOptionsIntoParam)
     set("BASE_TYPE_SUFFIX", "");
     const int16_t two = 2;
     ASSERT_EQ(RC_OK, FRM_Pnl_SetValueByID("COPY_INFO", obj("DLG"), &two, 0));
-    ASSERT_EQ(1, run(&TREE_NewTreeType, "DLG", "OBJ_NAME=DLG"));
+    ASSERT_EQ(RC_OK, run(&TREE_NewTreeType, "DLG", "OBJ_NAME=DLG"));
     EXPECT_EQ(param("COPY_INFO"), "0");
 
     set("TYPE_SUFFIX", "SEC");
     set("TYPE_TITLE", "Second");
-    ASSERT_EQ(1, run(&TREE_RemTreeType, "DLG", "OBJ_NAME=DLG"));
+    ASSERT_EQ(RC_OK, run(&TREE_RemTreeType, "DLG", "OBJ_NAME=DLG"));
     EXPECT_EQ(param("TYPE_SUFFIX"), "SEC");
     EXPECT_EQ(param("TYPE_TITLE"), "Second");
     EXPECT_TRUE(reported_codes().empty());
 
     // A title is required; nothing is written without it.
     set("NEW_TYPE_TITLE", "");
-    EXPECT_EQ(3, run(&TREE_NewTreeType, "DLG", "OBJ_NAME=DLG"));
+    EXPECT_EQ(RC_FAILED, run(&TREE_NewTreeType, "DLG", "OBJ_NAME=DLG"));
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-0129-COMM-WRONG_METH_OPTION"});
-    EXPECT_EQ(3, run(&TREE_NewTreeType, "DLG", ""));
+    EXPECT_EQ(RC_FAILED, run(&TREE_NewTreeType, "DLG", ""));
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-0129-COMM-WRONG_METH_OPTION"});
 }
 
 TEST_F(TreeTypeDialogs, TheShowingMethodsSetTheFieldsOfAType)
 {
     ASSERT_EQ(RC_OK, FRM_Pnl_SetValueByID("SUFFIX", obj("SHOW"), "sec", 0));
-    EXPECT_EQ(1,
+    EXPECT_EQ(RC_OK,
               run(&TREE_GetLinkClassBySuffix, "SHOW", "TREE_TYPE_TABLE=item_ps,SUFFIX_FLD=SUFFIX,TYPE_LINK_FLD=LINK"));
     EXPECT_EQ(shown("LINK"), "ITEM_PS_SEC");
 
-    EXPECT_EQ(1,
+    EXPECT_EQ(RC_OK,
               run(&TREE_GetDefTreeType, "SHOW",
                   "BASE=item_ps,TYPE_TITLE=Second,TYPE_SUFFIX=sec,SUFFIX_FLD=SUFFIX,TITLE_FLD=TITLE,"
                   "TYPE_LINK_FLD=LINK"));
@@ -144,10 +144,10 @@ TEST_F(TreeTypeDialogs, TheShowingMethodsSetTheFieldsOfAType)
     MethCtx opener{};
     opener.options = "TYPE_TITLE=Default";
     frame_->invocation_ctx = &opener;
-    EXPECT_EQ(1, run(&TREE_GetTreeType, "SHOW", "TITLE_FLD=TITLE"));
+    EXPECT_EQ(RC_OK, run(&TREE_GetTreeType, "SHOW", "TITLE_FLD=TITLE"));
     frame_->invocation_ctx = nullptr;
     EXPECT_EQ(shown("TITLE"), "Default");
-    EXPECT_EQ(5, run(&TREE_GetTreeType, "SHOW", "TYPE_TITLE=X"));
+    EXPECT_EQ(RC_NOT_FOUND, run(&TREE_GetTreeType, "SHOW", "TYPE_TITLE=X"));
     EXPECT_TRUE(reported_codes().empty());
 }
 

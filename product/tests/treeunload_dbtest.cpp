@@ -48,12 +48,12 @@ protected:
         short empty_fields = 0;
         const char *revision = "A";
     };
-    [[nodiscard]] short unload(const Options &o)
+    [[nodiscard]] Rc unload(const Options &o)
     {
         MDscOwner root;
-        MDscAddEl(&root.d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");
+        (void)MDscAddEl(&root.d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");
         if (o.revision)
-            MDscAddEl(&root.d, 1, "REVISION", KDT_STR_TYPE, 6, 0, o.revision);
+            (void)MDscAddEl(&root.d, 1, "REVISION", KDT_STR_TYPE, 6, 0, o.revision);
         TreeRelation relation{"RELATION", "Main tree"};
         return DCOM_Tools_UnloadTreeToIntrf(root.d, "ITEM", "ITEM_PS_DEF", nullptr, "M1", "M2", nullptr, nullptr,
                                             o.mask, o.via_temp, 20260101, o.depth, &relation, path_.c_str(), 0, 48, 1,

@@ -21,23 +21,24 @@ using namespace treetest;
 
 MDscEl *g_parent_node = nullptr;
 
-[[nodiscard]] short parent_hook(void *, MDscEl **out)
+[[nodiscard]] Rc parent_hook(void *, MDscEl **out)
 {
     if (!g_parent_node)
         return RC_NOT_FOUND;
-    return MDscCreateMDsc(out, 0, 1, nullptr, g_parent_node) == 1 && MDscCopyValues(*out, g_parent_node, 0) == RC_OK ? RC_OK
-                                                                                                                 : RC_FAILED;
+    return MDscCreateMDsc(out, 0, 1, nullptr, g_parent_node) == RC_OK && MDscCopyValues(*out, g_parent_node, 0) == RC_OK
+        ? RC_OK
+        : RC_FAILED;
 }
 
 MDscEl *node(const char *cls, const char *lnk, const char *trg, const char *src, const char *key, const char *rev)
 {
     MDscEl *d = nullptr;
-    MDscAddEl(&d, 1, "CLASS_ID", KDT_STR_TYPE, 32, 0, cls);
-    MDscAddEl(&d, 1, "LNK_CL", KDT_STR_TYPE, 32, 0, lnk);
-    MDscAddEl(&d, 1, "TRG", KDT_STR_TYPE, 3, 0, trg);
-    MDscAddEl(&d, 1, "SRC", KDT_STR_TYPE, 3, 0, src);
-    MDscAddEl(&d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, key);
-    MDscAddEl(&d, 1, "REVISION", KDT_STR_TYPE, 6, 0, rev);
+    (void)MDscAddEl(&d, 1, "CLASS_ID", KDT_STR_TYPE, 32, 0, cls);
+    (void)MDscAddEl(&d, 1, "LNK_CL", KDT_STR_TYPE, 32, 0, lnk);
+    (void)MDscAddEl(&d, 1, "TRG", KDT_STR_TYPE, 3, 0, trg);
+    (void)MDscAddEl(&d, 1, "SRC", KDT_STR_TYPE, 3, 0, src);
+    (void)MDscAddEl(&d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, key);
+    (void)MDscAddEl(&d, 1, "REVISION", KDT_STR_TYPE, 6, 0, rev);
     return d;
 }
 
@@ -77,7 +78,7 @@ protected:
                          {"TRG", trg},
                          {"SRC", src}}));
     }
-    std::vector<std::string> load(MDscEl *n, short expected = 1)
+    std::vector<std::string> load(MDscEl *n, Rc expected = RC_OK)
     {
         Array *children = nullptr;
         char text[200], second[200], icon[33];
@@ -139,7 +140,7 @@ TEST_F(WhereUsedDb, UsersBelowALinkClassNode)
 
     // A link-class node at the root has no object above it.
     g_parent_node = nullptr;
-    EXPECT_EQ(load(parents.d, 3), std::vector<std::string>{});
+    EXPECT_EQ(load(parents.d, RC_FAILED), std::vector<std::string>{});
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-0524-GUI-BROW_PARENT_NODE"}));
 }
 
@@ -158,7 +159,7 @@ TEST_F(WhereUsedDb, DefLinkClassesFollowTheBaseTreeType)
     EXPECT_EQ(DCOM_TreeTypeLinkClass("ITEM_PS_DEF", out, sizeof out), RC_NOT_FOUND);
     // The object node then ends its load with 5.
     MDscOwner d(node("ITEM", "", "", "", "D", "A"));
-    EXPECT_EQ(load(d.d, 5), std::vector<std::string>{});
+    EXPECT_EQ(load(d.d, RC_NOT_FOUND), std::vector<std::string>{});
 }
 
 } // namespace

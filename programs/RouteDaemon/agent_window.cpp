@@ -54,7 +54,7 @@ std::string agent_window_title(const std::string &label, const std::string &data
     return title;
 }
 
-short agent_window_run(const std::string &title, int seconds, const std::function<void()> &tick)
+Rc agent_window_run(const std::string &title, int seconds, const std::function<void()> &tick)
 {
     AgentWindow window(title, seconds > 0 ? seconds : 10, tick);
     window.showMinimized();

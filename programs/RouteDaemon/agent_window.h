@@ -4,6 +4,8 @@
 // instance closing is no reason to stop).
 #pragma once
 
+#include "core/result.h"
+
 #include <functional>
 #include <string>
 
@@ -13,4 +15,4 @@
 
 // Shows the window and runs until it is closed; tick runs every seconds
 // (the first tick one period after the start). Needs a QApplication. 1.
-[[nodiscard]] short agent_window_run(const std::string &title, int seconds, const std::function<void()> &tick);
+[[nodiscard]] Rc agent_window_run(const std::string &title, int seconds, const std::function<void()> &tick);

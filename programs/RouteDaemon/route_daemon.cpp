@@ -51,14 +51,14 @@ void cleanup_at_exit()
 void agent_tick()
 {
     (void)WFR_AgentTick(); // a tick without work is no failure
-    MESS_DisplayTransMessages();
+    (void)MESS_DisplayTransMessages();
 }
 
 } // namespace
 
-extern "C" int status_func(const MessLine *, int)
+extern "C" Rc status_func(const MessLine *, int)
 {
-    return 1;
+    return RC_OK;
 }
 
 extern "C" void void_func() {}
@@ -76,7 +76,7 @@ bool route_daemon_headless()
 int RouteDaemonMain(int argc, char **argv)
 {
     const bool headless = route_daemon_headless();
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     settings_init();
     if (headless) {
         uif_set_console_display();
@@ -114,13 +114,13 @@ int RouteDaemonMain(int argc, char **argv)
             // Nobody can answer a prompt: the missing connection is reported.
             if (mess_loaded() || std::getenv("VPDM_DIR") != nullptr) {
                 char dir[300] = {};
-                if (get_fdir(dir) == 1 && !mess_loaded())
-                    mess_init((str_rtrimmed(dir) + "/").c_str());
+                if (get_fdir(dir) == RC_OK && !mess_loaded())
+                    (void)mess_init((str_rtrimmed(dir) + "/").c_str());
             }
             ng_uif_install();
             mess_report("S-0019-API-NO_CONFIG", kAgentArea);
-            MESS_DisplayTransMessages();
-            return 3;
+            (void)MESS_DisplayTransMessages();
+            return rc_number(RC_FAILED);
         }
         char *name = nullptr;
         GUI_AskDBName(&name);
@@ -132,9 +132,9 @@ int RouteDaemonMain(int argc, char **argv)
 
     // Messages, display hooks, the workflow folder.
     char dir[300] = {};
-    short setup = get_fdir(dir) == 1 ? 1 : 3;
+    Rc setup = get_fdir(dir) == RC_OK ? RC_OK : RC_FAILED;
     if (setup == RC_OK)
-        setup = mess_init((str_rtrimmed(dir) + "/").c_str()) == RC_OK ? 1 : 3;
+        setup = mess_init((str_rtrimmed(dir) + "/").c_str()) == RC_OK ? RC_OK : RC_FAILED;
     if (setup == RC_OK) {
         if (headless)
             ng_uif_install();
@@ -177,16 +177,16 @@ int RouteDaemonMain(int argc, char **argv)
         if (rc == RC_OK)
             rc = trans_commit();
         else
-            trans_rollback();
+            (void)trans_rollback();
     }
-    MESS_DisplayTransMessages();
+    (void)MESS_DisplayTransMessages();
 
     if (rc == RC_OK) {
-        MESS_SetBuffering("SEWI", "");
+        (void)MESS_SetBuffering("SEWI", "");
         STUP_Free();
-        init_date_mask();
+        (void)init_date_mask();
         prl_sess_set_logged_in(1);
-        ECOM_GenCheckDBver();
+        (void)ECOM_GenCheckDBver();
         std::atexit(cleanup_at_exit);
         rc = EWFD_MsgSvc_Logon();
         if (rc == RC_OK) {
@@ -196,7 +196,7 @@ int RouteDaemonMain(int argc, char **argv)
         }
         if (rc == RC_OK) {
             WFR_Configure(router);
-            METH_RegisterAllMethods();
+            (void)METH_RegisterAllMethods();
             char rate[20] = {};
             int seconds = 10;
             if (STUP_GetValue("WKFL_SAMPL_RATE", rate, 1, static_cast<short>(sizeof rate - 1), nullptr) == RC_OK &&
@@ -204,7 +204,7 @@ int RouteDaemonMain(int argc, char **argv)
                 seconds = std::atoi(rate);
             WkFl_SetAgentCycle(agent_tick, seconds);
             (void)WFR_AgentStart(); // a failed wake-up is reported; the ticks go on
-            MESS_DisplayTransMessages();
+            (void)MESS_DisplayTransMessages();
             if (headless)
                 rc = AWFD_MAIN_AgentWindow();
             else
@@ -212,12 +212,12 @@ int RouteDaemonMain(int argc, char **argv)
                     agent_window_title("", fsql::connect_text_shown(router.connection), s->ltb_mode != 0), seconds,
                     agent_tick);
         }
-        MESS_DisplayTransMessages();
-        MESS_ExitBuffering();
+        (void)MESS_DisplayTransMessages();
+        (void)MESS_ExitBuffering();
     }
 
     if (s->ltb_mode)
-        LTB_disconnect();
+        (void)LTB_disconnect();
     if (!headless)
         GUI_CloseInterface();
     FSQL_FreeResources();
@@ -225,10 +225,10 @@ int RouteDaemonMain(int argc, char **argv)
     STUP_Free();
     DFLT_Free();
     UDTP_FreeAll();
-    FRM_RSRC_FreeAll();
+    (void)FRM_RSRC_FreeAll();
     RsrcDeleteAll();
     free_buffers();
     if (s->db_connected)
-        trans_disconnect();
-    return rc == 0 ? 3 : rc; // a failure never ends as a success status
+        (void)trans_disconnect();
+    return rc_number(rc == RC_DB_ERROR ? RC_FAILED : rc); // a failure never ends as a success status
 }

@@ -16,6 +16,8 @@
 // "routedaemon.log" in the workflow folder and to standard error.
 #pragma once
 
+#include "core/result.h"
+
 // True when no window may be opened.
 bool route_daemon_headless();
 

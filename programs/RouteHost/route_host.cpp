@@ -162,7 +162,7 @@ int RouteHostMain(int argc, char **argv)
 
     // The workflow folder first: every file of the service lies there.
     std::string folder;
-    short rc = S_Get_WkflDir(folder);
+    Rc rc = S_Get_WkflDir(folder);
     if (rc == RC_OK)
         rc = WFR_CheckFolder(folder);
     if (rc == RC_OK && connection.empty()) {
@@ -175,13 +175,13 @@ int RouteHostMain(int argc, char **argv)
     }
     if (rc != RC_OK) {
         mess_report("E-9160-WF-CONNECTION-FAILED", "RouteHost");
-        MESS_DisplayTransMessages();
+        (void)MESS_DisplayTransMessages();
         service_error("S-Connection to DataBase has failed. Check whether veskpdm.cfg file exists!");
         return 3;
     }
     rc = WFR_TakeHostLock(folder);
     if (rc != RC_OK) {
-        MESS_DisplayTransMessages();
+        (void)MESS_DisplayTransMessages();
         service_error("another router of this host runs");
         return 3;
     }
@@ -190,22 +190,22 @@ int RouteHostMain(int argc, char **argv)
     else
         mess_report("E-0203-COMM-SETENVVAR", "", 1, "VPDM_DIR");
 
-    rc = PRL_Connect(connection.c_str());
+    rc = rc_from_number(PRL_Connect(connection.c_str()));
     if (rc != RC_OK)
         mess_report("S-0016-COMM-CAN_NOT_CONNECT", "Workflow Agent", 1, fsql::connect_text_shown(connection).c_str());
     if (rc == RC_OK) {
         ng_uif_install(); // the session's connect set its own hooks
-        rc = PRL_LoginDaemon(nullptr);
+        rc = rc_from_number(PRL_LoginDaemon(nullptr));
     }
     if (rc == RC_OK)
         rc = trans_commit();
     else
-        trans_rollback();
+        (void)trans_rollback();
     if (rc == RC_OK) {
         STUP_Free();
         rc = EWFD_MsgSvc_Logon();
     }
-    MESS_DisplayTransMessages();
+    (void)MESS_DisplayTransMessages();
     if (rc != RC_OK) {
         service_error("the workflow router cannot start; see routedaemon.log");
         PRL_Disconnect();
@@ -222,7 +222,7 @@ int RouteHostMain(int argc, char **argv)
     WFR_Configure(config);
     for (char &c : connection)
         c = 0;
-    METH_RegisterAllMethods(); // the closing methods and the tools the router runs itself
+    (void)METH_RegisterAllMethods(); // the closing methods and the tools the router runs itself
     const int interval = sampling_rate();
     (void)trans_commit(); // the setup read holds no snapshot through the sleep
     WFR_SetSafePoint([] { return safe_point(0); });
@@ -230,13 +230,13 @@ int RouteHostMain(int argc, char **argv)
     // What a stop cut short: closes and packets nobody works on.
     WFR_ReclosePendingEos();
     S_FixFrozenEos();
-    MESS_DisplayTransMessages();
+    (void)MESS_DisplayTransMessages();
     notify("READY=1");
     syslog(LOG_INFO, "started");
 
     while (!safe_point(0)) {
         AWFD_MAIN_Listen();
-        MESS_DisplayTransMessages();
+        (void)MESS_DisplayTransMessages();
         if (safe_point(interval))
             break;
     }

@@ -64,18 +64,18 @@ bool next_line(Reader &r, std::string &line)
 
 // Reads n lines of a block into the targets; every missing line fails the
 // block, but the remaining lines are still tried.
-[[nodiscard]] short read_block(Reader &r, std::initializer_list<std::string *> targets)
+[[nodiscard]] Rc read_block(Reader &r, std::initializer_list<std::string *> targets)
 {
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     for (std::string *t : targets)
         if (!next_line(r, *t))
             rc = RC_FAILED;
     return rc;
 }
 
-[[nodiscard]] short read_tool(Reader &r, WorkerInput &input)
+[[nodiscard]] Rc read_tool(Reader &r, WorkerInput &input)
 {
-    short rc = read_block(r, {&input.tool});
+    Rc rc = read_block(r, {&input.tool});
     std::string line;
     while (!r.at_end) {
         if (!next_line(r, line)) {
@@ -118,7 +118,7 @@ FILE *open_interface(const std::string &program, const std::string &path)
 }
 
 // A step id must fit its column: a longer one would be cut and name another row.
-[[nodiscard]] short check_ids(const WorkerInput &in, const std::string &program)
+[[nodiscard]] Rc check_ids(const WorkerInput &in, const std::string &program)
 {
     const std::pair<const char *, const std::string *> ids[] = {{"EO_ID", &in.eo},
                                                                 {"ROUTE_ID", &in.route},
@@ -131,7 +131,7 @@ FILE *open_interface(const std::string &program, const std::string &path)
         if (v.empty() ||
             (get_db_attribute_type("EO_RT_CUR_STP", column, &type, &width) == RC_OK && width > 0 &&
              v.size() > static_cast<std::size_t>(width)))
-            return static_cast<short>(mess_report("E-2133-WKFL-BAD_STEP_ARG", program.c_str(), 2, column, v.c_str()));
+            return mess_report("E-2133-WKFL-BAD_STEP_ARG", program.c_str(), 2, column, v.c_str());
     }
     return RC_OK;
 }
@@ -145,7 +145,7 @@ bool is_erp_tool(const std::string &tool)
 // Waits for the gateway's verdict file and reads its first record: 1 when
 // its SUCCESS is "Ok"; 3 otherwise or when none came within the bound.
 // The file is removed.
-[[nodiscard]] short wait_for_verdict(const std::string &program, const std::string &file)
+[[nodiscard]] Rc wait_for_verdict(const std::string &program, const std::string &file)
 {
     const int bound = worker_verdict_bound();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(bound);
@@ -154,17 +154,16 @@ bool is_erp_tool(const std::string &tool)
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
             const std::string secs = std::to_string(bound);
-            return static_cast<short>(
-                mess_report("E-2132-WKFL-VERDICT_TIMEOUT", program.c_str(), 2, file.c_str(), secs.c_str()));
+            return mess_report("E-2132-WKFL-VERDICT_TIMEOUT", program.c_str(), 2, file.c_str(), secs.c_str());
         }
         std::this_thread::sleep_for(
             std::min<std::chrono::steady_clock::duration>(std::chrono::seconds(10), deadline - now));
     }
     MDscOwner record;
-    short rc = static_cast<short>(FLST_FindRecord(file.c_str(), record.out(), nullptr, nullptr, nullptr));
+    Rc rc = FLST_FindRecord(file.c_str(), record.out(), nullptr, nullptr, nullptr);
     if (rc == RC_OK && wf::value_text(record.get(), "SUCCESS") != "Ok")
         rc = RC_FAILED;
-    FBAS_RemoveFile(file.c_str());
+    (void)FBAS_RemoveFile(file.c_str());
     return rc;
 }
 
@@ -182,10 +181,10 @@ int worker_verdict_bound()
     return 3600;
 }
 
-short worker_read_interface(FILE *in, const std::string &program, const std::string &path, WorkerInput &input)
+Rc worker_read_interface(FILE *in, const std::string &program, const std::string &path, WorkerInput &input)
 {
     Reader r{in, program, path};
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     std::string line;
     while (rc == RC_OK && !r.at_end) {
         if (!next_line(r, line)) {
@@ -205,9 +204,9 @@ short worker_read_interface(FILE *in, const std::string &program, const std::str
     return rc;
 }
 
-extern "C" int status_func(const MessLine *, int)
+extern "C" Rc status_func(const MessLine *, int)
 {
-    return 1;
+    return RC_OK;
 }
 
 extern "C" void void_func() {}
@@ -221,23 +220,23 @@ int WorkerMain(int argc, char **argv)
     const std::string program = argc > 0 ? argv[0] : "RouteWorker";
     if (argc < 3) {
         std::printf("Usage - '%s -f <WF interface file>'\n", program.c_str());
-        return 3;
+        return rc_number(RC_FAILED);
     }
     // Marked as begun before the step's work; unmarked, it must not run.
     if (WFR_MarkWorkerStarted() != RC_OK) {
-        MESS_DisplayTransMessages();
-        return 3;
+        (void)MESS_DisplayTransMessages();
+        return rc_number(RC_FAILED);
     }
     {
         char dir[300] = {};
-        if (get_fdir(dir) == 1 && !mess_loaded()) {
+        if (get_fdir(dir) == RC_OK && !mess_loaded()) {
             std::string folder = str_rtrimmed(dir);
             if (folder.empty() || folder.back() != '/')
                 folder += '/';
-            mess_init(folder.c_str());
+            (void)mess_init(folder.c_str());
         }
     }
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     WorkerInput input;
     std::string path;
     if (std::strcmp(argv[1], "-f") != 0) {
@@ -254,11 +253,11 @@ int WorkerMain(int argc, char **argv)
             rc = worker_read_interface(in, program, path, input);
             std::fclose(in);
             // Read once, whatever the outcome: the file carries the step's orders.
-            FBAS_RemoveFile(path.c_str());
+            (void)FBAS_RemoveFile(path.c_str());
         }
     }
     if (rc == RC_OK && !input.have_step)
-        rc = static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", program.c_str()));
+        rc = mess_report("S-0249-COMM-PROGRAM_ERROR", program.c_str());
     if (rc == RC_OK) {
         if (str_rtrimmed(input.connection.c_str()).empty()) {
             char *saved = nullptr;
@@ -266,11 +265,11 @@ int WorkerMain(int argc, char **argv)
                 input.connection = saved;
             std::free(saved);
         }
-        rc = PRL_Connect(input.connection.c_str());
+        rc = rc_from_number(PRL_Connect(input.connection.c_str()));
         ng_uif_install();
     }
     if (rc == RC_OK)
-        rc = PRL_LoginDaemon(input.project.c_str());
+        rc = rc_from_number(PRL_LoginDaemon(input.project.c_str()));
     if (rc == RC_OK) {
         std::string folder;
         rc = S_Get_WkflDir(folder);
@@ -286,7 +285,7 @@ int WorkerMain(int argc, char **argv)
                               str_rtrimmed(input.step.c_str()), str_rtrimmed(input.thread.c_str()),
                               str_rtrimmed(input.instr.c_str())};
         WkFl_SetCurrentStep(&key);
-        METH_RegisterAllMethods();
+        (void)METH_RegisterAllMethods();
         rc = WkFl_LoadStepContext();
     }
     const bool erp = is_erp_tool(input.tool);
@@ -308,7 +307,7 @@ int WorkerMain(int argc, char **argv)
     }
     if (recording) {
         const WkFlStepKey key = *WkFl_CurrentStep();
-        const short outcome = rc;
+        const Rc outcome = rc;
         rc = AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(outcome, key.eo.c_str(), key.route.c_str(),
                                                               key.instr.c_str());
         if (rc == RC_NOT_FOUND)
@@ -323,7 +322,7 @@ int WorkerMain(int argc, char **argv)
             ctx.options = options;
             ctx.position = -1;
             rc = DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", key.eo.c_str(), key.route.c_str(), key.step.c_str(),
-                                      outcome == 1 ? 1 : 2, "EO_RT_STP_DOC EO_RT_STP_ITEM");
+                                      outcome == RC_OK ? 1 : 2, "EO_RT_STP_DOC EO_RT_STP_ITEM");
         }
         // Released from the step the file named, never from a context that may be missing.
         if (rc == RC_OK)
@@ -331,15 +330,15 @@ int WorkerMain(int argc, char **argv)
         if (rc == RC_OK)
             rc = trans_commit();
         else
-            trans_rollback();
+            (void)trans_rollback();
         WkFl_SetCurrentStep(nullptr);
     }
     if (PRL_IsConnected(0) == 1) {
-        EWFD_MsgSvc_Send(nullptr);
+        (void)EWFD_MsgSvc_Send(nullptr);
         if (trans_commit() != RC_OK && rc == RC_OK)
             rc = RC_FAILED;
     }
-    MESS_DisplayTransMessages();
+    (void)MESS_DisplayTransMessages();
     PRL_Disconnect();
-    return rc == 0 ? 3 : rc; // a failure never ends as a success status
+    return rc_number(rc == RC_DB_ERROR ? RC_FAILED : rc); // a failure never ends as a success status
 }

@@ -18,6 +18,8 @@
 // workflow folder, step ids) records nothing: the packet keeps PSTATE 1.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 
 // The blocks of the workflow interface file as read.
@@ -34,7 +36,8 @@ struct WorkerInput {
 // Reads the blocks of an open interface file. 1; 3 when a block was cut
 // short (S-0249-COMM-PROGRAM_ERROR for each line that could not be read) or
 // the stream failed (S-0306-SYS_ERR_MSG).
-[[nodiscard]] short worker_read_interface(FILE *in, const std::string &program, const std::string &path, WorkerInput &input);
+[[nodiscard]] Rc worker_read_interface(FILE *in, const std::string &program, const std::string &path,
+                                       WorkerInput &input);
 
 // The verdict wait's bound in seconds: VPDM_VERDICT_WAIT, else 3600.
 int worker_verdict_bound();

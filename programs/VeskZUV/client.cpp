@@ -104,11 +104,11 @@ bool unattended()
 
 // Unattended runs show their messages on the standard error, not in windows
 // that nobody answers (they are in the error log as well).
-int print_messages(const MessLine *lines, int count)
+Rc print_messages(const MessLine *lines, int count)
 {
     for (int i = 0; i < count; ++i)
         std::fprintf(stderr, "%s\n", lines[i]);
-    return 1;
+    return RC_OK;
 }
 
 // Loads a frame of the start-up without invoking context, as the tree's root.
@@ -130,8 +130,8 @@ void plan_screenshot(FrmFrame *main)
             return;
         if (auto *w = static_cast<QWidget *>(main->window))
             w->grab().save(QString::fromStdString(path), "PNG");
-        DCOM_Uif_CloseGeneral();
-        FRM_Frm_Close(main, 1);
+        (void)DCOM_Uif_CloseGeneral();
+        (void)FRM_Frm_Close(main, 1);
     });
 }
 
@@ -240,7 +240,7 @@ namespace {
 // What the stages of a run share: the result so far, the exit code chosen
 // by the stage that failed, and the arguments.
 struct Run {
-    short rc = 1;
+    Rc rc = RC_OK;
     int exit_code = 0;
     ClientArgs args;
     bool first = true;
@@ -262,18 +262,18 @@ struct Cleanup {
     ~Cleanup()
     {
         if (settings_get()->ltb_mode)
-            LTB_disconnect();
+            (void)LTB_disconnect();
         BCOM_ObjRegBlkFree();
         FRM_CurrObjFreeAll(nullptr);
         STUP_Free();
         DFLT_Free();
         UDTP_FreeAll();
-        FRM_RSRC_FreeAll();
+        (void)FRM_RSRC_FreeAll();
         RsrcDeleteAll();
         free_buffers();
-        MESS_DisplayTransMessages();
+        (void)MESS_DisplayTransMessages();
         if (settings_get()->db_connected)
-            trans_disconnect();
+            (void)trans_disconnect();
         GUI_CloseInterface();
         if (std::getenv("VPDM_DELETE_TEMP") != nullptr)
             delete_temp_files();
@@ -296,7 +296,7 @@ void prepare(Run &run)
     GUI_OpenInterface("Zez_OVI", "zezOVI.dat");
     GUI_KitInstall();
     GUI_KitInstallPackages();
-    METH_RegisterAllMethods();
+    (void)METH_RegisterAllMethods();
     // The generic methods close frames and register the objects they show
     // through the frame runtime of this program.
     gen_frame_hooks().close_frame = FRM_Frm_Close;
@@ -311,22 +311,22 @@ void prepare(Run &run)
     };
     const char *dir = std::getenv("VPDM_DIR");
     if (dir == nullptr || *dir == '\0') {
-        run.rc = 3;
+        run.rc = RC_FAILED;
         mess_report("E-0203-COMM-SETENVVAR", kMain, 1, "VPDM_DIR");
     } else {
         std::string install = dir;
         if (install.back() != '/')
             install += '/';
         if (mess_init(install.c_str()) != RC_OK)
-            run.rc = 3;
+            run.rc = RC_FAILED;
     }
     DCOM_Uif_SetDisplayHooks();
     if (unattended())
         display_error_int = print_messages;
     if (client_after_display_hooks != nullptr)
         client_after_display_hooks();
-    if (run.ok() && check_work_dir() != 1)
-        run.rc = 3;
+    if (run.ok() && check_work_dir() != RC_OK)
+        run.rc = RC_FAILED;
     if (run.ok()) {
         if (const char *ltb = std::getenv("VPDM_LTB_PATH"); ltb != nullptr && *ltb) {
             std::string folder = std::string(ltb).substr(0, 257);
@@ -351,8 +351,8 @@ std::string choose_connection(Run &run, bool &save)
             std::memset(saved, 0, std::strlen(saved));
             std::free(saved);
         }
-        if (run.rc == 5)
-            run.rc = 1;
+        if (run.rc == RC_NOT_FOUND)
+            run.rc = RC_OK;
     }
     if (run.ok() && connection.empty()) {
         char *typed = GUI_AskDBName(nullptr);
@@ -372,14 +372,14 @@ void open_database(Run &run)
     bool save = false;
     std::string connection = choose_connection(run, save);
     if (run.ok() && connection.empty()) {
-        run.rc = 3;
+        run.rc = RC_FAILED;
         mess_report("S-0017-COMM-NO_DATABASE", kMain);
         run.fail(1);
     }
     if (run.ok()) {
         setenv("GATEWAY_JAR_BASE_PATH", std::getenv("VPDM_DIR"), 1);
         if (trans_connect(connection.c_str()) != RC_OK) {
-            run.rc = 3;
+            run.rc = RC_FAILED;
             run.fail(1);
             mess_report("S-0016-COMM-CAN_NOT_CONNECT", kMain, 1, fsql::connect_text_shown(connection).c_str());
         } else {
@@ -403,7 +403,7 @@ void open_database(Run &run)
     }
     if (settings_get()->db_connected) {
         if (!run.ok())
-            trans_rollback();
+            (void)trans_rollback();
         else
             run.rc = trans_commit();
     }
@@ -411,7 +411,7 @@ void open_database(Run &run)
         run.fail(3);
     // Nobody is logged in yet: the session drops the start-up identity.
     if (run.ok())
-        SetCurrentNoUser();
+        (void)SetCurrentNoUser();
 }
 
 // The user of the command line on the first pass, else the LOGIN frame.
@@ -436,18 +436,18 @@ void log_in(Run &run)
     if (attrs == nullptr) {
         if (login != nullptr)
             FRM_Close(login);
-        run.rc = 3;
+        run.rc = RC_FAILED;
         return;
     }
     const char *user = GetCurrentUser();
     const int16_t *type = GetCurrentUserType();
     if (user != nullptr && *user && type != nullptr && *type >= 0)
-        FRM_Pnl_SetValueByID("LOG", attrs, user, 0);
+        (void)FRM_Pnl_SetValueByID("LOG", attrs, user, 0);
     login->modal = 1;
     short close_code = 1;
     run.rc = FRM_Frm_Processing(login, &close_code, 1, 1);
     if (run.ok() && close_code != 1)
-        run.rc = 3;
+        run.rc = RC_FAILED;
 }
 
 // The project of the command line on the first pass, else PROJECT_LOGIN.
@@ -457,14 +457,14 @@ void choose_project(Run &run)
         return;
     if (run.first && run.args.given && run.args.project != "NOVALUE") {
         const std::string user = GetCurrentUser() != nullptr ? GetCurrentUser() : "";
-        short prc = LOGIN_CheckUserProject(user.c_str(), run.args.project.c_str());
+        Rc prc = LOGIN_CheckUserProject(user.c_str(), run.args.project.c_str());
         if (prc == RC_OK)
             prc = SetCurrentUser(user.c_str(), run.args.project.c_str());
         if (prc == RC_OK)
             prc = SetCurrentProject(run.args.project.c_str());
         if (prc == RC_OK) {
             STUP_Free();
-            init_date_mask();
+            (void)init_date_mask();
             return;
         }
     }
@@ -475,16 +475,16 @@ void choose_project(Run &run)
     short close_code = 1;
     run.rc = FRM_Frm_Processing(choose, &close_code, 1, 1);
     if (run.ok() && close_code == 0)
-        run.rc = 3;
+        run.rc = RC_FAILED;
 }
 
 // MAIN_MENU, until its window (or the one rebuilt in its place) ends.
 void run_main_menu(Run &run)
 {
-    ECOM_GenCheckDBver();
+    (void)ECOM_GenCheckDBver();
     FrmFrame *main = read_frame("MAIN_MENU", "*");
     if (main == nullptr) {
-        run.rc = 3;
+        run.rc = RC_FAILED;
         run.fail(3);
         return;
     }
@@ -530,7 +530,7 @@ int ClientMain(int argc, char **argv)
         if (run.ok())
             run_main_menu(run);
         else
-            DCOM_Uif_CloseOnLine();
+            (void)DCOM_Uif_CloseOnLine();
         STUP_Free();
         if (trans_commit() != RC_OK)
             run.rc = RC_FAILED; // what the session left pending is lost

@@ -9,6 +9,8 @@
 // window waits for an answer nobody gives): the process then ends at once.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 
 struct ClientArgs {
@@ -28,7 +30,7 @@ ClientArgs ParseParams(int argc, char **argv);
 // The host's operating system recorded in NETNODE_OS (once per host and
 // system, with the OS rows of each level; see TOOL_InsHostOS). Always 1:
 // a failure is reported only.
-[[nodiscard]] short ClientRecordHostOS();
+[[nodiscard]] Rc ClientRecordHostOS();
 
 // Called once the display hooks are set (tests put their own in).
 extern void (*client_after_display_hooks)();

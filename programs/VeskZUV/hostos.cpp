@@ -3,7 +3,7 @@
 
 #include "tools/tool_hostos.h"
 
-short ClientRecordHostOS()
+Rc ClientRecordHostOS()
 {
     // The OS rows of each level and this host's NETNODE_OS row, each once;
     // a failure is reported and does not stop the start-up.

@@ -35,15 +35,14 @@ void wipe(char *p, size_t n)
 
 } // namespace
 
-short adduser_insert(const char *name, const char *full_name, const char *password)
+Rc adduser_insert(const char *name, const char *full_name, const char *password)
 {
     if (name == nullptr || *name == '\0' || std::strlen(name) > kUserColumn)
-        return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", kArea, 1, "adduser_insert"));
+        return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "adduser_insert");
     if (password == nullptr || chk_password(password) != RC_OK)
         return RC_FAILED;
     if (std::strlen(password) > ADDUSER_MAX_PASSWORD || *password == '\0')
-        return static_cast<short>(
-            mess_report("E-3059-COMM-PASSWORD_LENGTH", kArea, 1, std::to_string(ADDUSER_MAX_PASSWORD).c_str()));
+        return mess_report("E-3059-COMM-PASSWORD_LENGTH", kArea, 1, std::to_string(ADDUSER_MAX_PASSWORD).c_str());
 
     char padded[kPasswordColumn + 1] = {};
     std::memset(padded, ' ', kPasswordColumn);
@@ -61,7 +60,7 @@ short adduser_insert(const char *name, const char *full_name, const char *passwo
     MDscOwner user;
     int16_t max_type = 7;
     std::string full = full_name != nullptr ? full_name : name;
-    short rc = MDscAddEl(&user.d, 1, "USER_NAME", KDT_STR_TYPE, kUserColumn, 0, name);
+    Rc rc = MDscAddEl(&user.d, 1, "USER_NAME", KDT_STR_TYPE, kUserColumn, 0, name);
     if (rc == RC_OK)
         rc = MDscAddEl(&user.d, 1, "OS_LOGIN_NAME", KDT_STR_TYPE, 12, 0, std::string(name).substr(0, 12).c_str());
     if (rc == RC_OK)

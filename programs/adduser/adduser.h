@@ -2,6 +2,8 @@
 // database, with the password in its stored form.
 #pragma once
 
+#include "core/result.h"
+
 // The longest password the stored form holds: the USERS.PASSWORD column keeps
 // the substituted form, one character per character.
 inline constexpr int ADDUSER_MAX_PASSWORD = 12;
@@ -11,4 +13,4 @@ inline constexpr int ADDUSER_MAX_PASSWORD = 12;
 // The password is checked (printable, at most ADDUSER_MAX_PASSWORD
 // characters) and stored scrambled. 1 done; 4 the user exists already; 3 a
 // failure, reported.
-[[nodiscard]] short adduser_insert(const char *name, const char *full_name, const char *password);
+[[nodiscard]] Rc adduser_insert(const char *name, const char *full_name, const char *password);

@@ -58,10 +58,10 @@ int main(int argc, char **argv)
     const std::string connection = fsql::connect_arg_take(argv[1]);
     settings_init();
     const char *dir = std::getenv("VPDM_DIR");
-    mess_init(dir != nullptr ? dir : "");
+    (void)mess_init(dir != nullptr ? dir : "");
     // The installation key is made here when the installation has none yet.
-    if (keyfile_create() == 3) {
-        MESS_DisplayTransMessages();
+    if (keyfile_create() == RC_FAILED) {
+        (void)MESS_DisplayTransMessages();
         mess_free();
         return 3;
     }
@@ -71,13 +71,13 @@ int main(int argc, char **argv)
 
     int status = 3;
     if (trans_connect(connection.c_str()) == RC_OK) {
-        short rc = adduser_insert(argv[2], argc > 3 ? argv[3] : nullptr, password.c_str());
+        Rc rc = adduser_insert(argv[2], argc > 3 ? argv[3] : nullptr, password.c_str());
         status = rc == RC_OK ? 0 : rc == RC_DUPLICATE ? 1 : 3;
-        trans_disconnect();
+        (void)trans_disconnect();
     }
     for (char &c : password)
         c = 0;
-    MESS_DisplayTransMessages(); // what went wrong, shown once at the end
+    (void)MESS_DisplayTransMessages(); // what went wrong, shown once at the end
     mess_free();
     if (status == 1)
         std::fprintf(stderr, "adduser: user %s exists already\n", argv[2]);

@@ -13,7 +13,7 @@
 #include "db/objget.h"
 #include "meta/catalogue/catalogue.h"
 
-short summary_count_classes(std::vector<ClassCount> &out)
+Rc summary_count_classes(std::vector<ClassCount> &out)
 {
     out.clear();
     std::unique_ptr<ClassCtlgRec *[]> list(get_class_list());
@@ -21,7 +21,7 @@ short summary_count_classes(std::vector<ClassCount> &out)
         return RC_FAILED;
     for (ClassCtlgRec **p = list.get(); *p != nullptr; ++p) {
         int32_t count = 0;
-        short rc = test_object((*p)->CLASS_ID, 1, nullptr, -1, &count, TRANS_END_CALLER);
+        Rc rc = test_object((*p)->CLASS_ID, 1, nullptr, -1, &count, TRANS_END_CALLER);
         if (rc != RC_OK && rc != RC_NOT_FOUND)
             return RC_FAILED;
         out.push_back({(*p)->CLASS_ID, rc == RC_OK ? static_cast<long>(count) : 0L});
@@ -29,13 +29,13 @@ short summary_count_classes(std::vector<ClassCount> &out)
     return RC_OK;
 }
 
-int summary_run(const char *connection)
+Rc summary_run(const char *connection)
 {
     if (trans_connect(connection) != RC_OK)
         return RC_FAILED;
     std::vector<ClassCount> counts;
-    short rc = summary_count_classes(counts);
-    trans_disconnect();
+    Rc rc = summary_count_classes(counts);
+    (void)trans_disconnect();
     if (rc != RC_OK)
         return RC_FAILED;
     long total = 0, used = 0;
@@ -48,5 +48,5 @@ int summary_run(const char *connection)
         ++used;
     }
     std::printf("%ld objects in %ld of %zu classes\n", total, used, counts.size());
-    return 0;
+    return RC_DB_ERROR;
 }

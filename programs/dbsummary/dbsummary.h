@@ -2,6 +2,8 @@
 // through the object store.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 #include <vector>
 
@@ -13,8 +15,8 @@ struct ClassCount {
 // Counts the objects of every class of the catalogue (each class's own table,
 // subclasses apart) on the open connection, in class order. 1 done; 3 a
 // failure, already reported.
-[[nodiscard]] short summary_count_classes(std::vector<ClassCount> &out);
+[[nodiscard]] Rc summary_count_classes(std::vector<ClassCount> &out);
 
 // Connects, counts, prints the classes that hold objects and the total, and
 // disconnects. 0 done, 3 failed (reported).
-int summary_run(const char *connection);
+Rc summary_run(const char *connection);

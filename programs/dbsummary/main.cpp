@@ -14,11 +14,11 @@ int main(int argc, char **argv)
 {
     settings_init();
     const char *dir = std::getenv("VPDM_DIR");
-    mess_init(dir != nullptr ? dir : "");
+    (void)mess_init(dir != nullptr ? dir : "");
     // The password leaves the argument (and so the process list) at once.
     const std::string connection = argc > 1 ? fsql::connect_arg_take(argv[1]) : std::string();
-    int r = summary_run(connection.c_str());
-    MESS_DisplayTransMessages(); // what went wrong, shown once at the end
+    Rc r = summary_run(connection.c_str());
+    (void)MESS_DisplayTransMessages(); // what went wrong, shown once at the end
     mess_free();
-    return r;
+    return rc_number(r);
 }

@@ -72,11 +72,11 @@ struct Pending {
 };
 
 // Reports a file that cannot be opened or written, as the file functions do.
-[[nodiscard]] short file_failed(const std::string &name)
+[[nodiscard]] Rc file_failed(const std::string &name)
 {
     const std::string text = std::strerror(errno);
     errlog_write((name + ": " + text).c_str());
-    return static_cast<short>(mess_report("E-0207-COMM-FILE-ERROPEN", "File functions", 2, name.c_str(), text.c_str()));
+    return mess_report("E-0207-COMM-FILE-ERROPEN", "File functions", 2, name.c_str(), text.c_str());
 }
 
 // Removes the temporary files of a run that does not end well.
@@ -90,7 +90,7 @@ void drop_pending(std::vector<Pending> &pending)
 // Unloads one table into a temporary file beside its own (added to pending,
 // synced, renamed by the caller once every table is written); its catalogue
 // line goes to catalogue when given.
-[[nodiscard]] short unload_table(const LtbTableEntry &entry, FILE *catalogue, std::vector<Pending> &pending)
+[[nodiscard]] Rc unload_table(const LtbTableEntry &entry, FILE *catalogue, std::vector<Pending> &pending)
 {
     std::printf("Unloading data for table %s ...\n", entry.name);
     std::fflush(stdout);
@@ -107,7 +107,7 @@ void drop_pending(std::vector<Pending> &pending)
     pending.push_back(data);
 
     MDscEl *dsc = nullptr;
-    short r = MDscCreateSelect(&dsc, 0, 0, nullptr, select);
+    Rc r = MDscCreateSelect(&dsc, 0, 0, nullptr, select);
     if (r != RC_OK)
         return r;
     short align = 0;
@@ -158,7 +158,7 @@ void drop_pending(std::vector<Pending> &pending)
 
 } // namespace
 
-short create_local_tables(const char *connection, const char *table)
+Rc create_local_tables(const char *connection, const char *table)
 {
     TraceScope trace("create_local_tables");
     uif_set_console_display();
@@ -190,7 +190,7 @@ short create_local_tables(const char *connection, const char *table)
             return file_failed(kCatalogue);
     }
     std::vector<Pending> pending;
-    short r = trans_connect(connection);
+    Rc r = trans_connect(connection);
     if (r == RC_OK) {
         if (only != nullptr) {
             r = unload_table(*only, nullptr, pending);
@@ -198,7 +198,7 @@ short create_local_tables(const char *connection, const char *table)
             for (const LtbTableEntry *e = ltb_tables; e->name[0] != '\0' && r == RC_OK; ++e)
                 r = unload_table(*e, catalogue, pending);
         }
-        trans_disconnect();
+        (void)trans_disconnect();
     }
     // Each is synced, renamed and its folder synced; one that fails drops the
     // ones not yet done.

@@ -5,6 +5,8 @@
 // catalogue "total.lst", all in the current folder.
 #pragma once
 
+#include "core/result.h"
+
 // The tables unloaded, in catalogue order: name, ORDER BY list, data file.
 struct LtbTableEntry {
     const char *name;
@@ -16,4 +18,4 @@ extern const LtbTableEntry ltb_tables[];
 
 // Runs the maker: connection text and optionally one table's exact name.
 // Returns the last result code: 1 done, 3 error, 0 database error, 6 lock.
-[[nodiscard]] short create_local_tables(const char *connection, const char *table);
+[[nodiscard]] Rc create_local_tables(const char *connection, const char *table);

@@ -14,11 +14,11 @@ int main(int argc, char **argv)
 {
     settings_init();
     const char *dir = std::getenv("VPDM_DIR");
-    mess_init(dir != nullptr ? dir : "");
+    (void)mess_init(dir != nullptr ? dir : "");
     // The password leaves the argument (and so the process list) at once.
     const std::string connection = argc > 1 ? fsql::connect_arg_take(argv[1]) : std::string();
-    short r = create_local_tables(argc > 1 ? connection.c_str() : nullptr, argc > 2 ? argv[2] : nullptr);
-    MESS_DisplayTransMessages(); // what went wrong, shown once at the end
+    Rc r = create_local_tables(argc > 1 ? connection.c_str() : nullptr, argc > 2 ? argv[2] : nullptr);
+    (void)MESS_DisplayTransMessages(); // what went wrong, shown once at the end
     mess_free();
-    return r == 0 ? 3 : r;
+    return rc_number(r == RC_DB_ERROR ? RC_FAILED : r);
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/mdsc.h"
+#include "core/result.h"
 #include "db/fsql_lists.h"
 
 // ---- result codes and reserved words ------------------------------------
@@ -243,7 +244,7 @@ bool ldr_split_line(const std::string &line, bool named, std::vector<std::pair<s
 // they become the committed ones and the work is committed; LDR_OK otherwise.
 [[nodiscard]] short ldr_commit_point(LoadTableEntry &t);
 [[nodiscard]] short get_oper(Statement &st);
-[[nodiscard]] short qst_display_reply(const std::string &question);
+[[nodiscard]] Rc qst_display_reply(const std::string &question);
 [[nodiscard]] short build_dyn_query(Statement &st, const std::string &params);
 
 // ---- multi-row inserts of plain loads --------------------------------------
@@ -254,19 +255,19 @@ long ldr_batch_pending();
 [[nodiscard]] short ldr_batch_flush(Statement &st, short (*one_row)(Statement &));
 
 // ---- emulation layer ----------------------------------------------------------
-[[nodiscard]] short exec_immediately(const char *text, const QueryDescrEl *params, short trans_type);
+[[nodiscard]] Rc exec_immediately(const char *text, const QueryDescrEl *params, short trans_type);
 [[nodiscard]] short ldr_draw_identities(Statement &st);
-[[nodiscard]] short EMUL_GetClassName(const char *text, const char *keyword, std::string &cls);
+[[nodiscard]] Rc EMUL_GetClassName(const char *text, const char *keyword, std::string &cls);
 // A descriptor of the listed parameters (indexes into params), valued as the
 // record elements they point at; 1 or 3.
-[[nodiscard]] short EMUL_MDscCreateByQuery(MDscEl **out, const QueryDescrEl *params, const std::vector<int> &which);
+[[nodiscard]] Rc EMUL_MDscCreateByQuery(MDscEl **out, const QueryDescrEl *params, const std::vector<int> &which);
 
 // Field list of a table for the statement's transaction type; 1 or 3.
-[[nodiscard]] short ldr_table_fields(const std::string &table, short trans_type, std::vector<FieldSpec> &out);
+[[nodiscard]] Rc ldr_table_fields(const std::string &table, short trans_type, std::vector<FieldSpec> &out);
 // Key field names of a table; empty when none.
 std::vector<std::string> ldr_table_keys(const std::string &table, short trans_type);
 // Describes a select into field specs; 1 or 0/3.
-[[nodiscard]] short ldr_describe_select(const std::string &query, std::vector<FieldSpec> &out);
+[[nodiscard]] Rc ldr_describe_select(const std::string &query, std::vector<FieldSpec> &out);
 // A select list of constants for the descriptor's first n elements.
 std::vector<SelListEl> ldr_sel_list(const MDscEl *dsc, short n);
 

@@ -117,7 +117,7 @@ void stream()
     const long n = static_cast<long>(b.rows.size()) - b.streamed;
     if (n <= 0)
         return;
-    b.area.bind(b.dsc + b.streamed * b.count, n * b.count);
+    (void)b.area.bind(b.dsc + b.streamed * b.count, n * b.count);
     FSQL_CopyPut(b.area.area(), n);
     b.streamed += n;
 }
@@ -247,7 +247,7 @@ void ldr_batch_begin(Statement &st)
         name_ptrs.push_back(n.c_str());
     void *block = nullptr;
     if (MDscCreate(&b.dsc, MDSC_NAMES_EACH, 1, &block, static_cast<short>(names.size()), name_ptrs.data(), types.data(),
-                   lengths.data()) != 1) {
+                   lengths.data()) != RC_OK) {
         b.enabled = false;
         return;
     }
@@ -285,32 +285,32 @@ short ldr_batch_flush(Statement &st, short (*one_row)(Statement &))
     RunState &rs = ldr_state();
     LoadTableEntry &t = rs.tables.front();
     long n = static_cast<long>(b.rows.size());
-    short r = LDR_OK;
+    Rc r = RC_OK;
     if (b.stream) {
         // Most rows are on their way already; the load ends here.
         stream();
         r = FSQL_CopyEnd();
     } else {
         r = b.area.bind(b.dsc, n * b.count);
-        if (r == LDR_OK && b.copy) {
+        if (r == RC_OK && b.copy) {
             r = FSQL_CopyIn(t.name.c_str(), b.columns, b.area.area(), n);
-        } else if (r == LDR_OK) {
+        } else if (r == RC_OK) {
             std::string &text = b.texts[n];
             if (text.empty())
                 text = insert_text(st, n);
             r = NoSelectTransaction(text.c_str(), b.area.area(), 1, TRANS_END_CALLER);
         }
     }
-    if (r == LDR_OK) {
+    if (r == RC_OK) {
         b.rows.clear();
         // One progress line for the batch: on a console it reads as the rows' lines would.
         t.inserted += n;
         ldr_progress(ldr_fmt("\r Inserting into table %s , %ld records              ", t.name.c_str(), t.inserted));
         return ldr_commit_point(t);
     }
-    if (r != LDR_DUP && r != LDR_ERR) {
+    if (r != RC_DUPLICATE && r != RC_FAILED) {
         b.rows.clear();
-        return r; // the layer rolled the work back
+        return rc_number(r); // the layer rolled the work back
     }
     // Row by row, so that each record is counted and reported on its own;
     // the record at hand (one that is not kept) is put back afterwards. The

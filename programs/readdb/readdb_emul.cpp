@@ -55,7 +55,7 @@ void specs_of(const SQLDA *d, std::vector<FieldSpec> &out, bool skip_identity)
 // ---- plain tables: changes through the SQL layer -----------------------------
 // Inserts a row of a plain table with new system identifiers when the table
 // carries them and the statement does not.
-[[nodiscard]] short ldr_plain_insert(const std::string &cls, const char *text, const QueryDescrEl *params)
+[[nodiscard]] Rc ldr_plain_insert(const std::string &cls, const char *text, const QueryDescrEl *params)
 {
     SQLDA *d = FSQL_GetDescription(cls.c_str());
     if (d == nullptr)
@@ -72,7 +72,7 @@ void specs_of(const SQLDA *d, std::vector<FieldSpec> &out, bool skip_identity)
     for (const QueryDescrEl *p = params; p != nullptr && p->table[0] != '\0'; ++p)
         list.push_back(*p);
     ObjectId id{};
-    short r = FSQL_NewObjID(&id);
+    Rc r = FSQL_NewObjID(&id);
     if (r != RC_OK)
         return r;
     if (id.DB_ZZ_ID < 0)
@@ -105,14 +105,14 @@ void specs_of(const SQLDA *d, std::vector<FieldSpec> &out, bool skip_identity)
     return FSQL_exec_immediately(s.c_str(), list.data());
 }
 
-[[nodiscard]] short ldr_plain_change(const char *text, const QueryDescrEl *params)
+[[nodiscard]] Rc ldr_plain_change(const char *text, const QueryDescrEl *params)
 {
     return FSQL_exec_immediately(text, params);
 }
 
 } // namespace
 
-short EMUL_GetClassName(const char *text, const char *keyword, std::string &cls)
+Rc EMUL_GetClassName(const char *text, const char *keyword, std::string &cls)
 {
     cls.clear();
     const char *p = str_istr(text, keyword);
@@ -133,9 +133,9 @@ namespace {
 
 // The object store's results in the loader's terms: a refusal (2) or a
 // modify conflict (7) is an error of the record.
-[[nodiscard]] short store_result(short r)
+[[nodiscard]] Rc store_result(Rc r)
 {
-    return (r == 2 || r == 7) ? 3 : r;
+    return (r == RC_REFUSED || r == RC_CONFLICT) ? RC_FAILED : r;
 }
 
 bool is_class_name(const std::string &cls)
@@ -147,7 +147,7 @@ bool is_class_name(const std::string &cls)
 
 // A descriptor with one field per parameter, named by the parameter's field,
 // typed and valued as the record element it points at.
-short EMUL_MDscCreateByQuery(MDscEl **out, const QueryDescrEl *params, const std::vector<int> &which)
+Rc EMUL_MDscCreateByQuery(MDscEl **out, const QueryDescrEl *params, const std::vector<int> &which)
 {
     *out = nullptr;
     std::vector<std::string> names;
@@ -166,7 +166,7 @@ short EMUL_MDscCreateByQuery(MDscEl **out, const QueryDescrEl *params, const std
         name_ptrs.push_back(n.c_str());
     void *block = nullptr;
     if (MDscCreate(out, MDSC_NAMES_EACH, 1, &block, static_cast<short>(names.size()), name_ptrs.data(), types.data(),
-                   lengths.data()) != 1)
+                   lengths.data()) != RC_OK)
         return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
     for (size_t i = 0; i < which.size(); ++i) {
         const auto *el = static_cast<const MDscEl *>(params[which[i]].value);
@@ -186,7 +186,7 @@ int param_count(const QueryDescrEl *params)
     return n;
 }
 
-[[nodiscard]] short EMUL_Insert(const char *, const std::string &cls, const QueryDescrEl *params)
+[[nodiscard]] Rc EMUL_Insert(const char *, const std::string &cls, const QueryDescrEl *params)
 {
     std::vector<int> all;
     for (int i = 0; i < param_count(params); ++i)
@@ -197,7 +197,7 @@ int param_count(const QueryDescrEl *params)
     return store_result(ETRN_InsertObj(cls.c_str(), values.d, 0, TRANS_END_NO_ROLLBACK, 0, 1, 1));
 }
 
-[[nodiscard]] short EMUL_Delete(const char *, const std::string &cls, const QueryDescrEl *params)
+[[nodiscard]] Rc EMUL_Delete(const char *, const std::string &cls, const QueryDescrEl *params)
 {
     std::vector<int> all;
     for (int i = 0; i < param_count(params); ++i)
@@ -209,7 +209,7 @@ int param_count(const QueryDescrEl *params)
         ETRN_DeleteGroup(cls.c_str(), 1, condition.d, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0, 1));
 }
 
-[[nodiscard]] short EMUL_Update(const char *text, const std::string &cls, const QueryDescrEl *params)
+[[nodiscard]] Rc EMUL_Update(const char *text, const std::string &cls, const QueryDescrEl *params)
 {
     int count = param_count(params);
     if (count == 0)
@@ -242,7 +242,7 @@ int param_count(const QueryDescrEl *params)
 
 } // namespace
 
-short exec_immediately(const char *text, const QueryDescrEl *params, short trans_type)
+Rc exec_immediately(const char *text, const QueryDescrEl *params, short trans_type)
 {
     if (trans_type == TRANS_SYSTEM)
         return FSQL_exec_immediately(text, params);
@@ -273,7 +273,7 @@ bool is_class(const std::string &table)
 
 // The attributes of a class in ATTR_NO order, with the identity pair first
 // when the record carries it.
-[[nodiscard]] short class_fields(const std::string &cls, short trans_type, std::vector<FieldSpec> &out)
+[[nodiscard]] Rc class_fields(const std::string &cls, short trans_type, std::vector<FieldSpec> &out)
 {
     ClassStructure *structure = nullptr;
     if (get_class_structure(cls.c_str(), &structure) != RC_OK || structure == nullptr)
@@ -340,12 +340,12 @@ short ldr_draw_identities(Statement &st)
         }
     }
     for (const auto &[zz, db] : st.identity_fields) {
-        if (zz < 0 || db < 0 || MDscIfEmptyEl(st.rec, static_cast<short>(zz)) == 0)
+        if (zz < 0 || db < 0 || MDscIfEmptyEl(st.rec, zz) == 0)
             continue;
         ObjectId id{};
-        short r = FSQL_NewObjID(&id);
+        Rc r = FSQL_NewObjID(&id);
         if (r != RC_OK)
-            return r;
+            return rc_number(r);
         if (id.DB_ZZ_ID < 0)
             return LDR_ERR; // no database number: reported by the identity source
         if (MDscSetValueTypeN(st.rec, static_cast<short>(zz), KDT_LONG_TYPE, 0, &id.ZZ_ID) != RC_OK ||
@@ -357,7 +357,7 @@ short ldr_draw_identities(Statement &st)
     return LDR_OK;
 }
 
-short ldr_table_fields(const std::string &table, short trans_type, std::vector<FieldSpec> &out)
+Rc ldr_table_fields(const std::string &table, short trans_type, std::vector<FieldSpec> &out)
 {
     out.clear();
     if (!esql_valid_identifier(table))
@@ -391,13 +391,13 @@ std::vector<std::string> ldr_table_keys(const std::string &table, short trans_ty
     return {};
 }
 
-short ldr_describe_select(const std::string &query, std::vector<FieldSpec> &out)
+Rc ldr_describe_select(const std::string &query, std::vector<FieldSpec> &out)
 {
     out.clear();
     SQLDA *d = nullptr;
-    short r = describe_select(query.c_str(), &d);
+    Rc r = describe_select(query.c_str(), &d);
     if (r != RC_OK || d == nullptr)
-        return r == RC_OK ? 3 : r;
+        return r == RC_OK ? RC_FAILED : r;
     specs_of(d, out, false);
     FSQL_FreeSQLDA(d);
     return out.empty() ? RC_FAILED : RC_OK;

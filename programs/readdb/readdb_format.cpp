@@ -143,7 +143,7 @@ bool apply_modifier(Statement &st, const ModifierEl &m, std::string &v, bool loa
 {
     switch (m.code) {
     case MOD_CODING:
-        coding_lookup(st, *m.coding, v);
+        (void)coding_lookup(st, *m.coding, v);
         return true;
     case MOD_REVERSE:
         std::reverse(v.begin(), v.end());
@@ -335,7 +335,7 @@ long sequence_value(const Statement &st, long field, const std::string &text)
 [[nodiscard]] short set_default(Statement &st, long field)
 {
     TransFieldDesc &tr = st.tr[static_cast<size_t>(field)];
-    short r;
+    Rc r;
     if (!tr.default_text.empty() && tr.default_text[0] == '#') {
         int32_t n = static_cast<int32_t>(sequence_value(st, field, tr.default_text));
         r = MDscSetValueTypeN(st.rec, static_cast<short>(field), KDT_LONG_TYPE, 0, &n);
@@ -657,7 +657,7 @@ short do_modify(Statement &st, long field)
             return LDR_ERR;
         if (el.type == KDT_DATE_TYPE && (v == "2147483647" || (!st.str_dates && v == "99999999"))) {
             int32_t forever = KDT_DATE_FOREVER;
-            return MDscSetValueN(st.rec, static_cast<short>(field), 0, &forever) == RC_OK ? LDR_OK : LDR_ERR;
+            return MDscSetValueN(st.rec, field, 0, &forever) == RC_OK ? LDR_OK : LDR_ERR;
         }
         // A value that does not fit is refused for a stored column only; a
         // virtual field stores nothing and takes the value converted into its
@@ -674,7 +674,7 @@ short do_modify(Statement &st, long field)
             return LDR_ERR;
         if (short r = stored ? check_integer_fits(st, el, v) : LDR_OK; r != LDR_OK)
             return r;
-        return MDscSetValueTypeN(st.rec, static_cast<short>(field), KDT_STR_TYPE, 0, v.c_str()) == RC_OK ? LDR_OK : LDR_ERR;
+        return MDscSetValueTypeN(st.rec, field, KDT_STR_TYPE, 0, v.c_str()) == RC_OK ? LDR_OK : LDR_ERR;
     }
     std::string v = value_text(st, el);
     if (!run_modifiers(st, tr, v, false, el))

@@ -112,7 +112,7 @@ bool read_quoted(const std::string &text, size_t pos, std::string &value)
 
 } // namespace
 
-short ldr_split_items(const std::string &text, std::vector<JobItem> &items, std::string &error)
+Rc ldr_split_items(const std::string &text, std::vector<JobItem> &items, std::string &error)
 {
     items.clear();
     for (const std::string &raw : raw_pieces(text)) {

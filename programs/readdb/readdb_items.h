@@ -6,6 +6,8 @@
 // a value that runs to ")".
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 #include <vector>
 
@@ -17,7 +19,7 @@ struct JobItem {
 };
 
 // 1 and the items; 3 with a message for an unreadable or empty item.
-short ldr_split_items(const std::string &text, std::vector<JobItem> &items, std::string &error);
+Rc ldr_split_items(const std::string &text, std::vector<JobItem> &items, std::string &error);
 // Normalises blanks as the shared squeezer does.
 std::string ldr_squeeze(const std::string &text);
 // Splits at a separator character (no quoting); pieces trimmed.

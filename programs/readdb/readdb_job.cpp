@@ -77,9 +77,9 @@ const Group *first_group(const std::vector<Group> &groups, short directive)
                     *levels[i] = code;
             }
             if (r != LDR_OK)
-                report(r,
-                       ldr_fmt("Failure in '$work_ctrl' directive - %s , %s , %s \n", words[0].c_str(),
-                               words[1].c_str(), words[2].c_str()));
+                (void)report(r,
+                             ldr_fmt("Failure in '$work_ctrl' directive - %s , %s , %s \n", words[0].c_str(),
+                                     words[1].c_str(), words[2].c_str()));
         }
     }
     check_abort();
@@ -148,7 +148,7 @@ const Group *first_group(const std::vector<Group> &groups, short directive)
         st.query = ldr_trim(query);
         if (st.query.empty())
             return report(LDR_ERR, "Syntax error in $select directive\n");
-        if (ldr_describe_select(st.query, st.specs) != LDR_OK)
+        if (ldr_describe_select(st.query, st.specs) != RC_OK)
             return report(LDR_ERR, "Internal error in MDscCreateSelect\n");
         rs.tables.push_back(LoadTableEntry{});
         rs.tables.back().first_field = 0;
@@ -169,7 +169,7 @@ const Group *first_group(const std::vector<Group> &groups, short directive)
             if (rs.tables.size() >= 20)
                 return report(LDR_ERR, "Error too many tables in the job definition\n");
             std::vector<FieldSpec> fields;
-            if (name.empty() || ldr_table_fields(name, st.trans_type, fields) != LDR_OK)
+            if (name.empty() || ldr_table_fields(name, st.trans_type, fields) != RC_OK)
                 return report(LDR_ERR,
                               ldr_fmt("Internal error : MDscCreateDB error on table : %s \n", g.head.value.c_str()));
             LoadTableEntry e;
@@ -236,7 +236,7 @@ const Group *first_group(const std::vector<Group> &groups, short directive)
     lengths.push_back(2);
     void *block = nullptr;
     if (MDscCreate(&st.rec, MDSC_NAMES_EACH, 1, &block, static_cast<short>(names.size()), names.data(), types.data(),
-                   lengths.data()) != 1)
+                   lengths.data()) != RC_OK)
         return report(LDR_NOMEM, "Internal error : insufficient memory");
     for (short i = 0; i < st.n_fields; ++i)
         if (st.specs[static_cast<size_t>(i)].precision > 0)
@@ -573,9 +573,9 @@ short get_next_record(FILE *job, std::string &statement, bool &found)
                 if (quoted) {
                     ldr_console("Invalid number of the character \" ' \"\n");
                     ldr_reset_reader();
-                    return RC_FAILED;
+                    return LDR_ERR;
                 }
-                return RC_OK;
+                return LDR_OK;
             }
             // A line end acts as a blank; the cut between two pieces of one
             // long line does not (it would split a word or a value).
@@ -598,7 +598,7 @@ short get_next_record(FILE *job, std::string &statement, bool &found)
             if (statement.size() > 32767)
                 statement.resize(32767);
             found = true;
-            return RC_OK;
+            return LDR_OK;
         }
         statement += g_line;
         g_line_valid = false;

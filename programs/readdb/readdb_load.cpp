@@ -61,11 +61,11 @@ bool in_cond_list(const Statement &st, long field)
         ldr_console("Please answer yes or no (y/n) : ");
         char buf[256];
         if (std::fgets(buf, sizeof buf, stdin) == nullptr)
-            return RC_FAILED;
+            return LDR_ERR;
         if (buf[0] == 'y' || buf[0] == 'Y')
-            return RC_OK;
+            return LDR_OK;
         if (buf[0] == 'n' || buf[0] == 'N' || buf[0] == '\n' || buf[0] == '\0')
-            return RC_FAILED;
+            return LDR_ERR;
     }
 }
 
@@ -80,7 +80,8 @@ QueryDescrEl param_of(const Statement &st, const std::string &table, long field)
 
 // Splits the table's fields into condition and assignment lists; 1, or 3
 // when the record is not to be applied to this table.
-[[nodiscard]] short build_where_set_lst(Statement &st, size_t table, short oper, std::vector<long> &where, std::vector<long> &set)
+[[nodiscard]] short build_where_set_lst(Statement &st, size_t table, short oper, std::vector<long> &where,
+                                        std::vector<long> &set)
 {
     const LoadTableEntry &t = ldr_state().tables[table];
     bool key_missing = false;
@@ -106,7 +107,7 @@ QueryDescrEl param_of(const Statement &st, const std::string &table, long field)
             }
             if (key && !st.force_asked) {
                 st.force_asked = true;
-                if (ldr_online() && ask_keys() != RC_OK)
+                if (ldr_online() && ask_keys() != LDR_OK)
                     ldr_abort_run();
             }
             if (takes_part)
@@ -116,14 +117,14 @@ QueryDescrEl param_of(const Statement &st, const std::string &table, long field)
     if (key_missing && !st.key_warned) {
         st.key_warned = true;
         put_message(LDR_WARN, "Warning : some of table keys not defined in update condition\n");
-        return RC_FAILED;
+        return LDR_ERR;
     }
-    return RC_OK;
+    return LDR_OK;
 }
 
 // Builds the statement of one table; 1 or 3.
-[[nodiscard]] short prepare_sql(short oper, Statement &st, size_t table, std::string &text, std::vector<QueryDescrEl> &params,
-                  bool &has_assignments)
+[[nodiscard]] short prepare_sql(short oper, Statement &st, size_t table, std::string &text,
+                                std::vector<QueryDescrEl> &params, bool &has_assignments)
 {
     const LoadTableEntry &t = ldr_state().tables[table];
     text.clear();
@@ -138,18 +139,18 @@ QueryDescrEl param_of(const Statement &st, const std::string &table, long field)
             params.push_back(param_of(st, t.name, i));
         }
         if (n == 0)
-            return RC_FAILED;
+            return LDR_ERR;
         cols.back() = ')';
         vals.back() = ')';
         text = "INSERT INTO " + t.name + " (" + cols + " VALUES (" + vals;
     } else {
         std::vector<long> where, set;
-        if (build_where_set_lst(st, table, oper, where, set) != RC_OK)
-            return RC_FAILED;
+        if (build_where_set_lst(st, table, oper, where, set) != LDR_OK)
+            return LDR_ERR;
         if (where.empty()) {
             put_message(LDR_WARN,
                         ldr_fmt("Error : no condition field for table %s , record not applied\n", t.name.c_str()));
-            return RC_FAILED;
+            return LDR_ERR;
         }
         int n = 0;
         std::string cond;
@@ -176,7 +177,7 @@ QueryDescrEl param_of(const Statement &st, const std::string &table, long field)
         }
     }
     params.push_back(QueryDescrEl{});
-    return RC_OK;
+    return LDR_OK;
 }
 
 void dump_record(Statement &st, const char *heading, const std::string &table)
@@ -205,12 +206,12 @@ void dump_record(Statement &st, const char *heading, const std::string &table)
                 st.insert_text.resize(rs.tables.size());
                 st.insert_params.resize(rs.tables.size());
             }
-            r = RC_OK;
+            r = LDR_OK;
             if (st.insert_text[k].empty())
                 r = prepare_sql(OP_ADD, st, k, st.insert_text[k], st.insert_params[k], has_assignments);
-            if (r == RC_OK)
-                r = exec_immediately(st.insert_text[k].c_str(), st.insert_params[k].data(), st.trans_type);
-            if (r == RC_OK) {
+            if (r == LDR_OK)
+                r = rc_number(exec_immediately(st.insert_text[k].c_str(), st.insert_params[k].data(), st.trans_type));
+            if (r == LDR_OK) {
                 t.inserted++;
                 dump_record(st, "\nInserting :\n", t.name);
                 ldr_progress(
@@ -221,10 +222,10 @@ void dump_record(Statement &st, const char *heading, const std::string &table)
             done_as = OP_MOD;
             mark_fields(st, 0);
             r = prepare_sql(OP_MOD, st, k, text, params, has_assignments);
-            if (r == RC_OK && !(oper == OP_AMD && !has_assignments))
-                r = exec_immediately(text.c_str(), params.data(), st.trans_type);
+            if (r == LDR_OK && !(oper == OP_AMD && !has_assignments))
+                r = rc_number(exec_immediately(text.c_str(), params.data(), st.trans_type));
             mark_fields(st, 1);
-            if (r == RC_OK) {
+            if (r == LDR_OK) {
                 t.modified++;
                 dump_record(st, "\nModifying :\n", t.name);
                 ldr_progress(
@@ -233,9 +234,9 @@ void dump_record(Statement &st, const char *heading, const std::string &table)
         }
         if (oper == OP_DEL) {
             r = prepare_sql(OP_DEL, st, k, text, params, has_assignments);
-            if (r == RC_OK)
-                r = exec_immediately(text.c_str(), params.data(), st.trans_type);
-            if (r == RC_OK) {
+            if (r == LDR_OK)
+                r = rc_number(exec_immediately(text.c_str(), params.data(), st.trans_type));
+            if (r == LDR_OK) {
                 t.deleted++;
                 if (rs.prn_mes) {
                     put_message(LDR_REPORT, "\nDeleting :\n");
@@ -291,7 +292,7 @@ short ldr_commit_point(LoadTableEntry &t)
     t.committed_inserted = t.inserted;
     t.committed_modified = t.modified;
     t.committed_deleted = t.deleted;
-    return trans_commit();
+    return rc_number(trans_commit());
 }
 
 short get_oper(Statement &st)
@@ -361,15 +362,15 @@ short ldr_load(Statement &st)
     // An abort, wherever it came from (the last batch's replay included),
     // rolls back to the last commit point.
     if ((r == LDR_END || r == LDR_OK) && !rs.abort_flag) {
-        short c = trans_commit();
-        r = c == RC_OK ? LDR_OK : c;
+        Rc c = trans_commit();
+        r = c == RC_OK ? LDR_OK : rc_number(c);
     } else {
         for (LoadTableEntry &t : rs.tables) {
             t.inserted = t.committed_inserted;
             t.deleted = t.committed_deleted;
             t.modified = t.committed_modified;
         }
-        trans_rollback();
+        (void)trans_rollback();
     }
     if (rs.abort_flag) {
         std::fclose(data);
@@ -411,13 +412,13 @@ short ldr_delete_all(const std::string &statement_text)
         put_message(LDR_ERR, ldr_fmt("Error in table name : %s\n", table.c_str()));
         r = LDR_ERR;
     } else {
-        r = FSQL_exec_immediately(("DELETE FROM " + table).c_str(), nullptr);
+        r = rc_number(FSQL_exec_immediately(("DELETE FROM " + table).c_str(), nullptr));
         if (r == LDR_NOTFOUND)
             r = LDR_OK; // the table was empty already
         if (r == LDR_OK)
-            r = trans_commit();
+            r = rc_number(trans_commit());
         else
-            trans_rollback();
+            (void)trans_rollback();
     }
     ldr_console(ldr_fmt("\n\n Data Deleted from Table %s ", table.c_str()));
     return r;

@@ -73,16 +73,16 @@ void set_current_user()
     short types[] = {KDT_SHORT_TYPE}, lengths[] = {2};
     MDscEl *dsc = nullptr;
     void *block = nullptr;
-    if (MDscCreate(&dsc, MDSC_NAMES_EACH, 1, &block, 1, names, types, lengths) != 1)
+    if (MDscCreate(&dsc, MDSC_NAMES_EACH, 1, &block, 1, names, types, lengths) != RC_OK)
         return;
     int16_t type = -1;
-    MDscSetValueN(dsc, 0, 0, &type);
+    (void)MDscSetValueN(dsc, 0, 0, &type);
     Entity *user = EntityCreate("CurrUserType", &dsc, 1);
     if (user == nullptr) {
         MDscFree(dsc, 1);
         return;
     }
-    FRM_CurrObjSet(nullptr, "USERS", user);
+    (void)FRM_CurrObjSet(nullptr, "USERS", user);
     EntityFree(user, 1);
 }
 
@@ -140,7 +140,7 @@ void set_current_user()
                 std::snprintf(folder, sizeof folder - 2, "%s", dir);
                 FBAS_AddDirSeparator(folder);
             }
-            mess_init(folder);
+            (void)mess_init(folder);
         } else {
             ldr_console("Enviroment parameters VPDM_DIR & VPDM_MESSAGES are not defined \n");
             r = LDR_NOTFOUND;
@@ -181,10 +181,10 @@ const char *kPlaceholderClass = "DUMMYCLASSDUMMY";
 
 // The placeholder class row that lets the class catalogue be loaded while
 // ZZ_CLASS_CTLG itself is being filled: 1 when inserted.
-short placeholder_class(bool insert)
+Rc placeholder_class(bool insert)
 {
     MDscEl *row = nullptr;
-    short r = insert
+    Rc r = insert
         ? MDscCreateDB(&row, 0, 1, nullptr, "ZZ_CLASS_CTLG")
         : MDscCreateDB_Part(&row, 0, 1, nullptr, "ZZ_CLASS_CTLG", 1, std::vector<const char *>{"CLASS_ID"}.data());
     if (r == RC_OK)
@@ -207,7 +207,7 @@ short placeholder_class(bool insert)
 // absence, the usual case, is no failure to log).
 bool placeholder_left()
 {
-    if (FSQL_TableExists("ZZ_CLASS_CTLG") != 1)
+    if (FSQL_TableExists("ZZ_CLASS_CTLG") != RC_OK)
         return false;
     SelListEl sel[2] = {};
     std::snprintf(sel[0].table, sizeof sel[0].table, "CONST_NAME");
@@ -236,14 +236,14 @@ int readdb_main(int argc, char **argv)
     if (prepare_run(argc, argv, job) != LDR_OK) {
         ldr_console("Errors occurred\n");
         if (esql_connected())
-            trans_disconnect();
+            (void)trans_disconnect();
         ldr_release_run();
         return 3;
     }
     // A run killed while it loaded the class catalogue left the placeholder
     // class row committed: it goes before anything else is loaded.
     if (rs.run_mode == RUN_LOAD && placeholder_left())
-        placeholder_class(false);
+        (void)placeholder_class(false);
     long ok_count = 0, error_count = 0;
     bool placeholder_done = false;
     short r = LDR_OK;
@@ -256,28 +256,28 @@ int readdb_main(int argc, char **argv)
         Statement st;
         bool found = false;
         r = get_next_record(job.file, st.text, found);
-        if (r == RC_OK && !found) {
+        if (r == LDR_OK && !found) {
             r = LDR_END;
             break;
         }
         bool declined = false;
-        if (r == RC_OK) {
+        if (r == LDR_OK) {
             std::string oper_default, table, file;
             get_directive_value(st.text, "$OPER_DEFAULT", oper_default, 80);
             get_directive_value(st.text, "$table", table, 40);
             get_directive_value(st.text, "$file", file, 40);
             if (oper_default == "DELALL" || oper_default == "delall") {
-                ldr_trace_begin("DELETE ALL", "", table, "");
+                (void)ldr_trace_begin("DELETE ALL", "", table, "");
                 r = ldr_delete_all(st.text);
-                ldr_trace_end(r == LDR_OK, -1);
+                (void)ldr_trace_end(r == LDR_OK, -1);
             } else {
-                ldr_trace_begin(rs.run_mode == RUN_LOAD ? "LOAD" : "UNLOAD", oper_default, table, file);
-                ldr_settle_transaction(st);
+                (void)ldr_trace_begin(rs.run_mode == RUN_LOAD ? "LOAD" : "UNLOAD", oper_default, table, file);
+                (void)ldr_settle_transaction(st);
                 bool placeholder = rs.run_mode == RUN_LOAD && !placeholder_done &&
                     str_icmp_trimmed(table.c_str(), "ZZ_CLASS_CTLG") == 0;
                 if (placeholder) {
                     placeholder_done = true;
-                    placeholder_class(true);
+                    (void)placeholder_class(true);
                 }
                 r = create_desc(st);
                 if (r == LDR_OK) {
@@ -285,10 +285,10 @@ int readdb_main(int argc, char **argv)
                         r = ldr_load(st);
                     else
                         r = ldr_unload(st, declined);
-                    ldr_trace_end(r == LDR_OK || declined, rs.processed);
+                    (void)ldr_trace_end(r == LDR_OK || declined, rs.processed);
                 }
                 if (placeholder)
-                    placeholder_class(false);
+                    (void)placeholder_class(false);
             }
         }
         if (r == LDR_OK || declined) {
@@ -298,14 +298,14 @@ int readdb_main(int argc, char **argv)
         } else if (r != LDR_END) {
             ++error_count;
             ldr_console("  Task terminated with ERROR\n\n");
-            if (r == RC_FAILED && !found)
+            if (r == LDR_ERR && !found)
                 break; // an unclosed quote drew in the rest of the job file
             r = LDR_OK;
         }
     }
     int exit_code = error_count == 0 ? 0 : ok_count > 0 ? 1 : 2;
     if (esql_connected())
-        trans_disconnect();
+        (void)trans_disconnect();
     ldr_release_run();
     return exit_code;
 }

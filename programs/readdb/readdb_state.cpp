@@ -77,8 +77,8 @@ void place(std::string &line, size_t column, const std::string &text)
 {
     put_message(LDR_ERR, ldr_fmt("%s file can not be open\nSystem message:%s\n", name, std::strerror(errno)));
     ldr_state().trace_on = false;
-    trans_rollback();
-    trans_disconnect();
+    (void)trans_rollback();
+    (void)trans_disconnect();
     std::exit(1);
 }
 
@@ -219,11 +219,11 @@ void put_message(short result, const std::string &text)
 
 void ldr_abort_run()
 {
-    ldr_trace_end(false, -1);
+    (void)ldr_trace_end(false, -1);
     // Disconnecting commits: whatever the aborted statement left open goes first.
     if (esql_connected()) {
-        trans_rollback();
-        trans_disconnect();
+        (void)trans_rollback();
+        (void)trans_disconnect();
     }
     ldr_release_run();
     std::exit(1);

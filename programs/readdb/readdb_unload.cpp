@@ -18,7 +18,7 @@
 #include "programs/readdb/readdb_items.h"
 #include "core/mdsc_owner.h"
 
-short qst_display_reply(const std::string &question)
+Rc qst_display_reply(const std::string &question)
 {
     RunState &rs = ldr_state();
     ldr_console(ldr_fmt("\n\n%s\n", question.c_str()));
@@ -85,7 +85,7 @@ short build_dyn_query(Statement &st, const std::string &params)
     }
     void *block = nullptr;
     if (MDscCreate(&st.param_dsc, MDSC_NAMES_EACH, 1, &block, static_cast<short>(n.size()), n.data(), t.data(),
-                   l.data()) != 1) {
+                   l.data()) != RC_OK) {
         put_message(LDR_NOMEM, "Internal error : insufficient memory");
         return LDR_NOMEM;
     }
@@ -152,7 +152,7 @@ short ldr_unload(Statement &st, bool &declined)
         }
         void *block = nullptr;
         if (MDscCreate(&fetch.d, MDSC_NAMES_EACH, 0, &block, static_cast<short>(names.size()), names.data(),
-                       types.data(), lengths.data()) != 1) {
+                       types.data(), lengths.data()) != RC_OK) {
             put_message(LDR_ERR, "Internal error : MDscCreateMDsc \n");
             return LDR_ERR;
         }
@@ -177,10 +177,10 @@ short ldr_unload(Statement &st, bool &declined)
     }
     SqlCursorOwner cursor;
     cursor.free_sqlda = true;
-    short r = open_cursor(query.c_str(), sel.data(), st.select_params.empty() ? nullptr : st.select_params.data(), 1,
-                          &cursor.c);
+    short r = rc_number(open_cursor(query.c_str(), sel.data(),
+                                    st.select_params.empty() ? nullptr : st.select_params.data(), 1, &cursor.c));
     while (r == LDR_OK) {
-        r = exec_fetch(row.data(), static_cast<short>(length), cursor.c);
+        r = rc_number(exec_fetch(row.data(), static_cast<short>(length), cursor.c));
         if (r != LDR_OK)
             break;
         for (short k = 0; k < n; ++k) {

@@ -24,22 +24,22 @@ namespace {
 constexpr const char *kArea = "svcwrap";
 
 // An id must fit its column: a longer one would be cut and name another row.
-[[nodiscard]] short check_id(const char *cls, const char *column, const char *value)
+[[nodiscard]] Rc check_id(const char *cls, const char *column, const char *value)
 {
     short type = 0, width = 0;
     const std::string v = wf::trim(value);
     if (v.empty() ||
         (get_db_attribute_type(cls, column, &type, &width) == RC_OK && width > 0 &&
          v.size() > static_cast<std::size_t>(width)))
-        return static_cast<short>(mess_report("E-2133-WKFL-BAD_STEP_ARG", kArea, 2, column, v.c_str()));
+        return mess_report("E-2133-WKFL-BAD_STEP_ARG", kArea, 2, column, v.c_str());
     return RC_OK;
 }
 
 } // namespace
 
-short svcwrap_record(const char *eo, const char *route, const char *instr, const char *thread, short code)
+Rc svcwrap_record(const char *eo, const char *route, const char *instr, const char *thread, Rc code)
 {
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     rc = check_id("EO_RT_CUR_STP", "EO_ID", eo);
     if (rc == RC_OK)
         rc = check_id("EO_RT_CUR_STP", "ROUTE_ID", route);
@@ -57,7 +57,7 @@ short svcwrap_record(const char *eo, const char *route, const char *instr, const
     rc = wf::read_first("EO_RT_CUR_STP", key, packet);
     if (rc == RC_NOT_FOUND) {
         mess_report("Packet terminated", "");
-        return SVCWRAP_TERMINATED;
+        return RC_NOT_FOUND; // exit status SVCWRAP_TERMINATED
     }
     if (rc == RC_OK)
         rc = wf::update("EO_RT_CUR_STP", key, {{"PSTATE", static_cast<int32_t>(0)}});
@@ -72,11 +72,11 @@ int svcwrap_main(int argc, char **argv)
 {
     uif_set_console_display();
     char dir[300] = {};
-    if (get_fdir(dir) == 1) {
+    if (get_fdir(dir) == RC_OK) {
         std::string folder = str_rtrimmed(dir);
         if (folder.empty() || folder.back() != '/')
             folder += '/';
-        mess_init(folder.c_str());
+        (void)mess_init(folder.c_str());
     }
     if (argc < 7) {
         std::printf("Usage - '%s <WF database connection string> <eo> <route> <instr> <tread> <command line>'\n",
@@ -87,18 +87,18 @@ int svcwrap_main(int argc, char **argv)
     std::string connection = fsql::connect_arg_take(argv[1]);
     // Marked as begun before the command runs; unmarked, it must not run.
     if (WFR_MarkWorkerStarted() != RC_OK) {
-        MESS_DisplayTransMessages();
-        return 3;
+        (void)MESS_DisplayTransMessages();
+        return rc_number(RC_FAILED);
     }
 
-    const short code = worker_run_and_wait(argv[6], kArea);
+    const Rc code = worker_run_and_wait(argv[6], kArea);
 
-    short rc = PRL_Connect(connection.c_str());
+    Rc rc = rc_from_number(PRL_Connect(connection.c_str()));
     for (char &c : connection)
         c = 0;
     if (rc == RC_OK) {
         uif_set_console_display();
-        rc = PRL_LoginDaemon(nullptr);
+        rc = rc_from_number(PRL_LoginDaemon(nullptr));
     }
     if (rc == RC_OK) {
         rc = svcwrap_record(argv[2], argv[3], argv[4], argv[5], code);
@@ -106,10 +106,10 @@ int svcwrap_main(int argc, char **argv)
         if (rc == RC_OK)
             rc = trans_commit();
         else
-            trans_rollback();
-        EWFD_MsgSvc_Send(nullptr);
+            (void)trans_rollback();
+        (void)EWFD_MsgSvc_Send(nullptr);
     }
-    MESS_DisplayTransMessages(); // what a failure left in the transfer file
+    (void)MESS_DisplayTransMessages(); // what a failure left in the transfer file
     PRL_Disconnect();
-    return rc == 0 ? 3 : rc; // a failure never ends as a success status
+    return rc_number(rc == RC_DB_ERROR ? RC_FAILED : rc); // a failure never ends as a success status
 }

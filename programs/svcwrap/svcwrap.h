@@ -16,6 +16,8 @@
 // shown.
 #pragma once
 
+#include "core/result.h"
+
 // Exit statuses.
 inline constexpr int SVCWRAP_DONE = 1;       // packet released, return code written
 inline constexpr int SVCWRAP_USAGE = 3;      // fewer than six arguments; nothing run
@@ -25,7 +27,7 @@ inline constexpr int SVCWRAP_TERMINATED = 5; // the packet was no longer in PSTA
 // the packet of the EO, route and thread in PSTATE 1 goes to PSTATE 0 and
 // the route line of the instruction gets RETURN_CODE code. 1; 5 "Packet
 // terminated" (nothing written); else the failing update's result.
-[[nodiscard]] short svcwrap_record(const char *eo, const char *route, const char *instr, const char *thread, short code);
+[[nodiscard]] Rc svcwrap_record(const char *eo, const char *route, const char *instr, const char *thread, Rc code);
 
 // The whole run; the result is the exit status.
 int svcwrap_main(int argc, char **argv);

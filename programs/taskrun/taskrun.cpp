@@ -54,7 +54,7 @@ struct Run {
 void usage(const Run &r)
 {
     mess_report("E-0313-PROG_ERR_MSG", r.program.c_str(), 3, "Usage:", r.program.c_str(), " -f <interface file name>");
-    MESS_DisplayTransMessages();
+    (void)MESS_DisplayTransMessages();
 }
 
 // The next whole line without its line feed; false at the end of the file
@@ -69,15 +69,15 @@ bool is_end_line(const std::string &line)
     return str_rtrimmed(line.c_str()) == kEndLine;
 }
 
-[[nodiscard]] short check_end(Run &r)
+[[nodiscard]] Rc check_end(Run &r)
 {
     std::string line;
     if (!read_line(r, line) || !is_end_line(line))
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", r.program.c_str()));
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", r.program.c_str());
     return RC_OK;
 }
 
-[[nodiscard]] short get_connect_data(Run &r)
+[[nodiscard]] Rc get_connect_data(Run &r)
 {
     std::string parts[4];
     for (std::string &p : parts)
@@ -93,16 +93,16 @@ bool is_end_line(const std::string &line)
     return check_end(r);
 }
 
-[[nodiscard]] short connect(Run &r)
+[[nodiscard]] Rc connect(Run &r)
 {
     if (r.logged_in)
         return RC_OK;
     if (!r.have_connect)
-        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", r.program.c_str()));
-    short rc = PRL_Connect(r.connection.c_str());
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", r.program.c_str());
+    Rc rc = rc_from_number(PRL_Connect(r.connection.c_str()));
     if (rc == RC_OK) {
         uif_set_console_display();
-        rc = PRL_Login(r.user.c_str(), r.password.c_str(), r.project.c_str());
+        rc = rc_from_number(PRL_Login(r.user.c_str(), r.password.c_str(), r.project.c_str()));
     }
     if (rc == RC_OK)
         r.logged_in = true;
@@ -111,7 +111,7 @@ bool is_end_line(const std::string &line)
 
 // One value line into element el, converted to its type; 3 for a missing
 // value or the end line.
-[[nodiscard]] short read_value(Run &r, MDscEl *el)
+[[nodiscard]] Rc read_value(Run &r, MDscEl *el)
 {
     std::string line;
     if (!read_line(r, line) || is_end_line(line))
@@ -119,11 +119,11 @@ bool is_end_line(const std::string &line)
     short status = 0;
     return FBAS_Conv_Value(line.c_str(), KDT_STR_TYPE, static_cast<short>(line.size()), 0, el->value, el->type,
                            el->length, &status) == RC_OK
-        ? 1
-        : 3;
+        ? RC_OK
+        : RC_FAILED;
 }
 
-short read_short(Run &r, short &value)
+Rc read_short(Run &r, short &value)
 {
     std::string line;
     int32_t v = 0;
@@ -134,12 +134,12 @@ short read_short(Run &r, short &value)
     return RC_OK;
 }
 
-[[nodiscard]] short run_cmd(Run &r)
+[[nodiscard]] Rc run_cmd(Run &r)
 {
     std::string command;
     if (!read_line(r, command))
         return RC_FAILED;
-    short rc = check_end(r);
+    Rc rc = check_end(r);
     if (rc != RC_OK)
         return rc;
     std::vector<std::string> args;
@@ -150,14 +150,13 @@ short read_short(Run &r, short &value)
     if (err == 0)
         err = proc_start(args, true, &pid);
     if (err != 0)
-        return static_cast<short>(
-            mess_report("S-0306-SYS_ERR_MSG", r.program.c_str(), 2, command.c_str(), std::strerror(err)));
+        return mess_report("S-0306-SYS_ERR_MSG", r.program.c_str(), 2, command.c_str(), std::strerror(err));
     return RC_OK;
 }
 
-[[nodiscard]] short unlock(Run &r)
+[[nodiscard]] Rc unlock(Run &r)
 {
-    short rc = connect(r);
+    Rc rc = connect(r);
     std::string cls;
     if (rc == RC_OK && !read_line(r, cls))
         rc = RC_FAILED;
@@ -175,9 +174,9 @@ short read_short(Run &r, short &value)
     return rc;
 }
 
-[[nodiscard]] short dataset_file(Run &r, bool change_mode)
+[[nodiscard]] Rc dataset_file(Run &r, bool change_mode)
 {
-    short rc = connect(r);
+    Rc rc = connect(r);
     MDscOwner dset;
     void *block = nullptr;
     if (rc == RC_OK)
@@ -196,25 +195,24 @@ short read_short(Run &r, short &value)
     return rc;
 }
 
-[[nodiscard]] short remove_file(Run &r)
+[[nodiscard]] Rc remove_file(Run &r)
 {
     std::string path;
     if (!read_line(r, path))
         return RC_FAILED;
-    short rc = check_end(r);
-    if (rc == RC_OK && FBAS_RemoveFile(path.c_str()) != 1)
+    Rc rc = check_end(r);
+    if (rc == RC_OK && FBAS_RemoveFile(path.c_str()) != RC_OK)
         rc = RC_FAILED;
     return rc;
 }
 
 // The file must be a regular file of our own user, closed to group and
 // others; a link is not followed.
-[[nodiscard]] short open_file(Run &r)
+[[nodiscard]] Rc open_file(Run &r)
 {
     const int fd = ::open(r.file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return static_cast<short>(
-            mess_report("E-0207-COMM-FILE-ERROPEN", r.program.c_str(), 2, r.file.c_str(), std::strerror(errno)));
+        return mess_report("E-0207-COMM-FILE-ERROPEN", r.program.c_str(), 2, r.file.c_str(), std::strerror(errno));
     struct stat st {};
     const char *why = nullptr;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
@@ -225,7 +223,7 @@ short read_short(Run &r, short &value)
         why = "open to group or others";
     if (why != nullptr) {
         ::close(fd);
-        return static_cast<short>(mess_report("E-2131-WKFL-BAD_INTRF_FILE", r.program.c_str(), 2, r.file.c_str(), why));
+        return mess_report("E-2131-WKFL-BAD_INTRF_FILE", r.program.c_str(), 2, r.file.c_str(), why);
     }
     r.in = ::fdopen(fd, "rb");
     return r.in != nullptr ? RC_OK : RC_FAILED;
@@ -271,7 +269,7 @@ int taskrun_main(int argc, char **argv)
             display_error_int = DCOM_Uif_DisplayError;
     }
     char dir[300] = {};
-    bool started = get_fdir(dir) == 1;
+    bool started = get_fdir(dir) == RC_OK;
     if (started) {
         std::string folder = str_rtrimmed(dir);
         if (folder.empty() || folder.back() != '/')
@@ -303,7 +301,7 @@ int taskrun_main(int argc, char **argv)
         usage(r);
         return TASKRUN_FAILED;
     }
-    short rc = open_file(r);
+    Rc rc = open_file(r);
     const bool opened = rc == RC_OK;
     std::string line;
     while (rc == RC_OK && !r.at_end) {
@@ -327,18 +325,18 @@ int taskrun_main(int argc, char **argv)
     }
     if (opened) {
         std::fclose(r.in);
-        if (FBAS_RemoveFile(r.file.c_str()) != 1 && rc == RC_OK)
+        if (FBAS_RemoveFile(r.file.c_str()) != RC_OK && rc == RC_OK)
             rc = RC_FAILED;
     }
     if (PRL_IsConnected(0) == 1) {
         if (rc == RC_OK)
             rc = trans_commit();
         else
-            trans_rollback(); // shows what the failed block reported
-        MESS_DisplayTransMessages();
-        MESS_ExitBuffering();
+            (void)trans_rollback(); // shows what the failed block reported
+        (void)MESS_DisplayTransMessages();
+        (void)MESS_ExitBuffering();
         PRL_Disconnect();
     }
-    MESS_DisplayTransMessages();
+    (void)MESS_DisplayTransMessages();
     return rc == RC_OK ? TASKRUN_OK : TASKRUN_FAILED;
 }

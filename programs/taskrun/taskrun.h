@@ -15,6 +15,8 @@
 // whole; only their line feed (and a carriage return) is removed.
 #pragma once
 
+#include "core/result.h"
+
 inline constexpr int TASKRUN_OK = 0;
 inline constexpr int TASKRUN_FAILED = 1;
 

@@ -27,7 +27,7 @@ std::string prog_join_args(int argc, char **argv)
     return text;
 }
 
-short prog_split_command_line(const std::string &module, const std::string &text, std::vector<std::string> &words)
+Rc prog_split_command_line(const std::string &module, const std::string &text, std::vector<std::string> &words)
 {
     words.assign(1, module);
     std::size_t i = 0;
@@ -56,7 +56,7 @@ int prog_entry(int argc, char **argv, ProgMain main_routine, const char *usage_f
     if (prog_split_command_line(module, prog_join_args(argc, argv), words) != RC_OK) {
         std::printf(usage_format, module.c_str());
         std::printf("\n");
-        return 3;
+        return rc_number(RC_FAILED);
     }
     std::vector<char *> vec;
     vec.reserve(words.size() + 1);

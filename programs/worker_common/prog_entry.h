@@ -13,6 +13,8 @@
 // prints its usage and ends with 3), never cut.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 #include <vector>
 
@@ -27,7 +29,8 @@ std::string prog_join_args(int argc, char **argv);
 // Splits text at blanks into words after module (words[0] = module).
 // 1, or 3 when the text holds more than PROG_MAX_WORDS words (words then
 // holds the module alone).
-[[nodiscard]] short prog_split_command_line(const std::string &module, const std::string &text, std::vector<std::string> &words);
+[[nodiscard]] Rc prog_split_command_line(const std::string &module, const std::string &text,
+                                         std::vector<std::string> &words);
 
 // The main routine of a windowed program: the argument count and vector
 // built by the splitter (argv[argc] is null).

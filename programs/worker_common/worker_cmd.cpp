@@ -12,7 +12,7 @@
 #include "core/result.h"
 #include "platform/proc/spawn.h"
 
-short worker_run_and_wait(const std::string &command, const char *area)
+Rc worker_run_and_wait(const std::string &command, const char *area)
 {
     std::vector<std::string> args;
     int err = proc_split_command(command, args);
@@ -22,17 +22,17 @@ short worker_run_and_wait(const std::string &command, const char *area)
     if (err == 0)
         err = proc_start(args, false, &pid);
     if (err != 0)
-        return static_cast<short>(mess_report("E-2005-EXEC-ERROR", area, 2, command.c_str(), std::strerror(err)));
+        return mess_report("E-2005-EXEC-ERROR", area, 2, command.c_str(), std::strerror(err));
     int status = 0;
     pid_t done;
     while ((done = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
     if (done < 0)
-        return static_cast<short>(mess_report("E-2005-EXEC-ERROR", area, 2, command.c_str(), std::strerror(errno)));
+        return mess_report("E-2005-EXEC-ERROR", area, 2, command.c_str(), std::strerror(errno));
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
         return RC_OK;
     const bool signalled = WIFSIGNALED(status);
     const std::string number = std::to_string(signalled ? WTERMSIG(status) : WEXITSTATUS(status));
-    return static_cast<short>(mess_report("E-2130-WKFL-CMD_EXIT_STATUS", area, 3, signalled ? "signal" : "status",
-                                          number.c_str(), command.c_str()));
+    return mess_report("E-2130-WKFL-CMD_EXIT_STATUS", area, 3, signalled ? "signal" : "status", number.c_str(),
+                       command.c_str());
 }

@@ -7,9 +7,11 @@
 // goes to exception handling rather than on as if it had worked.
 #pragma once
 
+#include "core/result.h"
+
 #include <string>
 
 // 1 the command ran and ended with 0; 3 it could not be started
 // (E-2005-EXEC-ERROR) or ended otherwise (E-2130-WKFL-CMD_EXIT_STATUS with
 // "status" or "signal", the number and the command). area names the program.
-[[nodiscard]] short worker_run_and_wait(const std::string &command, const char *area);
+[[nodiscard]] Rc worker_run_and_wait(const std::string &command, const char *area);

@@ -41,9 +41,9 @@ bool folder_exists(std::string dir)
 void finish_login()
 {
     STUP_Free();
-    init_date_mask();
+    (void)init_date_mask();
     prl_sess_set_logged_in(1);
-    ECOM_GenCheckDBver();
+    (void)ECOM_GenCheckDBver();
 }
 
 void set_user_and_project(const std::string &user, const std::string &project)
@@ -60,7 +60,7 @@ extern "C" {
 
 short PRL_IsConnected(short report)
 {
-    return prl_sess_connected(report);
+    return rc_number(prl_sess_connected(report));
 }
 
 short PRL_IsLoggedIn(short report)
@@ -70,13 +70,13 @@ short PRL_IsLoggedIn(short report)
 
 short PRL_Connect(const char *connection)
 {
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     if (PRL_IsConnected(0) == 1) {
         mess_report("S-0014-API-ALREADY_CONNECTED", PRL_SESSION_AREA);
-        return RC_FAILED; // the open connection stays as it is
+        return rc_number(RC_FAILED); // the open connection stays as it is
     }
     char dir[300] = {};
-    if (get_fdir(dir) != 1) {
+    if (get_fdir(dir) != RC_OK) {
         mess_report("S-0123-API-NO-ENV-VAR", PRL_SESSION_AREA, 1, "VPDM_DIR");
         rc = RC_FAILED;
     }
@@ -106,26 +106,26 @@ short PRL_Connect(const char *connection)
         rc = trans_connect(text.c_str());
     }
     prl_sess_wipe(text);
-    return rc;
+    return rc_number(rc);
 }
 
 short PRL_LoginDaemon(const char *project)
 {
     const std::string proj = str_rtrimmed(project != nullptr ? project : "");
     if (PRL_IsConnected(1) != 1)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     if (PRL_IsLoggedIn(0) == 1) {
         mess_report("S-0015-API-LOGIN-ALREADY", PRL_SESSION_AREA);
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     }
     set_user_and_project(kDaemonUser, proj);
     finish_login();
-    return RC_OK;
+    return rc_number(RC_OK);
 }
 
 short PRL_Login(const char *user, const char *password, const char *project)
 {
-    short rc = RC_OK;
+    Rc rc = RC_OK;
     const std::string name = str_rtrimmed(user != nullptr ? user : "");
     if (name.empty()) {
         mess_report("E-0100-API-USER_IS_OMITTED", PRL_SESSION_AREA);
@@ -143,34 +143,34 @@ short PRL_Login(const char *user, const char *password, const char *project)
         rc = RC_FAILED;
     if (PRL_IsLoggedIn(0) == 1) {
         mess_report("S-0015-API-LOGIN-ALREADY", PRL_SESSION_AREA);
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     }
     if (rc != RC_OK)
-        return rc;
+        return rc_number(rc);
     const std::string proj = str_rtrimmed(project);
     set_user_and_project(name, proj);
     const char *saved = GetCurrentPassword();
     if (saved == nullptr || str_rtrimmed(saved).empty()) {
         mess_report("S-0013-API-NOT_LOGIN", PRL_SESSION_AREA);
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     }
     std::string typed = str_rtrimmed(password);
-    const short same = prl_sess_password_matches(name.c_str(), typed.c_str());
+    const Rc same = prl_sess_password_matches(name.c_str(), typed.c_str());
     prl_sess_wipe(typed);
     if (same != RC_OK) {
         mess_report("E-0224-COMM-PASSWORD", "Login Check");
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     }
     finish_login();
-    return RC_OK;
+    return rc_number(RC_OK);
 }
 
 short PRL_Logout()
 {
     if (PRL_IsLoggedIn(1) != 1)
-        return RC_FAILED;
+        return rc_number(RC_FAILED);
     prl_sess_set_logged_in(0);
-    return RC_OK;
+    return rc_number(RC_OK);
 }
 
 void PRL_Disconnect()
@@ -183,11 +183,11 @@ void PRL_Disconnect()
     STUP_Free();
     DFLT_Free();
     UDTP_FreeAll();
-    FRM_RSRC_FreeAll();
+    (void)FRM_RSRC_FreeAll();
     RsrcDeleteAll();
     free_buffers();
-    MESS_ExitBuffering();
-    trans_disconnect();
+    (void)MESS_ExitBuffering();
+    (void)trans_disconnect();
 }
 
 } // extern "C"

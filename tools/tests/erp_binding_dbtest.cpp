@@ -38,7 +38,7 @@ TEST_F(ErpBinding, RecordsFollowOrderNoWithDefaultsAndTheFirstRowsNames)
     param(1, "A_FIELD", 3, 1, "xyzzy");
     param(3, "RETURN_CODE", 450, 0, " ", "L3", "third");
     erp::Record rec;
-    ASSERT_EQ(rec.build("T_OBJ"), 1);
+    ASSERT_EQ(rec.build("T_OBJ"), RC_OK);
     EXPECT_STREQ(rec.lib, "L1");
     EXPECT_STREQ(rec.func, "t_func");
     ASSERT_EQ(MDscCount(rec.d), 3);
@@ -49,7 +49,7 @@ TEST_F(ErpBinding, RecordsFollowOrderNoWithDefaultsAndTheFirstRowsNames)
     EXPECT_EQ(rec.get("A_FIELD"), "xyz"); // the default, cut to the field's length
     EXPECT_EQ(rec.get("B_FIELD"), "");    // USES_DEFAULT 0 leaves it empty
     // Before any initialise nothing runs and the record stays as it was.
-    EXPECT_EQ(rec.run(), 1);
+    EXPECT_EQ(rec.run(), RC_OK);
     EXPECT_EQ(rec.get("A_FIELD"), "xyz");
     EXPECT_TRUE(received("t_func", "A_FIELD").empty());
 
@@ -93,8 +93,8 @@ TEST_F(ErpBinding, ErrorTextsAreReportedInLinesOfEightyCharacters)
         message_lines().clear();
         script("t_func", 7, c.kind, text);
         erp::Record rec;
-        ASSERT_EQ(rec.build("T_OBJ"), 1);
-        EXPECT_EQ(rec.run(), 7);
+        ASSERT_EQ(rec.build("T_OBJ"), RC_OK);
+        EXPECT_EQ(rec.run(), RC_CONFLICT);
         const std::vector<std::string> got = shown();
         auto header =
             std::find_if(got.begin(), got.end(), [&](const std::string &l) { return l.rfind(c.code, 0) == 0; });
@@ -112,8 +112,8 @@ TEST_F(ErpBinding, ErrorTextsAreReportedInLinesOfEightyCharacters)
     message_lines().clear();
     script("t_func", 5, 0, "");
     erp::Record rec;
-    ASSERT_EQ(rec.build("T_OBJ"), 1);
-    EXPECT_EQ(rec.run(), 5);
+    ASSERT_EQ(rec.build("T_OBJ"), RC_OK);
+    EXPECT_EQ(rec.run(), RC_NOT_FOUND);
     EXPECT_TRUE(shown().empty());
 }
 
@@ -176,20 +176,20 @@ TEST_F(ErpBinding, AnArrayOfRecordsGoesAndComesBackWholeAndEveryOtherResultIsRep
     param(2, "RETURN_CODE", 450, 0, " ");
     ASSERT_EQ(DLL_initialize_vesk_interface(), RC_OK);
     erp::Record rec;
-    ASSERT_EQ(rec.build("T_OBJ"), 1);
+    ASSERT_EQ(rec.build("T_OBJ"), RC_OK);
     Array *a = nullptr;
-    ASSERT_EQ(ArrayCreateAdv(&a, rec.d, 0, 1, nullptr, 0, 0), 1);
+    ASSERT_EQ(ArrayCreateAdv(&a, rec.d, 0, 1, nullptr, 0, 0), RC_OK);
     ArrayOwner own(a);
     for (const char *v : {"one", "two"}) {
-        rec.set("A_FIELD", v);
-        ASSERT_EQ(ArrayAddRow(a, rec.d, 0), 1);
+        (void)rec.set("A_FIELD", v);
+        ASSERT_EQ(ArrayAddRow(a, rec.d, 0), RC_OK);
     }
     EXPECT_EQ(DLL_Execute_Arr_Func(rec.func, rec.lib, a), RC_OK);
     EXPECT_EQ(received("t_func", "A_FIELD"), (std::vector<std::string>{"one", "two"}));
     // The error text comes from the first row; 5 counts as a failure here.
     script("t_func", 5, 0, "nothing there");
     EXPECT_EQ(DLL_Execute_Arr_Func(rec.func, rec.lib, a), RC_NOT_FOUND);
-    ASSERT_EQ(ArrayMDscToRow(a, 0), 1);
+    ASSERT_EQ(ArrayMDscToRow(a, 0), RC_OK);
     EXPECT_EQ(cbom::text(ArrayGetMDsc(a), "RETURN_CODE"), "nothing there");
     ArrayMDscToBase(a);
     EXPECT_TRUE(shown_code("E-8004-COMM-DLL_FUNC_FAIL"));

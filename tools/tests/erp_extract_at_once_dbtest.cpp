@@ -99,7 +99,7 @@ public:
     // What a run leaves, read before the caller ends the transaction (rows()
     // would end it); the new rows' identities counted from the run's first one.
     struct Outcome {
-        short rc = 0;
+        Rc rc = RC_DB_ERROR;
         std::vector<std::string> rows, messages;
     };
 
@@ -108,8 +108,8 @@ protected:
     {
         const char *tables[] = {
             "SELECT * FROM ZXDPR410 ORDER BY ZZ_ID", "SELECT * FROM ZXDPR520 ORDER BY ZZ_ID",
-            "SELECT ZZ_ID, DB_ZZ_ID, ITEM_KEY, REVISION, CHECKED_DATE, TO_PROJECT, TRANS_BY, ITEM_STATUS, "
-            "BOM_STATUS FROM BOM_HISTORY ORDER BY ZZ_ID"};
+            ("SELECT ZZ_ID, DB_ZZ_ID, ITEM_KEY, REVISION, CHECKED_DATE, TO_PROJECT, TRANS_BY, ITEM_STATUS, "
+             "BOM_STATUS FROM BOM_HISTORY ORDER BY ZZ_ID")};
         std::set<long> before;
         for (const char *t : tables)
             for (const std::string &r : testrows::select_rows(t))
@@ -147,7 +147,7 @@ protected:
         for (const std::string &r :
              testrows::select_rows("SELECT ITEM_KEY, REVISION, TRANS_VESK FROM ITEM ORDER BY ITEM_KEY, REVISION"))
             out.rows.push_back(r);
-        trans_rollback();       // the next run starts from the same rows
+        (void)trans_rollback(); // the next run starts from the same rows
         out.messages = shown(); // the notifications of the run and its messages
         return out;
     }

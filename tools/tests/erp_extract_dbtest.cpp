@@ -44,8 +44,8 @@ protected:
              {"DATE_EFF_THRU", "2147483647"}});
     }
     // Runs the extract over the given items (revision A).
-    [[nodiscard]] short extract(std::vector<std::string> keys, short mode, short connectivity, const std::string &targets = kTargets,
-                  const char *link_class = "ITEM_PS_DEF")
+    [[nodiscard]] Rc extract(std::vector<std::string> keys, short mode, short connectivity,
+                             const std::string &targets = kTargets, const char *link_class = "ITEM_PS_DEF")
     {
         std::string in;
         for (const std::string &k : keys)
@@ -56,11 +56,11 @@ protected:
                       nullptr, OPEN_FLEXIBLE, &a, 0, 16, 0, nullptr, 0),
                   RC_OK);
         ArrayOwner own(a);
-        const short rc = DCOM_Extract_Exec(a, 0, targets.c_str(), 0, mode, link_class, nullptr, connectivity);
+        const Rc rc = DCOM_Extract_Exec(a, 0, targets.c_str(), 0, mode, link_class, nullptr, connectivity);
         if (rc == RC_OK)
             EXPECT_EQ(trans_commit(), RC_OK); // the caller's commit
         else
-            trans_rollback();
+            (void)trans_rollback();
         return rc;
     }
     void effe_mode(const char *value)

@@ -20,6 +20,7 @@
 
 #include "core/array.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "db/fsql_trans.h"
 #include "db/setup.h"
 #include "meta/catalogue/udtp.h"
@@ -95,14 +96,14 @@ protected:
         display_error_int = [](const MessLine *lines, int count) {
             for (int i = 0; i < count; ++i)
                 message_lines().emplace_back(lines[i]);
-            return 1;
+            return RC_OK;
         };
         display_not_int = display_error_int;
         erp("SELECT 1"); // makes the ERP's tables
     }
     void TearDown() override
     {
-        DLL_end_vesk_interface();
+        (void)DLL_end_vesk_interface();
         display_error_int = saved_error_;
         display_not_int = saved_note_;
         unsetenv("VPDM_TEST_ERP_DB");
@@ -173,7 +174,7 @@ protected:
         if (FSQL_GetTransState() != TRANS_IDLE) {
             EXPECT_EQ(trans_commit(), RC_OK);
         }
-        MESS_DisplayTransMessages();
+        (void)MESS_DisplayTransMessages();
         std::vector<std::string> out;
         for (const std::string &l : message_lines()) {
             std::string t = l;
@@ -215,8 +216,8 @@ protected:
 
     std::string erp_db_;
     int next_id_ = 70000;
-    int (*saved_error_)(const MessLine *, int) = nullptr;
-    int (*saved_note_)(const MessLine *, int) = nullptr;
+    Rc (*saved_error_)(const MessLine *, int) = nullptr;
+    Rc (*saved_note_)(const MessLine *, int) = nullptr;
 };
 
 } // namespace erptest

@@ -52,10 +52,10 @@ protected:
         setenv("VPDM_WRK_DIR", dir_.c_str(), 1);
         saved_key_ = std::getenv("VPDM_KEY_FILE") ? std::getenv("VPDM_KEY_FILE") : "";
         setenv("VPDM_KEY_FILE", (dir_ + "/scramble.key").c_str(), 1);
-        ASSERT_EQ(keyfile_create(), 1);
+        ASSERT_EQ(keyfile_create(), RC_OK);
         saved_qst_ = display_qst_int;
         saved_err_ = display_error_int;
-        display_error_int = [](const MessLine *, int) { return 1; };
+        display_error_int = [](const MessLine *, int) { return RC_OK; };
     }
     void TearDown() override
     {
@@ -98,17 +98,17 @@ protected:
     {
         TestDescr layout({{"ITEM_KEY", ""}, {"REVISION", ""}}, {{"ZZ_SEL_MARK", 0}}, 38);
         Array *a = nullptr;
-        EXPECT_EQ(ArrayCreateAdv(&a, layout.d, 0, 1, nullptr, 0, 0), 1);
+        EXPECT_EQ(ArrayCreateAdv(&a, layout.d, 0, 1, nullptr, 0, 0), RC_OK);
         for (const auto &[mark, key, rev] : list) {
             TestDescr r({{"ITEM_KEY", key}, {"REVISION", rev}}, {{"ZZ_SEL_MARK", mark}}, 38);
-            EXPECT_EQ(ArrayAddRow(a, r.d, 0), 1);
+            EXPECT_EQ(ArrayAddRow(a, r.d, 0), RC_OK);
         }
         return a;
     }
 
     std::string dir_, saved_path_, saved_key_;
-    int (*saved_qst_)(const MessLine *, int) = nullptr;
-    int (*saved_err_)(const MessLine *, int) = nullptr;
+    Rc (*saved_qst_)(const MessLine *, int) = nullptr;
+    Rc (*saved_err_)(const MessLine *, int) = nullptr;
 };
 
 TEST_F(ErpGateway, TheFileHoldsTheOptionsAndTheMarkedRowsAndJavaGetsItsVector)
@@ -146,7 +146,7 @@ TEST_F(ErpGateway, ASecondStartWhileTheFirstRunsIsDeclinedWithFive)
     setenv("VPDM_TEST_JAVA_HOLD", (dir_ + "/hold").c_str(), 1);
     ASSERT_EQ(DCOM_ExParamUpdateERP("-U=\"ann\"", nullptr), RC_OK);
     ASSERT_EQ(java_runs(1).size(), 1u);
-    display_qst_int = [](const MessLine *, int) { return 3; };
+    display_qst_int = [](const MessLine *, int) { return RC_FAILED; };
     EXPECT_EQ(DCOM_ExParamUpdateERP("-U=\"bob\"", nullptr), RC_NOT_FOUND);
     EXPECT_NE(read_text(errlog_path_string()).find("still runs"), std::string::npos);
     fs::remove(dir_ + "/hold");
@@ -160,7 +160,7 @@ TEST_F(ErpGateway, MissingOrUnusableFoldersAreReported)
     display_error_int = [](const MessLine *lines, int count) {
         for (int i = 0; i < count; ++i)
             codes.emplace_back(lines[i]);
-        return 1;
+        return RC_OK;
     };
     struct Case {
         const char *variable;
@@ -176,7 +176,7 @@ TEST_F(ErpGateway, MissingOrUnusableFoldersAreReported)
         const std::string saved = std::getenv(c.variable);
         setenv(c.variable, c.value.c_str(), 1);
         EXPECT_EQ(DCOM_ExParamUpdateERP("-U=\"ann\"", nullptr), RC_FAILED);
-        MESS_DisplayTransMessages();
+        (void)MESS_DisplayTransMessages();
         bool found = false;
         for (const std::string &l : codes)
             found = found || l.rfind(c.code, 0) == 0;

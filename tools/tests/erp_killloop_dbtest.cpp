@@ -84,7 +84,7 @@ TEST_F(ErpKillLoop, EverySynchronisationAfterAKillEndsWithTheErpsListAndNoMarks)
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
         list_in_erp();
-        trans_rollback(); // no read of ours stands in the child's way
+        (void)trans_rollback(); // no read of ours stands in the child's way
         const pid_t pid = start_child();
         ASSERT_GT(pid, 0);
         // Kill once the child has confirmed some items, a little later each time.
@@ -98,7 +98,7 @@ TEST_F(ErpKillLoop, EverySynchronisationAfterAKillEndsWithTheErpsListAndNoMarks)
             ++killed_midway;
         // The next synchronisation starts from what the killed one left.
         list_in_erp();
-        DLL_end_vesk_interface();
+        (void)DLL_end_vesk_interface();
         ASSERT_EQ(DCOM_ImportUpdatedItems(nullptr, 1), RC_OK);
         EXPECT_EQ(marked_two(), 0);
         std::vector<std::string> expected;
@@ -116,11 +116,11 @@ TEST(ErpSyncChild, SynchronisesUntilKilled)
     if (!name || !*name)
         GTEST_SKIP() << "run by ErpKillLoop";
     settings_init();
-    ASSERT_EQ(mess_init(std::getenv("VPDM_DIR")), 1);
+    ASSERT_EQ(mess_init(std::getenv("VPDM_DIR")), RC_OK);
     ASSERT_EQ(trans_connect((std::string("@") + name).c_str()), RC_OK);
     ASSERT_EQ(SetCurrentUser("ann", "P1"), RC_OK);
     for (;;)
-        DCOM_ImportUpdatedItems(nullptr, 1);
+        (void)DCOM_ImportUpdatedItems(nullptr, 1);
 }
 
 } // namespace

@@ -74,7 +74,7 @@ protected:
         const int16_t socket_protocol = 2;
         ASSERT_EQ(STUP_SetValue("PROTOCOL", &socket_protocol, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
         ASSERT_EQ(STUP_SetValue("WORKING_AREA", "V2", KDT_STR_TYPE, 31, "DATASET"), RC_OK);
-        ASSERT_EQ(TOOL_RegisterMethods(), 1);
+        ASSERT_EQ(TOOL_RegisterMethods(), RC_OK);
 
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
         std::strcpy(frame_->FRM_ID, "DFLT_TOOL_FRAME");
@@ -98,11 +98,11 @@ protected:
     void TearDown() override
     {
         if (FBAS_GetTaskRunIntrf() != nullptr)
-            FBAS_CloseTaskRunIntrf();
+            (void)FBAS_CloseTaskRunIntrf();
         settings_get()->deferred_unlock = 0;
         settings_get()->unique_intrf_file = 0;
         if (frame_ != nullptr)
-            FRM_Free(0, frame_, 1);
+            (void)FRM_Free(0, frame_, 1);
         if (cld_ != nullptr)
             SetFree(cld_, 1);
         server_.reset();
@@ -140,19 +140,19 @@ protected:
         const short empty = KDT_EMPTY_SHORT;
         short i = 0;
         for (const char *v : {src_key, "1", src_name, src_area, key, "1", name, area, " ", perm}) {
-            MDscAddEl(&d.d, 1, list_->fields[i++].id, KDT_STR_TYPE, 32, 0, *v != '\0' ? v : " ");
+            (void)MDscAddEl(&d.d, 1, list_->fields[i++].id, KDT_STR_TYPE, 32, 0, *v != '\0' ? v : " ");
         }
-        MDscAddEl(&d.d, 1, "SAVED_PERM_FLAG", KDT_SHORT_TYPE, 2, 0, &empty);
-        MDscAddEl(&d.d, 1, "SAVED_PERM", KDT_SHORT_TYPE, 2, 0, &empty);
+        (void)MDscAddEl(&d.d, 1, "SAVED_PERM_FLAG", KDT_SHORT_TYPE, 2, 0, &empty);
+        (void)MDscAddEl(&d.d, 1, "SAVED_PERM", KDT_SHORT_TYPE, 2, 0, &empty);
         ASSERT_EQ(FRM_Fro_AddEl(list_, d.d, 0, 0, 0), RC_OK) << testing::PrintToString(codes());
     }
-    short run(const std::string &options, std::vector<int32_t> ids = {}, const char *method = "TOOLHardCode")
+    Rc run(const std::string &options, std::vector<int32_t> ids = {}, const char *method = "TOOLHardCode")
     {
         Array *a = static_cast<Array *>(list_->internal);
         if (ids.empty())
             for (int32_t r = 0; r < a->row_count; ++r) {
                 int32_t id = 0;
-                FRM_GetRowID(list_, r, &id);
+                (void)FRM_GetRowID(list_, r, &id);
                 ids.push_back(id);
             }
         MethCtx ctx{};
@@ -167,11 +167,11 @@ protected:
         MethHandler handler = METH_FindFunctionAddress(method);
         EXPECT_NE(handler, nullptr);
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = handler != nullptr ? handler(&ctx, 1) : -1;
+        const Rc rc = handler != nullptr ? handler(&ctx, 1) : rc_from_number(-1);
         if (rc == RC_OK) {
             EXPECT_EQ(trans_commit(), RC_OK);
         } else
-            trans_rollback();
+            (void)trans_rollback();
         return rc;
     }
     std::string cell(int32_t r, const char *field)
@@ -209,26 +209,26 @@ TEST_F(BuiltInTools, CopyRegistersTheTargetWithItsModeAndTakesTheCopyBackWhenRef
     write_file(v1_ + "src.dwg", "model");
     store_dataset(501, "S1", "1", "src.dwg", "V1");
     row("S1", "src.dwg", "V1", "T1", "copy.dwg", "V2", "rw  ");
-    ASSERT_EQ(run("FILECOPY,SRC_CL_AL=S,TRG_CL_AL=T,TRG_PERM_FLD=TRG_PERM"), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run("FILECOPY,SRC_CL_AL=S,TRG_CL_AL=T,TRG_PERM_FLD=TRG_PERM"), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(read_file(v2_ + "copy.dwg"), "model");
     // The server keeps its files for its account and group: writable for the group.
     EXPECT_EQ(mode_of(v2_ + "copy.dwg"), 0660u);
     EXPECT_EQ(datasets(), (std::vector<std::string>{"S1|src.dwg|V1", "T1|copy.dwg|V2"}));
 
     // A target the store refuses: the copy is removed again.
-    FRM_Fro_DeleteEl(list_, 0);
+    (void)FRM_Fro_DeleteEl(list_, 0);
     row("S1", "src.dwg", "V1", "T*2", "refused.dwg", "V2");
     codes();
-    EXPECT_EQ(run("FILECOPY,SRC_CL_AL=S,TRG_CL_AL=T"), 3);
+    EXPECT_EQ(run("FILECOPY,SRC_CL_AL=S,TRG_CL_AL=T"), RC_FAILED);
     EXPECT_FALSE(codes().empty());
     EXPECT_EQ(read_file(v2_ + "refused.dwg"), "<missing>");
     EXPECT_EQ(datasets().size(), 2u);
 
     // While a tool procedure runs, the copy is made but not registered.
-    FRM_Fro_DeleteEl(list_, 0);
+    (void)FRM_Fro_DeleteEl(list_, 0);
     row("S1", "src.dwg", "V1", "T2", "unreg.dwg", "V2");
     settings_get()->unique_intrf_file = 1;
-    EXPECT_EQ(run("FILECOPY,SRC_CL_AL=S,TRG_CL_AL=T"), 1);
+    EXPECT_EQ(run("FILECOPY,SRC_CL_AL=S,TRG_CL_AL=T"), RC_OK);
     EXPECT_EQ(read_file(v2_ + "unreg.dwg"), "model");
     EXPECT_EQ(datasets().size(), 2u);
 }
@@ -243,7 +243,7 @@ TEST_F(BuiltInTools, MoveRelocatesEachRowBeforeItsSourceGoes)
     row("A", "a.dwg", "V1", "A", "a.dwg", "V2");
     row("B", "b.dwg", "V1", "B", "b.dwg", "V2");
     // The second row's target is taken: the first row is moved, the second is as it was.
-    EXPECT_EQ(run("FILEMOVE,SRC_CL_AL=S,TRG_CL_AL=T"), 3);
+    EXPECT_EQ(run("FILEMOVE,SRC_CL_AL=S,TRG_CL_AL=T"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-4014-COMM-FILE_OPER_FAULT"});
     EXPECT_EQ(datasets(), (std::vector<std::string>{"A|a.dwg|V2", "B|b.dwg|V1"}));
     EXPECT_EQ(read_file(v1_ + "a.dwg"), "<missing>");
@@ -258,15 +258,15 @@ TEST_F(BuiltInTools, AccessModesAreSavedAndGivenBackOnce)
     chmod((v2_ + "a.dwg").c_str(), 0400);
     store_dataset(501, "A", "1", "a.dwg", "V2");
     row("", "", "", "A", "a.dwg", "V2");
-    ASSERT_EQ(run("FILEACC,TRG_CL_AL=T"), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run("FILEACC,TRG_CL_AL=T"), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(mode_of(v2_ + "a.dwg"), 0660u);
     EXPECT_EQ(cell(0, "SAVED_PERM_FLAG"), "2");
     EXPECT_EQ(cell(0, "SAVED_PERM"), std::to_string(0400));
-    ASSERT_EQ(run("POSTFILEACC,TRG_CL_AL=T"), 1);
+    ASSERT_EQ(run("POSTFILEACC,TRG_CL_AL=T"), RC_OK);
     EXPECT_EQ(mode_of(v2_ + "a.dwg"), 0640u);
     EXPECT_EQ(cell(0, "SAVED_PERM_FLAG"), "3");
     chmod((v2_ + "a.dwg").c_str(), 0600);
-    ASSERT_EQ(run("POSTFILEACC,TRG_CL_AL=T"), 1);
+    ASSERT_EQ(run("POSTFILEACC,TRG_CL_AL=T"), RC_OK);
     EXPECT_EQ(mode_of(v2_ + "a.dwg"), 0600u);
     // No row keeps a row mark afterwards.
     EXPECT_EQ(FRM_GetRowMark(list_, 0, 0), 0);
@@ -278,18 +278,18 @@ TEST_F(BuiltInTools, AMissingFileStopsTheCheckAndDeferredDeletesGoToTheRunsFile)
     row("", "", "", "A", "a.dwg", "V1");
     row("", "", "", "M", "missing.dwg", "V1");
     row("", "", "", "Z", "z.dwg", "NOWHERE");
-    EXPECT_EQ(run("FILEEXIST,FILEDEL,TRG_CL_AL=T"), 5);
+    EXPECT_EQ(run("FILEEXIST,FILEDEL,TRG_CL_AL=T"), RC_NOT_FOUND);
     EXPECT_TRUE(codes().empty()) << testing::PrintToString(codes());
     EXPECT_EQ(read_file(v1_ + "a.dwg"), "a");
 
     // Deferred: the remove block goes into the run's file; the file stays.
     settings_get()->deferred_unlock = 1;
-    EXPECT_EQ(run("FILEDEL,TRG_CL_AL=T", {1}), 3);
+    EXPECT_EQ(run("FILEDEL,TRG_CL_AL=T", {1}), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR"});
     const std::string intrf = work_ + "/run.dat";
     ASSERT_NE(FBAS_OpenTaskRunIntrf(intrf.c_str()), nullptr);
-    EXPECT_EQ(run("FILEDEL,TRG_CL_AL=T", {1}), 1);
-    ASSERT_EQ(FBAS_CloseTaskRunIntrf(), 1);
+    EXPECT_EQ(run("FILEDEL,TRG_CL_AL=T", {1}), RC_OK);
+    ASSERT_EQ(FBAS_CloseTaskRunIntrf(), RC_OK);
     EXPECT_EQ(read_file(v1_ + "a.dwg"), "a");
     const std::string blocks = read_file(intrf);
     EXPECT_EQ(blocks.rfind("^*^RT_MDSC_REMOVE_FILE\n\nA\n1\na.dwg\nV1\n", 0), 0u) << blocks;
@@ -303,12 +303,12 @@ TEST_F(BuiltInTools, LocksTakeOutTheRowsTheyCouldNotLock)
     exec(testrows::insert_row(
         "DATASET_LOCK",
         {{"ZZ_ID", "9001"}, {"DB_ZZ_ID", "1"}, {"DSET_KEY", "B"}, {"REVISION", "1"}, {"LOCKED_BY", "bob"}}));
-    ASSERT_EQ(run("LOCK,ALIAS=T"), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run("LOCK,ALIAS=T"), RC_OK) << testing::PrintToString(codes());
     Array *a = static_cast<Array *>(list_->internal);
     ASSERT_EQ(a->row_count, 2);
     EXPECT_EQ(cell(0, "DSET_KEY") + cell(1, "DSET_KEY"), "AC");
     // A class the list does not show: nothing happens.
-    EXPECT_EQ(run("UNLOCK,ALIAS=ITEM"), 5);
+    EXPECT_EQ(run("UNLOCK,ALIAS=ITEM"), RC_NOT_FOUND);
 }
 
 TEST_F(BuiltInTools, ObjectChecksAndUpdatesKeepKeysAndIdentity)
@@ -325,17 +325,17 @@ TEST_F(BuiltInTools, ObjectChecksAndUpdatesKeepKeysAndIdentity)
     MDscOwner d;
     short i = 0;
     for (const char *v : {"A", "1", "a.dwg", "V1"})
-        MDscAddEl(&d.d, 1, pair->fields[i++].id, KDT_STR_TYPE, 32, 0, v);
+        (void)MDscAddEl(&d.d, 1, pair->fields[i++].id, KDT_STR_TYPE, 32, 0, v);
     ASSERT_EQ(FRM_Fro_AddEl(pair, d.d, 0, 0, 0), RC_OK);
     list_ = pair;
-    EXPECT_EQ(run("CHK_COPY,ALIAS=DT"), 1) << testing::PrintToString(codes());
-    FRM_Fro_SetValueByID(pair, "DSET_KEY", "B", 0, 0);
-    EXPECT_EQ(run("CHK_COPY,ALIAS=DT"), 3);
+    EXPECT_EQ(run("CHK_COPY,ALIAS=DT"), RC_OK) << testing::PrintToString(codes());
+    (void)FRM_Fro_SetValueByID(pair, "DSET_KEY", "B", 0, 0);
+    EXPECT_EQ(run("CHK_COPY,ALIAS=DT"), RC_FAILED);
 
     // An update writes the other fields only.
     list_ = &frame_->objects[0];
-    FRM_Fro_SetValueByID(list_, "DSET_NAME", "renamed.dwg", 0, 0);
-    ASSERT_EQ(run("OBJUPD,ALIAS=T"), 1) << testing::PrintToString(codes());
+    (void)FRM_Fro_SetValueByID(list_, "DSET_NAME", "renamed.dwg", 0, 0);
+    ASSERT_EQ(run("OBJUPD,ALIAS=T"), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(testrows::select_rows("SELECT ZZ_ID, DB_ZZ_ID, DSET_KEY, REVISION, DSET_NAME FROM DATASET WHERE "
                                     "DSET_KEY='A'"),
               std::vector<std::string>{"501|1|A|1|renamed.dwg"});
@@ -348,22 +348,22 @@ TEST_F(BuiltInTools, CopyTargetsGetKeysFreeNamesAndTheWorkingArea)
     row("", "", "", "N2", "taken.dwg", "V2");
     row("", "", "", "N3", "taken.dwg", "V2");
     // The second row stops the check: the third, as taken, reports nothing.
-    EXPECT_EQ(run("TRG_CL_AL=T", {}, "FCopyCheckTrg"), 4);
+    EXPECT_EQ(run("TRG_CL_AL=T", {}, "FCopyCheckTrg"), RC_DUPLICATE);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-3020-DSET-DUPDEFIN"});
 
     // The name services: exact names, per area; the path as this host sees it.
-    for (const auto &[name, area, rc] : std::vector<std::tuple<const char *, const char *, short>>{
-             {"taken.dwg", "V2", 4}, {"TAKEN.DWG", "V2", 1}, {"taken.dwg", "V1", 1}}) {
+    for (const auto &[name, area, rc] : std::vector<std::tuple<const char *, const char *, Rc>>{
+             {"taken.dwg", "V2", RC_DUPLICATE}, {"TAKEN.DWG", "V2", RC_OK}, {"taken.dwg", "V1", RC_OK}}) {
         MDscOwner q;
-        MDscAddEl(&q.d, 1, "DSET_NAME", KDT_STR_TYPE, 32, 0, name);
-        MDscAddEl(&q.d, 1, "AREA_KEY", KDT_STR_TYPE, 32, 0, area);
+        (void)MDscAddEl(&q.d, 1, "DSET_NAME", KDT_STR_TYPE, 32, 0, name);
+        (void)MDscAddEl(&q.d, 1, "AREA_KEY", KDT_STR_TYPE, 32, 0, area);
         EXPECT_EQ(DCOM_CheckDbFileUniq(q.d), rc) << name << " " << area;
     }
     codes();
     store_dataset(502, "L", "1", "far.dwg", "LINKED");
     MDscOwner key;
-    MDscAddEl(&key.d, 1, "DSET_KEY", KDT_STR_TYPE, 32, 0, "L");
-    MDscAddEl(&key.d, 1, "REVISION", KDT_STR_TYPE, 32, 0, "1");
+    (void)MDscAddEl(&key.d, 1, "DSET_KEY", KDT_STR_TYPE, 32, 0, "L");
+    (void)MDscAddEl(&key.d, 1, "REVISION", KDT_STR_TYPE, 32, 0, "1");
     short out = 9;
     const char *full = DCOM_GetFullFileNameByDsetKey(key.d, 0, &out);
     ASSERT_NE(full, nullptr);
@@ -384,7 +384,7 @@ TEST_F(BuiltInTools, CopyTargetsGetKeysFreeNamesAndTheWorkingArea)
     const int16_t generated = 1;
     ASSERT_EQ(STUP_SetValue("SYS_GEN_VALUES_SIGN", &generated, KDT_SHORT_TYPE, 2, "DATASET"), RC_OK);
     ASSERT_EQ(DCOM_GEN_AnalizeParam("FROM_TO=FCOPY", cld_, "PARAM"), RC_OK);
-    ASSERT_EQ(run("TRG_CL_AL=T,TRG_PERM=ro", {}, "FillFCopyToPart"), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run("TRG_CL_AL=T,TRG_PERM=ro", {}, "FillFCopyToPart"), RC_OK) << testing::PrintToString(codes());
     std::set<std::string> keys, names;
     for (int32_t r = 0; r < 3; ++r) {
         keys.insert(cell(r, "DSET_KEY"));
@@ -396,14 +396,14 @@ TEST_F(BuiltInTools, CopyTargetsGetKeysFreeNamesAndTheWorkingArea)
     EXPECT_EQ(keys.size(), 3u);
     EXPECT_EQ(names.size(), 3u);
     EXPECT_EQ(names.count("taken.dwg"), 0u);
-    EXPECT_EQ(run("TRG_CL_AL=T", {}, "FCopyCheckTrg"), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(run("TRG_CL_AL=T", {}, "FCopyCheckTrg"), RC_OK) << testing::PrintToString(codes());
     // FMOVE and other words.
     ASSERT_EQ(DCOM_GEN_AnalizeParam("FROM_TO=FMOVE", cld_, "PARAM"), RC_OK);
     const std::string before = cell(0, "DSET_KEY");
-    EXPECT_EQ(run("TRG_CL_AL=T", {}, "FillFCopyToPart"), 1);
+    EXPECT_EQ(run("TRG_CL_AL=T", {}, "FillFCopyToPart"), RC_OK);
     EXPECT_EQ(cell(0, "DSET_KEY"), before);
     ASSERT_EQ(DCOM_GEN_AnalizeParam("FROM_TO=X", cld_, "PARAM"), RC_OK);
-    EXPECT_EQ(run("TRG_CL_AL=T", {}, "FillFCopyToPart"), 3);
+    EXPECT_EQ(run("TRG_CL_AL=T", {}, "FillFCopyToPart"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0353-COMM-INVLD_OPTN"});
 }
 

@@ -59,13 +59,13 @@ TEST_F(RecordFile, AHeaderRecordThenPanelRecordsAreAppended)
     row(panel, {{"ITEM_KEY", "P1  "}, {"ZZ_ID", "77"}});
     const std::string file_opt = "FILE='" + path_ + "'";
     const short layout = FLST_GetFileFormat();
-    ASSERT_EQ(run("ToolAuxToIntrf", "PANEL", "ACTION='pid  ',TITLE=T," + file_opt), 1);
-    ASSERT_EQ(run("TOOLFroToINTRF", "PANEL", "NOZZID," + file_opt, 0), 1);
+    ASSERT_EQ(run("ToolAuxToIntrf", "PANEL", "ACTION='pid  ',TITLE=T," + file_opt), RC_OK);
+    ASSERT_EQ(run("TOOLFroToINTRF", "PANEL", "NOZZID," + file_opt, 0), RC_OK);
     const std::string pid = std::to_string(static_cast<long>(getpid()));
     const std::string one = "RELATION=T\nPROCESS_ID=" + pid + "\n\nRELATION=ITEM\nITEM_KEY=P1\n\n";
     EXPECT_EQ(file(), one);
     // A second unload follows the first; a title is written as given.
-    ASSERT_EQ(run("TOOLFroToINTRF", "PANEL", "TITLE=' Parts ',NOZZCNT," + file_opt, 0), 1);
+    ASSERT_EQ(run("TOOLFroToINTRF", "PANEL", "TITLE=' Parts ',NOZZCNT," + file_opt, 0), RC_OK);
     EXPECT_EQ(file(), one + "RELATION= Parts \nITEM_KEY=P1\nZZ_ID=77\n\n");
     EXPECT_EQ(FLST_GetFileFormat(), layout);
     // The file is private to its user.
@@ -76,10 +76,10 @@ TEST_F(RecordFile, AHeaderRecordThenPanelRecordsAreAppended)
     // Nothing to write: 5, and the file is not touched.
     add("EMPTY", {{"ITEM_KEY", 32, KDT_STR_TYPE, nullptr, "ITEM"}}, FRM_KIND_TABLE, "ITEM");
     const std::string before = file();
-    EXPECT_EQ(run("TOOLFroToINTRF", "EMPTY", file_opt), 5);
+    EXPECT_EQ(run("TOOLFroToINTRF", "EMPTY", file_opt), RC_NOT_FOUND);
     EXPECT_EQ(file(), before);
     const std::string fresh = folder_ + "/fresh.dat";
-    EXPECT_EQ(run("TOOLFroToINTRF", "EMPTY", "FILE='" + fresh + "'"), 5);
+    EXPECT_EQ(run("TOOLFroToINTRF", "EMPTY", "FILE='" + fresh + "'"), RC_NOT_FOUND);
     EXPECT_EQ(file(fresh), "<missing>");
     EXPECT_TRUE(codes().empty()) << testing::PrintToString(codes());
 }
@@ -91,8 +91,8 @@ TEST_F(RecordFile, ListRowsCarryCodesSkipDeletedRowsAndFollowTheDateTemplateOnce
     item_row(o, "GONE", "1", 20260315, 3);
     item_row(o, "K2", "", 20260316);
     const std::string opt = "INTRF='" + path_ + "'";
-    ASSERT_EQ(run("TOOLFroToINTRF", "ITEMS", opt + ",TITLE=ITEM,NOZZID,DATEFMT='YYYY-MM-DD   '", 1, {1, 2, 3}), 1);
-    ASSERT_EQ(run("TOOLFroToINTRF", "ITEMS", opt + ",TITLE=ITEM,UNLD_EMP_FLDS", 1, {3}), 1);
+    ASSERT_EQ(run("TOOLFroToINTRF", "ITEMS", opt + ",TITLE=ITEM,NOZZID,DATEFMT='YYYY-MM-DD   '", 1, {1, 2, 3}), RC_OK);
+    ASSERT_EQ(run("TOOLFroToINTRF", "ITEMS", opt + ",TITLE=ITEM,UNLD_EMP_FLDS", 1, {3}), RC_OK);
     const std::string text = file();
     EXPECT_EQ(text.substr(0, text.find("RELATION=ITEM", 1)),
               "RELATION=ITEM\nITEM_KEY=K1\nREVISION=A\nITEM_TYPE=1\nCREATE_DATE=2026-03-15\n"
@@ -114,7 +114,7 @@ TEST_F(RecordFile, AFieldListWritesThoseFieldsAndTheKeysAndLeavesTheListAsItWas)
     Array *a = static_cast<Array *>(o->internal);
     const short fields = o->field_count;
     const int32_t row_size = a->row_size;
-    ASSERT_EQ(run("TOOLFroToINTRF", "ITEMS", "INTRF='" + path_ + "',FLDS='item_type'", 1, {1}), 1);
+    ASSERT_EQ(run("TOOLFroToINTRF", "ITEMS", "INTRF='" + path_ + "',FLDS='item_type'", 1, {1}), RC_OK);
     EXPECT_EQ(file(),
               "RELATION=ITEM\nITEM_TYPE=1\nITEM_KEY=K1\nREVISION=A\nITEM_TYPE_CODE=ASSY\n"
               "ITEM_TYPE_SDSC=Assembly\n\n");
@@ -132,27 +132,27 @@ TEST_F(RecordFile, ATreeFileGivesTheRowsAndACutOneIsRefused)
     {
         void *block = nullptr;
         MDscOwner image;
-        ASSERT_EQ(MDscCreateMDsc(&image.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, a->descr), 1);
+        ASSERT_EQ(MDscCreateMDsc(&image.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, a->descr), RC_OK);
         const int32_t size = MDscValuesLayout(image.d, nullptr, nullptr);
         FILE *f = std::fopen(tree.c_str(), "wb");
         for (const char *key : {"T1", "T2"}) {
             MDscSetEmptyAll(image.d);
             const short none = 0;
-            MDscSetValueN(image.d, 0, 0, &none);
-            MDscSetValue(image.d, "ITEM_KEY", 0, key);
-            MDscSetValue(image.d, "REVISION", 0, "B");
+            (void)MDscSetValueN(image.d, 0, 0, &none);
+            (void)MDscSetValue(image.d, "ITEM_KEY", 0, key);
+            (void)MDscSetValue(image.d, "REVISION", 0, "B");
             std::fwrite(block, static_cast<size_t>(size), 1, f);
         }
         std::fclose(f);
     }
     ASSERT_EQ(DCOM_SaveTreeFileName(tree.c_str(), frame_->cld, o), RC_OK);
     item_row(o, "LISTED", "1", 20260101);
-    ASSERT_EQ(run("TOOLFroToINTRF", "ITEMS", "INTRF='" + path_ + "',NOZZID", 1, {1}), 1);
+    ASSERT_EQ(run("TOOLFroToINTRF", "ITEMS", "INTRF='" + path_ + "',NOZZID", 1, {1}), RC_OK);
     EXPECT_EQ(file(), "RELATION=ITEM\nITEM_KEY=T1\nREVISION=B\n\nITEM_KEY=T2\nREVISION=B\n\n");
     // A cut last row: refused, the file as it was.
     std::ofstream(tree, std::ios::app | std::ios::binary) << "cut";
     const std::string before = file();
-    EXPECT_EQ(run("TOOLFroToINTRF", "ITEMS", "INTRF='" + path_ + "'", 1, {1}), 3);
+    EXPECT_EQ(run("TOOLFroToINTRF", "ITEMS", "INTRF='" + path_ + "'", 1, {1}), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-3028-COMM-I_O_ERROR"});
     EXPECT_EQ(file(), before);
 }
@@ -173,17 +173,21 @@ TEST_F(RecordFile, BadInputIsRefusedWithACodeAndLeavesTheSettingsAsTheyWere)
         const char *name;
         const char *object;
         std::string options;
-        short rc;
+        Rc rc;
         std::vector<std::string> codes;
     };
     const std::string link = folder_ + "/link.dat";
     ASSERT_EQ(symlink((folder_ + "/target.dat").c_str(), link.c_str()), 0);
     const std::vector<Case> cases = {
-        {"unconvertible value", "ODD", "INTRF='" + path_ + "',DATEFMT=YYYY-MM-DD", 3, {"E-0221-COMM-INVCONVERSION"}},
-        {"value forging a line", "FORGED", "INTRF='" + path_ + "'", 3, {"S-0264-COMM-LINE_BREAK_IN_VALUE"}},
-        {"no folder", "ITEMS", "INTRF='" + folder_ + "/none/x.dat'", 3, {"E-0207-COMM-FILE-ERROPEN"}},
-        {"symbolic link", "ITEMS", "INTRF='" + link + "'", 3, {"E-0207-COMM-FILE-ERROPEN"}},
-        {"path too long", "ITEMS", "INTRF='" + std::string(300, 'p') + "'", 3, {"E-0121-COMM-TOO_LONG_PATH"}},
+        {"unconvertible value",
+         "ODD",
+         "INTRF='" + path_ + "',DATEFMT=YYYY-MM-DD",
+         RC_FAILED,
+         {"E-0221-COMM-INVCONVERSION"}},
+        {"value forging a line", "FORGED", "INTRF='" + path_ + "'", RC_FAILED, {"S-0264-COMM-LINE_BREAK_IN_VALUE"}},
+        {"no folder", "ITEMS", "INTRF='" + folder_ + "/none/x.dat'", RC_FAILED, {"E-0207-COMM-FILE-ERROPEN"}},
+        {"symbolic link", "ITEMS", "INTRF='" + link + "'", RC_FAILED, {"E-0207-COMM-FILE-ERROPEN"}},
+        {"path too long", "ITEMS", "INTRF='" + std::string(300, 'p') + "'", RC_FAILED, {"E-0121-COMM-TOO_LONG_PATH"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,10 +205,10 @@ TEST_F(RecordFile, CurrentObjectsAreFoundGloballyOrFromTheCallingFrame)
 {
     auto item = [](const char *key, short type) {
         MDscEl *d = nullptr;
-        MDscAddEl(&d, 1, "ITEM_KEY", KDT_STR_TYPE, 32, 0, key);
-        MDscAddEl(&d, 1, "ITEM_TYPE", KDT_SHORT_TYPE, 2, 0, &type);
-        MDscAddEl(&d, 1, "NOT_AN_ATTR", KDT_STR_TYPE, 8, 0, "x");
-        MDscAddEl(&d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &type);
+        (void)MDscAddEl(&d, 1, "ITEM_KEY", KDT_STR_TYPE, 32, 0, key);
+        (void)MDscAddEl(&d, 1, "ITEM_TYPE", KDT_SHORT_TYPE, 2, 0, &type);
+        (void)MDscAddEl(&d, 1, "NOT_AN_ATTR", KDT_STR_TYPE, 8, 0, "x");
+        (void)MDscAddEl(&d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &type);
         Entity *e = EntityCreate("ITEM", &d, 1);
         return e;
     };
@@ -215,12 +219,12 @@ TEST_F(RecordFile, CurrentObjectsAreFoundGloballyOrFromTheCallingFrame)
     EntityFree(g, 1);
     EntityFree(l, 1);
     const std::string opt = "FILE='" + path_ + "',CLASS=ITEM,TITLE=PART,NOZZCNT";
-    ASSERT_EQ(run("TOOLCurToINTRF", nullptr, opt), 1);
-    ASSERT_EQ(run("TOOLCurToINTRF", nullptr, opt + ",CUR_OBJ_LOC=FRAME"), 1);
+    ASSERT_EQ(run("TOOLCurToINTRF", nullptr, opt), RC_OK);
+    ASSERT_EQ(run("TOOLCurToINTRF", nullptr, opt + ",CUR_OBJ_LOC=FRAME"), RC_OK);
     EXPECT_EQ(file(),
               "RELATION=PART\nITEM_KEY=G1\nITEM_TYPE=1\nITEM_TYPE_CODE=ASSY\nITEM_TYPE_SDSC=Assembly\n\n"
               "RELATION=PART\nITEM_KEY=L1\nITEM_TYPE=0\nITEM_TYPE_CODE=PART\nITEM_TYPE_SDSC=Part\n\n");
-    EXPECT_EQ(run("TOOLCurToINTRF", nullptr, "FILE='" + path_ + "',CLASS=PROJECT"), 3);
+    EXPECT_EQ(run("TOOLCurToINTRF", nullptr, "FILE='" + path_ + "',CLASS=PROJECT"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-3052-COMM-NO_CURR_OBJ_CLASS"});
     FRM_CurrObjFreeGlobal();
 }
@@ -244,20 +248,20 @@ TEST_F(ReportSteps, TheReportsProgramGetsTheFileAsOneArgumentAndKeepsItUntilItEn
 {
     const std::string spaced = folder_ + "/Rep Intrf.dat";
     const std::string file_opt = "FILE='" + spaced + "'";
-    ASSERT_EQ(run("ToolAuxToIntrf", nullptr, "ACTION=PID,TITLE=R," + file_opt), 1);
+    ASSERT_EQ(run("ToolAuxToIntrf", nullptr, "ACTION=PID,TITLE=R," + file_opt), RC_OK);
     const std::string exec = "RWEXECNAME='" + program(300) + "   /O  ITEM /R X'";
     // Without WAIT the next DELINTRF waits for the program before it removes the file.
-    ASSERT_EQ(run("ToolAuxToIntrf", nullptr, "ACTION=RUNRW," + exec + "," + file_opt), 1);
-    ASSERT_EQ(run("ToolAuxToIntrf", nullptr, "ACTION=DELINTRF," + file_opt), 1);
+    ASSERT_EQ(run("ToolAuxToIntrf", nullptr, "ACTION=RUNRW," + exec + "," + file_opt), RC_OK);
+    ASSERT_EQ(run("ToolAuxToIntrf", nullptr, "ACTION=DELINTRF," + file_opt), RC_OK);
     EXPECT_EQ(file(spaced), "<missing>");
     EXPECT_EQ(file(folder_ + "/out.txt").substr(0, 11), "RELATION=R\n");
     EXPECT_EQ(file(folder_ + "/args.txt"), "/O ITEM /R X " + spaced + "\n");
     // A missing file is no error.
-    EXPECT_EQ(run("ToolAuxToIntrf", nullptr, "ACTION=DELINTRF," + file_opt), 1);
+    EXPECT_EQ(run("ToolAuxToIntrf", nullptr, "ACTION=DELINTRF," + file_opt), RC_OK);
     // With WAIT the program has ended when the step returns.
     std::remove((folder_ + "/out.txt").c_str());
-    ASSERT_EQ(run("ToolAuxToIntrf", nullptr, "ACTION=PID," + file_opt), 1);
-    ASSERT_EQ(run("ToolAuxToIntrf", nullptr, "ACTION=RUNRW,WAIT," + exec + "," + file_opt), 1);
+    ASSERT_EQ(run("ToolAuxToIntrf", nullptr, "ACTION=PID," + file_opt), RC_OK);
+    ASSERT_EQ(run("ToolAuxToIntrf", nullptr, "ACTION=RUNRW,WAIT," + exec + "," + file_opt), RC_OK);
     EXPECT_EQ(file(folder_ + "/out.txt").substr(0, 10), "RELATION=\n");
     EXPECT_TRUE(codes().empty()) << testing::PrintToString(codes());
 }
@@ -269,24 +273,24 @@ TEST_F(ReportSteps, ActionsAndTheirRefusals)
     struct Case {
         const char *name;
         std::string options;
-        short rc;
+        Rc rc;
         std::vector<std::string> codes;
     };
     const std::vector<Case> cases = {
-        {"no action", "TITLE=T", 5, {}},
-        {"unknown action", "ACTION=PRINT", 3, {"E-0353-COMM-INVLD_OPTN"}},
-        {"levels", "ACTION=CLDOBJ,LVLNO=2,CLD_OBJ=LEVELS", 1, {}},
-        {"no folder variable", "ACTION=RWINTRF2CLD,RWINTRF=a.dat", 5, {"E-0263-COMM-OBLIG_PAR_ABS"}},
+        {"no action", "TITLE=T", RC_NOT_FOUND, {}},
+        {"unknown action", "ACTION=PRINT", RC_FAILED, {"E-0353-COMM-INVLD_OPTN"}},
+        {"levels", "ACTION=CLDOBJ,LVLNO=2,CLD_OBJ=LEVELS", RC_OK, {}},
+        {"no folder variable", "ACTION=RWINTRF2CLD,RWINTRF=a.dat", RC_NOT_FOUND, {"E-0263-COMM-OBLIG_PAR_ABS"}},
         {"unset variable",
          "ACTION=RWINTRF2CLD,DIR_SYS_ENV=VPDM_NO_SUCH_DIR,RWINTRF=a.dat",
-         3,
+         RC_FAILED,
          {"E-0262-COMM-RPRT_ERROR"}},
         {"long path",
          "ACTION=RWINTRF2CLD,DIR_SYS_ENV=VPDM_TEST_RWDIR,RWINTRF=" + std::string(300, 'f'),
-         3,
+         RC_FAILED,
          {"E-0121-COMM-TOO_LONG_PATH"}},
-        {"file to client data", "ACTION=RWINTRF2CLD,DIR_SYS_ENV=VPDM_TEST_RWDIR,RWINTRF=old.dat", 1, {}},
-        {"empty program", "ACTION=RUNRW,RWEXECNAME='  '", 3, {}},
+        {"file to client data", "ACTION=RWINTRF2CLD,DIR_SYS_ENV=VPDM_TEST_RWDIR,RWINTRF=old.dat", RC_OK, {}},
+        {"empty program", "ACTION=RUNRW,RWEXECNAME='  '", RC_FAILED, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,9 +349,9 @@ protected:
         MDscEl *d = nullptr;
         const int32_t date = 20260101;
         const short released = 0;
-        MDscAddEl(&d, 1, "VALUE_LEVEL", KDT_SHORT_TYPE, 2, 0, &levels);
-        MDscAddEl(&d, 1, "EFF_DATE", KDT_DATE_TYPE, 4, 0, &date);
-        MDscAddEl(&d, 1, "UD_STATUS", KDT_SHORT_TYPE, 2, 0, &released);
+        (void)MDscAddEl(&d, 1, "VALUE_LEVEL", KDT_SHORT_TYPE, 2, 0, &levels);
+        (void)MDscAddEl(&d, 1, "EFF_DATE", KDT_DATE_TYPE, 4, 0, &date);
+        (void)MDscAddEl(&d, 1, "UD_STATUS", KDT_SHORT_TYPE, 2, 0, &released);
         ASSERT_EQ(ECOM_AddEntToClientData(opener_cld_, d, "VALUE_LEVEL"), RC_OK);
     }
     Set *opener_cld_ = nullptr;
@@ -358,7 +362,7 @@ TEST_F(TreeUnloadMethod, EveryRootNotDeletedGivesItsTreeRecords)
 {
     scope(-1);
     const std::string opt = "LNK_CL=ITEM_PS_DEF,PRN=M1,TRG=M2,RLTN='Main tree',NOZZID,NOZZCNT,INTRF='" + path_ + "'";
-    ASSERT_EQ(run("TOOLUnloadTree", "ROOTS", opt), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run("TOOLUnloadTree", "ROOTS", opt), RC_OK) << testing::PrintToString(codes());
     std::ifstream in(std::string(std::getenv("VPDM_SOURCE_DIR")) + "/product/tests/data/tree_unload.golden");
     std::stringstream golden;
     golden << in.rdbuf();
@@ -367,8 +371,8 @@ TEST_F(TreeUnloadMethod, EveryRootNotDeletedGivesItsTreeRecords)
     // No levels: nothing written; no link class: 5, nothing written.
     std::remove(path_.c_str());
     scope(0);
-    EXPECT_EQ(run("TOOLUnloadTree", "ROOTS", opt), 1);
-    EXPECT_EQ(run("TOOLUnloadTree", "ROOTS", "PRN=M1,TRG=M2,INTRF='" + path_ + "'"), 5);
+    EXPECT_EQ(run("TOOLUnloadTree", "ROOTS", opt), RC_OK);
+    EXPECT_EQ(run("TOOLUnloadTree", "ROOTS", "PRN=M1,TRG=M2,INTRF='" + path_ + "'"), RC_NOT_FOUND);
     EXPECT_EQ(file(), "<missing>");
     EXPECT_TRUE(codes().empty()) << testing::PrintToString(codes());
 }
@@ -388,7 +392,7 @@ TEST_F(TreeUnloadMethod, FramesAreFoundByAUniqueName)
     EXPECT_EQ(found, frame_);
     EXPECT_EQ(TOOL_FindFrameByName(frame_, "NONE", &found), RC_NOT_FOUND);
     EXPECT_EQ(TOOL_FindFrameByName(frame_, "  ", &found), RC_FAILED);
-    EXPECT_EQ(run("TOOLUnloadTree", "ROOTS", "SRC_FRM=LIST,LNK_CL=ITEM_PS_DEF,PRN=M1,TRG=M2"), 3);
+    EXPECT_EQ(run("TOOLUnloadTree", "ROOTS", "SRC_FRM=LIST,LNK_CL=ITEM_PS_DEF,PRN=M1,TRG=M2"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0353-COMM-INVLD_OPTN"});
     FRM_SetRootFrame(nullptr);
     frame_->first_child = nullptr;

@@ -52,7 +52,7 @@ protected:
         TreeDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(TOOL_RegisterMethods(), 1);
+        ASSERT_EQ(TOOL_RegisterMethods(), RC_OK);
         folder_ = make_temp_folder("intrf");
         path_ = folder_ + "/RepIntrf.dat";
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
@@ -65,7 +65,7 @@ protected:
     {
         if (frame_ != nullptr) {
             frame_->cld = nullptr;
-            FRM_Free(0, frame_, 1);
+            (void)FRM_Free(0, frame_, 1);
         }
         if (cld_ != nullptr)
             SetFree(cld_, 1);
@@ -112,14 +112,14 @@ protected:
                     v = p.second;
             if (f.data_type == KDT_SHORT_TYPE) {
                 short n = v.empty() ? KDT_EMPTY_SHORT : static_cast<short>(std::atoi(v.c_str()));
-                MDscAddEl(&d.d, 1, f.id, KDT_SHORT_TYPE, 2, 0, &n);
+                (void)MDscAddEl(&d.d, 1, f.id, KDT_SHORT_TYPE, 2, 0, &n);
             } else if (f.data_type == KDT_LONG_TYPE) {
                 int32_t n = v.empty() ? KDT_EMPTY_LONG : std::atoi(v.c_str());
-                MDscAddEl(&d.d, 1, f.id, KDT_LONG_TYPE, 4, 0, &n);
+                (void)MDscAddEl(&d.d, 1, f.id, KDT_LONG_TYPE, 4, 0, &n);
             } else {
-                MDscAddEl(&d.d, 1, f.id, KDT_STR_TYPE, f.data_length, 0, v.c_str());
+                (void)MDscAddEl(&d.d, 1, f.id, KDT_STR_TYPE, f.data_length, 0, v.c_str());
                 if (v.empty())
-                    MDscSetEmpty(&d.d[i]);
+                    (void)MDscSetEmpty(&d.d[i]);
             }
         }
         if (o->kind == FRM_KIND_TABLE) {
@@ -132,8 +132,8 @@ protected:
             ASSERT_EQ(FRM_Pnl_SetValueByMDsc(o, d.d, 1, nullptr, 0), RC_OK);
         }
     }
-    short run(const char *method, const char *target, const std::string &options, uint16_t group = 1,
-              std::vector<int32_t> row_ids = {})
+    Rc run(const char *method, const char *target, const std::string &options, uint16_t group = 1,
+           std::vector<int32_t> row_ids = {})
     {
         MethCtx ctx{};
         std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", method);
@@ -146,7 +146,7 @@ protected:
         ctx.position = row_ids.empty() ? -1 : 0;
         MethHandler handler = METH_FindFunctionAddress(method);
         EXPECT_NE(handler, nullptr) << method;
-        return handler != nullptr ? handler(&ctx, group) : -1;
+        return handler != nullptr ? handler(&ctx, group) : rc_from_number(-1);
     }
     std::string file(const std::string &path = "") const
     {

@@ -45,7 +45,7 @@ protected:
                                        {"DOC_KEY", doc},
                                        {"DOC_REVISION", "A"}}));
         ASSERT_EQ(trans_commit(), RC_OK);
-        ASSERT_EQ(QUER_RegisterMethods(), 1);
+        ASSERT_EQ(QUER_RegisterMethods(), RC_OK);
         items_ = add("ITEMS",
                      {{"ITEM_KEY", 32, KDT_STR_TYPE, nullptr, "ITEM"}, {"REVISION", 6, KDT_STR_TYPE, nullptr, "ITEM"}},
                      FRM_KIND_TABLE, "ITEM");
@@ -73,7 +73,7 @@ protected:
             frame_->first_child = nullptr;
             Set *cld = tool_->cld;
             tool_->cld = nullptr;
-            FRM_Free(0, tool_, 1);
+            (void)FRM_Free(0, tool_, 1);
             SetFree(cld, 1);
         }
         IntrfDb::TearDown();
@@ -94,13 +94,13 @@ protected:
 TEST_F(QueryTool, TheDocumentsOfTheSelectedItemsAreFound)
 {
     const std::string opt = "FRM_OBJ=DOCS,TITLE=Docs,LNK_CL=ITEM_DOC,TRG=M2,LNK=L,M1=ITEM,M2=DOC";
-    ASSERT_EQ(run("TOOLExecQBL", "ITEMS", opt, 1, {1}), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run("TOOLExecQBL", "ITEMS", opt, 1, {1}), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(docs(), std::vector<std::string>{"D1"});
-    FRM_Tbl_DeleteAll(docs_, 0);
-    ASSERT_EQ(run("TOOLExecQBL", "ITEMS", opt, 1, {2}), 1) << testing::PrintToString(codes());
+    (void)FRM_Tbl_DeleteAll(docs_, 0);
+    ASSERT_EQ(run("TOOLExecQBL", "ITEMS", opt, 1, {2}), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(docs(), (std::vector<std::string>{"D1", "D2"}));
     // No result list named: 5.
-    EXPECT_EQ(run("TOOLExecQBL", "ITEMS", "TITLE=Docs,LNK_CL=ITEM_DOC,TRG=M2", 1, {1}), 5);
+    EXPECT_EQ(run("TOOLExecQBL", "ITEMS", "TITLE=Docs,LNK_CL=ITEM_DOC,TRG=M2", 1, {1}), RC_NOT_FOUND);
 }
 
 } // namespace
@@ -113,13 +113,13 @@ class QueryTie : public IntrfDb {
 protected:
     // The QUERY entity's ADD_FROM and ADD_COND after the tie was added.
     std::pair<std::string, std::string> tie(FrmObject *active, const char *name, const char *qualifier, short aliases,
-                                            const char *old_cond, short *rc)
+                                            const char *old_cond, Rc *rc)
     {
         Set *cld = SetCreate("Q");
         MDscEl *q = nullptr;
-        MDscAddEl(&q, 1, "LNK_CL", KDT_STR_TYPE, 16, 0, "ITEM_DOC");
+        (void)MDscAddEl(&q, 1, "LNK_CL", KDT_STR_TYPE, 16, 0, "ITEM_DOC");
         if (old_cond != nullptr)
-            MDscAddEl(&q, 1, "ADD_COND", KDT_STR_TYPE, 64, 0, old_cond);
+            (void)MDscAddEl(&q, 1, "ADD_COND", KDT_STR_TYPE, 64, 0, old_cond);
         EXPECT_EQ(ECOM_AddEntToClientData(cld, q, "QUERY"), RC_OK);
         MethCtx ctx{};
         ctx.cld = cld;
@@ -155,22 +155,22 @@ TEST_F(QueryTie, TheTieIsTheObjectIdElseTheKeysElseEveryField)
         const char *qualifier;
         short aliases;
         const char *old_cond;
-        short rc;
+        Rc rc;
         std::string from, cond;
     };
     const std::vector<Case> cases = {
-        {"object id", ids, nullptr, nullptr, 0, nullptr, 1, "ITEM",
+        {"object id", ids, nullptr, nullptr, 0, nullptr, RC_OK, "ITEM",
          "ITEM.ZZ_ID = &PFO.ZZ_ID AND ITEM.DB_ZZ_ID = &PFO.DB_ZZ_ID"},
-        {"keys with parent and son", ids, nullptr, nullptr, 1, nullptr, 1, "<none>",
+        {"keys with parent and son", ids, nullptr, nullptr, 1, nullptr, RC_OK, "<none>",
          "ITEM.ITEM_KEY = &PFO.ITEM_KEY AND ITEM.REVISION = &PFO.F_REV"},
-        {"all fields, qualified, after a condition", no_rev, "IT", "Q", 0, "X=1", 1, "ITEM Q",
+        {"all fields, qualified, after a condition", no_rev, "IT", "Q", 0, "X=1", RC_OK, "ITEM Q",
          "X=1 AND Q.ITEM_KEY = &PFO.ITEM_KEY AND Q.ITEM_NAME = &PFO.ITEM_NAME"},
-        {"a class the object lacks", ids, "DOC", nullptr, 0, nullptr, 5, "<none>", "<none>"},
-        {"a qualifier without a class", unbound, nullptr, "Q", 0, nullptr, 3, "<none>", "<none>"},
+        {"a class the object lacks", ids, "DOC", nullptr, 0, nullptr, RC_NOT_FOUND, "<none>", "<none>"},
+        {"a qualifier without a class", unbound, nullptr, "Q", 0, nullptr, RC_FAILED, "<none>", "<none>"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        short rc = 0;
+        Rc rc = RC_DB_ERROR;
         const auto [from, cond] = tie(c.active, c.cls, c.qualifier, c.aliases, c.old_cond, &rc);
         EXPECT_EQ(rc, c.rc);
         EXPECT_EQ(from, c.from);
@@ -199,13 +199,13 @@ TEST_F(QueryTie, AnObjectFoundTwiceMovesOnce)
     for (int32_t r = 0; r < a->row_count; ++r) {
         keys.push_back(str_rtrimmed(static_cast<const char *>(FRM_Fro_GetValueByID(kept, "DOC_KEY", r))));
         int32_t id = 0;
-        FRM_GetRowID(kept, r, &id);
+        (void)FRM_GetRowID(kept, r, &id);
         row_ids.push_back(id);
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"D2", "D1"}));
     EXPECT_NE(row_ids[0], row_ids[1]);
     EXPECT_EQ(static_cast<Array *>(found->internal)->row_count, 0);
-    FRM_Free(0, query, 1);
+    (void)FRM_Free(0, query, 1);
 }
 
 } // namespace

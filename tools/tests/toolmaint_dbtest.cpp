@@ -31,7 +31,7 @@ TEST_F(ToolMaint, HostRegistrationAddsEachRowOnce)
     const auto os = testrows::select_rows("SELECT OS_ID, OS_TYPE FROM OS ORDER BY OS_ID");
     const auto host = testrows::select_rows("SELECT NETNODE_KEY, OS_ID FROM NETNODE_OS");
     FBAS_OSDescription d{};
-    ASSERT_EQ(FBAS_GetOS(&d), 1);
+    ASSERT_EQ(FBAS_GetOS(&d), RC_OK);
     const std::string type = str_rtrimmed(d.platform);
     EXPECT_NE(std::find(os.begin(), os.end(), "Windows NT|Windows NT"), os.end());
     EXPECT_NE(std::find(os.begin(), os.end(), "UNIX AIX|UNIX AIX"), os.end());
@@ -49,15 +49,15 @@ TEST_F(ToolMaint, SystemCheckComparesTheGivenLevels)
 {
     const struct {
         const char *options;
-        short rc;
+        Rc rc;
     } cases[] = {
-        {"OSTYPE=UNIX_xx", 1},
-        {"OSTYPE=unix_xx ", 1},
-        {"OSTYPE=WindowsNT_xx", 3},
-        {"OSPLATF=UNIX_xx", 1},
-        {"OSTYPE=UNIX_xx,OSVER=WindowsNT_4_0", 3},
-        {"OSTYPE=", 3},
-        {"", 1},
+        {"OSTYPE=UNIX_xx", RC_OK},
+        {"OSTYPE=unix_xx ", RC_OK},
+        {"OSTYPE=WindowsNT_xx", RC_FAILED},
+        {"OSPLATF=UNIX_xx", RC_OK},
+        {"OSTYPE=UNIX_xx,OSVER=WindowsNT_4_0", RC_FAILED},
+        {"OSTYPE=", RC_FAILED},
+        {"", RC_OK},
     };
     for (const auto &c : cases)
         EXPECT_EQ(run("ChckOSPlatform", c.options), c.rc) << c.options;
@@ -69,20 +69,20 @@ TEST_F(ToolMaint, TheFormatFilterHoldsEachFormatOnceInFirstSeenOrder)
     released(601, "D1", "a.txt", 7);
     released(602, "D2", "b.txt", 3);
     released(603, "D3", "c.txt", 7);
-    ASSERT_EQ(run("ToolAddCond", "NOTOOL_FRAME"), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run("ToolAddCond", "NOTOOL_FRAME"), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(param(cld_, "ADD_COND"), "FORMAT=7 OR FORMAT=3");
     EXPECT_EQ(param(cld_, "FORMAT"), "<none>");
-    ASSERT_EQ(run("ToolAddCond", "NOTOOL_FRAME,SELECTED,EXCLUSIVE", row_ids({1, 2})), 1);
+    ASSERT_EQ(run("ToolAddCond", "NOTOOL_FRAME,SELECTED,EXCLUSIVE", row_ids({1, 2})), RC_OK);
     EXPECT_EQ(param(cld_, "ADD_COND"), "FORMAT=3");
     EXPECT_EQ(param(cld_, "FORMAT"), "3");
     // ToolExecute takes the filter away again.
     tool("ECHO");
     spec({"ECHO", 3, bin("vpdmecho") + " &DSET"});
-    ASSERT_EQ(run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids({1})), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids({1})), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(param(cld_, "ADD_COND"), "<none>");
     // Nothing to look at.
-    FRM_Fro_ClearAll(list_, 0);
-    EXPECT_EQ(run("ToolAddCond", "NOTOOL_FRAME"), 3);
+    (void)FRM_Fro_ClearAll(list_, 0);
+    EXPECT_EQ(run("ToolAddCond", "NOTOOL_FRAME"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-0202-COMM-TAG_NOT_SELECTED"});
 }
 
@@ -111,11 +111,11 @@ TEST_F(ToolMaint, TheToolKeepsItsProceduresWhenTheCommandIsRefused)
     ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
     MDscOwner d;
     const short format = 9;
-    MDscAddEl(d.out(), 1, "TOOL_KEY", KDT_STR_TYPE, 63, 0, "ECHO");
-    MDscAddEl(d.out(), 1, "FORMAT", KDT_SHORT_TYPE, 2, 0, &format);
-    MDscAddEl(d.out(), 1, "EXECUTABLE", KDT_STR_TYPE, 63, 0, "y");
-    MDscAddEl(d.out(), 1, "PRE_API_PROC", KDT_STR_TYPE, 63, 0, "B");
-    MDscAddEl(d.out(), 1, "POST_API_PROC", KDT_STR_TYPE, 63, 0, "A");
+    (void)MDscAddEl(d.out(), 1, "TOOL_KEY", KDT_STR_TYPE, 63, 0, "ECHO");
+    (void)MDscAddEl(d.out(), 1, "FORMAT", KDT_SHORT_TYPE, 2, 0, &format);
+    (void)MDscAddEl(d.out(), 1, "EXECUTABLE", KDT_STR_TYPE, 63, 0, "y");
+    (void)MDscAddEl(d.out(), 1, "PRE_API_PROC", KDT_STR_TYPE, 63, 0, "B");
+    (void)MDscAddEl(d.out(), 1, "POST_API_PROC", KDT_STR_TYPE, 63, 0, "A");
     ASSERT_EQ(FRM_Pnl_SetValueByMDsc(&o, d.d, 1, nullptr, 0), RC_OK);
     MethCtx ctx{};
     std::strcpy(ctx.method_id, "TOOL_UpdSpec");
@@ -134,7 +134,7 @@ TEST_F(ToolMaint, TheToolKeepsItsProceduresWhenTheCommandIsRefused)
     EXPECT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(testrows::select_rows("SELECT PRE_API_PROC, POST_API_PROC FROM TOOL WHERE TOOL_KEY = 'ECHO'"),
               std::vector<std::string>{"B|A"});
-    EXPECT_EQ(run("TOOL_MUpdSpec", ""), 3);
+    EXPECT_EQ(run("TOOL_MUpdSpec", ""), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-6021-METH-ONLY_ONE_EL"});
 }
 
@@ -206,7 +206,7 @@ TEST_F(ToolFrames, OnlyTheRowsWhoseFormatTheToolSupportsAreListedByName)
     ctx.row_count = -1;
     ctx.position = -1;
     // FRM_OBJ blank: the target itself is the tool frame's list, which is empty.
-    EXPECT_EQ(METH_FindFunctionAddress("IntrsctToolFro")(&ctx, 0), 1);
+    EXPECT_EQ(METH_FindFunctionAddress("IntrsctToolFro")(&ctx, 0), RC_OK);
     EXPECT_EQ(FRM_Fro_GetElNum(&o), 0);
     // The dataset list as the tool frame's list of the calling frame.
     std::strcpy(frame_->FRM_ID, "DFLT_TOOL_FRAME");
@@ -217,7 +217,7 @@ TEST_F(ToolFrames, OnlyTheRowsWhoseFormatTheToolSupportsAreListedByName)
     caller->first_child = frame_;
     ctx.frame = caller;
     ctx.options = "TOOL_KEY=ECHO,FRM_OBJ=TOOL_DSET_LBOX";
-    EXPECT_EQ(METH_FindFunctionAddress("IntrsctToolFro")(&ctx, 0), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(METH_FindFunctionAddress("IntrsctToolFro")(&ctx, 0), RC_OK) << testing::PrintToString(codes());
     ASSERT_EQ(FRM_Fro_GetElNum(&o), 2);
     EXPECT_EQ(str_rtrimmed(static_cast<const char *>(FRM_Fro_GetValueByID(&o, "DSET_NAME", 0))), "a.txt");
     EXPECT_EQ(str_rtrimmed(static_cast<const char *>(FRM_Fro_GetValueByID(&o, "DSET_NAME", 1))), "c.txt");

@@ -24,9 +24,9 @@ using ToolExec = ToolRunDb;
 std::string resolved(const char *tool, short format)
 {
     cbom::Row key = tool_spec_key(tool, format);
-    const short rc = S_ResToolMethodId(key.get());
+    const Rc rc = S_ResToolMethodId(key.get());
     if (rc != RC_OK)
-        return "rc " + std::to_string(rc);
+        return "rc " + std::to_string(rc_number(rc));
     cbom::Row row;
     return tool_read_spec(key.get(), row) == RC_OK ? cbom::text(row.get(), "EXECUTABLE") : "none";
 }
@@ -75,16 +75,16 @@ TEST_F(ToolProcs, ChainsStopOnlyWhereAStepMustFindSomething)
     ctx.position = -1;
     struct Case {
         const char *text;
-        short rc;
+        Rc rc;
         std::vector<std::string> calls;
         std::vector<std::string> codes;
     } cases[] = {
-        {"A!B", 5, {"five:M_FIVE"}, {"E-0311-TOOL-PROC-DATA-NOT-FOUND"}},
-        {"A-B", 1, {"five:M_FIVE", "mark:M_MARK"}, {}},
-        {"A--B", 3, {}, {"E-1038-TOOL_WRONG_PROC_SYNTAX"}},
-        {"-A", 3, {}, {"E-1038-TOOL_WRONG_PROC_SYNTAX"}},
-        {"B-Z", 3, {}, {"E-1037-TOOL_NAME_NOT_FOUND"}},
-        {"blank", 3, {}, {"E-1037-TOOL_NAME_NOT_FOUND"}},
+        {"A!B", RC_NOT_FOUND, {"five:M_FIVE"}, {"E-0311-TOOL-PROC-DATA-NOT-FOUND"}},
+        {"A-B", RC_OK, {"five:M_FIVE", "mark:M_MARK"}, {}},
+        {"A--B", RC_FAILED, {}, {"E-1038-TOOL_WRONG_PROC_SYNTAX"}},
+        {"-A", RC_FAILED, {}, {"E-1038-TOOL_WRONG_PROC_SYNTAX"}},
+        {"B-Z", RC_FAILED, {}, {"E-1037-TOOL_NAME_NOT_FOUND"}},
+        {"blank", RC_FAILED, {}, {"E-1037-TOOL_NAME_NOT_FOUND"}},
     };
     for (const Case &c : cases) {
         calls().clear();
@@ -101,7 +101,7 @@ TEST_F(ToolExec, EchoRunsOnReadOnlyLocalCopiesOfReleasedDatasets)
     spec({"ECHO", 3, bin("vpdmecho") + " &AREAS&DSET [&AREA2&DSET2]"});
     released(601, "D1", "a one.txt", 3, "first");
     released(602, "D2", "b.txt", 3, "second");
-    ASSERT_EQ(run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids()), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids()), RC_OK) << testing::PrintToString(codes());
     const std::string temp = work_ + "/TempZUV/";
     EXPECT_EQ(echo(), "[" + temp + "a one.txt]\n[" + temp + "b.txt]\n");
     EXPECT_EQ(temp_files(), (std::vector<std::string>{"a one.txt", "b.txt"}));
@@ -121,12 +121,12 @@ TEST_F(ToolExec, SevenDatasetsFillFiveSlotsAndAllAreFetched)
     spec({"ECHO", 3, bin("vpdmecho") + " &DSET [&DSET2] [&DSET3] [&DSET4] [&DSET5]"});
     for (int i = 1; i <= 7; ++i)
         released(600 + i, ("D" + std::to_string(i)).c_str(), "f" + std::to_string(i) + ".txt");
-    ASSERT_EQ(run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids()), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids()), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(echo(), "[f1.txt]\n[f2.txt]\n[f3.txt]\n[f4.txt]\n[f5.txt]\n");
     EXPECT_EQ(temp_files().size(), 7u);
     // Only the selected rows count: the third alone.
     std::remove(echo_.c_str());
-    ASSERT_EQ(run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids({2})), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids({2})), RC_OK) << testing::PrintToString(codes());
     const std::string only = echo();
     EXPECT_TRUE(only.rfind("[f3", 0) == 0 && only.find('\n') == only.size() - 1) << only;
 }
@@ -140,13 +140,13 @@ TEST_F(ToolExec, BadInputEndsWithACodeAndLeavesNothing)
     released(601, "D1", "a.txt");
     struct Case {
         const char *options;
-        short rc;
+        Rc rc;
         std::vector<std::string> codes;
     } cases[] = {
-        {"FORMAT=3", 5, {"E-3116-OBLIG_PRM_IS_ABSENT"}},
-        {"TOOL_KEY=ECHO,FORMAT=4", 5, {"E-0299-TOOL_SPEC_NOT_FOUND"}},
-        {"TOOL_KEY=ECHO,FORMAT=3,USER_NAME=bob", 5, {"S-0304-TOOL-TOOL_NOTSPECIFIED"}},
-        {"TOOL_KEY=ECHO,FORMAT=3", 3, {"S-0217-COMM-SYNTAX_ERROR"}},
+        {"FORMAT=3", RC_NOT_FOUND, {"E-3116-OBLIG_PRM_IS_ABSENT"}},
+        {"TOOL_KEY=ECHO,FORMAT=4", RC_NOT_FOUND, {"E-0299-TOOL_SPEC_NOT_FOUND"}},
+        {"TOOL_KEY=ECHO,FORMAT=3,USER_NAME=bob", RC_NOT_FOUND, {"S-0304-TOOL-TOOL_NOTSPECIFIED"}},
+        {"TOOL_KEY=ECHO,FORMAT=3", RC_FAILED, {"S-0217-COMM-SYNTAX_ERROR"}},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(run("ToolExecute", c.options, row_ids()), c.rc) << c.options;
@@ -158,12 +158,12 @@ TEST_F(ToolExec, BadInputEndsWithACodeAndLeavesNothing)
     // A dataset whose file is missing: no half copy stays.
     released(602, "D2", "gone.txt");
     fs::remove(rel_ + "gone.txt.1");
-    EXPECT_EQ(run("ToolExecute", "TOOL_KEY=LOCKED,FORMAT=3", row_ids({1})), 3);
+    EXPECT_EQ(run("ToolExecute", "TOOL_KEY=LOCKED,FORMAT=3", row_ids({1})), RC_FAILED);
     EXPECT_FALSE(codes().empty());
     EXPECT_EQ(temp_files(), std::vector<std::string>{});
     // A command that cannot start after lock_dsets: unlock_dsets runs.
     calls().clear();
-    EXPECT_EQ(run("ToolExecute", "TOOL_KEY=LOCKED,FORMAT=3", row_ids({0})), 3);
+    EXPECT_EQ(run("ToolExecute", "TOOL_KEY=LOCKED,FORMAT=3", row_ids({0})), RC_FAILED);
     codes();
     EXPECT_EQ(calls(), (std::vector<std::string>{"mark:M_MARK", "unlock:M_UNLOCK"}));
 }
@@ -175,8 +175,8 @@ TEST_F(ToolExec, ADeferredRunHandsItsBlocksToTheTaskRunner)
     released(601, "D1", "a.txt");
     {
         MDscOwner key;
-        MDscAddEl(key.out(), 1, "DSET_KEY", KDT_STR_TYPE, 20, 0, "D1");
-        MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "1");
+        (void)MDscAddEl(key.out(), 1, "DSET_KEY", KDT_STR_TYPE, 20, 0, "D1");
+        (void)MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "1");
         FSQL_SetTransState(TRANS_CHANGES);
         ASSERT_EQ(ECOM_LockDbObj("DATASET_LOCK", key.d, 0, 0), RC_OK) << testing::PrintToString(codes());
         EXPECT_EQ(trans_commit(), RC_OK);
@@ -193,7 +193,7 @@ TEST_F(ToolExec, ADeferredRunHandsItsBlocksToTheTaskRunner)
     char *saved = settings_get()->connect_text;
     const std::string with_password = "ann/Secret9db@" + db_->name();
     settings_get()->connect_text = strdup(with_password.c_str());
-    const short rc = run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids());
+    const Rc rc = run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids());
     std::free(settings_get()->connect_text);
     settings_get()->connect_text = saved;
     ASSERT_EQ(rc, RC_OK) << testing::PrintToString(codes());
@@ -214,7 +214,7 @@ TEST_F(ToolExec, ADeferredRunHandsItsBlocksToTheTaskRunner)
     // Without procedures a no-wait tool is started at once and not deferred.
     fs::remove(out);
     exec("UPDATE TOOL_FORMAT SET PRE_API_PROC = ' '");
-    ASSERT_EQ(run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids()), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids()), RC_OK) << testing::PrintToString(codes());
     const std::string again = wait_for(echo_);
     EXPECT_TRUE(again.rfind("[a", 0) == 0 && again.find(".txt]\n") == again.size() - 6) << again;
     EXPECT_FALSE(fs::exists(out));
@@ -231,9 +231,9 @@ TEST_F(ToolExec, ConditionsRunTheCommandPerConditionAndReportUnmatchedRows)
     exec("INSERT INTO ZZ_CONDITIONS VALUES ('C_ALL', '2 > 1')");
     exec("INSERT INTO ZZ_MTHD_FUNC VALUES ('M_COND', '*', 'C_NONE', 1, 'TstMark', 0, 0, ' ')");
     exec("INSERT INTO ZZ_MTHD_FUNC VALUES ('M_COND', '*', 'C_ALL', 2, 'TstMark', 0, 0, ' ')");
-    ASSERT_EQ(run("TOOLMethCond", "MTHD=M_COND"), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run("TOOLMethCond", "MTHD=M_COND"), RC_OK) << testing::PrintToString(codes());
     const std::vector<int32_t> ids = row_ids({0, 2});
-    ASSERT_EQ(run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", ids), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", ids), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(echo(), "[x]\n"); // once, for the second condition
     EXPECT_EQ(codes(), std::vector<std::string>{});
     // The selection is as before.
@@ -245,10 +245,10 @@ TEST_F(ToolExec, ConditionsRunTheCommandPerConditionAndReportUnmatchedRows)
     exec("UPDATE ZZ_CONDITIONS SET CONDITION = '1 == 3' WHERE COND_NAME = 'C_ALL'");
     CNDT_FreeAll();
     std::remove(echo_.c_str());
-    ASSERT_EQ(run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids({0})), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids({0})), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(echo(), "<missing>");
     EXPECT_EQ(codes(), std::vector<std::string>(3, "E-3050-COMM-NO_CNDT_MATCH"));
-    ASSERT_EQ(run("TOOLFree", ""), 1);
+    ASSERT_EQ(run("TOOLFree", ""), RC_OK);
     EXPECT_EQ(SetGetAddressByName(cld_, "CNDT"), nullptr);
 }
 
@@ -263,7 +263,7 @@ TEST_F(ToolExec, CommonExecutionWritesTheRecordsTheCommandAsksFor)
     setenv("DUMP_OUT", out.c_str(), 1);
     spec({"DUMP", 3, dump + " &INTRF &USER [&PSWD] &PROJ &PROJ"});
     spec({"DUMP", 4, dump + " &INTRF &NO_SUCH_PARAMETER"});
-    ASSERT_EQ(run_in_dialog("CmnToolExecute", "TOOL_KEY=DUMP,FORMAT=3"), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run_in_dialog("CmnToolExecute", "TOOL_KEY=DUMP,FORMAT=3"), RC_OK) << testing::PrintToString(codes());
     const std::string text = read_file(out);
     size_t users = 0, projects = 0;
     for (size_t at = text.find("RELATION="); at != std::string::npos; at = text.find("RELATION=", at + 1)) {
@@ -277,14 +277,14 @@ TEST_F(ToolExec, CommonExecutionWritesTheRecordsTheCommandAsksFor)
     EXPECT_EQ(settings_get()->unique_intrf_file, 0);
 
     fs::remove(out);
-    EXPECT_EQ(run_in_dialog("CmnToolExecute", "TOOL_KEY=DUMP,FORMAT=4"), 3);
+    EXPECT_EQ(run_in_dialog("CmnToolExecute", "TOOL_KEY=DUMP,FORMAT=4"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0116-COMM-PAR_NOT_DEFINED"});
     EXPECT_FALSE(fs::exists(out));
-    for (auto [options, rc, code] : std::vector<std::tuple<const char *, short, const char *>>{
-             {"FORMAT=3", 5, "E-3116-OBLIG_PRM_IS_ABSENT"},
-             {"TOOL_KEY= ,FORMAT=3", 3, "E-0264-COMM-OBLIG_PAR_EMPTY"},
-             {"TOOL_KEY=DUMP,FORMAT=5", 5, "E-0299-TOOL_SPEC_NOT_FOUND"}}) {
-        dialog_open_ = rc != 5 || std::string(code) == "E-3116-OBLIG_PRM_IS_ABSENT";
+    for (auto [options, rc, code] : std::vector<std::tuple<const char *, Rc, const char *>>{
+             {"FORMAT=3", RC_NOT_FOUND, "E-3116-OBLIG_PRM_IS_ABSENT"},
+             {"TOOL_KEY= ,FORMAT=3", RC_FAILED, "E-0264-COMM-OBLIG_PAR_EMPTY"},
+             {"TOOL_KEY=DUMP,FORMAT=5", RC_NOT_FOUND, "E-0299-TOOL_SPEC_NOT_FOUND"}}) {
+        dialog_open_ = rc != RC_NOT_FOUND || std::string(code) == "E-3116-OBLIG_PRM_IS_ABSENT";
         EXPECT_EQ(run_in_dialog("CmnToolExecute", options), rc) << options;
         dialog_open_ = false;
         EXPECT_EQ(codes(), std::vector<std::string>{code}) << options;
@@ -308,11 +308,11 @@ TEST_F(ToolView, AViewOrEditToolNeedsTheRightToViewEachDataset)
     spec({"ECHO", 3, bin("vpdmecho") + " &DSET"});
     released(601, "D1", "a.txt");
     released(602, "LONGKEY", "b.txt");
-    EXPECT_EQ(run("ToolExecute", "TOOL_KEY=VIEW,FORMAT=3", row_ids({0})), 1) << testing::PrintToString(codes());
-    EXPECT_EQ(run("ToolExecute", "TOOL_KEY=VIEW,FORMAT=3", row_ids({1})), 3);
+    EXPECT_EQ(run("ToolExecute", "TOOL_KEY=VIEW,FORMAT=3", row_ids({0})), RC_OK) << testing::PrintToString(codes());
+    EXPECT_EQ(run("ToolExecute", "TOOL_KEY=VIEW,FORMAT=3", row_ids({1})), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0033-AUTH-NOAUTH"});
     // A tool that neither views nor edits does not ask.
-    EXPECT_EQ(run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids({1})), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids({1})), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(echo(), "[a.txt]\n[b.txt]\n");
 }
 
@@ -332,18 +332,18 @@ TEST_F(ToolTaskRun, TheTaskRunnerPerformsTheHandedOverRun)
     released(601, "D1", "a.txt");
     {
         MDscOwner key;
-        MDscAddEl(key.out(), 1, "DSET_KEY", KDT_STR_TYPE, 20, 0, "D1");
-        MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "1");
+        (void)MDscAddEl(key.out(), 1, "DSET_KEY", KDT_STR_TYPE, 20, 0, "D1");
+        (void)MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "1");
         FSQL_SetTransState(TRANS_CHANGES);
         ASSERT_EQ(ECOM_LockDbObj("DATASET_LOCK", key.d, 0, 0), RC_OK) << testing::PrintToString(codes());
         EXPECT_EQ(trans_commit(), RC_OK);
     }
     setenv("VPDM_TASKRUN", bin("taskrun").c_str(), 1);
-    ASSERT_EQ(run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids()), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(run("ToolExecute", "TOOL_KEY=ECHO,FORMAT=3", row_ids()), RC_OK) << testing::PrintToString(codes());
     EXPECT_EQ(wait_for(echo_), "[a.txt]\n");
     std::vector<std::string> locks;
     for (int i = 0; i < 200; ++i) {
-        trans_rollback(); // a fresh snapshot each time
+        (void)trans_rollback(); // a fresh snapshot each time
         locks = testrows::select_rows("SELECT DSET_KEY FROM DATASET_LOCK");
         if (locks.empty())
             break;

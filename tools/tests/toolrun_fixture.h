@@ -49,28 +49,28 @@ inline std::vector<std::string> &calls()
     return c;
 }
 
-[[nodiscard]] inline short tst_five(MethCtx *ctx, uint16_t)
+[[nodiscard]] inline Rc tst_five(MethCtx *ctx, uint16_t)
 {
     calls().push_back(std::string("five:") + ctx->method_id);
     return RC_NOT_FOUND;
 }
-[[nodiscard]] inline short tst_mark(MethCtx *ctx, uint16_t)
+[[nodiscard]] inline Rc tst_mark(MethCtx *ctx, uint16_t)
 {
     calls().push_back(std::string("mark:") + ctx->method_id);
     return RC_OK;
 }
-[[nodiscard]] inline short tst_unlock(MethCtx *ctx, uint16_t)
+[[nodiscard]] inline Rc tst_unlock(MethCtx *ctx, uint16_t)
 {
     calls().push_back(std::string("unlock:") + ctx->method_id);
     return RC_OK;
 }
 // Unlocks the dataset lock of D1 (written as a block while deferred).
-[[nodiscard]] inline short tst_defer(MethCtx *, uint16_t)
+[[nodiscard]] inline Rc tst_defer(MethCtx *, uint16_t)
 {
     calls().push_back("defer");
     MDscOwner key;
-    MDscAddEl(key.out(), 1, "DSET_KEY", KDT_STR_TYPE, 20, 0, "D1");
-    MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "1");
+    (void)MDscAddEl(key.out(), 1, "DSET_KEY", KDT_STR_TYPE, 20, 0, "D1");
+    (void)MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "1");
     return ECOM_UnLockDbObj("DATASET_LOCK", key.d, 0, 0);
 }
 
@@ -123,9 +123,9 @@ protected:
                                           {"TstMark", reinterpret_cast<void *>(&tst_mark)},
                                           {"TstUnlock", reinterpret_cast<void *>(&tst_unlock)},
                                           {"TstDefer", reinterpret_cast<void *>(&tst_defer)}};
-        ASSERT_EQ(METH_RegisterTable(tests, 4, METH_TABLE_A), 1);
-        ASSERT_EQ(TOOL_RegisterMethods(), 1);
-        ASSERT_EQ(TOOL_RegisterRunMethods(), 1);
+        ASSERT_EQ(METH_RegisterTable(tests, 4, METH_TABLE_A), RC_OK);
+        ASSERT_EQ(TOOL_RegisterMethods(), RC_OK);
+        ASSERT_EQ(TOOL_RegisterRunMethods(), RC_OK);
         calls().clear();
 
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
@@ -146,7 +146,7 @@ protected:
         settings_get()->unique_intrf_file = 0;
         if (frame_ != nullptr) {
             frame_->cld = nullptr;
-            FRM_Free(0, frame_, 1);
+            (void)FRM_Free(0, frame_, 1);
         }
         if (cld_ != nullptr)
             SetFree(cld_, 1);
@@ -192,8 +192,8 @@ protected:
         MDscOwner d;
         for (auto [f, v] : std::vector<std::pair<const char *, std::string>>{
                  {"DSET_KEY", key}, {"REVISION", "1"}, {"DSET_NAME", name}, {"AREA_KEY", "RELS"}, {"STORAGE_ID", " "}})
-            MDscAddEl(d.out(), 1, f, KDT_STR_TYPE, 60, 0, v.c_str());
-        MDscAddEl(d.out(), 1, "FORMAT", KDT_SHORT_TYPE, 2, 0, &format);
+            (void)MDscAddEl(d.out(), 1, f, KDT_STR_TYPE, 60, 0, v.c_str());
+        (void)MDscAddEl(d.out(), 1, "FORMAT", KDT_SHORT_TYPE, 2, 0, &format);
         ASSERT_EQ(FRM_Fro_AddEl(list_, d.d, 0, 0, 0), RC_OK);
     }
     void tool(const char *key, const char *lock = " ", const char *unlock = " ")
@@ -235,16 +235,16 @@ protected:
             for (int32_t r = 0; r < FRM_Fro_GetElNum(list_); ++r)
                 rows.push_back(r);
         std::vector<int32_t> ids;
-        FRM_UnsetAllRowMarks(list_, 1);
+        (void)FRM_UnsetAllRowMarks(list_, 1);
         for (int32_t r : rows) {
             int32_t id = 0;
-            FRM_GetRowID(list_, r, &id);
-            FRM_SetRowMark(list_, r, 1, 1);
+            (void)FRM_GetRowID(list_, r, &id);
+            (void)FRM_SetRowMark(list_, r, 1, 1);
             ids.push_back(id);
         }
         return ids;
     }
-    short run(const char *method, const std::string &options, std::vector<int32_t> ids = {})
+    Rc run(const char *method, const std::string &options, std::vector<int32_t> ids = {})
     {
         MethCtx ctx{};
         std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", method);
@@ -258,16 +258,16 @@ protected:
         MethHandler handler = METH_FindFunctionAddress(method);
         EXPECT_NE(handler, nullptr) << method;
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = handler != nullptr ? handler(&ctx, 1) : -1;
+        const Rc rc = handler != nullptr ? handler(&ctx, 1) : rc_from_number(-1);
         if (rc == RC_OK) {
             EXPECT_EQ(trans_commit(), RC_OK);
         } else
-            trans_rollback();
+            (void)trans_rollback();
         return rc;
     }
     // Runs a method from a dialogue frame of its own (no window), which the
     // method may close and free.
-    [[nodiscard]] short run_in_dialog(const char *method, const std::string &options)
+    [[nodiscard]] Rc run_in_dialog(const char *method, const std::string &options)
     {
         auto *dialog = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
         std::strcpy(dialog->FRM_ID, "TOOL_DIALOG");
@@ -282,7 +282,7 @@ protected:
         ctx.position = -1;
         MethHandler handler = METH_FindFunctionAddress(method);
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = handler != nullptr ? handler(&ctx, 1) : -1;
+        const Rc rc = handler != nullptr ? handler(&ctx, 1) : rc_from_number(-1);
         (void)trans_end(rc); // the method's own result is what the test checks
         if (dialog_open_) // the method ended before closing it
             FRM_Close(dialog);

@@ -11,15 +11,15 @@ using ToolSmall = ToolRunDb;
 
 TEST_F(ToolSmall, RowCountsAreKeptOnceAndCheckedAgainstNo)
 {
-    EXPECT_EQ(run("ChckFroEmpty", ""), 1); // an empty list and no NO
+    EXPECT_EQ(run("ChckFroEmpty", ""), RC_OK); // an empty list and no NO
     released(601, "D1", "a.txt");
-    for (auto [options, rc] :
-         std::vector<std::pair<const char *, short>>{{"", 5}, {"NO=1", 1}, {"NO=2", 5}, {"NO=-1", 3}, {"NO=", 3}})
+    for (auto [options, rc] : std::vector<std::pair<const char *, Rc>>{
+             {"", RC_NOT_FOUND}, {"NO=1", RC_OK}, {"NO=2", RC_NOT_FOUND}, {"NO=-1", RC_FAILED}, {"NO=", RC_FAILED}})
         EXPECT_EQ(run("ChckFroEmpty", options), rc) << options;
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-1033-ATTR-NEGATIVE", "E-2010-COMM-EMPTY_ATTR_NAME"}));
     released(602, "D2", "b.txt");
-    ASSERT_EQ(run("ToolGetFroElNum", ""), 1);
-    ASSERT_EQ(run("ToolGetFroElNum", ""), 1);
+    ASSERT_EQ(run("ToolGetFroElNum", ""), RC_OK);
+    ASSERT_EQ(run("ToolGetFroElNum", ""), RC_OK);
     int entities = 0;
     for (int i = 0; DataObj *o = SetGetAddressByNo(cld_, i); ++i)
         entities += std::string(o->name) == "EL_NUM" ? 1 : 0;
@@ -42,14 +42,14 @@ TEST_F(ToolSmall, NewNamesTakeWhatFitsOfPrefixAndSuffix)
             const FrmField &fld = list_->fields[f];
             const short zero = 0;
             if (fld.data_type == KDT_SHORT_TYPE)
-                MDscAddEl(d.out(), 1, fld.id, KDT_SHORT_TYPE, 2, 0, &zero);
+                (void)MDscAddEl(d.out(), 1, fld.id, KDT_SHORT_TYPE, 2, 0, &zero);
             else
-                MDscAddEl(d.out(), 1, fld.id, KDT_STR_TYPE, fld.data_length, 0,
-                          std::string(fld.id) == "DSET_NAME" ? n.c_str() : "x");
+                (void)MDscAddEl(d.out(), 1, fld.id, KDT_STR_TYPE, fld.data_length, 0,
+                                std::string(fld.id) == "DSET_NAME" ? n.c_str() : "x");
         }
         ASSERT_EQ(FRM_Fro_AddEl(list_, d.d, 0, 0, 0), RC_OK);
     }
-    ASSERT_EQ(run("FileNameReplace", "TRG_CL_AL=T,AREA_KEY=W1,PREFIX=OLD_,SUFIX=.bak"), 1)
+    ASSERT_EQ(run("FileNameReplace", "TRG_CL_AL=T,AREA_KEY=W1,PREFIX=OLD_,SUFIX=.bak"), RC_OK)
         << testing::PrintToString(codes());
     auto name = [this](int32_t r) {
         return str_rtrimmed(static_cast<const char *>(FRM_Fro_GetValueByID(list_, "DSET_NAME", r)));
@@ -58,7 +58,7 @@ TEST_F(ToolSmall, NewNamesTakeWhatFitsOfPrefixAndSuffix)
     EXPECT_EQ(name(1), "OLD_" + std::string(507, 'n')); // prefix and name fit, the suffix not as well
     EXPECT_EQ(name(2), std::string(510, 'm'));          // neither fits: the name stays
     EXPECT_EQ(str_rtrimmed(static_cast<const char *>(FRM_Fro_GetValueByID(list_, "AREA_KEY", 0))), "W1");
-    EXPECT_EQ(run("FileNameReplace", "TRG_CL_AL=T"), 3); // AREA_KEY is required
+    EXPECT_EQ(run("FileNameReplace", "TRG_CL_AL=T"), RC_FAILED); // AREA_KEY is required
 }
 
 TEST_F(ToolSmall, ANewNameNeverOutgrowsItsField)
@@ -73,14 +73,14 @@ TEST_F(ToolSmall, ANewNameNeverOutgrowsItsField)
             const FrmField &fld = list_->fields[f];
             const short zero = 0;
             if (fld.data_type == KDT_SHORT_TYPE)
-                MDscAddEl(d.out(), 1, fld.id, KDT_SHORT_TYPE, 2, 0, &zero);
+                (void)MDscAddEl(d.out(), 1, fld.id, KDT_SHORT_TYPE, 2, 0, &zero);
             else
-                MDscAddEl(d.out(), 1, fld.id, KDT_STR_TYPE, fld.data_length, 0,
-                          std::string(fld.id) == "DSET_NAME" ? n : "x");
+                (void)MDscAddEl(d.out(), 1, fld.id, KDT_STR_TYPE, fld.data_length, 0,
+                                std::string(fld.id) == "DSET_NAME" ? n : "x");
         }
         ASSERT_EQ(FRM_Fro_AddEl(list_, d.d, 0, 0, 0), RC_OK);
     }
-    ASSERT_EQ(run("FileNameReplace", "TRG_CL_AL=T,AREA_KEY=W1,PREFIX=OLD_,SUFIX=.bak"), 1)
+    ASSERT_EQ(run("FileNameReplace", "TRG_CL_AL=T,AREA_KEY=W1,PREFIX=OLD_,SUFIX=.bak"), RC_OK)
         << testing::PrintToString(codes());
     auto name = [this](int32_t r) {
         return str_rtrimmed(static_cast<const char *>(FRM_Fro_GetValueByID(list_, "DSET_NAME", r)));
@@ -114,7 +114,7 @@ TEST_F(ToolSmall, AChainTypedWithBlanksIsRegisteredOnceWithout)
         ctx.row_count = -1;
         ctx.position = -1;
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = METH_FindFunctionAddress(method)(&ctx, 0);
+        const Rc rc = METH_FindFunctionAddress(method)(&ctx, 0);
         EXPECT_EQ(trans_commit(), RC_OK);
         return rc;
     };

@@ -105,14 +105,14 @@ TEST_F(CheckOut, StatusRefusals)
     struct Case {
         const char *what, *key, *rev;
         bool out;
-        short rc;
+        Rc rc;
         const char *code;
     } cases[] = {
-        {"under change is not checked out", "U", "A", true, 3, "E-2000-AUTH-RELEASED"},
-        {"under change is not checked in", "U", "A", false, 3, "E-2004-AUTH-RELEASED"},
-        {"released is not checked in", "R", "A", false, 3, "E-2004-AUTH-RELEASED"},
-        {"previous revision must be under change", "M", "B", false, 3, "E-2005-AUTH-UNDER_CHANGE"},
-        {"a first revision is checked in", "N", "B", false, 1, nullptr},
+        {"under change is not checked out", "U", "A", true, RC_FAILED, "E-2000-AUTH-RELEASED"},
+        {"under change is not checked in", "U", "A", false, RC_FAILED, "E-2004-AUTH-RELEASED"},
+        {"released is not checked in", "R", "A", false, RC_FAILED, "E-2004-AUTH-RELEASED"},
+        {"previous revision must be under change", "M", "B", false, RC_FAILED, "E-2005-AUTH-UNDER_CHANGE"},
+        {"a first revision is checked in", "N", "B", false, RC_OK, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,7 +123,7 @@ TEST_F(CheckOut, StatusRefusals)
             EXPECT_EQ(got, std::vector<std::string>{c.code});
         else
             EXPECT_EQ(got, std::vector<std::string>{});
-        finish(c.rc == 1);
+        (void)finish(c.rc == RC_OK);
     }
     EXPECT_EQ(query("SELECT STATUS FROM DOC WHERE DOC_KEY = 'N'"), (std::vector<std::string>{"7"}));
 }
@@ -135,7 +135,7 @@ TEST_F(CheckOut, AnotherRevisionUnderChangeAndTheSameObjectTwiceInOneRun)
     start_run();
     EXPECT_EQ(check_out("M", "B"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-14-CHECKOUT-OTHER_REVISION"});
-    finish(false);
+    (void)finish(false);
     const int16_t allow = 1;
     ASSERT_EQ(STUP_SetValue("ALLOW_MULTI_CHK_OUT", &allow, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
     start_run();
@@ -143,7 +143,7 @@ TEST_F(CheckOut, AnotherRevisionUnderChangeAndTheSameObjectTwiceInOneRun)
     // Selected once more in the same run: passed over without a second revision.
     EXPECT_EQ(check_out("M", "B"), RC_OK);
     EXPECT_EQ(query("SELECT COUNT(*) FROM DOC WHERE DOC_KEY = 'M'"), (std::vector<std::string>{"3"}));
-    finish(true);
+    (void)finish(true);
 }
 
 TEST_F(CheckOut, CheckOutUndoneAndRepeatedWithinAMinuteIsRecordedTwice)
@@ -159,7 +159,7 @@ TEST_F(CheckOut, CheckOutUndoneAndRepeatedWithinAMinuteIsRecordedTwice)
     for (short type : {CHECK_TYPE_OUT, CHECK_TYPE_UNDO_OUT, CHECK_TYPE_OUT})
         ASSERT_EQ(OBJECT_VaultHistoryRegistr(set_, from.d, to.d, "DOC", type, TRANS_END_NO_ROLLBACK), RC_OK);
     EXPECT_EQ(OBJECT_VaultHistoryRegistr(set_, from.d, to.d, "PROJECT", 1, TRANS_END_NO_ROLLBACK), RC_FAILED);
-    finish(true);
+    (void)finish(true);
     EXPECT_EQ(query("SELECT CHECK_TYPE, EO_ID FROM CHECK_DOC ORDER BY CHECK_TYPE"),
               (std::vector<std::string>{"1|", "1|", "2|"}));
     const std::vector<std::string> times = query("SELECT CHECKED_TIME FROM CHECK_DOC");
@@ -171,7 +171,7 @@ TEST_F(CheckOut, RevisionChangeRenamesTheNewRevisionAndItsHistory)
 {
     start_run();
     ASSERT_EQ(check_out("A", "A"), RC_OK);
-    finish(true);
+    (void)finish(true);
     char name[7] = "x1";
     EXPECT_EQ(ChangeRevision("DOC", "A", "B", name), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_STREQ(name, "X1");
@@ -262,7 +262,7 @@ TEST_F(CheckOut, TheJournalOfADeadProcessIsSettledAgainstTheCommittedRows)
     write_file(path("w1", "gone.dwg"), "owed removal");
     write_file(path("w1", "kept.dwg"), "not in the journal");
     write_file(path("w1", (".vpdmcopy" + pid + ".abc123").c_str()), "partial");
-    ASSERT_EQ(FRB_RecoverJournals(OPEN_FLEXIBLE), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(FRB_RecoverJournals(OPEN_FLEXIBLE), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_FALSE(fs::exists(path("w1", "orphan.dwg")));
     EXPECT_FALSE(fs::exists(path("w1", "gone.dwg")));
     EXPECT_FALSE(fs::exists(path("w1", (".vpdmcopy" + pid + ".abc123").c_str())));

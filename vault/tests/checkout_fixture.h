@@ -176,30 +176,30 @@ protected:
         const int16_t one = 1;
         EXPECT_EQ(MDscSetValue(d.d, "ZZ_SEL_MARK", 0, &one), RC_OK);
         Array *a = nullptr;
-        EXPECT_EQ(ArrayCreateAdv(&a, d.d, 0, 1, nullptr, 0, 0), 1);
-        EXPECT_EQ(ArrayAddRow(a, d.d, 0), 1);
+        EXPECT_EQ(ArrayCreateAdv(&a, d.d, 0, 1, nullptr, 0, 0), RC_OK);
+        EXPECT_EQ(ArrayAddRow(a, d.d, 0), RC_OK);
         return a;
     }
-    [[nodiscard]] short check_out(const char *key, const char *rev)
+    [[nodiscard]] Rc check_out(const char *key, const char *rev)
     {
         Array *list = doc_list(key, rev);
         short not_filled = 0;
-        const short rc = OBJECT_CheckOut(set_, "DOC", list, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK);
+        const Rc rc = OBJECT_CheckOut(set_, "DOC", list, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK);
         ArrayFree(list, 1);
         return rc;
     }
-    [[nodiscard]] short check_in(const char *key, const char *rev)
+    [[nodiscard]] Rc check_in(const char *key, const char *rev)
     {
         Array *list = doc_list(key, rev);
         short not_filled = 0;
-        const short rc = OBJECT_CheckIn(set_, "DOC", list, nullptr, &not_filled, 0, TRANS_END_NO_ROLLBACK);
+        const Rc rc = OBJECT_CheckIn(set_, "DOC", list, nullptr, &not_filled, 0, TRANS_END_NO_ROLLBACK);
         ArrayFree(list, 1);
         return rc;
     }
     // Ends the run as the methods do.
-    short finish(bool ok)
+    Rc finish(bool ok)
     {
-        const short rc = FRB_EndTransaction(ok);
+        const Rc rc = FRB_EndTransaction(ok);
         if (new_set_)
             SetFree(new_set_, 1);
         if (set_)

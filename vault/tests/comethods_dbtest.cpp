@@ -43,7 +43,7 @@ protected:
         CheckOutDb::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(CO_RegisterMethods(), 1);
+        ASSERT_EQ(CO_RegisterMethods(), RC_OK);
         cld_ = SetCreate("CLD");
     }
     void TearDown() override
@@ -81,7 +81,7 @@ protected:
         ASSERT_EQ(MDscAddEl(d.out(), 1, "DOC_KEY", KDT_STR_TYPE, 38, 0, key), RC_OK);
         ASSERT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev), RC_OK);
         ASSERT_EQ(FRM_Fro_AddEl(list, d.d, 0, selected ? 1 : 0, 0), RC_OK);
-        FRM_SetRowMark(list, frm_array_of(list)->row_count - 1, 1, selected ? 1 : 0);
+        (void)FRM_SetRowMark(list, frm_array_of(list)->row_count - 1, 1, selected ? 1 : 0);
     }
     // Each row as key/revision/status and a '*' when selected.
     static std::vector<std::string> shown(FrmObject *list)
@@ -101,7 +101,7 @@ protected:
         }
         return out;
     }
-    short run(const char *script, FrmFrame *f, FrmObject *target, const char *options, FrmField *field = nullptr)
+    Rc run(const char *script, FrmFrame *f, FrmObject *target, const char *options, FrmField *field = nullptr)
     {
         MethCtx ctx{};
         std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", script);
@@ -116,14 +116,14 @@ protected:
             for (int32_t i = 0; i < a->row_count; ++i)
                 if (FRM_GetRowMark(target, i, 1) == 1) {
                     int32_t id = 0;
-                    FRM_GetRowID(target, i, &id);
+                    (void)FRM_GetRowID(target, i, &id);
                     ids.push_back(id);
                 }
         ctx.row_ids = ids.empty() ? nullptr : ids.data();
         ctx.row_count = static_cast<short>(ids.empty() ? -1 : ids.size());
         MethHandler handler = METH_FindFunctionAddress(script);
         EXPECT_NE(handler, nullptr) << script;
-        return handler ? handler(&ctx, 1) : -1;
+        return handler ? handler(&ctx, 1) : rc_from_number(-1);
     }
     // The frame was opened by a method run on opener's target with options.
     void opened_by(FrmFrame *f, FrmFrame *opener, FrmObject *target, const char *options, FrmField *field = nullptr)
@@ -140,7 +140,7 @@ protected:
             for (int32_t i = 0; i < a->row_count; ++i)
                 if (FRM_GetRowMark(target, i, 1) == 1) {
                     int32_t id = 0;
-                    FRM_GetRowID(target, i, &id);
+                    (void)FRM_GetRowID(target, i, &id);
                     ids.push_back(id);
                 }
         c.row_ids = ids.empty() ? nullptr : ids.data();
@@ -188,7 +188,7 @@ TEST_F(CoMethods, CheckOutFromAListShowsTheNewRevisionBelowTheOldOne)
     add_row(list, "C", "A", true);
     add_row(list, "B", "A", false);
 
-    ASSERT_EQ(run("CheckOutObj", f, list, "BASE_CLASS=DOC,REFRESH_OBJ"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run("CheckOutObj", f, list, "BASE_CLASS=DOC,REFRESH_OBJ"), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(shown(list), (std::vector<std::string>{"A|A|8*", "A|B|0", "C|A|8*", "C|B|0", "B|A"}));
     // Committed: the new revisions and the file of the new dataset revision.
     EXPECT_EQ(query("SELECT DOC_KEY, REVISION, STATUS FROM DOC ORDER BY 1, 2"),
@@ -198,8 +198,8 @@ TEST_F(CoMethods, CheckOutFromAListShowsTheNewRevisionBelowTheOldOne)
     // The new revisions checked in again: the rows change in place.
     FrmObject *again = list;
     for (int32_t r = 0; r < frm_array_of(again)->row_count; ++r)
-        FRM_SetRowMark(again, r, 1, r == 1 || r == 3 ? 1 : 0);
-    ASSERT_EQ(run("CheckInObj", f, again, "BASE_CLASS=DOC,REFRESH_OBJ"), 1) << ::testing::PrintToString(codes());
+        (void)FRM_SetRowMark(again, r, 1, r == 1 || r == 3 ? 1 : 0);
+    ASSERT_EQ(run("CheckInObj", f, again, "BASE_CLASS=DOC,REFRESH_OBJ"), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(shown(list), (std::vector<std::string>{"A|A|7", "A|B|7*", "C|A|7", "C|B|7*", "B|A"}));
 
     // Option errors end the run with nothing written.
@@ -215,7 +215,7 @@ TEST_F(CoMethods, CheckOutFromAListShowsTheNewRevisionBelowTheOldOne)
     const auto before = tables();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options);
-        EXPECT_EQ(run("CheckOutObj", f, list, c.options), 3);
+        EXPECT_EQ(run("CheckOutObj", f, list, c.options), RC_FAILED);
         EXPECT_EQ(codes(), c.codes);
         EXPECT_EQ(tables(), before);
     }
@@ -228,24 +228,25 @@ TEST_F(CoMethods, TheUndoFrameRestoresTablesAndFilesAndTheCheckInCannotBeUndoneT
     FrmFrame *lf = frame("DOC_LIST_FRM", 1);
     FrmObject *list = doc_list(lf);
     add_row(list, "A", "A", true);
-    ASSERT_EQ(run("CheckOutObj", lf, list, "BASE_CLASS=DOC,REFRESH_OBJ"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run("CheckOutObj", lf, list, "BASE_CLASS=DOC,REFRESH_OBJ"), RC_OK) << ::testing::PrintToString(codes());
     ASSERT_NE(tables(), before_rows);
     ASSERT_NE(files(), before_files);
 
     // The user chooses the new revision and opens the undo frame.
-    FRM_SetRowMark(list, 0, 1, 0);
-    FRM_SetRowMark(list, 1, 1, 1);
+    (void)FRM_SetRowMark(list, 0, 1, 0);
+    (void)FRM_SetRowMark(list, 1, 1, 1);
     FrmFrame *uf = frame("UNDO_CHECKOUT_FRM", 2);
     FrmObject *undo = undo_list(uf, "UNDO_LIST");
     FrmObject *keep = undo_list(uf, "NOUNDO_LIST");
     opened_by(uf, lf, list, "CLASS=DOC,FRAME=UNDO_CHECKOUT_FRM,MODAL,BASE_CLASS=DOC");
-    ASSERT_EQ(run("FindUndoObj", uf, undo, "FROM=UNDO_LIST,TO=NOUNDO_LIST"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run("FindUndoObj", uf, undo, "FROM=UNDO_LIST,TO=NOUNDO_LIST"), RC_OK)
+        << ::testing::PrintToString(codes());
     EXPECT_EQ(shown(undo), std::vector<std::string>{"DOC|A|B"});
     EXPECT_EQ(shown(keep), std::vector<std::string>{});
 
     // Nothing to undo in the other list: rolled back, the frame stays.
-    EXPECT_EQ(run("UndoExecute", uf, nullptr, "FRM_OBJ=NOUNDO_LIST"), 3);
-    ASSERT_EQ(run("UndoExecute", uf, nullptr, "FRM_OBJ=UNDO_LIST"), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(run("UndoExecute", uf, nullptr, "FRM_OBJ=NOUNDO_LIST"), RC_FAILED);
+    ASSERT_EQ(run("UndoExecute", uf, nullptr, "FRM_OBJ=UNDO_LIST"), RC_OK) << ::testing::PrintToString(codes());
     frames_[1] = nullptr; // closed, and freed with its records
     const auto after_rows = tables();
     for (const auto &[table, rows] : before_rows)
@@ -290,30 +291,30 @@ TEST_F(CoMethods, TheCopyLinksPanelFindsItsListAndFillsOneSide)
         return v ? str_rtrimmed(static_cast<const char *>(v)) : std::string("<none>");
     };
 
-    EXPECT_EQ(run("CldPrepareCopy", pf, pnl, " "), 1);
-    EXPECT_EQ(run("CPLS_InitPanel", pf, pnl, " "), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(run("CldPrepareCopy", pf, pnl, " "), RC_OK);
+    EXPECT_EQ(run("CPLS_InitPanel", pf, pnl, " "), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(value("S_KEY") + value("S_REV") + value("T_KEY") + value("T_REV"), "CACA");
-    EXPECT_EQ(run("CopyLinkWhichSrc", pf, pnl, " "), 1);
+    EXPECT_EQ(run("CopyLinkWhichSrc", pf, pnl, " "), RC_OK);
 
     // The target side chosen from the selection list: the first half stays.
     FrmFrame *sf = frame("DOC_CPLS_SLCT", 1);
     FrmObject *choose = doc_list(sf);
     add_row(choose, "A", "A", true);
     opened_by(sf, pf, pnl, "CLASS=DOC,FRAME=DOC_CPLS_SLCT,MODAL", &pnl->fields[5]);
-    ASSERT_EQ(run("FillCopyObj", sf, choose, "OBJ_NAME=DOC_CPLS_PNL"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run("FillCopyObj", sf, choose, "OBJ_NAME=DOC_CPLS_PNL"), RC_OK) << ::testing::PrintToString(codes());
     frames_[3] = nullptr; // closed
     EXPECT_EQ(value("S_KEY") + value("S_REV") + value("T_KEY") + value("T_REV"), "CAAA");
-    EXPECT_EQ(run("CopyLinkWhichSrc", pf, pnl, " "), 0);
-    EXPECT_EQ(run("OptionsToCLD", pf, pnl, "PROBE=1"), 1);
+    EXPECT_EQ(run("CopyLinkWhichSrc", pf, pnl, " "), RC_DB_ERROR);
+    EXPECT_EQ(run("OptionsToCLD", pf, pnl, "PROBE=1"), RC_OK);
     auto *param = static_cast<Entity *>(SetGetAddressByName(cld_, "PARAM"));
     ASSERT_NE(param, nullptr);
     EXPECT_EQ(co::text(param->descr, "RETURN_CODE"), "0");
     EXPECT_EQ(co::text(param->descr, "FRAME"), "DOC_CPLS_PANEL");
-    EXPECT_EQ(run("RemoveElFromCLD", pf, pnl, "ELEMENT_NAME=NONE"), 1);
-    EXPECT_EQ(run("RemoveElFromCLD", pf, pnl, "ELEMENT_NAME=PARAM"), 1);
+    EXPECT_EQ(run("RemoveElFromCLD", pf, pnl, "ELEMENT_NAME=NONE"), RC_OK);
+    EXPECT_EQ(run("RemoveElFromCLD", pf, pnl, "ELEMENT_NAME=PARAM"), RC_OK);
     EXPECT_EQ(SetGetAddressByName(cld_, "PARAM"), nullptr);
-    EXPECT_EQ(run("CondCloseFrm", pf, pnl, "CLOSE=0"), 1);
-    EXPECT_EQ(run("CondCloseFrm", pf, pnl, " "), 5);
+    EXPECT_EQ(run("CondCloseFrm", pf, pnl, "CLOSE=0"), RC_OK);
+    EXPECT_EQ(run("CondCloseFrm", pf, pnl, " "), RC_NOT_FOUND);
 
     // Openers that lead back to the panel's frame, and no list on the way:
     // the walk ends with a warning instead of going round.
@@ -321,7 +322,7 @@ TEST_F(CoMethods, TheCopyLinksPanelFindsItsListAndFillsOneSide)
     opened_by(lf, pf, pnl, "CLASS=DOC");
     lf->invocation_ctx->target = src;
     cf->invocation_ctx->target = src;
-    EXPECT_EQ(run("CPLS_InitPanel", pf, pnl, " "), 3);
+    EXPECT_EQ(run("CPLS_InitPanel", pf, pnl, " "), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-0102-FRM-OPENER_CYCLE"});
 }
 
@@ -337,7 +338,7 @@ TEST_F(CoMethods, ToolStepsSmallListsAndDatasetChecks)
     doc_list(tool);
     f->first_child = tool;
     const auto before = tables();
-    EXPECT_EQ(run("CheckOutObj", f, nullptr, "BASE_CLASS=DOC,TOOL_FRAME=DOC_TOOL_FRM,FRM_OBJ=DOC_LIST"), 3);
+    EXPECT_EQ(run("CheckOutObj", f, nullptr, "BASE_CLASS=DOC,TOOL_FRAME=DOC_TOOL_FRM,FRM_OBJ=DOC_LIST"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-0521-WRKF-NO_RELEASE_OBJ"});
     EXPECT_EQ(tables(), before);
     f->first_child = nullptr;
@@ -352,7 +353,7 @@ TEST_F(CoMethods, ToolStepsSmallListsAndDatasetChecks)
                               1, "DOC", 2);
     add_row(small, "A", "A", true);
     add_row(small, "C", "A", true);
-    EXPECT_EQ(run("CheckOutObj", lf, small, "BASE_CLASS=DOC,REFRESH_OBJ"), 1);
+    EXPECT_EQ(run("CheckOutObj", lf, small, "BASE_CLASS=DOC,REFRESH_OBJ"), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-3029-COMM-SMALL_ARR_BUFFER"});
     EXPECT_EQ(shown(small), (std::vector<std::string>{"A|A|8*", "C|A*"}));
     EXPECT_EQ(query("SELECT COUNT(*) FROM DOC WHERE STATUS = 0"), std::vector<std::string>{"2"});
@@ -361,17 +362,17 @@ TEST_F(CoMethods, ToolStepsSmallListsAndDatasetChecks)
     FrmFrame *df = frame("DOC_DSETS", 1);
     FrmObject *docs = doc_list(df);
     add_row(docs, "A", "A", true);
-    EXPECT_EQ(run("CheckDsetExist", df, docs, " "), 3);
+    EXPECT_EQ(run("CheckDsetExist", df, docs, " "), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-1020-METH-NO_LINK_CLASS_PARAM"});
-    EXPECT_EQ(run("CheckDsetExist", df, docs, "LNK_CL=DOC_DATASET"), 1) << ::testing::PrintToString(codes());
-    FRM_SetRowMark(docs, 0, 1, 0);
+    EXPECT_EQ(run("CheckDsetExist", df, docs, "LNK_CL=DOC_DATASET"), RC_OK) << ::testing::PrintToString(codes());
+    (void)FRM_SetRowMark(docs, 0, 1, 0);
     add_row(docs, "C", "A", true);
-    EXPECT_EQ(run("CheckDsetExist", df, docs, "LNK_CL=DOC_DATASET"), 1);
+    EXPECT_EQ(run("CheckDsetExist", df, docs, "LNK_CL=DOC_DATASET"), RC_OK);
     auto *cnt = static_cast<Entity *>(SetGetAddressByName(cld_, "DSET_CNT"));
     ASSERT_NE(cnt, nullptr);
     EXPECT_EQ(co::get_short(cnt->descr, "FL", -1), 1);
     SetDelElByName(cld_, "DSET_CNT");
-    EXPECT_EQ(run("CheckDsetExist", df, docs, "LNK_CL=DOC_DATASET"), 1);
+    EXPECT_EQ(run("CheckDsetExist", df, docs, "LNK_CL=DOC_DATASET"), RC_OK);
     cnt = static_cast<Entity *>(SetGetAddressByName(cld_, "DSET_CNT"));
     ASSERT_NE(cnt, nullptr);
     EXPECT_EQ(co::get_short(cnt->descr, "FL", -1), 0);
@@ -384,15 +385,15 @@ TEST_F(CoMethods, TheUndoFrameRefusesBadOpenersBeforeTouchingItsList)
     add_row(list, "A", "A", true);
     struct Case {
         const char *opener; // null: no opening context
-        short rc;
+        Rc rc;
         std::vector<std::string> codes;
     } cases[] = {
-        {nullptr, 3, {}},
-        {"CLASS=DOC", 3, {"E-0129-COMM-WRONG_METH_OPTION"}},
-        {"BASE_CLASS=DOC ITEM", 3, {}},
-        {"BASE_CLASS=DOC ITEM,FRM_OBJ=L1", 3, {"S-0201-COMM-SYNTAX_ERROR"}},
-        {"BASE_CLASS=ITEM", 3, {}},
-        {"BASE_CLASS=PROJECT,FRM_OBJ=L1", 3, {}},
+        {nullptr, RC_FAILED, {}},
+        {"CLASS=DOC", RC_FAILED, {"E-0129-COMM-WRONG_METH_OPTION"}},
+        {"BASE_CLASS=DOC ITEM", RC_FAILED, {}},
+        {"BASE_CLASS=DOC ITEM,FRM_OBJ=L1", RC_FAILED, {"S-0201-COMM-SYNTAX_ERROR"}},
+        {"BASE_CLASS=ITEM", RC_FAILED, {}},
+        {"BASE_CLASS=PROJECT,FRM_OBJ=L1", RC_FAILED, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.opener ? c.opener : "no opener");
@@ -409,9 +410,9 @@ TEST_F(CoMethods, TheUndoFrameRefusesBadOpenersBeforeTouchingItsList)
     FrmFrame *uf = frame("UNDO_CHECKOUT_FRM", 2);
     FrmObject *undo = undo_list(uf, "UNDO_LIST");
     undo_list(uf, "NOUNDO_LIST");
-    EXPECT_EQ(run("VerifyUndoAuth", uf, undo, "FROM=UNDO_LIST,TO=OTHER"), 3);
+    EXPECT_EQ(run("VerifyUndoAuth", uf, undo, "FROM=UNDO_LIST,TO=OTHER"), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-0127-COMM-WRONG_FRM_OBJ_ID", "E-0600-FRM-FRO-NULL"}));
-    EXPECT_EQ(run("VerifyUndoAuth", uf, undo, "FROM=UNDO_LIST,TO=NOUNDO_LIST,SW"), 1);
+    EXPECT_EQ(run("VerifyUndoAuth", uf, undo, "FROM=UNDO_LIST,TO=NOUNDO_LIST,SW"), RC_OK);
 }
 
 } // namespace

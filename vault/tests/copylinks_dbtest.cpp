@@ -53,7 +53,7 @@ protected:
              {"ZZ_SYSTIME", std::to_string(id)},
              {"PROJECT_ID", "P1"}});
     }
-    short run(const char *cls, const char *key, const char *rev)
+    Rc run(const char *cls, const char *key, const char *rev)
     {
         MDscOwner d;
         const char *key_attr = std::string(cls) == "ITEM" ? "ITEM_KEY" : "DOC_KEY";
@@ -62,10 +62,10 @@ protected:
         EXPECT_EQ(MDscAddEl(d.out(), 1, key_attr, KDT_STR_TYPE, 38, 0, key), RC_OK);
         EXPECT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev), RC_OK);
         Array *a = nullptr;
-        EXPECT_EQ(ArrayCreateAdv(&a, d.d, 0, 1, nullptr, 0, 0), 1);
-        EXPECT_EQ(ArrayAddRow(a, d.d, 0), 1);
+        EXPECT_EQ(ArrayCreateAdv(&a, d.d, 0, 1, nullptr, 0, 0), RC_OK);
+        EXPECT_EQ(ArrayAddRow(a, d.d, 0), RC_OK);
         short not_filled = 0;
-        const short rc = OBJECT_CheckOut(set_, cls, a, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK);
+        const Rc rc = OBJECT_CheckOut(set_, cls, a, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK);
         ArrayFree(a, 1);
         return rc;
     }
@@ -83,28 +83,28 @@ protected:
 TEST_F(CopyLinks, CopyModeOneCopiesTheLinkToTheNewRevisionAndLeavesTheOtherEnd)
 {
     start_run();
-    ASSERT_EQ(run("ITEM", "I", "A"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run("ITEM", "I", "A"), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(item_docs(), (std::vector<std::string>{"I|A|A|A", "I|B|A|A"}));
     EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A'"), (std::vector<std::string>{"A|7"}));
     EXPECT_EQ(query("SELECT ITEM_KEY_FROM, REVISION_FROM, REVISION_TO, CHECK_TYPE FROM CHECK_ITEM"),
               (std::vector<std::string>{"I|A|B|1"}));
-    finish(true);
+    (void)finish(true);
 }
 
 TEST_F(CopyLinks, BothEndsCheckedOutInOneRunAreLinkedBetweenTheirNewRevisions)
 {
     start_run();
-    ASSERT_EQ(run("DOC", "A", "A"), 1) << ::testing::PrintToString(codes());
-    ASSERT_EQ(run("ITEM", "I", "A"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run("DOC", "A", "A"), RC_OK) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run("ITEM", "I", "A"), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(item_docs(), (std::vector<std::string>{"I|A|A|A", "I|B|A|B"}));
-    finish(true);
+    (void)finish(true);
 }
 
 TEST_F(CopyLinks, CascadeChecksOutTheLinkedDocumentWithItsDataset)
 {
     set_mode("ITEM_DOCS", 3, "ITEM");
     start_run();
-    ASSERT_EQ(run("ITEM", "I", "A"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run("ITEM", "I", "A"), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A' ORDER BY REVISION"),
               (std::vector<std::string>{"A|8", "B|0"}));
     EXPECT_EQ(item_docs(), (std::vector<std::string>{"I|A|A|A", "I|B|A|B"}));
@@ -115,7 +115,7 @@ TEST_F(CopyLinks, CascadeChecksOutTheLinkedDocumentWithItsDataset)
     Array *docs = static_cast<Array *>(SetGetAddressByName(new_set_, "VAULT_DOC"));
     ASSERT_NE(docs, nullptr);
     EXPECT_EQ(docs->row_count, 2);
-    finish(true);
+    (void)finish(true);
 }
 
 TEST_F(CopyLinks, AFolderIsCheckedOutWithItsSubfolderLinks)
@@ -154,7 +154,7 @@ TEST_F(CopyLinks, AFolderIsCheckedOutWithItsSubfolderLinks)
     EXPECT_EQ(query("SELECT FOLDER_KEY, REVISION, FOLDER_KEY1, REVISION1 FROM FOLDER_PS ORDER BY REVISION"),
               (std::vector<std::string>{"F|A|G|A", "F|B|G|A"}));
     EXPECT_EQ(query("SELECT REVISION_FROM, REVISION_TO FROM CHECK_FOLDER"), (std::vector<std::string>{"A|B"}));
-    finish(true);
+    (void)finish(true);
 }
 
 TEST_F(CopyLinks, KeyOnlyTargetsResolveToTheActiveRevision)
@@ -326,7 +326,7 @@ TEST_F(CopyLinks, PartListLinksAreCopiedWholeWithNewIdentitiesInTheirOrder)
                      "' ORDER BY ZZ_ID");
     };
     start_run();
-    ASSERT_EQ(run("ITEM", "I", "A"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run("ITEM", "I", "A"), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(links("B"), links("A"));
     EXPECT_EQ(links("B").front().substr(0, 3), "C1|");
     EXPECT_EQ(query("SELECT DISTINCT ZZ_COUNTER, DB_ZZ_ID FROM ITEM_PS_DEF WHERE PARENT_REVISION = 'B'"),
@@ -334,7 +334,7 @@ TEST_F(CopyLinks, PartListLinksAreCopiedWholeWithNewIdentitiesInTheirOrder)
     EXPECT_EQ(query("SELECT COUNT(DISTINCT ZZ_ID) FROM ITEM_PS_DEF WHERE PARENT_REVISION = 'B' AND ZZ_ID < 7000000"),
               (std::vector<std::string>{"3"}));
     EXPECT_EQ(links("A").size(), 3u);
-    finish(true);
+    (void)finish(true);
 }
 
 // A link the new revision holds already is kept as it is, the others are
@@ -353,11 +353,11 @@ TEST_F(CopyLinks, ALinkTheNewRevisionHoldsAlreadyIsKeptAndTheOthersCopied)
              {"FIND_NO", std::string(child) == "C1" ? "10" : "20"},
              {"QUANTITY", quantity}});
     start_run();
-    ASSERT_EQ(run("ITEM", "I", "A"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run("ITEM", "I", "A"), RC_OK) << ::testing::PrintToString(codes());
     EXPECT_EQ(query("SELECT CHILD_ITEM, FIND_NO, QUANTITY FROM ITEM_PS_DEF WHERE PARENT_REVISION = 'B' ORDER BY "
                     "CHILD_ITEM"),
               (std::vector<std::string>{"C1|10|9", "C2|20|1"}));
-    finish(true);
+    (void)finish(true);
 }
 
 } // namespace

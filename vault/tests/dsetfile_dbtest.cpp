@@ -23,21 +23,21 @@ TEST_F(DsetFiles, FileNamesResolvePerHostAndAreaKind)
     struct Case {
         const char *area;
         const char *name;
-        short rc;
+        Rc rc;
         const char *local; // expected local path below the areas folder
         int link;
         std::vector<std::string> codes;
     };
     const std::vector<Case> cases = {
-        {"W1", "A.DWG", 1, "w1/A.DWG", AREA_LINK_OWN, {}},
-        {"LINKED", "A.DWG", 1, "lnk/A.DWG", AREA_LINK_NETNODE, {}},
-        {"REL", "A.DWG", 1, "rel/A.DWG", AREA_LINK_RELEASE, {}},
-        {"FAR", "A.DWG", 3, nullptr, 0, {"W-6018-DSET-UNRESOLVED-HOST-AREA"}},
-        {"NOSUCH", "A.DWG", 5, nullptr, 0, {"E-4014-UNKNOWN_DEST_AREA"}},
+        {"W1", "A.DWG", RC_OK, "w1/A.DWG", AREA_LINK_OWN, {}},
+        {"LINKED", "A.DWG", RC_OK, "lnk/A.DWG", AREA_LINK_NETNODE, {}},
+        {"REL", "A.DWG", RC_OK, "rel/A.DWG", AREA_LINK_RELEASE, {}},
+        {"FAR", "A.DWG", RC_FAILED, nullptr, 0, {"W-6018-DSET-UNRESOLVED-HOST-AREA"}},
+        {"NOSUCH", "A.DWG", RC_NOT_FOUND, nullptr, 0, {"E-4014-UNKNOWN_DEST_AREA"}},
         // names that would leave the area
-        {"W1", "../w2/A.DWG", 3, nullptr, 0, {"E-4016-DSET-NAME-INVALID"}},
-        {"W1", "..", 3, nullptr, 0, {"E-4016-DSET-NAME-INVALID"}},
-        {"W1", "a\\b", 3, nullptr, 0, {"E-4016-DSET-NAME-INVALID"}},
+        {"W1", "../w2/A.DWG", RC_FAILED, nullptr, 0, {"E-4016-DSET-NAME-INVALID"}},
+        {"W1", "..", RC_FAILED, nullptr, 0, {"E-4016-DSET-NAME-INVALID"}},
+        {"W1", "a\\b", RC_FAILED, nullptr, 0, {"E-4016-DSET-NAME-INVALID"}},
     };
     for (const Case &c : cases) {
         Dsc d(dataset("D1", "3", c.name, c.area));

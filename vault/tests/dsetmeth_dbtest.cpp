@@ -40,7 +40,7 @@ using FieldSpec = testframe::Field;
 
 std::vector<std::string> g_names; // what the name source hands out next
 int g_questions = 0;
-int g_answer = 1;
+Rc g_answer = RC_OK;
 
 std::string scripted_names()
 {
@@ -51,7 +51,7 @@ std::string scripted_names()
     return n;
 }
 
-int ask(const MessLine *, int)
+Rc ask(const MessLine *, int)
 {
     ++g_questions;
     return g_answer;
@@ -65,7 +65,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         seed(base_class_rows({"DOC_DATASET"}));
-        ASSERT_EQ(DSET_RegisterMethods(), 1);
+        ASSERT_EQ(DSET_RegisterMethods(), RC_OK);
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
         std::strcpy(frame_->FRM_ID, "DSET");
         frame_->objects = static_cast<FrmObject *>(std::calloc(3, sizeof(FrmObject)));
@@ -84,7 +84,7 @@ protected:
         cld_ = SetCreate("CLD");
         display_qst_int = ask;
         g_questions = 0;
-        g_answer = 1;
+        g_answer = RC_OK;
         dset_name_source = scripted_names;
         unsetenv("PRL_FILE_GEN");
         unsetenv("PRL_FILE_RETRIES");
@@ -98,7 +98,7 @@ protected:
         if (cld_)
             SetFree(cld_, 1);
         if (frame_)
-            FRM_Free(0, frame_, 1);
+            (void)FRM_Free(0, frame_, 1);
         VaultDb::TearDown();
     }
     void add(const char *id, std::initializer_list<FieldSpec> fields, int32_t kind = 0)
@@ -106,8 +106,8 @@ protected:
         FrmObject &o = testframe::fill_object(frame_, id, fields, {.kind = kind, .max_rows = 10});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
     }
-    short run(const char *script, const char *target, const char *options, const char *cls = "DATASET",
-              int32_t *row_ids = nullptr, short rows = 0)
+    Rc run(const char *script, const char *target, const char *options, const char *cls = "DATASET",
+           int32_t *row_ids = nullptr, short rows = 0)
     {
         MethCtx ctx{};
         ctx.row_ids = row_ids;
@@ -122,11 +122,11 @@ protected:
         MethHandler handler = METH_FindFunctionAddress(script);
         EXPECT_NE(handler, nullptr) << script;
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = handler != nullptr ? handler(&ctx, rows > 0 ? 1 : 0) : -1;
+        const Rc rc = handler != nullptr ? handler(&ctx, rows > 0 ? 1 : 0) : rc_from_number(-1);
         if (rc == RC_OK) {
             EXPECT_EQ(trans_commit(), RC_OK);
         } else
-            trans_rollback();
+            (void)trans_rollback();
         return rc;
     }
     std::string panel(const char *field, const char *obj = "PANEL")
@@ -137,9 +137,9 @@ protected:
     std::string dataset_value(const char *key, const char *column)
     {
         Dsc k(strings({{"DSET_KEY", key}, {"REVISION", "1"}}, 15));
-        MDscSetValue(k, "REVISION", 0, "1");
+        (void)MDscSetValue(k, "REVISION", 0, "1");
         Dsc out(strings({{column, ""}}, 30));
-        EXPECT_EQ(db_retrieve("DATASET", 0, k, out, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK), 1);
+        EXPECT_EQ(db_retrieve("DATASET", 0, k, out, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK), RC_OK);
         EXPECT_EQ(trans_commit(), RC_OK);
         return str_rtrimmed(static_cast<const char *>(out.d[0].value));
     }
@@ -157,15 +157,15 @@ TEST_F(DsetMethods, FileNamesTypedOrGeneratedUnique)
 {
     store_dataset(501, "T", "1", "pre-s1.", "W1");
     // Generation off: the D_ID text unchanged; none at all is refused.
-    EXPECT_EQ(run("SetFileName", "PANEL", "D_ID=part.dwg,FILE_FIELD=DSET_NAME"), 1);
+    EXPECT_EQ(run("SetFileName", "PANEL", "D_ID=part.dwg,FILE_FIELD=DSET_NAME"), RC_OK);
     EXPECT_EQ(panel("DSET_NAME"), "part.dwg");
-    EXPECT_EQ(run("SetFileName", "PANEL", "FILE_FIELD=DSET_NAME"), 3);
+    EXPECT_EQ(run("SetFileName", "PANEL", "FILE_FIELD=DSET_NAME"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-0106-FILENAME_EMPTY"});
     // A typed name that leaves its area is refused before it reaches a field.
     for (const char *bad : {"D_ID='../etc/passwd',FILE_FIELD=DSET_NAME", "D_ID=..,FILE_FIELD=DSET_NAME",
                             "D_ID='a\\b',FILE_FIELD=DSET_NAME"}) {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(run("SetFileName", "PANEL", bad), 3);
+        EXPECT_EQ(run("SetFileName", "PANEL", bad), RC_FAILED);
         EXPECT_EQ(codes(), std::vector<std::string>{"E-4017-DSET-BAD_NAME"});
         EXPECT_EQ(panel("DSET_NAME"), "part.dwg");
     }
@@ -173,21 +173,21 @@ TEST_F(DsetMethods, FileNamesTypedOrGeneratedUnique)
     setenv("PRL_FILE_GEN", "y", 1);
     // The first generated name is taken: one attempt without retries.
     g_names = {"s1.", "s2."};
-    EXPECT_EQ(run("SetFileName", "PANEL", "D_ID=pre-,FILE_FIELD=DSET_NAME"), 3);
+    EXPECT_EQ(run("SetFileName", "PANEL", "D_ID=pre-,FILE_FIELD=DSET_NAME"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0362-COMM-FILE-ERRCRT"});
     EXPECT_EQ(g_names.size(), 1u);
     // With two retries the next free one is taken.
     setenv("PRL_FILE_RETRIES", "2", 1);
     g_names = {"s1.", "s2.", "s3."};
-    EXPECT_EQ(run("SetFileName", "PANEL", "D_ID=pre-,FILE_FIELD=DSET_NAME"), 1);
+    EXPECT_EQ(run("SetFileName", "PANEL", "D_ID=pre-,FILE_FIELD=DSET_NAME"), RC_OK);
     EXPECT_EQ(panel("DSET_NAME"), "pre-s2.");
     // No D_ID: the generated part alone.
     g_names = {"s9."};
-    EXPECT_EQ(run("SetFileName", "PANEL", "FILE_FIELD=DSET_NAME"), 1);
+    EXPECT_EQ(run("SetFileName", "PANEL", "FILE_FIELD=DSET_NAME"), RC_OK);
     EXPECT_EQ(panel("DSET_NAME"), "s9.");
     // Without FILE_FIELD the option is named.
     g_names = {"s8."};
-    EXPECT_EQ(run("SetFileName", "PANEL", "D_ID=x"), 3);
+    EXPECT_EQ(run("SetFileName", "PANEL", "D_ID=x"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0116-COMM-PAR_NOT_DEFINED"});
 }
 
@@ -202,23 +202,23 @@ TEST_F(DsetMethods, AFileEntryIsCheckedForExistenceNameAndUniqueness)
     struct Case {
         const char *name;
         std::string options;
-        int answer;
-        short rc;
+        Rc answer;
+        Rc rc;
         int questions;
         std::vector<std::string> codes;
     };
     const std::vector<Case> cases = {
-        {"registered twice", opts("A.DWG", ""), 1, 4, 0, {"E-3020-DSET-DUPDEFIN"}},
-        {"update skips uniqueness", opts("A.DWG", ",UPD"), 1, 1, 0, {}},
-        {"missing file accepted", opts("B.DWG", ""), 1, 1, 1, {}},
-        {"missing file declined", opts("B.DWG", ""), 3, 3, 1, {}},
-        {"question switched off", opts("B.DWG", ",SKIPFNEXQ"), 3, 1, 0, {}},
-        {"parent folder", opts("../A.DWG", ""), 1, 3, 0, {"E-4017-DSET-BAD_NAME"}},
-        {"dot", opts(".", ""), 1, 3, 0, {"E-4017-DSET-BAD_NAME"}},
+        {"registered twice", opts("A.DWG", ""), RC_OK, RC_DUPLICATE, 0, {"E-3020-DSET-DUPDEFIN"}},
+        {"update skips uniqueness", opts("A.DWG", ",UPD"), RC_OK, RC_OK, 0, {}},
+        {"missing file accepted", opts("B.DWG", ""), RC_OK, RC_OK, 1, {}},
+        {"missing file declined", opts("B.DWG", ""), RC_FAILED, RC_FAILED, 1, {}},
+        {"question switched off", opts("B.DWG", ",SKIPFNEXQ"), RC_FAILED, RC_OK, 0, {}},
+        {"parent folder", opts("../A.DWG", ""), RC_OK, RC_FAILED, 0, {"E-4017-DSET-BAD_NAME"}},
+        {"dot", opts(".", ""), RC_OK, RC_FAILED, 0, {"E-4017-DSET-BAD_NAME"}},
         {"too long",
          "DSET_NAME='" + std::string(56, 'n') + "',AREA_NAME='" + std::string(200, 'a') + "',AREA_KEY=W1",
-         1,
-         3,
+         RC_OK,
+         RC_FAILED,
          0,
          {}},
     };
@@ -254,10 +254,10 @@ void DsetMethods::start_order_vault()
 void DsetMethods::show(const char *doc, const char *dset)
 {
     FrmObject *link = FRM_GetObjByID("LINK", frame_);
-    FRM_Pnl_SetValueByID("DOC_KEY", link, doc, 0);
-    FRM_Pnl_SetValueByID("REVISION", link, "A", 0);
-    FRM_Pnl_SetValueByID("DSET_KEY", link, dset, 0);
-    FRM_Pnl_SetValueByID("DSET_REVISION", link, "1", 0);
+    (void)FRM_Pnl_SetValueByID("DOC_KEY", link, doc, 0);
+    (void)FRM_Pnl_SetValueByID("REVISION", link, "A", 0);
+    (void)FRM_Pnl_SetValueByID("DSET_KEY", link, dset, 0);
+    (void)FRM_Pnl_SetValueByID("DSET_REVISION", link, "1", 0);
 }
 
 // The document as the current object of the frame, as a link frame holds it.
@@ -278,12 +278,12 @@ TEST_F(DsetMethods, MoveIntoTheOrdersPreReleaseAreaLeavesTheOriginalListed)
 
     // A document without an order: nothing changes, nothing is listed.
     show("D2", "M");
-    EXPECT_EQ(run("DsetFileToPre", "LINK", "", "DOC_DATASET"), 1);
+    EXPECT_EQ(run("DsetFileToPre", "LINK", "", "DOC_DATASET"), RC_OK);
     EXPECT_EQ(dataset_value("M", "AREA_KEY"), "W1");
     EXPECT_EQ(SetGetAddressByName(cld_, "DELETED_FILES"), nullptr);
 
     show("D1", "M");
-    ASSERT_EQ(run("DsetFileToPre", "LINK", "", "DOC_DATASET"), 1);
+    ASSERT_EQ(run("DsetFileToPre", "LINK", "", "DOC_DATASET"), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{});
     EXPECT_EQ(dataset_value("M", "AREA_KEY"), "EO1");
     EXPECT_EQ(dataset_value("M", "ORIG_AREA_KEY"), "W1");
@@ -302,7 +302,7 @@ TEST_F(DsetMethods, MoveIntoTheOrdersPreReleaseAreaLeavesTheOriginalListed)
     EXPECT_EQ(str_rtrimmed(static_cast<const char *>(ArrayFindValue(rows, 0, "AREA_KEY", &idx))), "W1");
 
     // Already in the order's area: refused, and the earlier list is gone.
-    EXPECT_EQ(run("DsetFileToPre", "LINK", "", "DOC_DATASET"), 3);
+    EXPECT_EQ(run("DsetFileToPre", "LINK", "", "DOC_DATASET"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-1036-DSET-ALREADY_LOCKED"});
     EXPECT_EQ(SetGetAddressByName(cld_, "DELETED_FILES"), nullptr);
 
@@ -315,7 +315,7 @@ TEST_F(DsetMethods, MoveIntoTheOrdersPreReleaseAreaLeavesTheOriginalListed)
     ASSERT_EQ(STUP_SetValue("WORKING_AREA", "W2", KDT_STR_TYPE, 32, "DATASET"), RC_OK);
     write_file(path("w2", "M.DWG"), "edited");
     g_questions = 0;
-    EXPECT_EQ(run("CopyFileControl", "DSETS", "", "DATASET", &id, 1), 1);
+    EXPECT_EQ(run("CopyFileControl", "DSETS", "", "DATASET", &id, 1), RC_OK);
     EXPECT_EQ(g_questions, 1); // Q-1044: the registered file exists
     EXPECT_EQ(read_file(eo_area + "M.DWG"), "edited");
 
@@ -323,7 +323,7 @@ TEST_F(DsetMethods, MoveIntoTheOrdersPreReleaseAreaLeavesTheOriginalListed)
     // ORIG_AREA_KEY stays, and the pre-release copy is listed.
     current_doc("D1");
     ASSERT_NE(FRM_CurrObjGet(frame_, "DOC", 1), nullptr);
-    EXPECT_EQ(run("DsetFileFromPre", "DSETS", "LNK_CL=DOC_DATASET,TRG=DATASET,SRC=DOC", "DATASET", &id, 1), 1);
+    EXPECT_EQ(run("DsetFileFromPre", "DSETS", "LNK_CL=DOC_DATASET,TRG=DATASET,SRC=DOC", "DATASET", &id, 1), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{});
     EXPECT_EQ(dataset_value("M", "AREA_KEY"), "W1");
     EXPECT_EQ(dataset_value("M", "ORIG_AREA_KEY"), "W1");
@@ -335,7 +335,7 @@ TEST_F(DsetMethods, MoveIntoTheOrdersPreReleaseAreaLeavesTheOriginalListed)
     EXPECT_EQ(str_rtrimmed(static_cast<const char *>(ArrayFindValue(rows, 0, "AREA_KEY", &idx))), "EO1");
 
     // Outside a pre-release area the controlled copy is refused.
-    EXPECT_EQ(run("CopyFileControl", "DSETS", "", "DATASET", &id, 1), 3);
+    EXPECT_EQ(run("CopyFileControl", "DSETS", "", "DATASET", &id, 1), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0312-FILE-OPERATION"});
 }
 
@@ -350,7 +350,7 @@ TEST_F(DsetMethods, BackFromThePreReleaseAreaInTheDocumentsLinkFrame)
     if (HasFatalFailure())
         return;
     show("D1", "M");
-    ASSERT_EQ(run("DsetFileToPre", "LINK", "", "DOC_DATASET"), 1);
+    ASSERT_EQ(run("DsetFileToPre", "LINK", "", "DOC_DATASET"), RC_OK);
     ASSERT_EQ(dataset_value("M", "AREA_KEY"), "EO1");
     FrmObject *dsets = FRM_GetObjByID("DSETS", frame_);
     Dsc row(dataset("M", "1", "M.DWG", "EO1"));
@@ -359,12 +359,12 @@ TEST_F(DsetMethods, BackFromThePreReleaseAreaInTheDocumentsLinkFrame)
     ASSERT_EQ(FRM_GetRowID(dsets, 0, &id), RC_OK);
     constexpr const char *kLinkFrame = "LNK_CL=DOC_DATASET,TRG=M2,SRC=M1";
 
-    EXPECT_EQ(run("DsetFileFromPre", "DSETS", kLinkFrame, "DATASET", &id, 1), 3);
+    EXPECT_EQ(run("DsetFileFromPre", "DSETS", kLinkFrame, "DATASET", &id, 1), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-3052-COMM-NO_CURR_OBJ_CLASS"});
     EXPECT_EQ(dataset_value("M", "AREA_KEY"), "EO1");
 
     current_doc("D1");
-    EXPECT_EQ(run("DsetFileFromPre", "DSETS", kLinkFrame, "DATASET", &id, 1), 1);
+    EXPECT_EQ(run("DsetFileFromPre", "DSETS", kLinkFrame, "DATASET", &id, 1), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{});
     EXPECT_EQ(dataset_value("M", "AREA_KEY"), "W1");
     EXPECT_EQ(dataset_value("M", "ORIG_AREA_KEY"), "W1");

@@ -18,10 +18,10 @@ using namespace vaulttest;
 
 std::vector<int> g_replies;
 int g_asked = 0;
-int answer(void *, int *reply, const MessLine *, int)
+Rc answer(void *, int *reply, const MessLine *, int)
 {
     *reply = g_replies.at(static_cast<std::size_t>(g_asked++));
-    return 1;
+    return RC_OK;
 }
 
 class DsetRows : public VaultDb {
@@ -39,9 +39,9 @@ protected:
         Dsc to(dataset(key, "2", name, to_area)), from(dataset(key, "1", name, from_area, storage));
         for (auto [array, row] : {std::pair{&rows_, to.d}, std::pair{&sources_, from.d}}) {
             if (!*array) {
-                ASSERT_EQ(ArrayCreateAdv(array, row, 0, 1, nullptr, 0, 0), 1);
+                ASSERT_EQ(ArrayCreateAdv(array, row, 0, 1, nullptr, 0, 0), RC_OK);
             }
-            ASSERT_EQ(ArrayAddRow(*array, row, 0), 1);
+            ASSERT_EQ(ArrayAddRow(*array, row, 0), RC_OK);
         }
     }
     long datasets(const char *key) { return count("DATASET", strings({{"DSET_KEY", key}}, 15)); }

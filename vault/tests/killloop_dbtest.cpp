@@ -76,7 +76,7 @@ TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
         SCOPED_TRACE(round);
         const std::string done_file = work_ + "/done";
         std::remove(done_file.c_str());
-        trans_rollback(); // no lock of the parent's reads stands in the child's way
+        (void)trans_rollback(); // no lock of the parent's reads stands in the child's way
         ASSERT_EQ(trans_disconnect(), RC_OK);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
@@ -98,8 +98,8 @@ TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
                 if (rev >= "Y")
                     continue; // the revision mask ends at Z
                 start_run();
-                const short rc = released ? check_out(k.c_str(), rev.c_str()) : check_in(k.c_str(), rev.c_str());
-                const short ended = finish(rc == RC_OK);
+                const Rc rc = released ? check_out(k.c_str(), rev.c_str()) : check_in(k.c_str(), rev.c_str());
+                const Rc ended = finish(rc == RC_OK);
                 if (ended != RC_OK || rc != RC_OK) {
                     // A server that is away fails the run (and its undo):
                     // expected while the parent has it stopped; anything
@@ -110,15 +110,15 @@ TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
                         lost =
                             lost || c.rfind("E-0279", 0) == 0 || c.rfind("E-01", 0) == 0 || c.rfind("E-1036", 0) == 0;
                     if (lost) {
-                        trans_rollback();
+                        (void)trans_rollback();
                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
                         continue;
                     }
                     if (FILE *f = std::fopen((work_ + "/child-codes").c_str(), "w")) {
                         for (const std::string &c : reported)
                             std::fprintf(f, "%s\n", c.c_str());
-                        std::fprintf(f, "%s %s rc %d\n", k.c_str(), rev.c_str(), rc);
-                        trans_rollback();
+                        std::fprintf(f, "%s %s rc %d\n", k.c_str(), rev.c_str(), rc_number(rc));
+                        (void)trans_rollback();
                         for (const std::string &r :
                              query("SELECT DOC_KEY, REVISION, STATUS FROM DOC WHERE DOC_KEY = '" + k + "'"))
                             std::fprintf(f, "doc %s\n", r.c_str());
@@ -176,8 +176,8 @@ TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
             if (e.path().filename().string().rfind("vault-journal.", 0) == 0)
                 had_journal = true;
         killed_in_run += had_journal;
-        trans_rollback();
-        ASSERT_EQ(FRB_RecoverJournals(OPEN_FLEXIBLE), 1) << ::testing::PrintToString(codes());
+        (void)trans_rollback();
+        ASSERT_EQ(FRB_RecoverJournals(OPEN_FLEXIBLE), RC_OK) << ::testing::PrintToString(codes());
         recovered += had_journal;
 
         // Every row names a complete file.
@@ -202,7 +202,7 @@ TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
                 EXPECT_TRUE(named.count(e.path().string())) << "orphan " << e.path();
         if (HasFailure())
             break;
-        trans_rollback();
+        (void)trans_rollback();
     }
     std::printf("kill loop (seed %u): %d rounds, %d vault server kills, %ld committed runs before the kills, %d kills inside a "
                 "vault transaction (journal recovered), %d rows checked, 0 rows naming a missing or partial file, "

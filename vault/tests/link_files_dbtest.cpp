@@ -75,7 +75,7 @@ protected:
     {
         for (FrmFrame *f : frames_) {
             f->invocation_ctx = nullptr;
-            FRM_Free(0, f, 1);
+            (void)FRM_Free(0, f, 1);
         }
         frames_.clear();
         VaultDb::TearDown();
@@ -167,7 +167,7 @@ protected:
         EXPECT_EQ(MDscAddEl(key.out(), 1, "DSET_KEY", KDT_STR_TYPE, 16, 0, dset), RC_OK);
         EXPECT_EQ(MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 7, 0, "1"), RC_OK);
         EXPECT_EQ(MDscAddEl(out.out(), 1, "AREA_KEY", KDT_STR_TYPE, 31, 0, ""), RC_OK);
-        EXPECT_EQ(db_retrieve("DATASET", 0, key.d, out.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK), 1);
+        EXPECT_EQ(db_retrieve("DATASET", 0, key.d, out.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK), RC_OK);
         EXPECT_EQ(trans_commit(), RC_OK);
         return str_rtrimmed(static_cast<const char *>(out.d[0].value));
     }
@@ -202,7 +202,7 @@ protected:
         cand_frame_->invoking_obj = linked_;
         candidates_ = object(cand_frame_, "LIST", 1, "DATASET", {{"DSET_KEY", 15}, {"REVISION", 6}});
     }
-    [[nodiscard]] short insert_all(std::initializer_list<const char *> dsets)
+    [[nodiscard]] Rc insert_all(std::initializer_list<const char *> dsets)
     {
         ids_.clear();
         for (const char *d : dsets)
@@ -212,7 +212,7 @@ protected:
         ctx.row_count = static_cast<int32_t>(ids_.size());
         ctx.position = 0;
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = METH_Lnk_InsAllToDB(&ctx, 1);
+        const Rc rc = METH_Lnk_InsAllToDB(&ctx, 1);
         if (rc == RC_OK) {
             EXPECT_EQ(trans_commit(), RC_OK); // what the method engine does after a success
         }
@@ -245,7 +245,7 @@ TEST_F(LinkFilesAdd, AFailedAddLeavesNeitherLinksNorCopiesInTheOrdersArea)
         EXPECT_EQ(area_of("M"), "W1");
         EXPECT_EQ(column(linked_, "DSET_KEY"), Keys{});
         EXPECT_EQ(column(candidates_, "DSET_KEY"), (Keys{"M", "N", c.third}));
-        FRM_Tbl_DeleteAll(candidates_, 0);
+        (void)FRM_Tbl_DeleteAll(candidates_, 0);
     }
 }
 
@@ -289,7 +289,7 @@ protected:
                                    {"DSET_KEY", dset},
                                    {"DSET_REVISION", "1"}}));
     }
-    [[nodiscard]] short copy()
+    [[nodiscard]] Rc copy()
     {
         MethCtx ctx =
             context(copy_frame_, panel_, "DOC", "OBJ_NAME=CPY,RETURN_CODE=0,LNK_CL=DOC_DATASET,TRG=M2,SRC=M1");

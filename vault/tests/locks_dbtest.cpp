@@ -39,7 +39,7 @@ protected:
     void TearDown() override
     {
         settings_get()->deferred_unlock = 0;
-        FBAS_CloseTaskRunIntrf();
+        (void)FBAS_CloseTaskRunIntrf();
         VaultDb::TearDown();
     }
     long rows(const char *cls) { return count(cls, nullptr); }
@@ -89,7 +89,7 @@ TEST_F(Locks, DeferredUnlockWritesOneBlockAndKeepsTheRow)
     // A key value with a line end would forge lines of its own: refused.
     EXPECT_EQ(ECOM_UnLockDbObj("T_LOCK", forged, 0, TRANS_END_COMMIT), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR"});
-    FBAS_CloseTaskRunIntrf();
+    (void)FBAS_CloseTaskRunIntrf();
     EXPECT_EQ(read_file(file), "^*^UNLOCK\nT_LOCK\nK1\n'^'*'^'*'^'\n");
     EXPECT_EQ(rows("T_LOCK"), 2);
 }

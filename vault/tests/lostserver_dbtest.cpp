@@ -41,7 +41,7 @@ protected:
         proxy_.reset();
         CheckOutDb::TearDown();
     }
-    [[nodiscard]] short both(bool out, const std::string &rev)
+    [[nodiscard]] Rc both(bool out, const std::string &rev)
     {
         MDscOwner d;
         EXPECT_EQ(MDscAddEl(d.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, nullptr), RC_OK);
@@ -50,18 +50,18 @@ protected:
         const int16_t one = 1;
         EXPECT_EQ(MDscSetValue(d.d, "ZZ_SEL_MARK", 0, &one), RC_OK);
         Array *list = nullptr;
-        EXPECT_EQ(ArrayCreateAdv(&list, d.d, 0, 1, nullptr, 0, 0), 1);
+        EXPECT_EQ(ArrayCreateAdv(&list, d.d, 0, 1, nullptr, 0, 0), RC_OK);
         for (const char *key : {"A", "C"}) {
             EXPECT_EQ(MDscSetValue(d.d, "DOC_KEY", 0, key), RC_OK);
-            EXPECT_EQ(ArrayAddRow(list, d.d, 0), 1);
+            EXPECT_EQ(ArrayAddRow(list, d.d, 0), RC_OK);
         }
         short stop = 0;
         start_run();
-        short rc = out ? OBJECT_CheckOut(set_, "DOC", list, nullptr, &stop, 0, 0, TRANS_END_NO_ROLLBACK)
-                       : OBJECT_CheckIn(set_, "DOC", list, nullptr, &stop, 0, TRANS_END_NO_ROLLBACK);
+        Rc rc = out ? OBJECT_CheckOut(set_, "DOC", list, nullptr, &stop, 0, 0, TRANS_END_NO_ROLLBACK)
+                    : OBJECT_CheckIn(set_, "DOC", list, nullptr, &stop, 0, TRANS_END_NO_ROLLBACK);
         ArrayFree(list, 1);
-        const short ended = finish(rc == RC_OK);
-        return rc == RC_OK ? ended : 3;
+        const Rc ended = finish(rc == RC_OK);
+        return rc == RC_OK ? ended : RC_FAILED;
     }
     // Every row names a file that is there, and every file is named by a row.
     void rows_and_files_agree(const std::string &when)
@@ -109,15 +109,15 @@ TEST_F(LostServer, ACheckInCutOffIsDoneOnceTheServerIsBack)
         rows_and_files_agree("checked out");
 
         proxy_->cut_from(proxy_->count() + cut);
-        const short lost = both(false, rev);
+        const Rc lost = both(false, rev);
         proxy_->cut_from(-1);
         codes();
         if (lost == RC_OK) {
             rows_and_files_agree("done before the cut mattered");
         } else if (cut % 2 == 0) {
             // A new session finishes what the failed run could not undo.
-            trans_rollback();
-            EXPECT_EQ(FRB_RecoverJournals(OPEN_FLEXIBLE), 1) << ::testing::PrintToString(codes());
+            (void)trans_rollback();
+            EXPECT_EQ(FRB_RecoverJournals(OPEN_FLEXIBLE), RC_OK) << ::testing::PrintToString(codes());
             rows_and_files_agree("a session started after the server is back");
             ASSERT_EQ(both(false, rev), RC_OK) << ::testing::PrintToString(codes());
         } else {

@@ -66,7 +66,7 @@ protected:
             rows.push_back("INSERT INTO STORTREE VALUES (" + std::to_string(++id) + ", 1, 0, '" + sid + "', 'place " +
                            sid + "', 0, 0, '" + parent + "')");
         seed(rows);
-        ASSERT_EQ(STOR_RegisterMethods(), 1);
+        ASSERT_EQ(STOR_RegisterMethods(), RC_OK);
         METH_InstallQueryHooks();
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
         std::strcpy(frame_->FRM_ID, "STORAGE");
@@ -84,7 +84,7 @@ protected:
         if (frame_) {
             SetFree(frame_->cld, 1);
             frame_->cld = nullptr;
-            FRM_Free(0, frame_, 1);
+            (void)FRM_Free(0, frame_, 1);
         }
         VaultDb::TearDown();
     }
@@ -105,12 +105,12 @@ protected:
         ctx.position = -1;
         return ctx;
     }
-    short run(const char *script, const char *target, const char *options = "")
+    Rc run(const char *script, const char *target, const char *options = "")
     {
         MethCtx ctx = ctx_of(target, options);
         MethHandler handler = METH_FindFunctionAddress(script);
         EXPECT_NE(handler, nullptr) << script;
-        const short rc = handler ? handler(&ctx, 0) : -1;
+        const Rc rc = handler ? handler(&ctx, 0) : rc_from_number(-1);
         EXPECT_EQ(trans_commit(), RC_OK);
         return rc;
     }
@@ -120,11 +120,11 @@ protected:
         FrmObject *child = obj("STORTREE_CHILD");
         ASSERT_EQ(FRM_Fro_ClearAll(child, 0), RC_OK);
         MDscOwner row;
-        MDscAddEl(row.out(), 1, "STORAGE_ID", KDT_STR_TYPE, 10, 0, sid);
-        MDscAddEl(row.out(), 1, "STORAGE_NAME", KDT_STR_TYPE, 60, 0, (std::string("place ") + sid).c_str());
-        MDscAddEl(row.out(), 1, "PARENT_ID", KDT_STR_TYPE, 10, 0, parent);
+        (void)MDscAddEl(row.out(), 1, "STORAGE_ID", KDT_STR_TYPE, 10, 0, sid);
+        (void)MDscAddEl(row.out(), 1, "STORAGE_NAME", KDT_STR_TYPE, 60, 0, (std::string("place ") + sid).c_str());
+        (void)MDscAddEl(row.out(), 1, "PARENT_ID", KDT_STR_TYPE, 10, 0, parent);
         ASSERT_EQ(FRM_Tbl_AddRow(child, row.d, 0, 0, 0), RC_OK);
-        ASSERT_EQ(ArraySetCurrent(static_cast<Array *>(child->internal), 0), 1);
+        ASSERT_EQ(ArraySetCurrent(static_cast<Array *>(child->internal), 0), RC_OK);
     }
     // What the children list would load now: its condition from PARAM, with
     // its references bound.
@@ -145,7 +145,7 @@ protected:
         const std::string sql = std::string("SELECT STORAGE_ID FROM STORTREE WHERE ") + text + " ORDER BY STORAGE_ID";
         std::free(text);
         Array *rows = nullptr;
-        const short rc = ArraySelect(sql.c_str(), values, OPEN_FLEXIBLE, &rows, 0, 8, 0, nullptr, 8);
+        const Rc rc = ArraySelect(sql.c_str(), values, OPEN_FLEXIBLE, &rows, 0, 8, 0, nullptr, 8);
         EXPECT_TRUE(rc == RC_OK || rc == RC_NOT_FOUND) << sql;
         DQUR_FreeQueryDescr(&values, 0);
         std::vector<std::string> out = ids(rows);
@@ -179,30 +179,30 @@ TEST_F(Storage, WalkingTheTreeShowsEachLevelThroughABoundParent)
     using V = std::vector<std::string>;
     // Down from the top: nothing is pushed, the chosen place becomes the parent.
     show_child("TOP1", " ");
-    ASSERT_EQ(run("StorNextLev", "STORTREE_CHILD"), 1);
+    ASSERT_EQ(run("StorNextLev", "STORTREE_CHILD"), RC_OK);
     EXPECT_EQ(panel("STORTREE_PARENT", "STORAGE_ID"), "TOP1");
     EXPECT_EQ(list("STORTREE_ANCEST"), V{});
     EXPECT_EQ(level(), (V{"A", "O'X,Y=1"}));
     // A place whose identifier holds a quote, a comma and "=" selects its own children.
     show_child("O'X,Y=1", "TOP1");
-    ASSERT_EQ(run("StorNextLev", "STORTREE_CHILD"), 1);
+    ASSERT_EQ(run("StorNextLev", "STORTREE_CHILD"), RC_OK);
     EXPECT_EQ(list("STORTREE_ANCEST"), V{"TOP1"});
     EXPECT_EQ(level(), V{"C"});
     // A child row without an identifier goes nowhere and pushes nothing.
     show_child(" ", " ");
-    EXPECT_EQ(run("StorNextLev", "STORTREE_CHILD"), 3);
+    EXPECT_EQ(run("StorNextLev", "STORTREE_CHILD"), RC_FAILED);
     EXPECT_EQ(panel("STORTREE_PARENT", "STORAGE_ID"), "O'X,Y=1");
     EXPECT_EQ(list("STORTREE_ANCEST"), V{"TOP1"});
 
     // Back up: the stack pops, then an empty stack returns to the top level.
-    ASSERT_EQ(run("StorPrevLev", "STORTREE_CHILD"), 1);
+    ASSERT_EQ(run("StorPrevLev", "STORTREE_CHILD"), RC_OK);
     EXPECT_EQ(panel("STORTREE_PARENT", "STORAGE_ID"), "TOP1");
     EXPECT_EQ(list("STORTREE_ANCEST"), V{});
     EXPECT_EQ(level(), (V{"A", "O'X,Y=1"}));
-    ASSERT_EQ(run("StorPrevLev", "STORTREE_CHILD"), 1);
+    ASSERT_EQ(run("StorPrevLev", "STORTREE_CHILD"), RC_OK);
     EXPECT_EQ(panel("STORTREE_PARENT", "STORAGE_ID"), "");
     EXPECT_EQ(level(), (V{"TOP1", "TOP2"}));
-    EXPECT_EQ(run("StorPrevLev", "STORTREE_CHILD"), 3);
+    EXPECT_EQ(run("StorPrevLev", "STORTREE_CHILD"), RC_FAILED);
     EXPECT_EQ(codes(), V{"W-0109-STOR-PARENT_ENPTY"});
 }
 
@@ -211,31 +211,31 @@ TEST_F(Storage, TheChainOfPlacesRunsFromTheTopAndStopsOnACycle)
     using V = std::vector<std::string>;
     struct Case {
         const char *options;
-        short rc;
+        Rc rc;
         V rows;
         V codes;
     };
-    for (const Case &c :
-         {Case{"S_ID=B", 1, {"TOP1", "A", "B"}, {}}, Case{"S_ID=TOP2", 1, {"TOP2"}, {}}, Case{"S_ID=NOPE", 5, {}, {}},
-          Case{"", 1, {}, {}}, Case{"S_ID=L1", 3, {}, {"W-3096-STOR-LOOP"}}}) {
+    for (const Case &c : {Case{"S_ID=B", RC_OK, {"TOP1", "A", "B"}, {}}, Case{"S_ID=TOP2", RC_OK, {"TOP2"}, {}},
+                          Case{"S_ID=NOPE", RC_NOT_FOUND, {}, {}}, Case{"", RC_OK, {}, {}},
+                          Case{"S_ID=L1", RC_FAILED, {}, {"W-3096-STOR-LOOP"}}}) {
         SCOPED_TRACE(c.options);
         ASSERT_EQ(FRM_Fro_ClearAll(obj("CHAIN"), 0), RC_OK);
         EXPECT_EQ(run("InitStLocBox", "CHAIN", c.options), c.rc);
         EXPECT_EQ(list("CHAIN"), c.rows);
         EXPECT_EQ(codes(), c.codes);
     }
-    EXPECT_EQ(run("CheckID", "CHAIN", "S_ID=A"), 1);
-    EXPECT_EQ(run("CheckID", "CHAIN", "S_ID=' '"), 3);
+    EXPECT_EQ(run("CheckID", "CHAIN", "S_ID=A"), RC_OK);
+    EXPECT_EQ(run("CheckID", "CHAIN", "S_ID=' '"), RC_FAILED);
     EXPECT_EQ(codes(), V{"W-0108-EMPTY_STORAGE_ID"});
 }
 
 TEST_F(Storage, LocationFullNamesAreComposedAndNeverCut)
 {
     FrmObject *p = obj("LOC_PANEL");
-    EXPECT_EQ(run("LOCRFullName", "LOC_PANEL"), 3); // no parent location
+    EXPECT_EQ(run("LOCRFullName", "LOC_PANEL"), RC_FAILED); // no parent location
     auto parent = [&](const std::string &id) {
         MDscEl *d = nullptr;
-        MDscAddEl(&d, 1, "LOCATION_ID", KDT_STR_TYPE, 40, 0, id.c_str());
+        (void)MDscAddEl(&d, 1, "LOCATION_ID", KDT_STR_TYPE, 40, 0, id.c_str());
         Entity *e = EntityCreate("LOCATION", &d, 1);
         ASSERT_EQ(FRM_CurrObjSet(frame_, "LOCATION", e), RC_OK);
         ObjFree(e, 1);
@@ -244,23 +244,24 @@ TEST_F(Storage, LocationFullNamesAreComposedAndNeverCut)
     struct Case {
         const char *partial;
         const char *options;
-        short rc;
+        Rc rc;
         std::string id;
     };
-    for (const Case &c : {Case{"B", "", 1, "A-1-B"}, Case{" ", "", 1, "A-1"}, Case{"B", "DIVIDER=/", 1, "A-1/B"}}) {
+    for (const Case &c :
+         {Case{"B", "", RC_OK, "A-1-B"}, Case{" ", "", RC_OK, "A-1"}, Case{"B", "DIVIDER=/", RC_OK, "A-1/B"}}) {
         SCOPED_TRACE(c.partial);
-        FRM_Pnl_SetValueByID("PARTIAL", p, c.partial, 0);
+        (void)FRM_Pnl_SetValueByID("PARTIAL", p, c.partial, 0);
         EXPECT_EQ(run("LOCRFullName", "LOC_PANEL", c.options), c.rc);
         EXPECT_EQ(panel("LOC_PANEL", "LOCATION_ID"), c.id);
     }
     // 38 + 1 + 2 characters do not fit the 40 of the column: refused, not cut.
     parent(std::string(38, 'P'));
-    FRM_Pnl_SetValueByID("PARTIAL", p, "XY", 0);
-    EXPECT_EQ(run("LOCRFullName", "LOC_PANEL"), 3);
+    (void)FRM_Pnl_SetValueByID("PARTIAL", p, "XY", 0);
+    EXPECT_EQ(run("LOCRFullName", "LOC_PANEL"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-1035-LOC-ID_TOO_LONG"});
     EXPECT_EQ(panel("LOC_PANEL", "LOCATION_ID"), "A-1/B");
     // The identifier field back to the parent's own.
-    EXPECT_EQ(run("LOCRRefrLocID", "LOC_PANEL"), 1);
+    EXPECT_EQ(run("LOCRRefrLocID", "LOC_PANEL"), RC_OK);
     EXPECT_EQ(panel("LOC_PANEL", "LOCATION_ID"), std::string(38, 'P'));
 }
 
@@ -271,19 +272,19 @@ TEST_F(Storage, TheLevelListShowsThePlacesInsideTheParentShown)
     using V = std::vector<std::string>;
     auto load = [&] {
         MethCtx ctx = ctx_of("STORTREE_CHILD", "");
-        const short rc = METH_StorageChildren(&ctx, 0);
+        const Rc rc = METH_StorageChildren(&ctx, 0);
         EXPECT_EQ(trans_commit(), RC_OK);
         return rc;
     };
     ASSERT_EQ(load(), RC_OK);
     EXPECT_EQ(list("STORTREE_CHILD"), (V{"TOP1", "TOP2"}));
     show_child("TOP1", " ");
-    ASSERT_EQ(run("StorNextLev", "STORTREE_CHILD"), 1);
+    ASSERT_EQ(run("StorNextLev", "STORTREE_CHILD"), RC_OK);
     show_child("O'X,Y=1", "TOP1");
-    ASSERT_EQ(run("StorNextLev", "STORTREE_CHILD"), 1);
+    ASSERT_EQ(run("StorNextLev", "STORTREE_CHILD"), RC_OK);
     ASSERT_EQ(load(), RC_OK);
     EXPECT_EQ(list("STORTREE_CHILD"), V{"C"});
-    ASSERT_EQ(run("StorPrevLev", "STORTREE_CHILD"), 1);
+    ASSERT_EQ(run("StorPrevLev", "STORTREE_CHILD"), RC_OK);
     ASSERT_EQ(load(), RC_OK);
     EXPECT_EQ(list("STORTREE_CHILD"), (V{"A", "O'X,Y=1"}));
 }

@@ -59,12 +59,12 @@ protected:
         EXPECT_EQ(MDscAddEl(d.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, nullptr), RC_OK);
         EXPECT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr), RC_OK);
         Array *a = nullptr;
-        EXPECT_EQ(ArrayCreateAdv(&a, d.d, 0, 1, nullptr, 0, 0), 1);
+        EXPECT_EQ(ArrayCreateAdv(&a, d.d, 0, 1, nullptr, 0, 0), RC_OK);
         for (const auto &r : rows) {
-            co::set_text(d.d, "ITEM_KEY", r[0]);
-            co::set_text(d.d, "REVISION", r[1]);
-            co::set_short(d.d, "ZZ_UPDATE_ROW", static_cast<short>(std::atoi(r[2])));
-            EXPECT_EQ(ArrayAddRow(a, d.d, 0), 1);
+            (void)co::set_text(d.d, "ITEM_KEY", r[0]);
+            (void)co::set_text(d.d, "REVISION", r[1]);
+            (void)co::set_short(d.d, "ZZ_UPDATE_ROW", static_cast<short>(std::atoi(r[2])));
+            EXPECT_EQ(ArrayAddRow(a, d.d, 0), RC_OK);
         }
         return a;
     }
@@ -112,23 +112,23 @@ protected:
         EXPECT_EQ(MDscAddEl(d.out(), 1, "VER", KDT_STR_TYPE, 6, 0, nullptr), RC_OK);
         EXPECT_EQ(MDscAddEl(d.out(), 1, "DESCR", KDT_STR_TYPE, 60, 0, nullptr), RC_OK);
         Array *a = nullptr;
-        EXPECT_EQ(ArrayCreateAdv(&a, d.d, 0, 1, nullptr, 0, 0), 1);
+        EXPECT_EQ(ArrayCreateAdv(&a, d.d, 0, 1, nullptr, 0, 0), RC_OK);
         for (const auto &r : rows) {
-            co::set_text(d.d, "CLASS", r[0]);
-            co::set_text(d.d, "KEY", r[1]);
-            co::set_text(d.d, "VER", r[2]);
-            EXPECT_EQ(ArrayAddRow(a, d.d, 0), 1);
+            (void)co::set_text(d.d, "CLASS", r[0]);
+            (void)co::set_text(d.d, "KEY", r[1]);
+            (void)co::set_text(d.d, "VER", r[2]);
+            EXPECT_EQ(ArrayAddRow(a, d.d, 0), RC_OK);
         }
         return a;
     }
-    [[nodiscard]] short undo_out(const std::vector<std::vector<const char *>> &rows)
+    [[nodiscard]] Rc undo_out(const std::vector<std::vector<const char *>> &rows)
     {
         Array *list = undo_list(rows);
-        const short rc = OBJECT_UndoCheckOut(list, TRANS_END_NO_ROLLBACK);
+        const Rc rc = OBJECT_UndoCheckOut(list, TRANS_END_NO_ROLLBACK);
         ArrayFree(list, 1);
         return rc;
     }
-    [[nodiscard]] short undo_in(const char *key, const char *rev)
+    [[nodiscard]] Rc undo_in(const char *key, const char *rev)
     {
         MDscOwner id;
         EXPECT_EQ(MDscAddEl(id.out(), 1, "DOC_KEY", KDT_STR_TYPE, 38, 0, key), RC_OK);
@@ -194,22 +194,22 @@ TEST_F(Undo, TheOnlyDatasetRevisionStaysAndBadListsFail)
 
     struct Case {
         const char *what, *key, *rev;
-        short rc;
+        Rc rc;
     } cases[] = {
-        {"no new revision", "A", "Z", 5},
-        {"no previous revision", "N", "B", 5},
+        {"no new revision", "A", "Z", RC_NOT_FOUND},
+        {"no previous revision", "N", "B", RC_NOT_FOUND},
     };
     doc(112, "N", "B", 0, 0, "A");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(undo_out({{"DOC", c.key, c.rev}}), c.rc);
-        FRB_EndTransaction(false);
+        (void)FRB_EndTransaction(false);
     }
     Array *empty = undo_list({});
     EXPECT_EQ(OBJECT_UndoCheckOut(empty, TRANS_END_NO_ROLLBACK), RC_OK);
     ArrayFree(empty, 1);
     EXPECT_EQ(OBJECT_UndoCheckOut(nullptr, TRANS_END_NO_ROLLBACK), RC_FAILED);
-    FRB_EndTransaction(false);
+    (void)FRB_EndTransaction(false);
 }
 
 TEST_F(Undo, UndoOfACheckInPutsTheRevisionBackInWork)

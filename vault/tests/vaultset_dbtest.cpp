@@ -142,7 +142,7 @@ TEST_F(VaultSets, TheRunsEoComesFromTheOptionsOrTheWorkflow)
     Set *cld = SetCreate("CLD");
     MDscEl *wf = strings({{"EO_ID", "EO1"}}, 20);
     Entity *wkfl = EntityCreate("WKFL_CTXT", &wf, 1);
-    ASSERT_EQ(SetAddEl(cld, wkfl, 1), 1);
+    ASSERT_EQ(SetAddEl(cld, wkfl, 1), RC_OK);
     ctx.options = "";
     ctx.cld = cld;
     EXPECT_EQ(VAULT_PrepareSet(&ctx, "EO", set_, 0, OPEN_FLEXIBLE), RC_OK);
@@ -176,11 +176,11 @@ TEST_F(VaultSets, LinkTargetsSplitIntoKeptAndReplaced)
         Dsc link(nullptr);
         ASSERT_EQ(MDscAddEl(&link, 1, "N", KDT_SHORT_TYPE, 2, 0, &i), RC_OK);
         if (!objects) {
-            ASSERT_EQ(ArrayCreateAdv(&objects, row, 0, 1, nullptr, 0, 0), 1);
-            ASSERT_EQ(ArrayCreateAdv(&links, link, 0, 1, nullptr, 0, 0), 1);
+            ASSERT_EQ(ArrayCreateAdv(&objects, row, 0, 1, nullptr, 0, 0), RC_OK);
+            ASSERT_EQ(ArrayCreateAdv(&links, link, 0, 1, nullptr, 0, 0), RC_OK);
         }
-        ASSERT_EQ(ArrayAddRow(objects, row, 0), 1);
-        ASSERT_EQ(ArrayAddRow(links, link, 0), 1);
+        ASSERT_EQ(ArrayAddRow(objects, row, 0), RC_OK);
+        ASSERT_EQ(ArrayAddRow(links, link, 0), RC_OK);
     }
     ASSERT_EQ(VAULT_GetProcessesTargets(set_, 1, "ITEM_DOC", "M2", links, objects, &replaced, 0), RC_OK)
         << testing::PrintToString(codes());

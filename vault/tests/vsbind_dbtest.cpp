@@ -109,7 +109,7 @@ TEST_F(VaultSetupDb, VersionCheckComparesVersionThenBuild)
         commit();
         setup_value("VERSION", c.version);
         setup_value("BUILD", c.build);
-        EXPECT_EQ(ECOM_GenCheckDBver(), *c.code ? 3 : 1) << c.code;
+        EXPECT_EQ(ECOM_GenCheckDBver(), *c.code ? RC_FAILED : RC_OK) << c.code;
         std::vector<std::string> want;
         if (*c.code)
             want.push_back(c.code);

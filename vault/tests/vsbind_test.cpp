@@ -77,7 +77,7 @@ protected:
     void SetUp() override
     {
         settings_init();
-        mess_init(std::getenv("VPDM_DIR"));
+        (void)mess_init(std::getenv("VPDM_DIR"));
         display_error_int = fsql_test_capture;
         fsql_test_codes().clear();
         area_.d = strings({{"AREA_KEY", "REL"}, {"AREA_NAME", "/srv/vault/rel"}, {"NETNODE_KEY", "FILESRV"}});
@@ -86,13 +86,13 @@ protected:
     void TearDown() override { display_error_int = nullptr; }
     std::vector<std::string> codes()
     {
-        MESS_DisplayTransMessages();
+        (void)MESS_DisplayTransMessages();
         auto out = fsql_test_codes();
         fsql_test_codes().clear();
         return out;
     }
-    [[nodiscard]] short perform(const VaultServerDescr *d, signed char op, short *flag = nullptr, short quiet = 0,
-                  const MDscEl *first = nullptr)
+    [[nodiscard]] Rc perform(const VaultServerDescr *d, signed char op, short *flag = nullptr, short quiet = 0,
+                             const MDscEl *first = nullptr)
     {
         char source[VDCA_FULL_PATH_LEN] = "/srv/vault/rel/A.DWG", target[VDCA_FULL_PATH_LEN] = "/tmp/A.DWG";
         return S_ECOM_VDCAOperPerform(first ? first : area_.d, nullptr, "AREA", op, source, nullptr, nullptr, target,
@@ -116,17 +116,18 @@ TEST_F(VaultBinding, StatusesThatCountAsSuccessAndTheOutFlag)
     struct Case {
         std::vector<unsigned char> statuses; // of the request and of a check that follows
         signed char op;
-        short result, flag;
+        Rc result;
+        short flag;
         int requests;
     } cases[] = {
-        {{3, 15}, 5, 1, -1, 2}, // delete: access not changed, and the file is gone
-        {{4, 15}, 5, 1, -1, 2}, // delete: no longer there
-        {{4, 0}, 5, 3, -1, 2},  // delete answered 4 but the file is still there
-        {{0}, 13, 1, 1, 1},     // exists
-        {{15}, 13, 1, 0, 1},    // does not exist
-        {{0}, 15, 1, 0, 1},     // directory created
-        {{1}, 15, 1, 1, 1},     // directory existed
-        {{15}, 12, 3, -1, 1},   // not exists is a failure for any other operation
+        {{3, 15}, 5, RC_OK, -1, 2},    // delete: access not changed, and the file is gone
+        {{4, 15}, 5, RC_OK, -1, 2},    // delete: no longer there
+        {{4, 0}, 5, RC_FAILED, -1, 2}, // delete answered 4 but the file is still there
+        {{0}, 13, RC_OK, 1, 1},        // exists
+        {{15}, 13, RC_OK, 0, 1},       // does not exist
+        {{0}, 15, RC_OK, 0, 1},        // directory created
+        {{1}, 15, RC_OK, 1, 1},        // directory existed
+        {{15}, 12, RC_FAILED, -1, 1},  // not exists is a failure for any other operation
     };
     for (const Case &c : cases) {
         FakeVaultServer fake(c.statuses);
@@ -135,7 +136,7 @@ TEST_F(VaultBinding, StatusesThatCountAsSuccessAndTheOutFlag)
         EXPECT_EQ(perform(fake.descr(), c.op, &flag), c.result) << first << "/" << int(c.op);
         EXPECT_EQ(flag, c.flag) << first << "/" << int(c.op);
         EXPECT_EQ(fake.requests, c.requests) << first << "/" << int(c.op);
-        EXPECT_EQ(codes().size(), c.result == 1 ? 0u : 1u) << first << "/" << int(c.op);
+        EXPECT_EQ(codes().size(), c.result == RC_OK ? 0u : 1u) << first << "/" << int(c.op);
     }
 }
 

@@ -28,7 +28,7 @@ Array *list_of(const std::vector<std::string> &text)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(MDscAddEl(&layout, 1, names[i], KDT_STR_TYPE, lengths[i], 0, nullptr), RC_OK);
     Array *a = nullptr;
-    EXPECT_EQ(ArrayCreateAdv(&a, layout, 1, 1, nullptr, 0, 0), 1);
+    EXPECT_EQ(ArrayCreateAdv(&a, layout, 1, 1, nullptr, 0, 0), RC_OK);
     for (const std::string &line : text) {
         std::istringstream in(line);
         std::string instr, step, prev, next, thread;
@@ -41,7 +41,7 @@ Array *list_of(const std::vector<std::string> &text)
                                                                {"NEXT_INSTR_ID", next},
                                                                {"THREAD_ID", thread}})
             EXPECT_EQ(MDscAddEl(&row.d, 1, n, KDT_STR_TYPE, 15, 0, v.c_str()), RC_OK);
-        EXPECT_EQ(ArrayAddRow(a, row.d, 0), 1);
+        EXPECT_EQ(ArrayAddRow(a, row.d, 0), RC_OK);
     }
     return a;
 }
@@ -137,7 +137,7 @@ TEST_F(ChecksDb, EditsOfUnknownLinesChangeNothing)
     EXPECT_EQ(insert_new_step("R1", nullptr, l.a, "nope", "iEND", "S1"), RC_FAILED);
     EXPECT_EQ(delete_step_from_database("R1", nullptr, "nope", l.a), RC_FAILED);
     EXPECT_EQ(insert_join("R1", nullptr, l.a, "iEND", "nope"), RC_FAILED);
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(codes(),
               (std::vector<std::string>{"W-0534-WRKF-NO_SUCH_LINE", "W-0534-WRKF-NO_SUCH_LINE",
                                         "W-0506-WRKF-CANNOT_GET_DB_MAP", "W-0506-WRKF-CANNOT_GET_DB_MAP"}));
@@ -163,7 +163,7 @@ TEST_F(ChecksDb, DeletingNeedsTheDeleteRightOnTheLine)
     ASSERT_EQ(Chk_Auth_Req(), 1);
     FSQL_SetTransState(TRANS_CHANGES);
     EXPECT_EQ(delete_step_from_database("R1", nullptr, wf::instr_where(l.a, wf::kStep, "A").c_str(), l.a), RC_FAILED);
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(Chk_Auth_Req(), 1); // the caller's setting is back
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0033-AUTH-NOAUTH"});
     EXPECT_EQ(text_of_lines(l.a), before);
@@ -187,12 +187,12 @@ TEST_F(ChecksDb, JoinAndDeleteChecksGiveOneMessageEach)
     codes();
     struct Join {
         std::string first, second;
-        short rc;
+        Rc rc;
         const char *code;
     } joins[] = {
-        {at("N"), at("A"), 3, "E-2011-WF-ILLEGAL-JOIN"}, // behind it, and right after a fork: E-2011 alone
-        {e, at("B"), 3, "E-2024-WF-EMPTY-THREAD"},       // B directly follows the fork
-        {e, at("C"), 1, nullptr},
+        {at("N"), at("A"), RC_FAILED, "E-2011-WF-ILLEGAL-JOIN"}, // behind it, and right after a fork: E-2011 alone
+        {e, at("B"), RC_FAILED, "E-2024-WF-EMPTY-THREAD"},       // B directly follows the fork
+        {e, at("C"), RC_OK, nullptr},
     };
     for (const Join &j : joins) {
         EXPECT_EQ(DCOM_WRKF_check_join("R1", nullptr, l.a, j.first.c_str(), j.second.c_str(), 0), j.rc);
@@ -205,7 +205,7 @@ TEST_F(ChecksDb, JoinAndDeleteChecksGiveOneMessageEach)
         asked.clear();
         for (int i = 0; i < count; ++i)
             asked += lines[i];
-        return 3;
+        return RC_FAILED;
     };
     EXPECT_EQ(DCOM_WRKF_check_join("R1", nullptr, l.a, e.c_str(), at("C").c_str(), 1), RC_FAILED);
     display_qst_int = nullptr;
@@ -217,11 +217,11 @@ TEST_F(ChecksDb, JoinAndDeleteChecksGiveOneMessageEach)
     const std::string join_step = wf::step_of(l.a, wf::next_of(l.a, e));
     struct Del {
         std::string step;
-        short rc;
+        Rc rc;
         const char *code;
-    } dels[] = {{wf::step_of(l.a, f), 3, "W-0510-WRKF-NO_DELETE_FORK"},
-                {join_step, 3, "W-0531-WRKF-NO_DELETE_JOIN"},
-                {"C", 1, nullptr}};
+    } dels[] = {{wf::step_of(l.a, f), RC_FAILED, "W-0510-WRKF-NO_DELETE_FORK"},
+                {join_step, RC_FAILED, "W-0531-WRKF-NO_DELETE_JOIN"},
+                {"C", RC_OK, nullptr}};
     for (const Del &d : dels) {
         EXPECT_EQ(DCOM_WRKF_check_delete(nullptr, "R1", l.a, d.step.c_str()), d.rc) << d.step;
         EXPECT_EQ(codes(), d.code ? std::vector<std::string>{d.code} : std::vector<std::string>{}) << d.step;

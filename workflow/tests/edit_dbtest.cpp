@@ -70,7 +70,7 @@ protected:
                 w.push_back(e.substr(at, sp == std::string::npos ? std::string::npos : sp - at));
                 at = sp == std::string::npos ? e.size() : sp + 1;
             }
-            short rc = 0;
+            Rc rc = RC_DB_ERROR;
             if (w[0] == "step")
                 rc = insert_new_step("R1", nullptr, l.a, instr(l.a, w[2]).c_str(), instr(l.a, w[3]).c_str(),
                                      w[1].c_str());
@@ -222,7 +222,7 @@ TEST_F(EditDb, Scripts)
         // each script starts from a new map of its own
         FSQL_SetTransState(TRANS_CHANGES);
         for (const char *t : {"ROUTE_LINE", "ROUTE_STEP", "RT_TOOL_STP", "RT_USR_STP"})
-            ASSERT_EQ(wf::remove(t, {{"ROUTE_ID", "R1"}}), 1);
+            ASSERT_EQ(wf::remove(t, {{"ROUTE_ID", "R1"}}), RC_OK);
         commit();
     }
 }

@@ -87,9 +87,9 @@ protected:
         ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "VPRE", KDT_STR_TYPE, 31, nullptr), RC_OK);
         ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr), RC_OK);
         ASSERT_EQ(STUP_SetValue("DEFAULT_WFD_HOST", "HOSTA", KDT_STR_TYPE, 16, nullptr), RC_OK);
-        ASSERT_EQ(EOAR_RegisterMethods(), 1);
-        ASSERT_EQ(EOPK_RegisterMethods(), 1);
-        ASSERT_EQ(EOFL_RegisterMethods(), 1);
+        ASSERT_EQ(EOAR_RegisterMethods(), RC_OK);
+        ASSERT_EQ(EOPK_RegisterMethods(), RC_OK);
+        ASSERT_EQ(EOFL_RegisterMethods(), RC_OK);
         cld_ = SetCreate("CLD");
         codes();
     }
@@ -104,18 +104,18 @@ protected:
 
     // Runs one operation in its own transaction: committed on 1, else rolled back.
     template <typename F>
-    short txn(F &&f)
+    Rc txn(F &&f)
     {
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = f();
+        const Rc rc = f();
         if (rc == RC_OK) {
             EXPECT_EQ(trans_commit(), RC_OK);
         } else
-            trans_rollback();
+            (void)trans_rollback();
         return rc;
     }
-    short run(const char *method, const char *options, bool keep_open = false, FrmFrame *frame = nullptr,
-              const char *target = nullptr, std::vector<int32_t> row_ids = {})
+    Rc run(const char *method, const char *options, bool keep_open = false, FrmFrame *frame = nullptr,
+           const char *target = nullptr, std::vector<int32_t> row_ids = {})
     {
         MethCtx ctx{};
         ctx.frame = frame;
@@ -130,29 +130,29 @@ protected:
         MethHandler handler = METH_FindFunctionAddress(method);
         EXPECT_NE(handler, nullptr) << method;
         if (handler == nullptr)
-            return -1;
+            return rc_from_number(-1);
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = handler(&ctx, row_ids.empty() ? 0 : 1);
+        const Rc rc = handler(&ctx, row_ids.empty() ? 0 : 1);
         if (keep_open)
             return rc;
         if (rc == RC_OK) {
             EXPECT_EQ(trans_commit(), RC_OK);
         } else
-            trans_rollback();
+            (void)trans_rollback();
         return rc;
     }
     // A column of the first row of cls matching key ("<none>" without one).
     std::string value(const char *cls, const wf::Fields &key, const char *column)
     {
         MDscOwner row;
-        const short rc = wf::read_first(cls, key, row);
+        const Rc rc = wf::read_first(cls, key, row);
         EXPECT_EQ(trans_commit(), RC_OK);
         return rc == RC_OK ? wf::value_text(row.d, column) : "<none>";
     }
     long rows(const char *cls, const wf::Fields &key)
     {
         ArrayOwner a;
-        const short rc = wf::read_rows(cls, key, a);
+        const Rc rc = wf::read_rows(cls, key, a);
         EXPECT_EQ(trans_commit(), RC_OK);
         return rc == RC_OK ? a.a->row_count : 0;
     }
@@ -187,38 +187,38 @@ TEST_F(EoAreaDb, InitiationChecks)
         const char *name;
         const char *eo;
         std::function<void()> arrange;
-        short rc;
+        Rc rc;
         Codes codes;
     };
     const std::vector<Case> cases = {
-        {"all set; TOP and move steps need no objects", "EO1", [] {}, 1, {}},
-        {"an extract step with documents only", "EO2", [] {}, 3, {"E-0039-WF-PROGRESS"}},
-        {"a tool step with documents", "EO3", [] {}, 1, {}},
-        {"a tool step without objects", "EO4", [] {}, 3, {"E-0039-WF-PROGRESS"}},
+        {"all set; TOP and move steps need no objects", "EO1", [] {}, RC_OK, {}},
+        {"an extract step with documents only", "EO2", [] {}, RC_FAILED, {"E-0039-WF-PROGRESS"}},
+        {"a tool step with documents", "EO3", [] {}, RC_OK, {}},
+        {"a tool step without objects", "EO4", [] {}, RC_FAILED, {"E-0039-WF-PROGRESS"}},
         {"no pre-release area",
          "EO1",
-         [] { STUP_DelValue("PRE_RELEASE_AREA", nullptr); },
-         3,
+         [] { (void)STUP_DelValue("PRE_RELEASE_AREA", nullptr); },
+         RC_FAILED,
          {"E-0035-WF-PROGRESS", "E-0037-WF-PROGRESS", "E-0038-WF-PROGRESS"}},
         {"pre-release area of another host without a path here",
          "EO1",
          [this] { exec("DELETE FROM AREA_NETNODE WHERE AREA_KEY='VPRE'"); },
-         3,
+         RC_FAILED,
          {"E-0036-WF-PROGRESS", "E-0037-WF-PROGRESS", "E-0038-WF-PROGRESS"}},
         {"no released area",
          "EO1",
-         [] { STUP_DelValue("RELEASE_AREA", nullptr); },
-         3,
+         [] { (void)STUP_DelValue("RELEASE_AREA", nullptr); },
+         RC_FAILED,
          {"E-0035-WF-PROGRESS", "E-0038-WF-PROGRESS"}},
         {"released folder missing",
          "EO1",
          [this] { fs::remove_all(rel_); },
-         3,
+         RC_FAILED,
          {"E-0036-WF-PROGRESS", "E-0038-WF-PROGRESS"}},
         {"workflow host unknown",
          "EO1",
-         [] { STUP_SetValue("DEFAULT_WFD_HOST", "NOHOST", KDT_STR_TYPE, 16, nullptr); },
-         3,
+         [] { (void)STUP_SetValue("DEFAULT_WFD_HOST", "NOHOST", KDT_STR_TYPE, 16, nullptr); },
+         RC_FAILED,
          {"E-0038-WF-PROGRESS"}},
         {"working area empty",
          "EO1",
@@ -226,14 +226,18 @@ TEST_F(EoAreaDb, InitiationChecks)
              exec(full_row("BASE_CONFIG",
                            {{"ZZ_ID", "70"}, {"PROJECT_ID", "*"}, {"USER_NAME", "*"}, {"PREF_NAME", "WORKING_AREA"}}));
          },
-         3,
+         RC_FAILED,
          {"E-0303-SETUP-AREA"}},
         {"working area unknown",
          "EO1",
          [this] { exec("UPDATE BASE_CONFIG SET PREF_VALUE='NOPE' WHERE ZZ_ID=70"); },
-         3,
+         RC_FAILED,
          {"E-4015-UNKNOWN_WORK_AREA"}},
-        {"working area known", "EO1", [this] { exec("UPDATE BASE_CONFIG SET PREF_VALUE='W1' WHERE ZZ_ID=70"); }, 1, {}},
+        {"working area known",
+         "EO1",
+         [this] { exec("UPDATE BASE_CONFIG SET PREF_VALUE='W1' WHERE ZZ_ID=70"); },
+         RC_OK,
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,9 +245,9 @@ TEST_F(EoAreaDb, InitiationChecks)
         EXPECT_EQ(txn([&] { return ValidationOnInitiateEO(c.eo); }), c.rc);
         EXPECT_EQ(codes(), c.codes);
         // Restore what the case took away.
-        STUP_SetValue("PRE_RELEASE_AREA", "VPRE", KDT_STR_TYPE, 31, nullptr);
-        STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr);
-        STUP_SetValue("DEFAULT_WFD_HOST", "HOSTA", KDT_STR_TYPE, 16, nullptr);
+        (void)STUP_SetValue("PRE_RELEASE_AREA", "VPRE", KDT_STR_TYPE, 31, nullptr);
+        (void)STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr);
+        (void)STUP_SetValue("DEFAULT_WFD_HOST", "HOSTA", KDT_STR_TYPE, 16, nullptr);
         fs::create_directories(rel_);
         if (rows("AREA_NETNODE", {{"AREA_KEY", "VPRE"}}) == 0)
             exec("INSERT INTO AREA_NETNODE VALUES (43, 1, 0, 'VPRE', 'HOSTA', '" + pre_ + "')");
@@ -252,7 +256,7 @@ TEST_F(EoAreaDb, InitiationChecks)
 
 TEST_F(EoAreaDb, TheAreaIsMadeOnceAndRemoved)
 {
-    EXPECT_EQ(run("WRKFCreateEODir", "EO_ID=EO1"), 1);
+    EXPECT_EQ(run("WRKFCreateEODir", "EO_ID=EO1"), RC_OK);
     EXPECT_EQ(codes(), Codes{});
     EXPECT_TRUE(fs::is_directory(pre_ + "EO1"));
     EXPECT_EQ(value("AREA", {{"AREA_KEY", "EO1"}}, "AREA_NAME"), pre_ + "EO1/");
@@ -263,22 +267,22 @@ TEST_F(EoAreaDb, TheAreaIsMadeOnceAndRemoved)
     EXPECT_EQ(value("AREA", {{"AREA_KEY", "EO1"}}, "NETNODE_KEY"), "127.0.0.1");
     EXPECT_EQ(value("AREA_NETNODE", {{"AREA_KEY", "EO1"}}, "AREA_NAME"), pre_ + "EO1/");
     // A second run finds the area made: no second row, still a success.
-    EXPECT_EQ(run("WRKFCreateEODir", "EO_ID=EO1"), 1);
+    EXPECT_EQ(run("WRKFCreateEODir", "EO_ID=EO1"), RC_OK);
     EXPECT_EQ(codes(), Codes{});
     EXPECT_EQ(rows("AREA", {{"AREA_KEY", "EO1"}}), 1);
     EXPECT_EQ(rows("AREA_NETNODE", {{"AREA_KEY", "EO1"}}), 1);
 
     // Removed with its folder's contents, the row kept on request.
     write_file(pre_ + "EO1/left.dwg", "x");
-    EXPECT_EQ(run("WRKFDeleteEODir", "EO_ID=EO1,NO_DEL_AREA"), 1);
+    EXPECT_EQ(run("WRKFDeleteEODir", "EO_ID=EO1,NO_DEL_AREA"), RC_OK);
     EXPECT_FALSE(fs::exists(pre_ + "EO1"));
     EXPECT_EQ(rows("AREA", {{"AREA_KEY", "EO1"}}), 1);
-    EXPECT_EQ(run("WRKFCreateEODir", "EO_ID=EO1"), 1);
-    EXPECT_EQ(run("WRKFDeleteEODir", "EO_ID=EO1"), 1);
+    EXPECT_EQ(run("WRKFCreateEODir", "EO_ID=EO1"), RC_OK);
+    EXPECT_EQ(run("WRKFDeleteEODir", "EO_ID=EO1"), RC_OK);
     EXPECT_EQ(rows("AREA", {{"AREA_KEY", "EO1"}}), 0);
     EXPECT_TRUE(fs::is_directory(pre_));
     // A missing EO_ID ends the method before anything is done.
-    EXPECT_EQ(run("WRKFCreateEODir", ""), 5);
+    EXPECT_EQ(run("WRKFCreateEODir", ""), RC_NOT_FOUND);
 }
 
 TEST_F(EoAreaDb, PathsTooLongOrLeavingThePreReleaseFolderAreRefused)
@@ -288,7 +292,7 @@ TEST_F(EoAreaDb, PathsTooLongOrLeavingThePreReleaseFolderAreRefused)
     ASSERT_EQ(deep.size(), 240u);
     fs::create_directories(deep);
     exec("UPDATE AREA SET AREA_NAME='" + deep + "' WHERE AREA_KEY='VPRE'");
-    EXPECT_EQ(txn([] { return DCOM_WRKF_CreateEODir("EO345678901234567890"); }), 3);
+    EXPECT_EQ(txn([] { return DCOM_WRKF_CreateEODir("EO345678901234567890"); }), RC_FAILED);
     EXPECT_EQ(codes(), Codes{"E-1036-COMM_STR_TOO_LONG"});
     EXPECT_EQ(rows("AREA", {{"AREA_KEY", "EO345678901234567890"}}), 0);
     exec("UPDATE AREA SET AREA_NAME='" + pre_ + "' WHERE AREA_KEY='VPRE'");
@@ -298,23 +302,23 @@ TEST_F(EoAreaDb, PathsTooLongOrLeavingThePreReleaseFolderAreRefused)
     fs::create_directories(pre_ + "a");
     for (const char *bad : {"..", ".", "a/b", "../rel", "a\\b"}) {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(txn([&] { return DCOM_WRKF_CreateEODir(bad); }), 3);
+        EXPECT_EQ(txn([&] { return DCOM_WRKF_CreateEODir(bad); }), RC_FAILED);
         EXPECT_EQ(codes(), Codes{"E-0034-WF-BAD_EO_ID"});
         EXPECT_EQ(rows("AREA", {{"AREA_KEY", bad}}), 0);
-        EXPECT_EQ(txn([&] { return DCOM_WRKF_DeleteEODir(bad, 0); }), 3);
+        EXPECT_EQ(txn([&] { return DCOM_WRKF_DeleteEODir(bad, 0); }), RC_FAILED);
         EXPECT_EQ(codes(), Codes{"E-0034-WF-BAD_EO_ID"});
-        EXPECT_EQ(txn([&] { return DCOM_WRKF_FilesDelFromOrg(bad); }), 3);
+        EXPECT_EQ(txn([&] { return DCOM_WRKF_FilesDelFromOrg(bad); }), RC_FAILED);
         EXPECT_EQ(codes(), Codes{"E-0034-WF-BAD_EO_ID"});
     }
     // A planted area row whose folder is the pre-release folder itself.
     exec(area_row(50, "EVIL", "127.0.0.1", pre_, 2, true));
-    EXPECT_EQ(txn([] { return DCOM_WRKF_DeleteEODir("EVIL", 0); }), 3);
+    EXPECT_EQ(txn([] { return DCOM_WRKF_DeleteEODir("EVIL", 0); }), RC_FAILED);
     EXPECT_EQ(codes(), Codes{"E-0034-WF-BAD_EO_ID"});
     // A row of the order whose folder lies outside the pre-release folder.
     fs::create_directories(rel_ + "EO9");
     write_file(rel_ + "EO9/keep.dwg", "keep");
     exec(area_row(51, "EO9", "127.0.0.1", rel_ + "EO9/", 2, true));
-    EXPECT_EQ(txn([] { return DCOM_WRKF_DeleteEODir("EO9", 0); }), 3);
+    EXPECT_EQ(txn([] { return DCOM_WRKF_DeleteEODir("EO9", 0); }), RC_FAILED);
     EXPECT_EQ(codes(), Codes{"E-0034-WF-BAD_EO_ID"});
     EXPECT_EQ(read_file(rel_ + "EO9/keep.dwg"), "keep");
     EXPECT_EQ(rows("AREA", {{"AREA_KEY", "EO9"}}), 1);
@@ -361,7 +365,7 @@ protected:
             write_file(path("w1", (ds + ".DWG").c_str()), "file " + ds);
         }
         seed(data);
-        ASSERT_EQ(run("WRKFCreateEODir", "EO_ID=EO1"), 1);
+        ASSERT_EQ(run("WRKFCreateEODir", "EO_ID=EO1"), RC_OK);
         eo_ = pre_ + "EO1/";
     }
     std::string eo_;
@@ -370,7 +374,7 @@ protected:
 TEST_F(EoPackageDb, PackageFilesMoveInTheirOriginalsGoAfterTheCommitAndTheyMoveBack)
 {
     constexpr const char *kPack = "CLASS=EO_DOC,TRG_CLS=DOC_DATASET,EO_ID=EO1";
-    ASSERT_EQ(run("WRKFPackToPre", kPack), 1);
+    ASSERT_EQ(run("WRKFPackToPre", kPack), RC_OK);
     EXPECT_EQ(codes(), Codes{});
     // D1: a protected copy, the row switched, the original still there.
     EXPECT_EQ(read_file(eo_ + "S1.DWG"), "file S1");
@@ -386,11 +390,11 @@ TEST_F(EoPackageDb, PackageFilesMoveInTheirOriginalsGoAfterTheCommitAndTheyMoveB
     EXPECT_EQ(dset("S3", "AREA_KEY"), "W1");
 
     // Moved again: what is in the area already stays as it is.
-    ASSERT_EQ(run("WRKFPackToPre", kPack), 1);
+    ASSERT_EQ(run("WRKFPackToPre", kPack), RC_OK);
     EXPECT_EQ(dset("S1", "ORIG_AREA_KEY"), "W1");
 
     // After the commit the former files of the switched rows go.
-    ASSERT_EQ(run("WRKFDelAllOrg", "EO_ID=EO1"), 1);
+    ASSERT_EQ(run("WRKFDelAllOrg", "EO_ID=EO1"), RC_OK);
     EXPECT_FALSE(fs::exists(path("w1", "S1.DWG")));
     EXPECT_EQ(read_file(path("w1", "S2.DWG")), "file S2");
     EXPECT_EQ(read_file(path("w1", "S3.DWG")), "file S3");
@@ -399,8 +403,8 @@ TEST_F(EoPackageDb, PackageFilesMoveInTheirOriginalsGoAfterTheCommitAndTheyMoveB
     // Back, as a tool step of the order: the context's EO counts, not the option.
     MDscEl *ctx_row = strings({{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", "S1"}}, 30);
     Entity *step = EntityCreate("WKFL_CTXT", &ctx_row, 1);
-    ASSERT_EQ(SetAddEl(cld_, step, 1), 1);
-    ASSERT_EQ(run("WRKFPackFromPre", "CLASS=EO_DOC,TRG_CLS=DOC_DATASET,EO_ID=OTHER"), 1);
+    ASSERT_EQ(SetAddEl(cld_, step, 1), RC_OK);
+    ASSERT_EQ(run("WRKFPackFromPre", "CLASS=EO_DOC,TRG_CLS=DOC_DATASET,EO_ID=OTHER"), RC_OK);
     EXPECT_EQ(codes(), Codes{});
     EXPECT_EQ(dset("S1", "AREA_KEY"), "W1");
     EXPECT_EQ(dset("S1", "ORIG_AREA_KEY"), "W1");
@@ -408,7 +412,7 @@ TEST_F(EoPackageDb, PackageFilesMoveInTheirOriginalsGoAfterTheCommitAndTheyMoveB
     EXPECT_EQ(dset("S2", "AREA_KEY"), "W1");
     // The area's copies go with the area.
     EXPECT_TRUE(fs::exists(eo_ + "S1.DWG"));
-    ASSERT_EQ(run("WRKFDeleteEODir", ""), 1);
+    ASSERT_EQ(run("WRKFDeleteEODir", ""), RC_OK);
     EXPECT_FALSE(fs::exists(eo_));
     EXPECT_EQ(read_file(path("w1", "S1.DWG")), "file S1");
 }
@@ -418,32 +422,32 @@ TEST_F(EoPackageDb, AMissingFileOrUnknownAreaLeavesEveryRowAsItWas)
     constexpr const char *kPack = "CLASS=EO_DOC,TRG_CLS=DOC_DATASET,EO_ID=EO1";
     // D2's file is gone: the whole move is rolled back, D1 included.
     fs::remove(path("w1", "S2.DWG"));
-    EXPECT_EQ(run("WRKFPackToPre", kPack), 3);
+    EXPECT_EQ(run("WRKFPackToPre", kPack), RC_FAILED);
     EXPECT_EQ(codes(), Codes{"E-0298-COMM-FILE_OPER_FAULT"});
     EXPECT_EQ(dset("S1", "AREA_KEY"), "W1");
     EXPECT_EQ(read_file(path("w1", "S1.DWG")), "file S1");
     write_file(path("w1", "S2.DWG"), "file S2");
     // A dataset whose area has no row.
     exec("UPDATE DATASET SET AREA_KEY='GONE' WHERE DSET_KEY='S2'");
-    EXPECT_EQ(run("WRKFPackToPre", kPack), 3);
+    EXPECT_EQ(run("WRKFPackToPre", kPack), RC_FAILED);
     EXPECT_EQ(codes(), Codes{"E-4014-UNKNOWN_DEST_AREA"});
     EXPECT_EQ(dset("S1", "AREA_KEY"), "W1");
     // Options missing: nothing done.
-    EXPECT_EQ(run("WRKFPackToPre", "CLASS=EO_DOC,EO_ID=EO1"), 5);
+    EXPECT_EQ(run("WRKFPackToPre", "CLASS=EO_DOC,EO_ID=EO1"), RC_NOT_FOUND);
 }
 
 TEST_F(EoPackageDb, PackageLocksAreCheckedAndWritten)
 {
-    EXPECT_EQ(txn([] { return DCOM_WRKF_CheckObjLock("EO1", "EO_DOC", "DOC"); }), 1);
+    EXPECT_EQ(txn([] { return DCOM_WRKF_CheckObjLock("EO1", "EO_DOC", "DOC"); }), RC_OK);
     MDscEl *ident = nullptr, *val = nullptr;
     ASSERT_EQ(DCOM_WRKF_CreateUpdEoMDsc(&ident, &val, "DOC", "EO1"), RC_OK);
     MDscOwner i(ident), v(val);
-    EXPECT_EQ(txn([&] { return DCOM_WRKF_upd_eo_id_all("EO_DOC", "DOC", "EO1", i.d, v.d); }), 1);
+    EXPECT_EQ(txn([&] { return DCOM_WRKF_upd_eo_id_all("EO_DOC", "DOC", "EO1", i.d, v.d); }), RC_OK);
     EXPECT_EQ(value("DOC", {{"DOC_KEY", "D1"}}, "EO_ID"), "EO1");
     EXPECT_EQ(value("DOC", {{"DOC_KEY", "D2"}}, "EO_ID"), "");
     EXPECT_EQ(value("DOC", {{"DOC_KEY", "D3"}}, "EO_ID"), "EO1");
     // Locked now, by this same order as well.
-    EXPECT_EQ(txn([] { return DCOM_WRKF_CheckObjLock("EO1", "EO_DOC", "DOC"); }), 3);
+    EXPECT_EQ(txn([] { return DCOM_WRKF_CheckObjLock("EO1", "EO_DOC", "DOC"); }), RC_FAILED);
     EXPECT_EQ(codes(), Codes{"W-0529-WFKF-LOCK-OBJ"});
 }
 
@@ -476,9 +480,9 @@ protected:
             {.kind = 1, .max_rows = 10, .base_class = "EO_DOC"});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &list), RC_OK);
         FrmObject *pnl = FRM_GetObjByID("EO_PNL", frame_);
-        FRM_Pnl_SetValueByID("EO_ID", pnl, "EO1", 0);
+        (void)FRM_Pnl_SetValueByID("EO_ID", pnl, "EO1", 0);
         const int16_t status = 2;
-        FRM_Pnl_SetValueByID("STATUS", pnl, &status, 0);
+        (void)FRM_Pnl_SetValueByID("STATUS", pnl, &status, 0);
         FrmObject *pkg = FRM_GetObjByID("PKG", frame_);
         for (const char *doc : {"D1", "D2"}) {
             Dsc row(strings({{"DOC_KEY", doc}, {"REVISION", "A"}}, 32));
@@ -490,10 +494,10 @@ protected:
     void TearDown() override
     {
         if (frame_ != nullptr)
-            FRM_Free(0, frame_, 1);
+            (void)FRM_Free(0, frame_, 1);
         EoPackageDb::TearDown();
     }
-    [[nodiscard]] short on_list(const char *method, const char *options, std::vector<int32_t> rows)
+    [[nodiscard]] Rc on_list(const char *method, const char *options, std::vector<int32_t> rows)
     {
         return run(method, options, false, frame_, "PKG", std::move(rows));
     }
@@ -506,33 +510,33 @@ protected:
 TEST_F(EoPackageFrame, TheOrderIdGoesOnlyIntoTheObjectsItLocks)
 {
     // No order anywhere in the chain of frames: nothing happens.
-    EXPECT_EQ(on_list("WRKFUpdateEoId", "CLASS=EO_DOC,TRG_CLS=DOC", {ids_[0], ids_[1]}), 1);
+    EXPECT_EQ(on_list("WRKFUpdateEoId", "CLASS=EO_DOC,TRG_CLS=DOC", {ids_[0], ids_[1]}), RC_OK);
     EXPECT_EQ(doc_eo("D1"), "");
     // The selected rows: D1 is locked by the order, D2 only taken along; a
     // row id no longer in the list is passed over.
-    EXPECT_EQ(on_list("WRKFUpdateEoId", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1", {-1, ids_[0], ids_[1], 9999}), 1);
+    EXPECT_EQ(on_list("WRKFUpdateEoId", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1", {-1, ids_[0], ids_[1], 9999}), RC_OK);
     EXPECT_EQ(codes(), Codes{});
     EXPECT_EQ(doc_eo("D1"), "EO1");
     EXPECT_EQ(doc_eo("D2"), "");
     EXPECT_EQ(doc_eo("D3"), "");
     // ALL: every object of the package the order locks.
-    EXPECT_EQ(run("WRKFUpdateEoId", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1,ALL"), 1);
+    EXPECT_EQ(run("WRKFUpdateEoId", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1,ALL"), RC_OK);
     EXPECT_EQ(doc_eo("D3"), "EO1");
     EXPECT_EQ(doc_eo("D2"), "");
-    EXPECT_EQ(run("WRKFChkObjLock", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1"), 3);
+    EXPECT_EQ(run("WRKFChkObjLock", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1"), RC_FAILED);
     EXPECT_EQ(codes(), Codes{"W-0529-WFKF-LOCK-OBJ"});
-    EXPECT_EQ(run("WRKFChkObjLock", "CLASS=EO_DOC,TRG_CLS=DOC"), 5);
+    EXPECT_EQ(run("WRKFChkObjLock", "CLASS=EO_DOC,TRG_CLS=DOC"), RC_NOT_FOUND);
     // Released: SET_VALUE writes a blank id.
-    EXPECT_EQ(run("WRKFUpdateEoId", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1,ALL,SET_VALUE=' '"), 1);
+    EXPECT_EQ(run("WRKFUpdateEoId", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1,ALL,SET_VALUE=' '"), RC_OK);
     EXPECT_EQ(doc_eo("D1"), "");
-    EXPECT_EQ(run("WRKFChkObjLock", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1"), 1);
+    EXPECT_EQ(run("WRKFChkObjLock", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1"), RC_OK);
 
     // LOCK_TYPE 1 everywhere: the id operations pass every row over.
-    EXPECT_EQ(run("WRKFUpdateLock", "CLASS=EO_DOC,EO_ID=EO1"), 1);
+    EXPECT_EQ(run("WRKFUpdateLock", "CLASS=EO_DOC,EO_ID=EO1"), RC_OK);
     EXPECT_EQ(rows("EO_DOC", {{"EO_ID", "EO1"}, {"LOCK_TYPE", 1}}), 3);
-    EXPECT_EQ(run("WRKFUpdateEoId", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1,ALL"), 1);
+    EXPECT_EQ(run("WRKFUpdateEoId", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1,ALL"), RC_OK);
     EXPECT_EQ(doc_eo("D1"), "");
-    EXPECT_EQ(run("WRKFUpdateLock", "CLASS=EO_DOC,EO_ID=NONE"), 1);
+    EXPECT_EQ(run("WRKFUpdateLock", "CLASS=EO_DOC,EO_ID=NONE"), RC_OK);
 }
 
 TEST_F(EoPackageFrame, ObjectsAreDetachedOnlyFromAnOrderThatIsNotActive)
@@ -547,19 +551,19 @@ TEST_F(EoPackageFrame, ObjectsAreDetachedOnlyFromAnOrderThatIsNotActive)
     };
     for (const Case &c : missing) {
         SCOPED_TRACE(c.options);
-        EXPECT_EQ(on_list("WRKFDeleteObj", c.options, {ids_[0]}), 3);
+        EXPECT_EQ(on_list("WRKFDeleteObj", c.options, {ids_[0]}), RC_FAILED);
         EXPECT_EQ(codes(), c.codes);
     }
     constexpr const char *kDetach = "CLASS=EO_DOC,TRG_CLS=EO_DOC,FRM_OBJ=EO_PNL";
     const int16_t active = 1;
-    FRM_Pnl_SetValueByID("STATUS", FRM_GetObjByID("EO_PNL", frame_), &active, 0);
-    EXPECT_EQ(on_list("WRKFDeleteObj", kDetach, {ids_[0]}), 3);
+    (void)FRM_Pnl_SetValueByID("STATUS", FRM_GetObjByID("EO_PNL", frame_), &active, 0);
+    EXPECT_EQ(on_list("WRKFDeleteObj", kDetach, {ids_[0]}), RC_FAILED);
     EXPECT_EQ(codes(), Codes{"W-2017-WF-EO-DETACH"});
     EXPECT_EQ(rows("EO_DOC", {{"EO_ID", "EO1"}}), 3);
 
     const int16_t suspended = 4;
-    FRM_Pnl_SetValueByID("STATUS", FRM_GetObjByID("EO_PNL", frame_), &suspended, 0);
-    EXPECT_EQ(on_list("WRKFDeleteObj", kDetach, {ids_[1]}), 1);
+    (void)FRM_Pnl_SetValueByID("STATUS", FRM_GetObjByID("EO_PNL", frame_), &suspended, 0);
+    EXPECT_EQ(on_list("WRKFDeleteObj", kDetach, {ids_[1]}), RC_OK);
     EXPECT_EQ(codes(), Codes{});
     EXPECT_EQ(rows("EO_DOC", {{"EO_ID", "EO1"}}), 2);
     EXPECT_EQ(rows("EO_DOC", {{"EO_ID", "EO1"}, {"DOC_KEY", "D2"}}), 0);
@@ -593,11 +597,10 @@ protected:
     void TearDown() override
     {
         if (docs_ != nullptr)
-            FRM_Free(0, docs_, 1);
+            (void)FRM_Free(0, docs_, 1);
         EoPackageFrame::TearDown();
     }
-    [[nodiscard]] short on_docs(const char *method, const char *options, std::vector<int32_t> rows,
-                                bool keep_open = false)
+    [[nodiscard]] Rc on_docs(const char *method, const char *options, std::vector<int32_t> rows, bool keep_open = false)
     {
         return run(method, options, keep_open, docs_, "DOCS", std::move(rows));
     }
@@ -608,7 +611,7 @@ protected:
 TEST_F(EoDocList, SelectedDocumentsFilesMoveInOnlyTheLockedOneSwitchesAndTheyMoveBack)
 {
     constexpr const char *kIn = "CLASS=DOC,LNK_CL=DOC_DATASET,EO_ID=EO1";
-    ASSERT_EQ(on_docs("WRKFFileToPre", kIn, {docs_ids_[0], docs_ids_[1], docs_ids_[2]}, true), 1);
+    ASSERT_EQ(on_docs("WRKFFileToPre", kIn, {docs_ids_[0], docs_ids_[1], docs_ids_[2]}, true), RC_OK);
     EXPECT_EQ(codes(), Codes{});
     EXPECT_NE(FSQL_GetTransState(), TRANS_CHANGES); // committed by the method
     for (const char *ds : {"S1", "S2", "S3"}) {
@@ -626,12 +629,12 @@ TEST_F(EoDocList, SelectedDocumentsFilesMoveInOnlyTheLockedOneSwitchesAndTheyMov
 
     // Back: the row and its file in W1 again, the EO-area copy listed and
     // removed by the clean-up after the commit.
-    ASSERT_EQ(on_docs("WRKFFileFromPre", "LNK_CL=DOC_DATASET,EO_ID=EO1", {docs_ids_[1]}), 1);
+    ASSERT_EQ(on_docs("WRKFFileFromPre", "LNK_CL=DOC_DATASET,EO_ID=EO1", {docs_ids_[1]}), RC_OK);
     EXPECT_EQ(dset("S2", "AREA_KEY"), "W1");
     EXPECT_EQ(read_file(path("w1", "S2.DWG")), "file S2");
     EXPECT_TRUE(fs::exists(eo_ + "S2.DWG"));
     ASSERT_NE(SetGetAddressByName(cld_, "DELETED_FILES"), nullptr);
-    ASSERT_EQ(run("WRKFDelArrFiles", ""), 1);
+    ASSERT_EQ(run("WRKFDelArrFiles", ""), RC_OK);
     EXPECT_FALSE(fs::exists(eo_ + "S2.DWG"));
     EXPECT_EQ(read_file(path("w1", "S2.DWG")), "file S2");
     EXPECT_EQ(read_file(eo_ + "S1.DWG"), "file S1");
@@ -643,13 +646,13 @@ TEST_F(EoDocList, AFailedMoveKeepsTheFormerFilesAndLeavesNoCopyForTheRows)
     // its copy in the area removed, its former file kept.
     fs::remove(path("w1", "S3.DWG"));
     EXPECT_EQ(on_docs("WRKFFileToPre", "CLASS=DOC,LNK_CL=DOC_DATASET,EO_ID=EO1", {docs_ids_[1], docs_ids_[2]}, true),
-              3);
+              RC_FAILED);
     EXPECT_EQ(codes(), Codes{"E-0298-COMM-FILE_OPER_FAULT"});
     EXPECT_EQ(dset("S2", "AREA_KEY"), "W1");
     EXPECT_EQ(read_file(path("w1", "S2.DWG")), "file S2");
     EXPECT_FALSE(fs::exists(eo_ + "S2.DWG"));
     // No clean-up list: nothing to remove.
-    EXPECT_EQ(run("WRKFDelArrFiles", "ORIGINAL"), 1);
+    EXPECT_EQ(run("WRKFDelArrFiles", "ORIGINAL"), RC_OK);
     EXPECT_EQ(read_file(path("w1", "S2.DWG")), "file S2");
 }
 
@@ -658,14 +661,14 @@ TEST_F(EoDocList, AMoveThatCannotWriteWhileAnotherSessionHoldsTheRowsKeepsEveryF
     // Another session holds the rows (SQLite: the database) while the
     // switch is written; the wait is cut short so that the write fails.
     exec("SET LOCK MODE TO WAIT 1");
-    short rc = 0;
+    Rc rc = RC_DB_ERROR;
     {
         OtherSession other(*db_);
         ASSERT_TRUE(other.lock("DATASET"));
         rc = on_docs("WRKFFileToPre", "CLASS=DOC,LNK_CL=DOC_DATASET,EO_ID=EO1", {docs_ids_[0], docs_ids_[1]}, true);
         other.run("ROLLBACK");
     }
-    trans_rollback();
+    (void)trans_rollback();
     exec("SET LOCK MODE TO WAIT 30");
     EXPECT_NE(rc, RC_OK);
     EXPECT_FALSE(codes().empty());
@@ -688,10 +691,10 @@ void three_steps(FrmFrame *frame, std::vector<std::string> &steps)
         steps = {"S1", "S2", "S3"};
 }
 
-int answer(const MessLine *, int)
+Rc answer(const MessLine *, int)
 {
     ++g_questions;
-    return g_questions == 4 ? 3 : 1; // the fourth question is answered no
+    return g_questions == 4 ? RC_FAILED : RC_OK; // the fourth question is answered no
 }
 
 TEST_F(EoPackageFrame, MarkedRowsAreAttachedToTheStepsSelectedOnTheMap)
@@ -725,10 +728,11 @@ TEST_F(EoPackageFrame, MarkedRowsAreAttachedToTheStepsSelectedOnTheMap)
     g_map = frame_;
     display_qst_int = answer;
     g_questions = 0;
-    EXPECT_EQ(run("WRKFMassFillDB", "DB_CL=EO_RT_STP_DOC,EO_ID=EO1", false, attach, "PKG", {ids[0], ids[1]}), 5);
+    EXPECT_EQ(run("WRKFMassFillDB", "DB_CL=EO_RT_STP_DOC,EO_ID=EO1", false, attach, "PKG", {ids[0], ids[1]}),
+              RC_NOT_FOUND);
 
     GUI_Graph_SetMultiSelectionSource(three_steps);
-    const short rc =
+    const Rc rc =
         run("WRKFMassFillDB", "DB_CL=EO_RT_STP_DOC,EO_ID=EO1,ROUTE_ID=R1", false, attach, "PKG", {ids[0], ids[1]});
     GUI_Graph_SetMultiSelectionSource(nullptr);
     display_qst_int = nullptr;
@@ -744,18 +748,18 @@ TEST_F(EoPackageFrame, MarkedRowsAreAttachedToTheStepsSelectedOnTheMap)
     frame_->first_child = nullptr;
 
     // Without DB_CL the method cannot run.
-    EXPECT_EQ(run("WRKFMassFillDB", "EO_ID=EO1"), 3);
+    EXPECT_EQ(run("WRKFMassFillDB", "EO_ID=EO1"), RC_FAILED);
     EXPECT_EQ(codes(), Codes{"S-0249-COMM-PROGRAM_ERROR"});
 }
 
 int g_notices = 0;
 
-int count_notice(const MessLine *lines, int count)
+Rc count_notice(const MessLine *lines, int count)
 {
     for (int i = 0; i < count; ++i)
         if (std::strstr(lines[i], "N-2007") != nullptr)
             ++g_notices;
-    return 1;
+    return RC_OK;
 }
 
 TEST_F(EoAreaDb, TheParentsOfAMassChangeJoinThePackageOnce)
@@ -771,7 +775,7 @@ TEST_F(EoAreaDb, TheParentsOfAMassChangeJoinThePackageOnce)
         SCOPED_TRACE(pass);
         g_notices = 0;
         char mbc[31] = "MBC1";
-        EXPECT_EQ(txn([&] { return TOP_AffectedParentsToEO_Package("EO1", "R1", "S7", mbc); }), 1);
+        EXPECT_EQ(txn([&] { return TOP_AffectedParentsToEO_Package("EO1", "R1", "S7", mbc); }), RC_OK);
         EXPECT_EQ(g_notices, 4);
         EXPECT_EQ(rows("EO_ITEM", {{"EO_ID", "EO1"}}), 2);
         EXPECT_EQ(rows("EO_RT_STP_ITEM", {{"EO_ID", "EO1"}, {"STEP_ID", "S7"}}), 2);
@@ -781,13 +785,13 @@ TEST_F(EoAreaDb, TheParentsOfAMassChangeJoinThePackageOnce)
 
     // Blank id: nothing; unknown change: refused and the id cleared; no order: the id cleared.
     char blank[31] = "               ";
-    EXPECT_EQ(txn([&] { return TOP_AffectedParentsToEO_Package("EO2", "R1", "S7", blank); }), 1);
+    EXPECT_EQ(txn([&] { return TOP_AffectedParentsToEO_Package("EO2", "R1", "S7", blank); }), RC_OK);
     char other[31] = "MBC9";
-    EXPECT_EQ(txn([&] { return TOP_AffectedParentsToEO_Package("EO2", "R1", "S7", other); }), 3);
+    EXPECT_EQ(txn([&] { return TOP_AffectedParentsToEO_Package("EO2", "R1", "S7", other); }), RC_FAILED);
     EXPECT_EQ(codes(), Codes{"W-9101-EO-TOP_VESK"});
     EXPECT_EQ(other[0], '\0');
     char no_order[31] = "MBC1";
-    EXPECT_EQ(txn([&] { return TOP_AffectedParentsToEO_Package(" ", "R1", "S7", no_order); }), 1);
+    EXPECT_EQ(txn([&] { return TOP_AffectedParentsToEO_Package(" ", "R1", "S7", no_order); }), RC_OK);
     EXPECT_EQ(codes(), Codes{"W-9100-FC-TOP_VESK"});
     EXPECT_EQ(no_order[0], '\0');
     EXPECT_EQ(rows("EO_ITEM", {{"EO_ID", "EO2"}}), 0);
@@ -829,7 +833,7 @@ protected:
                 write_file(released ? rel_ + name : path("w1", name.c_str()), "note " + std::string(ds));
         }
         seed(data);
-        ASSERT_EQ(run("WRKFCreateEODir", "EO_ID=EO1"), 1);
+        ASSERT_EQ(run("WRKFCreateEODir", "EO_ID=EO1"), RC_OK);
         eo_ = pre_ + "EO1/";
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
         std::strcpy(frame_->FRM_ID, "EO_COMMENTS");
@@ -845,7 +849,7 @@ protected:
             Dsc row(strings({{"DSET_KEY", ds.c_str()}, {"REVISION", "1"}}, 15));
             ASSERT_EQ(FRM_Tbl_AddRow(list_, row, 0, 0, 0), RC_OK);
             ASSERT_EQ(FRM_GetRowID(list_, i, &ids_[i]), RC_OK);
-            FRM_SetRowMark(list_, i, 1, 1); // selected
+            (void)FRM_SetRowMark(list_, i, 1, 1); // selected
         }
         show_order();
     }
@@ -853,7 +857,7 @@ protected:
     {
         if (frame_ != nullptr) {
             FRM_CurrObjFreeAll(frame_);
-            FRM_Free(0, frame_, 1);
+            (void)FRM_Free(0, frame_, 1);
         }
         EoAreaDb::TearDown();
     }
@@ -861,13 +865,13 @@ protected:
     {
         MDscEl *order = strings({{"EO_ID", "EO1"}}, 30);
         Entity *e = EntityCreate("EO", &order, 1);
-        ASSERT_EQ(FRM_CurrObjSet(frame_, "EO", e), 1);
+        ASSERT_EQ(FRM_CurrObjSet(frame_, "EO", e), RC_OK);
         ObjFree(e, 1);
     }
     // Runs the method on the selected rows (rows: their ids, in order) as the
     // method engine does for a whole selection; rows becomes the selection
     // the method leaves.
-    short on_rows(const char *method, std::vector<int32_t> &rows, FrmObject *target)
+    Rc on_rows(const char *method, std::vector<int32_t> &rows, FrmObject *target)
     {
         MethCtx ctx{};
         ctx.frame = frame_;
@@ -882,13 +886,13 @@ protected:
         MethHandler handler = METH_FindFunctionAddress(method);
         EXPECT_NE(handler, nullptr) << method;
         if (handler == nullptr)
-            return -1;
+            return rc_from_number(-1);
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = handler(&ctx, 1);
+        const Rc rc = handler(&ctx, 1);
         if (rc == RC_OK) {
             EXPECT_EQ(trans_commit(), RC_OK);
         } else
-            trans_rollback();
+            (void)trans_rollback();
         rows.resize(ctx.row_count > 0 ? static_cast<std::size_t>(ctx.row_count) : 0);
         position_ = ctx.position;
         return rc;
@@ -910,7 +914,7 @@ protected:
 TEST_F(EoCommentList, SelectedCommentsMoveInRefusedOnesAreUnselectedAndTheyMoveBack)
 {
     std::vector<int32_t> rows(ids_, ids_ + 5);
-    ASSERT_EQ(on_rows("WRKFCmntToPre", rows, list_), 1);
+    ASSERT_EQ(on_rows("WRKFCmntToPre", rows, list_), RC_OK);
     // C3 is released already, C5 has no file: both refused and unselected.
     EXPECT_EQ(codes(), (Codes{"W-1037-CMNT-ALREADY_LOCKED", "E-0298-COMM-FILE_OPER_FAULT"}));
     EXPECT_EQ(rows, (std::vector<int32_t>{ids_[0], ids_[1], ids_[3]}));
@@ -929,28 +933,28 @@ TEST_F(EoCommentList, SelectedCommentsMoveInRefusedOnesAreUnselectedAndTheyMoveB
     EXPECT_EQ(dset("C5", "AREA_KEY"), "W1");
     EXPECT_FALSE(fs::exists(eo_ + "C3.TXT"));
     // After the commit the former files go.
-    ASSERT_EQ(run("WRKFDelArrFiles", ""), 1);
+    ASSERT_EQ(run("WRKFDelArrFiles", ""), RC_OK);
     for (const char *ds : {"C1", "C2", "C4"})
         EXPECT_FALSE(fs::exists(w1(ds))) << ds;
 
     // Back: C1's row and file in W1 again, the area's copy removed after the commit.
     std::vector<int32_t> back{ids_[0]};
-    ASSERT_EQ(on_rows("WRKFCmntFromPre", back, list_), 1);
+    ASSERT_EQ(on_rows("WRKFCmntFromPre", back, list_), RC_OK);
     EXPECT_EQ(codes(), Codes{});
     EXPECT_EQ(dset("C1", "AREA_KEY"), "W1");
     EXPECT_EQ(read_file(w1("C1")), "note C1");
-    ASSERT_EQ(run("WRKFDelArrFiles", ""), 1);
+    ASSERT_EQ(run("WRKFDelArrFiles", ""), RC_OK);
     EXPECT_FALSE(fs::exists(eo_ + "C1.TXT"));
 
     // C4's copy in the area is gone: the move back fails, C2 switched before
     // it is rolled back, and nothing is left for the clean-up to remove.
     fs::remove(eo_ + "C4.TXT");
     std::vector<int32_t> failing{ids_[1], ids_[3]};
-    EXPECT_EQ(on_rows("WRKFCmntFromPre", failing, list_), 3);
+    EXPECT_EQ(on_rows("WRKFCmntFromPre", failing, list_), RC_FAILED);
     EXPECT_EQ(codes(), Codes{"E-0298-COMM-FILE_OPER_FAULT"});
     EXPECT_EQ(dset("C2", "AREA_KEY"), "EO1");
     EXPECT_EQ(SetGetAddressByName(cld_, "DELETED_FILES"), nullptr);
-    EXPECT_EQ(run("WRKFDelArrFiles", ""), 1);
+    EXPECT_EQ(run("WRKFDelArrFiles", ""), RC_OK);
     EXPECT_EQ(read_file(eo_ + "C2.TXT"), "note C2");
 
     // Without the link options nothing is moved.
@@ -963,8 +967,8 @@ TEST_F(EoCommentList, SelectedCommentsMoveInRefusedOnesAreUnselectedAndTheyMoveB
     bare.row_ids = ids_;
     bare.row_count = 1;
     FSQL_SetTransState(TRANS_CHANGES);
-    EXPECT_EQ(METH_FindFunctionAddress("WRKFCmntToPre")(&bare, 1), 3);
-    trans_rollback();
+    EXPECT_EQ(METH_FindFunctionAddress("WRKFCmntToPre")(&bare, 1), RC_FAILED);
+    (void)trans_rollback();
     EXPECT_EQ(codes(), Codes{"E-3116-OBLIG_PRM_IS_ABSENT"});
 }
 
@@ -974,30 +978,30 @@ TEST_F(EoCommentList, ANewCommentOnAPanelMovesIntoTheAreaOfTheFramesOrder)
         while (SetGetAddressByName(cld_, "INSERT_OBJ") != nullptr)
             SetDelElByName(cld_, "INSERT_OBJ");
         MDscEl *values = strings({{"DSET_KEY", ds}, {"REVISION", "1"}}, 15);
-        ASSERT_EQ(SetAddEl(cld_, EntityCreate("INSERT_OBJ", &values, 1), 1), 1);
+        ASSERT_EQ(SetAddEl(cld_, EntityCreate("INSERT_OBJ", &values, 1), 1), RC_OK);
     };
     // Nothing to insert: nothing done.
-    EXPECT_EQ(run("WRKFCmntToPre", "", false, frame_), 1);
+    EXPECT_EQ(run("WRKFCmntToPre", "", false, frame_), RC_OK);
     insert("C1");
     FRM_CurrObjFree(frame_, "EO");
-    EXPECT_EQ(run("WRKFCmntToPre", "", false, frame_), 3);
+    EXPECT_EQ(run("WRKFCmntToPre", "", false, frame_), RC_FAILED);
     EXPECT_EQ(codes(), Codes{"E-3052-COMM-NO_CURR_OBJ_CLASS"});
     EXPECT_EQ(dset("C1", "AREA_KEY"), "W1");
 
     show_order();
-    EXPECT_EQ(run("WRKFCmntToPre", "", false, frame_), 1);
+    EXPECT_EQ(run("WRKFCmntToPre", "", false, frame_), RC_OK);
     EXPECT_EQ(codes(), Codes{});
     EXPECT_EQ(dset("C1", "AREA_KEY"), "EO1");
     DataObj *left = SetGetAddressByName(cld_, "DELETED_FILES");
     ASSERT_NE(left, nullptr);
     EXPECT_EQ(left->kind, OBJ_ENTITY);
-    ASSERT_EQ(run("WRKFDelArrFiles", ""), 1);
+    ASSERT_EQ(run("WRKFDelArrFiles", ""), RC_OK);
     EXPECT_FALSE(fs::exists(w1("C1")));
     EXPECT_EQ(read_file(eo_ + "C1.TXT"), "note C1");
 
     // A dataset kept in a storage is not the order's to move.
     insert("C6");
-    EXPECT_EQ(run("WRKFCmntToPre", "", false, frame_), 3);
+    EXPECT_EQ(run("WRKFCmntToPre", "", false, frame_), RC_FAILED);
     EXPECT_EQ(codes(), Codes{"W-1037-CMNT-ALREADY_LOCKED"});
     EXPECT_EQ(dset("C6", "AREA_KEY"), "W1");
     EXPECT_EQ(SetGetAddressByName(cld_, "DELETED_FILES"), nullptr);

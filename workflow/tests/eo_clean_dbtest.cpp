@@ -39,15 +39,15 @@ protected:
                       {"PARAM_NAME", param}}));
     }
 
-    [[nodiscard]] short clean(const char *reject, const char *restart)
+    [[nodiscard]] Rc clean(const char *reject, const char *restart)
     {
         TestDescr key({{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", " "}}, {}, 30);
         begin();
-        const short rc = DCOM_WRKF_CleanWF(key.d, "EO1", "R1", reject, restart);
+        const Rc rc = DCOM_WRKF_CleanWF(key.d, "EO1", "R1", reject, restart);
         if (rc == RC_OK)
             commit();
         else
-            trans_rollback();
+            (void)trans_rollback();
         return rc;
     }
     // Steps whose state was reset, and lines made not run.
@@ -142,7 +142,7 @@ TEST_F(EoCleanDb, BadInputLeavesEveryTableAsItWas)
     TestDescr no_route({{"EO_ID", "EO1"}, {"STEP_ID", " "}}, {}, 30);
     begin();
     EXPECT_EQ(DCOM_WRKF_CleanWF(no_route.d, "EO1", "R1", "C", "N"), RC_FAILED);
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(codes(), Rows{"E-3054-COMM-OBLIG_ATTR"});
     EXPECT_EQ(state(), before);
 

@@ -74,7 +74,7 @@ protected:
               row("EO_RT_STP_ITEM",
                   {{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", "D"}, {"ITEM_KEY", "P1"}, {"REVISION", "B"}})});
         as("cy");
-        answer(1);
+        answer(RC_OK);
         questions().clear();
     }
     void TearDown() override
@@ -107,10 +107,10 @@ protected:
         return r;
     }
     // The change as the method engine runs it: in a transaction it ends.
-    [[nodiscard]] short change(int32_t new_date, int32_t old_date, short items = 1, short docs = 0)
+    [[nodiscard]] Rc change(int32_t new_date, int32_t old_date, short items = 1, short docs = 0)
     {
         begin();
-        const short rc = DCOM_EOChangeEffDate("EO1", new_date, old_date, items, docs);
+        const Rc rc = DCOM_EOChangeEffDate("EO1", new_date, old_date, items, docs);
         if (rc == RC_OK)
             EXPECT_EQ(trans_commit(), RC_OK);
         else
@@ -128,7 +128,7 @@ TEST_F(EoEffDateDb, TheRequestIsCheckedInOrder)
         const char *user;
         int32_t date;
         short items, docs;
-        short rc;
+        Rc rc;
         const char *code;
     } cases[] = {
         {"eve", today_, 1, 0, RC_FAILED, "W-2014-COMM-USER-NO-AUTH"},
@@ -159,7 +159,7 @@ TEST_F(EoEffDateDb, TheNewestRevisionStartsAndTheReplacedOneEndsOnTheNewDate)
     display_qst_int = [](const MessLine *lines, int count) {
         questions().push_back(count > 0 ? std::string(lines[0]) : std::string());
         EXPECT_TRUE(other->exec(probe));
-        return 1;
+        return RC_OK;
     };
     ASSERT_EQ(change(d3_, d2_), RC_OK) << testing::PrintToString(codes());
     other = nullptr;
@@ -265,7 +265,7 @@ TEST_F(EoEffDateDb, AnExtractWithoutSuccessIsReportedAndTheWalkGoesOn)
         EXPECT_EQ(eo_status(), "1");
     }
     // A no to the question skips the step's extract.
-    answer(3);
+    answer(RC_FAILED);
     fs::remove(dir_ + "/steps");
     ASSERT_EQ(change(d3_ + 1, 0), RC_OK);
     EXPECT_TRUE(gateway_steps().empty());

@@ -81,7 +81,7 @@ protected:
     }
     void TearDown() override
     {
-        SetCurrentUser("ann", "");
+        (void)SetCurrentUser("ann", "");
         STUP_Free();
         WfDb::TearDown();
     }

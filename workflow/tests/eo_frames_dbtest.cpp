@@ -52,7 +52,7 @@ protected:
         for (auto [name, value] : values)
             ASSERT_EQ(MDscAddEl(d.out(), 1, name, KDT_STR_TYPE, 40, 0, value), RC_OK);
         ASSERT_EQ(FRM_Fro_AddEl(list, d.d, 0, selected ? 1 : 0, 0), RC_OK);
-        FRM_SetRowMark(list, frm_array_of(list)->row_count - 1, 1, selected ? 1 : 0);
+        (void)FRM_SetRowMark(list, frm_array_of(list)->row_count - 1, 1, selected ? 1 : 0);
     }
     testframe::Frames frames_;
 };
@@ -82,7 +82,7 @@ TEST_F(EoFramesDb, HistoryRowsOfTheSelectedObjects)
     add_row(list, {{"ITEM_KEY", "I4"}}, true);
     begin();
     EXPECT_EQ(DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", "EO1", "R1", "A", 12, nullptr), RC_FAILED);
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(codes(), Rows{"S-0259-COMM-IDENT_IS_ABSENT"});
     EXPECT_EQ(sel("SELECT OBJ_KEY FROM EO_HISTORY"), Rows{});
 }

@@ -124,7 +124,7 @@ TEST_F(EoGroupMethDb, AStepIsTakenOnlyInGroupMode)
     MethCtx m = step_ctx(kKey, "SetStpUser");
     begin();
     EXPECT_EQ(METH_SetStpUser(&m, 0), RC_FAILED);
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(codes(), Rows{"E-2020-WF-NO_GROUP-MODE"});
     EXPECT_EQ(user_step(), Rows{"bob|0|"});
 
@@ -150,7 +150,7 @@ TEST_F(EoGroupMethDb, ReplacingAnAbsentUserKeepsTheFrameOpenOnARefusedInput)
     GEN_LastClose() = {};
     begin();
     EXPECT_EQ(METH_ChangeUser(&m, 0), RC_FAILED);
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(codes(), Rows{"E-0050-EO-CHANGE-USER"});
     EXPECT_EQ(GEN_LastClose().frame, nullptr);
     EXPECT_EQ(user_step(), Rows{"bob|0|"});

@@ -33,17 +33,17 @@ protected:
                     {"RESPONSE_DATE", date},
                     {"RESPONSE_TIME", time}});
     }
-    [[nodiscard]] short history(const char *options, const char *step, short code, const char *classes)
+    [[nodiscard]] Rc history(const char *options, const char *step, short code, const char *classes)
     {
         MethCtx ctx{};
         std::strcpy(ctx.method_id, "Test");
         ctx.options = options;
         begin();
-        const short rc = DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", "EO1", "R1", step, code, classes);
+        const Rc rc = DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", "EO1", "R1", step, code, classes);
         if (rc == RC_OK)
             commit();
         else
-            trans_rollback();
+            (void)trans_rollback();
         return rc;
     }
 };
@@ -146,7 +146,7 @@ TEST_F(EoHistoryDb, AUsersStepsHandedToAnother)
         as(r.as);
         begin();
         EXPECT_EQ(ECOM_ToDoListChangeUser(r.absent, r.replacer, 1), RC_FAILED) << r.code;
-        trans_rollback();
+        (void)trans_rollback();
         EXPECT_EQ(codes(), Rows{r.code});
         EXPECT_EQ(sel("SELECT STEP_ID, USER_NAME FROM EO_RT_USR_STP ORDER BY STEP_ID"), before);
         EXPECT_EQ(sel("SELECT EO_ID FROM EO_HISTORY"), Rows{});
@@ -197,13 +197,14 @@ TEST_F(EoHistoryDb, PackageAttachedToTheStepsThatWorkOnIt)
     // Who may attach, by the EO's status.
     struct Case {
         const char *user, *status;
-        short rc;
-    } cases[] = {{"eve", "1", 3}, {"eve", "0", 1}, {"eve", "3", 1}, {"cy", "4", 1}, {"root", "2", 3}, {"root", "6", 3}};
+        Rc rc;
+    } cases[] = {{"eve", "1", RC_FAILED}, {"eve", "0", RC_OK},      {"eve", "3", RC_OK},
+                 {"cy", "4", RC_OK},      {"root", "2", RC_FAILED}, {"root", "6", RC_FAILED}};
     for (const Case &c : cases) {
         exec(std::string("UPDATE EO SET STATUS=") + c.status + " WHERE EO_ID='EO1'");
         as(c.user);
         EXPECT_EQ(AttachAllObjectsToAllSteps("EO1", "DOC", nullptr, nullptr), c.rc) << c.user << c.status;
-        EXPECT_EQ(codes(), c.rc == 1 ? Rows{} : Rows{"W-2014-COMM-USER-NO-AUTH"}) << c.user << c.status;
+        EXPECT_EQ(codes(), c.rc == RC_OK ? Rows{} : Rows{"W-2014-COMM-USER-NO-AUTH"}) << c.user << c.status;
     }
     as("root");
     exec("UPDATE EO SET STATUS=0 WHERE EO_ID='EO1'");

@@ -68,7 +68,7 @@ protected:
             EXPECT_EQ(MDscAddEl(d.out(), 1, name, KDT_STR_TYPE, 40, 0, value), RC_OK);
         EXPECT_EQ(FRM_Fro_AddEl(list, d.d, 0, selected ? 1 : 0, 0), RC_OK);
         const int32_t row = frm_array_of(list)->row_count - 1;
-        FRM_SetRowMark(list, row, 1, selected ? 1 : 0);
+        (void)FRM_SetRowMark(list, row, 1, selected ? 1 : 0);
         int32_t id = -1;
         EXPECT_EQ(FRM_GetRowID(list, row, &id), RC_OK);
         return id;
@@ -108,10 +108,10 @@ protected:
     static std::string param(const MethCtx &c, const char *name)
     {
         std::string v;
-        return gen::option(&c, name, 1, v) == 1 ? v : std::string();
+        return gen::option(&c, name, 1, v) == RC_OK ? v : std::string();
     }
     // Every question answered with reply; the questions' first lines kept.
-    void answer(int reply)
+    void answer(Rc reply)
     {
         saved_question_ = display_qst_int;
         reply_ = reply;
@@ -129,8 +129,8 @@ protected:
     testframe::Frames frames_;
     std::vector<FrmFrame *> made_;
     MethCtx opener_{};
-    int (*saved_question_)(const MessLine *, int) = display_qst_int;
-    static inline int reply_ = 1;
+    Rc (*saved_question_)(const MessLine *, int) = display_qst_int;
+    static inline Rc reply_ = RC_OK;
 };
 
 } // namespace wftest

@@ -28,7 +28,7 @@ Array *first_offered(const char *, const char *, int32_t, Array *preset, MDscEl 
         return nullptr;
     Array *out = ArrayCopy(preset, 1);
     while (out != nullptr && out->row_count > 1)
-        ArrayDeleteN(out, out->row_count - 1);
+        (void)ArrayDeleteN(out, out->row_count - 1);
     return out;
 }
 
@@ -115,7 +115,7 @@ TEST_F(EoPathMethDb, ARejectedDocumentRejectsTheOrderWhichIsCleanedBackAndFinall
     begin();
     ASSERT_EQ(METH_RejectThreads(&m, 0), RC_OK);
     m.options = "FIELDS=EO_ID,EO_ID=EO1";
-    ASSERT_EQ(METH_FinalReject(&m, 0), 1);
+    ASSERT_EQ(METH_FinalReject(&m, 0), RC_OK);
     commit();
     EXPECT_EQ(eo_status(), "6");
     EXPECT_EQ(packets(), Rows{});
@@ -203,11 +203,11 @@ TEST_F(EoPathMethDb, InitiatedFromItsListOrItsPanel)
     m.position = 0;
     begin();
     EXPECT_EQ(METH_WRKF_InitiateEO(&m, 0), RC_FAILED);
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(codes(), Rows{"E-2022-WF-UNDEFINE"});
 
-    FRM_SetRowMark(list, 0, 1, 0);
-    FRM_SetRowMark(list, 1, 1, 1);
+    (void)FRM_SetRowMark(list, 0, 1, 0);
+    (void)FRM_SetRowMark(list, 1, 1, 1);
     ids[0] = fresh;
     begin();
     ASSERT_EQ(METH_WRKF_InitiateEO(&m, 0), RC_OK);

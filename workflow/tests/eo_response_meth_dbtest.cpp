@@ -86,7 +86,7 @@ TEST_F(EoResponseMethDb, TheHistoryFindsItsRouteUpTheFrameChain)
     MethCtx m = ctx(f, nullptr, "CLASS=EO_HISTORY,EO_ID=EO1,STEP_ID=A,RESPONSE=13", "WRKFAddHistory");
     begin();
     EXPECT_EQ(METH_WRKF_AddHistory(&m, 0), RC_FAILED);
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(codes(), Rows{"W-0512-WRKF-NO_FLOWCHART"});
 
     (void)open(f, top, nullptr, {}, "ROUTE_ID=R1");
@@ -100,7 +100,7 @@ TEST_F(EoResponseMethDb, TheHistoryFindsItsRouteUpTheFrameChain)
     m.options = "CLASS=EO_HISTORY,EO_ID=EO1,STEP_ID=A,RESPONSE_FLD=ANSWER";
     begin();
     EXPECT_EQ(METH_WRKF_AddHistory(&m, 0), RC_FAILED);
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(codes(), Rows{"E-0353-COMM-INVLD_OPTN"});
 }
 

@@ -39,7 +39,7 @@ TEST_F(EoRoadFillDb, ValuesAreComparedWithoutTrailingBlanks)
 {
     const struct {
         const char *options;
-        short rc;
+        Rc rc;
     } cases[] = {{"EXPECTED=A  ,ACTUAL=A", RC_OK},
                  {"EXPECTED=A,ACTUAL=B", RC_FAILED},
                  {"EXPECTED=A,ACTUAL=a", RC_FAILED},

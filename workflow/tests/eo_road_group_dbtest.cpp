@@ -55,7 +55,7 @@ TEST_F(EoRoadGroupDb, TheLeaderOrAMemberIsTheGroupStepsUser)
 {
     struct Case {
         const char *what, *options, *group, *flag, *user;
-        short rc;
+        Rc rc;
         const char *group_after, *user_after;
         Rows codes;
     };
@@ -92,7 +92,7 @@ TEST_F(EoRoadGroupDb, AGroupStepNeedsItsLeaderAndAMemberOnTheProject)
 {
     struct Case {
         const char *what, *options, *group, *flag;
-        short rc;
+        Rc rc;
         Rows codes;
     };
     const Case cases[] = {

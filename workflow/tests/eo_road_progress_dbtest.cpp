@@ -24,11 +24,11 @@ using Rows = std::vector<std::string>;
 int g_drawn = 0;
 Rows g_arrows;
 
-const GraphViewSink kView{[](FrmFrame *, FrmObject *, const GraphModel &) -> short {
+const GraphViewSink kView{[](FrmFrame *, FrmObject *, const GraphModel &) -> Rc {
                               ++g_drawn;
                               return RC_OK;
                           },
-                          [](FrmFrame *, FrmObject *, const std::vector<std::string> &steps, int) -> short {
+                          [](FrmFrame *, FrmObject *, const std::vector<std::string> &steps, int) -> Rc {
                               g_arrows = steps;
                               return RC_OK;
                           }};
@@ -108,7 +108,7 @@ TEST_F(EoRoadProgressDb, TheThreadsIntoAJoinRestartWhereTheyStandFinished)
         const char *what;
         std::string node, line;
         int e1, e2; // PSTATE of the packets at the join's two predecessors (-1: none)
-        short rc;
+        Rc rc;
         Rows packets_after; // the predecessors' PSTATE afterwards, e1 then e2
         Rows codes;
     };

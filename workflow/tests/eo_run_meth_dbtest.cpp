@@ -27,26 +27,26 @@ TEST_F(EoRunMethDb, SuspendAndResumeOnlyFromTheRightStatus)
                               {{"EO_ID", 30, "EO_ID", "EO"}, {"STATUS", 2, "STATUS", "EO", KDT_SHORT_TYPE}}, "EO", 0);
     struct Case {
         const char *options;
-        short rc;
+        Rc rc;
         const char *status;
         Rows codes;
     } cases[] = {
-        {"FIELDS=EO_ID,EO_ID=EO1,STATUS=4", 1, "4", {}},
-        {"FIELDS=EO_ID,EO_ID=EO1,STATUS=4", 3, "4", {"W-2016-WF-EO-STATUS"}},
-        {"FIELDS=EO_ID,EO_ID=EO1,STATUS=1", 1, "1", {}},
-        {"FIELDS=EO_ID,EO_ID=EO1,STATUS=1", 3, "1", {"W-2016-WF-EO-STATUS"}},
-        {"FIELDS=EO_ID,EO_ID=EO1", 3, "1", {"E-0129-COMM-WRONG_METH_OPTION"}},
+        {"FIELDS=EO_ID,EO_ID=EO1,STATUS=4", RC_OK, "4", {}},
+        {"FIELDS=EO_ID,EO_ID=EO1,STATUS=4", RC_FAILED, "4", {"W-2016-WF-EO-STATUS"}},
+        {"FIELDS=EO_ID,EO_ID=EO1,STATUS=1", RC_OK, "1", {}},
+        {"FIELDS=EO_ID,EO_ID=EO1,STATUS=1", RC_FAILED, "1", {"W-2016-WF-EO-STATUS"}},
+        {"FIELDS=EO_ID,EO_ID=EO1", RC_FAILED, "1", {"E-0129-COMM-WRONG_METH_OPTION"}},
         // Only 1 and 4: a 2 would complete the order behind the user's back.
-        {"FIELDS=EO_ID,EO_ID=EO1,STATUS=2", 3, "1", {"E-0129-COMM-WRONG_METH_OPTION"}},
+        {"FIELDS=EO_ID,EO_ID=EO1,STATUS=2", RC_FAILED, "1", {"E-0129-COMM-WRONG_METH_OPTION"}},
         // A key word without its option.
-        {"FIELDS=EO_ID ROUTE_ID,EO_ID=EO1,STATUS=4", 3, "1", {"E-0129-COMM-WRONG_METH_OPTION"}},
+        {"FIELDS=EO_ID ROUTE_ID,EO_ID=EO1,STATUS=4", RC_FAILED, "1", {"E-0129-COMM-WRONG_METH_OPTION"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options);
         MethCtx m = ctx(f, panel, c.options, "GraphSuspend");
         begin();
         EXPECT_EQ(GRAPH_Suspend(&m, 0), c.rc);
-        c.rc == 1 ? commit() : (void)trans_rollback();
+        c.rc == RC_OK ? commit() : (void)trans_rollback();
         EXPECT_EQ(eo_status(), c.status);
         EXPECT_EQ(codes(), c.codes);
     }
@@ -69,7 +69,7 @@ TEST_F(EoRunMethDb, MassUpdateChecksEachOrderAndGivesTheRefusedBack)
         object(upd, "EO_MASS_PNL", {{"EO_ID", 30, "EO_ID", "EO"}, {"DESCRIPTION", 60, "DESCRIPTION", "EO"}}, "EO", 0);
     set_panel(panel, "DESCRIPTION", "New text");
     MethCtx &up = open(upd, list_frame, list, {done, active, rejected});
-    answer(1);
+    answer(RC_OK);
     questions().clear();
     MethCtx m = ctx(upd, panel, " ", "CheckEoMassUpd");
     EXPECT_EQ(METH_CheckEoMassUpd(&m, 0), RC_OK);
@@ -82,7 +82,7 @@ TEST_F(EoRunMethDb, MassUpdateChecksEachOrderAndGivesTheRefusedBack)
         << questions()[0];
 
     // Answered no: the update stops.
-    answer(3);
+    answer(RC_FAILED);
     up.row_ids[0] = done;
     up.row_ids[1] = rejected;
     up.row_count = 2;
@@ -95,7 +95,7 @@ TEST_F(EoRunMethDb, MassUpdateChecksEachOrderAndGivesTheRefusedBack)
     MethCtx back = ctx(upd, panel, " ", "RestoreParent");
     const std::string ids = std::to_string(done) + " " + std::to_string(active);
     ASSERT_EQ(DCOM_GEN_AnalizeParam(("DESEL_RECS=" + ids).c_str(), upd->cld, "PARAM"), RC_OK);
-    EXPECT_EQ(METH_RestoreParent(&back, 0), 1);
+    EXPECT_EQ(METH_RestoreParent(&back, 0), RC_OK);
     ASSERT_EQ(up.row_count, 3);
     EXPECT_EQ((std::vector<int32_t>{up.row_ids[0], up.row_ids[1], up.row_ids[2]}),
               (std::vector<int32_t>{rejected, done, active}));
@@ -116,7 +116,7 @@ TEST_F(EoRunMethDb, AMassUpdateOfOnlyAFreeFieldRefusesNothing)
     FrmObject *panel = object(upd, "EO_MASS_PNL", {{"REMARKS", 60, "REMARKS", "EO"}}, "EO", 0);
     set_panel(panel, "REMARKS", "Seen");
     MethCtx &up = open(upd, list_frame, list, {a, b});
-    answer(3);
+    answer(RC_FAILED);
     questions().clear();
     MethCtx m = ctx(upd, panel, " ", "CheckEoMassUpd");
     EXPECT_EQ(METH_CheckEoMassUpd(&m, 0), RC_OK);
@@ -133,11 +133,12 @@ TEST_F(EoRunMethDb, UpdateAccessByAuthorTypeAndSupervisor)
         short type;
         const char *author, *supervisor;
         short done;
-        short update, remove;
+        Rc update, remove;
     } cases[] = {
-        {"bob", 1, "bob", "", 0, 1, 1},  {"cy", 5, "bob", "", 0, 1, 3},   {"sue", 1, "bob", "sue", 0, 1, 1},
-        {"dora", 2, "bob", "", 0, 3, 3}, {"root", 6, "bob", "", 1, 1, 1}, {"eve", 4, "eve", "", 1, 1, 3},
-        {"eve", 4, "eve", "", 0, 1, 1},
+        {"bob", 1, "bob", "", 0, RC_OK, RC_OK},    {"cy", 5, "bob", "", 0, RC_OK, RC_FAILED},
+        {"sue", 1, "bob", "sue", 0, RC_OK, RC_OK}, {"dora", 2, "bob", "", 0, RC_FAILED, RC_FAILED},
+        {"root", 6, "bob", "", 1, RC_OK, RC_OK},   {"eve", 4, "eve", "", 1, RC_OK, RC_FAILED},
+        {"eve", 4, "eve", "", 0, RC_OK, RC_OK},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.user);

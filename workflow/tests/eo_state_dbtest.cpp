@@ -25,18 +25,18 @@ TEST_F(EoStateDb, InitiationRefusedWritesNothing)
     exec(row("EO", {{"EO_ID", "EO2"}, {"ROUTE_ID", "R1"}, {"STATUS", "0"}, {"PROJECT_ID", "P1"}}));
     struct Case {
         const char *eo, *route;
-        short rc;
+        Rc rc;
         const char *code;
     } cases[] = {
-        {"EO1", "R1", 3, "W-0511-WRKF-INIT_MAP_NOT_COMPLT"},
-        {"EO2", "R1", 3, "W-0512-WRKF-NO_FLOWCHART"},
-        {nullptr, "R1", 3, "W-0512-WRKF-NO_FLOWCHART"},
-        {"EO1", nullptr, 3, "W-0512-WRKF-NO_FLOWCHART"},
+        {"EO1", "R1", RC_FAILED, "W-0511-WRKF-INIT_MAP_NOT_COMPLT"},
+        {"EO2", "R1", RC_FAILED, "W-0512-WRKF-NO_FLOWCHART"},
+        {nullptr, "R1", RC_FAILED, "W-0512-WRKF-NO_FLOWCHART"},
+        {"EO1", nullptr, RC_FAILED, "W-0512-WRKF-NO_FLOWCHART"},
     };
     for (const Case &c : cases) {
         begin();
         EXPECT_EQ(DCOM_WRKF_InitEO(c.eo, c.route), c.rc) << c.code;
-        trans_rollback();
+        (void)trans_rollback();
         EXPECT_EQ(codes(), Rows{c.code});
         EXPECT_EQ(sel("SELECT EO_ID FROM EO_RT_CUR_STP"), Rows{});
         EXPECT_EQ(eo_status(), "0");
@@ -46,7 +46,7 @@ TEST_F(EoStateDb, InitiationRefusedWritesNothing)
     exec("UPDATE EO_RT_USR_STP SET USER_NAME='ghost' WHERE EO_ID='EO1' AND STEP_ID='N'");
     begin();
     EXPECT_EQ(DCOM_WRKF_InitEO("EO1", "R1"), RC_FAILED);
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(codes(), Rows{"E-0005-TRANS-REFERENCE_NOT_FOUND"});
     EXPECT_EQ(sel("SELECT EO_ID FROM EO_RT_CUR_STP"), Rows{});
 }
@@ -103,10 +103,10 @@ TEST_F(EoStateDb, WithoutTheSetupValueTheCurrentHostTakesThePackets)
     STUP_Free();
     const std::string host = wf::trim(GetCurrentHost());
     begin();
-    const short rc = DCOM_WRKF_InitEO("EO1", "R1");
+    const Rc rc = DCOM_WRKF_InitEO("EO1", "R1");
     if (host.empty()) {
         EXPECT_EQ(rc, RC_FAILED);
-        trans_rollback();
+        (void)trans_rollback();
         EXPECT_EQ(codes(), Rows{"E-3054-COMM-OBLIG_ATTR"});
         EXPECT_EQ(packets(), Rows{});
         return;
@@ -122,16 +122,17 @@ TEST_F(EoStateDb, StatusGoesWithThePackets)
     packet("N", 1);
     TestDescr key({{"EO_ID", "EO1"}, {"STEP_ID", "ignored"}}, {}, 30);
     struct Case {
-        short status, rc;
+        short status;
+        Rc rc;
         Rows packets;
         const char *eo;
     } cases[] = {
-        {0, 3, {"A|MAINthread|1|1", "N|" + thread("N") + "|1|1"}, "0"},
-        {6, 3, {"A|MAINthread|1|1", "N|" + thread("N") + "|1|1"}, "0"},
-        {4, 1, {"A|MAINthread|1|2", "N|" + thread("N") + "|1|2"}, "4"},
-        {1, 1, {"A|MAINthread|1|1", "N|" + thread("N") + "|1|1"}, "1"},
-        {5, 1, {"A|MAINthread|1|4", "N|" + thread("N") + "|1|4"}, "5"},
-        {2, 1, {"A|MAINthread|0|0", "N|" + thread("N") + "|0|0"}, "2"},
+        {0, RC_FAILED, {"A|MAINthread|1|1", "N|" + thread("N") + "|1|1"}, "0"},
+        {6, RC_FAILED, {"A|MAINthread|1|1", "N|" + thread("N") + "|1|1"}, "0"},
+        {4, RC_OK, {"A|MAINthread|1|2", "N|" + thread("N") + "|1|2"}, "4"},
+        {1, RC_OK, {"A|MAINthread|1|1", "N|" + thread("N") + "|1|1"}, "1"},
+        {5, RC_OK, {"A|MAINthread|1|4", "N|" + thread("N") + "|1|4"}, "5"},
+        {2, RC_OK, {"A|MAINthread|0|0", "N|" + thread("N") + "|0|0"}, "2"},
     };
     for (const Case &c : cases) {
         begin();
@@ -147,7 +148,8 @@ TEST_F(EoStateDb, StatusGoesWithThePackets)
     EXPECT_EQ(eo_status(), "2");
     EXPECT_EQ(codes(), Rows{});
 
-    for (auto [status, rc] : {std::pair{1, 1}, {3, 1}, {4, 1}, {5, 1}, {2, 3}, {6, 3}, {0, 3}}) {
+    for (auto [status, rc] :
+         {std::pair{1, RC_OK}, {3, RC_OK}, {4, RC_OK}, {5, RC_OK}, {2, RC_FAILED}, {6, RC_FAILED}, {0, RC_FAILED}}) {
         exec("UPDATE EO SET STATUS=" + std::to_string(status) + " WHERE EO_ID='EO1'");
         EXPECT_EQ(DCOM_WRKF_CheckEOStatus("EO1"), rc) << status;
     }
@@ -163,13 +165,13 @@ TEST_F(EoStateDb, StepTestsBeforeAUserActs)
     exec("UPDATE EO SET STATUS=1 WHERE EO_ID='EO1'");
     struct Case {
         const char *eo_status, *step;
-        short rc;
+        Rc rc;
         Rows codes;
     } pstate[] = {
-        {"1", "A", 1, {}},
-        {"1", "B", 3, {"W-0530-WFKF-NOT_CUR-STEP"}},
-        {"4", "A", 3, {"E-2023-WF-NO-PROGRESS"}},
-        {"1", "N", 3, {}},
+        {"1", "A", RC_OK, {}},
+        {"1", "B", RC_FAILED, {"W-0530-WFKF-NOT_CUR-STEP"}},
+        {"4", "A", RC_FAILED, {"E-2023-WF-NO-PROGRESS"}},
+        {"1", "N", RC_FAILED, {}},
     };
     for (const Case &c : pstate) {
         exec(std::string("UPDATE EO SET STATUS=") + c.eo_status + " WHERE EO_ID='EO1'");
@@ -190,11 +192,11 @@ TEST_F(EoStateDb, StepTestsBeforeAUserActs)
     exec("UPDATE EO SET REJECT_TO='cy' WHERE EO_ID='EO1'");
     struct Who {
         const char *user, *eo_status;
-        short rc;
+        Rc rc;
     } who[] = {
-        {"bob", "1", 1},  {"cy", "1", 3}, {"ann", "1", 3}, // only the step's user
-        {"bob", "3", 3},  {"cy", "3", 1}, {"cy", "5", 1},  // a rejected EO: only REJECT_TO
-        {"dora", "1", 3},                                  // type 2, though assigned below
+        {"bob", "1", RC_OK},      {"cy", "1", RC_FAILED}, {"ann", "1", RC_FAILED}, // only the step's user
+        {"bob", "3", RC_FAILED},  {"cy", "3", RC_OK},     {"cy", "5", RC_OK},      // a rejected EO: only REJECT_TO
+        {"dora", "1", RC_FAILED},                                                  // type 2, though assigned below
     };
     exec("UPDATE EO_RT_USR_STP SET EDIT_PERMISSION=0 WHERE EO_ID='EO1'");
     for (const Who &w : who) {
@@ -241,7 +243,7 @@ TEST_F(EoStateDb, ProceedAndRedoNeverReviveAnEndedThread)
     TestDescr eo({{"EO_ID", "EO1"}}, {}, 30);
     exec("UPDATE EO SET STATUS=3 WHERE EO_ID='EO1'");
     begin();
-    EXPECT_EQ(DCOM_WRKF_FinalReject(eo.d), 1);
+    EXPECT_EQ(DCOM_WRKF_FinalReject(eo.d), RC_OK);
     commit();
     EXPECT_EQ(eo_status(), "6");
     EXPECT_EQ(packets(), Rows{});

@@ -84,15 +84,15 @@ protected:
                           {"EO_RT_USR_STP", "RT_USR_STP"},
                           {"EO_RT_TOOL_STP", "RT_TOOL_STP"}});
     }
-    [[nodiscard]] short make(const char *eo, const char *route = "R1")
+    [[nodiscard]] Rc make(const char *eo, const char *route = "R1")
     {
         TestDescr tables = from_template();
         FSQL_SetTransState(TRANS_CHANGES);
-        short rc = DCOM_WRKF_Make_Instance(eo, route, nullptr, nullptr, "P1", tables.d, nullptr, 0);
+        Rc rc = DCOM_WRKF_Make_Instance(eo, route, nullptr, nullptr, "P1", tables.d, nullptr, 0);
         if (rc == RC_OK)
             commit();
         else
-            trans_rollback();
+            (void)trans_rollback();
         return rc;
     }
 };
@@ -182,7 +182,7 @@ TEST_F(InstanceDb, CopyFromAnotherEoResolvesTheGroupLeaderAndResetsResponses)
     exec("UPDATE GROUPS SET LEADER=' ' WHERE GROUP_NAME='G1'");
     FSQL_SetTransState(TRANS_CHANGES);
     EXPECT_EQ(DCOM_WRKF_Make_Instance("EO3", "R1", "EO1", "R1", "P1", tables.d, nullptr, 1), RC_FAILED);
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(codes(), std::vector<std::string>{"E-2018-WF-LEADER_GROUP"});
 }
 
@@ -218,7 +218,7 @@ TEST_F(InstanceDb, ExceptionEoAndTheStepThatRejected)
     exec("UPDATE EO SET EXCEPTION=1 WHERE EO_ID='EO1'");
     FSQL_SetTransState(TRANS_CHANGES);
     EXPECT_EQ(DCOM_WRKF_InsertExcptionEO("EX1", "P1", rejected.d), RC_DUPLICATE);
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(testrows::select_rows("SELECT EXCEPTION FROM EO WHERE EO_ID='EO1'"), std::vector<std::string>{"1"});
     codes();
 
@@ -325,7 +325,7 @@ TEST_F(InstanceDb, MayTheStepBeActedOn)
                                {"THREAD_ID", "T2"},
                                {"PSTATE", "1"}}));
     Array *current = nullptr;
-    ASSERT_EQ(Get_current_steps_from_database("R1", "EO1", &current), 1);
+    ASSERT_EQ(Get_current_steps_from_database("R1", "EO1", &current), RC_OK);
     ArrayOwner hc(current);
     ASSERT_EQ(current->row_count, 2);
     EXPECT_EQ(wf::cell(current, 0, 0) + "," + wf::cell(current, 1, 0), "A,B");

@@ -37,7 +37,7 @@ TEST_F(MapDb, NewMapReadsAsOnePairAndItsStatusFollowsItsSteps)
     FSQL_SetTransState(TRANS_CHANGES);
     ASSERT_EQ(insert_new_step("R1", nullptr, l.a, "iBEGIN", "iEND", "S1"), RC_OK);
     short stored = -1;
-    ASSERT_EQ(get_route_status("R1", nullptr, &stored), 1);
+    ASSERT_EQ(get_route_status("R1", nullptr, &stored), RC_OK);
     EXPECT_EQ(stored, WF_MAP_INCOMPLETE); // at once, on the type-0 step
     ASSERT_EQ(DCOM_WRKF_update_map_status_db("R1", nullptr, 1, &status), RC_OK);
     EXPECT_EQ(status, WF_MAP_INCOMPLETE);
@@ -50,7 +50,7 @@ TEST_F(MapDb, NewMapReadsAsOnePairAndItsStatusFollowsItsSteps)
     ASSERT_EQ(wf::update("RT_USR_STP", {{"ROUTE_ID", "R1"}, {"STEP_ID", "S1"}}, {{"USER_NAME", "ann"}}), RC_OK);
     ASSERT_EQ(DCOM_WRKF_update_map_status_db("R1", nullptr, 1, &status), RC_OK);
     EXPECT_EQ(status, WF_MAP_COMPLETE);
-    ASSERT_EQ(get_route_status("R1", nullptr, &stored), 1);
+    ASSERT_EQ(get_route_status("R1", nullptr, &stored), RC_OK);
     EXPECT_EQ(stored, WF_MAP_COMPLETE);
     commit();
     expect_consistent(l.a, "R1");
@@ -69,16 +69,16 @@ TEST_F(MapDb, StepNameCheck)
     codes();
     struct Case {
         const char *typed;
-        short rc;
+        Rc rc;
         const char *code;
         const char *name;
     } cases[] = {
-        {"BEGIN", 3, "W-0519-WRKF-STEP_NOT_LEGAL", nullptr},
-        {"END", 3, "W-0519-WRKF-STEP_NOT_LEGAL", nullptr},
-        {"   ", 3, "W-0519-WRKF-STEP_NOT_LEGAL", nullptr},
-        {"S234567890123456", 3, "S-0526-COMM-LENGTH_TOO_BIG", nullptr},
-        {"S1", 3, "W-0504-WRKF-STEP_NAME_NOT_UNIQUE", nullptr},
-        {"S2  ", 1, nullptr, "S2"},
+        {"BEGIN", RC_FAILED, "W-0519-WRKF-STEP_NOT_LEGAL", nullptr},
+        {"END", RC_FAILED, "W-0519-WRKF-STEP_NOT_LEGAL", nullptr},
+        {"   ", RC_FAILED, "W-0519-WRKF-STEP_NOT_LEGAL", nullptr},
+        {"S234567890123456", RC_FAILED, "S-0526-COMM-LENGTH_TOO_BIG", nullptr},
+        {"S1", RC_FAILED, "W-0504-WRKF-STEP_NAME_NOT_UNIQUE", nullptr},
+        {"S2  ", RC_OK, nullptr, "S2"},
     };
     for (const Case &c : cases) {
         TestDescr typed({{"FRAME", "x"}, {"STEP_NAME", c.typed}}, {}, 40);

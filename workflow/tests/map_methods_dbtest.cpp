@@ -30,7 +30,7 @@
 namespace wftest {
 namespace {
 
-std::deque<int> g_answers;
+std::deque<Rc> g_answers;
 
 class MapMethodsDb : public WfDb {
 protected:
@@ -42,7 +42,7 @@ protected:
         g_node = g_from = g_to = "";
         g_answers.clear();
         display_qst_int = [](const MessLine *, int) {
-            const int a = g_answers.empty() ? 3 : g_answers.front();
+            const Rc a = g_answers.empty() ? RC_FAILED : g_answers.front();
             if (!g_answers.empty())
                 g_answers.pop_front();
             return a;
@@ -61,7 +61,7 @@ protected:
         if (frame_ != nullptr) {
             SetFree(frame_->cld, 1);
             frame_->cld = nullptr;
-            FRM_Free(0, frame_, 1);
+            (void)FRM_Free(0, frame_, 1);
         }
         WfDb::TearDown();
     }
@@ -96,7 +96,7 @@ protected:
         std::sort(r.begin(), r.end());
         return r;
     }
-    short call(MethHandler m, const char *options)
+    Rc call(MethHandler m, const char *options)
     {
         ctx_.options = options;
         return m(&ctx_, 0);
@@ -108,9 +108,9 @@ protected:
 
 TEST_F(MapMethodsDb, ANewMapNeedsItsRouteAndIsCommitted)
 {
-    EXPECT_EQ(call(GRAPH_NewMap, ""), 3);
+    EXPECT_EQ(call(GRAPH_NewMap, ""), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0129-COMM-WRONG_METH_OPTION"});
-    EXPECT_EQ(call(GRAPH_NewMap, "ROUTE_ID=R1"), 1);
+    EXPECT_EQ(call(GRAPH_NewMap, "ROUTE_ID=R1"), RC_OK);
     EXPECT_EQ(FSQL_GetTransState(), TRANS_IDLE);
     EXPECT_EQ(map_text("R1"), "step_BEGIN>step_END");
 }
@@ -135,7 +135,7 @@ TEST_F(MapMethodsDb, AddStepRefusesWhatIsNoLineAndInsertsOnlyAFreshName)
         g_node = c.node;
         if (*c.node != '\0')
             GUI_Graph_SetSelectionSource(&kScriptedSelection);
-        EXPECT_EQ(call(GRAPH_AddStep, c.options), 3) << c.code;
+        EXPECT_EQ(call(GRAPH_AddStep, c.options), RC_FAILED) << c.code;
         EXPECT_EQ(codes(), std::vector<std::string>{c.code}) << c.options;
     }
     // A name left by an earlier dialog does not count: the dialog cannot
@@ -147,7 +147,7 @@ TEST_F(MapMethodsDb, AddStepRefusesWhatIsNoLineAndInsertsOnlyAFreshName)
     ASSERT_EQ(MDscAddEl(&old, 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, nullptr), RC_OK);
     ASSERT_EQ(MDscAddEl(&old, 1, "STEP_NAME", KDT_STR_TYPE, 15, 0, "OLD"), RC_OK);
     ASSERT_EQ(ECOM_AddEntToClientData(frame_->cld, old, "STEP_NAME"), RC_OK);
-    EXPECT_EQ(call(GRAPH_AddStep, "FRAME=STEP_NAME_FRM,ADD_TYPE=ADD_STEP"), 3);
+    EXPECT_EQ(call(GRAPH_AddStep, "FRAME=STEP_NAME_FRM,ADD_TYPE=ADD_STEP"), RC_FAILED);
     EXPECT_EQ(SetGetAddressByName(frame_->cld, "STEP_NAME"), nullptr);
     EXPECT_EQ(steps(), before);
 }
@@ -158,11 +158,11 @@ TEST_F(MapMethodsDb, DeleteAsksAndAnswersNoChangeNothing)
     GUI_Graph_SetSelectionSource(&kScriptedSelection);
     const std::vector<std::string> before = steps();
     g_node = "B";
-    g_answers = {3};
-    EXPECT_EQ(call(GRAPH_DeleteStep, ""), 1);
+    g_answers = {RC_FAILED};
+    EXPECT_EQ(call(GRAPH_DeleteStep, ""), RC_OK);
     EXPECT_EQ(steps(), before);
-    g_answers = {1};
-    EXPECT_EQ(call(GRAPH_DeleteStep, ""), 1);
+    g_answers = {RC_OK};
+    EXPECT_EQ(call(GRAPH_DeleteStep, ""), RC_OK);
     // B was the fork's only step before the join: the fork and the join go with it.
     EXPECT_EQ(steps(), (std::vector<std::string>{"A", "C", "N", "step_BEGIN", "step_END"}));
     EXPECT_EQ(shape_faults("R1", nullptr), std::vector<std::string>{});
@@ -171,7 +171,7 @@ TEST_F(MapMethodsDb, DeleteAsksAndAnswersNoChangeNothing)
     g_from = "C";
     g_to = "step_END";
     codes().clear();
-    EXPECT_EQ(call(GRAPH_DeleteStep, ""), 3);
+    EXPECT_EQ(call(GRAPH_DeleteStep, ""), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-0518-WRKF-NO_DELETE_LINK"});
 }
 
@@ -179,20 +179,20 @@ TEST_F(MapMethodsDb, JoinArrowsAndRouteLineWithoutAWindow)
 {
     fork_and_join();
     // No drag before: the join fails without a message.
-    EXPECT_EQ(call(GRAPH_Join, ""), 3);
+    EXPECT_EQ(call(GRAPH_Join, ""), RC_FAILED);
     // A template map has no arrows: nothing to draw.
-    EXPECT_EQ(call(GRAPH_AddArrow, ""), 1);
+    EXPECT_EQ(call(GRAPH_AddArrow, ""), RC_OK);
     EXPECT_EQ(codes(), std::vector<std::string>{});
     // The line of a step goes into PARAM.
     ArrayOwner l(lines("R1"));
-    EXPECT_EQ(call(GRAPH_GetRouteLine, "ROUTE_ID=R1,STEP_ID=C"), 1);
+    EXPECT_EQ(call(GRAPH_GetRouteLine, "ROUTE_ID=R1,STEP_ID=C"), RC_OK);
     Entity *param = static_cast<Entity *>(SetGetAddressByName(frame_->cld, "PARAM"));
     ASSERT_NE(param, nullptr);
     short at = -1;
     const void *v = MDscFindValue(param->descr, "INSTR_ID", &at);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(wf::trim(static_cast<const char *>(v)), instr("C", l.a));
-    EXPECT_EQ(call(GRAPH_GetRouteLine, "ROUTE_ID=R1"), 3);
+    EXPECT_EQ(call(GRAPH_GetRouteLine, "ROUTE_ID=R1"), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0116-COMM-PAR_NOT_DEFINED"});
 }
 
@@ -219,7 +219,7 @@ TEST_F(MapMethodsDb, TheDrawingOfAMapAndOfAMapWithoutRows)
     }
     // An empty map list: the lone node "INITIATOR" has no step row.
     ArrayOwner empty;
-    ASSERT_EQ(wf::new_map_list(nullptr, &empty.a), 1);
+    ASSERT_EQ(wf::new_map_list(nullptr, &empty.a), RC_OK);
     EXPECT_EQ(GUI_Graph_BuildModel(frame_, empty.a, model), RC_NOT_FOUND);
     EXPECT_EQ(GUI_Graph_Redraw(frame_, nullptr, empty.a), RC_NOT_FOUND);
     EXPECT_EQ(GUI_Graph_Redraw(frame_, nullptr, nullptr), RC_FAILED);

@@ -86,18 +86,18 @@ inline std::vector<std::string> shape_faults(const char *route, const char *eo =
         where += " AND EO_ID=&2";
     }
     ArrayOwner lr, sr, tr, ur;
-    wf::select(std::string("SELECT INSTR_ID, STEP_ID, PREV_INSTR_ID, NEXT_INSTR_ID, THREAD_ID, LINE_TYPE FROM ") +
-                   t.line + where,
-               binds, lr);
+    (void)wf::select(std::string("SELECT INSTR_ID, STEP_ID, PREV_INSTR_ID, NEXT_INSTR_ID, THREAD_ID, LINE_TYPE FROM ") +
+                         t.line + where,
+                     binds, lr);
     for (auto &b : binds)
         b.table = t.step;
-    wf::select(std::string("SELECT STEP_ID, STEP_TYPE FROM ") + t.step + where, binds, sr);
+    (void)wf::select(std::string("SELECT STEP_ID, STEP_TYPE FROM ") + t.step + where, binds, sr);
     for (auto &b : binds)
         b.table = t.tool;
-    wf::select(std::string("SELECT STEP_ID, TOOL_KEY, TOOL_OPTN FROM ") + t.tool + where, binds, tr);
+    (void)wf::select(std::string("SELECT STEP_ID, TOOL_KEY, TOOL_OPTN FROM ") + t.tool + where, binds, tr);
     for (auto &b : binds)
         b.table = t.user;
-    wf::select(std::string("SELECT STEP_ID FROM ") + t.user + where, binds, ur);
+    (void)wf::select(std::string("SELECT STEP_ID FROM ") + t.user + where, binds, ur);
 
     std::map<std::string, ShapeLine> lines;
     std::map<std::string, std::string> instr_of_step;

@@ -28,17 +28,18 @@ TEST_F(ParamListDb, WordsOfTheListBecomeNamedValues)
         const char *options, *list;
         short names_only;
         const char *cls;
-        short rc;
+        Rc rc;
         const char *elements;
     } cases[] = {
-        {"FIELDS=EO_ID ROUTE_ID,EO_ID=E1,ROUTE_ID=R1", "FIELDS", 0, nullptr, 1, "EO_ID=E1(2) ROUTE_ID=R1(2)"},
-        {"FIELDS=eo_id,eo_id=E1", "FIELDS", 0, nullptr, 1, "EO_ID=E1(2)"},
-        {"FIELDS=EO_ID STEP_ID,EO_ID=,STEP_ID=S1", "FIELDS", 0, nullptr, 1, "EO_ID= (1) STEP_ID=S1(2)"},
-        {"FIELDS=EO_ID ROUTE_ID STEP_ID,EO_ID=E1", "FIELDS", 0, nullptr, 5, "EO_ID=E1(2)"},
-        {"EO_ID=E1", "FIELDS", 0, nullptr, 5, ""},
-        {"TABLES=  EO_ROUTE_LINE   EO_ROUTE_STEP ", "TABLES", 1, nullptr, 1, "EO_ROUTE_LINE= (1) EO_ROUTE_STEP= (1)"},
-        {"FIELDS=EO_ID,EO_ID=E1", "FIELDS", 0, "EO_ROUTE", 1, "EO_ID=E1(30)"},
-        {"FIELDS=NOSUCH,NOSUCH=1", "FIELDS", 0, "EO_ROUTE", 3, ""},
+        {"FIELDS=EO_ID ROUTE_ID,EO_ID=E1,ROUTE_ID=R1", "FIELDS", 0, nullptr, RC_OK, "EO_ID=E1(2) ROUTE_ID=R1(2)"},
+        {"FIELDS=eo_id,eo_id=E1", "FIELDS", 0, nullptr, RC_OK, "EO_ID=E1(2)"},
+        {"FIELDS=EO_ID STEP_ID,EO_ID=,STEP_ID=S1", "FIELDS", 0, nullptr, RC_OK, "EO_ID= (1) STEP_ID=S1(2)"},
+        {"FIELDS=EO_ID ROUTE_ID STEP_ID,EO_ID=E1", "FIELDS", 0, nullptr, RC_NOT_FOUND, "EO_ID=E1(2)"},
+        {"EO_ID=E1", "FIELDS", 0, nullptr, RC_NOT_FOUND, ""},
+        {"TABLES=  EO_ROUTE_LINE   EO_ROUTE_STEP ", "TABLES", 1, nullptr, RC_OK,
+         "EO_ROUTE_LINE= (1) EO_ROUTE_STEP= (1)"},
+        {"FIELDS=EO_ID,EO_ID=E1", "FIELDS", 0, "EO_ROUTE", RC_OK, "EO_ID=E1(30)"},
+        {"FIELDS=NOSUCH,NOSUCH=1", "FIELDS", 0, "EO_ROUTE", RC_FAILED, ""},
     };
     for (const Case &c : cases) {
         MethCtx ctx{};

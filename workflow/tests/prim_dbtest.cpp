@@ -32,12 +32,13 @@ TEST_F(PrimDb, StepTypeWordsAndTables)
 {
     struct Case {
         const char *options;
-        short rc, type;
-    } cases[] = {{"STEP_TYPE=TOOL", 1, 5},
-                 {"STEP_TYPE=TRANSPORT", 1, 3},
-                 {"STEP_TYPE=USER", 1, 1},
-                 {"STEP_TYPE=tool", 3, -1},
-                 {"X=1", 3, -1}};
+        Rc rc;
+        short type;
+    } cases[] = {{"STEP_TYPE=TOOL", RC_OK, 5},
+                 {"STEP_TYPE=TRANSPORT", RC_OK, 3},
+                 {"STEP_TYPE=USER", RC_OK, 1},
+                 {"STEP_TYPE=tool", RC_FAILED, -1},
+                 {"X=1", RC_FAILED, -1}};
     for (const Case &c : cases) {
         MethCtx ctx{};
         std::strcpy(ctx.method_id, "GraphAddStep");
@@ -46,15 +47,16 @@ TEST_F(PrimDb, StepTypeWordsAndTables)
         EXPECT_EQ(get_step_type_from_param(&ctx, &type), c.rc) << c.options;
         EXPECT_EQ(type, c.type) << c.options;
         EXPECT_EQ(codes(),
-                  c.rc == 1 ? std::vector<std::string>{} : std::vector<std::string>{"E-0129-COMM-WRONG_METH_OPTION"})
+                  c.rc == RC_OK ? std::vector<std::string>{}
+                                : std::vector<std::string>{"E-0129-COMM-WRONG_METH_OPTION"})
             << c.options;
     }
     const char *table = "kept";
     EXPECT_EQ(get_step_class_from_step_type(WF_STEP_BEGIN, 0, 1, &table), RC_OK);
     EXPECT_STREQ(table, "kept");
-    get_step_class_from_step_type(WF_STEP_SYSTEM, 0, 1, &table);
+    (void)get_step_class_from_step_type(WF_STEP_SYSTEM, 0, 1, &table);
     EXPECT_STREQ(table, "EO_RT_SYST_STP");
-    get_step_class_from_step_type(WF_STEP_SYSTEM, 0, 0, &table);
+    (void)get_step_class_from_step_type(WF_STEP_SYSTEM, 0, 0, &table);
     EXPECT_STREQ(table, "RT_SYS_STP");
 }
 
@@ -140,7 +142,7 @@ TEST_F(PrimDb, ToolParametersFromTheSettingsList)
     ASSERT_NE(rows, nullptr);
     for (const char *idx : {"P1", "P2"}) {
         TestDescr row({{"PRM_IDX", idx}, {"PRM_VALUE", "v"}}, {}, 32);
-        ASSERT_EQ(ArrayAddRow(rows, row.d, 0), 1);
+        ASSERT_EQ(ArrayAddRow(rows, row.d, 0), RC_OK);
     }
     TestDescr key({{"ROUTE_ID", "R1"}, {"STEP_ID", "T1"}, {"TOOL_KEY", "MyTool"}}, {}, 30);
     MethCtx ctx{};
@@ -158,7 +160,7 @@ TEST_F(PrimDb, ToolParametersFromTheSettingsList)
     EXPECT_EQ(got, (std::vector<std::string>{"R1|T1|MyTool|P1|v", "R1|T1|MyTool|P2|v"}));
     SetFree(f->cld, 1);
     f->cld = nullptr;
-    FRM_Free(0, f, 1);
+    (void)FRM_Free(0, f, 1);
 }
 
 } // namespace

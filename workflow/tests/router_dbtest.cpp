@@ -199,7 +199,7 @@ TEST_F(RouterDb, AForkStartsOneThreadOnce)
     p.thread = "MAINthread";
     auto r = sel("SELECT TOOL_OPTN FROM EO_RT_TOOL_STP WHERE EO_ID='EO1' AND STEP_ID='" + fork_ + "'");
     EXPECT_EQ(WFB_RunBuiltIn("WkFl_Fork", r.at(0), p), RC_DUPLICATE);
-    trans_rollback();
+    (void)trans_rollback();
     cycle();
     EXPECT_EQ(at("EO1"), "B|0");
 }
@@ -271,7 +271,7 @@ TEST_F(RouterDb, TheLastThreadClosesTheEoAndAFailedCloseIsTakenUpAgain)
     put("EO1", "D");
     exec("UPDATE EO_ROUTE_STEP SET ARRIVAL_DATE=20260105 WHERE EO_ID='EO1' AND STEP_ID='D'");
     commit();
-    results_["WRKFAllFromPre"] = 3;
+    results_["WRKFAllFromPre"] = RC_FAILED;
     // D is a tool step whose work came back: finish, end step, end line.
     cycle();
     cycle();

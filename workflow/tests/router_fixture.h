@@ -54,7 +54,7 @@ protected:
         WFR_SetMethodRunner([this](const std::string &method, const std::string &options) {
             ran_.push_back(options.empty() ? method : method + "(" + options + ")");
             auto it = results_.find(method);
-            return it == results_.end() ? static_cast<short>(1) : it->second;
+            return it == results_.end() ? RC_OK : it->second;
         });
         commit();
     }
@@ -110,7 +110,7 @@ protected:
     std::string wfdir_;
     long clock_ = 0;
     std::vector<std::string> ran_;
-    std::map<std::string, short> results_;
+    std::map<std::string, Rc> results_;
 };
 
 } // namespace wftest

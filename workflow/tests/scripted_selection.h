@@ -22,13 +22,13 @@ inline char *malloc_copy(const std::string &s)
     return p;
 }
 
-inline const GraphSelectionSource kScriptedSelection{[](FrmFrame *, char **step) -> short {
+inline const GraphSelectionSource kScriptedSelection{[](FrmFrame *, char **step) -> Rc {
                                                          if (g_node.empty())
                                                              return RC_FAILED;
                                                          *step = malloc_copy(g_node);
                                                          return RC_OK;
                                                      },
-                                                     [](FrmFrame *, char **from, char **to) -> short {
+                                                     [](FrmFrame *, char **from, char **to) -> Rc {
                                                          if (g_from.empty())
                                                              return RC_FAILED;
                                                          *from = malloc_copy(g_from);

@@ -55,7 +55,7 @@ protected:
         key_ = WkFlStepKey{"EO1", "R1", s, thread(s), instr(s)};
         WkFl_SetCurrentStep(&key_);
     }
-    short run(short (*method)(MethCtx *, uint16_t), const char *options)
+    Rc run(Rc (*method)(MethCtx *, uint16_t), const char *options)
     {
         MethCtx ctx{};
         ctx.frame = frame_;
@@ -182,7 +182,7 @@ TEST_F(ContextMeth, AnAreaKeyMustNameAnAreaOfThisHost)
     commit();
     const struct {
         const char *options;
-        short result;
+        Rc result;
         Rows messages;
     } cases[] = {
         {"AREA_KEY=ANY", RC_OK, {}},
@@ -216,12 +216,12 @@ TEST_F(ContextMeth, ABranchJumpsToItsLabelOnlyWhenItsConditionHolds)
     const std::string before = stamps("EO1", "C");
     const struct {
         const char *options;
-        short result;
+        Rc result;
         Rows messages;
     } refused[] = {
-        {"COND=0,LABEL_ID=L1", 8, {}},
-        {"COND=&EVN.NOTYET,LABEL_ID=L1", 8, {}},
-        {"COND=1*,LABEL_ID=L1", 8, {"E-0119-COMM-SYNTAX_IN_CONDITION"}},
+        {"COND=0,LABEL_ID=L1", rc_from_number(8), {}},
+        {"COND=&EVN.NOTYET,LABEL_ID=L1", rc_from_number(8), {}},
+        {"COND=1*,LABEL_ID=L1", rc_from_number(8), {"E-0119-COMM-SYNTAX_IN_CONDITION"}},
         {"LABEL_ID=L1", RC_FAILED, {"S-0411-TRANS-MNDT_FLD_IS_EMPTY"}},
         {"COND=1", RC_FAILED, {"S-0411-TRANS-MNDT_FLD_IS_EMPTY"}},
         {"COND=1,LABEL_ID=NOPE", RC_FAILED, {"S-3108-WKFL-UNKNOWN_LABEL"}},
@@ -231,7 +231,7 @@ TEST_F(ContextMeth, ABranchJumpsToItsLabelOnlyWhenItsConditionHolds)
         codes();
         EXPECT_EQ(run(METH_WkFl_GotoLine, c.options), c.result) << c.options;
         EXPECT_EQ(codes(), c.messages) << c.options;
-        trans_rollback();
+        (void)trans_rollback();
         EXPECT_EQ(at("EO1"), "C|1") << c.options; // nothing moved
         EXPECT_EQ(stamps("EO1", "C"), before) << c.options;
     }
@@ -256,7 +256,7 @@ TEST_F(ContextMeth, AnExceptionStepGoesToTheResponsibleUser)
     EXPECT_EQ(run(METH_SetExcptnDstntn, "EO_ID=EO1,ROUTE_ID=R1,STEP_ID=A"), RC_FAILED); // no RESPONSIBLE
     EXPECT_EQ(run(METH_SetExcptnDstntn, "EO_ID=EO1,ROUTE_ID=R1"), RC_FAILED);
     EXPECT_EQ(codes(), Rows{"S-0411-TRANS-MNDT_FLD_IS_EMPTY"});
-    trans_rollback();
+    (void)trans_rollback();
     exec("UPDATE EO SET RESPONSIBLE='cy' WHERE EO_ID='EO1'");
     commit();
     EXPECT_EQ(run(METH_SetExcptnDstntn, "EO_ID=EO1,ROUTE_ID=R1,STEP_ID=A"), RC_OK);
@@ -296,7 +296,7 @@ TEST_F(ContextMeth, ATransportWakesItsHostOnlyOnceTheMoveHasCommitted)
     ASSERT_EQ(S_ProcessTransportPacket(p, spawn), RC_OK);
     EXPECT_EQ(spawn.wake_host, "HOSTB");
     EXPECT_EQ(mails(), 0);
-    trans_rollback();
+    (void)trans_rollback();
     EXPECT_EQ(mails(), 0);
     EXPECT_EQ(sel("SELECT NETNODE_KEY FROM EO_RT_CUR_STP WHERE EO_ID='EO1'"), Rows{"WFHOST"});
 

@@ -21,14 +21,14 @@ MDscEl *make_descriptor()
                            KDT_DOUBLE_TYPE, KDT_LONG_TYPE,  KDT_DOUBLE_TYPE, KDT_STR_TYPE};
     const short lengths[] = {4, 2, 20, 20, 8, 4, 8, 10};
     MDscEl *d = nullptr;
-    if (MDscCreate(&d, 0, 0, nullptr, 8, names, types, lengths) != 1)
+    if (MDscCreate(&d, 0, 0, nullptr, 8, names, types, lengths) != RC_OK)
         return nullptr;
-    MDscSetValueTypeN(d, 0, KDT_STR_TYPE, 0, "3");
-    MDscSetValueTypeN(d, 1, KDT_STR_TYPE, 0, "-2");
-    MDscSetValueTypeN(d, 2, KDT_STR_TYPE, 0, "abc");
-    MDscSetValueTypeN(d, 3, KDT_STR_TYPE, 0, "vc");
-    MDscSetValueTypeN(d, 4, KDT_STR_TYPE, 0, "2.5");
-    MDscSetValueTypeN(d, 7, KDT_STR_TYPE, 0, "x");
+    (void)MDscSetValueTypeN(d, 0, KDT_STR_TYPE, 0, "3");
+    (void)MDscSetValueTypeN(d, 1, KDT_STR_TYPE, 0, "-2");
+    (void)MDscSetValueTypeN(d, 2, KDT_STR_TYPE, 0, "abc");
+    (void)MDscSetValueTypeN(d, 3, KDT_STR_TYPE, 0, "vc");
+    (void)MDscSetValueTypeN(d, 4, KDT_STR_TYPE, 0, "2.5");
+    (void)MDscSetValueTypeN(d, 7, KDT_STR_TYPE, 0, "x");
     return d;
 }
 

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
-inline int fuzz_drop_lines(const MessLine *, int)
+inline Rc fuzz_drop_lines(const MessLine *, int)
 {
-    return 1;
+    return RC_OK;
 }
 
 // The scratch folder (made once per process, ending in "/").
@@ -35,7 +35,7 @@ inline void fuzz_silence()
 
 inline void fuzz_drop_messages()
 {
-    MESS_DisplayTransMessages();
+    (void)MESS_DisplayTransMessages();
 }
 
 inline void fuzz_write(const std::string &path, const char *data, size_t size)

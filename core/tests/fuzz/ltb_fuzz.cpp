@@ -49,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 std::snprintf(cond[0].column, sizeof cond[0].column, "%s", column);
                 cond[0].value = key;
                 int32_t count = 0;
-                LTB_count(table, cond, &count);
+                (void)LTB_count(table, cond, &count);
                 std::vector<unsigned char> out(static_cast<size_t>(length) * 4 + 16);
                 short n = 0;
-                LTB_select_to_buffer(table, cond, out.data(), &n, 4);
+                (void)LTB_select_to_buffer(table, cond, out.data(), &n, 4);
             }
             void *all = nullptr;
             short n = 0;
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 std::free(all);
         }
     }
-    LTB_disconnect();
+    (void)LTB_disconnect();
     fuzz_drop_messages();
     return 0;
 }

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (FILE *f = std::fopen(path.c_str(), "r")) {
             MDscEl *d = nullptr;
             char title[16];
-            for (int i = 0; i < 200 && FLST_GetString(f, &d, title_name, title, sizeof title) == 1; ++i) {
+            for (int i = 0; i < 200 && FLST_GetString(f, &d, title_name, title, sizeof title) == RC_OK; ++i) {
             }
             MDscFree(d, 1);
             std::fclose(f);
@@ -36,16 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const short types[] = {KDT_STR_TYPE, KDT_LONG_TYPE, KDT_STR_TYPE};
     const short lengths[] = {8, 4, 12};
     MDscEl *fixed = nullptr;
-    if (MDscCreate(&fixed, 0, 0, nullptr, 3, names, types, lengths) == 1) {
+    if (MDscCreate(&fixed, 0, 0, nullptr, 3, names, types, lengths) == RC_OK) {
         if (FILE *f = std::fopen(path.c_str(), "r")) {
             char title[16];
-            for (int i = 0; i < 200 && FLST_GetString(f, &fixed, "TITLE", title, sizeof title) == 1; ++i) {
+            for (int i = 0; i < 200 && FLST_GetString(f, &fixed, "TITLE", title, sizeof title) == RC_OK; ++i) {
             }
             std::fclose(f);
         }
         MDscEl *found = nullptr;
-        MDscSetValueTypeN(fixed, 0, KDT_STR_TYPE, 0, "a");
-        FLST_FindRecord(path.c_str(), &found, "TITLE", "*", fixed);
+        (void)MDscSetValueTypeN(fixed, 0, KDT_STR_TYPE, 0, "a");
+        (void)FLST_FindRecord(path.c_str(), &found, "TITLE", "*", fixed);
         MDscFree(found, 1);
         MDscFree(fixed, 1);
     }

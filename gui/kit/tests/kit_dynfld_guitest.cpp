@@ -19,14 +19,14 @@ namespace {
 constexpr short kPanelWidth = 300;
 
 // The site's method: lays out the fields of DYNP.
-[[nodiscard]] short kt_dyn_panel(MethCtx *ctx, uint16_t)
+[[nodiscard]] Rc kt_dyn_panel(MethCtx *ctx, uint16_t)
 {
     calls().push_back("layout");
     return GUI_DPanlFld_LdSet(ctx->frame, FRM_GetObjByID("DYNP", ctx->frame));
 }
 
 // The site's method: a popup of three values from the pattern field CHOICE.
-[[nodiscard]] short kt_dyn_menu(MethCtx *ctx, uint16_t)
+[[nodiscard]] Rc kt_dyn_menu(MethCtx *ctx, uint16_t)
 {
     static FrmField patterns[3];
     const char *const values[] = {"Alpha", "Beta", "Gamma"};
@@ -34,13 +34,13 @@ constexpr short kPanelWidth = 300;
     void *menu = nullptr;
     if (GUI_Dyn_Menu_Build(&menu, values, patterns, 3, &popup->fields[0], popup) != RC_OK)
         return RC_FAILED;
-    const short rc = GUI_Menu_PopupOpen(menu);
+    const Rc rc = GUI_Menu_PopupOpen(menu);
     delete static_cast<QMenu *>(static_cast<QObject *>(menu));
     return rc;
 }
 
 // The chosen item's click event.
-[[nodiscard]] short kt_label(MethCtx *ctx, uint16_t)
+[[nodiscard]] Rc kt_label(MethCtx *ctx, uint16_t)
 {
     // Which value was chosen: PARAM's element named by the pattern field.
     MethOptHandle handle = nullptr;
@@ -104,9 +104,9 @@ protected:
     void SetUp() override
     {
         KitDb::SetUp();
-        METH_RegisterHandler("KtDynPanel", kt_dyn_panel);
-        METH_RegisterHandler("KtDynMenu", kt_dyn_menu);
-        METH_RegisterHandler("KtLabel", kt_label);
+        (void)METH_RegisterHandler("KtDynPanel", kt_dyn_panel);
+        (void)METH_RegisterHandler("KtDynMenu", kt_dyn_menu);
+        (void)METH_RegisterHandler("KtLabel", kt_label);
     }
 };
 

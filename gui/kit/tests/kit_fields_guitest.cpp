@@ -21,16 +21,16 @@ Array *text_list(std::initializer_list<const char *> texts)
     const short lengths[] = {20};
     MDscEl *layout = nullptr;
     void *block = nullptr;
-    EXPECT_EQ(1, MDscCreate(&layout, 0, 0, &block, 1, names, types, lengths));
+    EXPECT_EQ(RC_OK, MDscCreate(&layout, 0, 0, &block, 1, names, types, lengths));
     Array *array = nullptr;
-    EXPECT_EQ(1, ArrayCreateAdv(&array, layout, 1, 1, nullptr, 0, 0));
+    EXPECT_EQ(RC_OK, ArrayCreateAdv(&array, layout, 1, 1, nullptr, 0, 0));
     MDscEl *row_values = nullptr;
     void *values = nullptr;
-    EXPECT_EQ(1, MDscCreate(&row_values, 0, 1, &values, 1, names, types, lengths));
+    EXPECT_EQ(RC_OK, MDscCreate(&row_values, 0, 1, &values, 1, names, types, lengths));
     int32_t row = 0;
     for (const char *t : texts) {
-        MDscSetValueN(row_values, 0, 0, t);
-        EXPECT_EQ(1, ArrayInsN(array, row++, row_values, 1));
+        (void)MDscSetValueN(row_values, 0, 0, t);
+        EXPECT_EQ(RC_OK, ArrayInsN(array, row++, row_values, 1));
     }
     MDscFree(row_values, 1);
     return array;

@@ -211,7 +211,7 @@ inline std::string tag(const MethCtx *ctx)
 // KtWrite inserts the target panel's NAME into T; KtFail fails; KtReturn ends
 // the calling frame's modal run with the reply of its option R; KtClose
 // closes the calling frame with reply 2.
-[[nodiscard]] inline short kt_write(MethCtx *ctx, uint16_t)
+[[nodiscard]] inline Rc kt_write(MethCtx *ctx, uint16_t)
 {
     calls().push_back(std::string("write ") + tag(ctx));
     std::string name = value_text(ctx->target, "NAME");
@@ -228,19 +228,19 @@ inline std::string tag(const MethCtx *ctx)
     return FSQL_exec_immediately("INSERT INTO T (NAME) VALUES (&1)", values) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-[[nodiscard]] inline short kt_fail(MethCtx *ctx, uint16_t)
+[[nodiscard]] inline Rc kt_fail(MethCtx *ctx, uint16_t)
 {
     calls().push_back(std::string("fail ") + tag(ctx));
     return RC_FAILED;
 }
 
-[[nodiscard]] inline short kt_note(MethCtx *ctx, uint16_t)
+[[nodiscard]] inline Rc kt_note(MethCtx *ctx, uint16_t)
 {
     calls().push_back(std::string("note ") + tag(ctx));
     return RC_OK;
 }
 
-[[nodiscard]] inline short kt_return(MethCtx *ctx, uint16_t)
+[[nodiscard]] inline Rc kt_return(MethCtx *ctx, uint16_t)
 {
     std::string reply;
     calls().push_back("return");
@@ -248,7 +248,7 @@ inline std::string tag(const MethCtx *ctx)
     return FRM_Frm_ModalReturn(ctx->frame, static_cast<short>(r ? std::atoi(r + 2) : 1));
 }
 
-[[nodiscard]] inline short kt_close(MethCtx *ctx, uint16_t)
+[[nodiscard]] inline Rc kt_close(MethCtx *ctx, uint16_t)
 {
     calls().push_back("close");
     return FRM_Frm_Close(ctx->frame, 2);
@@ -266,11 +266,11 @@ protected:
             {"ZZ_METHODS", "ZZ_SUBMETHODS", "ZZ_MTHD_FUNC", "ZZ_CONDITIONS", "ZZ_METHOD_AUTH", "ZZ_ACTION_AUTH"},
             seed));
         ASSERT_EQ(RC_OK, trans_commit());
-        METH_RegisterHandler("KtWrite", kt_write);
-        METH_RegisterHandler("KtFail", kt_fail);
-        METH_RegisterHandler("KtNote", kt_note);
-        METH_RegisterHandler("KtReturn", kt_return);
-        METH_RegisterHandler("KtClose", kt_close);
+        (void)METH_RegisterHandler("KtWrite", kt_write);
+        (void)METH_RegisterHandler("KtFail", kt_fail);
+        (void)METH_RegisterHandler("KtNote", kt_note);
+        (void)METH_RegisterHandler("KtReturn", kt_return);
+        (void)METH_RegisterHandler("KtClose", kt_close);
         METH_AUTH_FreeAll();
         calls().clear();
         reported_codes();

@@ -14,12 +14,12 @@ namespace {
 FrameDef g_child;
 
 // Opens the test's child frame under the calling frame and runs it.
-[[nodiscard]] short kt_child(MethCtx *ctx, uint16_t)
+[[nodiscard]] Rc kt_child(MethCtx *ctx, uint16_t)
 {
     FrmFrame *child = make_frame(g_child, ctx->frame);
     short reply = 0;
-    const short rc = FRM_Frm_Processing(child, &reply, 1, 0);
-    calls().push_back("child " + std::to_string(rc) + " " + std::to_string(reply));
+    const Rc rc = FRM_Frm_Processing(child, &reply, 1, 0);
+    calls().push_back("child " + std::to_string(rc_number(rc)) + " " + std::to_string(reply));
     return rc;
 }
 
@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         KitDb::SetUp();
-        METH_RegisterHandler("KtChild", kt_child);
+        (void)METH_RegisterHandler("KtChild", kt_child);
     }
 };
 
@@ -136,8 +136,8 @@ TEST_F(KitLife, ModalChainAskedToCloseUnwindsOneLevelPerReturn)
     FrmFrame *parent = make_frame(simple("MPARENT", 1, {{7, "KtNote", "PARENT_CANCEL"}}));
     ui_->answer_modal([this](FrmFrame *p) { ui_->press(p, "P", "GO"); });
     ui_->answer_modal([](FrmFrame *child) {
-        FRM_Frm_Close(child->parent, 5);
-        FRM_Frm_Close(child, 4);
+        (void)FRM_Frm_Close(child->parent, 5);
+        (void)FRM_Frm_Close(child, 4);
     });
     short reply = 0;
     ASSERT_EQ(RC_OK, FRM_Frm_Processing(parent, &reply, 1, 0));
@@ -155,10 +155,10 @@ TEST_F(KitLife, ChildOfAModalFrameWithATemplateIdRunsModally)
         FrmFrame *parent = make_frame(simple("MODAL", 1));
         ui_->answer_modal([this](FrmFrame *p) {
             ui_->press(p, "P", "GO");
-            FRM_Frm_ModalReturn(p, 1);
+            (void)FRM_Frm_ModalReturn(p, 1);
         });
         if (*templ)
-            ui_->answer_modal([](FrmFrame *child) { FRM_Frm_ModalReturn(child, 6); });
+            ui_->answer_modal([](FrmFrame *child) { (void)FRM_Frm_ModalReturn(child, 6); });
         short reply = 0;
         ASSERT_EQ(RC_OK, FRM_Frm_Processing(parent, &reply, 1, 0));
         // A modeless child answers 1 at once; a modal one what ended its run.

@@ -38,7 +38,7 @@ TEST_F(KitOpen, DictionaryFrameOpensAsAWindowAndReturnsItsReply)
         EXPECT_NE(nullptr, qobject_cast<QLineEdit *>(ui_->widget(frame, "PANEL", "ITEM_ID")));
         EXPECT_NE(nullptr, qobject_cast<QLineEdit *>(ui_->widget(frame, "PANEL", "NOTE")));
         EXPECT_EQ("Main frame", kit_window(frame->window)->windowTitle().toStdString());
-        FRM_Frm_ModalReturn(frame, 3);
+        (void)FRM_Frm_ModalReturn(frame, 3);
     });
     short reply = 0;
     ASSERT_EQ(RC_OK, FRM_Frm_Open("MAIN  ", nullptr, 1, nullptr, nullptr, &reply, FRM_SRC_DICTIONARY));
@@ -74,7 +74,7 @@ TEST_F(KitOpen, RefreshConfigRebuildsTheFrameAndKeepsItsChildren)
 {
     // Whether MAIN runs modally or not, its runs end at once.
     for (int i = 0; i < 2; ++i)
-        ui_->answer_modal([](FrmFrame *frame) { FRM_Frm_ModalReturn(frame, 1); });
+        ui_->answer_modal([](FrmFrame *frame) { (void)FRM_Frm_ModalReturn(frame, 1); });
     FrmFrame *old = FRM_Frm_ReadDB("MAIN", nullptr, 1, nullptr, nullptr, nullptr, 1);
     ASSERT_NE(nullptr, old);
     short reply = 0;

@@ -39,7 +39,7 @@ TEST(PrintMethod, PrintsTheTargetListUnderTheOptionTextAndRefusesToolBars)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     settings_init();
-    mess_init(std::getenv("VPDM_DIR"));
+    (void)mess_init(std::getenv("VPDM_DIR"));
     QWidget window;
     window.resize(300, 200);
     auto *frame = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
@@ -69,8 +69,8 @@ TEST(PrintMethod, PrintsTheTargetListUnderTheOptionTextAndRefusesToolBars)
     Array *rows = frm_array_of(&o);
     const char *revs[] = {"REV2", "REV10"};
     for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(1, ArrayAddRow(rows, ARRAY_ZERO_ROW, 0));
-        ASSERT_EQ(1, ArraySetValueN(rows, i, 3, revs[i]));
+        ASSERT_EQ(RC_OK, ArrayAddRow(rows, ARRAY_ZERO_ROW, 0));
+        ASSERT_EQ(RC_OK, ArraySetValueN(rows, i, 3, revs[i]));
     }
     ASSERT_EQ(RC_OK, GUI_LBox_LoadArray(o.widget, nullptr));
 
@@ -104,7 +104,7 @@ TEST(PrintMethod, PrintsTheTargetListUnderTheOptionTextAndRefusesToolBars)
     frame->window = nullptr;
     delete static_cast<QWidget *>(o.widget);
     o.widget = nullptr;
-    FRM_Free(0, frame, 1);
+    (void)FRM_Free(0, frame, 1);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ namespace {
 
 // Writes the display text of the field named by its options ("OBJECT.FIELD")
 // into T.
-[[nodiscard]] short kt_write_field(MethCtx *ctx, uint16_t)
+[[nodiscard]] Rc kt_write_field(MethCtx *ctx, uint16_t)
 {
     const std::string options = ctx->options ? ctx->options : "";
     const std::size_t dot = options.find('.');
@@ -27,7 +27,7 @@ namespace {
     if (!field)
         return RC_FAILED;
     char text[64] = "";
-    FRM_GetFldStr(ctx->frame, field, FRM_Pnl_GetValueByID(field->id, object), text, sizeof text);
+    (void)FRM_GetFldStr(ctx->frame, field, FRM_Pnl_GetValueByID(field->id, object), text, sizeof text);
     MDscEl el{};
     el.name = const_cast<char *>("NAME");
     el.type = KDT_STR_TYPE;
@@ -48,13 +48,13 @@ Array *texts(std::initializer_list<const char *> list)
     const short lengths[] = {20};
     MDscEl *layout = nullptr, *row = nullptr;
     void *none = nullptr, *block = nullptr;
-    MDscCreate(&layout, 0, 0, &none, 1, names, types, lengths);
+    (void)MDscCreate(&layout, 0, 0, &none, 1, names, types, lengths);
     Array *array = nullptr;
-    ArrayCreateAdv(&array, layout, 1, 1, nullptr, 0, 0);
-    MDscCreate(&row, 0, 1, &block, 1, names, types, lengths);
+    (void)ArrayCreateAdv(&array, layout, 1, 1, nullptr, 0, 0);
+    (void)MDscCreate(&row, 0, 1, &block, 1, names, types, lengths);
     for (const char *t : list) {
-        MDscSetValueN(row, 0, 0, t);
-        ArrayInsN(array, array->row_count, row, 1);
+        (void)MDscSetValueN(row, 0, 0, t);
+        (void)ArrayInsN(array, array->row_count, row, 1);
     }
     MDscFree(row, 1);
     return array;
@@ -81,7 +81,7 @@ protected:
     void SetUp() override
     {
         KitDb::SetUp();
-        METH_RegisterHandler("KtWriteField", kt_write_field);
+        (void)METH_RegisterHandler("KtWriteField", kt_write_field);
     }
 };
 
@@ -102,8 +102,8 @@ TEST_P(KitWidgets, ActionReachesTheEntityAndTheMethodWritesIt)
     c.act(*ui_, frame);
     FrmObject *object = FRM_GetObjByID(c.object_id, frame);
     char shown[64] = "";
-    FRM_GetFldStr(frame, FRM_GetFldByID(c.field_id, object), FRM_Pnl_GetValueByID(c.field_id, object), shown,
-                  sizeof shown);
+    (void)FRM_GetFldStr(frame, FRM_GetFldByID(c.field_id, object), FRM_Pnl_GetValueByID(c.field_id, object), shown,
+                        sizeof shown);
     EXPECT_STREQ(c.value, shown) << c.what;
     EXPECT_EQ(c.rows, rows()) << c.what;
 

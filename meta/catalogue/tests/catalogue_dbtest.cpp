@@ -46,23 +46,23 @@ std::string snapshot()
     const char *classes[] = {"ITEM", "part", "DOC", "ITEM_DOC", "NONE"};
     for (const char *cls : classes) {
         ClassCtlgRec *rec = nullptr;
-        out << cls << ": class " << get_class(cls, &rec);
+        out << cls << ": class " << rc_number(get_class(cls, &rec));
         if (rec)
             out << " " << rec->CLASS_ID << "/" << rec->CLASS_NAME << "/" << rec->HARD_CODED;
         ClassIdentRec *ids = nullptr;
         int16_t n = 0;
-        out << "; idents " << get_identifiers(cls, &ids, &n);
+        out << "; idents " << rc_number(get_identifiers(cls, &ids, &n));
         for (int i = 0; i < n; ++i) {
             KeyInIdRec *keys = nullptr;
             int16_t nk = 0;
             out << " " << ids[i].IDENTIFIER_ID << "(";
-            get_keys_in_id(ids[i].IDENTIFIER_ID, &keys, &nk);
+            (void)get_keys_in_id(ids[i].IDENTIFIER_ID, &keys, &nk);
             for (int k = 0; k < nk; ++k)
                 out << keys[k].ATTR_NAME << " ";
             out << ")";
         }
         char(*list)[33] = nullptr;
-        out << "; sons " << get_class_hierarchy(cls, &list, &n, 1, 0) << ":";
+        out << "; sons " << rc_number(get_class_hierarchy(cls, &list, &n, 1, 0)) << ":";
         for (int i = 0; i < n; ++i)
             out << " " << list[i];
         delete[] list;
@@ -77,28 +77,28 @@ std::string snapshot()
                     << " inh=" << a.INHERITED_FROM;
             }
         ClassRefRec *refs = nullptr;
-        out << "\n  refs " << referenced_classes(cls, &refs, &n);
+        out << "\n  refs " << rc_number(referenced_classes(cls, &refs, &n));
         for (int i = 0; i < n; ++i)
             out << " " << refs[i].ATTR_NAME << "->" << refs[i].CLASS_REFERENCE << "/" << refs[i].main_key;
         out << " link " << is_link_class(cls) << "\n";
     }
     for (const char *key : {"ITEM_T", "IT_ID", "NOPE"}) {
         char text[64];
-        out << "dict " << key << " " << DICT_GetAccess(key, text, sizeof text, 0) << " " << text << "\n";
+        out << "dict " << key << " " << rc_number(DICT_GetAccess(key, text, sizeof text, 0)) << " " << text << "\n";
     }
     for (const char *frame : {"F1", "F2"}) {
         char path[256];
-        out << "gloss " << frame << " " << GLOS_GetAccess("PRJ", frame, path, 0) << " " << path << "\n";
+        out << "gloss " << frame << " " << rc_number(GLOS_GetAccess("PRJ", frame, path, 0)) << " " << path << "\n";
     }
     for (int id : {1, 2, 7}) {
         GrAttrRec *g = nullptr;
-        out << "grattr " << id << " " << GrAttr_GetDescription(id, &g);
+        out << "grattr " << id << " " << rc_number(GrAttr_GetDescription(id, &g));
         if (g)
             out << " " << g->GR_ATTR_NAME << " " << g->BG_COLOR;
         out << "\n";
     }
     DfltMethodsRec m{};
-    out << "dflt methods " << EMET_GetDfltMethods("ITEM", &m) << " " << m.VALIDATION_METHOD << "|"
+    out << "dflt methods " << rc_number(EMET_GetDfltMethods("ITEM", &m)) << " " << m.VALIDATION_METHOD << "|"
         << m.VALIDATION_OPTIONS << "|" << m.SELECT_METHOD << "\n";
     return out.str();
 }
@@ -157,7 +157,7 @@ TEST_F(MetaDb, TheLocalTableMakersFilesGiveTheSameAnswers)
     for (const char *table : {"ZZ_QUERY_AUTH", "ZZ_METHOD_AUTH", "ZZ_ACTION_AUTH", "ZZ_CONFIG", "ZZ_METHODS",
                               "ZZ_SUBMETHODS", "ZZ_MTHD_FUNC", "ZZ_FRMOBJ_CLS", "ZZ_FRAME", "ZZ_FRO_LINK",
                               "ZZ_FRM_OBJECT", "ZZ_FRF_LINK", "ZZ_FRAME_FIELD", "ZZ_FRAME_EVENT", "ZZ_CONDITIONS"})
-        ASSERT_EQ(1, SCHEMA_CreateTable(table)) << table;
+        ASSERT_EQ(RC_OK, SCHEMA_CreateTable(table)) << table;
     ASSERT_EQ(RC_OK, trans_commit());
     const std::string fromDb = snapshot();
     const std::string folder = make_temp_folder("metaltb");
@@ -182,34 +182,34 @@ TEST_F(MetaDb, CachedEntriesAreReadOncePerKey)
         {"class structure",
          [] {
              ClassStructure *s;
-             get_class_structure("ITEM", &s);
+             (void)get_class_structure("ITEM", &s);
          }},
-        {"attribute", [] { get_attr_descriptor("DOC", "DOC_ID", nullptr, 0); }},
+        {"attribute", [] { (void)get_attr_descriptor("DOC", "DOC_ID", nullptr, 0); }},
         {"identifiers",
          [] {
              ClassIdentRec *r;
              int16_t n;
-             get_identifiers("PART", &r, &n);
+             (void)get_identifiers("PART", &r, &n);
          }},
         {"references",
          [] {
              ClassRefRec *r;
              int16_t n;
-             referenced_classes("ITEM_DOC", &r, &n);
+             (void)referenced_classes("ITEM_DOC", &r, &n);
          }},
-        {"dictionary miss", [&] { DICT_GetAccess("NOT_THERE", text, sizeof text, 0); }},
-        {"glossary fall-back", [&] { GLOS_GetAccess("PRJ", "F9", text, 0); }},
+        {"dictionary miss", [&] { (void)DICT_GetAccess("NOT_THERE", text, sizeof text, 0); }},
+        {"glossary fall-back", [&] { (void)GLOS_GetAccess("PRJ", "F9", text, 0); }},
         {"defaults",
          [&] {
              short inh;
-             get_default("ITEM", "UNIT", 3, 2, 1, &inh, text);
+             (void)get_default("ITEM", "UNIT", 3, 2, 1, &inh, text);
          }},
         {"default miss",
          [&] {
              short inh;
-             get_default("DOC", "DOC_ID", 1, 20, 1, &inh, text);
+             (void)get_default("DOC", "DOC_ID", 1, 20, 1, &inh, text);
          }},
-        {"user-defined type", [&] { UDTP_GetMDscById("UNITS", "FRM1", 0, 2, &value, nullptr); }},
+        {"user-defined type", [&] { (void)UDTP_GetMDscById("UNITS", "FRM1", 0, 2, &value, nullptr); }},
     };
     // Every statement the SQL layer runs is appended to its statement file.
     setenv("SQL_PRINT_ALL", "1", 1);
@@ -299,12 +299,14 @@ TEST_F(MetaDb, UserDefinedTypeValues)
     MDscEl *value = nullptr;
     struct Case {
         short id;
-        short rc;
+        Rc rc;
         const char *descr;
         short order;
     };
-    const Case cases[] = {
-        {1, 1, "Millimetre", 1}, {2, 1, "Kilogram", 2}, {3, 5, "**DELETED**", -1}, {9, 5, "**DELETED**", -1}};
+    const Case cases[] = {{1, RC_OK, "Millimetre", 1},
+                          {2, RC_OK, "Kilogram", 2},
+                          {3, RC_NOT_FOUND, "**DELETED**", -1},
+                          {9, RC_NOT_FOUND, "**DELETED**", -1}};
     for (const Case &c : cases) {
         EXPECT_EQ(c.rc, UDTP_GetMDscById("UNITS", "FRM1", 0, c.id, &value, nullptr)) << c.id;
         char *descr = static_cast<char *>(MDscFindValue(value, "SHORT_DESCR", nullptr));
@@ -330,18 +332,19 @@ TEST_F(MetaDb, UserDefinedTypeValues)
     struct CodeCase {
         const char *type;
         const char *id;
-        short rc;
+        Rc rc;
         const char *code;
     };
-    const CodeCase codeCases[] = {{"UNITS", "2", 1, "KG"}, {"UNITS", "9", 5, nullptr}, {"UNITS", "two", 3, nullptr}};
+    const CodeCase codeCases[] = {
+        {"UNITS", "2", RC_OK, "KG"}, {"UNITS", "9", RC_NOT_FOUND, nullptr}, {"UNITS", "two", RC_FAILED, nullptr}};
     const char *names[] = {"TYPE_NAME", "VALUE_ID"};
     const short types[] = {1, 1};
     const short lengths[] = {32, 10};
     for (const CodeCase &c : codeCases) {
         MDscEl *dsc = nullptr;
-        ASSERT_EQ(1, MDscCreate(&dsc, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 2, names, types, lengths));
-        MDscSetValue(dsc, "TYPE_NAME", 0, c.type);
-        MDscSetValue(dsc, "VALUE_ID", 0, c.id);
+        ASSERT_EQ(RC_OK, MDscCreate(&dsc, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 2, names, types, lengths));
+        (void)MDscSetValue(dsc, "TYPE_NAME", 0, c.type);
+        (void)MDscSetValue(dsc, "VALUE_ID", 0, c.id);
         char *code = nullptr;
         EXPECT_EQ(c.rc, UDTP_GetTypeCodeByNameAndValueID(dsc, &code)) << c.id;
         if (c.code) {
@@ -362,24 +365,24 @@ TEST_F(MetaDb, ObjectChecksOfUserDefinedValues)
         const char *what;
         short unit, material, grade;
         short dependence;
-        short rc;
+        Rc rc;
         const char *code;
     };
     const Case cases[] = {
-        {"all valid", 1, 1, 1, 1, 1, nullptr},
-        {"empty unit", -32767, 1, 1, 1, 1, nullptr},
-        {"unknown unit", 7, 1, 1, 1, 3, "E-0420-UDTP-INV_VALUE"},
-        {"grade not allowed for steel", 1, 1, 2, 1, 3, "E-0422-UDTP-BAD_SOURCE_VALUE"},
-        {"same without dependence check", 1, 1, 2, 0, 1, nullptr},
-        {"grade allowed for wood", 1, 2, 2, 1, 1, nullptr},
+        {"all valid", 1, 1, 1, 1, RC_OK, nullptr},
+        {"empty unit", -32767, 1, 1, 1, RC_OK, nullptr},
+        {"unknown unit", 7, 1, 1, 1, RC_FAILED, "E-0420-UDTP-INV_VALUE"},
+        {"grade not allowed for steel", 1, 1, 2, 1, RC_FAILED, "E-0422-UDTP-BAD_SOURCE_VALUE"},
+        {"same without dependence check", 1, 1, 2, 0, RC_OK, nullptr},
+        {"grade allowed for wood", 1, 2, 2, 1, RC_OK, nullptr},
     };
     for (const Case &c : cases) {
         MDscEl *obj = nullptr;
-        ASSERT_EQ(1, MDscCreate(&obj, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 4, names, types, lengths));
-        MDscSetValue(obj, "ITEM_ID", 0, "A-1");
-        MDscSetValue(obj, "UNIT", 0, &c.unit);
-        MDscSetValue(obj, "MATERIAL", 0, &c.material);
-        MDscSetValue(obj, "GRADE", 0, &c.grade);
+        ASSERT_EQ(RC_OK, MDscCreate(&obj, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 4, names, types, lengths));
+        (void)MDscSetValue(obj, "ITEM_ID", 0, "A-1");
+        (void)MDscSetValue(obj, "UNIT", 0, &c.unit);
+        (void)MDscSetValue(obj, "MATERIAL", 0, &c.material);
+        (void)MDscSetValue(obj, "GRADE", 0, &c.grade);
         codes();
         EXPECT_EQ(c.rc, UDTP_CheckValues("ITEM", obj, c.dependence)) << c.what;
         const auto got = codes();
@@ -425,34 +428,34 @@ TEST_F(MetaDb, RecordsConvertBetweenCodesAndValueIds)
     struct Case {
         const char *unit;
         const char *date;
-        short rc;
+        Rc rc;
         int16_t id;
         int32_t dateValue;
     };
     const Case cases[] = {
-        {"KG", "99999999", 1, 2, 2147483647},
-        {"MM", "19010101", 1, 1, -2147483647},
-        {"MM", "20250102", 1, 1, 20250102},
-        {"XX", "20250102", 5, -32767, 20250102}, // unknown code: the element stays as it was
+        {"KG", "99999999", RC_OK, 2, 2147483647},
+        {"MM", "19010101", RC_OK, 1, -2147483647},
+        {"MM", "20250102", RC_OK, 1, 20250102},
+        {"XX", "20250102", RC_NOT_FOUND, -32767, 20250102}, // unknown code: the element stays as it was
     };
     for (const Case &c : cases) {
         MDscEl *texts = nullptr;
         MDscEl *object = nullptr;
-        ASSERT_EQ(1,
+        ASSERT_EQ(RC_OK,
                   MDscCreate(&texts, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, textTypes, textLengths));
-        ASSERT_EQ(1,
+        ASSERT_EQ(RC_OK,
                   MDscCreate(&object, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, objTypes, objLengths));
-        MDscSetValue(texts, "ITEM_ID", 0, "A-1");
-        MDscSetValue(texts, "UNIT", 0, c.unit);
-        MDscSetValue(texts, "REV_DATE", 0, c.date);
+        (void)MDscSetValue(texts, "ITEM_ID", 0, "A-1");
+        (void)MDscSetValue(texts, "UNIT", 0, c.unit);
+        (void)MDscSetValue(texts, "REV_DATE", 0, c.date);
         codes();
         EXPECT_EQ(c.rc, MDscCopyValuesStrToUdtp(object, texts, 0, "ERP", "ITEM")) << c.unit;
         EXPECT_EQ(c.id, *static_cast<int16_t *>(MDscFindValue(object, "UNIT", nullptr))) << c.unit;
         EXPECT_EQ(c.dateValue, *static_cast<int32_t *>(MDscFindValue(object, "REV_DATE", nullptr))) << c.date;
-        if (c.rc == 5) {
+        if (c.rc == RC_NOT_FOUND) {
             EXPECT_EQ(std::vector<std::string>{"S-0513-TRANS-UDTP_TYPE_NOT_FOUND"}, codes());
         } else {
-            MDscSetEmpty(texts);
+            (void)MDscSetEmpty(texts);
             EXPECT_EQ(RC_OK, MDscCopyValuesUdtpToStr(texts, object, 0, "ERP", "ITEM")) << c.unit;
             EXPECT_EQ(c.unit, std::string(static_cast<char *>(MDscFindValue(texts, "UNIT", nullptr))).substr(0, 2));
             EXPECT_STREQ(c.date, static_cast<char *>(MDscFindValue(texts, "REV_DATE", nullptr)));

@@ -72,14 +72,14 @@ TEST(ClassCatalogue, FindsClassesByCutUpperCasedId)
     lt.connect();
     struct Case {
         std::string asked;
-        short rc;
+        Rc rc;
         const char *name;
     };
     const Case cases[] = {
-        {"item", 1, "ITEM"}, // blank CLASS_NAME becomes the id
-        {"DOC   ", 1, "DOC_TITLE"},
-        {"SCREW" + std::string(27, ' ') + "XYZ", 1, "SCREW"}, // cut to 32 characters
-        {"NOPE", 5, nullptr},
+        {"item", RC_OK, "ITEM"}, // blank CLASS_NAME becomes the id
+        {"DOC   ", RC_OK, "DOC_TITLE"},
+        {"SCREW" + std::string(27, ' ') + "XYZ", RC_OK, "SCREW"}, // cut to 32 characters
+        {"NOPE", RC_NOT_FOUND, nullptr},
     };
     for (const Case &c : cases) {
         ClassCtlgRec *rec = nullptr;
@@ -195,30 +195,30 @@ TEST(ClassStructure, AttributesAndFixedDescriptors)
         const char *cls;
         const char *attr;
         short report;
-        short rc;
+        Rc rc;
         short type;
         short len;
         int16_t pos;
     };
     const Case cases[] = {
-        {"NO_SUCH_CLASS", "zz_id", 0, 1, 5, 4, -2},
-        {"NO_SUCH_CLASS", "DB_ZZ_ID ", 0, 1, 4, 2, -1},
-        {"ITEM", " unit", 0, 5, 0, 0, META_NO_POSITION}, // only trailing blanks are cut
-        {"ITEM", "unit  ", 0, 1, 3, 2, 2},
-        {"ITEM", "MISSING", 0, 5, 0, 0, META_NO_POSITION},
-        {"ITEM", "MISSING", 1, 3, 0, 0, META_NO_POSITION},
+        {"NO_SUCH_CLASS", "zz_id", 0, RC_OK, 5, 4, -2},
+        {"NO_SUCH_CLASS", "DB_ZZ_ID ", 0, RC_OK, 4, 2, -1},
+        {"ITEM", " unit", 0, RC_NOT_FOUND, 0, 0, META_NO_POSITION}, // only trailing blanks are cut
+        {"ITEM", "unit  ", 0, RC_OK, 3, 2, 2},
+        {"ITEM", "MISSING", 0, RC_NOT_FOUND, 0, 0, META_NO_POSITION},
+        {"ITEM", "MISSING", 1, RC_FAILED, 0, 0, META_NO_POSITION},
     };
     for (const Case &c : cases) {
         ClassAttr *a = nullptr;
         EXPECT_EQ(c.rc, get_attr_descriptor(c.cls, c.attr, &a, c.report)) << c.cls << "." << c.attr;
-        if (c.rc == 1) {
+        if (c.rc == RC_OK) {
             EXPECT_EQ(c.type, a->ATTR_TYPE);
             EXPECT_EQ(c.len, a->VALUE_LEN);
         }
         ClassStructure *s = nullptr;
         if (get_class_structure(c.cls, &s) == RC_OK) {
             int16_t pos = 0;
-            get_attr_descr_local(s, c.attr, nullptr, &pos, 0);
+            (void)get_attr_descr_local(s, c.attr, nullptr, &pos, 0);
             EXPECT_EQ(c.pos, pos) << c.attr;
         }
     }

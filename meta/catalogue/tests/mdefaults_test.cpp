@@ -53,7 +53,7 @@ protected:
     int32_t rows(const char *cls)
     {
         Array *array = nullptr;
-        DFLT_GetDfltFilesList(&array, cls);
+        (void)DFLT_GetDfltFilesList(&array, cls);
         const int32_t n = array ? array->row_count : -1;
         ArrayFree(array, 1);
         return n;
@@ -69,10 +69,10 @@ MDscEl *item_values(const char *id, int16_t rev)
     const short types[] = {1, 3, 1};
     const short lengths[] = {20, 2, 20};
     MDscEl *dsc = nullptr;
-    MDscCreate(&dsc, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, types, lengths);
-    MDscSetValue(dsc, "ITEM_ID", 0, id);
-    MDscSetValue(dsc, "REV", 0, &rev);
-    MDscSetValue(dsc, "DOC_ID", 0, "D-9");
+    (void)MDscCreate(&dsc, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, types, lengths);
+    (void)MDscSetValue(dsc, "ITEM_ID", 0, id);
+    (void)MDscSetValue(dsc, "REV", 0, &rev);
+    (void)MDscSetValue(dsc, "DOC_ID", 0, "D-9");
     return dsc;
 }
 
@@ -142,7 +142,7 @@ TEST_F(UserDefaults, AFailedRewriteKeepsTheOldFile)
     small.rlim_cur = 8;
     ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
     values = item_values("B-2", 1);
-    const short rc = DFLT_StoreUserDefault("", "item.dft", values, "ITEM");
+    const Rc rc = DFLT_StoreUserDefault("", "item.dft", values, "ITEM");
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, old_handler);
     MDscFree(values, 1);

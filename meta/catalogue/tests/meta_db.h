@@ -87,7 +87,7 @@ protected:
         work_ = make_temp_folder("metawrk");
         setenv("VPDM_WRK_DIR", work_.c_str(), 1);
         settings_init();
-        mess_init(std::getenv("VPDM_DIR"));
+        (void)mess_init(std::getenv("VPDM_DIR"));
         db_ = std::make_unique<ScratchDatabase>();
         ASSERT_TRUE(db_->error().empty()) << db_->error();
         ASSERT_EQ(RC_OK, trans_connect(("@" + db_->name()).c_str())) << esql_ca()->sqlerrm;
@@ -117,7 +117,7 @@ protected:
         UDTP_DepArrFree();
         UDTP_CombCacheFree();
         if (esql_connected())
-            trans_disconnect();
+            (void)trans_disconnect();
         db_.reset();
         remove_folder(work_);
         display_error_int = nullptr;
@@ -129,7 +129,7 @@ protected:
         static std::vector<std::string> codes;
         return codes;
     }
-    static int capture(const MessLine *lines, int count)
+    static Rc capture(const MessLine *lines, int count)
     {
         for (int i = 0; i < count; ++i) {
             const char *l = lines[i];
@@ -138,7 +138,7 @@ protected:
                 shown().emplace_back(l, end ? static_cast<std::size_t>(end - l) : std::strlen(l));
             }
         }
-        return 1;
+        return RC_OK;
     }
     // The codes reported since the last call, in order.
     static std::vector<std::string> codes()

@@ -147,7 +147,7 @@ public:
     }
     ~LocalTables()
     {
-        LTB_disconnect();
+        (void)LTB_disconnect();
         settings_get()->ltb_mode = 0;
         free_all();
         std::filesystem::remove_all(dir_);

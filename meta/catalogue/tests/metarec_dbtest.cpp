@@ -97,16 +97,16 @@ TEST_F(MetaDb, GraphicAttributeMaintenance)
     EXPECT_EQ(8, next); // after 1 and 7
 
     GrAttrRec rec = grattr(0, "NEW_ONE", "green");
-    ASSERT_EQ(1, GrAttr_Add(&rec, 1));
+    ASSERT_EQ(RC_OK, GrAttr_Add(&rec, 1));
     EXPECT_EQ(8, rec.GR_ATTR_ID);
     GrAttrRec found{};
-    ASSERT_EQ(1, GrAttr_DBFindByName("NEW_ONE", &found, 2));
+    ASSERT_EQ(RC_OK, GrAttr_DBFindByName("NEW_ONE", &found, 2));
     EXPECT_EQ(8, found.GR_ATTR_ID);
     EXPECT_STREQ("green", found.BG_COLOR);
 
     std::strcpy(rec.BG_COLOR, "blue");
-    ASSERT_EQ(1, GrAttr_Upd(8, &rec, 1));
-    ASSERT_EQ(1, GrAttr_DBFindByName("NEW_ONE", &found, 2));
+    ASSERT_EQ(RC_OK, GrAttr_Upd(8, &rec, 1));
+    ASSERT_EQ(RC_OK, GrAttr_DBFindByName("NEW_ONE", &found, 2));
     EXPECT_STREQ("blue", found.BG_COLOR);
 
     // The loaded table sees the new row only after it is dropped.
@@ -115,12 +115,12 @@ TEST_F(MetaDb, GraphicAttributeMaintenance)
     ASSERT_EQ(RC_OK, GrAttr_GetDescription(8, &loaded));
     EXPECT_STREQ("NEW_ONE", loaded->GR_ATTR_NAME);
 
-    ASSERT_EQ(1, GrAttr_Del(8, 1));
-    ASSERT_EQ(1, GrAttr_DelByName("SEVENTH", 1));
-    EXPECT_EQ(5, GrAttr_DBFindByName("SEVENTH", &found, 2));
+    ASSERT_EQ(RC_OK, GrAttr_Del(8, 1));
+    ASSERT_EQ(RC_OK, GrAttr_DelByName("SEVENTH", 1));
+    EXPECT_EQ(RC_NOT_FOUND, GrAttr_DBFindByName("SEVENTH", &found, 2));
     ASSERT_EQ(RC_OK, GrAttr_NextID(&next));
     EXPECT_EQ(2, next);
-    ASSERT_EQ(1, GrAttr_Del(1, 1));
+    ASSERT_EQ(RC_OK, GrAttr_Del(1, 1));
     ASSERT_EQ(RC_OK, GrAttr_NextID(&next));
     EXPECT_EQ(1, next); // empty table
 }

@@ -54,7 +54,7 @@ protected:
     // session commits once a second attempt of ours waits for it (or work
     // has ended without one).
     template <class Work>
-    [[nodiscard]] short under_lock(const char *table, Work work)
+    [[nodiscard]] Rc under_lock(const char *table, Work work)
     {
         OtherSession other(*db_);
         EXPECT_TRUE(other.lock(table));
@@ -62,15 +62,15 @@ protected:
     }
 
     // Deletes the dictionary entry IT_ID under the other session's lock.
-    [[nodiscard]] short delete_under_lock(short endMode)
+    [[nodiscard]] Rc delete_under_lock(short endMode)
     {
         return under_lock("ZZ_DICTIONARY", [endMode] {
             MDscEl *where = nullptr;
             const char *name = "DICT_ENTRY";
             const short type = KDT_STR_TYPE, length = 15;
-            MDscCreate(&where, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &type, &length);
-            MDscSetValue(where, "DICT_ENTRY", 0, "IT_ID");
-            const short rc = META_DeleteRecord("ZZ_DICTIONARY", where, endMode);
+            (void)MDscCreate(&where, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &type, &length);
+            (void)MDscSetValue(where, "DICT_ENTRY", 0, "IT_ID");
+            const Rc rc = META_DeleteRecord("ZZ_DICTIONARY", where, endMode);
             MDscFree(where, 1);
             return rc;
         });
@@ -86,7 +86,7 @@ protected:
 
 TEST_F(MetaLock, StatementRunsAgainWhenNothingWasPending)
 {
-    EXPECT_EQ(1, delete_under_lock(2));
+    EXPECT_EQ(RC_OK, delete_under_lock(2));
     ASSERT_EQ(RC_OK, trans_commit());
     EXPECT_EQ(1, rows_of("ZZ_DICTIONARY"));
 }
@@ -94,7 +94,7 @@ TEST_F(MetaLock, StatementRunsAgainWhenNothingWasPending)
 TEST_F(MetaLock, LockAfterPendingWorkIsNotHiddenByARerun)
 {
     leave_pending_work();
-    EXPECT_EQ(6, delete_under_lock(2));
+    EXPECT_EQ(RC_LOCKED, delete_under_lock(2));
     // Nothing went through: neither the caller's row nor the delete.
     EXPECT_EQ(0, rows_of("T"));
     EXPECT_EQ(2, rows_of("ZZ_DICTIONARY"));
@@ -104,9 +104,9 @@ TEST_F(MetaLock, GraphicAttributeMaintenanceKeepsTheRule)
 {
     // Its own reruns around the row access follow the same rule.
     leave_pending_work();
-    EXPECT_EQ(6, under_lock("ZZ_GR_ATTR", [] { return GrAttr_Del(7, 2); }));
+    EXPECT_EQ(RC_LOCKED, under_lock("ZZ_GR_ATTR", [] { return GrAttr_Del(7, 2); }));
     EXPECT_EQ(2, rows_of("ZZ_GR_ATTR"));
-    EXPECT_EQ(1, under_lock("ZZ_GR_ATTR", [] { return GrAttr_Del(7, 2); }));
+    EXPECT_EQ(RC_OK, under_lock("ZZ_GR_ATTR", [] { return GrAttr_Del(7, 2); }));
     ASSERT_EQ(RC_OK, trans_commit());
     EXPECT_EQ(1, rows_of("ZZ_GR_ATTR"));
 }
@@ -114,7 +114,7 @@ TEST_F(MetaLock, GraphicAttributeMaintenanceKeepsTheRule)
 TEST_F(MetaLock, CommitFirstSavesThePendingWorkAndAllowsTheRerun)
 {
     leave_pending_work();
-    EXPECT_EQ(1, delete_under_lock(1));
+    EXPECT_EQ(RC_OK, delete_under_lock(1));
     EXPECT_EQ(db_->is_pg() ? 1 : 0, rows_of("T"));
     EXPECT_EQ(1, rows_of("ZZ_DICTIONARY"));
 }
@@ -126,13 +126,13 @@ TEST_F(MetaLock, UpdateByValuesMeetsAConcurrentChangeOfTheRow)
 {
     struct {
         const char *other;
-        short rc;
+        Rc rc;
         long ours;   // rows holding our VALUE afterwards
         long theirs; // rows holding the other session's INHERITED=5 afterwards
     } cases[] = {
-        {"UPDATE ZZ_DFLT_VALS SET INHERITED=5 WHERE ATTR_NAME='UNIT'", 1, 1, 1},
-        {"DELETE FROM ZZ_DFLT_VALS WHERE ATTR_NAME='UNIT'", 7, 0, 0},
-        {"UPDATE ZZ_DFLT_VALS SET ATTR_NAME='UNITS', INHERITED=5 WHERE ATTR_NAME='UNIT'", 7, 0, 1},
+        {"UPDATE ZZ_DFLT_VALS SET INHERITED=5 WHERE ATTR_NAME='UNIT'", RC_OK, 1, 1},
+        {"DELETE FROM ZZ_DFLT_VALS WHERE ATTR_NAME='UNIT'", RC_CONFLICT, 0, 0},
+        {"UPDATE ZZ_DFLT_VALS SET ATTR_NAME='UNITS', INHERITED=5 WHERE ATTR_NAME='UNIT'", RC_CONFLICT, 0, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.other);
@@ -146,12 +146,12 @@ TEST_F(MetaLock, UpdateByValuesMeetsAConcurrentChangeOfTheRow)
         MDscOwner where, values;
         const char *whereNames[] = {"CLASS_ID", "ATTR_NAME"};
         const short textTypes[] = {KDT_STR_TYPE, KDT_STR_TYPE}, lengths[] = {32, 32};
-        MDscCreate(&where.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 2, whereNames, textTypes, lengths);
-        MDscSetValue(where.d, "CLASS_ID", 0, "ITEM");
-        MDscSetValue(where.d, "ATTR_NAME", 0, "UNIT");
+        (void)MDscCreate(&where.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 2, whereNames, textTypes, lengths);
+        (void)MDscSetValue(where.d, "CLASS_ID", 0, "ITEM");
+        (void)MDscSetValue(where.d, "ATTR_NAME", 0, "UNIT");
         const char *valueName = "VALUE";
-        MDscCreate(&values.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &valueName, textTypes, lengths);
-        MDscSetValue(values.d, "VALUE", 0, "ours");
+        (void)MDscCreate(&values.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &valueName, textTypes, lengths);
+        (void)MDscSetValue(values.d, "VALUE", 0, "ours");
 
         OtherSession other(*db_);
         ASSERT_TRUE(other.exec(db_->is_pg() ? "BEGIN" : "BEGIN IMMEDIATE"));
@@ -160,10 +160,10 @@ TEST_F(MetaLock, UpdateByValuesMeetsAConcurrentChangeOfTheRow)
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             other.exec("COMMIT");
         });
-        const short rc = META_DB_UpdateRecord("ZZ_DFLT_VALS", where.d, values.d, 1);
+        const Rc rc = META_DB_UpdateRecord("ZZ_DFLT_VALS", where.d, values.d, 1);
         release.join();
         EXPECT_EQ(c.rc, rc);
-        if (c.rc == 7) {
+        if (c.rc == RC_CONFLICT) {
             EXPECT_EQ(std::vector<std::string>{"E-0003-TRANS-MODIFYCONFLICT"}, codes());
         }
 
@@ -173,12 +173,13 @@ TEST_F(MetaLock, UpdateByValuesMeetsAConcurrentChangeOfTheRow)
         MDscOwner inherited;
         const char *inhName = "INHERITED";
         const short inhType = KDT_SHORT_TYPE, inhLength = 2;
-        MDscCreate(&inherited.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &inhName, &inhType, &inhLength);
+        (void)MDscCreate(&inherited.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &inhName, &inhType,
+                         &inhLength);
         const int16_t five = 5;
-        MDscSetValue(inherited.d, "INHERITED", 0, &five);
+        (void)MDscSetValue(inherited.d, "INHERITED", 0, &five);
         ASSERT_EQ(RC_OK, META_GetCount("ZZ_DFLT_VALS", inherited.d, &n, 2, 2));
         EXPECT_EQ(c.theirs, n);
-        trans_rollback();
+        (void)trans_rollback();
     }
 }
 

@@ -35,11 +35,11 @@ void add_texts(LocalTables &lt, std::vector<GlossEntry> glossary)
                                   grattr(5, "TBAR_IBUT_1", "red")});
 }
 
-std::string substitute(const char *text, const char *frame, short *rc = nullptr)
+std::string substitute(const char *text, const char *frame, Rc *rc = nullptr)
 {
     std::string copy = text;
     char *out = nullptr;
-    const short r = GLOS_Substitution(copy.data(), frame, &out);
+    const Rc r = GLOS_Substitution(copy.data(), frame, &out);
     if (rc)
         *rc = r;
     std::unique_ptr<char[]> owned(out);
@@ -55,16 +55,16 @@ TEST(Dictionary, LooksUpCutSqueezedKeysAndCachesMisses)
     lt.connect();
     struct Case {
         const char *key;
-        short rc;
+        Rc rc;
         const char *text;
     };
     const Case cases[] = {
-        {"DOC_TITLE", 1, "Document"},
-        {"DOC_TITLE  ", 1, "Document"},
-        {"LONG_KEY_ABCDEFGHIJ", 1, "cut key"}, // first 15 characters
-        {"MISSING", 5, ""},
-        {"ODD", 5, ""}, // a text that is the negative mark counts as missing
-        {"   ", 5, ""},
+        {"DOC_TITLE", RC_OK, "Document"},
+        {"DOC_TITLE  ", RC_OK, "Document"},
+        {"LONG_KEY_ABCDEFGHIJ", RC_OK, "cut key"}, // first 15 characters
+        {"MISSING", RC_NOT_FOUND, ""},
+        {"ODD", RC_NOT_FOUND, ""}, // a text that is the negative mark counts as missing
+        {"   ", RC_NOT_FOUND, ""},
     };
     for (const Case &c : cases) {
         char text[64] = "junk";
@@ -77,7 +77,7 @@ TEST(Dictionary, LooksUpCutSqueezedKeysAndCachesMisses)
     // Each key, missing ones included, was read once; blank keys never.
     const long before = meta_read_counter();
     for (const Case &c : cases)
-        DICT_GetAccess(c.key, text, sizeof text, 0);
+        (void)DICT_GetAccess(c.key, text, sizeof text, 0);
     EXPECT_EQ(before, meta_read_counter());
 
     EXPECT_EQ(RC_NOT_FOUND, DICT_GetAccessAdd("MISSING", text, sizeof text, 0));
@@ -88,7 +88,7 @@ TEST(Dictionary, LooksUpCutSqueezedKeysAndCachesMisses)
 
     EXPECT_EQ(RC_OK, DICT_Free("DOC_TITLE"));
     EXPECT_EQ(RC_FAILED, DICT_Free("DOC_TITLE"));
-    DICT_GetAccess("DOC_TITLE", text, sizeof text, 0);
+    (void)DICT_GetAccess("DOC_TITLE", text, sizeof text, 0);
     EXPECT_EQ(before + 1, meta_read_counter());
 }
 
@@ -159,24 +159,24 @@ TEST(Glossary, SubstitutionRepeatsUntilStableAndStopsOnCycles)
     lt.connect();
     struct Case {
         const char *text;
-        short rc;
+        Rc rc;
         const char *result;
     };
     const Case cases[] = {
-        {"no parameters   ", 1, "no parameters"},
-        {"ID=&A,K=&UNKNOWN", 1, "ID=FRO.X,K=&UNKNOWN"}, // a path with a parameter goes again
-        {"&CLD.X.Y &FRM.O.F &obj:el \\&A", 1, "&CLD.X.Y &FRM.O.F &obj:el \\&A"},
-        {"&A.", 1, "FRO.X."},
-        {"&SELF", 1, "&SELF"},
-        {"&LOOP1", 3, "<none>"},
+        {"no parameters   ", RC_OK, "no parameters"},
+        {"ID=&A,K=&UNKNOWN", RC_OK, "ID=FRO.X,K=&UNKNOWN"}, // a path with a parameter goes again
+        {"&CLD.X.Y &FRM.O.F &obj:el \\&A", RC_OK, "&CLD.X.Y &FRM.O.F &obj:el \\&A"},
+        {"&A.", RC_OK, "FRO.X."},
+        {"&SELF", RC_OK, "&SELF"},
+        {"&LOOP1", RC_FAILED, "<none>"},
     };
     for (const Case &c : cases) {
         reported_codes();
-        short rc = 0;
+        Rc rc = RC_DB_ERROR;
         EXPECT_EQ(c.result, substitute(c.text, "F1", &rc)) << c.text;
         EXPECT_EQ(c.rc, rc) << c.text;
         const auto codes = reported_codes();
-        if (c.rc == 3) {
+        if (c.rc == RC_FAILED) {
             EXPECT_EQ(std::vector<std::string>{"S-0440-TRANS-METADATA_CYCLE"}, codes);
         }
     }
@@ -189,11 +189,12 @@ TEST(GraphicAttributes, NumbersWithGapsAreIndexedByTheLargestNumber)
     lt.connect();
     struct Case {
         int32_t id;
-        short rc;
+        Rc rc;
         const char *name;
     };
-    const Case cases[] = {{0, 5, nullptr}, {1, 1, "FIRST"},  {3, 5, nullptr}, {5, 1, "TBAR_IBUT_1"},
-                          {40, 1, "FAR"},  {41, 5, nullptr}, {-3, 5, nullptr}};
+    const Case cases[] = {{0, RC_NOT_FOUND, nullptr}, {1, RC_OK, "FIRST"}, {3, RC_NOT_FOUND, nullptr},
+                          {5, RC_OK, "TBAR_IBUT_1"},  {40, RC_OK, "FAR"},  {41, RC_NOT_FOUND, nullptr},
+                          {-3, RC_NOT_FOUND, nullptr}};
     for (const Case &c : cases) {
         GrAttrRec *rec = nullptr;
         EXPECT_EQ(c.rc, GrAttr_GetDescription(c.id, &rec)) << c.id;

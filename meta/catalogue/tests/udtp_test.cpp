@@ -12,7 +12,7 @@ namespace {
 
 const char *g_setup = nullptr;
 
-[[nodiscard]] short setup_value(const char *name, void *result, short, short length, const char *)
+[[nodiscard]] Rc setup_value(const char *name, void *result, short, short length, const char *)
 {
     if (!g_setup || std::strcmp(name, "UDTP_TEMPLATE") != 0)
         return RC_NOT_FOUND;

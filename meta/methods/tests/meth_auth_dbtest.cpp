@@ -185,13 +185,13 @@ TEST_F(Auth, ConditionReadsTheObjectUnderItsNames)
         short action;
         short complete;
         std::vector<std::pair<const char *, const char *>> object;
-        short expected;
+        Rc expected;
     } cases[] = {
-        {2, 1, {{"DOC_KEY", "D1"}, {"REVISION", "B"}, {"STATUS", "open"}}, 1}, // as passed
-        {2, 0, {{"DOC_KEY", "D1"}, {"REVISION", "B"}, {"STATUS", "open"}}, 3}, // the stored row is closed
-        {2, 0, {{"DOC_KEY", "D1"}, {"REVISION", "A"}}, 1},                     // read again by its key
-        {3, 1, {{"DOC_KEY", "D1"}, {"STATUS", "open"}}, 1},                    // alias D and bare OTHER
-        {3, 1, {{"DOC_KEY", "D2"}, {"STATUS", "open"}}, 3},
+        {2, 1, {{"DOC_KEY", "D1"}, {"REVISION", "B"}, {"STATUS", "open"}}, RC_OK},     // as passed
+        {2, 0, {{"DOC_KEY", "D1"}, {"REVISION", "B"}, {"STATUS", "open"}}, RC_FAILED}, // the stored row is closed
+        {2, 0, {{"DOC_KEY", "D1"}, {"REVISION", "A"}}, RC_OK},                         // read again by its key
+        {3, 1, {{"DOC_KEY", "D1"}, {"STATUS", "open"}}, RC_OK},                        // alias D and bare OTHER
+        {3, 1, {{"DOC_KEY", "D2"}, {"STATUS", "open"}}, RC_FAILED},
     };
     for (const auto &c : cases) {
         MDscEl *object = nullptr;
@@ -202,10 +202,10 @@ TEST_F(Auth, ConditionReadsTheObjectUnderItsNames)
             types.push_back(KDT_STR_TYPE);
             lengths.push_back(32);
         }
-        MDscCreate(&object, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(names.size()),
-                   names.data(), types.data(), lengths.data());
+        (void)MDscCreate(&object, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(names.size()),
+                         names.data(), types.data(), lengths.data());
         for (const auto &v : c.object)
-            MDscSetValue(object, v.first, 0, v.second);
+            (void)MDscSetValue(object, v.first, 0, v.second);
         EXPECT_EQ(c.expected, ECOM_AUTH_ObjChk("DOC", c.action, c.complete, object, 1))
             << c.action << " " << c.complete << " " << c.object[0].second;
         MDscFree(object, 1);
@@ -235,12 +235,12 @@ TEST_F(Auth, PathAliasesJoinAlongLinkClasses)
         short action;
         const char *key;
         const char *revision;
-        short expected;
+        Rc expected;
     } cases[] = {
-        {2, "D1", "A", 1}, // one linked item
-        {2, "D2", "A", 3}, // two: the dotted field stays empty
-        {2, "D1", "B", 3}, // none (the revision is part of the join)
-        {3, "D2", "A", 1}, // the extra condition keeps one of the two
+        {2, "D1", "A", RC_OK},     // one linked item
+        {2, "D2", "A", RC_FAILED}, // two: the dotted field stays empty
+        {2, "D1", "B", RC_FAILED}, // none (the revision is part of the join)
+        {3, "D2", "A", RC_OK},     // the extra condition keeps one of the two
     };
     for (const auto &c : cases) {
         TestDescr doc({{"DOC_KEY", c.key}, {"REVISION", c.revision}}, {}, 32);
@@ -288,7 +288,7 @@ TEST_F(Auth, AFailingArrayOfAPathAliasFreesItsLayoutOnce)
     bool failed = false;
     for (int allocations = 0; allocations < 8; ++allocations) {
         array_store::fail_allocation_after(allocations);
-        const short rc = ECOM_AUTH_ObjChk("DOC", 2, 1, doc.d, 1);
+        const Rc rc = ECOM_AUTH_ObjChk("DOC", 2, 1, doc.d, 1);
         array_store::fail_allocation_after(-1);
         EXPECT_EQ(RC_FAILED, rc) << allocations; // refused (the dotted field stays empty) or failed
         failed = failed || !codes().empty();
@@ -304,15 +304,15 @@ TEST_F(Auth, ReferenceAliasesReadTheMethodContext)
     const char *name = "NAME";
     const short type = KDT_STR_TYPE, length = 10;
     MDscEl *values = nullptr;
-    MDscCreate(&values, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &type, &length);
-    MDscSetValue(values, "NAME", 0, "bob");
+    (void)MDscCreate(&values, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &type, &length);
+    (void)MDscSetValue(values, "NAME", 0, "bob");
     Entity *user = EntityCreate("USR", &values, 1);
-    ASSERT_EQ(1, SetAddEl(cld, user, 1));
+    ASSERT_EQ(RC_OK, SetAddEl(cld, user, 1));
     MethCtx ctx{};
     ctx.cld = cld;
     EXPECT_EQ(RC_OK, ECOM_AUTH_MethChk(&ctx, "OWN", "DOC"));
     Entity *stored = static_cast<Entity *>(SetGetAddressByName(cld, "USR"));
-    MDscSetValue(stored->descr, "NAME", 0, "eve");
+    (void)MDscSetValue(stored->descr, "NAME", 0, "eve");
     EXPECT_EQ(RC_FAILED, ECOM_AUTH_MethChk(&ctx, "OWN", "DOC"));
     SetFree(cld, 1);
 }
@@ -359,12 +359,12 @@ FrmKitHooks fake_hooks()
         return it == g_kit.client.end() ? nullptr : it->second;
     };
     k.lbox_rows_num = [](void *) -> int32_t { return static_cast<int32_t>(g_kit.selected.size()); };
-    k.lbox_go_col_row = [](void *, short column, int32_t row) -> short {
+    k.lbox_go_col_row = [](void *, short column, int32_t row) -> Rc {
         g_kit.cursor = row;
         g_kit.column = column;
         return RC_OK;
     };
-    k.lbox_get_pos = [](void *, int32_t *row, short *column, short *selected) -> short {
+    k.lbox_get_pos = [](void *, int32_t *row, short *column, short *selected) -> Rc {
         *row = g_kit.cursor;
         *column = g_kit.column;
         *selected = g_kit.selected[g_kit.cursor - 1];
@@ -381,7 +381,7 @@ struct Seen {
 };
 Seen g_seen;
 
-[[nodiscard]] short seen_by(MethCtx *ctx, uint16_t)
+[[nodiscard]] Rc seen_by(MethCtx *ctx, uint16_t)
 {
     ++g_seen.runs;
     g_seen.ctx = *ctx;
@@ -404,7 +404,7 @@ FrmEvent *one_event(int32_t type)
 
 TEST_F(Auth, WidgetEventsRunWithTheListSelectionMarked)
 {
-    METH_RegisterHandler("SeenBy", seen_by);
+    (void)METH_RegisterHandler("SeenBy", seen_by);
     const FrmKitHooks saved = frm_kit();
     frm_kit() = fake_hooks();
     g_seen = Seen{};
@@ -434,7 +434,7 @@ TEST_F(Auth, WidgetEventsRunWithTheListSelectionMarked)
         TestDescr row({{"NAME", name}}, {}, 32);
         ASSERT_EQ(RC_OK, FRM_Fro_AddEl(&list, row.d, 0, 0, 0));
     }
-    FRM_SetRowMark(&list, 0, 1, 1); // a stale mark the kit no longer shows
+    (void)FRM_SetRowMark(&list, 0, 1, 1); // a stale mark the kit no longer shows
 
     int window = 0, list_widget = 0, field_widget = 0, stranger = 0;
     GuiWinClientData window_data{frame, &list, &field};
@@ -463,17 +463,17 @@ TEST_F(Auth, WidgetEventsRunWithTheListSelectionMarked)
         void *widget;
         int32_t kind; // -1: a field widget
         int32_t type;
-        short result;
+        Rc result;
         short found;
     } cases[] = {
-        {&field_widget, -1, FRM_EV_VALIDATE, 1, 0}, {&stranger, -1, FRM_EV_SELECT, 1, 0},
-        {nullptr, -1, FRM_EV_SELECT, 3, 0},         {&list_widget, 2, FRM_EV_SELECTION, 1, 0},
-        {&list_widget, 1, FRM_EV_SELECTION, 1, 1},  {nullptr, 1, FRM_EV_SELECTION, 3, 0},
+        {&field_widget, -1, FRM_EV_VALIDATE, RC_OK, 0}, {&stranger, -1, FRM_EV_SELECT, RC_OK, 0},
+        {nullptr, -1, FRM_EV_SELECT, RC_FAILED, 0},     {&list_widget, 2, FRM_EV_SELECTION, RC_OK, 0},
+        {&list_widget, 1, FRM_EV_SELECTION, RC_OK, 1},  {nullptr, 1, FRM_EV_SELECTION, RC_FAILED, 0},
     };
     for (const auto &c : cases) {
         found = 7;
-        const short rc = c.kind < 0 ? GUI_Meth_CallByFldHandle(c.widget, c.type, &found)
-                                    : GUI_Meth_CallByObjHandle(c.widget, c.kind, c.type, &found);
+        const Rc rc = c.kind < 0 ? GUI_Meth_CallByFldHandle(c.widget, c.type, &found)
+                                 : GUI_Meth_CallByObjHandle(c.widget, c.kind, c.type, &found);
         EXPECT_EQ(c.result, rc) << c.kind << " " << c.type;
         EXPECT_EQ(c.found, found) << c.kind << " " << c.type;
     }
@@ -488,5 +488,5 @@ TEST_F(Auth, WidgetEventsRunWithTheListSelectionMarked)
     frame->window = nullptr;
     frm_kit() = saved;
     g_kit = FakeKit{};
-    FRM_Free(0, frame, 1);
+    (void)FRM_Free(0, frame, 1);
 }

@@ -48,7 +48,7 @@ protected:
         double out = -1;
         short status = 0;
         if (value && at >= 0)
-            FBAS_Conv_Value(value, d[at].type, d[at].length, 0, &out, KDT_DOUBLE_TYPE, 8, &status);
+            (void)FBAS_Conv_Value(value, d[at].type, d[at].length, 0, &out, KDT_DOUBLE_TYPE, 8, &status);
         return out;
     }
 };
@@ -68,19 +68,20 @@ TEST_F(MethExpr, ConditionTruthFollowsTheShortValueOfResult)
 {
     const struct {
         const char *condition;
-        short rc, truth;
+        Rc rc;
+        short truth;
         const char *code;
     } cases[] = {
-        {"   ", 1, 1, nullptr}, // blank: true, nothing computed
-        {"2 > 1", 1, 1, nullptr},
-        {"1 == 2", 1, 0, nullptr},
-        {"0", 1, 0, nullptr},
-        {"7", 1, 1, nullptr},
-        {"-32767", 1, 0, nullptr},        // the empty Short
-        {"OPT.A + 1", 1, 1, nullptr},     // a reference of the context
-        {"OPT.NONE == 1", 5, 0, nullptr}, // an option that is not there
-        {"NO_PARAM == 1", 5, 0, nullptr}, // a glossary parameter nobody defines
-        {"1 +", 3, 0, "E-0228-COMM-ERR_IN_EXPRESSION"},
+        {"   ", RC_OK, 1, nullptr}, // blank: true, nothing computed
+        {"2 > 1", RC_OK, 1, nullptr},
+        {"1 == 2", RC_OK, 0, nullptr},
+        {"0", RC_OK, 0, nullptr},
+        {"7", RC_OK, 1, nullptr},
+        {"-32767", RC_OK, 0, nullptr},               // the empty Short
+        {"OPT.A + 1", RC_OK, 1, nullptr},            // a reference of the context
+        {"OPT.NONE == 1", RC_NOT_FOUND, 0, nullptr}, // an option that is not there
+        {"NO_PARAM == 1", RC_NOT_FOUND, 0, nullptr}, // a glossary parameter nobody defines
+        {"1 +", RC_FAILED, 0, "E-0228-COMM-ERR_IN_EXPRESSION"},
     };
     for (const auto &c : cases) {
         MethCtx ctx = context("A=4");

@@ -136,8 +136,8 @@ TEST(MethParams, BlankOptionsFallBackToParamInModeTwoOnly)
         for (short mode : {0, 1, 2}) {
             MethOptHandle handle = nullptr;
             MDscEl el{};
-            const short rc = DCOM_Gen_GetParameter("MODE", text, cld.set, mode, &handle, &el);
-            EXPECT_EQ(mode == 0 ? 5 : 1, rc) << mode;
+            const Rc rc = DCOM_Gen_GetParameter("MODE", text, cld.set, mode, &handle, &el);
+            EXPECT_EQ(mode == 0 ? RC_NOT_FOUND : RC_OK, rc) << mode;
             if (rc == RC_OK) {
                 EXPECT_STREQ("7", static_cast<const char *>(el.value));
             }
@@ -162,15 +162,15 @@ TEST(MethReply, RepliesAreStoredAsWordsAndReadAsCodes)
     const struct {
         short code; // -1: given as text
         const char *text;
-        short get_rc;
+        Rc get_rc;
         short got_code;
         const char *stored;
     } cases[] = {
-        {METH_REPLY_NO, nullptr, 1, METH_REPLY_NO, "NO"},
-        {METH_REPLY_CONTINUE, "YES", 1, METH_REPLY_CONTINUE, "CONTINUE"}, // the code wins
-        {-1, "CANCEL", 1, METH_REPLY_CANCEL, "CANCEL"},
-        {-1, "Yes", 3, -1, "Yes"}, // upper-case words only
-        {-1, nullptr, 3, -1, ""},
+        {METH_REPLY_NO, nullptr, RC_OK, METH_REPLY_NO, "NO"},
+        {METH_REPLY_CONTINUE, "YES", RC_OK, METH_REPLY_CONTINUE, "CONTINUE"}, // the code wins
+        {-1, "CANCEL", RC_OK, METH_REPLY_CANCEL, "CANCEL"},
+        {-1, "Yes", RC_FAILED, -1, "Yes"}, // upper-case words only
+        {-1, nullptr, RC_FAILED, -1, ""},
     };
     for (const auto &c : cases) {
         ASSERT_EQ(RC_OK, DCOM_SetReply(cld.set, c.code >= 0 ? &c.code : nullptr, c.text));

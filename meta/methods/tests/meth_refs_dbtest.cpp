@@ -37,11 +37,11 @@
 
 namespace {
 
-[[nodiscard]] short noop(MethCtx *, uint16_t)
+[[nodiscard]] Rc noop(MethCtx *, uint16_t)
 {
     return RC_OK;
 }
-[[nodiscard]] short not_unified(int)
+[[nodiscard]] Rc not_unified(int)
 {
     return RC_OK;
 }
@@ -77,8 +77,8 @@ protected:
         free_buffers();
         METH_FreeAll();
         CNDT_FreeAll();
-        METH_RegisterHandler("NoOp", noop);
-        METH_RegisterNotUnified("PrepSORTDir", reinterpret_cast<void *>(not_unified));
+        (void)METH_RegisterHandler("NoOp", noop);
+        (void)METH_RegisterNotUnified("PrepSORTDir", reinterpret_cast<void *>(not_unified));
         codes();
     }
     void TearDown() override
@@ -95,18 +95,18 @@ TEST_F(MethRefs, FunctionOfAMethodForAClass)
     const struct {
         const char *method;
         const char *cls;
-        short rc;
+        Rc rc;
         const char *code;     // reported, or ""
         const char *function; // FUNCTION_NAME handed out
         short external;
         bool address;
     } cases[] = {
-        {"PICK", "item", 1, "", "NoOp", 0, true}, // the exact rows; the first fails its condition
-        {"PICK", "DOC", 1, "", "viewer &OPT.FILE", 1, false},
-        {"PICK", "PART", 3, "S-0230-COMM-FUNC_DEF_NOT_EXIST", "", 0, false}, // the "*" row names no handler
-        {"COMP", "ITEM", 3, "S-0244-COMM-IT_IS_NO_FUNC", "", 0, false},      // sub-method rows only
-        {"OLD", "ITEM", 1, "", "PrepSORTDir", 0, true},                      // not unified: table B
-        {"NOPE", "ITEM", 3, "E-0111-COMM-METHOD_NOT_FOUND", "", 0, false},
+        {"PICK", "item", RC_OK, "", "NoOp", 0, true}, // the exact rows; the first fails its condition
+        {"PICK", "DOC", RC_OK, "", "viewer &OPT.FILE", 1, false},
+        {"PICK", "PART", RC_FAILED, "S-0230-COMM-FUNC_DEF_NOT_EXIST", "", 0, false}, // the "*" row names no handler
+        {"COMP", "ITEM", RC_FAILED, "S-0244-COMM-IT_IS_NO_FUNC", "", 0, false},      // sub-method rows only
+        {"OLD", "ITEM", RC_OK, "", "PrepSORTDir", 0, true},                          // not unified: table B
+        {"NOPE", "ITEM", RC_FAILED, "E-0111-COMM-METHOD_NOT_FOUND", "", 0, false},
     };
     for (const auto &c : cases) {
         MethFuncInfo info{};
@@ -218,7 +218,7 @@ struct TitleFrame {
         add_object("WF_CTXT_PRMT", 1, {"PARAM_NAME", "THREAD_ID", "PARAM_VALUE"});
         std::strcpy(frame->objects[0].fields[0].title, "Objects of &CLASS");
     }
-    ~TitleFrame() { FRM_Free(0, frame, 1); }
+    ~TitleFrame() { (void)FRM_Free(0, frame, 1); }
     void add_object(const char *id, int32_t kind, std::vector<const char *> fields)
     {
         FrmObject &o = frame->objects[frame->object_count++];
@@ -299,15 +299,13 @@ TEST_F(MethRefs, ObjectsBehindReferences)
     ctx.cld = cld;
     const struct {
         const char *text;
-        short rc;
+        Rc rc;
         int object;   // index of the frame object, -1 none
         int32_t kind; // of the data object, -1 none
     } cases[] = {
-        {"FRM.TIT_PNL.TITLE", 1, 0, OBJ_ENTITY},
-        {"FRO.NAME", 1, 1, OBJ_ARRAY},
-        {"CLD.PARAM.A", 1, -1, OBJ_ENTITY},
-        {"CLD.NOPE.A", 5, -1, -1},
-        {"OPT.MODE", 5, -1, -1},
+        {"FRM.TIT_PNL.TITLE", RC_OK, 0, OBJ_ENTITY}, {"FRO.NAME", RC_OK, 1, OBJ_ARRAY},
+        {"CLD.PARAM.A", RC_OK, -1, OBJ_ENTITY},      {"CLD.NOPE.A", RC_NOT_FOUND, -1, -1},
+        {"OPT.MODE", RC_NOT_FOUND, -1, -1},
     };
     for (const auto &c : cases) {
         FrmObject *object = nullptr;
@@ -341,19 +339,19 @@ TEST_F(MethRefs, WorkflowThreadAndOrderVariables)
     ctx.cld = f.frame->cld;
     const struct {
         const char *reference;
-        short rc;
+        Rc rc;
         const char *value;
         const char *code;
     } cases[] = {
-        {"CTX.OWNER", 1, "ann", ""},   // an element of the context entity itself
-        {"CTX.STAGE", 1, "early", ""}, // the variable of the running thread, blanks cut
-        {"CTX.NOPE", 3, "", "E-2121-WKFL-INVALID_CTXT_VAR"},
-        {"EVN.NOPE", 1, "0", ""}, // an undefined EO variable reads as 0
+        {"CTX.OWNER", RC_OK, "ann", ""},   // an element of the context entity itself
+        {"CTX.STAGE", RC_OK, "early", ""}, // the variable of the running thread, blanks cut
+        {"CTX.NOPE", RC_FAILED, "", "E-2121-WKFL-INVALID_CTXT_VAR"},
+        {"EVN.NOPE", RC_OK, "0", ""}, // an undefined EO variable reads as 0
     };
     for (const auto &c : cases) {
         std::string value;
         EXPECT_EQ(c.rc, meth_ref_text(c.reference, &ctx, value)) << c.reference;
-        if (c.rc == 1) {
+        if (c.rc == RC_OK) {
             EXPECT_EQ(c.value, value) << c.reference;
         }
         EXPECT_EQ(*c.code ? std::vector<std::string>{c.code} : std::vector<std::string>{}, codes()) << c.reference;

@@ -56,20 +56,20 @@ long committed_rows(const ScratchDatabase &db)
 int g_calls = 0;
 std::string g_seen_options;
 
-short add_row(MethCtx *ctx, uint16_t)
+Rc add_row(MethCtx *ctx, uint16_t)
 {
     ++g_calls;
     g_seen_options = ctx->options ? ctx->options : "<none>";
     return FSQL_exec_immediately("INSERT INTO T VALUES (1)", nullptr) == RC_OK ? RC_OK : RC_FAILED;
 }
 
-[[nodiscard]] short add_row_and_fail(MethCtx *ctx, uint16_t group)
+[[nodiscard]] Rc add_row_and_fail(MethCtx *ctx, uint16_t group)
 {
-    add_row(ctx, group);
+    (void)add_row(ctx, group);
     return RC_FAILED;
 }
 
-[[nodiscard]] short call_self(MethCtx *ctx, uint16_t)
+[[nodiscard]] Rc call_self(MethCtx *ctx, uint16_t)
 {
     ++g_calls;
     MethCtx inner = *ctx;
@@ -77,7 +77,7 @@ short add_row(MethCtx *ctx, uint16_t)
 }
 
 // Inserts the same value twice into U, whose unique key is checked at commit.
-[[nodiscard]] short add_duplicates(MethCtx *, uint16_t)
+[[nodiscard]] Rc add_duplicates(MethCtx *, uint16_t)
 {
     for (int i = 0; i < 2; ++i)
         if (FSQL_exec_immediately("INSERT INTO U VALUES (1)", nullptr) != RC_OK)
@@ -88,7 +88,7 @@ short add_row(MethCtx *ctx, uint16_t)
 std::vector<std::string> g_rows_seen;
 
 // Records the NAME of the row it runs for; fails on the row "bad".
-[[nodiscard]] short row_handler(MethCtx *ctx, uint16_t)
+[[nodiscard]] Rc row_handler(MethCtx *ctx, uint16_t)
 {
     std::string name;
     if (meth_ref_text("FRO.NAME", ctx, name) != RC_OK)
@@ -99,21 +99,21 @@ std::vector<std::string> g_rows_seen;
 
 // Records its row like RowSeen; on the row "a" deletes, as its option DEL
 // says, the last row ("c") or every row.
-[[nodiscard]] short row_delete(MethCtx *ctx, uint16_t group)
+[[nodiscard]] Rc row_delete(MethCtx *ctx, uint16_t group)
 {
-    const short rc = row_handler(ctx, group);
+    const Rc rc = row_handler(ctx, group);
     std::string what;
     if (g_rows_seen.back() == "a" && METH_GetOption(ctx, "DEL", what) == RC_OK) {
         if (what == "ALL")
-            FRM_Fro_ClearAll(ctx->target, 0);
+            (void)FRM_Fro_ClearAll(ctx->target, 0);
         else
-            FRM_Fro_DeleteEl(ctx->target, 3);
+            (void)FRM_Fro_DeleteEl(ctx->target, 3);
     }
     return rc;
 }
 
 // Runs ADD with its own context (rows already collected), then fails.
-[[nodiscard]] short nested_then_fail(MethCtx *ctx, uint16_t)
+[[nodiscard]] Rc nested_then_fail(MethCtx *ctx, uint16_t)
 {
     MethCtx inner = *ctx;
     std::snprintf(inner.method_id, sizeof inner.method_id, "ADD");
@@ -122,7 +122,7 @@ std::vector<std::string> g_rows_seen;
 
 // A group handler that moves on to the second selected row and reads it
 // through the target (FRO) and through the frame (FRM).
-[[nodiscard]] short group_refs(MethCtx *ctx, uint16_t group)
+[[nodiscard]] Rc group_refs(MethCtx *ctx, uint16_t group)
 {
     if (!group || ctx->row_count < 2)
         return RC_FAILED;
@@ -179,14 +179,14 @@ protected:
             {"ZZ_METHODS", "ZZ_SUBMETHODS", "ZZ_MTHD_FUNC", "ZZ_CONDITIONS", "ZZ_METHOD_AUTH", "ZZ_ACTION_AUTH"},
             seed));
         ASSERT_EQ(0, esql_commit_work());
-        METH_RegisterHandler("AddRow", add_row);
-        METH_RegisterHandler("AddFail", add_row_and_fail);
-        METH_RegisterHandler("CallSelf", call_self);
-        METH_RegisterHandler("RowSeen", row_handler);
-        METH_RegisterHandler("GroupRefs", group_refs);
-        METH_RegisterHandler("NestedThenFail", nested_then_fail);
-        METH_RegisterHandler("RowDelete", row_delete);
-        METH_RegisterHandler("AddDuplicates", add_duplicates);
+        (void)METH_RegisterHandler("AddRow", add_row);
+        (void)METH_RegisterHandler("AddFail", add_row_and_fail);
+        (void)METH_RegisterHandler("CallSelf", call_self);
+        (void)METH_RegisterHandler("RowSeen", row_handler);
+        (void)METH_RegisterHandler("GroupRefs", group_refs);
+        (void)METH_RegisterHandler("NestedThenFail", nested_then_fail);
+        (void)METH_RegisterHandler("RowDelete", row_delete);
+        (void)METH_RegisterHandler("AddDuplicates", add_duplicates);
         g_rows_seen.clear();
         METH_FreeAll();
         CNDT_FreeAll();
@@ -210,7 +210,7 @@ protected:
                 ++n;
         return n;
     }
-    short run(const char *method, const char *options = nullptr, const char *cls = nullptr)
+    Rc run(const char *method, const char *options = nullptr, const char *cls = nullptr)
     {
         MethCtx ctx{};
         std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", method);
@@ -231,11 +231,11 @@ protected:
 
 TEST_F(MethRun, CommitsOnSuccessAndRollsBackOnFailure)
 {
-    EXPECT_EQ(1, run("ADD"));
+    EXPECT_EQ(RC_OK, run("ADD"));
     EXPECT_EQ(1, committed_rows(*db_));
-    EXPECT_EQ(3, run("FAIL"));
+    EXPECT_EQ(RC_FAILED, run("FAIL"));
     EXPECT_EQ(1, committed_rows(*db_));
-    EXPECT_EQ(1, run("ADD", "NO_END_TRNS")); // a group method always ends its transaction
+    EXPECT_EQ(RC_OK, run("ADD", "NO_END_TRNS")); // a group method always ends its transaction
     EXPECT_EQ(2, committed_rows(*db_));
 }
 
@@ -259,23 +259,23 @@ TEST_F(MethRun, ACommitThatFailsFailsTheRun)
 
 TEST_F(MethRun, ANestedRunLeavesTheTransactionToTheOutermost)
 {
-    EXPECT_EQ(3, run("NESTFAIL"));
+    EXPECT_EQ(RC_FAILED, run("NESTFAIL"));
     EXPECT_EQ(1, g_calls);              // the nested ADD ran ...
     EXPECT_EQ(0, committed_rows(*db_)); // ... and went with the outer rollback
 }
 
 TEST_F(MethRun, UnknownMethodIsReported)
 {
-    EXPECT_EQ(3, run("NOPE"));
+    EXPECT_EQ(RC_FAILED, run("NOPE"));
     EXPECT_EQ(1, count_code("E-0111-COMM-METHOD_NOT_FOUND"));
     EXPECT_EQ(0, g_calls);
 }
 
 TEST_F(MethRun, FunctionRowFollowsClassAndConditions)
 {
-    EXPECT_EQ(1, run("PICK", "A=1", "Item"));
+    EXPECT_EQ(RC_OK, run("PICK", "A=1", "Item"));
     EXPECT_EQ("<none>", g_seen_options);       // "--" hands the handler no options
-    EXPECT_EQ(3, run("PICK", nullptr, "DOC")); // the "*" row
+    EXPECT_EQ(RC_FAILED, run("PICK", nullptr, "DOC")); // the "*" row
     EXPECT_EQ(1, committed_rows(*db_));
 }
 
@@ -284,15 +284,15 @@ TEST_F(MethRun, TheEventsOptionsReachTheHandlerSubstituted)
     // Options as a frame event gives them: references are resolved before the
     // handler sees them, as for a composite's steps.
     const std::string user = GetCurrentUser() ? GetCurrentUser() : "";
-    EXPECT_EQ(1, run("ADD", "A=&USER,B=2"));
+    EXPECT_EQ(RC_OK, run("ADD", "A=&USER,B=2"));
     EXPECT_EQ("A=" + user + ",B=2", g_seen_options);
-    EXPECT_EQ(1, run("ADD", "--"));
+    EXPECT_EQ(RC_OK, run("ADD", "--"));
     EXPECT_EQ("<none>", g_seen_options);
 }
 
 TEST_F(MethRun, CompositeRunsSubMethodsByAlias)
 {
-    EXPECT_EQ(1, run("COMP", "K=5"));
+    EXPECT_EQ(RC_OK, run("COMP", "K=5"));
     EXPECT_EQ(2, g_calls); // FAIL, then C; B skipped
     EXPECT_EQ("K=5", g_seen_options);
     EXPECT_EQ(2, committed_rows(*db_)); // the last sub-method decides: FAIL's row is committed too
@@ -300,17 +300,17 @@ TEST_F(MethRun, CompositeRunsSubMethodsByAlias)
 
 TEST_F(MethRun, MethodCallingItselfIsStopped)
 {
-    EXPECT_EQ(3, run("SELF"));
+    EXPECT_EQ(RC_FAILED, run("SELF"));
     EXPECT_EQ(1, g_calls);
     EXPECT_EQ(1, count_code("S-0440-TRANS-METADATA_CYCLE"));
 }
 
 TEST_F(MethRun, MethodRuleRefusesPerClass)
 {
-    EXPECT_EQ(3, run("ADD", nullptr, "DOC"));
+    EXPECT_EQ(RC_FAILED, run("ADD", nullptr, "DOC"));
     EXPECT_EQ(1, count_code("E-0033-AUTH-NOAUTH"));
     EXPECT_EQ(0, g_calls);
-    EXPECT_EQ(1, run("ADD", nullptr, "ITEM"));
+    EXPECT_EQ(RC_OK, run("ADD", nullptr, "ITEM"));
 }
 
 TEST_F(MethRun, ActionSwitchIsRestoredOnEveryPath)
@@ -318,15 +318,15 @@ TEST_F(MethRun, ActionSwitchIsRestoredOnEveryPath)
     ASSERT_EQ(0, esql_execute_immediate("INSERT INTO ZZ_ACTION_AUTH VALUES (1, 'ITEM', ' ', '1 == 0')"));
     ASSERT_EQ(0, esql_commit_work());
     EXPECT_EQ(RC_FAILED, ECOM_AUTH_ObjChk("ITEM", 1, 1, nullptr, 1));
-    auto internal_work = [](bool early) -> short {
+    auto internal_work = [](bool early) -> Rc {
         AuthChecksOff off;
         if (early)
             return RC_NOT_FOUND;
         return ECOM_AUTH_ObjChk("ITEM", 1, 1, nullptr, 1);
     };
-    EXPECT_EQ(5, internal_work(true));
+    EXPECT_EQ(RC_NOT_FOUND, internal_work(true));
     EXPECT_EQ(1, Chk_Auth_Req());
-    EXPECT_EQ(1, internal_work(false));
+    EXPECT_EQ(RC_OK, internal_work(false));
     EXPECT_EQ(1, Chk_Auth_Req());
     EXPECT_EQ(RC_OK, ECOM_AUTH_ObjChk("DOC", 1, 1, nullptr, 1));
 }
@@ -354,13 +354,13 @@ FrmFrame *list_frame()
     EXPECT_EQ(RC_OK, FRM_CreateInternObject(frame, &list));
     for (const char *name : {"a", "skip", "bad", "c"}) {
         MDscEl *d = nullptr;
-        MDscAddEl(&d, 1, "NAME", KDT_STR_TYPE, 10, 0, name);
+        (void)MDscAddEl(&d, 1, "NAME", KDT_STR_TYPE, 10, 0, name);
         EXPECT_EQ(RC_OK, FRM_Fro_AddEl(&list, d, 0, 0, 0));
         MDscFree(d, 1);
     }
-    FRM_UnsetAllRowMarks(&list, 1);
+    (void)FRM_UnsetAllRowMarks(&list, 1);
     for (int32_t row : {0, 2, 3})
-        FRM_SetRowMark(&list, row, 1, 1);
+        (void)FRM_SetRowMark(&list, row, 1, 1);
     return frame;
 }
 
@@ -371,11 +371,11 @@ TEST_F(MethRun, RowMethodRunsPerSelectedRowAndStopsAsDefined)
 
     const struct {
         const char *method;
-        short result;
+        Rc result;
         std::vector<std::string> seen;
     } cases[] = {
-        {"ROWSTOP", 3, {"a", "bad"}},
-        {"ROWGOON", 1, {"a", "bad", "c"}},
+        {"ROWSTOP", RC_FAILED, {"a", "bad"}},
+        {"ROWGOON", RC_OK, {"a", "bad", "c"}},
     };
     for (const auto &c : cases) {
         g_rows_seen.clear();
@@ -388,15 +388,15 @@ TEST_F(MethRun, RowMethodRunsPerSelectedRowAndStopsAsDefined)
     // through FRO, and the list's current row through FRM.
     g_rows_seen.clear();
     MethCtx group = on_list("GRPREF", frame, &list);
-    ASSERT_EQ(1, ArraySetCurrent(static_cast<Array *>(list.internal), 1));
+    ASSERT_EQ(RC_OK, ArraySetCurrent(static_cast<Array *>(list.internal), 1));
     EXPECT_EQ(RC_OK, METH_Execute(&group));
     EXPECT_EQ((std::vector<std::string>{"bad", "skip"}), g_rows_seen);
 
-    FRM_UnsetAllRowMarks(&list, 1);
+    (void)FRM_UnsetAllRowMarks(&list, 1);
     MethCtx none = on_list("ROWGOON", frame, &list);
     EXPECT_EQ(RC_FAILED, METH_Execute(&none));
     EXPECT_EQ(1, count_code("E-0248-COMM-NO_SELECTED_ROWS"));
-    FRM_Free(0, frame, 1);
+    (void)FRM_Free(0, frame, 1);
 }
 
 TEST_F(MethRun, RowsDeletedByTheHandlerAreSkippedAndAnEmptyListEndsTheRun)
@@ -415,7 +415,7 @@ TEST_F(MethRun, RowsDeletedByTheHandlerAreSkippedAndAnEmptyListEndsTheRun)
         ctx.options = c.options;
         EXPECT_EQ(RC_OK, METH_Execute(&ctx)) << c.options;
         EXPECT_EQ(c.seen, g_rows_seen) << c.options;
-        FRM_Free(0, frame, 1);
+        (void)FRM_Free(0, frame, 1);
     }
 }
 
@@ -425,12 +425,12 @@ TEST_F(MethRun, EventRunsTheFirstRowWhoseConditionHolds)
     std::snprintf(frame.FRM_ID, sizeof frame.FRM_ID, "F1");
     const struct {
         const char *conditions[3];
-        short result;
+        Rc result;
         int calls;
     } cases[] = {
-        {{"C_FALSE", "C_TRUE", "C_TRUE"}, 3, 1},     // only the second row (FAIL) runs
-        {{"C_FALSE", "C_UNKNOWN", "C_FALSE"}, 1, 0}, // nothing holds, an unknown name is false
-        {{"", "C_TRUE", "C_TRUE"}, 1, 1},            // a row without condition always holds
+        {{"C_FALSE", "C_TRUE", "C_TRUE"}, RC_FAILED, 1}, // only the second row (FAIL) runs
+        {{"C_FALSE", "C_UNKNOWN", "C_FALSE"}, RC_OK, 0}, // nothing holds, an unknown name is false
+        {{"", "C_TRUE", "C_TRUE"}, RC_OK, 1},            // a row without condition always holds
     };
     for (const auto &c : cases) {
         FrmEvent events[4] = {};

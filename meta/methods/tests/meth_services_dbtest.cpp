@@ -235,7 +235,7 @@ TEST_F(MethServices, ActiveRevisionPrefersReleasedRowsInTheWindow)
     };
     for (const auto &c : cases) {
         char *revision = nullptr;
-        const short rc = DCBOM_GetActiveRev(c.key, c.from, c.thru, &revision);
+        const Rc rc = DCBOM_GetActiveRev(c.key, c.from, c.thru, &revision);
         if (c.revision) {
             ASSERT_EQ(rc, RC_OK) << c.key << " " << c.from;
             EXPECT_STREQ(revision, c.revision) << c.key << " " << c.from;

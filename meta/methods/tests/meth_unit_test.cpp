@@ -12,26 +12,26 @@ TEST(MethOptions, ParsesFieldsQuotesAndParentheses)
     const struct {
         const char *text;
         const char *name;
-        short rc;
+        Rc rc;
         const char *value;
     } cases[] = {
-        {"FRAME=F1, MODE = 2", "MODE", 1, "2"},
-        {"FRAME=F1, MODE = 2", "mode", 5, ""},
-        {"COND(A=B)", "COND", 1, "A=B"},
-        {"COND=(A=B)", "COND", 1, "(A=B)"},
-        {"COND(A,B)", "COND", 3, ""},
-        {"TITLE='Parts, rev ''A'''", "TITLE", 1, "Parts, rev 'A'"},
-        {"NOMODAL", "NOMODAL", 1, ""},
-        {"X=1,X=2", "X", 1, "1"},
-        {"   ", "X", 5, ""},
-        {"A='open", "A", 3, ""},
+        {"FRAME=F1, MODE = 2", "MODE", RC_OK, "2"},
+        {"FRAME=F1, MODE = 2", "mode", RC_NOT_FOUND, ""},
+        {"COND(A=B)", "COND", RC_OK, "A=B"},
+        {"COND=(A=B)", "COND", RC_OK, "(A=B)"},
+        {"COND(A,B)", "COND", RC_FAILED, ""},
+        {"TITLE='Parts, rev ''A'''", "TITLE", RC_OK, "Parts, rev 'A'"},
+        {"NOMODAL", "NOMODAL", RC_OK, ""},
+        {"X=1,X=2", "X", RC_OK, "1"},
+        {"   ", "X", RC_NOT_FOUND, ""},
+        {"A='open", "A", RC_FAILED, ""},
     };
     for (const auto &c : cases) {
         MethCtx ctx{};
         ctx.options = c.text;
         std::string value;
         EXPECT_EQ(c.rc, METH_GetOption(&ctx, c.name, value)) << c.text;
-        if (c.rc == 1) {
+        if (c.rc == RC_OK) {
             EXPECT_EQ(c.value, value) << c.text;
         }
     }

@@ -80,17 +80,16 @@ TEST_F(AreasDb, AreaNameAsTheCurrentHostReachesIt)
 {
     struct Case {
         const char *area;
-        short rc;
+        Rc rc;
         const char *name;
     };
     const std::vector<Case> cases = {
-        {"LOCAL", 1, "/vault/local"},   // the host's own area
-        {"LOWER", 1, "/vault/lower"},   // host key typed in another case
-        {"REMOTE", 1, "/mnt/b/remote"}, // another host's area, with a path for this one
-        {"FAR", 5, nullptr},            // another host's area without one
-        {"FARREL", 5, nullptr},
-        {"NOHOST", 1, "/shared"}, // an area of no host keeps its own name
-        {"MISSING", 5, nullptr},
+        {"LOCAL", RC_OK, "/vault/local"},   // the host's own area
+        {"LOWER", RC_OK, "/vault/lower"},   // host key typed in another case
+        {"REMOTE", RC_OK, "/mnt/b/remote"}, // another host's area, with a path for this one
+        {"FAR", RC_NOT_FOUND, nullptr},     // another host's area without one
+        {"FARREL", RC_NOT_FOUND, nullptr},  {"NOHOST", RC_OK, "/shared"}, // an area of no host keeps its own name
+        {"MISSING", RC_NOT_FOUND, nullptr},
     };
     for (const Case &c : cases) {
         Dsc key(strings({{"AREA_KEY", c.area}}, 30));
@@ -146,9 +145,9 @@ struct ListObject {
         MDscEl *layout = nullptr;
         const int16_t zero = 0;
         const int32_t none = 0;
-        MDscAddEl(&layout, 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, &zero);
-        MDscAddEl(&layout, 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &zero);
-        MDscAddEl(&layout, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &none);
+        (void)MDscAddEl(&layout, 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, &zero);
+        (void)MDscAddEl(&layout, 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &zero);
+        (void)MDscAddEl(&layout, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &none);
         fields.resize(defs.size());
         for (std::size_t i = 0; i < defs.size(); ++i) {
             FrmField &f = fields[i];
@@ -158,13 +157,13 @@ struct ListObject {
             std::snprintf(f.alias, sizeof f.alias, "%s", defs[i][3].c_str());
             f.visibility = 2;
             f.owner = &obj;
-            MDscAddEl(&layout, 1, f.id, KDT_STR_TYPE, 255, 0, "");
+            (void)MDscAddEl(&layout, 1, f.id, KDT_STR_TYPE, 255, 0, "");
             FrmObject::Alias a{};
             std::snprintf(a.cls, sizeof a.cls, "%s", f.cls);
             std::snprintf(a.alias, sizeof a.alias, "%s", f.alias);
             aliases.push_back(a);
         }
-        EXPECT_EQ(ArrayCreateAdv(&rows, layout, 0, 1, nullptr, 10, 0), 1);
+        EXPECT_EQ(ArrayCreateAdv(&rows, layout, 0, 1, nullptr, 10, 0), RC_OK);
         MDscFree(layout, 1);
         obj.fields = fields.data();
         obj.field_count = static_cast<short>(fields.size());
@@ -180,7 +179,7 @@ struct ListObject {
     void add(std::vector<std::pair<std::string, std::string>> values)
     {
         Dsc row(strings(values, 255));
-        EXPECT_EQ(ArrayAddRow(rows, row, 0), 1);
+        EXPECT_EQ(ArrayAddRow(rows, row, 0), RC_OK);
     }
     std::string at(int32_t row, const char *field)
     {
@@ -251,10 +250,11 @@ TEST_F(AreasDb, AreasByAttributeFallBackToHostPathsUnlessStandalone)
     };
     struct Case {
         const char *area;
-        short rc;
+        Rc rc;
         std::vector<std::string> names;
     };
-    const std::vector<Case> cases = {{"REMOTE", 1, {"/b/remote"}}, {"PATHONLY", 1, {"/b/pathonly"}}, {"NONE", 5, {}}};
+    const std::vector<Case> cases = {
+        {"REMOTE", RC_OK, {"/b/remote"}}, {"PATHONLY", RC_OK, {"/b/pathonly"}}, {"NONE", RC_NOT_FOUND, {}}};
     for (const Case &c : cases) {
         Array *a = nullptr;
         Dsc values(strings({{"AREA_KEY", c.area}}, 30));

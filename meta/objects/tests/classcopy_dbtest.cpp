@@ -66,7 +66,7 @@ protected:
         void *b1 = nullptr, *b2 = nullptr;
         ASSERT_EQ(MDscCreateDBObj(&source.d, 0, 1, &b1, 1, "OBJ_ITEM"), RC_OK);
         Dsc key(strings({{"ITEM_NO", "A"}, {"REV", "1"}}, 20));
-        ASSERT_EQ(db_retrieve("OBJ_ITEM", 1, key, source, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK), 1);
+        ASSERT_EQ(db_retrieve("OBJ_ITEM", 1, key, source, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK), RC_OK);
         ASSERT_EQ(MDscCreateDBObj(&copy.d, 0, 1, &b2, 1, "OBJ_ITEM"), RC_OK);
         ASSERT_EQ(MDscCopyValues(copy, source, 0), RC_OK);
         ASSERT_EQ(MDscSetValue(copy, "ITEM_NO", 0, no), RC_OK);

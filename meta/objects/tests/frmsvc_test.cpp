@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         settings_init();
-        mess_init(std::getenv("VPDM_DIR"));
+        (void)mess_init(std::getenv("VPDM_DIR"));
         reported_codes();
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
         std::strcpy(frame_->FRM_ID, "SVC");
@@ -51,10 +51,10 @@ protected:
         }
         ASSERT_EQ(FRM_CreateInternObject(frame_, &o), RC_OK);
         panel_ = &o;
-        FRM_Fro_SetValueByID(panel_, "F_NO", "A-1", 0, 0);
-        FRM_Fro_SetValueByID(panel_, "F_DS", "bracket", 0, 0);
+        (void)FRM_Fro_SetValueByID(panel_, "F_NO", "A-1", 0, 0);
+        (void)FRM_Fro_SetValueByID(panel_, "F_DS", "bracket", 0, 0);
     }
-    void TearDown() override { FRM_Free(0, frame_, 1); }
+    void TearDown() override { (void)FRM_Free(0, frame_, 1); }
 
     FrmFrame *frame_ = nullptr;
     FrmObject *panel_ = nullptr;
@@ -76,7 +76,7 @@ TEST_F(FrmSvc, DisplayedFieldsUnderAttributeNamesAndFieldIds)
         EXPECT_EQ(names(attrs), "ITEM_NO,DESCRIPTION");
         EXPECT_EQ(names(ids), "F_NO,F_DS");
         EXPECT_STREQ(static_cast<const char *>(ids[1].value), "bracket");
-        MDscSetValueN(attrs, 1, 0, "plate");
+        (void)MDscSetValueN(attrs, 1, 0, "plate");
         EXPECT_STREQ(static_cast<const char *>(ids[1].value), share ? "plate" : "bracket");
         EXPECT_STREQ(static_cast<const char *>(FRM_Fro_GetValueByID(panel_, "F_DS", 0)), "bracket") << "own values";
         MDscFree(ids, 1);
@@ -84,7 +84,7 @@ TEST_F(FrmSvc, DisplayedFieldsUnderAttributeNamesAndFieldIds)
     }
     MDscEl *bound = nullptr;
     ASSERT_EQ(DCOM_MDscCreateDisplayed(&bound, nullptr, 2, 0, panel_, "ITEM"), RC_OK);
-    MDscSetValueN(bound, 1, 0, "plate");
+    (void)MDscSetValueN(bound, 1, 0, "plate");
     EXPECT_STREQ(static_cast<const char *>(FRM_Fro_GetValueByID(panel_, "F_DS", 0)), "plate") << "values of the panel";
     MDscFree(bound, 1);
     MDscEl *none = nullptr;
@@ -96,7 +96,7 @@ TEST_F(FrmSvc, AccessModeAndVisibilityOfNamedOrListedFields)
 {
     MDscEl *d = nullptr;
     for (const char *n : {"F_NO", "DESCRIPTION", "F_X"})
-        MDscAddEl(&d, 1, n, KDT_STR_TYPE, 10, 0, nullptr);
+        (void)MDscAddEl(&d, 1, n, KDT_STR_TYPE, 10, 0, nullptr);
     auto field = [&](const char *id) { return FRM_GetFldByID(id, panel_); };
 
     DCOM_SetAccessMode(panel_, d, 0, 2, nullptr, 0);
@@ -124,7 +124,7 @@ TEST_F(FrmSvc, EntityStoredInClientDataReplacesOneOfTheSameName)
     ctx.frame = frame_;
     for (const char *value : {"first", "second"}) {
         MDscEl *d = nullptr;
-        MDscAddEl(&d, 1, "V", KDT_STR_TYPE, 10, 0, value);
+        (void)MDscAddEl(&d, 1, "V", KDT_STR_TYPE, 10, 0, value);
         ASSERT_EQ(DCOM_StoreEntityInCLD(&ctx, "keep", &d), RC_OK);
         EXPECT_EQ(d, nullptr) << "taken over";
     }

@@ -47,7 +47,7 @@ protected:
         param_ = SetCreate("CLD");
         MDscEl *d = strings(values);
         Entity *e = EntityCreate("PARAM", &d, 1);
-        SetAddEl(param_, e, 1);
+        (void)SetAddEl(param_, e, 1);
         ctx_.cld = param_;
     }
     void revision(const char *key, const char *rev, int status, int32_t from, int32_t thru, int systime)
@@ -70,15 +70,15 @@ TEST_F(LinkSvc, LinkOptionsComeFromTheMethodThenFromTheMethodThatOpenedTheFrame)
         std::string own;
         const char *opened_by;
         std::vector<std::pair<std::string, std::string>> param;
-        short rc;
+        Rc rc;
         std::string lnk, trg, src;
     };
     const std::string long_name(40, 'L');
     const std::vector<Case> cases = {
-        {"LNK_CL=FLD_ITEM", "TRG=M2,SRC=M1,LNK_CL=OTHER", {}, 1, "FLD_ITEM", "M2", "M1"},
-        {"LNK_CL=FLD_ITEM,SRC=M1", "", {{"TRG", "M2"}}, 1, "FLD_ITEM", "M2", "M1"},
-        {"LNK_CL=" + long_name, "TRG=M1,SRC=M2", {}, 1, long_name.substr(0, 32), "M1", "M2"},
-        {"LNK_CL=FLD_ITEM,TRG=M2", "--", {}, 3, "FLD_ITEM", "M2", ""},
+        {"LNK_CL=FLD_ITEM", "TRG=M2,SRC=M1,LNK_CL=OTHER", {}, RC_OK, "FLD_ITEM", "M2", "M1"},
+        {"LNK_CL=FLD_ITEM,SRC=M1", "", {{"TRG", "M2"}}, RC_OK, "FLD_ITEM", "M2", "M1"},
+        {"LNK_CL=" + long_name, "TRG=M1,SRC=M2", {}, RC_OK, long_name.substr(0, 32), "M1", "M2"},
+        {"LNK_CL=FLD_ITEM,TRG=M2", "--", {}, RC_FAILED, "FLD_ITEM", "M2", ""},
     };
     for (const Case &c : cases) {
         const std::string &own = c.own;
@@ -119,13 +119,13 @@ TEST_F(LinkSvc, ExternalAliasesAndMemberAliases)
 
     struct Case {
         const char *cls, *link;
-        short rc;
+        Rc rc;
         const char *alias;
     };
-    for (const Case &c : std::vector<Case>{{"OBJ_FOLDER", "FLD_ITEM", 1, "M1"},
-                                           {"obj_item", "FLD_ITEM", 1, "M2"},
-                                           {"OBJ_REVD", "FLD_ITEM", 5, ""},
-                                           {"OBJ_FOLDER", "OBJ_ITEM", 5, ""}}) {
+    for (const Case &c : std::vector<Case>{{"OBJ_FOLDER", "FLD_ITEM", RC_OK, "M1"},
+                                           {"obj_item", "FLD_ITEM", RC_OK, "M2"},
+                                           {"OBJ_REVD", "FLD_ITEM", RC_NOT_FOUND, ""},
+                                           {"OBJ_FOLDER", "OBJ_ITEM", RC_NOT_FOUND, ""}}) {
         char alias[33] = "?";
         EXPECT_EQ(DCOM_Link_GetIntAlias(c.cls, c.link, alias), c.rc) << c.cls << " " << c.link;
         EXPECT_STREQ(alias, c.alias);
@@ -213,30 +213,30 @@ TEST_F(LinkSvc, TargetOfALinkMethodFromTheCurrentListRow)
     // No current position.
     char cls[33] = "OBJ_ITEM";
     Dsc member(strings({{"ITEM_NO", ""}, {"REV", ""}}));
-    EXPECT_EQ(DCOM_Link_GetRefToTrg(&ctx_, cls, member, nullptr), 3);
+    EXPECT_EQ(DCOM_Link_GetRefToTrg(&ctx_, cls, member, nullptr), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0233-COMM-NO_CURR_ROW"});
 
     // The row holds every field asked for.
     ctx_.position = 0;
-    ASSERT_EQ(DCOM_Link_GetRefToTrg(&ctx_, cls, member, nullptr), 1);
+    ASSERT_EQ(DCOM_Link_GetRefToTrg(&ctx_, cls, member, nullptr), RC_OK);
     EXPECT_EQ(text_of(member, "ITEM_NO") + "/" + text_of(member, "REV"), "A-1/B");
 
     // Fields the row lacks come from the stored object.
     Dsc shown(strings({{"ITEM_NO", ""}, {"DESCRIPTION", ""}}));
-    ASSERT_EQ(DCOM_Link_GetRefToTrg(&ctx_, cls, member, shown), 1);
+    ASSERT_EQ(DCOM_Link_GetRefToTrg(&ctx_, cls, member, shown), RC_OK);
     EXPECT_EQ(text_of(shown, "DESCRIPTION"), "bracket");
 
     // A revisioned class whose row carries no revision: the revision active today.
     char revd[33] = "OBJ_REVD";
     Dsc rev_out(strings({{"ITEM_KEY", ""}, {"REVISION", ""}}));
-    MDscAddEl(&rev_out.d, 1, "STATUS", KDT_SHORT_TYPE, 2, 0, nullptr);
-    ASSERT_EQ(DCOM_Link_GetRefToTrg(&ctx_, revd, rev_out, nullptr), 1);
+    (void)MDscAddEl(&rev_out.d, 1, "STATUS", KDT_SHORT_TYPE, 2, 0, nullptr);
+    ASSERT_EQ(DCOM_Link_GetRefToTrg(&ctx_, revd, rev_out, nullptr), RC_OK);
     EXPECT_EQ(text_of(rev_out, "REVISION"), "A");
     EXPECT_EQ(*static_cast<int16_t *>(MDscFindValue(rev_out, "STATUS", nullptr)), 7);
 
     // The second row's object is gone.
     ctx_.position = 1;
-    EXPECT_EQ(DCOM_Link_GetRefToTrg(&ctx_, cls, nullptr, shown), 3);
+    EXPECT_EQ(DCOM_Link_GetRefToTrg(&ctx_, cls, nullptr, shown), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-2119-OBJ_ALRDY_IS_DELETED"});
 }
 
@@ -248,13 +248,14 @@ TEST_F(LinkSvc, TargetOfALinkMethodInATreeBrowser)
     ctx_.target = browser;
     char cls[33] = "OBJ_ITEM";
     Dsc member(strings({{"ITEM_NO", ""}, {"REV", ""}}));
-    EXPECT_EQ(DCOM_Link_GetRefToTrg(&ctx_, cls, member, nullptr), 3) << "no node";
+    EXPECT_EQ(DCOM_Link_GetRefToTrg(&ctx_, cls, member, nullptr), RC_FAILED) << "no node";
 
     Dsc node(strings({{"ITEM_NO", "A-1"}, {"REV", "B"}, {"FIND_NO", "0040"}}));
     current(frame_, "NODE_SLCT", node);
-    EXPECT_EQ(DCOM_Link_GetRefToTrg(&ctx_, cls, member, nullptr), 3) << "the selected node counts only with UPD_LNK";
+    EXPECT_EQ(DCOM_Link_GetRefToTrg(&ctx_, cls, member, nullptr), RC_FAILED)
+        << "the selected node counts only with UPD_LNK";
     ctx_.options = "UPD_LNK";
-    ASSERT_EQ(DCOM_Link_GetRefToTrg(&ctx_, cls, member, nullptr), 8);
+    ASSERT_EQ(DCOM_Link_GetRefToTrg(&ctx_, cls, member, nullptr), rc_from_number(8));
     EXPECT_STREQ(cls, "0040");
     EXPECT_EQ(text_of(member, "ITEM_NO"), "A-1");
 
@@ -264,7 +265,7 @@ TEST_F(LinkSvc, TargetOfALinkMethodInATreeBrowser)
     std::snprintf(cls, sizeof cls, "%s", "OBJ_ITEM");
     Dsc shown(strings({{"DESCRIPTION", ""}}));
     MDscSetEmptyAll(member);
-    EXPECT_EQ(DCOM_Link_GetRefToTrg(&ctx_, cls, member, shown), 1);
+    EXPECT_EQ(DCOM_Link_GetRefToTrg(&ctx_, cls, member, shown), RC_OK);
     EXPECT_EQ(text_of(shown, "DESCRIPTION"), "bracket") << "read by the item's key";
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }

@@ -18,9 +18,9 @@ namespace {
 
 using namespace objsvctest;
 
-int g_answer = 1;
+Rc g_answer = RC_OK;
 int g_asked = 0;
-int answer_question(const MessLine *, int)
+Rc answer_question(const MessLine *, int)
 {
     return ++g_asked, g_answer;
 }
@@ -91,24 +91,24 @@ protected:
 TEST_F(MassUpd, SetClauseHoldsOnlyFilledFieldsOutsideTheKey)
 {
     FrmObject *panel = item_panel();
-    FRM_Fro_SetValueByID(panel, "P_NO", "A-1", 0, 0);
-    FRM_Fro_SetValueByID(panel, "P_RV", "B", 0, 0);
-    FRM_Fro_SetValueByID(panel, "P_X", "free", 0, 0);
+    (void)FRM_Fro_SetValueByID(panel, "P_NO", "A-1", 0, 0);
+    (void)FRM_Fro_SetValueByID(panel, "P_RV", "B", 0, 0);
+    (void)FRM_Fro_SetValueByID(panel, "P_X", "free", 0, 0);
     Dsc set;
     EXPECT_EQ(DCOM_Obj_MDscForSetClause(&set, 1, 1, nullptr, panel, "OBJ_ITEM"), RC_FAILED) << "only keys are filled";
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0234-COMM-UPD_QUE_NOT_DEF"});
 
-    FRM_Fro_SetValueByID(panel, "P_DS", "new text", 0, 0);
+    (void)FRM_Fro_SetValueByID(panel, "P_DS", "new text", 0, 0);
     ASSERT_EQ(DCOM_Obj_MDscForSetClause(&set, 1, 1, nullptr, panel, "OBJ_ITEM"), RC_OK);
     ASSERT_EQ(MDscCount(set), 1);
     EXPECT_STREQ(set.d[0].name, "DESCRIPTION");
     EXPECT_EQ(text_of(set, "DESCRIPTION"), "new text");
-    FRM_Fro_SetValueByID(panel, "P_DS", "changed", 0, 0);
+    (void)FRM_Fro_SetValueByID(panel, "P_DS", "changed", 0, 0);
     EXPECT_EQ(text_of(set, "DESCRIPTION"), "new text") << "a copy";
     MDscFree(set.d, 1);
     set.d = nullptr;
     ASSERT_EQ(DCOM_Obj_MDscForSetClause(&set, 1, 2, nullptr, panel, "OBJ_ITEM"), RC_OK);
-    FRM_Fro_SetValueByID(panel, "P_DS", "later", 0, 0);
+    (void)FRM_Fro_SetValueByID(panel, "P_DS", "later", 0, 0);
     EXPECT_EQ(text_of(set, "DESCRIPTION"), "later") << "value mode 2 points into the panel";
 }
 
@@ -124,7 +124,7 @@ TEST_F(MassUpd, UpdatesTheSelectedRowsThatStillExist)
     int32_t selected[] = {ids[0], ids[1], ids[2]};
     opener_.row_ids = selected;
     opener_.row_count = 3;
-    FRM_Tbl_DeleteRow(list, 1);
+    (void)FRM_Tbl_DeleteRow(list, 1);
 
     item_panel();
     Dsc set(strings({{"DESCRIPTION", "new"}}));
@@ -185,12 +185,12 @@ TEST_F(MassUpd, ReferencedObjectsAskTheUserUnlessTheSetupSaysOtherwise)
     Dsc key(strings({{"FOLDER_NO", ""}}, 10));
 
     display_qst_int = answer_question;
-    g_answer = 3;
+    g_answer = RC_FAILED;
     EXPECT_EQ(DCOM_Obj_MassUpdate(&ctx_, set, key, nullptr, 0, nullptr), RC_FAILED);
     EXPECT_EQ(g_asked, 1);
     EXPECT_EQ(rows("SELECT FOLDER_NO FROM OBJ_FOLDER"), std::vector<std::string>{"F1"});
 
-    STUP_SetValue("DELETE_SIGN", "0", KDT_STR_TYPE, 1, "OBJ_FOLDER");
+    (void)STUP_SetValue("DELETE_SIGN", "0", KDT_STR_TYPE, 1, "OBJ_FOLDER");
     EXPECT_EQ(DCOM_Obj_MassUpdate(&ctx_, set, key, nullptr, 0, nullptr), RC_FAILED);
     EXPECT_EQ(g_asked, 1) << "DELETE_SIGN 0 refuses without asking";
     // The object store names the referencing objects (E-0007) each time it refuses.
@@ -199,7 +199,7 @@ TEST_F(MassUpd, ReferencedObjectsAskTheUserUnlessTheSetupSaysOtherwise)
                                         "E-0117-COMM-REFERENCES_EXIST"}));
 
     STUP_Free();
-    g_answer = 1;
+    g_answer = RC_OK;
     ASSERT_EQ(DCOM_Obj_MassUpdate(&ctx_, set, key, nullptr, 0, nullptr), RC_OK);
     EXPECT_EQ(g_asked, 2);
     EXPECT_EQ(rows("SELECT FOLDER_NO FROM OBJ_FOLDER"), std::vector<std::string>{"F9"});

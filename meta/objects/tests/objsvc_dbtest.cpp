@@ -22,8 +22,8 @@ namespace {
 
 using namespace objsvctest;
 
-int g_answer = 1;
-int answer_question(const MessLine *, int)
+Rc g_answer = RC_OK;
+Rc answer_question(const MessLine *, int)
 {
     return g_answer;
 }
@@ -107,11 +107,11 @@ TEST_F(ObjSvc, ListReferenceTakesTheKeyOrReadsTheStoredObject)
     { // Only the identity: the stored object (of a subclass) is read and
         // becomes the frame's current object of the member class.
         Dsc object;
-        ASSERT_EQ(ETRN_MDscCreateObjID(&object.d, 1, 1, nullptr, nullptr), 1);
+        ASSERT_EQ(ETRN_MDscCreateObjID(&object.d, 1, 1, nullptr, nullptr), RC_OK);
         const int32_t zz = id;
         const int16_t db = 1;
-        MDscSetValue(object, "ZZ_ID", 0, &zz);
-        MDscSetValue(object, "DB_ZZ_ID", 0, &db);
+        (void)MDscSetValue(object, "ZZ_ID", 0, &zz);
+        (void)MDscSetValue(object, "DB_ZZ_ID", 0, &db);
         Dsc out;
         ASSERT_EQ(LINK_List_CreateRefMDsc("FLD_ITEM", l.ld, l.n, "M2", object, &out, f), RC_OK);
         EXPECT_EQ(text_of(out, "ITEM_NO") + "/" + text_of(out, "REV"), "A-1/B");
@@ -120,7 +120,7 @@ TEST_F(ObjSvc, ListReferenceTakesTheKeyOrReadsTheStoredObject)
         EXPECT_EQ(text_of(ObjGetMDsc(cur), "DESCRIPTION"), "bracket");
         // Gone meanwhile.
         const int32_t other = id + 1000;
-        MDscSetValue(object, "ZZ_ID", 0, &other);
+        (void)MDscSetValue(object, "ZZ_ID", 0, &other);
         EXPECT_EQ(LINK_List_CreateRefMDsc("FLD_ITEM", l.ld, l.n, "M2", object, &out.d, nullptr), RC_FAILED);
     }
     EXPECT_EQ(codes(), std::vector<std::string>{"E-2119-OBJ_ALRDY_IS_DELETED"});
@@ -209,25 +209,25 @@ TEST_F(ObjSvc, RetrieveDBRefreshesThePanelByIdentityOrByAKey)
     MDscEl *row = nullptr;
     const int32_t zz = a1 + 0;
     const int16_t db = 1;
-    MDscAddEl(&row, 1, "ID", KDT_OBJECT_ID_TYPE, 4, 0, &zz);
-    MDscAddEl(&row, 1, "DB", KDT_DB_ID_TYPE, 2, 0, &db);
-    MDscAddEl(&row, 1, "NO", KDT_STR_TYPE, 20, 0, "whatever");
+    (void)MDscAddEl(&row, 1, "ID", KDT_OBJECT_ID_TYPE, 4, 0, &zz);
+    (void)MDscAddEl(&row, 1, "DB", KDT_DB_ID_TYPE, 2, 0, &db);
+    (void)MDscAddEl(&row, 1, "NO", KDT_STR_TYPE, 20, 0, "whatever");
     ASSERT_EQ(FRM_Fro_AddEl(ids, row, 0, 0, 0), RC_OK);
     MDscFree(row, 1);
     int32_t rid = 0;
-    FRM_GetRowID(ids, 0, &rid);
-    FRM_Fro_SetValueByID(panel, "P_DS", "none", 0, 0);
+    (void)FRM_GetRowID(ids, 0, &rid);
+    (void)FRM_Fro_SetValueByID(panel, "P_DS", "none", 0, 0);
     ASSERT_EQ(DCOM_Obj_RetrieveDB("OBJ_ITEM", ids, rid, panel), RC_OK);
     EXPECT_EQ(std::string(static_cast<const char *>(FRM_Fro_GetValueByID(panel, "P_NO", 0))).substr(0, 3), "A-1");
 
     // A key that finds nothing, and fields that make no key.
-    FRM_Fro_SetValueByID(list, "NO", "GONE", 0, 0);
+    (void)FRM_Fro_SetValueByID(list, "NO", "GONE", 0, 0);
     int32_t first = 0;
-    FRM_GetRowID(list, 0, &first);
+    (void)FRM_GetRowID(list, 0, &first);
     EXPECT_EQ(DCOM_Obj_RetrieveDB("OBJ_ITEM", list, first, panel), RC_NOT_FOUND);
     add_row(partial, {{"NO", "A-1"}});
     int32_t p = 0;
-    FRM_GetRowID(partial, 0, &p);
+    (void)FRM_GetRowID(partial, 0, &p);
     EXPECT_EQ(DCOM_Obj_RetrieveDB("OBJ_ITEM", partial, p, panel), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0106-COMM-FRAME_WITHOUT_ZZ_ID"});
 }
@@ -243,10 +243,10 @@ TEST_F(ObjSvc, ReferencedObjectIsChangedOnlyAfterTheUserAgrees)
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0117-COMM-REFERENCES_EXIST"});
 
     display_qst_int = answer_question;
-    g_answer = 3;
+    g_answer = RC_FAILED;
     EXPECT_EQ(DCOM_Obj_ExistReferences("OBJ_FOLDER", key, nullptr, 1), RC_FAILED);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM OBJ_FOLDER"), std::vector<std::string>{"1"});
-    g_answer = 1;
+    g_answer = RC_OK;
     ASSERT_EQ(DCOM_Obj_ExistReferences("OBJ_FOLDER", key, nullptr, 1), RC_OK);
     EXPECT_NE(FSQL_GetTransState(), TRANS_IDLE) << "the transaction stays open for the caller";
     commit();

@@ -102,7 +102,7 @@ protected:
     {
         for (FrmFrame *f : frames_) {
             f->invocation_ctx = nullptr; // the tests' contexts live on their stacks
-            FRM_Free(0, f, 1);
+            (void)FRM_Free(0, f, 1);
         }
         frames_.clear();
         ObjDbTest::TearDown();
@@ -173,8 +173,8 @@ protected:
     void current(FrmFrame *f, const char *name, MDscEl *d)
     {
         MDscEl *copy = nullptr;
-        ASSERT_EQ(MDscCreateMDsc(&copy, 0, 1, nullptr, d), 1);
-        MDscCopyValuesByOrder(copy, d, 0);
+        ASSERT_EQ(MDscCreateMDsc(&copy, 0, 1, nullptr, d), RC_OK);
+        (void)MDscCopyValuesByOrder(copy, d, 0);
         Entity *e = EntityCreate(name, &copy, 1);
         ASSERT_EQ(FRM_CurrObjSet(f, name, e), RC_OK);
         EntityFree(e, 1);

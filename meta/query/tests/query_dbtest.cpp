@@ -136,9 +136,9 @@ protected:
         }
         Array *arr = nullptr;
         std::vector<std::string> out;
-        short rc = SelectToArray(b.statement, list.data(), b.values, b.classes, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 1,
-                                 nullptr, 10, nullptr);
-        EXPECT_TRUE(rc == RC_OK || rc == RC_NOT_FOUND) << rc << " " << b.text();
+        Rc rc = SelectToArray(b.statement, list.data(), b.values, b.classes, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 1,
+                              nullptr, 10, nullptr);
+        EXPECT_TRUE(rc == RC_OK || rc == RC_NOT_FOUND) << rc_number(rc) << " " << b.text();
         for (int32_t r = 0; arr && r < arr->row_count; ++r) {
             std::string s = static_cast<const char *>(ArrayFindValue(arr, r, "ITEM_NO", nullptr));
             str_rtrim(s);
@@ -467,12 +467,12 @@ TEST_F(QueryDb, KeywordQueryBindsKeywordsAndCombinesRows)
     // Has RED, or lacks every keyword that begins with "B".
     Array *conds = nullptr;
     Dsc layout(strings({{"OPERATION", ""}, {"KEYWORD", ""}, {"SPEC_DIVIDERS", ""}}));
-    ASSERT_EQ(ArrayCreateAdv(&conds, layout, 0, 0, nullptr, 0, 0), 1);
+    ASSERT_EQ(ArrayCreateAdv(&conds, layout, 0, 0, nullptr, 0, 0), RC_OK);
     for (const auto &row : std::vector<std::vector<std::pair<std::string, std::string>>>{
              {{"OPERATION", "KWExist"}, {"KEYWORD", "RED"}, {"SPEC_DIVIDERS", ""}},
              {{"OPERATION", "KWNotExist"}, {"KEYWORD", "B*"}, {"SPEC_DIVIDERS", "or"}}}) {
         Dsc src(strings(row));
-        ASSERT_EQ(ArrayAddRow(conds, src, 0), 1);
+        ASSERT_EQ(ArrayAddRow(conds, src, 0), RC_OK);
     }
     auto sel = columns({{"X", "ITEM_NO"}});
     Built b;
@@ -508,10 +508,10 @@ TEST_F(QueryDb, KeywordQueryBindsKeywordsAndCombinesRows)
     Dsc classes(strings({{"TRG", "OBJ_ITEM"}}));
     for (const Group &g : groups) {
         Array *rows = nullptr;
-        ASSERT_EQ(ArrayCreateAdv(&rows, layout, 0, 0, nullptr, 0, 0), 1);
+        ASSERT_EQ(ArrayCreateAdv(&rows, layout, 0, 0, nullptr, 0, 0), RC_OK);
         for (const auto &row : g.rows) {
             Dsc src(strings(row));
-            ASSERT_EQ(ArrayAddRow(rows, src, 0), 1);
+            ASSERT_EQ(ArrayAddRow(rows, src, 0), RC_OK);
         }
         Array *result = nullptr;
         EXPECT_EQ(DQUR_PerformKeywQuery("SELECT DISTINCT TRG.ITEM_NO FROM &TRG TRG", list.data(), nullptr, classes,
@@ -573,20 +573,20 @@ TEST_F(QueryDb, ListOrderByNamesOnlyFieldsOfTheList)
     struct Case {
         const char *base;
         const char *order_text;
-        short rc;
+        Rc rc;
         std::string text;
         std::vector<std::string> codes;
     };
     const std::vector<Case> cases = {
-        {"OBJ_ITEM", nullptr, 1, " ORDER BY I.WEIGHT, I.ITEM_NO", {}},
-        {"OBJ_ITEM", "OBJ_ITEM", 1, "<none>", {}}, // its default order has no field without alias
+        {"OBJ_ITEM", nullptr, RC_OK, " ORDER BY I.WEIGHT, I.ITEM_NO", {}},
+        {"OBJ_ITEM", "OBJ_ITEM", RC_OK, "<none>", {}}, // its default order has no field without alias
         {"OBJ_ITEM",
          "I.DESCRIPTION, obj_item.DESCRIPTION,I.ITEM_NO",
-         1,
+         RC_OK,
          " ORDER BY OBJ_ITEM.DESCRIPTION, I.ITEM_NO",
          {}},
-        {"OBJ_ITEM", "X", 3, "<none>", {"S-0235-COMM-INV_ALIAS"}},
-        {"OBJ_PART", "", 3, "<none>", {"S-0237-COMM-INV_BASE_CLASS"}},
+        {"OBJ_ITEM", "X", RC_FAILED, "<none>", {"S-0235-COMM-INV_ALIAS"}},
+        {"OBJ_PART", "", RC_FAILED, "<none>", {"S-0237-COMM-INV_BASE_CLASS"}},
     };
     for (const Case &c : cases) {
         std::snprintf(fo.base_class, sizeof fo.base_class, "%s", c.base);
@@ -630,7 +630,7 @@ struct QueryTable {
         if (with_value_id) {
             EXPECT_EQ(MDscAddEl(&layout, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &zero), RC_OK);
         }
-        EXPECT_EQ(ArrayCreateAdv(&rows, layout, 1, 1, nullptr, 0, 0), 1);
+        EXPECT_EQ(ArrayCreateAdv(&rows, layout, 1, 1, nullptr, 0, 0), RC_OK);
         std::snprintf(table.id, sizeof table.id, "CONDS");
         table.kind = 1;
         table.internal = rows;
@@ -659,7 +659,7 @@ struct QueryTable {
         for (const auto &[n, v] : texts)
             EXPECT_EQ(MDscAddEl(&row, 1, n, KDT_STR_TYPE, 40, 0, v), RC_OK);
         EXPECT_EQ(MDscAddEl(&row, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &value_id), RC_OK);
-        EXPECT_EQ(ArrayAddRow(rows, row, 0), 1);
+        EXPECT_EQ(ArrayAddRow(rows, row, 0), RC_OK);
         MDscFree(row, 1);
     }
     void list_fields(std::vector<std::array<const char *, 3>> defs)
@@ -755,9 +755,9 @@ TEST_F(QueryDb, QueryFrameRowsBecomeBoundConditions)
             ArrayFree(t.rows, 1);
             t.rows = nullptr;
             Dsc layout(strings({{"ATTR_NAME", ""}, {"OPERATION", ""}, {"SPEC_DIVIDERS", ""}, {"VALUE", ""}}));
-            ASSERT_EQ(ArrayCreateAdv(&t.rows, layout, 0, 0, nullptr, 0, 0), 1);
+            ASSERT_EQ(ArrayCreateAdv(&t.rows, layout, 0, 0, nullptr, 0, 0), RC_OK);
             Dsc row(strings({{"ATTR_NAME", "STATUS"}, {"OPERATION", "="}, {"SPEC_DIVIDERS", ""}, {"VALUE", ""}}));
-            ASSERT_EQ(ArrayAddRow(t.rows, row, 0), 1);
+            ASSERT_EQ(ArrayAddRow(t.rows, row, 0), RC_OK);
             t.table.internal = t.rows;
         }
         EXPECT_EQ(DQUR_ReadQueryFromScreen(&t.ctx, nullptr, nullptr, "OBJ_ITEM", &conds), RC_FAILED) << c.code;
@@ -899,7 +899,7 @@ struct ItemList {
         EXPECT_EQ(MDscAddEl(&layout, 1, "F_DESCR", KDT_STR_TYPE, 41, 0, ""), RC_OK);
         const double w = 0;
         EXPECT_EQ(MDscAddEl(&layout, 1, "F_WEIGHT", KDT_DOUBLE_TYPE, 8, 0, &w), RC_OK);
-        EXPECT_EQ(ArrayCreateAdv(&rows, layout, 1, 1, nullptr, 0, 0), 1);
+        EXPECT_EQ(ArrayCreateAdv(&rows, layout, 1, 1, nullptr, 0, 0), RC_OK);
         std::snprintf(fo.id, sizeof fo.id, "ITEMS");
         std::snprintf(fo.base_class, sizeof fo.base_class, "OBJ_ITEM");
         fo.kind = 1;
@@ -984,16 +984,16 @@ TEST_F(QueryDb, StoppableSelectCountsFirstAndStopsWhenAsked)
     static std::vector<int> shown;
     static int opened = 0, closed = 0, stop_after = -1;
     static short stop_flag = 0;
-    dqur_stop_panel.open = [](const char *title) -> short {
+    dqur_stop_panel.open = [](const char *title) -> Rc {
         EXPECT_STREQ(title, "STitQryPrg");
         ++opened;
         return RC_OK;
     };
-    dqur_stop_panel.show = [](short percent) -> short {
+    dqur_stop_panel.show = [](short percent) -> Rc {
         shown.push_back(percent);
         return RC_OK;
     };
-    dqur_stop_panel.close = []() -> short {
+    dqur_stop_panel.close = []() -> Rc {
         ++closed;
         return RC_OK;
     };
@@ -1028,9 +1028,9 @@ TEST_F(QueryDb, StoppableSelectCountsFirstAndStopsWhenAsked)
         opened = closed = 0;
         stop_after = c.stop_after;
         Array *arr = nullptr;
-        const short rc = SelectToArrayWithStop(c.text, sel.data(), nullptr, classes, OPEN_FLEXIBLE, &arr, nullptr,
-                                               c.limit, 25, 1, nullptr, 20, 0);
-        EXPECT_EQ(rc, c.rows ? 1 : 5) << c.text;
+        const Rc rc = SelectToArrayWithStop(c.text, sel.data(), nullptr, classes, OPEN_FLEXIBLE, &arr, nullptr, c.limit,
+                                            25, 1, nullptr, 20, 0);
+        EXPECT_EQ(rc, c.rows ? RC_OK : RC_NOT_FOUND) << c.text;
         EXPECT_EQ(arr ? arr->row_count : -1, c.rows) << c.text;
         EXPECT_EQ(opened, c.opened) << c.text;
         EXPECT_EQ(closed, c.opened) << c.text;
@@ -1064,17 +1064,17 @@ TEST(QueryText, DividersAcceptOnlyTheVocabulary)
         const char *text;
         short row, first;
         short before, after;
-        short rc;
+        Rc rc;
     };
     const Case cases[] = {
-        {"(", 1, 1, 0, 1, 1},        {"NOT", 1, 1, 0, 0, 1}, {"AND", 1, 1, 0, 0, 3},
-        {"or ( not", 1, 0, 0, 1, 1}, {")", 0, 0, 1, 0, 1},   {"(", 0, 0, 0, 1, 1},
-        {")", 1, 0, 0, 0, 3},        {") x", 0, 0, 1, 0, 3}, {"1=1", 1, 0, 0, 0, 3},
+        {"(", 1, 1, 0, 1, RC_OK},        {"NOT", 1, 1, 0, 0, RC_OK},     {"AND", 1, 1, 0, 0, RC_FAILED},
+        {"or ( not", 1, 0, 0, 1, RC_OK}, {")", 0, 0, 1, 0, RC_OK},       {"(", 0, 0, 0, 1, RC_OK},
+        {")", 1, 0, 0, 0, RC_FAILED},    {") x", 0, 0, 1, 0, RC_FAILED}, {"1=1", 1, 0, 0, 0, RC_FAILED},
     };
     for (const Case &c : cases) {
         short p = c.before;
         EXPECT_EQ(DQUR_CheckDividers(c.text, c.row, c.first, &p), c.rc) << c.text;
-        if (c.rc == 1) {
+        if (c.rc == RC_OK) {
             EXPECT_EQ(p, c.after) << c.text;
         }
     }

@@ -216,10 +216,10 @@ __attribute__((visibility("default"))) int arr_generic_func(const char *function
     Db db;
     if (!db.ok())
         return 3;
-    int result = RC_OK;
-    for (int i = 0; records && i < records->count && result == RC_OK; ++i)
+    int result = 1;
+    for (int i = 0; records && i < records->count && result == 1; ++i)
         result = run_one(db, function ? function : "", &records->rows[i], error_kind);
-    if (result != RC_OK && records && records->count > 0 && error_kind && *error_kind == 0)
+    if (result != 1 && records && records->count > 0 && error_kind && *error_kind == 0)
         *error_kind = 2;
     return result;
 }

@@ -114,13 +114,13 @@ protected:
             ASSERT_EQ(0, esql_execute_immediate(row)) << row;
         ASSERT_EQ(RC_OK, trans_commit());
         // Frames are read afresh from this test's database.
-        FRM_RSRC_FreeAll();
+        (void)FRM_RSRC_FreeAll();
         RsrcDeleteAll();
     }
     void TearDown() override
     {
         KitDb::TearDown();
-        FRM_RSRC_FreeAll();
+        (void)FRM_RSRC_FreeAll();
         RsrcDeleteAll();
     }
     // The list box of the dialog now running.
@@ -133,14 +133,14 @@ protected:
     static Array *rows_of(std::initializer_list<const char *> names)
     {
         MDscEl *layout = nullptr;
-        DCOM_Uif_MDscCreateUDTp(&layout, 0, 1, nullptr);
+        (void)DCOM_Uif_MDscCreateUDTp(&layout, 0, 1, nullptr);
         Array *a = nullptr;
-        ArrayCreateAdv(&a, layout, 0, 0, nullptr, 0, 0);
+        (void)ArrayCreateAdv(&a, layout, 0, 0, nullptr, 0, 0);
         short id = 100;
         for (const char *n : names) {
-            MDscSetValueN(layout, 0, 0, &id);
-            MDscSetValueN(layout, 1, 0, n);
-            ArrayAddRow(a, layout, 0);
+            (void)MDscSetValueN(layout, 0, 0, &id);
+            (void)MDscSetValueN(layout, 1, 0, n);
+            (void)ArrayAddRow(a, layout, 0);
             ++id;
         }
         MDscFree(layout, 1);
@@ -158,20 +158,20 @@ TEST_F(Dialogs, SelectionTakesEveryPresetRowAndReturnsTheChosenOnes)
     Array *preset = rows_of({});
     for (const std::string &t : texts) {
         MDscEl *row = nullptr;
-        DCOM_Uif_MDscCreateUDTp(&row, 0, 1, nullptr);
-        MDscSetValueN(row, 1, 0, t.c_str());
-        ArrayAddRow(preset, row, 0);
+        (void)DCOM_Uif_MDscCreateUDTp(&row, 0, 1, nullptr);
+        (void)MDscSetValueN(row, 1, 0, t.c_str());
+        (void)ArrayAddRow(preset, row, 0);
         MDscFree(row, 1);
     }
     MDscEl *layout = nullptr;
-    DCOM_Uif_MDscCreateUDTp(&layout, 0, 1, nullptr);
+    (void)DCOM_Uif_MDscCreateUDTp(&layout, 0, 1, nullptr);
     int32_t listed = 0;
     ui_->answer_modal([&](FrmFrame *frame) {
         KitListBox *box = list_of(frame, "GENERIC_SELECT_LBOX");
         ASSERT_NE(nullptr, box);
         listed = box->rows();
-        GUI_LBox_SelectRow(box, 1, 3);
-        GUI_LBox_SelectRow(box, 1, 29);
+        (void)GUI_LBox_SelectRow(box, 1, 3);
+        (void)GUI_LBox_SelectRow(box, 1, 29);
         shoot(frame, "select_dialog");
         ui_->press(frame, "DLG_BUTTONS", "OK");
     });
@@ -221,7 +221,7 @@ TEST_F(Dialogs, TypeValuesAreNeverCutToTheListsFreeRoom)
             for (int32_t r = 1; r <= box->rows(); ++r)
                 if (GUI_LBox_GetCellStr(box, 1, r, text, sizeof text) == RC_OK)
                     shown.emplace_back(text);
-            GUI_LBox_SelectRow(box, 1, c.pick);
+            (void)GUI_LBox_SelectRow(box, 1, c.pick);
             ui_->press(frame, "DLG_BUTTONS", "OK");
         });
         MDscEl *out = nullptr;
@@ -253,15 +253,15 @@ TEST_F(Dialogs, QuestionsAnswerThroughTheDisplayHooks)
         rows = box != nullptr ? box->rows() : -1;
         ui_->press(frame, "DLG_BUTTONS", "OK");
     });
-    EXPECT_EQ(1, display_qst_int(lines, 2));
+    EXPECT_EQ(RC_OK, display_qst_int(lines, 2));
     EXPECT_EQ(2, rows);
     ui_->answer_modal([&](FrmFrame *frame) { ui_->press(frame, "DLG_BUTTONS", "CANCEL"); });
-    EXPECT_EQ(3, display_qst_int(lines, 2));
+    EXPECT_EQ(RC_FAILED, display_qst_int(lines, 2));
     // Notifications need the on-line window; they replace its list.
-    EXPECT_EQ(3, display_not_int(lines, 2));
+    EXPECT_EQ(RC_FAILED, display_not_int(lines, 2));
     ASSERT_EQ(RC_OK, DCOM_Uif_InitOnLineInformation());
-    EXPECT_EQ(1, display_not_int(lines, 2));
-    EXPECT_EQ(1, display_not_int(lines, 1));
+    EXPECT_EQ(RC_OK, display_not_int(lines, 2));
+    EXPECT_EQ(RC_OK, display_not_int(lines, 1));
     KitListBox *online = list_of(DCOM_Uif_OnLineFrame(), "NOTIFIC_LBOX");
     ASSERT_NE(nullptr, online);
     EXPECT_EQ(1, online->rows());
@@ -322,7 +322,7 @@ TEST_F(Dialogs, TheStopButtonStopsARunningSelect)
     // progress between rows, and asks for the flag before each row.
     ASSERT_NE(nullptr, dqur_stop_panel.open);
     dqur_stop_panel.set_stop(0);
-    ASSERT_EQ(1, dqur_stop_panel.open("STitQryPrg"));
+    ASSERT_EQ(RC_OK, dqur_stop_panel.open("STitQryPrg"));
     FrmObject *status = nullptr;
     {
         FrmLookupQuiet quiet;
@@ -331,9 +331,9 @@ TEST_F(Dialogs, TheStopButtonStopsARunningSelect)
         status = FRM_GetObjByID("DISP_QRY_STTS", root);
     }
     ASSERT_NE(nullptr, status);
-    ASSERT_EQ(1, dqur_stop_panel.show(30));
+    ASSERT_EQ(RC_OK, dqur_stop_panel.show(30));
     EXPECT_EQ(30, kittest::value_short(status, "SLIDER"));
-    EXPECT_EQ(1, dqur_stop_panel.show(120)); // out of range: the slider stays
+    EXPECT_EQ(RC_OK, dqur_stop_panel.show(120)); // out of range: the slider stays
     EXPECT_EQ(30, kittest::value_short(status, "SLIDER"));
     EXPECT_EQ(0, dqur_stop_panel.get_stop());
     // The user presses Stop while rows are fetched: the press waits in the
@@ -347,18 +347,18 @@ TEST_F(Dialogs, TheStopButtonStopsARunningSelect)
     QApplication::postEvent(stop,
                             new QMouseEvent(QEvent::MouseButtonRelease, centre, stop->mapToGlobal(centre),
                                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-    dqur_stop_panel.show(40);
+    (void)dqur_stop_panel.show(40);
     EXPECT_EQ(1, dqur_stop_panel.get_stop());
-    ASSERT_EQ(1, dqur_stop_panel.close());
+    ASSERT_EQ(RC_OK, dqur_stop_panel.close());
     EXPECT_EQ(0, dqur_stop_panel.get_stop());
     ui_->settle();
 }
 
 // The user presses Stop as soon as the panel shows.
-short (*g_real_open)(const char *) = nullptr;
-[[nodiscard]] short open_and_press_stop(const char *title)
+Rc (*g_real_open)(const char *) = nullptr;
+[[nodiscard]] Rc open_and_press_stop(const char *title)
 {
-    const short rc = g_real_open(title);
+    const Rc rc = g_real_open(title);
     FrmLookupQuiet quiet;
     FrmObject *status = FRM_GetRootFrame() != nullptr ? FRM_GetObjByID("DISP_QRY_STTS", FRM_GetRootFrame()) : nullptr;
     FrmField *stop = status != nullptr ? FRM_GetFldByID("STOP", status) : nullptr;
@@ -391,8 +391,8 @@ TEST_F(Dialogs, ASelectOfManyRowsEndsEarlyWhenStopIsPressed)
         short types[] = {KDT_STR_TYPE};
         short lengths[] = {32};
         void *block = nullptr;
-        ASSERT_EQ(1, MDscCreate(&classes, 0, 1, &block, 1, names, types, lengths));
-        MDscSetValueN(classes, 0, 0, "DOC");
+        ASSERT_EQ(RC_OK, MDscCreate(&classes, 0, 1, &block, 1, names, types, lengths));
+        (void)MDscSetValueN(classes, 0, 0, "DOC");
     }
     struct Case {
         bool press;
@@ -402,10 +402,10 @@ TEST_F(Dialogs, ASelectOfManyRowsEndsEarlyWhenStopIsPressed)
     for (const Case c : {Case{false, 60}, Case{true, 0}}) {
         dqur_stop_panel.open = c.press ? open_and_press_stop : g_real_open;
         Array *rows = nullptr;
-        const short rc = SelectToArrayWithStop("SELECT D.DOC_ID FROM &D D", sel, nullptr, classes, OPEN_FLEXIBLE, &rows,
-                                               nullptr, 0, 25, 1, nullptr, 20, 0);
+        const Rc rc = SelectToArrayWithStop("SELECT D.DOC_ID FROM &D D", sel, nullptr, classes, OPEN_FLEXIBLE, &rows,
+                                            nullptr, 0, 25, 1, nullptr, 20, 0);
         EXPECT_EQ(c.rows, rows != nullptr ? rows->row_count : -1)
-            << c.press << " " << rc << ::testing::PrintToString(reported_codes());
+            << c.press << " " << rc_number(rc) << ::testing::PrintToString(reported_codes());
         ArrayFree(rows, 1);
         ui_->settle();
         EXPECT_EQ(0, GetStopQuery());

@@ -17,6 +17,7 @@
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
 #include "meta/methods/meth_table.h"
+#include "testsupport/api_numbers.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -38,7 +39,7 @@ protected:
     void SetUp() override
     {
         settings_init();
-        mess_init(std::getenv("VPDM_DIR"));
+        (void)mess_init(std::getenv("VPDM_DIR"));
         reported_codes();
         frm_kit() = FrmKitHooks{};
         GUI_LBox_InstallHooks(frm_kit());
@@ -71,7 +72,7 @@ protected:
         frame_->window = nullptr;
         for (short i = 0; i < frame_->object_count; ++i)
             frame_->objects[i].widget = nullptr;
-        FRM_Free(0, frame_, 1);
+        (void)FRM_Free(0, frame_, 1);
         frm_kit() = FrmKitHooks{};
     }
     static void add_field(FrmObject &o, const char *id, short type, short length, int32_t visibility, const char *title)
@@ -102,16 +103,16 @@ protected:
         ASSERT_EQ(RC_OK, FRM_Tbl_AddRow(list(), d, 0, 0, 0));
         MDscFree(d, 1);
     }
-    [[nodiscard]] static short FRM_MDscCreateRow(MDscEl *&d, const char *name, short qty)
+    [[nodiscard]] static Rc FRM_MDscCreateRow(MDscEl *&d, const char *name, short qty)
     {
         const char *names[] = {"NAME", "QTY"};
         short types[] = {KDT_STR_TYPE, KDT_SHORT_TYPE};
         short lengths[] = {20, 2};
         void *block = nullptr;
-        if (MDscCreate(&d, 0, 1, &block, 2, names, types, lengths) != 1)
+        if (MDscCreate(&d, 0, 1, &block, 2, names, types, lengths) != RC_OK)
             return RC_FAILED;
-        MDscSetValueN(d, 0, 0, name);
-        MDscSetValueN(d, 1, 0, &qty);
+        (void)MDscSetValueN(d, 0, 0, name);
+        (void)MDscSetValueN(d, 1, 0, &qty);
         return RC_OK;
     }
     std::vector<std::string> column(short c)
@@ -154,12 +155,12 @@ TEST_F(ListBox, AHundredThousandRowsLoadAsMarkersAndScrollToTheEnd)
     for (int32_t r = 0; r < 100000; ++r) {
         std::snprintf(name, sizeof name, "row %06d", r);
         const short qty = static_cast<short>(r % 1000);
-        MDscSetValueN(d, 0, 0, name);
-        MDscSetValueN(d, 1, 0, &qty);
-        ASSERT_EQ(1, ArrayAddRow(rows(), d, 0));
+        (void)MDscSetValueN(d, 0, 0, name);
+        (void)MDscSetValueN(d, 1, 0, &qty);
+        ASSERT_EQ(RC_OK, ArrayAddRow(rows(), d, 0));
     }
     MDscFree(d, 1);
-    FRM_SetRowMark(list(), 99998, 1, 1);
+    (void)FRM_SetRowMark(list(), 99998, 1, 1);
     ASSERT_EQ(RC_OK, FRM_Tbl_LoadArray(list()));
     EXPECT_EQ(100000, GUI_LBox_RowsNum(box()));
     EXPECT_TRUE(box()->row_selected(99999));
@@ -197,14 +198,14 @@ TEST_F(ListBox, SelectionAndRowMarksMoveTogether)
     ArrayFree(out, 1);
     // Deleting the selection deletes Array rows and list rows alike.
     ASSERT_EQ(RC_OK, GUI_LBox_UnSelectAll(box()));
-    GUI_LBox_SelectRow(box(), 1, 1);
-    GUI_LBox_SelectRow(box(), 1, 3);
+    (void)GUI_LBox_SelectRow(box(), 1, 1);
+    (void)GUI_LBox_SelectRow(box(), 1, 3);
     ASSERT_EQ(RC_OK, GUI_LBox_DeleteAllSelected(box()));
     EXPECT_EQ((std::vector<std::string>{"b", "d"}), column(1));
     EXPECT_EQ(2, rows()->row_count);
 
     // Nothing selected: 1 and no Array.
-    GUI_LBox_UnSelectAll(box());
+    (void)GUI_LBox_UnSelectAll(box());
     out = nullptr;
     EXPECT_EQ(RC_OK, GUI_LBox_UnloadSelected(box(), &out));
     EXPECT_EQ(nullptr, out);
@@ -291,11 +292,11 @@ TEST_F(ListBox, TitleClicksSortAndKeepOneSortedColumn)
     EXPECT_FALSE(box()->model()->headerData(0, Qt::Horizontal, Qt::DecorationRole).isNull());
     // A second click asks the site's "SortFldDsc" method; without one the
     // column stays sorted ascending.
-    GUI_LBox_TitleClick(box(), 1);
+    (void)GUI_LBox_TitleClick(box(), 1);
     EXPECT_EQ(1, list()->fields[0].dflt_text_button);
     reported_codes();
     // Another column: sorted, and the first one's state is cleared.
-    GUI_LBox_TitleClick(box(), 2);
+    (void)GUI_LBox_TitleClick(box(), 2);
     EXPECT_EQ(0, list()->fields[0].dflt_text_button);
     EXPECT_EQ(1, list()->fields[2].dflt_text_button);
     EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), column(2));
@@ -312,7 +313,7 @@ TEST_F(ListBox, TitleClicksSortAndKeepOneSortedColumn)
     EXPECT_EQ((std::vector<std::string>{"pear", "fig", "apple"}), column(1));
     ctx.options = "SORT_FLD=NAME,SPEC_SORT";
     for (int32_t r = 0; r < 3; ++r)
-        ArraySetValueN(rows(), r, 3, (std::vector<const char *>{"A10", "B1", "A2"})[static_cast<std::size_t>(r)]);
+        (void)ArraySetValueN(rows(), r, 3, (std::vector<const char *>{"A10", "B1", "A2"})[static_cast<std::size_t>(r)]);
     ASSERT_EQ(RC_OK, SORT_ArrayByField(&ctx, 0));
     EXPECT_EQ((std::vector<std::string>{"A2", "A10", "B1"}), column(1));
     ctx.target = nullptr;
@@ -326,7 +327,7 @@ TEST_F(ListBox, TypingALetterJumpsToTheNextRowStartingWithIt)
     for (const char *n : {"start", "Bee", "ant", "Ape"})
         add(n, 1);
     ASSERT_EQ(RC_OK, FRM_Tbl_LoadArray(list()));
-    GUI_LBox_SelectRow(box(), 1, 1);
+    (void)GUI_LBox_SelectRow(box(), 1, 1);
     box()->setFocus();
     QTest::keyClick(box(), Qt::Key_A, {}, 10);
     EXPECT_EQ(3, box()->cursor_row());
@@ -334,7 +335,7 @@ TEST_F(ListBox, TypingALetterJumpsToTheNextRowStartingWithIt)
     EXPECT_FALSE(box()->row_selected(1));
     EXPECT_EQ(1, FRM_GetRowMark(list(), 2, 1));
     // More than one character at once moves nothing.
-    GUI_LBox_TypeAhead(box(), QStringLiteral("ap"));
+    (void)GUI_LBox_TypeAhead(box(), QStringLiteral("ap"));
     EXPECT_EQ(3, box()->cursor_row());
 }
 
@@ -346,7 +347,7 @@ TEST_F(ListBox, AnEditedCellIsWrittenToTheArrayAndMarkedForRedraw)
     for (const char *n : {"old", "other"})
         add(n, 5);
     ASSERT_EQ(RC_OK, FRM_Tbl_LoadArray(list()));
-    FRM_UnsetAllRowMarks(list(), 0);
+    (void)FRM_UnsetAllRowMarks(list(), 0);
     ASSERT_EQ(RC_OK, GUI_LBox_GoColRow(box(), 1, 1));
     ASSERT_EQ(RC_OK, PRL_LBoxEditNfy(box()));
     QLineEdit *editor = box()->editor();

@@ -78,7 +78,7 @@ TEST(MessageWindow, DetailsShowTheTechnicalPartAndOkCloses)
     auto *saved = display_err_string;
     display_err_string = [](const char *text) {
         g_err_string = text;
-        return 1;
+        return RC_OK;
     };
     bool shown = false;
     when_shown([&shown](QDialog *dialog) {

@@ -51,7 +51,7 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         saved_dir_ = std::getenv("VPDM_DIR") != nullptr ? std::getenv("VPDM_DIR") : "";
         settings_init();
-        mess_init(saved_dir_.c_str());
+        (void)mess_init(saved_dir_.c_str());
         setenv("VPDM_DIR", folder_.path().toUtf8().constData(), 1);
     }
     void TearDown() override
@@ -129,8 +129,8 @@ TEST_F(Printing, AListPrintsEveryRowWithTitlesHeaderAndPageNumbers)
     for (int i = 0; i < 150; ++i) {
         char part[21];
         std::snprintf(part, sizeof part, "P-%05d", i);
-        ASSERT_EQ(1, ArrayAddRow(rows, ARRAY_ZERO_ROW, 0));
-        ASSERT_EQ(1, ArraySetValueN(rows, i, 3, part));
+        ASSERT_EQ(RC_OK, ArrayAddRow(rows, ARRAY_ZERO_ROW, 0));
+        ASSERT_EQ(RC_OK, ArraySetValueN(rows, i, 3, part));
     }
     ASSERT_EQ(RC_OK, GUI_LBox_LoadArray(o.widget, nullptr));
 
@@ -163,7 +163,7 @@ TEST_F(Printing, AListPrintsEveryRowWithTitlesHeaderAndPageNumbers)
     frame->window = nullptr;
     delete static_cast<QWidget *>(o.widget);
     o.widget = nullptr;
-    FRM_Free(0, frame, 1);
+    (void)FRM_Free(0, frame, 1);
 }
 
 } // namespace

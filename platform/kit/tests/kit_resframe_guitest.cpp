@@ -84,7 +84,7 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         settings_init();
         saved_ = std::getenv("VPDM_DIR") != nullptr ? std::getenv("VPDM_DIR") : "";
-        mess_init(saved_.c_str());
+        (void)mess_init(saved_.c_str());
         ui_ = std::make_unique<KitDriver>();
         reported_codes();
         const QString dir = folder_.path() + "/resources/test";
@@ -101,7 +101,7 @@ protected:
             FrmFrame *f = root;
             while (f->first_child)
                 f = f->first_child;
-            FRM_Frm_WinTerminate(f);
+            (void)FRM_Frm_WinTerminate(f);
             ui_->settle();
             if (FRM_GetRootFrame() == root && f == root)
                 FRM_Close(f);

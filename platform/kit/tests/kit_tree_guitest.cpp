@@ -37,11 +37,11 @@ std::map<std::string, std::vector<std::string>> &structure()
 }
 int g_loader_calls = 0;
 
-[[nodiscard]] short load_children(FrmObject *object, MDscEl *values, char *text, short *lines, char *link, char *icon,
-                    short last_level, Array **children)
+[[nodiscard]] Rc load_children(FrmObject *object, MDscEl *values, char *text, short *lines, char *link, char *icon,
+                               short last_level, Array **children)
 {
     ++g_loader_calls;
-    GUI_Brow_GetNodeText(object, values, text, lines, link, icon);
+    (void)GUI_Brow_GetNodeText(object, values, text, lines, link, icon);
     *children = nullptr;
     if (last_level)
         return RC_OK;
@@ -51,14 +51,14 @@ int g_loader_calls = 0;
     short lengths[] = {10, 2};
     MDscEl *row = nullptr;
     void *block = nullptr;
-    MDscCreate(&row, 0, 1, &block, 2, names, types, lengths);
+    (void)MDscCreate(&row, 0, 1, &block, 2, names, types, lengths);
     Array *out = nullptr;
-    ArrayCreateAdv(&out, row, 0, 0, nullptr, 0, 0);
+    (void)ArrayCreateAdv(&out, row, 0, 0, nullptr, 0, 0);
     short qty = 1;
     for (const std::string &child : structure()[part]) {
-        MDscSetValueN(row, 0, 0, child.c_str());
-        MDscSetValueN(row, 1, 0, &qty);
-        ArrayAddRow(out, row, 0);
+        (void)MDscSetValueN(row, 0, 0, child.c_str());
+        (void)MDscSetValueN(row, 1, 0, &qty);
+        (void)ArrayAddRow(out, row, 0);
         ++qty;
     }
     MDscFree(row, 1);
@@ -71,7 +71,7 @@ protected:
     void SetUp() override
     {
         settings_init();
-        mess_init(std::getenv("VPDM_DIR"));
+        (void)mess_init(std::getenv("VPDM_DIR"));
         reported_codes();
         g_loader_calls = 0;
         structure() = {{"CAR", {"BODY", "ENGINE"}}, {"ENGINE", {"PISTON", "VALVE"}}, {"PISTON", {"RING"}}};
@@ -91,14 +91,14 @@ protected:
         add_field(o, "PART", KDT_STR_TYPE, 10, 2, "ITEM");
         add_field(o, "QTY", KDT_SHORT_TYPE, 2, 1, "PS");
         ASSERT_EQ(RC_OK, FRM_CreateInternObject(frame_, &o));
-        MDscSetValue(frm_entity_of(&o)->descr, "PART", 0, "CAR");
+        (void)MDscSetValue(frm_entity_of(&o)->descr, "PART", 0, "CAR");
     }
     void TearDown() override
     {
         delete window_;
         frame_->window = nullptr;
         frame_->objects[0].widget = nullptr;
-        FRM_Free(0, frame_, 1);
+        (void)FRM_Free(0, frame_, 1);
     }
     static void add_field(FrmObject &o, const char *id, short type, short length, int32_t visibility, const char *cls)
     {
@@ -127,8 +127,8 @@ protected:
         short lengths[] = {10};
         MDscEl *d = nullptr;
         void *block = nullptr;
-        MDscCreate(&d, 0, 1, &block, 1, names, types, lengths);
-        MDscSetValueN(d, 0, 0, name);
+        (void)MDscCreate(&d, 0, 1, &block, 1, names, types, lengths);
+        (void)MDscSetValueN(d, 0, 0, name);
         return d;
     }
     QWidget *window_ = nullptr;
@@ -207,7 +207,7 @@ TEST_F(TreeBrowser, UpdateFindValueDeleteAndDrop)
         short types[] = {KDT_STR_TYPE};
         short lengths[] = {5};
         void *block = nullptr;
-        MDscCreate(&other, 0, 1, &block, 1, names, types, lengths);
+        (void)MDscCreate(&other, 0, 1, &block, 1, names, types, lengths);
     }
     EXPECT_EQ(RC_FAILED, GUI_Brow_FindNode(browser(), nullptr, other));
     MDscFree(other, 1);
@@ -244,7 +244,7 @@ TEST_F(TreeBrowser, NodeTextStopsGrowingButCountsEveryLine)
     short lines = 0;
     Entity *e = frm_entity_of(o);
     const short qty = 7;
-    MDscSetValue(e->descr, "QTY", 0, &qty);
+    (void)MDscSetValue(e->descr, "QTY", 0, &qty);
     ASSERT_EQ(RC_OK, GUI_Brow_GetNodeText(o, e->descr, text, &lines, link, icon));
     EXPECT_STREQ("CAR\n7", text);
     EXPECT_EQ(2, lines);
@@ -261,7 +261,7 @@ TEST_F(TreeBrowser, NodeTextStopsGrowingButCountsEveryLine)
 TEST(TreeWindow, TheBrowserOfAResourceWindowLoadsItsTree)
 {
     settings_init();
-    mess_init(std::getenv("VPDM_DIR"));
+    (void)mess_init(std::getenv("VPDM_DIR"));
     KitDriver ui;
     structure() = {{"CAR", {"BODY", "ENGINE"}}};
     kittest::FieldDef part{"PART", 4, "Part", KDT_STR_TYPE, 10};
@@ -272,12 +272,12 @@ TEST(TreeWindow, TheBrowserOfAResourceWindowLoadsItsTree)
     ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0)) << ::testing::PrintToString(reported_codes());
     FrmObject *o = FRM_GetObjByID("BROWSER", frame);
     ASSERT_NE(nullptr, GUI_Brow_Widget(o));
-    MDscSetValue(frm_entity_of(o)->descr, "PART", 0, "CAR");
+    (void)MDscSetValue(frm_entity_of(o)->descr, "PART", 0, "CAR");
     ASSERT_EQ(RC_OK, GUI_Brow_Draw(frame, o, 0, load_children));
     EXPECT_EQ(3, GUI_Brow_NodeCount(o));
     EXPECT_STREQ("ENGINE", GUI_Brow_NodeText(o, 2));
     kit_test_screenshot(static_cast<QWidget *>(frame->window), "tree_browser_window");
-    FRM_Frm_WinTerminate(frame);
+    (void)FRM_Frm_WinTerminate(frame);
     ui.settle();
     EXPECT_EQ(nullptr, FRM_GetRootFrame());
 }

@@ -23,7 +23,7 @@ TEST(AgentWindow, TicksUntilItIsClosed)
     int ticks = 0;
     bool minimised = false, disabled = false;
     // After three ticks the window is closed as a user closes it.
-    const short rc = agent_window_run("Workflow Agent - T", 1, [&] {
+    const Rc rc = agent_window_run("Workflow Agent - T", 1, [&] {
         if (++ticks == 3) {
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (w->objectName() == "WorkflowAgent") {

@@ -13,7 +13,7 @@
 
 namespace {
 
-[[nodiscard]] short test_tool(MethCtx *ctx, uint16_t)
+[[nodiscard]] Rc test_tool(MethCtx *ctx, uint16_t)
 {
     const std::string options = ctx->options != nullptr ? ctx->options : "";
     if (const char *log = std::getenv("VPDM_TEST_TOOL_LOG")) {
@@ -24,12 +24,12 @@ namespace {
         }
     }
     const auto at = options.find("RC=");
-    return at == std::string::npos ? 1 : static_cast<short>(std::atoi(options.c_str() + at + 3));
+    return at == std::string::npos ? RC_OK : rc_from_number(std::atoi(options.c_str() + at + 3));
 }
 
 int test_main(int argc, char **argv)
 {
-    METH_RegisterHandler("WkFlTestTool", test_tool);
+    (void)METH_RegisterHandler("WkFlTestTool", test_tool);
     return WorkerMain(argc, argv);
 }
 

@@ -132,7 +132,7 @@ protected:
         // The methods the router runs itself at the EO's close are not this test's concern.
         WFR_SetMethodRunner([this](const std::string &method, const std::string &) {
             ran_.push_back(method);
-            return static_cast<short>(RC_OK);
+            return RC_OK;
         });
         commit();
         codes();
@@ -142,7 +142,7 @@ protected:
         WFR_SetMethodRunner(nullptr);
         WFR_Configure(WfRouterConfig{});
         ::unsetenv("VPDM_WF_DIR");
-        SetCurrentUser("ann", "");
+        (void)SetCurrentUser("ann", "");
         settings_get()->notifications_on = 1;
         MbcDb::TearDown();
     }

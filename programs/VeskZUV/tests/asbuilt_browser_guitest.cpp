@@ -58,7 +58,7 @@ TEST_F(AsBuiltBrowser, TheBuiltUnitIsDrawnFromItsRoot)
             ui.settle();
             build_codes = codes();
             EXPECT_EQ(trans_commit(), RC_OK);
-            count_records("AS_BUILT", &nodes, 0);
+            (void)count_records("AS_BUILT", &nodes, 0);
             EXPECT_EQ(trans_commit(), RC_OK);
             ui.press(end, "AS_BUILT_END_BTNS", "TREE");
             ui.settle();

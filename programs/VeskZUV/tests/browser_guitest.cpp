@@ -110,7 +110,7 @@ protected:
                 for (int i = 0; i < count; ++i)
                     if (lines[i][0] != '\0' && lines[i][1] == '-')
                         g_codes.emplace_back(lines[i], strcspn(lines[i], " "));
-                return 1;
+                return RC_OK;
             };
         };
     }
@@ -193,8 +193,8 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
         ui.press(browser, "BROWSER_BTNS", "DETAILS");
         ui.settle();
         node_text = GUI_Brow_NodeText(tree, child);
-        count_records("ITEM", &node_renamed, 3, "ITEM_KEY", node_key.c_str(), "REVISION", node_rev.c_str(), "ITEM_NAME",
-                      "Renamed in the browser");
+        (void)count_records("ITEM", &node_renamed, 3, "ITEM_KEY", node_key.c_str(), "REVISION", node_rev.c_str(),
+                            "ITEM_NAME", "Renamed in the browser");
         EXPECT_EQ(trans_commit(), RC_OK);
 
         // A user's details from the users list: the full name typed and
@@ -211,7 +211,7 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
             if (cell(user_rows, r, "USER_NAME") == "admin")
                 admin = r;
         ASSERT_GE(admin, 0);
-        LOGIN_StoredForm("admin", "secret1", stored);
+        (void)LOGIN_StoredForm("admin", "secret1", stored);
         ui.answer_modal([&](FrmFrame *details) {
             ui.click_and_type(details, "USERS_DETAILS_PNL", "FULL_NAME", "Admin Renamed");
             ui.press(details, "USERS_DETAILS_BTNS", "SAVE");
@@ -220,8 +220,8 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
         });
         ui.double_click_row(users, "USERS_LIST", admin);
         ui.settle();
-        count_records("USERS", &same_password, 2, "USER_NAME", "admin", "PASSWORD", stored.c_str());
-        count_records("USERS", &renamed, 2, "USER_NAME", "admin", "FULL_NAME", "Admin Renamed");
+        (void)count_records("USERS", &same_password, 2, "USER_NAME", "admin", "PASSWORD", stored.c_str());
+        (void)count_records("USERS", &renamed, 2, "USER_NAME", "admin", "FULL_NAME", "Admin Renamed");
         EXPECT_EQ(trans_commit(), RC_OK);
         ui.press(users, "USERS_LIST_BTNS", "CLOSE");
         ui.settle();

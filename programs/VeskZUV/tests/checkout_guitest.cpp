@@ -63,9 +63,9 @@ void capture_hooks()
                 g_codes.emplace_back(l, end ? static_cast<std::size_t>(end - l) : std::strlen(l));
             }
         }
-        return 1;
+        return RC_OK;
     };
-    display_qst_int = [](const MessLine *, int) { return 1; };
+    display_qst_int = [](const MessLine *, int) { return RC_OK; };
 }
 
 FrmFrame *find(const char *id)
@@ -276,7 +276,7 @@ TEST_F(CheckOutClient, ADocumentWithItsFileCheckedOutAndInThenAnItemInWorkChecke
     ASSERT_EQ(RC_OK, trans_connect("demo"));
     EXPECT_EQ(revisions("DOC-200001"),
               (std::vector<std::string>{"A|7", "B|7", "DS-300001|001|MAIN", "DS-300001|002|MAIN"}));
-    trans_disconnect();
+    (void)trans_disconnect();
     EXPECT_EQ(released, contents(rel + "PN-100001_0.pdf.2"));
     EXPECT_EQ(released, contents(rel + "PN-100001_0.pdf.1"));
     EXPECT_FALSE(std::ifstream(work + "PN-100001_0.pdf"));

@@ -51,8 +51,8 @@ using testdemo::run;
 int32_t item_rows(const std::string &key, const char *column = nullptr, const std::string &value = "")
 {
     int32_t n = -1;
-    const short rc = column ? count_records("ITEM", &n, 2, "ITEM_KEY", key.c_str(), column, value.c_str())
-                            : count_records("ITEM", &n, 1, "ITEM_KEY", key.c_str());
+    const Rc rc = column ? count_records("ITEM", &n, 2, "ITEM_KEY", key.c_str(), column, value.c_str())
+                         : count_records("ITEM", &n, 1, "ITEM_KEY", key.c_str());
     return rc == RC_OK ? n : -1;
 }
 
@@ -151,7 +151,7 @@ TEST_F(Client, FullSessionFromLogInToExit)
     int32_t n = 0;
     EXPECT_EQ(RC_OK, count_records("NETNODE_OS", &n, 0));
     EXPECT_EQ(1, n);
-    trans_disconnect();
+    (void)trans_disconnect();
 }
 
 TEST_F(Client, ItemAddedEditedAndDeletedFromItsList)
@@ -225,7 +225,7 @@ TEST_F(Client, ItemAddedEditedAndDeletedFromItsList)
 
     ASSERT_EQ(RC_OK, trans_connect("demo"));
     EXPECT_EQ(0, item_rows(key));
-    trans_disconnect();
+    (void)trans_disconnect();
 }
 
 // The keys of a list column, in list order.
@@ -387,8 +387,8 @@ TEST_F(Client, ItemCopiedWithItsLinksAndTheDeleteWalkRefusesItWhileReferenced)
         EXPECT_TRUE(ui.act(list, "COPY"));
         ui.settle();
         copied = item_rows(copy);
-        count_records("ITEM_DOC", &links, 1, "ITEM_KEY", copy.c_str());
-        count_records("ITEM_DOC", &source_links, 1, "ITEM_KEY", "PN-100002");
+        (void)count_records("ITEM_DOC", &links, 1, "ITEM_KEY", copy.c_str());
+        (void)count_records("ITEM_DOC", &source_links, 1, "ITEM_KEY", "PN-100002");
 
         ui.press(list, "ITEM_LIST_BTNS", "REFRESH");
         ui.settle();
@@ -402,7 +402,7 @@ TEST_F(Client, ItemCopiedWithItsLinksAndTheDeleteWalkRefusesItWhileReferenced)
         ui.press(list, "ITEM_LIST_BTNS", "DELETE");
         ui.settle();
         after_walk = item_rows(copy);
-        count_records("ITEM_DOC", &links_after_walk, 1, "ITEM_KEY", copy.c_str());
+        (void)count_records("ITEM_DOC", &links_after_walk, 1, "ITEM_KEY", copy.c_str());
         ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
         ui.settle();
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
@@ -441,7 +441,7 @@ TEST_F(Client, DocumentsOfAnItemAreListedInItsLinkFrame)
             ui.settle();
         shown = rows_of(docs, "IDL_LIST");
         title = panel_value(docs, "IDL_TIT", "DSGN_FLD");
-        count_records("ITEM_DOC", &linked, 1, "ITEM_KEY", "PN-100002");
+        (void)count_records("ITEM_DOC", &linked, 1, "ITEM_KEY", "PN-100002");
         if (docs != nullptr) {
             ui.press(docs, "IDL_BTNS", "CLOSE");
             ui.settle();

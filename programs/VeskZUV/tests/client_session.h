@@ -47,7 +47,7 @@ inline void capture_hooks()
                 codes().emplace_back(l, end ? static_cast<std::size_t>(end - l) : std::strlen(l));
             }
         }
-        return 1;
+        return RC_OK;
     };
 }
 

@@ -54,7 +54,7 @@ protected:
         if (done) {
             FSQL_SetTransState(TRANS_CHANGES);
             done = esql_execute_immediate(update) == 0 && trans_commit() == RC_OK;
-            trans_disconnect();
+            (void)trans_disconnect();
         }
         if (!done)
             setup_failure() = update;
@@ -149,5 +149,5 @@ TEST_F(EffectivityClient, SerialRangeNeedsAnEndItemChosenFromTheSerialisedItems)
     int32_t moved = -1;
     EXPECT_EQ(RC_OK, count_records("SRL_EFFCT_DEF", &moved, 2, "END_ITEM", "PN-100001", "SERIAL_THRU", "80"));
     EXPECT_EQ(1, moved);
-    trans_disconnect();
+    (void)trans_disconnect();
 }

@@ -38,7 +38,7 @@ void answer_yes()
     display_qst_int = [](const MessLine *lines, int count) {
         if (count > 0)
             g_asked.emplace_back(lines[0]);
-        return 1;
+        return RC_OK;
     };
 }
 

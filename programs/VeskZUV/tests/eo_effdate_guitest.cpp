@@ -30,7 +30,7 @@ using namespace clienttest;
 void answer_yes()
 {
     capture_hooks();
-    display_qst_int = [](const MessLine *, int) { return 1; };
+    display_qst_int = [](const MessLine *, int) { return RC_OK; };
 }
 
 class EoEffDateClient : public DemoClientTest {

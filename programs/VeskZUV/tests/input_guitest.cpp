@@ -34,8 +34,8 @@ using namespace clienttest;
 int32_t stored(const std::string &key, const char *column = nullptr, const std::string &value = "")
 {
     int32_t n = -1;
-    const short rc = column ? count_records("ITEM", &n, 2, "ITEM_KEY", key.c_str(), column, value.c_str())
-                            : count_records("ITEM", &n, 1, "ITEM_KEY", key.c_str());
+    const Rc rc = column ? count_records("ITEM", &n, 2, "ITEM_KEY", key.c_str(), column, value.c_str())
+                         : count_records("ITEM", &n, 1, "ITEM_KEY", key.c_str());
     return rc == RC_OK ? n : -1;
 }
 
@@ -363,7 +363,7 @@ TEST_F(InputClient, AQueryRunShowsItsCountAndFirstRowAtOnce)
     EXPECT_EQ(0u, ui.pending_answers());
     ASSERT_GT(found, 0);
     EXPECT_EQ("jmarsh", first_author);
-    EXPECT_EQ(std::to_string(found) + (found == RC_OK ? " row" : " rows"), counts.substr(0, counts.find(',')));
+    EXPECT_EQ(std::to_string(found) + (found == 1 ? " row" : " rows"), counts.substr(0, counts.find(',')));
     EXPECT_EQ(0, top_row);
 }
 
@@ -385,7 +385,7 @@ TEST_F(InputClient, TheMaskListOpensFilled)
         ui.key_press(Qt::Key_Escape);
         ui.settle();
         closed = find("ADM_MASK_FRM") == nullptr;
-        count_records("ZZ_MASK", &stored, 0);
+        (void)count_records("ZZ_MASK", &stored, 0);
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
     EXPECT_EQ(0, run_client());

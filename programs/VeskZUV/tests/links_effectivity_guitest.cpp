@@ -54,7 +54,7 @@ protected:
             for (const char *row : kRanges)
                 done = done && esql_execute_immediate(row) == 0;
             done = done && trans_commit() == RC_OK;
-            trans_disconnect();
+            (void)trans_disconnect();
         }
         if (!done)
             setup_failure() = std::string("the serial ranges of PN-100002: ") + esql_ca()->sqlerrm;
@@ -214,5 +214,5 @@ TEST_F(LinksEffectivity, PartListLinksOfAUnitTypedOnTheLinkFrame)
     EXPECT_EQ(count_records("ITEM_PS_DEF", &links_left, 0), RC_OK);
     EXPECT_GT(links_left, 0);
     EXPECT_EQ(trans_commit(), RC_OK);
-    trans_disconnect();
+    (void)trans_disconnect();
 }

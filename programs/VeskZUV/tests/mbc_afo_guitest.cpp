@@ -65,7 +65,7 @@ TEST_F(MassChangeObjects, TheAffectedObjectsOfTheDemoChangeAreListedByTheirKeys)
     ASSERT_EQ(RC_OK, trans_connect("demo"));
     const auto parent = testrows::select_rows("SELECT CLASS_KEY FROM OBJECTS_KEYS WHERE OBJECT_ID = 'MBC-DEMO-1-P' AND "
                                               "ORDER_NO = 1");
-    trans_disconnect();
+    (void)trans_disconnect();
     ASSERT_EQ(parent.size(), 1u);
     EXPECT_EQ(
         shown,

@@ -98,7 +98,7 @@ TEST_F(MassChange, TheDemoChangeIsPerformedFromItsList)
               (std::vector<std::string>{"PN-100114|10|6", "PN-100118|20|4"}));
     EXPECT_EQ(testrows::select_rows("SELECT MBC_STATUS FROM MBC WHERE MBC_ID = 'MBC-DEMO-1'"),
               (std::vector<std::string>{"5"}));
-    trans_disconnect();
+    (void)trans_disconnect();
 }
 
 } // namespace

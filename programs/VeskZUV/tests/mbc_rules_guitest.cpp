@@ -65,7 +65,7 @@ TEST_F(MassChangeRules, AReplaceRuleWithTwoPickedParentsIsStoredMovedAndListed)
                                                    {"DATE_EFF_THRU", "2147483647"}});
     ASSERT_EQ(0, esql_execute_immediate(link.c_str())) << link;
     ASSERT_EQ(RC_OK, trans_commit());
-    trans_disconnect();
+    (void)trans_disconnect();
 
     KitDriver ui;
     log_in(ui);
@@ -204,7 +204,7 @@ TEST_F(MassChangeRules, AReplaceRuleWithTwoPickedParentsIsStoredMovedAndListed)
     const auto parents = testrows::select_rows(
         "SELECT K.CLASS_KEY FROM RULE_AFFC_OBJS A, OBJECTS_KEYS K WHERE A.OBJECT_ID = K.OBJECT_ID AND K.ORDER_NO = 1 "
         "AND A.MBC_ID = 'MBC-DEMO-1' AND A.POSITION_NUMBER = '21' ORDER BY K.CLASS_KEY");
-    trans_disconnect();
+    (void)trans_disconnect();
     std::vector<std::string> want = picked;
     std::sort(want.begin(), want.end());
     EXPECT_EQ(want, parents);
@@ -222,7 +222,7 @@ TEST_F(MassChangeRules, AReplaceRuleWithTwoPickedParentsIsStoredMovedAndListed)
             "' AND PARENT_REVISION = 'B' AND CHILD_ITEM IN ('MBC-NEW-Y', '" + x + "')";
         EXPECT_EQ((std::vector<std::string>{"MBC-NEW-Y"}), testrows::select_rows(links)) << parent;
     }
-    trans_disconnect();
+    (void)trans_disconnect();
 }
 
 // The demo's replace rule opened from the rules list shows its object and
@@ -233,7 +233,7 @@ TEST_F(MassChangeRules, AnOpenedRuleShowsItsObjectsAndIsDeletedWithThem)
     ASSERT_EQ(RC_OK, trans_connect("demo"));
     const std::string r = one("SELECT CLASS_KEY FROM OBJECTS_KEYS WHERE OBJECT_ID = 'MBC-DEMO-1-R' AND ORDER_NO = 1");
     const std::string x = one("SELECT CLASS_KEY FROM OBJECTS_KEYS WHERE OBJECT_ID = 'MBC-DEMO-1-X' AND ORDER_NO = 1");
-    trans_disconnect();
+    (void)trans_disconnect();
 
     KitDriver ui;
     log_in(ui);
@@ -290,7 +290,7 @@ TEST_F(MassChangeRules, AnOpenedRuleShowsItsObjectsAndIsDeletedWithThem)
     // The parent P is RULE-1's too and stays; R and X were RULE-2's alone.
     const auto left = testrows::select_rows("SELECT OBJECT_ID FROM MBC_OBJECTS WHERE MBC_ID = 'MBC-DEMO-1' AND "
                                             "OBJECT_ID LIKE 'MBC-DEMO-1-%' ORDER BY OBJECT_ID");
-    trans_disconnect();
+    (void)trans_disconnect();
     EXPECT_EQ((std::vector<std::string>{"MBC-DEMO-1-C", "MBC-DEMO-1-P"}), left);
 }
 
@@ -302,7 +302,7 @@ TEST_F(MassChangeRules, ARuleWithoutParentsIsNotStored)
     ASSERT_EQ(RC_OK, trans_connect("demo"));
     const std::string x = one("SELECT CLASS_KEY FROM OBJECTS_KEYS WHERE OBJECT_ID = 'MBC-DEMO-1-C' AND ORDER_NO = 1");
     const std::string objects = one("SELECT COUNT(*) FROM MBC_OBJECTS");
-    trans_disconnect();
+    (void)trans_disconnect();
 
     KitDriver ui;
     log_in(ui);
@@ -353,7 +353,7 @@ TEST_F(MassChangeRules, ARuleWithoutParentsIsNotStored)
     for (const char *table : {"MBC_RULES", "MBC_RULES_OBJS", "RULE_AFFC_OBJS"})
         EXPECT_EQ("0", one(std::string("SELECT COUNT(*) FROM ") + table + of_rule)) << table;
     EXPECT_EQ(objects, one("SELECT COUNT(*) FROM MBC_OBJECTS"));
-    trans_disconnect();
+    (void)trans_disconnect();
 }
 
 } // namespace

@@ -121,7 +121,7 @@ TEST_F(QueryFrame, TwoConditionsFromTheItemListLoadExactlyTheMatchingItems)
     ASSERT_EQ(RC_OK, trans_connect("demo"));
     int32_t expected = -1;
     ASSERT_EQ(RC_OK, count_records("ITEM", &expected, 2, "AUTHOR", "jmarsh", "REVISION", "B"));
-    trans_disconnect();
+    (void)trans_disconnect();
     ASSERT_GT(expected, 0);
     EXPECT_LT(expected, before);
     EXPECT_EQ(static_cast<std::size_t>(expected), found.size());
@@ -197,7 +197,7 @@ TEST_F(QueryFrame, ActiveRevisionsReplaceTheItemListWithOneRowPerItem)
     int32_t later = -1, items = -1;
     ASSERT_EQ(RC_OK, count_records("ITEM", &later, 1, "REVISION", "B"));
     ASSERT_EQ(RC_OK, count_records("ITEM", &items, 1, "REVISION", "A")); // every demo item has an A
-    trans_disconnect();
+    (void)trans_disconnect();
     KitDriver ui;
     log_in(ui);
     int32_t before = -1;

@@ -52,10 +52,10 @@ void question_hooks()
         if (count > 0)
             g_asked.emplace_back(lines[0]);
         if (g_answers.empty())
-            return 3;
+            return RC_FAILED;
         const int a = g_answers.front();
         g_answers.pop_front();
-        return a;
+        return rc_from_number(a);
     };
 }
 
@@ -219,9 +219,9 @@ TEST_F(RouteMapClient, AMapIsAddedOpenedAndEditedWithTheMouse)
         click(vp, GUI_Graph_BoxRect(object, "C").center());
         click(vp, GUI_Graph_BoxRect(object, "A").center(), Qt::ControlModifier);
         click(vp, GUI_Graph_BoxRect(object, "S9").center(), Qt::ControlModifier);
-        GUI_Graph_GetMultipleSelectedNodes(map, ctrl_order);
+        (void)GUI_Graph_GetMultipleSelectedNodes(map, ctrl_order);
         click(vp, GUI_Graph_BoxRect(object, "A").center(), Qt::ControlModifier);
-        GUI_Graph_GetMultipleSelectedNodes(map, ctrl_after);
+        (void)GUI_Graph_GetMultipleSelectedNodes(map, ctrl_after);
 
         // Delete answered no changes nothing.
         click(vp, GUI_Graph_BoxRect(object, "B").center());

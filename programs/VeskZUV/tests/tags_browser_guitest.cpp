@@ -71,7 +71,7 @@ protected:
                 for (int i = 0; i < count; ++i)
                     if (lines[i][0] != '\0' && lines[i][1] == '-')
                         g_codes.emplace_back(lines[i], strcspn(lines[i], " "));
-                return 1;
+                return RC_OK;
             };
         };
     }
@@ -135,7 +135,7 @@ TEST_F(TagsBrowser, ItemListOpensTheTagBrowserDrawnAndRefusesOptionsOfAPlainItem
         ui.settle();
         codes_after_get = g_codes;
         EXPECT_EQ(trans_commit(), RC_OK);
-        count_records("GENERIC_OPTION", &options_stored, 0);
+        (void)count_records("GENERIC_OPTION", &options_stored, 0);
         EXPECT_EQ(trans_commit(), RC_OK);
         ui.press(tags, "TAG_BTNS", "CLOSE");
         ui.settle();

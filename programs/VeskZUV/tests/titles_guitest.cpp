@@ -73,7 +73,7 @@ TEST_F(Titles, EveryFieldAndColumnOfThePackageHasADictionaryTitle)
             ++loaded;
             for (const std::string &o : untitled(frame))
                 offenders.push_back(o);
-            FRM_Free(0, frame, 1);
+            (void)FRM_Free(0, frame, 1);
         }
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });

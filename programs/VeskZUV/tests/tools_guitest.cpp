@@ -128,7 +128,7 @@ TEST_F(ToolClient, EchoRunsOnTheChosenDatasetsThroughClicks)
     // Locked for the run only.
     ASSERT_EQ(RC_OK, trans_connect("demo"));
     EXPECT_EQ(testrows::select_rows("SELECT COUNT(*) FROM DATASET_LOCK"), std::vector<std::string>{"0"});
-    trans_disconnect();
+    (void)trans_disconnect();
 }
 
 // The Run tool dialogue: the tools that fit the chosen datasets' format
@@ -201,7 +201,7 @@ TEST_F(ToolClient, RunToolDialogueRunsTheChosenToolAndCloses)
     EXPECT_EQ(contents(out), "[" + temp + names[0] + "]\n[" + temp + names[1] + "]\n");
     ASSERT_EQ(RC_OK, trans_connect("demo"));
     EXPECT_EQ(testrows::select_rows("SELECT COUNT(*) FROM DATASET_LOCK"), std::vector<std::string>{"0"});
-    trans_disconnect();
+    (void)trans_disconnect();
     setenv("VPDM_ECHO_FILE", (g_dir + "/echo.out").c_str(), 1);
 }
 
@@ -262,7 +262,7 @@ TEST_F(ToolClient, RunToolFromTheDocumentListRunsOnTheirDatasets)
     // The datasets were locked for the run only (not the documents).
     ASSERT_EQ(RC_OK, trans_connect("demo"));
     EXPECT_EQ(testrows::select_rows("SELECT COUNT(*) FROM DATASET_LOCK"), std::vector<std::string>{"0"});
-    trans_disconnect();
+    (void)trans_disconnect();
     setenv("VPDM_ECHO_FILE", (g_dir + "/echo.out").c_str(), 1);
 }
 
@@ -395,5 +395,5 @@ TEST_F(ToolClient, CopyFilesListsOnlyTheChosenDatasets)
     EXPECT_EQ((std::vector<std::string>{"WORK", "WORK"}),
               testrows::select_rows("SELECT AREA_KEY FROM DATASET WHERE DSET_KEY IN ('" + targets[0] + "', '" +
                                     targets[1] + "')"));
-    trans_disconnect();
+    (void)trans_disconnect();
 }

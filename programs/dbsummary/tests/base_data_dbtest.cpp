@@ -52,15 +52,15 @@ protected:
     void SetUp() override
     {
         settings_init();
-        mess_init(std::getenv("VPDM_DIR"));
+        (void)mess_init(std::getenv("VPDM_DIR"));
         db_ = std::make_unique<ScratchDatabase>();
         ASSERT_TRUE(db_->error().empty()) << db_->error();
         work_ = db_->folder();
         setenv("VPDM_WRK_DIR", work_.c_str(), 1);
         ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), RC_OK);
-        ASSERT_EQ(SCHEMA_CreateAll(1), 1);
+        ASSERT_EQ(SCHEMA_CreateAll(1), RC_OK);
         ASSERT_EQ(trans_commit(), RC_OK);
-        trans_disconnect();
+        (void)trans_disconnect();
         // The data files are loaded from copies, so the runs leave nothing in the source tree.
         const fs::path data = fs::path(std::getenv("VPDM_SOURCE_DIR")) / "data";
         for (const char *part : {"base", "demo"})
@@ -69,7 +69,7 @@ protected:
     void TearDown() override
     {
         if (esql_connected())
-            trans_disconnect();
+            (void)trans_disconnect();
         free_buffers();
         STUP_Free();
         db_.reset();
@@ -132,7 +132,7 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
             ArrayFree(lines, 1);
         }
         short status = 0;
-        EXPECT_EQ(get_route_status("DEMO-ROUTE", eo, &status), 1);
+        EXPECT_EQ(get_route_status("DEMO-ROUTE", eo, &status), RC_OK);
         EXPECT_EQ(status, 2);
     }
 
@@ -143,8 +143,8 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
         if (c.objects == 0)
             continue;
         Array *rows = nullptr;
-        short rc = ETRN_SelectFromClass(c.cls.c_str(), nullptr, record.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 10, 0,
-                                        nullptr, 10, nullptr, TRANS_END_CALLER);
+        Rc rc = ETRN_SelectFromClass(c.cls.c_str(), nullptr, record.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 10, 0, nullptr,
+                                     10, nullptr, TRANS_END_CALLER);
         EXPECT_EQ(rc, RC_OK) << c.cls;
         if (rows != nullptr) {
             ArrayMDscToBase(rows);
@@ -190,10 +190,13 @@ TEST_F(BaseDataTest, TheAdministratorIsStoredWithTheScrambledPasswordOnly)
     const struct {
         const char *user;
         const char *password;
-        short result;
+        Rc result;
     } cases[] = {
-        {"admin", "s3cret", 1},         {"admin", "other", 4}, // a second row of the same name is a duplicate
-        {"longer", "1234567890123", 3}, {"empty", "", 3},      {"tab", "a\tb", 3},
+        {"admin", "s3cret", RC_OK},
+        {"admin", "other", RC_DUPLICATE}, // a second row of the same name is a duplicate
+        {"longer", "1234567890123", RC_FAILED},
+        {"empty", "", RC_FAILED},
+        {"tab", "a\tb", RC_FAILED},
     };
     for (const auto &c : cases)
         EXPECT_EQ(adduser_insert(c.user, "Admin", c.password), c.result) << c.user;
@@ -290,16 +293,16 @@ TEST_F(BaseDataTest, TheLocalTablesServeTheSameCatalogue)
     EXPECT_EQ(status->ATTR_TYPE, KDT_SHORT_TYPE);
     settings_get()->ltb_mode = 0;
     free_buffers();
-    LTB_disconnect();
+    (void)LTB_disconnect();
 }
 
 TEST_F(BaseDataTest, TheMethodRowsNameTheRegisteredMethods)
 {
     RunResult base = load("base", "base.job");
     ASSERT_EQ(base.exitCode, 0) << base.output;
-    ASSERT_EQ(EFFE_RegisterMethods(), 1);
-    ASSERT_EQ(TREE_RegisterMethods(), 1);
-    ASSERT_EQ(BUILT_RegisterMethods(), 1);
+    ASSERT_EQ(EFFE_RegisterMethods(), RC_OK);
+    ASSERT_EQ(TREE_RegisterMethods(), RC_OK);
+    ASSERT_EQ(BUILT_RegisterMethods(), RC_OK);
     ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), RC_OK);
     const struct {
         const char *method;

@@ -46,27 +46,27 @@ protected:
         work_ = make_temp_folder("ltbmake");
         setenv("VPDM_WRK_DIR", work_.c_str(), 1);
         settings_init();
-        mess_init(std::getenv("VPDM_DIR"));
+        (void)mess_init(std::getenv("VPDM_DIR"));
         db_ = std::make_unique<ScratchDatabase>();
         ASSERT_TRUE(db_->error().empty()) << db_->error();
         ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), RC_OK);
         for (const char *t : kTables)
-            ASSERT_EQ(SCHEMA_CreateTable(t), 1) << t;
+            ASSERT_EQ(SCHEMA_CreateTable(t), RC_OK) << t;
         // Inserted out of key order: the files hold them sorted.
         ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_CLASS_CTLG VALUES ('WIDGET', 'Widget title', 0, 1)", nullptr),
                   RC_OK);
         ASSERT_EQ(
             FSQL_exec_immediately("INSERT INTO ZZ_CLASS_CTLG VALUES ('ASSEMBLY', 'Assembly title', 1, 0)", nullptr), RC_OK);
         ASSERT_EQ(trans_commit(), RC_OK);
-        trans_disconnect();
+        (void)trans_disconnect();
     }
     void TearDown() override
     {
-        LTB_disconnect();
+        (void)LTB_disconnect();
         settings_get()->ltb_mode = 0;
         free_buffers();
         if (esql_connected())
-            trans_disconnect();
+            (void)trans_disconnect();
         db_.reset();
         remove_folder(work_);
         unsetenv("VPDM_WRK_DIR");
@@ -190,7 +190,7 @@ TEST_F(LtbmakeTest, FailuresAreReportedAndKeepThePreviousCatalogue)
     ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_CLASS_CTLG VALUES ('BOLT', 'Bolt title', 0, 1)", nullptr), RC_OK);
     ASSERT_EQ(FSQL_exec_immediately("DROP TABLE ZZ_CONDITIONS", nullptr), RC_OK);
     ASSERT_EQ(trans_commit(), RC_OK);
-    trans_disconnect();
+    (void)trans_disconnect();
     RunResult dberror = ltbmake({connection()});
     EXPECT_EQ(dberror.exitCode, 3) << dberror.output;
     EXPECT_EQ(read("total.lst"), catalogue);

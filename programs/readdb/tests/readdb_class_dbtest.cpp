@@ -13,7 +13,7 @@ protected:
             return;
         connect();
         for (const char *t : {"ZZ_CLASS_CTLG", "ZZ_CLASS_ATTR", "ZZ_IDENTIFIERS", "ZZ_KEYS_IN_ID", "ZZ_CLASS_HRC"})
-            ASSERT_EQ(SCHEMA_CreateTable(t), 1) << t;
+            ASSERT_EQ(SCHEMA_CreateTable(t), RC_OK) << t;
         for (
             const char *sql : {
                 "CREATE TABLE GADGET (ZZ_ID DECIMAL(10,0), DB_ZZ_ID DECIMAL(5,0), G_NO CHAR(20), G_NAME CHAR(30), "
@@ -29,7 +29,7 @@ protected:
             })
             ASSERT_EQ(FSQL_exec_immediately(sql, nullptr), RC_OK) << sql;
         ASSERT_EQ(trans_commit(), RC_OK);
-        trans_disconnect();
+        (void)trans_disconnect();
     }
 };
 
@@ -63,7 +63,7 @@ TEST_F(ReaddbClassTest, LoadingTheCatalogueLeavesNoPlaceholder)
     connect();
     ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_CLASS_CTLG VALUES ('DUMMYCLASSDUMMY', ' ', 0, 0)", nullptr), RC_OK);
     ASSERT_EQ(trans_commit(), RC_OK);
-    trans_disconnect();
+    (void)trans_disconnect();
     write("g.dmp", "G_NO='G1',G_NAME='one'\n");
     ASSERT_EQ(readdb("$TABLE=GADGET, $FILE=g.dmp;\n", {"LOAD"}).exitCode, 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZZ_CLASS_CTLG WHERE CLASS_ID = 'DUMMYCLASSDUMMY'"), 0);

@@ -29,7 +29,7 @@ protected:
         work_ = make_temp_folder("readdb");
         setenv("VPDM_WRK_DIR", work_.c_str(), 1);
         settings_init();
-        mess_init(std::getenv("VPDM_DIR"));
+        (void)mess_init(std::getenv("VPDM_DIR"));
         db_ = std::make_unique<ScratchDatabase>();
         ASSERT_TRUE(db_->error().empty()) << db_->error();
         connect();
@@ -42,16 +42,16 @@ protected:
                  "CREATE UNIQUE INDEX PART_KEY ON PART (PART_NO)",
              })
             ASSERT_EQ(FSQL_exec_immediately(ddl, nullptr), RC_OK) << ddl;
-        ASSERT_EQ(SCHEMA_CreateTable("ZZ_MAX_ID"), 1);
+        ASSERT_EQ(SCHEMA_CreateTable("ZZ_MAX_ID"), RC_OK);
         ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_MAX_ID VALUES (1, 7)", nullptr), RC_OK);
         ASSERT_EQ(FSQL_exec_immediately("ALTER TABLE ZZ_MAX_ID MODIFY MAX_OBJECT_ID SERIAL", nullptr), RC_OK);
         ASSERT_EQ(trans_commit(), RC_OK);
-        trans_disconnect();
+        (void)trans_disconnect();
     }
     void TearDown() override
     {
         if (esql_connected())
-            trans_disconnect();
+            (void)trans_disconnect();
         db_.reset();
         remove_folder(work_);
         unsetenv("VPDM_WRK_DIR");
@@ -95,7 +95,7 @@ protected:
             close_cursor(&c);
         }
         EXPECT_EQ(trans_commit(), RC_OK);
-        trans_disconnect();
+        (void)trans_disconnect();
         return v;
     }
 

@@ -17,12 +17,12 @@ std::vector<std::string> statements(const std::string &job, short *last = nullpt
     FILE *f = fmemopen(const_cast<char *>(job.data()), job.size(), "r");
     ldr_reset_reader();
     std::vector<std::string> out;
-    short r = RC_OK;
+    short r = LDR_OK;
     for (;;) {
         std::string st;
         bool found = false;
         r = get_next_record(f, st, found);
-        if (r != RC_OK || !found)
+        if (r != LDR_OK || !found)
             break;
         out.push_back(st);
     }
@@ -50,23 +50,23 @@ TEST(ReaddbParse, ItemsOfAStatement)
 {
     struct Case {
         const char *text;
-        short result;
+        Rc result;
         std::vector<std::string> names_values; // name, value pairs
     };
     const Case cases[] = {
-        {"$TABLE = ITEM, $FILE = 'a,b.dmp'", 1, {"$TABLE", "ITEM", "$FILE", "a,b.dmp"}},
-        {"ITEM_ID HEX:REVERSE, NAME='It''s'", 1, {"ITEM_ID", "HEX:REVERSE", "NAME", "It's"}},
-        {"ITEM_ID = 1 $10, F(2)", 1, {"ITEM_ID", "1 $10", "F", "2"}},
-        {"$TABLE=ITEM,,$FILE=x", 3, {}},
-        {"$TABLE=ITEM,", 3, {}},
-        {"A='x' y", 3, {}},
+        {"$TABLE = ITEM, $FILE = 'a,b.dmp'", RC_OK, {"$TABLE", "ITEM", "$FILE", "a,b.dmp"}},
+        {"ITEM_ID HEX:REVERSE, NAME='It''s'", RC_OK, {"ITEM_ID", "HEX:REVERSE", "NAME", "It's"}},
+        {"ITEM_ID = 1 $10, F(2)", RC_OK, {"ITEM_ID", "1 $10", "F", "2"}},
+        {"$TABLE=ITEM,,$FILE=x", RC_FAILED, {}},
+        {"$TABLE=ITEM,", RC_FAILED, {}},
+        {"A='x' y", RC_FAILED, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         std::vector<JobItem> items;
         std::string error;
         ASSERT_EQ(ldr_split_items(c.text, items, error), c.result) << error;
-        if (c.result != 1)
+        if (c.result != RC_OK)
             continue;
         std::vector<std::string> got;
         for (const JobItem &i : items) {
@@ -77,7 +77,7 @@ TEST(ReaddbParse, ItemsOfAStatement)
     }
     std::vector<JobItem> items;
     std::string error;
-    ldr_split_items("$TABLE=ITEM,,$FILE=x", items, error);
+    (void)ldr_split_items("$TABLE=ITEM,,$FILE=x", items, error);
     EXPECT_EQ(error, "Syntax error in the job definition - empty field\n");
 }
 

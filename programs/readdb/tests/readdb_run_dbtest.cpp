@@ -85,7 +85,7 @@ TEST_F(ReaddbTest, PasswordIsNeverShown)
     ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE ACCT (NAME CHAR(10), PASSWORD CHAR(12))", nullptr), RC_OK);
     ASSERT_EQ(FSQL_exec_immediately("CREATE UNIQUE INDEX ACCT_KEY ON ACCT (NAME)", nullptr), RC_OK);
     ASSERT_EQ(trans_commit(), RC_OK);
-    trans_disconnect();
+    (void)trans_disconnect();
     write("acct.dmp",
           "NAME='a',PASSWORD='Kq7#stored1'\nNAME='a',PASSWORD='Kq7#stored1'\n"
           "NAME='b',PASSWORD='Kq7#stored1-too-long'\n");
@@ -130,7 +130,7 @@ TEST_F(ReaddbTest, DateTimeValuesHaveOneFormOnEveryEngine)
         connect();
     ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE EV (EV_ID CHAR(10), AT DATETIME YEAR TO SECOND)", nullptr), RC_OK);
     ASSERT_EQ(trans_commit(), RC_OK);
-    trans_disconnect();
+    (void)trans_disconnect();
     write("ev.dmp",
           "EV_ID='good',AT='2024-01-02 03:04:05'\n"
           "EV_ID='empty',AT=''\n"
@@ -172,9 +172,9 @@ TEST_F(ReaddbTest, AnAbortRollsBackToTheLastCommitPoint)
         SCOPED_TRACE(c.good);
         if (!esql_connected())
             connect();
-        FSQL_exec_immediately("DELETE FROM ITEM", nullptr);
+        (void)FSQL_exec_immediately("DELETE FROM ITEM", nullptr);
         ASSERT_EQ(trans_commit(), RC_OK);
-        trans_disconnect();
+        (void)trans_disconnect();
         write("item.dmp", items(1, c.good) + items(5, 5) + items(c.good + 1, c.good + 10));
         RunResult r = readdb("$WORK_CTRL=MINOR:MAJOR:MINOR, " + std::string(kLoadItems), {"LOAD", "BATCH"});
         EXPECT_EQ(r.exitCode, 1) << r.output;
@@ -292,7 +292,7 @@ TEST_F(ReaddbTest, PlainLoadDrawsIdentitiesForRowsWithoutThem)
         connect();
         ASSERT_EQ(FSQL_exec_immediately("DELETE FROM PART", nullptr), RC_OK);
         ASSERT_EQ(trans_commit(), RC_OK);
-        trans_disconnect();
+        (void)trans_disconnect();
     }
 }
 

@@ -38,7 +38,7 @@ protected:
         exec("INSERT INTO ZZ_UDCDTYPE VALUES (0, 'UNITS', 3, 2, 'GEN', 'general unit set')");
         commit_all();
         reset_caches();
-        trans_disconnect();
+        (void)trans_disconnect();
     }
 
     // A row with every column empty (blank or 0) but the given ones.
@@ -63,7 +63,7 @@ protected:
         for (const std::string &t : texts)
             exec(t);
         commit_all();
-        trans_disconnect();
+        (void)trans_disconnect();
     }
     // Items "I<n>" with the given UNIT_SET values.
     void add_items(const std::vector<int> &units)
@@ -85,7 +85,7 @@ protected:
         std::string out;
         for (const std::string &q : queries) {
             apisql::Rows rows;
-            apisql::select(q, {}, rows);
+            (void)apisql::select(q, {}, rows);
             for (const auto &r : rows) {
                 for (const std::string &v : r)
                     out += v + "|";
@@ -93,7 +93,7 @@ protected:
             }
             out += "/ ";
         }
-        trans_disconnect();
+        (void)trans_disconnect();
         return out;
     }
     std::string units_state()

@@ -6,6 +6,7 @@
 #include "db/prl_session.h"
 #include "programs/worker_common/worker_session.h"
 #include "workflow/tests/eo_fixture.h"
+#include "testsupport/api_numbers.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
 TEST_F(WorkerSession, ConnectedTwiceOrWithNothingToConnectTo)
 {
     ASSERT_EQ(PRL_IsConnected(0), 1);
-    EXPECT_EQ(PRL_Connect(("@" + db_->name()).c_str()), RC_FAILED);
+    EXPECT_EQ(rc_from_number(PRL_Connect(("@" + db_->name()).c_str())), RC_FAILED);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0014-API-ALREADY_CONNECTED"});
     EXPECT_EQ(PRL_IsConnected(0), 1); // the open connection is untouched
     EXPECT_FALSE(sel("SELECT EO_ID FROM EO").empty());

@@ -28,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 0; i < 64; ++i) {
         bool found = false;
         const short r = get_next_record(job, statement, found);
-        if (r != RC_OK || !found)
+        if (r != LDR_OK || !found)
             break;
         std::vector<JobItem> items;
         std::string error;
-        ldr_split_items(statement, items, error);
+        (void)ldr_split_items(statement, items, error);
         std::string value;
         for (const char *directive : {"$TABLE", "$FILE", "$OPER_DEFAULT", "$SELECT", "$FORMAT", "$TRANSACTION"})
             get_directive_value(statement, directive, value, 80);

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string path = fuzz_folder() + "codes.txt";
     fuzz_write(path, text.data(), text.size());
     std::shared_ptr<CodeTable> table;
-    LoadCodeTable(path, "OLD", "NEW", table);
+    (void)LoadCodeTable(path, "OLD", "NEW", table);
     fuzz_drop_messages();
     return 0;
 }
