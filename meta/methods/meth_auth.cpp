@@ -734,7 +734,7 @@ Rc AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const MDs
 {
     // No rule: nothing to resolve, so the object is not read again either.
     if (blank(alias_list) && blank(condition))
-        return rc_from_number(300);
+        return AUTH_EMPTY_CONDITION;
     FrmFrame *frame = ctx ? ctx->frame : nullptr;
     const char *frame_id = frame ? frame->FRM_ID : "*";
     std::string aliases;
@@ -754,7 +754,7 @@ Rc AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const MDs
     if ((rc = glossary(condition, frame_id, cond)) != RC_OK)
         return rc;
     if (blank(cond))
-        return rc_from_number(300);
+        return AUTH_EMPTY_CONDITION;
 
     const std::string expression = "RESULT=(" + cond + ")";
     MDscOwner reads, work;
@@ -891,7 +891,7 @@ Rc Chk_MethAuth(MethCtx *ctx, const char *method_id, const char *class_name)
     Rc rc = METH_AUTH_GetAccess(method_id, class_name, alias_list, condition);
     if (rc == RC_OK)
         rc = AUTH_CheckStr(ctx, class_name, 1, nullptr, alias_list, condition);
-    if (rc == rc_from_number(300))
+    if (rc == AUTH_EMPTY_CONDITION)
         rc = RC_OK;
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         mess_report("E-0033-AUTH-NOAUTH", "Method Authorization", 2, method_id, class_key(class_name).c_str());
@@ -915,7 +915,7 @@ Rc ECOM_AUTH_ObjChk(const char *class_name, short action, short complete, const 
     Rc rc = ACT_AUTH_GetAccess(action, cls.c_str(), alias_list, condition);
     if (rc == RC_OK)
         rc = AUTH_CheckStr(nullptr, cls.c_str(), complete, object, alias_list, condition);
-    if (rc == rc_from_number(300))
+    if (rc == AUTH_EMPTY_CONDITION)
         rc = RC_OK;
     if (rc != RC_OK && rc != RC_NOT_FOUND && report == 1) {
         const std::string number = std::to_string(action);

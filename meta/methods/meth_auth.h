@@ -82,7 +82,9 @@ private:
                                     std::string &condition);
 void METH_AUTH_FreeAll();
 
-// 1 true, 3 false or failed, 5 a name not resolved, 300 empty condition.
+inline constexpr Rc AUTH_EMPTY_CONDITION = rc_from_number(300);
+// 1 true, 3 false or failed, 5 a name not resolved, AUTH_EMPTY_CONDITION (300)
+// when there is neither an alias list nor a condition.
 // complete 1: object holds every field; 0: it holds a key and is read again.
 [[nodiscard]] Rc AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const MDscEl *object,
                                const std::string &alias_list, const std::string &condition);

@@ -351,7 +351,7 @@ Rc DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, MDs
         MDscFindValue(node, "FIND_NO", &idx);
         if (idx >= 0)
             std::snprintf(cls, kNameMax + 1, "%s", cut(objsvc_element_text(node[idx])).c_str());
-        return rc_from_number(8);
+        return LINK_FROM_SELECTED_NODE;
     }
     return RC_OK;
 }

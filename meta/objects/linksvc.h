@@ -39,7 +39,8 @@ struct MDscEl;
 // designates, an empty REVISION taking the revision active today (else at
 // any date; no active revision: 1, outputs untouched). Gone:
 // E-2119-OBJ_ALRDY_IS_DELETED. From "NODE_SLCT" the node's FIND_NO is
-// written into cls and the result is 8.
+// written into cls and the result is LINK_FROM_SELECTED_NODE (8).
+inline constexpr Rc LINK_FROM_SELECTED_NODE = rc_from_number(8);
 [[nodiscard]] Rc DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, MDscEl *displayed);
 
 // The basic alias ("M1" ...) of the member of link_class that is cls; 5 when

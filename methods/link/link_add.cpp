@@ -233,7 +233,7 @@ struct InsAllLink {
     char node_cls[33] = "";
     std::snprintf(node_cls, sizeof node_cls, "%s", l.trg_cls);
     rc = DCOM_Link_GetRefToTrg(ctx, node_cls, to.d, nullptr);
-    if (rc == rc_from_number(8)) // the selected node (UPD_LNK): its find number is not used here
+    if (rc == LINK_FROM_SELECTED_NODE) // the selected node (UPD_LNK): its find number is not used here
         rc = RC_OK;
     if (rc != RC_OK)
         return rc;

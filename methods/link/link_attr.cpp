@@ -28,6 +28,7 @@
 #include "meta/methods/meth_options.h"
 #include "meta/methods/meth_params.h"
 #include "meta/objects/linkmdsc.h"
+#include "meta/objects/linksvc.h"
 #include "meta/objects/massupd.h"
 #include "methods/common/gen_util.h"
 #include "methods/link/link_form.h"
@@ -93,7 +94,7 @@ Rc METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t)
     for (std::size_t k = 0; k < link.targets.size(); ++k) {
         MDscOwner refs;
         const Rc rc = linkf::target_refs(inv, link, k, &refs.d, &find_no);
-        if (rc != RC_OK && rc != rc_from_number(8))
+        if (rc != RC_OK && rc != LINK_FROM_SELECTED_NODE)
             return RC_FAILED;
         if (MDscMerge(&targets.d, 1, 0, refs.d) != RC_OK)
             return mess_report("S-0200-COMM-NOMEMORY", kArea);

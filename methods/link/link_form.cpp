@@ -190,7 +190,7 @@ Rc target_refs(const MethCtx *ctx, const Link &link, std::size_t k, MDscEl **ref
     char cls[33] = "";
     std::snprintf(cls, sizeof cls, "%s", link.trg_cls[k].c_str());
     const Rc rc = DCOM_Link_GetRefToTrg(ctx, cls, to.d, nullptr);
-    if (rc == rc_from_number(8) && find_no != nullptr)
+    if (rc == LINK_FROM_SELECTED_NODE && find_no != nullptr)
         *find_no = str_rtrimmed(cls);
     return rc;
 }

@@ -61,7 +61,8 @@ void lock(FrmObject *form, const std::string &cls_or_alias, const MDscEl *names,
 
 // The link's references to target member k filled from the current row (or
 // node) of the context (the candidate list, or the link frame's list). A
-// browser node chosen for a link update gives 8 (its FIND_NO in find_no).
+// browser node chosen for a link update gives LINK_FROM_SELECTED_NODE (8,
+// its FIND_NO in find_no).
 [[nodiscard]] Rc target_refs(const MethCtx *ctx, const Link &link, std::size_t k, MDscEl **refs,
                              std::string *find_no = nullptr);
 
