@@ -12,7 +12,7 @@
 // sub-folders of one folder) includes may go either way, but never round a
 // circle; an include made by or of a from_<upper>.h is the declared way round
 // and does not count. core/result.h, the result type every layer returns, has
-// no includes of its own and may be included from any layer, platform/ too.
+// no include of the suite and may be included from any layer, platform/ too.
 // Walks VPDM_SOURCE_DIR (tests/ folders excluded: a test
 // may include whatever it checks).
 #include <gtest/gtest.h>
