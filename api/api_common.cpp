@@ -16,6 +16,11 @@ Reported bad_param(const char *export_name, const char *area)
     return mess_report("S-0208-COMM-INVPARAM", area, 1, export_name);
 }
 
+Reported no_memory(const char *area)
+{
+    return mess_report("S-0200-COMM-NOMEMORY", area);
+}
+
 void copy_out(const char *text, char *buffer, int32_t length, int32_t *needed)
 {
     const std::size_t n = text != nullptr ? std::strlen(text) : 0;

@@ -29,6 +29,8 @@ inline constexpr const char *kTraceFile = "api.log";
 
 // Reports S-0208-COMM-INVPARAM with the refusing export's name; gives RC_FAILED.
 Reported bad_param(const char *export_name, const char *area = kAreaPirla);
+// Reports S-0200-COMM-NOMEMORY; gives RC_FAILED.
+Reported no_memory(const char *area = kAreaPirla);
 
 // The text-output rule: *needed (when given) is the text's length plus one;
 // with a buffer of positive length at most length - 1 characters and a NUL

@@ -11,17 +11,13 @@
 #include "core/strutil.h"
 
 using api::bad_param;
+using api::no_memory;
 using api::kCondArrLimit;
 
 namespace {
 
 // The terminator's value: empty, never freed.
 char g_empty[1] = "";
-
-Reported no_memory()
-{
-    return mess_report("S-0200-COMM-NOMEMORY", api::kAreaPirla);
-}
 
 void put(char *field, std::size_t size, const char *text)
 {

@@ -66,11 +66,6 @@ std::size_t type_size(short type, short length)
     }
 }
 
-Reported no_memory()
-{
-    return mess_report("S-0200-COMM-NOMEMORY", kAreaQuery);
-}
-
 } // namespace
 
 // Whether text matches a LIKE pattern ("%", "_", "/" escaping).
@@ -189,7 +184,7 @@ Rc type_order_condition(const std::string &type, const std::string &column, cons
     if (type_value == nullptr || order_value == nullptr) {
         std::free(type_value);
         std::free(order_value);
-        return no_memory();
+        return no_memory(kAreaQuery);
     }
     std::memcpy(type_value, type.c_str(), type.size());
     *order_value = order;
@@ -276,7 +271,7 @@ Rc convert_value(const std::string &cls, const ClassAttr &attr, const char *text
         text_type(type) ? std::max(type_size(type, length), std::strlen(text) + 1) : type_size(type, length);
     void *buf = std::calloc(std::max<std::size_t>(size, 8), 1);
     if (buf == nullptr)
-        return no_memory();
+        return no_memory(kAreaQuery);
     short status = 0;
     bool done = false;
     if (!udt.empty() && !text_type(type)) {

@@ -12,6 +12,7 @@
 #include "core/result.h"
 
 using api::bad_param;
+using api::no_memory;
 using api::dup_text;
 using api::kAreaPirla;
 
@@ -27,11 +28,6 @@ char *api::dup_text(const char *text)
 }
 
 namespace {
-
-Reported no_memory()
-{
-    return mess_report("S-0200-COMM-NOMEMORY", kAreaPirla);
-}
 
 // A text field takes a copy of text.
 Rc set_text(char *&field, const char *text, const char *export_name)

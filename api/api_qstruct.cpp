@@ -12,13 +12,9 @@
 #include "core/mess.h"
 
 using api::bad_param;
+using api::no_memory;
 
 namespace {
-
-Reported no_memory()
-{
-    return mess_report("S-0200-COMM-NOMEMORY", api::kAreaPirla);
-}
 
 void put(char *field, std::size_t size, std::size_t most, const char *text)
 {
