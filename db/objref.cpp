@@ -233,16 +233,19 @@ Rc test_ref_from_other_obj(const char *cls, const MDscEl *object, short type1, s
 
 namespace {
 
-// 1 when an object of cls matches key, 5 when none does.
+// 1 when an object of cls matches key, 5 when none does. An object found
+// before is taken as found while nothing since could have removed it.
 [[nodiscard]] Rc object_exists(const char *cls, const MDscEl *key)
 {
     // The object stored last, with nothing run since (a link stored with it).
-    if (store::known_inserted(cls, key))
+    if (store::known_inserted(cls, key) || store::known_present(cls, key))
         return RC_OK;
     int32_t n = 0;
     const Rc rc = test_object(cls, 0, key, 1, &n, TRANS_END_NO_ROLLBACK);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
+    if (n > 0)
+        store::note_present(cls, key);
     return n > 0 ? RC_OK : RC_NOT_FOUND;
 }
 

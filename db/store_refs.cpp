@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/mdsc.h"
@@ -251,6 +252,57 @@ bool known_inserted(const char *cls, const MDscEl *key)
             return false;
     }
     return true;
+}
+
+namespace {
+
+// The objects reference checks found since esql_removal_count last moved.
+struct PresentObjects {
+    uint64_t removals = 0;
+    std::unordered_set<std::string> keys;
+} g_present;
+
+constexpr std::size_t kMaxPresent = 4096;
+
+// The class and the key's names and values as one text; false when a value
+// is of a kind not noted.
+bool present_key(const char *cls, const MDscEl *key, std::string *out)
+{
+    if (cls == nullptr || key == nullptr || key[0].name == nullptr)
+        return false;
+    *out = class_key(cls);
+    for (short i = 0; key[i].name; ++i) {
+        NotedValue v;
+        if (!comparable(key[i], &v))
+            return false;
+        *out += '\x1e';
+        *out += v.name;
+        *out += v.text ? '\x1f' : '\x1d';
+        *out += v.text ? v.chars : std::to_string(v.number);
+    }
+    return true;
+}
+
+} // namespace
+
+void note_present(const char *cls, const MDscEl *key)
+{
+    std::string k;
+    if (!present_key(cls, key, &k))
+        return;
+    if (g_present.removals != esql_removal_count() || g_present.keys.size() >= kMaxPresent) {
+        g_present.keys.clear();
+        g_present.removals = esql_removal_count();
+    }
+    g_present.keys.insert(std::move(k));
+}
+
+bool known_present(const char *cls, const MDscEl *key)
+{
+    if (g_present.keys.empty() || g_present.removals != esql_removal_count())
+        return false;
+    std::string k;
+    return present_key(cls, key, &k) && g_present.keys.count(k) != 0;
 }
 
 } // namespace store

@@ -49,4 +49,12 @@ void note_inserted(const char *cls, const MDscEl *record, const MDscEl *keys);
 // the noted keys, equal as the database compares it) is the one noted.
 [[nodiscard]] bool known_inserted(const char *cls, const MDscEl *key);
 
+// Objects of a class that a reference check found, by the key's names and
+// values (texts and whole numbers only): while the connection has run
+// nothing since that could change or remove rows or end the transaction
+// (esql_removal_count unchanged), a reference by the same key finds its
+// object again without a select. Bounded; forgotten when full.
+void note_present(const char *cls, const MDscEl *key);
+[[nodiscard]] bool known_present(const char *cls, const MDscEl *key);
+
 } // namespace store

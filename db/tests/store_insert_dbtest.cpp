@@ -193,6 +193,49 @@ TEST_F(StoreInsert, ALinkToTheObjectJustStoredFindsItOnlyWhileItIsThere)
     EXPECT_EQ(rows("SELECT PARENT_NO FROM ST_BOM", 1), std::vector<std::string>{"P1"});
 }
 
+TEST_F(StoreInsert, AReferenceFoundBeforeIsTrustedOnlyUntilSomethingMayHaveRemovedIt)
+{
+    ASSERT_EQ(item("C"), RC_OK);
+    ASSERT_EQ(item("D"), RC_OK);
+    const auto link = [&](const char *parent, const char *child) {
+        MDscOwner o(strings({{"PARENT_NO", parent}, {"PARENT_REV", "A"}, {"CHILD_NO", child}, {"CHILD_REV", "A"}}));
+        return insert("ST_BOM", o.d, 2);
+    };
+    const auto run = [&](const std::string &sql) {
+        ASSERT_EQ(esql_execute_immediate(sql.c_str()), 0) << sql << ": " << esql_ca()->sqlerrm;
+    };
+    for (const char *p : {"P1", "P2", "P3"}) {
+        ASSERT_EQ(item(p), RC_OK);
+        ASSERT_EQ(trans_commit(), RC_OK);
+    }
+    // Found once, then again with only inserts in between.
+    EXPECT_EQ(link("P1", "C"), RC_OK);
+    EXPECT_EQ(link("P2", "C"), RC_OK);
+    // The child removed, or its key changed, by the caller's own statement.
+    run("DELETE FROM ST_ITEM WHERE ITEM_NO = 'C'");
+    run("DELETE FROM ST_ITEM_IX WHERE ITEM_NO = 'C'");
+    EXPECT_EQ(link("P3", "C"), RC_FAILED);
+    EXPECT_EQ(link("P3", "D"), RC_OK);
+    run("UPDATE ST_ITEM SET ITEM_NO = 'E' WHERE ITEM_NO = 'D'");
+    run("UPDATE ST_ITEM_IX SET ITEM_NO = 'E' WHERE ITEM_NO = 'D'");
+    EXPECT_EQ(link("P1", "D"), RC_FAILED);
+    EXPECT_EQ(rows("SELECT PARENT_NO, CHILD_NO FROM ST_BOM ORDER BY 1, 2", 2),
+              (std::vector<std::string>{"P1|C", "P2|C", "P3|D"}));
+    // What a rolled back transaction had is looked for again.
+    ASSERT_EQ(trans_rollback(), RC_OK);
+    EXPECT_EQ(link("P1", "C"), RC_OK);
+    ASSERT_EQ(FSQL_Savepoint(ESQL_SAVEPOINT_SET, "st_sp"), RC_OK);
+    MDscOwner f(strings({{"ITEM_NO", "F"}, {"REV", "A"}, {"NOTE", "n"}}));
+    ASSERT_EQ(insert("ST_ITEM", f.d, 2), RC_OK);
+    EXPECT_EQ(link("P2", "F"), RC_OK);
+    ASSERT_EQ(FSQL_Savepoint(ESQL_SAVEPOINT_ROLLBACK, "st_sp"), RC_OK);
+    ASSERT_EQ(FSQL_Savepoint(ESQL_SAVEPOINT_RELEASE, "st_sp"), RC_OK);
+    EXPECT_EQ(link("P3", "F"), RC_FAILED);
+    ASSERT_EQ(trans_commit(), RC_OK);
+    EXPECT_EQ(rows("SELECT PARENT_NO, CHILD_NO FROM ST_BOM ORDER BY 1, 2", 2),
+              std::vector<std::string>{"P1|C"});
+}
+
 TEST_F(StoreInsert, SymmetricLinkStoresBothDirectionsInOneTransaction)
 {
     int32_t a = 0, b = 0;

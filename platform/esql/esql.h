@@ -198,6 +198,12 @@ int32_t esql_execute(EsqlId *statement, const EsqlSqlda *in, EsqlSqlda *out);
 // server clock, or savepoints set and released. A caller may keep what it
 // knows of the rows while the number stays the same.
 uint64_t esql_change_count();
+// Moves on with every operation that may change or remove existing rows or
+// end what the transaction sees: statements run and cursors opened other
+// than selects and plain INSERT INTO statements, commit, rollback, a
+// rollback to a savepoint, connect, disconnect and a lost connection. A
+// caller may keep knowing that a row exists while the number stays the same.
+uint64_t esql_removal_count();
 // A text without placeholders.
 int32_t esql_execute_immediate(const char *text);
 // A fixed text with optional input values and, for a singleton select, output.

@@ -7,9 +7,11 @@
 // A statement name owns its prepared statement; a cursor name refers to a
 // statement name and is open between esql_open and esql_close (or the end
 // of the transaction). Freeing a statement closes the cursors declared on it.
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 #include <string_view>
 #include <memory>
 
@@ -23,6 +25,7 @@ struct EsqlId {
     EsqlSqlda described{};
     std::vector<EsqlVar> described_vars;
     std::vector<std::string> described_names;
+    bool keeps_rows = false; // a select or a plain insert (esql_removal_count)
     // cursor:
     EsqlId *statement = nullptr;
     bool open = false;
@@ -41,6 +44,7 @@ struct Client {
     std::map<std::string, std::unique_ptr<EsqlId>, std::less<>> cursors;
     uint64_t id_generation = 0; // moves on with every freed statement or cursor
     uint64_t changes = 0;       // moves on with every operation that may change rows (esql_change_count)
+    uint64_t removals = 0;      // moves on with every one that may change or remove them (esql_removal_count)
     int copy_width = 0;         // columns of the streaming bulk load
 };
 
@@ -48,6 +52,31 @@ Client &client()
 {
     static Client c;
     return c;
+}
+
+// Whether a statement text leaves every existing row as it is: a select
+// (locking clauses included) or a plain INSERT INTO. Anything else, an
+// insert that may update a conflicting row among it, counts as a change.
+bool keeps_rows(const char *text)
+{
+    if (!text)
+        return false;
+    std::string upper(text);
+    for (char &ch : upper)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    std::size_t at = 0;
+    auto word = [&] {
+        while (at < upper.size() && std::isspace(static_cast<unsigned char>(upper[at])))
+            ++at;
+        const std::size_t start = at;
+        while (at < upper.size() && !std::isspace(static_cast<unsigned char>(upper[at])))
+            ++at;
+        return upper.substr(start, at - start);
+    };
+    const std::string first = word();
+    if (first == "SELECT")
+        return true;
+    return first == "INSERT" && word() == "INTO" && upper.find("ON CONFLICT") == std::string::npos;
 }
 
 int32_t not_connected()
@@ -94,6 +123,7 @@ int32_t after(int32_t status)
 {
     if (status == -908 || status == -1012) {
         ++client().changes;
+        ++client().removals;
         Client &c = client();
         for (auto &[name, st] : c.statements)
             st->prepared.reset();
@@ -179,6 +209,7 @@ int32_t esql_connect(const char *name)
 {
     Client &c = client();
     ++c.changes;
+    ++c.removals;
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     if (c.engine)
         esql_disconnect();
@@ -202,6 +233,7 @@ void esql_disconnect()
 {
     Client &c = client();
     ++c.changes;
+    ++c.removals;
     close_all_cursors();
     c.cursors.clear();
     c.statements.clear();
@@ -224,6 +256,7 @@ int32_t esql_commit_work()
     if (!c.engine)
         return not_connected();
     ++c.changes;
+    ++c.removals;
     pause_copy();
     close_all_cursors();
     return after(c.engine->commit());
@@ -235,6 +268,7 @@ int32_t esql_rollback_work()
     if (!c.engine)
         return not_connected();
     ++c.changes;
+    ++c.removals;
     pause_copy();
     close_all_cursors();
     return after(c.engine->rollback());
@@ -245,8 +279,10 @@ int32_t esql_savepoint(EsqlSavepointOp op, const char *name)
     Client &c = client();
     if (!c.engine)
         return not_connected();
-    if (op == ESQL_SAVEPOINT_ROLLBACK)
+    if (op == ESQL_SAVEPOINT_ROLLBACK) {
         ++c.changes;
+        ++c.removals;
+    }
     pause_copy();
     if (!name || !esql_valid_identifier(name))
         return esql_set_error(-201, "invalid savepoint name");
@@ -433,6 +469,7 @@ int32_t esql_prepare(EsqlId *statement, const char *text)
     if (!statement || statement->is_cursor)
         return esql_set_error(-481, "invalid statement name");
     forget_statement(statement);
+    statement->keeps_rows = keeps_rows(text);
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     return after(c.engine->prepare(text ? text : "", &statement->prepared));
 }
@@ -506,6 +543,8 @@ int32_t esql_open(EsqlId *cursor, const EsqlSqlda *in)
     if (!c.engine)
         return not_connected();
     ++c.changes;
+    if (!cursor || !cursor->statement || !cursor->statement->keeps_rows)
+        ++c.removals;
     pause_copy();
     if (!cursor || !cursor->statement || !cursor->statement->prepared)
         return esql_set_error(-404, "cursor not declared");
@@ -542,6 +581,8 @@ int32_t esql_execute(EsqlId *statement, const EsqlSqlda *in, EsqlSqlda *out)
     if (!c.engine)
         return not_connected();
     ++c.changes;
+    if (!statement || !statement->keeps_rows)
+        ++c.removals;
     pause_copy();
     if (!statement || !statement->prepared)
         return esql_set_error(-410, "statement not prepared");
@@ -555,6 +596,8 @@ int32_t esql_execute_immediate(const char *text)
     if (!c.engine)
         return not_connected();
     ++c.changes;
+    if (!keeps_rows(text))
+        ++c.removals;
     pause_copy();
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     return after(c.engine->execute_immediate(text ? text : ""));
@@ -566,6 +609,8 @@ int32_t esql_execute_text(const char *text, const EsqlSqlda *in, EsqlSqlda *out)
     if (!c.engine)
         return not_connected();
     ++c.changes;
+    if (!keeps_rows(text))
+        ++c.removals;
     pause_copy();
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     std::unique_ptr<EsqlPrepared> prepared;
@@ -579,6 +624,11 @@ int32_t esql_execute_text(const char *text, const EsqlSqlda *in, EsqlSqlda *out)
 uint64_t esql_change_count()
 {
     return client().changes;
+}
+
+uint64_t esql_removal_count()
+{
+    return client().removals;
 }
 
 int32_t esql_server_clock(std::string *text)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -170,6 +171,48 @@ TEST_F(EsqlDb, AFailedReadLeavesTheTransactionUsable)
     ASSERT_EQ(esql_commit_work(), 0);
     ASSERT_EQ(esql_begin_work(), 0);
     EXPECT_EQ(column("SELECT v FROM t11"), std::vector<std::string>{"4"});
+}
+
+TEST_F(EsqlDb, TheRemovalCountMovesWithWhatMayChangeOrRemoveRows)
+{
+    ASSERT_EQ(exec("CREATE TABLE t13 (k CHAR(4), v DECIMAL(5,0))"), 0);
+    ASSERT_EQ(exec("CREATE UNIQUE INDEX t13_k ON t13 (k)"), 0);
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    EsqlId *st = esql_lookup("t13_ins", ESQL_FOR_STATEMENT);
+    ASSERT_EQ(esql_prepare(st, "insert into t13 values ('p', 1)"), 0) << esql_ca()->sqlerrm;
+    EsqlId *cu = esql_lookup("t13_cu", ESQL_FOR_CURSOR);
+    ASSERT_EQ(esql_declare_text(cu, "SELECT v FROM t13"), 0) << esql_ca()->sqlerrm;
+    // Reads and plain inserts, prepared or not, leave rows as they are.
+    uint64_t before = esql_removal_count();
+    EXPECT_EQ(exec(" INSERT INTO t13 VALUES ('a', 1)"), 0);
+    EXPECT_EQ(esql_execute(st, nullptr, nullptr), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(exec("SELECT v FROM t13 WHERE k = 'a'"), 0);
+    EXPECT_EQ(esql_open(cu, nullptr), 0);
+    EXPECT_EQ(esql_close(cu), 0);
+    EXPECT_EQ(exec("INSERT INTO t13 VALUES ('a', 2)"), -239); // a failed insert removes nothing
+    EXPECT_EQ(esql_removal_count(), before);
+    // Everything else may have changed or removed one.
+    const std::vector<std::function<int32_t()>> moving = {
+        [&] { return exec("UPDATE t13 SET v = 2 WHERE k = 'a'"); },
+        [&] { return exec("DELETE FROM t13 WHERE k = 'p'"); },
+        [&] { return exec("INSERT INTO t13 VALUES ('a', 3) ON CONFLICT (k) DO UPDATE SET v = 3"); },
+        [&] { return esql_savepoint(ESQL_SAVEPOINT_SET, "t13_sp"); },
+        [&] { return esql_savepoint(ESQL_SAVEPOINT_ROLLBACK, "t13_sp"); },
+        [&] { return esql_commit_work(); },
+        [&] { return esql_begin_work() == 0 ? esql_rollback_work() : -1; },
+    };
+    for (std::size_t i = 0; i < moving.size(); ++i) {
+        before = esql_removal_count();
+        const int32_t status = moving[i]();
+        EXPECT_EQ(status, 0) << i << ": " << esql_ca()->sqlerrm;
+        if (i == 3)
+            EXPECT_EQ(esql_removal_count(), before) << "setting a savepoint";
+        else
+            EXPECT_GT(esql_removal_count(), before) << i;
+    }
+    esql_free(cu);
+    esql_free(st);
 }
 
 TEST_F(EsqlDb, SerialDrawsValuesThatAreNeverDrawnAgain)
