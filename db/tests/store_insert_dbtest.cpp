@@ -232,8 +232,7 @@ TEST_F(StoreInsert, AReferenceFoundBeforeIsTrustedOnlyUntilSomethingMayHaveRemov
     ASSERT_EQ(FSQL_Savepoint(ESQL_SAVEPOINT_RELEASE, "st_sp"), RC_OK);
     EXPECT_EQ(link("P3", "F"), RC_FAILED);
     ASSERT_EQ(trans_commit(), RC_OK);
-    EXPECT_EQ(rows("SELECT PARENT_NO, CHILD_NO FROM ST_BOM ORDER BY 1, 2", 2),
-              std::vector<std::string>{"P1|C"});
+    EXPECT_EQ(rows("SELECT PARENT_NO, CHILD_NO FROM ST_BOM ORDER BY 1, 2", 2), std::vector<std::string>{"P1|C"});
 }
 
 TEST_F(StoreInsert, SymmetricLinkStoresBothDirectionsInOneTransaction)
