@@ -25,6 +25,17 @@ Rc (*fsql_setup_short)(const char *name, short *value) = nullptr;
 namespace {
 
 int16_t g_db_id = -1;
+
+// Identities drawn ahead from PostgreSQL's counter sequence (FSQL_TakeObjID):
+// the next to hand out is ahead[next].
+struct DrawnAhead {
+    std::vector<int32_t> ids;
+    std::size_t next = 0;
+    int16_t db_id = -1;
+    uint64_t connection = 0; // esql_connection_serial when drawn
+} g_ahead;
+
+constexpr int32_t kDrawnAhead = 64;
 char g_date[16] = "";
 char g_time[16] = "";
 
@@ -111,6 +122,7 @@ std::string column_type_text(const MDscEl &el)
 void fsql_forget_db_id()
 {
     g_db_id = -1;
+    g_ahead = DrawnAhead{};
 }
 
 short FSQL_GetDB_ID()
@@ -196,6 +208,27 @@ Rc FSQL_NewObjIDs(int32_t count, std::vector<int32_t> &ids, int16_t *db_id)
             return r;
         ids.push_back(id.ZZ_ID);
     }
+    return RC_OK;
+}
+
+Rc FSQL_TakeObjID(ObjectId *id)
+{
+    TraceScope trace("FSQL_TakeObjID", TRACE_LEVEL_LIB);
+    if (std::strcmp(esql_engine_name(), "pg") != 0)
+        return FSQL_NewObjID(id);
+    if (g_ahead.next >= g_ahead.ids.size() || g_ahead.connection != esql_connection_serial()) {
+        DrawnAhead drawn;
+        drawn.connection = esql_connection_serial();
+        const Rc r = FSQL_NewObjIDs(kDrawnAhead, drawn.ids, &drawn.db_id);
+        if (r != RC_OK || drawn.ids.empty()) {
+            id->ZZ_ID = 0;
+            id->DB_ZZ_ID = drawn.db_id;
+            return r != RC_OK ? r : RC_FAILED;
+        }
+        g_ahead = std::move(drawn);
+    }
+    id->ZZ_ID = g_ahead.ids[g_ahead.next++];
+    id->DB_ZZ_ID = g_ahead.db_id;
     return RC_OK;
 }
 

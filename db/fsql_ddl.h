@@ -36,6 +36,12 @@ struct FsqlIndexRec {
 // drawn from the counter's sequence by one select (under concurrent writers
 // they need not follow each other); elsewhere one by one.
 [[nodiscard]] Rc FSQL_NewObjIDs(int32_t count, std::vector<int32_t> &ids, int16_t *db_id);
+// A new identity for a row about to be stored, as FSQL_NewObjID gives it;
+// on PostgreSQL, whose counter sequence hands out values outside any
+// transaction (a rollback never gives them back), it comes from a block
+// drawn ahead by FSQL_NewObjIDs, so that most rows need no round trip of
+// their own. The block belongs to the connection it was drawn on.
+[[nodiscard]] Rc FSQL_TakeObjID(ObjectId *id);
 [[nodiscard]] Rc FSQL_TransLogPut(const ObjectId *id, const char *cls, short operation, const char *user,
                                   short end_mode);
 [[nodiscard]] short FSQL_GetUpdTrnsLog();

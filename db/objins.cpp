@@ -263,7 +263,7 @@ Rc insert_identifiers(const ClassCtlgRec *row, MDscEl *record, ObjectId *id, sho
             if (rc != RC_OK)
                 return rc;
         }
-    rc = FSQL_NewObjID(id);
+    rc = FSQL_TakeObjID(id);
     if (rc != RC_OK)
         return rc;
     short zz = store::find_el(record, "ZZ_ID"), db = store::find_el(record, "DB_ZZ_ID");

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <set>
 
 #include "core/mdsc.h"
 #include "core/result.h"
@@ -57,6 +58,35 @@ TEST_F(FsqlDdl, IdentitiesIncreaseAndAreNeverDrawnAgain)
     ASSERT_EQ(FSQL_NewObjID(&c), RC_OK);
     EXPECT_GT(c.ZZ_ID, b.ZZ_ID);
     EXPECT_EQ(count_rows("SELECT COUNT(*) FROM ZZ_MAX_ID"), 2);
+    ASSERT_EQ(trans_commit(), RC_OK);
+}
+
+TEST_F(FsqlDdl, IdentitiesTakenForRowsAreNeverHandedOutTwice)
+{
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE ZZ_MAX_ID (MAX_OBJECT_ID SERIAL NOT NULL, DATABASE_ID DECIMAL(5,0) "
+                                    "NOT NULL)",
+                                    nullptr),
+              RC_OK);
+    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_MAX_ID VALUES (1, 7)", nullptr), RC_OK);
+    ASSERT_EQ(trans_commit(), RC_OK);
+    // Taken and drawn in turn, across commits: each once.
+    std::set<int32_t> seen;
+    int32_t last_taken = 0;
+    for (int round = 0; round < 150; ++round) {
+        ObjectId id{};
+        const bool take = round % 3 != 0;
+        ASSERT_EQ(take ? FSQL_TakeObjID(&id) : FSQL_NewObjID(&id), RC_OK) << round;
+        EXPECT_EQ(id.DB_ZZ_ID, 7);
+        EXPECT_GT(id.ZZ_ID, 1);
+        EXPECT_TRUE(seen.insert(id.ZZ_ID).second) << id.ZZ_ID << " again in round " << round;
+        if (take) {
+            EXPECT_GT(id.ZZ_ID, last_taken);
+            last_taken = id.ZZ_ID;
+        }
+        if (round == 40 || round == 90) {
+            ASSERT_EQ(trans_commit(), RC_OK);
+        }
+    }
     ASSERT_EQ(trans_commit(), RC_OK);
 }
 

@@ -204,6 +204,9 @@ uint64_t esql_change_count();
 // rollback to a savepoint, connect, disconnect and a lost connection. A
 // caller may keep knowing that a row exists while the number stays the same.
 uint64_t esql_removal_count();
+// Moves on with every connect: what a caller knows of one database it keeps
+// while the number stays the same.
+uint64_t esql_connection_serial();
 // A text without placeholders.
 int32_t esql_execute_immediate(const char *text);
 // A fixed text with optional input values and, for a singleton select, output.

@@ -45,6 +45,7 @@ struct Client {
     uint64_t id_generation = 0; // moves on with every freed statement or cursor
     uint64_t changes = 0;       // moves on with every operation that may change rows (esql_change_count)
     uint64_t removals = 0;      // moves on with every one that may change or remove them (esql_removal_count)
+    uint64_t connections = 0;   // moves on with every connect (esql_connection_serial)
     int copy_width = 0;         // columns of the streaming bulk load
 };
 
@@ -210,6 +211,7 @@ int32_t esql_connect(const char *name)
     Client &c = client();
     ++c.changes;
     ++c.removals;
+    ++c.connections;
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     if (c.engine)
         esql_disconnect();
@@ -629,6 +631,11 @@ uint64_t esql_change_count()
 uint64_t esql_removal_count()
 {
     return client().removals;
+}
+
+uint64_t esql_connection_serial()
+{
+    return client().connections;
 }
 
 int32_t esql_server_clock(std::string *text)

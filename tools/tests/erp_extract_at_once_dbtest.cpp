@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -97,7 +98,7 @@ protected:
 
 public:
     // What a run leaves, read before the caller ends the transaction (rows()
-    // would end it); the new rows' identities counted from the run's first one.
+    // would end it); the new rows' identities by their order among the run's.
     struct Outcome {
         Rc rc = RC_DB_ERROR;
         std::vector<std::string> rows, messages;
@@ -130,7 +131,6 @@ protected:
         out.rc = DCOM_Extract_Exec(a, 0, kTargets.c_str(), 0, 2, "ITEM_PS_DEF", nullptr, 0);
         erp_extract_at_once_enable(true);
         std::vector<std::pair<long, std::string>> fresh;
-        long first = -1;
         for (const char *t : tables) {
             for (const std::string &r : testrows::select_rows(t)) {
                 const long id = std::stol(r.substr(0, r.find('|')));
@@ -138,12 +138,16 @@ protected:
                     out.rows.push_back(r);
                     continue;
                 }
-                first = first < 0 ? id : std::min(first, id);
                 fresh.emplace_back(id, r.substr(r.find('|')));
             }
         }
+        // By their order of drawing: the numbers between need not follow each
+        // other (PostgreSQL hands rows identities from blocks drawn ahead).
+        std::set<long> drawn;
+        for (const auto &entry : fresh)
+            drawn.insert(entry.first);
         for (const auto &[id, rest] : fresh)
-            out.rows.push_back("+" + std::to_string(id - first) + rest);
+            out.rows.push_back("+" + std::to_string(std::distance(drawn.begin(), drawn.find(id))) + rest);
         for (const std::string &r :
              testrows::select_rows("SELECT ITEM_KEY, REVISION, TRANS_VESK FROM ITEM ORDER BY ITEM_KEY, REVISION"))
             out.rows.push_back(r);
