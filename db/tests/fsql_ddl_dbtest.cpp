@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <set>
+#include <string>
 
 #include "core/mdsc.h"
 #include "core/result.h"
@@ -33,16 +34,24 @@ int32_t local_date(int day_offset)
     return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
 }
 
-class FsqlDdl : public FsqlDbTest {};
+class FsqlDdl : public FsqlDbTest {
+protected:
+    // The identity counter, its first row naming the database, committed.
+    void counter_of_database(int db)
+    {
+        ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE ZZ_MAX_ID (MAX_OBJECT_ID SERIAL NOT NULL, DATABASE_ID "
+                                        "DECIMAL(5,0) NOT NULL)",
+                                        nullptr),
+                  RC_OK);
+        const std::string seed = "INSERT INTO ZZ_MAX_ID VALUES (1, " + std::to_string(db) + ")";
+        ASSERT_EQ(FSQL_exec_immediately(seed.c_str(), nullptr), RC_OK);
+        ASSERT_EQ(trans_commit(), RC_OK);
+    }
+};
 
 TEST_F(FsqlDdl, IdentitiesIncreaseAndAreNeverDrawnAgain)
 {
-    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE ZZ_MAX_ID (MAX_OBJECT_ID SERIAL NOT NULL, DATABASE_ID DECIMAL(5,0) "
-                                    "NOT NULL)",
-                                    nullptr),
-              RC_OK);
-    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_MAX_ID VALUES (1, 7)", nullptr), RC_OK);
-    ASSERT_EQ(trans_commit(), RC_OK);
+    ASSERT_NO_FATAL_FAILURE(counter_of_database(7));
     ObjectId a{}, b{}, c{};
     ASSERT_EQ(FSQL_NewObjID(&a), RC_OK);
     ASSERT_EQ(FSQL_NewObjID(&b), RC_OK);
@@ -63,12 +72,7 @@ TEST_F(FsqlDdl, IdentitiesIncreaseAndAreNeverDrawnAgain)
 
 TEST_F(FsqlDdl, IdentitiesTakenForRowsAreNeverHandedOutTwice)
 {
-    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE ZZ_MAX_ID (MAX_OBJECT_ID SERIAL NOT NULL, DATABASE_ID DECIMAL(5,0) "
-                                    "NOT NULL)",
-                                    nullptr),
-              RC_OK);
-    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_MAX_ID VALUES (1, 7)", nullptr), RC_OK);
-    ASSERT_EQ(trans_commit(), RC_OK);
+    ASSERT_NO_FATAL_FAILURE(counter_of_database(7));
     // Taken and drawn in turn, across commits: each once.
     std::set<int32_t> seen;
     int32_t last_taken = 0;
