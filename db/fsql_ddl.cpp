@@ -33,6 +33,7 @@ struct DrawnAhead {
     std::size_t next = 0;
     int16_t db_id = -1;
     uint64_t connection = 0; // esql_connection_serial when drawn
+    uint64_t undo = 0;       // esql_undo_serial when drawn
 } g_ahead;
 
 constexpr int32_t kDrawnAhead = 64;
@@ -214,9 +215,14 @@ Rc FSQL_NewObjIDs(int32_t count, std::vector<int32_t> &ids, int16_t *db_id)
 Rc FSQL_TakeObjID(ObjectId *id)
 {
     TraceScope trace("FSQL_TakeObjID", TRACE_LEVEL_LIB);
-    if (std::strcmp(esql_engine_name(), "pg") != 0)
+    const char *engine = esql_engine_name();
+    const bool pg = std::strcmp(engine, "pg") == 0;
+    if (!pg && std::strcmp(engine, "sqlite") != 0)
         return FSQL_NewObjID(id);
-    if (g_ahead.next >= g_ahead.ids.size() || g_ahead.connection != esql_connection_serial()) {
+    // SQLite's counter moves within the transaction: what a rollback takes
+    // back must not be handed out again.
+    if (g_ahead.next >= g_ahead.ids.size() || g_ahead.connection != esql_connection_serial() ||
+        (!pg && g_ahead.undo != esql_undo_serial())) {
         DrawnAhead drawn;
         drawn.connection = esql_connection_serial();
         const Rc r = FSQL_NewObjIDs(kDrawnAhead, drawn.ids, &drawn.db_id);
@@ -225,6 +231,7 @@ Rc FSQL_TakeObjID(ObjectId *id)
             id->DB_ZZ_ID = drawn.db_id;
             return r != RC_OK ? r : RC_FAILED;
         }
+        drawn.undo = esql_undo_serial();
         g_ahead = std::move(drawn);
     }
     id->ZZ_ID = g_ahead.ids[g_ahead.next++];

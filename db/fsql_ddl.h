@@ -37,10 +37,12 @@ struct FsqlIndexRec {
 // they need not follow each other); elsewhere one by one.
 [[nodiscard]] Rc FSQL_NewObjIDs(int32_t count, std::vector<int32_t> &ids, int16_t *db_id);
 // A new identity for a row about to be stored, as FSQL_NewObjID gives it;
-// on PostgreSQL, whose counter sequence hands out values outside any
-// transaction (a rollback never gives them back), it comes from a block
-// drawn ahead by FSQL_NewObjIDs, so that most rows need no round trip of
-// their own. The block belongs to the connection it was drawn on.
+// on PostgreSQL and SQLite it comes from a block drawn ahead by
+// FSQL_NewObjIDs, so that most rows need no statement of their own. The
+// block belongs to the connection it was drawn on; PostgreSQL's counter
+// sequence never gives values back, SQLite's moves within the transaction,
+// so there the block goes with anything that may have undone its drawing
+// (esql_undo_serial).
 [[nodiscard]] Rc FSQL_TakeObjID(ObjectId *id);
 [[nodiscard]] Rc FSQL_TransLogPut(const ObjectId *id, const char *cls, short operation, const char *user,
                                   short end_mode);

@@ -73,8 +73,9 @@ TEST_F(FsqlDdl, IdentitiesIncreaseAndAreNeverDrawnAgain)
 TEST_F(FsqlDdl, IdentitiesTakenForRowsAreNeverHandedOutTwice)
 {
     ASSERT_NO_FATAL_FAILURE(counter_of_database(7));
-    // Taken and drawn in turn, across commits: each once.
-    std::set<int32_t> seen;
+    // Taken and drawn in turn, across commits and rollbacks: none that a
+    // committed transaction kept is handed out again, none twice within one.
+    std::set<int32_t> kept, open;
     int32_t last_taken = 0;
     for (int round = 0; round < 150; ++round) {
         ObjectId id{};
@@ -82,13 +83,20 @@ TEST_F(FsqlDdl, IdentitiesTakenForRowsAreNeverHandedOutTwice)
         ASSERT_EQ(take ? FSQL_TakeObjID(&id) : FSQL_NewObjID(&id), RC_OK) << round;
         EXPECT_EQ(id.DB_ZZ_ID, 7);
         EXPECT_GT(id.ZZ_ID, 1);
-        EXPECT_TRUE(seen.insert(id.ZZ_ID).second) << id.ZZ_ID << " again in round " << round;
+        EXPECT_FALSE(kept.count(id.ZZ_ID)) << id.ZZ_ID << " kept before, again in round " << round;
+        EXPECT_TRUE(open.insert(id.ZZ_ID).second) << id.ZZ_ID << " again in round " << round;
         if (take) {
             EXPECT_GT(id.ZZ_ID, last_taken);
             last_taken = id.ZZ_ID;
         }
         if (round == 40 || round == 90) {
             ASSERT_EQ(trans_commit(), RC_OK);
+            kept.merge(open);
+            open.clear();
+        } else if (round == 60 || round == 120) {
+            (void)trans_rollback();
+            open.clear();
+            last_taken = 0;
         }
     }
     ASSERT_EQ(trans_commit(), RC_OK);

@@ -193,20 +193,29 @@ int32_t esql_execute(EsqlId *statement, const EsqlSqlda *in, EsqlSqlda *out);
 // Moves on with every operation that may change rows or end what the
 // transaction sees: statements run (esql_execute, esql_execute_immediate,
 // esql_execute_text), cursors opened, bulk loads, commit, rollback, a
-// rollback to a savepoint, connect, disconnect and a lost connection. Never
-// for fetches, closes, prepares, descriptions, catalogue look-ups, the
-// server clock, or savepoints set and released. A caller may keep what it
-// knows of the rows while the number stays the same.
+// rollback to a savepoint, connect, disconnect, a lost connection and a
+// failed operation after which the engine had rolled the transaction back
+// by itself. Never otherwise for fetches, closes, prepares, descriptions,
+// catalogue look-ups, the server clock, or savepoints set and released. A
+// caller may keep what it knows of the rows while the number stays the same.
 uint64_t esql_change_count();
 // Moves on with every operation that may change or remove existing rows or
 // end what the transaction sees: statements run and cursors opened other
 // than selects and plain INSERT INTO statements, commit, rollback, a
-// rollback to a savepoint, connect, disconnect and a lost connection. A
-// caller may keep knowing that a row exists while the number stays the same.
+// rollback to a savepoint, connect, disconnect, a lost connection and a
+// failed operation after which the engine had rolled the transaction back
+// by itself. A caller may keep knowing that a row exists while the number
+// stays the same.
 uint64_t esql_removal_count();
 // Moves on with every connect: what a caller knows of one database it keeps
 // while the number stays the same.
 uint64_t esql_connection_serial();
+// Moves on with every operation that may undo rows written before it:
+// rollback, a rollback to a savepoint, connect, disconnect, a lost
+// connection, and a failed operation after which the engine had rolled the
+// transaction back by itself. While the number stays the same, what this
+// connection wrote is still there, committed or in its open transaction.
+uint64_t esql_undo_serial();
 // A text without placeholders.
 int32_t esql_execute_immediate(const char *text);
 // A fixed text with optional input values and, for a singleton select, output.

@@ -46,6 +46,7 @@ struct Client {
     uint64_t changes = 0;       // moves on with every operation that may change rows (esql_change_count)
     uint64_t removals = 0;      // moves on with every one that may change or remove them (esql_removal_count)
     uint64_t connections = 0;   // moves on with every connect (esql_connection_serial)
+    uint64_t undos = 0;         // moves on with every one that may undo what was written (esql_undo_serial)
     int copy_width = 0;         // columns of the streaming bulk load
 };
 
@@ -122,6 +123,13 @@ void forget_statement(EsqlId *statement)
 // A lost connection leaves the process without one.
 int32_t after(int32_t status)
 {
+    // An engine may end the transaction by itself when an operation fails
+    // (SQLite rolls back on a full disk or an I/O error).
+    if (status < 0 && client().engine && client().engine->transaction_ended_by_itself()) {
+        ++client().changes;
+        ++client().removals;
+        ++client().undos;
+    }
     if (status == -908 || status == -1012) {
         ++client().changes;
         ++client().removals;
@@ -211,6 +219,7 @@ int32_t esql_connect(const char *name)
     Client &c = client();
     ++c.changes;
     ++c.removals;
+    ++c.undos;
     ++c.connections;
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     if (c.engine)
@@ -236,6 +245,7 @@ void esql_disconnect()
     Client &c = client();
     ++c.changes;
     ++c.removals;
+    ++c.undos;
     close_all_cursors();
     c.cursors.clear();
     c.statements.clear();
@@ -271,6 +281,7 @@ int32_t esql_rollback_work()
         return not_connected();
     ++c.changes;
     ++c.removals;
+    ++c.undos;
     pause_copy();
     close_all_cursors();
     return after(c.engine->rollback());
@@ -284,6 +295,7 @@ int32_t esql_savepoint(EsqlSavepointOp op, const char *name)
     if (op == ESQL_SAVEPOINT_ROLLBACK) {
         ++c.changes;
         ++c.removals;
+        ++c.undos;
     }
     pause_copy();
     if (!name || !esql_valid_identifier(name))
@@ -631,6 +643,11 @@ uint64_t esql_change_count()
 uint64_t esql_removal_count()
 {
     return client().removals;
+}
+
+uint64_t esql_undo_serial()
+{
+    return client().undos;
 }
 
 uint64_t esql_connection_serial()

@@ -157,6 +157,10 @@ public:
     virtual int32_t begin() = 0;
     virtual int32_t commit() = 0;
     virtual int32_t rollback() = 0;
+    // Whether a transaction begun is no longer open without a commit or a
+    // rollback asked for: the engine rolled it back by itself (asked after
+    // a failed operation).
+    virtual bool transaction_ended_by_itself() { return false; }
     // A savepoint operation on the open transaction; the name is checked.
     virtual int32_t savepoint(EsqlSavepointOp op, const std::string &name) = 0;
     virtual int savepoint_depth() = 0;

@@ -568,6 +568,10 @@ public:
         return 0;
     }
 
+    // A transaction is begun with the first statement after begin(); one
+    // not begun yet counts as ended, which only costs a caller what it kept.
+    bool transaction_ended_by_itself() override { return want_transaction_ && sqlite3_get_autocommit(db_); }
+
     int32_t savepoint(EsqlSavepointOp op, const std::string &name) override
     {
         // A transaction SQLite ended by itself (a failed COMMIT, a full disk)
