@@ -42,6 +42,7 @@ constexpr Limits kLimits[RSRC_TYPES_NUM] = {
 
 RsrcType g_types[RSRC_TYPES_NUM];
 bool g_initialized = false;
+uint64_t g_discards = 0; // RsrcDiscardCount
 
 // Owner locks live in one pool; a slot holds the index + 1 of its first lock.
 struct LockNode {
@@ -178,8 +179,14 @@ bool resize_slots(RsrcType *t, int slots)
 
 } // namespace
 
+uint64_t RsrcDiscardCount()
+{
+    return g_discards;
+}
+
 void RsrcInitialize()
 {
+    ++g_discards;
     TraceScope trace("RsrcInitialize", TRACE_LEVEL_LIB);
     for (short i = 0; i < RSRC_TYPES_NUM; ++i) {
         RsrcType &t = g_types[i];
@@ -302,6 +309,7 @@ int RsrcUnLock(RsrcSlot *slot, const char *owner)
 short RsrcBuffCompress(RsrcType *t, short i)
 {
     TraceScope trace("RsrcBuffCompress", TRACE_LEVEL_LIB);
+    ++g_discards;
     BinTrContext ctx = tree_context(t);
     // Keys are unique, so the look-up inside the delete finds this very slot.
     BinTrDelete(t->slots, &ctx, &t->root, entry_at(t, i) + t->key_offset);
@@ -473,6 +481,7 @@ Rc RsrcDeleteTypeAll(short type)
     RsrcType *t = checked_type(type, false);
     if (!t)
         return RC_FAILED;
+    ++g_discards;
     for (short i = 0; i < t->count; ++i) {
         if (t->free_callback)
             t->free_callback(entry_at(t, i));
@@ -488,6 +497,7 @@ Rc RsrcDeleteTypeAll(short type)
 void RsrcDeleteAll()
 {
     TraceScope trace("RsrcDeleteAll", TRACE_LEVEL_LIB);
+    ++g_discards; // the catalogue's own buffers go with it (free_buffers)
     for (short type = 0; type < RSRC_TYPES_NUM; ++type)
         if (registered(&g_types[type]))
             (void)RsrcDeleteTypeAll(type);

@@ -61,6 +61,10 @@ Rc RsrcDeleteLocked(short type, const char *owner);
 void RsrcDeleteLockedAll(const char *owner);
 Rc RsrcDeleteTypeAll(short type);
 void RsrcDeleteAll();
+// Moves on whenever an entry of any type may have been discarded (deleted,
+// evicted or cleared): what a caller derived from entries stays true while
+// the number stays the same.
+uint64_t RsrcDiscardCount();
 
 // Building blocks, also used by the tests.
 RsrcType *RsrcGetType(short type); // null outside 0..13

@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/mdsc.h"
+#include "core/rescache.h"
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/settings.h"
@@ -47,6 +49,41 @@ bool prefix_mode()
 ElemDef from_attr(const std::string &name, const ClassAttr &a)
 {
     return {name, a.ATTR_TYPE, a.VALUE_LEN, precision_of(a)};
+}
+
+// Definitions made before, by what they were made from; they hold while no
+// metadata entry was discarded since (RsrcDiscardCount). Bounded; emptied
+// when full.
+class KeptDefs {
+public:
+    const std::vector<ElemDef> *find(const std::string &key)
+    {
+        if (discards_ != RsrcDiscardCount()) {
+            defs_.clear();
+            discards_ = RsrcDiscardCount();
+        }
+        auto it = defs_.find(key);
+        return it == defs_.end() ? nullptr : &it->second;
+    }
+    const std::vector<ElemDef> &keep(std::string key, std::vector<ElemDef> defs)
+    {
+        if (discards_ != RsrcDiscardCount() || defs_.size() >= kMax) {
+            defs_.clear();
+            discards_ = RsrcDiscardCount();
+        }
+        return defs_.insert_or_assign(std::move(key), std::move(defs)).first->second;
+    }
+
+private:
+    static constexpr std::size_t kMax = 512;
+    std::unordered_map<std::string, std::vector<ElemDef>> defs_;
+    uint64_t discards_ = 0;
+};
+
+KeptDefs &kept_defs()
+{
+    static KeptDefs kept;
+    return kept;
 }
 
 // Makes the descriptor from the definitions. Names are always owned (one block).
@@ -170,6 +207,12 @@ Rc MDscCreateDBPref(MDscEl **dsc, short name_mode, short value_mode, void **bloc
     if (rc != RC_OK)
         return rc;
     std::string pre = prefix ? prefix : "";
+    // A structure stays where it is while its class stays cached.
+    char at[2 * sizeof(void *) + 8];
+    std::snprintf(at, sizeof at, "P%p%c", static_cast<void *>(st), with_identity ? '1' : '0');
+    std::string key = at + pre;
+    if (const std::vector<ElemDef> *kept = kept_defs().find(key))
+        return build(dsc, name_mode, value_mode, block, *kept);
     std::vector<ElemDef> defs;
     if (with_identity) {
         defs.push_back({pre + "ZZ_ID", KDT_OBJECT_ID_TYPE, OBJ_ZZ_ID_LEN, 0});
@@ -177,7 +220,7 @@ Rc MDscCreateDBPref(MDscEl **dsc, short name_mode, short value_mode, void **bloc
     }
     for (int16_t i = 0; i < st->count; ++i)
         defs.push_back(from_attr(pre + st->attrs[i].ATTR_NAME, st->attrs[i]));
-    return build(dsc, name_mode, value_mode, block, defs);
+    return build(dsc, name_mode, value_mode, block, kept_defs().keep(std::move(key), std::move(defs)));
 }
 
 Rc MDscCreateDBObj(MDscEl **dsc, short name_mode, short value_mode, void **block, short with_identity, const char *cls)
@@ -196,11 +239,19 @@ Rc MDscCreateDBObj_Part(MDscEl **dsc, short name_mode, short value_mode, void **
                         const char *const *names)
 {
     TraceScope trace("MDscCreateDBObj_Part", TRACE_LEVEL_LIB);
+    std::string key = prefix_mode() ? "N1" : "N0";
+    key += cls ? cls : "";
+    for (short i = 0; i < n; ++i) {
+        key += '\x1f';
+        key += names[i] ? names[i] : "";
+    }
+    if (const std::vector<ElemDef> *kept = kept_defs().find(key))
+        return build(dsc, name_mode, value_mode, block, *kept);
     std::vector<ElemDef> defs;
     Rc rc = part_defs(cls, n, names, defs);
     if (rc != RC_OK)
         return rc;
-    return build(dsc, name_mode, value_mode, block, defs);
+    return build(dsc, name_mode, value_mode, block, kept_defs().keep(std::move(key), std::move(defs)));
 }
 
 Rc MDscCreateIdentObj(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls, short ident_no)

@@ -18,6 +18,7 @@
 #include "db/objdesig.h"
 #include "db/session.h"
 #include "db/setup.h"
+#include "db/store_kept_insert.h"
 #include "db/stmtbuild.h"
 #include "platform/esql/esql.h"
 
@@ -158,6 +159,8 @@ std::string designation(const char *cls, const MDscEl *object)
 
 Rc run_statement(short kind, const char *table, const MDscEl *where, const MDscEl *record)
 {
+    if (kind == SQL_KIND_INSERT)
+        return run_kept_insert(table, where);
     std::string text;
     SqldaOwner in;
     Rc rc = sql_create(kind, table, &text, &in.s, where, record, nullptr, 0);

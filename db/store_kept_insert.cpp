@@ -1,0 +1,125 @@
+// db/store_kept_insert.cpp - inserts of rows of one shape (see
+// store_kept_insert.h).
+//
+// The statement text of an insert depends only on the table and the
+// element names, and its input area only on their types, lengths and
+// precisions: both are made once per shape and the area is refilled with
+// each row's values, converted as FSQL_CreateSQLDAByMDsc converts them. An
+// area in use (an insert run from inside another of the same shape) is never
+// refilled; such an insert makes its own. The kept shapes are bounded and
+// emptied when full, never while one is in use.
+#include "db/store_kept_insert.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "db/fsql_cursor.h"
+#include "db/fsql_sqlda.h"
+#include "db/fsql_trans.h"
+#include "db/stmtbuild.h"
+
+namespace store {
+
+namespace {
+
+struct KeptInsert {
+    std::string text;
+    FsqlKeptInput input;
+    bool busy = false;
+
+    KeptInsert() = default;
+    KeptInsert(const KeptInsert &) = delete;
+    KeptInsert &operator=(const KeptInsert &) = delete;
+    ~KeptInsert() { fsql_free_kept_input(&input); }
+};
+
+constexpr std::size_t kMaxKept = 256;
+
+struct Kept {
+    std::unordered_map<std::string, std::unique_ptr<KeptInsert>> by_shape;
+    int busy = 0;
+};
+
+Kept &kept()
+{
+    static Kept k;
+    return k;
+}
+
+std::string shape_of(const char *table, const MDscEl *row)
+{
+    std::string key = table;
+    for (short i = 0; row[i].name; ++i) {
+        key += '\x1e';
+        key += row[i].name;
+        const uint32_t precision = row[i].flags & MDSC_PRECISION_MASK;
+        const char bytes[] = {static_cast<char>(row[i].type), static_cast<char>(row[i].length & 0xFF),
+                              static_cast<char>((row[i].length >> 8) & 0xFF),
+                              static_cast<char>(precision >> MDSC_PRECISION_SHIFT)};
+        key.append(bytes, sizeof bytes);
+    }
+    return key;
+}
+
+// One run of a kept insert, marked in use meanwhile.
+[[nodiscard]] Rc run(KeptInsert &k)
+{
+    k.busy = true;
+    ++kept().busy;
+    const Rc rc = NoSelectTransaction(k.text.c_str(), k.input.sqlda, 1, TRANS_END_CALLER);
+    --kept().busy;
+    k.busy = false;
+    return rc;
+}
+
+[[nodiscard]] Rc run_unkept(const char *table, const MDscEl *row)
+{
+    std::string text;
+    SqldaOwner in;
+    const Rc rc = sql_create(SQL_KIND_INSERT, table, &text, &in.s, row, nullptr, nullptr, 0);
+    return rc != RC_OK ? rc : NoSelectTransaction(text.c_str(), in.s, 1, TRANS_END_CALLER);
+}
+
+} // namespace
+
+Rc run_kept_insert(const char *table, const MDscEl *row)
+{
+    if (table == nullptr || row == nullptr || row[0].name == nullptr)
+        return run_unkept(table, row);
+    Kept &all = kept();
+    std::string shape = shape_of(table, row);
+    if (auto it = all.by_shape.find(shape); it != all.by_shape.end()) {
+        KeptInsert &k = *it->second;
+        if (k.busy)
+            return run_unkept(table, row);
+        std::vector<const void *> values;
+        values.reserve(static_cast<std::size_t>(k.input.sqlda->sqld));
+        for (short i = 0; row[i].name; ++i)
+            values.push_back(row[i].value);
+        const Rc rc = fsql_refill_input(&k.input, values.data());
+        if (rc != RC_OK)
+            return rc;
+        return run(k);
+    }
+    // The first of its shape: the text as sql_create builds it (names
+    // checked), the area filled with this row's values.
+    auto k = std::make_unique<KeptInsert>();
+    SqldaOwner unused;
+    Rc rc = sql_create(SQL_KIND_INSERT, table, &k->text, &unused.s, row, nullptr, nullptr, 0);
+    if (rc == RC_OK)
+        rc = fsql_keep_input(row, &k->input);
+    if (rc != RC_OK)
+        return rc;
+    if (all.by_shape.size() >= kMaxKept) {
+        if (all.busy > 0)
+            return run(*k);
+        all.by_shape.clear();
+    }
+    KeptInsert &stored = *all.by_shape.emplace(std::move(shape), std::move(k)).first->second;
+    return run(stored);
+}
+
+} // namespace store

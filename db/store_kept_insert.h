@@ -1,0 +1,16 @@
+// db/store_kept_insert.h - the store's inserts of rows of one shape, run
+// with a statement text and an input area kept from the first of them.
+#pragma once
+
+#include "core/mdsc.h"
+#include "core/result.h"
+
+namespace store {
+
+// INSERT of the descriptor's elements into the table under the caller's
+// transaction, as run_statement(SQL_KIND_INSERT, ...) runs it; inserts of
+// the same table and elements (names, types, lengths, precisions) reuse one
+// text and one input area, refilled with each call's values.
+[[nodiscard]] Rc run_kept_insert(const char *table, const MDscEl *row);
+
+} // namespace store
