@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "db/objins.h"
+#include "db/store_kept_insert.h"
 #include "platform/esql/esql.h"
 #include "db/tests/store_fixture.h"
 
@@ -140,6 +141,29 @@ TEST_F(StoreInsert, RevisionStampFollowsTheStatus)
         EXPECT_EQ(rows(std::string("SELECT ZZ_SYSTIME FROM ST_REV WHERE REVISION = '") + c.revision + "'", 1),
                   std::vector<std::string>{c.stamp});
     }
+}
+
+TEST_F(StoreInsert, RowsOfOneShapeEachStoreTheirOwnValues)
+{
+    // The same shape again and again: a long value, then a shorter one, then
+    // a default in place of a value given before.
+    MDscOwner first(strings({{"ITEM_NO", "K1"}, {"REV", "A"}, {"NOTE", "a rather long note"}, {"UNIT", "kg"}}));
+    ASSERT_EQ(insert("ST_ITEM", first.d), RC_OK);
+    MDscOwner second(strings({{"ITEM_NO", "K2"}, {"REV", "B"}, {"NOTE", "n"}, {"UNIT", ""}}));
+    ASSERT_EQ(insert("ST_ITEM", second.d), RC_OK);
+    // A row of the table in another shape (other lengths) beside them.
+    MDscOwner other(strings({{"ITEM_NO", "K3"}, {"REV", "C"}, {"NOTE", "x"}, {"DESCR", "d"}, {"UNIT", "u"}}, 8));
+    int32_t id = 9001;
+    int16_t db = 1, counter = 0;
+    ASSERT_EQ(MDscAddEl(&other.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &counter), RC_OK);
+    ASSERT_EQ(MDscAddEl(&other.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id), RC_OK);
+    ASSERT_EQ(MDscAddEl(&other.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &db), RC_OK);
+    ASSERT_EQ(store::run_kept_insert("ST_ITEM", other.d), RC_OK);
+    MDscOwner third(strings({{"ITEM_NO", "K4"}, {"REV", "D"}, {"NOTE", "last"}, {"UNIT", "m"}}));
+    ASSERT_EQ(insert("ST_ITEM", third.d), RC_OK);
+    EXPECT_EQ(rows("SELECT ITEM_NO, REV, NOTE, UNIT FROM ST_ITEM ORDER BY ITEM_NO", 4),
+              (std::vector<std::string>{"K1|A|a rather long note|kg", "K2|B|n|pcs", "K3|C|x|u", "K4|D|last|m"}));
+    EXPECT_EQ(rows("SELECT COUNT(DISTINCT ZZ_ID) FROM ST_ITEM", 1), std::vector<std::string>{"4"});
 }
 
 TEST_F(StoreInsert, DuplicateKeyGives4AndLeavesTheFirst)
