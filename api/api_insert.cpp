@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -71,10 +72,18 @@ bool blank(const std::string &text)
     return text.find_first_not_of(" \t") == std::string::npos;
 }
 
-const ClassAttr *attr_of(const std::vector<const ClassAttr *> &attrs, const std::string &name)
+// A text without its trailing blanks, in place.
+std::string_view rtrimmed(const char *text)
+{
+    std::string_view v(text);
+    const std::size_t end = v.find_last_not_of(' ');
+    return v.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
+const ClassAttr *attr_of(const std::vector<const ClassAttr *> &attrs, std::string_view name)
 {
     for (const ClassAttr *a : attrs)
-        if (str_rtrimmed(a->ATTR_NAME) == name)
+        if (rtrimmed(a->ATTR_NAME) == name)
             return a;
     return nullptr;
 }
@@ -100,13 +109,24 @@ std::vector<std::string> maskable_keys(const std::string &cls)
 // The values of a checked working copy as a descriptor of texts.
 MDscEl *to_mdsc(const Work &w)
 {
+    if (w.empty())
+        return nullptr;
+    std::vector<const char *> names;
+    std::vector<short> types, lengths;
+    for (const Element &e : w) {
+        names.push_back(e.name.c_str());
+        types.push_back(KDT_STR_TYPE);
+        lengths.push_back(static_cast<short>(std::max<std::size_t>(e.value.size(), 1)));
+    }
     MDscEl *d = nullptr;
-    for (const Element &e : w)
-        if (MDscAddEl(&d, 1, e.name.c_str(), KDT_STR_TYPE, static_cast<short>(std::max<std::size_t>(e.value.size(), 1)),
-                      0, e.value.c_str()) != RC_OK) {
-            MDscFree(d, 1);
-            return nullptr;
-        }
+    Rc rc = MDscCreate(&d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, static_cast<short>(w.size()), names.data(),
+                       types.data(), lengths.data());
+    for (short i = 0; rc == RC_OK && i < static_cast<short>(w.size()); ++i)
+        rc = MDscSetValueN(d, i, 0, w[static_cast<std::size_t>(i)].value.c_str());
+    if (rc != RC_OK) {
+        MDscFree(d, 1);
+        return nullptr;
+    }
     return d;
 }
 
@@ -215,7 +235,7 @@ Rc insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short che
         }
         // Attributes that refer to the session's current user or project.
         for (const ClassAttr *a : attrs) {
-            const std::string ref = str_rtrimmed(a->CLASS_REFERENCE), on = str_rtrimmed(a->ATTR_REFERENCE);
+            const std::string_view ref = rtrimmed(a->CLASS_REFERENCE), on = rtrimmed(a->ATTR_REFERENCE);
             const char *value = nullptr;
             if (ref == "PROJECT" && on == "PROJECT_ID")
                 value = GetCurrentProject();

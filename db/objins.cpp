@@ -7,6 +7,7 @@
 // file allows none.
 #include "db/objins.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -125,8 +126,9 @@ std::string class_title(const ClassCtlgRec *row)
             rc = MDscSetValueTypeN(record, i, object[j].type, 0, object[j].value);
             filled = rc == RC_OK;
         } else {
+            // Room for the longest value of the element's type and length.
             short inherited = 0;
-            std::fill(buffer.begin(), buffer.end(), 0);
+            std::fill_n(buffer.begin(), std::min<std::size_t>(buffer.size(), std::max<int>(el.length, 8) + 8), 0);
             if (get_default(cls, el.name, el.type, el.length, 0, &inherited, buffer.data()) == RC_OK) {
                 rc = MDscSetValueN(record, i, 0, buffer.data());
                 if (rc == RC_OK && j >= 0)

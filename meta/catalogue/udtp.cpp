@@ -787,13 +787,19 @@ Rc UDTP_CheckValues(const char *classId, const MDscEl *object, short dependence)
     const auto savedNotifications = settings->notifications_on;
     settings->notifications_on = 0;
     Rc rc = RC_OK;
+    // The class's structure, asked for again after anything that may have
+    // loaded other metadata (and so moved it out of the cache).
+    ClassStructure *structure = nullptr;
     for (const MDscEl *el = object; rc == RC_OK && el && el->name; ++el) {
+        if (!structure && (rc = get_class_structure(classId, &structure)) != RC_OK)
+            break;
         ClassAttr *attr = nullptr;
-        rc = get_attr_descriptor(classId, el->name, &attr, 0);
+        rc = get_attr_descr_local(structure, el->name, &attr, nullptr, 0);
         if (rc != RC_OK)
             break;
         if (!attr->UDTP_REFERENCE[0])
             continue;
+        structure = nullptr;
         short valueId = 0;
         const bool converted = el->value && value_as_short(*el, valueId) == RC_OK;
         char comb[21], source[21], target[21];
