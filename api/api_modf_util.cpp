@@ -65,28 +65,43 @@ std::vector<NamedText> texts_of(const MDscEl *descr)
 Rc typed_descr(const std::string &cls, const std::vector<NamedText> &values, MDscEl **out)
 {
     *out = nullptr;
-    MDscEl *d = nullptr;
-    for (const NamedText &v : values) {
+    // The attributes up to the first the class lacks, made at once; that one
+    // is reported after any value before it that does not convert.
+    std::vector<const char *> names;
+    std::vector<short> types, lengths;
+    std::size_t missing = values.size();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const NamedText &v = values[i];
         const ClassAttr *a = class_attr(cls, v.name);
         if (a == nullptr) {
-            MDscFree(d, 1);
-            mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaPirla, 1, v.name.c_str());
-            return RC_FAILED;
+            missing = i;
+            break;
         }
-        const short length = type_is_text(a->ATTR_TYPE)
-            ? static_cast<short>(std::max<std::size_t>(
-                  std::max<std::size_t>(v.value.size(), static_cast<std::size_t>(a->VALUE_LEN)), 1))
-            : a->VALUE_LEN;
-        if (MDscAddEl(&d, 1, v.name.c_str(), a->ATTR_TYPE, length, 0, nullptr) != RC_OK) {
-            MDscFree(d, 1);
-            return RC_FAILED;
-        }
-        const short i = static_cast<short>(MDscCount(d) - 1);
-        if (!v.value.empty() && MDscSetValueTypeN(d, i, KDT_STR_TYPE, 0, v.value.c_str()) != RC_OK) {
+        names.push_back(v.name.c_str());
+        types.push_back(a->ATTR_TYPE);
+        lengths.push_back(type_is_text(a->ATTR_TYPE)
+                              ? static_cast<short>(std::max<std::size_t>(
+                                    std::max<std::size_t>(v.value.size(), static_cast<std::size_t>(a->VALUE_LEN)), 1))
+                              : a->VALUE_LEN);
+    }
+    MDscEl *d = nullptr;
+    if (!names.empty() && MDscCreate(&d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, static_cast<short>(names.size()),
+                                     names.data(), types.data(), lengths.data()) != RC_OK) {
+        MDscFree(d, 1);
+        return RC_FAILED;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const NamedText &v = values[i];
+        if (!v.value.empty() && MDscSetValueTypeN(d, static_cast<short>(i), KDT_STR_TYPE, 0, v.value.c_str()) != RC_OK) {
             MDscFree(d, 1);
             mess_report("E-0404-COMM-INV_ATTR_VALUE", kAreaPirla, 2, v.name.c_str(), "");
             return RC_FAILED;
         }
+    }
+    if (missing < values.size()) {
+        MDscFree(d, 1);
+        mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaPirla, 1, values[missing].name.c_str());
+        return RC_FAILED;
     }
     *out = d;
     return RC_OK;
