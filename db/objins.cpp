@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <unistd.h>
@@ -19,6 +21,8 @@
 #include "core/recfile.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/rescache.h"
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/settings.h"
@@ -155,6 +159,37 @@ std::string class_title(const ClassCtlgRec *row)
                 return rc;
         }
     }
+    return RC_OK;
+}
+
+// The names of the class's first identifier (no values), made once per
+// class and name form and kept while no metadata entry was discarded: the
+// insert only reads them, and holds them while it runs. Empty when the class
+// has none.
+using KeyNames = std::shared_ptr<const MDscOwner>;
+
+[[nodiscard]] Rc key_names(const std::string &cls, KeyNames *out)
+{
+    static std::unordered_map<std::string, KeyNames> kept;
+    static uint64_t discards = 0;
+    if (discards != RsrcDiscardCount() || kept.size() >= 256) {
+        kept.clear();
+        discards = RsrcDiscardCount();
+    }
+    const std::string key = (settings_get()->complex_names_exact ? "1" : "0") + cls;
+    if (auto it = kept.find(key); it != kept.end()) {
+        *out = it->second;
+        return RC_OK;
+    }
+    auto names = std::make_shared<MDscOwner>();
+    if (MDscCreateIdentObj(&names->d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) == RC_FAILED)
+        return RC_FAILED;
+    // Making them may have loaded (and so discarded) other metadata.
+    if (discards != RsrcDiscardCount()) {
+        kept.clear();
+        discards = RsrcDiscardCount();
+    }
+    *out = kept.emplace(key, std::move(names)).first->second;
     return RC_OK;
 }
 
@@ -295,15 +330,13 @@ Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, sho
     Rc rc = get_class(cls.c_str(), &row);
     if (rc != RC_OK)
         return rc;
-    MDscOwner record, key0;
+    MDscOwner record;
+    KeyNames key0;
     rc = MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str());
-    if (rc == RC_OK) {
-        Rc k = MDscCreateIdentObj(&key0.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0);
-        if (k == RC_FAILED)
-            rc = RC_FAILED;
-    }
     if (rc == RC_OK)
-        rc = fill_record(cls.c_str(), record.d, object, key0.d);
+        rc = key_names(cls, &key0);
+    if (rc == RC_OK)
+        rc = fill_record(cls.c_str(), record.d, object, key0->d);
     if (rc == RC_OK)
         rc = store_authorised(cls.c_str(), 1, 1, record.d);
 
@@ -350,7 +383,7 @@ Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, sho
         mess_report("E-0001-TRANS-DEADLOCK", kArea, 1, row ? row->CLASS_NAME : cls.c_str());
 
     if (rc == RC_OK)
-        store::note_inserted(cls.c_str(), record.d, key0.d);
+        store::note_inserted(cls.c_str(), record.d, key0->d);
     if (rc == RC_OK) {
         ProcSettings *s = settings_get();
         if (!s->interactive && s->library_mode && !s->last_inserted) {
