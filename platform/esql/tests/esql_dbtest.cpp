@@ -173,6 +173,32 @@ TEST_F(EsqlDb, AFailedReadLeavesTheTransactionUsable)
     EXPECT_EQ(column("SELECT v FROM t11"), std::vector<std::string>{"4"});
 }
 
+TEST_F(EsqlDb, ATransactionTheEngineEndsByItselfCountsAsRolledBack)
+{
+    if (std::string(esql_engine_name()) != "sqlite")
+        GTEST_SKIP() << "SQLite rolls a transaction back by itself when the database is full";
+    ASSERT_EQ(exec("CREATE TABLE t14 (v CHAR(200))"), 0);
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    ASSERT_EQ(exec("PRAGMA max_page_count = 8"), 0) << esql_ca()->sqlerrm;
+    const uint64_t removals = esql_removal_count(), undos = esql_undo_serial();
+    int32_t status = 0;
+    for (int i = 0; i < 1000 && status == 0; ++i)
+        status = exec("INSERT INTO t14 VALUES ('" + std::string(150, 'x') + std::to_string(i) + "')");
+    ASSERT_LT(status, 0) << "the database never filled";
+    EXPECT_GT(esql_removal_count(), removals);
+    EXPECT_GT(esql_undo_serial(), undos);
+    // A failure that leaves the transaction open moves neither.
+    ASSERT_EQ(exec("PRAGMA max_page_count = 100000"), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    ASSERT_EQ(exec("CREATE UNIQUE INDEX t14_v ON t14 (v)"), 0);
+    ASSERT_EQ(exec("INSERT INTO t14 VALUES ('a')"), 0);
+    const uint64_t before = esql_undo_serial();
+    EXPECT_LT(exec("INSERT INTO t14 VALUES ('a')"), 0);
+    EXPECT_EQ(esql_undo_serial(), before);
+    EXPECT_EQ(column("SELECT v FROM t14"), std::vector<std::string>{"a"});
+}
+
 TEST_F(EsqlDb, TheRemovalCountMovesWithWhatMayChangeOrRemoveRows)
 {
     ASSERT_EQ(exec("CREATE TABLE t13 (k CHAR(4), v DECIMAL(5,0))"), 0);
