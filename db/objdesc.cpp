@@ -11,11 +11,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/mdsc.h"
-#include "core/rescache.h"
+#include "core/rescache_derived.h"
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/settings.h"
@@ -51,38 +50,10 @@ ElemDef from_attr(const std::string &name, const ClassAttr &a)
     return {name, a.ATTR_TYPE, a.VALUE_LEN, precision_of(a)};
 }
 
-// Definitions made before, by what they were made from; they hold while no
-// metadata entry was discarded since (RsrcDiscardCount). Bounded; emptied
-// when full.
-class KeptDefs {
-public:
-    const std::vector<ElemDef> *find(const std::string &key)
-    {
-        if (discards_ != RsrcDiscardCount()) {
-            defs_.clear();
-            discards_ = RsrcDiscardCount();
-        }
-        auto it = defs_.find(key);
-        return it == defs_.end() ? nullptr : &it->second;
-    }
-    const std::vector<ElemDef> &keep(std::string key, std::vector<ElemDef> defs)
-    {
-        if (discards_ != RsrcDiscardCount() || defs_.size() >= kMax) {
-            defs_.clear();
-            discards_ = RsrcDiscardCount();
-        }
-        return defs_.insert_or_assign(std::move(key), std::move(defs)).first->second;
-    }
-
-private:
-    static constexpr std::size_t kMax = 512;
-    std::unordered_map<std::string, std::vector<ElemDef>> defs_;
-    uint64_t discards_ = 0;
-};
-
-KeptDefs &kept_defs()
+// Definitions made before, by what they were made from.
+RsrcDerived<std::vector<ElemDef>> &kept_defs()
 {
-    static KeptDefs kept;
+    static RsrcDerived<std::vector<ElemDef>> kept(512);
     return kept;
 }
 

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <unistd.h>
@@ -22,7 +21,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
-#include "core/rescache.h"
+#include "core/rescache_derived.h"
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/settings.h"
@@ -170,26 +169,16 @@ using KeyNames = std::shared_ptr<const MDscOwner>;
 
 [[nodiscard]] Rc key_names(const std::string &cls, KeyNames *out)
 {
-    static std::unordered_map<std::string, KeyNames> kept;
-    static uint64_t discards = 0;
-    if (discards != RsrcDiscardCount() || kept.size() >= 256) {
-        kept.clear();
-        discards = RsrcDiscardCount();
-    }
+    static RsrcDerived<KeyNames> kept(256);
     const std::string key = (settings_get()->complex_names_exact ? "1" : "0") + cls;
-    if (auto it = kept.find(key); it != kept.end()) {
-        *out = it->second;
+    if (const KeyNames *names = kept.find(key)) {
+        *out = *names;
         return RC_OK;
     }
     auto names = std::make_shared<MDscOwner>();
     if (MDscCreateIdentObj(&names->d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) == RC_FAILED)
         return RC_FAILED;
-    // Making them may have loaded (and so discarded) other metadata.
-    if (discards != RsrcDiscardCount()) {
-        kept.clear();
-        discards = RsrcDiscardCount();
-    }
-    *out = kept.emplace(key, std::move(names)).first->second;
+    *out = kept.keep(key, std::move(names));
     return RC_OK;
 }
 
