@@ -10,7 +10,6 @@
 // emptied when full, never while one is in use.
 #include "db/store_kept_insert.h"
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>

@@ -133,6 +133,7 @@ int32_t after(int32_t status)
     if (status == -908 || status == -1012) {
         ++client().changes;
         ++client().removals;
+        ++client().undos;
         Client &c = client();
         for (auto &[name, st] : c.statements)
             st->prepared.reset();
