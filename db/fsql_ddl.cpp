@@ -26,8 +26,8 @@ namespace {
 
 int16_t g_db_id = -1;
 
-// Identities drawn ahead from PostgreSQL's counter sequence (FSQL_TakeObjID):
-// the next to hand out is ahead[next].
+// Identities drawn ahead from the counter (FSQL_TakeObjID): the next to hand
+// out is ids[next].
 struct DrawnAhead {
     std::vector<int32_t> ids;
     std::size_t next = 0;
