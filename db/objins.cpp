@@ -1,10 +1,9 @@
 // db/objins.cpp - inserting objects of any class (see objins.h).
 //
-// Every key text of identifier 0 is searched for all seven special
-// characters (& " ' \ ? % *); each one found must be allowed for the class
-// by "inv_char.dat", a text record file in the installation folder (one
-// record per allowed character and class, fields CHAR and CLASS). A missing
-// file allows none.
+// The special characters a key text may hold are allowed per class by
+// "inv_char.dat", a text record file in the installation folder (one record
+// per allowed character and class, fields CHAR and CLASS). A missing file
+// allows none.
 #include "db/objins.h"
 
 #include <algorithm>
@@ -21,7 +20,6 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
-#include "core/rescache_derived.h"
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/settings.h"
@@ -31,6 +29,7 @@
 #include "db/from_meta.h"
 #include "db/linkref.h"
 #include "db/objdesc.h"
+#include "db/objins_fill.h"
 #include "db/objref.h"
 #include "db/stmtbuild.h"
 #include "db/store_refs.h"
@@ -40,23 +39,9 @@ using store::kArea;
 
 namespace {
 
-constexpr const char *kSpecial = "&\"'\\?%*";
-
-// The dictionary title of a class or attribute key; the fallback when none.
-std::string title_of(const char *key, const char *fallback)
-{
-    char text[256] = {};
-    if (key && *key && DICT_GetAccess(key, text, sizeof text, 2) == RC_OK) {
-        std::string t = store::trimmed(text);
-        if (!t.empty())
-            return t;
-    }
-    return store::trimmed(fallback);
-}
-
 std::string class_title(const ClassCtlgRec *row)
 {
-    return title_of(row->CLASS_NAME, row->CLASS_ID);
+    return store::dict_title(row->CLASS_NAME, row->CLASS_ID);
 }
 
 [[nodiscard]] Rc report_duplicate(const ClassCtlgRec *row, const MDscEl *record)
@@ -65,121 +50,6 @@ std::string class_title(const ClassCtlgRec *row)
     std::string designation = store::designation(row->CLASS_ID, record);
     mess_report("S-0402-TRANS-DUPLICATEDKEY", kArea, 2, title.c_str(), designation.c_str());
     return RC_DUPLICATE;
-}
-
-// Checks every special character of a key text of the class.
-[[nodiscard]] Rc check_key_text(const MDscEl &el, const char *cls)
-{
-    const char *text = static_cast<const char *>(el.value);
-    if (!text)
-        return RC_OK;
-    std::string seen;
-    for (const char *p = text; *p; ++p) {
-        if (!std::strchr(kSpecial, *p) || seen.find(*p) != std::string::npos)
-            continue;
-        seen += *p;
-        if (inv_char_allowed(*p, cls))
-            continue;
-        char ch[2] = {*p, '\0'};
-        return mess_report("E-0018-TRANS-INVLD_IDENT_FLD_VAL", kArea, 3, ch, el.name, cls);
-    }
-    return RC_OK;
-}
-
-// The ZZ_SYSTIME text of a new revision, cut to the element's length.
-[[nodiscard]] Rc set_systime(MDscEl *record, short index, const MDscEl *object)
-{
-    short rev = store::find_el(object, "REVISION");
-    if (rev < 0 || !object[rev].value)
-        return RC_OK;
-    std::string revision =
-        type_is_text(object[rev].type) ? store::trimmed(static_cast<const char *>(object[rev].value)) : std::string();
-    long status = store::el_long(object, "STATUS", -1);
-    std::string text = (status == 7 || status == 8 ? "0-" : "V-") + revision;
-    int room = record[index].length;
-    text.resize(static_cast<size_t>(utf8_fit(text.c_str(), room)));
-    return MDscSetValueTypeN(record, index, KDT_STR_TYPE, 0, text.c_str());
-}
-
-// Fills the record from the caller's object, system values and defaults.
-[[nodiscard]] Rc fill_record(const char *cls, MDscEl *record, MDscEl *object, const MDscEl *key0)
-{
-    std::vector<char> buffer(4096);
-    for (short i = 0; record[i].name; ++i) {
-        MDscEl &el = record[i];
-        Rc rc = RC_OK;
-        if (store::same_name(el.name, "ZZ_ID") || store::same_name(el.name, "DB_ZZ_ID"))
-            continue;
-        if (store::same_name(el.name, "ZZ_COUNTER")) {
-            int16_t zero = 0;
-            rc = MDscSetValueTypeN(record, i, KDT_SHORT_TYPE, 0, &zero);
-            if (rc != RC_OK)
-                return rc;
-            continue;
-        }
-        if (store::same_name(el.name, "ZZ_SYSTIME")) {
-            rc = set_systime(record, i, object);
-            if (rc != RC_OK)
-                return rc;
-            continue;
-        }
-        short j = store::find_el(object, el.name);
-        bool filled = false;
-        if (j >= 0 && !store::el_empty(object, j)) {
-            rc = MDscSetValueTypeN(record, i, object[j].type, 0, object[j].value);
-            filled = rc == RC_OK;
-        } else {
-            // Room for the longest value of the element's type and length.
-            short inherited = 0;
-            std::fill_n(buffer.begin(), std::min<std::size_t>(buffer.size(), std::max<int>(el.length, 8) + 8), 0);
-            if (get_default(cls, el.name, el.type, el.length, 0, &inherited, buffer.data()) == RC_OK) {
-                rc = MDscSetValueN(record, i, 0, buffer.data());
-                if (rc == RC_OK && j >= 0)
-                    rc = MDscSetValueTypeN(object, j, el.type, 0, buffer.data());
-                filled = rc == RC_OK && !store::el_empty(record, i);
-            }
-        }
-        if (rc != RC_OK)
-            return rc;
-        if (!filled) {
-            ClassAttr *attr = nullptr;
-            if (get_attr_descriptor(cls, el.name, &attr, 0) == RC_OK && attr->MANDATORY) {
-                std::string title = title_of(attr->ATTR_EXT_NAME, el.name);
-                std::string designation = store::designation(cls, object);
-                if (!designation.empty())
-                    return mess_report("E-0013-TRANS-MNDT_FLD_EMPTY_DSC", kArea, 3, cls, title.c_str(),
-                                       designation.c_str());
-                return mess_report("E-0012-TRANS-MNDT_FLD_IS_EMPTY", kArea, 2, cls, title.c_str());
-            }
-        }
-        if (filled && type_is_text(el.type) && el.type != KDT_VARCHAR_TYPE && store::has_el(key0, el.name)) {
-            rc = check_key_text(el, cls);
-            if (rc != RC_OK)
-                return rc;
-        }
-    }
-    return RC_OK;
-}
-
-// The names of the class's first identifier (no values), made once per
-// class and name form and kept while no metadata entry was discarded: the
-// insert only reads them, and holds them while it runs. Empty when the class
-// has none.
-using KeyNames = std::shared_ptr<const MDscOwner>;
-
-[[nodiscard]] Rc key_names(const std::string &cls, KeyNames *out)
-{
-    static RsrcDerived<KeyNames> kept(256);
-    const std::string key = (settings_get()->complex_names_exact ? "1" : "0") + cls;
-    if (const KeyNames *names = kept.find(key)) {
-        *out = *names;
-        return RC_OK;
-    }
-    auto names = std::make_shared<MDscOwner>();
-    if (MDscCreateIdentObj(&names->d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) == RC_FAILED)
-        return RC_FAILED;
-    *out = kept.keep(key, std::move(names));
-    return RC_OK;
 }
 
 // INSERT of one record of the class, its notification, duplicate report and
@@ -320,12 +190,8 @@ Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, sho
     if (rc != RC_OK)
         return rc;
     MDscOwner record;
-    KeyNames key0;
-    rc = MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str());
-    if (rc == RC_OK)
-        rc = key_names(cls, &key0);
-    if (rc == RC_OK)
-        rc = fill_record(cls.c_str(), record.d, object, key0->d);
+    InsertKeyNames key0;
+    rc = insert_fill_record(cls.c_str(), &record.d, object, &key0);
     if (rc == RC_OK)
         rc = store_authorised(cls.c_str(), 1, 1, record.d);
 

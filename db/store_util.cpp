@@ -73,6 +73,17 @@ bool same_key(NameView a, NameView b)
 
 } // namespace
 
+std::string dict_title(const char *key, const char *fallback)
+{
+    char text[256] = {};
+    if (key && *key && DICT_GetAccess(key, text, sizeof text, 2) == RC_OK) {
+        std::string t = trimmed(text);
+        if (!t.empty())
+            return t;
+    }
+    return trimmed(fallback);
+}
+
 std::string class_key(const char *cls)
 {
     const NameView v = key_view(cls);

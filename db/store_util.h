@@ -48,6 +48,8 @@ constexpr int kMaxAttempts = 10;
 std::string class_key(const char *cls);
 std::string trimmed(const char *s);
 bool same_name(const char *a, const char *b); // blank- and case-insensitive
+// The dictionary title of a class or attribute key; the fallback when none.
+std::string dict_title(const char *key, const char *fallback);
 
 // Index of a named element, -1 when absent.
 [[nodiscard]] short find_el(const MDscEl *dsc, const char *name);

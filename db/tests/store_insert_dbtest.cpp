@@ -166,6 +166,41 @@ TEST_F(StoreInsert, RowsOfOneShapeEachStoreTheirOwnValues)
     EXPECT_EQ(rows("SELECT COUNT(DISTINCT ZZ_ID) FROM ST_ITEM", 1), std::vector<std::string>{"4"});
 }
 
+TEST_F(StoreInsert, AShapeStoredBeforeTakesDefaultsAndRefusalsAsTheFirstDid)
+{
+    // "&" is not allowed for the class; every object has the same shape (UNIT
+    // empty), so the first stored fills the record for the others.
+    std::string dir = make_temp_folder("storeinv");
+    std::ofstream(dir + "/inv_char.dat") << "CHAR='*',CLASS='ST_ITEM'\n";
+    std::string saved = std::getenv("VPDM_DIR") ? std::getenv("VPDM_DIR") : "";
+    setenv("VPDM_DIR", dir.c_str(), 1);
+    const struct {
+        const char *key;
+        const char *note;
+        const char *code; // nullptr: stored
+    } cases[] = {{"F1", "first", nullptr},    {"F2", "second", nullptr}, {"F&3", "refused", "E-0018"},
+                 {"F*4", "starred", nullptr}, {"F5", "", "E-0013"},      {"F6", "last", nullptr}};
+    for (const auto &c : cases) {
+        MDscOwner o(strings({{"ITEM_NO", c.key}, {"REV", "A"}, {"NOTE", c.note}, {"UNIT", ""}}));
+        codes();
+        EXPECT_EQ(insert("ST_ITEM", o.d), c.code ? RC_FAILED : RC_OK) << c.key;
+        std::vector<std::string> got = codes();
+        if (c.code) {
+            ASSERT_FALSE(got.empty()) << c.key;
+            EXPECT_EQ(got[0].substr(0, 6), c.code) << c.key;
+        } else {
+            EXPECT_TRUE(got.empty()) << c.key << " " << testing::PrintToString(got);
+            EXPECT_STREQ(static_cast<const char *>(store::el_value(o.d, "UNIT")), "pcs") << c.key;
+        }
+    }
+    setenv("VPDM_DIR", saved.c_str(), 1);
+    remove_folder(dir);
+    EXPECT_EQ(rows("SELECT ITEM_NO, NOTE, DESCR, UNIT, ZZ_COUNTER FROM ST_ITEM ORDER BY ITEM_NO", 5),
+              (std::vector<std::string>{"F*4|starred|fresh|pcs|0", "F1|first|fresh|pcs|0", "F2|second|fresh|pcs|0",
+                                        "F6|last|fresh|pcs|0"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_ITEM_IX", 1), std::vector<std::string>{"4"});
+}
+
 TEST_F(StoreInsert, DuplicateKeyGives4AndLeavesTheFirst)
 {
     ASSERT_EQ(item("D1"), RC_OK);

@@ -1,0 +1,278 @@
+// db/objins_fill.cpp - filling the record of an insert (see objins_fill.h).
+//
+// Every key text of identifier 0 is searched for all seven special
+// characters (& " ' \ ? % *); each one found must be allowed for the class
+// (inv_char_allowed).
+//
+// The first object of a shape (its element names, types, lengths and which
+// of them hold values) is filled element by element from the metadata. When
+// that reported nothing, the filled record with the caller's values and the
+// system time text taken out is kept as the shape's template, with how each
+// element was filled: later objects of the shape start from a copy of the
+// template and set only what comes from the object, in the same element
+// order, so what they store, write back and refuse is what the element-wise
+// fill gives.
+#include "db/objins_fill.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/convert.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mess.h"
+#include "core/rescache_derived.h"
+#include "core/settings.h"
+#include "core/strutil.h"
+#include "core/types.h"
+#include "db/from_meta.h"
+#include "db/objdesc.h"
+#include "db/objins.h"
+#include "db/store_util.h"
+
+using store::kArea;
+
+namespace {
+
+constexpr const char *kSpecial = "&\"'\\?%*";
+
+// Checks every special character of a key text of the class.
+[[nodiscard]] Rc check_key_text(const MDscEl &el, const char *cls)
+{
+    const char *text = static_cast<const char *>(el.value);
+    if (!text)
+        return RC_OK;
+    std::string seen;
+    for (const char *p = text; *p; ++p) {
+        if (!std::strchr(kSpecial, *p) || seen.find(*p) != std::string::npos)
+            continue;
+        seen += *p;
+        if (inv_char_allowed(*p, cls))
+            continue;
+        char ch[2] = {*p, '\0'};
+        return mess_report("E-0018-TRANS-INVLD_IDENT_FLD_VAL", kArea, 3, ch, el.name, cls);
+    }
+    return RC_OK;
+}
+
+// The ZZ_SYSTIME text of a new revision, cut to the element's length.
+[[nodiscard]] Rc set_systime(MDscEl *record, short index, const MDscEl *object)
+{
+    short rev = store::find_el(object, "REVISION");
+    if (rev < 0 || !object[rev].value)
+        return RC_OK;
+    std::string revision =
+        type_is_text(object[rev].type) ? store::trimmed(static_cast<const char *>(object[rev].value)) : std::string();
+    long status = store::el_long(object, "STATUS", -1);
+    std::string text = (status == 7 || status == 8 ? "0-" : "V-") + revision;
+    int room = record[index].length;
+    text.resize(static_cast<size_t>(utf8_fit(text.c_str(), room)));
+    return MDscSetValueTypeN(record, index, KDT_STR_TYPE, 0, text.c_str());
+}
+
+// Where an element of the record takes its value from.
+enum class Source : unsigned char { None, Counter, Systime, Object, Default };
+
+struct ElementFill {
+    Source source = Source::None;
+    short object_el = -1;    // the object's element of the same name
+    bool write_back = false; // the default is written into that element too
+    bool key_text = false;   // a filled key text of identifier 0: its characters are checked
+};
+
+// The template of a shape and how each of its elements is filled.
+struct Fill {
+    MDscOwner record;
+    std::vector<ElementFill> elements;
+    bool keepable = true; // nothing was reported on the way
+};
+
+// Fills the record element by element; fill learns how.
+[[nodiscard]] Rc fill_each(const char *cls, MDscEl *record, MDscEl *object, const MDscEl *key0, Fill &fill)
+{
+    std::vector<char> buffer(4096);
+    for (short i = 0; record[i].name; ++i) {
+        MDscEl &el = record[i];
+        ElementFill how;
+        Rc rc = RC_OK;
+        fill.elements.push_back(how);
+        if (store::same_name(el.name, "ZZ_ID") || store::same_name(el.name, "DB_ZZ_ID"))
+            continue;
+        if (store::same_name(el.name, "ZZ_COUNTER")) {
+            int16_t zero = 0;
+            rc = MDscSetValueTypeN(record, i, KDT_SHORT_TYPE, 0, &zero);
+            if (rc != RC_OK)
+                return rc;
+            fill.elements.back().source = Source::Counter;
+            continue;
+        }
+        if (store::same_name(el.name, "ZZ_SYSTIME")) {
+            rc = set_systime(record, i, object);
+            if (rc != RC_OK)
+                return rc;
+            fill.elements.back().source = Source::Systime;
+            continue;
+        }
+        short j = store::find_el(object, el.name);
+        how.object_el = j;
+        bool filled = false;
+        if (j >= 0 && !store::el_empty(object, j)) {
+            rc = MDscSetValueTypeN(record, i, object[j].type, 0, object[j].value);
+            filled = rc == RC_OK;
+            how.source = Source::Object;
+        } else {
+            // Room for the longest value of the element's type and length.
+            short inherited = 0;
+            std::fill_n(buffer.begin(), std::min<std::size_t>(buffer.size(), std::max<int>(el.length, 8) + 8), 0);
+            how.source = Source::Default;
+            const Rc found = get_default(cls, el.name, el.type, el.length, 0, &inherited, buffer.data());
+            if (found == RC_OK) {
+                rc = MDscSetValueN(record, i, 0, buffer.data());
+                if (rc == RC_OK && j >= 0)
+                    rc = MDscSetValueTypeN(object, j, el.type, 0, buffer.data());
+                filled = rc == RC_OK && !store::el_empty(record, i);
+                how.write_back = j >= 0;
+            } else if (found == RC_FAILED) {
+                fill.keepable = false;
+            }
+        }
+        if (rc != RC_OK)
+            return rc;
+        if (!filled) {
+            ClassAttr *attr = nullptr;
+            if (get_attr_descriptor(cls, el.name, &attr, 0) == RC_OK && attr->MANDATORY) {
+                std::string title = store::dict_title(attr->ATTR_EXT_NAME, el.name);
+                std::string designation = store::designation(cls, object);
+                if (!designation.empty())
+                    return mess_report("E-0013-TRANS-MNDT_FLD_EMPTY_DSC", kArea, 3, cls, title.c_str(),
+                                       designation.c_str());
+                return mess_report("E-0012-TRANS-MNDT_FLD_IS_EMPTY", kArea, 2, cls, title.c_str());
+            }
+        }
+        how.key_text = filled && type_is_text(el.type) && el.type != KDT_VARCHAR_TYPE && store::has_el(key0, el.name);
+        fill.elements.back() = how;
+        if (how.key_text) {
+            rc = check_key_text(el, cls);
+            if (rc != RC_OK)
+                return rc;
+        }
+    }
+    return RC_OK;
+}
+
+// Turns a filled record into its shape's template: what came from the object
+// or from the system time goes back to empty.
+[[nodiscard]] bool make_template(Fill &fill)
+{
+    MDscEl *t = fill.record.d;
+    for (size_t i = 0; i < fill.elements.size(); ++i) {
+        if (!t[i].value)
+            return false;
+        const Source s = fill.elements[i].source;
+        if (s == Source::Object || s == Source::Systime) {
+            std::memset(t[i].value, 0, static_cast<size_t>(mdsc_value_capacity(t[i])));
+            ValueSetEmpty(t[i].type, t[i].value);
+        }
+    }
+    return true;
+}
+
+// Fills a record of a known shape: a copy of the template, then what the
+// object gives.
+[[nodiscard]] Rc fill_from(const char *cls, const Fill &fill, MDscEl **record, MDscEl *object)
+{
+    const MDscEl *t = fill.record.d;
+    Rc rc = MDscCreateMDsc(record, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, t);
+    if (rc != RC_OK)
+        return rc;
+    MDscEl *r = *record;
+    const short n = static_cast<short>(fill.elements.size());
+    for (short i = 0; i < n; ++i)
+        std::memcpy(r[i].value, t[i].value, static_cast<size_t>(mdsc_value_capacity(t[i])));
+    for (short i = 0; i < n; ++i) {
+        const ElementFill &how = fill.elements[i];
+        switch (how.source) {
+        case Source::Object:
+            rc = MDscSetValueTypeN(r, i, object[how.object_el].type, 0, object[how.object_el].value);
+            break;
+        case Source::Systime:
+            rc = set_systime(r, i, object);
+            break;
+        case Source::Default:
+            if (how.write_back)
+                rc = MDscSetValueTypeN(object, how.object_el, r[i].type, 0, r[i].value);
+            break;
+        case Source::None:
+        case Source::Counter:
+            break;
+        }
+        if (rc == RC_OK && how.key_text)
+            rc = check_key_text(r[i], cls);
+        if (rc != RC_OK)
+            return rc;
+    }
+    return RC_OK;
+}
+
+// The shape of an object: its element names, types and lengths and which
+// of them hold values, under the class and the name form.
+std::string shape_of(const char *cls, const MDscEl *object)
+{
+    std::string key = settings_get()->complex_names_exact ? "1" : "0";
+    key += cls;
+    for (short j = 0; object && object[j].name; ++j) {
+        key += '\n';
+        key += object[j].name;
+        char tail[16];
+        const int n = std::snprintf(tail, sizeof tail, "\t%d\t%d\t%c", object[j].type, object[j].length,
+                                    store::el_empty(object, j) ? '0' : '1');
+        key.append(tail, static_cast<size_t>(n));
+    }
+    return key;
+}
+
+[[nodiscard]] Rc key_names(const char *cls, InsertKeyNames *out)
+{
+    static RsrcDerived<InsertKeyNames> kept(256);
+    std::string key = settings_get()->complex_names_exact ? "1" : "0";
+    key += cls;
+    if (const InsertKeyNames *names = kept.find(key)) {
+        *out = *names;
+        return RC_OK;
+    }
+    auto names = std::make_shared<MDscOwner>();
+    if (MDscCreateIdentObj(&names->d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) == RC_FAILED)
+        return RC_FAILED;
+    *out = kept.keep(key, std::move(names));
+    return RC_OK;
+}
+
+} // namespace
+
+Rc insert_fill_record(const char *cls, MDscEl **record, MDscEl *object, InsertKeyNames *key0)
+{
+    static RsrcDerived<std::shared_ptr<const Fill>> kept(256);
+    const std::string shape = shape_of(cls, object);
+    // Held while the object is filled, which may load messages into the cache.
+    std::shared_ptr<const Fill> known;
+    if (const auto *found = kept.find(shape))
+        known = *found;
+    if (known) {
+        Rc rc = key_names(cls, key0);
+        return rc == RC_OK ? fill_from(cls, *known, record, object) : rc;
+    }
+    Rc rc = MDscCreateDBObj(record, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls);
+    if (rc == RC_OK)
+        rc = key_names(cls, key0);
+    if (rc != RC_OK)
+        return rc;
+    auto fill = std::make_shared<Fill>();
+    rc = fill_each(cls, *record, object, (*key0)->d, *fill);
+    if (rc == RC_OK && fill->keepable &&
+        MDscCreateMDsc(&fill->record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, *record) == RC_OK &&
+        MDscCopyValuesByOrder(fill->record.d, *record, 0) == RC_OK && make_template(*fill))
+        kept.keep(shape, std::move(fill));
+    return rc;
+}
