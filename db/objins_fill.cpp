@@ -15,6 +15,7 @@
 #include "db/objins_fill.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -86,7 +87,9 @@ struct ElementFill {
 struct Fill {
     MDscOwner record;
     std::vector<ElementFill> elements;
-    bool keepable = true; // nothing was reported on the way
+    bool keepable = true;   // nothing was reported on the way
+    size_t names_size = 0;  // the template's names block
+    size_t values_size = 0; // and its values block
 };
 
 // Fills the record element by element; fill learns how.
@@ -163,34 +166,70 @@ struct Fill {
 }
 
 // Turns a filled record into its shape's template: what came from the object
-// or from the system time goes back to empty.
+// or from the system time goes back to empty. False when its values do not
+// lie in one block of the layout its elements give.
 [[nodiscard]] bool make_template(Fill &fill)
 {
     MDscEl *t = fill.record.d;
-    for (size_t i = 0; i < fill.elements.size(); ++i) {
-        if (!t[i].value)
+    const short n = static_cast<short>(fill.elements.size());
+    if (n == 0 || !(t[0].flags & MDSC_NAMES_BLOCK) || !(t[0].flags & MDSC_VALUES_BLOCK))
+        return false;
+    for (short i = 0; i < n; ++i) {
+        if (!t[i].value || static_cast<char *>(t[i].value) - static_cast<char *>(t[0].value) != MDscValueOffsetN(t, i))
             return false;
+        fill.names_size += std::strlen(t[i].name) + 1;
         const Source s = fill.elements[i].source;
         if (s == Source::Object || s == Source::Systime) {
             std::memset(t[i].value, 0, static_cast<size_t>(mdsc_value_capacity(t[i])));
             ValueSetEmpty(t[i].type, t[i].value);
         }
     }
+    fill.values_size = static_cast<size_t>(MDscValuesLayout(t, nullptr, nullptr));
     return true;
+}
+
+// A copy of the template, made as MDscCreateMDsc makes one (a names block and
+// a values block) with the template's values.
+[[nodiscard]] Rc copy_template(const Fill &fill, MDscEl **out)
+{
+    const MDscEl *t = fill.record.d;
+    const short n = static_cast<short>(fill.elements.size());
+    if (MDscAlloc(out, n) != RC_OK)
+        return RC_FAILED;
+    MDscEl *d = *out;
+    auto *names = static_cast<char *>(std::malloc(fill.names_size));
+    void *values = std::malloc(fill.values_size ? fill.values_size : 1);
+    if (!names || !values) {
+        std::free(names);
+        std::free(values);
+        return mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
+    }
+    char *p = names;
+    for (short i = 0; i < n; ++i) {
+        const size_t len = std::strlen(t[i].name) + 1;
+        std::memcpy(p, t[i].name, len);
+        d[i].name = p;
+        p += len;
+        d[i].type = t[i].type;
+        d[i].length = t[i].length;
+        d[i].flags = t[i].flags & MDSC_PRECISION_MASK;
+    }
+    d[0].flags |= MDSC_NAMES_BLOCK;
+    MDscValuesLayout(d, values, nullptr);
+    d[0].flags |= MDSC_VALUES_BLOCK;
+    std::memcpy(values, t[0].value, fill.values_size);
+    return RC_OK;
 }
 
 // Fills a record of a known shape: a copy of the template, then what the
 // object gives.
 [[nodiscard]] Rc fill_from(const char *cls, const Fill &fill, MDscEl **record, MDscEl *object)
 {
-    const MDscEl *t = fill.record.d;
-    Rc rc = MDscCreateMDsc(record, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, t);
+    Rc rc = copy_template(fill, record);
     if (rc != RC_OK)
         return rc;
     MDscEl *r = *record;
     const short n = static_cast<short>(fill.elements.size());
-    for (short i = 0; i < n; ++i)
-        std::memcpy(r[i].value, t[i].value, static_cast<size_t>(mdsc_value_capacity(t[i])));
     for (short i = 0; i < n; ++i) {
         const ElementFill &how = fill.elements[i];
         switch (how.source) {
@@ -225,10 +264,11 @@ std::string shape_of(const char *cls, const MDscEl *object)
     for (short j = 0; object && object[j].name; ++j) {
         key += '\n';
         key += object[j].name;
-        char tail[16];
-        const int n = std::snprintf(tail, sizeof tail, "\t%d\t%d\t%c", object[j].type, object[j].length,
-                                    store::el_empty(object, j) ? '0' : '1');
-        key.append(tail, static_cast<size_t>(n));
+        key += '\t';
+        key += std::to_string(object[j].type);
+        key += '\t';
+        key += std::to_string(object[j].length);
+        key += store::el_empty(object, j) ? "\t0" : "\t1";
     }
     return key;
 }
