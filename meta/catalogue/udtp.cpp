@@ -19,6 +19,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_derive.h"
 #include "core/mdsc_edit.h"
+#include "core/rescache.h"
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
@@ -787,19 +788,35 @@ Rc UDTP_CheckValues(const char *classId, const MDscEl *object, short dependence)
     const auto savedNotifications = settings->notifications_on;
     settings->notifications_on = 0;
     Rc rc = RC_OK;
-    // The class's structure, asked for again after anything that may have
-    // loaded other metadata (and so moved it out of the cache).
+    // The class's structure, asked for again once a cache entry was
+    // discarded (it may have been this one) since it was fetched.
     ClassStructure *structure = nullptr;
+    uint64_t fetched_at = 0;
+    int16_t next = 0;
     for (const MDscEl *el = object; rc == RC_OK && el && el->name; ++el) {
-        if (!structure && (rc = get_class_structure(classId, &structure)) != RC_OK)
-            break;
-        ClassAttr *attr = nullptr;
-        rc = get_attr_descr_local(structure, el->name, &attr, nullptr, 0);
-        if (rc != RC_OK)
-            break;
-        if (!attr->UDTP_REFERENCE[0])
+        if (!structure || fetched_at != RsrcDiscardCount()) {
+            if ((rc = get_class_structure(classId, &structure)) != RC_OK)
+                break;
+            fetched_at = RsrcDiscardCount();
+        }
+        // A record made from the class lists its attributes in the class's
+        // order, so the one after the last found is tried first.
+        ClassAttr *found = nullptr;
+        if (next < structure->count && std::strcmp(structure->attrs[next].ATTR_NAME, el->name) == 0) {
+            found = &structure->attrs[next++];
+        } else {
+            int16_t position = META_NO_POSITION;
+            rc = get_attr_descr_local(structure, el->name, &found, &position, 0);
+            if (rc != RC_OK)
+                break;
+            if (position >= 0)
+                next = static_cast<int16_t>(position + 1);
+        }
+        if (!found->UDTP_REFERENCE[0])
             continue;
-        structure = nullptr;
+        // What follows may load metadata and so move the structure.
+        const ClassAttr attr_row = *found;
+        const ClassAttr *attr = &attr_row;
         short valueId = 0;
         const bool converted = el->value && value_as_short(*el, valueId) == RC_OK;
         char comb[21], source[21], target[21];
