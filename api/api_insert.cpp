@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,7 +14,6 @@
 #include "api/api_descr.h"
 #include "api/api_modf.h"
 #include "api/api_qengine.h"
-#include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
@@ -28,7 +26,6 @@
 #include "db/objins.h"
 #include "db/session.h"
 #include "meta/catalogue/catalogue.h"
-#include "meta/catalogue/classattr.h"
 
 using api::bad_param;
 using api::kAreaPirla;
@@ -72,38 +69,15 @@ bool blank(const std::string &text)
     return text.find_first_not_of(" \t") == std::string::npos;
 }
 
-// A text without its trailing blanks, in place.
-std::string_view rtrimmed(const char *text)
-{
-    std::string_view v(text);
-    const std::size_t end = v.find_last_not_of(' ');
-    return v.substr(0, end == std::string_view::npos ? 0 : end + 1);
-}
-
-const ClassAttr *attr_of(const std::vector<const ClassAttr *> &attrs, std::string_view name)
-{
-    for (const ClassAttr *a : attrs)
-        if (rtrimmed(a->ATTR_NAME) == name)
-            return a;
-    return nullptr;
-}
-
 // The class's maskable keys (ZZ_MASK_SERV).
 std::vector<std::string> maskable_keys(const std::string &cls)
 {
-    std::vector<std::string> out;
-    Array *list = nullptr;
-    if (DCOM_MSK_BuildAttrList(cls.c_str(), OPEN_FLEXIBLE, &list) == RC_OK && list != nullptr) {
-        for (int32_t row = 0; row < list->row_count; ++row) {
-            short field = -1;
-            const char *v = static_cast<const char *>(ArrayFindValue(list, row, "KEY_NAME", &field));
-            if (v != nullptr)
-                out.push_back(str_rtrimmed(v));
-        }
-        ArrayMDscToBase(list);
-        ArrayFree(list, 1);
-    }
-    return out;
+    std::vector<std::string> keys;
+    if (mask_service_keys(cls.c_str(), &keys) != RC_OK)
+        keys.clear();
+    for (std::string &k : keys)
+        k = str_rtrimmed(k.c_str());
+    return keys;
 }
 
 // The values of a checked working copy as a descriptor of texts.
@@ -187,17 +161,17 @@ Rc insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short che
     const std::string cls = upper(str_rtrimmed(cls_in));
     if (known_class(cls, kAreaPirla) != RC_OK)
         return RC_FAILED;
-    const std::vector<const ClassAttr *> attrs = api::class_attributes(cls);
+    const std::shared_ptr<const ClassPlan> plan = class_plan(cls);
     Work w;
     for (const MDscEl *e = descr; e->name != nullptr; ++e) {
         const std::string name = upper(str_rtrimmed(e->name));
-        const ClassAttr *a = attr_of(attrs, name);
+        const PlanAttr *a = plan->find(name);
         if (a == nullptr) {
             mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaPirla, 1, name.c_str());
             return RC_FAILED;
         }
         std::string value = e->value != nullptr ? value_text(*e) : std::string();
-        if (type_is_text(a->ATTR_TYPE) && str_rtrimmed(value.c_str()).size() > static_cast<std::size_t>(a->VALUE_LEN)) {
+        if (type_is_text(a->type) && str_rtrimmed(value.c_str()).size() > static_cast<std::size_t>(a->length)) {
             mess_report("S-0218-COMM-TOO_LONG_STRING", kAreaPirla, 1, name.c_str());
             return RC_FAILED;
         }
@@ -218,7 +192,7 @@ Rc insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short che
         for (const char *k : {"ITEM_KEY", "DOC_KEY", "FOLDER_KEY", "REVISION"})
             if (Element *e = find(w, k))
                 e->value = upper(e->value);
-        const auto has = [&](const char *n) { return attr_of(attrs, n) != nullptr; };
+        const auto has = [&](const char *n) { return plan->find(n) != nullptr; };
         if (has("REVISION")) {
             if (has("DATE_EFF_THRU")) {
                 Element *e = find(w, "DATE_EFF_THRU");
@@ -234,15 +208,14 @@ Rc insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short che
                 fill(w, "EFFC_TO_DATE", "FOREVER", true);
         }
         // Attributes that refer to the session's current user or project.
-        for (const ClassAttr *a : attrs) {
-            const std::string_view ref = rtrimmed(a->CLASS_REFERENCE), on = rtrimmed(a->ATTR_REFERENCE);
+        for (const PlanAttr &a : plan->attrs) {
             const char *value = nullptr;
-            if (ref == "PROJECT" && on == "PROJECT_ID")
+            if (a.class_ref == "PROJECT" && a.attr_ref == "PROJECT_ID")
                 value = GetCurrentProject();
-            else if (ref == "USERS" && on == "USER_NAME")
+            else if (a.class_ref == "USERS" && a.attr_ref == "USER_NAME")
                 value = GetCurrentUser();
             if (value != nullptr && !blank(value))
-                fill(w, str_rtrimmed(a->ATTR_NAME), str_rtrimmed(value), false);
+                fill(w, a.name, str_rtrimmed(value), false);
         }
         if (has("CREATE_DATE")) {
             char date[64] = "", time[32] = "";

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "api/api_common.h"
@@ -75,6 +77,29 @@ struct NamedText {
 
 // The class's attributes in their order (ZZ_ID and DB_ZZ_ID not among them).
 std::vector<const ClassAttr *> class_attributes(const std::string &cls);
+
+// What an insert reads of each attribute of a class, names and references
+// without trailing blanks, in the class's order (ZZ_ID and DB_ZZ_ID not
+// among them). Kept per class while the metadata cache discards nothing.
+struct PlanAttr {
+    std::string name;
+    short type = 0;
+    short length = 0;
+    std::string class_ref; // CLASS_REFERENCE
+    std::string attr_ref;  // ATTR_REFERENCE
+};
+struct ClassPlan {
+    std::vector<PlanAttr> attrs;
+    const PlanAttr *find(std::string_view name) const
+    {
+        for (const PlanAttr &a : attrs)
+            if (a.name == name)
+                return &a;
+        return nullptr;
+    }
+};
+// The plan of a class; an unknown class has no attributes.
+std::shared_ptr<const ClassPlan> class_plan(const std::string &cls);
 // The attribute names of the class's main identifier.
 std::vector<std::string> main_keys(const std::string &cls);
 // The elements of a descriptor as names (trimmed, upper case) and texts.

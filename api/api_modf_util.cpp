@@ -1,6 +1,7 @@
 // api/api_modf_util.cpp - what the modifying exports read of a class: its
 // attributes, its main identifier, descriptors of its column types, and row
 // counts by equal values.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "api/api_qengine.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
+#include "core/rescache_derived.h"
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/strutil.h"
@@ -32,6 +34,21 @@ std::vector<const ClassAttr *> class_attributes(const std::string &cls)
         for (int i = 0; i < s->count; ++i)
             out.push_back(&s->attrs[i]);
     return out;
+}
+
+std::shared_ptr<const ClassPlan> class_plan(const std::string &cls)
+{
+    static RsrcDerived<std::shared_ptr<const ClassPlan>> kept(256);
+    if (const auto *found = kept.find(cls))
+        return *found;
+    auto plan = std::make_shared<ClassPlan>();
+    for (const ClassAttr *a : class_attributes(cls))
+        plan->attrs.push_back({str_rtrimmed(a->ATTR_NAME), a->ATTR_TYPE, a->VALUE_LEN, str_rtrimmed(a->CLASS_REFERENCE),
+                               str_rtrimmed(a->ATTR_REFERENCE)});
+    // An unknown class is not kept: it may be defined later.
+    if (plan->attrs.empty())
+        return plan;
+    return kept.keep(cls, std::move(plan));
 }
 
 std::vector<std::string> main_keys(const std::string &cls)
@@ -70,19 +87,26 @@ Rc typed_descr(const std::string &cls, const std::vector<NamedText> &values, MDs
     std::vector<const char *> names;
     std::vector<short> types, lengths;
     std::size_t missing = values.size();
+    const std::shared_ptr<const ClassPlan> plan = class_plan(cls);
     for (std::size_t i = 0; i < values.size(); ++i) {
         const NamedText &v = values[i];
-        const ClassAttr *a = class_attr(cls, v.name);
-        if (a == nullptr) {
+        short type = 0, length = 0;
+        if (const PlanAttr *p = plan->find(v.name)) {
+            type = p->type;
+            length = p->length;
+        } else if (const ClassAttr *a = class_attr(cls, v.name)) { // ZZ_ID, DB_ZZ_ID
+            type = a->ATTR_TYPE;
+            length = a->VALUE_LEN;
+        } else {
             missing = i;
             break;
         }
         names.push_back(v.name.c_str());
-        types.push_back(a->ATTR_TYPE);
-        lengths.push_back(type_is_text(a->ATTR_TYPE)
+        types.push_back(type);
+        lengths.push_back(type_is_text(type)
                               ? static_cast<short>(std::max<std::size_t>(
-                                    std::max<std::size_t>(v.value.size(), static_cast<std::size_t>(a->VALUE_LEN)), 1))
-                              : a->VALUE_LEN);
+                                    std::max<std::size_t>(v.value.size(), static_cast<std::size_t>(length)), 1))
+                              : length);
     }
     MDscEl *d = nullptr;
     if (!names.empty() && MDscCreate(&d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, static_cast<short>(names.size()),

@@ -4,6 +4,7 @@
 // same transaction as the object.
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/api_common.h"
@@ -27,7 +28,7 @@ namespace api {
 std::string project_link_class(const std::string &cls)
 {
     const std::string link = cls + "_PROJECT";
-    return class_attributes(link).empty() ? std::string() : link;
+    return class_plan(link)->attrs.empty() ? std::string() : link;
 }
 
 Rc insert_and_link(const std::string &cls, const MDscEl *descr, const std::string &link, short mode, short check_udt,
@@ -44,10 +45,11 @@ Rc insert_and_link(const std::string &cls, const MDscEl *descr, const std::strin
             rc = RC_NOT_FOUND;
         } else {
             std::vector<NamedText> row;
-            for (const NamedText &t : texts_of(copy))
+            const std::shared_ptr<const ClassPlan> link_plan = class_plan(link);
+            for (NamedText &t : texts_of(copy))
                 if (t.name != "ZZ_ID" && t.name != "DB_ZZ_ID" && t.name != "PROJECT_ID" && t.name != "ZZ_OWNER" &&
-                    class_attr(link, t.name) != nullptr)
-                    row.push_back(t);
+                    link_plan->find(t.name) != nullptr)
+                    row.push_back(std::move(t));
             const char *project = GetCurrentProject();
             row.push_back({"PROJECT_ID", project != nullptr ? str_rtrimmed(project) : std::string()});
             row.push_back({"ZZ_OWNER", "1"});

@@ -455,23 +455,29 @@ Rc unsave_gen_name(const char *mask_id, const char *previous_key, const char *ge
     return rc;
 }
 
-Rc DCOM_MSK_BuildAttrList(const char *cls, short /*cursor_kind*/, Array **list)
+Rc mask_service_keys(const char *cls, std::vector<std::string> *keys)
 {
-    TraceScope trace("DCOM_MSK_BuildAttrList");
-    *list = nullptr;
-    std::vector<std::string> keys;
-    Rc rc = RC_OK;
+    keys->clear();
     // Read once a transaction; an idle transaction reads (and so begins one).
     const std::string class_name = rtrim(cls);
     const std::vector<std::string> *held =
         FSQL_GetTransState() != TRANS_IDLE ? keycache::service_keys(class_name) : nullptr;
     if (held != nullptr) {
-        keys = *held;
-    } else {
-        rc = select_texts("SELECT KEY_NAME FROM ZZ_MASK_SERV WHERE CLASS_NAME=?", {class_name}, 32, &keys);
-        if (rc == RC_OK)
-            keycache::hold_service_keys(class_name, keys);
+        *keys = *held;
+        return RC_OK;
     }
+    Rc rc = select_texts("SELECT KEY_NAME FROM ZZ_MASK_SERV WHERE CLASS_NAME=?", {class_name}, 32, keys);
+    if (rc == RC_OK)
+        keycache::hold_service_keys(class_name, *keys);
+    return rc;
+}
+
+Rc DCOM_MSK_BuildAttrList(const char *cls, short /*cursor_kind*/, Array **list)
+{
+    TraceScope trace("DCOM_MSK_BuildAttrList");
+    *list = nullptr;
+    std::vector<std::string> keys;
+    Rc rc = mask_service_keys(cls, &keys);
     if (rc != RC_OK || keys.empty())
         return rc;
     const char *names[] = {"KEY_NAME", "MASK_ID"};

@@ -21,6 +21,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/result.h"
 #include "db/fsql_trans.h"
@@ -61,6 +63,9 @@ struct MaskRow {
 [[nodiscard]] Rc save_gen_name(const char *mask_id, const char *key);
 Rc unsave_gen_name(const char *mask_id, const char *previous_key, const char *generated_key, TransEndMode end_mode);
 
+// The class's keys listed in ZZ_MASK_SERV, read once a transaction (none:
+// an empty list and 1).
+[[nodiscard]] Rc mask_service_keys(const char *cls, std::vector<std::string> *keys);
 // Generated-key list: an Array of KEY_NAME (String 32) and MASK_ID (String
 // 61), one row per key of the class that a mask fills for a new object.
 // A new list of the class's keys listed in ZZ_MASK_SERV; *list null (and 1)
