@@ -315,10 +315,27 @@ Rc DATE_ToInternal(const char *text, int32_t *date)
         mess_report("E-0102-COMM-DATE_ERROR", "", 1, templ.c_str());
         return RC_FAILED;
     }
+    // The last text read under a template that gives year, month and day in
+    // digits reads the same again (a template lacking one takes it from
+    // today; month names follow the language).
+    struct Last {
+        std::string text, templ;
+        int32_t date = 0;
+    };
+    static thread_local Last last;
+    if (!last.templ.empty() && s == last.text && templ == last.templ) {
+        *date = last.date;
+        return RC_OK;
+    }
     char buf[kTemplateMax + 8];
     if (!to_template_layout(s, templ, kDateTokens, buf))
         return RC_FAILED;
-    return DATE_ToInternal_int(buf, date, templ.c_str());
+    const Rc rc = DATE_ToInternal_int(buf, date, templ.c_str());
+    const bool whole = templ.find("YY") != std::string::npos && templ.find("MM") != std::string::npos &&
+        templ.find("DD") != std::string::npos && templ.find("MMM") == std::string::npos;
+    if (rc == RC_OK && whole)
+        last = {s, templ, *date};
+    return rc;
 }
 
 Rc DATE_ToInternal_int(const char *text, int32_t *date, const char *templ)
@@ -388,8 +405,21 @@ void DATE_ToExternal(int32_t date, char *text)
 void DATE_ToExternal_int(int32_t date, char *text, const char *templ)
 {
     std::string t = cut_template(templ, DATE_DEFAULT_TEMPLATE);
+    // The last date shown under a template of digits only shows the same
+    // again (month and weekday names follow the language).
+    struct Last {
+        std::string templ, shown;
+        int32_t date = 0;
+    };
+    static thread_local Last last;
+    if (!last.templ.empty() && date == last.date && t == last.templ) {
+        std::memcpy(text, last.shown.c_str(), last.shown.size() + 1);
+        return;
+    }
     copy_template(text, t);
     fill_date(text, t.c_str(), date);
+    if (!t.empty() && t.find("MMM") == std::string::npos && t.find("WWW") == std::string::npos)
+        last = {t, text, date};
 }
 
 // ---- times -----------------------------------------------------------------

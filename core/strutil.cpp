@@ -227,6 +227,12 @@ int str_nicmp(const char *a, const char *b, std::size_t count)
 
 int str_icmp_trimmed(const char *a, const char *b)
 {
+    // Texts whose first characters differ are told apart at once.
+    if (a[0] != ' ' && a[0] != '\0' && b[0] != ' ' && b[0] != '\0') {
+        const int ca = upper(a[0]), cb = upper(b[0]);
+        if (ca != cb)
+            return ca - cb;
+    }
     const std::size_t na = trimmed_length(a);
     const std::size_t nb = trimmed_length(b);
     for (std::size_t i = 0;; ++i) {

@@ -258,14 +258,13 @@ namespace {
         v.sqllen = el.length;
         if (el.type != KDT_STR_TYPE)
             continue;
-        if (std::strchr(v.sqldata, '%') == nullptr) {
-            size_t len = std::strlen(v.sqldata);
-            if (len < static_cast<size_t>(el.length)) {
-                std::memset(v.sqldata + len, ' ', static_cast<size_t>(el.length) - len);
-                v.sqldata[el.length] = '\0';
-            }
+        size_t len = std::strlen(v.sqldata);
+        if (len < static_cast<size_t>(el.length) && std::memchr(v.sqldata, '%', len) == nullptr) {
+            std::memset(v.sqldata + len, ' ', static_cast<size_t>(el.length) - len);
+            v.sqldata[el.length] = '\0';
+            len = static_cast<size_t>(el.length);
         }
-        v.sqllen = static_cast<int32_t>(std::strlen(v.sqldata));
+        v.sqllen = static_cast<int32_t>(len);
     }
     return r;
 }

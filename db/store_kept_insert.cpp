@@ -24,7 +24,17 @@ namespace store {
 
 namespace {
 
+// What makes two rows of a table the same shape, per element.
+struct ShapeEl {
+    std::string name;
+    short type;
+    short length;
+    uint32_t precision;
+};
+
 struct KeptInsert {
+    std::string table;
+    std::vector<ShapeEl> shape;
     std::string text;
     FsqlKeptInput input;
     bool busy = false;
@@ -37,8 +47,13 @@ struct KeptInsert {
 
 constexpr std::size_t kMaxKept = 256;
 
+// The shapes used last are compared element by element before the key of
+// the map is made.
+constexpr std::size_t kRecent = 8;
+
 struct Kept {
     std::unordered_map<std::string, std::unique_ptr<KeptInsert>> by_shape;
+    std::vector<KeptInsert *> recent; // most recent first, all in by_shape
     int busy = 0;
 };
 
@@ -61,6 +76,49 @@ std::string shape_of(const char *table, const MDscEl *row)
         key.append(bytes, sizeof bytes);
     }
     return key;
+}
+
+std::vector<ShapeEl> shape_els(const MDscEl *row)
+{
+    std::vector<ShapeEl> out;
+    for (short i = 0; row[i].name; ++i)
+        out.push_back({row[i].name, row[i].type, row[i].length, row[i].flags & MDSC_PRECISION_MASK});
+    return out;
+}
+
+bool same_shape(const KeptInsert &k, const char *table, const MDscEl *row)
+{
+    if (k.table != table)
+        return false;
+    std::size_t i = 0;
+    for (; row[i].name; ++i) {
+        if (i == k.shape.size())
+            return false;
+        const ShapeEl &e = k.shape[i];
+        if (e.type != row[i].type || e.length != row[i].length || e.precision != (row[i].flags & MDSC_PRECISION_MASK) ||
+            e.name != row[i].name)
+            return false;
+    }
+    return i == k.shape.size();
+}
+
+KeptInsert *find_kept(Kept &all, const char *table, const MDscEl *row)
+{
+    for (std::size_t i = 0; i < all.recent.size(); ++i)
+        if (same_shape(*all.recent[i], table, row)) {
+            KeptInsert *k = all.recent[i];
+            all.recent.erase(all.recent.begin() + static_cast<std::ptrdiff_t>(i));
+            all.recent.insert(all.recent.begin(), k);
+            return k;
+        }
+    auto it = all.by_shape.find(shape_of(table, row));
+    if (it == all.by_shape.end())
+        return nullptr;
+    KeptInsert *k = it->second.get();
+    if (all.recent.size() == kRecent)
+        all.recent.pop_back();
+    all.recent.insert(all.recent.begin(), k);
+    return k;
 }
 
 // One run of a kept insert, marked in use meanwhile.
@@ -89,9 +147,8 @@ Rc run_kept_insert(const char *table, const MDscEl *row)
     if (table == nullptr || row == nullptr || row[0].name == nullptr)
         return run_unkept(table, row);
     Kept &all = kept();
-    std::string shape = shape_of(table, row);
-    if (auto it = all.by_shape.find(shape); it != all.by_shape.end()) {
-        KeptInsert &k = *it->second;
+    if (KeptInsert *found = find_kept(all, table, row)) {
+        KeptInsert &k = *found;
         if (k.busy)
             return run_unkept(table, row);
         std::vector<const void *> values;
@@ -106,6 +163,8 @@ Rc run_kept_insert(const char *table, const MDscEl *row)
     // The first of its shape: the text as sql_create builds it (names
     // checked), the area filled with this row's values.
     auto k = std::make_unique<KeptInsert>();
+    k->table = table;
+    k->shape = shape_els(row);
     SqldaOwner unused;
     Rc rc = sql_create(SQL_KIND_INSERT, table, &k->text, &unused.s, row, nullptr, nullptr, 0);
     if (rc == RC_OK)
@@ -115,9 +174,10 @@ Rc run_kept_insert(const char *table, const MDscEl *row)
     if (all.by_shape.size() >= kMaxKept) {
         if (all.busy > 0)
             return run(*k);
+        all.recent.clear();
         all.by_shape.clear();
     }
-    KeptInsert &stored = *all.by_shape.emplace(std::move(shape), std::move(k)).first->second;
+    KeptInsert &stored = *all.by_shape.emplace(shape_of(table, row), std::move(k)).first->second;
     return run(stored);
 }
 

@@ -34,6 +34,17 @@ DataObj *find_in(Set *set, const std::string &name)
     return set != nullptr ? SetGetAddressByName(set, name.c_str()) : nullptr;
 }
 
+// A name that its normal form leaves as it is: printable ASCII without
+// blanks or small letters, not longer than a name may be.
+bool already_normal(const char *name)
+{
+    std::size_t n = 0;
+    for (; name[n] != '\0'; ++n)
+        if (n == OBJ_NAME_LEN || name[n] <= ' ' || name[n] > '~' || (name[n] >= 'a' && name[n] <= 'z'))
+            return false;
+    return n > 0;
+}
+
 } // namespace
 
 DataObj *FRM_CurrObjGet(FrmFrame *frame, const char *name, short depth)
@@ -41,6 +52,8 @@ DataObj *FRM_CurrObjGet(FrmFrame *frame, const char *name, short depth)
     TraceScope trace("FRM_CurrObjGet");
     if (name == nullptr)
         return *slot_of(frame);
+    if (frame == nullptr && already_normal(name))
+        return g_global != nullptr ? SetGetAddressByName(g_global, name) : nullptr;
     std::string key = normal_name(name);
     if (frame == nullptr)
         return find_in(g_global, key);

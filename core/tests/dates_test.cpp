@@ -65,6 +65,34 @@ TEST_F(Dates, ParseUnderTemplates)
     EXPECT_TRUE(reported_codes().empty());
 }
 
+// The same text or date again, under another template or none that names
+// every part, reads and shows as that template says.
+TEST_F(Dates, RepeatedConversionsFollowTheTemplateInForce)
+{
+    int32_t d = 0;
+    set_template("DD.MM.YYYY");
+    ASSERT_EQ(RC_OK, DATE_ToInternal("01.02.2003", &d));
+    EXPECT_EQ(20030201, d);
+    EXPECT_EQ("03.04.2005", fmt(20050403));
+    set_template("MM.DD.YYYY");
+    ASSERT_EQ(RC_OK, DATE_ToInternal("01.02.2003", &d));
+    EXPECT_EQ(20030102, d);
+    EXPECT_EQ("04.03.2005", fmt(20050403));
+    set_template("DD.MM.YYYY");
+    ASSERT_EQ(RC_OK, DATE_ToInternal("01.02.2003", &d));
+    EXPECT_EQ(20030201, d);
+    EXPECT_EQ(RC_FAILED, DATE_ToInternal("31.02.2003", &d));
+    EXPECT_EQ(RC_FAILED, DATE_ToInternal("31.02.2003", &d));
+    reported_codes();
+    // Without a year the year is this one, each time.
+    set_template("DD.MM");
+    ASSERT_EQ(RC_OK, DATE_ToInternal("01.02", &d));
+    EXPECT_EQ(201, d % 10000);
+    EXPECT_GT(d / 10000, 2000);
+    set_template("DD-MMM-YYYY");
+    EXPECT_EQ("03-Apr-2005", fmt(20050403));
+}
+
 TEST_F(Dates, CountMismatchIsReported)
 {
     int32_t d = 5;

@@ -117,6 +117,18 @@ int32_t parse_real(const EsqlValue &v, double *out)
     return 0;
 }
 
+// The length of a text without its trailing blanks; the padding of a
+// fixed-width column is stepped over eight blanks at a time.
+size_t without_trailing_blanks(const char *text, size_t n)
+{
+    static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    while (n >= sizeof kBlanks && std::memcmp(text + n - sizeof kBlanks, kBlanks, sizeof kBlanks) == 0)
+        n -= sizeof kBlanks;
+    while (n > 0 && text[n - 1] == ' ')
+        --n;
+    return n;
+}
+
 void write_text(EsqlVar *var, const char *text, size_t size, bool pad)
 {
     if (var->sqllen <= 0)
@@ -144,8 +156,7 @@ int32_t esql_input_value(const EsqlVar &var, EsqlValue *value)
     case ESQL_DATETIME: {
         size_t n = var.sqllen > 0 ? strnlen(var.sqldata, static_cast<size_t>(var.sqllen)) : std::strlen(var.sqldata);
         if (var.sqltype == ESQL_CHAR)
-            while (n > 0 && var.sqldata[n - 1] == ' ')
-                --n;
+            n = without_trailing_blanks(var.sqldata, n);
         value->kind = EsqlValue::Text;
         value->text = var.sqldata;
         value->size = n;
