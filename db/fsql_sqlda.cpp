@@ -298,6 +298,7 @@ namespace {
         return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     }
     MDscValuesLayout(tmp, block, nullptr);
+    s->own_block = true;
     for (short i = 0; i < n; ++i) {
         EsqlVar &v = s->sqlvar[i];
         const MDscEl &el = tmp[i];

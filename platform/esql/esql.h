@@ -63,6 +63,9 @@ struct EsqlVar {
 struct EsqlSqlda {
     int16_t sqld = 0;
     EsqlVar *sqlvar = nullptr;
+    // The texts lie in a block of the area's own, which the engine may write
+    // to for the length of one call (putting back what it wrote).
+    bool own_block = false;
 };
 
 // ---- decimals ---------------------------------------------------------------

@@ -371,12 +371,16 @@ public:
 
 private:
     // Binds the input area's values. keep_area: the area outlives every step
-    // until the bindings are cleared, so its texts are bound without a copy.
-    int32_t bind(const EsqlSqlda *in, bool keep_area = false);
+    // until the bindings are cleared, so its texts are bound without a copy;
+    // with ended, a fixed-width text is ended after its last non-blank in
+    // the area itself, each place listed there to be given its blank back
+    // once the bindings are cleared.
+    int32_t bind(const EsqlSqlda *in, bool keep_area = false, std::vector<char *> *ended = nullptr);
     int32_t row_to(EsqlSqlda *out);
     SqliteEngine *engine_;
     std::shared_ptr<SqliteStatementPool> pool_;
     std::string text_;
+    std::vector<char *> ended_; // see bind
     uint64_t generation_;
     sqlite3_stmt *stmt_;
     EsqlTranslation tr_;
@@ -781,7 +785,7 @@ private:
     sqlite3_stmt *schema_version_stmt_ = nullptr;
 };
 
-int32_t SqlitePrepared::bind(const EsqlSqlda *in, bool keep_area)
+int32_t SqlitePrepared::bind(const EsqlSqlda *in, bool keep_area, std::vector<char *> *ended)
 {
     sqlite3_reset(stmt_);
     const int expected = sqlite3_bind_parameter_count(stmt_);
@@ -808,9 +812,17 @@ int32_t SqlitePrepared::bind(const EsqlSqlda *in, bool keep_area)
             // is bound as terminated text, which SQLite reads in place where it
             // needs a string (the length CHECK of CHAR columns) instead of
             // copying it to add the terminator.
+            // A blank-padded text gets its terminator after the text, in the
+            // blank that follows it, for the length of the call.
             const EsqlVar &var = in->sqlvar[i];
-            const bool terminated = keep_area && (var.sqltype == ESQL_CHAR || var.sqltype == ESQL_DATETIME) &&
-                (var.sqllen <= 0 || v.size < static_cast<size_t>(var.sqllen)) && v.text[v.size] == '\0';
+            const bool in_column = keep_area && (var.sqltype == ESQL_CHAR || var.sqltype == ESQL_DATETIME) &&
+                (var.sqllen <= 0 || v.size < static_cast<size_t>(var.sqllen));
+            if (in_column && ended != nullptr && in->own_block && var.sqltype == ESQL_CHAR && v.text == var.sqldata &&
+                v.text[v.size] == ' ') {
+                ended->push_back(var.sqldata + v.size);
+                var.sqldata[v.size] = '\0';
+            }
+            const bool terminated = in_column && v.text[v.size] == '\0';
             rc = sqlite3_bind_text(stmt_, i + 1, v.text, terminated ? -1 : static_cast<int>(v.size),
                                    keep_area ? SQLITE_STATIC : SQLITE_TRANSIENT);
             break;
@@ -902,9 +914,16 @@ int32_t SqlitePrepared::execute(const EsqlSqlda *in, EsqlSqlda *out)
     // (the statement is reset by then), so nothing is left pointing into it.
     struct Unbind {
         sqlite3_stmt *stmt;
-        ~Unbind() { sqlite3_clear_bindings(stmt); }
-    } unbind{stmt_};
-    if (int32_t rc = bind(in, true))
+        std::vector<char *> &ended;
+        ~Unbind()
+        {
+            sqlite3_clear_bindings(stmt);
+            for (char *blank : ended)
+                *blank = ' ';
+            ended.clear();
+        }
+    } unbind{stmt_, ended_};
+    if (int32_t rc = bind(in, true, &ended_))
         return rc;
     sqlite3 *db = engine_->db();
     int rc = sqlite3_step(stmt_);

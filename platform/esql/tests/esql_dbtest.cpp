@@ -128,6 +128,26 @@ TEST_F(EsqlDb, ValuesRoundTripThroughBoundParameters)
     EXPECT_EQ(exec("UPDATE t2 SET qty = 1 WHERE code = 'ab   '"), 0);
 }
 
+// An area that lets the engine write to its block gets its blank-padded
+// texts back as they were, after a statement that stored and one that failed.
+TEST_F(EsqlDb, AnAreaOfItsOwnBlockIsLeftAsItWas)
+{
+    ASSERT_EQ(exec("CREATE TABLE t14 (k CHAR(6), n CHAR(10))"), 0);
+    ASSERT_EQ(exec("CREATE UNIQUE INDEX t14_k ON t14 (k)"), 0);
+    EsqlId *st = esql_lookup("t14_ins", ESQL_FOR_STATEMENT);
+    ASSERT_EQ(esql_prepare(st, "INSERT INTO t14 VALUES (?, ?)"), 0) << esql_ca()->sqlerrm;
+    TestArea in;
+    in.text("ab    ").text("x y       ");
+    in.area()->own_block = true;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(esql_execute(st, in.area(), nullptr), round == 0 ? 0 : -239) << round;
+        EXPECT_EQ(in.text_at(0), "ab    ");
+        EXPECT_EQ(in.text_at(1), "x y       ");
+    }
+    EXPECT_EQ(column("SELECT k || '|' || n FROM t14"), std::vector<std::string>{"ab|x y"});
+    esql_free(st);
+}
+
 TEST_F(EsqlDb, StatusesOfTheOriginalServer)
 {
     ASSERT_EQ(exec("CREATE TABLE t3 (k CHAR(4), v DECIMAL(5,0))"), 0);
