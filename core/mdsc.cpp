@@ -58,6 +58,21 @@ bool name_is_normal(const char *s)
     return true;
 }
 
+// Room for n values of a descriptor being made: on the stack for the usual
+// small counts, on the heap for more.
+template <class T>
+class Scratch {
+public:
+    explicit Scratch(short n) : heap_(n > kLocal ? static_cast<size_t>(n) : 0) {}
+    T *data() { return heap_.empty() ? local_ : heap_.data(); }
+    T &operator[](short i) { return data()[i]; }
+
+private:
+    static constexpr short kLocal = 64;
+    T local_[kLocal];
+    std::vector<T> heap_;
+};
+
 int round_up(int v, int a)
 {
     return (v + a - 1) / a * a;
@@ -181,8 +196,8 @@ Rc create(MDscEl **dsc, short name_mode, short value_mode, void **block, short n
 Rc copy_layout(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *const *sources, short n,
                const char *const *new_names, const char *who)
 {
-    std::vector<const char *> names(n);
-    std::vector<short> types(n), lengths(n);
+    Scratch<const char *> names(n);
+    Scratch<short> types(n), lengths(n);
     for (short i = 0; i < n; ++i) {
         names[i] = new_names ? new_names[i] : sources[i]->name;
         types[i] = sources[i]->type;
@@ -233,7 +248,7 @@ Rc MDscCreateMDsc(MDscEl **dsc, short name_mode, short value_mode, void **block,
 {
     TraceScope trace("MDscCreateMDsc", 99);
     short n = MDscCount(source);
-    std::vector<const MDscEl *> src(n);
+    Scratch<const MDscEl *> src(n);
     for (short i = 0; i < n; ++i)
         src[i] = &source[i];
     return mdsc_internal::copy_layout(dsc, name_mode, value_mode, block, src.data(), n, nullptr, "MDscCreateMDsc");

@@ -97,7 +97,7 @@ private:
         char *data;
         EsqlDecimal dec; // the SQLDA points here during the call: never moved
     };
-    static constexpr int kInline = 8;
+    static constexpr int kInline = 48;
     SQLDA *sqlda_;
     bool ok_ = true;
     int count_ = 0;
