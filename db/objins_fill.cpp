@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,88 @@ std::string shape_of(const char *cls, const MDscEl *object)
     return key;
 }
 
+// The templates found last, with the shapes they were found for, compared
+// element by element before the key of a shape is made; forgotten with any
+// discard of the metadata cache, as the kept templates are.
+struct ShapeEl {
+    std::string name;
+    short type;
+    short length;
+    bool empty;
+};
+
+struct RecentFill {
+    std::string cls;
+    bool exact;
+    std::vector<ShapeEl> els;
+    std::shared_ptr<const Fill> fill;
+};
+
+struct Recent {
+    std::vector<RecentFill> fills; // most recent first
+    uint64_t discards = 0;
+};
+
+constexpr std::size_t kRecentFills = 8;
+
+Recent &recent()
+{
+    static Recent r;
+    if (r.discards != RsrcDiscardCount()) {
+        r.fills.clear();
+        r.discards = RsrcDiscardCount();
+    }
+    return r;
+}
+
+bool same_shape(const RecentFill &f, const char *cls, const MDscEl *object)
+{
+    if (f.exact != (settings_get()->complex_names_exact != 0) || f.cls != cls)
+        return false;
+    std::size_t j = 0;
+    for (; object && object[j].name; ++j) {
+        if (j == f.els.size())
+            return false;
+        const ShapeEl &e = f.els[j];
+        if (e.type != object[j].type || e.length != object[j].length || e.name != object[j].name ||
+            e.empty != store::el_empty(object, static_cast<short>(j)))
+            return false;
+    }
+    return j == f.els.size();
+}
+
+std::shared_ptr<const Fill> recent_fill(const char *cls, const MDscEl *object)
+{
+    Recent &r = recent();
+    for (std::size_t i = 0; i < r.fills.size(); ++i)
+        if (same_shape(r.fills[i], cls, object)) {
+            if (i > 0)
+                std::rotate(r.fills.begin(), r.fills.begin() + static_cast<std::ptrdiff_t>(i),
+                            r.fills.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return r.fills.front().fill;
+        }
+    return nullptr;
+}
+
+// The shape of an object as the recent templates hold it; taken before
+// the object is filled (which writes defaults back into it).
+std::vector<ShapeEl> shape_els(const MDscEl *object)
+{
+    std::vector<ShapeEl> els;
+    for (short j = 0; object && object[j].name; ++j)
+        els.push_back({object[j].name, object[j].type, object[j].length, store::el_empty(object, j)});
+    return els;
+}
+
+void note_recent(const char *cls, std::vector<ShapeEl> els, std::shared_ptr<const Fill> fill)
+{
+    RecentFill f{cls, settings_get()->complex_names_exact != 0, std::move(els), std::move(fill)};
+    Recent &r = recent();
+    if (r.fills.size() == kRecentFills)
+        r.fills.pop_back();
+    r.fills.insert(r.fills.begin(), std::move(f));
+}
+
 [[nodiscard]] Rc key_names(const char *cls, InsertKeyNames *out)
 {
     static RsrcDerived<InsertKeyNames> kept(256);
@@ -294,12 +377,18 @@ std::string shape_of(const char *cls, const MDscEl *object)
 Rc insert_fill_record(const char *cls, MDscEl **record, MDscEl *object, InsertKeyNames *key0)
 {
     static RsrcDerived<std::shared_ptr<const Fill>> kept(256);
-    const std::string shape = shape_of(cls, object);
     // Held while the object is filled, which may load messages into the cache.
-    std::shared_ptr<const Fill> known;
+    std::shared_ptr<const Fill> known = recent_fill(cls, object);
+    if (known) {
+        Rc rc = key_names(cls, key0);
+        return rc == RC_OK ? fill_from(cls, *known, record, object) : rc;
+    }
+    const std::string shape = shape_of(cls, object);
+    std::vector<ShapeEl> els = shape_els(object);
     if (const auto *found = kept.find(shape))
         known = *found;
     if (known) {
+        note_recent(cls, std::move(els), known);
         Rc rc = key_names(cls, key0);
         return rc == RC_OK ? fill_from(cls, *known, record, object) : rc;
     }
@@ -312,7 +401,10 @@ Rc insert_fill_record(const char *cls, MDscEl **record, MDscEl *object, InsertKe
     rc = fill_each(cls, *record, object, (*key0)->d, *fill);
     if (rc == RC_OK && fill->keepable &&
         MDscCreateMDsc(&fill->record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, *record) == RC_OK &&
-        MDscCopyValuesByOrder(fill->record.d, *record, 0) == RC_OK && make_template(*fill))
-        kept.keep(shape, std::move(fill));
+        MDscCopyValuesByOrder(fill->record.d, *record, 0) == RC_OK && make_template(*fill)) {
+        std::shared_ptr<const Fill> kept_fill = std::move(fill);
+        kept.keep(shape, kept_fill);
+        note_recent(cls, std::move(els), std::move(kept_fill));
+    }
     return rc;
 }
