@@ -39,18 +39,22 @@ struct Noted {
 } g_noted;
 
 // The element's value in comparable form; false for a kind not noted.
+// Every field of out is set, so that one noted before can be reused.
 bool comparable(const MDscEl &el, NotedValue *out)
 {
-    out->name = el.name != nullptr ? el.name : "";
+    out->name.assign(el.name != nullptr ? el.name : "");
+    out->text = false;
+    out->chars.clear();
+    out->number = 0;
     if (el.value == nullptr)
         return false;
     if (el.type == KDT_STR_TYPE) {
         const char *v = static_cast<const char *>(el.value);
-        std::string t(v);
-        while (!t.empty() && t.back() == ' ')
-            t.pop_back();
+        std::size_t n = std::strlen(v);
+        while (n > 0 && v[n - 1] == ' ')
+            --n;
         out->text = true;
-        out->chars = std::move(t);
+        out->chars.assign(v, n);
         return true;
     }
     if (el.type == KDT_SHORT_TYPE) {
@@ -220,15 +224,21 @@ Rc referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, size
 void note_inserted(const char *cls, const MDscEl *record, const MDscEl *keys)
 {
     g_noted.valid = false;
-    g_noted.values.clear();
-    if (cls == nullptr || record == nullptr || keys == nullptr || keys[0].name == nullptr)
+    if (cls == nullptr || record == nullptr || keys == nullptr || keys[0].name == nullptr) {
+        g_noted.values.clear();
         return;
-    for (short i = 0; keys[i].name; ++i) {
+    }
+    // The values noted before are overwritten in place (their texts keep their room).
+    std::size_t n = 0;
+    while (keys[n].name)
+        ++n;
+    g_noted.values.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
         const short j = find_el(record, keys[i].name);
-        NotedValue v;
-        if (j < 0 || !comparable(record[j], &v))
+        if (j < 0 || !comparable(record[j], &g_noted.values[i])) {
+            g_noted.values.clear();
             return;
-        g_noted.values.push_back(std::move(v));
+        }
     }
     g_noted.cls = class_key(cls);
     g_noted.changes = esql_change_count();

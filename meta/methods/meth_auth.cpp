@@ -78,6 +78,9 @@ std::map<std::string, Rule> &rules()
     return cache;
 }
 
+// Grows whenever the answers of rules() are forgotten.
+uint64_t g_rules_generation = 0;
+
 std::string trim(const std::string &s)
 {
     const std::size_t first = s.find_first_not_of(" \t");
@@ -874,14 +877,41 @@ Rc METH_AUTH_GetAccess(const char *method_id, const char *class_name, std::strin
 
 Rc ACT_AUTH_GetAccess(short action, const char *class_name, std::string &alias_list, std::string &condition)
 {
-    return access_rule<ActAuthRec>(
+    // The answers given last, by action and class name as asked, stand while
+    // the rules' answers are kept (every object stored asks again).
+    struct Answer {
+        short action;
+        std::string cls;
+        Rule rule;
+    };
+    static thread_local std::vector<Answer> recent;
+    static thread_local uint64_t generation = 0;
+    if (generation != g_rules_generation) {
+        recent.clear();
+        generation = g_rules_generation;
+    }
+    if (class_name != nullptr)
+        for (const Answer &a : recent)
+            if (a.action == action && a.cls == class_name) {
+                alias_list = a.rule.first;
+                condition = a.rule.second;
+                return RC_OK;
+            }
+    const Rc rc = access_rule<ActAuthRec>(
         "A" + std::to_string(action), class_name, [&](ActAuthRec &rec) { rec.ACTION = action; }, ACT_AUTH_ReadDB,
         alias_list, condition);
+    if (rc == RC_OK && class_name != nullptr) {
+        if (recent.size() == 8)
+            recent.pop_back();
+        recent.insert(recent.begin(), Answer{action, class_name, {alias_list, condition}});
+    }
+    return rc;
 }
 
 void METH_AUTH_FreeAll()
 {
     rules().clear();
+    ++g_rules_generation;
     table_state().clear();
 }
 
