@@ -363,6 +363,18 @@ bool unpark_select(short slot, const char *text, char *name, std::size_t size)
     return true;
 }
 
+// The engine's cursor of a slot that has names, found once and kept while no
+// statement or cursor has been freed since.
+EsqlId *slot_cursor(short slot)
+{
+    Slot &s = g_slots[slot];
+    if (s.cursor_id == nullptr || s.cursor_generation != esql_id_generation()) {
+        s.cursor_id = esql_lookup(slot_names(slot)->cursor, ESQL_FOR_CURSOR);
+        s.cursor_generation = esql_id_generation();
+    }
+    return s.cursor_id;
+}
+
 // The open of a cursor on a ready text and input SQLDA; normalised, when
 // given, is the text's normalised form.
 [[nodiscard]] Rc open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind, short open_mode,
@@ -422,7 +434,7 @@ bool unpark_select(short slot, const char *text, char *name, std::size_t size)
                 // A re-used statement stays declared on the slot's cursor: the
                 // cursor name is the slot's own and the statement is freed only
                 // when the slot prepares another one.
-                EsqlId *cursor_id = esql_lookup(names->cursor, ESQL_FOR_CURSOR);
+                EsqlId *cursor_id = slot_cursor(slot);
                 if (newly) {
                     esql_declare(cursor_id, esql_lookup(s.statement, ESQL_FOR_STATEMENT));
                     result = FSQL_MapSqlStatus();
@@ -514,11 +526,7 @@ SqlCursor *borrow_kept(KeptOpen &k)
         }
     }
     Slot &slot = g_slots[slot_of_kind(c->kind)];
-    if (slot.cursor_id == nullptr || slot.cursor_generation != esql_id_generation()) {
-        slot.cursor_id = esql_lookup(slot_names(slot_of_kind(c->kind))->cursor, ESQL_FOR_CURSOR);
-        slot.cursor_generation = esql_id_generation();
-    }
-    esql_fetch(slot.cursor_id, out);
+    esql_fetch(slot_cursor(slot_of_kind(c->kind)), out);
     bool fetched = esql_status() == 0;
     if (fetched) {
         ++slot.fetched;
@@ -963,10 +971,8 @@ void close_cursor(SqlCursor **cursor)
             mess_report("Cursor already closed", "SQL ERROR");
         s.open = 0;
         s.fetched = 0;
-        if (const SlotNames *names = slot_names(slot)) {
-            EsqlId *id = esql_lookup(names->cursor, ESQL_FOR_CURSOR);
-            esql_close(id);
-        }
+        if (slot_names(slot) != nullptr)
+            esql_close(slot_cursor(slot));
     }
     if (c->state_at_open == TRANS_READ && FSQL_GetReadCursorCount() > 0)
         FSQL_ChangeReadCursorCount(0);

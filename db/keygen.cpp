@@ -37,9 +37,19 @@ std::string rtrim(const char *text)
     return s;
 }
 
+// The text into out, cut to size - 1 characters and terminated.
+void copy_text(char *out, size_t size, const char *text)
+{
+    if (size == 0)
+        return;
+    const size_t n = strnlen(text, size - 1);
+    std::memmove(out, text, n);
+    out[n] = '\0';
+}
+
 void copy_text(char *out, size_t size, const std::string &text)
 {
-    std::snprintf(out, size, "%s", text.c_str());
+    copy_text(out, size, text.c_str());
 }
 
 // A parameter descriptor of text values, one element per value.
@@ -592,7 +602,7 @@ Rc generate_new_id_mask(const char *cls, const char *key_name, char **key, char 
     char out[MASK_TEXT_LEN + 1] = {};
     Rc rc = SystemGenName(cls, key_name, *mask_id, base, out, "", nullptr, 0, 0, lock, -1);
     if (rc == RC_OK)
-        std::snprintf(*key, static_cast<size_t>(length) + 1, "%s", out);
+        copy_text(*key, static_cast<size_t>(length) + 1, out);
     return rc;
 }
 

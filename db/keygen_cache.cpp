@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -172,10 +173,15 @@ struct TextKind {
 
 // The kind of a text, remembered for the texts seen last (the same few
 // statements run for every object stored); at most 256, then forgotten.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 TextKind kind_of(const char *text)
 {
-    static std::unordered_map<std::string, TextKind> seen;
-    if (auto it = seen.find(text); it != seen.end())
+    static std::unordered_map<std::string, TextKind, TextHash, std::equal_to<>> seen;
+    if (auto it = seen.find(std::string_view(text)); it != seen.end())
         return it->second;
     if (seen.size() >= 256)
         seen.clear();
@@ -280,7 +286,12 @@ void advance(const std::string &mask_id, const std::string &key)
     auto it = g_held.masks.find(rtrim(mask_id.c_str()));
     if (it == g_held.masks.end() || it->second.row.PRIMARY_SIGN != 1)
         return;
-    std::snprintf(it->second.row.CURRENT_KEY, sizeof it->second.row.CURRENT_KEY, "%s", rtrim(key.c_str()).c_str());
+    // The key without its trailing blanks, cut to the column.
+    char *current = it->second.row.CURRENT_KEY;
+    const std::string trimmed = rtrim(key.c_str());
+    const std::size_t n = strnlen(trimmed.c_str(), sizeof it->second.row.CURRENT_KEY - 1);
+    std::memcpy(current, trimmed.data(), n);
+    current[n] = '\0';
 }
 
 } // namespace keycache

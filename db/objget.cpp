@@ -534,11 +534,46 @@ Rc test_object(const char *cls, short this_class_only, const MDscEl *condition, 
 
 namespace {
 
-[[nodiscard]] Rc key_column_select(const char *table, bool count_only, void *buffer, short record_length,
-                                   short max_rows, short *rows, int n, va_list ap)
+// The statement of a key-column select and its lists, kept by table, kind
+// and column names: they depend on nothing else, and the names passed the
+// identifier check when they were built. At most kMaxKeyColumnStatements
+// are kept, never replaced: a text lent to the SQL layer stays where it is.
+struct KeyColumnStatement {
+    std::string table;
+    bool count_only;
+    std::vector<std::string> columns;
+    std::string text;
+    std::vector<QueryDescrEl> values; // the names; no values
+    SelListEl sel[2];
+};
+
+constexpr std::size_t kMaxKeyColumnStatements = 64;
+
+std::vector<std::unique_ptr<KeyColumnStatement>> &key_column_statements()
 {
-    if (n < 0 || n > 4)
-        return mess_report("S-0249-COMM-PROGRAM_ERROR", "count_records");
+    static std::vector<std::unique_ptr<KeyColumnStatement>> kept;
+    return kept;
+}
+
+const KeyColumnStatement *find_key_column_statement(const char *table, bool count_only, int n,
+                                                    const char *const *columns)
+{
+    for (const auto &k : key_column_statements()) {
+        if (k->count_only != count_only || static_cast<int>(k->columns.size()) != n || k->table != table)
+            continue;
+        bool same = true;
+        for (int i = 0; i < n && same; ++i)
+            same = columns[i] != nullptr && k->columns[static_cast<size_t>(i)] == columns[i];
+        if (same)
+            return k.get();
+    }
+    return nullptr;
+}
+
+// Builds the statement, refusing a name that is not a plain identifier.
+[[nodiscard]] Rc build_key_column_statement(const char *table, bool count_only, int n, const char *const *columns,
+                                            KeyColumnStatement *out)
+{
     std::string tab = table ? table : "";
     if (!esql_valid_identifier(tab))
         return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, tab.c_str());
@@ -548,23 +583,59 @@ namespace {
     std::string text = count_only ? "SELECT count(*) FROM " + tab + " " : "SELECT * FROM " + tab + " WHERE ";
     std::vector<QueryDescrEl> values(static_cast<size_t>(n) + 1);
     for (int i = 0; i < n; ++i) {
-        const char *col = va_arg(ap, const char *);
-        void *val = va_arg(ap, void *);
-        std::string c = col ? col : "";
+        std::string c = columns[i] ? columns[i] : "";
         if (!esql_valid_identifier(c))
             return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, c.c_str());
-        char piece[64];
-        if (i == 0)
-            std::snprintf(piece, sizeof piece, "%s%s=&1 ", count_only ? "WHERE " : "", c.c_str());
-        else
-            std::snprintf(piece, sizeof piece, "AND %s=&%d ", c.c_str(), i + 1);
-        text += piece;
+        if (i == 0) {
+            text += count_only ? "WHERE " : "";
+            text += c;
+            text += "=&1 ";
+        } else {
+            text += "AND ";
+            text += c;
+            text += "=&";
+            text += std::to_string(i + 1);
+            text += ' ';
+        }
         sql_list_name(values[i], tab.c_str(), c.c_str());
-        values[i].value = val;
+        out->columns.push_back(std::move(c));
     }
-    SelListEl sel[2] = {};
-    sql_list_name(sel[0], tab.c_str(), count_only ? "COUNT" : "*");
-    return FSQL_select_to_buffer_base(text.c_str(), sel, values.data(), buffer, rows, record_length, max_rows,
+    out->table = std::move(tab);
+    out->count_only = count_only;
+    out->text = std::move(text);
+    out->values = std::move(values);
+    std::memset(out->sel, 0, sizeof out->sel);
+    sql_list_name(out->sel[0], out->table.c_str(), count_only ? "COUNT" : "*");
+    return RC_OK;
+}
+
+[[nodiscard]] Rc key_column_select(const char *table, bool count_only, void *buffer, short record_length,
+                                   short max_rows, short *rows, int n, va_list ap)
+{
+    if (n < 0 || n > 4)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "count_records");
+    const char *columns[4] = {};
+    void *given[4] = {};
+    for (int i = 0; i < n; ++i) {
+        columns[i] = va_arg(ap, const char *);
+        given[i] = va_arg(ap, void *);
+    }
+    const KeyColumnStatement *k = find_key_column_statement(table ? table : "", count_only, n, columns);
+    std::unique_ptr<KeyColumnStatement> built;
+    if (k == nullptr) {
+        built = std::make_unique<KeyColumnStatement>();
+        if (Rc rc = build_key_column_statement(table, count_only, n, columns, built.get()); rc != RC_OK)
+            return rc;
+        k = built.get();
+        if (key_column_statements().size() < kMaxKeyColumnStatements)
+            key_column_statements().push_back(std::move(built));
+    }
+    QueryDescrEl values[5] = {};
+    for (int i = 0; i < n; ++i) {
+        values[i] = k->values[static_cast<size_t>(i)];
+        values[i].value = given[i];
+    }
+    return FSQL_select_to_buffer_base(k->text.c_str(), k->sel, values, buffer, rows, record_length, max_rows,
                                       OPEN_FLEXIBLE);
 }
 
