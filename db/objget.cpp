@@ -38,6 +38,14 @@ constexpr const char *kArea = "Dynamic Transactions";
 constexpr short kRetrieveKind = 1; // SelectTransaction kinds: object reads
 constexpr short kIndexKind = 2;    //                          index-table and count reads
 
+// A class name into a 33-byte variable, cut to 32 characters.
+void copy_name(char *out, const char *name)
+{
+    const size_t n = strnlen(name, 32);
+    std::memmove(out, name, n);
+    out[n] = '\0';
+}
+
 bool has_element(const MDscEl *dsc, const char *name)
 {
     short idx = -1;
@@ -139,7 +147,7 @@ Rc search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_count,
         id->DB_ZZ_ID = row[1].value ? *static_cast<const int16_t *>(row[1].value) : 0;
     }
     std::string found = str_rtrimmed(row[2].value ? static_cast<const char *>(row[2].value) : "");
-    std::snprintf(cls, 33, "%s", found.c_str());
+    copy_name(cls, found.c_str());
     return RC_OK;
 }
 
@@ -154,7 +162,7 @@ Rc find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgRec 
         *id = ObjectId{0, 0};
     char own[33];
     obj_class_key(cls, own);
-    std::snprintf(cls, 33, "%s", own);
+    copy_name(cls, own);
 
     ClassIdentRec *ids = nullptr;
     int16_t count = 0;
@@ -348,7 +356,7 @@ Rc db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDscEl
         char real[33];
         obj_class_key(row->CLASS_ID, real);
         if (real_cls)
-            std::snprintf(real_cls, 33, "%s", real);
+            copy_name(real_cls, real);
 
         MDscOwner sel, udt;
         short *raw_map = nullptr;
@@ -428,17 +436,17 @@ Rc test_object(const char *cls, short this_class_only, const MDscEl *condition, 
     char name[33];
     obj_class_key(cls, name);
     Rc rc = [&]() -> Rc {
-        std::string where;
-        SqldaOwner in;
+        SqlWhereLease in;
         if (condition) {
-            Rc r = sql_create(SQL_KIND_WHERE, name, &where, &in.s, condition, nullptr, nullptr, 0);
+            Rc r = sql_create_where_kept(name, condition, &in);
             if (r != RC_OK)
                 return r;
         }
+        const std::string &where = in.text();
         std::vector<std::string> tables{name};
         if (!this_class_only) {
             char found[33];
-            std::snprintf(found, sizeof found, "%s", name);
+            copy_name(found, name);
             ClassCtlgRec *row = nullptr;
             ObjectId id{0, 0};
             Rc r = find_ident(found, 0, condition, &row, &id);
@@ -514,7 +522,7 @@ Rc test_object(const char *cls, short this_class_only, const MDscEl *condition, 
                 return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, t.c_str());
             std::string text = "SELECT count(*) FROM " + t + " " + where;
             SqlCursorOwner cur;
-            r = SelectTransaction(text.c_str(), in.s, counter.d, kIndexKind, OPEN_FLEXIBLE, &cur.c);
+            r = SelectTransaction(text.c_str(), in.sqlda(), counter.d, kIndexKind, OPEN_FLEXIBLE, &cur.c);
             MDscEl *row = nullptr;
             if (r == RC_OK)
                 r = FetchDB(&row, cur.c);

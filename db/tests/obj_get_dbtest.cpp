@@ -214,6 +214,12 @@ TEST_F(ObjGet, CountsOverTheClassAndItsSubclasses)
     Dsc descr(strings({{"DESCRIPTION", "next rev"}}));
     ASSERT_EQ(test_object("OBJ_ITEM", 0, descr, -1, &n, TRANS_END_CALLER), RC_OK);
     EXPECT_EQ(n, 1);
+    // conditions of one shape, each counted with its own value
+    Dsc other(strings({{"DESCRIPTION", "no such"}}));
+    ASSERT_EQ(test_object("OBJ_ITEM", 0, other, -1, &n, TRANS_END_CALLER), RC_OK);
+    EXPECT_EQ(n, 0);
+    ASSERT_EQ(test_object("OBJ_ITEM", 0, descr, -1, &n, TRANS_END_CALLER), RC_OK);
+    EXPECT_EQ(n, 1);
     Dsc weight;
     double w = 1.5;
     ASSERT_EQ(MDscAddEl(&weight, 1, "WEIGHT", KDT_DOUBLE_TYPE, 8, 0, &w), RC_OK);
