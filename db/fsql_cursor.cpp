@@ -16,6 +16,7 @@
 //      open, a new text on the slot or a disconnect drops them.
 #include "db/fsql_cursor.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -72,9 +73,14 @@ struct TextHash {
 };
 
 struct KeptStatements {
-    std::unordered_map<std::string, KeptStatement, TextHash, std::equal_to<>> by_text; // text -> statement
+    using Map = std::unordered_map<std::string, KeptStatement, TextHash, std::equal_to<>>;
+    Map by_text; // text -> statement
     unsigned long uses = 0;
     unsigned long generation = 0;
+    // The entries used last, compared before the text is hashed: a run of
+    // inserts repeats a few long texts. Null or entries of by_text.
+    std::array<Map::value_type *, 4> recent{};
+    std::size_t next_recent = 0;
 };
 constexpr std::size_t kMaxKeptStatements = 64;
 KeptStatements g_kept_ex;
@@ -1075,7 +1081,28 @@ void forget_statement(std::string_view text)
     if (it == g_kept_ex.by_text.end())
         return;
     free_statement(it->second.name);
+    for (auto &r : g_kept_ex.recent)
+        if (r == &*it)
+            r = nullptr;
     g_kept_ex.by_text.erase(it);
+}
+
+// The kept entry of a text among those used last; null when none is.
+KeptStatements::Map::value_type *recent_statement(std::string_view text)
+{
+    for (auto *r : g_kept_ex.recent)
+        if (r != nullptr && r->first.size() == text.size() && r->first == text)
+            return r;
+    return nullptr;
+}
+
+void note_recent(KeptStatements::Map::value_type *entry)
+{
+    for (auto *r : g_kept_ex.recent)
+        if (r == entry)
+            return;
+    g_kept_ex.recent[g_kept_ex.next_recent] = entry;
+    g_kept_ex.next_recent = (g_kept_ex.next_recent + 1) % g_kept_ex.recent.size();
 }
 
 // The prepared statement of a text, prepared now when it is not kept; null
@@ -1088,8 +1115,13 @@ KeptStatement *kept_statement(std::string_view text)
         g_kept_ex = KeptStatements{};
         g_kept_ex.generation = fsql_description_generation();
     }
+    if (auto *r = recent_statement(text)) {
+        r->second.last_use = ++g_kept_ex.uses;
+        return &r->second;
+    }
     if (auto it = g_kept_ex.by_text.find(text); it != g_kept_ex.by_text.end()) {
         it->second.last_use = ++g_kept_ex.uses;
+        note_recent(&*it);
         return &it->second;
     }
     if (g_kept_ex.by_text.size() >= kMaxKeptStatements) {
@@ -1110,7 +1142,9 @@ KeptStatement *kept_statement(std::string_view text)
     KeptStatement kept;
     kept.name = name;
     kept.last_use = ++g_kept_ex.uses;
-    return &g_kept_ex.by_text.emplace(std::move(key), std::move(kept)).first->second;
+    auto *entry = &*g_kept_ex.by_text.emplace(std::move(key), std::move(kept)).first;
+    note_recent(entry);
+    return &entry->second;
 }
 
 // The engine's statement of a kept one.

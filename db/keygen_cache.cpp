@@ -2,6 +2,7 @@
 // db/keygen_cache.h).
 #include "db/keygen_cache.h"
 
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -180,14 +181,31 @@ struct TextHash {
 
 TextKind kind_of(const char *text)
 {
+    // The texts met last are compared before any is hashed: the statements
+    // of one object alternate between a few long texts.
+    struct Recent {
+        std::string text;
+        TextKind kind;
+    };
+    static std::array<std::optional<Recent>, 8> recent;
+    static std::size_t next_recent = 0;
+    const std::string_view t(text);
+    for (const auto &r : recent)
+        if (r && r->text.size() == t.size() && r->text == t)
+            return r->kind;
     static std::unordered_map<std::string, TextKind, TextHash, std::equal_to<>> seen;
-    if (auto it = seen.find(std::string_view(text)); it != seen.end())
-        return it->second;
-    if (seen.size() >= 256)
-        seen.clear();
-    const TextKind kind{is_select(text), names_table(text, "ZZ_MASK"), names_table(text, "PROJ_MASK"),
+    TextKind kind;
+    if (auto it = seen.find(t); it != seen.end()) {
+        kind = it->second;
+    } else {
+        if (seen.size() >= 256)
+            seen.clear();
+        kind = TextKind{is_select(text), names_table(text, "ZZ_MASK"), names_table(text, "PROJ_MASK"),
                         names_table(text, "ZZ_MASK_SERV")};
-    seen.emplace(text, kind);
+        seen.emplace(text, kind);
+    }
+    recent[next_recent] = Recent{std::string(t), kind};
+    next_recent = (next_recent + 1) % recent.size();
     return kind;
 }
 

@@ -263,6 +263,10 @@ TEST_F(FsqlExec, StatementsBeyondTheKeptOnesRunTheirOwnTexts)
         EXPECT_EQ(update(i, static_cast<int16_t>(i)), std::make_pair(i, i));
     for (int i : {0, 69, 5, 68, 0})
         EXPECT_EQ(update(i, static_cast<int16_t>(100 + i)), std::make_pair(i, 100 + i));
+    // a text whose statement failed is prepared anew for its next run
+    EXPECT_EQ(insert("A", 1, 1, 1), RC_DUPLICATE);
+    EXPECT_EQ(insert("B", 1, 1, 1), RC_OK);
+    EXPECT_EQ(select("SELECT * FROM T", nullptr).size(), 2u);
 }
 
 TEST_F(FsqlExec, SelectToBufferChecksRecordLength)
