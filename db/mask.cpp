@@ -258,7 +258,19 @@ struct KeptMask {
     std::string pattern, alp_rule, min_mask, max_mask; // as given
     bool checked = false;
     Mask m;
-    short major = -1; // the major group, once asked for
+    short major = -1;        // the major group, once asked for
+    std::string fitting_key; // the key last found to fit the mask
+
+    // fits(), passed over for the key that fitted last.
+    [[nodiscard]] Rc key_fits(const std::string &key)
+    {
+        if (!fitting_key.empty() && key == fitting_key)
+            return RC_OK;
+        if (fits(key, m) != RC_OK)
+            return RC_FAILED;
+        fitting_key = key;
+        return RC_OK;
+    }
 
     short major_group()
     {
@@ -307,6 +319,7 @@ KeptMask &keep(short key_buf_len, const char *pattern, const char *alp_rule, con
         k->min_mask = min_mask != nullptr ? min_mask : "";
         k->max_mask = max_mask != nullptr ? max_mask : "";
         k->major = -1;
+        k->fitting_key.clear();
         k->checked = checked;
         k->m = std::move(m);
         return *k;
@@ -622,7 +635,7 @@ Rc gen_mask_inst(short key_buf_len, const char *pattern, const char *alp_rule, c
     }
     if (!start.empty() && current == start)
         return put(first_key(m));
-    if (fits(current, m) != RC_OK)
+    if (kept->key_fits(current) != RC_OK)
         return RC_FAILED;
     short major = major_group ? kept->major_group() : 32767;
     std::string next;
@@ -655,7 +668,7 @@ Rc check_mask_len(short key_len, const char *cls, const char *key_name, const ch
         kept = &keep(key_buf_len, pattern, alp_rule, min_mask, max_mask, std::move(m), true);
     }
     std::string current = rtrim(current_key);
-    if (!current.empty() && fits(current, kept->m) != RC_OK)
+    if (!current.empty() && kept->key_fits(current) != RC_OK)
         return RC_FAILED;
     return S_check_numeric_reqired(cls, key_name, alp_rule);
 }

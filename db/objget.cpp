@@ -89,6 +89,25 @@ bool has_element(const MDscEl *dsc, const char *name)
     return FetchDB(row, cur.c);
 }
 
+// The layout of a count's row (one long), made once.
+[[nodiscard]] Rc counter_layout(const MDscEl **out)
+{
+    static MDscOwner counter;
+    if (counter.d == nullptr) {
+        const char *nm[] = {"COUNTER"};
+        const short ty[] = {KDT_LONG_TYPE};
+        const short le[] = {4};
+        Rc rc = MDscCreate(&counter.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, nm, ty, le);
+        if (rc != RC_OK) {
+            MDscFree(counter.d, 1);
+            counter.d = nullptr;
+            return rc;
+        }
+    }
+    *out = counter.d;
+    return RC_OK;
+}
+
 // A descriptor that designates ZZ_ID/DB_ZZ_ID with the given identity.
 [[nodiscard]] Rc id_descriptor(MDscEl **out, const ObjectId &id)
 {
@@ -487,15 +506,12 @@ Rc test_object(const char *cls, short this_class_only, const MDscEl *condition, 
                         b = FSQL_CreateSQLDAByMDsc(bound.d, &in2.s, 1, 1);
                         if (b != RC_OK)
                             return b;
-                        MDscOwner counter;
-                        const char *nm[] = {"COUNTER"};
-                        const short ty[] = {KDT_LONG_TYPE};
-                        const short le[] = {4};
-                        b = MDscCreate(&counter.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, nm, ty, le);
+                        const MDscEl *counter = nullptr;
+                        b = counter_layout(&counter);
                         if (b != RC_OK)
                             return b;
                         SqlCursorOwner cur;
-                        b = SelectTransaction(text.c_str(), in2.s, counter.d, kIndexKind, OPEN_FLEXIBLE, &cur.c);
+                        b = SelectTransaction(text.c_str(), in2.s, counter, kIndexKind, OPEN_FLEXIBLE, &cur.c);
                         MDscEl *row2 = nullptr;
                         if (b == RC_OK)
                             b = FetchDB(&row2, cur.c);
@@ -508,11 +524,8 @@ Rc test_object(const char *cls, short this_class_only, const MDscEl *condition, 
                     tables.emplace_back(subs[s]);
             }
         }
-        MDscOwner counter;
-        const char *nm[] = {"COUNTER"};
-        const short ty[] = {KDT_LONG_TYPE};
-        const short le[] = {4};
-        Rc r = MDscCreate(&counter.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, nm, ty, le);
+        const MDscEl *counter = nullptr;
+        Rc r = counter_layout(&counter);
         if (r != RC_OK)
             return r;
         for (const std::string &t : tables) {
@@ -522,7 +535,7 @@ Rc test_object(const char *cls, short this_class_only, const MDscEl *condition, 
                 return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, t.c_str());
             std::string text = "SELECT count(*) FROM " + t + " " + where;
             SqlCursorOwner cur;
-            r = SelectTransaction(text.c_str(), in.sqlda(), counter.d, kIndexKind, OPEN_FLEXIBLE, &cur.c);
+            r = SelectTransaction(text.c_str(), in.sqlda(), counter, kIndexKind, OPEN_FLEXIBLE, &cur.c);
             MDscEl *row = nullptr;
             if (r == RC_OK)
                 r = FetchDB(&row, cur.c);
