@@ -2,6 +2,7 @@
 // db/keygen_cache.h).
 #include "db/keygen_cache.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
@@ -45,6 +46,42 @@ std::string rtrim(const char *text)
     return s;
 }
 
+// The text without trailing blanks, up to its first terminator, in place.
+std::string_view trimmed(const std::string &text)
+{
+    std::string_view s = text.c_str();
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The mask found last for a class key, the same object after object; valid
+// while held_epoch stays: it moves whenever g_held is replaced or takes a
+// mask, so the entry is still there and still the one that applies.
+struct LastFound {
+    unsigned long epoch = 0;
+    std::string project, cls, key_name;
+    const std::string *id = nullptr; // the key of the entry in g_held.masks
+    HeldMask *mask = nullptr;
+};
+unsigned long g_held_epoch = 0;
+LastFound g_last;
+
+void held_changed()
+{
+    ++g_held_epoch;
+    g_last.mask = nullptr;
+}
+
+// The held mask of a MASK_ID without trailing blanks; null when not held.
+HeldMask *held_mask(std::string_view id)
+{
+    if (g_last.mask != nullptr && g_last.epoch == g_held_epoch && *g_last.id == id)
+        return g_last.mask;
+    auto it = g_held.masks.find(std::string(id));
+    return it != g_held.masks.end() ? &it->second : nullptr;
+}
+
 std::string applies_key(const std::string &project, const std::string &cls, const std::string &key_name)
 {
     return project + '\x1f' + cls + '\x1f' + key_name;
@@ -84,6 +121,7 @@ QueryDescrEl value_el(const char *column, const std::string &value)
 void forget()
 {
     g_held = Held{};
+    held_changed();
     g_savepoints.clear();
     g_service_keys.clear();
 }
@@ -120,6 +158,7 @@ void savepoint(short op, const char *name)
     }
     if (op == ESQL_SAVEPOINT_ROLLBACK) {
         g_held = g_savepoints[i - 1].second;
+        held_changed();
         g_savepoints.resize(i);
     } else {
         g_savepoints.resize(i - 1);
@@ -229,6 +268,7 @@ Rc before_statement(const char *text)
         // The rows may change under this statement: the next key locks and
         // reads them anew (the locks themselves stay with the transaction).
         g_held = Held{};
+        held_changed();
     }
     return RC_OK;
 }
@@ -255,15 +295,27 @@ OwnStatements::~OwnStatements()
 
 const MaskRow *find(const std::string &project, const std::string &cls, const std::string &key_name)
 {
+    if (g_last.mask != nullptr && g_last.epoch == g_held_epoch && g_last.project == project && g_last.cls == cls &&
+        g_last.key_name == key_name)
+        return &g_last.mask->row;
     auto it = g_held.applies.find(applies_key(project, cls, key_name));
     if (it == g_held.applies.end())
         return nullptr;
     auto m = g_held.masks.find(it->second);
-    return m != g_held.masks.end() ? &m->second.row : nullptr;
+    if (m == g_held.masks.end())
+        return nullptr;
+    g_last.epoch = g_held_epoch;
+    g_last.project = project;
+    g_last.cls = cls;
+    g_last.key_name = key_name;
+    g_last.id = &m->first;
+    g_last.mask = &m->second;
+    return &m->second.row;
 }
 
 MaskRow hold(const std::string &project, const std::string &cls, const std::string &key_name, const MaskRow &row)
 {
+    held_changed();
     const std::string id = rtrim(row.MASK_ID);
     g_held.applies[applies_key(project, cls, key_name)] = id;
     auto [it, added] = g_held.masks.try_emplace(id, HeldMask{row, rtrim(row.CURRENT_KEY)});
@@ -283,7 +335,7 @@ void hold_service_keys(const std::string &cls, const std::vector<std::string> &k
 
 bool held(const std::string &mask_id)
 {
-    return g_held.masks.count(rtrim(mask_id.c_str())) != 0;
+    return held_mask(trimmed(mask_id)) != nullptr;
 }
 
 MaskRow current(const MaskRow &row)
@@ -296,20 +348,20 @@ MaskRow current(const MaskRow &row)
 
 void hold_by_id(const MaskRow &row)
 {
+    held_changed();
     g_held.masks.try_emplace(rtrim(row.MASK_ID), HeldMask{row, rtrim(row.CURRENT_KEY)});
 }
 
 void advance(const std::string &mask_id, const std::string &key)
 {
-    auto it = g_held.masks.find(rtrim(mask_id.c_str()));
-    if (it == g_held.masks.end() || it->second.row.PRIMARY_SIGN != 1)
+    HeldMask *m = held_mask(trimmed(mask_id));
+    if (m == nullptr || m->row.PRIMARY_SIGN != 1)
         return;
     // The key without its trailing blanks, cut to the column.
-    char *current = it->second.row.CURRENT_KEY;
-    const std::string trimmed = rtrim(key.c_str());
-    const std::size_t n = strnlen(trimmed.c_str(), sizeof it->second.row.CURRENT_KEY - 1);
-    std::memcpy(current, trimmed.data(), n);
-    current[n] = '\0';
+    const std::string_view k = trimmed(key);
+    const std::size_t n = std::min(k.size(), sizeof m->row.CURRENT_KEY - 1);
+    std::memcpy(m->row.CURRENT_KEY, k.data(), n);
+    m->row.CURRENT_KEY[n] = '\0';
 }
 
 } // namespace keycache
