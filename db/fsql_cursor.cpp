@@ -195,6 +195,7 @@ struct KeptOpen {
     short parts = 0;
     short record_length = 0;
     short record_alignment = 0;
+    SqlCursor *spare = nullptr; // the record of the last borrower, for the next one
 };
 
 KeptOpen g_kept[21];
@@ -219,6 +220,7 @@ void forget_kept(KeptOpen &k)
         free_areas(k.out, k.row_buffer, k.part_table, k.conv);
         MDscFree(k.dsc, 1);
     }
+    std::free(k.spare);
     k = KeptOpen{};
 }
 
@@ -491,9 +493,13 @@ EsqlId *slot_cursor(short slot)
 // Null when the record cannot be allocated.
 SqlCursor *borrow_kept(KeptOpen &k)
 {
-    auto *c = static_cast<SqlCursor *>(std::calloc(1, sizeof(SqlCursor)));
-    if (c == nullptr)
+    SqlCursor *c = k.spare;
+    if (c != nullptr) {
+        k.spare = nullptr;
+        std::memset(c, 0, sizeof *c);
+    } else if ((c = static_cast<SqlCursor *>(std::calloc(1, sizeof(SqlCursor)))) == nullptr) {
         return nullptr;
+    }
     c->out = k.out;
     c->row_buffer = k.row_buffer;
     c->conv = k.conv;
@@ -1004,6 +1010,11 @@ void close_cursor(SqlCursor **cursor)
         c->row_buffer = nullptr;
         c->part_table = nullptr;
         c->conv = nullptr;
+        if (k.spare == nullptr) {
+            k.spare = c; // the record too, for the next borrower
+            *cursor = nullptr;
+            return;
+        }
     }
     free_cursor(c);
     *cursor = nullptr;
