@@ -211,13 +211,13 @@ struct TextKind {
     bool services;   // names ZZ_MASK_SERV
 };
 
-// The kind of a text, remembered for the texts seen last (the same few
-// statements run for every object stored); at most 256, then forgotten.
 struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
+// The kind of a text, remembered for the texts seen last (the same few
+// statements run for every object stored); at most 256, then forgotten.
 TextKind kind_of(const char *text)
 {
     // The texts met last are compared before any is hashed: the statements
