@@ -16,10 +16,11 @@
 //      open, a new text on the slot or a disconnect drops them.
 #include "db/fsql_cursor.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
-#include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -52,16 +53,34 @@ Slot g_slots[21];
 std::string g_saved[21];
 long g_counter = 0;
 long g_ex_counter = 0;
-char g_ex_statement[19] = "";
 
 // Statements other than selects, prepared once per text and kept for the
 // next execution of the same text (a run of inserts alternates between a
 // few texts). Dropped with the connection and when the table descriptions
 // change; a statement whose execution failed is prepared anew.
+struct KeptStatement {
+    std::string name;
+    unsigned long last_use = 0; // the least recently used has the lowest
+    // The engine's statement, found once and kept while no statement or
+    // cursor has been freed since.
+    EsqlId *id = nullptr;
+    uint64_t id_generation = 0;
+};
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 struct KeptStatements {
-    std::unordered_map<std::string, std::string> by_text; // text -> statement name
-    std::list<std::string> order;                         // texts, most recent first
+    using Map = std::unordered_map<std::string, KeptStatement, TextHash, std::equal_to<>>;
+    Map by_text; // text -> statement
+    unsigned long uses = 0;
     unsigned long generation = 0;
+    // The entries used last, compared before the text is hashed: a run of
+    // inserts repeats a few long texts. Null or entries of by_text.
+    std::array<Map::value_type *, 4> recent{};
+    std::size_t next_recent = 0;
 };
 constexpr std::size_t kMaxKeptStatements = 64;
 KeptStatements g_kept_ex;
@@ -86,8 +105,8 @@ void free_kept_statements()
         if (EsqlId *old = esql_lookup(name.c_str(), ESQL_FOR_FREE))
             esql_free(old);
     };
-    for (const auto &[text, name] : g_kept_ex.by_text)
-        free_name(name);
+    for (const auto &[text, kept] : g_kept_ex.by_text)
+        free_name(kept.name);
     for (auto &slot : g_parked.by_text)
         for (const auto &[text, name] : slot)
             free_name(name);
@@ -176,6 +195,7 @@ struct KeptOpen {
     short parts = 0;
     short record_length = 0;
     short record_alignment = 0;
+    SqlCursor *spare = nullptr; // the record of the last borrower, for the next one
 };
 
 KeptOpen g_kept[21];
@@ -200,6 +220,7 @@ void forget_kept(KeptOpen &k)
         free_areas(k.out, k.row_buffer, k.part_table, k.conv);
         MDscFree(k.dsc, 1);
     }
+    std::free(k.spare);
     k = KeptOpen{};
 }
 
@@ -363,6 +384,18 @@ bool unpark_select(short slot, const char *text, char *name, std::size_t size)
     return true;
 }
 
+// The engine's cursor of a slot that has names, found once and kept while no
+// statement or cursor has been freed since.
+EsqlId *slot_cursor(short slot)
+{
+    Slot &s = g_slots[slot];
+    if (s.cursor_id == nullptr || s.cursor_generation != esql_id_generation()) {
+        s.cursor_id = esql_lookup(slot_names(slot)->cursor, ESQL_FOR_CURSOR);
+        s.cursor_generation = esql_id_generation();
+    }
+    return s.cursor_id;
+}
+
 // The open of a cursor on a ready text and input SQLDA; normalised, when
 // given, is the text's normalised form.
 [[nodiscard]] Rc open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind, short open_mode,
@@ -422,7 +455,7 @@ bool unpark_select(short slot, const char *text, char *name, std::size_t size)
                 // A re-used statement stays declared on the slot's cursor: the
                 // cursor name is the slot's own and the statement is freed only
                 // when the slot prepares another one.
-                EsqlId *cursor_id = esql_lookup(names->cursor, ESQL_FOR_CURSOR);
+                EsqlId *cursor_id = slot_cursor(slot);
                 if (newly) {
                     esql_declare(cursor_id, esql_lookup(s.statement, ESQL_FOR_STATEMENT));
                     result = FSQL_MapSqlStatus();
@@ -460,9 +493,13 @@ bool unpark_select(short slot, const char *text, char *name, std::size_t size)
 // Null when the record cannot be allocated.
 SqlCursor *borrow_kept(KeptOpen &k)
 {
-    auto *c = static_cast<SqlCursor *>(std::calloc(1, sizeof(SqlCursor)));
-    if (c == nullptr)
+    SqlCursor *c = k.spare;
+    if (c != nullptr) {
+        k.spare = nullptr;
+        std::memset(c, 0, sizeof *c);
+    } else if ((c = static_cast<SqlCursor *>(std::calloc(1, sizeof(SqlCursor)))) == nullptr) {
         return nullptr;
+    }
     c->out = k.out;
     c->row_buffer = k.row_buffer;
     c->conv = k.conv;
@@ -514,11 +551,7 @@ SqlCursor *borrow_kept(KeptOpen &k)
         }
     }
     Slot &slot = g_slots[slot_of_kind(c->kind)];
-    if (slot.cursor_id == nullptr || slot.cursor_generation != esql_id_generation()) {
-        slot.cursor_id = esql_lookup(slot_names(slot_of_kind(c->kind))->cursor, ESQL_FOR_CURSOR);
-        slot.cursor_generation = esql_id_generation();
-    }
-    esql_fetch(slot.cursor_id, out);
+    esql_fetch(slot_cursor(slot_of_kind(c->kind)), out);
     bool fetched = esql_status() == 0;
     if (fetched) {
         ++slot.fetched;
@@ -631,7 +664,6 @@ void fsql_reset_slots()
     fsql_forget_kept_opens();
     for (Slot &s : g_slots)
         s = Slot{};
-    g_ex_statement[0] = '\0';
     FSQL_FreeSavedSelects();
 }
 
@@ -963,10 +995,8 @@ void close_cursor(SqlCursor **cursor)
             mess_report("Cursor already closed", "SQL ERROR");
         s.open = 0;
         s.fetched = 0;
-        if (const SlotNames *names = slot_names(slot)) {
-            EsqlId *id = esql_lookup(names->cursor, ESQL_FOR_CURSOR);
-            esql_close(id);
-        }
+        if (slot_names(slot) != nullptr)
+            esql_close(slot_cursor(slot));
     }
     if (c->state_at_open == TRANS_READ && FSQL_GetReadCursorCount() > 0)
         FSQL_ChangeReadCursorCount(0);
@@ -980,6 +1010,11 @@ void close_cursor(SqlCursor **cursor)
         c->row_buffer = nullptr;
         c->part_table = nullptr;
         c->conv = nullptr;
+        if (k.spare == nullptr) {
+            k.spare = c; // the record too, for the next borrower
+            *cursor = nullptr;
+            return;
+        }
     }
     free_cursor(c);
     *cursor = nullptr;
@@ -1051,44 +1086,86 @@ void free_statement(const std::string &name)
 }
 
 // Forgets (and frees) the kept statement of a text.
-void forget_statement(const std::string &text)
+void forget_statement(std::string_view text)
 {
     auto it = g_kept_ex.by_text.find(text);
     if (it == g_kept_ex.by_text.end())
         return;
-    free_statement(it->second);
+    free_statement(it->second.name);
+    for (auto &r : g_kept_ex.recent)
+        if (r == &*it)
+            r = nullptr;
     g_kept_ex.by_text.erase(it);
-    g_kept_ex.order.remove(text);
 }
 
-// The name of the prepared statement of a text, prepared now when it is not
-// kept; "" when the prepare failed.
-std::string kept_statement(const std::string &text)
+// The kept entry of a text among those used last; null when none is.
+KeptStatements::Map::value_type *recent_statement(std::string_view text)
+{
+    for (auto *r : g_kept_ex.recent)
+        if (r != nullptr && r->first.size() == text.size() && r->first == text)
+            return r;
+    return nullptr;
+}
+
+void note_recent(KeptStatements::Map::value_type *entry)
+{
+    for (auto *r : g_kept_ex.recent)
+        if (r == entry)
+            return;
+    g_kept_ex.recent[g_kept_ex.next_recent] = entry;
+    g_kept_ex.next_recent = (g_kept_ex.next_recent + 1) % g_kept_ex.recent.size();
+}
+
+// The prepared statement of a text, prepared now when it is not kept; null
+// when the prepare failed.
+KeptStatement *kept_statement(std::string_view text)
 {
     if (g_kept_ex.generation != fsql_description_generation()) {
-        for (const auto &[t, name] : g_kept_ex.by_text)
-            free_statement(name);
+        for (const auto &[t, kept] : g_kept_ex.by_text)
+            free_statement(kept.name);
         g_kept_ex = KeptStatements{};
         g_kept_ex.generation = fsql_description_generation();
     }
-    if (auto it = g_kept_ex.by_text.find(text); it != g_kept_ex.by_text.end()) {
-        if (g_kept_ex.order.front() != text) {
-            g_kept_ex.order.remove(text);
-            g_kept_ex.order.push_front(text);
-        }
-        return it->second;
+    if (auto *r = recent_statement(text)) {
+        r->second.last_use = ++g_kept_ex.uses;
+        return &r->second;
     }
-    if (g_kept_ex.by_text.size() >= kMaxKeptStatements)
-        forget_statement(g_kept_ex.order.back());
+    if (auto it = g_kept_ex.by_text.find(text); it != g_kept_ex.by_text.end()) {
+        it->second.last_use = ++g_kept_ex.uses;
+        note_recent(&*it);
+        return &it->second;
+    }
+    if (g_kept_ex.by_text.size() >= kMaxKeptStatements) {
+        auto oldest = g_kept_ex.by_text.begin();
+        for (auto it = g_kept_ex.by_text.begin(); it != g_kept_ex.by_text.end(); ++it)
+            if (it->second.last_use < oldest->second.last_use)
+                oldest = it;
+        const std::string victim = oldest->first;
+        forget_statement(victim);
+    }
+    std::string key(text);
     char name[19];
     std::snprintf(name, sizeof name, "ex_stmt%ld", g_ex_counter++);
-    if (esql_prepare(esql_lookup(name, ESQL_FOR_STATEMENT), text.c_str()) != 0) {
+    if (esql_prepare(esql_lookup(name, ESQL_FOR_STATEMENT), key.c_str()) != 0) {
         free_statement(name);
-        return {};
+        return nullptr;
     }
-    g_kept_ex.by_text.emplace(text, name);
-    g_kept_ex.order.push_front(text);
-    return name;
+    KeptStatement kept;
+    kept.name = name;
+    kept.last_use = ++g_kept_ex.uses;
+    auto *entry = &*g_kept_ex.by_text.emplace(std::move(key), std::move(kept)).first;
+    note_recent(entry);
+    return &entry->second;
+}
+
+// The engine's statement of a kept one.
+EsqlId *statement_id(KeptStatement &kept)
+{
+    if (kept.id == nullptr || kept.id_generation != esql_id_generation()) {
+        kept.id = esql_lookup(kept.name.c_str(), ESQL_FOR_STATEMENT);
+        kept.id_generation = esql_id_generation();
+    }
+    return kept.id;
 }
 
 } // namespace
@@ -1097,13 +1174,13 @@ int32_t fsql_execute_kept(const char *text)
 {
     if (fsql_before_statement(text) != RC_OK)
         return esql_status() < 0 ? esql_status() : -1;
-    const std::string copy = text != nullptr ? text : "";
-    const std::string name = kept_statement(copy);
-    if (name.empty())
+    const std::string_view t = text != nullptr ? text : "";
+    KeptStatement *kept = kept_statement(t);
+    if (kept == nullptr)
         return esql_status() < 0 ? esql_status() : -1;
-    const int32_t rc = esql_execute(esql_lookup(name.c_str(), ESQL_FOR_STATEMENT), nullptr, nullptr);
+    const int32_t rc = esql_execute(statement_id(*kept), nullptr, nullptr);
     if (rc < 0)
-        forget_statement(copy);
+        forget_statement(t);
     return rc;
 }
 
@@ -1114,11 +1191,11 @@ Rc NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_
         return owed;
     if (g_ex_counter >= FSQL_COUNTER_WRAP)
         g_ex_counter = 0;
-    std::string copy = text != nullptr ? text : "";
+    const char *t = text != nullptr ? text : "";
     if (trace_full())
-        log_statement(copy.c_str(), in);
+        log_statement(t, in);
     if (std::getenv("SQL_PRINT_ALL") != nullptr)
-        print_query(copy.c_str(), in);
+        print_query(t, in);
     (void)FSQL_BeginTransaction(OPEN_UPDATE);
     Rc result = RC_OK;
     if (in != nullptr) {
@@ -1126,17 +1203,14 @@ Rc NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_
         if (!exchange.ok()) {
             result = RC_DB_ERROR;
         } else {
-            const std::string name = kept_statement(copy);
-            bool prepared = !name.empty();
-            if (prepared) {
-                std::snprintf(g_ex_statement, sizeof g_ex_statement, "%s", name.c_str());
-                esql_execute(esql_lookup(g_ex_statement, ESQL_FOR_STATEMENT), in, nullptr);
-            }
-            if (!prepared || esql_status() < 0)
-                forget_statement(copy);
+            KeptStatement *kept = kept_statement(t);
+            if (kept != nullptr)
+                esql_execute(statement_id(*kept), in, nullptr);
+            if (kept == nullptr || esql_status() < 0)
+                forget_statement(t);
         }
     } else {
-        esql_execute_immediate(copy.c_str());
+        esql_execute_immediate(t);
     }
     if (result == RC_OK && map_status)
         result = FSQL_MapSqlStatus();
@@ -1147,7 +1221,7 @@ Rc NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_
     if (result == RC_DB_ERROR)
         mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
     if (result != RC_OK && !trace_full() && (result != RC_DUPLICATE || get_sql_log_flag() == 1))
-        log_statement(copy.c_str(), in);
+        log_statement(t, in);
     return result;
 }
 

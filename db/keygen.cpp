@@ -37,9 +37,19 @@ std::string rtrim(const char *text)
     return s;
 }
 
+// The text into out, cut to size - 1 characters and terminated.
+void copy_text(char *out, size_t size, const char *text)
+{
+    if (size == 0)
+        return;
+    const size_t n = strnlen(text, size - 1);
+    std::memmove(out, text, n);
+    out[n] = '\0';
+}
+
 void copy_text(char *out, size_t size, const std::string &text)
 {
-    std::snprintf(out, size, "%s", text.c_str());
+    copy_text(out, size, text.c_str());
 }
 
 // A parameter descriptor of text values, one element per value.
@@ -274,15 +284,17 @@ void discard_messages()
     settings_get()->trans_msg_length = 0;
 }
 
-[[nodiscard]] Rc key_exists(const char *cls, const char *key_name, const std::string &key)
+// cls and key_name without trailing blanks.
+[[nodiscard]] Rc key_exists(const std::string &cls, const std::string &key_name, const std::string &key)
 {
     std::string padded = key;
-    return record_exists(rtrim(cls).c_str(), 1, rtrim(key_name).c_str(), padded.data());
+    return record_exists(cls.c_str(), 1, key_name.c_str(), padded.data());
 }
 
-// The mask's next key: identifying keys pass over existing ones.
-[[nodiscard]] Rc next_key(const char *cls, const char *key_name, const MaskRow &m, const std::string &base, short major,
-                          std::string *out, bool *too_many_existing)
+// The mask's next key: identifying keys pass over existing ones (cls and
+// key_name without trailing blanks).
+[[nodiscard]] Rc next_key(const std::string &cls, const std::string &key_name, const MaskRow &m,
+                          const std::string &base, short major, std::string *out, bool *too_many_existing)
 {
     *too_many_existing = false;
     std::vector<char> buf(static_cast<size_t>(m.KEY_LENGTH) + MASK_TEXT_LEN + 2, '\0');
@@ -355,9 +367,10 @@ Rc SystemGenName(const char *cls, const char *key_name, char *mask_id, char *bas
     // The rows read here are either not held by the transaction or replaced
     // by the held copy: nothing needs writing back before them.
     keycache::OwnStatements own;
+    const std::string trimmed_cls = rtrim(cls), trimmed_key = rtrim(key_name);
     MaskRow m{};
     const MaskRow *held =
-        given == nullptr && lock == 1 ? keycache::find(rtrim(project), rtrim(cls), rtrim(key_name)) : nullptr;
+        given == nullptr && lock == 1 ? keycache::find(rtrim(project), trimmed_cls, trimmed_key) : nullptr;
     if (held != nullptr) {
         m = *held; // locked and read by an earlier key of this transaction
     } else if (given == nullptr) {
@@ -374,7 +387,7 @@ Rc SystemGenName(const char *cls, const char *key_name, char *mask_id, char *bas
                 mess_report("W-1013-COMM-FINDNOMASK", "", 2, rtrim(cls).c_str(), rtrim(key_name).c_str());
             return rc;
         }
-        m = lock == 1 ? keycache::hold(rtrim(project), rtrim(cls), rtrim(key_name), m) : keycache::current(m);
+        m = lock == 1 ? keycache::hold(rtrim(project), trimmed_cls, trimmed_key, m) : keycache::current(m);
     } else {
         m = *given;
     }
@@ -385,7 +398,7 @@ Rc SystemGenName(const char *cls, const char *key_name, char *mask_id, char *bas
     Rc rc = check_mask_len(static_cast<short>(m.KEY_LENGTH - 1), cls, key_name, m.MASK, m.ALP_MASK, m.MIN_MASK,
                            m.MAX_MASK, m.CURRENT_KEY);
     if (rc == RC_OK)
-        rc = next_key(cls, key_name, m, base, major_group, &generated, &too_many);
+        rc = next_key(trimmed_cls, trimmed_key, m, base, major_group, &generated, &too_many);
     if (too_many)
         return mess_report("E-1020-MASK-DUPIDENT", "", 1, rtrim(cls).c_str());
     if (rc != RC_OK && rc != RC_FAILED)
@@ -592,7 +605,7 @@ Rc generate_new_id_mask(const char *cls, const char *key_name, char **key, char 
     char out[MASK_TEXT_LEN + 1] = {};
     Rc rc = SystemGenName(cls, key_name, *mask_id, base, out, "", nullptr, 0, 0, lock, -1);
     if (rc == RC_OK)
-        std::snprintf(*key, static_cast<size_t>(length) + 1, "%s", out);
+        copy_text(*key, static_cast<size_t>(length) + 1, out);
     return rc;
 }
 

@@ -2,10 +2,13 @@
 // db/keygen_cache.h).
 #include "db/keygen_cache.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -41,6 +44,42 @@ std::string rtrim(const char *text)
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
         s.pop_back();
     return s;
+}
+
+// The text without trailing blanks, up to its first terminator, in place.
+std::string_view trimmed(const std::string &text)
+{
+    std::string_view s = text.c_str();
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The mask found last for a class key, the same object after object; valid
+// while held_epoch stays: it moves whenever g_held is replaced or takes a
+// mask, so the entry is still there and still the one that applies.
+struct LastFound {
+    unsigned long epoch = 0;
+    std::string project, cls, key_name;
+    const std::string *id = nullptr; // the key of the entry in g_held.masks
+    HeldMask *mask = nullptr;
+};
+unsigned long g_held_epoch = 0;
+LastFound g_last;
+
+void held_changed()
+{
+    ++g_held_epoch;
+    g_last.mask = nullptr;
+}
+
+// The held mask of a MASK_ID without trailing blanks; null when not held.
+HeldMask *held_mask(std::string_view id)
+{
+    if (g_last.mask != nullptr && g_last.epoch == g_held_epoch && *g_last.id == id)
+        return g_last.mask;
+    auto it = g_held.masks.find(std::string(id));
+    return it != g_held.masks.end() ? &it->second : nullptr;
 }
 
 std::string applies_key(const std::string &project, const std::string &cls, const std::string &key_name)
@@ -82,6 +121,7 @@ QueryDescrEl value_el(const char *column, const std::string &value)
 void forget()
 {
     g_held = Held{};
+    held_changed();
     g_savepoints.clear();
     g_service_keys.clear();
 }
@@ -118,6 +158,7 @@ void savepoint(short op, const char *name)
     }
     if (op == ESQL_SAVEPOINT_ROLLBACK) {
         g_held = g_savepoints[i - 1].second;
+        held_changed();
         g_savepoints.resize(i);
     } else {
         g_savepoints.resize(i - 1);
@@ -170,18 +211,40 @@ struct TextKind {
     bool services;   // names ZZ_MASK_SERV
 };
 
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 // The kind of a text, remembered for the texts seen last (the same few
 // statements run for every object stored); at most 256, then forgotten.
 TextKind kind_of(const char *text)
 {
-    static std::unordered_map<std::string, TextKind> seen;
-    if (auto it = seen.find(text); it != seen.end())
-        return it->second;
-    if (seen.size() >= 256)
-        seen.clear();
-    const TextKind kind{is_select(text), names_table(text, "ZZ_MASK"), names_table(text, "PROJ_MASK"),
+    // The texts met last are compared before any is hashed: the statements
+    // of one object alternate between a few long texts.
+    struct Recent {
+        std::string text;
+        TextKind kind;
+    };
+    static std::array<std::optional<Recent>, 8> recent;
+    static std::size_t next_recent = 0;
+    const std::string_view t(text);
+    for (const auto &r : recent)
+        if (r && r->text.size() == t.size() && r->text == t)
+            return r->kind;
+    static std::unordered_map<std::string, TextKind, TextHash, std::equal_to<>> seen;
+    TextKind kind;
+    if (auto it = seen.find(t); it != seen.end()) {
+        kind = it->second;
+    } else {
+        if (seen.size() >= 256)
+            seen.clear();
+        kind = TextKind{is_select(text), names_table(text, "ZZ_MASK"), names_table(text, "PROJ_MASK"),
                         names_table(text, "ZZ_MASK_SERV")};
-    seen.emplace(text, kind);
+        seen.emplace(text, kind);
+    }
+    recent[next_recent] = Recent{std::string(t), kind};
+    next_recent = (next_recent + 1) % recent.size();
     return kind;
 }
 
@@ -205,6 +268,7 @@ Rc before_statement(const char *text)
         // The rows may change under this statement: the next key locks and
         // reads them anew (the locks themselves stay with the transaction).
         g_held = Held{};
+        held_changed();
     }
     return RC_OK;
 }
@@ -231,15 +295,27 @@ OwnStatements::~OwnStatements()
 
 const MaskRow *find(const std::string &project, const std::string &cls, const std::string &key_name)
 {
+    if (g_last.mask != nullptr && g_last.epoch == g_held_epoch && g_last.project == project && g_last.cls == cls &&
+        g_last.key_name == key_name)
+        return &g_last.mask->row;
     auto it = g_held.applies.find(applies_key(project, cls, key_name));
     if (it == g_held.applies.end())
         return nullptr;
     auto m = g_held.masks.find(it->second);
-    return m != g_held.masks.end() ? &m->second.row : nullptr;
+    if (m == g_held.masks.end())
+        return nullptr;
+    g_last.epoch = g_held_epoch;
+    g_last.project = project;
+    g_last.cls = cls;
+    g_last.key_name = key_name;
+    g_last.id = &m->first;
+    g_last.mask = &m->second;
+    return &m->second.row;
 }
 
 MaskRow hold(const std::string &project, const std::string &cls, const std::string &key_name, const MaskRow &row)
 {
+    held_changed();
     const std::string id = rtrim(row.MASK_ID);
     g_held.applies[applies_key(project, cls, key_name)] = id;
     auto [it, added] = g_held.masks.try_emplace(id, HeldMask{row, rtrim(row.CURRENT_KEY)});
@@ -259,7 +335,7 @@ void hold_service_keys(const std::string &cls, const std::vector<std::string> &k
 
 bool held(const std::string &mask_id)
 {
-    return g_held.masks.count(rtrim(mask_id.c_str())) != 0;
+    return held_mask(trimmed(mask_id)) != nullptr;
 }
 
 MaskRow current(const MaskRow &row)
@@ -272,15 +348,20 @@ MaskRow current(const MaskRow &row)
 
 void hold_by_id(const MaskRow &row)
 {
+    held_changed();
     g_held.masks.try_emplace(rtrim(row.MASK_ID), HeldMask{row, rtrim(row.CURRENT_KEY)});
 }
 
 void advance(const std::string &mask_id, const std::string &key)
 {
-    auto it = g_held.masks.find(rtrim(mask_id.c_str()));
-    if (it == g_held.masks.end() || it->second.row.PRIMARY_SIGN != 1)
+    HeldMask *m = held_mask(trimmed(mask_id));
+    if (m == nullptr || m->row.PRIMARY_SIGN != 1)
         return;
-    std::snprintf(it->second.row.CURRENT_KEY, sizeof it->second.row.CURRENT_KEY, "%s", rtrim(key.c_str()).c_str());
+    // The key without its trailing blanks, cut to the column.
+    const std::string_view k = trimmed(key);
+    const std::size_t n = std::min(k.size(), sizeof m->row.CURRENT_KEY - 1);
+    std::memcpy(m->row.CURRENT_KEY, k.data(), n);
+    m->row.CURRENT_KEY[n] = '\0';
 }
 
 } // namespace keycache

@@ -10,6 +10,8 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/mess.h"
@@ -38,6 +40,15 @@ std::string rtrim(const char *text)
     std::string s = text != nullptr ? text : "";
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
         s.pop_back();
+    return s;
+}
+
+// The text without its trailing blanks, in place.
+std::string_view rtrimmed(const char *text)
+{
+    std::string_view s = text != nullptr ? text : "";
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -104,19 +115,6 @@ std::vector<std::string> group_alphabets(const std::string &alp)
     return groups;
 }
 
-// Alphabet of group n (0, or a rule without groups: the whole rule).
-std::string group_alphabet(const std::string &alp, short n)
-{
-    std::vector<std::string> groups = group_alphabets(alp);
-    if (n > 0 && n <= static_cast<short>(groups.size()))
-        return groups[n - 1];
-    std::string whole;
-    for (char c : alp)
-        if (c != '[' && c != ']')
-            whole += c;
-    return whole;
-}
-
 bool given(char c)
 {
     return c != ' ' && c != '\0';
@@ -147,12 +145,20 @@ struct Mask {
     std::string plain;
     std::string alp;
     std::string min, max;
+    std::vector<std::string> groups; // the group alphabets of alp
+    std::string whole;               // alp without its brackets
+
+    // Alphabet of group n (0, or a rule without groups: the whole rule).
+    const std::string &alphabet_of(short n) const
+    {
+        return n > 0 && n <= static_cast<short>(groups.size()) ? groups[n - 1] : whole;
+    }
 
     char first_of(size_t i) const
     {
         if (given(min[i]))
             return min[i];
-        std::string a = group_alphabet(alp, pos[i].group);
+        const std::string &a = alphabet_of(pos[i].group);
         return a.empty() ? ' ' : a[0];
     }
 };
@@ -166,6 +172,10 @@ Mask make_mask(const char *full_mask, const char *full_alphabet, const char *min
     m.alp = full_alphabet != nullptr ? full_alphabet : "";
     m.min = fit(min_mask, m.pos.size());
     m.max = fit(max_mask, m.pos.size());
+    m.groups = group_alphabets(m.alp);
+    for (char c : m.alp)
+        if (c != '[' && c != ']')
+            m.whole += c;
     return m;
 }
 
@@ -220,7 +230,7 @@ std::string first_key(const Mask &m)
             if (p.var)
                 k[i] = m.first_of(i);
         } else if (p.var) {
-            char c = next_char(k[i], m.max[i], m.min[i], group_alphabet(m.alp, p.group).c_str(), &carry);
+            char c = next_char(k[i], m.max[i], m.min[i], m.alphabet_of(p.group).c_str(), &carry);
             if (c == '\0')
                 return RC_FAILED;
             k[i] = c;
@@ -235,6 +245,128 @@ std::string first_key(const Mask &m)
     if (carry)
         return report("E-9004-MASK-NO_MORE_MASK");
     *out = rtrim(k.c_str());
+    return RC_OK;
+}
+
+// What the texts of a mask and a key buffer length make of it, kept for the
+// masks used last: every key drawn from a mask parses the same texts again.
+// The mask depends on nothing but these inputs. checked: check_mask_len
+// found the definition sound (a failed check is never kept: it reports
+// again every time).
+struct KeptMask {
+    short key_buf_len = 0;
+    std::string pattern, alp_rule, min_mask, max_mask; // as given
+    bool checked = false;
+    Mask m;
+    short major = -1;        // the major group, once asked for
+    std::string fitting_key; // the key last found to fit the mask
+
+    // fits(), passed over for the key that fitted last.
+    [[nodiscard]] Rc key_fits(const std::string &key)
+    {
+        if (!fitting_key.empty() && key == fitting_key)
+            return RC_OK;
+        if (fits(key, m) != RC_OK)
+            return RC_FAILED;
+        fitting_key = key;
+        return RC_OK;
+    }
+
+    short major_group()
+    {
+        if (major < 0)
+            major = get_major_group_number(m.full.c_str());
+        return major;
+    }
+};
+
+constexpr size_t kKeptMasks = 8;
+KeptMask g_kept[kKeptMasks];
+size_t g_kept_count = 0;
+size_t g_kept_next = 0; // the entry a new mask replaces once all are used
+
+bool same_text(const std::string &kept, const char *given)
+{
+    return kept == (given != nullptr ? given : "");
+}
+
+KeptMask *find_kept(short key_buf_len, const char *pattern, const char *alp_rule, const char *min_mask,
+                    const char *max_mask)
+{
+    for (size_t i = 0; i < g_kept_count; ++i) {
+        KeptMask &k = g_kept[i];
+        if (k.key_buf_len == key_buf_len && same_text(k.pattern, pattern) && same_text(k.alp_rule, alp_rule) &&
+            same_text(k.min_mask, min_mask) && same_text(k.max_mask, max_mask))
+            return &k;
+    }
+    return nullptr;
+}
+
+KeptMask &keep(short key_buf_len, const char *pattern, const char *alp_rule, const char *min_mask, const char *max_mask,
+               Mask m, bool checked)
+{
+    KeptMask *k = find_kept(key_buf_len, pattern, alp_rule, min_mask, max_mask);
+    if (k == nullptr) {
+        if (g_kept_count < kKeptMasks) {
+            k = &g_kept[g_kept_count++];
+        } else {
+            k = &g_kept[g_kept_next];
+            g_kept_next = (g_kept_next + 1) % kKeptMasks;
+        }
+        k->key_buf_len = key_buf_len;
+        k->pattern = pattern != nullptr ? pattern : "";
+        k->alp_rule = alp_rule != nullptr ? alp_rule : "";
+        k->min_mask = min_mask != nullptr ? min_mask : "";
+        k->max_mask = max_mask != nullptr ? max_mask : "";
+        k->major = -1;
+        k->fitting_key.clear();
+        k->checked = checked;
+        k->m = std::move(m);
+        return *k;
+    }
+    k->checked = k->checked || checked; // the same texts make the same mask
+    return *k;
+}
+
+// The checks of a mask definition that do not involve the current key, in
+// the order check_mask_len makes them; *out gets the mask when they pass.
+[[nodiscard]] Rc check_definition(short key_len, const char *pattern, const char *alp_rule, const char *min_mask,
+                                  const char *max_mask, Mask *out)
+{
+    std::string rule = without_blanks(alp_rule);
+    if (rule.empty())
+        return report("E-1009-MASK-RULEEMPTY");
+    char alp[MASK_FULL_ALP_LEN + 2];
+    if (full_alp(rule.c_str(), alp) != RC_OK)
+        return RC_FAILED;
+    std::string p = rtrim(pattern);
+    if (p.empty())
+        return report("E-1008-MASK-MASKEMPTY");
+    if (key_len < 1 || static_cast<int>(layout(p).size()) > key_len)
+        return report("E-1007-MASK-MASKLONG");
+    size_t first_star = p.find('*');
+    if (first_star != std::string::npos && p.find('*', first_star + 1) != std::string::npos)
+        return report("E-1006-MASK-STARATEND");
+    std::vector<char> full(full_mask_room(p.c_str(), static_cast<short>(key_len + 1)));
+    if (convert_to_fullmask(full.data(), p.c_str(), static_cast<short>(key_len + 1)) != RC_OK)
+        return RC_FAILED;
+    Mask m = make_mask(full.data(), alp, min_mask, max_mask);
+    for (size_t i = 0; i < m.pos.size(); ++i)
+        if (given(m.min[i]) && given(m.max[i]) && m.max[i] < m.min[i])
+            return report("E-1005-MASK-MINMAX");
+    for (size_t i = 0; i < m.pos.size(); ++i) {
+        if (!m.pos[i].star)
+            continue;
+        if (given(m.min[i])) {
+            const std::string &a = m.alphabet_of(m.pos[i].group);
+            if (a.find(m.min[i]) == std::string::npos || m.min[i] == m.max[i])
+                return report("E-1005-MASK-MINMAX");
+        }
+        break;
+    }
+    if (match_paragraph(p.c_str(), rule.c_str()) != RC_OK)
+        return RC_FAILED;
+    *out = std::move(m);
     return RC_OK;
 }
 
@@ -406,7 +538,7 @@ Rc generate_first_instance(char *out, const char *full_mask, const char *full_al
 
 char next_char(char c, char max, char min, const char *group_alp, short *carry)
 {
-    std::string a = group_alp != nullptr ? group_alp : "";
+    std::string_view a = group_alp != nullptr ? group_alp : "";
     char wrap = given(min) ? min : (a.empty() ? '\0' : a[0]);
     if (given(max) && c == max) {
         *carry = 1;
@@ -476,13 +608,18 @@ Rc gen_mask_inst(short key_buf_len, const char *pattern, const char *alp_rule, c
                  const char *max_mask, const char *current_key, const char *start_key, char *out, short major_group)
 {
     TraceScope trace("gen_mask_inst");
-    char alp[MASK_FULL_ALP_LEN + 2];
-    if (full_alp(alp_rule, alp) != RC_OK)
-        return RC_FAILED;
-    std::vector<char> full(full_mask_room(pattern, key_buf_len));
-    if (convert_to_fullmask(full.data(), pattern, key_buf_len) != RC_OK)
-        return RC_FAILED;
-    Mask m = make_mask(full.data(), alp, min_mask, max_mask);
+    KeptMask *kept = find_kept(key_buf_len, pattern, alp_rule, min_mask, max_mask);
+    if (kept == nullptr) {
+        char alp[MASK_FULL_ALP_LEN + 2];
+        if (full_alp(alp_rule, alp) != RC_OK)
+            return RC_FAILED;
+        std::vector<char> full(full_mask_room(pattern, key_buf_len));
+        if (convert_to_fullmask(full.data(), pattern, key_buf_len) != RC_OK)
+            return RC_FAILED;
+        kept = &keep(key_buf_len, pattern, alp_rule, min_mask, max_mask,
+                     make_mask(full.data(), alp, min_mask, max_mask), false);
+    }
+    const Mask &m = kept->m;
     std::string current = rtrim(current_key);
     std::string start = rtrim(start_key);
     auto put = [&](const std::string &k) {
@@ -498,9 +635,9 @@ Rc gen_mask_inst(short key_buf_len, const char *pattern, const char *alp_rule, c
     }
     if (!start.empty() && current == start)
         return put(first_key(m));
-    if (fits(current, m) != RC_OK)
+    if (kept->key_fits(current) != RC_OK)
         return RC_FAILED;
-    short major = major_group ? get_major_group_number(m.full.c_str()) : 32767;
+    short major = major_group ? kept->major_group() : 32767;
     std::string next;
     if (successor(current, m, major, key_buf_len, &next) != RC_OK)
         return RC_FAILED;
@@ -512,7 +649,7 @@ Rc gen_mask_inst(short key_buf_len, const char *pattern, const char *alp_rule, c
 Rc S_check_numeric_reqired(const char *cls, const char *key_name, const char *alp_rule)
 {
     TraceScope trace("S_check_numeric_reqired");
-    if (rtrim(cls) == "DATASET" && rtrim(key_name) == "REVISION" && without_blanks(alp_rule) != "0..9")
+    if (rtrimmed(cls) == "DATASET" && rtrimmed(key_name) == "REVISION" && without_blanks(alp_rule) != "0..9")
         return report("E-9013-MASK-NOT_NUM");
     return RC_OK;
 }
@@ -521,43 +658,19 @@ Rc check_mask_len(short key_len, const char *cls, const char *key_name, const ch
                   const char *min_mask, const char *max_mask, const char *current_key)
 {
     TraceScope trace("check_mask");
-    std::string rule = without_blanks(alp_rule);
-    if (rule.empty())
-        return report("E-1009-MASK-RULEEMPTY");
-    char alp[MASK_FULL_ALP_LEN + 2];
-    if (full_alp(rule.c_str(), alp) != RC_OK)
-        return RC_FAILED;
-    std::string p = rtrim(pattern);
-    if (p.empty())
-        return report("E-1008-MASK-MASKEMPTY");
-    if (key_len < 1 || static_cast<int>(layout(p).size()) > key_len)
-        return report("E-1007-MASK-MASKLONG");
-    size_t first_star = p.find('*');
-    if (first_star != std::string::npos && p.find('*', first_star + 1) != std::string::npos)
-        return report("E-1006-MASK-STARATEND");
-    std::vector<char> full(full_mask_room(p.c_str(), static_cast<short>(key_len + 1)));
-    if (convert_to_fullmask(full.data(), p.c_str(), static_cast<short>(key_len + 1)) != RC_OK)
-        return RC_FAILED;
-    Mask m = make_mask(full.data(), alp, min_mask, max_mask);
-    for (size_t i = 0; i < m.pos.size(); ++i)
-        if (given(m.min[i]) && given(m.max[i]) && m.max[i] < m.min[i])
-            return report("E-1005-MASK-MINMAX");
-    for (size_t i = 0; i < m.pos.size(); ++i) {
-        if (!m.pos[i].star)
-            continue;
-        if (given(m.min[i])) {
-            std::string a = group_alphabet(m.alp, m.pos[i].group);
-            if (a.find(m.min[i]) == std::string::npos || m.min[i] == m.max[i])
-                return report("E-1005-MASK-MINMAX");
-        }
-        break;
+    const short key_buf_len = static_cast<short>(key_len + 1);
+    KeptMask *kept = find_kept(key_buf_len, pattern, alp_rule, min_mask, max_mask);
+    if (kept == nullptr || !kept->checked) {
+        Mask m;
+        Rc rc = check_definition(key_len, pattern, alp_rule, min_mask, max_mask, &m);
+        if (rc != RC_OK)
+            return rc;
+        kept = &keep(key_buf_len, pattern, alp_rule, min_mask, max_mask, std::move(m), true);
     }
-    if (match_paragraph(p.c_str(), rule.c_str()) != RC_OK)
-        return RC_FAILED;
     std::string current = rtrim(current_key);
-    if (!current.empty() && fits(current, m) != RC_OK)
+    if (!current.empty() && kept->key_fits(current) != RC_OK)
         return RC_FAILED;
-    return S_check_numeric_reqired(cls, key_name, rule.c_str());
+    return S_check_numeric_reqired(cls, key_name, alp_rule);
 }
 
 Rc check_mask(const char *cls, const char *key_name, const char *pattern, const char *alp_rule, const char *min_mask,

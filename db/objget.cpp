@@ -38,6 +38,14 @@ constexpr const char *kArea = "Dynamic Transactions";
 constexpr short kRetrieveKind = 1; // SelectTransaction kinds: object reads
 constexpr short kIndexKind = 2;    //                          index-table and count reads
 
+// A class name into a 33-byte variable, cut to 32 characters.
+void copy_name(char *out, const char *name)
+{
+    const size_t n = strnlen(name, 32);
+    std::memmove(out, name, n);
+    out[n] = '\0';
+}
+
 bool has_element(const MDscEl *dsc, const char *name)
 {
     short idx = -1;
@@ -79,6 +87,25 @@ bool has_element(const MDscEl *dsc, const char *name)
     if (rc != RC_OK)
         return rc;
     return FetchDB(row, cur.c);
+}
+
+// The layout of a count's row (one long), made once.
+[[nodiscard]] Rc counter_layout(const MDscEl **out)
+{
+    static MDscOwner counter;
+    if (counter.d == nullptr) {
+        const char *nm[] = {"COUNTER"};
+        const short ty[] = {KDT_LONG_TYPE};
+        const short le[] = {4};
+        Rc rc = MDscCreate(&counter.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, nm, ty, le);
+        if (rc != RC_OK) {
+            MDscFree(counter.d, 1);
+            counter.d = nullptr;
+            return rc;
+        }
+    }
+    *out = counter.d;
+    return RC_OK;
 }
 
 // A descriptor that designates ZZ_ID/DB_ZZ_ID with the given identity.
@@ -139,7 +166,7 @@ Rc search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_count,
         id->DB_ZZ_ID = row[1].value ? *static_cast<const int16_t *>(row[1].value) : 0;
     }
     std::string found = str_rtrimmed(row[2].value ? static_cast<const char *>(row[2].value) : "");
-    std::snprintf(cls, 33, "%s", found.c_str());
+    copy_name(cls, found.c_str());
     return RC_OK;
 }
 
@@ -154,7 +181,7 @@ Rc find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgRec 
         *id = ObjectId{0, 0};
     char own[33];
     obj_class_key(cls, own);
-    std::snprintf(cls, 33, "%s", own);
+    copy_name(cls, own);
 
     ClassIdentRec *ids = nullptr;
     int16_t count = 0;
@@ -348,7 +375,7 @@ Rc db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDscEl
         char real[33];
         obj_class_key(row->CLASS_ID, real);
         if (real_cls)
-            std::snprintf(real_cls, 33, "%s", real);
+            copy_name(real_cls, real);
 
         MDscOwner sel, udt;
         short *raw_map = nullptr;
@@ -428,17 +455,17 @@ Rc test_object(const char *cls, short this_class_only, const MDscEl *condition, 
     char name[33];
     obj_class_key(cls, name);
     Rc rc = [&]() -> Rc {
-        std::string where;
-        SqldaOwner in;
+        SqlWhereLease in;
         if (condition) {
-            Rc r = sql_create(SQL_KIND_WHERE, name, &where, &in.s, condition, nullptr, nullptr, 0);
+            Rc r = sql_create_where_kept(name, condition, &in);
             if (r != RC_OK)
                 return r;
         }
+        const std::string &where = in.text();
         std::vector<std::string> tables{name};
         if (!this_class_only) {
             char found[33];
-            std::snprintf(found, sizeof found, "%s", name);
+            copy_name(found, name);
             ClassCtlgRec *row = nullptr;
             ObjectId id{0, 0};
             Rc r = find_ident(found, 0, condition, &row, &id);
@@ -479,15 +506,12 @@ Rc test_object(const char *cls, short this_class_only, const MDscEl *condition, 
                         b = FSQL_CreateSQLDAByMDsc(bound.d, &in2.s, 1, 1);
                         if (b != RC_OK)
                             return b;
-                        MDscOwner counter;
-                        const char *nm[] = {"COUNTER"};
-                        const short ty[] = {KDT_LONG_TYPE};
-                        const short le[] = {4};
-                        b = MDscCreate(&counter.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, nm, ty, le);
+                        const MDscEl *counter = nullptr;
+                        b = counter_layout(&counter);
                         if (b != RC_OK)
                             return b;
                         SqlCursorOwner cur;
-                        b = SelectTransaction(text.c_str(), in2.s, counter.d, kIndexKind, OPEN_FLEXIBLE, &cur.c);
+                        b = SelectTransaction(text.c_str(), in2.s, counter, kIndexKind, OPEN_FLEXIBLE, &cur.c);
                         MDscEl *row2 = nullptr;
                         if (b == RC_OK)
                             b = FetchDB(&row2, cur.c);
@@ -500,11 +524,8 @@ Rc test_object(const char *cls, short this_class_only, const MDscEl *condition, 
                     tables.emplace_back(subs[s]);
             }
         }
-        MDscOwner counter;
-        const char *nm[] = {"COUNTER"};
-        const short ty[] = {KDT_LONG_TYPE};
-        const short le[] = {4};
-        Rc r = MDscCreate(&counter.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, nm, ty, le);
+        const MDscEl *counter = nullptr;
+        Rc r = counter_layout(&counter);
         if (r != RC_OK)
             return r;
         for (const std::string &t : tables) {
@@ -514,7 +535,7 @@ Rc test_object(const char *cls, short this_class_only, const MDscEl *condition, 
                 return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, t.c_str());
             std::string text = "SELECT count(*) FROM " + t + " " + where;
             SqlCursorOwner cur;
-            r = SelectTransaction(text.c_str(), in.s, counter.d, kIndexKind, OPEN_FLEXIBLE, &cur.c);
+            r = SelectTransaction(text.c_str(), in.sqlda(), counter, kIndexKind, OPEN_FLEXIBLE, &cur.c);
             MDscEl *row = nullptr;
             if (r == RC_OK)
                 r = FetchDB(&row, cur.c);
@@ -534,11 +555,46 @@ Rc test_object(const char *cls, short this_class_only, const MDscEl *condition, 
 
 namespace {
 
-[[nodiscard]] Rc key_column_select(const char *table, bool count_only, void *buffer, short record_length,
-                                   short max_rows, short *rows, int n, va_list ap)
+// The statement of a key-column select and its lists, kept by table, kind
+// and column names: they depend on nothing else, and the names passed the
+// identifier check when they were built. At most kMaxKeyColumnStatements
+// are kept, never replaced: a text lent to the SQL layer stays where it is.
+struct KeyColumnStatement {
+    std::string table;
+    bool count_only;
+    std::vector<std::string> columns;
+    std::string text;
+    std::vector<QueryDescrEl> values; // the names; no values
+    SelListEl sel[2];
+};
+
+constexpr std::size_t kMaxKeyColumnStatements = 64;
+
+std::vector<std::unique_ptr<KeyColumnStatement>> &key_column_statements()
 {
-    if (n < 0 || n > 4)
-        return mess_report("S-0249-COMM-PROGRAM_ERROR", "count_records");
+    static std::vector<std::unique_ptr<KeyColumnStatement>> kept;
+    return kept;
+}
+
+const KeyColumnStatement *find_key_column_statement(const char *table, bool count_only, int n,
+                                                    const char *const *columns)
+{
+    for (const auto &k : key_column_statements()) {
+        if (k->count_only != count_only || static_cast<int>(k->columns.size()) != n || k->table != table)
+            continue;
+        bool same = true;
+        for (int i = 0; i < n && same; ++i)
+            same = columns[i] != nullptr && k->columns[static_cast<size_t>(i)] == columns[i];
+        if (same)
+            return k.get();
+    }
+    return nullptr;
+}
+
+// Builds the statement, refusing a name that is not a plain identifier.
+[[nodiscard]] Rc build_key_column_statement(const char *table, bool count_only, int n, const char *const *columns,
+                                            KeyColumnStatement *out)
+{
     std::string tab = table ? table : "";
     if (!esql_valid_identifier(tab))
         return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, tab.c_str());
@@ -548,23 +604,59 @@ namespace {
     std::string text = count_only ? "SELECT count(*) FROM " + tab + " " : "SELECT * FROM " + tab + " WHERE ";
     std::vector<QueryDescrEl> values(static_cast<size_t>(n) + 1);
     for (int i = 0; i < n; ++i) {
-        const char *col = va_arg(ap, const char *);
-        void *val = va_arg(ap, void *);
-        std::string c = col ? col : "";
+        std::string c = columns[i] ? columns[i] : "";
         if (!esql_valid_identifier(c))
             return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, c.c_str());
-        char piece[64];
-        if (i == 0)
-            std::snprintf(piece, sizeof piece, "%s%s=&1 ", count_only ? "WHERE " : "", c.c_str());
-        else
-            std::snprintf(piece, sizeof piece, "AND %s=&%d ", c.c_str(), i + 1);
-        text += piece;
+        if (i == 0) {
+            text += count_only ? "WHERE " : "";
+            text += c;
+            text += "=&1 ";
+        } else {
+            text += "AND ";
+            text += c;
+            text += "=&";
+            text += std::to_string(i + 1);
+            text += ' ';
+        }
         sql_list_name(values[i], tab.c_str(), c.c_str());
-        values[i].value = val;
+        out->columns.push_back(std::move(c));
     }
-    SelListEl sel[2] = {};
-    sql_list_name(sel[0], tab.c_str(), count_only ? "COUNT" : "*");
-    return FSQL_select_to_buffer_base(text.c_str(), sel, values.data(), buffer, rows, record_length, max_rows,
+    out->table = std::move(tab);
+    out->count_only = count_only;
+    out->text = std::move(text);
+    out->values = std::move(values);
+    std::memset(out->sel, 0, sizeof out->sel);
+    sql_list_name(out->sel[0], out->table.c_str(), count_only ? "COUNT" : "*");
+    return RC_OK;
+}
+
+[[nodiscard]] Rc key_column_select(const char *table, bool count_only, void *buffer, short record_length,
+                                   short max_rows, short *rows, int n, va_list ap)
+{
+    if (n < 0 || n > 4)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "count_records");
+    const char *columns[4] = {};
+    void *given[4] = {};
+    for (int i = 0; i < n; ++i) {
+        columns[i] = va_arg(ap, const char *);
+        given[i] = va_arg(ap, void *);
+    }
+    const KeyColumnStatement *k = find_key_column_statement(table ? table : "", count_only, n, columns);
+    std::unique_ptr<KeyColumnStatement> built;
+    if (k == nullptr) {
+        built = std::make_unique<KeyColumnStatement>();
+        if (Rc rc = build_key_column_statement(table, count_only, n, columns, built.get()); rc != RC_OK)
+            return rc;
+        k = built.get();
+        if (key_column_statements().size() < kMaxKeyColumnStatements)
+            key_column_statements().push_back(std::move(built));
+    }
+    QueryDescrEl values[5] = {};
+    for (int i = 0; i < n; ++i) {
+        values[i] = k->values[static_cast<size_t>(i)];
+        values[i].value = given[i];
+    }
+    return FSQL_select_to_buffer_base(k->text.c_str(), k->sel, values, buffer, rows, record_length, max_rows,
                                       OPEN_FLEXIBLE);
 }
 

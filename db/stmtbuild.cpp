@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -136,7 +137,134 @@ std::string text_key(short kind, const std::string &table, const MDscEl *where, 
     return RC_OK;
 }
 
+// A WHERE text and the input area kept for conditions of one shape (see
+// SqlWhereLease). At most kMaxKeptWheres, emptied when full unless one is
+// lent.
+struct KeptWhere {
+    std::string table;
+    struct Element {
+        std::string name;
+        short type;
+        short length;
+        uint32_t precision;
+    };
+    std::vector<Element> elements;
+    std::string text;
+    FsqlKeptInput input;
+    bool busy = false;
+
+    KeptWhere() = default;
+    KeptWhere(const KeptWhere &) = delete;
+    KeptWhere &operator=(const KeptWhere &) = delete;
+    ~KeptWhere() { fsql_free_kept_input(&input); }
+
+    bool fits(const std::string &tab, const MDscEl *where) const
+    {
+        if (table != tab)
+            return false;
+        size_t i = 0;
+        for (; present(where) && where[i].name; ++i) {
+            if (i >= elements.size())
+                return false;
+            const Element &e = elements[i];
+            if (e.type != where[i].type || e.length != where[i].length ||
+                e.precision != (where[i].flags & MDSC_PRECISION_MASK) || e.name != where[i].name)
+                return false;
+        }
+        return i == elements.size();
+    }
+};
+
+constexpr std::size_t kMaxKeptWheres = 64;
+
+struct KeptWheres {
+    std::vector<std::unique_ptr<KeptWhere>> all;
+    int busy = 0;
+};
+
+KeptWheres &kept_wheres()
+{
+    static KeptWheres k;
+    return k;
+}
+
 } // namespace
+
+SqlWhereLease::~SqlWhereLease()
+{
+    if (busy_ != nullptr) {
+        *busy_ = false;
+        --kept_wheres().busy;
+    } else {
+        FSQL_FreeSQLDA(sqlda_);
+    }
+}
+
+Rc sql_create_where_kept(const char *table, const MDscEl *where, SqlWhereLease *lease)
+{
+    TraceScope trace("sql_create_where_kept", TRACE_LEVEL_LIB);
+    KeptWheres &kept = kept_wheres();
+    const std::string tab = table ? table : "";
+    for (const auto &k : kept.all) {
+        if (k->busy || !k->fits(tab, where))
+            continue;
+        // The names passed when the text was built; the values go in as
+        // the build put the first ones in.
+        std::vector<const void *> values;
+        values.reserve(k->elements.size());
+        for (short i = 0; present(where) && where[i].name; ++i)
+            values.push_back(where[i].value);
+        Rc rc = fsql_refill_input(&k->input, values.data());
+        if (rc != RC_OK)
+            return rc;
+        k->busy = true;
+        ++kept.busy;
+        lease->text_ = &k->text;
+        lease->sqlda_ = k->input.sqlda;
+        lease->busy_ = &k->busy;
+        return RC_OK;
+    }
+    // The first of its shape (or one of a shape lent already): built as
+    // sql_create builds it, the area made from the same bound values.
+    std::string text;
+    SQLDA *made = nullptr;
+    Rc rc = sql_create(SQL_KIND_WHERE, table, &text, &made, where, nullptr, nullptr, 0);
+    if (rc != RC_OK)
+        return rc;
+    bool shape_lent = false;
+    for (const auto &k : kept.all)
+        shape_lent = shape_lent || (k->busy && k->fits(tab, where));
+    if (shape_lent || (kept.all.size() >= kMaxKeptWheres && kept.busy > 0)) {
+        lease->own_text_ = std::move(text);
+        lease->sqlda_ = made;
+        return RC_OK;
+    }
+    FSQL_FreeSQLDA(made);
+    auto k = std::make_unique<KeptWhere>();
+    k->table = tab;
+    std::vector<const MDscEl *> bound;
+    add_all(bound, where);
+    for (const MDscEl *e : bound)
+        k->elements.push_back(KeptWhere::Element{e->name, e->type, e->length, e->flags & MDSC_PRECISION_MASK});
+    MDscEl *values = nullptr;
+    rc = bound_values(&values, bound);
+    if (rc == RC_OK)
+        rc = fsql_keep_input(values, &k->input);
+    if (values)
+        MDscFree(values, 1);
+    if (rc != RC_OK)
+        return rc;
+    k->text = std::move(text);
+    if (kept.all.size() >= kMaxKeptWheres)
+        kept.all.clear();
+    KeptWhere &stored = *kept.all.emplace_back(std::move(k));
+    stored.busy = true;
+    ++kept.busy;
+    lease->text_ = &stored.text;
+    lease->sqlda_ = stored.input.sqlda;
+    lease->busy_ = &stored.busy;
+    return RC_OK;
+}
 
 std::string stmt_column_name(const char *element_name)
 {

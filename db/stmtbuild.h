@@ -52,6 +52,31 @@ inline constexpr short VLIST_ASSIGN = 2;
 [[nodiscard]] Rc sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda, const MDscEl *where,
                             const MDscEl *record, const char *cls, short check);
 
+// The " WHERE ..." text of sql_create (SQL_KIND_WHERE) with an input area
+// kept for the next condition on the same table with elements of the same
+// names, types, lengths and precisions, refilled with each condition's
+// values as FSQL_CreateSQLDAByMDsc fills an area. The lease holds text and
+// area until it goes; a condition of the same shape built meanwhile gets an
+// area of its own. Results as sql_create's.
+class SqlWhereLease {
+public:
+    SqlWhereLease() = default;
+    ~SqlWhereLease();
+    SqlWhereLease(const SqlWhereLease &) = delete;
+    SqlWhereLease &operator=(const SqlWhereLease &) = delete;
+
+    const std::string &text() const { return text_ != nullptr ? *text_ : own_text_; }
+    SQLDA *sqlda() const { return sqlda_; }
+
+private:
+    friend Rc sql_create_where_kept(const char *table, const MDscEl *where, SqlWhereLease *lease);
+    const std::string *text_ = nullptr; // the kept text, or null for own_text_
+    std::string own_text_;
+    SQLDA *sqlda_ = nullptr;
+    bool *busy_ = nullptr; // the kept entry's mark, or null when the area is the lease's own
+};
+[[nodiscard]] Rc sql_create_where_kept(const char *table, const MDscEl *where, SqlWhereLease *lease);
+
 // A descriptor (names block, one values block) of the class attributes named
 // by the key rows, in their order.
 [[nodiscard]] Rc identifier_descr(MDscEl **out, const char *cls, const KeyInIdRec *keys, short count);

@@ -245,6 +245,30 @@ TEST_F(FsqlExec, PreparedStatementsAreReusedForTheSameTextWithinATransaction)
     EXPECT_NE(open_close("SELECT CODE FROM T WHERE CODE = 'A'").first, other.first); // prepared again
 }
 
+// More statement texts in one transaction than are kept: each still runs
+// its own statement, whether kept, dropped to make room or prepared again.
+TEST_F(FsqlExec, StatementsBeyondTheKeptOnesRunTheirOwnTexts)
+{
+    ASSERT_EQ(insert("A", 0, 0, 0), RC_OK);
+    auto update = [&](int i, int16_t qty) {
+        const char *code = "A";
+        QueryDescrEl v[3] = {val("T", "QTY", &qty), val("T", "CODE", code), QueryDescrEl{}};
+        const std::string text = "UPDATE T SET QTY=&1, N=" + std::to_string(i) + " WHERE CODE=&2";
+        EXPECT_EQ(FSQL_exec_immediately(text.c_str(), v), RC_OK) << i;
+        std::vector<Row> rows = select("SELECT * FROM T", nullptr);
+        EXPECT_EQ(rows.size(), 1u);
+        return rows.empty() ? std::make_pair(-1, -1) : std::make_pair(static_cast<int>(rows[0].n), int{rows[0].qty});
+    };
+    for (int i = 0; i < 70; ++i)
+        EXPECT_EQ(update(i, static_cast<int16_t>(i)), std::make_pair(i, i));
+    for (int i : {0, 69, 5, 68, 0})
+        EXPECT_EQ(update(i, static_cast<int16_t>(100 + i)), std::make_pair(i, 100 + i));
+    // a text whose statement failed is prepared anew for its next run
+    EXPECT_EQ(insert("A", 1, 1, 1), RC_DUPLICATE);
+    EXPECT_EQ(insert("B", 1, 1, 1), RC_OK);
+    EXPECT_EQ(select("SELECT * FROM T", nullptr).size(), 2u);
+}
+
 TEST_F(FsqlExec, SelectToBufferChecksRecordLength)
 {
     ASSERT_EQ(insert("A", 1, 1, 1), RC_OK);

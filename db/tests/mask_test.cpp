@@ -179,6 +179,29 @@ TEST_F(MaskTest, CheckReportsTheFirstFault)
             << "'" << c.pattern << "' '" << c.rule << "'";
 }
 
+// The same texts meet again key after key: what an earlier call made of a
+// mask never stands in for a check that differs in any input.
+TEST_F(MaskTest, RepeatedMasksAreCheckedInFull)
+{
+    // expanded, not yet checked: the group structure is checked still, and again
+    EXPECT_EQ(next("[?]", "0..9", ""), "0");
+    EXPECT_EQ(check("[?]", "0..9"), "E-9008-MASK-GROUPS_NOT_MATCH");
+    EXPECT_EQ(check("[?]", "0..9"), "E-9008-MASK-GROUPS_NOT_MATCH");
+    // checked: another key length, limit or current key is checked anew
+    EXPECT_EQ(check("A???", "0..9", "A123", 10), "ok");
+    EXPECT_EQ(check("A???", "0..9", "", 3), "E-1007-MASK-MASKLONG");
+    EXPECT_EQ(check("A???", "0..9", "", 10, " 5", " 3"), "E-1005-MASK-MINMAX");
+    EXPECT_EQ(check("A???", "0..9", "B123", 10), "W-1002-MASK-ERRSYMKEY");
+    EXPECT_EQ(check("A???", "0..9", "A123", 10), "ok");
+    EXPECT_EQ(next("A???", "0..9", "A123"), "A124");
+    // more masks than are kept, then the first again
+    const char *const rules[] = {"01", "012", "0..3", "0..4", "0..5", "0..6", "0..7", "0..8", "0..9", "0..9A"};
+    for (const char *rule : rules)
+        EXPECT_EQ(next("??", rule, "11"), rules[0] == rule ? "E-9004-MASK-NO_MORE_MASK" : "12") << rule;
+    EXPECT_EQ(next("??", "01", "01"), "10");
+    EXPECT_EQ(next("??", "012", "02"), "10");
+}
+
 TEST_F(MaskTest, DatasetRevisionNeedsDigits)
 {
     EXPECT_EQ(check("?", "A..Z", "", 2, "", "", "DATASET", "REVISION"), "E-9013-MASK-NOT_NUM");

@@ -214,6 +214,12 @@ TEST_F(ObjGet, CountsOverTheClassAndItsSubclasses)
     Dsc descr(strings({{"DESCRIPTION", "next rev"}}));
     ASSERT_EQ(test_object("OBJ_ITEM", 0, descr, -1, &n, TRANS_END_CALLER), RC_OK);
     EXPECT_EQ(n, 1);
+    // conditions of one shape, each counted with its own value
+    Dsc other(strings({{"DESCRIPTION", "no such"}}));
+    ASSERT_EQ(test_object("OBJ_ITEM", 0, other, -1, &n, TRANS_END_CALLER), RC_OK);
+    EXPECT_EQ(n, 0);
+    ASSERT_EQ(test_object("OBJ_ITEM", 0, descr, -1, &n, TRANS_END_CALLER), RC_OK);
+    EXPECT_EQ(n, 1);
     Dsc weight;
     double w = 1.5;
     ASSERT_EQ(MDscAddEl(&weight, 1, "WEIGHT", KDT_DOUBLE_TYPE, 8, 0, &w), RC_OK);
@@ -241,6 +247,15 @@ TEST_F(ObjGet, CountsOverTheClassAndItsSubclasses)
     EXPECT_EQ(record_exists("OBJ_ITEM_IX", 1, "ITEM_NO", "T-1"), RC_OK);
     EXPECT_EQ(record_exists("OBJ_ITEM_IX; DROP", 0), RC_FAILED);
     EXPECT_EQ(codes(), Names{"S-0002-TRNS-DYNSYNTAX"});
+    // the statements of earlier calls stand only for the same table, kind and columns
+    EXPECT_EQ(record_exists("OBJ_ITEM_IX", 1, "REV", "T-1"), RC_NOT_FOUND);
+    char rows[4096] = {};
+    EXPECT_EQ(get_records("OBJ_ITEM_IX", rows, 1, 1, "ITEM_NO", "T-1"), RC_OK);
+    EXPECT_EQ(get_records("OBJ_ITEM_IX", rows, 1, 1, "ITEM_NO", "NONE"), RC_NOT_FOUND);
+    EXPECT_EQ(record_exists("OBJ_ITEM_IX", 2, "ITEM_NO", "T-1", "REV;", "A"), RC_FAILED);
+    EXPECT_EQ(get_records("OBJ_ITEM_IX", rows, 1, 0), RC_FAILED);
+    EXPECT_EQ(get_records("OBJ_ITEM_IX", rows, 1, 0), RC_FAILED);
+    EXPECT_EQ(codes(), (Names{"S-0002-TRNS-DYNSYNTAX", "S-0424-TRANS-WHERE_IS_EMPTY", "S-0424-TRANS-WHERE_IS_EMPTY"}));
 }
 
 } // namespace
