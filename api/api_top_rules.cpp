@@ -203,7 +203,7 @@ Rc S_TOP_InsertPositionKeys(const std::vector<PendingKey> &pending)
         return RC_FAILED;
     for (const PendingKey &p : pending) {
         MDscOwner row;
-        if (MDscCreateMDsc(row.out(), 0, 1, nullptr, layout.d) != RC_OK)
+        if (MDscCreateMDsc(row.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, layout.d) != RC_OK)
             return RC_FAILED;
         MDscSetEmptyAll(row.d);
         if (mbc::set_text(row.d, "OBJECT_ID", p.object_id.c_str()) != RC_OK ||
@@ -222,7 +222,8 @@ Rc S_TOP_InsertPositionKeys(const std::vector<PendingKey> &pending)
 Rc parent_ident(const std::string &cls, const MDscEl *layout, const MDscEl *row, MDscOwner &out)
 {
     out.reset();
-    if (MDscCreateMDsc(out.out(), 0, 1, nullptr, layout) != RC_OK || out.d[0].name == nullptr)
+    if (MDscCreateMDsc(out.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, layout) != RC_OK ||
+        out.d[0].name == nullptr)
         return RC_FAILED;
     MDscSetEmptyAll(out.d);
     if (cls == "ITEM" && !mbc::has(row, "ITEM_KEY") && mbc::has(row, "PARENT_ITEM")) {
@@ -253,6 +254,9 @@ Rc insert_parents(const MDscEl *rule, const std::string &cls, Array *parents)
             return RC_FAILED;
     }
     LogicalIndex index;
+    // A parent's new row is not asked for again: what was stored for it is
+    // remembered here.
+    index.keeps_created = false;
     std::unordered_map<std::string, std::string> stored; // parent key -> its logical OBJECT_ID
     stored.reserve(rows.size());
     index.by_key.reserve(rows.size());
@@ -277,8 +281,8 @@ Rc insert_parents(const MDscEl *rule, const std::string &cls, Array *parents)
         }
         if (key != previous && seen == stored.end()) {
             mbc::Row affected;
-            if ((rc = S_TOP_CheckForLogicalObj("RULE_AFFC_OBJS", rule, cls.c_str(), ident.d, affected, 1, &index)) !=
-                RC_OK)
+            if ((rc = S_TOP_CheckForLogicalObj("RULE_AFFC_OBJS", rule, cls.c_str(), ident.d, affected, 1, &index,
+                                               &key)) != RC_OK)
                 return rc;
             if (!affected)
                 return RC_FAILED;

@@ -2,6 +2,7 @@
 #include "mbc/mbc_logical.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "core/mdsc_derive.h"
 #include "core/mdsc_edit.h"
@@ -75,7 +76,9 @@ MDscEl *kept(Layout kind, const char *cls, LogicalIndex &index)
 {
     if (const MDscEl *layout = index != nullptr ? kept(kind, cls, *index) : nullptr) {
         out.reset();
-        return MDscCreateMDsc(out.out(), 0, 1, nullptr, layout) == RC_OK ? RC_OK : RC_FAILED;
+        return MDscCreateMDsc(out.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, layout) == RC_OK
+            ? RC_OK
+            : RC_FAILED;
     }
     const Rc rc = make_layout(kind, cls, out);
     // Only a layout with elements is kept (its copy is the same).
@@ -148,8 +151,10 @@ std::string text_key(const char *cls, const MDscEl *ident)
     return RC_OK;
 }
 
-// The next generated OBJECT_ID (see S_Top_GetNextTopObjMaskID).
-[[nodiscard]] Rc next_object_id(MDscOwner &out, LogicalIndex *index)
+// The next generated OBJECT_ID (see S_Top_GetNextTopObjMaskID): in out, or
+// with an index that keeps the layout already in its kept descriptor (then
+// *id points there, valid until the next call; else to out's).
+[[nodiscard]] Rc next_object_id(MDscOwner &out, LogicalIndex *index, const MDscEl **id = nullptr)
 {
     char *key = nullptr, *mask_id = nullptr;
     const Rc rc = generate_new_id_mask(kLogical, "OBJECT_ID", &key, &mask_id, 1);
@@ -159,10 +164,18 @@ std::string text_key(const char *cls, const MDscEl *ident)
     if (rc != RC_OK)
         return rc;
     out.reset();
-    return fresh(Layout::MaskKey, kLogical, out, index) == RC_OK &&
-            mbc::set_text(out.d, "OBJECT_ID", value.c_str()) == RC_OK
-        ? RC_OK
-        : RC_FAILED;
+    if (MDscEl *scratch = id != nullptr && index != nullptr ? kept(Layout::MaskKey, kLogical, *index) : nullptr) {
+        *id = scratch;
+        return mbc::set_text(scratch, "OBJECT_ID", value.c_str()) == RC_OK ? RC_OK : RC_FAILED;
+    }
+    if (id != nullptr)
+        *id = nullptr;
+    if (fresh(Layout::MaskKey, kLogical, out, index) != RC_OK ||
+        mbc::set_text(out.d, "OBJECT_ID", value.c_str()) != RC_OK)
+        return RC_FAILED;
+    if (id != nullptr)
+        *id = out.d;
+    return RC_OK;
 }
 
 // TOP_CreateNewLogical with the layouts of the index (may be null).
@@ -176,7 +189,8 @@ std::string text_key(const char *cls, const MDscEl *ident)
     Rc rc = RC_OK;
     if (skip_check == 0 && !keys_fit(real_class, keys, index))
         rc = program_error(area);
-    MDscOwner row, id;
+    MDscOwner row, own_id;
+    const MDscEl *id = nullptr;
     if (rc == RC_OK && fresh(with_row_ids == 1 ? Layout::RecordWithIds : Layout::Record, kLogical, row, index) != RC_OK)
         rc = program_error(area);
     if (rc == RC_OK) {
@@ -189,8 +203,8 @@ std::string text_key(const char *cls, const MDscEl *ident)
          mbc::set_text(row.d, "OBJECT_CLASS", real_class) != RC_OK))
         rc = program_error(area);
     if (rc == RC_OK)
-        rc = next_object_id(id, index);
-    if (rc == RC_OK && MDscCopyValues(row.d, id.d, 0) != RC_OK)
+        rc = next_object_id(own_id, index, &id);
+    if (rc == RC_OK && MDscCopyValues(row.d, id, 0) != RC_OK)
         rc = program_error(area);
     if (rc == RC_OK)
         rc = insert_or_undo(kLogical, row.d);
@@ -201,7 +215,7 @@ std::string text_key(const char *cls, const MDscEl *ident)
             break;
         }
         MDscSetEmptyAll(key.d);
-        if (MDscCopyValues(key.d, id.d, 0) != RC_OK ||
+        if (MDscCopyValues(key.d, id, 0) != RC_OK ||
             mbc::set_text(key.d, "CLASS_KEY", mbc::value_text(keys[i]).c_str()) != RC_OK ||
             mbc::set_short(key.d, "ORDER_NO", static_cast<short>(i + 1)) != RC_OK) {
             rc = program_error(area);
@@ -280,7 +294,7 @@ std::string TOP_LogicalKey(const char *real_class, const MDscEl *keys, LogicalIn
 }
 
 Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *real_class, const MDscEl *keys,
-                            mbc::Row &out, short create, LogicalIndex *index)
+                            mbc::Row &out, short create, LogicalIndex *index, const std::string *known_key)
 {
     out.reset();
     if (table == nullptr || owner == nullptr || real_class == nullptr || keys == nullptr)
@@ -297,7 +311,7 @@ Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *
         if ((rc = load_index(table, selection.d, idx)) != RC_OK)
             return rc;
     }
-    const std::string key = TOP_LogicalKey(real_class, keys, index);
+    const std::string key = known_key != nullptr ? *known_key : TOP_LogicalKey(real_class, keys, index);
     if (key.empty())
         return RC_FAILED;
     if (auto found = idx.by_key.find(key); found != idx.by_key.end()) {
@@ -319,14 +333,24 @@ Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *
     if ((rc = create_logical(change_id.c_str(), keys, str_rtrimmed(real_class).c_str(), 0, logical, 0, 0, index)) !=
         RC_OK)
         return rc;
-    // The new logical object's MBC_ID, OBJECT_CLASS and OBJECT_ID, copied in one step.
-    MDscOwner named;
-    for (const char *a : {"MBC_ID", "OBJECT_CLASS", "OBJECT_ID"})
-        if (mbc::has(row.d, a) && mbc::add_from(named, logical.get(), a) != RC_OK)
+    // The new logical object's MBC_ID, OBJECT_CLASS and OBJECT_ID, copied in
+    // one step from its own elements (borrowed, with a terminator).
+    std::vector<MDscEl> named;
+    for (const char *a : {"MBC_ID", "OBJECT_CLASS", "OBJECT_ID"}) {
+        if (!mbc::has(row.d, a))
+            continue;
+        short at = -1;
+        if (MDscFindValue(logical.get(), a, &at) == nullptr || at < 0)
             return RC_FAILED;
-    if (MDscCopyValues(row.d, named.d, 0) != RC_OK)
+        MDscEl e = logical.get()[at];
+        e.flags = 0; // as an element added by name, type, length and value
+        named.push_back(e);
+    }
+    named.push_back(MDscEl{});
+    if (named.size() > 1 && MDscCopyValues(row.d, named.data(), 0) != RC_OK)
         return RC_FAILED;
-    idx.by_key.emplace(key, mbc::copy_of(row.d));
+    if (idx.keeps_created)
+        idx.by_key.emplace(key, mbc::copy_of(row.d));
     out = mbc::Row(row.release());
     return RC_OK;
 }

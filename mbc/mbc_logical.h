@@ -38,6 +38,10 @@ inline constexpr const char *kLogicalObjectsName = "LOGICAL_OBJECTS";
 // candidate costs no metadata walk.
 struct LogicalIndex {
     bool loaded = false;
+    // Whether a row made for a real object is kept as its candidate; a
+    // caller that never asks again for a real object it was given a new row
+    // for may leave that out.
+    bool keeps_created = true;
     std::unordered_map<std::string, mbc::Row> by_key;
     std::unordered_map<std::string, mbc::Row> layouts;
     std::unordered_map<std::string, bool> keys_fit;
@@ -51,10 +55,11 @@ struct LogicalIndex {
 // with create 1 a new one is made when none matches (for RULE_AFFC_OBJS the
 // out row is then the affected-parent row to insert, not inserted here).
 // create 0 and no match: 1 with an empty out row. index (may be null)
-// caches the owner's candidates across calls.
+// caches the owner's candidates across calls; known_key (may be null) is
+// TOP_LogicalKey(real_class, keys, index) when the caller has it already.
 [[nodiscard]] Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *real_class,
                                           const MDscEl *keys, mbc::Row &out, short create,
-                                          LogicalIndex *index = nullptr);
+                                          LogicalIndex *index = nullptr, const std::string *known_key = nullptr);
 
 // The RULE_AFFC_OBJS rows of one rule (with row ids); 3 silently when none.
 [[nodiscard]] Rc TOP_GetRuleLogObjs(const MDscEl *rule, const char *rule_class, mbc::Rows &out);
