@@ -53,11 +53,22 @@ struct Plan {
     std::vector<Group> groups;
 };
 
+// What one spelling of a class name leads to, found once: its key, its plan
+// and the targets in it (both stable, the latter grows as plans are made).
+struct Spelling {
+    std::string name; // as the callers pass it
+    std::string key;  // obj_class_key of it
+    Plan *plan = nullptr;
+    bool prepared = false;
+    std::vector<Target *> *targets = nullptr;
+};
+
 struct Known {
     std::unordered_map<std::string, Plan> plans; // by referencing class
     std::unordered_set<std::string> prepared;    // stored classes whose referencing classes are planned
     std::deque<Target> targets;                  // stable addresses
     std::unordered_map<std::string, std::vector<Target *>> targets_of; // by referenced class
+    std::deque<Spelling> spellings;                                    // stable addresses
 };
 
 Known *g_known = nullptr;
@@ -71,42 +82,87 @@ std::string number_of(const void *value)
     return std::to_string(x);
 }
 
+// The value of the name in source set into slot n of the target, appended
+// to key; false when it is missing, empty or of a type not keyed here.
+bool append_piece(Target &t, short n, const MDscEl *source, const char *name, std::string &key)
+{
+    short at = -1;
+    const void *v = MDscFindValue(source, name, &at);
+    if (at < 0 || v == nullptr)
+        return false;
+    if (MDscSetValueTypeN(t.slots.d, n, source[at].type, 0, v) != RC_OK || MDscIfEmptyEl(t.slots.d, n) != 0)
+        return false;
+    const MDscEl &e = t.slots.d[n];
+    if (e.value == nullptr)
+        return false;
+    switch (e.type) {
+    case KDT_SQL_TYPE:
+    case KDT_STR_TYPE:
+        key += static_cast<const char *>(e.value);
+        break;
+    case KDT_SHORT_TYPE:
+    case KDT_DB_ID_TYPE:
+    case KDT_TIME_TYPE:
+        key += number_of<int16_t>(e.value);
+        break;
+    case KDT_OBJECT_ID_TYPE:
+    case KDT_LONG_TYPE:
+    case KDT_DATE_TYPE:
+    case KDT_TIME_STAMP_TYPE:
+        key += number_of<int32_t>(e.value);
+        break;
+    default:
+        return false;
+    }
+    key += '\x1f';
+    return true;
+}
+
+// The pieces one source gave, by name and the slot's type and length (what
+// the piece depends on besides the source): one row keyed for several
+// targets of its class converts each of its values once. Only pieces that
+// were made are kept, so a value that fails is tried (and reported) again.
+struct Pieces {
+    struct Piece {
+        const char *name;
+        int8_t type;
+        int16_t length;
+        std::string text;
+    };
+    std::vector<Piece> made;
+
+    const std::string *find(const char *name, const MDscEl &slot) const
+    {
+        for (const Piece &p : made)
+            if (p.type == slot.type && p.length == slot.length && std::strcmp(p.name, name) == 0)
+                return &p.text;
+        return nullptr;
+    }
+};
+
 // The values of the names in source set into the target's slots, as one
-// key; false when one is missing, empty or of a type not keyed here.
-bool key_of(Target &t, const MDscEl *source, const std::vector<std::string> &names, std::string &key)
+// key; false when one is missing, empty or of a type not keyed here. pieces
+// (may be null) lends and keeps the pieces of this source.
+bool key_of(Target &t, const MDscEl *source, const std::vector<std::string> &names, std::string &key,
+            Pieces *pieces = nullptr)
 {
     key.clear();
     for (size_t i = 0; i < names.size(); ++i) {
-        short at = -1;
-        const void *v = MDscFindValue(source, names[i].c_str(), &at);
-        if (at < 0 || v == nullptr)
-            return false;
         const short n = static_cast<short>(i);
-        if (MDscSetValueTypeN(t.slots.d, n, source[at].type, 0, v) != RC_OK || MDscIfEmptyEl(t.slots.d, n) != 0)
-            return false;
-        const MDscEl &e = t.slots.d[n];
-        if (e.value == nullptr)
-            return false;
-        switch (e.type) {
-        case KDT_SQL_TYPE:
-        case KDT_STR_TYPE:
-            key += static_cast<const char *>(e.value);
-            break;
-        case KDT_SHORT_TYPE:
-        case KDT_DB_ID_TYPE:
-        case KDT_TIME_TYPE:
-            key += number_of<int16_t>(e.value);
-            break;
-        case KDT_OBJECT_ID_TYPE:
-        case KDT_LONG_TYPE:
-        case KDT_DATE_TYPE:
-        case KDT_TIME_STAMP_TYPE:
-            key += number_of<int32_t>(e.value);
-            break;
-        default:
-            return false;
+        const char *name = names[i].c_str();
+        if (pieces == nullptr) {
+            if (!append_piece(t, n, source, name, key))
+                return false;
+            continue;
         }
-        key += '\x1f';
+        if (const std::string *made = pieces->find(name, t.slots.d[n])) {
+            key += *made;
+            continue;
+        }
+        const std::size_t from = key.size();
+        if (!append_piece(t, n, source, name, key))
+            return false;
+        pieces->made.push_back({name, t.slots.d[n].type, t.slots.d[n].length, key.substr(from)});
     }
     return true;
 }
@@ -233,6 +289,34 @@ void prepare(Known &k, const char *cls)
         (void)plan_of(k, rows[i].CLASS_ID);
 }
 
+// The spelling's entry (a scope sees few classes: a walk finds it).
+Spelling &spelling_of(Known &k, const char *cls)
+{
+    for (Spelling &s : k.spellings)
+        if (s.name == cls)
+            return s;
+    Spelling &s = k.spellings.emplace_back();
+    s.name = cls;
+    s.key = class_key(cls);
+    s.targets = &k.targets_of[s.key];
+    return s;
+}
+
+Plan &plan_of(Known &k, Spelling &s)
+{
+    if (s.plan == nullptr)
+        s.plan = &plan_of(k, s.name.c_str());
+    return *s.plan;
+}
+
+void prepare(Known &k, Spelling &s)
+{
+    if (s.prepared)
+        return;
+    prepare(k, s.name.c_str());
+    s.prepared = true;
+}
+
 } // namespace
 
 KnownRefsScope::KnownRefsScope()
@@ -262,7 +346,7 @@ bool answers(const char *cls, const MDscEl *record)
 {
     if (g_known == nullptr || record == nullptr)
         return false;
-    const Plan &plan = plan_of(*g_known, cls);
+    const Plan &plan = plan_of(*g_known, spelling_of(*g_known, cls));
     if (!plan.skippable)
         return false;
     std::string key;
@@ -279,17 +363,16 @@ void stored(const char *cls, const MDscEl *record, bool checked)
 {
     if (g_known == nullptr || record == nullptr)
         return;
-    prepare(*g_known, cls);
+    Spelling &spelling = spelling_of(*g_known, cls);
+    prepare(*g_known, spelling);
     std::string key;
     if (checked)
-        for (const Group &g : plan_of(*g_known, cls).groups)
+        for (const Group &g : plan_of(*g_known, spelling).groups)
             if (g.learns && key_of(*g.target, record, g.own, key))
                 g.target->known.insert(key);
-    const auto found = g_known->targets_of.find(class_key(cls));
-    if (found == g_known->targets_of.end())
-        return;
-    for (Target *t : found->second)
-        if (!t->system && key_of(*t, record, t->attrs, key))
+    Pieces pieces;
+    for (Target *t : *spelling.targets)
+        if (!t->system && key_of(*t, record, t->attrs, key, &pieces))
             t->known.insert(key);
 }
 
