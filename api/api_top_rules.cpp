@@ -218,13 +218,16 @@ Rc S_TOP_InsertPositionKeys(const std::vector<PendingKey> &pending)
 }
 
 // The parent a row names: a part-list link row names its parent item. The
-// layout is the first identifier of cls (read once by the caller).
+// layout is the first identifier of cls (read once by the caller); out may
+// hold the previous parent's, made again in place.
 Rc parent_ident(const std::string &cls, const MDscEl *layout, const MDscEl *row, MDscOwner &out)
 {
-    out.reset();
-    if (MDscCreateMDsc(out.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, layout) != RC_OK ||
-        out.d[0].name == nullptr)
-        return RC_FAILED;
+    if (!mbc::reset_values(out.d)) {
+        out.reset();
+        if (MDscCreateMDsc(out.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, layout) != RC_OK ||
+            out.d[0].name == nullptr)
+            return RC_FAILED;
+    }
     MDscSetEmptyAll(out.d);
     if (cls == "ITEM" && !mbc::has(row, "ITEM_KEY") && mbc::has(row, "PARENT_ITEM")) {
         short at = -1;
@@ -263,8 +266,8 @@ Rc insert_parents(const MDscEl *rule, const std::string &cls, Array *parents)
     std::vector<PendingKey> pending;
     const bool marks = mbc::class_has(cls.c_str(), "MBC_ID");
     std::string previous;
+    MDscOwner ident; // each parent's in turn
     for (const mbc::Row &r : rows) {
-        MDscOwner ident;
         if (parent_ident(cls, layout.d, r.get(), ident) != RC_OK)
             return RC_FAILED;
         const std::string key = TOP_LogicalKey(cls.c_str(), ident.d, &index);

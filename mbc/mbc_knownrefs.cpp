@@ -293,7 +293,7 @@ void prepare(Known &k, const char *cls)
 Spelling &spelling_of(Known &k, const char *cls)
 {
     for (Spelling &s : k.spellings)
-        if (s.name == cls)
+        if (std::strcmp(s.name.c_str(), cls) == 0)
             return s;
     Spelling &s = k.spellings.emplace_back();
     s.name = cls;

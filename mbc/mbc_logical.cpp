@@ -208,9 +208,9 @@ std::string text_key(const char *cls, const MDscEl *ident)
         rc = program_error(area);
     if (rc == RC_OK)
         rc = insert_or_undo(kLogical, row.d);
+    MDscOwner key; // each key row in turn, made again in place
     for (short i = 0; rc == RC_OK && keys[i].name != nullptr; ++i) {
-        MDscOwner key;
-        if (fresh(Layout::Record, kKeys, key, index) != RC_OK) {
+        if (!mbc::reset_values(key.d) && fresh(Layout::Record, kKeys, key, index) != RC_OK) {
             rc = program_error(area);
             break;
         }

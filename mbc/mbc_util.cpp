@@ -243,4 +243,23 @@ Rc layout_of(const MDscEl *layout, MDscOwner &out)
     return RC_OK;
 }
 
+bool reset_values(MDscEl *d)
+{
+    if (d == nullptr || d[0].name == nullptr || (d[0].flags & MDSC_VALUES_BLOCK) == 0 || d[0].value == nullptr)
+        return false;
+    char *block = static_cast<char *>(d[0].value);
+    const int32_t size = MDscValuesLayout(d, nullptr, nullptr);
+    // Every value where the block's layout puts it, none owned apart.
+    for (short i = 0; d[i].name != nullptr; ++i) {
+        const char *at = static_cast<const char *>(d[i].value);
+        if (at == nullptr || (d[i].flags & MDSC_VALUE_OWNED) != 0 || at < block ||
+            at + mdsc_value_capacity(d[i]) > block + size)
+            return false;
+    }
+    std::memset(block, 0, static_cast<std::size_t>(size));
+    for (short i = 0; d[i].name != nullptr; ++i)
+        ValueSetEmpty(d[i].type, d[i].value);
+    return true;
+}
+
 } // namespace mbc
