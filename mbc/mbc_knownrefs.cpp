@@ -40,17 +40,50 @@ struct Target {
     std::unordered_set<std::string> known;
 };
 
+// The piece a referencing attribute last gave and the value it came from
+// (its type and what converting it reads): the same value gives the same
+// piece into the same slot.
+struct Seen {
+    bool set = false;
+    int8_t type = 0;
+    std::string read;
+    std::string piece;
+};
+
 // One reference group of a referencing class.
 struct Group {
     bool always = false; // passes without a look-up (type 2, an identity reference)
     bool learns = false; // a passed check means the target exists (not type 3)
     Target *target = nullptr;
     std::vector<std::string> own; // the referencing attributes, in the target's order
+    std::vector<Seen> seen;       // per referencing attribute, once asked
 };
 
 struct Plan {
     bool skippable = false; // the insert may leave its reference checks out
     std::vector<Group> groups;
+};
+
+// The pieces one source gave, by name and the slot's type and length (what
+// the piece depends on besides the source): one row keyed for several
+// targets of its class converts each of its values once. Only pieces that
+// were made are kept, so a value that fails is tried (and reported) again.
+struct Pieces {
+    struct Piece {
+        const char *name;
+        int8_t type;
+        int16_t length;
+        std::string text;
+    };
+    std::vector<Piece> made;
+
+    const std::string *find(const char *name, const MDscEl &slot) const
+    {
+        for (const Piece &p : made)
+            if (p.type == slot.type && p.length == slot.length && std::strcmp(p.name, name) == 0)
+                return &p.text;
+        return nullptr;
+    }
 };
 
 // What one spelling of a class name leads to, found once: its key, its plan
@@ -69,6 +102,9 @@ struct Known {
     std::deque<Target> targets;                  // stable addresses
     std::unordered_map<std::string, std::vector<Target *>> targets_of; // by referenced class
     std::deque<Spelling> spellings;                                    // stable addresses
+    Pieces pieces;                                                     // of the row being stored (kept for its room)
+    std::string key;                                                   // scratch of answers (kept for its room)
+    std::string read;                                                  // scratch of answers (kept for its room)
 };
 
 Known *g_known = nullptr;
@@ -82,15 +118,11 @@ std::string number_of(const void *value)
     return std::to_string(x);
 }
 
-// The value of the name in source set into slot n of the target, appended
-// to key; false when it is missing, empty or of a type not keyed here.
-bool append_piece(Target &t, short n, const MDscEl *source, const char *name, std::string &key)
+// The source's value set into slot n of the target, appended to key; false
+// when it is empty or of a type not keyed here.
+bool append_value(Target &t, short n, const MDscEl &source, std::string &key)
 {
-    short at = -1;
-    const void *v = MDscFindValue(source, name, &at);
-    if (at < 0 || v == nullptr)
-        return false;
-    if (MDscSetValueTypeN(t.slots.d, n, source[at].type, 0, v) != RC_OK || MDscIfEmptyEl(t.slots.d, n) != 0)
+    if (MDscSetValueTypeN(t.slots.d, n, source.type, 0, source.value) != RC_OK || MDscIfEmptyEl(t.slots.d, n) != 0)
         return false;
     const MDscEl &e = t.slots.d[n];
     if (e.value == nullptr)
@@ -118,27 +150,16 @@ bool append_piece(Target &t, short n, const MDscEl *source, const char *name, st
     return true;
 }
 
-// The pieces one source gave, by name and the slot's type and length (what
-// the piece depends on besides the source): one row keyed for several
-// targets of its class converts each of its values once. Only pieces that
-// were made are kept, so a value that fails is tried (and reported) again.
-struct Pieces {
-    struct Piece {
-        const char *name;
-        int8_t type;
-        int16_t length;
-        std::string text;
-    };
-    std::vector<Piece> made;
-
-    const std::string *find(const char *name, const MDscEl &slot) const
-    {
-        for (const Piece &p : made)
-            if (p.type == slot.type && p.length == slot.length && std::strcmp(p.name, name) == 0)
-                return &p.text;
-        return nullptr;
-    }
-};
+// The value of the name in source, appended as append_value does; false
+// also when it is missing.
+bool append_piece(Target &t, short n, const MDscEl *source, const char *name, std::string &key)
+{
+    short at = -1;
+    const void *v = MDscFindValue(source, name, &at);
+    if (at < 0 || v == nullptr)
+        return false;
+    return append_value(t, n, source[at], key);
+}
 
 // The values of the names in source set into the target's slots, as one
 // key; false when one is missing, empty or of a type not keyed here. pieces
@@ -163,6 +184,63 @@ bool key_of(Target &t, const MDscEl *source, const std::vector<std::string> &nam
         if (!append_piece(t, n, source, name, key))
             return false;
         pieces->made.push_back({name, t.slots.d[n].type, t.slots.d[n].length, key.substr(from)});
+    }
+    return true;
+}
+
+// What converting the value reads: the text to its end, or the bytes of a
+// whole number; false (not compared) for any other type.
+bool read_of(const MDscEl &e, std::string &out)
+{
+    const char *v = static_cast<const char *>(e.value);
+    switch (e.type) {
+    case KDT_SQL_TYPE:
+    case KDT_STR_TYPE:
+        out.assign(v);
+        return true;
+    case KDT_SHORT_TYPE:
+    case KDT_DB_ID_TYPE:
+    case KDT_TIME_TYPE:
+        out.assign(v, sizeof(int16_t));
+        return true;
+    case KDT_OBJECT_ID_TYPE:
+    case KDT_LONG_TYPE:
+    case KDT_DATE_TYPE:
+    case KDT_TIME_STAMP_TYPE:
+        out.assign(v, sizeof(int32_t));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The group's key of the record, as key_of gives it: a value the same as
+// the one the attribute gave last is not converted again.
+bool group_key(Group &g, const MDscEl *record, std::string &key, std::string &read)
+{
+    key.clear();
+    if (g.seen.size() != g.own.size())
+        g.seen.assign(g.own.size(), Seen{});
+    for (size_t i = 0; i < g.own.size(); ++i) {
+        const char *name = g.own[i].c_str();
+        short at = -1;
+        if (MDscFindValue(record, name, &at) == nullptr || at < 0)
+            return false;
+        Seen &seen = g.seen[i];
+        const bool readable = read_of(record[at], read);
+        if (readable && seen.set && seen.type == record[at].type && seen.read == read) {
+            key += seen.piece;
+            continue;
+        }
+        const std::size_t from = key.size();
+        if (!append_value(*g.target, static_cast<short>(i), record[at], key))
+            return false;
+        seen.set = readable;
+        if (readable) {
+            seen.type = record[at].type;
+            seen.read.swap(read);
+            seen.piece.assign(key, from, std::string::npos);
+        }
     }
     return true;
 }
@@ -346,14 +424,14 @@ bool answers(const char *cls, const MDscEl *record)
 {
     if (g_known == nullptr || record == nullptr)
         return false;
-    const Plan &plan = plan_of(*g_known, spelling_of(*g_known, cls));
+    Plan &plan = plan_of(*g_known, spelling_of(*g_known, cls));
     if (!plan.skippable)
         return false;
-    std::string key;
-    for (const Group &g : plan.groups) {
+    std::string &key = g_known->key;
+    for (Group &g : plan.groups) {
         if (g.always)
             continue;
-        if (!key_of(*g.target, record, g.own, key) || g.target->known.count(key) == 0)
+        if (!group_key(g, record, key, g_known->read) || g.target->known.count(key) == 0)
             return false;
     }
     return true;
@@ -370,7 +448,8 @@ void stored(const char *cls, const MDscEl *record, bool checked)
         for (const Group &g : plan_of(*g_known, spelling).groups)
             if (g.learns && key_of(*g.target, record, g.own, key))
                 g.target->known.insert(key);
-    Pieces pieces;
+    Pieces &pieces = g_known->pieces;
+    pieces.made.clear();
     for (Target *t : *spelling.targets)
         if (!t->system && key_of(*t, record, t->attrs, key, &pieces))
             t->known.insert(key);

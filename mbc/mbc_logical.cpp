@@ -2,6 +2,7 @@
 #include "mbc/mbc_logical.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core/mdsc_derive.h"
@@ -56,18 +57,15 @@ enum class Layout { Ident, Record, RecordWithIds, MaskKey };
     return RC_FAILED;
 }
 
-std::string layout_key(Layout kind, const char *cls)
-{
-    return std::to_string(static_cast<int>(kind)) + '\x1f' + cls;
-}
-
 // The index's own descriptor of the layout for the class once a fresh one
 // has been made (else null). Its values are scratch: copies of it
 // (MDscCreateMDsc) start empty.
 MDscEl *kept(Layout kind, const char *cls, LogicalIndex &index)
 {
-    const auto found = index.layouts.find(layout_key(kind, cls));
-    return found != index.layouts.end() ? found->second.get() : nullptr;
+    for (const LogicalIndex::Kept &k : index.layouts)
+        if (k.kind == static_cast<int>(kind) && std::strcmp(k.cls.c_str(), cls) == 0)
+            return k.layout.get();
+    return nullptr;
 }
 
 // A descriptor of the layout with empty values: from the metadata (with an
@@ -84,7 +82,7 @@ MDscEl *kept(Layout kind, const char *cls, LogicalIndex &index)
     // Only a layout with elements is kept (its copy is the same).
     if (index != nullptr && rc == RC_OK && out.d != nullptr && out.d[0].name != nullptr)
         if (mbc::Row copy = mbc::copy_of(out.d))
-            index->layouts.emplace(layout_key(kind, cls), std::move(copy));
+            index->layouts.push_back({static_cast<int>(kind), cls, std::move(copy)});
     return rc;
 }
 
@@ -336,6 +334,7 @@ Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *
     // The new logical object's MBC_ID, OBJECT_CLASS and OBJECT_ID, copied in
     // one step from its own elements (borrowed, with a terminator).
     std::vector<MDscEl> named;
+    named.reserve(4);
     for (const char *a : {"MBC_ID", "OBJECT_CLASS", "OBJECT_ID"}) {
         if (!mbc::has(row.d, a))
             continue;

@@ -11,6 +11,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/result.h"
 #include "mbc/mbc_util.h"
@@ -43,7 +44,12 @@ struct LogicalIndex {
     // for may leave that out.
     bool keeps_created = true;
     std::unordered_map<std::string, mbc::Row> by_key;
-    std::unordered_map<std::string, mbc::Row> layouts;
+    struct Kept {
+        int kind; // which layout of the class
+        std::string cls;
+        mbc::Row layout;
+    };
+    std::vector<Kept> layouts; // few: found by a walk
     std::unordered_map<std::string, bool> keys_fit;
 };
 // The text key of a real object of real_class with the key values (index,
