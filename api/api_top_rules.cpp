@@ -292,6 +292,7 @@ Rc insert_parents(const MDscEl *rule, const std::string &cls, Array *parents)
             if ((rc = mbc::insert_row("RULE_AFFC_OBJS", affected.get(), 2)) != RC_OK)
                 return rc;
             stored[key] = mbc::text(affected.get(), "OBJECT_ID");
+            TOP_GiveBackRow(index, "RULE_AFFC_OBJS", std::move(affected));
             if (marks) {
                 MDscOwner mark;
                 if (mbc::union_of_into(ident.d, nullptr, mark) != RC_OK || mbc::add_from(mark, rule, "MBC_ID") != RC_OK)

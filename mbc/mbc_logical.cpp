@@ -9,6 +9,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
 #include "core/result.h"
+#include "core/settings.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/fsql_trans.h"
@@ -60,21 +61,101 @@ enum class Layout { Ident, Record, RecordWithIds, MaskKey };
 // The index's own descriptor of the layout for the class once a fresh one
 // has been made (else null). Its values are scratch: copies of it
 // (MDscCreateMDsc) start empty.
-MDscEl *kept(Layout kind, const char *cls, LogicalIndex &index)
+LogicalIndex::Kept *kept_entry(Layout kind, const char *cls, LogicalIndex *index)
 {
-    for (const LogicalIndex::Kept &k : index.layouts)
-        if (k.kind == static_cast<int>(kind) && std::strcmp(k.cls.c_str(), cls) == 0)
-            return k.layout.get();
+    if (index != nullptr)
+        for (LogicalIndex::Kept &k : index->layouts)
+            if (k.kind == static_cast<int>(kind) && std::strcmp(k.cls.c_str(), cls) == 0)
+                return &k;
     return nullptr;
 }
 
+MDscEl *kept(Layout kind, const char *cls, LogicalIndex &index)
+{
+    LogicalIndex::Kept *k = kept_entry(kind, cls, &index);
+    return k != nullptr ? k->layout.get() : nullptr;
+}
+
+// Where MDscFindValue finds the name in the kept layout, and so in every
+// descriptor made from it (-1: absent).
+short position(LogicalIndex::Kept &k, const char *name)
+{
+    const ProcSettings *st = settings_get();
+    const int mode = (st->complex_names_exact != 0 ? 1 : 0) | (st->complex_names_loose != 0 ? 2 : 0);
+    if (mode != k.positions_mode) {
+        k.positions.clear();
+        k.positions_mode = mode;
+    }
+    for (const auto &[n, at] : k.positions)
+        if (n == name)
+            return at;
+    short at = -1;
+    (void)MDscFindValue(k.layout.get(), name, &at);
+    k.positions.emplace_back(name, at);
+    return at;
+}
+
+// A row made from a layout the index keeps (null: from none), read and set
+// by name as MDscFindValue, co::has, co::set_text and co::set_short do.
+class RowOf {
+public:
+    RowOf(MDscEl *row, LogicalIndex::Kept *layout) : row_(row), layout_(layout) {}
+    short at(const char *name) const
+    {
+        if (layout_ != nullptr)
+            return position(*layout_, name);
+        short i = -1;
+        (void)MDscFindValue(row_, name, &i);
+        return i;
+    }
+    bool has(const char *name) const { return row_ != nullptr && at(name) >= 0; }
+    [[nodiscard]] Rc set_text(const char *name, const char *value) const
+    {
+        return set(name, KDT_STR_TYPE, value != nullptr ? value : "");
+    }
+    [[nodiscard]] Rc set_short(const char *name, short value) const
+    {
+        const int16_t v = value;
+        return set(name, KDT_SHORT_TYPE, &v);
+    }
+
+private:
+    [[nodiscard]] Rc set(const char *name, short type, const void *value) const
+    {
+        const short i = at(name);
+        if (i < 0)
+            return RC_OK;
+        return MDscSetValueTypeN(row_, i, type, 0, value) == RC_OK ? RC_OK : RC_FAILED;
+    }
+    MDscEl *row_;
+    LogicalIndex::Kept *layout_;
+};
+
+// Whether d has the layout's elements: names, types, lengths and
+// precisions, in order.
+bool same_layout(const MDscEl *d, const MDscEl *layout)
+{
+    short i = 0;
+    for (; d[i].name != nullptr && layout[i].name != nullptr; ++i)
+        if (d[i].type != layout[i].type || d[i].length != layout[i].length ||
+            mdsc_precision(d[i]) != mdsc_precision(layout[i]) || std::strcmp(d[i].name, layout[i].name) != 0)
+            return false;
+    return d[i].name == nullptr && layout[i].name == nullptr;
+}
+
 // A descriptor of the layout with empty values: from the metadata (with an
-// index, which then keeps a copy), or a copy of the one the index keeps.
+// index, which then keeps a copy), or a copy of the one the index keeps
+// (made in the row given back, when there is one).
 [[nodiscard]] Rc fresh(Layout kind, const char *cls, MDscOwner &out, LogicalIndex *index)
 {
-    if (const MDscEl *layout = index != nullptr ? kept(kind, cls, *index) : nullptr) {
+    if (LogicalIndex::Kept *k = kept_entry(kind, cls, index)) {
+        if (k->spare && mbc::reset_values(k->spare.get())) {
+            out.reset(k->spare.release());
+            return RC_OK;
+        }
+        k->spare.reset();
         out.reset();
-        return MDscCreateMDsc(out.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, layout) == RC_OK
+        return MDscCreateMDsc(out.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, k->layout.get()) == RC_OK
             ? RC_OK
             : RC_FAILED;
     }
@@ -82,7 +163,7 @@ MDscEl *kept(Layout kind, const char *cls, LogicalIndex &index)
     // Only a layout with elements is kept (its copy is the same).
     if (index != nullptr && rc == RC_OK && out.d != nullptr && out.d[0].name != nullptr)
         if (mbc::Row copy = mbc::copy_of(out.d))
-            index->layouts.push_back({static_cast<int>(kind), cls, std::move(copy)});
+            index->layouts.push_back({static_cast<int>(kind), cls, std::move(copy), {}, -1, nullptr});
     return rc;
 }
 
@@ -189,16 +270,17 @@ std::string text_key(const char *cls, const MDscEl *ident)
         rc = program_error(area);
     MDscOwner row, own_id;
     const MDscEl *id = nullptr;
-    if (rc == RC_OK && fresh(with_row_ids == 1 ? Layout::RecordWithIds : Layout::Record, kLogical, row, index) != RC_OK)
+    const Layout kind = with_row_ids == 1 ? Layout::RecordWithIds : Layout::Record;
+    if (rc == RC_OK && fresh(kind, kLogical, row, index) != RC_OK)
         rc = program_error(area);
+    const RowOf logical(row.d, kept_entry(kind, kLogical, index));
     if (rc == RC_OK) {
         MDscSetEmptyAll(row.d);
-        if (mbc::has(row.d, "ZZ_COUNTER") && mbc::set_short(row.d, "ZZ_COUNTER", 0) != RC_OK)
+        if (logical.has("ZZ_COUNTER") && logical.set_short("ZZ_COUNTER", 0) != RC_OK)
             rc = program_error(area);
     }
     if (rc == RC_OK &&
-        (mbc::set_text(row.d, "MBC_ID", change_id) != RC_OK ||
-         mbc::set_text(row.d, "OBJECT_CLASS", real_class) != RC_OK))
+        (logical.set_text("MBC_ID", change_id) != RC_OK || logical.set_text("OBJECT_CLASS", real_class) != RC_OK))
         rc = program_error(area);
     if (rc == RC_OK)
         rc = next_object_id(own_id, index, &id);
@@ -213,9 +295,10 @@ std::string text_key(const char *cls, const MDscEl *ident)
             break;
         }
         MDscSetEmptyAll(key.d);
+        const RowOf key_row(key.d, kept_entry(Layout::Record, kKeys, index));
         if (MDscCopyValues(key.d, id, 0) != RC_OK ||
-            mbc::set_text(key.d, "CLASS_KEY", mbc::value_text(keys[i]).c_str()) != RC_OK ||
-            mbc::set_short(key.d, "ORDER_NO", static_cast<short>(i + 1)) != RC_OK) {
+            key_row.set_text("CLASS_KEY", mbc::value_text(keys[i]).c_str()) != RC_OK ||
+            key_row.set_short("ORDER_NO", static_cast<short>(i + 1)) != RC_OK) {
             rc = program_error(area);
             break;
         }
@@ -333,13 +416,15 @@ Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *
         return rc;
     // The new logical object's MBC_ID, OBJECT_CLASS and OBJECT_ID, copied in
     // one step from its own elements (borrowed, with a terminator).
+    const RowOf made(row.d, kept_entry(Layout::Record, table, index));
+    const RowOf from(logical.get(), kept_entry(Layout::Record, kLogical, index));
     std::vector<MDscEl> named;
     named.reserve(4);
     for (const char *a : {"MBC_ID", "OBJECT_CLASS", "OBJECT_ID"}) {
-        if (!mbc::has(row.d, a))
+        if (!made.has(a))
             continue;
-        short at = -1;
-        if (MDscFindValue(logical.get(), a, &at) == nullptr || at < 0)
+        const short at = from.at(a);
+        if (at < 0 || logical.get()[at].value == nullptr)
             return RC_FAILED;
         MDscEl e = logical.get()[at];
         e.flags = 0; // as an element added by name, type, length and value
@@ -351,7 +436,16 @@ Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *
     if (idx.keeps_created)
         idx.by_key.emplace(key, mbc::copy_of(row.d));
     out = mbc::Row(row.release());
+    if (index != nullptr)
+        TOP_GiveBackRow(*index, kLogical, std::move(logical));
     return RC_OK;
+}
+
+void TOP_GiveBackRow(LogicalIndex &index, const char *table, mbc::Row row)
+{
+    LogicalIndex::Kept *k = kept_entry(Layout::Record, table, &index);
+    if (k != nullptr && row && same_layout(row.get(), k->layout.get()))
+        k->spare = std::move(row);
 }
 
 Rc TOP_GetRuleLogObjs(const MDscEl *rule, const char *rule_class, mbc::Rows &out)

@@ -9,8 +9,10 @@
 // codes pass up.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/result.h"
@@ -48,8 +50,13 @@ struct LogicalIndex {
         int kind; // which layout of the class
         std::string cls;
         mbc::Row layout;
+        // Where names asked for lie in it (and in every row made from it),
+        // under the names setting they were found with.
+        std::vector<std::pair<std::string, short>> positions;
+        int positions_mode = -1;
+        mbc::Row spare; // a used row of the layout, the next one is made in
     };
-    std::vector<Kept> layouts; // few: found by a walk
+    std::deque<Kept> layouts; // few: found by a walk (stable addresses)
     std::unordered_map<std::string, bool> keys_fit;
 };
 // The text key of a real object of real_class with the key values (index,
@@ -66,6 +73,10 @@ struct LogicalIndex {
 [[nodiscard]] Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *real_class,
                                           const MDscEl *keys, mbc::Row &out, short create,
                                           LogicalIndex *index = nullptr, const std::string *known_key = nullptr);
+
+// A row S_TOP_CheckForLogicalObj handed out for table with the index, given
+// back once used: the next new row is made in it (any other row is freed).
+void TOP_GiveBackRow(LogicalIndex &index, const char *table, mbc::Row row);
 
 // The RULE_AFFC_OBJS rows of one rule (with row ids); 3 silently when none.
 [[nodiscard]] Rc TOP_GetRuleLogObjs(const MDscEl *rule, const char *rule_class, mbc::Rows &out);
