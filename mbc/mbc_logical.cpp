@@ -76,16 +76,23 @@ MDscEl *kept(Layout kind, const char *cls, LogicalIndex &index)
     return k != nullptr ? k->layout.get() : nullptr;
 }
 
-// Where MDscFindValue finds the name in the kept layout, and so in every
-// descriptor made from it (-1: absent).
-short position(LogicalIndex::Kept &k, const char *name)
+// Positions found under another names setting are found again.
+void positions_under_setting(LogicalIndex::Kept &k)
 {
     const ProcSettings *st = settings_get();
     const int mode = (st->complex_names_exact != 0 ? 1 : 0) | (st->complex_names_loose != 0 ? 2 : 0);
     if (mode != k.positions_mode) {
         k.positions.clear();
+        k.sources.clear();
         k.positions_mode = mode;
     }
+}
+
+// Where MDscFindValue finds the name in the kept layout, and so in every
+// descriptor made from it (-1: absent).
+short position(LogicalIndex::Kept &k, const char *name)
+{
+    positions_under_setting(k);
     for (const auto &[n, at] : k.positions)
         if (n == name)
             return at;
@@ -93,6 +100,46 @@ short position(LogicalIndex::Kept &k, const char *name)
     (void)MDscFindValue(k.layout.get(), name, &at);
     k.positions.emplace_back(name, at);
     return at;
+}
+
+// Whether the source's names are the ones kept, in order.
+bool names_are(const MDscEl *source, const std::vector<std::string> &names)
+{
+    std::size_t i = 0;
+    for (; source[i].name != nullptr; ++i)
+        if (i == names.size() || std::strcmp(names[i].c_str(), source[i].name) != 0)
+            return false;
+    return i == names.size();
+}
+
+// MDscCopyValues(target, source, 0) for a target made from the kept layout
+// (null: any other): where the target's names lie in the source is found
+// once for sources of the same names.
+[[nodiscard]] Rc copy_values(LogicalIndex::Kept *k, MDscEl *target, const MDscEl *source)
+{
+    if (k == nullptr || target == nullptr || source == nullptr)
+        return MDscCopyValues(target, source, 0);
+    positions_under_setting(*k);
+    const LogicalIndex::Kept::Source *found = nullptr;
+    for (const LogicalIndex::Kept::Source &s : k->sources)
+        if (names_are(source, s.names)) {
+            found = &s;
+            break;
+        }
+    if (found == nullptr) {
+        LogicalIndex::Kept::Source s;
+        for (short i = 0; source[i].name != nullptr; ++i)
+            s.names.emplace_back(source[i].name);
+        const MDscEl *layout = k->layout.get();
+        for (short i = 0; layout[i].name != nullptr; ++i) {
+            short at = -1;
+            (void)MDscFindValue(source, layout[i].name, &at);
+            s.at.push_back(at);
+        }
+        k->sources.push_back(std::move(s));
+        found = &k->sources.back();
+    }
+    return MDscCopyValuesBySrcPos(target, source, 0, found->at.data(), static_cast<short>(found->at.size()));
 }
 
 // A row made from a layout the index keeps (null: from none), read and set
@@ -162,8 +209,12 @@ bool same_layout(const MDscEl *d, const MDscEl *layout)
     const Rc rc = make_layout(kind, cls, out);
     // Only a layout with elements is kept (its copy is the same).
     if (index != nullptr && rc == RC_OK && out.d != nullptr && out.d[0].name != nullptr)
-        if (mbc::Row copy = mbc::copy_of(out.d))
-            index->layouts.push_back({static_cast<int>(kind), cls, std::move(copy), {}, -1, nullptr});
+        if (mbc::Row copy = mbc::copy_of(out.d)) {
+            LogicalIndex::Kept &k = index->layouts.emplace_back();
+            k.kind = static_cast<int>(kind);
+            k.cls = cls;
+            k.layout = std::move(copy);
+        }
     return rc;
 }
 
@@ -284,7 +335,7 @@ std::string text_key(const char *cls, const MDscEl *ident)
         rc = program_error(area);
     if (rc == RC_OK)
         rc = next_object_id(own_id, index, &id);
-    if (rc == RC_OK && MDscCopyValues(row.d, id, 0) != RC_OK)
+    if (rc == RC_OK && copy_values(kept_entry(kind, kLogical, index), row.d, id) != RC_OK)
         rc = program_error(area);
     if (rc == RC_OK)
         rc = insert_or_undo(kLogical, row.d);
@@ -295,8 +346,9 @@ std::string text_key(const char *cls, const MDscEl *ident)
             break;
         }
         MDscSetEmptyAll(key.d);
-        const RowOf key_row(key.d, kept_entry(Layout::Record, kKeys, index));
-        if (MDscCopyValues(key.d, id, 0) != RC_OK ||
+        LogicalIndex::Kept *key_layout = kept_entry(Layout::Record, kKeys, index);
+        const RowOf key_row(key.d, key_layout);
+        if (copy_values(key_layout, key.d, id) != RC_OK ||
             key_row.set_text("CLASS_KEY", mbc::value_text(keys[i]).c_str()) != RC_OK ||
             key_row.set_short("ORDER_NO", static_cast<short>(i + 1)) != RC_OK) {
             rc = program_error(area);
@@ -362,9 +414,10 @@ Rc TOP_CreateNewLogical(const char *change_id, const MDscEl *keys, const char *r
 std::string TOP_LogicalKey(const char *real_class, const MDscEl *keys, LogicalIndex *index)
 {
     // With an index its identifier descriptor holds the values for the key.
-    if (MDscEl *scratch = index != nullptr ? kept(Layout::Ident, real_class, *index) : nullptr) {
+    if (LogicalIndex::Kept *k = kept_entry(Layout::Ident, real_class, index)) {
+        MDscEl *scratch = k->layout.get();
         MDscSetEmptyAll(scratch);
-        if (MDscCopyValues(scratch, keys, 0) != RC_OK)
+        if (copy_values(k, scratch, keys) != RC_OK)
             return {};
         return text_key(real_class, scratch);
     }
@@ -408,7 +461,7 @@ Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *
     if (fresh(Layout::Record, table, row, index) != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(row.d);
-    if (MDscCopyValues(row.d, owner, 0) != RC_OK)
+    if (copy_values(kept_entry(Layout::Record, table, index), row.d, owner) != RC_OK)
         return RC_FAILED;
     mbc::Row logical;
     if ((rc = create_logical(change_id.c_str(), keys, str_rtrimmed(real_class).c_str(), 0, logical, 0, 0, index)) !=
@@ -431,7 +484,7 @@ Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *
         named.push_back(e);
     }
     named.push_back(MDscEl{});
-    if (named.size() > 1 && MDscCopyValues(row.d, named.data(), 0) != RC_OK)
+    if (named.size() > 1 && copy_values(kept_entry(Layout::Record, table, index), row.d, named.data()) != RC_OK)
         return RC_FAILED;
     if (idx.keeps_created)
         idx.by_key.emplace(key, mbc::copy_of(row.d));

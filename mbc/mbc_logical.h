@@ -47,12 +47,18 @@ struct LogicalIndex {
     bool keeps_created = true;
     std::unordered_map<std::string, mbc::Row> by_key;
     struct Kept {
-        int kind; // which layout of the class
+        int kind = 0; // which layout of the class
         std::string cls;
         mbc::Row layout;
         // Where names asked for lie in it (and in every row made from it),
-        // under the names setting they were found with.
+        // and where its names lie in sources copied from (by the sources'
+        // names, in order), under the names setting they were found with.
         std::vector<std::pair<std::string, short>> positions;
+        struct Source {
+            std::vector<std::string> names;
+            std::vector<short> at; // per element of the layout, -1: absent
+        };
+        std::vector<Source> sources;
         int positions_mode = -1;
         mbc::Row spare; // a used row of the layout, the next one is made in
     };
