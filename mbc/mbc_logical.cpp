@@ -94,7 +94,7 @@ short position(LogicalIndex::Kept &k, const char *name)
 {
     positions_under_setting(k);
     for (const auto &[n, at] : k.positions)
-        if (n == name)
+        if (std::strcmp(n.c_str(), name) == 0)
             return at;
     short at = -1;
     (void)MDscFindValue(k.layout.get(), name, &at);
@@ -188,6 +188,14 @@ bool same_layout(const MDscEl *d, const MDscEl *layout)
             mdsc_precision(d[i]) != mdsc_precision(layout[i]) || std::strcmp(d[i].name, layout[i].name) != 0)
             return false;
     return d[i].name == nullptr && layout[i].name == nullptr;
+}
+
+// A used row of a layout the index keeps, for the next fresh one.
+void give_back(Layout kind, const char *cls, LogicalIndex *index, mbc::Row row)
+{
+    LogicalIndex::Kept *k = kept_entry(kind, cls, index);
+    if (k != nullptr && row && same_layout(row.get(), k->layout.get()))
+        k->spare = std::move(row);
 }
 
 // A descriptor of the layout with empty values: from the metadata (with an
@@ -356,6 +364,7 @@ std::string text_key(const char *cls, const MDscEl *ident)
         }
         rc = insert_or_undo(kKeys, key.d);
     }
+    give_back(Layout::Record, kKeys, index, mbc::Row(key.release()));
     rc = S_Top_TransCommit(rc, commit);
     if (rc == RC_OK)
         out = mbc::Row(row.release());
@@ -496,9 +505,7 @@ Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *
 
 void TOP_GiveBackRow(LogicalIndex &index, const char *table, mbc::Row row)
 {
-    LogicalIndex::Kept *k = kept_entry(Layout::Record, table, &index);
-    if (k != nullptr && row && same_layout(row.get(), k->layout.get()))
-        k->spare = std::move(row);
+    give_back(Layout::Record, table, &index, std::move(row));
 }
 
 Rc TOP_GetRuleLogObjs(const MDscEl *rule, const char *rule_class, mbc::Rows &out)
