@@ -15,6 +15,7 @@
 #include "core/types.h"
 #include "db/from_meta.h"
 #include "db/objdesc.h"
+#include "mbc/mbc_util.h"
 
 namespace mbc {
 
@@ -57,11 +58,16 @@ struct Group {
     Target *target = nullptr;
     std::vector<std::string> own; // the referencing attributes, in the target's order
     std::vector<Seen> seen;       // per referencing attribute, once asked
+    std::vector<short> at;        // where they lie in the plan's record names
 };
 
 struct Plan {
     bool skippable = false; // the insert may leave its reference checks out
     std::vector<Group> groups;
+    // The names (in order, under the names setting) of the record last
+    // asked about, where the groups' attributes were found in it.
+    std::vector<std::string> record_names;
+    int record_setting = -1;
 };
 
 // The pieces one source gave, by name and the slot's type and length (what
@@ -216,15 +222,36 @@ bool read_of(const MDscEl &e, std::string &out)
 
 // The group's key of the record, as key_of gives it: a value the same as
 // the one the attribute gave last is not converted again.
+// Where the groups' attributes lie in a record of the names the plan found
+// them in last (found again for a record of other names).
+void locate(Plan &plan, const MDscEl *record)
+{
+    const int setting = mbc::names_setting();
+    if (setting == plan.record_setting && mbc::names_are(record, plan.record_names))
+        return;
+    plan.record_names.clear();
+    for (short i = 0; record[i].name != nullptr; ++i)
+        plan.record_names.emplace_back(record[i].name);
+    plan.record_setting = setting;
+    for (Group &g : plan.groups) {
+        g.at.clear();
+        for (const std::string &name : g.own) {
+            short at = -1;
+            (void)MDscFindValue(record, name.c_str(), &at);
+            g.at.push_back(at);
+        }
+    }
+}
+
+// With the group's attributes located in the record (locate).
 bool group_key(Group &g, const MDscEl *record, std::string &key, std::string &read)
 {
     key.clear();
     if (g.seen.size() != g.own.size())
         g.seen.assign(g.own.size(), Seen{});
     for (size_t i = 0; i < g.own.size(); ++i) {
-        const char *name = g.own[i].c_str();
-        short at = -1;
-        if (MDscFindValue(record, name, &at) == nullptr || at < 0)
+        const short at = g.at[i];
+        if (at < 0 || record[at].value == nullptr)
             return false;
         Seen &seen = g.seen[i];
         const bool readable = read_of(record[at], read);
@@ -427,6 +454,7 @@ bool answers(const char *cls, const MDscEl *record)
     Plan &plan = plan_of(*g_known, spelling_of(*g_known, cls));
     if (!plan.skippable)
         return false;
+    locate(plan, record);
     std::string &key = g_known->key;
     for (Group &g : plan.groups) {
         if (g.always)

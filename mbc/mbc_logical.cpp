@@ -9,7 +9,6 @@
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
 #include "core/result.h"
-#include "core/settings.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/fsql_trans.h"
@@ -79,8 +78,7 @@ MDscEl *kept(Layout kind, const char *cls, LogicalIndex &index)
 // Positions found under another names setting are found again.
 void positions_under_setting(LogicalIndex::Kept &k)
 {
-    const ProcSettings *st = settings_get();
-    const int mode = (st->complex_names_exact != 0 ? 1 : 0) | (st->complex_names_loose != 0 ? 2 : 0);
+    const int mode = mbc::names_setting();
     if (mode != k.positions_mode) {
         k.positions.clear();
         k.sources.clear();
@@ -102,16 +100,6 @@ short position(LogicalIndex::Kept &k, const char *name)
     return at;
 }
 
-// Whether the source's names are the ones kept, in order.
-bool names_are(const MDscEl *source, const std::vector<std::string> &names)
-{
-    std::size_t i = 0;
-    for (; source[i].name != nullptr; ++i)
-        if (i == names.size() || std::strcmp(names[i].c_str(), source[i].name) != 0)
-            return false;
-    return i == names.size();
-}
-
 // MDscCopyValues(target, source, 0) for a target made from the kept layout
 // (null: any other): where the target's names lie in the source is found
 // once for sources of the same names.
@@ -122,7 +110,7 @@ bool names_are(const MDscEl *source, const std::vector<std::string> &names)
     positions_under_setting(*k);
     const LogicalIndex::Kept::Source *found = nullptr;
     for (const LogicalIndex::Kept::Source &s : k->sources)
-        if (names_are(source, s.names)) {
+        if (mbc::names_are(source, s.names)) {
             found = &s;
             break;
         }
