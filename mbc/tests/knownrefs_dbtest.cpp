@@ -148,6 +148,22 @@ TEST_F(KnownRefs, ARowIsAnsweredOnlyForTheValuesItsGroupsWereSeenWith)
     }
 }
 
+TEST_F(KnownRefs, ARowOfOtherElementsIsReadByItsOwnNames)
+{
+    mbc::KnownRefsScope scope;
+    mbc::Row logical = logical_row("OBJ-1");
+    ASSERT_EQ(mbc::insert_row("MBC_OBJECTS", logical.get(), 2), RC_OK);
+    mbc::Row full = key_of("OBJ-1", 1);
+    EXPECT_TRUE(mbc::known_refs::answers("OBJECTS_KEYS", full.get()));
+    // OBJECT_ID first here, and another object's: the known one's id sits
+    // where the full record had OBJECT_ID.
+    MDscOwner other;
+    ASSERT_EQ(mbc::add_text(other, "OBJECT_ID", "OBJ-9", 31), RC_OK);
+    ASSERT_EQ(mbc::add_text(other, "CLASS_KEY", "OBJ-1", 31), RC_OK);
+    EXPECT_FALSE(mbc::known_refs::answers("OBJECTS_KEYS", other.d));
+    EXPECT_TRUE(mbc::known_refs::answers("OBJECTS_KEYS", full.get()));
+}
+
 TEST_F(KnownRefs, AnInnerScopeJoinsTheOuterOne)
 {
     mbc::KnownRefsScope outer;
