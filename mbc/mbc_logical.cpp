@@ -57,9 +57,8 @@ enum class Layout { Ident, Record, RecordWithIds, MaskKey };
     return RC_FAILED;
 }
 
-// The index's own descriptor of the layout for the class once a fresh one
-// has been made (else null). Its values are scratch: copies of it
-// (MDscCreateMDsc) start empty.
+// What the index keeps of the layout for the class once a fresh one has
+// been made (else null; index may be null).
 LogicalIndex::Kept *kept_entry(Layout kind, const char *cls, LogicalIndex *index)
 {
     if (index != nullptr)
@@ -69,6 +68,8 @@ LogicalIndex::Kept *kept_entry(Layout kind, const char *cls, LogicalIndex *index
     return nullptr;
 }
 
+// The index's own descriptor of that layout (else null). Its values are
+// scratch: copies of it (MDscCreateMDsc) start empty.
 MDscEl *kept(Layout kind, const char *cls, LogicalIndex &index)
 {
     LogicalIndex::Kept *k = kept_entry(kind, cls, &index);
