@@ -203,7 +203,7 @@ Rc S_TOP_InsertPositionKeys(const std::vector<PendingKey> &pending)
         return RC_FAILED;
     for (const PendingKey &p : pending) {
         MDscOwner row;
-        if (MDscCreateMDsc(row.out(), 0, 1, nullptr, layout.d) != RC_OK)
+        if (MDscCreateMDsc(row.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, layout.d) != RC_OK)
             return RC_FAILED;
         MDscSetEmptyAll(row.d);
         if (mbc::set_text(row.d, "OBJECT_ID", p.object_id.c_str()) != RC_OK ||
@@ -218,12 +218,16 @@ Rc S_TOP_InsertPositionKeys(const std::vector<PendingKey> &pending)
 }
 
 // The parent a row names: a part-list link row names its parent item. The
-// layout is the first identifier of cls (read once by the caller).
+// layout is the first identifier of cls (read once by the caller); out may
+// hold the previous parent's, made again in place.
 Rc parent_ident(const std::string &cls, const MDscEl *layout, const MDscEl *row, MDscOwner &out)
 {
-    out.reset();
-    if (MDscCreateMDsc(out.out(), 0, 1, nullptr, layout) != RC_OK || out.d[0].name == nullptr)
-        return RC_FAILED;
+    if (!mbc::reset_values(out.d)) {
+        out.reset();
+        if (MDscCreateMDsc(out.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, layout) != RC_OK ||
+            out.d[0].name == nullptr)
+            return RC_FAILED;
+    }
     MDscSetEmptyAll(out.d);
     if (cls == "ITEM" && !mbc::has(row, "ITEM_KEY") && mbc::has(row, "PARENT_ITEM")) {
         short at = -1;
@@ -253,14 +257,17 @@ Rc insert_parents(const MDscEl *rule, const std::string &cls, Array *parents)
             return RC_FAILED;
     }
     LogicalIndex index;
+    // A parent's new row is not asked for again: what was stored for it is
+    // remembered here.
+    index.keeps_created = false;
     std::unordered_map<std::string, std::string> stored; // parent key -> its logical OBJECT_ID
     stored.reserve(rows.size());
     index.by_key.reserve(rows.size());
     std::vector<PendingKey> pending;
     const bool marks = mbc::class_has(cls.c_str(), "MBC_ID");
     std::string previous;
+    MDscOwner ident; // each parent's in turn
     for (const mbc::Row &r : rows) {
-        MDscOwner ident;
         if (parent_ident(cls, layout.d, r.get(), ident) != RC_OK)
             return RC_FAILED;
         const std::string key = TOP_LogicalKey(cls.c_str(), ident.d, &index);
@@ -277,14 +284,15 @@ Rc insert_parents(const MDscEl *rule, const std::string &cls, Array *parents)
         }
         if (key != previous && seen == stored.end()) {
             mbc::Row affected;
-            if ((rc = S_TOP_CheckForLogicalObj("RULE_AFFC_OBJS", rule, cls.c_str(), ident.d, affected, 1, &index)) !=
-                RC_OK)
+            if ((rc = S_TOP_CheckForLogicalObj("RULE_AFFC_OBJS", rule, cls.c_str(), ident.d, affected, 1, &index,
+                                               &key)) != RC_OK)
                 return rc;
             if (!affected)
                 return RC_FAILED;
             if ((rc = mbc::insert_row("RULE_AFFC_OBJS", affected.get(), 2)) != RC_OK)
                 return rc;
             stored[key] = mbc::text(affected.get(), "OBJECT_ID");
+            TOP_GiveBackRow(index, "RULE_AFFC_OBJS", std::move(affected));
             if (marks) {
                 MDscOwner mark;
                 if (mbc::union_of_into(ident.d, nullptr, mark) != RC_OK || mbc::add_from(mark, rule, "MBC_ID") != RC_OK)

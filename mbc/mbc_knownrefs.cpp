@@ -15,6 +15,7 @@
 #include "core/types.h"
 #include "db/from_meta.h"
 #include "db/objdesc.h"
+#include "mbc/mbc_util.h"
 
 namespace mbc {
 
@@ -40,17 +41,65 @@ struct Target {
     std::unordered_set<std::string> known;
 };
 
+// The piece a referencing attribute last gave and the value it came from
+// (its type and what converting it reads): the same value gives the same
+// piece into the same slot.
+struct Seen {
+    bool set = false;
+    int8_t type = 0;
+    std::string read;
+    std::string piece;
+};
+
 // One reference group of a referencing class.
 struct Group {
     bool always = false; // passes without a look-up (type 2, an identity reference)
     bool learns = false; // a passed check means the target exists (not type 3)
     Target *target = nullptr;
     std::vector<std::string> own; // the referencing attributes, in the target's order
+    std::vector<Seen> seen;       // per referencing attribute, once asked
+    std::vector<short> at;        // where they lie in the plan's record names
 };
 
 struct Plan {
     bool skippable = false; // the insert may leave its reference checks out
     std::vector<Group> groups;
+    // The names (in order, under the names setting) of the record last
+    // asked about, where the groups' attributes were found in it.
+    std::vector<std::string> record_names;
+    int record_setting = -1;
+};
+
+// The pieces one source gave, by name and the slot's type and length (what
+// the piece depends on besides the source): one row keyed for several
+// targets of its class converts each of its values once. Only pieces that
+// were made are kept, so a value that fails is tried (and reported) again.
+struct Pieces {
+    struct Piece {
+        const char *name;
+        int8_t type;
+        int16_t length;
+        std::string text;
+    };
+    std::vector<Piece> made;
+
+    const std::string *find(const char *name, const MDscEl &slot) const
+    {
+        for (const Piece &p : made)
+            if (p.type == slot.type && p.length == slot.length && std::strcmp(p.name, name) == 0)
+                return &p.text;
+        return nullptr;
+    }
+};
+
+// What one spelling of a class name leads to, found once: its key, its plan
+// and the targets in it (both stable, the latter grows as plans are made).
+struct Spelling {
+    std::string name; // as the callers pass it
+    std::string key;  // obj_class_key of it
+    Plan *plan = nullptr;
+    bool prepared = false;
+    std::vector<Target *> *targets = nullptr;
 };
 
 struct Known {
@@ -58,6 +107,10 @@ struct Known {
     std::unordered_set<std::string> prepared;    // stored classes whose referencing classes are planned
     std::deque<Target> targets;                  // stable addresses
     std::unordered_map<std::string, std::vector<Target *>> targets_of; // by referenced class
+    std::deque<Spelling> spellings;                                    // stable addresses
+    Pieces pieces;                                                     // of the row being stored (kept for its room)
+    std::string key;                                                   // scratch of answers (kept for its room)
+    std::string read;                                                  // scratch of answers (kept for its room)
 };
 
 Known *g_known = nullptr;
@@ -71,42 +124,150 @@ std::string number_of(const void *value)
     return std::to_string(x);
 }
 
+// The source's value set into slot n of the target, appended to key; false
+// when it is empty or of a type not keyed here.
+bool append_value(Target &t, short n, const MDscEl &source, std::string &key)
+{
+    if (MDscSetValueTypeN(t.slots.d, n, source.type, 0, source.value) != RC_OK || MDscIfEmptyEl(t.slots.d, n) != 0)
+        return false;
+    const MDscEl &e = t.slots.d[n];
+    if (e.value == nullptr)
+        return false;
+    switch (e.type) {
+    case KDT_SQL_TYPE:
+    case KDT_STR_TYPE:
+        key += static_cast<const char *>(e.value);
+        break;
+    case KDT_SHORT_TYPE:
+    case KDT_DB_ID_TYPE:
+    case KDT_TIME_TYPE:
+        key += number_of<int16_t>(e.value);
+        break;
+    case KDT_OBJECT_ID_TYPE:
+    case KDT_LONG_TYPE:
+    case KDT_DATE_TYPE:
+    case KDT_TIME_STAMP_TYPE:
+        key += number_of<int32_t>(e.value);
+        break;
+    default:
+        return false;
+    }
+    key += '\x1f';
+    return true;
+}
+
+// The value of the name in source, appended as append_value does; false
+// also when it is missing.
+bool append_piece(Target &t, short n, const MDscEl *source, const char *name, std::string &key)
+{
+    short at = -1;
+    const void *v = MDscFindValue(source, name, &at);
+    if (at < 0 || v == nullptr)
+        return false;
+    return append_value(t, n, source[at], key);
+}
+
 // The values of the names in source set into the target's slots, as one
-// key; false when one is missing, empty or of a type not keyed here.
-bool key_of(Target &t, const MDscEl *source, const std::vector<std::string> &names, std::string &key)
+// key; false when one is missing, empty or of a type not keyed here. pieces
+// (may be null) lends and keeps the pieces of this source.
+bool key_of(Target &t, const MDscEl *source, const std::vector<std::string> &names, std::string &key,
+            Pieces *pieces = nullptr)
 {
     key.clear();
     for (size_t i = 0; i < names.size(); ++i) {
-        short at = -1;
-        const void *v = MDscFindValue(source, names[i].c_str(), &at);
-        if (at < 0 || v == nullptr)
-            return false;
         const short n = static_cast<short>(i);
-        if (MDscSetValueTypeN(t.slots.d, n, source[at].type, 0, v) != RC_OK || MDscIfEmptyEl(t.slots.d, n) != 0)
-            return false;
-        const MDscEl &e = t.slots.d[n];
-        if (e.value == nullptr)
-            return false;
-        switch (e.type) {
-        case KDT_SQL_TYPE:
-        case KDT_STR_TYPE:
-            key += static_cast<const char *>(e.value);
-            break;
-        case KDT_SHORT_TYPE:
-        case KDT_DB_ID_TYPE:
-        case KDT_TIME_TYPE:
-            key += number_of<int16_t>(e.value);
-            break;
-        case KDT_OBJECT_ID_TYPE:
-        case KDT_LONG_TYPE:
-        case KDT_DATE_TYPE:
-        case KDT_TIME_STAMP_TYPE:
-            key += number_of<int32_t>(e.value);
-            break;
-        default:
-            return false;
+        const char *name = names[i].c_str();
+        if (pieces == nullptr) {
+            if (!append_piece(t, n, source, name, key))
+                return false;
+            continue;
         }
-        key += '\x1f';
+        if (const std::string *made = pieces->find(name, t.slots.d[n])) {
+            key += *made;
+            continue;
+        }
+        const std::size_t from = key.size();
+        if (!append_piece(t, n, source, name, key))
+            return false;
+        pieces->made.push_back({name, t.slots.d[n].type, t.slots.d[n].length, key.substr(from)});
+    }
+    return true;
+}
+
+// What converting the value reads: the text to its end, or the bytes of a
+// whole number; false (not compared) for any other type.
+bool read_of(const MDscEl &e, std::string &out)
+{
+    const char *v = static_cast<const char *>(e.value);
+    switch (e.type) {
+    case KDT_SQL_TYPE:
+    case KDT_STR_TYPE:
+        out.assign(v);
+        return true;
+    case KDT_SHORT_TYPE:
+    case KDT_DB_ID_TYPE:
+    case KDT_TIME_TYPE:
+        out.assign(v, sizeof(int16_t));
+        return true;
+    case KDT_OBJECT_ID_TYPE:
+    case KDT_LONG_TYPE:
+    case KDT_DATE_TYPE:
+    case KDT_TIME_STAMP_TYPE:
+        out.assign(v, sizeof(int32_t));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The group's key of the record, as key_of gives it: a value the same as
+// the one the attribute gave last is not converted again.
+// Where the groups' attributes lie in a record of the names the plan found
+// them in last (found again for a record of other names).
+void locate(Plan &plan, const MDscEl *record)
+{
+    const int setting = mbc::names_setting();
+    if (setting == plan.record_setting && mbc::names_are(record, plan.record_names))
+        return;
+    plan.record_names.clear();
+    for (short i = 0; record[i].name != nullptr; ++i)
+        plan.record_names.emplace_back(record[i].name);
+    plan.record_setting = setting;
+    for (Group &g : plan.groups) {
+        g.at.clear();
+        for (const std::string &name : g.own) {
+            short at = -1;
+            (void)MDscFindValue(record, name.c_str(), &at);
+            g.at.push_back(at);
+        }
+    }
+}
+
+// With the group's attributes located in the record (locate).
+bool group_key(Group &g, const MDscEl *record, std::string &key, std::string &read)
+{
+    key.clear();
+    if (g.seen.size() != g.own.size())
+        g.seen.assign(g.own.size(), Seen{});
+    for (size_t i = 0; i < g.own.size(); ++i) {
+        const short at = g.at[i];
+        if (at < 0 || record[at].value == nullptr)
+            return false;
+        Seen &seen = g.seen[i];
+        const bool readable = read_of(record[at], read);
+        if (readable && seen.set && seen.type == record[at].type && seen.read == read) {
+            key += seen.piece;
+            continue;
+        }
+        const std::size_t from = key.size();
+        if (!append_value(*g.target, static_cast<short>(i), record[at], key))
+            return false;
+        seen.set = readable;
+        if (readable) {
+            seen.type = record[at].type;
+            seen.read.swap(read);
+            seen.piece.assign(key, from, std::string::npos);
+        }
     }
     return true;
 }
@@ -233,6 +394,34 @@ void prepare(Known &k, const char *cls)
         (void)plan_of(k, rows[i].CLASS_ID);
 }
 
+// The spelling's entry (a scope sees few classes: a walk finds it).
+Spelling &spelling_of(Known &k, const char *cls)
+{
+    for (Spelling &s : k.spellings)
+        if (std::strcmp(s.name.c_str(), cls) == 0)
+            return s;
+    Spelling &s = k.spellings.emplace_back();
+    s.name = cls;
+    s.key = class_key(cls);
+    s.targets = &k.targets_of[s.key];
+    return s;
+}
+
+Plan &plan_of(Known &k, Spelling &s)
+{
+    if (s.plan == nullptr)
+        s.plan = &plan_of(k, s.name.c_str());
+    return *s.plan;
+}
+
+void prepare(Known &k, Spelling &s)
+{
+    if (s.prepared)
+        return;
+    prepare(k, s.name.c_str());
+    s.prepared = true;
+}
+
 } // namespace
 
 KnownRefsScope::KnownRefsScope()
@@ -262,14 +451,15 @@ bool answers(const char *cls, const MDscEl *record)
 {
     if (g_known == nullptr || record == nullptr)
         return false;
-    const Plan &plan = plan_of(*g_known, cls);
+    Plan &plan = plan_of(*g_known, spelling_of(*g_known, cls));
     if (!plan.skippable)
         return false;
-    std::string key;
-    for (const Group &g : plan.groups) {
+    locate(plan, record);
+    std::string &key = g_known->key;
+    for (Group &g : plan.groups) {
         if (g.always)
             continue;
-        if (!key_of(*g.target, record, g.own, key) || g.target->known.count(key) == 0)
+        if (!group_key(g, record, key, g_known->read) || g.target->known.count(key) == 0)
             return false;
     }
     return true;
@@ -279,17 +469,17 @@ void stored(const char *cls, const MDscEl *record, bool checked)
 {
     if (g_known == nullptr || record == nullptr)
         return;
-    prepare(*g_known, cls);
+    Spelling &spelling = spelling_of(*g_known, cls);
+    prepare(*g_known, spelling);
     std::string key;
     if (checked)
-        for (const Group &g : plan_of(*g_known, cls).groups)
+        for (const Group &g : plan_of(*g_known, spelling).groups)
             if (g.learns && key_of(*g.target, record, g.own, key))
                 g.target->known.insert(key);
-    const auto found = g_known->targets_of.find(class_key(cls));
-    if (found == g_known->targets_of.end())
-        return;
-    for (Target *t : found->second)
-        if (!t->system && key_of(*t, record, t->attrs, key))
+    Pieces &pieces = g_known->pieces;
+    pieces.made.clear();
+    for (Target *t : *spelling.targets)
+        if (!t->system && key_of(*t, record, t->attrs, key, &pieces))
             t->known.insert(key);
 }
 

@@ -2,6 +2,8 @@
 #include "mbc/mbc_logical.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "core/mdsc_derive.h"
 #include "core/mdsc_edit.h"
@@ -55,33 +57,161 @@ enum class Layout { Ident, Record, RecordWithIds, MaskKey };
     return RC_FAILED;
 }
 
-std::string layout_key(Layout kind, const char *cls)
+// What the index keeps of the layout for the class once a fresh one has
+// been made (else null; index may be null).
+LogicalIndex::Kept *kept_entry(Layout kind, const char *cls, LogicalIndex *index)
 {
-    return std::to_string(static_cast<int>(kind)) + '\x1f' + cls;
+    if (index != nullptr)
+        for (LogicalIndex::Kept &k : index->layouts)
+            if (k.kind == static_cast<int>(kind) && std::strcmp(k.cls.c_str(), cls) == 0)
+                return &k;
+    return nullptr;
 }
 
-// The index's own descriptor of the layout for the class once a fresh one
-// has been made (else null). Its values are scratch: copies of it
-// (MDscCreateMDsc) start empty.
+// The index's own descriptor of that layout (else null). Its values are
+// scratch: copies of it (MDscCreateMDsc) start empty.
 MDscEl *kept(Layout kind, const char *cls, LogicalIndex &index)
 {
-    const auto found = index.layouts.find(layout_key(kind, cls));
-    return found != index.layouts.end() ? found->second.get() : nullptr;
+    LogicalIndex::Kept *k = kept_entry(kind, cls, &index);
+    return k != nullptr ? k->layout.get() : nullptr;
+}
+
+// Positions found under another names setting are found again.
+void positions_under_setting(LogicalIndex::Kept &k)
+{
+    const int mode = mbc::names_setting();
+    if (mode != k.positions_mode) {
+        k.positions.clear();
+        k.sources.clear();
+        k.positions_mode = mode;
+    }
+}
+
+// Where MDscFindValue finds the name in the kept layout, and so in every
+// descriptor made from it (-1: absent).
+short position(LogicalIndex::Kept &k, const char *name)
+{
+    positions_under_setting(k);
+    for (const auto &[n, at] : k.positions)
+        if (std::strcmp(n.c_str(), name) == 0)
+            return at;
+    short at = -1;
+    (void)MDscFindValue(k.layout.get(), name, &at);
+    k.positions.emplace_back(name, at);
+    return at;
+}
+
+// MDscCopyValues(target, source, 0) for a target made from the kept layout
+// (null: any other): where the target's names lie in the source is found
+// once for sources of the same names.
+[[nodiscard]] Rc copy_values(LogicalIndex::Kept *k, MDscEl *target, const MDscEl *source)
+{
+    if (k == nullptr || target == nullptr || source == nullptr)
+        return MDscCopyValues(target, source, 0);
+    positions_under_setting(*k);
+    const LogicalIndex::Kept::Source *found = nullptr;
+    for (const LogicalIndex::Kept::Source &s : k->sources)
+        if (mbc::names_are(source, s.names)) {
+            found = &s;
+            break;
+        }
+    if (found == nullptr) {
+        LogicalIndex::Kept::Source s;
+        for (short i = 0; source[i].name != nullptr; ++i)
+            s.names.emplace_back(source[i].name);
+        const MDscEl *layout = k->layout.get();
+        for (short i = 0; layout[i].name != nullptr; ++i) {
+            short at = -1;
+            (void)MDscFindValue(source, layout[i].name, &at);
+            s.at.push_back(at);
+        }
+        k->sources.push_back(std::move(s));
+        found = &k->sources.back();
+    }
+    return MDscCopyValuesBySrcPos(target, source, 0, found->at.data(), static_cast<short>(found->at.size()));
+}
+
+// A row made from a layout the index keeps (null: from none), read and set
+// by name as MDscFindValue, co::has, co::set_text and co::set_short do.
+class RowOf {
+public:
+    RowOf(MDscEl *row, LogicalIndex::Kept *layout) : row_(row), layout_(layout) {}
+    short at(const char *name) const
+    {
+        if (layout_ != nullptr)
+            return position(*layout_, name);
+        short i = -1;
+        (void)MDscFindValue(row_, name, &i);
+        return i;
+    }
+    bool has(const char *name) const { return row_ != nullptr && at(name) >= 0; }
+    [[nodiscard]] Rc set_text(const char *name, const char *value) const
+    {
+        return set(name, KDT_STR_TYPE, value != nullptr ? value : "");
+    }
+    [[nodiscard]] Rc set_short(const char *name, short value) const
+    {
+        const int16_t v = value;
+        return set(name, KDT_SHORT_TYPE, &v);
+    }
+
+private:
+    [[nodiscard]] Rc set(const char *name, short type, const void *value) const
+    {
+        const short i = at(name);
+        if (i < 0)
+            return RC_OK;
+        return MDscSetValueTypeN(row_, i, type, 0, value) == RC_OK ? RC_OK : RC_FAILED;
+    }
+    MDscEl *row_;
+    LogicalIndex::Kept *layout_;
+};
+
+// Whether d has the layout's elements: names, types, lengths and
+// precisions, in order.
+bool same_layout(const MDscEl *d, const MDscEl *layout)
+{
+    short i = 0;
+    for (; d[i].name != nullptr && layout[i].name != nullptr; ++i)
+        if (d[i].type != layout[i].type || d[i].length != layout[i].length ||
+            mdsc_precision(d[i]) != mdsc_precision(layout[i]) || std::strcmp(d[i].name, layout[i].name) != 0)
+            return false;
+    return d[i].name == nullptr && layout[i].name == nullptr;
+}
+
+// A used row of a layout the index keeps, for the next fresh one.
+void give_back(Layout kind, const char *cls, LogicalIndex *index, mbc::Row row)
+{
+    LogicalIndex::Kept *k = kept_entry(kind, cls, index);
+    if (k != nullptr && row && same_layout(row.get(), k->layout.get()))
+        k->spare = std::move(row);
 }
 
 // A descriptor of the layout with empty values: from the metadata (with an
-// index, which then keeps a copy), or a copy of the one the index keeps.
+// index, which then keeps a copy), or a copy of the one the index keeps
+// (made in the row given back, when there is one).
 [[nodiscard]] Rc fresh(Layout kind, const char *cls, MDscOwner &out, LogicalIndex *index)
 {
-    if (const MDscEl *layout = index != nullptr ? kept(kind, cls, *index) : nullptr) {
+    if (LogicalIndex::Kept *k = kept_entry(kind, cls, index)) {
+        if (k->spare && mbc::reset_values(k->spare.get())) {
+            out.reset(k->spare.release());
+            return RC_OK;
+        }
+        k->spare.reset();
         out.reset();
-        return MDscCreateMDsc(out.out(), 0, 1, nullptr, layout) == RC_OK ? RC_OK : RC_FAILED;
+        return MDscCreateMDsc(out.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, k->layout.get()) == RC_OK
+            ? RC_OK
+            : RC_FAILED;
     }
     const Rc rc = make_layout(kind, cls, out);
     // Only a layout with elements is kept (its copy is the same).
     if (index != nullptr && rc == RC_OK && out.d != nullptr && out.d[0].name != nullptr)
-        if (mbc::Row copy = mbc::copy_of(out.d))
-            index->layouts.emplace(layout_key(kind, cls), std::move(copy));
+        if (mbc::Row copy = mbc::copy_of(out.d)) {
+            LogicalIndex::Kept &k = index->layouts.emplace_back();
+            k.kind = static_cast<int>(kind);
+            k.cls = cls;
+            k.layout = std::move(copy);
+        }
     return rc;
 }
 
@@ -148,8 +278,10 @@ std::string text_key(const char *cls, const MDscEl *ident)
     return RC_OK;
 }
 
-// The next generated OBJECT_ID (see S_Top_GetNextTopObjMaskID).
-[[nodiscard]] Rc next_object_id(MDscOwner &out, LogicalIndex *index)
+// The next generated OBJECT_ID (see S_Top_GetNextTopObjMaskID): in out, or
+// with an index that keeps the layout already in its kept descriptor (then
+// *id points there, valid until the next call; else to out's).
+[[nodiscard]] Rc next_object_id(MDscOwner &out, LogicalIndex *index, const MDscEl **id = nullptr)
 {
     char *key = nullptr, *mask_id = nullptr;
     const Rc rc = generate_new_id_mask(kLogical, "OBJECT_ID", &key, &mask_id, 1);
@@ -159,10 +291,18 @@ std::string text_key(const char *cls, const MDscEl *ident)
     if (rc != RC_OK)
         return rc;
     out.reset();
-    return fresh(Layout::MaskKey, kLogical, out, index) == RC_OK &&
-            mbc::set_text(out.d, "OBJECT_ID", value.c_str()) == RC_OK
-        ? RC_OK
-        : RC_FAILED;
+    if (MDscEl *scratch = id != nullptr && index != nullptr ? kept(Layout::MaskKey, kLogical, *index) : nullptr) {
+        *id = scratch;
+        return mbc::set_text(scratch, "OBJECT_ID", value.c_str()) == RC_OK ? RC_OK : RC_FAILED;
+    }
+    if (id != nullptr)
+        *id = nullptr;
+    if (fresh(Layout::MaskKey, kLogical, out, index) != RC_OK ||
+        mbc::set_text(out.d, "OBJECT_ID", value.c_str()) != RC_OK)
+        return RC_FAILED;
+    if (id != nullptr)
+        *id = out.d;
+    return RC_OK;
 }
 
 // TOP_CreateNewLogical with the layouts of the index (may be null).
@@ -176,39 +316,44 @@ std::string text_key(const char *cls, const MDscEl *ident)
     Rc rc = RC_OK;
     if (skip_check == 0 && !keys_fit(real_class, keys, index))
         rc = program_error(area);
-    MDscOwner row, id;
-    if (rc == RC_OK && fresh(with_row_ids == 1 ? Layout::RecordWithIds : Layout::Record, kLogical, row, index) != RC_OK)
+    MDscOwner row, own_id;
+    const MDscEl *id = nullptr;
+    const Layout kind = with_row_ids == 1 ? Layout::RecordWithIds : Layout::Record;
+    if (rc == RC_OK && fresh(kind, kLogical, row, index) != RC_OK)
         rc = program_error(area);
+    const RowOf logical(row.d, kept_entry(kind, kLogical, index));
     if (rc == RC_OK) {
         MDscSetEmptyAll(row.d);
-        if (mbc::has(row.d, "ZZ_COUNTER") && mbc::set_short(row.d, "ZZ_COUNTER", 0) != RC_OK)
+        if (logical.has("ZZ_COUNTER") && logical.set_short("ZZ_COUNTER", 0) != RC_OK)
             rc = program_error(area);
     }
     if (rc == RC_OK &&
-        (mbc::set_text(row.d, "MBC_ID", change_id) != RC_OK ||
-         mbc::set_text(row.d, "OBJECT_CLASS", real_class) != RC_OK))
+        (logical.set_text("MBC_ID", change_id) != RC_OK || logical.set_text("OBJECT_CLASS", real_class) != RC_OK))
         rc = program_error(area);
     if (rc == RC_OK)
-        rc = next_object_id(id, index);
-    if (rc == RC_OK && MDscCopyValues(row.d, id.d, 0) != RC_OK)
+        rc = next_object_id(own_id, index, &id);
+    if (rc == RC_OK && copy_values(kept_entry(kind, kLogical, index), row.d, id) != RC_OK)
         rc = program_error(area);
     if (rc == RC_OK)
         rc = insert_or_undo(kLogical, row.d);
+    MDscOwner key; // each key row in turn, made again in place
     for (short i = 0; rc == RC_OK && keys[i].name != nullptr; ++i) {
-        MDscOwner key;
-        if (fresh(Layout::Record, kKeys, key, index) != RC_OK) {
+        if (!mbc::reset_values(key.d) && fresh(Layout::Record, kKeys, key, index) != RC_OK) {
             rc = program_error(area);
             break;
         }
         MDscSetEmptyAll(key.d);
-        if (MDscCopyValues(key.d, id.d, 0) != RC_OK ||
-            mbc::set_text(key.d, "CLASS_KEY", mbc::value_text(keys[i]).c_str()) != RC_OK ||
-            mbc::set_short(key.d, "ORDER_NO", static_cast<short>(i + 1)) != RC_OK) {
+        LogicalIndex::Kept *key_layout = kept_entry(Layout::Record, kKeys, index);
+        const RowOf key_row(key.d, key_layout);
+        if (copy_values(key_layout, key.d, id) != RC_OK ||
+            key_row.set_text("CLASS_KEY", mbc::value_text(keys[i]).c_str()) != RC_OK ||
+            key_row.set_short("ORDER_NO", static_cast<short>(i + 1)) != RC_OK) {
             rc = program_error(area);
             break;
         }
         rc = insert_or_undo(kKeys, key.d);
     }
+    give_back(Layout::Record, kKeys, index, mbc::Row(key.release()));
     rc = S_Top_TransCommit(rc, commit);
     if (rc == RC_OK)
         out = mbc::Row(row.release());
@@ -267,9 +412,10 @@ Rc TOP_CreateNewLogical(const char *change_id, const MDscEl *keys, const char *r
 std::string TOP_LogicalKey(const char *real_class, const MDscEl *keys, LogicalIndex *index)
 {
     // With an index its identifier descriptor holds the values for the key.
-    if (MDscEl *scratch = index != nullptr ? kept(Layout::Ident, real_class, *index) : nullptr) {
+    if (LogicalIndex::Kept *k = kept_entry(Layout::Ident, real_class, index)) {
+        MDscEl *scratch = k->layout.get();
         MDscSetEmptyAll(scratch);
-        if (MDscCopyValues(scratch, keys, 0) != RC_OK)
+        if (copy_values(k, scratch, keys) != RC_OK)
             return {};
         return text_key(real_class, scratch);
     }
@@ -280,7 +426,7 @@ std::string TOP_LogicalKey(const char *real_class, const MDscEl *keys, LogicalIn
 }
 
 Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *real_class, const MDscEl *keys,
-                            mbc::Row &out, short create, LogicalIndex *index)
+                            mbc::Row &out, short create, LogicalIndex *index, const std::string *known_key)
 {
     out.reset();
     if (table == nullptr || owner == nullptr || real_class == nullptr || keys == nullptr)
@@ -297,7 +443,7 @@ Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *
         if ((rc = load_index(table, selection.d, idx)) != RC_OK)
             return rc;
     }
-    const std::string key = TOP_LogicalKey(real_class, keys, index);
+    const std::string key = known_key != nullptr ? *known_key : TOP_LogicalKey(real_class, keys, index);
     if (key.empty())
         return RC_FAILED;
     if (auto found = idx.by_key.find(key); found != idx.by_key.end()) {
@@ -313,22 +459,42 @@ Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *
     if (fresh(Layout::Record, table, row, index) != RC_OK)
         return RC_FAILED;
     MDscSetEmptyAll(row.d);
-    if (MDscCopyValues(row.d, owner, 0) != RC_OK)
+    if (copy_values(kept_entry(Layout::Record, table, index), row.d, owner) != RC_OK)
         return RC_FAILED;
     mbc::Row logical;
     if ((rc = create_logical(change_id.c_str(), keys, str_rtrimmed(real_class).c_str(), 0, logical, 0, 0, index)) !=
         RC_OK)
         return rc;
-    // The new logical object's MBC_ID, OBJECT_CLASS and OBJECT_ID, copied in one step.
-    MDscOwner named;
-    for (const char *a : {"MBC_ID", "OBJECT_CLASS", "OBJECT_ID"})
-        if (mbc::has(row.d, a) && mbc::add_from(named, logical.get(), a) != RC_OK)
+    // The new logical object's MBC_ID, OBJECT_CLASS and OBJECT_ID, copied in
+    // one step from its own elements (borrowed, with a terminator).
+    const RowOf made(row.d, kept_entry(Layout::Record, table, index));
+    const RowOf from(logical.get(), kept_entry(Layout::Record, kLogical, index));
+    std::vector<MDscEl> named;
+    named.reserve(4);
+    for (const char *a : {"MBC_ID", "OBJECT_CLASS", "OBJECT_ID"}) {
+        if (!made.has(a))
+            continue;
+        const short at = from.at(a);
+        if (at < 0 || logical.get()[at].value == nullptr)
             return RC_FAILED;
-    if (MDscCopyValues(row.d, named.d, 0) != RC_OK)
+        MDscEl e = logical.get()[at];
+        e.flags = 0; // as an element added by name, type, length and value
+        named.push_back(e);
+    }
+    named.push_back(MDscEl{});
+    if (named.size() > 1 && copy_values(kept_entry(Layout::Record, table, index), row.d, named.data()) != RC_OK)
         return RC_FAILED;
-    idx.by_key.emplace(key, mbc::copy_of(row.d));
+    if (idx.keeps_created)
+        idx.by_key.emplace(key, mbc::copy_of(row.d));
     out = mbc::Row(row.release());
+    if (index != nullptr)
+        TOP_GiveBackRow(*index, kLogical, std::move(logical));
     return RC_OK;
+}
+
+void TOP_GiveBackRow(LogicalIndex &index, const char *table, mbc::Row row)
+{
+    give_back(Layout::Record, table, &index, std::move(row));
 }
 
 Rc TOP_GetRuleLogObjs(const MDscEl *rule, const char *rule_class, mbc::Rows &out)

@@ -9,8 +9,11 @@
 // codes pass up.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/result.h"
 #include "mbc/mbc_util.h"
@@ -38,8 +41,28 @@ inline constexpr const char *kLogicalObjectsName = "LOGICAL_OBJECTS";
 // candidate costs no metadata walk.
 struct LogicalIndex {
     bool loaded = false;
+    // Whether a row made for a real object is kept as its candidate; a
+    // caller that never asks again for a real object it was given a new row
+    // for may leave that out.
+    bool keeps_created = true;
     std::unordered_map<std::string, mbc::Row> by_key;
-    std::unordered_map<std::string, mbc::Row> layouts;
+    struct Kept {
+        int kind = 0; // which layout of the class
+        std::string cls;
+        mbc::Row layout;
+        // Where names asked for lie in it (and in every row made from it),
+        // and where its names lie in sources copied from (by the sources'
+        // names, in order), under the names setting they were found with.
+        std::vector<std::pair<std::string, short>> positions;
+        struct Source {
+            std::vector<std::string> names;
+            std::vector<short> at; // per element of the layout, -1: absent
+        };
+        std::vector<Source> sources;
+        int positions_mode = -1;
+        mbc::Row spare; // a used row of the layout, the next one is made in
+    };
+    std::deque<Kept> layouts; // few: found by a walk (stable addresses)
     std::unordered_map<std::string, bool> keys_fit;
 };
 // The text key of a real object of real_class with the key values (index,
@@ -51,10 +74,15 @@ struct LogicalIndex {
 // with create 1 a new one is made when none matches (for RULE_AFFC_OBJS the
 // out row is then the affected-parent row to insert, not inserted here).
 // create 0 and no match: 1 with an empty out row. index (may be null)
-// caches the owner's candidates across calls.
+// caches the owner's candidates across calls; known_key (may be null) is
+// TOP_LogicalKey(real_class, keys, index) when the caller has it already.
 [[nodiscard]] Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *real_class,
                                           const MDscEl *keys, mbc::Row &out, short create,
-                                          LogicalIndex *index = nullptr);
+                                          LogicalIndex *index = nullptr, const std::string *known_key = nullptr);
+
+// A row S_TOP_CheckForLogicalObj handed out for table with the index, given
+// back once used: the next new row is made in it (any other row is freed).
+void TOP_GiveBackRow(LogicalIndex &index, const char *table, mbc::Row row);
 
 // The RULE_AFFC_OBJS rows of one rule (with row ids); 3 silently when none.
 [[nodiscard]] Rc TOP_GetRuleLogObjs(const MDscEl *rule, const char *rule_class, mbc::Rows &out);

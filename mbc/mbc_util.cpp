@@ -7,6 +7,7 @@
 #include "core/convert.h"
 #include "core/mdsc_edit.h"
 #include "core/result.h"
+#include "core/settings.h"
 #include "core/types.h"
 #include "db/from_meta.h"
 #include "db/objdel.h"
@@ -241,6 +242,40 @@ Rc layout_of(const MDscEl *layout, MDscOwner &out)
         if (MDscAddEl(out.out(), 1, layout[i].name, layout[i].type, layout[i].length, 0, nullptr) != RC_OK)
             return RC_FAILED;
     return RC_OK;
+}
+
+int names_setting()
+{
+    const ProcSettings *st = settings_get();
+    return (st->complex_names_exact != 0 ? 1 : 0) | (st->complex_names_loose != 0 ? 2 : 0);
+}
+
+bool names_are(const MDscEl *d, const std::vector<std::string> &names)
+{
+    std::size_t i = 0;
+    for (; d != nullptr && d[i].name != nullptr; ++i)
+        if (i == names.size() || std::strcmp(names[i].c_str(), d[i].name) != 0)
+            return false;
+    return i == names.size();
+}
+
+bool reset_values(MDscEl *d)
+{
+    if (d == nullptr || d[0].name == nullptr || (d[0].flags & MDSC_VALUES_BLOCK) == 0 || d[0].value == nullptr)
+        return false;
+    char *block = static_cast<char *>(d[0].value);
+    const int32_t size = MDscValuesLayout(d, nullptr, nullptr);
+    // Every value where the block's layout puts it, none owned apart.
+    for (short i = 0; d[i].name != nullptr; ++i) {
+        const char *at = static_cast<const char *>(d[i].value);
+        if (at == nullptr || (d[i].flags & MDSC_VALUE_OWNED) != 0 || at < block ||
+            at + mdsc_value_capacity(d[i]) > block + size)
+            return false;
+    }
+    std::memset(block, 0, static_cast<std::size_t>(size));
+    for (short i = 0; d[i].name != nullptr; ++i)
+        ValueSetEmpty(d[i].type, d[i].value);
+    return true;
 }
 
 } // namespace mbc

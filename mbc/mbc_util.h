@@ -68,6 +68,15 @@ bool class_has(const char *cls, const char *attr);
 namespace mbc {
 // The names, types and lengths of a layout, with empty values.
 [[nodiscard]] Rc layout_of(const MDscEl *layout, MDscOwner &out);
+// The names setting MDscFindValue looks names up under (complex names exact
+// and loose, as bits): positions found under one hold while it stays.
+[[nodiscard]] int names_setting();
+// Whether the descriptor's names are these, in order.
+[[nodiscard]] bool names_are(const MDscEl *d, const std::vector<std::string> &names);
+// A descriptor whose values lie in one block it owns, its values put back
+// as a new one starts (the block zero-filled, every value then empty), so
+// that a row can be made again in it; false, nothing changed, for any other.
+[[nodiscard]] bool reset_values(MDscEl *d);
 // Copies of the elements (names, types, lengths, values) appended to d in one
 // step: the descriptor adding them one by one would give.
 [[nodiscard]] Rc add_copies(MDscOwner &d, const std::vector<MDscEl> &elements);

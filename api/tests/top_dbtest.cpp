@@ -159,6 +159,23 @@ TEST_F(TopApi, FindNumbersAndDesignationKeysOfOneCallKeepTheirOwnBands)
     EXPECT_EQ(query("SELECT COUNT(*) FROM RULE_AFFC_OBJS"), (std::vector<std::string>{"2"}));
 }
 
+TEST_F(TopApi, AParentNamedAgainAfterAnotherKeepsItsOneAffectedObject)
+{
+    parents({{{"ITEM_KEY", "P"}, {"REVISION", "A"}, {"FIND_NO", "10"}},
+             {{"ITEM_KEY", "Q"}, {"REVISION", "A"}, {"FIND_NO", "10"}},
+             {{"ITEM_KEY", "P"}, {"REVISION", "A"}, {"FIND_NO", "20"}}});
+    ASSERT_EQ(insert(rule_of("Y")), RC_OK) << ::testing::PrintToString(codes());
+    EXPECT_EQ(query("SELECT COUNT(*) FROM RULE_AFFC_OBJS WHERE POSITION_NUMBER = '6'"),
+              (std::vector<std::string>{"2"}));
+    const auto keys_of = [&](const char *parent) {
+        return query(std::string("SELECT CLASS_KEY, ORDER_NO FROM OBJECTS_KEYS WHERE OBJECT_ID IN (SELECT OBJECT_ID "
+                                 "FROM OBJECTS_KEYS WHERE ORDER_NO = 1 AND CLASS_KEY = '") +
+                     parent + "') ORDER BY ORDER_NO");
+    };
+    EXPECT_EQ(keys_of("P"), (std::vector<std::string>{"P|1", "A|2", "10|1000", "20|1002"}));
+    EXPECT_EQ(keys_of("Q"), (std::vector<std::string>{"Q|1", "A|2", "10|1001"}));
+}
+
 TEST_F(TopApi, MoreFindNumbersThanTheirBandHoldsAreRefusedAndNothingIsStored)
 {
     std::vector<Values> rows;

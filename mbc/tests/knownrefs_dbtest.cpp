@@ -117,6 +117,53 @@ TEST_F(KnownRefs, ADeleteForgetsWhatWasKnown)
     EXPECT_TRUE(has_code("E-0016-TRANS-REFERENCE_NOT_FOUND"));
 }
 
+TEST_F(KnownRefs, ARowIsAnsweredOnlyForTheValuesItsGroupsWereSeenWith)
+{
+    rule("C", {"1", 1, 1, 0, 1, {}, {}});
+    commit();
+    const auto affected = [](const char *cls, const std::string &id, short link) {
+        return record("RULE_AFFC_OBJS",
+                      {{"MBC_ID", "C"}, {"POSITION_NUMBER", "1"}, {"OBJECT_CLASS", cls}, {"OBJECT_ID", id}},
+                      {{"RULE_LINK_TYPE", link}});
+    };
+    mbc::KnownRefsScope scope;
+    mbc::Row logical = logical_row("OBJ-1");
+    ASSERT_EQ(mbc::insert_row("MBC_OBJECTS", logical.get(), 2), RC_OK);
+    // The rule is learnt from the first row's checks.
+    mbc::Row first = affected("ITEM", "OBJ-1", 101);
+    EXPECT_FALSE(mbc::known_refs::answers("RULE_AFFC_OBJS", first.get()));
+    ASSERT_EQ(mbc::insert_row("RULE_AFFC_OBJS", first.get(), 2), RC_OK);
+    // Each value of each group counts, one after the other.
+    const struct {
+        const char *cls;
+        const char *id;
+        short link;
+        bool known;
+    } cases[] = {{"ITEM", "OBJ-1", 101, true}, {"ITEM", "OBJ-2", 101, false},    {"ITEM", "OBJ-1", 102, false},
+                 {"ITEM", "OBJ-1", 101, true}, {"PROJECT", "OBJ-1", 101, false}, {"ITEM", "OBJ-1", 101, true}};
+    for (const auto &c : cases) {
+        mbc::Row row = affected(c.cls, c.id, c.link);
+        EXPECT_EQ(mbc::known_refs::answers("RULE_AFFC_OBJS", row.get()), c.known)
+            << c.cls << ' ' << c.id << ' ' << c.link;
+    }
+}
+
+TEST_F(KnownRefs, ARowOfOtherElementsIsReadByItsOwnNames)
+{
+    mbc::KnownRefsScope scope;
+    mbc::Row logical = logical_row("OBJ-1");
+    ASSERT_EQ(mbc::insert_row("MBC_OBJECTS", logical.get(), 2), RC_OK);
+    mbc::Row full = key_of("OBJ-1", 1);
+    EXPECT_TRUE(mbc::known_refs::answers("OBJECTS_KEYS", full.get()));
+    // OBJECT_ID first here, and another object's: the known one's id sits
+    // where the full record had OBJECT_ID.
+    MDscOwner other;
+    ASSERT_EQ(mbc::add_text(other, "OBJECT_ID", "OBJ-9", 31), RC_OK);
+    ASSERT_EQ(mbc::add_text(other, "CLASS_KEY", "OBJ-1", 31), RC_OK);
+    EXPECT_FALSE(mbc::known_refs::answers("OBJECTS_KEYS", other.d));
+    EXPECT_TRUE(mbc::known_refs::answers("OBJECTS_KEYS", full.get()));
+}
+
 TEST_F(KnownRefs, AnInnerScopeJoinsTheOuterOne)
 {
     mbc::KnownRefsScope outer;
