@@ -71,6 +71,27 @@ bool same_key(NameView a, NameView b)
     return true;
 }
 
+// same_key(key_view(name), want), compared as the name stands when it does
+// not start with a blank: most names differ from the wanted one early.
+bool names_key(const char *name, NameView want)
+{
+    if (name[0] == ' ')
+        return same_key(key_view(name), want);
+    std::size_t k = 0;
+    for (; k < want.n; ++k) {
+        const char c = name[k];
+        if (c == '\0')
+            return false;
+        if (c != want.p[k] &&
+            std::toupper(static_cast<unsigned char>(c)) != std::toupper(static_cast<unsigned char>(want.p[k])))
+            return false;
+    }
+    for (; k < 32 && name[k] != '\0'; ++k)
+        if (name[k] != ' ' && name[k] != '\t')
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::string dict_title(const char *key, const char *fallback)
@@ -104,7 +125,7 @@ short find_el(const MDscEl *dsc, const char *name)
         return -1;
     const NameView want = key_view(name);
     for (short i = 0; dsc[i].name; ++i)
-        if (same_key(key_view(dsc[i].name), want))
+        if (names_key(dsc[i].name, want))
             return i;
     return -1;
 }
