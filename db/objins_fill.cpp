@@ -40,17 +40,45 @@ namespace {
 
 constexpr const char *kSpecial = "&\"'\\?%*";
 
+// The place of a character in kSpecial, -1 for others.
+int special_place(char c)
+{
+    switch (c) {
+    case '&':
+        return 0;
+    case '"':
+        return 1;
+    case '\'':
+        return 2;
+    case '\\':
+        return 3;
+    case '?':
+        return 4;
+    case '%':
+        return 5;
+    case '*':
+        return 6;
+    default:
+        return -1;
+    }
+}
+
 // Checks every special character of a key text of the class.
 [[nodiscard]] Rc check_key_text(const MDscEl &el, const char *cls)
 {
     const char *text = static_cast<const char *>(el.value);
     if (!text)
         return RC_OK;
-    std::string seen;
+    // Each special character once, by its place in kSpecial.
+    unsigned seen = 0;
     for (const char *p = text; *p; ++p) {
-        if (!std::strchr(kSpecial, *p) || seen.find(*p) != std::string::npos)
+        const int place = special_place(*p);
+        if (place < 0)
             continue;
-        seen += *p;
+        const unsigned bit = 1u << place;
+        if (seen & bit)
+            continue;
+        seen |= bit;
         if (inv_char_allowed(*p, cls))
             continue;
         char ch[2] = {*p, '\0'};
@@ -178,6 +206,9 @@ struct Fill {
     for (short i = 0; i < n; ++i) {
         if (!t[i].value || static_cast<char *>(t[i].value) - static_cast<char *>(t[0].value) != MDscValueOffsetN(t, i))
             return false;
+        // The names one after the other in their block, as a copy has them.
+        if (t[i].name != t[0].name + fill.names_size)
+            return false;
         fill.names_size += std::strlen(t[i].name) + 1;
         const Source s = fill.elements[i].source;
         if (s == Source::Object || s == Source::Systime) {
@@ -205,20 +236,20 @@ struct Fill {
         std::free(values);
         return mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
     }
-    char *p = names;
+    // The template's names lie in one block and its values in another, laid
+    // out as a new record's: both are copied whole and the places kept.
+    std::memcpy(names, t[0].name, fill.names_size);
+    std::memcpy(values, t[0].value, fill.values_size);
+    const char *t_names = t[0].name;
+    const char *t_values = static_cast<const char *>(t[0].value);
     for (short i = 0; i < n; ++i) {
-        const size_t len = std::strlen(t[i].name) + 1;
-        std::memcpy(p, t[i].name, len);
-        d[i].name = p;
-        p += len;
+        d[i].name = names + (t[i].name - t_names);
+        d[i].value = static_cast<char *>(values) + (static_cast<const char *>(t[i].value) - t_values);
         d[i].type = t[i].type;
         d[i].length = t[i].length;
         d[i].flags = t[i].flags & MDSC_PRECISION_MASK;
     }
-    d[0].flags |= MDSC_NAMES_BLOCK;
-    MDscValuesLayout(d, values, nullptr);
-    d[0].flags |= MDSC_VALUES_BLOCK;
-    std::memcpy(values, t[0].value, fill.values_size);
+    d[0].flags |= MDSC_NAMES_BLOCK | MDSC_VALUES_BLOCK;
     return RC_OK;
 }
 
