@@ -20,6 +20,7 @@
 #include "core/trace.h"
 #include "db/from_meta.h"
 #include "db/objdesc.h"
+#include "db/row_shape.h"
 #include "platform/esql/esql.h"
 
 namespace {
@@ -142,13 +143,7 @@ std::string text_key(short kind, const std::string &table, const MDscEl *where, 
 // lent.
 struct KeptWhere {
     std::string table;
-    struct Element {
-        std::string name;
-        short type;
-        short length;
-        uint32_t precision;
-    };
-    std::vector<Element> elements;
+    RowShape shape;
     std::string text;
     FsqlKeptInput input;
     bool busy = false;
@@ -158,21 +153,7 @@ struct KeptWhere {
     KeptWhere &operator=(const KeptWhere &) = delete;
     ~KeptWhere() { fsql_free_kept_input(&input); }
 
-    bool fits(const std::string &tab, const MDscEl *where) const
-    {
-        if (table != tab)
-            return false;
-        size_t i = 0;
-        for (; present(where) && where[i].name; ++i) {
-            if (i >= elements.size())
-                return false;
-            const Element &e = elements[i];
-            if (e.type != where[i].type || e.length != where[i].length ||
-                e.precision != (where[i].flags & MDSC_PRECISION_MASK) || e.name != where[i].name)
-                return false;
-        }
-        return i == elements.size();
-    }
+    bool fits(const std::string &tab, const MDscEl *where) const { return table == tab && shape.matches(where); }
 };
 
 constexpr std::size_t kMaxKeptWheres = 64;
@@ -211,7 +192,7 @@ Rc sql_create_where_kept(const char *table, const MDscEl *where, SqlWhereLease *
         // The names passed when the text was built; the values go in as
         // the build put the first ones in.
         std::vector<const void *> values;
-        values.reserve(k->elements.size());
+        values.reserve(k->shape.elements.size());
         for (short i = 0; present(where) && where[i].name; ++i)
             values.push_back(where[i].value);
         Rc rc = fsql_refill_input(&k->input, values.data());
@@ -244,8 +225,7 @@ Rc sql_create_where_kept(const char *table, const MDscEl *where, SqlWhereLease *
     k->table = tab;
     std::vector<const MDscEl *> bound;
     add_all(bound, where);
-    for (const MDscEl *e : bound)
-        k->elements.push_back(KeptWhere::Element{e->name, e->type, e->length, e->flags & MDSC_PRECISION_MASK});
+    k->shape = RowShape::of(where);
     MDscEl *values = nullptr;
     rc = bound_values(&values, bound);
     if (rc == RC_OK)

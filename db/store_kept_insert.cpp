@@ -18,23 +18,16 @@
 #include "db/fsql_cursor.h"
 #include "db/fsql_sqlda.h"
 #include "db/fsql_trans.h"
+#include "db/row_shape.h"
 #include "db/stmtbuild.h"
 
 namespace store {
 
 namespace {
 
-// What makes two rows of a table the same shape, per element.
-struct ShapeEl {
-    std::string name;
-    short type;
-    short length;
-    uint32_t precision;
-};
-
 struct KeptInsert {
     std::string table;
-    std::vector<ShapeEl> shape;
+    RowShape shape;
     std::string text;
     FsqlKeptInput input;
     bool busy = false;
@@ -78,28 +71,9 @@ std::string shape_of(const char *table, const MDscEl *row)
     return key;
 }
 
-std::vector<ShapeEl> shape_els(const MDscEl *row)
-{
-    std::vector<ShapeEl> out;
-    for (short i = 0; row[i].name; ++i)
-        out.push_back({row[i].name, row[i].type, row[i].length, row[i].flags & MDSC_PRECISION_MASK});
-    return out;
-}
-
 bool same_shape(const KeptInsert &k, const char *table, const MDscEl *row)
 {
-    if (k.table != table)
-        return false;
-    std::size_t i = 0;
-    for (; row[i].name; ++i) {
-        if (i == k.shape.size())
-            return false;
-        const ShapeEl &e = k.shape[i];
-        if (e.type != row[i].type || e.length != row[i].length || e.precision != (row[i].flags & MDSC_PRECISION_MASK) ||
-            e.name != row[i].name)
-            return false;
-    }
-    return i == k.shape.size();
+    return k.table == table && k.shape.matches(row);
 }
 
 KeptInsert *find_kept(Kept &all, const char *table, const MDscEl *row)
@@ -164,7 +138,7 @@ Rc run_kept_insert(const char *table, const MDscEl *row)
     // checked), the area filled with this row's values.
     auto k = std::make_unique<KeptInsert>();
     k->table = table;
-    k->shape = shape_els(row);
+    k->shape = RowShape::of(row);
     SqldaOwner unused;
     Rc rc = sql_create(SQL_KIND_INSERT, table, &k->text, &unused.s, row, nullptr, nullptr, 0);
     if (rc == RC_OK)
