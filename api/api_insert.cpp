@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,7 +46,7 @@ struct Element {
 };
 using Work = std::vector<Element>;
 
-Element *find(Work &w, const std::string &name)
+Element *find(Work &w, std::string_view name)
 {
     for (Element &e : w)
         if (e.name == name)
@@ -54,29 +55,37 @@ Element *find(Work &w, const std::string &name)
 }
 
 // Sets the value when the attribute is present, else appends it.
-void fill(Work &w, const std::string &name, const std::string &value, bool overwrite)
+void fill(Work &w, std::string_view name, std::string_view value, bool overwrite)
 {
     if (Element *e = find(w, name)) {
         if (overwrite)
             e->value = value;
         return;
     }
-    w.push_back({name, value});
+    w.push_back({std::string(name), std::string(value)});
 }
 
-bool blank(const std::string &text)
+bool blank(std::string_view text)
 {
-    return text.find_first_not_of(" \t") == std::string::npos;
+    return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-// The class's maskable keys (ZZ_MASK_SERV).
+// The text up to its first NUL without trailing blanks (spaces), as
+// str_rtrimmed(text.c_str()) gives it.
+std::string_view trimmed_view(const char *text)
+{
+    std::string_view v(text);
+    while (!v.empty() && v.back() == ' ')
+        v.remove_suffix(1);
+    return v;
+}
+
+// The class's maskable keys (ZZ_MASK_SERV), without trailing blanks.
 std::vector<std::string> maskable_keys(const std::string &cls)
 {
     std::vector<std::string> keys;
     if (mask_service_keys(cls.c_str(), &keys) != RC_OK)
         keys.clear();
-    for (std::string &k : keys)
-        k = str_rtrimmed(k.c_str());
     return keys;
 }
 
@@ -87,6 +96,9 @@ MDscEl *to_mdsc(const Work &w)
         return nullptr;
     std::vector<const char *> names;
     std::vector<short> types, lengths;
+    names.reserve(w.size());
+    types.reserve(w.size());
+    lengths.reserve(w.size());
     for (const Element &e : w) {
         names.push_back(e.name.c_str());
         types.push_back(KDT_STR_TYPE);
@@ -106,7 +118,7 @@ MDscEl *to_mdsc(const Work &w)
 
 // Placeholders of maskable keys become generated keys (recorded under the
 // placeholder); a blank maskable key gets a generated key too.
-Rc generate_placeholders(const std::string &cls, Work &w)
+Rc generate_placeholders(const std::string &cls, Work &w, const std::string *project)
 {
     for (const std::string &k : maskable_keys(cls)) {
         Element *e = find(w, k);
@@ -117,13 +129,13 @@ Rc generate_placeholders(const std::string &cls, Work &w)
         if (!is_blank && e->value[first] != '&')
             continue;
         std::string key;
-        const Rc rc =
-            api::generate_key("DAPI_Modf_InsertObj", kAreaPirla, cls.c_str(), k.c_str(), 1, &key, nullptr, nullptr);
+        const Rc rc = api::generate_key("DAPI_Modf_InsertObj", kAreaPirla, cls.c_str(), k.c_str(), 1, &key, nullptr,
+                                        nullptr, project);
         if (rc != RC_OK)
             return rc == RC_NOT_FOUND ? RC_FAILED : rc;
         if (!is_blank)
-            api::record_sysid(str_rtrimmed(e->value.substr(first).c_str()), key);
-        e->value = key;
+            api::record_sysid(std::string(trimmed_view(e->value.c_str() + first)), key);
+        e->value = std::move(key);
     }
     return RC_OK;
 }
@@ -143,7 +155,8 @@ int record_sysid(const std::string &placeholder, const std::string &key)
     return 1;
 }
 
-Rc insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short check_udt, MDscEl **copy)
+Rc insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short check_udt, MDscEl **copy,
+                  const std::string *current_project)
 {
     if (copy != nullptr)
         *copy = nullptr;
@@ -151,8 +164,9 @@ Rc insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short che
         return RC_FAILED;
     if (cls_in == nullptr || descr == nullptr || !valid_mode(mode))
         return bad_param("DAPI_Modf_InsertObj");
-    for (const MDscEl *e = descr; e->name != nullptr; ++e)
-        if (str_rtrimmed(e->name) == "ZZ_ID" || str_rtrimmed(e->name) == "DB_ZZ_ID") {
+    std::size_t count = 0;
+    for (const MDscEl *e = descr; e->name != nullptr; ++e, ++count)
+        if (const std::string_view name = trimmed_view(e->name); name == "ZZ_ID" || name == "DB_ZZ_ID") {
             mess_report("S-0605-TRANS-OBJECTIDININSERT", kAreaPirla);
             return RC_FAILED;
         }
@@ -163,24 +177,30 @@ Rc insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short che
         return RC_FAILED;
     const std::shared_ptr<const ClassPlan> plan = class_plan(cls);
     Work w;
+    // Room for the attributes given and those filled below.
+    w.reserve(count + 8 + plan->session_refs.size());
     for (const MDscEl *e = descr; e->name != nullptr; ++e) {
-        const std::string name = upper(str_rtrimmed(e->name));
+        std::string name = upper(str_rtrimmed(e->name));
         const PlanAttr *a = plan->find(name);
         if (a == nullptr) {
             mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaPirla, 1, name.c_str());
             return RC_FAILED;
         }
         std::string value = e->value != nullptr ? value_text(*e) : std::string();
-        if (type_is_text(a->type) && str_rtrimmed(value.c_str()).size() > static_cast<std::size_t>(a->length)) {
+        if (type_is_text(a->type) && trimmed_view(value.c_str()).size() > static_cast<std::size_t>(a->length)) {
             mess_report("S-0218-COMM-TOO_LONG_STRING", kAreaPirla, 1, name.c_str());
             return RC_FAILED;
         }
-        fill(w, name, value, true);
+        if (Element *known = find(w, name))
+            known->value = std::move(value);
+        else
+            w.push_back({std::move(name), std::move(value)});
     }
-    Rc rc = generate_placeholders(cls, w);
+    Rc rc = generate_placeholders(cls, w, current_project);
     if (rc == RC_OK) {
         // A placeholder left on a key of the main identifier has no mask.
-        for (const std::string &k : api::main_keys(cls))
+        const std::shared_ptr<const std::vector<std::string>> keys = api::kept_main_keys(cls);
+        for (const std::string &k : *keys)
             if (Element *e = find(w, k);
                 e != nullptr && !blank(e->value) && e->value[e->value.find_first_not_of(" \t")] == '&') {
                 mess_report("W-1013-COMM-FINDNOMASK", kAreaPirla, 2, cls.c_str(), k.c_str());
@@ -191,41 +211,37 @@ Rc insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short che
     if (rc == RC_OK) {
         for (const char *k : {"ITEM_KEY", "DOC_KEY", "FOLDER_KEY", "REVISION"})
             if (Element *e = find(w, k))
-                e->value = upper(e->value);
-        const auto has = [&](const char *n) { return plan->find(n) != nullptr; };
-        if (has("REVISION")) {
-            if (has("DATE_EFF_THRU")) {
+                e->value = upper(std::move(e->value));
+        if (plan->has_revision) {
+            if (plan->has_date_eff_thru) {
                 Element *e = find(w, "DATE_EFF_THRU");
                 if (e == nullptr || blank(e->value))
                     fill(w, "DATE_EFF_THRU", "FOREVER", true);
             }
-            if (has("DATE_EFF_FROM"))
+            if (plan->has_date_eff_from)
                 fill(w, "DATE_EFF_FROM", "", false);
         }
-        if (has("EFFC_TO_DATE")) {
+        if (plan->has_effc_to_date) {
             Element *e = find(w, "EFFC_TO_DATE");
             if (e == nullptr || blank(e->value))
                 fill(w, "EFFC_TO_DATE", "FOREVER", true);
         }
         // Attributes that refer to the session's current user or project.
-        for (const PlanAttr &a : plan->attrs) {
+        for (const auto &[at, ref] : plan->session_refs) {
             const char *value = nullptr;
-            if (a.class_ref == "PROJECT" && a.attr_ref == "PROJECT_ID")
-                value = GetCurrentProject();
-            else if (a.class_ref == "USERS" && a.attr_ref == "USER_NAME")
+            if (ref == SessionRef::Project)
+                value = current_project != nullptr ? current_project->c_str() : GetCurrentProject();
+            else
                 value = GetCurrentUser();
             if (value != nullptr && !blank(value))
-                fill(w, a.name, str_rtrimmed(value), false);
+                fill(w, plan->attrs[at].name, trimmed_view(value), false);
         }
-        if (has("CREATE_DATE")) {
-            char date[64] = "", time[32] = "";
-            int32_t dn = 0, tn = 0;
-            if (PRL_Query_DateTime(date, sizeof date, &dn, time, sizeof time, &tn) == 1)
-                fill(w, "CREATE_DATE", date, true);
-        }
-        for (const char *r : {"REJECT_BY", "REJECT_TO"})
-            if (has(r))
-                fill(w, r, "", true);
+        if (plan->has_create_date)
+            fill(w, "CREATE_DATE", server_date(), true);
+        if (plan->has_reject_by)
+            fill(w, "REJECT_BY", "", true);
+        if (plan->has_reject_to)
+            fill(w, "REJECT_TO", "", true);
     }
     MDscEl *object = rc == RC_OK ? to_mdsc(w) : nullptr;
     if (rc == RC_OK && object == nullptr)

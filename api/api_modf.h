@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "api/api_common.h"
@@ -40,13 +41,17 @@ Rc end_call(Rc rc, short mode, bool five_ok = false);
 // and saves the mask's CURRENT_KEY; mask_id (16 bytes) and previous
 // (MASK_TEXT_LEN + 1) get the mask and its previous CURRENT_KEY when given.
 // Checks the session, the class and the attribute; name is the reporting
-// operation. 1, 5 (no mask, reported) or 3.
+// operation. 1, 5 (no mask, reported) or 3. current_project, when given,
+// is the session's current project as already read for the call ("" for
+// none); else it is read here.
 Rc generate_key(const char *name, const char *area, const char *cls, const char *attr, short save, std::string *key,
-                std::string *mask_id, std::string *previous);
+                std::string *mask_id, std::string *previous, const std::string *current_project = nullptr);
 
 // The insertion path: *copy gets the working copy (the values written on
 // success; the caller frees it with MDscFree(.., 1)), null when none was made.
-Rc insert_resolve(const char *cls, const MDscEl *descr, short mode, short check_udt, MDscEl **copy);
+// current_project as for generate_key.
+Rc insert_resolve(const char *cls, const MDscEl *descr, short mode, short check_udt, MDscEl **copy,
+                  const std::string *current_project = nullptr);
 Rc insert_obj(const char *cls, const MDscEl *descr, short mode, short check_udt);
 
 // Records the key generated for a placeholder.
@@ -62,7 +67,7 @@ Rc update_one(const char *cls, const MDscEl *descr, short propagate, short mode)
 
 namespace api {
 Rc key_attr_checked(const char *cls, const char *attr, int *width);
-Rc first_key(const char *cls, const char *attr, std::string *key);
+Rc first_key(const char *cls, const char *attr, std::string *key, const std::string *current_project = nullptr);
 } // namespace api
 
 struct ClassAttr;
@@ -88,8 +93,17 @@ struct PlanAttr {
     std::string class_ref; // CLASS_REFERENCE
     std::string attr_ref;  // ATTR_REFERENCE
 };
+// Who an attribute refers to among the session's current objects.
+enum class SessionRef { Project, User };
 struct ClassPlan {
     std::vector<PlanAttr> attrs;
+    // What the insert path asks of every object, found once for the plan:
+    // which attributes it fills itself the class has, and the attributes
+    // (positions in attrs, in their order) that refer to the current
+    // project's PROJECT_ID or the current user's USER_NAME.
+    bool has_revision = false, has_date_eff_thru = false, has_date_eff_from = false, has_effc_to_date = false,
+         has_create_date = false, has_reject_by = false, has_reject_to = false;
+    std::vector<std::pair<std::size_t, SessionRef>> session_refs;
     const PlanAttr *find(std::string_view name) const
     {
         for (const PlanAttr &a : attrs)
@@ -102,8 +116,13 @@ struct ClassPlan {
 std::shared_ptr<const ClassPlan> class_plan(const std::string &cls);
 // The attribute names of the class's main identifier.
 std::vector<std::string> main_keys(const std::string &cls);
+// The same, kept per class while the metadata cache discards nothing.
+std::shared_ptr<const std::vector<std::string>> kept_main_keys(const std::string &cls);
 // The elements of a descriptor as names (trimmed, upper case) and texts.
 std::vector<NamedText> texts_of(const MDscEl *descr);
+// The name and the text of one element as texts_of gives them.
+std::string text_name(const MDscEl &el);
+std::string element_text(const MDscEl *descr, short i);
 // A descriptor of the class's column types holding the texts, converted. 1
 // or 3 (an attribute the class lacks: E-0125; a value that does not convert).
 Rc typed_descr(const std::string &cls, const std::vector<NamedText> &values, MDscEl **out);

@@ -3,6 +3,7 @@
 // counts by equal values.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "api/api_descr.h"
@@ -45,37 +46,75 @@ std::shared_ptr<const ClassPlan> class_plan(const std::string &cls)
     for (const ClassAttr *a : class_attributes(cls))
         plan->attrs.push_back({str_rtrimmed(a->ATTR_NAME), a->ATTR_TYPE, a->VALUE_LEN, str_rtrimmed(a->CLASS_REFERENCE),
                                str_rtrimmed(a->ATTR_REFERENCE)});
+    const auto has = [&](std::string_view name) { return plan->find(name) != nullptr; };
+    plan->has_revision = has("REVISION");
+    plan->has_date_eff_thru = has("DATE_EFF_THRU");
+    plan->has_date_eff_from = has("DATE_EFF_FROM");
+    plan->has_effc_to_date = has("EFFC_TO_DATE");
+    plan->has_create_date = has("CREATE_DATE");
+    plan->has_reject_by = has("REJECT_BY");
+    plan->has_reject_to = has("REJECT_TO");
+    for (std::size_t i = 0; i < plan->attrs.size(); ++i) {
+        const PlanAttr &a = plan->attrs[i];
+        if (a.class_ref == "PROJECT" && a.attr_ref == "PROJECT_ID")
+            plan->session_refs.emplace_back(i, SessionRef::Project);
+        else if (a.class_ref == "USERS" && a.attr_ref == "USER_NAME")
+            plan->session_refs.emplace_back(i, SessionRef::User);
+    }
     // An unknown class is not kept: it may be defined later.
     if (plan->attrs.empty())
         return plan;
     return kept.keep(cls, std::move(plan));
 }
 
-std::vector<std::string> main_keys(const std::string &cls)
+std::shared_ptr<const std::vector<std::string>> kept_main_keys(const std::string &cls)
 {
-    std::vector<std::string> out;
+    static RsrcDerived<std::shared_ptr<const std::vector<std::string>>> kept(256);
+    if (const auto *found = kept.find(cls))
+        return *found;
+    auto out = std::make_shared<std::vector<std::string>>();
     IdentRec *ident = nullptr;
     KeyInIdRec *keys = nullptr;
     int16_t count = 0;
     if (get_main_ident(cls.c_str(), &ident) == RC_OK && ident != nullptr &&
         get_keys_in_id(ident->IDENTIFIER_ID, &keys, &count) == RC_OK)
         for (int i = 0; i < count; ++i)
-            out.push_back(str_rtrimmed(keys[i].ATTR_NAME));
-    return out;
+            out->push_back(str_rtrimmed(keys[i].ATTR_NAME));
+    // A class without a main identifier is not kept: it may get one later.
+    if (out->empty())
+        return out;
+    return kept.keep(cls, std::move(out));
+}
+
+std::vector<std::string> main_keys(const std::string &cls)
+{
+    return *kept_main_keys(cls);
+}
+
+std::string text_name(const MDscEl &el)
+{
+    // upper(str_rtrimmed(el.name)) made in one string.
+    std::string_view name(el.name);
+    while (!name.empty() && name.back() == ' ')
+        name.remove_suffix(1);
+    return upper(std::string(name));
+}
+
+std::string element_text(const MDscEl *descr, short i)
+{
+    // An empty value (of any type) is an empty text, never a shown form
+    // such as a zero date.
+    const MDscEl &e = descr[i];
+    const bool zero_date = e.type == KDT_DATE_TYPE && e.value != nullptr && *static_cast<const int32_t *>(e.value) == 0;
+    return e.value != nullptr && !zero_date && !MDscIfEmptyEl(descr, i) ? value_text(e) : std::string();
 }
 
 std::vector<NamedText> texts_of(const MDscEl *descr)
 {
     std::vector<NamedText> out;
-    // An empty value (of any type) is an empty text, never a shown form
-    // such as a zero date.
-    for (short i = 0; descr != nullptr && descr[i].name != nullptr; ++i) {
-        const MDscEl &e = descr[i];
-        const bool zero_date =
-            e.type == KDT_DATE_TYPE && e.value != nullptr && *static_cast<const int32_t *>(e.value) == 0;
-        out.push_back({upper(str_rtrimmed(e.name)),
-                       e.value != nullptr && !zero_date && !MDscIfEmptyEl(descr, i) ? value_text(e) : std::string()});
-    }
+    out.reserve(static_cast<std::size_t>(MDscCount(descr)));
+    for (short i = 0; descr != nullptr && descr[i].name != nullptr; ++i)
+        out.push_back({text_name(descr[i]), element_text(descr, i)});
     return out;
 }
 
@@ -86,6 +125,9 @@ Rc typed_descr(const std::string &cls, const std::vector<NamedText> &values, MDs
     // is reported after any value before it that does not convert.
     std::vector<const char *> names;
     std::vector<short> types, lengths;
+    names.reserve(values.size());
+    types.reserve(values.size());
+    lengths.reserve(values.size());
     std::size_t missing = values.size();
     const std::shared_ptr<const ClassPlan> plan = class_plan(cls);
     for (std::size_t i = 0; i < values.size(); ++i) {

@@ -38,20 +38,26 @@ Rc insert_and_link(const std::string &cls, const MDscEl *descr, const std::strin
         *copy_out = nullptr;
     if (!valid_mode(mode))
         return bad_param("PRL_InsertObj");
+    // The current project is read once for the object's keys and its link.
+    const char *current = GetCurrentProject();
+    const std::string project = current != nullptr ? current : "";
     MDscEl *copy = nullptr;
-    Rc rc = insert_resolve(cls.c_str(), descr, 2, check_udt, &copy);
+    Rc rc = insert_resolve(cls.c_str(), descr, 2, check_udt, &copy, &project);
     if (rc == RC_OK) {
-        if (main_keys(cls).empty()) {
+        if (kept_main_keys(cls)->empty()) {
             rc = RC_NOT_FOUND;
         } else {
+            // The written values (as texts_of gives them) that the link class has.
             std::vector<NamedText> row;
             const std::shared_ptr<const ClassPlan> link_plan = class_plan(link);
-            for (NamedText &t : texts_of(copy))
-                if (t.name != "ZZ_ID" && t.name != "DB_ZZ_ID" && t.name != "PROJECT_ID" && t.name != "ZZ_OWNER" &&
-                    link_plan->find(t.name) != nullptr)
-                    row.push_back(std::move(t));
-            const char *project = GetCurrentProject();
-            row.push_back({"PROJECT_ID", project != nullptr ? str_rtrimmed(project) : std::string()});
+            row.reserve(link_plan->attrs.size() + 2);
+            for (short i = 0; copy != nullptr && copy[i].name != nullptr; ++i) {
+                std::string name = text_name(copy[i]);
+                if (name != "ZZ_ID" && name != "DB_ZZ_ID" && name != "PROJECT_ID" && name != "ZZ_OWNER" &&
+                    link_plan->find(name) != nullptr)
+                    row.push_back({std::move(name), element_text(copy, i)});
+            }
+            row.push_back({"PROJECT_ID", str_rtrimmed(project)});
             row.push_back({"ZZ_OWNER", "1"});
             MDscEl *typed = nullptr;
             rc = typed_descr(link, row, &typed);

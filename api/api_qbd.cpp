@@ -5,6 +5,7 @@
 #include <ctime>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/api_descr.h"
@@ -370,11 +371,10 @@ VPDMAPI_EXPORT int PRL_QueryByLink(QBLControlSet *control, QBLSelectSet *linked,
     return rc_number(rc);
 }
 
-VPDMAPI_EXPORT int PRL_Query_DateTime(char *date, int32_t date_length, int32_t *date_needed, char *time,
-                                      int32_t time_length, int32_t *time_needed)
+namespace api {
+
+std::string server_date(std::string *clock_out)
 {
-    if (api::need_session() != RC_OK)
-        return 3;
     char *d = nullptr, *t = nullptr;
     std::string day, clock;
     if (FSQL_GetServerDateTime(&d, &t) == RC_OK && d != nullptr && t != nullptr) {
@@ -392,7 +392,21 @@ VPDMAPI_EXPORT int PRL_Query_DateTime(char *date, int32_t date_length, int32_t *
     }
     char shown[32] = "";
     DATE_ToExternal(std::atoi(day.c_str()), shown);
-    api::copy_out(trimmed(shown).c_str(), date, date_length, date_needed);
+    if (clock_out != nullptr)
+        *clock_out = std::move(clock);
+    return trimmed(shown);
+}
+
+} // namespace api
+
+VPDMAPI_EXPORT int PRL_Query_DateTime(char *date, int32_t date_length, int32_t *date_needed, char *time,
+                                      int32_t time_length, int32_t *time_needed)
+{
+    if (api::need_session() != RC_OK)
+        return 3;
+    std::string clock;
+    const std::string shown = api::server_date(&clock);
+    api::copy_out(shown.c_str(), date, date_length, date_needed);
     api::copy_out(clock.c_str(), time, time_length, time_needed);
     return 1;
 }

@@ -15,6 +15,7 @@
 #include "core/convert.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/rescache_derived.h"
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
@@ -207,8 +208,13 @@ bool valid_name(const std::string &name)
 
 std::string upper(std::string text)
 {
-    for (char &c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // Only small letters and bytes beyond ASCII can change with the locale:
+    // every other ASCII character is its own upper case.
+    for (char &c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || u >= 0x80)
+            c = static_cast<char>(std::toupper(u));
+    }
     return text;
 }
 
@@ -219,9 +225,16 @@ std::string trimmed(const char *text)
 
 Rc known_class(const std::string &cls, const char *area)
 {
-    ClassCtlgRec *rec = nullptr;
-    if (!cls.empty() && valid_name(cls) && get_class(cls.c_str(), &rec) == RC_OK && rec != nullptr)
+    // A class found stays known while the metadata cache discards nothing;
+    // an unknown one is looked up again (it may be defined later).
+    static RsrcDerived<bool> known(512);
+    if (known.find(cls) != nullptr)
         return RC_OK;
+    ClassCtlgRec *rec = nullptr;
+    if (!cls.empty() && valid_name(cls) && get_class(cls.c_str(), &rec) == RC_OK && rec != nullptr) {
+        known.keep(cls, true);
+        return RC_OK;
+    }
     mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", area, 1, cls.c_str());
     return RC_FAILED;
 }

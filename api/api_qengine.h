@@ -52,6 +52,9 @@ bool joins_next(const std::string &text);
 bool valid_name(const std::string &name);
 std::string upper(std::string text);
 std::string trimmed(const char *text);
+// The server's date as PRL_Query_DateTime shows it, *clock (when given)
+// its time as HHMMSS; the local clock's when the server gives none.
+std::string server_date(std::string *clock = nullptr);
 // 1 when the class is known, else 3 after S-0222-COMM-CLASS_IS_NOT_KNOWN.
 Rc known_class(const std::string &cls, const char *area = kAreaQuery);
 // The attribute of the class (ZZ_ID and DB_ZZ_ID included), or null.

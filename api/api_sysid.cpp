@@ -13,6 +13,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/rescache_derived.h"
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
@@ -33,6 +34,38 @@ namespace {
 std::string text_of(const char *buf)
 {
     return str_rtrimmed(buf);
+}
+
+// key_attr_checked with both names trimmed.
+Rc trimmed_key_attr_checked(const std::string &c, const std::string &a, int *width)
+{
+    // A class attribute that passed holds while the metadata cache discards
+    // nothing; a failing one is checked (and reported) again.
+    static RsrcDerived<int> kept(256);
+    std::string key = c;
+    key += '\n';
+    key += a;
+    if (const int *w = kept.find(key)) {
+        *width = *w;
+        return RC_OK;
+    }
+    if (known_class(c, "API MODF") != RC_OK)
+        return RC_FAILED;
+    const ClassAttr *ca = class_attr(c, a);
+    if (ca == nullptr)
+        return mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaQuery, 1, a.c_str());
+    *width = ca->VALUE_LEN;
+    kept.keep(std::move(key), *width);
+    return RC_OK;
+}
+
+// The session's current project as the key masks take it.
+std::string project_of(const std::string *given)
+{
+    if (given != nullptr)
+        return *given;
+    const char *project = GetCurrentProject();
+    return project != nullptr ? project : "";
 }
 
 } // namespace
@@ -61,23 +94,16 @@ Rc end_call(Rc rc, short mode, bool five_ok)
 // column's width. 1 or 3 (reported).
 Rc key_attr_checked(const char *cls, const char *attr, int *width)
 {
-    const std::string c = str_rtrimmed(cls), a = str_rtrimmed(attr);
-    if (known_class(c, "API MODF") != RC_OK)
-        return RC_FAILED;
-    const ClassAttr *ca = class_attr(c, a);
-    if (ca == nullptr)
-        return mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaQuery, 1, a.c_str());
-    *width = ca->VALUE_LEN;
-    return RC_OK;
+    return trimmed_key_attr_checked(str_rtrimmed(cls), str_rtrimmed(attr), width);
 }
 
 // The key that follows the mask's stored CURRENT_KEY (the mask's first key
 // when it is empty), neither locked nor saved.
-Rc first_key(const char *cls, const char *attr, std::string *key)
+Rc first_key(const char *cls, const char *attr, std::string *key, const std::string *current_project)
 {
     MaskRow row{};
-    const char *project = GetCurrentProject();
-    Rc rc = get_mask(project != nullptr ? project : "", cls, attr, &row);
+    const std::string project = project_of(current_project);
+    Rc rc = get_mask(project.c_str(), cls, attr, &row);
     if (rc != RC_OK)
         return rc;
     if (row.CURRENT_KEY[0] == ' ')
@@ -89,7 +115,7 @@ Rc first_key(const char *cls, const char *attr, std::string *key)
         return RC_OK;
     }
     char mask_id[16] = "", base[MASK_TEXT_LEN + 1] = "", out[MASK_TEXT_LEN + 1] = "";
-    rc = SystemGenName(cls, attr, mask_id, base, out, project != nullptr ? project : "", &row, 0, 1, 0, -1);
+    rc = SystemGenName(cls, attr, mask_id, base, out, project.c_str(), &row, 0, 1, 0, -1);
     if (rc != RC_OK)
         return rc;
     *key = text_of(out);
@@ -97,7 +123,7 @@ Rc first_key(const char *cls, const char *attr, std::string *key)
 }
 
 Rc generate_key(const char *name, const char *area, const char *cls, const char *attr, short save, std::string *key,
-                std::string *mask_id, std::string *previous)
+                std::string *mask_id, std::string *previous, const std::string *current_project)
 {
     if (mask_id != nullptr)
         mask_id->clear();
@@ -108,15 +134,15 @@ Rc generate_key(const char *name, const char *area, const char *cls, const char 
     if (cls == nullptr || attr == nullptr)
         return bad_param(name, area);
     int width = 0;
-    if (key_attr_checked(cls, attr, &width) != RC_OK)
-        return RC_FAILED;
     const std::string c = str_rtrimmed(cls), a = str_rtrimmed(attr);
+    if (trimmed_key_attr_checked(c, a, &width) != RC_OK)
+        return RC_FAILED;
     if (a == "REVISION")
-        return first_key(c.c_str(), a.c_str(), key);
-    const char *project = GetCurrentProject();
+        return first_key(c.c_str(), a.c_str(), key, current_project);
+    const std::string project = project_of(current_project);
     char id[16] = "", base[MASK_TEXT_LEN + 1] = "", out[MASK_TEXT_LEN + 1] = "";
-    const Rc rc = SystemGenName(c.c_str(), a.c_str(), id, base, out, project != nullptr ? project : "", nullptr, 0, 1,
-                                save == 1 ? 1 : 0, -1);
+    const Rc rc =
+        SystemGenName(c.c_str(), a.c_str(), id, base, out, project.c_str(), nullptr, 0, 1, save == 1 ? 1 : 0, -1);
     if (mask_id != nullptr)
         *mask_id = text_of(id);
     if (previous != nullptr)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/array.h"
@@ -31,10 +32,10 @@ constexpr int kMaxExisting = 20;
 
 std::string rtrim(const char *text)
 {
-    std::string s = text != nullptr ? text : "";
+    std::string_view s = text != nullptr ? text : "";
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.pop_back();
-    return s;
+        s.remove_suffix(1);
+    return std::string(s);
 }
 
 // The text into out, cut to size - 1 characters and terminated.
