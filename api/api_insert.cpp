@@ -236,7 +236,9 @@ Rc insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short che
             if (value != nullptr && !blank(value))
                 fill(w, plan->attrs[at].name, trimmed_view(value), false);
         }
-        if (plan->has_create_date)
+        // The server's date as PRL_Query_DateTime gives it (with its check
+        // of the session, which a lost connection fails).
+        if (plan->has_create_date && need_session() == RC_OK)
             fill(w, "CREATE_DATE", server_date(), true);
         if (plan->has_reject_by)
             fill(w, "REJECT_BY", "", true);
