@@ -4,6 +4,7 @@
 // with an input SQLDA, updates through FSQL_exec_immediately with markers.
 #include "db/keygen.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,12 +15,14 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/rescache_derived.h"
 #include "core/result.h"
 #include "core/settings.h"
 #include "core/trace.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_sqlda.h"
 #include "db/fsql_trans.h"
+#include "db/from_meta.h"
 #include "db/keygen_cache.h"
 #include "db/objget.h"
 #include "db/session.h"
@@ -325,6 +328,37 @@ void discard_messages()
     return RC_FAILED;
 }
 
+// The column length get_db_attribute_type gives a key. Where it answers
+// from the class's attribute (a known class, not the constants' table), the
+// length is kept until the metadata cache discards something; any other
+// table is asked each time.
+[[nodiscard]] Rc key_column_length(const char *cls, const char *key_name, short *length)
+{
+    static RsrcDerived<short> kept(256);
+    if (cls == nullptr || key_name == nullptr) {
+        short type = 0;
+        return get_db_attribute_type(cls, key_name, &type, length);
+    }
+    std::string key = cls;
+    key += '\n';
+    key += key_name;
+    if (const short *found = kept.find(key)) {
+        *length = *found;
+        return RC_OK;
+    }
+    short type = 0;
+    if (get_db_attribute_type(cls, key_name, &type, length) != RC_OK)
+        return RC_FAILED;
+    std::string table = rtrim(cls);
+    for (char &c : table)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ClassAttr *attr = nullptr;
+    if (table != "CONST_NAME" && get_class(cls, nullptr) == RC_OK &&
+        get_attr_descriptor(cls, key_name, &attr, 0) == RC_OK && attr != nullptr && attr->VALUE_LEN == *length)
+        kept.keep(std::move(key), *length);
+    return RC_OK;
+}
+
 } // namespace
 
 Rc get_mask(const char *project, const char *cls, const char *key_name, MaskRow *row)
@@ -591,8 +625,8 @@ Rc DCOM_MSK_CheckMaskSetting(const MDscEl *saved, const MDscEl *new_values, cons
 Rc generate_new_id_mask(const char *cls, const char *key_name, char **key, char **mask_id, short lock)
 {
     TraceScope trace("generate_new_id_mask");
-    short type = 0, length = 0;
-    if (get_db_attribute_type(cls, key_name, &type, &length) != RC_OK)
+    short length = 0;
+    if (key_column_length(cls, key_name, &length) != RC_OK)
         return RC_FAILED;
     *key = static_cast<char *>(std::calloc(static_cast<size_t>(length) + 1 + MASK_TEXT_LEN, 1));
     *mask_id = static_cast<char *>(std::calloc(17, 1));
