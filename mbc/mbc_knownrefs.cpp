@@ -544,6 +544,8 @@ void stored(const char *cls, const MDscEl *record, bool checked)
         for (const Group &g : plan_of(*g_known, spelling).groups)
             if (g.learns && key_of(*g.target, record, g.own, key))
                 g.target->known.insert(key);
+    if (spelling.targets->empty())
+        return; // nothing refers to the class
     Pieces &pieces = g_known->pieces;
     pieces.made.clear();
     locate_targets(spelling, record);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "core/mdsc_derive.h"
@@ -298,8 +299,10 @@ bool keys_fit(const char *cls, const MDscEl *keys, LogicalIndex *index)
 std::string text_key(const char *cls, const MDscEl *ident)
 {
     std::string key = str_rtrimmed(cls);
-    for (short i = 0; ident != nullptr && ident[i].name != nullptr; ++i)
-        key += '\x1f' + mbc::value_text(ident[i]);
+    for (short i = 0; ident != nullptr && ident[i].name != nullptr; ++i) {
+        key += '\x1f';
+        key += mbc::value_text(ident[i]);
+    }
     return key;
 }
 
@@ -583,8 +586,8 @@ Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *
     out.reset();
     if (table == nullptr || owner == nullptr || real_class == nullptr || keys == nullptr)
         return program_error("S_TOP_CheckForLogicalObj");
-    LogicalIndex local;
-    LogicalIndex &idx = index != nullptr ? *index : local;
+    std::optional<LogicalIndex> local; // only when the caller lends none
+    LogicalIndex &idx = index != nullptr ? *index : local.emplace();
     Rc rc = RC_OK;
     // The owner's candidates are read once per index (what selects them
     // comes from the metadata, the same for every call).
