@@ -326,7 +326,7 @@ bool key_at(Target &t, const MDscEl *record, const std::vector<short> &at, std::
     for (size_t i = 0; i < t.attrs.size(); ++i) {
         const short n = static_cast<short>(i);
         const char *name = t.attrs[i].c_str();
-        // A piece made from this row under the same name was found in it.
+        // A piece this row gave under the name was read from this element.
         const short p = at[i];
         if (p < 0 || record[p].value == nullptr)
             return false;
