@@ -217,10 +217,44 @@ Rc S_TOP_InsertPositionKeys(const std::vector<PendingKey> &pending)
     return RC_OK;
 }
 
+// Where the names a parent row is read by lie in it (found again for a row
+// of other names): the identifier layout's, and those naming its parent
+// and its position.
+struct ParentNames {
+    std::vector<std::string> names;
+    int setting = -1;
+    std::vector<short> ident_at; // per element of the identifier layout
+    short item_key = -1, parent_item = -1, designation_key = -1, find_no = -1;
+
+    void locate(const MDscEl *row, const MDscEl *layout)
+    {
+        const int now = mbc::names_setting();
+        if (now == setting && mbc::names_are(row, names))
+            return;
+        names.clear();
+        for (short i = 0; row[i].name != nullptr; ++i)
+            names.emplace_back(row[i].name);
+        setting = now;
+        auto at = [row](const char *name) {
+            short i = -1;
+            (void)MDscFindValue(row, name, &i);
+            return i;
+        };
+        ident_at.clear();
+        for (short i = 0; layout[i].name != nullptr; ++i)
+            ident_at.push_back(at(layout[i].name));
+        item_key = at("ITEM_KEY");
+        parent_item = at("PARENT_ITEM");
+        designation_key = at("DESIGNATION_KEY");
+        find_no = at("FIND_NO");
+    }
+};
+
 // The parent a row names: a part-list link row names its parent item. The
 // layout is the first identifier of cls (read once by the caller); out may
-// hold the previous parent's, made again in place.
-Rc parent_ident(const std::string &cls, const MDscEl *layout, const MDscEl *row, MDscOwner &out)
+// hold the previous parent's, made again in place. names: the row's, located.
+Rc parent_ident(const std::string &cls, const MDscEl *layout, const MDscEl *row, const ParentNames &names,
+                MDscOwner &out)
 {
     if (!mbc::reset_values(out.d)) {
         out.reset();
@@ -229,9 +263,8 @@ Rc parent_ident(const std::string &cls, const MDscEl *layout, const MDscEl *row,
             return RC_FAILED;
     }
     MDscSetEmptyAll(out.d);
-    if (cls == "ITEM" && !mbc::has(row, "ITEM_KEY") && mbc::has(row, "PARENT_ITEM")) {
-        short at = -1;
-        (void)MDscFindValue(row, "PARENT_ITEM", &at); // found: has() said so
+    if (cls == "ITEM" && names.item_key < 0 && names.parent_item >= 0) {
+        const short at = names.parent_item;
         if (row[at + 1].name == nullptr || out.d[1].name == nullptr)
             return RC_FAILED;
         return MDscSetValueTypeN(out.d, 0, row[at].type, 0, row[at].value) == RC_OK &&
@@ -239,14 +272,60 @@ Rc parent_ident(const std::string &cls, const MDscEl *layout, const MDscEl *row,
             ? RC_OK
             : RC_FAILED;
     }
-    return MDscCopyValues(out.d, row, 0) == RC_OK ? RC_OK : RC_FAILED;
+    // As MDscCopyValues by name, the names found once.
+    return MDscCopyValuesBySrcPos(out.d, row, 0, names.ident_at.data(), static_cast<short>(names.ident_at.size())) ==
+            RC_OK
+        ? RC_OK
+        : RC_FAILED;
 }
+
+// The affected parents' rows. Those of an Array in memory are read one at a
+// time into one row made again in place for each (found through the row
+// index, they read without failing); those of a file-backed Array are
+// copied up front, so that a row that does not read refuses the call before
+// anything is stored.
+class ParentRows {
+public:
+    Rc open(Array *parents)
+    {
+        a_ = parents;
+        if (a_->row_file != 0) {
+            if (mbc::rows_of(a_, copies_) != RC_OK)
+                return RC_FAILED;
+            count_ = static_cast<int32_t>(copies_.size());
+            return RC_OK;
+        }
+        if (a_->row_count > 1 && ArrayIndexRows(a_) != RC_OK)
+            return RC_FAILED;
+        count_ = a_->row_count;
+        return RC_OK;
+    }
+    int32_t size() const { return count_; }
+    // Row i as a copy of it would hold it (null: it did not read).
+    const MDscEl *at(int32_t i)
+    {
+        if (a_->row_file != 0)
+            return copies_[static_cast<std::size_t>(i)].get();
+        if (!mbc::reset_values(current_.d)) {
+            current_.reset();
+            if (MDscCreateMDsc(current_.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, a_->descr) != RC_OK)
+                return nullptr;
+        }
+        return ArrayCopyFromRow(a_, i, current_.out(), 0, 1) == RC_OK ? current_.d : nullptr;
+    }
+
+private:
+    Array *a_ = nullptr;
+    mbc::Rows copies_;
+    MDscOwner current_;
+    int32_t count_ = 0;
+};
 
 // The affected parents of the rule with their position keys and marks.
 Rc insert_parents(const MDscEl *rule, const std::string &cls, Array *parents)
 {
-    mbc::Rows rows;
-    if (parents == nullptr || mbc::rows_of(parents, rows) != RC_OK || rows.empty())
+    ParentRows rows;
+    if (parents == nullptr || rows.open(parents) != RC_OK || rows.size() == 0)
         return mess_report("E-6017-TOP-AFO_NOT_FOUND", "TOP");
     // The first identifier of the class, read once for every parent.
     MDscOwner layout;
@@ -261,14 +340,19 @@ Rc insert_parents(const MDscEl *rule, const std::string &cls, Array *parents)
     // remembered here.
     index.keeps_created = false;
     std::unordered_map<std::string, std::string> stored; // parent key -> its logical OBJECT_ID
-    stored.reserve(rows.size());
-    index.by_key.reserve(rows.size());
+    stored.reserve(static_cast<std::size_t>(rows.size()));
+    index.by_key.reserve(static_cast<std::size_t>(rows.size()));
     std::vector<PendingKey> pending;
     const bool marks = mbc::class_has(cls.c_str(), "MBC_ID");
     std::string previous;
     MDscOwner ident; // each parent's in turn
-    for (const mbc::Row &r : rows) {
-        if (parent_ident(cls, layout.d, r.get(), ident) != RC_OK)
+    ParentNames names;
+    for (int32_t i = 0; i < rows.size(); ++i) {
+        const MDscEl *r = rows.at(i);
+        if (r == nullptr)
+            return mess_report("E-6017-TOP-AFO_NOT_FOUND", "TOP");
+        names.locate(r, layout.d);
+        if (parent_ident(cls, layout.d, r, names, ident) != RC_OK)
             return RC_FAILED;
         const std::string key = TOP_LogicalKey(cls.c_str(), ident.d, &index);
         Rc rc = RC_OK;
@@ -308,14 +392,11 @@ Rc insert_parents(const MDscEl *rule, const std::string &cls, Array *parents)
         bool designation = false;
         // A designation key names the position when the row gives one, else
         // the find number does.
-        if (mbc::has(r.get(), "DESIGNATION_KEY"))
-            position = mbc::text(r.get(), "DESIGNATION_KEY");
+        if (names.designation_key >= 0)
+            position = mbc::text(r, "DESIGNATION_KEY");
         designation = !position.empty();
-        if (position.empty() && mbc::has(r.get(), "FIND_NO")) {
-            short at = -1;
-            (void)MDscFindValue(r.get(), "FIND_NO", &at); // found: has() said so
-            position = mbc::value_text(r.get()[at]);
-        }
+        if (position.empty() && names.find_no >= 0)
+            position = mbc::value_text(r[names.find_no]);
         if (!position.empty())
             pending.push_back({stored[key], position, designation});
     }

@@ -31,6 +31,16 @@ std::string class_key(const char *cls)
     return key;
 }
 
+// The piece a slot was last given and the value it came from (its type and
+// what converting it reads): the same value gives the same piece into the
+// same slot.
+struct Seen {
+    bool set = false;
+    int8_t type = 0;
+    std::string read;
+    std::string piece;
+};
+
 // What may refer to: the referenced class and the attributes a reference
 // group names there, with the values known to exist.
 struct Target {
@@ -39,16 +49,7 @@ struct Target {
     MDscOwner slots;     // the attributes typed as the class has them
     bool system = false; // names a value the store sets itself (not the row's own)
     std::unordered_set<std::string> known;
-};
-
-// The piece a referencing attribute last gave and the value it came from
-// (its type and what converting it reads): the same value gives the same
-// piece into the same slot.
-struct Seen {
-    bool set = false;
-    int8_t type = 0;
-    std::string read;
-    std::string piece;
+    std::vector<Seen> seen; // per slot, once given a value
 };
 
 // One reference group of a referencing class.
@@ -57,7 +58,6 @@ struct Group {
     bool learns = false; // a passed check means the target exists (not type 3)
     Target *target = nullptr;
     std::vector<std::string> own; // the referencing attributes, in the target's order
-    std::vector<Seen> seen;       // per referencing attribute, once asked
     std::vector<short> at;        // where they lie in the plan's record names
 };
 
@@ -100,6 +100,13 @@ struct Spelling {
     Plan *plan = nullptr;
     bool prepared = false;
     std::vector<Target *> *targets = nullptr;
+    // The names (in order, under the names setting) of the row of the class
+    // last stored, where the attributes of the first `located` targets
+    // were found in it.
+    std::vector<std::string> record_names;
+    int record_setting = -1;
+    std::size_t located = 0;
+    std::vector<std::vector<short>> target_at;
 };
 
 struct Known {
@@ -109,8 +116,7 @@ struct Known {
     std::unordered_map<std::string, std::vector<Target *>> targets_of; // by referenced class
     std::deque<Spelling> spellings;                                    // stable addresses
     Pieces pieces;                                                     // of the row being stored (kept for its room)
-    std::string key;                                                   // scratch of answers (kept for its room)
-    std::string read;                                                  // scratch of answers (kept for its room)
+    std::string key; // scratch of answers and stored (kept for its room)
 };
 
 Known *g_known = nullptr;
@@ -168,29 +174,13 @@ bool append_piece(Target &t, short n, const MDscEl *source, const char *name, st
 }
 
 // The values of the names in source set into the target's slots, as one
-// key; false when one is missing, empty or of a type not keyed here. pieces
-// (may be null) lends and keeps the pieces of this source.
-bool key_of(Target &t, const MDscEl *source, const std::vector<std::string> &names, std::string &key,
-            Pieces *pieces = nullptr)
+// key; false when one is missing, empty or of a type not keyed here.
+bool key_of(Target &t, const MDscEl *source, const std::vector<std::string> &names, std::string &key)
 {
     key.clear();
-    for (size_t i = 0; i < names.size(); ++i) {
-        const short n = static_cast<short>(i);
-        const char *name = names[i].c_str();
-        if (pieces == nullptr) {
-            if (!append_piece(t, n, source, name, key))
-                return false;
-            continue;
-        }
-        if (const std::string *made = pieces->find(name, t.slots.d[n])) {
-            key += *made;
-            continue;
-        }
-        const std::size_t from = key.size();
-        if (!append_piece(t, n, source, name, key))
+    for (size_t i = 0; i < names.size(); ++i)
+        if (!append_piece(t, static_cast<short>(i), source, names[i].c_str(), key))
             return false;
-        pieces->made.push_back({name, t.slots.d[n].type, t.slots.d[n].length, key.substr(from)});
-    }
     return true;
 }
 
@@ -220,8 +210,6 @@ bool read_of(const MDscEl &e, std::string &out)
     }
 }
 
-// The group's key of the record, as key_of gives it: a value the same as
-// the one the attribute gave last is not converted again.
 // Where the groups' attributes lie in a record of the names the plan found
 // them in last (found again for a record of other names).
 void locate(Plan &plan, const MDscEl *record)
@@ -243,31 +231,111 @@ void locate(Plan &plan, const MDscEl *record)
     }
 }
 
-// With the group's attributes located in the record (locate).
-bool group_key(Group &g, const MDscEl *record, std::string &key, std::string &read)
+// Whether converting the value reads what read holds (as read_of gives it),
+// compared in place.
+bool reads_as(const MDscEl &e, const std::string &read)
+{
+    const char *v = static_cast<const char *>(e.value);
+    switch (e.type) {
+    case KDT_SQL_TYPE:
+    case KDT_STR_TYPE:
+        return std::strcmp(v, read.c_str()) == 0;
+    case KDT_SHORT_TYPE:
+    case KDT_DB_ID_TYPE:
+    case KDT_TIME_TYPE:
+        return read.size() == sizeof(int16_t) && std::memcmp(v, read.data(), sizeof(int16_t)) == 0;
+    case KDT_OBJECT_ID_TYPE:
+    case KDT_LONG_TYPE:
+    case KDT_DATE_TYPE:
+    case KDT_TIME_STAMP_TYPE:
+        return read.size() == sizeof(int32_t) && std::memcmp(v, read.data(), sizeof(int32_t)) == 0;
+    default:
+        return false;
+    }
+}
+
+// The piece of the value for slot n of the target appended to key, as
+// append_value gives it; a value the same as the one the slot was given
+// last is not converted again, nor one whose piece into a slot of the same
+// type and length is at hand (made, may be null).
+bool append_seen(Target &t, short n, const MDscEl &source, std::string &key, const std::string *made = nullptr)
+{
+    if (t.seen.size() != t.attrs.size())
+        t.seen.assign(t.attrs.size(), Seen{});
+    Seen &seen = t.seen[static_cast<std::size_t>(n)];
+    if (seen.set && seen.type == source.type && reads_as(source, seen.read)) {
+        key += seen.piece;
+        return true;
+    }
+    const std::size_t from = key.size();
+    if (made != nullptr)
+        key += *made;
+    else if (!append_value(t, n, source, key))
+        return false;
+    seen.set = read_of(source, seen.read);
+    if (seen.set) {
+        seen.type = source.type;
+        seen.piece.assign(key, from, std::string::npos);
+    }
+    return true;
+}
+
+// The group's key of the record, as key_of gives it, with the group's
+// attributes located in the record (locate).
+bool group_key(Group &g, const MDscEl *record, std::string &key)
 {
     key.clear();
-    if (g.seen.size() != g.own.size())
-        g.seen.assign(g.own.size(), Seen{});
     for (size_t i = 0; i < g.own.size(); ++i) {
         const short at = g.at[i];
         if (at < 0 || record[at].value == nullptr)
             return false;
-        Seen &seen = g.seen[i];
-        const bool readable = read_of(record[at], read);
-        if (readable && seen.set && seen.type == record[at].type && seen.read == read) {
-            key += seen.piece;
-            continue;
-        }
-        const std::size_t from = key.size();
-        if (!append_value(*g.target, static_cast<short>(i), record[at], key))
+        if (!append_seen(*g.target, static_cast<short>(i), record[at], key))
             return false;
-        seen.set = readable;
-        if (readable) {
-            seen.type = record[at].type;
-            seen.read.swap(read);
-            seen.piece.assign(key, from, std::string::npos);
+    }
+    return true;
+}
+
+// Where the attributes of the spelling's targets lie in a row of its class
+// (found again for a row of other names, or when targets were added).
+void locate_targets(Spelling &s, const MDscEl *record)
+{
+    const int setting = mbc::names_setting();
+    if (setting == s.record_setting && s.located == s.targets->size() && mbc::names_are(record, s.record_names))
+        return;
+    s.record_names.clear();
+    for (short i = 0; record[i].name != nullptr; ++i)
+        s.record_names.emplace_back(record[i].name);
+    s.record_setting = setting;
+    s.target_at.clear();
+    for (const Target *t : *s.targets) {
+        std::vector<short> &at = s.target_at.emplace_back();
+        for (const std::string &a : t->attrs) {
+            short i = -1;
+            (void)MDscFindValue(record, a.c_str(), &i);
+            at.push_back(i);
         }
+    }
+    s.located = s.targets->size();
+}
+
+// The target's key of a stored row whose attributes lie at `at` (as
+// key_of gives it with pieces).
+bool key_at(Target &t, const MDscEl *record, const std::vector<short> &at, std::string &key, Pieces &pieces)
+{
+    key.clear();
+    for (size_t i = 0; i < t.attrs.size(); ++i) {
+        const short n = static_cast<short>(i);
+        const char *name = t.attrs[i].c_str();
+        // A piece this row gave under the name was read from this element.
+        const short p = at[i];
+        if (p < 0 || record[p].value == nullptr)
+            return false;
+        const std::string *made = pieces.find(name, t.slots.d[n]);
+        const std::size_t from = key.size();
+        if (!append_seen(t, n, record[p], key, made))
+            return false;
+        if (made == nullptr)
+            pieces.made.push_back({name, t.slots.d[n].type, t.slots.d[n].length, key.substr(from)});
     }
     return true;
 }
@@ -459,7 +527,7 @@ bool answers(const char *cls, const MDscEl *record)
     for (Group &g : plan.groups) {
         if (g.always)
             continue;
-        if (!group_key(g, record, key, g_known->read) || g.target->known.count(key) == 0)
+        if (!group_key(g, record, key) || g.target->known.count(key) == 0)
             return false;
     }
     return true;
@@ -471,16 +539,21 @@ void stored(const char *cls, const MDscEl *record, bool checked)
         return;
     Spelling &spelling = spelling_of(*g_known, cls);
     prepare(*g_known, spelling);
-    std::string key;
+    std::string &key = g_known->key;
     if (checked)
         for (const Group &g : plan_of(*g_known, spelling).groups)
             if (g.learns && key_of(*g.target, record, g.own, key))
                 g.target->known.insert(key);
+    if (spelling.targets->empty())
+        return; // nothing refers to the class
     Pieces &pieces = g_known->pieces;
     pieces.made.clear();
-    for (Target *t : *spelling.targets)
-        if (!t->system && key_of(*t, record, t->attrs, key, &pieces))
-            t->known.insert(key);
+    locate_targets(spelling, record);
+    for (std::size_t j = 0; j < spelling.located; ++j) {
+        Target &t = *(*spelling.targets)[j];
+        if (!t.system && key_at(t, record, spelling.target_at[j], key, pieces))
+            t.known.insert(key);
+    }
 }
 
 void forget_all()

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "core/mdsc_derive.h"
@@ -68,14 +69,6 @@ LogicalIndex::Kept *kept_entry(Layout kind, const char *cls, LogicalIndex *index
     return nullptr;
 }
 
-// The index's own descriptor of that layout (else null). Its values are
-// scratch: copies of it (MDscCreateMDsc) start empty.
-MDscEl *kept(Layout kind, const char *cls, LogicalIndex &index)
-{
-    LogicalIndex::Kept *k = kept_entry(kind, cls, &index);
-    return k != nullptr ? k->layout.get() : nullptr;
-}
-
 // Positions found under another names setting are found again.
 void positions_under_setting(LogicalIndex::Kept &k)
 {
@@ -83,6 +76,7 @@ void positions_under_setting(LogicalIndex::Kept &k)
     if (mode != k.positions_mode) {
         k.positions.clear();
         k.sources.clear();
+        k.starts.clear();
         k.positions_mode = mode;
     }
 }
@@ -145,6 +139,8 @@ public:
         return i;
     }
     bool has(const char *name) const { return row_ != nullptr && at(name) >= 0; }
+    // Whether the row is of a layout the index keeps (read by its positions).
+    bool kept() const { return layout_ != nullptr; }
     [[nodiscard]] Rc set_text(const char *name, const char *value) const
     {
         return set(name, KDT_STR_TYPE, value != nullptr ? value : "");
@@ -215,18 +211,65 @@ void give_back(Layout kind, const char *cls, LogicalIndex *index, mbc::Row row)
     return rc;
 }
 
+// A new row of the kept layout made from the start kept for what (in out's
+// own row, the spare one or a new copy of the layout): RC_OK; RC_NOT_FOUND
+// when there is none (nor an index), RC_FAILED when no row could be made.
+[[nodiscard]] Rc from_start(Layout kind, const char *cls, LogicalIndex *index, const std::string &what, MDscOwner &out)
+{
+    LogicalIndex::Kept *k = kept_entry(kind, cls, index);
+    if (k == nullptr)
+        return RC_NOT_FOUND;
+    positions_under_setting(*k);
+    for (const LogicalIndex::Kept::Start &start : k->starts) {
+        if (start.what != what)
+            continue;
+        if (mbc::copy_block(out.d, start.row.get(), start.size))
+            return RC_OK;
+        if (k->spare && mbc::copy_block(k->spare.get(), start.row.get(), start.size)) {
+            out.reset(k->spare.release());
+            return RC_OK;
+        }
+        k->spare.reset();
+        out.reset();
+        if (MDscCreateMDsc(out.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, k->layout.get()) != RC_OK)
+            return RC_FAILED;
+        return mbc::copy_block(out.d, start.row.get(), start.size) ? RC_OK : RC_NOT_FOUND;
+    }
+    return RC_NOT_FOUND;
+}
+
+// Keeps the row (a new row of the kept layout whose values were just set
+// for what) as the start of the later rows for what: a row made as it is.
+void keep_start(Layout kind, const char *cls, LogicalIndex *index, const std::string &what, MDscOwner row)
+{
+    LogicalIndex::Kept *k = kept_entry(kind, cls, index);
+    if (k == nullptr || row.d == nullptr)
+        return;
+    positions_under_setting(*k);
+    const int32_t size = MDscValuesLayout(row.d, nullptr, nullptr);
+    k->starts.push_back({what, mbc::Row(row.release()), size});
+}
+
+// A copy of the row as keep_start takes it (null: none could be made).
+MDscOwner copy_for_start(Layout kind, const char *cls, LogicalIndex *index, const MDscEl *row)
+{
+    MDscOwner copy;
+    LogicalIndex::Kept *k = kept_entry(kind, cls, index);
+    if (k == nullptr ||
+        MDscCreateMDsc(copy.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, k->layout.get()) != RC_OK ||
+        !mbc::copy_block(copy.d, row, MDscValuesLayout(const_cast<MDscEl *>(row), nullptr, nullptr)))
+        copy.reset();
+    return copy;
+}
+
 // Every identifier attribute whose fresh value is not empty must be among
 // the keys (numbers must be given, texts may be left out).
 bool keys_fit(const char *cls, const MDscEl *keys, LogicalIndex *index)
 {
-    std::string key;
-    if (index != nullptr) {
-        key = cls;
-        for (short i = 0; keys[i].name != nullptr; ++i)
-            key += std::string("\x1f") + keys[i].name;
-        if (auto found = index->keys_fit.find(key); found != index->keys_fit.end())
-            return found->second;
-    }
+    if (index != nullptr)
+        for (const LogicalIndex::Fit &f : index->keys_fit)
+            if (std::strcmp(f.cls.c_str(), cls) == 0 && mbc::names_are(keys, f.names))
+                return f.fit;
     MDscOwner ident;
     if (fresh(Layout::Ident, cls, ident, index) != RC_OK)
         return false;
@@ -234,8 +277,13 @@ bool keys_fit(const char *cls, const MDscEl *keys, LogicalIndex *index)
     for (short i = 0; fit && ident.d[i].name != nullptr; ++i)
         if (MDscIfEmptyEl(ident.d, i) != 1 && !mbc::has(keys, ident.d[i].name))
             fit = false;
-    if (index != nullptr)
-        index->keys_fit.emplace(key, fit);
+    if (index != nullptr) {
+        LogicalIndex::Fit &f = index->keys_fit.emplace_back();
+        f.cls = cls;
+        for (short i = 0; keys[i].name != nullptr; ++i)
+            f.names.emplace_back(keys[i].name);
+        f.fit = fit;
+    }
     return fit;
 }
 
@@ -251,8 +299,10 @@ bool keys_fit(const char *cls, const MDscEl *keys, LogicalIndex *index)
 std::string text_key(const char *cls, const MDscEl *ident)
 {
     std::string key = str_rtrimmed(cls);
-    for (short i = 0; ident != nullptr && ident[i].name != nullptr; ++i)
-        key += '\x1f' + mbc::value_text(ident[i]);
+    for (short i = 0; ident != nullptr && ident[i].name != nullptr; ++i) {
+        key += '\x1f';
+        key += mbc::value_text(ident[i]);
+    }
     return key;
 }
 
@@ -291,9 +341,9 @@ std::string text_key(const char *cls, const MDscEl *ident)
     if (rc != RC_OK)
         return rc;
     out.reset();
-    if (MDscEl *scratch = id != nullptr && index != nullptr ? kept(Layout::MaskKey, kLogical, *index) : nullptr) {
-        *id = scratch;
-        return mbc::set_text(scratch, "OBJECT_ID", value.c_str()) == RC_OK ? RC_OK : RC_FAILED;
+    if (LogicalIndex::Kept *k = id != nullptr ? kept_entry(Layout::MaskKey, kLogical, index) : nullptr) {
+        *id = k->layout.get();
+        return RowOf(k->layout.get(), k).set_text("OBJECT_ID", value.c_str());
     }
     if (id != nullptr)
         *id = nullptr;
@@ -302,6 +352,82 @@ std::string text_key(const char *cls, const MDscEl *ident)
         return RC_FAILED;
     if (id != nullptr)
         *id = out.d;
+    return RC_OK;
+}
+
+// A new row of MBC_OBJECTS for a logical object of the change and real
+// class, before its OBJECT_ID (3: reported).
+[[nodiscard]] Rc logical_row(Layout kind, const char *change_id, const char *real_class, MDscOwner &row,
+                             LogicalIndex *index, const char *area)
+{
+    std::string what;
+    if (index != nullptr) {
+        what.assign("L").append(change_id).push_back('\0');
+        what.append(real_class);
+    }
+    const Rc started = from_start(kind, kLogical, index, what, row);
+    if (started != RC_NOT_FOUND)
+        return started == RC_OK ? RC_OK : program_error(area);
+    if (fresh(kind, kLogical, row, index) != RC_OK)
+        return program_error(area);
+    const RowOf logical(row.d, kept_entry(kind, kLogical, index));
+    MDscSetEmptyAll(row.d);
+    if (logical.has("ZZ_COUNTER") && logical.set_short("ZZ_COUNTER", 0) != RC_OK)
+        return program_error(area);
+    if (logical.set_text("MBC_ID", change_id) != RC_OK || logical.set_text("OBJECT_CLASS", real_class) != RC_OK)
+        return program_error(area);
+    keep_start(kind, kLogical, index, what, copy_for_start(kind, kLogical, index, row.d));
+    return RC_OK;
+}
+
+// The start of the key rows of one ORDER_NO: a new row with only that set.
+// It is kept only when no other value of a key row goes into ORDER_NO's
+// element, so that setting it first gives the row setting it last gave.
+void keep_key_start(LogicalIndex *index, const MDscEl *id, const std::string &what, short order)
+{
+    LogicalIndex::Kept *k = kept_entry(Layout::Record, kKeys, index);
+    if (k == nullptr)
+        return;
+    const short at = position(*k, "ORDER_NO");
+    if (at >= 0) {
+        short in_id = -1;
+        (void)MDscFindValue(id, k->layout.get()[at].name, &in_id);
+        if (in_id >= 0 || at == position(*k, "CLASS_KEY"))
+            return;
+    }
+    MDscOwner start;
+    if (MDscCreateMDsc(start.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, k->layout.get()) != RC_OK)
+        return;
+    MDscSetEmptyAll(start.d);
+    if (RowOf(start.d, k).set_short("ORDER_NO", order) == RC_OK)
+        keep_start(Layout::Record, kKeys, index, what, std::move(start));
+}
+
+// The OBJECTS_KEYS row of one key value of a logical object (id: its
+// OBJECT_ID) with ORDER_NO order, made again in key's row when it has one
+// (3: reported).
+[[nodiscard]] Rc key_row(const MDscEl *id, const MDscEl &value, short order, MDscOwner &key, LogicalIndex *index,
+                         const char *area)
+{
+    std::string what;
+    if (index != nullptr)
+        what = "K" + std::to_string(order);
+    const Rc started = from_start(Layout::Record, kKeys, index, what, key);
+    if (started == RC_FAILED)
+        return program_error(area);
+    const bool has_order = started == RC_OK;
+    if (!has_order) {
+        if (!mbc::reset_values(key.d) && fresh(Layout::Record, kKeys, key, index) != RC_OK)
+            return program_error(area);
+        MDscSetEmptyAll(key.d);
+    }
+    LogicalIndex::Kept *layout = kept_entry(Layout::Record, kKeys, index);
+    const RowOf row(key.d, layout);
+    if (copy_values(layout, key.d, id) != RC_OK || row.set_text("CLASS_KEY", mbc::value_text(value).c_str()) != RC_OK ||
+        (!has_order && row.set_short("ORDER_NO", order) != RC_OK))
+        return program_error(area);
+    if (!has_order)
+        keep_key_start(index, id, what, order);
     return RC_OK;
 }
 
@@ -319,17 +445,8 @@ std::string text_key(const char *cls, const MDscEl *ident)
     MDscOwner row, own_id;
     const MDscEl *id = nullptr;
     const Layout kind = with_row_ids == 1 ? Layout::RecordWithIds : Layout::Record;
-    if (rc == RC_OK && fresh(kind, kLogical, row, index) != RC_OK)
-        rc = program_error(area);
-    const RowOf logical(row.d, kept_entry(kind, kLogical, index));
-    if (rc == RC_OK) {
-        MDscSetEmptyAll(row.d);
-        if (logical.has("ZZ_COUNTER") && logical.set_short("ZZ_COUNTER", 0) != RC_OK)
-            rc = program_error(area);
-    }
-    if (rc == RC_OK &&
-        (logical.set_text("MBC_ID", change_id) != RC_OK || logical.set_text("OBJECT_CLASS", real_class) != RC_OK))
-        rc = program_error(area);
+    if (rc == RC_OK)
+        rc = logical_row(kind, change_id, real_class, row, index, area);
     if (rc == RC_OK)
         rc = next_object_id(own_id, index, &id);
     if (rc == RC_OK && copy_values(kept_entry(kind, kLogical, index), row.d, id) != RC_OK)
@@ -337,22 +454,9 @@ std::string text_key(const char *cls, const MDscEl *ident)
     if (rc == RC_OK)
         rc = insert_or_undo(kLogical, row.d);
     MDscOwner key; // each key row in turn, made again in place
-    for (short i = 0; rc == RC_OK && keys[i].name != nullptr; ++i) {
-        if (!mbc::reset_values(key.d) && fresh(Layout::Record, kKeys, key, index) != RC_OK) {
-            rc = program_error(area);
-            break;
-        }
-        MDscSetEmptyAll(key.d);
-        LogicalIndex::Kept *key_layout = kept_entry(Layout::Record, kKeys, index);
-        const RowOf key_row(key.d, key_layout);
-        if (copy_values(key_layout, key.d, id) != RC_OK ||
-            key_row.set_text("CLASS_KEY", mbc::value_text(keys[i]).c_str()) != RC_OK ||
-            key_row.set_short("ORDER_NO", static_cast<short>(i + 1)) != RC_OK) {
-            rc = program_error(area);
-            break;
-        }
-        rc = insert_or_undo(kKeys, key.d);
-    }
+    for (short i = 0; rc == RC_OK && keys[i].name != nullptr; ++i)
+        if ((rc = key_row(id, keys[i], static_cast<short>(i + 1), key, index, area)) == RC_OK)
+            rc = insert_or_undo(kKeys, key.d);
     give_back(Layout::Record, kKeys, index, mbc::Row(key.release()));
     rc = S_Top_TransCommit(rc, commit);
     if (rc == RC_OK)
@@ -383,6 +487,57 @@ std::string text_key(const char *cls, const MDscEl *ident)
             mbc::add_from(selection, owner_id.d, table_id.d[i].name) != RC_OK)
             return RC_FAILED;
     return RC_OK;
+}
+
+// The owner's MBC_ID and whether it has one, read once per index and names
+// setting (an index serves one owner).
+const LogicalIndex::OwnerChange &owner_change(const MDscEl *owner, LogicalIndex &idx)
+{
+    const int setting = mbc::names_setting();
+    LogicalIndex::OwnerChange &c = idx.owner_change;
+    if (c.setting != setting) {
+        c.id = mbc::text(owner, "MBC_ID");
+        c.has = mbc::has(owner, "MBC_ID");
+        c.setting = setting;
+    }
+    return c;
+}
+
+// A new row of the table holding the owner's values (by name), before the
+// logical object's: the first one made for the index is kept as the start
+// of the others (an index serves one owner).
+[[nodiscard]] Rc owner_row(const char *table, const MDscEl *owner, MDscOwner &row, LogicalIndex *index)
+{
+    const std::string what = "O";
+    const Rc started = from_start(Layout::Record, table, index, what, row);
+    if (started != RC_NOT_FOUND)
+        return started;
+    if (fresh(Layout::Record, table, row, index) != RC_OK)
+        return RC_FAILED;
+    MDscSetEmptyAll(row.d);
+    if (copy_values(kept_entry(Layout::Record, table, index), row.d, owner) != RC_OK)
+        return RC_FAILED;
+    keep_start(Layout::Record, table, index, what, copy_for_start(Layout::Record, table, index, row.d));
+    return RC_OK;
+}
+
+// Where the names a new logical object gives the row made for it lie in
+// that row (-1: it has none, the name is left out) and in the logical
+// object: found once per index while the table and the names setting stay,
+// when both rows are of layouts the index keeps.
+const std::vector<std::pair<short, short>> &copied_names(LogicalIndex &idx, const char *table, const RowOf &made,
+                                                         const RowOf &from)
+{
+    const int setting = mbc::names_setting();
+    LogicalIndex::Copied &c = idx.copied;
+    if (!made.kept() || !from.kept() || c.setting != setting || c.table != table) {
+        c.at.clear();
+        for (const char *a : {"MBC_ID", "OBJECT_CLASS", "OBJECT_ID"})
+            c.at.emplace_back(made.has(a) ? made.at(a) : short{-1}, made.has(a) ? from.at(a) : short{-1});
+        c.setting = made.kept() && from.kept() ? setting : -1;
+        c.table = table;
+    }
+    return c.at;
 }
 
 } // namespace
@@ -431,8 +586,8 @@ Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *
     out.reset();
     if (table == nullptr || owner == nullptr || real_class == nullptr || keys == nullptr)
         return program_error("S_TOP_CheckForLogicalObj");
-    LogicalIndex local;
-    LogicalIndex &idx = index != nullptr ? *index : local;
+    std::optional<LogicalIndex> local; // only when the caller lends none
+    LogicalIndex &idx = index != nullptr ? *index : local.emplace();
     Rc rc = RC_OK;
     // The owner's candidates are read once per index (what selects them
     // comes from the metadata, the same for every call).
@@ -443,7 +598,8 @@ Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *
         if ((rc = load_index(table, selection.d, idx)) != RC_OK)
             return rc;
     }
-    const std::string key = known_key != nullptr ? *known_key : TOP_LogicalKey(real_class, keys, index);
+    std::string own_key;
+    const std::string &key = known_key != nullptr ? *known_key : (own_key = TOP_LogicalKey(real_class, keys, index));
     if (key.empty())
         return RC_FAILED;
     if (auto found = idx.by_key.find(key); found != idx.by_key.end()) {
@@ -452,32 +608,28 @@ Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *
     }
     if (create != 1)
         return RC_OK;
-    const std::string change_id = mbc::text(owner, "MBC_ID");
-    if (!mbc::has(owner, "MBC_ID"))
+    const LogicalIndex::OwnerChange &change = owner_change(owner, idx);
+    if (!change.has)
         return RC_FAILED;
     MDscOwner row;
-    if (fresh(Layout::Record, table, row, index) != RC_OK)
-        return RC_FAILED;
-    MDscSetEmptyAll(row.d);
-    if (copy_values(kept_entry(Layout::Record, table, index), row.d, owner) != RC_OK)
-        return RC_FAILED;
+    if ((rc = owner_row(table, owner, row, index)) != RC_OK)
+        return rc;
     mbc::Row logical;
-    if ((rc = create_logical(change_id.c_str(), keys, str_rtrimmed(real_class).c_str(), 0, logical, 0, 0, index)) !=
+    if ((rc = create_logical(change.id.c_str(), keys, str_rtrimmed(real_class).c_str(), 0, logical, 0, 0, index)) !=
         RC_OK)
         return rc;
     // The new logical object's MBC_ID, OBJECT_CLASS and OBJECT_ID, copied in
     // one step from its own elements (borrowed, with a terminator).
     const RowOf made(row.d, kept_entry(Layout::Record, table, index));
     const RowOf from(logical.get(), kept_entry(Layout::Record, kLogical, index));
-    std::vector<MDscEl> named;
-    named.reserve(4);
-    for (const char *a : {"MBC_ID", "OBJECT_CLASS", "OBJECT_ID"}) {
-        if (!made.has(a))
+    std::vector<MDscEl> &named = idx.copied.named;
+    named.clear();
+    for (const auto &[in_row, in_logical] : copied_names(idx, table, made, from)) {
+        if (in_row < 0)
             continue;
-        const short at = from.at(a);
-        if (at < 0 || logical.get()[at].value == nullptr)
+        if (in_logical < 0 || logical.get()[in_logical].value == nullptr)
             return RC_FAILED;
-        MDscEl e = logical.get()[at];
+        MDscEl e = logical.get()[in_logical];
         e.flags = 0; // as an element added by name, type, length and value
         named.push_back(e);
     }

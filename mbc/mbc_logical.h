@@ -38,7 +38,8 @@ inline constexpr const char *kLogicalObjectsName = "LOGICAL_OBJECTS";
 // logical objects to one owner keep one index so that the owner's rows are
 // read once; the index also keeps the record layouts and key checks the
 // calls sharing it would each take from the metadata (by class), so that a
-// candidate costs no metadata walk.
+// candidate costs no metadata walk. An index serves one owner: the calls
+// sharing it pass the same owner with the same values.
 struct LogicalIndex {
     bool loaded = false;
     // Whether a row made for a real object is kept as its candidate; a
@@ -59,11 +60,44 @@ struct LogicalIndex {
             std::vector<short> at; // per element of the layout, -1: absent
         };
         std::vector<Source> sources;
+        // Rows of the layout as a new row of one use is made before its own
+        // values (what it was made for: its values set by name, under the
+        // names setting of the positions): a later row of the same use is
+        // copied from it in one step.
+        struct Start {
+            std::string what;
+            mbc::Row row;
+            int32_t size = 0; // of its values block
+        };
+        std::vector<Start> starts;
         int positions_mode = -1;
         mbc::Row spare; // a used row of the layout, the next one is made in
     };
     std::deque<Kept> layouts; // few: found by a walk (stable addresses)
-    std::unordered_map<std::string, bool> keys_fit;
+    // Whether keys of these names (in order) fit the first identifier of the
+    // class.
+    struct Fit {
+        std::string cls;
+        std::vector<std::string> names;
+        bool fit = false;
+    };
+    std::vector<Fit> keys_fit;
+    // What the owner gives every row made for it (under the names setting
+    // it was read with): its change.
+    struct OwnerChange {
+        int setting = -1;
+        bool has = false;
+        std::string id;
+    } owner_change;
+    // Where the names copied from a new logical object into the row made
+    // for it lie in both (read under the names setting), -1 absent.
+    struct Copied {
+        int setting = -1;
+        std::string table;
+        std::vector<std::pair<short, short>> at; // in the row, in the logical object
+        std::vector<MDscEl> named;               // the elements copied (kept for its room)
+    } copied;
+    std::string scratch; // what a start is looked up by (kept for its room)
 };
 // The text key of a real object of real_class with the key values (index,
 // may be null, lends its layouts).

@@ -278,4 +278,27 @@ bool reset_values(MDscEl *d)
     return true;
 }
 
+bool copy_block(MDscEl *d, const MDscEl *from, int32_t size)
+{
+    if (d == nullptr || from == nullptr || d == from || d[0].name == nullptr || d[0].value == nullptr ||
+        from[0].value == nullptr || (d[0].flags & MDSC_VALUES_BLOCK) == 0 || (from[0].flags & MDSC_VALUES_BLOCK) == 0)
+        return false;
+    char *block = static_cast<char *>(d[0].value);
+    const char *source = static_cast<const char *>(from[0].value);
+    short i = 0;
+    for (; d[i].name != nullptr && from[i].name != nullptr; ++i) {
+        const char *at = static_cast<const char *>(d[i].value);
+        const char *from_at = static_cast<const char *>(from[i].value);
+        if (d[i].type != from[i].type || d[i].length != from[i].length ||
+            mdsc_precision(d[i]) != mdsc_precision(from[i]) || ((d[i].flags | from[i].flags) & MDSC_VALUE_OWNED) != 0 ||
+            at == nullptr || from_at == nullptr || at - block != from_at - source || at < block ||
+            at + mdsc_value_capacity(d[i]) > block + size)
+            return false;
+    }
+    if (d[i].name != nullptr || from[i].name != nullptr)
+        return false;
+    std::memcpy(block, source, static_cast<std::size_t>(size));
+    return true;
+}
+
 } // namespace mbc

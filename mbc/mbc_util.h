@@ -77,6 +77,12 @@ namespace mbc {
 // as a new one starts (the block zero-filled, every value then empty), so
 // that a row can be made again in it; false, nothing changed, for any other.
 [[nodiscard]] bool reset_values(MDscEl *d);
+// The values of from copied into d in one step, when both are rows of one
+// layout whose values lie in one block each (of size bytes, as
+// MDscValuesLayout gives it for from), at the same places, none owned
+// apart: d then holds what from holds, to the byte; false, nothing changed,
+// for any other.
+[[nodiscard]] bool copy_block(MDscEl *d, const MDscEl *from, int32_t size);
 // Copies of the elements (names, types, lengths, values) appended to d in one
 // step: the descriptor adding them one by one would give.
 [[nodiscard]] Rc add_copies(MDscOwner &d, const std::vector<MDscEl> &elements);

@@ -164,6 +164,23 @@ TEST_F(KnownRefs, ARowOfOtherElementsIsReadByItsOwnNames)
     EXPECT_TRUE(mbc::known_refs::answers("OBJECTS_KEYS", full.get()));
 }
 
+TEST_F(KnownRefs, AStoredRowOfOtherElementsIsLearntByItsOwnNames)
+{
+    mbc::KnownRefsScope scope;
+    mbc::Row logical = logical_row("OBJ-1");
+    ASSERT_EQ(mbc::insert_row("MBC_OBJECTS", logical.get(), 2), RC_OK);
+    // The next logical object's elements in another order, OBJECT_ID first.
+    MDscOwner other;
+    ASSERT_EQ(mbc::add_text(other, "OBJECT_ID", "OBJ-2", 31), RC_OK);
+    ASSERT_EQ(mbc::add_text(other, "MBC_ID", "C", 31), RC_OK);
+    ASSERT_EQ(mbc::add_text(other, "OBJECT_CLASS", "ITEM", 33), RC_OK);
+    ASSERT_EQ(mbc::insert_row("MBC_OBJECTS", other.d, 2), RC_OK);
+    for (const auto &[id, known] : {std::pair{"OBJ-1", true}, std::pair{"OBJ-2", true}, std::pair{"C", false}}) {
+        mbc::Row key = key_of(id, 1);
+        EXPECT_EQ(mbc::known_refs::answers("OBJECTS_KEYS", key.get()), known) << id;
+    }
+}
+
 TEST_F(KnownRefs, AnInnerScopeJoinsTheOuterOne)
 {
     mbc::KnownRefsScope outer;
