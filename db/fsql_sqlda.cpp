@@ -402,17 +402,21 @@ FsqlDecimalInput::FsqlDecimalInput(SQLDA *s) : sqlda_(s)
         if (v.sqltype != FSQL_CODE_SHORT && v.sqltype != FSQL_CODE_LONG)
             continue;
         Saved &kept = saved(count_++);
-        kept = Saved{i, v.sqltype, v.sqllen, v.sqldata, EsqlDecimal{}};
-        int rc;
+        kept.index = i;
+        kept.code = v.sqltype;
+        kept.length = v.sqllen;
+        kept.data = v.sqldata;
+        // The integer travels as a whole-number decimal: the engine reads it
+        // back as the integer it is, with no decimal text made and parsed.
+        int32_t x;
         if (v.sqltype == FSQL_CODE_SHORT) {
-            int16_t x;
-            std::memcpy(&x, v.sqldata, 2);
-            rc = esql_decimal_from_short(x, &kept.dec);
+            int16_t small;
+            std::memcpy(&small, v.sqldata, 2);
+            x = small;
         } else {
-            int32_t x;
             std::memcpy(&x, v.sqldata, 4);
-            rc = esql_decimal_from_long(x, &kept.dec);
         }
+        const int rc = esql_decimal_from_whole(x, &kept.dec);
         v.sqltype = FSQL_CODE_DECIMAL;
         v.sqllen = kept.code == FSQL_CODE_SHORT ? 1280 : 2560;
         v.sqldata = reinterpret_cast<char *>(&kept.dec);

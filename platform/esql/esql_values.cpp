@@ -208,9 +208,14 @@ int32_t esql_input_value(const EsqlVar &var, EsqlValue *value)
     case ESQL_DECIMAL: {
         EsqlDecimal dec;
         std::memcpy(&dec, var.sqldata, sizeof dec);
-        if (dec.state == 0)
+        if (dec.state == ESQL_DECIMAL_NULL)
             return 0;
         // Integers stay integers, so they compare and store exactly.
+        if (dec.state == ESQL_DECIMAL_WHOLE) {
+            std::memcpy(&value->integer, dec.text, sizeof value->integer);
+            value->kind = EsqlValue::Integer;
+            return 0;
+        }
         if (plain_integer(dec.text, strnlen(dec.text, sizeof dec.text), &value->integer)) {
             value->kind = EsqlValue::Integer;
             return 0;
