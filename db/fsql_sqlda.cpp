@@ -238,27 +238,50 @@ void FSQL_FreeSQLDA(SQLDA *s)
 
 namespace {
 
+// A value of the element's own type copied into the element's place in the
+// block as MDscSetValueN copies it: a text (other than a Varchar) up to its
+// terminator or its length without cutting a UTF-8 character, then ended; a
+// number by its size. The text's length, or -1 when MDscSetValueN has to do
+// it (a Varchar, no place, the value already in place).
+int copy_own_type(MDscEl &el, const void *value)
+{
+    if (el.value == nullptr || el.value == value || el.type == KDT_VARCHAR_TYPE)
+        return -1;
+    char *place = static_cast<char *>(el.value);
+    if (type_is_text(el.type)) {
+        const int n = utf8_fit(static_cast<const char *>(value), el.length);
+        std::memcpy(place, value, static_cast<size_t>(n));
+        place[n] = '\0';
+        return n;
+    }
+    std::memcpy(place, value, static_cast<size_t>(mdsc_value_capacity(el)));
+    return 0;
+}
+
 // Copies values into an SQLDA made with copy (tmp's values lie in its data
 // block, zeroed): converted where the source type differs; a String value
 // without "%" blank-padded to its length, which becomes the text's length.
+// After a failed copy the later columns get no values.
 [[nodiscard]] Rc fill_copied_values(SQLDA *s, MDscEl *tmp, const MDscEl *types, const void *const *values)
 {
     short n = s->sqld;
     Rc r = RC_OK;
-    for (short i = 0; r == RC_OK && i < n; ++i) {
-        if (values[i] == nullptr)
-            continue;
-        short type = types != nullptr ? types[i].type : tmp[i].type;
-        r = type == tmp[i].type ? MDscSetValueN(tmp, i, 0, values[i]) : MDscSetValueTypeN(tmp, i, type, 0, values[i]);
-    }
     for (short i = 0; i < n; ++i) {
+        MDscEl &el = tmp[i];
+        int copied = -1; // the text's length when known
+        if (r == RC_OK && values[i] != nullptr) {
+            const short type = types != nullptr ? types[i].type : el.type;
+            if (type != el.type)
+                r = MDscSetValueTypeN(tmp, i, type, 0, values[i]);
+            else if ((copied = copy_own_type(el, values[i])) < 0)
+                r = MDscSetValueN(tmp, i, 0, values[i]);
+        }
         EsqlVar &v = s->sqlvar[i];
-        const MDscEl &el = tmp[i];
         v.sqldata = static_cast<char *>(el.value);
         v.sqllen = el.length;
         if (el.type != KDT_STR_TYPE)
             continue;
-        size_t len = std::strlen(v.sqldata);
+        size_t len = copied >= 0 ? static_cast<size_t>(copied) : std::strlen(v.sqldata);
         if (len < static_cast<size_t>(el.length) && std::memchr(v.sqldata, '%', len) == nullptr) {
             std::memset(v.sqldata + len, ' ', static_cast<size_t>(el.length) - len);
             v.sqldata[el.length] = '\0';
