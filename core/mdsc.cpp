@@ -740,11 +740,11 @@ bool set_own_type(MDscEl &el, short source_type, const void *value)
     if (el.type == KDT_STR_TYPE) {
         const char *src = static_cast<const char *>(value);
         char *dst = static_cast<char *>(el.value);
-        size_t len = 0;
-        bool blank = true;
-        for (; src[len] != '\0'; ++len)
-            blank = blank && src[len] == ' ';
-        if (blank) {
+        size_t len = std::strlen(src);
+        size_t first = 0; // the first character that is not a blank
+        while (first < len && src[first] == ' ')
+            ++first;
+        if (first == len) {
             ValueSetEmpty(KDT_STR_TYPE, dst);
             return true;
         }
