@@ -408,22 +408,24 @@ FsqlDecimalInput::FsqlDecimalInput(SQLDA *s) : sqlda_(s)
 {
     if (s == nullptr)
         return;
-    int integers = 0;
-    for (int i = 0; i < s->sqld; ++i)
-        if (s->sqlvar[i].sqltype == FSQL_CODE_SHORT || s->sqlvar[i].sqltype == FSQL_CODE_LONG)
-            ++integers;
-    if (integers > kInline) {
-        try {
-            more_.resize(static_cast<size_t>(integers - kInline));
-        } catch (const std::bad_alloc &) {
-            ok_ = false;
-            return;
-        }
-    }
     for (int i = 0; i < s->sqld; ++i) {
         EsqlVar &v = s->sqlvar[i];
         if (v.sqltype != FSQL_CODE_SHORT && v.sqltype != FSQL_CODE_LONG)
             continue;
+        if (count_ == kInline) {
+            // More integers than the inline records hold: the others get
+            // theirs at once, so that none of them moves later.
+            int integers = 0;
+            for (int j = i; j < s->sqld; ++j)
+                if (s->sqlvar[j].sqltype == FSQL_CODE_SHORT || s->sqlvar[j].sqltype == FSQL_CODE_LONG)
+                    ++integers;
+            try {
+                more_.resize(static_cast<size_t>(integers));
+            } catch (const std::bad_alloc &) {
+                ok_ = false;
+                return;
+            }
+        }
         Saved &kept = saved(count_++);
         kept.index = i;
         kept.code = v.sqltype;

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,7 +93,14 @@ int esql_decimal_from_short(int16_t value, EsqlDecimal *dec);
 int esql_decimal_from_long(int32_t value, EsqlDecimal *dec);
 // The value as a whole-number decimal (state 2), made without its text: for
 // integers exchanged for decimals around one call. Always 0.
-int esql_decimal_from_whole(int32_t value, EsqlDecimal *dec);
+inline int esql_decimal_from_whole(int32_t value, EsqlDecimal *dec)
+{
+    const int64_t whole = value;
+    dec->state = ESQL_DECIMAL_WHOLE;
+    std::memset(dec->text, 0, sizeof dec->text);
+    std::memcpy(dec->text, &whole, sizeof whole);
+    return 0;
+}
 int esql_decimal_from_double(double value, EsqlDecimal *dec);
 int esql_decimal_to_short(const EsqlDecimal *dec, int16_t *value);
 int esql_decimal_to_long(const EsqlDecimal *dec, int32_t *value);

@@ -87,15 +87,6 @@ int esql_decimal_from_long(int32_t value, EsqlDecimal *dec)
     return 0;
 }
 
-int esql_decimal_from_whole(int32_t value, EsqlDecimal *dec)
-{
-    const int64_t whole = value;
-    dec->state = ESQL_DECIMAL_WHOLE;
-    std::memset(dec->text, 0, sizeof dec->text);
-    std::memcpy(dec->text, &whole, sizeof whole);
-    return 0;
-}
-
 int esql_decimal_from_double(double value, EsqlDecimal *dec)
 {
     if (!std::isfinite(value))
