@@ -26,6 +26,7 @@
 #include "core/settings.h"
 #include "core/texthelp.h"
 #include "core/trace.h"
+#include "core/unaligned.h"
 
 namespace {
 
@@ -726,6 +727,56 @@ void borrow_value(MDscEl &el, const void *value)
     return RC_OK;
 }
 
+// A value of the element's own type set as FBAS_Conv_Value converts it (same
+// source and target type, no source length), for the types where that is a
+// copy: a String (one of blanks only becomes empty; a longer one is cut
+// before a character that does not fit) and the integer types at their own
+// length (an empty marker becomes the type's own; a value out of the type's
+// range is left to the conversion, which refuses it). False for the others.
+bool set_own_type(MDscEl &el, short source_type, const void *value)
+{
+    if (source_type != el.type || el.length <= 0)
+        return false;
+    if (el.type == KDT_STR_TYPE) {
+        const char *src = static_cast<const char *>(value);
+        char *dst = static_cast<char *>(el.value);
+        size_t len = std::strlen(src);
+        size_t first = 0; // the first character that is not a blank
+        while (first < len && src[first] == ' ')
+            ++first;
+        if (first == len) {
+            ValueSetEmpty(KDT_STR_TYPE, dst);
+            return true;
+        }
+        if (len > static_cast<size_t>(el.length))
+            len = static_cast<size_t>(utf8_fit(src, el.length));
+        std::memcpy(dst, src, len);
+        dst[len] = '\0';
+        return true;
+    }
+    long long v;
+    if ((el.type == KDT_SHORT_TYPE || el.type == KDT_DB_ID_TYPE) && el.length == 2)
+        v = unaligned_load<int16_t>(value);
+    else if ((el.type == KDT_OBJECT_ID_TYPE || el.type == KDT_LONG_TYPE) && el.length == 4)
+        v = unaligned_load<int32_t>(value);
+    else
+        return false;
+    if (IfEmpty(el.type, value)) {
+        ValueSetEmpty(el.type, el.value);
+        return true;
+    }
+    if (el.length == 2) {
+        if (v < -32767 || v > 32767)
+            return false;
+        unaligned_store<int16_t>(el.value, static_cast<int16_t>(v));
+    } else {
+        if (v < -2147483647LL || v > 2147483647LL)
+            return false;
+        unaligned_store<int32_t>(el.value, static_cast<int32_t>(v));
+    }
+    return true;
+}
+
 // The element a setter is given: false (reported for `who`) without a
 // descriptor or with a negative position.
 bool settable(const MDscEl *dsc, short n, const char *who)
@@ -785,7 +836,7 @@ Rc MDscSetValueTypeN(MDscEl *dsc, short n, short source_type, short borrow, cons
     if (!has_storage(el, cap))
         return RC_FAILED;
     Rc rc;
-    if (el.value == value) {
+    if (el.value == value || set_own_type(el, source_type, value)) {
         rc = RC_OK;
     } else {
         rc = FBAS_Conv_Value(value, source_type, 0, 6, el.value, el.type, static_cast<short>(cap), nullptr);

@@ -24,6 +24,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/errlog.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
@@ -48,6 +50,24 @@ struct Slot {
     EsqlId *cursor_id = nullptr;
     uint64_t cursor_generation = 0;
 };
+
+// Whether a statement is to be printed: "SQL_PRINT_ALL" is set or, for a
+// select, "SQL_PRINT_SEL". The environment is read anew for every statement
+// (the variables may be set while a program runs), once for both names.
+bool print_wanted(bool select)
+{
+    constexpr char kPrefix[] = "SQL_PRINT_";
+    constexpr size_t kPrefixLength = sizeof kPrefix - 1;
+    for (char **entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const char *e = *entry;
+        if (e[0] != 'S' || e[1] != 'Q' || std::strncmp(e, kPrefix, kPrefixLength) != 0)
+            continue;
+        const char *rest = e + kPrefixLength;
+        if (std::strncmp(rest, "ALL=", 4) == 0 || (select && std::strncmp(rest, "SEL=", 4) == 0))
+            return true;
+    }
+    return false;
+}
 
 Slot g_slots[21];
 std::string g_saved[21];
@@ -408,7 +428,7 @@ EsqlId *slot_cursor(short slot)
         g_counter = 0;
     if (trace_full())
         log_statement(text, in);
-    if (std::getenv("SQL_PRINT_SEL") != nullptr || std::getenv("SQL_PRINT_ALL") != nullptr)
+    if (print_wanted(true))
         print_query(text, in);
     (void)FSQL_BeginTransaction(open_mode);
     c->state_at_open = FSQL_GetTransState();
@@ -1194,7 +1214,7 @@ Rc NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_
     const char *t = text != nullptr ? text : "";
     if (trace_full())
         log_statement(t, in);
-    if (std::getenv("SQL_PRINT_ALL") != nullptr)
+    if (print_wanted(false))
         print_query(t, in);
     (void)FSQL_BeginTransaction(OPEN_UPDATE);
     Rc result = RC_OK;

@@ -238,27 +238,50 @@ void FSQL_FreeSQLDA(SQLDA *s)
 
 namespace {
 
+// A value of the element's own type copied into the element's place in the
+// block as MDscSetValueN copies it: a text (other than a Varchar) up to its
+// terminator or its length without cutting a UTF-8 character, then ended; a
+// number by its size. The text's length, or -1 when MDscSetValueN has to do
+// it (a Varchar, no place, the value already in place).
+int copy_own_type(MDscEl &el, const void *value)
+{
+    if (el.value == nullptr || el.value == value || el.type == KDT_VARCHAR_TYPE)
+        return -1;
+    char *place = static_cast<char *>(el.value);
+    if (type_is_text(el.type)) {
+        const int n = utf8_fit(static_cast<const char *>(value), el.length);
+        std::memcpy(place, value, static_cast<size_t>(n));
+        place[n] = '\0';
+        return n;
+    }
+    std::memcpy(place, value, static_cast<size_t>(mdsc_value_capacity(el)));
+    return 0;
+}
+
 // Copies values into an SQLDA made with copy (tmp's values lie in its data
 // block, zeroed): converted where the source type differs; a String value
 // without "%" blank-padded to its length, which becomes the text's length.
+// After a failed copy the later columns get no values.
 [[nodiscard]] Rc fill_copied_values(SQLDA *s, MDscEl *tmp, const MDscEl *types, const void *const *values)
 {
     short n = s->sqld;
     Rc r = RC_OK;
-    for (short i = 0; r == RC_OK && i < n; ++i) {
-        if (values[i] == nullptr)
-            continue;
-        short type = types != nullptr ? types[i].type : tmp[i].type;
-        r = type == tmp[i].type ? MDscSetValueN(tmp, i, 0, values[i]) : MDscSetValueTypeN(tmp, i, type, 0, values[i]);
-    }
     for (short i = 0; i < n; ++i) {
+        MDscEl &el = tmp[i];
+        int copied = -1; // the text's length when known
+        if (r == RC_OK && values[i] != nullptr) {
+            const short type = types != nullptr ? types[i].type : el.type;
+            if (type != el.type)
+                r = MDscSetValueTypeN(tmp, i, type, 0, values[i]);
+            else if ((copied = copy_own_type(el, values[i])) < 0)
+                r = MDscSetValueN(tmp, i, 0, values[i]);
+        }
         EsqlVar &v = s->sqlvar[i];
-        const MDscEl &el = tmp[i];
         v.sqldata = static_cast<char *>(el.value);
         v.sqllen = el.length;
         if (el.type != KDT_STR_TYPE)
             continue;
-        size_t len = std::strlen(v.sqldata);
+        size_t len = copied >= 0 ? static_cast<size_t>(copied) : std::strlen(v.sqldata);
         if (len < static_cast<size_t>(el.length) && std::memchr(v.sqldata, '%', len) == nullptr) {
             std::memset(v.sqldata + len, ' ', static_cast<size_t>(el.length) - len);
             v.sqldata[el.length] = '\0';
@@ -385,34 +408,40 @@ FsqlDecimalInput::FsqlDecimalInput(SQLDA *s) : sqlda_(s)
 {
     if (s == nullptr)
         return;
-    int integers = 0;
-    for (int i = 0; i < s->sqld; ++i)
-        if (s->sqlvar[i].sqltype == FSQL_CODE_SHORT || s->sqlvar[i].sqltype == FSQL_CODE_LONG)
-            ++integers;
-    if (integers > kInline) {
-        try {
-            more_.resize(static_cast<size_t>(integers - kInline));
-        } catch (const std::bad_alloc &) {
-            ok_ = false;
-            return;
-        }
-    }
     for (int i = 0; i < s->sqld; ++i) {
         EsqlVar &v = s->sqlvar[i];
         if (v.sqltype != FSQL_CODE_SHORT && v.sqltype != FSQL_CODE_LONG)
             continue;
-        Saved &kept = saved(count_++);
-        kept = Saved{i, v.sqltype, v.sqllen, v.sqldata, EsqlDecimal{}};
-        int rc;
-        if (v.sqltype == FSQL_CODE_SHORT) {
-            int16_t x;
-            std::memcpy(&x, v.sqldata, 2);
-            rc = esql_decimal_from_short(x, &kept.dec);
-        } else {
-            int32_t x;
-            std::memcpy(&x, v.sqldata, 4);
-            rc = esql_decimal_from_long(x, &kept.dec);
+        if (count_ == kInline) {
+            // More integers than the inline records hold: the others get
+            // theirs at once, so that none of them moves later.
+            int integers = 0;
+            for (int j = i; j < s->sqld; ++j)
+                if (s->sqlvar[j].sqltype == FSQL_CODE_SHORT || s->sqlvar[j].sqltype == FSQL_CODE_LONG)
+                    ++integers;
+            try {
+                more_.resize(static_cast<size_t>(integers));
+            } catch (const std::bad_alloc &) {
+                ok_ = false;
+                return;
+            }
         }
+        Saved &kept = saved(count_++);
+        kept.index = i;
+        kept.code = v.sqltype;
+        kept.length = v.sqllen;
+        kept.data = v.sqldata;
+        // The integer travels as a whole-number decimal: the engine reads it
+        // back as the integer it is, with no decimal text made and parsed.
+        int32_t x;
+        if (v.sqltype == FSQL_CODE_SHORT) {
+            int16_t small;
+            std::memcpy(&small, v.sqldata, 2);
+            x = small;
+        } else {
+            std::memcpy(&x, v.sqldata, 4);
+        }
+        const int rc = esql_decimal_from_whole(x, &kept.dec);
         v.sqltype = FSQL_CODE_DECIMAL;
         v.sqllen = kept.code == FSQL_CODE_SHORT ? 1280 : 2560;
         v.sqldata = reinterpret_cast<char *>(&kept.dec);

@@ -77,8 +77,9 @@ void fsql_free_kept_input(FsqlKeptInput *kept);
 // what was built from descriptions or class metadata before is stale then.
 unsigned long fsql_description_generation();
 
-// Exchanges the integer input columns of an SQLDA for decimals for the length
-// of one client call and restores them (codes, lengths, data places) at the
+// Exchanges the integer input columns of an SQLDA for decimals (whole-number
+// decimals, which carry the integer itself) for the length of one client
+// call and restores them (codes, lengths, data places) at the
 // end of the scope, whether or not the call succeeded. ok() is false when a
 // conversion failed or memory ran out: nothing may be sent then.
 class FsqlDecimalInput {

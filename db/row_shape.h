@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ struct RowShape {
                 return false;
             const Element &e = elements[i];
             if (e.type != row[i].type || e.length != row[i].length ||
-                e.precision != (row[i].flags & MDSC_PRECISION_MASK) || e.name != row[i].name)
+                e.precision != (row[i].flags & MDSC_PRECISION_MASK) || std::strcmp(e.name.c_str(), row[i].name) != 0)
                 return false;
         }
         return i == elements.size();

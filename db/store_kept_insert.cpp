@@ -30,6 +30,7 @@ struct KeptInsert {
     RowShape shape;
     std::string text;
     FsqlKeptInput input;
+    std::vector<const void *> values; // the row's values, one per column
     bool busy = false;
 
     KeptInsert() = default;
@@ -125,11 +126,11 @@ Rc run_kept_insert(const char *table, const MDscEl *row)
         KeptInsert &k = *found;
         if (k.busy)
             return run_unkept(table, row);
-        std::vector<const void *> values;
-        values.reserve(static_cast<std::size_t>(k.input.sqlda->sqld));
-        for (short i = 0; row[i].name; ++i)
-            values.push_back(row[i].value);
-        const Rc rc = fsql_refill_input(&k.input, values.data());
+        // The row has as many elements as the area has columns (same shape).
+        k.values.resize(k.shape.elements.size());
+        for (std::size_t i = 0; i < k.values.size(); ++i)
+            k.values[i] = row[i].value;
+        const Rc rc = fsql_refill_input(&k.input, k.values.data());
         if (rc != RC_OK)
             return rc;
         return run(k);

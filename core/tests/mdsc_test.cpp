@@ -2,10 +2,12 @@
 // descriptors.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "core/convert.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
@@ -159,6 +161,62 @@ TEST_F(MDscTest, SetValueTypeConverts)
     EXPECT_STREQ("1234", static_cast<char *>(x.d[1].value));
     EXPECT_EQ(RC_FAILED, MDscSetValueTypeN(x.d, 0, KDT_STR_TYPE, 0, "4x2"));
     EXPECT_EQ(std::vector<std::string>{"E-0221-COMM-INVCONVERSION"}, reported_codes());
+}
+
+// A value of the element's own type is set exactly as the conversion would
+// set it: blank-only and empty-marker values become the type's empty value,
+// long texts are cut before a character that does not fit, out-of-range
+// integers are refused.
+TEST_F(MDscTest, SetValueTypeOfOwnTypeIsTheConversion)
+{
+    struct Case {
+        short type;
+        short length;
+        std::string bytes; // the source value's bytes (a text with its NUL)
+    };
+    auto text = [](const char *t) { return std::string(t, std::strlen(t) + 1); };
+    auto num = [](auto v) { return std::string(reinterpret_cast<const char *>(&v), sizeof v); };
+    const Case cases[] = {
+        {KDT_STR_TYPE, 6, text("ABC")},
+        {KDT_STR_TYPE, 6, text("   ")},
+        {KDT_STR_TYPE, 6, text("")},
+        {KDT_STR_TYPE, 6, text(" A  ")},
+        {KDT_STR_TYPE, 6, text("ABCDEF")},
+        {KDT_STR_TYPE, 6, text("ABCDEFGH")},
+        {KDT_STR_TYPE, 6, text("ABCDE\xc3\xa9")}, // a two-byte character at the cut
+        {KDT_SHORT_TYPE, 2, num(int16_t{12})},
+        {KDT_SHORT_TYPE, 2, num(int16_t{-32767})},
+        {KDT_SHORT_TYPE, 2, num(int16_t{-32768})},
+        {KDT_DB_ID_TYPE, 2, num(int16_t{0})},
+        {KDT_DB_ID_TYPE, 2, num(int16_t{-32767})},
+        {KDT_DB_ID_TYPE, 2, num(int16_t{7})},
+        {KDT_OBJECT_ID_TYPE, 4, num(int32_t{0})},
+        {KDT_OBJECT_ID_TYPE, 4, num(int32_t{-2147483647})},
+        {KDT_OBJECT_ID_TYPE, 4, num(int32_t{INT32_MIN})},
+        {KDT_OBJECT_ID_TYPE, 4, num(int32_t{123456})},
+        {KDT_LONG_TYPE, 4, num(int32_t{-2147483647})},
+        {KDT_LONG_TYPE, 4, num(int32_t{INT32_MIN})},
+        {KDT_LONG_TYPE, 4, num(int32_t{2147483647})},
+    };
+    for (const Case &c : cases) {
+        const char *names[] = {"V"};
+        MDscOwner x;
+        ASSERT_EQ(RC_OK,
+                  MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, names, &c.type, &c.length));
+        const int cap = mdsc_value_capacity(x.d[0]);
+        std::string expected(static_cast<size_t>(cap), 'x'), got(static_cast<size_t>(cap), 'x');
+        const Rc want =
+            FBAS_Conv_Value(c.bytes.data(), c.type, 0, 6, expected.data(), c.type, static_cast<short>(cap), nullptr);
+        std::memset(x.d[0].value, 'x', static_cast<size_t>(cap));
+        const Rc rc = MDscSetValueTypeN(x.d, 0, c.type, 0, c.bytes.data());
+        std::memcpy(got.data(), x.d[0].value, static_cast<size_t>(cap));
+        EXPECT_EQ(want == RC_OK ? RC_OK : RC_FAILED, rc) << c.type << " " << c.bytes;
+        if (want == RC_OK)
+            EXPECT_EQ(expected, got) << c.type << " " << c.bytes;
+        else
+            EXPECT_EQ(std::vector<std::string>{"E-0221-COMM-INVCONVERSION"}, reported_codes());
+        reported_codes();
+    }
 }
 
 TEST_F(MDscTest, FindValuePlainNames)

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,18 +72,35 @@ struct EsqlSqlda {
 // ---- decimals ---------------------------------------------------------------
 
 // A decimal value in the 22 bytes the layer above reserves for it: a state
-// (0 NULL, 1 a value) and the value's decimal text.
+// (0 NULL, 1 a value) and the value's decimal text. State 2 is a whole
+// number held as a 64-bit integer at the start of the text's bytes instead
+// of as text; every reader here (inputs, the conversions below) takes it as
+// the value's decimal.
 struct EsqlDecimal {
     int16_t state;
     char text[20];
 };
 static_assert(sizeof(EsqlDecimal) == 22);
 
+inline constexpr int16_t ESQL_DECIMAL_NULL = 0;
+inline constexpr int16_t ESQL_DECIMAL_TEXT = 1;
+inline constexpr int16_t ESQL_DECIMAL_WHOLE = 2;
+
 // Each returns 0 on success, -1200 when the value does not fit the target,
 // -1213 when the decimal holds no number. A NULL decimal converts to the
 // empty value of the integer type (-32767, -2147483647) and returns 0.
 int esql_decimal_from_short(int16_t value, EsqlDecimal *dec);
 int esql_decimal_from_long(int32_t value, EsqlDecimal *dec);
+// The value as a whole-number decimal (state 2), made without its text: for
+// integers exchanged for decimals around one call. Always 0.
+inline int esql_decimal_from_whole(int32_t value, EsqlDecimal *dec)
+{
+    const int64_t whole = value;
+    dec->state = ESQL_DECIMAL_WHOLE;
+    std::memset(dec->text, 0, sizeof dec->text);
+    std::memcpy(dec->text, &whole, sizeof whole);
+    return 0;
+}
 int esql_decimal_from_double(double value, EsqlDecimal *dec);
 int esql_decimal_to_short(const EsqlDecimal *dec, int16_t *value);
 int esql_decimal_to_long(const EsqlDecimal *dec, int32_t *value);

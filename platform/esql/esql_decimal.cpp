@@ -1,8 +1,9 @@
 // platform/esql/esql_decimal.cpp — decimal buffers and their conversions.
 //
 // A decimal travels as its decimal text (at most 19 characters) behind a
-// state word; the layer above exchanges its integers for decimals around
-// every call, so these conversions must be exact for the 16- and 32-bit range.
+// state word, or as a whole number held in binary (state 2); the layer above
+// exchanges its integers for decimals around every call, so these
+// conversions must be exact for the 16- and 32-bit range.
 #include "platform/esql/esql.h"
 
 #include <cerrno>
@@ -22,6 +23,10 @@ void set_text(EsqlDecimal *dec, const char *text)
 // A decimal that holds a plain integer; false for anything else.
 bool plain(const EsqlDecimal *dec, int64_t *value)
 {
+    if (dec->state == ESQL_DECIMAL_WHOLE) {
+        std::memcpy(value, dec->text, sizeof *value);
+        return true;
+    }
     const char *p = dec->text;
     const char *end = p + strnlen(p, sizeof dec->text);
     bool negative = false;
@@ -98,6 +103,10 @@ int esql_decimal_to_double(const EsqlDecimal *dec, double *value)
 {
     if (dec->state == 0) {
         *value = -1.234e32;
+        return 0;
+    }
+    if (int64_t whole = 0; dec->state == ESQL_DECIMAL_WHOLE && plain(dec, &whole)) {
+        *value = static_cast<double>(whole);
         return 0;
     }
     return parse(dec, value) ? 0 : -1213;

@@ -129,6 +129,18 @@ size_t without_trailing_blanks(const char *text, size_t n)
     return n;
 }
 
+// A failure with its text (a column name may be null). Out of line, so that
+// the readers and writers of values build no text on their way through.
+[[gnu::cold, gnu::noinline]] int32_t fail(int32_t code, const char *text)
+{
+    return esql_set_error(code, text != nullptr ? text : "");
+}
+
+[[gnu::cold, gnu::noinline]] int32_t fail_type(int32_t code, const char *what, int16_t type)
+{
+    return esql_set_error(code, what + std::to_string(type));
+}
+
 void write_text(EsqlVar *var, const char *text, size_t size, bool pad)
 {
     if (var->sqllen <= 0)
@@ -208,16 +220,21 @@ int32_t esql_input_value(const EsqlVar &var, EsqlValue *value)
     case ESQL_DECIMAL: {
         EsqlDecimal dec;
         std::memcpy(&dec, var.sqldata, sizeof dec);
-        if (dec.state == 0)
+        if (dec.state == ESQL_DECIMAL_NULL)
             return 0;
         // Integers stay integers, so they compare and store exactly.
+        if (dec.state == ESQL_DECIMAL_WHOLE) {
+            std::memcpy(&value->integer, dec.text, sizeof value->integer);
+            value->kind = EsqlValue::Integer;
+            return 0;
+        }
         if (plain_integer(dec.text, strnlen(dec.text, sizeof dec.text), &value->integer)) {
             value->kind = EsqlValue::Integer;
             return 0;
         }
         double d;
         if (esql_decimal_to_double(&dec, &d) != 0)
-            return esql_set_error(-1213, "decimal input");
+            return fail(-1213, "decimal input");
         value->kind = EsqlValue::Real;
         value->real = d;
         return 0;
@@ -225,7 +242,7 @@ int32_t esql_input_value(const EsqlVar &var, EsqlValue *value)
     default:
         break;
     }
-    return esql_set_error(-1211, "unknown input type " + std::to_string(var.sqltype));
+    return fail_type(-1211, "unknown input type ", var.sqltype);
 }
 
 int32_t esql_output_value(EsqlVar *var, const EsqlValue &v)
@@ -275,9 +292,9 @@ int32_t esql_output_value(EsqlVar *var, const EsqlValue &v)
         int64_t i = -32767;
         if (!null) {
             if (int32_t rc = parse_integer(v, &i))
-                return esql_set_error(rc, var->sqlname ? var->sqlname : "");
+                return fail(rc, var->sqlname);
             if (i < -32767 || i > 32767)
-                return esql_set_error(-1214, var->sqlname ? var->sqlname : "");
+                return fail(-1214, var->sqlname);
         }
         int16_t s = static_cast<int16_t>(i);
         std::memcpy(var->sqldata, &s, sizeof s);
@@ -289,9 +306,9 @@ int32_t esql_output_value(EsqlVar *var, const EsqlValue &v)
         int64_t i = -2147483647;
         if (!null) {
             if (int32_t rc = parse_integer(v, &i))
-                return esql_set_error(rc, var->sqlname ? var->sqlname : "");
+                return fail(rc, var->sqlname);
             if (i < -2147483647 || i > 2147483647)
-                return esql_set_error(-1215, var->sqlname ? var->sqlname : "");
+                return fail(-1215, var->sqlname);
         }
         int32_t l = static_cast<int32_t>(i);
         std::memcpy(var->sqldata, &l, sizeof l);
@@ -302,7 +319,7 @@ int32_t esql_output_value(EsqlVar *var, const EsqlValue &v)
         double d = -1.234e32;
         if (!null)
             if (int32_t rc = parse_real(v, &d))
-                return esql_set_error(rc, var->sqlname ? var->sqlname : "");
+                return fail(rc, var->sqlname);
         if (var->sqltype == ESQL_SMFLOAT || var->sqllen == 4) {
             float f = static_cast<float>(d);
             std::memcpy(var->sqldata, &f, sizeof f);
@@ -321,12 +338,12 @@ int32_t esql_output_value(EsqlVar *var, const EsqlValue &v)
             } else {
                 double d;
                 if (int32_t rc = parse_real(v, &d))
-                    return esql_set_error(rc, var->sqlname ? var->sqlname : "");
+                    return fail(rc, var->sqlname);
                 if (d == std::trunc(d) && std::fabs(d) < 1e18) {
                     dec.state = 1;
                     integer_text(static_cast<int64_t>(d), dec.text);
                 } else if (esql_decimal_from_double(d, &dec) != 0) {
-                    return esql_set_error(-1226, var->sqlname ? var->sqlname : "");
+                    return fail(-1226, var->sqlname);
                 }
             }
         }
@@ -336,5 +353,5 @@ int32_t esql_output_value(EsqlVar *var, const EsqlValue &v)
     default:
         break;
     }
-    return esql_set_error(-1211, "unknown output type " + std::to_string(var->sqltype));
+    return fail_type(-1211, "unknown output type ", var->sqltype);
 }

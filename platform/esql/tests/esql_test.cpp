@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -227,6 +228,31 @@ TEST(EsqlDecimal, ConvertsIntegersExactlyAndChecksRanges)
     d.state = 0;
     EXPECT_EQ(esql_decimal_to_short(&d, &s), 0);
     EXPECT_EQ(s, -32767);
+}
+
+// A whole-number decimal reads back everywhere as the decimal text of the
+// same integer does: the same values, the same range errors.
+TEST(EsqlDecimal, WholeNumbersReadAsTheirText)
+{
+    for (int32_t v : {0, -1, 32767, -32767, 32768, -32768, 40000, 2147483647, -2147483647, INT32_MIN}) {
+        EsqlDecimal text{}, whole{};
+        ASSERT_EQ(esql_decimal_from_long(v, &text), 0);
+        ASSERT_EQ(esql_decimal_from_whole(v, &whole), 0);
+        int16_t s1 = 0, s2 = 0;
+        int32_t l1 = 0, l2 = 0;
+        double d1 = 0, d2 = 0;
+        EXPECT_EQ(esql_decimal_to_short(&whole, &s2), esql_decimal_to_short(&text, &s1)) << v;
+        EXPECT_EQ(s2, s1) << v;
+        EXPECT_EQ(esql_decimal_to_long(&whole, &l2), esql_decimal_to_long(&text, &l1)) << v;
+        EXPECT_EQ(l2, l1) << v;
+        EXPECT_EQ(esql_decimal_to_double(&whole, &d2), esql_decimal_to_double(&text, &d1)) << v;
+        EXPECT_EQ(d2, d1) << v;
+        EsqlVar var{ESQL_DECIMAL, 2560, reinterpret_cast<char *>(&whole), nullptr, nullptr};
+        EsqlValue value;
+        ASSERT_EQ(esql_input_value(var, &value), 0);
+        EXPECT_EQ(value.kind, EsqlValue::Integer);
+        EXPECT_EQ(value.integer, v);
+    }
 }
 
 TEST(EsqlValues, FixedTextIsPaddedAndCutAtCharacterBoundaries)
