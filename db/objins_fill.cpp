@@ -119,6 +119,7 @@ struct Fill {
     bool keepable = true;   // nothing was reported on the way
     size_t names_size = 0;  // the template's names block
     size_t values_size = 0; // and its values block
+    InsertPlaces layout;    // of the template, and so of each copy
 };
 
 // Fills the record element by element; fill learns how.
@@ -403,16 +404,30 @@ void note_recent(const char *cls, std::vector<ShapeEl> els, std::shared_ptr<cons
     return RC_OK;
 }
 
+// The places of a record's elements, found by name.
+InsertPlaces layout_of(const MDscEl *record, InsertKeyNames key0)
+{
+    auto layout = std::make_shared<InsertLayout>();
+    layout->zz_id = store::find_el(record, "ZZ_ID");
+    layout->db_zz_id = store::find_el(record, "DB_ZZ_ID");
+    for (short i = 0; key0->d && key0->d[i].name; ++i)
+        layout->keys.push_back(store::find_el(record, key0->d[i].name));
+    layout->key0 = std::move(key0);
+    return layout;
+}
+
 } // namespace
 
-Rc insert_fill_record(const char *cls, MDscEl **record, MDscEl *object, InsertKeyNames *key0)
+Rc insert_fill_record(const char *cls, MDscEl **record, MDscEl *object, InsertPlaces *layout)
 {
     static RsrcDerived<std::shared_ptr<const Fill>> kept(256);
     // Held while the object is filled, which may load messages into the cache.
+    // A kept template holds the first identifier's names as key_names gave
+    // them when it was made: both are forgotten with the same discards.
     std::shared_ptr<const Fill> known = recent_fill(cls, object);
     if (known) {
-        Rc rc = key_names(cls, key0);
-        return rc == RC_OK ? fill_from(cls, *known, record, object) : rc;
+        *layout = known->layout;
+        return fill_from(cls, *known, record, object);
     }
     const std::string shape = shape_of(cls, object);
     std::vector<ShapeEl> els = shape_els(object);
@@ -420,17 +435,22 @@ Rc insert_fill_record(const char *cls, MDscEl **record, MDscEl *object, InsertKe
         known = *found;
     if (known) {
         note_recent(cls, std::move(els), known);
-        Rc rc = key_names(cls, key0);
-        return rc == RC_OK ? fill_from(cls, *known, record, object) : rc;
+        *layout = known->layout;
+        return fill_from(cls, *known, record, object);
     }
+    InsertKeyNames key0;
     Rc rc = MDscCreateDBObj(record, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls);
     if (rc == RC_OK)
-        rc = key_names(cls, key0);
+        rc = key_names(cls, &key0);
     if (rc != RC_OK)
         return rc;
     auto fill = std::make_shared<Fill>();
-    rc = fill_each(cls, *record, object, (*key0)->d, *fill);
-    if (rc == RC_OK && fill->keepable &&
+    rc = fill_each(cls, *record, object, key0->d, *fill);
+    if (rc != RC_OK)
+        return rc;
+    fill->layout = layout_of(*record, std::move(key0));
+    *layout = fill->layout;
+    if (fill->keepable &&
         MDscCreateMDsc(&fill->record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, *record) == RC_OK &&
         MDscCopyValuesByOrder(fill->record.d, *record, 0) == RC_OK && make_template(*fill)) {
         std::shared_ptr<const Fill> kept_fill = std::move(fill);

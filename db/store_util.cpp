@@ -109,8 +109,11 @@ std::string class_key(const char *cls)
 {
     const NameView v = key_view(cls);
     std::string s(v.p, v.n);
+    // Capital letters, digits and the underscore are no small letters in any
+    // locale: toupper leaves them as they are.
     for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 

@@ -1,0 +1,61 @@
+// db/objins_class.cpp - the catalogue answers of inserts, per class (see
+// objins_class.h).
+#include "db/objins_class.h"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+#include "core/rescache.h"
+
+namespace {
+
+struct Kept {
+    std::string cls;
+    InsertClass answers;
+};
+
+// The classes inserted into last, most recent first.
+struct KeptClasses {
+    uint64_t discards = 0;
+    std::vector<std::unique_ptr<Kept>> all;
+};
+
+constexpr std::size_t kMaxClasses = 16;
+
+KeptClasses &kept()
+{
+    static KeptClasses k;
+    if (k.discards != RsrcDiscardCount()) {
+        k.all.clear();
+        k.discards = RsrcDiscardCount();
+    }
+    return k;
+}
+
+} // namespace
+
+InsertClass *insert_class_kept(const std::string &cls)
+{
+    KeptClasses &k = kept();
+    for (std::size_t i = 0; i < k.all.size(); ++i)
+        if (k.all[i]->cls == cls) {
+            if (i > 0)
+                std::swap(k.all[i], k.all[0]);
+            return &k.all[0]->answers;
+        }
+    return nullptr;
+}
+
+InsertClass &insert_class_entry(const std::string &cls)
+{
+    if (InsertClass *found = insert_class_kept(cls))
+        return *found;
+    KeptClasses &k = kept();
+    if (k.all.size() >= kMaxClasses)
+        k.all.pop_back();
+    auto entry = std::make_unique<Kept>();
+    entry->cls = cls;
+    k.all.insert(k.all.begin(), std::move(entry));
+    return k.all.front()->answers;
+}
