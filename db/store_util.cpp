@@ -160,7 +160,11 @@ bool el_empty(const MDscEl *dsc, short index)
 
 long el_long(const MDscEl *dsc, const char *name, long dflt)
 {
-    short i = find_el(dsc, name);
+    return el_long_at(dsc, find_el(dsc, name), dflt);
+}
+
+long el_long_at(const MDscEl *dsc, short i, long dflt)
+{
     if (i < 0 || el_empty(dsc, i))
         return dflt;
     const MDscEl &e = dsc[i];

@@ -23,6 +23,7 @@
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
+#include "db/element_names.h"
 #include "db/fsql_text.h"
 #include "meta/catalogue/cachetypes.h"
 #include "meta/catalogue/catalogue.h"
@@ -816,10 +817,8 @@ struct CheckPlan {
         ClassAttr attr;
     };
     std::string cls;
-    std::vector<std::string> names;
-    std::string block;                // the names one after the other, each ended by its zero
-    std::vector<std::size_t> offsets; // of each name in block
-    std::vector<int16_t> next_after;  // per element
+    ElementNames names;
+    std::vector<int16_t> next_after; // per element
     std::vector<Step> steps;
 };
 
@@ -840,33 +839,10 @@ CheckPlans &check_plans()
     return p;
 }
 
-// Whether the object's elements carry the plan's names, in its order.
-bool same_names(const CheckPlan &p, const MDscEl *object)
-{
-    const std::size_t n = p.names.size();
-    // Names in one block at the places the plan's have in its own: the
-    // names before the last lie between the block's start and the last
-    // name and are compared as one text.
-    if (n > 1 && (object[0].flags & MDSC_NAMES_BLOCK)) {
-        const auto base = reinterpret_cast<std::uintptr_t>(object[0].name);
-        std::size_t i = 0;
-        while (i < n && object[i].name && reinterpret_cast<std::uintptr_t>(object[i].name) - base == p.offsets[i])
-            ++i;
-        if (i == n && !object[n].name)
-            return std::memcmp(object[0].name, p.block.data(), p.offsets[n - 1]) == 0 &&
-                std::strcmp(object[n - 1].name, p.names[n - 1].c_str()) == 0;
-    }
-    std::size_t i = 0;
-    for (; object[i].name; ++i)
-        if (i == n || std::strcmp(p.names[i].c_str(), object[i].name) != 0)
-            return false;
-    return i == n;
-}
-
 std::shared_ptr<const CheckPlan> find_plan(const char *classId, const MDscEl *object)
 {
     for (const auto &kept : check_plans().all)
-        if (kept->cls == classId && same_names(*kept, object))
+        if (kept->cls == classId && kept->names.same(object))
             return kept;
     return nullptr;
 }
@@ -904,9 +880,7 @@ std::shared_ptr<const CheckPlan> find_plan(const char *classId, const MDscEl *ob
         }
         const short at = static_cast<short>(el - object);
         if (plan) {
-            plan->names.emplace_back(el->name);
-            plan->offsets.push_back(plan->block.size());
-            plan->block.append(el->name, std::strlen(el->name) + 1);
+            plan->names.add(el->name);
             plan->next_after.push_back(next);
         }
         if (!found->UDTP_REFERENCE[0])
@@ -959,7 +933,7 @@ Rc UDTP_CheckValues(const char *classId, const MDscEl *object, short dependence)
             made->cls = classId;
             const uint64_t start = RsrcDiscardCount();
             rc = check_from(classId, object, dependence, 0, 0, made.get());
-            if (!made->names.empty() && RsrcDiscardCount() == start) {
+            if (made->names.size() > 0 && RsrcDiscardCount() == start) {
                 CheckPlans &plans = check_plans();
                 if (plans.all.size() >= kMaxCheckPlans)
                     plans.all.erase(plans.all.begin());
