@@ -252,8 +252,16 @@ Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, sho
             return rc;
         insert_class_entry(cls).row = row;
     }
-    MDscOwner record;
-    InsertPlaces layout;
+    // The record goes back to its shape's template when the insert is done.
+    struct Record {
+        MDscEl *d = nullptr;
+        InsertPlaces layout;
+        Record() = default;
+        Record(const Record &) = delete;
+        Record &operator=(const Record &) = delete;
+        ~Record() { insert_record_done(layout, d); }
+    } record;
+    InsertPlaces &layout = record.layout;
     rc = insert_fill_record(cls.c_str(), &record.d, object, &layout);
     if (rc == RC_OK)
         rc = store_authorised(cls.c_str(), 1, 1, record.d);

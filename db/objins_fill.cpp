@@ -221,10 +221,50 @@ struct Fill {
     return true;
 }
 
+// Makes a record given back into a copy of the template again: false
+// when it no longer has the template's layout (blocks, places, ownership).
+[[nodiscard]] bool refill(const Fill &fill, MDscEl *d)
+{
+    const MDscEl *t = fill.record.d;
+    const short n = static_cast<short>(fill.elements.size());
+    if ((d[0].flags & (MDSC_NAMES_BLOCK | MDSC_VALUES_BLOCK)) != (MDSC_NAMES_BLOCK | MDSC_VALUES_BLOCK))
+        return false;
+    const char *t_names = t[0].name;
+    const char *t_values = static_cast<const char *>(t[0].value);
+    const char *names = d[0].name;
+    const char *values = static_cast<const char *>(d[0].value);
+    for (short i = 0; i < n; ++i)
+        if (d[i].name != names + (t[i].name - t_names) ||
+            d[i].value != values + (static_cast<const char *>(t[i].value) - t_values) ||
+            (d[i].flags & (MDSC_NAME_OWNED | MDSC_VALUE_OWNED)) != 0)
+            return false;
+    if (d[n].name)
+        return false;
+    std::memcpy(d[0].name, t_names, fill.names_size);
+    std::memcpy(d[0].value, t_values, fill.values_size);
+    for (short i = 0; i < n; ++i) {
+        d[i].type = t[i].type;
+        d[i].length = t[i].length;
+        d[i].flags = t[i].flags & MDSC_PRECISION_MASK;
+    }
+    d[0].flags |= MDSC_NAMES_BLOCK | MDSC_VALUES_BLOCK;
+    d[n] = MDscEl{};
+    return true;
+}
+
 // A copy of the template, made as MDscCreateMDsc makes one (a names block and
-// a values block) with the template's values.
+// a values block) with the template's values: in the record an insert gave
+// back when there is one.
 [[nodiscard]] Rc copy_template(const Fill &fill, MDscEl **out)
 {
+    if (MDscEl *spare = fill.layout ? fill.layout->spare : nullptr) {
+        fill.layout->spare = nullptr;
+        if (refill(fill, spare)) {
+            *out = spare;
+            return RC_OK;
+        }
+        MDscFree(spare, 1);
+    }
     const MDscEl *t = fill.record.d;
     const short n = static_cast<short>(fill.elements.size());
     if (MDscAlloc(out, n) != RC_OK)
@@ -405,7 +445,7 @@ void note_recent(const char *cls, std::vector<ShapeEl> els, std::shared_ptr<cons
 }
 
 // The places of a record's elements, found by name.
-InsertPlaces layout_of(const MDscEl *record, InsertKeyNames key0)
+std::shared_ptr<InsertLayout> layout_of(const MDscEl *record, InsertKeyNames key0)
 {
     auto layout = std::make_shared<InsertLayout>();
     layout->zz_id = store::find_el(record, "ZZ_ID");
@@ -448,14 +488,33 @@ Rc insert_fill_record(const char *cls, MDscEl **record, MDscEl *object, InsertPl
     rc = fill_each(cls, *record, object, key0->d, *fill);
     if (rc != RC_OK)
         return rc;
-    fill->layout = layout_of(*record, std::move(key0));
-    *layout = fill->layout;
+    std::shared_ptr<InsertLayout> places = layout_of(*record, key0);
+    // This record is no copy of a template: it is not given back.
+    *layout = layout_of(*record, std::move(key0));
     if (fill->keepable &&
         MDscCreateMDsc(&fill->record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, *record) == RC_OK &&
         MDscCopyValuesByOrder(fill->record.d, *record, 0) == RC_OK && make_template(*fill)) {
+        places->takes_back = true;
+        fill->layout = std::move(places);
         std::shared_ptr<const Fill> kept_fill = std::move(fill);
         kept.keep(shape, kept_fill);
         note_recent(cls, std::move(els), std::move(kept_fill));
     }
     return rc;
+}
+
+InsertLayout::~InsertLayout()
+{
+    MDscFree(spare, 1);
+}
+
+void insert_record_done(const InsertPlaces &layout, MDscEl *record)
+{
+    if (!record)
+        return;
+    if (layout && layout->takes_back && !layout->spare) {
+        layout->spare = record;
+        return;
+    }
+    MDscFree(record, 1);
 }

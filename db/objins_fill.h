@@ -14,12 +14,21 @@
 using InsertKeyNames = std::shared_ptr<const MDscOwner>;
 
 // What an insert looks up in its record by name, found once for each
-// record of a shape (store::find_el: the element's index, -1 when absent).
+// record of a shape (store::find_el: the element's index, -1 when absent),
+// and for a shape with a kept template the record an insert gave back,
+// which the next record of the shape is made in.
 struct InsertLayout {
     InsertKeyNames key0;     // the first identifier's names
     short zz_id = -1;        // ZZ_ID
     short db_zz_id = -1;     // DB_ZZ_ID
     std::vector<short> keys; // the element of each of key0's names, in its order
+    bool takes_back = false; // the shape's template is kept
+    mutable MDscEl *spare = nullptr; // owned
+
+    InsertLayout() = default;
+    InsertLayout(const InsertLayout &) = delete;
+    InsertLayout &operator=(const InsertLayout &) = delete;
+    ~InsertLayout();
 };
 using InsertPlaces = std::shared_ptr<const InsertLayout>;
 
@@ -39,3 +48,7 @@ using InsertPlaces = std::shared_ptr<const InsertLayout>;
 // which of the object's elements hold values; it is worked out for the first
 // object of each such shape and kept while no metadata entry was discarded.
 [[nodiscard]] Rc insert_fill_record(const char *cls, MDscEl **record, MDscEl *object, InsertPlaces *layout);
+// Ends an insert's use of its record (null: none), which insert_fill_record
+// made with layout (null when it gave none): kept for the next record of
+// the shape, else freed.
+void insert_record_done(const InsertPlaces &layout, MDscEl *record);
