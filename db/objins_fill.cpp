@@ -87,15 +87,25 @@ int special_place(char c)
     return RC_OK;
 }
 
+// Where the object holds REVISION and STATUS (store::find_el).
+struct SystimeFrom {
+    short revision = -1;
+    short status = -1;
+    static SystimeFrom of(const MDscEl *object)
+    {
+        return {store::find_el(object, "REVISION"), store::find_el(object, "STATUS")};
+    }
+};
+
 // The ZZ_SYSTIME text of a new revision, cut to the element's length.
-[[nodiscard]] Rc set_systime(MDscEl *record, short index, const MDscEl *object)
+[[nodiscard]] Rc set_systime(MDscEl *record, short index, const MDscEl *object, SystimeFrom at)
 {
-    short rev = store::find_el(object, "REVISION");
+    const short rev = at.revision;
     if (rev < 0 || !object[rev].value)
         return RC_OK;
     std::string revision =
         type_is_text(object[rev].type) ? store::trimmed(static_cast<const char *>(object[rev].value)) : std::string();
-    long status = store::el_long(object, "STATUS", -1);
+    long status = store::el_long_at(object, at.status, -1);
     std::string text = (status == 7 || status == 8 ? "0-" : "V-") + revision;
     int room = record[index].length;
     text.resize(static_cast<size_t>(utf8_fit(text.c_str(), room)));
@@ -119,6 +129,7 @@ struct Fill {
     bool keepable = true;   // nothing was reported on the way
     size_t names_size = 0;  // the template's names block
     size_t values_size = 0; // and its values block
+    SystimeFrom systime;    // in the objects of the shape
     InsertPlaces layout;    // of the template, and so of each copy
 };
 
@@ -142,7 +153,8 @@ struct Fill {
             continue;
         }
         if (store::same_name(el.name, "ZZ_SYSTIME")) {
-            rc = set_systime(record, i, object);
+            fill.systime = SystimeFrom::of(object);
+            rc = set_systime(record, i, object, fill.systime);
             if (rc != RC_OK)
                 return rc;
             fill.elements.back().source = Source::Systime;
@@ -310,7 +322,7 @@ struct Fill {
             rc = MDscSetValueTypeN(r, i, object[how.object_el].type, 0, object[how.object_el].value);
             break;
         case Source::Systime:
-            rc = set_systime(r, i, object);
+            rc = set_systime(r, i, object, fill.systime);
             break;
         case Source::Default:
             if (how.write_back)
