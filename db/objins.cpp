@@ -198,7 +198,9 @@ namespace {
                                         short check_links)
 {
     TraceScope trace("insert_identifiers");
-    if (InsertClass *known = insert_class_kept(cls); known && known->row == row && known->idents_known)
+    // Held while the identifiers are written.
+    if (const std::shared_ptr<InsertClass> known = insert_class_kept(cls);
+        known && known->row == row && known->idents_known)
         return insert_identifiers_at(row, known->ident_cls, known->idents, record, layout.zz_id, layout.db_zz_id, id,
                                      report_duplicates, check_links);
     std::string ident_cls = store::class_key(row->CLASS_ID);
@@ -207,11 +209,11 @@ namespace {
     if (rc == RC_FAILED)
         return rc;
     if (rc == RC_OK) {
-        InsertClass &entry = insert_class_entry(cls);
-        if (entry.row == row) {
-            entry.ident_cls = ident_cls;
-            entry.idents = idents;
-            entry.idents_known = true;
+        const std::shared_ptr<InsertClass> entry = insert_class_entry(cls);
+        if (entry->row == row) {
+            entry->ident_cls = ident_cls;
+            entry->idents = idents;
+            entry->idents_known = true;
         }
     }
     return insert_identifiers_at(row, ident_cls, idents, record, layout.zz_id, layout.db_zz_id, id, report_duplicates,
@@ -244,13 +246,13 @@ Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, sho
     // used unless they are kept.
     ClassCtlgRec *row = nullptr;
     Rc rc = RC_OK;
-    if (InsertClass *known = insert_class_kept(cls); known && known->row) {
+    if (const std::shared_ptr<InsertClass> known = insert_class_kept(cls); known && known->row) {
         row = known->row;
     } else {
         rc = get_class(cls.c_str(), &row);
         if (rc != RC_OK)
             return rc;
-        insert_class_entry(cls).row = row;
+        insert_class_entry(cls)->row = row;
     }
     // The record goes back to its shape's template when the insert is done.
     struct Record {
@@ -269,7 +271,8 @@ Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, sho
     IdentRec *main_ident = nullptr;
     bool symmetric = false;
     if (rc == RC_OK) {
-        if (InsertClass *known = insert_class_kept(cls); known && known->row == row && known->main) {
+        if (const std::shared_ptr<InsertClass> known = insert_class_kept(cls);
+            known && known->row == row && known->main) {
             main_ident = known->main;
         } else {
             Rc m = get_main_ident(cls.c_str(), &main_ident);
@@ -277,8 +280,8 @@ Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, sho
                 rc = RC_FAILED;
             if (m != RC_OK) {
                 main_ident = nullptr;
-            } else if (InsertClass &entry = insert_class_entry(cls); entry.row == row) {
-                entry.main = main_ident;
+            } else if (const std::shared_ptr<InsertClass> entry = insert_class_entry(cls); entry->row == row) {
+                entry->main = main_ident;
             }
         }
         symmetric = main_ident && main_ident->LINK_TYPE == LINK_TYPE_SYMMETRIC;

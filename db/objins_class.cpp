@@ -12,13 +12,13 @@ namespace {
 
 struct Kept {
     std::string cls;
-    InsertClass answers;
+    std::shared_ptr<InsertClass> answers;
 };
 
 // The classes inserted into last, most recent first.
 struct KeptClasses {
     uint64_t discards = 0;
-    std::vector<std::unique_ptr<Kept>> all;
+    std::vector<Kept> all;
 };
 
 constexpr std::size_t kMaxClasses = 16;
@@ -35,27 +35,25 @@ KeptClasses &kept()
 
 } // namespace
 
-InsertClass *insert_class_kept(const std::string &cls)
+std::shared_ptr<InsertClass> insert_class_kept(const std::string &cls)
 {
     KeptClasses &k = kept();
     for (std::size_t i = 0; i < k.all.size(); ++i)
-        if (k.all[i]->cls == cls) {
+        if (k.all[i].cls == cls) {
             if (i > 0)
                 std::swap(k.all[i], k.all[0]);
-            return &k.all[0]->answers;
+            return k.all[0].answers;
         }
     return nullptr;
 }
 
-InsertClass &insert_class_entry(const std::string &cls)
+std::shared_ptr<InsertClass> insert_class_entry(const std::string &cls)
 {
-    if (InsertClass *found = insert_class_kept(cls))
-        return *found;
+    if (std::shared_ptr<InsertClass> found = insert_class_kept(cls))
+        return found;
     KeptClasses &k = kept();
     if (k.all.size() >= kMaxClasses)
         k.all.pop_back();
-    auto entry = std::make_unique<Kept>();
-    entry->cls = cls;
-    k.all.insert(k.all.begin(), std::move(entry));
-    return k.all.front()->answers;
+    k.all.insert(k.all.begin(), Kept{cls, std::make_shared<InsertClass>()});
+    return k.all.front().answers;
 }

@@ -8,6 +8,7 @@
 // wherever it is used: a discard in between forgets it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ struct InsertClass {
     bool idents_known = false;
 };
 
-// The class's entry (class key) when one is kept, else null.
-InsertClass *insert_class_kept(const std::string &cls);
+// The class's entry (class key) when one is kept, else null. The entry
+// stays valid while held, also when it is forgotten meanwhile.
+std::shared_ptr<InsertClass> insert_class_kept(const std::string &cls);
 // The class's entry, made empty when none is kept.
-InsertClass &insert_class_entry(const std::string &cls);
+std::shared_ptr<InsertClass> insert_class_entry(const std::string &cls);

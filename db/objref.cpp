@@ -263,6 +263,7 @@ struct KeptRef {
     std::vector<std::string> names;
     MDscOwner ref;
     std::vector<std::string> empty; // each element's value bytes when made
+    uint64_t made_at = 0;           // RsrcDiscardCount when made
     bool busy = false;
 };
 
@@ -286,7 +287,9 @@ KeptRefs &kept_refs()
 
 bool fits(const KeptRef &k, bool exact, const char *cls, short n, const char *const *names)
 {
-    if (k.busy || k.exact != exact || k.cls != cls || k.names.size() != static_cast<std::size_t>(n))
+    // One lent out over a discard stays until it is given back, but is not lent again.
+    if (k.busy || k.made_at != RsrcDiscardCount() || k.exact != exact || k.cls != cls ||
+        k.names.size() != static_cast<std::size_t>(n))
         return false;
     for (short i = 0; i < n; ++i)
         if (k.names[static_cast<std::size_t>(i)] != names[i])
@@ -348,6 +351,7 @@ private:
         }
         k->exact = exact;
         k->cls = cls;
+        k->made_at = RsrcDiscardCount();
         k->busy = true;
         k->ref.reset(own_.release());
         if (kept.all.size() >= kMaxKeptRefs)
