@@ -15,7 +15,7 @@ struct Kept {
     std::shared_ptr<InsertClass> answers;
 };
 
-// The classes inserted into last, most recent first.
+// The classes inserted into last, the newest first.
 struct KeptClasses {
     uint64_t discards = 0;
     std::vector<Kept> all;
@@ -38,12 +38,9 @@ KeptClasses &kept()
 std::shared_ptr<InsertClass> insert_class_kept(const std::string &cls)
 {
     KeptClasses &k = kept();
-    for (std::size_t i = 0; i < k.all.size(); ++i)
-        if (k.all[i].cls == cls) {
-            if (i > 0)
-                std::swap(k.all[i], k.all[0]);
-            return k.all[0].answers;
-        }
+    for (const Kept &entry : k.all)
+        if (entry.cls == cls)
+            return entry.answers;
     return nullptr;
 }
 
