@@ -29,6 +29,7 @@
 #include "db/from_meta.h"
 #include "db/linkref.h"
 #include "db/objdesc.h"
+#include "db/objins_class.h"
 #include "db/objins_fill.h"
 #include "db/objref.h"
 #include "db/stmtbuild.h"
@@ -131,26 +132,39 @@ Rc insert_to_ident_table(const ClassCtlgRec *row, const MDscEl *record, const Id
     return rc;
 }
 
-Rc insert_identifiers(const ClassCtlgRec *row, MDscEl *record, ObjectId *id, short report_duplicates, short check_links)
+namespace {
+
+// The identifiers that insert_identifiers writes for the class: those of
+// get_identifiers that get_ident finds. 1 when the class has identifiers,
+// 5 when it has none, 3 when a look-up failed.
+[[nodiscard]] Rc class_identifiers(const char *cls, std::vector<IdentRec *> *idents)
 {
-    TraceScope trace("insert_identifiers");
-    std::string cls = store::class_key(row->CLASS_ID);
     ClassIdentRec *ids = nullptr;
     int16_t count = 0;
-    Rc rc = get_identifiers(cls.c_str(), &ids, &count);
+    Rc rc = get_identifiers(cls, &ids, &count);
     if (rc == RC_FAILED)
         return rc;
-    if (rc != RC_OK)
+    const bool found = rc == RC_OK;
+    if (!found)
         count = 0;
-    std::vector<IdentRec *> idents;
     for (int16_t i = 0; i < count; ++i) {
         IdentRec *ident = nullptr;
         rc = get_ident(ids[i].IDENTIFIER_ID, &ident);
         if (rc == RC_FAILED)
             return rc;
         if (rc == RC_OK)
-            idents.push_back(ident);
+            idents->push_back(ident);
     }
+    return found ? RC_OK : RC_NOT_FOUND;
+}
+
+// insert_identifiers with the class key of the row, its identifiers and
+// the places of the record's identity elements known.
+[[nodiscard]] Rc insert_identifiers_at(const ClassCtlgRec *row, const std::string &cls,
+                                       const std::vector<IdentRec *> &idents, MDscEl *record, short zz, short db,
+                                       ObjectId *id, short report_duplicates, short check_links)
+{
+    Rc rc = RC_OK;
     if (check_links)
         for (IdentRec *ident : idents) {
             if (ident->LINK_TYPE != LINK_TYPE_HIERARCHICAL)
@@ -162,7 +176,6 @@ Rc insert_identifiers(const ClassCtlgRec *row, MDscEl *record, ObjectId *id, sho
     rc = FSQL_TakeObjID(id);
     if (rc != RC_OK)
         return rc;
-    short zz = store::find_el(record, "ZZ_ID"), db = store::find_el(record, "DB_ZZ_ID");
     if (zz >= 0)
         rc = MDscSetValueTypeN(record, zz, KDT_OBJECT_ID_TYPE, 0, &id->ZZ_ID);
     if (rc == RC_OK && db >= 0)
@@ -177,6 +190,50 @@ Rc insert_identifiers(const ClassCtlgRec *row, MDscEl *record, ObjectId *id, sho
     return rc;
 }
 
+// insert_identifiers for the record of the row's class (class key cls),
+// its identity elements at the layout's places; the class's identifiers
+// are kept once they were all found.
+[[nodiscard]] Rc insert_own_identifiers(const ClassCtlgRec *row, const std::string &cls, MDscEl *record,
+                                        const InsertLayout &layout, ObjectId *id, short report_duplicates,
+                                        short check_links)
+{
+    TraceScope trace("insert_identifiers");
+    // Held while the identifiers are written.
+    if (const std::shared_ptr<InsertClass> known = insert_class_kept(cls);
+        known && known->row == row && known->idents_known)
+        return insert_identifiers_at(row, known->ident_cls, known->idents, record, layout.zz_id, layout.db_zz_id, id,
+                                     report_duplicates, check_links);
+    std::string ident_cls = store::class_key(row->CLASS_ID);
+    std::vector<IdentRec *> idents;
+    Rc rc = class_identifiers(ident_cls.c_str(), &idents);
+    if (rc == RC_FAILED)
+        return rc;
+    if (rc == RC_OK) {
+        const std::shared_ptr<InsertClass> entry = insert_class_entry(cls);
+        if (entry->row == row) {
+            entry->ident_cls = ident_cls;
+            entry->idents = idents;
+            entry->idents_known = true;
+        }
+    }
+    return insert_identifiers_at(row, ident_cls, idents, record, layout.zz_id, layout.db_zz_id, id, report_duplicates,
+                                 check_links);
+}
+
+} // namespace
+
+Rc insert_identifiers(const ClassCtlgRec *row, MDscEl *record, ObjectId *id, short report_duplicates, short check_links)
+{
+    TraceScope trace("insert_identifiers");
+    std::string cls = store::class_key(row->CLASS_ID);
+    std::vector<IdentRec *> idents;
+    Rc rc = class_identifiers(cls.c_str(), &idents);
+    if (rc == RC_FAILED)
+        return rc;
+    return insert_identifiers_at(row, cls, idents, record, store::find_el(record, "ZZ_ID"),
+                                 store::find_el(record, "DB_ZZ_ID"), id, report_duplicates, check_links);
+}
+
 Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, short end_mode, short report_duplicates,
                   short check_refs, short check_dependent)
 {
@@ -185,23 +242,49 @@ Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, sho
     const std::string cls = store::class_key(cls_in);
     store::StoreTxn txn(end_mode);
 
+    // The catalogue's answers for the class are asked for where they are
+    // used unless they are kept.
     ClassCtlgRec *row = nullptr;
-    Rc rc = get_class(cls.c_str(), &row);
-    if (rc != RC_OK)
-        return rc;
-    MDscOwner record;
-    InsertKeyNames key0;
-    rc = insert_fill_record(cls.c_str(), &record.d, object, &key0);
+    Rc rc = RC_OK;
+    if (const std::shared_ptr<InsertClass> known = insert_class_kept(cls); known && known->row) {
+        row = known->row;
+    } else {
+        rc = get_class(cls.c_str(), &row);
+        if (rc != RC_OK)
+            return rc;
+        insert_class_entry(cls)->row = row;
+    }
+    // The record goes back to its shape's template when the insert is done.
+    struct Record {
+        MDscEl *d = nullptr;
+        InsertPlaces layout;
+        Record() = default;
+        Record(const Record &) = delete;
+        Record &operator=(const Record &) = delete;
+        ~Record() { insert_record_done(layout, d); }
+    } record;
+    InsertPlaces &layout = record.layout;
+    rc = insert_fill_record(cls.c_str(), &record.d, object, &layout);
     if (rc == RC_OK)
         rc = store_authorised(cls.c_str(), 1, 1, record.d);
 
     IdentRec *main_ident = nullptr;
     bool symmetric = false;
     if (rc == RC_OK) {
-        Rc m = get_main_ident(cls.c_str(), &main_ident);
-        if (m == RC_FAILED)
-            rc = RC_FAILED;
-        symmetric = m == RC_OK && main_ident->LINK_TYPE == LINK_TYPE_SYMMETRIC;
+        if (const std::shared_ptr<InsertClass> known = insert_class_kept(cls);
+            known && known->row == row && known->main) {
+            main_ident = known->main;
+        } else {
+            Rc m = get_main_ident(cls.c_str(), &main_ident);
+            if (m == RC_FAILED)
+                rc = RC_FAILED;
+            if (m != RC_OK) {
+                main_ident = nullptr;
+            } else if (const std::shared_ptr<InsertClass> entry = insert_class_entry(cls); entry->row == row) {
+                entry->main = main_ident;
+            }
+        }
+        symmetric = main_ident && main_ident->LINK_TYPE == LINK_TYPE_SYMMETRIC;
     }
 
     int attempts = 0;
@@ -228,7 +311,7 @@ Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, sho
             }
             if (rc == RC_OK) {
                 ObjectId id{};
-                rc = insert_identifiers(row, record.d, &id, report_duplicates, check_refs);
+                rc = insert_own_identifiers(row, cls, record.d, *layout, &id, report_duplicates, check_refs);
                 if (rc == RC_OK)
                     rc = insert_row(row, cls.c_str(), record.d, report_duplicates, log_switch);
             }
@@ -238,7 +321,7 @@ Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, sho
         mess_report("E-0001-TRANS-DEADLOCK", kArea, 1, row ? row->CLASS_NAME : cls.c_str());
 
     if (rc == RC_OK)
-        store::note_inserted(cls.c_str(), record.d, key0->d);
+        store::note_inserted(cls, record.d, layout->keys);
     if (rc == RC_OK) {
         ProcSettings *s = settings_get();
         if (!s->interactive && s->library_mode && !s->last_inserted) {

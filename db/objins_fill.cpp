@@ -87,15 +87,25 @@ int special_place(char c)
     return RC_OK;
 }
 
+// Where the object holds REVISION and STATUS (store::find_el).
+struct SystimeFrom {
+    short revision = -1;
+    short status = -1;
+    static SystimeFrom of(const MDscEl *object)
+    {
+        return {store::find_el(object, "REVISION"), store::find_el(object, "STATUS")};
+    }
+};
+
 // The ZZ_SYSTIME text of a new revision, cut to the element's length.
-[[nodiscard]] Rc set_systime(MDscEl *record, short index, const MDscEl *object)
+[[nodiscard]] Rc set_systime(MDscEl *record, short index, const MDscEl *object, SystimeFrom at)
 {
-    short rev = store::find_el(object, "REVISION");
+    const short rev = at.revision;
     if (rev < 0 || !object[rev].value)
         return RC_OK;
     std::string revision =
         type_is_text(object[rev].type) ? store::trimmed(static_cast<const char *>(object[rev].value)) : std::string();
-    long status = store::el_long(object, "STATUS", -1);
+    long status = store::el_long_at(object, at.status, -1);
     std::string text = (status == 7 || status == 8 ? "0-" : "V-") + revision;
     int room = record[index].length;
     text.resize(static_cast<size_t>(utf8_fit(text.c_str(), room)));
@@ -119,6 +129,8 @@ struct Fill {
     bool keepable = true;   // nothing was reported on the way
     size_t names_size = 0;  // the template's names block
     size_t values_size = 0; // and its values block
+    SystimeFrom systime;    // in the objects of the shape
+    InsertPlaces layout;    // of the template, and so of each copy
 };
 
 // Fills the record element by element; fill learns how.
@@ -141,7 +153,8 @@ struct Fill {
             continue;
         }
         if (store::same_name(el.name, "ZZ_SYSTIME")) {
-            rc = set_systime(record, i, object);
+            fill.systime = SystimeFrom::of(object);
+            rc = set_systime(record, i, object, fill.systime);
             if (rc != RC_OK)
                 return rc;
             fill.elements.back().source = Source::Systime;
@@ -220,10 +233,50 @@ struct Fill {
     return true;
 }
 
+// Makes a record given back into a copy of the template again: false
+// when it no longer has the template's layout (blocks, places, ownership).
+[[nodiscard]] bool refill(const Fill &fill, MDscEl *d)
+{
+    const MDscEl *t = fill.record.d;
+    const short n = static_cast<short>(fill.elements.size());
+    if ((d[0].flags & (MDSC_NAMES_BLOCK | MDSC_VALUES_BLOCK)) != (MDSC_NAMES_BLOCK | MDSC_VALUES_BLOCK))
+        return false;
+    const char *t_names = t[0].name;
+    const char *t_values = static_cast<const char *>(t[0].value);
+    const char *names = d[0].name;
+    const char *values = static_cast<const char *>(d[0].value);
+    for (short i = 0; i < n; ++i)
+        if (d[i].name != names + (t[i].name - t_names) ||
+            d[i].value != values + (static_cast<const char *>(t[i].value) - t_values) ||
+            (d[i].flags & (MDSC_NAME_OWNED | MDSC_VALUE_OWNED)) != 0)
+            return false;
+    if (d[n].name)
+        return false;
+    std::memcpy(d[0].name, t_names, fill.names_size);
+    std::memcpy(d[0].value, t_values, fill.values_size);
+    for (short i = 0; i < n; ++i) {
+        d[i].type = t[i].type;
+        d[i].length = t[i].length;
+        d[i].flags = t[i].flags & MDSC_PRECISION_MASK;
+    }
+    d[0].flags |= MDSC_NAMES_BLOCK | MDSC_VALUES_BLOCK;
+    d[n] = MDscEl{};
+    return true;
+}
+
 // A copy of the template, made as MDscCreateMDsc makes one (a names block and
-// a values block) with the template's values.
+// a values block) with the template's values: in the record an insert gave
+// back when there is one.
 [[nodiscard]] Rc copy_template(const Fill &fill, MDscEl **out)
 {
+    if (MDscEl *spare = fill.layout ? fill.layout->spare : nullptr) {
+        fill.layout->spare = nullptr;
+        if (refill(fill, spare)) {
+            *out = spare;
+            return RC_OK;
+        }
+        MDscFree(spare, 1);
+    }
     const MDscEl *t = fill.record.d;
     const short n = static_cast<short>(fill.elements.size());
     if (MDscAlloc(out, n) != RC_OK)
@@ -269,7 +322,7 @@ struct Fill {
             rc = MDscSetValueTypeN(r, i, object[how.object_el].type, 0, object[how.object_el].value);
             break;
         case Source::Systime:
-            rc = set_systime(r, i, object);
+            rc = set_systime(r, i, object, fill.systime);
             break;
         case Source::Default:
             if (how.write_back)
@@ -403,16 +456,30 @@ void note_recent(const char *cls, std::vector<ShapeEl> els, std::shared_ptr<cons
     return RC_OK;
 }
 
+// The places of a record's elements, found by name.
+std::shared_ptr<InsertLayout> layout_of(const MDscEl *record, InsertKeyNames key0)
+{
+    auto layout = std::make_shared<InsertLayout>();
+    layout->zz_id = store::find_el(record, "ZZ_ID");
+    layout->db_zz_id = store::find_el(record, "DB_ZZ_ID");
+    for (short i = 0; key0->d && key0->d[i].name; ++i)
+        layout->keys.push_back(store::find_el(record, key0->d[i].name));
+    layout->key0 = std::move(key0);
+    return layout;
+}
+
 } // namespace
 
-Rc insert_fill_record(const char *cls, MDscEl **record, MDscEl *object, InsertKeyNames *key0)
+Rc insert_fill_record(const char *cls, MDscEl **record, MDscEl *object, InsertPlaces *layout)
 {
     static RsrcDerived<std::shared_ptr<const Fill>> kept(256);
     // Held while the object is filled, which may load messages into the cache.
+    // A kept template holds the first identifier's names as key_names gave
+    // them when it was made: both are forgotten with the same discards.
     std::shared_ptr<const Fill> known = recent_fill(cls, object);
     if (known) {
-        Rc rc = key_names(cls, key0);
-        return rc == RC_OK ? fill_from(cls, *known, record, object) : rc;
+        *layout = known->layout;
+        return fill_from(cls, *known, record, object);
     }
     const std::string shape = shape_of(cls, object);
     std::vector<ShapeEl> els = shape_els(object);
@@ -420,22 +487,46 @@ Rc insert_fill_record(const char *cls, MDscEl **record, MDscEl *object, InsertKe
         known = *found;
     if (known) {
         note_recent(cls, std::move(els), known);
-        Rc rc = key_names(cls, key0);
-        return rc == RC_OK ? fill_from(cls, *known, record, object) : rc;
+        *layout = known->layout;
+        return fill_from(cls, *known, record, object);
     }
+    InsertKeyNames key0;
     Rc rc = MDscCreateDBObj(record, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls);
     if (rc == RC_OK)
-        rc = key_names(cls, key0);
+        rc = key_names(cls, &key0);
     if (rc != RC_OK)
         return rc;
     auto fill = std::make_shared<Fill>();
-    rc = fill_each(cls, *record, object, (*key0)->d, *fill);
-    if (rc == RC_OK && fill->keepable &&
+    rc = fill_each(cls, *record, object, key0->d, *fill);
+    if (rc != RC_OK)
+        return rc;
+    std::shared_ptr<InsertLayout> places = layout_of(*record, key0);
+    // This record is no copy of a template: it is not given back.
+    *layout = layout_of(*record, std::move(key0));
+    if (fill->keepable &&
         MDscCreateMDsc(&fill->record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, *record) == RC_OK &&
         MDscCopyValuesByOrder(fill->record.d, *record, 0) == RC_OK && make_template(*fill)) {
+        places->takes_back = true;
+        fill->layout = std::move(places);
         std::shared_ptr<const Fill> kept_fill = std::move(fill);
         kept.keep(shape, kept_fill);
         note_recent(cls, std::move(els), std::move(kept_fill));
     }
     return rc;
+}
+
+InsertLayout::~InsertLayout()
+{
+    MDscFree(spare, 1);
+}
+
+void insert_record_done(const InsertPlaces &layout, MDscEl *record)
+{
+    if (!record)
+        return;
+    if (layout && layout->takes_back && !layout->spare) {
+        layout->spare = record;
+        return;
+    }
+    MDscFree(record, 1);
 }

@@ -6,6 +6,7 @@
 // ends), after which the text is emptied.
 #include "db/objref.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,9 @@
 
 #include "core/array.h"
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
+#include "core/rescache.h"
+#include "core/settings.h"
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/strutil.h"
@@ -249,6 +253,117 @@ namespace {
     return n > 0 ? RC_OK : RC_NOT_FOUND;
 }
 
+// Descriptors of referenced attributes, made once per class, attribute
+// names and name form and handed out again with the values they had when
+// made (emptied): their shape comes from the metadata, so they are
+// forgotten with any discard of the metadata cache.
+struct KeptRef {
+    bool exact = false;
+    std::string cls;
+    std::vector<std::string> names;
+    MDscOwner ref;
+    std::vector<std::string> empty; // each element's value bytes when made
+    uint64_t made_at = 0;           // RsrcDiscardCount when made
+    bool busy = false;
+};
+
+struct KeptRefs {
+    uint64_t discards = 0;
+    std::vector<std::unique_ptr<KeptRef>> all;
+};
+
+constexpr std::size_t kMaxKeptRefs = 16;
+
+KeptRefs &kept_refs()
+{
+    static KeptRefs k;
+    if (k.discards != RsrcDiscardCount()) {
+        // A descriptor lent out stays with its holder until it is given back.
+        std::erase_if(k.all, [](const std::unique_ptr<KeptRef> &r) { return !r->busy; });
+        k.discards = RsrcDiscardCount();
+    }
+    return k;
+}
+
+bool fits(const KeptRef &k, bool exact, const char *cls, short n, const char *const *names)
+{
+    // One lent out over a discard stays until it is given back, but is not lent again.
+    if (k.busy || k.made_at != RsrcDiscardCount() || k.exact != exact || k.cls != cls ||
+        k.names.size() != static_cast<std::size_t>(n))
+        return false;
+    for (short i = 0; i < n; ++i)
+        if (k.names[static_cast<std::size_t>(i)] != names[i])
+            return false;
+    return true;
+}
+
+// A descriptor of the named attributes of cls with every value empty, as
+// MDscCreateDBObj_Part and MDscSetEmptyAll make it; given back when the
+// lease ends.
+class RefLease {
+public:
+    RefLease() = default;
+    RefLease(const RefLease &) = delete;
+    RefLease &operator=(const RefLease &) = delete;
+    ~RefLease()
+    {
+        if (kept_)
+            kept_->busy = false;
+    }
+    MDscEl *get() const { return kept_ ? kept_->ref.d : own_.d; }
+
+    [[nodiscard]] Rc make(const char *cls, short n, const char *const *names)
+    {
+        const bool exact = settings_get()->complex_names_exact != 0;
+        KeptRefs &kept = kept_refs();
+        for (const auto &k : kept.all)
+            if (fits(*k, exact, cls, n, names)) {
+                MDscEl *d = k->ref.d;
+                for (std::size_t i = 0; i < k->empty.size(); ++i)
+                    std::memcpy(d[i].value, k->empty[i].data(), k->empty[i].size());
+                k->busy = true;
+                kept_ = k.get();
+                return RC_OK;
+            }
+        Rc rc = MDscCreateDBObj_Part(&own_.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, n, names);
+        if (rc != RC_OK)
+            return rc;
+        MDscSetEmptyAll(own_.d);
+        keep(kept, exact, cls, n, names);
+        return RC_OK;
+    }
+
+private:
+    // Keeps the new descriptor when its values lie in one block with room
+    // for each (setting one then changes no element but its value bytes).
+    void keep(KeptRefs &kept, bool exact, const char *cls, short n, const char *const *names)
+    {
+        MDscEl *d = own_.d;
+        if (!d || !d[0].name || !(d[0].flags & MDSC_VALUES_BLOCK) || MDscCount(d) != n)
+            return;
+        auto k = std::make_unique<KeptRef>();
+        for (short i = 0; i < n; ++i) {
+            if (!d[i].value)
+                return;
+            k->empty.emplace_back(static_cast<const char *>(d[i].value),
+                                  static_cast<std::size_t>(mdsc_value_capacity(d[i])));
+            k->names.emplace_back(names[i]);
+        }
+        k->exact = exact;
+        k->cls = cls;
+        k->made_at = RsrcDiscardCount();
+        k->busy = true;
+        k->ref.reset(own_.release());
+        if (kept.all.size() >= kMaxKeptRefs)
+            std::erase_if(kept.all, [](const std::unique_ptr<KeptRef> &r) { return !r->busy; });
+        kept_ = k.get();
+        kept.all.push_back(std::move(k));
+    }
+
+    KeptRef *kept_ = nullptr;
+    MDscOwner own_;
+};
+
 } // namespace
 
 Rc db_test_ObjID(const char *cls, const ObjectId *id)
@@ -274,9 +389,11 @@ Rc test_ref_to_other_class(const char *cls, const MDscEl *object, short flag, co
     // checked by the type cache.
     if (row.ATTR_REF_TYPE == 2)
         return RC_OK;
-    const int16_t *user_type = GetCurrentUserType();
-    if (row.ATTR_REF_TYPE == 3 && user_type && *user_type == -1)
-        return RC_OK;
+    if (row.ATTR_REF_TYPE == 3) {
+        const int16_t *user_type = GetCurrentUserType();
+        if (user_type && *user_type == -1)
+            return RC_OK;
+    }
     if (size == 1 && !row.ATTR_REFERENCE[0]) {
         if (!flag)
             return RC_OK;
@@ -292,29 +409,28 @@ Rc test_ref_to_other_class(const char *cls, const MDscEl *object, short flag, co
     }
     if (size > kMaxGroupRows)
         return mess_report("S-0422-TRANS-TOOMANYREFERENCES", kArea, 1, cls);
-    std::vector<const char *> names;
+    const char *names[kMaxGroupRows];
     for (short i = first; i <= *last; ++i)
-        names.push_back(rows[i].ATTR_REFERENCE);
-    MDscOwner ref;
-    Rc rc = MDscCreateDBObj_Part(&ref.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, row.CLASS_REFERENCE, size,
-                                 names.data());
+        names[i - first] = rows[i].ATTR_REFERENCE;
+    RefLease lease;
+    Rc rc = lease.make(row.CLASS_REFERENCE, size, names);
     if (rc != RC_OK)
         return rc;
-    MDscSetEmptyAll(ref.d);
+    MDscEl *ref = lease.get();
     bool any_set = false;
     for (short i = 0; i < size; ++i) {
         short idx = -1;
         const void *v = MDscFindValue(object, rows[first + i].ATTR_NAME, &idx);
         if (idx < 0 || !v)
             continue;
-        rc = MDscSetValueTypeN(ref.d, i, object[idx].type, 0, v);
+        rc = MDscSetValueTypeN(ref, i, object[idx].type, 0, v);
         if (rc != RC_OK)
             return rc;
         any_set = true;
     }
-    if (!any_set || MDscIfEmpty(ref.d))
+    if (!any_set || MDscIfEmpty(ref))
         return RC_OK;
-    return object_exists(row.CLASS_REFERENCE, ref.d);
+    return object_exists(row.CLASS_REFERENCE, ref);
 }
 
 Rc test_ref_to_other_obj(const char *cls, const MDscEl *object, short flag)

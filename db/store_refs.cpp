@@ -221,26 +221,24 @@ Rc referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, size
     return RC_OK;
 }
 
-void note_inserted(const char *cls, const MDscEl *record, const MDscEl *keys)
+void note_inserted(const std::string &cls_key, const MDscEl *record, const std::vector<short> &keys)
 {
     g_noted.valid = false;
-    if (cls == nullptr || record == nullptr || keys == nullptr || keys[0].name == nullptr) {
+    if (record == nullptr || keys.empty()) {
         g_noted.values.clear();
         return;
     }
     // The values noted before are overwritten in place (their texts keep their room).
-    std::size_t n = 0;
-    while (keys[n].name)
-        ++n;
+    const std::size_t n = keys.size();
     g_noted.values.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const short j = find_el(record, keys[i].name);
+        const short j = keys[i];
         if (j < 0 || !comparable(record[j], &g_noted.values[i])) {
             g_noted.values.clear();
             return;
         }
     }
-    g_noted.cls = class_key(cls);
+    g_noted.cls = cls_key;
     g_noted.changes = esql_change_count();
     g_noted.valid = true;
 }

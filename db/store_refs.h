@@ -10,6 +10,7 @@
 // Results: 1, 3 (reported), 5 (none). Area "Dynamic Transactions".
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/result.h"
@@ -44,7 +45,10 @@ size_t group_end(const std::vector<ClassRefRec> &rows, size_t start);
 // connection has run nothing since that could change or remove rows
 // (esql_change_count unchanged), a reference to it by those values finds it
 // without a select. Anything else is not noted and asks the database.
-void note_inserted(const char *cls, const MDscEl *record, const MDscEl *keys);
+// cls_key is the class's key (class_key), keys the places of the main
+// identifier's keys in record (-1 for one it lacks), in the identifier's
+// order.
+void note_inserted(const std::string &cls_key, const MDscEl *record, const std::vector<short> &keys);
 // Whether the object of cls that key's values name (every element one of
 // the noted keys, equal as the database compares it) is the one noted.
 [[nodiscard]] bool known_inserted(const char *cls, const MDscEl *key);

@@ -109,8 +109,11 @@ std::string class_key(const char *cls)
 {
     const NameView v = key_view(cls);
     std::string s(v.p, v.n);
+    // Capital letters, digits and the underscore are no small letters in any
+    // locale: toupper leaves them as they are.
     for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -157,7 +160,11 @@ bool el_empty(const MDscEl *dsc, short index)
 
 long el_long(const MDscEl *dsc, const char *name, long dflt)
 {
-    short i = find_el(dsc, name);
+    return el_long_at(dsc, find_el(dsc, name), dflt);
+}
+
+long el_long_at(const MDscEl *dsc, short i, long dflt)
+{
     if (i < 0 || el_empty(dsc, i))
         return dflt;
     const MDscEl &e = dsc[i];

@@ -60,6 +60,8 @@ const void *el_value(const MDscEl *dsc, const char *name);
 bool el_empty(const MDscEl *dsc, short index);
 // A Short element's value (converted when of another integer type); dflt when absent/empty.
 long el_long(const MDscEl *dsc, const char *name, long dflt);
+// The same for the element at index (-1: absent).
+long el_long_at(const MDscEl *dsc, short index, long dflt);
 
 // The designation of an object for messages ("" when none can be made).
 std::string designation(const char *cls, const MDscEl *object);

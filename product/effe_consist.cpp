@@ -25,6 +25,7 @@
 #include "db/objdesc.h"
 #include "db/objget.h"
 #include "db/objupd.h"
+#include "db/element_names.h"
 #include "db/stmtbuild.h"
 #include "db/store_util.h"
 
@@ -226,14 +227,56 @@ Rc EFFE_MrpConsist(MDscEl *record, const char *cls_in, short fix_mode, short end
     return rc;
 }
 
+namespace {
+
+// Where a record holds the elements the rule asks for (store::find_el), by
+// the record's class and names: inserts pass records of a few layouts many
+// times.
+struct RulePlaces {
+    std::string cls;
+    ElementNames names;
+    short status = -1;
+    short from = -1;
+    short revision = -1;
+    short thru = -1;
+};
+
+constexpr std::size_t kKeptPlaces = 8;
+
+const RulePlaces &rule_places(const char *cls, const MDscEl *record)
+{
+    static std::vector<RulePlaces> kept; // most recent first
+    const char *c = cls ? cls : "";
+    for (const RulePlaces &p : kept)
+        if (p.cls == c && p.names.same(record))
+            return p;
+    RulePlaces p;
+    p.cls = c;
+    p.names = ElementNames::of(record);
+    p.status = store::find_el(record, "STATUS");
+    p.from = store::find_el(record, "DATE_EFF_FROM");
+    p.revision = store::find_el(record, "REVISION");
+    p.thru = store::find_el(record, "DATE_EFF_THRU");
+    if (kept.size() == kKeptPlaces)
+        kept.pop_back();
+    kept.insert(kept.begin(), std::move(p));
+    return kept[0];
+}
+
+} // namespace
+
 Rc EFFE_Consistancy(MDscEl *record, const char *cls, short already_released, short end_mode)
 {
     TraceScope trace("EFFE_Consistancy");
-    if (S_need_cosist(record) != RC_OK)
+    if (!record)
         return RC_OK;
-    if (store::el_long(record, "STATUS", -1) != kReleased)
+    // S_need_cosist, then the status and DATE_EFF_THRU.
+    const RulePlaces &at = rule_places(cls, record);
+    if (at.status < 0 || at.from < 0 || at.revision < 0)
         return RC_OK;
-    if (!store::has_el(record, "DATE_EFF_THRU"))
+    if (store::el_long_at(record, at.status, -1) != kReleased)
+        return RC_OK;
+    if (at.thru < 0)
         return RC_OK;
     short mode = 0, fix = 0;
     Rc rc = read_setup("CONSIST_MODE", &mode, true);

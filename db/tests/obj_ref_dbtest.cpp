@@ -127,6 +127,25 @@ TEST_F(ObjRef, ReferencedObjectsMustExist)
     EXPECT_EQ(db_test_ObjID("OBJ_ITEM", &id), RC_NOT_FOUND);
 }
 
+// A reference descriptor is made once per shape and used again: what one
+// check put in it must not reach the next, whose object lacks an element.
+TEST_F(ObjRef, ReferenceCheckStartsFromEmptyValues)
+{
+    add_item("OBJ_PART", "C", "2", "part c");
+    commit();
+    // No PARENT_NO; an empty child identity is not tested.
+    Dsc only_rev(strings({{"PARENT_REV", "2"}}, 20));
+    int32_t no_child = 0;
+    int16_t one = 1;
+    ASSERT_EQ(MDscAddEl(&only_rev, 1, "CHILD_ID", KDT_OBJECT_ID_TYPE, 4, 0, &no_child), RC_OK);
+    ASSERT_EQ(MDscAddEl(&only_rev, 1, "DB_CHILD_ID", KDT_DB_ID_TYPE, 2, 0, &one), RC_OK);
+    const Rc alone = test_ref_to_other_obj("OBJ_LINK", only_rev, 1);
+    EXPECT_EQ(alone, RC_FAILED);
+    Dsc c2(link("C", "2", item_));
+    EXPECT_EQ(test_ref_to_other_obj("OBJ_LINK", c2, 1), RC_OK);
+    EXPECT_EQ(test_ref_to_other_obj("OBJ_LINK", only_rev, 1), alone);
+}
+
 TEST_F(ObjRef, ReferencingObjectsAreReportedOrAskedAbout)
 {
     Dsc part(strings({{"ITEM_NO", "A"}, {"REV", "1"}}));

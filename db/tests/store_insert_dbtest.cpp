@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "db/objins.h"
+#include "db/objins_fill.h"
 #include "db/store_kept_insert.h"
 #include "platform/esql/esql.h"
 #include "db/tests/store_fixture.h"
@@ -199,6 +200,33 @@ TEST_F(StoreInsert, AShapeStoredBeforeTakesDefaultsAndRefusalsAsTheFirstDid)
               (std::vector<std::string>{"F*4|starred|fresh|pcs|0", "F1|first|fresh|pcs|0", "F2|second|fresh|pcs|0",
                                         "F6|last|fresh|pcs|0"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_ITEM_IX", 1), std::vector<std::string>{"4"});
+}
+
+// A record an insert is done with is filled again for the next object of
+// its shape: what the insert changed in it (a default here) is gone.
+TEST_F(StoreInsert, ARecordGivenBackStartsFromTheTemplate)
+{
+    auto fill = [](const char *no, MDscEl **record, InsertPlaces *layout) {
+        MDscOwner o(strings({{"ITEM_NO", no}, {"REV", "A"}, {"NOTE", "n"}, {"UNIT", ""}}));
+        return insert_fill_record("ST_ITEM", record, o.d, layout);
+    };
+    MDscEl *first = nullptr;
+    InsertPlaces layout;
+    ASSERT_EQ(fill("G1", &first, &layout), RC_OK); // makes the template
+    insert_record_done(layout, first);
+    MDscEl *second = nullptr;
+    ASSERT_EQ(fill("G2", &second, &layout), RC_OK);
+    const short descr = store::find_el(second, "DESCR");
+    ASSERT_GE(descr, 0);
+    EXPECT_STREQ(static_cast<const char *>(second[descr].value), "fresh");
+    ASSERT_EQ(MDscSetValueN(second, descr, 0, "stale"), RC_OK);
+    insert_record_done(layout, second);
+    MDscEl *third = nullptr;
+    ASSERT_EQ(fill("G3", &third, &layout), RC_OK);
+    EXPECT_EQ(third, second); // the record given back
+    EXPECT_STREQ(static_cast<const char *>(store::el_value(third, "DESCR")), "fresh");
+    EXPECT_STREQ(static_cast<const char *>(store::el_value(third, "ITEM_NO")), "G3");
+    insert_record_done(layout, third);
 }
 
 TEST_F(StoreInsert, DuplicateKeyGives4AndLeavesTheFirst)

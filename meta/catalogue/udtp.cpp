@@ -23,6 +23,7 @@
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
+#include "db/element_names.h"
 #include "db/fsql_text.h"
 #include "meta/catalogue/cachetypes.h"
 #include "meta/catalogue/catalogue.h"
@@ -31,10 +32,12 @@
 #include "meta/catalogue/loader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -779,25 +782,88 @@ namespace {
     return RC_FAILED;
 }
 
-} // namespace
-
-Rc UDTP_CheckValues(const char *classId, const MDscEl *object, short dependence)
+// The checks of one element of a user-defined type, attr its attribute row:
+// 1 when the loop goes on.
+[[nodiscard]] Rc check_element(const char *classId, const MDscEl *object, const MDscEl *el, const ClassAttr *attr,
+                               short dependence)
 {
-    TraceScope trace("UDTP_CheckValues");
-    ProcSettings *settings = settings_get();
-    const auto savedNotifications = settings->notifications_on;
-    settings->notifications_on = 0;
+    short valueId = 0;
+    const bool converted = el->value && value_as_short(*el, valueId) == RC_OK;
+    char comb[21], source[21], target[21];
+    if (dependence && UDTP_DependenceExists(attr->UDTP_REFERENCE, classId, comb, source, target))
+        return check_dependent(classId, object, attr, converted ? valueId : UDTP_NO_POSITION, comb, source, target);
+    if (IfEmpty(el->type, el->value))
+        return RC_OK;
+    UdtpTypeEntry *entry = nullptr;
+    Rc rc = converted ? UDTP_GetAccess_int(attr->UDTP_REFERENCE, kCheckOwner, 2, &entry) : RC_NOT_FOUND;
+    if (rc == RC_FAILED)
+        return rc;
+    if (rc != RC_OK || UDTP_RecordFindByID(entry, valueId, nullptr) != RC_OK) {
+        mess_report("E-0420-UDTP-INV_VALUE", kArea, 1, el->name);
+        return RC_FAILED;
+    }
+    return RC_OK;
+}
+
+// What the checks take from a class's metadata for the objects whose
+// elements carry the given names in that order: the attribute row of each
+// element of a user-defined type, and where the search of the structure
+// stands after each element. Found by the first such object whose every
+// element was looked up with one fetch of the structure; kept while no
+// metadata entry was discarded.
+struct CheckPlan {
+    struct Step {
+        short element;
+        ClassAttr attr;
+    };
+    std::string cls;
+    ElementNames names;
+    std::vector<int16_t> next_after; // per element
+    std::vector<Step> steps;
+};
+
+struct CheckPlans {
+    uint64_t discards = 0;
+    std::vector<std::shared_ptr<const CheckPlan>> all; // most recent last
+};
+
+constexpr std::size_t kMaxCheckPlans = 16;
+
+CheckPlans &check_plans()
+{
+    static CheckPlans p;
+    if (p.discards != RsrcDiscardCount()) {
+        p.all.clear();
+        p.discards = RsrcDiscardCount();
+    }
+    return p;
+}
+
+std::shared_ptr<const CheckPlan> find_plan(const char *classId, const MDscEl *object)
+{
+    for (const auto &kept : check_plans().all)
+        if (kept->cls == classId && kept->names.same(object))
+            return kept;
+    return nullptr;
+}
+
+// The element-wise checks from element `from` on, the structure's search
+// standing at next; a plan, when given, learns what they found.
+[[nodiscard]] Rc check_from(const char *classId, const MDscEl *object, short dependence, short from, int16_t next,
+                            CheckPlan *plan)
+{
     Rc rc = RC_OK;
     // The class's structure, asked for again once a cache entry was
     // discarded (it may have been this one) since it was fetched.
     ClassStructure *structure = nullptr;
     uint64_t fetched_at = 0;
-    int16_t next = 0;
-    for (const MDscEl *el = object; rc == RC_OK && el && el->name; ++el) {
+    int fetches = 0;
+    for (const MDscEl *el = object + from; rc == RC_OK && el->name; ++el) {
         if (!structure || fetched_at != RsrcDiscardCount()) {
             if ((rc = get_class_structure(classId, &structure)) != RC_OK)
                 break;
             fetched_at = RsrcDiscardCount();
+            ++fetches;
         }
         // A record made from the class lists its attributes in the class's
         // order, so the one after the last found is tried first.
@@ -812,29 +878,67 @@ Rc UDTP_CheckValues(const char *classId, const MDscEl *object, short dependence)
             if (position >= 0)
                 next = static_cast<int16_t>(position + 1);
         }
+        const short at = static_cast<short>(el - object);
+        if (plan) {
+            plan->names.add(el->name);
+            plan->next_after.push_back(next);
+        }
         if (!found->UDTP_REFERENCE[0])
             continue;
         // What follows may load metadata and so move the structure.
         const ClassAttr attr_row = *found;
-        const ClassAttr *attr = &attr_row;
-        short valueId = 0;
-        const bool converted = el->value && value_as_short(*el, valueId) == RC_OK;
-        char comb[21], source[21], target[21];
-        if (dependence && UDTP_DependenceExists(attr->UDTP_REFERENCE, classId, comb, source, target)) {
-            rc = check_dependent(classId, object, attr, converted ? valueId : UDTP_NO_POSITION, comb, source, target);
-            if (rc == RC_NOT_FOUND)
-                break;
-            continue;
+        if (plan)
+            plan->steps.push_back({at, attr_row});
+        rc = check_element(classId, object, el, &attr_row, dependence);
+    }
+    if (plan && (rc != RC_OK || fetches != 1 || plan->names.size() != static_cast<std::size_t>(MDscCount(object))))
+        plan->names.clear(); // not every element was looked up with the one structure
+    return rc;
+}
+
+// The checks with a plan: each element of a user-defined type in turn; once
+// a metadata entry was discarded on the way, the elements after it as
+// check_from does them.
+[[nodiscard]] Rc check_planned(const char *classId, const MDscEl *object, short dependence, const CheckPlan &plan)
+{
+    const uint64_t at = RsrcDiscardCount();
+    for (const CheckPlan::Step &s : plan.steps) {
+        Rc rc = check_element(classId, object, &object[s.element], &s.attr, dependence);
+        if (rc != RC_OK)
+            return rc;
+        if (RsrcDiscardCount() != at) {
+            const short next = static_cast<short>(s.element + 1);
+            return check_from(classId, object, dependence, next, plan.next_after[static_cast<std::size_t>(s.element)],
+                              nullptr);
         }
-        if (IfEmpty(el->type, el->value))
-            continue;
-        UdtpTypeEntry *entry = nullptr;
-        rc = converted ? UDTP_GetAccess_int(attr->UDTP_REFERENCE, kCheckOwner, 2, &entry) : RC_NOT_FOUND;
-        if (rc == RC_FAILED)
-            break;
-        if (rc != RC_OK || UDTP_RecordFindByID(entry, valueId, nullptr) != RC_OK) {
-            mess_report("E-0420-UDTP-INV_VALUE", kArea, 1, el->name);
-            rc = RC_FAILED;
+    }
+    return RC_OK;
+}
+
+} // namespace
+
+Rc UDTP_CheckValues(const char *classId, const MDscEl *object, short dependence)
+{
+    TraceScope trace("UDTP_CheckValues");
+    ProcSettings *settings = settings_get();
+    const auto savedNotifications = settings->notifications_on;
+    settings->notifications_on = 0;
+    Rc rc = RC_OK;
+    if (object && object[0].name) {
+        // Held while the checks run, which may load metadata.
+        if (const std::shared_ptr<const CheckPlan> plan = find_plan(classId, object)) {
+            rc = check_planned(classId, object, dependence, *plan);
+        } else {
+            auto made = std::make_shared<CheckPlan>();
+            made->cls = classId;
+            const uint64_t start = RsrcDiscardCount();
+            rc = check_from(classId, object, dependence, 0, 0, made.get());
+            if (made->names.size() > 0 && RsrcDiscardCount() == start) {
+                CheckPlans &plans = check_plans();
+                if (plans.all.size() >= kMaxCheckPlans)
+                    plans.all.erase(plans.all.begin());
+                plans.all.push_back(std::move(made));
+            }
         }
     }
     UDTP_FrameFree(kCheckOwner);

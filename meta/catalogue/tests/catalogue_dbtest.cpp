@@ -395,6 +395,38 @@ TEST_F(MetaDb, ObjectChecksOfUserDefinedValues)
     }
 }
 
+// What the checks found for one record's names is used again only for
+// records of the same names: names of the same lengths at the same places
+// in a names block are told apart.
+TEST_F(MetaDb, ObjectChecksTellRecordsOfOtherNamesApart)
+{
+    const short types[] = {1, 3, 3, 3};
+    const short lengths[] = {20, 2, 2, 2};
+    struct Case {
+        const char *names[4];
+        Rc rc;      // all values empty
+        Rc refused; // the second element 7, no value of its type
+    };
+    const Case cases[] = {
+        {{"ITEM_ID", "UNIT", "MATERIAL", "GRADE"}, RC_OK, RC_FAILED}, // loads the class's metadata
+        {{"ITEM_ID", "UNIT", "MATERIAL", "GRADE"}, RC_OK, RC_FAILED},
+        {{"ITEM_ID", "UNIX", "MATERIAL", "GRADE"}, RC_NOT_FOUND, RC_NOT_FOUND}, // one before the last differs
+        {{"ITEM_ID", "UNIT", "MATERIAL", "GRADX"}, RC_NOT_FOUND, RC_FAILED},    // the last differs
+        {{"ITEM_ID", "UNIT", "MATERIAL", "GRADE"}, RC_OK, RC_FAILED},
+    };
+    const short unit = 7;
+    for (const Case &c : cases) {
+        MDscEl *obj = nullptr;
+        ASSERT_EQ(RC_OK,
+                  MDscCreate(&obj, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 4, c.names, types, lengths));
+        (void)MDscSetValue(obj, "ITEM_ID", 0, "A-1");
+        EXPECT_EQ(c.rc, UDTP_CheckValues("ITEM", obj, 0)) << c.names[1] << c.names[3];
+        (void)MDscSetValue(obj, c.names[1], 0, &unit);
+        EXPECT_EQ(c.refused, UDTP_CheckValues("ITEM", obj, 0)) << c.names[1] << c.names[3];
+        MDscFree(obj, 1);
+    }
+}
+
 TEST_F(MetaDb, RowsAppendToALinkedList)
 {
     LtbNode *list = nullptr;
