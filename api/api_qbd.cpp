@@ -390,8 +390,17 @@ std::string server_date(std::string *clock_out)
         std::strftime(buf, sizeof buf, "%H%M%S", &tm);
         clock = buf;
     }
+    // An eight-digit day is read by hand (atoi gives the same); anything
+    // else goes through atoi as it is.
+    int number = 0;
+    bool digits = day.size() == 8;
+    for (std::size_t i = 0; digits && i < day.size(); ++i) {
+        digits = day[i] >= '0' && day[i] <= '9';
+        if (digits)
+            number = number * 10 + (day[i] - '0');
+    }
     char shown[32] = "";
-    DATE_ToExternal(std::atoi(day.c_str()), shown);
+    DATE_ToExternal(digits ? number : std::atoi(day.c_str()), shown);
     if (clock_out != nullptr)
         *clock_out = std::move(clock);
     return trimmed(shown);
