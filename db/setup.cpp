@@ -9,6 +9,7 @@
 #include "db/setup.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ struct Store {
 };
 
 Store g_store;
+
+// Moves with every change of the store: a load, a value set or deleted, a
+// value handed out by address, the store freed. An answer kept with the
+// number it was read at holds while the number stands.
+uint64_t g_generation = 0;
 
 std::string key_of(const char *text)
 {
@@ -85,6 +91,7 @@ void make_present()
 {
     if (g_store.present)
         return;
+    ++g_generation;
     g_store.present = true;
     g_store.per_class = false;
     g_store.classes.clear();
@@ -106,6 +113,7 @@ void make_present()
 [[nodiscard]] Rc insert(const MDscEl &el, const char *cls)
 {
     TraceScope trace("STUP_Insert");
+    ++g_generation;
     if (!g_store.present || g_store.classes.empty())
         return mess_report("S-0208-COMM-INVPARAM", "setup", 1, "STUP_Insert");
     std::string name = key_of(el.name);
@@ -211,9 +219,37 @@ const MDscEl *find(const char *name, const char *cls)
     return STUP_GetValue(name, result, type, length, cls);
 }
 
+// The SQL layer asks for one Short per row it logs; the answer last given is
+// given again while the store is unchanged. Only answers that reported
+// nothing are kept.
+struct KeptShort {
+    bool held = false;
+    uint64_t generation = 0;
+    std::string name;
+    Rc rc = RC_OK;
+    short value = 0;
+};
+
+KeptShort g_kept_short;
+
 [[nodiscard]] Rc hook_short(const char *name, short *value)
 {
-    return STUP_GetValue(name, value, KDT_SHORT_TYPE, 2, nullptr);
+    KeptShort &k = g_kept_short;
+    if (k.held && k.generation == g_generation && g_store.present && name != nullptr && k.name == name) {
+        if (k.rc == RC_OK)
+            *value = k.value;
+        return k.rc;
+    }
+    Rc rc = STUP_GetValue(name, value, KDT_SHORT_TYPE, 2, nullptr);
+    k.held = false;
+    if (name != nullptr && g_store.present && (rc == RC_OK || rc == RC_NOT_FOUND)) {
+        k.held = true;
+        k.generation = g_generation;
+        k.name = name;
+        k.rc = rc;
+        k.value = rc == RC_OK ? *value : 0;
+    }
+    return rc;
 }
 
 } // namespace
@@ -305,6 +341,8 @@ Rc STUP_GetMDsc(const char *name, MDscEl *element, const char *cls)
     const MDscEl *el = find(name, cls);
     if (el == nullptr)
         return RC_NOT_FOUND;
+    // The caller gets the value's address and may write through it.
+    ++g_generation;
     *element = *el;
     return RC_OK;
 }
@@ -335,6 +373,7 @@ Rc STUP_SetValueMDsc(const MDscEl *dsc, const char *cls)
 Rc STUP_DelValue(const char *name, const char *cls)
 {
     TraceScope trace("STUP_Delete");
+    ++g_generation;
     Rc rc = ensure_loaded();
     if (rc != RC_OK && !g_store.present)
         return rc;
@@ -349,6 +388,7 @@ Rc STUP_DelValue(const char *name, const char *cls)
 void STUP_Free()
 {
     TraceScope trace("STUP_Free");
+    ++g_generation;
     for (ClassValues &c : g_store.classes)
         MDscFree(c.values, 1);
     g_store = Store{};

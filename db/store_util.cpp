@@ -71,6 +71,18 @@ bool same_key(NameView a, NameView b)
     return true;
 }
 
+// Capital letters, digits and the underscore are no small letters in any
+// locale: toupper leaves them as they are.
+bool upper_as_is(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+char upper_of(char c)
+{
+    return upper_as_is(c) ? c : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
 // same_key(key_view(name), want), compared as the name stands when it does
 // not start with a blank: most names differ from the wanted one early.
 bool names_key(const char *name, NameView want)
@@ -82,8 +94,7 @@ bool names_key(const char *name, NameView want)
         const char c = name[k];
         if (c == '\0')
             return false;
-        if (c != want.p[k] &&
-            std::toupper(static_cast<unsigned char>(c)) != std::toupper(static_cast<unsigned char>(want.p[k])))
+        if (c != want.p[k] && upper_of(c) != upper_of(want.p[k]))
             return false;
     }
     for (; k < 32 && name[k] != '\0'; ++k)
@@ -109,10 +120,8 @@ std::string class_key(const char *cls)
 {
     const NameView v = key_view(cls);
     std::string s(v.p, v.n);
-    // Capital letters, digits and the underscore are no small letters in any
-    // locale: toupper leaves them as they are.
     for (char &c : s)
-        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+        if (!upper_as_is(c))
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }

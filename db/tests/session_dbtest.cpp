@@ -197,6 +197,33 @@ TEST_F(SetupTest, ClassValuesHideGeneralOnesForTheirClassOnly)
     EXPECT_EQ(STUP_GetMDsc("NEW", &el, nullptr), RC_NOT_FOUND);
 }
 
+// The SQL layer's log switch is asked once per row: every change of the
+// store must reach its next answer.
+TEST_F(SetupTest, TheLogSwitchFollowsEveryChangeOfTheStore)
+{
+    add_setup("SYS_CONFIG", "", "", "UPD_TRNS_LOG", "1");
+    commit_all();
+    login("ann", "");
+    EXPECT_EQ(FSQL_GetUpdTrnsLog(), 1);
+    EXPECT_EQ(FSQL_GetUpdTrnsLog(), 1);
+    int16_t two = 2;
+    ASSERT_EQ(STUP_SetValue("UPD_TRNS_LOG", &two, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
+    EXPECT_EQ(FSQL_GetUpdTrnsLog(), 2);
+    // a class value leaves the general answer as it was
+    int16_t three = 3;
+    ASSERT_EQ(STUP_SetValue("UPD_TRNS_LOG", &three, KDT_SHORT_TYPE, 2, "ITEM"), RC_OK);
+    EXPECT_EQ(FSQL_GetUpdTrnsLog(), 2);
+    ASSERT_EQ(STUP_DelValue("UPD_TRNS_LOG", nullptr), RC_OK);
+    EXPECT_EQ(FSQL_GetUpdTrnsLog(), 0);
+    STUP_Free();
+    EXPECT_EQ(FSQL_GetUpdTrnsLog(), 1);
+    ASSERT_EQ(STUP_DelValue("UPD_TRNS_LOG", nullptr), RC_OK);
+    EXPECT_EQ(FSQL_GetUpdTrnsLog(), 0);
+    ASSERT_EQ(STUP_SetValue("UPD_TRNS_LOG", &two, KDT_SHORT_TYPE, 2, nullptr), RC_OK);
+    EXPECT_EQ(FSQL_GetUpdTrnsLog(), 2);
+    EXPECT_TRUE(codes().empty());
+}
+
 TEST_F(SetupTest, FreeReloadsForTheCurrentUser)
 {
     add_setup("BASE_CONFIG", "*", "ann", "WHO", "ann");
