@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/rescache.h"
 
@@ -46,5 +47,25 @@ private:
 
     std::size_t max_keys_;
     std::unordered_map<std::string, Value> values_;
+    uint64_t discards_ = 0;
+};
+
+// A short list of what a caller derived from metadata entries, in the order
+// the caller keeps it; the first use after an entry of the cache was
+// discarded finds it empty.
+template <class Value>
+class RsrcRecent {
+public:
+    std::vector<Value> &values()
+    {
+        if (discards_ != RsrcDiscardCount()) {
+            values_.clear();
+            discards_ = RsrcDiscardCount();
+        }
+        return values_;
+    }
+
+private:
+    std::vector<Value> values_;
     uint64_t discards_ = 0;
 };

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "core/rescache.h"
+#include "core/rescache_derived.h"
 
 namespace {
 
@@ -15,30 +15,20 @@ struct Kept {
     std::shared_ptr<InsertClass> answers;
 };
 
-// The classes inserted into last, the newest first.
-struct KeptClasses {
-    uint64_t discards = 0;
-    std::vector<Kept> all;
-};
-
 constexpr std::size_t kMaxClasses = 16;
 
-KeptClasses &kept()
+// The classes inserted into last, the newest first.
+std::vector<Kept> &kept()
 {
-    static KeptClasses k;
-    if (k.discards != RsrcDiscardCount()) {
-        k.all.clear();
-        k.discards = RsrcDiscardCount();
-    }
-    return k;
+    static RsrcRecent<Kept> k;
+    return k.values();
 }
 
 } // namespace
 
 std::shared_ptr<InsertClass> insert_class_kept(const std::string &cls)
 {
-    KeptClasses &k = kept();
-    for (const Kept &entry : k.all)
+    for (const Kept &entry : kept())
         if (entry.cls == cls)
             return entry.answers;
     return nullptr;
@@ -48,9 +38,9 @@ std::shared_ptr<InsertClass> insert_class_entry(const std::string &cls)
 {
     if (std::shared_ptr<InsertClass> found = insert_class_kept(cls))
         return found;
-    KeptClasses &k = kept();
-    if (k.all.size() >= kMaxClasses)
-        k.all.pop_back();
-    k.all.insert(k.all.begin(), Kept{cls, std::make_shared<InsertClass>()});
-    return k.all.front().answers;
+    std::vector<Kept> &all = kept();
+    if (all.size() >= kMaxClasses)
+        all.pop_back();
+    all.insert(all.begin(), Kept{cls, std::make_shared<InsertClass>()});
+    return all.front().answers;
 }

@@ -375,21 +375,13 @@ struct RecentFill {
     std::shared_ptr<const Fill> fill;
 };
 
-struct Recent {
-    std::vector<RecentFill> fills; // most recent first
-    uint64_t discards = 0;
-};
-
 constexpr std::size_t kRecentFills = 8;
 
-Recent &recent()
+// The templates used last, the most recent first.
+std::vector<RecentFill> &recent()
 {
-    static Recent r;
-    if (r.discards != RsrcDiscardCount()) {
-        r.fills.clear();
-        r.discards = RsrcDiscardCount();
-    }
-    return r;
+    static RsrcRecent<RecentFill> r;
+    return r.values();
 }
 
 bool same_shape(const RecentFill &f, const char *cls, const MDscEl *object)
@@ -410,13 +402,13 @@ bool same_shape(const RecentFill &f, const char *cls, const MDscEl *object)
 
 std::shared_ptr<const Fill> recent_fill(const char *cls, const MDscEl *object)
 {
-    Recent &r = recent();
-    for (std::size_t i = 0; i < r.fills.size(); ++i)
-        if (same_shape(r.fills[i], cls, object)) {
+    std::vector<RecentFill> &fills = recent();
+    for (std::size_t i = 0; i < fills.size(); ++i)
+        if (same_shape(fills[i], cls, object)) {
             if (i > 0)
-                std::rotate(r.fills.begin(), r.fills.begin() + static_cast<std::ptrdiff_t>(i),
-                            r.fills.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            return r.fills.front().fill;
+                std::rotate(fills.begin(), fills.begin() + static_cast<std::ptrdiff_t>(i),
+                            fills.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return fills.front().fill;
         }
     return nullptr;
 }
@@ -434,10 +426,10 @@ std::vector<ShapeEl> shape_els(const MDscEl *object)
 void note_recent(const char *cls, std::vector<ShapeEl> els, std::shared_ptr<const Fill> fill)
 {
     RecentFill f{cls, settings_get()->complex_names_exact != 0, std::move(els), std::move(fill)};
-    Recent &r = recent();
-    if (r.fills.size() == kRecentFills)
-        r.fills.pop_back();
-    r.fills.insert(r.fills.begin(), std::move(f));
+    std::vector<RecentFill> &fills = recent();
+    if (fills.size() == kRecentFills)
+        fills.pop_back();
+    fills.insert(fills.begin(), std::move(f));
 }
 
 [[nodiscard]] Rc key_names(const char *cls, InsertKeyNames *out)

@@ -19,7 +19,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_derive.h"
 #include "core/mdsc_edit.h"
-#include "core/rescache.h"
+#include "core/rescache_derived.h"
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
@@ -822,26 +822,18 @@ struct CheckPlan {
     std::vector<Step> steps;
 };
 
-struct CheckPlans {
-    uint64_t discards = 0;
-    std::vector<std::shared_ptr<const CheckPlan>> all; // most recent last
-};
-
 constexpr std::size_t kMaxCheckPlans = 16;
 
-CheckPlans &check_plans()
+// The plans made last, the most recent last.
+std::vector<std::shared_ptr<const CheckPlan>> &check_plans()
 {
-    static CheckPlans p;
-    if (p.discards != RsrcDiscardCount()) {
-        p.all.clear();
-        p.discards = RsrcDiscardCount();
-    }
-    return p;
+    static RsrcRecent<std::shared_ptr<const CheckPlan>> p;
+    return p.values();
 }
 
 std::shared_ptr<const CheckPlan> find_plan(const char *classId, const MDscEl *object)
 {
-    for (const auto &kept : check_plans().all)
+    for (const auto &kept : check_plans())
         if (kept->cls == classId && kept->names.same(object))
             return kept;
     return nullptr;
@@ -934,10 +926,10 @@ Rc UDTP_CheckValues(const char *classId, const MDscEl *object, short dependence)
             const uint64_t start = RsrcDiscardCount();
             rc = check_from(classId, object, dependence, 0, 0, made.get());
             if (made->names.size() > 0 && RsrcDiscardCount() == start) {
-                CheckPlans &plans = check_plans();
-                if (plans.all.size() >= kMaxCheckPlans)
-                    plans.all.erase(plans.all.begin());
-                plans.all.push_back(std::move(made));
+                auto &plans = check_plans();
+                if (plans.size() >= kMaxCheckPlans)
+                    plans.erase(plans.begin());
+                plans.push_back(std::move(made));
             }
         }
     }
