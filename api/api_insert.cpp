@@ -13,6 +13,7 @@
 
 #include "api/api_common.h"
 #include "api/api_descr.h"
+#include "api/api_keptdescr.h"
 #include "api/api_modf.h"
 #include "api/api_qengine.h"
 #include "core/mdsc.h"
@@ -45,6 +46,9 @@ struct Element {
     std::string value;
 };
 using Work = std::vector<Element>;
+
+// Working copies of more elements are made for one insert only.
+constexpr std::size_t kKeptElements = 256;
 
 Element *find(Work &w, std::string_view name)
 {
@@ -116,6 +120,30 @@ MDscEl *to_mdsc(const Work &w)
     return d;
 }
 
+// The same made in a descriptor kept for the next insert of its shape.
+MDscEl *to_kept_mdsc(const Work &w, api::KeptDescr &kept)
+{
+    if (w.empty())
+        return nullptr;
+    if (w.size() > kKeptElements) {
+        kept.adopt(to_mdsc(w));
+        return kept.get();
+    }
+    api::DescrShape shape(w.size());
+    for (std::size_t i = 0; i < w.size(); ++i)
+        shape[i] = {w[i].name.c_str(), KDT_STR_TYPE, static_cast<short>(std::max<std::size_t>(w[i].value.size(), 1)),
+                    true};
+    if (kept.borrow(shape) != RC_OK)
+        return nullptr;
+    MDscEl *d = kept.get();
+    for (std::size_t i = 0; i < w.size(); ++i)
+        if (MDscSetValueN(d, static_cast<short>(i), 0, w[i].value.c_str()) != RC_OK) {
+            kept.discard();
+            return nullptr;
+        }
+    return d;
+}
+
 // Placeholders of maskable keys become generated keys (recorded under the
 // placeholder); a blank maskable key gets a generated key too.
 Rc generate_placeholders(const std::string &cls, Work &w, const std::string *project)
@@ -155,8 +183,12 @@ int record_sysid(const std::string &placeholder, const std::string &key)
     return 1;
 }
 
-Rc insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short check_udt, MDscEl **copy,
-                  const std::string *current_project)
+namespace {
+
+// The insertion path: the working copy goes to *copy (owned by the caller)
+// when kept is null, else it is lent by *kept.
+Rc resolve(const char *cls_in, const MDscEl *descr, short mode, short check_udt, MDscEl **copy, KeptDescr *kept,
+           const std::string *current_project)
 {
     if (copy != nullptr)
         *copy = nullptr;
@@ -172,7 +204,7 @@ Rc insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short che
         }
     // The class, its attributes and the lengths are checked before any key
     // is generated: bad input leaves the masks as they were.
-    const std::string cls = upper(str_rtrimmed(cls_in));
+    const std::string cls = upper_trimmed(cls_in);
     if (known_class(cls, kAreaPirla) != RC_OK)
         return RC_FAILED;
     const std::shared_ptr<const ClassPlan> plan = class_plan(cls);
@@ -180,7 +212,7 @@ Rc insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short che
     // Room for the attributes given and those filled below.
     w.reserve(count + 8 + plan->session_refs.size());
     for (const MDscEl *e = descr; e->name != nullptr; ++e) {
-        std::string name = upper(str_rtrimmed(e->name));
+        std::string name = text_name(*e);
         const PlanAttr *a = plan->find(name);
         if (a == nullptr) {
             mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaPirla, 1, name.c_str());
@@ -211,7 +243,7 @@ Rc insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short che
     if (rc == RC_OK) {
         for (const char *k : {"ITEM_KEY", "DOC_KEY", "FOLDER_KEY", "REVISION"})
             if (Element *e = find(w, k))
-                e->value = upper(std::move(e->value));
+                upper_in_place(e->value);
         if (plan->has_revision) {
             if (plan->has_date_eff_thru) {
                 Element *e = find(w, "DATE_EFF_THRU");
@@ -245,25 +277,42 @@ Rc insert_resolve(const char *cls_in, const MDscEl *descr, short mode, short che
         if (plan->has_reject_to)
             fill(w, "REJECT_TO", "", true);
     }
-    MDscEl *object = rc == RC_OK ? to_mdsc(w) : nullptr;
+    MDscEl *object = nullptr;
+    if (rc == RC_OK)
+        object = kept != nullptr ? to_kept_mdsc(w, *kept) : to_mdsc(w);
     if (rc == RC_OK && object == nullptr)
         rc = RC_FAILED;
     if (rc == RC_OK)
         rc = ETRN_InsertObj(cls.c_str(), object, 0, 2, 1, 1, check_udt);
+    // What a failed insert wrote into its working copy starts no other.
+    if (kept != nullptr && rc != RC_OK)
+        kept->discard();
     if (copy != nullptr)
         *copy = object;
-    else
+    else if (kept == nullptr)
         MDscFree(object, 1);
     // Keys generated before a failure go with it under modes 0, 1 and 4.
     return end_call(rc, mode == 4 ? 0 : mode);
 }
 
+} // namespace
+
+Rc insert_resolve(const char *cls, const MDscEl *descr, short mode, short check_udt, MDscEl **copy,
+                  const std::string *current_project)
+{
+    return resolve(cls, descr, mode, check_udt, copy, nullptr, current_project);
+}
+
+Rc insert_resolve_kept(const char *cls, const MDscEl *descr, short mode, short check_udt, KeptDescr *copy,
+                       const std::string *current_project)
+{
+    return resolve(cls, descr, mode, check_udt, nullptr, copy, current_project);
+}
+
 Rc insert_obj(const char *cls, const MDscEl *descr, short mode, short check_udt)
 {
-    MDscEl *copy = nullptr;
-    const Rc rc = insert_resolve(cls, descr, mode, check_udt, &copy);
-    MDscFree(copy, 1);
-    return rc;
+    KeptDescr copy;
+    return insert_resolve_kept(cls, descr, mode, check_udt, &copy);
 }
 
 } // namespace api

@@ -19,6 +19,8 @@ struct MDscEl;
 
 namespace api {
 
+class KeptDescr;
+
 // A working descriptor freed, with its elements, when it goes out of scope.
 struct OwnedDescr {
     MDscEl *d = nullptr;
@@ -52,6 +54,10 @@ Rc generate_key(const char *name, const char *area, const char *cls, const char 
 // current_project as for generate_key.
 Rc insert_resolve(const char *cls, const MDscEl *descr, short mode, short check_udt, MDscEl **copy,
                   const std::string *current_project = nullptr);
+// The same with the working copy lent by *copy for the call and kept for
+// the next insert of its shape (api_keptdescr.h).
+Rc insert_resolve_kept(const char *cls, const MDscEl *descr, short mode, short check_udt, KeptDescr *copy,
+                       const std::string *current_project = nullptr);
 Rc insert_obj(const char *cls, const MDscEl *descr, short mode, short check_udt);
 
 // Records the key generated for a placeholder.
@@ -126,6 +132,9 @@ std::string element_text(const MDscEl *descr, short i);
 // A descriptor of the class's column types holding the texts, converted. 1
 // or 3 (an attribute the class lacks: E-0125; a value that does not convert).
 Rc typed_descr(const std::string &cls, const std::vector<NamedText> &values, MDscEl **out);
+// The same in a descriptor lent by *out and kept for the next call of its
+// shape.
+Rc typed_descr_kept(const std::string &cls, const std::vector<NamedText> &values, KeptDescr *out);
 // The table name of a class (its class name when it has none).
 std::string table_of(const std::string &cls);
 // Rows of the class's table whose columns equal the descriptor's values.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/api_descr.h"
+#include "api/api_keptdescr.h"
 #include "api/api_modf.h"
 #include "api/api_qengine.h"
 #include "core/mdsc.h"
@@ -93,11 +94,7 @@ std::vector<std::string> main_keys(const std::string &cls)
 
 std::string text_name(const MDscEl &el)
 {
-    // upper(str_rtrimmed(el.name)) made in one string.
-    std::string_view name(el.name);
-    while (!name.empty() && name.back() == ' ')
-        name.remove_suffix(1);
-    return upper(std::string(name));
+    return upper_trimmed(el.name);
 }
 
 std::string element_text(const MDscEl *descr, short i)
@@ -118,6 +115,38 @@ std::vector<NamedText> texts_of(const MDscEl *descr)
     return out;
 }
 
+namespace {
+
+// The length of an element of the attribute's type and length that holds
+// the text: a text type gets room for the whole text.
+short typed_length(short type, short length, const std::string &value)
+{
+    return type_is_text(type) ? static_cast<short>(std::max<std::size_t>(
+                                    std::max<std::size_t>(value.size(), static_cast<std::size_t>(length)), 1))
+                              : length;
+}
+
+// The type and length of the class's attribute; false when it has none.
+bool typed_attr(const std::string &cls, const ClassPlan &plan, const std::string &name, short *type, short *length)
+{
+    if (const PlanAttr *p = plan.find(name)) {
+        *type = p->type;
+        *length = p->length;
+        return true;
+    }
+    if (const ClassAttr *a = class_attr(cls, name)) { // ZZ_ID, DB_ZZ_ID
+        *type = a->ATTR_TYPE;
+        *length = a->VALUE_LEN;
+        return true;
+    }
+    return false;
+}
+
+// Descriptors of more elements are made for one call only.
+constexpr std::size_t kKeptElements = 256;
+
+} // namespace
+
 Rc typed_descr(const std::string &cls, const std::vector<NamedText> &values, MDscEl **out)
 {
     *out = nullptr;
@@ -133,22 +162,13 @@ Rc typed_descr(const std::string &cls, const std::vector<NamedText> &values, MDs
     for (std::size_t i = 0; i < values.size(); ++i) {
         const NamedText &v = values[i];
         short type = 0, length = 0;
-        if (const PlanAttr *p = plan->find(v.name)) {
-            type = p->type;
-            length = p->length;
-        } else if (const ClassAttr *a = class_attr(cls, v.name)) { // ZZ_ID, DB_ZZ_ID
-            type = a->ATTR_TYPE;
-            length = a->VALUE_LEN;
-        } else {
+        if (!typed_attr(cls, *plan, v.name, &type, &length)) {
             missing = i;
             break;
         }
         names.push_back(v.name.c_str());
         types.push_back(type);
-        lengths.push_back(type_is_text(type)
-                              ? static_cast<short>(std::max<std::size_t>(
-                                    std::max<std::size_t>(v.value.size(), static_cast<std::size_t>(length)), 1))
-                              : length);
+        lengths.push_back(typed_length(type, length, v.value));
     }
     MDscEl *d = nullptr;
     if (!names.empty() && MDscCreate(&d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, static_cast<short>(names.size()),
@@ -170,6 +190,42 @@ Rc typed_descr(const std::string &cls, const std::vector<NamedText> &values, MDs
         return RC_FAILED;
     }
     *out = d;
+    return RC_OK;
+}
+
+Rc typed_descr_kept(const std::string &cls, const std::vector<NamedText> &values, KeptDescr *out)
+{
+    // An attribute the class lacks is reported as typed_descr reports it,
+    // after the values before it.
+    const auto made_once = [&] {
+        MDscEl *d = nullptr;
+        const Rc rc = typed_descr(cls, values, &d);
+        out->adopt(d);
+        return rc;
+    };
+    if (values.size() > kKeptElements)
+        return made_once();
+    DescrShape shape(values.size());
+    const std::shared_ptr<const ClassPlan> plan = class_plan(cls);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const NamedText &v = values[i];
+        short type = 0, length = 0;
+        if (!typed_attr(cls, *plan, v.name, &type, &length))
+            return made_once();
+        shape[i] = {v.name.c_str(), type, typed_length(type, length, v.value), !v.value.empty()};
+    }
+    if (out->borrow(shape) != RC_OK)
+        return RC_FAILED;
+    MDscEl *d = out->get();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const NamedText &v = values[i];
+        if (!v.value.empty() &&
+            MDscSetValueTypeN(d, static_cast<short>(i), KDT_STR_TYPE, 0, v.value.c_str()) != RC_OK) {
+            out->discard();
+            mess_report("E-0404-COMM-INV_ATTR_VALUE", kAreaPirla, 2, v.name.c_str(), "");
+            return RC_FAILED;
+        }
+    }
     return RC_OK;
 }
 

@@ -4,11 +4,13 @@
 // same transaction as the object.
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "api/api_common.h"
 #include "api/api_descr.h"
+#include "api/api_keptdescr.h"
 #include "api/api_modf.h"
 #include "api/api_qengine.h"
 #include "core/mdsc.h"
@@ -41,8 +43,13 @@ Rc insert_and_link(const std::string &cls, const MDscEl *descr, const std::strin
     // The current project is read once for the object's keys and its link.
     const char *current = GetCurrentProject();
     const std::string project = current != nullptr ? current : "";
+    // The working copy is the caller's when asked for, else kept for the
+    // next insert.
     MDscEl *copy = nullptr;
-    Rc rc = insert_resolve(cls.c_str(), descr, 2, check_udt, &copy, &project);
+    KeptDescr kept;
+    Rc rc = copy_out != nullptr ? insert_resolve(cls.c_str(), descr, 2, check_udt, &copy, &project)
+                                : insert_resolve_kept(cls.c_str(), descr, 2, check_udt, &kept, &project);
+    const MDscEl *written = copy_out != nullptr ? copy : kept.get();
     if (rc == RC_OK) {
         if (kept_main_keys(cls)->empty()) {
             rc = RC_NOT_FOUND;
@@ -51,21 +58,29 @@ Rc insert_and_link(const std::string &cls, const MDscEl *descr, const std::strin
             std::vector<NamedText> row;
             const std::shared_ptr<const ClassPlan> link_plan = class_plan(link);
             row.reserve(link_plan->attrs.size() + 2);
-            for (short i = 0; copy != nullptr && copy[i].name != nullptr; ++i) {
-                std::string name = text_name(copy[i]);
+            for (short i = 0; written != nullptr && written[i].name != nullptr; ++i) {
+                // A name that is its own text_name is compared as it is.
+                std::string made;
+                std::string_view name = written[i].name;
+                if (!is_upper_trimmed(name)) {
+                    made = text_name(written[i]);
+                    name = made;
+                }
                 if (name != "ZZ_ID" && name != "DB_ZZ_ID" && name != "PROJECT_ID" && name != "ZZ_OWNER" &&
                     link_plan->find(name) != nullptr)
-                    row.push_back({std::move(name), element_text(copy, i)});
+                    row.push_back({std::string(name), element_text(written, i)});
             }
             row.push_back({"PROJECT_ID", str_rtrimmed(project)});
             row.push_back({"ZZ_OWNER", "1"});
-            MDscEl *typed = nullptr;
-            rc = typed_descr(link, row, &typed);
+            KeptDescr typed;
+            rc = typed_descr_kept(link, row, &typed);
             if (rc == RC_OK)
-                rc = ETRN_InsertObj(link.c_str(), typed, 0, 2, 0, 1, check_udt);
+                rc = ETRN_InsertObj(link.c_str(), typed.get(), 0, 2, 0, 1, check_udt);
+            // A link row refused or already there starts no other.
+            if (rc != RC_OK)
+                typed.discard();
             if (rc == RC_DUPLICATE)
                 rc = RC_OK;
-            MDscFree(typed, 1);
         }
     }
     if (copy_out != nullptr)
@@ -81,7 +96,7 @@ Rc insert_checked(const char *cls_in, const MDscEl *descr, short mode, short che
         return RC_FAILED;
     if (cls_in == nullptr || descr == nullptr || !valid_mode(mode))
         return bad_param("PRL_InsertObj");
-    const std::string cls = upper(str_rtrimmed(cls_in));
+    const std::string cls = upper_trimmed(cls_in);
     if (cls == "EO")
         return insert_eo(descr, mode);
     if (cls == "ROUTE")

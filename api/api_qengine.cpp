@@ -206,7 +206,7 @@ bool valid_name(const std::string &name)
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
-std::string upper(std::string text)
+void upper_in_place(std::string &text)
 {
     // Only small letters and bytes beyond ASCII can change with the locale:
     // every other ASCII character is its own upper case.
@@ -215,7 +215,34 @@ std::string upper(std::string text)
         if ((u >= 'a' && u <= 'z') || u >= 0x80)
             c = static_cast<char>(std::toupper(u));
     }
+}
+
+std::string upper(std::string text)
+{
+    upper_in_place(text);
     return text;
+}
+
+std::string upper_trimmed(const char *text)
+{
+    std::string_view v = text != nullptr ? std::string_view(text) : std::string_view();
+    while (!v.empty() && v.back() == ' ')
+        v.remove_suffix(1);
+    std::string out(v);
+    upper_in_place(out);
+    return out;
+}
+
+bool is_upper_trimmed(std::string_view text)
+{
+    if (!text.empty() && text.back() == ' ')
+        return false;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || u >= 0x80)
+            return false;
+    }
+    return true;
 }
 
 std::string trimmed(const char *text)

@@ -6,8 +6,10 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "api/api_qengine.h"
+#include "core/strutil.h"
 #include "api/tests/modf_fixture.h"
 #include "testsupport/api_numbers.h"
 
@@ -48,12 +50,43 @@ TEST_F(ApiKept, InsertsAndKeysReadTheClassAgainAfterAMetadataChange)
     EXPECT_TRUE(has(api_codes(), "E-0125-COMM-WRONG_ATTR_NAME"));
 }
 
+TEST_F(ApiKept, InsertsOfOneShapeStoreEachTheirOwnValuesARefusedOneBetweenThem)
+{
+    // Keys, revisions and names of one length: one working copy and one
+    // link row shape for the first three.
+    ASSERT_EQ(PRL_InsertObj("ITEM", descr({{"ITEM_KEY", "K1"}, {"REVISION", "A"}, {"ITEM_NAME", "n1"}}), 1), 1)
+        << join(api_codes());
+    EXPECT_NE(PRL_InsertObj("ITEM", descr({{"ITEM_KEY", "K1"}, {"REVISION", "A"}, {"ITEM_NAME", "n2"}}), 1), 1);
+    api_codes();
+    ASSERT_EQ(PRL_InsertObj("ITEM", descr({{"ITEM_KEY", "k2"}, {"REVISION", "b"}, {"ITEM_NAME", "n3"}}), 1), 1)
+        << join(api_codes());
+    ASSERT_EQ(PRL_InsertObj("ITEM", descr({{"ITEM_KEY", "&1"}, {"REVISION", "A"}, {"ITEM_NAME", "n4"}}), 1), 1)
+        << join(api_codes());
+    EXPECT_EQ(rows("SELECT ITEM_KEY, REVISION, ITEM_NAME, DATE_EFF_THRU FROM ITEM ORDER BY ITEM_KEY"),
+              (std::vector<std::string>{"K1|A|n1|2147483647", "K2|B|n3|2147483647", "PN-000000|A|n4|2147483647"}));
+    EXPECT_EQ(rows("SELECT ITEM_KEY, PROJECT_ID, ZZ_OWNER FROM ITEM_PROJECT ORDER BY ITEM_KEY"),
+              (std::vector<std::string>{"K1|P1|1", "K2|P1|1", "PN-000000|P1|1"}));
+}
+
 TEST(ApiUpper, ChangesEachCharacterAsTheLocaleDoes)
 {
     for (int c = 1; c < 256; ++c) {
         const std::string text(1, static_cast<char>(c));
         EXPECT_EQ(api::upper("a" + text), "A" + std::string(1, static_cast<char>(std::toupper(c)))) << c;
+        // The trimmed forms give what upper gives of the trimmed text.
+        for (const std::string &t : {text, "x" + text + "  ", text + " y"}) {
+            const std::string expected = api::upper(str_rtrimmed(t.c_str()));
+            EXPECT_EQ(api::upper_trimmed(t.c_str()), expected) << c;
+            if (api::is_upper_trimmed(t)) {
+                EXPECT_EQ(expected, t) << c;
+            }
+        }
     }
+    EXPECT_EQ(api::upper_trimmed(nullptr), "");
+    EXPECT_TRUE(api::is_upper_trimmed(""));
+    EXPECT_TRUE(api::is_upper_trimmed("ITEM_KEY2"));
+    EXPECT_FALSE(api::is_upper_trimmed("ITEM_KEY "));
+    EXPECT_FALSE(api::is_upper_trimmed("Item_key"));
 }
 
 } // namespace
