@@ -1,14 +1,17 @@
 // modf_kept_dbtest.cpp - what the modifying exports keep of a class between
 // calls (that it is known, its key attributes, its main identifier) goes
-// when the metadata is read again; names are upper-cased as the locale has
-// it.
+// when the metadata is read again; the descriptors kept from one insert to
+// the next start each insert as new ones; names are upper-cased as the
+// locale has it.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
 #include <vector>
 
+#include "api/api_keptdescr.h"
 #include "api/api_qengine.h"
+#include "core/mdsc.h"
 #include "core/strutil.h"
 #include "api/tests/modf_fixture.h"
 #include "testsupport/api_numbers.h"
@@ -66,6 +69,56 @@ TEST_F(ApiKept, InsertsOfOneShapeStoreEachTheirOwnValuesARefusedOneBetweenThem)
               (std::vector<std::string>{"K1|A|n1|2147483647", "K2|B|n3|2147483647", "PN-000000|A|n4|2147483647"}));
     EXPECT_EQ(rows("SELECT ITEM_KEY, PROJECT_ID, ZZ_OWNER FROM ITEM_PROJECT ORDER BY ITEM_KEY"),
               (std::vector<std::string>{"K1|P1|1", "K2|P1|1", "PN-000000|P1|1"}));
+}
+
+// A borrowed descriptor's values are as a new one has them before they are
+// set: none, or a zeroed buffer where the shape sets a value.
+void expect_unset(const MDscEl *d, const api::DescrShape &shape)
+{
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const MDscEl &el = d[i];
+        if (!shape.data()[i].has_value || el.value == nullptr) {
+            EXPECT_EQ(el.value, nullptr) << i;
+            continue;
+        }
+        const auto *bytes = static_cast<const unsigned char *>(el.value);
+        for (int b = 0; b < mdsc_value_capacity(el); ++b)
+            EXPECT_EQ(bytes[b], 0) << i << " " << b;
+    }
+}
+
+TEST(ApiKeptDescr, ABorrowStartsUnsetIsNeverLentTwiceAndDropsAChangedLayout)
+{
+    api::DescrShape shape(2);
+    shape[0] = {"A", KDT_STR_TYPE, 4, true};
+    shape[1] = {"B", KDT_STR_TYPE, 4, false};
+    {
+        api::KeptDescr outer;
+        ASSERT_EQ(outer.borrow(shape), RC_OK);
+        expect_unset(outer.get(), shape);
+        // Values as an insert and the store's write-back leave them.
+        ASSERT_EQ(MDscSetValueN(outer.get(), 0, 0, "abcd"), RC_OK);
+        ASSERT_EQ(MDscSetValueN(outer.get(), 1, 0, "wxyz"), RC_OK);
+        api::KeptDescr nested;
+        ASSERT_EQ(nested.borrow(shape), RC_OK);
+        EXPECT_NE(nested.get(), outer.get());
+    }
+    char outside[8] = "keep";
+    {
+        api::KeptDescr k;
+        ASSERT_EQ(k.borrow(shape), RC_OK);
+        expect_unset(k.get(), shape);
+        EXPECT_STREQ(static_cast<const char *>(k.get()[0].name), "A");
+        // A value borrowed from outside: this descriptor is not kept.
+        ASSERT_EQ(MDscSetValueN(k.get(), 0, 1, outside), RC_OK);
+    }
+    for (int round = 0; round < 3; ++round) {
+        api::KeptDescr k;
+        ASSERT_EQ(k.borrow(shape), RC_OK);
+        expect_unset(k.get(), shape);
+        EXPECT_NE(k.get()[0].value, static_cast<void *>(outside));
+    }
+    EXPECT_STREQ(outside, "keep");
 }
 
 TEST(ApiUpper, ChangesEachCharacterAsTheLocaleDoes)
