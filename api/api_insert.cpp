@@ -66,7 +66,9 @@ void fill(Work &w, std::string_view name, std::string_view value, bool overwrite
             e->value = value;
         return;
     }
-    w.push_back({std::string(name), std::string(value)});
+    Element &e = w.emplace_back();
+    e.name = name;
+    e.value = value;
 }
 
 bool blank(std::string_view text)

@@ -70,7 +70,7 @@ Rc insert_and_link(const std::string &cls, const MDscEl *descr, const std::strin
                     link_plan->find(name) != nullptr)
                     row.push_back({std::string(name), element_text(written, i)});
             }
-            row.push_back({"PROJECT_ID", str_rtrimmed(project)});
+            row.push_back({"PROJECT_ID", trimmed(project.c_str())});
             row.push_back({"ZZ_OWNER", "1"});
             KeptDescr typed;
             rc = typed_descr_kept(link, row, &typed);

@@ -247,7 +247,11 @@ bool is_upper_trimmed(std::string_view text)
 
 std::string trimmed(const char *text)
 {
-    return text != nullptr ? str_rtrimmed(text) : std::string();
+    // str_rtrimmed(text), cut before it is copied.
+    std::string_view v = text != nullptr ? std::string_view(text) : std::string_view();
+    while (!v.empty() && v.back() == ' ')
+        v.remove_suffix(1);
+    return std::string(v);
 }
 
 Rc known_class(const std::string &cls, const char *area)

@@ -2,6 +2,7 @@
 // attribute (saved in the caller's transaction, or only computed), the first
 // key of a sequence, the last key issued, giving a key back, and trying out a
 // mask definition. The end of an API operation's transaction lives here too.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/rescache.h"
 #include "core/rescache_derived.h"
 #include "core/result.h"
 #include "core/strutil.h"
@@ -33,8 +35,16 @@ namespace {
 
 std::string text_of(const char *buf)
 {
-    return str_rtrimmed(buf);
+    return trimmed(buf);
 }
+
+// The class attribute that passed last, held as long as kept below holds it.
+struct LastChecked {
+    bool held = false;
+    uint64_t discards = 0;
+    std::string c, a;
+    int width = 0;
+};
 
 // key_attr_checked with both names trimmed.
 Rc trimmed_key_attr_checked(const std::string &c, const std::string &a, int *width)
@@ -42,20 +52,26 @@ Rc trimmed_key_attr_checked(const std::string &c, const std::string &a, int *wid
     // A class attribute that passed holds while the metadata cache discards
     // nothing; a failing one is checked (and reported) again.
     static RsrcDerived<int> kept(256);
+    static LastChecked last;
+    if (last.held && last.discards == RsrcDiscardCount() && last.c == c && last.a == a) {
+        *width = last.width;
+        return RC_OK;
+    }
     std::string key = c;
     key += '\n';
     key += a;
     if (const int *w = kept.find(key)) {
         *width = *w;
-        return RC_OK;
+    } else {
+        if (known_class(c, "API MODF") != RC_OK)
+            return RC_FAILED;
+        const ClassAttr *ca = class_attr(c, a);
+        if (ca == nullptr)
+            return mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaQuery, 1, a.c_str());
+        *width = ca->VALUE_LEN;
+        kept.keep(std::move(key), *width);
     }
-    if (known_class(c, "API MODF") != RC_OK)
-        return RC_FAILED;
-    const ClassAttr *ca = class_attr(c, a);
-    if (ca == nullptr)
-        return mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaQuery, 1, a.c_str());
-    *width = ca->VALUE_LEN;
-    kept.keep(std::move(key), *width);
+    last = {true, RsrcDiscardCount(), c, a, *width};
     return RC_OK;
 }
 
@@ -134,7 +150,7 @@ Rc generate_key(const char *name, const char *area, const char *cls, const char 
     if (cls == nullptr || attr == nullptr)
         return bad_param(name, area);
     int width = 0;
-    const std::string c = str_rtrimmed(cls), a = str_rtrimmed(attr);
+    const std::string c = trimmed(cls), a = trimmed(attr);
     if (trimmed_key_attr_checked(c, a, &width) != RC_OK)
         return RC_FAILED;
     if (a == "REVISION")
