@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -206,13 +207,48 @@ bool valid_name(const std::string &name)
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
+namespace {
+
+// Only small letters and bytes beyond ASCII can change with the locale:
+// every other ASCII character is its own upper case.
+bool may_change(unsigned char u)
+{
+    return (u >= 'a' && u <= 'z') || u >= 0x80;
+}
+
+// True when a character of the text may change in upper case. Eight bytes
+// are looked at together: with no byte beyond ASCII, adding 0x1f to each
+// sets its high bit exactly for 'a' (0x61) and above, adding 0x05 exactly
+// for '{' (0x7b) and above, and neither sum carries into the next byte.
+bool any_may_change(std::string_view text)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t w = 0;
+        std::memcpy(&w, text.data() + i, sizeof w);
+        if ((w & kHigh) != 0)
+            return true;
+        const uint64_t from_a = (w + kOnes * (0x80 - 'a')) & kHigh;
+        const uint64_t past_z = (w + kOnes * (0x80 - ('z' + 1))) & kHigh;
+        if ((from_a & ~past_z) != 0)
+            return true;
+    }
+    for (; i < text.size(); ++i)
+        if (may_change(static_cast<unsigned char>(text[i])))
+            return true;
+    return false;
+}
+
+} // namespace
+
 void upper_in_place(std::string &text)
 {
-    // Only small letters and bytes beyond ASCII can change with the locale:
-    // every other ASCII character is its own upper case.
+    if (!any_may_change(text))
+        return;
     for (char &c : text) {
         const auto u = static_cast<unsigned char>(c);
-        if ((u >= 'a' && u <= 'z') || u >= 0x80)
+        if (may_change(u))
             c = static_cast<char>(std::toupper(u));
     }
 }
@@ -235,14 +271,7 @@ std::string upper_trimmed(const char *text)
 
 bool is_upper_trimmed(std::string_view text)
 {
-    if (!text.empty() && text.back() == ' ')
-        return false;
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u >= 'a' && u <= 'z') || u >= 0x80)
-            return false;
-    }
-    return true;
+    return (text.empty() || text.back() != ' ') && !any_may_change(text);
 }
 
 std::string trimmed(const char *text)

@@ -126,13 +126,20 @@ TEST(ApiUpper, ChangesEachCharacterAsTheLocaleDoes)
     for (int c = 1; c < 256; ++c) {
         const std::string text(1, static_cast<char>(c));
         EXPECT_EQ(api::upper("a" + text), "A" + std::string(1, static_cast<char>(std::toupper(c)))) << c;
-        // The trimmed forms give what upper gives of the trimmed text.
-        for (const std::string &t : {text, "x" + text + "  ", text + " y"}) {
-            const std::string expected = api::upper(str_rtrimmed(t.c_str()));
-            EXPECT_EQ(api::upper_trimmed(t.c_str()), expected) << c;
-            if (api::is_upper_trimmed(t)) {
-                EXPECT_EQ(expected, t) << c;
+        // The character anywhere in texts of up to twenty bytes (looked at
+        // eight at a time), trimmed or not, against toupper of each byte.
+        const std::string eight = "ABCDEFGH", seven = "IJKLMNO";
+        for (const std::string &t : {text, "x" + text + "  ", text + " y", eight + text, seven + text + eight,
+                                     eight + eight + text + "Z", text + seven + " ", eight + eight + text}) {
+            std::string expected = str_rtrimmed(t.c_str());
+            bool unchanged = expected == t;
+            for (char &ch : expected) {
+                const auto u = static_cast<unsigned char>(ch);
+                ch = static_cast<char>(std::toupper(u));
+                unchanged = unchanged && !((u >= 'a' && u <= 'z') || u >= 0x80);
             }
+            EXPECT_EQ(api::upper_trimmed(t.c_str()), expected) << c;
+            EXPECT_EQ(api::is_upper_trimmed(t), unchanged) << c;
         }
     }
     EXPECT_EQ(api::upper_trimmed(nullptr), "");
