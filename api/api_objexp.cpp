@@ -2,6 +2,7 @@
 // the per-class ones that fix their class and modes. A class C with a
 // project link class C_PROJECT gets its link to the current project in the
 // same transaction as the object.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "api/api_qengine.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/rescache.h"
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
@@ -29,8 +31,23 @@ namespace api {
 
 std::string project_link_class(const std::string &cls)
 {
-    const std::string link = cls + "_PROJECT";
-    return class_plan(link)->attrs.empty() ? std::string() : link;
+    // The class found with a link class last, held as long as the link
+    // class's plan is kept (a class without one is looked up again).
+    static struct {
+        bool held = false;
+        uint64_t discards = 0;
+        std::string cls, link;
+    } last;
+    if (last.held && last.discards == RsrcDiscardCount() && last.cls == cls)
+        return last.link;
+    std::string link = cls + "_PROJECT";
+    if (class_plan(link)->attrs.empty())
+        return std::string();
+    last.held = true;
+    last.discards = RsrcDiscardCount();
+    last.cls = cls;
+    last.link = link;
+    return link;
 }
 
 Rc insert_and_link(const std::string &cls, const MDscEl *descr, const std::string &link, short mode, short check_udt,

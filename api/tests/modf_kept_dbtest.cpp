@@ -53,6 +53,15 @@ TEST_F(ApiKept, InsertsAndKeysReadTheClassAgainAfterAMetadataChange)
     EXPECT_TRUE(has(api_codes(), "E-0125-COMM-WRONG_ATTR_NAME"));
 }
 
+TEST_F(ApiKept, AnItemGetsNoProjectLinkOnceItsLinkClassIsGone)
+{
+    ASSERT_EQ(PRL_InsertObj("ITEM", descr({{"ITEM_KEY", "L1"}, {"REVISION", "A"}}), 1), 1) << join(api_codes());
+    change("DELETE FROM ZZ_CLASS_ATTR WHERE CLASS_ID = 'ITEM_PROJECT'");
+    ASSERT_EQ(PRL_InsertObj("ITEM", descr({{"ITEM_KEY", "L2"}, {"REVISION", "A"}}), 1), 1) << join(api_codes());
+    EXPECT_EQ(rows("SELECT ITEM_KEY FROM ITEM ORDER BY ITEM_KEY"), (std::vector<std::string>{"L1", "L2"}));
+    EXPECT_EQ(rows("SELECT ITEM_KEY FROM ITEM_PROJECT"), std::vector<std::string>{"L1"});
+}
+
 TEST_F(ApiKept, InsertsOfOneShapeStoreEachTheirOwnValuesARefusedOneBetweenThem)
 {
     // Keys, revisions and names of one length: one working copy and one
