@@ -285,9 +285,14 @@ KeptMask g_kept[kKeptMasks];
 size_t g_kept_count = 0;
 size_t g_kept_next = 0; // the entry a new mask replaces once all are used
 
+// kept == given (null as empty), without measuring given first: a kept
+// text holds no zero, so given ends within it where they differ.
 bool same_text(const std::string &kept, const char *given)
 {
-    return kept == (given != nullptr ? given : "");
+    if (given == nullptr)
+        return kept.empty();
+    const std::size_t n = kept.size();
+    return std::strncmp(kept.data(), given, n) == 0 && given[n] == '\0';
 }
 
 KeptMask *find_kept(short key_buf_len, const char *pattern, const char *alp_rule, const char *min_mask,

@@ -118,12 +118,28 @@ std::string dict_title(const char *key, const char *fallback)
 
 std::string class_key(const char *cls)
 {
-    const NameView v = key_view(cls);
-    std::string s(v.p, v.n);
-    for (char &c : s)
-        if (!upper_as_is(c))
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string s;
+    class_key_into(cls, &s);
     return s;
+}
+
+void class_key_into(const char *cls, std::string *out)
+{
+    const NameView v = key_view(cls);
+    out->assign(v.p, v.n);
+    for (char &c : *out)
+        c = upper_of(c);
+}
+
+bool is_class_key(const char *cls, const std::string &key)
+{
+    const NameView v = key_view(cls);
+    if (v.n != key.size())
+        return false;
+    for (std::size_t i = 0; i < v.n; ++i)
+        if (upper_of(v.p[i]) != key[i])
+            return false;
+    return true;
 }
 
 bool same_name(const char *a, const char *b)

@@ -648,8 +648,8 @@ void UDTP_CombCacheFree()
 bool UDTP_DependenceExists(const char *typeName, const char *classId, char *combTable, char *sourceName,
                            char *targetName)
 {
-    if (load_dependences() != RC_OK)
-        return false;
+    if (load_dependences() != RC_OK || g_dep.empty())
+        return false; // no type depends on another, whatever the class
     char cls[33];
     meta_class_key(classId, cls);
     if (std::strcmp(cls, "ITEM") != 0)
