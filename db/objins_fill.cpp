@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/convert.h"
+#include "core/kept_text.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
@@ -126,6 +127,7 @@ struct ElementFill {
 struct Fill {
     MDscOwner record;
     std::vector<ElementFill> elements;
+    std::vector<short> acting; // the elements a copy sets, writes back or checks, in order
     bool keepable = true;   // nothing was reported on the way
     size_t names_size = 0;  // the template's names block
     size_t values_size = 0; // and its values block
@@ -318,9 +320,9 @@ struct Fill {
     if (rc != RC_OK)
         return rc;
     MDscEl *r = *record;
-    const short n = static_cast<short>(fill.elements.size());
-    for (short i = 0; i < n; ++i) {
-        const ElementFill &how = fill.elements[i];
+    // The copy holds the template's values everywhere else.
+    for (const short i : fill.acting) {
+        const ElementFill &how = fill.elements[static_cast<std::size_t>(i)];
         switch (how.source) {
         case Source::Object:
             rc = MDscSetValueTypeN(r, i, object[how.object_el].type, 0, object[how.object_el].value);
@@ -388,24 +390,16 @@ std::vector<RecentFill> &recent()
     return r.values();
 }
 
-// name == text, without measuring text first: a kept name holds no zero,
-// so text ends within it where they differ.
-bool same_text(const std::string &name, const char *text)
-{
-    const std::size_t n = name.size();
-    return std::strncmp(name.data(), text, n) == 0 && text[n] == '\0';
-}
-
 bool same_shape(const RecentFill &f, const char *cls, const MDscEl *object)
 {
-    if (f.exact != (settings_get()->complex_names_exact != 0) || !same_text(f.cls, cls))
+    if (f.exact != (settings_get()->complex_names_exact != 0) || !kept_text_is(f.cls, cls))
         return false;
     std::size_t j = 0;
     for (; object && object[j].name; ++j) {
         if (j == f.els.size())
             return false;
         const ShapeEl &e = f.els[j];
-        if (e.type != object[j].type || e.length != object[j].length || !same_text(e.name, object[j].name) ||
+        if (e.type != object[j].type || e.length != object[j].length || !kept_text_is(e.name, object[j].name) ||
             e.empty != store::el_empty(object, static_cast<short>(j)))
             return false;
     }
@@ -512,6 +506,12 @@ Rc insert_fill_record(const char *cls, MDscEl **record, MDscEl *object, InsertPl
         MDscCopyValuesByOrder(fill->record.d, *record, 0) == RC_OK && make_template(*fill)) {
         places->takes_back = true;
         places->names = ElementNames::of(fill->record.d);
+        for (short i = 0; i < static_cast<short>(fill->elements.size()); ++i) {
+            const ElementFill &how = fill->elements[static_cast<std::size_t>(i)];
+            if (how.source == Source::Object || how.source == Source::Systime ||
+                (how.source == Source::Default && how.write_back) || how.key_text)
+                fill->acting.push_back(i);
+        }
         fill->layout = std::move(places);
         std::shared_ptr<const Fill> kept_fill = std::move(fill);
         kept.keep(shape, kept_fill);

@@ -118,8 +118,11 @@ std::string dict_title(const char *key, const char *fallback)
 
 std::string class_key(const char *cls)
 {
-    std::string s;
-    class_key_into(cls, &s);
+    const NameView v = key_view(cls);
+    std::string s(v.p, v.n);
+    for (char &c : s)
+        if (!upper_as_is(c))
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -128,7 +131,8 @@ void class_key_into(const char *cls, std::string *out)
     const NameView v = key_view(cls);
     out->assign(v.p, v.n);
     for (char &c : *out)
-        c = upper_of(c);
+        if (!upper_as_is(c))
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
 bool is_class_key(const char *cls, const std::string &key)
