@@ -252,8 +252,9 @@ bool known_inserted(const char *cls, const MDscEl *key)
         NotedValue v;
         if (!comparable(key[i], &v))
             return false;
+        // Names alike as they stand are the same names.
         const auto same = [&](const NotedValue &n) {
-            return same_name(n.name.c_str(), v.name.c_str()) && n.text == v.text &&
+            return (n.name == v.name || same_name(n.name.c_str(), v.name.c_str())) && n.text == v.text &&
                 (v.text ? n.chars == v.chars : n.number == v.number);
         };
         if (std::none_of(g_noted.values.begin(), g_noted.values.end(), same))

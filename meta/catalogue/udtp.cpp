@@ -16,6 +16,7 @@
 
 #include "core/convert.h"
 #include "core/from_db.h"
+#include "core/kept_text.h"
 #include "core/mdsc.h"
 #include "core/mdsc_derive.h"
 #include "core/mdsc_edit.h"
@@ -834,7 +835,7 @@ std::vector<std::shared_ptr<const CheckPlan>> &check_plans()
 std::shared_ptr<const CheckPlan> find_plan(const char *classId, const MDscEl *object)
 {
     for (const auto &kept : check_plans())
-        if (kept->cls == classId && kept->names.same(object))
+        if (kept_text_is(kept->cls, classId) && kept->names.same(object))
             return kept;
     return nullptr;
 }
