@@ -48,15 +48,16 @@ void normalise_name(char *s)
             s[i] = static_cast<char>(s[i] - 'a' + 'A');
 }
 
+// No small letter and no trailing blank, found in one pass.
 bool name_is_normal(const char *s)
 {
-    size_t n = std::strlen(s);
-    if (n > 0 && s[n - 1] == ' ')
-        return false;
-    for (size_t i = 0; i < n; ++i)
-        if (s[i] >= 'a' && s[i] <= 'z')
+    if (*s == '\0')
+        return true;
+    const char *c = s;
+    for (; *c; ++c)
+        if (*c >= 'a' && *c <= 'z')
             return false;
-    return true;
+    return c[-1] != ' ';
 }
 
 // Room for n values of a descriptor being made: on the stack for the usual
@@ -131,10 +132,8 @@ Rc create(MDscEl **dsc, short name_mode, short value_mode, void **block, short n
             }
             char *p = blk;
             for (short i = 0; i < n; ++i) {
-                size_t len = std::strlen(names[i]);
-                std::memcpy(p, names[i], len + 1);
                 d[i].name = p;
-                p += len + 1;
+                p = stpcpy(p, names[i]) + 1;
             }
             if (n > 0)
                 d[0].flags |= MDSC_NAMES_BLOCK;

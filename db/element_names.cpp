@@ -6,6 +6,30 @@
 
 #include "core/mdsc.h"
 
+namespace {
+
+KnownNames *innermost = nullptr;
+
+} // namespace
+
+KnownNames::KnownNames(const MDscEl *dsc, const ElementNames &names) : dsc_(dsc), names_(names), outer_(innermost)
+{
+    innermost = this;
+}
+
+KnownNames::~KnownNames()
+{
+    innermost = outer_;
+}
+
+const std::string *KnownNames::block_of(const MDscEl *dsc)
+{
+    for (const KnownNames *k = innermost; k; k = k->outer_)
+        if (k->dsc_ == dsc)
+            return &k->names_.block_;
+    return nullptr;
+}
+
 ElementNames ElementNames::of(const MDscEl *dsc)
 {
     ElementNames n;
@@ -31,6 +55,8 @@ bool ElementNames::same(const MDscEl *dsc) const
     const std::size_t n = offsets_.size();
     if (!dsc)
         return n == 0;
+    if (const std::string *known = KnownNames::block_of(dsc))
+        return block_ == *known;
     // As many names, and whether each lies where the kept one lies from
     // the first.
     const auto base = reinterpret_cast<std::uintptr_t>(dsc[0].name);

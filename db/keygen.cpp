@@ -303,7 +303,8 @@ void discard_messages()
     *too_many_existing = false;
     std::vector<char> buf(static_cast<size_t>(m.KEY_LENGTH) + MASK_TEXT_LEN + 2, '\0');
     if (m.PRIMARY_SIGN != 1) {
-        std::string from = rtrim(base.c_str()).empty() ? m.CURRENT_KEY : base;
+        // A base of blanks only is none.
+        std::string from = base.find_first_not_of(" \t") == std::string::npos ? m.CURRENT_KEY : base;
         if (gen_mask_inst(m.KEY_LENGTH, m.MASK, m.ALP_MASK, m.MIN_MASK, m.MAX_MASK, from.c_str(), m.USER_MAX_MASK,
                           buf.data(), major) != RC_OK)
             return RC_FAILED;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/kept_text.h"
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/trace.h"
@@ -285,9 +286,10 @@ KeptMask g_kept[kKeptMasks];
 size_t g_kept_count = 0;
 size_t g_kept_next = 0; // the entry a new mask replaces once all are used
 
+// kept == given, null as empty.
 bool same_text(const std::string &kept, const char *given)
 {
-    return kept == (given != nullptr ? given : "");
+    return given == nullptr ? kept.empty() : kept_text_is(kept, given);
 }
 
 KeptMask *find_kept(short key_buf_len, const char *pattern, const char *alp_rule, const char *min_mask,

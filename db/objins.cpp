@@ -7,9 +7,11 @@
 #include "db/objins.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 
 #include "core/files.h"
 #include "core/recfile.h"
+#include "core/rescache.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
@@ -27,6 +30,7 @@
 #include "db/fsql_trans.h"
 #include "db/from_product.h"
 #include "db/from_meta.h"
+#include "db/element_names.h"
 #include "db/linkref.h"
 #include "db/objdesc.h"
 #include "db/objins_class.h"
@@ -192,15 +196,15 @@ namespace {
 
 // insert_identifiers for the record of the row's class (class key cls),
 // its identity elements at the layout's places; the class's identifiers
-// are kept once they were all found.
-[[nodiscard]] Rc insert_own_identifiers(const ClassCtlgRec *row, const std::string &cls, MDscEl *record,
+// are kept once they were all found. known: the class's entry (null when
+// none is kept).
+[[nodiscard]] Rc insert_own_identifiers(const ClassCtlgRec *row, const std::string &cls,
+                                        const std::shared_ptr<InsertClass> &known, MDscEl *record,
                                         const InsertLayout &layout, ObjectId *id, short report_duplicates,
                                         short check_links)
 {
     TraceScope trace("insert_identifiers");
-    // Held while the identifiers are written.
-    if (const std::shared_ptr<InsertClass> known = insert_class_kept(cls);
-        known && known->row == row && known->idents_known)
+    if (known && known->row == row && known->idents_known)
         return insert_identifiers_at(row, known->ident_cls, known->idents, record, layout.zz_id, layout.db_zz_id, id,
                                      report_duplicates, check_links);
     std::string ident_cls = store::class_key(row->CLASS_ID);
@@ -243,10 +247,21 @@ Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, sho
     store::StoreTxn txn(end_mode);
 
     // The catalogue's answers for the class are asked for where they are
-    // used unless they are kept.
+    // used unless they are kept. The class's entry is held from one use to
+    // the next while no metadata entry was discarded (its answers hold as
+    // long); else it is looked up again.
+    std::shared_ptr<InsertClass> held;
+    uint64_t held_at = 0;
+    const auto kept_entry = [&]() -> const std::shared_ptr<InsertClass> & {
+        if (!held || held_at != RsrcDiscardCount()) {
+            held = insert_class_kept(cls);
+            held_at = RsrcDiscardCount();
+        }
+        return held;
+    };
     ClassCtlgRec *row = nullptr;
     Rc rc = RC_OK;
-    if (const std::shared_ptr<InsertClass> known = insert_class_kept(cls); known && known->row) {
+    if (const std::shared_ptr<InsertClass> &known = kept_entry(); known && known->row) {
         row = known->row;
     } else {
         rc = get_class(cls.c_str(), &row);
@@ -265,14 +280,18 @@ Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, sho
     } record;
     InsertPlaces &layout = record.layout;
     rc = insert_fill_record(cls.c_str(), &record.d, object, &layout);
+    // A copy of the shape's template has its names, which nothing below
+    // changes: the checks that look for records of the same names ask those.
+    std::optional<KnownNames> names_known;
+    if (rc == RC_OK && layout && layout->takes_back)
+        names_known.emplace(record.d, layout->names);
     if (rc == RC_OK)
         rc = store_authorised(cls.c_str(), 1, 1, record.d);
 
     IdentRec *main_ident = nullptr;
     bool symmetric = false;
     if (rc == RC_OK) {
-        if (const std::shared_ptr<InsertClass> known = insert_class_kept(cls);
-            known && known->row == row && known->main) {
+        if (const std::shared_ptr<InsertClass> &known = kept_entry(); known && known->row == row && known->main) {
             main_ident = known->main;
         } else {
             Rc m = get_main_ident(cls.c_str(), &main_ident);
@@ -311,7 +330,8 @@ Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, sho
             }
             if (rc == RC_OK) {
                 ObjectId id{};
-                rc = insert_own_identifiers(row, cls, record.d, *layout, &id, report_duplicates, check_refs);
+                rc = insert_own_identifiers(row, cls, kept_entry(), record.d, *layout, &id, report_duplicates,
+                                            check_refs);
                 if (rc == RC_OK)
                     rc = insert_row(row, cls.c_str(), record.d, report_duplicates, log_switch);
             }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/convert.h"
+#include "core/kept_text.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
@@ -126,6 +127,7 @@ struct ElementFill {
 struct Fill {
     MDscOwner record;
     std::vector<ElementFill> elements;
+    std::vector<short> acting; // the elements a copy sets, writes back or checks, in order
     bool keepable = true;   // nothing was reported on the way
     size_t names_size = 0;  // the template's names block
     size_t values_size = 0; // and its values block
@@ -245,21 +247,25 @@ struct Fill {
     const char *t_values = static_cast<const char *>(t[0].value);
     const char *names = d[0].name;
     const char *values = static_cast<const char *>(d[0].value);
-    for (short i = 0; i < n; ++i)
+    // Each element found in its place takes the template's type, length and
+    // precision on the way: it owns nothing, so a record refused after all
+    // (its blocks marked again) is freed as it would have been.
+    for (short i = 0; i < n; ++i) {
         if (d[i].name != names + (t[i].name - t_names) ||
             d[i].value != values + (static_cast<const char *>(t[i].value) - t_values) ||
-            (d[i].flags & (MDSC_NAME_OWNED | MDSC_VALUE_OWNED)) != 0)
+            (d[i].flags & (MDSC_NAME_OWNED | MDSC_VALUE_OWNED)) != 0) {
+            d[0].flags |= MDSC_NAMES_BLOCK | MDSC_VALUES_BLOCK;
             return false;
-    if (d[n].name)
-        return false;
-    std::memcpy(d[0].name, t_names, fill.names_size);
-    std::memcpy(d[0].value, t_values, fill.values_size);
-    for (short i = 0; i < n; ++i) {
+        }
         d[i].type = t[i].type;
         d[i].length = t[i].length;
         d[i].flags = t[i].flags & MDSC_PRECISION_MASK;
     }
     d[0].flags |= MDSC_NAMES_BLOCK | MDSC_VALUES_BLOCK;
+    if (d[n].name)
+        return false;
+    std::memcpy(d[0].name, t_names, fill.names_size);
+    std::memcpy(d[0].value, t_values, fill.values_size);
     d[n] = MDscEl{};
     return true;
 }
@@ -314,9 +320,9 @@ struct Fill {
     if (rc != RC_OK)
         return rc;
     MDscEl *r = *record;
-    const short n = static_cast<short>(fill.elements.size());
-    for (short i = 0; i < n; ++i) {
-        const ElementFill &how = fill.elements[i];
+    // The copy holds the template's values everywhere else.
+    for (const short i : fill.acting) {
+        const ElementFill &how = fill.elements[static_cast<std::size_t>(i)];
         switch (how.source) {
         case Source::Object:
             rc = MDscSetValueTypeN(r, i, object[how.object_el].type, 0, object[how.object_el].value);
@@ -386,14 +392,14 @@ std::vector<RecentFill> &recent()
 
 bool same_shape(const RecentFill &f, const char *cls, const MDscEl *object)
 {
-    if (f.exact != (settings_get()->complex_names_exact != 0) || f.cls != cls)
+    if (f.exact != (settings_get()->complex_names_exact != 0) || !kept_text_is(f.cls, cls))
         return false;
     std::size_t j = 0;
     for (; object && object[j].name; ++j) {
         if (j == f.els.size())
             return false;
         const ShapeEl &e = f.els[j];
-        if (e.type != object[j].type || e.length != object[j].length || e.name != object[j].name ||
+        if (e.type != object[j].type || e.length != object[j].length || !kept_text_is(e.name, object[j].name) ||
             e.empty != store::el_empty(object, static_cast<short>(j)))
             return false;
     }
@@ -499,6 +505,13 @@ Rc insert_fill_record(const char *cls, MDscEl **record, MDscEl *object, InsertPl
         MDscCreateMDsc(&fill->record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, *record) == RC_OK &&
         MDscCopyValuesByOrder(fill->record.d, *record, 0) == RC_OK && make_template(*fill)) {
         places->takes_back = true;
+        places->names = ElementNames::of(fill->record.d);
+        for (short i = 0; i < static_cast<short>(fill->elements.size()); ++i) {
+            const ElementFill &how = fill->elements[static_cast<std::size_t>(i)];
+            if (how.source == Source::Object || how.source == Source::Systime ||
+                (how.source == Source::Default && how.write_back) || how.key_text)
+                fill->acting.push_back(i);
+        }
         fill->layout = std::move(places);
         std::shared_ptr<const Fill> kept_fill = std::move(fill);
         kept.keep(shape, kept_fill);

@@ -7,6 +7,7 @@
 
 #include "core/mdsc_owner.h"
 #include "core/result.h"
+#include "db/element_names.h"
 
 // The names of a class's first identifier (no values; empty when the class
 // has none), kept while no metadata entry was discarded and shared with the
@@ -23,6 +24,7 @@ struct InsertLayout {
     short db_zz_id = -1;     // DB_ZZ_ID
     std::vector<short> keys; // the element of each of key0's names, in its order
     bool takes_back = false; // the shape's template is kept
+    ElementNames names;      // with takes_back: the template's, and so each copy's
     mutable MDscEl *spare = nullptr; // owned
 
     InsertLayout() = default;

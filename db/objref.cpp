@@ -6,6 +6,7 @@
 // ends), after which the text is emptied.
 #include "db/objref.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "core/array.h"
+#include "core/kept_text.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/rescache.h"
@@ -39,6 +41,23 @@ constexpr size_t kQuestionMax = 6600;
 constexpr short kMaxGroupRows = 20;
 
 std::string g_question;
+
+// obj_class_key's key of cls, with capitals, digits and the underscore
+// (which toupper leaves as they are in any locale) taken as they stand:
+// every object stored asks for it.
+void class_key_of(const char *cls, char key[33])
+{
+    std::memset(key, 0, 33);
+    if (!cls)
+        return;
+    const size_t n = strnlen(cls, 32);
+    for (size_t i = 0; i < n; ++i) {
+        const char c = cls[i];
+        const bool as_is = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        key[i] = as_is ? c : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    str_rtrim(key);
+}
 
 // The last row of the group that starts at first.
 [[nodiscard]] short group_end(const ClassRefRec *rows, short count, short first)
@@ -288,11 +307,11 @@ KeptRefs &kept_refs()
 bool fits(const KeptRef &k, bool exact, const char *cls, short n, const char *const *names)
 {
     // One lent out over a discard stays until it is given back, but is not lent again.
-    if (k.busy || k.made_at != RsrcDiscardCount() || k.exact != exact || k.cls != cls ||
+    if (k.busy || k.made_at != RsrcDiscardCount() || k.exact != exact || !kept_text_is(k.cls, cls) ||
         k.names.size() != static_cast<std::size_t>(n))
         return false;
     for (short i = 0; i < n; ++i)
-        if (k.names[static_cast<std::size_t>(i)] != names[i])
+        if (!kept_text_is(k.names[static_cast<std::size_t>(i)], names[i]))
             return false;
     return true;
 }
@@ -437,7 +456,7 @@ Rc test_ref_to_other_obj(const char *cls, const MDscEl *object, short flag)
 {
     TraceScope trace("test_ref_to_other_obj");
     char key[33];
-    obj_class_key(cls, key);
+    class_key_of(cls, key);
     ClassRefRec *rows = nullptr;
     int16_t count = 0;
     Rc rc = referenced_classes(key, &rows, &count);

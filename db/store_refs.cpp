@@ -246,14 +246,15 @@ void note_inserted(const std::string &cls_key, const MDscEl *record, const std::
 bool known_inserted(const char *cls, const MDscEl *key)
 {
     if (!g_noted.valid || g_noted.changes != esql_change_count() || key == nullptr || key[0].name == nullptr ||
-        class_key(cls) != g_noted.cls)
+        !is_class_key(cls, g_noted.cls))
         return false;
     for (short i = 0; key[i].name; ++i) {
         NotedValue v;
         if (!comparable(key[i], &v))
             return false;
+        // Names alike as they stand are the same names.
         const auto same = [&](const NotedValue &n) {
-            return same_name(n.name.c_str(), v.name.c_str()) && n.text == v.text &&
+            return (n.name == v.name || same_name(n.name.c_str(), v.name.c_str())) && n.text == v.text &&
                 (v.text ? n.chars == v.chars : n.number == v.number);
         };
         if (std::none_of(g_noted.values.begin(), g_noted.values.end(), same))
@@ -278,7 +279,7 @@ bool present_key(const char *cls, const MDscEl *key, std::string *out)
 {
     if (cls == nullptr || key == nullptr || key[0].name == nullptr)
         return false;
-    *out = class_key(cls);
+    class_key_into(cls, out);
     for (short i = 0; key[i].name; ++i) {
         NotedValue v;
         if (!comparable(key[i], &v))
@@ -309,7 +310,8 @@ bool known_present(const char *cls, const MDscEl *key)
 {
     if (g_present.keys.empty() || g_present.removals != esql_removal_count())
         return false;
-    std::string k;
+    // Asked for every reference stored: the text is made in the room of the last.
+    static std::string k;
     return present_key(cls, key, &k) && g_present.keys.count(k) != 0;
 }
 

@@ -126,6 +126,26 @@ std::string class_key(const char *cls)
     return s;
 }
 
+void class_key_into(const char *cls, std::string *out)
+{
+    const NameView v = key_view(cls);
+    out->assign(v.p, v.n);
+    for (char &c : *out)
+        if (!upper_as_is(c))
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+bool is_class_key(const char *cls, const std::string &key)
+{
+    const NameView v = key_view(cls);
+    if (v.n != key.size())
+        return false;
+    for (std::size_t i = 0; i < v.n; ++i)
+        if (upper_of(v.p[i]) != key[i])
+            return false;
+    return true;
+}
+
 bool same_name(const char *a, const char *b)
 {
     return same_key(key_view(a), key_view(b));

@@ -46,6 +46,9 @@ constexpr int kMaxAttempts = 10;
 
 // A name cut at 32 characters, trailing blanks removed, upper-cased.
 std::string class_key(const char *cls);
+// class_key(cls) into *out (its room kept), and whether it is key.
+void class_key_into(const char *cls, std::string *out);
+bool is_class_key(const char *cls, const std::string &key);
 std::string trimmed(const char *s);
 bool same_name(const char *a, const char *b); // blank- and case-insensitive
 // The dictionary title of a class or attribute key; the fallback when none.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "core/kept_text.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
@@ -248,7 +249,7 @@ const RulePlaces &rule_places(const char *cls, const MDscEl *record)
     static std::vector<RulePlaces> kept; // most recent first
     const char *c = cls ? cls : "";
     for (const RulePlaces &p : kept)
-        if (p.cls == c && p.names.same(record))
+        if (kept_text_is(p.cls, c) && p.names.same(record))
             return p;
     RulePlaces p;
     p.cls = c;

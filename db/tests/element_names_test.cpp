@@ -46,4 +46,28 @@ TEST(ElementNames, SameNamesInTheSameOrderOnly)
     EXPECT_TRUE(ElementNames().same(nullptr));
 }
 
+// A held KnownNames answers for its descriptor by the names it vouches for,
+// right or wrong, while held and for that descriptor only.
+TEST(ElementNames, KnownNamesAnswerForTheirDescriptorWhileHeld)
+{
+    MDscOwner d(made({"ZZ_ID", "UNIT", "GRADE"}, MDSC_NAMES_IN_BLOCK));
+    MDscOwner other(made({"ZZ_ID", "UNIT", "GRADE"}, MDSC_NAMES_IN_BLOCK));
+    const ElementNames own = ElementNames::of(d.d);
+    const ElementNames shorter = ElementNames::of(MDscOwner(made({"ZZ_ID", "UNIT"}, MDSC_NAMES_EACH)).d);
+    {
+        const KnownNames known(d.d, shorter);
+        EXPECT_FALSE(own.same(d.d));
+        EXPECT_TRUE(shorter.same(d.d));
+        EXPECT_TRUE(own.same(other.d));
+        {
+            const KnownNames inner(other.d, shorter);
+            EXPECT_FALSE(own.same(other.d));
+            EXPECT_TRUE(shorter.same(d.d));
+        }
+        EXPECT_TRUE(own.same(other.d));
+    }
+    EXPECT_TRUE(own.same(d.d));
+    EXPECT_FALSE(shorter.same(d.d));
+}
+
 } // namespace

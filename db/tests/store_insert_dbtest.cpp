@@ -226,7 +226,19 @@ TEST_F(StoreInsert, ARecordGivenBackStartsFromTheTemplate)
     EXPECT_EQ(third, second); // the record given back
     EXPECT_STREQ(static_cast<const char *>(store::el_value(third, "DESCR")), "fresh");
     EXPECT_STREQ(static_cast<const char *>(store::el_value(third, "ITEM_NO")), "G3");
+    // A record given back whose element no longer lies in its block is not
+    // filled again but freed (with what it owns), and a new one is made.
+    const short unit = store::find_el(third, "UNIT");
+    ASSERT_GT(unit, 0);
+    third[unit].value = std::calloc(1, static_cast<size_t>(mdsc_value_capacity(third[unit])));
+    third[unit].flags |= MDSC_VALUE_OWNED;
     insert_record_done(layout, third);
+    MDscEl *fourth = nullptr;
+    ASSERT_EQ(fill("G4", &fourth, &layout), RC_OK);
+    EXPECT_STREQ(static_cast<const char *>(store::el_value(fourth, "DESCR")), "fresh");
+    EXPECT_STREQ(static_cast<const char *>(store::el_value(fourth, "ITEM_NO")), "G4");
+    EXPECT_STREQ(static_cast<const char *>(store::el_value(fourth, "UNIT")), "pcs");
+    insert_record_done(layout, fourth);
 }
 
 TEST_F(StoreInsert, DuplicateKeyGives4AndLeavesTheFirst)

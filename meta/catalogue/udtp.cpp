@@ -16,6 +16,7 @@
 
 #include "core/convert.h"
 #include "core/from_db.h"
+#include "core/kept_text.h"
 #include "core/mdsc.h"
 #include "core/mdsc_derive.h"
 #include "core/mdsc_edit.h"
@@ -648,8 +649,8 @@ void UDTP_CombCacheFree()
 bool UDTP_DependenceExists(const char *typeName, const char *classId, char *combTable, char *sourceName,
                            char *targetName)
 {
-    if (load_dependences() != RC_OK)
-        return false;
+    if (load_dependences() != RC_OK || g_dep.empty())
+        return false; // no type depends on another, whatever the class
     char cls[33];
     meta_class_key(classId, cls);
     if (std::strcmp(cls, "ITEM") != 0)
@@ -787,15 +788,18 @@ namespace {
 [[nodiscard]] Rc check_element(const char *classId, const MDscEl *object, const MDscEl *el, const ClassAttr *attr,
                                short dependence)
 {
+    // The value as a position; an empty one is none and needs no
+    // conversion unless a dependence asks for it (converting reports nothing).
     short valueId = 0;
-    const bool converted = el->value && value_as_short(*el, valueId) == RC_OK;
+    const auto converted = [&] { return el->value && value_as_short(*el, valueId) == RC_OK; };
     char comb[21], source[21], target[21];
     if (dependence && UDTP_DependenceExists(attr->UDTP_REFERENCE, classId, comb, source, target))
-        return check_dependent(classId, object, attr, converted ? valueId : UDTP_NO_POSITION, comb, source, target);
+        return check_dependent(classId, object, attr, converted() ? valueId : UDTP_NO_POSITION, comb, source, target);
     if (IfEmpty(el->type, el->value))
         return RC_OK;
+    const bool as_position = converted();
     UdtpTypeEntry *entry = nullptr;
-    Rc rc = converted ? UDTP_GetAccess_int(attr->UDTP_REFERENCE, kCheckOwner, 2, &entry) : RC_NOT_FOUND;
+    Rc rc = as_position ? UDTP_GetAccess_int(attr->UDTP_REFERENCE, kCheckOwner, 2, &entry) : RC_NOT_FOUND;
     if (rc == RC_FAILED)
         return rc;
     if (rc != RC_OK || UDTP_RecordFindByID(entry, valueId, nullptr) != RC_OK) {
@@ -834,7 +838,7 @@ std::vector<std::shared_ptr<const CheckPlan>> &check_plans()
 std::shared_ptr<const CheckPlan> find_plan(const char *classId, const MDscEl *object)
 {
     for (const auto &kept : check_plans())
-        if (kept->cls == classId && kept->names.same(object))
+        if (kept_text_is(kept->cls, classId) && kept->names.same(object))
             return kept;
     return nullptr;
 }

@@ -17,6 +17,7 @@
 #include "core/calc.h"
 #include "core/convert.h"
 #include "core/entity.h"
+#include "core/kept_text.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
@@ -892,7 +893,7 @@ Rc ACT_AUTH_GetAccess(short action, const char *class_name, std::string &alias_l
     }
     if (class_name != nullptr)
         for (const Answer &a : recent)
-            if (a.action == action && a.cls == class_name) {
+            if (a.action == action && kept_text_is(a.cls, class_name)) {
                 alias_list = a.rule.first;
                 condition = a.rule.second;
                 return RC_OK;
