@@ -356,11 +356,13 @@ int busy_wait(void *timeout_ms, int count)
 // What the parameters of a statement run again and again are bound to.
 // SQLite keeps a statement's bindings across its resets, so a parameter
 // whose value is the one it holds already is left as it is, and only the
-// values that changed since the last run are bound again. Texts are bound
-// from copies kept here, not from the caller's area: the bindings outlive
-// the call. A copy is replaced only while its parameter is bound again, and
-// the copies live until the statement's bindings are cleared (the statement
-// is given back to its pool or finalized before its owner lets them go).
+// values that changed since the last run are bound again; a column of the
+// area whose bytes are those its value was read from at the last run is not
+// even read again. Texts are bound from copies kept here, not from the
+// caller's area: the bindings outlive the call. A copy is replaced only
+// while its parameter is bound again, and the copies live until the
+// statement's bindings are cleared (the statement is given back to its pool
+// or finalized before its owner lets them go).
 class SqliteBindings {
 public:
     // Binds the area's values to the statement (reset, its parameter count
@@ -371,14 +373,21 @@ public:
         if (params_.size() != given)
             params_ = std::vector<Param>(given); // the parameter count never changes: once
         for (size_t i = 0; i < given; ++i) {
-            EsqlValue v;
-            if (int32_t rc = esql_input_value(in.sqlvar[i], &v))
-                return rc;
+            const EsqlVar &var = in.sqlvar[i];
             Param &p = params_[i];
-            if (p.holds(v))
+            const bool null = (var.sqlind && *var.sqlind < 0) || !var.sqldata;
+            if (p.read_from(var, null))
                 continue;
+            EsqlValue v;
+            if (int32_t rc = esql_input_value(var, &v))
+                return rc;
+            if (p.holds(v)) {
+                p.remember_column(var, null);
+                continue;
+            }
             // Until it is bound, nothing is known of what the parameter holds.
             p.known = false;
+            p.column_known = false;
             const int at = static_cast<int>(i + 1);
             int rc = SQLITE_OK;
             switch (v.kind) {
@@ -407,6 +416,7 @@ public:
                 return status_of(db, rc);
             p.kind = v.kind;
             p.known = true;
+            p.remember_column(var, null);
         }
         return 0;
     }
@@ -414,8 +424,10 @@ public:
     // The statement's bindings were cleared (or may have been changed).
     void forget()
     {
-        for (Param &p : params_)
+        for (Param &p : params_) {
             p.known = false;
+            p.column_known = false;
+        }
     }
 
 private:
@@ -425,6 +437,32 @@ private:
         int64_t integer = 0;
         uint64_t real = 0; // the double's bits: -0.0 is not 0.0, a NaN is itself
         std::string text;
+        // The area's column the value was last read from (its type and
+        // length, whether it was NULL, and the bytes of its data the value
+        // is read from, see esql_input_span). With column_known (never
+        // without known), the same column again is the same value.
+        bool column_known = false;
+        bool null = false;
+        int16_t type = 0;
+        int32_t length = 0;
+        std::string column;
+
+        bool read_from(const EsqlVar &var, bool is_null) const
+        {
+            if (!column_known || var.sqltype != type || var.sqllen != length || is_null != null)
+                return false;
+            return is_null || esql_input_same(var, column.data(), column.size());
+        }
+
+        void remember_column(const EsqlVar &var, bool is_null)
+        {
+            const size_t span = is_null ? 0 : esql_input_span(var);
+            column_known = is_null || span > 0;
+            null = is_null;
+            type = var.sqltype;
+            length = var.sqllen;
+            column.assign(is_null ? "" : var.sqldata, span);
+        }
 
         bool holds(const EsqlValue &v) const
         {
@@ -1051,7 +1089,9 @@ int32_t SqlitePrepared::execute(const EsqlSqlda *in, EsqlSqlda *out)
 {
     if (int32_t rc = engine_->ensure_transaction())
         return rc;
-    if (bound_before_) {
+    // A cursor open on the statement goes on from its start without
+    // bindings after the statement ran, so such a run binds as a first one.
+    if (bound_before_ && done_) {
         if (int32_t rc = rebind(in)) {
             // As after a first run that failed, nothing is left bound.
             sqlite3_clear_bindings(stmt_);
@@ -1061,6 +1101,7 @@ int32_t SqlitePrepared::execute(const EsqlSqlda *in, EsqlSqlda *out)
         return run(out);
     }
     bound_before_ = true;
+    bindings_.forget();
     // The first run binds the caller's texts in place (it runs to its end
     // while the caller's area lives), and the bindings are cleared before
     // returning (the statement is reset by then), so nothing is left

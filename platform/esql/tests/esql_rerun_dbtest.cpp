@@ -186,6 +186,23 @@ TEST_F(EsqlRerun, EachOpeningFindsByItsOwnValues)
     EXPECT_EQ(all[0], "1 3 ");
     EXPECT_EQ(all[5], "1 3 ");
     EXPECT_EQ(all[7], "1 ");
+
+    // On SQLite a run of the statement while its cursor is open leaves the
+    // cursor to go on from its start with nothing bound, as it always has,
+    // not with the values of that run.
+    if (std::string(esql_engine_name()) == "sqlite") {
+        TestArea a, b, out, one;
+        a.text("a").integer(7);
+        b.text("b").null();
+        out.out(ESQL_INT, 4);
+        one.out(ESQL_INT, 4);
+        ASSERT_EQ(esql_open(cu, a.area()), 0);
+        ASSERT_EQ(esql_fetch(cu, out.area()), 0);
+        ASSERT_EQ(esql_execute(st, b.area(), one.area()), 0) << esql_ca()->sqlerrm;
+        EXPECT_EQ(one.int_at(0), 2);
+        EXPECT_EQ(esql_fetch(cu, out.area()), 100);
+        esql_close(cu);
+    }
     esql_free(cu);
     esql_free(st);
 }
