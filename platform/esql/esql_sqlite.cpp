@@ -381,6 +381,8 @@ public:
             EsqlValue v;
             if (int32_t rc = esql_input_value(var, &v))
                 return rc;
+            // The column is remembered once its value stayed the same from
+            // one run to the next: one that changes is read afresh each run.
             if (p.holds(v)) {
                 p.remember_column(var, null);
                 continue;
@@ -416,7 +418,6 @@ public:
                 return status_of(db, rc);
             p.kind = v.kind;
             p.known = true;
-            p.remember_column(var, null);
         }
         return 0;
     }
