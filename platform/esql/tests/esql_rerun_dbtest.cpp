@@ -131,15 +131,25 @@ TEST_F(EsqlRerun, EachRunStoresItsOwnValues)
     std::memcpy(in.area()->sqlvar[0].sqldata, &number, sizeof number);
     ASSERT_EQ(esql_execute(st, in.area(), nullptr), 0) << esql_ca()->sqlerrm;
     ASSERT_EQ(esql_execute_text("INSERT INTO once VALUES (?, ?, ?)", in.area(), nullptr), 0);
+    // Columns that stayed the same over runs change in place.
+    for (int32_t n : {1, 2}) {
+        ++number;
+        std::memcpy(in.area()->sqlvar[0].sqldata, &number, sizeof number);
+        std::memcpy(in.area()->sqlvar[1].sqldata, n == 1 ? "xz" : "xw", 2);
+        std::memcpy(in.area()->sqlvar[2].sqldata, &n, sizeof n);
+        ASSERT_EQ(esql_execute(st, in.area(), nullptr), 0) << esql_ca()->sqlerrm;
+        ASSERT_EQ(esql_execute_text("INSERT INTO once VALUES (?, ?, ?)", in.area(), nullptr), 0);
+    }
     esql_free(st);
 
     const std::vector<std::string> kept = rows("kept");
     EXPECT_EQ(kept, rows("once"));
-    ASSERT_EQ(kept.size(), 19u);
+    ASSERT_EQ(kept.size(), 21u);
     EXPECT_EQ(kept[4], "5||~");
     EXPECT_EQ(kept[13], "14|~|~");
     EXPECT_EQ(kept[17], "18|xz|1");
     EXPECT_EQ(kept[18], "19|xz|1");
+    EXPECT_EQ(kept[20], "21|xw|2");
 }
 
 // A cursor opened again and again with changing values finds what a cursor
