@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +32,33 @@ struct EsqlValue {
 
 // Reads one column of an input area; text points into the area.
 int32_t esql_input_value(const EsqlVar &var, EsqlValue *value);
+// How many bytes of a column's data esql_input_value reads when the column
+// is not NULL, where its type and length fix that: all of a number's, a
+// text's up to its terminator (included) or its length. The value is the
+// same while its type, its length and these bytes are (esql_input_same).
+// 0 for a VARCHAR (its length is in its data), a text of no length and an
+// unknown type.
+size_t esql_input_span(const EsqlVar &var);
+// Whether a column that is not NULL holds the bytes a column of the same
+// type and length held (`size` of them, its esql_input_span then), so that
+// it reads as the same value. Reads no byte that esql_input_value would not.
+inline bool esql_input_same(const EsqlVar &var, const char *held, size_t size)
+{
+    // A text's bytes end at its terminator: those compared up to a byte that
+    // differs are ones esql_input_value reads.
+    if (var.sqltype == ESQL_CHAR || var.sqltype == ESQL_DATETIME)
+        return std::strncmp(held, var.sqldata, size) == 0;
+    // The widths of decimals and integers compared without a call.
+    switch (size) {
+    case sizeof(EsqlDecimal):
+        return std::memcmp(held, var.sqldata, sizeof(EsqlDecimal)) == 0;
+    case sizeof(int32_t):
+        return std::memcmp(held, var.sqldata, sizeof(int32_t)) == 0;
+    default:
+        break;
+    }
+    return std::memcmp(held, var.sqldata, size) == 0;
+}
 // Writes a value into an output column; status 0 or a conversion error.
 int32_t esql_output_value(EsqlVar *var, const EsqlValue &value);
 

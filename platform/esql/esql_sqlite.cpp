@@ -353,6 +353,138 @@ int busy_wait(void *timeout_ms, int count)
     return 1;
 }
 
+// What the parameters of a statement run again and again are bound to.
+// SQLite keeps a statement's bindings across its resets, so a parameter
+// whose value is the one it holds already is left as it is, and only the
+// values that changed since the last run are bound again; a column of the
+// area whose bytes are those its value was read from at the last run is not
+// even read again. Texts are bound from copies kept here, not from the
+// caller's area: the bindings outlive the call. A copy is replaced only
+// while its parameter is bound again, and the copies live until the
+// statement's bindings are cleared (the statement is given back to its pool
+// or finalized before its owner lets them go).
+class SqliteBindings {
+public:
+    // Binds the area's values to the statement (reset, its parameter count
+    // checked by the caller); 0 or the status of the value that failed.
+    int32_t bind(sqlite3 *db, sqlite3_stmt *stmt, const EsqlSqlda &in)
+    {
+        const size_t given = static_cast<size_t>(in.sqld);
+        if (params_.size() != given)
+            params_ = std::vector<Param>(given); // the parameter count never changes: once
+        for (size_t i = 0; i < given; ++i) {
+            const EsqlVar &var = in.sqlvar[i];
+            Param &p = params_[i];
+            const bool null = (var.sqlind && *var.sqlind < 0) || !var.sqldata;
+            if (p.read_from(var, null))
+                continue;
+            EsqlValue v;
+            if (int32_t rc = esql_input_value(var, &v))
+                return rc;
+            // The column is remembered once its value stayed the same from
+            // one run to the next: one that changes is read afresh each run.
+            if (p.holds(v)) {
+                p.remember_column(var, null);
+                continue;
+            }
+            // Until it is bound, nothing is known of what the parameter holds.
+            p.known = false;
+            p.column_known = false;
+            const int at = static_cast<int>(i + 1);
+            int rc = SQLITE_OK;
+            switch (v.kind) {
+            case EsqlValue::Null:
+                rc = sqlite3_bind_null(stmt, at);
+                break;
+            case EsqlValue::Integer:
+                p.integer = v.integer;
+                rc = sqlite3_bind_int64(stmt, at, v.integer);
+                break;
+            case EsqlValue::Real:
+                std::memcpy(&p.real, &v.real, sizeof p.real);
+                rc = sqlite3_bind_double(stmt, at, v.real);
+                break;
+            case EsqlValue::Text: {
+                // The copy is terminated, so a text without a terminator of
+                // its own is bound as terminated text, which SQLite reads in
+                // place where it needs a string.
+                p.text.assign(v.text, v.size);
+                const int length = std::memchr(v.text, '\0', v.size) ? static_cast<int>(v.size) : -1;
+                rc = sqlite3_bind_text(stmt, at, p.text.c_str(), length, SQLITE_STATIC);
+                break;
+            }
+            }
+            if (rc != SQLITE_OK)
+                return status_of(db, rc);
+            p.kind = v.kind;
+            p.known = true;
+        }
+        return 0;
+    }
+
+    // The statement's bindings were cleared (or may have been changed).
+    void forget()
+    {
+        for (Param &p : params_) {
+            p.known = false;
+            p.column_known = false;
+        }
+    }
+
+private:
+    struct Param {
+        bool known = false; // the parameter holds the value below
+        EsqlValue::Kind kind = EsqlValue::Null;
+        int64_t integer = 0;
+        uint64_t real = 0; // the double's bits: -0.0 is not 0.0, a NaN is itself
+        std::string text;
+        // The area's column the value was last read from (its type and
+        // length, whether it was NULL, and the bytes of its data the value
+        // is read from, see esql_input_span). With column_known (never
+        // without known), the same column again is the same value.
+        bool column_known = false;
+        bool null = false;
+        int16_t type = 0;
+        int32_t length = 0;
+        std::string column;
+
+        bool read_from(const EsqlVar &var, bool is_null) const
+        {
+            if (!column_known || var.sqltype != type || var.sqllen != length || is_null != null)
+                return false;
+            return is_null || esql_input_same(var, column.data(), column.size());
+        }
+
+        void remember_column(const EsqlVar &var, bool is_null)
+        {
+            const size_t span = is_null ? 0 : esql_input_span(var);
+            column_known = is_null || span > 0;
+            null = is_null;
+            type = var.sqltype;
+            length = var.sqllen;
+            column.assign(is_null ? "" : var.sqldata, span);
+        }
+
+        bool holds(const EsqlValue &v) const
+        {
+            if (!known || kind != v.kind)
+                return false;
+            switch (v.kind) {
+            case EsqlValue::Null:
+                return true;
+            case EsqlValue::Integer:
+                return integer == v.integer;
+            case EsqlValue::Real:
+                return std::memcmp(&real, &v.real, sizeof real) == 0;
+            case EsqlValue::Text:
+                return text.size() == v.size && std::memcmp(text.data(), v.text, v.size) == 0;
+            }
+            return false;
+        }
+    };
+    std::vector<Param> params_;
+};
+
 class SqlitePrepared : public EsqlPrepared {
 public:
     SqlitePrepared(SqliteEngine *engine, std::shared_ptr<SqliteStatementPool> pool, std::string text,
@@ -385,6 +517,11 @@ private:
     // the area itself, each place listed there to be given its blank back
     // once the bindings are cleared.
     int32_t bind(const EsqlSqlda *in, bool keep_area = false, std::vector<char *> *ended = nullptr);
+    // Binds the input area's values of a run after the first: those that
+    // differ from what the parameters hold (see SqliteBindings).
+    int32_t rebind(const EsqlSqlda *in);
+    // Steps the bound statement to its end, then resets it.
+    int32_t run(EsqlSqlda *out);
     int32_t row_to(EsqlSqlda *out);
     SqliteEngine *engine_;
     std::shared_ptr<SqliteStatementPool> pool_;
@@ -394,6 +531,10 @@ private:
     sqlite3_stmt *stmt_;
     EsqlTranslation tr_;
     bool done_ = true; // no open result: a fetch gives 100 (a step would start over)
+    // A statement run once binds as it always did; one that runs again keeps
+    // its bindings from one run to the next.
+    bool bound_before_ = false;
+    SqliteBindings bindings_;
 };
 
 class SqliteEngine : public EsqlEngine {
@@ -856,6 +997,18 @@ int32_t SqlitePrepared::bind(const EsqlSqlda *in, bool keep_area, std::vector<ch
     return 0;
 }
 
+int32_t SqlitePrepared::rebind(const EsqlSqlda *in)
+{
+    sqlite3_reset(stmt_);
+    const int expected = sqlite3_bind_parameter_count(stmt_);
+    const int given = in ? in->sqld : 0;
+    if (given != expected)
+        return esql_set_error(-254, "too many or too few host variables");
+    if (given == 0)
+        return 0;
+    return bindings_.bind(engine_->db(), stmt_, *in);
+}
+
 int32_t SqlitePrepared::row_to(EsqlSqlda *out)
 {
     if (!out)
@@ -895,8 +1048,14 @@ int32_t SqlitePrepared::open(const EsqlSqlda *in)
 {
     if (int32_t rc = engine_->ensure_transaction())
         return rc;
-    if (int32_t rc = bind(in))
-        return rc;
+    if (bound_before_) {
+        if (int32_t rc = rebind(in))
+            return rc;
+    } else {
+        bound_before_ = true;
+        if (int32_t rc = bind(in))
+            return rc;
+    }
     done_ = false;
     esql_set_status(0);
     return 0;
@@ -931,9 +1090,23 @@ int32_t SqlitePrepared::execute(const EsqlSqlda *in, EsqlSqlda *out)
 {
     if (int32_t rc = engine_->ensure_transaction())
         return rc;
-    // The statement runs to its end here, while the caller's area lives: its
-    // texts are bound in place, and the bindings are cleared before returning
-    // (the statement is reset by then), so nothing is left pointing into it.
+    // A cursor open on the statement goes on from its start without
+    // bindings after the statement ran, so such a run binds as a first one.
+    if (bound_before_ && done_) {
+        if (int32_t rc = rebind(in)) {
+            // As after a first run that failed, nothing is left bound.
+            sqlite3_clear_bindings(stmt_);
+            bindings_.forget();
+            return rc;
+        }
+        return run(out);
+    }
+    bound_before_ = true;
+    bindings_.forget();
+    // The first run binds the caller's texts in place (it runs to its end
+    // while the caller's area lives), and the bindings are cleared before
+    // returning (the statement is reset by then), so nothing is left
+    // pointing into it.
     struct Unbind {
         sqlite3_stmt *stmt;
         std::vector<char *> &ended;
@@ -947,7 +1120,13 @@ int32_t SqlitePrepared::execute(const EsqlSqlda *in, EsqlSqlda *out)
     } unbind{stmt_, ended_};
     if (int32_t rc = bind(in, true, &ended_))
         return rc;
+    return run(out);
+}
+
+int32_t SqlitePrepared::run(EsqlSqlda *out)
+{
     sqlite3 *db = engine_->db();
+    EsqlCa *ca = esql_ca();
     int rc = sqlite3_step(stmt_);
     if ((rc & 0xff) == SQLITE_BUSY && !is_select && engine_->restart_for_write(stmt_)) {
         sqlite3_reset(stmt_);
@@ -964,7 +1143,7 @@ int32_t SqlitePrepared::execute(const EsqlSqlda *in, EsqlSqlda *out)
                 else if (rc != SQLITE_DONE)
                     status = status_of(db, rc);
                 else
-                    esql_ca()->sqlerrd[2] = 1;
+                    ca->sqlerrd[2] = 1;
             }
         } else if (rc == SQLITE_DONE) {
             status = 100;
@@ -976,18 +1155,18 @@ int32_t SqlitePrepared::execute(const EsqlSqlda *in, EsqlSqlda *out)
     } else if (tr_.verb == EsqlTranslation::Insert || tr_.verb == EsqlTranslation::Update ||
                tr_.verb == EsqlTranslation::Delete) {
         const int changes = sqlite3_changes(db);
-        esql_ca()->sqlerrd[2] = changes;
+        ca->sqlerrd[2] = changes;
         if (tr_.verb == EsqlTranslation::Insert && !tr_.serial_column.empty())
-            esql_ca()->sqlerrd[1] = static_cast<int32_t>(sqlite3_last_insert_rowid(db));
+            ca->sqlerrd[1] = static_cast<int32_t>(sqlite3_last_insert_rowid(db));
         if (changes == 0)
             status = 100;
     }
     sqlite3_reset(stmt_);
     if (status >= 0) {
-        int32_t rows = esql_ca()->sqlerrd[2], serial = esql_ca()->sqlerrd[1];
+        int32_t rows = ca->sqlerrd[2], serial = ca->sqlerrd[1];
         esql_set_status(status);
-        esql_ca()->sqlerrd[2] = rows;
-        esql_ca()->sqlerrd[1] = serial;
+        ca->sqlerrd[2] = rows;
+        ca->sqlerrd[1] = serial;
     }
     return status;
 }

@@ -5,6 +5,7 @@
 // number). Output: a value is written in the column's type: fixed text is cut
 // at a UTF-8 character boundary and blank-padded to sqllen-1 bytes; integers
 // are range-checked; NULL sets the indicator and writes the empty value.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -243,6 +244,34 @@ int32_t esql_input_value(const EsqlVar &var, EsqlValue *value)
         break;
     }
     return fail_type(-1211, "unknown input type ", var.sqltype);
+}
+
+size_t esql_input_span(const EsqlVar &var)
+{
+    switch (var.sqltype) {
+    case ESQL_CHAR:
+    case ESQL_DATETIME: {
+        if (var.sqllen <= 0)
+            return 0;
+        const size_t length = static_cast<size_t>(var.sqllen);
+        return std::min(strnlen(var.sqldata, length) + 1, length);
+    }
+    case ESQL_SMINT:
+        return sizeof(int16_t);
+    case ESQL_INT:
+    case ESQL_SERIAL:
+    case ESQL_DATE:
+        return sizeof(int32_t);
+    case ESQL_FLOAT:
+        return var.sqllen == 4 ? sizeof(float) : sizeof(double);
+    case ESQL_SMFLOAT:
+        return sizeof(float);
+    case ESQL_DECIMAL:
+        return sizeof(EsqlDecimal);
+    default:
+        break;
+    }
+    return 0;
 }
 
 int32_t esql_output_value(EsqlVar *var, const EsqlValue &v)

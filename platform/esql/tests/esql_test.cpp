@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/esql/esql.h"
 #include "platform/esql/esql_dialect.h"
@@ -290,6 +291,50 @@ TEST(EsqlValues, FixedTextIsPaddedAndCutAtCharacterBoundaries)
     big.kind = EsqlValue::Integer;
     big.integer = 70000;
     EXPECT_EQ(esql_output_value(&var, big), -1214);
+}
+
+// The bytes an input column's value is read from: a text's end at its
+// terminator even when its length says more (its data may end there), and
+// they compare as bytes for numbers, whose bytes may be zero.
+TEST(EsqlValues, AnInputColumnIsTheSameValueWhileTheBytesItIsReadFromAre)
+{
+    struct Case {
+        int16_t type;
+        int32_t sqllen;
+        std::string held, now; // the data of the column, then and now
+        size_t span;
+        bool same;
+    } cases[] = {
+        {ESQL_CHAR, 40, std::string("ab\0", 3), std::string("ab\0", 3), 3, true},
+        {ESQL_CHAR, 40, std::string("ab\0", 3), std::string("abc\0", 4), 3, false},
+        {ESQL_CHAR, 40, std::string("ab\0", 3), std::string("a\0", 2), 3, false},
+        {ESQL_CHAR, 4, "abcd", "abcd", 4, true}, // no terminator within its length
+        {ESQL_CHAR, 4, "abcd", "abce", 4, false},
+        {ESQL_DATETIME, 20, std::string("2026-01-02 03:04:05\0", 20), std::string("2026-01-02 03:04:05\0", 20), 20,
+         true},
+        {ESQL_INT, 4, std::string("\0\1\0\0", 4), std::string("\0\2\0\0", 4), 4, false},
+        {ESQL_INT, 4, std::string("\0\1\0\0", 4), std::string("\0\1\0\0", 4), 4, true},
+        {ESQL_SMINT, 2, std::string("\0\1", 2), std::string("\0\2", 2), 2, false},
+        {ESQL_FLOAT, 4, std::string("\0\0\0\1", 4), std::string("\0\0\0\2", 4), 4, false},
+        {ESQL_FLOAT, 8, std::string(8, '\0'), std::string(7, '\0') + '\x80', 8, false}, // 0.0, -0.0
+        {ESQL_DECIMAL, 2560, std::string(22, '\0'), std::string(21, '\0') + '\1', 22, false},
+        {ESQL_VARCHAR, 10, std::string("\2\0ab", 4), std::string("\2\0ab", 4), 0, false},
+        {ESQL_CHAR, 0, std::string("ab\0", 3), std::string("ab\0", 3), 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.sqllen) + " " + c.held);
+        std::vector<char> held(c.held.begin(), c.held.end()), now(c.now.begin(), c.now.end());
+        EsqlVar var;
+        var.sqltype = c.type;
+        var.sqllen = c.sqllen;
+        var.sqldata = held.data();
+        ASSERT_EQ(esql_input_span(var), c.span);
+        if (c.span == 0)
+            continue;
+        var.sqldata = now.data();
+        EXPECT_EQ(esql_input_same(var, held.data(), c.span), c.same);
+        EXPECT_TRUE(esql_input_same(var, now.data(), esql_input_span(var)));
+    }
 }
 
 } // namespace

@@ -1,0 +1,220 @@
+// platform/esql/tests/esql_rerun_dbtest.cpp — a statement prepared once and
+// run again and again with values that change, stay the same, turn NULL or
+// change their type: each run stores and finds what a statement prepared
+// for that one run does.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/esql/esql.h"
+#include "platform/esql/tests/esql_test_util.h"
+#include "testsupport/scratch_db.h"
+
+namespace {
+
+class EsqlRerun : public ScratchDbTest {
+protected:
+    void SetUp() override
+    {
+        ScratchDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(esql_begin_work(), 0);
+        for (const char *table : {"kept", "once"})
+            ASSERT_EQ(esql_execute_immediate(
+                          ("CREATE TABLE " + std::string(table) + " (run INT, t CHAR(10), n CHAR(24))").c_str()),
+                      0)
+                << esql_ca()->sqlerrm;
+    }
+
+    // The rows of a table as "run|t|n", NULL as "~".
+    std::vector<std::string> rows(const std::string &table)
+    {
+        std::vector<std::string> values;
+        EsqlId *st = esql_lookup("r_st", ESQL_FOR_STATEMENT);
+        EsqlId *cu = esql_lookup("r_cu", ESQL_FOR_CURSOR);
+        const std::string text = "SELECT run, t, n FROM " + table + " ORDER BY run";
+        EXPECT_EQ(esql_prepare(st, text.c_str()), 0) << esql_ca()->sqlerrm;
+        EXPECT_EQ(esql_declare(cu, st), 0);
+        EXPECT_EQ(esql_open(cu, nullptr), 0) << esql_ca()->sqlerrm;
+        TestArea out;
+        out.out(ESQL_INT, 4).out(ESQL_CHAR, 11).out(ESQL_CHAR, 25);
+        int32_t rc;
+        while ((rc = esql_fetch(cu, out.area())) == 0) {
+            auto text_of = [&](size_t i) {
+                std::string v = out.text_at(i);
+                return out.null_at(i) ? std::string("~") : v.erase(v.find_last_not_of(' ') + 1);
+            };
+            values.push_back(std::to_string(out.int_at(0)) + "|" + text_of(1) + "|" + text_of(2));
+        }
+        EXPECT_EQ(rc, 100) << esql_ca()->sqlerrm;
+        esql_free(cu);
+        esql_free(st);
+        return values;
+    }
+};
+
+// One run's values: the text column and the number column in some type.
+using Fill = std::function<void(TestArea &)>;
+
+Fill text(const std::string &value, int length = 0)
+{
+    return [=](TestArea &a) { a.text(value, length); };
+}
+Fill integer(int32_t value)
+{
+    return [=](TestArea &a) { a.integer(value); };
+}
+Fill real(double value)
+{
+    return [=](TestArea &a) { a.real(value); };
+}
+Fill null(int16_t type = ESQL_CHAR)
+{
+    return [=](TestArea &a) { a.null(type); };
+}
+
+TEST_F(EsqlRerun, EachRunStoresItsOwnValues)
+{
+    const struct Run {
+        Fill t, n;
+    } runs[] = {
+        {text("ab"), integer(7)},
+        {text("ab"), integer(7)},     // all the same
+        {text("ab  ", 9), real(7.0)}, // the same text padded; the same number as a float
+        {text("abc"), real(7.0)},
+        {text(""), null(ESQL_INT)}, // an empty text; NULL of another type
+        {text(""), null(ESQL_FLOAT)},
+        {null(), text("7")}, // the number as text
+        {null(), integer(7)},
+        {text("a\xc3\xa9"), real(-0.0)},
+        {text("a\xc3\xa9"), real(0.0)}, // equal as numbers, not as bits
+        {text("a\xc3\xa9"), integer(0)},
+        {text("ab"), [](TestArea &a) { a.small(7); }},
+        {text("ab"), [](TestArea &a) { a.decimal(7); }},
+        {null(), null()},
+        {text("ab"), integer(7)},
+    };
+    EsqlId *st = esql_lookup("kept_ins", ESQL_FOR_STATEMENT);
+    ASSERT_EQ(esql_prepare(st, "INSERT INTO kept VALUES (?, ?, ?)"), 0) << esql_ca()->sqlerrm;
+    int32_t number = 0;
+    for (const Run &run : runs) {
+        ++number;
+        SCOPED_TRACE(number);
+        TestArea in;
+        in.integer(number);
+        run.t(in);
+        run.n(in);
+        ASSERT_EQ(esql_execute(st, in.area(), nullptr), 0) << esql_ca()->sqlerrm;
+        EXPECT_EQ(esql_ca()->sqlerrd[2], 1);
+        ASSERT_EQ(esql_execute_text("INSERT INTO once VALUES (?, ?, ?)", in.area(), nullptr), 0) << esql_ca()->sqlerrm;
+    }
+
+    // The same area changed in place between runs, and a run whose value
+    // fails to be read half way through, which binds nothing that stays.
+    TestArea in;
+    in.integer(0).text("xy", 4).integer(1);
+    for (const char *value : {"xy", "xz", "xz"}) {
+        ++number;
+        std::memcpy(in.area()->sqlvar[0].sqldata, &number, sizeof number);
+        std::memcpy(in.area()->sqlvar[1].sqldata, value, 2);
+        ASSERT_EQ(esql_execute(st, in.area(), nullptr), 0) << esql_ca()->sqlerrm;
+        ASSERT_EQ(esql_execute_text("INSERT INTO once VALUES (?, ?, ?)", in.area(), nullptr), 0);
+    }
+    in.area()->sqlvar[2].sqltype = 99;
+    EXPECT_EQ(esql_execute(st, in.area(), nullptr), -1211);
+    in.area()->sqlvar[2].sqltype = ESQL_INT;
+    ++number;
+    std::memcpy(in.area()->sqlvar[0].sqldata, &number, sizeof number);
+    ASSERT_EQ(esql_execute(st, in.area(), nullptr), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(esql_execute_text("INSERT INTO once VALUES (?, ?, ?)", in.area(), nullptr), 0);
+    // Columns that stayed the same over runs change in place.
+    for (int32_t n : {1, 2}) {
+        ++number;
+        std::memcpy(in.area()->sqlvar[0].sqldata, &number, sizeof number);
+        std::memcpy(in.area()->sqlvar[1].sqldata, n == 1 ? "xz" : "xw", 2);
+        std::memcpy(in.area()->sqlvar[2].sqldata, &n, sizeof n);
+        ASSERT_EQ(esql_execute(st, in.area(), nullptr), 0) << esql_ca()->sqlerrm;
+        ASSERT_EQ(esql_execute_text("INSERT INTO once VALUES (?, ?, ?)", in.area(), nullptr), 0);
+    }
+    esql_free(st);
+
+    const std::vector<std::string> kept = rows("kept");
+    EXPECT_EQ(kept, rows("once"));
+    ASSERT_EQ(kept.size(), 21u);
+    EXPECT_EQ(kept[4], "5||~");
+    EXPECT_EQ(kept[13], "14|~|~");
+    EXPECT_EQ(kept[17], "18|xz|1");
+    EXPECT_EQ(kept[18], "19|xz|1");
+    EXPECT_EQ(kept[20], "21|xw|2");
+}
+
+// A cursor opened again and again with changing values finds what a cursor
+// prepared for that one opening finds.
+TEST_F(EsqlRerun, EachOpeningFindsByItsOwnValues)
+{
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO kept VALUES (1, 'a', '7')"), 0);
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO kept VALUES (2, 'b', '7.0')"), 0);
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO kept VALUES (3, 'a', NULL)"), 0);
+    const char *query = "SELECT run FROM kept WHERE t = ? OR n = ? ORDER BY run";
+    auto found = [](EsqlId *cursor, TestArea &in) {
+        std::string runs;
+        EXPECT_EQ(esql_open(cursor, in.area()), 0) << esql_ca()->sqlerrm;
+        TestArea out;
+        out.out(ESQL_INT, 4);
+        while (esql_fetch(cursor, out.area()) == 0)
+            runs += std::to_string(out.int_at(0)) + " ";
+        esql_close(cursor);
+        return runs;
+    };
+    EsqlId *st = esql_lookup("kept_sel", ESQL_FOR_STATEMENT);
+    EsqlId *cu = esql_lookup("kept_cu", ESQL_FOR_CURSOR);
+    ASSERT_EQ(esql_prepare(st, query), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(esql_declare(cu, st), 0);
+    const Fill openings[][2] = {
+        {text("a"), integer(7)}, {text("a"), integer(7)}, {text("b"), real(7.0)}, {null(), real(7.0)},
+        {null(), text("7")},     {text("a"), null()},     {text("a"), null()},    {text("z"), integer(7)},
+    };
+    std::vector<std::string> all;
+    for (const auto &values : openings) {
+        TestArea in;
+        values[0](in);
+        values[1](in);
+        const std::string kept = found(cu, in);
+        EsqlId *once_st = esql_lookup("once_sel", ESQL_FOR_STATEMENT);
+        EsqlId *once_cu = esql_lookup("once_cu", ESQL_FOR_CURSOR);
+        ASSERT_EQ(esql_prepare(once_st, query), 0);
+        ASSERT_EQ(esql_declare(once_cu, once_st), 0);
+        EXPECT_EQ(kept, found(once_cu, in)) << all.size();
+        esql_free(once_cu);
+        esql_free(once_st);
+        all.push_back(kept);
+    }
+    EXPECT_EQ(all[0], "1 3 ");
+    EXPECT_EQ(all[5], "1 3 ");
+    EXPECT_EQ(all[7], "1 ");
+
+    // On SQLite a run of the statement while its cursor is open leaves the
+    // cursor to go on from its start with nothing bound, as it always has,
+    // not with the values of that run.
+    if (std::string(esql_engine_name()) == "sqlite") {
+        TestArea a, b, out, one;
+        a.text("a").integer(7);
+        b.text("b").null();
+        out.out(ESQL_INT, 4);
+        one.out(ESQL_INT, 4);
+        ASSERT_EQ(esql_open(cu, a.area()), 0);
+        ASSERT_EQ(esql_fetch(cu, out.area()), 0);
+        ASSERT_EQ(esql_execute(st, b.area(), one.area()), 0) << esql_ca()->sqlerrm;
+        EXPECT_EQ(one.int_at(0), 2);
+        EXPECT_EQ(esql_fetch(cu, out.area()), 100);
+        esql_close(cu);
+    }
+    esql_free(cu);
+    esql_free(st);
+}
+
+} // namespace
