@@ -254,7 +254,21 @@ int copy_own_type(MDscEl &el, const void *value)
         place[n] = '\0';
         return n;
     }
-    std::memcpy(place, value, static_cast<size_t>(mdsc_value_capacity(el)));
+    // A number of one of the usual sizes is copied without a library call.
+    switch (const int size = mdsc_value_capacity(el)) {
+    case 2:
+        std::memcpy(place, value, 2);
+        break;
+    case 4:
+        std::memcpy(place, value, 4);
+        break;
+    case 8:
+        std::memcpy(place, value, 8);
+        break;
+    default:
+        std::memcpy(place, value, static_cast<size_t>(size));
+        break;
+    }
     return 0;
 }
 
