@@ -29,6 +29,7 @@ struct KeptInsert {
     std::string table;
     RowShape shape;
     std::string text;
+    FsqlStatementRef statement; // the text's prepared statement
     FsqlKeptInput input;
     std::vector<const void *> values; // the row's values, one per column
     bool busy = false;
@@ -101,7 +102,7 @@ KeptInsert *find_kept(Kept &all, const char *table, const MDscEl *row)
 {
     k.busy = true;
     ++kept().busy;
-    const Rc rc = NoSelectTransaction(k.text.c_str(), k.input.sqlda, 1, TRANS_END_CALLER);
+    const Rc rc = NoSelectTransaction(k.text.c_str(), k.input.sqlda, 1, TRANS_END_CALLER, &k.statement);
     --kept().busy;
     k.busy = false;
     return rc;
@@ -127,9 +128,11 @@ Rc run_kept_insert(const char *table, const MDscEl *row)
         if (k.busy)
             return run_unkept(table, row);
         // The row has as many elements as the area has columns (same shape).
-        k.values.resize(k.shape.elements.size());
-        for (std::size_t i = 0; i < k.values.size(); ++i)
-            k.values[i] = row[i].value;
+        const std::size_t n = k.shape.elements.size();
+        k.values.resize(n);
+        const void **values = k.values.data();
+        for (std::size_t i = 0; i < n; ++i)
+            values[i] = row[i].value;
         const Rc rc = fsql_refill_input(&k.input, k.values.data());
         if (rc != RC_OK)
             return rc;
