@@ -521,25 +521,32 @@ FsqlDecimalInput::FsqlDecimalInput(SQLDA *s) : sqlda_(s)
 {
     if (s == nullptr)
         return;
-    for (int i = 0; i < s->sqld; ++i) {
-        EsqlVar &v = s->sqlvar[i];
+    // The area's columns and the count of records are held here while the
+    // columns are exchanged; count_ has every record made whenever the
+    // constructor ends.
+    EsqlVar *const vars = s->sqlvar;
+    const int n = s->sqld;
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        EsqlVar &v = vars[i];
         if (v.sqltype != FSQL_CODE_SHORT && v.sqltype != FSQL_CODE_LONG)
             continue;
-        if (count_ == kInline) {
+        if (count == kInline) {
             // More integers than the inline records hold: the others get
             // theirs at once, so that none of them moves later.
             int integers = 0;
-            for (int j = i; j < s->sqld; ++j)
-                if (s->sqlvar[j].sqltype == FSQL_CODE_SHORT || s->sqlvar[j].sqltype == FSQL_CODE_LONG)
+            for (int j = i; j < n; ++j)
+                if (vars[j].sqltype == FSQL_CODE_SHORT || vars[j].sqltype == FSQL_CODE_LONG)
                     ++integers;
             try {
                 more_.resize(static_cast<size_t>(integers));
             } catch (const std::bad_alloc &) {
                 ok_ = false;
+                count_ = count;
                 return;
             }
         }
-        Saved &kept = saved(count_++);
+        Saved &kept = saved(count++);
         kept.index = i;
         kept.code = v.sqltype;
         kept.length = v.sqllen;
@@ -560,20 +567,29 @@ FsqlDecimalInput::FsqlDecimalInput(SQLDA *s) : sqlda_(s)
         v.sqldata = reinterpret_cast<char *>(&kept.dec);
         if (rc != 0) {
             ok_ = false;
+            count_ = count;
             return;
         }
     }
+    count_ = count;
 }
 
 FsqlDecimalInput::~FsqlDecimalInput()
 {
-    for (int i = 0; i < count_; ++i) {
-        const Saved &kept = saved(i);
-        EsqlVar &v = sqlda_->sqlvar[kept.index];
+    if (count_ == 0)
+        return;
+    EsqlVar *const vars = sqlda_->sqlvar;
+    auto restore = [vars](const Saved &kept) {
+        EsqlVar &v = vars[kept.index];
         v.sqltype = kept.code;
         v.sqllen = kept.length;
         v.sqldata = kept.data;
-    }
+    };
+    const int in_place = count_ < kInline ? count_ : kInline;
+    for (int i = 0; i < in_place; ++i)
+        restore(inline_[i]);
+    for (int i = kInline; i < count_; ++i)
+        restore(more_[static_cast<size_t>(i - kInline)]);
 }
 
 // ---- descriptions ------------------------------------------------------------
