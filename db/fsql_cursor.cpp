@@ -249,14 +249,20 @@ void forget_kept(KeptOpen &k)
     k = KeptOpen{};
 }
 
+// Whether a text kept from a C string (no NUL inside) is the given one.
+bool same_text(const std::string &kept, const char *given)
+{
+    return std::strcmp(kept.c_str(), given) == 0;
+}
+
 bool kept_matches(const KeptOpen &k, const char *text, const SelListEl *sel, const QueryDescrEl *values, short rows)
 {
     if (!k.valid || k.descr || k.borrower != nullptr || k.rows != rows || k.group_align != g_group_align ||
-        k.generation != fsql_description_generation() || k.has_sel != (sel != nullptr) || k.text != text)
+        k.generation != fsql_description_generation() || k.has_sel != (sel != nullptr) || !same_text(k.text, text))
         return false;
     size_t i = 0;
     for (const SelListEl *e = sel; e != nullptr && e->table[0] != '\0'; ++e, ++i) {
-        if (i >= k.sel.size() || k.sel[i].first != e->table || k.sel[i].second != e->column)
+        if (i >= k.sel.size() || !same_text(k.sel[i].first, e->table) || !same_text(k.sel[i].second, e->column))
             return false;
     }
     if (i != k.sel.size())
@@ -266,8 +272,8 @@ bool kept_matches(const KeptOpen &k, const char *text, const SelListEl *sel, con
         if (i >= k.values.size())
             return false;
         const ValueShape &v = k.values[i];
-        if (v.typed != (e->typed != 0) || v.has_value != (e->value != nullptr) || v.table != e->table ||
-            v.column != e->column)
+        if (v.typed != (e->typed != 0) || v.has_value != (e->value != nullptr) || !same_text(v.table, e->table) ||
+            !same_text(v.column, e->column))
             return false;
         if (v.typed && v.has_value) {
             const auto *src = static_cast<const MDscEl *>(e->value);
