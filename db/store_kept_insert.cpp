@@ -10,6 +10,7 @@
 // emptied when full, never while one is in use.
 #include "db/store_kept_insert.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -75,7 +76,8 @@ std::string shape_of(const char *table, const MDscEl *row)
 
 bool same_shape(const KeptInsert &k, const char *table, const MDscEl *row)
 {
-    return k.table == table && k.shape.matches(row);
+    // The kept table name came from a C string: no NUL inside.
+    return std::strcmp(k.table.c_str(), table) == 0 && k.shape.matches(row);
 }
 
 KeptInsert *find_kept(Kept &all, const char *table, const MDscEl *row)
