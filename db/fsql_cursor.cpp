@@ -104,6 +104,10 @@ struct KeptStatements {
 };
 constexpr std::size_t kMaxKeptStatements = 64;
 KeptStatements g_kept_ex;
+// Grows whenever a kept statement is dropped (one or all of them): a
+// caller's FsqlStatementRef of an earlier count may name a dropped entry.
+// Never 0, the count of a ref that names none.
+unsigned long g_kept_epoch = 1;
 
 // The selects a slot prepared before its current one, by text, kept for
 // the slot's next open of the same text (a run alternates between a few
@@ -132,6 +136,7 @@ void free_kept_statements()
             free_name(name);
     const unsigned long kept_generation = g_kept_ex.generation, parked_generation = g_parked.generation;
     g_kept_ex = KeptStatements{};
+    ++g_kept_epoch;
     g_parked = ParkedSelects{};
     g_kept_ex.generation = kept_generation;
     g_parked.generation = parked_generation;
@@ -244,14 +249,20 @@ void forget_kept(KeptOpen &k)
     k = KeptOpen{};
 }
 
+// Whether a text kept from a C string (no NUL inside) is the given one.
+bool same_text(const std::string &kept, const char *given)
+{
+    return std::strcmp(kept.c_str(), given) == 0;
+}
+
 bool kept_matches(const KeptOpen &k, const char *text, const SelListEl *sel, const QueryDescrEl *values, short rows)
 {
     if (!k.valid || k.descr || k.borrower != nullptr || k.rows != rows || k.group_align != g_group_align ||
-        k.generation != fsql_description_generation() || k.has_sel != (sel != nullptr) || k.text != text)
+        k.generation != fsql_description_generation() || k.has_sel != (sel != nullptr) || !same_text(k.text, text))
         return false;
     size_t i = 0;
     for (const SelListEl *e = sel; e != nullptr && e->table[0] != '\0'; ++e, ++i) {
-        if (i >= k.sel.size() || k.sel[i].first != e->table || k.sel[i].second != e->column)
+        if (i >= k.sel.size() || !same_text(k.sel[i].first, e->table) || !same_text(k.sel[i].second, e->column))
             return false;
     }
     if (i != k.sel.size())
@@ -261,8 +272,8 @@ bool kept_matches(const KeptOpen &k, const char *text, const SelListEl *sel, con
         if (i >= k.values.size())
             return false;
         const ValueShape &v = k.values[i];
-        if (v.typed != (e->typed != 0) || v.has_value != (e->value != nullptr) || v.table != e->table ||
-            v.column != e->column)
+        if (v.typed != (e->typed != 0) || v.has_value != (e->value != nullptr) || !same_text(v.table, e->table) ||
+            !same_text(v.column, e->column))
             return false;
         if (v.typed && v.has_value) {
             const auto *src = static_cast<const MDscEl *>(e->value);
@@ -680,6 +691,7 @@ void fsql_reset_slots()
 {
     // The connection's statements are gone with it.
     g_kept_ex = KeptStatements{};
+    ++g_kept_epoch;
     g_parked = ParkedSelects{};
     fsql_forget_kept_opens();
     for (Slot &s : g_slots)
@@ -1116,6 +1128,7 @@ void forget_statement(std::string_view text)
         if (r == &*it)
             r = nullptr;
     g_kept_ex.by_text.erase(it);
+    ++g_kept_epoch;
 }
 
 // The kept entry of a text among those used last; null when none is.
@@ -1145,6 +1158,7 @@ KeptStatement *kept_statement(std::string_view text)
             free_statement(kept.name);
         g_kept_ex = KeptStatements{};
         g_kept_ex.generation = fsql_description_generation();
+        ++g_kept_epoch;
     }
     if (auto *r = recent_statement(text)) {
         r->second.last_use = ++g_kept_ex.uses;
@@ -1178,6 +1192,25 @@ KeptStatement *kept_statement(std::string_view text)
     return &entry->second;
 }
 
+// kept_statement for a caller that keeps a ref of the text's entry: the
+// entry it names while none was dropped since, else the one kept_statement
+// finds or prepares (the ref then names it).
+KeptStatement *kept_statement(const char *text, FsqlStatementRef *ref)
+{
+    if (ref != nullptr && ref->epoch == g_kept_epoch && g_kept_ex.generation == fsql_description_generation()) {
+        auto *entry = static_cast<KeptStatements::Map::value_type *>(ref->entry);
+        entry->second.last_use = ++g_kept_ex.uses;
+        return &entry->second;
+    }
+    KeptStatement *kept = kept_statement(text);
+    if (ref != nullptr && kept != nullptr) {
+        auto it = g_kept_ex.by_text.find(text);
+        ref->entry = &*it;
+        ref->epoch = g_kept_epoch;
+    }
+    return kept;
+}
+
 // The engine's statement of a kept one.
 EsqlId *statement_id(KeptStatement &kept)
 {
@@ -1206,6 +1239,11 @@ int32_t fsql_execute_kept(const char *text)
 
 Rc NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode)
 {
+    return NoSelectTransaction(text, in, map_status, end_mode, nullptr);
+}
+
+Rc NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode, FsqlStatementRef *ref)
+{
     TraceScope trace("NoSelectTransaction", TRACE_LEVEL_LIB);
     if (Rc owed = fsql_before_statement(text); owed != RC_OK)
         return owed;
@@ -1223,7 +1261,7 @@ Rc NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_
         if (!exchange.ok()) {
             result = RC_DB_ERROR;
         } else {
-            KeptStatement *kept = kept_statement(t);
+            KeptStatement *kept = kept_statement(t, ref);
             if (kept != nullptr)
                 esql_execute(statement_id(*kept), in, nullptr);
             if (kept == nullptr || esql_status() < 0)

@@ -117,6 +117,16 @@ struct SqlCursorOwner {
                                             short open_mode);
 
 [[nodiscard]] Rc NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode);
+// What a caller that runs one and the same text again and again keeps of its
+// prepared statement: the statement is then found without its text while
+// no kept statement was dropped. One ref serves one text only.
+struct FsqlStatementRef {
+    void *entry = nullptr;
+    unsigned long epoch = 0;
+};
+// NoSelectTransaction of the text ref is kept for (ref may be null).
+[[nodiscard]] Rc NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode,
+                                     FsqlStatementRef *ref);
 // Executes a statement without values through a statement prepared once per
 // text and kept (see NoSelectTransaction); the engine's status.
 int32_t fsql_execute_kept(const char *text);

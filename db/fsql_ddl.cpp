@@ -60,14 +60,37 @@ bool engine_clock(std::string &digits)
 {
     if (!esql_connected())
         return false;
-    std::string text;
+    // The engine's text is longer than a string holds in place: one buffer,
+    // kept between calls, receives it.
+    static std::string text;
     if (esql_server_clock(&text) != 0 || text.empty())
         return false;
     digits.clear();
-    for (char c : text)
-        if (std::isdigit(static_cast<unsigned char>(c)))
-            digits += c;
+    // The decimal digits (the only ones isdigit knows in any locale),
+    // gathered in place and taken over at once.
+    char gathered[32];
+    std::size_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            continue;
+        if (n == sizeof gathered) {
+            digits.append(gathered, n);
+            n = 0;
+        }
+        gathered[n++] = c;
+    }
+    digits.append(gathered, n);
     return digits.size() >= 14 && digits[0] != '0';
+}
+
+// What snprintf(dst, size, "%.*s", max, src) writes (size > 0).
+void copy_at_most(char *dst, std::size_t size, const char *src, std::size_t max)
+{
+    std::size_t n = strnlen(src, max);
+    if (n >= size)
+        n = size - 1;
+    std::memcpy(dst, src, n);
+    dst[n] = '\0';
 }
 
 std::string local_clock()
@@ -273,8 +296,8 @@ Rc FSQL_GetServerDateTime(char **date, char **time)
     std::string digits;
     if (!engine_clock(digits))
         digits = local_clock();
-    std::snprintf(g_date, sizeof g_date, "%.8s", digits.c_str());
-    std::snprintf(g_time, sizeof g_time, "%.6s", digits.c_str() + 8);
+    copy_at_most(g_date, sizeof g_date, digits.c_str(), 8);
+    copy_at_most(g_time, sizeof g_time, digits.c_str() + 8, 6);
     if (date != nullptr)
         *date = g_date;
     if (time != nullptr)

@@ -254,7 +254,21 @@ int copy_own_type(MDscEl &el, const void *value)
         place[n] = '\0';
         return n;
     }
-    std::memcpy(place, value, static_cast<size_t>(mdsc_value_capacity(el)));
+    // A number of one of the usual sizes is copied without a library call.
+    switch (const int size = mdsc_value_capacity(el)) {
+    case 2:
+        std::memcpy(place, value, 2);
+        break;
+    case 4:
+        std::memcpy(place, value, 4);
+        break;
+    case 8:
+        std::memcpy(place, value, 8);
+        break;
+    default:
+        std::memcpy(place, value, static_cast<size_t>(size));
+        break;
+    }
     return 0;
 }
 
@@ -262,34 +276,98 @@ int copy_own_type(MDscEl &el, const void *value)
 // block, zeroed): converted where the source type differs; a String value
 // without "%" blank-padded to its length, which becomes the text's length.
 // After a failed copy the later columns get no values.
+// One column of fill_copied_values; r is the result so far.
+void fill_copied_value(SQLDA *s, MDscEl *tmp, const MDscEl *types, short i, const void *value, Rc &r)
+{
+    MDscEl &el = tmp[i];
+    int copied = -1; // the text's length when known
+    if (r == RC_OK && value != nullptr) {
+        const short type = types != nullptr ? types[i].type : el.type;
+        if (type != el.type)
+            r = MDscSetValueTypeN(tmp, i, type, 0, value);
+        else if ((copied = copy_own_type(el, value)) < 0)
+            r = MDscSetValueN(tmp, i, 0, value);
+    }
+    EsqlVar &v = s->sqlvar[i];
+    v.sqldata = static_cast<char *>(el.value);
+    v.sqllen = el.length;
+    if (el.type != KDT_STR_TYPE)
+        return;
+    size_t len = copied >= 0 ? static_cast<size_t>(copied) : std::strlen(v.sqldata);
+    if (len < static_cast<size_t>(el.length) && std::memchr(v.sqldata, '%', len) == nullptr) {
+        std::memset(v.sqldata + len, ' ', static_cast<size_t>(el.length) - len);
+        v.sqldata[el.length] = '\0';
+        len = static_cast<size_t>(el.length);
+    }
+    v.sqllen = static_cast<int32_t>(len);
+}
+
 [[nodiscard]] Rc fill_copied_values(SQLDA *s, MDscEl *tmp, const MDscEl *types, const void *const *values)
 {
     short n = s->sqld;
     Rc r = RC_OK;
-    for (short i = 0; i < n; ++i) {
-        MDscEl &el = tmp[i];
-        int copied = -1; // the text's length when known
-        if (r == RC_OK && values[i] != nullptr) {
-            const short type = types != nullptr ? types[i].type : el.type;
-            if (type != el.type)
-                r = MDscSetValueTypeN(tmp, i, type, 0, values[i]);
-            else if ((copied = copy_own_type(el, values[i])) < 0)
-                r = MDscSetValueN(tmp, i, 0, values[i]);
-        }
-        EsqlVar &v = s->sqlvar[i];
-        v.sqldata = static_cast<char *>(el.value);
-        v.sqllen = el.length;
-        if (el.type != KDT_STR_TYPE)
-            continue;
-        size_t len = copied >= 0 ? static_cast<size_t>(copied) : std::strlen(v.sqldata);
-        if (len < static_cast<size_t>(el.length) && std::memchr(v.sqldata, '%', len) == nullptr) {
-            std::memset(v.sqldata + len, ' ', static_cast<size_t>(el.length) - len);
-            v.sqldata[el.length] = '\0';
-            len = static_cast<size_t>(el.length);
-        }
-        v.sqllen = static_cast<int32_t>(len);
-    }
+    for (short i = 0; i < n; ++i)
+        fill_copied_value(s, tmp, types, i, values[i], r);
     return r;
+}
+
+// How the refill of a kept input copies a column's value: a number of 2, 4
+// or 8 bytes and a String are copied straight (as copy_own_type copies them
+// into a place of their own), any other as fill_copied_value copies it.
+constexpr unsigned char kCopyOther = 0;
+constexpr unsigned char kCopyString = 1;
+
+unsigned char copy_kind(const MDscEl &el)
+{
+    if (el.type == KDT_STR_TYPE)
+        return kCopyString;
+    if (type_is_text(el.type))
+        return kCopyOther;
+    const int size = mdsc_value_capacity(el);
+    return size == 2 || size == 4 || size == 8 ? static_cast<unsigned char>(size) : kCopyOther;
+}
+
+// A String value into its own place (zeroed): as copy_own_type copies it
+// (utf8_fit's cut included) and fill_copied_value pads it. A short text is
+// copied and searched for "%" byte by byte, a longer one's rest through the
+// library.
+void copy_string(EsqlVar &v, const MDscEl &el, const char *value)
+{
+    char *place = static_cast<char *>(el.value);
+    const int max = el.length;
+    constexpr int kByHand = 16;
+    const int quick = max < kByHand ? max : kByHand;
+    int n = 0;
+    bool percent = false;
+    for (; n < quick && value[n] != '\0'; ++n) {
+        percent = percent || value[n] == '%';
+        place[n] = value[n];
+    }
+    if (n == quick && n < max && value[n] != '\0') {
+        n += static_cast<int>(strnlen(value + n, static_cast<size_t>(max - n)));
+        std::memcpy(place + quick, value + quick, static_cast<size_t>(n - quick));
+        percent = percent || std::memchr(place + quick, '%', static_cast<size_t>(n - quick)) != nullptr;
+    }
+    if (max > 0 && n == max && value[n] != '\0') {
+        // Cut at max: back over continuation bytes to a character start.
+        int cut = n;
+        while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
+            --cut;
+        if (cut < n) {
+            std::memset(place + cut, 0, static_cast<size_t>(n - cut));
+            percent = std::memchr(place, '%', static_cast<size_t>(cut)) != nullptr;
+            n = cut;
+        }
+    }
+    place[n] = '\0';
+    v.sqldata = place;
+    size_t len = static_cast<size_t>(n);
+    if (len < static_cast<size_t>(max) && !percent) {
+        std::memset(place + len, ' ', static_cast<size_t>(max) - len);
+        place[max] = '\0';
+        len = static_cast<size_t>(max);
+    }
+    v.sqllen = static_cast<int32_t>(len);
 }
 
 // FSQL_CreateSQLDAByMDsc; with keep (copy only) the values' descriptor is
@@ -378,6 +456,9 @@ Rc fsql_keep_input(const MDscEl *dsc, FsqlKeptInput *kept)
             largest = 2;
         kept->block = kept->sqlda->sqlvar[0].sqldata;
         kept->block_size = (static_cast<size_t>(size) + largest - 1) / largest * largest;
+        kept->copy_kinds.resize(static_cast<size_t>(kept->sqlda->sqld));
+        for (short i = 0; i < kept->sqlda->sqld; ++i)
+            kept->copy_kinds[static_cast<size_t>(i)] = copy_kind(kept->layout[i]);
     }
     return RC_OK;
 }
@@ -387,7 +468,39 @@ Rc fsql_refill_input(FsqlKeptInput *kept, const void *const *values)
     if (kept->sqlda == nullptr || kept->sqlda->sqld == 0)
         return RC_OK;
     std::memset(kept->block, 0, kept->block_size);
-    return fill_copied_values(kept->sqlda, kept->layout, nullptr, values);
+    // As fill_copied_values with the layout's own types; a value with a
+    // place of its own is copied here by its kind.
+    SQLDA *s = kept->sqlda;
+    MDscEl *layout = kept->layout;
+    const unsigned char *kinds = kept->copy_kinds.data();
+    Rc r = RC_OK;
+    for (short i = 0; i < s->sqld; ++i) {
+        MDscEl &el = layout[i];
+        const void *value = values[i];
+        const unsigned char kind = kinds[i];
+        if (kind == kCopyOther || r != RC_OK || value == nullptr || el.value == nullptr || el.value == value) {
+            fill_copied_value(s, layout, nullptr, i, value, r);
+            continue;
+        }
+        EsqlVar &v = s->sqlvar[i];
+        switch (kind) {
+        case kCopyString:
+            copy_string(v, el, static_cast<const char *>(value));
+            continue;
+        case 2:
+            std::memcpy(el.value, value, 2);
+            break;
+        case 4:
+            std::memcpy(el.value, value, 4);
+            break;
+        default:
+            std::memcpy(el.value, value, 8);
+            break;
+        }
+        v.sqldata = static_cast<char *>(el.value);
+        v.sqllen = el.length;
+    }
+    return r;
 }
 
 void fsql_free_kept_input(FsqlKeptInput *kept)
@@ -408,25 +521,32 @@ FsqlDecimalInput::FsqlDecimalInput(SQLDA *s) : sqlda_(s)
 {
     if (s == nullptr)
         return;
-    for (int i = 0; i < s->sqld; ++i) {
-        EsqlVar &v = s->sqlvar[i];
+    // The area's columns and the count of records are held here while the
+    // columns are exchanged; count_ has every record made whenever the
+    // constructor ends.
+    EsqlVar *const vars = s->sqlvar;
+    const int n = s->sqld;
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        EsqlVar &v = vars[i];
         if (v.sqltype != FSQL_CODE_SHORT && v.sqltype != FSQL_CODE_LONG)
             continue;
-        if (count_ == kInline) {
+        if (count == kInline) {
             // More integers than the inline records hold: the others get
             // theirs at once, so that none of them moves later.
             int integers = 0;
-            for (int j = i; j < s->sqld; ++j)
-                if (s->sqlvar[j].sqltype == FSQL_CODE_SHORT || s->sqlvar[j].sqltype == FSQL_CODE_LONG)
+            for (int j = i; j < n; ++j)
+                if (vars[j].sqltype == FSQL_CODE_SHORT || vars[j].sqltype == FSQL_CODE_LONG)
                     ++integers;
             try {
                 more_.resize(static_cast<size_t>(integers));
             } catch (const std::bad_alloc &) {
                 ok_ = false;
+                count_ = count;
                 return;
             }
         }
-        Saved &kept = saved(count_++);
+        Saved &kept = saved(count++);
         kept.index = i;
         kept.code = v.sqltype;
         kept.length = v.sqllen;
@@ -447,20 +567,29 @@ FsqlDecimalInput::FsqlDecimalInput(SQLDA *s) : sqlda_(s)
         v.sqldata = reinterpret_cast<char *>(&kept.dec);
         if (rc != 0) {
             ok_ = false;
+            count_ = count;
             return;
         }
     }
+    count_ = count;
 }
 
 FsqlDecimalInput::~FsqlDecimalInput()
 {
-    for (int i = 0; i < count_; ++i) {
-        const Saved &kept = saved(i);
-        EsqlVar &v = sqlda_->sqlvar[kept.index];
+    if (count_ == 0)
+        return;
+    EsqlVar *const vars = sqlda_->sqlvar;
+    auto restore = [vars](const Saved &kept) {
+        EsqlVar &v = vars[kept.index];
         v.sqltype = kept.code;
         v.sqllen = kept.length;
         v.sqldata = kept.data;
-    }
+    };
+    const int in_place = count_ < kInline ? count_ : kInline;
+    for (int i = 0; i < in_place; ++i)
+        restore(inline_[i]);
+    for (int i = kInline; i < count_; ++i)
+        restore(more_[static_cast<size_t>(i - kInline)]);
 }
 
 // ---- descriptions ------------------------------------------------------------

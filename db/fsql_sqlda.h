@@ -68,6 +68,8 @@ struct FsqlKeptInput {
     MDscEl *layout = nullptr;
     char *block = nullptr;
     size_t block_size = 0;
+    // Per column, how the refill copies a value (see fsql_sqlda.cpp).
+    std::vector<unsigned char> copy_kinds;
 };
 [[nodiscard]] Rc fsql_keep_input(const MDscEl *dsc, FsqlKeptInput *kept);
 [[nodiscard]] Rc fsql_refill_input(FsqlKeptInput *kept, const void *const *values);

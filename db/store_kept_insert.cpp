@@ -10,6 +10,7 @@
 // emptied when full, never while one is in use.
 #include "db/store_kept_insert.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -29,6 +30,7 @@ struct KeptInsert {
     std::string table;
     RowShape shape;
     std::string text;
+    FsqlStatementRef statement; // the text's prepared statement
     FsqlKeptInput input;
     std::vector<const void *> values; // the row's values, one per column
     bool busy = false;
@@ -74,7 +76,8 @@ std::string shape_of(const char *table, const MDscEl *row)
 
 bool same_shape(const KeptInsert &k, const char *table, const MDscEl *row)
 {
-    return k.table == table && k.shape.matches(row);
+    // The kept table name came from a C string: no NUL inside.
+    return std::strcmp(k.table.c_str(), table) == 0 && k.shape.matches(row);
 }
 
 KeptInsert *find_kept(Kept &all, const char *table, const MDscEl *row)
@@ -101,7 +104,7 @@ KeptInsert *find_kept(Kept &all, const char *table, const MDscEl *row)
 {
     k.busy = true;
     ++kept().busy;
-    const Rc rc = NoSelectTransaction(k.text.c_str(), k.input.sqlda, 1, TRANS_END_CALLER);
+    const Rc rc = NoSelectTransaction(k.text.c_str(), k.input.sqlda, 1, TRANS_END_CALLER, &k.statement);
     --kept().busy;
     k.busy = false;
     return rc;
@@ -127,9 +130,11 @@ Rc run_kept_insert(const char *table, const MDscEl *row)
         if (k.busy)
             return run_unkept(table, row);
         // The row has as many elements as the area has columns (same shape).
-        k.values.resize(k.shape.elements.size());
-        for (std::size_t i = 0; i < k.values.size(); ++i)
-            k.values[i] = row[i].value;
+        const std::size_t n = k.shape.elements.size();
+        k.values.resize(n);
+        const void **values = k.values.data();
+        for (std::size_t i = 0; i < n; ++i)
+            values[i] = row[i].value;
         const Rc rc = fsql_refill_input(&k.input, k.values.data());
         if (rc != RC_OK)
             return rc;

@@ -1,12 +1,16 @@
 // fsql_sqlda_test.cpp - the exchange of an area's integers for decimals
-// around one client call.
+// around one client call; kept input areas refilled as new ones are filled.
 #include "db/fsql_sqlda.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "core/mdsc.h"
+#include "core/types.h"
 
 namespace {
 
@@ -71,6 +75,77 @@ TEST(DecimalExchange, ManyIntegersAreExchangedAndRestored)
     for (int i = 0; i < kColumns; ++i)
         s->sqlvar[i].sqldata = nullptr; // the values are the test's
     FSQL_FreeSQLDA(s);
+}
+
+// A kept input refilled with a row holds what a new area made with that
+// row's values holds: texts cut without splitting a character, Strings
+// blank-padded unless they hold "%" (also past the first sixteen bytes),
+// numbers of each size, columns without a value.
+TEST(KeptInput, RefillIsTheNewAreaOfTheSameRow)
+{
+    const char *names[] = {"S4", "S20", "S3", "SH", "LO", "DO", "FL", "Q5", "S1"};
+    const short types[] = {KDT_STR_TYPE,    KDT_STR_TYPE,   KDT_STR_TYPE, KDT_SHORT_TYPE, KDT_LONG_TYPE,
+                           KDT_DOUBLE_TYPE, KDT_FLOAT_TYPE, KDT_SQL_TYPE, KDT_STR_TYPE};
+    const short lengths[] = {4, 20, 3, 2, 4, 8, 4, 5, 1};
+    constexpr short kColumns = 9;
+    struct Row {
+        const char *s4, *s20, *s3;
+        int16_t sh;
+        int32_t lo;
+        double d;
+        float f;
+        const char *q5, *s1;
+    };
+    const Row rows[] = {
+        {"", "", "", 0, 0, 0.0, 0.0f, "", ""},
+        {"A", "0123456789abcdef", "aa\xC3\x84", -5, 70000, 1.5, 2.5f, "xy", "Z"},
+        {"AB%", "0123456789abcdefg%", "a\xC3\x84\xC3\x96", 7, -1, -2.25, 0.5f, "x%", "%"},
+        {"ABCD", "0123456789abcdefghij", "abc", 32767, 2147483647, 1e300, 1e30f, "abcde", "Y"},
+        {"ABCDE", "0123456789abcdefghijKLM", "\xC3\x84\xC3\x84", -32767, -2147483647, 3.0, 3.0f, "abcdefg", "XY"},
+        {"A%CDE", "0123456789abcdef%\xC3\x84\xC3\x84\xC3\x84", "\xC3\x84", 1, 2, 3.0, 4.0f, "ab\xC3\x84\xC3\x84",
+         "\xC3\x84"},
+        {nullptr, nullptr, nullptr, 0, 0, 0.0, 0.0f, nullptr, nullptr},
+    };
+    MDscEl *dsc = nullptr;
+    ASSERT_EQ(MDscCreate(&dsc, 0, 0, nullptr, kColumns, names, types, lengths), RC_OK);
+    auto values_of = [](const Row &r, bool none) {
+        return std::vector<const void *>{r.s4,
+                                         r.s20,
+                                         r.s3,
+                                         none ? nullptr : &r.sh,
+                                         none ? nullptr : &r.lo,
+                                         none ? nullptr : &r.d,
+                                         none ? nullptr : &r.f,
+                                         r.q5,
+                                         r.s1};
+    };
+    FsqlKeptInput kept;
+    for (short i = 0; i < kColumns; ++i)
+        dsc[i].value = const_cast<void *>(values_of(rows[1], false)[static_cast<size_t>(i)]);
+    ASSERT_EQ(fsql_keep_input(dsc, &kept), RC_OK);
+    for (const Row &row : rows) {
+        const bool none = row.s4 == nullptr;
+        const std::vector<const void *> values = values_of(row, none);
+        for (short i = 0; i < kColumns; ++i)
+            dsc[i].value = const_cast<void *>(values[static_cast<size_t>(i)]);
+        SQLDA *fresh = nullptr;
+        ASSERT_EQ(FSQL_CreateSQLDAByMDsc(dsc, &fresh, 1, 1), RC_OK);
+        ASSERT_EQ(fsql_refill_input(&kept, values.data()), RC_OK);
+        for (short i = 0; i < kColumns; ++i) {
+            const EsqlVar &want = fresh->sqlvar[i];
+            const EsqlVar &got = kept.sqlda->sqlvar[i];
+            const std::string where = std::string(names[i]) + " of row " + std::to_string(&row - rows);
+            EXPECT_EQ(got.sqltype, want.sqltype) << where;
+            EXPECT_EQ(got.sqllen, want.sqllen) << where;
+            const size_t size = static_cast<size_t>(lengths[i]) + (type_is_text(types[i]) ? 1 : 0);
+            EXPECT_EQ(std::string(got.sqldata, size), std::string(want.sqldata, size)) << where;
+        }
+        FSQL_FreeSQLDA(fresh);
+    }
+    fsql_free_kept_input(&kept);
+    for (short i = 0; i < kColumns; ++i)
+        dsc[i].value = nullptr; // the values are the test's
+    MDscFree(dsc, 1);
 }
 
 } // namespace

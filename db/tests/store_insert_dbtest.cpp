@@ -7,6 +7,8 @@
 
 #include "core/result.h"
 #include "core/settings.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_lists.h"
 #include "db/fsql_trans.h"
 #include "db/objins.h"
 #include "db/objins_fill.h"
@@ -165,6 +167,33 @@ TEST_F(StoreInsert, RowsOfOneShapeEachStoreTheirOwnValues)
     EXPECT_EQ(rows("SELECT ITEM_NO, REV, NOTE, UNIT FROM ST_ITEM ORDER BY ITEM_NO", 4),
               (std::vector<std::string>{"K1|A|a rather long note|kg", "K2|B|n|pcs", "K3|C|x|u", "K4|D|last|m"}));
     EXPECT_EQ(rows("SELECT COUNT(DISTINCT ZZ_ID) FROM ST_ITEM", 1), std::vector<std::string>{"4"});
+}
+
+TEST_F(StoreInsert, ARowOfAKeptShapeIsStoredAfterItsPreparedStatementWasDropped)
+{
+    auto item_in = [&](const char *no, short end_mode) {
+        MDscOwner o(strings({{"ITEM_NO", no}, {"REV", "A"}, {"NOTE", "n"}}));
+        return insert("ST_ITEM", o.d, end_mode);
+    };
+    ASSERT_EQ(item_in("D1", 0), RC_OK);
+    // More statements with values than are kept: the insert's goes first.
+    for (int i = 0; i < 70; ++i) {
+        const std::string text =
+            "UPDATE ST_ITEM SET NOTE = &1 WHERE ITEM_NO = 'D1' AND ZZ_COUNTER <> " + std::to_string(100 + i);
+        QueryDescrEl values[2] = {};
+        sql_list_name(values[0], "CONST_NAME", "C8");
+        values[0].value = const_cast<char *>("u");
+        ASSERT_EQ(FSQL_exec_immediately(text.c_str(), values), RC_OK) << i;
+    }
+    ASSERT_EQ(item_in("D2", 0), RC_OK);
+    // The commit frees the kept statements; a refused row's statement is
+    // prepared anew.
+    ASSERT_EQ(trans_commit(), RC_OK);
+    ASSERT_EQ(item_in("D3", 1), RC_OK);
+    EXPECT_NE(item_in("D3", 1), RC_OK);
+    ASSERT_EQ(item_in("D4", 1), RC_OK);
+    EXPECT_EQ(rows("SELECT ITEM_NO, NOTE FROM ST_ITEM ORDER BY ITEM_NO", 2),
+              (std::vector<std::string>{"D1|u", "D2|n", "D3|n", "D4|n"}));
 }
 
 TEST_F(StoreInsert, AShapeStoredBeforeTakesDefaultsAndRefusalsAsTheFirstDid)
