@@ -506,6 +506,7 @@ public:
     void close() override
     {
         sqlite3_reset(stmt_);
+        stepped_ = false;
         done_ = true;
     }
     int32_t execute(const EsqlSqlda *in, EsqlSqlda *out) override;
@@ -531,6 +532,9 @@ private:
     sqlite3_stmt *stmt_;
     EsqlTranslation tr_;
     bool done_ = true; // no open result: a fetch gives 100 (a step would start over)
+    // The statement may have been stepped since it was last reset (as one
+    // taken from the pool may have been): a rebind resets it first.
+    bool stepped_ = true;
     // A statement run once binds as it always did; one that runs again keeps
     // its bindings from one run to the next.
     bool bound_before_ = false;
@@ -951,6 +955,7 @@ private:
 int32_t SqlitePrepared::bind(const EsqlSqlda *in, bool keep_area, std::vector<char *> *ended)
 {
     sqlite3_reset(stmt_);
+    stepped_ = false;
     const int expected = sqlite3_bind_parameter_count(stmt_);
     const int given = in ? in->sqld : 0;
     if (given != expected)
@@ -999,7 +1004,11 @@ int32_t SqlitePrepared::bind(const EsqlSqlda *in, bool keep_area, std::vector<ch
 
 int32_t SqlitePrepared::rebind(const EsqlSqlda *in)
 {
-    sqlite3_reset(stmt_);
+    // A reset of a statement not stepped since its last one changes nothing.
+    if (stepped_) {
+        sqlite3_reset(stmt_);
+        stepped_ = false;
+    }
     const int expected = sqlite3_bind_parameter_count(stmt_);
     const int given = in ? in->sqld : 0;
     if (given != expected)
@@ -1067,6 +1076,7 @@ int32_t SqlitePrepared::fetch(EsqlSqlda *out)
         esql_set_status(100);
         return 100;
     }
+    stepped_ = true;
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_DONE) {
         done_ = true;
@@ -1127,6 +1137,7 @@ int32_t SqlitePrepared::run(EsqlSqlda *out)
 {
     sqlite3 *db = engine_->db();
     EsqlCa *ca = esql_ca();
+    stepped_ = true;
     int rc = sqlite3_step(stmt_);
     if ((rc & 0xff) == SQLITE_BUSY && !is_select && engine_->restart_for_write(stmt_)) {
         sqlite3_reset(stmt_);
@@ -1162,6 +1173,7 @@ int32_t SqlitePrepared::run(EsqlSqlda *out)
             status = 100;
     }
     sqlite3_reset(stmt_);
+    stepped_ = false;
     if (status >= 0) {
         int32_t rows = ca->sqlerrd[2], serial = ca->sqlerrd[1];
         esql_set_status(status);

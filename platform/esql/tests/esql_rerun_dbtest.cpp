@@ -212,6 +212,27 @@ TEST_F(EsqlRerun, EachOpeningFindsByItsOwnValues)
         EXPECT_EQ(one.int_at(0), 2);
         EXPECT_EQ(esql_fetch(cu, out.area()), 100);
         esql_close(cu);
+
+        // Opened again without a close, after part of its rows and after
+        // all of them, the cursor finds by the new values.
+        auto rest = [&] {
+            std::string runs;
+            while (esql_fetch(cu, out.area()) == 0)
+                runs += std::to_string(out.int_at(0)) + " ";
+            return runs;
+        };
+        TestArea c;
+        c.text("z").integer(7);
+        ASSERT_EQ(esql_open(cu, a.area()), 0);
+        ASSERT_EQ(esql_fetch(cu, out.area()), 0);
+        ASSERT_EQ(esql_open(cu, c.area()), 0) << esql_ca()->sqlerrm;
+        EXPECT_EQ(rest(), "1 ");
+        ASSERT_EQ(esql_open(cu, a.area()), 0) << esql_ca()->sqlerrm;
+        EXPECT_EQ(rest(), "1 3 ");
+        // A run after the cursor's rows came to their end.
+        ASSERT_EQ(esql_execute(st, b.area(), one.area()), 0) << esql_ca()->sqlerrm;
+        EXPECT_EQ(one.int_at(0), 2);
+        esql_close(cu);
     }
     esql_free(cu);
     esql_free(st);
