@@ -33,12 +33,18 @@ namespace {
 constexpr const char *kGiveBackArea = "Design.Generation";
 constexpr int kMaxExisting = 20;
 
-std::string rtrim(const char *text)
+// The text without its trailing blanks and tabs (null as empty).
+std::string_view rtrimmed(const char *text)
 {
     std::string_view s = text != nullptr ? text : "";
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
         s.remove_suffix(1);
-    return std::string(s);
+    return s;
+}
+
+std::string rtrim(const char *text)
+{
+    return std::string(rtrimmed(text));
 }
 
 // The text into out, cut to size - 1 characters and terminated.
@@ -406,7 +412,7 @@ Rc SystemGenName(const char *cls, const char *key_name, char *mask_id, char *bas
     const std::string trimmed_cls = rtrim(cls), trimmed_key = rtrim(key_name);
     MaskRow m{};
     const MaskRow *held =
-        given == nullptr && lock == 1 ? keycache::find(rtrim(project), trimmed_cls, trimmed_key) : nullptr;
+        given == nullptr && lock == 1 ? keycache::find(rtrimmed(project), trimmed_cls, trimmed_key) : nullptr;
     if (held != nullptr) {
         m = *held; // locked and read by an earlier key of this transaction
     } else if (given == nullptr) {

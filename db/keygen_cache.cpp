@@ -293,12 +293,12 @@ OwnStatements::~OwnStatements()
     g_own = was_;
 }
 
-const MaskRow *find(const std::string &project, const std::string &cls, const std::string &key_name)
+const MaskRow *find(std::string_view project, const std::string &cls, const std::string &key_name)
 {
     if (g_last.mask != nullptr && g_last.epoch == g_held_epoch && g_last.project == project && g_last.cls == cls &&
         g_last.key_name == key_name)
         return &g_last.mask->row;
-    auto it = g_held.applies.find(applies_key(project, cls, key_name));
+    auto it = g_held.applies.find(applies_key(std::string(project), cls, key_name));
     if (it == g_held.applies.end())
         return nullptr;
     auto m = g_held.masks.find(it->second);

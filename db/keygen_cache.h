@@ -22,6 +22,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/keygen.h"
@@ -30,7 +31,7 @@ namespace keycache {
 
 // The held mask that applies to a class key in a project; null when this
 // transaction has not locked it yet.
-const MaskRow *find(const std::string &project, const std::string &cls, const std::string &key_name);
+const MaskRow *find(std::string_view project, const std::string &cls, const std::string &key_name);
 
 // Holds a mask the transaction has just locked and read as the one that
 // applies to the class key in the project; the row to draw from (the copy

@@ -17,7 +17,6 @@
 #include "core/calc.h"
 #include "core/convert.h"
 #include "core/entity.h"
-#include "core/kept_text.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
@@ -45,7 +44,10 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -876,35 +878,54 @@ Rc METH_AUTH_GetAccess(const char *method_id, const char *class_name, std::strin
         condition);
 }
 
-Rc ACT_AUTH_GetAccess(short action, const char *class_name, std::string &alias_list, std::string &condition)
+namespace {
+
+// The answers given last, by action and class name as asked, stand while
+// the rules' answers are kept (every object stored asks again).
+struct ActionAnswer {
+    short action;
+    std::string cls;
+    Rule rule;
+};
+
+std::vector<ActionAnswer> &action_answers()
 {
-    // The answers given last, by action and class name as asked, stand while
-    // the rules' answers are kept (every object stored asks again).
-    struct Answer {
-        short action;
-        std::string cls;
-        Rule rule;
-    };
-    static thread_local std::vector<Answer> recent;
+    static thread_local std::vector<ActionAnswer> recent;
     static thread_local uint64_t generation = 0;
     if (generation != g_rules_generation) {
         recent.clear();
         generation = g_rules_generation;
     }
+    return recent;
+}
+
+// The kept answer for the action on the class named as asked, or null.
+const Rule *kept_action_rule(short action, std::string_view cls)
+{
+    for (const ActionAnswer &a : action_answers())
+        if (a.action == action && a.cls == cls)
+            return &a.rule;
+    return nullptr;
+}
+
+} // namespace
+
+Rc ACT_AUTH_GetAccess(short action, const char *class_name, std::string &alias_list, std::string &condition)
+{
+    std::vector<ActionAnswer> &recent = action_answers();
     if (class_name != nullptr)
-        for (const Answer &a : recent)
-            if (a.action == action && kept_text_is(a.cls, class_name)) {
-                alias_list = a.rule.first;
-                condition = a.rule.second;
-                return RC_OK;
-            }
+        if (const Rule *kept = kept_action_rule(action, class_name)) {
+            alias_list = kept->first;
+            condition = kept->second;
+            return RC_OK;
+        }
     const Rc rc = access_rule<ActAuthRec>(
         "A" + std::to_string(action), class_name, [&](ActAuthRec &rec) { rec.ACTION = action; }, ACT_AUTH_ReadDB,
         alias_list, condition);
     if (rc == RC_OK && class_name != nullptr) {
         if (recent.size() == 8)
             recent.pop_back();
-        recent.insert(recent.begin(), Answer{action, class_name, {alias_list, condition}});
+        recent.insert(recent.begin(), ActionAnswer{action, class_name, {alias_list, condition}});
     }
     return rc;
 }
@@ -939,18 +960,26 @@ Rc ECOM_AUTH_ObjChk(const char *class_name, short action, short complete, const 
     CALC_SetErr(report);
     if (!g_auth_required)
         return RC_OK;
-    std::string cls = class_name ? class_name : "";
+    std::string_view cls = class_name ? class_name : "";
     while (!cls.empty() && cls.back() == ' ')
-        cls.pop_back();
-    std::string alias_list, condition;
-    Rc rc = ACT_AUTH_GetAccess(action, cls.c_str(), alias_list, condition);
-    if (rc == RC_OK)
-        rc = AUTH_CheckStr(nullptr, cls.c_str(), complete, object, alias_list, condition);
+        cls.remove_suffix(1);
+    Rc rc;
+    // A kept rule without aliases or condition has nothing to check.
+    const Rule *kept = kept_action_rule(action, cls);
+    if (kept != nullptr && blank(kept->first) && blank(kept->second)) {
+        rc = AUTH_EMPTY_CONDITION;
+    } else {
+        const std::string name(cls);
+        std::string alias_list, condition;
+        rc = ACT_AUTH_GetAccess(action, name.c_str(), alias_list, condition);
+        if (rc == RC_OK)
+            rc = AUTH_CheckStr(nullptr, name.c_str(), complete, object, alias_list, condition);
+    }
     if (rc == AUTH_EMPTY_CONDITION)
         rc = RC_OK;
     if (rc != RC_OK && rc != RC_NOT_FOUND && report == 1) {
         const std::string number = std::to_string(action);
-        mess_report("E-0033-AUTH-NOAUTH", "Object Authorization", 2, number.c_str(), cls.c_str());
+        mess_report("E-0033-AUTH-NOAUTH", "Object Authorization", 2, number.c_str(), std::string(cls).c_str());
     }
     CALC_FreeSet();
     return rc == RC_OK || rc == RC_NOT_FOUND ? rc : RC_FAILED;
