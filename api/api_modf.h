@@ -133,8 +133,9 @@ std::string element_text(const MDscEl *descr, short i);
 // or 3 (an attribute the class lacks: E-0125; a value that does not convert).
 Rc typed_descr(const std::string &cls, const std::vector<NamedText> &values, MDscEl **out);
 // The same in a descriptor lent by *out and kept for the next call of its
-// shape.
-Rc typed_descr_kept(const std::string &cls, const std::vector<NamedText> &values, KeptDescr *out);
+// shape; plan is the class's (as class_plan gives it).
+Rc typed_descr_kept(const std::string &cls, const ClassPlan &plan, const std::vector<NamedText> &values,
+                    KeptDescr *out);
 // The table name of a class (its class name when it has none).
 std::string table_of(const std::string &cls);
 // Rows of the class's table whose columns equal the descriptor's values.

@@ -193,7 +193,7 @@ Rc typed_descr(const std::string &cls, const std::vector<NamedText> &values, MDs
     return RC_OK;
 }
 
-Rc typed_descr_kept(const std::string &cls, const std::vector<NamedText> &values, KeptDescr *out)
+Rc typed_descr_kept(const std::string &cls, const ClassPlan &plan, const std::vector<NamedText> &values, KeptDescr *out)
 {
     // An attribute the class lacks is reported as typed_descr reports it,
     // after the values before it.
@@ -206,11 +206,10 @@ Rc typed_descr_kept(const std::string &cls, const std::vector<NamedText> &values
     if (values.size() > kKeptElements)
         return made_once();
     DescrShape shape(values.size());
-    const std::shared_ptr<const ClassPlan> plan = class_plan(cls);
     for (std::size_t i = 0; i < values.size(); ++i) {
         const NamedText &v = values[i];
         short type = 0, length = 0;
-        if (!typed_attr(cls, *plan, v.name, &type, &length))
+        if (!typed_attr(cls, plan, v.name, &type, &length))
             return made_once();
         shape[i] = {v.name.c_str(), type, typed_length(type, length, v.value), !v.value.empty()};
     }

@@ -90,7 +90,7 @@ Rc insert_and_link(const std::string &cls, const MDscEl *descr, const std::strin
             row.push_back({"PROJECT_ID", trimmed(project.c_str())});
             row.push_back({"ZZ_OWNER", "1"});
             KeptDescr typed;
-            rc = typed_descr_kept(link, row, &typed);
+            rc = typed_descr_kept(link, *link_plan, row, &typed);
             if (rc == RC_OK)
                 rc = ETRN_InsertObj(link.c_str(), typed.get(), 0, 2, 0, 1, check_udt);
             // A link row refused or already there starts no other.
