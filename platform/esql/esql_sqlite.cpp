@@ -521,6 +521,8 @@ private:
     // Binds the input area's values of a run after the first: those that
     // differ from what the parameters hold (see SqliteBindings).
     int32_t rebind(const EsqlSqlda *in);
+    // -254 unless the area gives as many values as the statement has parameters.
+    int32_t check_value_count(const EsqlSqlda *in) const;
     // Steps the bound statement to its end, then resets it.
     int32_t run(EsqlSqlda *out);
     int32_t row_to(EsqlSqlda *out);
@@ -956,10 +958,9 @@ int32_t SqlitePrepared::bind(const EsqlSqlda *in, bool keep_area, std::vector<ch
 {
     sqlite3_reset(stmt_);
     stepped_ = false;
-    const int expected = sqlite3_bind_parameter_count(stmt_);
+    if (int32_t rc = check_value_count(in))
+        return rc;
     const int given = in ? in->sqld : 0;
-    if (given != expected)
-        return esql_set_error(-254, "too many or too few host variables");
     for (int i = 0; i < given; ++i) {
         EsqlValue v;
         if (int32_t rc = esql_input_value(in->sqlvar[i], &v))
@@ -1009,13 +1010,19 @@ int32_t SqlitePrepared::rebind(const EsqlSqlda *in)
         sqlite3_reset(stmt_);
         stepped_ = false;
     }
-    const int expected = sqlite3_bind_parameter_count(stmt_);
-    const int given = in ? in->sqld : 0;
-    if (given != expected)
-        return esql_set_error(-254, "too many or too few host variables");
-    if (given == 0)
+    if (int32_t rc = check_value_count(in))
+        return rc;
+    if (!in || in->sqld == 0)
         return 0;
     return bindings_.bind(engine_->db(), stmt_, *in);
+}
+
+int32_t SqlitePrepared::check_value_count(const EsqlSqlda *in) const
+{
+    const int given = in ? in->sqld : 0;
+    if (given != sqlite3_bind_parameter_count(stmt_))
+        return esql_set_error(-254, "too many or too few host variables");
+    return 0;
 }
 
 int32_t SqlitePrepared::row_to(EsqlSqlda *out)
