@@ -238,6 +238,38 @@ void FSQL_FreeSQLDA(SQLDA *s)
 
 namespace {
 
+// A number of `size` bytes; those of the usual sizes without a library call.
+void copy_number(void *place, const void *value, int size)
+{
+    switch (size) {
+    case 2:
+        std::memcpy(place, value, 2);
+        break;
+    case 4:
+        std::memcpy(place, value, 4);
+        break;
+    case 8:
+        std::memcpy(place, value, 8);
+        break;
+    default:
+        std::memcpy(place, value, static_cast<size_t>(size));
+        break;
+    }
+}
+
+// Points the column at a String of len bytes ended in its place: without "%"
+// it is blank-padded to its width, which becomes the text's length.
+void point_at_string(EsqlVar &v, char *place, size_t len, int width, bool percent)
+{
+    v.sqldata = place;
+    if (len < static_cast<size_t>(width) && !percent) {
+        std::memset(place + len, ' ', static_cast<size_t>(width) - len);
+        place[width] = '\0';
+        len = static_cast<size_t>(width);
+    }
+    v.sqllen = static_cast<int32_t>(len);
+}
+
 // A value of the element's own type copied into the element's place in the
 // block as MDscSetValueN copies it: a text (other than a Varchar) up to its
 // terminator or its length without cutting a UTF-8 character, then ended; a
@@ -254,28 +286,10 @@ int copy_own_type(MDscEl &el, const void *value)
         place[n] = '\0';
         return n;
     }
-    // A number of one of the usual sizes is copied without a library call.
-    switch (const int size = mdsc_value_capacity(el)) {
-    case 2:
-        std::memcpy(place, value, 2);
-        break;
-    case 4:
-        std::memcpy(place, value, 4);
-        break;
-    case 8:
-        std::memcpy(place, value, 8);
-        break;
-    default:
-        std::memcpy(place, value, static_cast<size_t>(size));
-        break;
-    }
+    copy_number(place, value, mdsc_value_capacity(el));
     return 0;
 }
 
-// Copies values into an SQLDA made with copy (tmp's values lie in its data
-// block, zeroed): converted where the source type differs; a String value
-// without "%" blank-padded to its length, which becomes the text's length.
-// After a failed copy the later columns get no values.
 // One column of fill_copied_values; r is the result so far.
 void fill_copied_value(SQLDA *s, MDscEl *tmp, const MDscEl *types, short i, const void *value, Rc &r)
 {
@@ -293,15 +307,15 @@ void fill_copied_value(SQLDA *s, MDscEl *tmp, const MDscEl *types, short i, cons
     v.sqllen = el.length;
     if (el.type != KDT_STR_TYPE)
         return;
-    size_t len = copied >= 0 ? static_cast<size_t>(copied) : std::strlen(v.sqldata);
-    if (len < static_cast<size_t>(el.length) && std::memchr(v.sqldata, '%', len) == nullptr) {
-        std::memset(v.sqldata + len, ' ', static_cast<size_t>(el.length) - len);
-        v.sqldata[el.length] = '\0';
-        len = static_cast<size_t>(el.length);
-    }
-    v.sqllen = static_cast<int32_t>(len);
+    const size_t len = copied >= 0 ? static_cast<size_t>(copied) : std::strlen(v.sqldata);
+    const bool percent = len < static_cast<size_t>(el.length) && std::memchr(v.sqldata, '%', len) != nullptr;
+    point_at_string(v, v.sqldata, len, el.length, percent);
 }
 
+// Copies values into an SQLDA made with copy (tmp's values lie in its data
+// block, zeroed): converted where the source type differs; a String value
+// without "%" blank-padded to its length, which becomes the text's length.
+// After a failed copy the later columns get no values.
 [[nodiscard]] Rc fill_copied_values(SQLDA *s, MDscEl *tmp, const MDscEl *types, const void *const *values)
 {
     short n = s->sqld;
@@ -360,14 +374,7 @@ void copy_string(EsqlVar &v, const MDscEl &el, const char *value)
         }
     }
     place[n] = '\0';
-    v.sqldata = place;
-    size_t len = static_cast<size_t>(n);
-    if (len < static_cast<size_t>(max) && !percent) {
-        std::memset(place + len, ' ', static_cast<size_t>(max) - len);
-        place[max] = '\0';
-        len = static_cast<size_t>(max);
-    }
-    v.sqllen = static_cast<int32_t>(len);
+    point_at_string(v, place, static_cast<size_t>(n), max, percent);
 }
 
 // FSQL_CreateSQLDAByMDsc; with keep (copy only) the values' descriptor is
@@ -483,20 +490,11 @@ Rc fsql_refill_input(FsqlKeptInput *kept, const void *const *values)
             continue;
         }
         EsqlVar &v = s->sqlvar[i];
-        switch (kind) {
-        case kCopyString:
+        if (kind == kCopyString) {
             copy_string(v, el, static_cast<const char *>(value));
             continue;
-        case 2:
-            std::memcpy(el.value, value, 2);
-            break;
-        case 4:
-            std::memcpy(el.value, value, 4);
-            break;
-        default:
-            std::memcpy(el.value, value, 8);
-            break;
         }
+        copy_number(el.value, value, kind);
         v.sqldata = static_cast<char *>(el.value);
         v.sqllen = el.length;
     }
