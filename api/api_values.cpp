@@ -190,7 +190,13 @@ VPDMAPI_EXPORT int PRL_PswdEncode(const char *plain, char *buffer, int32_t lengt
     return rc_number(rc);
 }
 
-VPDMAPI_EXPORT int PRL_PswdDecode(const char *stored, char *buffer, int32_t length, int32_t *needed)
+namespace {
+
+// The stored form back into the password: the same width and alphabet as the
+// encoding, under the tweak the form was made with (none for the transport
+// form, the user's name for USERS.PASSWORD).
+int pswd_decode(const char *call, const char *stored, const char *tweak, char *buffer, int32_t length,
+                int32_t *needed)
 {
     if (prl_sess_connected(0) != RC_OK) {
         if (needed != nullptr)
@@ -200,11 +206,11 @@ VPDMAPI_EXPORT int PRL_PswdDecode(const char *stored, char *buffer, int32_t leng
     const short width = prl_sess_password_width();
     std::string form = str_rtrimmed(stored != nullptr ? stored : "");
     if (stored == nullptr || (width > 0 && form.size() > static_cast<std::size_t>(width)))
-        return rc_number(bad_param("PRL_PswdDecode"));
+        return rc_number(bad_param(call));
     if (width <= 0)
         return 3;
     form.resize(static_cast<std::size_t>(width), ' ');
-    char *dec = str_revers_encrypt(form.c_str(), width, PSWD_ALPHABET, 0, nullptr);
+    char *dec = str_revers_encrypt(form.c_str(), width, PSWD_ALPHABET, 0, tweak);
     prl_sess_wipe(form);
     if (dec == nullptr)
         return 3;
@@ -214,6 +220,25 @@ VPDMAPI_EXPORT int PRL_PswdDecode(const char *stored, char *buffer, int32_t leng
     const Rc rc = hand_out(text, buffer, length, needed);
     prl_sess_wipe(text);
     return rc_number(rc);
+}
+
+} // namespace
+
+VPDMAPI_EXPORT int PRL_PswdDecode(const char *stored, char *buffer, int32_t length, int32_t *needed)
+{
+    return pswd_decode("PRL_PswdDecode", stored, nullptr, buffer, length, needed);
+}
+
+// A user's stored password (USERS.PASSWORD, encoded with the user's name as
+// the tweak) back into the password, for the bridges that log in for a user
+// whose password they were not given.
+VPDMAPI_EXPORT int PRL_PswdDecodeUser(const char *user_name, const char *stored, char *buffer, int32_t length,
+                                      int32_t *needed)
+{
+    if (user_name == nullptr)
+        return rc_number(bad_param("PRL_PswdDecodeUser"));
+    const std::string tweak = str_rtrimmed(user_name);
+    return pswd_decode("PRL_PswdDecodeUser", stored, tweak.c_str(), buffer, length, needed);
 }
 
 // The hexadecimal form of the keyed scrambler (the saved connection of

@@ -134,6 +134,9 @@ int PRL_ValidateDate(const char *date, short report);
  * it), under the installation key. Both need a connection. */
 int PRL_PswdEncode(const char *plain, char *buffer, int32_t length, int32_t *needed);
 int PRL_PswdDecode(const char *stored, char *buffer, int32_t length, int32_t *needed);
+/* A user's stored password (USERS.PASSWORD) back into the password; the
+ * stored form is keyed by the user's name. Needs a connection. */
+int PRL_PswdDecodeUser(const char *user_name, const char *stored, char *buffer, int32_t length, int32_t *needed);
 /* The hexadecimal scrambled form of a configuration text back into text. */
 int PRL_Decode(const char *hex, int32_t length, int32_t *needed, char *buffer);
 int PRL_CommitDB(void);

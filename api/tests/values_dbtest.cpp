@@ -3,6 +3,7 @@
 // authorisation switch, the last inserted row and the date template.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -97,6 +98,25 @@ TEST_F(ApiValues, PasswordFormsNeedAConnectionAndABufferThatFits)
     EXPECT_EQ(needed, 15);
     EXPECT_EQ(given, hex);
     EXPECT_EQ(PRL_Decode("XYZ", sizeof text, &needed, text), 3);
+    EXPECT_EQ(api_codes(), std::vector<std::string>{"S-0208-COMM-INVPARAM"});
+}
+
+TEST_F(ApiValues, AUsersStoredPasswordDecodesOnlyUnderItsOwnName)
+{
+    ASSERT_EQ(connect(), 1);
+    char padded[13] = "annpw       ";
+    char *form = str_revers_encrypt(padded, 12, PSWD_ALPHABET, 1, "ann");
+    ASSERT_NE(form, nullptr);
+    const std::string stored = form;
+    std::free(form);
+    char buf[32];
+    int32_t needed = 0;
+    ASSERT_EQ(PRL_PswdDecodeUser("ann  ", stored.c_str(), buf, sizeof buf, &needed), 1);
+    EXPECT_STREQ(buf, "annpw");
+    EXPECT_EQ(needed, 6);
+    ASSERT_EQ(PRL_PswdDecodeUser("bob", stored.c_str(), buf, sizeof buf, &needed), 1);
+    EXPECT_STRNE(buf, "annpw") << "another user's name is another key";
+    EXPECT_EQ(PRL_PswdDecodeUser(nullptr, stored.c_str(), buf, sizeof buf, &needed), 3);
     EXPECT_EQ(api_codes(), std::vector<std::string>{"S-0208-COMM-INVPARAM"});
 }
 
