@@ -165,6 +165,37 @@ bool rw_make_work_db(const std::string &script, const std::string &path, unsigne
     return ok;
 }
 
+bool rw_make_report_dbs(const std::string &folder, const std::string &data)
+{
+    for (const auto &[sub, mode] : {std::pair<std::string, mode_t>{"", 0755}, {"/GlobalDB", 0755}, {"/LOCALDB", 01777},
+                                    {"/TEMPLATE", 0755}}) {
+        const std::string path = folder + sub;
+        if (::mkdir(path.c_str(), mode) != 0 && errno != EEXIST) {
+            std::fprintf(stderr, "rw_make_report_dbs: mkdir %s: %s\n", path.c_str(), std::strerror(errno));
+            return false;
+        }
+        if (!sub.empty())
+            (void)::chmod(path.c_str(), mode);
+    }
+    // The global database is one script made of three files.
+    const std::string joined = folder + "/GlobalDB/.global.sql";
+    {
+        std::ofstream out(joined, std::ios::trunc);
+        for (const char *part : {"/global.sql", "/messages.sql", "/combo_lists.sql"}) {
+            std::ifstream in(data + part);
+            if (!in) {
+                std::fprintf(stderr, "rw_make_report_dbs: cannot read %s%s\n", data.c_str(), part);
+                return false;
+            }
+            out << in.rdbuf() << "\n";
+        }
+    }
+    const bool ok = rw_make_work_db(joined, folder + "/GlobalDB/PR_ZuvReport_DB.MDB", 0644) &&
+                    rw_make_work_db(data + "/local.sql", folder + "/LOCALDB/PR_ZuvReportLoc_DB.MDB", 0644);
+    std::remove(joined.c_str());
+    return ok;
+}
+
 // ---- the global database ---------------------------------------------------
 
 namespace mdlAccesDbUtil {

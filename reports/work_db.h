@@ -59,6 +59,11 @@ private:
 // message on stderr.
 bool rw_make_work_db(const std::string &script, const std::string &path, unsigned mode);
 
+// Makes the report folder of an installation under folder: GlobalDB/ with
+// the global database, LOCALDB/ (mode 1777) with the local template,
+// TEMPLATE/; data is the folder of the scripts (data/reports).
+bool rw_make_report_dbs(const std::string &folder, const std::string &data);
+
 // The standard error text: "Error: " + number + " , " + description.
 std::string rw_error_text(long number, const std::string &description);
 

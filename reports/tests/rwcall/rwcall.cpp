@@ -170,29 +170,7 @@ RwCodeTable g_codes;
 bool make_dbs(const std::string &folder)
 {
     const char *src = std::getenv("VPDM_SOURCE_DIR");
-    const std::string data = std::string(src != nullptr ? src : VPDM_RW_SOURCE_DIR) + "/data/reports/";
-    ::mkdir(folder.c_str(), 0755);
-    ::mkdir((folder + "/GlobalDB").c_str(), 0755);
-    ::mkdir((folder + "/LOCALDB").c_str(), 01777);
-    ::chmod((folder + "/LOCALDB").c_str(), 01777);
-    ::mkdir((folder + "/TEMPLATE").c_str(), 0755);
-    // The global database is one script made of three files.
-    const std::string joined = folder + "/GlobalDB/.global.sql";
-    {
-        std::ofstream out(joined, std::ios::trunc);
-        for (const char *part : {"global.sql", "messages.sql", "combo_lists.sql"}) {
-            std::ifstream in(data + part);
-            if (!in) {
-                std::fprintf(stderr, "rwcall: cannot read %s%s\n", data.c_str(), part);
-                return false;
-            }
-            out << in.rdbuf() << "\n";
-        }
-    }
-    const bool ok = rw_make_work_db(joined, folder + "/GlobalDB/PR_ZuvReport_DB.MDB", 0644) &&
-                    rw_make_work_db(data + "local.sql", folder + "/LOCALDB/PR_ZuvReportLoc_DB.MDB", 0644);
-    std::remove(joined.c_str());
-    return ok;
+    return rw_make_report_dbs(folder, std::string(src != nullptr ? src : VPDM_RW_SOURCE_DIR) + "/data/reports");
 }
 
 void set_field(const std::string &name, const std::string &v)
