@@ -46,10 +46,29 @@ long key16(int32_t main_id, double sub_id)
     return static_cast<long>(main_id) * 10000 + product;
 }
 
-// A value id as the key's decimal text: a whole number without its blanks.
-std::string value_text(const std::string &v)
+// A type name as the key's start: trimmed and upper-cased.
+std::string type_key(std::string_view name)
 {
-    const std::string t = rw_trim(v);
+    while (!name.empty() && name.front() == ' ')
+        name.remove_prefix(1);
+    while (!name.empty() && name.back() == ' ')
+        name.remove_suffix(1);
+    return rw_upper(std::string(name));
+}
+
+// A value id as the key's decimal text: a whole number without its blanks.
+std::string value_text(std::string_view v)
+{
+    while (!v.empty() && v.front() == ' ')
+        v.remove_prefix(1);
+    while (!v.empty() && v.back() == ' ')
+        v.remove_suffix(1);
+    bool digits = !v.empty() && v.size() < 10;
+    for (std::size_t i = 0; digits && i < v.size(); ++i)
+        digits = (v[i] >= '0' && v[i] <= '9') || (i == 0 && v[i] == '-' && v.size() > 1);
+    if (digits && (v.size() == 1 || (v[0] != '0' && !(v[0] == '-' && v[1] == '0'))))
+        return std::string(v);
+    const std::string t(v);
     char *end = nullptr;
     const double d = std::strtod(t.c_str(), &end);
     if (!t.empty() && end != nullptr && *end == '\0' && d == std::floor(d) && std::fabs(d) < 1e15)
@@ -136,24 +155,27 @@ std::string GetComboListCrystalTitle(int32_t main_id, double sub_id, bool second
 
 bool LoadUdcTypes()
 {
-    RwRows rows;
-    if (rw_zuv_query(mdlSysUtil::PrepareSql("SELECT TYPE_NAME,VALUE_ID,ORDER_NO,SHORT_DESCR,TYPE_CODE FROM ZZ_UDCDTYPE"
-                                            " ORDER BY TYPE_NAME,VALUE_ID"),
-                     {}, 0, &rows) != 0) {
-        mdlSysUtil::ShowMsg(rw_zuv_error_text());
-        return false;
-    }
     auto &types = rw().UdcTypes;
     types.clear();
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const auto &row = rows.rows[r];
-        const std::string key = rw_upper(rw_trim(rw_text(row[0]))) + value_text(rw_text(row[1]));
-        clsZZ_UDCDTYPE t;
-        t.Order_No = static_cast<int16_t>(to_long(row[2]));
-        t.ShortDescr = rw_text(row[3]);
-        t.Type_Code = rw_text(row[4]);
-        if (!types.emplace(key, std::move(t)).second)
-            mdlSysUtil::ShowMsg(std::to_string(r + 1), std::nullopt, "");
+    long position = 0;
+    std::string key;
+    const int32_t rc = rw_zuv_each(
+        mdlSysUtil::PrepareSql("SELECT TYPE_NAME,VALUE_ID,ORDER_NO,SHORT_DESCR,TYPE_CODE FROM ZZ_UDCDTYPE"
+                               " ORDER BY TYPE_NAME,VALUE_ID"),
+        {}, 0, [&](const RwRowView &row) {
+            ++position;
+            key = type_key(row.text(0));
+            key += value_text(row.text(1));
+            clsZZ_UDCDTYPE t;
+            t.Order_No = static_cast<int16_t>(std::strtol(std::string(row.text(2)).c_str(), nullptr, 10));
+            t.ShortDescr = row.text(3);
+            t.Type_Code = row.text(4);
+            if (!types.emplace(key, std::move(t)).second)
+                mdlSysUtil::ShowMsg(std::to_string(position), std::nullopt, "");
+        });
+    if (rc != 0) {
+        mdlSysUtil::ShowMsg(rw_zuv_error_text());
+        return false;
     }
     return true;
 }
@@ -162,13 +184,13 @@ std::string GetUdcShortDescr(const std::string &type_name, const RwValue &value_
 {
     if (!value_id || rw_trim(*value_id).empty())
         return {};
-    const auto it = rw().UdcTypes.find(rw_upper(rw_trim(type_name)) + value_text(*value_id));
+    const auto it = rw().UdcTypes.find(type_key(type_name) + value_text(*value_id));
     return it == rw().UdcTypes.end() ? std::string() : it->second.ShortDescr;
 }
 
 std::string GetUdcTypeCode(const std::string &type_name, int16_t value_id)
 {
-    const auto it = rw().UdcTypes.find(rw_upper(rw_trim(type_name)) + std::to_string(value_id));
+    const auto it = rw().UdcTypes.find(type_key(type_name) + std::to_string(value_id));
     return it == rw().UdcTypes.end() ? std::string() : it->second.Type_Code;
 }
 

@@ -20,9 +20,9 @@ struct Column {
 
 } // namespace
 
-int32_t rw_zuv_query(const std::string &sql, const std::vector<std::string> &values, std::size_t limit, RwRows *out)
+int32_t rw_zuv_each(const std::string &sql, const std::vector<std::string> &values, std::size_t limit,
+                    const std::function<void(const RwRowView &)> &each, std::vector<std::string> *names)
 {
-    *out = RwRows{};
     EsqlId *statement = esql_lookup("rw_query_st", ESQL_FOR_STATEMENT);
     if (statement == nullptr)
         return esql_status() != 0 ? esql_status() : -1;
@@ -41,7 +41,8 @@ int32_t rw_zuv_query(const std::string &sql, const std::vector<std::string> &val
     for (int c = 0; c < n; ++c) {
         const EsqlVar &d = described->sqlvar[c];
         Column &col = columns[static_cast<std::size_t>(c)];
-        out->columns.emplace_back(d.sqlname != nullptr ? d.sqlname : "");
+        if (names != nullptr)
+            names->emplace_back(d.sqlname != nullptr ? d.sqlname : "");
         int32_t room = kTextRoom + 2;
         if (d.sqltype == ESQL_CHAR && d.sqllen > 0 && d.sqllen < 32767) {
             col.type = ESQL_CHAR;
@@ -69,28 +70,56 @@ int32_t rw_zuv_query(const std::string &sql, const std::vector<std::string> &val
         return rc;
     if (int32_t rc = esql_open(cursor, values.empty() ? nullptr : &in_area); rc != 0)
         return rc;
+
+    class View final : public RwRowView {
+    public:
+        explicit View(const std::vector<Column> &c) : c_(c) {}
+        std::size_t size() const override { return c_.size(); }
+        bool null(std::size_t i) const override { return c_[i].ind < 0; }
+        std::string_view text(std::size_t i) const override
+        {
+            const Column &col = c_[i];
+            if (col.ind < 0)
+                return {};
+            if (col.type == ESQL_CHAR)
+                return std::string_view(col.data.data());
+            int16_t length = 0;
+            std::memcpy(&length, col.data.data(), sizeof length);
+            return std::string_view(col.data.data() + 2, static_cast<std::size_t>(length));
+        }
+
+    private:
+        const std::vector<Column> &c_;
+    } view(columns);
+
     int32_t rc = 0;
-    while (limit == 0 || out->rows.size() < limit) {
+    for (std::size_t rows = 0; limit == 0 || rows < limit; ++rows) {
         rc = esql_fetch(cursor, &out_area);
         if (rc != 0)
             break;
-        std::vector<RwValue> row;
-        row.reserve(columns.size());
-        for (const Column &col : columns) {
-            if (col.ind < 0) {
-                row.emplace_back(std::nullopt);
-            } else if (col.type == ESQL_CHAR) {
-                row.emplace_back(std::string(col.data.data()));
-            } else {
-                int16_t length = 0;
-                std::memcpy(&length, col.data.data(), sizeof length);
-                row.emplace_back(std::string(col.data.data() + 2, static_cast<std::size_t>(length)));
-            }
-        }
-        out->rows.push_back(std::move(row));
+        each(view);
     }
     esql_close(cursor);
     return rc == 100 ? 0 : rc;
+}
+
+int32_t rw_zuv_query(const std::string &sql, const std::vector<std::string> &values, std::size_t limit, RwRows *out)
+{
+    *out = RwRows{};
+    return rw_zuv_each(
+        sql, values, limit,
+        [out](const RwRowView &row) {
+            std::vector<RwValue> values;
+            values.reserve(row.size());
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                if (row.null(c))
+                    values.emplace_back(std::nullopt);
+                else
+                    values.emplace_back(std::string(row.text(c)));
+            }
+            out->rows.push_back(std::move(values));
+        },
+        &out->columns);
 }
 
 std::string rw_zuv_error_text()

@@ -11,9 +11,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <string>
 #include <vector>
 
+// One fetched row, valid during the call that hands it out.
+class RwRowView {
+public:
+    virtual ~RwRowView() = default;
+    virtual std::size_t size() const = 0;
+    virtual bool null(std::size_t column) const = 0;
+    // The column's text ("" for Null).
+    virtual std::string_view text(std::size_t column) const = 0;
+};
+
+// Hands each row to each (at most limit rows; 0: all) without keeping them.
+// Returns 0 or the esql status.
+int32_t rw_zuv_each(const std::string &sql, const std::vector<std::string> &values, std::size_t limit,
+                    const std::function<void(const RwRowView &)> &each, std::vector<std::string> *columns = nullptr);
 // Reads at most limit rows (0: all). Returns 0 or the esql status.
 int32_t rw_zuv_query(const std::string &sql, const std::vector<std::string> &values, std::size_t limit, RwRows *out);
 // The last failure as the standard error text.

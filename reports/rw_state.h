@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // One entry of the interface-file collection.
@@ -110,7 +111,7 @@ struct RwState {
 
     // Look-up sets.
     std::vector<clsComboList> ComboLists; // in (CL_MainID, CL_SubID) order
-    std::map<std::string, clsZZ_UDCDTYPE> UdcTypes;
+    std::unordered_map<std::string, clsZZ_UDCDTYPE> UdcTypes;
     std::vector<clsZZ_CLASS_ATTR> ClassAttrs;
     clsProjectData ProjectData;
 
