@@ -293,7 +293,8 @@ int run(const Args &a)
     } else if (c == "checkdsn") {
         std::printf("checkdsn %s\n", yes(CheckDataSource()));
     } else if (c == "connect") {
-        std::printf("connect %s\n", yes(ConnectZuvDb()));
+        const bool ok = ConnectZuvDb();
+        std::printf("connect %s%s%s\n", yes(ok), ok ? "" : " ", ok ? "" : esql_ca()->sqlerrm);
     } else if (c == "templates") {
         std::printf("templates %s\n", yes(FindTemplateFolder()));
     } else if (c == "dsn") {
