@@ -20,6 +20,7 @@
 #include "reports/rw_settings.h"
 #include "reports/rw_state.h"
 #include "reports/rw_ui.h"
+#include "reports/startup.h"
 #include "reports/sys_util.h"
 #include "reports/work_db.h"
 
@@ -288,6 +289,18 @@ int run(const Args &a)
         }
     } else if (c == "closeall") {
         mdlAccesDbUtil::CloseAll();
+    } else if (c == "cmdline") {
+        if (rw().AppTitle.empty())
+            rw().AppTitle = kRwAppTitle;
+        mdlIntfFileUtil::InitTitles();
+        const RwCommandLine cl = mdlMain::ParseCommandLine(arg(a, 1));
+        std::printf("cmdline %s kind %d reports %d %d %d %d errortrapping %s title \"%s\" first \"%s\"\n", yes(cl.valid),
+                    rw().CmdObjectKind, rw().CmdItemReport, rw().CmdDocReport, rw().CmdEoReport, rw().CmdFolderReport,
+                    yes(rw().ErrorTrapping), cl.title.c_str(), cl.first_caption.c_str());
+    } else if (c == "startup") {
+        if (rw().AppTitle.empty())
+            rw().AppTitle = kRwAppTitle;
+        std::printf("startup %s\n", yes(mdlMain::RunStartupSteps()));
     } else if (c == "readcfg") {
         std::printf("readcfg %s\n", yes(ReadConfigFile()));
     } else if (c == "checkdsn") {
