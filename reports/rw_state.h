@@ -61,6 +61,7 @@ struct RwState {
     std::string AppTitle;
     std::string TitleDelta;
     std::string TitleLogistic;
+    std::string CurrentTitle; // the program's current title
     bool ErrorTrapping = false;
     int CmdObjectKind = 0;
     int CmdItemReport = 0, CmdDocReport = 0, CmdEoReport = 0, CmdFolderReport = 0;
