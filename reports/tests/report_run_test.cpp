@@ -23,8 +23,8 @@ QApplication &app()
     static int argc = 1;
     static char name[] = "reports_unit_tests";
     static char *argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    static QApplication *a = new QApplication(argc, argv); // lives to the end of the process
+    return *a;
 }
 
 std::string read(const std::string &path)

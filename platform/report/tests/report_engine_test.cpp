@@ -41,8 +41,8 @@ QApplication &app()
     static int argc = 1;
     static char name[] = "report_engine_tests";
     static char *argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    static QApplication *a = new QApplication(argc, argv); // lives to the end of the process
+    return *a;
 }
 
 const char *kTemplate = R"(REPORT 1
