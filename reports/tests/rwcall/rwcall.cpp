@@ -14,6 +14,10 @@
 #include "reports/api_binding.h"
 #include "reports/caches.h"
 #include "reports/connect_db.h"
+#include "reports/dispatcher.h"
+#include "reports/panel_view.h"
+#include "reports/printers.h"
+#include "reports/report_run.h"
 #include "reports/intf_file.h"
 #include "reports/product_query.h"
 #include "reports/rw_files.h"
@@ -25,6 +29,8 @@
 #include "reports/work_db.h"
 
 #include "platform/esql/esql.h"
+
+#include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -166,6 +172,8 @@ void print_list(const char *name, const RwMemoryList &list)
 }
 
 RwMemoryList g_combo, g_available, g_chosen;
+RwMemoryPanelView g_view;
+RwReportHost *g_host = nullptr;
 RwCodeTable g_codes;
 
 bool make_dbs(const std::string &folder)
@@ -301,6 +309,44 @@ int run(const Args &a)
         if (rw().AppTitle.empty())
             rw().AppTitle = kRwAppTitle;
         std::printf("startup %s\n", yes(mdlMain::RunStartupSteps()));
+    } else if (c == "panel") {
+        // panel <file>: the main window's controls; panel set <key> <value>
+        if (arg(a, 1) == "set")
+            g_view.set(arg(a, 2), arg(a, 3));
+        else
+            std::printf("panel %s\n", yes(g_view.load(arg(a, 1))));
+    } else if (c == "failbuilder" || c == "testbuilder") {
+        // A builder for report <kind> <tab> that fails on object <n> (0: never) or succeeds.
+        const int fail_at = c == "failbuilder" ? std::atoi(arg(a, 3).c_str()) : 0;
+        rw_report_builder(std::atoi(arg(a, 1).c_str()), std::atoi(arg(a, 2).c_str())) = [fail_at](RwObjectRun &run) {
+            const int object = run.view.value("scrItemDetails");
+            std::printf("build %d %d object %d serial \"%s\" second \"%s\" levels %ld\n", run.kind, run.tab, object,
+                        run.serial.serial.c_str(), run.second_serial.serial.c_str(), run.levels);
+            if (fail_at == -1 || object == fail_at)
+                throw RwBuildError(3021, "No current record.");
+            return true;
+        };
+    } else if (c == "pdfprinter") {
+        rw_add_pdf_printer(arg(a, 1), arg(a, 2));
+    } else if (c == "printer") {
+        rw().PrinterDevice = arg(a, 1);
+        rw().PrintCopies = 1;
+    } else if (c == "dispatch") {
+        // dispatch <index> [confirm-file <path> <type>]: the print dialog answers OK with those values.
+        const std::string file = arg(a, 2), type = arg(a, 3);
+        rw_set_print_dialog([file, type] {
+            rw().PrintConfirmed = true;
+            if (!file.empty()) {
+                rw().OutputFileName = file;
+                rw().OutputFileType = static_cast<int16_t>(std::atoi(type.c_str()));
+            }
+        });
+        if (g_host == nullptr)
+            g_host = new RwReportHost;
+        if (rw().CurrentTitle.empty())
+            rw().CurrentTitle = rw().AppTitle;
+        frmStart::cmdPrint_Click(g_view, static_cast<int16_t>(std::atoi(arg(a, 1).c_str())), g_host);
+        std::printf("dispatch done windows %zu\n", g_host->windows().size());
     } else if (c == "readcfg") {
         std::printf("readcfg %s\n", yes(ReadConfigFile()));
     } else if (c == "checkdsn") {
@@ -402,6 +448,8 @@ int run(const Args &a)
 
 int main(int argc, char **argv)
 {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
     rw_set_ui(&g_ui);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::vector<std::string> lines;
