@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <dirent.h>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -190,9 +191,24 @@ bool rw_make_report_dbs(const std::string &folder, const std::string &data)
             out << in.rdbuf() << "\n";
         }
     }
-    const bool ok = rw_make_work_db(joined, folder + "/GlobalDB/PR_ZuvReport_DB.MDB", 0644) &&
-                    rw_make_work_db(data + "/local.sql", folder + "/LOCALDB/PR_ZuvReportLoc_DB.MDB", 0644);
+    bool ok = rw_make_work_db(joined, folder + "/GlobalDB/PR_ZuvReport_DB.MDB", 0644) &&
+              rw_make_work_db(data + "/local.sql", folder + "/LOCALDB/PR_ZuvReportLoc_DB.MDB", 0644);
     std::remove(joined.c_str());
+    // The report templates.
+    if (DIR *dir = ::opendir((data + "/templates").c_str())) {
+        while (const dirent *e = ::readdir(dir)) {
+            const std::string name = e->d_name;
+            std::string error;
+            if (rw_iends_with(name, ".rpt") &&
+                !rw_copy_file(data + "/templates/" + name, folder + "/TEMPLATE/" + name, &error)) {
+                std::fprintf(stderr, "rw_make_report_dbs: %s\n", error.c_str());
+                ok = false;
+            } else {
+                (void)::chmod((folder + "/TEMPLATE/" + name).c_str(), 0644);
+            }
+        }
+        ::closedir(dir);
+    }
     return ok;
 }
 

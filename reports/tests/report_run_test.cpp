@@ -194,3 +194,15 @@ TEST_F(ReportRunTest, AWordProcessorFilePrintsOnAPdfPrinter)
     EXPECT_FALSE(mdlOLE::PrintFileWithWord(folder() + "/none.odt"));
     EXPECT_EQ(rw().EoCommentStatus, 3);
 }
+
+TEST_F(ReportRunTest, EveryShippedTemplateReadsAndRunsOnTheTemplateDatabase)
+{
+    int templates = 0;
+    for (const auto &name : {"Itempl.rpt", "History.rpt", "ItemIBOM.rpt", "EODetail.rpt", "FolderHist.rpt"}) {
+        RptDocument doc;
+        std::string error;
+        EXPECT_TRUE(rpt_layout({rw().TemplateDir + "/" + name, rw().LocalDbPath, {}, {}}, &doc, &error)) << name << error;
+        ++templates;
+    }
+    EXPECT_EQ(templates, 5);
+}
