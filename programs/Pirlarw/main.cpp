@@ -3,6 +3,8 @@
 #include "programs/Pirlarw/instance.h"
 #include "programs/Pirlarw/launcher.h"
 #include "programs/Pirlarw/main_window.h"
+#include "programs/Pirlarw/print_dialog.h"
+#include "reports/dispatcher.h"
 #include "programs/Pirlarw/qt_ui.h"
 #include "reports/rw_state.h"
 #include "reports/startup.h"
@@ -10,6 +12,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 
 #include <string>
 
@@ -67,12 +70,16 @@ int main(int argc, char **argv)
         main_window.show();
     };
     splash.on_exit = [&] { main_window.close(); };
+    splash.on_preview = [&] { main_window.print(1); };
+    rw_set_print_dialog(rw_run_print_dialog);
     if (s.CmdObjectKind == -1) {
         splash.close();
         main_window.show();
     } else {
         splash.enter_launcher_mode();
         main_window.select_command_line_report();
+        // The command-line report is previewed once at the start.
+        QTimer::singleShot(0, &main_window, [&] { main_window.print(1); });
     }
     return app.exec();
 }

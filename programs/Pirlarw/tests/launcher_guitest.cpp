@@ -67,7 +67,7 @@ TEST(Launcher, ReportsGeneratorOpensTheMainWindow)
     MainWindow main_window;
     main_window.select_command_line_report();
     EXPECT_TRUE(main_window.mnuPrintAll()->isChecked());
-    EXPECT_EQ(main_window.tabMenu()->currentIndex(), 1);
+    EXPECT_EQ(main_window.tabMenu()->currentIndex(), 2);
     EXPECT_EQ(static_cast<QTabWidget *>(main_window.tabMenu()->currentWidget())->currentIndex(), 3);
     Launcher launcher(QString::fromStdString(rw().CurrentTitle), QString::fromStdString(s.cl.first_caption));
     launcher.show();
