@@ -56,6 +56,7 @@ decltype(&PRL_ConnectDefault) g_connect_default = nullptr;
 decltype(&PRL_Login) g_login = nullptr;
 decltype(&PRL_Decode) g_decode = nullptr;
 decltype(&PRL_PswdDecode) g_pswd_decode = nullptr;
+decltype(&PRL_PswdDecodeUser) g_pswd_decode_user = nullptr;
 
 } // namespace
 
@@ -75,6 +76,7 @@ void rw_api_set_library(const std::string &path)
     g_login = nullptr;
     g_decode = nullptr;
     g_pswd_decode = nullptr;
+    g_pswd_decode_user = nullptr;
 }
 
 namespace mdlAPI {
@@ -130,7 +132,16 @@ std::string DecodePswd(const std::string &scrambled)
     auto *f = function("PRL_PswdDecode", &g_pswd_decode);
     if (f == nullptr)
         return {};
-    return decode([&](char *b, int32_t n, int32_t *needed) { return f(scrambled.c_str(), b, n, needed) & 0xffff; });
+    std::string plain =
+        decode([&](char *b, int32_t n, int32_t *needed) { return f(scrambled.c_str(), b, n, needed) & 0xffff; });
+    // The client writes the user's record as stored: that form is keyed by
+    // the user's name.
+    if (plain.empty())
+        if (auto *u = function("PRL_PswdDecodeUser", &g_pswd_decode_user); u != nullptr)
+            plain = decode([&](char *b, int32_t n, int32_t *needed) {
+                return u(rw().IntfUserName.c_str(), scrambled.c_str(), b, n, needed) & 0xffff;
+            });
+    return plain;
 }
 
 int ConnectZuvApi()

@@ -1,5 +1,6 @@
 // connect_cfg_test.cpp - the configuration file, the choice of the data
 // source and the template folder.
+#include "reports/api_binding.h"
 #include "reports/connect_db.h"
 #include "reports/rw_settings.h"
 #include "reports/rw_state.h"
@@ -8,6 +9,7 @@
 
 #include "db/session.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -148,6 +150,7 @@ TEST_F(ConnectCfgTest, AnEmptyDatabaseIsComparedAsABlankAndADriverlessSiteFails)
 TEST_F(ConnectCfgTest, TheTemplateFolderIsFoundIgnoringCase)
 {
     const std::string tpl = report_dir() + "/TEMPLATE";
+    std::remove((tpl + "/Itempl.rpt").c_str()); // the shipped one
     std::ofstream(tpl + "/itempl.rpt") << "x";
     ASSERT_TRUE(FindTemplateFolder());
     EXPECT_EQ(rw().TemplateDir, tpl);
@@ -162,4 +165,13 @@ TEST_F(ConnectCfgTest, TheTemplateFolderIsFoundIgnoringCase)
     rw().TemplateDir = folder() + "/none";
     ReportsRegistry::Save("ReportDIR", "CrystalRPT", "");
     EXPECT_FALSE(FindTemplateFolder());
+}
+
+TEST_F(ConnectCfgTest, AMissingApiLibraryFailsTheCallWithoutDecoding)
+{
+    rw_api_set_library(folder() + "/no/libvpdmapi.so");
+    EXPECT_EQ(mdlAPI::DecodeText("4142"), "");
+    EXPECT_EQ(mdlAPI::ConnectZuvApi(), kRwApiUnbound);
+    EXPECT_NE(rw_api_error().find("libvpdmapi.so"), std::string::npos);
+    EXPECT_TRUE(ui_.boxes.empty());
 }
