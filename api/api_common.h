@@ -51,11 +51,17 @@ void trace(const char *export_name, const char *step, const char *what, const ch
 // nor WAYLAND_DISPLAY is set, or VPDM_HEADLESS is.
 bool headless();
 
-// Display hooks the library installs on connect when the host set none
-// (api_hooks.cpp): the GUI set with a display, else the console set whose
-// questions answer cancel.
+// Display hooks (api_hooks.cpp). On connect every hook the host left empty
+// gets the library's routine: the GUI set with a display (it loads the
+// window part when it first needs a window), else the set of a process
+// without a display (standard error, never standard input; questions answer
+// no or cancel). The host's hooks are kept and given back on disconnect.
 void install_default_hooks();
+void restore_host_hooks();
+// Empties the hooks and forgets the host's (tests: a fresh process).
 void clear_hooks();
+// Closes the kit of the window part when it is open.
+void close_window_part();
 
 // The query-handle registry (api_query.cpp).
 bool registry_knows_row(const MDscEl *row);

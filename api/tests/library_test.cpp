@@ -1,6 +1,8 @@
 // library_test.cpp - the library file: its dynamic symbols are exactly the
-// names of the version script, which are the names its header declares, and a host that loads it at run time binds
-// the exports the reports program binds.
+// names of the version script, which are the names its header declares, and
+// the names of the shared code base its window part calls; it needs no GUI
+// library; and a host that loads it at run time binds the exports the
+// reports program binds.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -70,6 +72,31 @@ std::set<std::string> header_names()
     return names;
 }
 
+// The names of the shared code base the window part calls (one a line;
+// none when the suite is built without the window kit).
+std::set<std::string> window_names()
+{
+    std::set<std::string> names;
+    std::ifstream in(VPDMAPI_WINDOW_LIST);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            names.insert(line);
+    return names;
+}
+
+std::string command_output(const std::string &cmd)
+{
+    std::string out;
+    FILE *p = popen(cmd.c_str(), "r");
+    if (p == nullptr)
+        return out;
+    char line[1024];
+    while (std::fgets(line, sizeof line, p))
+        out += line;
+    pclose(p);
+    return out;
+}
+
 std::set<std::string> dynamic_names()
 {
     std::set<std::string> names;
@@ -91,12 +118,22 @@ std::set<std::string> dynamic_names()
 TEST(ApiLibrary, ExportsExactlyTheNamesOfItsVersionScript)
 {
     const std::set<std::string> listed = script_names();
+    const std::set<std::string> window = window_names();
     const std::set<std::string> exported = dynamic_names();
     ASSERT_GT(listed.size(), 100u);
-    EXPECT_EQ(exported, listed);
     EXPECT_EQ(header_names(), listed);
-    for (const std::string &name : exported)
+    std::set<std::string> expected = listed;
+    expected.insert(window.begin(), window.end());
+    EXPECT_EQ(exported, expected);
+    for (const std::string &name : listed)
         EXPECT_NE(name.rfind("_Z", 0), 0u) << "a C++ symbol: " << name;
+}
+
+TEST(ApiLibrary, NeedsNoGuiLibrary)
+{
+    const std::string needed = command_output(std::string("objdump -p '") + VPDMAPI_LIBRARY + "'");
+    ASSERT_NE(needed.find("NEEDED"), std::string::npos) << needed;
+    EXPECT_EQ(needed.find("Qt"), std::string::npos) << needed;
 }
 
 TEST(ApiLibrary, AHostBindsTheReportsProgramsExportsAtRunTime)
