@@ -31,6 +31,9 @@ inline constexpr const char *kTraceFile = "api.log";
 Reported bad_param(const char *export_name, const char *area = kAreaPirla);
 // Reports S-0200-COMM-NOMEMORY; gives RC_FAILED.
 Reported no_memory(const char *area = kAreaPirla);
+// Reports S-0218-COMM-TOO_LONG_STRING naming the attribute (or text) and the
+// most characters it takes ("32 characters"); gives RC_FAILED.
+Reported too_long(const std::string &name, long length, const char *area = kAreaPirla);
 
 // The text-output rule: *needed (when given) is the text's length plus one;
 // with a buffer of positive length at most length - 1 characters and a NUL
