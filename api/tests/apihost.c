@@ -66,5 +66,13 @@ int main(int argc, char **argv)
     }
     printf("qt=%d\n", qt_loaded());
     PRL_Disconnect();
+    PRL_EndPrlAPISession();
     return 0;
+}
+
+/* Under the leak checker: the font library keeps its caches for the life of
+ * the process. */
+const char *__lsan_default_suppressions(void)
+{
+    return "leak:libfontconfig\n";
 }
