@@ -108,6 +108,15 @@ public:
             1);
         ASSERT_EQ(Set_Slct_condAr(set_, conds_), 1);
     }
+    // A new select set on ITEM under the alias (free it with PRL_FreeQBLSelectSet).
+    static QBLSelectSet *item_set(const char *alias)
+    {
+        QBLSelectSet *set = nullptr;
+        EXPECT_EQ(PRL_CreateQBLSelectSet(&set), 1);
+        EXPECT_EQ(Set_Slct_tableNameStr(set, "ITEM"), 1);
+        EXPECT_EQ(Set_Slct_tableAliasStr(set, alias), 1);
+        return set;
+    }
     std::string buffer_text()
     {
         char *buf = nullptr;
@@ -405,6 +414,27 @@ TEST_F(ApiQuery, JoinDescriptionsFromStandardLinksAndLinkClasses)
     EXPECT_EQ(PRL_BuildJoinDescr("DOC_DATASET", 1, 2, doc, dset, &none), 3);
     EXPECT_TRUE(has(api_codes(), "E-0005-TRANS-REFERENCE_NOT_FOUND"));
     EXPECT_EQ(none, nullptr);
+    ASSERT_EQ(Set_Slct_tableNameStr(doc, "DOC"), 1);
+
+    // The builders under their own names: a caller's link class text is
+    // copied, an unknown index without a link class fails silently, a side
+    // may be left out, and a freed join set may be freed again.
+    QBLJoinSet *named = nullptr, *one_side = nullptr;
+    std::string link = "DOC_DATASET";
+    ASSERT_EQ(DAPI_QueryBuildJoinDescription(link.c_str(), 1, 2, doc, dset, &named), 1) << join(api_codes());
+    link.assign(link.size(), 'X');
+    EXPECT_STREQ(named->link_class, "DOC_DATASET");
+    EXPECT_EQ(MDscCompare(named->link_descr, common->link_descr, 0), 0);
+    EXPECT_EQ(DAPI_QueryBuild_SQLJoin_Description(27, nullptr, 0, 0, doc, dset, &none), 3);
+    EXPECT_TRUE(api_codes().empty());
+    ASSERT_EQ(DAPI_QueryBuild_SQLJoin_Description(-1, "DOC_DATASET", 1, 0, doc, nullptr, &one_side), 1);
+    EXPECT_STREQ(one_side->second_alias, "");
+    EXPECT_EQ(MDscCount(one_side->link_descr), 2);
+    for (QBLJoinSet **j : {&named, &one_side}) {
+        DAPI_QueryFreeJoinDescription(j);
+        EXPECT_EQ(*j, nullptr);
+        DAPI_QueryFreeJoinDescription(j);
+    }
     PRL_FreeQBLJoinSet(&by_class);
     PRL_FreeQBLJoinSet(&common);
     PRL_FreeQBLSelectSet(&doc);
@@ -426,10 +456,7 @@ TEST_F(ApiQuery, QueryByLinkFindsLinkedAndUnlinkedObjectsAndWritesRecords)
     commit_all();
     select_fields({"ITEM_KEY", "REVISION"});
     ASSERT_EQ(Set_Slct_tableAliasStr(set_, "P"), 1);
-    QBLSelectSet *child = nullptr;
-    ASSERT_EQ(PRL_CreateQBLSelectSet(&child), 1);
-    ASSERT_EQ(Set_Slct_tableNameStr(child, "ITEM"), 1);
-    ASSERT_EQ(Set_Slct_tableAliasStr(child, "C"), 1);
+    QBLSelectSet *child = item_set("C");
     QBLJoinSet *join_set = nullptr;
     ASSERT_EQ(PRL_BuildCommonJoinDescr(7, set_, child, &join_set), 1) << join(api_codes());
     const std::string file =
@@ -556,36 +583,6 @@ ApiDescrHandle pairs(const std::vector<std::pair<const char *, const char *>> &i
     return d;
 }
 
-TEST_F(ApiQuery, TheJoinBuildersUnderTheirOwnNamesKeepTheirLinkClassText)
-{
-    QBLSelectSet *doc = nullptr, *dset = nullptr;
-    ASSERT_EQ(PRL_CreateQBLSelectSet(&doc), 1);
-    ASSERT_EQ(PRL_CreateQBLSelectSet(&dset), 1);
-    ASSERT_EQ(Set_Slct_tableNameStr(doc, "DOC"), 1);
-    ASSERT_EQ(Set_Slct_tableNameStr(dset, "DATASET"), 1);
-    QBLJoinSet *by_class = nullptr, *common = nullptr, *none = nullptr, *one_side = nullptr;
-    std::string link = "DOC_DATASET";
-    ASSERT_EQ(DAPI_QueryBuildJoinDescription(link.c_str(), 1, 2, doc, dset, &by_class), 1) << join(api_codes());
-    link.assign(link.size(), 'X'); // the caller's text may change or go
-    ASSERT_EQ(DAPI_QueryBuildCommonJoinDescription(18, doc, dset, &common), 1);
-    EXPECT_STREQ(by_class->link_class, "DOC_DATASET");
-    EXPECT_EQ(MDscCompare(by_class->link_descr, common->link_descr, 0), 0);
-    api_codes();
-    EXPECT_EQ(DAPI_QueryBuild_SQLJoin_Description(27, nullptr, 0, 0, doc, dset, &none), 3);
-    EXPECT_TRUE(api_codes().empty());
-    EXPECT_EQ(none, nullptr);
-    ASSERT_EQ(DAPI_QueryBuild_SQLJoin_Description(-1, "DOC_DATASET", 1, 0, doc, nullptr, &one_side), 1);
-    EXPECT_STREQ(one_side->second_alias, "");
-    EXPECT_EQ(MDscCount(one_side->link_descr), 2);
-    for (QBLJoinSet **j : {&by_class, &common, &one_side}) {
-        DAPI_QueryFreeJoinDescription(j);
-        EXPECT_EQ(*j, nullptr);
-        DAPI_QueryFreeJoinDescription(j); // freeing twice is harmless
-    }
-    PRL_FreeQBLSelectSet(&doc);
-    PRL_FreeQBLSelectSet(&dset);
-}
-
 TEST_F(ApiQuery, TheEnginesUnderTheirOwnNamesAndALinkSortedByItsOwnAttribute)
 {
     item("PARENT", "A");
@@ -612,10 +609,7 @@ TEST_F(ApiQuery, TheEnginesUnderTheirOwnNamesAndALinkSortedByItsOwnAttribute)
 
     // The children, in the order of their link rows' find numbers.
     ASSERT_EQ(Set_Slct_tableAliasStr(set_, "C"), 1);
-    QBLSelectSet *parent = nullptr;
-    ASSERT_EQ(PRL_CreateQBLSelectSet(&parent), 1);
-    ASSERT_EQ(Set_Slct_tableNameStr(parent, "ITEM"), 1);
-    ASSERT_EQ(Set_Slct_tableAliasStr(parent, "P"), 1);
+    QBLSelectSet *parent = item_set("P");
     QBLJoinSet *join_set = nullptr;
     ASSERT_EQ(DAPI_QueryBuildCommonJoinDescription(8, set_, parent, &join_set), 1) << join(api_codes());
     ApiDescrHandle link_fields = nullptr, sort = nullptr;
@@ -693,6 +687,18 @@ public:
         }
         return out;
     }
+    // A sub-query over the link rows (alias L) whose child is the outer
+    // query's TRG; *arr receives its condition array (the caller frees both).
+    QueryStructure *link_rows_of_trg(SelectConditionArray **arr)
+    {
+        QueryStructure *sub = nullptr;
+        EXPECT_EQ(PRL_CreateQueryStructure(&sub), 1);
+        set(PRL_SetQueryStructureTablesAliases, {{"L", "ITEM_PS_DEF"}}, sub);
+        EXPECT_EQ(PRL_CreateSelectConditionArray(arr), 1);
+        EXPECT_EQ(PRL_AddConditionElement(arr, 0, "", "L", "CHILD_ITEM", "=", "~TRG.ITEM_KEY"), 1);
+        EXPECT_EQ(PRL_SetQueryStructureSelectConditions(sub, *arr), 1);
+        return sub;
+    }
     QueryStructure *qs_ = nullptr;
 };
 
@@ -724,13 +730,8 @@ TEST_F(ApiConditionQuery, SubQueriesOuterLinksAndColumnComparisons)
     set(PRL_SetQueryStructureTablesAliases, {{"TRG", "ITEM"}});
     set(PRL_SetQueryStructureSelectFields, {{"TRG.ITEM_KEY", ""}});
     set(PRL_SetQueryStructureOrderByFields, {{"TRG.ITEM_KEY", ""}});
-    QueryStructure *sub = nullptr;
-    ASSERT_EQ(PRL_CreateQueryStructure(&sub), 1);
-    set(PRL_SetQueryStructureTablesAliases, {{"L", "ITEM_PS_DEF"}}, sub);
     SelectConditionArray *arr = nullptr;
-    ASSERT_EQ(PRL_CreateSelectConditionArray(&arr), 1);
-    ASSERT_EQ(PRL_AddConditionElement(&arr, 0, "", "L", "CHILD_ITEM", "=", "~TRG.ITEM_KEY"), 1);
-    ASSERT_EQ(PRL_SetQueryStructureSelectConditions(sub, arr), 1);
+    QueryStructure *sub = link_rows_of_trg(&arr);
     ASSERT_EQ(PRL_SetQueryStructureExistQuery(qs_, sub), 1);
     ASSERT_EQ(PRL_QueryByCondition1(qs_, ctl_, &result_), 1) << join(api_codes());
     EXPECT_EQ(column("ITEM_KEY"), (std::vector<std::string>{"K11", "K12"}));
@@ -933,13 +934,8 @@ TEST(ApiTreeChild, RunsTreeQueries)
 
 TEST_F(ApiConditionQuery, ASubQueryHandsOutItsStatementAndTheFirstFormDoesNothing)
 {
-    QueryStructure *sub = nullptr;
-    ASSERT_EQ(PRL_CreateQueryStructure(&sub), 1);
-    set(PRL_SetQueryStructureTablesAliases, {{"L", "ITEM_PS_DEF"}}, sub);
     SelectConditionArray *arr = nullptr;
-    ASSERT_EQ(PRL_CreateSelectConditionArray(&arr), 1);
-    ASSERT_EQ(PRL_AddConditionElement(&arr, 0, "", "L", "CHILD_ITEM", "=", "~TRG.ITEM_KEY"), 1);
-    ASSERT_EQ(PRL_SetQueryStructureSelectConditions(sub, arr), 1);
+    QueryStructure *sub = link_rows_of_trg(&arr);
     ApiDescrHandle outer = pairs({{"TRG", "ITEM"}});
     char *text = nullptr;
     ASSERT_EQ(DAPI_QueryByCondition(sub, ctl_, outer, nullptr, &text), 1) << join(api_codes());
