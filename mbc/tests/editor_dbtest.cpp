@@ -145,6 +145,19 @@ protected:
         ctx.cld = cld_;
         ASSERT_EQ(mbced::cld_add(&ctx, a, kLogicalObjectsName), RC_OK);
     }
+    // Items of revision A listed and loaded into the object set.
+    void picked(const std::vector<const char *> &keys)
+    {
+        for (const char *k : keys) {
+            MDscOwner row;
+            ASSERT_EQ(mbc::add_text(row, "ITEM_KEY", k, 39), RC_OK);
+            ASSERT_EQ(mbc::add_text(row, "REVISION", "A", 7), RC_OK);
+            ASSERT_EQ(FRM_Fro_AddEl(list_, row.d, 0, 0, 0), RC_OK);
+        }
+        ASSERT_EQ(run(METH_TOP_CreateSet), RC_OK);
+        ASSERT_EQ(run(METH_TOP_LoadObjToSet, "CLASS=ITEM,FRM_OBJ=ITEM_LIST"), RC_OK)
+            << ::testing::PrintToString(codes());
+    }
     // Save as the rule frame does it.
     [[nodiscard]] Rc save()
     {
@@ -296,14 +309,7 @@ TEST_F(RuleEditor, ARuleWithoutParentsLeftIsDeletedWithItsObjects)
 
 TEST_F(RuleEditor, ParentsPickedFromAListBecomeTheRulesAffectedParents)
 {
-    for (const char *k : {"P", "Q", "P"}) {
-        MDscOwner row;
-        ASSERT_EQ(mbc::add_text(row, "ITEM_KEY", k, 39), RC_OK);
-        ASSERT_EQ(mbc::add_text(row, "REVISION", "A", 7), RC_OK);
-        ASSERT_EQ(FRM_Fro_AddEl(list_, row.d, 0, 0, 0), RC_OK);
-    }
-    ASSERT_EQ(run(METH_TOP_CreateSet), RC_OK);
-    ASSERT_EQ(run(METH_TOP_LoadObjToSet, "CLASS=ITEM,FRM_OBJ=ITEM_LIST"), RC_OK) << ::testing::PrintToString(codes());
+    picked({"P", "Q", "P"});
     new_rule("1", "X", "", "0");
     ASSERT_EQ(run(METH_TOP_CreateLogicals, "MBC_ID=C,POSITION_NUMBER=6,RULE_LINK_TYPE=101"), RC_OK)
         << ::testing::PrintToString(codes());
@@ -322,14 +328,7 @@ TEST_F(RuleEditor, ParentsPickedFromAListBecomeTheRulesAffectedParents)
 // with a message.
 TEST_F(RuleEditor, ChosenParentsAreStoredOnlyWithTheSavedRule)
 {
-    for (const char *k : {"P", "Y"}) {
-        MDscOwner row;
-        ASSERT_EQ(mbc::add_text(row, "ITEM_KEY", k, 39), RC_OK);
-        ASSERT_EQ(mbc::add_text(row, "REVISION", "A", 7), RC_OK);
-        ASSERT_EQ(FRM_Fro_AddEl(list_, row.d, 0, 0, 0), RC_OK);
-    }
-    ASSERT_EQ(run(METH_TOP_CreateSet), RC_OK);
-    ASSERT_EQ(run(METH_TOP_LoadObjToSet, "CLASS=ITEM,FRM_OBJ=ITEM_LIST"), RC_OK) << ::testing::PrintToString(codes());
+    picked({"P", "Y"});
     const auto logical = query("SELECT COUNT(*) FROM MBC_OBJECTS");
     const auto keys = query("SELECT COUNT(*) FROM OBJECTS_KEYS");
     for (const char *options : {"MBC_ID=C", "MBC_ID=C,POSITION_NUMBER=6,RULE_LINK_TYPE=101"}) {
