@@ -145,9 +145,14 @@ void S_MailToUserOnStep(const WfPacket &packet);
 // workflow folder) for the tool; its path in *path. 1 or 3.
 [[nodiscard]] Rc S_WF_PutCnctDataToWorker(const WfPacket &packet, const std::string &tool, const std::string &options,
                                           std::string &path);
-// The command of a system step with the first "&EO_ID" and then the first
-// "&STEP_ID" replaced.
-[[nodiscard]] std::string WFR_SystemCommand(const std::string &text, const std::string &eo, const std::string &step);
+// The command of a system step as svcwrap takes it: the text split into
+// arguments first, then the first "&EO_ID" and the first "&STEP_ID" of the
+// arguments replaced by the values, each value inside its argument whatever
+// it holds (quotes, blanks), then joined so that svcwrap's split gives back
+// exactly those arguments. 1; 3 after E-2005-EXEC-ERROR when the text itself
+// leaves a quote open.
+[[nodiscard]] Rc WFR_SystemCommand(const std::string &text, const std::string &eo, const std::string &step,
+                                   std::string &command);
 
 // The approval deadline of a user step: now (date YYYYMMDD, time HHMMSS)
 // plus duration in unit (0 hours, 1 days, 2 weeks, 3 months). Out: the

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "core/result.h"
+#include "platform/proc/spawn.h"
 #include "workflow/tests/router_fixture.h"
 #include "core/entity.h"
 #include "core/set.h"
@@ -321,7 +322,27 @@ TEST(RouterRules, DeadlinesOptionsAndNames)
     EXPECT_EQ(S_AddEoIdToFileName("run.LOG", "E1"), "run_E1.log");
     EXPECT_EQ(S_AddEoIdToFileName("a.dat", "E1"), "a.dat_E1.log");
     EXPECT_EQ(S_AddEoIdToFileName(".log", "E1"), "E1.log");
-    EXPECT_EQ(WFR_SystemCommand("run &EO_ID &EO_ID &STEP_ID", "E1", "S1"), "run E1 &EO_ID S1");
+    // A value is one argument of the command whatever it holds; only the
+    // first reference of each name is replaced, never one inside a value.
+    const struct {
+        const char *text, *eo, *step;
+        std::vector<std::string> args;
+    } commands[] = {
+        {"run &EO_ID &EO_ID &STEP_ID", "E1", "S1", {"run", "E1", "&EO_ID", "S1"}},
+        {"run &EO_ID", "q\"1", "S1", {"run", "q\"1"}},
+        {"run &EO_ID", "it's a b", "S1", {"run", "it's a b"}},
+        {"run \"at &EO_ID/&STEP_ID\"", "E&STEP_ID", "S1", {"run", "at E&STEP_ID/S1"}},
+        {"run --eo=&EO_ID", "", "S1", {"run", "--eo="}},
+    };
+    for (const auto &c : commands) {
+        std::string command;
+        ASSERT_EQ(WFR_SystemCommand(c.text, c.eo, c.step, command), RC_OK) << c.text;
+        std::vector<std::string> args;
+        EXPECT_EQ(proc_split_command(command, args), 0) << command;
+        EXPECT_EQ(args, c.args) << command;
+    }
+    std::string command;
+    EXPECT_EQ(WFR_SystemCommand("run \"open &EO_ID", "E1", "S1", command), RC_FAILED); // the text's own quote
     std::string v;
     EXPECT_TRUE(WFB_Option("THREAD_ID=T2,INSTR_ID=9", "INSTR_ID", v));
     EXPECT_EQ(v, "9");
