@@ -392,11 +392,17 @@ TEST_F(RouterDb, TheMethodsTheRouterRunsSeeThePacketsContext)
     // WkFl_SetCtxtPrm: an update, an insert for the thread, NAME missing.
     const WkFlStepKey key{"EO1", "R1", "A", "MAINthread", instr("A")};
     WkFl_SetCurrentStep(&key);
-    for (const char *options : {"NAME=COUNT,VALUE=6", "NAME=NEW,VALUE=x"}) {
+    // VALUE is an expression: a number comes back as its text, a text as it is.
+    for (const char *options : {"NAME=COUNT,VALUE=1+5", "NAME=NEW,VALUE=\"x\""}) {
         MethCtx ctx{};
         ctx.options = options;
         EXPECT_EQ(METH_WkFl_SetCtxtPrm(&ctx, 0), RC_OK) << options;
     }
+    MethCtx bad{};
+    bad.options = "NAME=BAD,VALUE=1+";
+    codes();
+    EXPECT_EQ(METH_WkFl_SetCtxtPrm(&bad, 0), RC_FAILED);
+    EXPECT_EQ(codes(), Rows{"E-0228-COMM-ERR_IN_EXPRESSION"});
     MethCtx none{};
     none.options = "VALUE=1";
     codes();
