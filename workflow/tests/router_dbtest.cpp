@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "core/result.h"
+#include "db/setup.h"
 #include "platform/proc/spawn.h"
 #include "workflow/tests/router_fixture.h"
 #include "core/entity.h"
@@ -102,7 +103,7 @@ TEST_F(RouterDb, AToolStepGetsItsInterfaceFileAndASystemStepItsCommand)
     EXPECT_TRUE(interface_files(wfdir_).empty());
 }
 
-TEST_F(RouterDb, OfThreePacketsTheSecondFailsAndTheThirdWaits)
+TEST_F(RouterDb, OfThreePacketsTheSecondFailsAndTheOthersGoOn)
 {
     exec("UPDATE EO_ROUTE_STEP SET STEP_TYPE=9 WHERE EO_ID='EO2' AND STEP_ID='A'");
     put("EO1", "A");
@@ -114,15 +115,15 @@ TEST_F(RouterDb, OfThreePacketsTheSecondFailsAndTheThirdWaits)
     EXPECT_EQ(at("EO1"), "A|1"); // the user step started and waits for its users
     EXPECT_EQ(at("EO2"), "A|0");
     EXPECT_EQ(code("EO2", "A"), "3");
-    EXPECT_EQ(at("EO3"), "A|0");
-    EXPECT_EQ(stamps("EO3", "A"), "19800101|10000|19810101|10000");
+    EXPECT_EQ(at("EO3"), "A|1"); // not held back by the failed one
     EXPECT_TRUE(ran_.empty());
+    // The failure is in the order's history.
+    EXPECT_EQ(sel("SELECT EO_ID, STEP_ID, RESPONSE, STEP_DETAILS FROM EO_HISTORY"), Rows{"EO2|A|2|Router"});
 
-    // Next cycle: the failed EO goes to its exception handling, the third is started.
+    // Next cycle: the failed EO goes to its exception handling.
     cycle();
     EXPECT_EQ(ran_, Rows{"WkflEoExptnHdlr"});
     EXPECT_EQ(at("EO2"), "A|0");
-    EXPECT_EQ(at("EO3"), "A|1");
 
     // A step without its row fails the same way.
     exec("DELETE FROM EO_ROUTE_STEP WHERE EO_ID='EO3' AND STEP_ID='B'");
@@ -133,6 +134,48 @@ TEST_F(RouterDb, OfThreePacketsTheSecondFailsAndTheThirdWaits)
     EXPECT_EQ(codes(), Rows{"S-3103-WKFL-INVALID_STEP_ID"});
     EXPECT_EQ(at("EO3"), "B|0");
     EXPECT_EQ(code("EO3", "B"), "3");
+}
+
+TEST_F(RouterDb, APacketThatFailsInEveryCycleIsSetAsideAfterTheRetryLimit)
+{
+    EXPECT_EQ(WFR_RetryLimit(), 10); // unset
+    exec(row("SYS_CONFIG", {{"CLASS_ID", " "}, {"PREF_NAME", "WKFL_RETRY_LIMIT"}, {"PREF_VALUE", "3"}}));
+    exec("UPDATE EO SET RESPONSIBLE='bob' WHERE EO_ID='EO1'");
+    put("EO1", "A");
+    put("EO2", "A");
+    // The line of EO1's packet is gone: no return code can send it to its
+    // exception handling, so it fails again in every cycle.
+    exec("DELETE FROM EO_ROUTE_LINE WHERE EO_ID='EO1' AND STEP_ID='A'");
+    commit();
+    STUP_Free();
+    ASSERT_EQ(WFR_RetryLimit(), 3);
+    auto state = [&](const char *eo) {
+        auto r = sel(std::string("SELECT PSTATE, STATUS FROM EO_RT_CUR_STP WHERE EO_ID='") + eo + "'");
+        return r.empty() ? std::string("-") : r[0];
+    };
+    for (int cycle_no = 1; cycle_no <= 3; ++cycle_no) {
+        SCOPED_TRACE(cycle_no);
+        codes();
+        cycle();
+        EXPECT_EQ(state("EO1"), cycle_no < 3 ? "0|1" : "0|2");
+        const Rows reported = codes();
+        ASSERT_FALSE(reported.empty());
+        EXPECT_EQ(reported.back(), cycle_no < 3 ? "S-3103-WKFL-INVALID_STEP_ID" : "E-2196-WKFL-PACKET_SET_ASIDE");
+        if (cycle_no == 1) {
+            EXPECT_EQ(at("EO2"), "A|1"); // the other packet goes on in the first cycle
+        }
+    }
+    EXPECT_EQ(sel("SELECT COUNT(*) FROM EO_HISTORY WHERE EO_ID='EO1' AND RESPONSE=2 AND STEP_ID='A'"), Rows{"4"});
+    EXPECT_EQ(sel("SELECT COUNT(*) FROM EO_HISTORY WHERE EO_ID='EO1' AND ACTIVITY_DESCR LIKE '%set aside%'"),
+              Rows{"1"});
+    const std::string log = read_file(wfdir_ + "/routedaemon.log");
+    EXPECT_NE(log.find("Packet failed:"), std::string::npos) << log;
+    EXPECT_NE(log.find("Packet set aside:"), std::string::npos) << log;
+    // Set aside, it is read no more.
+    codes();
+    cycle();
+    EXPECT_EQ(codes(), Rows{});
+    EXPECT_EQ(state("EO1"), "0|2");
 }
 
 TEST_F(RouterDb, AUserStepIsFinishedOnceItsUsersHaveAnswered)
