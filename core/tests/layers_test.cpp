@@ -1,9 +1,11 @@
 // layers_test.cpp - no source includes a header of a layer above its own, and
 // no two folders include each other round a circle.
 //
-// The layers, lowest first: platform/, core/, db/, meta/, gui/, then the
+// The layers, lowest first: platform/, core/, db/, meta/, the pure route-map
+// layout (workflow/layout/), gui/, then the
 // business folders in their own order (methods/, product/, vaultsvc/,
-// vault/, tools/, mbc/, workflow/), then the handler registry, the programs, the
+// vault/, tools/, mbc/, workflow/ with its map, EO, router and EO-method
+// folders in that order), then the handler registry, the programs, the
 // API library and the bridges; test support and benchmarks sit on top. A
 // lower layer reaches up only through a header of its own named
 // from_<upper>.h (core/from_db.h, methods/from_product.h ...), which declares
@@ -32,21 +34,47 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The layer of a repository path by its first folder; -1 for a path outside
-// the layered folders (a system header, a generated file).
+// The layer of a repository path by the longest of its folders listed here
+// ("workflow/map/map_read.cpp" -> workflow/map, "gui/kit/kit.cpp" -> gui); -1
+// for a path outside the layered folders (a system header, a generated file).
+// A sub-folder listed on its own stands where it is listed: the pure route-map
+// layout below gui, the workflow folders in the order they build on each other.
 int layer_of(const std::string &path)
 {
     static const std::map<std::string, int> layers = {
-        {"platform", 0},    {"core", 1},       {"db", 2},        {"meta", 3},         {"gui", 4},
-        {"methods", 5},     {"product", 6},    {"vaultsvc", 7},  {"vault", 8},        {"tools", 9},
-        {"mbc", 10},        {"workflow", 11},  {"registry", 12}, {"programs", 12},    {"api", 12},
-        {"javabridge", 12}, {"cadbridge", 12}, {"reports", 12},  {"testsupport", 13}, {"bench", 13},
+        {"platform", 0},
+        {"core", 1},
+        {"db", 2},
+        {"meta", 3},
+        {"workflow/layout", 4},
+        {"gui", 5},
+        {"methods", 6},
+        {"product", 7},
+        {"vaultsvc", 8},
+        {"vault", 9},
+        {"tools", 10},
+        {"mbc", 11},
+        {"workflow", 12},
+        {"workflow/map", 13},
+        {"workflow/eo", 14},
+        {"workflow/router", 15},
+        {"workflow/eo_methods", 16},
+        {"registry", 17},
+        {"programs", 17},
+        {"api", 17},
+        {"javabridge", 17},
+        {"cadbridge", 17},
+        {"reports", 17},
+        {"testsupport", 18},
+        {"bench", 18},
     };
-    const auto slash = path.find('/');
-    if (slash == std::string::npos)
-        return -1;
-    const auto it = layers.find(path.substr(0, slash));
-    return it == layers.end() ? -1 : it->second;
+    int layer = -1;
+    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const auto it = layers.find(path.substr(0, slash));
+        if (it != layers.end())
+            layer = it->second;
+    }
+    return layer;
 }
 
 // The folders of a path ("meta/query/qframe.cpp" -> meta, query).
@@ -191,6 +219,16 @@ TEST(Layers, IncludeRuleTable)
         {"vault/vsbind.h", "vaultsvc/vdclient.h", true},
         {"vaultsvc/vdclient.cpp", "vault/areas.h", false},
         {"workflow/route.cpp", "vault/checkout.h", true},
+        // the workflow folders in their order; the route-map layout below gui
+        {"workflow/eo/eo_state.cpp", "workflow/map/map_prim.h", true},
+        {"workflow/map/map_prim.cpp", "workflow/eo/eo_state.h", false},
+        {"workflow/router/wf_router_exit.cpp", "workflow/eo/eo_history.h", true},
+        {"workflow/eo/eo_history.cpp", "workflow/router/wf_router.h", false},
+        {"workflow/eo_methods/eo_group_meth.cpp", "workflow/router/wf_worker_link.h", true},
+        {"workflow/map/map_read.cpp", "workflow/route.h", true},
+        {"workflow/route.h", "workflow/map/map_read.h", false},
+        {"gui/kit/kit_graph.cpp", "workflow/layout/graph_layout.h", true},
+        {"workflow/layout/graph_layout.cpp", "gui/frame.h", false},
         {"vault/checkout.cpp", "workflow/route.h", false},
         {"methods/gen_methods.cpp", "registry/all_methods.h", false},
         {"programs/VeskZUV/client.cpp", "registry/all_methods.h", true},

@@ -5,8 +5,8 @@
 // look-ups that decide whether a click may run a method.
 #pragma once
 
-#include "workflow/graph_layout.h"
-#include "workflow/graph_multi.h"
-#include "workflow/graph_select.h"
-#include "workflow/graph_view.h"
-#include "workflow/step_query.h"
+#include "workflow/layout/graph_layout.h"
+#include "workflow/layout/graph_multi.h"
+#include "workflow/layout/graph_select.h"
+#include "workflow/map/graph_view.h"
+#include "workflow/map/step_query.h"
