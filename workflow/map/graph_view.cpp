@@ -12,6 +12,7 @@
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_sqlda.h"
+#include "gui/kit/from_workflow.h"
 #include "meta/catalogue/dictionary.h"
 #include "meta/frmrec.h"
 #include "workflow/route.h"

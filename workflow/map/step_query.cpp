@@ -10,6 +10,7 @@
 #include "core/set.h"
 #include "core/settings.h"
 #include "db/session.h"
+#include "gui/kit/from_workflow.h"
 #include "meta/frmrec.h"
 #include "workflow/route.h"
 #include "workflow/wf_db.h"
