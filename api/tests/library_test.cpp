@@ -137,8 +137,9 @@ TEST(ApiLibrary, TheWindowPartNeedsOnlyTheLibrarysExports)
     const std::set<std::string> listed = script_names();
     const std::set<std::string> needed = dynamic_names(part.c_str(), "--undefined-only", true);
     for (const std::string &name : needed) {
-        if (name.rfind("__", 0) != 0)
-            EXPECT_EQ(listed.count(name), 1u) << "the window part needs a name the library does not export: " << name;
+        if (name.rfind("__", 0) == 0)
+            continue;
+        EXPECT_EQ(listed.count(name), 1u) << "the window part needs a name the library does not export: " << name;
     }
     EXPECT_EQ(dynamic_names(part.c_str(), "--defined-only"), std::set<std::string>{"vpdmapi_window_part"});
     const std::string linked = command_output("objdump -p '" + part + "'");

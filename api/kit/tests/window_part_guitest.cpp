@@ -187,3 +187,10 @@ TEST_F(WindowPart, NotificationsReplaceTheListOfAWindowThatStaysOpenUntilThePart
 }
 
 } // namespace
+
+// Under the leak checker: the font library keeps its caches for the life of
+// the process.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
