@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "api/vpdmapi.h"
+
 namespace {
 
 // The names between "global:" and "local:" of the version script.
@@ -186,13 +188,14 @@ TEST(ApiLibrary, AHostBindsTheQueryEnginesJoinBuildersAndLogicalObjectsByTheirPl
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
 
     // The two that need no session answer at once.
-    auto first_form = reinterpret_cast<int (*)(void *, void *, void *, void *, void *, void *, void *)>(
-        dlsym(lib, "PRL_QueryByCondition"));
-    auto free_join = reinterpret_cast<void (*)(void **)>(dlsym(lib, "DAPI_QueryFreeJoinDescription"));
+    // Bound with the header's types: a call through another type is undefined.
+    auto first_form = reinterpret_cast<decltype(&PRL_QueryByCondition)>(dlsym(lib, "PRL_QueryByCondition"));
+    auto free_join =
+        reinterpret_cast<decltype(&DAPI_QueryFreeJoinDescription)>(dlsym(lib, "DAPI_QueryFreeJoinDescription"));
     ASSERT_NE(first_form, nullptr);
     ASSERT_NE(free_join, nullptr);
     EXPECT_EQ(first_form(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
-    void *no_join = nullptr;
+    QBLJoinSet *no_join = nullptr;
     free_join(&no_join);
     free_join(nullptr);
     EXPECT_EQ(no_join, nullptr);
