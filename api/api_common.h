@@ -63,7 +63,7 @@ void install_default_hooks();
 void restore_host_hooks();
 // Empties the hooks and forgets the host's (tests: a fresh process).
 void clear_hooks();
-// Closes the kit of the window part when it is open.
+// Closes the windows of the window part when it is open (api_window.cpp).
 void close_window_part();
 
 // The query-handle registry (api_query.cpp).

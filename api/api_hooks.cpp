@@ -17,11 +17,10 @@
 #include "api/api_common.h"
 #include "api/api_window.h"
 
-#include <dlfcn.h>
-
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/console.h"
 #include "core/mess.h"
@@ -61,111 +60,77 @@ Rc answer_cancel(void *, int *reply, const MessLine *, int)
 
 void no_focus() {}
 
-// ---- the window part --------------------------------------------------------------------
-
-struct WindowPart {
-    bool tried = false;                  // loading was tried (once per process)
-    const ApiWindowPart *part = nullptr; // loaded
-    bool open = false;                   // its kit is open
-};
-
-WindowPart &window_state()
-{
-    static WindowPart state;
-    return state;
-}
-
-// The folder of the file this code was loaded from (the library's).
-std::string own_folder()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&own_folder), &info) == 0 || info.dli_fname == nullptr)
-        return ".";
-    const std::string file = info.dli_fname;
-    const std::size_t slash = file.rfind('/');
-    return slash == std::string::npos ? "." : file.substr(0, slash);
-}
-
-const ApiWindowPart *load_window_part()
-{
-    const std::string path = own_folder() + "/" + kApiWindowFile;
-    void *lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (lib == nullptr) {
-        std::fprintf(stderr, "%s\n", dlerror());
-        return nullptr;
-    }
-    using Entry = const ApiWindowPart *(*)();
-    const auto entry = reinterpret_cast<Entry>(dlsym(lib, kApiWindowEntry));
-    const ApiWindowPart *part = entry != nullptr ? entry() : nullptr;
-    return part != nullptr && part->version == kApiWindowVersion ? part : nullptr;
-}
-
-// The window part with its kit open, loaded on first need; null without a
-// display or when it cannot be had. A GUI toolkit is never unloaded.
-const ApiWindowPart *window_part()
-{
-    if (api::headless())
-        return nullptr;
-    WindowPart &w = window_state();
-    if (!w.tried) {
-        w.tried = true;
-        w.part = load_window_part();
-    }
-    if (w.part != nullptr && !w.open)
-        w.open = w.part->open("Zez_OVI", "zezOVI.dat") == 1;
-    return w.open ? w.part : nullptr;
-}
-
-// The part when its kit is already open; never loads it.
-const ApiWindowPart *open_window_part()
-{
-    const WindowPart &w = window_state();
-    return w.open ? w.part : nullptr;
-}
-
 // ---- the GUI set ------------------------------------------------------------------------
+
+// The window part's answers as the hooks give them.
+Rc hook_result(int shown)
+{
+    return shown == 1 ? RC_OK : RC_FAILED;
+}
 
 Rc gui_error(const MessLine *lines, int count)
 {
-    const ApiWindowPart *w = window_part();
-    return w != nullptr ? w->display_error(lines, count) : plain_show(lines, count);
+    const ApiWindowPart *w = api::window_part();
+    if (w == nullptr)
+        return plain_show(lines, count);
+    w->show_message(lines, count);
+    return RC_OK;
 }
 Rc gui_mess_errors(const char *text)
 {
-    const ApiWindowPart *w = window_part();
-    return w != nullptr ? w->display_mess_errors(text) : plain_text(text);
+    const ApiWindowPart *w = api::window_part();
+    if (w == nullptr)
+        return plain_text(text);
+    w->show_text(text != nullptr ? text : "");
+    return RC_OK;
 }
 Rc gui_notification(const MessLine *lines, int count)
 {
-    const ApiWindowPart *w = window_part();
-    return w != nullptr ? w->display_notification(lines, count) : plain_show(lines, count);
+    const ApiWindowPart *w = api::window_part();
+    return w != nullptr ? hook_result(w->notify(lines, count)) : plain_show(lines, count);
 }
 Rc gui_qst_reply(void *parent, int *reply, const MessLine *lines, int count)
 {
-    const ApiWindowPart *w = window_part();
-    return w != nullptr ? w->display_qst_reply(parent, reply, lines, count) : answer_cancel(parent, reply, lines, count);
+    const ApiWindowPart *w = api::window_part();
+    if (w == nullptr)
+        return answer_cancel(parent, reply, lines, count);
+    // The parent names the question frame, whose words give the replies.
+    char frame_id[33] = "";
+    if (parent != nullptr)
+        std::snprintf(frame_id, sizeof frame_id, "%s", static_cast<const char *>(parent));
+    return hook_result(w->ask_reply(frame_id, reply, lines, count));
 }
 Rc gui_question(const MessLine *lines, int count)
 {
-    const ApiWindowPart *w = window_part();
-    return w != nullptr ? w->display_question(lines, count) : answer_no(lines, count);
+    const ApiWindowPart *w = api::window_part();
+    return w != nullptr ? hook_result(w->ask(lines, count)) : answer_no(lines, count);
 }
-// Focus and the project message need no window: they use the kit only when
-// it is already open.
+// Focus and the project message need no window: focus uses the part only
+// when it is already open.
 void gui_focus()
 {
-    if (const ApiWindowPart *w = open_window_part())
-        w->get_focus();
+    if (const ApiWindowPart *w = api::open_window_part())
+        w->focus();
 }
-Rc gui_mess_proj(const char *text)
+Rc gui_mess_proj(const char *)
 {
-    const ApiWindowPart *w = open_window_part();
-    return w != nullptr ? w->mess_proj(text) : RC_OK;
+    return RC_OK;
 }
+// A message for later: into the message buffer, which is shown at once;
+// when it cannot be buffered, straight to the message window.
 Rc gui_mess_proj_pause(const char *text)
 {
-    const ApiWindowPart *w = window_part();
-    return w != nullptr ? w->mess_proj_pause(text) : plain_text(text);
+    if (api::headless())
+        return plain_text(text);
+    const std::string t = text != nullptr ? text : "";
+    const std::size_t count = (t.size() + MESS_LINE_LEN - 1) / MESS_LINE_LEN;
+    std::vector<std::array<char, MESS_LINE_LEN>> lines(count, std::array<char, MESS_LINE_LEN>{});
+    for (std::size_t i = 0; i < count; ++i)
+        t.copy(lines[i].data(), MESS_LINE_LEN - 1, i * MESS_LINE_LEN);
+    const auto *block = reinterpret_cast<const MessLine *>(lines.data());
+    if (MESS_PutMessageToBuffer(block, static_cast<int>(count)) == RC_OK)
+        return MESS_DisplayBuffer();
+    return gui_error(block, static_cast<int>(count));
 }
 
 // ---- the hooks on connect ---------------------------------------------------------------
@@ -338,7 +303,7 @@ void install_default_hooks()
         fill(mess_proj_pause, plain_text);
         return;
     }
-    // A display: the GUI set, which opens the kit when it first shows something.
+    // A display: the GUI set, which loads the window part when it first shows something.
     fill(display_error_int, gui_error);
     fill(display_err_string, gui_mess_errors);
     fill(display_not_int, gui_notification);
@@ -362,14 +327,6 @@ void clear_hooks()
 {
     set_hooks(Hooks{});
     host_hooks() = HostHooks{};
-}
-
-void close_window_part()
-{
-    WindowPart &w = window_state();
-    if (w.open)
-        w.part->close();
-    w.open = false;
 }
 
 } // namespace api

@@ -1,45 +1,44 @@
 // api/kit/api_window_part.cpp - the window part of the API library
-// (libvpdmapi_kit.so): opens the window kit with the library's resources
-// and hands out the kit's display routines (api/api_window.h).
+// (libvpdmapi_kit.so): starts the toolkit (or takes the host's own
+// application) and hands out its windows (api/api_window.h). The message
+// window of a reported message is the kit's (gui/kit/kit_msgwin.h); the
+// other windows are the part's own (api/kit/window_dialogs.h).
 #include "api/api_window.h"
 
-#include "gui/frm_dialogs.h"
-#include "gui/kit/gui_kit.h"
-#include "gui/kit/kit_display.h"
-#include "platform/kit/kit.h"
+#include "api/kit/window_dialogs.h"
+#include "gui/kit/kit_msgwin.h"
+
+#include <QApplication>
 
 namespace {
 
-short open_kit(const char *library, const char *file)
+// The host's QApplication, or a new one; none when the host runs a Qt
+// application without windows.
+int open_part()
 {
-    if (GUI_KitOpened() == 1)
-        return 1;
-    GUI_OpenInterface(library, file);
-    if (GUI_KitOpened() != 1)
-        return 0;
-    GUI_KitInstall();
-    GUI_KitInstallPackages();
+    if (QCoreApplication::instance() != nullptr)
+        return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr ? 1 : 0;
+    static int argc = 1;
+    static char name[] = "vpdmapi";
+    static char *argv[] = {name, nullptr};
+    new QApplication(argc, argv); // lives as long as the process: a toolkit is never unloaded
     return 1;
 }
 
-void close_kit()
+void close_part()
 {
-    if (GUI_KitOpened() == 1)
-        GUI_CloseInterface();
+    apiwin::close_windows();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-Rc qst_reply(void *frame_id, int *reply, const MessLine *lines, int count)
+void show_message(const ApiWindowLine *lines, int count)
 {
-    return DCOM_Uif_DisplayQstReply(static_cast<const char *>(frame_id), reply, lines, count);
+    GUI_Msg_Show(lines, count);
 }
 
 const ApiWindowPart kPart = {
-    kApiWindowVersion,          open_kit,
-    close_kit,                  DCOM_Uif_DisplayError,
-    DCOM_Uif_DisplayMessErrors, DCOM_Uif_DisplayNotification,
-    DCOM_Uif_DisplayQuestion,   qst_reply,
-    DCOM_Uif_GetFocus,          DCOM_Uif_MessProj,
-    DCOM_Uif_MessProjPause,
+    kApiWindowVersion, open_part,         close_part,   show_message, apiwin::show_text,
+    apiwin::notify,    apiwin::ask,       apiwin::ask_reply, apiwin::focus,
 };
 
 } // namespace

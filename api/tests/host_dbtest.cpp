@@ -138,7 +138,7 @@ TEST_F(ApiHost, WithADisplayTheWindowPartIsLoadedOnlyWhenAWindowIsNeeded)
 {
     std::string out;
     ASSERT_EQ(run("notify", Input::pipe, ":0", &out), 0) << out;
-    // Connected: nothing of a GUI; after the notification: the window part and its kit.
+    // Connected: nothing of a GUI; after the notification: the window part and Qt.
     const std::size_t connected = out.find("qt=");
     ASSERT_NE(connected, std::string::npos) << out;
     EXPECT_EQ(out.compare(connected, 4, "qt=0"), 0) << out;
