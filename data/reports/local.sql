@@ -171,22 +171,6 @@ CREATE TABLE Compare_BOM_Delta (
   B_Ref_Des,
   Difference
 );
-CREATE TABLE Compare_BOM_Equal (
-  SEQ,
-  Level,
-  Parent_Key,
-  A_Item_Key,
-  A_Revision,
-  A_Quantity,
-  A_Find_No,
-  A_Ref_Des,
-  B_Item_Key,
-  B_Revision,
-  B_Quantity,
-  B_Find_No,
-  B_Ref_Des,
-  Difference
-);
 CREATE TABLE Item_Tree (
   seq,
   Level,
@@ -227,15 +211,6 @@ CREATE TABLE Item_Tree (
   End_Item
 );
 CREATE TABLE ITM_VND_MNF (
-  ITEM_KEY,
-  VENDOR_ID,
-  MANUF_ID,
-  VENDOR_CAT_NO,
-  MANUF_CAT_NO,
-  VENDOR_DESCRIPTION,
-  MANUF_DESCRIPTION
-);
-CREATE TABLE ITM_VND_MNF_tmp (
   ITEM_KEY,
   VENDOR_ID,
   MANUF_ID,
@@ -635,6 +610,9 @@ CREATE TABLE R15_ItemWU_T (
   ITEM_TRANS_TO_VESK,
   Reference_Designation
 );
+-- Twins of the same columns.
+CREATE TABLE Compare_BOM_Equal AS SELECT * FROM Compare_BOM_Delta WHERE 0;
+CREATE TABLE ITM_VND_MNF_tmp AS SELECT * FROM ITM_VND_MNF WHERE 0;
 -- Stored queries: the builders rewrite them before a run (rw_set_stored_query).
 CREATE VIEW R01_PartList_Q AS SELECT * FROM R01_ItemPartList;
 CREATE VIEW R01_PartListTemp_Q AS SELECT * FROM R01_ItemPartList;

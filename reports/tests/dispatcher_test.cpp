@@ -15,24 +15,11 @@
 #include <fstream>
 #include <unistd.h>
 
-namespace {
-
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "reports_unit_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *a = new QApplication(argc, argv); // lives to the end of the process
-    return *a;
-}
-
-} // namespace
-
 class DispatcherTest : public RwFixture {
 protected:
     void SetUp() override
     {
-        app();
+        rw_test_app();
         RwFixture::SetUp();
         if (HasFatalFailure())
             return;

@@ -18,36 +18,6 @@
 
 namespace {
 
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "reports_unit_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *a = new QApplication(argc, argv); // lives to the end of the process
-    return *a;
-}
-
-std::string read(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string pdf_text(const std::string &pdf)
-{
-    std::string out;
-    if (FILE *p = ::popen(("pdftotext -layout '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
 const char *kHistory = "REPORT 1\nDATA R07_ItemHistory\nSORT ITEM_KEY\nGROUP1 ITEM_KEY\nFORMULA 0 \"Own title\"\n"
                        "SECTION PH\nTEXT 0 180 \"{Formula0}\"\nSECTION GH1\nFIELD 0 40 ITEM_KEY BOLD\n"
                        "SECTION DETAIL\nFIELD 10 80 ITEM_NAME\nEND\n";
@@ -58,7 +28,7 @@ class ReportRunTest : public RwFixture {
 protected:
     void SetUp() override
     {
-        app();
+        rw_test_app();
         RwFixture::SetUp();
         if (HasFatalFailure())
             return;
@@ -98,15 +68,15 @@ TEST_F(ReportRunTest, FormulaTextsArriveCutAndQuoted)
     rw().PrinterDevice = "PDF Test";
     rw().PrintCopies = 1;
     ASSERT_TRUE(mdlCrystalUtil::RunReport(&host_, "itemhist.RPT", "", {"Report of \"P\""}, 0, {}, false)) << last_box();
-    const std::string text = pdf_text(folder() + "/PDF Test-1.pdf");
+    const std::string text = rw_pdf_text(folder() + "/PDF Test-1.pdf");
     EXPECT_NE(text.find("Report of ''P''"), std::string::npos) << text;
     EXPECT_NE(text.find("Second part"), std::string::npos) << text;
     // Formula 0 empty: the template keeps its own texts.
     ASSERT_TRUE(mdlCrystalUtil::RunReport(&host_, "ItemHist.rpt", "", {"", "x"}, 0, {}, false));
-    EXPECT_NE(pdf_text(folder() + "/PDF Test-2.pdf").find("Own title"), std::string::npos);
+    EXPECT_NE(rw_pdf_text(folder() + "/PDF Test-2.pdf").find("Own title"), std::string::npos);
     // Section formats switch group headers off.
     ASSERT_TRUE(mdlCrystalUtil::RunReport(&host_, "ItemHist.rpt", "", {}, 1, {"GH1;F;X;X;X;X;X;X"}, false));
-    EXPECT_EQ(pdf_text(folder() + "/PDF Test-3.pdf").find("P1"), std::string::npos);
+    EXPECT_EQ(rw_pdf_text(folder() + "/PDF Test-3.pdf").find("P1"), std::string::npos);
     // A printer that is gone: a message, no file.
     rw().PrinterDevice = "Gone";
     EXPECT_FALSE(mdlCrystalUtil::RunReport(&host_, "ItemHist.rpt", "", {}, 0, {}, false));
@@ -138,7 +108,7 @@ TEST_F(ReportRunTest, EveryFileTypeIsReadableAndAFailedRunKeepsTheOldFile)
         rw().OutputFileType = type;
         rw().OutputFileName = folder() + "/ItemHist." + ext[type];
         ASSERT_TRUE(mdlCrystalUtil::RunReport(&host_, "ItemHist.rpt", "", {}, 0, {}, false)) << type << last_box();
-        const std::string data = read(rw().OutputFileName);
+        const std::string data = rw_read_file(rw().OutputFileName);
         ASSERT_FALSE(data.empty()) << type;
         if (type == 0) {
             EXPECT_NE(data.find("Second part"), std::string::npos);
@@ -151,10 +121,10 @@ TEST_F(ReportRunTest, EveryFileTypeIsReadableAndAFailedRunKeepsTheOldFile)
     // The template breaks: the old file stays as it was.
     rw().OutputFileType = 0;
     rw().OutputFileName = folder() + "/ItemHist.txt";
-    const std::string before = read(rw().OutputFileName);
+    const std::string before = rw_read_file(rw().OutputFileName);
     std::ofstream(rw().TemplateDir + "/ItemHist.rpt", std::ios::trunc) << "REPORT 1\nDATA R07_ItemHistory\n";
     EXPECT_FALSE(mdlCrystalUtil::RunReport(&host_, "ItemHist.rpt", "", {}, 0, {}, false));
-    EXPECT_EQ(read(rw().OutputFileName), before);
+    EXPECT_EQ(rw_read_file(rw().OutputFileName), before);
 }
 
 TEST_F(ReportRunTest, OfficeConversionPastItsBoundOrMissingLeavesNoFile)
@@ -189,7 +159,7 @@ TEST_F(ReportRunTest, AWordProcessorFilePrintsOnAPdfPrinter)
     rw().PrintMode = 0;
     rw().PrinterDevice = "PDF Test";
     ASSERT_TRUE(mdlOLE::PrintFileWithWord(odt)) << last_box();
-    EXPECT_NE(pdf_text(folder() + "/PDF Test-1.pdf").find("Comment of the order"), std::string::npos);
+    EXPECT_NE(rw_pdf_text(folder() + "/PDF Test-1.pdf").find("Comment of the order"), std::string::npos);
     EXPECT_TRUE(mdlOLE::PrintFileWithWord(""));
     EXPECT_FALSE(mdlOLE::PrintFileWithWord(folder() + "/none.odt"));
     EXPECT_EQ(rw().EoCommentStatus, 3);

@@ -6,7 +6,12 @@
 #include "reports/work_db.h"
 #include "testsupport/scratch_db.h"
 
+#include <QApplication>
+
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +26,36 @@ std::string bars(const std::string &text)
         } else {
             out += text[i];
         }
+    }
+    return out;
+}
+
+QApplication &rw_test_app()
+{
+    static int argc = 1;
+    static char name[] = "reports_tests";
+    static char *argv[] = {name, nullptr};
+    static QApplication *a = new QApplication(argc, argv); // lives to the end of the process
+    return *a;
+}
+
+std::string rw_read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string rw_pdf_text(const std::string &pdf)
+{
+    std::string out;
+    if (FILE *p = ::popen(("pdftotext -layout '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        ::pclose(p);
     }
     return out;
 }

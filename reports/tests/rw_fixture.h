@@ -82,3 +82,9 @@ private:
 
 // The text with each CR LF as "|".
 std::string bars(const std::string &text);
+// The process's QApplication (offscreen), made at the first call.
+class QApplication;
+QApplication &rw_test_app();
+// A file's bytes ("" when it cannot be read); a PDF file's text by pdftotext.
+std::string rw_read_file(const std::string &path);
+std::string rw_pdf_text(const std::string &pdf);

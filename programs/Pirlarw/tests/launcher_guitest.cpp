@@ -4,6 +4,7 @@
 #include "programs/Pirlarw/main_window.h"
 #include "reports/rw_state.h"
 #include "reports/startup.h"
+#include "reports/tests/rw_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +16,11 @@
 
 namespace {
 
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "pirlarw_gui_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *a = new QApplication(argc, argv); // lives to the end of the process
-    return *a;
-}
-
 struct Started {
     RwCommandLine cl;
     explicit Started(const char *line)
     {
-        app();
+        rw_test_app();
         rw_reset();
         rw().AppTitle = kRwAppTitle;
         rw().CurrentTitle = rw().AppTitle;

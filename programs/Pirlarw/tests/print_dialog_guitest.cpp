@@ -16,24 +16,11 @@
 #include <fstream>
 #include <unistd.h>
 
-namespace {
-
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "pirlarw_gui_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *a = new QApplication(argc, argv); // lives to the end of the process
-    return *a;
-}
-
-} // namespace
-
 class PrintDialogTest : public RwFixture {
 protected:
     void SetUp() override
     {
-        app();
+        rw_test_app();
         RwFixture::SetUp();
         rw_add_pdf_printer("PDF A", folder());
         rw_add_pdf_printer("PDF B", folder());
