@@ -149,17 +149,6 @@ bool prepare(RwObjectRun &run)
     return true;
 }
 
-// The setup check of the engine run (the interface object of the report).
-bool check_setup(RwObjectRun &run)
-{
-    static const char *const records[] = {"", "ITEM", "DOC", "EO", "FOLDER"};
-    const bool needs_object = (run.kind == 1 && run.tab <= 2) || (run.kind == 2 && run.tab != 1) ||
-                              (run.kind == 3 && run.tab == 0) || run.kind == 4;
-    if (!needs_object)
-        return true;
-    return mdlSysUtil::CheckIntfFile() && mdlSysUtil::CheckIntfValue(records[run.kind], "");
-}
-
 struct Running {
     RwPanelView &view;
     explicit Running(RwPanelView &v) : view(v)
@@ -226,6 +215,82 @@ void CallCompactLocDB()
         g_end_program();
 }
 
+namespace mdlCrystalUtil {
+
+bool CheckReportSetup(RwPanelView &view)
+{
+    const int kind = view.value("tabMenu");
+    const int tab = kind >= 1 && kind <= 3 ? view.value(kKindTabs[kind]) : 0;
+    auto needs = [](const char *record) { return mdlSysUtil::CheckIntfFile() && mdlSysUtil::CheckIntfValue(record, ""); };
+    auto refuse = [](int message) {
+        mdlSysUtil::ShowMsg(mdlAccesDbUtil::GetSysMessage(static_cast<int16_t>(message)));
+        return false;
+    };
+    auto effective = [](const std::string &key, const std::string &revision, const std::string &date) {
+        std::string found, text;
+        return mdlSysUtil::CheckRevEffective(rw_trim(key), rw_trim(revision), &found, date, &text);
+    };
+    const auto refdes_fits = [&view](const char *combo) {
+        const int refdes = view.list_index(combo, 3);
+        return refdes == 1 || refdes == 3;
+    };
+    switch (kind) {
+    case 1:
+        switch (tab) {
+        case 0:
+            if (!needs("ITEM"))
+                return false;
+            if (view.item_data("cmbSetupItemPL", 1) == 3 && !refdes_fits("cmbSetupItemPL"))
+                return refuse(7);
+            return true;
+        case 1:
+        case 2:
+            return needs("ITEM");
+        case 4:
+        case 5:
+        case 10:
+            if (!effective(view.text("txtItemDetailPL", 0), view.text("txtItemDetailPL", 2),
+                           view.text("txtSetupItemIBOM", 3))) {
+                view.focus("txtSetupItemIBOM", 3);
+                return false;
+            }
+            return true;
+        case 6:
+            if (rw_trim(view.text("txtSetupITEMCBOM", 3)).empty() || rw_trim(view.text("txtSetupITEMCBOM", 4)).empty())
+                return refuse(8);
+            if (rw_trim(view.text("txtSetupITEMCBOM", 6)).empty() || rw_trim(view.text("txtSetupITEMCBOM", 7)).empty())
+                return refuse(9);
+            return effective(view.text("txtSetupITEMCBOM", 3), view.text("txtSetupITEMCBOM", 4),
+                             view.text("txtSetupITEMCBOM", 5)) &&
+                   effective(view.text("txtSetupITEMCBOM", 6), view.text("txtSetupITEMCBOM", 7),
+                             view.text("txtSetupITEMCBOM", 8));
+        case 8:
+            if (rw_trim(view.text("cmbSetupItemASB", 2)).empty())
+                return refuse(27);
+            return true;
+        default:
+            return true;
+        }
+    case 2:
+        if (tab == 0) {
+            if (!needs("DOC"))
+                return false;
+            if (view.list_index("cmbSetupDocPL", 1) == 2 && !refdes_fits("cmbSetupDocPL"))
+                return refuse(7);
+            return true;
+        }
+        return tab == 1 || needs("DOC");
+    case 3:
+        return tab != 0 || needs("EO");
+    case 4:
+        return needs("FOLDER");
+    default:
+        return true;
+    }
+}
+
+} // namespace mdlCrystalUtil
+
 namespace frmStart {
 
 bool PrintRunning()
@@ -291,7 +356,7 @@ void cmdPrint_Click(RwPanelView &view, int16_t index, RwReportHost *host)
         run.tab = tab;
         run.serial_effectivity = serial_effectivity;
         const auto branch = kBranches.find({kind, tab});
-        if (check_setup(run)) {
+        if (mdlCrystalUtil::CheckReportSetup(view)) {
             rw_ui().wait_cursor(true);
             view.set_visible("txtRun", 0, true);
             view.set_text("txtRun", 0, "Read records ...");

@@ -75,6 +75,12 @@ void rw_set_report_name(std::function<std::string(RwPanelView &)> name);
 // What ends the program when the compaction of the work database fails.
 void rw_set_end_program(std::function<void()> end);
 
+namespace mdlCrystalUtil {
+// Whether the report chosen on the main window has what it needs; the
+// reason has been shown when not.
+bool CheckReportSetup(RwPanelView &view);
+} // namespace mdlCrystalUtil
+
 namespace frmStart {
 // The Click of cmdPrint(index): 0 print, 1 print preview, 2 print to file.
 void cmdPrint_Click(RwPanelView &view, int16_t index, RwReportHost *host);

@@ -1,5 +1,6 @@
 // dispatcher_test.cpp - the print dispatcher through a memory view of the
 // main window, with test builders.
+#include "reports/connect_db.h"
 #include "reports/dispatcher.h"
 #include "reports/intf_file.h"
 #include "reports/printers.h"
@@ -8,6 +9,9 @@
 #include "reports/startup.h"
 #include "reports/tests/rw_fixture.h"
 #include "reports/work_db.h"
+
+#include "platform/esql/esql.h"
+#include "testsupport/scratch_db.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -116,6 +120,22 @@ TEST_F(DispatcherTest, TheCompactionQuestionAt25600Kb)
 
 TEST_F(DispatcherTest, SerialNumbersLevelsAndTheComparisonRows)
 {
+    // A product database with the item revisions the revision checks find.
+    ScratchDatabase product;
+    ASSERT_EQ(esql_connect(product.name().c_str()), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(esql_execute_immediate("CREATE TABLE ITEM (ITEM_KEY CHAR(38), REVISION CHAR(6), DATE_EFF_FROM DECIMAL(10,0),"
+                                     " DATE_EFF_THRU DECIMAL(10,0))"), 0);
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO ITEM VALUES ('P1', 'A', 19000101, 2147483647)"), 0);
+    rw().ZuvConnection = true;
+    view_.set_text("txtItemDetailPL", 0, "P1");
+    view_.set_text("txtItemDetailPL", 2, "A");
+    view_.set_text("txtSetupItemIBOM", 3, "2020-01-01");
+    for (int box : {3, 6})
+        view_.set_text("txtSetupITEMCBOM", box, "P1");
+    for (int box : {4, 7})
+        view_.set_text("txtSetupITEMCBOM", box, "A");
+    for (int box : {5, 8})
+        view_.set_text("txtSetupITEMCBOM", box, "2020-01-01");
     write_intf("RELATION=USER\r\nUSER_NAME=u\r\nRELATION=PROJ\r\nPROJECT_ID=P\r\nRELATION=ITEM\r\nITEM_KEY=P1\r\n");
     ASSERT_TRUE(mdlIntfFileUtil::ReadIntfFile());
     rw().ProjectData = {true, 1}; // a serial-effectivity project
@@ -155,6 +175,7 @@ TEST_F(DispatcherTest, SerialNumbersLevelsAndTheComparisonRows)
     ui_.boxes.clear();
     frmStart::cmdPrint_Click(view_, 1, &host_);
     EXPECT_EQ(last_box(), mdlAccesDbUtil::GetSysMessage(21));
+    rw_zuv_close();
 }
 
 TEST_F(DispatcherTest, AFailingBuilderIsShownAndTheNextObjectRuns)
@@ -189,4 +210,38 @@ TEST_F(DispatcherTest, ASecondPrintDuringARunIsRefused)
     EXPECT_EQ(builds_.size(), 1u);
     EXPECT_FALSE(frmStart::PrintRunning());
     EXPECT_FALSE(view_.disabled["cmdPrint(1)"]);
+}
+
+TEST_F(DispatcherTest, TheSetupCheckRefusesWhatAReportLacks)
+{
+    using mdlAccesDbUtil::GetSysMessage;
+    struct Case {
+        const char *tab;
+        std::vector<std::pair<std::string, std::string>> set;
+        int message;
+    } cases[] = {
+        {"0", {{"cmbSetupItemPL(1).data", "3"}, {"cmbSetupItemPL(3).index", "2"}}, 7},
+        {"0", {{"cmbSetupItemPL(1).data", "3"}, {"cmbSetupItemPL(3).index", "1"}}, 0},
+        {"6", {{"txtSetupITEMCBOM(3)", "P1"}}, 8},
+        {"6", {{"txtSetupITEMCBOM(3)", "P1"}, {"txtSetupITEMCBOM(4)", "A"}}, 9},
+        {"8", {}, 27},
+    };
+    for (const Case &c : cases) {
+        RwMemoryPanelView view;
+        view.set("tabMenu", "1");
+        view.set("tabMenuItem", c.tab);
+        for (const auto &[k, v] : c.set)
+            view.set(k, v);
+        ui_.boxes.clear();
+        EXPECT_EQ(mdlCrystalUtil::CheckReportSetup(view), c.message == 0) << c.tab;
+        if (c.message != 0) {
+            EXPECT_EQ(last_box(), GetSysMessage(static_cast<int16_t>(c.message))) << c.tab;
+        }
+    }
+    // A folder history without an interface file: message 17.
+    rw().IntfFileExists = false;
+    RwMemoryPanelView folder_view;
+    folder_view.set("tabMenu", "4");
+    EXPECT_FALSE(mdlCrystalUtil::CheckReportSetup(folder_view));
+    EXPECT_EQ(last_box(), GetSysMessage(17));
 }
