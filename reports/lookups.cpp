@@ -296,7 +296,8 @@ void LoadProjData()
         rows.empty() || !rows.rows[0][0])
         return;
     char *end = nullptr;
-    const long v = std::strtol(rw_trim(*rows.rows[0][0]).c_str(), &end, 10);
+    const std::string text = rw_trim(*rows.rows[0][0]);
+    const long v = std::strtol(text.c_str(), &end, 10);
     if (end != nullptr && *end == '\0' && v >= -32768 && v <= 32767)
         p.EffectMode = static_cast<int16_t>(v);
 }

@@ -30,6 +30,13 @@ std::string bars(const std::string &text)
     return out;
 }
 
+// The font configuration library keeps its caches to the end of the
+// process; the leak checker is told so (it reads this hook of the program).
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 QApplication &rw_test_app()
 {
     static int argc = 1;

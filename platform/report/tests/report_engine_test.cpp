@@ -13,6 +13,13 @@
 #include <fstream>
 #include <sstream>
 
+// The font configuration library keeps its caches to the end of the
+// process; the leak checker is told so (it reads this hook of the program).
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 std::string read(const std::string &path)
