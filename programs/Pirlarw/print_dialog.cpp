@@ -162,13 +162,20 @@ void PrintDialog::choose_file_type(int index)
 bool PrintDialog::check_copies()
 {
     const std::string text = txtNumOfCopies->text().toStdString();
-    auto restore = [this] {
-        txtNumOfCopies->setText(QString::number(scrNumOfCopies->value()));
+    auto focus_back = [this] {
         QTimer::singleShot(0, txtNumOfCopies, [this] { txtNumOfCopies->setFocus(); });
         txtNumOfCopies->setFocus();
+    };
+    auto restore = [this, &focus_back] {
+        txtNumOfCopies->setText(QString::number(scrNumOfCopies->value()));
+        focus_back();
         return false;
     };
-    if (!mdlSysUtil::ValidateValue(1, text))
+    if (!pending_) {
+        pending_ = RwCheckedField{[this] { return txtNumOfCopies->text().toStdString(); }, focus_back};
+        pending_kind_ = 1;
+    }
+    if (!mdlCrystalItem::CheckControl(pending_kind_, pending_))
         return restore();
     const int copies = std::atoi(text.c_str());
     if (copies <= 0) {
@@ -181,6 +188,11 @@ bool PrintDialog::check_copies()
 
 bool PrintDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == txtNumOfCopies && event->type() == QEvent::FocusIn && !pending_) {
+        pending_ = RwCheckedField{[this] { return txtNumOfCopies->text().toStdString(); },
+                                  [this] { txtNumOfCopies->setFocus(); }};
+        pending_kind_ = 1;
+    }
     if (watched == txtNumOfCopies && event->type() == QEvent::FocusOut && isVisible() && rw().PrintMode != 2) {
         // A click on Cancel leaves without the check.
         if (QApplication::focusWidget() != cmdCancel)

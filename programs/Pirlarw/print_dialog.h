@@ -6,6 +6,8 @@
 // file is kept until the new one is complete (the report run replaces it).
 #pragma once
 
+#include "reports/check_control.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -34,6 +36,8 @@ private:
     // The copies box checked as when it loses the focus; false keeps it.
     bool check_copies();
     void ok();
+    std::optional<RwCheckedField> pending_; // the field under check
+    int16_t pending_kind_ = 0;
 };
 
 // Shows the dialog modally over the active window (the dispatcher's hook).

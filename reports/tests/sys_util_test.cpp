@@ -1,4 +1,5 @@
 // sys_util_test.cpp - system messages and the common helpers.
+#include "reports/check_control.h"
 #include "reports/rw_state.h"
 #include "reports/sys_util.h"
 #include "reports/tests/rw_fixture.h"
@@ -146,4 +147,26 @@ TEST_F(SysUtilTest, PathExistsNamesWhatIsMissing)
     EXPECT_EQ(last_box(), "File does not exist:" + folder() + "/nofolder/x.rpt");
     EXPECT_TRUE(PathExists(folder(), false));
     EXPECT_FALSE(PathExists(folder(), true, false));
+}
+
+TEST_F(SysUtilTest, CheckControlKeepsTheUserInAWrongField)
+{
+    int focused = 0;
+    std::string text;
+    std::optional<RwCheckedField> pending;
+    int16_t kind = 2;
+    EXPECT_TRUE(mdlCrystalItem::CheckControl(kind, pending));
+    pending = RwCheckedField{[&] { return text; }, [&] { ++focused; }};
+    EXPECT_FALSE(mdlCrystalItem::CheckControl(kind, pending));
+    EXPECT_EQ(last_box(), GetSysMessage(10));
+    EXPECT_EQ(focused, 1);
+    EXPECT_FALSE(pending.has_value());
+    text = "2001-03-15";
+    pending = RwCheckedField{[&] { return text; }, [&] { ++focused; }};
+    EXPECT_TRUE(mdlCrystalItem::CheckControl(kind, pending));
+    EXPECT_EQ(focused, 1);
+    kind = 1;
+    text = "12";
+    pending = RwCheckedField{[&] { return text; }, nullptr};
+    EXPECT_TRUE(mdlCrystalItem::CheckControl(kind, pending));
 }
