@@ -36,7 +36,7 @@ def user_and_project():
 def run_and_remove(words):
     program = "Pirlarw" + ("" if not words else " " + words)
     return [
-        ("ToolAuxToIntrf", "ACTION=RUNRW,RWEXECNAME=%s,FILE=%s" % (program, REPORT_FILE)),
+        ("ToolAuxToIntrf", "ACTION=RUNRW,RWEXECNAME='%s',FILE=%s" % (program, REPORT_FILE)),
         ("ToolAuxToIntrf", "ACTION=DELINTRF,FILE=%s" % REPORT_FILE),
     ]
 
