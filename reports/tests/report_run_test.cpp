@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -70,6 +71,12 @@ TEST_F(ReportRunTest, FormulaTextsArriveCutAndQuoted)
     ASSERT_TRUE(mdlCrystalUtil::RunReport(&host_, "itemhist.RPT", "", {"Report of \"P\""}, 0, {}, false)) << last_box();
     const std::string text = rw_pdf_text(folder() + "/PDF Test-1.pdf");
     EXPECT_NE(text.find("Report of ''P''"), std::string::npos) << text;
+    // Page 1 as a picture for the display runs.
+    if (const char *shots = std::getenv("VPDM_KIT_SHOTS"); shots != nullptr && *shots != '\0') {
+        const std::string cmd = "mkdir -p '" + std::string(shots) + "' && pdftoppm -png -r 60 -f 1 -l 1 '" + folder() +
+                                "/PDF Test-1.pdf' '" + std::string(shots) + "/reports-item-history' 2>/dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
     EXPECT_NE(text.find("Second part"), std::string::npos) << text;
     // Formula 0 empty: the template keeps its own texts.
     ASSERT_TRUE(mdlCrystalUtil::RunReport(&host_, "ItemHist.rpt", "", {"", "x"}, 0, {}, false));
