@@ -1,6 +1,7 @@
 // cadhost - the test CAD host: plays a CAD add-in for libcadbridge.so.
 //
 //   cadhost [-l library] [script]      (script from standard input when none)
+//   cadhost [-l library] -L            (the exports it binds, one a line)
 //
 // Loads the library with dlopen, binds every export of the bridge by name
 // (a missing one ends the host with 2), registers its error, question and
@@ -640,9 +641,12 @@ bool host_command(const Args &a, Host &)
 int main(int argc, char **argv)
 {
     std::string library = "libcadbridge.so", script;
+    bool list = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-l") == 0 && i + 1 < argc)
             library = argv[++i];
+        else if (std::strcmp(argv[i], "-L") == 0)
+            list = true;
         else
             script = argv[i];
     }
@@ -659,7 +663,11 @@ int main(int argc, char **argv)
             return 2;
         }
         g_symbols[name] = s;
+        if (list)
+            std::cout << name << '\n';
     }
+    if (list)
+        return 0;
     bound<CadErrorDisplay (*)(CadErrorDisplay)>("CAD_Set_ErrorDisplay")(host_error_display);
     bound<CadQuestionDisplay (*)(CadQuestionDisplay)>("CAD_Set_QuestionDisplay")(host_question_display);
     bound<CadTrackCallback (*)(CadTrackCallback)>("CAD_SetCallBack")(host_track);
