@@ -150,8 +150,6 @@ CADBRIDGE_EXPORT Status CAD_Connect(const char *user, const char *password, cons
                                     int32_t session_on, short scrambled, const char *application)
 {
     const cad::Scope scope("CAD_Connect");
-    debug("CAD_Connect Input: user=%s project=%s vendor=%s session_on=%d scrambled=%d application=%s\n",
-          cad::cstr(user), cad::cstr(project), cad::cstr(vendor), session_on, scrambled, cad::cstr(application));
     cad::State &s = cad::state();
     const bool with_vendor = vendor != nullptr && *vendor != '\0';
     if (with_vendor) {
@@ -165,6 +163,9 @@ CADBRIDGE_EXPORT Status CAD_Connect(const char *user, const char *password, cons
         s.debug = CAD_GetEnvFromInitFile(vendor, "VPDM_CAD_LOGS", value) == 1 && cad::equal_nocase(value, "Y");
         if (CAD_GetEnvFromInitFile(vendor, "VPDM_CAD_GUI", value) == 1 && cad::equal_nocase(value, "N"))
             s.display = 0;
+        debug("CAD_Connect Input: user=%s project=%s vendor=%s session_on=%d scrambled=%d application=%s\n",
+              cad::cstr(user), cad::cstr(project), cad::cstr(vendor), session_on, scrambled, cad::cstr(application));
+
         s.session_on = session_on;
         if (session_on == 1) {
             char dir[256];

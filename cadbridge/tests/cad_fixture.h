@@ -1,0 +1,95 @@
+// cad_fixture.h - a scratch database for the CAD bridge run in cadhost: the
+// API tests' users (admin type 7 "secret1", ann type 3 "annpw", both in
+// project P1), the class DATASET whose FORMAT names the type DSET_FORMAT
+// with the formats of the test CAD system "TC" (data/demo/cad_tc), and an
+// installation folder of the test's own (VPDM_DIR) holding the saved
+// connection "veskpdm.cfg", "CAD_TC.ini" and the integration folder "integ".
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "api/tests/api_fixture.h"
+#include "cadbridge/tests/cadhost_run.h"
+#include "db/prl_session.h"
+#include "db/session.h"
+#include "meta/objects/tests/base_rows.h"
+
+namespace cadtest {
+
+class CadDbTest : public apitest::ApiDbTest {
+protected:
+    void SetUp() override
+    {
+        ApiDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
+        add_user_project("admin", "P1", 7);
+        for (const std::string &r : objtest::base_class_rows({"DATASET"}))
+            exec(r);
+        exec("UPDATE ZZ_CLASS_ATTR SET UDTP_REFERENCE = 'DSET_FORMAT' WHERE CLASS_ID = 'DATASET' AND ATTR_NAME = "
+             "'FORMAT'");
+        for (auto &r : objtest::read_dat("../demo/cad_tc/zz_udcdtype.dat"))
+            exec(objtest::insert_of("ZZ_UDCDTYPE", r));
+        // The date template of the session comes from the site's date order.
+        for (auto &r : objtest::read_dat("zz_udcdtype.dat"))
+            if (r["TYPE_NAME"] == "UNCH_DATE")
+                exec(objtest::insert_of("ZZ_UDCDTYPE", r));
+        for (const auto &[user, password] : {std::pair{"ann", "annpw"}, std::pair{"admin", "secret1"}})
+            ASSERT_EQ(prl_sess_stored_form(user, password, stored_[user]), RC_OK);
+        commit_all();
+        reset_caches();
+        (void)trans_disconnect();
+
+        saved_dir_ = std::getenv("VPDM_DIR");
+        install_ = make_temp_folder("cadinst");
+        ASSERT_FALSE(install_.empty());
+        setenv("VPDM_DIR", install_.c_str(), 1);
+        ASSERT_EQ(save_db_connection(connect_text_.c_str()), RC_OK);
+        std::filesystem::copy_file(std::string(std::getenv("VPDM_SOURCE_DIR")) + "/data/demo/cad_tc/CAD_TC.ini",
+                                   install_ + "/CAD_TC.ini");
+        std::filesystem::create_directories(install_ + "/integ");
+        host_ = make_temp_folder("cadhost");
+    }
+    void TearDown() override
+    {
+        if (!saved_dir_.empty())
+            setenv("VPDM_DIR", saved_dir_.c_str(), 1);
+        if (!install_.empty())
+            remove_folder(install_);
+        if (!host_.empty())
+            remove_folder(host_);
+        ApiDbTest::TearDown();
+    }
+
+    std::vector<std::string> lines(const std::vector<std::string> &script)
+    {
+        const HostRun r = run_cadhost(host_, script);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        return lines_of(r.out);
+    }
+    // The interface file of "TC", private to the user.
+    std::string intrf() const { return install_ + "/integ/cad_wrk.dat"; }
+    void write_intrf(const std::string &text, mode_t mode = 0600)
+    {
+        write_text(intrf(), text);
+        ::chmod(intrf().c_str(), mode);
+    }
+    // A user's USER record as the desktop client unloads it: the stored form
+    // of the password (ann and admin).
+    std::string user_record(const char *user) { return std::string("RELATION=USER\nUSER_NAME=") + user + "\nPASSWORD=" + stored_[user] + "\n"; }
+    // The database part of the saved connection.
+    std::string database() const { return connect_text_.substr(1); }
+
+    std::string install_, host_, saved_dir_;
+    std::map<std::string, std::string> stored_; // the users' stored password forms
+};
+
+} // namespace cadtest
