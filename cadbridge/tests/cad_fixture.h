@@ -69,11 +69,17 @@ protected:
         ApiDbTest::TearDown();
     }
 
-    std::vector<std::string> lines(const std::vector<std::string> &script)
+    // The printed lines of a run; the host disconnects before it ends, as an
+    // add-in does (that line is not returned).
+    std::vector<std::string> lines(std::vector<std::string> script)
     {
+        script.push_back("CAD_Disconnect");
         const HostRun r = run_cadhost(host_, script);
         EXPECT_EQ(r.status, 0) << r.out << r.err;
-        return lines_of(r.out);
+        std::vector<std::string> out = lines_of(r.out);
+        if (!out.empty() && out.back() == "CAD_Disconnect -> done")
+            out.pop_back();
+        return out;
     }
     // The interface file of "TC", private to the user.
     std::string intrf() const { return install_ + "/integ/cad_wrk.dat"; }

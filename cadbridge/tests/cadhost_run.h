@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -35,6 +36,19 @@ inline void write_text(const std::string &path, const std::string &text)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+// The host and the library: the build's, or those that VPDM_CADHOST and
+// VPDM_CADBRIDGE name (a sanitized pair, for instance).
+inline std::string cadhost_bin()
+{
+    const char *v = std::getenv("VPDM_CADHOST");
+    return v != nullptr && *v != '\0' ? v : CADHOST_BIN;
+}
+inline std::string cadbridge_library()
+{
+    const char *v = std::getenv("VPDM_CADBRIDGE");
+    return v != nullptr && *v != '\0' ? v : CADBRIDGE_LIBRARY;
+}
+
 // Runs the script's lines in a fresh cadhost process (the test's
 // environment is inherited); folder receives the script and the error text.
 inline HostRun run_cadhost(const std::string &folder, const std::vector<std::string> &lines)
@@ -45,7 +59,7 @@ inline HostRun run_cadhost(const std::string &folder, const std::vector<std::str
         text += l + "\n";
     write_text(script, text);
     const std::string cmd =
-        std::string("'") + CADHOST_BIN + "' -l '" + CADBRIDGE_LIBRARY + "' '" + script + "' 2>'" + err + "'";
+        "'" + cadhost_bin() + "' -l '" + cadbridge_library() + "' '" + script + "' 2>'" + err + "'";
     HostRun r;
     FILE *p = popen(cmd.c_str(), "r");
     if (p == nullptr)
