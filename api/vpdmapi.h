@@ -771,6 +771,44 @@ int DCOM_Uif_MessProj(const char *text);
 int DCOM_Uif_MessProjPause(const char *text);
 #endif /* VPDMAPI_INTERNAL_BUILD */
 
+/* ---- Query engines and join descriptions ------------------------------- */
+/* The engines behind PRL_QueryByData, PRL_QueryByLink, PRL_QueryByCondition1
+ * and the join-set builders, for callers that drive them directly. A select
+ * set without fields selects every attribute of its class. */
+int DAPI_QueryQBD(QBLSelectSet *set, QBLControlSet *control, ApiQueryHandle *handle);
+/* The objects of the result set linked through the join to the other side
+ * (may be NULL). A sort field may name a selected attribute of the link
+ * class (the join's fields). */
+int DAPI_QueryQBL(QBLSelectSet *result, QBLJoinSet *join, QBLSelectSet *other, QBLControlSet *control,
+                  ApiQueryHandle *handle);
+/* text NULL: the query runs into the handle (outer NULL). With text: the
+ * structure is a sub-query whose conditions may use the outer aliases
+ * (alias -> class); only its statement is built and handed out (free it
+ * with PRL_FreePrlStr); a sub-query that binds condition values is refused. */
+int DAPI_QueryByCondition(QueryStructure *qs, QBLControlSet *control, ApiDescrHandle outer, ApiQueryHandle *handle,
+                          char **text);
+/* The first form of the condition query: takes seven arguments and does
+ * nothing (1). */
+int PRL_QueryByCondition(void *a1, void *a2, void *a3, void *a4, void *a5, void *a6, void *a7);
+/* index 0 ... 26: a standard link; any other index: the link class and the
+ * member numbers given. Either set may be NULL (that side is left out). */
+int DAPI_QueryBuild_SQLJoin_Description(short index, const char *link_class, short first_member, short second_member,
+                                        QBLSelectSet *first, QBLSelectSet *second, QBLJoinSet **join);
+int DAPI_QueryBuildCommonJoinDescription(short index, QBLSelectSet *first, QBLSelectSet *second, QBLJoinSet **join);
+int DAPI_QueryBuildJoinDescription(const char *link_class, short first_member, short second_member,
+                                   QBLSelectSet *first, QBLSelectSet *second, QBLJoinSet **join);
+void DAPI_QueryFreeJoinDescription(QBLJoinSet **join);
+
+/* ---- Logical objects of a mass change --------------------------------- */
+/* One logical object of the change for the key values of an object of
+ * real_class (skip_check 0: the values must fit its identifier); *row
+ * receives its MBC_OBJECTS row (free it with PRL_DescrFree), with ZZ_ID and
+ * DB_ZZ_ID when with_row_ids is 1. commit 1 commits a success and rolls a
+ * failure back; 0 leaves the transaction open, but a failed insert always
+ * rolls it back. */
+int TOP_CreateNewLogical(const char *change_id, ApiDescrHandle keys, const char *real_class, short skip_check,
+                         ApiDescrHandle *row, int32_t with_row_ids, short commit);
+
 #ifdef __cplusplus
 }
 #endif

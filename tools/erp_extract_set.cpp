@@ -1414,17 +1414,10 @@ private:
             FSQL_CopyPut(area.area(), static_cast<long>(n));
             continue;
         }
-        // The statement layer sends the layer's short and long codes through
-        // its decimal exchange (a text each way); the engine's own 2- and
-        // 4-byte integer inputs (ESQL_SMINT, ESQL_DATE) it leaves alone, and
-        // the engine binds the same integer from them, as the bulk path does.
-        for (int v = 0; v < area.area()->sqld; ++v) {
-            int16_t &code = area.area()->sqlvar[v].sqltype;
-            if (code == FSQL_CODE_SHORT)
-                code = ESQL_SMINT;
-            else if (code == FSQL_CODE_LONG)
-                code = ESQL_DATE;
-        }
+        // Each value goes under its own type: the layer's short and long
+        // codes travel through the statement layer's decimal exchange, which
+        // hands the engine the integer itself (no engine code stands in for
+        // them: the engine's date code would bind a number as a date).
         std::string &text = texts[n];
         if (text.empty()) {
             text = std::string("INSERT INTO ") + table + " (";

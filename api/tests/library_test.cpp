@@ -121,4 +121,27 @@ TEST(ApiLibrary, AHostBindsTheReportsProgramsExportsAtRunTime)
     // The library stays loaded, as in a host: it holds process-wide state.
 }
 
+TEST(ApiLibrary, AHostBindsTheQueryEnginesJoinBuildersAndLogicalObjectsByTheirPlainNames)
+{
+    void *lib = dlopen(VPDMAPI_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    for (const char *name : {"DAPI_QueryByCondition", "PRL_QueryByCondition", "DAPI_QueryQBD", "DAPI_QueryQBL",
+                             "DAPI_QueryBuildCommonJoinDescription", "DAPI_QueryBuildJoinDescription",
+                             "DAPI_QueryBuild_SQLJoin_Description", "DAPI_QueryFreeJoinDescription",
+                             "TOP_CreateNewLogical"})
+        EXPECT_NE(dlsym(lib, name), nullptr) << name;
+
+    // The two that need no session answer at once.
+    auto first_form = reinterpret_cast<int (*)(void *, void *, void *, void *, void *, void *, void *)>(
+        dlsym(lib, "PRL_QueryByCondition"));
+    auto free_join = reinterpret_cast<void (*)(void **)>(dlsym(lib, "DAPI_QueryFreeJoinDescription"));
+    ASSERT_NE(first_form, nullptr);
+    ASSERT_NE(free_join, nullptr);
+    EXPECT_EQ(first_form(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    void *no_join = nullptr;
+    free_join(&no_join);
+    free_join(nullptr);
+    EXPECT_EQ(no_join, nullptr);
+}
+
 } // namespace

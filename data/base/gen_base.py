@@ -446,6 +446,8 @@ METHOD_AUTH = topic_lists("METHOD_AUTH")
 TOOLS = topic_lists("TOOLS")
 # Glossary entries (parameter, frame or group, path) that a capability gives as site defaults.
 GLOSSARY = topic_lists("GLOSSARY")
+# Rows of tables of classes (table, values), loaded through the object store.
+TABLE_ROWS = topic_lists("TABLE_ROWS")
 # User-defined type values: new types, or values added to a type above.
 for _name, _values in topic_lists("UDT_VALUES"):
     _known = [v for n, v in UDTYPES if n == _name]
@@ -616,6 +618,9 @@ def build(root):
 
     titles = DICTIONARY + sorted(CLASS_TITLES.values()) + sorted(ATTR_TITLES.values())
     out["ZZ_DICTIONARY"] = [{"DICT_ENTRY": k, "TEXT": v} for k, v in titles]
+    # Rows of tables of classes that a capability gives whole (a route template).
+    for table, row in TABLE_ROWS:
+        out.setdefault(table, []).append(row)
     return tables, out
 
 
