@@ -87,28 +87,30 @@ std::vector<char> api_buffer(short *line)
     return block;
 }
 
-int call_error_display()
+// Hands the API library's buffer to a display callback: 0 when none is set.
+template <class Show> int call_display(bool set, Show show)
 {
-    State &s = state();
-    if (s.error_display == nullptr)
+    if (!set)
         return 0;
     short line = 0;
     std::vector<char> block = api_buffer(&line);
     if (!block.empty())
-        s.error_display(block.data(), line, static_cast<int>(block.size()));
+        show(block.data(), line, static_cast<int>(block.size()));
     return 1;
+}
+
+int call_error_display()
+{
+    State &s = state();
+    return call_display(s.error_display != nullptr, s.error_display);
 }
 
 int call_question_display(int32_t *answer)
 {
     State &s = state();
-    if (s.question_display == nullptr)
-        return 0;
-    short line = 0;
-    std::vector<char> block = api_buffer(&line);
-    if (!block.empty())
-        s.question_display(block.data(), line, static_cast<int>(block.size()), answer);
-    return 1;
+    return call_display(s.question_display != nullptr, [&s, answer](const char *lines, int length, int total) {
+        s.question_display(lines, length, total, answer);
+    });
 }
 
 } // namespace

@@ -217,22 +217,21 @@ CADBRIDGE_EXPORT char *rem_blank(char *text, int mode)
     return text;
 }
 
-CADBRIDGE_EXPORT void to_low(char *text)
+namespace {
+
+// Changes the case of every character in place, with the entry and exit
+// lines of the export.
+void change_case(const char *name, char *text, int (*convert)(int))
 {
     if (text == nullptr)
         return;
-    debug("enter to_low (%s)\n", text);
+    debug("enter %s (%s)\n", name, text);
     for (char *p = text; *p != '\0'; ++p)
-        *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-    debug("exit to_low (%s)\n", text);
+        *p = static_cast<char>(convert(static_cast<unsigned char>(*p)));
+    debug("exit %s (%s)\n", name, text);
 }
 
-CADBRIDGE_EXPORT void to_upper(char *text)
-{
-    if (text == nullptr)
-        return;
-    debug("enter to_upper (%s)\n", text);
-    for (char *p = text; *p != '\0'; ++p)
-        *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-    debug("exit to_upper (%s)\n", text);
-}
+} // namespace
+
+CADBRIDGE_EXPORT void to_low(char *text) { change_case("to_low", text, ::tolower); }
+CADBRIDGE_EXPORT void to_upper(char *text) { change_case("to_upper", text, ::toupper); }
