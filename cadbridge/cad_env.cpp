@@ -175,6 +175,61 @@ CADBRIDGE_EXPORT Status CAD_ParseLine(char *line, const char *key, char *out)
     return 1;
 }
 
+namespace cad {
+
+bool is_section_header(std::string_view line)
+{
+    for (const char *h : {"[ENVIRONMENTS]", "[DOC APP FORMAT TYPES]", "[DOC TYPES]", "[NEUTRAL FORMATS]",
+                          "[OTHER FORMATS]"})
+        if (line.size() >= std::strlen(h) && equal_nocase(line.substr(0, std::strlen(h)), h))
+            return true;
+    return false;
+}
+
+Status env_from_file(FILE *f, const char *key, char *out)
+{
+    *out = '\0';
+    std::rewind(f);
+    const std::string wanted = std::string(key) + "=";
+    std::string line;
+    bool long_line = false, in_section = false;
+    while (read_line(f, line, long_line)) {
+        if (long_line)
+            continue;
+        if (!in_section) {
+            in_section = starts_with(line, "[ENVIRONMENTS]");
+            continue;
+        }
+        bool other = false;
+        for (const char *h : kOtherSections)
+            other = other || starts_with(line, h);
+        if (other)
+            break;
+        char value[kField] = "";
+        CAD_ParseLine(line.data(), wanted.c_str(), value);
+        if (*value != '\0') {
+            std::memcpy(out, value, std::strlen(value) + 1);
+            return 1;
+        }
+    }
+    return 5;
+}
+
+FILE *open_init_file(const char *vendor)
+{
+    char path[261];
+    if (CAD_GetInitFile(vendor, path, sizeof path) != 1) {
+        debug("no init file for CAD system (%s)\n", cstr(vendor));
+        return nullptr;
+    }
+    FILE *f = std::fopen(path, "r");
+    if (f == nullptr)
+        debug("unable to open the init file of CAD system (%s)\n", vendor);
+    return f;
+}
+
+} // namespace cad
+
 CADBRIDGE_EXPORT Status CAD_GetEnvFromInitFile(const char *vendor, const char *key, char *out)
 {
     if (out != nullptr)
@@ -183,40 +238,10 @@ CADBRIDGE_EXPORT Status CAD_GetEnvFromInitFile(const char *vendor, const char *k
         debug("CAD_GetEnvFromInitFile: no key or no output\n");
         return 3;
     }
-    char path[261];
-    if (CAD_GetInitFile(vendor, path, sizeof path) != 1) {
-        debug("CAD_GetEnvFromInitFile: no init file for CAD system (%s)\n", cad::cstr(vendor));
+    FILE *f = cad::open_init_file(vendor);
+    if (f == nullptr)
         return 3;
-    }
-    FILE *f = std::fopen(path, "r");
-    if (f == nullptr) {
-        debug("CAD_GetEnvFromInitFile: unable to open the init file of CAD system (%s)\n", vendor);
-        return 3;
-    }
-    const std::string wanted = std::string(key) + "=";
-    std::string line;
-    bool long_line = false, in_section = false;
-    Status rc = 5;
-    while (cad::read_line(f, line, long_line)) {
-        if (long_line)
-            continue;
-        if (!in_section) {
-            in_section = cad::starts_with(line, "[ENVIRONMENTS]");
-            continue;
-        }
-        bool other = false;
-        for (const char *h : cad::kOtherSections)
-            other = other || cad::starts_with(line, h);
-        if (other)
-            break;
-        char value[cad::kField] = "";
-        CAD_ParseLine(line.data(), wanted.c_str(), value);
-        if (*value != '\0') {
-            std::memcpy(out, value, std::strlen(value) + 1);
-            rc = 1;
-            break;
-        }
-    }
+    const Status rc = cad::env_from_file(f, key, out);
     std::fclose(f);
     return rc;
 }

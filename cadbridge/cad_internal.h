@@ -100,6 +100,15 @@ FILE *open_private_file(const std::string &path);
 // Delivers a track event to the add-in's callback and the track log.
 void track_event(int code, const char *text, const char *text2);
 
+// The init file of a CAD system opened for reading; NULL (logged) when it
+// cannot be formed or opened.
+FILE *open_init_file(const char *vendor);
+// A key's first non-empty value in the "[ENVIRONMENTS]" section of an open
+// init file (out: 256 bytes): 1 found, 5 not defined.
+Status env_from_file(FILE *init_file, const char *key, char *out);
+// A line that opens one of the init file's five sections (case ignored).
+bool is_section_header(std::string_view line);
+
 // Shows a text by the current method (CAD_WarnUser).
 Status warn(const std::string &text);
 // The messaging itself failed: method 1, the text issued there, 3.

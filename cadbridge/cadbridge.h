@@ -31,6 +31,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "api/vpdmapi.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -130,6 +132,67 @@ typedef struct DispMsgBuffer {
     int blocks; /* of 1024 bytes */
 } DispMsgBuffer;
 
+
+/* ---- Field, condition and control records of the query wrappers --------- */
+/* A field list ends with an element whose name is NULL. A NULL value is the
+ * empty text when a descriptor is built; CAD_GetFieldValue sets a value the
+ * bridge allocated, which CAD_FreeFieldValue frees. */
+typedef struct CadField {
+    const char *name;
+    char *value;
+} CadField;
+
+/* A condition list ends with an element whose attribute is NULL. divider:
+ * up to 10 characters ("AND ", "OR ( ", ") " ...), attribute up to 32,
+ * operator up to 3. */
+typedef struct CadCondition {
+    const char *divider;
+    const char *attribute;
+    const char *oprt;
+    const char *value;
+} CadCondition;
+
+/* The layout of the API library's query control set; the bridge takes
+ * commit_sign_flg, ignore_authorization_flg, sql_report_flg, resolve_UDtp,
+ * file_output_flg, file_name_str, query_title_str and max_rows. */
+typedef struct CadControlRecord {
+    int16_t commit_sign_flg;
+    int16_t ignore_authorization_flg;
+    int16_t not_link_flg;
+    int16_t sql_report_flg;
+    int16_t resolve_UDtp;
+    int16_t file_output_flg;
+    char *file_name_str;
+    char *query_title_str;
+    int16_t max_rows;
+    int16_t active_version_flg;
+    char *version_date;
+    int16_t not_case_sensitive_flg;
+    int16_t add_auth_cond_flg;
+    int32_t rev_control;
+} CadControlRecord;
+
+/* ---- Type and format records of the init file ---------------------------- */
+/* One line of a type or format section: the extension before the last "="
+ * (at most 15 characters), the name after it, the name's value id. */
+typedef struct CadFormatRecord {
+    char key[16];
+    char name[257];
+    char value_id[257];
+} CadFormatRecord;
+
+typedef struct CadFormatList {
+    int32_t count;
+    CadFormatRecord *records;
+} CadFormatList;
+
+/* cad_format: the CAD system's own format (its key unused). */
+typedef struct CadDsetFormats {
+    CadFormatRecord *cad_format;
+    CadFormatList neutral;
+    CadFormatList other;
+} CadDsetFormats;
+
 #ifndef __cplusplus
 #define CADBRIDGE_STATIC_ASSERT _Static_assert
 #else
@@ -175,6 +238,16 @@ CADBRIDGE_STATIC_ASSERT(offsetof(CadItemRecord, child_count) == 1072, "CadItemRe
 CADBRIDGE_STATIC_ASSERT(sizeof(CadItemRecord) == 1088, "CadItemRecord size");
 CADBRIDGE_STATIC_ASSERT(offsetof(AttrNode, next) == 16, "AttrNode.next");
 CADBRIDGE_STATIC_ASSERT(offsetof(PurgeEntry, name) == 4, "PurgeEntry.name");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadField, value) == 8, "CadField.value");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadCondition, value) == 24, "CadCondition.value");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadControlRecord, file_name_str) == 16, "CadControlRecord.file_name_str");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadControlRecord, max_rows) == 32, "CadControlRecord.max_rows");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadControlRecord, version_date) == 40, "CadControlRecord.version_date");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadControlRecord, rev_control) == 52, "CadControlRecord.rev_control");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadFormatRecord, name) == 16, "CadFormatRecord.name");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadFormatRecord, value_id) == 273, "CadFormatRecord.value_id");
+CADBRIDGE_STATIC_ASSERT(sizeof(CadFormatRecord) == 530, "CadFormatRecord size");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDsetFormats, neutral) == 8, "CadDsetFormats.neutral");
 
 /* ---- Callbacks ------------------------------------------------------------ */
 /* lines: consecutive NUL-padded lines of line_length bytes; total a whole
@@ -352,6 +425,89 @@ Status CAD_UpdateMapFile(const char *vendor, const char *dset_name, const char *
 /* output: room for the name, the suffix and two more characters. */
 Status CAD_EncodeDsetName(const char *name, const char *suffix, char *output);
 Status CAD_DecodeDsetName(char *first, char *second, char *third);
+
+
+/* ---- Query and descriptor wrappers ----------------------------------------- */
+Status CAD_CreateFieldsDescriptor(ApiDescrHandle *descr, const CadField *fields);
+Status CAD_CreateSelectFieldsDescriptor(QBLSelectSet *set, ApiDescrHandle *descr, const CadField *fields);
+Status CAD_CreateSortFieldsDescriptor(QBLSelectSet *set, ApiDescrHandle *descr, const CadField *fields);
+Status CAD_CreateConditionsDescriptor(QBLSelectSet *set, QBLCondArr **conditions, const CadCondition *list);
+Status CAD_CreateControlDescriptor(QBLControlSet **control, const CadControlRecord *record);
+/* 1 rows, 5 none, 0 failed; the caller closes the query. */
+Status CAD_ExecuteQueryByData(const CadField *fields, const char *class_name, const char *alias,
+                              const CadCondition *conditions, const CadField *sort, const CadControlRecord *control,
+                              ApiQueryHandle *query);
+/* 1 done (rows or none), 0 failed. */
+Status CAD_ExecuteQueryByLink(const CadField *fields, const char *first_class, const char *first_alias,
+                              short first_side, const char *second_class, const char *second_alias, short second_side,
+                              const char *link_class, const CadCondition *first_conditions,
+                              const CadCondition *second_conditions, const CadField *sort,
+                              const CadControlRecord *control, ApiQueryHandle *query);
+Status CAD_GetFieldValue(ApiDescrHandle row, CadField *field);
+Status CAD_GetFieldsValues(ApiDescrHandle row, CadField *fields);
+void CAD_FreeFieldValue(const char *name, char *value);
+/* Frees every value and sets it to NULL. */
+void CAD_FreeFieldsValues(CadField *fields);
+const char *CAD_GetField(const CadField *fields, const char *name);
+Status CAD_InsertObject(const char *class_name, const CadField *fields, short flag);
+Status CAD_UpdateObject(const char *class_name, const CadField *fields, short flag);
+Status CAD_DeleteObject(const char *class_name, const CadField *fields, short flag);
+Status CAD_DelObjByAttrib(const char *class_name, const CadField *fields, short flag);
+/* One field per call, index 1 ... count; the call with index count runs. */
+Status CAD_InsertObjectVB(const char *class_name, const char *name, const char *value, short flag, short index,
+                          short count);
+Status CAD_UpdateObjectVB(const char *class_name, const char *name, const char *value, short flag, short index,
+                          short count);
+Status CAD_DeleteObjectVB(const char *class_name, const char *name, const char *value, short flag, short index,
+                          short count);
+Status CAD_DelObjByAttribVB(const char *class_name, const char *name, const char *value, short flag, short index,
+                            short count);
+
+/* ---- Type values, codes, identifiers and attribute facts ------------------- */
+int rem_trail_blanks(char *text);
+/* output: 60 bytes; empty when no identifier was drawn. */
+int SysIDGener(const char *class_name, const char *attribute, char *output);
+/* Outputs without a size: 256 bytes. */
+Status CAD_ConvertFormatToValueid(const char *format, char *value_id);
+Status format2valueid(const char *format, char *value_id);
+Status CAD_ConvertValueidToFormat(const char *value_id, char *format);
+Status get_dset_format_name_by_id(const char *value_id, char *format);
+Status CAD_ConvertEoStatusToValueid(const char *status, char *value_id);
+Status CAD_GetEOTypeCode(const char *type, char *code, int size);
+Status CAD_GetLockTypeCode(const char *type, char *code, int size);
+Status CAD_GetStepTypeCode(const char *type, char *code, int size);
+Status CAD_GetAllUDTypeValues(const char *class_name, const char *attribute, ApiQueryHandle *query,
+                              ApiDescrHandle *first);
+Status CAD_GetAttributeLength(const char *class_name, const char *attribute, int *length);
+Status CAD_IsAttributeUDType(const char *class_name, const char *attribute, short *flag);
+Status CAD_SpecUDTPDescrAndValueId(const char *source_class, const char *target_class, const char *source_attribute,
+                                   const char *target_attribute, const char *source_value_id, ApiQueryHandle *query);
+
+/* ---- Init file: document types and dataset formats ------------------------- */
+Status CAD_AllocDocAppFormatTypes(const char *vendor, CadFormatList *list);
+Status CAD_AllocDocTypes(const char *vendor, CadFormatList *list);
+Status CAD_GetDocAppFormatTypeRecords(const char *vendor, CadFormatList list);
+Status CAD_GetDocTypeRecords(const char *vendor, CadFormatList list);
+void CAD_FreeDocAppFormatTypes(CadFormatList list);
+void CAD_FreeDocTypes(CadFormatList list);
+/* name: 257 bytes. */
+Status CAD_GetDocAppFormatTypeFromValueId(int32_t value_id, int32_t count, const CadFormatRecord *records, char *name);
+Status CAD_GetDocTypeFromValueId(int32_t value_id, int32_t count, const CadFormatRecord *records, char *name);
+/* The name loses its version suffix in place; value_id: 257 bytes. */
+Status CAD_GetDocAppFormatTypeIDFromDocName(char *name, int32_t count, const CadFormatRecord *records,
+                                            char *value_id);
+Status CAD_GetDocTypeIDFromDocName(char *name, int32_t count, const CadFormatRecord *records, char *value_id);
+Status CAD_AllocDsetFormats(const char *vendor, CadDsetFormats *formats);
+Status CAD_GetDsetFormats(const char *vendor, CadDsetFormats formats);
+Status CAD_FillCADFormat(FILE *init_file, CadDsetFormats formats);
+Status CAD_FillNeutralFormats(FILE *init_file, CadDsetFormats formats);
+Status CAD_FillOtherFormats(FILE *init_file, CadDsetFormats formats);
+void CAD_FreeDsetFormats(CadDsetFormats formats);
+Status CAD_GetNeutralFormat(char *file_name, CadDsetFormats formats, char *value_id);
+Status CAD_GetOtherFormat(char *file_name, CadDsetFormats formats, char *value_id);
+Status CAD_IsNeutralFormat(const char *value_id, CadDsetFormats formats);
+/* extension: maximum + 1 bytes. */
+Status CAD_GetFileExtension(char *file_name, char *extension, int maximum);
 
 #ifdef __cplusplus
 }

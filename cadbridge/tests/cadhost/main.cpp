@@ -24,120 +24,12 @@
 
 #include "cadbridge/cadbridge.h"
 
+#include "cadbridge/tests/cadhost/host.h"
+
 namespace {
 
-std::map<std::string, void *> g_symbols;
-int32_t g_answer = CAD_ANSWER_NO;
+using namespace cadhost;
 
-std::string quoted(const char *text)
-{
-    if (text == nullptr)
-        return "NULL";
-    std::string out = "\"";
-    for (const char *p = text; *p != '\0'; ++p) {
-        switch (*p) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        default: out += *p;
-        }
-    }
-    return out + "\"";
-}
-
-// Tokens of a script line: blanks separate, "..." quotes (with \n \t \\ \"),
-// the bare token NULL is a null pointer.
-struct Token {
-    std::string text;
-    bool null = false;
-};
-
-std::vector<Token> tokens_of(const std::string &line)
-{
-    std::vector<Token> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
-        if (i >= line.size())
-            break;
-        Token t;
-        if (line[i] == '"') {
-            for (++i; i < line.size() && line[i] != '"'; ++i) {
-                if (line[i] == '\\' && i + 1 < line.size()) {
-                    const char c = line[++i];
-                    t.text += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
-                } else {
-                    t.text += line[i];
-                }
-            }
-            ++i;
-        } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t')
-                t.text += line[i++];
-            t.null = t.text == "NULL";
-        }
-        out.push_back(t);
-    }
-    return out;
-}
-
-// An output buffer of exactly the given capacity, "~" until written.
-struct Buffer {
-    std::vector<char> bytes;
-    bool null = false;
-    explicit Buffer(const Token &t, int capacity)
-        : bytes(static_cast<std::size_t>(capacity > 0 ? capacity : 1), '\0'), null(t.null)
-    {
-        if (bytes.size() >= 2)
-            bytes[0] = '~';
-    }
-    char *get() { return null ? nullptr : bytes.data(); }
-    std::string show() const
-    {
-        if (null)
-            return "NULL";
-        if (std::memchr(bytes.data(), '\0', bytes.size()) == nullptr)
-            return "<unterminated>";
-        return quoted(bytes.data());
-    }
-};
-
-struct Args {
-    std::vector<Token> t;
-    const char *s(std::size_t i) const { return i < t.size() && !t[i].null ? t[i].text.c_str() : nullptr; }
-    const Token &tok(std::size_t i) const
-    {
-        static const Token none{"", true};
-        return i < t.size() ? t[i] : none;
-    }
-    int n(std::size_t i) const { return i < t.size() ? std::atoi(t[i].text.c_str()) : 0; }
-};
-
-// The host's state that calls share: an open file, a document record, a
-// purge table, a display buffer.
-struct Host {
-    FILE *file = nullptr;
-    CadDocRecord record{};
-    CadDocRecord dummy_links{};
-    PurgeEntry table[64]{};
-    int entries = 0;
-    DispMsgBuffer display{nullptr, 0};
-};
-
-template <class F> F bound(const char *name) { return reinterpret_cast<F>(g_symbols.at(name)); }
-
-void print(const std::string &name, const std::string &result, const std::vector<std::string> &outs = {})
-{
-    std::cout << name << " -> " << result;
-    for (const std::string &o : outs)
-        std::cout << ' ' << o;
-    std::cout << std::endl;
-}
-
-std::string num(long v) { return std::to_string(v); }
 
 std::string record_text(const CadDocRecord &r, const CadDocRecord *dummy)
 {
@@ -183,9 +75,9 @@ using Run = std::function<void(Host &, const Args &)>;
 using SizedOut = Status (*)(char *, int);
 using VendorSizedOut = Status (*)(const char *, char *, int);
 
-std::map<std::string, Run> calls()
+Calls calls()
 {
-    std::map<std::string, Run> c;
+    Calls c;
     auto sized = [&c](const char *name) {
         c[name] = [name](Host &, const Args &a) {
             Buffer b(a.tok(0), a.n(1));
@@ -601,11 +493,12 @@ std::map<std::string, Run> calls()
         const Status rc = bound<Status (*)(char *, char *, char *)>("CAD_DecodeDsetName")(x.data(), y.data(), z.data());
         print("CAD_DecodeDsetName", num(rc), {quoted(x.c_str()), quoted(y.c_str()), quoted(z.c_str())});
     };
+    add_identification_calls(c);
     return c;
 }
 
 // Host commands: the files and environment the CAD side prepares.
-bool host_command(const Args &a, Host &)
+bool host_command(const Args &a, Host &h)
 {
     const std::string &cmd = a.t[0].text;
     auto path = [&a](std::size_t i) { return std::string(a.s(i) ? a.s(i) : ""); };
@@ -628,6 +521,11 @@ bool host_command(const Args &a, Host &)
         std::stringstream s;
         s << in.rdbuf();
         std::cout << "@cat " << (in ? quoted(s.str().c_str()) : "<missing>") << std::endl;
+    } else if (cmd == "@show") {
+        h.show.clear();
+        std::stringstream names(path(1));
+        for (std::string n; std::getline(names, n, ',');)
+            h.show.push_back(n);
     } else if (cmd == "@answer") {
         g_answer = a.n(1);
     } else {
@@ -651,6 +549,7 @@ int main(int argc, char **argv)
             script = argv[i];
     }
     void *lib = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    g_library = lib;
     if (lib == nullptr) {
         std::cerr << "cadhost: " << ::dlerror() << std::endl;
         return 2;
@@ -706,6 +605,7 @@ int main(int argc, char **argv)
     }
     if (host.file != nullptr)
         std::fclose(host.file);
+    api<void (*)(ApiQueryHandle *)>("PRL_QueryClose")(&host.query);
     std::free(host.display.text);
     return bad == 0 ? 0 : 1;
 }

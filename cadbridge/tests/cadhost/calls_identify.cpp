@@ -1,0 +1,396 @@
+// cadhost/calls_identify.cpp - the host's calls of the bridge's query
+// wrappers, type values and init-file look-ups.
+//
+// Script forms: a field list is "NAME=VALUE,NAME=VALUE" ("" the empty list,
+// a name without "=" a NULL value); a condition list is
+// "DIVIDER|ATTRIBUTE|OPERATOR|VALUE;..." ("" the empty list); a control
+// record is "sql=1,max=10,resolve=0" (NULL the defaults). Results of queries
+// print their row count and, per row, the attributes named by "@show".
+#include <cstdio>
+#include <sstream>
+
+#include "cadbridge/tests/cadhost/host.h"
+
+namespace cadhost {
+
+namespace {
+
+std::vector<std::string> split(const std::string &text, char sep)
+{
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, sep);)
+        out.push_back(part);
+    return out;
+}
+
+struct FieldList {
+    std::vector<std::string> names, values;
+    std::vector<CadField> fields;
+    bool null = false;
+    explicit FieldList(const Token &t) : null(t.null)
+    {
+        std::vector<bool> has_value;
+        for (const std::string &f : split(t.text, ',')) {
+            const std::size_t eq = f.find('=');
+            names.push_back(f.substr(0, eq));
+            values.push_back(eq == std::string::npos ? "" : f.substr(eq + 1));
+            has_value.push_back(eq != std::string::npos);
+        }
+        for (std::size_t i = 0; i < names.size(); ++i)
+            fields.push_back({names[i].c_str(), has_value[i] ? values[i].data() : nullptr});
+        fields.push_back({nullptr, nullptr});
+    }
+    CadField *get() { return null ? nullptr : fields.data(); }
+};
+
+struct ConditionList {
+    std::vector<std::vector<std::string>> parts;
+    std::vector<CadCondition> conditions;
+    bool null = false;
+    explicit ConditionList(const Token &t) : null(t.null)
+    {
+        for (const std::string &c : split(t.text, ';')) {
+            std::vector<std::string> p = split(c, '|');
+            p.resize(4);
+            parts.push_back(p);
+        }
+        for (const auto &p : parts)
+            conditions.push_back({p[0].c_str(), p[1].c_str(), p[2].c_str(), p[3].c_str()});
+        conditions.push_back({nullptr, nullptr, nullptr, nullptr});
+    }
+    const CadCondition *get() const { return null ? nullptr : conditions.data(); }
+};
+
+struct Control {
+    CadControlRecord record{1, 0, 0, 0, 1, 0, nullptr, nullptr, 0, 0, nullptr, 0, 1, 0};
+    std::string empty;
+    bool null = false;
+    explicit Control(const Token &t) : null(t.null)
+    {
+        record.file_name_str = empty.data();
+        record.query_title_str = empty.data();
+        for (const std::string &f : split(t.text, ',')) {
+            const std::size_t eq = f.find('=');
+            const int16_t v = static_cast<int16_t>(eq == std::string::npos ? 0 : std::atoi(f.c_str() + eq + 1));
+            const std::string k = f.substr(0, eq);
+            if (k == "sql")
+                record.sql_report_flg = v;
+            else if (k == "max")
+                record.max_rows = v;
+            else if (k == "resolve")
+                record.resolve_UDtp = v;
+        }
+    }
+    const CadControlRecord *get() const { return null ? nullptr : &record; }
+};
+
+// The result's count and the shown attributes of each row.
+std::vector<std::string> rows_of(Host &h)
+{
+    std::vector<std::string> out;
+    int32_t count = 0;
+    if (h.query == nullptr || api<int (*)(ApiQueryHandle, int32_t *)>("PRL_QueryGetCount")(h.query, &count) != 1)
+        return {"rows 0"};
+    out.push_back("rows " + num(count));
+    for (int32_t i = 0; i < count; ++i) {
+        ApiDescrHandle row = api<ApiDescrHandle (*)(ApiQueryHandle, int32_t)>("PRL_GoNum")(h.query, i);
+        std::string r;
+        for (const std::string &a : h.show) {
+            char buf[300] = "";
+            short needed = 0;
+            if (api<int (*)(ApiDescrHandle, const char *, char *, short, short *)>("PRL_DescrGetAttr")(
+                    row, a.c_str(), buf, sizeof buf, &needed) != 1)
+                std::strcpy(buf, "<none>");
+            std::string v = buf;
+            while (!v.empty() && v.back() == ' ')
+                v.pop_back();
+            r += (r.empty() ? "" : "|") + v;
+        }
+        out.push_back("[" + r + "]");
+    }
+    return out;
+}
+
+void new_query(Host &h) { api<void (*)(ApiQueryHandle *)>("PRL_QueryClose")(&h.query); }
+
+std::string record_of(const CadFormatRecord &r)
+{
+    return std::string(r.key) + "=" + r.name + ":" + r.value_id;
+}
+
+std::vector<std::string> list_of(const CadFormatList &l)
+{
+    std::vector<std::string> out{"count " + num(l.count)};
+    for (int32_t i = 0; l.records != nullptr && i < l.count; ++i)
+        out.push_back(record_of(l.records[i]));
+    return out;
+}
+
+// The init file of a vendor, opened as the Fill steps take it.
+FILE *init_file(const char *vendor)
+{
+    const char *dir = std::getenv("VPDM_DIR");
+    const std::string path = std::string(dir ? dir : ".") + "/CAD_" + (vendor ? vendor : "") + ".ini";
+    return std::fopen(path.c_str(), "r");
+}
+
+} // namespace
+
+void add_identification_calls(Calls &c)
+{
+    // Query and descriptor wrappers.
+    c["CAD_CreateFieldsDescriptor"] = [](Host &, const Args &a) {
+        FieldList f(a.tok(0));
+        ApiDescrHandle d = nullptr;
+        const Status rc = bound<Status (*)(ApiDescrHandle *, const CadField *)>("CAD_CreateFieldsDescriptor")(
+            a.tok(1).null ? nullptr : &d, f.get());
+        if (d != nullptr)
+            api<void (*)(ApiDescrHandle *)>("PRL_DescrFree")(&d);
+        print("CAD_CreateFieldsDescriptor", num(rc));
+    };
+    for (const char *n : {"CAD_CreateSelectFieldsDescriptor", "CAD_CreateSortFieldsDescriptor"})
+        c[n] = [n](Host &, const Args &a) {
+            QBLSelectSet *set = nullptr;
+            api<int (*)(QBLSelectSet **)>("PRL_CreateQBLSelectSet")(&set);
+            FieldList f(a.tok(1));
+            ApiDescrHandle d = nullptr;
+            const Status rc = bound<Status (*)(QBLSelectSet *, ApiDescrHandle *, const CadField *)>(n)(
+                a.tok(0).null ? nullptr : set, &d, f.get());
+            api<void (*)(QBLSelectSet **)>("PRL_FreeQBLSelectSet")(&set);
+            if (d != nullptr)
+                api<void (*)(ApiDescrHandle *)>("PRL_DescrFree")(&d);
+            print(n, num(rc));
+        };
+    c["CAD_CreateConditionsDescriptor"] = [](Host &, const Args &a) {
+        QBLSelectSet *set = nullptr;
+        api<int (*)(QBLSelectSet **)>("PRL_CreateQBLSelectSet")(&set);
+        ConditionList l(a.tok(1));
+        QBLCondArr *conds = nullptr;
+        const Status rc = bound<Status (*)(QBLSelectSet *, QBLCondArr **, const CadCondition *)>(
+            "CAD_CreateConditionsDescriptor")(a.tok(0).null ? nullptr : set, &conds, l.get());
+        api<void (*)(QBLSelectSet **)>("PRL_FreeQBLSelectSet")(&set);
+        api<void (*)(QBLCondArr **)>("PRL_FreeQBLCondArr")(&conds);
+        print("CAD_CreateConditionsDescriptor", num(rc));
+    };
+    c["CAD_CreateControlDescriptor"] = [](Host &, const Args &a) {
+        Control ctl(a.tok(1));
+        QBLControlSet *set = nullptr;
+        const Status rc = bound<Status (*)(QBLControlSet **, const CadControlRecord *)>("CAD_CreateControlDescriptor")(
+            a.tok(0).null ? nullptr : &set, ctl.get());
+        const short max = set != nullptr ? api<short (*)(const QBLControlSet *)>("Get_Ctrl_max_rows")(set) : -1;
+        api<void (*)(QBLControlSet **)>("PRL_FreeQBLControlSet")(&set);
+        print("CAD_CreateControlDescriptor", num(rc), {"max_rows " + num(max)});
+    };
+    c["CAD_ExecuteQueryByData"] = [](Host &h, const Args &a) {
+        FieldList fields(a.tok(0)), sort(a.tok(4));
+        ConditionList conds(a.tok(3));
+        Control ctl(a.tok(5));
+        new_query(h);
+        const Status rc =
+            bound<Status (*)(const CadField *, const char *, const char *, const CadCondition *, const CadField *,
+                             const CadControlRecord *, ApiQueryHandle *)>("CAD_ExecuteQueryByData")(
+                fields.get(), a.s(1), a.s(2), conds.get(), sort.get(), ctl.get(), a.tok(6).null ? nullptr : &h.query);
+        print("CAD_ExecuteQueryByData", num(rc), rows_of(h));
+    };
+    c["CAD_ExecuteQueryByLink"] = [](Host &h, const Args &a) {
+        FieldList fields(a.tok(0)), sort(a.tok(10));
+        ConditionList first(a.tok(8)), second(a.tok(9));
+        Control ctl(a.tok(11));
+        new_query(h);
+        const Status rc =
+            bound<Status (*)(const CadField *, const char *, const char *, short, const char *, const char *, short,
+                             const char *, const CadCondition *, const CadCondition *, const CadField *,
+                             const CadControlRecord *, ApiQueryHandle *)>("CAD_ExecuteQueryByLink")(
+                fields.get(), a.s(1), a.s(2), static_cast<short>(a.n(3)), a.s(4), a.s(5), static_cast<short>(a.n(6)),
+                a.s(7), first.get(), second.get(), sort.get(), ctl.get(), a.tok(12).null ? nullptr : &h.query);
+        print("CAD_ExecuteQueryByLink", num(rc), rows_of(h));
+    };
+    c["CAD_GetFieldValue"] = [](Host &h, const Args &a) {
+        ApiDescrHandle row = api<ApiDescrHandle (*)(ApiQueryHandle, int32_t)>("PRL_GoNum")(h.query, a.n(0));
+        CadField f{a.s(1), nullptr};
+        const Status rc = bound<Status (*)(ApiDescrHandle, CadField *)>("CAD_GetFieldValue")(row, a.tok(1).null ? nullptr : &f);
+        const std::string v = quoted(f.value);
+        bound<void (*)(const char *, char *)>("CAD_FreeFieldValue")(f.name, f.value);
+        print("CAD_GetFieldValue", num(rc), {v});
+    };
+    c["CAD_GetFieldsValues"] = [](Host &h, const Args &a) {
+        ApiDescrHandle row = api<ApiDescrHandle (*)(ApiQueryHandle, int32_t)>("PRL_GoNum")(h.query, a.n(0));
+        FieldList f(a.tok(1));
+        for (CadField *p = f.get(); p != nullptr && p->name != nullptr; ++p)
+            p->value = nullptr; // only the values the bridge sets are freed below
+        const Status rc = bound<Status (*)(ApiDescrHandle, CadField *)>("CAD_GetFieldsValues")(row, f.get());
+        std::vector<std::string> outs;
+        for (const CadField *p = f.get(); p != nullptr && p->name != nullptr; ++p)
+            outs.push_back(quoted(p->value));
+        bound<void (*)(CadField *)>("CAD_FreeFieldsValues")(f.get());
+        print("CAD_GetFieldsValues", num(rc), outs);
+    };
+    c["CAD_FreeFieldValue"] = [](Host &, const Args &a) {
+        bound<void (*)(const char *, char *)>("CAD_FreeFieldValue")(a.s(0), nullptr);
+        print("CAD_FreeFieldValue", "done");
+    };
+    c["CAD_FreeFieldsValues"] = [](Host &, const Args &a) {
+        bound<void (*)(CadField *)>("CAD_FreeFieldsValues")(a.tok(0).null ? nullptr : FieldList(Token{"", false}).get());
+        print("CAD_FreeFieldsValues", "done");
+    };
+    c["CAD_GetField"] = [](Host &, const Args &a) {
+        FieldList f(a.tok(0));
+        print("CAD_GetField", quoted(bound<const char *(*)(const CadField *, const char *)>("CAD_GetField")(f.get(), a.s(1))));
+    };
+    for (const char *n : {"CAD_InsertObject", "CAD_UpdateObject", "CAD_DeleteObject", "CAD_DelObjByAttrib"})
+        c[n] = [n](Host &, const Args &a) {
+            FieldList f(a.tok(1));
+            print(n, num(bound<Status (*)(const char *, const CadField *, short)>(n)(a.s(0), f.get(),
+                                                                                   static_cast<short>(a.n(2)))));
+        };
+    for (const char *n : {"CAD_InsertObjectVB", "CAD_UpdateObjectVB", "CAD_DeleteObjectVB", "CAD_DelObjByAttribVB"})
+        c[n] = [n](Host &, const Args &a) {
+            const Status rc = bound<Status (*)(const char *, const char *, const char *, short, short, short)>(n)(
+                a.s(0), a.s(1), a.s(2), static_cast<short>(a.n(3)), static_cast<short>(a.n(4)),
+                static_cast<short>(a.n(5)));
+            print(n, num(rc));
+        };
+
+    // Type values, codes, identifiers and attribute facts.
+    c["rem_trail_blanks"] = [](Host &, const Args &a) {
+        std::string t = a.s(0) ? a.s(0) : "";
+        const int n = bound<int (*)(char *)>("rem_trail_blanks")(a.s(0) ? t.data() : nullptr);
+        print("rem_trail_blanks", num(n), {quoted(t.c_str())});
+    };
+    c["SysIDGener"] = [](Host &, const Args &a) {
+        Buffer b(a.tok(2), 60);
+        const int rc = bound<int (*)(const char *, const char *, char *)>("SysIDGener")(a.s(0), a.s(1), b.get());
+        print("SysIDGener", num(rc), {b.show()});
+    };
+    for (const char *n : {"CAD_ConvertFormatToValueid", "format2valueid", "CAD_ConvertValueidToFormat",
+                          "get_dset_format_name_by_id", "CAD_ConvertEoStatusToValueid"})
+        c[n] = [n](Host &, const Args &a) {
+            Buffer b(a.tok(1), 256);
+            const Status rc = bound<Status (*)(const char *, char *)>(n)(a.s(0), b.get());
+            print(n, num(rc), {b.show()});
+        };
+    for (const char *n : {"CAD_GetEOTypeCode", "CAD_GetLockTypeCode", "CAD_GetStepTypeCode"})
+        c[n] = [n](Host &, const Args &a) {
+            Buffer b(a.tok(1), a.n(2));
+            const Status rc = bound<Status (*)(const char *, char *, int)>(n)(a.s(0), b.get(), a.n(2));
+            print(n, num(rc), {b.show()});
+        };
+    c["CAD_GetAllUDTypeValues"] = [](Host &h, const Args &a) {
+        new_query(h);
+        ApiDescrHandle first = nullptr;
+        const Status rc = bound<Status (*)(const char *, const char *, ApiQueryHandle *, ApiDescrHandle *)>(
+            "CAD_GetAllUDTypeValues")(a.s(0), a.s(1), &h.query, a.tok(2).null ? nullptr : &first);
+        std::vector<std::string> outs = rows_of(h);
+        outs.insert(outs.begin(), first != nullptr ? "first" : "nofirst");
+        print("CAD_GetAllUDTypeValues", num(rc), outs);
+    };
+    c["CAD_GetAttributeLength"] = [](Host &, const Args &a) {
+        int length = -1;
+        const Status rc = bound<Status (*)(const char *, const char *, int *)>("CAD_GetAttributeLength")(
+            a.s(0), a.s(1), a.tok(2).null ? nullptr : &length);
+        print("CAD_GetAttributeLength", num(rc), {num(length)});
+    };
+    c["CAD_IsAttributeUDType"] = [](Host &, const Args &a) {
+        short flag = -1;
+        const Status rc = bound<Status (*)(const char *, const char *, short *)>("CAD_IsAttributeUDType")(
+            a.s(0), a.s(1), a.tok(2).null ? nullptr : &flag);
+        print("CAD_IsAttributeUDType", num(rc), {num(flag)});
+    };
+    c["CAD_SpecUDTPDescrAndValueId"] = [](Host &h, const Args &a) {
+        new_query(h);
+        const Status rc = bound<Status (*)(const char *, const char *, const char *, const char *, const char *,
+                                           ApiQueryHandle *)>("CAD_SpecUDTPDescrAndValueId")(a.s(0), a.s(1), a.s(2),
+                                                                                            a.s(3), a.s(4), &h.query);
+        print("CAD_SpecUDTPDescrAndValueId", num(rc), rows_of(h));
+    };
+
+    // Init file: document types and dataset formats.
+    for (const char *n : {"CAD_AllocDocAppFormatTypes", "CAD_AllocDocTypes"})
+        c[n] = [n](Host &h, const Args &a) {
+            std::free(h.types.records);
+            h.types = {0, nullptr};
+            const Status rc = bound<Status (*)(const char *, CadFormatList *)>(n)(a.s(0), a.tok(1).null ? nullptr : &h.types);
+            print(n, num(rc), {"count " + num(h.types.count)});
+        };
+    for (const char *n : {"CAD_GetDocAppFormatTypeRecords", "CAD_GetDocTypeRecords"})
+        c[n] = [n](Host &h, const Args &a) {
+            const Status rc = bound<Status (*)(const char *, CadFormatList)>(n)(a.s(0), h.types);
+            print(n, num(rc), list_of(h.types));
+        };
+    for (const char *n : {"CAD_FreeDocAppFormatTypes", "CAD_FreeDocTypes"})
+        c[n] = [n](Host &h, const Args &) {
+            bound<void (*)(CadFormatList)>(n)(h.types);
+            h.types = {0, nullptr};
+            print(n, "done");
+        };
+    for (const char *n : {"CAD_GetDocAppFormatTypeFromValueId", "CAD_GetDocTypeFromValueId"})
+        c[n] = [n](Host &h, const Args &a) {
+            Buffer b(a.tok(1), 257);
+            const Status rc = bound<Status (*)(int32_t, int32_t, const CadFormatRecord *, char *)>(n)(
+                a.n(0), h.types.count, h.types.records, b.get());
+            print(n, num(rc), {b.show()});
+        };
+    for (const char *n : {"CAD_GetDocAppFormatTypeIDFromDocName", "CAD_GetDocTypeIDFromDocName"})
+        c[n] = [n](Host &h, const Args &a) {
+            std::string name = a.s(0) ? a.s(0) : "";
+            Buffer b(a.tok(1), 257);
+            const Status rc = bound<Status (*)(char *, int32_t, const CadFormatRecord *, char *)>(n)(
+                a.s(0) ? name.data() : nullptr, h.types.count, h.types.records, b.get());
+            print(n, num(rc), {b.show()});
+        };
+    c["CAD_AllocDsetFormats"] = [](Host &h, const Args &a) {
+        bound<void (*)(CadDsetFormats)>("CAD_FreeDsetFormats")(h.formats);
+        h.formats = CadDsetFormats{};
+        const Status rc = bound<Status (*)(const char *, CadDsetFormats *)>("CAD_AllocDsetFormats")(
+            a.s(0), a.tok(1).null ? nullptr : &h.formats);
+        print("CAD_AllocDsetFormats", num(rc),
+              {"neutral " + num(h.formats.neutral.count), "other " + num(h.formats.other.count)});
+    };
+    auto show_formats = [](const Host &h) {
+        std::vector<std::string> outs;
+        outs.push_back(h.formats.cad_format ? "cad " + record_of(*h.formats.cad_format) : "cad none");
+        for (const std::string &r : list_of(h.formats.neutral))
+            outs.push_back("neutral " + r);
+        for (const std::string &r : list_of(h.formats.other))
+            outs.push_back("other " + r);
+        return outs;
+    };
+    c["CAD_GetDsetFormats"] = [show_formats](Host &h, const Args &a) {
+        const Status rc = bound<Status (*)(const char *, CadDsetFormats)>("CAD_GetDsetFormats")(a.s(0), h.formats);
+        print("CAD_GetDsetFormats", num(rc), show_formats(h));
+    };
+    for (const char *n : {"CAD_FillCADFormat", "CAD_FillNeutralFormats", "CAD_FillOtherFormats"})
+        c[n] = [n, show_formats](Host &h, const Args &a) {
+            FILE *f = a.tok(0).null ? nullptr : init_file(a.s(0));
+            const Status rc = bound<Status (*)(FILE *, CadDsetFormats)>(n)(f, h.formats);
+            if (f != nullptr)
+                std::fclose(f);
+            print(n, num(rc), show_formats(h));
+        };
+    c["CAD_FreeDsetFormats"] = [](Host &h, const Args &) {
+        bound<void (*)(CadDsetFormats)>("CAD_FreeDsetFormats")(h.formats);
+        h.formats = CadDsetFormats{};
+        print("CAD_FreeDsetFormats", "done");
+    };
+    for (const char *n : {"CAD_GetNeutralFormat", "CAD_GetOtherFormat"})
+        c[n] = [n](Host &h, const Args &a) {
+            std::string name = a.s(0) ? a.s(0) : "";
+            Buffer b(a.tok(1), 257);
+            const Status rc = bound<Status (*)(char *, CadDsetFormats, char *)>(n)(a.s(0) ? name.data() : nullptr,
+                                                                                   h.formats, b.get());
+            print(n, num(rc), {b.show()});
+        };
+    c["CAD_IsNeutralFormat"] = [](Host &h, const Args &a) {
+        print("CAD_IsNeutralFormat", num(bound<Status (*)(const char *, CadDsetFormats)>("CAD_IsNeutralFormat")(a.s(0), h.formats)));
+    };
+    c["CAD_GetFileExtension"] = [](Host &, const Args &a) {
+        std::string name = a.s(0) ? a.s(0) : "";
+        Buffer b(a.tok(1), a.n(2) + 1);
+        const Status rc = bound<Status (*)(char *, char *, int)>("CAD_GetFileExtension")(a.s(0) ? name.data() : nullptr,
+                                                                                         b.get(), a.n(2));
+        print("CAD_GetFileExtension", num(rc), {b.show()});
+    };
+}
+
+} // namespace cadhost
