@@ -1,9 +1,10 @@
 // cad_fixture.h - a scratch database for the CAD bridge run in cadhost: the
 // API tests' users (admin type 7 "secret1", ann type 3 "annpw", both in
-// project P1), the class DATASET whose FORMAT names the type DSET_FORMAT
-// with the formats of the test CAD system "TC" (data/demo/cad_tc), and an
-// installation folder of the test's own (VPDM_DIR) holding the saved
-// connection "veskpdm.cfg", "CAD_TC.ini" and the integration folder "integ".
+// project P1), the classes DATASET, DOC, DOC_DATASET and EO of the base data with the
+// base types, DATASET.FORMAT and DOC.APP_FORMAT_TYPE naming the formats and
+// types of the test CAD system "TC" (data/demo/cad_tc), and an installation
+// folder of the test's own (VPDM_DIR) holding the saved connection
+// "veskpdm.cfg", "CAD_TC.ini" and the integration folder "integ".
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,16 +33,17 @@ protected:
             return;
         ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
         add_user_project("admin", "P1", 7);
-        for (const std::string &r : objtest::base_class_rows({"DATASET"}))
+        for (const std::string &r : objtest::base_class_rows({"DATASET", "DOC", "EO", "DOC_DATASET"}))
             exec(r);
         exec("UPDATE ZZ_CLASS_ATTR SET UDTP_REFERENCE = 'DSET_FORMAT' WHERE CLASS_ID = 'DATASET' AND ATTR_NAME = "
              "'FORMAT'");
+        exec("UPDATE ZZ_CLASS_ATTR SET UDTP_REFERENCE = 'APP_FORMAT_TYPE' WHERE CLASS_ID = 'DOC' AND ATTR_NAME = "
+             "'APP_FORMAT_TYPE'");
         for (auto &r : objtest::read_dat("../demo/cad_tc/zz_udcdtype.dat"))
             exec(objtest::insert_of("ZZ_UDCDTYPE", r));
-        // The date template of the session comes from the site's date order.
+        // The base types, the site's date order among them (the session's date template).
         for (auto &r : objtest::read_dat("zz_udcdtype.dat"))
-            if (r["TYPE_NAME"] == "UNCH_DATE")
-                exec(objtest::insert_of("ZZ_UDCDTYPE", r));
+            exec(objtest::insert_of("ZZ_UDCDTYPE", r));
         for (const auto &[user, password] : {std::pair{"ann", "annpw"}, std::pair{"admin", "secret1"}})
             ASSERT_EQ(prl_sess_stored_form(user, password, stored_[user]), RC_OK);
         commit_all();
