@@ -509,6 +509,58 @@ Status CAD_IsNeutralFormat(const char *value_id, CadDsetFormats formats);
 /* extension: maximum + 1 bytes. */
 Status CAD_GetFileExtension(char *file_name, char *extension, int maximum);
 
+/* ---- Latest and effective revisions, revision change ----------------------- */
+/* The latest revision: the longest (trimmed), then the last in text order;
+ * cut to size - 1 characters. */
+Status CAD_GetDsetLatestRevision(const char *key, char *revision, int size);
+Status CAD_GetObjLatestRevision(const char *class_name, const char *key_name, const char *key, char *revision, int size);
+/* revision: 256 bytes. */
+Status CAD_GetItemEffectiveRevision(const char *key, char *revision);
+Status CAD_GetDocEffectiveRevision(const char *key, char *revision);
+/* commit 1: commit on success, roll back on failure; other values leave the
+ * transaction open. */
+Status CAD_ChangeObjectRevision(const char *class_name, const char *key, const char *revision,
+                                const char *new_revision, int commit);
+
+/* ---- Attributes of documents, datasets and items --------------------------- */
+Status CAD_SetDocAttr(const char *key, const char *revision, const char *attribute, const char *value, short commit);
+Status CAD_SetDsetAttr(const char *key, const char *revision, const char *attribute, const char *value, short commit);
+Status CAD_SetItemAttr(const char *key, const char *revision, const char *attribute, const char *value, short commit);
+Status CAD_GetDocAttr(const char *key, const char *revision, const char *attribute, int size, char *value);
+Status CAD_GetDsetAttr(const char *key, const char *revision, const char *attribute, int size, char *value);
+Status CAD_GetItemAttr(const char *key, const char *revision, const char *attribute, short size, char *value);
+
+/* ---- Document and item look-ups -------------------------------------------- */
+Status CAD_GetDocByKey(CadDocRecord *doc, short flag);
+Status get_doc_by_key(CadDocRecord *doc, short flag);
+Status CAD_GetDocByDset(const char *dset_key, const char *dset_revision, CadDocRecord *doc);
+Status get_doc_by_dset(const char *dset_key, const char *dset_revision, CadDocRecord *doc);
+Status CAD_GetDocKeyByDsetKey(const char *dset_key, const char *dset_revision, char *key, int size);
+Status CAD_GetDockeyByDocname(CadDocRecord *doc);
+Status get_dockey_by_docname(CadDocRecord *doc);
+/* dset_key, dset_revision: 257 bytes; the dataset whose FORMAT equals the
+ * format's value id. */
+Status CAD_GetDocCadDset(const CadDocRecord *doc, const char *format, char *dset_key, char *dset_revision);
+Status get_doc_cad_dset(const CadDocRecord *doc, const char *format, char *dset_key, char *dset_revision);
+Status CAD_GetDocDsetCount(const CadDocRecord *doc, int32_t *count);
+Status get_doc_dset_count(const CadDocRecord *doc, int32_t *count);
+/* item_key: 257 bytes, item_revision: 10 bytes. */
+Status CAD_GetDocItemKey(const CadDocRecord *doc, char *item_key, char *item_revision);
+Status get_doc_item_key(const CadDocRecord *doc, char *item_key, char *item_revision);
+Status CAD_GetItemFromDoc(const char *doc_key, const char *doc_revision, char *item_key, char *item_revision);
+Status CAD_GetItemByKey(CadItemRecord *item, short flag);
+
+/* ---- Working area, release areas and file tools ---------------------------- */
+/* For another user or project the output holds 257 bytes. */
+Status CAD_GetWorkArea(const char *user, const char *project, char *area_key, int size);
+Status CAD_IsReleaseArea(const char *area_key, int32_t *flag);
+/* A failed copy leaves the target as it was. */
+Status copy_file(const char *source, const char *target);
+Status clear_dir(const char *folder, const char *prefix);
+/* Do nothing; 1. */
+Status CAD_AddWritePermission(char *first, char *second, char *third);
+Status CAD_RemWritePermission(char *first, char *second, char *third);
+
 #ifdef __cplusplus
 }
 #endif

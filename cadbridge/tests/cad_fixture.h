@@ -1,6 +1,7 @@
 // cad_fixture.h - a scratch database for the CAD bridge run in cadhost: the
 // API tests' users (admin type 7 "secret1", ann type 3 "annpw", both in
-// project P1), the classes DATASET, DOC, DOC_DATASET and EO of the base data with the
+// project P1), the classes DATASET, DOC, DOC_DATASET, DOC_PROJECT, ITEM,
+// ITEM_DOC, AREA, CHECK_DOC, DOC_PS and EO of the base data with the
 // base types, DATASET.FORMAT and DOC.APP_FORMAT_TYPE naming the formats and
 // types of the test CAD system "TC" (data/demo/cad_tc), and an installation
 // folder of the test's own (VPDM_DIR) holding the saved connection
@@ -21,6 +22,7 @@
 #include "db/prl_session.h"
 #include "db/session.h"
 #include "meta/objects/tests/base_rows.h"
+#include "testsupport/table_rows.h"
 
 namespace cadtest {
 
@@ -33,7 +35,7 @@ protected:
             return;
         ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
         add_user_project("admin", "P1", 7);
-        for (const std::string &r : objtest::base_class_rows({"DATASET", "DOC", "EO", "DOC_DATASET"}))
+        for (const std::string &r : objtest::base_class_rows({"DATASET", "DOC", "EO", "DOC_DATASET", "ITEM", "ITEM_DOC", "DOC_PROJECT", "AREA", "CHECK_DOC", "DOC_PS"}))
             exec(r);
         exec("UPDATE ZZ_CLASS_ATTR SET UDTP_REFERENCE = 'DSET_FORMAT' WHERE CLASS_ID = 'DATASET' AND ATTR_NAME = "
              "'FORMAT'");
@@ -41,6 +43,13 @@ protected:
              "'APP_FORMAT_TYPE'");
         for (auto &r : objtest::read_dat("../demo/cad_tc/zz_udcdtype.dat"))
             exec(objtest::insert_of("ZZ_UDCDTYPE", r));
+        // The site's setup values of the base data (VERSION and BUILD are the fixture's).
+        for (auto &r : objtest::read_dat("sys_config.dat"))
+            if (r["PREF_NAME"] != "VERSION" && r["PREF_NAME"] != "BUILD") {
+                r["ZZ_ID"] = std::to_string(++next_id_);
+                r["DB_ZZ_ID"] = "1";
+                exec(objtest::insert_of("SYS_CONFIG", r));
+            }
         // The base types, the site's date order among them (the session's date template).
         for (auto &r : objtest::read_dat("zz_udcdtype.dat"))
             exec(objtest::insert_of("ZZ_UDCDTYPE", r));
@@ -93,6 +102,18 @@ protected:
     // A user's USER record as the desktop client unloads it: the stored form
     // of the password (ann and admin).
     std::string user_record(const char *user) { return std::string("RELATION=USER\nUSER_NAME=") + user + "\nPASSWORD=" + stored_[user] + "\n"; }
+    // Whole rows of a table, committed on a connection of the test's own.
+    void seed_rows(const std::vector<std::pair<const char *, std::map<std::string, std::string>>> &rows)
+    {
+        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
+        for (auto [table, values] : rows) {
+            values["ZZ_ID"] = std::to_string(++next_id_);
+            values["DB_ZZ_ID"] = "1";
+            exec(testrows::insert_row(table, values));
+        }
+        commit_all();
+        (void)trans_disconnect();
+    }
     // The database part of the saved connection.
     std::string database() const { return connect_text_.substr(1); }
 

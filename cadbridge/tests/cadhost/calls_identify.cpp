@@ -391,6 +391,149 @@ void add_identification_calls(Calls &c)
                                                                                          b.get(), a.n(2));
         print("CAD_GetFileExtension", num(rc), {b.show()});
     };
+
+    // Latest and effective revisions, revision change.
+    c["CAD_GetDsetLatestRevision"] = [](Host &, const Args &a) {
+        Buffer b(a.tok(1), a.n(2));
+        const Status rc = bound<Status (*)(const char *, char *, int)>("CAD_GetDsetLatestRevision")(a.s(0), b.get(), a.n(2));
+        print("CAD_GetDsetLatestRevision", num(rc), {b.show()});
+    };
+    c["CAD_GetObjLatestRevision"] = [](Host &, const Args &a) {
+        Buffer b(a.tok(3), a.n(4));
+        const Status rc = bound<Status (*)(const char *, const char *, const char *, char *, int)>(
+            "CAD_GetObjLatestRevision")(a.s(0), a.s(1), a.s(2), b.get(), a.n(4));
+        print("CAD_GetObjLatestRevision", num(rc), {b.show()});
+    };
+    for (const char *n : {"CAD_GetItemEffectiveRevision", "CAD_GetDocEffectiveRevision"})
+        c[n] = [n](Host &, const Args &a) {
+            Buffer b(a.tok(1), 256);
+            const Status rc = bound<Status (*)(const char *, char *)>(n)(a.s(0), b.get());
+            print(n, num(rc), {b.show()});
+        };
+    c["CAD_ChangeObjectRevision"] = [](Host &, const Args &a) {
+        const Status rc = bound<Status (*)(const char *, const char *, const char *, const char *, int)>(
+            "CAD_ChangeObjectRevision")(a.s(0), a.s(1), a.s(2), a.s(3), a.n(4));
+        print("CAD_ChangeObjectRevision", num(rc));
+    };
+
+    // Attributes of documents, datasets and items.
+    for (const char *n : {"CAD_SetDocAttr", "CAD_SetDsetAttr", "CAD_SetItemAttr"})
+        c[n] = [n](Host &, const Args &a) {
+            const Status rc = bound<Status (*)(const char *, const char *, const char *, const char *, short)>(n)(
+                a.s(0), a.s(1), a.s(2), a.s(3), static_cast<short>(a.n(4)));
+            print(n, num(rc));
+        };
+    for (const char *n : {"CAD_GetDocAttr", "CAD_GetDsetAttr"})
+        c[n] = [n](Host &, const Args &a) {
+            Buffer b(a.tok(4), a.n(3));
+            const Status rc = bound<Status (*)(const char *, const char *, const char *, int, char *)>(n)(
+                a.s(0), a.s(1), a.s(2), a.n(3), b.get());
+            print(n, num(rc), {b.show()});
+        };
+    c["CAD_GetItemAttr"] = [](Host &, const Args &a) {
+        Buffer b(a.tok(4), a.n(3));
+        const Status rc = bound<Status (*)(const char *, const char *, const char *, short, char *)>("CAD_GetItemAttr")(
+            a.s(0), a.s(1), a.s(2), static_cast<short>(a.n(3)), b.get());
+        print("CAD_GetItemAttr", num(rc), {b.show()});
+    };
+
+    // Document and item look-ups: KEY REVISION fill the host's document
+    // record (NAME for the name look-up); a KEY of NULL passes no record.
+    auto doc_record = [](Host &h, const Args &a, std::size_t at) {
+        std::memset(&h.record, 0, sizeof h.record);
+        bound<void (*)(CadDocRecord *)>("CAD_InitiateDoc")(&h.record);
+        std::strncpy(h.record.key, a.s(at) ? a.s(at) : "", sizeof h.record.key - 1);
+        std::strncpy(h.record.revision, a.s(at + 1) ? a.s(at + 1) : "", sizeof h.record.revision - 1);
+        return a.tok(at).null ? nullptr : &h.record;
+    };
+    auto doc_text = [](const CadDocRecord &r) {
+        return "key=" + quoted(r.key) + " name=" + quoted(r.name) + " revision=" + quoted(r.revision) +
+               " status=" + num(r.status) + " app_format_type=" + num(r.app_format_type) + " doc_type=" + num(r.doc_type);
+    };
+    for (const char *n : {"CAD_GetDocByKey", "get_doc_by_key"})
+        c[n] = [n, doc_record, doc_text](Host &h, const Args &a) {
+            CadDocRecord *r = doc_record(h, a, 0);
+            const Status rc = bound<Status (*)(CadDocRecord *, short)>(n)(r, static_cast<short>(a.n(2)));
+            print(n, num(rc), {doc_text(h.record)});
+        };
+    for (const char *n : {"CAD_GetDocByDset", "get_doc_by_dset"})
+        c[n] = [n, doc_record, doc_text](Host &h, const Args &a) {
+            CadDocRecord *r = doc_record(h, a, 2);
+            if (a.t.size() <= 2)
+                r = &h.record; // no record named: the host's
+            const Status rc = bound<Status (*)(const char *, const char *, CadDocRecord *)>(n)(a.s(0), a.s(1), r);
+            print(n, num(rc), {doc_text(h.record)});
+        };
+    c["CAD_GetDocKeyByDsetKey"] = [](Host &, const Args &a) {
+        Buffer b(a.tok(2), a.n(3));
+        const Status rc = bound<Status (*)(const char *, const char *, char *, int)>("CAD_GetDocKeyByDsetKey")(
+            a.s(0), a.s(1), b.get(), a.n(3));
+        print("CAD_GetDocKeyByDsetKey", num(rc), {b.show()});
+    };
+    for (const char *n : {"CAD_GetDockeyByDocname", "get_dockey_by_docname"})
+        c[n] = [n, doc_record](Host &h, const Args &a) {
+            (void)doc_record(h, a, 1);
+            std::strncpy(h.record.name, a.s(0) ? a.s(0) : "", sizeof h.record.name - 1);
+            const Status rc = bound<Status (*)(CadDocRecord *)>(n)(a.tok(0).null ? nullptr : &h.record);
+            print(n, num(rc), {quoted(h.record.key)});
+        };
+    for (const char *n : {"CAD_GetDocCadDset", "get_doc_cad_dset"})
+        c[n] = [n, doc_record](Host &h, const Args &a) {
+            CadDocRecord *r = doc_record(h, a, 0);
+            Buffer k(a.tok(3), 257), v(a.tok(4), 257);
+            const Status rc = bound<Status (*)(const CadDocRecord *, const char *, char *, char *)>(n)(
+                r, a.s(2), k.get(), v.get());
+            print(n, num(rc), {k.show(), v.show()});
+        };
+    for (const char *n : {"CAD_GetDocDsetCount", "get_doc_dset_count"})
+        c[n] = [n, doc_record](Host &h, const Args &a) {
+            CadDocRecord *r = doc_record(h, a, 0);
+            int32_t count = -77;
+            const Status rc = bound<Status (*)(const CadDocRecord *, int32_t *)>(n)(r, a.tok(2).null ? nullptr : &count);
+            print(n, num(rc), {num(count)});
+        };
+    for (const char *n : {"CAD_GetDocItemKey", "get_doc_item_key"})
+        c[n] = [n, doc_record](Host &h, const Args &a) {
+            CadDocRecord *r = doc_record(h, a, 0);
+            Buffer k(a.tok(2), 257), v(a.tok(3), 10);
+            const Status rc = bound<Status (*)(const CadDocRecord *, char *, char *)>(n)(r, k.get(), v.get());
+            print(n, num(rc), {k.show(), v.show()});
+        };
+    c["CAD_GetItemFromDoc"] = [](Host &, const Args &a) {
+        Buffer k(a.tok(2), 257), v(a.tok(3), 10);
+        const Status rc = bound<Status (*)(const char *, const char *, char *, char *)>("CAD_GetItemFromDoc")(
+            a.s(0), a.s(1), k.get(), v.get());
+        print("CAD_GetItemFromDoc", num(rc), {k.show(), v.show()});
+    };
+    c["CAD_GetItemByKey"] = [](Host &, const Args &a) {
+        CadItemRecord item{};
+        std::strncpy(item.item_key, a.s(0) ? a.s(0) : "", sizeof item.item_key - 1);
+        std::strncpy(item.revision, a.s(1) ? a.s(1) : "", sizeof item.revision - 1);
+        item.status = -99;
+        const Status rc = bound<Status (*)(CadItemRecord *, short)>("CAD_GetItemByKey")(a.tok(0).null ? nullptr : &item,
+                                                                                         static_cast<short>(a.n(2)));
+        print("CAD_GetItemByKey", num(rc),
+              {"name=" + quoted(item.item_name), "revision=" + quoted(item.revision), "status=" + num(item.status)});
+    };
+
+    // Working area, release areas and file tools.
+    c["CAD_GetWorkArea"] = [](Host &, const Args &a) {
+        Buffer b(a.tok(2), std::max(a.n(3), 257));
+        const Status rc = bound<Status (*)(const char *, const char *, char *, int)>("CAD_GetWorkArea")(
+            a.s(0), a.s(1), b.get(), a.n(3));
+        print("CAD_GetWorkArea", num(rc), {b.show()});
+    };
+    c["CAD_IsReleaseArea"] = [](Host &, const Args &a) {
+        int32_t flag = -77;
+        const Status rc = bound<Status (*)(const char *, int32_t *)>("CAD_IsReleaseArea")(a.s(0), a.tok(1).null ? nullptr : &flag);
+        print("CAD_IsReleaseArea", num(rc), {num(flag)});
+    };
+    for (const char *n : {"copy_file", "clear_dir"})
+        c[n] = [n](Host &, const Args &a) { print(n, num(bound<Status (*)(const char *, const char *)>(n)(a.s(0), a.s(1)))); };
+    for (const char *n : {"CAD_AddWritePermission", "CAD_RemWritePermission"})
+        c[n] = [n](Host &, const Args &a) {
+            print(n, num(bound<Status (*)(const char *, const char *, const char *)>(n)(a.s(0), a.s(1), a.s(2))));
+        };
 }
 
 } // namespace cadhost

@@ -8,9 +8,11 @@
 // track callbacks, and runs the script: one call a line, printed with its
 // result and outputs. See README.md for the script's form.
 #include <dlfcn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -526,6 +528,12 @@ bool host_command(const Args &a, Host &h)
         std::stringstream names(path(1));
         for (std::string n; std::getline(names, n, ',');)
             h.show.push_back(n);
+    } else if (cmd == "@fsize") {
+        // A disk that holds no more: writes past the size fail (EFBIG).
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t bytes = static_cast<rlim_t>(std::strtoull(path(1).c_str(), nullptr, 10));
+        struct rlimit limit {bytes, bytes};
+        (void)::setrlimit(RLIMIT_FSIZE, &limit);
     } else if (cmd == "@answer") {
         g_answer = a.n(1);
     } else {
