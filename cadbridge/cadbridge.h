@@ -561,6 +561,31 @@ Status clear_dir(const char *folder, const char *prefix);
 Status CAD_AddWritePermission(char *first, char *second, char *third);
 Status CAD_RemWritePermission(char *first, char *second, char *third);
 
+/* ---- Document relation lists ------------------------------------------------ */
+/* Each fill stores a fresh zeroed array in the record (release the old one
+ * first); the free operations release it (count > 0 and pointer set). */
+Status CAD_GetLogicalLinks(CadDocRecord *doc);
+Status get_logical_links(CadDocRecord *doc);
+Status CAD_GetChildLinks(CadDocRecord *doc);
+Status CAD_GetPSLinks(CadDocRecord *doc);
+Status GetPSLinks(CadDocRecord *doc);
+Status CAD_GetParentLinks(CadDocRecord *doc);
+Status get_parent_links(CadDocRecord *doc);
+Status CAD_GetDocDsets(CadDocRecord *doc);
+Status CAD_GetDocDSets(CadDocRecord *doc);
+Status GetDocDSets(CadDocRecord *doc);
+void CAD_FreeDocLogicalLinks(CadDocRecord *doc);
+void free_doc_logical_links(CadDocRecord *doc);
+void CAD_FreeDocDsetLinks(CadDocRecord *doc);
+void free_doc_dset_links(CadDocRecord *doc);
+void CAD_FreeDocChildLinks(CadDocRecord *doc);
+void free_doc_child_links(CadDocRecord *doc);
+void CAD_FreeDocParentLinks(CadDocRecord *doc);
+void free_doc_parent_links(CadDocRecord *doc);
+void CAD_FreeDocItemLinks(CadDocRecord *doc);
+void CAD_FreeDocLinks(CadDocRecord *doc);
+void free_doc_links(CadDocRecord *doc);
+
 #ifdef __cplusplus
 }
 #endif

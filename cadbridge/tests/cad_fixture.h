@@ -1,7 +1,7 @@
 // cad_fixture.h - a scratch database for the CAD bridge run in cadhost: the
 // API tests' users (admin type 7 "secret1", ann type 3 "annpw", both in
 // project P1), the classes DATASET, DOC, DOC_DATASET, DOC_PROJECT, ITEM,
-// ITEM_DOC, AREA, CHECK_DOC, DOC_PS and EO of the base data with the
+// ITEM_DOC, AREA, CHECK_DOC, DOC_PS, DOC_DOC and EO of the base data with the
 // base types, DATASET.FORMAT and DOC.APP_FORMAT_TYPE naming the formats and
 // types of the test CAD system "TC" (data/demo/cad_tc), and an installation
 // folder of the test's own (VPDM_DIR) holding the saved connection
@@ -35,7 +35,7 @@ protected:
             return;
         ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
         add_user_project("admin", "P1", 7);
-        for (const std::string &r : objtest::base_class_rows({"DATASET", "DOC", "EO", "DOC_DATASET", "ITEM", "ITEM_DOC", "DOC_PROJECT", "AREA", "CHECK_DOC", "DOC_PS"}))
+        for (const std::string &r : objtest::base_class_rows({"DATASET", "DOC", "EO", "DOC_DATASET", "ITEM", "ITEM_DOC", "DOC_PROJECT", "AREA", "CHECK_DOC", "DOC_PS", "DOC_DOC"}))
             exec(r);
         exec("UPDATE ZZ_CLASS_ATTR SET UDTP_REFERENCE = 'DSET_FORMAT' WHERE CLASS_ID = 'DATASET' AND ATTR_NAME = "
              "'FORMAT'");
@@ -43,6 +43,12 @@ protected:
              "'APP_FORMAT_TYPE'");
         for (auto &r : objtest::read_dat("../demo/cad_tc/zz_udcdtype.dat"))
             exec(objtest::insert_of("ZZ_UDCDTYPE", r));
+        // The link classes of the base data.
+        for (auto &r : objtest::read_dat("ident_links.dat")) {
+            r["ZZ_ID"] = std::to_string(++next_id_);
+            r["DB_ZZ_ID"] = "1";
+            exec(objtest::insert_of("IDENT_LINKS", r));
+        }
         // The site's setup values of the base data (VERSION and BUILD are the fixture's).
         for (auto &r : objtest::read_dat("sys_config.dat"))
             if (r["PREF_NAME"] != "VERSION" && r["PREF_NAME"] != "BUILD") {

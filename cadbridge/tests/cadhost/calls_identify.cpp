@@ -440,6 +440,8 @@ void add_identification_calls(Calls &c)
     // Document and item look-ups: KEY REVISION fill the host's document
     // record (NAME for the name look-up); a KEY of NULL passes no record.
     auto doc_record = [](Host &h, const Args &a, std::size_t at) {
+        bound<void (*)(CadDocRecord *)>("CAD_FreeDocLinks")(&h.record);
+        bound<void (*)(CadDocRecord *)>("CAD_FreeDocItemLinks")(&h.record);
         std::memset(&h.record, 0, sizeof h.record);
         bound<void (*)(CadDocRecord *)>("CAD_InitiateDoc")(&h.record);
         std::strncpy(h.record.key, a.s(at) ? a.s(at) : "", sizeof h.record.key - 1);
@@ -533,6 +535,76 @@ void add_identification_calls(Calls &c)
     for (const char *n : {"CAD_AddWritePermission", "CAD_RemWritePermission"})
         c[n] = [n](Host &, const Args &a) {
             print(n, num(bound<Status (*)(const char *, const char *, const char *)>(n)(a.s(0), a.s(1), a.s(2))));
+        };
+
+    // Relation lists, on the host's document record KEY REVISION; the lists
+    // of an earlier fill are released first.
+    auto release = [](Host &h) {
+        bound<void (*)(CadDocRecord *)>("CAD_FreeDocLinks")(&h.record);
+        bound<void (*)(CadDocRecord *)>("CAD_FreeDocItemLinks")(&h.record);
+    };
+    auto docs_of = [](const CadDocRecord *list, int32_t count) {
+        std::vector<std::string> out{"count " + num(count)};
+        for (int32_t i = 0; list != nullptr && i < count; ++i)
+            out.push_back(std::string(list[i].key) + "/" + list[i].revision +
+                          (list[i].name[0] ? "/" + std::string(list[i].name) : std::string()));
+        return out;
+    };
+    for (const char *n : {"CAD_GetChildLinks", "CAD_GetPSLinks", "GetPSLinks", "CAD_GetParentLinks",
+                          "get_parent_links", "CAD_GetLogicalLinks", "get_logical_links"})
+        c[n] = [n, release, doc_record, docs_of](Host &h, const Args &a) {
+            release(h);
+            CadDocRecord *r = doc_record(h, a, 0);
+            const Status rc = bound<Status (*)(CadDocRecord *)>(n)(r);
+            const std::string which = n;
+            const bool child = which.find("PS") != std::string::npos || which.find("Child") != std::string::npos;
+            const bool parent = which.find("arent") != std::string::npos;
+            std::vector<std::string> outs = child    ? docs_of(h.record.child_links, h.record.child_count)
+                                            : parent ? docs_of(h.record.parent_links, h.record.parent_count)
+                                                     : docs_of(h.record.logical_links, h.record.logical_count);
+            outs.push_back("name=" + quoted(h.record.name));
+            print(n, num(rc), outs);
+        };
+    for (const char *n : {"CAD_GetDocDsets", "CAD_GetDocDSets", "GetDocDSets"})
+        c[n] = [n, release, doc_record](Host &h, const Args &a) {
+            release(h);
+            CadDocRecord *r = doc_record(h, a, 0);
+            const Status rc = bound<Status (*)(CadDocRecord *)>(n)(r);
+            std::vector<std::string> outs{"count " + num(h.record.dset_count)};
+            for (int32_t i = 0; h.record.dset_links != nullptr && i < h.record.dset_count; ++i)
+                outs.push_back(std::string(h.record.dset_links[i].dset_key) + "/" + h.record.dset_links[i].dset_generation);
+            print(n, num(rc), outs);
+        };
+    // The release operations on a record of the host's: "set N" gives each
+    // list a block and the count N, "item" an item block as well.
+    for (const char *n : {"CAD_FreeDocLogicalLinks", "free_doc_logical_links", "CAD_FreeDocDsetLinks",
+                          "free_doc_dset_links", "CAD_FreeDocChildLinks", "free_doc_child_links",
+                          "CAD_FreeDocParentLinks", "free_doc_parent_links", "CAD_FreeDocItemLinks", "CAD_FreeDocLinks",
+                          "free_doc_links"})
+        c[n] = [n, release](Host &h, const Args &a) {
+            release(h);
+            CadDocRecord &r = h.record;
+            const int32_t count = a.n(0);
+            r.child_links = static_cast<CadDocRecord *>(std::calloc(1, sizeof(CadDocRecord)));
+            r.parent_links = static_cast<CadDocRecord *>(std::calloc(1, sizeof(CadDocRecord)));
+            r.logical_links = static_cast<CadDocRecord *>(std::calloc(1, sizeof(CadDocRecord)));
+            r.dset_links = static_cast<CadDsetRecord *>(std::calloc(1, sizeof(CadDsetRecord)));
+            r.item_links = std::calloc(1, 16);
+            r.child_count = r.parent_count = r.logical_count = r.dset_count = count;
+            bound<void (*)(CadDocRecord *)>(n)(a.tok(1).null ? nullptr : &r);
+            auto state = [](const void *p, int32_t c) { return std::string(p ? "set:" : "null:") + num(c); };
+            print(n, "done",
+                  {"logical " + state(r.logical_links, r.logical_count), "dset " + state(r.dset_links, r.dset_count),
+                   "child " + state(r.child_links, r.child_count), "parent " + state(r.parent_links, r.parent_count),
+                   std::string("item ") + (r.item_links ? "set" : "null")});
+            // What the call left is released here, whatever the counts say.
+            for (void *p : {static_cast<void *>(r.child_links), static_cast<void *>(r.parent_links),
+                            static_cast<void *>(r.logical_links), static_cast<void *>(r.dset_links), r.item_links})
+                std::free(p);
+            r.child_links = r.parent_links = r.logical_links = nullptr;
+            r.dset_links = nullptr;
+            r.item_links = nullptr;
+            r.child_count = r.parent_count = r.logical_count = r.dset_count = 0;
         };
 }
 

@@ -103,7 +103,7 @@ struct Args {
     const char *s(std::size_t i) const { return i < t.size() && !t[i].null ? t[i].text.c_str() : nullptr; }
     const Token &tok(std::size_t i) const
     {
-        static const Token none{"", true};
+        static const Token none{"", false}; // an absent argument is no NULL
         return i < t.size() ? t[i] : none;
     }
     int n(std::size_t i) const { return i < t.size() ? std::atoi(t[i].text.c_str()) : 0; }

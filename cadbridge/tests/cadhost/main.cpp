@@ -457,6 +457,7 @@ Calls calls()
             h.record.item_links = nullptr;
             bound<void (*)(CadDocRecord *)>(n)(a.tok(0).null ? nullptr : &h.record);
             print(n, "done", {a.tok(0).null ? "NULL" : record_text(h.record, &h.dummy_links)});
+            std::memset(&h.record, 0, sizeof h.record); // holds no lists of the bridge's
         };
     c["allocate_doc"] = [](Host &h, const Args &a) {
         CadDocRecord *records = reinterpret_cast<CadDocRecord *>(&h);
@@ -614,6 +615,8 @@ int main(int argc, char **argv)
     if (host.file != nullptr)
         std::fclose(host.file);
     api<void (*)(ApiQueryHandle *)>("PRL_QueryClose")(&host.query);
+    bound<void (*)(CadDocRecord *)>("CAD_FreeDocLinks")(&host.record);
+    bound<void (*)(CadDocRecord *)>("CAD_FreeDocItemLinks")(&host.record);
     std::free(host.display.text);
     return bad == 0 ? 0 : 1;
 }
