@@ -586,6 +586,42 @@ void CAD_FreeDocItemLinks(CadDocRecord *doc);
 void CAD_FreeDocLinks(CadDocRecord *doc);
 void free_doc_links(CadDocRecord *doc);
 
+/* ---- Dataset look-ups ------------------------------------------------------- */
+Status CAD_GetDSetKeyByPartialName(const char *name, char *key, int size);
+/* key and revision: 257 bytes; format NULL: any format. */
+Status CAD_GetDsetFromFnameDbex(const char *file_name, char *key, char *revision, const char *format);
+Status get_dset_from_fname_dbex(const char *file_name, char *key, char *revision, const char *format);
+Status CAD_GetDsetByKey(CadDsetRecord *dset);
+Status GetDSetByKey(CadDsetRecord *dset);
+Status CAD_GetDSetByKey(CadDsetRecord *dset);
+Status GetAreaNameByKey(CadDsetRecord *dset);
+Status CAD_GetAreaByDset(const char *dset_key, const char *dset_revision, CadDsetRecord *dset);
+Status get_area_by_dset(const char *dset_key, const char *dset_revision, CadDsetRecord *dset);
+
+/* ---- Areas and network nodes ------------------------------------------------ */
+/* path: 257 bytes, ending in one "/" (empty for a release area). */
+Status CAD_GetAreaNameByKey(const char *area_key, char *path);
+Status get_area_name_by_key(const char *area_key, char *path);
+/* area_key: 257 bytes; path: 257 bytes, given a trailing "/" in place. */
+Status CAD_GetAreaKeyByName(char *area_key, char *path);
+Status GetAreaKeyByName(char *area_key, char *path);
+/* The network form from the mount table (/proc/self/mountinfo, or the file
+ * VPDM_MOUNTINFO names): 1 on a network mount, 5 on a local one, 3 no
+ * table. network: 260 bytes. */
+Status CAD_GetNetWorkPath(const char *path, char *network);
+/* node: 257 bytes. */
+Status CAD_GetNetNode(char *node);
+Status GetNetNode(char *node);
+Status GetNetNodeNameByKey(const char *node_key, char *name);
+Status CAD_GetPrjSpecArea(char *area_key);
+Status get_prj_spec_area(char *area_key);
+Status GetDfltArea(char *area_key);
+Status get_user_format_area(CadDsetRecord *dset);
+Status CAD_GetDocCadArea(const CadDocRecord *doc, const char *format, CadDsetRecord *dset);
+Status get_doc_cad_area(const CadDocRecord *doc, const char *format, CadDsetRecord *dset);
+Status CAD_GetDocAreas(CadDocRecord *doc);
+Status get_doc_areas(CadDocRecord *doc);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,7 +1,8 @@
 // cad_fixture.h - a scratch database for the CAD bridge run in cadhost: the
 // API tests' users (admin type 7 "secret1", ann type 3 "annpw", both in
 // project P1), the classes DATASET, DOC, DOC_DATASET, DOC_PROJECT, ITEM,
-// ITEM_DOC, AREA, CHECK_DOC, DOC_PS, DOC_DOC and EO of the base data with the
+// ITEM_DOC, AREA, AREA_NETNODE, NETNODE, CHECK_DOC, DOC_PS, DOC_DOC and EO of
+// the base data with the
 // base types, DATASET.FORMAT and DOC.APP_FORMAT_TYPE naming the formats and
 // types of the test CAD system "TC" (data/demo/cad_tc), and an installation
 // folder of the test's own (VPDM_DIR) holding the saved connection
@@ -35,7 +36,7 @@ protected:
             return;
         ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
         add_user_project("admin", "P1", 7);
-        for (const std::string &r : objtest::base_class_rows({"DATASET", "DOC", "EO", "DOC_DATASET", "ITEM", "ITEM_DOC", "DOC_PROJECT", "AREA", "CHECK_DOC", "DOC_PS", "DOC_DOC"}))
+        for (const std::string &r : objtest::base_class_rows({"DATASET", "DOC", "EO", "DOC_DATASET", "ITEM", "ITEM_DOC", "DOC_PROJECT", "AREA", "CHECK_DOC", "DOC_PS", "DOC_DOC", "AREA_NETNODE", "NETNODE"}))
             exec(r);
         exec("UPDATE ZZ_CLASS_ATTR SET UDTP_REFERENCE = 'DSET_FORMAT' WHERE CLASS_ID = 'DATASET' AND ATTR_NAME = "
              "'FORMAT'");

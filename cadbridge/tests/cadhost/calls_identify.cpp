@@ -606,6 +606,97 @@ void add_identification_calls(Calls &c)
             r.item_links = nullptr;
             r.child_count = r.parent_count = r.logical_count = r.dset_count = 0;
         };
+
+    // Dataset look-ups and areas; "dset" prints the host's dataset record.
+    auto dset_text = [](const CadDsetRecord &d) {
+        return "key=" + quoted(d.dset_key) + " generation=" + quoted(d.dset_generation) + " name=" +
+               quoted(d.dset_name) + " format=" + quoted(d.format) + " area=" + quoted(d.area_key) + " path=" +
+               quoted(d.area_path) + " orig=" + quoted(d.orig_area_key) + " orig_path=" + quoted(d.orig_area_path);
+    };
+    c["CAD_GetDSetKeyByPartialName"] = [](Host &, const Args &a) {
+        Buffer b(a.tok(1), a.n(2));
+        const Status rc = bound<Status (*)(const char *, char *, int)>("CAD_GetDSetKeyByPartialName")(a.s(0), b.get(), a.n(2));
+        print("CAD_GetDSetKeyByPartialName", num(rc), {b.show()});
+    };
+    for (const char *n : {"CAD_GetDsetFromFnameDbex", "get_dset_from_fname_dbex"})
+        c[n] = [n](Host &, const Args &a) {
+            Buffer k(a.tok(1), 257), r(a.tok(2), 257);
+            const Status rc = bound<Status (*)(const char *, char *, char *, const char *)>(n)(a.s(0), k.get(), r.get(), a.s(3));
+            print(n, num(rc), {k.show(), r.show()});
+        };
+    for (const char *n : {"CAD_GetDsetByKey", "GetDSetByKey", "CAD_GetDSetByKey"})
+        c[n] = [n, dset_text](Host &, const Args &a) {
+            CadDsetRecord d{};
+            std::strncpy(d.dset_key, a.s(0) ? a.s(0) : "", 256);
+            std::strncpy(d.dset_generation, a.s(1) ? a.s(1) : "", 256);
+            const Status rc = bound<Status (*)(CadDsetRecord *)>(n)(a.tok(0).null ? nullptr : &d);
+            print(n, num(rc), {dset_text(d)});
+        };
+    c["GetAreaNameByKey"] = [dset_text](Host &, const Args &a) {
+        CadDsetRecord d{};
+        std::strncpy(d.area_key, a.s(0) ? a.s(0) : "", 256);
+        std::strncpy(d.orig_area_key, a.s(1) ? a.s(1) : "", 256);
+        const Status rc = bound<Status (*)(CadDsetRecord *)>("GetAreaNameByKey")(&d);
+        print("GetAreaNameByKey", num(rc), {dset_text(d)});
+    };
+    for (const char *n : {"CAD_GetAreaByDset", "get_area_by_dset"})
+        c[n] = [n, dset_text](Host &, const Args &a) {
+            CadDsetRecord d{};
+            const Status rc = bound<Status (*)(const char *, const char *, CadDsetRecord *)>(n)(a.s(0), a.s(1), &d);
+            print(n, num(rc), {dset_text(d)});
+        };
+    for (const char *n : {"CAD_GetAreaNameByKey", "get_area_name_by_key"})
+        c[n] = [n](Host &, const Args &a) {
+            Buffer b(a.tok(1), 257);
+            const Status rc = bound<Status (*)(const char *, char *)>(n)(a.s(0), b.get());
+            print(n, num(rc), {b.show()});
+        };
+    for (const char *n : {"CAD_GetAreaKeyByName", "GetAreaKeyByName"})
+        c[n] = [n](Host &, const Args &a) {
+            Buffer k(a.tok(0), 257);
+            std::vector<char> path(257, '\0');
+            if (a.s(1))
+                std::strncpy(path.data(), a.s(1), 255);
+            const Status rc = bound<Status (*)(char *, char *)>(n)(k.get(), a.s(1) ? path.data() : nullptr);
+            print(n, num(rc), {k.show(), quoted(path.data())});
+        };
+    c["CAD_GetNetWorkPath"] = [](Host &, const Args &a) {
+        Buffer b(a.tok(1), 260);
+        const Status rc = bound<Status (*)(const char *, char *)>("CAD_GetNetWorkPath")(a.s(0), b.get());
+        print("CAD_GetNetWorkPath", num(rc), {b.show()});
+    };
+    for (const char *n : {"CAD_GetNetNode", "GetNetNode", "CAD_GetPrjSpecArea", "get_prj_spec_area", "GetDfltArea"})
+        c[n] = [n](Host &, const Args &a) {
+            Buffer b(a.tok(0), 257);
+            const Status rc = bound<Status (*)(char *)>(n)(b.get());
+            print(n, num(rc), {b.show()});
+        };
+    c["GetNetNodeNameByKey"] = [](Host &, const Args &a) {
+        Buffer b(a.tok(1), 257);
+        const Status rc = bound<Status (*)(const char *, char *)>("GetNetNodeNameByKey")(a.s(0), b.get());
+        print("GetNetNodeNameByKey", num(rc), {b.show()});
+    };
+    c["get_user_format_area"] = [dset_text](Host &, const Args &) {
+        CadDsetRecord d{};
+        const Status rc = bound<Status (*)(CadDsetRecord *)>("get_user_format_area")(&d);
+        print("get_user_format_area", num(rc), {dset_text(d)});
+    };
+    for (const char *n : {"CAD_GetDocCadArea", "get_doc_cad_area"})
+        c[n] = [n, doc_record, dset_text](Host &h, const Args &a) {
+            CadDocRecord *r = doc_record(h, a, 0);
+            CadDsetRecord d{};
+            const Status rc = bound<Status (*)(const CadDocRecord *, const char *, CadDsetRecord *)>(n)(r, a.s(2), &d);
+            print(n, num(rc), {dset_text(d)});
+        };
+    for (const char *n : {"CAD_GetDocAreas", "get_doc_areas"})
+        c[n] = [n, doc_record, dset_text](Host &h, const Args &a) {
+            CadDocRecord *r = doc_record(h, a, 0);
+            const Status rc = bound<Status (*)(CadDocRecord *)>(n)(r);
+            std::vector<std::string> outs{"count " + num(h.record.dset_count)};
+            for (int32_t i = 0; h.record.dset_links != nullptr && i < h.record.dset_count; ++i)
+                outs.push_back("[" + dset_text(h.record.dset_links[i]) + "]");
+            print(n, num(rc), outs);
+        };
 }
 
 } // namespace cadhost
