@@ -534,7 +534,10 @@ void add_identification_calls(Calls &c)
         c[n] = [n](Host &, const Args &a) { print(n, num(bound<Status (*)(const char *, const char *)>(n)(a.s(0), a.s(1)))); };
     for (const char *n : {"CAD_AddWritePermission", "CAD_RemWritePermission"})
         c[n] = [n](Host &, const Args &a) {
-            print(n, num(bound<Status (*)(const char *, const char *, const char *)>(n)(a.s(0), a.s(1), a.s(2))));
+            std::string x = a.s(0) ? a.s(0) : "", y = a.s(1) ? a.s(1) : "", z = a.s(2) ? a.s(2) : "";
+            print(n, num(bound<Status (*)(char *, char *, char *)>(n)(a.s(0) ? x.data() : nullptr,
+                                                                     a.s(1) ? y.data() : nullptr,
+                                                                     a.s(2) ? z.data() : nullptr)));
         };
 
     // Relation lists, on the host's document record KEY REVISION; the lists

@@ -255,9 +255,16 @@ Calls calls()
             "connect_to_database")(a.s(0), a.s(1), a.s(2), static_cast<short>(a.n(3)), a.s(4));
         print("connect_to_database", num(rc));
     };
-    for (const char *n : {"CAD_CloseIntegration", "CAD_Disconnect", "disconnect_from_db", "CAD_StopMessaging",
-                          "CAD_MsgDisplay", "CAD_IssueErrorMessage", "CAD_EndLoggingMode", "GetMessageFromBuffer"})
+    for (const char *n : {"CAD_StopMessaging", "CAD_MsgDisplay", "CAD_IssueErrorMessage", "CAD_EndLoggingMode",
+                          "GetMessageFromBuffer"})
         nothing(n);
+    // An add-in closes its results before it ends the session.
+    for (const char *n : {"CAD_CloseIntegration", "CAD_Disconnect", "disconnect_from_db"})
+        c[n] = [n](Host &h, const Args &) {
+            api<void (*)(ApiQueryHandle *)>("PRL_QueryClose")(&h.query);
+            bound<void (*)()>(n)();
+            print(n, "done");
+        };
     c["set_lib_globals"] = [](Host &, const Args &a) {
         const Status rc = bound<Status (*)(const char *, const char *, const char *, int32_t, int32_t)>(
             "set_lib_globals")(a.s(0), a.s(1), a.s(2), a.n(3), a.n(4));
@@ -617,6 +624,8 @@ int main(int argc, char **argv)
     api<void (*)(ApiQueryHandle *)>("PRL_QueryClose")(&host.query);
     bound<void (*)(CadDocRecord *)>("CAD_FreeDocLinks")(&host.record);
     bound<void (*)(CadDocRecord *)>("CAD_FreeDocItemLinks")(&host.record);
+    bound<void (*)(CadFormatList)>("CAD_FreeDocTypes")(host.types);
+    bound<void (*)(CadDsetFormats)>("CAD_FreeDsetFormats")(host.formats);
     std::free(host.display.text);
     return bad == 0 ? 0 : 1;
 }
