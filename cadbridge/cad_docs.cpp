@@ -64,7 +64,7 @@ CADBRIDGE_EXPORT Status CAD_GetDocByKey(CadDocRecord *doc, short flag)
         if (effective("DOC", "DOC_KEY", doc->key, revision) != 1 || !put(revision, doc->revision, sizeof doc->revision))
             CAD_MsgDisplay();
     }
-    PRL_MsgClearIntBuffer();
+    cad::clear_api_messages();
     cad::ObjectQuery q;
     int rc = q.run("DOC", {{"DOC_KEY", doc->key}, {"REVISION", doc->revision}});
     if (rc != 1) {
@@ -229,7 +229,7 @@ CADBRIDGE_EXPORT Status CAD_GetDocItemKey(const CadDocRecord *doc, char *item_ke
     if (doc == nullptr || item_key == nullptr || item_revision == nullptr)
         return 3;
     *item_key = '\0';
-    PRL_MsgClearIntBuffer();
+    cad::clear_api_messages();
     return item_of_doc(doc->key, doc->revision, item_key, item_revision, true);
 }
 
@@ -255,7 +255,7 @@ CADBRIDGE_EXPORT Status CAD_GetItemByKey(CadItemRecord *item, short flag)
     if (item == nullptr)
         return 3;
     if (flag != 0) {
-        PRL_MsgClearIntBuffer();
+        cad::clear_api_messages();
         std::string revision;
         const int rc = effective("ITEM", "ITEM_KEY", item->item_key, revision);
         if (rc != 1) {

@@ -109,6 +109,10 @@ Status env_from_file(FILE *init_file, const char *key, char *out);
 // A line that opens one of the init file's five sections (case ignored).
 bool is_section_header(std::string_view line);
 
+// Empties the API library's message buffer when it holds anything (emptying
+// it restarts the library's reporting, which costs a look-up a good share).
+void clear_api_messages();
+
 // Shows a text by the current method (CAD_WarnUser).
 Status warn(const std::string &text);
 // The messaging itself failed: method 1, the text issued there, 3.

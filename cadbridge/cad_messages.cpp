@@ -117,6 +117,15 @@ int call_question_display(int32_t *answer)
 
 Status warn(const std::string &text) { return CAD_WarnUser(text.c_str()); }
 
+void clear_api_messages()
+{
+    short line = 0;
+    int32_t total = 0;
+    PRL_MsgGetBufferLength(&line, &total);
+    if (total > 0)
+        PRL_MsgClearIntBuffer();
+}
+
 Status messaging_failed(const std::string &reason)
 {
     State &s = state();

@@ -61,7 +61,7 @@ Status linked_docs(const char *who, CadDocRecord *doc, short kind, CadDocRecord 
     rc = PRL_DescrAddAttr(&d, "DOC_KEY", doc->key);
     if (rc == 1)
         rc = PRL_DescrAddAttr(&d, "REVISION", doc->revision);
-    PRL_MsgClearIntBuffer();
+    cad::clear_api_messages();
     if (rc == 1)
         rc = PRL_get_link_objects_cur_rev(kind, "DOC", "DOC", d, date.c_str(), &q, &first);
     if (d != nullptr)
@@ -175,7 +175,7 @@ CADBRIDGE_EXPORT Status CAD_GetChildLinks(CadDocRecord *doc)
     if (rc == 1) {
         ApiDescrHandle d = nullptr;
         rc = PRL_DescrAddAttr(&d, "DOC_KEY", doc->key);
-        PRL_MsgClearIntBuffer();
+        cad::clear_api_messages();
         if (rc == 1)
             rc = PRL_DescrAddAttr(&d, "REVISION", doc->revision);
         if (rc == 1)

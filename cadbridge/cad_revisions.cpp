@@ -132,7 +132,7 @@ CADBRIDGE_EXPORT Status CAD_GetDocEffectiveRevision(const char *key, char *outpu
     if (output == nullptr)
         return 3;
     *output = '\0';
-    PRL_MsgClearIntBuffer();
+    cad::clear_api_messages();
     const int rc = effective_revision("DOC", "DOC_KEY", key, output);
     if (rc != 1)
         CAD_MsgDisplay();

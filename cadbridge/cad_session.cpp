@@ -207,7 +207,7 @@ CADBRIDGE_EXPORT Status login_to_db(const char *vendor)
     if (!cad::interface_file_name(vendor, path) || !cad::read_session_credentials(path, c) || !c.has_password)
         return scope.exit(0);
     const bool decoded = c.has_user && cad::decode_stored(c.user, c.password, plain);
-    PRL_MsgClearIntBuffer();
+    cad::clear_api_messages();
     const bool ok = decoded && PRL_Login(c.user.c_str(), plain.c_str(), cad::state().project.c_str()) == 1;
     cad::wipe(plain);
     if (!ok) {

@@ -185,7 +185,7 @@ CADBRIDGE_EXPORT Status CAD_GetAllUDTypeValues(const char *class_name, const cha
 {
     if (query == nullptr || first == nullptr)
         return 3;
-    PRL_MsgClearIntBuffer();
+    cad::clear_api_messages();
     const int rc = PRL_GetUDTPDescrAndValueId(class_name, attribute, query);
     if (rc != 1) {
         CAD_MsgDisplay();
@@ -236,7 +236,7 @@ CADBRIDGE_EXPORT Status CAD_SpecUDTPDescrAndValueId(const char *source_class, co
             PRL_DescrFree(&d);
         return 3;
     }
-    PRL_MsgClearIntBuffer();
+    cad::clear_api_messages();
     const int rc = PRL_GetSpecUDTPDescrAndValueId(source_class, d, target_class, target_attribute, query);
     if (rc != 1)
         CAD_MsgDisplay();
