@@ -184,17 +184,9 @@ CADBRIDGE_EXPORT Status CAD_GetAreaNameByKey(const char *area_key, char *path)
     std::string node;
     if (!current_node(node))
         return 3;
-    ApiDescrHandle d = nullptr, row = nullptr;
-    ApiQueryHandle q = nullptr;
-    int rc = PRL_DescrAddAttr(&d, "AREA_KEY", area_key);
-    if (rc == 1)
-        rc = PRL_get_area(d, &q, &row);
-    if (d != nullptr)
-        PRL_DescrFree(&d);
-    struct Close {
-        ApiQueryHandle *q;
-        ~Close() { PRL_QueryClose(q); }
-    } close{&q};
+    cad::AreaQuery area;
+    int rc = area.run(area_key);
+    ApiDescrHandle row = area.row();
     if (rc != 1) {
         debug("CAD_GetAreaNameByKey Error:  no such area_key (%s)!\n", area_key);
         return rc;

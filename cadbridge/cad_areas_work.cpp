@@ -58,21 +58,14 @@ CADBRIDGE_EXPORT Status CAD_IsReleaseArea(const char *area_key, int32_t *flag)
 {
     if (area_key == nullptr || flag == nullptr)
         return 3;
-    ApiDescrHandle d = nullptr, row = nullptr;
-    ApiQueryHandle q = nullptr;
-    int rc = PRL_DescrAddAttr(&d, "AREA_KEY", area_key);
-    if (rc == 1)
-        rc = PRL_get_area(d, &q, &row);
-    if (d != nullptr)
-        PRL_DescrFree(&d);
+    cad::AreaQuery area;
+    int rc = area.run(area_key);
     if (rc != 1) {
         debug("CAD_IsReleaseArea Error:  no such area_key (%s)!\n", area_key);
-        PRL_QueryClose(&q);
         return rc;
     }
     std::string value;
-    rc = cad::read_attr(row, "IS_REL_AREA", value, 257);
-    PRL_QueryClose(&q);
+    rc = cad::read_attr(area.row(), "IS_REL_AREA", value, 257);
     if (rc != 1) {
         debug("CAD_IsReleaseArea Error:  can not determine release flag for area_key (%s)!\n", area_key);
         return rc;

@@ -23,6 +23,17 @@ int ObjectQuery::run(const char *class_name, const Values &values)
     return rc;
 }
 
+int AreaQuery::run(const char *area_key)
+{
+    ApiDescrHandle d = nullptr;
+    int rc = PRL_DescrAddAttr(&d, "AREA_KEY", area_key);
+    if (rc == 1)
+        rc = PRL_get_area(d, &query_, &row_);
+    if (d != nullptr)
+        PRL_DescrFree(&d);
+    return rc;
+}
+
 int32_t ObjectQuery::count() const
 {
     int32_t n = 0;

@@ -32,6 +32,22 @@ private:
     ApiDescrHandle first_ = nullptr;
 };
 
+// The row of an area by its key (PRL_get_area); closed when it goes.
+class AreaQuery {
+public:
+    AreaQuery() = default;
+    AreaQuery(const AreaQuery &) = delete;
+    AreaQuery &operator=(const AreaQuery &) = delete;
+    ~AreaQuery() { PRL_QueryClose(&query_); }
+    // 1 found, else the API library's result.
+    int run(const char *area_key);
+    ApiDescrHandle row() const { return row_; }
+
+private:
+    ApiQueryHandle query_ = nullptr;
+    ApiDescrHandle row_ = nullptr;
+};
+
 // An attribute of a row as text (at most size - 1 characters), trailing
 // blanks removed; the API library's result.
 int read_attr(ApiDescrHandle row, const char *name, std::string &out, short size = static_cast<short>(kField) + 1);

@@ -62,16 +62,6 @@ protected:
         unsetenv("VPDM_MOUNTINFO");
         CadDbTest::TearDown();
     }
-    Lines connected(std::vector<std::string> script)
-    {
-        script.insert(script.begin(), "CAD_Connect ann annpw P1 TC 0 0 app");
-        Lines out = lines(script);
-        if (!out.empty() && out.front() == "CAD_Connect -> 1")
-            out.erase(out.begin());
-        else
-            ADD_FAILURE() << (out.empty() ? "no output" : out.front());
-        return out;
-    }
     std::string areas_, mounts_;
 };
 

@@ -99,6 +99,18 @@ protected:
             out.pop_back();
         return out;
     }
+    // The lines of a run that connects as ann to "TC" first (that line is
+    // checked and dropped).
+    std::vector<std::string> connected(std::vector<std::string> script)
+    {
+        script.insert(script.begin(), "CAD_Connect ann annpw P1 TC 0 0 app");
+        std::vector<std::string> out = lines(script);
+        if (!out.empty() && out.front() == "CAD_Connect -> 1")
+            out.erase(out.begin());
+        else
+            ADD_FAILURE() << (out.empty() ? "no output" : out.front());
+        return out;
+    }
     // The interface file of "TC", private to the user.
     std::string intrf() const { return install_ + "/integ/cad_wrk.dat"; }
     void write_intrf(const std::string &text, mode_t mode = 0600)

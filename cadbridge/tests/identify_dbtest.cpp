@@ -45,18 +45,6 @@ protected:
         commit_all();
         (void)trans_disconnect();
     }
-    // The lines of a run that connects as ann first (that line is dropped).
-    Lines connected(std::vector<std::string> script)
-    {
-        script.insert(script.begin(), "CAD_Connect ann annpw P1 TC 0 0 app");
-        Lines out = lines(script);
-        EXPECT_FALSE(out.empty());
-        if (!out.empty()) {
-            EXPECT_EQ(out.front(), "CAD_Connect -> 1");
-            out.erase(out.begin());
-        }
-        return out;
-    }
     static bool has(const Lines &out, const std::string &part)
     {
         for (const std::string &l : out)

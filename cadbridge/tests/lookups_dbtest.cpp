@@ -60,16 +60,6 @@ protected:
                                 {"PREF_VALUE", "CYS"}}},
         });
     }
-    Lines connected(std::vector<std::string> script)
-    {
-        script.insert(script.begin(), "CAD_Connect ann annpw P1 TC 0 0 app");
-        Lines out = lines(script);
-        if (!out.empty() && out.front() == "CAD_Connect -> 1")
-            out.erase(out.begin());
-        else
-            ADD_FAILURE() << (out.empty() ? "no output" : out.front());
-        return out;
-    }
 };
 
 TEST_F(CadLookups, DocumentsAndItemsByKeyNameAndDataset)
