@@ -613,7 +613,7 @@ CREATE TABLE R15_ItemWU_T (
 -- Twins of the same columns.
 CREATE TABLE Compare_BOM_Equal AS SELECT * FROM Compare_BOM_Delta WHERE 0;
 CREATE TABLE ITM_VND_MNF_tmp AS SELECT * FROM ITM_VND_MNF WHERE 0;
--- Stored queries: the builders rewrite them before a run (rw_set_stored_query).
+-- Stored queries: views; a builder rewrites one (DROP VIEW, CREATE VIEW) before a run.
 CREATE VIEW R01_PartList_Q AS SELECT * FROM R01_ItemPartList;
 CREATE VIEW R01_PartListTemp_Q AS SELECT * FROM R01_ItemPartList;
 CREATE VIEW R01_PartListParentLatestRev_Q AS SELECT * FROM R01_ItemPartList;
