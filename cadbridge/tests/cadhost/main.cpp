@@ -504,6 +504,7 @@ Calls calls()
         print("CAD_DecodeDsetName", num(rc), {quoted(x.c_str()), quoted(y.c_str()), quoted(z.c_str())});
     };
     add_identification_calls(c);
+    add_tree_calls(c);
     return c;
 }
 
