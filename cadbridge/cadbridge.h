@@ -738,6 +738,70 @@ Status CAD_GetDocTypeId(const char *vendor, CadFormatList list);
 /* key and revision: 257 bytes. */
 Status CAD_GetDsetFromFname(const char *vendor, const char *file_name, char *key, char *revision,
                             const char *format);
+/* ---- Descendant document lists ---------------------------------------------- */
+/* A chain links its records through parent_links; operations 0 check-in, 4
+ * check-out, 6 lock, 7 unlock, 8 listing. A document that contains itself
+ * in its structure ends the walk with 3. The chain is the caller's, also
+ * after a failure: release it with CAD_FreeDescendantChildren. */
+Status CAD_FindDescendantChildren(CadDocRecord *start, CadDocRecord **chain, int op);
+Status find_descendant_sons(CadDocRecord *start, CadDocRecord **chain, int op);
+Status CAD_FreeDescendantChildren(CadDocRecord *chain);
+Status doc_in_list(CadDocRecord *doc, CadDocRecord *chain);
+Status rem_duplication(CadDocRecord *chain);
+/* The first record stays. */
+Status rem_noncad_docs(CadDocRecord *chain, const char *format);
+
+/* ---- Engineering-order state, user types, permissions ----------------------- */
+Status CAD_IsDocUnderEO(const char *key, const char *revision, short *flag);
+Status CAD_GetDocEOPermission(const char *key, const char *revision, const char *user, short *permission,
+                              int32_t *held);
+Status CAD_GetUserType(const char *user, const char *project, int32_t *type);
+Status GetUserType(const char *user, const char *project, int32_t *type);
+Status GetDocStatus(void *unused1, void *unused2, void *unused3, void *unused4, void *unused5);
+Status CAD_CheckUserPermission(CadDocRecord *chain, const char *user, int op);
+Status check_user_permission(CadDocRecord *chain, const char *user, int op);
+Status CAD_CheckUndoPermission(const char *user, const char *class_name, const char *key, const char *revision);
+void CAD_GetUserMaxType(const char *user, int *type);
+void get_user_max_type(const char *user, int *type);
+
+/* ---- Dataset locks ---------------------------------------------------------- */
+/* Locks are taken and released for the session's user only: a user argument
+ * naming another user gives 3. user outputs: 257 bytes, status: 32. */
+Status CAD_GetLockUser(const char *key, const char *revision, char *user);
+Status get_lock_user(const char *key, const char *revision, char *user);
+Status CAD_LockDataset(const CadDocRecord *doc, const char *key, const char *revision, const char *user, short commit);
+Status lock_dataset(const CadDocRecord *doc, const char *key, const char *revision, const char *user, short commit);
+Status CAD_CheckLockStatus(const char *key, const char *revision, char *status);
+Status check_lock_status(const char *key, const char *revision, char *status);
+Status CAD_UnlockDataset(const char *key, const char *revision, char *user, short commit);
+Status unlock_dataset(const char *key, const char *revision, char *user, short commit);
+Status CAD_UnlockUserDatasets(const char *user, short commit);
+Status unlock_user_datasets(const char *user, short commit);
+
+/* ---- Copies ----------------------------------------------------------------- */
+/* A copy is a new object: STATUS 0, no approval date, previous revision or
+ * engineering order. */
+Status CAD_CopyDoc(const char *key, const char *revision, char *target_key, char *target_revision, int32_t key_size,
+                   int32_t revision_size);
+Status CAD_CopyItem(const char *key, const char *revision, char *target_key, char *target_revision, int32_t key_size,
+                    int32_t revision_size);
+Status CAD_CopyDset(const char *key, const char *revision, char *target_key, const char *target_revision,
+                    int32_t key_size);
+Status CAD_CopyDSet(const char *key, const char *revision, char *target_key, const char *target_revision,
+                    int32_t key_size);
+Status CAD_CopyDescriptor(const char *class_name, ApiDescrHandle source, ApiDescrHandle *copy);
+Status CAD_CopyFromVault(const char *key, const char *revision, const char *area_key);
+
+/* ---- Renames, vault state, dataset names and paths -------------------------- */
+Status CAD_RenameDoc(const char *key, const char *revision, const char *name);
+Status CAD_RenameItem(const char *key, const char *revision, const char *name);
+Status CAD_RenameDset(const char *key, const char *revision, const char *name);
+Status CAD_RenameDSet(const char *key, const char *revision, const char *name);
+Status CAD_DocInVault(CadDocRecord doc);
+Status CAD_ItemInVault(CadItemRecord item);
+Status CAD_CheckDsetName(const char *name);
+/* A dataset name that is no plain file name gives 3. */
+Status CAD_GetDSetFullPathName(const char *key, const char *revision, char *out, int32_t size);
 
 #ifdef __cplusplus
 }

@@ -505,6 +505,7 @@ Calls calls()
     };
     add_identification_calls(c);
     add_struct_calls(c);
+    add_tree_calls(c);
     return c;
 }
 
