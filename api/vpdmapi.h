@@ -735,10 +735,12 @@ int PRL_TOP_DeleteAffectedObject(const char *class_name, ApiDescrHandle object, 
 
 /* ---- Display hooks ----------------------------------------------------- */
 /* Every message is shown through these eight variables. They are NULL when
- * the library is loaded; PRL_Connect points the unset ones at the GUI set
- * (with a display) or at the console set whose questions answer cancel
- * (without one), and PRL_Disconnect sets them to NULL again. A host may
- * point them at its own routines or at either set below. */
+ * the library is loaded; PRL_Connect points the ones the host left unset at
+ * the GUI set (with a display) or at the library's routines for a process
+ * without one (messages to standard error, questions answer no or cancel;
+ * standard input is never read), and PRL_Disconnect gives the host's own
+ * values back. A host may point them at its own routines or at either set
+ * below. */
 #ifndef VPDMAPI_INTERNAL_BUILD
 extern int (*display_error_int)(const MessBufferLine *lines, int count);
 extern int (*display_err_string)(const char *text);
@@ -759,8 +761,11 @@ void uif_get_focus(void);
 int uif_mess_proj(const char *text);
 int uif_mess_proj_pause(const char *text);
 
-/* The GUI set; each falls back to its console routine while no window kit
- * is open. */
+/* The GUI set. No GUI library is loaded until one of these needs a window
+ * while a display is present (DISPLAY or WAYLAND_DISPLAY set, VPDM_HEADLESS
+ * unset): the window part libvpdmapi_kit.so, beside the library, is loaded
+ * then. Without a display each does what the routines of a process without
+ * one do. */
 int DCOM_Uif_DisplayError(const MessBufferLine *lines, int count);
 int DCOM_Uif_DisplayMessErrors(const char *text);
 int DCOM_Uif_DisplayNotification(const MessBufferLine *lines, int count);

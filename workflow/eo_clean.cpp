@@ -228,6 +228,18 @@ Rc DCOM_WRKF_CleanWF(const MDscEl *key, const char *eo, const char *route, const
     Rc rc = wf::record(kPackets, {{"EO_ID", run.eo}}, eo_key);
     if (rc != RC_OK)
         return rc;
+    {
+        // A restart step that is no step of the order's route cleans nothing.
+        std::string thread, instr;
+        rc = step_line(run, restart, thread, instr);
+        if (rc == RC_NOT_FOUND) {
+            (void)mess_report("E-2197-WKFL-UNKNOWN_RESTART_STEP", "Workflow", 3, restart.c_str(), run.route.c_str(),
+                              run.eo.c_str());
+            return RC_NOT_FOUND;
+        }
+        if (rc != RC_OK)
+            return rc;
+    }
 
     char *next = nullptr;
     rc = get_next_step_id(run.route.c_str(), run.eo.c_str(), reject.c_str(), &next);

@@ -1,6 +1,7 @@
 // workflow/eo_history.cpp - responses of attached objects and the EO's history.
 #include "workflow/eo_history.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/array.h"
+#include "core/convert.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
@@ -16,6 +18,7 @@
 #include "core/result.h"
 #include "core/types.h"
 #include "db/fsql_ddl.h"
+#include "db/fsql_sqlda.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
@@ -484,4 +487,39 @@ Rc DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo, c
         }
     }
     return written ? RC_OK : insert_history(cls, rec.d);
+}
+
+Rc DCOM_WRKF_AddComment(const char *eo, const char *route, const char *step, short code, const char *details,
+                        const std::string &comment)
+{
+    char *date = nullptr, *time = nullptr;
+    Rc rc = FSQL_GetServerDateTime(&date, &time);
+    if (rc != RC_OK)
+        return rc;
+    const long day = std::atol(date != nullptr ? date : "0"), second = std::atol(time != nullptr ? time : "0");
+    short type = 0;
+    const std::string s = wf::trim(step);
+    if (!s.empty() && GUI_Graph_ChkStepType(route, eo, s.c_str(), &type) != RC_OK)
+        type = 0; // a step that is gone keeps its comment
+    short width = 0, column_type = 0;
+    if (get_db_attribute_type("EO_HISTORY", "ACTIVITY_DESCR", &column_type, &width) != RC_OK || width <= 0)
+        width = 240;
+    std::string text(static_cast<std::size_t>(width) + 1, '\0');
+    short status = 0;
+    if (FBAS_Conv_Value(comment.c_str(), KDT_STR_TYPE, static_cast<short>(std::min<std::size_t>(comment.size(), 32000)),
+                        0, text.data(), KDT_STR_TYPE, static_cast<short>(width + 1), &status) != RC_OK)
+        text.clear();
+    text.resize(std::strlen(text.c_str()));
+    return wf::insert("EO_HISTORY",
+                      {{"EO_ID", wf::trim(eo)},
+                       {"ROUTE_ID", wf::trim(route)},
+                       {"STEP_ID", s},
+                       {"STEP_DETAILS", wf::trim(details)},
+                       {"RESPONSE", code},
+                       {"STEP_TYPE", type},
+                       {"USER_NAME", wf::trim(GetCurrentUser())},
+                       {"RESPONSE_DATE", static_cast<int32_t>(day)},
+                       {"RESPONSE_TIME", static_cast<int32_t>(second)},
+                       {"ACTIVITY_DESCR", text},
+                       {"RESPONSE_OBJ", 0}});
 }

@@ -11,6 +11,8 @@
 
 #include "core/result.h"
 
+#include <string>
+
 struct MDscEl;
 struct MethCtx;
 
@@ -48,3 +50,15 @@ struct MethCtx;
 // caller).
 [[nodiscard]] Rc DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo, const char *route,
                                       const char *step, short code, const char *classes);
+
+// Response code of a history row that records a failed step (as RouteWorker
+// records a tool step that failed).
+inline constexpr short WF_HISTORY_STEP_FAILED = 2;
+
+// One history row (EO_HISTORY) of the step that carries a comment: EO, route
+// and step, the step's type (when the step is known), the code, STEP_DETAILS
+// details, USER_NAME the logged-in user, the server's date and time and the
+// comment in ACTIVITY_DESCR, fitted to the column without splitting a
+// character. Nothing commits. 1, or the insert's failure.
+[[nodiscard]] Rc DCOM_WRKF_AddComment(const char *eo, const char *route, const char *step, short code,
+                                      const char *details, const std::string &comment);

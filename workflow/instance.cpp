@@ -117,6 +117,11 @@ Rc DCOM_WRKF_CopyMapTable(const char *source, const char *target, const MDscEl *
     if (within && DFLT_GetSystem(defaults.out(), target) == RC_OK && defaults.d != nullptr) {
         const char *drop[] = {"LOCK_TYPE"};
         (void)MDscDeleteEl(defaults.d, drop, 1);
+        // The copy of an order's map keeps the map's status (complete, in edit).
+        if (same_table(target, wf_tables("EO").route)) {
+            const char *status[] = {"STATUS"};
+            (void)MDscDeleteEl(defaults.d, status, 1);
+        }
     }
     ArrayOwner rows;
     Rc rc = wf::read_rows_where(source, key, rows);

@@ -266,8 +266,14 @@ Rc delete_step_from_database(const char *route, const char *eo, const char *inst
     if (Chk_Auth_Req() != 0) {
         MDscOwner line;
         Rc rc = wf::record(wf_tables(eo).line, wf::route_key(route, eo, {{kInstr, d}}), line);
-        if (rc == RC_OK)
+        if (rc == RC_OK) {
             rc = ECOM_AUTH_ObjChk(wf_tables(eo).line, 3, 1, line.d, 1);
+            if (rc == RC_NOT_FOUND) { // the rule names what it cannot find: nothing is deleted
+                (void)mess_report("E-2198-WKFL-AUTH_RULE_UNRESOLVED", "Graph", 3, "3", wf_tables(eo).line,
+                                  d.c_str());
+                return RC_NOT_FOUND;
+            }
+        }
         if (rc != RC_OK)
             return rc;
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/array.h"
+#include "core/convert.h"
 #include "core/entity.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
@@ -15,6 +16,7 @@
 #include "core/types.h"
 #include "meta/frmrec.h"
 #include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_expr.h"
 #include "meta/methods/meth_table.h"
 #include "workflow/wf_branch.h"
 #include "workflow/wf_builtin.h"
@@ -35,6 +37,35 @@ std::string option(MethCtx *ctx, const char *name, bool &found)
     std::string value;
     found = ctx->options != nullptr && WFB_Option(ctx->options, name, value);
     return value;
+}
+
+// The value of an expression of the calculator over the method's context as
+// a text: a text as it is, any other value converted to at most 20
+// characters; nothing gives an empty text. 1, or the calculator's failure
+// (reported).
+[[nodiscard]] Rc expression_text(MethCtx *ctx, const std::string &expression, std::string &value)
+{
+    value.clear();
+    MDscOwner result;
+    const Rc rc = ECOM_Expression(ctx, expression.c_str(), &result.d);
+    if (rc != RC_OK)
+        return rc;
+    short at = -1;
+    const void *v = MDscFindValue(result.d, "RESULT", &at);
+    if (at < 0 || v == nullptr || MDscIfEmptyEl(result.d, at) == 1)
+        return RC_OK;
+    const MDscEl &el = result.d[at];
+    if (el.type == KDT_STR_TYPE) {
+        value = static_cast<const char *>(v);
+        return RC_OK;
+    }
+    char text[21] = {};
+    short status = 0;
+    if (FBAS_Conv_Value(v, el.type, el.length, static_cast<short>(mdsc_precision(el)), text, KDT_STR_TYPE,
+                        static_cast<short>(sizeof text), &status) != RC_OK)
+        return mess_report("E-0228-COMM-ERR_IN_EXPRESSION", "WKFL CNTXT", 1, expression.c_str());
+    value = wf::trim(text);
+    return RC_OK;
 }
 
 } // namespace
@@ -115,9 +146,13 @@ Rc WFR_LoadContext(const WfPacket &p)
 Rc METH_WkFl_SetCtxtPrm(MethCtx *ctx, uint16_t)
 {
     bool has_value = false, has_name = false, has_thread = false;
-    const std::string value = option(ctx, "VALUE", has_value);
+    const std::string expression = option(ctx, "VALUE", has_value);
     if (!has_value)
         return RC_NOT_FOUND;
+    std::string value;
+    Rc rc = expression_text(ctx, expression, value);
+    if (rc != RC_OK)
+        return rc;
     const std::string name = wf::trim(option(ctx, "NAME", has_name).c_str());
     if (!has_name || name.empty())
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "WKFL Router", 2, ctx->method_id, "NAME");
@@ -129,7 +164,7 @@ Rc METH_WkFl_SetCtxtPrm(MethCtx *ctx, uint16_t)
         thread = step->thread.empty() ? "EO_GLOBAL" : step->thread;
     const wf::Fields key = {
         {"EO_ID", step->eo}, {"ROUTE_ID", step->route}, {"THREAD_ID", thread}, {"PARAM_NAME", name}};
-    Rc rc = wf::update("EO_CONTEXT", key, {{"PARAM_VALUE", value}});
+    rc = wf::update("EO_CONTEXT", key, {{"PARAM_VALUE", value}});
     if (rc == RC_NOT_FOUND)
         rc = wf::insert("EO_CONTEXT",
                         {{"EO_ID", step->eo},

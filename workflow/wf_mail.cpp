@@ -366,8 +366,7 @@ std::string WFM_NoticeText(const char *user, const char *project, const char *eo
         wf::trim(activity);
 }
 
-Rc EWFD_MsgUser_Send(const char *user, const char *project, const char *eo, const char *route, const char *step,
-                     const char *activity)
+Rc EWFD_MsgUser_Notice(const char *user, const std::string &subject, const std::string &body)
 {
     if (!S_IsUserMailEnabled())
         return RC_OK;
@@ -382,9 +381,15 @@ Rc EWFD_MsgUser_Send(const char *user, const char *project, const char *eo, cons
     if (address.empty())
         return RC_OK;
     std::string error;
-    rc = WFM_Deliver(address, "Please see a new step in your To Do List",
-                     WFM_NoticeText(user, project, eo, route, step, activity), error);
+    rc = WFM_Deliver(address, subject, body, error);
     if (rc != RC_OK)
         return mess_report("E-6012-COMM-EMAIL_USER_SEND_FAIL", "CMC SEND", 2, wf::trim(user).c_str(), error.c_str());
     return RC_OK;
+}
+
+Rc EWFD_MsgUser_Send(const char *user, const char *project, const char *eo, const char *route, const char *step,
+                     const char *activity)
+{
+    return EWFD_MsgUser_Notice(user, "Please see a new step in your To Do List",
+                               WFM_NoticeText(user, project, eo, route, step, activity));
 }

@@ -36,6 +36,9 @@
 [[nodiscard]] Rc EWFD_MsgUser_Send(const char *user, const char *project, const char *eo, const char *route,
                                    const char *step, const char *activity);
 
+// A notice of that subject and body to the user's E_MAIL, on the same terms.
+[[nodiscard]] Rc EWFD_MsgUser_Notice(const char *user, const std::string &subject, const std::string &body);
+
 // The notice's body as it is sent.
 [[nodiscard]] std::string WFM_NoticeText(const char *user, const char *project, const char *eo, const char *route,
                                          const char *step, const char *activity);

@@ -68,8 +68,8 @@ void WFR_SetMethodRunner(WfMethodRunner runner);
 [[nodiscard]] Rc WFR_RunMethod(const std::string &method, const std::string &options);
 
 // One cycle: every 100th cycle first the frozen-packet repair, then the
-// ready packets of this host one by one until one fails. A call while a
-// cycle runs returns at once.
+// ready packets of this host one by one; a packet that fails is recorded and
+// the cycle goes on with the next. A call while a cycle runs returns at once.
 void AWFD_MAIN_Listen();
 // Asked between packets (everything committed): true ends the cycle there
 // (a stop); the check may also wait there (a pause).
@@ -85,8 +85,21 @@ void WFR_SetSafePoint(std::function<bool()> check);
 // or, on a failure, rolls back and fails the packet (S_FailPacket).
 [[nodiscard]] Rc S_ProcessCurrentPacket(WfPacket &packet);
 // A failed packet: return code 3 on its line, its step's exit stamped,
-// PSTATE 0; committed.
+// PSTATE 0, the failure recorded (WFR_RecordFailure); committed.
 void S_FailPacket(const WfPacket &packet);
+
+// A packet that failed in a cycle: a log line and a history row naming it
+// and its count of failures in a row; at the retry limit (WFR_RetryLimit) it
+// is set aside: its STATUS becomes 2, so no cycle reads it until its order is
+// resumed, with a history row, E-2196-WKFL-PACKET_SET_ASIDE, a log line and
+// a notice to the order's owner (RESPONSIBLE, else AUTHOR). The count lives
+// in the service (a restart begins it again). In the caller's transaction;
+// the count so far.
+int WFR_RecordFailure(const WfPacket &packet);
+// The packet went through: its count of failures begins again.
+void WFR_ForgetFailures(const WfPacket &packet);
+// The setup value WKFL_RETRY_LIMIT, else (unset or not a positive number) 10.
+[[nodiscard]] int WFR_RetryLimit();
 
 // 1 started in this visit (finish it), 5 not started (start it), 3 the step
 // row is missing (S-3103-WKFL-INVALID_STEP_ID).
@@ -145,9 +158,14 @@ void S_MailToUserOnStep(const WfPacket &packet);
 // workflow folder) for the tool; its path in *path. 1 or 3.
 [[nodiscard]] Rc S_WF_PutCnctDataToWorker(const WfPacket &packet, const std::string &tool, const std::string &options,
                                           std::string &path);
-// The command of a system step with the first "&EO_ID" and then the first
-// "&STEP_ID" replaced.
-[[nodiscard]] std::string WFR_SystemCommand(const std::string &text, const std::string &eo, const std::string &step);
+// The command of a system step as svcwrap takes it: the text split into
+// arguments first, then the first "&EO_ID" and the first "&STEP_ID" of the
+// arguments replaced by the values, each value inside its argument whatever
+// it holds (quotes, blanks), then joined so that svcwrap's split gives back
+// exactly those arguments. 1; 3 after E-2005-EXEC-ERROR when the text itself
+// leaves a quote open.
+[[nodiscard]] Rc WFR_SystemCommand(const std::string &text, const std::string &eo, const std::string &step,
+                                   std::string &command);
 
 // The approval deadline of a user step: now (date YYYYMMDD, time HHMMSS)
 // plus duration in unit (0 hours, 1 days, 2 weeks, 3 months). Out: the

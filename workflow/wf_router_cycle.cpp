@@ -486,9 +486,9 @@ void S_FailPacket(const WfPacket &p)
         if (released != RC_OK && rc == RC_OK)
             rc = released;
     }
+    (void)WFR_RecordFailure(p);
     if (rc == RC_OK || FSQL_GetTransState() != TRANS_IDLE)
         (void)trans_end(RC_OK); // keep what could be written: the packet must come back
-    WFR_Log("routedaemon.log", {"Packet failed:", p.eo, p.route, p.step, p.thread}, false);
 }
 
 void AWFD_MAIN_Listen()
@@ -512,13 +512,13 @@ void AWFD_MAIN_Listen()
         ++g_last_count;
         const Rc rc = S_ProcessCurrentPacket(p);
         if (rc != RC_OK)
-            S_FailPacket(p);
+            S_FailPacket(p); // recorded; the other packets go on
+        else
+            WFR_ForgetFailures(p);
         WkFl_SetCurrentStep(nullptr);
         (void)EWFD_MsgSvc_Send(WFR_Host().c_str()); // a failed wake-up is logged by the mail layer
         if (FSQL_GetTransState() != TRANS_IDLE)
             (void)trans_commit();
-        if (rc != RC_OK)
-            break; // the rest waits for the next cycle
         if (g_safe_point && g_safe_point())
             break;
     }

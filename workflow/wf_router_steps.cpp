@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/mess.h"
 #include "core/result.h"
@@ -19,6 +21,7 @@
 #include "db/fsql_sqlda.h"
 #include "db/session.h"
 #include "db/setup.h"
+#include "platform/proc/spawn.h"
 #include "workflow/route.h"
 #include "workflow/wf_builtin.h"
 #include "workflow/wf_db.h"
@@ -149,16 +152,33 @@ void WFR_Deadline(long date, long time, long duration, short unit, long &deadlin
     deadline_time = (minutes / 60) * 100 + minutes % 60;
 }
 
-std::string WFR_SystemCommand(const std::string &text, const std::string &eo, const std::string &step)
+Rc WFR_SystemCommand(const std::string &text, const std::string &eo, const std::string &step, std::string &command)
 {
-    std::string command = text;
-    auto at = command.find("&EO_ID");
-    if (at != std::string::npos)
-        command.replace(at, 6, eo);
-    at = command.find("&STEP_ID");
-    if (at != std::string::npos)
-        command.replace(at, 8, step);
-    return command;
+    command.clear();
+    std::vector<std::string> args;
+    if (proc_split_command(text, args) != 0)
+        return mess_report("E-2005-EXEC-ERROR", kArea, 2, text.c_str(), std::strerror(EINVAL));
+    // Where each reference stands in the command as written: a value put in
+    // is never searched again, whatever it holds.
+    struct At {
+        std::size_t arg = std::string::npos, pos = 0, length = 0;
+        const std::string *value = nullptr;
+    };
+    auto find = [&](const char *reference, const std::string &value) {
+        At at;
+        for (std::size_t i = 0; i < args.size() && at.arg == std::string::npos; ++i)
+            if (const auto pos = args[i].find(reference); pos != std::string::npos)
+                at = At{i, pos, std::strlen(reference), &value};
+        return at;
+    };
+    At refs[] = {find("&EO_ID", eo), find("&STEP_ID", step)};
+    if (refs[0].arg == refs[1].arg && refs[0].pos < refs[1].pos)
+        std::swap(refs[0], refs[1]); // the later place first, so the earlier one stays where it was
+    for (const At &at : refs)
+        if (at.arg != std::string::npos)
+            args[at.arg].replace(at.pos, at.length, *at.value);
+    command = proc_join_command(args);
+    return RC_OK;
 }
 
 std::string S_AddEoIdToFileName(const std::string &file, const std::string &eo)
@@ -211,7 +231,11 @@ Rc S_ProcessSystemPacket(const WfPacket &p, WfSpawn &spawn)
     const std::string text = wf::value_text(row.get(), "SYSTEM_CMD_TEXT");
     if (text.empty())
         return missing_row(p, "EO_RT_SYST_STP");
-    const std::string command = WFR_SystemCommand(text, p.eo, p.step);
+    std::string joined;
+    rc = WFR_SystemCommand(text, p.eo, p.step, joined);
+    if (rc != RC_OK)
+        return rc;
+    const std::string &command = joined;
     const std::string connection = connection_without_password();
     for (const std::string *part : {&connection, &p.eo, &p.route, &p.instr, &p.thread, &command})
         if (too_long(*part))

@@ -69,7 +69,7 @@ TEST(SchemaCatalog, HoldsTheWholeSchema)
     EXPECT_EQ(tables.size(), 202u);
     EXPECT_EQ(columns, 1899u);
     EXPECT_EQ(indexes, 417u);
-    EXPECT_EQ(unique, 373u); // the check-out history indexes are not unique
+    EXPECT_EQ(unique, 372u); // the check-out and order history indexes are not unique
     EXPECT_EQ(byType[SchemaType::Decimal10], 300u);
     EXPECT_EQ(byType[SchemaType::Decimal5], 582u);
     EXPECT_EQ(byType[SchemaType::Double], 20u);

@@ -155,6 +155,11 @@ TEST_F(EoCleanDb, BadInputLeavesEveryTableAsItWas)
         EXPECT_EQ(state(), before);
     }
 
+    // A restart step the route does not have: named, and nothing cleaned.
+    EXPECT_EQ(clean("C", "NOSUCH"), RC_NOT_FOUND);
+    EXPECT_EQ(codes(), Rows{"E-2197-WKFL-UNKNOWN_RESTART_STEP"});
+    EXPECT_EQ(state(), before);
+
     // A copy whose lines run in a circle is not walked.
     exec("UPDATE EO_ROUTE_LINE SET NEXT_INSTR_ID='" + instr("A") + "' WHERE EO_ID='EO1' AND STEP_ID='D'");
     const Rows circle = state();
