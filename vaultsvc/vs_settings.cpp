@@ -128,19 +128,9 @@ std::string with_password(const std::string &text, const std::string &password)
     return out;
 }
 
-// Replaces the file at path whole with text: a temporary file beside it
-// (0600), synced, renamed over it, the folder synced. 0, or 3 with *error.
-int write_settings_file(const std::string &path, const std::string &text, std::string *error)
+// Writes text to fd (made 0600), synced and closed. False with errno set.
+bool write_private(int fd, const std::string &text)
 {
-    std::vector<char> temp(path.begin(), path.end());
-    for (char c : std::string(".XXXXXX"))
-        temp.push_back(c);
-    temp.push_back('\0');
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        *error = "Cannot write the settings file " + path + ": " + std::strerror(errno);
-        return 3;
-    }
     bool ok = fchmod(fd, 0600) == 0;
     for (std::size_t at = 0; ok && at < text.size();) {
         const ssize_t n = write(fd, text.data() + at, text.size() - at);
@@ -150,7 +140,34 @@ int write_settings_file(const std::string &path, const std::string &text, std::s
         at += ok ? static_cast<std::size_t>(n) : 0;
     }
     ok = ok && fsync(fd) == 0;
+    const int err = errno;
     ok = close(fd) == 0 && ok;
+    if (!ok && err != 0)
+        errno = err;
+    return ok;
+}
+
+// Replaces the file at path whole with text: a temporary file beside it
+// (0600), synced, renamed over it, the folder synced. A folder the server
+// may not write in (a settings file of its own in /etc/vpdm) has the file
+// rewritten in place instead. 0, or 3 with *error.
+int write_settings_file(const std::string &path, const std::string &text, std::string *error)
+{
+    std::vector<char> temp(path.begin(), path.end());
+    for (char c : std::string(".XXXXXX"))
+        temp.push_back(c);
+    temp.push_back('\0');
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+        const int own = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+        if (own >= 0 && write_private(own, text))
+            return 0;
+    }
+    if (fd < 0) {
+        *error = "Cannot write the settings file " + path + ": " + std::strerror(errno);
+        return 3;
+    }
+    bool ok = write_private(fd, text);
     ok = ok && rename(temp.data(), path.c_str()) == 0;
     const int err = errno;
     if (!ok) {
