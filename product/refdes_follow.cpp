@@ -17,6 +17,7 @@
 #include "db/fsql_trans.h"
 #include "db/objupd.h"
 #include "db/store_util.h"
+#include "methods/from_product.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -54,18 +55,22 @@ protected:
             PRL_QueryClose(&q);
         ApiModfTest::TearDown();
     }
+    // A row of P/A's link to child at find_no (a link, or one of its designators).
+    void position_row(const char *table, const char *child, const char *find_no,
+                      std::map<std::string, std::string> values)
+    {
+        values.insert({{"ZZ_ID", std::to_string(next_id_++)},
+                       {"DB_ZZ_ID", "1"},
+                       {"PARENT_ITEM", "P"},
+                       {"PARENT_REVISION", "A"},
+                       {"CHILD_ITEM", child},
+                       {"FIND_NO", find_no}});
+        put(table, values);
+    }
     void link(const char *child, const char *find_no)
     {
-        put("ITEM_PS_DEF",
-            {{"ZZ_ID", std::to_string(next_id_++)},
-             {"DB_ZZ_ID", "1"},
-             {"PARENT_ITEM", "P"},
-             {"PARENT_REVISION", "A"},
-             {"CHILD_ITEM", child},
-             {"FIND_NO", find_no},
-             {"QUANTITY", "3"},
-             {"DATE_EFF_FROM", "20000101"},
-             {"DATE_EFF_THRU", "2147483647"}});
+        position_row("ITEM_PS_DEF", child, find_no,
+                     {{"QUANTITY", "3"}, {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"}});
     }
     void find_no_mask()
     {
@@ -142,16 +147,8 @@ TEST_F(ApiStructure, DesignatorsFollowTheirLinksNewFindNumber)
 {
     for (const auto &[child, find_no, key] :
          {std::tuple{"C1", "0030", "R1"}, {"C1", "0030", "R2"}, {"C2", "0040", "X1"}})
-        put("REF_DES_DEF",
-            {{"ZZ_ID", std::to_string(next_id_++)},
-             {"DB_ZZ_ID", "1"},
-             {"PARENT_ITEM", "P"},
-             {"PARENT_REVISION", "A"},
-             {"CHILD_ITEM", child},
-             {"FIND_NO", find_no},
-             {"DESIGNATION_KEY", key},
-             {"DESIGNATION_LOAD", "1"},
-             {"QUANTITY", "1"}});
+        position_row("REF_DES_DEF", child, find_no,
+                     {{"DESIGNATION_KEY", key}, {"DESIGNATION_LOAD", "1"}, {"QUANTITY", "1"}});
     const auto designators = [&] {
         return rows("SELECT CHILD_ITEM, FIND_NO, DESIGNATION_KEY FROM REF_DES_DEF ORDER BY DESIGNATION_KEY");
     };
