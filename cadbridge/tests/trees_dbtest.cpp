@@ -5,6 +5,8 @@
 // edit; the dataset-name form of the initial revision.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,7 +49,7 @@ protected:
 
 TEST_F(CadTrees, WalksEachDocumentOnceAndRefusesACycle)
 {
-    Lines out = connected({
+    const Lines out = connected({
         "CAD_FindDescendantChildren A A 4",
         "CAD_FindDescendantChildren A A 8",
         "CAD_FindDescendantChildren A A 5",
@@ -56,8 +58,6 @@ TEST_F(CadTrees, WalksEachDocumentOnceAndRefusesACycle)
         "rem_duplication D/A,B/A,D/A,A/A",
         "CAD_FreeDescendantChildren NULL",
     });
-    // The base data describes no logical links yet: the listing reports that.
-    std::erase_if(out, [](const std::string &l) { return l.find("INV_LINK_CLASS") != std::string::npos; });
     ASSERT_EQ(out.size(), 8u) << testing::PrintToString(out);
     EXPECT_EQ(out[0], "CAD_FindDescendantChildren -> 1 chain D/A C/A B/A A/A");
     EXPECT_EQ(out[1], "CAD_FindDescendantChildren -> 1 chain D/A C/A B/A A/A");
@@ -113,7 +113,47 @@ TEST_F(CadTrees, OrderStateUserTypesAndNames)
                      "perform it \" \"on the following Descendant documents\" \"\" \":A  P1\" \"\"",
                      "CAD_CheckUserPermission -> 3", "CAD_CheckUserPermission -> 1", "CAD_CheckUserPermission -> 3",
                      "CAD_DocInVault -> 5", "CAD_DocInVault -> 1", "CAD_DocInVault -> 5",
-                     "CAD_CopyDoc -> 5 \"\" \"\""}));
+                     "CAD_CopyDoc -> 5 \"DOC-000000\" \"A\""}));
+}
+
+TEST_F(CadTrees, DatasetNameFormAndFullPath)
+{
+    const std::string area = work_ + "/w1";
+    std::filesystem::create_directories(area);
+    seed_rows({{"AREA", Row{{"AREA_KEY", "W1"}, {"NETNODE_KEY", "HOSTA"}, {"AREA_NAME", area}, {"IS_REL_AREA", "0"}}},
+               {"DATASET", Row{{"DSET_KEY", "DS1"}, {"REVISION", "1"}, {"DSET_NAME", "a.tcp"}, {"FORMAT", "1"},
+                               {"AREA_KEY", "W1"}}},
+               {"DATASET", Row{{"DSET_KEY", "DS2"}, {"REVISION", "1"}, {"DSET_NAME", "../a.tcp"}, {"FORMAT", "1"},
+                               {"AREA_KEY", "W1"}}}});
+    const std::string path = area + "/a.tcp";
+    const std::string fits = std::to_string(path.size() + 1), short_one = std::to_string(path.size());
+    const Lines out = connected({
+        "@env VPDM_NETNODE HOSTA",
+        "CAD_CheckDsetName bracket_A.prt",
+        "CAD_CheckDsetName bracket_A",
+        "CAD_CheckDsetName bracket_A.x_B",
+        "CAD_CheckDsetName bracket_a.prt",
+        "CAD_CheckDsetName bracket_B.prt",
+        "CAD_CheckDsetName bracket.prt",
+        "CAD_CheckDsetName a.b_A",
+        "CAD_CheckDsetName NULL",
+        "CAD_GetDSetFullPathName DS1 1 - " + fits,
+        "CAD_GetDSetFullPathName DS1 1 - " + short_one,
+        "CAD_GetDSetFullPathName NONE 1 - " + fits,
+        "CAD_GetDSetFullPathName DS1 1 NULL " + fits,
+        "CAD_GetDSetFullPathName DS2 1 - 512",
+    });
+    const Lines head(out.begin(), out.begin() + std::min<std::size_t>(out.size(), 12));
+    EXPECT_EQ(head, (Lines{"CAD_CheckDsetName -> 1", "CAD_CheckDsetName -> 1", "CAD_CheckDsetName -> 1",
+                           "CAD_CheckDsetName -> 3", "CAD_CheckDsetName -> 3", "CAD_CheckDsetName -> 3",
+                           "CAD_CheckDsetName -> 3", "CAD_CheckDsetName -> 3",
+                           "CAD_GetDSetFullPathName -> 1 \"" + path + "\"", "CAD_GetDSetFullPathName -> 3 \"~\"",
+                           "CAD_GetDSetFullPathName -> 3 \"~\"", "CAD_GetDSetFullPathName -> 3 NULL"}))
+        << testing::PrintToString(out);
+    // A stored name that is no plain file name never reaches a path.
+    ASSERT_EQ(out.size(), 14u) << testing::PrintToString(out);
+    EXPECT_NE(out[12].find("(DS2) is no plain file name"), std::string::npos) << out[12];
+    EXPECT_EQ(out[13], "CAD_GetDSetFullPathName -> 3 \"~\"");
 }
 
 } // namespace
