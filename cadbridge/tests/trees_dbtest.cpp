@@ -2,7 +2,8 @@
 // through cadhost: a tree A with children B and C, each with child D, walked
 // once per document and ending with the start; a cycle refused; locks only
 // for the session's user, once per revision; a second user of a step may
-// edit; the dataset-name form of the initial revision.
+// edit; copies as new objects; the dataset-name form of the initial revision
+// and full dataset paths.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -154,6 +155,35 @@ TEST_F(CadTrees, DatasetNameFormAndFullPath)
     ASSERT_EQ(out.size(), 14u) << testing::PrintToString(out);
     EXPECT_NE(out[12].find("(DS2) is no plain file name"), std::string::npos) << out[12];
     EXPECT_EQ(out[13], "CAD_GetDSetFullPathName -> 3 \"~\"");
+}
+
+TEST_F(CadTrees, CopiesAreNewObjects)
+{
+    seed_rows({{"DOC", Row{{"DOC_KEY", "R"}, {"REVISION", "C"}, {"DOC_NAME", "released"}, {"STATUS", "7"},
+                           {"EO_ID", "EO1"}, {"DATE_APPROVAL", "20200101"}, {"PREV_REVISION", "B"},
+                           {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"},
+                           {"CREATE_DATE", "20000101"}, {"UPDATE_DATE", "20200101"}, {"APP_FORMAT_TYPE", "2"}}},
+               {"DATASET", Row{{"DSET_KEY", "DS9"}, {"REVISION", "003"}, {"DSET_NAME", "r.tcp"}, {"FORMAT", "1"},
+                               {"STATUS", "7"}, {"EO_ID", "EO1"}}}});
+    const Lines out = connected({
+        "CAD_CopyDoc R C \"\" \"\" 257 10",
+        "CAD_GetDocAttr DOC-000000 A STATUS 10 -",
+        "CAD_GetDocAttr DOC-000000 A EO_ID 10 -",
+        "CAD_GetDocAttr DOC-000000 A DATE_APPROVAL 10 -",
+        "CAD_GetDocAttr DOC-000000 A PREV_REVISION 10 -",
+        "CAD_GetDocAttr DOC-000000 A DOC_NAME 10 -",
+        "CAD_CopyDoc R C \"\" \"\" 10 10",
+        "CAD_CopyDoc R C R2 \"\" 257 1",
+        "CAD_CopyDset DS9 003 \"\" \"\" 257",
+        "CAD_CopyDset NONE 003 D2 \"\" 257",
+        "CAD_CopyItem NONE A I2 B 257 10",
+    });
+    // A released source gives an object in work: STATUS 0, no order, approval or previous revision;
+    // a key or revision buffer one byte short refuses the copy.
+    EXPECT_EQ(out, (Lines{"CAD_CopyDoc -> 1 \"DOC-000000\" \"A\"", "CAD_GetDocAttr -> 1 \"0\"", "CAD_GetDocAttr -> 1 \"\"",
+                          "CAD_GetDocAttr -> 1 \"\"", "CAD_GetDocAttr -> 1 \"\"", "CAD_GetDocAttr -> 1 \"released\"",
+                          "CAD_CopyDoc -> 3 \"DOC-00000\" \"\"", "CAD_CopyDoc -> 3 \"R2\" \"\"",
+                          "CAD_CopyDset -> 1 \"DS-000000\"", "CAD_CopyDset -> 5 \"D2\"", "CAD_CopyItem -> 5 \"I2\" \"B\""}));
 }
 
 } // namespace
