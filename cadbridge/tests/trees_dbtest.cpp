@@ -2,7 +2,7 @@
 // through cadhost: a tree A with children B and C, each with child D, walked
 // once per document and ending with the start; a cycle refused; locks only
 // for the session's user, once per revision; a second user of a step may
-// edit; copies as new objects; the dataset-name form of the initial revision
+// edit; undo only of one's own check-out; renames; copies as new objects; the dataset-name form of the initial revision
 // and full dataset paths.
 #include <gtest/gtest.h>
 
@@ -184,6 +184,27 @@ TEST_F(CadTrees, CopiesAreNewObjects)
                           "CAD_GetDocAttr -> 1 \"\"", "CAD_GetDocAttr -> 1 \"\"", "CAD_GetDocAttr -> 1 \"released\"",
                           "CAD_CopyDoc -> 3 \"DOC-00000\" \"\"", "CAD_CopyDoc -> 3 \"R2\" \"\"",
                           "CAD_CopyDset -> 1 \"DS-000000\"", "CAD_CopyDset -> 5 \"D2\"", "CAD_CopyItem -> 5 \"I2\" \"B\""}));
+}
+
+TEST_F(CadTrees, UndoPermissionAndRenames)
+{
+    auto checked = [](const char *key, const char *by) {
+        return std::pair{"CHECK_DOC", Row{{"DOC_KEY_FROM", key}, {"REVISION_FROM", "A"}, {"DOC_KEY_TO", key},
+                                          {"REVISION_TO", "B"}, {"CHECK_TYPE", "1"}, {"CHECKED_BY", by}}};
+    };
+    seed_rows({checked("A", "ann"), checked("B", "admin")});
+    EXPECT_EQ(connected({
+                  "CAD_CheckUndoPermission ann DOC A B",
+                  "CAD_CheckUndoPermission ann DOC B B",
+                  "CAD_CheckUndoPermission ann DOC C B",
+                  "CAD_CheckUndoPermission ann \"\" A B",
+                  "CAD_RenameDoc A A renamed",
+                  "CAD_GetDocAttr A A DOC_NAME 20 -",
+                  "CAD_RenameDoc NONE A renamed",
+              }),
+              (Lines{"CAD_CheckUndoPermission -> 1", "CAD_CheckUndoPermission -> 3", "CAD_CheckUndoPermission -> 5",
+                     "CAD_CheckUndoPermission -> 3", "CAD_RenameDoc -> 1", "CAD_GetDocAttr -> 1 \"renamed\"",
+                     "CAD_RenameDoc -> 5"}));
 }
 
 } // namespace
