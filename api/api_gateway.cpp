@@ -14,8 +14,8 @@ VPDMAPI_EXPORT int PRL_LoginGateway(const char *project)
     std::string password;
     // Without a usable file (reported) the log-in is asked without a
     // password, which it refuses with E-0101: nobody logs in.
-    (void)gateway_password_read(password);
-    const int rc = PRL_Login("VPDM_GATEWAY", password.c_str(), project);
+    const bool usable = gateway_password_read(password) == RC_OK;
+    const int rc = PRL_Login("VPDM_GATEWAY", usable ? password.c_str() : nullptr, project);
     volatile char *p = password.data();
     for (std::size_t i = 0; i < password.size(); ++i)
         p[i] = 0;

@@ -31,6 +31,8 @@ int refuse_handle()
 
 int change_descr(JNIEnv *env, jobject descr, const std::function<int(ApiDescrHandle *)> &call)
 {
+    if (descr == nullptr)
+        return call(nullptr); // no object: the library refuses the missing handle
     const int32_t id = descr_id(env, descr);
     const Resolved r = resolve(id);
     if (id != 0 && (!r.known || r.kind == Kind::Query))
@@ -111,7 +113,8 @@ int create_dataset(JNIEnv *env, jstring file, jobject descr)
     if (rc != 1)
         return rc;
     char area[31] = {};
-    (void)PRL_Get_Setup_val("WORKING_AREA", "*", area, sizeof area, nullptr);
+    short got = 0;
+    (void)PRL_Get_Setup_val("WORKING_AREA", "*", area, sizeof area, &got);
     rc = change_descr(env, descr, [&](ApiDescrHandle *h) {
         int set = PRL_DescrSetAttr(*h, "AREA_KEY", area);
         if (set == 5)
@@ -197,6 +200,8 @@ JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1DescrCopy(JNIEnv *e
 {
     return guarded(env, jshort(3), [&] {
         const ApiDescrHandle from = read_descr(env, source);
+        if (target == nullptr)
+            return jshort(PRL_DescrCopy(nullptr, from)); // refused: no target
         const int32_t id = descr_id(env, target);
         const Resolved r = resolve(id);
         if (id != 0 && (!r.known || r.kind == Kind::Query))

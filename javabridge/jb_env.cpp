@@ -145,8 +145,11 @@ jobject descr_attrs(JNIEnv *env, jobject descr)
 
 void vector_clear(JNIEnv *env, jobject vector)
 {
-    if (vector != nullptr && vector_methods(env))
+    if (vector != nullptr && vector_methods(env)) {
         env->CallVoidMethod(vector, ids().remove_all);
+        if (env->ExceptionCheck())
+            env->ExceptionClear();
+    }
 }
 
 bool vector_add(JNIEnv *env, jobject vector, const char *text)

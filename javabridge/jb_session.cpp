@@ -62,7 +62,8 @@ int user_password(const std::string &user, std::string &password)
 std::string pool_project()
 {
     char value[50] = {};
-    if (PRL_Get_Setup_val("POOL_PROJ", "*", value, sizeof value, nullptr) != 1)
+    short got = 0;
+    if (PRL_Get_Setup_val("POOL_PROJ", "*", value, sizeof value, &got) != 1)
         return std::string();
     return trimmed(value);
 }
@@ -231,7 +232,8 @@ JNIEXPORT jstring JNICALL Java_ZUV_1Gateway_DB_PRL_1GetSetup(JNIEnv *env, jclass
     return guarded(env, jstring(nullptr), [&]() -> jstring {
         const std::optional<std::string> n = text_of(env, name);
         char value[70] = {};
-        if (!n || PRL_Get_Setup_val(n->c_str(), "*", value, sizeof value, nullptr) != 1)
+        short got = 0;
+        if (!n || PRL_Get_Setup_val(n->c_str(), "*", value, sizeof value, &got) != 1)
             value[0] = '\0';
         return java_text(env, value);
     });
