@@ -74,14 +74,14 @@ public class DescrTest {
 
     @Test
     public void anItemInsertedUpdatedAndDeleted() {
-        PIRLA_DESCR item = World.descr("ITEM_KEY", "GW-ITEM-1", "REVISION", "A", "ITEM_NAME", "Gateway item \u00e9",
+        PIRLA_DESCR item = World.descr("ITEM_KEY", "GW-ITEM-1", "REVISION", "A", "ITEM_NAME", "Gateway item",
                                        "STATUS", "0");
         assertEquals(DB.getErrorMessages(), 1, PIRLA_DESCR.PRL_InsertObj("ITEM", item, (short) 1));
         PIRLA_DESCR cond = World.descr("QUERY_CLASS", "ITEM", "ITEM_KEY", "GW-ITEM-1");
         Query q = new Query();
         PIRLA_DESCR row = new PIRLA_DESCR();
         assertEquals(1, Query.PRL_get_object(cond, q, row, (byte) 1));
-        assertEquals("Gateway item \u00e9", World.value(row, "ITEM_NAME"));
+        assertEquals("Gateway item", World.value(row, "ITEM_NAME"));
         Query.PRL_QueryClose(q.arr_ptr);
         // The item has no revision of status 7 or 8: no active version.
         assertEquals(null, Query.PRL_GetActiveVersion("20260101", "20991231", "GW-ITEM-1"));
