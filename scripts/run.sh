@@ -17,6 +17,11 @@
 # from run to run; the stored forms of the demo are made afresh on every run.
 # The database and the logs are readable by their owner only.
 #
+# The gateway password (the password of the workflow user WF_DEMON, as which
+# the Java gateway logs in) is made afresh on every run by gatewaypw: stored
+# for WF_DEMON and written scrambled to "gateway.password" in VPDM_DIR (0600).
+# VPDM_DIR is the data folder unless the caller names another.
+#
 # The demo vault build/demo/vault holds the release area (rel/), the
 # pre-release area (pre/) and the working area (work/) of the demo: their
 # AREA rows and this host's NETNODE row are written for this folder and host
@@ -103,6 +108,14 @@ fi
 if [ "$generated" = 1 ]; then printf '   generated password for %s: %s (shown once)\n' "$admin" "$password"; fi
 step "demo product (readdb)"
 (cd demo && quiet ../demo.out "$bin/readdb" demo demo.job LOAD BATCH)
+step "gateway password of WF_DEMON (gatewaypw)"
+# The Java gateway logs in as WF_DEMON with this password, kept scrambled in
+# VPDM_DIR/gateway.password (0600); made afresh on every run, never shown.
+gateway_password=$(LC_ALL=C tr -dc 'A-Za-z0-9' </dev/urandom | head -c 12 || true)
+if ! printf '%s\n' "$gateway_password" | "$bin/gatewaypw" demo >gatewaypw.out 2>&1; then
+    cat gatewaypw.out; echo "run.sh: gatewaypw failed" >&2; exit 1
+fi
+unset gateway_password
 step "demo vault: areas and release files (demo_vault.py, readdb)"
 quiet vault-files.out python3 -B "$root/data/demo/demo_vault.py" "$demo/vault" "$demo/demo"
 sed 's/^/   /' vault-files.out
