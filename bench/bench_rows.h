@@ -62,4 +62,27 @@ inline std::string insert_row(const char *table, const std::map<std::string, std
     return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
 }
 
+// INSERT ... SELECT of n rows of table: the given expressions over x (0 to
+// n - 1), else blank or 0; PostgreSQL counts with generate_series, SQLite
+// with a recursive CTE.
+inline std::string generated(const char *table, int n, const std::map<std::string, std::string> &exprs, bool pg)
+{
+    const SchemaTable *t = SCHEMA_FindTable(table);
+    std::string cols, vals;
+    for (const SchemaColumn &c : t->columns) {
+        cols += (cols.empty() ? "" : ", ") + std::string(c.name);
+        auto it = exprs.find(c.name);
+        vals += (vals.empty() ? "" : ", ") +
+            (it != exprs.end()                ? it->second
+                 : c.type == SchemaType::Char ? std::string("' '")
+                                              : std::string("0"));
+    }
+    const std::string last = std::to_string(n - 1);
+    return pg ? "INSERT INTO " + std::string(table) + " (" + cols + ") SELECT " + vals + " FROM generate_series(0, " +
+            last + ") AS g(x)"
+              : "INSERT INTO " + std::string(table) + " (" + cols +
+            ") WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < " + last + ") SELECT " + vals +
+            " FROM c";
+}
+
 } // namespace benchrows

@@ -21,35 +21,39 @@ namespace {
 
 constexpr std::size_t kMaxValue = 4999;
 
+} // namespace
+
 int refuse_handle()
 {
     PRL_MsgPutDefined("S-0604-API-INV-HANDLE", nullptr, nullptr, nullptr, nullptr, nullptr);
     return 3;
 }
 
-} // namespace
-
-int change_descr(JNIEnv *env, jobject descr, const std::function<int(ApiDescrHandle *)> &call)
+DescrSlot descr_slot(JNIEnv *env, jobject descr)
 {
-    if (descr == nullptr)
-        return call(nullptr); // no object: the library refuses the missing handle
-    const int32_t id = descr_id(env, descr);
-    const Resolved r = resolve(id);
-    if (id != 0 && (!r.known || r.kind == Kind::Query))
-        return refuse_handle();
-    ApiDescrHandle h = static_cast<ApiDescrHandle>(r.pointer);
-    const ApiDescrHandle before = h;
-    const int rc = call(&h);
-    if (r.kind == Kind::Row || h == before)
-        return rc;
-    if (id == 0) {
-        set_descr_id(env, descr, h != nullptr ? add_descr(h) : 0);
+    DescrSlot slot;
+    slot.id = descr_id(env, descr);
+    const Resolved r = resolve(slot.id);
+    slot.usable = slot.id == 0 || (r.known && r.kind != Kind::Query);
+    slot.row = r.known && r.kind == Kind::Row;
+    slot.handle = slot.usable ? static_cast<ApiDescrHandle>(r.pointer) : nullptr;
+    return slot;
+}
+
+void descr_written(JNIEnv *env, jobject descr, const DescrSlot &slot, ApiDescrHandle after)
+{
+    if (slot.row || after == slot.handle)
+        return;
+    if (slot.id == 0) {
+        const int32_t id = after != nullptr ? add_descr(after) : 0;
+        if (after != nullptr && id == 0)
+            PRL_DescrFree(&after); // no id left for it: nothing may hold it
+        set_descr_id(env, descr, id);
     } else {
-        move_descr(id, h);
-        if (h == nullptr)
+        move_descr(slot.id, after);
+        if (after == nullptr)
             set_descr_id(env, descr, 0);
     }
-    return rc;
 }
 
 ApiDescrHandle read_descr(JNIEnv *env, jobject descr)
@@ -59,20 +63,32 @@ ApiDescrHandle read_descr(JNIEnv *env, jobject descr)
 
 namespace {
 
-struct AttrsOut {
-    JNIEnv *env;
-    jobject vector;
+// Texts of the attribute vector, kept from call to call so that their
+// buffers are reused (the natives run under one lock).
+struct AttrTexts {
+    std::vector<std::string> texts;
+    std::size_t used = 0;
+
+    std::string &next()
+    {
+        if (used == texts.size())
+            texts.emplace_back();
+        return texts[used++];
+    }
 };
 
 int add_attr(void *context, const char *name, short type, const char *value)
 {
-    auto *out = static_cast<AttrsOut *>(context);
-    std::string v = trimmed(value);
+    auto *out = static_cast<AttrTexts *>(context);
+    std::string &n = out->next();
+    n.assign(name);
+    trim_in_place(n);
+    std::string &v = out->next();
+    v.assign(value);
+    trim_in_place(v);
     if (type > 2 && v.size() > kMaxValue)
         v.resize(kMaxValue);
-    return vector_add(out->env, out->vector, trimmed(name).c_str()) && vector_add(out->env, out->vector, v.c_str())
-        ? 1
-        : 0;
+    return 1;
 }
 
 } // namespace
@@ -82,11 +98,11 @@ void fill_attrs(JNIEnv *env, jobject descr)
     jobject vector = descr_attrs(env, descr);
     if (vector == nullptr)
         return;
-    vector_clear(env, vector);
-    if (ApiDescrHandle h = read_descr(env, descr)) {
-        AttrsOut out{env, vector};
-        (void)PRL_DescrVisitAttrs(h, add_attr, &out);
-    }
+    static AttrTexts attrs;
+    attrs.used = 0;
+    if (ApiDescrHandle h = read_descr(env, descr))
+        (void)PRL_DescrVisitAttrs(h, add_attr, &attrs);
+    vector_assign(env, vector, attrs.texts, attrs.used, true);
     env->DeleteLocalRef(vector);
 }
 
@@ -202,17 +218,15 @@ JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1DescrCopy(JNIEnv *e
         const ApiDescrHandle from = read_descr(env, source);
         if (target == nullptr)
             return jshort(PRL_DescrCopy(nullptr, from)); // refused: no target
-        const int32_t id = descr_id(env, target);
-        const Resolved r = resolve(id);
-        if (id != 0 && (!r.known || r.kind == Kind::Query))
+        const DescrSlot slot = descr_slot(env, target);
+        if (!slot.usable)
             return jshort(refuse_handle());
-        ApiDescrHandle h = static_cast<ApiDescrHandle>(r.pointer);
-        const ApiDescrHandle before = h;
+        ApiDescrHandle h = slot.handle;
         const int rc = PRL_DescrCopy(&h, from);
-        // The copy is a new descriptor with an id of its own; the old one stays
+        // The copy is a descriptor with an id of its own; the old one stays
         // the caller's to free.
-        if (rc == 1 && h != before && h != nullptr)
-            set_descr_id(env, target, add_descr(h));
+        if (rc == 1 && h != slot.handle)
+            descr_written(env, target, DescrSlot{}, h);
         return jshort(rc);
     });
 }

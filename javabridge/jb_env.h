@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace jb {
 
@@ -61,6 +62,13 @@ jobject descr_attrs(JNIEnv *env, jobject descr);
 void vector_clear(JNIEnv *env, jobject vector);
 // Adds a new String from 8-bit text; false when the JVM refused.
 bool vector_add(JNIEnv *env, jobject vector, const char *text);
+// Replaces the vector's elements by Strings of the first count 8-bit texts, in one step
+// (its element array and count, as a subclass of Vector would, under the
+// vector's monitor; element by element when the JVM's Vector lacks them).
+// With pairs the even entries are attribute names, whose Strings are made
+// once and shared.
+void vector_assign(JNIEnv *env, jobject vector, const std::vector<std::string> &texts, std::size_t count,
+                   bool pairs);
 
 // Sets a String field of any object; false when it has no such field.
 bool set_string_field(JNIEnv *env, jobject object, const char *name, const char *text);

@@ -1,29 +1,77 @@
-// javabridge/jb_handles.cpp - the id table.
+// javabridge/jb_handles.cpp - the id table: slots with a generation each.
+//
+// An id is (generation << kSlotBits) | (slot + 1): a slot freed and taken
+// again gets the next generation, so an id that was dropped names nothing
+// until its generation comes round again (2^11 reuses of that slot).
 #include "javabridge/jb_handles.h"
 
 #include <unordered_map>
+#include <vector>
 
 namespace jb {
 
 namespace {
 
-struct Entry {
-    Kind kind;
-    void *pointer;
-    int32_t partner; // a result's row id, a row's result id
+constexpr int kSlotBits = 20;
+constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
+constexpr uint32_t kGenerations = 1u << (31 - kSlotBits);
+
+struct Slot {
+    bool alive = false;
+    Kind kind = Kind::Descr;
+    uint32_t generation = 0;
+    void *pointer = nullptr;
+    int32_t partner = 0; // a result's row id, a row's result id
 };
 
 struct Table {
-    std::unordered_map<int32_t, Entry> by_id;
+    std::vector<Slot> slots;
+    std::vector<uint32_t> free;
     std::unordered_map<void *, int32_t> query_ids;
-    int32_t next = 0;
 
-    int32_t fresh()
+    Slot *find(int32_t id)
     {
-        do {
-            next = next == INT32_MAX ? 1 : next + 1;
-        } while (by_id.count(next) != 0);
-        return next;
+        if (id <= 0)
+            return nullptr;
+        const uint32_t u = static_cast<uint32_t>(id);
+        const uint32_t slot = (u & kSlotMask) - 1;
+        if ((u & kSlotMask) == 0 || slot >= slots.size())
+            return nullptr;
+        Slot &s = slots[slot];
+        return s.alive && s.generation == (u >> kSlotBits) ? &s : nullptr;
+    }
+
+    // A new id, 0 when every slot is taken.
+    int32_t take(Kind kind, void *pointer)
+    {
+        uint32_t slot = 0;
+        if (!free.empty()) {
+            slot = free.back();
+            free.pop_back();
+        } else if (slots.size() < kSlotMask) {
+            slot = static_cast<uint32_t>(slots.size());
+            slots.emplace_back();
+        } else {
+            return 0;
+        }
+        Slot &s = slots[slot];
+        s.alive = true;
+        s.kind = kind;
+        s.pointer = pointer;
+        s.partner = 0;
+        // The slot part is at least 1 (never id 0); the generation keeps it below 2^31.
+        return static_cast<int32_t>((s.generation << kSlotBits) | (slot + 1));
+    }
+
+    void drop(int32_t id)
+    {
+        Slot *s = find(id);
+        if (s == nullptr)
+            return;
+        s->alive = false;
+        s->pointer = nullptr;
+        s->generation = (s->generation + 1) % kGenerations;
+        free.push_back((static_cast<uint32_t>(id) & kSlotMask) - 1);
     }
 };
 
@@ -37,31 +85,27 @@ Table &table()
 
 Resolved resolve(int32_t id)
 {
-    Table &t = table();
-    auto it = t.by_id.find(id);
-    if (id == 0 || it == t.by_id.end())
+    const Slot *s = table().find(id);
+    if (s == nullptr)
         return {};
-    return {it->second.kind, true, it->second.pointer};
+    return {s->kind, true, s->pointer};
 }
 
 ApiDescrHandle descr_of(int32_t id)
 {
-    const Resolved r = resolve(id);
-    return r.known && r.kind != Kind::Query ? static_cast<ApiDescrHandle>(r.pointer) : nullptr;
+    const Slot *s = table().find(id);
+    return s != nullptr && s->kind != Kind::Query ? static_cast<ApiDescrHandle>(s->pointer) : nullptr;
 }
 
 ApiQueryHandle query_of(int32_t id)
 {
-    const Resolved r = resolve(id);
-    return r.known && r.kind == Kind::Query ? static_cast<ApiQueryHandle>(r.pointer) : nullptr;
+    const Slot *s = table().find(id);
+    return s != nullptr && s->kind == Kind::Query ? static_cast<ApiQueryHandle>(s->pointer) : nullptr;
 }
 
 int32_t add_descr(ApiDescrHandle d)
 {
-    Table &t = table();
-    const int32_t id = t.fresh();
-    t.by_id.emplace(id, Entry{Kind::Descr, d, 0});
-    return id;
+    return table().take(Kind::Descr, d);
 }
 
 void move_descr(int32_t id, ApiDescrHandle d)
@@ -70,16 +114,16 @@ void move_descr(int32_t id, ApiDescrHandle d)
         drop_descr(id);
         return;
     }
-    auto it = table().by_id.find(id);
-    if (it != table().by_id.end() && it->second.kind == Kind::Descr)
-        it->second.pointer = d;
+    Slot *s = table().find(id);
+    if (s != nullptr && s->kind == Kind::Descr)
+        s->pointer = d;
 }
 
 void drop_descr(int32_t id)
 {
-    auto it = table().by_id.find(id);
-    if (it != table().by_id.end() && it->second.kind == Kind::Descr)
-        table().by_id.erase(it);
+    Slot *s = table().find(id);
+    if (s != nullptr && s->kind == Kind::Descr)
+        table().drop(id);
 }
 
 int32_t add_query(ApiQueryHandle q)
@@ -88,11 +132,14 @@ int32_t add_query(ApiQueryHandle q)
     auto known = t.query_ids.find(q);
     if (known != t.query_ids.end())
         return known->second;
-    const int32_t id = t.fresh();
-    t.by_id.emplace(id, Entry{Kind::Query, q, 0});
-    const int32_t row = t.fresh();
-    t.by_id.emplace(row, Entry{Kind::Row, nullptr, id});
-    t.by_id[id].partner = row;
+    const int32_t id = t.take(Kind::Query, q);
+    const int32_t row = id != 0 ? t.take(Kind::Row, nullptr) : 0;
+    if (row == 0) {
+        t.drop(id);
+        return 0;
+    }
+    t.find(id)->partner = row;
+    t.find(row)->partner = id;
     t.query_ids.emplace(q, id);
     return id;
 }
@@ -100,28 +147,24 @@ int32_t add_query(ApiQueryHandle q)
 void drop_query(int32_t id)
 {
     Table &t = table();
-    auto it = t.by_id.find(id);
-    if (it == t.by_id.end() || it->second.kind != Kind::Query)
+    Slot *s = t.find(id);
+    if (s == nullptr || s->kind != Kind::Query)
         return;
-    t.query_ids.erase(it->second.pointer);
-    t.by_id.erase(it->second.partner);
-    t.by_id.erase(it);
+    t.query_ids.erase(s->pointer);
+    const int32_t row = s->partner;
+    t.drop(row);
+    t.drop(id);
 }
 
 int32_t set_row(int32_t query_id, ApiDescrHandle row)
 {
     Table &t = table();
-    auto it = t.by_id.find(query_id);
-    if (it == t.by_id.end() || it->second.kind != Kind::Query)
+    Slot *s = t.find(query_id);
+    if (s == nullptr || s->kind != Kind::Query)
         return 0;
-    Entry &r = t.by_id[it->second.partner];
-    r.pointer = row;
-    return row != nullptr ? it->second.partner : 0;
-}
-
-std::size_t live_ids()
-{
-    return table().by_id.size();
+    const int32_t row_id = s->partner;
+    t.find(row_id)->pointer = row;
+    return row != nullptr ? row_id : 0;
 }
 
 } // namespace jb

@@ -2,7 +2,8 @@
 // library's pointers.
 //
 // Java ints never hold pointers: descriptors, query results and each
-// result's current row get ids (never 0, not reused while alive). A result
+// result's current row get ids (positive, never 0, not reused while alive;
+// a dropped id names nothing until its slot's generation comes round). A result
 // has one row id for its life; the walking natives refresh the row pointer
 // behind it. Freeing a descriptor or closing a result drops its ids. An id
 // never handed out, or dropped, resolves to nothing (the caller answers as
@@ -33,7 +34,7 @@ ApiDescrHandle descr_of(int32_t id);
 // The result the id names; null for 0 or an unknown id.
 ApiQueryHandle query_of(int32_t id);
 
-// The id of a new client descriptor pointer.
+// The id of a new client descriptor pointer (0 when a million are alive).
 int32_t add_descr(ApiDescrHandle d);
 // Points a descriptor id at a new pointer; a null pointer drops it.
 void move_descr(int32_t id, ApiDescrHandle d);
@@ -47,8 +48,5 @@ void drop_query(int32_t id);
 // Records the row a walking call of the result handed out; the row id, or 0
 // for none.
 int32_t set_row(int32_t query_id, ApiDescrHandle row);
-
-// Live ids (for the tests of the table).
-std::size_t live_ids();
 
 } // namespace jb

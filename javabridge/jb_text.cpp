@@ -12,7 +12,22 @@ bool continuation(unsigned char c)
 
 } // namespace
 
-std::string java_to_native(const char *utf, std::size_t length)
+std::string java_to_native(const char16_t *units, std::size_t length)
+{
+    std::string out(length, '?');
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < length; ++i, ++n) {
+        const char16_t c = units[i];
+        if (c != 0 && c <= 0xFF)
+            out[n] = static_cast<char>(c);
+        else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+            ++i; // one character outside the BMP
+    }
+    out.resize(n);
+    return out;
+}
+
+std::string utf8_to_native(const char *utf, std::size_t length)
 {
     std::string out;
     out.reserve(length);
@@ -56,27 +71,16 @@ std::string java_to_native(const char *utf, std::size_t length)
     return out;
 }
 
-std::string native_to_java(const char *text)
+std::string trimmed(std::string text)
 {
-    std::string out;
-    if (text == nullptr)
-        return out;
-    for (const auto *p = reinterpret_cast<const unsigned char *>(text); *p != 0; ++p) {
-        if (*p < 0x80) {
-            out += static_cast<char>(*p);
-        } else {
-            out += static_cast<char>(0xC0 + *p / 64);
-            out += static_cast<char>(0x80 + *p % 64);
-        }
-    }
-    return out;
+    trim_in_place(text);
+    return text;
 }
 
-std::string trimmed(std::string text)
+void trim_in_place(std::string &text)
 {
     const std::size_t end = text.find_last_not_of(' ');
     text.erase(end == std::string::npos ? 0 : end + 1);
-    return text;
 }
 
 } // namespace jb

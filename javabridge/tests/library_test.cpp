@@ -33,40 +33,45 @@ TEST(JavaLibrary, ExportsOnlyTheNativesAndJniOnLoad)
     EXPECT_GE(natives, 46); // DB 13, PIRLA_DESCR 13, Query 20
 }
 
-TEST(JavaText, ModifiedUtf8BecomesEightBitOverTheGivenLengthOnly)
+TEST(JavaText, JavaStringsBecomeEightBitOverTheGivenLengthOnly)
+{
+    struct Case {
+        std::u16string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {u"Caf\u00e9", "Caf\xE9"},
+        {u"plain", "plain"},
+        {u"\u0100", "?"},
+        {u"\u20ac!", "?!"},
+        {u"\U0001F600x", "?x"},  // one character above U+FFFF: a surrogate pair
+        {std::u16string(1, u'\0'), "?"},
+        {std::u16string(1, char16_t(0xD800)) + u"a", "?a"}, // a lone high surrogate
+        {std::u16string(1, char16_t(0xDC00)), "?"},          // a lone low surrogate
+        {u"\u00ff\u0080", "\xFF\x80"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(jb::java_to_native(c.in.data(), c.in.size()), c.out);
+    // The length the JVM reports ends the text; a high surrogate last is one "?".
+    const char16_t cut[] = {u'a', char16_t(0xD83D), char16_t(0xDE00)};
+    EXPECT_EQ(jb::java_to_native(cut, 2), "a?");
+}
+
+TEST(JavaText, ModifiedUtf8NamesBecomeEightBit)
 {
     struct Case {
         std::string in;
         std::string out;
     };
     const Case cases[] = {
-        {"Caf\xC3\xA9", "Caf\xE9"},
-        {"plain", "plain"},
-        {"\xC4\x80", "?"},                  // U+0100
-        {"\xE2\x82\xAC!", "?!"},            // U+20AC
-        {"\xED\xA0\xBD\xED\xB8\x80x", "?x"}, // one character above U+FFFF (a surrogate pair)
-        {"\xC0\x80", "?"},                  // U+0000 as the JVM writes it
-        {"ab\xC3", "ab?"},                  // a sequence cut short by the end
-        {"\xE2\x82", "?"},
-        {"\x80z", "?z"},                    // a stray continuation byte
+        {"Caf\xC3\xA9", "Caf\xE9"},      {"\xC4\x80", "?"},  {"\xE2\x82\xAC!", "?!"},
+        {"\xED\xA0\xBD\xED\xB8\x80x", "?x"}, {"\xC0\x80", "?"}, {"ab\xC3", "ab?"},
+        {"\xE2\x82", "?"},                {"\x80z", "?z"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(jb::java_to_native(c.in.data(), c.in.size()), c.out) << c.in;
-    // The length the JVM reports ends the text, a terminator or not.
+        EXPECT_EQ(jb::utf8_to_native(c.in.data(), c.in.size()), c.out) << c.in;
     const char lead_last[] = {'a', '\xC3', 'X', 'Y'};
-    EXPECT_EQ(jb::java_to_native(lead_last, 2), "a?");
-}
-
-TEST(JavaText, EightBitBecomesModifiedUtf8)
-{
-    EXPECT_EQ(jb::native_to_java("\xE9"), "\xC3\xA9");
-    EXPECT_EQ(jb::native_to_java("a\xFF\x80z"), "a\xC3\xBF\xC2\x80z");
-    EXPECT_EQ(jb::native_to_java(nullptr), "");
-    for (int b = 1; b < 256; ++b) {
-        const char one[2] = {static_cast<char>(b), '\0'};
-        const std::string utf = jb::native_to_java(one);
-        EXPECT_EQ(jb::java_to_native(utf.data(), utf.size()), std::string(one));
-    }
+    EXPECT_EQ(jb::utf8_to_native(lead_last, 2), "a?");
     EXPECT_EQ(jb::trimmed("ab  "), "ab");
     EXPECT_EQ(jb::trimmed("   "), "");
 }
