@@ -314,6 +314,22 @@ bool set_string_field(JNIEnv *env, jobject object, const char *name, const char 
     return true;
 }
 
+bool set_int_field(JNIEnv *env, jobject object, const char *name, int32_t value)
+{
+    if (object == nullptr)
+        return false;
+    jclass cls = env->GetObjectClass(object);
+    jfieldID f = cls != nullptr ? env->GetFieldID(cls, name, "I") : nullptr;
+    if (cls != nullptr)
+        env->DeleteLocalRef(cls);
+    if (env->ExceptionCheck() || f == nullptr) {
+        env->ExceptionClear();
+        return false;
+    }
+    env->SetIntField(object, f, value);
+    return true;
+}
+
 } // namespace jb
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM *, void *)

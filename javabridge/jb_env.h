@@ -72,5 +72,7 @@ void vector_assign(JNIEnv *env, jobject vector, const std::vector<std::string> &
 
 // Sets a String field of any object; false when it has no such field.
 bool set_string_field(JNIEnv *env, jobject object, const char *name, const char *text);
+// Sets an int field of any object; false when it has no such field.
+bool set_int_field(JNIEnv *env, jobject object, const char *name, int32_t value);
 
 } // namespace jb

@@ -25,7 +25,7 @@ TEST_P(Gateway, JUnitClassPasses)
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, Gateway,
-                         ::testing::Values("SessionTest", "DescrTest", "QueryTest", "BadInputTest", "HandleTest"),
+                         ::testing::Values("SessionTest", "DescrTest", "QueryTest", "BadInputTest", "HandleTest", "OleTest"),
                          [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 } // namespace

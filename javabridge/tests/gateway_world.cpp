@@ -85,7 +85,9 @@ GatewayWorld::~GatewayWorld()
 int GatewayWorld::run_java(const std::vector<std::string> &arguments, std::string &output) const
 {
     std::string cmd = "cd " + quoted(folder()) + " && env VPDM_TEST_CONNECT=" + quoted(connection()) +
-        " VPDM_TEST_ENGINE=" + quoted(engine()) + " VPDM_TEST_WORK=" + quoted(folder() + "/work");
+        " VPDM_TEST_ENGINE=" + quoted(engine()) + " VPDM_TEST_WORK=" + quoted(folder() + "/work") +
+        " VPDM_TEST_FAKE_VESK=" + quoted(GATEWAY_FAKE_VESK) + " VESK_FAKE_LOG=" + quoted(folder() + "/work/vesk.log") +
+        " VESK_FAKE_SCRIPT=" + quoted(folder() + "/work/vesk.script");
     // The sanitizers' runtime goes first into a JVM that loads a sanitized
     // library; the JVM's own signals and allocations are left alone.
     if (*GATEWAY_PRELOAD != '\0')

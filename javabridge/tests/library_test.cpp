@@ -30,7 +30,7 @@ TEST(JavaLibrary, ExportsOnlyTheNativesAndJniOnLoad)
     }
     EXPECT_EQ(pclose(p), 0);
     EXPECT_TRUE(on_load);
-    EXPECT_GE(natives, 46); // DB 13, PIRLA_DESCR 13, Query 20
+    EXPECT_GE(natives, 49); // DB 13, PIRLA_DESCR 13, Query 20, Ole 3
 }
 
 TEST(JavaText, JavaStringsBecomeEightBitOverTheGivenLengthOnly)

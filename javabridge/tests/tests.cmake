@@ -39,3 +39,10 @@ target_compile_definitions(javabridge_db_tests PRIVATE
   GATEWAY_LIB_DIR="${PROJECT_BINARY_DIR}/lib"
   GATEWAY_CLASSPATH="${gateway_jar}:${gateway_tests_jar}:${junit_path}")
 add_dependencies(javabridge_db_tests JavaVpdmApi Gateway GatewayTests vdserver create readdb adduser gatewaypw)
+
+# The automation backend the Ole natives load in the tests (and the demo).
+add_library(fakevesk MODULE ${CMAKE_CURRENT_SOURCE_DIR}/tests/fake_vesk.cpp)
+target_include_directories(fakevesk PRIVATE ${PROJECT_SOURCE_DIR})
+set_target_properties(fakevesk PROPERTIES CXX_VISIBILITY_PRESET hidden LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
+add_dependencies(javabridge_db_tests fakevesk)
+target_compile_definitions(javabridge_db_tests PRIVATE GATEWAY_FAKE_VESK="$<TARGET_FILE:fakevesk>")
