@@ -2,6 +2,8 @@
 #   library_test.cpp   unit: the library's exported names, the text conversions
 #   gateway_dbtest.cpp sqlite and pg: the JUnit 4 tests of java/ in a JVM
 #                      (-Xcheck:jni) against a world of each engine
+#   gateway_program_dbtest.cpp  sqlite and pg: the gateway program on
+#                      parameter files, over the fake automation backend
 set(JUNIT_JARS /usr/share/java/junit4.jar /usr/share/java/hamcrest-core.jar)
 file(GLOB gateway_test_java CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/java/ZUV_Gateway/tests/*.java)
 add_jar(GatewayTests SOURCES ${gateway_test_java} INCLUDE_JARS Gateway ${JUNIT_JARS}
@@ -17,7 +19,7 @@ target_compile_definitions(javabridge_unit_tests PRIVATE
 add_dependencies(javabridge_unit_tests JavaVpdmApi)
 
 vpdm_add_test_exe(javabridge_db_tests db ${CMAKE_CURRENT_SOURCE_DIR}/tests/gateway_dbtest.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/tests/gateway_world.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/gateway_program_dbtest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/gateway_world.cpp)
 # A sanitized library needs the sanitizer runtime loaded first into java.
 set(gateway_preload "")
 if(VPDM_SANITIZE)
