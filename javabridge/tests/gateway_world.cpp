@@ -92,7 +92,7 @@ int GatewayWorld::run_java(const std::vector<std::string> &arguments, std::strin
     // library; the JVM's own signals and allocations are left alone.
     if (*GATEWAY_PRELOAD != '\0')
         cmd += " LD_PRELOAD=" + quoted(GATEWAY_PRELOAD) +
-            " ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:use_sigaltstack=0";
+            " ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:use_sigaltstack=0:quarantine_size_mb=16";
     cmd += " " + quoted(GATEWAY_JAVA) + " -Xcheck:jni -Djava.library.path=" + quoted(GATEWAY_LIB_DIR) + " -cp " +
         quoted(GATEWAY_CLASSPATH);
     for (const std::string &a : arguments)
