@@ -67,7 +67,7 @@ protected:
     void TearDown() override
     {
         for (const char *v : {"GTWY_TEMP_PATH", "GATEWAY_JAR_BASE_PATH", "LD_LIBRARY_PATH", "VESK_FAKE_LOG",
-                              "VESK_FAKE_SCRIPT"})
+                              "VESK_FAKE_SCRIPT", "LD_PRELOAD"})
             unsetenv(v);
         world_.reset();
     }
@@ -139,6 +139,7 @@ TEST_F(GatewayProgram, TheClientsFileWithTwoMarkedItemsIsTransferredAndCommitted
         ASSERT_EQ(ArrayAddRow(rows, r.d, 0), RC_OK);
     }
     std::string file;
+    world_->export_java_environment();
     ASSERT_EQ(DCOM_ExParamUpdateERP_File(options("gw1.log").c_str(), rows, &file), RC_OK);
     ArrayFree(rows, 1);
     // The client does not wait; the gateway's log says when it is done.

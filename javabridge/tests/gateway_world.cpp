@@ -21,7 +21,20 @@ std::string quoted(const std::string &text)
     return out + "'";
 }
 
+// A JVM under the sanitizers: its own signals and allocations left alone, a
+// small quarantine (the JVM's heap stays in bounds).
+constexpr const char *kJavaAsanOptions =
+    "detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:use_sigaltstack=0:quarantine_size_mb=16";
+
 } // namespace
+
+void GatewayWorld::export_java_environment() const
+{
+    if (*GATEWAY_PRELOAD == '\0')
+        return;
+    setenv("LD_PRELOAD", GATEWAY_PRELOAD, 1);
+    setenv("ASAN_OPTIONS", kJavaAsanOptions, 1);
+}
 
 GatewayWorld::GatewayWorld()
 {
@@ -91,8 +104,7 @@ int GatewayWorld::run_java(const std::vector<std::string> &arguments, std::strin
     // The sanitizers' runtime goes first into a JVM that loads a sanitized
     // library; the JVM's own signals and allocations are left alone.
     if (*GATEWAY_PRELOAD != '\0')
-        cmd += " LD_PRELOAD=" + quoted(GATEWAY_PRELOAD) +
-            " ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:use_sigaltstack=0:quarantine_size_mb=16";
+        cmd += " LD_PRELOAD=" + quoted(GATEWAY_PRELOAD) + " ASAN_OPTIONS=" + kJavaAsanOptions;
     cmd += " " + quoted(GATEWAY_JAVA) + " -Xcheck:jni -Djava.library.path=" + quoted(GATEWAY_LIB_DIR) + " -cp " +
         quoted(GATEWAY_CLASSPATH);
     for (const std::string &a : arguments)

@@ -40,6 +40,10 @@ public:
     // JUnitCore over the named test classes (or a main class with
     // arguments). Its exit status; output receives stdout and stderr.
     int run_java(const std::vector<std::string> &arguments, std::string &output) const;
+    // For a JVM that another program starts from this process: under the
+    // sanitizers the preloaded runtime and its options go into the
+    // environment (start no sanitized program after this).
+    void export_java_environment() const;
 
 private:
     ScratchDatabase db_;
