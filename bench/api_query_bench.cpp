@@ -90,17 +90,9 @@ bool generate(bool pg)
 {
     if (SCHEMA_CreateAll(1) != RC_OK || !metadata())
         return false;
-    const std::string key = pg ? "'P-' || lpad(x::text, 7, '0')" : "printf('P-%07d', x)";
-    const std::string next = pg ? "'P-' || lpad((x + 1)::text, 7, '0')" : "printf('P-%07d', x + 1)";
-    bool ok = exec(benchrows::generated("ITEM", kRows,
-                             {{"ZZ_ID", "x + 1"},
-                              {"DB_ZZ_ID", "1"},
-                              {"ITEM_KEY", key},
-                              {"REVISION", "'A'"},
-                              {"ITEM_NAME", "'Bracket, left, galvanised'"},
-                              {"STATUS", "7"},
-                              {"DATE_EFF_THRU", "2147483647"}},
-                             pg)) &&
+    const std::string key = benchrows::item_key_expr(pg);
+    const std::string next = benchrows::item_key_expr(pg, "x + 1");
+    bool ok = exec(benchrows::generated_items(kRows, pg)) &&
         exec(benchrows::generated("ITEM_PS_DEF", kRows,
                        {{"ZZ_ID", "x + 1"},
                         {"DB_ZZ_ID", "1"},

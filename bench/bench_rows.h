@@ -85,4 +85,25 @@ inline std::string generated(const char *table, int n, const std::map<std::strin
             " FROM c";
 }
 
+// The key "P-0000000" + x of a generated row, as each engine writes it.
+inline std::string item_key_expr(bool pg, const char *x = "x")
+{
+    return pg ? "'P-' || lpad((" + std::string(x) + ")::text, 7, '0')" : "printf('P-%07d', " + std::string(x) + ")";
+}
+
+// n released ITEM rows P-0000000 ... (revision A, effective for ever), their
+// ZZ_ID from first_id on.
+inline std::string generated_items(int n, bool pg, int first_id = 1)
+{
+    return generated("ITEM", n,
+                     {{"ZZ_ID", "x + " + std::to_string(first_id)},
+                      {"DB_ZZ_ID", "1"},
+                      {"ITEM_KEY", item_key_expr(pg)},
+                      {"REVISION", "'A'"},
+                      {"ITEM_NAME", "'Bracket, left, galvanised'"},
+                      {"STATUS", "7"},
+                      {"DATE_EFF_THRU", "2147483647"}},
+                     pg);
+}
+
 } // namespace benchrows

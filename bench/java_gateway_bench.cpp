@@ -55,16 +55,7 @@ bool programs(const benchdb::Databases &d, const std::string &name)
 
 bool items(bool pg)
 {
-    const std::string key = pg ? "'P-' || lpad(x::text, 7, '0')" : "printf('P-%07d', x)";
-    const std::string sql = benchrows::generated("ITEM", kRows,
-                                                 {{"ZZ_ID", "x + 1000000"},
-                                                  {"DB_ZZ_ID", "1"},
-                                                  {"ITEM_KEY", key},
-                                                  {"REVISION", "'A'"},
-                                                  {"ITEM_NAME", "'Bracket, left, galvanised'"},
-                                                  {"STATUS", "7"},
-                                                  {"DATE_EFF_THRU", "2147483647"}},
-                                                 pg);
+    const std::string sql = benchrows::generated_items(kRows, pg, 1000000);
     FSQL_SetTransState(TRANS_CHANGES);
     if (esql_execute_immediate(sql.c_str()) != 0) {
         std::fprintf(stderr, "%s\n", esql_ca()->sqlerrm);

@@ -143,36 +143,45 @@ jstring java_text(JNIEnv *env, const char *text)
     return s;
 }
 
+namespace {
+
+// An int field of a gateway object, its id cached; 0 for a null object.
+int32_t get_int(JNIEnv *env, jobject object, jfieldID &cached, const char *name)
+{
+    if (object == nullptr)
+        return 0;
+    jfieldID f = field(env, object, cached, name, "I");
+    return f != nullptr ? env->GetIntField(object, f) : 0;
+}
+
+void put_int(JNIEnv *env, jobject object, jfieldID &cached, const char *name, int32_t value)
+{
+    if (object == nullptr)
+        return;
+    if (jfieldID f = field(env, object, cached, name, "I"))
+        env->SetIntField(object, f, value);
+}
+
+} // namespace
+
 int32_t descr_id(JNIEnv *env, jobject descr)
 {
-    if (descr == nullptr)
-        return 0;
-    jfieldID f = field(env, descr, ids().descr_ptr, "ptr", "I");
-    return f != nullptr ? env->GetIntField(descr, f) : 0;
+    return get_int(env, descr, ids().descr_ptr, "ptr");
 }
 
 void set_descr_id(JNIEnv *env, jobject descr, int32_t id)
 {
-    if (descr == nullptr)
-        return;
-    if (jfieldID f = field(env, descr, ids().descr_ptr, "ptr", "I"))
-        env->SetIntField(descr, f, id);
+    put_int(env, descr, ids().descr_ptr, "ptr", id);
 }
 
 int32_t query_id(JNIEnv *env, jobject query)
 {
-    if (query == nullptr)
-        return 0;
-    jfieldID f = field(env, query, ids().query_ptr, "arr_ptr", "I");
-    return f != nullptr ? env->GetIntField(query, f) : 0;
+    return get_int(env, query, ids().query_ptr, "arr_ptr");
 }
 
 void set_query_id(JNIEnv *env, jobject query, int32_t id)
 {
-    if (query == nullptr)
-        return;
-    if (jfieldID f = field(env, query, ids().query_ptr, "arr_ptr", "I"))
-        env->SetIntField(query, f, id);
+    put_int(env, query, ids().query_ptr, "arr_ptr", id);
 }
 
 jobject descr_attrs(JNIEnv *env, jobject descr)
@@ -294,19 +303,25 @@ void vector_assign(JNIEnv *env, jobject vector, const std::vector<std::string> &
     env->PopLocalFrame(nullptr);
 }
 
-bool set_string_field(JNIEnv *env, jobject object, const char *name, const char *text)
+namespace {
+
+// A field of the object's class by name and signature, looked up each time
+// (the objects of these calls are of any class); null, nothing pending,
+// when there is none.
+jfieldID any_field(JNIEnv *env, jobject object, const char *name, const char *signature)
 {
     if (object == nullptr)
-        return false;
-    jclass cls = env->GetObjectClass(object);
-    jfieldID f = cls != nullptr ? env->GetFieldID(cls, name, "Ljava/lang/String;") : nullptr;
-    if (cls != nullptr)
-        env->DeleteLocalRef(cls);
-    if (env->ExceptionCheck() || f == nullptr) {
-        env->ExceptionClear();
-        return false;
-    }
-    jstring s = java_text(env, text);
+        return nullptr;
+    jfieldID cached = nullptr;
+    return field(env, object, cached, name, signature);
+}
+
+} // namespace
+
+bool set_string_field(JNIEnv *env, jobject object, const char *name, const char *text)
+{
+    jfieldID f = any_field(env, object, name, "Ljava/lang/String;");
+    jstring s = f != nullptr ? java_text(env, text) : nullptr;
     if (s == nullptr)
         return false;
     env->SetObjectField(object, f, s);
@@ -316,16 +331,9 @@ bool set_string_field(JNIEnv *env, jobject object, const char *name, const char 
 
 bool set_int_field(JNIEnv *env, jobject object, const char *name, int32_t value)
 {
-    if (object == nullptr)
+    jfieldID f = any_field(env, object, name, "I");
+    if (f == nullptr)
         return false;
-    jclass cls = env->GetObjectClass(object);
-    jfieldID f = cls != nullptr ? env->GetFieldID(cls, name, "I") : nullptr;
-    if (cls != nullptr)
-        env->DeleteLocalRef(cls);
-    if (env->ExceptionCheck() || f == nullptr) {
-        env->ExceptionClear();
-        return false;
-    }
     env->SetIntField(object, f, value);
     return true;
 }

@@ -50,94 +50,106 @@ std::string row_text(ApiDescrHandle row, const char *name, short size)
     return trimmed(value.data());
 }
 
+// The sets of one query by data, freed when it goes.
+struct DataQuery {
+    QBLSelectSet *set = nullptr;
+    QBLCondArr *conds = nullptr;
+    QBLControlSet *control = nullptr;
+
+    DataQuery() = default;
+    DataQuery(const DataQuery &) = delete;
+    DataQuery &operator=(const DataQuery &) = delete;
+    ~DataQuery()
+    {
+        PRL_FreeQBLSelectSet(&set);
+        PRL_FreeQBLControlSet(&control);
+        PRL_FreeQBLCondArr(&conds);
+    }
+    // The select set of the class under the alias "TRG", an empty condition
+    // array and a copy of the default control set with the authorisation
+    // condition as given and no commit; the first failing code.
+    int start(const char *cls, int32_t auth)
+    {
+        int rc = PRL_CreateQBLSelectSet(&set);
+        if (rc == 1)
+            rc = Set_Slct_tableNameStr(set, cls);
+        if (rc == 1)
+            rc = Set_Slct_tableAliasStr(set, "TRG");
+        if (rc == 1)
+            rc = PRL_CreateQBLCondArr(&conds);
+        if (rc == 1)
+            rc = PRL_CloneQBLDfltControlSet(&control);
+        if (rc == 1)
+            rc = Set_Ctrl_add_auth_cond_flg(control, auth);
+        if (rc == 1)
+            rc = Set_Ctrl_commit_sign_flg(control, 0);
+        return rc;
+    }
+};
+
 int object_sort(JNIEnv *env, jstring cls, jobjectArray conditions, jobject fields, jobject sort, jobject query,
                 jobject row, jbyte flag)
 {
     const std::optional<std::string> c = text_of(env, cls);
-    QBLSelectSet *set = nullptr;
-    QBLCondArr *conds = nullptr;
-    QBLControlSet *control = nullptr;
+    DataQuery dq;
     ApiQueryHandle result = nullptr;
-    int rc = PRL_CreateQBLSelectSet(&set);
+    int rc = dq.start(c_str(c), flag);
     if (rc == 1)
-        rc = Set_Slct_tableNameStr(set, c_str(c));
-    if (rc == 1)
-        rc = Set_Slct_tableAliasStr(set, "TRG");
+        rc = Set_Ctrl_resolve_UDtp(dq.control, 0);
     if (rc == 1 && descr_id(env, fields) != 0)
-        rc = Set_Slct_fieldsMdscAr(set, read_descr(env, fields));
+        rc = Set_Slct_fieldsMdscAr(dq.set, read_descr(env, fields));
     if (rc == 1 && descr_id(env, sort) != 0)
-        rc = Set_Slct_sortFieldsMdscAr(set, read_descr(env, sort));
-    if (rc == 1)
-        rc = PRL_CreateQBLCondArr(&conds);
+        rc = Set_Slct_sortFieldsMdscAr(dq.set, read_descr(env, sort));
     const jsize n = conditions != nullptr ? env->GetArrayLength(conditions) : 0;
     short index = 0;
     for (jsize i = 0; rc == 1 && i + 1 < n; i += 2, ++index) {
         auto a = static_cast<jstring>(env->GetObjectArrayElement(conditions, i));
         auto v = static_cast<jstring>(env->GetObjectArrayElement(conditions, i + 1));
         const std::optional<std::string> attr = raw_of(env, a), value = raw_of(env, v);
-        rc = PRL_AddQBLCondArrElem(&conds, index, index == 0 ? "" : "AND ", c_str(attr), "=", c_str(value));
+        rc = PRL_AddQBLCondArrElem(&dq.conds, index, index == 0 ? "" : "AND ", c_str(attr), "=", c_str(value));
         if (a != nullptr)
             env->DeleteLocalRef(a);
         if (v != nullptr)
             env->DeleteLocalRef(v);
     }
     if (rc == 1 && index > 0)
-        rc = Set_Slct_condAr(set, conds);
-    if (rc == 1)
-        rc = PRL_CloneQBLDfltControlSet(&control);
-    if (rc == 1)
-        rc = Set_Ctrl_resolve_UDtp(control, 0);
-    if (rc == 1)
-        rc = Set_Ctrl_add_auth_cond_flg(control, flag);
-    if (rc == 1)
-        rc = Set_Ctrl_commit_sign_flg(control, 0);
+        rc = Set_Slct_condAr(dq.set, dq.conds);
     ApiDescrHandle first = nullptr;
     if (rc == 1) {
-        rc = PRL_QueryByData(set, control, &result);
+        rc = PRL_QueryByData(dq.set, dq.control, &result);
         if (rc == 1)
             first = PRL_GoFirst(result);
         else if (rc == 5)
             rc = 1;
     }
-    PRL_FreeQBLSelectSet(&set);
-    PRL_FreeQBLControlSet(&control);
-    PRL_FreeQBLCondArr(&conds);
     hand_back(env, query, row, result, first);
     return rc;
 }
 
 std::optional<std::string> active_version(const std::string &date, const std::string &second, const std::string &item)
 {
-    QBLSelectSet *set = nullptr;
-    QBLCondArr *conds = nullptr;
-    QBLControlSet *control = nullptr;
+    DataQuery dq;
     ApiDescrHandle fields = nullptr, order = nullptr;
     ApiQueryHandle result = nullptr;
-    int rc = PRL_CreateQBLSelectSet(&set);
-    if (rc == 1)
-        rc = Set_Slct_tableNameStr(set, "ITEM");
-    if (rc == 1)
-        rc = Set_Slct_tableAliasStr(set, "TRG");
+    int rc = dq.start("ITEM", 0);
     for (const char *f : {"REVISION", "DATE_EFF_FROM", "DATE_EFF_THRU"})
         if (rc == 1)
             rc = PRL_DescrAddAttr(&fields, f, nullptr);
     if (rc == 1)
         rc = PRL_DescrAddAttr(&order, "DATE_EFF_FROM", nullptr);
     if (rc == 1)
-        rc = Set_Slct_fieldsMdscAr(set, fields);
+        rc = Set_Slct_fieldsMdscAr(dq.set, fields);
     if (rc == 1)
-        rc = Set_Slct_sortFieldsMdscAr(set, order);
-    if (rc == 1)
-        rc = PRL_CreateQBLCondArr(&conds);
+        rc = Set_Slct_sortFieldsMdscAr(dq.set, order);
     struct Cond {
         const char *divider, *attr, *oprt;
         const std::string *value;
     };
-    const std::string empty;
+    const std::string empty, released = "7", obsolete = "8";
     const Cond rows[] = {
         {"", "ITEM_KEY", "=", &item},
-        {"AND ( ", "STATUS", "=", nullptr},
-        {"OR ", "STATUS", "=", nullptr},
+        {"AND ( ", "STATUS", "=", &released},
+        {"OR ", "STATUS", "=", &obsolete},
         {") AND ( ", "DATE_EFF_FROM", "<=", &date},
         {"AND ", "DATE_EFF_THRU", ">", &date},
         {"OR ", "DATE_EFF_FROM", ">", &date},
@@ -145,22 +157,13 @@ std::optional<std::string> active_version(const std::string &date, const std::st
         {") ", "", "", &empty},
     };
     short index = 0;
-    for (const Cond &row : rows) {
-        if (rc != 1)
-            break;
-        const char *value = row.value != nullptr ? row.value->c_str() : (index == 1 ? "7" : "8");
-        rc = PRL_AddQBLCondArrElem(&conds, index++, row.divider, row.attr, row.oprt, value);
-    }
+    for (const Cond &row : rows)
+        if (rc == 1)
+            rc = PRL_AddQBLCondArrElem(&dq.conds, index++, row.divider, row.attr, row.oprt, row.value->c_str());
     if (rc == 1)
-        rc = Set_Slct_condAr(set, conds);
+        rc = Set_Slct_condAr(dq.set, dq.conds);
     if (rc == 1)
-        rc = PRL_CloneQBLDfltControlSet(&control);
-    if (rc == 1)
-        rc = Set_Ctrl_add_auth_cond_flg(control, 0);
-    if (rc == 1)
-        rc = Set_Ctrl_commit_sign_flg(control, 0);
-    if (rc == 1)
-        rc = PRL_QueryByData(set, control, &result);
+        rc = PRL_QueryByData(dq.set, dq.control, &result);
     std::optional<std::string> found;
     for (ApiDescrHandle r = rc == 1 ? PRL_GoFirst(result) : nullptr; r != nullptr && !found; r = PRL_GoNext(result)) {
         const std::string from = row_text(r, "DATE_EFF_FROM", 20), thru = row_text(r, "DATE_EFF_THRU", 20);
@@ -168,9 +171,6 @@ std::optional<std::string> active_version(const std::string &date, const std::st
             found = row_text(r, "REVISION", 33);
     }
     PRL_QueryClose(&result);
-    PRL_FreeQBLSelectSet(&set);
-    PRL_FreeQBLControlSet(&control);
-    PRL_FreeQBLCondArr(&conds);
     PRL_DescrFree(&fields);
     PRL_DescrFree(&order);
     return found;

@@ -13,10 +13,8 @@
 #include <string>
 
 #include "core/gatewaypw.h"
-#include "core/keyfile.h"
 #include "core/mess.h"
 #include "core/result.h"
-#include "core/settings.h"
 #include "db/fsql_connect_text.h"
 #include "db/fsql_trans.h"
 #include "programs/adduser/adduser.h"
@@ -29,14 +27,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::string connection = fsql::connect_arg_take(argv[1]);
-    settings_init();
-    const char *dir = std::getenv("VPDM_DIR");
-    (void)mess_init(dir != nullptr ? dir : "");
-    if (keyfile_create() == RC_FAILED) {
-        (void)MESS_DisplayTransMessages();
-        mess_free();
+    if (!start_with_installation_key())
         return 3;
-    }
     std::string password = read_password();
     int status = 3;
     if (trans_connect(connection.c_str()) == RC_OK) {

@@ -13,10 +13,8 @@
 #include <iostream>
 #include <string>
 
-#include "core/keyfile.h"
 #include "core/mess.h"
 #include "core/result.h"
-#include "core/settings.h"
 #include "db/fsql_connect_text.h"
 #include "db/fsql_trans.h"
 #include "programs/adduser/adduser.h"
@@ -31,15 +29,8 @@ int main(int argc, char **argv)
     }
     // The password leaves the argument (and so the process list) at once.
     const std::string connection = fsql::connect_arg_take(argv[1]);
-    settings_init();
-    const char *dir = std::getenv("VPDM_DIR");
-    (void)mess_init(dir != nullptr ? dir : "");
-    // The installation key is made here when the installation has none yet.
-    if (keyfile_create() == RC_FAILED) {
-        (void)MESS_DisplayTransMessages();
-        mess_free();
+    if (!start_with_installation_key())
         return 3;
-    }
     std::string password = read_password();
 
     int status = 3;

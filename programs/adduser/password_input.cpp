@@ -5,7 +5,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+
+#include "core/keyfile.h"
+#include "core/mess.h"
+#include "core/result.h"
+#include "core/settings.h"
 
 std::string read_password()
 {
@@ -26,4 +32,17 @@ std::string read_password()
     while (!password.empty() && (password.back() == '\r' || password.back() == '\n'))
         password.pop_back();
     return password;
+}
+
+bool start_with_installation_key()
+{
+    settings_init();
+    const char *dir = std::getenv("VPDM_DIR");
+    (void)mess_init(dir != nullptr ? dir : "");
+    if (keyfile_create() == RC_FAILED) {
+        (void)MESS_DisplayTransMessages();
+        mess_free();
+        return false;
+    }
+    return true;
 }

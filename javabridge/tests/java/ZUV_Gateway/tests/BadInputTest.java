@@ -7,8 +7,6 @@ import java.util.Arrays;
 import java.util.Vector;
 import java.util.concurrent.Callable;
 
-import org.junit.After;
-import org.junit.Before;
 import org.junit.Test;
 
 import ZUV_Gateway.DB;
@@ -16,7 +14,7 @@ import ZUV_Gateway.PIRLA_DESCR;
 import ZUV_Gateway.Query;
 
 /** Bad input answered by the library's codes or null, never by an exception or a crash. */
-public class BadInputTest {
+public class BadInputTest extends LoggedInTest {
     private static final class Case {
         final String name;
         final Object expected;
@@ -35,15 +33,6 @@ public class BadInputTest {
         return new String(a);
     }
 
-    @Before
-    public void setUp() {
-        World.login("u1", "");
-    }
-
-    @After
-    public void tearDown() {
-        World.end();
-    }
 
     @Test
     public void everyNativeAnswersBadInputWithoutAnException() throws Exception {

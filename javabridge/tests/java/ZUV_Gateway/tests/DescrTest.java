@@ -9,8 +9,6 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Arrays;
 
-import org.junit.After;
-import org.junit.Before;
 import org.junit.Test;
 
 import ZUV_Gateway.DB;
@@ -18,16 +16,7 @@ import ZUV_Gateway.PIRLA_DESCR;
 import ZUV_Gateway.Query;
 
 /** Descriptors: building, reading, copying, texts both ways, objects and a dataset with its file. */
-public class DescrTest {
-    @Before
-    public void setUp() {
-        World.login("u1", "");
-    }
-
-    @After
-    public void tearDown() {
-        World.end();
-    }
+public class DescrTest extends LoggedInTest {
 
     @Test
     public void pairsGoInAndComeBackInOrder() {

@@ -9,8 +9,6 @@ import java.util.Arrays;
 import java.util.List;
 import java.util.Vector;
 
-import org.junit.After;
-import org.junit.Before;
 import org.junit.Test;
 
 import ZUV_Gateway.DB;
@@ -18,16 +16,7 @@ import ZUV_Gateway.PIRLA_DESCR;
 import ZUV_Gateway.Query;
 
 /** Queries: results and their one row id, walks, counts, class lists, active versions. */
-public class QueryTest {
-    @Before
-    public void setUp() {
-        World.login("u1", "");
-    }
-
-    @After
-    public void tearDown() {
-        World.end();
-    }
+public class QueryTest extends LoggedInTest {
 
     @Test
     public void noMatchIsOneWithoutARow() {
