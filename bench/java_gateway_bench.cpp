@@ -9,6 +9,10 @@
 //   BM_JavaDescriptors        100,000 descriptors of one attribute made and
 //                             freed through the natives (target 2x); _Ref:
 //                             PRL_DescrAddAttr and PRL_DescrFree from C
+//   BM_JavaErpCalls           10,000 generic_func calls through the Ole natives
+//                             on the fake automation backend (target 2x);
+//                             _Ref: the same calls on the backend from C (the
+//                             parse call and the two reads, the call text built)
 // The databases: the schema, the base rows and the administrator by the
 // suite's programs (create, readdb, adduser), the items by one generated
 // insert. PostgreSQL when PGHOST or PGPORT names a server.
@@ -21,7 +25,10 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
+
 #include "api/vpdmapi.h"
+#include "javabridge/vesk_automation.h"
 #include "bench/bench_db.h"
 #include "bench/bench_rows.h"
 #include "db/schema_catalog.h"
@@ -68,6 +75,13 @@ benchdb::Databases &fixture()
 {
     return benchdb::databases([](benchdb::Databases &x) {
         benchdb::start(x, "javagw");
+        // The ERP bridge's settings: the fake backend, which neither records nor waits here.
+        if (FILE *ini = std::fopen((x.folder + "/JavaVpdmApi.ini").c_str(), "w")) {
+            std::fprintf(ini, "[Automation]\nVesk.Application=%s\n", GATEWAY_BENCH_FAKE_VESK);
+            std::fclose(ini);
+        }
+        unsetenv("VESK_FAKE_LOG");
+        unsetenv("VESK_FAKE_SCRIPT");
         setenv("VPDM_DIR", x.folder.c_str(), 1);
         setenv("VPDM_KEY_FILE", (x.folder + "/scramble.key").c_str(), 1);
         setenv("VPDM_MESSAGES", (std::string(VPDM_BENCH_SOURCE_DIR) + "/data/messages").c_str(), 0);
@@ -129,7 +143,7 @@ bool session(benchmark::State &state, bool pg)
 struct JavaCall {
     JNIEnv *env = nullptr;
     jclass cls = nullptr;
-    jmethodID walk = nullptr, descriptors = nullptr;
+    jmethodID walk = nullptr, descriptors = nullptr, erp_calls = nullptr;
 };
 
 JavaCall &java(benchmark::State &state)
@@ -143,6 +157,7 @@ JavaCall &java(benchmark::State &state)
         if (j.cls != nullptr) {
             j.walk = j.env->GetStaticMethodID(j.cls, "walk", "(Ljava/lang/String;[Ljava/lang/String;)I");
             j.descriptors = j.env->GetStaticMethodID(j.cls, "descriptors", "(I)I");
+            j.erp_calls = j.env->GetStaticMethodID(j.cls, "erpCalls", "(I)I");
         }
         if (j.env->ExceptionCheck()) {
             j.env->ExceptionDescribe();
@@ -251,6 +266,52 @@ void BM_JavaDescriptors_Ref(benchmark::State &state)
     }
 }
 
+constexpr int kErpCalls = 10000;
+
+void BM_JavaErpCalls(benchmark::State &state)
+{
+    fixture();
+    JavaCall &j = java(state);
+    if (j.erp_calls == nullptr)
+        return;
+    for (auto _ : state)
+        if (j.env->CallStaticIntMethod(j.cls, j.erp_calls, kErpCalls) != kErpCalls) {
+            state.SkipWithError("an ERP call failed");
+            break;
+        }
+}
+
+void BM_JavaErpCalls_Ref(benchmark::State &state)
+{
+    void *lib = dlopen(GATEWAY_BENCH_FAKE_VESK, RTLD_NOW | RTLD_LOCAL);
+    auto create = lib != nullptr ? reinterpret_cast<VeskAutomationCreate>(dlsym(lib, VESK_AUTOMATION_FACTORY)) : nullptr;
+    VeskAutomation *o = create != nullptr ? create("Vesk.Application") : nullptr;
+    if (o == nullptr) {
+        state.SkipWithError("no fake backend");
+        return;
+    }
+    const std::string blanks(255, ' ');
+    for (auto _ : state) {
+        for (int i = 0; i < kErpCalls; ++i) {
+            const std::string call = std::string("ImportItem(") + "\"P-0000001\",\"A\"" + ",\"" + blanks + "\")";
+            const char *argv[] = {"vpdm_exp", call.c_str()};
+            int32_t code = 0;
+            const char *value = nullptr, *back = nullptr;
+            o->ops->invoke(o, 8, 2, argv, &code);
+            o->ops->get_text(o, 3, &value);
+            const int32_t rc = static_cast<int32_t>(std::strtol(value, nullptr, 10));
+            o->ops->get_text(o, 4, &back);
+            std::string returned = back;
+            benchmark::DoNotOptimize(rc);
+            benchmark::DoNotOptimize(returned.data());
+        }
+    }
+    o->ops->release(o);
+    dlclose(lib);
+}
+
+BENCHMARK(BM_JavaErpCalls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JavaErpCalls_Ref)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteJavaWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteJavaWalk_Ref)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PgJavaWalk)->Unit(benchmark::kMillisecond);

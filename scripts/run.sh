@@ -116,6 +116,23 @@ if ! printf '%s\n' "$gateway_password" | "$bin/gatewaypw" demo >gatewaypw.out 2>
     cat gatewaypw.out; echo "run.sh: gatewaypw failed" >&2; exit 1
 fi
 unset gateway_password
+# The Java gateway's settings for the demo: the ERP's automation object is
+# the fake backend of the tests (it records the transfers in
+# $demo/vesk.log and answers success), the transfer function ImportItem.
+if [ ! -f "$VPDM_DIR/JavaVpdmApi.ini" ]; then
+    (umask 077 && cat >"$VPDM_DIR/JavaVpdmApi.ini" <<INI
+[Automation]
+Vesk.Application=$root/build/lib/libfakevesk.so
+Vesk4.Application=$root/build/lib/libfakevesk.so
+[Gateway]
+TransferFunction=ImportItem
+Library=vpdm_exp
+Bound=600
+INI
+)
+fi
+export VESK_FAKE_LOG=$demo/vesk.log GTWY_TEMP_PATH=${GTWY_TEMP_PATH:-$demo/gtwy}
+mkdir -p "$GTWY_TEMP_PATH" && chmod 0700 "$GTWY_TEMP_PATH"
 step "demo vault: areas and release files (demo_vault.py, readdb)"
 quiet vault-files.out python3 -B "$root/data/demo/demo_vault.py" "$demo/vault" "$demo/demo"
 sed 's/^/   /' vault-files.out

@@ -1,5 +1,6 @@
 package ZUV_Gateway.bench;
 
+import ZUV_Gateway.Ole;
 import ZUV_Gateway.PIRLA_DESCR;
 import ZUV_Gateway.Query;
 
@@ -47,4 +48,21 @@ public final class GatewayBench {
             PIRLA_DESCR.PRL_DescrFree(d);
         return made;
     }
+
+    /** n calls of the ERP function through the Ole natives (opened on the first call); n when all went through. */
+    public static int erpCalls(int n) {
+        if (!erpOpen) {
+            if (Ole.initialize_vesk_interface(5, "") != 1)
+                return -1;
+            erpOpen = true;
+        }
+        Ole r = new Ole();
+        int done = 0;
+        for (int i = 0; i < n; ++i)
+            if (Ole.generic_func("vpdm_exp", "ImportItem", "\"P-0000001\",\"A\"", r) == 1)
+                ++done;
+        return done;
+    }
+
+    private static boolean erpOpen;
 }
