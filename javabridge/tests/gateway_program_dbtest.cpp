@@ -154,6 +154,17 @@ TEST_F(GatewayProgram, TheClientsFileWithTwoMarkedItemsIsTransferredAndCommitted
     EXPECT_EQ(trans_vesk("PN-100002", "A"), "0");
 }
 
+TEST_F(GatewayProgram, AnOrderWithoutItemLinesTransfersTheOrdersItems)
+{
+    // The ERP tool step's start: -E and -S, no -K (EO-00001 holds PN-100002 B and PN-100003 B).
+    std::string out;
+    const std::string file = parameters("ExtParamE1.dat", head("gw5.log") + "-E \"EO-00001\"\n-S \"EXTRACT\"\n");
+    EXPECT_EQ(gateway(file, out), 0) << out;
+    EXPECT_EQ(read_text(temp_ + "/gw5.log"), "SUCCESS='Ok'\n");
+    EXPECT_EQ(transfers(), (std::vector<std::string>{"erp|ImportItem(\"PN-100002\"", "erp|ImportItem(\"PN-100003\""}));
+    EXPECT_EQ(trans_vesk("PN-100002", "B"), "1");
+}
+
 TEST_F(GatewayProgram, AFailedItemRollsEverythingBack)
 {
     std::string out;

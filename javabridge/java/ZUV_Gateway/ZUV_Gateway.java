@@ -24,8 +24,9 @@ import java.util.Map;
  * <p>The file (written by the client's ExParamUpdateERP) is read only when it
  * is a regular file of this user that group and others can neither read nor
  * write, and removed once read. Its lines: -D (the connection, scrambled),
- * -U, -P, -E, -S, -F (the log file's name), then -K and -R pairs (an item's
- * key and revision), values in double quotes. The gateway connects, logs in
+ * -U, -P, -E (an order), -S (its step), -F (the log file's name), then -K
+ * and -R pairs (an item's key and revision), values in double quotes;
+ * without -K the items are the order's (its EO_ITEM rows). The gateway connects, logs in
  * as -U in -P, reads every item, hands it to the ERP through the Ole natives
  * (the transfer function its settings name), marks it transferred, and
  * commits when every item went through, else rolls back. The -F log, a
@@ -197,6 +198,31 @@ public final class ZUV_Gateway {
             throw new Failure("The item " + key + " " + revision + " cannot be marked transferred: " + messages());
     }
 
+    /** The items of the order (-E without -K): its EO_ITEM rows. */
+    private void orderItems(String eo) throws Failure {
+        Query q = new Query();
+        PIRLA_DESCR row = new PIRLA_DESCR();
+        short rc = Query.PRL_getObjectSort("EO_ITEM", new String[] {"EO_ID", eo}, null, null, q, row, (byte) 1);
+        try {
+            if (rc != 1)
+                throw new Failure("The items of the order " + eo + " cannot be read: " + messages());
+            for (int r = row.ptr; r != 0; r = Query.PRL_GoNext(q.arr_ptr)) {
+                PIRLA_DESCR.PRL_GetAttrs(row);
+                String key = null, revision = null;
+                for (int i = 0; i + 1 < row.attrs.size(); i += 2) {
+                    if ("ITEM_KEY".equals(row.attrs.get(i)))
+                        key = (String) row.attrs.get(i + 1);
+                    else if ("REVISION".equals(row.attrs.get(i)))
+                        revision = (String) row.attrs.get(i + 1);
+                }
+                if (key != null && revision != null)
+                    items.add(new String[] {key, revision});
+            }
+        } finally {
+            Query.PRL_QueryClose(q.arr_ptr);
+        }
+    }
+
     private void run(String name) throws Failure {
         readParameters(name);
         String scrambled = options.get("-D");
@@ -212,6 +238,9 @@ public final class ZUV_Gateway {
             String user = options.get("-U");
             if (user == null || DB.PRL_Login(user, options.containsKey("-P") ? options.get("-P") : "") != 1)
                 throw new Failure("The gateway cannot log in as " + user + ": " + messages());
+            String eo = options.get("-E");
+            if (items.isEmpty() && eo != null && !eo.isEmpty())
+                orderItems(eo);
             String function = settings.get("TransferFunction");
             if (function == null || function.isEmpty())
                 throw new Failure("JavaVpdmApi.ini names no TransferFunction in [Gateway]");
