@@ -14,3 +14,8 @@ DICTIONARY = []
 SETUP_VALUES = [
     ("CONNECT_ERP", "0"),
 ]
+
+# The tool of the ERP tool step (WkFl_TOP_ToVESK is the mass change's).
+TOOLS = [
+    ("WkFl_ExtrToVESK", "Transfers the order's items to the ERP", []),
+]
