@@ -1,14 +1,12 @@
 // workflow/eo_methods/eo_erp_step_meth.cpp - the ERP tool steps (see the header).
 #include "workflow/eo_methods/eo_erp_step_meth.h"
 
-#include <cstdlib>
 #include <iterator>
 #include <string>
 
 #include "core/mess.h"
 #include "core/strutil.h"
 #include "core/types.h"
-#include "db/session.h"
 #include "db/setup.h"
 #include "mbc/mbc_tool.h"
 #include "meta/methods/meth_table.h"
@@ -29,22 +27,9 @@ Rc start_step_gateway()
     if (STUP_GetValue("LOGFNAME", log, KDT_STR_TYPE, sizeof log - 1, nullptr) != RC_OK ||
         str_rtrimmed(log).empty())
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "WkFl_ExtrToVESK", "LOGFNAME");
-    auto arg = [](const char *option, const std::string &value) {
-        return std::string(option) + "=\"" + value + "\",";
-    };
-    std::string options;
-    char *connect = nullptr;
-    if (get_db_connection(&connect) == RC_OK && connect != nullptr) {
-        options += arg("-D", connect);
-        std::free(connect);
-    }
-    const char *project = GetCurrentProject();
-    const char *user = GetCurrentUser();
-    options += arg("-P", str_rtrimmed(project != nullptr ? project : "")) +
-        arg("-U", str_rtrimmed(user != nullptr ? user : "")) + arg("-E", str_rtrimmed(key->eo.c_str())) +
-        arg("-S", str_rtrimmed(key->step.c_str())) + arg("-F", str_rtrimmed(log));
-    options.pop_back(); // the last comma
-    return DCOM_ExParamUpdateERP(options.c_str(), nullptr);
+    const std::string options = "-E=\"" + str_rtrimmed(key->eo.c_str()) + "\",-S=\"" +
+        str_rtrimmed(key->step.c_str()) + "\",-F=\"" + str_rtrimmed(log) + "\"";
+    return DCOM_ExParamUpdateERP(DCOM_GatewaySessionOptions(options.c_str()).c_str(), nullptr);
 }
 
 const MethTable eo_erp_methods[] = {
