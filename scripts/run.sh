@@ -133,6 +133,11 @@ INI
 fi
 export VESK_FAKE_LOG=$demo/vesk.log GTWY_TEMP_PATH=${GTWY_TEMP_PATH:-$demo/gtwy}
 mkdir -p "$GTWY_TEMP_PATH" && chmod 0700 "$GTWY_TEMP_PATH"
+# The programs start the gateway as VPDM_DIR/Bin/Gateway.jar; its natives
+# are found on the library path.
+mkdir -p "$VPDM_DIR/Bin"
+ln -sfn "$root/build/Bin/Gateway.jar" "$VPDM_DIR/Bin/Gateway.jar"
+export LD_LIBRARY_PATH="$root/build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 step "demo vault: areas and release files (demo_vault.py, readdb)"
 quiet vault-files.out python3 -B "$root/data/demo/demo_vault.py" "$demo/vault" "$demo/demo"
 sed 's/^/   /' vault-files.out
