@@ -71,43 +71,30 @@ public class OleTest {
         assertEquals(Arrays.asList("create Vesk.Application", "invoke 8 L|f(1,2,\"" + BLANKS + "\")", "get 3", "get 4"),
                      calls());
 
-        // The function reports an error: its message, blanks and all.
-        script("code=0", "value=7", "message=  msg  ");
-        r = new Ole();
-        assertEquals(3, Ole.generic_func("L", "f", "1,2", r));
-        assertEquals("  msg  ", r.ErrMsgBuf);
-        assertEquals(7, r.ReturnVal);
-
-        // A comma or a quote inside the message stays in the message.
-        script("code=0", "value=0", "message=a, \"b\",\"c");
-        r = new Ole();
-        assertEquals(1, Ole.generic_func("L", "f", "1,2", r));
-        assertEquals("1,2", r.ReturnBuf);
-        script("code=0", "value=9", "message=a, \"b\",\"c");
-        assertEquals(3, Ole.generic_func("L", "f", "1,2", r));
-        assertEquals("a, \"b\",\"c", r.ErrMsgBuf);
-
-        // A return value that is no number counts as success.
-        script("code=0", "value=abc");
-        r = new Ole();
-        assertEquals(1, Ole.generic_func("L", "f", "1,2", r));
-        assertEquals(0, r.ReturnVal);
-
-        // A return call without quotes or "(": an empty or partial text, no failure.
-        script("code=0", "value=0", "call=no parenthesis");
-        r = new Ole();
-        assertEquals(1, Ole.generic_func("L", "f", "1,2", r));
-        assertEquals("", r.ReturnBuf);
-        script("code=0", "value=0", "call=f(1,2,3");
-        assertEquals(1, Ole.generic_func("L", "f", "1,2", r));
-        assertEquals("1,2", r.ReturnBuf);
-
-        // The call is refused by the server: the failure text.
-        script("code=4", "value=0");
-        r = new Ole();
-        assertEquals(3, Ole.generic_func("L", "f", "1,2", r));
-        assertEquals("E-8005-COMM-DLL_FUNC_FAIL", r.ErrMsgBuf);
-        assertEquals(4, r.ReturnVal);
+        // What the server answers (its script), and what the native makes of it:
+        // the result, ReturnVal, and ErrMsgBuf (result 3) or ReturnBuf (result 1).
+        Object[][] cases = {
+            // The function reports an error: its message, blanks and all.
+            {new String[] {"code=0", "value=7", "message=  msg  "}, 3, 7, "  msg  "},
+            // A comma or a quote inside the message stays in the message.
+            {new String[] {"code=0", "value=0", "message=a, \"b\",\"c"}, 1, 0, "1,2"},
+            {new String[] {"code=0", "value=9", "message=a, \"b\",\"c"}, 3, 9, "a, \"b\",\"c"},
+            // A return value that is no number counts as success.
+            {new String[] {"code=0", "value=abc"}, 1, 0, "1,2"},
+            // A return call without quotes or "(": an empty or partial text, no failure.
+            {new String[] {"code=0", "value=0", "call=no parenthesis"}, 1, 0, ""},
+            {new String[] {"code=0", "value=0", "call=f(1,2,3"}, 1, 0, "1,2"},
+            // The call is refused by the server: the failure text.
+            {new String[] {"code=4", "value=0"}, 3, 4, "E-8005-COMM-DLL_FUNC_FAIL"},
+        };
+        for (Object[] c : cases) {
+            script((String[]) c[0]);
+            r = new Ole();
+            String what = String.join(" ", (String[]) c[0]);
+            assertEquals(what, (int) c[1], Ole.generic_func("L", "f", "1,2", r));
+            assertEquals(what, (int) c[2], r.ReturnVal);
+            assertEquals(what, c[3], (int) c[1] == 1 ? r.ReturnBuf : r.ErrMsgBuf);
+        }
 
         assertEquals(1, Ole.end_vesk_interface());
         assertEquals(1, Ole.end_vesk_interface());
