@@ -370,6 +370,29 @@ for c in DEMO_CLASSES:
 MENUS = {"OBJ_MENU": "M_OBJECTS"}
 
 
+# Lists fill a window as wide as a 1280x800 screen leaves room for; tool bars are one row high.
+LIST_W, LIST_H, BAR_H = 1140, 560, 36
+TOOL_BAR_MAX = 8
+ALL_ACTIONS = None
+# Frames with many actions of their own (the route map, an order's details,
+# the link frames): a tool bar of the few used most above what the frame
+# shows, and every action in the pull-downs of its menu bar. Topic modules
+# add their frames: frame id -> (button panel, tool bar, ((menu title,
+# actions), ...)).
+FRAME_MENUS = {
+    "ROUTE_MAP_FRM": ("ROUTE_MAP_BTNS", ("ADD_STEP", "ADD_THREAD", "DELETE", "CURRENT", "ATTACH", "CLOSE"), (
+        ("M_MAP", ("ADD_STEP", "ADD_THREAD", "DELETE", "REDRAW", "MAP_STATUS", "ATTACH", "CLOSE")),
+        ("M_MAP_CURRENT", ("CURRENT", "REDO", "REDO_JOIN", "EDIT_CUR", "STOP_CUR", "COMPLETE")))),
+    "EO_DETAILS": ("EO_DETAILS_BTNS", ("SAVE", "ROUTE", "ROUTE_MAP", "INITIATE", "EFF_DATE", "HISTORY", "CLOSE"), (
+        ("M_EO_ORDER", ("SAVE", "COPY_OPT", "EFF_DATE", "HISTORY", "CLOSE")),
+        ("M_EO_ROUTE", ("ROUTE", "ROUTE_MAP", "INITIATE", "SUSPEND", "RESUME")),
+        ("M_EO_AREA", ("EO_AREA_NEW", "EO_PACKAGE", "EO_PACK_TO", "EO_DEL_ORG", "EO_PACK_BACK", "EO_AREA_DEL")),
+        ("M_EO_COMMENTS", ("EO_COMMENTS", "EO_CMNT_TO", "EO_CMNT_FROM")))),
+}
+DICTIONARY.update({"M_MAP": "Map", "M_MAP_CURRENT": "Current steps", "M_EO_ORDER": "Order", "M_EO_ROUTE": "Route",
+                   "M_EO_AREA": "Order area", "M_EO_COMMENTS": "Comments"})
+
+
 def load_topics():
     """Frames of later capabilities: data/frames/topics/<capability>.py, each
     with add(pkg) that appends to pkg.FRAMES, pkg.MENU, pkg.MENUS, pkg.METHODS,
@@ -449,7 +472,6 @@ DICTIONARY.update({
     "M_ACT_TOOLS": "Tools",
     "M_ACT_MORE": "Other",
 })
-LIST_W, LIST_H, BAR_H = 1140, 560, 36
 
 
 def list_actions():
@@ -490,23 +512,6 @@ def list_actions():
 list_actions()
 
 
-# Frames with many actions of their own (the route map, an order's details):
-# a tool bar of the few used most above what the frame shows, and every
-# action in the pull-downs of its menu bar.
-FRAME_MENUS = {
-    "ROUTE_MAP_FRM": ("ROUTE_MAP_BTNS", ("ADD_STEP", "ADD_THREAD", "DELETE", "CURRENT", "ATTACH", "CLOSE"), (
-        ("M_MAP", ("ADD_STEP", "ADD_THREAD", "DELETE", "REDRAW", "MAP_STATUS", "ATTACH", "CLOSE")),
-        ("M_MAP_CURRENT", ("CURRENT", "REDO", "REDO_JOIN", "EDIT_CUR", "STOP_CUR", "COMPLETE")))),
-    "EO_DETAILS": ("EO_DETAILS_BTNS", ("SAVE", "ROUTE", "ROUTE_MAP", "INITIATE", "EFF_DATE", "HISTORY", "CLOSE"), (
-        ("M_EO_ORDER", ("SAVE", "COPY_OPT", "EFF_DATE", "HISTORY", "CLOSE")),
-        ("M_EO_ROUTE", ("ROUTE", "ROUTE_MAP", "INITIATE", "SUSPEND", "RESUME")),
-        ("M_EO_AREA", ("EO_AREA_NEW", "EO_PACKAGE", "EO_PACK_TO", "EO_DEL_ORG", "EO_PACK_BACK", "EO_AREA_DEL")),
-        ("M_EO_COMMENTS", ("EO_COMMENTS", "EO_CMNT_TO", "EO_CMNT_FROM")))),
-}
-DICTIONARY.update({"M_MAP": "Map", "M_MAP_CURRENT": "Current steps", "M_EO_ORDER": "Order", "M_EO_ROUTE": "Route",
-                   "M_EO_AREA": "Order area", "M_EO_COMMENTS": "Comments"})
-
-
 def frame_menus():
     for fr in FRAMES:
         if fr.id not in FRAME_MENUS:
@@ -514,6 +519,10 @@ def frame_menus():
         btns_id, tool_bar, menus = FRAME_MENUS[fr.id]
         btns = next(o for o in fr.objects if o.id == btns_id)
         by_id = {f.id: f for f in btns.fields}
+        # ALL_ACTIONS: every button of the panel, those later modules added included.
+        every = tuple(by_id)
+        tool_bar = every[:TOOL_BAR_MAX] if tool_bar is ALL_ACTIONS else tool_bar
+        menus = tuple((title, every if names is ALL_ACTIONS else names) for title, names in menus)
         left = sorted(set(by_id) - {n for _, names in menus for n in names})
         if left:
             raise SystemExit("%s: actions in no pull-down: %s" % (fr.id, left))

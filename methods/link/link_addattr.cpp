@@ -218,6 +218,8 @@ Rc METH_Lnk_InsertToDB(MethCtx *ctx, uint16_t)
     linkf::put(form, values.d, link.cls);
     if (rc != RC_OK && rc != RC_DUPLICATE)
         return rc;
+    if (rc == RC_OK)
+        linkm::report_stored(link.cls, 1);
     // The receiving list: the link frame's list the candidate frame was opened from.
     FrmObject *receiving = inv->frame != nullptr ? inv->frame->invoking_obj : nullptr;
     if (gen::is_list(receiving) && rc == RC_OK) {
