@@ -37,9 +37,9 @@ PANEL, LIST, MENUBAR, BUTTONS = (KINDS[k] for k in ("FRM_KIND_PANEL", "FRM_KIND_
 RADIO_PANEL, BROWSER, BROWSER_2, POPUP_MENU = (KINDS[k] for k in ("FRM_KIND_RADIO_PANEL", "FRM_KIND_BROWSER",
                                                                   "FRM_KIND_BROWSER_2", "FRM_KIND_POPUP_MENU"))
 # Field kinds.
-TITLE, TEXT_BUTTON, ICON_BUTTON, TEXT_EDIT, LIST_COLUMN, MENU_ITEM, CHECK_BUTTON = (
+TITLE, TEXT_BUTTON, ICON_BUTTON, TEXT_EDIT, LIST_COLUMN, MENU_ITEM, CHECK_BUTTON, MULTI_LINE_EDIT = (
     KINDS[k] for k in ("FRM_FLD_TITLE", "FRM_FLD_TEXT_BUTTON", "FRM_FLD_ICON_BUTTON", "FRM_FLD_TEXT_EDIT",
-                       "FRM_FLD_LIST_COLUMN", "FRM_FLD_MENU_ITEM", "FRM_FLD_CHECK_BUTTON"))
+                       "FRM_FLD_LIST_COLUMN", "FRM_FLD_MENU_ITEM", "FRM_FLD_CHECK_BUTTON", "FRM_FLD_MULTI_LINE_EDIT"))
 # Event types: buttons and menu items: select; list rows: activate.
 EV_ACTIVATE, EV_SELECT, EV_RIGHT_CLICK, EV_OPEN, EV_CANCEL = (
     KINDS[k] for k in ("FRM_EV_ACTIVATE", "FRM_EV_SELECT", "FRM_EV_RIGHT_CLICK", "FRM_EV_OPEN", "FRM_EV_CANCEL"))
@@ -66,6 +66,8 @@ class Field:
     access: int = 1
     default: int = 0  # text buttons: 1 for the button Return presses
     gr_attr: int = 0  # DATA_GR_ATTR_ID: a row of GR_ATTRS
+    data_w: int = 0  # DATA_X_SIZE, DATA_Y_SIZE: the value's box (0: from its length, one line)
+    data_h: int = 0
 
 
 @dataclass
@@ -351,16 +353,21 @@ def class_frames(cls, title, dict_key):
 
 
 # The delete question walk over the rows selected in the invoking list.
+DEL_W, DEL_H = 640, 170
+# The question names the object line by line (class, key values, "will be
+# deleted"): a text of several lines, all of it in view.
 FRAMES.append(Frame("DEL_MULTI_FRM", "T_DELETE", [
-    Obj("DEL_MULTI_PNL", PANEL, [Field("DEL_MULTI_TEXT", TEXT_EDIT, "F_DELETE", length=80, access=0)], h=60,
-        events=[Event(EV_OPEN, "DelObjQuestion")]),
+    Obj("DEL_MULTI_PNL", PANEL, [Field("DEL_MULTI_TEXT", MULTI_LINE_EDIT, "F_DELETE", length=80, access=0,
+                                                data_w=DEL_W - 130, data_h=DEL_H - 30)],
+        w=DEL_W, h=DEL_H, events=[Event(EV_OPEN, "DelObjQuestion")]),
     Obj("DEL_MULTI_BTNS", BUTTONS, [
         Field("YES", TEXT_BUTTON, "B_YES", events=[Event(EV_SELECT, "DelObjGoNext", "DELETE=1", "DEL_MULTI_PNL")]),
-        Field("NO", TEXT_BUTTON, "B_NO", events=[Event(EV_SELECT, "DelObjGoNext", " ", "DEL_MULTI_PNL")]),
+        # No is the answer Return gives: nothing is deleted by accident.
+        Field("NO", TEXT_BUTTON, "B_NO", events=[Event(EV_SELECT, "DelObjGoNext", " ", "DEL_MULTI_PNL")], default=1),
         Field("ALL", TEXT_BUTTON, "B_ALL", events=[Event(EV_SELECT, "DelObjGoNext", "DELETE=ALL", "DEL_MULTI_PNL")]),
         Field("CANCEL", TEXT_BUTTON, "B_CANCEL", events=[Event(EV_SELECT, "FrameClose", "1")]),
-    ], y=70, h=40),
-], modal=1, w=600, h=120, default_obj="DEL_MULTI_PNL"))
+    ], y=DEL_H + 10, h=40, row=True),
+], modal=1, w=DEL_W + 10, h=DEL_H + 60, default_obj="DEL_MULTI_PNL"))
 
 
 for c in DEMO_CLASSES:
@@ -679,8 +686,8 @@ def generate():
                                    ("FLD_TITLE", f.title), ("TITLE_LANGUAGE", 0), ("TITLE_JUST", 0),
                                    ("DATA_LANGUAGE", 0), ("DATA_JUST", 0), ("DATA_TYPE", f.data_type),
                                    ("DATA_LENGTH", data_length(f) if f.id != "*" else 0),
-                                   ("DATA_VIS_LEN", f.length if f.id != "*" else 0), ("DATA_X_SIZE", 0),
-                                   ("DATA_Y_SIZE", 0), ("TIT_X_SIZE", 0), ("TIT_Y_SIZE", 0), ("ICON", " "),
+                                   ("DATA_VIS_LEN", f.length if f.id != "*" else 0), ("DATA_X_SIZE", f.data_w),
+                                   ("DATA_Y_SIZE", f.data_h), ("TIT_X_SIZE", 0), ("TIT_Y_SIZE", 0), ("ICON", " "),
                                    ("GR_ALLOC_TYPE", 0), ("GR_RESOURCE", " ")]))
                 for ev in f.events:
                     events.append(event_row(ev, f.id, fr.id, 2, usage))
