@@ -62,8 +62,13 @@ void api_free_join_description(QBLJoinSet **join)
     *join = nullptr;
 }
 
-Rc DAPI_QueryBuild_SQLJoin_Description(short index, const char *link_class, short first_member, short second_member,
-                                       QBLSelectSet *first, QBLSelectSet *second, QBLJoinSet **out)
+namespace {
+
+// A join set from a standard link (index 0 to 26) or else from the link
+// class and members given. The set keeps its own copy of a caller's link
+// class text, so that the caller may free it.
+Rc join_description(short index, const char *link_class, short first_member, short second_member,
+                    const QBLSelectSet *first, const QBLSelectSet *second, QBLJoinSet **out)
 {
     if (out == nullptr)
         return bad_param("DAPI_QueryBuild_SQLJoin_Description", kAreaQuery);
@@ -82,7 +87,16 @@ Rc DAPI_QueryBuild_SQLJoin_Description(short index, const char *link_class, shor
         delete join;
         return RC_FAILED;
     }
-    join->link_class = const_cast<char *>(link_class);
+    if (index >= 0 && index < kStandardCount) {
+        join->link_class = const_cast<char *>(link_class);
+    } else {
+        join->link_class = api::dup_text(link_class);
+        join->owns_name = true;
+        if (join->link_class == nullptr) {
+            api_free_join_description(&join);
+            return mess_report("S-0200-COMM-NOMEMORY", kAreaQuery);
+        }
+    }
     struct Side {
         const QBLSelectSet *set;
         short member;
@@ -125,18 +139,28 @@ Rc DAPI_QueryBuild_SQLJoin_Description(short index, const char *link_class, shor
     return RC_OK;
 }
 
-Rc DAPI_QueryBuildCommonJoinDescription(short index, QBLSelectSet *first, QBLSelectSet *second, QBLJoinSet **out)
+} // namespace
+
+VPDMAPI_EXPORT int DAPI_QueryBuild_SQLJoin_Description(short index, const char *link_class, short first_member,
+                                                       short second_member, QBLSelectSet *first,
+                                                       QBLSelectSet *second, QBLJoinSet **out)
 {
-    return DAPI_QueryBuild_SQLJoin_Description(index, nullptr, 0, 0, first, second, out);
+    return rc_number(join_description(index, link_class, first_member, second_member, first, second, out));
 }
 
-Rc DAPI_QueryBuildJoinDescription(const char *link_class, short first_member, short second_member, QBLSelectSet *first,
-                                  QBLSelectSet *second, QBLJoinSet **out)
+VPDMAPI_EXPORT int DAPI_QueryBuildCommonJoinDescription(short index, QBLSelectSet *first, QBLSelectSet *second,
+                                                        QBLJoinSet **out)
 {
-    return DAPI_QueryBuild_SQLJoin_Description(-1, link_class, first_member, second_member, first, second, out);
+    return rc_number(join_description(index, nullptr, 0, 0, first, second, out));
 }
 
-void DAPI_QueryFreeJoinDescription(QBLJoinSet **join)
+VPDMAPI_EXPORT int DAPI_QueryBuildJoinDescription(const char *link_class, short first_member, short second_member,
+                                                  QBLSelectSet *first, QBLSelectSet *second, QBLJoinSet **out)
+{
+    return rc_number(join_description(-1, link_class, first_member, second_member, first, second, out));
+}
+
+VPDMAPI_EXPORT void DAPI_QueryFreeJoinDescription(QBLJoinSet **join)
 {
     api_free_join_description(join);
 }
@@ -149,7 +173,7 @@ VPDMAPI_EXPORT int PRL_BuildJoinDescr(const char *link_class, short first_member
     *join = nullptr;
     if (link_class == nullptr || first_member == 0 || second_member == 0)
         return rc_number(bad_param("PRL_BuildJoinDescr"));
-    return rc_number(DAPI_QueryBuildJoinDescription(link_class, first_member, second_member, first, second, join));
+    return rc_number(join_description(-1, link_class, first_member, second_member, first, second, join));
 }
 
 VPDMAPI_EXPORT int PRL_BuildCommonJoinDescr(short index, QBLSelectSet *first, QBLSelectSet *second, QBLJoinSet **join)
@@ -159,7 +183,7 @@ VPDMAPI_EXPORT int PRL_BuildCommonJoinDescr(short index, QBLSelectSet *first, QB
     *join = nullptr;
     if (index < 0)
         return rc_number(bad_param("PRL_BuildCommonJoinDescr"));
-    return rc_number(DAPI_QueryBuildCommonJoinDescription(index, first, second, join));
+    return rc_number(join_description(index, nullptr, 0, 0, first, second, join));
 }
 
 namespace api {

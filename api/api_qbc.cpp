@@ -532,11 +532,48 @@ Rc build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Qu
     if (top && !sort.empty())
         statement += " ORDER BY " + sort;
     if (statement.size() > kMaxText)
-        return mess_report("S-0218-COMM-TOO_LONG_STRING", kAreaQuery);
+        return api::too_long("the statement", static_cast<long>(kMaxText), kAreaQuery);
     return RC_OK;
 }
 
 } // namespace
+
+// A top-level query (text NULL) runs into the handle. With a text the
+// structure is a sub-query under the outer aliases (alias -> class): only
+// its statement is built and handed out (malloc'ed, the caller frees it).
+// Condition values are bound, never written into a statement, so a
+// sub-query text can stand on its own only when it binds nothing.
+VPDMAPI_EXPORT int DAPI_QueryByCondition(QueryStructure *qs, QBLControlSet *control, ApiDescrHandle outer,
+                                         ApiQueryHandle *handle, char **text)
+{
+    if (api::need_session() != RC_OK)
+        return 3;
+    if (qs == nullptr || control == nullptr || (handle == nullptr && text == nullptr))
+        return rc_number(api::bad_param("DAPI_QueryByCondition"));
+    QueryText q;
+    std::string cls;
+    if (text != nullptr) {
+        *text = nullptr;
+        AliasMap outer_map;
+        if (own_aliases(api::as_mdsc(outer), outer_map) != RC_OK)
+            return 3;
+        std::string statement;
+        if (const Rc rc = build(qs, control, &outer_map, q, nullptr, cls, statement); rc != RC_OK)
+            return rc_number(rc);
+        if (q.values != nullptr)
+            return rc_number(mess_report("S-0249-COMM-PROGRAM_ERROR", "DAPI_QueryByCondition"));
+        *text = api::dup_text(statement.c_str());
+        return *text != nullptr ? 1 : rc_number(api::no_memory(kAreaQuery));
+    }
+    *handle = nullptr;
+    MDscEl *layout = nullptr;
+    Rc rc = build(qs, control, nullptr, q, &layout, cls, q.text);
+    if (rc != RC_OK) {
+        MDscFree(layout, 1);
+        return rc_number(rc);
+    }
+    return rc_number(api::run_query(q, control, cls, layout, handle, true));
+}
 
 VPDMAPI_EXPORT int PRL_QueryByCondition1(QueryStructure *qs, QBLControlSet *control, ApiQueryHandle *handle)
 {
@@ -544,14 +581,12 @@ VPDMAPI_EXPORT int PRL_QueryByCondition1(QueryStructure *qs, QBLControlSet *cont
         return 3;
     if (qs == nullptr || control == nullptr || handle == nullptr)
         return rc_number(api::bad_param("PRL_QueryByCondition1"));
-    *handle = nullptr;
-    QueryText q;
-    MDscEl *layout = nullptr;
-    std::string cls;
-    Rc rc = build(qs, control, nullptr, q, &layout, cls, q.text);
-    if (rc != RC_OK) {
-        MDscFree(layout, 1);
-        return rc_number(rc);
-    }
-    return rc_number(api::run_query(q, control, cls, layout, handle, true));
+    return DAPI_QueryByCondition(qs, control, nullptr, handle, nullptr);
+}
+
+// The first form of the condition query, kept for callers bound to it: it
+// takes seven arguments and does nothing.
+VPDMAPI_EXPORT int PRL_QueryByCondition(void *, void *, void *, void *, void *, void *, void *)
+{
+    return 1;
 }

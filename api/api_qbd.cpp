@@ -1,5 +1,6 @@
 // api/api_qbd.cpp - the query by data and the query by link over select
 // sets, the database server's date and time, and the change test.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -75,25 +76,33 @@ Rc check_set(QBLSelectSet *set, SetColumns &out)
     return RC_OK;
 }
 
-// "A.X,A.Y" of the sort fields.
-Rc sort_text(const QBLSelectSet *set, const SetColumns &cols, std::string &out)
+// "A.X,A.Y" of the sort fields. A sort field names a selected attribute of
+// the set (under the set's alias) or, in a query by link, a selected
+// attribute of the link class (under the link rows' alias "L").
+Rc sort_text(const QBLSelectSet *set, const SetColumns &cols, std::string &out,
+             const std::vector<std::string> &link_fields = {})
 {
     out.clear();
     const short n = MDscCount(set->sortFieldsMdscAr);
     if (n == 0)
         return RC_OK;
-    if (n > static_cast<short>(cols.attrs.size()))
+    if (n > static_cast<short>(cols.attrs.size() + link_fields.size()))
         return mess_report("E-0403-API-TOO-MANY-SORT-FIELDS", kAreaQuery);
     if (n > kMaxFields)
         return mess_report("E-0406-TOO-MANY-FIELDS", kAreaQuery);
     for (short i = 0; i < n; ++i) {
         const std::string name = upper(trimmed(set->sortFieldsMdscAr[i].name));
-        bool selected = false;
-        for (const std::string &a : cols.attrs)
-            selected = selected || a == name;
-        if (!selected)
+        const auto selected = [&name](const std::vector<std::string> &attrs) {
+            return std::find(attrs.begin(), attrs.end(), name) != attrs.end();
+        };
+        std::string alias;
+        if (selected(cols.attrs))
+            alias = cols.alias;
+        else if (selected(link_fields))
+            alias = "L";
+        else
             return mess_report("E-0405-INVALID-SORT-FIELD", kAreaQuery, 1, set->sortFieldsMdscAr[i].name);
-        out += (out.empty() ? "" : ",") + cols.alias + "." + name;
+        out += (out.empty() ? "" : ",") + alias + "." + name;
     }
     return RC_OK;
 }
@@ -255,8 +264,10 @@ Rc query_by_link(QBLSelectSet *result, QBLJoinSet *join, QBLSelectSet *other, QB
     const std::string second = upper(trimmed(join->second_alias));
     if (!first.empty() && first != cols.alias && first != cols.cls)
         return mess_report("E-0125-COMM-WRONG_TABLE_ALIAS", kAreaQuery, 1, join->first_alias);
+    // Link attributes are selected, and so may order the rows, unless the
+    // query asks for objects without such a link.
     std::string sort;
-    if (sort_text(result, cols, sort) != RC_OK)
+    if (sort_text(result, cols, sort, ctl->not_link_flg != 0 ? std::vector<std::string>{} : link_fields) != RC_OK)
         return RC_FAILED;
     Rc rc = api::expand_type_wildcards(&result->condAr, cols.cls);
     if (rc == RC_OK && other != nullptr)
@@ -334,6 +345,39 @@ Rc query_by_link(QBLSelectSet *result, QBLJoinSet *join, QBLSelectSet *other, QB
 
 } // namespace
 
+VPDMAPI_EXPORT int DAPI_QueryQBD(QBLSelectSet *set, QBLControlSet *control, ApiQueryHandle *handle)
+{
+    if (api::need_session() != RC_OK)
+        return 3;
+    if (set == nullptr || control == nullptr || handle == nullptr)
+        return rc_number(bad_param("DAPI_QueryQBD"));
+    *handle = nullptr;
+    TemporaryFields fields;
+    if (fields.fill(set) != RC_OK)
+        return 3;
+    const Rc rc = query_by_data(set, control, handle);
+    if (rc != RC_OK)
+        *handle = nullptr;
+    return rc_number(rc);
+}
+
+VPDMAPI_EXPORT int DAPI_QueryQBL(QBLSelectSet *result, QBLJoinSet *join, QBLSelectSet *other, QBLControlSet *control,
+                                 ApiQueryHandle *handle)
+{
+    if (api::need_session() != RC_OK)
+        return 3;
+    if (result == nullptr || join == nullptr || control == nullptr || handle == nullptr)
+        return rc_number(bad_param("DAPI_QueryQBL"));
+    *handle = nullptr;
+    TemporaryFields fields;
+    if (fields.fill(result) != RC_OK)
+        return 3;
+    const Rc rc = query_by_link(result, join, other, control, handle);
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        *handle = nullptr;
+    return rc_number(rc);
+}
+
 VPDMAPI_EXPORT int PRL_QueryByData(QBLSelectSet *set, QBLControlSet *control, ApiQueryHandle *handle)
 {
     if (api::need_session() != RC_OK)
@@ -343,13 +387,7 @@ VPDMAPI_EXPORT int PRL_QueryByData(QBLSelectSet *set, QBLControlSet *control, Ap
     *handle = nullptr;
     if (trimmed(set->tableNameStr).empty())
         return rc_number(mess_report("S-0127-NO-CLASS-NAME", kAreaQuery, 1, "PRL_QueryByData"));
-    TemporaryFields fields;
-    if (fields.fill(set) != RC_OK)
-        return 3;
-    const Rc rc = query_by_data(set, control, handle);
-    if (rc != RC_OK)
-        *handle = nullptr;
-    return rc_number(rc);
+    return DAPI_QueryQBD(set, control, handle);
 }
 
 VPDMAPI_EXPORT int PRL_QueryByLink(QBLControlSet *control, QBLSelectSet *linked, QBLSelectSet *result, QBLJoinSet *join,
@@ -362,13 +400,7 @@ VPDMAPI_EXPORT int PRL_QueryByLink(QBLControlSet *control, QBLSelectSet *linked,
     *handle = nullptr;
     if (trimmed(linked->tableNameStr).empty() || trimmed(result->tableNameStr).empty())
         return rc_number(mess_report("S-0127-NO-CLASS-NAME", kAreaQuery, 1, "PRL_QueryByLink"));
-    TemporaryFields fields;
-    if (fields.fill(result) != RC_OK)
-        return 3;
-    const Rc rc = query_by_link(result, join, linked, control, handle);
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
-        *handle = nullptr;
-    return rc_number(rc);
+    return DAPI_QueryQBL(result, join, linked, control, handle);
 }
 
 namespace api {

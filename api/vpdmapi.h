@@ -735,10 +735,12 @@ int PRL_TOP_DeleteAffectedObject(const char *class_name, ApiDescrHandle object, 
 
 /* ---- Display hooks ----------------------------------------------------- */
 /* Every message is shown through these eight variables. They are NULL when
- * the library is loaded; PRL_Connect points the unset ones at the GUI set
- * (with a display) or at the console set whose questions answer cancel
- * (without one), and PRL_Disconnect sets them to NULL again. A host may
- * point them at its own routines or at either set below. */
+ * the library is loaded; PRL_Connect points the ones the host left unset at
+ * the GUI set (with a display) or at the library's routines for a process
+ * without one (messages to standard error, questions answer no or cancel;
+ * standard input is never read), and PRL_Disconnect gives the host's own
+ * values back. A host may point them at its own routines or at either set
+ * below. */
 #ifndef VPDMAPI_INTERNAL_BUILD
 extern int (*display_error_int)(const MessBufferLine *lines, int count);
 extern int (*display_err_string)(const char *text);
@@ -759,8 +761,11 @@ void uif_get_focus(void);
 int uif_mess_proj(const char *text);
 int uif_mess_proj_pause(const char *text);
 
-/* The GUI set; each falls back to its console routine while no window kit
- * is open. */
+/* The GUI set. No GUI library is loaded until one of these needs a window
+ * while a display is present (DISPLAY or WAYLAND_DISPLAY set, VPDM_HEADLESS
+ * unset): the window part libvpdmapi_kit.so, beside the library, is loaded
+ * then. Without a display each does what the routines of a process without
+ * one do. */
 int DCOM_Uif_DisplayError(const MessBufferLine *lines, int count);
 int DCOM_Uif_DisplayMessErrors(const char *text);
 int DCOM_Uif_DisplayNotification(const MessBufferLine *lines, int count);
@@ -770,6 +775,44 @@ void DCOM_Uif_GetFocus(void);
 int DCOM_Uif_MessProj(const char *text);
 int DCOM_Uif_MessProjPause(const char *text);
 #endif /* VPDMAPI_INTERNAL_BUILD */
+
+/* ---- Query engines and join descriptions ------------------------------- */
+/* The engines behind PRL_QueryByData, PRL_QueryByLink, PRL_QueryByCondition1
+ * and the join-set builders, for callers that drive them directly. A select
+ * set without fields selects every attribute of its class. */
+int DAPI_QueryQBD(QBLSelectSet *set, QBLControlSet *control, ApiQueryHandle *handle);
+/* The objects of the result set linked through the join to the other side
+ * (may be NULL). A sort field may name a selected attribute of the link
+ * class (the join's fields). */
+int DAPI_QueryQBL(QBLSelectSet *result, QBLJoinSet *join, QBLSelectSet *other, QBLControlSet *control,
+                  ApiQueryHandle *handle);
+/* text NULL: the query runs into the handle (outer NULL). With text: the
+ * structure is a sub-query whose conditions may use the outer aliases
+ * (alias -> class); only its statement is built and handed out (free it
+ * with PRL_FreePrlStr); a sub-query that binds condition values is refused. */
+int DAPI_QueryByCondition(QueryStructure *qs, QBLControlSet *control, ApiDescrHandle outer, ApiQueryHandle *handle,
+                          char **text);
+/* The first form of the condition query: takes seven arguments and does
+ * nothing (1). */
+int PRL_QueryByCondition(void *a1, void *a2, void *a3, void *a4, void *a5, void *a6, void *a7);
+/* index 0 ... 26: a standard link; any other index: the link class and the
+ * member numbers given. Either set may be NULL (that side is left out). */
+int DAPI_QueryBuild_SQLJoin_Description(short index, const char *link_class, short first_member, short second_member,
+                                        QBLSelectSet *first, QBLSelectSet *second, QBLJoinSet **join);
+int DAPI_QueryBuildCommonJoinDescription(short index, QBLSelectSet *first, QBLSelectSet *second, QBLJoinSet **join);
+int DAPI_QueryBuildJoinDescription(const char *link_class, short first_member, short second_member,
+                                   QBLSelectSet *first, QBLSelectSet *second, QBLJoinSet **join);
+void DAPI_QueryFreeJoinDescription(QBLJoinSet **join);
+
+/* ---- Logical objects of a mass change --------------------------------- */
+/* One logical object of the change for the key values of an object of
+ * real_class (skip_check 0: the values must fit its identifier); *row
+ * receives its MBC_OBJECTS row (free it with PRL_DescrFree), with ZZ_ID and
+ * DB_ZZ_ID when with_row_ids is 1. commit 1 commits a success and rolls a
+ * failure back; 0 leaves the transaction open, but a failed insert always
+ * rolls it back. */
+int TOP_CreateNewLogical(const char *change_id, ApiDescrHandle keys, const char *real_class, short skip_check,
+                         ApiDescrHandle *row, int32_t with_row_ids, short commit);
 
 #ifdef __cplusplus
 }

@@ -40,6 +40,7 @@ using store::kArea;
 namespace {
 
 constexpr const char *kSpecial = "&\"'\\?%*";
+static_assert(std::char_traits<char>::length(kSpecial) == 7, "special_place numbers each character of kSpecial");
 
 // The place of a character in kSpecial, -1 for others.
 int special_place(char c)

@@ -9,7 +9,9 @@
 # suite is compiled once by each compiler.
 # A test that fails is run once more before it counts as failed (its first
 # output stays in the log), so that a test upset by a loaded machine does not
-# fail the run on its own. Ends with CTest's summary line of the sanitizer run.
+# fail the run on its own; the run then lists every test that passed only on
+# its retry (each one is a fault to mend). Ends with CTest's summary line of
+# the sanitizer run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -17,23 +19,36 @@ jobs=$(nproc)
 bash "$root/scripts/install-deps.sh"
 
 source "$root/scripts/pg-cluster.sh" start
-trap 'bash "$root/scripts/pg-cluster.sh" stop "$VPDM_PG_DIR"' EXIT
+
+logs=$(mktemp -d)
+trap 'bash "$root/scripts/pg-cluster.sh" stop "$VPDM_PG_DIR"; rm -rf "$logs"' EXIT
+
+# ctest_logged NAME DIR COMMAND...: runs the CTest command in DIR, its output also kept as NAME.
+ctest_logged() {
+  local name=$1 dir=$2
+  shift 2
+  (cd "$dir" && "$@") 2>&1 | tee "$logs/$name.log"
+}
 
 status=0
 bash "$root/scripts/build.sh" "$root/build"
-(cd "$root/build" && ctest --output-on-failure -j "$jobs" --timeout 900 --repeat until-pass:2) || status=1
+ctest_logged gcc "$root/build" ctest --output-on-failure -j "$jobs" --timeout 900 --repeat until-pass:2 || status=1
 bash "$root/vaultsvc/tests/fuzz.sh" "$root/build" 20 || status=1
 
 # The windows on a real display server: the gui tests under Xvfb with xcb.
 shots="$root/build/kit-shots"
 rm -rf "$shots"
-(cd "$root/build" && VPDM_KIT_PLATFORM=xcb VPDM_KIT_SHOTS="$shots" \
-   xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j 1 --timeout 900 --repeat until-pass:2 -L gui) || status=1
+VPDM_KIT_PLATFORM=xcb VPDM_KIT_SHOTS="$shots" \
+   ctest_logged xvfb "$root/build" xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j 1 --timeout 900 --repeat until-pass:2 -L gui \
+   || status=1
 echo "pictures of the demo windows: $shots"
 
 bash "$root/scripts/build.sh" "$root/build-asan-clang" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
    -DVPDM_SANITIZE=ON -DVPDM_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-(cd "$root/build-asan-clang" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-   ctest --output-on-failure -j "$jobs" --timeout 900 --repeat until-pass:2 -L 'unit|sqlite|gui') || status=1
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+   ctest_logged sanitizers "$root/build-asan-clang" ctest --output-on-failure -j "$jobs" --timeout 900 --repeat until-pass:2 \
+   -L 'unit|sqlite|gui' || status=1
 
+python3 "$root/scripts/retried.py" "$logs/gcc.log" "$logs/xvfb.log" "$logs/sanitizers.log"
+grep -E '^[0-9]+% tests passed' "$logs/sanitizers.log" | tail -1 || true
 exit $status

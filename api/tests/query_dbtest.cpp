@@ -108,6 +108,15 @@ public:
             1);
         ASSERT_EQ(Set_Slct_condAr(set_, conds_), 1);
     }
+    // A new select set on ITEM under the alias (free it with PRL_FreeQBLSelectSet).
+    static QBLSelectSet *item_set(const char *alias)
+    {
+        QBLSelectSet *set = nullptr;
+        EXPECT_EQ(PRL_CreateQBLSelectSet(&set), 1);
+        EXPECT_EQ(Set_Slct_tableNameStr(set, "ITEM"), 1);
+        EXPECT_EQ(Set_Slct_tableAliasStr(set, alias), 1);
+        return set;
+    }
     std::string buffer_text()
     {
         char *buf = nullptr;
@@ -405,6 +414,27 @@ TEST_F(ApiQuery, JoinDescriptionsFromStandardLinksAndLinkClasses)
     EXPECT_EQ(PRL_BuildJoinDescr("DOC_DATASET", 1, 2, doc, dset, &none), 3);
     EXPECT_TRUE(has(api_codes(), "E-0005-TRANS-REFERENCE_NOT_FOUND"));
     EXPECT_EQ(none, nullptr);
+    ASSERT_EQ(Set_Slct_tableNameStr(doc, "DOC"), 1);
+
+    // The builders under their own names: a caller's link class text is
+    // copied, an unknown index without a link class fails silently, a side
+    // may be left out, and a freed join set may be freed again.
+    QBLJoinSet *named = nullptr, *one_side = nullptr;
+    std::string link = "DOC_DATASET";
+    ASSERT_EQ(DAPI_QueryBuildJoinDescription(link.c_str(), 1, 2, doc, dset, &named), 1) << join(api_codes());
+    link.assign(link.size(), 'X');
+    EXPECT_STREQ(named->link_class, "DOC_DATASET");
+    EXPECT_EQ(MDscCompare(named->link_descr, common->link_descr, 0), 0);
+    EXPECT_EQ(DAPI_QueryBuild_SQLJoin_Description(27, nullptr, 0, 0, doc, dset, &none), 3);
+    EXPECT_TRUE(api_codes().empty());
+    ASSERT_EQ(DAPI_QueryBuild_SQLJoin_Description(-1, "DOC_DATASET", 1, 0, doc, nullptr, &one_side), 1);
+    EXPECT_STREQ(one_side->second_alias, "");
+    EXPECT_EQ(MDscCount(one_side->link_descr), 2);
+    for (QBLJoinSet **j : {&named, &one_side}) {
+        DAPI_QueryFreeJoinDescription(j);
+        EXPECT_EQ(*j, nullptr);
+        DAPI_QueryFreeJoinDescription(j);
+    }
     PRL_FreeQBLJoinSet(&by_class);
     PRL_FreeQBLJoinSet(&common);
     PRL_FreeQBLSelectSet(&doc);
@@ -426,10 +456,7 @@ TEST_F(ApiQuery, QueryByLinkFindsLinkedAndUnlinkedObjectsAndWritesRecords)
     commit_all();
     select_fields({"ITEM_KEY", "REVISION"});
     ASSERT_EQ(Set_Slct_tableAliasStr(set_, "P"), 1);
-    QBLSelectSet *child = nullptr;
-    ASSERT_EQ(PRL_CreateQBLSelectSet(&child), 1);
-    ASSERT_EQ(Set_Slct_tableNameStr(child, "ITEM"), 1);
-    ASSERT_EQ(Set_Slct_tableAliasStr(child, "C"), 1);
+    QBLSelectSet *child = item_set("C");
     QBLJoinSet *join_set = nullptr;
     ASSERT_EQ(PRL_BuildCommonJoinDescr(7, set_, child, &join_set), 1) << join(api_codes());
     const std::string file =
@@ -556,6 +583,63 @@ ApiDescrHandle pairs(const std::vector<std::pair<const char *, const char *>> &i
     return d;
 }
 
+TEST_F(ApiQuery, TheEnginesUnderTheirOwnNamesAndALinkSortedByItsOwnAttribute)
+{
+    item("PARENT", "A");
+    for (const char *child : {"ONE", "TWO", "THREE"})
+        item(child, "A");
+    for (const auto &[child, find_no] : std::vector<std::pair<const char *, const char *>>{
+             {"ONE", "30"}, {"TWO", "10"}, {"THREE", "20"}})
+        exec(testrows::insert_row("ITEM_PS_DEF", {{"ZZ_ID", std::to_string(++next_id_)},
+                                                  {"DB_ZZ_ID", "1"},
+                                                  {"PARENT_ITEM", "PARENT"},
+                                                  {"PARENT_REVISION", "A"},
+                                                  {"CHILD_ITEM", child},
+                                                  {"FIND_NO", find_no}}));
+    commit_all();
+    select_fields({"ITEM_KEY", "REVISION"});
+    ASSERT_EQ(DAPI_QueryQBD(set_, ctl_, &result_), 1) << join(api_codes());
+    EXPECT_EQ(rows().size(), 4u);
+    PRL_QueryClose(&result_);
+    condition("", "ITEM_KEY", "=", "NONE*");
+    EXPECT_EQ(DAPI_QueryQBD(set_, ctl_, &result_), 5);
+    EXPECT_EQ(result_, nullptr);
+    ASSERT_EQ(PRL_DelQBLCondArrElem(&conds_, 0), 1);
+    ASSERT_EQ(Set_Slct_condAr(set_, conds_), 1);
+
+    // The children, in the order of their link rows' find numbers.
+    ASSERT_EQ(Set_Slct_tableAliasStr(set_, "C"), 1);
+    QBLSelectSet *parent = item_set("P");
+    QBLJoinSet *join_set = nullptr;
+    ASSERT_EQ(DAPI_QueryBuildCommonJoinDescription(8, set_, parent, &join_set), 1) << join(api_codes());
+    ApiDescrHandle link_fields = nullptr, sort = nullptr;
+    ASSERT_EQ(PRL_DescrAddAttr(&link_fields, "FIND_NO", ""), 1);
+    ASSERT_EQ(Set_Join_fieldsDescr(join_set, link_fields), 1);
+    ASSERT_EQ(PRL_DescrAddAttr(&sort, "FIND_NO", ""), 1);
+    ASSERT_EQ(Set_Slct_sortFieldsMdscAr(set_, sort), 1);
+    ASSERT_EQ(DAPI_QueryQBL(set_, join_set, parent, ctl_, &result_), 1) << join(api_codes());
+    std::vector<std::string> keys;
+    for (ApiDescrHandle row = PRL_GoFirst(result_); row != nullptr; row = PRL_GoNext(result_)) {
+        char key[64] = "";
+        short need = 0;
+        PRL_DescrGetAttr(row, "ITEM_KEY", key, sizeof key, &need);
+        keys.push_back(sessiontest::trimmed(key));
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"TWO", "THREE", "ONE"}));
+
+    // Without the link's rows selected there is nothing of it to sort by.
+    PRL_QueryClose(&result_);
+    ASSERT_EQ(Set_Ctrl_not_link_flg(ctl_, 1), 1);
+    EXPECT_EQ(DAPI_QueryQBL(set_, join_set, parent, ctl_, &result_), 3);
+    EXPECT_TRUE(has(api_codes(), "E-0405-INVALID-SORT-FIELD"));
+    EXPECT_EQ(DAPI_QueryQBL(set_, nullptr, parent, ctl_, &result_), 3);
+    EXPECT_TRUE(has(api_codes(), "S-0208-COMM-INVPARAM"));
+    PRL_DescrFree(&sort);
+    PRL_DescrFree(&link_fields);
+    DAPI_QueryFreeJoinDescription(&join_set);
+    PRL_FreeQBLSelectSet(&parent);
+}
+
 class ApiConditionQuery : public ApiQuery {
 public:
     void SetUp() override
@@ -603,6 +687,18 @@ public:
         }
         return out;
     }
+    // A sub-query over the link rows (alias L) whose child is the outer
+    // query's TRG; *arr receives its condition array (the caller frees both).
+    QueryStructure *link_rows_of_trg(SelectConditionArray **arr)
+    {
+        QueryStructure *sub = nullptr;
+        EXPECT_EQ(PRL_CreateQueryStructure(&sub), 1);
+        set(PRL_SetQueryStructureTablesAliases, {{"L", "ITEM_PS_DEF"}}, sub);
+        EXPECT_EQ(PRL_CreateSelectConditionArray(arr), 1);
+        EXPECT_EQ(PRL_AddConditionElement(arr, 0, "", "L", "CHILD_ITEM", "=", "~TRG.ITEM_KEY"), 1);
+        EXPECT_EQ(PRL_SetQueryStructureSelectConditions(sub, *arr), 1);
+        return sub;
+    }
     QueryStructure *qs_ = nullptr;
 };
 
@@ -634,13 +730,8 @@ TEST_F(ApiConditionQuery, SubQueriesOuterLinksAndColumnComparisons)
     set(PRL_SetQueryStructureTablesAliases, {{"TRG", "ITEM"}});
     set(PRL_SetQueryStructureSelectFields, {{"TRG.ITEM_KEY", ""}});
     set(PRL_SetQueryStructureOrderByFields, {{"TRG.ITEM_KEY", ""}});
-    QueryStructure *sub = nullptr;
-    ASSERT_EQ(PRL_CreateQueryStructure(&sub), 1);
-    set(PRL_SetQueryStructureTablesAliases, {{"L", "ITEM_PS_DEF"}}, sub);
     SelectConditionArray *arr = nullptr;
-    ASSERT_EQ(PRL_CreateSelectConditionArray(&arr), 1);
-    ASSERT_EQ(PRL_AddConditionElement(&arr, 0, "", "L", "CHILD_ITEM", "=", "~TRG.ITEM_KEY"), 1);
-    ASSERT_EQ(PRL_SetQueryStructureSelectConditions(sub, arr), 1);
+    QueryStructure *sub = link_rows_of_trg(&arr);
     ASSERT_EQ(PRL_SetQueryStructureExistQuery(qs_, sub), 1);
     ASSERT_EQ(PRL_QueryByCondition1(qs_, ctl_, &result_), 1) << join(api_codes());
     EXPECT_EQ(column("ITEM_KEY"), (std::vector<std::string>{"K11", "K12"}));
@@ -839,6 +930,41 @@ TEST(ApiTreeChild, RunsTreeQueries)
     PRL_FreeQBLSelectSet(&child);
     PRL_FreeQBLControlSet(&ctl);
     PRL_Disconnect();
+}
+
+TEST_F(ApiConditionQuery, ASubQueryHandsOutItsStatementAndTheFirstFormDoesNothing)
+{
+    SelectConditionArray *arr = nullptr;
+    QueryStructure *sub = link_rows_of_trg(&arr);
+    ApiDescrHandle outer = pairs({{"TRG", "ITEM"}});
+    char *text = nullptr;
+    ASSERT_EQ(DAPI_QueryByCondition(sub, ctl_, outer, nullptr, &text), 1) << join(api_codes());
+    ASSERT_NE(text, nullptr);
+    const std::string statement = text;
+    PRL_FreePrlStr(&text);
+    EXPECT_EQ(statement.rfind("SELECT 1 ", 0), 0u) << statement;
+    EXPECT_NE(statement.find("ITEM_PS_DEF L"), std::string::npos) << statement;
+    EXPECT_NE(statement.find("TRG.ITEM_KEY"), std::string::npos) << statement;
+
+    // A value the statement would have to bind cannot travel in a text.
+    ASSERT_EQ(PRL_AddConditionElement(&arr, 1, "AND ", "L", "FIND_NO", "=", "10"), 1);
+    ASSERT_EQ(PRL_SetQueryStructureSelectConditions(sub, arr), 1);
+    EXPECT_EQ(DAPI_QueryByCondition(sub, ctl_, outer, nullptr, &text), 3);
+    EXPECT_EQ(text, nullptr);
+    EXPECT_TRUE(has(api_codes(), "S-0249-COMM-PROGRAM_ERROR"));
+
+    // At the top, the same as the three-argument form.
+    set(PRL_SetQueryStructureTablesAliases, {{"TRG", "ITEM"}});
+    set(PRL_SetQueryStructureSelectFields, {{"TRG.ITEM_KEY", ""}});
+    ASSERT_EQ(DAPI_QueryByCondition(qs_, ctl_, nullptr, &result_, nullptr), 1) << join(api_codes());
+    EXPECT_EQ(column("ITEM_KEY").size(), 11u);
+    EXPECT_EQ(DAPI_QueryByCondition(qs_, ctl_, nullptr, nullptr, nullptr), 3);
+    EXPECT_TRUE(has(api_codes(), "S-0208-COMM-INVPARAM"));
+    EXPECT_EQ(PRL_QueryByCondition(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    EXPECT_TRUE(api_codes().empty());
+    PRL_DescrFree(&outer);
+    PRL_FreeSelectConditionArray(&arr);
+    PRL_FreeQueryStructure(&sub);
 }
 
 } // namespace

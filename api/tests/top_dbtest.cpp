@@ -409,4 +409,27 @@ TEST_F(TopApi, PerformRePointsTheLinksAndAnUnknownChangeGivesFive)
     EXPECT_EQ(codes(), (std::vector<std::string>{"S-0208-COMM-INVPARAM"}));
 }
 
+TEST_F(TopApi, ALogicalObjectIsMadeForARealObjectsKeysAndHandedOut)
+{
+    ApiDescrHandle keys = descr({{"ITEM_KEY", "X"}, {"REVISION", "A"}});
+    ApiDescrHandle row = nullptr;
+    ASSERT_EQ(TOP_CreateNewLogical("C", keys, "ITEM", 0, &row, 0, 1), 1) << ::testing::PrintToString(codes());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(got(row, "MBC_ID"), "C");
+    EXPECT_EQ(got(row, "OBJECT_CLASS"), "ITEM");
+    const std::string id = got(row, "OBJECT_ID");
+    EXPECT_EQ(query("SELECT CLASS_KEY, ORDER_NO FROM OBJECTS_KEYS WHERE OBJECT_ID = '" + id + "' ORDER BY 2"),
+              (std::vector<std::string>{"X|1", "A|2"}));
+    PRL_DescrFree(&row);
+
+    // Refusals store nothing.
+    const std::vector<std::string> before = tables();
+    EXPECT_EQ(TOP_CreateNewLogical(nullptr, keys, "ITEM", 0, &row, 0, 1), 3);
+    EXPECT_EQ(TOP_CreateNewLogical("C", keys, "ITEM", 0, nullptr, 0, 1), 3);
+    EXPECT_EQ(row, nullptr);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR", "S-0249-COMM-PROGRAM_ERROR"}));
+    EXPECT_EQ(tables(), before);
+    PRL_DescrFree(&keys);
+}
+
 } // namespace

@@ -446,6 +446,8 @@ METHOD_AUTH = topic_lists("METHOD_AUTH")
 TOOLS = topic_lists("TOOLS")
 # Glossary entries (parameter, frame or group, path) that a capability gives as site defaults.
 GLOSSARY = topic_lists("GLOSSARY")
+# Rows of tables of classes (table, values), loaded through the object store.
+TABLE_ROWS = topic_lists("TABLE_ROWS")
 # User-defined type values: new types, or values added to a type above.
 for _name, _values in topic_lists("UDT_VALUES"):
     _known = [v for n, v in UDTYPES if n == _name]
@@ -518,6 +520,11 @@ def more_attr_titles():
 more_attr_titles()
 
 
+# Indexes that name a class's identifier but let rows repeat it: two history
+# events of one step may fall in the same second, and neither may be lost.
+REPEATING_KEY_INDEXES = {"EO_HISTORY_IDX"}
+
+
 def build(root):
     order, tables = load_schema(root)
     classes = [t for t in order if any(c == "ZZ_ID" for c, _, _ in tables[t]["cols"])]
@@ -532,7 +539,8 @@ def build(root):
         for group, members in REFERENCES.get(cls, []):
             for a, rc, ra in members:
                 refs[a] = (rc, ra, group)
-        unique = [cols for name, uniq, cols in tables[cls]["idx"] if uniq and not name.endswith("_zz")]
+        unique = [cols for name, uniq, cols in tables[cls]["idx"]
+                  if (uniq or name in REPEATING_KEY_INDEXES) and not name.endswith("_zz")]
         main_keys = unique[0] if unique else []
         no = 0
         for name, kind, length in tables[cls]["cols"]:
@@ -616,6 +624,9 @@ def build(root):
 
     titles = DICTIONARY + sorted(CLASS_TITLES.values()) + sorted(ATTR_TITLES.values())
     out["ZZ_DICTIONARY"] = [{"DICT_ENTRY": k, "TEXT": v} for k, v in titles]
+    # Rows of tables of classes that a capability gives whole (a route template).
+    for table, row in TABLE_ROWS:
+        out.setdefault(table, []).append(row)
     return tables, out
 
 

@@ -51,7 +51,7 @@
 #include "gui/kit/kit_display.h"
 #include "gui/kit/kit_msgwin.h"
 #include "vault/common.h"
-#include "workflow/eo_effdate.h"
+#include "workflow/eo/eo_effdate.h"
 
 // Qt last: its keyword macros must not meet our headers.
 #include <QApplication>

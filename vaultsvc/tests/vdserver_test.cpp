@@ -129,7 +129,7 @@ TEST_P(VdServerTest, PutAndGetCarryEveryByteWhateverTheSize)
         ASSERT_EQ(op(12, vault(name), local(name + ".back")), 0) << size;
         EXPECT_EQ(read_file(local(name + ".back")), data) << size;
     }
-    EXPECT_EQ(mode_of(vault("f1")), 0640u);
+    EXPECT_EQ(mode_of(vault("f1")), 0440u);
     // Nothing but the targets is left in the vault (no temporary files).
     EXPECT_EQ(entries(server_->root()).size(), 7u);
 }
@@ -155,7 +155,7 @@ TEST_P(VdServerTest, FileOperationsLeaveFilesAsTheirStatusSays)
     EXPECT_EQ(op(2, vault("src"), vault("dst")), 0); // move and replace
     EXPECT_FALSE(exists(vault("src")));
     EXPECT_EQ(read_file(vault("dst")), "S");
-    EXPECT_EQ(mode_of(vault("dst")), 0640u);
+    EXPECT_EQ(mode_of(vault("dst")), 0440u);
     EXPECT_EQ(op(3, vault("dst"), vault("copy")), 0); // copy
     EXPECT_EQ(op(3, vault("dst"), vault("copy")), 1);
     EXPECT_EQ(op(4, vault("dst"), vault("copy")), 0);
@@ -167,7 +167,7 @@ TEST_P(VdServerTest, FileOperationsLeaveFilesAsTheirStatusSays)
     EXPECT_EQ(op(6, vault("out"), vault("out2")), 0); // move out: read and write
     EXPECT_EQ(mode_of(vault("out2")), 0660u);
     EXPECT_EQ(VDCAFileSetReadOnly(d, server_->root().c_str(), "out2"), 0);
-    EXPECT_EQ(mode_of(vault("out2")), 0640u);
+    EXPECT_EQ(mode_of(vault("out2")), 0440u);
     EXPECT_EQ(VDCAFileSetReadWrite(d, server_->root().c_str(), "out2"), 0);
     EXPECT_EQ(mode_of(vault("out2")), 0660u);
     EXPECT_EQ(VDCAFileSetReadOnly(d, server_->root().c_str(), "none"), 3);

@@ -29,8 +29,8 @@
 #include "db/schema_create.h"
 #include "db/setup.h"
 #include "db/tests/schema_run_program.h"
-#include "workflow/map_prim.h"
-#include "workflow/map_read.h"
+#include "workflow/map/map_prim.h"
+#include "workflow/map/map_read.h"
 #include "core/ltb.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/classattr.h"
@@ -44,6 +44,7 @@
 #include "product/treetype.h"
 #include "testsupport/scratch_db.h"
 #include "testsupport/table_rows.h"
+#include "vault/common.h"
 
 namespace fs = std::filesystem;
 
@@ -100,8 +101,8 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
         by_class[c.cls] = c.objects;
     EXPECT_EQ(by_class["ITEM_PS_DEF"], 411);
     EXPECT_EQ(by_class["ITEM_PROJECT"], 300);
-    // 44 base rows, the demo's 4 vault, 4 ERP and 1 tool setup values, its datasets' generated keys
-    EXPECT_EQ(by_class["SYS_CONFIG"], 54);
+    // 46 base rows, the demo's 4 vault, 4 ERP and 1 tool setup values, its datasets' generated keys
+    EXPECT_EQ(by_class["SYS_CONFIG"], 57);
     EXPECT_EQ(by_class["IDENT_LINKS"], 8);
     EXPECT_EQ(by_class["EO"], 4);
 
@@ -123,18 +124,30 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
 
     // The demo's approval route and the order's copy of it read back whole
     // (the readers refuse a broken shape), complete and ready for initiation.
-    for (const char *eo : {static_cast<const char *>(nullptr), "EO-00004"}) {
+    // The base's route of exception orders, too: begin, its one user step
+    // "USER", end.
+    struct Route {
+        const char *route;
+        const char *eo;
+        int lines;
+    };
+    for (const Route &r : {Route{"DEMO-ROUTE", nullptr, 12}, Route{"DEMO-ROUTE", "EO-00004", 12},
+                           Route{"REJECT", nullptr, 4}}) {
         Array *lines = nullptr;
-        EXPECT_EQ(get_routeline_steps("DEMO-ROUTE", eo, &lines), RC_OK) << (eo ? eo : "template");
+        EXPECT_EQ(get_routeline_steps(r.route, r.eo, &lines), RC_OK) << r.route << " " << (r.eo ? r.eo : "template");
         if (lines != nullptr) {
-            EXPECT_EQ(lines->row_count, 12);
+            EXPECT_EQ(lines->row_count, r.lines) << r.route;
             ArrayMDscToBase(lines);
             ArrayFree(lines, 1);
         }
         short status = 0;
-        EXPECT_EQ(get_route_status("DEMO-ROUTE", eo, &status), RC_OK);
-        EXPECT_EQ(status, 2);
+        EXPECT_EQ(get_route_status(r.route, r.eo, &status), RC_OK) << r.route;
+        EXPECT_EQ(status, 2) << r.route;
     }
+    EXPECT_EQ(testrows::esql_rows("SELECT STEP_TYPE FROM ROUTE_STEP WHERE ROUTE_ID = 'REJECT' AND STEP_ID = 'USER'", 1),
+              std::vector<std::string>{"1"});
+    // A fresh database names the programs' version and build: no W-0041 or W-0042 at start.
+    EXPECT_EQ(ECOM_GenCheckDBver(), RC_OK);
 
     // Every class has a whole record; one that holds objects reads them back through its class select.
     for (const ClassCount &c : counts) {
