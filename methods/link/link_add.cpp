@@ -384,6 +384,9 @@ Rc METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
             if (o.drop_candidates && FRM_GetRowNoByRowID(candidates, r.candidate_id, &row) == RC_OK)
                 (void)FRM_Tbl_DeleteRow(candidates, row);
         }
+        // The receiving list shows its new rows at once.
+        if (!o.browser && gen::is_list(receiving))
+            (void)FRM_Tbl_Refresh(receiving);
     } else {
         // Every failure ends the run as a whole: nothing stored, no file
         // left in the pre-release area, both lists as they were.

@@ -229,6 +229,7 @@ Rc METH_Lnk_InsertToDB(MethCtx *ctx, uint16_t)
             (void)FRM_Fro_AddEl(receiving, row, 0, 0, 0); // a row that cannot be shown is no failure
         if (row != nullptr)
             MDscFree(row, 1);
+        (void)FRM_Tbl_Refresh(receiving); // shown at once
     }
     std::string value;
     MethCtx *link_ctx = inv->frame != nullptr ? inv->frame->invocation_ctx : nullptr;

@@ -262,6 +262,9 @@ TEST_F(Client, AnAddedItemIsListedInOrderAndDeletedWithTheDeleteKey)
         select_only(ui, list, "ITEM_LIST", row);
         ui.answer_modal([&](FrmFrame *ask) {
             question = panel_value(ask, "DEL_MULTI_PNL", "DEL_MULTI_TEXT");
+            if (const char *folder = std::getenv("VPDM_KIT_SHOTS"); folder && *folder) {
+                EXPECT_TRUE(ui.shoot(ask, folder, "delete_question"));
+            }
             if (auto *no = qobject_cast<QPushButton *>(ui.widget(ask, "DEL_MULTI_BTNS", "NO")))
                 no_is_default = no->isDefault();
             if (auto *text = qobject_cast<QPlainTextEdit *>(ui.widget(ask, "DEL_MULTI_PNL", "DEL_MULTI_TEXT"))) {

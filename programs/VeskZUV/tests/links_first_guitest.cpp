@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -41,13 +42,21 @@ std::vector<std::string> stored_links()
                                              "PARENT_ITEM = '") + kParent + "' ORDER BY CHILD_ITEM");
 }
 
+// The rows the link list shows on screen.
+int shown_rows(FrmFrame *links)
+{
+    FrmObject *rows = FRM_GetObjByID("ISL_LIST", links);
+    KitListBox *box = rows != nullptr ? kit_lbox_of(rows->widget) : nullptr;
+    return box != nullptr ? box->model()->rowCount() : -1;
+}
+
 } // namespace
 
 TEST_F(FirstLinks, AnItemWithoutChildrenGetsItsFirstLinksOneByOneAndAllAtOnce)
 {
     KitDriver ui;
     log_in(ui);
-    int32_t opened = -1, after_one = -1, after_all = -1;
+    int32_t opened = -1, after_one = -1, after_all = -1, shown_after_one = -1, shown_after_all = -1;
     std::vector<std::string> links_after_one, links_after_all;
     std::vector<std::string> codes_after_one, codes_after_all;
     std::string child_shown;
@@ -77,6 +86,7 @@ TEST_F(FirstLinks, AnItemWithoutChildrenGetsItsFirstLinksOneByOneAndAllAtOnce)
             ui.press(cand, "ISL_CBTN", "ALL");
             ui.settle();
             after_all = rows_of(links, "ISL_LIST");
+            shown_after_all = shown_rows(links);
             links_after_all = stored_links();
             codes_after_all = codes();
             child_shown = cell(links, "ISL_LIST", 0, "ITEM_KEY");
@@ -95,8 +105,13 @@ TEST_F(FirstLinks, AnItemWithoutChildrenGetsItsFirstLinksOneByOneAndAllAtOnce)
             ui.press(cand, "ISL_CBTN", "ONE");
             ui.settle();
             after_one = rows_of(links, "ISL_LIST");
+            shown_after_one = shown_rows(links);
             links_after_one = stored_links();
             codes_after_one = codes();
+            if (const char *folder = std::getenv("VPDM_KIT_SHOTS"); folder && *folder) {
+                EXPECT_TRUE(ui.shoot(cand, folder, "link_candidates"));
+                EXPECT_TRUE(ui.shoot(links, folder, "part_list_links"));
+            }
             ui.press(cand, "ISL_CBTN", "CLOSE");
             ui.settle();
         });
@@ -117,6 +132,7 @@ TEST_F(FirstLinks, AnItemWithoutChildrenGetsItsFirstLinksOneByOneAndAllAtOnce)
     ASSERT_EQ(1u, links_after_all.size()) << testing::PrintToString(codes_after_all);
     EXPECT_EQ(0u, links_after_all[0].find("PN-100298|")) << links_after_all[0];
     EXPECT_EQ(1, after_all);
+    EXPECT_EQ(1, shown_after_all);
     EXPECT_EQ("PN-100298", child_shown);
     EXPECT_TRUE(std::find(codes_after_all.begin(), codes_after_all.end(), "I-0002-COMM-LINKS_STORED") !=
                 codes_after_all.end())
@@ -125,6 +141,7 @@ TEST_F(FirstLinks, AnItemWithoutChildrenGetsItsFirstLinksOneByOneAndAllAtOnce)
     ASSERT_EQ(2u, links_after_one.size()) << testing::PrintToString(codes_after_one);
     EXPECT_EQ("PN-100299|10|3", links_after_one[1]);
     EXPECT_EQ(2, after_one);
+    EXPECT_EQ(2, shown_after_one);
     EXPECT_TRUE(std::find(codes_after_one.begin(), codes_after_one.end(), "I-0002-COMM-LINKS_STORED") !=
                 codes_after_one.end())
         << testing::PrintToString(codes_after_one);
