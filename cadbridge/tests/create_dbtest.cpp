@@ -32,9 +32,8 @@ TEST_F(CadCreate, DefaultsTakeTheBridgesValuesOverTheCatalogue)
               }),
               (Lines{"CAD_GetDefaultDoc -> 1 count 32 \"K1\" \"A\" DOC_KEY=\"K1\" REVISION=\"A\" DOC_NAME=\"K1\" "
                      "STATUS=\"0\" AUTHOR=\"ann\" DATE_EFF_THRU=\"FOREVER\" APP_FORMAT_TYPE=\"0\"",
-                     "error-display 80 160: \"Error ! Unable to generate document key.\" \"\"",
-                     "CAD_GetDefaultDoc -> 3 count -1 \"\" \"A\" DOC_KEY absent REVISION absent DOC_NAME absent "
-                     "STATUS absent AUTHOR absent DATE_EFF_THRU absent APP_FORMAT_TYPE absent",
+                     "CAD_GetDefaultDoc -> 1 count 32 \"DOC-000000\" \"A\" DOC_KEY=\"DOC-000000\" REVISION=\"A\" "
+                     "DOC_NAME=\"DOC-000000\" STATUS=\"0\" AUTHOR=\"ann\" DATE_EFF_THRU=\"FOREVER\" APP_FORMAT_TYPE=\"0\"",
                      "CAD_GetDefaultItem -> 1 count 57 \"I1\" \"A\" ITEM_KEY=\"I1\" BOM_UNIT=\"1\" SEARCH_KEY2=\"I1\" "
                      "ITEM_NAME=\"I1\" STATUS=\"0\"",
                      "CAD_GetDefaultDset -> 1 count 25 \"S1\" \"1\" DSET_KEY=\"S1\" STATUS absent AUTHOR absent",
