@@ -32,9 +32,9 @@
 #include "meta/objects/linkmdsc.h"
 #include "meta/objects/linksvc.h"
 #include "meta/objects/projtree.h"
-#include "mbc/mbc_linkattr.h"
 #include "meta/query/linkdescr.h"
 #include "methods/common/gen_util.h"
+#include "methods/from_mbc.h"
 #include "methods/link/link_files.h"
 #include "methods/link/link_util.h"
 
