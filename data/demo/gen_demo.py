@@ -193,7 +193,8 @@ def main():
         for it in assemblies[1 + 2 * n: 3 + 2 * n]:
             out["EO_ITEM"].append({"EO_ID": eo, "ITEM_KEY": it["key"], "REVISION": "B"})
     # The workflow service's user, an approval route and an order ready for initiation.
-    demo_workflow.add(out, [it["key"] for it in assemblies[7:9]])
+    bought = [it["key"] for it in items if it["type"] == 2 and len(revs[it["key"]]) == 1]
+    demo_workflow.add(out, [it["key"] for it in assemblies[7:9]], bought[:2])
 
     # A mass change of one built part: two more of its first child, and its
     # second child replaced by a bought item it does not hold yet.

@@ -104,7 +104,7 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
     // 46 base rows, the demo's 4 vault, 4 ERP and 1 tool setup values, its datasets' generated keys
     EXPECT_EQ(by_class["SYS_CONFIG"], 56);
     EXPECT_EQ(by_class["IDENT_LINKS"], 8);
-    EXPECT_EQ(by_class["EO"], 4);
+    EXPECT_EQ(by_class["EO"], 5); // three orders, the approval order and the ERP order
 
     // "Newest revision" tells the demo's revisions apart: every item and
     // document has exactly one newest row, and an item under change has its
@@ -122,7 +122,7 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
                                   2),
               testrows::esql_rows("SELECT REVISION, COUNT(*) FROM ITEM WHERE STATUS = 8 GROUP BY REVISION", 2));
 
-    // The demo's approval route and the order's copy of it read back whole
+    // The demo's approval and ERP routes and the orders' copies of them read back whole
     // (the readers refuse a broken shape), complete and ready for initiation.
     // The base's route of exception orders, too: begin, its one user step
     // "USER", end.
@@ -132,7 +132,7 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
         int lines;
     };
     for (const Route &r : {Route{"DEMO-ROUTE", nullptr, 12}, Route{"DEMO-ROUTE", "EO-00004", 12},
-                           Route{"REJECT", nullptr, 4}}) {
+                           Route{"ERP-ROUTE", nullptr, 4}, Route{"ERP-ROUTE", "EO-00005", 4}, Route{"REJECT", nullptr, 4}}) {
         Array *lines = nullptr;
         EXPECT_EQ(get_routeline_steps(r.route, r.eo, &lines), RC_OK) << r.route << " " << (r.eo ? r.eo : "template");
         if (lines != nullptr) {
