@@ -39,6 +39,7 @@
 #include "programs/adduser/adduser.h"
 #include "programs/dbsummary/dbsummary.h"
 #include "meta/methods/meth_exec.h"
+#include "methods/admin/setup_meth_db.h"
 #include "product/effe_methods.h"
 #include "product/asbuilt_methods.h"
 #include "product/treetype.h"
@@ -148,6 +149,16 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
               std::vector<std::string>{"1"});
     // A fresh database names the programs' version and build: no W-0041 or W-0042 at start.
     EXPECT_EQ(ECOM_GenCheckDBver(), RC_OK);
+    // The site's preferences fill each of the four per-class lists of Setup
+    // preferences, and a user without rows of his own gets them.
+    std::vector<SetupPref> prefs;
+    ASSERT_EQ(STPM_Read("BASE_CONFIG", "CONV-200", "jmarsh", prefs), RC_OK);
+    std::map<std::string, int> per_class;
+    for (const SetupPref &p : prefs)
+        if (p.cls != "*")
+            ++per_class[p.name];
+    EXPECT_EQ(per_class, (std::map<std::string, int>{
+                             {"DEFAULT_OPTION_SIGN", 2}, {"DELETE_SIGN", 2}, {"EFFE_MODE", 1}, {"SYS_GEN_VALUES_SIGN", 1}}));
 
     // Every class has a whole record; one that holds objects reads them back through its class select.
     for (const ClassCount &c : counts) {
