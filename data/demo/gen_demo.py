@@ -249,6 +249,12 @@ def main():
         out["SYS_CONFIG"].append({"PREF_NAME": name, "PREF_VALUE": value})
     # Datasets get their keys from their mask (a copy's new dataset, for one).
     out["SYS_CONFIG"].append({"CLASS_ID": "DATASET", "PREF_NAME": "SYS_GEN_VALUES_SIGN", "PREF_VALUE": 1})
+    # Two folders of the project's papers, far above what the folder key mask draws.
+    out["FOLDER"] = [{"FOLDER_KEY": key, "REVISION": "A", "CREATE_DATE": "20260105", "DATE_APPROVAL": "20260120",
+                      "PREV_REVISION": " ", "STATUS": 7, "FOLDER_NAME": name, "FOLDER_TYPE": 0,
+                      "DATE_EFF_FROM": "20260201", "DATE_EFF_THRU": "2147483647", "ZZ_SYSTIME": "0-A"}
+                     for key, name in (("FLD-900001", "Conveyor specifications"),
+                                       ("FLD-900002", "Supplier certificates"))]
     out["BASE_CONFIG"] = [{"PROJECT_ID": "*", "USER_NAME": "*", "CLASS_ID": c, "PREF_NAME": n, "PREF_VALUE": v}
                           for c, n, v in PREFERENCES]
     demo_erp.add_rows(out, PROJECT)

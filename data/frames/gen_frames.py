@@ -158,6 +158,7 @@ COMPOSITES = [
 DEMO_CLASSES = [
     ("ITEM", "Items", "L_ITEM"),
     ("DOC", "Documents", "L_DOC"),
+    ("FOLDER", "Folders", "L_FOLDER"),
     ("DATASET", "Datasets", "L_DATASET"),
     ("PROJECT", "Projects", "L_PROJECT"),
     ("USERS", "Users", "L_USERS"),
@@ -285,6 +286,7 @@ DETAILS_W, DETAILS_H = 760, 560
 FIRST_COLUMNS = {
     "ITEM": ("ITEM_KEY", "REVISION", "ITEM_NAME", "STATUS", "VESK_PROJECT", "ITEM_TYPE"),
     "DOC": ("DOC_KEY", "REVISION", "DOC_NAME", "STATUS", "DOC_TYPE"),
+    "FOLDER": ("FOLDER_KEY", "REVISION", "FOLDER_NAME", "STATUS", "FOLDER_TYPE"),
     "DATASET": ("DSET_KEY", "REVISION", "DSET_NAME", "AREA_KEY", "FORMAT"),
 }
 
