@@ -21,6 +21,12 @@ Reported no_memory(const char *area)
     return mess_report("S-0200-COMM-NOMEMORY", area);
 }
 
+Reported too_long(const std::string &name, long length, const char *area)
+{
+    const std::string most = std::to_string(length) + " characters";
+    return mess_report("S-0218-COMM-TOO_LONG_STRING", area, 2, name.c_str(), most.c_str());
+}
+
 Rc DAPI_CopyStrToBuf(const char *text, char *buffer, int32_t length, int32_t *needed)
 {
     const std::size_t n = text != nullptr ? std::strlen(text) : 0;

@@ -31,6 +31,9 @@ inline constexpr const char *kTraceFile = "api.log";
 Reported bad_param(const char *export_name, const char *area = kAreaPirla);
 // Reports S-0200-COMM-NOMEMORY; gives RC_FAILED.
 Reported no_memory(const char *area = kAreaPirla);
+// Reports S-0218-COMM-TOO_LONG_STRING naming the attribute (or text) and the
+// most characters it takes ("32 characters"); gives RC_FAILED.
+Reported too_long(const std::string &name, long length, const char *area = kAreaPirla);
 
 // The text-output rule, the common copy of a text result into a caller's
 // buffer: *needed (when given) is the text's length plus one; with a buffer
@@ -57,11 +60,17 @@ void trace(const char *export_name, const char *step, const char *what, const ch
 // nor WAYLAND_DISPLAY is set, or VPDM_HEADLESS is.
 bool headless();
 
-// Display hooks the library installs on connect when the host set none
-// (api_hooks.cpp): the GUI set with a display, else the console set whose
-// questions answer cancel.
+// Display hooks (api_hooks.cpp). On connect every hook the host left empty
+// gets the library's routine: the GUI set with a display (it loads the
+// window part when it first needs a window), else the set of a process
+// without a display (standard error, never standard input; questions answer
+// no or cancel). The host's hooks are kept and given back on disconnect.
 void install_default_hooks();
+void restore_host_hooks();
+// Empties the hooks and forgets the host's (tests: a fresh process).
 void clear_hooks();
+// Closes the windows of the window part when it is open (api_window.cpp).
+void close_window_part();
 
 // The query-handle registry (api_query.cpp).
 bool registry_knows_row(const MDscEl *row);

@@ -222,8 +222,7 @@ Rc resolve(const char *cls_in, const MDscEl *descr, short mode, short check_udt,
         }
         std::string value = e->value != nullptr ? value_text(*e) : std::string();
         if (type_is_text(a->type) && trimmed_view(value.c_str()).size() > static_cast<std::size_t>(a->length)) {
-            mess_report("S-0218-COMM-TOO_LONG_STRING", kAreaPirla, 1, name.c_str());
-            return RC_FAILED;
+            return too_long(name, a->length);
         }
         if (Element *known = find(w, name))
             known->value = std::move(value);

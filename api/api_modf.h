@@ -143,7 +143,7 @@ Rc count_rows(const std::string &cls, const MDscEl *where, long *count);
 // The class's rows (whole, with ZZ_ID and DB_ZZ_ID) whose columns equal
 // the descriptor's values, at most limit (0: all). 1 or the failure.
 Rc select_rows(const std::string &cls, MDscEl *where, std::vector<std::vector<NamedText>> *out, int32_t limit = 0);
-// A text longer than its column: S-0218 naming the attribute, 3.
+// A text longer than its column: S-0218 naming the attribute and its length, 3.
 Rc check_lengths(const std::string &cls, const std::vector<NamedText> &values);
 
 } // namespace api

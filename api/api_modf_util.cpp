@@ -244,8 +244,7 @@ Rc check_lengths(const std::string &cls, const std::vector<NamedText> &values)
         const ClassAttr *a = class_attr(cls, v.name);
         if (a != nullptr && type_is_text(a->ATTR_TYPE) &&
             str_rtrimmed(v.value.c_str()).size() > static_cast<std::size_t>(a->VALUE_LEN)) {
-            mess_report("S-0218-COMM-TOO_LONG_STRING", kAreaPirla, 1, v.name.c_str());
-            return RC_FAILED;
+            return too_long(v.name, a->VALUE_LEN);
         }
     }
     return RC_OK;

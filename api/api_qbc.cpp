@@ -532,7 +532,7 @@ Rc build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Qu
     if (top && !sort.empty())
         statement += " ORDER BY " + sort;
     if (statement.size() > kMaxText)
-        return mess_report("S-0218-COMM-TOO_LONG_STRING", kAreaQuery);
+        return api::too_long("the statement", static_cast<long>(kMaxText), kAreaQuery);
     return RC_OK;
 }
 

@@ -30,9 +30,6 @@
 #include "meta/objects/projtree.h"
 #include "vault/common.h"
 #include "vault/copylinks.h"
-#ifdef VPDMAPI_WITH_KIT
-#include "platform/kit/kit.h"
-#endif
 
 using api::kAreaPirla;
 
@@ -117,10 +114,7 @@ VPDMAPI_EXPORT int PRL_InitPrlAPISession(void)
 
 VPDMAPI_EXPORT int PRL_EndPrlAPISession(void)
 {
-#ifdef VPDMAPI_WITH_KIT
-    if (GUI_KitOpened() == 1)
-        GUI_CloseInterface();
-#endif
+    api::close_window_part();
     return 1;
 }
 
@@ -159,6 +153,11 @@ VPDMAPI_EXPORT int PRL_Connect(const char *connect_text, const char * /*applicat
             rc = RC_FAILED;
     }
     if (rc == RC_OK) {
+        // The library's hooks go in before the catalogues are loaded, so that
+        // loading them never installs a set of its own (the console set would
+        // answer questions from the host's standard input).
+        api::trace(fn, "line 5", "initializing GUI");
+        api::install_default_hooks();
         Rc loaded = RC_OK;
         if (!mess_loaded()) {
             std::string folder = str_rtrimmed(dir);
@@ -166,8 +165,6 @@ VPDMAPI_EXPORT int PRL_Connect(const char *connect_text, const char * /*applicat
                 folder += '/';
             loaded = mess_init(folder.c_str());
         }
-        api::trace(fn, "line 5", "initializing GUI");
-        api::install_default_hooks();
         api::trace(fn, "line 5a", "setting message buffer");
         if (MESS_SetBuffering("SEWI", "") != RC_OK)
             mess_report("S-0120-API-MSG_BUFF_FAIL", kAreaPirla);
@@ -200,8 +197,10 @@ VPDMAPI_EXPORT int PRL_Connect(const char *connect_text, const char * /*applicat
         rc = trans_connect(text.c_str());
     }
     prl_sess_wipe(text);
-    if (rc != RC_OK && !was_connected)
+    if (rc != RC_OK && !was_connected) {
         PRL_Disconnect();
+        api::restore_host_hooks(); // also when no connection was opened
+    }
     if (rc == RC_OK) {
         const char *inst = std::getenv("VPDM_DIR");
         if (inst == nullptr) {
@@ -391,7 +390,7 @@ VPDMAPI_EXPORT void PRL_Disconnect(void)
         return;
     prl_sess_set_logged_in(0);
     FSQL_FreeResources();
-    api::clear_hooks();
+    api::restore_host_hooks();
     FLST_FreeBufferIO();
     STUP_Free();
     DFLT_Free();

@@ -23,10 +23,10 @@
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/session.h"
-#include "workflow/eo_attach.h"
-#include "workflow/eo_history.h"
-#include "workflow/eo_prerel.h"
-#include "workflow/step_query.h"
+#include "workflow/eo/eo_attach.h"
+#include "workflow/eo/eo_history.h"
+#include "workflow/eo/eo_prerel.h"
+#include "workflow/map/step_query.h"
 #include "workflow/wf_db.h"
 
 namespace api {
@@ -128,10 +128,8 @@ bool S_IsInAnyEO(const MDscEl *d, const std::string &eo_table)
 [[nodiscard]] Rc S_Update_Entity_Class(const MDscEl *d, const std::string &cls, const std::string &value)
 {
     const std::string key = cls == "DOC" ? "DOC_KEY" : "ITEM_KEY";
-    if (value.size() > 30) {
-        mess_report("S-0218-COMM-TOO_LONG_STRING", api::kAreaPirla, 1, "EO_ID");
-        return RC_FAILED;
-    }
+    if (value.size() > 30)
+        return api::too_long("EO_ID", 30);
     const Rc rc = wf::update(cls.c_str(), {{key.c_str(), attr(d, key.c_str())}, {"REVISION", attr(d, "REVISION")}},
                              {{"EO_ID", value.empty() ? std::string(" ") : value}});
     return rc == RC_NOT_FOUND ? RC_OK : rc;

@@ -28,8 +28,8 @@
 #include "db/session.h"
 #include "db/setup.h"
 #include "meta/catalogue/glossary.h"
-#include "workflow/eo_history.h"
-#include "workflow/eo_state.h"
+#include "workflow/eo/eo_history.h"
+#include "workflow/eo/eo_state.h"
 #include "workflow/wf_db.h"
 
 using api::NamedText;
@@ -400,6 +400,10 @@ VPDMAPI_EXPORT int PRL_WF_PutBack(ApiDescrHandle handle)
         mess_report("E-2017-WF-USER_GROUP", kAreaWf);
         return rc_number(RC_FAILED);
     }
+    // The group's leader, or who may act on the step (its user, the order's
+    // RESPONSIBLE, type 7, the workflow user); others change nothing.
+    if (me != leader && (rc = apiwf::may_act(k.eo, k.route, k.step, fn)) != RC_OK)
+        return rc_number(rc);
     if (mode == 0 || me != leader) {
         rc = S_set_init_values_for_user_step(k.eo, k.route, k.step);
         if (rc != RC_OK)

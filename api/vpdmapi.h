@@ -65,6 +65,13 @@ int PRL_Set_DefaultConnection(const char *connect_text);
  * project is the empty project. */
 int PRL_Login(const char *user, const char *password, const char *project);
 int PRL_VerifyLogin(const char *user, const char *password);
+/* Logs in as "VPDM_GATEWAY" with the gateway password: the first line of
+ * "gateway.password" in VPDM_DIR, the password's transport form under the
+ * installation key, a file only its owner may read (0600). The password
+ * never leaves the library. Without a usable file (E-3064, E-3061 or
+ * E-3065 reported) the log-in has no password: 3 with E-0101, nobody logged
+ * in. */
+int PRL_LoginGateway(const char *project);
 int PRL_ChangeProject(const char *project);
 int PRL_Logout(void);
 void PRL_Disconnect(void);
@@ -110,6 +117,13 @@ int PRL_DescrCopy(ApiDescrHandle *target, ApiDescrHandle source);
 int PRL_DescrReset(ApiDescrHandle handle);
 void PRL_DescrFree(ApiDescrHandle *handle);
 void PRL_FreePrlStr(char **text);
+/* Calls visit for every element of a descriptor or a result's row, in
+ * order: its name, its type code (0 to 2 the text types) and its value as
+ * text (a text as stored, other types converted as PRL_DescrGetAttr does);
+ * the texts live until visit returns. A visit returning 0 ends the walk.
+ * 1; 3 (S-0208) for a NULL descriptor or visitor. */
+typedef int (*ApiAttrVisitor)(void *context, const char *name, short type, const char *value);
+int PRL_DescrVisitAttrs(ApiDescrHandle handle, ApiAttrVisitor visit, void *context);
 
 /* ---- Result sets ------------------------------------------------------- */
 /* The row handed out stays valid until the next walking call on the same
@@ -735,10 +749,12 @@ int PRL_TOP_DeleteAffectedObject(const char *class_name, ApiDescrHandle object, 
 
 /* ---- Display hooks ----------------------------------------------------- */
 /* Every message is shown through these eight variables. They are NULL when
- * the library is loaded; PRL_Connect points the unset ones at the GUI set
- * (with a display) or at the console set whose questions answer cancel
- * (without one), and PRL_Disconnect sets them to NULL again. A host may
- * point them at its own routines or at either set below. */
+ * the library is loaded; PRL_Connect points the ones the host left unset at
+ * the GUI set (with a display) or at the library's routines for a process
+ * without one (messages to standard error, questions answer no or cancel;
+ * standard input is never read), and PRL_Disconnect gives the host's own
+ * values back. A host may point them at its own routines or at either set
+ * below. */
 #ifndef VPDMAPI_INTERNAL_BUILD
 extern int (*display_error_int)(const MessBufferLine *lines, int count);
 extern int (*display_err_string)(const char *text);
@@ -759,8 +775,11 @@ void uif_get_focus(void);
 int uif_mess_proj(const char *text);
 int uif_mess_proj_pause(const char *text);
 
-/* The GUI set; each falls back to its console routine while no window kit
- * is open. */
+/* The GUI set. No GUI library is loaded until one of these needs a window
+ * while a display is present (DISPLAY or WAYLAND_DISPLAY set, VPDM_HEADLESS
+ * unset): the window part libvpdmapi_kit.so, beside the library, is loaded
+ * then. Without a display each does what the routines of a process without
+ * one do. */
 int DCOM_Uif_DisplayError(const MessBufferLine *lines, int count);
 int DCOM_Uif_DisplayMessErrors(const char *text);
 int DCOM_Uif_DisplayNotification(const MessBufferLine *lines, int count);

@@ -74,10 +74,7 @@ bool is_separator(const MessLine line)
 
 void print_lines(const MessLine *lines, int count)
 {
-    FILE *out = out_stream();
-    std::fputs("\n\n", out);
-    for (int i = 0; i < count; ++i)
-        std::fprintf(out, "%.*s\n", MESS_LINE_LEN - 1, is_separator(lines[i]) ? "" : lines[i]);
+    console_print_lines(out_stream(), lines, count);
 }
 
 constexpr int kNobody = -1;   // nobody is at the console
@@ -102,6 +99,13 @@ int ask_letter(FILE *out, const char *prompt)
 }
 
 } // namespace
+
+void console_print_lines(FILE *out, const MessLine *lines, int count)
+{
+    std::fputs("\n\n", out);
+    for (int i = 0; i < count; ++i)
+        std::fprintf(out, "%.*s\n", MESS_LINE_LEN - 1, is_separator(lines[i]) ? "" : lines[i]);
+}
 
 void console_set_streams(FILE *in, FILE *out)
 {

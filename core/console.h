@@ -23,6 +23,9 @@ void uif_get_focus();
 
 // Points all eight hooks at the routines above.
 void uif_set_console_display();
+// Writes the lines to out as the console set shows them (a separator record
+// as an empty line), without a prompt and without reading anything.
+void console_print_lines(FILE *out, const MessLine *lines, int count);
 // True when the process has a console (standard output is open).
 bool console_present();
 

@@ -366,7 +366,7 @@ Rc add_buffer(char **buffer, int32_t *length, const char *text, int32_t *capacit
     size_t tl = std::strlen(text);
     long long need = static_cast<long long>(*length) + static_cast<long long>(tl) + 1;
     if (need > 32767) {
-        mess_report("S-0218-COMM-TOO_LONG_STRING", kArea, 0);
+        mess_report("S-0218-COMM-TOO_LONG_STRING", kArea, 2, "the text", "32767 characters");
         return RC_FAILED;
     }
     if (*buffer == nullptr || *capacity < need) {

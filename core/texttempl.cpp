@@ -271,7 +271,8 @@ char *str_param_subst(const char *templ, TemplateValue *values, short flags)
     int own = 0, nested = 0, kept = 0;
     r.render(nodes, 1, out, own, nested, kept);
     if (r.overflow) {
-        mess_report("S-0218-COMM-TOO_LONG_STRING", kArea, 0);
+        mess_report("S-0218-COMM-TOO_LONG_STRING", kArea, 2, "the filled template",
+                    (std::to_string(kMaxProductions) + " section repeats").c_str());
         return nullptr;
     }
     return to_malloced(out);

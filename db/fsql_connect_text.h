@@ -1,10 +1,16 @@
 // db/fsql_connect_text.h - splitting a connection text into its parts.
 //
-// Forms: user/password@database[@server], or database[@server] with an
-// optional leading "@". The connected database name keeps "@server". A text
-// that starts with "@" never carries a login, so "@/path/file.db" names a file.
+// Forms, the same for every program: user/password@database[@server] (the
+// password may be left out: "user/@database"), or database[@server] with an
+// optional leading "@", where a database without "@server" that holds a "/"
+// or ends in ".db" is a file path. The connected database name keeps
+// "@server". A "/" with no "@" after it, or a text that starts with "@",
+// carries no login, so "/path/file.db" and "@/path/file.db" name a file. A
+// text without a database (empty, "user/pw@", "@@server") is refused with
+// S-0017-COMM-NO_DATABASE, whose text lists these forms.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace fsql {
@@ -14,11 +20,18 @@ struct ConnectParts {
     std::string password;
     std::string database; // what the engine connects to, "@server" included
     std::string server;
-    bool has_login = false;   // a "/" was present: user (and password) given
-    bool no_database = false; // "/" without a following "@"
+    bool has_login = false;   // a "/" followed by an "@": user (and password) given
+    bool no_database = false; // no database named
 };
 
 ConnectParts split_connect_text(const std::string &text);
+
+// Connects the engine to the parts' database with their login and server
+// (the password wiped from the engine's login record afterwards); the
+// engine's status. Every program connects through here, so that all take
+// the same texts. The caller refuses a login longer than the record's 18
+// characters first.
+int32_t connect_engine(const ConnectParts &parts);
 
 // The text to show for a connection text: its parts without the password
 // ("user@database", "database"); built from the parsed parts, so no part of a

@@ -47,12 +47,6 @@ struct HookInstaller {
     }
 } g_hook_installer;
 
-void copy_field(char *dst, size_t size, const std::string &src)
-{
-    std::memset(dst, 0, size);
-    std::snprintf(dst, size, "%s", src.c_str());
-}
-
 } // namespace
 
 void FSQL_SetTransState(short state)
@@ -253,17 +247,9 @@ Rc trans_connect(const char *text)
     fsql::ConnectParts parts = fsql::split_connect_text(given);
     if (parts.no_database)
         return mess_report("S-0017-COMM-NO_DATABASE", "");
-    EsqlLogin *login = esql_login();
-    if (parts.has_login) {
-        if (parts.user.size() > 18 || parts.password.size() > 18)
-            return mess_report("S-0208-COMM-INVPARAM", "", 1, "trans_connect");
-        copy_field(login->user, sizeof login->user, parts.user);
-        copy_field(login->password, sizeof login->password, parts.password);
-    }
-    if (!parts.server.empty())
-        copy_field(login->server, sizeof login->server, parts.server);
-    int32_t status = esql_connect(parts.database.c_str());
-    std::memset(login->password, 0, sizeof login->password);
+    if (parts.has_login && (parts.user.size() > 18 || parts.password.size() > 18))
+        return mess_report("S-0208-COMM-INVPARAM", "", 1, "trans_connect");
+    const int32_t status = fsql::connect_engine(parts);
     if (status == -908 || status == -1012) {
         // The server was never reached: a start-up failure for the caller to
         // report, not a lost connection that ends the process.

@@ -6,12 +6,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "db/fsql_connect_text.h"
 #include "db/schema_tool.h"
 #include "platform/esql/esql.h"
 
 void SCHEMA_ServerConnect(const std::string &database)
 {
-    esql_connect(database.c_str());
+    // The same connection texts as every program of the suite.
+    (void)fsql::connect_engine(fsql::split_connect_text(database));
 }
 
 void SCHEMA_ServerBegin()

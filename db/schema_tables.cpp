@@ -2340,7 +2340,7 @@ const std::vector<SchemaTable>& SCHEMA_Tables()
          },
          {
              {"EO_HISTORY_zz", true, {"ZZ_ID", "DB_ZZ_ID"}},
-             {"EO_HISTORY_IDX", true, {"EO_ID", "ROUTE_ID", "STEP_ID", "RESPONSE_DATE", "RESPONSE_TIME", "OBJ_KEY", "REVISION"}},
+             {"EO_HISTORY_IDX", false, {"EO_ID", "ROUTE_ID", "STEP_ID", "RESPONSE_DATE", "RESPONSE_TIME", "OBJ_KEY", "REVISION"}},
          }},
         {"EO_RT_TRNS_STP",
          {

@@ -114,12 +114,18 @@ std::string text_key(short kind, const std::string &table, const MDscEl *where, 
     return key;
 }
 
+Reported statement_too_long()
+{
+    return mess_report("S-0218-COMM-TOO_LONG_STRING", kArea, 2, "the statement",
+                       (std::to_string(kMaxStatement) + " characters").c_str());
+}
+
 // Appends a built statement to *text and makes the SQLDA of its values.
 [[nodiscard]] Rc finish(std::string *text, SQLDA **sqlda, const std::string &out,
                         const std::vector<const MDscEl *> &bound)
 {
     if (text->size() + out.size() > static_cast<size_t>(kMaxStatement))
-        return mess_report("S-0218-COMM-TOO_LONG_STRING", kArea);
+        return statement_too_long();
     if (!bound.empty()) {
         MDscEl *values = nullptr;
         Rc rc = bound_values(&values, bound);
@@ -275,7 +281,7 @@ Rc values_list_creation(char **buffer, const MDscEl *dsc, const char *sep, short
     }
     int need = *used + static_cast<int>(piece.size()) + 1;
     if (need > kMaxStatement)
-        return mess_report("S-0218-COMM-TOO_LONG_STRING", kArea);
+        return statement_too_long();
     if (!*buffer || need > *capacity) {
         int cap = (*buffer ? *capacity : 0) + (step > 0 ? step : 128);
         if (cap < need)

@@ -1,6 +1,7 @@
 // mbc/mbc_logical.cpp - logical objects of a change (see mbc_logical.h).
 #include "mbc/mbc_logical.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -642,6 +643,34 @@ Rc S_TOP_CheckForLogicalObj(const char *table, const MDscEl *owner, const char *
     if (index != nullptr)
         TOP_GiveBackRow(*index, kLogical, std::move(logical));
     return RC_OK;
+}
+
+std::string TOP_PendingKeys(const MDscEl *ident)
+{
+    std::string keys;
+    for (short i = 0; ident != nullptr && ident[i].name != nullptr; ++i)
+        keys += (i > 0 ? "\x1f" : "") + mbc::value_text(ident[i]);
+    return keys;
+}
+
+Rc TOP_PendingIdent(const char *real_class, const std::string &keys, MDscOwner &ident)
+{
+    void *block = nullptr;
+    ident.reset();
+    if (MDscCreateIdentObj(ident.out(), 0, 1, &block, real_class, 0) != RC_OK || ident.d[0].name == nullptr)
+        return RC_FAILED;
+    MDscSetEmptyAll(ident.d);
+    std::size_t from = 0;
+    for (short i = 0; ident.d[i].name != nullptr; ++i) {
+        if (from > keys.size())
+            return RC_FAILED;
+        const std::size_t end = std::min(keys.find('\x1f', from), keys.size());
+        const std::string value = keys.substr(from, end - from);
+        if (!value.empty() && MDscSetValueTypeN(ident.d, i, KDT_STR_TYPE, 0, value.c_str()) != RC_OK)
+            return RC_FAILED;
+        from = end + 1;
+    }
+    return from > keys.size() ? RC_OK : RC_FAILED;
 }
 
 void TOP_GiveBackRow(LogicalIndex &index, const char *table, mbc::Row row)

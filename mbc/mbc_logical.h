@@ -20,6 +20,18 @@
 
 inline constexpr const char *kLogicalObjectsName = "LOGICAL_OBJECTS";
 
+// A logical object the rule editor has chosen but not stored yet (the user
+// may never save the rule): its row in the logical-object array has an
+// empty OBJECT_ID and names its real object, of class OBJECT_CLASS, by the
+// first-identifier values in this element. Saving the rule stores it.
+inline constexpr const char *kPendingKeysName = "LOGICAL_KEYS";
+inline constexpr short kPendingKeysLength = 255;
+// The identifier values as the pending element holds them.
+[[nodiscard]] std::string TOP_PendingKeys(const MDscEl *ident);
+// The first identifier of real_class filled from a pending element's text;
+// 3 when the text does not fit the identifier.
+[[nodiscard]] Rc TOP_PendingIdent(const char *real_class, const std::string &keys, MDscOwner &ident);
+
 // A one-element descriptor OBJECT_ID holding the next generated key (the
 // mask row locked and saved).
 [[nodiscard]] Rc S_Top_GetNextTopObjMaskID(MDscOwner &out);

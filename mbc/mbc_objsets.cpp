@@ -60,6 +60,17 @@ Set *object_set(const MethCtx *ctx)
     return RC_OK;
 }
 
+// The row of the logical-object array: the table's attributes and the
+// pending keys of a logical object not stored yet.
+[[nodiscard]] Rc chosen_layout(const char *table, MDscOwner &out)
+{
+    void *block = nullptr;
+    if (MDscCreateDBObj(out.out(), 0, 1, &block, 0, table) != RC_OK)
+        return RC_FAILED;
+    MDscSetEmptyAll(out.d);
+    return mbc::add_text(out, kPendingKeysName, "", kPendingKeysLength);
+}
+
 } // namespace
 
 Rc METH_TOP_CreateSet(MethCtx *ctx, uint16_t)
@@ -284,6 +295,9 @@ Rc METH_TOP_CreateLogicals(MethCtx *ctx, uint16_t)
         return mess_report("E-7001-PARENTS_NOT_EXIST", "TOP_AddRule");
     LogicalIndex index;
     mbc::Rows logical;
+    MDscOwner layout;
+    if (chosen_layout(table, layout) != RC_OK)
+        return RC_FAILED;
     for (int i = 0;; ++i) {
         DataObj *o = SetGetAddressByNo(set, i);
         if (o == nullptr)
@@ -309,9 +323,22 @@ Rc METH_TOP_CreateLogicals(MethCtx *ctx, uint16_t)
                 return rc;
             if (stored == 0)
                 return RC_FAILED;
-            mbc::Row row;
-            if ((rc = S_TOP_CheckForLogicalObj(table, owner.d, cls.c_str(), ident.d, row, 1, &index)) != RC_OK)
+            // The change's logical object of the parent when it has one;
+            // otherwise one to be made when the rule is saved.
+            mbc::Row found;
+            if ((rc = S_TOP_CheckForLogicalObj(table, owner.d, cls.c_str(), ident.d, found, 0, &index)) != RC_OK)
                 return rc;
+            mbc::Row row = mbc::copy_of(layout.d);
+            if (!row)
+                return RC_FAILED;
+            if (found != nullptr) {
+                if (MDscCopyValues(row.get(), found.get(), 0) != RC_OK)
+                    return RC_FAILED;
+            } else if (MDscCopyValues(row.get(), owner.d, 0) != RC_OK ||
+                       mbc::set_text(row.get(), "OBJECT_CLASS", cls.c_str()) != RC_OK ||
+                       mbc::set_text(row.get(), kPendingKeysName, TOP_PendingKeys(ident.d).c_str()) != RC_OK) {
+                return RC_FAILED;
+            }
             logical.push_back(std::move(row));
         }
     }

@@ -116,6 +116,40 @@ int32_t users(const std::string &change, const std::string &object_id)
     return objs < 0 || affc < 0 ? -1 : objs + affc;
 }
 
+// The logical objects of the array that were chosen but not stored yet,
+// made as the rule that uses them is saved: of the change (reusing one made
+// meanwhile), or of the rule alone when the array has the affected-parent
+// layout.
+class PendingStore {
+public:
+    // made: the stored logical object's OBJECT_ID, or nothing when the row
+    // names a stored one already.
+    [[nodiscard]] Rc store(const MDscEl *rule, const MDscEl *chosen, MDscOwner &made)
+    {
+        made.reset();
+        const std::string keys = mbc::text(chosen, kPendingKeysName);
+        if (keys.empty() || !mbc::text(chosen, "OBJECT_ID").empty())
+            return RC_OK;
+        const std::string real_class = mbc::text(chosen, "OBJECT_CLASS");
+        MDscOwner ident, owner;
+        if (TOP_PendingIdent(real_class.c_str(), keys, ident) != RC_OK)
+            return RC_FAILED;
+        const bool of_rule = mbc::has(chosen, "POSITION_NUMBER");
+        if (!of_rule && mbc::add_text(owner, "MBC_ID", mbc::text(chosen, "MBC_ID"), 31) != RC_OK)
+            return RC_FAILED;
+        mbc::Row logical;
+        const Rc rc = S_TOP_CheckForLogicalObj(of_rule ? "RULE_AFFC_OBJS" : "MBC_OBJECTS", of_rule ? rule : owner.d,
+                                               real_class.c_str(), ident.d, logical, 1,
+                                               of_rule ? &rule_index_ : &change_index_);
+        if (rc != RC_OK)
+            return rc;
+        return mbc::add_from(made, logical.get(), "OBJECT_ID");
+    }
+
+private:
+    LogicalIndex change_index_, rule_index_;
+};
+
 } // namespace
 
 Rc METH_TOP_InserRuleObjs(MethCtx *ctx, uint16_t)
@@ -171,24 +205,30 @@ Rc METH_TOP_InserRuleAffc(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
     DataObj *o = mbced::cld_find(ctx, mbced::opt_as_is(ctx, "OBJ_NAME", kLogicalObjectsName));
-    if (o == nullptr || o->kind != OBJ_ARRAY)
-        return RC_FAILED;
+    // A rule without parents would change nothing when it runs.
+    if (o == nullptr || o->kind != OBJ_ARRAY || static_cast<Array *>(o)->row_count == 0)
+        return mess_report("E-7001-PARENTS_NOT_EXIST", "TOP_InsertRuleAffected");
     MDscOwner rule;
     if (rule_of(mbced::frame_object(ctx), cls, rule) != RC_OK)
         return RC_FAILED;
     mbc::Rows rows;
     if (mbc::rows_of(static_cast<Array *>(o), rows) != RC_OK)
         return RC_FAILED;
+    PendingStore pending;
     for (const mbc::Row &r : rows) {
-        MDscOwner row;
+        MDscOwner row, made;
         void *block = nullptr;
         if (MDscCreateDBObj(row.out(), 0, 1, &block, 1, "RULE_AFFC_OBJS") != RC_OK)
             return RC_FAILED;
         MDscSetEmptyAll(row.d);
         if (MDscCopyValues(row.d, rule.d, 0) != RC_OK || MDscCopyValues(row.d, r.get(), 0) != RC_OK)
             return RC_FAILED;
-        const Rc rc = mbc::insert_row("RULE_AFFC_OBJS", row.d, 2);
+        Rc rc = pending.store(rule.d, r.get(), made);
         if (rc != RC_OK)
+            return rc;
+        if (made.d != nullptr && MDscCopyValues(row.d, made.d, 0) != RC_OK)
+            return RC_FAILED;
+        if ((rc = mbc::insert_row("RULE_AFFC_OBJS", row.d, 2)) != RC_OK)
             return rc;
     }
     return RC_OK;
@@ -324,6 +364,9 @@ Rc METH_TOP_UpdTOPObjs(MethCtx *ctx, uint16_t)
     for (const mbc::Row &r : rows) {
         if (rc != RC_OK)
             break;
+        // A logical object chosen but never stored leaves nothing to delete.
+        if (mbc::text(r.get(), "OBJECT_ID").empty() && !mbc::text(r.get(), kPendingKeysName).empty())
+            continue;
         MDscOwner ident;
         mbc::Rows found;
         if ((rc = mbced::ident_from(cls.c_str(), r.get(), ident)) != RC_OK)

@@ -41,22 +41,23 @@
 #include "vault/dsetmeth.h"
 #include "vault/storage.h"
 #include "vault/storage_children.h"
-#include "workflow/eo_area_meth.h"
-#include "workflow/eo_file_meth.h"
-#include "workflow/eo_history_list.h"
-#include "workflow/eo_package_meth.h"
-#include "workflow/map_methods.h"
-#include "workflow/eo_access_meth.h"
-#include "workflow/eo_effdate_change.h"
-#include "workflow/eo_group_meth.h"
-#include "workflow/eo_instance_meth.h"
-#include "workflow/eo_pkgrow_meth.h"
-#include "workflow/eo_progress_meth.h"
-#include "workflow/eo_response_meth.h"
-#include "workflow/eo_run_meth.h"
-#include "workflow/eo_step_meth.h"
-#include "workflow/eo_todo_meth.h"
-#include "workflow/wf_context.h"
+#include "workflow/eo_methods/eo_area_meth.h"
+#include "workflow/eo_methods/eo_file_meth.h"
+#include "workflow/eo_methods/eo_history_list.h"
+#include "workflow/eo_methods/eo_package_meth.h"
+#include "workflow/map/map_methods.h"
+#include "workflow/eo_methods/eo_access_meth.h"
+#include "workflow/eo_methods/eo_effdate_change.h"
+#include "workflow/eo_methods/eo_erp_step_meth.h"
+#include "workflow/eo_methods/eo_group_meth.h"
+#include "workflow/eo_methods/eo_instance_meth.h"
+#include "workflow/eo_methods/eo_pkgrow_meth.h"
+#include "workflow/eo_methods/eo_progress_meth.h"
+#include "workflow/eo_methods/eo_response_meth.h"
+#include "workflow/eo_methods/eo_run_meth.h"
+#include "workflow/eo_methods/eo_step_meth.h"
+#include "workflow/eo_methods/eo_todo_meth.h"
+#include "workflow/router/wf_context.h"
 
 Rc METH_RegisterAllMethods()
 {
@@ -118,6 +119,7 @@ Rc METH_RegisterAllMethods()
         EOST_RegisterMethods,
         EOTD_RegisterMethods,
         EOED_RegisterMethods,
+        EOERP_RegisterMethods,
         // clang-format on
     };
     for (Registration registration : registrations) {

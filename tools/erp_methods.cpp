@@ -4,15 +4,12 @@
 #include "meta/methods/meth_table.h"
 #include "tools/erp_gateway.h"
 #include "tools/erp_import.h"
-#include "tools/erp_step.h"
 
 namespace {
 const MethTable erp_method_table[] = {
     {"OnLineImport", reinterpret_cast<void *>(&OnLineImport)},
     // Method ids hold 15 characters.
     {"ExParamUpdERP", reinterpret_cast<void *>(&ExParamUpdateERP)},
-    {"WkFl_ExtrToVESK", reinterpret_cast<void *>(&WkFl_ExtrToVESK)},
-    {"WkFl_TOP_ToVESK", reinterpret_cast<void *>(&WkFl_TOP_ToVESK)},
 };
 } // namespace
 

@@ -1,4 +1,4 @@
-// tools/erp_step.cpp - the ERP tool steps of a route (see erp_step.h).
+// tools/erp_step.cpp - the ERP tool steps' transfer in the process (see erp_step.h).
 #include "tools/erp_step.h"
 
 #include <cstdlib>
@@ -16,11 +16,10 @@
 #include "core/types.h"
 #include "db/setup.h"
 #include "db/store_util.h"
-#include "mbc/mbc_tool.h"
 #include "meta/methods/meth_ctx.h"
 #include "tools/erp_extract.h"
 #include "vault/cometh_util.h"
-#include "workflow/wf_worker_link.h"
+#include "workflow/router/wf_worker_link.h"
 #include "workflow/wf_db.h"
 
 namespace {
@@ -148,22 +147,16 @@ void write_verdict(const std::string &path, Rc outcome)
 
 } // namespace
 
-Rc WkFl_ExtrToVESK(MethCtx *ctx, uint16_t /*group*/)
+bool DCOM_StepExtractAsked(const MethCtx *ctx)
 {
-    TraceScope trace("WkFl_ExtrToVESK");
-    const std::string verdict = verdict_path();
-    const Rc rc = extract_step_items(ctx, "WkFl_ExtrToVESK");
-    write_verdict(verdict, rc);
-    return rc;
+    return ctx != nullptr && cometh::has_opt(ctx, "CONNECTIVITY");
 }
 
-Rc WkFl_TOP_ToVESK(MethCtx *ctx, uint16_t group)
+Rc DCOM_StepExtract(MethCtx *ctx, const char *tool)
 {
-    TraceScope trace("WkFl_TOP_ToVESK");
+    TraceScope trace("DCOM_StepExtract");
     const std::string verdict = verdict_path();
-    Rc rc = METH_WkFl_TOP(ctx, group);
-    if (rc == RC_OK)
-        rc = extract_step_items(ctx, "WkFl_TOP_ToVESK");
+    const Rc rc = extract_step_items(ctx, tool);
     write_verdict(verdict, rc);
     return rc;
 }

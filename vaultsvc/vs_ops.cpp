@@ -3,7 +3,10 @@
 // Access rights of the original map onto modes: the service account keeps
 // full access as the owner; "everyone" maps to the group bits (the group of
 // the settings, when one is set, becomes the file's group), and to the other
-// bits only with WorldAccess=1. Files never get execute bits.
+// bits only with WorldAccess=1. Files never get execute bits. A protected
+// (read-only) file must not change: no one may write it, its owner
+// included (0440, the vault group keeping its read); the server replaces or
+// removes it through its folder.
 //
 // Writes to a target go through a temporary file beside it (renamed over the
 // target when complete), so a target is never seen partly written. A move
@@ -42,14 +45,13 @@ mode_t mode_for(Right right, bool is_dir, bool world)
         everyone = is_dir ? 05 : 04;
         break;
     case RIGHT_READ_WRITE:
-        everyone = is_dir ? 07 : 06;
-        break;
     case RIGHT_READ_WRITE_EXEC:
     case RIGHT_ALL:
         everyone = is_dir ? 07 : 06;
         break;
     }
-    mode_t mode = (is_dir ? 0700 : 0600) | (everyone << 3);
+    const mode_t owner = is_dir ? 0700 : right == RIGHT_READ ? 0400 : 0600;
+    mode_t mode = owner | (everyone << 3);
     if (world)
         mode |= everyone;
     return mode;

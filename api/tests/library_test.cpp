@@ -1,6 +1,8 @@
 // library_test.cpp - the library file: its dynamic symbols are exactly the
-// names of the version script, which are the names its header declares, and a host that loads it at run time binds
-// the exports the reports program binds.
+// names of the version script, which are the names its header declares, none
+// of them a C++ symbol; it needs no GUI library; its window part needs
+// nothing of it beyond those names; and a host that loads it at run time
+// binds the exports the reports program binds.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -10,6 +12,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "api/vpdmapi.h"
 
 namespace {
 
@@ -70,22 +75,46 @@ std::set<std::string> header_names()
     return names;
 }
 
-std::set<std::string> dynamic_names()
+std::string command_output(const std::string &cmd)
 {
-    std::set<std::string> names;
-    const std::string cmd = std::string("nm -D --defined-only '") + VPDMAPI_LIBRARY + "'";
+    std::string out;
     FILE *p = popen(cmd.c_str(), "r");
     if (p == nullptr)
-        return names;
+        return out;
     char line[1024];
-    while (std::fgets(line, sizeof line, p)) {
-        std::istringstream fields(line);
-        std::string value, kind, name;
-        if (fields >> value >> kind >> name)
-            names.insert(name.substr(0, name.find('@')));
-    }
+    while (std::fgets(line, sizeof line, p))
+        out += line;
     pclose(p);
+    return out;
+}
+
+// The dynamic symbols of a file (nm -D and its options), without versions;
+// with unversioned, only those nm shows without a version ("name" rather
+// than "name@GLIBC_2.2.5").
+std::set<std::string> dynamic_names(const char *file, const char *options, bool unversioned = false)
+{
+    std::set<std::string> names;
+    const std::string out = command_output(std::string("nm -D ") + options + " '" + file + "'");
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string w; fields >> w;)
+            words.push_back(w);
+        if (words.size() < 2)
+            continue;
+        const std::string &kind = words[words.size() - 2];
+        const std::string &name = words.back();
+        if (kind == "w" || kind == "v" || (unversioned && name.find('@') != std::string::npos))
+            continue;
+        names.insert(name.substr(0, name.find('@')));
+    }
     return names;
+}
+
+std::set<std::string> dynamic_names()
+{
+    return dynamic_names(VPDMAPI_LIBRARY, "--defined-only");
 }
 
 TEST(ApiLibrary, ExportsExactlyTheNamesOfItsVersionScript)
@@ -93,10 +122,37 @@ TEST(ApiLibrary, ExportsExactlyTheNamesOfItsVersionScript)
     const std::set<std::string> listed = script_names();
     const std::set<std::string> exported = dynamic_names();
     ASSERT_GT(listed.size(), 100u);
-    EXPECT_EQ(exported, listed);
     EXPECT_EQ(header_names(), listed);
+    EXPECT_EQ(exported, listed);
     for (const std::string &name : exported)
         EXPECT_NE(name.rfind("_Z", 0), 0u) << "a C++ symbol: " << name;
+}
+
+// The window part binds Qt and the system libraries by their versioned
+// names; all it takes from the library are the library's own exports (names
+// of the implementation, "__" and a word such as a sanitizer's, aside).
+TEST(ApiLibrary, TheWindowPartNeedsOnlyTheLibrarysExports)
+{
+    const std::string part = VPDMAPI_WINDOW_FILE;
+    if (part.empty())
+        GTEST_SKIP() << "built without the window kit";
+    const std::set<std::string> listed = script_names();
+    const std::set<std::string> needed = dynamic_names(part.c_str(), "--undefined-only", true);
+    for (const std::string &name : needed) {
+        if (name.rfind("__", 0) == 0)
+            continue;
+        EXPECT_EQ(listed.count(name), 1u) << "the window part needs a name the library does not export: " << name;
+    }
+    EXPECT_EQ(dynamic_names(part.c_str(), "--defined-only"), std::set<std::string>{"vpdmapi_window_part"});
+    const std::string linked = command_output("objdump -p '" + part + "'");
+    EXPECT_NE(linked.find("libvpdmapi.so"), std::string::npos) << linked;
+}
+
+TEST(ApiLibrary, NeedsNoGuiLibrary)
+{
+    const std::string needed = command_output(std::string("objdump -p '") + VPDMAPI_LIBRARY + "'");
+    ASSERT_NE(needed.find("NEEDED"), std::string::npos) << needed;
+    EXPECT_EQ(needed.find("Qt"), std::string::npos) << needed;
 }
 
 TEST(ApiLibrary, AHostBindsTheReportsProgramsExportsAtRunTime)
@@ -132,13 +188,14 @@ TEST(ApiLibrary, AHostBindsTheQueryEnginesJoinBuildersAndLogicalObjectsByTheirPl
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
 
     // The two that need no session answer at once.
-    auto first_form = reinterpret_cast<int (*)(void *, void *, void *, void *, void *, void *, void *)>(
-        dlsym(lib, "PRL_QueryByCondition"));
-    auto free_join = reinterpret_cast<void (*)(void **)>(dlsym(lib, "DAPI_QueryFreeJoinDescription"));
+    // Bound with the header's types: a call through another type is undefined.
+    auto first_form = reinterpret_cast<decltype(&PRL_QueryByCondition)>(dlsym(lib, "PRL_QueryByCondition"));
+    auto free_join =
+        reinterpret_cast<decltype(&DAPI_QueryFreeJoinDescription)>(dlsym(lib, "DAPI_QueryFreeJoinDescription"));
     ASSERT_NE(first_form, nullptr);
     ASSERT_NE(free_join, nullptr);
     EXPECT_EQ(first_form(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
-    void *no_join = nullptr;
+    QBLJoinSet *no_join = nullptr;
     free_join(&no_join);
     free_join(nullptr);
     EXPECT_EQ(no_join, nullptr);

@@ -74,6 +74,41 @@ TEST_F(ApiChange, UpdatesNeedAKeyAndSomethingToChange)
     EXPECT_EQ(one("SELECT COUNT(*) FROM ITEM"), "1");
 }
 
+// The collected messages as one text, lines joined by blanks; the level is emptied.
+std::string collected_text()
+{
+    short entry = 0;
+    int32_t total = 0;
+    PRL_MsgGetBufferLength(&entry, &total);
+    std::string lines(static_cast<std::size_t>(total), '\0');
+    PRL_MsgGetBuffer(lines.data(), total, &entry, &total);
+    std::string text;
+    for (int32_t at = 0; entry > 0 && at + entry <= total; at += entry)
+        text += std::string(lines.c_str() + at) + " ";
+    PRL_MsgClearIntBuffer();
+    return text;
+}
+
+TEST_F(ApiChange, AValueTooLongForItsColumnIsRefusedNamingTheAttributeAndItsLength)
+{
+    item(11, "I1", "A");
+    api_codes();
+    const std::string width =
+        one("SELECT VALUE_LEN FROM ZZ_CLASS_ATTR WHERE CLASS_ID = 'ITEM' AND ATTR_NAME = 'ITEM_NAME'");
+    const std::string named = "ITEM_NAME takes at most " + width + " characters";
+    const std::string long_name(300, 'n');
+    EXPECT_EQ(PRL_UpdateObj("ITEM", descr({{"ITEM_KEY", "I1"}, {"REVISION", "A"}, {"ITEM_NAME", long_name.c_str()}}), 1),
+              3);
+    std::string text = collected_text();
+    EXPECT_NE(text.find("S-0218-COMM-TOO_LONG_STRING"), std::string::npos) << text;
+    EXPECT_NE(text.find(named), std::string::npos) << text;
+    EXPECT_EQ(PRL_InsertObj("ITEM", descr({{"ITEM_KEY", "I2"}, {"REVISION", "A"}, {"ITEM_NAME", long_name.c_str()}}), 1),
+              3);
+    text = collected_text();
+    EXPECT_NE(text.find(named), std::string::npos) << text;
+    EXPECT_EQ(rows("SELECT ITEM_KEY, ITEM_NAME FROM ITEM"), std::vector<std::string>{"I1|part"});
+}
+
 TEST_F(ApiChange, AnAreaHoldingDatasetsIsNotChanged)
 {
     put("AREA", {{"ZZ_ID", "21"}, {"DB_ZZ_ID", "1"}, {"AREA_KEY", "AR1"}, {"DESCRIPTION", "old"}});

@@ -11,7 +11,6 @@
 #include "core/console.h"
 #include "core/result.h"
 #include "db/session.h"
-#include "platform/kit/kit.h"
 #include "testsupport/scratch_db.h"
 #include "testsupport/api_numbers.h"
 
@@ -172,22 +171,58 @@ TEST_F(ApiSession, TheTraceNamesStepsButNeverThePasswordOrTheConnectText)
     }
 }
 
-TEST_F(ApiSession, WithoutADisplayNoWindowIsOpenedAndQuestionsAnswerCancel)
+Rc host_error(const MessLine *, int)
+{
+    return RC_OK;
+}
+void host_focus() {}
+
+TEST_F(ApiSession, TheHostsOwnHooksAreKeptAndComeBackOnDisconnect)
 {
     const char *display = std::getenv("DISPLAY"), *wayland = std::getenv("WAYLAND_DISPLAY");
     const std::string saved = display != nullptr ? display : "", saved_wayland = wayland != nullptr ? wayland : "";
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("VPDM_HEADLESS");
+    display_error_int = host_error;
+    get_focus_int = host_focus;
+
+    // A refused connect leaves them as they were.
+    EXPECT_EQ(PRL_Connect("  ", "tests"), RC_FAILED);
+    EXPECT_EQ(display_error_int, &host_error);
+    EXPECT_EQ(display_qst_reply_int1, nullptr);
+
     ASSERT_EQ(connect(), 1);
-    EXPECT_EQ(GUI_KitOpened(), 0);
-    EXPECT_EQ(display_error_int, &uif_display_error);
+    EXPECT_EQ(display_error_int, &host_error);
+    EXPECT_EQ(get_focus_int, &host_focus);
+    // The hooks the host left empty: the library's, never the console's.
+    ASSERT_NE(display_qst_reply_int1, nullptr);
+    EXPECT_NE(display_qst_reply_int1, &uif_display_qst_reply);
+    EXPECT_NE(display_qst_int, &uif_display_qst);
+    // Whatever the console holds, nobody answers.
+    FILE *in = fmemopen(const_cast<char *>("y\ny\n"), 4, "r");
+    FILE *out = std::fopen("/dev/null", "w");
+    console_set_streams(in, out);
     ASSERT_EQ(PRL_MsgPutIntoBuffer("Proceed?"), 1);
     int32_t answer = -1;
     EXPECT_EQ(PRL_MsgCommonQuestion(&answer), 1);
     EXPECT_EQ(answer, 3);
+    EXPECT_EQ(std::fgetc(in), 'y') << "the question read the console";
+    console_set_streams(nullptr, nullptr);
+    std::fclose(in);
+    std::fclose(out);
+
     PRL_Disconnect();
-    EXPECT_EQ(display_error_int, nullptr);
+    EXPECT_EQ(display_error_int, &host_error);
+    EXPECT_EQ(get_focus_int, &host_focus);
+    EXPECT_EQ(display_qst_reply_int1, nullptr);
+    EXPECT_EQ(display_not_int, nullptr);
+    // The next connect starts from the host's hooks again.
+    ASSERT_EQ(connect(), 1);
+    EXPECT_EQ(display_error_int, &host_error);
+    PRL_Disconnect();
+    EXPECT_EQ(display_error_int, &host_error);
+    EXPECT_EQ(display_qst_reply_int1, nullptr);
     if (!saved.empty())
         setenv("DISPLAY", saved.c_str(), 1);
     if (!saved_wayland.empty())

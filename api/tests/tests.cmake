@@ -1,3 +1,13 @@
+# A host program of the library (the header and -lvpdmapi only) that the
+# tests start without a display.
+add_executable(apihost ${CMAKE_CURRENT_SOURCE_DIR}/tests/apihost.c)
+target_link_libraries(apihost PRIVATE vpdmapi)
+set_target_properties(apihost PROPERTIES C_STANDARD 99 C_EXTENSIONS OFF)
+target_compile_definitions(apihost PRIVATE _POSIX_C_SOURCE=200809L)
+if(VPDM_SANITIZE)
+  set_target_properties(apihost PROPERTIES LINKER_LANGUAGE CXX)
+endif()
+
 # Tests of the API library.
 #   *_test.cpp    unit: the library file itself (its exports, loading it)
 #   *_dbtest.cpp  sqlite and pg: the exports in process, and the example
@@ -5,24 +15,29 @@ set(api_test_defs
   VPDMAPI_LIBRARY="$<TARGET_FILE:vpdmapi>"
   VPDMAPI_MAP="${VPDMAPI_MAP}"
   VPDMAPI_HEADER="${CMAKE_CURRENT_SOURCE_DIR}/vpdmapi.h"
-  VPDMAPI_DEMO="$<TARGET_FILE:apidemo>")
+  VPDMAPI_DEMO="$<TARGET_FILE:apidemo>"
+  VPDMAPI_WINDOW_FILE="${VPDMAPI_WINDOW_FILE}"
+  VPDMAPI_HOST="$<TARGET_FILE:apihost>")
 
 file(GLOB api_unit CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
 if(api_unit)
   vpdm_add_test_exe(api_unit_tests unit ${api_unit})
   target_compile_definitions(api_unit_tests PRIVATE ${api_test_defs})
   add_dependencies(api_unit_tests vpdmapi)
+  if(TARGET vpdmapi_kit)
+    add_dependencies(api_unit_tests vpdmapi_kit)
+  endif()
 endif()
 
 file(GLOB api_db CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_dbtest.cpp)
 if(api_db)
   vpdm_add_test_exe(api_db_tests db ${api_db})
   target_link_libraries(api_db_tests PRIVATE vpdmapi_objs)
-  if(TARGET vpdm_kit)
-    target_link_libraries(api_db_tests PRIVATE vpdm_kit)
-  endif()
   target_compile_definitions(api_db_tests PRIVATE ${api_test_defs})
-  add_dependencies(api_db_tests vpdmapi apidemo)
+  add_dependencies(api_db_tests vpdmapi apidemo apihost)
+  if(TARGET vpdmapi_kit)
+    add_dependencies(api_db_tests vpdmapi_kit)
+  endif()
 endif()
 
 # The vault calls start the vdserver program for their release area.

@@ -269,6 +269,14 @@ TEST_F(ApiWfCalls, GroupStepsArePickedUpPutBackAndDelegated)
     EXPECT_EQ(one("SELECT ARRIVAL_DATE FROM EO_ROUTE_STEP WHERE EO_ID='EO1' AND STEP_ID='A'"), "19800101");
     EXPECT_EQ(packets("EO1"), (Rows{"A|0|1"}));
     EXPECT_EQ(mails(), before + 1);
+    // Only who may act on the step puts it back: not a user outside the group.
+    as("dan");
+    EXPECT_EQ(PRL_WF_PutBack(with({})), 3);
+    EXPECT_EQ(codes(), Codes{"E-0033-AUTH-NOAUTH"});
+    EXPECT_EQ(user_step(), "cy|-1|*");
+    as("cy");
+    ASSERT_EQ(PRL_WF_PutBack(with({})), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(user_step(), "bob|1|*");
     // Group mode 1: nobody picks a step up.
     setup_short("GRP_MODE", 1);
     exec("UPDATE EO_RT_USR_STP SET GRP_ACTIVITY_FLAG=1 WHERE EO_ID='EO1'");

@@ -520,6 +520,11 @@ def more_attr_titles():
 more_attr_titles()
 
 
+# Indexes that name a class's identifier but let rows repeat it: two history
+# events of one step may fall in the same second, and neither may be lost.
+REPEATING_KEY_INDEXES = {"EO_HISTORY_IDX"}
+
+
 def build(root):
     order, tables = load_schema(root)
     classes = [t for t in order if any(c == "ZZ_ID" for c, _, _ in tables[t]["cols"])]
@@ -534,7 +539,8 @@ def build(root):
         for group, members in REFERENCES.get(cls, []):
             for a, rc, ra in members:
                 refs[a] = (rc, ra, group)
-        unique = [cols for name, uniq, cols in tables[cls]["idx"] if uniq and not name.endswith("_zz")]
+        unique = [cols for name, uniq, cols in tables[cls]["idx"]
+                  if (uniq or name in REPEATING_KEY_INDEXES) and not name.endswith("_zz")]
         main_keys = unique[0] if unique else []
         no = 0
         for name, kind, length in tables[cls]["cols"]:

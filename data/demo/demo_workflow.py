@@ -8,10 +8,15 @@ route, complete and not yet initiated (order STATUS 0, map STATUS 2):
                  > event > join > CHECKIN (tool WkFl_CheckIn) > end
   forked thread: fork > APPROVE (user jmarsh) > event (joined)
 
-A second route template "ERP-ROUTE" hands items to the ERP, and the order
-EO-00005 with its copy, not yet initiated, carries two bought parts on it:
+A second template, "DEMO-ERP-ROUTE", hands an order's items to the ERP:
 
-  begin > EXTRACT (tool WkFl_ExtrToVESK, on-line: CONNECTIVITY=1) > end
+  begin > EXTRACT (tool WkFl_ExtrToVESK: the Java gateway) > end
+
+A third, "ERP-ROUTE", of the same shape, transfers in the route worker
+itself, on-line through the export library; its order EO-00005 (with its
+copy, not yet initiated) carries two bought parts on that step:
+
+  begin > EXTRACT (tool WkFl_ExtrToVESK, CONNECTIVITY=1) > end
 
 The lines carry instruction, thread and step ids far above what the key
 masks draw (900001 ..., T900000001, S900000001 ...), so steps added later in
@@ -51,16 +56,31 @@ TOOL_STEPS = [(FORK, "WkFl_Fork", f"THREAD_ID={FORKED},INSTR_ID=900006"),
               (JOIN, "WkFl_WaitUntil", "COND=&EVN.900010*&EVN.900007"),
               ("CHECKIN", "WkFl_CheckIn", " ")]
 
-# The ERP route: (route, order, lines, steps, tool steps).
-ERP_ROUTE, ERP_EO, ERP_STEP = "ERP-ROUTE", "EO-00005", "EXTRACT"
+# The ERP route: (INSTR_ID, LINE_TYPE, THREAD_ID, STEP_ID, PREV_INSTR_ID, NEXT_INSTR_ID).
+ERP_ROUTE = "DEMO-ERP-ROUTE"
 ERP_LINES = [
     ("iBEGIN", 0, MAIN, "step_BEGIN", "iBEGIN", "900101"),
-    ("900101", 0, MAIN, ERP_STEP, "iBEGIN", "iEND"),
+    ("900101", 0, MAIN, "EXTRACT", "iBEGIN", "iEND"),
     ("iEND", 0, MAIN, "step_END", "900101", "_x_END"),
     ("_x_END", 1, MAIN, " ", "iEND", "_x_END"),
 ]
-ERP_STEPS = [("step_BEGIN", 4), (ERP_STEP, 5), ("step_END", 6)]
-ERP_TOOL_STEPS = [(ERP_STEP, "WkFl_ExtrToVESK", "CONNECTIVITY=1")]
+ERP_STEPS = [("step_BEGIN", 4), ("EXTRACT", 5), ("step_END", 6)]
+ERP_TOOL_STEPS = [("EXTRACT", "WkFl_ExtrToVESK", " ")]
+
+
+def add_erp_route(out):
+    """The template route whose tool step starts the Java gateway."""
+    out["ROUTE"].append({"ROUTE_ID": ERP_ROUTE, "STATUS": 2, "DESCRIPTION": "Demo route to the ERP",
+                         "AUTHOR": "jmarsh", "CREATE_DATE": "20260601"})
+    out["ROUTE_LINE"].extend(
+        dict(ROUTE_ID=ERP_ROUTE, INSTR_ID=i, LINE_TYPE=t, THREAD_ID=th, STEP_ID=s, PREV_INSTR_ID=p,
+             NEXT_INSTR_ID=n, RETURN_CODE=-999) for i, t, th, s, p, n in ERP_LINES)
+    out["ROUTE_STEP"].extend(dict(ROUTE_ID=ERP_ROUTE, STEP_ID=s, STEP_TYPE=t, **UNSET) for s, t in ERP_STEPS)
+    out["RT_TOOL_STP"].extend(dict(ROUTE_ID=ERP_ROUTE, STEP_ID=s, TOOL_KEY=k, TOOL_OPTN=o) for s, k, o in ERP_TOOL_STEPS)
+
+# The on-line ERP route and its order: the lines and steps of the route above.
+ONLINE_ROUTE, ONLINE_EO, ONLINE_STEP = "ERP-ROUTE", "EO-00005", "EXTRACT"
+ONLINE_TOOL_STEPS = [(ONLINE_STEP, "WkFl_ExtrToVESK", "CONNECTIVITY=1")]
 
 
 def add_route(out, route, eo, descr, lines, steps, user_steps, system_steps, tool_steps):
@@ -101,8 +121,9 @@ def add(out, items, erp_items):
     out["USER_PROJECT"].append({"USER_NAME": name, "PROJECT_ID": PROJECT, "USER_TYPE": utype})
     add_order(out, EO, ROUTE, "Wider belt guard", "Guard gap above the limit", items, "B")
     add_route(out, ROUTE, EO, "Demo approval route", LINES, STEPS, USER_STEPS, SYSTEM_STEPS, TOOL_STEPS)
-    add_order(out, ERP_EO, ERP_ROUTE, "Bought parts to the ERP", "New supplier items", erp_items, "A")
-    add_route(out, ERP_ROUTE, ERP_EO, "Transfer to the ERP", ERP_LINES, ERP_STEPS, [], [], ERP_TOOL_STEPS)
+    add_erp_route(out)
+    add_order(out, ONLINE_EO, ONLINE_ROUTE, "Bought parts to the ERP", "New supplier items", erp_items, "A")
+    add_route(out, ONLINE_ROUTE, ONLINE_EO, "Transfer to the ERP", ERP_LINES, ERP_STEPS, [], [], ONLINE_TOOL_STEPS)
     out.setdefault("EO_RT_STP_ITEM", []).extend(
-        {"EO_ID": ERP_EO, "ROUTE_ID": ERP_ROUTE, "STEP_ID": ERP_STEP, "ITEM_KEY": k, "REVISION": "A"}
+        {"EO_ID": ONLINE_EO, "ROUTE_ID": ONLINE_ROUTE, "STEP_ID": ONLINE_STEP, "ITEM_KEY": k, "REVISION": "A"}
         for k in erp_items)

@@ -18,10 +18,15 @@ TEST(ConnectText, SplitsEveryForm)
         {"pdm", "", "", "pdm", "", false, false},
         {"@pdm", "", "", "pdm", "", false, false},
         {"pdm@srv", "", "", "pdm@srv", "srv", false, false},
-        {"scott/tiger", "scott", "", "", "", true, true},
+        {"scott/@pdm", "scott", "", "pdm", "", true, false},
         {"@/tmp/x/pdm.db", "", "", "/tmp/x/pdm.db", "", false, false},
-        {"/tmp/x/pdm.db", "", "", "", "", true, true},
-        {"", "", "", "", "", false, false},
+        // A path names a file for every program, with or without the "@".
+        {"/tmp/x/pdm.db", "", "", "/tmp/x/pdm.db", "", false, false},
+        {"x/pdm.db", "", "", "x/pdm.db", "", false, false},
+        {"scott/tiger@/tmp/x/pdm.db", "scott", "tiger", "/tmp/x/pdm.db", "", true, false},
+        {"", "", "", "", "", false, true},
+        {"scott/tiger@", "scott", "tiger", "", "", true, true},
+        {"@@srv", "", "", "@srv", "srv", false, true},
     };
     for (const Case &c : cases) {
         fsql::ConnectParts p = fsql::split_connect_text(c.text);

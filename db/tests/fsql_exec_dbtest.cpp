@@ -162,14 +162,23 @@ TEST_F(FsqlExec, ReportedResultsRollBack)
 TEST_F(FsqlExec, ConnectionTextWithoutDatabaseIsRefused)
 {
     (void)trans_disconnect();
-    EXPECT_EQ(trans_connect("scott/tiger"), RC_FAILED);
-    EXPECT_EQ(settings_get()->db_connected, 0);
-    EXPECT_EQ(settings_get()->connect_text, nullptr);
+    for (const char *text : {"scott/tiger@", "", "@@srv"}) {
+        EXPECT_EQ(trans_connect(text), RC_FAILED) << text;
+        EXPECT_EQ(settings_get()->db_connected, 0);
+        EXPECT_EQ(settings_get()->connect_text, nullptr);
+        EXPECT_EQ(codes(), std::vector<std::string>{"S-0017-COMM-NO_DATABASE"}) << text;
+    }
     EXPECT_EQ(trans_connect(("@" + db_->name()).c_str()), RC_OK);
     EXPECT_EQ(settings_get()->db_connected, 1);
     EXPECT_STREQ(settings_get()->connect_text, ("@" + db_->name()).c_str());
     EXPECT_EQ(trans_commit(), RC_OK);
-    EXPECT_EQ(codes(), std::vector<std::string>{"S-0017-COMM-NO_DATABASE"});
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+    // A database file named by its path alone, as the schema tools take it.
+    if (!db_->is_pg() && db_->name().find('/') != std::string::npos) {
+        (void)trans_disconnect();
+        EXPECT_EQ(trans_connect(db_->name().c_str()), RC_OK) << ::testing::PrintToString(codes());
+        EXPECT_EQ(settings_get()->db_connected, 1);
+    }
 }
 
 TEST_F(FsqlExec, NoSelectEndModes)

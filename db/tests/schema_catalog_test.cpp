@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 
@@ -17,6 +21,36 @@ bool hasColumn(const SchemaTable &table, const char *name)
 {
     return std::any_of(table.columns.begin(), table.columns.end(),
                        [&](const SchemaColumn &c) { return str_uppered(c.name) == str_uppered(name); });
+}
+
+// The folder's README gives the catalogue's index counts and names the
+// index the mass change adds; both stay true to the catalogue.
+TEST(SchemaCatalog, TheReadmeTellsTheIndexesAsTheyAre)
+{
+    const char *src = std::getenv("VPDM_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    std::ifstream in(std::string(src) + "/db/README.md");
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string readme = text.str();
+    std::replace(readme.begin(), readme.end(), '\n', ' ');
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(readme, m, std::regex(R"(\((\d+) indexes, (\d+) unique)")));
+    size_t indexes = 0, unique = 0;
+    bool by_object = false;
+    for (const SchemaTable &t : SCHEMA_Tables())
+        for (const SchemaIndex &i : t.indexes) {
+            ++indexes;
+            unique += i.unique;
+            by_object = by_object ||
+                (std::strcmp(i.name, "MBC_OBJECTS_IDX1") == 0 && !i.unique && i.columns.size() == 1 &&
+                 std::strcmp(i.columns.front(), "OBJECT_ID") == 0);
+        }
+    EXPECT_EQ(std::stoul(m[1].str()), indexes);
+    EXPECT_EQ(std::stoul(m[2].str()), unique);
+    EXPECT_TRUE(by_object);
+    EXPECT_NE(readme.find("MBC_OBJECTS_IDX1"), std::string::npos);
 }
 
 TEST(SchemaCatalog, HoldsTheWholeSchema)
@@ -35,7 +69,7 @@ TEST(SchemaCatalog, HoldsTheWholeSchema)
     EXPECT_EQ(tables.size(), 202u);
     EXPECT_EQ(columns, 1899u);
     EXPECT_EQ(indexes, 417u);
-    EXPECT_EQ(unique, 373u); // the check-out history indexes are not unique
+    EXPECT_EQ(unique, 372u); // the check-out and order history indexes are not unique
     EXPECT_EQ(byType[SchemaType::Decimal10], 300u);
     EXPECT_EQ(byType[SchemaType::Decimal5], 582u);
     EXPECT_EQ(byType[SchemaType::Double], 20u);

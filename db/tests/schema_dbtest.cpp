@@ -55,7 +55,7 @@ void expectWholeSchema()
     EXPECT_EQ(counts.tables, 202u);
     EXPECT_EQ(counts.columns, 1899u);
     EXPECT_EQ(counts.indexes, 417u);
-    EXPECT_EQ(counts.unique, 373u); // the check-out history indexes are not unique
+    EXPECT_EQ(counts.unique, 372u); // the check-out and order history indexes are not unique
 }
 
 // Runs a statement with text parameters, the one at `nullAt` as NULL; returns its status.

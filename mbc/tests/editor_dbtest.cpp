@@ -145,6 +145,19 @@ protected:
         ctx.cld = cld_;
         ASSERT_EQ(mbced::cld_add(&ctx, a, kLogicalObjectsName), RC_OK);
     }
+    // Items of revision A listed and loaded into the object set.
+    void picked(const std::vector<const char *> &keys)
+    {
+        for (const char *k : keys) {
+            MDscOwner row;
+            ASSERT_EQ(mbc::add_text(row, "ITEM_KEY", k, 39), RC_OK);
+            ASSERT_EQ(mbc::add_text(row, "REVISION", "A", 7), RC_OK);
+            ASSERT_EQ(FRM_Fro_AddEl(list_, row.d, 0, 0, 0), RC_OK);
+        }
+        ASSERT_EQ(run(METH_TOP_CreateSet), RC_OK);
+        ASSERT_EQ(run(METH_TOP_LoadObjToSet, "CLASS=ITEM,FRM_OBJ=ITEM_LIST"), RC_OK)
+            << ::testing::PrintToString(codes());
+    }
     // Save as the rule frame does it.
     [[nodiscard]] Rc save()
     {
@@ -296,14 +309,7 @@ TEST_F(RuleEditor, ARuleWithoutParentsLeftIsDeletedWithItsObjects)
 
 TEST_F(RuleEditor, ParentsPickedFromAListBecomeTheRulesAffectedParents)
 {
-    for (const char *k : {"P", "Q", "P"}) {
-        MDscOwner row;
-        ASSERT_EQ(mbc::add_text(row, "ITEM_KEY", k, 39), RC_OK);
-        ASSERT_EQ(mbc::add_text(row, "REVISION", "A", 7), RC_OK);
-        ASSERT_EQ(FRM_Fro_AddEl(list_, row.d, 0, 0, 0), RC_OK);
-    }
-    ASSERT_EQ(run(METH_TOP_CreateSet), RC_OK);
-    ASSERT_EQ(run(METH_TOP_LoadObjToSet, "CLASS=ITEM,FRM_OBJ=ITEM_LIST"), RC_OK) << ::testing::PrintToString(codes());
+    picked({"P", "Q", "P"});
     new_rule("1", "X", "", "0");
     ASSERT_EQ(run(METH_TOP_CreateLogicals, "MBC_ID=C,POSITION_NUMBER=6,RULE_LINK_TYPE=101"), RC_OK)
         << ::testing::PrintToString(codes());
@@ -314,6 +320,51 @@ TEST_F(RuleEditor, ParentsPickedFromAListBecomeTheRulesAffectedParents)
     ASSERT_EQ(run(METH_TOP_ClearSetObject, "ALL"), RC_OK);
     EXPECT_EQ(run(METH_TOP_CreateLogicals, "MBC_ID=C"), RC_FAILED);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-7001-PARENTS_NOT_EXIST"}));
+}
+
+// Parents OK makes no logical object: a rule never saved leaves none
+// behind. Save stores the chosen parents' logical objects with their keys
+// (the change's own one reused), and a rule without parents is refused
+// with a message.
+TEST_F(RuleEditor, ChosenParentsAreStoredOnlyWithTheSavedRule)
+{
+    picked({"P", "Y"});
+    const auto logical = query("SELECT COUNT(*) FROM MBC_OBJECTS");
+    const auto keys = query("SELECT COUNT(*) FROM OBJECTS_KEYS");
+    for (const char *options : {"MBC_ID=C", "MBC_ID=C,POSITION_NUMBER=6,RULE_LINK_TYPE=101"}) {
+        ASSERT_EQ(run(METH_TOP_CreateLogicals, options), RC_OK) << options << ::testing::PrintToString(codes());
+        commit(); // as the method engine ends Parents OK
+        EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_OBJECTS"), logical) << options;
+        EXPECT_EQ(query("SELECT COUNT(*) FROM OBJECTS_KEYS"), keys) << options;
+        MethCtx ctx{};
+        ctx.cld = cld_;
+        ASSERT_EQ(mbced::cld_remove(&ctx, kLogicalObjectsName), RC_OK);
+    }
+    ASSERT_EQ(run(METH_TOP_CreateLogicals, "MBC_ID=C"), RC_OK) << ::testing::PrintToString(codes());
+    new_rule("1", "X", "", "0");
+    ASSERT_EQ(save(), RC_OK) << ::testing::PrintToString(codes());
+    commit();
+    EXPECT_EQ(query("SELECT K.CLASS_KEY FROM RULE_AFFC_OBJS A, OBJECTS_KEYS K, MBC_OBJECTS O WHERE "
+                    "A.POSITION_NUMBER = '6' AND K.OBJECT_ID = A.OBJECT_ID AND K.ORDER_NO = 1 AND "
+                    "O.OBJECT_ID = A.OBJECT_ID AND O.MBC_ID = 'C' ORDER BY K.CLASS_KEY"),
+              (std::vector<std::string>{"P", "Y"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM RULE_AFFC_OBJS WHERE POSITION_NUMBER = '6' AND OBJECT_ID = 'OBJ-Y'"),
+              (std::vector<std::string>{"1"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM MBC_OBJECTS"),
+              (std::vector<std::string>{std::to_string(std::stoi(logical.front()) + 1)}));
+
+    // Save without parents: refused, nothing of the rule stays.
+    MethCtx ctx{};
+    ctx.cld = cld_;
+    ASSERT_EQ(mbced::cld_remove(&ctx, kLogicalObjectsName), RC_OK);
+    new_rule("1", "X", "", "0");
+    EXPECT_EQ(save(), RC_FAILED);
+    (void)trans_rollback(); // as the method engine ends the failed Save
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-7001-PARENTS_NOT_EXIST"}));
+    for (const char *table : {"MBC_RULES", "MBC_RULES_OBJS"})
+        EXPECT_EQ(query(std::string("SELECT COUNT(*) FROM ") + table + " WHERE POSITION_NUMBER = '7'"),
+                  (std::vector<std::string>{"0"}))
+            << table;
 }
 
 // The rules list opened from the change list: the rules of the change

@@ -44,7 +44,8 @@ using dqur_text::rtrimmed;
 {
     if (s.size() <= MAX_TEXT)
         return RC_OK;
-    return mess_report("S-0218-COMM-TOO_LONG_STRING", "Common Functions");
+    return mess_report("S-0218-COMM-TOO_LONG_STRING", "Common Functions", 2, "the query text",
+                       (std::to_string(MAX_TEXT) + " characters").c_str());
 }
 
 [[nodiscard]] Rc hand_out(const std::string &s, char **out)

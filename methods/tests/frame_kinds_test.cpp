@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,7 +56,47 @@ std::string contents(const fs::path &p)
     return s.str();
 }
 
+// The rows of a generated frame data file as KEY -> value maps.
+std::vector<std::map<std::string, std::string>> data_rows(const fs::path &file)
+{
+    std::vector<std::map<std::string, std::string>> rows;
+    const std::regex pair(R"(([A-Z0-9_]+)='([^']*)')");
+    std::istringstream lines(contents(file));
+    for (std::string line; std::getline(lines, line);) {
+        std::map<std::string, std::string> row;
+        for (std::sregex_iterator it(line.begin(), line.end(), pair), end; it != end; ++it)
+            row[(*it)[1].str()] = (*it)[2].str();
+        if (!row.empty())
+            rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 } // namespace
+
+// The buttons of every radio panel are stored under the one kind the frame
+// runtime builds radio buttons from.
+TEST(FrameKinds, RadioPanelsHoldRadioButtons)
+{
+    const fs::path dir = fs::path(std::getenv("VPDM_SOURCE_DIR")) / "data" / "frames";
+    std::set<std::string> panels;
+    for (const auto &o : data_rows(dir / "zz_frm_object.dat"))
+        if (frm_kind_is_radio_panel(std::stoi(o.at("FRM_OBJ_TYPE"))))
+            panels.insert(o.at("FRM_OBJ_ID"));
+    ASSERT_TRUE(panels.count("QUERY_RADIO_PNL"));
+    std::set<std::pair<std::string, std::string>> buttons;
+    for (const auto &l : data_rows(dir / "zz_frf_link.dat"))
+        if (panels.count(l.at("FRM_OBJ_ID")))
+            buttons.emplace(l.at("FLD_USAGE"), l.at("FRM_FLD_ID"));
+    size_t seen = 0;
+    for (const auto &f : data_rows(dir / "zz_frame_field.dat"))
+        if (buttons.count({f.at("FLD_USAGE"), f.at("FRM_FLD_ID")})) {
+            ++seen;
+            EXPECT_EQ(std::stoi(f.at("FRM_FLD_TYPE")), FRM_FLD_RADIO_BUTTON)
+                << f.at("FLD_USAGE") << "." << f.at("FRM_FLD_ID");
+        }
+    EXPECT_EQ(seen, buttons.size());
+}
 
 TEST(FrameKinds, GeneratorReadsWhatTheCompilerSees)
 {

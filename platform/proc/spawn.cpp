@@ -59,6 +59,28 @@ int proc_split_command(const std::string &command, std::vector<std::string> &arg
     return 0;
 }
 
+std::string proc_join_command(const std::vector<std::string> &args)
+{
+    std::string command;
+    for (const std::string &a : args) {
+        if (!command.empty())
+            command += ' ';
+        if (!a.empty() && a.find_first_of(" \t\n\r\"'\\") == std::string::npos) {
+            command += a;
+            continue;
+        }
+        command += '\'';
+        for (char c : a) {
+            if (c == '\'')
+                command += "'\\''";
+            else
+                command += c;
+        }
+        command += '\'';
+    }
+    return command;
+}
+
 int proc_start(const std::vector<std::string> &args, bool detached, pid_t *pid)
 {
     proc_reap_detached();

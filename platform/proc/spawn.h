@@ -16,6 +16,11 @@
 // unclosed quote.
 int proc_split_command(const std::string &command, std::vector<std::string> &args);
 
+// The command text that proc_split_command splits back into exactly args:
+// an argument that is empty or holds a blank, a quote or a backslash is
+// written in single quotes (a single quote inside as '\''); others as they are.
+std::string proc_join_command(const std::vector<std::string> &args);
+
 // Starts args[0] with the arguments (PATH is searched when args[0] holds no
 // "/"). detached: the child gets a session of its own and is collected later
 // by proc_reap_detached. 0 and the child's id, or an errno value.

@@ -15,9 +15,10 @@
 #include "db/fsql_trans.h"
 #include "programs/worker_common/worker_cmd.h"
 #include "programs/worker_common/worker_session.h"
+#include "workflow/eo/eo_history.h"
 #include "workflow/wf_db.h"
-#include "workflow/wf_router_workers.h"
-#include "workflow/wf_worker_link.h"
+#include "workflow/router/wf_router_workers.h"
+#include "workflow/router/wf_worker_link.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ constexpr const char *kArea = "svcwrap";
 
 } // namespace
 
-Rc svcwrap_record(const char *eo, const char *route, const char *instr, const char *thread, Rc code)
+Rc svcwrap_record(const char *eo, const char *route, const char *instr, const char *thread, Rc code,
+                  const std::string &failure)
 {
     Rc rc = RC_OK;
     rc = check_id("EO_RT_CUR_STP", "EO_ID", eo);
@@ -65,6 +67,15 @@ Rc svcwrap_record(const char *eo, const char *route, const char *instr, const ch
         rc = AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(code, eo, route, instr);
     if (rc == RC_NOT_FOUND) // the line is gone: the packet must not go free without its code
         rc = RC_FAILED;
+    if (rc == RC_OK && code != RC_OK) {
+        // The order's history says why the step went to exception handling.
+        MDscOwner line;
+        rc = wf::read_first("EO_ROUTE_LINE", {{"EO_ID", wf::trim(eo)}, {"ROUTE_ID", wf::trim(route)},
+                                              {"INSTR_ID", wf::trim(instr)}}, line);
+        if (rc == RC_OK)
+            rc = DCOM_WRKF_AddComment(eo, route, wf::value_text(line.get(), "STEP_ID").c_str(),
+                                      WF_HISTORY_STEP_FAILED, "System command", failure);
+    }
     return rc;
 }
 
@@ -91,7 +102,9 @@ int svcwrap_main(int argc, char **argv)
         return rc_number(RC_FAILED);
     }
 
-    const Rc code = worker_run_and_wait(argv[6], kArea);
+    std::string ending;
+    const Rc code = worker_run_and_wait(argv[6], kArea, &ending);
+    const std::string failure = code == RC_OK ? std::string() : "The command " + ending + ": " + argv[6];
 
     Rc rc = rc_from_number(PRL_Connect(connection.c_str()));
     for (char &c : connection)
@@ -101,7 +114,7 @@ int svcwrap_main(int argc, char **argv)
         rc = rc_from_number(PRL_LoginDaemon(nullptr));
     }
     if (rc == RC_OK) {
-        rc = svcwrap_record(argv[2], argv[3], argv[4], argv[5], code);
+        rc = svcwrap_record(argv[2], argv[3], argv[4], argv[5], code, failure);
         // Both updates or neither: a half release stays for the frozen-packet repair.
         if (rc == RC_OK)
             rc = trans_commit();

@@ -18,6 +18,8 @@
 
 #include "core/result.h"
 
+#include <string>
+
 // Exit statuses.
 inline constexpr int SVCWRAP_DONE = 1;       // packet released, return code written
 inline constexpr int SVCWRAP_USAGE = 3;      // fewer than six arguments; nothing run
@@ -25,9 +27,12 @@ inline constexpr int SVCWRAP_TERMINATED = 5; // the packet was no longer in PSTA
 
 // Records the outcome of the step's command in the caller's transaction:
 // the packet of the EO, route and thread in PSTATE 1 goes to PSTATE 0 and
-// the route line of the instruction gets RETURN_CODE code. 1; 5 "Packet
-// terminated" (nothing written); else the failing update's result.
-[[nodiscard]] Rc svcwrap_record(const char *eo, const char *route, const char *instr, const char *thread, Rc code);
+// the route line of the instruction gets RETURN_CODE code; a failed command
+// (code other than 1) also leaves a history row of the line's step whose
+// comment is failure (how the command ended). 1; 5 "Packet terminated"
+// (nothing written); else the failing write's result.
+[[nodiscard]] Rc svcwrap_record(const char *eo, const char *route, const char *instr, const char *thread, Rc code,
+                                const std::string &failure = {});
 
 // The whole run; the result is the exit status.
 int svcwrap_main(int argc, char **argv);

@@ -12,8 +12,12 @@
 #include "core/result.h"
 #include "platform/proc/spawn.h"
 
-Rc worker_run_and_wait(const std::string &command, const char *area)
+Rc worker_run_and_wait(const std::string &command, const char *area, std::string *ending)
 {
+    auto ended = [ending](const std::string &how) {
+        if (ending != nullptr)
+            *ending = how;
+    };
     std::vector<std::string> args;
     int err = proc_split_command(command, args);
     if (err == 0 && args.empty())
@@ -21,18 +25,24 @@ Rc worker_run_and_wait(const std::string &command, const char *area)
     pid_t pid = 0;
     if (err == 0)
         err = proc_start(args, false, &pid);
-    if (err != 0)
+    if (err != 0) {
+        ended(std::string("could not be started: ") + std::strerror(err));
         return mess_report("E-2005-EXEC-ERROR", area, 2, command.c_str(), std::strerror(err));
+    }
     int status = 0;
     pid_t done;
     while ((done = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
-    if (done < 0)
-        return mess_report("E-2005-EXEC-ERROR", area, 2, command.c_str(), std::strerror(errno));
+    if (done < 0) {
+        const int wait_error = errno;
+        ended(std::string("could not be waited for: ") + std::strerror(wait_error));
+        return mess_report("E-2005-EXEC-ERROR", area, 2, command.c_str(), std::strerror(wait_error));
+    }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
         return RC_OK;
     const bool signalled = WIFSIGNALED(status);
     const std::string number = std::to_string(signalled ? WTERMSIG(status) : WEXITSTATUS(status));
+    ended(std::string(signalled ? "ended with signal " : "ended with exit status ") + number);
     return mess_report("E-2130-WKFL-CMD_EXIT_STATUS", area, 3, signalled ? "signal" : "status", number.c_str(),
                        command.c_str());
 }

@@ -14,4 +14,7 @@
 // 1 the command ran and ended with 0; 3 it could not be started
 // (E-2005-EXEC-ERROR) or ended otherwise (E-2130-WKFL-CMD_EXIT_STATUS with
 // "status" or "signal", the number and the command). area names the program.
-[[nodiscard]] Rc worker_run_and_wait(const std::string &command, const char *area);
+// On 3, *ending (when given) says how it ended, for the step's history:
+// "ended with exit status N", "ended with signal N" or "could not be
+// started: <reason>".
+[[nodiscard]] Rc worker_run_and_wait(const std::string &command, const char *area, std::string *ending = nullptr);

@@ -263,7 +263,7 @@ TEST_F(BuiltInTools, AccessModesAreSavedAndGivenBackOnce)
     EXPECT_EQ(cell(0, "SAVED_PERM_FLAG"), "2");
     EXPECT_EQ(cell(0, "SAVED_PERM"), std::to_string(0400));
     ASSERT_EQ(run("POSTFILEACC,TRG_CL_AL=T"), RC_OK);
-    EXPECT_EQ(mode_of(v2_ + "a.dwg"), 0640u);
+    EXPECT_EQ(mode_of(v2_ + "a.dwg"), 0440u);
     EXPECT_EQ(cell(0, "SAVED_PERM_FLAG"), "3");
     chmod((v2_ + "a.dwg").c_str(), 0600);
     ASSERT_EQ(run("POSTFILEACC,TRG_CL_AL=T"), RC_OK);

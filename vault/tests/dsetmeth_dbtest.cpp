@@ -290,8 +290,9 @@ TEST_F(DsetMethods, MoveIntoTheOrdersPreReleaseAreaLeavesTheOriginalListed)
     EXPECT_EQ(read_file(eo_area + "M.DWG"), "model");
     struct stat st {};
     ASSERT_EQ(stat((eo_area + "M.DWG").c_str(), &st), 0);
-    // Protected by the server: its users (the vault group) may only read it.
-    EXPECT_EQ(st.st_mode & 0077, 0040u) << std::oct << st.st_mode;
+    // Protected by the server: no one writes it, its users (the vault group)
+    // may only read it.
+    EXPECT_EQ(st.st_mode & 0777, 0440u) << std::oct << st.st_mode;
     EXPECT_EQ(read_file(path("w1", "M.DWG")), "model"); // the original waits for its removal
     DataObj *listed = SetGetAddressByName(cld_, "DELETED_FILES");
     ASSERT_NE(listed, nullptr);

@@ -3,16 +3,18 @@
 // and the checks the editor makes before a join and a deletion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sstream>
 
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/types.h"
 #include "meta/methods/meth_auth.h"
-#include "workflow/lines.h"
-#include "workflow/map_edit.h"
-#include "workflow/map_read.h"
-#include "workflow/map_status.h"
+#include "workflow/map/lines.h"
+#include "workflow/map/map_edit.h"
+#include "workflow/map/map_read.h"
+#include "workflow/map/map_status.h"
 #include "workflow/route.h"
 #include "workflow/tests/wf_fixture.h"
 
@@ -168,6 +170,20 @@ TEST_F(ChecksDb, DeletingNeedsTheDeleteRightOnTheLine)
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0033-AUTH-NOAUTH"});
     EXPECT_EQ(text_of_lines(l.a), before);
     expect_consistent(l.a, "R1");
+    exec("DELETE FROM ZZ_ACTION_AUTH");
+
+    // A rule naming an object it cannot find is named itself; nothing goes.
+    exec("INSERT INTO ZZ_ACTION_AUTH VALUES (3, 'ROUTE_LINE', 'X=&NO_SUCH_ENTITY', 'X.A == 1')");
+    METH_AUTH_FreeAll();
+    codes();
+    FSQL_SetTransState(TRANS_CHANGES);
+    EXPECT_EQ(delete_step_from_database("R1", nullptr, wf::instr_where(l.a, wf::kStep, "A").c_str(), l.a),
+              RC_NOT_FOUND);
+    (void)trans_rollback();
+    const std::vector<std::string> reported = codes();
+    EXPECT_NE(std::find(reported.begin(), reported.end(), "E-2198-WKFL-AUTH_RULE_UNRESOLVED"), reported.end())
+        << ::testing::PrintToString(reported);
+    EXPECT_EQ(text_of_lines(l.a), before);
     exec("DELETE FROM ZZ_ACTION_AUTH");
     METH_AUTH_FreeAll();
 }

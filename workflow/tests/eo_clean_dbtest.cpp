@@ -9,7 +9,7 @@
 #include "core/result.h"
 #include "db/session.h"
 #include "testsupport/descr_builder.h"
-#include "workflow/eo_clean.h"
+#include "workflow/eo/eo_clean.h"
 #include "workflow/tests/eo_fixture.h"
 
 namespace wftest {
@@ -154,6 +154,11 @@ TEST_F(EoCleanDb, BadInputLeavesEveryTableAsItWas)
         EXPECT_EQ(codes(), Rows{"E-3054-COMM-OBLIG_ATTR"});
         EXPECT_EQ(state(), before);
     }
+
+    // A restart step the route does not have: named, and nothing cleaned.
+    EXPECT_EQ(clean("C", "NOSUCH"), RC_NOT_FOUND);
+    EXPECT_EQ(codes(), Rows{"E-2197-WKFL-UNKNOWN_RESTART_STEP"});
+    EXPECT_EQ(state(), before);
 
     // A copy whose lines run in a circle is not walked.
     exec("UPDATE EO_ROUTE_LINE SET NEXT_INSTR_ID='" + instr("A") + "' WHERE EO_ID='EO1' AND STEP_ID='D'");

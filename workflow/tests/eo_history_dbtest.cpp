@@ -6,6 +6,7 @@
 
 #include "core/mdsc_owner.h"
 #include "core/result.h"
+#include "db/fsql_sqlda.h"
 #include "meta/methods/meth_ctx.h"
 #include "testsupport/descr_builder.h"
 #include "testsupport/frame_objects.h"
@@ -13,10 +14,11 @@
 #include "core/mdsc_edit.h"
 #include "gui/frm_obj.h"
 #include "gui/frm_desc.h"
-#include "workflow/eo_attach.h"
-#include "workflow/eo_history.h"
-#include "workflow/eo_replace_user.h"
+#include "workflow/eo/eo_attach.h"
+#include "workflow/eo/eo_history.h"
+#include "workflow/eo/eo_replace_user.h"
 #include "workflow/tests/eo_fixture.h"
+#include "workflow/wf_db.h"
 
 namespace wftest {
 namespace {
@@ -171,6 +173,37 @@ TEST_F(EoHistoryDb, SelectedObjectsOfTheCallingFrameEachBecomeCurrent)
     int32_t current = -1;
     ArrayGetCurrent(a, &current, nullptr);
     EXPECT_EQ(current, 2); // the last row written
+}
+
+TEST_F(EoHistoryDb, EventsOfOneStepInTheSameSecondAreAllKept)
+{
+    // Two object-less rows of the step with one time stamp, then two comments.
+    const wf::Fields event = {{"EO_ID", "EO1"},          {"ROUTE_ID", "R1"},           {"STEP_ID", "B"},
+                              {"RESPONSE", 2},           {"RESPONSE_DATE", 20240105}, {"RESPONSE_TIME", 101500},
+                              {"ACTIVITY_DESCR", "first"}};
+    begin();
+    ASSERT_EQ(wf::insert("EO_HISTORY", event), RC_OK);
+    wf::Fields second = event;
+    second.back() = {"ACTIVITY_DESCR", "second"};
+    ASSERT_EQ(wf::insert("EO_HISTORY", second), RC_OK);
+    for (const char *comment : {"third", "fourth"})
+        ASSERT_EQ(DCOM_WRKF_AddComment("EO1", "R1", "B", WF_HISTORY_STEP_FAILED, "System command", comment), RC_OK);
+    commit();
+    EXPECT_EQ(sel("SELECT ACTIVITY_DESCR FROM EO_HISTORY WHERE STEP_ID='B' ORDER BY ACTIVITY_DESCR"),
+              (Rows{"first", "fourth", "second", "third"}));
+    EXPECT_EQ(sel("SELECT DISTINCT STEP_TYPE, STEP_DETAILS, USER_NAME FROM EO_HISTORY WHERE ACTIVITY_DESCR IN "
+                  "('third','fourth')"),
+              Rows{"2|System command|ann"});
+    // A comment longer than its column is fitted to it.
+    begin();
+    ASSERT_EQ(DCOM_WRKF_AddComment("EO1", "R1", "B", WF_HISTORY_STEP_FAILED, "", std::string(300, 'x')), RC_OK);
+    commit();
+    short type = 0, width = 0;
+    ASSERT_EQ(get_db_attribute_type("EO_HISTORY", "ACTIVITY_DESCR", &type, &width), RC_OK);
+    ASSERT_LT(width, 300);
+    EXPECT_EQ(sel("SELECT LENGTH(ACTIVITY_DESCR) FROM EO_HISTORY WHERE ACTIVITY_DESCR LIKE 'xx%'"),
+              Rows{std::to_string(width)});
+    EXPECT_EQ(codes(), Rows{});
 }
 
 TEST_F(EoHistoryDb, AUsersStepsHandedToAnother)

@@ -11,13 +11,13 @@
 #include "core/settings.h"
 #include "meta/frmrec.h"
 #include "testsupport/descr_builder.h"
-#include "workflow/instance.h"
-#include "workflow/map_edit.h"
-#include "workflow/map_prim.h"
-#include "workflow/map_status.h"
-#include "workflow/reject.h"
+#include "workflow/map/instance.h"
+#include "workflow/map/map_edit.h"
+#include "workflow/map/map_prim.h"
+#include "workflow/map/map_status.h"
+#include "workflow/map/reject.h"
 #include "workflow/route.h"
-#include "workflow/step_query.h"
+#include "workflow/map/step_query.h"
 #include "workflow/tests/wf_fixture.h"
 
 namespace wftest {
@@ -158,6 +158,12 @@ TEST_F(InstanceDb, CopyFromAnotherEoResolvesTheGroupLeaderAndResetsResponses)
 {
     ASSERT_EQ(make("EO1"), RC_OK);
     exec("UPDATE EO_ROUTE_STEP SET RESPONSE=3 WHERE EO_ID='EO1' AND STEP_ID='A'");
+    // The map's status goes with the copy, whatever the class's default says.
+    if (testrows::select_rows("SELECT VALUE FROM ZZ_DFLT_VALS WHERE CLASS_ID='EO_ROUTE' AND ATTR_NAME='STATUS'")
+            .empty())
+        exec(testrows::insert_row("ZZ_DFLT_VALS",
+                                  {{"CLASS_ID", "EO_ROUTE"}, {"ATTR_NAME", "STATUS"}, {"INHERITED", "0"}, {"VALUE", "0"}}));
+    exec("UPDATE EO_ROUTE SET STATUS=2 WHERE EO_ID='EO1'");
     TestDescr tables({{"EO_ROUTE", ""},
                       {"EO_ROUTE_LINE", ""},
                       {"EO_ROUTE_STEP", ""},
@@ -175,6 +181,7 @@ TEST_F(InstanceDb, CopyFromAnotherEoResolvesTheGroupLeaderAndResetsResponses)
               std::vector<std::string>{"bob|1"});
     EXPECT_EQ(testrows::select_rows("SELECT RESPONSE FROM EO_ROUTE_STEP WHERE EO_ID='EO2' AND STEP_ID='A'"),
               std::vector<std::string>{"0"});
+    EXPECT_EQ(testrows::select_rows("SELECT STATUS FROM EO_ROUTE WHERE EO_ID='EO2'"), std::vector<std::string>{"2"});
     EXPECT_EQ(shape_faults("R1", "EO2"), std::vector<std::string>{});
     EXPECT_EQ(codes(), std::vector<std::string>{});
 

@@ -12,15 +12,17 @@
 #include <tuple>
 
 #include "core/result.h"
+#include "db/setup.h"
+#include "platform/proc/spawn.h"
 #include "workflow/tests/router_fixture.h"
 #include "core/entity.h"
 #include "core/set.h"
 #include "meta/frmrec.h"
 #include "meta/methods/meth_ctx.h"
-#include "workflow/wf_builtin.h"
-#include "workflow/wf_context.h"
-#include "workflow/wf_worker_link.h"
-#include "workflow/wf_router_workers.h"
+#include "workflow/router/wf_builtin.h"
+#include "workflow/router/wf_context.h"
+#include "workflow/router/wf_worker_link.h"
+#include "workflow/router/wf_router_workers.h"
 
 namespace {
 
@@ -101,7 +103,7 @@ TEST_F(RouterDb, AToolStepGetsItsInterfaceFileAndASystemStepItsCommand)
     EXPECT_TRUE(interface_files(wfdir_).empty());
 }
 
-TEST_F(RouterDb, OfThreePacketsTheSecondFailsAndTheThirdWaits)
+TEST_F(RouterDb, OfThreePacketsTheSecondFailsAndTheOthersGoOn)
 {
     exec("UPDATE EO_ROUTE_STEP SET STEP_TYPE=9 WHERE EO_ID='EO2' AND STEP_ID='A'");
     put("EO1", "A");
@@ -113,15 +115,15 @@ TEST_F(RouterDb, OfThreePacketsTheSecondFailsAndTheThirdWaits)
     EXPECT_EQ(at("EO1"), "A|1"); // the user step started and waits for its users
     EXPECT_EQ(at("EO2"), "A|0");
     EXPECT_EQ(code("EO2", "A"), "3");
-    EXPECT_EQ(at("EO3"), "A|0");
-    EXPECT_EQ(stamps("EO3", "A"), "19800101|10000|19810101|10000");
+    EXPECT_EQ(at("EO3"), "A|1"); // not held back by the failed one
     EXPECT_TRUE(ran_.empty());
+    // The failure is in the order's history.
+    EXPECT_EQ(sel("SELECT EO_ID, STEP_ID, RESPONSE, STEP_DETAILS FROM EO_HISTORY"), Rows{"EO2|A|2|Router"});
 
-    // Next cycle: the failed EO goes to its exception handling, the third is started.
+    // Next cycle: the failed EO goes to its exception handling.
     cycle();
     EXPECT_EQ(ran_, Rows{"WkflEoExptnHdlr"});
     EXPECT_EQ(at("EO2"), "A|0");
-    EXPECT_EQ(at("EO3"), "A|1");
 
     // A step without its row fails the same way.
     exec("DELETE FROM EO_ROUTE_STEP WHERE EO_ID='EO3' AND STEP_ID='B'");
@@ -132,6 +134,48 @@ TEST_F(RouterDb, OfThreePacketsTheSecondFailsAndTheThirdWaits)
     EXPECT_EQ(codes(), Rows{"S-3103-WKFL-INVALID_STEP_ID"});
     EXPECT_EQ(at("EO3"), "B|0");
     EXPECT_EQ(code("EO3", "B"), "3");
+}
+
+TEST_F(RouterDb, APacketThatFailsInEveryCycleIsSetAsideAfterTheRetryLimit)
+{
+    EXPECT_EQ(WFR_RetryLimit(), 10); // unset
+    exec(row("SYS_CONFIG", {{"CLASS_ID", " "}, {"PREF_NAME", "WKFL_RETRY_LIMIT"}, {"PREF_VALUE", "3"}}));
+    exec("UPDATE EO SET RESPONSIBLE='bob' WHERE EO_ID='EO1'");
+    put("EO1", "A");
+    put("EO2", "A");
+    // The line of EO1's packet is gone: no return code can send it to its
+    // exception handling, so it fails again in every cycle.
+    exec("DELETE FROM EO_ROUTE_LINE WHERE EO_ID='EO1' AND STEP_ID='A'");
+    commit();
+    STUP_Free();
+    ASSERT_EQ(WFR_RetryLimit(), 3);
+    auto state = [&](const char *eo) {
+        auto r = sel(std::string("SELECT PSTATE, STATUS FROM EO_RT_CUR_STP WHERE EO_ID='") + eo + "'");
+        return r.empty() ? std::string("-") : r[0];
+    };
+    for (int cycle_no = 1; cycle_no <= 3; ++cycle_no) {
+        SCOPED_TRACE(cycle_no);
+        codes();
+        cycle();
+        EXPECT_EQ(state("EO1"), cycle_no < 3 ? "0|1" : "0|2");
+        const Rows reported = codes();
+        ASSERT_FALSE(reported.empty());
+        EXPECT_EQ(reported.back(), cycle_no < 3 ? "S-3103-WKFL-INVALID_STEP_ID" : "E-2196-WKFL-PACKET_SET_ASIDE");
+        if (cycle_no == 1) {
+            EXPECT_EQ(at("EO2"), "A|1"); // the other packet goes on in the first cycle
+        }
+    }
+    EXPECT_EQ(sel("SELECT COUNT(*) FROM EO_HISTORY WHERE EO_ID='EO1' AND RESPONSE=2 AND STEP_ID='A'"), Rows{"4"});
+    EXPECT_EQ(sel("SELECT COUNT(*) FROM EO_HISTORY WHERE EO_ID='EO1' AND ACTIVITY_DESCR LIKE '%set aside%'"),
+              Rows{"1"});
+    const std::string log = read_file(wfdir_ + "/routedaemon.log");
+    EXPECT_NE(log.find("Packet failed:"), std::string::npos) << log;
+    EXPECT_NE(log.find("Packet set aside:"), std::string::npos) << log;
+    // Set aside, it is read no more.
+    codes();
+    cycle();
+    EXPECT_EQ(codes(), Rows{});
+    EXPECT_EQ(state("EO1"), "0|2");
 }
 
 TEST_F(RouterDb, AUserStepIsFinishedOnceItsUsersHaveAnswered)
@@ -321,7 +365,27 @@ TEST(RouterRules, DeadlinesOptionsAndNames)
     EXPECT_EQ(S_AddEoIdToFileName("run.LOG", "E1"), "run_E1.log");
     EXPECT_EQ(S_AddEoIdToFileName("a.dat", "E1"), "a.dat_E1.log");
     EXPECT_EQ(S_AddEoIdToFileName(".log", "E1"), "E1.log");
-    EXPECT_EQ(WFR_SystemCommand("run &EO_ID &EO_ID &STEP_ID", "E1", "S1"), "run E1 &EO_ID S1");
+    // A value is one argument of the command whatever it holds; only the
+    // first reference of each name is replaced, never one inside a value.
+    const struct {
+        const char *text, *eo, *step;
+        std::vector<std::string> args;
+    } commands[] = {
+        {"run &EO_ID &EO_ID &STEP_ID", "E1", "S1", {"run", "E1", "&EO_ID", "S1"}},
+        {"run &EO_ID", "q\"1", "S1", {"run", "q\"1"}},
+        {"run &EO_ID", "it's a b", "S1", {"run", "it's a b"}},
+        {"run \"at &EO_ID/&STEP_ID\"", "E&STEP_ID", "S1", {"run", "at E&STEP_ID/S1"}},
+        {"run --eo=&EO_ID", "", "S1", {"run", "--eo="}},
+    };
+    for (const auto &c : commands) {
+        std::string command;
+        ASSERT_EQ(WFR_SystemCommand(c.text, c.eo, c.step, command), RC_OK) << c.text;
+        std::vector<std::string> args;
+        EXPECT_EQ(proc_split_command(command, args), 0) << command;
+        EXPECT_EQ(args, c.args) << command;
+    }
+    std::string command;
+    EXPECT_EQ(WFR_SystemCommand("run \"open &EO_ID", "E1", "S1", command), RC_FAILED); // the text's own quote
     std::string v;
     EXPECT_TRUE(WFB_Option("THREAD_ID=T2,INSTR_ID=9", "INSTR_ID", v));
     EXPECT_EQ(v, "9");
@@ -371,11 +435,17 @@ TEST_F(RouterDb, TheMethodsTheRouterRunsSeeThePacketsContext)
     // WkFl_SetCtxtPrm: an update, an insert for the thread, NAME missing.
     const WkFlStepKey key{"EO1", "R1", "A", "MAINthread", instr("A")};
     WkFl_SetCurrentStep(&key);
-    for (const char *options : {"NAME=COUNT,VALUE=6", "NAME=NEW,VALUE=x"}) {
+    // VALUE is an expression: a number comes back as its text, a text as it is.
+    for (const char *options : {"NAME=COUNT,VALUE=1+5", "NAME=NEW,VALUE=\"x\""}) {
         MethCtx ctx{};
         ctx.options = options;
         EXPECT_EQ(METH_WkFl_SetCtxtPrm(&ctx, 0), RC_OK) << options;
     }
+    MethCtx bad{};
+    bad.options = "NAME=BAD,VALUE=1+";
+    codes();
+    EXPECT_EQ(METH_WkFl_SetCtxtPrm(&bad, 0), RC_FAILED);
+    EXPECT_EQ(codes(), Rows{"E-0228-COMM-ERR_IN_EXPRESSION"});
     MethCtx none{};
     none.options = "VALUE=1";
     codes();

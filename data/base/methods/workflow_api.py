@@ -33,10 +33,12 @@ GLOSSARY = [
 ]
 
 # Group mode off (0: no group steps delegated; 1: no pick-up), and a step
-# handed to another user does not arrive anew (MAIL_MODE 1 makes it).
+# handed to another user does not arrive anew (MAIL_MODE 1 makes it). A
+# packet that fails in that many router cycles in a row is set aside.
 SETUP_VALUES = [
     ("GRP_MODE", "0"),
     ("MAIL_MODE", "0"),
+    ("WKFL_RETRY_LIMIT", "10"),
 ]
 
 METHODS = []

@@ -57,9 +57,7 @@ def add(pkg):
     Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
     PANEL, LIST, BUTTONS, RADIO = pkg.PANEL, pkg.LIST, pkg.BUTTONS, pkg.RADIO_PANEL
     TEXT_BUTTON, TEXT_EDIT, CHECK_BUTTON = pkg.TEXT_BUTTON, pkg.TEXT_EDIT, pkg.CHECK_BUTTON
-    # The buttons of the radio panel are stored as field kind 8, which the
-    # kinds header does not name; the panel builds them whatever their kind.
-    RADIO_BUTTON = 8
+    RADIO_BUTTON = pkg.RADIO_BUTTON
     SELECT, OPEN, ACTIVATE = pkg.EV_SELECT, pkg.EV_OPEN, pkg.EV_ACTIVATE
     pkg.METHODS.extend(METHODS)
     for key, value in DICTIONARY.items():

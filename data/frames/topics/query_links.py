@@ -42,7 +42,7 @@ def add(pkg):
     Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
     LIST, BUTTONS = pkg.LIST, pkg.BUTTONS
     TEXT_BUTTON, TEXT_EDIT = pkg.TEXT_BUTTON, pkg.TEXT_EDIT
-    RADIO_BUTTON = 8  # as the query-by-data frame stores its radio buttons
+    RADIO_BUTTON = pkg.RADIO_BUTTON
     SELECT, OPEN = pkg.EV_SELECT, pkg.EV_OPEN
     for key, value in DICTIONARY.items():
         pkg.DICTIONARY.setdefault(key, value)

@@ -9,7 +9,7 @@
 #include "core/array.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
-#include "workflow/graph_view.h"
+#include "workflow/map/graph_view.h"
 
 #include <cstdio>
 

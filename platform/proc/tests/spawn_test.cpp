@@ -31,6 +31,23 @@ TEST(Spawn, SplitsCommandTextsIntoArguments)
     EXPECT_EQ(EINVAL, proc_split_command("prog \"open", args));
 }
 
+TEST(Spawn, AJoinedCommandSplitsBackIntoTheSameArguments)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"prog", "a", "b"},
+        {"prog", "q\"1"},
+        {"prog", "it's", "a b", ""},
+        {"prog", "back\\slash", "'", "\"", "tab\there"},
+    };
+    for (const auto &args : cases) {
+        const std::string command = proc_join_command(args);
+        std::vector<std::string> back;
+        EXPECT_EQ(0, proc_split_command(command, back)) << command;
+        EXPECT_EQ(args, back) << command;
+    }
+    EXPECT_EQ(proc_join_command({"run", "E1"}), "run E1"); // plain words stay as they are
+}
+
 TEST(Spawn, StartsWaitsAndReportsMissingPrograms)
 {
     pid_t pid = 0;

@@ -4,9 +4,12 @@
 // (a short loop under the CTest label killloop; longer ones:
 // programs/RouteHost/tests/killloop.sh).
 //
-// What must hold at the end: every EO completed, once; every system step ran
-// exactly once (a line per run in the counter file) and every tool step
-// once (a line per run in the test tool's log); no packets left.
+// One more EO has a packet whose line is gone, so it fails in every cycle.
+//
+// What must hold at the end: every other EO completed, once; every system
+// step ran exactly once (a line per run in the counter file) and every tool
+// step once (a line per run in the test tool's log); no packets left but the
+// failing one, which is set aside after the retry limit.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -23,7 +26,7 @@
 
 #include "core/result.h"
 #include "programs/worker_common/tests/run_program.h"
-#include "workflow/eo_init.h"
+#include "workflow/eo/eo_init.h"
 #include "workflow/tests/eo_fixture.h"
 
 namespace {
@@ -32,6 +35,7 @@ namespace fs = std::filesystem;
 using namespace worker_test;
 
 constexpr int kOrders = 20;
+const std::string kFailing = "EO" + std::to_string(kOrders + 1);
 
 class RouteHostKillLoop : public wftest::EoDb {
 protected:
@@ -54,6 +58,7 @@ protected:
         exec(row("PROJECT", {{"PROJECT_ID", "P1"}}));
         exec(row("USERS", {{"USER_NAME", "WF_DEMON"}, {"MAX_TYPE", "7"}}));
         exec(row("SYS_CONFIG", {{"CLASS_ID", " "}, {"PREF_NAME", "WKFL_SAMPL_RATE"}, {"PREF_VALUE", "1"}}));
+        exec(row("SYS_CONFIG", {{"CLASS_ID", " "}, {"PREF_NAME", "WKFL_RETRY_LIMIT"}, {"PREF_VALUE", "4"}}));
         exec(row("ZODUVA_TOOL", {{"TOOL_KEY", "TESTTOOL"}, {"PRM_IDX", "1"}, {"PRM_NAME", "LOG_FILE"}}));
         seed({testrows::insert_row("ZZ_METHODS",
                                    {{"METHOD_ID", "TESTTOOL"},
@@ -70,7 +75,7 @@ protected:
                                     {"EXTERNAL_FLAG", "0"},
                                     {"NOWAIT_FLAG", "0"},
                                     {"OPTIONS", " "}})});
-        for (int i = 1; i <= kOrders; ++i) {
+        for (int i = 1; i <= kOrders + 1; ++i) {
             const std::string eo = "EO" + std::to_string(i);
             if (i > 1) {
                 exec(row("EO", {{"EO_ID", eo}, {"ROUTE_ID", "R1"}, {"STATUS", "0"}, {"PROJECT_ID", "P1"}}));
@@ -96,6 +101,8 @@ protected:
             ASSERT_EQ(DCOM_WRKF_InitEO(eo.c_str(), "R1"), RC_OK);
             commit();
         }
+        exec("UPDATE EO_RT_CUR_STP SET INSTR_ID='NOLINE' WHERE EO_ID='" + kFailing + "'");
+        commit();
     }
     std::map<std::string, std::string> env()
     {
@@ -117,6 +124,13 @@ protected:
         if (!sel("SELECT EO_ID FROM EO_RT_CUR_STP WHERE PSTATE=1 AND STEP_ID IN ('A','N')").empty())
             exec("UPDATE EO_RT_CUR_STP SET PSTATE=0 WHERE PSTATE=1 AND STEP_ID IN ('A','N')");
         commit();
+    }
+    bool set_aside()
+    {
+        commit();
+        const auto r = sel("SELECT STATUS FROM EO_RT_CUR_STP WHERE EO_ID='" + kFailing + "'");
+        commit();
+        return r == std::vector<std::string>{"2"};
     }
     int completed()
     {
@@ -174,7 +188,7 @@ TEST_F(RouteHostKillLoop, EveryEoCompletesOnceAndNoStepRunsTwice)
     } stop{pid};
     std::this_thread::sleep_for(std::chrono::milliseconds(500)); // past its start, whatever is left to do
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
-    while (completed() < kOrders && std::chrono::steady_clock::now() < deadline) {
+    while ((completed() < kOrders || !set_aside()) && std::chrono::steady_clock::now() < deadline) {
         answer();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -184,7 +198,7 @@ TEST_F(RouteHostKillLoop, EveryEoCompletesOnceAndNoStepRunsTwice)
     EXPECT_EQ(completed(), kOrders) << [&] {
         // The service's lines about the orders left, and their lines' codes.
         std::string out;
-        const auto left = sel("SELECT EO_ID FROM EO WHERE STATUS<>2");
+        const auto left = sel("SELECT EO_ID FROM EO WHERE STATUS<>2 AND EO_ID<>'" + kFailing + "'");
         std::istringstream log(slurp(wfdir_ + "/routedaemon.log") + slurp(wfdir_ + "/FrozenEOs.dat"));
         for (std::string line; std::getline(log, line);)
             for (const std::string &eo : left)
@@ -197,7 +211,8 @@ TEST_F(RouteHostKillLoop, EveryEoCompletesOnceAndNoStepRunsTwice)
                    "\n";
         return out;
     }();
-    EXPECT_EQ(sel("SELECT EO_ID FROM EO_RT_CUR_STP"), std::vector<std::string>{})
+    EXPECT_TRUE(set_aside()) << ::testing::PrintToString(sel("SELECT * FROM EO_RT_CUR_STP WHERE EO_ID='" + kFailing + "'"));
+    EXPECT_EQ(sel("SELECT EO_ID FROM EO_RT_CUR_STP WHERE EO_ID<>'" + kFailing + "'"), std::vector<std::string>{})
         << ::testing::PrintToString(sel("SELECT * FROM EO_RT_CUR_STP")) << "\n"
         << "\nworkflow folder: " << [&] {
                std::string names;
@@ -212,8 +227,9 @@ TEST_F(RouteHostKillLoop, EveryEoCompletesOnceAndNoStepRunsTwice)
         EXPECT_EQ(systems.count(n) ? systems.at(n) : 0, 1) << "EO" << n << " system step";
         EXPECT_EQ(tools.count("EO" + n) ? tools.at("EO" + n) : 0, 1) << "EO" << n << " tool step";
     }
-    // No EO left with all its threads ended and still active.
-    EXPECT_EQ(sel("SELECT EO_ID FROM EO WHERE STATUS=1"), std::vector<std::string>{});
+    // No EO left with all its threads ended and still active; the failing
+    // one stays active with its packet set aside.
+    EXPECT_EQ(sel("SELECT EO_ID FROM EO WHERE STATUS=1"), std::vector<std::string>{kFailing});
 }
 
 } // namespace

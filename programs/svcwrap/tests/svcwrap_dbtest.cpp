@@ -3,6 +3,7 @@
 // writes nothing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <signal.h>
@@ -10,10 +11,12 @@
 #include <chrono>
 #include <random>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "programs/worker_common/tests/run_program.h"
 #include "workflow/tests/eo_fixture.h"
+#include "workflow/router/wf_router.h"
 
 namespace {
 
@@ -74,6 +77,48 @@ TEST_F(Svcwrap, TheCommandsOutcomeGoesToTheRouteLineAndThePacketIsFreed)
             EXPECT_NE(r.output.find(c.shown), std::string::npos) << r.output;
         }
     }
+}
+
+TEST_F(Svcwrap, AFailedCommandLeavesAHistoryCommentNamingHowItEnded)
+{
+    struct Case {
+        const char *command;
+        const char *comment; // "" when no history row is written
+    } cases[] = {
+        {"/bin/true", ""},
+        {"/bin/false", "The command ended with exit status 1: /bin/false"},
+        {"/bin/sh -c \"kill -9 $$\"", "The command ended with signal 9: /bin/sh -c \"kill -9 $$\""},
+        {"/no/such/program", "The command could not be started: No such file or directory: /no/such/program"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        exec("UPDATE EO_RT_CUR_STP SET PSTATE=1 WHERE EO_ID='EO1'");
+        const Outcome r = wrap(c.command);
+        EXPECT_EQ(r.status, 1) << r.output;
+        commit();
+        const auto rows = sel("SELECT STEP_ID, RESPONSE, STEP_TYPE, USER_NAME, ACTIVITY_DESCR FROM EO_HISTORY");
+        if (*c.comment == '\0') {
+            EXPECT_EQ(rows, std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(rows, std::vector<std::string>{std::string("B|2|2|WF_DEMON|") + c.comment});
+            exec("DELETE FROM EO_HISTORY");
+        }
+    }
+}
+
+TEST_F(Svcwrap, AReferencedValueReachesTheCommandAsOneArgument)
+{
+    // The router's command for an order id holding a quote and a blank.
+    const std::string seen = work_ + "/seen", script = work_ + "/arg.sh";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > " << seen << "\n";
+    ::chmod(script.c_str(), 0700);
+    std::string command;
+    ASSERT_EQ(WFR_SystemCommand(script + " &EO_ID", "q\"1 x", "B", command), RC_OK);
+    exec("UPDATE EO_RT_CUR_STP SET PSTATE=1 WHERE EO_ID='EO1'");
+    const Outcome r = wrap(command);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(state(), "0|1");
+    EXPECT_EQ(slurp(seen), "1|q\"1 x");
 }
 
 TEST_F(Svcwrap, APacketNoLongerTakenIsLeftAlone)
