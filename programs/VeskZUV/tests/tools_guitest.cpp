@@ -40,6 +40,17 @@ std::string contents(const std::string &path)
     return s.str();
 }
 
+// The administrator logs in and takes the offered project, with clicks.
+void log_in_by_clicks(KitDriver &ui)
+{
+    ui.answer_modal([&ui](FrmFrame *login) {
+        ui.click_and_type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
+        ui.click_and_type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
+        ui.click(login, "LOGIN_BTNS", "OK");
+    });
+    ui.answer_modal([&ui](FrmFrame *choose) { ui.click(choose, "PROJECT_BTNS", "OK"); });
+}
+
 class ToolClient : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -87,12 +98,7 @@ protected:
 TEST_F(ToolClient, EchoRunsOnTheChosenDatasetsThroughClicks)
 {
     KitDriver ui;
-    ui.answer_modal([&](FrmFrame *login) {
-        ui.click_and_type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
-        ui.click_and_type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
-        ui.click(login, "LOGIN_BTNS", "OK");
-    });
-    ui.answer_modal([&](FrmFrame *choose) { ui.click(choose, "PROJECT_BTNS", "OK"); });
+    log_in_by_clicks(ui);
     std::vector<std::string> names;
     bool acted = false;
     clienttest::when_main_menu(ui, [&](FrmFrame *main) {
@@ -140,12 +146,7 @@ TEST_F(ToolClient, ItemListToolButtonsWriteFindAndOpenThroughClicks)
     const std::string intrf = g_dir + "/buttons.intrf";
     setenv("VPDM_APPLIC_FILE", intrf.c_str(), 1);
     KitDriver ui;
-    ui.answer_modal([&](FrmFrame *login) {
-        ui.click_and_type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
-        ui.click_and_type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
-        ui.click(login, "LOGIN_BTNS", "OK");
-    });
-    ui.answer_modal([&](FrmFrame *choose) { ui.click(choose, "PROJECT_BTNS", "OK"); });
+    log_in_by_clicks(ui);
     std::string key, revision;
     std::vector<std::string> found;
     bool tool_frame_opened = false, acted = false;
