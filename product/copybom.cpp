@@ -84,6 +84,7 @@ void open_log(CopyBomLog &log)
             ::unlink(name.c_str());
             return;
         }
+        (void)std::setvbuf(log.file, nullptr, _IOFBF, 1 << 16);
         log.name = name;
         return;
     }
@@ -145,8 +146,8 @@ void DCBOM_LogLine(CopyBomLog &log, const char *format, int count, const char *a
     for (int i = 0; i < count && i < 5; ++i)
         args.push_back(cbom::rtrim(given[i] ? given[i] : ""));
     const std::string line = format_line(format, args) + "\n";
+    // Buffered: the close writes what is left.
     std::fwrite(line.data(), 1, line.size(), log.file);
-    std::fflush(log.file);
 }
 
 // ---------------------------------------------------------------- copy list

@@ -13,6 +13,7 @@
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/dates.h"
+#include "core/files_batch.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
@@ -301,6 +302,9 @@ Rc DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomL
     if (rc == RC_OK)
         rc = target_area(cbom::text(params, "TRG_AREA"), area_key, directory);
     CopyList docs;
+    // The copied files are made durable together at the end of the stage,
+    // before the caller can commit the rows that name them.
+    FilesSyncBatch durable;
     for (auto item = copy_list.begin(); item != copy_list.end() && rc == RC_OK; ++item) {
         std::vector<Row> rows;
         rc = cbom::select_rows(
@@ -426,6 +430,8 @@ Rc DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomL
                 rc = copy_datasets(n, dkey, drev, nkey, nrev, s, params, area_key, directory, log);
         }
     }
+    if (rc == RC_OK)
+        rc = durable.sync();
     DCBOM_CopyListFree(docs);
     DCBOM_LogLine(log, "\tEnd Copy Documents, %s\n", 1, ok_text(rc).c_str());
     return rc;
