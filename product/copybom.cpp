@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "core/result.h"
@@ -175,6 +176,28 @@ void CopyList::clear()
 {
     nodes_.clear();
     index_.clear();
+    ahead.clear();
+}
+
+void StructureRowsAhead::add(const std::string &key, const std::string &revision, cbom::Row row)
+{
+    rows_[key + '\n' + revision].push_back(std::move(row));
+}
+
+StructureRowsAhead::Rows StructureRowsAhead::rows_of(const std::string &key, const std::string &revision) const
+{
+    Rows out;
+    const auto it = rows_.find(key + '\n' + revision);
+    if (it != rows_.end())
+        for (const cbom::Row &r : it->second)
+            out.push_back(cbom::copy_row(r.get()));
+    return out;
+}
+
+void StructureRowsAhead::clear()
+{
+    known_.clear();
+    rows_.clear();
 }
 
 Rc DCBOM_CopyListFind(const CopyList &list, const char *source_key, char **new_key, char **new_revision, short *flag)
@@ -699,6 +722,32 @@ struct PartListLevel {
     return l.setup.ref_designators ? copy_ref_designators(link, kept.get(), l.log, l.ind, n) : RC_OK;
 }
 
+// The structure rows of the children the links name, every revision, read
+// together before the children are walked (the copy adds rows under new
+// parents only). 1, or the select's failure.
+[[nodiscard]] Rc read_structures_ahead(StructureRowsAhead &ahead, const std::vector<Row> &links)
+{
+    std::vector<std::string> keys;
+    std::unordered_set<std::string> listed;
+    for (const Row &link : links) {
+        std::string child = cbom::text(link.get(), "CHILD_ITEM");
+        if (!ahead.known(child) && listed.insert(child).second)
+            keys.push_back(std::move(child));
+    }
+    std::vector<Row> rows;
+    const Rc rc = cbom::select_rows_for_keys("SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM IN ", " ORDER BY ZZ_ID",
+                                             "ITEM_PS_DEF", "PARENT_ITEM", keys, rows);
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return rc;
+    for (const std::string &k : keys)
+        ahead.mark_known(k);
+    for (Row &r : rows) {
+        const std::string parent = cbom::text(r.get(), "PARENT_ITEM"), revision = cbom::text(r.get(), "PARENT_REVISION");
+        ahead.add(parent, revision, std::move(r));
+    }
+    return RC_OK;
+}
+
 // The level rules, then every structure row of the source in turn.
 [[nodiscard]] Rc walk_children(PartListLevel &l)
 {
@@ -713,10 +762,21 @@ struct PartListLevel {
         (void)DCBOM_CopyListMarkDone(l.copy_list, l.key.c_str());
 
     std::vector<Row> links;
-    Rc rc = cbom::select_rows(
-        "SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 ORDER BY ZZ_ID",
-        {text_bind("ITEM_PS_DEF", "PARENT_ITEM", l.key), text_bind("ITEM_PS_DEF", "PARENT_REVISION", l.revision)},
-        links);
+    Rc rc = RC_OK;
+    if (l.copy_list.ahead.known(l.key)) {
+        links = l.copy_list.ahead.rows_of(l.key, l.revision);
+        rc = links.empty() ? RC_NOT_FOUND : RC_OK;
+        for (const Row &link : links)
+            if (!link)
+                return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    } else {
+        rc = cbom::select_rows(
+            "SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 ORDER BY ZZ_ID",
+            {text_bind("ITEM_PS_DEF", "PARENT_ITEM", l.key), text_bind("ITEM_PS_DEF", "PARENT_REVISION", l.revision)},
+            links);
+    }
+    if (rc == RC_OK && !l.link_mode)
+        rc = read_structures_ahead(l.copy_list.ahead, links);
     if (rc == RC_NOT_FOUND) {
         if (l.depth == 0) {
             DCBOM_LogLine(l.log, "%sFirst level Item has no parts!", 1, l.ind.c_str());

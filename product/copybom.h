@@ -30,11 +30,13 @@
 
 #include "core/result.h"
 #include "meta/methods/meth_services_item.h" // DCBOM_GetActiveRev
+#include "product/copybom_db.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct MDscEl;
@@ -45,11 +47,31 @@ struct CopyListNode {
     short subtree_done = 0;
 };
 
+// Structure rows of source items read ahead of their walk: those of every
+// revision of a key at once, handed out by key and revision.
+class StructureRowsAhead {
+public:
+    using Rows = std::vector<cbom::Row>;
+    // Whether the rows of the key were read ahead (then rows_of() has all).
+    bool known(const std::string &key) const { return known_.count(key) != 0; }
+    void mark_known(const std::string &key) { known_.insert(key); }
+    void add(const std::string &key, const std::string &revision, cbom::Row row);
+    // Copies of the rows of the key's revision, in the order read.
+    Rows rows_of(const std::string &key, const std::string &revision) const;
+    void clear();
+
+private:
+    std::unordered_set<std::string> known_;
+    std::unordered_map<std::string, Rows> rows_;
+};
+
 // The objects one copy has made, in the order it made them. A source key is
 // found through a hash map of the key cut of trailing blanks, so a structure
 // of n parts costs n look-ups, not n walks of the list.
 class CopyList {
 public:
+    // The run's structure rows read ahead (see DCBOM_CopyPartList).
+    StructureRowsAhead ahead;
     const CopyListNode *find(const char *source_key) const;
     CopyListNode *find(const char *source_key);
     // Appends the node; false when its source key is listed already.
