@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -282,6 +283,29 @@ Rc cbom_mask_key(const std::string &mask, const std::string &source, size_t widt
     return RC_OK;
 }
 
+namespace {
+
+// The first revisions a run has found, by class and project: a run never
+// changes the revision masks, so each is asked for once per run.
+struct StartRevisions {
+    int runs = 0;
+    std::unordered_map<std::string, std::string> by_class;
+};
+StartRevisions g_start_revisions;
+
+} // namespace
+
+CopyRunScope::CopyRunScope()
+{
+    ++g_start_revisions.runs;
+}
+
+CopyRunScope::~CopyRunScope()
+{
+    if (--g_start_revisions.runs == 0)
+        g_start_revisions.by_class.clear();
+}
+
 Rc cbom_generate(const char *cls, const char *key_name, bool store, std::string &key, bool report_missing)
 {
     key.clear();
@@ -289,15 +313,23 @@ Rc cbom_generate(const char *cls, const char *key_name, bool store, std::string 
     // REVISION mask's current key), as for any new object; it never advances
     // the mask.
     if (std::strcmp(key_name, "REVISION") == 0 && !store) {
-        MDscOwner rev;
         const char *project = GetCurrentProject() ? GetCurrentProject() : "";
+        const std::string known_as = std::string(cls) + '\n' + project;
+        if (g_start_revisions.runs > 0)
+            if (const auto it = g_start_revisions.by_class.find(known_as); it != g_start_revisions.by_class.end())
+                return key = it->second, RC_OK;
+        MDscOwner rev;
         const Rc rc = DVRS_REV_GetStartRevID(cls, project, &rev.d, 0);
         if (rc != RC_OK)
             return rc == RC_FAILED ? RC_NOT_FOUND : rc;
         short at = -1;
         const char *text = static_cast<const char *>(MDscFindValue(rev.d, "REVISION", &at));
         key = cbom::rtrim(text ? text : "");
-        return key.empty() ? RC_NOT_FOUND : RC_OK;
+        if (key.empty())
+            return RC_NOT_FOUND;
+        if (g_start_revisions.runs > 0)
+            g_start_revisions.by_class.emplace(known_as, key);
+        return RC_OK;
     }
     char mask_id[16] = "";
     char base[MASK_TEXT_LEN + 1] = "";
@@ -909,6 +941,7 @@ Rc DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *manual
                  char **new_revision, char **log_name)
 {
     TraceScope trace("DCBOM_CopyBom");
+    CopyRunScope run;
     AuthChecksOff auth;
     CopyBomLog log;
     CopyList copy_list;

@@ -23,7 +23,8 @@
 //     afterwards, whatever the result.
 //
 // State: the loaded setup values (overrides stay for the process); the copy
-// list lives for one call. One copy at a time per process.
+// list, the structure rows read ahead and the first revisions found live for
+// one call. One copy at a time per process.
 //
 // Results: 1, 2 (root not copied), 3 reported, 4 duplicate, 5 missing.
 #pragma once
@@ -131,6 +132,15 @@ void DCBOM_CopyListFree(CopyList &list);
 // *key set or left empty (no marker); 3 after E-9047 when it does not fit.
 [[nodiscard]] Rc cbom_mask_key(const std::string &mask, const std::string &source, size_t width, const char *word,
                                std::string &key);
+// Held for one copy: what the copy's stages find once for the whole run
+// (the first revision of a class) is kept while one is held.
+class CopyRunScope {
+public:
+    CopyRunScope();
+    ~CopyRunScope();
+    CopyRunScope(const CopyRunScope &) = delete;
+    CopyRunScope &operator=(const CopyRunScope &) = delete;
+};
 // A generated key (store 1: kept as the mask's current key) of a class's
 // key attribute for the session's current project; 1, or the generator's
 // code (a missing mask reported as W-1013 unless asked not to).
