@@ -22,8 +22,8 @@
 #include "core/types.h"
 #include "db/session.h"
 #include "meta/catalogue/glossary.h"
-#include "workflow/instance.h"
-#include "workflow/map_status.h"
+#include "workflow/map/instance.h"
+#include "workflow/map/map_status.h"
 
 using api::bad_param;
 using api::kAreaPirla;

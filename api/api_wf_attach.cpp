@@ -23,10 +23,10 @@
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/session.h"
-#include "workflow/eo_attach.h"
-#include "workflow/eo_history.h"
-#include "workflow/eo_prerel.h"
-#include "workflow/step_query.h"
+#include "workflow/eo/eo_attach.h"
+#include "workflow/eo/eo_history.h"
+#include "workflow/eo/eo_prerel.h"
+#include "workflow/map/step_query.h"
 #include "workflow/wf_db.h"
 
 namespace api {

@@ -15,11 +15,11 @@
 #include "db/session.h"
 #include "meta/methods/meth_ctx.h"
 #include "db/fsql_trans.h"
-#include "workflow/eo_area.h"
-#include "workflow/eo_history.h"
-#include "workflow/eo_state.h"
+#include "workflow/eo/eo_area.h"
+#include "workflow/eo/eo_history.h"
+#include "workflow/eo/eo_state.h"
 #include "workflow/wf_db.h"
-#include "workflow/wf_worker_link.h"
+#include "workflow/router/wf_worker_link.h"
 
 namespace apiwf {
 

@@ -19,10 +19,10 @@
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
-#include "workflow/map_methods.h"
-#include "workflow/map_read.h"
+#include "workflow/map/map_methods.h"
+#include "workflow/map/map_read.h"
 #include "workflow/route.h"
-#include "workflow/step_query.h"
+#include "workflow/map/step_query.h"
 #include "workflow/wf_db.h"
 
 using api::NamedText;

@@ -28,8 +28,8 @@
 #include "db/session.h"
 #include "db/setup.h"
 #include "meta/catalogue/glossary.h"
-#include "workflow/eo_history.h"
-#include "workflow/eo_state.h"
+#include "workflow/eo/eo_history.h"
+#include "workflow/eo/eo_state.h"
 #include "workflow/wf_db.h"
 
 using api::NamedText;

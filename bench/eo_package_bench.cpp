@@ -36,8 +36,8 @@
 #include "meta/catalogue/catalogue.h"
 #include "platform/esql/esql.h"
 #include "vault/dsetfile.h"
-#include "workflow/eo_area.h"
-#include "workflow/eo_prerel.h"
+#include "workflow/eo/eo_area.h"
+#include "workflow/eo/eo_prerel.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "workflow/graph_layout.h"
+#include "workflow/layout/graph_layout.h"
 
 #include <QFontMetrics>
 #include <QGraphicsPathItem>

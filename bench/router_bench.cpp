@@ -30,7 +30,7 @@
 #include "db/setup.h"
 #include "meta/catalogue/catalogue.h"
 #include "platform/esql/esql.h"
-#include "workflow/wf_router.h"
+#include "workflow/router/wf_router.h"
 
 namespace {
 

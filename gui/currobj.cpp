@@ -11,6 +11,8 @@
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/trace.h"
+#include "db/from_gui.h"
+#include "meta/from_gui.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "core/trace.h"
 #include "db/fsql_trans.h"
 #include "gui/frm_rows.h"
+#include "meta/from_gui.h"
 
 #include <cstdlib>
 #include <cstring>

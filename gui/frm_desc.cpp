@@ -7,6 +7,7 @@
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/strutil.h"
+#include "meta/from_gui.h"
 
 #include <cstdio>
 #include <cstring>

@@ -26,6 +26,7 @@
 #include "gui/frm_kit.h"
 #include "gui/frm_rows.h"
 #include "meta/catalogue/dictionary.h"
+#include "meta/from_gui.h"
 #include "meta/methods/meth_copy.h"
 #include "meta/methods/meth_subst.h"
 

@@ -15,6 +15,7 @@
 #include "gui/frm_desc.h"
 #include "gui/frm_obj.h"
 #include "meta/catalogue/udtp.h"
+#include "meta/from_gui.h"
 #include "meta/methods/meth_ctx.h"
 
 #include <cstdlib>

@@ -19,6 +19,7 @@
 #include "gui/frm_kit.h"
 #include "gui/frm_mdsc.h"
 #include "gui/frm_table.h"
+#include "meta/from_gui.h"
 #include "meta/methods/meth_services.h"
 
 #include <cstring>

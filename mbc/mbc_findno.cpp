@@ -20,6 +20,8 @@
 #include "db/fsql_sqlda.h"
 #include "db/keygen.h"
 #include "meta/catalogue/catalogue.h"
+#include "methods/from_mbc.h"
+#include "product/from_mbc.h"
 
 namespace {
 

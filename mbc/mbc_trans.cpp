@@ -1,5 +1,6 @@
 // mbc/mbc_trans.cpp - the mass change's own-transaction flag.
 #include "mbc/mbc_trans.h"
+#include "product/from_mbc.h"
 
 namespace {
 short g_in_transaction = 0;

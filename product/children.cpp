@@ -35,6 +35,7 @@
 #include "gui/frame.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_mdsc.h"
+#include "methods/from_product.h"
 #include "product/from_mbc.h"
 #include "meta/catalogue/classattr.h"
 #include "meta/methods/meth_ctx.h"

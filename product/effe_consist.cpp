@@ -21,6 +21,7 @@
 #include "core/result.h"
 #include "core/settings.h"
 #include "core/trace.h"
+#include "db/from_product.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"

@@ -23,6 +23,7 @@
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/stmtbuild.h"
+#include "meta/from_product.h"
 
 namespace {
 

@@ -34,6 +34,7 @@
 #include "db/session.h"
 #include "gui/frame.h"
 #include "gui/frm_obj.h"
+#include "methods/from_product.h"
 #include "product/from_mbc.h"
 #include "meta/catalogue/dictionary.h"
 #include "meta/catalogue/metarec.h"

@@ -42,6 +42,7 @@
 #include "gui/frame.h"
 #include "meta/catalogue/classattr.h"
 #include "meta/query/linkdescr.h"
+#include "methods/from_product.h"
 #include "product/tree_util.h"
 
 namespace {

@@ -28,7 +28,10 @@
 # vault, listening on the Unix socket build/demo/vdserver.sock; its pid is in
 # build/demo/vdserver.pid and its output in build/demo/vdserver.out. A server
 # an earlier run started is stopped first. The client finds the server
-# through VPDM_VS_SOCKET (the demo's setup names the socket transport).
+# through VPDM_VS_SOCKET (the demo's setup names the socket transport). The
+# server has no built-in password: its first start generates one into
+# build/demo/vdserver.ini, and the demo's programs read it from
+# build/demo/vault.password (VPDM_VAULT_PASSWORD_FILE).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
@@ -121,7 +124,6 @@ step "vault server (vdserver)"
 if [ ! -f vdserver.ini ]; then
     (umask 077 && cat >vdserver.ini <<INI
 [VDServer]
-Password=Torv
 Protocol=2
 Socket=$demo/vdserver.sock
 Roots=$demo/vault
@@ -137,6 +139,10 @@ for _ in $(seq 100); do [ -f vdserver.ready ] && break; sleep 0.05; done
 if [ ! -f vdserver.ready ]; then
     cat vdserver.out; echo "run.sh: vdserver did not start" >&2; exit 1
 fi
+# The server's first start wrote a generated password into vdserver.ini; the
+# demo's programs read the same text from build/demo/vault.password (0600).
+sed -n 's/^Password=//p' vdserver.ini | tail -n1 >vault.password
+export VPDM_VAULT_PASSWORD_FILE=$demo/vault.password
 socket=$(sed -n 's/^Socket=//p' vdserver.ini | tail -n1)
 export VPDM_VS_SOCKET=${socket:-$demo/vdserver.sock}
 echo "vault server: pid $(cat vdserver.pid), socket $VPDM_VS_SOCKET, vault $demo/vault (stop: kill \$(cat $demo/vdserver.pid))"

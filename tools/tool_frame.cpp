@@ -16,6 +16,8 @@
 #include "gui/frm_kit.h"
 #include "gui/frm_run.h"
 #include "meta/objects/linksvc.h"
+#include "methods/from_tools.h"
+#include "vault/from_tools.h"
 
 namespace {
 

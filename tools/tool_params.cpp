@@ -22,6 +22,7 @@
 #include "db/keygen.h"
 #include "db/objdesc.h"
 #include "db/session.h"
+#include "methods/from_tools.h"
 #include "product/revactive.h"
 
 namespace {

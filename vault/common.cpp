@@ -16,6 +16,7 @@
 #include "db/setup.h"
 #include "meta/catalogue/udtp.h"
 #include "meta/objects/area_util.h"
+#include "methods/from_vault.h"
 
 namespace {
 

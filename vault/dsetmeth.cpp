@@ -37,6 +37,7 @@
 #include "meta/objects/linksvc.h"
 #include "meta/objects/objsvc.h"
 #include "meta/query/linkdescr.h"
+#include "methods/from_vault.h"
 #include "vault/areas.h"
 #include "vault/dsetfile.h"
 #include "vault/vault_util.h"

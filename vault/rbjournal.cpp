@@ -22,6 +22,7 @@
 #include "core/types.h"
 #include "db/objdesc.h"
 #include "meta/catalogue/metarec.h"
+#include "methods/from_vault.h"
 #include "vault/areas.h"
 #include "vault/cocommon.h"
 #include "vault/dsetfile.h"

@@ -37,8 +37,8 @@
 // duplicate, 6 lock). A caller reports nothing again.
 //
 // Process-wide state: none of its own beyond the selection source of the map
-// widget (workflow/graph_select.h) and the current-step edit mode
-// (workflow/step_query.h).
+// widget (workflow/layout/graph_select.h) and the current-step edit mode
+// (workflow/map/step_query.h).
 #pragma once
 
 #include <cstdint>

@@ -18,7 +18,7 @@
 #include "core/mess.h"
 #include "programs/worker_common/tests/run_program.h"
 #include "registry/all_methods.h"
-#include "workflow/wf_router.h"
+#include "workflow/router/wf_router.h"
 #include "testsupport/api_numbers.h"
 
 namespace {

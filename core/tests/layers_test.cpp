@@ -1,9 +1,11 @@
 // layers_test.cpp - no source includes a header of a layer above its own, and
 // no two folders include each other round a circle.
 //
-// The layers, lowest first: platform/, core/, db/, meta/, gui/, then the
+// The layers, lowest first: platform/, core/, db/, meta/, the pure route-map
+// layout (workflow/layout/), gui/, then the
 // business folders in their own order (methods/, product/, vaultsvc/,
-// vault/, tools/, mbc/, workflow/), then the handler registry, the programs, the
+// vault/, tools/, mbc/, workflow/ with its map, EO, router and EO-method
+// folders in that order), then the handler registry, the programs, the
 // API library and the bridges; test support and benchmarks sit on top. A
 // lower layer reaches up only through a header of its own named
 // from_<upper>.h (core/from_db.h, methods/from_product.h ...), which declares
@@ -11,20 +13,29 @@
 // <upper> itself, nothing else may. Between folders of one layer (and the
 // sub-folders of one folder) includes may go either way, but never round a
 // circle; an include made by or of a from_<upper>.h is the declared way round
-// and does not count. core/result.h, the result type every layer returns, has
-// no include of the suite and may be included from any layer, platform/ too.
+// and does not count. platform/ reaches the result type of core/result.h
+// through platform/kit/from_core.h like any other reach up.
+//
+// An edge header declares what it needs; it includes an upper header whole
+// only where the header's types or constants are needed whole (the table
+// whole_upper_headers says which and why). Every function an edge header
+// declares is defined in a file that includes that edge header, so a
+// changed signature does not compile.
 // Walks VPDM_SOURCE_DIR (tests/ folders excluded: a test
 // may include whatever it checks).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <istream>
 #include <functional>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,21 +43,47 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The layer of a repository path by its first folder; -1 for a path outside
-// the layered folders (a system header, a generated file).
+// The layer of a repository path by the longest of its folders listed here
+// ("workflow/map/map_read.cpp" -> workflow/map, "gui/kit/kit.cpp" -> gui); -1
+// for a path outside the layered folders (a system header, a generated file).
+// A sub-folder listed on its own stands where it is listed: the pure route-map
+// layout below gui, the workflow folders in the order they build on each other.
 int layer_of(const std::string &path)
 {
     static const std::map<std::string, int> layers = {
-        {"platform", 0},    {"core", 1},       {"db", 2},        {"meta", 3},         {"gui", 4},
-        {"methods", 5},     {"product", 6},    {"vaultsvc", 7},  {"vault", 8},        {"tools", 9},
-        {"mbc", 10},        {"workflow", 11},  {"registry", 12}, {"programs", 12},    {"api", 12},
-        {"javabridge", 12}, {"cadbridge", 12}, {"reports", 12},  {"testsupport", 13}, {"bench", 13},
+        {"platform", 0},
+        {"core", 1},
+        {"db", 2},
+        {"meta", 3},
+        {"workflow/layout", 4},
+        {"gui", 5},
+        {"methods", 6},
+        {"product", 7},
+        {"vaultsvc", 8},
+        {"vault", 9},
+        {"tools", 10},
+        {"mbc", 11},
+        {"workflow", 12},
+        {"workflow/map", 13},
+        {"workflow/eo", 14},
+        {"workflow/router", 15},
+        {"workflow/eo_methods", 16},
+        {"registry", 17},
+        {"programs", 17},
+        {"api", 17},
+        {"javabridge", 17},
+        {"cadbridge", 17},
+        {"reports", 17},
+        {"testsupport", 18},
+        {"bench", 18},
     };
-    const auto slash = path.find('/');
-    if (slash == std::string::npos)
-        return -1;
-    const auto it = layers.find(path.substr(0, slash));
-    return it == layers.end() ? -1 : it->second;
+    int layer = -1;
+    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const auto it = layers.find(path.substr(0, slash));
+        if (it != layers.end())
+            layer = it->second;
+    }
+    return layer;
 }
 
 // The folders of a path ("meta/query/qframe.cpp" -> meta, query).
@@ -64,7 +101,7 @@ std::vector<std::string> folders_of(const std::string &path)
 bool include_allowed(const std::string &file, const std::string &header)
 {
     const int from = layer_of(file), to = layer_of(header);
-    if (from < 0 || to < 0 || to <= from || header == "core/result.h")
+    if (from < 0 || to < 0 || to <= from)
         return true;
     const std::string name = fs::path(file).filename().string();
     if (name.rfind("from_", 0) != 0 || fs::path(name).extension() != ".h")
@@ -74,6 +111,68 @@ bool include_allowed(const std::string &file, const std::string &header)
         if (folder == upper)
             return true;
     return false;
+}
+
+// The upper headers an edge header includes whole, each because a type or
+// constant of it is needed whole (a member, a value, an enumerator); any
+// other reach up is a declaration in the edge header itself.
+const std::map<std::string, std::set<std::string>> &whole_upper_headers()
+{
+    static const std::map<std::string, std::set<std::string>> table = {
+        // the result enumeration and its constants; the reporter's variadic
+        // templates
+        {"platform/kit/from_core.h", {"core/mess.h", "core/result.h"}},
+        // the notify handler type the kit stores per widget
+        {"platform/kit/from_gui.h", {"gui/frm_nfy.h"}},
+        // GrAttrRec, read by value
+        {"platform/kit/from_meta.h", {"meta/catalogue/grattr.h"}},
+        // the area kinds and the file journal's modes; the journal still
+        // stands in vault/
+        {"methods/from_vault.h", {"vault/areas.h", "vault/rollback.h"}},
+        {"product/from_vault.h", {"vault/areas.h", "vault/dsetfile.h", "vault/rollback.h"}},
+    };
+    return table;
+}
+
+// Whether an edge header may include header: not a header of a higher layer,
+// or one of its whole_upper_headers.
+bool edge_include_allowed(const std::string &edge, const std::string &header)
+{
+    const int from = layer_of(edge), to = layer_of(header);
+    if (from < 0 || to < 0 || to <= from)
+        return true;
+    const auto it = whole_upper_headers().find(edge);
+    return it != whole_upper_headers().end() && it->second.count(header) > 0;
+}
+
+// The functions a header declares at file level ("Rc name(" at the start of
+// a line, attributes and return type before the name).
+std::set<std::string> declared_functions(std::istream &in)
+{
+    static const std::regex decl(
+        R"re(^(?:\[\[nodiscard\]\]\s*)?(?:(?:const|unsigned|struct)\s+)*[A-Za-z_][\w:<>]*[\s*&]+\**&?([A-Za-z_]\w*)\s*\()re");
+    std::set<std::string> names;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::smatch m;
+        if (line.rfind("using", 0) == 0 || line.rfind("typedef", 0) == 0 || !std::regex_search(line, m, decl))
+            continue;
+        names.insert(m[1]);
+    }
+    return names;
+}
+
+// Whether a source line starts the definition of function name: at file
+// level, the name followed by its parameters, no semicolon.
+bool defines(const std::string &line, const std::string &name)
+{
+    if (line.empty() || std::isspace(static_cast<unsigned char>(line[0])) || line[0] == '/' || line[0] == '#' ||
+        line.find(';') != std::string::npos)
+        return false;
+    const auto at = line.find(name + "(");
+    return at != std::string::npos &&
+        (at == 0 ||
+         !(std::isalnum(static_cast<unsigned char>(line[at - 1])) || line[at - 1] == '_' || line[at - 1] == ':'));
 }
 
 using FolderGraph = std::map<std::string, std::set<std::string>>;
@@ -172,7 +271,8 @@ TEST(Layers, IncludeRuleTable)
         {"db/from_meta.h", "gui/currobj.h", false},                 // an edge header names its folder
         {"meta/from_product.h", "product/revactive.h", true},
         {"platform/esql/esql.h", "core/mess.h", false},
-        {"platform/kit/kit.h", "core/result.h", true}, // the result type, from any layer
+        {"platform/kit/kit.h", "core/result.h", false}, // platform/ too reaches up only through its edge
+        {"platform/kit/from_core.h", "core/result.h", true},
         {"programs/readdb/readdb.cpp", "gui/frame.h", true},
         // the business folders in their order
         {"product/revmech.cpp", "methods/common/gen_util.h", true},
@@ -191,6 +291,16 @@ TEST(Layers, IncludeRuleTable)
         {"vault/vsbind.h", "vaultsvc/vdclient.h", true},
         {"vaultsvc/vdclient.cpp", "vault/areas.h", false},
         {"workflow/route.cpp", "vault/checkout.h", true},
+        // the workflow folders in their order; the route-map layout below gui
+        {"workflow/eo/eo_state.cpp", "workflow/map/map_prim.h", true},
+        {"workflow/map/map_prim.cpp", "workflow/eo/eo_state.h", false},
+        {"workflow/router/wf_router_exit.cpp", "workflow/eo/eo_history.h", true},
+        {"workflow/eo/eo_history.cpp", "workflow/router/wf_router.h", false},
+        {"workflow/eo_methods/eo_group_meth.cpp", "workflow/router/wf_worker_link.h", true},
+        {"workflow/map/map_read.cpp", "workflow/route.h", true},
+        {"workflow/route.h", "workflow/map/map_read.h", false},
+        {"gui/kit/kit_graph.cpp", "workflow/layout/graph_layout.h", true},
+        {"workflow/layout/graph_layout.cpp", "gui/frame.h", false},
         {"vault/checkout.cpp", "workflow/route.h", false},
         {"methods/gen_methods.cpp", "registry/all_methods.h", false},
         {"programs/VeskZUV/client.cpp", "registry/all_methods.h", true},
@@ -198,6 +308,22 @@ TEST(Layers, IncludeRuleTable)
     };
     for (const auto &c : cases)
         EXPECT_EQ(include_allowed(c.file, c.header), c.allowed) << c.file << " -> " << c.header;
+}
+
+TEST(Layers, EdgeHeaderRuleTable)
+{
+    EXPECT_TRUE(edge_include_allowed("gui/kit/from_workflow.h", "core/result.h"));
+    EXPECT_FALSE(edge_include_allowed("gui/kit/from_workflow.h", "workflow/map/step_query.h"));
+    EXPECT_TRUE(edge_include_allowed("platform/kit/from_core.h", "core/result.h"));
+    EXPECT_FALSE(edge_include_allowed("platform/kit/from_core.h", "core/array.h"));
+    std::istringstream h("// a comment(\n[[nodiscard]] Rc GUI_Graph_GetJoinMode(FrmFrame *frame, short *mode);\n"
+                         "void GUI_Graph_SetView(const GraphViewSink *sink);\nconst char *name_of(int k);\n"
+                         "using Hook = void (*)(int);\nstruct X {\n    int f(int);\n};\n");
+    EXPECT_EQ(declared_functions(h), (std::set<std::string>{"GUI_Graph_GetJoinMode", "GUI_Graph_SetView", "name_of"}));
+    EXPECT_TRUE(defines("Rc GUI_Graph_GetJoinMode(FrmFrame *frame, short *mode)", "GUI_Graph_GetJoinMode"));
+    EXPECT_FALSE(defines("    (void)GUI_Graph_GetJoinMode(frame, &m);", "GUI_Graph_GetJoinMode"));
+    EXPECT_FALSE(defines("Rc GUI_Graph_GetJoinMode(FrmFrame *frame, short *mode);", "GUI_Graph_GetJoinMode"));
+    EXPECT_FALSE(defines("Rc S_GUI_Graph_GetJoinMode(FrmFrame *frame)", "GUI_Graph_GetJoinMode"));
 }
 
 bool skipped_folder(const fs::path &p)
@@ -215,6 +341,8 @@ TEST(Layers, NoIncludeGoesUpOrRoundACircle)
     static const std::regex include_line(R"re(^\s*#\s*include\s*"([^"]+)")re");
     std::set<std::string> folders; // every folder of the tree, for the edge headers' names
     std::vector<std::string> edge_headers;
+    std::map<std::string, std::set<std::string>> includes; // file -> the suite headers it includes
+    std::vector<std::string> sources;
     FolderGraph graph;
     std::string violations;
     std::size_t files = 0;
@@ -233,6 +361,8 @@ TEST(Layers, NoIncludeGoesUpOrRoundACircle)
         if (layer_of(rel) < 0)
             continue;
         ++files;
+        if (ext != ".h")
+            sources.push_back(rel);
         if (it->path().filename().string().rfind("from_", 0) == 0)
             edge_headers.push_back(rel);
         std::ifstream in(it->path());
@@ -241,19 +371,37 @@ TEST(Layers, NoIncludeGoesUpOrRoundACircle)
             std::smatch m;
             if (!std::regex_search(line, m, include_line))
                 continue;
-            if (!include_allowed(rel, m[1]))
+            includes[rel].insert(m[1]);
+            if (!include_allowed(rel, m[1]) || (is_edge_header(rel) && ext == ".h" && !edge_include_allowed(rel, m[1])))
                 violations += "  " + rel + ":" + std::to_string(no) + " includes " + m[1].str() + "\n";
             if (fs::exists(root / m[1].str()))
                 add_include(graph, rel, m[1]);
         }
     }
     EXPECT_GT(files, 0u);
-    EXPECT_TRUE(violations.empty()) << "includes that go up a layer outside a from_<upper>.h:\n" << violations;
+    EXPECT_TRUE(violations.empty())
+        << "includes that go up a layer outside a from_<upper>.h, or whole where a declaration would do:\n"
+        << violations;
     EXPECT_EQ(find_circle(graph), "") << "folders that include each other round a circle";
+    std::string unchecked;
     for (const auto &h : edge_headers) {
         const std::string upper = fs::path(h).stem().string().substr(5);
         EXPECT_TRUE(folders.count(upper)) << h << " names a folder that does not exist";
+        std::ifstream in(root / h);
+        const std::set<std::string> names = declared_functions(in);
+        for (const auto &src_file : sources) {
+            const auto f = folders_of(src_file);
+            if (std::find(f.begin(), f.end(), upper) == f.end() || includes[src_file].count(h))
+                continue;
+            std::ifstream body(root / src_file);
+            std::string line;
+            while (std::getline(body, line))
+                for (const auto &name : names)
+                    if (defines(line, name))
+                        unchecked += "  " + src_file + " defines " + name + " without including " + h + "\n";
+        }
     }
+    EXPECT_TRUE(unchecked.empty()) << "edge headers whose declarations the definitions do not see:\n" << unchecked;
 }
 
 } // namespace

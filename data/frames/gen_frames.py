@@ -162,6 +162,7 @@ DEMO_CLASSES = [
     ("PROJECT", "Projects", "L_PROJECT"),
     ("USERS", "Users", "L_USERS"),
     ("EO", "Engineering orders", "L_EO"),
+    ("FOLDER", "Folders", "L_FOLDER"),
 ]
 
 DICTIONARY = {

@@ -1,12 +1,24 @@
 // gui/kit/from_workflow.h - what the route-map widget asks of the route-map
-// engine: the drawing of a map (its layout, step kinds and labels), the
-// registration of the widget's drawer and selection readers (one box or
-// line, every selected box), and the step
-// look-ups that decide whether a click may run a method.
+// engine above it: the registration of the widget's drawer, and the step
+// look-ups that decide whether a click may run a method. The drawing's data
+// and the selection registrations lie below gui (workflow/layout/) and are
+// included directly. Included by the files that define these functions
+// (workflow/map/graph_view.cpp, workflow/map/step_query.cpp), so a changed
+// signature does not compile.
 #pragma once
 
-#include "workflow/graph_layout.h"
-#include "workflow/graph_multi.h"
-#include "workflow/graph_select.h"
-#include "workflow/graph_view.h"
-#include "workflow/step_query.h"
+#include "core/result.h"
+
+struct FrmFrame;
+struct GraphViewSink;
+
+// workflow/map/graph_view.h: registers the widget's drawer (null: none).
+void GUI_Graph_SetView(const GraphViewSink *sink);
+
+// workflow/map/step_query.h: JOIN_MODE of the frame's "JOIN_MODE" Entity;
+// *flag 1 when the step has a tool row of that TOOL_KEY; whether the user may
+// act on the step.
+[[nodiscard]] Rc GUI_Graph_GetJoinMode(FrmFrame *frame, short *mode);
+[[nodiscard]] Rc GUI_Graph_ChkToolStep(const char *route, const char *eo, const char *step, const char *tool_key,
+                                       short *flag);
+[[nodiscard]] Rc GUI_Graph_ChkStepBeforeProc(const char *route, const char *eo, const char *step, short *allowed);

@@ -16,6 +16,10 @@
 #include "meta/methods/meth_params.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_qt.h"
+#include "workflow/layout/graph_layout.h"
+#include "workflow/layout/graph_model.h"
+#include "workflow/layout/graph_multi.h"
+#include "workflow/layout/graph_select.h"
 
 #include <QAbstractScrollArea>
 #include <QFile>

@@ -1,5 +1,5 @@
 // gui/kit/kit_graph.h - the route-map widget of a map frame object: the
-// boxes and lines of a route map (laid out by workflow/graph_layout.h),
+// boxes and lines of a route map (laid out by workflow/layout/graph_layout.h),
 // selection of boxes or of one line, the current-step arrows, and the drag
 // of a thread's end box onto another step (a join).
 //

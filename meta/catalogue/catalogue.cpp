@@ -20,6 +20,7 @@
 
 #include "core/from_meta.h"
 #include "core/result.h"
+#include "db/from_meta.h"
 #include "db/fsql_sqlda.h"
 #include "meta/catalogue/classattr.h"
 #include "meta/catalogue/defaults.h"

@@ -17,6 +17,7 @@
 #include "meta/catalogue/classattr.h"
 
 #include "core/result.h"
+#include "db/from_meta.h"
 #include "meta/catalogue/cachetypes.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/deps.h"

@@ -8,6 +8,7 @@
 #include "core/dates.h"
 #include "core/result.h"
 #include "core/types.h"
+#include "db/from_meta.h"
 #include "meta/catalogue/cachetypes.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/deps.h"

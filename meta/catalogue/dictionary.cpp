@@ -7,6 +7,7 @@
 #include "meta/catalogue/dictionary.h"
 
 #include "core/result.h"
+#include "db/from_meta.h"
 #include "meta/catalogue/cachetypes.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/deps.h"

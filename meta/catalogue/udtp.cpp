@@ -25,6 +25,7 @@
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/element_names.h"
+#include "db/from_meta.h"
 #include "db/fsql_text.h"
 #include "meta/catalogue/cachetypes.h"
 #include "meta/catalogue/catalogue.h"

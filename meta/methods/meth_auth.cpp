@@ -24,6 +24,7 @@
 #include "core/result.h"
 #include "core/set.h"
 #include "core/types.h"
+#include "db/from_meta.h"
 #include "db/fsql_arraysel.h"
 #include "db/fsql_lists.h"
 #include "db/fsql_text.h"

@@ -19,7 +19,7 @@
 // One thread (the GUI thread); nothing is locked.
 #pragma once
 
-#include "core/result.h"
+#include "platform/kit/from_core.h"
 
 #include <cstdint>
 #include <string>

@@ -32,11 +32,11 @@
 #include "platform/kit/kit.h"
 #include "vault/common.h"
 #include "registry/all_methods.h"
-#include "workflow/wf_agent.h"
-#include "workflow/wf_agent_tick.h"
-#include "workflow/wf_router.h"
-#include "workflow/wf_router_lock.h"
-#include "workflow/wf_worker_link.h"
+#include "workflow/router/wf_agent.h"
+#include "workflow/router/wf_agent_tick.h"
+#include "workflow/router/wf_router.h"
+#include "workflow/router/wf_router_lock.h"
+#include "workflow/router/wf_worker_link.h"
 
 namespace {
 

@@ -32,11 +32,11 @@
 #include "db/setup.h"
 #include "programs/worker_common/worker_session.h"
 #include "registry/all_methods.h"
-#include "workflow/wf_agent.h"
-#include "workflow/wf_router.h"
-#include "workflow/wf_router_lock.h"
-#include "workflow/wf_router_log.h"
-#include "workflow/wf_worker_link.h"
+#include "workflow/router/wf_agent.h"
+#include "workflow/router/wf_router.h"
+#include "workflow/router/wf_router_lock.h"
+#include "workflow/router/wf_router_log.h"
+#include "workflow/router/wf_worker_link.h"
 
 namespace {
 

@@ -31,10 +31,10 @@
 #include "registry/all_methods.h"
 #include "programs/worker_common/line_read.h"
 #include "programs/worker_common/worker_session.h"
-#include "workflow/eo_history.h"
+#include "workflow/eo/eo_history.h"
 #include "workflow/wf_db.h"
-#include "workflow/wf_router_workers.h"
-#include "workflow/wf_worker_link.h"
+#include "workflow/router/wf_router_workers.h"
+#include "workflow/router/wf_worker_link.h"
 
 namespace {
 

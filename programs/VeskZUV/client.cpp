@@ -51,7 +51,7 @@
 #include "gui/kit/kit_display.h"
 #include "gui/kit/kit_msgwin.h"
 #include "vault/common.h"
-#include "workflow/eo_effdate.h"
+#include "workflow/eo/eo_effdate.h"
 
 // Qt last: its keyword macros must not meet our headers.
 #include <QApplication>
@@ -108,6 +108,14 @@ Rc print_messages(const MessLine *lines, int count)
 {
     for (int i = 0; i < count; ++i)
         std::fprintf(stderr, "%s\n", lines[i]);
+    return RC_OK;
+}
+
+// The same for the one-line notes that would wait for an acknowledgement
+// (an SQL error on connecting, for one).
+Rc print_note(const char *text)
+{
+    std::fprintf(stderr, "%s\n", text != nullptr ? text : "");
     return RC_OK;
 }
 
@@ -321,8 +329,10 @@ void prepare(Run &run)
             run.rc = RC_FAILED;
     }
     DCOM_Uif_SetDisplayHooks();
-    if (unattended())
+    if (unattended()) {
         display_error_int = print_messages;
+        mess_proj_pause = print_note;
+    }
     if (client_after_display_hooks != nullptr)
         client_after_display_hooks();
     if (run.ok() && check_work_dir() != RC_OK)

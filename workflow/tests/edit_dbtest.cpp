@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/result.h"
-#include "workflow/lines.h"
-#include "workflow/map_edit.h"
-#include "workflow/map_read.h"
+#include "workflow/map/lines.h"
+#include "workflow/map/map_edit.h"
+#include "workflow/map/map_read.h"
 #include "workflow/route.h"
 #include "workflow/tests/wf_fixture.h"
 

@@ -9,7 +9,7 @@
 #include "core/result.h"
 #include "db/session.h"
 #include "testsupport/descr_builder.h"
-#include "workflow/eo_clean.h"
+#include "workflow/eo/eo_clean.h"
 #include "workflow/tests/eo_fixture.h"
 
 namespace wftest {

@@ -17,8 +17,8 @@
 #include "db/fsql_trans.h"
 #include "db/session.h"
 #include "testsupport/other_session.h"
-#include "workflow/eo_effdate.h"
-#include "workflow/eo_effdate_change.h"
+#include "workflow/eo/eo_effdate.h"
+#include "workflow/eo_methods/eo_effdate_change.h"
 #include "workflow/tests/eo_meth_fixture.h"
 
 namespace wftest {

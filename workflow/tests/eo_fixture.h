@@ -18,8 +18,8 @@
 
 #include "core/result.h"
 #include "db/setup.h"
-#include "workflow/map_edit.h"
-#include "workflow/map_prim.h"
+#include "workflow/map/map_edit.h"
+#include "workflow/map/map_prim.h"
 #include "workflow/tests/wf_fixture.h"
 
 namespace wftest {

@@ -14,8 +14,8 @@
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_ctx.h"
 #include "testsupport/frame_objects.h"
-#include "workflow/eo_history.h"
-#include "workflow/eo_history_list.h"
+#include "workflow/eo/eo_history.h"
+#include "workflow/eo_methods/eo_history_list.h"
 #include "workflow/tests/eo_fixture.h"
 
 namespace wftest {

@@ -11,7 +11,7 @@
 #include "db/session.h"
 #include "db/setup.h"
 #include "methods/common/gen_util.h"
-#include "workflow/eo_group_meth.h"
+#include "workflow/eo_methods/eo_group_meth.h"
 #include "workflow/tests/eo_meth_fixture.h"
 
 namespace wftest {

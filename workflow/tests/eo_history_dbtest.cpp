@@ -9,9 +9,9 @@
 #include "db/fsql_sqlda.h"
 #include "meta/methods/meth_ctx.h"
 #include "testsupport/descr_builder.h"
-#include "workflow/eo_attach.h"
-#include "workflow/eo_history.h"
-#include "workflow/eo_replace_user.h"
+#include "workflow/eo/eo_attach.h"
+#include "workflow/eo/eo_history.h"
+#include "workflow/eo/eo_replace_user.h"
 #include "workflow/tests/eo_fixture.h"
 #include "workflow/wf_db.h"
 

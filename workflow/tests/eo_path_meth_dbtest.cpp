@@ -7,11 +7,11 @@
 #include "core/array.h"
 #include "core/result.h"
 #include "methods/select/sellist.h"
-#include "workflow/eo_instance_meth.h"
-#include "workflow/eo_meth_util.h"
-#include "workflow/eo_progress_meth.h"
-#include "workflow/eo_response_meth.h"
-#include "workflow/eo_run_meth.h"
+#include "workflow/eo_methods/eo_instance_meth.h"
+#include "workflow/eo_methods/eo_meth_util.h"
+#include "workflow/eo_methods/eo_progress_meth.h"
+#include "workflow/eo_methods/eo_response_meth.h"
+#include "workflow/eo_methods/eo_run_meth.h"
 #include "workflow/tests/eo_meth_fixture.h"
 
 namespace wftest {

@@ -6,8 +6,8 @@
 
 #include "core/result.h"
 #include "gui/frm_table.h"
-#include "workflow/eo_pkgrow_meth.h"
-#include "workflow/eo_response_meth.h"
+#include "workflow/eo_methods/eo_pkgrow_meth.h"
+#include "workflow/eo_methods/eo_response_meth.h"
 #include "workflow/tests/eo_meth_fixture.h"
 
 namespace wftest {

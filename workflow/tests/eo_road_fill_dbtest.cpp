@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "core/result.h"
-#include "workflow/eo_access_meth.h"
-#include "workflow/eo_response_meth.h"
+#include "workflow/eo_methods/eo_access_meth.h"
+#include "workflow/eo_methods/eo_response_meth.h"
 #include "workflow/tests/eo_meth_fixture.h"
 
 namespace wftest {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/result.h"
-#include "workflow/eo_group_meth.h"
+#include "workflow/eo_methods/eo_group_meth.h"
 #include "workflow/tests/eo_meth_fixture.h"
 
 namespace wftest {

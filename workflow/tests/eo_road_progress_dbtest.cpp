@@ -9,11 +9,11 @@
 #include <cstring>
 
 #include "core/result.h"
-#include "workflow/eo_progress_meth.h"
-#include "workflow/graph_select.h"
+#include "workflow/eo_methods/eo_progress_meth.h"
+#include "workflow/layout/graph_select.h"
 #include "workflow/tests/scripted_selection.h"
-#include "workflow/graph_view.h"
-#include "workflow/map_read.h"
+#include "workflow/map/graph_view.h"
+#include "workflow/map/map_read.h"
 #include "workflow/tests/eo_meth_fixture.h"
 
 namespace wftest {

@@ -5,9 +5,9 @@
 
 #include "core/result.h"
 #include "meta/methods/meth_params.h"
-#include "workflow/eo_access_meth.h"
-#include "workflow/eo_instance_meth.h"
-#include "workflow/eo_run_meth.h"
+#include "workflow/eo_methods/eo_access_meth.h"
+#include "workflow/eo_methods/eo_instance_meth.h"
+#include "workflow/eo_methods/eo_run_meth.h"
 #include "workflow/tests/eo_meth_fixture.h"
 
 namespace wftest {

@@ -8,8 +8,8 @@
 #include "core/result.h"
 #include "db/session.h"
 #include "testsupport/descr_builder.h"
-#include "workflow/eo_init.h"
-#include "workflow/eo_state.h"
+#include "workflow/eo/eo_init.h"
+#include "workflow/eo/eo_state.h"
 #include "workflow/tests/eo_fixture.h"
 
 namespace wftest {

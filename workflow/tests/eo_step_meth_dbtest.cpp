@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/result.h"
-#include "workflow/eo_step_meth.h"
-#include "workflow/map_read.h"
+#include "workflow/eo_methods/eo_step_meth.h"
+#include "workflow/map/map_read.h"
 #include "workflow/tests/eo_meth_fixture.h"
 
 namespace wftest {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "workflow/graph_layout.h"
+#include "workflow/layout/graph_layout.h"
 #include "core/result.h"
 
 namespace {

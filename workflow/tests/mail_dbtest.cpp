@@ -12,9 +12,9 @@
 #include "core/result.h"
 #include "programs/worker_common/tests/run_program.h"
 #include "workflow/tests/router_fixture.h"
-#include "workflow/wf_agent.h"
-#include "workflow/wf_mail.h"
-#include "workflow/wf_worker_link.h"
+#include "workflow/router/wf_agent.h"
+#include "workflow/router/wf_mail.h"
+#include "workflow/router/wf_worker_link.h"
 
 namespace {
 

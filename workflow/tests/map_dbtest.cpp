@@ -6,10 +6,10 @@
 
 #include "core/result.h"
 #include "testsupport/descr_builder.h"
-#include "workflow/map_edit.h"
-#include "workflow/map_prim.h"
-#include "workflow/map_read.h"
-#include "workflow/map_status.h"
+#include "workflow/map/map_edit.h"
+#include "workflow/map/map_prim.h"
+#include "workflow/map/map_read.h"
+#include "workflow/map/map_status.h"
 #include "workflow/route.h"
 #include "workflow/tests/wf_fixture.h"
 

@@ -19,12 +19,12 @@
 #include "gui/frm_load.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_params.h"
-#include "workflow/graph_select.h"
+#include "workflow/layout/graph_select.h"
 #include "workflow/tests/scripted_selection.h"
-#include "workflow/graph_view.h"
-#include "workflow/lines.h"
-#include "workflow/map_edit.h"
-#include "workflow/map_methods.h"
+#include "workflow/map/graph_view.h"
+#include "workflow/map/lines.h"
+#include "workflow/map/map_edit.h"
+#include "workflow/map/map_methods.h"
 #include "workflow/tests/wf_fixture.h"
 
 namespace wftest {

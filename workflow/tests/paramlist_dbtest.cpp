@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "meta/methods/meth_ctx.h"
-#include "workflow/paramlist.h"
+#include "workflow/eo/paramlist.h"
 #include "workflow/tests/wf_fixture.h"
 
 namespace wftest {

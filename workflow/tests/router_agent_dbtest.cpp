@@ -6,8 +6,8 @@
 
 #include "core/result.h"
 #include "workflow/tests/router_fixture.h"
-#include "workflow/wf_agent_tick.h"
-#include "workflow/wf_mail.h"
+#include "workflow/router/wf_agent_tick.h"
+#include "workflow/router/wf_mail.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "core/set.h"
 #include "meta/frmrec.h"
 #include "meta/methods/meth_ctx.h"
-#include "workflow/wf_builtin.h"
-#include "workflow/wf_context.h"
-#include "workflow/wf_worker_link.h"
-#include "workflow/wf_router_workers.h"
+#include "workflow/router/wf_builtin.h"
+#include "workflow/router/wf_context.h"
+#include "workflow/router/wf_worker_link.h"
+#include "workflow/router/wf_router_workers.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "workflow/tests/eo_fixture.h"
-#include "workflow/wf_router.h"
+#include "workflow/router/wf_router.h"
 
 namespace wftest {
 

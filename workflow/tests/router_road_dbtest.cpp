@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "core/result.h"
-#include "workflow/eo_init.h"
+#include "workflow/eo/eo_init.h"
 #include "workflow/tests/router_fixture.h"
 
 namespace {

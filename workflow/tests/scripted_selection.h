@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/result.h"
-#include "workflow/graph_select.h"
+#include "workflow/layout/graph_select.h"
 
 namespace wftest {
 

@@ -17,7 +17,7 @@
 
 #include "core/guard.h"
 #include "core/result.h"
-#include "workflow/wf_agent_bus.h"
+#include "workflow/router/wf_agent_bus.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "meta/frmrec.h"
 #include "meta/methods/meth_ctx.h"
 #include "workflow/tests/router_fixture.h"
-#include "workflow/wf_branch.h"
-#include "workflow/wf_context_meth.h"
+#include "workflow/router/wf_branch.h"
+#include "workflow/router/wf_context_meth.h"
 #include "workflow/wf_db.h"
-#include "workflow/wf_worker_link.h"
+#include "workflow/router/wf_worker_link.h"
 
 namespace {
 

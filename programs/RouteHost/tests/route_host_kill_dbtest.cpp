@@ -26,7 +26,7 @@
 
 #include "core/result.h"
 #include "programs/worker_common/tests/run_program.h"
-#include "workflow/eo_init.h"
+#include "workflow/eo/eo_init.h"
 #include "workflow/tests/eo_fixture.h"
 
 namespace {

@@ -22,15 +22,15 @@
 #include "mbc/mbc_method.h"
 #include "mbc/tests/mbc_fixture.h"
 #include "meta/catalogue/dictionary.h"
-#include "workflow/eo_init.h"
-#include "workflow/instance.h"
-#include "workflow/map_edit.h"
-#include "workflow/map_prim.h"
-#include "workflow/map_read.h"
-#include "workflow/map_status.h"
+#include "workflow/eo/eo_init.h"
+#include "workflow/map/instance.h"
+#include "workflow/map/map_edit.h"
+#include "workflow/map/map_prim.h"
+#include "workflow/map/map_read.h"
+#include "workflow/map/map_status.h"
 #include "workflow/tests/wf_fixture.h"
-#include "workflow/wf_router.h"
-#include "workflow/wf_worker_link.h"
+#include "workflow/router/wf_router.h"
+#include "workflow/router/wf_worker_link.h"
 
 namespace {
 

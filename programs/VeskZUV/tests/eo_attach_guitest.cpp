@@ -20,7 +20,7 @@
 #include "programs/VeskZUV/tests/client_session.h"
 #include "testsupport/kit/kit_driver.h"
 #include "testsupport/table_rows.h"
-#include "workflow/graph_multi.h"
+#include "workflow/layout/graph_multi.h"
 
 #include <QApplication>
 #include <QTest>

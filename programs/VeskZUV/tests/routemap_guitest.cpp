@@ -27,11 +27,11 @@
 #include "testsupport/descr_builder.h"
 #include "testsupport/kit/kit_driver.h"
 #include "testsupport/table_rows.h"
-#include "workflow/instance.h"
-#include "workflow/lines.h"
-#include "workflow/map_edit.h"
-#include "workflow/map_read.h"
-#include "workflow/map_status.h"
+#include "workflow/map/instance.h"
+#include "workflow/map/lines.h"
+#include "workflow/map/map_edit.h"
+#include "workflow/map/map_read.h"
+#include "workflow/map/map_status.h"
 #include "workflow/wf_db.h"
 
 #include <QApplication>

@@ -16,7 +16,7 @@
 
 #include "programs/worker_common/tests/run_program.h"
 #include "workflow/tests/eo_fixture.h"
-#include "workflow/wf_router.h"
+#include "workflow/router/wf_router.h"
 
 namespace {
 

@@ -1,0 +1,202 @@
+// workflow/eo_methods/eo_meth_util.cpp - what the EO script methods share (see eo_meth_util.h).
+#include "workflow/eo_methods/eo_meth_util.h"
+
+#include <cstdlib>
+
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/strutil.h"
+#include "db/fsql_trans.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
+#include "meta/frmrec.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_params.h"
+#include "methods/common/gen_util.h"
+#include "workflow/map/map_prim.h"
+#include "workflow/eo/paramlist.h"
+#include "workflow/map/step_query.h"
+#include "workflow/wf_db.h"
+
+MethCtx *CWRKF_Check_Parent_Take(MethCtx *ctx)
+{
+    if (ctx != nullptr && gen::has_option(ctx, "PRN_TAKE", 0)) {
+        MethCtx *up = eo_meth::opener(ctx);
+        if (up != nullptr)
+            return up;
+    }
+    return ctx;
+}
+
+Rc S_ParentOpt(MethCtx *ctx)
+{
+    MethCtx *up = eo_meth::opener(ctx);
+    if (up == nullptr || up->options == nullptr || ctx->cld == nullptr)
+        return RC_OK;
+    return DCOM_GEN_AnalizeParam(up->options, ctx->cld, "PARAM");
+}
+
+namespace eo_meth {
+
+Rc opt(const MethCtx *ctx, const char *name, std::string &value)
+{
+    value.clear();
+    if (ctx == nullptr || gen::option(ctx, name, 2, value) != RC_OK)
+        return RC_NOT_FOUND;
+    value = str_rtrimmed(value.c_str());
+    return RC_OK;
+}
+
+Rc opt_text(const MethCtx *ctx, const char *name, std::string &value)
+{
+    value.clear();
+    if (ctx == nullptr || gen::option(ctx, name, 0, value) != RC_OK)
+        return RC_NOT_FOUND;
+    value = str_rtrimmed(value.c_str());
+    return RC_OK;
+}
+
+Rc chain(const MethCtx *ctx, const char *name, std::string &value)
+{
+    // A frame chain is short; the bound only keeps a broken chain finite.
+    for (int depth = 0; ctx != nullptr && depth < 64; ++depth) {
+        if (opt(ctx, name, value) == RC_OK)
+            return RC_OK;
+        ctx = opener(ctx);
+    }
+    value.clear();
+    return RC_NOT_FOUND;
+}
+
+Rc two_step(const MethCtx *ctx, const MethCtx *chosen, const char *name, std::string &value)
+{
+    if (opt_text(ctx, name, value) == RC_OK)
+        return RC_OK;
+    return opt(chosen, name, value);
+}
+
+MethCtx *opener(const MethCtx *ctx)
+{
+    return gen::invoking_ctx(ctx);
+}
+
+FrmObject *parent_list(const MethCtx *ctx)
+{
+    MethCtx *up = opener(ctx);
+    return up != nullptr ? up->target : nullptr;
+}
+
+Rc missing(const MethCtx *ctx, const char *option, const char *area)
+{
+    (void)mess_report("E-0129-COMM-WRONG_METH_OPTION", area, 2, ctx != nullptr ? ctx->method_id : "", option);
+    return RC_FAILED;
+}
+
+Rc end_trans(Rc rc)
+{
+    if (rc == RC_OK)
+        return trans_commit() == RC_OK ? RC_OK : RC_FAILED;
+    (void)trans_rollback(); // the failure is already reported; rc says it
+    return rc;
+}
+
+void close_unless_0(MethCtx *ctx)
+{
+    if (ctx != nullptr && ctx->frame != nullptr && gen::on_unless_0(ctx, "CLOSE"))
+        (void)GEN_CloseFrame(ctx->frame, 1); // a frame that cannot close stays as it is
+}
+
+Rc merge_param(MethCtx *ctx, const std::string &text)
+{
+    if (ctx == nullptr || ctx->cld == nullptr)
+        return RC_FAILED;
+    return DCOM_GEN_AnalizeParam(text.c_str(), ctx->cld, "PARAM");
+}
+
+Rc fields(MethCtx *ctx, const char *cls, MDscOwner &out)
+{
+    out.reset();
+    const Rc rc = BuildParamaterListMdsc(ctx, "FIELDS", out.out(), 0, cls);
+    if (rc != RC_NOT_FOUND)
+        return rc;
+    std::string list;
+    if (opt(ctx, "FIELDS", list) != RC_OK)
+        return missing(ctx, "FIELDS");
+    std::size_t at = 0;
+    while (at < list.size()) {
+        const std::size_t end = list.find(' ', at);
+        const std::string word = list.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        std::string value;
+        if (!word.empty() && opt(ctx, word.c_str(), value) != RC_OK)
+            return missing(ctx, word.c_str());
+        at = end == std::string::npos ? list.size() : end + 1;
+    }
+    return missing(ctx, "FIELDS");
+}
+
+Rc flowchart(FrmFrame *frame, std::string &route, std::string &eo)
+{
+    char *r = nullptr, *e = nullptr;
+    const Rc rc = GUI_Graph_GetFlowchartID(frame, &r, &e);
+    route = wf::trim(r);
+    eo = wf::trim(e);
+    std::free(r);
+    std::free(e);
+    return rc == RC_OK ? RC_OK : RC_FAILED;
+}
+
+Rc selected_step(FrmFrame *frame, std::string &step, bool *line)
+{
+    short node = 0, edge = 0;
+    char *s = nullptr, *from = nullptr, *to = nullptr;
+    const Rc rc = get_GUI_selection(frame, &node, &edge, &s, &from, &to);
+    step = node == 1 ? wf::trim(s) : std::string();
+    std::free(s);
+    std::free(from);
+    std::free(to);
+    if (line != nullptr)
+        *line = rc == RC_OK && edge == 1;
+    return rc == RC_OK ? RC_OK : RC_FAILED;
+}
+
+int32_t current_row_id(const MethCtx *ctx)
+{
+    return gen::current_row_id(ctx);
+}
+
+int32_t row_of(FrmObject *list, int32_t row_id)
+{
+    int32_t row = -1;
+    if (list == nullptr || row_id < 0 || FRM_GetRowNoByRowID(list, row_id, &row) != RC_OK)
+        return -1;
+    return row;
+}
+
+Rc show_row(FrmObject *obj, MDscEl *d, const char *cls, int32_t row)
+{
+    if (obj == nullptr)
+        return RC_FAILED;
+    if (obj->widget == nullptr) {
+        if (FRM_MDscCopyClToRow(d, obj, cls, 0, row) != RC_OK)
+            return RC_FAILED;
+        obj->pending = 1;
+        return RC_OK;
+    }
+    return FRM_Fro_UpdateEl(obj, d, 0, cls, row, 0);
+}
+
+short setup_short(const char *name, short fallback)
+{
+    return gen::setup_short(name, "*", fallback);
+}
+
+std::string text(const MDscEl *d, const char *name)
+{
+    short idx = -1;
+    if (d == nullptr || MDscFindValue(d, name, &idx) == nullptr || idx < 0)
+        return std::string();
+    return str_rtrimmed(gen::element_text(d[idx]).c_str());
+}
+
+} // namespace eo_meth

@@ -1,0 +1,32 @@
+// workflow/eo_methods/eo_step_meth.h - the step-settings methods of the route map: the
+// settings frame chosen for a step's type (GRAPHTypeSetng), its access mode
+// (GRAPHGetMode), its fill (GRAPHInitStep) and save (GRAPHSetStep), the
+// conditions GRAPHCheckType and GRAPHCheckName, and the checks before a
+// step or a selection of steps is worked on (GRAPHB4Proc, GRAPHMassType,
+// GRAPHMassProc, GraphChkOneSlct). With REJECT in the opener's options they
+// work on the user step to which an order is sent back.
+//
+// Only GRAPHSetStep changes the database, and it ends its own transaction.
+// A mass-change tool step is saved only when its settings frame holds the
+// tool-parameter list (E-0133-COMM-UNDEF_DFLT_FRAME_OBJ otherwise), and in
+// an order's map only when the change belongs to no other open order.
+#pragma once
+
+#include <cstdint>
+
+#include "core/result.h"
+
+struct MethCtx;
+
+[[nodiscard]] Rc GRAPH_SetTypeSettings(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc GRAPH_GetAccessMode(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc GRAPH_InitStepAssignment(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc GRAPH_SetStep(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc GRAPH_CheckStepType(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc GRAPH_CheckPrmName(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc GRAPH_CheckBeforeProcessing(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc GRAPH_MassType(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc GRAPH_MassProc(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc GRAPH_ChkOneSlct(MethCtx *ctx, uint16_t group);
+
+[[nodiscard]] Rc EOST_RegisterMethods();

@@ -1,0 +1,531 @@
+// workflow/router/wf_router_cycle.cpp - the router's cycle: ready packets of this
+// host, one by one, each started or finished by its step's type.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "core/mess.h"
+#include "core/result.h"
+#include "db/fsql_ddl.h"
+#include "db/fsql_trans.h"
+#include "db/session.h"
+#include "db/setup.h"
+#include "meta/frmrec.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_exec.h"
+#include "meta/methods/meth_table.h"
+#include "workflow/route.h"
+#include "workflow/router/wf_builtin.h"
+#include "workflow/router/wf_context.h"
+#include "workflow/wf_db.h"
+#include "workflow/router/wf_router_values.h"
+#include "workflow/router/wf_router.h"
+#include "workflow/router/wf_router_log.h"
+#include "workflow/router/wf_router_workers.h"
+#include "workflow/router/wf_worker_link.h"
+
+namespace {
+
+constexpr const char *kArea = "workflow router";
+
+WfRouterConfig g_config;
+WfClock g_clock;
+WfMethodRunner g_runner;
+bool g_cycle_running = false;
+int g_cycle_counter = 0;
+int g_last_count = 0;
+std::function<bool()> g_safe_point;
+
+// The server's clock as one packet's visit reads it: the first reading is
+// kept until the visit ends. Its changes are one transaction, in which the
+// PostgreSQL clock stands still anyway; one reading spares a round trip per
+// stamp.
+struct VisitClock {
+    bool on = false, read = false;
+    long date = 0, time = 0;
+} g_visit_clock;
+
+struct VisitClockScope {
+    VisitClockScope() { g_visit_clock = VisitClock{true}; }
+    ~VisitClockScope() { g_visit_clock = VisitClock{}; }
+    VisitClockScope(const VisitClockScope &) = delete;
+    VisitClockScope &operator=(const VisitClockScope &) = delete;
+};
+
+void local_now(long &date, long &time)
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    date = (tm.tm_year + 1900) * 10000L + (tm.tm_mon + 1) * 100L + tm.tm_mday;
+    time = tm.tm_hour * 10000L + tm.tm_min * 100L + tm.tm_sec;
+}
+
+void server_now(long &date, long &time)
+{
+    char *d = nullptr, *t = nullptr;
+    if (FSQL_GetServerDateTime(&d, &t) == RC_OK && d != nullptr && t != nullptr) {
+        date = std::atol(d);
+        time = std::atol(t);
+        if (date > 0)
+            return;
+    }
+    local_now(date, time);
+}
+
+bool method_defined(const std::string &method)
+{
+    bool defined = false;
+    const Rc rc = wf::exists("SELECT METHOD_ID FROM ZZ_METHODS WHERE METHOD_ID=&1",
+                             {{"ZZ_METHODS", "METHOD_ID", method.substr(0, 15)}}, &defined);
+    return rc == RC_OK && defined;
+}
+
+[[nodiscard]] Rc default_runner(const std::string &method, const std::string &options)
+{
+    if (method_defined(method)) {
+        // The service's methods work on the order once, never on rows of the
+        // context's parameter table (empty, or none of them selected, which
+        // the engine refuses for a method of single rows); the callers end
+        // the transaction.
+        MethCtx ctx{};
+        ctx.frame = WkFl_ContextFrame();
+        ctx.target = WkFl_ContextObject();
+        ctx.cld = ctx.frame != nullptr ? ctx.frame->cld : nullptr;
+        std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", method.c_str());
+        ctx.options = options.c_str();
+        ctx.position = -1;
+        ctx.row_count = -1;
+        return METH_Execute(&ctx);
+    }
+    if (METH_FindFunctionAddress(method.c_str()) == nullptr)
+        return RC_OK; // the site defines no such method: nothing to run
+    MethCtx ctx{};
+    ctx.frame = WkFl_ContextFrame();
+    ctx.target = WkFl_ContextObject();
+    ctx.cld = ctx.frame != nullptr ? ctx.frame->cld : nullptr;
+    std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", method.c_str());
+    ctx.options = options.c_str();
+    ctx.position = -1;
+    return METH_CallBuiltIn(&ctx);
+}
+
+// The packet's line and EO: the context the router works with.
+[[nodiscard]] Rc load_context(WfPacket &p)
+{
+    MDscOwner line;
+    Rc rc = wf::read_first("EO_ROUTE_LINE", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"INSTR_ID", p.instr}}, line);
+    if (rc == RC_NOT_FOUND) {
+        mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, p.eo.c_str(), p.route.c_str(), p.instr.c_str(),
+                    "EO_ROUTE_LINE");
+        return RC_FAILED;
+    }
+    if (rc != RC_OK)
+        return rc;
+    p.next_instr = wf::value_text(line.get(), "NEXT_INSTR_ID");
+    short idx = -1;
+    const void *code = MDscFindValue(line.get(), "RETURN_CODE", &idx);
+    p.return_code = static_cast<short>(code == nullptr ? -999 : wf::value_number(line.get(), "RETURN_CODE"));
+    MDscOwner eo;
+    rc = wf::read_first("EO", {{"EO_ID", p.eo}}, eo);
+    if (rc == RC_OK) {
+        p.project = wf::value_text(eo.get(), "PROJECT_ID");
+        p.eo_status = static_cast<short>(wf::value_number(eo.get(), "STATUS"));
+        p.exception = static_cast<short>(wf::value_number(eo.get(), "EXCEPTION"));
+    } else if (rc != RC_NOT_FOUND) {
+        return rc;
+    }
+    return RC_OK;
+}
+
+// The completion rule of a step row: started in this visit when its exit is
+// earlier than its arrival. 1 started (finish it), 5 not started.
+Rc completion(const MDscEl *row)
+{
+    const long ad = wf::value_number(row, "ARRIVAL_DATE");
+    const long at = wf::value_number(row, "ARRIVAL_TIME");
+    const long ed = wf::value_number(row, "EXIT_DATE");
+    const long et = wf::value_number(row, "EXIT_TIME");
+    return (ed < ad || (ed == ad && et < at)) ? RC_OK : RC_NOT_FOUND;
+}
+
+// The packet's step row, read once for its type and for whether its step
+// has started (see S_Is_PacketCompleted).
+[[nodiscard]] Rc step_state(const WfPacket &p, short &type, Rc &done)
+{
+    MDscOwner row;
+    const Rc rc = wf::read_first("EO_ROUTE_STEP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}}, row);
+    if (rc == RC_NOT_FOUND) {
+        mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, p.eo.c_str(), p.route.c_str(), p.step.c_str(),
+                    "EO_ROUTE_STEP");
+        return RC_FAILED;
+    }
+    if (rc != RC_OK)
+        return rc;
+    type = static_cast<short>(wf::value_number(row.get(), "STEP_TYPE"));
+    done = completion(row.get());
+    return RC_OK;
+}
+
+[[nodiscard]] Rc stamp(const std::string &eo, const std::string &route, const std::string &step, const char *date_col,
+                       const char *time_col)
+{
+    long date = 0, time = 0;
+    WFR_Now(date, time);
+    const Rc rc = wf::update("EO_ROUTE_STEP", {{"EO_ID", eo}, {"ROUTE_ID", route}, {"STEP_ID", step}},
+                             {{date_col, static_cast<int32_t>(date)}, {time_col, static_cast<int32_t>(time)}});
+    if (rc == RC_NOT_FOUND) {
+        mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, eo.c_str(), route.c_str(), step.c_str(), "EO_ROUTE_STEP");
+        return RC_FAILED;
+    }
+    return rc;
+}
+
+[[nodiscard]] Rc arrival(const WfPacket &p)
+{
+    return AWFD_UpdateEoRouteStep_ArrivalTimeStamp(p.eo, p.route, p.step);
+}
+
+[[nodiscard]] Rc set_code(const WfPacket &p, Rc code)
+{
+    const Rc rc =
+        AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(code, p.eo.c_str(), p.route.c_str(), p.instr.c_str());
+    return rc == RC_NOT_FOUND ? RC_FAILED : rc;
+}
+
+// Starts a worker whose start has committed; a failure comes back to fail the packet.
+[[nodiscard]] Rc start_worker(const WfSpawn &spawn)
+{
+    if (spawn.args.empty())
+        return RC_OK;
+    int pid = 0;
+    const Rc rc = WFR_StartWorker(spawn.args, spawn.record_fd, &pid);
+    if (rc != RC_OK && !spawn.interface_file.empty())
+        (void)std::remove(spawn.interface_file.c_str()); // nobody reads it now
+    return rc;
+}
+
+// The start or finish of the packet's step; its changes commit together.
+// started: the completion rule of the step row (user, system and tool steps).
+[[nodiscard]] Rc dispatch(WfPacket &p, short type, Rc started)
+{
+    WfSpawn spawn;
+    Rc rc = RC_OK;
+    Rc done = RC_NOT_FOUND;
+    if (type == WF_STEP_USER || type == WF_STEP_SYSTEM || type == WF_STEP_TOOL)
+        done = started;
+    switch (type) {
+    case WF_STEP_USER:
+        if (done == RC_NOT_FOUND) {
+            rc = arrival(p);
+            if (rc == RC_OK)
+                rc = S_ProcessUserPacket(p);
+            if (rc == RC_OK)
+                rc = trans_commit();
+            if (rc == RC_OK)
+                S_MailToUserOnStep(p); // a notice that cannot be sent does not hold the step
+        } else {
+            rc = set_code(p, RC_OK);
+            if (rc == RC_OK)
+                rc = S_ExitCurrentStep(p);
+        }
+        break;
+    case WF_STEP_SYSTEM:
+        if (done == RC_NOT_FOUND) {
+            rc = arrival(p);
+            if (rc == RC_OK)
+                rc = S_ProcessSystemPacket(p, spawn);
+        } else {
+            rc = S_ExitCurrentStep(p);
+        }
+        break;
+    case WF_STEP_TRANSPORT:
+        rc = arrival(p);
+        if (rc == RC_OK)
+            rc = S_ProcessTransportPacket(p, spawn);
+        if (rc == RC_OK)
+            rc = S_ExitCurrentStep(p);
+        break;
+    case WF_STEP_BEGIN:
+    case WF_STEP_END:
+        rc = arrival(p);
+        if (rc == RC_OK)
+            rc = S_ExitCurrentStep(p);
+        break;
+    case WF_STEP_TOOL:
+        if (done == RC_NOT_FOUND) {
+            rc = arrival(p);
+            if (rc == RC_OK)
+                rc = S_ProcessToolPacket(p, spawn);
+        } else {
+            rc = S_ExitCurrentStep(p);
+        }
+        break;
+    default:
+        break;
+    }
+    if (rc == RC_OK && FSQL_GetTransState() != TRANS_IDLE)
+        rc = trans_commit();
+    if (rc == RC_OK && !spawn.wake_host.empty()) {
+        // The move has committed: now the target may look for the packet. A
+        // wake-up that cannot be sent is logged; the packet is the target's.
+        (void)EWFD_MsgSvc_Send(spawn.wake_host.c_str());
+        if (FSQL_GetTransState() != TRANS_IDLE)
+            (void)trans_commit(); // the mail layer's reads hold no snapshot
+    }
+    if (rc == RC_OK) {
+        rc = start_worker(spawn);
+    } else if (spawn.record_fd >= 0) {
+        ::close(spawn.record_fd); // the start is rolled back: no worker
+        if (!spawn.interface_file.empty())
+            (void)std::remove(spawn.interface_file.c_str());
+    }
+    if (rc == RC_OK && done == RC_OK && (type == WF_STEP_SYSTEM || type == WF_STEP_TOOL))
+        WFR_ForgetWorker(WFR_WorkerKey(p.eo, p.route, p.thread)); // the step is finished
+    return rc;
+}
+
+} // namespace
+
+void WFR_Configure(const WfRouterConfig &config)
+{
+    g_config = config;
+}
+
+const WfRouterConfig &WFR_Config()
+{
+    return g_config;
+}
+
+std::string WFR_Host()
+{
+    return g_config.host.empty() ? wf::trim(GetCurrentHost()) : g_config.host;
+}
+
+void WFR_SetSafePoint(std::function<bool()> check)
+{
+    g_safe_point = std::move(check);
+}
+
+void WFR_SetClock(WfClock clock)
+{
+    g_clock = std::move(clock);
+}
+
+void WFR_Now(long &date, long &time)
+{
+    if (g_clock) {
+        g_clock(date, time);
+        return;
+    }
+    if (g_visit_clock.read) {
+        date = g_visit_clock.date;
+        time = g_visit_clock.time;
+        return;
+    }
+    server_now(date, time);
+    if (g_visit_clock.on) {
+        g_visit_clock.read = true;
+        g_visit_clock.date = date;
+        g_visit_clock.time = time;
+    }
+}
+
+void WFR_SetMethodRunner(WfMethodRunner runner)
+{
+    g_runner = std::move(runner);
+}
+
+Rc WFR_RunMethod(const std::string &method, const std::string &options)
+{
+    return g_runner ? g_runner(method, options) : default_runner(method, options);
+}
+
+Rc AWFD_UpdateEoRouteStep_ArrivalTimeStamp(const std::string &eo, const std::string &route, const std::string &step)
+{
+    return stamp(eo, route, step, "ARRIVAL_DATE", "ARRIVAL_TIME");
+}
+
+Rc AWFD_UpdateEoRouteStep_ExitTimeStamp(const std::string &eo, const std::string &route, const std::string &step)
+{
+    return stamp(eo, route, step, "EXIT_DATE", "EXIT_TIME");
+}
+
+Rc S_ReadDB(std::vector<WfPacket> &packets)
+{
+    packets.clear();
+    ArrayOwner rows;
+    const Rc rc = wf::select("SELECT EO_ID, ROUTE_ID, STEP_ID, INSTR_ID, THREAD_ID FROM EO_RT_CUR_STP WHERE "
+                             "PSTATE=&1 AND STATUS=&2 AND NETNODE_KEY=&3",
+                             {{"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(0)},
+                              {"EO_RT_CUR_STP", "STATUS", static_cast<int16_t>(1)},
+                              {"EO_RT_CUR_STP", "NETNODE_KEY", WFR_Host()}},
+                             rows);
+    if (rc != RC_OK)
+        return rc;
+    packets.reserve(static_cast<std::size_t>(rows.a->row_count));
+    for (int32_t i = 0; i < rows.a->row_count; ++i) {
+        // The current row moves along: each row's cells are found from the
+        // one before, not by a walk from the first row.
+        (void)ArraySetCurrent(rows.a, i);
+        WfPacket p;
+        p.eo = wf::cell(rows.a, i, 0);
+        p.route = wf::cell(rows.a, i, 1);
+        p.step = wf::cell(rows.a, i, 2);
+        p.instr = wf::cell(rows.a, i, 3);
+        p.thread = wf::cell(rows.a, i, 4);
+        packets.push_back(std::move(p));
+    }
+    return packets.empty() ? RC_NOT_FOUND : RC_OK;
+}
+
+Rc S_Is_PacketCompleted(const WfPacket &p)
+{
+    MDscOwner row;
+    const Rc rc = wf::read_first("EO_ROUTE_STEP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}}, row);
+    if (rc == RC_NOT_FOUND) {
+        mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, p.eo.c_str(), p.route.c_str(), p.step.c_str(),
+                    "EO_ROUTE_STEP");
+        return RC_FAILED;
+    }
+    if (rc != RC_OK)
+        return RC_FAILED;
+    return completion(row.get());
+}
+
+Rc WFR_TakePacket(const WfPacket &p)
+{
+    return wf::update("EO_RT_CUR_STP",
+                      {{"EO_ID", p.eo},
+                       {"ROUTE_ID", p.route},
+                       {"STEP_ID", p.step},
+                       {"INSTR_ID", p.instr},
+                       {"THREAD_ID", p.thread},
+                       {"PSTATE", static_cast<int32_t>(0)},
+                       {"STATUS", static_cast<int32_t>(1)}},
+                      {{"PSTATE", static_cast<int32_t>(1)}});
+}
+
+Rc WFR_SetPacketState(const WfPacket &p, short state)
+{
+    const Rc rc = PacketLocking(p.eo.c_str(), p.route.c_str(), p.thread.c_str(), state);
+    return rc == RC_NOT_FOUND ? RC_FAILED : rc;
+}
+
+Rc S_ProcessCurrentPacket(WfPacket &p)
+{
+    const VisitClockScope clock;
+    WkFlStepKey key{p.eo, p.route, p.step, p.thread, p.instr};
+    WkFl_SetCurrentStep(&key);
+    Rc rc = load_context(p);
+    if (rc == RC_OK)
+        rc = WFR_LoadContext(p);
+    // The site's loader of the workflow frame runs for the first packet only.
+    static bool first_packet = true;
+    if (rc == RC_OK && first_packet) {
+        rc = WkFl_LoadStepContext();
+        first_packet = rc != RC_OK;
+    }
+    if (rc == RC_OK && !p.project.empty()) {
+        if (SetCurrentProject(p.project.c_str()) != RC_OK) {
+            mess_report("W-0126-API-UNKNOWN-PROJECT", "WORKFLOW CONTEXT", 1, p.project.c_str());
+            rc = RC_FAILED;
+        }
+        STUP_Free();
+    }
+    if (rc != RC_OK)
+        return rc;
+    // A failed step sends an active EO to its exception handling; the packet stays as it is.
+    if (p.return_code != 1 && p.return_code != -999) {
+        if (p.eo_status == 1)
+            (void)WFR_RunMethod("WkflEoExptnHdlr", ""); // the handler reports its own failures
+        if (FSQL_GetTransState() != TRANS_IDLE)
+            (void)trans_commit(); // what the handler left pending is its own
+        return RC_OK;
+    }
+    rc = WFR_TakePacket(p);
+    if (rc == RC_NOT_FOUND) {
+        (void)trans_rollback(); // taken or ended meanwhile: not ours
+        return RC_OK;
+    }
+    short type = 0;
+    Rc started = RC_NOT_FOUND;
+    if (rc == RC_OK)
+        rc = step_state(p, type, started);
+    if (rc == RC_OK && (type < WF_STEP_USER || type > WF_STEP_END)) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", type);
+        mess_report("S-3107-WKFL-INVALID_STEP_TYPE", kArea, 1, text);
+        rc = RC_FAILED;
+    }
+    if (rc == RC_OK)
+        rc = dispatch(p, type, started);
+    return rc;
+}
+
+void S_FailPacket(const WfPacket &p)
+{
+    (void)trans_rollback();
+    Rc rc = set_code(p, RC_FAILED);
+    if (rc == RC_OK) {
+        long date = 0, time = 0;
+        WFR_Now(date, time);
+        rc = wf::update("EO_ROUTE_STEP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}},
+                        {{"EXIT_DATE", static_cast<int32_t>(date)}, {"EXIT_TIME", static_cast<int32_t>(time)}});
+        if (rc == RC_NOT_FOUND) // the step row is gone: reported already
+            rc = RC_OK;
+    }
+    if (rc == RC_OK || rc == RC_FAILED) {
+        const Rc released = WFR_SetPacketState(p, 0);
+        if (released != RC_OK && rc == RC_OK)
+            rc = released;
+    }
+    (void)WFR_RecordFailure(p);
+    if (rc == RC_OK || FSQL_GetTransState() != TRANS_IDLE)
+        (void)trans_end(RC_OK); // keep what could be written: the packet must come back
+}
+
+void AWFD_MAIN_Listen()
+{
+    if (g_cycle_running)
+        return;
+    g_cycle_running = true;
+    g_last_count = 0;
+    WFR_ReapWorkers();
+    if (++g_cycle_counter >= 100) {
+        S_FixFrozenEos();
+        g_cycle_counter = 0;
+    }
+    std::vector<WfPacket> packets;
+    const Rc read = S_ReadDB(packets);
+    if (read == RC_OK || read == RC_NOT_FOUND)
+        (void)trans_commit(); // the read ends its snapshot
+    else
+        (void)trans_rollback();
+    for (WfPacket &p : packets) {
+        ++g_last_count;
+        const Rc rc = S_ProcessCurrentPacket(p);
+        if (rc != RC_OK)
+            S_FailPacket(p); // recorded; the other packets go on
+        else
+            WFR_ForgetFailures(p);
+        WkFl_SetCurrentStep(nullptr);
+        (void)EWFD_MsgSvc_Send(WFR_Host().c_str()); // a failed wake-up is logged by the mail layer
+        if (FSQL_GetTransState() != TRANS_IDLE)
+            (void)trans_commit();
+        if (g_safe_point && g_safe_point())
+            break;
+    }
+    g_cycle_running = false;
+}
+
+int WFR_LastCycleCount()
+{
+    return g_last_count;
+}

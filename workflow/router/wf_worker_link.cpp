@@ -1,0 +1,338 @@
+// workflow/router/wf_worker_link.cpp - packet release, return code, workflow folder,
+// service log and wake-up mail for the worker programs.
+#include "workflow/router/wf_worker_link.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <random>
+
+#include "core/console.h"
+#include "core/mess.h"
+#include "core/privfile.h"
+#include "core/result.h"
+#include "core/types.h"
+#include "core/strutil.h"
+#include "db/session.h"
+#include "db/setup.h"
+#include "core/set.h"
+#include "gui/frm_load.h"
+#include "meta/frmrec.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_exec.h"
+#include "workflow/router/wf_context_meth.h"
+#include "workflow/wf_db.h"
+#include "workflow/router/wf_mail.h"
+
+namespace {
+
+constexpr const char *kAgentArea = "Workflow Agent";
+constexpr const char *kMailArea = "EWFD_MsgSvc_Send";
+constexpr const char *kLogName = "routedaemon.log";
+
+bool is_directory(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The service log in the workflow folder; none without one (the messages
+// then go to standard error only, never into a folder of chance).
+std::string log_path()
+{
+    const char *dir = std::getenv("VPDM_WF_DIR");
+    if (dir == nullptr || !*dir || !is_directory(dir))
+        return std::string();
+    std::string path = dir;
+    if (path.back() != '/')
+        path += '/';
+    return path + kLogName;
+}
+
+void log_lines(const MessLine *lines, int count)
+{
+    const std::string path = log_path();
+    FILE *log = path.empty() ? nullptr : private_fopen(path.c_str(), "a");
+    for (int i = 0; i < count; ++i) {
+        const std::string line = str_rtrimmed(std::string(lines[i], strnlen(lines[i], MESS_LINE_LEN)).c_str());
+        if (line.empty() || line.find_first_not_of('-') == std::string::npos)
+            continue;
+        std::fprintf(stderr, "%s\n", line.c_str());
+        if (log != nullptr)
+            std::fprintf(log, "%s\n", line.c_str());
+    }
+    if (log != nullptr)
+        std::fclose(log);
+}
+
+Rc log_error(const MessLine *lines, int count)
+{
+    log_lines(lines, count);
+    return RC_FAILED;
+}
+
+Rc log_notice(const MessLine *lines, int count)
+{
+    log_lines(lines, count);
+    return RC_OK;
+}
+
+// A service asks nobody: every question is answered no.
+Rc log_question(const MessLine *lines, int count)
+{
+    log_lines(lines, count);
+    return RC_FAILED;
+}
+
+Rc log_question_reply(void *, int *reply, const MessLine *lines, int count)
+{
+    log_lines(lines, count);
+    if (reply != nullptr)
+        *reply = MESS_REPLY_CANCEL;
+    return RC_FAILED;
+}
+
+Rc log_string(const char *text)
+{
+    MessLine line = {};
+    std::snprintf(line, sizeof line, "%s", text != nullptr ? text : "");
+    log_lines(&line, 1);
+    return RC_OK;
+}
+
+void no_focus() {}
+
+bool email_enabled()
+{
+    char value[20] = {};
+    if (STUP_GetValue("EMAIL_ENABLE", value, 1, static_cast<short>(sizeof value - 1), nullptr) != RC_OK)
+        return false;
+    const std::string v = str_rtrimmed(value);
+    return v == "Y" || v == "y" || v == "YES" || v == "Yes" || v == "1";
+}
+
+FrmFrame *g_context_frame = nullptr;
+FrmFrame *g_workflow_frame = nullptr; // remembered by WkFl_LoadEoCtxt
+
+// The parameter object: the rows PARAM_NAME, THREAD_ID, PARAM_VALUE that the
+// method engine reads as a thread's variables.
+FrmFrame *make_context_frame()
+{
+    auto *f = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+    if (f == nullptr)
+        return nullptr;
+    std::snprintf(f->FRM_ID, sizeof f->FRM_ID, "%s", "WF_CTXT");
+    f->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
+    FrmObject &o = f->objects[f->object_count++];
+    std::snprintf(o.id, sizeof o.id, "%s", "WF_CTXT_PRMT");
+    o.kind = FRM_KIND_PANEL;
+    o.frame = f;
+    const struct {
+        const char *name;
+        short length;
+    } fields[] = {{"PARAM_NAME", 32}, {"THREAD_ID", 10}, {"PARAM_VALUE", 255}};
+    o.fields = static_cast<FrmField *>(std::calloc(3, sizeof(FrmField)));
+    for (const auto &fd : fields) {
+        FrmField &fl = o.fields[o.field_count++];
+        std::snprintf(fl.id, sizeof fl.id, "%s", fd.name);
+        std::snprintf(fl.name, sizeof fl.name, "%s", fd.name);
+        fl.data_type = KDT_STR_TYPE;
+        fl.data_length = fd.length;
+        fl.visibility = 2;
+        fl.owner = &o;
+    }
+    f->cld = SetCreate("CLD");
+    if (FRM_CreateInternObject(f, &o) != RC_OK) {
+        SetFree(f->cld, 1);
+        f->cld = nullptr;
+        (void)FRM_Free(0, f, 1);
+        return nullptr;
+    }
+    return f;
+}
+
+WkFlStepKey g_current_step;
+bool g_have_current_step = false;
+
+} // namespace
+
+void WkFl_SetCurrentStep(const WkFlStepKey *key)
+{
+    g_have_current_step = key != nullptr;
+    g_current_step = key != nullptr ? *key : WkFlStepKey{};
+}
+
+const WkFlStepKey *WkFl_CurrentStep()
+{
+    return g_have_current_step ? &g_current_step : nullptr;
+}
+
+FrmFrame *WkFl_ContextFrame()
+{
+    if (g_workflow_frame != nullptr)
+        return g_workflow_frame;
+    if (g_context_frame == nullptr)
+        g_context_frame = make_context_frame();
+    return g_context_frame;
+}
+
+FrmObject *WkFl_ContextObject()
+{
+    FrmFrame *f = WkFl_ContextFrame();
+    if (f == nullptr)
+        return nullptr;
+    for (short i = 0; i < f->object_count; ++i)
+        if (std::strcmp(f->objects[i].id, "WF_CTXT_PRMT") == 0)
+            return &f->objects[i];
+    return nullptr;
+}
+
+FrmFrame *WkFl_WorkflowFrame()
+{
+    return g_workflow_frame;
+}
+
+void WkFl_SetWorkflowFrame(FrmFrame *frame)
+{
+    g_workflow_frame = frame;
+}
+
+Rc InvokePIRLAMethod(const char *method, const char *options)
+{
+    MethCtx ctx{};
+    ctx.frame = WkFl_ContextFrame();
+    ctx.target = WkFl_ContextObject();
+    ctx.cld = ctx.frame != nullptr ? ctx.frame->cld : nullptr;
+    std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", method != nullptr ? method : "");
+    ctx.options = options != nullptr ? options : "";
+    ctx.position = -1;
+    return METH_Execute(&ctx);
+}
+
+Rc WkFl_LoadStepContext()
+{
+    bool defined = false;
+    const Rc rc = wf::exists("SELECT METHOD_ID FROM ZZ_METHODS WHERE METHOD_ID=&1",
+                             {{"ZZ_METHODS", "METHOD_ID", std::string("WkflInvsFrmLd")}}, &defined);
+    if (rc != RC_OK)
+        return rc;
+    if (defined)
+        return InvokePIRLAMethod("WkflInvsFrmLd", "");
+    // No loader of the site's: the context frame gets the step's context
+    // itself, unless the router has loaded it already. Its parameter object
+    // stays as it is: a tool method runs on it as on an empty panel.
+    FrmFrame *frame = WkFl_ContextFrame();
+    if (frame == nullptr || frame->cld == nullptr)
+        return RC_FAILED;
+    if (SetGetAddressByName(frame->cld, "WKFL_CTXT") != nullptr)
+        return RC_OK;
+    MethCtx ctx{};
+    ctx.frame = frame;
+    ctx.target = WkFl_ContextObject();
+    ctx.cld = frame->cld;
+    ctx.position = -1;
+    std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", "WkFl_LoadCLD");
+    ctx.options = "";
+    return METH_WkFl_LoadCLD(&ctx, 0);
+}
+
+Rc PacketLocking(const char *eo, const char *route, const char *thread, short state)
+{
+    const wf::Fields key = {{"EO_ID", wf::trim(eo)}, {"ROUTE_ID", wf::trim(route)}, {"THREAD_ID", wf::trim(thread)}};
+    bool ended = false;
+    const Rc rc = wf::exists("SELECT PSTATE FROM EO_RT_CUR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND THREAD_ID=&3 "
+                             "AND PSTATE=&4",
+                             {{"EO_RT_CUR_STP", "EO_ID", wf::trim(eo)},
+                              {"EO_RT_CUR_STP", "ROUTE_ID", wf::trim(route)},
+                              {"EO_RT_CUR_STP", "THREAD_ID", wf::trim(thread)},
+                              {"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(2)}},
+                             &ended);
+    if (rc != RC_OK)
+        return rc;
+    if (ended)
+        return RC_FAILED;
+    return wf::update("EO_RT_CUR_STP", key, {{"PSTATE", static_cast<int32_t>(state)}});
+}
+
+Rc AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(Rc code, const char *eo, const char *route, const char *instr)
+{
+    return wf::update("EO_ROUTE_LINE",
+                      {{"EO_ID", wf::trim(eo)}, {"ROUTE_ID", wf::trim(route)}, {"INSTR_ID", wf::trim(instr)}},
+                      {{"RETURN_CODE", static_cast<int32_t>(code)}});
+}
+
+Rc S_Get_WkflDir(std::string &folder)
+{
+    folder.clear();
+    const char *dir = std::getenv("VPDM_WF_DIR");
+    if (dir == nullptr)
+        return mess_report("E-0203-COMM-SETENVVAR", "", 1, "VPDM_WF_DIR");
+    if (!is_directory(dir))
+        return mess_report("E-0265-COMM-INVALID_DIRECTORY", kAgentArea, 1, dir);
+    ::setenv("VPDM_WRK_DIR", dir, 1);
+    folder = dir;
+    return RC_OK;
+}
+
+void ng_uif_install()
+{
+    display_error_int = log_error;
+    display_err_string = log_string;
+    display_not_int = log_notice;
+    display_qst_int = log_question;
+    display_qst_reply_int1 = log_question_reply;
+    get_focus_int = no_focus;
+    mess_proj = log_string;
+    mess_proj_pause = log_string;
+}
+
+namespace {
+
+// The workflow address of the host (this host for null): 1; 3 after
+// E-6009-COMM-EMAIL_SEND_FAIL when it has none.
+[[nodiscard]] Rc wake_address(const char *target, std::string &node, std::string &address)
+{
+    node = target != nullptr ? wf::trim(target) : wf::trim(GetCurrentHost());
+    MDscOwner row;
+    const Rc rc = wf::read_first("NETNODE", {{"NETNODE_KEY", node}}, row);
+    address = rc == RC_OK ? wf::value_text(row.get(), "WKFL_ADDRESS") : std::string();
+    if (address.empty())
+        return mess_report("E-6009-COMM-EMAIL_SEND_FAIL", kMailArea, 2, node.c_str(),
+                           "the host has no workflow address");
+    return RC_OK;
+}
+
+} // namespace
+
+Rc EWFD_MsgSvc_Check(const char *target)
+{
+    if (!email_enabled())
+        return RC_OK;
+    std::string node, address;
+    return wake_address(target, node, address);
+}
+
+Rc EWFD_MsgSvc_Send(const char *target)
+{
+    if (!email_enabled())
+        return RC_OK;
+    std::string node, address;
+    Rc rc = wake_address(target, node, address);
+    if (rc != RC_OK)
+        return rc;
+    char subject[128];
+    std::snprintf(subject, sizeof subject, "%s to %s", "WKFD_MSG", node.c_str());
+    std::string error;
+    rc = WFM_Deliver(address, subject,
+                     "This is a workflow process internal message if you read this message please mark it as unread",
+                     error);
+    if (rc != RC_OK)
+        return mess_report("E-6009-COMM-EMAIL_SEND_FAIL", kMailArea, 2, node.c_str(), error.c_str());
+    return RC_OK;
+}
