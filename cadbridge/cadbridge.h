@@ -120,6 +120,12 @@ typedef struct AttrNode {
     struct AttrNode *next;
 } AttrNode;
 
+/* A pair of CadAttrPair arrays: an attribute name and a value buffer. */
+typedef struct CadAttrPair {
+    char *name;
+    char *value;
+} CadAttrPair;
+
 /* One entry of a purge table: a base name and its highest version. */
 typedef struct PurgeEntry {
     int version;
@@ -237,6 +243,7 @@ CADBRIDGE_STATIC_ASSERT(offsetof(CadItemRecord, next_item) == 1064, "CadItemReco
 CADBRIDGE_STATIC_ASSERT(offsetof(CadItemRecord, child_count) == 1072, "CadItemRecord.child_count");
 CADBRIDGE_STATIC_ASSERT(sizeof(CadItemRecord) == 1088, "CadItemRecord size");
 CADBRIDGE_STATIC_ASSERT(offsetof(AttrNode, next) == 16, "AttrNode.next");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadAttrPair, value) == 8, "CadAttrPair.value");
 CADBRIDGE_STATIC_ASSERT(offsetof(PurgeEntry, name) == 4, "PurgeEntry.name");
 CADBRIDGE_STATIC_ASSERT(offsetof(CadField, value) == 8, "CadField.value");
 CADBRIDGE_STATIC_ASSERT(offsetof(CadCondition, value) == 24, "CadCondition.value");
@@ -802,6 +809,36 @@ Status CAD_ItemInVault(CadItemRecord item);
 Status CAD_CheckDsetName(const char *name);
 /* A dataset name that is no plain file name gives 3. */
 Status CAD_GetDSetFullPathName(const char *key, const char *revision, char *out, int32_t size);
+
+/* ---- Default descriptors and creation from defaults ------------------------ */
+/* key, revision: 257 bytes, generated when empty, trailing blanks removed.
+ * The caller frees the descriptor (PRL_DescrFree) after a result of 1. The Ex
+ * forms pass mask_id (16 bytes), base_key (257 bytes) and save to
+ * LPDM_SysIDGenEx. */
+Status CAD_GetDefaultDoc(ApiDescrHandle *descr, int32_t *count, char *key, char *revision);
+Status CAD_GetDefaultDset(ApiDescrHandle *descr, int32_t *count, char *key, char *revision);
+Status CAD_GetDefaultItem(ApiDescrHandle *descr, int32_t *count, char *key, char *revision);
+Status CAD_GetDefaultDocEx(ApiDescrHandle *descr, int32_t *count, char *key, char *revision, char *mask_id,
+                           char *base_key, int32_t save);
+Status CAD_GetDefaultDsetEx(ApiDescrHandle *descr, int32_t *count, char *key, char *revision, char *mask_id,
+                            char *base_key, int32_t save);
+Status CAD_GetDefaultItemEx(ApiDescrHandle *descr, int32_t *count, char *key, char *revision, char *mask_id,
+                            char *base_key, int32_t save);
+/* Each value buffer holds the attribute's length plus one; a name the class
+ * lacks is emptied. */
+Status CAD_GetDefaultAttr(const char *class_name, CadAttrPair *pairs, short count);
+/* Every text buffer holds 257 bytes; key and revision are upper-cased, empty
+ * ones receive what the object was created with. */
+Status CAD_AddDefaultDoc(char *key, char *revision, char *name, char *app_format_type, short mode);
+Status CAD_AddNewDoc(char *key, char *revision, char *name, char *app_format_type, AttrNode *attrs, short mode);
+Status CAD_AddDefaultDset(char *key, char *revision, char *name, char *area_key, const char *orig_area_key,
+                          char *format, char *project, short mode);
+Status CAD_AddDefaultDSet(char *key, char *revision, char *name, char *area_key, const char *orig_area_key,
+                          char *format, char *project, short mode);
+Status CAD_AddNewDset(char *key, char *revision, char *name, char *area_key, const char *orig_area_key, char *format,
+                      char *project, AttrNode *attrs, short mode);
+Status CAD_AddDefaultItem(char *key, char *revision, char *name, short mode);
+Status CAD_AddNewItem(char *key, char *revision, char *name, AttrNode *attrs, short mode);
 
 #ifdef __cplusplus
 }

@@ -344,7 +344,8 @@ TEST_F(ObjMethods, TheQuestionWalkDeletesNoneOneOrAllRemaining)
     EXPECT_TRUE(has(codes(), "E-0231-COMM-SHOULD_BE_GROUP"));
     ASSERT_EQ(METH_Obj_DelObjQuestion(&ask, 1), RC_OK);
     const std::string text = value(panel, "DEL_MULTI_TEXT");
-    EXPECT_EQ(text, "Object of the class \"ITEM\" with identifier  :\nK1\nA\nwill be deleted");
+    // The class by its catalogue title (this fixture's catalogue titles ITEM "C_ITEM").
+    EXPECT_EQ(text, "Object of the class \"C_ITEM\" with identifier  :\nK1\nA\nwill be deleted");
     MethCtx no = context(q, panel, "ITEM");
     ASSERT_EQ(METH_Obj_DelObjGoNext(&no, 1), RC_OK); // K1 skipped
     EXPECT_NE(value(panel, "DEL_MULTI_TEXT").find("K2"), std::string::npos);

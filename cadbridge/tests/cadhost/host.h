@@ -149,5 +149,7 @@ void add_identification_calls(Calls &c);
 void add_struct_calls(Calls &c);
 // The calls of trees, state, locks, copies and names (calls_trees.cpp).
 void add_tree_calls(Calls &c);
+// The calls of default descriptors and creation (calls_create.cpp).
+void add_create_calls(Calls &c);
 
 } // namespace cadhost

@@ -506,6 +506,7 @@ Calls calls()
     add_identification_calls(c);
     add_struct_calls(c);
     add_tree_calls(c);
+    add_create_calls(c);
     return c;
 }
 
