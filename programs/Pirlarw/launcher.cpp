@@ -49,7 +49,7 @@ Launcher::Launcher(const QString &title, const QString &first_caption)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (int i = 0; i < 2; ++i) {
         auto *label = new QLabel("VeskZUV REPORTS", this);
-        label->setObjectName(QString("lblTitle_%1").arg(i));
+        label->setObjectName(QString("lblTitle(%1)").arg(i));
         QFont f("David", 12);
         f.setBold(true);
         label->setFont(f);
@@ -74,7 +74,7 @@ Launcher::Launcher(const QString &title, const QString &first_caption)
     const int tops[4] = {1230, 1995, 2760, 3540};
     for (int i = 0; i < 4; ++i) {
         auto *b = new QPushButton(captions[i], this);
-        b->setObjectName(QString("cmdAction_%1").arg(i));
+        b->setObjectName(QString("cmdAction(%1)").arg(i));
         QFont f("David", 8);
         f.setBold(true);
         b->setFont(f);

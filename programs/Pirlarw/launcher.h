@@ -2,8 +2,8 @@
 // launcher when an object kind and a report are on the command line.
 //
 // States: splash (wait cursor, buttons hidden) -> launcher (four buttons:
-// cmdAction_0 preview the command-line report again, _1 "Reports
-// Generator" to the main window, _2 minimise, _3 "Exit From Reports").
+// cmdAction(0) preview the command-line report again, (1) "Reports
+// Generator" to the main window, (2) minimise, (3) "Exit From Reports").
 // Unloading in launcher mode either ends the program (exit asked) or
 // switches to main-window mode. The colour bands move every 500 ms in
 // every state.

@@ -2,6 +2,7 @@
 #include "programs/Pirlarw/main_window.h"
 
 #include "reports/dispatcher.h"
+#include "reports/mainwindow/enabling.h"
 #include "reports/rw_state.h"
 
 #include <QApplication>
@@ -56,24 +57,35 @@ MainWindow::MainWindow()
     box->addWidget(run_);
     setCentralWidget(central);
     QMenu *file = menuBar()->addMenu("&File");
+    QAction *save = file->addAction("&Save Setup");
+    save->setObjectName("mnuSave");
+    save->setShortcut(QKeySequence("Ctrl+S"));
     print_all_ = file->addAction("Print All");
     print_all_->setObjectName("mnuPrintAll");
     print_all_->setCheckable(true);
     const char *const commands[3][3] = {{"mnuPrint", "&Print", "Print "}, {"mnuPreview", "Print Pre&view", "Print Preview"},
                                         {"mnuExport", "Print &to File", "Print To File"}};
     QToolBar *bar = addToolBar("Print");
+    bar->addAction("Save Setup")->setObjectName("cmdSave");
+    bar->addAction("Undo Setup")->setObjectName("cmdCancel");
     for (int i = 0; i < 3; ++i) {
         QAction *menu = file->addAction(commands[i][1]);
-        menu->setObjectName(QString(commands[i][0]) + "_0");
+        menu->setObjectName(commands[i][0]);
         connect(menu, &QAction::triggered, this, [this, i] { print(i); });
         QAction *button = bar->addAction(commands[i][2]);
-        button->setObjectName(QString("cmdPrint_%1").arg(i));
+        button->setObjectName(QString("cmdPrint(%1)").arg(i));
         connect(button, &QAction::triggered, this, [this, i] { print(i); });
     }
     menuBar()->actions().first()->menu()->actions().first()->setShortcut(QKeySequence("Ctrl+P"));
-    QAction *exit = file->addAction("Exit");
+    QAction *exit = file->addAction("E&xit");
     exit->setObjectName("mnuExit");
     connect(exit, &QAction::triggered, this, &QWidget::close);
+    menuBar()->addMenu("&Edit")->addAction("&Undo Setup")->setObjectName("mnuUndo");
+    tab_menu_->widget(0)->setObjectName("frmSetupDetails");
+    const auto enable = [this] { mdlFormUtil::EnableCommands(view_, rw().IntfUserName); };
+    connect(tab_menu_, &QTabWidget::currentChanged, this, enable);
+    for (QTabWidget *strip : tab_menu_->findChildren<QTabWidget *>())
+        connect(strip, &QTabWidget::currentChanged, this, enable);
     resize(900, 600);
 }
 
@@ -82,9 +94,22 @@ void MainWindow::print(int index)
     frmStart::cmdPrint_Click(view_, static_cast<int16_t>(index), &host_);
 }
 
+namespace {
+
+// An array's control is named "name(index)", a single control by its name (index 0).
+QString object_name(const std::string &control, int index)
+{
+    return QString::fromStdString(control + "(" + std::to_string(index) + ")");
+}
+
+} // namespace
+
 QWidget *QtPanelView::find(const std::string &control, int index) const
 {
-    return root_->findChild<QWidget *>(QString::fromStdString(control + "_" + std::to_string(index)));
+    QWidget *w = root_->findChild<QWidget *>(object_name(control, index));
+    if (w == nullptr && index == 0)
+        w = root_->findChild<QWidget *>(QString::fromStdString(control));
+    return w;
 }
 
 std::string QtPanelView::text(const std::string &control, int index) const
@@ -138,12 +163,16 @@ void QtPanelView::set_visible(const std::string &control, int index, bool visibl
 
 void QtPanelView::set_enabled(const std::string &control, int index, bool enabled)
 {
-    const QString name = QString::fromStdString(control + "_" + std::to_string(index));
-    for (QAction *a : root_->findChildren<QAction *>(name))
-        a->setEnabled(enabled);
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (QWidget *c = w->findChild<QWidget *>(name))
-            c->setEnabled(enabled);
+    QStringList names{object_name(control, index)};
+    if (index == 0)
+        names << QString::fromStdString(control);
+    for (const QString &name : names) {
+        for (QAction *a : root_->findChildren<QAction *>(name))
+            a->setEnabled(enabled);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (QWidget *c = w->findChild<QWidget *>(name))
+                c->setEnabled(enabled);
+    }
 }
 
 void QtPanelView::focus(const std::string &control, int index)
