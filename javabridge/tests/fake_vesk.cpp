@@ -9,6 +9,15 @@
 // argument, default empty), call (the return call as it is; default the call
 // received with the message in its buffer), delay_ms (a wait before every
 // answer, for a backend that does not answer in time).
+//
+// With VPDM_TEST_ERP_DB set the fake forwards every transfer to the test
+// ERP: it loads the export library (VPDM_ERP_LIB, else "libvpdm_exp.so"),
+// opens its session when it is made and ends it when released, and hands
+// each parsed call "<function>(\"key\",\"revision\",\"name\",...)" of
+// library L on as the record ITEM_KEY, REVISION, ITEM_NAME to its
+// generic_func(function, L). The ERP's answer becomes the return value ("0"
+// for its success 1, else its result) and its RETURN_CODE text the message;
+// the script's code, call and delay_ms still apply.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +25,11 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "javabridge/vesk_automation.h"
+#include "platform/erp/erp_lib.h"
+#include "platform/erp/vpdm_exp.h"
 
 namespace {
 
@@ -52,10 +64,90 @@ void wait_as_scripted(const std::map<std::string, std::string> &s)
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(it->second.c_str())));
 }
 
+// The test ERP behind the fake: the export library and its session.
+struct Forward {
+    void *handle = nullptr;
+    VpdmExpGenericFn generic = nullptr;
+    bool answered = false; // the last parsed call went to the ERP
+    std::string value, message;
+
+    Forward()
+    {
+        if (std::getenv("VPDM_TEST_ERP_DB") == nullptr)
+            return;
+        std::string error;
+        handle = erp_lib_open(erp_lib_name(), error);
+        if (handle == nullptr) {
+            record("forward: " + error);
+            return;
+        }
+        generic = reinterpret_cast<VpdmExpGenericFn>(erp_lib_symbol(handle, "generic_func"));
+        auto init = reinterpret_cast<VpdmExpInitFn>(erp_lib_symbol(handle, "initialize_vesk_interface"));
+        if (init != nullptr && init() != 1)
+            record("forward: the test ERP refused its session");
+    }
+    ~Forward()
+    {
+        if (handle == nullptr)
+            return;
+        if (auto end = reinterpret_cast<VpdmExpEndFn>(erp_lib_symbol(handle, "end_vesk_interface")))
+            (void)end();
+        erp_lib_close(handle);
+    }
+    Forward(const Forward &) = delete;
+    Forward &operator=(const Forward &) = delete;
+
+    // The quoted arguments of "<function>(\"a\",\"b\",...)", in order.
+    static std::vector<std::string> quoted_arguments(const std::string &call)
+    {
+        std::vector<std::string> out;
+        std::size_t at = call.find('(');
+        while (at != std::string::npos) {
+            const std::size_t open = call.find('"', at);
+            const std::size_t close = open == std::string::npos ? open : call.find('"', open + 1);
+            if (close == std::string::npos)
+                break;
+            out.push_back(call.substr(open + 1, close - open - 1));
+            at = close + 1;
+        }
+        return out;
+    }
+
+    void transfer(const std::string &library, const std::string &call)
+    {
+        answered = false;
+        if (generic == nullptr)
+            return;
+        const std::size_t paren = call.find('(');
+        const std::string function = call.substr(0, paren);
+        const std::vector<std::string> args = quoted_arguments(call);
+        const char *names[] = {"ITEM_KEY", "REVISION", "ITEM_NAME", "RETURN_CODE"};
+        constexpr int kCapacity = 255;
+        std::vector<std::vector<char>> buffers;
+        std::vector<VpdmExpField> fields;
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            std::vector<char> b(kCapacity + 1, '\0');
+            if (i + 1 < std::size(names) && i < args.size())
+                args[i].copy(b.data(), kCapacity);
+            buffers.push_back(std::move(b));
+        }
+        for (std::size_t i = 0; i < std::size(names); ++i)
+            fields.push_back({names[i], buffers[i].data(), kCapacity});
+        VpdmExpRecord rec{static_cast<int>(fields.size()), fields.data()};
+        long kind = 0;
+        const int result = generic(function.c_str(), library.c_str(), &rec, &kind);
+        value = result == 1 ? "0" : std::to_string(result);
+        message = result == 1 ? "" : buffers.back().data();
+        answered = true;
+        record("forward " + function + " " + std::to_string(result));
+    }
+};
+
 struct Fake : VeskAutomation {
     std::string last_call;
     std::string text;
     bool version5 = true; // learnt from the parse call's dispatch id (8; 5 for version 4)
+    Forward erp;
 };
 
 int32_t invoke(VeskAutomation *self, int32_t dispid, int32_t argc, const char *const *argv, int32_t *result)
@@ -70,6 +162,7 @@ int32_t invoke(VeskAutomation *self, int32_t dispid, int32_t argc, const char *c
     if (argc == 2) {
         f->last_call = argv[1];
         f->version5 = dispid == 8;
+        f->erp.transfer(argv[0], argv[1]);
     }
     auto code = s.find("code");
     *result = code != s.end() ? std::atoi(code->second.c_str()) : 0;
@@ -84,11 +177,12 @@ int32_t get_text(VeskAutomation *self, int32_t dispid, const char **text)
     auto value = s.find("value");
     auto call = s.find("call");
     auto message = s.find("message");
+    const bool forwarded = f->erp.answered;
     // Version 5 reads the value at 3 and the call at 4; version 4 at 4 and 2.
     const int32_t value_id = f->version5 ? 3 : 4, call_id = f->version5 ? 4 : 2;
     if (dispid == value_id || dispid == call_id) {
         if (dispid == value_id) {
-            f->text = value != s.end() ? value->second : "0";
+            f->text = forwarded ? f->erp.value : value != s.end() ? value->second : "0";
         } else if (call != s.end()) {
             f->text = call->second;
         } else {
@@ -96,7 +190,8 @@ int32_t get_text(VeskAutomation *self, int32_t dispid, const char **text)
             f->text = f->last_call;
             const std::size_t open = f->text.rfind(",\"");
             if (open != std::string::npos)
-                f->text = f->text.substr(0, open + 2) + (message != s.end() ? message->second : "") + "\")";
+                f->text = f->text.substr(0, open + 2) +
+                    (forwarded ? f->erp.message : message != s.end() ? message->second : "") + "\")";
         }
     } else {
         f->text.clear();

@@ -4,6 +4,7 @@
 // the test's engine.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -42,6 +43,26 @@ void write_text(const std::string &path, const std::string &text, mode_t mode = 
         out << text;
     }
     chmod(path.c_str(), mode);
+}
+
+// The rows of a statement on the test ERP's file, columns joined by "|".
+std::vector<std::string> erp_rows(const std::string &file, const char *sql)
+{
+    std::vector<std::string> out;
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK && sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::string row;
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const unsigned char *v = sqlite3_column_text(st, i);
+                row += std::string(i > 0 ? "|" : "") + (v != nullptr ? reinterpret_cast<const char *>(v) : "");
+            }
+            out.push_back(row);
+        }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
 }
 
 class GatewayProgram : public ::testing::Test {
@@ -163,6 +184,38 @@ TEST_F(GatewayProgram, AnOrderWithoutItemLinesTransfersTheOrdersItems)
     EXPECT_EQ(read_text(temp_ + "/gw5.log"), "SUCCESS='Ok'\n");
     EXPECT_EQ(transfers(), (std::vector<std::string>{"erp|ImportItem(\"PN-100002\"", "erp|ImportItem(\"PN-100003\""}));
     EXPECT_EQ(trans_vesk("PN-100002", "B"), "1");
+}
+
+// The demo's backend over the test ERP: the transfers reach it as records,
+// and its refusal fails the run with its text.
+TEST_F(GatewayProgram, TheFakeBackendForwardsTransfersToTheTestErp)
+{
+    const std::string erp = world_->folder() + "/work/erp.db";
+    setenv("VPDM_TEST_ERP_DB", erp.c_str(), 1);
+    setenv("VPDM_ERP_LIB", (std::string(GATEWAY_LIB_DIR) + "/libvpdm_exp.so").c_str(), 1);
+    struct Unset {
+        ~Unset()
+        {
+            unsetenv("VPDM_TEST_ERP_DB");
+            unsetenv("VPDM_ERP_LIB");
+        }
+    } unset;
+    std::string out;
+    EXPECT_EQ(gateway(parameters("ExtParamF1.dat", head("gwf1.log") + "-E \"EO-00001\"\n-S \"EXTRACT\"\n"), out), 0)
+        << out;
+    EXPECT_EQ(read_text(temp_ + "/gwf1.log"), "SUCCESS='Ok'\n");
+    EXPECT_EQ(erp_rows(erp, "SELECT func || ':' || value FROM received WHERE field = 'ITEM_KEY' ORDER BY rec"),
+              (std::vector<std::string>{"ImportItem:PN-100002", "ImportItem:PN-100003"}));
+    EXPECT_EQ(erp_rows(erp, "SELECT value FROM received WHERE field = 'REVISION' ORDER BY rec"),
+              (std::vector<std::string>{"B", "B"}));
+
+    // The ERP refuses the next transfer: its text, nothing committed.
+    erp_rows(erp, "INSERT INTO script(func, result, kind, text) VALUES ('ImportItem', 3, 2, 'Item PN-100001, locked')");
+    out.clear();
+    EXPECT_EQ(gateway(parameters("ExtParamF2.dat", head("gwf2.log") + "-K \"PN-100001\"\n-R \"A\"\n"), out), 1) << out;
+    EXPECT_NE(read_text(temp_ + "/gwf2.log").find("Item PN-100001, locked"), std::string::npos)
+        << read_text(temp_ + "/gwf2.log");
+    EXPECT_EQ(trans_vesk("PN-100001", "A"), "0");
 }
 
 TEST_F(GatewayProgram, AFailedItemRollsEverythingBack)

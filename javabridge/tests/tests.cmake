@@ -43,8 +43,13 @@ target_compile_definitions(javabridge_db_tests PRIVATE
 add_dependencies(javabridge_db_tests JavaVpdmApi Gateway GatewayTests vdserver create readdb adduser gatewaypw)
 
 # The automation backend the Ole natives load in the tests (and the demo).
-add_library(fakevesk MODULE ${CMAKE_CURRENT_SOURCE_DIR}/tests/fake_vesk.cpp)
+# With VPDM_TEST_ERP_DB set it forwards the transfers to the test ERP.
+add_library(fakevesk MODULE ${CMAKE_CURRENT_SOURCE_DIR}/tests/fake_vesk.cpp
+  ${PROJECT_SOURCE_DIR}/platform/erp/erp_lib.cpp)
 target_include_directories(fakevesk PRIVATE ${PROJECT_SOURCE_DIR})
 set_target_properties(fakevesk PROPERTIES CXX_VISIBILITY_PRESET hidden LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
 add_dependencies(javabridge_db_tests fakevesk)
+if(TARGET vpdm_exp)
+  add_dependencies(fakevesk vpdm_exp)
+endif()
 target_compile_definitions(javabridge_db_tests PRIVATE GATEWAY_FAKE_VESK="$<TARGET_FILE:fakevesk>")
