@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/esql/esql.h"
@@ -115,6 +116,61 @@ protected:
         sqlite3_close(db);
         return out;
     }
+    // Runs the service with the settings env until the order is closed (or
+    // two minutes have passed) and stops it; whether the order was closed.
+    bool run_service(const std::map<std::string, std::string> &extra)
+    {
+        std::map<std::string, std::string> env = {{"VPDM_WF_DIR", wfdir_},
+                                                  {"VPDM_NETNODE", "WFHOST"},
+                                                  {"VPDM_VS_SOCKET", vault_->socket_path()},
+                                                  {"VPDM_ROUTEWORKER", worker_test::binary("RouteWorker")},
+                                                  {"GTWY_TEMP_PATH", gateway_},
+                                                  {"NOTIFY_SOCKET", "\x01"},
+                                                  {"INVOCATION_ID", "\x01"}};
+        env.insert(extra.begin(), extra.end());
+        const pid_t pid =
+            worker_test::start({worker_test::binary("RouteHost"), "--foreground", "@" + db_->name()}, env, dir_ + "/host.out");
+        EXPECT_GT(pid, 0);
+        if (pid <= 0)
+            return false;
+        struct Stop { // the service never outlives the test
+            pid_t pid;
+            ~Stop()
+            {
+                if (pid > 0 && ::kill(pid, SIGKILL) == 0)
+                    (void)worker_test::wait_for(pid);
+            }
+        } stop{pid};
+        const bool closed = wait_closed();
+        ::kill(pid, SIGTERM);
+        EXPECT_EQ(worker_test::wait_for(pid), 0);
+        stop.pid = -1;
+        EXPECT_TRUE(closed) << ::testing::PrintToString(testrows::esql_rows(
+                                   std::string("SELECT STEP_ID, PSTATE, STATUS FROM EO_RT_CUR_STP WHERE EO_ID='") + kEo + "'", 3))
+                            << ::testing::PrintToString(testrows::esql_rows(
+                                   std::string("SELECT INSTR_ID, RETURN_CODE FROM EO_ROUTE_LINE WHERE EO_ID='") + kEo + "'", 2))
+                            << worker_test::slurp(wfdir_ + "/routedaemon.log");
+        return closed;
+    }
+    // The step's line holds 1, every step is done, the verdict was read and
+    // removed, the order's area is gone.
+    void expect_step_done()
+    {
+        EXPECT_EQ(one(std::string("SELECT RETURN_CODE FROM EO_ROUTE_LINE WHERE EO_ID='") + kEo + "' AND INSTR_ID='900101'"),
+                  "1");
+        EXPECT_EQ(one(std::string("SELECT COUNT(*) FROM EO_RT_CUR_STP WHERE EO_ID='") + kEo + "' AND PSTATE<>2"), "0");
+        EXPECT_FALSE(fs::exists(gateway_ + "/extract_EO-00005_EXTRACT.log")); // read and removed by the worker
+        EXPECT_FALSE(fs::exists(vault_->root() + "/pre/" + kEo));           // the order's area is gone
+    }
+    // Every file below a folder with its text, to show what a failed run left.
+    static std::string every_file(const std::string &folder)
+    {
+        std::string out;
+        for (const auto &e : fs::recursive_directory_iterator(folder))
+            if (e.is_regular_file())
+                out += "== " + e.path().string() + "\n" + worker_test::slurp(e.path().string()) + "\n";
+        return out;
+    }
     std::unique_ptr<ScratchDatabase> db_;
     std::unique_ptr<RunningVdServer> vault_;
     std::string dir_, wfdir_, gateway_;
@@ -124,48 +180,74 @@ TEST_F(DemoErpStep, TheServiceCarriesTheOrderThroughTheErpStepToItsEnd)
 {
     const std::string erp = dir_ + "/erp.db";
     const std::string lib = std::string(std::getenv("VPDM_BINARY_DIR")) + "/lib/libvpdm_exp.so";
-    const std::map<std::string, std::string> env = {{"VPDM_WF_DIR", wfdir_},
-                                                    {"VPDM_NETNODE", "WFHOST"},
-                                                    {"VPDM_VS_SOCKET", vault_->socket_path()},
-                                                    {"VPDM_ROUTEWORKER", worker_test::binary("RouteWorker")},
-                                                    {"VPDM_ERP_LIB", lib},
-                                                    {"VPDM_TEST_ERP_DB", erp},
-                                                    {"GTWY_TEMP_PATH", gateway_},
-                                                    {"NOTIFY_SOCKET", "\x01"},
-                                                    {"INVOCATION_ID", "\x01"}};
-    const std::string out = dir_ + "/host.out";
-    const pid_t pid = worker_test::start({worker_test::binary("RouteHost"), "--foreground", "@" + db_->name()}, env, out);
-    ASSERT_GT(pid, 0);
-    struct Stop { // the service never outlives the test
-        pid_t pid;
-        ~Stop()
-        {
-            if (pid > 0 && ::kill(pid, SIGKILL) == 0)
-                (void)worker_test::wait_for(pid);
-        }
-    } stop{pid};
-    const bool closed = wait_closed();
-    ::kill(pid, SIGTERM);
-    EXPECT_EQ(worker_test::wait_for(pid), 0);
-    stop.pid = -1;
-    ASSERT_TRUE(closed) << ::testing::PrintToString(testrows::esql_rows(
-                               std::string("SELECT STEP_ID, PSTATE, STATUS FROM EO_RT_CUR_STP WHERE EO_ID='") + kEo + "'", 3))
-                        << ::testing::PrintToString(testrows::esql_rows(
-                               std::string("SELECT INSTR_ID, RETURN_CODE FROM EO_ROUTE_LINE WHERE EO_ID='") + kEo + "'", 2))
-                        << worker_test::slurp(wfdir_ + "/routedaemon.log");
-
-    EXPECT_EQ(one(std::string("SELECT RETURN_CODE FROM EO_ROUTE_LINE WHERE EO_ID='") + kEo + "' AND INSTR_ID='900101'"),
-              "1");
-    EXPECT_EQ(one(std::string("SELECT COUNT(*) FROM EO_RT_CUR_STP WHERE EO_ID='") + kEo + "' AND PSTATE<>2"), "0");
+    ASSERT_TRUE(run_service({{"VPDM_ERP_LIB", lib}, {"VPDM_TEST_ERP_DB", erp}}));
+    expect_step_done();
     EXPECT_EQ(testrows::esql_rows("SELECT ITEM_KEY, TRANS_VESK FROM ITEM WHERE ITEM_KEY IN (SELECT ITEM_KEY FROM "
                                   "EO_RT_STP_ITEM WHERE EO_ID='EO-00005') ORDER BY ITEM_KEY",
                                   2),
               (Rows{"PN-100025|2", "PN-100027|2"}));
-    EXPECT_FALSE(fs::exists(gateway_ + "/extract_EO-00005_EXTRACT.log")); // read and removed by the worker
-    EXPECT_FALSE(fs::exists(vault_->root() + "/pre/" + kEo));           // the order's area is gone
-
     // The test ERP received both items.
     EXPECT_EQ(received(erp), (Rows{"write_item:PN-100025", "write_item:PN-100027"}));
+}
+
+// The same step without the on-line option: the worker starts the Java
+// gateway (java on PATH, Bin/Gateway.jar of the build, the fake automation
+// backend named in the installation's JavaVpdmApi.ini), which logs in
+// through the gateway password as the service's user and writes the verdict
+// the worker waits for.
+TEST_F(DemoErpStep, TheServiceCarriesTheOrderThroughTheRealGateway)
+{
+#if !defined(ROUTE_HOST_GATEWAY) || ROUTE_HOST_SANITIZED
+    GTEST_SKIP() << "no Java gateway in this build, or a sanitized service (its runtime cannot go into the JVM)";
+#endif
+    ASSERT_EQ(esql_execute_immediate((std::string("UPDATE EO_RT_TOOL_STP SET TOOL_OPTN=' ' WHERE EO_ID='") + kEo +
+                                      "' AND STEP_ID='EXTRACT'")
+                                         .c_str()),
+              0)
+        << esql_ca()->sqlerrm;
+    // The installation: the base data, its key, the gateway password, the bridge's settings.
+    const std::string src = std::getenv("VPDM_SOURCE_DIR");
+    const std::string bin = fs::absolute(std::getenv("VPDM_BINARY_DIR")).string();
+    const std::string inst = dir_ + "/inst";
+    fs::create_directories(inst);
+    for (const auto &entry : fs::directory_iterator(src + "/data"))
+        fs::create_symlink(entry.path(), inst + "/" + entry.path().filename().string());
+    // The programs start the gateway as the installation's Bin/Gateway.jar.
+    fs::create_directories(inst + "/Bin");
+    fs::create_symlink(bin + "/Bin/Gateway.jar", inst + "/Bin/Gateway.jar");
+    const std::string key = inst + "/scramble.key";
+    const std::string conn = db_->is_pg() ? "'" + db_->name() + "'" : std::string("scratch");
+    ASSERT_EQ(testdemo::run("cd '" + dir_ + "' && printf 'gate-pw1\\n' | env VPDM_DIR='" + inst + "' VPDM_KEY_FILE='" +
+                            key + "' '" + testdemo::program("gatewaypw") + "' " + conn + " >gatewaypw.out 2>&1"),
+              0)
+        << worker_test::slurp(dir_ + "/gatewaypw.out");
+    {
+        std::ofstream ini(inst + "/JavaVpdmApi.ini");
+        ini << "[Automation]\nVesk.Application=" << bin << "/lib/libfakevesk.so\n[Gateway]\nTransferFunction=ImportItem\n"
+            << "Library=erp\nBound=120\n";
+    }
+    ::chmod((inst + "/JavaVpdmApi.ini").c_str(), 0600);
+    // The service's workers run in its folder and find the installation's files there.
+    fs::copy_file(inst + "/gateway.password", wfdir_ + "/gateway.password");
+    fs::copy_file(inst + "/JavaVpdmApi.ini", wfdir_ + "/JavaVpdmApi.ini");
+    const std::string vesk_log = dir_ + "/vesk.log", script = dir_ + "/vesk.script";
+    std::ofstream(script) << "code=0\nvalue=0\n";
+    ASSERT_TRUE(run_service({{"VPDM_DIR", inst},
+                             {"VPDM_KEY_FILE", key},
+                             {"GATEWAY_JAR_BASE_PATH", inst},
+                             {"LD_LIBRARY_PATH", bin + "/lib"},
+                             {"VESK_FAKE_LOG", vesk_log},
+                             {"VESK_FAKE_SCRIPT", script},
+                             {"VPDM_VERDICT_WAIT", "120"}}))
+        << worker_test::slurp(vesk_log) << every_file(wfdir_) << every_file(gateway_) << worker_test::slurp(dir_ + "/host.out");
+    expect_step_done();
+    // The backend received both items of the step.
+    Rows transfers;
+    std::ifstream in(vesk_log);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("invoke 8 ", 0) == 0)
+            transfers.push_back(line.substr(9, line.find(",\"", line.find('(')) - 9));
+    EXPECT_EQ(transfers, (Rows{"erp|ImportItem(\"PN-100025\"", "erp|ImportItem(\"PN-100027\""}));
 }
 
 } // namespace
