@@ -799,6 +799,17 @@ Status CAD_CopyDSet(const char *key, const char *revision, char *target_key, con
 Status CAD_CopyDescriptor(const char *class_name, ApiDescrHandle source, ApiDescrHandle *copy);
 Status CAD_CopyFromVault(const char *key, const char *revision, const char *area_key);
 
+/* ---- Listing a document tree into the CAD session ------------------------ */
+/* The dataset files of the start document and its descendants are copied
+ * into the session directory; a work-area file replaced by a vault fetch is
+ * put back as it was. */
+Status CAD_List(const char *vendor, CadDocRecord *start, const char *operation, const char *user,
+                const char *project);
+/* As CAD_List, without the datasets in one of the CAD's neutral formats. */
+Status CAD_ListVendor(const char *vendor, CadDocRecord *start, const char *operation, const char *user,
+                      const char *project);
+Status CAD_CheckFileAccess(const char *key, const char *revision, short *flag);
+
 /* ---- Renames, vault state, dataset names and paths -------------------------- */
 Status CAD_RenameDoc(const char *key, const char *revision, const char *name);
 Status CAD_RenameItem(const char *key, const char *revision, const char *name);
