@@ -1,0 +1,134 @@
+// list_dbtest.cpp - listing a document tree into the CAD session through
+// cadhost: an assembly in the work area with a part and a neutral-format
+// dataset is copied into the session directory of "TC" with one map line a
+// file and its tracking events; CAD_ListVendor leaves the neutral file out;
+// "MAP_FILE_USAGE" "n" writes no map line; a dataset name that is no plain
+// file name is refused before anything is written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cadbridge/tests/cad_fixture.h"
+
+namespace {
+
+using cadtest::CadDbTest;
+using Lines = std::vector<std::string>;
+using Row = std::map<std::string, std::string>;
+namespace fs = std::filesystem;
+
+std::string read_all(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CadList : public CadDbTest {
+protected:
+    void SetUp() override
+    {
+        CadDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        area_ = work_ + "/w1";
+        wrk_ = work_ + "/wrk";
+        fs::create_directories(area_);
+        fs::create_directories(wrk_);
+        auto doc = [](const char *key) {
+            return std::pair{"DOC", Row{{"DOC_KEY", key}, {"REVISION", "A"}, {"DOC_NAME", std::string("n") + key},
+                                        {"STATUS", "0"}, {"DATE_EFF_FROM", "20000101"},
+                                        {"DATE_EFF_THRU", "2147483647"}}};
+        };
+        auto dset = [](const char *key, const char *name, const char *format) {
+            return std::pair{"DATASET", Row{{"DSET_KEY", key}, {"REVISION", "1"}, {"DSET_NAME", name},
+                                            {"FORMAT", format}, {"AREA_KEY", "W1"}}};
+        };
+        auto has = [](const char *doc_key, const char *dset_key) {
+            return std::pair{"DOC_DATASET", Row{{"DOC_KEY", doc_key}, {"REVISION", "A"}, {"DSET_KEY", dset_key},
+                                                {"DSET_REVISION", "1"}}};
+        };
+        seed_rows({{"AREA", Row{{"AREA_KEY", "W1"}, {"NETNODE_KEY", "HOSTA"}, {"AREA_NAME", area_},
+                                {"IS_REL_AREA", "0"}}},
+                   doc("A"), doc("B"), doc("X"),
+                   {"DOC_PS", Row{{"DOC_KEY", "A"}, {"REVISION", "A"}, {"DOC_KEY1", "B"}, {"REVISION1", "A"}}},
+                   dset("DA", "asm.tca", "2"), dset("DB", "part.tcp", "1"), dset("DN", "part.stp", "12"),
+                   dset("DX", "../x", "1"), has("A", "DA"), has("B", "DB"), has("B", "DN"), has("X", "DX")});
+        for (const char *name : {"asm.tca", "part.tcp", "part.stp", "x"})
+            std::ofstream(area_ + "/" + name) << "content of " << name;
+    }
+    Lines list(const std::string &call, const std::string &key)
+    {
+        return connected({"@env VPDM_NETNODE HOSTA", "@env VPDM_WRK_DIR " + wrk_,
+                          call + " TC " + key + " A open ann P1"});
+    }
+    std::string session() const { return wrk_ + "/Session/TC/"; }
+    std::string area_;
+    std::string wrk_;
+};
+
+bool has_line(const Lines &out, const std::string &line)
+{
+    return std::find(out.begin(), out.end(), line) != out.end();
+}
+
+TEST_F(CadList, CopiesTheTreeIntoTheSessionWithMapLinesAndEvents)
+{
+    const Lines out = list("CAD_List", "A");
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), "CAD_List -> 1") << testing::PrintToString(out);
+    for (const char *name : {"asm.tca", "part.tcp", "part.stp"}) {
+        EXPECT_EQ(read_all(session() + name), std::string("content of ") + name);
+        EXPECT_TRUE(has_line(out, "track 2 \"" + std::string(name) + "\" \"\"")) << name;
+        EXPECT_TRUE(has_line(out, "track 8 \"" + area_ + "/" + name + "\" \"" + session() + name + "\"")) << name;
+        EXPECT_TRUE(has_line(out, "track 11 \"" + std::string(name) + "\" \"\"")) << name;
+    }
+    EXPECT_TRUE(has_line(out, "track 14 \"Open\" \"\"")) << testing::PrintToString(out);
+    // The work area is as it was.
+    EXPECT_EQ(read_all(area_ + "/part.tcp"), "content of part.tcp");
+}
+
+TEST_F(CadList, VendorListingLeavesNeutralFilesOut)
+{
+    const Lines out = list("CAD_ListVendor", "A");
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), "CAD_ListVendor -> 1") << testing::PrintToString(out);
+    EXPECT_TRUE(fs::exists(session() + "part.tcp"));
+    EXPECT_FALSE(fs::exists(session() + "part.stp"));
+}
+
+TEST_F(CadList, MapFileSwitchedOffWritesNoMapLine)
+{
+    std::string ini = read_all(install_ + "/CAD_TC.ini");
+    const auto at = ini.find("MAP_FILE_USAGE=Y");
+    ASSERT_NE(at, std::string::npos);
+    ini.replace(at, 16, "MAP_FILE_USAGE=n");
+    std::ofstream(install_ + "/CAD_TC.ini", std::ios::trunc) << ini;
+    const Lines out = list("CAD_List", "A");
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), "CAD_List -> 1") << testing::PrintToString(out);
+    for (const std::string &l : out)
+        EXPECT_NE(l.rfind("track 11 ", 0), 0u) << l;
+    EXPECT_TRUE(fs::exists(session() + "part.tcp"));
+}
+
+TEST_F(CadList, DatasetNameOutsideTheSessionIsRefused)
+{
+    const Lines out = list("CAD_List", "X");
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), "CAD_List -> 3") << testing::PrintToString(out);
+    EXPECT_TRUE(has_line(out, "track 14 \"Open\" \"\"")) << testing::PrintToString(out);
+    EXPECT_FALSE(fs::exists(wrk_ + "/Session/x"));
+    bool message = false;
+    for (const std::string &l : out)
+        message = message || l.find("(DX) is no plain file name") != std::string::npos;
+    EXPECT_TRUE(message) << testing::PrintToString(out);
+}
+
+} // namespace
