@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "api/api_keptdescr.h"
-#include "api/api_qengine.h"
+#include "api/modify/api_keptdescr.h"
+#include "api/query/api_qengine.h"
 #include "core/mdsc.h"
 #include "core/strutil.h"
 #include "api/tests/modf_fixture.h"
