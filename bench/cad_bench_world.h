@@ -1,0 +1,132 @@
+// bench/cad_bench_world.h - what the CAD bridge's benchmarks share: the
+// bridge loaded with dlopen as a CAD add-in loads it (and through it the API
+// library), and a database per engine with the session classes, the user
+// "ann" (password "annpw") in project P1, the classes of the look-ups and the
+// formats of the test CAD system "TC"; the installation folder holds the
+// saved connection and "CAD_TC.ini".
+#pragma once
+
+// The display hooks are the shared code's in this program (core/mess.h).
+#ifndef VPDMAPI_INTERNAL_BUILD
+#define VPDMAPI_INTERNAL_BUILD
+#endif
+
+#include <benchmark/benchmark.h>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "bench/bench_db.h"
+#include "bench/bench_world.h"
+#include "cadbridge/cadbridge.h"
+#include "core/keyfile.h"
+#include "core/prodinfo.h"
+#include "db/prl_session.h"
+#include "db/schema_create.h"
+#include "db/session.h"
+
+namespace cadbench {
+
+// A function of the bridge or of the API library it loaded.
+inline void *library(bool api)
+{
+    static void *lib = dlopen(CADBRIDGE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    static void *vpdmapi = lib ? dlopen(VPDMAPI_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD) : nullptr;
+    return api ? vpdmapi : lib;
+}
+template <class F> F bridge_fn(const char *name)
+{
+    void *l = library(false);
+    return l ? reinterpret_cast<F>(dlsym(l, name)) : nullptr;
+}
+template <class F> F api_fn(const char *name)
+{
+    void *l = library(true);
+    return l ? reinterpret_cast<F>(dlsym(l, name)) : nullptr;
+}
+
+inline bool exec(const std::string &text)
+{
+    const int rc = esql_execute_immediate(text.c_str());
+    if (rc == 0)
+        return true;
+    std::fprintf(stderr, "%s: %d %s\n", text.c_str(), rc, esql_ca()->sqlerrm);
+    return false;
+}
+
+// The base of every CAD benchmark database; seed adds the benchmark's rows.
+inline bool generate_base(bool pg, const std::function<bool(bool)> &seed)
+{
+    if (SCHEMA_CreateAll(1) != RC_OK)
+        return false;
+    bool ok = true;
+    const auto base = objtest::base_class_rows(
+        {"USERS", "USER_PROJECT", "PROJECT", "BASE_CONFIG", "DATASET", "DOC", "DOC_PS", "DOC_DATASET"});
+    for (const std::string &r : base)
+        ok = exec(r) && ok;
+    ok = ok && exec("UPDATE ZZ_CLASS_ATTR SET UDTP_REFERENCE = 'DSET_FORMAT' WHERE CLASS_ID = 'DATASET' "
+                    "AND ATTR_NAME = 'FORMAT'");
+    for (auto &r : objtest::read_dat("../demo/cad_tc/zz_udcdtype.dat"))
+        ok = ok && exec(objtest::insert_of("ZZ_UDCDTYPE", r));
+    for (auto &r : objtest::read_dat("zz_udcdtype.dat"))
+        if (r["TYPE_NAME"] == "UNCH_DATE")
+            ok = ok && exec(objtest::insert_of("ZZ_UDCDTYPE", r));
+    std::string stored;
+    ok = ok && prl_sess_stored_form("ann", "annpw", stored) == RC_OK;
+    std::string quoted;
+    for (char c : stored)
+        quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    ok = ok &&
+        exec(benchworld::row("USERS", {{"ZZ_ID", "977"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "ann"}, {"MAX_TYPE", "3"},
+                                       {"PASSWORD", quoted}})) &&
+        exec(benchworld::row("PROJECT", {{"ZZ_ID", "978"}, {"DB_ZZ_ID", "1"}, {"PROJECT_ID", "P1"}})) &&
+        exec(benchworld::row("USER_PROJECT", {{"ZZ_ID", "979"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "ann"},
+                                              {"PROJECT_ID", "P1"}, {"USER_TYPE", "3"}})) &&
+        exec(benchworld::row("SYS_CONFIG", {{"ZZ_ID", "980"}, {"DB_ZZ_ID", "1"}, {"PREF_NAME", "VERSION"},
+                                            {"PREF_VALUE", get_product_version()}})) &&
+        exec(benchworld::row("SYS_CONFIG", {{"ZZ_ID", "981"}, {"DB_ZZ_ID", "1"}, {"PREF_NAME", "BUILD"},
+                                            {"PREF_VALUE", get_product_build_no()}}));
+    ok = ok && (!seed || seed(pg));
+    FSQL_SetTransState(TRANS_CHANGES);
+    return ok && trans_commit() == RC_OK;
+}
+
+// The program's databases under the stem, seeded by seed(pg) after the base.
+inline benchdb::Databases &fixture(const char *stem, const std::function<bool(bool)> &seed = {})
+{
+    return benchdb::databases([stem, seed](benchdb::Databases &x) {
+        benchdb::start(x, stem);
+        benchworld::start_session(x.folder);
+        setenv("VPDM_SOURCE_DIR", VPDM_BENCH_SOURCE_DIR, 1);
+        setenv("VPDM_MESSAGES", VPDM_BENCH_SOURCE_DIR "/data/messages", 1);
+        setenv("VPDM_HEADLESS", "1", 1);
+        setenv("VPDM_DIR", x.folder.c_str(), 1);
+        if (std::getenv("VPDM_KEY_FILE") == nullptr)
+            setenv("VPDM_KEY_FILE", (x.folder + "/bench.key").c_str(), 1);
+        (void)keyfile_create();
+        std::ofstream(x.folder + "/CAD_TC.ini") << "[ENVIRONMENTS]\nCAD_INTEG_DIR=integ\nCAD_FORMAT_NAME=TCF\n";
+        benchdb::make_engines(x, stem, [seed](bool pg) { return generate_base(pg, seed); });
+    });
+}
+
+// The saved connection names the engine's database; the SQL layer of this
+// program lets go of it, so that only the API library holds a connection.
+inline bool use_engine(benchmark::State &state, benchdb::Databases &d, bool pg)
+{
+    if (library(false) == nullptr || library(true) == nullptr || !(pg ? d.pg_ok : d.sqlite_ok)) {
+        state.SkipWithError("no bridge or no database");
+        return false;
+    }
+    if (!d.connected.empty()) {
+        (void)trans_disconnect();
+        d.connected.clear();
+    }
+    return save_db_connection((pg ? d.pg_name : d.sqlite_name).c_str()) == RC_OK;
+}
+
+} // namespace cadbench

@@ -1,0 +1,121 @@
+// cadbridge/cad_internal.h - what the bridge's files share: the process-wide
+// CadBridgeState, the export marker, the debug scope of an export and the
+// small text helpers.
+//
+// Invariants:
+//  (1) The current user and project change only after a successful log-in
+//      (read back from the API session), never from a caller's argument alone.
+//  (2) No debug line holds a password, scrambled or not.
+//  (3) No failure of the bridge's own ends the process: the messaging falls
+//      back to method 1 and the operation returns 3 (cad_messaging_failed).
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "cadbridge/cadbridge.h"
+
+#define CADBRIDGE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace cad {
+
+inline constexpr char kSep = '/';
+inline constexpr std::size_t kMaxPath = 259; // characters of a path
+inline constexpr std::size_t kMaxLine = 255; // characters of a file line
+inline constexpr std::size_t kField = 256;   // bytes of a caller's key or name buffer
+
+struct State {
+    std::string user;    // current user of the open session
+    std::string project; // current project of the open session
+    bool bridge_connection = false;
+    int session_on = 0;
+    int debug = 0;
+    std::string debug_path = "VPDMCAD.log";
+    bool debug_saved = false;
+    int debug_saved_value = 0;
+    // Messaging.
+    int method = CAD_MSG_DEFAULT;
+    FILE *log_file = nullptr;
+    std::string msg_file;
+    short msg_append = 0;
+    std::string error_text;
+    int display = 1;
+    CadErrorDisplay error_display = nullptr;
+    CadQuestionDisplay question_display = nullptr;
+    CadTrackCallback track = nullptr;
+    short logging = 0;
+    FILE *track_file = nullptr;
+};
+
+State &state();
+
+// Writes an entry to the debug log when the switch is on.
+void debug(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// The "Enter" and "Exit" lines of an export.
+class Scope {
+public:
+    explicit Scope(const char *name) : name_(name) { debug("Enter %s\n", name_); }
+    Scope(const Scope &) = delete;
+    Scope &operator=(const Scope &) = delete;
+    int exit(int rc) const
+    {
+        debug("Exit %s (%d)\n", name_, rc);
+        return rc;
+    }
+
+private:
+    const char *name_;
+};
+
+// Copies text into out when it fits with its terminator into size.
+bool copy_out(std::string_view text, char *out, int size);
+// A caller's text, or "" for NULL.
+inline std::string_view text_of(const char *text) { return text != nullptr ? std::string_view(text) : std::string_view(); }
+// A caller's text for printing, "" for NULL.
+inline const char *cstr(const char *text) { return text != nullptr ? text : ""; }
+bool starts_with(std::string_view text, std::string_view prefix);
+bool equal_nocase(std::string_view a, std::string_view b);
+std::string rtrim(std::string_view text);
+// Removes one trailing line feed or carriage return.
+void trim_line_end(std::string &line);
+
+// A line of a text file read whole; false at the end. A line longer than
+// kMaxLine characters comes back with long_line set: readers never match it.
+bool read_line(FILE *file, std::string &line, bool &long_line);
+
+// The folder of an environment variable; false when it is not set.
+bool env_folder(const char *name, std::string &out);
+// The session directory of a vendor, "/"-terminated; false (logged) when it
+// cannot be formed.
+bool session_dir(const char *vendor, std::string &out);
+// The path of the vendor's interface file.
+bool interface_file_name(const char *vendor, std::string &out);
+// Opens an interface file for reading when it is private to the caller
+// (regular file, no link, owned by the caller, mode without group and other
+// bits); NULL otherwise, the reason in the debug log.
+FILE *open_private_file(const std::string &path);
+
+// Delivers a track event to the add-in's callback and the track log.
+void track_event(int code, const char *text, const char *text2);
+
+// The init file of a CAD system opened for reading; NULL (logged) when it
+// cannot be formed or opened.
+FILE *open_init_file(const char *vendor);
+// A key's first non-empty value in the "[ENVIRONMENTS]" section of an open
+// init file (out: 256 bytes): 1 found, 5 not defined.
+Status env_from_file(FILE *init_file, const char *key, char *out);
+// A line that opens one of the init file's five sections (case ignored).
+bool is_section_header(std::string_view line);
+
+// Empties the API library's message buffer when it holds anything (emptying
+// it restarts the library's reporting, which costs a look-up a good share).
+void clear_api_messages();
+
+// Shows a text by the current method (CAD_WarnUser).
+Status warn(const std::string &text);
+// The messaging itself failed: method 1, the text issued there, 3.
+Status messaging_failed(const std::string &reason);
+
+} // namespace cad

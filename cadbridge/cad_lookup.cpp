@@ -1,0 +1,57 @@
+// cadbridge/cad_lookup.cpp - the object query and attribute reads that the
+// bridge's look-ups share (cad_lookup.h).
+#include "cadbridge/cad_lookup.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace cad {
+
+int ObjectQuery::run(const char *class_name, const Values &values)
+{
+    PRL_QueryClose(&query_);
+    first_ = nullptr;
+    ApiDescrHandle d = nullptr;
+    int rc = PRL_DescrAddAttr(&d, "QUERY_CLASS", class_name);
+    for (const auto &[name, value] : values)
+        if (rc == 1)
+            rc = PRL_DescrAddAttr(&d, name, value.c_str());
+    if (rc == 1)
+        rc = PRL_get_objects(d, &query_, &first_);
+    if (d != nullptr)
+        PRL_DescrFree(&d);
+    return rc;
+}
+
+int AreaQuery::run(const char *area_key)
+{
+    ApiDescrHandle d = nullptr;
+    int rc = PRL_DescrAddAttr(&d, "AREA_KEY", area_key);
+    if (rc == 1)
+        rc = PRL_get_area(d, &query_, &row_);
+    if (d != nullptr)
+        PRL_DescrFree(&d);
+    return rc;
+}
+
+int32_t ObjectQuery::count() const
+{
+    int32_t n = 0;
+    return query_ != nullptr && PRL_QueryGetCount(query_, &n) == 1 ? n : 0;
+}
+
+int read_attr(ApiDescrHandle row, const char *name, std::string &out, short size)
+{
+    std::vector<char> buf(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    short needed = 0;
+    const int rc = PRL_DescrGetAttr(row, name, buf.data(), size, &needed);
+    out = rc == 1 ? rtrim(buf.data()) : std::string();
+    return rc;
+}
+
+short leading_int(const std::string &text)
+{
+    return static_cast<short>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+} // namespace cad

@@ -1,0 +1,57 @@
+// cadbridge/cad_lookup.h - what the bridge's look-ups share: an object query
+// by equal values (PRL_get_objects) that closes itself, and attribute reads
+// of a row with their trailing blanks removed.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cadbridge/cad_internal.h"
+
+namespace cad {
+
+using Values = std::vector<std::pair<const char *, std::string>>;
+
+// The rows of a class whose attributes equal the values; closed when it goes.
+class ObjectQuery {
+public:
+    ObjectQuery() = default;
+    ObjectQuery(const ObjectQuery &) = delete;
+    ObjectQuery &operator=(const ObjectQuery &) = delete;
+    ~ObjectQuery() { PRL_QueryClose(&query_); }
+    // 1 rows, 5 none, else the API library's failure.
+    int run(const char *class_name, const Values &values);
+    ApiDescrHandle first() const { return first_; }
+    ApiDescrHandle row(int32_t index) { return PRL_GoNum(query_, index); }
+    int32_t count() const;
+    ApiQueryHandle *handle() { return &query_; }
+
+private:
+    ApiQueryHandle query_ = nullptr;
+    ApiDescrHandle first_ = nullptr;
+};
+
+// The row of an area by its key (PRL_get_area); closed when it goes.
+class AreaQuery {
+public:
+    AreaQuery() = default;
+    AreaQuery(const AreaQuery &) = delete;
+    AreaQuery &operator=(const AreaQuery &) = delete;
+    ~AreaQuery() { PRL_QueryClose(&query_); }
+    // 1 found, else the API library's result.
+    int run(const char *area_key);
+    ApiDescrHandle row() const { return row_; }
+
+private:
+    ApiQueryHandle query_ = nullptr;
+    ApiDescrHandle row_ = nullptr;
+};
+
+// An attribute of a row as text (at most size - 1 characters), trailing
+// blanks removed; the API library's result.
+int read_attr(ApiDescrHandle row, const char *name, std::string &out, short size = static_cast<short>(kField) + 1);
+// The decimal integer at the beginning of a text (0 when it has none).
+short leading_int(const std::string &text);
+
+} // namespace cad

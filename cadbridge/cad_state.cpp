@@ -1,0 +1,78 @@
+// cadbridge/cad_state.cpp - the bridge's process-wide state and the small
+// text helpers its files share.
+#include "cadbridge/cad_internal.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace cad {
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+bool copy_out(std::string_view text, char *out, int size)
+{
+    if (out == nullptr || size <= 0 || text.size() + 1 > static_cast<std::size_t>(size))
+        return false;
+    std::memcpy(out, text.data(), text.size());
+    out[text.size()] = '\0';
+    return true;
+}
+
+bool starts_with(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool equal_nocase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string rtrim(std::string_view text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+void trim_line_end(std::string &line)
+{
+    if (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+}
+
+bool read_line(FILE *file, std::string &line, bool &long_line)
+{
+    line.clear();
+    long_line = false;
+    if (file == nullptr)
+        return false;
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(file)) != EOF) {
+        any = true;
+        line += static_cast<char>(c);
+        if (c == '\n')
+            break;
+    }
+    if (!any)
+        return false;
+    std::string body = line;
+    if (!body.empty() && body.back() == '\n')
+        body.pop_back();
+    long_line = body.size() > kMaxLine;
+    if (long_line)
+        debug("line of %zu characters skipped (at most %zu)\n", body.size(), kMaxLine);
+    return true;
+}
+
+} // namespace cad

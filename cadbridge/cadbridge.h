@@ -1,0 +1,629 @@
+/* cadbridge.h - the C interface of the CAD bridge (libcadbridge.so).
+ *
+ * A CAD add-in loads the library (dlopen, or -lcadbridge) and calls the
+ * exports below by their plain C names. Names that other platforms export
+ * decorated ("_CAD_SetSync@8", "?CAD_MsgFile@@YGPADPAD@Z") are exported
+ * undecorated: x86-64 Linux has one calling convention.
+ *
+ * The bridge reaches the database only through the API library
+ * (libvpdmapi.so): one session per process, opened by CAD_OpenIntegration
+ * or CAD_Connect and closed by CAD_CloseIntegration or CAD_Disconnect.
+ *
+ * Results (Status): 1 success; 3 failure, already shown through the
+ * messaging or written to the debug log; 5 not found or not defined; 0
+ * failure or false for the Boolean-style operations; 8 a connection that
+ * the bridge opened is still open. Results handed on from the API library
+ * pass unchanged.
+ *
+ * Texts are 8-bit and NUL-terminated in the caller's buffers. Key and name
+ * fields hold 256 characters and a terminator, revisions in records 9 and a
+ * terminator; paths are limited to 259 characters. Where an operation takes
+ * no size, the caller's buffer holds at least 256 bytes. The directory
+ * separator is '/'.
+ *
+ * Threads: the bridge keeps its state process-wide and takes no lock; call
+ * it from one thread at a time.
+ */
+#ifndef CADBRIDGE_H
+#define CADBRIDGE_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#include "api/vpdmapi.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef int Status;
+#define CAD_FALSE 0
+#define CAD_OK 1
+#define CAD_FAILED 3
+#define CAD_NOT_FOUND 5
+#define CAD_ALREADY_CONNECTED 8
+
+/* Answers of questions. */
+#define CAD_ANSWER_YES 0
+#define CAD_ANSWER_NO 2
+#define CAD_ANSWER_CANCEL 3
+
+/* Messaging methods. */
+#define CAD_MSG_DEFAULT 1
+#define CAD_MSG_WINDOW 2
+#define CAD_MSG_LOG_FILE 3
+#define CAD_MSG_MSG_FILE 4
+
+/* ---- Records ------------------------------------------------------------ */
+/* The layouts are binding: add-ins compile against them. Text offsets are
+ * those of the original records; pointers lie on 8-byte boundaries. */
+typedef struct CadDsetRecord CadDsetRecord;
+
+typedef struct CadDocRecord {
+    char key[257];
+    char name[257];
+    char revision[10];
+    char link_revision[10];
+    char work_revision[10];
+    char spare_text[61];
+    char approve_date[9];
+    char project[257];
+    int16_t status;          /* value id of STATUS, -99 not read yet */
+    int16_t app_format_type; /* value id of APP_FORMAT_TYPE */
+    int16_t doc_type;        /* value id of DOC_TYPE */
+    struct CadDocRecord *child_links;
+    struct CadDocRecord *parent_links;
+    struct CadDocRecord *logical_links;
+    CadDsetRecord *dset_links;
+    void *item_links;
+    int32_t child_count;
+    int32_t parent_count;
+    int32_t dset_count;
+    int32_t logical_count;
+    int32_t checkout_mark;
+    int32_t eo_mark;
+} CadDocRecord;
+
+struct CadDsetRecord {
+    char area_key[257];
+    char area_path[257];
+    char reserved1[514];
+    char orig_area_key[257];
+    char orig_area_path[257];
+    char reserved2[514];
+    char dset_key[257];
+    char dset_generation[257];
+    char dset_name[257];
+    char format[257];
+    char reserved3[8];
+};
+
+typedef struct CadItemRecord {
+    char item_key[257];
+    char item_name[257];
+    char revision[10];
+    char reserved1[524];
+    int16_t status;
+    int16_t item_type;
+    struct CadItemRecord *child_list;
+    struct CadItemRecord *next_item;
+    int32_t child_count;
+    char reserved2[12];
+} CadItemRecord;
+
+/* A node of an attribute list; each node and both texts are separate
+ * allocations owned by the list. */
+typedef struct AttrNode {
+    char *name;
+    char *value;
+    struct AttrNode *next;
+} AttrNode;
+
+/* One entry of a purge table: a base name and its highest version. */
+typedef struct PurgeEntry {
+    int version;
+    char name[128];
+} PurgeEntry;
+
+/* The growing display text of update_disp_msg. */
+typedef struct DispMsgBuffer {
+    char *text;
+    int blocks; /* of 1024 bytes */
+} DispMsgBuffer;
+
+
+/* ---- Field, condition and control records of the query wrappers --------- */
+/* A field list ends with an element whose name is NULL. A NULL value is the
+ * empty text when a descriptor is built; CAD_GetFieldValue sets a value the
+ * bridge allocated, which CAD_FreeFieldValue frees. */
+typedef struct CadField {
+    const char *name;
+    char *value;
+} CadField;
+
+/* A condition list ends with an element whose attribute is NULL. divider:
+ * up to 10 characters ("AND ", "OR ( ", ") " ...), attribute up to 32,
+ * operator up to 3. */
+typedef struct CadCondition {
+    const char *divider;
+    const char *attribute;
+    const char *oprt;
+    const char *value;
+} CadCondition;
+
+/* The layout of the API library's query control set; the bridge takes
+ * commit_sign_flg, ignore_authorization_flg, sql_report_flg, resolve_UDtp,
+ * file_output_flg, file_name_str, query_title_str and max_rows. */
+typedef struct CadControlRecord {
+    int16_t commit_sign_flg;
+    int16_t ignore_authorization_flg;
+    int16_t not_link_flg;
+    int16_t sql_report_flg;
+    int16_t resolve_UDtp;
+    int16_t file_output_flg;
+    char *file_name_str;
+    char *query_title_str;
+    int16_t max_rows;
+    int16_t active_version_flg;
+    char *version_date;
+    int16_t not_case_sensitive_flg;
+    int16_t add_auth_cond_flg;
+    int32_t rev_control;
+} CadControlRecord;
+
+/* ---- Type and format records of the init file ---------------------------- */
+/* One line of a type or format section: the extension before the last "="
+ * (at most 15 characters), the name after it, the name's value id. */
+typedef struct CadFormatRecord {
+    char key[16];
+    char name[257];
+    char value_id[257];
+} CadFormatRecord;
+
+typedef struct CadFormatList {
+    int32_t count;
+    CadFormatRecord *records;
+} CadFormatList;
+
+/* cad_format: the CAD system's own format (its key unused). */
+typedef struct CadDsetFormats {
+    CadFormatRecord *cad_format;
+    CadFormatList neutral;
+    CadFormatList other;
+} CadDsetFormats;
+
+#ifndef __cplusplus
+#define CADBRIDGE_STATIC_ASSERT _Static_assert
+#else
+#define CADBRIDGE_STATIC_ASSERT static_assert
+#endif
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDocRecord, name) == 257, "CadDocRecord.name");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDocRecord, revision) == 514, "CadDocRecord.revision");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDocRecord, link_revision) == 524, "CadDocRecord.link_revision");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDocRecord, work_revision) == 534, "CadDocRecord.work_revision");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDocRecord, spare_text) == 544, "CadDocRecord.spare_text");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDocRecord, approve_date) == 605, "CadDocRecord.approve_date");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDocRecord, project) == 614, "CadDocRecord.project");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDocRecord, status) == 872, "CadDocRecord.status");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDocRecord, app_format_type) == 874, "CadDocRecord.app_format_type");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDocRecord, doc_type) == 876, "CadDocRecord.doc_type");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDocRecord, child_links) == 880, "CadDocRecord.child_links");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDocRecord, parent_links) == 888, "CadDocRecord.parent_links");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDocRecord, logical_links) == 896, "CadDocRecord.logical_links");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDocRecord, dset_links) == 904, "CadDocRecord.dset_links");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDocRecord, item_links) == 912, "CadDocRecord.item_links");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDocRecord, child_count) == 920, "CadDocRecord.child_count");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDocRecord, parent_count) == 924, "CadDocRecord.parent_count");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDocRecord, dset_count) == 928, "CadDocRecord.dset_count");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDocRecord, logical_count) == 932, "CadDocRecord.logical_count");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDocRecord, checkout_mark) == 936, "CadDocRecord.checkout_mark");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDocRecord, eo_mark) == 940, "CadDocRecord.eo_mark");
+CADBRIDGE_STATIC_ASSERT(sizeof(CadDocRecord) == 944, "CadDocRecord size");
+CADBRIDGE_STATIC_ASSERT(offsetof(struct CadDsetRecord, area_path) == 257, "CadDsetRecord.area_path");
+CADBRIDGE_STATIC_ASSERT(offsetof(struct CadDsetRecord, orig_area_key) == 1028, "CadDsetRecord.orig_area_key");
+CADBRIDGE_STATIC_ASSERT(offsetof(struct CadDsetRecord, orig_area_path) == 1285, "CadDsetRecord.orig_area_path");
+CADBRIDGE_STATIC_ASSERT(offsetof(struct CadDsetRecord, dset_key) == 2056, "CadDsetRecord.dset_key");
+CADBRIDGE_STATIC_ASSERT(offsetof(struct CadDsetRecord, dset_generation) == 2313, "CadDsetRecord.dset_generation");
+CADBRIDGE_STATIC_ASSERT(offsetof(struct CadDsetRecord, dset_name) == 2570, "CadDsetRecord.dset_name");
+CADBRIDGE_STATIC_ASSERT(offsetof(struct CadDsetRecord, format) == 2827, "CadDsetRecord.format");
+CADBRIDGE_STATIC_ASSERT(sizeof(struct CadDsetRecord) == 3092, "CadDsetRecord size");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadItemRecord, item_name) == 257, "CadItemRecord.item_name");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadItemRecord, revision) == 514, "CadItemRecord.revision");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadItemRecord, status) == 1048, "CadItemRecord.status");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadItemRecord, item_type) == 1050, "CadItemRecord.item_type");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadItemRecord, child_list) == 1056, "CadItemRecord.child_list");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadItemRecord, next_item) == 1064, "CadItemRecord.next_item");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadItemRecord, child_count) == 1072, "CadItemRecord.child_count");
+CADBRIDGE_STATIC_ASSERT(sizeof(CadItemRecord) == 1088, "CadItemRecord size");
+CADBRIDGE_STATIC_ASSERT(offsetof(AttrNode, next) == 16, "AttrNode.next");
+CADBRIDGE_STATIC_ASSERT(offsetof(PurgeEntry, name) == 4, "PurgeEntry.name");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadField, value) == 8, "CadField.value");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadCondition, value) == 24, "CadCondition.value");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadControlRecord, file_name_str) == 16, "CadControlRecord.file_name_str");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadControlRecord, max_rows) == 32, "CadControlRecord.max_rows");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadControlRecord, version_date) == 40, "CadControlRecord.version_date");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadControlRecord, rev_control) == 52, "CadControlRecord.rev_control");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadFormatRecord, name) == 16, "CadFormatRecord.name");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadFormatRecord, value_id) == 273, "CadFormatRecord.value_id");
+CADBRIDGE_STATIC_ASSERT(sizeof(CadFormatRecord) == 530, "CadFormatRecord size");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadDsetFormats, neutral) == 8, "CadDsetFormats.neutral");
+
+/* ---- Callbacks ------------------------------------------------------------ */
+/* lines: consecutive NUL-padded lines of line_length bytes; total a whole
+ * number of lines. */
+typedef void (*CadErrorDisplay)(const char *lines, int line_length, int total_length);
+/* answer: 0 yes, 2 no, 3 cancel. */
+typedef void (*CadQuestionDisplay)(const char *lines, int line_length, int total_length, int32_t *answer);
+/* text2 may be NULL. */
+typedef void (*CadTrackCallback)(int code, const char *text, const char *text2);
+
+/* ---- Debug log, environment, folders and files ---------------------------- */
+void CAD_PrintDebug(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void CAD_SetDebugInfo(int32_t debug_switch, const char *path);
+void SwitchDebugAllwaysOn(short on);
+Status CAD_GetEnvVar(const char *name, char *out, int size);
+Status CAD_GetZuvDir(char *out, int size);
+Status CAD_GetZuvMessagesDir(char *out, int size);
+Status CAD_GetZuvWrkDir(char *out, int size);
+Status CAD_GetZuvExeDir(char *out, int size);
+Status CAD_GetZuvName(char *out, int size);
+Status CAD_GetInitFile(const char *vendor, char *out, int size);
+/* out: 256 bytes. */
+Status CAD_GetEnvFromInitFile(const char *vendor, const char *key, char *out);
+Status CAD_GetIntegrationDir(const char *vendor, char *out, int size);
+/* Without VPDM_WRK_DIR the root is "Session" in TMPDIR (else /tmp), made
+ * 0700 and refused when another user owns it. */
+Status CAD_GetSessionDir(const char *vendor, char *out, int size);
+Status CAD_GetErrMsgFileName(char *out, int size);
+Status CAD_GetConfigFileName(char *out, int size);
+Status CAD_GetInterfaceFileName(const char *vendor, char *out, int size);
+Status CAD_GetStructRepFileName(const char *vendor, char *out, int size);
+Status CAD_OpenErrMsgFile(FILE **file);
+Status CAD_OpenConfigFile(FILE **file);
+Status CAD_OpenInterfaceFile(const char *vendor, FILE **file);
+Status CAD_OpenStructRepFile(const char *vendor, FILE **file, const char *mode);
+void CAD_CloseFile(FILE *file);
+char *CAD_TrimNewLineChar(char *text);
+char *CAD_GetLineBeginingWith(const char *prefix, FILE *file, char *out, int size);
+/* out: 256 bytes. */
+Status CAD_ParseLine(char *line, const char *key, char *out);
+
+/* ---- Paths and file services ---------------------------------------------- */
+char *CAD_ConcatPathParts(char *out, const char *folder, const char *name, int size);
+Status CAD_CreateStdPath(const char *path, char *out, int size);
+Status CAD_ComparePaths(const char *first, const char *second);
+int CAD_OsNTPlatform(void);
+char CAD_OsDirSeperator(void);
+int CAD_OsFileCompare(const char *first, const char *second);
+int CAD_OsCopyFile(const char *source, const char *destination);
+int CAD_OsMoveFile(const char *source, const char *destination);
+int CAD_OsDeleteFile(const char *path);
+int CAD_OsFileExists(const char *path);
+int CAD_OsFileRWPermision(const char *path);
+
+/* ---- Session -------------------------------------------------------------- */
+Status CAD_OpenIntegration(const char *vendor, const char *application);
+void CAD_CloseIntegration(void);
+Status CAD_Connect(const char *user, const char *password, const char *project, const char *vendor,
+                   int32_t session_on, short scrambled, const char *application);
+Status cad_db_connect(const char *user, const char *password, const char *project, const char *vendor,
+                      int32_t session_on, short scrambled, const char *application);
+Status connect_to_database(const char *user, const char *password, const char *project, short scrambled,
+                           const char *application);
+Status login_to_db(const char *vendor);
+void CAD_Disconnect(void);
+void disconnect_from_db(void);
+Status set_lib_globals(const char *user, const char *project, const char *unused, int32_t debug_switch,
+                       int32_t session_on);
+const char *CAD_GetUser(void);
+const char *CAD_GetProject_ID(void);
+Status CAD_Commit(void);
+Status CAD_RollBack(void);
+const char *GetSysDate(void);
+const char *GetSysTime(void);
+/* out: 5 bytes. */
+Status CAD_CheckSessionStatus(const char *vendor, const char *file_name, char *out);
+Status check_session_status(const char *vendor, const char *file_name, char *out);
+/* out: 260 bytes. */
+Status get_session_dir(const char *vendor, char *out);
+/* out: 256 bytes; the database ("database" or "database@server"), never
+ * the user or the password. */
+Status GetDbName(char *out);
+/* Both outputs: 256 bytes. */
+Status CAD_GetFormatAndValueId(const char *vendor, char *format, char *value_id);
+
+/* ---- Interface files ------------------------------------------------------ */
+/* An interface file is read only when it is a regular file (no symbolic
+ * link) owned by the caller and neither readable nor writable by group or
+ * others. Outputs without a size: 256 bytes. */
+Status CAD_GetParamFromInterfaceFile(const char *vendor, const char *title, const char *name, char *out, int size);
+Status CAD_GetUserName(const char *vendor, char *out, int size);
+Status CAD_GetPassword(const char *vendor, char *out, int size);
+Status CAD_GetProjectId(const char *vendor, char *out, int size);
+Status get_param_from_interfacefile(const char *file, const char *title, const char *name, char *out);
+Status get_intrf_connection_data(const char *file, char *user, char *password, char *project);
+Status GetParamFromInterfaceFile(const char *title, const char *name, char *out);
+Status GetUser(const char *vendor, char *user, char *password);
+Status FindAttribute(const char *file, const char *name, char *out, short close_file);
+
+/* ---- Messages and logs ---------------------------------------------------- */
+int CAD_GetMessagingMethod(void);
+int CAD_SetMessagingMethod(int method);
+Status CAD_StartMessaging(int method, const char *path);
+void CAD_StopMessaging(void);
+FILE *CAD_SetLogFile(const char *path);
+FILE *CAD_GetLogFile(void);
+const char *CAD_MsgFile(const char *path);
+const char *CAD_SetMsgFile(const char *path);
+const char *CAD_GetMsgFile(void);
+Status CAD_WriteToMsgFile(const char *text);
+Status CAD_OpenMsgFile(FILE **file);
+Status CAD_WarnUser(const char *text);
+Status CAD_AskUser(const char *question, int32_t *answer);
+void CAD_MsgDisplay(void);
+void CAD_MsgDisplayEx(int method);
+const char *CAD_GetErrMsg(int32_t code);
+const char *CAD_AddErrorMessage(const char *text);
+const char *CAD_GetErrorMessage(void);
+const char *CAD_ClearErrorMessage(void);
+void CAD_IssueMessage(const char *text);
+void CAD_IssueErrorMessage(void);
+/* Ends the process with exit code 3 after issuing the text. */
+void CAD_Terminate(const char *text) __attribute__((noreturn));
+CadErrorDisplay CAD_Set_ErrorDisplay(CadErrorDisplay routine);
+CadQuestionDisplay CAD_Set_QuestionDisplay(CadQuestionDisplay routine);
+CadTrackCallback CAD_SetCallBack(CadTrackCallback routine);
+Status CAD_StartLoggingMode(void);
+void CAD_EndLoggingMode(void);
+short *CAD_GetLoggingMode(short *mode);
+Status CAD_GetLogFileName(char *out, int size);
+void PutMessage(const char *text, int32_t warning);
+void GetMessageFromBuffer(void);
+Status update_disp_msg(DispMsgBuffer *buffer, const char *text);
+
+/* ---- Versioned file names and text helpers -------------------------------- */
+int prt_or_asm(const char *file_name);
+const char *revname(char *revision);
+/* output: 256 bytes. */
+Status get_next_revision(const char *revision, char *output);
+Status get_version_num(const char *file_name, int *version);
+Status rem_version_num(char *file_name);
+Status get_next_version_file(const char *file_name, const char *cad_system, char *output);
+Status get_version_char(const char *file_name, char *output);
+Status rem_version_char(char *file_name);
+/* file_name: room for its text, "-" and the version. */
+Status concat_version_char(char *file_name, const char *version);
+Status CAD_GetLastDset(const char *directory, const char *base_name, char *output);
+Status get_last_dset(const char *directory, const char *base_name, char *output);
+char *rem_blank(char *text, int mode);
+void to_low(char *text);
+void to_upper(char *text);
+
+/* ---- CAD session environment and purge ------------------------------------ */
+Status CAD_SetEnvironmentVariables(const char *cad_system);
+Status purge_dir(const char *folder, const char *prefix);
+Status purge_dir_file(const char *folder, PurgeEntry *table, int *entries, const char *file_name);
+int copy_one_file(const char *source, const char *target);
+int rem_one_file(const char *path);
+Status equal_dir(const char *first, const char *second);
+
+/* ---- Object records -------------------------------------------------------- */
+void CAD_InitiateDoc(CadDocRecord *record);
+void initiate_doc(CadDocRecord *record);
+/* The block is the caller's: free() it after releasing each record's link
+ * arrays. */
+Status allocate_doc(CadDocRecord **records, int32_t count);
+
+/* ---- Revision map file "cad_rev.dat" --------------------------------------- */
+Status CAD_CreateMapFile(const char *vendor);
+Status CAD_DeleteMapFile(const char *vendor);
+/* key and revision: 256 bytes. */
+Status CAD_QueryMapFile(const char *vendor, const char *dset_name, char *key, char *revision);
+Status CAD_DeleteFromMapFile(const char *vendor, const char *dset_name);
+Status CAD_UpdateMapFile(const char *vendor, const char *dset_name, const char *key, const char *revision);
+/* output: room for the name, the suffix and two more characters. */
+Status CAD_EncodeDsetName(const char *name, const char *suffix, char *output);
+Status CAD_DecodeDsetName(char *first, char *second, char *third);
+
+
+/* ---- Query and descriptor wrappers ----------------------------------------- */
+Status CAD_CreateFieldsDescriptor(ApiDescrHandle *descr, const CadField *fields);
+Status CAD_CreateSelectFieldsDescriptor(QBLSelectSet *set, ApiDescrHandle *descr, const CadField *fields);
+Status CAD_CreateSortFieldsDescriptor(QBLSelectSet *set, ApiDescrHandle *descr, const CadField *fields);
+Status CAD_CreateConditionsDescriptor(QBLSelectSet *set, QBLCondArr **conditions, const CadCondition *list);
+Status CAD_CreateControlDescriptor(QBLControlSet **control, const CadControlRecord *record);
+/* 1 rows, 5 none, 0 failed; the caller closes the query. */
+Status CAD_ExecuteQueryByData(const CadField *fields, const char *class_name, const char *alias,
+                              const CadCondition *conditions, const CadField *sort, const CadControlRecord *control,
+                              ApiQueryHandle *query);
+/* 1 done (rows or none), 0 failed. */
+Status CAD_ExecuteQueryByLink(const CadField *fields, const char *first_class, const char *first_alias,
+                              short first_side, const char *second_class, const char *second_alias, short second_side,
+                              const char *link_class, const CadCondition *first_conditions,
+                              const CadCondition *second_conditions, const CadField *sort,
+                              const CadControlRecord *control, ApiQueryHandle *query);
+Status CAD_GetFieldValue(ApiDescrHandle row, CadField *field);
+Status CAD_GetFieldsValues(ApiDescrHandle row, CadField *fields);
+void CAD_FreeFieldValue(const char *name, char *value);
+/* Frees every value and sets it to NULL. */
+void CAD_FreeFieldsValues(CadField *fields);
+const char *CAD_GetField(const CadField *fields, const char *name);
+Status CAD_InsertObject(const char *class_name, const CadField *fields, short flag);
+Status CAD_UpdateObject(const char *class_name, const CadField *fields, short flag);
+Status CAD_DeleteObject(const char *class_name, const CadField *fields, short flag);
+Status CAD_DelObjByAttrib(const char *class_name, const CadField *fields, short flag);
+/* One field per call, index 1 ... count; the call with index count runs. */
+Status CAD_InsertObjectVB(const char *class_name, const char *name, const char *value, short flag, short index,
+                          short count);
+Status CAD_UpdateObjectVB(const char *class_name, const char *name, const char *value, short flag, short index,
+                          short count);
+Status CAD_DeleteObjectVB(const char *class_name, const char *name, const char *value, short flag, short index,
+                          short count);
+Status CAD_DelObjByAttribVB(const char *class_name, const char *name, const char *value, short flag, short index,
+                            short count);
+
+/* ---- Type values, codes, identifiers and attribute facts ------------------- */
+int rem_trail_blanks(char *text);
+/* output: 60 bytes; empty when no identifier was drawn. */
+int SysIDGener(const char *class_name, const char *attribute, char *output);
+/* Outputs without a size: 256 bytes. */
+Status CAD_ConvertFormatToValueid(const char *format, char *value_id);
+Status format2valueid(const char *format, char *value_id);
+Status CAD_ConvertValueidToFormat(const char *value_id, char *format);
+Status get_dset_format_name_by_id(const char *value_id, char *format);
+Status CAD_ConvertEoStatusToValueid(const char *status, char *value_id);
+Status CAD_GetEOTypeCode(const char *type, char *code, int size);
+Status CAD_GetLockTypeCode(const char *type, char *code, int size);
+Status CAD_GetStepTypeCode(const char *type, char *code, int size);
+Status CAD_GetAllUDTypeValues(const char *class_name, const char *attribute, ApiQueryHandle *query,
+                              ApiDescrHandle *first);
+Status CAD_GetAttributeLength(const char *class_name, const char *attribute, int *length);
+Status CAD_IsAttributeUDType(const char *class_name, const char *attribute, short *flag);
+Status CAD_SpecUDTPDescrAndValueId(const char *source_class, const char *target_class, const char *source_attribute,
+                                   const char *target_attribute, const char *source_value_id, ApiQueryHandle *query);
+
+/* ---- Init file: document types and dataset formats ------------------------- */
+Status CAD_AllocDocAppFormatTypes(const char *vendor, CadFormatList *list);
+Status CAD_AllocDocTypes(const char *vendor, CadFormatList *list);
+Status CAD_GetDocAppFormatTypeRecords(const char *vendor, CadFormatList list);
+Status CAD_GetDocTypeRecords(const char *vendor, CadFormatList list);
+void CAD_FreeDocAppFormatTypes(CadFormatList list);
+void CAD_FreeDocTypes(CadFormatList list);
+/* name: 257 bytes. */
+Status CAD_GetDocAppFormatTypeFromValueId(int32_t value_id, int32_t count, const CadFormatRecord *records, char *name);
+Status CAD_GetDocTypeFromValueId(int32_t value_id, int32_t count, const CadFormatRecord *records, char *name);
+/* The name loses its version suffix in place; value_id: 257 bytes. */
+Status CAD_GetDocAppFormatTypeIDFromDocName(char *name, int32_t count, const CadFormatRecord *records,
+                                            char *value_id);
+Status CAD_GetDocTypeIDFromDocName(char *name, int32_t count, const CadFormatRecord *records, char *value_id);
+Status CAD_AllocDsetFormats(const char *vendor, CadDsetFormats *formats);
+Status CAD_GetDsetFormats(const char *vendor, CadDsetFormats formats);
+Status CAD_FillCADFormat(FILE *init_file, CadDsetFormats formats);
+Status CAD_FillNeutralFormats(FILE *init_file, CadDsetFormats formats);
+Status CAD_FillOtherFormats(FILE *init_file, CadDsetFormats formats);
+void CAD_FreeDsetFormats(CadDsetFormats formats);
+Status CAD_GetNeutralFormat(char *file_name, CadDsetFormats formats, char *value_id);
+Status CAD_GetOtherFormat(char *file_name, CadDsetFormats formats, char *value_id);
+Status CAD_IsNeutralFormat(const char *value_id, CadDsetFormats formats);
+/* extension: maximum + 1 bytes. */
+Status CAD_GetFileExtension(char *file_name, char *extension, int maximum);
+
+/* ---- Latest and effective revisions, revision change ----------------------- */
+/* The latest revision: the longest (trimmed), then the last in text order;
+ * cut to size - 1 characters. */
+Status CAD_GetDsetLatestRevision(const char *key, char *revision, int size);
+Status CAD_GetObjLatestRevision(const char *class_name, const char *key_name, const char *key, char *revision, int size);
+/* revision: 256 bytes. */
+Status CAD_GetItemEffectiveRevision(const char *key, char *revision);
+Status CAD_GetDocEffectiveRevision(const char *key, char *revision);
+/* commit 1: commit on success, roll back on failure; other values leave the
+ * transaction open. */
+Status CAD_ChangeObjectRevision(const char *class_name, const char *key, const char *revision,
+                                const char *new_revision, int commit);
+
+/* ---- Attributes of documents, datasets and items --------------------------- */
+Status CAD_SetDocAttr(const char *key, const char *revision, const char *attribute, const char *value, short commit);
+Status CAD_SetDsetAttr(const char *key, const char *revision, const char *attribute, const char *value, short commit);
+Status CAD_SetItemAttr(const char *key, const char *revision, const char *attribute, const char *value, short commit);
+Status CAD_GetDocAttr(const char *key, const char *revision, const char *attribute, int size, char *value);
+Status CAD_GetDsetAttr(const char *key, const char *revision, const char *attribute, int size, char *value);
+Status CAD_GetItemAttr(const char *key, const char *revision, const char *attribute, short size, char *value);
+
+/* ---- Document and item look-ups -------------------------------------------- */
+Status CAD_GetDocByKey(CadDocRecord *doc, short flag);
+Status get_doc_by_key(CadDocRecord *doc, short flag);
+Status CAD_GetDocByDset(const char *dset_key, const char *dset_revision, CadDocRecord *doc);
+Status get_doc_by_dset(const char *dset_key, const char *dset_revision, CadDocRecord *doc);
+Status CAD_GetDocKeyByDsetKey(const char *dset_key, const char *dset_revision, char *key, int size);
+Status CAD_GetDockeyByDocname(CadDocRecord *doc);
+Status get_dockey_by_docname(CadDocRecord *doc);
+/* dset_key, dset_revision: 257 bytes; the dataset whose FORMAT equals the
+ * format's value id. */
+Status CAD_GetDocCadDset(const CadDocRecord *doc, const char *format, char *dset_key, char *dset_revision);
+Status get_doc_cad_dset(const CadDocRecord *doc, const char *format, char *dset_key, char *dset_revision);
+Status CAD_GetDocDsetCount(const CadDocRecord *doc, int32_t *count);
+Status get_doc_dset_count(const CadDocRecord *doc, int32_t *count);
+/* item_key: 257 bytes, item_revision: 10 bytes. */
+Status CAD_GetDocItemKey(const CadDocRecord *doc, char *item_key, char *item_revision);
+Status get_doc_item_key(const CadDocRecord *doc, char *item_key, char *item_revision);
+Status CAD_GetItemFromDoc(const char *doc_key, const char *doc_revision, char *item_key, char *item_revision);
+Status CAD_GetItemByKey(CadItemRecord *item, short flag);
+
+/* ---- Working area, release areas and file tools ---------------------------- */
+/* For another user or project the output holds 257 bytes. */
+Status CAD_GetWorkArea(const char *user, const char *project, char *area_key, int size);
+Status CAD_IsReleaseArea(const char *area_key, int32_t *flag);
+/* A failed copy leaves the target as it was. */
+Status copy_file(const char *source, const char *target);
+Status clear_dir(const char *folder, const char *prefix);
+/* Do nothing; 1. */
+Status CAD_AddWritePermission(char *first, char *second, char *third);
+Status CAD_RemWritePermission(char *first, char *second, char *third);
+
+/* ---- Document relation lists ------------------------------------------------ */
+/* Each fill stores a fresh zeroed array in the record (release the old one
+ * first); the free operations release it (count > 0 and pointer set). */
+Status CAD_GetLogicalLinks(CadDocRecord *doc);
+Status get_logical_links(CadDocRecord *doc);
+Status CAD_GetChildLinks(CadDocRecord *doc);
+Status CAD_GetPSLinks(CadDocRecord *doc);
+Status GetPSLinks(CadDocRecord *doc);
+Status CAD_GetParentLinks(CadDocRecord *doc);
+Status get_parent_links(CadDocRecord *doc);
+Status CAD_GetDocDsets(CadDocRecord *doc);
+Status CAD_GetDocDSets(CadDocRecord *doc);
+Status GetDocDSets(CadDocRecord *doc);
+void CAD_FreeDocLogicalLinks(CadDocRecord *doc);
+void free_doc_logical_links(CadDocRecord *doc);
+void CAD_FreeDocDsetLinks(CadDocRecord *doc);
+void free_doc_dset_links(CadDocRecord *doc);
+void CAD_FreeDocChildLinks(CadDocRecord *doc);
+void free_doc_child_links(CadDocRecord *doc);
+void CAD_FreeDocParentLinks(CadDocRecord *doc);
+void free_doc_parent_links(CadDocRecord *doc);
+void CAD_FreeDocItemLinks(CadDocRecord *doc);
+void CAD_FreeDocLinks(CadDocRecord *doc);
+void free_doc_links(CadDocRecord *doc);
+
+/* ---- Dataset look-ups ------------------------------------------------------- */
+Status CAD_GetDSetKeyByPartialName(const char *name, char *key, int size);
+/* key and revision: 257 bytes; format NULL: any format. */
+Status CAD_GetDsetFromFnameDbex(const char *file_name, char *key, char *revision, const char *format);
+Status get_dset_from_fname_dbex(const char *file_name, char *key, char *revision, const char *format);
+Status CAD_GetDsetByKey(CadDsetRecord *dset);
+Status GetDSetByKey(CadDsetRecord *dset);
+Status CAD_GetDSetByKey(CadDsetRecord *dset);
+Status GetAreaNameByKey(CadDsetRecord *dset);
+Status CAD_GetAreaByDset(const char *dset_key, const char *dset_revision, CadDsetRecord *dset);
+Status get_area_by_dset(const char *dset_key, const char *dset_revision, CadDsetRecord *dset);
+
+/* ---- Areas and network nodes ------------------------------------------------ */
+/* path: 257 bytes, ending in one "/" (empty for a release area). */
+Status CAD_GetAreaNameByKey(const char *area_key, char *path);
+Status get_area_name_by_key(const char *area_key, char *path);
+/* area_key: 257 bytes; path: 257 bytes, given a trailing "/" in place. */
+Status CAD_GetAreaKeyByName(char *area_key, char *path);
+Status GetAreaKeyByName(char *area_key, char *path);
+/* The network form from the mount table (/proc/self/mountinfo, or the file
+ * VPDM_MOUNTINFO names): 1 on a network mount, 5 on a local one, 3 no
+ * table. network: 260 bytes. */
+Status CAD_GetNetWorkPath(const char *path, char *network);
+/* node: 257 bytes. */
+Status CAD_GetNetNode(char *node);
+Status GetNetNode(char *node);
+Status GetNetNodeNameByKey(const char *node_key, char *name);
+Status CAD_GetPrjSpecArea(char *area_key);
+Status get_prj_spec_area(char *area_key);
+Status GetDfltArea(char *area_key);
+Status get_user_format_area(CadDsetRecord *dset);
+Status CAD_GetDocCadArea(const CadDocRecord *doc, const char *format, CadDsetRecord *dset);
+Status get_doc_cad_area(const CadDocRecord *doc, const char *format, CadDsetRecord *dset);
+Status CAD_GetDocAreas(CadDocRecord *doc);
+Status get_doc_areas(CadDocRecord *doc);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* CADBRIDGE_H */

@@ -1,0 +1,149 @@
+// cadhost/host.h - what the calls of the test CAD host share: the bound
+// exports, the script's tokens and arguments, output buffers, the host's
+// slots and the printing of results.
+#pragma once
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cadbridge/cadbridge.h"
+
+namespace cadhost {
+
+inline std::map<std::string, void *> g_symbols;
+inline void *g_library = nullptr;
+inline int32_t g_answer = CAD_ANSWER_NO;
+
+inline std::string quoted(const char *text)
+{
+    if (text == nullptr)
+        return "NULL";
+    std::string out = "\"";
+    for (const char *p = text; *p != '\0'; ++p) {
+        switch (*p) {
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        default: out += *p;
+        }
+    }
+    return out + "\"";
+}
+
+// Tokens of a script line: blanks separate, "..." quotes (with \n \t \\ \"),
+// the bare token NULL is a null pointer.
+struct Token {
+    std::string text;
+    bool null = false;
+};
+
+inline std::vector<Token> tokens_of(const std::string &line)
+{
+    std::vector<Token> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        if (i >= line.size())
+            break;
+        Token t;
+        if (line[i] == '"') {
+            for (++i; i < line.size() && line[i] != '"'; ++i) {
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    const char c = line[++i];
+                    t.text += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+                } else {
+                    t.text += line[i];
+                }
+            }
+            ++i;
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+                t.text += line[i++];
+            t.null = t.text == "NULL";
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
+// An output buffer of exactly the given capacity, "~" until written.
+struct Buffer {
+    std::vector<char> bytes;
+    bool null = false;
+    explicit Buffer(const Token &t, int capacity)
+        : bytes(static_cast<std::size_t>(capacity > 0 ? capacity : 1), '\0'), null(t.null)
+    {
+        if (bytes.size() >= 2)
+            bytes[0] = '~';
+    }
+    char *get() { return null ? nullptr : bytes.data(); }
+    std::string show() const
+    {
+        if (null)
+            return "NULL";
+        if (std::memchr(bytes.data(), '\0', bytes.size()) == nullptr)
+            return "<unterminated>";
+        return quoted(bytes.data());
+    }
+};
+
+struct Args {
+    std::vector<Token> t;
+    const char *s(std::size_t i) const { return i < t.size() && !t[i].null ? t[i].text.c_str() : nullptr; }
+    const Token &tok(std::size_t i) const
+    {
+        static const Token none{"", false}; // an absent argument is no NULL
+        return i < t.size() ? t[i] : none;
+    }
+    int n(std::size_t i) const { return i < t.size() ? std::atoi(t[i].text.c_str()) : 0; }
+};
+
+// The host's state that calls share: an open file, a document record, a
+// purge table, a display buffer.
+struct Host {
+    FILE *file = nullptr;
+    CadDocRecord record{};
+    CadDocRecord dummy_links{};
+    PurgeEntry table[64]{};
+    int entries = 0;
+    DispMsgBuffer display{nullptr, 0};
+    ApiQueryHandle query = nullptr;     // the last query's result
+    std::vector<std::string> show;      // the attributes printed for its rows
+    CadFormatList types{0, nullptr};    // document types of the init file
+    CadDsetFormats formats{nullptr, {0, nullptr}, {0, nullptr}};
+};
+
+template <class F> F bound(const char *name) { return reinterpret_cast<F>(g_symbols.at(name)); }
+
+inline void print(const std::string &name, const std::string &result, const std::vector<std::string> &outs = {})
+{
+    std::cout << name << " -> " << result;
+    for (const std::string &o : outs)
+        std::cout << ' ' << o;
+    std::cout << std::endl;
+}
+
+inline std::string num(long v) { return std::to_string(v); }
+
+using Run = std::function<void(Host &, const Args &)>;
+using Calls = std::map<std::string, Run>;
+
+// A function of the API library that the host calls as an add-in does (to
+// walk results), bound through the bridge's own dependencies.
+template <class F> F api(const char *name) { return reinterpret_cast<F>(dlsym(g_library, name)); }
+
+// The calls of the identification exports (calls_identify.cpp).
+void add_identification_calls(Calls &c);
+
+} // namespace cadhost

@@ -1,0 +1,185 @@
+// lookups_dbtest.cpp - documents, items and revisions found through cadhost:
+// effective and latest revisions, names in the project, the CAD dataset of a
+// document, attributes read and written, the working area and release areas,
+// and the file copy that keeps its target on a full disk.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cadbridge/tests/cad_fixture.h"
+
+namespace {
+
+using cadtest::CadDbTest;
+using cadtest::read_text;
+using cadtest::write_text;
+using Lines = std::vector<std::string>;
+using Row = std::map<std::string, std::string>;
+
+class CadLookups : public CadDbTest {
+protected:
+    void SetUp() override
+    {
+        CadDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        auto doc = [](const char *key, const char *rev, const char *name, const char *status, const char *from,
+                      const char *thru) {
+            return std::pair{"DOC", Row{{"DOC_KEY", key},       {"REVISION", rev},       {"DOC_NAME", name},
+                                        {"STATUS", status},     {"APP_FORMAT_TYPE", "1"}, {"DOC_TYPE", "1"},
+                                        {"DATE_EFF_FROM", from}, {"DATE_EFF_THRU", thru}}};
+        };
+        auto in_project = [](const char *key, const char *project) {
+            return std::pair{"DOC_PROJECT", Row{{"DOC_KEY", key}, {"PROJECT_ID", project}, {"ZZ_OWNER", "1"}}};
+        };
+        auto dset = [](const char *key, const char *rev, const char *format) {
+            return std::pair{"DATASET", Row{{"DSET_KEY", key}, {"REVISION", rev}, {"FORMAT", format}}};
+        };
+        seed_rows({
+            doc("D1", "A", "Bracket", "7", "20000101", "20100101"),
+            doc("D1", "B", "Bracket", "0", "20100102", "2147483647"),
+            doc("D2", "A", "Shared", "0", "20000101", "2147483647"),
+            doc("D3", "A", "Shared", "0", "20000101", "2147483647"),
+            doc("D4", "A", "Elsewhere", "0", "20000101", "2147483647"),
+            doc("D5", "A", "Single", "0", "20000101", "2147483647"),
+            in_project("D1", "P1"), in_project("D2", "P1"), in_project("D3", "P1"), in_project("D4", "P2"),
+            in_project("D5", "P1"),
+            dset("S1", "1", "12"), dset("S2", "1", "1"),
+            {"DOC_DATASET", Row{{"DOC_KEY", "D1"}, {"REVISION", "A"}, {"DSET_KEY", "S1"}, {"DSET_REVISION", "1"}}},
+            {"DOC_DATASET", Row{{"DOC_KEY", "D1"}, {"REVISION", "A"}, {"DSET_KEY", "S2"}, {"DSET_REVISION", "1"}}},
+            {"ITEM", Row{{"ITEM_KEY", "I1"}, {"REVISION", "A"}, {"ITEM_NAME", "Item one"}, {"STATUS", "7"}}},
+            {"ITEM_DOC", Row{{"ITEM_KEY", "I1"}, {"ITEM_REVISION", "A"}, {"DOC_KEY", "D1"}, {"DOC_REVISION", "A"}}},
+            dset("RS", "A", "1"), dset("RS", "C", "1"), dset("RS", "B", "1"), dset("RN", "10", "1"),
+            dset("RN", "9", "1"), dset("RZ", "Z", "1"), dset("RZ", "AA", "1"),
+            {"AREA", Row{{"AREA_KEY", "W1"}, {"NETNODE_KEY", "HOSTA"}, {"IS_REL_AREA", "0"}}},
+            {"AREA", Row{{"AREA_KEY", "REL"}, {"NETNODE_KEY", "HOSTA"}, {"IS_REL_AREA", "1"}}},
+            {"BASE_CONFIG", Row{{"PROJECT_ID", "*"}, {"USER_NAME", "*"}, {"CLASS_ID", " "}, {"PREF_NAME", "WORKING_AREA"},
+                                {"PREF_VALUE", "W1"}}},
+            {"BASE_CONFIG", Row{{"PROJECT_ID", "*"}, {"USER_NAME", "cy"}, {"CLASS_ID", " "}, {"PREF_NAME", "WORKING_AREA"},
+                                {"PREF_VALUE", "CYS"}}},
+        });
+    }
+};
+
+TEST_F(CadLookups, DocumentsAndItemsByKeyNameAndDataset)
+{
+    EXPECT_EQ(connected({
+                  "CAD_GetDocByKey D1 A 0",
+                  "CAD_GetDocByKey D1 A 1",
+                  "CAD_GetDocByKey D9 A 0",
+                  "CAD_GetDocByDset S2 1",
+                  "CAD_GetDocKeyByDsetKey S2 1 - 33",
+                  "CAD_GetDocKeyByDsetKey S2 1 - 32",
+                  "CAD_GetDockeyByDocname Elsewhere",
+                  "CAD_GetDockeyByDocname Single",
+                  "CAD_GetDockeyByDocname Shared",
+                  "CAD_GetDocCadDset D1 A TCF - -",
+                  "CAD_GetDocCadDset D1 A DXF - -",
+                  "CAD_GetDocCadDset D2 A TCF - -",
+                  "CAD_GetDocDsetCount D1 A -",
+                  "CAD_GetDocDsetCount \"\" A -",
+                  "CAD_GetDocItemKey D1 A - -",
+                  "CAD_GetItemFromDoc D1 Q - -",
+                  "CAD_GetItemByKey I1 A 0",
+              }),
+              (Lines{"CAD_GetDocByKey -> 1 key=\"D1\" name=\"Bracket\" revision=\"A\" status=7 app_format_type=1 doc_type=1",
+                     "CAD_GetDocByKey -> 1 key=\"D1\" name=\"Bracket\" revision=\"B\" status=0 app_format_type=1 doc_type=1",
+                     "CAD_GetDocByKey -> 5 key=\"D9\" name=\"\" revision=\"A\" status=-99 app_format_type=-99 doc_type=-99",
+                     "CAD_GetDocByDset -> 1 key=\"D1\" name=\"\" revision=\"A\" status=-99 app_format_type=-99 doc_type=-99",
+                     "CAD_GetDocKeyByDsetKey -> 1 \"D1\"", "CAD_GetDocKeyByDsetKey -> 0 \"~\"",
+                     "CAD_GetDockeyByDocname -> 5 \"\"", "CAD_GetDockeyByDocname -> 1 \"D5\"",
+                     "error-display 80 160: \"Error ! More than one document with the name (Shared) in project P1.\" \"\"",
+                     "CAD_GetDockeyByDocname -> 3 \"\"", "CAD_GetDocCadDset -> 1 \"S2\" \"1\"",
+                     "CAD_GetDocCadDset -> 0 \"\" \"\"", "CAD_GetDocCadDset -> 5 \"\" \"\"", "CAD_GetDocDsetCount -> 1 2",
+                     "CAD_GetDocDsetCount -> 1 -77", "CAD_GetDocItemKey -> 1 \"I1\" \"A\"",
+                     "CAD_GetItemFromDoc -> 5 \"~\" \"~\"",
+                     "CAD_GetItemByKey -> 1 name=\"Item one\" revision=\"A\" status=7"}));
+}
+
+TEST_F(CadLookups, LatestRevisionsComeInTheOrderTheyAreHandedOut)
+{
+    EXPECT_EQ(connected({
+                  "CAD_GetDsetLatestRevision RS - 10",
+                  "CAD_GetDsetLatestRevision RN - 10",
+                  "CAD_GetDsetLatestRevision RZ - 10",
+                  "CAD_GetDsetLatestRevision NONE - 10",
+                  "CAD_GetObjLatestRevision DOC DOC_KEY D1 - 10",
+                  "CAD_GetDocEffectiveRevision D1 -",
+                  "CAD_ChangeObjectRevision DOC D2 A Z 0",
+                  "CAD_GetDocByKey D2 Z 0",
+                  "CAD_RollBack",
+                  "CAD_GetDocByKey D2 A 0",
+              }),
+              (Lines{"CAD_GetDsetLatestRevision -> 1 \"C\"", "CAD_GetDsetLatestRevision -> 1 \"10\"",
+                     "CAD_GetDsetLatestRevision -> 1 \"AA\"", "CAD_GetDsetLatestRevision -> 5 \"\"",
+                     "CAD_GetObjLatestRevision -> 1 \"B\"", "CAD_GetDocEffectiveRevision -> 1 \"B\"",
+                     "CAD_ChangeObjectRevision -> 1",
+                     "CAD_GetDocByKey -> 1 key=\"D2\" name=\"Shared\" revision=\"Z\" status=0 app_format_type=1 doc_type=1",
+                     "CAD_RollBack -> 1",
+                     "CAD_GetDocByKey -> 1 key=\"D2\" name=\"Shared\" revision=\"A\" status=0 app_format_type=1 doc_type=1"}));
+}
+
+TEST_F(CadLookups, AttributesAreReadWhenTheyFitAndSetOnExistingRevisionsOnly)
+{
+    EXPECT_EQ(connected({
+                  "CAD_GetDocAttr D1 A DOC_NAME 8 -",
+                  "CAD_GetDocAttr D1 A DOC_NAME 7 -",
+                  "CAD_GetDocAttr D1 A NOPE 50 -",
+                  "CAD_GetDocAttr D1 Q DOC_NAME 50 -",
+                  "CAD_SetDocAttr D1 Q DOC_NAME Other 1",
+                  "CAD_SetDocAttr D1 A DOC_NAME Renamed 1",
+                  "CAD_GetDocAttr D1 A DOC_NAME 50 -",
+                  "CAD_GetItemAttr I1 A ITEM_NAME 50 -",
+                  "CAD_GetDsetAttr S1 1 FORMAT 50 -",
+              }),
+              (Lines{"CAD_GetDocAttr -> 1 \"Bracket\"", "CAD_GetDocAttr -> 3 \"~\"", "CAD_GetDocAttr -> 5 \"~\"",
+                     "CAD_GetDocAttr -> 5 \"~\"", "CAD_SetDocAttr -> 5", "CAD_SetDocAttr -> 1",
+                     "CAD_GetDocAttr -> 1 \"Renamed\"", "CAD_GetItemAttr -> 1 \"Item one\"",
+                     "CAD_GetDsetAttr -> 1 \"12\""}));
+}
+
+TEST_F(CadLookups, WorkingAreaReleaseAreasAndFileTools)
+{
+    const std::string dir = work_ + "/files";
+    std::filesystem::create_directories(dir);
+    write_text(dir + "/big.bin", std::string(64 * 1024, 'b'));
+    write_text(dir + "/target.bin", "old target");
+    for (const char *f : {"abc.prt", "abcd", "xabc"})
+        write_text(dir + "/" + f, f);
+    EXPECT_EQ(connected({
+                  "CAD_GetWorkArea bob P1 - 257",
+                  "CAD_GetWorkArea cy P1 - 257",
+                  "CAD_IsReleaseArea REL -",
+                  "CAD_IsReleaseArea W1 -",
+                  "CAD_IsReleaseArea NOPE -",
+                  "copy_file " + dir + "/abc.prt " + dir + "/abc.prt",
+                  "copy_file " + dir + "/none " + dir + "/target.bin",
+                  "clear_dir " + dir + " abc",
+                  "CAD_AddWritePermission NULL NULL NULL",
+                  "@fsize 16384",
+                  "copy_file " + dir + "/big.bin " + dir + "/target.bin",
+              }),
+              (Lines{"CAD_GetWorkArea -> 1 \"W1\"", "CAD_GetWorkArea -> 1 \"W1\"", "CAD_IsReleaseArea -> 1 1",
+                     "CAD_IsReleaseArea -> 1 0", "CAD_IsReleaseArea -> 5 -77", "copy_file -> 1", "copy_file -> 3",
+                     "clear_dir -> 1", "CAD_AddWritePermission -> 1", "copy_file -> 3"}));
+    EXPECT_EQ(read_text(dir + "/target.bin"), "old target");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/abc.prt"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/abcd"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/xabc"));
+    std::size_t files = 0;
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 3u) << "no temporary file is left";
+    // Without the row for every user and project, a user with only a row of
+    // his own for every project has no working area in P1.
+    ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
+    exec("DELETE FROM BASE_CONFIG WHERE USER_NAME = '*' AND PROJECT_ID = '*'");
+    commit_all();
+    (void)trans_disconnect();
+    const Lines out = connected({"CAD_GetWorkArea cy P1 - 257"});
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), "CAD_GetWorkArea -> 5 \"\"");
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+# Tests of the CAD bridge, all through the test CAD host:
+#   *_test.cpp    unit: no database (files, paths, names, messages, the library file)
+#   *_dbtest.cpp  sqlite and pg: sessions over a scratch database
+set(cadbridge_test_defs
+  CADBRIDGE_LIBRARY="$<TARGET_FILE:cadbridge>"
+  CADBRIDGE_MAP="${CADBRIDGE_MAP}"
+  CADHOST_BIN="$<TARGET_FILE:cadhost>")
+
+file(GLOB cad_unit CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+if(cad_unit)
+  vpdm_add_test_exe(cadbridge_unit_tests unit ${cad_unit})
+  target_compile_definitions(cadbridge_unit_tests PRIVATE ${cadbridge_test_defs})
+  add_dependencies(cadbridge_unit_tests cadbridge cadhost)
+endif()
+
+file(GLOB cad_db CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_dbtest.cpp)
+if(cad_db)
+  vpdm_add_test_exe(cadbridge_db_tests db ${cad_db})
+  target_link_libraries(cadbridge_db_tests PRIVATE vpdmapi_objs)
+  if(TARGET vpdm_kit)
+    target_link_libraries(cadbridge_db_tests PRIVATE vpdm_kit)
+  endif()
+  target_compile_definitions(cadbridge_db_tests PRIVATE ${cadbridge_test_defs})
+  add_dependencies(cadbridge_db_tests cadbridge cadhost vdserver)
+endif()
