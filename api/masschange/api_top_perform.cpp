@@ -50,14 +50,7 @@ struct RunFlagOff {
 // MBC_SET or NEW_MBC_SET as the run method builds them, without their EO.
 [[nodiscard]] Rc make_set(const char *name, SetHold &out)
 {
-    char **members = nullptr, **classes = nullptr;
-    Rc rc = VAULT_SET_GetDefaultNames(&members, &classes, 4);
-    if (rc != RC_OK)
-        return rc;
-    const short kinds[4] = {1, 1, 1, 0}, key_only[4] = {0, 0, 0, 0};
-    rc = VAULT_InitProcess(name, 4, kinds, key_only, members, classes, &out.s);
-    VAULT_SET_FreeDefaultNames(members, classes);
-    return rc;
+    return VAULT_MakeDefaultSet(name, VaultSetMembers::WithoutDataset, &out.s);
 }
 
 // The type and length of an identifier attribute of ITEM (n: 0 key, 1 revision).

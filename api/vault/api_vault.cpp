@@ -114,14 +114,7 @@ struct NewSet {
 // an Entity.
 [[nodiscard]] Rc make_vault_set(SetHold &set)
 {
-    char **members = nullptr, **classes = nullptr;
-    Rc rc = VAULT_SET_GetDefaultNames(&members, &classes, 5);
-    if (rc != RC_OK)
-        return rc;
-    const short kinds[5] = {1, 1, 1, 0, 1}, key_only[5] = {0, 0, 0, 0, 0};
-    rc = VAULT_InitProcess("VAULT_SET", 5, kinds, key_only, members, classes, &set.s);
-    VAULT_SET_FreeDefaultNames(members, classes);
-    return rc;
+    return VAULT_MakeDefaultSet("VAULT_SET", VaultSetMembers::WithDataset, &set.s);
 }
 
 bool has_mechanism(const std::string &cls)
