@@ -18,6 +18,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/private_check.h"
 #include "core/recfile.h"
 #include "core/result.h"
 #include "core/settings.h"
@@ -100,12 +101,10 @@ FILE *open_interface(const std::string &program, const std::string &path)
     }
     struct stat st {};
     const char *why = nullptr;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(fd, &st) != 0)
         why = "not a regular file";
-    else if (st.st_uid != ::geteuid())
-        why = "owned by another user";
-    else if ((st.st_mode & 077) != 0)
-        why = "open to group or others";
+    else
+        why = private_fault(st);
     if (why != nullptr) {
         ::close(fd);
         mess_report("E-2131-WKFL-BAD_INTRF_FILE", program.c_str(), 2, path.c_str(), why);
