@@ -66,7 +66,7 @@ Rc S_TOP_CheckInput(const std::vector<NamedText> &values)
         if (api::top_find(values, need) == nullptr)
             rc = mess_report("S-0411-TRANS-MNDT_FLD_IS_EMPTY", kArea, 1, need);
     if (const NamedText *cls = api::top_find(values, "RULE_CLASS")) {
-        const std::string key = api::upper(str_rtrimmed(cls->value)) + "_KEY";
+        const std::string key = str_uppered(str_rtrimmed(cls->value)) + "_KEY";
         if (api::top_find(values, key.c_str()) == nullptr)
             rc = mess_report("S-0411-TRANS-MNDT_FLD_IS_EMPTY", kArea, 1, key.c_str());
     }
@@ -598,7 +598,7 @@ Rc top_insert_rule(std::vector<NamedText> values, Array *parents, MDscOwner *sto
     if (rc == RC_OK)
         rc = rule_row(values, change_row.get(), rule);
     const std::string cls =
-        upper(str_rtrimmed(top_find(values, "RULE_CLASS") ? top_find(values, "RULE_CLASS")->value : ""));
+        str_uppered(str_rtrimmed(top_find(values, "RULE_CLASS") ? top_find(values, "RULE_CLASS")->value : ""));
     const NamedText *key = rc == RC_OK ? top_find(values, (cls + "_KEY").c_str()) : nullptr;
     const NamedText *revision = top_find(values, "REVISION");
     if (rc == RC_OK && (key == nullptr || revision == nullptr))

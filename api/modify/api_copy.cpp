@@ -119,7 +119,7 @@ VPDMAPI_EXPORT int PRL_CopyObject(const char *cls_in, ApiDescrHandle descr, shor
         return 3;
     if (cls_in == nullptr || descr == nullptr)
         return rc_number(bad_param("PRL_CopyObject"));
-    const std::string cls = api::upper(str_rtrimmed(cls_in));
+    const std::string cls = str_uppered(str_rtrimmed(cls_in));
     std::vector<Texts> rows;
     Rc rc = source_rows(cls, api::as_mdsc(descr), &rows);
     const Texts keys = placeholders(cls);
@@ -146,7 +146,7 @@ VPDMAPI_EXPORT int PRL_CopyObjectEx(const char *cls_in, ApiDescrHandle descr, Ap
         return 3;
     if (cls_in == nullptr || descr == nullptr || !api::valid_mode(mode))
         return rc_number(bad_param("PRL_CopyObject"));
-    const std::string cls = api::upper(str_rtrimmed(cls_in));
+    const std::string cls = str_uppered(str_rtrimmed(cls_in));
     std::vector<Texts> rows;
     Rc rc = source_rows(cls, api::as_mdsc(descr), &rows);
     const Texts keys = placeholders(cls);

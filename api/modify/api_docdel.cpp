@@ -94,7 +94,7 @@ Rc unlink_doc(const char *link_in, const MDscEl *descr, short mode)
         return RC_FAILED;
     if (link_in == nullptr || descr == nullptr || !valid_mode(mode))
         return bad_param("DAPI_Modf_UnlinkDoc");
-    const std::string link = upper(str_rtrimmed(link_in));
+    const std::string link = str_uppered(str_rtrimmed(link_in));
     if (known_class(link, kAreaPirla) != RC_OK)
         return RC_FAILED;
     std::vector<NamedText> copy = texts_of(descr);

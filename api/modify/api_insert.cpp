@@ -206,7 +206,7 @@ Rc resolve(const char *cls_in, const MDscEl *descr, short mode, short check_udt,
         }
     // The class, its attributes and the lengths are checked before any key
     // is generated: bad input leaves the masks as they were.
-    const std::string cls = upper_trimmed(cls_in);
+    const std::string cls = str_upper_trimmed(cls_in);
     if (known_class(cls, kAreaPirla) != RC_OK)
         return RC_FAILED;
     const std::shared_ptr<const ClassPlan> plan = class_plan(cls);
@@ -244,7 +244,7 @@ Rc resolve(const char *cls_in, const MDscEl *descr, short mode, short check_udt,
     if (rc == RC_OK) {
         for (const char *k : {"ITEM_KEY", "DOC_KEY", "FOLDER_KEY", "REVISION"})
             if (Element *e = find(w, k))
-                upper_in_place(e->value);
+                str_upper_in_place(e->value);
         if (plan->has_revision) {
             if (plan->has_date_eff_thru) {
                 Element *e = find(w, "DATE_EFF_THRU");

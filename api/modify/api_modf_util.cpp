@@ -94,7 +94,7 @@ std::vector<std::string> main_keys(const std::string &cls)
 
 std::string text_name(const MDscEl &el)
 {
-    return upper_trimmed(el.name);
+    return str_upper_trimmed(el.name);
 }
 
 std::string element_text(const MDscEl *descr, short i)

@@ -79,7 +79,7 @@ Rc insert_and_link(const std::string &cls, const MDscEl *descr, const std::strin
                 // A name that is its own text_name is compared as it is.
                 std::string made;
                 std::string_view name = written[i].name;
-                if (!is_upper_trimmed(name)) {
+                if (!str_is_upper_trimmed(name)) {
                     made = text_name(written[i]);
                     name = made;
                 }
@@ -113,7 +113,7 @@ Rc insert_checked(const char *cls_in, const MDscEl *descr, short mode, short che
         return RC_FAILED;
     if (cls_in == nullptr || descr == nullptr || !valid_mode(mode))
         return bad_param("PRL_InsertObj");
-    const std::string cls = upper_trimmed(cls_in);
+    const std::string cls = str_upper_trimmed(cls_in);
     if (cls == "EO")
         return insert_eo(descr, mode);
     if (cls == "ROUTE")
@@ -140,7 +140,7 @@ VPDMAPI_EXPORT int PRL_InsertObj(const char *cls, ApiDescrHandle descr, short mo
 
 VPDMAPI_EXPORT int PRL_UpdateObj(const char *cls, ApiDescrHandle descr, short mode)
 {
-    if (cls != nullptr && api::upper(str_rtrimmed(cls)) == "EO")
+    if (cls != nullptr && str_uppered(str_rtrimmed(cls)) == "EO")
         return rc_number(api::update_eo(api::as_mdsc(descr), mode));
     return rc_number(api::update_one(cls, api::as_mdsc(descr), 3, mode));
 }

@@ -39,7 +39,7 @@ using Owned = api::OwnedDescr;
 
 std::string class_of(const QBLSelectSet *set)
 {
-    return set != nullptr && set->tableNameStr != nullptr ? api::upper(str_rtrimmed(set->tableNameStr)) : std::string();
+    return set != nullptr && set->tableNameStr != nullptr ? str_uppered(str_rtrimmed(set->tableNameStr)) : std::string();
 }
 
 Reported no_class(const char *name)
@@ -74,8 +74,8 @@ Rc query_rows(const QBLSelectSet *set, const std::vector<std::string> &fields, s
     std::vector<std::string> wanted = fields;
     // Sort fields must be among the selected ones.
     for (const MDscEl *e = set->sortFieldsMdscAr; e != nullptr && e->name != nullptr; ++e)
-        if (std::find(wanted.begin(), wanted.end(), api::upper(str_rtrimmed(e->name))) == wanted.end())
-            wanted.push_back(api::upper(str_rtrimmed(e->name)));
+        if (std::find(wanted.begin(), wanted.end(), str_uppered(str_rtrimmed(e->name))) == wanted.end())
+            wanted.push_back(str_uppered(str_rtrimmed(e->name)));
     for (const std::string &f : wanted)
         if (rc == 1)
             rc = PRL_DescrAddAttr(&names, f.c_str(), nullptr);
@@ -214,7 +214,7 @@ Rc link_setup(const QBLSelectSet *first, const QBLSelectSet *second, const char 
     if (c1.empty() || c2.empty())
         return no_class(name);
     if (link_class != nullptr && !str_rtrimmed(link_class).empty()) {
-        *link = api::upper(str_rtrimmed(link_class));
+        *link = str_uppered(str_rtrimmed(link_class));
     } else {
         *link = find_link_class(c1, c2);
         if (link->empty()) {

@@ -147,7 +147,7 @@ Rc delete_one(const char *cls_in, const MDscEl *descr, short ref_mode, short mod
         return bad_param("DAPI_Modf_DelObj");
     if (ref_mode < 0 || ref_mode > 2)
         ref_mode = 0;
-    const std::string cls = upper(str_rtrimmed(cls_in));
+    const std::string cls = str_uppered(str_rtrimmed(cls_in));
     if (known_class(cls, kAreaPirla) != RC_OK)
         return RC_FAILED;
     std::vector<NamedText> k;
@@ -174,7 +174,7 @@ Rc update_one(const char *cls_in, const MDscEl *descr, short propagate, short mo
         return RC_FAILED;
     if (cls_in == nullptr || descr == nullptr || !valid_mode(mode))
         return bad_param("DAPI_Modf_UpdateObj");
-    const std::string cls = upper(str_rtrimmed(cls_in));
+    const std::string cls = str_uppered(str_rtrimmed(cls_in));
     if (known_class(cls, kAreaPirla) != RC_OK)
         return RC_FAILED;
     const std::vector<NamedText> given = texts_of(descr);
@@ -252,7 +252,7 @@ VPDMAPI_EXPORT int PRL_DelObjByAttrib(const char *cls_in, ApiDescrHandle handle,
     const MDscEl *descr = api::as_mdsc(handle);
     if (cls_in == nullptr || str_rtrimmed(cls_in).empty() || descr == nullptr || !api::valid_mode(mode))
         return rc_number(bad_param("PRL_DelObjByAttrib"));
-    const std::string cls = api::upper(str_rtrimmed(cls_in));
+    const std::string cls = str_uppered(str_rtrimmed(cls_in));
     if (api::known_class(cls, kAreaPirla) != RC_OK)
         return 3;
     const std::vector<NamedText> given = api::texts_of(descr);

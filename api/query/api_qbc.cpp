@@ -19,6 +19,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/result.h"
+#include "core/strutil.h"
 #include "core/types.h"
 #include "db/from_meta.h"
 #include "db/fsql_text.h"
@@ -28,7 +29,6 @@
 using api::kAreaQuery;
 using api::QueryText;
 using api::trimmed;
-using api::upper;
 
 namespace {
 
@@ -64,10 +64,10 @@ Rc bad_attr(const std::string &attr)
 Rc own_aliases(const MDscEl *tables, AliasMap &out)
 {
     for (short i = 0; i < MDscCount(tables); ++i) {
-        const std::string alias = upper(trimmed(tables[i].name));
+        const std::string alias = str_uppered(trimmed(tables[i].name));
         if (!api::valid_name(alias))
             return bad_alias(alias);
-        const std::string cls = upper(api::value_text(tables[i]));
+        const std::string cls = str_uppered(api::value_text(tables[i]));
         if (api::known_class(cls) != RC_OK)
             return RC_FAILED;
         out.push_back({alias, cls});
@@ -78,7 +78,7 @@ Rc own_aliases(const MDscEl *tables, AliasMap &out)
 // "ALIAS.ATTR" split; attr is empty for "ALIAS.".
 bool split_name(const char *name, std::string &alias, std::string &attr)
 {
-    const std::string n = upper(trimmed(name));
+    const std::string n = str_uppered(trimmed(name));
     const std::size_t dot = n.find('.');
     if (dot == std::string::npos)
         return false;
@@ -184,8 +184,8 @@ Rc condition_text(SelectConditionArray *arr, const AliasMap &map, const QBLContr
         const char *canon = api::canonical_divider(el.divider);
         if (canon == nullptr)
             return mess_report("S-0601-API-INVALID-DIVIDER", kAreaQuery, 1, el.divider);
-        const std::string alias = upper(trimmed(el.alias));
-        const std::string attr = upper(trimmed(el.attribute));
+        const std::string alias = str_uppered(trimmed(el.alias));
+        const std::string attr = str_uppered(trimmed(el.attribute));
         if (alias.size() > 32)
             return bad_alias(alias);
         if (attr.size() > 32)
@@ -273,7 +273,7 @@ Rc condition_text(SelectConditionArray *arr, const AliasMap &map, const QBLContr
         }
         const bool blind = is_text && ctl->not_case_sensitive_flg != 0;
         if (blind)
-            value = upper(value);
+            value = str_uppered(value);
         void *converted = nullptr;
         if (api::convert_value(a->cls, *ca, value.c_str(), ctl->resolve_UDtp, &converted) != RC_OK)
             return RC_FAILED;
@@ -382,7 +382,7 @@ Rc build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Qu
             rc = bad_alias(alias);
             break;
         }
-        const std::string label = upper(trimmed(api::value_text(fields[i]).c_str()));
+        const std::string label = str_uppered(trimmed(api::value_text(fields[i]).c_str()));
         if (!label.empty() && !api::valid_name(label)) {
             rc = bad_alias(label);
             break;
@@ -437,11 +437,11 @@ Rc build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Qu
     std::string sort;
     if (top)
         for (short i = 0; i < MDscCount(qs->order_by); ++i) {
-            const std::string name = upper(trimmed(qs->order_by[i].name));
+            const std::string name = str_uppered(trimmed(qs->order_by[i].name));
             if (std::find(field_names.begin(), field_names.end(), name) == field_names.end())
                 return mess_report("E-0405-INVALID-SORT-FIELD", kAreaQuery, 1, qs->order_by[i].name);
             sort += (sort.empty() ? "" : ", ") + name +
-                (upper(trimmed(api::value_text(qs->order_by[i]).c_str())) == "DESC" ? " DESC" : "");
+                (str_uppered(trimmed(api::value_text(qs->order_by[i]).c_str())) == "DESC" ? " DESC" : "");
         }
 
     // Links: inner ones go to the WHERE clause, outer ones join their second

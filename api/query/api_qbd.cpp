@@ -16,6 +16,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/result.h"
+#include "core/strutil.h"
 #include "core/types.h"
 #include "db/from_meta.h"
 #include "db/fsql_ddl.h"
@@ -27,7 +28,6 @@ using api::bad_param;
 using api::kAreaQuery;
 using api::QueryText;
 using api::trimmed;
-using api::upper;
 
 namespace {
 
@@ -53,12 +53,12 @@ Rc check_set(QBLSelectSet *set, SetColumns &out)
     if (n > kMaxFields)
         return mess_report("E-0406-TOO-MANY-FIELDS", kAreaQuery);
     for (short i = 0; i < n; ++i) {
-        const std::string attr = upper(trimmed(set->fieldsMdscAr[i].name));
+        const std::string attr = str_uppered(trimmed(set->fieldsMdscAr[i].name));
         if (api::class_attr(out.cls, attr) == nullptr)
             return mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaQuery, 1, set->fieldsMdscAr[i].name);
         out.attrs.push_back(attr);
     }
-    out.alias = upper(trimmed(set->tableAliasStr));
+    out.alias = str_uppered(trimmed(set->tableAliasStr));
     if (out.alias.empty())
         out.alias = out.cls;
     if (!api::valid_name(out.alias))
@@ -91,7 +91,7 @@ Rc sort_text(const QBLSelectSet *set, const SetColumns &cols, std::string &out,
     if (n > kMaxFields)
         return mess_report("E-0406-TOO-MANY-FIELDS", kAreaQuery);
     for (short i = 0; i < n; ++i) {
-        const std::string name = upper(trimmed(set->sortFieldsMdscAr[i].name));
+        const std::string name = str_uppered(trimmed(set->sortFieldsMdscAr[i].name));
         const auto selected = [&name](const std::vector<std::string> &attrs) {
             return std::find(attrs.begin(), attrs.end(), name) != attrs.end();
         };
@@ -138,7 +138,7 @@ struct TemporaryFields {
     {
         if (s->fieldsMdscAr != nullptr)
             return RC_OK;
-        std::string cls = upper(trimmed(s->tableNameStr));
+        std::string cls = str_uppered(trimmed(s->tableNameStr));
         if (api::known_class(cls) != RC_OK)
             return RC_FAILED;
         set = s;
@@ -247,12 +247,12 @@ Rc query_by_link(QBLSelectSet *result, QBLJoinSet *join, QBLSelectSet *other, QB
     SetColumns cols, other_cols;
     if (check_set(result, cols) != RC_OK)
         return RC_FAILED;
-    const std::string link = upper(trimmed(join->link_class));
+    const std::string link = str_uppered(trimmed(join->link_class));
     if (api::known_class(link) != RC_OK)
         return RC_FAILED;
     std::vector<std::string> link_fields;
     for (short i = 0; i < MDscCount(join->fieldsDescr); ++i) {
-        const std::string a = upper(trimmed(join->fieldsDescr[i].name));
+        const std::string a = str_uppered(trimmed(join->fieldsDescr[i].name));
         if (api::class_attr(link, a) == nullptr)
             return mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaQuery, 1, join->fieldsDescr[i].name);
         link_fields.push_back(a);
@@ -260,8 +260,8 @@ Rc query_by_link(QBLSelectSet *result, QBLJoinSet *join, QBLSelectSet *other, QB
     if (other != nullptr && check_set(other, other_cols) != RC_OK)
         return RC_FAILED;
     // The join names the sets by the aliases it was built with.
-    const std::string first = upper(trimmed(join->first_alias));
-    const std::string second = upper(trimmed(join->second_alias));
+    const std::string first = str_uppered(trimmed(join->first_alias));
+    const std::string second = str_uppered(trimmed(join->second_alias));
     if (!first.empty() && first != cols.alias && first != cols.cls)
         return mess_report("E-0125-COMM-WRONG_TABLE_ALIAS", kAreaQuery, 1, join->first_alias);
     // Link attributes are selected, and so may order the rows, unless the

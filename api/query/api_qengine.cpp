@@ -207,73 +207,6 @@ bool valid_name(const std::string &name)
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
-namespace {
-
-// Only small letters and bytes beyond ASCII can change with the locale:
-// every other ASCII character is its own upper case.
-bool may_change(unsigned char u)
-{
-    return (u >= 'a' && u <= 'z') || u >= 0x80;
-}
-
-// True when a character of the text may change in upper case. Eight bytes
-// are looked at together: with no byte beyond ASCII, adding 0x1f to each
-// sets its high bit exactly for 'a' (0x61) and above, adding 0x05 exactly
-// for '{' (0x7b) and above, and neither sum carries into the next byte.
-bool any_may_change(std::string_view text)
-{
-    constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t w = 0;
-        std::memcpy(&w, text.data() + i, sizeof w);
-        if ((w & kHigh) != 0)
-            return true;
-        const uint64_t from_a = (w + kOnes * (0x80 - 'a')) & kHigh;
-        const uint64_t past_z = (w + kOnes * (0x80 - ('z' + 1))) & kHigh;
-        if ((from_a & ~past_z) != 0)
-            return true;
-    }
-    for (; i < text.size(); ++i)
-        if (may_change(static_cast<unsigned char>(text[i])))
-            return true;
-    return false;
-}
-
-} // namespace
-
-void upper_in_place(std::string &text)
-{
-    if (!any_may_change(text))
-        return;
-    for (char &c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (may_change(u))
-            c = static_cast<char>(std::toupper(u));
-    }
-}
-
-std::string upper(std::string text)
-{
-    upper_in_place(text);
-    return text;
-}
-
-std::string upper_trimmed(const char *text)
-{
-    std::string_view v = text != nullptr ? std::string_view(text) : std::string_view();
-    while (!v.empty() && v.back() == ' ')
-        v.remove_suffix(1);
-    std::string out(v);
-    upper_in_place(out);
-    return out;
-}
-
-bool is_upper_trimmed(std::string_view text)
-{
-    return (text.empty() || text.back() != ' ') && !any_may_change(text);
-}
-
 std::string trimmed(const char *text)
 {
     // str_rtrimmed(text), cut before it is copied.
@@ -405,7 +338,7 @@ Rc expand_type_wildcards(QBLCond **arr, const std::string &cls)
         QBLCond &el = (*arr)[i];
         if (trimmed(el.divider) == kLastCond)
             break;
-        const ClassAttr *a = class_attr(cls, upper(trimmed(el.attr)));
+        const ClassAttr *a = class_attr(cls, str_uppered(trimmed(el.attr)));
         if (a == nullptr || trimmed(a->UDTP_REFERENCE).empty() || el.value == nullptr)
             continue;
         std::vector<char> value(el.value, el.value + std::strlen(el.value) + 1);
@@ -451,7 +384,7 @@ Rc check_conditions(const QBLCond *arr, const std::string &cls)
             return mess_report("S-0601-API-INVALID-DIVIDER", kAreaQuery, 1, el.divider);
         if (std::strcmp(canon, kLastCond) == 0)
             return RC_OK;
-        const std::string attr = upper(trimmed(el.attr));
+        const std::string attr = str_uppered(trimmed(el.attr));
         const bool closing = std::strcmp(canon, ") ") == 0;
         if (attr.empty() && closing)
             continue;
@@ -492,7 +425,7 @@ Rc condition_text(const QBLCond *arr, const std::string &cls, const std::string 
         if (depth < 0)
             return mess_report("S-0033-NO_PARENTH_BALANCE", kAreaQuery);
         out += " " + divider;
-        const std::string attr = upper(trimmed(el.attr));
+        const std::string attr = str_uppered(trimmed(el.attr));
         if (attr.empty())
             continue;
         first = false;
@@ -524,7 +457,7 @@ Rc condition_text(const QBLCond *arr, const std::string &cls, const std::string 
         }
         const bool blind = is_text && ctl != nullptr && ctl->not_case_sensitive_flg != 0;
         if (blind)
-            value = upper(value);
+            value = str_uppered(value);
         void *converted = nullptr;
         if (convert_value(cls, *a, value.c_str(), ctl != nullptr ? ctl->resolve_UDtp : 0, &converted) != RC_OK)
             return RC_FAILED;

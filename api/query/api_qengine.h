@@ -51,14 +51,6 @@ Rc type_values_like(const std::string &type, const std::string &pattern, std::ve
 bool joins_next(const std::string &text);
 // Letters, digits and "_", a letter first, at most 32 characters.
 bool valid_name(const std::string &name);
-std::string upper(std::string text);
-// upper in place.
-void upper_in_place(std::string &text);
-// upper(str_rtrimmed(text)) made in one string.
-std::string upper_trimmed(const char *text);
-// True when upper(str_rtrimmed(text)) is text as it is: no trailing blank,
-// no small letter, no byte beyond ASCII.
-bool is_upper_trimmed(std::string_view text);
 std::string trimmed(const char *text);
 // The server's date as PRL_Query_DateTime shows it, *clock (when given)
 // its time as HHMMSS; the local clock's when the server gives none.

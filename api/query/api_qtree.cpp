@@ -21,6 +21,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/result.h"
+#include "core/strutil.h"
 #include "core/tmpname.h"
 #include "core/types.h"
 #include "db/from_meta.h"
@@ -29,7 +30,6 @@
 
 using api::kAreaQuery;
 using api::trimmed;
-using api::upper;
 
 namespace {
 
@@ -78,8 +78,8 @@ bool append_file(const char *from, FILE *to)
 
 Rc explode(const QBLJoinSet *join, ApiQueryHandle roots, short levels)
 {
-    const std::string link = upper(trimmed(join->link_class));
-    const std::string own = upper(trimmed(join->first_alias));
+    const std::string link = str_uppered(trimmed(join->link_class));
+    const std::string own = str_uppered(trimmed(join->first_alias));
     const char *own_member = static_cast<const char *>(MDscFindValue(join->link_descr, own.c_str(), nullptr));
     if (own_member == nullptr)
         return mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaQuery);
@@ -195,7 +195,7 @@ VPDMAPI_EXPORT int DAPI_QueryTree(QBLSelectSet *set, QBLJoinSet *join, QBLContro
     if (set == nullptr || join == nullptr || control == nullptr || handle == nullptr || levels < 0)
         return rc_number(api::bad_param("DAPI_QueryTree"));
     *handle = nullptr;
-    if (api::known_class(upper(trimmed(join->link_class))) != RC_OK)
+    if (api::known_class(str_uppered(trimmed(join->link_class))) != RC_OK)
         return 3;
     // The roots: the query by data, without revision condition, case-sensitive.
     QBLControlSet roots_ctl = *control;

@@ -34,18 +34,10 @@ constexpr const char *kArea = "API";
 constexpr std::size_t kMaxName = 32;
 constexpr std::size_t kRevisionLen = 6;
 
-std::string upper(const char *text)
-{
-    std::string out = text != nullptr ? text : "";
-    for (char &c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // The class name in upper case when the class is known; else reported.
 bool known_class(const char *cls, std::string *name)
 {
-    *name = str_rtrimmed(upper(cls).c_str());
+    *name = str_upper_trimmed(cls);
     ClassCtlgRec *rec = nullptr;
     if (name->empty() || name->size() > kMaxName || get_class(name->c_str(), &rec) != RC_OK) {
         mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", api::kAreaPirla, 1, name->c_str());

@@ -372,7 +372,7 @@ VPDMAPI_EXPORT int PRL_copy_flowchart(const char *source_id, const char *new_id)
             std::istringstream words(list.substr(eq + 1));
             for (std::string w; words >> w;)
                 if (api::valid_name(w))
-                    tables.push_back(api::upper(w));
+                    tables.push_back(str_uppered(w));
         }
     }
     if (rc == RC_OK) {

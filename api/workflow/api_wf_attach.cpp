@@ -470,7 +470,7 @@ VPDMAPI_EXPORT int LPDM_lnk_object_to_all_steps(const char *eo_in, const char *c
     if (api::need_session() != RC_OK)
         return rc_number(RC_FAILED);
     const std::string eo = eo_in != nullptr ? str_rtrimmed(eo_in) : std::string();
-    const std::string cls = cls_in != nullptr ? api::upper(str_rtrimmed(cls_in)) : std::string();
+    const std::string cls = cls_in != nullptr ? str_uppered(str_rtrimmed(cls_in)) : std::string();
     if (eo.empty() || cls.empty() || (cls != "DOC" && cls != "ITEM")) {
         mess_report("S-0208-COMM-INVPARAM", api::kAreaVpdm, 1, "attach_object_to_all_steps");
         return rc_number(RC_FAILED);
