@@ -388,25 +388,17 @@ VPDMAPI_EXPORT void PRL_Disconnect(void)
     ProcSettings *s = settings_get();
     if (!s->db_connected)
         return;
-    prl_sess_set_logged_in(0);
-    FSQL_FreeResources();
     api::restore_host_hooks();
-    FLST_FreeBufferIO();
-    STUP_Free();
-    DFLT_Free();
-    UDTP_FreeAll();
-    (void)FRM_RSRC_FreeAll();
-    RsrcDeleteAll();
     api::registry_clear();
-    free_buffers();
-    (void)MESS_ExitBuffering();
-    DCOM_Link_FreeSavedOwner();
-    UDTP_DepArrFree();
-    UDTP_CombCacheFree();
-    FRM_CurrObjFreeGlobal();
-    FreeLinksArr();
+    prl_sess_release([] {
+        (void)MESS_ExitBuffering();
+        DCOM_Link_FreeSavedOwner();
+        UDTP_DepArrFree();
+        UDTP_CombCacheFree();
+        FRM_CurrObjFreeGlobal();
+        FreeLinksArr();
+    });
     mess_free();
-    (void)trans_disconnect();
 }
 
 namespace {
