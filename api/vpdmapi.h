@@ -65,6 +65,13 @@ int PRL_Set_DefaultConnection(const char *connect_text);
  * project is the empty project. */
 int PRL_Login(const char *user, const char *password, const char *project);
 int PRL_VerifyLogin(const char *user, const char *password);
+/* Logs in as "VPDM_GATEWAY" with the gateway password: the first line of
+ * "gateway.password" in VPDM_DIR, the password's transport form under the
+ * installation key, a file only its owner may read (0600). The password
+ * never leaves the library. Without a usable file (E-3064, E-3061 or
+ * E-3065 reported) the log-in has no password: 3 with E-0101, nobody logged
+ * in. */
+int PRL_LoginGateway(const char *project);
 int PRL_ChangeProject(const char *project);
 int PRL_Logout(void);
 void PRL_Disconnect(void);
@@ -110,6 +117,13 @@ int PRL_DescrCopy(ApiDescrHandle *target, ApiDescrHandle source);
 int PRL_DescrReset(ApiDescrHandle handle);
 void PRL_DescrFree(ApiDescrHandle *handle);
 void PRL_FreePrlStr(char **text);
+/* Calls visit for every element of a descriptor or a result's row, in
+ * order: its name, its type code (0 to 2 the text types) and its value as
+ * text (a text as stored, other types converted as PRL_DescrGetAttr does);
+ * the texts live until visit returns. A visit returning 0 ends the walk.
+ * 1; 3 (S-0208) for a NULL descriptor or visitor. */
+typedef int (*ApiAttrVisitor)(void *context, const char *name, short type, const char *value);
+int PRL_DescrVisitAttrs(ApiDescrHandle handle, ApiAttrVisitor visit, void *context);
 
 /* ---- Result sets ------------------------------------------------------- */
 /* The row handed out stays valid until the next walking call on the same

@@ -86,45 +86,14 @@ bool metadata()
         exec("INSERT INTO ZZ_UDCDTYPE VALUES (0, 'STATUS', 7, 2, 'R', 'Released')");
 }
 
-// INSERT ... SELECT of every column of table: the given expressions over x,
-// else blank or 0.
-std::string generated(const char *table, const std::map<std::string, std::string> &exprs, bool pg)
-{
-    const SchemaTable *t = SCHEMA_FindTable(table);
-    std::string cols, vals;
-    for (const SchemaColumn &c : t->columns) {
-        cols += (cols.empty() ? "" : ", ") + std::string(c.name);
-        auto it = exprs.find(c.name);
-        vals += (vals.empty() ? "" : ", ") +
-            (it != exprs.end()                ? it->second
-                 : c.type == SchemaType::Char ? std::string("' '")
-                                              : std::string("0"));
-    }
-    const std::string n = std::to_string(kRows - 1);
-    return pg ? "INSERT INTO " + std::string(table) + " (" + cols + ") SELECT " + vals + " FROM generate_series(0, " +
-            n + ") AS g(x)"
-              : "INSERT INTO " + std::string(table) + " (" + cols +
-            ") WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL "
-            "SELECT x + 1 FROM c WHERE x < " +
-            n + ") SELECT " + vals + " FROM c";
-}
-
 bool generate(bool pg)
 {
     if (SCHEMA_CreateAll(1) != RC_OK || !metadata())
         return false;
-    const std::string key = pg ? "'P-' || lpad(x::text, 7, '0')" : "printf('P-%07d', x)";
-    const std::string next = pg ? "'P-' || lpad((x + 1)::text, 7, '0')" : "printf('P-%07d', x + 1)";
-    bool ok = exec(generated("ITEM",
-                             {{"ZZ_ID", "x + 1"},
-                              {"DB_ZZ_ID", "1"},
-                              {"ITEM_KEY", key},
-                              {"REVISION", "'A'"},
-                              {"ITEM_NAME", "'Bracket, left, galvanised'"},
-                              {"STATUS", "7"},
-                              {"DATE_EFF_THRU", "2147483647"}},
-                             pg)) &&
-        exec(generated("ITEM_PS_DEF",
+    const std::string key = benchrows::item_key_expr(pg);
+    const std::string next = benchrows::item_key_expr(pg, "x + 1");
+    bool ok = exec(benchrows::generated_items(kRows, pg)) &&
+        exec(benchrows::generated("ITEM_PS_DEF", kRows,
                        {{"ZZ_ID", "x + 1"},
                         {"DB_ZZ_ID", "1"},
                         {"PARENT_ITEM", key},

@@ -92,28 +92,6 @@ bool metadata()
     return true;
 }
 
-// INSERT ... SELECT of n rows of table: the given expressions over x, else
-// blank or 0.
-std::string generated(const char *table, int n, const std::map<std::string, std::string> &exprs, bool pg)
-{
-    const SchemaTable *t = SCHEMA_FindTable(table);
-    std::string cols, vals;
-    for (const SchemaColumn &c : t->columns) {
-        cols += (cols.empty() ? "" : ", ") + std::string(c.name);
-        auto it = exprs.find(c.name);
-        vals += (vals.empty() ? "" : ", ") +
-            (it != exprs.end()                ? it->second
-                 : c.type == SchemaType::Char ? std::string("' '")
-                                              : std::string("0"));
-    }
-    const std::string last = std::to_string(n - 1);
-    return pg ? "INSERT INTO " + std::string(table) + " (" + cols + ") SELECT " + vals + " FROM generate_series(0, " +
-            last + ") AS g(x)"
-              : "INSERT INTO " + std::string(table) + " (" + cols +
-            ") WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < " + last + ") SELECT " + vals +
-            " FROM c";
-}
-
 bool generate(bool pg)
 {
     if (SCHEMA_CreateAll(1) != RC_OK || !metadata())
@@ -128,7 +106,7 @@ bool generate(bool pg)
     // Every twentieth order's steps are the user's.
     const std::string user = "CASE WHEN " + order_of_step + " % " + every + " = 0 THEN 'me' ELSE " +
         text("u", order_of_step + " % 97") + " END";
-    bool ok = exec(generated("EO", kOrders,
+    bool ok = exec(benchrows::generated("EO", kOrders,
                              {{"ZZ_ID", "x + 1"},
                               {"DB_ZZ_ID", "1"},
                               {"EO_ID", text("EO-", "x")},
@@ -138,7 +116,7 @@ bool generate(bool pg)
                               {"AUTHOR", "'me'"},
                               {"DESCRIPTION", "'Change of the bracket'"}},
                              pg)) &&
-        exec(generated("EO_ROUTE_STEP", kOrders * kSteps,
+        exec(benchrows::generated("EO_ROUTE_STEP", kOrders * kSteps,
                        {{"ZZ_ID", "x + 1"},
                         {"DB_ZZ_ID", "1"},
                         {"EO_ID", text("EO-", order_of_step)},
@@ -148,7 +126,7 @@ bool generate(bool pg)
                         {"ARRIVAL_DATE", "20261218"},
                         {"ARRIVAL_TIME", "80000 + x % 1000"}},
                        pg)) &&
-        exec(generated("EO_RT_USR_STP", kOrders * kSteps,
+        exec(benchrows::generated("EO_RT_USR_STP", kOrders * kSteps,
                        {{"ZZ_ID", "x + 1"},
                         {"DB_ZZ_ID", "1"},
                         {"EO_ID", text("EO-", order_of_step)},
@@ -159,7 +137,7 @@ bool generate(bool pg)
                         {"GRP_ACTIVITY_FLAG", "0"}},
                        pg)) &&
         // One packet an order, held at one of its steps.
-        exec(generated("EO_RT_CUR_STP", kOrders,
+        exec(benchrows::generated("EO_RT_CUR_STP", kOrders,
                        {{"ZZ_ID", "x + 1"},
                         {"DB_ZZ_ID", "1"},
                         {"EO_ID", text("EO-", "x")},

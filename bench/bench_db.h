@@ -49,13 +49,9 @@ inline void start(Databases &d, const std::string &stem)
     setenv("VPDM_WRK_DIR", d.folder.c_str(), 1);
 }
 
-// Creates one database, connects to it, runs seed(pg) and disconnects.
-inline bool make_one(const std::string &name, bool pg, const std::function<bool(bool pg)> &seed)
+// Connects to an existing database, runs seed(pg) and disconnects.
+inline bool seed_one(const std::string &name, bool pg, const std::function<bool(bool pg)> &seed)
 {
-    if (esql_create_database(pg ? name.c_str() : name.c_str() + 1) != 0) {
-        std::fprintf(stderr, "cannot create %s\n", name.c_str());
-        return false;
-    }
     if (trans_connect(name.c_str()) != RC_OK) {
         std::fprintf(stderr, "cannot connect to %s\n", name.c_str());
         return false;
@@ -66,6 +62,16 @@ inline bool make_one(const std::string &name, bool pg, const std::function<bool(
     if (!ok)
         std::fprintf(stderr, "%s generation failed: %s\n", pg ? "pg" : "sqlite", esql_ca()->sqlerrm);
     return ok;
+}
+
+// Creates one database, connects to it, runs seed(pg) and disconnects.
+inline bool make_one(const std::string &name, bool pg, const std::function<bool(bool pg)> &seed)
+{
+    if (esql_create_database(pg ? name.c_str() : name.c_str() + 1) != 0) {
+        std::fprintf(stderr, "cannot create %s\n", name.c_str());
+        return false;
+    }
+    return seed_one(name, pg, seed);
 }
 
 // Names the SQLite file in d.folder and, when PGPORT or PGHOST names a

@@ -62,4 +62,48 @@ inline std::string insert_row(const char *table, const std::map<std::string, std
     return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
 }
 
+// INSERT ... SELECT of n rows of table: the given expressions over x (0 to
+// n - 1), else blank or 0; PostgreSQL counts with generate_series, SQLite
+// with a recursive CTE.
+inline std::string generated(const char *table, int n, const std::map<std::string, std::string> &exprs, bool pg)
+{
+    const SchemaTable *t = SCHEMA_FindTable(table);
+    std::string cols, vals;
+    for (const SchemaColumn &c : t->columns) {
+        cols += (cols.empty() ? "" : ", ") + std::string(c.name);
+        auto it = exprs.find(c.name);
+        vals += (vals.empty() ? "" : ", ") +
+            (it != exprs.end()                ? it->second
+                 : c.type == SchemaType::Char ? std::string("' '")
+                                              : std::string("0"));
+    }
+    const std::string last = std::to_string(n - 1);
+    return pg ? "INSERT INTO " + std::string(table) + " (" + cols + ") SELECT " + vals + " FROM generate_series(0, " +
+            last + ") AS g(x)"
+              : "INSERT INTO " + std::string(table) + " (" + cols +
+            ") WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < " + last + ") SELECT " + vals +
+            " FROM c";
+}
+
+// The key "P-0000000" + x of a generated row, as each engine writes it.
+inline std::string item_key_expr(bool pg, const char *x = "x")
+{
+    return pg ? "'P-' || lpad((" + std::string(x) + ")::text, 7, '0')" : "printf('P-%07d', " + std::string(x) + ")";
+}
+
+// n released ITEM rows P-0000000 ... (revision A, effective for ever), their
+// ZZ_ID from first_id on.
+inline std::string generated_items(int n, bool pg, int first_id = 1)
+{
+    return generated("ITEM", n,
+                     {{"ZZ_ID", "x + " + std::to_string(first_id)},
+                      {"DB_ZZ_ID", "1"},
+                      {"ITEM_KEY", item_key_expr(pg)},
+                      {"REVISION", "'A'"},
+                      {"ITEM_NAME", "'Bracket, left, galvanised'"},
+                      {"STATUS", "7"},
+                      {"DATE_EFF_THRU", "2147483647"}},
+                     pg);
+}
+
 } // namespace benchrows

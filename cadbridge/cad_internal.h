@@ -97,6 +97,10 @@ bool interface_file_name(const char *vendor, std::string &out);
 // bits); NULL otherwise, the reason in the debug log.
 FILE *open_private_file(const std::string &path);
 
+// A dataset name that may be used as a local file name: not empty, no "/",
+// not "." or "..", no control character.
+bool plain_file_name(std::string_view name);
+
 // Delivers a track event to the add-in's callback and the track log.
 void track_event(int code, const char *text, const char *text2);
 

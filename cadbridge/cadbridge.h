@@ -120,6 +120,12 @@ typedef struct AttrNode {
     struct AttrNode *next;
 } AttrNode;
 
+/* A pair of CadAttrPair arrays: an attribute name and a value buffer. */
+typedef struct CadAttrPair {
+    char *name;
+    char *value;
+} CadAttrPair;
+
 /* One entry of a purge table: a base name and its highest version. */
 typedef struct PurgeEntry {
     int version;
@@ -237,6 +243,7 @@ CADBRIDGE_STATIC_ASSERT(offsetof(CadItemRecord, next_item) == 1064, "CadItemReco
 CADBRIDGE_STATIC_ASSERT(offsetof(CadItemRecord, child_count) == 1072, "CadItemRecord.child_count");
 CADBRIDGE_STATIC_ASSERT(sizeof(CadItemRecord) == 1088, "CadItemRecord size");
 CADBRIDGE_STATIC_ASSERT(offsetof(AttrNode, next) == 16, "AttrNode.next");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadAttrPair, value) == 8, "CadAttrPair.value");
 CADBRIDGE_STATIC_ASSERT(offsetof(PurgeEntry, name) == 4, "PurgeEntry.name");
 CADBRIDGE_STATIC_ASSERT(offsetof(CadField, value) == 8, "CadField.value");
 CADBRIDGE_STATIC_ASSERT(offsetof(CadCondition, value) == 24, "CadCondition.value");
@@ -621,6 +628,217 @@ Status CAD_GetDocCadArea(const CadDocRecord *doc, const char *format, CadDsetRec
 Status get_doc_cad_area(const CadDocRecord *doc, const char *format, CadDsetRecord *dset);
 Status CAD_GetDocAreas(CadDocRecord *doc);
 Status get_doc_areas(CadDocRecord *doc);
+
+/* ---- Structure report ("cad_struct.rep") and its parse ------------------- */
+/* One reference designation of a relation. */
+typedef struct RefDesEntry {
+    char designator[257];
+    char number[257];   /* empty: the designator has no number */
+    char side[257];     /* "0" for "U_", "1" for "D_", empty otherwise */
+    char load[257];     /* "1" */
+    char quantity[257]; /* "1" */
+} RefDesEntry;
+
+typedef struct RefDesList {
+    int32_t count;
+    RefDesEntry *entries;
+} RefDesList;
+
+/* One distinct file line of the report. */
+typedef struct StructFileEntry {
+    char name[257];
+    char dir[256];      /* the file's folder, without trailing "/" */
+    char fileName[257];
+    char format[257];   /* value id of the dataset format */
+    int32_t inSessionDir;
+    int32_t toSave;
+    int32_t itemize;
+    int32_t generic;
+    char tag[5];
+    char skipReason[67];
+    CadDocRecord *docRec;
+    CadDsetRecord *dsetRec;
+    CadItemRecord *itemRec;
+    AttrNode *docAttrs;
+    AttrNode *dsetAttrs;
+    AttrNode *itemAttrs;
+} StructFileEntry;
+
+/* One distinct (parent, tag, child) of the report's other lines. */
+typedef struct StructRelation {
+    char parent[257];
+    char tag[6];
+    char child[257];
+    int32_t quantity;
+    int32_t structural;
+    int32_t familyInstance;
+    CadDocRecord *parentDoc;
+    CadDocRecord *childDoc;
+    CadItemRecord *parentItem;
+    CadItemRecord *childItem;
+    RefDesList *refDes;
+    AttrNode *docAttrs;
+    AttrNode *dsetAttrs;
+    AttrNode *itemAttrs;
+} StructRelation;
+
+/* The parsed report; the caller owns the record itself (zeroed before
+ * sizing), the bridge its arrays (CAD_FreeParseStruct). */
+typedef struct ParsedStructRep {
+    CadDocRecord *docChain;
+    CadItemRecord *itemChain;
+    StructRelation *relations;
+    int32_t relationCount;
+    StructFileEntry *files;
+    int32_t fileCount;
+} ParsedStructRep;
+
+CADBRIDGE_STATIC_ASSERT(offsetof(RefDesEntry, number) == 257, "RefDesEntry.number");
+CADBRIDGE_STATIC_ASSERT(offsetof(RefDesEntry, quantity) == 1028, "RefDesEntry.quantity");
+CADBRIDGE_STATIC_ASSERT(sizeof(RefDesEntry) == 1285, "RefDesEntry size");
+CADBRIDGE_STATIC_ASSERT(offsetof(RefDesList, entries) == 8, "RefDesList.entries");
+CADBRIDGE_STATIC_ASSERT(offsetof(StructFileEntry, dir) == 257, "StructFileEntry.dir");
+CADBRIDGE_STATIC_ASSERT(offsetof(StructFileEntry, fileName) == 513, "StructFileEntry.fileName");
+CADBRIDGE_STATIC_ASSERT(offsetof(StructFileEntry, format) == 770, "StructFileEntry.format");
+CADBRIDGE_STATIC_ASSERT(offsetof(StructFileEntry, inSessionDir) == 1028, "StructFileEntry.inSessionDir");
+CADBRIDGE_STATIC_ASSERT(offsetof(StructFileEntry, tag) == 1044, "StructFileEntry.tag");
+CADBRIDGE_STATIC_ASSERT(offsetof(StructFileEntry, skipReason) == 1049, "StructFileEntry.skipReason");
+CADBRIDGE_STATIC_ASSERT(offsetof(StructFileEntry, docRec) == 1120, "StructFileEntry.docRec");
+CADBRIDGE_STATIC_ASSERT(offsetof(StructFileEntry, itemAttrs) == 1160, "StructFileEntry.itemAttrs");
+CADBRIDGE_STATIC_ASSERT(sizeof(StructFileEntry) == 1168, "StructFileEntry size");
+CADBRIDGE_STATIC_ASSERT(offsetof(StructRelation, tag) == 257, "StructRelation.tag");
+CADBRIDGE_STATIC_ASSERT(offsetof(StructRelation, child) == 263, "StructRelation.child");
+CADBRIDGE_STATIC_ASSERT(offsetof(StructRelation, quantity) == 520, "StructRelation.quantity");
+CADBRIDGE_STATIC_ASSERT(offsetof(StructRelation, parentDoc) == 536, "StructRelation.parentDoc");
+CADBRIDGE_STATIC_ASSERT(offsetof(StructRelation, refDes) == 568, "StructRelation.refDes");
+CADBRIDGE_STATIC_ASSERT(sizeof(StructRelation) == 600, "StructRelation size");
+CADBRIDGE_STATIC_ASSERT(offsetof(ParsedStructRep, relations) == 16, "ParsedStructRep.relations");
+CADBRIDGE_STATIC_ASSERT(offsetof(ParsedStructRep, relationCount) == 24, "ParsedStructRep.relationCount");
+CADBRIDGE_STATIC_ASSERT(offsetof(ParsedStructRep, files) == 32, "ParsedStructRep.files");
+CADBRIDGE_STATIC_ASSERT(sizeof(ParsedStructRep) == 48, "ParsedStructRep size");
+
+/* Lines over 255 characters are refused (3) by the sizing and the parse. */
+Status CAD_AllocateParseStruct(const char *vendor, ParsedStructRep *parsed);
+Status CAD_ParseStructFile(const char *vendor, ParsedStructRep *parsed, CadDsetFormats formats, int32_t type_count,
+                           const CadFormatRecord *types);
+void CAD_FreeParseStruct(ParsedStructRep *parsed, CadDsetFormats formats);
+Status CAD_FillPathArray(const char *vendor, const char *name, const char *path, const char *tag,
+                         int32_t *file_count, ParsedStructRep *parsed);
+Status CAD_SetRDInfo(const char *parent, const char *child, const char *rd_text, int32_t relation_index,
+                     ParsedStructRep *parsed, int32_t capacity);
+
+/* ---- CAD file classification ------------------------------------------------ */
+/* Predicates: 1 true, 0 false. */
+Status CAD_IsPrt(const char *vendor, const char *file_name, int32_t type_count, const CadFormatRecord *types);
+Status CAD_IsAsm(const char *vendor, const char *file_name, int32_t type_count, const CadFormatRecord *types);
+Status CAD_IsDrw(const char *vendor, const char *file_name, int32_t type_count, const CadFormatRecord *types);
+Status CAD_IsPrtorAsm(const char *vendor, const char *file_name, int32_t type_count, const CadFormatRecord *types);
+Status CAD_IsItemize(const char *vendor, const char *file_name, const ParsedStructRep *parsed, int32_t type_count,
+                     const CadFormatRecord *types);
+Status CAD_IsGeneric(const char *file_name, const ParsedStructRep *parsed);
+Status CAD_IsFamTblPrt(const char *vendor, const char *file_name, const ParsedStructRep *parsed);
+long CAD_IsPrtTableDescr(const char *vendor, const char *file_name);
+Status CAD_IsDrawingType(int32_t value_id, int32_t type_count, const CadFormatRecord *types);
+Status CAD_CheckDocAppFormatType(const char *value_id, int32_t type_count, const CadFormatRecord *types);
+Status CAD_CheckDocType(const char *value_id, int32_t type_count, const CadFormatRecord *types);
+Status CAD_GetDocTypeId(const char *vendor, CadFormatList list);
+/* key and revision: 257 bytes. */
+Status CAD_GetDsetFromFname(const char *vendor, const char *file_name, char *key, char *revision,
+                            const char *format);
+/* ---- Descendant document lists ---------------------------------------------- */
+/* A chain links its records through parent_links; operations 0 check-in, 4
+ * check-out, 6 lock, 7 unlock, 8 listing. A document that contains itself
+ * in its structure ends the walk with 3. The chain is the caller's, also
+ * after a failure: release it with CAD_FreeDescendantChildren. */
+Status CAD_FindDescendantChildren(CadDocRecord *start, CadDocRecord **chain, int op);
+Status find_descendant_sons(CadDocRecord *start, CadDocRecord **chain, int op);
+Status CAD_FreeDescendantChildren(CadDocRecord *chain);
+Status doc_in_list(CadDocRecord *doc, CadDocRecord *chain);
+Status rem_duplication(CadDocRecord *chain);
+/* The first record stays. */
+Status rem_noncad_docs(CadDocRecord *chain, const char *format);
+
+/* ---- Engineering-order state, user types, permissions ----------------------- */
+Status CAD_IsDocUnderEO(const char *key, const char *revision, short *flag);
+Status CAD_GetDocEOPermission(const char *key, const char *revision, const char *user, short *permission,
+                              int32_t *held);
+Status CAD_GetUserType(const char *user, const char *project, int32_t *type);
+Status GetUserType(const char *user, const char *project, int32_t *type);
+Status GetDocStatus(void *unused1, void *unused2, void *unused3, void *unused4, void *unused5);
+Status CAD_CheckUserPermission(CadDocRecord *chain, const char *user, int op);
+Status check_user_permission(CadDocRecord *chain, const char *user, int op);
+Status CAD_CheckUndoPermission(const char *user, const char *class_name, const char *key, const char *revision);
+void CAD_GetUserMaxType(const char *user, int *type);
+void get_user_max_type(const char *user, int *type);
+
+/* ---- Dataset locks ---------------------------------------------------------- */
+/* Locks are taken and released for the session's user only: a user argument
+ * naming another user gives 3. user outputs: 257 bytes, status: 32. */
+Status CAD_GetLockUser(const char *key, const char *revision, char *user);
+Status get_lock_user(const char *key, const char *revision, char *user);
+Status CAD_LockDataset(const CadDocRecord *doc, const char *key, const char *revision, const char *user, short commit);
+Status lock_dataset(const CadDocRecord *doc, const char *key, const char *revision, const char *user, short commit);
+Status CAD_CheckLockStatus(const char *key, const char *revision, char *status);
+Status check_lock_status(const char *key, const char *revision, char *status);
+Status CAD_UnlockDataset(const char *key, const char *revision, char *user, short commit);
+Status unlock_dataset(const char *key, const char *revision, char *user, short commit);
+Status CAD_UnlockUserDatasets(const char *user, short commit);
+Status unlock_user_datasets(const char *user, short commit);
+
+/* ---- Copies ----------------------------------------------------------------- */
+/* A copy is a new object: STATUS 0, no approval date, previous revision or
+ * engineering order. */
+Status CAD_CopyDoc(const char *key, const char *revision, char *target_key, char *target_revision, int32_t key_size,
+                   int32_t revision_size);
+Status CAD_CopyItem(const char *key, const char *revision, char *target_key, char *target_revision, int32_t key_size,
+                    int32_t revision_size);
+Status CAD_CopyDset(const char *key, const char *revision, char *target_key, const char *target_revision,
+                    int32_t key_size);
+Status CAD_CopyDSet(const char *key, const char *revision, char *target_key, const char *target_revision,
+                    int32_t key_size);
+Status CAD_CopyDescriptor(const char *class_name, ApiDescrHandle source, ApiDescrHandle *copy);
+Status CAD_CopyFromVault(const char *key, const char *revision, const char *area_key);
+
+/* ---- Renames, vault state, dataset names and paths -------------------------- */
+Status CAD_RenameDoc(const char *key, const char *revision, const char *name);
+Status CAD_RenameItem(const char *key, const char *revision, const char *name);
+Status CAD_RenameDset(const char *key, const char *revision, const char *name);
+Status CAD_RenameDSet(const char *key, const char *revision, const char *name);
+Status CAD_DocInVault(CadDocRecord doc);
+Status CAD_ItemInVault(CadItemRecord item);
+Status CAD_CheckDsetName(const char *name);
+/* A dataset name that is no plain file name gives 3. */
+Status CAD_GetDSetFullPathName(const char *key, const char *revision, char *out, int32_t size);
+
+/* ---- Default descriptors and creation from defaults ------------------------ */
+/* key, revision: 257 bytes, generated when empty, trailing blanks removed.
+ * The caller frees the descriptor (PRL_DescrFree) after a result of 1. The Ex
+ * forms pass mask_id (16 bytes), base_key (257 bytes) and save to
+ * LPDM_SysIDGenEx. */
+Status CAD_GetDefaultDoc(ApiDescrHandle *descr, int32_t *count, char *key, char *revision);
+Status CAD_GetDefaultDset(ApiDescrHandle *descr, int32_t *count, char *key, char *revision);
+Status CAD_GetDefaultItem(ApiDescrHandle *descr, int32_t *count, char *key, char *revision);
+Status CAD_GetDefaultDocEx(ApiDescrHandle *descr, int32_t *count, char *key, char *revision, char *mask_id,
+                           char *base_key, int32_t save);
+Status CAD_GetDefaultDsetEx(ApiDescrHandle *descr, int32_t *count, char *key, char *revision, char *mask_id,
+                            char *base_key, int32_t save);
+Status CAD_GetDefaultItemEx(ApiDescrHandle *descr, int32_t *count, char *key, char *revision, char *mask_id,
+                            char *base_key, int32_t save);
+/* Each value buffer holds the attribute's length plus one; a name the class
+ * lacks is emptied. */
+Status CAD_GetDefaultAttr(const char *class_name, CadAttrPair *pairs, short count);
+/* Every text buffer holds 257 bytes; key and revision are upper-cased, empty
+ * ones receive what the object was created with. */
+Status CAD_AddDefaultDoc(char *key, char *revision, char *name, char *app_format_type, short mode);
+Status CAD_AddNewDoc(char *key, char *revision, char *name, char *app_format_type, AttrNode *attrs, short mode);
+Status CAD_AddDefaultDset(char *key, char *revision, char *name, char *area_key, const char *orig_area_key,
+                          char *format, char *project, short mode);
+Status CAD_AddDefaultDSet(char *key, char *revision, char *name, char *area_key, const char *orig_area_key,
+                          char *format, char *project, short mode);
+Status CAD_AddNewDset(char *key, char *revision, char *name, char *area_key, const char *orig_area_key, char *format,
+                      char *project, AttrNode *attrs, short mode);
+Status CAD_AddDefaultItem(char *key, char *revision, char *name, short mode);
+Status CAD_AddNewItem(char *key, char *revision, char *name, AttrNode *attrs, short mode);
 
 #ifdef __cplusplus
 }

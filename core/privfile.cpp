@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 int private_open(const char *path, int flags)
@@ -149,17 +150,132 @@ bool private_sync_folder(const std::string &path)
     return ok;
 }
 
-bool private_commit(FILE *stream, const std::string &temp, const std::string &final_path)
+namespace {
+
+// Flushes, syncs and closes stream (closed in every case); false with errno
+// set on failure. A FIFO or character device written in place takes no fsync
+// (EINVAL): what it was given is all there is to it.
+bool finish_stream(FILE *stream, bool in_place)
 {
     bool ok = stream != nullptr && std::fflush(stream) == 0;
-    // A FIFO or character device takes no fsync (EINVAL): what it was given is all there is to it.
-    if (ok && ::fsync(::fileno(stream)) != 0 && !(temp.empty() && (errno == EINVAL || errno == EROFS)))
+    if (ok && ::fsync(::fileno(stream)) != 0 && !(in_place && (errno == EINVAL || errno == EROFS)))
         ok = false;
     int err = errno;
     if (stream != nullptr && std::fclose(stream) != 0 && ok) {
         ok = false;
         err = errno;
     }
+    errno = err;
+    return ok;
+}
+
+// One output of a set being renamed: how its old file is kept.
+enum class Kept { Nothing, Linked, Moved };
+
+struct Replacing {
+    PrivateOutput *output;
+    std::string backup;
+    Kept kept = Kept::Nothing;
+    bool renamed = false;
+};
+
+// Keeps the regular file under r's final name as its backup: a second link
+// (the final name stays whole throughout), or a rename where the file system
+// has no links. False with errno set when it cannot be kept.
+bool keep_old(Replacing &r)
+{
+    struct stat st {};
+    if (::lstat(r.output->final_path.c_str(), &st) != 0)
+        return errno == ENOENT; // nothing to keep
+    if (!S_ISREG(st.st_mode))
+        return true; // not ours to move: the rename over it is refused
+    r.backup = r.output->temp + ".old";
+    if (::link(r.output->final_path.c_str(), r.backup.c_str()) == 0) {
+        r.kept = Kept::Linked;
+        return true;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EXDEV && errno != EMLINK)
+        return false;
+    if (::rename(r.output->final_path.c_str(), r.backup.c_str()) != 0)
+        return false;
+    r.kept = Kept::Moved;
+    return true;
+}
+
+// Puts r's old file back (or removes the new one that had none) and removes
+// its temporary file.
+void take_back(const Replacing &r)
+{
+    const std::string &final_path = r.output->final_path;
+    if (r.renamed || r.kept == Kept::Moved) {
+        if (r.kept == Kept::Nothing)
+            ::unlink(final_path.c_str());
+        else
+            ::rename(r.backup.c_str(), final_path.c_str());
+    } else if (r.kept == Kept::Linked) {
+        ::unlink(r.backup.c_str());
+    }
+    if (!r.renamed)
+        ::unlink(r.output->temp.c_str());
+}
+
+} // namespace
+
+bool private_commit_all(std::vector<PrivateOutput> &outputs, std::string *failed)
+{
+    bool ok = true;
+    int err = 0;
+    const auto fail = [&](const std::string &name) {
+        if (ok && failed != nullptr)
+            *failed = name;
+        ok = false;
+        err = errno;
+    };
+    for (PrivateOutput &o : outputs) {
+        if (!finish_stream(o.stream, o.temp.empty()) && ok)
+            fail(o.final_path);
+        o.stream = nullptr;
+    }
+    std::vector<Replacing> replacing;
+    for (PrivateOutput &o : outputs)
+        if (!o.temp.empty())
+            replacing.push_back(Replacing{&o, {}, Kept::Nothing, false});
+    for (Replacing &r : replacing) {
+        if (!ok)
+            break;
+        if (!keep_old(r) || ::rename(r.output->temp.c_str(), r.output->final_path.c_str()) != 0) {
+            fail(r.output->final_path);
+            break;
+        }
+        r.renamed = true;
+    }
+    if (!ok) {
+        // The last first: the ones not reached lose their temporary files,
+        // the one that failed its backup too, the replaced ones get their
+        // old files back.
+        for (size_t i = replacing.size(); i-- > 0;)
+            take_back(replacing[i]);
+    } else {
+        for (const Replacing &r : replacing)
+            if (r.kept != Kept::Nothing)
+                ::unlink(r.backup.c_str());
+    }
+    std::set<std::string> folders; // each synced once
+    for (const Replacing &r : replacing) {
+        const std::string &path = r.output->final_path;
+        if (folders.insert(path.substr(0, path.rfind('/') + 1)).second && !private_sync_folder(path) && ok)
+            fail(path);
+    }
+    for (PrivateOutput &o : outputs)
+        o.temp.clear();
+    errno = err;
+    return ok;
+}
+
+bool private_commit(FILE *stream, const std::string &temp, const std::string &final_path)
+{
+    bool ok = finish_stream(stream, temp.empty());
+    int err = errno;
     if (temp.empty()) {
         errno = err;
         return ok;

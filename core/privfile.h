@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Opens path for writing: "w" truncates, "a" appends (both create). NULL
 // with errno set on failure (ELOOP for a link, EINVAL for no regular file).
@@ -48,6 +49,27 @@ FILE *private_output_open(const std::string &final_path, std::string &temp, bool
 // is closed in every case; on failure temp is removed and false returned
 // with errno set (a FIFO or device that cannot be synced is not a failure).
 bool private_commit(FILE *stream, const std::string &temp, const std::string &final_path);
+
+// One output of a set that replaces its files together: the stream and the
+// temporary name that private_output_open gave, and the final name.
+struct PrivateOutput {
+    FILE *stream = nullptr;
+    std::string temp, final_path;
+};
+
+// Makes a set of outputs done all or none. Every stream is flushed, synced
+// and closed first; then each temporary file is renamed over its final name,
+// in order, the file it replaces kept under a backup name beside it until
+// every rename has succeeded. When one step fails, the files already
+// replaced get their old files back (a final name that had none is removed
+// again), every temporary and backup file is removed, and false is returned
+// with errno set: the folder holds what it held before (a folder that cannot
+// be synced after the renames is a failure too, the new files in place).
+// Outputs written in
+// place (temp empty: a FIFO or device) take no part in the renames. The
+// streams are closed and the entries' temporary names cleared in every
+// case; failed (when given) receives the final name whose step failed.
+bool private_commit_all(std::vector<PrivateOutput> &outputs, std::string *failed = nullptr);
 
 // Gives up an output: closes the stream and removes temp (if any).
 void private_discard(FILE *stream, const std::string &temp);

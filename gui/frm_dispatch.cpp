@@ -99,7 +99,12 @@ Rc GUI_Meth_CallMethod(FrmEvent *events, short count, short index, FrmFrame *fra
             if (rc != RC_OK)
                 return rc;
         }
-        return row.built_in == 1 ? METH_CallBuiltIn(&ctx) : METH_Execute(&ctx);
+        const Rc rc = row.built_in == 1 ? METH_CallBuiltIn(&ctx) : METH_Execute(&ctx);
+        // What the run reported after its transaction ended (where the
+        // checked-out files went ...) shows now, before the next input is
+        // read, not when some later transaction ends.
+        (void)MESS_DisplayTransMessages();
+        return rc;
     }
     return RC_OK;
 }
@@ -187,7 +192,9 @@ Rc GUI_CallMethod(const char *method, FrmFrame *frame, short built_in)
         target = ctx.list_obj;
     if (target)
         set_target(ctx, target);
-    return built_in == 1 ? METH_CallBuiltIn(&ctx) : METH_Execute(&ctx);
+    const Rc rc = built_in == 1 ? METH_CallBuiltIn(&ctx) : METH_Execute(&ctx);
+    (void)MESS_DisplayTransMessages(); // as for an event's method
+    return rc;
 }
 
 Rc GUI_LBox_MarkAllSelected(FrmObject *object)

@@ -326,6 +326,17 @@ void rtl_mirror(FrmFrame *frame, const std::vector<short> &first, bool objects)
     }
 }
 
+// A generated field of a password attribute holds the stored form for the
+// password change (which writes the new one through it) but is never shown:
+// no widget, no column, nothing printed, not even its length.
+void hide_password(FrmField &f)
+{
+    if (!FRM_IsPasswordAttr(f.name))
+        return;
+    f.visibility = 0;
+    f.access = 0;
+}
+
 // The caller's descriptor of a dialog built from data, and the object it shapes.
 struct DescrSource {
     const MDscEl *descr;
@@ -386,6 +397,7 @@ void create_mdsc_field(FrmField &f, const FrmFieldRow &row, const MDscEl &el, bo
         } else {
             create_mdsc_field(f, row, descr[i], table);
         }
+        hide_password(f);
         made.push_back(f);
     }
     return RC_OK;
@@ -488,6 +500,7 @@ void create_mdsc_field(FrmField &f, const FrmFieldRow &row, const MDscEl &el, bo
                     continue;
                 FrmField f{};
                 create_db_field(f, row, a, cls, alias, table);
+                hide_password(f);
                 made.push_back(f);
             }
             continue;
@@ -1006,4 +1019,9 @@ void S_FRM_SetMode(FrmFrame *frame, FrmFrame *parent)
                 f.access = 0;
             }
         }
+}
+
+bool FRM_IsPasswordAttr(const char *attr)
+{
+    return attr != nullptr && str_cmp_trimmed(attr, "PASSWORD") == 0;
 }

@@ -27,4 +27,9 @@ struct MDscEl;
 // or field; with replace 1 a missing event is not added.
 [[nodiscard]] Rc FRM_FrameAddEvent(FrmObject *object, FrmField *field, const FrmEvent &event, short replace);
 void FRM_FrameAllEventsFree(FrmFrame *frame);
+// Whether an attribute holds a password (the attribute PASSWORD of any class).
+// A field a frame generates for one ("*", "@") is invisible: a stored
+// password, in any form, is never shown, listed or printed, nor its length;
+// only fields a frame names for it take one typed in (hidden).
+[[nodiscard]] bool FRM_IsPasswordAttr(const char *attr);
 void S_FRM_SetMode(FrmFrame *frame, FrmFrame *parent);

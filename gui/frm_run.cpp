@@ -112,7 +112,11 @@ void discard(FrmFrame *frame)
     if (!frm_kit().frm_modal_process)
         return RC_FAILED;
     short got = 0;
-    const Rc rc = frm_kit().frm_modal_process(frame->window, &got);
+    Rc rc = RC_OK;
+    {
+        const MethChainScope own_chain;
+        rc = frm_kit().frm_modal_process(frame->window, &got);
+    }
     if (reply)
         *reply = got;
     if (rc != RC_OK || !frame->closed)

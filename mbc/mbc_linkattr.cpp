@@ -10,6 +10,7 @@
 #include "mbc/mbc_findno.h"
 #include "mbc/mbc_meta.h"
 #include "mbc/mbc_state.h"
+#include "methods/from_mbc.h"
 
 Rc MBC_DateEffecitivityOnLink(const char *link_class, MDscOwner &out, short *has_dates)
 {

@@ -2,7 +2,9 @@
 // folder above them: the revision mechanism for new and shown objects of a
 // revisioned class (product/revmech.h), the pruning of lists to active
 // revisions (product/children.h) and the product tree of a query by links
-// (product/treefile.h). Nothing else of product/ is called from methods/.
+// (product/treefile.h), and the update of a part-list link that its
+// reference designators follow (product/refdes_follow.h). Nothing else of
+// product/ is called from methods/.
 #pragma once
 
 #include <cstdint>
@@ -41,3 +43,8 @@ Rc DVRS_REV_SetDispRevFields(FrmFrame *frame);
                                int32_t growth, short shrink, void *buffer, int32_t capacity,
                                const short *target_positions, char *spill_path);
 [[nodiscard]] Rc DCOM_SaveTreeFileName(const char *spill_path, Set *cld, FrmObject *object);
+
+// ETRN_UpdateObj, with the reference designators of an updated part-list
+// link following its new key values in the same transaction.
+[[nodiscard]] Rc DCOM_RD_UpdateLink(const char *cls, short this_class_only, const MDscEl *key, MDscEl *new_values,
+                                    short reference_mode, short end_mode, short report_duplicates);

@@ -48,6 +48,7 @@
 #include "workflow/map/map_methods.h"
 #include "workflow/eo_methods/eo_access_meth.h"
 #include "workflow/eo_methods/eo_effdate_change.h"
+#include "workflow/eo_methods/eo_erp_step_meth.h"
 #include "workflow/eo_methods/eo_group_meth.h"
 #include "workflow/eo_methods/eo_instance_meth.h"
 #include "workflow/eo_methods/eo_pkgrow_meth.h"
@@ -118,6 +119,7 @@ Rc METH_RegisterAllMethods()
         EOST_RegisterMethods,
         EOTD_RegisterMethods,
         EOED_RegisterMethods,
+        EOERP_RegisterMethods,
         // clang-format on
     };
     for (Registration registration : registrations) {

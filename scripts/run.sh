@@ -17,6 +17,11 @@
 # from run to run; the stored forms of the demo are made afresh on every run.
 # The database and the logs are readable by their owner only.
 #
+# The gateway password (the password of the workflow user WF_DEMON, as which
+# the Java gateway logs in) is made afresh on every run by gatewaypw: stored
+# for WF_DEMON and written scrambled to "gateway.password" in VPDM_DIR (0600).
+# VPDM_DIR is the data folder unless the caller names another.
+#
 # The demo vault build/demo/vault holds the release area (rel/), the
 # pre-release area (pre/) and the working area (work/) of the demo: their
 # AREA rows and this host's NETNODE row are written for this folder and host
@@ -28,7 +33,10 @@
 # vault, listening on the Unix socket build/demo/vdserver.sock; its pid is in
 # build/demo/vdserver.pid and its output in build/demo/vdserver.out. A server
 # an earlier run started is stopped first. The client finds the server
-# through VPDM_VS_SOCKET (the demo's setup names the socket transport).
+# through VPDM_VS_SOCKET (the demo's setup names the socket transport). The
+# server has no built-in password: its first start generates one into
+# build/demo/vdserver.ini, and the demo's programs read it from
+# build/demo/vault.password (VPDM_VAULT_PASSWORD_FILE).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
@@ -103,6 +111,36 @@ fi
 if [ "$generated" = 1 ]; then printf '   generated password for %s: %s (shown once)\n' "$admin" "$password"; fi
 step "demo product (readdb)"
 (cd demo && quiet ../demo.out "$bin/readdb" demo demo.job LOAD BATCH)
+step "gateway password of WF_DEMON (gatewaypw)"
+# The Java gateway logs in as WF_DEMON with this password, kept scrambled in
+# VPDM_DIR/gateway.password (0600); made afresh on every run, never shown.
+gateway_password=$(LC_ALL=C tr -dc 'A-Za-z0-9' </dev/urandom | head -c 12 || true)
+if ! printf '%s\n' "$gateway_password" | "$bin/gatewaypw" demo >gatewaypw.out 2>&1; then
+    cat gatewaypw.out; echo "run.sh: gatewaypw failed" >&2; exit 1
+fi
+unset gateway_password
+# The Java gateway's settings for the demo: the ERP's automation object is
+# the fake backend of the tests (it records the transfers in
+# $demo/vesk.log and answers success), the transfer function ImportItem.
+if [ ! -f "$VPDM_DIR/JavaVpdmApi.ini" ]; then
+    (umask 077 && cat >"$VPDM_DIR/JavaVpdmApi.ini" <<INI
+[Automation]
+Vesk.Application=$root/build/lib/libfakevesk.so
+Vesk4.Application=$root/build/lib/libfakevesk.so
+[Gateway]
+TransferFunction=ImportItem
+Library=vpdm_exp
+Bound=600
+INI
+)
+fi
+export VESK_FAKE_LOG=$demo/vesk.log GTWY_TEMP_PATH=${GTWY_TEMP_PATH:-$demo/gtwy}
+mkdir -p "$GTWY_TEMP_PATH" && chmod 0700 "$GTWY_TEMP_PATH"
+# The programs start the gateway as VPDM_DIR/Bin/Gateway.jar; its natives
+# are found on the library path.
+mkdir -p "$VPDM_DIR/Bin"
+ln -sfn "$root/build/Bin/Gateway.jar" "$VPDM_DIR/Bin/Gateway.jar"
+export LD_LIBRARY_PATH="$root/build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 step "demo vault: areas and release files (demo_vault.py, readdb)"
 quiet vault-files.out python3 -B "$root/data/demo/demo_vault.py" "$demo/vault" "$demo/demo"
 sed 's/^/   /' vault-files.out
@@ -121,7 +159,6 @@ step "vault server (vdserver)"
 if [ ! -f vdserver.ini ]; then
     (umask 077 && cat >vdserver.ini <<INI
 [VDServer]
-Password=Torv
 Protocol=2
 Socket=$demo/vdserver.sock
 Roots=$demo/vault
@@ -137,6 +174,10 @@ for _ in $(seq 100); do [ -f vdserver.ready ] && break; sleep 0.05; done
 if [ ! -f vdserver.ready ]; then
     cat vdserver.out; echo "run.sh: vdserver did not start" >&2; exit 1
 fi
+# The server's first start wrote a generated password into vdserver.ini; the
+# demo's programs read the same text from build/demo/vault.password (0600).
+sed -n 's/^Password=//p' vdserver.ini | tail -n1 >vault.password
+export VPDM_VAULT_PASSWORD_FILE=$demo/vault.password
 socket=$(sed -n 's/^Socket=//p' vdserver.ini | tail -n1)
 export VPDM_VS_SOCKET=${socket:-$demo/vdserver.sock}
 echo "vault server: pid $(cat vdserver.pid), socket $VPDM_VS_SOCKET, vault $demo/vault (stop: kill \$(cat $demo/vdserver.pid))"

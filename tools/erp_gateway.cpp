@@ -10,13 +10,16 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/array.h"
 #include "core/mess.h"
 #include "core/process.h"
 #include "core/scramble.h"
+#include "core/settings.h"
 #include "core/trace.h"
+#include "db/session.h"
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_options.h"
@@ -126,10 +129,47 @@ Rc DCOM_ExParamUpdateERP(const char *options, Array *rows)
     return DCOM_ExParamUpdateERP_File(options, rows, nullptr);
 }
 
+std::string DCOM_GatewaySessionOptions(const char *options)
+{
+    const std::string given = options != nullptr ? options : "";
+    std::vector<MethOptField> fields;
+    if (meth_opt_parse(given.c_str(), fields) != RC_OK)
+        return given;
+    auto has = [&fields](const char *opt) {
+        for (const MethOptField &f : fields)
+            if (str_uppered(f.name) == opt && f.separator == '=' && !f.value.empty())
+                return true;
+        return false;
+    };
+    auto arg = [](const char *opt, const std::string &value) { return std::string(opt) + "=\"" + value + "\","; };
+    std::string extra;
+    // The connection in use, else the saved one.
+    const char *in_use = settings_get()->connect_text;
+    char *saved = nullptr;
+    if (!has("-D") && in_use != nullptr && *in_use != '\0')
+        extra += arg("-D", in_use);
+    else if (!has("-D") && get_db_connection(&saved) == RC_OK && saved != nullptr)
+        extra += arg("-D", saved);
+    std::free(saved);
+    const char *user = GetCurrentUser();
+    const char *project = GetCurrentProject();
+    if (!has("-U") && user != nullptr)
+        extra += arg("-U", str_rtrimmed(user));
+    if (!has("-P") && project != nullptr)
+        extra += arg("-P", str_rtrimmed(project));
+    if (extra.empty())
+        return given;
+    if (str_rtrimmed(given.c_str()).empty())
+        extra.pop_back(); // the last comma
+    else
+        extra += given;
+    return extra;
+}
+
 Rc ExParamUpdateERP(MethCtx *ctx, uint16_t /*group*/)
 {
     Array *rows = nullptr;
     if (ctx && ctx->target)
         rows = frm_array_of(ctx->target);
-    return DCOM_ExParamUpdateERP(ctx ? ctx->options : nullptr, rows);
+    return DCOM_ExParamUpdateERP(DCOM_GatewaySessionOptions(ctx ? ctx->options : nullptr).c_str(), rows);
 }

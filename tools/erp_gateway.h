@@ -26,5 +26,12 @@ struct MethCtx;
 [[nodiscard]] Rc DCOM_ExParamUpdateERP(const char *options, Array *rows);
 // The same, telling the caller the file's path.
 [[nodiscard]] Rc DCOM_ExParamUpdateERP_File(const char *options, Array *rows, std::string *path);
-// Script method over the rows of the target frame object.
+// The option text with what the session knows added where it is missing:
+// -D (the connection in use, else the saved one), -U (its user) and -P (its
+// project), each in
+// double quotes, so that the gateway works for the session's user. A text
+// that does not parse comes back unchanged (the writer reports it).
+std::string DCOM_GatewaySessionOptions(const char *options);
+// Script method over the rows of the target frame object; the session's
+// connection, user and project are added to its options where missing.
 [[nodiscard]] Rc ExParamUpdateERP(MethCtx *ctx, uint16_t group);

@@ -165,9 +165,11 @@ const char *VS_GetVaultPassword()
 {
     static std::string password;
     password = "Torv";
+    const char *file = std::getenv("VPDM_VAULT_PASSWORD_FILE");
     const char *dir = std::getenv("VPDM_DIR");
-    if (dir && *dir) {
-        std::ifstream in(std::string(dir) + "/vault.password");
+    std::string path = file && *file ? std::string(file) : dir && *dir ? std::string(dir) + "/vault.password" : "";
+    if (!path.empty()) {
+        std::ifstream in(path);
         std::string line;
         if (in && std::getline(in, line)) {
             line = trimmed(line.c_str());

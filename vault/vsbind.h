@@ -24,9 +24,10 @@ constexpr short VAULT_PRE_RELEASE_AREA = 2;
 [[nodiscard]] Rc Get_VS_ID(short kind, VaultServerDescr *descr);
 void VS_FreeDescr(VaultServerDescr *descr);
 
-// The vault password of the installation: the first line of "vault.password"
-// in the installation folder ("VPDM_DIR"), blanks cut; "Torv" when the site
-// has set none (the server's own default).
+// The vault password of the installation: the first line of the file named
+// by "VPDM_VAULT_PASSWORD_FILE", by default "vault.password" in the
+// installation folder ("VPDM_DIR"), blanks cut; "Torv" when the site has set
+// none (which no server accepts unless its settings name it).
 const char *VS_GetVaultPassword();
 
 // One vault request. first/second: dataset or area descriptors (at least one)

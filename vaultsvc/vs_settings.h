@@ -2,10 +2,13 @@
 //
 // An INI file (section "[VDServer]") in place of the original's registry key.
 // A missing file is created with the defaults at mode 0600; a missing value
-// takes its default. A file that others may read is warned about at start.
-// The password is never logged.
+// takes its default. There is no default password: a file without one (or
+// with an empty one) gets a random password of 11 letters and digits written
+// into it at the first start (the file rewritten whole at mode 0600, its
+// other lines kept), and the start says which file holds it. A file that
+// others may read is warned about at start. The password is never logged.
 //
-//   Password=Torv          the password every request must carry (<= 11)
+//   Password=              the password every request must carry (<= 11)
 //   Port=4800              TCP port (0: an ephemeral port)
 //   Protocol=0             0 TCP, 2 Unix-domain socket (1, SPX, is refused)
 //   Socket=/run/vdserver/vdserver.sock   the socket of protocol 2
@@ -18,13 +21,15 @@
 //   SyncWrites=1           fsync stored files before their final status
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
-constexpr const char *VS_DEFAULT_PASSWORD = "Torv";
+// The length of a generated password (the most the request's field holds).
+constexpr std::size_t VS_GENERATED_PASSWORD_LENGTH = 11;
 
 struct VsSettings {
-    std::string password = VS_DEFAULT_PASSWORD;
+    std::string password;
     int port = 4800;
     int protocol = 0;
     std::string socket_path = "/run/vdserver/vdserver.sock";
@@ -37,9 +42,11 @@ struct VsSettings {
     bool world_access = false;
     bool sync_writes = true;
     std::vector<std::string> warnings; // said at start (never holding the password)
+    std::vector<std::string> notices;  // likewise, not faults (where a generated password went)
 };
 
-// Reads (creating when missing) the settings file. 0, or 3 with *error set.
+// Reads (creating when missing) the settings file, giving it a generated
+// password when it holds none. 0, or 3 with *error set.
 int vs_load_settings(const std::string &path, VsSettings *settings, std::string *error);
 // Resolves group and roots of settings filled by hand (tests). 0 or 3.
 int vs_resolve_settings(VsSettings *settings, std::string *error);

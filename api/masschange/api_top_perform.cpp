@@ -9,13 +9,17 @@
 #include "api/api_query.h"
 #include "api/masschange/api_top.h"
 #include "core/array.h"
+#include "core/mdsc.h"
 #include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/types.h"
+#include "db/fsql_trans.h"
 #include "db/objdesc.h"
+#include "db/objget.h"
 #include "mbc/mbc_logical.h"
 #include "mbc/mbc_marks.h"
 #include "mbc/mbc_perform.h"
@@ -47,10 +51,33 @@ struct RunFlagOff {
     ~RunFlagOff() { MBC_Set_Trns(0); }
 };
 
-// MBC_SET or NEW_MBC_SET as the run method builds them, without their EO.
+// MBC_SET or NEW_MBC_SET as the run method builds them (their EO is added apart).
 [[nodiscard]] Rc make_set(const char *name, SetHold &out)
 {
     return VAULT_MakeDefaultSet(name, VaultSetMembers::WithoutDataset, &out.s);
+}
+
+// The EO element of a run's set: the change's order (the open order whose
+// mass-change step names it; looked up for the workflow service only, as the
+// run refuses such a change to everyone else), so that the history rows of
+// the new revisions name it as the workflow tool's run does. None: the
+// element stays empty.
+[[nodiscard]] Rc add_related_eo(Set *set, const std::string &change_id)
+{
+    std::string eo;
+    Rc rc = MBC_GetRelatedEo(change_id.c_str(), &eo, 0);
+    if (rc != RC_OK || str_rtrimmed(eo.c_str()).empty())
+        return rc == RC_NOT_FOUND ? RC_OK : rc;
+    MDscOwner key, record;
+    void *kb = nullptr, *rb = nullptr;
+    if (MDscCreateIdentObj(key.out(), 0, 1, &kb, "EO", 0) != RC_OK ||
+        MDscCreateDBObj(record.out(), 0, 1, &rb, 1, "EO") != RC_OK ||
+        MDscSetValueType(key.d, "EO_ID", KDT_STR_TYPE, 0, str_rtrimmed(eo.c_str()).c_str()) != RC_OK)
+        return RC_FAILED;
+    rc = db_retrieve("EO", 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    if (rc != RC_OK)
+        return rc;
+    return VAULT_SET_Registration(set, "EO", record.d, -1);
 }
 
 // The type and length of an identifier attribute of ITEM (n: 0 key, 1 revision).
@@ -181,6 +208,9 @@ VPDMAPI_EXPORT int PRL_TOP_Perform(const char *change_id, short mode)
     Rc rc = make_set("MBC_SET", mbc_set);
     if (rc == RC_OK)
         rc = make_set("NEW_MBC_SET", new_set);
+    for (Set *set : {mbc_set.s, new_set.s})
+        if (rc == RC_OK)
+            rc = add_related_eo(set, str_rtrimmed(change_id));
     MDscOwner where;
     mbc::Rows found;
     if (rc == RC_OK)

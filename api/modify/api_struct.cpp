@@ -29,6 +29,7 @@
 #include "mbc/mbc_findno.h"
 #include "meta/methods/meth_services_item.h"
 #include "product/refdes.h"
+#include "product/refdes_follow.h"
 #include "product/treecheck.h"
 #include "tools/erp_extract.h"
 #include "tools/erp_import.h"
@@ -274,9 +275,9 @@ VPDMAPI_EXPORT int PRL_UpdateFindNo(ApiDescrHandle key, ApiDescrHandle new_value
         return rc_number(rc);
     rc = api::typed_descr(kLinkClass, values, &v.d);
     if (rc == RC_OK)
-        // Objects that refer to changed key values of the link follow them;
-        // none is deleted.
-        rc = ETRN_UpdateObj(kLinkClass, 0, k.d, v.d, UPD_REF_CARRY_OVER, 2, 1);
+        // Objects that refer to changed key values of the link follow them,
+        // its reference designators too; none is deleted.
+        rc = DCOM_RD_UpdateLink(kLinkClass, 0, k.d, v.d, UPD_REF_CARRY_OVER, 2, 1);
     return rc_number(api::end_call(rc, mode == 4 ? 0 : mode));
 }
 

@@ -127,7 +127,7 @@ Rc describe(const char *fn, const char *class_name, ApiQueryHandle *handle, bool
         {
             char text[257] = {};
             short inherited = 0;
-            if (get_default(cls.c_str(), name.c_str(), KDT_STR_TYPE, sizeof text, 1, &inherited, text) == RC_OK)
+            if (get_default(cls.c_str(), name.c_str(), KDT_STR_TYPE, sizeof text - 1, 1, &inherited, text) == RC_OK)
                 value = str_rtrimmed(text);
         }
         std::string title = name;

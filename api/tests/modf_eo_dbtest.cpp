@@ -3,10 +3,12 @@
 // it, maps are created empty or copied, and copies draw new ids.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "api/tests/modf_fixture.h"
+#include "meta/objects/tests/base_rows.h"
 #include "testsupport/api_numbers.h"
 
 namespace {
@@ -49,6 +51,40 @@ protected:
         return one(std::string("SELECT COUNT(*) FROM ") + table + " WHERE " + where);
     }
 };
+
+// The base data's glossary names every table of a map: the demo's route
+// copies whole, its lines, steps and system, tool and user steps.
+TEST_F(ApiEo, TheBaseGlossaryCopiesTheDemosRouteWhole)
+{
+    exec("DELETE FROM ZZ_GLOSSARY WHERE FRAME_ID = 'FC_DETAILS'");
+    for (auto &r : objtest::read_dat("zz_glossary.dat"))
+        if (r["FRAME_ID"] == "FC_DETAILS")
+            exec(objtest::insert_of("ZZ_GLOSSARY", r));
+    const std::vector<std::string> tables = {"ROUTE",      "ROUTE_LINE",  "ROUTE_STEP",
+                                             "RT_SYS_STP", "RT_TOOL_STP", "RT_USR_STP"};
+    int id = 800;
+    for (const std::string &table : tables) {
+        std::string file = table;
+        for (char &c : file)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const auto demo_rows = objtest::read_dat("../demo/" + file + ".dat");
+        ASSERT_FALSE(demo_rows.empty()) << file;
+        for (auto r : demo_rows) {
+            r["ZZ_ID"] = std::to_string(++id);
+            r["DB_ZZ_ID"] = "1";
+            exec(testrows::insert_row(table.c_str(), r));
+        }
+    }
+    commit_all();
+    reset_caches();
+    ASSERT_EQ(PRL_copy_flowchart("DEMO-ROUTE", "DEMO-COPY"), 1) << join(api_codes());
+    EXPECT_EQ(one("SELECT DESCRIPTION, STATUS FROM ROUTE WHERE ROUTE_ID = 'DEMO-COPY'"), "Demo approval route|2");
+    for (size_t i = 1; i < tables.size(); ++i) {
+        const std::string copied = count(tables[i].c_str(), "ROUTE_ID = 'DEMO-COPY'");
+        EXPECT_NE(copied, "0") << tables[i];
+        EXPECT_EQ(copied, count(tables[i].c_str(), "ROUTE_ID = 'DEMO-ROUTE'")) << tables[i];
+    }
+}
 
 TEST_F(ApiEo, AnOrderFollowsTheInstanceOfItsRoute)
 {

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "api/api_query.h"
@@ -53,18 +55,22 @@ protected:
             PRL_QueryClose(&q);
         ApiModfTest::TearDown();
     }
+    // A row of P/A's link to child at find_no (a link, or one of its designators).
+    void position_row(const char *table, const char *child, const char *find_no,
+                      std::map<std::string, std::string> values)
+    {
+        values.insert({{"ZZ_ID", std::to_string(next_id_++)},
+                       {"DB_ZZ_ID", "1"},
+                       {"PARENT_ITEM", "P"},
+                       {"PARENT_REVISION", "A"},
+                       {"CHILD_ITEM", child},
+                       {"FIND_NO", find_no}});
+        put(table, values);
+    }
     void link(const char *child, const char *find_no)
     {
-        put("ITEM_PS_DEF",
-            {{"ZZ_ID", std::to_string(next_id_++)},
-             {"DB_ZZ_ID", "1"},
-             {"PARENT_ITEM", "P"},
-             {"PARENT_REVISION", "A"},
-             {"CHILD_ITEM", child},
-             {"FIND_NO", find_no},
-             {"QUANTITY", "3"},
-             {"DATE_EFF_FROM", "20000101"},
-             {"DATE_EFF_THRU", "2147483647"}});
+        position_row("ITEM_PS_DEF", child, find_no,
+                     {{"QUANTITY", "3"}, {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"}});
     }
     void find_no_mask()
     {
@@ -133,6 +139,37 @@ TEST_F(ApiStructure, OneLinkIsChangedOnlyWhenTheKeyNamesOne)
     EXPECT_EQ(
         api_codes(),
         (std::vector<std::string>{"S-0208-COMM-INVPARAM", "E-0125-COMM-WRONG_ATTR_NAME", "S-0208-COMM-INVPARAM"}));
+}
+
+// A link's reference designators move with its find number; the other
+// link's stay, and a change of other values moves none.
+TEST_F(ApiStructure, DesignatorsFollowTheirLinksNewFindNumber)
+{
+    for (const auto &[child, find_no, key] :
+         {std::tuple{"C1", "0030", "R1"}, {"C1", "0030", "R2"}, {"C2", "0040", "X1"}})
+        position_row("REF_DES_DEF", child, find_no,
+                     {{"DESIGNATION_KEY", key}, {"DESIGNATION_LOAD", "1"}, {"QUANTITY", "1"}});
+    const auto designators = [&] {
+        return rows("SELECT CHILD_ITEM, FIND_NO, DESIGNATION_KEY FROM REF_DES_DEF ORDER BY DESIGNATION_KEY");
+    };
+    ASSERT_EQ(PRL_UpdateFindNo(descr({{"PARENT_ITEM", "P"}, {"CHILD_ITEM", "C1"}}),
+                               descr({{"FIND_NO", "0035"}, {"QUANTITY", "2"}}), 1),
+              1)
+        << join(api_codes());
+    EXPECT_EQ(links(), (std::vector<std::string>{"C1|0035|2", "C2|0040|3"}));
+    EXPECT_EQ(designators(), (std::vector<std::string>{"C1|0035|R1", "C1|0035|R2", "C2|0040|X1"}));
+
+    const std::string id = one("SELECT ZZ_ID FROM ITEM_PS_DEF WHERE CHILD_ITEM = 'C2'");
+    ASSERT_EQ(PRL_UpdateFindNo(descr({{"ZZ_ID", id.c_str()}, {"DB_ZZ_ID", "1"}}), descr({{"QUANTITY", "4"}}), 1), 1)
+        << join(api_codes());
+    EXPECT_EQ(designators(), (std::vector<std::string>{"C1|0035|R1", "C1|0035|R2", "C2|0040|X1"}));
+
+    // Uncommitted and rolled back: the link and its designators go back together.
+    ASSERT_EQ(PRL_UpdateFindNo(descr({{"ZZ_ID", id.c_str()}, {"DB_ZZ_ID", "1"}}), descr({{"FIND_NO", "0050"}}), 0), 1)
+        << join(api_codes());
+    EXPECT_EQ(PRL_RollBackDB(), 1);
+    EXPECT_EQ(links(), (std::vector<std::string>{"C1|0035|2", "C2|0040|4"}));
+    EXPECT_EQ(designators(), (std::vector<std::string>{"C1|0035|R1", "C1|0035|R2", "C2|0040|X1"}));
 }
 
 TEST_F(ApiStructure, DesignatorsAreEditedInMemoryAndStoredTogether)

@@ -409,6 +409,29 @@ TEST_F(TopApi, PerformRePointsTheLinksAndAnUnknownChangeGivesFive)
     EXPECT_EQ(codes(), (std::vector<std::string>{"S-0208-COMM-INVPARAM"}));
 }
 
+// The workflow service performing an order's change through the library:
+// the history rows of the new revisions name the change's order.
+TEST_F(TopApi, PerformWritesTheChangesOrderIntoTheHistory)
+{
+    add_user("WF_DEMON", "7");
+    order_with_change("EO-1", "1", "C");
+    commit();
+    wipe("MBC_RULES_OBJS");
+    wipe("MBC_RULES");
+    parents({{{"ITEM_KEY", "P"}, {"REVISION", "A"}}});
+    Values r = rule_of("Y", "2");
+    r.push_back({"REPLACEMENT_ID", "X"});
+    r.push_back({"REPLACEMENT_REVISION", "A"});
+    ASSERT_EQ(insert(r), RC_OK) << ::testing::PrintToString(codes());
+    as_user("WF_DEMON");
+    ASSERT_EQ(PRL_TOP_Perform("C", 1), 1) << ::testing::PrintToString(codes());
+    const std::vector<std::string> history =
+        query("SELECT ITEM_KEY_FROM, REVISION_FROM, REVISION_TO, EO_ID FROM CHECK_ITEM ORDER BY ITEM_KEY_FROM");
+    ASSERT_FALSE(history.empty());
+    for (const std::string &row : history)
+        EXPECT_EQ(row.substr(row.rfind('|') + 1), "EO-1") << row;
+}
+
 TEST_F(TopApi, ALogicalObjectIsMadeForARealObjectsKeysAndHandedOut)
 {
     ApiDescrHandle keys = descr({{"ITEM_KEY", "X"}, {"REVISION", "A"}});

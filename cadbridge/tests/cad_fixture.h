@@ -3,7 +3,7 @@
 // project P1), the classes DATASET, DOC, DOC_DATASET, DOC_PROJECT, ITEM,
 // ITEM_DOC, AREA, AREA_NETNODE, NETNODE, CHECK_DOC, DOC_PS, DOC_DOC and EO of
 // the base data with the
-// base types, DATASET.FORMAT and DOC.APP_FORMAT_TYPE naming the formats and
+// base types and key masks, DATASET.FORMAT and DOC.APP_FORMAT_TYPE naming the formats and
 // types of the test CAD system "TC" (data/demo/cad_tc), and an installation
 // folder of the test's own (VPDM_DIR) holding the saved connection
 // "veskpdm.cfg", "CAD_TC.ini" and the integration folder "integ".
@@ -50,6 +50,14 @@ protected:
             r["DB_ZZ_ID"] = "1";
             exec(objtest::insert_of("IDENT_LINKS", r));
         }
+        // The key masks of the base data (the first revision of a new object among them).
+        for (auto &r : objtest::read_dat("zz_mask.dat")) {
+            r["ZZ_ID"] = std::to_string(++next_id_);
+            r["DB_ZZ_ID"] = "1";
+            exec(testrows::insert_row("ZZ_MASK", {r.begin(), r.end()}));
+        }
+        for (auto &r : objtest::read_dat("zz_mask_serv.dat"))
+            exec(objtest::insert_of("ZZ_MASK_SERV", r));
         // The site's setup values of the base data (VERSION and BUILD are the fixture's).
         for (auto &r : objtest::read_dat("sys_config.dat"))
             if (r["PREF_NAME"] != "VERSION" && r["PREF_NAME"] != "BUILD") {

@@ -134,7 +134,7 @@ TEST_F(CadIdentify, TypeValuesAndAttributeFacts)
                      "CAD_GetEOTypeCode -> 3 \"\"", "CAD_GetEOTypeCode -> 5 \"\"", "CAD_GetAttributeLength -> 1 32",
                      "CAD_GetAttributeLength -> 3 0", "CAD_IsAttributeUDType -> 1 1", "CAD_IsAttributeUDType -> 1 0",
                      "CAD_GetAllUDTypeValues -> 1 first rows 3 [1|TCF] [12|STEP] [13|DXF]",
-                     "rem_trail_blanks -> 2 \"ab\"", "rem_trail_blanks -> 3 \"ab\\t\"", "SysIDGener -> 5 \"\"",
+                     "rem_trail_blanks -> 2 \"ab\"", "rem_trail_blanks -> 3 \"ab\\t\"", "SysIDGener -> 1 \"DOC-000000\"",
                      "CAD_SpecUDTPDescrAndValueId -> 3 rows 0"}));
 }
 

@@ -2,8 +2,7 @@
 // cadhost: one element per child in the revision effective for the parent
 // whatever the order of its rows, children without an effective revision
 // left out, a parent revision of the past resolving its children at its own
-// date, parents, datasets, and the release rules. (The logical links go
-// through DOC_DOC, which the base data does not describe as a link class.)
+// date, parents, logical links, datasets, and the release rules.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,6 +47,7 @@ protected:
             link("DOC_PS", "P", "A", "CA", "A"), link("DOC_PS", "P", "A", "CA", "B"),
             link("DOC_PS", "P", "A", "CN", "A"),
             link("DOC_PS", "P2", "A", "CX", "A"), link("DOC_PS", "P2", "A", "CX", "B"),
+            link("DOC_DOC", "P", "A", "CA", "A"),
         });
     }
 };
@@ -61,6 +61,8 @@ TEST_F(CadRelations, ChildrenInTheRevisionEffectiveForTheParent)
                   "CAD_GetChildLinks CN A",
                   "CAD_GetParentLinks P A",
                   "CAD_GetParentLinks CB B",
+                  "CAD_GetLogicalLinks P A",
+                  "CAD_GetLogicalLinks CA A",
                   "CAD_GetDocDsets P A",
                   "CAD_GetDocDsets P \"\"",
               }),
@@ -71,7 +73,8 @@ TEST_F(CadRelations, ChildrenInTheRevisionEffectiveForTheParent)
                      "that date.\" \"\"",
                      "CAD_GetChildLinks -> 3 count 0 name=\"\"",
                      "CAD_GetParentLinks -> 5 count 0 name=\"\"",
-                     "CAD_GetParentLinks -> 1 count 1 P/A name=\"\"", "CAD_GetDocDsets -> 1 count 0",
+                     "CAD_GetParentLinks -> 1 count 1 P/A name=\"\"", "CAD_GetLogicalLinks -> 5 count 0 name=\"\"",
+                     "CAD_GetLogicalLinks -> 1 count 1 P/A name=\"\"", "CAD_GetDocDsets -> 1 count 0",
                      "CAD_GetDocDsets -> 5 count -99"}));
 }
 

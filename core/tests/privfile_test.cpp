@@ -8,12 +8,14 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "testsupport/scratch_db.h"
 
@@ -93,6 +95,68 @@ TEST(PrivateFile, TemporaryFilesAreUniqueAndReplaceTheirTargetWhole)
     EXPECT_FALSE(private_commit(c, t3, dir + "/no/such/folder/x"));
     EXPECT_FALSE(fs::exists(t3));
     EXPECT_EQ(slurp(target), "new");
+    remove_folder(dir);
+}
+
+// A set of outputs replaces its files all or none: a rename refused midway (a
+// folder that is not empty now stands under one of the names) puts back the
+// files already replaced, removes a new one that had no old file, and leaves
+// no temporary or backup file.
+TEST(PrivateFile, ASetOfOutputsReplacesAllOrNone)
+{
+    const std::string dir = make_temp_folder("privfile");
+    const std::vector<std::string> names = {dir + "/a.ltb", dir + "/b.ltb", dir + "/new.ltb", dir + "/c.ltb",
+                                            dir + "/total.lst"};
+    const auto open_all = [&](const std::string &text) {
+        std::vector<PrivateOutput> set;
+        for (const std::string &n : names) {
+            PrivateOutput o;
+            o.final_path = n;
+            o.stream = private_output_open(n, o.temp);
+            EXPECT_NE(o.stream, nullptr) << n;
+            if (o.stream != nullptr)
+                std::fputs((text + n).c_str(), o.stream);
+            set.push_back(o);
+        }
+        return set;
+    };
+    const auto listing = [&] {
+        std::vector<std::string> files;
+        for (const auto &e : fs::directory_iterator(dir))
+            files.push_back(e.path().filename().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    for (const std::string &n : names)
+        if (n != names[2])
+            std::ofstream(n) << "old" << n;
+
+    for (const size_t refused : {size_t{3}, size_t{4}, size_t{0}}) {
+        SCOPED_TRACE(names[refused]);
+        const std::vector<std::string> before = listing();
+        std::vector<PrivateOutput> set = open_all("new");
+        fs::rename(names[refused], names[refused] + ".kept");
+        fs::create_directory(names[refused]);
+        std::ofstream(names[refused] + "/inside") << "x";
+        std::string failed;
+        EXPECT_FALSE(private_commit_all(set, &failed));
+        EXPECT_EQ(failed, names[refused]);
+        fs::remove_all(names[refused]);
+        fs::rename(names[refused] + ".kept", names[refused]);
+        EXPECT_EQ(listing(), before);
+        for (const std::string &n : names)
+            EXPECT_EQ(fs::exists(n) ? slurp(n) : "<none>", n == names[2] ? "<none>" : "old" + n) << n;
+    }
+
+    std::vector<PrivateOutput> set = open_all("new");
+    ASSERT_TRUE(private_commit_all(set));
+    for (const std::string &n : names) {
+        EXPECT_EQ(slurp(n), "new" + n);
+        EXPECT_EQ(mode_of(n), 0600u);
+    }
+    EXPECT_EQ(listing(), (std::vector<std::string>{"a.ltb", "b.ltb", "c.ltb", "new.ltb", "total.lst"}));
+    for (const PrivateOutput &o : set)
+        EXPECT_TRUE(o.temp.empty() && o.stream == nullptr);
     remove_folder(dir);
 }
 

@@ -149,6 +149,9 @@ REFERENCES = {
                   (2, [("FOLDER_KEY1", "FOLDER", "FOLDER_KEY"), ("REVISION1", "FOLDER", "REVISION")])],
     "DOC_PS": [(1, [("DOC_KEY", "DOC", "DOC_KEY"), ("REVISION", "DOC", "REVISION")]),
                (2, [("DOC_KEY1", "DOC", "DOC_KEY"), ("REVISION1", "DOC", "REVISION")])],
+    # A logical link between two document revisions (DOC_KEY, REVISION and DOC_KEY1, REVISION1).
+    "DOC_DOC": [(1, [("DOC_KEY", "DOC", "DOC_KEY"), ("REVISION", "DOC", "REVISION")]),
+                (2, [("DOC_KEY1", "DOC", "DOC_KEY"), ("REVISION1", "DOC", "REVISION")])],
     "DOC_DATASET": [(1, [("DOC_KEY", "DOC", "DOC_KEY"), ("REVISION", "DOC", "REVISION")]),
                     (2, [("DSET_KEY", "DATASET", "DSET_KEY"), ("DSET_REVISION", "DATASET", "REVISION")])],
     "ITEM_PROJECT": [(1, [("ITEM_KEY", "ITEM", "ITEM_KEY")]), (2, [("PROJECT_ID", "PROJECT", "PROJECT_ID")])],
@@ -168,7 +171,7 @@ for _cls in ("DOC", "ITEM", "FOLDER"):
         (2, [(_cls + "_KEY_TO", _cls, _cls + "_KEY"), ("REVISION_TO", _cls, "REVISION")]),
         (3, [("CHECKED_BY", "USERS", "USER_NAME")])]
 # Link classes: 2 hierarchical (loop-tested), 1 plain.
-LINK_TYPES = {"ITEM_PS_DEF": 2, "DOC_PS": 1, "FOLDER_PS": 1, "ITEM_DOC": 1, "DOC_DATASET": 1, "ITEM_PROJECT": 1, "DOC_PROJECT": 1,
+LINK_TYPES = {"ITEM_PS_DEF": 2, "DOC_PS": 1, "DOC_DOC": 1, "FOLDER_PS": 1, "ITEM_DOC": 1, "DOC_DATASET": 1, "ITEM_PROJECT": 1, "DOC_PROJECT": 1,
               "USER_PROJECT": 1, "EO_ITEM": 1, "EO_DOC": 1, "REF_DES_DEF": 1, "LOC_LOC": 1}
 
 # Setup values the code reads, each with its documented default (class blank: every class).

@@ -8,6 +8,10 @@ route, complete and not yet initiated (order STATUS 0, map STATUS 2):
                  > event > join > CHECKIN (tool WkFl_CheckIn) > end
   forked thread: fork > APPROVE (user jmarsh) > event (joined)
 
+A second template, "DEMO-ERP-ROUTE", hands an order's items to the ERP:
+
+  begin > EXTRACT (tool WkFl_ExtrToVESK: the Java gateway) > end
+
 The lines carry instruction, thread and step ids far above what the key
 masks draw (900001 ..., T900000001, S900000001 ...), so steps added later in
 the route-map editor never meet them. The workflow host (DEFAULT_WFD_HOST)
@@ -46,6 +50,28 @@ TOOL_STEPS = [(FORK, "WkFl_Fork", f"THREAD_ID={FORKED},INSTR_ID=900006"),
               (JOIN, "WkFl_WaitUntil", "COND=&EVN.900010*&EVN.900007"),
               ("CHECKIN", "WkFl_CheckIn", " ")]
 
+# The ERP route: (INSTR_ID, LINE_TYPE, THREAD_ID, STEP_ID, PREV_INSTR_ID, NEXT_INSTR_ID).
+ERP_ROUTE = "DEMO-ERP-ROUTE"
+ERP_LINES = [
+    ("iBEGIN", 0, MAIN, "step_BEGIN", "iBEGIN", "900101"),
+    ("900101", 0, MAIN, "EXTRACT", "iBEGIN", "iEND"),
+    ("iEND", 0, MAIN, "step_END", "900101", "_x_END"),
+    ("_x_END", 1, MAIN, " ", "iEND", "_x_END"),
+]
+ERP_STEPS = [("step_BEGIN", 4), ("EXTRACT", 5), ("step_END", 6)]
+ERP_TOOL_STEPS = [("EXTRACT", "WkFl_ExtrToVESK", " ")]
+
+
+def add_erp_route(out):
+    """The template route whose tool step starts the Java gateway."""
+    out["ROUTE"].append({"ROUTE_ID": ERP_ROUTE, "STATUS": 2, "DESCRIPTION": "Demo route to the ERP",
+                         "AUTHOR": "jmarsh", "CREATE_DATE": "20260601"})
+    out["ROUTE_LINE"].extend(
+        dict(ROUTE_ID=ERP_ROUTE, INSTR_ID=i, LINE_TYPE=t, THREAD_ID=th, STEP_ID=s, PREV_INSTR_ID=p,
+             NEXT_INSTR_ID=n, RETURN_CODE=-999) for i, t, th, s, p, n in ERP_LINES)
+    out["ROUTE_STEP"].extend(dict(ROUTE_ID=ERP_ROUTE, STEP_ID=s, STEP_TYPE=t, **UNSET) for s, t in ERP_STEPS)
+    out["RT_TOOL_STP"].extend(dict(ROUTE_ID=ERP_ROUTE, STEP_ID=s, TOOL_KEY=k, TOOL_OPTN=o) for s, k, o in ERP_TOOL_STEPS)
+
 
 def add(out, items):
     """Adds the rows to gen_demo.py's tables (items: the order's package)."""
@@ -75,3 +101,4 @@ def add(out, items):
             dict(own, ROUTE_ID=ROUTE, STEP_ID=s, SYSTEM_CMD_TEXT=c) for s, c in SYSTEM_STEPS)
         out.setdefault(prefix + "RT_TOOL_STP", []).extend(
             dict(own, ROUTE_ID=ROUTE, STEP_ID=s, TOOL_KEY=k, TOOL_OPTN=o) for s, k, o in TOOL_STEPS)
+    add_erp_route(out)

@@ -37,9 +37,10 @@ PANEL, LIST, MENUBAR, BUTTONS = (KINDS[k] for k in ("FRM_KIND_PANEL", "FRM_KIND_
 RADIO_PANEL, BROWSER, BROWSER_2, POPUP_MENU = (KINDS[k] for k in ("FRM_KIND_RADIO_PANEL", "FRM_KIND_BROWSER",
                                                                   "FRM_KIND_BROWSER_2", "FRM_KIND_POPUP_MENU"))
 # Field kinds.
-TITLE, TEXT_BUTTON, ICON_BUTTON, TEXT_EDIT, LIST_COLUMN, MENU_ITEM, CHECK_BUTTON, RADIO_BUTTON = (
+TITLE, TEXT_BUTTON, ICON_BUTTON, TEXT_EDIT, LIST_COLUMN, MENU_ITEM, CHECK_BUTTON, RADIO_BUTTON, MULTI_LINE_EDIT = (
     KINDS[k] for k in ("FRM_FLD_TITLE", "FRM_FLD_TEXT_BUTTON", "FRM_FLD_ICON_BUTTON", "FRM_FLD_TEXT_EDIT",
-                       "FRM_FLD_LIST_COLUMN", "FRM_FLD_MENU_ITEM", "FRM_FLD_CHECK_BUTTON", "FRM_FLD_RADIO_BUTTON"))
+                       "FRM_FLD_LIST_COLUMN", "FRM_FLD_MENU_ITEM", "FRM_FLD_CHECK_BUTTON", "FRM_FLD_RADIO_BUTTON",
+                       "FRM_FLD_MULTI_LINE_EDIT"))
 # Event types: buttons and menu items: select; list rows: activate.
 EV_ACTIVATE, EV_SELECT, EV_RIGHT_CLICK, EV_OPEN, EV_CANCEL = (
     KINDS[k] for k in ("FRM_EV_ACTIVATE", "FRM_EV_SELECT", "FRM_EV_RIGHT_CLICK", "FRM_EV_OPEN", "FRM_EV_CANCEL"))
@@ -66,6 +67,8 @@ class Field:
     access: int = 1
     default: int = 0  # text buttons: 1 for the button Return presses
     gr_attr: int = 0  # DATA_GR_ATTR_ID: a row of GR_ATTRS
+    data_w: int = 0  # DATA_X_SIZE, DATA_Y_SIZE: the value's box (0: from its length, one line)
+    data_h: int = 0
 
 
 @dataclass
@@ -162,6 +165,7 @@ DEMO_CLASSES = [
     ("PROJECT", "Projects", "L_PROJECT"),
     ("USERS", "Users", "L_USERS"),
     ("EO", "Engineering orders", "L_EO"),
+    ("FOLDER", "Folders", "L_FOLDER"),
 ]
 
 DICTIONARY = {
@@ -351,16 +355,21 @@ def class_frames(cls, title, dict_key):
 
 
 # The delete question walk over the rows selected in the invoking list.
+DEL_W, DEL_H = 640, 170
+# The question names the object line by line (class, key values, "will be
+# deleted"): a text of several lines, all of it in view.
 FRAMES.append(Frame("DEL_MULTI_FRM", "T_DELETE", [
-    Obj("DEL_MULTI_PNL", PANEL, [Field("DEL_MULTI_TEXT", TEXT_EDIT, "F_DELETE", length=80, access=0)], h=60,
-        events=[Event(EV_OPEN, "DelObjQuestion")]),
+    Obj("DEL_MULTI_PNL", PANEL, [Field("DEL_MULTI_TEXT", MULTI_LINE_EDIT, "F_DELETE", length=80, access=0,
+                                                data_w=DEL_W - 130, data_h=DEL_H - 30)],
+        w=DEL_W, h=DEL_H, events=[Event(EV_OPEN, "DelObjQuestion")]),
     Obj("DEL_MULTI_BTNS", BUTTONS, [
         Field("YES", TEXT_BUTTON, "B_YES", events=[Event(EV_SELECT, "DelObjGoNext", "DELETE=1", "DEL_MULTI_PNL")]),
-        Field("NO", TEXT_BUTTON, "B_NO", events=[Event(EV_SELECT, "DelObjGoNext", " ", "DEL_MULTI_PNL")]),
+        # No is the answer Return gives: nothing is deleted by accident.
+        Field("NO", TEXT_BUTTON, "B_NO", events=[Event(EV_SELECT, "DelObjGoNext", " ", "DEL_MULTI_PNL")], default=1),
         Field("ALL", TEXT_BUTTON, "B_ALL", events=[Event(EV_SELECT, "DelObjGoNext", "DELETE=ALL", "DEL_MULTI_PNL")]),
         Field("CANCEL", TEXT_BUTTON, "B_CANCEL", events=[Event(EV_SELECT, "FrameClose", "1")]),
-    ], y=70, h=40),
-], modal=1, w=600, h=120, default_obj="DEL_MULTI_PNL"))
+    ], y=DEL_H + 10, h=40, row=True),
+], modal=1, w=DEL_W + 10, h=DEL_H + 60, default_obj="DEL_MULTI_PNL"))
 
 
 for c in DEMO_CLASSES:
@@ -368,6 +377,29 @@ for c in DEMO_CLASSES:
 
 # MAIN_MENU's pull-down menus after File, in order: menu object id -> title key.
 MENUS = {"OBJ_MENU": "M_OBJECTS"}
+
+
+# Lists fill a window as wide as a 1280x800 screen leaves room for; tool bars are one row high.
+LIST_W, LIST_H, BAR_H = 1140, 560, 36
+TOOL_BAR_MAX = 8
+ALL_ACTIONS = None
+# Frames with many actions of their own (the route map, an order's details,
+# the link frames): a tool bar of the few used most above what the frame
+# shows, and every action in the pull-downs of its menu bar. Topic modules
+# add their frames: frame id -> (button panel, tool bar, ((menu title,
+# actions), ...)).
+FRAME_MENUS = {
+    "ROUTE_MAP_FRM": ("ROUTE_MAP_BTNS", ("ADD_STEP", "ADD_THREAD", "DELETE", "CURRENT", "ATTACH", "CLOSE"), (
+        ("M_MAP", ("ADD_STEP", "ADD_THREAD", "DELETE", "REDRAW", "MAP_STATUS", "ATTACH", "CLOSE")),
+        ("M_MAP_CURRENT", ("CURRENT", "REDO", "REDO_JOIN", "EDIT_CUR", "STOP_CUR", "COMPLETE")))),
+    "EO_DETAILS": ("EO_DETAILS_BTNS", ("SAVE", "ROUTE", "ROUTE_MAP", "INITIATE", "EFF_DATE", "HISTORY", "CLOSE"), (
+        ("M_EO_ORDER", ("SAVE", "COPY_OPT", "EFF_DATE", "HISTORY", "CLOSE")),
+        ("M_EO_ROUTE", ("ROUTE", "ROUTE_MAP", "INITIATE", "SUSPEND", "RESUME")),
+        ("M_EO_AREA", ("EO_AREA_NEW", "EO_PACKAGE", "EO_PACK_TO", "EO_DEL_ORG", "EO_PACK_BACK", "EO_AREA_DEL")),
+        ("M_EO_COMMENTS", ("EO_COMMENTS", "EO_CMNT_TO", "EO_CMNT_FROM")))),
+}
+DICTIONARY.update({"M_MAP": "Map", "M_MAP_CURRENT": "Current steps", "M_EO_ORDER": "Order", "M_EO_ROUTE": "Route",
+                   "M_EO_AREA": "Order area", "M_EO_COMMENTS": "Comments"})
 
 
 def load_topics():
@@ -449,7 +481,6 @@ DICTIONARY.update({
     "M_ACT_TOOLS": "Tools",
     "M_ACT_MORE": "Other",
 })
-LIST_W, LIST_H, BAR_H = 1140, 560, 36
 
 
 def list_actions():
@@ -490,23 +521,6 @@ def list_actions():
 list_actions()
 
 
-# Frames with many actions of their own (the route map, an order's details):
-# a tool bar of the few used most above what the frame shows, and every
-# action in the pull-downs of its menu bar.
-FRAME_MENUS = {
-    "ROUTE_MAP_FRM": ("ROUTE_MAP_BTNS", ("ADD_STEP", "ADD_THREAD", "DELETE", "CURRENT", "ATTACH", "CLOSE"), (
-        ("M_MAP", ("ADD_STEP", "ADD_THREAD", "DELETE", "REDRAW", "MAP_STATUS", "ATTACH", "CLOSE")),
-        ("M_MAP_CURRENT", ("CURRENT", "REDO", "REDO_JOIN", "EDIT_CUR", "STOP_CUR", "COMPLETE")))),
-    "EO_DETAILS": ("EO_DETAILS_BTNS", ("SAVE", "ROUTE", "ROUTE_MAP", "INITIATE", "EFF_DATE", "HISTORY", "CLOSE"), (
-        ("M_EO_ORDER", ("SAVE", "COPY_OPT", "EFF_DATE", "HISTORY", "CLOSE")),
-        ("M_EO_ROUTE", ("ROUTE", "ROUTE_MAP", "INITIATE", "SUSPEND", "RESUME")),
-        ("M_EO_AREA", ("EO_AREA_NEW", "EO_PACKAGE", "EO_PACK_TO", "EO_DEL_ORG", "EO_PACK_BACK", "EO_AREA_DEL")),
-        ("M_EO_COMMENTS", ("EO_COMMENTS", "EO_CMNT_TO", "EO_CMNT_FROM")))),
-}
-DICTIONARY.update({"M_MAP": "Map", "M_MAP_CURRENT": "Current steps", "M_EO_ORDER": "Order", "M_EO_ROUTE": "Route",
-                   "M_EO_AREA": "Order area", "M_EO_COMMENTS": "Comments"})
-
-
 def frame_menus():
     for fr in FRAMES:
         if fr.id not in FRAME_MENUS:
@@ -514,6 +528,10 @@ def frame_menus():
         btns_id, tool_bar, menus = FRAME_MENUS[fr.id]
         btns = next(o for o in fr.objects if o.id == btns_id)
         by_id = {f.id: f for f in btns.fields}
+        # ALL_ACTIONS: every button of the panel, those later modules added included.
+        every = tuple(by_id)
+        tool_bar = every[:TOOL_BAR_MAX] if tool_bar is ALL_ACTIONS else tool_bar
+        menus = tuple((title, every if names is ALL_ACTIONS else names) for title, names in menus)
         left = sorted(set(by_id) - {n for _, names in menus for n in names})
         if left:
             raise SystemExit("%s: actions in no pull-down: %s" % (fr.id, left))
@@ -670,8 +688,8 @@ def generate():
                                    ("FLD_TITLE", f.title), ("TITLE_LANGUAGE", 0), ("TITLE_JUST", 0),
                                    ("DATA_LANGUAGE", 0), ("DATA_JUST", 0), ("DATA_TYPE", f.data_type),
                                    ("DATA_LENGTH", data_length(f) if f.id != "*" else 0),
-                                   ("DATA_VIS_LEN", f.length if f.id != "*" else 0), ("DATA_X_SIZE", 0),
-                                   ("DATA_Y_SIZE", 0), ("TIT_X_SIZE", 0), ("TIT_Y_SIZE", 0), ("ICON", " "),
+                                   ("DATA_VIS_LEN", f.length if f.id != "*" else 0), ("DATA_X_SIZE", f.data_w),
+                                   ("DATA_Y_SIZE", f.data_h), ("TIT_X_SIZE", 0), ("TIT_Y_SIZE", 0), ("ICON", " "),
                                    ("GR_ALLOC_TYPE", 0), ("GR_RESOURCE", " ")]))
                 for ev in f.events:
                     events.append(event_row(ev, f.id, fr.id, 2, usage))

@@ -12,6 +12,7 @@
 #include "core/mess.h"
 #include "core/result.h"
 #include "core/settings.h"
+#include "core/strutil.h"
 #include "core/types.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_obj.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -99,6 +101,30 @@ void set_button_icon(QAbstractButton *button, const char *icon)
 [[nodiscard]] Rc run_builder(Rc (*step)(FrmFrame *, FrmObject *), FrmFrame *frame, FrmObject *object)
 {
     return step ? step(frame, object) : RC_OK;
+}
+
+// The keys people expect for a frame's common actions (Return opens a
+// list's row and Escape closes the window elsewhere): the button of the
+// action takes them, and its tooltip says so.
+void standard_shortcut(QPushButton *button, const FrmField *field)
+{
+    static const struct {
+        const char *id;
+        QKeySequence keys;
+    } actions[] = {
+        {"ADD", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"DELETE", QKeySequence(Qt::Key_Delete)},
+        {"REFRESH", QKeySequence(Qt::Key_F5)},
+        {"QUERY", QKeySequence(Qt::CTRL | Qt::Key_F)},
+    };
+    const std::string id = str_rtrimmed(field->id);
+    for (const auto &a : actions)
+        if (id == a.id) {
+            button->setShortcut(a.keys);
+            button->setToolTip(button->text().remove(QLatin1Char('&')) + QStringLiteral(" (") +
+                               a.keys.toString(QKeySequence::NativeText) + QStringLiteral(")"));
+            return;
+        }
 }
 
 } // namespace
@@ -218,6 +244,7 @@ Rc GUI_TButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
     button->setText(kit_field_title(field));
     if (field->dflt_text_button != 0)
         button->setDefault(true);
+    standard_shortcut(button, field);
     GUI_FldComSet(button, handler(frame, FRM_NFY_TBUT), field, object, frame);
     if (field->visibility != 2)
         GUI_SetFldVisibility(field);

@@ -407,8 +407,15 @@ void RouteMap::paintEvent(QPaintEvent *)
         painter.setPen(QPen(f.fg, 1));
         painter.setBrush(f.bg);
         painter.drawRect(boxes[i].adjusted(0, 0, -1, -1));
-        painter.setFont(f.font);
-        painter.drawText(boxes[i], Qt::AlignCenter, QString::fromStdString(model.kinds[i].label));
+        // A step's name shows whole: a smaller font where the box is narrow for it.
+        const QString label = QString::fromStdString(model.kinds[i].label);
+        QFont font = f.font;
+        const int room = boxes[i].width() - 4;
+        for (qreal size = font.pointSizeF(); size > 5 && QFontMetrics(font).horizontalAdvance(label) > room;
+             size -= 0.5)
+            font.setPointSizeF(size - 0.5);
+        painter.setFont(font);
+        painter.drawText(boxes[i], Qt::AlignCenter, label);
     }
     const QIcon icon = kit_icon("prlicon.ArrowDown");
     for (int node : arrows) {

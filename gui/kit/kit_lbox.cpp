@@ -5,6 +5,7 @@
 // editing in kit_lbox_nfy.cpp.
 #include "gui/kit/kit_lbox.h"
 
+
 #include "core/array.h"
 #include "core/heb_convert.h"
 #include "core/mess.h"
@@ -395,8 +396,34 @@ void KitListBox::on_selection(const QItemSelection &selected, const QItemSelecti
     }
 }
 
+namespace {
+
+// The keys of a frame's actions (Delete, F5, Ctrl+N, Ctrl+F): the window's
+// shortcuts, not the list's own keys.
+bool action_key(const QKeyEvent *key)
+{
+    const bool ctrl = key->modifiers() == Qt::ControlModifier;
+    return (key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_F5)) ||
+        (ctrl && (key->key() == Qt::Key_N || key->key() == Qt::Key_F));
+}
+
+} // namespace
+
+bool KitListBox::event(QEvent *event)
+{
+    // Unless a cell is being edited, the window's shortcuts take the keys of
+    // its actions.
+    if (event->type() == QEvent::ShortcutOverride && active_editor_ == nullptr &&
+        action_key(static_cast<QKeyEvent *>(event))) {
+        event->ignore();
+        return true;
+    }
+    return QTableView::event(event);
+}
+
 void KitListBox::keyPressEvent(QKeyEvent *event)
 {
+
     // Return opens the row as a double-click does.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && active_editor_ == nullptr &&
         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {

@@ -255,6 +255,32 @@ protected:
         auto r = query(std::string("SELECT MBC_STATUS FROM MBC WHERE MBC_ID = '") + change_id + "'");
         return r.empty() ? "" : r.front();
     }
+    // A user of the given type, password "pw".
+    void add_user(const char *name, const char *type)
+    {
+        put("USERS",
+            {{"ZZ_ID", next_id()},
+             {"DB_ZZ_ID", "1"},
+             {"USER_NAME", name},
+             {"MAX_TYPE", type},
+             {"PASSWORD", "pw"},
+             {"FULL_NAME", "F"}});
+    }
+    // An engineering order of P1 in the given status whose mass-change step
+    // (WkFl_TOP, step S1 of route R) names the change.
+    void order_with_change(const char *eo, const char *status, const char *change)
+    {
+        put("EO", {{"ZZ_ID", next_id()}, {"DB_ZZ_ID", "1"}, {"EO_ID", eo}, {"STATUS", status}, {"PROJECT_ID", "P1"}});
+        put("EO_RT_TOOL_PRM",
+            {{"ZZ_ID", next_id()},
+             {"DB_ZZ_ID", "1"},
+             {"EO_ID", eo},
+             {"ROUTE_ID", "R"},
+             {"STEP_ID", "S1"},
+             {"TOOL_KEY", "WkFl_TOP"},
+             {"PRM_IDX", "1"},
+             {"PRM_VALUE", change}});
+    }
     void as_user(const char *user)
     {
         ASSERT_EQ(SetCurrentUser(user, ""), RC_OK);

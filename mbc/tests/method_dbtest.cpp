@@ -146,23 +146,8 @@ TEST_F(RunMethod, AMalformedClassOptionIsRefused)
 // client data.
 TEST_F(RunMethod, TheToolStepOfAnOrderWritesTheOrderIntoTheHistory)
 {
-    put("USERS",
-        {{"ZZ_ID", next_id()},
-         {"DB_ZZ_ID", "1"},
-         {"USER_NAME", "WF_DEMON"},
-         {"MAX_TYPE", "7"},
-         {"PASSWORD", "pw"},
-         {"FULL_NAME", "F"}});
-    put("EO", {{"ZZ_ID", next_id()}, {"DB_ZZ_ID", "1"}, {"EO_ID", "EO-1"}, {"STATUS", "1"}, {"PROJECT_ID", "P1"}});
-    put("EO_RT_TOOL_PRM",
-        {{"ZZ_ID", next_id()},
-         {"DB_ZZ_ID", "1"},
-         {"EO_ID", "EO-1"},
-         {"ROUTE_ID", "R"},
-         {"STEP_ID", "S1"},
-         {"TOOL_KEY", "WkFl_TOP"},
-         {"PRM_IDX", "1"},
-         {"PRM_VALUE", "C"}});
+    add_user("WF_DEMON", "7");
+    order_with_change("EO-1", "1", "C");
     as_user("WF_DEMON");
     frame_->cld = SetCreate("CLD");
     MethCtx ctx{};

@@ -167,33 +167,9 @@ TEST_F(Perform, AChangeOfAnOpenOrderIsPerformedOnlyByTheWorkflowService)
 {
     rule("C", {"1", 10, 3, 0, 2, {{"OBJ-Y", 1, 0}}, {"OBJ-P"}});
     for (const char *user : {"WF_DEMON", "WF_DEMON2"})
-        put("USERS",
-            {{"ZZ_ID", next_id()},
-             {"DB_ZZ_ID", "1"},
-             {"USER_NAME", user},
-             {"MAX_TYPE", "3"},
-             {"PASSWORD", "pw"},
-             {"FULL_NAME", "F"}});
-    put("EO", {{"ZZ_ID", next_id()}, {"DB_ZZ_ID", "1"}, {"EO_ID", "EO-1"}, {"STATUS", "1"}, {"PROJECT_ID", "P1"}});
-    put("EO", {{"ZZ_ID", next_id()}, {"DB_ZZ_ID", "1"}, {"EO_ID", "EO-2"}, {"STATUS", "2"}, {"PROJECT_ID", "P1"}});
-    put("EO_RT_TOOL_PRM",
-        {{"ZZ_ID", next_id()},
-         {"DB_ZZ_ID", "1"},
-         {"EO_ID", "EO-1"},
-         {"ROUTE_ID", "R"},
-         {"STEP_ID", "S1"},
-         {"TOOL_KEY", "WkFl_TOP"},
-         {"PRM_IDX", "1"},
-         {"PRM_VALUE", "C"}});
-    put("EO_RT_TOOL_PRM",
-        {{"ZZ_ID", next_id()},
-         {"DB_ZZ_ID", "1"},
-         {"EO_ID", "EO-2"},
-         {"ROUTE_ID", "R"},
-         {"STEP_ID", "S1"},
-         {"TOOL_KEY", "WkFl_TOP"},
-         {"PRM_IDX", "1"},
-         {"PRM_VALUE", "D"}});
+        add_user(user, "3");
+    order_with_change("EO-1", "1", "C");
+    order_with_change("EO-2", "2", "D");
     for (const char *user : {"ann", "WF_DEMON2"}) {
         SCOPED_TRACE(user);
         as_user(user);

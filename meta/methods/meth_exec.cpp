@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -464,3 +465,7 @@ Rc METH_CallBuiltIn(MethCtx *ctx)
         rc = end_transaction(rc);
     return rc;
 }
+
+MethChainScope::MethChainScope() : outside_(std::move(running())) { running().clear(); }
+
+MethChainScope::~MethChainScope() { running() = std::move(outside_); }

@@ -8,7 +8,10 @@
 //
 // A method that is already running further up the same chain (a method that
 // calls itself, directly or through sub-methods or handlers) is not run again:
-// S-0440-TRANS-METADATA_CYCLE, result 3.
+// S-0440-TRANS-METADATA_CYCLE, result 3. A modal frame's event loop starts a
+// chain of its own (MethChainScope): what a person does in a modal window is
+// no call of the method that opened it, so the same opener may open the next
+// window from there.
 #pragma once
 
 #include "core/result.h"
@@ -17,6 +20,20 @@
 #include "meta/methods/meth_descr.h"
 
 #include <string>
+#include <vector>
+
+// The chain of running methods set aside while a modal frame's loop runs
+// (the loop's events start with an empty chain), given back when it ends.
+class MethChainScope {
+public:
+    MethChainScope();
+    ~MethChainScope();
+    MethChainScope(const MethChainScope &) = delete;
+    MethChainScope &operator=(const MethChainScope &) = delete;
+
+private:
+    std::vector<std::string> outside_;
+};
 
 // Runs the method named by ctx->method_id.
 [[nodiscard]] Rc METH_Execute(MethCtx *ctx);

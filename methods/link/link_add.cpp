@@ -17,6 +17,7 @@
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_trans.h"
+#include "db/keygen.h"
 #include "db/objdel.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
@@ -33,6 +34,7 @@
 #include "meta/objects/projtree.h"
 #include "meta/query/linkdescr.h"
 #include "methods/common/gen_util.h"
+#include "methods/from_mbc.h"
 #include "methods/link/link_files.h"
 #include "methods/link/link_util.h"
 
@@ -185,7 +187,16 @@ struct InsAllLink {
     MDscOwner src_side;
     const MDscEl *attr_values = nullptr;
     bool has_owner = false;
+    bool structure = false; // source and target of one class (a part list) numbered by a mask: its find numbers are made
 };
+
+// Whether the class numbers FIND_NO from a key mask (asked without a warning
+// for a class that has none: its links then keep the numbers typed for them).
+bool numbers_find_no(const std::string &cls)
+{
+    char mask_id[16] = "", base[MASK_TEXT_LEN + 1] = "", key[MASK_TEXT_LEN + 1] = "", project[33] = "";
+    return SystemGenName(cls.c_str(), "FIND_NO", mask_id, base, key, project, nullptr, 0, 0, 0, -1) == RC_OK;
+}
 
 [[nodiscard]] Rc prepare_link(MethCtx *ctx, const InsAllOptions &o, int32_t first, InsAllLink &l)
 {
@@ -209,6 +220,11 @@ struct InsAllLink {
         return RC_FAILED;
     if (o.browser && drop_as_source(ctx, l.link_class, l.ld, src) != RC_OK)
         return RC_FAILED;
+    char src_cls[33] = "";
+    const std::string src_alias = str_rtrimmed(src);
+    l.structure = DQUR_GetClassByBasicAlias(l.link_class.c_str(), l.ld.ld, l.ld.count,
+                                            src_alias.substr(0, src_alias.find(' ')).c_str(), src_cls) == RC_OK &&
+        str_rtrimmed(src_cls) == str_rtrimmed(l.trg_cls) && numbers_find_no(l.link_class);
     if (DCOM_MDscCreateRefToSource(l.src_side.out(), nullptr, 1, l.ld.ld, l.ld.count, l.link_class.c_str(), ctx->frame,
                                    src) != RC_OK)
         return RC_FAILED;
@@ -245,6 +261,22 @@ struct InsAllLink {
         return RC_FAILED;
     if (MDscCopyValues(record.d, l.src_side.d, 0) != RC_OK || MDscCopyValues(record.d, from.d, 0) != RC_OK)
         return RC_FAILED;
+    // A part-list link numbers itself on from the parent's highest find
+    // number, so that every child linked in one run gets a number of its own.
+    if (l.structure) {
+        MDscOwner made;
+        short any = 0;
+        rc = MBC_CreateDefaultsForLinkAttrs(l.link_class.c_str(), l.src_side.d, from.d, made, &any);
+        if (rc != RC_OK)
+            return rc;
+        if (any && made.d != nullptr) {
+            (void)MDscCopyValues(record.d, made.d, 0);
+            short position = -1;
+            MDscFindValue(record.d, "POSITION", &position);
+            if (l.link_class == "ITEM_PS_DEF" && position >= 0 && made.d[0].name != nullptr && made.d[0].value)
+                (void)MDscSetValueType(record.d, "POSITION", made.d[0].type, 0, made.d[0].value);
+        }
+    }
     return l.has_owner ? set_short(&record.d, "ZZ_OWNER", o.copy_proj ? 1 : 0) : RC_OK;
 }
 
@@ -343,6 +375,8 @@ Rc METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
     if (o.lnk_dset)
         rc = moves.end(rc == RC_OK);
     if (rc == RC_OK) {
+        if (!o.browser)
+            linkm::report_stored(l.link_class, done.size());
         for (const RunRow &r : done) {
             if (r.shown.d != nullptr)
                 (void)FRM_Fro_AddEl(receiving, r.shown.d, 0, 0, 0); // a row that cannot be shown is no failure
@@ -350,6 +384,9 @@ Rc METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
             if (o.drop_candidates && FRM_GetRowNoByRowID(candidates, r.candidate_id, &row) == RC_OK)
                 (void)FRM_Tbl_DeleteRow(candidates, row);
         }
+        // The receiving list shows its new rows at once.
+        if (!o.browser && gen::is_list(receiving))
+            (void)FRM_Tbl_Refresh(receiving);
     } else {
         // Every failure ends the run as a whole: nothing stored, no file
         // left in the pre-release area, both lists as they were.

@@ -218,6 +218,8 @@ Rc METH_Lnk_InsertToDB(MethCtx *ctx, uint16_t)
     linkf::put(form, values.d, link.cls);
     if (rc != RC_OK && rc != RC_DUPLICATE)
         return rc;
+    if (rc == RC_OK)
+        linkm::report_stored(link.cls, 1);
     // The receiving list: the link frame's list the candidate frame was opened from.
     FrmObject *receiving = inv->frame != nullptr ? inv->frame->invoking_obj : nullptr;
     if (gen::is_list(receiving) && rc == RC_OK) {
@@ -227,6 +229,7 @@ Rc METH_Lnk_InsertToDB(MethCtx *ctx, uint16_t)
             (void)FRM_Fro_AddEl(receiving, row, 0, 0, 0); // a row that cannot be shown is no failure
         if (row != nullptr)
             MDscFree(row, 1);
+        (void)FRM_Tbl_Refresh(receiving); // shown at once
     }
     std::string value;
     MethCtx *link_ctx = inv->frame != nullptr ? inv->frame->invocation_ctx : nullptr;

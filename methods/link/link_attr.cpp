@@ -31,6 +31,7 @@
 #include "meta/objects/linksvc.h"
 #include "meta/objects/massupd.h"
 #include "methods/common/gen_util.h"
+#include "methods/from_product.h"
 #include "methods/link/link_form.h"
 #include "methods/obj/obj_add.h"
 
@@ -241,7 +242,7 @@ Rc METH_Lnk_MassUpdate(MethCtx *ctx, uint16_t group)
             break;
         }
         if (write_db) {
-            const Rc u = ETRN_UpdateObj(link.cls.c_str(), 0, key.d, set.d, sign, TRANS_END_COMMIT, 1);
+            const Rc u = DCOM_RD_UpdateLink(link.cls.c_str(), 0, key.d, set.d, sign, TRANS_END_COMMIT, 1);
             if (u == RC_NOT_FOUND) {
                 mess_report("W-0203-COMM-ALREADY_DEL_ROW", "Method UPDATE");
                 continue;

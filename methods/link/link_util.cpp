@@ -1,15 +1,20 @@
 // methods/link/link_util.cpp - shared pieces of the link methods (see link_util.h).
 #include "methods/link/link_util.h"
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
+#include "core/mess.h"
 #include "core/result.h"
+#include "core/strutil.h"
 #include "db/objdesc.h"
 #include "db/stmtbuild.h"
 #include "db/store_util.h"
+#include "meta/catalogue/dictionary.h"
 #include "meta/objects/linkmdsc.h"
 #include "meta/query/linkdescr.h"
 
@@ -36,6 +41,17 @@ Rc list_row(const std::string &link_class, const LinkDescrOwner &ld, const char 
     if (rc == RC_OK)
         rc = MDscMerge(row, 1, 0, record) == RC_OK ? RC_OK : RC_FAILED;
     return rc;
+}
+
+void report_stored(const std::string &link_class, std::size_t count)
+{
+    std::string title = link_class;
+    char *text = nullptr;
+    if (DICT_GetClassTitle(link_class.c_str(), &text, 0) == RC_OK && text != nullptr && !str_rtrimmed(text).empty())
+        title = str_rtrimmed(text);
+    delete[] text;
+    const std::string number = std::to_string(count);
+    mess_report("I-0002-COMM-LINKS_STORED", "Linked Objects", 2, number.c_str(), title.c_str());
 }
 
 } // namespace linkm

@@ -5,6 +5,7 @@
 
 #include "core/result.h"
 
+#include <cstddef>
 #include <string>
 
 #include "meta/query/dqur_types.h"
@@ -19,5 +20,10 @@ namespace linkm {
 // link's values.
 [[nodiscard]] Rc list_row(const std::string &link_class, const LinkDescrOwner &ld, const char *alias,
                           const MDscEl *record, MDscEl **row);
+
+// Tells the person how many new links of the class were stored (none too:
+// candidates already linked are passed over), the class named by its title
+// (I-0002-COMM-LINKS_STORED).
+void report_stored(const std::string &link_class, std::size_t count);
 
 } // namespace linkm

@@ -247,11 +247,46 @@ FrmObject *invoking_list(MethCtx *ctx)
     return nullptr;
 }
 
-// The new object as the only selected row after the last marked one.
+// The row a new object takes in a list in key order: before the first row
+// whose main identifier (texts, compared as stored) is greater, at the end
+// when none is; -1 when the identifier is not all text or the list lacks it.
+int32_t row_in_key_order(FrmObject *list, const char *cls, const MDscEl *object)
+{
+    Array *rows = frm_array_of(list);
+    MDscOwner ident;
+    if (rows == nullptr || MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) != RC_OK)
+        return -1;
+    std::vector<std::string> names, mine;
+    for (short i = 0; ident.d[i].name != nullptr; ++i) {
+        if (ident.d[i].type != KDT_STR_TYPE)
+            return -1;
+        names.emplace_back(ident.d[i].name);
+        mine.push_back(gen::text_value(object, ident.d[i].name));
+    }
+    for (int32_t r = 0; r < rows->row_count; ++r) {
+        std::vector<std::string> theirs;
+        for (const std::string &n : names) {
+            short f = -1;
+            const void *v = ArrayFindValue(rows, r, n.c_str(), &f);
+            if (v == nullptr)
+                return -1;
+            theirs.push_back(str_rtrimmed(static_cast<const char *>(v)));
+        }
+        if (theirs > mine)
+            return r;
+    }
+    return rows->row_count;
+}
+
+// The new object as the only selected row, in its place in key order (after
+// the last marked row when the list has no key order to follow).
 void show_in_list(FrmObject *list, const char *cls, const MDscEl *object, const MDscEl *link, const char *link_cls)
 {
-    int32_t row = FRM_Fro_GetLastSelectedElNum(list);
-    row = row < 0 ? 0 : row + 1;
+    int32_t row = row_in_key_order(list, cls, object);
+    if (row < 0) {
+        row = FRM_Fro_GetLastSelectedElNum(list);
+        row = row < 0 ? 0 : row + 1;
+    }
     (void)FRM_Fro_UnSelectAll(list, 1);
     MDscOwner empty;
     if (FRM_MDscCreateFldNames(&empty.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, list) != RC_OK)
@@ -261,15 +296,18 @@ void show_in_list(FrmObject *list, const char *cls, const MDscEl *object, const 
     if (link != nullptr)
         (void)FRM_MDscCopyClToRow(const_cast<MDscEl *>(link), list, link_cls, 0, row);
     (void)FRM_MDscCopyClToRow(const_cast<MDscEl *>(object), list, cls, 0, row);
-    FrmLookupQuiet quiet;
-    if (FRM_GetFldByName("ZZ_ID", cls, "", list) != nullptr && FRM_GetFldByName("DB_ZZ_ID", cls, "", list) != nullptr) {
-        ObjectId id{};
-        if (ETRN_Rtrv_GetObjectID(cls, 0, object, &id, nullptr, TRANS_END_NO_ROLLBACK) == RC_OK) {
-            MDscOwner ids;
-            (void)MDscAddEl(&ids.d, 1, "ZZ_ID", KDT_LONG_TYPE, 4, 0, &id.ZZ_ID);
-            (void)MDscAddEl(&ids.d, 1, "DB_ZZ_ID", KDT_SHORT_TYPE, 2, 0, &id.DB_ZZ_ID);
-            (void)FRM_MDscCopyClToRow(ids.d, list, cls, 0, row);
-        }
+    // The row carries the stored object's identity, which the delete and
+    // update of the row go by.
+    // It is read by the object's key: the values the panel held are no key.
+    MDscOwner key;
+    ObjectId id{};
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) == RC_OK &&
+        MDscCopyValues(key.d, object, 0) == RC_OK &&
+        ETRN_Rtrv_GetObjectID(cls, 0, key.d, &id, nullptr, TRANS_END_NO_ROLLBACK) == RC_OK) {
+        MDscOwner ids;
+        (void)MDscAddEl(&ids.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id.ZZ_ID);
+        (void)MDscAddEl(&ids.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &id.DB_ZZ_ID);
+        (void)FRM_MDscCopyClToRow(ids.d, list, cls, 0, row);
     }
 }
 

@@ -161,10 +161,17 @@ void remove_rows(FrmObject *list, const char *cls, const MDscEl *fields, int32_t
 // The question for the object whose fields of the list's class are given.
 std::string question_text(const char *cls, const MDscEl *fields, bool all_rev)
 {
+    // The class as people name it: its catalogue title, else its dictionary text.
+    std::string cls_title;
+    char *catalogued = nullptr;
+    if (DICT_GetClassTitle(cls, &catalogued, 0) == RC_OK && catalogued != nullptr)
+        cls_title = str_rtrimmed(catalogued);
+    delete[] catalogued;
     char title[64] = "";
-    std::string cls_title = DICT_GetAccess(cls, title, sizeof title, 0) == RC_OK && !str_rtrimmed(title).empty()
-        ? str_rtrimmed(title)
-        : std::string(cls);
+    if (cls_title.empty())
+        cls_title = DICT_GetAccess(cls, title, sizeof title, 0) == RC_OK && !str_rtrimmed(title).empty()
+            ? str_rtrimmed(title)
+            : std::string(cls);
     MDscOwner ident;
     bool whole_ident = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) == RC_OK;
     for (short i = 0; whole_ident && ident.d[i].name != nullptr; ++i)

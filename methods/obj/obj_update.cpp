@@ -35,8 +35,8 @@
 #include "meta/objects/objsvc.h"
 #include "methods/common/gen_key.h"
 #include "methods/common/gen_util.h"
-#include "methods/obj/obj_add.h"
 #include "methods/from_product.h"
+#include "methods/obj/obj_add.h"
 
 namespace {
 
@@ -328,7 +328,7 @@ Rc METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t)
                 for (std::size_t n = std::strlen(t); n > 0 && t[n - 1] == ' '; --n)
                     t[n - 1] = '\0';
             }
-        rc = ETRN_UpdateObj(cls.c_str(), 0, key.d, values.d, ref_mode, 1, 1);
+        rc = DCOM_RD_UpdateLink(cls.c_str(), 0, key.d, values.d, ref_mode, 1, 1); // a link's designators follow it
         if (rc == RC_REFUSED) {
             rc = DCOM_Obj_ExistReferences(cls.c_str(), key.d, values.d, ask ? 1 : 0);
             if (rc == RC_OK)

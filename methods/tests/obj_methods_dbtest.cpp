@@ -228,6 +228,54 @@ TEST_F(ObjMethods, AGenericUpdateNeverWritesThePassword)
               std::vector<std::string>{"stored|Bob"});
 }
 
+// A part-list link's new find number, saved from its details panel: the
+// link's reference designators move with it, the other link's stay.
+TEST_F(ObjMethods, ALinksDesignatorsFollowItsNewFindNumber)
+{
+    seed(objtest::base_class_rows({"ITEM_PS_DEF", "REF_DES_DEF"}));
+    int item_id = 300;
+    for (const char *item : {"P", "C1", "C2"})
+        put("ITEM", {{"ZZ_ID", std::to_string(++item_id)}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", item}, {"REVISION", "A"}});
+    int id = 60; // the link of C1 is 61
+    for (const auto &[child, find_no] : {std::pair{"C1", "0030"}, {"C2", "0040"}}) {
+        put("ITEM_PS_DEF",
+            {{"ZZ_ID", std::to_string(++id)},
+             {"DB_ZZ_ID", "1"},
+             {"PARENT_ITEM", "P"},
+             {"PARENT_REVISION", "A"},
+             {"CHILD_ITEM", child},
+             {"FIND_NO", find_no},
+             {"QUANTITY", "2"}});
+        for (const char *key : {"R1", "R2"})
+            put("REF_DES_DEF",
+                {{"ZZ_ID", std::to_string(++id + 100)},
+                 {"DB_ZZ_ID", "1"},
+                 {"PARENT_ITEM", "P"},
+                 {"PARENT_REVISION", "A"},
+                 {"CHILD_ITEM", child},
+                 {"FIND_NO", find_no},
+                 {"DESIGNATION_KEY", (std::string(child) + key).c_str()},
+                 {"DESIGNATION_LOAD", "1"}});
+    }
+    FrmFrame *f = frame("ISL_DTLS");
+    FrmObject *p = object(f, "ISL_DPNL", 0, "ITEM_PS_DEF",
+                          {"ZZ_ID", "DB_ZZ_ID", "PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM", "FIND_NO", "QUANTITY"});
+    for (const auto &[name, v] : {std::pair{"ZZ_ID", "61"},
+                                  {"DB_ZZ_ID", "1"},
+                                  {"PARENT_ITEM", "P"},
+                                  {"PARENT_REVISION", "A"},
+                                  {"CHILD_ITEM", "C1"},
+                                  {"FIND_NO", "0035"},
+                                  {"QUANTITY", "2"}})
+        set(p, name, v);
+    MethCtx ctx = context(f, p, "ITEM_PS_DEF");
+    ASSERT_EQ(METH_Obj_SingleUpdate(&ctx, 0), RC_OK) << testing::PrintToString(codes());
+    EXPECT_EQ(rows("SELECT CHILD_ITEM, FIND_NO FROM ITEM_PS_DEF ORDER BY CHILD_ITEM"),
+              (std::vector<std::string>{"C1|0035", "C2|0040"}));
+    EXPECT_EQ(rows("SELECT DESIGNATION_KEY, FIND_NO FROM REF_DES_DEF ORDER BY DESIGNATION_KEY"),
+              (std::vector<std::string>{"C1R1|0035", "C1R2|0035", "C2R1|0040", "C2R2|0040"}));
+}
+
 TEST_F(ObjMethods, ADeletedUserTakesHisPreferencesWithHim)
 {
     struct Case {
@@ -296,7 +344,8 @@ TEST_F(ObjMethods, TheQuestionWalkDeletesNoneOneOrAllRemaining)
     EXPECT_TRUE(has(codes(), "E-0231-COMM-SHOULD_BE_GROUP"));
     ASSERT_EQ(METH_Obj_DelObjQuestion(&ask, 1), RC_OK);
     const std::string text = value(panel, "DEL_MULTI_TEXT");
-    EXPECT_EQ(text, "Object of the class \"ITEM\" with identifier  :\nK1\nA\nwill be deleted");
+    // The class by its catalogue title (this fixture's catalogue titles ITEM "C_ITEM").
+    EXPECT_EQ(text, "Object of the class \"C_ITEM\" with identifier  :\nK1\nA\nwill be deleted");
     MethCtx no = context(q, panel, "ITEM");
     ASSERT_EQ(METH_Obj_DelObjGoNext(&no, 1), RC_OK); // K1 skipped
     EXPECT_NE(value(panel, "DEL_MULTI_TEXT").find("K2"), std::string::npos);

@@ -106,6 +106,14 @@ Rc print_messages(const MessLine *lines, int count)
     return RC_OK;
 }
 
+// The same for the one-line notes that would wait for an acknowledgement
+// (an SQL error on connecting, for one).
+Rc print_note(const char *text)
+{
+    std::fprintf(stderr, "%s\n", text != nullptr ? text : "");
+    return RC_OK;
+}
+
 // Loads a frame of the start-up without invoking context, as the tree's root.
 FrmFrame *read_frame(const char *id, const char *cls)
 {
@@ -308,8 +316,10 @@ void prepare(Run &run)
             run.rc = RC_FAILED;
     }
     DCOM_Uif_SetDisplayHooks();
-    if (unattended())
+    if (unattended()) {
         display_error_int = print_messages;
+        mess_proj_pause = print_note;
+    }
     if (client_after_display_hooks != nullptr)
         client_after_display_hooks();
     if (run.ok() && check_work_dir() != RC_OK)

@@ -18,6 +18,7 @@
 #include "core/types.h"
 #include "db/fsql_trans.h"
 #include "db/objins.h"
+#include "db/objupd.h"
 #include "db/store_util.h"
 
 namespace {
@@ -35,10 +36,15 @@ void wipe(char *p, size_t n)
 
 } // namespace
 
-Rc adduser_insert(const char *name, const char *full_name, const char *password)
+namespace {
+
+// The password checked and turned into its stored form under the user's
+// name (stored receives kPasswordColumn characters and a NUL). 1, else 3
+// reported.
+Rc stored_form(const char *name, const char *password, const char *caller, char (&stored)[kPasswordColumn + 1])
 {
     if (name == nullptr || *name == '\0' || std::strlen(name) > kUserColumn)
-        return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "adduser_insert");
+        return mess_report("S-0208-COMM-INVPARAM", kArea, 1, caller);
     if (password == nullptr || chk_password(password) != RC_OK)
         return RC_FAILED;
     if (std::strlen(password) > ADDUSER_MAX_PASSWORD || *password == '\0')
@@ -52,10 +58,20 @@ Rc adduser_insert(const char *name, const char *full_name, const char *password)
     wipe(padded, sizeof padded);
     if (encoded == nullptr)
         return RC_FAILED; // a character outside the alphabet, reported
-    char stored[kPasswordColumn + 1] = {};
     std::memcpy(stored, encoded, kPasswordColumn);
+    stored[kPasswordColumn] = '\0';
     wipe(encoded, kPasswordColumn);
     std::free(encoded);
+    return RC_OK;
+}
+
+} // namespace
+
+Rc adduser_insert(const char *name, const char *full_name, const char *password)
+{
+    char stored[kPasswordColumn + 1] = {};
+    if (stored_form(name, password, "adduser_insert", stored) != RC_OK)
+        return RC_FAILED;
 
     MDscOwner user;
     int16_t max_type = 7;
@@ -73,4 +89,19 @@ Rc adduser_insert(const char *name, const char *full_name, const char *password)
     if (rc != RC_OK)
         return RC_FAILED;
     return ETRN_InsertObj("USERS", user.d, 0, TRANS_END_COMMIT, 1, 1, 0);
+}
+
+Rc adduser_set_password(const char *name, const char *password)
+{
+    char stored[kPasswordColumn + 1] = {};
+    if (stored_form(name, password, "adduser_set_password", stored) != RC_OK)
+        return RC_FAILED;
+    MDscOwner key, values;
+    Rc rc = MDscAddEl(&key.d, 1, "USER_NAME", KDT_STR_TYPE, kUserColumn, 0, name);
+    if (rc == RC_OK)
+        rc = MDscAddEl(&values.d, 1, "PASSWORD", KDT_STR_TYPE, kPasswordColumn, 0, stored);
+    wipe(stored, sizeof stored);
+    if (rc != RC_OK)
+        return RC_FAILED;
+    return ETRN_UpdateObj("USERS", 1, key.d, values.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1);
 }

@@ -14,3 +14,7 @@ inline constexpr int ADDUSER_MAX_PASSWORD = 12;
 // characters) and stored scrambled. 1 done; 4 the user exists already; 3 a
 // failure, reported.
 [[nodiscard]] Rc adduser_insert(const char *name, const char *full_name, const char *password);
+
+// Replaces the stored password of the existing user name (checked as above)
+// and commits. 1 done; 5 no such user; 3 a failure, reported.
+[[nodiscard]] Rc adduser_set_password(const char *name, const char *password);

@@ -13,40 +13,13 @@
 #include <iostream>
 #include <string>
 
-#include "core/keyfile.h"
 #include "core/mess.h"
 #include "core/result.h"
-#include "core/settings.h"
 #include "db/fsql_connect_text.h"
 #include "db/fsql_trans.h"
 #include "programs/adduser/adduser.h"
+#include "programs/adduser/password_input.h"
 
-#include <termios.h>
-#include <unistd.h>
-
-namespace {
-
-// The first line of the standard input; typed at a terminal, it is not echoed.
-std::string read_password()
-{
-    termios saved{};
-    const bool terminal = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios quiet = saved;
-        quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
-        quiet.c_lflag |= ECHONL;
-        // Echo goes off before the prompt shows, so nothing typed after it is echoed.
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-        std::fprintf(stderr, "Password: ");
-    }
-    std::string password;
-    std::getline(std::cin, password);
-    if (terminal)
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    return password;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -56,18 +29,9 @@ int main(int argc, char **argv)
     }
     // The password leaves the argument (and so the process list) at once.
     const std::string connection = fsql::connect_arg_take(argv[1]);
-    settings_init();
-    const char *dir = std::getenv("VPDM_DIR");
-    (void)mess_init(dir != nullptr ? dir : "");
-    // The installation key is made here when the installation has none yet.
-    if (keyfile_create() == RC_FAILED) {
-        (void)MESS_DisplayTransMessages();
-        mess_free();
+    if (!start_with_installation_key())
         return 3;
-    }
     std::string password = read_password();
-    while (!password.empty() && (password.back() == '\r' || password.back() == '\n'))
-        password.pop_back();
 
     int status = 3;
     if (trans_connect(connection.c_str()) == RC_OK) {

@@ -5,13 +5,14 @@
 // image (the layout of the select's descriptor, MDscValuesLayout). Every
 // table file and the catalogue are written into temporary files beside their
 // own and take their names only when every table was unloaded (tables first,
-// "total.lst" last): a run that cannot connect, or fails midway, leaves the
-// previous files as they were. In one-table mode the catalogue is neither
-// written nor touched.
+// "total.lst" last), all or none: a run that cannot connect, fails midway or
+// cannot rename one of them leaves the previous files as they were. In
+// one-table mode the catalogue is neither written nor touched.
 #include "programs/ltbmake/ltbmake.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -64,13 +65,6 @@ namespace {
 constexpr int kRowBuffer = 5000;
 const char *kCatalogue = "total.lst";
 
-// A table written (under a temporary name, or in place into a FIFO or
-// device), waiting to be made done.
-struct Pending {
-    FILE *f = nullptr;
-    std::string temp, final_name;
-};
-
 // Reports a file that cannot be opened or written, as the file functions do.
 [[nodiscard]] Rc file_failed(const std::string &name)
 {
@@ -80,17 +74,17 @@ struct Pending {
 }
 
 // Removes the temporary files of a run that does not end well.
-void drop_pending(std::vector<Pending> &pending)
+void drop_pending(std::vector<PrivateOutput> &pending)
 {
-    for (const Pending &p : pending)
-        private_discard(p.f, p.temp);
+    for (const PrivateOutput &p : pending)
+        private_discard(p.stream, p.temp);
     pending.clear();
 }
 
 // Unloads one table into a temporary file beside its own (added to pending,
-// synced, renamed by the caller once every table is written); its catalogue
-// line goes to catalogue when given.
-[[nodiscard]] Rc unload_table(const LtbTableEntry &entry, FILE *catalogue, std::vector<Pending> &pending)
+// renamed by the caller once every table is written); its catalogue line goes
+// to catalogue when given.
+[[nodiscard]] Rc unload_table(const LtbTableEntry &entry, FILE *catalogue, std::vector<PrivateOutput> &pending)
 {
     std::printf("Unloading data for table %s ...\n", entry.name);
     std::fflush(stdout);
@@ -99,10 +93,10 @@ void drop_pending(std::vector<Pending> &pending)
     if (n < 0 || n >= static_cast<int>(sizeof select))
         return RC_FAILED;
 
-    Pending data;
-    data.final_name = entry.file;
-    data.f = private_output_open(entry.file, data.temp);
-    if (data.f == nullptr)
+    PrivateOutput data;
+    data.final_path = entry.file;
+    data.stream = private_output_open(entry.file, data.temp);
+    if (data.stream == nullptr)
         return file_failed(entry.file);
     pending.push_back(data);
 
@@ -128,7 +122,7 @@ void drop_pending(std::vector<Pending> &pending)
         r = exec_fetch(row.data(), static_cast<short>(length), cursor);
         if (r != RC_OK)
             break;
-        if (std::fwrite(row.data(), 1, static_cast<size_t>(length), data.f) != static_cast<size_t>(length)) {
+        if (std::fwrite(row.data(), 1, static_cast<size_t>(length), data.stream) != static_cast<size_t>(length)) {
             std::printf("Trouble with witing to file\n");
             r = RC_FAILED;
             break;
@@ -179,17 +173,20 @@ Rc create_local_tables(const char *connection, const char *table)
         }
     }
     // Every file is written under a temporary name of its own; only when all
-    // are written do they replace the old ones, the tables first and the
-    // catalogue last, so a run that fails or is killed leaves the previous
-    // files as they were, and no partial file under a final name.
-    std::string catalogue_temp;
-    FILE *catalogue = nullptr;
+    // are written do they replace the old ones together, the tables first and
+    // the catalogue last: a run that fails, is refused a rename or is killed
+    // leaves the previous files as they were, and no partial file under a
+    // final name.
+    std::vector<PrivateOutput> pending;
     if (only == nullptr) {
-        catalogue = private_output_open(kCatalogue, catalogue_temp);
-        if (catalogue == nullptr)
+        PrivateOutput catalogue;
+        catalogue.final_path = kCatalogue;
+        catalogue.stream = private_output_open(kCatalogue, catalogue.temp);
+        if (catalogue.stream == nullptr)
             return file_failed(kCatalogue);
+        pending.push_back(catalogue);
     }
-    std::vector<Pending> pending;
+    FILE *catalogue = only == nullptr ? pending.front().stream : nullptr;
     Rc r = trans_connect(connection);
     if (r == RC_OK) {
         if (only != nullptr) {
@@ -200,29 +197,17 @@ Rc create_local_tables(const char *connection, const char *table)
         }
         (void)trans_disconnect();
     }
-    // Each is synced, renamed and its folder synced; one that fails drops the
-    // ones not yet done.
-    for (Pending &p : pending) {
-        if (r != RC_OK)
-            break;
-        FILE *f = p.f;
-        p.f = nullptr;
-        const bool done = private_commit(f, p.temp, p.final_name);
-        p.temp.clear(); // renamed, or removed by the failed commit
-        if (!done) {
-            std::printf("Trouble with witing to file\n");
-            r = file_failed(p.final_name);
-        }
-    }
-    if (r != RC_OK)
+    if (r != RC_OK) {
         drop_pending(pending);
-    if (catalogue != nullptr) {
-        if (r == RC_OK) {
-            if (!private_commit(catalogue, catalogue_temp, kCatalogue))
-                r = file_failed(kCatalogue);
-        } else {
-            private_discard(catalogue, catalogue_temp);
-        }
+        return r;
+    }
+    // The catalogue goes last.
+    if (only == nullptr)
+        std::rotate(pending.begin(), pending.begin() + 1, pending.end());
+    std::string failed;
+    if (!private_commit_all(pending, &failed)) {
+        std::printf("Trouble with witing to file\n");
+        r = file_failed(failed);
     }
     return r;
 }

@@ -71,6 +71,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vdserver: %s\n", error.c_str());
         return 1;
     }
+    for (const std::string &n : settings.notices) {
+        syslog(LOG_NOTICE, "%s", n.c_str());
+        std::fprintf(stderr, "vdserver: %s\n", n.c_str());
+    }
     for (const std::string &w : settings.warnings) {
         syslog(LOG_WARNING, "%s", w.c_str());
         std::fprintf(stderr, "vdserver: warning: %s\n", w.c_str());

@@ -70,6 +70,19 @@ TEST_F(VaultSetupDb, ReleaseAreaGivesAFilledDescriptor)
     EXPECT_EQ(d.protocol, 0);
 }
 
+// The password file: the one VPDM_VAULT_PASSWORD_FILE names, else
+// vault.password of the installation; its first line.
+TEST_F(VaultSetupDb, TheVaultPasswordComesFromItsFile)
+{
+    const std::string file = std::string(std::getenv("VPDM_WRK_DIR") ? std::getenv("VPDM_WRK_DIR") : "/tmp") +
+                             "/vault.password.test";
+    std::ofstream(file) << "gen3rated\nsecond line\n";
+    setenv("VPDM_VAULT_PASSWORD_FILE", file.c_str(), 1);
+    EXPECT_STREQ(VS_GetVaultPassword(), "gen3rated");
+    unsetenv("VPDM_VAULT_PASSWORD_FILE");
+    std::remove(file.c_str());
+}
+
 TEST_F(VaultSetupDb, MissingSetupOrAreaIsReported)
 {
     VaultServerDescr d;

@@ -2,6 +2,7 @@
 // test on an ephemeral TCP port or on a Unix socket in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <atomic>
@@ -431,27 +432,88 @@ TEST_P(VdServerTest, TermStopsCleanly)
 INSTANTIATE_TEST_SUITE_P(Transports, VdServerTest, ::testing::Values(0, 2),
                          [](const ::testing::TestParamInfo<int> &i) { return i.param == 0 ? "Tcp" : "UnixSocket"; });
 
-TEST(VdServerSettings, AFirstStartWritesTheDefaultsPrivately)
+// No password is built in: a settings file without one (missing, without the
+// key, or with it empty) gets a random one written into it privately, its
+// other lines kept; the next start reads the same one.
+TEST(VdServerSettings, AFirstStartWritesTheDefaultsAndAGeneratedPasswordPrivately)
 {
-    std::string dir = make_temp_folder("vdset");
-    VsSettings s;
-    std::string error;
-    ASSERT_EQ(vs_load_settings(dir + "/vdserver.ini", &s, &error), 0) << error;
-    struct stat st;
-    ASSERT_EQ(stat((dir + "/vdserver.ini").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(s.password, "Torv");
-    EXPECT_EQ(s.port, 4800);
-    EXPECT_EQ(s.protocol, 0);
-    EXPECT_FALSE(s.allow_activate);
-    bool warned = false;
-    for (const std::string &w : s.warnings) {
-        EXPECT_EQ(w.find("Torv"), std::string::npos); // the password is never in a text
-        if (w.find("default password") != std::string::npos)
-            warned = true;
+    const std::string dir = make_temp_folder("vdset");
+    const std::string ini = dir + "/vdserver.ini";
+    struct Case {
+        const char *what, *text; // nullptr: no file
+        int port;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, 4800},
+        {"no password key", "; site\n[VDServer]\nPort=4811\n", 4811},
+        {"an empty password", "[VDServer]\nPassword=\nPort=4812\n[Other]\nPassword=x\n", 4812},
+        {"no server section", "[Other]\nPort=1\n", 4800},
+    };
+    std::vector<std::string> seen;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(ini.c_str());
+        if (c.text != nullptr) {
+            std::ofstream(ini) << c.text;
+            chmod(ini.c_str(), 0644);
+        }
+        VsSettings s;
+        std::string error;
+        ASSERT_EQ(vs_load_settings(ini, &s, &error), 0) << error;
+        struct stat st;
+        ASSERT_EQ(stat(ini.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(s.password.size(), VS_GENERATED_PASSWORD_LENGTH);
+        for (char ch : s.password)
+            EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(ch))) << s.password;
+        EXPECT_EQ(s.port, c.port);
+        EXPECT_EQ(s.protocol, 0);
+        EXPECT_FALSE(s.allow_activate);
+        const std::string text = read_file(ini);
+        EXPECT_NE(text.find("[VDServer]\nPassword=" + s.password + "\n"), std::string::npos) << text;
+        if (c.text != nullptr && std::string(c.text).find("[Other]") != std::string::npos) {
+            EXPECT_NE(text.find("[Other]\n"), std::string::npos) << text;
+        }
+        bool told = false;
+        for (const std::string &n : s.notices)
+            told = told || n.find(ini) != std::string::npos;
+        EXPECT_TRUE(told);
+        for (const auto *texts : {&s.warnings, &s.notices})
+            for (const std::string &w : *texts)
+                EXPECT_EQ(w.find(s.password), std::string::npos) << w; // the password is never in a text
+        seen.push_back(s.password);
+
+        VsSettings again;
+        ASSERT_EQ(vs_load_settings(ini, &again, &error), 0) << error;
+        EXPECT_EQ(again.password, s.password);
+        EXPECT_TRUE(again.notices.empty());
+        EXPECT_EQ(read_file(ini), text);
     }
-    EXPECT_TRUE(warned);
+    for (size_t i = 1; i < seen.size(); ++i)
+        EXPECT_NE(seen[i], seen[0]);
     remove_folder(dir);
+}
+
+// A server started without a password answers only the generated one.
+TEST(VdServerSettings, AServerWithAGeneratedPasswordRefusesAnyOther)
+{
+    RunningVdServer server(2, "", "");
+    ASSERT_TRUE(server.ready());
+    const std::string text = read_file(server.folder() + "/vdserver.ini");
+    const std::size_t at = text.find("Password=");
+    ASSERT_NE(at, std::string::npos);
+    const std::string password = text.substr(at + 9, text.find('\n', at) - at - 9);
+    ASSERT_EQ(password.size(), VS_GENERATED_PASSWORD_LENGTH);
+    EXPECT_NE(read_file(server.folder() + "/out.log").find("generated its password"), std::string::npos);
+    EXPECT_EQ(read_file(server.folder() + "/out.log").find(password), std::string::npos);
+    const VaultServerDescr *d = server.descr();
+    const std::string file = server.root() + "/kept";
+    std::ofstream(file) << "k";
+    for (const std::string &given : {password, std::string("Torv"), std::string()}) {
+        const int status =
+            VDCAOperationPerform(VOP_EXISTS, file.c_str(), file.c_str(), d->server, d->port, given.c_str(), d->protocol);
+        EXPECT_EQ(status == 106, given != password) << given << ": " << status;
+    }
 }
 
 TEST(VdServerSettings, CommandLinesWhenAllowedReportTheirExitStatus)

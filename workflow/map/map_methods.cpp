@@ -19,6 +19,7 @@
 #include "db/fsql_trans.h"
 #include "db/objget.h"
 #include "gui/frame.h"
+#include "gui/frm_desc.h"
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
 #include "gui/frm_run.h"
@@ -64,6 +65,8 @@ std::string option_or_field(const MethCtx *ctx, const char *name)
     std::string value = option(ctx, name);
     if (!value.empty() || ctx == nullptr || ctx->target == nullptr)
         return value;
+    // A value the target may not show (a route list has no order): asked quietly.
+    const FrmLookupQuiet quiet;
     const void *v = FRM_Fro_GetValueByID(ctx->target, name, -1);
     if (v == nullptr)
         v = FRM_Fro_GetValueByName(ctx->target, name, nullptr, nullptr, -1);
@@ -197,9 +200,11 @@ Rc METH_Frm_Graph(MethCtx *ctx, uint16_t)
     if (frame_id.empty())
         return missing("GraphFrame", "FRAME");
     const std::string route = option_or_field(ctx, "ROUTE_ID");
+    const std::string eo = option_or_field(ctx, "EO_ID");
+    if (route.empty() && !eo.empty()) // an order that has no route yet: said in words
+        return mess_report("W-0512-WRKF-NO_FLOWCHART", "GraphFrame");
     if (route.empty())
         return missing("GraphFrame", "ROUTE_ID");
-    const std::string eo = option_or_field(ctx, "EO_ID");
     const Rc exists = eo.empty() ? record_exists("ROUTE", 1, "ROUTE_ID", route.c_str())
                                  : record_exists("EO_ROUTE", 2, "ROUTE_ID", route.c_str(), "EO_ID", eo.c_str());
     if (exists != RC_OK)

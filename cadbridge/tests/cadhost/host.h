@@ -145,5 +145,11 @@ template <class F> F api(const char *name) { return reinterpret_cast<F>(dlsym(g_
 
 // The calls of the identification exports (calls_identify.cpp).
 void add_identification_calls(Calls &c);
+// The calls of the structure report parse and classification (calls_struct.cpp).
+void add_struct_calls(Calls &c);
+// The calls of trees, state, locks, copies and names (calls_trees.cpp).
+void add_tree_calls(Calls &c);
+// The calls of default descriptors and creation (calls_create.cpp).
+void add_create_calls(Calls &c);
 
 } // namespace cadhost

@@ -504,6 +504,9 @@ Calls calls()
         print("CAD_DecodeDsetName", num(rc), {quoted(x.c_str()), quoted(y.c_str()), quoted(z.c_str())});
     };
     add_identification_calls(c);
+    add_struct_calls(c);
+    add_tree_calls(c);
+    add_create_calls(c);
     return c;
 }
 

@@ -35,12 +35,13 @@ def add(pkg):
 
     # --- Setup preferences of a project and user, per class -----------------
     prefs = ["DEFAULT_OPTION_SIGN", "SYS_GEN_VALUES_SIGN", "DELETE_SIGN", "EFFE_MODE", "CONSIST_MODE",
-             "UDTP_TEMPLATE", "TREE_LEVELS_NUM"]
+             "UDTP_TEMPLATE", "TREE_LEVELS_NUM", "CONNECT_ERP"]
     per_class = ["DEFAULT_OPTION_SIGN", "SYS_GEN_VALUES_SIGN", "DELETE_SIGN", "EFFE_MODE"]
 
     pref_keys = {"DEFAULT_OPTION_SIGN": "P_DFLT_SIGN", "SYS_GEN_VALUES_SIGN": "P_KEYS_MASK",
                  "DELETE_SIGN": "P_DEL_SIGN", "EFFE_MODE": "P_EFFE_MODE", "CONSIST_MODE": "P_CONSIST",
-                 "UDTP_TEMPLATE": "P_UDTP_TEMPL", "TREE_LEVELS_NUM": "P_TREE_LEVELS"}
+                 "UDTP_TEMPLATE": "P_UDTP_TEMPL", "TREE_LEVELS_NUM": "P_TREE_LEVELS",
+                 "CONNECT_ERP": "P_CONNECT_ERP"}
 
     def pref_field(name):
         events = []
@@ -313,6 +314,7 @@ def add(pkg):
         "P_CONSIST": "Date consistency",
         "P_UDTP_TEMPL": "Type value template",
         "P_TREE_LEVELS": "Browser levels",
+        "P_CONNECT_ERP": "Connection to the ERP",
         "F_TEST_MASK": "Test key",
         "F_TYPE": "Type",
         "F_CODE": "Code",

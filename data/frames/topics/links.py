@@ -34,6 +34,9 @@ LINK_METHODS = [
     ("CheckMnfCatNum", 0, "Refuses a manufacturer catalogue number in use"),
 ]
 
+# Rows a link list shows before its window is made larger.
+LINK_LIST_H = 360
+
 TEXTS = {
     "T_LNK_IDOC": "Documents of the item",
     "T_LNK_DITM": "Items using the document",
@@ -90,8 +93,10 @@ def add(pkg):
         lst = "%s_LIST" % code
         fields = columns(trg_cls, trg_attrs) + columns(link_cls, link_attrs)
         buttons = []
+        # The candidates open whether or not a link is selected (a source
+        # without links has none): the opener runs once, never per row.
         if add:
-            buttons.append(button("ADD", "B_LNK_ADD", "DetailsFrame", opener(code, "%s_CAND" % code, trg_cls), lst))
+            buttons.append(button("ADD", "B_LNK_ADD", "FrameDbOpen", "%s_CAND" % code, lst))
         if detail:
             buttons.append(button("DETAILS", "B_DETAILS", "DetailsFrame",
                                   opener(code, "%s_DTLS" % code, link_cls, 1), lst))
@@ -103,13 +108,18 @@ def add(pkg):
             buttons.append(button("ACTREV", "B_LNK_ACTREV", "GetLinkActRev", " ", lst))
         buttons += [button("REFRESH", "B_REFRESH", "LNKGetObjs", " ", lst),
                     button("CLOSE", "B_CLOSE", "FrameClose", "1")]
+        # The list fills the window below a tool bar of its actions, which
+        # its menu bar holds too.
+        width = pkg.LIST_W
         pkg.FRAMES.append(Frame(fid, title, [
-            Obj("%s_TIT" % code, PANEL, [Field("DSGN_FLD", TEXT_EDIT, " ", length=80, access=0)], h=30,
+            Obj("%s_TIT" % code, PANEL, [Field("DSGN_FLD", TEXT_EDIT, " ", length=80, access=0)], w=width, h=30,
                 events=[Event(EV_OPEN, "LNKInitTitle", " ", "%s_TIT" % code)]),
-            Obj(lst, LIST, fields, base_class=trg_cls, y=30, h=280, select_mode=4,
+            Obj(lst, LIST, fields, base_class=trg_cls, y=30, w=width, h=LINK_LIST_H, select_mode=4,
                 events=[Event(EV_OPEN, "LNKGetObjs")]),
-            Obj("%s_BTNS" % code, BUTTONS, buttons, y=320, h=40),
-        ], w=900, h=370, default_obj=lst, events=[Event(EV_OPEN, "LNKInitFrame", " ", lst)]))
+            Obj("%s_BTNS" % code, BUTTONS, buttons, y=30 + LINK_LIST_H + 10, h=40),
+        ], w=width + 10, h=LINK_LIST_H + 90, default_obj=lst, events=[Event(EV_OPEN, "LNKInitFrame", " ", lst)]))
+        every = pkg.ALL_ACTIONS
+        pkg.FRAME_MENUS[fid] = ("%s_BTNS" % code, every, (("M_ACT_LINKS", every),))
         if add:
             cand = "%s_CLST" % code
             cbuttons = [button("ALL", "B_LNK_ALL", "LNKInsAllToDB", "CLOSE=0", cand)]
@@ -118,12 +128,14 @@ def add(pkg):
                                        opener(code, "%s_ATTR" % code, link_cls, 2), cand))
             cbuttons.append(button("CLOSE", "B_CLOSE", "FrameClose", "1"))
             pkg.FRAMES.append(Frame("%s_CAND" % code, "T_LNK_CAND", [
-                Obj("%s_CTIT" % code, PANEL, [Field("DSGN_FLD", TEXT_EDIT, " ", length=80, access=0)], h=30,
-                    events=[Event(EV_OPEN, "LNKAddTitInit", " ", "%s_CTIT" % code)]),
-                Obj(cand, LIST, [Field("*", COLUMN)], base_class=trg_cls, y=30, h=280, select_mode=4,
-                    events=[Event(EV_OPEN, "LNKCandLoad")]),
-                Obj("%s_CBTN" % code, BUTTONS, cbuttons, y=320, h=40),
-            ], modal=1, w=900, h=370, default_obj=cand, events=[Event(EV_OPEN, "LNKAddPrepare", " ", cand)]))
+                Obj("%s_CTIT" % code, PANEL, [Field("DSGN_FLD", TEXT_EDIT, " ", length=80, access=0)], w=width,
+                    h=30, events=[Event(EV_OPEN, "LNKAddTitInit", " ", "%s_CTIT" % code)]),
+                Obj(cand, LIST, [Field("*", COLUMN)], base_class=trg_cls, y=30, w=width, h=LINK_LIST_H,
+                    select_mode=4, events=[Event(EV_OPEN, "LNKCandLoad")]),
+                Obj("%s_CBTN" % code, BUTTONS, cbuttons, y=30 + LINK_LIST_H + 10, h=40),
+            ], modal=1, w=width + 10, h=LINK_LIST_H + 90, default_obj=cand,
+                events=[Event(EV_OPEN, "LNKAddPrepare", " ", cand)]))
+            pkg.FRAME_MENUS["%s_CAND" % code] = ("%s_CBTN" % code, every, (("M_ACT_LINKS", every),))
         if add == "one":
             form = "%s_AFRM" % code
             pkg.FRAMES.append(Frame("%s_ATTR" % code, "T_LNK_ATTR", [

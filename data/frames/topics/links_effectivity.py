@@ -39,7 +39,7 @@ def add(pkg):
         Obj("ISL_EFFE_BTNS", pkg.BUTTONS, [
             Field("EFFE_ON", pkg.TEXT_BUTTON, "B_EFFE_ON", events=[Event(SELECT, "IslEffeOn", " ", lst)]),
             Field("EFFE_ALL_ON", pkg.TEXT_BUTTON, "B_EFFE_ALL_ON", events=[Event(SELECT, "IslEffeAllOn", " ", lst)]),
-        ], y=bottom + 55, h=40),
+        ], y=bottom + 55, h=40, row=True),
     ]
     unit_pnl = "ISL_SER_PNL"
     unit = "TYPE_SUFFIX=DEF,FRM_OBJ_ID=%s,FRM_FLD_ID=SERIAL" % unit_pnl
@@ -56,6 +56,6 @@ def add(pkg):
             Field("EFFE_UNIT", pkg.TEXT_BUTTON, "B_EFFE_UNIT", events=[Event(SELECT, "IslEffeUnit", " ", lst)]),
             Field("EFFE_ALL_UNIT", pkg.TEXT_BUTTON, "B_EFFE_ALL_UNIT",
                   events=[Event(SELECT, "IslEffeAllUnit", " ", lst)]),
-        ], y=bottom + 185, h=40),
+        ], y=bottom + 185, h=40, row=True),
     ]
     frame.h = bottom + 235

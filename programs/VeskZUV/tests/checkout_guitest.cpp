@@ -9,6 +9,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -226,7 +227,7 @@ TEST_F(CheckOutClient, ADocumentWithItsFileCheckedOutAndInThenAnItemInWorkChecke
     ui.answer_modal([&](FrmFrame *choose) { ui.press(choose, "PROJECT_BTNS", "OK"); });
     int32_t old_row = -1, new_row = -1;
     std::string old_status, new_status, checked_in_status, work_copy;
-    std::vector<std::string> checked_out;
+    std::vector<std::string> checked_out, codes_after_checkout;
     std::string item_status;
     when_main_menu([&](FrmFrame *main) {
         FrmFrame *list = nullptr;
@@ -234,6 +235,8 @@ TEST_F(CheckOutClient, ADocumentWithItsFileCheckedOutAndInThenAnItemInWorkChecke
         ASSERT_GE(row, 0);
         ui.press(list, "DOC_LIST_BTNS", "CHECKOUT");
         ui.settle();
+        // Where the file went is said when the check-out ends, not at the next action.
+        codes_after_checkout = g_codes;
         old_row = row_with(list, "DOC", "DOC-200001", "A");
         new_row = row_with(list, "DOC", "DOC-200001", "B");
         old_status = status(list, "DOC", old_row);
@@ -263,6 +266,9 @@ TEST_F(CheckOutClient, ADocumentWithItsFileCheckedOutAndInThenAnItemInWorkChecke
     EXPECT_EQ(0u, ui.pending_answers());
     for (const std::string &c : g_codes)
         EXPECT_NE('E', c[0]) << c;
+    EXPECT_NE(std::find(codes_after_checkout.begin(), codes_after_checkout.end(), "I-4040-VAULT-CO_FILES"),
+              codes_after_checkout.end())
+        << testing::PrintToString(codes_after_checkout);
     ASSERT_GE(old_row, 0);
     EXPECT_EQ(old_row + 1, new_row);
     EXPECT_EQ("8", old_status);

@@ -35,6 +35,10 @@
 #include "testsupport/kit/kit_driver.h"
 #include "testsupport/scratch_db.h"
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -226,6 +230,74 @@ TEST_F(Client, ItemAddedEditedAndDeletedFromItsList)
     ASSERT_EQ(RC_OK, trans_connect("demo"));
     EXPECT_EQ(0, item_rows(key));
     (void)trans_disconnect();
+}
+
+// An item added from its list is listed at once in key order, and the Delete key deletes it again without a Refresh, after a
+// question that names it and answers No unless told otherwise.
+TEST_F(Client, AnAddedItemIsListedInOrderAndDeletedWithTheDeleteKey)
+{
+    KitDriver ui;
+    log_in(ui);
+    const std::string key = "PN-1001505";
+    int32_t before = -1, after_add = -1, after_delete = -1, stored_after_add = -1, stored_after_delete = -1;
+    std::string previous, next, question;
+    bool no_is_default = false, question_fits = false;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        FrmFrame *list = open_list(ui, main, "ITEM");
+        ASSERT_NE(nullptr, list);
+        before = rows_of(list, "ITEM_LIST");
+        ui.answer_modal([&](FrmFrame *add) {
+            ui.click_and_type(add, "ITEM_ADD_PNL", "ITEM_KEY", key);
+            ui.click_and_type(add, "ITEM_ADD_PNL", "ITEM_NAME", "Guide rail");
+            ui.click(add, "ITEM_ADD_BTNS", "OK");
+        });
+        ui.click(list, "ITEM_LIST_BTNS", "ADD");
+        ui.settle();
+        stored_after_add = item_rows(key);
+        after_add = rows_of(list, "ITEM_LIST");
+        const int32_t row = row_with(list, "ITEM_LIST", "ITEM_KEY", key);
+        ASSERT_GE(row, 0);
+        previous = cell(list, "ITEM_LIST", row - 1, "ITEM_KEY");
+        next = cell(list, "ITEM_LIST", row + 1, "ITEM_KEY");
+        select_only(ui, list, "ITEM_LIST", row);
+        ui.answer_modal([&](FrmFrame *ask) {
+            question = panel_value(ask, "DEL_MULTI_PNL", "DEL_MULTI_TEXT");
+            if (const char *folder = std::getenv("VPDM_KIT_SHOTS"); folder && *folder) {
+                EXPECT_TRUE(ui.shoot(ask, folder, "delete_question"));
+            }
+            if (auto *no = qobject_cast<QPushButton *>(ui.widget(ask, "DEL_MULTI_BTNS", "NO")))
+                no_is_default = no->isDefault();
+            if (auto *text = qobject_cast<QPlainTextEdit *>(ui.widget(ask, "DEL_MULTI_PNL", "DEL_MULTI_TEXT"))) {
+                const QStringList lines = text->toPlainText().split(QLatin1Char('\n'));
+                question_fits = lines.size() * text->fontMetrics().lineSpacing() < text->viewport()->height();
+                for (const QString &l : lines)
+                    question_fits = question_fits && text->fontMetrics().horizontalAdvance(l) < text->viewport()->width();
+            }
+            ui.click(ask, "DEL_MULTI_BTNS", "YES");
+        });
+        ui.key_press(Qt::Key_Delete);
+        QTest::qWait(200); // a shortcut presses its button as a click does, animated
+        ui.settle();
+        stored_after_delete = item_rows(key);
+        after_delete = rows_of(list, "ITEM_LIST");
+        ui.click(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_EQ(0u, ui.pending_answers()) << testing::PrintToString(codes());
+    for (const std::string &c : codes())
+        EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
+    EXPECT_EQ(1, stored_after_add);
+    EXPECT_EQ(before + 1, after_add);
+    EXPECT_LE(previous, key);
+    EXPECT_TRUE(next.empty() || key <= next) << next;
+    EXPECT_NE(std::string::npos, question.find(key)) << question;
+    EXPECT_EQ(std::string::npos, question.find("\"ITEM\"")) << question;
+    EXPECT_TRUE(no_is_default);
+    EXPECT_TRUE(question_fits) << question;
+    EXPECT_EQ(0, stored_after_delete);
+    EXPECT_EQ(before, after_delete);
 }
 
 // The keys of a list column, in list order.

@@ -99,7 +99,11 @@ TEST_F(ErpClient, ToGatewayHandsTheSelectedItemToTheGatewayAndTheImportNeedsTheO
         files.push_back(e.path());
     ASSERT_EQ(1u, files.size());
     EXPECT_EQ(0u, files[0].filename().string().rfind("ExtParam", 0));
-    EXPECT_EQ("-K \"" + key + "\"\n-R \"" + rev + "\"\n", read_text(files[0].string()));
+    // The session's connection (scrambled), user and project, then the item.
+    const std::string text = read_text(files[0].string());
+    EXPECT_EQ(0u, text.rfind("-D \"", 0)) << text;
+    EXPECT_NE(std::string::npos, text.find("\n-U \"admin\"\n-P \"CONV-200\"\n-K \"" + key + "\"\n-R \"" + rev + "\"\n"))
+        << text;
     std::string log;
     for (int i = 0; i < 200 && log.find("--") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

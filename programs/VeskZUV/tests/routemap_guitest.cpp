@@ -373,3 +373,62 @@ TEST_F(RouteMapClient, CurrentStepsOfAnOrdersMapGetArrowsAndAWaitingThreadItsJoi
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(arrows, expected);
 }
+
+// The demo's route map opens from its order's row and from the route-map
+// list without an error; an order without a route says so in words.
+TEST_F(RouteMapClient, TheMapOpensFromTheOrderListAndTheRouteListWithoutAnError)
+{
+    KitDriver ui;
+    log_in(ui);
+    bool from_order = false, from_routes = false;
+    std::vector<std::string> order_codes, route_codes, no_route_codes;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        FrmFrame *orders = open_list(ui, main, "EO");
+        ASSERT_NE(nullptr, orders);
+        choose_row(ui, orders, "EO_LIST", row_with(orders, "EO_LIST", "EO_ID", "EO-00004"));
+        ASSERT_TRUE(ui.act(orders, "ROUTE_MAP"));
+        ui.settle();
+        order_codes = codes();
+        if (FrmFrame *map = find("ROUTE_MAP_FRM")) {
+            from_order = true;
+            ui.press(map, "ROUTE_MAP_BTNS", "CLOSE");
+            ui.settle();
+        }
+        codes().clear();
+        choose_row(ui, orders, "EO_LIST", row_with(orders, "EO_LIST", "EO_ID", "EO-00001"));
+        ASSERT_TRUE(ui.act(orders, "ROUTE_MAP"));
+        ui.settle();
+        no_route_codes = codes();
+        EXPECT_EQ(nullptr, find("ROUTE_MAP_FRM"));
+        ui.press(orders, "EO_LIST_BTNS", "CLOSE");
+        ui.settle();
+        codes().clear();
+        ASSERT_TRUE(ui.menu(main, {"Workflow", "Route maps"}));
+        ui.settle();
+        FrmFrame *routes = find("ROUTE_LIST_FRM");
+        ASSERT_NE(nullptr, routes);
+        for (int i = 0; i < 20 && rows_of(routes, "ROUTE_LIST") <= 0; ++i)
+            ui.settle();
+        choose_row(ui, routes, "ROUTE_LIST", row_with(routes, "ROUTE_LIST", "ROUTE_ID", "DEMO-ROUTE"));
+        ui.press(routes, "ROUTE_LIST_BTNS", "ROUTE_MAP");
+        ui.settle();
+        route_codes = codes();
+        if (FrmFrame *map = find("ROUTE_MAP_FRM")) {
+            from_routes = true;
+            if (const char *folder = std::getenv("VPDM_KIT_SHOTS"); folder && *folder) {
+                EXPECT_TRUE(ui.shoot(map, folder, "route_map_demo"));
+            }
+            ui.press(map, "ROUTE_MAP_BTNS", "CLOSE");
+            ui.settle();
+        }
+        ui.press(routes, "ROUTE_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_TRUE(from_order) << testing::PrintToString(order_codes);
+    EXPECT_TRUE(order_codes.empty()) << testing::PrintToString(order_codes);
+    EXPECT_TRUE(from_routes) << testing::PrintToString(route_codes);
+    EXPECT_TRUE(route_codes.empty()) << testing::PrintToString(route_codes);
+    EXPECT_EQ(std::vector<std::string>{"W-0512-WRKF-NO_FLOWCHART"}, no_route_codes);
+}

@@ -1,8 +1,11 @@
 // programs/VeskZUV/tests/titles_guitest.cpp - every frame of the package,
 // loaded as the client loads it, titles each field and list column it
 // shows in the user's words: no text or list field is titled by its raw
-// attribute name or left untitled.
+// attribute name or left untitled. No frame shows a stored password: only
+// the log-in and the password change take one, typed hidden.
 #include <gtest/gtest.h>
+
+#include <QWidget>
 
 #include <cctype>
 #include <string>
@@ -12,6 +15,7 @@
 #include "gui/frame.h"
 #include "gui/frm_load.h"
 #include "gui/frm_run.h"
+#include "gui/kit/kit_lbox.h"
 #include "programs/VeskZUV/tests/client_session.h"
 #include "testsupport/kit/kit_driver.h"
 #include "testsupport/table_rows.h"
@@ -50,6 +54,33 @@ std::vector<std::string> untitled(FrmFrame *frame)
     return out;
 }
 
+// The frames that take a password typed in (hidden), never a stored one.
+bool takes_password(const std::string &frame)
+{
+    return frame == "LOGIN" || frame == "USER_PASSWORD";
+}
+
+bool shown(void *widget)
+{
+    auto *w = widget != nullptr ? dynamic_cast<QWidget *>(static_cast<QObject *>(widget)) : nullptr;
+    return w != nullptr && w->isVisible();
+}
+
+// "frame/object/field" for each field bound to a password attribute that
+// the frame shows (a hidden one only carries the stored form for the
+// password change).
+std::vector<std::string> password_fields(FrmFrame *frame)
+{
+    std::vector<std::string> out;
+    for (short i = 0; i < frame->object_count; ++i) {
+        const FrmObject &o = frame->objects[i];
+        for (short k = 0; k < o.field_count; ++k)
+            if (trimmed(o.fields[k].name) == "PASSWORD" && (o.fields[k].visibility != 0 || shown(o.fields[k].data_widget)))
+                out.push_back(std::string(frame->FRM_ID) + "/" + o.id + "/" + o.fields[k].id);
+    }
+    return out;
+}
+
 class Titles : public DemoClientTest {
 protected:
     static void SetUpTestSuite() { build_demo("veskzuv-titles"); }
@@ -73,6 +104,9 @@ TEST_F(Titles, EveryFieldAndColumnOfThePackageHasADictionaryTitle)
             ++loaded;
             for (const std::string &o : untitled(frame))
                 offenders.push_back(o);
+            if (!takes_password(trimmed(frame->FRM_ID)))
+                for (const std::string &o : password_fields(frame))
+                    offenders.push_back(o + ": a stored password");
             (void)FRM_Free(0, frame, 1);
         }
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
@@ -87,4 +121,49 @@ TEST_F(Titles, EveryFieldAndColumnOfThePackageHasADictionaryTitle)
             all += o + "\n";
         return all;
     }();
+}
+
+TEST_F(Titles, TheUsersListAndDetailsShowNoStoredPassword)
+{
+    KitDriver ui;
+    log_in(ui);
+    std::vector<std::string> headers, shown_fields;
+    std::string stored;
+    bool cell_holds_it = false;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        const auto rows = testrows::select_rows("SELECT PASSWORD FROM USERS WHERE USER_NAME = 'admin'");
+        stored = rows.empty() ? "" : rows[0];
+        FrmFrame *list = open_list(ui, main, "USERS");
+        ASSERT_NE(nullptr, list);
+        FrmObject *users = FRM_GetObjByID("USERS_LIST", list);
+        ASSERT_NE(nullptr, users);
+        if (KitListBox *box = kit_lbox_of(users->widget)) {
+            for (int c = 0; c < box->model()->columnCount(); ++c)
+                headers.push_back(box->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+            for (int r = 0; r < box->model()->rowCount(); ++r)
+                for (int c = 0; c < box->model()->columnCount(); ++c)
+                    cell_holds_it = cell_holds_it ||
+                        (!stored.empty() &&
+                         box->model()->index(r, c).data().toString().trimmed().toStdString() == stored);
+        }
+        const int32_t admin = row_with(list, "USERS_LIST", "USER_NAME", "admin");
+        ASSERT_GE(admin, 0);
+        ui.answer_modal([&](FrmFrame *details) {
+            shown_fields = password_fields(details);
+            ui.press(details, "USERS_DETAILS_BTNS", "CLOSE");
+            ui.settle();
+        });
+        ui.double_click_row(list, "USERS_LIST", admin);
+        ui.settle();
+        ui.press(list, "USERS_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_EQ(0u, ui.pending_answers()) << testing::PrintToString(codes());
+    EXPECT_FALSE(stored.empty());
+    EXPECT_FALSE(cell_holds_it);
+    for (const std::string &h : headers)
+        EXPECT_EQ(std::string::npos, h.find("assword")) << h;
+    EXPECT_TRUE(shown_fields.empty()) << testing::PrintToString(shown_fields);
 }

@@ -102,7 +102,7 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
     EXPECT_EQ(by_class["ITEM_PS_DEF"], 411);
     EXPECT_EQ(by_class["ITEM_PROJECT"], 300);
     // 46 base rows, the demo's 4 vault, 4 ERP and 1 tool setup values, its datasets' generated keys
-    EXPECT_EQ(by_class["SYS_CONFIG"], 57);
+    EXPECT_EQ(by_class["SYS_CONFIG"], 58);
     EXPECT_EQ(by_class["IDENT_LINKS"], 8);
     EXPECT_EQ(by_class["EO"], 4);
 

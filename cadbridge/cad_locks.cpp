@@ -1,0 +1,226 @@
+// cadbridge/cad_locks.cpp - dataset locks: rows of DATASET_LOCK naming the
+// dataset revision, the holder and when it was locked.
+//
+// Identity comes from the API session: LOCKED_BY is always the session's
+// user, and a user argument that names another user is refused with 3 (only
+// a general administrator, type 7, may release all locks of another user).
+// The unique index on (DSET_KEY, REVISION) decides between two sessions
+// locking one revision at once: the one whose insert is refused as a
+// duplicate reads the holder again and answers as for a held lock.
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "cadbridge/cad_lookup.h"
+
+using cad::debug;
+
+namespace {
+
+constexpr int kDuplicate = 4; // the API library's answer to a duplicate key
+
+// The session's user when the argument names it (or nothing); false, logged,
+// when it names another user or no session is open.
+bool session_user(const char *who, const char *user, std::string &out)
+{
+    out = cad::state().user;
+    const std::string given = cad::rtrim(cad::text_of(user));
+    if (out.empty()) {
+        debug("%s Error: no session is open\n", who);
+        return false;
+    }
+    if (!given.empty() && given != out) {
+        debug("%s Error: (%s) is not the session's user (%s)\n", who, given.c_str(), out.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The local time as the vault's lock rows hold it: hours and minutes, HHMM.
+std::string lock_time()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return std::to_string(local.tm_hour * 100 + local.tm_min);
+}
+
+int insert_lock(const char *key, const char *revision, const std::string &user, short commit)
+{
+    ApiDescrHandle d = nullptr;
+    int rc = 1;
+    for (auto [name, value] : {std::pair{"DSET_KEY", std::string(key)}, std::pair{"REVISION", std::string(revision)},
+                               std::pair{"LOCKED_BY", user}, std::pair{"LOCKED_DATE", std::string(GetSysDate())},
+                               std::pair{"LOCKED_TIME", lock_time()}})
+        if (rc == 1)
+            rc = PRL_DescrAddAttr(&d, name, value.c_str());
+    cad::clear_api_messages();
+    if (rc == 1)
+        rc = PRL_InsertObj("DATASET_LOCK", d, commit);
+    if (d != nullptr)
+        PRL_DescrFree(&d);
+    return rc;
+}
+
+int delete_lock(const char *key, const char *revision, short commit)
+{
+    ApiDescrHandle d = nullptr;
+    int rc = PRL_DescrAddAttr(&d, "DSET_KEY", key);
+    if (rc == 1)
+        rc = PRL_DescrAddAttr(&d, "REVISION", revision);
+    cad::clear_api_messages();
+    if (rc == 1)
+        rc = PRL_DeleteObj("DATASET_LOCK", d, commit);
+    if (d != nullptr)
+        PRL_DescrFree(&d);
+    return rc;
+}
+
+} // namespace
+
+CADBRIDGE_EXPORT Status CAD_GetLockUser(const char *key, const char *revision, char *user)
+{
+    if (user == nullptr)
+        return 3;
+    *user = '\0';
+    if (key == nullptr || *key == '\0')
+        return 1;
+    cad::ObjectQuery q;
+    const int rc = q.run("dataset_lock", {{"dset_key", key}, {"revision", cad::cstr(revision)}});
+    if (rc != 1)
+        return rc;
+    std::string holder;
+    const int read = cad::read_attr(q.first(), "locked_by", holder, 257);
+    if (read != 1)
+        return read;
+    (void)cad::copy_out(holder, user, 257);
+    return 1;
+}
+CADBRIDGE_EXPORT Status get_lock_user(const char *key, const char *revision, char *user)
+{
+    return CAD_GetLockUser(key, revision, user);
+}
+
+CADBRIDGE_EXPORT Status CAD_LockDataset(const CadDocRecord *doc, const char *key, const char *revision,
+                                        const char *user, short commit)
+{
+    const cad::Scope scope("CAD_LockDataset");
+    std::string me;
+    if (key == nullptr || *key == '\0' || revision == nullptr || !session_user("CAD_LockDataset", user, me))
+        return scope.exit(3);
+    char holder[257] = "";
+    (void)CAD_GetLockUser(key, revision, holder);
+    if (holder[0] != '\0') {
+        debug("CAD_LockDataset  Error: Lock not performed, dataset (%s) is locked by (%s)\n", key, holder);
+        return scope.exit(1);
+    }
+    if (doc != nullptr && (doc->status == 7 || doc->status == 8)) {
+        debug("CAD_LockDataset  Error: Lock of dataset (%s) is not allowed, related doc (%s) is RELEASED or "
+              "UNDER_CHANGED\n",
+              key, doc->key);
+        return scope.exit(1);
+    }
+    const int rc = insert_lock(key, revision, me, commit);
+    if (rc == kDuplicate) { // taken meanwhile by another session
+        (void)CAD_GetLockUser(key, revision, holder);
+        debug("CAD_LockDataset  Error: Lock not performed, dataset (%s) is locked by (%s)\n", key, holder);
+        cad::clear_api_messages();
+        return scope.exit(1);
+    }
+    if (rc != 1)
+        CAD_MsgDisplay();
+    return scope.exit(rc);
+}
+CADBRIDGE_EXPORT Status lock_dataset(const CadDocRecord *doc, const char *key, const char *revision,
+                                     const char *user, short commit)
+{
+    return CAD_LockDataset(doc, key, revision, user, commit);
+}
+
+CADBRIDGE_EXPORT Status CAD_CheckLockStatus(const char *key, const char *revision, char *status)
+{
+    if (status == nullptr)
+        return 3;
+    if (key == nullptr || *key == '\0') {
+        std::strcpy(status, "UNLOCKED");
+        return 3;
+    }
+    std::strcpy(status, "UNKNOWN");
+    cad::ObjectQuery q;
+    int rc = q.run("dataset_lock", {{"dset_key", key}, {"revision", cad::cstr(revision)}});
+    if (rc == 5) {
+        std::strcpy(status, "UNLOCKED");
+        return 1;
+    }
+    if (rc != 1)
+        return rc;
+    std::string holder;
+    rc = cad::read_attr(q.first(), "locked_by", holder, 32);
+    if (rc != 1) {
+        debug("CAD_CheckLockStatus  Error: can't get locking user\n");
+        return rc;
+    }
+    (void)cad::copy_out(holder, status, 32);
+    return 1;
+}
+CADBRIDGE_EXPORT Status check_lock_status(const char *key, const char *revision, char *status)
+{
+    return CAD_CheckLockStatus(key, revision, status);
+}
+
+CADBRIDGE_EXPORT Status CAD_UnlockDataset(const char *key, const char *revision, char *user, short commit)
+{
+    const cad::Scope scope("CAD_UnlockDataset");
+    if (user != nullptr)
+        rem_trail_blanks(user);
+    std::string me;
+    if (!session_user("CAD_UnlockDataset", user, me))
+        return scope.exit(3);
+    char holder[257] = "";
+    if (CAD_GetLockUser(key, revision, holder) != 1 || holder[0] == '\0')
+        return scope.exit(1);
+    if (me != holder) {
+        debug("CAD_UnlockDataset  Error: Unlock not performed, dataset (%s) is locked by (%s)\n", key, holder);
+        return scope.exit(1);
+    }
+    const int rc = delete_lock(key, revision, commit);
+    if (rc != 1)
+        CAD_MsgDisplay();
+    return scope.exit(rc);
+}
+CADBRIDGE_EXPORT Status unlock_dataset(const char *key, const char *revision, char *user, short commit)
+{
+    return CAD_UnlockDataset(key, revision, user, commit);
+}
+
+// Walks every lock of the user; the first failed delete is the result.
+CADBRIDGE_EXPORT Status CAD_UnlockUserDatasets(const char *user, short commit)
+{
+    const cad::Scope scope("CAD_UnlockUserDatasets");
+    std::string me;
+    const std::string given = cad::rtrim(cad::text_of(user));
+    if (!session_user("CAD_UnlockUserDatasets", user, me) && !(PRL_GetCurrentUserType() == 7 && !given.empty()))
+        return scope.exit(3);
+    const std::string whose = given.empty() ? me : given;
+    cad::ObjectQuery q;
+    int rc = q.run("DATASET_LOCK", {{"LOCKED_BY", whose}});
+    if (rc != 1)
+        return scope.exit(rc);
+    int result = 1;
+    for (int32_t i = 0; i < q.count(); ++i) {
+        std::string key, revision;
+        ApiDescrHandle row = q.row(i);
+        rc = row == nullptr ? 3 : cad::read_attr(row, "DSET_KEY", key);
+        if (rc == 1)
+            rc = cad::read_attr(row, "REVISION", revision);
+        if (rc == 1)
+            rc = delete_lock(key.c_str(), revision.c_str(), commit);
+        if (rc != 1 && result == 1)
+            result = rc;
+    }
+    return scope.exit(result);
+}
+CADBRIDGE_EXPORT Status unlock_user_datasets(const char *user, short commit)
+{
+    return CAD_UnlockUserDatasets(user, commit);
+}

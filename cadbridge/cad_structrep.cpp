@@ -1,0 +1,635 @@
+// cadbridge/cad_structrep.cpp - the structure report "cad_struct.rep" that a
+// CAD add-in writes into the session directory, and its parse into a
+// ParsedStructRep: sizing, the full parse, the tree parse, file lines,
+// reference designations and the release.
+//
+// Both passes read the report whole and refuse it (3, the line number in the
+// debug log) when a line holds more than 255 characters. Records already read
+// are found through hash indexes of this parse (the first record read wins,
+// as a search in order would find it). The bridge's own question starts at
+// No, so that with questions switched off the parse is refused.
+#include "cadbridge/cad_structrep.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "cadbridge/cad_attrlist.h"
+#include "cadbridge/cad_internal.h"
+
+namespace cad {
+
+namespace {
+
+constexpr std::size_t kTagMax = 5;
+
+// The capacities of the arrays that CAD_AllocateParseStruct handed out, so
+// that the exports never write past them.
+std::unordered_map<const void *, int32_t> &capacities()
+{
+    static std::unordered_map<const void *, int32_t> map;
+    return map;
+}
+
+int32_t capacity_of(const void *array)
+{
+    const auto it = capacities().find(array);
+    return it != capacities().end() ? it->second : 0;
+}
+
+bool is_file_tag(std::string_view tag) { return tag == "P" || tag == "PO" || tag == "PC" || tag == "POC"; }
+
+std::string lower(std::string_view text)
+{
+    std::string out(text);
+    for (char &c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+void put(char *field, std::size_t capacity, std::string_view text)
+{
+    const std::size_t n = text.size() < capacity ? text.size() : capacity - 1;
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+// The report of a vendor read whole and cut into lines (without their line
+// ends); 3 when it has no path, cannot be read or holds a line that is too
+// long.
+struct Report {
+    std::string path;
+    std::string text;
+    std::vector<std::string_view> lines;
+};
+
+Status read_report(const char *vendor, Report &report, const char *who)
+{
+    char path[260];
+    if (CAD_GetStructRepFileName(vendor, path, sizeof path) != 1) {
+        debug("%s Error: can not get path to cad_struct.rep\n", who);
+        return 3;
+    }
+    report.path = path;
+    FILE *file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        debug("can not open file %s\n", path);
+        return 3;
+    }
+    char block[65536];
+    std::size_t n;
+    while ((n = std::fread(block, 1, sizeof block, file)) > 0)
+        report.text.append(block, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        debug("can not read file %s\n", path);
+        return 3;
+    }
+    std::string_view rest = report.text;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.size() > kMaxLine) {
+            debug("%s Error: line %zu of %s holds %zu characters (at most %zu)\n", who, report.lines.size() + 1,
+                  path, line.size(), kMaxLine);
+            return 3;
+        }
+        report.lines.push_back(line);
+    }
+    return 1;
+}
+
+// The fields of a line: "*", tab and the line end separate; runs of them
+// count as one.
+std::vector<std::string_view> fields_of(std::string_view line)
+{
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == '*' || line[i] == '\t'))
+            ++i;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != '*' && line[i] != '\t')
+            ++i;
+        if (i > start)
+            out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+// The working state of one parse.
+struct Parse {
+    const char *vendor = nullptr;
+    ParsedStructRep *parsed = nullptr;
+    int32_t file_capacity = 0;
+    int32_t relation_capacity = 0;
+    int32_t files = 0;
+    int32_t relations = 0;
+    std::unordered_map<std::string, int32_t> file_index;     // lower-cased name
+    std::unordered_map<std::string, int32_t> relation_index; // parent, tag, child
+};
+
+std::string relation_key(std::string_view parent, std::string_view tag, std::string_view child)
+{
+    std::string key;
+    key.reserve(parent.size() + tag.size() + child.size() + 2);
+    key.append(parent).push_back('\0');
+    key.append(tag).push_back('\0');
+    key.append(child);
+    return key;
+}
+
+// One file line into the next free entry (the Part's CAD_FillPathArray);
+// index, when given, replaces the search of the entries read before.
+Status fill_path(const char *vendor, std::string_view name, std::string_view path, std::string_view tag,
+                 int32_t &count, ParsedStructRep &parsed, int32_t capacity,
+                 std::unordered_map<std::string, int32_t> *index)
+{
+    const std::string key = lower(name);
+    bool found = false;
+    if (index != nullptr) {
+        found = index->count(key) != 0;
+    } else {
+        for (int32_t i = 0; i < count && !found; ++i)
+            found = equal_nocase(parsed.files[i].name, name);
+    }
+    if (found) {
+        debug("CAD_FillPathArray: the path (%.*s*%.*s*%.*s) has been found already\n", static_cast<int>(name.size()),
+              name.data(), static_cast<int>(path.size()), path.data(), static_cast<int>(tag.size()), tag.data());
+        return 1;
+    }
+    if (count < 0 || count >= capacity || name.size() > kField || path.size() >= sizeof parsed.files->dir ||
+        tag.size() >= sizeof parsed.files->tag) {
+        debug("CAD_FillPathArray Error: no room for the file (%.*s)\n", static_cast<int>(name.size()), name.data());
+        return 3;
+    }
+    StructFileEntry &e = parsed.files[count];
+    std::memset(&e, 0, sizeof e);
+    put(e.name, sizeof e.name, name);
+    put(e.dir, sizeof e.dir, path);
+    put(e.tag, sizeof e.tag, tag);
+    e.toSave = tag == "PC" || tag == "POC" || equal_nocase(text_of(vendor), "PE") || equal_nocase(text_of(vendor), "SW");
+    if (CAD_OsFileExists(e.dir) != 1) {
+        if (tag == "PO" || tag == "POC") {
+            e.toSave = 0;
+            put(e.skipReason, sizeof e.skipReason, "File does not exist.");
+        } else {
+            char bare[sizeof e.dir];
+            std::memcpy(bare, e.dir, sizeof bare);
+            if (rem_version_num(bare) != 1 || CAD_OsFileExists(bare) != 1) {
+                const std::string text = "Error ! The file (" + std::string(e.dir) + ") is not accessible.\n";
+                debug("%s", text.c_str());
+                (void)warn(text);
+                std::memset(&e, 0, sizeof e);
+                return 3;
+            }
+            std::memcpy(e.dir, bare, sizeof bare);
+        }
+    }
+    char *slash = std::strrchr(e.dir, kSep);
+    if (slash == nullptr) {
+        debug("CAD_FillPathArray Error: errornous path (%s)\n", e.dir);
+        std::memset(&e, 0, sizeof e);
+        return 3;
+    }
+    put(e.fileName, sizeof e.fileName, slash + 1);
+    while (slash > e.dir && slash[-1] == kSep)
+        --slash;
+    *slash = '\0';
+    if (index != nullptr)
+        index->emplace(key, count);
+    ++count;
+    return 1;
+}
+
+// One reference designation on a relation (the Part's CAD_SetRDInfo).
+Status set_rd_info(StructRelation &relation, std::string_view text, int32_t capacity)
+{
+    if (relation.refDes == nullptr) {
+        if (capacity <= 0)
+            return 3;
+        auto *list = static_cast<RefDesList *>(std::calloc(1, sizeof(RefDesList)));
+        if (list == nullptr)
+            return 3;
+        list->entries = static_cast<RefDesEntry *>(std::calloc(static_cast<std::size_t>(capacity), sizeof(RefDesEntry)));
+        if (list->entries == nullptr) {
+            std::free(list);
+            return 3;
+        }
+        relation.refDes = list;
+        capacities()[list->entries] = capacity;
+    }
+    const int32_t at = relation.quantity;
+    if (at < 0 || at >= capacity_of(relation.refDes->entries)) {
+        debug("CAD_SetRDInfo Error: no room for designation %d\n", at + 1);
+        return 3;
+    }
+    RefDesEntry &e = relation.refDes->entries[at];
+    std::memset(&e, 0, sizeof e);
+    relation.refDes->count = at + 1;
+    put(e.load, sizeof e.load, "1");
+    put(e.quantity, sizeof e.quantity, "1");
+    if (starts_with(text, "U_") || starts_with(text, "D_")) {
+        put(e.side, sizeof e.side, text[0] == 'U' ? "0" : "1");
+        text.remove_prefix(2);
+    } else {
+        (void)warn("Error ! A wrong format of a reference designation string.\n");
+    }
+    const std::size_t amp = text.find('&');
+    put(e.designator, sizeof e.designator, text.substr(0, amp));
+    put(e.number, sizeof e.number, amp == std::string_view::npos ? std::string_view() : text.substr(amp + 1));
+    return 1;
+}
+
+// One attribute line on the newest file entry or relation.
+Status add_attribute(Parse &p, std::string_view text, bool last_was_file)
+{
+    const std::size_t colons = text.find("::");
+    if (colons == std::string_view::npos)
+        return 1;
+    const int kind = attr_class_kind(std::string(text.substr(0, colons)).c_str());
+    if (kind == 99)
+        return 1;
+    const std::string_view rest = text.substr(colons + 2);
+    const std::size_t eq = rest.find('=');
+    if (eq == std::string_view::npos)
+        return 1;
+    AttrNode **lists[3] = {nullptr, nullptr, nullptr};
+    if (last_was_file && p.files > 0) {
+        StructFileEntry &e = p.parsed->files[p.files - 1];
+        lists[0] = &e.docAttrs, lists[1] = &e.dsetAttrs, lists[2] = &e.itemAttrs;
+    } else if (!last_was_file && p.relations > 0) {
+        StructRelation &r = p.parsed->relations[p.relations - 1];
+        lists[0] = &r.docAttrs, lists[1] = &r.dsetAttrs, lists[2] = &r.itemAttrs;
+    } else {
+        return 1;
+    }
+    return attr_list_append(lists[kind], std::string(rest.substr(0, eq)).c_str(),
+                            std::string(rest.substr(eq + 1)).c_str());
+}
+
+// One relation line: a new relation or one more of an earlier one.
+Status add_relation(Parse &p, const std::vector<std::string_view> &f, bool designations, int32_t lines)
+{
+    const std::string_view parent = f[0], child = f[1], tag = f[2];
+    if (tag.size() > kTagMax || parent.size() > kField || child.size() > kField) {
+        debug("CAD_ParseStructFile Error: the relation (%.*s*%.*s*%.*s) does not fit\n", static_cast<int>(parent.size()),
+              parent.data(), static_cast<int>(child.size()), child.data(), static_cast<int>(tag.size()), tag.data());
+        return 3;
+    }
+    const bool rd = designations && tag == "RD";
+    auto [it, added] = p.relation_index.try_emplace(relation_key(parent, tag, child), p.relations);
+    if (added) {
+        if (p.relations >= p.relation_capacity) {
+            p.relation_index.erase(it);
+            return 3;
+        }
+        StructRelation &r = p.parsed->relations[p.relations++];
+        std::memset(&r, 0, sizeof r);
+        put(r.parent, sizeof r.parent, parent);
+        put(r.tag, sizeof r.tag, tag);
+        put(r.child, sizeof r.child, child);
+    }
+    StructRelation &r = p.parsed->relations[it->second];
+    if (rd && set_rd_info(r, f[3], lines) != 1)
+        return 3;
+    ++r.quantity;
+    return 1;
+}
+
+// Reads the lines of the report into the arrays.
+Status read_records(Parse &p, const Report &report, bool tree)
+{
+    bool last_was_file = false;
+    const int32_t lines = static_cast<int32_t>(report.lines.size());
+    for (std::string_view line : report.lines) {
+        if (!tree)
+            track_event(0, std::string(line).c_str(), nullptr);
+        const std::vector<std::string_view> f = fields_of(line);
+        if (f.size() < 3)
+            continue;
+        const std::string_view tag = f[2];
+        if (is_file_tag(tag)) {
+            const Status rc = fill_path(p.vendor, f[0], f[1], tag, p.files, *p.parsed, p.file_capacity, &p.file_index);
+            if (rc != 1)
+                return rc;
+            last_was_file = true;
+        } else if (tag == "AT") {
+            if (!tree && add_attribute(p, f[1], last_was_file) != 1)
+                return 3;
+        } else {
+            if (!tree && tag == "RD" && f.size() < 4)
+                continue;
+            if (add_relation(p, f, !tree, lines) != 1)
+                return 3;
+            last_was_file = false;
+        }
+    }
+    return 1;
+}
+
+bool named_by_neutral(const ParsedStructRep &parsed, int32_t relations, const char *name)
+{
+    for (int32_t i = 0; i < relations; ++i)
+        if (std::strcmp(parsed.relations[i].tag, "SN") == 0 && equal_nocase(parsed.relations[i].child, name))
+            return true;
+    return false;
+}
+
+// The dataset formats of the file entries (steps shared by both parses).
+Status fill_formats(ParsedStructRep &parsed, const CadDsetFormats &formats, bool tree)
+{
+    Status rc = 1;
+    for (int32_t i = 0; i < parsed.fileCount; ++i) {
+        StructFileEntry &e = parsed.files[i];
+        e.docRec = nullptr;
+        char name[sizeof e.name];
+        std::memcpy(name, e.name, sizeof name);
+        if (!named_by_neutral(parsed, parsed.relationCount, e.name)) {
+            rc = CAD_GetOtherFormat(name, formats, e.format);
+            if (rc == 5) {
+                if (formats.cad_format == nullptr)
+                    return 3;
+                std::memcpy(e.format, formats.cad_format->value_id, sizeof e.format);
+                rc = 1;
+            }
+            if (rc == 3)
+                return 3;
+        } else if (e.toSave) {
+            rc = CAD_GetNeutralFormat(name, formats, e.format);
+            if (rc != 1)
+                return rc;
+        } else if (!tree) {
+            rc = 1;
+        }
+    }
+    return rc;
+}
+
+// Suppressed links without a file line: listed in the debug log and asked
+// about (No unless the user says Yes).
+Status check_suppressed(const ParsedStructRep &parsed)
+{
+    State &s = state();
+    bool listed = false;
+    for (int32_t i = 0; i < parsed.relationCount; ++i) {
+        const StructRelation &r = parsed.relations[i];
+        if (std::strcmp(r.tag, "SU") != 0)
+            continue;
+        bool has_path = false;
+        for (int32_t j = 0; j < parsed.fileCount && !has_path; ++j)
+            has_path = equal_nocase(parsed.files[j].name, r.child);
+        if (has_path)
+            continue;
+        const int saved = s.debug;
+        s.debug = 1;
+        if (!listed) {
+            debug("No path was found for the following suppressed link files:\n");
+            debug("%-32s%-15s\n\n", "File Name", "Doc ID");
+        }
+        debug("%-32s%-15s\n\n", r.child, "UNKNOWN");
+        s.debug = saved;
+        listed = true;
+    }
+    if (!listed)
+        return 1;
+    int32_t answer = CAD_ANSWER_NO;
+    (void)CAD_AskUser("No path was found for some of the suppressed linked files (Listed in VPDMCAD.log) :\n"
+                      "\nDo you want to continue?\n",
+                      &answer);
+    return answer == CAD_ANSWER_YES ? 1 : 3;
+}
+
+void list_records(const ParsedStructRep &parsed, const std::string &path)
+{
+    if (state().debug == 0)
+        return;
+    debug("\n%s rels:\n", path.c_str());
+    for (int32_t i = 0; i < parsed.relationCount; ++i) {
+        const StructRelation &r = parsed.relations[i];
+        debug("\t%s   %s   %s\tquantity (%d)\n", r.parent, r.child, r.tag, r.quantity);
+    }
+    debug("\n%s paths:\n", path.c_str());
+    for (int32_t i = 0; i < parsed.fileCount; ++i) {
+        const StructFileEntry &e = parsed.files[i];
+        debug("\t%s   %s   %s  format id(%s)\n", e.fileName, e.dir, e.tag, e.format);
+    }
+}
+
+Parse start_parse(const char *vendor, ParsedStructRep *parsed)
+{
+    Parse p;
+    p.vendor = vendor;
+    p.parsed = parsed;
+    parsed->relationCount = 0;
+    parsed->fileCount = 0;
+    p.file_capacity = capacity_of(parsed->files);
+    p.relation_capacity = capacity_of(parsed->relations);
+    return p;
+}
+
+} // namespace
+
+int attr_class_kind(const char *class_name)
+{
+    const std::string_view c = text_of(class_name);
+    if (equal_nocase(c, "DOC"))
+        return 0;
+    if (equal_nocase(c, "DATASET"))
+        return 1;
+    if (equal_nocase(c, "ITEM"))
+        return 2;
+    return 99;
+}
+
+Status parse_struct_for_tree(const char *vendor, ParsedStructRep *parsed, CadDsetFormats formats)
+{
+    debug("Enter Parsing...\n");
+    Status rc = 3;
+    Report report;
+    if (parsed != nullptr && read_report(vendor, report, "Parsing") == 1) {
+        Parse p = start_parse(vendor, parsed);
+        rc = read_records(p, report, true);
+        parsed->fileCount = p.files;
+        parsed->relationCount = p.relations;
+        if (rc == 1)
+            rc = fill_formats(*parsed, formats, true);
+    }
+    debug("Exit Parsing (%d) \n", rc);
+    return rc;
+}
+
+} // namespace cad
+
+CADBRIDGE_EXPORT Status CAD_AllocateParseStruct(const char *vendor, ParsedStructRep *parsed)
+{
+    const cad::Scope scope("CAD_AllocateParseStruct");
+    if (parsed == nullptr)
+        return scope.exit(3);
+    cad::Report report;
+    if (cad::read_report(vendor, report, "CAD_AllocateParseStruct") != 1)
+        return scope.exit(3);
+    int32_t files = 0, relations = 0;
+    std::size_t number = 0;
+    for (std::string_view line : report.lines) {
+        ++number;
+        const std::size_t star = line.rfind('*');
+        if (star == std::string_view::npos) {
+            cad::debug("CAD_AllocateParseStruct Error: line %zu has no \"*\"\n", number);
+            return scope.exit(3);
+        }
+        const std::string_view tag = line.substr(star + 1);
+        if (cad::is_file_tag(tag))
+            ++files;
+        else if (tag != "AT")
+            ++relations;
+    }
+    parsed->relations = nullptr;
+    parsed->files = nullptr;
+    parsed->relationCount = 0;
+    parsed->fileCount = 0;
+    if (relations > 0) {
+        parsed->relations = static_cast<StructRelation *>(std::calloc(static_cast<std::size_t>(relations), sizeof(StructRelation)));
+        if (parsed->relations == nullptr)
+            return scope.exit(3);
+        cad::capacities()[parsed->relations] = relations;
+    }
+    if (files > 0) {
+        parsed->files = static_cast<StructFileEntry *>(std::calloc(static_cast<std::size_t>(files), sizeof(StructFileEntry)));
+        if (parsed->files == nullptr) {
+            cad::capacities().erase(parsed->relations);
+            std::free(parsed->relations);
+            parsed->relations = nullptr;
+            return scope.exit(3);
+        }
+        cad::capacities()[parsed->files] = files;
+    }
+    return scope.exit(1);
+}
+
+CADBRIDGE_EXPORT Status CAD_ParseStructFile(const char *vendor, ParsedStructRep *parsed, CadDsetFormats formats,
+                                            int32_t type_count, const CadFormatRecord *types)
+{
+    const cad::Scope scope("CAD_ParseStructFile");
+    if (parsed == nullptr)
+        return scope.exit(3);
+    parsed->relationCount = 0;
+    parsed->fileCount = 0;
+    char session[256];
+    if (CAD_GetSessionDir(vendor, session, sizeof session) != 1) {
+        cad::debug("\nCan not get path to cad_struct.rep");
+        return scope.exit(3);
+    }
+    cad::Report report;
+    if (cad::read_report(vendor, report, "CAD_ParseStructFile") != 1)
+        return scope.exit(3);
+    if (report.lines.empty())
+        return scope.exit(1);
+    cad::Parse p = cad::start_parse(vendor, parsed);
+    Status rc = cad::read_records(p, report, false);
+    parsed->fileCount = p.files;
+    parsed->relationCount = p.relations;
+    if (rc != 1)
+        return scope.exit(rc);
+    std::string session_dir = session;
+    while (session_dir.size() > 1 && session_dir.back() == cad::kSep)
+        session_dir.pop_back();
+    for (int32_t i = 0; i < parsed->fileCount; ++i)
+        parsed->files[i].inSessionDir = CAD_ComparePaths(session_dir.c_str(), parsed->files[i].dir) == 1;
+    rc = cad::fill_formats(*parsed, formats, false);
+    if (rc != 1)
+        return scope.exit(rc);
+    const bool se = std::strcmp(cad::cstr(vendor), "SE") == 0;
+    for (int32_t i = 0; i < parsed->relationCount; ++i) {
+        StructRelation &r = parsed->relations[i];
+        if (std::strcmp(r.tag, "H") == 0)
+            r.structural = 1;
+        else if (std::strcmp(r.tag, "RD") == 0)
+            r.structural = CAD_IsItemize(vendor, se ? r.parent : r.child, parsed, type_count, types) == 1;
+        else
+            r.structural = 0;
+    }
+    for (int32_t i = 0; i < parsed->fileCount; ++i)
+        parsed->files[i].itemize = CAD_IsItemize(vendor, parsed->files[i].name, parsed, type_count, types) == 1;
+    rc = 1;
+    if (std::strcmp(cad::cstr(vendor), "PE") == 0) {
+        for (int32_t i = 0; i < parsed->fileCount; ++i)
+            parsed->files[i].generic = CAD_IsGeneric(parsed->files[i].name, parsed) == 1;
+        for (int32_t i = 0; i < parsed->relationCount; ++i)
+            parsed->relations[i].familyInstance = CAD_IsFamTblPrt(vendor, parsed->relations[i].child, parsed) == 1;
+        rc = cad::check_suppressed(*parsed);
+    }
+    cad::list_records(*parsed, report.path);
+    return scope.exit(rc);
+}
+
+CADBRIDGE_EXPORT void CAD_FreeParseStruct(ParsedStructRep *parsed, CadDsetFormats formats)
+{
+    if (parsed == nullptr)
+        return;
+    if (parsed->files != nullptr) {
+        for (int32_t i = 0; i < parsed->fileCount; ++i) {
+            StructFileEntry &e = parsed->files[i];
+            std::free(e.dsetRec);
+            e.dsetRec = nullptr;
+            cad::attr_list_free(&e.docAttrs);
+            cad::attr_list_free(&e.dsetAttrs);
+            cad::attr_list_free(&e.itemAttrs);
+            if (CAD_IsNeutralFormat(e.format, formats) != 1) {
+                std::free(e.docRec);
+                std::free(e.itemRec);
+                e.docRec = nullptr;
+                e.itemRec = nullptr;
+            }
+        }
+        cad::capacities().erase(parsed->files);
+        std::free(parsed->files);
+        parsed->files = nullptr;
+    }
+    if (parsed->relations != nullptr) {
+        for (int32_t i = 0; i < parsed->relationCount; ++i) {
+            StructRelation &r = parsed->relations[i];
+            cad::attr_list_free(&r.docAttrs);
+            cad::attr_list_free(&r.dsetAttrs);
+            cad::attr_list_free(&r.itemAttrs);
+            if (r.refDes != nullptr) {
+                cad::capacities().erase(r.refDes->entries);
+                std::free(r.refDes->entries);
+                std::free(r.refDes);
+                r.refDes = nullptr;
+            }
+        }
+        cad::capacities().erase(parsed->relations);
+        std::free(parsed->relations);
+        parsed->relations = nullptr;
+    }
+    parsed->fileCount = 0;
+    parsed->relationCount = 0;
+}
+
+CADBRIDGE_EXPORT Status CAD_FillPathArray(const char *vendor, const char *name, const char *path, const char *tag,
+                                          int32_t *file_count, ParsedStructRep *parsed)
+{
+    if (name == nullptr || path == nullptr || tag == nullptr || file_count == nullptr || parsed == nullptr)
+        return 3;
+    return cad::fill_path(vendor, name, path, tag, *file_count, *parsed, cad::capacity_of(parsed->files), nullptr);
+}
+
+CADBRIDGE_EXPORT Status CAD_SetRDInfo(const char *parent, const char *child, const char *rd_text,
+                                      int32_t relation_index, ParsedStructRep *parsed, int32_t capacity)
+{
+    (void)parent;
+    (void)child;
+    if (rd_text == nullptr || parsed == nullptr || relation_index < 0 ||
+        relation_index >= cad::capacity_of(parsed->relations))
+        return 3;
+    return cad::set_rd_info(parsed->relations[relation_index], rd_text, capacity);
+}

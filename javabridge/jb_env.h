@@ -1,0 +1,78 @@
+// javabridge/jb_env.h - what every native shares: the process-wide lock,
+// the guard that keeps C++ and Java exceptions inside the native, Java
+// texts in and out, the id fields of the gateway objects and their vectors.
+#pragma once
+
+#include <jni.h>
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace jb {
+
+// The one lock every native runs under (the library is not thread-safe).
+std::mutex &bridge_lock();
+
+// Runs body under the lock; a C++ exception gives fallback. A Java exception
+// that a JNI call left pending is cleared before the native returns.
+template <class R, class Body> R guarded(JNIEnv *env, R fallback, Body body)
+{
+    R result = fallback;
+    try {
+        std::lock_guard<std::mutex> hold(bridge_lock());
+        result = body();
+    } catch (...) {
+        result = fallback;
+    }
+    if (env->ExceptionCheck())
+        env->ExceptionClear();
+    return result;
+}
+
+template <class Body> void guarded_void(JNIEnv *env, Body body)
+{
+    (void)guarded(env, 0, [&] {
+        body();
+        return 0;
+    });
+}
+
+// A Java String as 8-bit text (jb_text.h); nullopt for null.
+std::optional<std::string> text_of(JNIEnv *env, jstring s);
+// The same, an empty text for null.
+std::string text_or_empty(JNIEnv *env, jstring s);
+// A Java String's bytes as the JVM gives them (modified UTF-8); nullopt for null.
+std::optional<std::string> raw_of(JNIEnv *env, jstring s);
+// A new Java String from 8-bit text; null when the JVM has no room.
+jstring java_text(JNIEnv *env, const char *text);
+
+// The id fields: PIRLA_DESCR.ptr and Query.arr_ptr. Reading a null object
+// gives 0; writing one does nothing.
+int32_t descr_id(JNIEnv *env, jobject descr);
+void set_descr_id(JNIEnv *env, jobject descr, int32_t id);
+int32_t query_id(JNIEnv *env, jobject query);
+void set_query_id(JNIEnv *env, jobject query, int32_t id);
+// PIRLA_DESCR.attrs, or null.
+jobject descr_attrs(JNIEnv *env, jobject descr);
+
+// Vector operations on a java.util.Vector (null: nothing done).
+void vector_clear(JNIEnv *env, jobject vector);
+// Adds a new String from 8-bit text; false when the JVM refused.
+bool vector_add(JNIEnv *env, jobject vector, const char *text);
+// Replaces the vector's elements by Strings of the first count 8-bit texts, in one step
+// (its element array and count, as a subclass of Vector would, under the
+// vector's monitor; element by element when the JVM's Vector lacks them).
+// With pairs the even entries are attribute names, whose Strings are made
+// once and shared.
+void vector_assign(JNIEnv *env, jobject vector, const std::vector<std::string> &texts, std::size_t count,
+                   bool pairs);
+
+// Sets a String field of any object; false when it has no such field.
+bool set_string_field(JNIEnv *env, jobject object, const char *name, const char *text);
+// Sets an int field of any object; false when it has no such field.
+bool set_int_field(JNIEnv *env, jobject object, const char *name, int32_t value);
+
+} // namespace jb

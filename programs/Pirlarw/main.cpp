@@ -1,0 +1,85 @@
+// programs/Pirlarw/main.cpp - the reports program: command line, running
+// copy, splash, start-up steps, then the main window or the launcher.
+#include "programs/Pirlarw/instance.h"
+#include "programs/Pirlarw/launcher.h"
+#include "programs/Pirlarw/main_window.h"
+#include "programs/Pirlarw/print_dialog.h"
+#include "reports/dispatcher.h"
+#include "programs/Pirlarw/qt_ui.h"
+#include "reports/rw_state.h"
+#include "reports/startup.h"
+#include "reports/work_db.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <string>
+
+namespace {
+
+void let_events_through()
+{
+    QApplication::processEvents();
+}
+
+std::string command_line(int argc, char **argv)
+{
+    std::string line;
+    for (int i = 1; i < argc; ++i)
+        line += (i > 1 ? " " : "") + std::string(argv[i]);
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QtUi ui;
+    rw_set_ui(&ui);
+    RwState &s = rw();
+    s.AppTitle = kRwAppTitle;
+    s.CurrentTitle = s.AppTitle;
+    mdlIntfFileUtil::InitTitles();
+    const RwCommandLine cl = mdlMain::ParseCommandLine(command_line(argc, argv));
+    if (!cl.valid)
+        return 1;
+    s.CurrentTitle = cl.title;
+    RunningCopy copy;
+    if (!copy.first()) {
+        mdlAPI::ActivatePrevInstance();
+        return 0;
+    }
+    Launcher splash(QString::fromStdString(s.CurrentTitle), QString::fromStdString(cl.first_caption));
+    splash.show();
+    let_events_through();
+    if (!mdlMain::RunStartupSteps(let_events_through))
+        return 1;
+    MainWindow main_window;
+    QObject::connect(&app, &QApplication::lastWindowClosed, [] { mdlAccesDbUtil::CloseAll(); });
+    copy.on_hand_over([&] {
+        QWidget *front = splash.isVisible() ? static_cast<QWidget *>(&splash) : &main_window;
+        front->showNormal();
+        front->raise();
+        front->activateWindow();
+    });
+    splash.on_main_window = [&] {
+        main_window.mnuPrintAll()->setChecked(false);
+        main_window.setWindowTitle(QString::fromStdString(s.AppTitle));
+        main_window.show();
+    };
+    splash.on_exit = [&] { main_window.close(); };
+    splash.on_preview = [&] { main_window.print(1); };
+    rw_set_print_dialog(rw_run_print_dialog);
+    if (s.CmdObjectKind == -1) {
+        splash.close();
+        main_window.show();
+    } else {
+        splash.enter_launcher_mode();
+        main_window.select_command_line_report();
+        // The command-line report is previewed once at the start.
+        QTimer::singleShot(0, &main_window, [&] { main_window.print(1); });
+    }
+    return app.exec();
+}

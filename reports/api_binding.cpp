@@ -1,0 +1,166 @@
+// reports/api_binding.cpp - the API library bound at run time, the user's
+// data sources.
+#include "reports/api_binding.h"
+
+#include "reports/rw_files.h"
+#include "reports/rw_settings.h"
+#include "reports/rw_state.h"
+#include "reports/sys_util.h"
+
+#include "api/vpdmapi.h"
+
+#include <dlfcn.h>
+
+#include <vector>
+
+namespace {
+
+constexpr const char *kApplication = "PIRLARW";
+
+void *g_library = nullptr;
+std::string g_library_path;
+std::string g_error;
+
+void *bind(const char *name)
+{
+    if (g_library == nullptr) {
+        if (!g_library_path.empty()) {
+            g_library = ::dlopen(g_library_path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        } else {
+            g_library = ::dlopen("libvpdmapi.so", RTLD_NOW | RTLD_LOCAL);
+            if (g_library == nullptr)
+                g_library = ::dlopen((rw_program_dir() + "../lib/libvpdmapi.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        }
+        if (g_library == nullptr) {
+            const char *e = ::dlerror();
+            g_error = std::string("libvpdmapi.so: ") + (e != nullptr ? e : "cannot be loaded");
+            return nullptr;
+        }
+    }
+    void *f = ::dlsym(g_library, name);
+    if (f == nullptr)
+        g_error = std::string("libvpdmapi.so has no function ") + name;
+    return f;
+}
+
+// Binds an export once per process and per library.
+template <typename F> F *function(const char *name, F **slot)
+{
+    if (*slot == nullptr)
+        *slot = reinterpret_cast<F *>(bind(name));
+    return *slot;
+}
+
+decltype(&PRL_Connect) g_connect = nullptr;
+decltype(&PRL_ConnectDefault) g_connect_default = nullptr;
+decltype(&PRL_Login) g_login = nullptr;
+decltype(&PRL_Decode) g_decode = nullptr;
+decltype(&PRL_PswdDecode) g_pswd_decode = nullptr;
+decltype(&PRL_PswdDecodeUser) g_pswd_decode_user = nullptr;
+
+} // namespace
+
+const std::string &rw_api_error()
+{
+    return g_error;
+}
+
+void rw_api_set_library(const std::string &path)
+{
+    if (g_library != nullptr)
+        ::dlclose(g_library);
+    g_library = nullptr;
+    g_library_path = path;
+    g_connect = nullptr;
+    g_connect_default = nullptr;
+    g_login = nullptr;
+    g_decode = nullptr;
+    g_pswd_decode = nullptr;
+    g_pswd_decode_user = nullptr;
+}
+
+namespace mdlAPI {
+
+bool IsDsnForDb(const std::string &dsn, const std::string &value, bool by_server)
+{
+    const bool server = by_server || !rw().InformixDsn;
+    bool found = false;
+    for (const auto &source : rw_data_sources()) {
+        const std::string &compared = server ? source.server : source.database;
+        if (!rw_iequals(source.name, dsn) || !rw_iequals(compared, value))
+            continue;
+        found = true;
+        if (rw_iends_with(source.driver, "sqlsrv32.dll"))
+            rw().UpperCaseSql = true;
+    }
+    return found;
+}
+
+std::string FindDsnForDb(const std::string &value)
+{
+    std::string name;
+    for (const auto &source : rw_data_sources())
+        if (rw_iequals(rw().InformixDsn ? source.database : source.server, value))
+            name = source.name;
+    return name;
+}
+
+namespace {
+
+template <typename Call> std::string decode(Call call)
+{
+    std::vector<char> buffer(100, '\0');
+    int32_t needed = 0;
+    if (call(buffer.data(), static_cast<int32_t>(buffer.size()), &needed) != 1 || needed < 1 ||
+        needed > static_cast<int32_t>(buffer.size()))
+        return {};
+    return std::string(buffer.data(), static_cast<std::size_t>(needed - 1));
+}
+
+} // namespace
+
+std::string DecodeText(const std::string &scrambled)
+{
+    auto *f = function("PRL_Decode", &g_decode);
+    if (f == nullptr)
+        return {};
+    return decode([&](char *b, int32_t n, int32_t *needed) { return f(scrambled.c_str(), n, needed, b) & 0xffff; });
+}
+
+std::string DecodePswd(const std::string &scrambled)
+{
+    auto *f = function("PRL_PswdDecode", &g_pswd_decode);
+    if (f == nullptr)
+        return {};
+    std::string plain =
+        decode([&](char *b, int32_t n, int32_t *needed) { return f(scrambled.c_str(), b, n, needed) & 0xffff; });
+    // The client writes the user's record as stored: that form is keyed by
+    // the user's name.
+    if (plain.empty())
+        if (auto *u = function("PRL_PswdDecodeUser", &g_pswd_decode_user); u != nullptr)
+            plain = decode([&](char *b, int32_t n, int32_t *needed) {
+                return u(rw().IntfUserName.c_str(), scrambled.c_str(), b, n, needed) & 0xffff;
+            });
+    return plain;
+}
+
+int ConnectZuvApi()
+{
+    auto *connect = function("PRL_Connect", &g_connect);
+    if (connect == nullptr)
+        return kRwApiUnbound;
+    int r = connect(rw().ZuvConnectText.c_str(), kApplication) & 0xffff;
+    if (r != 1) {
+        if (auto *fallback = function("PRL_ConnectDefault", &g_connect_default); fallback != nullptr)
+            r = fallback(kApplication) & 0xffff;
+        if (r != 1)
+            return 0;
+    }
+    auto *login = function("PRL_Login", &g_login);
+    if (login == nullptr)
+        return kRwApiUnbound;
+    const std::string password = DecodePswd(rw().IntfPswd);
+    return login(rw().IntfUserName.c_str(), password.c_str(), rw().IntfProjectId.c_str()) & 0xffff;
+}
+
+} // namespace mdlAPI

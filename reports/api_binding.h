@@ -1,0 +1,31 @@
+// reports/api_binding.h - the calls of the reports program into the API
+// library and into the user's data sources.
+//
+// libvpdmapi.so is loaded with dlopen at the first call of any of its
+// functions (LD_LIBRARY_PATH, then the program's ../lib folder) and each
+// function is bound by its exported name at its first call. A missing
+// library or export fails the call: the result is kRwApiUnbound and
+// rw_api_error() says which. Decoded texts are handed back to the caller
+// only; they never reach a message or a log.
+#pragma once
+
+#include <string>
+
+inline constexpr int kRwApiUnbound = -1;
+
+namespace mdlAPI {
+
+bool IsDsnForDb(const std::string &dsn, const std::string &value, bool by_server);
+std::string FindDsnForDb(const std::string &value);
+std::string DecodeText(const std::string &scrambled);
+std::string DecodePswd(const std::string &scrambled);
+// 1 connected and logged in; the library's code; 0 when neither connection
+// works; kRwApiUnbound when the library or a function is missing.
+int ConnectZuvApi();
+
+} // namespace mdlAPI
+
+// Which library or export the last unbound call missed.
+const std::string &rw_api_error();
+// The library file to load in place of the default (tests); "" for the default.
+void rw_api_set_library(const std::string &path);
