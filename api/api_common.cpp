@@ -27,17 +27,18 @@ Reported too_long(const std::string &name, long length, const char *area)
     return mess_report("S-0218-COMM-TOO_LONG_STRING", area, 2, name.c_str(), most.c_str());
 }
 
-void copy_out(const char *text, char *buffer, int32_t length, int32_t *needed)
+Rc DAPI_CopyStrToBuf(const char *text, char *buffer, int32_t length, int32_t *needed)
 {
     const std::size_t n = text != nullptr ? std::strlen(text) : 0;
     if (needed != nullptr)
         *needed = static_cast<int32_t>(n + 1);
     if (buffer == nullptr || length <= 0)
-        return;
+        return RC_OK;
     const std::size_t m = std::min(n, static_cast<std::size_t>(length - 1));
     if (m > 0)
         std::memcpy(buffer, text, m);
     buffer[m] = '\0';
+    return RC_OK;
 }
 
 Rc need_connection()

@@ -35,10 +35,16 @@ Reported no_memory(const char *area = kAreaPirla);
 // most characters it takes ("32 characters"); gives RC_FAILED.
 Reported too_long(const std::string &name, long length, const char *area = kAreaPirla);
 
-// The text-output rule: *needed (when given) is the text's length plus one;
-// with a buffer of positive length at most length - 1 characters and a NUL
-// are copied. A missing text counts as empty.
-void copy_out(const char *text, char *buffer, int32_t length, int32_t *needed);
+// The text-output rule, the common copy of a text result into a caller's
+// buffer: *needed (when given) is the text's length plus one; with a buffer
+// of positive length at most length - 1 characters and a NUL are copied. A
+// missing text counts as empty. Always 1; copy_out is the same for callers
+// that need no result.
+Rc DAPI_CopyStrToBuf(const char *text, char *buffer, int32_t length, int32_t *needed);
+inline void copy_out(const char *text, char *buffer, int32_t length, int32_t *needed)
+{
+    (void)DAPI_CopyStrToBuf(text, buffer, length, needed);
+}
 
 // The connection and log-in tests with reports: 1, or 3 after
 // S-0012-API-NOT_CONNECTED / S-0013-API-NOT_LOGIN.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/mdsc.h"
@@ -41,7 +42,12 @@ bool prepare_database()
     char tmpl[] = "/tmp/clselbench.XXXXXX";
     if (mkdtemp(tmpl) == nullptr)
         return false;
-    std::string folder = tmpl;
+    static const std::string folder = tmpl;
+    std::atexit([] {
+        (void)trans_disconnect();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    });
     setenv("VPDM_WRK_DIR", folder.c_str(), 1);
     std::string name = "@" + folder + "/bench.db";
     settings_init();

@@ -133,6 +133,11 @@ Fixture &fixture()
         const std::string db = "@" + x.folder + "/bench.db";
         x.ok = esql_create_database(db.c_str() + 1) == 0 && trans_connect(db.c_str()) == RC_OK && seed_types();
         build_list(x);
+        return x;
+    }();
+    // Registered once the fixture is made, so that it runs before the
+    // fixture is destroyed.
+    static const bool cleanup = [] {
         std::atexit([] {
             Fixture &fx = fixture();
             (void)trans_disconnect();
@@ -140,8 +145,9 @@ Fixture &fixture()
             if (fx.folder != "/tmp")
                 std::filesystem::remove_all(fx.folder, ec);
         });
-        return x;
+        return true;
     }();
+    (void)cleanup;
     return f;
 }
 

@@ -194,6 +194,11 @@ Fixture &fixture()
             x.pg_name = "vpdm_routerbench_" + std::to_string(getpid()) + "@" + (host ? host : "");
             x.pg_ok = make(x.pg_name, true);
         }
+        return x;
+    }();
+    // Registered once the fixture is made, so that it runs before the
+    // fixture is destroyed.
+    static const bool cleanup = [] {
         std::atexit([] {
             Fixture &fx = fixture();
             std::error_code ec;
@@ -202,8 +207,9 @@ Fixture &fixture()
             if (fx.pg_ok)
                 esql_drop_database(fx.pg_name.c_str());
         });
-        return x;
+        return true;
     }();
+    (void)cleanup;
     return f;
 }
 

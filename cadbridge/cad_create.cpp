@@ -215,3 +215,24 @@ CADBRIDGE_EXPORT Status CAD_AddDefaultItem(char *key, char *revision, char *name
 {
     return CAD_AddNewItem(key, revision, name, nullptr, mode);
 }
+
+// The item takes the document's name; the link gets the same mode, so a
+// committed item stays when the link then fails.
+CADBRIDGE_EXPORT Status CAD_AddDoc2NewItem(CadDocRecord *doc, char *item_key, char *item_revision, AttrNode *attrs,
+                                           short mode)
+{
+    debug("CAD_AddDoc2NewItem Enter: item (%s,%s)\n", cad::cstr(item_key), cad::cstr(item_revision));
+    if (doc == nullptr || doc->name[0] == '\0') {
+        (void)cad::warn("Error ! Document name was not supplied.\n");
+        return 3;
+    }
+    char name[sizeof doc->name];
+    (void)cad::copy_out(doc->name, name, sizeof name);
+    if (CAD_AddNewItem(item_key, item_revision, name, attrs, mode) != 1) {
+        (void)cad::warn("Error ! Unable to add new item.\n");
+        return 3;
+    }
+    const Status rc = CAD_LinkDocToItem(doc->key, doc->revision, item_key, item_revision, mode);
+    debug("CAD_AddDoc2NewItem Exit: return code (%d)\n", rc);
+    return rc;
+}

@@ -55,3 +55,22 @@ short leading_int(const std::string &text)
 }
 
 } // namespace cad
+
+namespace cad {
+
+int object_of_values(int (*call)(const char *, ApiDescrHandle, short), const char *class_name, const Values &values,
+                     short mode)
+{
+    ApiDescrHandle d = nullptr;
+    int rc = 1;
+    for (const auto &[name, value] : values)
+        if (rc == 1)
+            rc = PRL_DescrAddAttr(&d, name, value.c_str());
+    if (rc == 1)
+        rc = call(class_name, d, mode);
+    if (d != nullptr)
+        PRL_DescrFree(&d);
+    return rc;
+}
+
+} // namespace cad

@@ -55,3 +55,12 @@ int read_attr(ApiDescrHandle row, const char *name, std::string &out, short size
 short leading_int(const std::string &text);
 
 } // namespace cad
+
+namespace cad {
+
+// An insertion or deletion of one object of a class from the values, in
+// their order, with the transaction end mode; the API library's result.
+int object_of_values(int (*call)(const char *, ApiDescrHandle, short), const char *class_name, const Values &values,
+                     short mode);
+
+} // namespace cad

@@ -840,6 +840,35 @@ Status CAD_AddNewDset(char *key, char *revision, char *name, char *area_key, con
 Status CAD_AddDefaultItem(char *key, char *revision, char *name, short mode);
 Status CAD_AddNewItem(char *key, char *revision, char *name, AttrNode *attrs, short mode);
 
+/* ---- Links, project authorisation, clearing of structure children -------- */
+/* Keys and revisions as given (no case change). The clearing walks remove
+ * every child they can and return the first failure. */
+Status CAD_LinkDocToItem(const char *doc_key, const char *doc_revision, const char *item_key,
+                         const char *item_revision, short mode);
+Status CAD_LinkDocToDset(const char *doc_key, const char *revision, const char *dset_key, const char *dset_revision,
+                         short mode);
+Status CAD_LinkDocToDSet(const char *doc_key, const char *revision, const char *dset_key, const char *dset_revision,
+                         short mode);
+Status CAD_LinkDocToChild(const char *doc_key, const char *revision, const char *child_key,
+                          const char *child_revision, short mode);
+Status CAD_UnlinkDocItem(const char *doc_key, const char *doc_revision, const char *item_key,
+                         const char *item_revision, short mode);
+Status CAD_UnlinkDocDset(const char *doc_key, const char *revision, const char *dset_key, const char *dset_revision,
+                         short mode);
+Status CAD_UnlinkDocDoc(const char *doc_key, const char *revision, const char *other_key, const char *other_revision,
+                        short mode);
+Status CAD_UnlinkDocPs(const char *doc_key, const char *revision, const char *child_key, const char *child_revision,
+                       short mode);
+Status CAD_AuthorizeItemToProject(const char *item_key, const char *project_id, short mode);
+Status CAD_AuthorizeDocToProject(const char *doc_key, const char *project_id, short mode);
+Status CAD_DeleteAllItemChildren(const char *item_key, const char *item_revision, short mode);
+Status CAD_DeleteAllDocChildren(const char *doc_key, const char *revision, short mode);
+Status CAD_UnlinkCADDocChildren(const char *doc_key, const char *revision, CadFormatList types, short mode);
+Status CAD_UnlinkCADDocDocs(const char *doc_key, const char *revision, CadFormatList types, short mode);
+/* Creates the item named as the document (key and revision 257 bytes) and
+ * links the document to it. */
+Status CAD_AddDoc2NewItem(CadDocRecord *doc, char *item_key, char *item_revision, AttrNode *attrs, short mode);
+
 #ifdef __cplusplus
 }
 #endif

@@ -5,6 +5,8 @@
 //     bytes go to a temporary file in the target's folder, which is synced
 //     and then renamed into place (without overwrite: only when no file of
 //     that name has appeared meanwhile). A failed copy removes the temporary.
+//     Inside a FilesSyncBatch the syncs of file and folder are the batch's
+//     one sync (core/files_batch.h).
 // (2) A move renames where it can. Across file systems it copies under (1)
 //     and removes the source only after the copy has been completed and synced.
 // (3) Source and target are the same file when they share device and inode.
@@ -14,6 +16,7 @@
 #include "core/errlog.h"
 #include "core/privfile.h"
 #include "core/fdwrite.h"
+#include "core/files_batch.h"
 #include "core/files_internal.h"
 #include "core/mess.h"
 #include "core/trace.h"
@@ -88,7 +91,7 @@ Rc report_copy_failure(const CopyFailure &failure)
 // refused because the target exists and overwrite is off, 3 failed (filled in
 // *failure).
 Rc safe_copy(const char *source, const char *target, bool overwrite, mode_t new_mode, std::size_t block,
-             CopyFailure *failure)
+             CopyFailure *failure, bool batchable = false)
 {
     Fd in(::open(source, O_RDONLY | O_CLOEXEC));
     if (in.fd < 0) {
@@ -134,7 +137,8 @@ Rc safe_copy(const char *source, const char *target, bool overwrite, mode_t new_
     }
     if (::fchmod(out.fd, mode) != 0)
         return fail("PRL_chmod", target, errno);
-    if (::fsync(out.fd) != 0)
+    const bool batched = batchable && files_sync_batched();
+    if (!batched && ::fsync(out.fd) != 0)
         return fail("fwrite", target, errno);
     const int fd = out.fd;
     out.fd = -1;
@@ -159,6 +163,10 @@ Rc safe_copy(const char *source, const char *target, bool overwrite, mode_t new_
         ::unlink(temp.c_str());
     }
     // The rename is durable only once the folder holding it is synced.
+    if (batched) {
+        files_sync_note(dir.empty() ? std::string(".") : dir);
+        return RC_OK;
+    }
     if (!private_sync_folder(target))
         return fail("fsync", target, errno);
     return RC_OK;
@@ -172,15 +180,17 @@ Rc refuse_existing(const char *area, const char *source, const char *target)
 
 } // namespace
 
-Rc FBAS_CopyFile(const char *target, const char *source, const unsigned short *mode, int overwrite)
+namespace {
+
+// FBAS_CopyFile; batchable: its syncs may be those of an open FilesSyncBatch.
+Rc copy_file(const char *target, const char *source, const unsigned short *mode, int overwrite, bool batchable)
 {
-    TraceScope trace("FBAS_CopyFile");
     if (!target || !source)
         return files_report_missing("FBAS_CopyFile");
     if (same_file(target, source))
         return RC_OK;
     CopyFailure failure;
-    const Rc rc = safe_copy(source, target, overwrite != 0, default_file_mode(), kCopyBlock, &failure);
+    const Rc rc = safe_copy(source, target, overwrite != 0, default_file_mode(), kCopyBlock, &failure, batchable);
     if (rc == RC_NOT_FOUND)
         return refuse_existing("FBAS_CopyFile", source, target);
     if (rc != RC_OK) {
@@ -190,6 +200,14 @@ Rc FBAS_CopyFile(const char *target, const char *source, const unsigned short *m
     if (mode)
         return FBAS_ChangePathMode(target, mode) == RC_OK ? RC_OK : RC_FAILED;
     return RC_OK;
+}
+
+} // namespace
+
+Rc FBAS_CopyFile(const char *target, const char *source, const unsigned short *mode, int overwrite)
+{
+    TraceScope trace("FBAS_CopyFile");
+    return copy_file(target, source, mode, overwrite, true);
 }
 
 Rc FBAS_MoveFile(const char *target, const char *source, int replace)
@@ -219,7 +237,8 @@ Rc FBAS_MoveFile(const char *target, const char *source, int replace)
     if (err != EXDEV)
         return files_report_call("PRL_rename", source, err);
     // Another file system: a complete, synced copy first, then the source goes.
-    const Rc rc = FBAS_CopyFile(target, source, nullptr, replace);
+    // (never left to a batch's later sync: the source goes now).
+    const Rc rc = copy_file(target, source, nullptr, replace, false);
     if (rc != RC_OK)
         return rc;
     return FBAS_RemoveFile(source);

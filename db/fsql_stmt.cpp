@@ -259,16 +259,16 @@ Rc FSQL_WhereChange(std::string &text, const QueryDescrEl *values, const MDscEl 
     return where_change(text, values, dsc, in, nullptr);
 }
 
-Rc add_to_descriptor(SelListEl *entry, SqlCursor *cursor)
+namespace {
+
+// The output columns one select-list entry stands for, added to cols and
+// names; position is the place (from 1) its first column takes.
+[[nodiscard]] Rc entry_columns(SelListEl *entry, int position, std::vector<EsqlVar> &cols,
+                               std::vector<std::string> &names)
 {
-    TraceScope trace("add_to_descriptor", TRACE_LEVEL_LIB);
     for (char *p = entry->column; *p; ++p)
         *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-    std::vector<EsqlVar> cols;
-    std::vector<std::string> names;
-    int position = (cursor->out != nullptr ? cursor->out->sqld : 0) + 1;
     if (is_const(entry->table) || std::strcmp(entry->column, "COUNT") == 0) {
-        short type = 0, length = 0;
         std::string c = entry->column;
         EsqlVar v{};
         if (c == "COUNT" || c == "I4") {
@@ -293,11 +293,9 @@ Rc add_to_descriptor(SelListEl *entry, SqlCursor *cursor)
         } else {
             return mess_report("S-0007-TRANS-INVCONSTTYPE", "Dynamic_SQL", 1, entry->column);
         }
-        (void)type;
-        (void)length;
         cols.push_back(v);
         names.push_back("COL" + std::to_string(position));
-        return append_columns(cursor, cols, names);
+        return RC_OK;
     }
     SQLDA *d = FSQL_GetDescription(entry->table);
     if (d == nullptr)
@@ -307,7 +305,7 @@ Rc add_to_descriptor(SelListEl *entry, SqlCursor *cursor)
             cols.push_back(d->sqlvar[i]);
             names.push_back(d->sqlvar[i].sqlname);
         }
-        return append_columns(cursor, cols, names);
+        return RC_OK;
     }
     short pos = 0, code = 0;
     int32_t len = 0;
@@ -315,7 +313,18 @@ Rc add_to_descriptor(SelListEl *entry, SqlCursor *cursor)
         return RC_FAILED;
     cols.push_back(d->sqlvar[pos]);
     names.push_back(d->sqlvar[pos].sqlname);
-    return append_columns(cursor, cols, names);
+    return RC_OK;
+}
+
+} // namespace
+
+Rc add_to_descriptor(SelListEl *entry, SqlCursor *cursor)
+{
+    TraceScope trace("add_to_descriptor", TRACE_LEVEL_LIB);
+    std::vector<EsqlVar> cols;
+    std::vector<std::string> names;
+    const Rc r = entry_columns(entry, (cursor->out != nullptr ? cursor->out->sqld : 0) + 1, cols, names);
+    return r == RC_OK ? append_columns(cursor, cols, names) : r;
 }
 
 Rc build_statement(const char *text, const SelListEl *sel, const QueryDescrEl *values, std::string *out, SQLDA **in,
@@ -366,11 +375,17 @@ Rc fsql_build_statement_kept(const char *text, const SelListEl *sel, const Query
             next = static_cast<short>(next + n);
         }
     }
+    // The whole list's columns go into the output area at once.
+    std::vector<EsqlVar> cols;
+    std::vector<std::string> names;
+    const int before = cursor->out != nullptr ? cursor->out->sqld : 0;
     for (short k = 0; k < p; ++k) {
         SelListEl entry = sel[k];
-        r = add_to_descriptor(&entry, cursor);
+        r = entry_columns(&entry, before + static_cast<int>(cols.size()) + 1, cols, names);
         if (r != RC_OK)
             return r;
     }
+    if (!cols.empty() && (r = append_columns(cursor, cols, names)) != RC_OK)
+        return r;
     return modify_descriptor(cursor, rows < 1 ? 1 : rows);
 }

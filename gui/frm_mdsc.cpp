@@ -308,6 +308,12 @@ Rc FRM_MDscCopyClFromSelectedRow(MDscEl **out, short name_mode, void **block, Fr
     return FRM_MDscCopyClFromRow(out, name_mode, block, o, cls, 1, row);
 }
 
+int32_t FRM_Fro_GetSelectedElNum(FrmObject *o, int32_t n)
+{
+    Array *a = frm_array_of(o);
+    return a != nullptr && n >= 0 ? nth_selected(a, n) : -1;
+}
+
 Rc FRM_MDscCopySelectedRow(MDscEl *target, FrmObject *o, int32_t n)
 {
     Array *a = frm_array_of(o);

@@ -40,6 +40,9 @@ Rc FRM_MDscCopyClToRow(MDscEl *source, FrmObject *object, const char *cls, short
 [[nodiscard]] Rc FRM_MDscCopyClFromSelectedRow(MDscEl **out, short name_mode, void **block, FrmObject *object,
                                                const char *cls, short naming, int32_t n);
 [[nodiscard]] Rc FRM_MDscCopySelectedRow(MDscEl *target, FrmObject *object, int32_t n);
+// The position of the n-th selected row (0-based) of a list; -1 when it has
+// fewer selected rows or is no list.
+[[nodiscard]] int32_t FRM_Fro_GetSelectedElNum(FrmObject *object, int32_t n);
 // The same over the row ids a method context collected for its target: a row
 // deleted meanwhile gives way to the one selected before it; none left is
 // W-0304-COMM-ALREADY_DEL_ROW and 5. A panel copies its values at once.

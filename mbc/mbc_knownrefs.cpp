@@ -15,7 +15,7 @@
 #include "core/types.h"
 #include "db/from_meta.h"
 #include "db/objdesc.h"
-#include "mbc/mbc_util.h"
+#include "mbc/mbc_names.h"
 
 namespace mbc {
 

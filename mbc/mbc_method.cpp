@@ -25,7 +25,6 @@
 #include "vault/vaultset.h"
 #include "mbc/mbc_perform.h"
 #include "mbc/mbc_state.h"
-#include "mbc/mbc_tool.h"
 #include "mbc/mbc_trans.h"
 
 namespace {
@@ -203,18 +202,4 @@ Rc METH_MBC_Perform(MethCtx *ctx, uint16_t)
             rc = rb;
     }
     return rc;
-}
-
-namespace {
-
-const MethTable kMbcMethods[] = {
-    {"MBC_Perform", reinterpret_cast<void *>(&METH_MBC_Perform)},
-    {"WkFl_TOP", reinterpret_cast<void *>(&METH_WkFl_TOP)},
-};
-
-} // namespace
-
-Rc MBC_RegisterMethods()
-{
-    return METH_RegisterTable(kMbcMethods, sizeof kMbcMethods / sizeof kMbcMethods[0], METH_TABLE_A);
 }

@@ -14,9 +14,7 @@
 #include <cstdint>
 
 #include "core/result.h"
-#include "meta/methods/meth_table.h"
 
 struct MethCtx;
 
 [[nodiscard]] Rc METH_MBC_Perform(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc MBC_RegisterMethods();

@@ -58,18 +58,6 @@ std::string id_of(const MDscEl *change)
 
 } // namespace
 
-Rc MBC_GetCurrentMBC(const char *change_class, const MDscEl *change, mbc::Row &out, short end_mode)
-{
-    MDscOwner ident;
-    if (co::ident_of(change_class, change, ident) != RC_OK)
-        return RC_FAILED;
-    mbc::Rows rows;
-    const Rc rc = mbc::select_rows(change_class, ident.d, rows, end_mode);
-    if (rc == RC_OK)
-        out = std::move(rows.front());
-    return rc;
-}
-
 Rc MBC_DefineGroupMode(const char *change_class, short *confirmed)
 {
     *confirmed = 0;

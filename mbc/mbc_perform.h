@@ -27,7 +27,6 @@ struct DataObj;
 [[nodiscard]] Rc MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change, short interaction,
                                      short end_mode);
 [[nodiscard]] Rc MBC_DefineGroupMode(const char *change_class, short *confirmed);
-[[nodiscard]] Rc MBC_GetCurrentMBC(const char *change_class, const MDscEl *change, mbc::Row &out, short end_mode);
 [[nodiscard]] Rc MBC_RulePerform(const char *rule_class, const MDscEl *change, Set *mbc_set, MDscEl *rule,
                                  short end_mode);
 [[nodiscard]] Rc MBC_InternalMBCRulePerform(const char *rule_class, const MDscEl *change, Set *mbc_set,

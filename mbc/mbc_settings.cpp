@@ -6,7 +6,6 @@
 #include "core/result.h"
 #include "core/types.h"
 #include "gui/frm_dialogs.h"
-#include "mbc/mbc_perform.h"
 #include "mbc/mbc_state.h"
 
 namespace {
@@ -16,6 +15,18 @@ const char *const kTypes[] = {"UNCH_MBC_COMMIT", "UNCH_RULE_VALID"};
 constexpr short kCount = 2;
 
 } // namespace
+
+Rc MBC_GetCurrentMBC(const char *change_class, const MDscEl *change, mbc::Row &out, short end_mode)
+{
+    MDscOwner ident;
+    if (co::ident_of(change_class, change, ident) != RC_OK)
+        return RC_FAILED;
+    mbc::Rows rows;
+    const Rc rc = mbc::select_rows(change_class, ident.d, rows, end_mode);
+    if (rc == RC_OK)
+        out = std::move(rows.front());
+    return rc;
+}
 
 Rc MBC_DecideOnInternalMBCSettings(const char *change_class, const MDscEl *change, short end_mode)
 {

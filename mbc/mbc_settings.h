@@ -11,6 +11,9 @@
 #include "core/result.h"
 #include "mbc/mbc_util.h"
 
+// The change's full row in its class (selected by its identifying fields).
+[[nodiscard]] Rc MBC_GetCurrentMBC(const char *change_class, const MDscEl *change, mbc::Row &out, short end_mode);
+
 [[nodiscard]] Rc MBC_DecideOnInternalMBCSettings(const char *change_class, const MDscEl *change, short end_mode);
 // names and edit modes (-1 editable, 0 read-only) of count settings; title
 // and type names default to "TOP - Process Definition" and the built-in lists.

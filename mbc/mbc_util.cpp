@@ -244,21 +244,6 @@ Rc layout_of(const MDscEl *layout, MDscOwner &out)
     return RC_OK;
 }
 
-int names_setting()
-{
-    const ProcSettings *st = settings_get();
-    return (st->complex_names_exact != 0 ? 1 : 0) | (st->complex_names_loose != 0 ? 2 : 0);
-}
-
-bool names_are(const MDscEl *d, const std::vector<std::string> &names)
-{
-    std::size_t i = 0;
-    for (; d != nullptr && d[i].name != nullptr; ++i)
-        if (i == names.size() || std::strcmp(names[i].c_str(), d[i].name) != 0)
-            return false;
-    return i == names.size();
-}
-
 bool reset_values(MDscEl *d)
 {
     if (d == nullptr || d[0].name == nullptr || (d[0].flags & MDSC_VALUES_BLOCK) == 0 || d[0].value == nullptr)

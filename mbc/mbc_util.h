@@ -11,6 +11,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/result.h"
+#include "mbc/mbc_names.h"
 #include "vault/cocommon.h"
 
 struct Array;
@@ -68,11 +69,6 @@ bool class_has(const char *cls, const char *attr);
 namespace mbc {
 // The names, types and lengths of a layout, with empty values.
 [[nodiscard]] Rc layout_of(const MDscEl *layout, MDscOwner &out);
-// The names setting MDscFindValue looks names up under (complex names exact
-// and loose, as bits): positions found under one hold while it stays.
-[[nodiscard]] int names_setting();
-// Whether the descriptor's names are these, in order.
-[[nodiscard]] bool names_are(const MDscEl *d, const std::vector<std::string> &names);
 // A descriptor whose values lie in one block it owns, its values put back
 // as a new one starts (the block zero-filled, every value then empty), so
 // that a row can be made again in it; false, nothing changed, for any other.

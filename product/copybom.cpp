@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/result.h"
@@ -84,6 +86,7 @@ void open_log(CopyBomLog &log)
             ::unlink(name.c_str());
             return;
         }
+        (void)std::setvbuf(log.file, nullptr, _IOFBF, 1 << 16);
         log.name = name;
         return;
     }
@@ -145,8 +148,8 @@ void DCBOM_LogLine(CopyBomLog &log, const char *format, int count, const char *a
     for (int i = 0; i < count && i < 5; ++i)
         args.push_back(cbom::rtrim(given[i] ? given[i] : ""));
     const std::string line = format_line(format, args) + "\n";
+    // Buffered: the close writes what is left.
     std::fwrite(line.data(), 1, line.size(), log.file);
-    std::fflush(log.file);
 }
 
 // ---------------------------------------------------------------- copy list
@@ -174,6 +177,28 @@ void CopyList::clear()
 {
     nodes_.clear();
     index_.clear();
+    ahead.clear();
+}
+
+void StructureRowsAhead::add(const std::string &key, const std::string &revision, cbom::Row row)
+{
+    rows_[key + '\n' + revision].push_back(std::move(row));
+}
+
+StructureRowsAhead::Rows StructureRowsAhead::rows_of(const std::string &key, const std::string &revision) const
+{
+    Rows out;
+    const auto it = rows_.find(key + '\n' + revision);
+    if (it != rows_.end())
+        for (const cbom::Row &r : it->second)
+            out.push_back(cbom::copy_row(r.get()));
+    return out;
+}
+
+void StructureRowsAhead::clear()
+{
+    known_.clear();
+    rows_.clear();
 }
 
 Rc DCBOM_CopyListFind(const CopyList &list, const char *source_key, char **new_key, char **new_revision, short *flag)
@@ -258,6 +283,29 @@ Rc cbom_mask_key(const std::string &mask, const std::string &source, size_t widt
     return RC_OK;
 }
 
+namespace {
+
+// The first revisions a run has found, by class and project: a run never
+// changes the revision masks, so each is asked for once per run.
+struct StartRevisions {
+    int runs = 0;
+    std::unordered_map<std::string, std::string> by_class;
+};
+StartRevisions g_start_revisions;
+
+} // namespace
+
+CopyRunScope::CopyRunScope()
+{
+    ++g_start_revisions.runs;
+}
+
+CopyRunScope::~CopyRunScope()
+{
+    if (--g_start_revisions.runs == 0)
+        g_start_revisions.by_class.clear();
+}
+
 Rc cbom_generate(const char *cls, const char *key_name, bool store, std::string &key, bool report_missing)
 {
     key.clear();
@@ -265,15 +313,23 @@ Rc cbom_generate(const char *cls, const char *key_name, bool store, std::string 
     // REVISION mask's current key), as for any new object; it never advances
     // the mask.
     if (std::strcmp(key_name, "REVISION") == 0 && !store) {
-        MDscOwner rev;
         const char *project = GetCurrentProject() ? GetCurrentProject() : "";
+        const std::string known_as = std::string(cls) + '\n' + project;
+        if (g_start_revisions.runs > 0)
+            if (const auto it = g_start_revisions.by_class.find(known_as); it != g_start_revisions.by_class.end())
+                return key = it->second, RC_OK;
+        MDscOwner rev;
         const Rc rc = DVRS_REV_GetStartRevID(cls, project, &rev.d, 0);
         if (rc != RC_OK)
             return rc == RC_FAILED ? RC_NOT_FOUND : rc;
         short at = -1;
         const char *text = static_cast<const char *>(MDscFindValue(rev.d, "REVISION", &at));
         key = cbom::rtrim(text ? text : "");
-        return key.empty() ? RC_NOT_FOUND : RC_OK;
+        if (key.empty())
+            return RC_NOT_FOUND;
+        if (g_start_revisions.runs > 0)
+            g_start_revisions.by_class.emplace(known_as, key);
+        return RC_OK;
     }
     char mask_id[16] = "";
     char base[MASK_TEXT_LEN + 1] = "";
@@ -698,6 +754,32 @@ struct PartListLevel {
     return l.setup.ref_designators ? copy_ref_designators(link, kept.get(), l.log, l.ind, n) : RC_OK;
 }
 
+// The structure rows of the children the links name, every revision, read
+// together before the children are walked (the copy adds rows under new
+// parents only). 1, or the select's failure.
+[[nodiscard]] Rc read_structures_ahead(StructureRowsAhead &ahead, const std::vector<Row> &links)
+{
+    std::vector<std::string> keys;
+    std::unordered_set<std::string> listed;
+    for (const Row &link : links) {
+        std::string child = cbom::text(link.get(), "CHILD_ITEM");
+        if (!ahead.known(child) && listed.insert(child).second)
+            keys.push_back(std::move(child));
+    }
+    std::vector<Row> rows;
+    const Rc rc = cbom::select_rows_for_keys("SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM IN ", " ORDER BY ZZ_ID",
+                                             "ITEM_PS_DEF", "PARENT_ITEM", keys, rows);
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return rc;
+    for (const std::string &k : keys)
+        ahead.mark_known(k);
+    for (Row &r : rows) {
+        const std::string parent = cbom::text(r.get(), "PARENT_ITEM"), revision = cbom::text(r.get(), "PARENT_REVISION");
+        ahead.add(parent, revision, std::move(r));
+    }
+    return RC_OK;
+}
+
 // The level rules, then every structure row of the source in turn.
 [[nodiscard]] Rc walk_children(PartListLevel &l)
 {
@@ -712,10 +794,21 @@ struct PartListLevel {
         (void)DCBOM_CopyListMarkDone(l.copy_list, l.key.c_str());
 
     std::vector<Row> links;
-    Rc rc = cbom::select_rows(
-        "SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 ORDER BY ZZ_ID",
-        {text_bind("ITEM_PS_DEF", "PARENT_ITEM", l.key), text_bind("ITEM_PS_DEF", "PARENT_REVISION", l.revision)},
-        links);
+    Rc rc = RC_OK;
+    if (l.copy_list.ahead.known(l.key)) {
+        links = l.copy_list.ahead.rows_of(l.key, l.revision);
+        rc = links.empty() ? RC_NOT_FOUND : RC_OK;
+        for (const Row &link : links)
+            if (!link)
+                return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    } else {
+        rc = cbom::select_rows(
+            "SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 ORDER BY ZZ_ID",
+            {text_bind("ITEM_PS_DEF", "PARENT_ITEM", l.key), text_bind("ITEM_PS_DEF", "PARENT_REVISION", l.revision)},
+            links);
+    }
+    if (rc == RC_OK && !l.link_mode)
+        rc = read_structures_ahead(l.copy_list.ahead, links);
     if (rc == RC_NOT_FOUND) {
         if (l.depth == 0) {
             DCBOM_LogLine(l.log, "%sFirst level Item has no parts!", 1, l.ind.c_str());
@@ -848,6 +941,7 @@ Rc DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *manual
                  char **new_revision, char **log_name)
 {
     TraceScope trace("DCBOM_CopyBom");
+    CopyRunScope run;
     AuthChecksOff auth;
     CopyBomLog log;
     CopyList copy_list;

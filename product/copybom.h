@@ -23,18 +23,21 @@
 //     afterwards, whatever the result.
 //
 // State: the loaded setup values (overrides stay for the process); the copy
-// list lives for one call. One copy at a time per process.
+// list, the structure rows read ahead and the first revisions found live for
+// one call. One copy at a time per process.
 //
 // Results: 1, 2 (root not copied), 3 reported, 4 duplicate, 5 missing.
 #pragma once
 
 #include "core/result.h"
 #include "meta/methods/meth_services_item.h" // DCBOM_GetActiveRev
+#include "product/copybom_db.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct MDscEl;
@@ -45,11 +48,31 @@ struct CopyListNode {
     short subtree_done = 0;
 };
 
+// Structure rows of source items read ahead of their walk: those of every
+// revision of a key at once, handed out by key and revision.
+class StructureRowsAhead {
+public:
+    using Rows = std::vector<cbom::Row>;
+    // Whether the rows of the key were read ahead (then rows_of() has all).
+    bool known(const std::string &key) const { return known_.count(key) != 0; }
+    void mark_known(const std::string &key) { known_.insert(key); }
+    void add(const std::string &key, const std::string &revision, cbom::Row row);
+    // Copies of the rows of the key's revision, in the order read.
+    Rows rows_of(const std::string &key, const std::string &revision) const;
+    void clear();
+
+private:
+    std::unordered_set<std::string> known_;
+    std::unordered_map<std::string, Rows> rows_;
+};
+
 // The objects one copy has made, in the order it made them. A source key is
 // found through a hash map of the key cut of trailing blanks, so a structure
 // of n parts costs n look-ups, not n walks of the list.
 class CopyList {
 public:
+    // The run's structure rows read ahead (see DCBOM_CopyPartList).
+    StructureRowsAhead ahead;
     const CopyListNode *find(const char *source_key) const;
     CopyListNode *find(const char *source_key);
     // Appends the node; false when its source key is listed already.
@@ -109,6 +132,15 @@ void DCBOM_CopyListFree(CopyList &list);
 // *key set or left empty (no marker); 3 after E-9047 when it does not fit.
 [[nodiscard]] Rc cbom_mask_key(const std::string &mask, const std::string &source, size_t width, const char *word,
                                std::string &key);
+// Held for one copy: what the copy's stages find once for the whole run
+// (the first revision of a class) is kept while one is held.
+class CopyRunScope {
+public:
+    CopyRunScope();
+    ~CopyRunScope();
+    CopyRunScope(const CopyRunScope &) = delete;
+    CopyRunScope &operator=(const CopyRunScope &) = delete;
+};
 // A generated key (store 1: kept as the mask's current key) of a class's
 // key attribute for the session's current project; 1, or the generator's
 // code (a missing mask reported as W-1013 unless asked not to).

@@ -111,6 +111,32 @@ Rc select_rows(const std::string &text, const std::vector<Bind> &binds, std::vec
     return rows.empty() ? RC_NOT_FOUND : RC_OK;
 }
 
+Rc select_rows_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
+                        const std::vector<std::string> &keys, std::vector<Row> &rows)
+{
+    constexpr size_t kChunk = 100;
+    rows.clear();
+    if (keys.empty())
+        return RC_NOT_FOUND;
+    const size_t width = std::min(kChunk, keys.size());
+    std::string text = head + "(";
+    for (size_t i = 0; i < width; ++i)
+        text += (i ? ", &" : "&") + std::to_string(i + 1);
+    text += ")" + tail;
+    for (size_t at = 0; at < keys.size(); at += width) {
+        std::vector<Bind> binds;
+        for (size_t i = 0; i < width; ++i)
+            binds.push_back(text_bind(table, column, keys[std::min(at + i, keys.size() - 1)]));
+        std::vector<Row> chunk;
+        const Rc rc = select_rows(text, binds, chunk);
+        if (rc != RC_OK && rc != RC_NOT_FOUND)
+            return rc;
+        for (Row &r : chunk)
+            rows.push_back(std::move(r));
+    }
+    return rows.empty() ? RC_NOT_FOUND : RC_OK;
+}
+
 Rc select_row(const std::string &text, const std::vector<Bind> &binds, Row &row)
 {
     ArrayHold h;

@@ -53,6 +53,13 @@ private:
 // Rows of a select whose text names its values "&1", "&2" ... in the order
 // of binds. 1 rows read, 5 none, else the select's code.
 Rc select_rows(const std::string &text, const std::vector<Bind> &binds, std::vector<Row> &rows);
+// The rows of a select for many keys of one column, a chunk of keys per
+// select: head + "(&1, &2, ...)" + tail, the markers bound to the keys as
+// values of table.column (a short last chunk repeats its last key, so that
+// every chunk runs one and the same text). Rows of all chunks, in the order
+// of the chunks. 1 rows read, 5 none, else the select's code.
+Rc select_rows_for_keys(const std::string &head, const std::string &tail, const char *table, const char *column,
+                        const std::vector<std::string> &keys, std::vector<Row> &rows);
 // The first row only. 1, 5 none, else the select's code.
 Rc select_row(const std::string &text, const std::vector<Bind> &binds, Row &row);
 // The number of rows of a COUNT(*) select; 1 or the select's code.

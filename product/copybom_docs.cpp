@@ -8,11 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/dates.h"
+#include "core/files_batch.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
@@ -281,6 +284,49 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
 
 } // namespace
 
+namespace {
+
+// Link rows of the items of a copy list by item key and revision.
+class LinksOfItems {
+public:
+    void add(Row row, const std::string &key, const std::string &revision)
+    {
+        rows_[key + '\n' + revision].push_back(std::move(row));
+    }
+    // The item's rows in the order read (none when it has none).
+    std::vector<Row> take(const std::string &key, const std::string &revision)
+    {
+        const auto it = rows_.find(key + '\n' + revision);
+        return it == rows_.end() ? std::vector<Row>() : std::move(it->second);
+    }
+
+private:
+    std::unordered_map<std::string, std::vector<Row>> rows_;
+};
+
+// The rows of head + (keys of the list) + tail of table, whose ITEM_KEY and
+// revision column name the item. 1, or the select's failure.
+[[nodiscard]] Rc read_links_of_items(const CopyList &copy_list, const std::string &head, const std::string &tail,
+                                     const char *table, const char *revision_column, LinksOfItems &out)
+{
+    std::vector<std::string> keys;
+    std::unordered_set<std::string> listed;
+    for (const CopyListNode &item : copy_list)
+        if (listed.insert(item.source_key).second)
+            keys.push_back(item.source_key);
+    std::vector<Row> rows;
+    const Rc rc = cbom::select_rows_for_keys(head, tail, table, "ITEM_KEY", keys, rows);
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return rc;
+    for (Row &r : rows) {
+        const std::string key = cbom::text(r.get(), "ITEM_KEY"), revision = cbom::text(r.get(), revision_column);
+        out.add(std::move(r), key, revision);
+    }
+    return RC_OK;
+}
+
+} // namespace
+
 Rc DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomLog &log)
 {
     TraceScope trace("DCBOM_CopyDocuments");
@@ -301,18 +347,20 @@ Rc DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomL
     if (rc == RC_OK)
         rc = target_area(cbom::text(params, "TRG_AREA"), area_key, directory);
     CopyList docs;
+    // The copied files are made durable together at the end of the stage,
+    // before the caller can commit the rows that name them.
+    FilesSyncBatch durable;
+    // The document links of every copied item, read together before any is
+    // copied (the stage adds links of new items only).
+    LinksOfItems links_of;
+    if (rc == RC_OK)
+        rc = read_links_of_items(copy_list,
+                                 "SELECT ITEM_DOC.*, DOC.ZZ_SYSTIME AS DOC_SYSTIME FROM ITEM_DOC, DOC WHERE "
+                                 "DOC.DOC_KEY = ITEM_DOC.DOC_KEY AND DOC.REVISION = ITEM_DOC.DOC_REVISION AND "
+                                 "ITEM_DOC.ITEM_KEY IN ",
+                                 " ORDER BY DOC.ZZ_SYSTIME DESC, ITEM_DOC.ZZ_ID", "ITEM_DOC", "ITEM_REVISION", links_of);
     for (auto item = copy_list.begin(); item != copy_list.end() && rc == RC_OK; ++item) {
-        std::vector<Row> rows;
-        rc = cbom::select_rows(
-            "SELECT ITEM_DOC.*, DOC.ZZ_SYSTIME AS DOC_SYSTIME FROM ITEM_DOC, DOC WHERE ITEM_DOC.ITEM_KEY = &1 AND "
-            "ITEM_DOC.ITEM_REVISION = &2 AND DOC.DOC_KEY = ITEM_DOC.DOC_KEY AND DOC.REVISION = ITEM_DOC.DOC_REVISION "
-            "ORDER BY DOC.ZZ_SYSTIME DESC, ITEM_DOC.ZZ_ID",
-            {text_bind("ITEM_DOC", "ITEM_KEY", item->source_key.c_str()),
-             text_bind("ITEM_DOC", "ITEM_REVISION", item->source_revision.c_str())},
-            rows);
-        if (rc != RC_OK && rc != RC_NOT_FOUND)
-            break;
-        rc = RC_OK;
+        std::vector<Row> rows = links_of.take(item->source_key, item->source_revision);
         DCBOM_LogLine(log, "\n\tItem %s %s has %s Document(s) linked", 3, item->source_key.c_str(),
                       item->source_revision.c_str(), std::to_string(rows.size()).c_str());
         std::vector<std::string> seen;
@@ -426,6 +474,8 @@ Rc DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomL
                 rc = copy_datasets(n, dkey, drev, nkey, nrev, s, params, area_key, directory, log);
         }
     }
+    if (rc == RC_OK)
+        rc = durable.sync();
     DCBOM_CopyListFree(docs);
     DCBOM_LogLine(log, "\tEnd Copy Documents, %s\n", 1, ok_text(rc).c_str());
     return rc;

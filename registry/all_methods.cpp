@@ -2,7 +2,7 @@
 #include "registry/all_methods.h"
 
 #include "core/result.h"
-#include "mbc/mbc_method.h"
+#include "mbc/mbc_register.h"
 #include "mbc/mbc_editor_methods.h"
 #include "methods/client/client_methods.h"
 #include "methods/frame/frm_header.h"

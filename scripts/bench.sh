@@ -24,11 +24,22 @@ try:
 except (OSError, ValueError):
     sys.exit(0)  # nothing ran
 runs = {b["name"]: b for b in benchmarks if b.get("run_type") == "iteration"}
-for name, b in runs.items():
+def pair_key(name):
+    # A pair may run different iteration counts: the count is no part of
+    # what pairs them.
     base, _, rest = name.partition("/")
+    rest = "/".join(p for p in rest.split("/") if p and not p.startswith("iterations:"))
+    return base, rest
+refs = {}
+for name, b in runs.items():
+    base, rest = pair_key(name)
+    if base.endswith("_Ref"):
+        refs[(base[:-4], rest)] = b
+for name, b in runs.items():
+    base, rest = pair_key(name)
     if base.endswith("_Ref"):
         continue
-    ref = runs.get(base + "_Ref" + ("/" + rest if rest else ""))
+    ref = refs.get((base, rest))
     if ref:
         ratio = b["real_time"] / ref["real_time"]
         print(f"{name:60s} {b['real_time']:14.1f} {ref['real_time']:14.1f} {b['time_unit']}  ratio {ratio:5.2f}")

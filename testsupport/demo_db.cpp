@@ -18,21 +18,23 @@ int run(const std::string &command)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string build_demo(const std::string &dir)
+std::string build_demo(const std::string &dir, const std::string &database)
 {
     setenv("VPDM_DB_DIR", dir.c_str(), 1);
     setenv("VPDM_WRK_DIR", dir.c_str(), 1);
     const std::string src = std::getenv("VPDM_SOURCE_DIR");
     const std::string d = "'" + dir + "'";
     const std::string readdb = "'" + program("readdb") + "'";
+    const std::string db = database.empty() ? std::string("demo") : "'" + database + "'";
+    const std::string empty_file = database.empty() ? std::string(": > demo.db && chmod 600 demo.db && ") : "";
     const std::string steps[] = {
-        "cd " + d + " && : > demo.db && chmod 600 demo.db && cp -r '" + src + "/data/base' '" + src +
-            "/data/frames' '" + src + "/data/demo' . && cp '" + program("time.pro") + "' '" + program("upper.pro") +
-            "' . && '" + program("create") + "' demo create.log 1 batch >create.out 2>&1",
-        "cd " + d + "/base && " + readdb + " demo base.job LOAD BATCH >../base.out 2>&1",
-        "cd " + d + "/frames && " + readdb + " demo frames.job LOAD BATCH >../frames.out 2>&1",
-        "cd " + d + " && printf 'secret1\\n' | '" + program("adduser") + "' demo admin Administrator >add.out 2>&1",
-        "cd " + d + "/demo && " + readdb + " demo demo.job LOAD BATCH >../demo.out 2>&1",
+        "cd " + d + " && " + empty_file + "cp -r '" + src + "/data/base' '" + src + "/data/frames' '" + src +
+            "/data/demo' . && cp '" + program("time.pro") + "' '" + program("upper.pro") + "' . && '" +
+            program("create") + "' " + db + " create.log 1 batch >create.out 2>&1",
+        "cd " + d + "/base && " + readdb + " " + db + " base.job LOAD BATCH >../base.out 2>&1",
+        "cd " + d + "/frames && " + readdb + " " + db + " frames.job LOAD BATCH >../frames.out 2>&1",
+        "cd " + d + " && printf 'secret1\\n' | '" + program("adduser") + "' " + db + " admin Administrator >add.out 2>&1",
+        "cd " + d + "/demo && " + readdb + " " + db + " demo.job LOAD BATCH >../demo.out 2>&1",
     };
     for (const std::string &step : steps)
         if (run(step) != 0)

@@ -18,7 +18,9 @@ std::string program(const char *name);
 // Runs a shell command of the test (fixed text and test folders only); its exit code.
 int run(const std::string &command);
 // Builds the demo database "demo" in dir; "" when every step worked, else the
-// command that failed (its output is in dir, in <step>.out).
-std::string build_demo(const std::string &dir);
+// command that failed (its output is in dir, in <step>.out). With database
+// given (an empty database of either engine, as a connection names it) the
+// schema and rows go there instead.
+std::string build_demo(const std::string &dir, const std::string &database = "");
 
 } // namespace testdemo

@@ -21,6 +21,7 @@
 #include "core/result.h"
 #include "core/strutil.h"
 #include "db/fsql_arraysel.h"
+#include "db/fsql_trans.h"
 #include "db/schema_catalog.h"
 #include "platform/esql/esql.h"
 

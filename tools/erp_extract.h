@@ -19,6 +19,7 @@
 #pragma once
 
 #include "core/result.h"
+#include "tools/erp_log.h"
 
 #include <cstdint>
 #include <string>
@@ -33,13 +34,9 @@ inline constexpr char ERP_PROJECT_SEPARATOR = '\x1c';
 [[nodiscard]] Rc DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_t date, short mode,
                                    const char *link_class, const char *owner, short connectivity);
 
-// One BOM_HISTORY write: status of the item (which 1), of its part list
-// (which 2) or both (3). commit: commit the write. 1 or the write's failure.
-struct ErpLogRecord {
-    std::string item_key, revision, to_project;
-    int32_t checked_date = 0;
-    int16_t checked_time = -1; // HHMM; -1 now
-};
+// One BOM_HISTORY write (tools/erp_log.h): status of the item (which 1), of
+// its part list (which 2) or both (3). commit: commit the write. 1 or the
+// write's failure.
 Rc DCOM_LogTranfer(const ErpLogRecord &log, short status, short which, bool commit);
 // 1, or 3 with W-0043-MULTIPLE_REVISIONS when ZXDPR410 holds another revision
 // of the item for the project.

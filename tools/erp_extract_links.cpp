@@ -8,6 +8,7 @@
 #include "core/result.h"
 #include "core/types.h"
 #include "tools/erp_binding.h"
+#include "tools/erp_extract.h"
 #include "tools/erp_extract_run.h"
 
 namespace erp {

@@ -10,7 +10,7 @@
 
 #include "core/result.h"
 #include "tools/erp_db.h"
-#include "tools/erp_extract.h"
+#include "tools/erp_log.h"
 
 struct Array;
 

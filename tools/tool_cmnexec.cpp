@@ -76,31 +76,6 @@ std::string record_options(const char *cls, const char *glossary)
 
 } // namespace
 
-Rc tool_command_params(const std::string &command, std::vector<ToolParam> &params)
-{
-    params.clear();
-    int depth = 0;
-    for (size_t i = 0; i < command.size(); ++i) {
-        if (command[i] == '\\')
-            ++i;
-        else if (command[i] == '[')
-            ++depth;
-        else if (command[i] == ']' && --depth < 0)
-            break;
-    }
-    if (depth != 0)
-        return mess_report("S-0217-COMM-SYNTAX_ERROR", "Common programs", 1, command.c_str());
-    TemplateValue *values = nullptr;
-    short *outside = nullptr;
-    if (mgen_an(command.c_str(), &values, &outside) != RC_OK)
-        return RC_FAILED;
-    for (TemplateValue *v = values; v != nullptr && v->name[0] != '\0'; ++v)
-        params.push_back({v->name, outside[v - values] == 1});
-    std::free(values);
-    std::free(outside);
-    return RC_OK;
-}
-
 Rc CmnToolExecute(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("CmnToolExecute");

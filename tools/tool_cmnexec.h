@@ -6,19 +6,8 @@
 #include "core/result.h"
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 struct MethCtx;
-
-// One "&" parameter of a command text.
-struct ToolParam {
-    std::string name;
-    bool obligatory; // outside every square bracket
-};
-// The parameters of a command text in text order. RC_OK, or RC_FAILED after
-// S-0217-COMM-SYNTAX_ERROR for brackets that do not pair.
-[[nodiscard]] Rc tool_command_params(const std::string &command, std::vector<ToolParam> &params);
 
 // Script method. Options TOOL_KEY, FORMAT (required), INTRF, FRM_OBJ, TOOL_FRAME.
 [[nodiscard]] Rc CmnToolExecute(MethCtx *ctx, uint16_t group);

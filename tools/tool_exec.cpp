@@ -18,6 +18,7 @@
 #include "core/set.h"
 #include "core/settings.h"
 #include "core/strutil.h"
+#include "core/texthelp.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "gui/frm_auth.h"
@@ -28,7 +29,6 @@
 #include "meta/methods/meth_auth.h"
 #include "meta/methods/meth_subst.h"
 #include "product/copybom_db.h"
-#include "tools/tool_cmnexec.h"
 #include "tools/tool_frame.h"
 #include "tools/tool_frame_meth.h"
 #include "tools/tool_opts.h"
@@ -232,6 +232,31 @@ Rc tool_step(const std::string &name, std::string &text, std::string &method_id)
     if (rc == RC_NOT_FOUND)
         return mess_report("E-1037-TOOL_NAME_NOT_FOUND", "Tool", 1, name.c_str());
     return rc;
+}
+
+Rc tool_command_params(const std::string &command, std::vector<ToolParam> &params)
+{
+    params.clear();
+    int depth = 0;
+    for (size_t i = 0; i < command.size(); ++i) {
+        if (command[i] == '\\')
+            ++i;
+        else if (command[i] == '[')
+            ++depth;
+        else if (command[i] == ']' && --depth < 0)
+            break;
+    }
+    if (depth != 0)
+        return mess_report("S-0217-COMM-SYNTAX_ERROR", "Common programs", 1, command.c_str());
+    TemplateValue *values = nullptr;
+    short *outside = nullptr;
+    if (mgen_an(command.c_str(), &values, &outside) != RC_OK)
+        return RC_FAILED;
+    for (TemplateValue *v = values; v != nullptr && v->name[0] != '\0'; ++v)
+        params.push_back({v->name, outside[v - values] == 1});
+    std::free(values);
+    std::free(outside);
+    return RC_OK;
 }
 
 Rc S_ExecuteToolProc(ToolRun &run)

@@ -35,6 +35,15 @@ struct ToolRun {
     std::string intrf_name;
 };
 
+// One "&" parameter of a command text.
+struct ToolParam {
+    std::string name;
+    bool obligatory; // outside every square bracket
+};
+// The parameters of a command text in text order. RC_OK, or RC_FAILED after
+// S-0217-COMM-SYNTAX_ERROR for brackets that do not pair.
+[[nodiscard]] Rc tool_command_params(const std::string &command, std::vector<ToolParam> &params);
+
 // RC_OK, RC_NOT_FOUND or RC_FAILED; later steps do not run after a failure.
 [[nodiscard]] Rc S_ExecuteToolProc(ToolRun &run);
 // Script method. Options LEVEL, FRM_OBJ, TOOL_FRAME, TOOL_KEY, FORMAT and

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "api/api_common.h"
 #include "api/tests/api_fixture.h"
 #include "testsupport/api_numbers.h"
 
@@ -145,6 +146,32 @@ TEST_F(ApiMessages, CallerMessagesAndQuestions)
     EXPECT_EQ(PRL_MsgPutIntoBuffer("x"), 0);
     EXPECT_EQ(PRL_MsgCommonQuestion(&answer), 0);
     EXPECT_EQ(PRL_MsgGetNotifyFlag(), 3);
+}
+
+// The common copy of text results: the needed length always, at most the
+// buffer's length minus one characters and a NUL, nothing without a buffer.
+TEST(ApiTextOutput, CopiesWhatFitsAndTellsTheNeededLength)
+{
+    struct Case {
+        const char *text;
+        int32_t length;
+        const char *copied;
+        int32_t needed;
+    } cases[] = {{"abcdef", 10, "abcdef", 7}, {"abcdef", 4, "abc", 7}, {"abcdef", 1, "", 7},
+                 {nullptr, 5, "", 1},         {"", 5, "", 1},          {"abcdef", 0, "xxxx", 7}};
+    for (const Case &c : cases) {
+        char buffer[16] = "xxxx";
+        int32_t needed = -1;
+        EXPECT_EQ(api::DAPI_CopyStrToBuf(c.text, buffer, c.length, &needed), RC_OK);
+        EXPECT_STREQ(buffer, c.copied) << (c.text ? c.text : "(null)") << " " << c.length;
+        EXPECT_EQ(needed, c.needed);
+    }
+    int32_t needed = -1;
+    EXPECT_EQ(api::DAPI_CopyStrToBuf("abc", nullptr, 10, &needed), RC_OK); // the length alone
+    EXPECT_EQ(needed, 4);
+    char buffer[4] = "zz";
+    EXPECT_EQ(api::DAPI_CopyStrToBuf("abcdef", buffer, 4, nullptr), RC_OK);
+    EXPECT_STREQ(buffer, "abc");
 }
 
 } // namespace

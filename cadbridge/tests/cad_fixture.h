@@ -36,7 +36,7 @@ protected:
             return;
         ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
         add_user_project("admin", "P1", 7);
-        for (const std::string &r : objtest::base_class_rows({"DATASET", "DOC", "EO", "DOC_DATASET", "ITEM", "ITEM_DOC", "DOC_PROJECT", "AREA", "CHECK_DOC", "DOC_PS", "DOC_DOC", "AREA_NETNODE", "NETNODE"}))
+        for (const std::string &r : objtest::base_class_rows({"DATASET", "DOC", "EO", "DOC_DATASET", "ITEM", "ITEM_DOC", "DOC_PROJECT", "AREA", "CHECK_DOC", "DOC_PS", "DOC_DOC", "AREA_NETNODE", "NETNODE", "ITEM_PS_DEF", "ITEM_PROJECT"}))
             exec(r);
         exec("UPDATE ZZ_CLASS_ATTR SET UDTP_REFERENCE = 'DSET_FORMAT' WHERE CLASS_ID = 'DATASET' AND ATTR_NAME = "
              "'FORMAT'");
@@ -58,6 +58,10 @@ protected:
         }
         for (auto &r : objtest::read_dat("zz_mask_serv.dat"))
             exec(objtest::insert_of("ZZ_MASK_SERV", r));
+        // A new document is a part of the test CAD system unless told otherwise.
+        exec(testrows::insert_row("ZZ_DFLT_VALS", {{"ZZ_ID", std::to_string(++next_id_)}, {"DB_ZZ_ID", "1"},
+                                                   {"CLASS_ID", "DOC"}, {"ATTR_NAME", "APP_FORMAT_TYPE"},
+                                                   {"INHERITED", "0"}, {"VALUE", "1"}}));
         // The site's setup values of the base data (VERSION and BUILD are the fixture's).
         for (auto &r : objtest::read_dat("sys_config.dat"))
             if (r["PREF_NAME"] != "VERSION" && r["PREF_NAME"] != "BUILD") {

@@ -31,13 +31,13 @@ TEST_F(CadCreate, DefaultsTakeTheBridgesValuesOverTheCatalogue)
                   "CAD_GetDefaultAttr \"\" STATUS",
               }),
               (Lines{"CAD_GetDefaultDoc -> 1 count 32 \"K1\" \"A\" DOC_KEY=\"K1\" REVISION=\"A\" DOC_NAME=\"K1\" "
-                     "STATUS=\"0\" AUTHOR=\"ann\" DATE_EFF_THRU=\"FOREVER\" APP_FORMAT_TYPE=\"0\"",
+                     "STATUS=\"0\" AUTHOR=\"ann\" DATE_EFF_THRU=\"FOREVER\" APP_FORMAT_TYPE=\"1\"",
                      "CAD_GetDefaultDoc -> 1 count 32 \"DOC-000000\" \"A\" DOC_KEY=\"DOC-000000\" REVISION=\"A\" "
-                     "DOC_NAME=\"DOC-000000\" STATUS=\"0\" AUTHOR=\"ann\" DATE_EFF_THRU=\"FOREVER\" APP_FORMAT_TYPE=\"0\"",
+                     "DOC_NAME=\"DOC-000000\" STATUS=\"0\" AUTHOR=\"ann\" DATE_EFF_THRU=\"FOREVER\" APP_FORMAT_TYPE=\"1\"",
                      "CAD_GetDefaultItem -> 1 count 57 \"I1\" \"A\" ITEM_KEY=\"I1\" BOM_UNIT=\"1\" SEARCH_KEY2=\"I1\" "
                      "ITEM_NAME=\"I1\" STATUS=\"0\"",
                      "CAD_GetDefaultDset -> 1 count 25 \"S1\" \"1\" DSET_KEY=\"S1\" STATUS absent AUTHOR absent",
-                     "CAD_GetDefaultAttr -> 1 \"APP_FORMAT_TYPE\"=\"0\" \"\"=\"~\" \"STATUS\"=\"0\"",
+                     "CAD_GetDefaultAttr -> 1 \"APP_FORMAT_TYPE\"=\"1\" \"\"=\"~\" \"STATUS\"=\"0\"",
                      "error-display 80 160: \"Error ! Table name was not suplied.\" \"\"",
                      "CAD_GetDefaultAttr -> 3 \"STATUS\"=\"~\""}));
 }
@@ -50,9 +50,7 @@ TEST_F(CadCreate, CreationUpperCasesKeysAndTakesListsByClass)
                   "CAD_AddDefaultDset s-1 1 \"\" \"\" \"\" \"\" \"\" 1",
               }),
               (Lines{"CAD_AddNewItem -> 1 \"AB-1\" \"A\" \"AB-1\"",
-                     "error-display 80 240: \"E-0420-UDTP-INV_VALUE  User Defined Types\" \"The value of APP_FORMAT_TYPE "
-                     "is not a value of its user-defined type.\" \"\"",
-                     "CAD_AddNewDoc -> 3 \"D-1\" \"A\" \"D-1\" \"0\"",
+                     "CAD_AddNewDoc -> 1 \"D-1\" \"A\" \"D-1\" \"1\"",
                      "error-display 80 240: \"Error ! Unable to determine the working area of (ann) for project (P1).\" "
                      "\"The operation is not allowed.\" \"\"",
                      "CAD_AddDefaultDset -> 5 \"S-1\" \"1\" \"S-1\" \"\" \"0\" \"P1\""}));

@@ -1,5 +1,6 @@
 // files_test.cpp - file services: tests, copies, moves, removal, names, paths.
 #include "core/files.h"
+#include "core/files_batch.h"
 #include "testsupport/mess_capture.h"
 #include "core/tests/scratch.h"
 #include "testsupport/api_numbers.h"
@@ -105,6 +106,32 @@ TEST_F(FilesTest, CopyRefusesExistingTargetAndIgnoresItself)
     EXPECT_EQ(FBAS_CopyFile(path("b/x").c_str(), path("a/missing").c_str(), nullptr, 0), RC_NOT_FOUND);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-3056-COMM-ERR_RETURNED"});
     EXPECT_FALSE(fs::exists(dir_ / "b/x"));
+    EXPECT_TRUE(reported_codes().empty());
+}
+
+// Copies inside a sync batch are whole under their names at once; the
+// batch's one sync reports a folder that has gone since, and a sync that
+// succeeded leaves nothing noted.
+TEST_F(FilesTest, CopiesInASyncBatchAreCompleteAndSyncedTogether)
+{
+    write("a/src", std::string(25000, 'q'));
+    fs::create_directories(dir_ / "c");
+    {
+        FilesSyncBatch batch;
+        EXPECT_TRUE(files_sync_batched());
+        EXPECT_EQ(FBAS_CopyFile(path("b/one").c_str(), path("a/src").c_str(), nullptr, 0), RC_OK);
+        EXPECT_EQ(FBAS_CopyFile(path("b/two").c_str(), path("a/src").c_str(), nullptr, 0), RC_OK);
+        EXPECT_EQ(read("b/two"), read("a/src"));
+        EXPECT_EQ(entries("b"), 2u); // no temporary left
+        EXPECT_EQ(batch.sync(), RC_OK);
+        EXPECT_EQ(batch.sync(), RC_OK); // nothing left to sync
+
+        EXPECT_EQ(FBAS_CopyFile(path("c/three").c_str(), path("a/src").c_str(), nullptr, 0), RC_OK);
+        fs::remove_all(dir_ / "c");
+        EXPECT_EQ(batch.sync(), RC_FAILED);
+        EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-3056-COMM-ERR_RETURNED"});
+    }
+    EXPECT_FALSE(files_sync_batched());
     EXPECT_TRUE(reported_codes().empty());
 }
 

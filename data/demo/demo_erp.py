@@ -63,3 +63,5 @@ def add_rows(out, project):
         out["SYS_CONFIG"].append({"PREF_NAME": name,
                                   "PREF_VALUE": project if value is None else value})
     out["PROJ_CONFIG"].append({"PROJECT_ID": project, "PREF_NAME": "EFFE_MODE", "PREF_VALUE": "0"})
+    # The site's mode, for items that no project owns (the extract asks it of every item it sends).
+    out["PROJ_CONFIG"].append({"PROJECT_ID": "*", "PREF_NAME": "EFFE_MODE", "PREF_VALUE": "0"})

@@ -12,6 +12,12 @@ A second template, "DEMO-ERP-ROUTE", hands an order's items to the ERP:
 
   begin > EXTRACT (tool WkFl_ExtrToVESK: the Java gateway) > end
 
+A third, "ERP-ROUTE", of the same shape, transfers in the route worker
+itself, on-line through the export library; its order EO-00005 (with its
+copy, not yet initiated) carries two bought parts on that step:
+
+  begin > EXTRACT (tool WkFl_ExtrToVESK, CONNECTIVITY=1) > end
+
 The lines carry instruction, thread and step ids far above what the key
 masks draw (900001 ..., T900000001, S900000001 ...), so steps added later in
 the route-map editor never meet them. The workflow host (DEFAULT_WFD_HOST)
@@ -72,33 +78,52 @@ def add_erp_route(out):
     out["ROUTE_STEP"].extend(dict(ROUTE_ID=ERP_ROUTE, STEP_ID=s, STEP_TYPE=t, **UNSET) for s, t in ERP_STEPS)
     out["RT_TOOL_STP"].extend(dict(ROUTE_ID=ERP_ROUTE, STEP_ID=s, TOOL_KEY=k, TOOL_OPTN=o) for s, k, o in ERP_TOOL_STEPS)
 
+# The on-line ERP route and its order: the lines and steps of the route above.
+ONLINE_ROUTE, ONLINE_EO, ONLINE_STEP = "ERP-ROUTE", "EO-00005", "EXTRACT"
+ONLINE_TOOL_STEPS = [(ONLINE_STEP, "WkFl_ExtrToVESK", "CONNECTIVITY=1")]
 
-def add(out, items):
-    """Adds the rows to gen_demo.py's tables (items: the order's package)."""
+
+def add_route(out, route, eo, descr, lines, steps, user_steps, system_steps, tool_steps):
+    """The route template and the order's own copy of it."""
+    for prefix, own_eo in (("", None), ("EO_", eo)):
+        own = {"EO_ID": own_eo} if own_eo else {}
+        out.setdefault(prefix + "ROUTE", []).append(
+            dict(own, ROUTE_ID=route, STATUS=2, **({} if own_eo else {"DESCRIPTION": descr,
+                                                                      "AUTHOR": "jmarsh", "CREATE_DATE": "20260601"})))
+        out.setdefault(prefix + "ROUTE_LINE", []).extend(
+            dict(own, ROUTE_ID=route, INSTR_ID=i, LINE_TYPE=t, THREAD_ID=th, STEP_ID=s, PREV_INSTR_ID=p,
+                 NEXT_INSTR_ID=n, RETURN_CODE=-999) for i, t, th, s, p, n in lines)
+        out.setdefault(prefix + "ROUTE_STEP", []).extend(
+            dict(own, ROUTE_ID=route, STEP_ID=s, STEP_TYPE=t, **UNSET) for s, t in steps)
+        out.setdefault(prefix + "RT_USR_STP", []).extend(
+            dict(own, ROUTE_ID=route, STEP_ID=s, USER_NAME=u, ACTIVITY_DESCR=a, JUST_ARRIVED_FLAG="*",
+                 GRP_ACTIVITY_FLAG=0, EDIT_PERMISSION=0) for s, u, a in user_steps)
+        out.setdefault("EO_RT_SYST_STP" if own_eo else "RT_SYS_STP", []).extend(
+            dict(own, ROUTE_ID=route, STEP_ID=s, SYSTEM_CMD_TEXT=c) for s, c in system_steps)
+        out.setdefault(prefix + "RT_TOOL_STP", []).extend(
+            dict(own, ROUTE_ID=route, STEP_ID=s, TOOL_KEY=k, TOOL_OPTN=o) for s, k, o in tool_steps)
+
+
+def add_order(out, eo, route, descr, reason, items, revision):
+    out["EO"].append({"EO_ID": eo, "EO_TYPE": 1, "AUTHOR": "jmarsh", "STATUS": 0, "CREATE_DATE": "20260610",
+                      "DESCRIPTION": descr, "REASON_FOR_CHANGE": reason, "PROJECT_ID": PROJECT,
+                      "RESPONSIBLE": "jmarsh", "ROUTE_ID": route, "EFFECT_DATE": "20260801"})
+    for key in items:
+        out["EO_ITEM"].append({"EO_ID": eo, "ITEM_KEY": key, "REVISION": revision})
+
+
+def add(out, items, erp_items):
+    """Adds the rows to gen_demo.py's tables (items: the approval order's package;
+    erp_items: the released parts the ERP order transfers)."""
     name, full, dept, utype = SERVICE_USER
     out["USERS"].append({"USER_NAME": name, "FULL_NAME": full, "PROJECT_ID": PROJECT, "MAX_TYPE": utype,
                          "DEPARTMENT_NAME": dept, "E_MAIL": " ", "PASSWORD": " "})
     out["USER_PROJECT"].append({"USER_NAME": name, "PROJECT_ID": PROJECT, "USER_TYPE": utype})
-    out["EO"].append({"EO_ID": EO, "EO_TYPE": 1, "AUTHOR": "jmarsh", "STATUS": 0, "CREATE_DATE": "20260610",
-                      "DESCRIPTION": "Wider belt guard", "REASON_FOR_CHANGE": "Guard gap above the limit",
-                      "PROJECT_ID": PROJECT, "RESPONSIBLE": "jmarsh", "ROUTE_ID": ROUTE, "EFFECT_DATE": "20260801"})
-    for key in items:
-        out["EO_ITEM"].append({"EO_ID": EO, "ITEM_KEY": key, "REVISION": "B"})
-    for prefix, eo in (("", None), ("EO_", EO)):
-        own = {"EO_ID": eo} if eo else {}
-        out.setdefault(prefix + "ROUTE", []).append(
-            dict(own, ROUTE_ID=ROUTE, STATUS=2, **({} if eo else {"DESCRIPTION": "Demo approval route",
-                                                                  "AUTHOR": "jmarsh", "CREATE_DATE": "20260601"})))
-        out.setdefault(prefix + "ROUTE_LINE", []).extend(
-            dict(own, ROUTE_ID=ROUTE, INSTR_ID=i, LINE_TYPE=t, THREAD_ID=th, STEP_ID=s, PREV_INSTR_ID=p,
-                 NEXT_INSTR_ID=n, RETURN_CODE=-999) for i, t, th, s, p, n in LINES)
-        out.setdefault(prefix + "ROUTE_STEP", []).extend(
-            dict(own, ROUTE_ID=ROUTE, STEP_ID=s, STEP_TYPE=t, **UNSET) for s, t in STEPS)
-        out.setdefault((prefix or "") + "RT_USR_STP", []).extend(
-            dict(own, ROUTE_ID=ROUTE, STEP_ID=s, USER_NAME=u, ACTIVITY_DESCR=a, JUST_ARRIVED_FLAG="*",
-                 GRP_ACTIVITY_FLAG=0, EDIT_PERMISSION=0) for s, u, a in USER_STEPS)
-        out.setdefault("EO_RT_SYST_STP" if eo else "RT_SYS_STP", []).extend(
-            dict(own, ROUTE_ID=ROUTE, STEP_ID=s, SYSTEM_CMD_TEXT=c) for s, c in SYSTEM_STEPS)
-        out.setdefault(prefix + "RT_TOOL_STP", []).extend(
-            dict(own, ROUTE_ID=ROUTE, STEP_ID=s, TOOL_KEY=k, TOOL_OPTN=o) for s, k, o in TOOL_STEPS)
+    add_order(out, EO, ROUTE, "Wider belt guard", "Guard gap above the limit", items, "B")
+    add_route(out, ROUTE, EO, "Demo approval route", LINES, STEPS, USER_STEPS, SYSTEM_STEPS, TOOL_STEPS)
     add_erp_route(out)
+    add_order(out, ONLINE_EO, ONLINE_ROUTE, "Bought parts to the ERP", "New supplier items", erp_items, "A")
+    add_route(out, ONLINE_ROUTE, ONLINE_EO, "Transfer to the ERP", ERP_LINES, ERP_STEPS, [], [], ONLINE_TOOL_STEPS)
+    out.setdefault("EO_RT_STP_ITEM", []).extend(
+        {"EO_ID": ONLINE_EO, "ROUTE_ID": ONLINE_ROUTE, "STEP_ID": ONLINE_STEP, "ITEM_KEY": k, "REVISION": "A"}
+        for k in erp_items)

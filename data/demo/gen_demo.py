@@ -73,6 +73,20 @@ DSET_FIRST_REV = "001"
 SETUP = [("WORKING_AREA", WORKING_AREA), ("RELEASE_AREA", RELEASE_AREA),
          ("PRE_RELEASE_AREA", PRE_RELEASE_AREA), ("PROTOCOL", "2")]
 
+# The site's preferences for every project and user (BASE_CONFIG, project and
+# user "*"), as the Setup preferences frame shows and saves them: the general
+# values the programs read anyway (class "*"; EFFE_MODE stays the project's),
+# and per class: method defaults of items and documents, generated dataset
+# keys, the reference mode of updates and deletes of the structure and
+# document links (0: a referenced object stops them) and the date
+# effectivity of the structure links.
+PREFERENCES = [("*", "DEFAULT_OPTION_SIGN", "-1"), ("*", "SYS_GEN_VALUES_SIGN", "0"), ("*", "CONSIST_MODE", "0"),
+               ("*", "UDTP_TEMPLATE", "&SHORT_DESCR"),
+               ("ITEM", "DEFAULT_OPTION_SIGN", "-1"), ("DOC", "DEFAULT_OPTION_SIGN", "-1"),
+               ("DATASET", "SYS_GEN_VALUES_SIGN", "1"),
+               ("ITEM_PS_DEF", "DELETE_SIGN", "0"), ("ITEM_DOC", "DELETE_SIGN", "0"),
+               ("ITEM_PS_DEF", "EFFE_MODE", "0")]
+
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(HERE))
@@ -193,7 +207,8 @@ def main():
         for it in assemblies[1 + 2 * n: 3 + 2 * n]:
             out["EO_ITEM"].append({"EO_ID": eo, "ITEM_KEY": it["key"], "REVISION": "B"})
     # The workflow service's user, an approval route and an order ready for initiation.
-    demo_workflow.add(out, [it["key"] for it in assemblies[7:9]])
+    bought = [it["key"] for it in items if it["type"] == 2 and len(revs[it["key"]]) == 1]
+    demo_workflow.add(out, [it["key"] for it in assemblies[7:9]], bought[:2])
 
     # A mass change of one built part: two more of its first child, and its
     # second child replaced by a bought item it does not hold yet.
@@ -234,6 +249,14 @@ def main():
         out["SYS_CONFIG"].append({"PREF_NAME": name, "PREF_VALUE": value})
     # Datasets get their keys from their mask (a copy's new dataset, for one).
     out["SYS_CONFIG"].append({"CLASS_ID": "DATASET", "PREF_NAME": "SYS_GEN_VALUES_SIGN", "PREF_VALUE": 1})
+    # Two folders of the project's papers, far above what the folder key mask draws.
+    out["FOLDER"] = [{"FOLDER_KEY": key, "REVISION": "A", "CREATE_DATE": "20260105", "DATE_APPROVAL": "20260120",
+                      "PREV_REVISION": " ", "STATUS": 7, "FOLDER_NAME": name, "FOLDER_TYPE": 0,
+                      "DATE_EFF_FROM": "20260201", "DATE_EFF_THRU": "2147483647", "ZZ_SYSTIME": "0-A"}
+                     for key, name in (("FLD-900001", "Conveyor specifications"),
+                                       ("FLD-900002", "Supplier certificates"))]
+    out["BASE_CONFIG"] = [{"PROJECT_ID": "*", "USER_NAME": "*", "CLASS_ID": c, "PREF_NAME": n, "PREF_VALUE": v}
+                          for c, n, v in PREFERENCES]
     demo_erp.add_rows(out, PROJECT)
     demo_tools.add_rows(out)
 

@@ -87,6 +87,7 @@ class Obj:
     alloc: int = 0  # 1: the panel is a widget of the frame's resource window
     resource: str = " "
     row: bool = False  # buttons side by side (a tool bar row), never moved into columns
+    max_rows: int = 500  # a list's rows in one block; 0: allocated one by one, without a limit
 
 
 @dataclass
@@ -289,6 +290,7 @@ DETAILS_W, DETAILS_H = 760, 560
 FIRST_COLUMNS = {
     "ITEM": ("ITEM_KEY", "REVISION", "ITEM_NAME", "STATUS", "VESK_PROJECT", "ITEM_TYPE"),
     "DOC": ("DOC_KEY", "REVISION", "DOC_NAME", "STATUS", "DOC_TYPE"),
+    "FOLDER": ("FOLDER_KEY", "REVISION", "FOLDER_NAME", "STATUS", "FOLDER_TYPE"),
     "DATASET": ("DSET_KEY", "REVISION", "DSET_NAME", "AREA_KEY", "FORMAT"),
 }
 
@@ -649,7 +651,7 @@ def generate():
         for o in fr.objects:
             obj_id = o.id
             obj_row = row([("FRM_OBJ_ID", obj_id), ("TEMPL_OBJ_ID", " "), ("BASE_CLASS", o.base_class),
-                           ("FRM_OBJ_TYPE", o.kind), ("MAX_ROW_NO", 500 if o.kind == LIST else 0),
+                           ("FRM_OBJ_TYPE", o.kind), ("MAX_ROW_NO", o.max_rows if o.kind == LIST else 0),
                            ("TITLE", o.title), ("X_SIZE", o.w), ("Y_SIZE", o.h), ("ICON", " "),
                            ("GR_PARENT_ID", " "), ("GR_ALLOC_TYPE", o.alloc), ("GR_RESOURCE", o.resource),
                            ("FLD_LOCAT_PRM", 0)])

@@ -15,6 +15,7 @@
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_table.h"
 #include "mbc/mbc_method.h"
+#include "mbc/mbc_register.h"
 #include "mbc/mbc_tool.h"
 #include "mbc/tests/mbc_fixture.h"
 #include "testsupport/frame_objects.h"

@@ -105,7 +105,11 @@ Rc METH_FillSetup(MethCtx *ctx, uint16_t)
     std::vector<SetupPref> rows;
     const Rc rc = STPM_Read(table, project, user, rows);
     if (rc == RC_NOT_FOUND) {
-        mess_report("W-0104-COMM-DB_DEFAULT_NOT_FOUND", kArea);
+        // A frame filling itself on open shows its own defaults without a
+        // warning in front of it; a load the user asked for says so.
+        std::string quiet;
+        if (gen::opt_text(ctx, "QUIET", quiet) != RC_OK)
+            mess_report("W-0104-COMM-DB_DEFAULT_NOT_FOUND", kArea);
         return RC_OK;
     }
     if (rc != RC_OK)

@@ -487,6 +487,9 @@ TEST_F(CopyBom, LevelAndStandardRulesDecideWhatIsCopied)
         {"only the root, without structure rows", {{"CB_LEVELS", 0}}, RC_OK, 1, 0, 0},
         {"only the root, with the source children linked", {{"CB_LEVELS", 0}, {"CB_LNK_TRG_SRC", 1}}, RC_OK, 1, 2, 2},
         {"children linked as they stand", {{"CB_CPY_SUBTREE", 0}}, RC_OK, 1, 2, 2},
+        // Each copied child links the part they share: its structure rows are
+        // handed to both of them.
+        {"the first level copied, its children linked", {{"CB_LEVELS", 1}, {"CB_LNK_TRG_SRC", 1}}, RC_OK, 3, 4, 1},
         {"a purchased root is not copied", {{"CB_STND_PRCHSD", 1}}, RC_REFUSED, 0, 0, 0},
     };
     for (const Case &c : cases) {

@@ -79,8 +79,11 @@ protected:
             r["DB_ZZ_ID"] = "1";
             seedrows.push_back(row("SYS_CONFIG", {r.begin(), r.end()}));
         }
+        std::set<std::string> site_values; // the demo's project stands for every project here, once per setting
         for (auto &r : demo_rows("proj_config.dat")) {
-            r["PROJECT_ID"] = "*"; // the demo's project stands for every project here
+            r["PROJECT_ID"] = "*";
+            if (!site_values.insert(r["PREF_NAME"]).second)
+                continue;
             r["ZZ_ID"] = std::to_string(++id);
             r["DB_ZZ_ID"] = "1";
             seedrows.push_back(row("PROJ_CONFIG", {r.begin(), r.end()}));

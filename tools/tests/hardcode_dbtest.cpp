@@ -341,6 +341,39 @@ TEST_F(BuiltInTools, ObjectChecksAndUpdatesKeepKeysAndIdentity)
               std::vector<std::string>{"501|1|A|1|renamed.dwg"});
 }
 
+// The object functions on the rows' objects of an alias: CHK_DEL refuses
+// while another object refers to one (and without the dataset key in the
+// list), OBJINS stores them, OBJDEL removes them.
+TEST_F(BuiltInTools, ObjectDeleteChecksInsertsAndDeletes)
+{
+    seed(objtest::base_class_rows({"DOC_DATASET"})); // documents refer to their datasets
+    row("", "", "", "A", "a.dwg", "V1");
+    row("", "", "", "B", "b.dwg", "V1");
+    ASSERT_EQ(run("OBJINS,ALIAS=T"), RC_OK) << testing::PrintToString(codes());
+    EXPECT_EQ(testrows::select_rows("SELECT DSET_KEY, REVISION, DSET_NAME, AREA_KEY FROM DATASET ORDER BY DSET_KEY"),
+              (std::vector<std::string>{"A|1|a.dwg|V1", "B|1|b.dwg|V1"}));
+    EXPECT_EQ(run("OBJINS,ALIAS=T"), RC_DUPLICATE); // stored already
+
+    EXPECT_EQ(run("CHK_DEL,ALIAS=T"), RC_OK) << testing::PrintToString(codes());
+    exec(testrows::insert_row(
+        "DOC_DATASET",
+        {{"ZZ_ID", "9101"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D1"}, {"REVISION", "A"}, {"DSET_KEY", "B"},
+         {"DSET_REVISION", "1"}}));
+    EXPECT_EQ(run("CHK_DEL,ALIAS=T"), RC_FAILED); // B is a document's dataset
+
+    ASSERT_EQ(run("OBJDEL,ALIAS=T"), RC_OK) << testing::PrintToString(codes());
+    EXPECT_TRUE(testrows::select_rows("SELECT DSET_KEY FROM DATASET WHERE DSET_KEY IN ('A', 'B')").empty());
+
+    // A list without the dataset key of the alias cannot be checked.
+    list_ = add("NAMES", {{"DSET_NAME", "DSET_NAME", "DATASET", "DT"}});
+    MDscOwner d;
+    (void)MDscAddEl(&d.d, 1, "DSET_NAME", KDT_STR_TYPE, 32, 0, "a.dwg");
+    ASSERT_EQ(FRM_Fro_AddEl(list_, d.d, 0, 0, 0), RC_OK);
+    codes();
+    EXPECT_EQ(run("CHK_DEL,ALIAS=DT"), RC_FAILED);
+    EXPECT_EQ(codes(), std::vector<std::string>{"S-0316-COMM-INV_INTER_OBJ_ATTR"});
+}
+
 TEST_F(BuiltInTools, CopyTargetsGetKeysFreeNamesAndTheWorkingArea)
 {
     store_dataset(501, "A", "1", "taken.dwg", "V2");

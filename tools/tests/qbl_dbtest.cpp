@@ -103,6 +103,66 @@ TEST_F(QueryTool, TheDocumentsOfTheSelectedItemsAreFound)
     EXPECT_EQ(run("TOOLExecQBL", "ITEMS", "TITLE=Docs,LNK_CL=ITEM_DOC,TRG=M2", 1, {1}), RC_NOT_FOUND);
 }
 
+// ACT_OBJ names a list of the tool frame whose rows (all of them, whatever
+// the caller selected) tie the query; TRG_FRAME names the frame, opened
+// from the tool frame, whose list takes the results and stays open, moved
+// under the calling frame.
+TEST_F(QueryTool, AnActiveListOfTheToolFrameTiesTheQueryAndATargetFrameKeepsTheResults)
+{
+    FrmFrame *saved = frame_;
+    frame_ = tool_;
+    FrmObject *act = add("ACT",
+                         {{"ITEM_KEY", 32, KDT_STR_TYPE, nullptr, "ITEM"}, {"REVISION", 6, KDT_STR_TYPE, nullptr, "ITEM"}},
+                         FRM_KIND_TABLE, "ITEM");
+    row(act, {{"ITEM_KEY", "B"}, {"REVISION", "A"}});
+    // The target frame, open from the tool frame.
+    FrmFrame *target = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+    std::strcpy(target->FRM_ID, "QRY_FRAME");
+    target->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
+    target->cld = SetCreate("QRY");
+    target->parent = tool_;
+    tool_->first_child = target;
+    frame_ = target;
+    FrmObject *found = add("FOUND",
+                           {{"DOC_KEY", 32, KDT_STR_TYPE, nullptr, "DOC", "DOC"},
+                            {"REVISION", 6, KDT_STR_TYPE, nullptr, "DOC", "DOC"}},
+                           FRM_KIND_TABLE, "DOC");
+    found->max_rows = 20;
+    frame_ = saved;
+    struct FreeTarget {
+        FrmFrame *tool, *target;
+        ~FreeTarget()
+        {
+            (void)FRM_DelTree(0, target);
+            if (tool->first_child == target)
+                tool->first_child = nullptr;
+            Set *cld = target->cld;
+            target->cld = nullptr;
+            (void)FRM_Free(0, target, 1);
+            SetFree(cld, 1);
+        }
+    } free_target{tool_, target};
+
+    const std::string query = "FRM_OBJ=FOUND,TITLE=Docs,LNK_CL=ITEM_DOC,TRG=M2,LNK=L,M1=ITEM,M2=DOC";
+    // Item A is selected in the caller's list; the active list holds B.
+    ASSERT_EQ(run("TOOLExecQBL", "ITEMS", "ACT_OBJ=ACT,TRG_FRAME=QRY_FRAME," + query, 1, {1}), RC_OK)
+        << testing::PrintToString(codes());
+    std::vector<std::string> keys;
+    Array *a = static_cast<Array *>(found->internal);
+    for (int32_t r = 0; a != nullptr && r < a->row_count; ++r)
+        keys.push_back(str_rtrimmed(static_cast<const char *>(FRM_Fro_GetValueByID(found, "DOC_KEY", r))));
+    EXPECT_EQ(keys, (std::vector<std::string>{"D1", "D2"}));
+    EXPECT_EQ(target->parent, frame_); // kept with its results, under the calling frame
+    EXPECT_EQ(tool_->first_child, nullptr);
+    EXPECT_EQ(target->closed, 0);
+    EXPECT_TRUE(docs().empty());             // the tool frame's own list is not touched
+
+    // An active list without rows finds nothing; one the tool frame lacks fails.
+    (void)FRM_Tbl_DeleteAll(act, 0);
+    EXPECT_EQ(run("TOOLExecQBL", "ITEMS", "ACT_OBJ=ACT,TRG_FRAME=QRY_FRAME," + query, 1, {1}), RC_NOT_FOUND);
+    EXPECT_EQ(run("TOOLExecQBL", "ITEMS", "ACT_OBJ=NO_SUCH,TRG_FRAME=QRY_FRAME," + query, 1, {1}), RC_FAILED);
+}
+
 } // namespace
 
 namespace {

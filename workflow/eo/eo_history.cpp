@@ -468,6 +468,11 @@ Rc DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo, c
                 break;
             if (rc != RC_OK)
                 return rc;
+            // The row written is the frame object's current row.
+            const int32_t at = FRM_Fro_GetSelectedElNum(selected, n);
+            if (at >= 0 && selected->internal != nullptr && selected->internal->kind == OBJ_ARRAY &&
+                ArraySetCurrent(static_cast<Array *>(selected->internal), at) != RC_OK)
+                return RC_FAILED;
             put(rec.d, "OBJ_KEY", std::string());
             put(rec.d, "REVISION", std::string());
             put(rec.d, "RESPONSE_OBJ", 0);

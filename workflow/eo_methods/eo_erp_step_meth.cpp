@@ -11,6 +11,7 @@
 #include "mbc/mbc_tool.h"
 #include "meta/methods/meth_table.h"
 #include "tools/erp_gateway.h"
+#include "tools/erp_step.h"
 #include "workflow/router/wf_worker_link.h"
 
 namespace {
@@ -39,16 +40,16 @@ const MethTable eo_erp_methods[] = {
 
 } // namespace
 
-Rc METH_WkFl_ExtrToVESK(MethCtx *, uint16_t)
+Rc METH_WkFl_ExtrToVESK(MethCtx *ctx, uint16_t)
 {
-    return start_step_gateway();
+    return DCOM_StepExtractAsked(ctx) ? DCOM_StepExtract(ctx, "WkFl_ExtrToVESK") : start_step_gateway();
 }
 
 Rc METH_WkFl_TOP_ToVESK(MethCtx *ctx, uint16_t group)
 {
     Rc rc = METH_WkFl_TOP(ctx, group);
     if (rc == RC_OK)
-        rc = start_step_gateway();
+        rc = DCOM_StepExtractAsked(ctx) ? DCOM_StepExtract(ctx, "WkFl_TOP_ToVESK") : start_step_gateway();
     return rc;
 }
 

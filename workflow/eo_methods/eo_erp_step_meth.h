@@ -8,6 +8,8 @@
 // file (tools/erp_gateway.h) with -D (the session's connection), -P, -U (the
 // session's project and user), -E and -S (the worker's current step) and -F
 // (that file). The gateway transfers the EO's items and writes the verdict.
+// A step whose options give CONNECTIVITY is transferred in the process
+// instead, its verdict written likewise (tools/erp_step.h).
 #pragma once
 
 #include <cstdint>

@@ -22,7 +22,7 @@
 #include "meta/methods/meth_ctx.h"
 #include "workflow/router/wf_builtin.h"
 #include "workflow/wf_db.h"
-#include "workflow/router/wf_worker_link.h"
+#include "workflow/router/wf_step.h"
 
 namespace {
 

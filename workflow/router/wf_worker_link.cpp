@@ -118,7 +118,6 @@ bool email_enabled()
 }
 
 FrmFrame *g_context_frame = nullptr;
-FrmFrame *g_workflow_frame = nullptr; // remembered by WkFl_LoadEoCtxt
 
 // The parameter object: the rows PARAM_NAME, THREAD_ID, PARAM_VALUE that the
 // method engine reads as a thread's variables.
@@ -157,26 +156,12 @@ FrmFrame *make_context_frame()
     return f;
 }
 
-WkFlStepKey g_current_step;
-bool g_have_current_step = false;
-
 } // namespace
-
-void WkFl_SetCurrentStep(const WkFlStepKey *key)
-{
-    g_have_current_step = key != nullptr;
-    g_current_step = key != nullptr ? *key : WkFlStepKey{};
-}
-
-const WkFlStepKey *WkFl_CurrentStep()
-{
-    return g_have_current_step ? &g_current_step : nullptr;
-}
 
 FrmFrame *WkFl_ContextFrame()
 {
-    if (g_workflow_frame != nullptr)
-        return g_workflow_frame;
+    if (FrmFrame *workflow = WkFl_WorkflowFrame(); workflow != nullptr)
+        return workflow;
     if (g_context_frame == nullptr)
         g_context_frame = make_context_frame();
     return g_context_frame;
@@ -191,16 +176,6 @@ FrmObject *WkFl_ContextObject()
         if (std::strcmp(f->objects[i].id, "WF_CTXT_PRMT") == 0)
             return &f->objects[i];
     return nullptr;
-}
-
-FrmFrame *WkFl_WorkflowFrame()
-{
-    return g_workflow_frame;
-}
-
-void WkFl_SetWorkflowFrame(FrmFrame *frame)
-{
-    g_workflow_frame = frame;
 }
 
 Rc InvokePIRLAMethod(const char *method, const char *options)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/result.h"
+#include "workflow/router/wf_step.h"
 
 #include <string>
 
@@ -42,14 +43,6 @@ Rc EWFD_MsgSvc_Send(const char *target);
 // the host has a workflow address; 3 after E-6009-COMM-EMAIL_SEND_FAIL.
 [[nodiscard]] Rc EWFD_MsgSvc_Check(const char *target);
 
-// The current step of this process (a worker carries out one step): the
-// step from which the workflow context is built. Installed by the route
-// worker; empty when none.
-struct WkFlStepKey {
-    std::string eo, route, step, thread, instr;
-};
-void WkFl_SetCurrentStep(const WkFlStepKey *key);
-const WkFlStepKey *WkFl_CurrentStep();
 
 // Runs a script method by name through the method engine (the id cut to 15
 // characters) with the option string; the method's result. The outermost
@@ -71,7 +64,3 @@ struct FrmObject;
 // as the workflow frame), that frame and its "WF_CTXT_PRMT" serve instead.
 FrmFrame *WkFl_ContextFrame();
 FrmObject *WkFl_ContextObject();
-// The workflow frame remembered by the first WkFl_LoadEoCtxt of the process;
-// null before.
-FrmFrame *WkFl_WorkflowFrame();
-void WkFl_SetWorkflowFrame(FrmFrame *frame);

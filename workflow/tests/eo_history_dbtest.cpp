@@ -9,6 +9,11 @@
 #include "db/fsql_sqlda.h"
 #include "meta/methods/meth_ctx.h"
 #include "testsupport/descr_builder.h"
+#include "testsupport/frame_objects.h"
+#include "core/array.h"
+#include "core/mdsc_edit.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_desc.h"
 #include "workflow/eo/eo_attach.h"
 #include "workflow/eo/eo_history.h"
 #include "workflow/eo/eo_replace_user.h"
@@ -131,6 +136,43 @@ TEST_F(EoHistoryDb, HistoryRows)
         exec("DELETE FROM EO_HISTORY");
     }
     EXPECT_EQ(codes(), Rows{});
+}
+
+// Codes 11 and 12 write one row per object selected in the calling frame,
+// each made the frame object's current row as it is written.
+TEST_F(EoHistoryDb, SelectedObjectsOfTheCallingFrameEachBecomeCurrent)
+{
+    seed(objtest::base_class_rows({"DOC"}));
+    testframe::Frames frames;
+    FrmFrame *f = frames.add("F");
+    FrmObject &docs = testframe::fill_object<testframe::Column>(
+        f, "DOCS", {{"DOC_KEY", 32, "DOC_KEY", "DOC"}, {"REVISION", 6, "REVISION", "DOC"}},
+        {.kind = FRM_KIND_TABLE, .max_rows = 10, .base_class = "DOC"});
+    ASSERT_EQ(FRM_CreateInternObject(f, &docs), RC_OK);
+    for (const char *key : {"D1", "D2", "D3"}) {
+        MDscOwner r;
+        ASSERT_EQ(MDscAddEl(r.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, key), RC_OK);
+        ASSERT_EQ(MDscAddEl(r.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A"), RC_OK);
+        ASSERT_EQ(FRM_Fro_AddEl(&docs, r.get(), 0, 0, 0), RC_OK);
+    }
+    ASSERT_EQ(FRM_SetRowMark(&docs, 0, 1, 1), RC_OK); // selected
+    ASSERT_EQ(FRM_SetRowMark(&docs, 2, 1, 1), RC_OK);
+    Array *a = static_cast<Array *>(docs.internal);
+    ASSERT_EQ(ArraySetCurrent(a, 1), RC_OK);
+
+    MethCtx ctx{};
+    std::strcpy(ctx.method_id, "Test");
+    ctx.options = "FIELDS=EO_ID ROUTE_ID,EO_ID=EO1,ROUTE_ID=R1";
+    ctx.frame = f;
+    ctx.target = &docs;
+    begin();
+    ASSERT_EQ(DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", "EO1", "R1", "A", 12, nullptr), RC_OK)
+        << ::testing::PrintToString(codes());
+    commit();
+    EXPECT_EQ(sel("SELECT OBJ_KEY, REVISION, RESPONSE FROM EO_HISTORY ORDER BY OBJ_KEY"), (Rows{"D1|A|12", "D3|A|12"}));
+    int32_t current = -1;
+    ArrayGetCurrent(a, &current, nullptr);
+    EXPECT_EQ(current, 2); // the last row written
 }
 
 TEST_F(EoHistoryDb, EventsOfOneStepInTheSameSecondAreAllKept)

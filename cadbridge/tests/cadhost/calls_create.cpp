@@ -169,6 +169,18 @@ void add_create_calls(Calls &c)
             key.get(), rev.get(), name.get(), list.head, static_cast<short>(a.n(4)));
         print("CAD_AddNewItem", num(rc), {key.show(), rev.show(), name.show()});
     };
+    c["CAD_AddDoc2NewItem"] = [](Host &, const Args &a) {
+        // Document key, revision and name, item key and revision, list, mode.
+        CadDocRecord doc{};
+        std::snprintf(doc.key, sizeof doc.key, "%s", a.tok(0).text.c_str());
+        std::snprintf(doc.revision, sizeof doc.revision, "%s", a.tok(1).text.c_str());
+        std::snprintf(doc.name, sizeof doc.name, "%s", a.tok(2).text.c_str());
+        Field key(a.tok(3)), rev(a.tok(4));
+        List list(a.tok(5));
+        const Status rc = bound<Status (*)(CadDocRecord *, char *, char *, AttrNode *, short)>("CAD_AddDoc2NewItem")(
+            &doc, key.get(), rev.get(), list.head, static_cast<short>(a.n(6)));
+        print("CAD_AddDoc2NewItem", num(rc), {key.show(), rev.show()});
+    };
 }
 
 } // namespace cadhost

@@ -151,5 +151,7 @@ void add_struct_calls(Calls &c);
 void add_tree_calls(Calls &c);
 // The calls of default descriptors and creation (calls_create.cpp).
 void add_create_calls(Calls &c);
+// The calls of links, project authorisation and clearing children (calls_links.cpp).
+void add_link_calls(Calls &c);
 
 } // namespace cadhost

@@ -507,6 +507,7 @@ Calls calls()
     add_struct_calls(c);
     add_tree_calls(c);
     add_create_calls(c);
+    add_link_calls(c);
     return c;
 }
 

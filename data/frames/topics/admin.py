@@ -56,7 +56,7 @@ def add(pkg):
         Obj("SETUP_USR", PANEL, [Field("PROJECT_ID", title="F_PROJECT", length=15),
                                  Field("USER_NAME", title="F_USER", length=20)], w=750, h=70),
         Obj("SETUP_PNL", PANEL, [pref_field(p) for p in prefs], y=75, w=750, h=230,
-            events=[Event(OPEN, "FillSetup", "USR_OBJ=SETUP_USR")]),
+            events=[Event(OPEN, "FillSetup", "USR_OBJ=SETUP_USR,QUIET")]),
     ]
     for n, p in enumerate(per_class):
         objects.append(Obj("%s_LBOX" % p, LIST, [Field("CLASS_ID", title="F_SET_CLASS", length=32),
@@ -122,25 +122,33 @@ def add(pkg):
 
     # --- Class attribute defaults -------------------------------------------
     pkg.FRAMES.append(Frame("ADM_CLSDFLT_FRM", "T_ADM_CLSDFLT", [
-        Obj("CLSDFLT_LBOX", LIST, [Field("ATTR_EXT_NAME", length=40, access=0), Field("VALUE", length=60),
-                                   Field("ATTR_NAME", length=32, access=0), Field("CLASS_ID", length=32, access=0),
-                                   Field("INHERITED", length=5, data_type=SHORT, access=0),
-                                   Field("VALUE_ID", length=5, data_type=SHORT, access=0)],
-            h=300, select_mode=5, events=[Event(OPEN, "SlctClsAttrDef")]),
+        Obj("CLSDFLT_LBOX", LIST, [Field("ATTR_EXT_NAME", title="F_ATTRIBUTE", length=40, access=0),
+                                   Field("VALUE", title="F_VALUE", length=60),
+                                   Field("ATTR_NAME", title="F_ATTR_NAME", length=32, access=0),
+                                   Field("CLASS_ID", title="F_SET_CLASS", length=32, access=0),
+                                   Field("INHERITED", title="F_INHERITED", length=5, data_type=SHORT, access=0),
+                                   Field("VALUE_ID", title="F_VALUE_NO", length=5, data_type=SHORT, access=0)],
+            h=300, select_mode=5, events=[Event(OPEN, "AdmClsDfltOpen")]),
         Obj("CLSDFLT_BTNS", BUTTONS, [
-            button("CLASS", "B_CLASS", "SlctClsAttrDef", " ", "CLSDFLT_LBOX"),
+            button("CLASS", "B_CLASS", "AdmClsDfltClass", " ", "CLSDFLT_LBOX"),
             button("ADD", "B_ADD", "AddAttrDefault", " ", "CLSDFLT_LBOX"),
             button("REMOVE", "B_DEL_SEL", "ClearSelected", " ", "CLSDFLT_LBOX"),
             button("SAVE", "B_SAVE", "AddClassDefault", " ", "CLSDFLT_LBOX"),
             button("CANCEL", "B_CANCEL", "FrameClose", "0")], y=310, h=40),
     ], w=800, h=360, default_obj="CLSDFLT_LBOX"))
+    # The list is filled for a class (first the items) whether or not it has rows yet.
+    pkg.COMPOSITES.append(("AdmClsDfltOpen", "Lists the stored attribute defaults of items", 1,
+                           [("SlctClsAttrDef", "CLASS=ITEM")]))
+    pkg.COMPOSITES.append(("AdmClsDfltClass", "Chooses a class and lists its stored attribute defaults", 1,
+                           [("SlctClsAttrDef", " ")]))
     entry("M_ADM_CLSDFLT", "M_ADM_CLSDFLT", "ADM_CLSDFLT_FRM")
 
     # --- User-defined code types -----------------------------------------------
     pkg.FRAMES.append(Frame("ADM_UDT_FRM", "T_ADM_UDT", [
         Obj("UD_MAINTENANCE_HEADER", PANEL, [Field("DSGN_FLD", title="F_TYPE", length=32)], h=30),
-        Obj("UDTYPE_LIST_LBOX", LIST, [Field("VALUE_ID", length=5, data_type=SHORT, access=0),
-                                       Field("TYPE_CODE", length=6), Field("VALUE", length=60)],
+        Obj("UDTYPE_LIST_LBOX", LIST, [Field("VALUE_ID", title="F_VALUE_NO", length=5, data_type=SHORT, access=0),
+                                       Field("TYPE_CODE", title="F_CODE", length=6),
+                                       Field("VALUE", title="F_DESCR", length=60)],
             y=30, h=270, select_mode=4,
             events=[Event(SELECT, "UDTPCheckSelRow", "MOVE_COND=1", "UDTYPE_LIST_LBOX")]),
         Obj("UDT_BTNS", BUTTONS, [
@@ -198,7 +206,7 @@ def add(pkg):
         if cls in ("USERS", "PROJECT"):
             continue
         pnl = "DFLT_%s_PNL" % cls
-        pkg.FRAMES.append(Frame("ADM_DFLT_%s_FRM" % cls, key, [
+        pkg.FRAMES.append(Frame("ADM_DFLT_%s_FRM" % cls, "M_DF_%s" % cls, [
             Obj(pnl, PANEL, [Field("*", pkg.LIST_COLUMN)], base_class=cls, h=400,
                 events=[Event(OPEN, "DfltDisplay", "CLASS=%s" % cls)]),
             Obj("DFLT_%s_BTNS" % cls, BUTTONS, [
@@ -219,7 +227,8 @@ def add(pkg):
     pkg.COMPOSITES.append(("AdmKwrdAddInit", "A new keyword of the chosen class", 0,
                            [("KWRDSetClass", " "), ("InitAddObject", " ")]))
     pkg.FRAMES.append(Frame("ADM_KWRD_FRM", "T_ADM_KWRD", [
-        Obj("KWRD_LBOX", LIST, [Field("KEYWORD", length=40), Field("KEYWORD_CLASS", length=5, data_type=SHORT)],
+        Obj("KWRD_LBOX", LIST, [Field("KEYWORD", title="F_KEYWORD", length=40),
+                                Field("KEYWORD_CLASS", title="F_KWRD_CLASS", length=5, data_type=SHORT)],
             base_class="KEY_GLOSS", h=300, select_mode=4,
             events=[details("KEY_GLOSS", "ADM_KWRD_DET_FRM", "KWRD_LBOX", 1)]),
         Obj("KWRD_BTNS", BUTTONS, [
@@ -264,7 +273,7 @@ def add(pkg):
         for c, _ in columns:
             pkg.DICTIONARY.setdefault(col_key(c), c.replace("_", " ").capitalize())
         pkg.FRAMES.append(Frame("ADM_%s_FRM" % short, key, [
-            Obj(lst, LIST, fields, h=300, select_mode=4,
+            Obj(lst, LIST, fields, h=300, select_mode=4, max_rows=0,
                 events=[Event(OPEN, "AdmMetaList", opts), opener("ADM_%s_DET" % short, ",%s" % opts, lst)]),
             Obj("ADM_%s_BTNS" % short, BUTTONS, [
                 Field("DETAILS", BUTTON, "B_DETAILS", events=[opener("ADM_%s_DET" % short, ",%s" % opts, lst)]),
@@ -284,7 +293,7 @@ def add(pkg):
         pkg.DICTIONARY[key] = title
 
     pkg.METHODS.append(("AdmFrameOpen", "AdmFrameOpen", 0, "Opens an administration frame for administrators"))
-    pkg.METHODS.append(("AdmMetaList", "AdmMetaList", 0, "Lists the rows of a metadata table"))
+    pkg.METHODS.append(("AdmMetaList", "AdmMetaList", 1, "Lists the rows of a metadata table"))
     pkg.METHODS.append(("AdmMetaShow", "AdmMetaShow", 0, "Shows a metadata row for editing"))
     pkg.METHODS.append(("AdmMetaSave", "AdmMetaSave", 0, "Stores an edited or new metadata row"))
     pkg.METHODS.append(("AdmMetaDelete", "AdmMetaDelete", 1, "Deletes the selected metadata rows"))
@@ -316,6 +325,13 @@ def add(pkg):
         "P_TREE_LEVELS": "Browser levels",
         "P_CONNECT_ERP": "Connection to the ERP",
         "F_TEST_MASK": "Test key",
+        "F_ATTRIBUTE": "Attribute",
+        "F_ATTR_NAME": "Column",
+        "F_VALUE": "Value",
+        "F_INHERITED": "Inherited",
+        "F_VALUE_NO": "No.",
+        "F_KEYWORD": "Keyword",
+        "F_KWRD_CLASS": "Keyword class",
         "F_TYPE": "Type",
         "F_CODE": "Code",
         "F_DESCR": "Description",

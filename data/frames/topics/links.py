@@ -74,8 +74,19 @@ def add(pkg):
     pkg.METHODS.extend((name, name, group, descr) for name, group, descr in LINK_METHODS)
     pkg.DICTIONARY.update(TEXTS)
 
+    # A text column shows as many characters as its class attribute holds.
+    import os
+    import runpy
+    _, tables = runpy.run_path(os.path.join(pkg.ROOT, "data", "base", "gen_base.py"))["load_schema"](pkg.ROOT)
+
+    def text_length(cls, attr):
+        for name, kind, length in tables.get(cls, {}).get("cols", []):
+            if name == attr and kind == "Char":
+                return length
+        return Field.length
+
     def columns(cls, attrs):
-        return [Field(a, COLUMN, name=a, cls=cls) for a in attrs]
+        return [Field(a, COLUMN, name=a, cls=cls, length=text_length(cls, a)) for a in attrs]
 
     def button(fid, title, method, options=" ", active=" "):
         return Field(fid, TEXT_BUTTON, title, events=[Event(EV_SELECT, method, options, active)])

@@ -1,10 +1,17 @@
 // kit_dynfld_guitest.cpp - fields laid out from their texts by a site's own
 // method (rows of title and text edit, mirrored for right-to-left fields),
 // popup menus built from a list of values, the chosen radio button and the
-// disabling of a field.
+// disabling of a field; a route map's drawing refused by a widget that is
+// no route map.
 #include "gui/kit/tests/kit_frames.h"
 #include "core/result.h"
 #include "meta/methods/meth_options.h"
+#include "core/array.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "workflow/map/graph_view.h"
+
+#include <cstdio>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -171,6 +178,81 @@ TEST_F(KitDynFields, PanelFieldsAreLaidOutInRowsFromTheirTexts)
 
     EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
     expect_all_freed();
+}
+
+// The calls a site's method lays a panel out with, one by one: the title
+// area and the text edit of one field (its length, its access, its reading
+// direction), and one item of a popup menu.
+TEST_F(KitDynFields, TitleAreaTextEditAndMenuItemOfOneField)
+{
+    FrmFrame *frame = make_frame(dyn_frame());
+    short reply = 0;
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
+    FrmObject *panel = FRM_GetObjByID("DYNP", frame);
+    FrmField *c = ui_->field(frame, "DYNP", "C");
+    FrmField *d = ui_->field(frame, "DYNP", "D");
+    reported_codes();
+    ASSERT_EQ(RC_OK, GUI_DynTArea_Set(c, panel, frame));
+    ASSERT_EQ(RC_OK, GUI_DynTEd_Set(c, panel, frame));
+    auto *title = qobject_cast<QLabel *>(static_cast<QObject *>(c->title_widget));
+    auto *edit = qobject_cast<QLineEdit *>(static_cast<QObject *>(c->data_widget));
+    ASSERT_NE(nullptr, title);
+    ASSERT_NE(nullptr, edit);
+    EXPECT_EQ("Town", title->text().toStdString());
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(24, edit->maxLength());
+    EXPECT_FALSE(edit->isReadOnly());
+    EXPECT_EQ(QRect(c->data_x, c->data_y, c->data_x_size, c->data_y_size), edit->geometry());
+    d->access = 0;
+    ASSERT_EQ(RC_OK, GUI_DynTEd_Set(d, panel, frame));
+    auto *rtl = qobject_cast<QLineEdit *>(static_cast<QObject *>(d->data_widget));
+    ASSERT_NE(nullptr, rtl);
+    EXPECT_TRUE(rtl->isReadOnly());
+    EXPECT_EQ(Qt::RightToLeft, rtl->layoutDirection());
+    // No object to hold them: reported, nothing made.
+    FrmField *a = ui_->field(frame, "DYNP", "A");
+    EXPECT_EQ(RC_FAILED, GUI_DynTArea_Set(a, nullptr, frame));
+    EXPECT_EQ(RC_FAILED, GUI_DynTEd_Set(a, nullptr, frame));
+    EXPECT_EQ(nullptr, a->title_widget);
+    EXPECT_EQ(nullptr, a->data_widget);
+    EXPECT_EQ((std::vector<std::string>{"E-0503-GUI-TIT_LOAD_FAILURE", "E-0504-GUI-DATAFIELD_LOAD_FAILURE"}),
+              reported_codes());
+
+    // A menu item: the field's title, enabled by its access; no menu, no item.
+    QMenu menu;
+    FrmField item = ui_->field(frame, "POP", "CHOICE")[0];
+    std::snprintf(item.title, sizeof item.title, "%s", "Delta");
+    item.access = 1;
+    GUI_Dyn_Menu_AddItem(&menu, &item);
+    item.access = 0;
+    GUI_Dyn_Menu_AddItem(&menu, &item);
+    GUI_Dyn_Menu_AddItem(nullptr, &item);
+    ASSERT_EQ(2, menu.actions().size());
+    EXPECT_EQ("Delta", menu.actions()[0]->text().toStdString());
+    EXPECT_TRUE(menu.actions()[0]->isEnabled());
+    EXPECT_FALSE(menu.actions()[1]->isEnabled());
+
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
+    expect_all_freed();
+}
+
+// A route map's arrows handed to an object whose widget is no route map:
+// the load failure E-2111 and 3.
+TEST_F(KitDynFields, ArrowsForAnObjectWithoutARouteMapAreALoadFailure)
+{
+    FrmFrame *frame = make_frame(dyn_frame());
+    short reply = 0;
+    ASSERT_EQ(RC_OK, FRM_Frm_Processing(frame, &reply, 1, 0));
+    MDscOwner layout;
+    ASSERT_EQ(RC_OK, MDscAddEl(layout.out(), 1, "STEP_ID", KDT_STR_TYPE, 15, 0, "A"));
+    Array *raw = nullptr;
+    ASSERT_EQ(RC_OK, ArrayCreateAdv(&raw, layout.get(), 0, 1, nullptr, 0, 0));
+    ArrayOwner steps(raw);
+    ASSERT_EQ(RC_OK, ArrayAddRow(steps.a, layout.get(), 0));
+    reported_codes();
+    EXPECT_EQ(RC_FAILED, GUI_Graph_ArrowRedraw(frame, FRM_GetObjByID("DYNP", frame), steps.a));
+    EXPECT_EQ(std::vector<std::string>{"E-2111-GUI-GRAPH_LOAD_FAILURE"}, reported_codes());
+    EXPECT_EQ(RC_OK, FRM_Frm_Close(frame, 1));
 }
 
 TEST_F(KitDynFields, SizingOneFieldPlacesDataBesideItsTitle)

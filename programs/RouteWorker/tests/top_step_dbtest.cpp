@@ -19,7 +19,7 @@
 #include "db/fsql_trans.h"
 #include "db/session.h"
 #include "db/setup.h"
-#include "mbc/mbc_method.h"
+#include "mbc/mbc_register.h"
 #include "mbc/tests/mbc_fixture.h"
 #include "meta/catalogue/dictionary.h"
 #include "workflow/eo/eo_init.h"

@@ -382,6 +382,45 @@ TEST_F(Client, ExitWithClassListsStillOpenEndsCleanly)
     EXPECT_EQ(nullptr, FRM_GetRootFrame());
 }
 
+// The Folders list sits beside Items and Documents: opened from its main
+// menu button it shows the demo's two folders; a folder added through its
+// add frame (the revision from the mask) is stored and listed.
+TEST_F(Client, FolderListBesideItemsAndDocumentsAddsAFolder)
+{
+    KitDriver ui;
+    log_in(ui);
+    int32_t before = -1, stored = -1, listed = -1;
+    std::string revision;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        FrmFrame *list = open_list(ui, main, "FOLDER");
+        ASSERT_NE(nullptr, list);
+        before = rows_of(list, "FOLDER_LIST");
+        ui.answer_modal([&](FrmFrame *add) {
+            revision = panel_value(add, "FOLDER_ADD_PNL", "REVISION");
+            ui.type(add, "FOLDER_ADD_PNL", "FOLDER_KEY", "FLD-900003");
+            ui.type(add, "FOLDER_ADD_PNL", "FOLDER_NAME", "Conveyor drawings");
+            ui.press(add, "FOLDER_ADD_BTNS", "OK");
+        });
+        ui.press(list, "FOLDER_LIST_BTNS", "ADD");
+        ui.settle();
+        (void)count_records("FOLDER", &stored, 2, "FOLDER_KEY", "FLD-900003", "FOLDER_NAME", "Conveyor drawings");
+        ui.press(list, "FOLDER_LIST_BTNS", "REFRESH");
+        ui.settle();
+        listed = row_with(list, "FOLDER_LIST", "FOLDER_KEY", "FLD-900003");
+        ui.press(list, "FOLDER_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_EQ(0u, ui.pending_answers());
+    EXPECT_EQ(2, before);
+    EXPECT_EQ("A", revision); // the first revision from the folder revision mask
+    EXPECT_EQ(1, stored);
+    EXPECT_GE(listed, 0);
+    for (const std::string &c : codes())
+        EXPECT_NE('E', c[0]) << c;
+}
+
 TEST_F(Client, NewRevisionOfAnItemFromItsListTakesTheFollowingRevision)
 {
     KitDriver ui;

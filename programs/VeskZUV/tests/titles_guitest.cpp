@@ -2,7 +2,8 @@
 // loaded as the client loads it, titles each field and list column it
 // shows in the user's words: no text or list field is titled by its raw
 // attribute name or left untitled. No frame shows a stored password: only
-// the log-in and the password change take one, typed hidden.
+// the log-in and the password change take one, typed hidden. The link
+// frames' text columns hold their attributes' whole length.
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -121,6 +122,47 @@ TEST_F(Titles, EveryFieldAndColumnOfThePackageHasADictionaryTitle)
             all += o + "\n";
         return all;
     }();
+}
+
+// The link frames' text columns hold as many characters as the attributes
+// they show (an item's name its 60, not a default 20).
+TEST_F(Titles, LinkFrameColumnsHoldTheirAttributesWholeLength)
+{
+    KitDriver ui;
+    log_in(ui);
+    std::vector<std::string> short_columns;
+    std::size_t checked = 0;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        for (const char *id : {"IDL_LNK", "ISL_LNK", "IWL_LNK", "DIL_LNK", "DDL_LNK"}) {
+            FrmFrame *frame = FRM_Frm_ReadDB(id, nullptr, 0, nullptr, nullptr, nullptr, 1);
+            if (frame == nullptr) {
+                short_columns.push_back(std::string(id) + ": not loaded");
+                continue;
+            }
+            for (short i = 0; i < frame->object_count; ++i) {
+                const FrmObject &o = frame->objects[i];
+                for (short k = 0; k < o.field_count; ++k) {
+                    const FrmField &f = o.fields[k];
+                    if (f.kind != FRM_FLD_LIST_COLUMN || f.data_type != KDT_STR_TYPE || trimmed(f.cls).empty())
+                        continue;
+                    const std::vector<std::string> len = testrows::select_rows(
+                        "SELECT VALUE_LEN FROM ZZ_CLASS_ATTR WHERE CLASS_ID='" + trimmed(f.cls) + "' AND ATTR_NAME='" +
+                        trimmed(f.name) + "'");
+                    if (len.empty())
+                        continue;
+                    ++checked;
+                    if (std::to_string(f.data_length) != len[0])
+                        short_columns.push_back(std::string(id) + "/" + f.id + ": " + std::to_string(f.data_length) +
+                                                " of " + len[0]);
+                }
+            }
+            (void)FRM_Free(0, frame, 1);
+        }
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_GT(checked, 10u);
+    EXPECT_EQ(short_columns, std::vector<std::string>{});
 }
 
 TEST_F(Titles, TheUsersListAndDetailsShowNoStoredPassword)

@@ -40,6 +40,17 @@ std::string contents(const std::string &path)
     return s.str();
 }
 
+// The administrator logs in and takes the offered project, with clicks.
+void log_in_by_clicks(KitDriver &ui)
+{
+    ui.answer_modal([&ui](FrmFrame *login) {
+        ui.click_and_type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
+        ui.click_and_type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
+        ui.click(login, "LOGIN_BTNS", "OK");
+    });
+    ui.answer_modal([&ui](FrmFrame *choose) { ui.click(choose, "PROJECT_BTNS", "OK"); });
+}
+
 class ToolClient : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -87,12 +98,7 @@ protected:
 TEST_F(ToolClient, EchoRunsOnTheChosenDatasetsThroughClicks)
 {
     KitDriver ui;
-    ui.answer_modal([&](FrmFrame *login) {
-        ui.click_and_type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
-        ui.click_and_type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
-        ui.click(login, "LOGIN_BTNS", "OK");
-    });
-    ui.answer_modal([&](FrmFrame *choose) { ui.click(choose, "PROJECT_BTNS", "OK"); });
+    log_in_by_clicks(ui);
     std::vector<std::string> names;
     bool acted = false;
     clienttest::when_main_menu(ui, [&](FrmFrame *main) {
@@ -129,6 +135,70 @@ TEST_F(ToolClient, EchoRunsOnTheChosenDatasetsThroughClicks)
     ASSERT_EQ(RC_OK, trans_connect("demo"));
     EXPECT_EQ(testrows::select_rows("SELECT COUNT(*) FROM DATASET_LOCK"), std::vector<std::string>{"0"});
     (void)trans_disconnect();
+}
+
+// The tool actions of the item list, chosen from its menu after a click on
+// a row: the chosen item written to the record interface file, the
+// documents linked to it found into the tool frame's document list, and
+// the tool frame opened and closed with a click.
+TEST_F(ToolClient, ItemListToolButtonsWriteFindAndOpenThroughClicks)
+{
+    const std::string intrf = g_dir + "/buttons.intrf";
+    setenv("VPDM_APPLIC_FILE", intrf.c_str(), 1);
+    KitDriver ui;
+    log_in_by_clicks(ui);
+    std::string key, revision;
+    std::vector<std::string> found;
+    bool tool_frame_opened = false, acted = false;
+    clienttest::when_main_menu(ui, [&](FrmFrame *main) {
+        ui.click(main, "MAIN_MENU_BTNS", "M_ITEM_B");
+        ui.settle();
+        FrmFrame *list = clienttest::find("ITEM_LIST_FRM");
+        ASSERT_NE(nullptr, list);
+        for (int i = 0; i < 20 && clienttest::rows_of(list, "ITEM_LIST") < 1; ++i)
+            ui.settle();
+        ui.click_row(list, "ITEM_LIST", 0);
+        ui.settle();
+        key = clienttest::cell(list, "ITEM_LIST", 0, "ITEM_KEY");
+        revision = clienttest::cell(list, "ITEM_LIST", 0, "REVISION");
+        acted = ui.act(list, "TOOL_INTRF");
+        ui.settle();
+        acted = ui.act(list, "TOOL_DOCS") && acted;
+        ui.settle();
+        if (FrmFrame *tool = clienttest::find("DFLT_TOOL_FRAME"))
+            for (int32_t r = 0; r < clienttest::rows_of(tool, "TOOL_DOC_LBOX"); ++r)
+                found.push_back(clienttest::cell(tool, "TOOL_DOC_LBOX", r, "DOC_KEY"));
+        acted = ui.act(list, "TOOLS") && acted;
+        ui.settle();
+        FrmFrame *opened = clienttest::find("DFLT_TOOL_FRAME");
+        tool_frame_opened = opened != nullptr;
+        if (opened != nullptr) {
+            ui.click(opened, "TOOL_FRAME_BTNS", "CLOSE");
+            ui.settle();
+        }
+        ui.click(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, clienttest::run_client());
+    unsetenv("VPDM_APPLIC_FILE");
+    EXPECT_EQ(0u, ui.pending_answers());
+    EXPECT_TRUE(acted);
+    for (const std::string &c : clienttest::codes())
+        EXPECT_NE('E', c[0]) << c;
+    ASSERT_FALSE(key.empty());
+    const std::string written = contents(intrf);
+    EXPECT_NE(written.find("RELATION=ITEM"), std::string::npos) << written;
+    EXPECT_NE(written.find("ITEM_KEY=" + key), std::string::npos) << written;
+    EXPECT_TRUE(tool_frame_opened);
+    ASSERT_EQ(RC_OK, trans_connect("demo"));
+    std::vector<std::string> linked = testrows::select_rows(
+        "SELECT DOC_KEY FROM ITEM_DOC WHERE ITEM_KEY='" + key + "' AND ITEM_REVISION='" + revision + "'");
+    (void)trans_disconnect();
+    std::sort(linked.begin(), linked.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_FALSE(linked.empty());
+    EXPECT_EQ(linked, found);
 }
 
 // The Run tool dialogue: the tools that fit the chosen datasets' format

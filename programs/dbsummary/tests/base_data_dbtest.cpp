@@ -39,6 +39,7 @@
 #include "programs/adduser/adduser.h"
 #include "programs/dbsummary/dbsummary.h"
 #include "meta/methods/meth_exec.h"
+#include "methods/admin/setup_meth_db.h"
 #include "product/effe_methods.h"
 #include "product/asbuilt_methods.h"
 #include "product/treetype.h"
@@ -104,7 +105,7 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
     // 46 base rows, the demo's 4 vault, 4 ERP and 1 tool setup values, its datasets' generated keys
     EXPECT_EQ(by_class["SYS_CONFIG"], 58);
     EXPECT_EQ(by_class["IDENT_LINKS"], 8);
-    EXPECT_EQ(by_class["EO"], 4);
+    EXPECT_EQ(by_class["EO"], 5); // three orders, the approval order and the ERP order
 
     // "Newest revision" tells the demo's revisions apart: every item and
     // document has exactly one newest row, and an item under change has its
@@ -122,7 +123,7 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
                                   2),
               testrows::esql_rows("SELECT REVISION, COUNT(*) FROM ITEM WHERE STATUS = 8 GROUP BY REVISION", 2));
 
-    // The demo's approval route and the order's copy of it read back whole
+    // The demo's approval and ERP routes and the orders' copies of them read back whole
     // (the readers refuse a broken shape), complete and ready for initiation.
     // The base's route of exception orders, too: begin, its one user step
     // "USER", end.
@@ -132,7 +133,7 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
         int lines;
     };
     for (const Route &r : {Route{"DEMO-ROUTE", nullptr, 12}, Route{"DEMO-ROUTE", "EO-00004", 12},
-                           Route{"REJECT", nullptr, 4}}) {
+                           Route{"ERP-ROUTE", nullptr, 4}, Route{"ERP-ROUTE", "EO-00005", 4}, Route{"REJECT", nullptr, 4}}) {
         Array *lines = nullptr;
         EXPECT_EQ(get_routeline_steps(r.route, r.eo, &lines), RC_OK) << r.route << " " << (r.eo ? r.eo : "template");
         if (lines != nullptr) {
@@ -148,6 +149,16 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
               std::vector<std::string>{"1"});
     // A fresh database names the programs' version and build: no W-0041 or W-0042 at start.
     EXPECT_EQ(ECOM_GenCheckDBver(), RC_OK);
+    // The site's preferences fill each of the four per-class lists of Setup
+    // preferences, and a user without rows of his own gets them.
+    std::vector<SetupPref> prefs;
+    ASSERT_EQ(STPM_Read("BASE_CONFIG", "CONV-200", "jmarsh", prefs), RC_OK);
+    std::map<std::string, int> per_class;
+    for (const SetupPref &p : prefs)
+        if (p.cls != "*")
+            ++per_class[p.name];
+    EXPECT_EQ(per_class, (std::map<std::string, int>{
+                             {"DEFAULT_OPTION_SIGN", 2}, {"DELETE_SIGN", 2}, {"EFFE_MODE", 1}, {"SYS_GEN_VALUES_SIGN", 1}}));
 
     // Every class has a whole record; one that holds objects reads them back through its class select.
     for (const ClassCount &c : counts) {
