@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,17 +16,11 @@
 namespace {
 
 using cadtest::CadDbTest;
+using cadtest::read_text;
+using cadtest::write_text;
 using Lines = std::vector<std::string>;
 using Row = std::map<std::string, std::string>;
 namespace fs = std::filesystem;
-
-std::string read_all(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class CadList : public CadDbTest {
 protected:
@@ -61,7 +53,7 @@ protected:
                    dset("DA", "asm.tca", "2"), dset("DB", "part.tcp", "1"), dset("DN", "part.stp", "12"),
                    dset("DX", "../x", "1"), has("A", "DA"), has("B", "DB"), has("B", "DN"), has("X", "DX")});
         for (const char *name : {"asm.tca", "part.tcp", "part.stp", "x"})
-            std::ofstream(area_ + "/" + name) << "content of " << name;
+            write_text(area_ + "/" + name, std::string("content of ") + name);
     }
     Lines list(const std::string &call, const std::string &key)
     {
@@ -84,14 +76,14 @@ TEST_F(CadList, CopiesTheTreeIntoTheSessionWithMapLinesAndEvents)
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.back(), "CAD_List -> 1") << testing::PrintToString(out);
     for (const char *name : {"asm.tca", "part.tcp", "part.stp"}) {
-        EXPECT_EQ(read_all(session() + name), std::string("content of ") + name);
+        EXPECT_EQ(read_text(session() + name), std::string("content of ") + name);
         EXPECT_TRUE(has_line(out, "track 2 \"" + std::string(name) + "\" \"\"")) << name;
         EXPECT_TRUE(has_line(out, "track 8 \"" + area_ + "/" + name + "\" \"" + session() + name + "\"")) << name;
         EXPECT_TRUE(has_line(out, "track 11 \"" + std::string(name) + "\" \"\"")) << name;
     }
     EXPECT_TRUE(has_line(out, "track 14 \"Open\" \"\"")) << testing::PrintToString(out);
     // The work area is as it was.
-    EXPECT_EQ(read_all(area_ + "/part.tcp"), "content of part.tcp");
+    EXPECT_EQ(read_text(area_ + "/part.tcp"), "content of part.tcp");
 }
 
 TEST_F(CadList, VendorListingLeavesNeutralFilesOut)
@@ -105,11 +97,11 @@ TEST_F(CadList, VendorListingLeavesNeutralFilesOut)
 
 TEST_F(CadList, MapFileSwitchedOffWritesNoMapLine)
 {
-    std::string ini = read_all(install_ + "/CAD_TC.ini");
+    std::string ini = read_text(install_ + "/CAD_TC.ini");
     const auto at = ini.find("MAP_FILE_USAGE=Y");
     ASSERT_NE(at, std::string::npos);
     ini.replace(at, 16, "MAP_FILE_USAGE=n");
-    std::ofstream(install_ + "/CAD_TC.ini", std::ios::trunc) << ini;
+    write_text(install_ + "/CAD_TC.ini", ini);
     const Lines out = list("CAD_List", "A");
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.back(), "CAD_List -> 1") << testing::PrintToString(out);
