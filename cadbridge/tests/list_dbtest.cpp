@@ -3,7 +3,8 @@
 // dataset is copied into the session directory of "TC" with one map line a
 // file and its tracking events; CAD_ListVendor leaves the neutral file out;
 // "MAP_FILE_USAGE" "n" writes no map line; a dataset name that is no plain
-// file name is refused before anything is written.
+// file name is refused before anything is written; a failing vault fetch puts
+// the work-area file of its name back byte for byte.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +49,11 @@ protected:
         };
         seed_rows({{"AREA", Row{{"AREA_KEY", "W1"}, {"NETNODE_KEY", "HOSTA"}, {"AREA_NAME", area_},
                                 {"IS_REL_AREA", "0"}}},
+                   {"BASE_CONFIG", Row{{"PROJECT_ID", "*"}, {"USER_NAME", "*"}, {"CLASS_ID", " "},
+                                       {"PREF_NAME", "WORKING_AREA"}, {"PREF_VALUE", "W1"}}},
+                   {"DOC", Row{{"DOC_KEY", "R"}, {"REVISION", "A"}, {"DOC_NAME", "nR"}, {"STATUS", "7"},
+                               {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"}}},
+                   dset("DR", "rel.tcp", "1"), has("R", "DR"),
                    doc("A"), doc("B"), doc("X"),
                    {"DOC_PS", Row{{"DOC_KEY", "A"}, {"REVISION", "A"}, {"DOC_KEY1", "B"}, {"REVISION1", "A"}}},
                    dset("DA", "asm.tca", "2"), dset("DB", "part.tcp", "1"), dset("DN", "part.stp", "12"),
@@ -121,6 +127,25 @@ TEST_F(CadList, DatasetNameOutsideTheSessionIsRefused)
     for (const std::string &l : out)
         message = message || l.find("(DX) is no plain file name") != std::string::npos;
     EXPECT_TRUE(message) << testing::PrintToString(out);
+}
+
+TEST_F(CadList, FailingVaultFetchPutsTheWorkAreaFileBack)
+{
+    // No vault holds the released dataset: the fetch fails after the work-area
+    // file of its name was set aside.
+    write_text(area_ + "/rel.tcp", std::string("own\0bytes", 9));
+    const Lines out = list("CAD_List", "R");
+    ASSERT_FALSE(out.empty());
+    EXPECT_NE(out.back(), "CAD_List -> 1") << testing::PrintToString(out);
+    EXPECT_TRUE(has_line(out, "track 10 \"rel.tcp\" \"\"")) << testing::PrintToString(out);
+    EXPECT_TRUE(has_line(out, "track 14 \"Open\" \"\"")) << testing::PrintToString(out);
+    EXPECT_EQ(read_text(area_ + "/rel.tcp"), std::string("own\0bytes", 9));
+    EXPECT_FALSE(fs::exists(session() + "rel.tcp"));
+    std::vector<std::string> left;
+    for (const auto &e : fs::directory_iterator(area_))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"asm.tca", "part.stp", "part.tcp", "rel.tcp", "x"}));
 }
 
 } // namespace
