@@ -1,4 +1,4 @@
-// tools/erp_step.h - the ERP tool steps' transfer in the process: for a
+// workflow/eo_methods/eo_erp_extract.h - the ERP tool steps' transfer in the process: for a
 // "WkFl_ExtrToVESK" or "WkFl_TOP_ToVESK" step whose options ask for it
 // (CONNECTIVITY) the route worker sends the items of the step itself in
 // place of the Java gateway (workflow/eo_methods/eo_erp_step_meth.h).

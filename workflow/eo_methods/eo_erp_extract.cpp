@@ -1,5 +1,5 @@
-// tools/erp_step.cpp - the ERP tool steps' transfer in the process (see erp_step.h).
-#include "tools/erp_step.h"
+// workflow/eo_methods/eo_erp_extract.cpp - the ERP tool steps' transfer in the process (see eo_erp_extract.h).
+#include "workflow/eo_methods/eo_erp_extract.h"
 
 #include <cstdlib>
 #include <sstream>
