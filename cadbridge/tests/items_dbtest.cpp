@@ -2,7 +2,7 @@
 // cadhost: new positions effective without end, find numbers over every
 // revision of the parent (texts that are no number count 0), the generator
 // without a mask, part counts of shared sub-assemblies and of a structure
-// that holds its own parent.
+// that holds its own parent, the title block of a dataset.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -97,6 +97,24 @@ TEST_F(CadItems, PartCountsMultiplyQuantitiesAndRefuseCycles)
               (Lines{"error-display 80 240: \"Error ! The item (A,A) contains itself in its product structure.\" "
                      "\"The operation is not allowed.\" \"\"",
                      "CAD_GetPartCount -> 3 -1", "CAD_GetPartCount -> 1 1"}));
+}
+
+TEST_F(CadItems, TitleBlockResolvesTheDatasetsValues)
+{
+    // Page sizes are a type of their own; title types and scales have none here.
+    ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
+    exec("UPDATE ZZ_CLASS_ATTR SET UDTP_REFERENCE = 'PAGE_SIZE' WHERE CLASS_ID = 'DATASET' AND ATTR_NAME = "
+         "'PAGE_SIZE'");
+    exec(objtest::insert_of("ZZ_UDCDTYPE", {{"ZZ_COUNTER", "0"}, {"TYPE_NAME", "PAGE_SIZE"}, {"VALUE_ID", "2"},
+                                            {"ORDER_NO", "1"}, {"TYPE_CODE", "A3"}, {"SHORT_DESCR", "A3 sheet"}}));
+    commit_all();
+    reset_caches();
+    (void)trans_disconnect();
+    seed_rows({{"DATASET", {{"DSET_KEY", "S1"}, {"REVISION", "1"}, {"DSET_NAME", "s1.drw"}, {"PAGE_SIZE", "2"},
+                            {"PAGE_NO", "4"}}}});
+    EXPECT_EQ(connected({"CAD_GetDsetTitleBlock S1 1 - - - -", "CAD_GetDsetTitleBlock S9 1 - - - -"}),
+              (Lines{"CAD_GetDsetTitleBlock -> 1 \"\" \"\" \"A3 sheet\" \"4\"",
+                     "CAD_GetDsetTitleBlock -> 5 \"\" \"\" \"\" \"\""}));
 }
 
 } // namespace
