@@ -509,6 +509,7 @@ Calls calls()
     add_create_calls(c);
     add_link_calls(c);
     add_list_calls(c);
+    add_item_calls(c);
     return c;
 }
 
