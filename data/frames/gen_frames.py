@@ -343,7 +343,11 @@ def class_frames(cls, title, dict_key):
                                        events=[Event(EV_SELECT, "FrameDbOpen", "USER_PASSWORD", pnl)]))
     # Each window names its purpose and its class: "Item details", "Add item".
     one = CLASS_SINGULAR[cls]
-    for key, text in (("T_D_%s" % cls, one[0].upper() + one[1:] + " details"),
+    # The details of an object with a key in the list name it: "Item PN-100001 B - details".
+    key_refs = "".join(" &FRO.%s" % a for a in FIRST_COLUMNS.get(cls, ())[:2] if a == "REVISION" or
+                       a.endswith("_KEY"))
+    details = one[0].upper() + one[1:] + (key_refs + " - details" if key_refs else " details")
+    for key, text in (("T_D_%s" % cls, details),
                       ("T_A_%s" % cls, "Add " + one), ("T_C_%s" % cls, "Copy of the " + one)):
         DICTIONARY[key] = text
     FRAMES.append(Frame("%s_DETAILS" % cls, "T_D_%s" % cls, [

@@ -212,12 +212,13 @@ TEST_F(Titles, TheUsersListAndDetailsShowNoStoredPassword)
 }
 
 // The windows a list opens name their purpose and class, read from the
-// screen: Add gives "Add item", a double-click "Item details".
+// screen: Add gives "Add item", a double-click on a row "Item PN-100001 B -
+// details" (the row's key and revision).
 TEST_F(Titles, WindowsOpenedFromAListNameTheirPurpose)
 {
     KitDriver ui;
     log_in(ui);
-    std::string add_title, details_title;
+    std::string add_title, details_title, key;
     auto title_of = [](FrmFrame *frame) {
         auto *w = frame != nullptr ? dynamic_cast<QWidget *>(static_cast<QObject *>(frame->window)) : nullptr;
         return w != nullptr ? w->windowTitle().toStdString() : std::string();
@@ -237,6 +238,7 @@ TEST_F(Titles, WindowsOpenedFromAListNameTheirPurpose)
             ui.press(details, "ITEM_DETAILS_BTNS", "CLOSE");
             ui.settle();
         });
+        key = cell(list, "ITEM_LIST", 0, "ITEM_KEY") + " " + cell(list, "ITEM_LIST", 0, "REVISION");
         ui.double_click_row(list, "ITEM_LIST", 0);
         ui.settle();
         ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
@@ -245,5 +247,5 @@ TEST_F(Titles, WindowsOpenedFromAListNameTheirPurpose)
     });
     EXPECT_EQ(0, run_client());
     EXPECT_EQ("Add item", add_title);
-    EXPECT_EQ("Item details", details_title);
+    EXPECT_EQ("Item " + key + " - details", details_title);
 }
