@@ -26,6 +26,7 @@
 #include "core/rescache.h"
 #include "core/result.h"
 #include "core/settings.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "db/fsql_connect_text.h"
 #include "db/fsql_trans.h"
@@ -488,6 +489,20 @@ void choose_project(Run &run)
         run.rc = RC_FAILED;
 }
 
+// The main menu's title names who is logged in and in which project:
+// "VPDM main menu - admin, project DEMO".
+void title_with_session(FrmFrame *main)
+{
+    const std::string user = str_rtrimmed(GetCurrentUser() != nullptr ? GetCurrentUser() : "");
+    const std::string project = str_rtrimmed(GetCurrentProject() != nullptr ? GetCurrentProject() : "");
+    if (user.empty())
+        return;
+    std::string title = std::string(main->title) + " - " + user;
+    if (!project.empty())
+        title += ", project " + project;
+    std::snprintf(main->title, sizeof main->title, "%s", title.c_str());
+}
+
 // MAIN_MENU, until its window (or the one rebuilt in its place) ends.
 void run_main_menu(Run &run)
 {
@@ -498,6 +513,7 @@ void run_main_menu(Run &run)
         run.fail(3);
         return;
     }
+    title_with_session(main);
     short reply = 1;
     run.rc = FRM_Frm_Processing(main, &reply, 1, 1);
     display_notification("", "");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "db/fsql_trans.h"
+#include "db/session.h"
 #include "gui/frame.h"
 #include "gui/frm_load.h"
 #include "gui/frm_run.h"
@@ -213,17 +214,21 @@ TEST_F(Titles, TheUsersListAndDetailsShowNoStoredPassword)
 
 // The windows a list opens name their purpose and class, read from the
 // screen: Add gives "Add item", a double-click on a row "Item PN-100001 B -
-// details" (the row's key and revision).
+// details" (the row's key and revision); the main menu names the user and
+// the project.
 TEST_F(Titles, WindowsOpenedFromAListNameTheirPurpose)
 {
     KitDriver ui;
     log_in(ui);
-    std::string add_title, details_title, key;
+    std::string add_title, details_title, key, main_title, user, project;
     auto title_of = [](FrmFrame *frame) {
         auto *w = frame != nullptr ? dynamic_cast<QWidget *>(static_cast<QObject *>(frame->window)) : nullptr;
         return w != nullptr ? w->windowTitle().toStdString() : std::string();
     };
     when_main_menu(ui, [&](FrmFrame *main) {
+        main_title = title_of(main);
+        user = trimmed(GetCurrentUser());
+        project = trimmed(GetCurrentProject());
         FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
         ui.answer_modal([&](FrmFrame *add) {
@@ -247,5 +252,6 @@ TEST_F(Titles, WindowsOpenedFromAListNameTheirPurpose)
     });
     EXPECT_EQ(0, run_client());
     EXPECT_EQ("Add item", add_title);
+    EXPECT_EQ("VPDM main menu - " + user + ", project " + project, main_title);
     EXPECT_EQ("Item " + key + " - details", details_title);
 }
