@@ -65,7 +65,7 @@ class Field:
     name: str = " "
     cls: str = " "
     access: int = 1
-    default: int = 0  # text buttons: 1 for the button Return presses
+    default: int = 0  # text buttons: 1 for the button Return presses; radio buttons: 1 for the one chosen first
     gr_attr: int = 0  # DATA_GR_ATTR_ID: a row of GR_ATTRS
     data_w: int = 0  # DATA_X_SIZE, DATA_Y_SIZE: the value's box (0: from its length, one line)
     data_h: int = 0
@@ -693,7 +693,7 @@ def generate():
                 if not placed_again:
                     frf_links.append(row([("FRM_OBJ_ID", obj_id), ("ORDER_NO", n), ("FLD_USAGE", usage),
                                           ("FRM_FLD_ID", f.id), ("MANDATORY", 0),
-                                          ("DFLT_TEXT_BUTTON", f.default if f.kind == TEXT_BUTTON else 0),
+                                          ("DFLT_TEXT_BUTTON", f.default if f.kind in (TEXT_BUTTON, RADIO_BUTTON) else 0),
                                           ("VISIBILITY", 2), ("FLD_ACCESS", f.access), ("METHOD_ACCESS", f.access),
                                           ("DATA_X_LOCATION", 0), ("DATA_Y_LOCATION", 0), ("DATA_GR_ATTR_ID", f.gr_attr),
                                           ("TIT_X_LOCATION", 0), ("TIT_Y_LOCATION", 0), ("TIT_GR_ATTR_ID", 0),
