@@ -30,6 +30,7 @@
 #include "core/trace.h"
 #include "db/fsql_connect_text.h"
 #include "db/fsql_trans.h"
+#include "db/prl_session.h"
 #include "db/session.h"
 #include "db/setup.h"
 #include "gui/currobj.h"
@@ -71,13 +72,6 @@ void blank(char *word)
 {
     for (char *p = word; p != nullptr && *p; ++p)
         *p = '*';
-}
-
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 // Removes the regular files of the temporary folder (not its sub-folders).
@@ -237,7 +231,7 @@ ClientArgs ParseParams(int argc, char **argv)
             a.password = value;
             blank(word);
         } else {
-            a.project = upper(value) == "NOPROJECT" ? "" : value;
+            a.project = str_uppered(value) == "NOPROJECT" ? "" : value;
         }
         state = 0;
     }
@@ -274,15 +268,7 @@ struct Cleanup {
             (void)LTB_disconnect();
         BCOM_ObjRegBlkFree();
         FRM_CurrObjFreeAll(nullptr);
-        STUP_Free();
-        DFLT_Free();
-        UDTP_FreeAll();
-        (void)FRM_RSRC_FreeAll();
-        RsrcDeleteAll();
-        free_buffers();
-        (void)MESS_DisplayTransMessages();
-        if (settings_get()->db_connected)
-            (void)trans_disconnect();
+        prl_sess_release([] { (void)MESS_DisplayTransMessages(); });
         GUI_CloseInterface();
         if (std::getenv("VPDM_DELETE_TEMP") != nullptr)
             delete_temp_files();

@@ -508,6 +508,7 @@ Calls calls()
     add_tree_calls(c);
     add_create_calls(c);
     add_link_calls(c);
+    add_item_calls(c);
     return c;
 }
 
