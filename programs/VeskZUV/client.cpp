@@ -475,6 +475,20 @@ void choose_project(Run &run)
         run.rc = RC_FAILED;
 }
 
+// The main menu's title names who is logged in and in which project:
+// "VPDM main menu - admin, project DEMO".
+void title_with_session(FrmFrame *main)
+{
+    const std::string user = str_rtrimmed(GetCurrentUser() != nullptr ? GetCurrentUser() : "");
+    const std::string project = str_rtrimmed(GetCurrentProject() != nullptr ? GetCurrentProject() : "");
+    if (user.empty())
+        return;
+    std::string title = std::string(main->title) + " - " + user;
+    if (!project.empty())
+        title += ", project " + project;
+    std::snprintf(main->title, sizeof main->title, "%s", title.c_str());
+}
+
 // MAIN_MENU, until its window (or the one rebuilt in its place) ends.
 void run_main_menu(Run &run)
 {
@@ -485,6 +499,7 @@ void run_main_menu(Run &run)
         run.fail(3);
         return;
     }
+    title_with_session(main);
     short reply = 1;
     run.rc = FRM_Frm_Processing(main, &reply, 1, 1);
     display_notification("", "");
