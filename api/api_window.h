@@ -54,7 +54,7 @@ inline constexpr const char *kApiWindowEntry = "vpdmapi_window_part";
 
 namespace api {
 
-// The library's side (api/api_window.cpp). The part with its windows ready,
+// The library's side (api/session/api_window.cpp). The part with its windows ready,
 // loaded on first need; null without a display or when it cannot be had.
 // A GUI toolkit is never unloaded.
 const ApiWindowPart *window_part();

@@ -21,13 +21,6 @@ namespace {
 
 bool g_warned_by_key = false, g_warned_by_name = false;
 
-void store(char *field, const std::string &text)
-{
-    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(256));
-    std::memcpy(field, text.data(), n);
-    field[n] = '\0';
-}
-
 std::string with_one_separator(std::string path)
 {
     while (!path.empty() && path.back() == cad::kSep)
@@ -159,7 +152,7 @@ CADBRIDGE_EXPORT Status CAD_GetNetNode(char *node)
         debug("CAD_GetNetNode  Error: VPDM_NETNODE environment variable not set.\n");
         return 3;
     }
-    store(node, v);
+    cad::put_field(node, cad::kField + 1, v);
     return 1;
 }
 CADBRIDGE_EXPORT Status GetNetNode(char *node) { return CAD_GetNetNode(node); }
@@ -221,7 +214,7 @@ CADBRIDGE_EXPORT Status CAD_GetAreaNameByKey(const char *area_key, char *path)
     const std::string out = with_one_separator(name);
     if (out.size() > 256)
         return 3;
-    store(path, out);
+    cad::put_field(path, cad::kField + 1, out);
     return 1;
 }
 CADBRIDGE_EXPORT Status get_area_name_by_key(const char *area_key, char *path)
@@ -264,7 +257,7 @@ CADBRIDGE_EXPORT Status CAD_GetAreaKeyByName(char *area_key, char *path)
                 continue;
             (void)cad::read_attr(row, "AREA_KEY", key, 257);
             (void)cad::read_attr(row, "NETNODE_KEY", db_node, 257);
-            store(area_key, key);
+            cad::put_field(area_key, cad::kField + 1, key);
             if (db_node != node)
                 warn_node_once(g_warned_by_name, node, db_node);
             PRL_QueryClose(&q);
@@ -287,7 +280,7 @@ CADBRIDGE_EXPORT Status GetNetNodeNameByKey(const char *node_key, char *name)
     const int rc = q.run("NETNODE", {{"NETNODE_KEY", node_key}});
     std::string v;
     if (rc == 1 && cad::read_attr(q.first(), "NETNODE_NAME", v, 257) == 1)
-        store(name, v);
+        cad::put_field(name, cad::kField + 1, v);
     return rc;
 }
 

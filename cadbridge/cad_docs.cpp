@@ -19,22 +19,6 @@ bool put(const std::string &text, char *out, std::size_t size)
     return cad::copy_out(text, out, static_cast<int>(size));
 }
 
-// The effective revision of a class's key, blanks removed; the API's result.
-int effective(const char *class_name, const char *key_name, const char *key, std::string &revision)
-{
-    ApiDescrHandle d = nullptr;
-    int rc = PRL_DescrAddAttr(&d, key_name, key);
-    char buf[cad::kField] = "";
-    int32_t needed = 0;
-    if (rc == 1)
-        rc = PRL_GetEffectiveRevision(class_name, d, buf, sizeof buf, &needed);
-    if (d != nullptr)
-        PRL_DescrFree(&d);
-    if (rc == 1)
-        revision = cad::rtrim(buf);
-    return rc;
-}
-
 // The item linked to a document revision into the outputs (257 and 10 bytes).
 int item_of_doc(const char *doc_key, const char *doc_revision, char *item_key, char *item_revision, bool none_is_5)
 {
@@ -61,7 +45,8 @@ CADBRIDGE_EXPORT Status CAD_GetDocByKey(CadDocRecord *doc, short flag)
     debug("CAD_GetDocByKey Input: key(%s) revision(%s) flag(%d)\n", doc->key, doc->revision, flag);
     if (flag != 0) {
         std::string revision;
-        if (effective("DOC", "DOC_KEY", doc->key, revision) != 1 || !put(revision, doc->revision, sizeof doc->revision))
+        if (cad::effective_revision("DOC", "DOC_KEY", doc->key, revision) != 1 ||
+            !put(revision, doc->revision, sizeof doc->revision))
             CAD_MsgDisplay();
     }
     cad::clear_api_messages();
@@ -257,7 +242,7 @@ CADBRIDGE_EXPORT Status CAD_GetItemByKey(CadItemRecord *item, short flag)
     if (flag != 0) {
         cad::clear_api_messages();
         std::string revision;
-        const int rc = effective("ITEM", "ITEM_KEY", item->item_key, revision);
+        const int rc = cad::effective_revision("ITEM", "ITEM_KEY", item->item_key, revision);
         if (rc != 1) {
             CAD_MsgDisplay();
             return rc;

@@ -9,13 +9,6 @@ using cad::debug;
 
 namespace {
 
-void store(char *field, const std::string &text)
-{
-    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(256));
-    std::memcpy(field, text.data(), n);
-    field[n] = '\0';
-}
-
 } // namespace
 
 CADBRIDGE_EXPORT Status CAD_GetDSetKeyByPartialName(const char *name, char *key, int size)
@@ -59,7 +52,7 @@ CADBRIDGE_EXPORT Status CAD_GetDsetFromFnameDbex(const char *file_name, char *ke
     rc = cad::read_attr(q.first(), "DSET_KEY", k, 257);
     if (rc != 1)
         return rc;
-    store(key, k);
+    cad::put_field(key, cad::kField + 1, k);
     rc = CAD_GetDsetLatestRevision(key, revision, 257);
     debug("CAD_GetDsetFromFnameDbex (%s): key (%s) (%d)\n", file_name, key, rc);
     return rc;
@@ -82,7 +75,7 @@ CADBRIDGE_EXPORT Status CAD_GetDsetByKey(CadDsetRecord *dset)
                                std::pair{"AREA_KEY", dset->area_key}, std::pair{"ORIG_AREA_KEY", dset->orig_area_key}}) {
         if (cad::read_attr(q.first(), name, v, 257) != 1)
             return 3;
-        store(field, v);
+        cad::put_field(field, cad::kField + 1, v);
     }
     return 1;
 }
@@ -107,8 +100,8 @@ CADBRIDGE_EXPORT Status CAD_GetAreaByDset(const char *dset_key, const char *dset
 {
     if (dset == nullptr || dset_key == nullptr || dset_revision == nullptr)
         return 0;
-    store(dset->dset_key, dset_key);
-    store(dset->dset_generation, dset_revision);
+    cad::put_field(dset->dset_key, cad::kField + 1, dset_key);
+    cad::put_field(dset->dset_generation, cad::kField + 1, dset_revision);
     if (CAD_GetDsetByKey(dset) != 1 || dset->area_key[0] == '\0')
         return 0;
     dset->orig_area_key[0] = '\0';
@@ -125,7 +118,7 @@ CADBRIDGE_EXPORT Status CAD_GetAreaByDset(const char *dset_key, const char *dset
     path.push_back(cad::kSep);
     if (path.size() > 256)
         return 0;
-    store(dset->area_path, path);
+    cad::put_field(dset->area_path, cad::kField + 1, path);
     return 1;
 }
 CADBRIDGE_EXPORT Status get_area_by_dset(const char *dset_key, const char *dset_revision, CadDsetRecord *dset)

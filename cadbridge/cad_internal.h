@@ -10,6 +10,8 @@
 //      back to method 1 and the operation returns 3 (cad_messaging_failed).
 #pragma once
 
+#include <cstring>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -75,6 +77,15 @@ bool copy_out(std::string_view text, char *out, int size);
 inline std::string_view text_of(const char *text) { return text != nullptr ? std::string_view(text) : std::string_view(); }
 // A caller's text for printing, "" for NULL.
 inline const char *cstr(const char *text) { return text != nullptr ? text : ""; }
+// Copies text into a caller's field of capacity bytes (at least 1), cut to fit,
+// always terminated.
+inline void put_field(char *field, std::size_t capacity, std::string_view text)
+{
+    const std::size_t n = text.size() < capacity ? text.size() : capacity - 1;
+    if (n > 0) // an empty view may hold no data pointer at all
+        std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
 bool starts_with(std::string_view text, std::string_view prefix);
 bool equal_nocase(std::string_view a, std::string_view b);
 std::string rtrim(std::string_view text);

@@ -49,6 +49,21 @@ int read_attr(ApiDescrHandle row, const char *name, std::string &out, short size
     return rc;
 }
 
+int effective_revision(const char *class_name, const char *key_name, const char *key, std::string &revision)
+{
+    ApiDescrHandle d = nullptr;
+    int rc = PRL_DescrAddAttr(&d, key_name, key);
+    char buf[kField] = "";
+    int32_t needed = 0;
+    if (rc == 1)
+        rc = PRL_GetEffectiveRevision(class_name, d, buf, sizeof buf, &needed);
+    if (d != nullptr)
+        PRL_DescrFree(&d);
+    if (rc == 1)
+        revision = rtrim(buf);
+    return rc;
+}
+
 short leading_int(const std::string &text)
 {
     return static_cast<short>(std::strtol(text.c_str(), nullptr, 10));

@@ -17,13 +17,6 @@ using cad::debug;
 
 namespace {
 
-void store(char *field, std::size_t size, const std::string &text)
-{
-    const std::size_t n = std::min(text.size(), size - 1);
-    std::memcpy(field, text.data(), n);
-    field[n] = '\0';
-}
-
 template <class T> T *zeroed(int32_t count)
 {
     return static_cast<T *>(std::calloc(static_cast<std::size_t>(count), sizeof(T)));
@@ -91,8 +84,8 @@ Status linked_docs(const char *who, CadDocRecord *doc, short kind, CadDocRecord 
             std::string key, revision;
             (void)cad::read_attr(row, "DOC_KEY", key, 257);
             (void)cad::read_attr(row, "REVISION", revision, 10);
-            store(array[i].key, sizeof array[i].key, key);
-            store(array[i].revision, sizeof array[i].revision, revision);
+            cad::put_field(array[i].key, sizeof array[i].key, key);
+            cad::put_field(array[i].revision, sizeof array[i].revision, revision);
         }
         *list = array;
     }
@@ -126,9 +119,9 @@ void write_child(CadDocRecord &element, ApiDescrHandle row, const std::string &k
     (void)cad::read_attr(row, "DOC_NAME", name, 257);
     (void)cad::read_attr(row, "STATUS", status, 10);
     (void)cad::read_attr(row, "APP_FORMAT_TYPE", format, 10);
-    store(element.key, sizeof element.key, key);
-    store(element.revision, sizeof element.revision, revision);
-    store(element.name, sizeof element.name, name);
+    cad::put_field(element.key, sizeof element.key, key);
+    cad::put_field(element.revision, sizeof element.revision, revision);
+    cad::put_field(element.name, sizeof element.name, name);
     element.status = cad::leading_int(status);
     element.app_format_type = cad::leading_int(format);
 }
@@ -271,8 +264,8 @@ CADBRIDGE_EXPORT Status CAD_GetDocDsets(CadDocRecord *doc)
         std::string key, revision;
         (void)cad::read_attr(row, "DSET_KEY", key, 257);
         (void)cad::read_attr(row, "DSET_REVISION", revision, 257);
-        store(array[i].dset_key, sizeof array[i].dset_key, key);
-        store(array[i].dset_generation, sizeof array[i].dset_generation, revision);
+        cad::put_field(array[i].dset_key, sizeof array[i].dset_key, key);
+        cad::put_field(array[i].dset_generation, sizeof array[i].dset_generation, revision);
     }
     doc->dset_links = array;
     return scope.exit(1);

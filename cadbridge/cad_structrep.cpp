@@ -51,13 +51,6 @@ std::string lower(std::string_view text)
     return out;
 }
 
-void put(char *field, std::size_t capacity, std::string_view text)
-{
-    const std::size_t n = text.size() < capacity ? text.size() : capacity - 1;
-    std::memcpy(field, text.data(), n);
-    field[n] = '\0';
-}
-
 // The report of a vendor read whole and cut into lines (without their line
 // ends); 3 when it has no path, cannot be read or holds a line that is too
 // long.
@@ -173,14 +166,14 @@ Status fill_path(const char *vendor, std::string_view name, std::string_view pat
     }
     StructFileEntry &e = parsed.files[count];
     std::memset(&e, 0, sizeof e);
-    put(e.name, sizeof e.name, name);
-    put(e.dir, sizeof e.dir, path);
-    put(e.tag, sizeof e.tag, tag);
+    put_field(e.name, sizeof e.name, name);
+    put_field(e.dir, sizeof e.dir, path);
+    put_field(e.tag, sizeof e.tag, tag);
     e.toSave = tag == "PC" || tag == "POC" || equal_nocase(text_of(vendor), "PE") || equal_nocase(text_of(vendor), "SW");
     if (CAD_OsFileExists(e.dir) != 1) {
         if (tag == "PO" || tag == "POC") {
             e.toSave = 0;
-            put(e.skipReason, sizeof e.skipReason, "File does not exist.");
+            put_field(e.skipReason, sizeof e.skipReason, "File does not exist.");
         } else {
             char bare[sizeof e.dir];
             std::memcpy(bare, e.dir, sizeof bare);
@@ -200,7 +193,7 @@ Status fill_path(const char *vendor, std::string_view name, std::string_view pat
         std::memset(&e, 0, sizeof e);
         return 3;
     }
-    put(e.fileName, sizeof e.fileName, slash + 1);
+    put_field(e.fileName, sizeof e.fileName, slash + 1);
     while (slash > e.dir && slash[-1] == kSep)
         --slash;
     *slash = '\0';
@@ -235,17 +228,17 @@ Status set_rd_info(StructRelation &relation, std::string_view text, int32_t capa
     RefDesEntry &e = relation.refDes->entries[at];
     std::memset(&e, 0, sizeof e);
     relation.refDes->count = at + 1;
-    put(e.load, sizeof e.load, "1");
-    put(e.quantity, sizeof e.quantity, "1");
+    put_field(e.load, sizeof e.load, "1");
+    put_field(e.quantity, sizeof e.quantity, "1");
     if (starts_with(text, "U_") || starts_with(text, "D_")) {
-        put(e.side, sizeof e.side, text[0] == 'U' ? "0" : "1");
+        put_field(e.side, sizeof e.side, text[0] == 'U' ? "0" : "1");
         text.remove_prefix(2);
     } else {
         (void)warn("Error ! A wrong format of a reference designation string.\n");
     }
     const std::size_t amp = text.find('&');
-    put(e.designator, sizeof e.designator, text.substr(0, amp));
-    put(e.number, sizeof e.number, amp == std::string_view::npos ? std::string_view() : text.substr(amp + 1));
+    put_field(e.designator, sizeof e.designator, text.substr(0, amp));
+    put_field(e.number, sizeof e.number, amp == std::string_view::npos ? std::string_view() : text.substr(amp + 1));
     return 1;
 }
 
@@ -294,9 +287,9 @@ Status add_relation(Parse &p, const std::vector<std::string_view> &f, bool desig
         }
         StructRelation &r = p.parsed->relations[p.relations++];
         std::memset(&r, 0, sizeof r);
-        put(r.parent, sizeof r.parent, parent);
-        put(r.tag, sizeof r.tag, tag);
-        put(r.child, sizeof r.child, child);
+        put_field(r.parent, sizeof r.parent, parent);
+        put_field(r.tag, sizeof r.tag, tag);
+        put_field(r.child, sizeof r.child, child);
     }
     StructRelation &r = p.parsed->relations[it->second];
     if (rd && set_rd_info(r, f[3], lines) != 1)

@@ -799,6 +799,17 @@ Status CAD_CopyDSet(const char *key, const char *revision, char *target_key, con
 Status CAD_CopyDescriptor(const char *class_name, ApiDescrHandle source, ApiDescrHandle *copy);
 Status CAD_CopyFromVault(const char *key, const char *revision, const char *area_key);
 
+/* ---- Listing a document tree into the CAD session ------------------------ */
+/* The dataset files of the start document and its descendants are copied
+ * into the session directory; a work-area file replaced by a vault fetch is
+ * put back as it was. */
+Status CAD_List(const char *vendor, CadDocRecord *start, const char *operation, const char *user,
+                const char *project);
+/* As CAD_List, without the datasets in one of the CAD's neutral formats. */
+Status CAD_ListVendor(const char *vendor, CadDocRecord *start, const char *operation, const char *user,
+                      const char *project);
+Status CAD_CheckFileAccess(const char *key, const char *revision, short *flag);
+
 /* ---- Renames, vault state, dataset names and paths -------------------------- */
 Status CAD_RenameDoc(const char *key, const char *revision, const char *name);
 Status CAD_RenameItem(const char *key, const char *revision, const char *name);
@@ -868,6 +879,35 @@ Status CAD_UnlinkCADDocDocs(const char *doc_key, const char *revision, CadFormat
 /* Creates the item named as the document (key and revision 257 bytes) and
  * links the document to it. */
 Status CAD_AddDoc2NewItem(CadDocRecord *doc, char *item_key, char *item_revision, AttrNode *attrs, short mode);
+
+/* Item structure positions: a new ITEM_PS_DEF link (effective FOREVER,
+ * POSITION the find number), a link's find number, the largest find number
+ * under every revision of a parent (texts that are no number count 0) and
+ * the next find number by the site's mask (257 bytes). */
+Status CAD_LinkItemPs(const char *parent_key, const char *parent_revision, const char *child_key,
+                      const char *quantity, const char *find_no, short mode);
+Status link_item_ps(const char *parent_key, const char *parent_revision, const char *child_key, const char *quantity,
+                    const char *find_no, short mode);
+Status CAD_GetItemsLinkFindNo(const char *parent_key, const char *parent_revision, const char *child_key,
+                              int *find_no);
+Status get_items_link_find_no(const char *parent_key, const char *parent_revision, const char *child_key,
+                              int *find_no);
+Status CAD_GetItemLargestFindNo(const char *parent_key, int *largest);
+Status get_item_largest_find_no(const char *parent_key, int *largest);
+Status CAD_GetFindNoGener(const char *parent_key, const char *parent_revision, const char *child_key, char *find_no);
+
+/* Item queries: the item's document of a name (key 257, revision 10 bytes),
+ * a parent revision's link to a child, the item's name (257 bytes), the
+ * part count of a structure (1 counted, 5 no such item with count 0, else
+ * count -1; a structure holding its own parent: 3) and a dataset's title
+ * block (20 bytes each). */
+Status CAD_GetItemDocWithName(const char *item_key, const char *item_revision, const char *doc_name, char *doc_key,
+                              char *doc_revision);
+Status CAD_ParentOfItem(const char *parent_key, const char *parent_revision, const char *child_key);
+Status CAD_GetItemName(const char *item_key, const char *revision, char *item_name);
+Status CAD_GetPartCount(const char *item_key, const char *revision, int32_t *count);
+Status CAD_GetDsetTitleBlock(const char *dset_key, const char *revision, char *title_type, char *scale,
+                             char *page_size, char *page_no);
 
 #ifdef __cplusplus
 }

@@ -56,6 +56,13 @@ function(vpdm_folder)
   endif()
 endfunction()
 
+# vpdm_api_folder(): the current folder's *.cpp join the API library's objects
+# (vpdmapi_objs, made by api/CMakeLists.txt); its tests live in api/tests/.
+function(vpdm_api_folder)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  target_sources(vpdmapi_objs PRIVATE ${srcs})
+endfunction()
+
 # vpdm_program(name sources...): a program of the suite linking the shared code base.
 function(vpdm_program name)
   add_executable(${name} ${ARGN})

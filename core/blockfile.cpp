@@ -3,6 +3,7 @@
 
 #include "core/convert.h"
 #include "core/mess.h"
+#include "core/private_check.h"
 #include "core/result.h"
 #include "core/scramble.h"
 #include "core/settings.h"
@@ -40,7 +41,9 @@ bool open_for_writing(const char *name, bool created_by_us)
         fd = ::open(name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
         struct stat st {};
         if (fd >= 0 &&
-            (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1)) {
+            (::fstat(fd, &st) != 0 ||
+             private_fault(st, PrivateKind::File, PrivateCheck::Kind | PrivateCheck::Owner) != nullptr ||
+             st.st_nlink != 1)) {
             ::close(fd);
             fd = -1;
             errno = EEXIST;

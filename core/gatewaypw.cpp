@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/mess.h"
+#include "core/private_check.h"
 #include "core/privfile.h"
 #include "core/scramble.h"
 #include "core/strutil.h"
@@ -65,7 +66,9 @@ Rc gateway_password_read(std::string &plain)
         return mess_report("E-3064-COMM-GATEWAY_PASSWORD", kArea, 2, path.c_str(), std::strerror(errno));
     }
     struct stat st {};
-    const bool private_file = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    const bool private_file =
+        fstat(fd, &st) == 0 &&
+        private_fault(st, PrivateKind::File, PrivateCheck::Kind | PrivateCheck::Mode) == nullptr;
     std::string text(256, '\0');
     const ssize_t got = private_file ? read(fd, text.data(), text.size()) : 0;
     close(fd);

@@ -5,6 +5,7 @@
 // the last broadcast. FIOB_IPC_Initiate runs once per process; a second call
 // returns 1 without doing anything.
 #include "core/guard.h"
+#include "core/private_check.h"
 #include "core/result.h"
 
 #include "core/mess.h"
@@ -54,7 +55,7 @@ bool private_dir_ok(const std::string &dir)
 {
     ::mkdir(dir.c_str(), 0700);
     struct stat st;
-    return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+    return ::lstat(dir.c_str(), &st) == 0 && private_fault(st, PrivateKind::Folder) == nullptr;
 }
 
 int connect_to(const std::string &path)

@@ -5,6 +5,7 @@
 #include "core/keyfile.h"
 
 #include "core/mess.h"
+#include "core/private_check.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,6 +20,9 @@
 namespace {
 
 constexpr const char *kArea = "keyfile";
+// The key file is checked for its kind and its mode; which user owns it is
+// the installation's choice.
+constexpr PrivateCheck kKeyFileChecks = PrivateCheck::Kind | PrivateCheck::Mode;
 
 int hex_value(char c)
 {
@@ -62,7 +66,7 @@ Rc keyfile_check_private(const std::string &path)
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0)
         return RC_OK;
-    if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    if (private_fault(st, PrivateKind::File, kKeyFileChecks) != nullptr)
         return report_not_private(path);
     return RC_OK;
 }
@@ -79,7 +83,7 @@ Rc keyfile_read(std::string &key)
     }
     struct stat st {};
     char text[2 * KEYFILE_KEY_BYTES + 2] = {};
-    bool private_file = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    bool private_file = fstat(fd, &st) == 0 && private_fault(st, PrivateKind::File, kKeyFileChecks) == nullptr;
     ssize_t got = private_file ? read(fd, text, sizeof text - 1) : 0;
     close(fd);
     if (!private_file)

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -128,16 +130,71 @@ char *str_upper(char *text)
     return text;
 }
 
+namespace {
+
+// Only small letters and bytes beyond ASCII can change with the locale:
+// every other ASCII character is its own upper case.
+bool may_change(unsigned char u)
+{
+    return (u >= 'a' && u <= 'z') || u >= 0x80;
+}
+
+// True when a character of the text may change in upper case. Eight bytes
+// are looked at together: with no byte beyond ASCII, adding 0x1f to each
+// sets its high bit exactly for 'a' (0x61) and above, adding 0x05 exactly
+// for '{' (0x7b) and above, and neither sum carries into the next byte.
+bool any_may_change(std::string_view text)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t w = 0;
+        std::memcpy(&w, text.data() + i, sizeof w);
+        if ((w & kHigh) != 0)
+            return true;
+        const uint64_t from_a = (w + kOnes * (0x80 - 'a')) & kHigh;
+        const uint64_t past_z = (w + kOnes * (0x80 - ('z' + 1))) & kHigh;
+        if ((from_a & ~past_z) != 0)
+            return true;
+    }
+    for (; i < text.size(); ++i)
+        if (may_change(static_cast<unsigned char>(text[i])))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void str_upper_in_place(std::string &text)
+{
+    if (!any_may_change(text))
+        return;
+    for (char &c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (may_change(u))
+            c = static_cast<char>(std::toupper(u));
+    }
+}
+
 std::string str_uppered(std::string text)
 {
-    for (char &c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    str_upper_in_place(text);
     return text;
 }
 
 std::string str_upper_trimmed(const char *text)
 {
-    return str_uppered(str_rtrimmed(text));
+    std::string_view v = text != nullptr ? std::string_view(text) : std::string_view();
+    while (!v.empty() && v.back() == ' ')
+        v.remove_suffix(1);
+    std::string out(v);
+    str_upper_in_place(out);
+    return out;
+}
+
+bool str_is_upper_trimmed(std::string_view text)
+{
+    return (text.empty() || text.back() != ' ') && !any_may_change(text);
 }
 
 char *str_lower(char *text)

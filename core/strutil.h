@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // Trimming and cleaning (in place).
 int str_rtrim(char *text); // new length
@@ -26,11 +27,17 @@ void FBAS_ltrim(char *text);
 int str_remove_blanks(char *text); // new length
 void str_remove_ctrl(char *text);  // drops characters below 32
 char *str_upper(char *text);
-// A copy in upper case.
+// A copy in upper case (the C library's toupper, byte by byte; a text with
+// nothing to change is left as it is without a look at each byte).
 std::string str_uppered(std::string text);
+// str_uppered in place.
+void str_upper_in_place(std::string &text);
 // A copy without trailing blanks (spaces only) in upper case; NULL gives an
 // empty text.
 std::string str_upper_trimmed(const char *text);
+// True when str_upper_trimmed(text) is text as it is: no trailing blank, no
+// small letter, no byte beyond ASCII.
+bool str_is_upper_trimmed(std::string_view text);
 char *str_lower(char *text);
 void str_upper_copy(const char *source, char *destination);
 void str_lower_copy(const char *source, char *destination);

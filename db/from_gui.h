@@ -15,3 +15,5 @@ struct FrmFrame;
 DataObj *FRM_CurrObjGet(FrmFrame *frame, const char *name, short depth);
 // Stores a copy of obj under name (the set owns the copy). 1, or 3.
 Rc FRM_CurrObjSet(FrmFrame *frame, const char *name, DataObj *obj);
+// Drops every frame resource (the session's end, db/prl_session.h).
+Rc FRM_RSRC_FreeAll();

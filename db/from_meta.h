@@ -140,6 +140,12 @@ Rc UDTP_GetMDscById(const char *type_name, const char *owner, short flags, short
 void UDTP_FrameFree(const char *owner);
 void UDTP_FreeDfltTemplate();
 
+// The caches a session's end frees (db/prl_session.h): attribute defaults,
+// user-defined type values, the catalogue buffers.
+void DFLT_Free();
+void UDTP_FreeAll();
+void free_buffers();
+
 // The authorisation of an action on an object (meta/methods/meth_auth.h):
 // the object store asks it before inserts (1), updates (2) and deletes (3, 4).
 // 1 allowed; 5 a name of the rule not resolved; 3 refused or failed.

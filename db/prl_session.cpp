@@ -1,18 +1,25 @@
-// db/prl_session.cpp - session flags and the password comparison of the
-// programs that open their session from outside the desktop client.
+// db/prl_session.cpp - session flags, the password comparison of the
+// programs that open their session from outside the desktop client, and the
+// end of every program's session.
 #include "db/prl_session.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "core/mess.h"
+#include "core/recfile.h"
+#include "core/rescache.h"
 #include "core/result.h"
 #include "core/scramble.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/types.h"
+#include "db/from_gui.h"
+#include "db/from_meta.h"
 #include "db/fsql_sqlda.h"
+#include "db/fsql_trans.h"
 #include "db/session.h"
+#include "db/setup.h"
 
 Rc prl_sess_connected(short report)
 {
@@ -94,4 +101,21 @@ Rc prl_sess_password_matches(const char *user, const char *typed)
     prl_sess_wipe(typed_form);
     prl_sess_wipe(saved_form);
     return equal ? RC_OK : RC_FAILED;
+}
+
+void prl_sess_release(const std::function<void()> &before_close)
+{
+    prl_sess_set_logged_in(0);
+    FSQL_FreeResources();
+    FLST_FreeBufferIO();
+    STUP_Free();
+    DFLT_Free();
+    UDTP_FreeAll();
+    (void)FRM_RSRC_FreeAll();
+    RsrcDeleteAll();
+    free_buffers();
+    if (before_close)
+        before_close();
+    if (settings_get()->db_connected)
+        (void)trans_disconnect();
 }

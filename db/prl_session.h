@@ -5,11 +5,17 @@
 //
 // The connected flag is settings db_connected (set by trans_connect), the
 // logged-in flag settings session_open. Messages use the area "PIRLA API".
+//
+// Every program ends its session the same way, through prl_sess_release
+// (or a PrlSessionScope): the client, the API library, the worker programs
+// and the route daemon.
 #pragma once
 
 #include "core/result.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 
 inline constexpr const char *PRL_SESSION_AREA = "PIRLA API";
 
@@ -40,3 +46,23 @@ void prl_sess_set_logged_in(short on);
 
 // Overwrites a text before it is released.
 void prl_sess_wipe(std::string &text);
+
+// Ends the session of the process: the log-in flag cleared, the SQL layer's
+// resources, the record-file buffers, the setup values, the attribute
+// defaults, the user-defined type values, the frame resources, the resource
+// cache and the catalogue buffers freed; then before_close runs (what the
+// program still does on the open connection) and the connection, when one
+// is open, is closed. Safe to call again: what is freed stays freed.
+void prl_sess_release(const std::function<void()> &before_close = {});
+
+// Releases the session when the scope ends, whichever way it ends.
+class PrlSessionScope {
+public:
+    explicit PrlSessionScope(std::function<void()> before_close = {}) : before_close_(std::move(before_close)) {}
+    PrlSessionScope(const PrlSessionScope &) = delete;
+    PrlSessionScope &operator=(const PrlSessionScope &) = delete;
+    ~PrlSessionScope() { prl_sess_release(before_close_); }
+
+private:
+    std::function<void()> before_close_;
+};

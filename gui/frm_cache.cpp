@@ -11,6 +11,7 @@
 #include "core/strutil.h"
 #include "core/tmpname.h"
 #include "core/trace.h"
+#include "db/from_gui.h"
 
 #include <cstdio>
 #include <string>

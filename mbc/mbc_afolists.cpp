@@ -20,14 +20,6 @@
 
 namespace {
 
-std::string upper(std::string s)
-{
-    s = str_rtrimmed(s);
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The opener's list and its selected row (first marked, else the current one).
 [[nodiscard]] Rc opener_row(MethCtx *ctx, const char *area, MDscOwner &row)
 {
@@ -80,7 +72,7 @@ Rc METH_TOP_FillAfOLBox(MethCtx *ctx, uint16_t)
     const std::string cls = str_rtrimmed(target->base_class);
     bool any = false;
     for (const mbc::Row &a : affected) {
-        if (upper(mbc::text(a.get(), "OBJECT_CLASS")) != upper(cls))
+        if (str_uppered(str_rtrimmed(mbc::text(a.get(), "OBJECT_CLASS"))) != str_uppered(str_rtrimmed(cls)))
             continue;
         mbc::Row ident;
         std::string real_class;

@@ -47,13 +47,7 @@ struct TransFlag {
 // full rows; the EO from the options and the workflow context.
 [[nodiscard]] Rc make_set(MethCtx *ctx, const char *name, SetHold &out)
 {
-    char **members = nullptr, **classes = nullptr;
-    Rc rc = VAULT_SET_GetDefaultNames(&members, &classes, 4);
-    if (rc != RC_OK)
-        return rc;
-    const short kinds[4] = {1, 1, 1, 0}, key_only[4] = {0, 0, 0, 0};
-    rc = VAULT_InitProcess(name, 4, kinds, key_only, members, classes, &out.s);
-    VAULT_SET_FreeDefaultNames(members, classes);
+    Rc rc = VAULT_MakeDefaultSet(name, VaultSetMembers::WithoutDataset, &out.s);
     if (rc == RC_OK) {
         rc = VAULT_PrepareSet(ctx, "EO", out.s, 0, 2);
         if (rc == RC_NOT_FOUND)

@@ -78,7 +78,7 @@ Array *array_of(FrmObject *fro)
                                                                               : nullptr;
         return *out != nullptr ? RC_OK : invalid_option(option);
     }
-    if (TOOL_FindFrameByName(FRM_GetRootFrame(), tool_upper(tool_rtrim(name)).c_str(), out) != RC_OK)
+    if (TOOL_FindFrameByName(FRM_GetRootFrame(), str_uppered(tool_rtrim(name)).c_str(), out) != RC_OK)
         return invalid_option(option);
     return RC_OK;
 }
@@ -101,7 +101,7 @@ Array *array_of(FrmObject *fro)
         *out = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
     } else if (frame != nullptr) {
         FrmLookupQuiet quiet;
-        *out = FRM_GetObjByID(tool_upper(tool_rtrim(id)).substr(0, 32).c_str(), frame);
+        *out = FRM_GetObjByID(str_uppered(tool_rtrim(id)).substr(0, 32).c_str(), frame);
     }
     return *out != nullptr ? RC_OK : invalid_option(option);
 }
@@ -196,7 +196,7 @@ Rc FillTrgFrObySrc(MethCtx *ctx, uint16_t)
         return invalid_option("MODE");
     if (tool_option(ctx, "FLDS_NM", ToolOpt::Own, flds) == RC_FAILED)
         return RC_FAILED;
-    flds = tool_upper(tool_squeeze(flds));
+    flds = str_uppered(tool_squeeze(flds));
     short sel_rows = 0, refresh = 0;
     if (tool_flag(ctx, "SEL_ROWS", ToolOpt::Own, &sel_rows) != RC_OK ||
         tool_flag(ctx, "RFRSH_TRG", ToolOpt::Own, &refresh) != RC_OK)

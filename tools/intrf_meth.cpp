@@ -58,7 +58,7 @@ std::vector<std::string> words_of(const std::string &text)
 // follow unless the list already names them.
 std::vector<short> listed_fields(FrmObject *fro, const std::string &flds)
 {
-    std::string list = tool_upper(flds);
+    std::string list = str_uppered(flds);
     MDscOwner ident;
     const std::string cls = str_rtrimmed(fro->base_class);
     if (!cls.empty() && MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) == RC_OK)
@@ -190,7 +190,7 @@ Rc TOOLCurToINTRF(MethCtx *ctx, uint16_t)
     const bool local_frames = rc == RC_OK && !tool_same(loc, "LOCAL");
     if ((rc = tool_option(ctx, "CLASS", ToolOpt::Both, cls)) == RC_FAILED)
         return RC_FAILED;
-    cls = tool_upper(tool_rtrim(cls)).substr(0, 32);
+    cls = str_uppered(tool_rtrim(cls)).substr(0, 32);
     DataObj *obj = local_frames ? FRM_CurrObjGet(ctx->frame, cls.empty() ? nullptr : cls.c_str(), -1)
                                 : FRM_CurrObjGet(nullptr, cls.empty() ? nullptr : cls.c_str(), 0);
     if (obj == nullptr) {

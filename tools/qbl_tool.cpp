@@ -336,15 +336,15 @@ Rc S_ExecToolQuery(MethCtx *ctx, uint16_t, short kind)
         named_active = true;
         {
             FrmLookupQuiet quiet;
-            active = FRM_GetObjByID(tool_upper(str_rtrimmed(act)).substr(0, 32).c_str(), tool);
+            active = FRM_GetObjByID(str_uppered(str_rtrimmed(act)).substr(0, 32).c_str(), tool);
         }
         Array *a = array_of(active);
         if (a == nullptr)
             return RC_FAILED;
         if (tool_option(ctx, "SRC_CL", ToolOpt::Own, src_cl) == RC_FAILED || tool_option(ctx, "SRC", ToolOpt::Own, src) == RC_FAILED)
             return RC_FAILED;
-        src_cl = tool_upper(str_rtrimmed(src_cl)).substr(0, 32);
-        src = tool_upper(str_rtrimmed(src)).substr(0, 32);
+        src_cl = str_uppered(str_rtrimmed(src_cl)).substr(0, 32);
+        src = str_uppered(str_rtrimmed(src)).substr(0, 32);
         const Rc has_trg = tool_option(ctx, "TRG_FRAME", ToolOpt::Own, trg_frame);
         if (has_trg == RC_FAILED || tool_option(ctx, "TOOL_FRAME", ToolOpt::Own, tool_frame) == RC_FAILED)
             return RC_FAILED;
@@ -401,7 +401,7 @@ Rc S_ExecToolQuery(MethCtx *ctx, uint16_t, short kind)
     rc = tool_option(ctx, "FRM_OBJ", ToolOpt::Own, result_id);
     if (rc == RC_FAILED)
         return RC_FAILED;
-    result_id = tool_upper(str_rtrimmed(result_id));
+    result_id = str_uppered(str_rtrimmed(result_id));
     if (rc == RC_NOT_FOUND || result_id.empty())
         return RC_NOT_FOUND;
     FrmObject *result = nullptr;

@@ -19,6 +19,7 @@
 #include "core/mdsc_derive.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/private_check.h"
 #include "core/privfile.h"
 #include "core/recfile.h"
 #include "core/result.h"
@@ -603,7 +604,8 @@ IntrfFile TOOL_OpenIntrfFile(const char *path)
     }
     // It may carry the user's record: another user's file is not appended to.
     struct stat st {};
-    if (::fstat(::fileno(f.get()), &st) != 0 || st.st_uid != ::geteuid()) {
+    if (::fstat(::fileno(f.get()), &st) != 0 ||
+        private_fault(st, PrivateKind::File, PrivateCheck::Kind | PrivateCheck::Owner) != nullptr) {
         mess_report("E-0207-COMM-FILE-ERROPEN", "Files Control", 2, path, "not a file of this user");
         return nullptr;
     }

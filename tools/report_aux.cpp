@@ -152,7 +152,7 @@ int wait_limit()
     std::string entry, levels;
     if (tool_option(ctx, "CLD_OBJ", ToolOpt::Both, entry) == RC_FAILED)
         return RC_FAILED;
-    entry = tool_upper(tool_rtrim(entry));
+    entry = str_uppered(tool_rtrim(entry));
     if (entry.empty())
         entry = "VALUE_LEVEL";
     const Rc has = tool_option(ctx, "LVLNO", ToolOpt::Both, levels);

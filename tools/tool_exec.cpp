@@ -214,7 +214,7 @@ std::vector<std::pair<std::string, std::string>> option_pairs(const char *option
         const std::string part = text.substr(at, comma - at);
         const size_t eq = part.find('=');
         if (eq != std::string::npos)
-            pairs.emplace_back(tool_upper(tool_squeeze(part.substr(0, eq))), tool_squeeze(part.substr(eq + 1)));
+            pairs.emplace_back(str_uppered(tool_squeeze(part.substr(0, eq))), tool_squeeze(part.substr(eq + 1)));
         at = comma + 1;
     }
     return pairs;

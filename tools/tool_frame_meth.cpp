@@ -234,8 +234,8 @@ Rc TOOLPrepAreas(MethCtx *ctx, uint16_t)
     if (tool_option(ctx, "FRM_OBJ", ToolOpt::Both, areas_id) == RC_FAILED ||
         tool_option(ctx, "ACT_OBJ", ToolOpt::Both, act) == RC_FAILED)
         return RC_FAILED;
-    areas_id = tool_upper(tool_squeeze(areas_id));
-    act = tool_upper(tool_squeeze(act));
+    areas_id = str_uppered(tool_squeeze(areas_id));
+    act = str_uppered(tool_squeeze(act));
     if (areas_id.empty())
         areas_id = "TOOL_AREA_NND_LBOX";
     FrmObject *found = nullptr;
@@ -257,7 +257,7 @@ Rc TOOLFree(MethCtx *ctx, uint16_t)
     const Rc named = tool_option(ctx, "TOOL_FRAME", ToolOpt::Both, name);
     if (named == RC_FAILED)
         return RC_FAILED;
-    name = tool_upper(str_rtrimmed(name.c_str())).substr(0, 32);
+    name = str_uppered(str_rtrimmed(name.c_str())).substr(0, 32);
     short everywhere = 0;
     if (tool_flag(ctx, "EVERYWHERE", ToolOpt::Own, &everywhere) == RC_FAILED)
         return RC_FAILED;

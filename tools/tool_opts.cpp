@@ -5,6 +5,7 @@
 
 #include "core/mdsc.h"
 #include "core/result.h"
+#include "core/strutil.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_options.h"
 #include "meta/objects/linksvc.h"
@@ -29,13 +30,6 @@ Rc tool_flag(const MethCtx *ctx, const char *name, ToolOpt from, short *present)
     const Rc rc = tool_option(ctx, name, from, value);
     *present = rc == RC_OK ? 1 : 0;
     return rc == RC_FAILED ? RC_FAILED : RC_OK;
-}
-
-std::string tool_upper(std::string text)
-{
-    for (char &c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 std::string tool_rtrim(std::string text)
@@ -64,7 +58,7 @@ std::string tool_squeeze(const std::string &text)
 
 bool tool_same(const std::string &a, const char *b)
 {
-    const std::string x = tool_upper(tool_rtrim(a));
-    const std::string y = tool_upper(tool_rtrim(b != nullptr ? b : ""));
+    const std::string x = str_uppered(tool_rtrim(a));
+    const std::string y = str_uppered(tool_rtrim(b != nullptr ? b : ""));
     return x == y;
 }

@@ -16,7 +16,6 @@ enum class ToolOpt : short { Own = 0, Param = 1, Both = 2 };
 // 1 when the option is present (any value), 0 when absent; 3 on a syntax error.
 [[nodiscard]] Rc tool_flag(const MethCtx *ctx, const char *name, ToolOpt from, short *present);
 
-std::string tool_upper(std::string text);
 std::string tool_rtrim(std::string text);
 // Runs of white space squeezed to one blank, blanks at both ends dropped.
 std::string tool_squeeze(const std::string &text);

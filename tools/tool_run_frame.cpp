@@ -68,7 +68,7 @@ bool tool_cond_formats(const std::string &cond, std::vector<int32_t> &formats)
         const std::string term = tool_squeeze(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
         const size_t eq = term.find('=');
         int32_t value = 0;
-        if (eq == std::string::npos || tool_upper(tool_squeeze(term.substr(0, eq))) != "FORMAT" ||
+        if (eq == std::string::npos || str_uppered(tool_squeeze(term.substr(0, eq))) != "FORMAT" ||
             !whole_number(tool_squeeze(term.substr(eq + 1)), value))
             return false;
         bool seen = false;

@@ -47,8 +47,8 @@ namespace {
     if (tool_option(ctx, frame_opt, ToolOpt::Own, f) == RC_FAILED ||
         tool_option(ctx, object_opt, ToolOpt::Own, o) == RC_FAILED)
         return RC_FAILED;
-    f = tool_upper(tool_squeeze(f));
-    o = tool_upper(tool_squeeze(o));
+    f = str_uppered(tool_squeeze(f));
+    o = str_uppered(tool_squeeze(o));
     *frame = ctx->frame;
     if (!f.empty() && TOOL_FindFrameByName(FRM_GetRootFrame(), f.c_str(), frame) != RC_OK)
         return mess_report("E-0353-COMM-INVLD_OPTN", "Tools", 1, frame_opt);
@@ -159,7 +159,7 @@ Rc FileNameReplace(MethCtx *ctx, uint16_t)
     prefix = str_rtrimmed(prefix.c_str());
     suffix = str_rtrimmed(suffix.c_str());
     area = tool_squeeze(area);
-    alias = tool_upper(tool_squeeze(alias));
+    alias = str_uppered(tool_squeeze(alias));
     const FrmField *name_field = nullptr, *area_field = nullptr;
     for (short f = 0; f < object->field_count; ++f) {
         const FrmField &fld = object->fields[f];
@@ -203,7 +203,7 @@ Rc ToolMoveFrame(MethCtx *ctx, uint16_t)
     if (ctx == nullptr || tool_flag(ctx, "COPY", ToolOpt::Own, &copy) == RC_FAILED ||
         tool_option(ctx, "NEW_PARENT_FRAME", ToolOpt::Own, parent) == RC_FAILED)
         return RC_FAILED;
-    parent = tool_upper(str_rtrimmed(tool_squeeze(parent).c_str())).substr(0, 32);
+    parent = str_uppered(str_rtrimmed(tool_squeeze(parent).c_str())).substr(0, 32);
     MethCtx base{};
     if (tool_level_ctx(ctx, base) != RC_OK)
         return RC_FAILED;
@@ -231,7 +231,7 @@ Rc TOOLInsCmplxPrc(MethCtx *ctx, uint16_t)
     std::string id;
     if (tool_option(ctx, "FRM_FLD", ToolOpt::Own, id) != RC_OK)
         return RC_OK;
-    id = tool_upper(tool_squeeze(id));
+    id = str_uppered(tool_squeeze(id));
     FrmField *field = FRM_GetFldByID(id.c_str(), ctx->target);
     if (field == nullptr) {
         mess_report("E-0132-COMM-FIELD_NOT_DEFINED", "TOOL", 1, id.c_str());
@@ -348,7 +348,7 @@ Rc UpdateSelPFO(MethCtx *ctx, uint16_t group)
         return RC_FAILED;
     MDscOwner chosen;
     MDscEl *source = values.d;
-    fields = tool_upper(fields);
+    fields = str_uppered(fields);
     if (!tool_squeeze(fields).empty()) {
         size_t at = 0;
         while (at < fields.size()) {
@@ -397,7 +397,7 @@ Rc SwitchChckBut(MethCtx *ctx, uint16_t)
         }
         if (rc != RC_OK)
             return RC_FAILED;
-        *value = tool_upper(tool_squeeze(*value));
+        *value = str_uppered(tool_squeeze(*value));
     }
     FrmObject *o = ctx->target;
     if (o == nullptr)

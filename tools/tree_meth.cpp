@@ -132,14 +132,14 @@ Rc TOOLUnloadTree(MethCtx *ctx, uint16_t group)
     Rc rc = tool_option(ctx, "SRC_FRM", ToolOpt::Own, text);
     if (rc == RC_FAILED)
         return RC_FAILED;
-    if (rc == RC_OK && TOOL_FindFrameByName(FRM_GetRootFrame(), tool_upper(tool_rtrim(text)).c_str(), &frame) != RC_OK)
+    if (rc == RC_OK && TOOL_FindFrameByName(FRM_GetRootFrame(), str_uppered(tool_rtrim(text)).c_str(), &frame) != RC_OK)
         return invalid_option("SRC_FRM");
     FrmObject *fro = ctx->target;
     if ((rc = tool_option(ctx, "SRC_FRO", ToolOpt::Own, text)) == RC_FAILED)
         return RC_FAILED;
     if (rc == RC_OK) {
         FrmLookupQuiet quiet;
-        fro = frame != nullptr ? FRM_GetObjByID(tool_upper(tool_rtrim(text)).substr(0, 32).c_str(), frame) : nullptr;
+        fro = frame != nullptr ? FRM_GetObjByID(str_uppered(tool_rtrim(text)).substr(0, 32).c_str(), frame) : nullptr;
         if (fro == nullptr)
             return invalid_option("SRC_FRO");
     }
@@ -150,15 +150,15 @@ Rc TOOLUnloadTree(MethCtx *ctx, uint16_t group)
     std::string link_class, trg, prn;
     if ((rc = tool_option(ctx, "LNK_CL", ToolOpt::Both, link_class)) != RC_OK)
         return rc;
-    link_class = tool_upper(tool_rtrim(link_class));
+    link_class = str_uppered(tool_rtrim(link_class));
     MDscOwner aliases;
     if (DCOM_Link_GetExtAliases(ctx, 0, &aliases.d) != RC_OK)
         return RC_FAILED;
     if ((rc = tool_option(ctx, "TRG", ToolOpt::Both, trg)) != RC_OK ||
         (rc = tool_option(ctx, "PRN", ToolOpt::Both, prn)) != RC_OK)
         return rc;
-    trg = tool_upper(tool_rtrim(trg));
-    prn = tool_upper(tool_rtrim(prn));
+    trg = str_uppered(tool_rtrim(trg));
+    prn = str_uppered(tool_rtrim(prn));
     std::string title;
     const Rc has_title = tool_option(ctx, "RLTN", ToolOpt::Own, title);
     if (has_title == RC_FAILED)
@@ -169,7 +169,7 @@ Rc TOOLUnloadTree(MethCtx *ctx, uint16_t group)
     std::string entity;
     if (tool_option(ctx, "CLD_OBJ", ToolOpt::Both, entity) == RC_FAILED)
         return RC_FAILED;
-    entity = tool_upper(tool_rtrim(entity));
+    entity = str_uppered(tool_rtrim(entity));
     if (entity.empty())
         entity = "VALUE_LEVEL";
     TreeScope scope;
@@ -193,7 +193,7 @@ Rc TOOLUnloadTree(MethCtx *ctx, uint16_t group)
         return mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, intrf.c_str());
     datefmt = tool_rtrim(datefmt).substr(0, 20);
     add_cond = tool_rtrim(add_cond);
-    cls = tool_upper(tool_rtrim(cls));
+    cls = str_uppered(tool_rtrim(cls));
     if (cls.empty())
         cls = str_rtrimmed(fro->base_class);
 

@@ -253,6 +253,20 @@ Rc VAULT_InitProcess(const char *set_name, short n, const short *kinds, const sh
     return RC_OK;
 }
 
+Rc VAULT_MakeDefaultSet(const char *set_name, VaultSetMembers members, Set **out)
+{
+    enum : short { kEntity = 0, kArray = 1 };
+    const short n = members == VaultSetMembers::WithDataset ? 5 : 4;
+    const short kinds[5] = {kArray, kArray, kArray, kEntity, kArray}, key_only[5] = {};
+    char **member_names = nullptr, **class_names = nullptr;
+    Rc rc = VAULT_SET_GetDefaultNames(&member_names, &class_names, n);
+    if (rc != RC_OK)
+        return rc;
+    rc = VAULT_InitProcess(set_name, n, kinds, key_only, member_names, class_names, out);
+    VAULT_SET_FreeDefaultNames(member_names, class_names);
+    return rc;
+}
+
 Rc VAULT_SET_Registration(Set *set, const char *cls, const MDscEl *object, short status, short)
 {
     TraceScope trace("VAULT_SET_Registration");

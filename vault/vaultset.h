@@ -26,6 +26,11 @@ Rc VAULT_SET_GetDefaultNames(char ***member_names, char ***class_names, short n)
 void VAULT_SET_FreeDefaultNames(char **member_names, char **class_names);
 Rc VAULT_InitProcess(const char *set_name, short n, const short *kinds, const short *key_only,
                      char *const *member_names, char *const *class_names, Set **out);
+// Which of the default members a set made by VAULT_MakeDefaultSet has: DOC,
+// ITEM and FOLDER as Arrays and EO as an Entity always, DATASET as an Array
+// with WithDataset; every member with full rows.
+enum class VaultSetMembers { WithoutDataset, WithDataset };
+[[nodiscard]] Rc VAULT_MakeDefaultSet(const char *set_name, VaultSetMembers members, Set **out);
 [[nodiscard]] Rc VAULT_SET_Registration(Set *set, const char *cls, const MDscEl *object, short status, short flags = 0);
 Rc VAULT_IsProcessedObject(Set *set, const char *cls, const MDscEl *object, short *status);
 // The dataset file descriptor: DATASET's main identifier keys, then TO_/FROM_

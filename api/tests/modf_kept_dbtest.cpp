@@ -1,18 +1,14 @@
 // modf_kept_dbtest.cpp - what the modifying exports keep of a class between
 // calls (that it is known, its key attributes, its main identifier) goes
 // when the metadata is read again; the descriptors kept from one insert to
-// the next start each insert as new ones; names are upper-cased as the
-// locale has it.
+// the next start each insert as new ones.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
-#include "api/api_keptdescr.h"
-#include "api/api_qengine.h"
+#include "api/modify/api_keptdescr.h"
 #include "core/mdsc.h"
-#include "core/strutil.h"
 #include "api/tests/modf_fixture.h"
 #include "testsupport/api_numbers.h"
 
@@ -128,34 +124,6 @@ TEST(ApiKeptDescr, ABorrowStartsUnsetIsNeverLentTwiceAndDropsAChangedLayout)
         EXPECT_NE(k.get()[0].value, static_cast<void *>(outside));
     }
     EXPECT_STREQ(outside, "keep");
-}
-
-TEST(ApiUpper, ChangesEachCharacterAsTheLocaleDoes)
-{
-    for (int c = 1; c < 256; ++c) {
-        const std::string text(1, static_cast<char>(c));
-        EXPECT_EQ(api::upper("a" + text), "A" + std::string(1, static_cast<char>(std::toupper(c)))) << c;
-        // The character anywhere in texts of up to twenty bytes (looked at
-        // eight at a time), trimmed or not, against toupper of each byte.
-        const std::string eight = "ABCDEFGH", seven = "IJKLMNO";
-        for (const std::string &t : {text, "x" + text + "  ", text + " y", eight + text, seven + text + eight,
-                                     eight + eight + text + "Z", text + seven + " ", eight + eight + text}) {
-            std::string expected = str_rtrimmed(t.c_str());
-            bool unchanged = expected == t;
-            for (char &ch : expected) {
-                const auto u = static_cast<unsigned char>(ch);
-                ch = static_cast<char>(std::toupper(u));
-                unchanged = unchanged && !((u >= 'a' && u <= 'z') || u >= 0x80);
-            }
-            EXPECT_EQ(api::upper_trimmed(t.c_str()), expected) << c;
-            EXPECT_EQ(api::is_upper_trimmed(t), unchanged) << c;
-        }
-    }
-    EXPECT_EQ(api::upper_trimmed(nullptr), "");
-    EXPECT_TRUE(api::is_upper_trimmed(""));
-    EXPECT_TRUE(api::is_upper_trimmed("ITEM_KEY2"));
-    EXPECT_FALSE(api::is_upper_trimmed("ITEM_KEY "));
-    EXPECT_FALSE(api::is_upper_trimmed("Item_key"));
 }
 
 } // namespace

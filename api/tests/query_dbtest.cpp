@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "api/api_qtypes.h"
+#include "api/query/api_qtypes.h"
 #include "api/tests/api_fixture.h"
 #include "core/dates.h"
 #include "core/result.h"

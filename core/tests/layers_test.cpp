@@ -6,7 +6,10 @@
 // business folders in their own order (methods/, product/, vaultsvc/,
 // vault/, tools/, mbc/, workflow/ with its map, EO, router and EO-method
 // folders in that order), then the handler registry, the programs, the
-// API library and the bridges; test support and benchmarks sit on top. A
+// API library (its base in api/, then its folders by capability: session and
+// messages, queries, retrievals and setup, modification, vault and files,
+// workflow, mass change) and the bridges; test support and benchmarks sit on
+// top. A
 // lower layer reaches up only through a header of its own named
 // from_<upper>.h (core/from_db.h, methods/from_product.h ...), which declares
 // the few functions it calls there; that header may include a header of
@@ -71,11 +74,18 @@ int layer_of(const std::string &path)
         {"registry", 17},
         {"programs", 17},
         {"api", 17},
+        {"api/session", 18},
+        {"api/query", 19},
+        {"api/retrieve", 20},
+        {"api/modify", 21},
+        {"api/vault", 22},
+        {"api/workflow", 23},
+        {"api/masschange", 24},
         {"javabridge", 17},
         {"cadbridge", 17},
         {"reports", 17},
-        {"testsupport", 18},
-        {"bench", 18},
+        {"testsupport", 25},
+        {"bench", 25},
     };
     int layer = -1;
     for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
@@ -304,6 +314,14 @@ TEST(Layers, IncludeRuleTable)
         {"vault/checkout.cpp", "workflow/route.h", false},
         {"methods/gen_methods.cpp", "registry/all_methods.h", false},
         {"programs/VeskZUV/client.cpp", "registry/all_methods.h", true},
+        // the API library's folders in their order, its base below them
+        {"api/query/api_qbd.cpp", "api/api_query.h", true},
+        {"api/api_query.cpp", "api/query/api_qtypes.h", false},
+        {"api/modify/api_copy.cpp", "api/query/api_qengine.h", true},
+        {"api/query/api_join.cpp", "api/retrieve/api_retrieve.h", false},
+        {"api/masschange/api_top_rules.cpp", "api/modify/api_modf.h", true},
+        {"api/modify/api_update.cpp", "api/workflow/api_wf_common.h", false},
+        {"api/session/api_values.cpp", "api/query/api_qengine.h", false},
         {"db/objget.cpp", "gtest/gtest.h", true}, // outside the tree
     };
     for (const auto &c : cases)

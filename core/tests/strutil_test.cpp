@@ -1,4 +1,5 @@
-// strutil_test.cpp - text routines, SQL literals, temporary names.
+// strutil_test.cpp - text routines (upper case as the locale has it), SQL
+// literals, temporary names.
 #include "core/memwrap.h"
 #include "core/strutil.h"
 #include "core/tmpname.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -207,6 +209,34 @@ TEST(TmpName, NamesAreFreshPrivateFiles)
     ::close(fds[1]);
 
     unsetenv("VPDM_WRK_DIR");
+}
+
+TEST(StrUpper, ChangesEachCharacterAsTheLocaleDoes)
+{
+    for (int c = 1; c < 256; ++c) {
+        const std::string text(1, static_cast<char>(c));
+        EXPECT_EQ(str_uppered("a" + text), "A" + std::string(1, static_cast<char>(std::toupper(c)))) << c;
+        // The character anywhere in texts of up to twenty bytes (looked at
+        // eight at a time), trimmed or not, against toupper of each byte.
+        const std::string eight = "ABCDEFGH", seven = "IJKLMNO";
+        for (const std::string &t : {text, "x" + text + "  ", text + " y", eight + text, seven + text + eight,
+                                     eight + eight + text + "Z", text + seven + " ", eight + eight + text}) {
+            std::string expected = str_rtrimmed(t.c_str());
+            bool unchanged = expected == t;
+            for (char &ch : expected) {
+                const auto u = static_cast<unsigned char>(ch);
+                ch = static_cast<char>(std::toupper(u));
+                unchanged = unchanged && !((u >= 'a' && u <= 'z') || u >= 0x80);
+            }
+            EXPECT_EQ(str_upper_trimmed(t.c_str()), expected) << c;
+            EXPECT_EQ(str_is_upper_trimmed(t), unchanged) << c;
+        }
+    }
+    EXPECT_EQ(str_upper_trimmed(nullptr), "");
+    EXPECT_TRUE(str_is_upper_trimmed(""));
+    EXPECT_TRUE(str_is_upper_trimmed("ITEM_KEY2"));
+    EXPECT_FALSE(str_is_upper_trimmed("ITEM_KEY "));
+    EXPECT_FALSE(str_is_upper_trimmed("Item_key"));
 }
 
 } // namespace

@@ -65,7 +65,7 @@ class Field:
     name: str = " "
     cls: str = " "
     access: int = 1
-    default: int = 0  # text buttons: 1 for the button Return presses
+    default: int = 0  # text buttons: 1 for the button Return presses; radio buttons: 1 for the one chosen first
     gr_attr: int = 0  # DATA_GR_ATTR_ID: a row of GR_ATTRS
     data_w: int = 0  # DATA_X_SIZE, DATA_Y_SIZE: the value's box (0: from its length, one line)
     data_h: int = 0
@@ -168,6 +168,10 @@ DEMO_CLASSES = [
     ("EO", "Engineering orders", "L_EO"),
     ("FOLDER", "Folders", "L_FOLDER"),
 ]
+# One object of each class, as the titles of its windows name it.
+CLASS_SINGULAR = {"ITEM": "item", "DOC": "document", "DATASET": "dataset", "PROJECT": "project",
+                  "USERS": "user", "EO": "engineering order", "FOLDER": "folder", "MBC": "mass change",
+                  "ROUTE": "route map"}
 
 DICTIONARY = {
     "T_LOGIN": "Log-in",
@@ -203,6 +207,7 @@ DICTIONARY = {
     "T_ADD": "New object",
     "T_COPY": "Copy of the object",
     "T_DELETE": "Delete",
+    "T_DEL_QUESTION": "Delete the object?",
     "F_DELETE": "Object",
     "M_FILE": "File",
     "M_OBJECTS": "Objects",
@@ -301,8 +306,13 @@ def class_frames(cls, title, dict_key):
     or the question walk over the selected rows)."""
     lst = "%s_LIST" % cls
 
+    # DetailsFrame titles a window by its class unless MAIN_TITLE names it.
+    titles = {"%s_DETAILS" % cls: "T_D_%s" % cls, "%s_ADD" % cls: "T_A_%s" % cls, "%s_COPY" % cls: "T_C_%s" % cls,
+              "DEL_MULTI_FRM": "T_DEL_QUESTION"}
+
     def opener(frame, mode=None, extra="", ev=EV_SELECT):
         opts = "CLASS=%s,FRAME=%s,MODAL" % (cls, frame) + (",MODE=%d" % mode if mode is not None else "") + extra
+        opts += ",MAIN_TITLE=%s" % titles[frame]
         return Event(ev, "DetailsFrame", opts, lst)
 
     # Details open in update mode: every field but the keys takes typing.
@@ -314,7 +324,7 @@ def class_frames(cls, title, dict_key):
                     if cls in REVISIONED else []) + [
                # Delete asks first, row by row over the selected rows.
                Field("DELETE", TEXT_BUTTON, "B_DELETE",
-                     events=[Event(EV_SELECT, "DetailsFrame", "CLASS=%s,FRAME=DEL_MULTI_FRM,MODAL" % cls, lst)]),
+                     events=[opener("DEL_MULTI_FRM")]),
                Field("REFRESH", TEXT_BUTTON, "B_REFRESH", events=[Event(EV_SELECT, "ClassListLoad", " ", lst)]),
                Field("CLOSE", TEXT_BUTTON, "B_CLOSE", events=[Event(EV_SELECT, "FrameClose", "1")])]
     # The attributes a person looks for first lead the list; the others follow.
@@ -331,7 +341,16 @@ def class_frames(cls, title, dict_key):
     if cls == "USERS":
         detail_buttons.insert(0, Field("PASSWORD", TEXT_BUTTON, "B_PASSWORD",
                                        events=[Event(EV_SELECT, "FrameDbOpen", "USER_PASSWORD", pnl)]))
-    FRAMES.append(Frame("%s_DETAILS" % cls, dict_key, [
+    # Each window names its purpose and its class: "Item details", "Add item".
+    one = CLASS_SINGULAR[cls]
+    # The details of an object with a key in the list name it: "Item PN-100001 B - details".
+    key_refs = "".join(" &FRO.%s" % a for a in FIRST_COLUMNS.get(cls, ())[:2] if a == "REVISION" or
+                       a.endswith("_KEY"))
+    details = one[0].upper() + one[1:] + (key_refs + " - details" if key_refs else " details")
+    for key, text in (("T_D_%s" % cls, details),
+                      ("T_A_%s" % cls, "Add " + one), ("T_C_%s" % cls, "Copy of the " + one)):
+        DICTIONARY[key] = text
+    FRAMES.append(Frame("%s_DETAILS" % cls, "T_D_%s" % cls, [
         Obj(pnl, PANEL, [Field("*", LIST_COLUMN)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
             events=[Event(EV_OPEN, "InitDisplay")]),
         Obj("%s_DETAILS_BTNS" % cls, BUTTONS, detail_buttons, y=DETAILS_H + 10, h=40),
@@ -339,7 +358,7 @@ def class_frames(cls, title, dict_key):
     # Add: keys from the masks, defaults and revision fields on open; the
     # generated keys go back on cancel.
     add = "%s_ADD_PNL" % cls
-    FRAMES.append(Frame("%s_ADD" % cls, "T_ADD", [
+    FRAMES.append(Frame("%s_ADD" % cls, "T_A_%s" % cls, [
         Obj(add, PANEL, [Field("*", LIST_COLUMN)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
             events=[Event(EV_OPEN, "InitAddObject", " ")]),
         ok_cancel(("%s_ADD" % cls, Event(EV_SELECT, "InsertObjectDB", " ", add)),
@@ -347,7 +366,7 @@ def class_frames(cls, title, dict_key):
     ], w=DETAILS_W + 140, h=DETAILS_H + 60, default_obj=add))
     # Copy: the selected object under a new key, with its links.
     cpy = "%s_COPY_PNL" % cls
-    FRAMES.append(Frame("%s_COPY" % cls, "T_COPY", [
+    FRAMES.append(Frame("%s_COPY" % cls, "T_C_%s" % cls, [
         Obj(cpy, PANEL, [Field("*", LIST_COLUMN)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
             events=[Event(EV_OPEN, "InitDisplay", " ")]),
         ok_cancel(("%s_COPY" % cls, Event(EV_SELECT, "ObjCopyLinks", " ", cpy)),
@@ -360,7 +379,7 @@ def class_frames(cls, title, dict_key):
 DEL_W, DEL_H = 640, 170
 # The question names the object line by line (class, key values, "will be
 # deleted"): a text of several lines, all of it in view.
-FRAMES.append(Frame("DEL_MULTI_FRM", "T_DELETE", [
+FRAMES.append(Frame("DEL_MULTI_FRM", "T_DEL_QUESTION", [
     Obj("DEL_MULTI_PNL", PANEL, [Field("DEL_MULTI_TEXT", MULTI_LINE_EDIT, "F_DELETE", length=80, access=0,
                                                 data_w=DEL_W - 130, data_h=DEL_H - 30)],
         w=DEL_W, h=DEL_H, events=[Event(EV_OPEN, "DelObjQuestion")]),
@@ -674,7 +693,7 @@ def generate():
                 if not placed_again:
                     frf_links.append(row([("FRM_OBJ_ID", obj_id), ("ORDER_NO", n), ("FLD_USAGE", usage),
                                           ("FRM_FLD_ID", f.id), ("MANDATORY", 0),
-                                          ("DFLT_TEXT_BUTTON", f.default if f.kind == TEXT_BUTTON else 0),
+                                          ("DFLT_TEXT_BUTTON", f.default if f.kind in (TEXT_BUTTON, RADIO_BUTTON) else 0),
                                           ("VISIBILITY", 2), ("FLD_ACCESS", f.access), ("METHOD_ACCESS", f.access),
                                           ("DATA_X_LOCATION", 0), ("DATA_Y_LOCATION", 0), ("DATA_GR_ATTR_ID", f.gr_attr),
                                           ("TIT_X_LOCATION", 0), ("TIT_Y_LOCATION", 0), ("TIT_GR_ATTR_ID", 0),

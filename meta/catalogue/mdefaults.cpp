@@ -14,6 +14,7 @@
 #include "core/result.h"
 #include "core/set.h"
 #include "core/types.h"
+#include "db/from_meta.h"
 #include "db/setup.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/classattr.h"

@@ -12,23 +12,16 @@
 #include "core/files.h"
 #include "core/ltb.h"
 #include "core/mess.h"
-#include "core/recfile.h"
-#include "core/rescache.h"
 #include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "db/fsql_connect_text.h"
-#include "db/fsql_sqlda.h"
 #include "db/fsql_trans.h"
 #include "db/prl_session.h"
 #include "db/session.h"
 #include "db/setup.h"
-#include "gui/frm_cache.h"
 #include "gui/kit/kit_display.h"
 #include "gui/kit/kit_msgwin.h"
-#include "meta/catalogue/catalogue.h"
-#include "meta/catalogue/mdefaults.h"
-#include "meta/catalogue/udtp.h"
 #include "platform/kit/kit.h"
 #include "vault/common.h"
 #include "registry/all_methods.h"
@@ -73,64 +66,96 @@ bool route_daemon_headless()
     return (x == nullptr || !*x) && (w == nullptr || !*w);
 }
 
-int RouteDaemonMain(int argc, char **argv)
-{
-    const bool headless = route_daemon_headless();
+namespace {
+
+// What the stages of a run share: the result so far, the display kind, the
+// connection text and the router's settings.
+struct Run {
+    bool headless = false;
     Rc rc = RC_OK;
-    settings_init();
-    if (headless) {
-        uif_set_console_display();
-    } else {
-        GUI_OpenInterface("Zez_OVI", "zezOVI.dat");
+    std::string connection;
+    bool typed = false; // asked for: saved once it connects
+    WfRouterConfig router;
+
+    bool ok() const { return rc == RC_OK; }
+};
+
+// The clean-up of every run, whichever stage it ended in: the local tables,
+// the window kit, the session.
+struct Cleanup {
+    const Run &run;
+    explicit Cleanup(const Run &r) : run(r) {}
+    Cleanup(const Cleanup &) = delete;
+    Cleanup &operator=(const Cleanup &) = delete;
+    ~Cleanup()
+    {
+        if (settings_get()->ltb_mode)
+            (void)LTB_disconnect();
+        if (!run.headless)
+            GUI_CloseInterface();
+        prl_sess_release();
     }
+};
+
+// The display (the console without one, else the window kit) and the local
+// tables. A failure of the local tables is reported by them; the run goes on.
+void prepare(Run &run)
+{
+    if (run.headless)
+        uif_set_console_display();
+    else
+        GUI_OpenInterface("Zez_OVI", "zezOVI.dat");
     display_not_int = status_func;
     get_focus_int = void_func;
-
-    // Local tables.
-    ProcSettings *s = settings_get();
     if (const char *ltb = std::getenv("VPDM_LTB_PATH")) {
         std::string path = ltb;
         if (path.empty() || path.back() != '/')
             path += '/';
-        s->ltb_mode = 1;
-        rc = LTB_connect(path.c_str());
+        settings_get()->ltb_mode = 1;
+        (void)LTB_connect(path.c_str());
     }
+}
 
-    // The connection text.
-    std::string connection;
-    bool typed = false;
+// The connection text: the argument, else the saved one, else typed (and
+// then saved once it connects). Without a display a missing one is
+// reported and ends the run.
+void choose_connection(Run &run, int argc, char **argv)
+{
     if (argc > 1) {
-        connection = fsql::connect_arg_take(argv[1]);
-        rc = RC_OK;
+        run.connection = fsql::connect_arg_take(argv[1]);
     } else {
         char *saved = nullptr;
-        rc = get_db_connection(&saved);
+        run.rc = get_db_connection(&saved);
         if (saved != nullptr)
-            connection = saved;
+            run.connection = saved;
         std::free(saved);
     }
-    if (connection.empty() || rc != RC_OK) {
-        if (headless) {
-            // Nobody can answer a prompt: the missing connection is reported.
-            if (mess_loaded() || std::getenv("VPDM_DIR") != nullptr) {
-                char dir[300] = {};
-                if (get_fdir(dir) == RC_OK && !mess_loaded())
-                    (void)mess_init((str_rtrimmed(dir) + "/").c_str());
-            }
-            ng_uif_install();
-            mess_report("S-0019-API-NO_CONFIG", kAgentArea);
-            (void)MESS_DisplayTransMessages();
-            return rc_number(RC_FAILED);
+    if (!run.connection.empty() && run.ok())
+        return;
+    if (run.headless) {
+        // Nobody can answer a prompt: the missing connection is reported.
+        if (mess_loaded() || std::getenv("VPDM_DIR") != nullptr) {
+            char dir[300] = {};
+            if (get_fdir(dir) == RC_OK && !mess_loaded())
+                (void)mess_init((str_rtrimmed(dir) + "/").c_str());
         }
-        char *name = nullptr;
-        GUI_AskDBName(&name);
-        connection = name != nullptr ? name : "";
-        std::free(name);
-        typed = true;
-        rc = RC_OK;
+        ng_uif_install();
+        mess_report("S-0019-API-NO_CONFIG", kAgentArea);
+        (void)MESS_DisplayTransMessages();
+        run.rc = RC_FAILED;
+        return;
     }
+    char *name = nullptr;
+    GUI_AskDBName(&name);
+    run.connection = name != nullptr ? name : "";
+    std::free(name);
+    run.typed = true;
+    run.rc = RC_OK;
+}
 
-    // Messages, display hooks, the workflow folder.
+// Messages, display hooks, the workflow folder and the gateway's folder.
+Rc set_up(bool headless)
+{
     char dir[300] = {};
     Rc setup = get_fdir(dir) == RC_OK ? RC_OK : RC_FAILED;
     if (setup == RC_OK)
@@ -151,84 +176,93 @@ int RouteDaemonMain(int argc, char **argv)
         mess_report("E-0203-COMM-SETENVVAR", "", 1, "VPDM_DIR");
         setup = RC_FAILED;
     }
+    return setup;
+}
 
-    // The connection runs whatever came before; a start-up failure still
-    // stops the agent.
-    rc = trans_connect(connection.c_str());
-    if (rc != RC_OK) {
-        rc = RC_FAILED;
-        mess_report("S-0016-COMM-CAN_NOT_CONNECT", kAgentArea, 1, fsql::connect_text_shown(connection).c_str());
+// Connects (whatever the set-up gave; a set-up failure still stops the
+// agent) and sets the session up for the daemon user.
+void open_database(Run &run)
+{
+    const Rc setup = set_up(run.headless);
+    run.rc = trans_connect(run.connection.c_str());
+    if (run.rc != RC_OK) {
+        run.rc = RC_FAILED;
+        mess_report("S-0016-COMM-CAN_NOT_CONNECT", kAgentArea, 1, fsql::connect_text_shown(run.connection).c_str());
     } else if (setup != RC_OK) {
-        rc = setup;
+        run.rc = setup;
     }
-    if (rc == RC_OK && typed)
-        rc = save_db_connection(connection.c_str());
-    WfRouterConfig router;
-    router.connection = connection; // handed on without its password
-    prl_sess_wipe(connection);
-    if (rc == RC_OK) {
+    if (run.ok() && run.typed)
+        run.rc = save_db_connection(run.connection.c_str());
+    run.router.connection = run.connection; // handed on without its password
+    prl_sess_wipe(run.connection);
+    if (run.ok()) {
         if (SetCurrentProject("") != RC_OK)
             mess_report("W-0126-API-UNKNOWN-PROJECT", PRL_SESSION_AREA, 1, "");
-        rc = SetCurrentUser(kDaemonUser, "");
-        if (rc != RC_OK)
+        run.rc = SetCurrentUser(kDaemonUser, "");
+        if (run.rc != RC_OK)
             mess_report("W-0125-API-INVALID-USER", PRL_SESSION_AREA, 2, "", kDaemonUser);
     }
-    if (s->db_connected) {
-        if (rc == RC_OK)
-            rc = trans_commit();
+    if (settings_get()->db_connected) {
+        if (run.ok())
+            run.rc = trans_commit();
         else
             (void)trans_rollback();
     }
     (void)MESS_DisplayTransMessages();
+}
 
-    if (rc == RC_OK) {
-        (void)MESS_SetBuffering("SEWI", "");
-        STUP_Free();
-        (void)init_date_mask();
-        prl_sess_set_logged_in(1);
-        (void)ECOM_GenCheckDBver();
-        std::atexit(cleanup_at_exit);
-        rc = EWFD_MsgSvc_Logon();
-        if (rc == RC_OK) {
-            const char *wf_dir = std::getenv("VPDM_WF_DIR");
-            router.folder = wf_dir != nullptr ? wf_dir : "";
-            rc = WFR_TakeHostLock(router.folder); // one router per host: the service or this agent
-        }
-        if (rc == RC_OK) {
-            WFR_Configure(router);
-            (void)METH_RegisterAllMethods();
-            char rate[20] = {};
-            int seconds = 10;
-            if (STUP_GetValue("WKFL_SAMPL_RATE", rate, 1, static_cast<short>(sizeof rate - 1), nullptr) == RC_OK &&
-                std::atoi(rate) > 0)
-                seconds = std::atoi(rate);
-            WkFl_SetAgentCycle(agent_tick, seconds);
-            (void)WFR_AgentStart(); // a failed wake-up is reported; the ticks go on
-            (void)MESS_DisplayTransMessages();
-            if (headless)
-                rc = AWFD_MAIN_AgentWindow();
-            else
-                rc = agent_window_run(
-                    agent_window_title("", fsql::connect_text_shown(router.connection), s->ltb_mode != 0), seconds,
-                    agent_tick);
-        }
-        (void)MESS_DisplayTransMessages();
-        (void)MESS_ExitBuffering();
-    }
-
-    if (s->ltb_mode)
-        (void)LTB_disconnect();
-    if (!headless)
-        GUI_CloseInterface();
-    FSQL_FreeResources();
-    FLST_FreeBufferIO();
+// The daemon user logged in, the mail service, the host's router lock, then
+// the agent's cycle until its window (or the console loop) ends.
+void run_agent(Run &run)
+{
+    (void)MESS_SetBuffering("SEWI", "");
     STUP_Free();
-    DFLT_Free();
-    UDTP_FreeAll();
-    (void)FRM_RSRC_FreeAll();
-    RsrcDeleteAll();
-    free_buffers();
-    if (s->db_connected)
-        (void)trans_disconnect();
-    return rc_number(rc == RC_DB_ERROR ? RC_FAILED : rc); // a failure never ends as a success status
+    (void)init_date_mask();
+    prl_sess_set_logged_in(1);
+    (void)ECOM_GenCheckDBver();
+    std::atexit(cleanup_at_exit);
+    run.rc = EWFD_MsgSvc_Logon();
+    if (run.ok()) {
+        const char *wf_dir = std::getenv("VPDM_WF_DIR");
+        run.router.folder = wf_dir != nullptr ? wf_dir : "";
+        run.rc = WFR_TakeHostLock(run.router.folder); // one router per host: the service or this agent
+    }
+    if (run.ok()) {
+        WFR_Configure(run.router);
+        (void)METH_RegisterAllMethods();
+        char rate[20] = {};
+        int seconds = 10;
+        if (STUP_GetValue("WKFL_SAMPL_RATE", rate, 1, static_cast<short>(sizeof rate - 1), nullptr) == RC_OK &&
+            std::atoi(rate) > 0)
+            seconds = std::atoi(rate);
+        WkFl_SetAgentCycle(agent_tick, seconds);
+        (void)WFR_AgentStart(); // a failed wake-up is reported; the ticks go on
+        (void)MESS_DisplayTransMessages();
+        if (run.headless)
+            run.rc = AWFD_MAIN_AgentWindow();
+        else
+            run.rc = agent_window_run(agent_window_title("", fsql::connect_text_shown(run.router.connection),
+                                                         settings_get()->ltb_mode != 0),
+                                      seconds, agent_tick);
+    }
+    (void)MESS_DisplayTransMessages();
+    (void)MESS_ExitBuffering();
+}
+
+} // namespace
+
+int RouteDaemonMain(int argc, char **argv)
+{
+    settings_init();
+    Run run;
+    run.headless = route_daemon_headless();
+    const Cleanup cleanup(run);
+    prepare(run);
+    choose_connection(run, argc, argv);
+    if (!run.ok())
+        return rc_number(run.rc);
+    open_database(run);
+    if (run.ok())
+        run_agent(run);
+    return rc_number(run.rc == RC_DB_ERROR ? RC_FAILED : run.rc); // a failure never ends as a success status
 }

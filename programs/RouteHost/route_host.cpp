@@ -133,6 +133,111 @@ void load_messages()
     }
 }
 
+// The end of every run, whichever stage it ended in: the host's router
+// lock given back, then the session.
+struct Cleanup {
+    Cleanup() = default;
+    Cleanup(const Cleanup &) = delete;
+    Cleanup &operator=(const Cleanup &) = delete;
+    ~Cleanup()
+    {
+        WFR_ReleaseHostLock();
+        PRL_Disconnect();
+    }
+};
+
+// The workflow folder (every file of the service lies there) and the
+// connection text: the argument, else the saved one. 1, or 3 reported.
+Rc find_folder_and_connection(std::string &folder, std::string &connection)
+{
+    Rc rc = S_Get_WkflDir(folder);
+    if (rc == RC_OK)
+        rc = WFR_CheckFolder(folder);
+    if (rc == RC_OK && connection.empty()) {
+        char *saved = nullptr;
+        if (get_db_connection(&saved) == RC_OK && saved != nullptr)
+            connection = saved;
+        std::free(saved);
+        if (connection.empty())
+            rc = RC_FAILED;
+    }
+    if (rc != RC_OK) {
+        mess_report("E-9160-WF-CONNECTION-FAILED", "RouteHost");
+        (void)MESS_DisplayTransMessages();
+        service_error("S-Connection to DataBase has failed. Check whether veskpdm.cfg file exists!");
+    }
+    return rc;
+}
+
+// Connects, logs the daemon user in and the mail service on. 1, or 3
+// reported.
+Rc open_session(const std::string &connection)
+{
+    if (const char *inst = std::getenv("VPDM_DIR"))
+        ::setenv("GATEWAY_JAR_BASE_PATH", inst, 1);
+    else
+        mess_report("E-0203-COMM-SETENVVAR", "", 1, "VPDM_DIR");
+    Rc rc = rc_from_number(PRL_Connect(connection.c_str()));
+    if (rc != RC_OK)
+        mess_report("S-0016-COMM-CAN_NOT_CONNECT", "Workflow Agent", 1, fsql::connect_text_shown(connection).c_str());
+    if (rc == RC_OK) {
+        ng_uif_install(); // the session's connect set its own hooks
+        rc = rc_from_number(PRL_LoginDaemon(nullptr));
+    }
+    if (rc == RC_OK)
+        rc = trans_commit();
+    else
+        (void)trans_rollback();
+    if (rc == RC_OK) {
+        STUP_Free();
+        rc = EWFD_MsgSvc_Logon();
+    }
+    (void)MESS_DisplayTransMessages();
+    if (rc != RC_OK)
+        service_error("the workflow router cannot start; see routedaemon.log");
+    return rc;
+}
+
+// The router's settings (the connection text wiped once handed on), its
+// methods and its safe point. The sampling interval in seconds.
+int configure(std::string &connection, const std::string &folder)
+{
+    WfRouterConfig config;
+    config.connection = connection;
+    config.folder = folder;
+    if (const char *p = std::getenv("VPDM_SVCWRAP"))
+        config.svcwrap = p;
+    if (const char *p = std::getenv("VPDM_ROUTEWORKER"))
+        config.routeworker = p;
+    WFR_Configure(config);
+    for (char &c : connection)
+        c = 0;
+    (void)METH_RegisterAllMethods(); // the closing methods and the tools the router runs itself
+    const int interval = sampling_rate();
+    (void)trans_commit(); // the setup read holds no snapshot through the sleep
+    WFR_SetSafePoint([] { return safe_point(0); });
+    return interval;
+}
+
+// What a stop cut short first (closes and packets nobody works on), then
+// the router's cycles until a stop.
+void serve(int interval)
+{
+    WFR_ReclosePendingEos();
+    S_FixFrozenEos();
+    (void)MESS_DisplayTransMessages();
+    notify("READY=1");
+    syslog(LOG_INFO, "started");
+    while (!safe_point(0)) {
+        AWFD_MAIN_Listen();
+        (void)MESS_DisplayTransMessages();
+        if (safe_point(interval))
+            break;
+    }
+    notify("STOPPING=1");
+    syslog(LOG_INFO, "stopped");
+}
+
 } // namespace
 
 int RouteHostMain(int argc, char **argv)
@@ -159,90 +264,17 @@ int RouteHostMain(int argc, char **argv)
     load_messages();
     ng_uif_install();
     settings_get()->notifications_on = 0; // no progress notices of every row written into the log
-
-    // The workflow folder first: every file of the service lies there.
+    const Cleanup cleanup;
     std::string folder;
-    Rc rc = S_Get_WkflDir(folder);
-    if (rc == RC_OK)
-        rc = WFR_CheckFolder(folder);
-    if (rc == RC_OK && connection.empty()) {
-        char *saved = nullptr;
-        if (get_db_connection(&saved) == RC_OK && saved != nullptr)
-            connection = saved;
-        std::free(saved);
-        if (connection.empty())
-            rc = RC_FAILED;
-    }
-    if (rc != RC_OK) {
-        mess_report("E-9160-WF-CONNECTION-FAILED", "RouteHost");
-        (void)MESS_DisplayTransMessages();
-        service_error("S-Connection to DataBase has failed. Check whether veskpdm.cfg file exists!");
+    if (find_folder_and_connection(folder, connection) != RC_OK)
         return 3;
-    }
-    rc = WFR_TakeHostLock(folder);
-    if (rc != RC_OK) {
+    if (WFR_TakeHostLock(folder) != RC_OK) {
         (void)MESS_DisplayTransMessages();
         service_error("another router of this host runs");
         return 3;
     }
-    if (const char *inst = std::getenv("VPDM_DIR"))
-        ::setenv("GATEWAY_JAR_BASE_PATH", inst, 1);
-    else
-        mess_report("E-0203-COMM-SETENVVAR", "", 1, "VPDM_DIR");
-
-    rc = rc_from_number(PRL_Connect(connection.c_str()));
-    if (rc != RC_OK)
-        mess_report("S-0016-COMM-CAN_NOT_CONNECT", "Workflow Agent", 1, fsql::connect_text_shown(connection).c_str());
-    if (rc == RC_OK) {
-        ng_uif_install(); // the session's connect set its own hooks
-        rc = rc_from_number(PRL_LoginDaemon(nullptr));
-    }
-    if (rc == RC_OK)
-        rc = trans_commit();
-    else
-        (void)trans_rollback();
-    if (rc == RC_OK) {
-        STUP_Free();
-        rc = EWFD_MsgSvc_Logon();
-    }
-    (void)MESS_DisplayTransMessages();
-    if (rc != RC_OK) {
-        service_error("the workflow router cannot start; see routedaemon.log");
-        PRL_Disconnect();
+    if (open_session(connection) != RC_OK)
         return 3;
-    }
-
-    WfRouterConfig config;
-    config.connection = connection;
-    config.folder = folder;
-    if (const char *p = std::getenv("VPDM_SVCWRAP"))
-        config.svcwrap = p;
-    if (const char *p = std::getenv("VPDM_ROUTEWORKER"))
-        config.routeworker = p;
-    WFR_Configure(config);
-    for (char &c : connection)
-        c = 0;
-    (void)METH_RegisterAllMethods(); // the closing methods and the tools the router runs itself
-    const int interval = sampling_rate();
-    (void)trans_commit(); // the setup read holds no snapshot through the sleep
-    WFR_SetSafePoint([] { return safe_point(0); });
-
-    // What a stop cut short: closes and packets nobody works on.
-    WFR_ReclosePendingEos();
-    S_FixFrozenEos();
-    (void)MESS_DisplayTransMessages();
-    notify("READY=1");
-    syslog(LOG_INFO, "started");
-
-    while (!safe_point(0)) {
-        AWFD_MAIN_Listen();
-        (void)MESS_DisplayTransMessages();
-        if (safe_point(interval))
-            break;
-    }
-    notify("STOPPING=1");
-    syslog(LOG_INFO, "stopped");
-    WFR_ReleaseHostLock();
-    PRL_Disconnect();
+    serve(configure(connection, folder));
     return 0;
 }

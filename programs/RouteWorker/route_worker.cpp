@@ -18,6 +18,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/private_check.h"
 #include "core/recfile.h"
 #include "core/result.h"
 #include "core/settings.h"
@@ -100,12 +101,10 @@ FILE *open_interface(const std::string &program, const std::string &path)
     }
     struct stat st {};
     const char *why = nullptr;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(fd, &st) != 0)
         why = "not a regular file";
-    else if (st.st_uid != ::geteuid())
-        why = "owned by another user";
-    else if ((st.st_mode & 077) != 0)
-        why = "open to group or others";
+    else
+        why = private_fault(st);
     if (why != nullptr) {
         ::close(fd);
         mess_report("E-2131-WKFL-BAD_INTRF_FILE", program.c_str(), 2, path.c_str(), why);
@@ -211,15 +210,176 @@ extern "C" Rc status_func(const MessLine *, int)
 
 extern "C" void void_func() {}
 
+namespace {
+
+// What the stages of a run share: the result so far, the program's name,
+// the interface file's orders and whether the step's outcome is recorded.
+struct Run {
+    Rc rc = RC_OK;
+    std::string program;
+    WorkerInput input;
+    bool recording = false;
+
+    bool ok() const { return rc == RC_OK; }
+};
+
+// The session ends with the run, whichever stage it ended in.
+struct SessionEnd {
+    SessionEnd() = default;
+    SessionEnd(const SessionEnd &) = delete;
+    SessionEnd &operator=(const SessionEnd &) = delete;
+    ~SessionEnd() { PRL_Disconnect(); }
+};
+
+// The messages of the installation, when they are not loaded yet.
+void load_messages()
+{
+    char dir[300] = {};
+    if (get_fdir(dir) == RC_OK && !mess_loaded()) {
+        std::string folder = str_rtrimmed(dir);
+        if (folder.empty() || folder.back() != '/')
+            folder += '/';
+        (void)mess_init(folder.c_str());
+    }
+}
+
+// The interface file "-f <file>" read once and removed, whatever the outcome
+// ("?" in its name stands for a blank).
+void read_input(Run &run, int argc, char **argv)
+{
+    if (argc < 3 || std::strcmp(argv[1], "-f") != 0) {
+        run.rc = RC_FAILED;
+        return;
+    }
+    std::string path = argv[2];
+    for (char &c : path)
+        if (c == '?')
+            c = ' ';
+    FILE *in = open_interface(run.program, path);
+    if (in == nullptr) {
+        run.rc = RC_FAILED;
+        return;
+    }
+    run.rc = worker_read_interface(in, run.program, path, run.input);
+    std::fclose(in);
+    // Read once, whatever the outcome: the file carries the step's orders.
+    (void)FBAS_RemoveFile(path.c_str());
+    if (run.ok() && !run.input.have_step)
+        run.rc = mess_report("S-0249-COMM-PROGRAM_ERROR", run.program.c_str());
+}
+
+// Connects (the file's connection, else the saved one), logs the daemon
+// user in to the file's project and takes the workflow folder as VPDM_DIR.
+void open_session(Run &run)
+{
+    WorkerInput &input = run.input;
+    if (str_rtrimmed(input.connection.c_str()).empty()) {
+        char *saved = nullptr;
+        if (get_db_connection(&saved) == RC_OK && saved != nullptr)
+            input.connection = saved;
+        std::free(saved);
+    }
+    run.rc = rc_from_number(PRL_Connect(input.connection.c_str()));
+    ng_uif_install();
+    if (run.ok())
+        run.rc = rc_from_number(PRL_LoginDaemon(input.project.c_str()));
+    if (run.ok()) {
+        std::string folder;
+        run.rc = S_Get_WkflDir(folder);
+        if (run.ok())
+            ::setenv("VPDM_DIR", folder.c_str(), 1);
+    }
+    if (run.ok())
+        run.rc = check_ids(input, run.program);
+}
+
+// The step's tool run in the step's context; an ERP tool's verdict waited
+// for in the gateway's folder.
+void run_tool(Run &run)
+{
+    const WorkerInput &input = run.input;
+    run.recording = true;
+    const WkFlStepKey key{str_rtrimmed(input.eo.c_str()), str_rtrimmed(input.route.c_str()),
+                          str_rtrimmed(input.step.c_str()), str_rtrimmed(input.thread.c_str()),
+                          str_rtrimmed(input.instr.c_str())};
+    WkFl_SetCurrentStep(&key);
+    (void)METH_RegisterAllMethods();
+    run.rc = WkFl_LoadStepContext();
+    const bool erp = is_erp_tool(input.tool);
+    const std::string verdict_name =
+        "extract_" + str_rtrimmed(input.eo.c_str()) + "_" + str_rtrimmed(input.step.c_str()) + ".log";
+    if (run.ok() && erp)
+        run.rc = STUP_SetValue("LOGFNAME", verdict_name.c_str(), KDT_STR_TYPE,
+                               static_cast<short>(verdict_name.size()), nullptr);
+    if (run.ok())
+        run.rc = InvokePIRLAMethod(str_rtrimmed(input.tool.c_str()).c_str(), input.options.c_str());
+    if (run.ok() && erp) {
+        const char *gateway = std::getenv("GTWY_TEMP_PATH");
+        if (gateway != nullptr) {
+            std::string file = gateway;
+            if (!file.empty() && file.back() != '/')
+                file += '/';
+            run.rc = wait_for_verdict(run.program, file + verdict_name);
+        }
+    }
+}
+
+// The step's outcome in its route line and its history, its packets
+// unlocked; committed together or rolled back.
+void record_outcome(Run &run)
+{
+    const WkFlStepKey key = *WkFl_CurrentStep();
+    const Rc outcome = run.rc;
+    Rc rc = AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(outcome, key.eo.c_str(), key.route.c_str(),
+                                                             key.instr.c_str());
+    if (rc == RC_NOT_FOUND)
+        rc = RC_FAILED;
+    if (rc == RC_OK) {
+        char options[512];
+        std::snprintf(options, sizeof options, "%s=%s,%s=%s,%s=%s,%s=%s,%s=%s,%s=%s", "FIELDS",
+                      "EO_ID ROUTE_ID STEP_ID", "EO_ID", key.eo.c_str(), "ROUTE_ID", key.route.c_str(), "STEP_ID",
+                      key.step.c_str(), "DATE_FIELD", "RESPONSE_DATE", "TIME_FIELD", "RESPONSE_TIME");
+        MethCtx ctx{};
+        std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", "AddHistory");
+        ctx.options = options;
+        ctx.position = -1;
+        rc = DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", key.eo.c_str(), key.route.c_str(), key.step.c_str(),
+                                  outcome == RC_OK ? 1 : 2, "EO_RT_STP_DOC EO_RT_STP_ITEM");
+    }
+    // Released from the step the file named, never from a context that may be missing.
+    if (rc == RC_OK)
+        rc = PacketLocking(key.eo.c_str(), key.route.c_str(), key.thread.c_str(), 0);
+    if (rc == RC_OK)
+        rc = trans_commit();
+    else
+        (void)trans_rollback();
+    WkFl_SetCurrentStep(nullptr);
+    run.rc = rc;
+}
+
+// The mail of the run sent and committed; the messages shown.
+void finish(Run &run)
+{
+    if (PRL_IsConnected(0) == 1) {
+        (void)EWFD_MsgSvc_Send(nullptr);
+        if (trans_commit() != RC_OK && run.ok())
+            run.rc = RC_FAILED;
+    }
+    (void)MESS_DisplayTransMessages();
+}
+
+} // namespace
+
 int WorkerMain(int argc, char **argv)
 {
     settings_init();
     uif_set_console_display();
     display_not_int = status_func;
     get_focus_int = void_func;
-    const std::string program = argc > 0 ? argv[0] : "RouteWorker";
+    Run run;
+    run.program = argc > 0 ? argv[0] : "RouteWorker";
     if (argc < 3) {
-        std::printf("Usage - '%s -f <WF interface file>'\n", program.c_str());
+        std::printf("Usage - '%s -f <WF interface file>'\n", run.program.c_str());
         return rc_number(RC_FAILED);
     }
     // Marked as begun before the step's work; unmarked, it must not run.
@@ -227,118 +387,15 @@ int WorkerMain(int argc, char **argv)
         (void)MESS_DisplayTransMessages();
         return rc_number(RC_FAILED);
     }
-    {
-        char dir[300] = {};
-        if (get_fdir(dir) == RC_OK && !mess_loaded()) {
-            std::string folder = str_rtrimmed(dir);
-            if (folder.empty() || folder.back() != '/')
-                folder += '/';
-            (void)mess_init(folder.c_str());
-        }
-    }
-    Rc rc = RC_OK;
-    WorkerInput input;
-    std::string path;
-    if (std::strcmp(argv[1], "-f") != 0) {
-        rc = RC_FAILED;
-    } else {
-        path = argv[2];
-        for (char &c : path)
-            if (c == '?')
-                c = ' ';
-        FILE *in = open_interface(program, path);
-        if (in == nullptr) {
-            rc = RC_FAILED;
-        } else {
-            rc = worker_read_interface(in, program, path, input);
-            std::fclose(in);
-            // Read once, whatever the outcome: the file carries the step's orders.
-            (void)FBAS_RemoveFile(path.c_str());
-        }
-    }
-    if (rc == RC_OK && !input.have_step)
-        rc = mess_report("S-0249-COMM-PROGRAM_ERROR", program.c_str());
-    if (rc == RC_OK) {
-        if (str_rtrimmed(input.connection.c_str()).empty()) {
-            char *saved = nullptr;
-            if (get_db_connection(&saved) == RC_OK && saved != nullptr)
-                input.connection = saved;
-            std::free(saved);
-        }
-        rc = rc_from_number(PRL_Connect(input.connection.c_str()));
-        ng_uif_install();
-    }
-    if (rc == RC_OK)
-        rc = rc_from_number(PRL_LoginDaemon(input.project.c_str()));
-    if (rc == RC_OK) {
-        std::string folder;
-        rc = S_Get_WkflDir(folder);
-        if (rc == RC_OK)
-            ::setenv("VPDM_DIR", folder.c_str(), 1);
-    }
-    if (rc == RC_OK)
-        rc = check_ids(input, program);
-    bool recording = false;
-    if (rc == RC_OK) {
-        recording = true;
-        const WkFlStepKey key{str_rtrimmed(input.eo.c_str()), str_rtrimmed(input.route.c_str()),
-                              str_rtrimmed(input.step.c_str()), str_rtrimmed(input.thread.c_str()),
-                              str_rtrimmed(input.instr.c_str())};
-        WkFl_SetCurrentStep(&key);
-        (void)METH_RegisterAllMethods();
-        rc = WkFl_LoadStepContext();
-    }
-    const bool erp = is_erp_tool(input.tool);
-    const std::string verdict_name =
-        "extract_" + str_rtrimmed(input.eo.c_str()) + "_" + str_rtrimmed(input.step.c_str()) + ".log";
-    if (rc == RC_OK && erp)
-        rc = STUP_SetValue("LOGFNAME", verdict_name.c_str(), KDT_STR_TYPE, static_cast<short>(verdict_name.size()),
-                           nullptr);
-    if (rc == RC_OK)
-        rc = InvokePIRLAMethod(str_rtrimmed(input.tool.c_str()).c_str(), input.options.c_str());
-    if (rc == RC_OK && erp) {
-        const char *gateway = std::getenv("GTWY_TEMP_PATH");
-        if (gateway != nullptr) {
-            std::string file = gateway;
-            if (!file.empty() && file.back() != '/')
-                file += '/';
-            rc = wait_for_verdict(program, file + verdict_name);
-        }
-    }
-    if (recording) {
-        const WkFlStepKey key = *WkFl_CurrentStep();
-        const Rc outcome = rc;
-        rc = AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(outcome, key.eo.c_str(), key.route.c_str(),
-                                                              key.instr.c_str());
-        if (rc == RC_NOT_FOUND)
-            rc = RC_FAILED;
-        if (rc == RC_OK) {
-            char options[512];
-            std::snprintf(options, sizeof options, "%s=%s,%s=%s,%s=%s,%s=%s,%s=%s,%s=%s", "FIELDS",
-                          "EO_ID ROUTE_ID STEP_ID", "EO_ID", key.eo.c_str(), "ROUTE_ID", key.route.c_str(), "STEP_ID",
-                          key.step.c_str(), "DATE_FIELD", "RESPONSE_DATE", "TIME_FIELD", "RESPONSE_TIME");
-            MethCtx ctx{};
-            std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", "AddHistory");
-            ctx.options = options;
-            ctx.position = -1;
-            rc = DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", key.eo.c_str(), key.route.c_str(), key.step.c_str(),
-                                      outcome == RC_OK ? 1 : 2, "EO_RT_STP_DOC EO_RT_STP_ITEM");
-        }
-        // Released from the step the file named, never from a context that may be missing.
-        if (rc == RC_OK)
-            rc = PacketLocking(key.eo.c_str(), key.route.c_str(), key.thread.c_str(), 0);
-        if (rc == RC_OK)
-            rc = trans_commit();
-        else
-            (void)trans_rollback();
-        WkFl_SetCurrentStep(nullptr);
-    }
-    if (PRL_IsConnected(0) == 1) {
-        (void)EWFD_MsgSvc_Send(nullptr);
-        if (trans_commit() != RC_OK && rc == RC_OK)
-            rc = RC_FAILED;
-    }
-    (void)MESS_DisplayTransMessages();
-    PRL_Disconnect();
-    return rc_number(rc == RC_DB_ERROR ? RC_FAILED : rc); // a failure never ends as a success status
+    load_messages();
+    const SessionEnd session;
+    read_input(run, argc, argv);
+    if (run.ok())
+        open_session(run);
+    if (run.ok())
+        run_tool(run);
+    if (run.recording)
+        record_outcome(run);
+    finish(run);
+    return rc_number(run.rc == RC_DB_ERROR ? RC_FAILED : run.rc); // a failure never ends as a success status
 }

@@ -26,9 +26,11 @@
 #include "core/rescache.h"
 #include "core/result.h"
 #include "core/settings.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "db/fsql_connect_text.h"
 #include "db/fsql_trans.h"
+#include "db/prl_session.h"
 #include "db/session.h"
 #include "db/setup.h"
 #include "gui/currobj.h"
@@ -70,13 +72,6 @@ void blank(char *word)
 {
     for (char *p = word; p != nullptr && *p; ++p)
         *p = '*';
-}
-
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 // Removes the regular files of the temporary folder (not its sub-folders).
@@ -236,7 +231,7 @@ ClientArgs ParseParams(int argc, char **argv)
             a.password = value;
             blank(word);
         } else {
-            a.project = upper(value) == "NOPROJECT" ? "" : value;
+            a.project = str_uppered(value) == "NOPROJECT" ? "" : value;
         }
         state = 0;
     }
@@ -273,15 +268,7 @@ struct Cleanup {
             (void)LTB_disconnect();
         BCOM_ObjRegBlkFree();
         FRM_CurrObjFreeAll(nullptr);
-        STUP_Free();
-        DFLT_Free();
-        UDTP_FreeAll();
-        (void)FRM_RSRC_FreeAll();
-        RsrcDeleteAll();
-        free_buffers();
-        (void)MESS_DisplayTransMessages();
-        if (settings_get()->db_connected)
-            (void)trans_disconnect();
+        prl_sess_release([] { (void)MESS_DisplayTransMessages(); });
         GUI_CloseInterface();
         if (std::getenv("VPDM_DELETE_TEMP") != nullptr)
             delete_temp_files();
@@ -488,6 +475,20 @@ void choose_project(Run &run)
         run.rc = RC_FAILED;
 }
 
+// The main menu's title names who is logged in and in which project:
+// "VPDM main menu - admin, project DEMO".
+void title_with_session(FrmFrame *main)
+{
+    const std::string user = str_rtrimmed(GetCurrentUser() != nullptr ? GetCurrentUser() : "");
+    const std::string project = str_rtrimmed(GetCurrentProject() != nullptr ? GetCurrentProject() : "");
+    if (user.empty())
+        return;
+    std::string title = std::string(main->title) + " - " + user;
+    if (!project.empty())
+        title += ", project " + project;
+    std::snprintf(main->title, sizeof main->title, "%s", title.c_str());
+}
+
 // MAIN_MENU, until its window (or the one rebuilt in its place) ends.
 void run_main_menu(Run &run)
 {
@@ -498,6 +499,7 @@ void run_main_menu(Run &run)
         run.fail(3);
         return;
     }
+    title_with_session(main);
     short reply = 1;
     run.rc = FRM_Frm_Processing(main, &reply, 1, 1);
     display_notification("", "");

@@ -44,7 +44,7 @@ void specs_of(const SQLDA *d, std::vector<FieldSpec> &out, bool skip_identity)
 {
     for (int i = 0; i < d->sqld; ++i) {
         FieldSpec f;
-        f.name = ldr_upper(ldr_trim(d->sqlvar[i].sqlname != nullptr ? d->sqlvar[i].sqlname : ""));
+        f.name = str_uppered(ldr_trim(d->sqlvar[i].sqlname != nullptr ? d->sqlvar[i].sqlname : ""));
         if (skip_identity && is_identity_column(f.name))
             continue;
         MDscTypeLenDB(d->sqlvar[i].sqltype, d->sqlvar[i].sqllen, &f.type, &f.length);
@@ -64,7 +64,7 @@ void specs_of(const SQLDA *d, std::vector<FieldSpec> &out, bool skip_identity)
     for (int i = 0; i < d->sqld; ++i)
         if (d->sqlvar[i].sqlname != nullptr && std::strcmp(d->sqlvar[i].sqlname, "ZZ_ID") == 0)
             has_identity = true;
-    std::string upper = ldr_upper(text);
+    std::string upper = str_uppered(text);
     if (!has_identity || upper.find("ZZ_ID") != std::string::npos)
         return FSQL_exec_immediately(text, params);
 
@@ -125,7 +125,7 @@ Rc EMUL_GetClassName(const char *text, const char *keyword, std::string &cls)
     }
     if (cls.empty())
         return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
-    cls = ldr_upper(cls);
+    cls = str_uppered(cls);
     return RC_OK;
 }
 
@@ -158,7 +158,7 @@ Rc EMUL_MDscCreateByQuery(MDscEl **out, const QueryDescrEl *params, const std::v
         const auto *el = static_cast<const MDscEl *>(p.value);
         if (!p.typed || el == nullptr)
             return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
-        names.push_back(ldr_upper(p.column));
+        names.push_back(str_uppered(p.column));
         types.push_back(el->type);
         lengths.push_back(el->length);
     }
@@ -246,7 +246,7 @@ Rc exec_immediately(const char *text, const QueryDescrEl *params, short trans_ty
 {
     if (trans_type == TRANS_SYSTEM)
         return FSQL_exec_immediately(text, params);
-    std::string copy = ldr_upper(ldr_squeeze(text));
+    std::string copy = str_uppered(ldr_squeeze(text));
     std::string cls;
     const char *keyword = copy.rfind("INSERT ", 0) == 0 ? "INTO "
         : copy.rfind("UPDATE ", 0) == 0                 ? "UPDATE "
@@ -285,7 +285,7 @@ bool is_class(const std::string &table)
     for (int16_t i = 0; i < structure->count; ++i) {
         const ClassAttr &a = structure->attrs[i];
         FieldSpec f;
-        f.name = ldr_upper(ldr_trim(a.ATTR_NAME));
+        f.name = str_uppered(ldr_trim(a.ATTR_NAME));
         if (is_identity_column(f.name))
             continue;
         f.type = a.ATTR_TYPE;
@@ -309,7 +309,7 @@ std::vector<std::string> class_keys(const std::string &cls)
         return {};
     std::vector<std::string> out;
     for (int16_t i = 0; i < k; ++i)
-        out.push_back(ldr_upper(ldr_trim(keys[i].ATTR_NAME)));
+        out.push_back(str_uppered(ldr_trim(keys[i].ATTR_NAME)));
     return out;
 }
 

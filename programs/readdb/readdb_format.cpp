@@ -212,7 +212,7 @@ bool apply_modifier(Statement &st, const ModifierEl &m, std::string &v, bool loa
         double d = 0;
         if (!is_number(v, d))
             return !load && ldr_trim(v).empty();
-        short word = reserved(ldr_upper(m.arg).c_str());
+        short word = reserved(str_uppered(m.arg).c_str());
         if (load) {
             if (word == 40)
                 v = fixed(std::trunc(d), 0);
@@ -225,7 +225,7 @@ bool apply_modifier(Statement &st, const ModifierEl &m, std::string &v, bool loa
         return true;
     }
     case MOD_CASE: {
-        short word = reserved(ldr_upper(m.arg).c_str());
+        short word = reserved(str_uppered(m.arg).c_str());
         for (char &c : v) {
             if (word == 130)
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

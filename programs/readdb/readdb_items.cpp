@@ -26,13 +26,6 @@ std::string ldr_trim(const std::string &text)
     return text.substr(b, e - b + 1);
 }
 
-std::string ldr_upper(std::string text)
-{
-    for (char &c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::vector<std::string> ldr_split(const std::string &text, char separator)
 {
     std::vector<std::string> out;

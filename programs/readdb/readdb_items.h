@@ -26,5 +26,4 @@ std::string ldr_squeeze(const std::string &text);
 std::vector<std::string> ldr_split(const std::string &text, char separator);
 // Words separated by blanks.
 std::vector<std::string> ldr_words(const std::string &text);
-std::string ldr_upper(std::string text);
 std::string ldr_trim(const std::string &text);

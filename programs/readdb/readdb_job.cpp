@@ -89,9 +89,9 @@ const Group *first_group(const std::vector<Group> &groups, short directive)
 // ---- tables, virtual fields, renames ---------------------------------------
 [[nodiscard]] short add_virtual(Statement &st, const JobItem &item)
 {
-    std::string type = ldr_upper(item.value);
+    std::string type = str_uppered(item.value);
     FieldSpec f;
-    f.name = ldr_upper(item.name);
+    f.name = str_uppered(item.name);
     switch (reserved(type.c_str())) {
     case 116:
         f.type = 3;
@@ -161,7 +161,7 @@ const Group *first_group(const std::vector<Group> &groups, short directive)
             if (g.directive != 101)
                 continue;
             ++tables;
-            std::string name = ldr_upper(g.head.value);
+            std::string name = str_uppered(g.head.value);
             if (rs.run_mode == RUN_UNLOAD && tables > 1)
                 return report(LDR_ERR,
                               "Error only ONE $table statement allowed for unload\n  Use $select statement for  "
@@ -212,7 +212,7 @@ const Group *first_group(const std::vector<Group> &groups, short directive)
             if (n < 1 || n > static_cast<long>(st.specs.size()))
                 return report(LDR_MAJOR,
                               ldr_fmt("Error in rename : non-existent field  number of attribute - %ld\n", n));
-            st.specs[static_cast<size_t>(n - 1)].name = ldr_upper(w[1]);
+            st.specs[static_cast<size_t>(n - 1)].name = str_uppered(w[1]);
         }
     }
     for (size_t i = 0; i < st.specs.size(); ++i)
@@ -303,7 +303,7 @@ const Group *first_group(const std::vector<Group> &groups, short directive)
     const Group *def = first_group(groups, 105);
     st.oper_default = OP_ADD;
     if (def != nullptr) {
-        short code = reserved(ldr_upper(def->head.value).c_str());
+        short code = reserved(str_uppered(def->head.value).c_str());
         if (code >= OP_ADD && code <= OP_DEL) {
             st.oper_default = code;
             if (code == OP_DEL)
@@ -335,7 +335,7 @@ const Group *first_group(const std::vector<Group> &groups, short directive)
             if (st.format == 'S')
                 op.column_number = std::atol(w[0].c_str());
             else
-                op.column_name = ldr_upper(w[0]);
+                op.column_name = str_uppered(w[0]);
             size_t blank = value.find(' ');
             codes = blank == std::string::npos ? "" : ldr_trim(value.substr(blank + 1));
         }
@@ -425,7 +425,7 @@ const Group *first_group(const std::vector<Group> &groups, short directive)
     if (st.format == 'N') {
         if (item.equals && !value.empty()) {
             size_t blank = value.find(' ');
-            ff.column_name = ldr_upper(value.substr(0, blank));
+            ff.column_name = str_uppered(value.substr(0, blank));
             if (blank != std::string::npos)
                 modifiers = value.substr(blank + 1);
         } else {
@@ -466,7 +466,7 @@ const Group *first_group(const std::vector<Group> &groups, short directive)
 {
     short r = LDR_OK;
     if (const Group *g = first_group(groups, 122)) {
-        short code = reserved(ldr_upper(g->head.value).c_str());
+        short code = reserved(str_uppered(g->head.value).c_str());
         if (code == 123)
             st.mode_only = true;
         else if (code == 124)
@@ -523,7 +523,7 @@ const Group *first_group(const std::vector<Group> &groups, short directive)
         break;
     }
     if (const Group *g = first_group(groups, 109)) {
-        st.force = reserved(ldr_upper(g->head.value).c_str()) == 113;
+        st.force = reserved(str_uppered(g->head.value).c_str()) == 113;
         for (const JobItem &item : g->items) {
             short field = ldr_find_field(st, item.name.empty() ? item.value : item.name);
             if (field < 0 || field >= st.n_table_fields)
@@ -608,8 +608,8 @@ short get_next_record(FILE *job, std::string &statement, bool &found)
 short get_directive_value(const std::string &text, const char *directive, std::string &value, size_t size)
 {
     value.clear();
-    std::string upper = ldr_upper(text);
-    size_t p = upper.find(ldr_upper(directive));
+    std::string upper = str_uppered(text);
+    size_t p = upper.find(str_uppered(directive));
     if (p == std::string::npos)
         return 1;
     size_t eq = text.find('=', p);
@@ -662,7 +662,7 @@ std::string ldr_column(const Statement &st, long i)
 
 short ldr_find_field(const Statement &st, const std::string &wanted)
 {
-    std::string name = ldr_upper(ldr_trim(wanted));
+    std::string name = str_uppered(ldr_trim(wanted));
     if (name.empty() || st.rec == nullptr)
         return -1;
     for (short i = 0; st.rec[i].name != nullptr; ++i)
@@ -694,7 +694,7 @@ short create_desc(Statement &st)
             if (code < 101)
                 return report(LDR_MAJOR, ldr_fmt("Syntax error in : %s\n", item.name.c_str()));
             if (code == 109 && !item.value.empty() && item.value[0] == '$' &&
-                reserved(ldr_upper(item.value).c_str()) == 0)
+                reserved(str_uppered(item.value).c_str()) == 0)
                 return report(LDR_MAJOR, ldr_fmt("Syntax error in : %s\n", item.value.c_str()));
             Group g;
             g.directive = code;

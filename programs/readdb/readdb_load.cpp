@@ -17,6 +17,7 @@
 #include "core/console.h"
 #include "core/mess.h"
 #include "core/result.h"
+#include "core/strutil.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_trans.h"
 #include "platform/esql/esql.h"
@@ -406,7 +407,7 @@ short ldr_delete_all(const std::string &statement_text)
 {
     std::string table;
     get_directive_value(statement_text, "$table", table, 40);
-    table = ldr_upper(table);
+    table = str_uppered(table);
     short r;
     if (!esql_valid_identifier(table)) {
         put_message(LDR_ERR, ldr_fmt("Error in table name : %s\n", table.c_str()));

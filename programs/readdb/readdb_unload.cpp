@@ -17,6 +17,7 @@
 #include "programs/readdb/readdb.h"
 #include "programs/readdb/readdb_items.h"
 #include "core/mdsc_owner.h"
+#include "core/strutil.h"
 
 Rc qst_display_reply(const std::string &question)
 {
@@ -55,7 +56,7 @@ short build_dyn_query(Statement &st, const std::string &params)
             put_message(LDR_ERR, "Syntax error in $select (dyn_query)\n");
             return LDR_ERR;
         }
-        std::string table = ldr_upper(parts[0]), field = ldr_upper(parts[1]);
+        std::string table = str_uppered(parts[0]), field = str_uppered(parts[1]);
         std::vector<FieldSpec> fields;
         if (ldr_table_fields(table, TRANS_WITH_ID, fields) != RC_OK) {
             put_message(LDR_ERR, "Syntax error in $select (dyn_query)\n");

@@ -17,6 +17,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/private_check.h"
 #include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
@@ -215,12 +216,10 @@ Rc read_short(Run &r, short &value)
         return mess_report("E-0207-COMM-FILE-ERROPEN", r.program.c_str(), 2, r.file.c_str(), std::strerror(errno));
     struct stat st {};
     const char *why = nullptr;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(fd, &st) != 0)
         why = "not a regular file";
-    else if (st.st_uid != ::geteuid())
-        why = "owned by another user";
-    else if ((st.st_mode & 077) != 0)
-        why = "open to group or others";
+    else
+        why = private_fault(st);
     if (why != nullptr) {
         ::close(fd);
         return mess_report("E-2131-WKFL-BAD_INTRF_FILE", r.program.c_str(), 2, r.file.c_str(), why);

@@ -177,17 +177,7 @@ void PRL_Disconnect()
 {
     if (PRL_IsConnected(0) != 1)
         return;
-    prl_sess_set_logged_in(0);
-    FSQL_FreeResources();
-    FLST_FreeBufferIO();
-    STUP_Free();
-    DFLT_Free();
-    UDTP_FreeAll();
-    (void)FRM_RSRC_FreeAll();
-    RsrcDeleteAll();
-    free_buffers();
-    (void)MESS_ExitBuffering();
-    (void)trans_disconnect();
+    prl_sess_release([] { (void)MESS_ExitBuffering(); });
 }
 
 } // extern "C"

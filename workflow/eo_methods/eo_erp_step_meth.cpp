@@ -11,7 +11,7 @@
 #include "mbc/mbc_tool.h"
 #include "meta/methods/meth_table.h"
 #include "tools/erp_gateway.h"
-#include "tools/erp_step.h"
+#include "workflow/eo_methods/eo_erp_extract.h"
 #include "workflow/router/wf_worker_link.h"
 
 namespace {

@@ -9,7 +9,7 @@
 // session's project and user), -E and -S (the worker's current step) and -F
 // (that file). The gateway transfers the EO's items and writes the verdict.
 // A step whose options give CONNECTIVITY is transferred in the process
-// instead, its verdict written likewise (tools/erp_step.h).
+// instead, its verdict written likewise (eo_erp_extract.h).
 #pragma once
 
 #include <cstdint>

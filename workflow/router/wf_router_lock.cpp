@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "core/mess.h"
+#include "core/private_check.h"
 #include "core/result.h"
 
 namespace {
@@ -41,8 +42,7 @@ void WFR_ReleaseHostLock()
 Rc WFR_CheckFolder(const std::string &folder)
 {
     struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-        (st.st_mode & 077) != 0)
+    if (::lstat(folder.c_str(), &st) != 0 || private_fault(st, PrivateKind::Folder) != nullptr)
         return mess_report("E-2194-WKFL-BAD_FOLDER", "RouteHost", 1, folder.c_str());
     return RC_OK;
 }

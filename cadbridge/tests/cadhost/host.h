@@ -153,5 +153,9 @@ void add_tree_calls(Calls &c);
 void add_create_calls(Calls &c);
 // The calls of links, project authorisation and clearing children (calls_links.cpp).
 void add_link_calls(Calls &c);
+// The calls of listing a tree into the CAD session (calls_list.cpp).
+void add_list_calls(Calls &c);
+// The calls of find numbers and item queries (calls_items.cpp).
+void add_item_calls(Calls &c);
 
 } // namespace cadhost

@@ -508,6 +508,8 @@ Calls calls()
     add_tree_calls(c);
     add_create_calls(c);
     add_link_calls(c);
+    add_list_calls(c);
+    add_item_calls(c);
     return c;
 }
 

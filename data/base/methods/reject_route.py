@@ -1,6 +1,6 @@
 """The route "REJECT" of exception orders: a rejected step's order gets an
 exception order whose own copy of this route holds one user step "USER",
-given to the user the rejection goes to (api/api_wf_progress.cpp, the
+given to the user the rejection goes to (api/workflow/api_wf_progress.cpp, the
 rejection methods of workflow/).
 
   begin > USER (user step; its user is set on each exception order) > end

@@ -1,4 +1,4 @@
-"""Engineering orders through the API library (api/api_wf_*.cpp): the site
+"""Engineering orders through the API library (api/workflow/api_wf_*.cpp): the site
 defaults of the to-do list's conditions and the setup values of group steps.
 
 The to-do list joins EO, EO_ROUTE_STEP, EO_RT_CUR_STP and EO_RT_USR_STP with

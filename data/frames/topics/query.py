@@ -8,6 +8,8 @@ SHORT = 3
 # Script methods of the query frame's own steps (registered by the client).
 METHODS = [
     ("QueryAddCond", "QueryAddCond", 1, "Adds a condition on the chosen attribute"),
+    # A query needs no chosen row: the frame opens once, whatever the list holds selected.
+    ("QueryFrameOpen", "DetailsFrame", 1, "Opens the query frame of a class list"),
     ("QueryFileChoice", "QueryFileChoice", 0, "Hands the chosen file to the query frame"),
     ("SlctRevInitFrm", "SlctRevInitFrm", 1, "Lists every revision of the chosen object"),
     ("SlctRevOkBut", "SlctRevOkBut", 1, "Puts the chosen revision into the list row"),
@@ -85,7 +87,9 @@ def add(pkg):
                                       text("VALUE", "F_QVALUE", 40)], x=430, y=35, w=560, h=130),
         Obj("QUERY_CASE", PANEL, [Field("CASE_SENSE", CHECK_BUTTON, "F_CASE_SENSE", length=2, data_type=SHORT)],
             x=430, y=170, w=560, h=44),
-        Obj("QUERY_RADIO_PNL", RADIO, [Field(f, RADIO_BUTTON, "F_" + f, length=2, data_type=SHORT)
+        # Replace is the mode chosen when the frame opens.
+        Obj("QUERY_RADIO_PNL", RADIO, [Field(f, RADIO_BUTTON, "F_" + f, length=2, data_type=SHORT,
+                                             default=1 if f == "RBUT_REPLACE" else 0)
                                        for f in ("RBUT_REPLACE", "RBUT_APPEND", "RBUT_INTRSCTN")],
             x=430, y=219, w=560, h=96),
         Obj(conds, LIST, [text("SPEC_DIVIDERS", "F_QDIVIDER", 9), text("ALIAS", "F_QALIAS"),
@@ -134,7 +138,7 @@ def add(pkg):
             continue
         opts = "CLASS=%s,FRAME=QBD_FRAME,MODAL,TITLE=T_QBD,TRG_CL=%s" % (cls, cls)
         at = len(btns.fields) - 1  # before Close
-        btns.fields.insert(at, button("QUERY", "B_QUERY", "DetailsFrame", opts, "%s_LIST" % cls))
+        btns.fields.insert(at, button("QUERY", "B_QUERY", "QueryFrameOpen", opts, "%s_LIST" % cls))
 
     # The revisions of the chosen row of a list of a class with revisions;
     # OK puts the chosen one into that row.

@@ -4,6 +4,9 @@
 // query kept in the user folder.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QItemSelectionModel>
+
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -25,6 +28,7 @@
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
+#include "gui/kit/kit_lbox.h"
 #include "programs/VeskZUV/client.h"
 #include "programs/VeskZUV/tests/client_session.h"
 #include "testsupport/kit/kit_driver.h"
@@ -232,4 +236,47 @@ TEST_F(QueryFrame, ActiveRevisionsReplaceTheItemListWithOneRowPerItem)
     std::sort(unique.begin(), unique.end());
     EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end());
     EXPECT_EQ(nullptr, find("QBD_FRAME"));
+}
+
+// A query needs no chosen row: with the list's selection cleared by a
+// Ctrl+click, Query opens its frame at once, with one of its three modes
+// chosen on screen.
+TEST_F(QueryFrame, OpensWithNothingSelectedAndOneModeChosen)
+{
+    KitDriver ui;
+    log_in(ui);
+    int selected = -1;
+    bool opened = false;
+    int modes_checked = -1;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        FrmFrame *list = open_list(ui, main, "ITEM");
+        ASSERT_NE(nullptr, list);
+        ui.click_row(list, "ITEM_LIST", 0);
+        ui.click_row(list, "ITEM_LIST", 0, Qt::ControlModifier);
+        ui.settle();
+        if (KitListBox *box = kit_lbox_of(FRM_GetObjByID("ITEM_LIST", list)->widget))
+            selected = static_cast<int>(box->selectionModel()->selectedRows().size());
+        ui.answer_modal([&](FrmFrame *query) {
+            opened = true;
+            modes_checked = 0;
+            FrmObject *modes = FRM_GetObjByID("QUERY_RADIO_PNL", query);
+            for (short k = 0; modes != nullptr && k < modes->field_count; ++k) {
+                auto *b = dynamic_cast<QAbstractButton *>(static_cast<QObject *>(modes->fields[k].data_widget));
+                modes_checked += b != nullptr && b->isVisible() && b->isChecked() ? 1 : 0;
+            }
+            ui.press(query, "QUERY_BTNS", "CLOSE");
+        });
+        ui.press(list, "ITEM_LIST_BTNS", "QUERY");
+        ui.settle();
+        ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_EQ(0, selected);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(1, modes_checked);
+    EXPECT_EQ(0u, ui.pending_answers()) << testing::PrintToString(codes());
+    for (const std::string &c : codes())
+        EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
 }

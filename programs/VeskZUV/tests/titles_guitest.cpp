@@ -4,6 +4,7 @@
 // attribute name or left untitled. No frame shows a stored password: only
 // the log-in and the password change take one, typed hidden. The link
 // frames' text columns hold their attributes' whole length.
+// Windows opened from a list name their purpose and class.
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "db/fsql_trans.h"
+#include "db/session.h"
 #include "gui/frame.h"
 #include "gui/frm_load.h"
 #include "gui/frm_run.h"
@@ -208,4 +210,48 @@ TEST_F(Titles, TheUsersListAndDetailsShowNoStoredPassword)
     for (const std::string &h : headers)
         EXPECT_EQ(std::string::npos, h.find("assword")) << h;
     EXPECT_TRUE(shown_fields.empty()) << testing::PrintToString(shown_fields);
+}
+
+// The windows a list opens name their purpose and class, read from the
+// screen: Add gives "Add item", a double-click on a row "Item PN-100001 B -
+// details" (the row's key and revision); the main menu names the user and
+// the project.
+TEST_F(Titles, WindowsOpenedFromAListNameTheirPurpose)
+{
+    KitDriver ui;
+    log_in(ui);
+    std::string add_title, details_title, key, main_title, user, project;
+    auto title_of = [](FrmFrame *frame) {
+        auto *w = frame != nullptr ? dynamic_cast<QWidget *>(static_cast<QObject *>(frame->window)) : nullptr;
+        return w != nullptr ? w->windowTitle().toStdString() : std::string();
+    };
+    when_main_menu(ui, [&](FrmFrame *main) {
+        main_title = title_of(main);
+        user = trimmed(GetCurrentUser());
+        project = trimmed(GetCurrentProject());
+        FrmFrame *list = open_list(ui, main, "ITEM");
+        ASSERT_NE(nullptr, list);
+        ui.answer_modal([&](FrmFrame *add) {
+            add_title = title_of(add);
+            ui.press(add, "ITEM_ADD_BTNS", "CANCEL");
+            ui.settle();
+        });
+        ui.press(list, "ITEM_LIST_BTNS", "ADD");
+        ui.settle();
+        ui.answer_modal([&](FrmFrame *details) {
+            details_title = title_of(details);
+            ui.press(details, "ITEM_DETAILS_BTNS", "CLOSE");
+            ui.settle();
+        });
+        key = cell(list, "ITEM_LIST", 0, "ITEM_KEY") + " " + cell(list, "ITEM_LIST", 0, "REVISION");
+        ui.double_click_row(list, "ITEM_LIST", 0);
+        ui.settle();
+        ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_EQ("Add item", add_title);
+    EXPECT_EQ("VPDM main menu - " + user + ", project " + project, main_title);
+    EXPECT_EQ("Item " + key + " - details", details_title);
 }

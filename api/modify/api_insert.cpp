@@ -1,0 +1,356 @@
+// api/modify/api_insert.cpp - the one insertion path of the library: a working copy
+// of the caller's descriptor gets generated keys for its placeholders, upper
+// case business keys, effectivity defaults, the session's current user and
+// project where the class refers to them, the server's date as CREATE_DATE
+// and empty rejection fields, and goes to the object store. The keys
+// generated for placeholders are listed by placeholder for the caller.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "api/api_common.h"
+#include "api/api_descr.h"
+#include "api/modify/api_keptdescr.h"
+#include "api/modify/api_modf.h"
+#include "api/query/api_qengine.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mess.h"
+#include "core/result.h"
+#include "core/strutil.h"
+#include "core/types.h"
+#include "db/from_meta.h"
+#include "db/fsql_trans.h"
+#include "db/keygen.h"
+#include "db/objins.h"
+#include "db/session.h"
+#include "meta/catalogue/catalogue.h"
+
+using api::bad_param;
+using api::kAreaPirla;
+
+namespace {
+
+// Placeholder -> generated key, in the order first recorded.
+std::vector<std::pair<std::string, std::string>> &sysid_list()
+{
+    static std::vector<std::pair<std::string, std::string>> list;
+    return list;
+}
+
+struct Element {
+    std::string name;
+    std::string value;
+};
+using Work = std::vector<Element>;
+
+// Working copies of more elements are made for one insert only.
+constexpr std::size_t kKeptElements = 256;
+
+Element *find(Work &w, std::string_view name)
+{
+    for (Element &e : w)
+        if (e.name == name)
+            return &e;
+    return nullptr;
+}
+
+// Sets the value when the attribute is present, else appends it.
+void fill(Work &w, std::string_view name, std::string_view value, bool overwrite)
+{
+    if (Element *e = find(w, name)) {
+        if (overwrite)
+            e->value = value;
+        return;
+    }
+    Element &e = w.emplace_back();
+    e.name = name;
+    e.value = value;
+}
+
+bool blank(std::string_view text)
+{
+    return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// The text up to its first NUL without trailing blanks (spaces), as
+// str_rtrimmed(text.c_str()) gives it.
+std::string_view trimmed_view(const char *text)
+{
+    std::string_view v(text);
+    while (!v.empty() && v.back() == ' ')
+        v.remove_suffix(1);
+    return v;
+}
+
+// The class's maskable keys (ZZ_MASK_SERV), without trailing blanks.
+std::vector<std::string> maskable_keys(const std::string &cls)
+{
+    std::vector<std::string> keys;
+    if (mask_service_keys(cls.c_str(), &keys) != RC_OK)
+        keys.clear();
+    return keys;
+}
+
+// The values of a checked working copy as a descriptor of texts.
+MDscEl *to_mdsc(const Work &w)
+{
+    if (w.empty())
+        return nullptr;
+    std::vector<const char *> names;
+    std::vector<short> types, lengths;
+    names.reserve(w.size());
+    types.reserve(w.size());
+    lengths.reserve(w.size());
+    for (const Element &e : w) {
+        names.push_back(e.name.c_str());
+        types.push_back(KDT_STR_TYPE);
+        lengths.push_back(static_cast<short>(std::max<std::size_t>(e.value.size(), 1)));
+    }
+    MDscEl *d = nullptr;
+    Rc rc = MDscCreate(&d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, static_cast<short>(w.size()), names.data(),
+                       types.data(), lengths.data());
+    for (short i = 0; rc == RC_OK && i < static_cast<short>(w.size()); ++i)
+        rc = MDscSetValueN(d, i, 0, w[static_cast<std::size_t>(i)].value.c_str());
+    if (rc != RC_OK) {
+        MDscFree(d, 1);
+        return nullptr;
+    }
+    return d;
+}
+
+// The same made in a descriptor kept for the next insert of its shape.
+MDscEl *to_kept_mdsc(const Work &w, api::KeptDescr &kept)
+{
+    if (w.empty())
+        return nullptr;
+    if (w.size() > kKeptElements) {
+        kept.adopt(to_mdsc(w));
+        return kept.get();
+    }
+    api::DescrShape shape(w.size());
+    for (std::size_t i = 0; i < w.size(); ++i)
+        shape[i] = {w[i].name.c_str(), KDT_STR_TYPE, static_cast<short>(std::max<std::size_t>(w[i].value.size(), 1)),
+                    true};
+    if (kept.borrow(shape) != RC_OK)
+        return nullptr;
+    MDscEl *d = kept.get();
+    for (std::size_t i = 0; i < w.size(); ++i)
+        if (MDscSetValueN(d, static_cast<short>(i), 0, w[i].value.c_str()) != RC_OK) {
+            kept.discard();
+            return nullptr;
+        }
+    return d;
+}
+
+// Placeholders of maskable keys become generated keys (recorded under the
+// placeholder); a blank maskable key gets a generated key too.
+Rc generate_placeholders(const std::string &cls, Work &w, const std::string *project)
+{
+    for (const std::string &k : maskable_keys(cls)) {
+        Element *e = find(w, k);
+        if (e == nullptr)
+            continue;
+        const std::size_t first = e->value.find_first_not_of(" \t");
+        const bool is_blank = first == std::string::npos;
+        if (!is_blank && e->value[first] != '&')
+            continue;
+        std::string key;
+        const Rc rc = api::generate_key("DAPI_Modf_InsertObj", kAreaPirla, cls.c_str(), k.c_str(), 1, &key, nullptr,
+                                        nullptr, project);
+        if (rc != RC_OK)
+            return rc == RC_NOT_FOUND ? RC_FAILED : rc;
+        if (!is_blank)
+            api::record_sysid(std::string(trimmed_view(e->value.c_str() + first)), key);
+        e->value = std::move(key);
+    }
+    return RC_OK;
+}
+
+} // namespace
+
+namespace api {
+
+int record_sysid(const std::string &placeholder, const std::string &key)
+{
+    for (auto &p : sysid_list())
+        if (p.first == placeholder) {
+            p.second = key;
+            return 1;
+        }
+    sysid_list().emplace_back(placeholder, key);
+    return 1;
+}
+
+namespace {
+
+// The insertion path: the working copy goes to *copy (owned by the caller)
+// when kept is null, else it is lent by *kept.
+Rc resolve(const char *cls_in, const MDscEl *descr, short mode, short check_udt, MDscEl **copy, KeptDescr *kept,
+           const std::string *current_project)
+{
+    if (copy != nullptr)
+        *copy = nullptr;
+    if (need_session() != RC_OK)
+        return RC_FAILED;
+    if (cls_in == nullptr || descr == nullptr || !valid_mode(mode))
+        return bad_param("DAPI_Modf_InsertObj");
+    std::size_t count = 0;
+    for (const MDscEl *e = descr; e->name != nullptr; ++e, ++count)
+        if (const std::string_view name = trimmed_view(e->name); name == "ZZ_ID" || name == "DB_ZZ_ID") {
+            mess_report("S-0605-TRANS-OBJECTIDININSERT", kAreaPirla);
+            return RC_FAILED;
+        }
+    // The class, its attributes and the lengths are checked before any key
+    // is generated: bad input leaves the masks as they were.
+    const std::string cls = str_upper_trimmed(cls_in);
+    if (known_class(cls, kAreaPirla) != RC_OK)
+        return RC_FAILED;
+    const std::shared_ptr<const ClassPlan> plan = class_plan(cls);
+    Work w;
+    // Room for the attributes given and those filled below.
+    w.reserve(count + 8 + plan->session_refs.size());
+    for (const MDscEl *e = descr; e->name != nullptr; ++e) {
+        std::string name = text_name(*e);
+        const PlanAttr *a = plan->find(name);
+        if (a == nullptr) {
+            mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaPirla, 1, name.c_str());
+            return RC_FAILED;
+        }
+        std::string value = e->value != nullptr ? value_text(*e) : std::string();
+        if (type_is_text(a->type) && trimmed_view(value.c_str()).size() > static_cast<std::size_t>(a->length)) {
+            return too_long(name, a->length);
+        }
+        if (Element *known = find(w, name))
+            known->value = std::move(value);
+        else
+            w.push_back({std::move(name), std::move(value)});
+    }
+    Rc rc = generate_placeholders(cls, w, current_project);
+    if (rc == RC_OK) {
+        // A placeholder left on a key of the main identifier has no mask.
+        const std::shared_ptr<const std::vector<std::string>> keys = api::kept_main_keys(cls);
+        for (const std::string &k : *keys)
+            if (Element *e = find(w, k);
+                e != nullptr && !blank(e->value) && e->value[e->value.find_first_not_of(" \t")] == '&') {
+                mess_report("W-1013-COMM-FINDNOMASK", kAreaPirla, 2, cls.c_str(), k.c_str());
+                rc = RC_FAILED;
+                break;
+            }
+    }
+    if (rc == RC_OK) {
+        for (const char *k : {"ITEM_KEY", "DOC_KEY", "FOLDER_KEY", "REVISION"})
+            if (Element *e = find(w, k))
+                str_upper_in_place(e->value);
+        if (plan->has_revision) {
+            if (plan->has_date_eff_thru) {
+                Element *e = find(w, "DATE_EFF_THRU");
+                if (e == nullptr || blank(e->value))
+                    fill(w, "DATE_EFF_THRU", "FOREVER", true);
+            }
+            if (plan->has_date_eff_from)
+                fill(w, "DATE_EFF_FROM", "", false);
+        }
+        if (plan->has_effc_to_date) {
+            Element *e = find(w, "EFFC_TO_DATE");
+            if (e == nullptr || blank(e->value))
+                fill(w, "EFFC_TO_DATE", "FOREVER", true);
+        }
+        // Attributes that refer to the session's current user or project.
+        for (const auto &[at, ref] : plan->session_refs) {
+            const char *value = nullptr;
+            if (ref == SessionRef::Project)
+                value = current_project != nullptr ? current_project->c_str() : GetCurrentProject();
+            else
+                value = GetCurrentUser();
+            if (value != nullptr && !blank(value))
+                fill(w, plan->attrs[at].name, trimmed_view(value), false);
+        }
+        // The server's date as PRL_Query_DateTime gives it (with its check
+        // of the session, which a lost connection fails).
+        if (plan->has_create_date && need_session() == RC_OK)
+            fill(w, "CREATE_DATE", server_date(), true);
+        if (plan->has_reject_by)
+            fill(w, "REJECT_BY", "", true);
+        if (plan->has_reject_to)
+            fill(w, "REJECT_TO", "", true);
+    }
+    MDscEl *object = nullptr;
+    if (rc == RC_OK)
+        object = kept != nullptr ? to_kept_mdsc(w, *kept) : to_mdsc(w);
+    if (rc == RC_OK && object == nullptr)
+        rc = RC_FAILED;
+    if (rc == RC_OK)
+        rc = ETRN_InsertObj(cls.c_str(), object, 0, 2, 1, 1, check_udt);
+    // What a failed insert wrote into its working copy starts no other.
+    if (kept != nullptr && rc != RC_OK)
+        kept->discard();
+    if (copy != nullptr)
+        *copy = object;
+    else if (kept == nullptr)
+        MDscFree(object, 1);
+    // Keys generated before a failure go with it under modes 0, 1 and 4.
+    return end_call(rc, mode == 4 ? 0 : mode);
+}
+
+} // namespace
+
+Rc insert_resolve(const char *cls, const MDscEl *descr, short mode, short check_udt, MDscEl **copy,
+                  const std::string *current_project)
+{
+    return resolve(cls, descr, mode, check_udt, copy, nullptr, current_project);
+}
+
+Rc insert_resolve_kept(const char *cls, const MDscEl *descr, short mode, short check_udt, KeptDescr *copy,
+                       const std::string *current_project)
+{
+    return resolve(cls, descr, mode, check_udt, nullptr, copy, current_project);
+}
+
+Rc insert_obj(const char *cls, const MDscEl *descr, short mode, short check_udt)
+{
+    KeptDescr copy;
+    return insert_resolve_kept(cls, descr, mode, check_udt, &copy);
+}
+
+} // namespace api
+
+VPDMAPI_EXPORT int DAPI_Modf_GetInternalSysID(const char *placeholder, char *buffer, short length, short *needed)
+{
+    if (api::need_session() != RC_OK)
+        return 3;
+    if (placeholder == nullptr || buffer == nullptr || needed == nullptr || length < 0)
+        return rc_number(bad_param("DAPI_Modf_GetInternalSysID"));
+    const std::string name = str_rtrimmed(placeholder);
+    for (const auto &p : sysid_list())
+        if (p.first == name) {
+            int32_t need = 0;
+            api::copy_out(p.second.c_str(), buffer, length, &need);
+            *needed = static_cast<short>(need);
+            return 1;
+        }
+    return 5;
+}
+
+VPDMAPI_EXPORT int PRL_SysIDGet(const char *placeholder, char *buffer, int32_t length, int32_t *needed)
+{
+    if (api::need_session() != RC_OK)
+        return 3;
+    if (placeholder == nullptr || buffer == nullptr || needed == nullptr || length < 0)
+        return rc_number(bad_param("DAPI_Modf_GetInternalSysID"));
+    const std::string name = str_rtrimmed(placeholder);
+    for (const auto &p : sysid_list())
+        if (p.first == name) {
+            api::copy_out(p.second.c_str(), buffer, length, needed);
+            return 1;
+        }
+    return 5;
+}
+
+VPDMAPI_EXPORT void DAPI_Modf_ReleaseInternalSysID(void)
+{
+    sysid_list().clear();
+}

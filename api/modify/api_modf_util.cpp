@@ -1,0 +1,284 @@
+// api/modify/api_modf_util.cpp - what the modifying exports read of a class: its
+// attributes, its main identifier, descriptors of its column types, and row
+// counts by equal values.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/api_descr.h"
+#include "api/modify/api_keptdescr.h"
+#include "api/modify/api_modf.h"
+#include "api/query/api_qengine.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/rescache_derived.h"
+#include "core/mess.h"
+#include "core/result.h"
+#include "core/strutil.h"
+#include "core/types.h"
+#include "db/from_meta.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/catalogue/classattr.h"
+#include "meta/catalogue/metarec.h"
+#include "core/array.h"
+#include "db/clsel.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+
+namespace api {
+
+std::vector<const ClassAttr *> class_attributes(const std::string &cls)
+{
+    std::vector<const ClassAttr *> out;
+    ClassStructure *s = nullptr;
+    if (get_class_structure(cls.c_str(), &s) == RC_OK && s != nullptr)
+        for (int i = 0; i < s->count; ++i)
+            out.push_back(&s->attrs[i]);
+    return out;
+}
+
+std::shared_ptr<const ClassPlan> class_plan(const std::string &cls)
+{
+    static RsrcDerived<std::shared_ptr<const ClassPlan>> kept(256);
+    if (const auto *found = kept.find(cls))
+        return *found;
+    auto plan = std::make_shared<ClassPlan>();
+    for (const ClassAttr *a : class_attributes(cls))
+        plan->attrs.push_back({str_rtrimmed(a->ATTR_NAME), a->ATTR_TYPE, a->VALUE_LEN, str_rtrimmed(a->CLASS_REFERENCE),
+                               str_rtrimmed(a->ATTR_REFERENCE)});
+    const auto has = [&](std::string_view name) { return plan->find(name) != nullptr; };
+    plan->has_revision = has("REVISION");
+    plan->has_date_eff_thru = has("DATE_EFF_THRU");
+    plan->has_date_eff_from = has("DATE_EFF_FROM");
+    plan->has_effc_to_date = has("EFFC_TO_DATE");
+    plan->has_create_date = has("CREATE_DATE");
+    plan->has_reject_by = has("REJECT_BY");
+    plan->has_reject_to = has("REJECT_TO");
+    for (std::size_t i = 0; i < plan->attrs.size(); ++i) {
+        const PlanAttr &a = plan->attrs[i];
+        if (a.class_ref == "PROJECT" && a.attr_ref == "PROJECT_ID")
+            plan->session_refs.emplace_back(i, SessionRef::Project);
+        else if (a.class_ref == "USERS" && a.attr_ref == "USER_NAME")
+            plan->session_refs.emplace_back(i, SessionRef::User);
+    }
+    // An unknown class is not kept: it may be defined later.
+    if (plan->attrs.empty())
+        return plan;
+    return kept.keep(cls, std::move(plan));
+}
+
+std::shared_ptr<const std::vector<std::string>> kept_main_keys(const std::string &cls)
+{
+    static RsrcDerived<std::shared_ptr<const std::vector<std::string>>> kept(256);
+    if (const auto *found = kept.find(cls))
+        return *found;
+    auto out = std::make_shared<std::vector<std::string>>();
+    IdentRec *ident = nullptr;
+    KeyInIdRec *keys = nullptr;
+    int16_t count = 0;
+    if (get_main_ident(cls.c_str(), &ident) == RC_OK && ident != nullptr &&
+        get_keys_in_id(ident->IDENTIFIER_ID, &keys, &count) == RC_OK)
+        for (int i = 0; i < count; ++i)
+            out->push_back(str_rtrimmed(keys[i].ATTR_NAME));
+    // A class without a main identifier is not kept: it may get one later.
+    if (out->empty())
+        return out;
+    return kept.keep(cls, std::move(out));
+}
+
+std::vector<std::string> main_keys(const std::string &cls)
+{
+    return *kept_main_keys(cls);
+}
+
+std::string text_name(const MDscEl &el)
+{
+    return str_upper_trimmed(el.name);
+}
+
+std::string element_text(const MDscEl *descr, short i)
+{
+    // An empty value (of any type) is an empty text, never a shown form
+    // such as a zero date.
+    const MDscEl &e = descr[i];
+    const bool zero_date = e.type == KDT_DATE_TYPE && e.value != nullptr && *static_cast<const int32_t *>(e.value) == 0;
+    return e.value != nullptr && !zero_date && !MDscIfEmptyEl(descr, i) ? value_text(e) : std::string();
+}
+
+std::vector<NamedText> texts_of(const MDscEl *descr)
+{
+    std::vector<NamedText> out;
+    out.reserve(static_cast<std::size_t>(MDscCount(descr)));
+    for (short i = 0; descr != nullptr && descr[i].name != nullptr; ++i)
+        out.push_back({text_name(descr[i]), element_text(descr, i)});
+    return out;
+}
+
+namespace {
+
+// The length of an element of the attribute's type and length that holds
+// the text: a text type gets room for the whole text.
+short typed_length(short type, short length, const std::string &value)
+{
+    return type_is_text(type) ? static_cast<short>(std::max<std::size_t>(
+                                    std::max<std::size_t>(value.size(), static_cast<std::size_t>(length)), 1))
+                              : length;
+}
+
+// The type and length of the class's attribute; false when it has none.
+bool typed_attr(const std::string &cls, const ClassPlan &plan, const std::string &name, short *type, short *length)
+{
+    if (const PlanAttr *p = plan.find(name)) {
+        *type = p->type;
+        *length = p->length;
+        return true;
+    }
+    if (const ClassAttr *a = class_attr(cls, name)) { // ZZ_ID, DB_ZZ_ID
+        *type = a->ATTR_TYPE;
+        *length = a->VALUE_LEN;
+        return true;
+    }
+    return false;
+}
+
+// Descriptors of more elements are made for one call only.
+constexpr std::size_t kKeptElements = 256;
+
+} // namespace
+
+Rc typed_descr(const std::string &cls, const std::vector<NamedText> &values, MDscEl **out)
+{
+    *out = nullptr;
+    // The attributes up to the first the class lacks, made at once; that one
+    // is reported after any value before it that does not convert.
+    std::vector<const char *> names;
+    std::vector<short> types, lengths;
+    names.reserve(values.size());
+    types.reserve(values.size());
+    lengths.reserve(values.size());
+    std::size_t missing = values.size();
+    const std::shared_ptr<const ClassPlan> plan = class_plan(cls);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const NamedText &v = values[i];
+        short type = 0, length = 0;
+        if (!typed_attr(cls, *plan, v.name, &type, &length)) {
+            missing = i;
+            break;
+        }
+        names.push_back(v.name.c_str());
+        types.push_back(type);
+        lengths.push_back(typed_length(type, length, v.value));
+    }
+    MDscEl *d = nullptr;
+    if (!names.empty() && MDscCreate(&d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, static_cast<short>(names.size()),
+                                     names.data(), types.data(), lengths.data()) != RC_OK) {
+        MDscFree(d, 1);
+        return RC_FAILED;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const NamedText &v = values[i];
+        if (!v.value.empty() && MDscSetValueTypeN(d, static_cast<short>(i), KDT_STR_TYPE, 0, v.value.c_str()) != RC_OK) {
+            MDscFree(d, 1);
+            mess_report("E-0404-COMM-INV_ATTR_VALUE", kAreaPirla, 2, v.name.c_str(), "");
+            return RC_FAILED;
+        }
+    }
+    if (missing < values.size()) {
+        MDscFree(d, 1);
+        mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaPirla, 1, values[missing].name.c_str());
+        return RC_FAILED;
+    }
+    *out = d;
+    return RC_OK;
+}
+
+Rc typed_descr_kept(const std::string &cls, const ClassPlan &plan, const std::vector<NamedText> &values, KeptDescr *out)
+{
+    // An attribute the class lacks is reported as typed_descr reports it,
+    // after the values before it.
+    const auto made_once = [&] {
+        MDscEl *d = nullptr;
+        const Rc rc = typed_descr(cls, values, &d);
+        out->adopt(d);
+        return rc;
+    };
+    if (values.size() > kKeptElements)
+        return made_once();
+    DescrShape shape(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const NamedText &v = values[i];
+        short type = 0, length = 0;
+        if (!typed_attr(cls, plan, v.name, &type, &length))
+            return made_once();
+        shape[i] = {v.name.c_str(), type, typed_length(type, length, v.value), !v.value.empty()};
+    }
+    if (out->borrow(shape) != RC_OK)
+        return RC_FAILED;
+    MDscEl *d = out->get();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const NamedText &v = values[i];
+        if (!v.value.empty() &&
+            MDscSetValueTypeN(d, static_cast<short>(i), KDT_STR_TYPE, 0, v.value.c_str()) != RC_OK) {
+            out->discard();
+            mess_report("E-0404-COMM-INV_ATTR_VALUE", kAreaPirla, 2, v.name.c_str(), "");
+            return RC_FAILED;
+        }
+    }
+    return RC_OK;
+}
+
+std::string table_of(const std::string &cls)
+{
+    return cls;
+}
+
+Rc count_rows(const std::string &cls, const MDscEl *where, long *count)
+{
+    return META_GetCount(table_of(cls).c_str(), where, count, 2, 2);
+}
+
+Rc check_lengths(const std::string &cls, const std::vector<NamedText> &values)
+{
+    for (const NamedText &v : values) {
+        const ClassAttr *a = class_attr(cls, v.name);
+        if (a != nullptr && type_is_text(a->ATTR_TYPE) &&
+            str_rtrimmed(v.value.c_str()).size() > static_cast<std::size_t>(a->VALUE_LEN)) {
+            return too_long(v.name, a->VALUE_LEN);
+        }
+    }
+    return RC_OK;
+}
+
+Rc select_rows(const std::string &cls, MDscEl *where, std::vector<std::vector<NamedText>> *out, int32_t limit)
+{
+    out->clear();
+    MDscEl *layout = nullptr;
+    if (MDscCreateDBObj(&layout, 0, 0, nullptr, 1, cls.c_str()) != RC_OK)
+        return RC_FAILED;
+    Array *rows = nullptr;
+    Rc rc = ETRN_SelectFromClass(cls.c_str(), where, layout, OPEN_FLEXIBLE, &rows, nullptr, limit, 64, 0, nullptr, 4,
+                                 nullptr, TRANS_END_NO_ROLLBACK);
+    if (rc == RC_OK && rows != nullptr) {
+        for (int32_t r = 0; r < rows->row_count && rc == RC_OK; ++r) {
+            MDscEl *row = nullptr;
+            void *block = nullptr;
+            rc = MDscCreateDBObj(&row, 0, 1, &block, 1, cls.c_str());
+            if (rc == RC_OK) {
+                MDscSetEmptyAll(row);
+                rc = ArrayCopyFromRow(rows, r, &row, 0, 0) == RC_OK ? RC_OK : RC_FAILED;
+            }
+            if (rc == RC_OK)
+                out->push_back(texts_of(row));
+            MDscFree(row, 1);
+        }
+    }
+    if (rows != nullptr) {
+        ArrayMDscToBase(rows);
+        ArrayFree(rows, 1);
+    }
+    MDscFree(layout, 1);
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
+}
+
+} // namespace api

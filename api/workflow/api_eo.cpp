@@ -1,0 +1,399 @@
+// api/workflow/api_eo.cpp - engineering orders and route maps through the library:
+// an order is created with its own instance of its route (the EO form
+// tables), its route changed with a fresh instance, orders copied with their
+// instance, and route maps created with an empty map or copied table by
+// table. The generic insert and update hand the classes EO and ROUTE here.
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "api/api_common.h"
+#include "api/api_descr.h"
+#include "api/modify/api_modf.h"
+#include "api/query/api_qengine.h"
+#include "core/dates.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mess.h"
+#include "core/result.h"
+#include "core/strutil.h"
+#include "core/types.h"
+#include "db/session.h"
+#include "meta/catalogue/glossary.h"
+#include "workflow/map/instance.h"
+#include "workflow/map/map_status.h"
+
+using api::bad_param;
+using api::kAreaPirla;
+using api::NamedText;
+
+namespace {
+
+using Owned = api::OwnedDescr;
+
+using Texts = std::vector<NamedText>;
+
+NamedText *named(Texts &v, const std::string &name)
+{
+    for (NamedText &t : v)
+        if (t.name == name)
+            return &t;
+    return nullptr;
+}
+
+std::string value_of(const Texts &v, const std::string &name)
+{
+    for (const NamedText &t : v)
+        if (t.name == name)
+            return str_rtrimmed(t.value.c_str());
+    return std::string();
+}
+
+void set(Texts &v, const std::string &name, const std::string &value, bool overwrite = true)
+{
+    if (NamedText *t = named(v, name)) {
+        if (overwrite || str_rtrimmed(t->value.c_str()).empty())
+            t->value = value;
+        return;
+    }
+    v.push_back({name, value});
+}
+
+void drop(Texts &v, const std::string &name)
+{
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (v[i].name == name) {
+            v.erase(v.begin() + static_cast<long>(i));
+            return;
+        }
+}
+
+// A descriptor of texts (names and values as given).
+MDscEl *text_descr(const Texts &v)
+{
+    MDscEl *d = nullptr;
+    for (const NamedText &t : v)
+        if (MDscAddEl(&d, 1, t.name.c_str(), KDT_STR_TYPE, static_cast<short>(std::max<std::size_t>(t.value.size(), 1)),
+                      0, t.value.c_str()) != RC_OK) {
+            MDscFree(d, 1);
+            return nullptr;
+        }
+    return d;
+}
+
+// Target tables named after their source tables (empty: the same table of
+// the source order).
+MDscEl *table_list(const std::vector<std::pair<const char *, const char *>> &pairs)
+{
+    Texts v;
+    for (const auto &[target, source] : pairs)
+        v.push_back({target, source});
+    return text_descr(v);
+}
+
+const std::vector<std::pair<const char *, const char *>> kEoForm = {{"EO_ROUTE", "ROUTE"},
+                                                                    {"EO_ROUTE_LINE", "ROUTE_LINE"},
+                                                                    {"EO_ROUTE_STEP", "ROUTE_STEP"},
+                                                                    {"EO_ROUTE_LABEL", "ROUTE_LABEL"},
+                                                                    {"EO_RT_SYST_STP", "RT_SYS_STP"},
+                                                                    {"EO_RT_TRNS_STP", "RT_TRNS_STP"},
+                                                                    {"EO_RT_USR_STP", "RT_USR_STP"},
+                                                                    {"EO_RT_TOOL_STP", "RT_TOOL_STP"},
+                                                                    {"EO_RT_TOOL_PRM", "RT_TOOL_PRM"},
+                                                                    {"EO_DOC", "ROUTE_STEP_DOC"},
+                                                                    {"EO_RT_STP_DOC", "ROUTE_STEP_DOC"},
+                                                                    {"EO_ITEM", "ROUTE_STP_ITEM"},
+                                                                    {"EO_RT_STP_ITEM", "ROUTE_STP_ITEM"}};
+const std::vector<std::pair<const char *, const char *>> kEoLinks = {
+    {"EO_EO", ""}, {"EO_KEYWORD", ""}, {"EO_PS", ""}, {"EO_EXT_CMNT", ""}};
+const std::vector<std::pair<const char *, const char *>> kEoBackLinks = {{"EO_EO", ""}, {"EO_PS", ""}};
+const char *const kMapTables[] = {"ROUTE_LINE",     "ROUTE_STEP",  "RT_SYS_STP",   "RT_TRNS_STP",
+                                  "RT_TOOL_STP",    "RT_TOOL_PRM", "RT_USR_STP",   "ROUTE_STEP_DOC",
+                                  "ROUTE_STP_ITEM", "ROUTE_LABEL", "ROUTE_KEYWORD"};
+
+// The list for an order: the form list, with links (17) or the route part
+// only (9) when copying.
+MDscEl *eo_list(int kind)
+{
+    std::vector<std::pair<const char *, const char *>> pairs = kEoForm;
+    if (kind == 1)
+        pairs.insert(pairs.end(), kEoLinks.begin(), kEoLinks.end());
+    if (kind == 2)
+        pairs.resize(9);
+    return table_list(pairs);
+}
+
+void eo_init_values(Texts &v)
+{
+    const char *user = GetCurrentUser();
+    const char *project = GetCurrentProject();
+    const std::string u = user != nullptr ? str_rtrimmed(user) : std::string();
+    set(v, "AUTHOR", u, false);
+    if (api::class_attr("EO", "RESPONSIBLE") != nullptr)
+        set(v, "RESPONSIBLE", u, false);
+    set(v, "PROJECT_ID", project != nullptr ? str_rtrimmed(project) : std::string());
+    set(v, "STATUS", "0");
+    if (api::class_attr("EO", "EO_TYPE") != nullptr)
+        set(v, "EO_TYPE", "0", false);
+}
+
+// What a copy may not take over from its source row.
+void reset_for_insert(Texts &v)
+{
+    for (const char *n : {"ZZ_ID", "DB_ZZ_ID", "ZZ_COUNTER", "ZZ_SYSTIME", "ZZ_OWNER"})
+        drop(v, n);
+}
+
+} // namespace
+
+namespace api {
+
+// An order with the instance of its route: from the route's map (no
+// source), or from the source order's instance (list_kind 1 with its links,
+// 2 without).
+Rc create_eo(Texts values, const Texts *source, int list_kind, short mode, std::string *new_id)
+{
+    eo_init_values(values);
+    Owned d;
+    d.d = text_descr(values);
+    if (d.d == nullptr)
+        return RC_FAILED;
+    MDscEl *copy = nullptr;
+    Rc rc = insert_resolve("EO", d.d, 2, 1, &copy);
+    Texts written = texts_of(copy);
+    MDscFree(copy, 1);
+    const std::string eo = value_of(written, "EO_ID"), route = value_of(written, "ROUTE_ID");
+    if (rc == RC_OK && eo.empty()) {
+        mess_report("E-0314-DESC-FLD", "API INSERT", 1, "EO_ID");
+        rc = RC_FAILED;
+    }
+    if (rc == RC_OK && !route.empty()) {
+        std::string src_eo, src_route;
+        Owned list, back;
+        if (source != nullptr) {
+            src_eo = value_of(*source, "EO_ID");
+            src_route = value_of(*source, "ROUTE_ID");
+            if (src_eo.empty()) {
+                mess_report("E-0314-DESC-FLD", "API INSERT", 1, "EO_ID");
+                rc = RC_FAILED;
+            }
+            list.d = eo_list(list_kind == 1 ? 1 : 2);
+            if (list_kind == 1)
+                back.d = table_list(kEoBackLinks);
+        } else {
+            list.d = eo_list(0);
+        }
+        const char *project = GetCurrentProject();
+        if (rc == RC_OK)
+            rc = DCOM_WRKF_Make_Instance(eo.c_str(), route.c_str(), source ? src_eo.c_str() : nullptr,
+                                         source ? src_route.c_str() : nullptr, project != nullptr ? project : "",
+                                         list.d, back.d, source != nullptr ? 1 : 0);
+    }
+    if (rc == RC_OK && new_id != nullptr)
+        *new_id = eo;
+    return end_call(rc, mode);
+}
+
+Rc update_eo(const MDscEl *descr, short mode)
+{
+    if (need_session() != RC_OK)
+        return RC_FAILED;
+    if (descr == nullptr || !valid_mode(mode))
+        return bad_param("PRL_upd_eo");
+    Owned key;
+    Rc rc = id_descr("EO", descr, &key.d);
+    if (rc != RC_OK)
+        return rc;
+    Texts values = texts_of(descr);
+    bool remake = false;
+    Texts stored;
+    if (named(values, "ROUTE_ID") != nullptr) {
+        std::vector<Texts> rows;
+        rc = select_rows("EO", key.d, &rows, 1);
+        if (rc == RC_OK && rows.empty())
+            rc = RC_NOT_FOUND;
+        if (rc != RC_OK)
+            return end_call(rc, mode == 4 ? 0 : mode);
+        stored = rows.front();
+        if (value_of(stored, "ROUTE_ID") != value_of(values, "ROUTE_ID")) {
+            rc = DCOM_WRKF_del_eo_map(value_of(stored, "EO_ID").c_str());
+            remake = true;
+        } else {
+            drop(values, "ROUTE_ID");
+        }
+    }
+    Owned d;
+    d.d = text_descr(values);
+    if (rc == RC_OK)
+        rc = d.d != nullptr ? update_one("EO", d.d, 0, 2) : RC_FAILED;
+    if (rc == RC_OK && remake) {
+        Owned list;
+        list.d = eo_list(0);
+        rc = DCOM_WRKF_Make_Instance(value_of(stored, "EO_ID").c_str(), value_of(values, "ROUTE_ID").c_str(), nullptr,
+                                     nullptr, value_of(stored, "PROJECT_ID").c_str(), list.d, nullptr, 0);
+    }
+    return end_call(rc, mode == 4 ? 0 : mode);
+}
+
+// A route map: from the source map's tables, or an empty map.
+Rc create_route(Texts values, const Texts *source, short mode, std::string *new_id)
+{
+    if (need_session() != RC_OK)
+        return RC_FAILED;
+    if (value_of(values, "ROUTE_ID").empty()) {
+        mess_report("E-0314-DESC-FLD", "API PRL_add_flowchart", 1, "ROUTE_ID");
+        return RC_FAILED;
+    }
+    const char *user = GetCurrentUser();
+    set(values, "STATUS", "0");
+    set(values, "AUTHOR", user != nullptr ? str_rtrimmed(user) : std::string());
+    Owned d;
+    d.d = text_descr(values);
+    if (d.d == nullptr)
+        return RC_FAILED;
+    MDscEl *copy = nullptr;
+    Rc rc = insert_resolve("ROUTE", d.d, 2, 1, &copy);
+    const std::string route = value_of(texts_of(copy), "ROUTE_ID");
+    MDscFree(copy, 1);
+    if (rc == RC_OK && source != nullptr) {
+        for (const char *table : kMapTables) {
+            if (class_attr(table, "ROUTE_ID") == nullptr)
+                continue;
+            Owned k, n;
+            rc = typed_descr(table, {{"ROUTE_ID", value_of(*source, "ROUTE_ID")}}, &k.d);
+            if (rc == RC_OK)
+                rc = typed_descr(table, {{"ROUTE_ID", route}}, &n.d);
+            if (rc == RC_OK)
+                rc = DCOM_WRKF_CopyMapTable(table, table, k.d, n.d);
+            if (rc != RC_OK)
+                break;
+        }
+    } else if (rc == RC_OK) {
+        rc = new_map(route.c_str());
+    }
+    if (rc == RC_OK && new_id != nullptr)
+        *new_id = route;
+    return end_call(rc, mode);
+}
+
+Rc insert_eo(const MDscEl *descr, short mode)
+{
+    if (need_session() != RC_OK)
+        return RC_FAILED;
+    if (descr == nullptr || !valid_mode(mode))
+        return bad_param("PRL_add_eo");
+    return create_eo(texts_of(descr), nullptr, 0, mode, nullptr);
+}
+
+Rc insert_route(const MDscEl *descr, short mode)
+{
+    if (need_session() != RC_OK)
+        return RC_FAILED;
+    if (descr == nullptr || !valid_mode(mode))
+        return bad_param("PRL_add_flowchart");
+    return create_route(texts_of(descr), nullptr, mode, nullptr);
+}
+
+} // namespace api
+
+VPDMAPI_EXPORT int PRL_add_eo(ApiDescrHandle descr)
+{
+    return rc_number(api::insert_eo(api::as_mdsc(descr), 1));
+}
+
+VPDMAPI_EXPORT int PRL_upd_eo(ApiDescrHandle descr)
+{
+    return rc_number(api::update_eo(api::as_mdsc(descr), 1));
+}
+
+VPDMAPI_EXPORT int PRL_add_flowchart(ApiDescrHandle descr)
+{
+    return rc_number(api::insert_route(api::as_mdsc(descr), 1));
+}
+
+VPDMAPI_EXPORT int PRL_copy_eo(ApiDescrHandle selection, short with_links)
+{
+    if (api::need_session() != RC_OK)
+        return 3;
+    const MDscEl *sel = api::as_mdsc(selection);
+    if (sel == nullptr)
+        return rc_number(bad_param("PRL_copy_eo"));
+    Owned where;
+    std::vector<Texts> rows;
+    Rc rc = api::typed_descr("EO", api::texts_of(sel), &where.d);
+    if (rc == RC_OK)
+        rc = api::select_rows("EO", where.d, &rows);
+    for (const Texts &source : rows) {
+        if (rc != RC_OK)
+            break;
+        Texts copy = source;
+        reset_for_insert(copy);
+        set(copy, "EO_ID", "&1");
+        rc = api::create_eo(copy, &source, with_links != 0 ? 1 : 2, 2, nullptr);
+    }
+    return rc == RC_OK ? PRL_CommitDB() : (PRL_RollBackDB(), rc_number(rc));
+}
+
+VPDMAPI_EXPORT int PRL_copy_flowchart(const char *source_id, const char *new_id)
+{
+    if (api::need_session() != RC_OK)
+        return 3;
+    if (source_id == nullptr || str_rtrimmed(source_id).empty())
+        return rc_number(bad_param("PRL_copy_flowchart"));
+    std::string target = new_id != nullptr ? str_rtrimmed(new_id) : std::string();
+    Rc rc = RC_OK;
+    // A new id comes from the mask with the mask row saved, so that a second
+    // copy never computes the same id.
+    if (target.empty())
+        rc = api::generate_key("PRL_copy_flowchart", kAreaPirla, "ROUTE", "ROUTE_ID", 1, &target, nullptr, nullptr);
+    Owned key;
+    std::vector<Texts> rows;
+    if (rc == RC_OK)
+        rc = api::typed_descr("ROUTE", {{"ROUTE_ID", str_rtrimmed(source_id)}}, &key.d);
+    if (rc == RC_OK)
+        rc = api::select_rows("ROUTE", key.d, &rows, 1);
+    if (rc == RC_OK && rows.empty())
+        rc = RC_NOT_FOUND;
+    std::vector<std::string> tables;
+    if (rc == RC_OK) {
+        char text[] = "&TABS1 &TABS2 &TABS3";
+        char *out = nullptr;
+        rc = GLOS_Substitution(text, "FC_DETAILS", &out);
+        const std::string list = out != nullptr ? out : "";
+        delete[] out;
+        const std::size_t eq = list.find('=');
+        if (rc == RC_OK && eq == std::string::npos) {
+            mess_report("E-0118-COMM-SYNTAX_ERROR", "API PRL_copy_flowchart");
+            rc = RC_FAILED;
+        }
+        if (rc == RC_OK) {
+            std::istringstream words(list.substr(eq + 1));
+            for (std::string w; words >> w;)
+                if (api::valid_name(w))
+                    tables.push_back(str_uppered(w));
+        }
+    }
+    if (rc == RC_OK) {
+        Texts route;
+        for (const char *n : {"DESCRIPTION", "STATUS", "AUTHOR"})
+            if (api::class_attr("ROUTE", n) != nullptr)
+                route.push_back({n, value_of(rows.front(), n)});
+        route.push_back({"ROUTE_ID", target});
+        Owned d;
+        d.d = text_descr(route);
+        rc = d.d != nullptr ? api::insert_obj("ROUTE", d.d, 2, 1) : RC_FAILED;
+    }
+    for (const std::string &table : tables) {
+        if (rc != RC_OK)
+            break;
+        Owned k, n;
+        rc = api::typed_descr(table, {{"ROUTE_ID", str_rtrimmed(source_id)}}, &k.d);
+        if (rc == RC_OK)
+            rc = api::typed_descr(table, {{"ROUTE_ID", target}}, &n.d);
+        if (rc == RC_OK)
+            rc = DCOM_WRKF_CopyMapTable(table.c_str(), table.c_str(), k.d, n.d);
+    }
+    return rc == RC_OK ? PRL_CommitDB() : (PRL_RollBackDB(), rc_number(rc));
+}
