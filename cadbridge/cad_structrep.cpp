@@ -140,7 +140,7 @@ std::string relation_key(std::string_view parent, std::string_view tag, std::str
     return key;
 }
 
-// One file line into the next free entry (the Part's CAD_FillPathArray);
+// One file line into the next free entry (the export CAD_FillPathArray);
 // index, when given, replaces the search of the entries read before.
 Status fill_path(const char *vendor, std::string_view name, std::string_view path, std::string_view tag,
                  int32_t &count, ParsedStructRep &parsed, int32_t capacity,
@@ -203,7 +203,7 @@ Status fill_path(const char *vendor, std::string_view name, std::string_view pat
     return 1;
 }
 
-// One reference designation on a relation (the Part's CAD_SetRDInfo).
+// One reference designation on a relation (the export CAD_SetRDInfo).
 Status set_rd_info(StructRelation &relation, std::string_view text, int32_t capacity)
 {
     if (relation.refDes == nullptr) {

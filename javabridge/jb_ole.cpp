@@ -173,7 +173,7 @@ ReturnedCall split_returned_call(const std::string &call)
             return out;
         }
     }
-    // No buffer argument: the Part's reading, which may give a partial text.
+    // No buffer argument: the plain reading, which may give a partial text.
     const std::size_t comma = call.find_last_of(',');
     if (open != std::string::npos && comma != std::string::npos && comma > open)
         out.arguments = call.substr(open + 1, comma - open - 1);

@@ -68,7 +68,7 @@ struct RwBuildError : std::runtime_error {
 RwBuilder &rw_report_builder(int kind, int tab);
 void rw_clear_report_builders();
 
-// The print dialog (Part of the window; sets PrintConfirmed and the print
+// The print dialog (part of the window; sets PrintConfirmed and the print
 // values) and the template name of the current report.
 void rw_set_print_dialog(std::function<void()> dialog);
 void rw_set_report_name(std::function<std::string(RwPanelView &)> name);

@@ -320,7 +320,7 @@ TEST_F(CadFiles, MessagesGoWhereTheMethodSaysAndAFailingMethodNeverEndsTheHost)
     EXPECT_EQ(end.out, "bye\n");
 }
 
-// Bad input: each call gives the Part's result, writes nothing and never
+// Bad input: each call gives its documented result, writes nothing and never
 // crashes (also under the sanitizers).
 TEST_F(CadFiles, BadInputIsRefusedAndWritesNothing)
 {

@@ -253,7 +253,7 @@ def main():
     out["FOLDER"] = [{"FOLDER_KEY": key, "REVISION": "A", "CREATE_DATE": "20260105", "DATE_APPROVAL": "20260120",
                       "PREV_REVISION": " ", "STATUS": 7, "FOLDER_NAME": name, "FOLDER_TYPE": 0,
                       "DATE_EFF_FROM": "20260201", "DATE_EFF_THRU": "2147483647", "ZZ_SYSTIME": "0-A"}
-                     for key, name in (("FLD-900001", "Conveyor specifications"),
+                     for key, name in (("FLD-900001", "Conveyor datasheets"),
                                        ("FLD-900002", "Supplier certificates"))]
     out["BASE_CONFIG"] = [{"PROJECT_ID": "*", "USER_NAME": "*", "CLASS_ID": c, "PREF_NAME": n, "PREF_VALUE": v}
                           for c, n, v in PREFERENCES]
