@@ -909,6 +909,31 @@ Status CAD_GetPartCount(const char *item_key, const char *revision, int32_t *cou
 Status CAD_GetDsetTitleBlock(const char *dset_key, const char *revision, char *title_type, char *scale,
                              char *page_size, char *page_no);
 
+/* Reference designators of an item structure link (parent key, parent
+ * revision, child key, find number): create, update and delete (1, 5 not
+ * found, else failure; texts that are no numbers: 3, nothing saved), any
+ * designator of a child at any find number (1 or 5), and the flat variants
+ * (positions 1 to count in order: 1 while collecting, 0 out of order or out
+ * of memory, at the last position the operation's result). */
+Status CAD_CreateReferenceDesignation(const char *parent_key, const char *parent_revision, const char *child_key,
+                                      const char *find_no, const RefDesEntry *entries, int32_t count, short mode);
+Status CAD_UpdateReferenceDesignation(const char *parent_key, const char *parent_revision, const char *child_key,
+                                      const char *find_no, const RefDesEntry *entries, int32_t count, short mode);
+Status CAD_DeleteReferenceDesignation(const char *parent_key, const char *parent_revision, const char *child_key,
+                                      const char *find_no, const RefDesEntry *entries, int32_t count, short mode);
+Status CAD_IsReferenceDesignation(const char *parent_key, const char *parent_revision, const char *child_key);
+Status CAD_CreateReferenceDesignationVB(const char *parent_key, const char *parent_revision, const char *child_key,
+                                        const char *find_no, short position, short count, const char *designator,
+                                        const char *number, const char *side, const char *load, const char *quantity,
+                                        short mode);
+Status CAD_UpdateReferenceDesignationVB(const char *parent_key, const char *parent_revision, const char *child_key,
+                                        const char *find_no, short position, short count, const char *designator,
+                                        const char *number, const char *side, const char *load, const char *quantity,
+                                        short mode);
+Status CAD_DeleteReferenceDesignationVB(const char *parent_key, const char *parent_revision, const char *child_key,
+                                        const char *find_no, short position, short count, const char *designator,
+                                        const char *number, short mode);
+
 #ifdef __cplusplus
 }
 #endif
