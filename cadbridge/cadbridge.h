@@ -934,6 +934,33 @@ Status CAD_DeleteReferenceDesignationVB(const char *parent_key, const char *pare
                                         const char *find_no, short position, short count, const char *designator,
                                         const char *number, short mode);
 
+/* Logical (DOC_DOC) and structure (DOC_PS) links of two documents: the
+ * insert's result (4 exists); a structure link within one document key: 3
+ * with a warning. CAD_LinkTwoDocs falls back to a logical link unless the
+ * relation is "H". The carried-over links of a new document: its source's
+ * item links, its project authorisations (all or none: 3), the logical
+ * links of a chain (through parent_links) to each document's link_revision;
+ * operation 4 takes only documents with checkout_mark 1. */
+Status CAD_LinkLogical(const char *doc_key, const char *revision, const char *linked_key, const char *linked_revision,
+                       short mode);
+Status link_logical(const char *doc_key, const char *revision, const char *linked_key, const char *linked_revision,
+                    short mode);
+Status CAD_LinkHierarchy(const char *parent_key, const char *parent_revision, const char *child_key,
+                         const char *child_revision, short mode);
+Status link_hierarchy(const char *parent_key, const char *parent_revision, const char *child_key,
+                      const char *child_revision, short mode);
+Status CAD_LinkTwoDocs(const CadDocRecord *parent, const CadDocRecord *child, const char *relation);
+Status link_two_docs(const CadDocRecord *parent, const CadDocRecord *child, const char *relation);
+Status CAD_ParentOfDoc(const char *parent_key, const char *parent_revision, const char *child_key,
+                       const char *child_revision);
+Status LinkDocDset(const char *doc_key, const char *doc_revision, const char *dset_key, const char *dset_revision,
+                   short mode);
+Status CAD_ItemDocLinkCopy(const CadDocRecord *source, const CadDocRecord *target, short mode);
+Status ItemDocLinkCopy(const CadDocRecord *source, const CadDocRecord *target, short mode);
+Status AuthPrjCopy(const CadDocRecord *source, const char *new_key);
+Status CAD_UpdateLogicalLinks(CadDocRecord *chain, int op, int unused, short mode);
+Status update_logical_links(CadDocRecord *chain, int op, int unused, short mode);
+
 #ifdef __cplusplus
 }
 #endif

@@ -7,31 +7,14 @@
 #include <vector>
 
 #include "cadbridge/tests/cad_fixture.h"
-#include "testsupport/other_session.h"
+#include "cadbridge/tests/refused_rows.h"
 
 namespace {
 
 using cadtest::CadDbTest;
 using Lines = std::vector<std::string>;
 
-class CadClearing : public CadDbTest {
-protected:
-    // The database refuses to delete the structure links to one child.
-    void refuse_deleting_links_to(const std::string &child)
-    {
-        OtherSession other(*db_);
-        ASSERT_TRUE(other.ok());
-        if (is_pg()) {
-            ASSERT_TRUE(other.exec("CREATE FUNCTION kept_link() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                                   "RAISE EXCEPTION 'link kept'; END $$"));
-            ASSERT_TRUE(other.exec("CREATE TRIGGER kept_link BEFORE DELETE ON ITEM_PS_DEF FOR EACH ROW WHEN "
-                                   "(RTRIM(OLD.CHILD_ITEM) = '" + child + "') EXECUTE FUNCTION kept_link()"));
-        } else {
-            ASSERT_TRUE(other.exec("CREATE TRIGGER kept_link BEFORE DELETE ON ITEM_PS_DEF WHEN RTRIM(OLD.CHILD_ITEM) "
-                                   "= '" + child + "' BEGIN SELECT RAISE(ABORT, 'link kept'); END"));
-        }
-    }
-};
+class CadClearing : public CadDbTest {};
 
 TEST_F(CadClearing, ItemChildrenWalkOnAndReturnTheFirstFailure)
 {
@@ -41,7 +24,7 @@ TEST_F(CadClearing, ItemChildrenWalkOnAndReturnTheFirstFailure)
                                          {"FIND_NO", std::string(child + 1)}, {"QUANTITY", "1"},
                                          {"AS_REQUIRED", "0"}}});
     seed_rows(links);
-    refuse_deleting_links_to("C2");
+    cadtest::refuse_rows(*db_, "ITEM_PS_DEF", "DELETE", "RTRIM(ROW.CHILD_ITEM) = 'C2'");
     const Lines out = connected({"CAD_DeleteAllItemChildren P A 1", "@show CHILD_ITEM,FIND_NO",
                                  "CAD_ExecuteQueryByData CHILD_ITEM,FIND_NO item_ps_def NULL \"|PARENT_ITEM|=|P\" "
                                  "CHILD_ITEM NULL -"});

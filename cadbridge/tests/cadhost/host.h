@@ -159,5 +159,7 @@ void add_list_calls(Calls &c);
 void add_item_calls(Calls &c);
 // The calls of reference designators (calls_refdes.cpp).
 void add_refdes_calls(Calls &c);
+// The calls of logical links and carried-over document links (calls_logical.cpp).
+void add_logical_calls(Calls &c);
 
 } // namespace cadhost

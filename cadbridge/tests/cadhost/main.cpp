@@ -511,6 +511,7 @@ Calls calls()
     add_list_calls(c);
     add_item_calls(c);
     add_refdes_calls(c);
+    add_logical_calls(c);
     return c;
 }
 
