@@ -961,6 +961,13 @@ Status AuthPrjCopy(const CadDocRecord *source, const char *new_key);
 Status CAD_UpdateLogicalLinks(CadDocRecord *chain, int op, int unused, short mode);
 Status update_logical_links(CadDocRecord *chain, int op, int unused, short mode);
 
+/* Locking and unlocking the datasets of a CAD tree named by the structure
+ * report and its root file (unlocking: the first file when the report does
+ * not name it), for the session's user only (another user: 3). Every file is
+ * examined before anything is locked; with questions off only the root. */
+Status CAD_LockTree(const char *vendor, const char *user, const char *project, const char *root_name);
+Status CAD_UnlockTree(const char *vendor, const char *user, const char *project, const char *root_name);
+
 #ifdef __cplusplus
 }
 #endif

@@ -161,5 +161,7 @@ void add_item_calls(Calls &c);
 void add_refdes_calls(Calls &c);
 // The calls of logical links and carried-over document links (calls_logical.cpp).
 void add_logical_calls(Calls &c);
+// The calls of locking and unlocking a CAD tree (calls_treelock.cpp).
+void add_treelock_calls(Calls &c);
 
 } // namespace cadhost

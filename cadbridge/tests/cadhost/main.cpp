@@ -512,6 +512,7 @@ Calls calls()
     add_item_calls(c);
     add_refdes_calls(c);
     add_logical_calls(c);
+    add_treelock_calls(c);
     return c;
 }
 
