@@ -30,21 +30,9 @@ Values doc_pair(const char *key, const char *revision, const char *key1, const c
 
 bool linked(int rc) { return rc == 1 || rc == 4; }
 
-// The insert of a link object through an export of the API library that
-// takes a descriptor alone (PRL_lnk_doc_ps, PRL_lnk_doc_doc).
-int insert_link(int (*call)(ApiDescrHandle), const Values &values)
-{
-    ApiDescrHandle d = nullptr;
-    int rc = 1;
-    for (const auto &[name, value] : values)
-        if (rc == 1)
-            rc = PRL_DescrAddAttr(&d, name, value.c_str());
-    if (rc == 1)
-        rc = call(d);
-    if (d != nullptr)
-        PRL_DescrFree(&d);
-    return rc;
-}
+// The API library's link inserts take a descriptor alone.
+int lnk_doc_ps(const char *, ApiDescrHandle d, short) { return PRL_lnk_doc_ps(d); }
+int lnk_doc_doc(const char *, ApiDescrHandle d, short) { return PRL_lnk_doc_doc(d); }
 
 } // namespace
 
@@ -97,7 +85,7 @@ CADBRIDGE_EXPORT Status CAD_LinkTwoDocs(const CadDocRecord *parent, const CadDoc
         return 3;
     const Values pair = doc_pair(parent->key, parent->revision, child->key, child->revision);
     PRL_MsgClearIntBuffer();
-    int rc = insert_link(PRL_lnk_doc_ps, pair);
+    int rc = cad::object_of_values(lnk_doc_ps, "DOC_PS", pair, 0);
     if (linked(rc))
         return 1;
     debug("CAD_LinkTwoDocs Error : PRL_lnk_doc_ps failed.\n");
@@ -106,7 +94,7 @@ CADBRIDGE_EXPORT Status CAD_LinkTwoDocs(const CadDocRecord *parent, const CadDoc
         return rc;
     }
     PRL_MsgClearIntBuffer();
-    rc = insert_link(PRL_lnk_doc_doc, pair);
+    rc = cad::object_of_values(lnk_doc_doc, "DOC_DOC", pair, 0);
     if (linked(rc))
         return 1;
     debug("CAD_LinkTwoDocs Error : PRL_lnk_doc_ps failed.\n");

@@ -338,29 +338,20 @@ CADBRIDGE_EXPORT Status CAD_IsReferenceDesignation(const char *parent_key, const
     return rc;
 }
 
-CADBRIDGE_EXPORT Status CAD_CreateReferenceDesignationVB(const char *parent_key, const char *parent_revision,
-                                                         const char *child_key, const char *find_no, short position,
-                                                         short count, const char *designator, const char *number,
-                                                         const char *side, const char *load, const char *quantity,
-                                                         short mode)
-{
-    static FlatDesignators sequence;
-    const char *const texts[5] = {designator, number, side, load, quantity};
-    return flat_call(sequence, CAD_CreateReferenceDesignation, {parent_key, parent_revision, child_key, find_no},
-                     position, count, texts, mode);
-}
+#define CAD_REFDES_FLAT_VARIANT(export_name, operation)                                                             \
+    CADBRIDGE_EXPORT Status export_name(const char *parent_key, const char *parent_revision, const char *child_key,  \
+                                        const char *find_no, short position, short count, const char *designator,    \
+                                        const char *number, const char *side, const char *load, const char *quantity, \
+                                        short mode)                                                                  \
+    {                                                                                                                \
+        static FlatDesignators sequence;                                                                             \
+        const char *const texts[5] = {designator, number, side, load, quantity};                                     \
+        return flat_call(sequence, operation, {parent_key, parent_revision, child_key, find_no}, position, count,    \
+                         texts, mode);                                                                               \
+    }
 
-CADBRIDGE_EXPORT Status CAD_UpdateReferenceDesignationVB(const char *parent_key, const char *parent_revision,
-                                                         const char *child_key, const char *find_no, short position,
-                                                         short count, const char *designator, const char *number,
-                                                         const char *side, const char *load, const char *quantity,
-                                                         short mode)
-{
-    static FlatDesignators sequence;
-    const char *const texts[5] = {designator, number, side, load, quantity};
-    return flat_call(sequence, CAD_UpdateReferenceDesignation, {parent_key, parent_revision, child_key, find_no},
-                     position, count, texts, mode);
-}
+CAD_REFDES_FLAT_VARIANT(CAD_CreateReferenceDesignationVB, CAD_CreateReferenceDesignation)
+CAD_REFDES_FLAT_VARIANT(CAD_UpdateReferenceDesignationVB, CAD_UpdateReferenceDesignation)
 
 CADBRIDGE_EXPORT Status CAD_DeleteReferenceDesignationVB(const char *parent_key, const char *parent_revision,
                                                          const char *child_key, const char *find_no, short position,

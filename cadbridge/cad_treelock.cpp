@@ -309,25 +309,27 @@ Status tree_locks(Op op, const char *vendor, const char *user, const char *proje
     return first_failure;
 }
 
+// The call between its input and exit lines, with the debug log on.
+Status logged_tree_locks(Op op, const char *vendor, const char *user, const char *project, const char *root_name)
+{
+    const DebugAlwaysOn always;
+    debug("\n%s Input:\n\t\tcad_vendor_id=%s\n\t\tuser_name=%s\n\t\tproject_id=%s\n\t\troot_fname=%s\n",
+          op == Op::Lock ? "Cad_LockTree" : "CAD_UnlockTree", cad::cstr(vendor), cad::cstr(user), cad::cstr(project),
+          cad::cstr(root_name));
+    const Status rc = tree_locks(op, vendor, user, project, root_name);
+    debug("%s Exit: return code (%d)\n", op == Op::Lock ? "CAD_LockTree" : "CAD_UnlockTree", rc);
+    return rc;
+}
+
 } // namespace
 
 CADBRIDGE_EXPORT Status CAD_LockTree(const char *vendor, const char *user, const char *project, const char *root_name)
 {
-    const DebugAlwaysOn always;
-    debug("\nCad_LockTree Input:\n\t\tcad_vendor_id=%s\n\t\tuser_name=%s\n\t\tproject_id=%s\n\t\troot_fname=%s\n",
-          cad::cstr(vendor), cad::cstr(user), cad::cstr(project), cad::cstr(root_name));
-    const Status rc = tree_locks(Op::Lock, vendor, user, project, root_name);
-    debug("CAD_LockTree Exit: return code (%d)\n", rc);
-    return rc;
+    return logged_tree_locks(Op::Lock, vendor, user, project, root_name);
 }
 
 CADBRIDGE_EXPORT Status CAD_UnlockTree(const char *vendor, const char *user, const char *project,
                                        const char *root_name)
 {
-    const DebugAlwaysOn always;
-    debug("\nCAD_UnlockTree Input:\n\t\tcad_vendor_id=%s\n\t\tuser_name=%s\n\t\tproject_id=%s\n\t\troot_fname=%s\n",
-          cad::cstr(vendor), cad::cstr(user), cad::cstr(project), cad::cstr(root_name));
-    const Status rc = tree_locks(Op::Unlock, vendor, user, project, root_name);
-    debug("CAD_UnlockTree Exit: return code (%d)\n", rc);
-    return rc;
+    return logged_tree_locks(Op::Unlock, vendor, user, project, root_name);
 }

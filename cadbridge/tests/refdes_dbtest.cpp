@@ -7,27 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "cadbridge/tests/cad_fixture.h"
+#include "cadbridge/tests/cad_classes.h"
 
 namespace {
 
-using cadtest::CadDbTest;
 using Lines = std::vector<std::string>;
 
-class CadRefDes : public CadDbTest {
+class CadRefDes : public cadtest::CadDbTestWithClasses {
 protected:
-    void SetUp() override
-    {
-        CadDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
-        for (const std::string &r : objtest::base_class_rows({"REF_DES_DEF"}))
-            exec(r);
-        commit_all();
-        reset_caches();
-        (void)trans_disconnect();
-    }
+    CadRefDes() : CadDbTestWithClasses({"REF_DES_DEF"}) {}
     // The parent P (A) with the child C at find number 10.
     static Lines with_link(const Lines &calls)
     {

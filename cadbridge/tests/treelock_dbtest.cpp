@@ -10,27 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "cadbridge/tests/cad_fixture.h"
+#include "cadbridge/tests/cad_classes.h"
 
 namespace {
 
-using cadtest::CadDbTest;
 using Lines = std::vector<std::string>;
 using Row = std::map<std::string, std::string>;
 
-class CadTreeLock : public CadDbTest {
+class CadTreeLock : public cadtest::CadDbTestWithClasses {
 protected:
+    CadTreeLock() : CadDbTestWithClasses({"DATASET_LOCK"}) {}
     void SetUp() override
     {
-        CadDbTest::SetUp();
+        CadDbTestWithClasses::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
-        for (const std::string &r : objtest::base_class_rows({"DATASET_LOCK"}))
-            exec(r);
-        commit_all();
-        reset_caches();
-        (void)trans_disconnect();
         session_ = work_ + "/Session/TC";
         std::filesystem::create_directories(session_);
         std::string report;
