@@ -104,4 +104,34 @@ TEST_F(CadLogical, ProjectCopyMakesAllLinksOrNone)
     EXPECT_EQ(out[4], "CAD_ExecuteQueryByData -> 1 rows 1 [P1]");
 }
 
+TEST_F(CadLogical, BadInputGivesItsResultAndWritesNothing)
+{
+    const std::string long_key(300, 'K');
+    const struct {
+        std::string call, result;
+    } cases[] = {
+        {"CAD_LinkTwoDocs NULL A D1 A H", "CAD_LinkTwoDocs -> 3"},
+        {"CAD_ItemDocLinkCopy NULL A D1 A 1", "CAD_ItemDocLinkCopy -> 3"},
+        {"AuthPrjCopy NULL A D1", "AuthPrjCopy -> 3"},
+        {"AuthPrjCopy D1 A NULL", "AuthPrjCopy -> 3"},
+        {"CAD_UpdateLogicalLinks \"\" 4 1", "CAD_UpdateLogicalLinks -> 1"},
+    };
+    Lines calls, want;
+    for (const auto &c : cases) {
+        calls.push_back(c.call);
+        want.push_back(c.result);
+    }
+    EXPECT_EQ(run(calls), want);
+    // Keys longer than their columns: the library refuses, nothing is stored.
+    const Lines out = connected({"CAD_LinkLogical " + long_key + " A D1 A 1", "CAD_LinkHierarchy D1 A " + long_key + " A 1",
+                           "@show DOC_KEY", kDocDocs,
+                           "CAD_ExecuteQueryByData DOC_KEY doc_ps NULL NULL DOC_KEY NULL -"});
+    ASSERT_EQ(out.size(), 6u) << testing::PrintToString(out);
+    EXPECT_NE(out[0].find("DOC_KEY takes at most 32 characters"), std::string::npos) << out[0];
+    EXPECT_NE(out[1], "CAD_LinkLogical -> 1");
+    EXPECT_NE(out[3], "CAD_LinkHierarchy -> 1");
+    EXPECT_EQ(Lines(out.begin() + 4, out.end()),
+              (Lines{"CAD_ExecuteQueryByData -> 5 rows 0", "CAD_ExecuteQueryByData -> 5 rows 0"}));
+}
+
 } // namespace

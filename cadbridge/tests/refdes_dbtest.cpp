@@ -79,6 +79,16 @@ TEST_F(CadRefDes, BadEntriesAndLinksChangeNothing)
                      "CAD_UpdateReferenceDesignation -> 5", "CAD_ExecuteQueryByData -> 5 rows 0"}));
 }
 
+TEST_F(CadRefDes, DesignatorsLongerThanTheirColumnAreRefused)
+{
+    const Lines out = run({"CAD_CreateReferenceDesignation P A C 10 \"R|1|0|1|1;" + std::string(300, 'R') + "|2|0|1|1\" 1",
+                           kRows});
+    ASSERT_EQ(out.size(), 3u) << testing::PrintToString(out);
+    EXPECT_TRUE(out[0].starts_with("error-display")) << out[0];
+    EXPECT_NE(out[1], "CAD_CreateReferenceDesignation -> 1");
+    EXPECT_EQ(out[2], "CAD_ExecuteQueryByData -> 5 rows 0");
+}
+
 TEST_F(CadRefDes, FlatSequencesMakeOneCallAtTheirLastPosition)
 {
     EXPECT_EQ(run({"CAD_CreateReferenceDesignationVB P A C 10 1 3 R 1 0 1 1 1",

@@ -32,7 +32,9 @@ protected:
             cadtest::write_text(session_ + "/" + f, "model");
             report += std::string(f) + "*" + session_ + "/" + f + "*PC\n";
         }
-        report += "top.tca*a.tcp*H\ntop.tca*b.tcp*H\n";
+        // A file not to be saved (no dataset) is neither examined nor locked.
+        cadtest::write_text(session_ + "/c.tcp", "model");
+        report += "c.tcp*" + session_ + "/c.tcp*P\ntop.tca*a.tcp*H\ntop.tca*b.tcp*H\ntop.tca*c.tcp*H\n";
         cadtest::write_text(session_ + "/cad_struct.rep", report);
         std::vector<std::pair<const char *, Row>> rows;
         for (const auto &[file, doc] : {std::pair{"top.tca", "DT"}, {"a.tcp", "DA"}, {"b.tcp", "DB"}}) {

@@ -6,6 +6,7 @@
 // relation; CAD_ItemDocLinkCopy: source, new, mode; AuthPrjCopy: source and
 // the new key). A chain for CAD_UpdateLogicalLinks is one text
 // "KEY:REVISION:LINK_REVISION:MARK;..." followed by the operation and mode.
+// A first key NULL passes a null record.
 #include <sstream>
 
 #include "cadbridge/tests/cadhost/host.h"
@@ -40,17 +41,18 @@ void add_logical_calls(Calls &c)
         c[n] = [n](Host &, const Args &a) {
             const CadDocRecord parent = record_of(a.s(0), a.s(1)), child = record_of(a.s(2), a.s(3));
             print(n, num(bound<Status (*)(const CadDocRecord *, const CadDocRecord *, const char *)>(n)(
-                         &parent, &child, a.s(4))));
+                         a.tok(0).null ? nullptr : &parent, &child, a.s(4))));
         };
     for (const char *n : {"CAD_ItemDocLinkCopy", "ItemDocLinkCopy"})
         c[n] = [n](Host &, const Args &a) {
             const CadDocRecord source = record_of(a.s(0), a.s(1)), target = record_of(a.s(2), a.s(3));
             print(n, num(bound<Status (*)(const CadDocRecord *, const CadDocRecord *, short)>(n)(
-                         &source, &target, static_cast<short>(a.n(4)))));
+                         a.tok(0).null ? nullptr : &source, &target, static_cast<short>(a.n(4)))));
         };
     c["AuthPrjCopy"] = [](Host &, const Args &a) {
         const CadDocRecord source = record_of(a.s(0), a.s(1));
-        print("AuthPrjCopy", num(bound<Status (*)(const CadDocRecord *, const char *)>("AuthPrjCopy")(&source, a.s(2))));
+        print("AuthPrjCopy", num(bound<Status (*)(const CadDocRecord *, const char *)>("AuthPrjCopy")(
+                                 a.tok(0).null ? nullptr : &source, a.s(2))));
     };
     for (const char *n : {"CAD_UpdateLogicalLinks", "update_logical_links"})
         c[n] = [n](Host &, const Args &a) {
