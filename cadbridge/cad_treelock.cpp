@@ -14,8 +14,8 @@
 //  (4) The listings reach the debug log even when debug output is off.
 //  (5) A failed lock or unlock does not stop the others; the call returns
 //      the first failure.
+#include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -80,13 +80,14 @@ private:
     Listing current_ = Listing::None;
 };
 
-std::string formatted(const char *format, const char *a, const char *b, const char *c, const char *d = nullptr)
+std::string formatted(const char *format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatted(const char *format, ...)
 {
     char line[1200];
-    if (d != nullptr)
-        std::snprintf(line, sizeof line, format, a, b, c, d);
-    else
-        std::snprintf(line, sizeof line, format, a, b, c);
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
     return line;
 }
 
