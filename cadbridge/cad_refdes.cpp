@@ -9,7 +9,8 @@
 // Invariants:
 //  (1) Every entry is checked before the set is touched: texts that are no
 //      whole numbers (an empty number is the designator alone, -32767; empty
-//      side, load and quantity count 0) refuse the call with 3, nothing saved.
+//      side, load and quantity count 0) and entries without letters and
+//      number refuse the call with 3, nothing saved.
 //  (2) Update and delete save nothing unless every entry was found; a missing
 //      one is shown and the result is 5.
 //  (3) A flat sequence runs from position 1 to its count without gaps; a
@@ -98,6 +99,10 @@ Status designators_of(const RefDesEntry *entries, int32_t count, Use use, std::v
         d.key = d.letters + number;
         if (!ok) {
             debug("Reference designations: entry %d is not terminated\n", i + 1);
+            return 3;
+        }
+        if (d.key.empty()) {
+            (void)cad::warn("Error ! A Reference Designation has neither letters nor number.\n");
             return 3;
         }
         ok = whole_number(number, kNoNumber, d.number);

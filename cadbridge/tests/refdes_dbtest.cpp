@@ -61,6 +61,7 @@ TEST_F(CadRefDes, BadEntriesAndLinksChangeNothing)
 {
     EXPECT_EQ(run({"CAD_CreateReferenceDesignation P A C 10 \"R|1|0|1|1;R|x2|0|1|1\" 1",
                    "CAD_CreateReferenceDesignation P A C 10 \"R|70000|0|1|1\" 1",
+                   "CAD_CreateReferenceDesignation P A C 10 \"R|3|0|1|1;||0|1|1\" 1",
                    "CAD_CreateReferenceDesignation P A C 10 NULL 1",
                    "CAD_UpdateReferenceDesignation P A C 10 \"R|1|0|1|1\" 1",
                    "CAD_UpdateReferenceDesignation P A X 10 \"R|1|0|1|1\" 1",
@@ -70,6 +71,8 @@ TEST_F(CadRefDes, BadEntriesAndLinksChangeNothing)
                      "CAD_CreateReferenceDesignation -> 3",
                      "error-display 80 160: \"Error ! Reference Designation R70000 holds a value that is no "
                      "number.\" \"\"",
+                     "CAD_CreateReferenceDesignation -> 3",
+                     "error-display 80 160: \"Error ! A Reference Designation has neither letters nor number.\" \"\"",
                      "CAD_CreateReferenceDesignation -> 3",
                      // Nothing to add on a link without designators.
                      "CAD_CreateReferenceDesignation -> 5",
