@@ -159,3 +159,9 @@ void add_list_calls(Calls &c);
 void add_item_calls(Calls &c);
 
 } // namespace cadhost
+
+namespace cadhost {
+// The calls of itemised documents, reference lists, item replacement and
+// datasets by file name (calls_itemdocs.cpp).
+void add_itemdoc_calls(Calls &c);
+} // namespace cadhost

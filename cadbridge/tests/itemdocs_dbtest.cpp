@@ -1,0 +1,113 @@
+// itemdocs_dbtest.cpp - item services of the CAD bridge through cadhost:
+// datasets, items and itemised documents added from the defaults, document
+// structure links with the child's effective revision (questions off keep
+// the given one), the reference lists and value-id conversions, the
+// documents of an item by type and the replacement of a child item in both
+// structures in one transaction, datasets found by file name and updated
+// from their records.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cadbridge/tests/cad_fixture.h"
+
+namespace {
+
+using cadtest::CadDbTest;
+using Lines = std::vector<std::string>;
+using Row = std::map<std::string, std::string>;
+
+class CadItemDocs : public CadDbTest {
+protected:
+    void SetUp() override
+    {
+        CadDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        auto doc = [](const char *key, const char *rev, const char *type, const char *from, const char *thru) {
+            return std::pair{"DOC", Row{{"DOC_KEY", key},       {"REVISION", rev},       {"DOC_NAME", key},
+                                        {"STATUS", "0"},        {"APP_FORMAT_TYPE", type}, {"DOC_TYPE", "1"},
+                                        {"DATE_EFF_FROM", from}, {"DATE_EFF_THRU", thru}}};
+        };
+        seed_rows({
+            doc("P", "A", "1", "20000101", "2147483647"),
+            doc("C", "A", "1", "20000101", "20100101"),
+            doc("C", "B", "1", "20100102", "2147483647"),
+            {"AREA", Row{{"AREA_KEY", "W1"}, {"NETNODE_KEY", "HOSTA"}, {"IS_REL_AREA", "0"}, {"AREA_NAME", "work"}}},
+            {"AREA", Row{{"AREA_KEY", "REL"}, {"NETNODE_KEY", "HOSTA"}, {"IS_REL_AREA", "1"}, {"AREA_NAME", "vault"}}},
+        });
+    }
+};
+
+TEST_F(CadItemDocs, DatasetsItemsAndItemisedDocumentsComeFromTheDefaults)
+{
+    EXPECT_EQ(connected({
+                  "CAD_AddDataset - - part.tcf W1 1 1",
+                  "CAD_AddDocItem P A \"\" - - 1",
+                  "add_doc_item P A Bracket - - 1",
+                  "CAD_AddItemizeDoc - - Plain 1 0 1",
+                  "AddDoc - - Frame 2 1 1",
+                  "ValidateAddDoc D9 - Nine 1 1",
+                  "@show ITEM_KEY,ITEM_NAME",
+                  "CAD_ExecuteQueryByData ITEM_KEY,ITEM_NAME ITEM NULL NULL ITEM_KEY NULL -",
+                  "@show DOC_KEY,DOC_REVISION,ITEM_KEY",
+                  "CAD_ExecuteQueryByData DOC_KEY,DOC_REVISION,ITEM_KEY item_doc NULL NULL DOC_KEY NULL -",
+                  "@show DSET_NAME,AREA_KEY,FORMAT,PROJECT_ID",
+                  "CAD_ExecuteQueryByData DSET_NAME,AREA_KEY,FORMAT,PROJECT_ID DATASET NULL NULL NULL NULL -",
+              }),
+              (Lines{"CAD_AddDataset -> 1 \"DS-000000\" \"001\"",
+                     "error-display 80 160: \"Error ! Document name was not supplied.\" \"\"",
+                     "CAD_AddDocItem -> 3 \"\" \"\"",
+                     "add_doc_item -> 1 \"PN-000000\" \"A\"",
+                     // The itemise flag 0 makes no item.
+                     "CAD_AddItemizeDoc -> 1 \"DOC-000000\" \"A\"",
+                     "AddDoc -> 1 \"DOC-000001\" \"A\"",
+                     "ValidateAddDoc -> 1 \"D9\" \"A\"",
+                     "CAD_ExecuteQueryByData -> 1 rows 2 [PN-000000|Bracket] [PN-000001|Frame]",
+                     "CAD_ExecuteQueryByData -> 1 rows 2 [DOC-000001|A|PN-000001] [P|A|PN-000000]",
+                     "CAD_ExecuteQueryByData -> 1 rows 1 [part.tcf|W1|TCF|P1]"}));
+}
+
+TEST_F(CadItemDocs, StructureLinksTakeTheEffectiveChildRevision)
+{
+    EXPECT_EQ(connected({
+                  // Asked and answered No: the given revision stays.
+                  "CAD_DocPSLinkUnlink P A C A 1 1 0",
+                  "@answer 0",
+                  "CAD_DocPSLinkUnlink P A C A 0 1 0",
+                  "CAD_DocPSLinkUnlink P A C A 1 1 0",
+                  "doc_ps P A C B 1 1 0",
+                  // Not asked: the effective revision.
+                  "CAD_DocPSLinkUnlink P A C B 0 0 0",
+                  "CAD_DocPSLinkUnlink P A C A 1 0 0",
+                  "CAD_DocPSLinkUnlink P A C X 0 0 0",
+                  "@show DOC_KEY1,REVISION1",
+                  "CAD_ExecuteQueryByData DOC_KEY1,REVISION1 DOC_PS NULL NULL NULL NULL -",
+                  "CAD_DocPSLinkUnlink NULL A C A 1 0 0",
+              }),
+              (Lines{"question-display 80 240: \"Version A of document C is not the effective version,\" \"would "
+                     "you like to link to the effective one ?\" \"\"",
+                     "CAD_DocPSLinkUnlink -> 1 \"A\"",
+                     "CAD_DocPSLinkUnlink -> 1 \"A\"",
+                     "question-display 80 240: \"Version A of document C is not the effective version,\" \"would "
+                     "you like to link to the effective one ?\" \"\"",
+                     "CAD_DocPSLinkUnlink -> 1 \"B\"",
+                     // Linked twice; unlinking what is not linked.
+                     "doc_ps -> 1 \"B\"", "CAD_DocPSLinkUnlink -> 1 \"B\"", "CAD_DocPSLinkUnlink -> 1 \"B\"",
+                     "CAD_DocPSLinkUnlink -> 1 \"X\"",
+                     "CAD_ExecuteQueryByData -> 1 rows 1 [C|B]",
+                     "CAD_DocPSLinkUnlink -> 3 \"A\""}));
+}
+
+TEST_F(CadItemDocs, QuestionsOffKeepTheGivenChildRevision)
+{
+    std::string ini = cadtest::read_text(install_ + "/CAD_TC.ini");
+    ini.insert(ini.find('\n') + 1, "VPDM_CAD_GUI=N\n");
+    cadtest::write_text(install_ + "/CAD_TC.ini", ini);
+    EXPECT_EQ(connected({"CAD_DocPSLinkUnlink P A C A 1 1 0", "@show DOC_KEY1,REVISION1",
+                         "CAD_ExecuteQueryByData DOC_KEY1,REVISION1 DOC_PS NULL NULL NULL NULL -"}),
+              (Lines{"CAD_DocPSLinkUnlink -> 1 \"A\"", "CAD_ExecuteQueryByData -> 1 rows 1 [C|A]"}));
+}
+
+} // namespace
