@@ -15,6 +15,8 @@ using cad::debug;
 
 namespace {
 
+constexpr const char *kDeletedValue = "**DELETED**";
+
 // Runs a list query over a class: the attributes selected, at most one
 // equality condition; commit sign and type resolution on.
 Status list_query(const char *class_name, std::initializer_list<const char *> attributes, ApiQueryHandle *query,
@@ -166,8 +168,10 @@ CADBRIDGE_EXPORT Status CAD_ConvertValueidToDocAppFormatType(const char *value_i
     if (description == nullptr)
         return 0;
     *description = '\0';
+    // A value id that is not in the type resolves to the library's marker
+    // of a deleted value: no application format type.
     std::string text;
-    if (resolve("DOC", "APP_FORMAT_TYPE", value_id, text) != 1)
+    if (resolve("DOC", "APP_FORMAT_TYPE", value_id, text) != 1 || text == kDeletedValue)
         return 0;
     cad::put_field(description, cad::kField, text);
     return 1;

@@ -30,7 +30,14 @@ protected:
                                         {"STATUS", "0"},        {"APP_FORMAT_TYPE", type}, {"DOC_TYPE", "1"},
                                         {"DATE_EFF_FROM", from}, {"DATE_EFF_THRU", thru}}};
         };
+        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
+        for (const std::string &r : objtest::base_class_rows({"VESK_PROJECTS", "ZXENG801", "BOM_HISTORY"}))
+            exec(r);
+        commit_all();
+        (void)trans_disconnect();
         seed_rows({
+            {"VESK_PROJECTS", Row{{"PROJECT", "PX"}, {"DESCRIPTION", "Main line   "}}},
+            {"BOM_HISTORY", Row{{"ITEM_KEY", "I1"}, {"REVISION", "A"}, {"TO_PROJECT", "P1"}}},
             doc("P", "A", "1", "20000101", "2147483647"),
             doc("C", "A", "1", "20000101", "20100101"),
             doc("C", "B", "1", "20100102", "2147483647"),
@@ -108,6 +115,36 @@ TEST_F(CadItemDocs, QuestionsOffKeepTheGivenChildRevision)
     EXPECT_EQ(connected({"CAD_DocPSLinkUnlink P A C A 1 1 0", "@show DOC_KEY1,REVISION1",
                          "CAD_ExecuteQueryByData DOC_KEY1,REVISION1 DOC_PS NULL NULL NULL NULL -"}),
               (Lines{"CAD_DocPSLinkUnlink -> 1 \"A\"", "CAD_ExecuteQueryByData -> 1 rows 1 [C|A]"}));
+}
+
+TEST_F(CadItemDocs, ListsAndConversions)
+{
+    EXPECT_EQ(connected({
+                  "@show AREA_KEY,IS_REL_AREA,AREA_NAME",
+                  "CAD_GetAreas - 1",
+                  "CAD_GetAreas - 0",
+                  "@show PROJECT,DESCRIPTION",
+                  "CAD_GetProjects -",
+                  "CAD_GetEngineers -",
+                  "CAD_ConvertAttributeToValueid VESK_PROJECTS PROJECT \"Main line\" -",
+                  "CAD_ConvertAttributeToValueid VESK_PROJECTS PROJECT \"Main line \" -",
+                  "CAD_ConvertAttributeToValueid VESK_PROJECTS PROJECT \"main line\" -",
+                  "CAD_ConvertAttributeToValueid ZXENG801 ENGINEER Smith -",
+                  "CAD_ConvertAttributeToValueid DATASET FORMAT STEP -",
+                  "CAD_ConvertValueidToAttr DATASET FORMAT 13 -",
+                  "CAD_ConvertValueidToDocAppFormatType 2 -",
+                  "CAD_ConvertValueidToDocType 99 -",
+                  "CAD_IsInBomHistory I1 A P1",
+                  "CAD_IsInBomHistory I1 B P1",
+              }),
+              (Lines{"CAD_GetAreas -> 1 [REL|1|vault]", "CAD_GetAreas -> 1 [W1|0|work]",
+                     "CAD_GetProjects -> 1 [PX|Main line]", "CAD_GetEngineers -> 5",
+                     // Trailing blanks do not count, case does.
+                     "CAD_ConvertAttributeToValueid -> 1 \"PX\"", "CAD_ConvertAttributeToValueid -> 1 \"PX\"",
+                     "CAD_ConvertAttributeToValueid -> 5 \"\"", "CAD_ConvertAttributeToValueid -> 5 \"\"",
+                     "CAD_ConvertAttributeToValueid -> 1 \"12\"", "CAD_ConvertValueidToAttr -> 1 \"DXF\"",
+                     "CAD_ConvertValueidToDocAppFormatType -> 1 \"TC_ASSEMBLY\"",
+                     "CAD_ConvertValueidToDocType -> 0 \"\"", "CAD_IsInBomHistory -> 1", "CAD_IsInBomHistory -> 0"}));
 }
 
 } // namespace
