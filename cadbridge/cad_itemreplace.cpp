@@ -20,12 +20,29 @@ bool recognised_type(const std::string &type)
     return type == "SE Part" || type == "SE Sheet Metal" || type == "SE Assembly";
 }
 
-// Shows the text when the switch is on; the debug log always has it.
-void report(short show, const std::string &message)
+// With the message switch off nothing is shown during the call, the
+// messages of the steps included; the display switch is set back after.
+class QuietScope {
+public:
+    explicit QuietScope(short show) : saved_(cad::state().display)
+    {
+        if (show == 0)
+            cad::state().display = 0;
+    }
+    QuietScope(const QuietScope &) = delete;
+    QuietScope &operator=(const QuietScope &) = delete;
+    ~QuietScope() { cad::state().display = saved_; }
+
+private:
+    int saved_;
+};
+
+// Shows the text (unless the switch keeps the call quiet); the debug log
+// always has it.
+void report(const std::string &message)
 {
     debug("%s", message.c_str());
-    if (show != 0)
-        (void)cad::warn(message);
+    (void)cad::warn(message);
 }
 
 std::string unlink_failed(const char *function, const char *parent, const char *revision)
@@ -183,7 +200,7 @@ CADBRIDGE_EXPORT Status CAD_UnlinkChildItem(const char *parent_key, const char *
         return scope.exit(3);
     std::string number = find_no, amount;
     const Status rc = cad::unlink_child_item(parent_key, parent_revision, child_key, number, amount, -1);
-    if (rc == 1 || !number.empty()) {
+    if (rc == 1) {
         cad::put_field(find_no, cad::kField + 1, number);
         cad::put_field(quantity, cad::kField + 1, amount);
     }
@@ -198,23 +215,24 @@ CADBRIDGE_EXPORT Status CAD_ReplaceItem(const char *old_item, const char *new_it
     const cad::Scope scope("CAD_ReplaceItem");
     if (old_item == nullptr || new_item == nullptr || parent_key == nullptr || parent_revision == nullptr)
         return scope.exit(3);
+    const QuietScope quiet(show);
     CadDocRecord parent{}, old_doc{}, new_doc{};
     Status rc = CAD_GetItemDocWithDocAppFormatType(parent_key, parent_revision, "SE Assembly", parent.key,
                                                    parent.revision);
     if (rc != 1) {
-        report(show, std::string("Error ! Unable to retrieve an assembly document for item (") + parent_key + "," +
+        report(std::string("Error ! Unable to retrieve an assembly document for item (") + parent_key + "," +
                          parent_revision + ").\n");
         return scope.exit(rc);
     }
     for (auto [key, doc] : {std::pair{old_item, &old_doc}, std::pair{new_item, &new_doc}}) {
         rc = item_document(key, *doc);
         if (rc != 1) {
-            report(show, std::string("Error ! Unable to retrieve item doc type for item (") + key + ").\n");
+            report(std::string("Error ! Unable to retrieve item doc type for item (") + key + ").\n");
             return scope.exit(rc);
         }
     }
     auto failed = [&](const std::string &message) {
-        report(show, message);
+        report(message);
         (void)CAD_RollBack();
         debug("Exit CAD_ReplaceItem status=%d\n", rc);
         return scope.exit(rc);

@@ -147,4 +147,113 @@ TEST_F(CadItemDocs, ListsAndConversions)
                      "CAD_ConvertValueidToDocType -> 0 \"\"", "CAD_IsInBomHistory -> 1", "CAD_IsInBomHistory -> 0"}));
 }
 
+// Items of the three recognised types with one document each, one more
+// document of another type on the replaced child, and an assembly whose
+// item and document structures hold the replaced child.
+class CadReplace : public CadItemDocs {
+protected:
+    void SetUp() override
+    {
+        CadItemDocs::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
+        for (auto [id, text] : {std::pair{"21", "SE Part"}, std::pair{"22", "SE Assembly"},
+                                std::pair{"23", "SE Sheet Metal"}})
+            exec(objtest::insert_of("ZZ_UDCDTYPE", {{"ZZ_COUNTER", "0"}, {"TYPE_NAME", "APP_FORMAT_TYPE"},
+                                                    {"VALUE_ID", id}, {"ORDER_NO", id}, {"TYPE_CODE", id},
+                                                    {"SHORT_DESCR", text}}));
+        commit_all();
+        (void)trans_disconnect();
+        auto item = [](const char *key, const char *type) {
+            return std::pair{"ITEM", Row{{"ITEM_KEY", key}, {"REVISION", "A"}, {"ITEM_NAME", key}, {"STATUS", "0"},
+                                         {"INTEGER1", type}, {"DATE_EFF_FROM", "20000101"},
+                                         {"DATE_EFF_THRU", "2147483647"}}};
+        };
+        auto doc = [](const char *key, const char *type) {
+            return std::pair{"DOC", Row{{"DOC_KEY", key}, {"REVISION", "A"}, {"DOC_NAME", key}, {"STATUS", "0"},
+                                        {"APP_FORMAT_TYPE", type}, {"DOC_TYPE", "1"}, {"DATE_EFF_FROM", "20000101"},
+                                        {"DATE_EFF_THRU", "2147483647"}}};
+        };
+        auto item_doc = [](const char *item, const char *doc) {
+            return std::pair{"ITEM_DOC",
+                             Row{{"ITEM_KEY", item}, {"ITEM_REVISION", "A"}, {"DOC_KEY", doc}, {"DOC_REVISION", "A"}}};
+        };
+        seed_rows({
+            item("ASM", "22"), item("OLD", "21"), item("NEW", "23"), item("ODD", "1"), item("BARE", "22"),
+            doc("DASM", "22"), doc("DOLD", "21"), doc("DNEW", "23"), doc("DODD", "1"),
+            item_doc("ASM", "DASM"), item_doc("OLD", "DODD"), item_doc("OLD", "DOLD"), item_doc("NEW", "DNEW"),
+            item_doc("ODD", "DODD"),
+            {"ITEM_PS_DEF", Row{{"PARENT_ITEM", "ASM"}, {"PARENT_REVISION", "A"}, {"CHILD_ITEM", "OLD"},
+                                {"FIND_NO", "10"}, {"POSITION", "10"}, {"QUANTITY", "2"},
+                                {"DATE_EFF_THRU", "2147483647"}}},
+            {"DOC_PS", Row{{"DOC_KEY", "DASM"}, {"REVISION", "A"}, {"DOC_KEY1", "DOLD"}, {"REVISION1", "A"}}},
+        });
+    }
+    // The item and document structures of the assembly.
+    Lines structures()
+    {
+        return connected({"@show CHILD_ITEM,FIND_NO,QUANTITY",
+                          "CAD_ExecuteQueryByData CHILD_ITEM,FIND_NO,QUANTITY item_ps_def NULL \"|PARENT_ITEM|=|ASM\" "
+                          "NULL NULL -",
+                          "@show DOC_KEY1,REVISION1",
+                          "CAD_ExecuteQueryByData DOC_KEY1,REVISION1 DOC_PS NULL \"|DOC_KEY|=|DASM\" NULL NULL -"});
+    }
+};
+
+TEST_F(CadReplace, ItemDocumentsByType)
+{
+    EXPECT_EQ(connected({
+                  "CAD_GetItemDocType OLD - -",
+                  "CAD_GetItemDocType ODD - -",
+                  "CAD_GetItemDocType NOPE - -",
+                  "CAD_GetItemDocWithDocAppFormatType OLD A \"SE Part\" - -",
+                  "CAD_GetItemDocWithDocType OLD A \"SE Assembly\" - -",
+                  "CAD_GetItemDocWithDocType BARE A \"SE Assembly\" - -",
+                  "CAD_UnlinkChildItem ASM A OLD - 10",
+                  "CAD_UnlinkChildItem ASM A OLD - 10",
+              }),
+              (Lines{"CAD_GetItemDocType -> 1 \"A\" \"SE Part\"", "CAD_GetItemDocType -> 5 \"A\" \"TC_PART\"",
+                     "CAD_GetItemDocType -> 3 \"~\" \"~\"",
+                     // The second document has the type.
+                     "CAD_GetItemDocWithDocAppFormatType -> 1 \"DOLD\" \"A\"",
+                     "CAD_GetItemDocWithDocType -> 5 \"DOLD\" \"A\"", "CAD_GetItemDocWithDocType -> 5 \"\" \"\"",
+                     "CAD_UnlinkChildItem -> 1 \"2\" \"10\"", "CAD_UnlinkChildItem -> 5 \"~\" \"10\""}));
+}
+
+TEST_F(CadReplace, ReplacementSwapsTheChildInBothStructures)
+{
+    EXPECT_EQ(connected({"CAD_ReplaceItem BARE NEW BARE A 1", "CAD_ReplaceItem OLD NEW ASM A 1"}),
+              (Lines{"error-display 80 160: \"Error ! Unable to retrieve an assembly document for item (BARE,A).\" "
+                     "\"\"",
+                     "CAD_ReplaceItem -> 5", "CAD_ReplaceItem -> 1"}));
+    EXPECT_EQ(structures(), (Lines{"CAD_ExecuteQueryByData -> 1 rows 1 [NEW|10|2]",
+                                   "CAD_ExecuteQueryByData -> 1 rows 1 [DNEW|A]"}));
+}
+
+TEST_F(CadReplace, AFailedLinkLeavesBothStructuresAsTheyWere)
+{
+    // The replacing item is the assembly itself: its link under itself fails.
+    const char *saved = std::getenv("VPDM_WRK_DIR");
+    const std::string work = saved != nullptr ? saved : "";
+    setenv("VPDM_WRK_DIR", host_.c_str(), 1);
+    // Two lines of the replaced child: which one is meant is unknown.
+    EXPECT_EQ(connected({"CAD_ReplaceItem OLD ASM ASM A 0", "CAD_ReplaceItem OLD NEW ASM B 0",
+                         "CAD_LinkItemPs ASM A OLD 1 20 1", "CAD_ReplaceItem OLD NEW ASM A 0",
+                         "CAD_UnlinkChildItem ASM A OLD - 20"}),
+              (Lines{"CAD_ReplaceItem -> 3", "CAD_ReplaceItem -> 5", "CAD_LinkItemPs -> 1", "CAD_ReplaceItem -> 3",
+                     "CAD_UnlinkChildItem -> 1 \"1\" \"20\""}));
+    if (saved != nullptr)
+        setenv("VPDM_WRK_DIR", work.c_str(), 1);
+    else
+        unsetenv("VPDM_WRK_DIR");
+    EXPECT_EQ(structures(), (Lines{"CAD_ExecuteQueryByData -> 1 rows 1 [OLD|10|2]",
+                                   "CAD_ExecuteQueryByData -> 1 rows 1 [DOLD|A]"}));
+    const std::string log = cadtest::read_text(host_ + "/VPDMCAD.log");
+    EXPECT_NE(log.find("Error ! Link Parent-son operation (function CAD_LinkItemPs failure) failed for Item_Par_Key "
+                       "(ASM) Item_Par_Revision (A)"),
+              std::string::npos)
+        << log;
+}
+
 } // namespace
