@@ -4,7 +4,7 @@
 // approval date of a document record.
 //
 // The dataset record's format holds the format's value id: the update takes
-// it as it is, once it names a known format.
+// it as it is, once it names a value of the formats.
 #include <cctype>
 #include <ctime>
 #include <string>
@@ -12,6 +12,7 @@
 #include "api/vpdmapi.h"
 #include "cadbridge/cad_internal.h"
 #include "cadbridge/cad_lookup.h"
+#include "cadbridge/cad_reflists.h"
 
 using cad::debug;
 
@@ -192,8 +193,8 @@ CADBRIDGE_EXPORT Status CAD_UpdateDset(CadDsetRecord *dset, const char *command,
     if (dset == nullptr || command == nullptr)
         return scope.exit(3);
     const std::string value_id = cad::rtrim(dset->format);
-    char format_text[cad::kField] = "";
-    if (value_id.empty() || CAD_ConvertValueidToFormat(value_id.c_str(), format_text) != 1) {
+    std::string format_text;
+    if (value_id.empty() || !cad::value_of_type("DATASET", "FORMAT", value_id.c_str(), format_text)) {
         debug("CAD_UpdateDset  Error: CAD_UpdateDset unknown format\n");
         return scope.exit(3);
     }
@@ -207,17 +208,17 @@ CADBRIDGE_EXPORT Status CAD_UpdateDset(CadDsetRecord *dset, const char *command,
         return scope.exit(CAD_AddDefaultDset(dset->dset_key, dset->dset_generation, name, area, dset->orig_area_key,
                                              format, project, mode));
     }
+    // A record without an (original) area leaves the dataset's as it is.
+    cad::Values values{{"DSET_KEY", dset->dset_key}, {"REVISION", dset->dset_generation},
+                       {"DSET_NAME", dset->dset_name}};
+    for (auto [name, area] : {std::pair{"AREA_KEY", dset->area_key}, std::pair{"ORIG_AREA_KEY", dset->orig_area_key}})
+        if (!cad::rtrim(area).empty())
+            values.push_back({name, area});
+    values.push_back({"FORMAT", value_id});
+    values.push_back({"PROJECT_ID", s.project});
     PRL_MsgClearIntBuffer();
-    const Status rc = cad::object_of_values(
-        [](const char *, ApiDescrHandle d, short) { return PRL_upd_dset(d); }, "DATASET",
-        {{"DSET_KEY", dset->dset_key},
-         {"REVISION", dset->dset_generation},
-         {"DSET_NAME", dset->dset_name},
-         {"AREA_KEY", dset->area_key},
-         {"ORIG_AREA_KEY", dset->orig_area_key},
-         {"FORMAT", value_id},
-         {"PROJECT_ID", s.project}},
-        mode);
+    const Status rc = cad::object_of_values([](const char *, ApiDescrHandle d, short) { return PRL_upd_dset(d); },
+                                            "DATASET", values, mode);
     if (rc != 1)
         CAD_MsgDisplay();
     return scope.exit(rc);

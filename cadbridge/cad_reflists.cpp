@@ -10,6 +10,7 @@
 
 #include "api/vpdmapi.h"
 #include "cadbridge/cad_internal.h"
+#include "cadbridge/cad_reflists.h"
 
 using cad::debug;
 
@@ -86,6 +87,15 @@ int resolve(const char *class_name, const char *attribute, const char *value_id,
 }
 
 } // namespace
+
+namespace cad {
+
+bool value_of_type(const char *class_name, const char *attribute, const char *value_id, std::string &out)
+{
+    return resolve(class_name, attribute, value_id, out) == 1 && out != kDeletedValue;
+}
+
+} // namespace cad
 
 CADBRIDGE_EXPORT Status CAD_GetUsers(ApiQueryHandle *query) { return list_query("users", {"USER_NAME"}, query); }
 
@@ -168,10 +178,8 @@ CADBRIDGE_EXPORT Status CAD_ConvertValueidToDocAppFormatType(const char *value_i
     if (description == nullptr)
         return 0;
     *description = '\0';
-    // A value id that is not in the type resolves to the library's marker
-    // of a deleted value: no application format type.
     std::string text;
-    if (resolve("DOC", "APP_FORMAT_TYPE", value_id, text) != 1 || text == kDeletedValue)
+    if (!cad::value_of_type("DOC", "APP_FORMAT_TYPE", value_id, text))
         return 0;
     cad::put_field(description, cad::kField, text);
     return 1;

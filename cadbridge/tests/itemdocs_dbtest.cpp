@@ -256,4 +256,51 @@ TEST_F(CadReplace, AFailedLinkLeavesBothStructuresAsTheyWere)
         << log;
 }
 
+TEST_F(CadItemDocs, DatasetsByFileNameAndTheirRecords)
+{
+    auto dset = [](const char *key, const char *rev, const char *name, const char *format) {
+        return std::pair{"DATASET", Row{{"DSET_KEY", key}, {"REVISION", rev}, {"DSET_NAME", name}, {"FORMAT", format},
+                                        {"AREA_KEY", "W1"}, {"PROJECT_ID", "P1"}}};
+    };
+    seed_rows({dset("S1", "1", "same.tcf", "1"), dset("S2", "1", "same.tcf", "12"), dset("S3", "9", "one.tcf", "1"),
+               dset("S3", "10", "one.tcf", "1"),
+               {"DOC_DATASET", Row{{"DOC_KEY", "P"}, {"REVISION", "A"}, {"DSET_KEY", "S3"}, {"DSET_REVISION", "10"}}}});
+    const Lines out = connected({
+        "CAD_GetDsetFromFileName same.tcf - -",
+        "get_dset_from_file_name one.tcf - -",
+        "CAD_GetDsetFromFileName none.tcf - -",
+        "CAD_GetDsetFromFnameDb same.tcf - - 12",
+        "get_dset_from_fname_db same.tcf - - 13",
+        "CAD_GetValueIdByDsetkey S2 -",
+        "get_value_id_by_dsetkey NOPE -",
+        "CAD_GetDsetFormat S2 -",
+        "valueid2format 13 -",
+        "get_dockey_by_dset S3 10 -",
+        "CAD_UpdateDset \",,new.tcf,W1,,1\" PRL_add_dset 1",
+        "UpdDSet \"S3,10,renamed.tcf,W1,,12\" PRL_upd_dset 1",
+        "CAD_UpdateDSet \"S3,10,lost.tcf,W1,,99\" PRL_upd_dset 1",
+        "@show DSET_KEY,REVISION,DSET_NAME,FORMAT",
+        "CAD_ExecuteQueryByData DSET_KEY,REVISION,DSET_NAME,FORMAT DATASET NULL \"|AREA_KEY|=|W1\" DSET_NAME NULL -",
+        "CAD_SetApproveDate -",
+        "set_approve_date NULL",
+    });
+    ASSERT_EQ(out.size(), 16u);
+    EXPECT_EQ(Lines(out.begin(), out.end() - 2),
+              (Lines{// Two datasets of the name: refused, outputs unset; the format tells them apart.
+                     "CAD_GetDsetFromFileName -> 3 \"~\" \"~\"", "get_dset_from_file_name -> 1 \"S3\" \"10\"",
+                     "CAD_GetDsetFromFileName -> 0 \"~\" \"~\"", "CAD_GetDsetFromFnameDb -> 1 \"S2\" \"1\"",
+                     "get_dset_from_fname_db -> 3 \"~\" \"~\"", "CAD_GetValueIdByDsetkey -> 1 \"12\"",
+                     "get_value_id_by_dsetkey -> 5 \"\"", "CAD_GetDsetFormat -> 1 \"STEP\"",
+                     "valueid2format -> 1 \"DXF\"", "get_dockey_by_dset -> 1 \"P\"",
+                     "CAD_UpdateDset -> 1 DS-000000,001,new.tcf,W1,,1", "UpdDSet -> 1 S3,10,renamed.tcf,W1,,12",
+                     // A value id outside the formats changes nothing.
+                     "CAD_UpdateDSet -> 3 S3,10,lost.tcf,W1,,99",
+                     "CAD_ExecuteQueryByData -> 1 rows 5 [DS-000000|001|new.tcf|TCF] [S3|9|one.tcf|TCF] "
+                     "[S3|10|renamed.tcf|STEP] [S1|1|same.tcf|TCF] [S2|1|same.tcf|STEP]"}));
+    EXPECT_TRUE(out[14].size() == std::string("CAD_SetApproveDate -> done \"20261228\"").size() &&
+                out[14].rfind("CAD_SetApproveDate -> done \"20", 0) == 0)
+        << out[14];
+    EXPECT_EQ(out[15], "set_approve_date -> done \"\"");
+}
+
 } // namespace
