@@ -192,7 +192,7 @@ CADBRIDGE_EXPORT Status CAD_UpdateDset(CadDsetRecord *dset, const char *command,
     const cad::Scope scope("CAD_UpdateDset");
     if (dset == nullptr || command == nullptr)
         return scope.exit(3);
-    const std::string value_id = cad::rtrim(dset->format);
+    const std::string value_id = cad::rtrim(cad::field_text(dset->format));
     std::string format_text;
     if (value_id.empty() || !cad::value_of_type("DATASET", "FORMAT", value_id.c_str(), format_text)) {
         debug("CAD_UpdateDset  Error: CAD_UpdateDset unknown format\n");
@@ -200,18 +200,23 @@ CADBRIDGE_EXPORT Status CAD_UpdateDset(CadDsetRecord *dset, const char *command,
     }
     cad::State &s = cad::state();
     if (std::string_view(command) == "PRL_add_dset") {
-        char name[cad::kField + 1], area[cad::kField + 1], format[cad::kField + 1], project[cad::kField + 1];
-        cad::put_field(name, sizeof name, dset->dset_name);
-        cad::put_field(area, sizeof area, dset->area_key);
+        char name[cad::kField + 1], area[cad::kField + 1], orig[cad::kField + 1], format[cad::kField + 1],
+            project[cad::kField + 1];
+        dset->dset_key[cad::kField] = dset->dset_generation[cad::kField] = '\0';
+        cad::put_field(orig, sizeof orig, cad::field_text(dset->orig_area_key));
+        cad::put_field(name, sizeof name, cad::field_text(dset->dset_name));
+        cad::put_field(area, sizeof area, cad::field_text(dset->area_key));
         cad::put_field(format, sizeof format, value_id);
         cad::put_field(project, sizeof project, s.project);
-        return scope.exit(CAD_AddDefaultDset(dset->dset_key, dset->dset_generation, name, area, dset->orig_area_key,
+        return scope.exit(CAD_AddDefaultDset(dset->dset_key, dset->dset_generation, name, area, orig,
                                              format, project, mode));
     }
     // A record without an (original) area leaves the dataset's as it is.
-    cad::Values values{{"DSET_KEY", dset->dset_key}, {"REVISION", dset->dset_generation},
-                       {"DSET_NAME", dset->dset_name}};
-    for (auto [name, area] : {std::pair{"AREA_KEY", dset->area_key}, std::pair{"ORIG_AREA_KEY", dset->orig_area_key}})
+    cad::Values values{{"DSET_KEY", cad::field_text(dset->dset_key)},
+                       {"REVISION", cad::field_text(dset->dset_generation)},
+                       {"DSET_NAME", cad::field_text(dset->dset_name)}};
+    for (auto [name, area] : {std::pair{"AREA_KEY", cad::field_text(dset->area_key)},
+                              std::pair{"ORIG_AREA_KEY", cad::field_text(dset->orig_area_key)}})
         if (!cad::rtrim(area).empty())
             values.push_back({name, area});
     values.push_back({"FORMAT", value_id});

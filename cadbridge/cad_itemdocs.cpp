@@ -3,6 +3,7 @@
 // documents with the child's effective revision.
 #include "cadbridge/cad_itemdocs.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "api/vpdmapi.h"
@@ -19,6 +20,18 @@ struct Field {
     explicit Field(const char *from = nullptr) { cad::put_field(text, sizeof text, cad::text_of(from)); }
 };
 
+// Texts that fit a key or name field (NULL counts as empty); a longer one
+// is refused, never cut.
+bool fit(std::initializer_list<const char *> texts)
+{
+    for (const char *t : texts)
+        if (cad::text_of(t).size() > cad::kField) {
+            debug("text of %zu characters refused\n", cad::text_of(t).size());
+            return false;
+        }
+    return true;
+}
+
 constexpr const char *kAddDocFailed = "Error ! Unable to add new document.\n";
 constexpr const char *kAddItemFailed = "Error ! Unable to add new item.\n";
 
@@ -28,27 +41,29 @@ namespace cad {
 
 int doc_ps_link(CadDocRecord &parent, CadDocRecord &child, bool link, bool ask, int mode)
 {
+    const std::string child_key = field_text(child.key);
+    std::string child_revision = field_text(child.revision);
     if (link) {
         std::string effective;
-        if (effective_revision("DOC", "DOC_KEY", child.key, effective) != 1) {
+        if (effective_revision("DOC", "DOC_KEY", child_key.c_str(), effective) != 1) {
             CAD_MsgDisplay();
-        } else if (effective != rtrim(child.revision) && effective.size() < sizeof child.revision) {
+        } else if (effective != rtrim(child_revision) && effective.size() < sizeof child.revision) {
             // With questions off nobody answers: the given revision stays.
             int32_t answer = CAD_ANSWER_NO;
             if (ask) {
-                char question[2 * kField + 128];
-                std::snprintf(question, sizeof question,
-                              "Version %s of document %s is not the effective version,\nwould you like to link to "
-                              "the effective one ?\n",
-                              child.revision, child.key);
-                (void)CAD_AskUser(question, &answer);
+                const std::string question = "Version " + child_revision + " of document " + child_key +
+                                             " is not the effective version,\nwould you like to link to the "
+                                             "effective one ?\n";
+                (void)CAD_AskUser(question.c_str(), &answer);
             }
-            if (!ask || answer == CAD_ANSWER_YES)
+            if (!ask || answer == CAD_ANSWER_YES) {
+                child_revision = effective;
                 put_field(child.revision, sizeof child.revision, effective);
+            }
         }
     }
-    const Values values{{"DOC_KEY", parent.key}, {"REVISION", parent.revision}, {"DOC_KEY1", child.key},
-                        {"REVISION1", child.revision}};
+    const Values values{{"DOC_KEY", field_text(parent.key)}, {"REVISION", field_text(parent.revision)},
+                        {"DOC_KEY1", child_key}, {"REVISION1", child_revision}};
     PRL_MsgClearIntBuffer();
     int rc = 0;
     if (mode < 0) {
@@ -77,7 +92,7 @@ CADBRIDGE_EXPORT Status CAD_AddDataset(char *key, char *revision, const char *fi
                                        const char *format, short mode)
 {
     const cad::Scope scope("CAD_AddDataset");
-    if (key == nullptr || revision == nullptr)
+    if (key == nullptr || revision == nullptr || !fit({file_name, area_key, format}))
         return scope.exit(3);
     *key = '\0';
     *revision = '\0';
@@ -107,7 +122,7 @@ CADBRIDGE_EXPORT Status CAD_AddItemizeDoc(char *key, char *revision, const char 
                                           short mode)
 {
     const cad::Scope scope("CAD_AddItemizeDoc");
-    if (key == nullptr || revision == nullptr)
+    if (key == nullptr || revision == nullptr || !fit({key, name, app_format_type}))
         return scope.exit(0);
     *revision = '\0';
     Field item_key, item_revision, item_name(name);
@@ -140,7 +155,7 @@ CADBRIDGE_EXPORT Status ValidateAddDoc(char *key, char *revision, const char *na
                                        short mode)
 {
     const cad::Scope scope("ValidateAddDoc");
-    if (key == nullptr || revision == nullptr)
+    if (key == nullptr || revision == nullptr || !fit({key, name, app_format_type}))
         return scope.exit(3);
     Field doc_name(name), type(app_format_type);
     const Status rc = CAD_AddDefaultDoc(key, revision, doc_name.text, type.text, mode);

@@ -303,4 +303,44 @@ TEST_F(CadItemDocs, DatasetsByFileNameAndTheirRecords)
     EXPECT_EQ(out[15], "set_approve_date -> done \"\"");
 }
 
+TEST_F(CadItemDocs, BadInputGetsItsResultAndWritesNothing)
+{
+    const std::string long_text(300, 'K');
+    const struct {
+        std::string call, result;
+    } cases[] = {
+        {"CAD_AddDataset NULL - f.tcf W1 1 1", "CAD_AddDataset -> 3 NULL \"\""},
+        {"CAD_AddDataset - - " + long_text + " W1 1 1", "CAD_AddDataset -> 3 \"\" \"\""},
+        {"CAD_AddItemizeDoc - - " + long_text + " 1 1 1", "CAD_AddItemizeDoc -> 0 \"\" \"\""},
+        {"ValidateAddDoc - NULL x 1 1", "ValidateAddDoc -> 3 \"\" NULL"},
+        {"CAD_DocPSLinkUnlink P A NULL A 1 0 0", "CAD_DocPSLinkUnlink -> 3 \"A\""},
+        {"CAD_GetAreas NULL 1", "CAD_GetAreas -> 0"},
+        {"CAD_ConvertAttributeToValueid NULL PROJECT x -", "CAD_ConvertAttributeToValueid -> 3 \"~\""},
+        {"CAD_ConvertAttributeToValueid VESK_PROJECTS PROJECT " + long_text + " -",
+         "CAD_ConvertAttributeToValueid -> 5 \"\""},
+        {"CAD_ConvertValueidToDocAppFormatType 1 NULL", "CAD_ConvertValueidToDocAppFormatType -> 0 NULL"},
+        {"CAD_GetItemDocType NULL - -", "CAD_GetItemDocType -> 3 \"~\" \"~\""},
+        {"CAD_GetItemDocWithDocAppFormatType P A NULL - -", "CAD_GetItemDocWithDocAppFormatType -> 3 \"~\" \"~\""},
+        {"CAD_UnlinkChildItem P A C NULL 10", "CAD_UnlinkChildItem -> 3 NULL \"10\""},
+        {"CAD_ReplaceItem NULL N P A 1", "CAD_ReplaceItem -> 3"},
+        {"CAD_GetDsetFromFileName NULL - -", "CAD_GetDsetFromFileName -> 0 \"~\" \"~\""},
+        {"CAD_GetDsetFromFileName " + long_text + " - -", "CAD_GetDsetFromFileName -> 0 \"~\" \"~\""},
+        {"CAD_GetDsetFromFnameDb NULL - - 1", "CAD_GetDsetFromFnameDb -> 3 \"~\" \"~\""},
+        {"CAD_GetValueIdByDsetkey P NULL", "CAD_GetValueIdByDsetkey -> 3 NULL"},
+        {"CAD_UpdateDset NULL PRL_add_dset 1", "CAD_UpdateDset -> 3 NULL"},
+        {"CAD_UpdateDset \",,x.tcf,W1,,\" PRL_add_dset 1", "CAD_UpdateDset -> 3 ,,x.tcf,W1,,"},
+        {"CAD_UpdateDset \",,x.tcf,W1,,1\" NULL 1", "CAD_UpdateDset -> 3 ,,x.tcf,W1,,1"},
+    };
+    Lines script, expected;
+    for (const auto &c : cases) {
+        script.push_back(c.call);
+        expected.push_back(c.result);
+    }
+    script.push_back("CAD_ExecuteQueryByData NULL DATASET NULL NULL NULL NULL -");
+    expected.push_back("CAD_ExecuteQueryByData -> 5 rows 0");
+    script.push_back("CAD_ExecuteQueryByData NULL DOC_PS NULL NULL NULL NULL -");
+    expected.push_back("CAD_ExecuteQueryByData -> 5 rows 0");
+    EXPECT_EQ(connected(script), expected);
+}
+
 } // namespace
