@@ -64,36 +64,6 @@ struct Dset {
     }
 };
 
-// The rows of the host's query, with the attributes @show names.
-std::vector<std::string> list_rows(Host &h, Status rc)
-{
-    std::vector<std::string> out{num(rc)};
-    int32_t count = 0;
-    if (rc != 1 || api<int (*)(ApiQueryHandle, int32_t *)>("PRL_QueryGetCount")(h.query, &count) != 1)
-        return out;
-    for (int32_t i = 0; i < count; ++i) {
-        ApiDescrHandle row = api<ApiDescrHandle (*)(ApiQueryHandle, int32_t)>("PRL_GoNum")(h.query, i);
-        std::string r;
-        for (const std::string &a : h.show) {
-            char buf[300] = "<none>";
-            short needed = 0;
-            (void)api<int (*)(ApiDescrHandle, const char *, char *, short, short *)>("PRL_DescrGetAttr")(
-                row, a.c_str(), buf, sizeof buf, &needed);
-            std::string v = buf;
-            while (!v.empty() && v.back() == ' ')
-                v.pop_back();
-            r += (r.empty() ? "" : "|") + v;
-        }
-        out.push_back("[" + r + "]");
-    }
-    return out;
-}
-
-void print_rows(const std::string &name, const std::vector<std::string> &rows)
-{
-    print(name, rows.front(), std::vector<std::string>(rows.begin() + 1, rows.end()));
-}
-
 short mode_of(const Args &a, std::size_t i) { return static_cast<short>(a.n(i)); }
 
 } // namespace
@@ -145,13 +115,13 @@ void add_itemdoc_calls(Calls &c)
         c[n] = [n](Host &h, const Args &a) { // query
             api<void (*)(ApiQueryHandle *)>("PRL_QueryClose")(&h.query);
             const Status rc = bound<Status (*)(ApiQueryHandle *)>(n)(a.tok(0).null ? nullptr : &h.query);
-            print_rows(n, list_rows(h, rc));
+            print(n, num(rc), rows_of(h));
         };
     c["CAD_GetAreas"] = [](Host &h, const Args &a) { // query value
         api<void (*)(ApiQueryHandle *)>("PRL_QueryClose")(&h.query);
         const Status rc = bound<Status (*)(ApiQueryHandle *, const char *)>("CAD_GetAreas")(
             a.tok(0).null ? nullptr : &h.query, a.s(1));
-        print_rows("CAD_GetAreas", list_rows(h, rc));
+        print("CAD_GetAreas", num(rc), rows_of(h));
     };
     c["CAD_ConvertAttributeToValueid"] = [](Host &, const Args &a) { // class attribute description out
         Buffer out(a.tok(3), 256);
