@@ -126,6 +126,8 @@ TEST_F(CadItemDocs, ListsAndConversions)
                   "@show PROJECT,DESCRIPTION",
                   "CAD_GetProjects -",
                   "CAD_GetEngineers -",
+                  "@show USER_NAME",
+                  "CAD_GetUsers -",
                   "CAD_ConvertAttributeToValueid VESK_PROJECTS PROJECT \"Main line\" -",
                   "CAD_ConvertAttributeToValueid VESK_PROJECTS PROJECT \"Main line \" -",
                   "CAD_ConvertAttributeToValueid VESK_PROJECTS PROJECT \"main line\" -",
@@ -139,6 +141,7 @@ TEST_F(CadItemDocs, ListsAndConversions)
               }),
               (Lines{"CAD_GetAreas -> 1 rows 1 [REL|1|vault]", "CAD_GetAreas -> 1 rows 1 [W1|0|work]",
                      "CAD_GetProjects -> 1 rows 1 [PX|Main line]", "CAD_GetEngineers -> 5 rows 0",
+                     "CAD_GetUsers -> 1 rows 3 [WF_DEMON] [admin] [ann]",
                      // Trailing blanks do not count, case does.
                      "CAD_ConvertAttributeToValueid -> 1 \"PX\"", "CAD_ConvertAttributeToValueid -> 1 \"PX\"",
                      "CAD_ConvertAttributeToValueid -> 5 \"\"", "CAD_ConvertAttributeToValueid -> 5 \"\"",
