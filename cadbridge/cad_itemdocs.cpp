@@ -65,20 +65,12 @@ int doc_ps_link(CadDocRecord &parent, CadDocRecord &child, bool link, bool ask, 
     const Values values{{"DOC_KEY", field_text(parent.key)}, {"REVISION", field_text(parent.revision)},
                         {"DOC_KEY1", child_key}, {"REVISION1", child_revision}};
     PRL_MsgClearIntBuffer();
-    int rc = 0;
-    if (mode < 0) {
-        ApiDescrHandle d = nullptr;
-        rc = 1;
-        for (const auto &[name, value] : values)
-            if (rc == 1)
-                rc = PRL_DescrAddAttr(&d, name, value.c_str());
-        if (rc == 1)
-            rc = link ? PRL_lnk_doc_ps(d) : PRL_unl_doc_ps(d);
-        if (d != nullptr)
-            PRL_DescrFree(&d);
-    } else {
-        rc = object_of_values(link ? PRL_InsertObj : PRL_DeleteObj, "DOC_PS", values, static_cast<short>(mode));
-    }
+    // The API library's own link and unlink commit; the others take the mode.
+    using Call = int (*)(const char *, ApiDescrHandle, short);
+    const Call committing = link ? Call([](const char *, ApiDescrHandle d, short) { return PRL_lnk_doc_ps(d); })
+                                 : Call([](const char *, ApiDescrHandle d, short) { return PRL_unl_doc_ps(d); });
+    const Call call = mode < 0 ? committing : link ? PRL_InsertObj : PRL_DeleteObj;
+    int rc = object_of_values(call, "DOC_PS", values, static_cast<short>(mode < 0 ? 1 : mode));
     if ((link && rc == 4) || (!link && rc == 5))
         rc = 1;
     if (rc != 1)

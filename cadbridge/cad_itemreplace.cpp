@@ -69,7 +69,7 @@ Status item_document(const char *item_key, CadDocRecord &doc)
     return rc;
 }
 
-// The find number and quantity of the one line of the child under the
+// The find number of the one line of the child under the
 // parent revision: 1, 5 none, 3 several, else the query's result.
 Status child_line(const char *parent, const char *revision, const char *child, std::string &find_no)
 {
@@ -105,18 +105,10 @@ int unlink_child_item(const char *parent_key, const char *parent_revision, const
     if (rc == 1)
         rc = read_attr(q.first(), "QUANTITY", quantity, static_cast<short>(kField + 1));
     if (rc == 1) {
-        if (mode < 0) {
-            ApiDescrHandle d = nullptr;
-            for (const auto &[name, value] : keys)
-                if (rc == 1)
-                    rc = PRL_DescrAddAttr(&d, name, value.c_str());
-            if (rc == 1)
-                rc = PRL_unl_item_ps(d);
-            if (d != nullptr)
-                PRL_DescrFree(&d);
-        } else {
-            rc = object_of_values(PRL_DeleteObj, "ITEM_PS_DEF", keys, static_cast<short>(mode));
-        }
+        using Call = int (*)(const char *, ApiDescrHandle, short);
+        const Call call =
+            mode < 0 ? Call([](const char *, ApiDescrHandle d, short) { return PRL_unl_item_ps(d); }) : PRL_DeleteObj;
+        rc = object_of_values(call, "ITEM_PS_DEF", keys, static_cast<short>(mode < 0 ? 1 : mode));
     }
     if (rc != 1)
         CAD_MsgDisplay();
