@@ -138,3 +138,11 @@ Status messaging_failed(const std::string &reason);
 bool session_user(const char *who, const char *user, std::string &out);
 
 } // namespace cad
+
+namespace cad {
+
+// The text of a caller's record field of N bytes, read no further than the
+// field even when the caller left it unterminated.
+template <std::size_t N> std::string field_text(const char (&field)[N]) { return std::string(field, strnlen(field, N)); }
+
+} // namespace cad
