@@ -190,14 +190,8 @@ MainWindow::MainWindow()
     // A failed compaction leaves the user's file whole: the program goes on
     // with it and ends only when it cannot be opened again.
     rw_set_end_program([this] {
-        if (rw().LocalDb && rw().LocalDb->is_open())
+        if ((rw().LocalDb && rw().LocalDb->is_open()) || mdlAccesDbUtil::OpenLocalDb())
             return;
-        auto db = std::make_unique<RwWorkDb>();
-        if (db->open(rw().LocalDbPath)) {
-            rw().LocalDb = std::move(db);
-            return;
-        }
-        mdlSysUtil::ShowMsg(rw_error_text(db->code(), db->error()));
         close();
     });
     place();

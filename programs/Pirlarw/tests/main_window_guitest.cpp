@@ -25,6 +25,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <sys/stat.h>
 #include <stdexcept>
 
 namespace {
@@ -304,12 +305,53 @@ TEST_F(MainWindowTest, RefreshRereadsTheFileOnlyWhenAsked)
     EXPECT_EQ(text("txtSetupITEMCBOM(3)"), "");
 }
 
+TEST_F(MainWindowTest, AFileGoneBeforeRefreshKeepsTheObjectsAndRefusesPrinting)
+{
+    open(kThreeItems);
+    ASSERT_EQ(::unlink((folder() + "/wrk/RepIntrf.dat").c_str()), 0);
+    ui_.answers = {true};
+    click("cmdRefresh");
+    EXPECT_EQ(rw().IntfItemCount, 3);
+    EXPECT_EQ(caption("frmItemDetails").toStdString(), " Item Details  1/3 ");
+    click_tab(1, 2); // the item history needs the file
+    ui_.boxes.clear();
+    click("cmdPrint(1)");
+    ASSERT_FALSE(ui_.boxes.empty());
+    EXPECT_EQ(last_box(), mdlAccesDbUtil::GetSysMessage(17));
+}
+
 TEST_F(MainWindowTest, CompactAsksWithNoAsTheDefault)
 {
     open(kThreeItems);
     click("cmdCompactLocDB");
     EXPECT_EQ(ui_.questions.back(), "Do you want to compact Reports DB");
     EXPECT_TRUE(ui_.last_no_default);
+    EXPECT_TRUE(ui_.boxes.empty());
+}
+
+TEST_F(MainWindowTest, AFailedCompactionKeepsTheProgramOnItsFile)
+{
+    open("RELATION=USER\nUSER_NAME=x\n");
+    ASSERT_TRUE(mdlAccesDbUtil::OpenLocalDb());
+    const std::string own = rw().LocalDbPath;
+    ASSERT_EQ(::mkdir((local_dir() + "/LocDB_x_REST.mdb").c_str(), 0700), 0); // the kept copy cannot be written
+    ui_.answers = {true};
+    click("cmdCompactLocDB");
+    EXPECT_EQ(boxes_with("Succesfully compacted Reports DB"), 0);
+    ASSERT_FALSE(ui_.boxes.empty());
+    EXPECT_EQ(last_box().rfind("Error: ", 0), 0u) << last_box();
+    EXPECT_TRUE(window_->isVisible());
+    ASSERT_TRUE(rw().LocalDb && rw().LocalDb->is_open());
+    EXPECT_EQ(rw().LocalDbPath, own);
+}
+
+TEST_F(MainWindowTest, AStoredListPositionOutsideItsListSelectsTheFirstEntry)
+{
+    ASSERT_TRUE(rw().GlobalDb->exec("UPDATE T01_DefaultValues_DV SET DV_SetupLanguage = 9, DV_ReportSize = NULL"));
+    ASSERT_TRUE(mdlAccesDbUtil::OpenGlobalDefaults());
+    open(kThreeItems);
+    EXPECT_EQ(control<QComboBox>("cmbSetupDetails(0)")->currentIndex(), 0);
+    EXPECT_EQ(control<QComboBox>("cmbSetupDetails(1)")->currentIndex(), 0);
     EXPECT_TRUE(ui_.boxes.empty());
 }
 
