@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -210,25 +211,29 @@ void MainWindow::build_toolbar(QWidget *central)
         QString name;
         int left;
         const char *tip;
+        QStyle::StandardPixmap picture;
         std::function<void()> run;
     };
     const std::vector<Button> buttons{
-        {"cmdExit", 0, "Exit From Reports", [this] { close(); }},
-        {"cmdSave", 765, "Save Setup", [this] { Save(); }},
-        {"cmdCancel", 1340, "Undo Setup", [this] { Undo(); }},
-        {indexed("cmdPrint", 0), 2115, "Print ", [this] { print(0); }},
-        {indexed("cmdPrint", 1), 2690, "Print Preview", [this] { print(1); }},
-        {indexed("cmdPrint", 2), 3250, "Print To File", [this] { print(2); }},
-        {"cmdRefresh", 4050, "Refresh objects", [this] { Refresh(); }},
-        {"cmdAdd", 4620, "Add Objects", [this] { Add(); }},
-        {"cmdCompactLocDB", 5400, "Compact Reports DB", [this] { Compact(); }},
-        {"cmdHelp", 6180, "VeskZUV 5 REPORTS Help", [this] { Help(); }},
+        {"cmdExit", 0, "Exit From Reports", QStyle::SP_DialogCloseButton, [this] { close(); }},
+        {"cmdSave", 765, "Save Setup", QStyle::SP_DialogSaveButton, [this] { Save(); }},
+        {"cmdCancel", 1340, "Undo Setup", QStyle::SP_ArrowBack, [this] { Undo(); }},
+        {indexed("cmdPrint", 0), 2115, "Print ", QStyle::SP_FileIcon, [this] { print(0); }},
+        {indexed("cmdPrint", 1), 2690, "Print Preview", QStyle::SP_FileDialogContentsView, [this] { print(1); }},
+        {indexed("cmdPrint", 2), 3250, "Print To File", QStyle::SP_DriveFDIcon, [this] { print(2); }},
+        {"cmdRefresh", 4050, "Refresh objects", QStyle::SP_BrowserReload, [this] { Refresh(); }},
+        {"cmdAdd", 4620, "Add Objects", QStyle::SP_FileDialogNewFolder, [this] { Add(); }},
+        {"cmdCompactLocDB", 5400, "Compact Reports DB", QStyle::SP_DriveHDIcon, [this] { Compact(); }},
+        {"cmdHelp", 6180, "VeskZUV 5 REPORTS Help", QStyle::SP_DialogHelpButton, [this] { Help(); }},
     };
     const int dpi = logicalDpiX();
     for (const Button &b : buttons) {
         auto *button = named(new QToolButton(bar), b.name);
         button->setToolTip(b.tip);
         button->setText(QString(b.tip).trimmed());
+        button->setIcon(style()->standardIcon(b.picture));
+        button->setIconSize(QSize(twips_to_px(400, dpi), twips_to_px(400, dpi)));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setGeometry(twips_to_px(b.left, dpi), 0, twips_to_px(570, dpi), twips_to_px(550, dpi));
         connect(button, &QToolButton::clicked, this, [run = b.run] { mdlFormUtil::Guarded(run); });
     }
@@ -274,6 +279,11 @@ void MainWindow::build_menus()
     print_all_->setCheckable(true);
     QMenu *help = named(menuBar()->addMenu("&Help"), "mnuHelpMain");
     item(help, "mnuHelp", "VeskZUV 5 REPORTS &Help", [this] { Help("13"); });
+    // The window's help key opens the current report's topic.
+    auto *help_key = named(new QAction(this), "frmStart.helpKey");
+    help_key->setShortcut(QKeySequence::HelpContents);
+    addAction(help_key);
+    connect(help_key, &QAction::triggered, this, [this] { mdlFormUtil::Guarded([this] { Help(); }); });
 }
 
 void MainWindow::build_general(QWidget *page)
@@ -335,6 +345,8 @@ void MainWindow::build_kind(int kind, QWidget *page)
     pane->setEnabled(false);
     panes_[static_cast<std::size_t>(kind)] = pane;
     auto *form = new QFormLayout(pane);
+    form->setVerticalSpacing(0);
+    form->setContentsMargins(4, 2, 4, 2);
     const std::string label = std::string("lbl") + (pk.box + 3);
     for (int b = 0; b < 6; ++b)
         if (const char *caption = labels[static_cast<std::size_t>(kind)][static_cast<std::size_t>(b)])

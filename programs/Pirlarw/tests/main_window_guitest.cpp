@@ -22,8 +22,10 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
 #include <stdexcept>
@@ -363,8 +365,24 @@ TEST_F(MainWindowTest, HelpOpensTheReportsTopicAndTheMenuTopicThirteen)
     EXPECT_EQ(w.helpContext(), "42");
     w.Help("13"); // what the menu entry runs
     EXPECT_EQ(w.helpContext(), "13");
-    click("cmdHelp");
+    w.activateWindow();
+    QTest::keyClick(&w, Qt::Key_F1);
     EXPECT_EQ(w.helpContext(), "42");
+    EXPECT_TRUE(w.helpWindow()->isVisible());
+}
+
+// Under Xvfb with VPDM_KIT_SHOTS set: a picture of every tab of tabMenu.
+TEST_F(MainWindowTest, PicturesOfTheTabs)
+{
+    const char *folder = std::getenv("VPDM_KIT_SHOTS");
+    if (folder == nullptr || *folder == '\0')
+        GTEST_SKIP() << "VPDM_KIT_SHOTS not set";
+    MainWindow &w = open(kThreeItems);
+    for (int tab = 0; tab < 5; ++tab) {
+        click_tab(0, tab);
+        const QString file = QString("%1/reports_main_tab%2.png").arg(folder).arg(tab);
+        EXPECT_TRUE(w.grab().save(file)) << file.toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, ReportOnlyModeFillsTheNamedReportBeforeItsPreview)
