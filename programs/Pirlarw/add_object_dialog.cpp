@@ -1,6 +1,8 @@
 // programs/Pirlarw/add_object_dialog.cpp - the Add Object dialog.
 #include "programs/Pirlarw/add_object_dialog.h"
 
+#include "programs/Pirlarw/object_names.h"
+
 #include "reports/intf_file.h"
 #include "reports/mainwindow/add_object.h"
 #include "reports/mainwindow/guard.h"
@@ -22,18 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString indexed(const char *name, int index)
-{
-    return QString("%1(%2)").arg(name).arg(index);
-}
-
-template <class W>
-W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
 
 // Part 0 of a system message.
 QString message(int id)

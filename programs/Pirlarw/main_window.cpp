@@ -3,6 +3,7 @@
 #include "programs/Pirlarw/main_window.h"
 
 #include "programs/Pirlarw/add_object_dialog.h"
+#include "programs/Pirlarw/object_names.h"
 #include "reports/dispatcher.h"
 #include "reports/intf_file.h"
 #include "reports/mainwindow/details.h"
@@ -76,18 +77,6 @@ constexpr std::array kLockedTitles{"txtSetupItemPL", "txtSetupItemSBOME", "txtSe
 
 // Current tabs of the strips when the window is created.
 constexpr std::array kCreatedTabs{0, 10, 1, 0, 0};
-
-QString indexed(const char *name, int index)
-{
-    return QString("%1(%2)").arg(name).arg(index);
-}
-
-template <class W>
-W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
 
 // A box of a details pane: locked, with its label.
 void pane_row(QFormLayout *form, const char *box, const char *label, int index, const char *caption)
