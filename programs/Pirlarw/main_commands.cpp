@@ -77,7 +77,8 @@ void MainWindow::Compact()
         CallCompactLocDB();
 }
 
-// The help file beside the report folder's templates, one anchor per topic.
+// The help file "Vesk_rpt.html" in the program's folder, one anchor
+// "context<n>" per topic.
 void MainWindow::Help(const std::string &context)
 {
     rw_ui().wait_cursor(true);
@@ -92,7 +93,7 @@ void MainWindow::Help(const std::string &context)
         help_->setWindowTitle(QString::fromStdString(rw().AppTitle + " Help"));
         help_->resize(600, 400);
     }
-    const QString file = QDir(QString::fromStdString(rw().TemplateDir)).absoluteFilePath("../Vesk_rpt.html");
+    const QString file = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("Vesk_rpt.html");
     if (QFileInfo::exists(file)) {
         QUrl url = QUrl::fromLocalFile(file);
         url.setFragment("context" + QString::fromStdString(topic));
