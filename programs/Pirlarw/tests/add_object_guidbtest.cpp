@@ -9,6 +9,8 @@
 #include "reports/mainwindow/add_object.h"
 #include "reports/product_query.h"
 #include "reports/rw_state.h"
+#include "reports/sys_util.h"
+#include "reports/work_db.h"
 #include "reports/tests/rw_product_fixture.h"
 
 #include <gtest/gtest.h>
@@ -190,4 +192,30 @@ TEST_F(AddObjectTest, AFailedAddLeavesTheObjectsAsTheyWere)
     press(&d, "cmdOK(1)");
     EXPECT_EQ(rw().IntfItemCount, 1);
     EXPECT_EQ(mdlIntfFileUtil::GetIntfValue("ITEM1", "ITEM_KEY"), "AB1");
+}
+
+// The general panel's master documents: combo list 2, then the document
+// types of the product database; the stored code is chosen and saved.
+TEST_F(AddObjectTest, TheMasterDocumentListEndsWithTheDocumentTypes)
+{
+    put("ZZ_UDCDTYPE", {{"TYPE_NAME", "DOC_TYPE"}, {"VALUE_ID", "5"}, {"SHORT_DESCR", "Drawing"}});
+    put("ZZ_UDCDTYPE", {{"TYPE_NAME", "DOC_TYPE"}, {"VALUE_ID", "6"}, {"SHORT_DESCR", "Sheet"}});
+    put("ZZ_UDCDTYPE", {{"TYPE_NAME", "STATUS"}, {"VALUE_ID", "7"}, {"SHORT_DESCR", "Other"}});
+    ASSERT_TRUE(rw().GlobalDb->exec("UPDATE T01_DefaultValues_DV SET DV_PartListDocument = 6"));
+    ASSERT_TRUE(mdlAccesDbUtil::OpenGlobalDefaults());
+    rw().IntfUserName = "QUOREL";
+    MainWindow w;
+    w.show();
+    ASSERT_TRUE(w.Activate());
+    QTest::mouseClick(w.tabMenu()->tabButton(0), Qt::LeftButton);
+    auto *master = w.findChild<QComboBox *>("cmbDbSetupDetails(0)");
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(entries(master), (std::vector<std::string>{"None", "5 - Drawing", "6 - Sheet"}));
+    EXPECT_EQ(master->currentText().toStdString(), "6 - Sheet");
+    QTest::keyClick(master, Qt::Key_Up);
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(last_box(), "Succesfully Saved");
+    RwRows rows;
+    ASSERT_TRUE(rw().GlobalDb->query("SELECT DV_PartListDocument FROM T01_DefaultValues_DV", {}, &rows));
+    EXPECT_EQ(rw_trim(rw_text(rows.rows.at(0).at(0))), "5");
 }

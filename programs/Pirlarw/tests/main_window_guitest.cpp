@@ -102,6 +102,24 @@ const char *const kThreeItems = "RELATION=USER\nUSER_NAME=quorel\nRELATION=ITEM\
 
 } // namespace
 
+TEST(QtComboList, FillingRaisesNothingAndChoosingRaisesOnce)
+{
+    rw_test_app();
+    QComboBox combo;
+    int changes = 0;
+    QObject::connect(&combo, &QComboBox::currentIndexChanged, [&changes] { ++changes; });
+    QtComboList list(&combo);
+    list.add("a");
+    list.add("b");
+    EXPECT_EQ(list.selected(), -1);
+    list.select(1);
+    list.select(1);
+    EXPECT_EQ(changes, 1);
+    list.clear();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(list.selected(), -1);
+}
+
 TEST_F(MainWindowTest, TheFirstTabFollowsTheObjectsOfTheFile)
 {
     struct Case {
@@ -217,6 +235,9 @@ TEST_F(MainWindowTest, TheOwnerSavesAndUndoesTheGeneralSetup)
     QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(last_box(), "Succesfully Saved");
     EXPECT_EQ(stored(*rw().GlobalDb, "DV_COMPANYNAME"), "Acme Works");
+    // Nobody prints from the general tab.
+    EXPECT_FALSE(control("cmdPrint(1)")->isEnabled());
+    EXPECT_FALSE(control<QAction>("mnuPreview")->isEnabled());
     company->selectAll();
     QTest::keyClicks(company, "Changed");
     click("cmdCancel");
