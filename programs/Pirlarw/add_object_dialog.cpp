@@ -23,6 +23,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Part 0 of a system message.
@@ -111,8 +113,17 @@ frmAddObject::frmAddObject(QWidget *parent) : QDialog(parent)
     lists_[2] = std::make_unique<QtComboList>(details_[1]);
 
     // Load: placed over the main window, captions, "Item", the projects.
-    if (parent != nullptr)
-        move(parent->geometry().center() - rect().center());
+    if (parent != nullptr) {
+        // Centred over the main window, kept inside its screen.
+        QRect place(QPoint(), size());
+        place.moveCenter(parent->geometry().center());
+        if (const QScreen *screen = parent->screen()) {
+            const QRect room = screen->availableGeometry();
+            place.moveLeft(std::clamp(place.left(), room.left(), std::max(room.left(), room.right() - place.width())));
+            place.moveTop(std::clamp(place.top(), room.top(), std::max(room.top(), room.bottom() - place.height())));
+        }
+        move(place.topLeft());
+    }
     rw_ui().wait_cursor(true);
     SetFormCaptions();
     for (int i = 0; i < 4; ++i)
