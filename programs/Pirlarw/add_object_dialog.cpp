@@ -27,7 +27,7 @@
 
 namespace {
 
-// Part 0 of a system message.
+// The first text (sub id 0) of a system message.
 QString message(int id)
 {
     return QString::fromStdString(mdlAccesDbUtil::GetSysMessage(static_cast<int16_t>(id), 0, 0));

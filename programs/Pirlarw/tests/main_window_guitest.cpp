@@ -161,6 +161,30 @@ TEST_F(MainWindowTest, TheScrollBarStepsThroughTheItems)
     EXPECT_EQ(window_->state().panes[1].shown, 1);
 }
 
+TEST_F(MainWindowTest, AFailingPendingFieldKeepsTheTabAndTheObject)
+{
+    MainWindow &w = open(kThreeItems);
+    bool focused = false;
+    const auto pend = [&] {
+        w.state().m_CheckKind = 1; // a whole number
+        w.state().m_CheckedControl = RwCheckedField{[] { return std::string("abc"); }, [&] { focused = true; }};
+    };
+    pend();
+    click_tab(1, 2);
+    EXPECT_EQ(w.strip(1)->currentIndex(), 10);
+    EXPECT_TRUE(focused);
+    EXPECT_FALSE(ui_.boxes.empty());
+    EXPECT_FALSE(w.state().m_ItemTabFilled[2]);
+    // The scroll bar goes back to the object shown.
+    pend();
+    step(w.scroll(1), true);
+    EXPECT_EQ(w.scroll(1)->value(), 1);
+    EXPECT_EQ(caption("frmItemDetails").toStdString(), " Item Details  1/3 ");
+    // Passed, the tab changes.
+    click_tab(1, 2);
+    EXPECT_EQ(w.strip(1)->currentIndex(), 2);
+}
+
 TEST_F(MainWindowTest, AReleasedDocumentShowsItsApprovalDate)
 {
     open("RELATION=DOC\nDOC_KEY=D1\nSTATUS_SDSC=ReLeAsEd\nDATE_APPROVAL=3/15/2001\nCREATE_DATE=1/2/2000\n"
