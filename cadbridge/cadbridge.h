@@ -909,6 +909,41 @@ Status CAD_GetPartCount(const char *item_key, const char *revision, int32_t *cou
 Status CAD_GetDsetTitleBlock(const char *dset_key, const char *revision, char *title_type, char *scale,
                              char *page_size, char *page_no);
 
+/* Structure children of an item and CAD geometry of a structure link. */
+/* One geometry entry of a structure link (class ITEM_PS_CADREF). */
+typedef struct CadGeometryRecord {
+    int32_t sequence_num;
+    char geometry[300];
+    int32_t color;
+    char active[2];
+    char flag1[2];
+    char flag2[2];
+    char flag3[2];
+    int32_t integer1;
+    int32_t integer2;
+} CadGeometryRecord;
+CADBRIDGE_STATIC_ASSERT(offsetof(CadGeometryRecord, geometry) == 4, "CadGeometryRecord.geometry");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadGeometryRecord, color) == 304, "CadGeometryRecord.color");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadGeometryRecord, active) == 308, "CadGeometryRecord.active");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadGeometryRecord, flag3) == 314, "CadGeometryRecord.flag3");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadGeometryRecord, integer1) == 316, "CadGeometryRecord.integer1");
+CADBRIDGE_STATIC_ASSERT(sizeof(CadGeometryRecord) == 324, "CadGeometryRecord size");
+/* The item's structure children as a calloc'ed child list of the record
+ * (the caller frees it): 1 filled, 5 no children (count 0), 3 no memory. */
+Status CAD_GetPSLinksItem(CadItemRecord *item);
+/* The geometry of a link, named by CAD system, parent item, parent revision,
+ * child item and find number: the count of entries; the entries into an
+ * array of exactly that many records (3 when the size differs, 5 none);
+ * the whole list replaced (the first failure is returned, every step is
+ * still tried). */
+Status CAD_GetCadGeometryCount(const char *vendor, const char *parent_key, const char *parent_revision,
+                               const char *child_key, const char *find_no, int32_t *count);
+Status CAD_GetCadGeometry(const char *vendor, const char *parent_key, const char *parent_revision,
+                          const char *child_key, const char *find_no, CadGeometryRecord *records, int32_t n);
+Status CAD_UpdCadGeometry(const char *vendor, const char *parent_key, const char *parent_revision,
+                          const char *child_key, const char *find_no, const CadGeometryRecord *records, int32_t n,
+                          int32_t mode);
+
 #ifdef __cplusplus
 }
 #endif

@@ -157,5 +157,7 @@ void add_link_calls(Calls &c);
 void add_list_calls(Calls &c);
 // The calls of find numbers and item queries (calls_items.cpp).
 void add_item_calls(Calls &c);
+// The calls of item copies, geometry, part lists and generated trees (calls_itemsvc.cpp).
+void add_item_service_calls(Calls &c);
 
 } // namespace cadhost
