@@ -943,6 +943,16 @@ Status CAD_GetCadGeometry(const char *vendor, const char *parent_key, const char
 Status CAD_UpdCadGeometry(const char *vendor, const char *parent_key, const char *parent_revision,
                           const char *child_key, const char *find_no, const CadGeometryRecord *records, int32_t n,
                           int32_t mode);
+/* Documents generated for an item structure: a default document (assembly
+ * type and extension for items with children, part ones otherwise) and one
+ * dataset named after the item (a free name: "_1", "_2" ... appended) for
+ * every item below, linked to its item, its dataset and the document of its
+ * parent item (parent key NULL for the top); each level commits. An item
+ * that got a document in this process is only linked. */
+Status CAD_GenDocTree(const char *item_key, const char *item_revision, const char *item_name,
+                      const char *parent_key, const char *parent_revision, const char *format,
+                      const char *area_key, const char *project, int32_t lower_case, const char *part_type,
+                      const char *assembly_type, const char *part_ext, const char *assembly_ext);
 
 #ifdef __cplusplus
 }

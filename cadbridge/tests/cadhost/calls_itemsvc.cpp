@@ -10,6 +10,8 @@
 //   CAD_UpdCadGeometry VENDOR PARENT REV CHILD FINDNO RECORDS MODE
 //     RECORDS: records of that form without brackets, separated by ";"
 //     ("" none, NULL a null array with the count of the next token, N)
+//   CAD_GenDocTree ITEM REV NAME PARENT PARENTREV FORMAT AREA PROJECT LOWER
+//                  PARTTYPE ASMTYPE PARTEXT ASMEXT
 #include <cstdlib>
 #include <sstream>
 
@@ -118,8 +120,24 @@ void add_geometry_calls(Calls &c)
     };
 }
 
+void add_gentree_calls(Calls &c)
+{
+    c["CAD_GenDocTree"] = [](Host &, const Args &a) {
+        using GenDocTree = Status (*)(const char *, const char *, const char *, const char *, const char *,
+                                      const char *, const char *, const char *, int32_t, const char *, const char *,
+                                      const char *, const char *);
+        print("CAD_GenDocTree", num(bound<GenDocTree>("CAD_GenDocTree")(a.s(0), a.s(1), a.s(2), a.s(3), a.s(4),
+                                                                         a.s(5), a.s(6), a.s(7), a.n(8), a.s(9),
+                                                                         a.s(10), a.s(11), a.s(12))));
+    };
+}
+
 } // namespace
 
-void add_item_service_calls(Calls &c) { add_geometry_calls(c); }
+void add_item_service_calls(Calls &c)
+{
+    add_geometry_calls(c);
+    add_gentree_calls(c);
+}
 
 } // namespace cadhost
