@@ -953,6 +953,16 @@ Status CAD_GenDocTree(const char *item_key, const char *item_revision, const cha
                       const char *parent_key, const char *parent_revision, const char *format,
                       const char *area_key, const char *project, int32_t lower_case, const char *part_type,
                       const char *assembly_type, const char *part_ext, const char *assembly_ext);
+/* Copy of an item into a new item (first revision, STATUS 0, named by its
+ * key; STRING2 and STRING3 the source) with its structure links and a copy
+ * of every document, dataset and file (into the user's work area, named
+ * after the new key), the links between the new documents re-pointed; one
+ * transaction, rolled back on any failure. Trailing blanks of the source
+ * key and revision are removed in place; new key 257 bytes, revision 10. */
+Status CAD_CopyItemDocDataset(char *item_key, char *item_revision, char *new_key, char *new_revision);
+/* The document's item copied with its structure links and only that
+ * document, in the caller's transaction end mode. */
+Status CAD_CopyItemDocDataset_ByDocKey(const char *doc_key, const char *doc_revision, int32_t mode);
 
 #ifdef __cplusplus
 }

@@ -12,6 +12,10 @@
 //     ("" none, NULL a null array with the count of the next token, N)
 //   CAD_GenDocTree ITEM REV NAME PARENT PARENTREV FORMAT AREA PROJECT LOWER
 //                  PARTTYPE ASMTYPE PARTEXT ASMEXT
+//   CAD_CopyItemDocDataset KEY REV - -    prints the key and revision texts
+//                                         after the call, the new ones
+//   CAD_CopyItemDocDataset_ByDocKey DOCKEY DOCREV MODE
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -132,12 +136,33 @@ void add_gentree_calls(Calls &c)
     };
 }
 
+void add_copy_calls(Calls &c)
+{
+    c["CAD_CopyItemDocDataset"] = [](Host &, const Args &a) {
+        std::string key = a.s(0) ? a.s(0) : "", revision = a.s(1) ? a.s(1) : "";
+        key.resize(std::max<std::size_t>(key.size() + 1, 257), '\0');
+        revision.resize(std::max<std::size_t>(revision.size() + 1, 10), '\0');
+        Buffer new_key(a.tok(2), 257), new_revision(a.tok(3), 10);
+        const Status rc = bound<Status (*)(char *, char *, char *, char *)>("CAD_CopyItemDocDataset")(
+            a.tok(0).null ? nullptr : key.data(), a.tok(1).null ? nullptr : revision.data(), new_key.get(),
+            new_revision.get());
+        print("CAD_CopyItemDocDataset", num(rc),
+              {quoted(key.c_str()), quoted(revision.c_str()), new_key.show(), new_revision.show()});
+    };
+    c["CAD_CopyItemDocDataset_ByDocKey"] = [](Host &, const Args &a) {
+        print("CAD_CopyItemDocDataset_ByDocKey",
+              num(bound<Status (*)(const char *, const char *, int32_t)>("CAD_CopyItemDocDataset_ByDocKey")(
+                  a.s(0), a.s(1), a.n(2))));
+    };
+}
+
 } // namespace
 
 void add_item_service_calls(Calls &c)
 {
     add_geometry_calls(c);
     add_gentree_calls(c);
+    add_copy_calls(c);
 }
 
 } // namespace cadhost
