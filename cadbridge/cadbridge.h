@@ -963,6 +963,45 @@ Status CAD_CopyItemDocDataset(char *item_key, char *item_revision, char *new_key
 /* The document's item copied with its structure links and only that
  * document, in the caller's transaction end mode. */
 Status CAD_CopyItemDocDataset_ByDocKey(const char *doc_key, const char *doc_revision, int32_t mode);
+/* Part lists: the part information of one structure link. */
+typedef struct CadPartInfo {
+    char child_key[257];
+    char effectivity[10];      /* "" with an effective revision, else "No" */
+    char item_name[61];
+    char find_no[5];
+    char quantity[50];
+    char unit_of_measure[257];
+    char as_required[257];
+    char item_type[257];
+    char in_house[257];
+    char disposition[61];
+    char ref_designations[10]; /* "Exist" or "Not Exist" */
+} CadPartInfo;
+CADBRIDGE_STATIC_ASSERT(offsetof(CadPartInfo, effectivity) == 257, "CadPartInfo.effectivity");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadPartInfo, item_name) == 267, "CadPartInfo.item_name");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadPartInfo, find_no) == 328, "CadPartInfo.find_no");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadPartInfo, quantity) == 333, "CadPartInfo.quantity");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadPartInfo, unit_of_measure) == 383, "CadPartInfo.unit_of_measure");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadPartInfo, as_required) == 640, "CadPartInfo.as_required");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadPartInfo, item_type) == 897, "CadPartInfo.item_type");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadPartInfo, in_house) == 1154, "CadPartInfo.in_house");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadPartInfo, disposition) == 1411, "CadPartInfo.disposition");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadPartInfo, ref_designations) == 1472, "CadPartInfo.ref_designations");
+/* The links from a parent revision to a child (the caller walks and closes
+ * the query), the number of links of a parent revision (5: none, the count
+ * untouched), the part information of a link from a row of that query, and
+ * updates of a link; with the find number, any text may be NULL and the
+ * names must match exactly one link. */
+Status CAD_GetPartList(const char *parent_key, const char *parent_revision, const char *child_key,
+                       ApiQueryHandle *query, ApiDescrHandle *first);
+Status CAD_GetPartListCount(const char *parent_key, const char *parent_revision, int32_t *count);
+Status CAD_GetPartInfo(const char *parent_key, const char *parent_revision, const char *child_key,
+                       ApiDescrHandle *row, CadPartInfo *info);
+Status CAD_SetPartInfo(const char *parent_key, const char *parent_revision, const char *child_key,
+                       const char *quantity, const char *as_required, const char *disposition, short mode);
+Status CAD_SetPartInfoFindNo(const char *parent_key, const char *parent_revision, const char *child_key,
+                             const char *find_no, const char *new_find_no, const char *quantity,
+                             const char *as_required, const char *disposition, short mode);
 
 #ifdef __cplusplus
 }

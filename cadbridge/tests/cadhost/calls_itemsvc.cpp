@@ -15,6 +15,10 @@
 //   CAD_CopyItemDocDataset KEY REV - -    prints the key and revision texts
 //                                         after the call, the new ones
 //   CAD_CopyItemDocDataset_ByDocKey DOCKEY DOCREV MODE
+//   CAD_GetPartList PARENT REV CHILD -   (the query kept for CAD_GetPartInfo)
+//   CAD_GetPartInfo PARENT REV CHILD N   (row N of that query; NULL no row)
+//     prints [child|effectivity|name|findno|quantity|unit|asrequired|type|
+//             inhouse|disposition|refdes]
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
@@ -156,10 +160,58 @@ void add_copy_calls(Calls &c)
     };
 }
 
+void add_partlist_calls(Calls &c)
+{
+    // The query goes to the host's slot; CAD_GetPartInfo reads its row N.
+    c["CAD_GetPartList"] = [](Host &h, const Args &a) {
+        api<void (*)(ApiQueryHandle *)>("PRL_QueryClose")(&h.query);
+        ApiDescrHandle first = nullptr;
+        const Status rc =
+            bound<Status (*)(const char *, const char *, const char *, ApiQueryHandle *, ApiDescrHandle *)>(
+                "CAD_GetPartList")(a.s(0), a.s(1), a.s(2), a.tok(3).null ? nullptr : &h.query, &first);
+        int32_t rows = 0;
+        if (h.query != nullptr)
+            (void)api<int (*)(ApiQueryHandle, int32_t *)>("PRL_QueryGetCount")(h.query, &rows);
+        print("CAD_GetPartList", num(rc), {"rows " + num(rows), first != nullptr ? "first" : "none"});
+    };
+    c["CAD_GetPartListCount"] = [](Host &, const Args &a) {
+        int32_t count = -99;
+        const Status rc = bound<Status (*)(const char *, const char *, int32_t *)>("CAD_GetPartListCount")(
+            a.s(0), a.s(1), a.tok(2).null ? nullptr : &count);
+        print("CAD_GetPartListCount", num(rc), {num(count)});
+    };
+    c["CAD_GetPartInfo"] = [](Host &h, const Args &a) {
+        ApiDescrHandle row = h.query != nullptr && !a.tok(3).null
+                                 ? api<ApiDescrHandle (*)(ApiQueryHandle, int32_t)>("PRL_GoNum")(h.query, a.n(3))
+                                 : nullptr;
+        CadPartInfo info{};
+        const Status rc =
+            bound<Status (*)(const char *, const char *, const char *, ApiDescrHandle *, CadPartInfo *)>(
+                "CAD_GetPartInfo")(a.s(0), a.s(1), a.s(2), a.tok(3).null ? nullptr : &row, &info);
+        print("CAD_GetPartInfo", num(rc),
+              {"[" + std::string(info.child_key) + "|" + info.effectivity + "|" + info.item_name + "|" +
+               info.find_no + "|" + info.quantity + "|" + info.unit_of_measure + "|" + info.as_required + "|" +
+               info.item_type + "|" + info.in_house + "|" + info.disposition + "|" + info.ref_designations + "]"});
+    };
+    c["CAD_SetPartInfo"] = [](Host &, const Args &a) {
+        print("CAD_SetPartInfo",
+              num(bound<Status (*)(const char *, const char *, const char *, const char *, const char *,
+                                   const char *, short)>("CAD_SetPartInfo")(a.s(0), a.s(1), a.s(2), a.s(3), a.s(4),
+                                                                            a.s(5), static_cast<short>(a.n(6)))));
+    };
+    c["CAD_SetPartInfoFindNo"] = [](Host &, const Args &a) {
+        print("CAD_SetPartInfoFindNo",
+              num(bound<Status (*)(const char *, const char *, const char *, const char *, const char *,
+                                   const char *, const char *, const char *, short)>("CAD_SetPartInfoFindNo")(
+                  a.s(0), a.s(1), a.s(2), a.s(3), a.s(4), a.s(5), a.s(6), a.s(7), static_cast<short>(a.n(8)))));
+    };
+}
+
 } // namespace
 
 void add_item_service_calls(Calls &c)
 {
+    add_partlist_calls(c);
     add_geometry_calls(c);
     add_gentree_calls(c);
     add_copy_calls(c);
