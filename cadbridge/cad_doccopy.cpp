@@ -297,7 +297,7 @@ Status CAD_Copy_Link_DSETS_By_DSETKey(const char *dset_key, const char *dset_rev
             return rc;
         }
     }
-    const std::string new_name = cad::copy_name(name, cad::cstr(item_key));
+    std::string new_name = cad::copy_name(name, cad::cstr(item_key));
     if (!cad::plain_file_name(name) || !cad::plain_file_name(new_name)) {
         (void)cad::warn("Error ! The name of dataset (" + std::string(cad::cstr(dset_key)) +
                         ") is no plain file name.\nThe operation is not allowed.\n");
@@ -332,6 +332,11 @@ Status CAD_Copy_Link_DSETS_By_DSETKey(const char *dset_key, const char *dset_rev
     if (rc != 1)
         return area_failure("Error ! Unable to get full path for default AREA for user (%s). \nSaving refused.\n",
                             rc);
+    // Every dataset of the new item is named after its key: a name that a
+    // file of the work area holds already (an earlier dataset of the same
+    // copy with the same extension) is counted on, never overwritten.
+    for (int n = 1; CAD_OsFileExists(join(area_path, new_name).c_str()) == 1; ++n)
+        new_name = cad::copy_name(name, std::string(cad::cstr(item_key)) + "_" + std::to_string(n));
     const std::string work_file = join(area_path, name), target = join(area_path, new_name);
     const int status = std::atoi(cad::cstr(doc_status));
     if (status == 7 || status == 8) {

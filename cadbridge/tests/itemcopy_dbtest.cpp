@@ -130,6 +130,24 @@ TEST_F(CadItemCopy, ModelAndDrawingAreCopiedWithFilesAndRepointedLinks)
     EXPECT_EQ(files, 4u); // no set-aside file is left
 }
 
+TEST_F(CadItemCopy, DatasetsOfOneExtensionKeepFilesOfTheirOwn)
+{
+    document("A1", "1", "0", "a.tcp", "W1");
+    seed_rows({{"DATASET", Row{{"DSET_KEY", "SA1B"}, {"REVISION", "1"}, {"DSET_NAME", "b.tcp"}, {"FORMAT", "1"},
+                               {"AREA_KEY", "W1"}, {"CREATE_DATE", "20000101"}, {"UPDATE_DATE", "20000101"}}},
+               {"DOC_DATASET", Row{{"DOC_KEY", "A1"}, {"REVISION", "A"}, {"DSET_KEY", "SA1B"},
+                                   {"DSET_REVISION", "1"}}}});
+    write_text(area_ + "/a.tcp", "a");
+    write_text(area_ + "/b.tcp", "b");
+    EXPECT_EQ(copy({"@show DSET_NAME,AREA_KEY",
+                    "CAD_ExecuteQueryByData DSET_NAME,AREA_KEY dataset NULL \"\" DSET_NAME NULL -"}),
+              (Lines{"CAD_CopyItemDocDataset -> 1 \"SRC\" \"B\" \"PN-000000\" \"A\"",
+                     "CAD_ExecuteQueryByData -> 1 rows 4 [PN-000000.tcp|W1] [PN-000000_1.tcp|W1] [a.tcp|W1] "
+                     "[b.tcp|W1]"}));
+    const std::string first = read_text(area_ + "/PN-000000.tcp"), second = read_text(area_ + "/PN-000000_1.tcp");
+    EXPECT_EQ(first + second == "ab" || first + second == "ba", true) << first << second;
+}
+
 TEST_F(CadItemCopy, MissingFileInTheSecondDocumentLeavesNoRow)
 {
     document("A1", "1", "0", "a.tcp", "W1");
