@@ -20,12 +20,7 @@ protected:
         CadDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
-        for (const std::string &r : objtest::base_class_rows({"ITEM_PS_CADREF"}))
-            exec(r);
-        commit_all();
-        reset_caches();
-        (void)trans_disconnect();
+        add_classes({"ITEM_PS_CADREF"});
     }
 };
 

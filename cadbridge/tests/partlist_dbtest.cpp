@@ -22,12 +22,7 @@ protected:
         CadDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
-        for (const std::string &r : objtest::base_class_rows({"REF_DES_DEF"}))
-            exec(r);
-        commit_all();
-        reset_caches();
-        (void)trans_disconnect();
+        add_classes({"REF_DES_DEF"});
         auto item = [](const char *key, const char *name, const char *from) {
             return std::pair{"ITEM", Row{{"ITEM_KEY", key}, {"REVISION", "A"}, {"ITEM_NAME", name}, {"STATUS", "7"},
                                          {"ITEM_TYPE", "1"}, {"UNIT_OF_MEASURE", "1"}, {"IN_HOUSE", "1"},
