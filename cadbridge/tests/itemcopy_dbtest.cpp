@@ -148,6 +148,34 @@ TEST_F(CadItemCopy, DatasetsOfOneExtensionKeepFilesOfTheirOwn)
     EXPECT_EQ(first + second == "ab" || first + second == "ba", true) << first << second;
 }
 
+TEST_F(CadItemCopy, SeDocumentsKeepTheirExtensionAndCopiesFromADocumentCopyOnlyIt)
+{
+    ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
+    exec(objtest::insert_of("ZZ_UDCDTYPE", {{"ZZ_COUNTER", "0"}, {"TYPE_NAME", "APP_FORMAT_TYPE"}, {"VALUE_ID", "9"},
+                                            {"ORDER_NO", "9"}, {"TYPE_CODE", "SEP"}, {"SHORT_DESCR", "SE Part"}}));
+    commit_all();
+    reset_caches();
+    (void)trans_disconnect();
+    document("P1", "9", "0", "bracket.par", "W1");
+    document("P2", "1", "0", "other.tcp", "W1");
+    seed_rows({{"DOC", Row{{"DOC_KEY", "LONE"}, {"REVISION", "A"}, {"DOC_NAME", "lone"}, {"STATUS", "0"},
+                           {"APP_FORMAT_TYPE", "1"}, {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"},
+                           {"CREATE_DATE", "20000101"}, {"UPDATE_DATE", "20000101"}}}});
+    write_text(area_ + "/bracket.par", "part");
+    write_text(area_ + "/other.tcp", "other");
+    EXPECT_EQ(connected({"@env VPDM_NETNODE HOSTA", "CAD_SetDocAttr P1 A DOC_NAME bracket.par 1",
+                         "CAD_CopyItemDocDataset_ByDocKey LONE A 1",
+                         "CAD_CopyItemDocDataset_ByDocKey P1 A 1", "@show DOC_NAME",
+                         "CAD_ExecuteQueryByData DOC_NAME doc NULL \"\" DOC_NAME NULL -",
+                         "@show DSET_NAME,DESCRIPTION",
+                         "CAD_ExecuteQueryByData DSET_NAME,DESCRIPTION dataset NULL \"\" DSET_NAME NULL -"}),
+              (Lines{"CAD_SetDocAttr -> 1", "CAD_CopyItemDocDataset_ByDocKey -> 5",
+                     "CAD_CopyItemDocDataset_ByDocKey -> 1",
+                     "CAD_ExecuteQueryByData -> 1 rows 4 [PN-000000.par] [bracket.par] [doc P2] [lone]",
+                     "CAD_ExecuteQueryByData -> 1 rows 3 [PN-000000.par|PN-000000.par] [bracket.par|] [other.tcp|]"}));
+    EXPECT_EQ(read_text(area_ + "/PN-000000.par"), "part");
+}
+
 TEST_F(CadItemCopy, MissingFileInTheSecondDocumentLeavesNoRow)
 {
     document("A1", "1", "0", "a.tcp", "W1");
