@@ -158,6 +158,17 @@ const char *const kDsetTrace = "CAD_Copy_Link_DSETS_By_DSETKey";
 
 namespace cad {
 
+int copy_row(ApiDescrHandle row, ApiDescrHandle *copy)
+{
+    int rc = PRL_DescrCopy(copy, row);
+    for (const char *system : {"ZZ_ID", "DB_ZZ_ID", "ZZ_COUNTER"}) {
+        short length = 0;
+        if (rc == 1 && PRL_DescrGetAttrLen(*copy, system, &length) == 1)
+            rc = PRL_DescrDelAttr(copy, system);
+    }
+    return rc;
+}
+
 std::string copy_name(const std::string &source, const std::string &new_key)
 {
     const std::size_t dot = source.rfind('.');
@@ -195,7 +206,7 @@ Status CAD_CopyItemDocDs_ByDocKey(const char *doc_key, const char *doc_revision,
         rc = cad::read_attr(source.first(), "DOC_NAME", source_name);
     ApiDescrHandle copy = nullptr;
     if (rc == 1)
-        rc = CAD_CopyDescriptor("DOC", source.first(), &copy);
+        rc = cad::copy_row(source.first(), &copy);
     if (rc == 1)
         rc = PRL_DescrReset(copy);
     if (rc == 1) {
@@ -362,7 +373,7 @@ Status CAD_Copy_Link_DSETS_By_DSETKey(const char *dset_key, const char *dset_rev
         return rc;
     }
     ApiDescrHandle copy = nullptr;
-    rc = CAD_CopyDescriptor("DATASET", source.first(), &copy);
+    rc = cad::copy_row(source.first(), &copy);
     if (rc == 1)
         rc = PRL_DescrReset(copy);
     if (rc == 1) {

@@ -13,6 +13,11 @@ namespace cad {
 // (its text from the last point on), or the key alone.
 std::string copy_name(const std::string &source, const std::string &new_key);
 
+// A row copied for insertion as a new object: every attribute but the
+// system identifiers (ZZ_ID, DB_ZZ_ID, ZZ_COUNTER), which the database
+// gives; the API library's result.
+int copy_row(ApiDescrHandle row, ApiDescrHandle *copy);
+
 } // namespace cad
 
 // The document (key, revision) copied into a new document of the new item:

@@ -127,7 +127,7 @@ static Status CAD_CopyItemToNewItem(const char *item_key, const char *item_revis
     if (rc != 1)
         return rc;
     ApiDescrHandle copy = nullptr;
-    rc = CAD_CopyDescriptor("ITEM", source.first(), &copy);
+    rc = cad::copy_row(source.first(), &copy);
     if (rc != 1)
         return failed_after(rc);
     int32_t key_needed = 0;
