@@ -1,8 +1,8 @@
 // cadbridge/cad_standins.h - operations of the bridge that the item copies
-// and part lists call and that are built elsewhere at the same time: value-id
-// conversions, an item's document of a type, structure and logical links of
-// documents, the reference-designator test. Minimal local forms, not
-// exported; this file and cad_standins.cpp go once the full ones are in.
+// and part lists call and that are built elsewhere at the same time:
+// structure and logical links of documents, the reference-designator test.
+// Minimal local forms, not exported; this file and cad_standins.cpp go once
+// the full ones are in.
 #pragma once
 
 #include "cadbridge/cadbridge.h"
@@ -11,11 +11,6 @@
 extern "C" {
 #endif
 
-Status CAD_ConvertValueidToAttr(const char *class_name, const char *attribute, const char *value_id,
-                                char *description);
-Status CAD_ConvertValueidToDocAppFormatType(const char *value_id, char *description);
-Status CAD_GetItemDocWithDocAppFormatType(const char *item_key, const char *item_revision, const char *type,
-                                          char *doc_key, char *doc_revision);
 Status CAD_LinkHierarchy(const char *parent_key, const char *parent_revision, const char *child_key,
                          const char *child_revision, short mode);
 Status CAD_LinkLogical(const char *doc_key, const char *revision, const char *other_key, const char *other_revision,

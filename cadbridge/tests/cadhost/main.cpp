@@ -511,6 +511,7 @@ Calls calls()
     add_list_calls(c);
     add_item_calls(c);
     add_item_service_calls(c);
+    add_itemdoc_calls(c);
     return c;
 }
 
