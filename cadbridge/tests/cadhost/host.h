@@ -163,6 +163,8 @@ void add_refdes_calls(Calls &c);
 void add_logical_calls(Calls &c);
 // The calls of locking and unlocking a CAD tree (calls_treelock.cpp).
 void add_treelock_calls(Calls &c);
+// The calls of item copies, geometry, part lists and generated trees (calls_itemsvc.cpp).
+void add_item_service_calls(Calls &c);
 
 } // namespace cadhost
 
