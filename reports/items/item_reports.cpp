@@ -1,0 +1,71 @@
+// reports/items/item_reports.cpp - the dispatcher's item report builders.
+#include "reports/items/item_reports.h"
+
+#include "reports/items/part_list.h"
+#include "reports/items/part_list_queries.h"
+
+#include "reports/panel_view.h"
+
+namespace {
+
+void stored(bool ok, const std::string &error)
+{
+    if (!ok)
+        throw RwBuildError(3065, error);
+}
+
+bool item_parts_list(RwObjectRun &run)
+{
+    RwPanelView &v = run.view;
+    mdlCrystalItem::PartListArgs a;
+    a.ObjectKey = run.item.key;
+    a.ObjectRevision = run.item.revision;
+    a.StatusMode = static_cast<int16_t>(v.list_index("cmbSetupItemPL", 2));
+    a.LinkOption = static_cast<int16_t>(v.list_index("cmbSetupItemPL", 3));
+    a.MasterDocType = run.master_doc_type;
+    a.WithEffectivity = 1;
+    a.WithSearchKey1 = 1;
+    a.BomDate = run.bom_date;
+    if (!mdlCrystalItem::BuildPartList(a))
+        return false;
+    mdlCrystalItem::ReadItemPLSetup(v, &run.formulas);
+    std::string error;
+    stored(mdlCrystalItem::SetPartListQueries(static_cast<int16_t>(v.item_data("cmbSetupItemPL", 1)), a.LinkOption, 0,
+                                              0, &error),
+           error);
+    return true;
+}
+
+bool document_parts_list(RwObjectRun &run)
+{
+    RwPanelView &v = run.view;
+    mdlCrystalItem::PartListArgs a;
+    a.ObjectKey = run.item.key;
+    a.ObjectRevision = run.item.revision;
+    a.StatusMode = static_cast<int16_t>(v.list_index("cmbSetupDocPL", 2));
+    a.LinkOption = static_cast<int16_t>(v.list_index("cmbSetupDocPL", 3));
+    a.MasterDocType = static_cast<int16_t>(v.item_data("cmbDbSetupDetails", 0));
+    a.WithEffectivity = 1;
+    a.WithSearchKey1 = 1;
+    a.SourceKind.assign(1, 'D');
+    a.WithParentEffectivity = v.checked("chkSetupDocPL", 0) ? 1 : 0;
+    a.BomDate = std::string();
+    if (!mdlCrystalItem::BuildPartList(a))
+        return false;
+    mdlCrystalDoc::ReadDocPLSetup(v, &run.formulas);
+    // The document tab's sort positions 0, 1, 2 are sort codes 1, 2, 3.
+    const auto sort_code = static_cast<int16_t>(v.list_index("cmbSetupDocPL", 1) + 1);
+    std::string error;
+    stored(mdlCrystalItem::SetPartListQueries(sort_code, a.LinkOption, a.WithParentEffectivity,
+                                              v.checked("chkSetupDocPL", 1) ? 1 : 0, &error),
+           error);
+    return true;
+}
+
+} // namespace
+
+void rw_item_report_builders(std::map<std::pair<int, int>, RwBuilder> &table)
+{
+    table[{1, 0}] = item_parts_list;
+    table[{2, 0}] = document_parts_list;
+}
