@@ -8,6 +8,8 @@
 #include "reports/caches.h"
 #include "reports/connect_db.h"
 #include "reports/panel_view.h"
+#include "reports/printers.h"
+#include "reports/report_run.h"
 #include "reports/product_query.h"
 #include "reports/rw_settings.h"
 #include "reports/rw_state.h"
@@ -481,4 +483,42 @@ TEST_F(PartListTest, TheDispatcherBuildsThePartsListsAndTheirFormulas)
     EXPECT_EQ(drun.formulas[11], "MASTER DOC");
     EXPECT_EQ(drun.formulas[13], "2");
     EXPECT_EQ(table.count(std::make_pair(1, 2)), 0u);
+}
+
+TEST_F(PartListTest, PrintedToAPdfFile)
+{
+    rw_test_app();
+    rw_add_pdf_printer("PDF Test", folder());
+    RwReportHost host;
+    rw().PrintMode = 0;
+    rw().PrinterDevice = "PDF Test";
+    struct Case {
+        int16_t option, sort;
+        const char *name;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {1, 2, "Itempl.rpt", {"C1", "C2", "C3", "10", "20", "30", "R1 TOP, R2 TOP", "R10 TOP"}},
+        {1, 3, "ItemPlRd.rpt", {"R1", "R10", "TOP", "C3", "30"}},
+    };
+    int job = 0;
+    for (const Case &c : cases) {
+        ASSERT_TRUE(BuildPartList(args(2, c.option)));
+        ASSERT_TRUE(mdlCrystalItem::SetPartListQueries(c.sort, c.option));
+        std::vector<std::string> formulas(15);
+        RwMemoryPanelView view;
+        view.set("txtSetupDetails(0)", "Company X");
+        mdlCrystalItem::ReadItemPLSetup(view, &formulas);
+        ASSERT_TRUE(mdlCrystalUtil::RunReport(&host, c.name, "", formulas, 0, {}, false)) << last_box();
+        const std::string pdf = folder() + "/PDF Test-" + std::to_string(++job) + ".pdf";
+        const std::string text = rw_pdf_text(pdf);
+        for (const std::string &e : c.expected)
+            EXPECT_NE(text.find(e), std::string::npos) << c.name << ": " << e << "\n" << text;
+        EXPECT_NE(text.find("Company X"), std::string::npos) << text;
+        if (const char *shots = std::getenv("VPDM_KIT_SHOTS"); shots && *shots)
+            (void)std::system(("mkdir -p '" + std::string(shots) + "' && pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" +
+                               shots + "/reports-parts-list-" + std::to_string(job) + "' 2>/dev/null")
+                                  .c_str());
+    }
+    host.close_all();
+    rw_clear_pdf_printers();
 }
