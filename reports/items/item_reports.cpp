@@ -36,6 +36,29 @@ bool item_parts_list(RwObjectRun &run)
     return true;
 }
 
+bool extended_bom(RwObjectRun &run)
+{
+    RwPanelView &v = run.view;
+    mdlCrystalItem::PartListArgs a;
+    a.ObjectKey = run.item.key;
+    a.ObjectRevision = run.item.revision;
+    a.StatusMode = static_cast<int16_t>(v.list_index("cmbSetupItemSBOME", 2) + 1);
+    a.LinkOption = static_cast<int16_t>(v.list_index("cmbSetupItemSBOME", 4));
+    a.MasterDocType = -999;
+    a.MakeBuyFilter = static_cast<int16_t>(v.list_index("cmbSetupItemSBOME", 3));
+    a.WithEffectivity = v.checked("chkSetupItemSBOME", 1) ? 1 : 0;
+    a.WithSearchKey1 = v.checked("chkSetupItemSBOME", 2) ? 1 : 0;
+    a.WithSupplierDetails = v.checked("chkSetupItemSBOME", 0) ? 1 : 0;
+    a.WithKeywords = v.checked("chkSetupItemSBOME", 3) ? 1 : 0;
+    a.BomDate = run.bom_date;
+    if (!mdlCrystalItem::BuildPartList(a))
+        return false;
+    mdlCrystalItem::ReadItemSBOMESetup(v, &run.formulas);
+    std::string error;
+    stored(mdlCrystalItem::SetRefDesQuery(a.LinkOption, &error), error);
+    return true;
+}
+
 bool document_parts_list(RwObjectRun &run)
 {
     RwPanelView &v = run.view;
@@ -67,5 +90,6 @@ bool document_parts_list(RwObjectRun &run)
 void rw_item_report_builders(std::map<std::pair<int, int>, RwBuilder> &table)
 {
     table[{1, 0}] = item_parts_list;
+    table[{1, 1}] = extended_bom;
     table[{2, 0}] = document_parts_list;
 }

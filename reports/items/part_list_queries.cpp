@@ -4,11 +4,14 @@
 
 #include "reports/items/part_list.h"
 
+#include "reports/caches.h"
 #include "reports/connect_db.h"
 #include "reports/panel_view.h"
 #include "reports/rw_state.h"
 #include "reports/sys_util.h"
 #include "reports/work_db.h"
+
+#include <ctime>
 
 namespace {
 
@@ -164,6 +167,71 @@ void ReadItemPLSetup(RwPanelView &view, std::vector<std::string> *formulas)
                                                      "ITEM", rw_trim(view.text("txtItemDetailPL", 2)), "REVISION",
                                                      "SEARCH_KEY2", &search_key2));
         f[14] = rw_trim(search_key2);
+    }
+}
+
+void ReadItemSBOMESetup(RwPanelView &view, std::vector<std::string> *formulas)
+{
+    std::vector<std::string> &f = *formulas;
+    if (f.size() < 24)
+        f.resize(24);
+    const int variant = rw().CustomizeCode;
+    const std::string key = rw_trim(view.text("txtItemDetailPL", 0));
+    const std::string revision = rw_trim(view.text("txtItemDetailPL", 2));
+    f[0] = view.text("txtSetupDetails", 0);
+    if (f[0].empty())
+        f[0] = " ";
+    f[1] = rw().IntfUserName;
+    f[2] = view.text("txtSetupItemSBOME", 0);
+    f[3] = view.text("txtSetupItemSBOME", 1);
+    f[4] = view.text("cmbSetupItemSBOME", 1);
+    f[5] = view.list_index("cmbSetupItemSBOME", 1) == 0 ? "ITEM" : "FIND";
+    f[6] = view.text("cmbSetupItemSBOME", 2);
+    f[7] = view.text("txtItemDetailPL", 0);
+    f[8] = view.text("txtItemDetailPL", 2);
+    f[9] = view.text("txtItemDetailPL", 1);
+    f[10] = view.text("cmbSetupItemSBOME", 4);
+    f[11] = view.text("cmbSetupItemSBOME", 3);
+    if (!view.checked("chkSetupItemSBOME", 1)) {
+        f[12] = f[13] = f[14] = "NONE";
+    } else if (clsProjectDataOps::GetProjEffect() == 0) {
+        f[12] = f[13] = "DATE";
+        f[14] = "NONE";
+    } else {
+        f[12] = f[13] = f[14] = "SERIAL";
+    }
+    f[15] = view.text("txtItemDetailPL", 4);
+    f[16] = view.checked("chkSetupItemSBOME", 2) ? "SK" : "";
+    f[17] = view.checked("chkSetupItemSBOME", 0) ? "1" : "0";
+    f[18] = view.checked("chkSetupItemSBOME", 3) ? "1" : "0";
+    if (variant == 2) {
+        std::string search_key2;
+        f[22] = rw_trim(
+            mdlConnectDbUtil::GetDbValue(key, "ITEM_KEY", "ENG_ITEM_REF", "ITEM", revision, "REVISION", "SEARCH_KEY2",
+                                         &search_key2));
+        f[23] = rw_trim(search_key2);
+    }
+    if (variant == 4) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%d.%m.%Y - %H:%M", &local);
+        f[11] = stamp;
+        std::string string5 = f[4];
+        const std::string classification = mdlConnectDbUtil::GetDbValue(
+            key, "ITEM_KEY", "CLASSIFICATION", "ITEM", revision, "REVISION", "STRING5", &string5);
+        f[4] = rw_trim(string5);
+        f[3] = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("CLASSIFICATION", rw_trim(classification)));
+        const int language = view.list_index("cmbSetupItemSBOME", 0);
+        if (language == 0 || language == 2 || language == 3) {
+            const std::string product =
+                mdlConnectDbUtil::GetDbValue(key, "ITEM_KEY", "PRODUCT_TYPE", "ITEM", revision, "REVISION");
+            f[9] = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_PROD_TYPE", rw_trim(product)));
+            f[23] = "QTY - DIM - CONV.TBL";
+        } else if (language == 1) {
+            f[23] = "ANT - DIM - KONV.TBL";
+        }
     }
 }
 

@@ -13,6 +13,9 @@ namespace mdlCrystalItem {
 // The 15 formula values of the item parts list.
 void ReadItemPLSetup(RwPanelView &view, std::vector<std::string> *formulas);
 
+// The 24 formula values of the single-level extended BOM.
+void ReadItemSBOMESetup(RwPanelView &view, std::vector<std::string> *formulas);
+
 // The SQL text of the parts-list query for a sort code, a link option and
 // the parent-active flag; "" for a link option above 7.
 std::string PartListSql(int16_t sort_code, int16_t option, int16_t parent_active);

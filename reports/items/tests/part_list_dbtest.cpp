@@ -485,6 +485,46 @@ TEST_F(PartListTest, TheDispatcherBuildsThePartsListsAndTheirFormulas)
     EXPECT_EQ(table.count(std::make_pair(1, 2)), 0u);
 }
 
+TEST_F(PartListTest, TheExtendedBomBuildsItsOptionsAndFormulas)
+{
+    put("PROJ_CONFIG", {{"PROJECT_ID", "P"}, {"PREF_NAME", "EFFE_MODE"}, {"PREF_VALUE", "0"}});
+    put("KEY_GLOSS", {{"KEYWORD", "K1"}, {"KEYWORD_CLASS", "1"}});
+    put("ITEM_KEYWORD", {{"ITEM_KEY", "C1"}, {"KEYWORD", "K1"}});
+    RwMemoryPanelView view;
+    view.set("cmbSetupItemSBOME(1).index", "0");
+    view.set("cmbSetupItemSBOME(2).index", "1"); // status mode 2
+    view.set("cmbSetupItemSBOME(3).index", "0");
+    view.set("cmbSetupItemSBOME(4).index", "4");
+    for (int i : {0, 1, 3})
+        view.set("chkSetupItemSBOME(" + std::to_string(i) + ").checked", "1");
+    RwObjectRun run{view};
+    run.item = {"A", "1", "", ""};
+    run.formulas.assign(24, "");
+    std::map<std::pair<int, int>, RwBuilder> table;
+    rw_item_report_builders(table);
+    const RwBuilder &bom = table[{1, 1}];
+    ASSERT_TRUE(bom(run));
+    EXPECT_EQ(run.formulas[5], "ITEM");
+    EXPECT_EQ(run.formulas[12] + run.formulas[13] + run.formulas[14], "DATEDATENONE");
+    EXPECT_EQ(run.formulas[16] + run.formulas[17] + run.formulas[18], "11");
+    EXPECT_EQ(this->table("SELECT CHILD_ITEM, SEARCH_KEY1, KEYWORD, KEYWORD_DESCR, DATE_EFF_THRU, Designation_List"
+                          " FROM R031_ItemBomRD ORDER BY CHILD_ITEM"),
+              "C1|~|K1|Alpha|Forever|G1, G2\nC2|~|||Forever|~\nC3|~|||Forever|~\n");
+    EXPECT_EQ(local("SELECT * FROM ITM_VND_MNF").size(), 2u);
+    // Printed.
+    rw_test_app();
+    rw_add_pdf_printer("PDF Test", folder());
+    RwReportHost host;
+    rw().PrintMode = 0;
+    rw().PrinterDevice = "PDF Test";
+    ASSERT_TRUE(mdlCrystalUtil::RunReport(&host, "BomSL.rpt", "", run.formulas, 0, {}, false)) << last_box();
+    const std::string text = rw_pdf_text(folder() + "/PDF Test-1.pdf");
+    for (const char *e : {"C1", "C2", "C3", "G1, G2", "10", "20", "30"})
+        EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text;
+    host.close_all();
+    rw_clear_pdf_printers();
+}
+
 TEST_F(PartListTest, PrintedToAPdfFile)
 {
     rw_test_app();
