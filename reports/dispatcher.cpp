@@ -20,7 +20,7 @@ std::map<std::pair<int, int>, RwBuilder> &builders()
 {
     static std::map<std::pair<int, int>, RwBuilder> table = [] {
         std::map<std::pair<int, int>, RwBuilder> t;
-        rw_item_report_builders(t); // item tabs 0 and 1, document tab 0
+        rw_item_report_builders(t); // item tabs 0, 1, 2; document tabs 0, 2
         return t;
     }();
     return table;

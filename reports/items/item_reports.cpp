@@ -1,6 +1,7 @@
 // reports/items/item_reports.cpp - the dispatcher's item report builders.
 #include "reports/items/item_reports.h"
 
+#include "reports/items/history.h"
 #include "reports/items/part_list.h"
 #include "reports/items/part_list_queries.h"
 
@@ -85,11 +86,34 @@ bool document_parts_list(RwObjectRun &run)
     return true;
 }
 
+// The history of the item (kind "I") or document ("D") shown.
+RwBuilder history(const std::string &kind)
+{
+    return [kind](RwObjectRun &run) {
+        RwPanelView &v = run.view;
+        const bool item = kind == "I";
+        const std::string lists = item ? "cmbSetupItemHist" : "cmbSetupDocHist";
+        const std::string boxes = item ? "chkSetupItemHist" : "chkSetupDocHist";
+        const std::string details = item ? "txtItemDetailPL" : "txtDocDetailPL";
+        std::string options;
+        for (int i = 0; i < 4; ++i)
+            options += v.checked(boxes, i) ? '1' : '0';
+        if (!mdlCrystalItem::BuildHistory(v.text(details, 0), v.text(details, 2),
+                                          static_cast<int16_t>(v.list_index(lists, 1)),
+                                          static_cast<int16_t>(v.list_index(lists, 2)), options, kind))
+            return false;
+        mdlCrystalItem::ReadHistorySetup(v, &run.formulas, kind);
+        return true;
+    };
+}
+
 } // namespace
 
 void rw_item_report_builders(std::map<std::pair<int, int>, RwBuilder> &table)
 {
     table[{1, 0}] = item_parts_list;
     table[{1, 1}] = extended_bom;
+    table[{1, 2}] = history("I");
     table[{2, 0}] = document_parts_list;
+    table[{2, 2}] = history("D");
 }

@@ -9,5 +9,5 @@
 #include <map>
 #include <utility>
 
-// Puts the builders of item tabs 0 and 1 and document tab 0 into the table.
+// Puts the builders of item tabs 0, 1, 2 and document tabs 0, 2 into the table.
 void rw_item_report_builders(std::map<std::pair<int, int>, RwBuilder> &table);

@@ -197,7 +197,7 @@ bool BuildPartList(const PartListArgs &a)
             if (language == 0 || language == 2 || language == 3)
                 item_name = mdlAccesDbUtil::GetUdcShortDescr("UNCH_PROD_TYPE", v("PRODUCT_TYPE"));
         }
-        std::string uom_descr = mdlAccesDbUtil::GetUdcShortDescr("UNCH_UNIT_OF_MEASURE", v("UNIT_OF_MEASURE"));
+        std::string uom_descr = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_UNIT_OF_MEASURE", v("UNIT_OF_MEASURE")));
         if (variant == 2 || (variant == 5 && item_source))
             uom_descr = mdlAccesDbUtil::GetUdcTypeCode(
                 "UNCH_UNIT_OF_MEASURE", static_cast<int16_t>(std::atoi(rw_text(v("UNIT_OF_MEASURE")).c_str())));

@@ -1,5 +1,6 @@
 // part_list_dbtest.cpp - the parts-list builder, its stages and stored
 // queries, and the keyword text, over product data on both engines.
+#include "reports/items/history.h"
 #include "reports/items/item_reports.h"
 #include "reports/items/part_list.h"
 #include "reports/items/part_list_queries.h"
@@ -33,7 +34,7 @@ namespace {
 
 const char *kTables[] = {"ITEM", "ITEM_PS_DEF", "ITEM_DOC", "DOC", "REF_DES_DEF", "ALTR_GLOBAL", "ALTR_LCL_DEF",
                          "SRL_EFFCT_DEF", "ITM_VND_MNF", "VENDORS", "ITEM_KEYWORD", "DOC_KEYWORD", "KEY_GLOSS",
-                         "ZZ_UDCDTYPE", "PROJ_CONFIG"};
+                         "ZZ_UDCDTYPE", "PROJ_CONFIG", "CHECK_ITEM", "CHECK_DOC", "EO"};
 
 std::string join_rows(const RwRows &rows)
 {
@@ -482,7 +483,7 @@ TEST_F(PartListTest, TheDispatcherBuildsThePartsListsAndTheirFormulas)
     ASSERT_TRUE(doc_list(drun));
     EXPECT_EQ(drun.formulas[11], "MASTER DOC");
     EXPECT_EQ(drun.formulas[13], "2");
-    EXPECT_EQ(table.count(std::make_pair(1, 2)), 0u);
+    EXPECT_EQ(table.count(std::make_pair(1, 3)), 0u);
 }
 
 TEST_F(PartListTest, TheExtendedBomBuildsItsOptionsAndFormulas)
@@ -561,4 +562,54 @@ TEST_F(PartListTest, PrintedToAPdfFile)
     }
     host.close_all();
     rw_clear_pdf_printers();
+}
+
+TEST_F(PartListTest, HistoryOfRevisionsCheckRecordsAndTheirEos)
+{
+    item("H", "A", "200101010000");
+    item("H", "B", "200201010000");
+    item("H", "C", "200201010000");
+    auto check = [this](const char *rev, const char *type, const char *eo) {
+        put("CHECK_ITEM", {{"ITEM_KEY_FROM", "H"}, {"REVISION_FROM", rev}, {"ITEM_KEY_TO", "H"}, {"REVISION_TO", rev},
+                           {"CHECK_TYPE", type}, {"EO_ID", eo}, {"CHECKED_DATE", "20020304"}});
+    };
+    check("A", "0", "E1");
+    check("A", "1", "E1");
+    check("B", "0", "GONE");
+    put("EO", {{"EO_ID", "E1"}, {"DESCRIPTION", "First change"}, {"STATUS", "3"}, {"RESPONSIBLE", "Resp"},
+               {"IMPACT_ANALYSIS", "Impact"}, {"REMARKS", "Rem"}, {"REASON_FOR_CHANGE", "Why"}});
+    // Window 0, view 0: check-ins only, the EO's columns as the options ask.
+    ASSERT_TRUE(mdlCrystalItem::BuildHistory("H", "B", 0, 0, "1020", "I"));
+    EXPECT_EQ(table("SELECT ITEM_REVISION, Check_Desc, EO_ID, EO_DESCRIPTION, EO_RESPONSIBLE, EO_IMPACT_ANALYSIS,"
+                    " EO_REMARKS, EO_REASON_FOR_CHANGE, ITEM_Status_Descr FROM R07_ItemHistory ORDER BY 1"),
+              "A|IN|E1|First change|Resp|~|~|~|Released\nB|IN|~|~|~|~|~|~|Released\n");
+    // View 1, window 3: the records of the revisions of B's time stamp and a row for each of them.
+    ASSERT_TRUE(mdlCrystalItem::BuildHistory("H", "B", 3, 1, "0000", "I"));
+    EXPECT_EQ(table("SELECT ITEM_REVISION, Check_Desc FROM R07_ItemHistory ORDER BY 1, 2"), "B|~\nB|IN\nC|~\n");
+    // Printed.
+    std::vector<std::string> formulas(14);
+    RwMemoryPanelView view;
+    view.set("txtItemDetailPL(0)", "H");
+    mdlCrystalItem::ReadHistorySetup(view, &formulas, "I");
+    EXPECT_EQ(formulas[0], " ");
+    EXPECT_EQ(formulas[4], "ITEM");
+    rw_test_app();
+    rw_add_pdf_printer("PDF Test", folder());
+    RwReportHost host;
+    rw().PrintMode = 0;
+    rw().PrinterDevice = "PDF Test";
+    ASSERT_TRUE(mdlCrystalUtil::RunReport(&host, "History.rpt", "", formulas, 0, {}, false)) << last_box();
+    const std::string text = rw_pdf_text(folder() + "/PDF Test-1.pdf");
+    for (const char *e : {"H", "B", "C", "Name of H"})
+        EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text;
+    host.close_all();
+    rw_clear_pdf_printers();
+    // Another kind: emptied, False, no message.
+    ui_.boxes.clear();
+    EXPECT_FALSE(mdlCrystalItem::BuildHistory("H", "B", 0, 0, "0000", "X"));
+    EXPECT_TRUE(ui_.boxes.empty());
+    EXPECT_TRUE(local("SELECT * FROM R07_ItemHistory").empty());
+    // No data for a document with blanks around its key.
+    EXPECT_FALSE(mdlCrystalItem::BuildHistory(" D9 ", "1 ", 0, 0, "0000", "D"));
+    EXPECT_EQ(bars(last_box()), "NO Data On Selected Document: |D9 Revision: 1|for Criteria Selected");
 }
