@@ -183,11 +183,7 @@ bool BuildPartList(const PartListArgs &a)
                 return false;
             }
         }
-        RwCell quantity = rw_number_cell(rw_text(v("QUANTITY")));
-        if (const auto *q = std::get_if<double>(&quantity); q && *q < 0)
-            quantity = 0LL;
-        if (const auto *q = std::get_if<long long>(&quantity); q && *q < 0)
-            quantity = 0LL;
+        const RwCell quantity = rw_quantity_cell(rw_text(v("QUANTITY")));
         std::string status_descr = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", v("STATUS")));
         if (variant == 4)
             status_descr = status_descr.substr(0, 3);

@@ -10,6 +10,9 @@
 #include "reports/sys_util.h"
 #include "reports/work_db.h"
 
+#include <map>
+#include <set>
+
 namespace {
 
 const std::vector<std::string> kKeys = {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM", "REVISION", "FIND_NO"};
@@ -18,6 +21,9 @@ struct Link {
     std::string parent, parent_revision, child, revision, find_no;
     std::vector<RwCell> keys() const { return {parent, parent_revision, child, revision, find_no}; }
 };
+
+// Rows of a link table read once per parent revision, by child and find number.
+using LinkRows = std::map<std::pair<std::string, std::string>, std::vector<std::vector<RwValue>>>;
 
 std::vector<std::string> with_keys(std::vector<std::string> more)
 {
@@ -91,26 +97,59 @@ public:
         return true;
     }
 
+    // The rows of select_from (selecting CHILD_ITEM, FIND_NO and then the
+    // wanted columns, with PARENT_ITEM and PARENT_REVISION bound) for every
+    // parent revision of the links; false when a query failed.
+    bool by_parent(const std::vector<Link> &links, const std::string &sql, LinkRows *out, std::string *error)
+    {
+        std::set<std::pair<std::string, std::string>> done;
+        bool ok = true;
+        for (const Link &l : links) {
+            if (!done.emplace(l.parent, l.parent_revision).second)
+                continue;
+            RwRows rows;
+            if (rw_zuv_query(mdlSysUtil::PrepareSql(sql), {l.parent, l.parent_revision}, 0, &rows) != 0) {
+                *error = rw_zuv_error_text();
+                ok = false;
+                if (!skip_mode_)
+                    return false;
+                ++skipped_;
+                continue;
+            }
+            for (auto &r : rows.rows) {
+                auto key = std::make_pair(rw_trim(rw_text(r[0])), rw_trim(rw_text(r[1])));
+                (*out)[std::move(key)].emplace_back(r.begin() + 2, r.end());
+            }
+        }
+        return ok || skip_mode_;
+    }
+    static const std::vector<std::vector<RwValue>> &rows_of(const LinkRows &rows, const Link &l)
+    {
+        static const std::vector<std::vector<RwValue>> none;
+        const auto it = rows.find({l.child, l.find_no});
+        return it == rows.end() ? none : it->second;
+    }
+
     bool serial_effectivity(const std::vector<Link> &links)
     {
         RwTableAppender out(db_, "R01_ItemPartListSerialEffect", with_keys({"SERIAL_FROM", "SERIAL_THRU", "END_ITEM"}));
         if (!out.ok())
             return fail(rw_error_text(3078, out.error()));
-        for (const Link &l : links) {
-            RwRows rows;
-            if (rw_zuv_query(mdlSysUtil::PrepareSql("SELECT SERIAL_FROM, SERIAL_THRU, END_ITEM FROM SRL_EFFCT_DEF WHERE"
-                                                    " PARENT_ITEM = ? AND PARENT_REVISION = ? AND CHILD_ITEM = ? AND"
-                                                    " FIND_NO = ?"),
-                             {l.parent, l.parent_revision, l.child, l.find_no}, 0, &rows) != 0)
-                return fail(rw_zuv_error_text());
-            for (const auto &r : rows.rows) {
+        LinkRows serials;
+        std::string error;
+        if (!by_parent(links,
+                       "SELECT CHILD_ITEM, FIND_NO, SERIAL_FROM, SERIAL_THRU, END_ITEM FROM SRL_EFFCT_DEF WHERE"
+                       " PARENT_ITEM = ? AND PARENT_REVISION = ?",
+                       &serials, &error))
+            return fail(error);
+        for (const Link &l : links)
+            for (const auto &r : rows_of(serials, l)) {
                 auto cells = l.keys();
                 for (const RwValue &v : r)
                     cells.push_back(v ? RwCell(rw_trim(*v)) : RwCell());
                 if (!out.append(cells))
                     return fail(rw_error_text(3022, out.error()));
             }
-        }
         return true;
     }
 
@@ -123,24 +162,18 @@ public:
         if (!out.ok())
             return fail(rw_error_text(3078, out.error()));
         skip_mode_ = true;
+        LinkRows designators;
+        std::string error;
+        (void)by_parent(links,
+                        "SELECT CHILD_ITEM, FIND_NO, DESIGNATION_KEY, DESIGNATION_SIDE, QUANTITY FROM REF_DES_DEF"
+                        " WHERE PARENT_ITEM = ? AND PARENT_REVISION = ?",
+                        &designators, &error);
         for (const Link &l : links) {
-            RwRows rows;
-            if (rw_zuv_query(mdlSysUtil::PrepareSql("SELECT DESIGNATION_KEY, DESIGNATION_SIDE, QUANTITY FROM REF_DES_DEF"
-                                                    " WHERE PARENT_ITEM = ? AND PARENT_REVISION = ? AND CHILD_ITEM = ?"
-                                                    " AND FIND_NO = ?"),
-                             {l.parent, l.parent_revision, l.child, l.find_no}, 0, &rows) != 0) {
-                step_failed(rw_zuv_error_text());
-                continue;
-            }
-            for (const auto &r : rows.rows) {
+            for (const auto &r : rows_of(designators, l)) {
                 std::string key = rw_trim(rw_text(r[0]));
                 if (key.empty())
                     key = "#Empty#";
-                RwCell quantity = rw_number_cell(rw_text(r[2]));
-                if (const auto *q = std::get_if<double>(&quantity); q && *q < 0)
-                    quantity = 0LL;
-                if (const auto *q = std::get_if<long long>(&quantity); q && *q < 0)
-                    quantity = 0LL;
+                const RwCell quantity = rw_quantity_cell(rw_text(r[2]));
                 const std::size_t n = static_cast<std::size_t>(mdlSysUtil::TrailingDigitsStart(key));
                 RwCell number;
                 if (n <= key.size())
@@ -180,16 +213,17 @@ public:
         return true;
     }
 
-    bool designator_entries(const Link &l, std::vector<std::string> *list)
+    // The entries of every link's designators, in designator order.
+    bool designator_entries(std::map<std::vector<std::string>, std::vector<std::string>> *out)
     {
         RwRows rows;
-        if (!db_.query("SELECT DESIGNATION_KEY, DESIGNATION_SIDE FROM R01_ItemPartListRefDes WHERE PARENT_ITEM = ? AND"
-                       " PARENT_REVISION = ? AND CHILD_ITEM = ? AND REVISION = ? AND FIND_NO = ?"
-                       " ORDER BY Designation_Text, Designation_Number",
-                       {l.parent, l.parent_revision, l.child, l.revision, l.find_no}, &rows))
+        if (!db_.query("SELECT PARENT_ITEM, PARENT_REVISION, CHILD_ITEM, REVISION, FIND_NO, DESIGNATION_KEY,"
+                       " DESIGNATION_SIDE FROM R01_ItemPartListRefDes ORDER BY Designation_Text, Designation_Number",
+                       {}, &rows))
             return step_failed(rw_error_text(db_.code(), db_.error()));
         for (const auto &r : rows.rows)
-            list->push_back(rw_text(r[0]) + " " + rw_text(r[1]));
+            (*out)[{rw_text(r[0]), rw_text(r[1]), rw_text(r[2]), rw_text(r[3]), rw_text(r[4])}].push_back(
+                rw_text(r[5]) + " " + rw_text(r[6]));
         return true;
     }
 
@@ -315,22 +349,42 @@ bool RunPartListStages(const PartListArgs &a, int16_t effect_mode)
         bool wrote = false;
         if (!s.designators(links, &wrote))
             return false;
-        if (wrote)
-            (void)s.lines(links, [&s](const Link &l, std::vector<std::string> *list) {
-                return s.designator_entries(l, list);
+        std::map<std::vector<std::string>, std::vector<std::string>> entries;
+        if (wrote && s.designator_entries(&entries))
+            (void)s.lines(links, [&entries](const Link &l, std::vector<std::string> *list) {
+                const auto it = entries.find({l.parent, l.parent_revision, l.child, l.revision, l.find_no});
+                if (it != entries.end())
+                    *list = it->second;
+                return true;
             });
     } else if (a.LinkOption >= 4 && a.LinkOption <= 6) {
-        if (!s.lines(links, [&s](const Link &l, std::vector<std::string> *list) {
-                return s.alternate_entries(
-                    "SELECT ALTERNATE_ITEM FROM ALTR_GLOBAL WHERE ITEM_KEY = ? ORDER BY ALTERNATE_ITEM", {l.child}, list);
+        std::map<std::string, std::vector<std::string>> by_child;
+        if (!s.lines(links, [&s, &by_child](const Link &l, std::vector<std::string> *list) {
+                const auto it = by_child.find(l.child);
+                if (it != by_child.end()) {
+                    *list = it->second;
+                    return true;
+                }
+                if (!s.alternate_entries("SELECT ALTERNATE_ITEM FROM ALTR_GLOBAL WHERE ITEM_KEY = ? ORDER BY"
+                                         " ALTERNATE_ITEM",
+                                         {l.child}, list))
+                    return false;
+                by_child[l.child] = *list;
+                return true;
             }))
             return false;
     } else if (a.LinkOption == 7) {
-        if (!s.lines(links, [&s](const Link &l, std::vector<std::string> *list) {
-                return s.alternate_entries("SELECT ALTERNATE_ITEM FROM ALTR_LCL_DEF WHERE PARENT_ITEM = ? AND"
-                                           " PARENT_REVISION = ? AND CHILD_ITEM = ? AND FIND_NO = ?"
-                                           " ORDER BY ALTERNATE_ITEM",
-                                           {l.parent, l.parent_revision, l.child, l.find_no}, list);
+        LinkRows alternates;
+        std::string error;
+        if (!s.by_parent(links,
+                         "SELECT CHILD_ITEM, FIND_NO, ALTERNATE_ITEM FROM ALTR_LCL_DEF WHERE PARENT_ITEM = ? AND"
+                         " PARENT_REVISION = ? ORDER BY ALTERNATE_ITEM",
+                         &alternates, &error))
+            return s.fail(error);
+        if (!s.lines(links, [&alternates](const Link &l, std::vector<std::string> *list) {
+                for (const auto &r : Stages::rows_of(alternates, l))
+                    list->push_back(rw_trim(rw_text(r[0])));
+                return true;
             }))
             return false;
     }

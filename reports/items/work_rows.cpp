@@ -43,6 +43,16 @@ RwCell rw_number_cell(const std::string &text)
     return {};
 }
 
+RwCell rw_quantity_cell(const std::string &text)
+{
+    RwCell quantity = rw_number_cell(text);
+    if (const auto *q = std::get_if<double>(&quantity); q && *q < 0)
+        return 0LL;
+    if (const auto *q = std::get_if<long long>(&quantity); q && *q < 0)
+        return 0LL;
+    return quantity;
+}
+
 RwTableAppender::RwTableAppender(RwWorkDb &db, const std::string &table, const std::vector<std::string> &columns)
     : db_(db)
 {

@@ -17,6 +17,9 @@ using RwCell = std::variant<std::monostate, std::string, long long, double>;
 // A ZUV text as a number when it reads as one, else Null (an empty text too).
 RwCell rw_number_cell(const std::string &text);
 
+// A quantity as a number, one below 0 as 0.
+RwCell rw_quantity_cell(const std::string &text);
+
 class RwTableAppender {
 public:
     RwTableAppender(RwWorkDb &db, const std::string &table, const std::vector<std::string> &columns);

@@ -308,7 +308,7 @@ TEST_F(PartListTest, ADesignatorTableWithoutQuantityIsSkippedWithOneWarning)
     EXPECT_TRUE(local("SELECT * FROM R01_ItemPartListRefDes").empty());
     EXPECT_TRUE(local("SELECT * FROM R01_ItemPartListRefDesBuild").empty());
     ASSERT_EQ(ui_.boxes.size(), 1u);
-    EXPECT_EQ(ui_.boxes[0].text.rfind("4 step(s)", 0), 0u) << ui_.boxes[0].text;
+    EXPECT_EQ(ui_.boxes[0].text.rfind("1 step(s)", 0), 0u) << ui_.boxes[0].text;
     EXPECT_EQ(ui_.boxes[0].icon, RwIcon::Warning);
 }
 
