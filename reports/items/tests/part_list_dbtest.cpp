@@ -56,25 +56,8 @@ protected:
         RwFixture::SetUp();
         if (HasFatalFailure())
             return;
-        db_ = std::make_unique<ScratchDatabase>();
+        db_ = std::make_unique<RwProductDb>(std::vector<const char *>(std::begin(kTables), std::end(kTables)));
         ASSERT_TRUE(db_->error().empty()) << db_->error();
-        ASSERT_EQ(esql_connect(db_->name().c_str()), 0) << esql_ca()->sqlerrm;
-        for (const char *table : kTables) {
-            const SchemaTable *t = SCHEMA_FindTable(table);
-            ASSERT_NE(t, nullptr) << table;
-            ASSERT_EQ(esql_execute_immediate(SCHEMA_CreateTableText(*t).c_str()), 0) << table << esql_ca()->sqlerrm;
-        }
-        esql_disconnect();
-        const auto at = db_->name().find('@');
-        RwDataSource source{"Test", db_->name().substr(0, at), "", "PostgreSQL"};
-        if (at != std::string::npos) {
-            source.server = db_->name().substr(at + 1);
-            if (source.server.empty())
-                source.server = std::getenv("PGHOST") != nullptr ? std::getenv("PGHOST") : "localhost";
-        }
-        rw_register_data_source(source);
-        rw().ZuvDsn = "Test";
-        ASSERT_TRUE(mdlConnectDbUtil::ConnectZuvDb());
         rw().IntfUserName = "u";
         rw().IntfProjectId = "P";
         ASSERT_TRUE(mdlAccesDbUtil::OpenLocalDb());
@@ -83,33 +66,11 @@ protected:
     }
     void TearDown() override
     {
-        mdlAccesDbUtil::CloseAll();
         db_.reset();
         RwFixture::TearDown();
     }
 
-    void put(const char *table, const std::map<std::string, std::string> &values)
-    {
-        const SchemaTable *t = SCHEMA_FindTable(table);
-        ASSERT_NE(t, nullptr);
-        std::string names, marks;
-        std::vector<std::string> texts;
-        for (const SchemaColumn &c : t->columns) {
-            names += (names.empty() ? "" : ", ") + std::string(c.name);
-            marks += marks.empty() ? "?" : ", ?";
-            const auto it = values.find(c.name);
-            texts.push_back(it != values.end() ? it->second
-                            : c.type == SchemaType::Char ? " "
-                            : c.type == SchemaType::DateTime ? "2001-01-01 00:00:00"
-                                                             : "0");
-        }
-        std::vector<EsqlVar> vars;
-        for (auto &s : texts)
-            vars.push_back(EsqlVar{ESQL_CHAR, static_cast<int32_t>(s.size() + 1), s.data(), nullptr, nullptr});
-        EsqlSqlda in{static_cast<int16_t>(vars.size()), vars.data(), false};
-        const std::string sql = "INSERT INTO " + std::string(table) + " (" + names + ") VALUES (" + marks + ")";
-        ASSERT_EQ(esql_execute_text(sql.c_str(), &in, nullptr), 0) << table << " " << esql_ca()->sqlerrm;
-    }
+    void put(const char *table, const std::map<std::string, std::string> &values) { rw_put_row(table, values); }
     void item(const std::string &key, const std::string &rev, const std::string &stamp, const std::string &status = "7",
               const std::string &type = "1")
     {
@@ -190,7 +151,7 @@ protected:
         return a;
     }
 
-    std::unique_ptr<ScratchDatabase> db_;
+    std::unique_ptr<RwProductDb> db_;
 };
 
 TEST_F(PartListTest, MainStageWritesEveryRevisionQuantityZeroAndMasterDocuments)
