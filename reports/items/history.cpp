@@ -2,6 +2,7 @@
 #include "reports/items/history.h"
 
 #include "reports/items/part_list.h"
+#include "reports/items/part_list_queries.h"
 #include "reports/items/work_rows.h"
 
 #include "reports/caches.h"
@@ -181,25 +182,15 @@ bool BuildHistory(const std::string &key, const std::string &revision, int16_t w
 
 void ReadHistorySetup(RwPanelView &view, std::vector<std::string> *formulas, const std::string &kind)
 {
-    std::vector<std::string> &f = *formulas;
-    if (f.size() < 14)
-        f.resize(14);
     const bool item = kind == "I";
-    const std::string setup = item ? "txtSetupItemHist" : "txtSetupDocHist";
     const std::string lists = item ? "cmbSetupItemHist" : "cmbSetupDocHist";
     const std::string details = item ? "txtItemDetailPL" : "txtDocDetailPL";
-    f[0] = view.text("txtSetupDetails", 0);
-    if (f[0].empty())
-        f[0] = " ";
-    f[1] = rw().IntfUserName;
-    f[2] = view.text(setup, 0);
-    f[3] = view.text(setup, 1);
+    rw_head_formulas(view, formulas, 14, item ? "txtSetupItemHist" : "txtSetupDocHist");
+    std::vector<std::string> &f = *formulas;
     f[4] = item ? "ITEM" : "DOC";
     f[5] = "0";
     f[6] = view.text(lists, 1);
-    f[7] = view.text(details, 0);
-    f[8] = view.text(details, 2);
-    f[9] = view.text(details, 1);
+    rw_object_formulas(view, formulas, 7, details);
     f[10] = view.text(lists, 2);
     f[11] = view.text(details, 4);
     if (rw().CustomizeCode == 2) {

@@ -15,17 +15,26 @@ void stored(bool ok, const std::string &error)
         throw RwBuildError(3065, error);
 }
 
-bool item_parts_list(RwObjectRun &run)
+// What every parts list takes from its run and panel: the object, the status
+// mode (list 2 of the combo, plus the offset) and the link option (list
+// link_list), with the link effectivity and search key written.
+mdlCrystalItem::PartListArgs run_args(const RwObjectRun &run, const char *combo, int status_offset, int link_list)
 {
-    RwPanelView &v = run.view;
     mdlCrystalItem::PartListArgs a;
     a.ObjectKey = run.item.key;
     a.ObjectRevision = run.item.revision;
-    a.StatusMode = static_cast<int16_t>(v.list_index("cmbSetupItemPL", 2));
-    a.LinkOption = static_cast<int16_t>(v.list_index("cmbSetupItemPL", 3));
-    a.MasterDocType = run.master_doc_type;
+    a.StatusMode = static_cast<int16_t>(run.view.list_index(combo, 2) + status_offset);
+    a.LinkOption = static_cast<int16_t>(run.view.list_index(combo, link_list));
     a.WithEffectivity = 1;
     a.WithSearchKey1 = 1;
+    return a;
+}
+
+bool item_parts_list(RwObjectRun &run)
+{
+    RwPanelView &v = run.view;
+    mdlCrystalItem::PartListArgs a = run_args(run, "cmbSetupItemPL", 0, 3);
+    a.MasterDocType = run.master_doc_type;
     a.BomDate = run.bom_date;
     if (!mdlCrystalItem::BuildPartList(a))
         return false;
@@ -40,11 +49,7 @@ bool item_parts_list(RwObjectRun &run)
 bool extended_bom(RwObjectRun &run)
 {
     RwPanelView &v = run.view;
-    mdlCrystalItem::PartListArgs a;
-    a.ObjectKey = run.item.key;
-    a.ObjectRevision = run.item.revision;
-    a.StatusMode = static_cast<int16_t>(v.list_index("cmbSetupItemSBOME", 2) + 1);
-    a.LinkOption = static_cast<int16_t>(v.list_index("cmbSetupItemSBOME", 4));
+    mdlCrystalItem::PartListArgs a = run_args(run, "cmbSetupItemSBOME", 1, 4);
     a.MasterDocType = -999;
     a.MakeBuyFilter = static_cast<int16_t>(v.list_index("cmbSetupItemSBOME", 3));
     a.WithEffectivity = v.checked("chkSetupItemSBOME", 1) ? 1 : 0;
@@ -63,14 +68,8 @@ bool extended_bom(RwObjectRun &run)
 bool document_parts_list(RwObjectRun &run)
 {
     RwPanelView &v = run.view;
-    mdlCrystalItem::PartListArgs a;
-    a.ObjectKey = run.item.key;
-    a.ObjectRevision = run.item.revision;
-    a.StatusMode = static_cast<int16_t>(v.list_index("cmbSetupDocPL", 2));
-    a.LinkOption = static_cast<int16_t>(v.list_index("cmbSetupDocPL", 3));
+    mdlCrystalItem::PartListArgs a = run_args(run, "cmbSetupDocPL", 0, 3);
     a.MasterDocType = static_cast<int16_t>(v.item_data("cmbDbSetupDetails", 0));
-    a.WithEffectivity = 1;
-    a.WithSearchKey1 = 1;
     a.SourceKind.assign(1, 'D');
     a.WithParentEffectivity = v.checked("chkSetupDocPL", 0) ? 1 : 0;
     a.BomDate = std::string();

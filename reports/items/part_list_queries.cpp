@@ -118,6 +118,26 @@ bool designator_sorted(int16_t sort_code, int16_t option)
 
 } // namespace
 
+void rw_head_formulas(RwPanelView &view, std::vector<std::string> *formulas, std::size_t size, const std::string &setup)
+{
+    std::vector<std::string> &f = *formulas;
+    if (f.size() < size)
+        f.resize(size);
+    f[0] = view.text("txtSetupDetails", 0);
+    if (f[0].empty())
+        f[0] = " ";
+    f[1] = rw().IntfUserName;
+    f[2] = view.text(setup, 0);
+    f[3] = view.text(setup, 1);
+}
+
+void rw_object_formulas(RwPanelView &view, std::vector<std::string> *formulas, std::size_t at, const std::string &details)
+{
+    (*formulas)[at] = view.text(details, 0);
+    (*formulas)[at + 1] = view.text(details, 2);
+    (*formulas)[at + 2] = view.text(details, 1);
+}
+
 bool rw_set_stored_query(const std::string &name, const std::string &sql, std::string *error)
 {
     RwWorkDb *db = rw().LocalDb.get();
@@ -140,24 +160,15 @@ namespace mdlCrystalItem {
 
 void ReadItemPLSetup(RwPanelView &view, std::vector<std::string> *formulas)
 {
+    rw_head_formulas(view, formulas, 15, "txtSetupItemPL");
     std::vector<std::string> &f = *formulas;
-    if (f.size() < 15)
-        f.resize(15);
-    f[0] = view.text("txtSetupDetails", 0);
-    if (f[0].empty())
-        f[0] = " ";
-    f[1] = rw().IntfUserName;
-    f[2] = view.text("txtSetupItemPL", 0);
-    f[3] = view.text("txtSetupItemPL", 1);
     f[4] = view.text("cmbSetupItemPL", 1);
     const int position = view.list_index("cmbSetupItemPL", 1);
     f[5] = position == 0 ? "ITEM" : "FIND";
     if (rw().CustomizeCode == 6)
         f[5] = position == 2 ? "ASSEMBLY" : position == 3 ? "BALLOON" : "ITEM";
     f[6] = view.text("cmbSetupItemPL", 2);
-    f[7] = view.text("txtItemDetailPL", 0);
-    f[8] = view.text("txtItemDetailPL", 2);
-    f[9] = view.text("txtItemDetailPL", 1);
+    rw_object_formulas(view, formulas, 7, "txtItemDetailPL");
     f[10] = view.text("cmbSetupItemPL", 3);
     f[11] = view.item_data("cmbDbSetupDetails", 0) >= 0 ? "Master DOC:" : " ";
     f[12] = view.text("txtItemDetailPL", 4);
@@ -172,24 +183,15 @@ void ReadItemPLSetup(RwPanelView &view, std::vector<std::string> *formulas)
 
 void ReadItemSBOMESetup(RwPanelView &view, std::vector<std::string> *formulas)
 {
+    rw_head_formulas(view, formulas, 24, "txtSetupItemSBOME");
     std::vector<std::string> &f = *formulas;
-    if (f.size() < 24)
-        f.resize(24);
     const int variant = rw().CustomizeCode;
     const std::string key = rw_trim(view.text("txtItemDetailPL", 0));
     const std::string revision = rw_trim(view.text("txtItemDetailPL", 2));
-    f[0] = view.text("txtSetupDetails", 0);
-    if (f[0].empty())
-        f[0] = " ";
-    f[1] = rw().IntfUserName;
-    f[2] = view.text("txtSetupItemSBOME", 0);
-    f[3] = view.text("txtSetupItemSBOME", 1);
     f[4] = view.text("cmbSetupItemSBOME", 1);
     f[5] = view.list_index("cmbSetupItemSBOME", 1) == 0 ? "ITEM" : "FIND";
     f[6] = view.text("cmbSetupItemSBOME", 2);
-    f[7] = view.text("txtItemDetailPL", 0);
-    f[8] = view.text("txtItemDetailPL", 2);
-    f[9] = view.text("txtItemDetailPL", 1);
+    rw_object_formulas(view, formulas, 7, "txtItemDetailPL");
     f[10] = view.text("cmbSetupItemSBOME", 4);
     f[11] = view.text("cmbSetupItemSBOME", 3);
     if (!view.checked("chkSetupItemSBOME", 1)) {
@@ -323,21 +325,12 @@ namespace mdlCrystalDoc {
 
 void ReadDocPLSetup(RwPanelView &view, std::vector<std::string> *formulas)
 {
+    rw_head_formulas(view, formulas, 15, "txtSetupDocPL");
     std::vector<std::string> &f = *formulas;
-    if (f.size() < 15)
-        f.resize(15);
-    f[0] = view.text("txtSetupDetails", 0);
-    if (f[0].empty())
-        f[0] = " ";
-    f[1] = rw().IntfUserName;
-    f[2] = view.text("txtSetupDocPL", 0);
-    f[3] = view.text("txtSetupDocPL", 1);
     f[4] = view.text("cmbSetupDocPL", 1);
     f[5] = view.list_index("cmbSetupDocPL", 1) == 0 ? "ITEM" : "FIND";
     f[6] = view.text("cmbSetupDocPL", 2);
-    f[7] = view.text("txtDocDetailPL", 0);
-    f[8] = view.text("txtDocDetailPL", 2);
-    f[9] = view.text("txtDocDetailPL", 1);
+    rw_object_formulas(view, formulas, 7, "txtDocDetailPL");
     f[10] = view.text("cmbSetupDocPL", 3);
     f[11] = view.item_data("cmbDbSetupDetails", 0) >= 0 ? "MASTER DOC" : " ";
     f[12] = view.text("txtDocDetailPL", 4);

@@ -37,5 +37,13 @@ void ReadDocPLSetup(RwPanelView &view, std::vector<std::string> *formulas);
 
 } // namespace mdlCrystalDoc
 
+// The formula elements every setup reader shares: 0 to 3 (company, user,
+// the panel's title and requested-by) and, from at on, the shown object's
+// key, version and description.
+void rw_head_formulas(RwPanelView &view, std::vector<std::string> *formulas, std::size_t size,
+                      const std::string &setup);
+void rw_object_formulas(RwPanelView &view, std::vector<std::string> *formulas, std::size_t at,
+                        const std::string &details);
+
 // Rewrites one stored query (a view) with that SQL.
 bool rw_set_stored_query(const std::string &name, const std::string &sql, std::string *error);
