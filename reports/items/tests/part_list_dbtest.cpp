@@ -444,6 +444,8 @@ TEST_F(PartListTest, TheDispatcherBuildsThePartsListsAndTheirFormulas)
     ASSERT_TRUE(doc_list(drun));
     EXPECT_EQ(drun.formulas[11], "MASTER DOC");
     EXPECT_EQ(drun.formulas[13], "2");
+    // Local alternates at position 2: the designator-sorted query, joined with the latest parents.
+    EXPECT_EQ(this->table("SELECT CHILD_ITEM FROM R01_PartListRefDesSort_Q"), "C4\n");
     EXPECT_EQ(table.count(std::make_pair(1, 3)), 0u);
 }
 
