@@ -27,6 +27,7 @@ mdlCrystalItem::PartListArgs run_args(const RwObjectRun &run, const char *combo,
     a.LinkOption = static_cast<int16_t>(run.view.list_index(combo, link_list));
     a.WithEffectivity = 1;
     a.WithSearchKey1 = 1;
+    a.SbomLanguage = static_cast<int16_t>(run.view.list_index("cmbSetupItemSBOME", 0));
     return a;
 }
 

@@ -189,7 +189,7 @@ bool BuildPartList(const PartListArgs &a)
             status_descr = status_descr.substr(0, 3);
         RwCell item_name = text_cell(v("ITEM_NAME"));
         if (variant == 4) {
-            const int language = 0; // the extended BOM's language list is not kept yet: its first entry
+            const int language = a.SbomLanguage;
             if (language == 0 || language == 2 || language == 3)
                 item_name = mdlAccesDbUtil::GetUdcShortDescr("UNCH_PROD_TYPE", v("PRODUCT_TYPE"));
         }

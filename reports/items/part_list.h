@@ -25,6 +25,7 @@ struct PartListArgs {
     int16_t WithParentEffectivity = 0;
     int16_t WithKeywords = 0;
     std::optional<std::string> BomDate; // shorter than 6 characters: today
+    int16_t SbomLanguage = 0; // the extended BOM panel's language position (variant 4's item names)
 };
 
 // True: the work tables hold the report's rows. False: the reason was shown

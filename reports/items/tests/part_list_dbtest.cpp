@@ -561,9 +561,9 @@ TEST_F(PartListTest, HistoryOfRevisionsCheckRecordsAndTheirEos)
     RwReportHost host;
     rw().PrintMode = 0;
     rw().PrinterDevice = "PDF Test";
-    ASSERT_TRUE(mdlCrystalUtil::RunReport(&host, "History.rpt", "", formulas, 0, {}, false)) << last_box();
+    ASSERT_TRUE(mdlCrystalUtil::RunReport(&host, "ItHist.RPT", "", formulas, 0, {}, false)) << last_box();
     const std::string text = rw_pdf_text(folder() + "/PDF Test-1.pdf");
-    for (const char *e : {"H", "B", "C", "Name of H"})
+    for (const char *e : {"H", "B", "C", "Name of H", "IN"})
         EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text;
     host.close_all();
     rw_clear_pdf_printers();
