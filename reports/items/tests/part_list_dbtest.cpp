@@ -8,6 +8,8 @@
 
 #include "reports/caches.h"
 #include "reports/connect_db.h"
+#include "reports/dispatcher.h"
+#include "reports/intf_file.h"
 #include "reports/panel_view.h"
 #include "reports/printers.h"
 #include "reports/report_run.h"
@@ -575,4 +577,49 @@ TEST_F(PartListTest, HistoryOfRevisionsCheckRecordsAndTheirEos)
     // No data for a document with blanks around its key.
     EXPECT_FALSE(mdlCrystalItem::BuildHistory(" D9 ", "1 ", 0, 0, "0000", "D"));
     EXPECT_EQ(bars(last_box()), "NO Data On Selected Document: |D9 Revision: 1|for Criteria Selected");
+}
+
+TEST_F(PartListTest, ThePrintCommandRunsTheItemPartsListAndTheDocumentHistory)
+{
+    rw_test_app();
+    write_intf("RELATION=USER\r\nUSER_NAME=u\r\nRELATION=ITEM\r\nITEM_KEY=A\r\nREVISION=1\r\n"
+               "RELATION=DOC\r\nDOC_KEY=M1\r\nREVISION=1\r\n");
+    ASSERT_TRUE(mdlIntfFileUtil::ReadIntfFile());
+    rw().ErrorTrapping = true;
+    rw().CurrentTitle = rw().AppTitle;
+    rw_add_pdf_printer("PDF Test", folder());
+    rw_set_print_dialog([] {
+        rw().PrintConfirmed = true;
+        rw().PrinterDevice = "PDF Test";
+    });
+    put("CHECK_DOC", {{"DOC_KEY_FROM", "M1"}, {"REVISION_FROM", "1"}, {"DOC_KEY_TO", "M1"}, {"REVISION_TO", "1"},
+                      {"CHECK_TYPE", "0"}, {"EO_ID", "E7"}});
+    put("EO", {{"EO_ID", "E7"}, {"DESCRIPTION", "Document change"}});
+    RwReportHost host;
+    RwMemoryPanelView view;
+    view.set("tabMenu", "1");
+    view.set("tabMenuItem", "0");
+    view.set("txtItemDetailPL(0)", "A");
+    view.set("txtItemDetailPL(2)", "1");
+    view.set("cmbSetupItemPL(1).data", "2");
+    view.set("cmbSetupItemPL(3).index", "1");
+    view.set("cmbDbSetupDetails(0).data", "5");
+    frmStart::cmdPrint_Click(view, 0, &host);
+    std::string text = rw_pdf_text(folder() + "/PDF Test-1.pdf");
+    for (const char *e : {"C1", "C2", "C3", "10", "20", "30", "R1 TOP, R2 TOP"})
+        EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text;
+    view.set("tabMenu", "2");
+    view.set("tabMenuDoc", "2");
+    view.set("txtDocDetailPL(0)", "M1");
+    view.set("txtDocDetailPL(2)", "1");
+    rw_set_report_name([](RwPanelView &) { return std::string("ItHist.RPT"); });
+    frmStart::cmdPrint_Click(view, 0, &host);
+    rw_set_report_name(nullptr);
+    text = rw_pdf_text(folder() + "/PDF Test-2.pdf");
+    for (const char *e : {"M1", "IN", "E7", "Document change"})
+        EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text;
+    EXPECT_TRUE(ui_.boxes.empty()) << last_box();
+    rw_set_print_dialog(nullptr);
+    host.close_all();
+    rw_clear_pdf_printers();
 }
