@@ -134,3 +134,11 @@ Status warn(const std::string &text);
 Status messaging_failed(const std::string &reason);
 
 } // namespace cad
+
+namespace cad {
+
+// The text of a caller's record field of N bytes, read no further than the
+// field even when the caller left it unterminated.
+template <std::size_t N> std::string field_text(const char (&field)[N]) { return std::string(field, strnlen(field, N)); }
+
+} // namespace cad

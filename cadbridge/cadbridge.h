@@ -909,6 +909,87 @@ Status CAD_GetPartCount(const char *item_key, const char *revision, int32_t *cou
 Status CAD_GetDsetTitleBlock(const char *dset_key, const char *revision, char *title_type, char *scale,
                              char *page_size, char *page_no);
 
+/* ---- Adding datasets and itemised documents -------------------------------- */
+/* key, revision: 257 bytes, filled with the new dataset's. */
+Status CAD_AddDataset(char *key, char *revision, const char *file_name, const char *area_key, const char *format,
+                      short mode);
+Status add_dataset(char *key, char *revision, const char *file_name, const char *area_key, const char *format,
+                   short mode);
+/* item_key, item_revision: 257 bytes (empty: generated). */
+Status CAD_AddDocItem(CadDocRecord *doc, char *item_key, char *item_revision, short mode);
+Status add_doc_item(CadDocRecord *doc, char *item_key, char *item_revision, short mode);
+/* key, revision: 257 bytes; 0 when an object cannot be added. */
+Status CAD_AddItemizeDoc(char *key, char *revision, const char *name, const char *app_format_type,
+                         const char *unused1, int32_t itemise, const char *unused2, short mode);
+Status AddDoc(char *key, char *revision, const char *name, const char *app_format_type, const char *unused1,
+              int32_t itemise, const char *unused2, short mode);
+Status CAD_AddItemiseDoc(char *key, char *revision, const char *name, const char *app_format_type,
+                         const char *unused1, int32_t itemise, const char *unused2, short mode);
+Status ValidateAddDoc(char *key, char *revision, const char *name, const char *app_format_type, short mode);
+/* link not 0 links, 0 unlinks; linking puts the child's effective revision
+ * into the child record (asked when ask is set; with questions off the given
+ * one stays). The link and unlink always commit. */
+Status CAD_DocPSLinkUnlink(CadDocRecord *parent, CadDocRecord *child, int32_t link, int32_t ask, short mode);
+Status doc_ps(CadDocRecord *parent, CadDocRecord *child, int32_t link, int32_t ask, short mode);
+
+/* ---- Reference lists and value-id conversions ------------------------------ */
+/* 1 rows (the caller closes the query), 5 none, 0 failed. */
+Status CAD_GetUsers(ApiQueryHandle *query);
+Status CAD_GetAreas(ApiQueryHandle *query, const char *value);
+Status CAD_GetStorages(ApiQueryHandle *query);
+Status CAD_GetProjects(ApiQueryHandle *query);
+Status CAD_GetEngineers(ApiQueryHandle *query);
+Status CAD_GetUserDefinedDefaultData(ApiQueryHandle *query);
+Status CAD_GetUnitMeasure(ApiQueryHandle *query);
+/* Outputs: 256 bytes. A project or engineer description that no row
+ * carries gives 5 with the output empty. */
+Status CAD_ConvertAttributeToValueid(const char *class_name, const char *attribute, const char *description,
+                                     char *value_id);
+Status CAD_ConvertValueidToAttr(const char *class_name, const char *attribute, const char *value_id,
+                                char *description);
+Status CAD_ConvertValueidToDocAppFormatType(const char *value_id, char *description);
+Status CAD_ConvertValueidToDocType(const char *value_id, char *description);
+Status CAD_IsInBomHistory(const char *item_key, const char *item_revision, const char *project);
+
+/* ---- Item documents and item replacement ----------------------------------- */
+/* revision, type: 256 bytes; 5 when the type is none of "SE Part",
+ * "SE Sheet Metal", "SE Assembly". */
+Status CAD_GetItemDocType(const char *item_key, char *revision, char *type);
+/* doc_key: 257 bytes, doc_revision: 10. */
+Status CAD_GetItemDocWithDocAppFormatType(const char *item_key, const char *item_revision, const char *type,
+                                          char *doc_key, char *doc_revision);
+Status CAD_GetItemDocWithDocType(const char *item_key, const char *item_revision, const char *type, char *doc_key,
+                                 char *doc_revision);
+/* quantity, find_no: 257 bytes. */
+Status CAD_UnlinkChildItem(const char *parent_key, const char *parent_revision, const char *child_key,
+                           char *quantity, char *find_no, const void *unused);
+/* The replaced child's one line under the parent revision is replaced in the
+ * item and document structures in one transaction (several lines: 3,
+ * nothing changed). */
+Status CAD_ReplaceItem(const char *old_item, const char *new_item, const char *parent_key,
+                       const char *parent_revision, short show);
+
+/* ---- Datasets by file name and record updates ------------------------------ */
+/* key, revision: 257 bytes. */
+Status CAD_GetDsetFromFileName(const char *file_name, char *key, char *revision);
+Status get_dset_from_file_name(const char *file_name, char *key, char *revision);
+Status CAD_GetDsetFromFnameDb(const char *file_name, char *key, char *revision, const char *format);
+Status get_dset_from_fname_db(const char *file_name, char *key, char *revision, const char *format);
+/* value_id, format: 256 bytes; doc_key: 257. */
+Status CAD_GetValueIdByDsetkey(const char *dset_key, char *value_id);
+Status get_value_id_by_dsetkey(const char *dset_key, char *value_id);
+Status CAD_GetDsetFormat(const char *dset_key, char *format);
+Status get_dset_format(const char *dset_key, char *format);
+Status valueid2format(const char *value_id, char *format);
+Status get_dockey_by_dset(const char *dset_key, const char *dset_revision, char *doc_key);
+/* The record's format is the format's value id. */
+Status CAD_UpdateDset(CadDsetRecord *dset, const char *command, short mode);
+Status UpdDSet(CadDsetRecord *dset, const char *command, short mode);
+Status CAD_UpdateDSet(CadDsetRecord *dset, const char *command, short mode);
+/* approve_date: today as YYYYMMDD. */
+void CAD_SetApproveDate(CadDocRecord *doc);
+void set_approve_date(CadDocRecord *doc);
+
 #ifdef __cplusplus
 }
 #endif
