@@ -68,6 +68,11 @@ protected:
     }
     void TearDown() override
     {
+        if (host_) {
+            host_->close_all();
+            rw_clear_pdf_printers();
+        }
+        host_.reset();
         db_.reset();
         RwFixture::TearDown();
     }
@@ -140,6 +145,31 @@ protected:
     }
     std::string table(const std::string &sql) { return join_rows(local(sql)); }
 
+    // Runs a template to the PDF printer "PDF Test"; the text of its job file
+    // ("" when the run failed). Page 1 goes to VPDM_KIT_SHOTS when set.
+    std::string print_pdf(const std::string &name, const std::vector<std::string> &formulas)
+    {
+        start_printer();
+        if (!mdlCrystalUtil::RunReport(host_.get(), name, "", formulas, 0, {}, false))
+            return {};
+        const std::string pdf = folder() + "/PDF Test-" + std::to_string(++jobs_) + ".pdf";
+        if (const char *shots = std::getenv("VPDM_KIT_SHOTS"); shots && *shots)
+            (void)std::system(("mkdir -p '" + std::string(shots) + "' && pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" +
+                               shots + "/reports-" + name.substr(0, name.find('.')) + "' 2>/dev/null")
+                                  .c_str());
+        return rw_pdf_text(pdf);
+    }
+    void start_printer()
+    {
+        if (host_)
+            return;
+        rw_test_app();
+        rw_add_pdf_printer("PDF Test", folder());
+        host_ = std::make_unique<RwReportHost>();
+        rw().PrintMode = 0;
+        rw().PrinterDevice = "PDF Test";
+    }
+
     PartListArgs args(int16_t status_mode, int16_t option)
     {
         PartListArgs a;
@@ -154,6 +184,8 @@ protected:
     }
 
     std::unique_ptr<RwProductDb> db_;
+    std::unique_ptr<RwReportHost> host_;
+    int jobs_ = 0;
 };
 
 TEST_F(PartListTest, MainStageWritesEveryRevisionQuantityZeroAndMasterDocuments)
@@ -478,26 +510,13 @@ TEST_F(PartListTest, TheExtendedBomBuildsItsOptionsAndFormulas)
               "C1|~|K1|Alpha|Forever|G1, G2\nC2|~|||Forever|~\nC3|~|||Forever|~\n");
     EXPECT_EQ(local("SELECT * FROM ITM_VND_MNF").size(), 2u);
     // Printed.
-    rw_test_app();
-    rw_add_pdf_printer("PDF Test", folder());
-    RwReportHost host;
-    rw().PrintMode = 0;
-    rw().PrinterDevice = "PDF Test";
-    ASSERT_TRUE(mdlCrystalUtil::RunReport(&host, "BomSL.rpt", "", run.formulas, 0, {}, false)) << last_box();
-    const std::string text = rw_pdf_text(folder() + "/PDF Test-1.pdf");
+    const std::string text = print_pdf("BomSL.rpt", run.formulas);
     for (const char *e : {"C1", "C2", "C3", "G1, G2", "10", "20", "30"})
-        EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text;
-    host.close_all();
-    rw_clear_pdf_printers();
+        EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text << last_box();
 }
 
 TEST_F(PartListTest, PrintedToAPdfFile)
 {
-    rw_test_app();
-    rw_add_pdf_printer("PDF Test", folder());
-    RwReportHost host;
-    rw().PrintMode = 0;
-    rw().PrinterDevice = "PDF Test";
     struct Case {
         int16_t option, sort;
         const char *name;
@@ -506,7 +525,6 @@ TEST_F(PartListTest, PrintedToAPdfFile)
         {1, 2, "Itempl.rpt", {"C1", "C2", "C3", "10", "20", "30", "R1 TOP, R2 TOP", "R10 TOP"}},
         {1, 3, "ItemPlRd.rpt", {"R1", "R10", "TOP", "C3", "30"}},
     };
-    int job = 0;
     for (const Case &c : cases) {
         ASSERT_TRUE(BuildPartList(args(2, c.option)));
         ASSERT_TRUE(mdlCrystalItem::SetPartListQueries(c.sort, c.option));
@@ -514,19 +532,11 @@ TEST_F(PartListTest, PrintedToAPdfFile)
         RwMemoryPanelView view;
         view.set("txtSetupDetails(0)", "Company X");
         mdlCrystalItem::ReadItemPLSetup(view, &formulas);
-        ASSERT_TRUE(mdlCrystalUtil::RunReport(&host, c.name, "", formulas, 0, {}, false)) << last_box();
-        const std::string pdf = folder() + "/PDF Test-" + std::to_string(++job) + ".pdf";
-        const std::string text = rw_pdf_text(pdf);
+        const std::string text = print_pdf(c.name, formulas);
         for (const std::string &e : c.expected)
-            EXPECT_NE(text.find(e), std::string::npos) << c.name << ": " << e << "\n" << text;
+            EXPECT_NE(text.find(e), std::string::npos) << c.name << ": " << e << "\n" << text << last_box();
         EXPECT_NE(text.find("Company X"), std::string::npos) << text;
-        if (const char *shots = std::getenv("VPDM_KIT_SHOTS"); shots && *shots)
-            (void)std::system(("mkdir -p '" + std::string(shots) + "' && pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" +
-                               shots + "/reports-parts-list-" + std::to_string(job) + "' 2>/dev/null")
-                                  .c_str());
     }
-    host.close_all();
-    rw_clear_pdf_printers();
 }
 
 TEST_F(PartListTest, HistoryOfRevisionsCheckRecordsAndTheirEos)
@@ -558,17 +568,9 @@ TEST_F(PartListTest, HistoryOfRevisionsCheckRecordsAndTheirEos)
     mdlCrystalItem::ReadHistorySetup(view, &formulas, "I");
     EXPECT_EQ(formulas[0], " ");
     EXPECT_EQ(formulas[4], "ITEM");
-    rw_test_app();
-    rw_add_pdf_printer("PDF Test", folder());
-    RwReportHost host;
-    rw().PrintMode = 0;
-    rw().PrinterDevice = "PDF Test";
-    ASSERT_TRUE(mdlCrystalUtil::RunReport(&host, "ItHist.RPT", "", formulas, 0, {}, false)) << last_box();
-    const std::string text = rw_pdf_text(folder() + "/PDF Test-1.pdf");
+    const std::string text = print_pdf("ItHist.RPT", formulas);
     for (const char *e : {"H", "B", "C", "Name of H", "IN"})
-        EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text;
-    host.close_all();
-    rw_clear_pdf_printers();
+        EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text << last_box();
     // Another kind: emptied, False, no message.
     ui_.boxes.clear();
     EXPECT_FALSE(mdlCrystalItem::BuildHistory("H", "B", 0, 0, "0000", "X"));
@@ -581,13 +583,12 @@ TEST_F(PartListTest, HistoryOfRevisionsCheckRecordsAndTheirEos)
 
 TEST_F(PartListTest, ThePrintCommandRunsTheItemPartsListAndTheDocumentHistory)
 {
-    rw_test_app();
+    start_printer();
     write_intf("RELATION=USER\r\nUSER_NAME=u\r\nRELATION=ITEM\r\nITEM_KEY=A\r\nREVISION=1\r\n"
                "RELATION=DOC\r\nDOC_KEY=M1\r\nREVISION=1\r\n");
     ASSERT_TRUE(mdlIntfFileUtil::ReadIntfFile());
     rw().ErrorTrapping = true;
     rw().CurrentTitle = rw().AppTitle;
-    rw_add_pdf_printer("PDF Test", folder());
     rw_set_print_dialog([] {
         rw().PrintConfirmed = true;
         rw().PrinterDevice = "PDF Test";
@@ -595,7 +596,6 @@ TEST_F(PartListTest, ThePrintCommandRunsTheItemPartsListAndTheDocumentHistory)
     put("CHECK_DOC", {{"DOC_KEY_FROM", "M1"}, {"REVISION_FROM", "1"}, {"DOC_KEY_TO", "M1"}, {"REVISION_TO", "1"},
                       {"CHECK_TYPE", "0"}, {"EO_ID", "E7"}});
     put("EO", {{"EO_ID", "E7"}, {"DESCRIPTION", "Document change"}});
-    RwReportHost host;
     RwMemoryPanelView view;
     view.set("tabMenu", "1");
     view.set("tabMenuItem", "0");
@@ -604,7 +604,7 @@ TEST_F(PartListTest, ThePrintCommandRunsTheItemPartsListAndTheDocumentHistory)
     view.set("cmbSetupItemPL(1).data", "2");
     view.set("cmbSetupItemPL(3).index", "1");
     view.set("cmbDbSetupDetails(0).data", "5");
-    frmStart::cmdPrint_Click(view, 0, &host);
+    frmStart::cmdPrint_Click(view, 0, host_.get());
     std::string text = rw_pdf_text(folder() + "/PDF Test-1.pdf");
     for (const char *e : {"C1", "C2", "C3", "10", "20", "30", "R1 TOP, R2 TOP"})
         EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text;
@@ -613,13 +613,11 @@ TEST_F(PartListTest, ThePrintCommandRunsTheItemPartsListAndTheDocumentHistory)
     view.set("txtDocDetailPL(0)", "M1");
     view.set("txtDocDetailPL(2)", "1");
     rw_set_report_name([](RwPanelView &) { return std::string("ItHist.RPT"); });
-    frmStart::cmdPrint_Click(view, 0, &host);
+    frmStart::cmdPrint_Click(view, 0, host_.get());
     rw_set_report_name(nullptr);
     text = rw_pdf_text(folder() + "/PDF Test-2.pdf");
     for (const char *e : {"M1", "IN", "E7", "Document change"})
         EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text;
     EXPECT_TRUE(ui_.boxes.empty()) << last_box();
     rw_set_print_dialog(nullptr);
-    host.close_all();
-    rw_clear_pdf_printers();
 }
