@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/rw_bench_db.h"
 #include "platform/esql/esql.h"
 #include "reports/items/part_list.h"
 #include "reports/items/part_list_queries.h"
@@ -29,12 +30,6 @@ namespace {
 
 constexpr int kChildren = 5000;
 constexpr int kDesignators = 4;
-
-struct Fixture {
-    std::string folder, sqlite_name, pg_name;
-    bool sqlite_ok = false, pg_ok = false, local_ok = false;
-    std::string connected;
-};
 
 int32_t fill(const std::string &name)
 {
@@ -90,69 +85,21 @@ int32_t fill(const std::string &name)
     return rc;
 }
 
-Fixture &fixture()
-{
-    static Fixture f = [] {
-        Fixture x;
-        char pattern[] = "/tmp/vpdm-plbench.XXXXXX";
-        x.folder = mkdtemp(pattern) ? pattern : "/tmp";
-        x.sqlite_name = x.folder + "/bench.db";
-        x.sqlite_ok = fill(x.sqlite_name) == 0;
-        if (std::getenv("PGPORT") || std::getenv("PGHOST")) {
-            const char *host = std::getenv("PGHOST");
-            x.pg_name = "vpdm_plbench_" + std::to_string(getpid()) + "@" + (host ? host : "");
-            x.pg_ok = fill(x.pg_name) == 0;
-        }
-        const std::string report = x.folder + "/REPORT";
-        setenv("XDG_CONFIG_HOME", x.folder.c_str(), 1);
-        if (rw_make_report_dbs(report, std::string(VPDM_BENCH_SOURCE_DIR) + "/data/reports")) {
-            rw().GlobalDbPath = report + "/GlobalDB/PR_ZuvReport_DB.MDB";
-            rw().LocalDbPath = report + "/LOCALDB/PR_ZuvReportLoc_DB.MDB";
-            rw().IntfUserName = "bench";
-            x.local_ok = mdlAccesDbUtil::OpenGlobalDb() && mdlAccesDbUtil::OpenLocalDb();
-        }
-        rw().ProjectData.ProjDataLoaded = true; // no project effectivity
-        rw().ProjectData.EffectMode = -1;
-        return x;
-    }();
-    static const bool cleanup = [] {
-        std::atexit([] {
-            Fixture &fx = fixture();
-            mdlAccesDbUtil::CloseAll();
-            if (!fx.connected.empty())
-                esql_disconnect();
-            if (fx.pg_ok)
-                esql_drop_database(fx.pg_name.c_str());
-            std::error_code ec;
-            if (fx.folder != "/tmp")
-                std::filesystem::remove_all(fx.folder, ec);
-        });
-        return true;
-    }();
-    (void)cleanup;
-    return f;
-}
-
+// The databases and the user's local report database.
 bool use(benchmark::State &state, bool pg)
 {
-    Fixture &f = fixture();
-    const std::string &name = pg ? f.pg_name : f.sqlite_name;
-    if (!(pg ? f.pg_ok : f.sqlite_ok) || !f.local_ok) {
-        state.SkipWithError("no database");
-        return false;
-    }
-    if (f.connected != name) {
-        if (!f.connected.empty())
-            esql_disconnect();
-        f.connected.clear();
-        if (esql_connect(name.c_str()) != 0) {
-            state.SkipWithError("cannot connect");
+    rwbench::databases("plbench", fill, [](const std::string &folder) {
+        const std::string report = folder + "/REPORT";
+        if (!rw_make_report_dbs(report, std::string(VPDM_BENCH_SOURCE_DIR) + "/data/reports"))
             return false;
-        }
-        f.connected = name;
-    }
-    rw().ZuvConnection = true;
-    return true;
+        rw().GlobalDbPath = report + "/GlobalDB/PR_ZuvReport_DB.MDB";
+        rw().LocalDbPath = report + "/LOCALDB/PR_ZuvReportLoc_DB.MDB";
+        rw().IntfUserName = "bench";
+        rw().ProjectData.ProjDataLoaded = true; // no project effectivity
+        rw().ProjectData.EffectMode = -1;
+        return mdlAccesDbUtil::OpenGlobalDb() && mdlAccesDbUtil::OpenLocalDb();
+    });
+    return rwbench::use(state, pg);
 }
 
 // Fetches every row of a select of text columns.

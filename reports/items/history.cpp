@@ -100,7 +100,8 @@ bool BuildHistory(const std::string &key, const std::string &revision, int16_t w
     const bool quenlot = rw().CustomizeCode == 2;
     // The columns every row has: the revision's.
     auto revision_cells = [&](const RwRows &rows, std::size_t r) {
-        auto v = [&](const char *name) -> const RwValue & { return rows.at(r, name); };
+        RwColumnIndex column(rows);
+        auto v = [&](const char *name) -> const RwValue & { return column(r, name); };
         std::vector<RwCell> cells(kColumns.size());
         cells[0] = trimmed(v("ITEM_KEY"));
         cells[1] = trimmed(v("ITEM_REVISION"));

@@ -163,12 +163,13 @@ bool BuildPartList(const PartListArgs &a)
     }
     const int variant = rw().CustomizeCode;
     const bool item_source = a.SourceKind == "I";
+    RwColumnIndex column(rows);
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        auto v = [&](const char *name) -> const RwValue & { return rows.at(r, name); };
+        auto v = [&](const char *name) -> const RwValue & { return column(r, name); };
         if (a.StatusMode >= 2 && r > 0) {
             bool changed = false;
             for (const char *key : {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM", "FIND_NO"})
-                changed = changed || differs(rows.at(r - 1, key), v(key));
+                changed = changed || differs(column(r - 1, key), v(key));
             if (!changed)
                 continue;
         }

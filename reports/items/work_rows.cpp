@@ -43,6 +43,15 @@ RwCell rw_number_cell(const std::string &text)
     return {};
 }
 
+const RwValue &RwColumnIndex::operator()(std::size_t row, const std::string &name)
+{
+    static const RwValue null;
+    auto it = index_.find(name);
+    if (it == index_.end())
+        it = index_.emplace(name, rows_.column(name)).first;
+    return it->second < 0 ? null : rows_.rows[row][static_cast<std::size_t>(it->second)];
+}
+
 RwCell rw_quantity_cell(const std::string &text)
 {
     RwCell quantity = rw_number_cell(text);

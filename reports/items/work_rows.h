@@ -5,13 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <variant>
+#include <optional>
 #include <vector>
 
 class RwWorkDb;
+struct RwRows;
 struct sqlite3_stmt;
 
+using RwValue = std::optional<std::string>;
 using RwCell = std::variant<std::monostate, std::string, long long, double>;
 
 // A ZUV text as a number when it reads as one, else Null (an empty text too).
@@ -19,6 +23,18 @@ RwCell rw_number_cell(const std::string &text);
 
 // A quantity as a number, one below 0 as 0.
 RwCell rw_quantity_cell(const std::string &text);
+
+// Columns of a result by name, each name looked up once: the value of the
+// first column of that name (a link's before an item's), Null when absent.
+class RwColumnIndex {
+public:
+    explicit RwColumnIndex(const RwRows &rows) : rows_(rows) {}
+    const RwValue &operator()(std::size_t row, const std::string &name);
+
+private:
+    const RwRows &rows_;
+    std::map<std::string, int> index_;
+};
 
 class RwTableAppender {
 public:
