@@ -23,7 +23,7 @@ const std::vector<std::string> kPartListColumns = {
     "STATUS",        "STATUS_DESCR",    "ITEM_NAME",      "UNIT_OF_MEASURE", "UNIT_OF_MEASURE_DESCR", "DOC_KEY",
     "MAKE_BUY",      "SEARCH_KEY1",     "SEARCH_KEY2",    "DISPOSITION",  "STRING5",       "VESK_SIZE",
     "STANDARD",      "SEL_FIELD",       "ENG_ITEM_REF",   "EXTRA_INFO",   "GX_BALLOON_NO", "GX_ASSEMBLY",
-    "GX_LINK_TEXT",  "KEYWORD",         "KEYWORD_DESCR",  "DATE_EFF_FROM", "DATE_EFF_THRU"};
+    "GX_LINK_TEXT",  "KEYWORD",         "KEYWORD_DESCR",  "DATE_EFF_FROM", "DATE_EFF_THRU", "ITEM_TRANS_TO_VESK"};
 
 RwCell text_cell(const RwValue &v)
 {
@@ -104,6 +104,21 @@ RwCell master_document(const std::string &child, const std::string &revision, in
         return std::string("*");
     return text_cell(rows.rows[0][0]);
 }
+
+} // namespace
+
+// The transfer status of an item revision: its short description, "" when
+// it has none; Null before the scrambled configuration's generation.
+RwCell rw_transfer_status(const std::string &item, const std::string &revision)
+{
+    if (rw().ZuvVersion <= 512)
+        return {};
+    const std::string status =
+        rw_trim(mdlConnectDbUtil::GetDbValue(item, "ITEM_KEY", "STATUS", "ITM_TRNS_HIST", revision, "REVISION"));
+    return status.empty() ? status : rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_TRANS_STS", status));
+}
+
+namespace {
 
 bool differs(const RwValue &a, const RwValue &b)
 {
@@ -227,7 +242,8 @@ bool BuildPartList(const PartListArgs &a)
                  text_cell(rw_trim(mdlAccesDbUtil::GetUdcShortDescr("EXTRA_INFO", v("EXTRA_INFO"))))),
             only(variant == 6 && item_source, text_cell(v("GX_BALLOON_NO"))),
             only(variant == 6 && item_source, text_cell(v("GX_ASSEMBLY"))),
-            only(variant == 6 && item_source, text_cell(v("GX_LINK_TEXT"))), keyword, keyword_descr, from, thru};
+            only(variant == 6 && item_source, text_cell(v("GX_LINK_TEXT"))), keyword, keyword_descr, from, thru,
+            rw_transfer_status(child, revision)};
         if (!out.append(cells)) {
             mdlSysUtil::ShowMsg(rw_error_text(3022, out.error()));
             return false;

@@ -6,6 +6,8 @@
 // serial effectivity, the suppliers and the parents' effectivity dates.
 #pragma once
 
+#include "reports/items/work_rows.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +43,10 @@ void ShowNoDataMsg(const std::string &key, const std::string &revision, const st
 bool SetParentEffectivity();
 
 } // namespace mdlCrystalItem
+
+// The short description of an item revision's transfer status ("" when it
+// has none); Null with a plain configuration (generation 512).
+RwCell rw_transfer_status(const std::string &item, const std::string &revision);
 
 // Today as yyyymmdd.
 long rw_today_digits();

@@ -206,6 +206,11 @@ void ReadItemSBOMESetup(RwPanelView &view, std::vector<std::string> *formulas)
     f[16] = view.checked("chkSetupItemSBOME", 2) ? "SK" : "";
     f[17] = view.checked("chkSetupItemSBOME", 0) ? "1" : "0";
     f[18] = view.checked("chkSetupItemSBOME", 3) ? "1" : "0";
+    if (rw().ZuvVersion > 512) {
+        const std::string status =
+            rw_trim(mdlConnectDbUtil::GetDbValue(key, "ITEM_KEY", "STATUS", "ITM_TRNS_HIST", revision, "REVISION"));
+        f[20] = status.empty() ? "no" : mdlAccesDbUtil::GetUdcShortDescr("UNCH_TRANS_STS", status);
+    }
     if (variant == 2) {
         std::string search_key2;
         f[22] = rw_trim(

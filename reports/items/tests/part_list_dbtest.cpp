@@ -36,7 +36,7 @@ namespace {
 
 const char *kTables[] = {"ITEM", "ITEM_PS_DEF", "ITEM_DOC", "DOC", "REF_DES_DEF", "ALTR_GLOBAL", "ALTR_LCL_DEF",
                          "SRL_EFFCT_DEF", "ITM_VND_MNF", "VENDORS", "ITEM_KEYWORD", "DOC_KEYWORD", "KEY_GLOSS",
-                         "ZZ_UDCDTYPE", "PROJ_CONFIG", "CHECK_ITEM", "CHECK_DOC", "EO"};
+                         "ZZ_UDCDTYPE", "PROJ_CONFIG", "CHECK_ITEM", "CHECK_DOC", "EO", "ITM_TRNS_HIST"};
 
 std::string join_rows(const RwRows &rows)
 {
@@ -201,6 +201,26 @@ TEST_F(PartListTest, MainStageWritesEveryRevisionQuantityZeroAndMasterDocuments)
     // Status modes 2 and up keep the newest revision of each link.
     ASSERT_TRUE(BuildPartList(args(2, 0)));
     EXPECT_EQ(table("SELECT CHILD_ITEM, REVISION FROM R01_ItemPartList ORDER BY CHILD_ITEM"), "C1|2\nC2|1\nC3|1\n");
+}
+
+TEST_F(PartListTest, TransferStatusWithTheScrambledConfiguration)
+{
+    put("ITM_TRNS_HIST", {{"ITEM_KEY", "C1"}, {"REVISION", "1"}, {"STATUS", "2"}});
+    put("ZZ_UDCDTYPE", {{"TYPE_NAME", "UNCH_TRANS_STS"}, {"VALUE_ID", "2"}, {"SHORT_DESCR", "Sent"}});
+    ASSERT_TRUE(mdlAccesDbUtil::LoadUdcTypes());
+    ASSERT_TRUE(BuildPartList(args(0, 0)));
+    EXPECT_EQ(table("SELECT DISTINCT ITEM_TRANS_TO_VESK FROM R01_ItemPartList"), "~\n");
+    rw().ZuvVersion = 513;
+    ASSERT_TRUE(BuildPartList(args(0, 0)));
+    EXPECT_EQ(table("SELECT CHILD_ITEM, REVISION, ITEM_TRANS_TO_VESK FROM R01_ItemPartList ORDER BY 1, 2"),
+              "C1|1|Sent\nC1|2|\nC2|1|\nC3|1|\n");
+    std::vector<std::string> formulas(24);
+    RwMemoryPanelView view;
+    view.set("txtItemDetailPL(0)", "A");
+    view.set("txtItemDetailPL(2)", "1");
+    mdlCrystalItem::ReadItemSBOMESetup(view, &formulas);
+    EXPECT_EQ(formulas[20], "no");
+    EXPECT_EQ(formulas[12] + formulas[19] + formulas[21], "NONE");
 }
 
 TEST_F(PartListTest, BomDatesShortMeansTodayAndNoDateRunsNothing)
