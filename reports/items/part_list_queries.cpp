@@ -149,10 +149,13 @@ bool rw_set_stored_query(const std::string &name, const std::string &sql, std::s
     std::string body = sql;
     while (!body.empty() && (body.back() == ';' || body.back() == ' '))
         body.pop_back();
-    if (db->exec("DROP VIEW IF EXISTS " + name + "; CREATE VIEW " + name + " AS " + body))
+    // A rejected text keeps the query's previous one.
+    if (db->exec("SAVEPOINT stored_query; DROP VIEW IF EXISTS " + name + "; CREATE VIEW " + name + " AS " + body +
+                 "; RELEASE stored_query"))
         return true;
     if (error)
         *error = db->error();
+    (void)db->exec("ROLLBACK TO stored_query; RELEASE stored_query");
     return false;
 }
 

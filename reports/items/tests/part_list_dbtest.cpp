@@ -380,6 +380,12 @@ TEST_F(PartListTest, StoredQueryTextsOfTheEdgeCases)
                      " R01_ItemPartList.CHILD_ITEM, R01_ItemPartList.REVISION;"),
               std::string::npos);
     EXPECT_EQ(PartListSql(1, 8, 0), "");
+    // A text the engine rejects keeps the stored query as it was.
+    const std::string before = table("SELECT sql FROM sqlite_master WHERE name = 'R031_ItemBomRD'");
+    std::string error;
+    EXPECT_FALSE(rw_set_stored_query("R031_ItemBomRD", "SELECT FROM nowhere", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(table("SELECT sql FROM sqlite_master WHERE name = 'R031_ItemBomRD'"), before);
     // Parent active: the Is Null condition goes on in the AND form; option 0 opens WHERE.
     const std::string today = std::to_string(rw_today_digits());
     EXPECT_NE(PartListSql(1, 2, 1).find("Is Null)) AND   R01_ItemPartList.PARENT_DATE_EFF_FROM <= " + today),
