@@ -9,7 +9,7 @@
 #include "reports/rw_settings.h"
 #include "reports/rw_state.h"
 #include "reports/sys_util.h"
-#include "reports/tests/rw_fixture.h"
+#include "reports/tests/rw_product_fixture.h"
 #include "reports/work_db.h"
 
 #include "db/schema_catalog.h"
@@ -39,25 +39,16 @@ std::string short_of(const std::string &digits)
 
 } // namespace
 
-class ProductDbTest : public RwFixture {
+class ProductDbTest : public RwProductFixture {
 protected:
     void SetUp() override
     {
         RwFixture::SetUp();
         if (HasFatalFailure())
             return;
-        db_ = std::make_unique<RwProductDb>(std::vector<const char *>{
-            "ITEM", "ITEM_PROJECT", "DOC", "EO", "FOLDER", "USERS", "USER_PROJECT", "ZZ_UDCDTYPE", "ZZ_CLASS_ATTR",
-            "ZZ_DICTIONARY", "CHECK_ITEM", "CHECK_DOC", "PROJ_CONFIG"});
-        ASSERT_TRUE(db_->error().empty()) << db_->error();
+        connect({"ITEM", "ITEM_PROJECT", "DOC", "EO", "FOLDER", "USERS", "USER_PROJECT", "ZZ_UDCDTYPE", "ZZ_CLASS_ATTR",
+                 "ZZ_DICTIONARY", "CHECK_ITEM", "CHECK_DOC", "PROJ_CONFIG"});
     }
-    void TearDown() override
-    {
-        db_.reset();
-        RwFixture::TearDown();
-    }
-
-    void put(const char *table, const std::map<std::string, std::string> &values) { rw_put_row(table, values); }
     void item(const std::string &key, const std::string &rev, const std::string &from, const std::string &thru,
               const std::string &status = "1", const std::string &approval = "20010315",
               const std::string &created = "20000102")
@@ -66,8 +57,6 @@ protected:
                      {"STATUS", status}, {"DATE_APPROVAL", approval}, {"CREATE_DATE", created},
                      {"ITEM_NAME", "Name of " + key}});
     }
-
-    std::unique_ptr<RwProductDb> db_;
 };
 
 TEST_F(ProductDbTest, ConnectsThroughTheDataSourceAndSavesIt)

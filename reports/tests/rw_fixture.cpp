@@ -2,15 +2,9 @@
 #include "reports/tests/rw_fixture.h"
 
 #include "reports/api_binding.h"
-#include "reports/connect_db.h"
-#include "reports/rw_settings.h"
 #include "reports/rw_state.h"
 #include "reports/work_db.h"
 #include "testsupport/scratch_db.h"
-
-#include "db/schema_catalog.h"
-#include "db/schema_ddl.h"
-#include "platform/esql/esql.h"
 
 #include <QApplication>
 
@@ -114,65 +108,4 @@ void RwFixture::write_intf(const std::string &text, unsigned mode)
     ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     ::close(fd);
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-}
-
-RwProductDb::RwProductDb(const std::vector<const char *> &tables) : db_(new ScratchDatabase)
-{
-    if (!db_->error().empty()) {
-        error_ = db_->error();
-        return;
-    }
-    if (esql_connect(db_->name().c_str()) != 0) {
-        error_ = esql_ca()->sqlerrm;
-        return;
-    }
-    for (const char *table : tables) {
-        const SchemaTable *t = SCHEMA_FindTable(table);
-        if (t == nullptr || esql_execute_immediate(SCHEMA_CreateTableText(*t).c_str()) != 0) {
-            error_ = std::string(table) + " " + esql_ca()->sqlerrm;
-            esql_disconnect();
-            return;
-        }
-    }
-    esql_disconnect();
-    const auto at = db_->name().find('@');
-    RwDataSource source{"Test", db_->name().substr(0, at), "", "PostgreSQL"};
-    if (at != std::string::npos) {
-        source.server = db_->name().substr(at + 1);
-        if (source.server.empty())
-            source.server = std::getenv("PGHOST") != nullptr ? std::getenv("PGHOST") : "localhost";
-    }
-    rw_register_data_source(source);
-    rw().ZuvDsn = "Test";
-    if (!mdlConnectDbUtil::ConnectZuvDb())
-        error_ = "no connection through the data source";
-}
-
-RwProductDb::~RwProductDb()
-{
-    mdlAccesDbUtil::CloseAll();
-    delete db_;
-}
-
-void rw_put_row(const char *table, const std::map<std::string, std::string> &values)
-{
-    const SchemaTable *t = SCHEMA_FindTable(table);
-    ASSERT_NE(t, nullptr);
-    std::string names, marks;
-    std::vector<std::string> texts;
-    for (const SchemaColumn &c : t->columns) {
-        names += (names.empty() ? "" : ", ") + std::string(c.name);
-        marks += marks.empty() ? "?" : ", ?";
-        const auto it = values.find(c.name);
-        texts.push_back(it != values.end() ? it->second
-                        : c.type == SchemaType::Char ? " "
-                        : c.type == SchemaType::DateTime ? "2001-01-01 00:00:00"
-                                                         : "0");
-    }
-    std::vector<EsqlVar> vars;
-    for (auto &s : texts)
-        vars.push_back(EsqlVar{ESQL_CHAR, static_cast<int32_t>(s.size() + 1), s.data(), nullptr, nullptr});
-    EsqlSqlda in{static_cast<int16_t>(vars.size()), vars.data(), false};
-    const std::string sql = "INSERT INTO " + std::string(table) + " (" + names + ") VALUES (" + marks + ")";
-    ASSERT_EQ(esql_execute_text(sql.c_str(), &in, nullptr), 0) << table << " " << esql_ca()->sqlerrm;
 }

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -89,23 +88,3 @@ QApplication &rw_test_app();
 // A file's bytes ("" when it cannot be read); a PDF file's text by pdftotext.
 std::string rw_read_file(const std::string &path);
 std::string rw_pdf_text(const std::string &pdf);
-
-// A scratch product database for the tests of reports/ on both engines:
-// the named tables made from the schema catalogue, registered as the data
-// source "Test" and connected.
-class ScratchDatabase;
-class RwProductDb {
-public:
-    // Makes and connects; error() says why not.
-    explicit RwProductDb(const std::vector<const char *> &tables);
-    ~RwProductDb();
-    const std::string &error() const { return error_; }
-
-private:
-    ScratchDatabase *db_ = nullptr;
-    std::string error_;
-};
-
-// Inserts a row: the named columns get their values, every other column
-// its empty marker (blank text, 0).
-void rw_put_row(const char *table, const std::map<std::string, std::string> &values);

@@ -18,7 +18,7 @@
 #include "reports/rw_state.h"
 #include "reports/select_test.h"
 #include "reports/sys_util.h"
-#include "reports/tests/rw_fixture.h"
+#include "reports/tests/rw_product_fixture.h"
 #include "reports/work_db.h"
 
 #include "db/schema_catalog.h"
@@ -34,10 +34,6 @@ using mdlCrystalItem::PartListArgs;
 
 namespace {
 
-const char *kTables[] = {"ITEM", "ITEM_PS_DEF", "ITEM_DOC", "DOC", "REF_DES_DEF", "ALTR_GLOBAL", "ALTR_LCL_DEF",
-                         "SRL_EFFCT_DEF", "ITM_VND_MNF", "VENDORS", "ITEM_KEYWORD", "DOC_KEYWORD", "KEY_GLOSS",
-                         "ZZ_UDCDTYPE", "PROJ_CONFIG", "CHECK_ITEM", "CHECK_DOC", "EO", "ITM_TRNS_HIST"};
-
 std::string join_rows(const RwRows &rows)
 {
     std::string out;
@@ -51,15 +47,18 @@ std::string join_rows(const RwRows &rows)
 
 } // namespace
 
-class PartListTest : public RwFixture {
+class PartListTest : public RwProductFixture {
 protected:
     void SetUp() override
     {
         RwFixture::SetUp();
         if (HasFatalFailure())
             return;
-        db_ = std::make_unique<RwProductDb>(std::vector<const char *>(std::begin(kTables), std::end(kTables)));
-        ASSERT_TRUE(db_->error().empty()) << db_->error();
+        connect({"ITEM", "ITEM_PS_DEF", "ITEM_DOC", "DOC", "REF_DES_DEF", "ALTR_GLOBAL", "ALTR_LCL_DEF", "SRL_EFFCT_DEF",
+                 "ITM_VND_MNF", "VENDORS", "ITEM_KEYWORD", "DOC_KEYWORD", "KEY_GLOSS", "ZZ_UDCDTYPE", "PROJ_CONFIG",
+                 "CHECK_ITEM", "CHECK_DOC", "EO", "ITM_TRNS_HIST"});
+        if (HasFatalFailure())
+            return;
         rw().IntfUserName = "u";
         rw().IntfProjectId = "P";
         ASSERT_TRUE(mdlAccesDbUtil::OpenLocalDb());
@@ -73,11 +72,9 @@ protected:
             rw_clear_pdf_printers();
         }
         host_.reset();
-        db_.reset();
-        RwFixture::TearDown();
+        RwProductFixture::TearDown();
     }
 
-    void put(const char *table, const std::map<std::string, std::string> &values) { rw_put_row(table, values); }
     void item(const std::string &key, const std::string &rev, const std::string &stamp, const std::string &status = "7",
               const std::string &type = "1")
     {
@@ -183,7 +180,6 @@ protected:
         return a;
     }
 
-    std::unique_ptr<RwProductDb> db_;
     std::unique_ptr<RwReportHost> host_;
     int jobs_ = 0;
 };
