@@ -67,3 +67,11 @@ int object_of_values(int (*call)(const char *, ApiDescrHandle, short), const cha
                      short mode);
 
 } // namespace cad
+
+namespace cad {
+
+// The default of a catalogue row: its VALUE, else "0" for an attribute of a
+// user-defined type; false without one (rc the read's result).
+bool catalogue_default(ApiDescrHandle row, std::string &value, int &rc);
+
+} // namespace cad

@@ -909,6 +909,67 @@ Status CAD_GetPartCount(const char *item_key, const char *revision, int32_t *cou
 Status CAD_GetDsetTitleBlock(const char *dset_key, const char *revision, char *title_type, char *scale,
                              char *page_size, char *page_no);
 
+/* Creation from attribute pairs (class DOC, DATASET or ITEM; a mandatory
+ * attribute given empty receives the catalogue default, also in the pair's
+ * value buffer), its flat variant (index 1 to count, one pair a call) and
+ * the fixed-signature creators (one text per attribute, in their order). */
+Status CAD_AddNewObj(const char *class_name, CadAttrPair *pairs, short count, short mode);
+Status CAD_AddNewObjVB(const char *class_name, short index, short count, const char *name, const char *value,
+                       short mode);
+Status CAD_AddDoc(char *doc_key, char *revision, const char *date_approval, const char *create_date,
+                  const char *prev_revision, const char *status, const char *doc_name, const char *author,
+                  const char *doc_type, const char *date_eff_from, const char *date_eff_thru, const char *update_date,
+                  const char *classification, const char *app_format_type, const char *integer1,
+                  const char *integer2, const char *integer3, const char *integer4, const char *integer5,
+                  const char *string1, const char *string2, const char *string3, const char *string4,
+                  const char *string5);
+Status CAD_AddDSet(const char *dset_key, const char *revision, const char *dset_name, const char *area_key,
+                   const char *format, const char *title_type, const char *project_id, const char *description,
+                   const char *storage_id, const char *orig_area_key, const char *classification,
+                   const char *page_size, const char *page_no, const char *scale, const char *integer1,
+                   const char *integer2, const char *integer3, const char *integer4, const char *integer5,
+                   const char *string1, const char *string2, const char *string3, const char *string4,
+                   const char *string5);
+Status CAD_AddItem(const char *item_key, const char *revision, const char *date_approval, const char *create_date,
+                   const char *prev_revision, const char *status, const char *item_name, const char *author,
+                   const char *standard, const char *serialized, const char *end_item_flg,
+                   const char *date_eff_from, const char *date_eff_thru, const char *cost, const char *currency,
+                   const char *generic, const char *in_house, const char *item_type, const char *item_group,
+                   const char *product_type, const char *selection_code, const char *signal_code,
+                   const char *bom_unit, const char *weight, const char *unit_set, const char *unit_of_measure,
+                   const char *order_policy, const char *eng_item_group, const char *vesk_size,
+                   const char *material, const char *search_key1, const char *search_key2,
+                   const char *eng_item_ref, const char *vesk_project, const char *engineer,
+                   const char *classification, const char *trans_vesk, const char *integer1, const char *integer2,
+                   const char *integer3, const char *integer4, const char *integer5, const char *string1,
+                   const char *string2, const char *string3, const char *string4, const char *string5);
+
+/* Full-object records: every attribute of a class in catalogue order, each
+ * name in 257 bytes and each value in the attribute's length plus one; the
+ * bridge allocates and releases what the record points to. */
+typedef struct CadObjAttr {
+    char *name;
+    char *value;
+} CadObjAttr;
+
+typedef struct CadFullObj {
+    CadObjAttr *attrs;
+    int32_t count;
+} CadFullObj;
+
+CADBRIDGE_STATIC_ASSERT(offsetof(CadObjAttr, value) == 8, "CadObjAttr.value");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadFullObj, count) == 8, "CadFullObj.count");
+
+Status CAD_AllocFullObj(const char *class_name, CadFullObj *record);
+/* NAME=VALUE lines of at most 999 characters; a value longer than its
+ * attribute: 3, nothing stored. */
+Status CAD_FillFullObj(const char *line, CadFullObj *record);
+Status CAD_AddObjAttribute(char *line, CadFullObj *record);
+Status CAD_GetObjAttribute(const char *name, const CadFullObj *record, char *value);
+Status CAD_AddFullObj(const char *class_name, CadFullObj record, short mode);
+Status CAD_UpdateFullObj(const char *class_name, CadFullObj record, short mode);
+void CAD_FreeFullObj(CadFullObj *record);
+
 #ifdef __cplusplus
 }
 #endif

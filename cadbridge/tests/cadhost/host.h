@@ -158,4 +158,7 @@ void add_list_calls(Calls &c);
 // The calls of find numbers and item queries (calls_items.cpp).
 void add_item_calls(Calls &c);
 
+// The calls of creation from attribute pairs and full-object records (calls_objects.cpp).
+void add_object_calls(Calls &c);
+
 } // namespace cadhost

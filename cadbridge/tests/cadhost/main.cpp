@@ -510,6 +510,7 @@ Calls calls()
     add_link_calls(c);
     add_list_calls(c);
     add_item_calls(c);
+    add_object_calls(c);
     return c;
 }
 
