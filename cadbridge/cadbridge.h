@@ -970,6 +970,14 @@ Status CAD_AddFullObj(const char *class_name, CadFullObj record, short mode);
 Status CAD_UpdateFullObj(const char *class_name, CadFullObj record, short mode);
 void CAD_FreeFullObj(CadFullObj *record);
 
+/* The projects a user may work in (every project for a user of type 7), as
+ * a vector of texts ending in a null entry, with its count (may be null);
+ * without a session the call logs in as the workflow user with the
+ * installation's gateway password and undoes its own connection and log-in.
+ * The trace is always written. */
+Status CAD_GetUserPrjVector(const char *user, int32_t *count, char ***vector, const char *application);
+void CAD_FreeUserPrjVector(char ***vector);
+
 #ifdef __cplusplus
 }
 #endif
