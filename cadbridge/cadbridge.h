@@ -978,6 +978,14 @@ void CAD_FreeFullObj(CadFullObj *record);
 Status CAD_GetUserPrjVector(const char *user, int32_t *count, char ***vector, const char *application);
 void CAD_FreeUserPrjVector(char ***vector);
 
+/* Warns about the logically linked and parent documents outside a chain
+ * that the operation (0 to 9) concerns, one line per dataset; the session
+ * flag adds whether each file is in the CAD session. 1 also when nothing is
+ * listed or "VPDM_WARNINGS" is set to anything but "Y"; 3 for another
+ * operation code. */
+Status CAD_ListDependentDocs(const char *vendor, CadDocRecord *chain, int op, int session_flag);
+Status list_dependent_docs(const char *vendor, CadDocRecord *chain, int op, int session_flag);
+
 #ifdef __cplusplus
 }
 #endif

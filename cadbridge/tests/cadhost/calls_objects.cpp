@@ -7,7 +7,7 @@
 // prints its count, the fill, read, add and update calls work on it (`rec`),
 // NULL passes a null record; CAD_FreeFullObj releases it. The fixed-signature
 // creators take their texts in order and print the key and revision buffers
-// of CAD_AddDoc. A project vector prints as ["P1",...] and is freed.
+// of CAD_AddDoc.
 #include <string>
 #include <vector>
 
@@ -133,35 +133,6 @@ void add_object_calls(Calls &c)
                                                                                  static_cast<short>(a.n(1)));
             print(n, num(rc));
         };
-    c["CAD_GetUserPrjVector"] = [](Host &, const Args &a) {
-        // User, count (- or NULL), vector (- or NULL), application; prints
-        // the projects, the session state after the call, and frees them.
-        int32_t count = -1;
-        char **vector = reinterpret_cast<char **>(&g_record); // "~": not written
-        const Status rc = bound<Status (*)(const char *, int32_t *, char ***, const char *)>("CAD_GetUserPrjVector")(
-            a.s(0), a.tok(1).null ? nullptr : &count, a.tok(2).null ? nullptr : &vector, a.s(3));
-        std::vector<std::string> outs{"count " + num(count)};
-        if (vector == reinterpret_cast<char **>(&g_record)) {
-            outs.push_back("\"~\"");
-        } else if (vector == nullptr) {
-            outs.push_back("NULL");
-        } else {
-            std::string list = "[";
-            for (char **p = vector; *p != nullptr; ++p)
-                list += (p == vector ? "" : ",") + quoted(*p);
-            outs.push_back(list + "]");
-            bound<void (*)(char ***)>("CAD_FreeUserPrjVector")(&vector);
-            outs.push_back(vector == nullptr ? "freed" : "kept");
-        }
-        outs.push_back("connected " + num(api<short (*)(short)>("PRL_IsConnected")(0)));
-        outs.push_back("logged-in " + num(api<short (*)(short)>("PRL_IsLoggedIn")(0)));
-        print("CAD_GetUserPrjVector", num(rc), outs);
-    };
-    c["CAD_FreeUserPrjVector"] = [](Host &, const Args &a) {
-        char **vector = nullptr;
-        bound<void (*)(char ***)>("CAD_FreeUserPrjVector")(a.tok(0).null ? nullptr : &vector);
-        print("CAD_FreeUserPrjVector", "done");
-    };
     c["CAD_FreeFullObj"] = [](Host &, const Args &a) {
         bound<void (*)(CadFullObj *)>("CAD_FreeFullObj")(record_of(a.tok(0)));
         g_record = CadFullObj{nullptr, 0};

@@ -160,5 +160,7 @@ void add_item_calls(Calls &c);
 
 // The calls of creation from attribute pairs and full-object records (calls_objects.cpp).
 void add_object_calls(Calls &c);
+// The calls of the peripheral services (calls_services.cpp).
+void add_service_calls(Calls &c);
 
 } // namespace cadhost

@@ -511,6 +511,7 @@ Calls calls()
     add_list_calls(c);
     add_item_calls(c);
     add_object_calls(c);
+    add_service_calls(c);
     return c;
 }
 

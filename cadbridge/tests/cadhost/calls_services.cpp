@@ -1,0 +1,67 @@
+// cadhost/calls_services.cpp - the host's calls of the bridge's peripheral
+// services: the projects of a user, the dependent-document warning.
+//
+// Script forms: a project vector prints as ["P1",...] (NULL when the call
+// left it null, "~" when it did not touch it) and is freed, followed by the
+// process's session state ("connected N logged-in N"). The dependent-document
+// warning takes a start document and walks its chain as a listing does.
+#include <string>
+#include <vector>
+
+#include "cadbridge/tests/cadhost/host.h"
+
+namespace cadhost {
+
+void add_service_calls(Calls &c)
+{
+    static char *untouched = nullptr;
+    c["CAD_GetUserPrjVector"] = [](Host &, const Args &a) {
+        // User, count (- or NULL), vector (- or NULL), application; prints
+        // the projects, the session state after the call, and frees them.
+        int32_t count = -1;
+        char **vector = reinterpret_cast<char **>(&untouched); // "~": not written
+        const Status rc = bound<Status (*)(const char *, int32_t *, char ***, const char *)>("CAD_GetUserPrjVector")(
+            a.s(0), a.tok(1).null ? nullptr : &count, a.tok(2).null ? nullptr : &vector, a.s(3));
+        std::vector<std::string> outs{"count " + num(count)};
+        if (vector == reinterpret_cast<char **>(&untouched)) {
+            outs.push_back("\"~\"");
+        } else if (vector == nullptr) {
+            outs.push_back("NULL");
+        } else {
+            std::string list = "[";
+            for (char **p = vector; *p != nullptr; ++p)
+                list += (p == vector ? "" : ",") + quoted(*p);
+            outs.push_back(list + "]");
+            bound<void (*)(char ***)>("CAD_FreeUserPrjVector")(&vector);
+            outs.push_back(vector == nullptr ? "freed" : "kept");
+        }
+        outs.push_back("connected " + num(api<short (*)(short)>("PRL_IsConnected")(0)));
+        outs.push_back("logged-in " + num(api<short (*)(short)>("PRL_IsLoggedIn")(0)));
+        print("CAD_GetUserPrjVector", num(rc), outs);
+    };
+    c["CAD_FreeUserPrjVector"] = [](Host &, const Args &a) {
+        char **vector = nullptr;
+        bound<void (*)(char ***)>("CAD_FreeUserPrjVector")(a.tok(0).null ? nullptr : &vector);
+        print("CAD_FreeUserPrjVector", "done");
+    };
+    for (const char *n : {"CAD_ListDependentDocs", "list_dependent_docs"})
+        c[n] = [n](Host &, const Args &a) {
+            // Vendor, start key and revision (NULL: no chain), operation,
+            // session flag: the chain is the start's descendants as a listing
+            // walk finds them.
+            CadDocRecord start{};
+            std::snprintf(start.key, sizeof start.key, "%s", a.tok(1).text.c_str());
+            std::snprintf(start.revision, sizeof start.revision, "%s", a.tok(2).text.c_str());
+            CadDocRecord *chain = nullptr;
+            if (!a.tok(1).null)
+                (void)bound<Status (*)(CadDocRecord *, CadDocRecord **, int)>("CAD_FindDescendantChildren")(
+                    &start, &chain, 8);
+            const Status rc = bound<Status (*)(const char *, CadDocRecord *, int, int)>(n)(a.s(0), chain, a.n(3),
+                                                                                           a.n(4));
+            if (chain != nullptr)
+                (void)bound<Status (*)(CadDocRecord *)>("CAD_FreeDescendantChildren")(chain);
+            print(n, num(rc));
+        };
+}
+
+} // namespace cadhost
