@@ -986,6 +986,22 @@ void CAD_FreeUserPrjVector(char ***vector);
 Status CAD_ListDependentDocs(const char *vendor, CadDocRecord *chain, int op, int session_flag);
 Status list_dependent_docs(const char *vendor, CadDocRecord *chain, int op, int session_flag);
 
+/* Synchronisation of the CAD program and the desktop client over pid files
+ * in "sync" of the integration directory; process look-ups by command name
+ * (at most 15 characters, case ignored; name outputs 16 bytes); a command
+ * line run as its words, without a shell (non-zero when it was started,
+ * after it ended). */
+Status CAD_SetSync(const char *vendor, int pid);
+Status CAD_VpdmSpawn(const char *vendor);
+Status CAD_ZuvOwnSync(const char *vendor);
+Status CAD_IsCadRunning(const char *vendor, int *pid);
+Status CAD_CadOwnSync(const char *vendor, int *pid);
+Status CAD_GetPidFromFile(const char *path, int *pid);
+Status CAD_SetPidToFile(const char *path, int pid);
+int CAD_ExecCmd(const char *command_line);
+Status CAD_PID2ProcessName(int pid, char *name);
+Status CAD_ProcessName2PID(const char *name, int *pid);
+
 #ifdef __cplusplus
 }
 #endif

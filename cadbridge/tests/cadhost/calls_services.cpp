@@ -1,10 +1,15 @@
 // cadhost/calls_services.cpp - the host's calls of the bridge's peripheral
-// services: the projects of a user, the dependent-document warning.
+// services: process synchronisation, the projects of a user, the
+// dependent-document warning.
 //
 // Script forms: a project vector prints as ["P1",...] (NULL when the call
 // left it null, "~" when it did not touch it) and is freed, followed by the
 // process's session state ("connected N logged-in N"). The dependent-document
 // warning takes a start document and walks its chain as a listing does.
+// Process ids print as "self" when they are the host's own, and "self" as
+// an argument is the host's id.
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -15,6 +20,30 @@ namespace cadhost {
 void add_service_calls(Calls &c)
 {
     static char *untouched = nullptr;
+    for (const char *n : {"CAD_VpdmSpawn", "CAD_ZuvOwnSync"})
+        c[n] = [n](Host &, const Args &a) { print(n, num(bound<Status (*)(const char *)>(n)(a.s(0)))); };
+    for (const char *n : {"CAD_SetSync", "CAD_SetPidToFile"})
+        c[n] = [n](Host &, const Args &a) {
+            const int pid = a.tok(1).text == "self" ? ::getpid() : a.n(1);
+            print(n, num(bound<Status (*)(const char *, int)>(n)(a.s(0), pid)));
+        };
+    for (const char *n : {"CAD_IsCadRunning", "CAD_CadOwnSync", "CAD_GetPidFromFile", "CAD_ProcessName2PID"})
+        c[n] = [n](Host &, const Args &a) {
+            // The id prints as "self" when it is the host's own process.
+            int pid = -7;
+            const Status rc = bound<Status (*)(const char *, int *)>(n)(a.s(0), a.tok(1).null ? nullptr : &pid);
+            print(n, num(rc), {pid == ::getpid() ? "self" : num(pid)});
+        };
+    c["CAD_PID2ProcessName"] = [](Host &, const Args &a) {
+        // The id "self" is the host's own process.
+        Buffer b(a.tok(1), 16);
+        const int pid = a.tok(0).text == "self" ? ::getpid() : a.n(0);
+        const Status rc = bound<Status (*)(int, char *)>("CAD_PID2ProcessName")(pid, b.get());
+        print("CAD_PID2ProcessName", num(rc), {b.show()});
+    };
+    c["CAD_ExecCmd"] = [](Host &, const Args &a) {
+        print("CAD_ExecCmd", num(bound<int (*)(const char *)>("CAD_ExecCmd")(a.s(0))));
+    };
     c["CAD_GetUserPrjVector"] = [](Host &, const Args &a) {
         // User, count (- or NULL), vector (- or NULL), application; prints
         // the projects, the session state after the call, and frees them.
