@@ -1002,6 +1002,16 @@ int CAD_ExecCmd(const char *command_line);
 Status CAD_PID2ProcessName(int pid, char *name);
 Status CAD_ProcessName2PID(const char *name, int *pid);
 
+/* The impact report of a file (vendor "VPC": the dataset of the interface
+ * file's DSET record): every document linked to its document as parent,
+ * child or logical link, one line per dataset with its lock holder and
+ * whether the link names the latest revision. The notification of a
+ * message: "VPC" shows it, "PE" writes it to "vpdmcad_msg.dat" in the
+ * integration directory (0600; 3 when it cannot be written), any other code
+ * does nothing. */
+Status CAD_Impact(const char *vendor, const char *file_name, const char *interface_file);
+Status CAD_NotifyMsg(const char *vendor, const char *text);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,6 +1,6 @@
 // cadhost/calls_services.cpp - the host's calls of the bridge's peripheral
 // services: process synchronisation, the projects of a user, the
-// dependent-document warning.
+// dependent-document warning, the impact report and notifications.
 //
 // Script forms: a project vector prints as ["P1",...] (NULL when the call
 // left it null, "~" when it did not touch it) and is freed, followed by the
@@ -40,6 +40,13 @@ void add_service_calls(Calls &c)
         const int pid = a.tok(0).text == "self" ? ::getpid() : a.n(0);
         const Status rc = bound<Status (*)(int, char *)>("CAD_PID2ProcessName")(pid, b.get());
         print("CAD_PID2ProcessName", num(rc), {b.show()});
+    };
+    c["CAD_Impact"] = [](Host &, const Args &a) {
+        print("CAD_Impact", num(bound<Status (*)(const char *, const char *, const char *)>("CAD_Impact")(
+                                a.s(0), a.s(1), a.s(2))));
+    };
+    c["CAD_NotifyMsg"] = [](Host &, const Args &a) {
+        print("CAD_NotifyMsg", num(bound<Status (*)(const char *, const char *)>("CAD_NotifyMsg")(a.s(0), a.s(1))));
     };
     c["CAD_ExecCmd"] = [](Host &, const Args &a) {
         print("CAD_ExecCmd", num(bound<int (*)(const char *)>("CAD_ExecCmd")(a.s(0))));
