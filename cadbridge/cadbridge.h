@@ -1012,6 +1012,15 @@ Status CAD_ProcessName2PID(const char *name, int *pid);
 Status CAD_Impact(const char *vendor, const char *file_name, const char *interface_file);
 Status CAD_NotifyMsg(const char *vendor, const char *text);
 
+/* Hands an item revision and its structure (levels and date as texts) to
+ * the ERP with the attributes named (a list ended by a null entry, or null);
+ * the flat variant takes the names one call at a time (index 1 to count) and
+ * exports on the last. */
+Status CAD_ExportToVesk(const char *item_key, const char *revision, const char *effective_date,
+                        const char *max_levels, const char *const *attrs);
+Status CAD_ExportToVeskVB(const char *item_key, const char *revision, const char *effective_date,
+                          const char *max_levels, const char *attr, short index, short count);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,6 +1,7 @@
 // cadhost/calls_services.cpp - the host's calls of the bridge's peripheral
 // services: process synchronisation, the projects of a user, the
-// dependent-document warning, the impact report and notifications.
+// dependent-document warning, the impact report and notifications, the
+// export to the ERP.
 //
 // Script forms: a project vector prints as ["P1",...] (NULL when the call
 // left it null, "~" when it did not touch it) and is freed, followed by the
@@ -47,6 +48,30 @@ void add_service_calls(Calls &c)
     };
     c["CAD_NotifyMsg"] = [](Host &, const Args &a) {
         print("CAD_NotifyMsg", num(bound<Status (*)(const char *, const char *)>("CAD_NotifyMsg")(a.s(0), a.s(1))));
+    };
+    c["CAD_ExportToVesk"] = [](Host &, const Args &a) {
+        // Key, revision, date, levels, attribute names "A,B" ("" none, NULL a null list).
+        std::vector<std::string> names;
+        for (std::size_t from = 0; !a.tok(4).text.empty() && from <= a.tok(4).text.size();) {
+            const std::size_t comma = std::min(a.tok(4).text.find(',', from), a.tok(4).text.size());
+            names.push_back(a.tok(4).text.substr(from, comma - from));
+            from = comma + 1;
+        }
+        std::vector<const char *> list;
+        for (const std::string &n : names)
+            list.push_back(n.c_str());
+        list.push_back(nullptr);
+        const Status rc =
+            bound<Status (*)(const char *, const char *, const char *, const char *, const char *const *)>(
+                "CAD_ExportToVesk")(a.s(0), a.s(1), a.s(2), a.s(3), a.tok(4).null ? nullptr : list.data());
+        print("CAD_ExportToVesk", num(rc));
+    };
+    c["CAD_ExportToVeskVB"] = [](Host &, const Args &a) {
+        const Status rc = bound<Status (*)(const char *, const char *, const char *, const char *, const char *, short,
+                                           short)>("CAD_ExportToVeskVB")(a.s(0), a.s(1), a.s(2), a.s(3), a.s(4),
+                                                                         static_cast<short>(a.n(5)),
+                                                                         static_cast<short>(a.n(6)));
+        print("CAD_ExportToVeskVB", num(rc));
     };
     c["CAD_ExecCmd"] = [](Host &, const Args &a) {
         print("CAD_ExecCmd", num(bound<int (*)(const char *)>("CAD_ExecCmd")(a.s(0))));
