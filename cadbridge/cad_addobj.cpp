@@ -5,6 +5,7 @@
 //
 // Only documents, datasets and items are created; any other class is
 // refused with 3 before anything is read or written.
+#include <array>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -75,6 +76,21 @@ int add_values(ApiDescrHandle &d, std::initializer_list<std::pair<const char *, 
             return rc;
     }
     return 1;
+}
+
+// The site's fields INTEGER1 to INTEGER5 and STRING1 to STRING5 that hold a
+// value.
+int add_user_fields(ApiDescrHandle &d, const std::array<const char *, 5> &integers,
+                    const std::array<const char *, 5> &strings)
+{
+    static constexpr const char *kIntegers[] = {"INTEGER1", "INTEGER2", "INTEGER3", "INTEGER4", "INTEGER5"};
+    static constexpr const char *kStrings[] = {"STRING1", "STRING2", "STRING3", "STRING4", "STRING5"};
+    int rc = 1;
+    for (std::size_t i = 0; i < integers.size() && rc == 1; ++i)
+        rc = add_values(d, {{kIntegers[i], integers[i]}});
+    for (std::size_t i = 0; i < strings.size() && rc == 1; ++i)
+        rc = add_values(d, {{kStrings[i], strings[i]}});
+    return rc;
 }
 
 int create_fixed(int (*create)(ApiDescrHandle), const char *failure, ApiDescrHandle &d, int rc)
@@ -193,7 +209,7 @@ CADBRIDGE_EXPORT Status CAD_AddDoc(char *doc_key, char *revision, const char *da
         to_upper(revision);
     ApiDescrHandle d = nullptr;
     PRL_DescrInit(&d);
-    const int rc = add_values(d, {{"DOC_KEY", doc_key},
+    int rc = add_values(d, {{"DOC_KEY", doc_key},
                                   {"REVISION", revision},
                                   {"DATE_APPROVAL", date_approval},
                                   {"CREATE_DATE", create_date},
@@ -206,17 +222,10 @@ CADBRIDGE_EXPORT Status CAD_AddDoc(char *doc_key, char *revision, const char *da
                                   {"DATE_EFF_THRU", date_eff_thru},
                                   {"UPDATE_DATE", update_date},
                                   {"CLASSIFICATION", classification},
-                                  {"APP_FORMAT_TYPE", app_format_type},
-                                  {"INTEGER1", integer1},
-                                  {"INTEGER2", integer2},
-                                  {"INTEGER3", integer3},
-                                  {"INTEGER4", integer4},
-                                  {"INTEGER5", integer5},
-                                  {"STRING1", string1},
-                                  {"STRING2", string2},
-                                  {"STRING3", string3},
-                                  {"STRING4", string4},
-                                  {"STRING5", string5}});
+                                  {"APP_FORMAT_TYPE", app_format_type}});
+    if (rc == 1)
+        rc = add_user_fields(d, {integer1, integer2, integer3, integer4, integer5},
+                             {string1, string2, string3, string4, string5});
     return create_fixed(PRL_add_doc, "CAD_AddDoc Error: Unable to add doc\n", d, rc);
 }
 
@@ -246,17 +255,10 @@ CADBRIDGE_EXPORT Status CAD_AddDSet(const char *dset_key, const char *revision, 
                             {"CLASSIFICATION", classification},
                             {"PAGE_SIZE", page_size},
                             {"PAGE_NO", page_no},
-                            {"SCALE", scale},
-                            {"INTEGER1", integer1},
-                            {"INTEGER2", integer2},
-                            {"INTEGER3", integer3},
-                            {"INTEGER4", integer4},
-                            {"INTEGER5", integer5},
-                            {"STRING1", string1},
-                            {"STRING2", string2},
-                            {"STRING3", string3},
-                            {"STRING4", string4},
-                            {"STRING5", string5}});
+                            {"SCALE", scale}});
+    if (rc == 1)
+        rc = add_user_fields(d, {integer1, integer2, integer3, integer4, integer5},
+                             {string1, string2, string3, string4, string5});
     PRL_MsgClearIntBuffer();
     return create_fixed(PRL_add_dset, "CAD_AddDSet Error: Unable to add data set\n", d, rc);
 }
@@ -276,7 +278,7 @@ CADBRIDGE_EXPORT Status CAD_AddItem(
 {
     ApiDescrHandle d = nullptr;
     PRL_DescrInit(&d);
-    const int rc = add_values(d, {{"ITEM_KEY", item_key},
+    int rc = add_values(d, {{"ITEM_KEY", item_key},
                                   {"REVISION", revision},
                                   {"DATE_APPROVAL", date_approval},
                                   {"CREATE_DATE", create_date},
@@ -312,16 +314,9 @@ CADBRIDGE_EXPORT Status CAD_AddItem(
                                   {"VESK_PROJECT", vesk_project},
                                   {"Engineer", engineer},
                                   {"CLASSIFICATION", classification},
-                                  {"TRANS_VESK", trans_vesk},
-                                  {"INTEGER1", integer1},
-                                  {"INTEGER2", integer2},
-                                  {"INTEGER3", integer3},
-                                  {"INTEGER4", integer4},
-                                  {"INTEGER5", integer5},
-                                  {"STRING1", string1},
-                                  {"STRING2", string2},
-                                  {"STRING3", string3},
-                                  {"STRING4", string4},
-                                  {"STRING5", string5}});
+                                  {"TRANS_VESK", trans_vesk}});
+    if (rc == 1)
+        rc = add_user_fields(d, {integer1, integer2, integer3, integer4, integer5},
+                             {string1, string2, string3, string4, string5});
     return create_fixed(PRL_add_item, "CAD_AddItem Error: Unable to add item\n", d, rc);
 }

@@ -13,43 +13,20 @@
 
 namespace {
 
-using cadtest::CadDbTest;
 using Lines = std::vector<std::string>;
-using Row = std::map<std::string, std::string>;
 
-class CadDependents : public CadDbTest {
+class CadDependents : public cadtest::CadServicesTest {
 protected:
     void SetUp() override
     {
-        CadDbTest::SetUp();
+        CadServicesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
-        for (const std::string &r : objtest::base_class_rows({"DATASET_LOCK"}))
-            exec(r);
-        commit_all();
-        reset_caches();
-        (void)trans_disconnect();
-        auto doc = [](const char *key, const char *status) {
-            return std::pair{"DOC", Row{{"DOC_KEY", key}, {"REVISION", "A"}, {"DOC_NAME", std::string("n") + key},
-                                        {"STATUS", status}, {"DATE_EFF_FROM", "20000101"},
-                                        {"DATE_EFF_THRU", "2147483647"}}};
-        };
-        auto link = [](const char *table, const char *parent, const char *child) {
-            return std::pair{table, Row{{"DOC_KEY", parent}, {"REVISION", "A"}, {"DOC_KEY1", child}, {"REVISION1", "A"}}};
-        };
-        auto dset = [](const char *key, const char *name) {
-            return std::pair{"DATASET", Row{{"DSET_KEY", key}, {"REVISION", "1"}, {"DSET_NAME", name}, {"FORMAT", "1"}}};
-        };
-        auto doc_dset = [](const char *doc, const char *key) {
-            return std::pair{"DOC_DATASET",
-                             Row{{"DOC_KEY", doc}, {"REVISION", "A"}, {"DSET_KEY", key}, {"DSET_REVISION", "1"}}};
-        };
-        seed_rows({doc("P", "0"), doc("DR", "0"), doc("AS", "0"), doc("R", "7"), link("DOC_DOC", "DR", "P"),
-                   link("DOC_PS", "AS", "P"), link("DOC_DOC", "DR", "R"), dset("S1", "dr.drw"), dset("S2", "dr.pdf"),
-                   dset("S3", "as.asm"), doc_dset("DR", "S1"), doc_dset("DR", "S2"), doc_dset("AS", "S3"),
-                   {"DATASET_LOCK", Row{{"DSET_KEY", "S2"}, {"REVISION", "1"}, {"LOCK_TYPE", "1"},
-                                        {"LOCKED_BY", "admin"}}}});
+        add_classes({"DATASET_LOCK"});
+        seed_rows({doc("P"), doc("DR"), doc("AS"), doc("R", "A", "7"), doc_link("DOC_DOC", "DR", "P"),
+                   doc_link("DOC_PS", "AS", "P"), doc_link("DOC_DOC", "DR", "R"), dset("S1", "dr.drw"),
+                   dset("S2", "dr.pdf"), dset("S3", "as.asm"), doc_dset("DR", "S1"), doc_dset("DR", "S2"),
+                   doc_dset("AS", "S3"), lock("S2", "admin")});
         work_ = host_ + "/work";
         std::filesystem::create_directories(work_ + "/Session/TC");
         cadtest::write_text(work_ + "/Session/TC/dr.drw", "drawing");
@@ -60,7 +37,7 @@ protected:
     {
         unsetenv("VPDM_WRK_DIR");
         unsetenv("VPDM_WARNINGS");
-        CadDbTest::TearDown();
+        CadServicesTest::TearDown();
     }
     std::string work_;
 };

@@ -13,24 +13,16 @@
 
 namespace {
 
-using cadtest::CadDbTest;
 using Lines = std::vector<std::string>;
-using Row = std::map<std::string, std::string>;
 
-class CadErpExport : public CadDbTest {
+class CadErpExport : public cadtest::CadServicesTest {
 protected:
     void SetUp() override
     {
-        CadDbTest::SetUp();
+        CadServicesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
-        for (const std::string &r : objtest::base_class_rows(
-                 {"BOM_HISTORY", "ZXDPR410", "ZXDPR520", "ZXDPR620", "ZXDPR761", "ZXLST761", "UNIT_EFFE_DEF"}))
-            exec(r);
-        commit_all();
-        reset_caches();
-        (void)trans_disconnect();
+        add_classes({"BOM_HISTORY", "ZXDPR410", "ZXDPR520", "ZXDPR620", "ZXDPR761", "ZXLST761", "UNIT_EFFE_DEF"});
         auto item = [](const char *key) {
             return std::pair{"ITEM", Row{{"ITEM_KEY", key}, {"REVISION", "A"}, {"ITEM_NAME", "part"}, {"STATUS", "7"},
                                          {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"}}};
@@ -44,13 +36,6 @@ protected:
         seed_rows({item("P"), item("C1"), item("C2"), link("P", "C1", "0010"), link("C1", "C2", "0020"),
                    {"PROJ_CONFIG", Row{{"PROJECT_ID", "*"}, {"PREF_NAME", "EFFE_MODE"}, {"PREF_VALUE", "0"}}}});
         unsetenv("VPDM_OLC");
-    }
-    std::vector<std::string> rows(const std::string &select)
-    {
-        EXPECT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
-        std::vector<std::string> out = testrows::select_rows(select);
-        (void)trans_disconnect();
-        return out;
     }
     // Today in the session's date form, quoted.
     std::string today() { return connected({"GetSysDate"}).at(0).substr(std::string("GetSysDate -> ").size()); }

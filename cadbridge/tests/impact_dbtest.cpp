@@ -14,48 +14,22 @@
 
 namespace {
 
-using cadtest::CadDbTest;
 using Lines = std::vector<std::string>;
-using Row = std::map<std::string, std::string>;
 
-class CadImpact : public CadDbTest {
+class CadImpact : public cadtest::CadServicesTest {
 protected:
     void SetUp() override
     {
-        CadDbTest::SetUp();
+        CadServicesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
-        for (const std::string &r : objtest::base_class_rows({"DATASET_LOCK"}))
-            exec(r);
-        commit_all();
-        reset_caches();
-        (void)trans_disconnect();
-        auto doc = [](const char *key, const char *rev, const char *from, const char *thru) {
-            return std::pair{"DOC", Row{{"DOC_KEY", key}, {"REVISION", rev}, {"DOC_NAME", std::string("n") + key},
-                                        {"STATUS", "0"}, {"DATE_EFF_FROM", from}, {"DATE_EFF_THRU", thru}}};
-        };
-        auto link = [](const char *table, const char *parent, const char *prev, const char *child) {
-            return std::pair{table, Row{{"DOC_KEY", parent}, {"REVISION", prev}, {"DOC_KEY1", child}, {"REVISION1", "A"}}};
-        };
-        auto dset = [](const char *key, const char *name) {
-            return std::pair{"DATASET", Row{{"DSET_KEY", key}, {"REVISION", "1"}, {"DSET_NAME", name}, {"FORMAT", "1"}}};
-        };
-        auto doc_dset = [](const char *doc, const char *rev, const char *key) {
-            return std::pair{"DOC_DATASET",
-                             Row{{"DOC_KEY", doc}, {"REVISION", rev}, {"DSET_KEY", key}, {"DSET_REVISION", "1"}}};
-        };
-        const char *forever = "2147483647";
-        seed_rows({doc("D", "A", "20000101", forever), doc("PA", "A", "20000101", "20100101"),
-                   doc("PA", "B", "20100102", forever), doc("CH", "A", "20000101", forever),
-                   doc("LG", "A", "20000101", forever), doc("LONE", "A", "20000101", forever),
-                   link("DOC_PS", "PA", "A", "D"), link("DOC_PS", "D", "A", "CH"), link("DOC_DOC", "LG", "A", "D"),
-                   dset("S0", "d.tcp"), dset("S1", "pa.tca"), dset("S2", "ch.tcp"), dset("S3", "lg.tcd"),
-                   dset("S4", "lg.dxf"), dset("S5", "lone.tcp"), doc_dset("D", "A", "S0"), doc_dset("PA", "B", "S1"),
-                   doc_dset("CH", "A", "S2"), doc_dset("LG", "A", "S3"), doc_dset("LG", "A", "S4"),
-                   doc_dset("LONE", "A", "S5"),
-                   {"DATASET_LOCK", Row{{"DSET_KEY", "S2"}, {"REVISION", "1"}, {"LOCK_TYPE", "1"},
-                                        {"LOCKED_BY", "admin"}}}});
+        add_classes({"DATASET_LOCK"});
+        seed_rows({doc("D"), doc("PA", "A", "0", "20000101", "20100101"), doc("PA", "B", "0", "20100102"), doc("CH"),
+                   doc("LG"), doc("LONE"), doc_link("DOC_PS", "PA", "D"), doc_link("DOC_PS", "D", "CH"),
+                   doc_link("DOC_DOC", "LG", "D"), dset("S0", "d.tcp"), dset("S1", "pa.tca"), dset("S2", "ch.tcp"),
+                   dset("S3", "lg.tcd"), dset("S4", "lg.dxf"), dset("S5", "lone.tcp"), doc_dset("D", "S0"),
+                   doc_dset("PA", "S1", "B"), doc_dset("CH", "S2"), doc_dset("LG", "S3"), doc_dset("LG", "S4"),
+                   doc_dset("LONE", "S5"), lock("S2", "admin")});
     }
     static std::string line(const char *key, const char *rev, const char *name, const char *dset, const char *link,
                             const char *lock, const char *latest)

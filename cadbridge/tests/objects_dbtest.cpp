@@ -13,32 +13,23 @@
 
 namespace {
 
-using cadtest::CadDbTest;
 using Lines = std::vector<std::string>;
 
-class CadObjects : public CadDbTest {
+class CadObjects : public cadtest::CadServicesTest {
 protected:
     void SetUp() override
     {
-        CadDbTest::SetUp();
+        CadServicesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         // ITEM_NAME is mandatory at this site, with a default.
-        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
-        exec("UPDATE ZZ_CLASS_ATTR SET MANDATORY = 1 WHERE CLASS_ID = 'ITEM' AND ATTR_NAME = 'ITEM_NAME'");
-        exec(testrows::insert_row("ZZ_DFLT_VALS", {{"ZZ_ID", std::to_string(++next_id_)}, {"DB_ZZ_ID", "1"},
-                                                   {"CLASS_ID", "ITEM"}, {"ATTR_NAME", "ITEM_NAME"},
-                                                   {"INHERITED", "0"}, {"VALUE", "Unnamed"}}));
-        commit_all();
-        reset_caches();
-        (void)trans_disconnect();
-    }
-    std::vector<std::string> rows(const std::string &select)
-    {
-        EXPECT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
-        std::vector<std::string> out = testrows::select_rows(select);
-        (void)trans_disconnect();
-        return out;
+        add_classes({}, {"UPDATE ZZ_CLASS_ATTR SET MANDATORY = 1 WHERE CLASS_ID = 'ITEM' AND ATTR_NAME = 'ITEM_NAME'",
+                         testrows::insert_row("ZZ_DFLT_VALS", {{"ZZ_ID", std::to_string(++next_id_)},
+                                                               {"DB_ZZ_ID", "1"},
+                                                               {"CLASS_ID", "ITEM"},
+                                                               {"ATTR_NAME", "ITEM_NAME"},
+                                                               {"INHERITED", "0"},
+                                                               {"VALUE", "Unnamed"}})});
     }
 };
 

@@ -14,14 +14,13 @@
 
 namespace {
 
-using cadtest::CadDbTest;
 using Lines = std::vector<std::string>;
 
-class CadUserProjects : public CadDbTest {
+class CadUserProjects : public cadtest::CadServicesTest {
 protected:
     void SetUp() override
     {
-        CadDbTest::SetUp();
+        CadServicesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
