@@ -130,3 +130,30 @@ inline bool use_engine(benchmark::State &state, benchdb::Databases &d, bool pg)
 }
 
 } // namespace cadbench
+
+namespace cadbench {
+
+// The bridge connected as "ann" in P1 to the CAD system vendor on the
+// engine's database; a benchmark on the other engine connects anew.
+inline bool bridge_session(benchmark::State &state, benchdb::Databases &world, bool pg, const char *vendor = "TC")
+{
+    static const auto connect = bridge_fn<Status (*)(const char *, const char *, const char *, const char *, int32_t,
+                                                     short, const char *)>("CAD_Connect");
+    static const auto disconnect = bridge_fn<void (*)()>("CAD_Disconnect");
+    static int engine = -1;
+    if (engine == (pg ? 1 : 0))
+        return true;
+    if (engine >= 0)
+        disconnect();
+    engine = -1;
+    if (!use_engine(state, world, pg))
+        return false;
+    if (connect("ann", "annpw", "P1", vendor, 0, 0, "bench") != 1) {
+        state.SkipWithError("CAD_Connect failed");
+        return false;
+    }
+    engine = pg ? 1 : 0;
+    return true;
+}
+
+} // namespace cadbench

@@ -88,26 +88,9 @@ benchdb::Databases &world() { return cadbench::fixture("cadservices", seed); }
 // display switched off, so that the report costs its reads only.
 bool session(benchmark::State &state, bool pg)
 {
-    static const auto connect =
-        cadbench::bridge_fn<Status (*)(const char *, const char *, const char *, const char *, int32_t, short,
-                                       const char *)>("CAD_Connect");
-    static const auto disconnect = cadbench::bridge_fn<void (*)()>("CAD_Disconnect");
-    static int engine = -1;
-    if (engine == (pg ? 1 : 0))
-        return true;
-    if (engine >= 0)
-        disconnect();
-    engine = -1;
-    if (!cadbench::use_engine(state, world(), pg))
-        return false;
     std::ofstream(world().folder + "/CAD_TB.ini")
         << "[ENVIRONMENTS]\nCAD_INTEG_DIR=integ\nCAD_FORMAT_NAME=TCF\nVPDM_CAD_GUI=N\n";
-    if (connect("ann", "annpw", "P1", "TB", 0, 0, "bench") != 1) {
-        state.SkipWithError("CAD_Connect failed");
-        return false;
-    }
-    engine = pg ? 1 : 0;
-    return true;
+    return cadbench::bridge_session(state, world(), pg, "TB");
 }
 
 void impact(benchmark::State &state, bool pg)
