@@ -113,14 +113,17 @@ void add_object_calls(Calls &c)
             bound<Status (*)(const char *, CadFullObj *)>("CAD_AllocFullObj")(a.s(0), record_of(a.tok(1)));
         print("CAD_AllocFullObj", num(rc), {"count " + num(g_record.count)});
     };
-    for (const char *n : {"CAD_FillFullObj", "CAD_AddObjAttribute"})
-        c[n] = [n](Host &, const Args &a) {
-            std::vector<char> line(a.tok(0).text.begin(), a.tok(0).text.end());
-            line.push_back('\0');
-            const Status rc = bound<Status (*)(char *, CadFullObj *)>(n)(a.tok(0).null ? nullptr : line.data(),
-                                                                       record_of(a.tok(1)));
-            print(n, num(rc));
-        };
+    c["CAD_FillFullObj"] = [](Host &, const Args &a) {
+        const Status rc = bound<Status (*)(const char *, CadFullObj *)>("CAD_FillFullObj")(a.s(0), record_of(a.tok(1)));
+        print("CAD_FillFullObj", num(rc));
+    };
+    c["CAD_AddObjAttribute"] = [](Host &, const Args &a) {
+        std::vector<char> line(a.tok(0).text.begin(), a.tok(0).text.end());
+        line.push_back('\0');
+        const Status rc = bound<Status (*)(char *, CadFullObj *)>("CAD_AddObjAttribute")(
+            a.tok(0).null ? nullptr : line.data(), record_of(a.tok(1)));
+        print("CAD_AddObjAttribute", num(rc));
+    };
     c["CAD_GetObjAttribute"] = [](Host &, const Args &a) {
         Buffer b(a.tok(2), 4001);
         const Status rc = bound<Status (*)(const char *, const CadFullObj *, char *)>("CAD_GetObjAttribute")(
