@@ -110,6 +110,8 @@ TEST_F(CadObjects, FullRecordsFollowTheCatalogue)
                   "CAD_GetObjAttribute ITEM_NAME rec -",
                   "CAD_AllocFullObj NOPE rec",
                   "CAD_FreeFullObj rec",
+                  "CAD_AllocFullObj ITEM NULL",
+                  "CAD_FreeFullObj NULL",
               }),
               (Lines{"CAD_AllocFullObj -> 1 count 57", "CAD_GetObjAttribute -> 1 \"\"", "CAD_FillFullObj -> 1",
                      "CAD_FillFullObj -> 1", "CAD_FillFullObj -> 1", "CAD_FillFullObj -> 3", "CAD_FillFullObj -> 3",
@@ -117,7 +119,7 @@ TEST_F(CadObjects, FullRecordsFollowTheCatalogue)
                      "CAD_FillFullObj -> 1", "CAD_GetObjAttribute -> 1 \"Bolt=M6\"", "CAD_GetObjAttribute -> 3 \"\"",
                      "CAD_AddFullObj -> 1", "CAD_GetObjAttribute -> 1 \"\"", "CAD_FillFullObj -> 3", "CAD_GetObjAttribute -> 3 \"\"",
                      "CAD_FreeFullObj -> done", "CAD_GetObjAttribute -> 3 \"\"", "CAD_AllocFullObj -> 3 count 0",
-                     "CAD_FreeFullObj -> done"}));
+                     "CAD_FreeFullObj -> done", "CAD_AllocFullObj -> 3 count 0", "CAD_FreeFullObj -> done"}));
     EXPECT_EQ(rows("SELECT ITEM_KEY, REVISION, ITEM_NAME, PREV_REVISION FROM ITEM"), (Lines{"F1|B|Bolt=M6|"}));
 }
 

@@ -45,6 +45,7 @@ TEST_F(CadUserProjects, InsideASessionTheSessionStays)
                   "CAD_GetUserPrjVector bob - - app",
                   "CAD_GetUserPrjVector ann - NULL app",
                   "CAD_GetUserPrjVector " + std::string(33, 'u') + " - - app",
+                  "CAD_GetUserPrjVector NULL - - app",
                   "CAD_FreeUserPrjVector -",
               }),
               (Lines{"CAD_SetDebugInfo -> done",
@@ -52,6 +53,7 @@ TEST_F(CadUserProjects, InsideASessionTheSessionStays)
                      "CAD_GetUserPrjVector -> 1 count -1 [\"P1\"] freed connected 1 logged-in 1",
                      "CAD_GetUserPrjVector -> 1 count 0 [] freed connected 1 logged-in 1",
                      "CAD_GetUserPrjVector -> 3 count 0 \"~\" connected 1 logged-in 1",
+                     "CAD_GetUserPrjVector -> 3 count 0 NULL connected 1 logged-in 1",
                      "CAD_GetUserPrjVector -> 3 count 0 NULL connected 1 logged-in 1",
                      "CAD_FreeUserPrjVector -> done"}));
 }
