@@ -129,13 +129,10 @@ inline bool use_engine(benchmark::State &state, benchdb::Databases &d, bool pg)
     return save_db_connection((pg ? d.pg_name : d.sqlite_name).c_str()) == RC_OK;
 }
 
-} // namespace cadbench
-
-namespace cadbench {
-
-// The bridge connected as "ann" in P1 to the CAD system vendor on the
-// engine's database; a benchmark on the other engine connects anew.
-inline bool bridge_session(benchmark::State &state, benchdb::Databases &world, bool pg, const char *vendor = "TC")
+// Connected and logged in through the bridge as "ann" in P1 for the CAD
+// system vendor ("TC" unless told), as an add-in works; a change of engine
+// disconnects first.
+inline bool bridge_session(benchmark::State &state, benchdb::Databases &d, bool pg, const char *vendor = "TC")
 {
     static const auto connect = bridge_fn<Status (*)(const char *, const char *, const char *, const char *, int32_t,
                                                      short, const char *)>("CAD_Connect");
@@ -146,7 +143,7 @@ inline bool bridge_session(benchmark::State &state, benchdb::Databases &world, b
     if (engine >= 0)
         disconnect();
     engine = -1;
-    if (!use_engine(state, world, pg))
+    if (!use_engine(state, d, pg))
         return false;
     if (connect("ann", "annpw", "P1", vendor, 0, 0, "bench") != 1) {
         state.SkipWithError("CAD_Connect failed");

@@ -65,7 +65,6 @@ bool seed(bool)
 
 benchdb::Databases &world() { return cadbench::fixture("cadlookup", seed); }
 
-// Connected and logged in through the bridge, as an add-in works.
 bool session(benchmark::State &state, bool pg) { return cadbench::bridge_session(state, world(), pg); }
 
 void get_doc_by_key(benchmark::State &state, bool pg)

@@ -146,6 +146,16 @@ protected:
         commit_all();
         (void)trans_disconnect();
     }
+    // Classes of the base data beyond the fixture's, committed.
+    void add_classes(const std::set<std::string> &classes)
+    {
+        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
+        for (const std::string &r : objtest::base_class_rows(classes))
+            exec(r);
+        commit_all();
+        reset_caches();
+        (void)trans_disconnect();
+    }
     // The database part of the saved connection.
     std::string database() const { return connect_text_.substr(1); }
 
