@@ -1,8 +1,10 @@
 // erpexport_dbtest.cpp - the export of an item structure to the ERP through
 // cadhost: an item P with child C1, which has child C2, into the interface
-// tables of this database; an unknown item transfers nothing; the flat
-// variant exports on its last call only.
+// tables of this database, and with the on-line connection to the test ERP;
+// an unknown item transfers nothing; the flat variant exports on its last
+// call only.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -53,6 +55,61 @@ TEST_F(CadErpExport, TheStructureGoesIntoTheInterfaceTables)
     const Lines bom = rows("SELECT PARENT_ITEM, CHILD_ITEM, FIND_NO FROM ZXDPR520 WHERE PROJECT = 'ITEM'");
     for (const char *link : {"P|C1|0010", "C1|C2|0020"})
         EXPECT_NE(std::find(bom.begin(), bom.end(), link), bom.end()) << link << testing::PrintToString(bom);
+}
+
+// The ERP's own records of the demo (DLL_PARAM) and its setup values, for
+// the on-line connection to the test ERP ("VPDM_OLC"; no CONNECTIVITY
+// setting).
+class CadErpOnline : public CadErpExport {
+protected:
+    void SetUp() override
+    {
+        CadErpExport::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        add_classes({"DLL_PARAM", "VESK_PROJECTS", "ZXUNS812", "ZXGRP802", "ZXENG801", "UNIT_EFFE_AD"});
+        std::vector<std::pair<const char *, Row>> seeds;
+        for (auto &r : objtest::read_dat("../demo/dll_param.dat"))
+            seeds.emplace_back("DLL_PARAM", Row(r.begin(), r.end()));
+        for (auto &r : objtest::read_dat("../demo/sys_config.dat"))
+            if (r["PREF_NAME"] == "VESK_COMPANY" || r["PREF_NAME"] == "LAST_UPDATE")
+                seeds.emplace_back("SYS_CONFIG", Row(r.begin(), r.end()));
+        seed_rows(seeds);
+        const std::string lib = CADBRIDGE_LIBRARY;
+        erp_ = host_ + "/erp.db";
+        setenv("VPDM_OLC", "Y", 1);
+        setenv("VPDM_TEST_ERP_DB", erp_.c_str(), 1);
+        setenv("VPDM_ERP_LIB", (lib.substr(0, lib.rfind('/')) + "/libvpdm_exp.so").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("VPDM_OLC");
+        unsetenv("VPDM_TEST_ERP_DB");
+        unsetenv("VPDM_ERP_LIB");
+        CadErpExport::TearDown();
+    }
+    // The keys of the items the test ERP received, in order, joined by ",".
+    std::string received_items() const
+    {
+        std::string out;
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *st = nullptr;
+        const char *sql = "SELECT value FROM received WHERE field = 'ITEM_KEY' AND func = 'write_item' ORDER BY rec";
+        if (sqlite3_open_v2(erp_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                out += (out.empty() ? "" : ",") + std::string(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
+    }
+    std::string erp_;
+};
+
+TEST_F(CadErpOnline, TheTestErpReceivesTheItems)
+{
+    EXPECT_EQ(connected({"CAD_ExportToVesk P A " + today() + " 0 ITEM"}), (Lines{"CAD_ExportToVesk -> 1"}));
+    EXPECT_EQ(received_items(), "P,C1,C2");
 }
 
 TEST_F(CadErpExport, TheFlatVariantExportsOnItsLastCall)
