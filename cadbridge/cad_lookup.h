@@ -70,6 +70,9 @@ int object_of_values(int (*call)(const char *, ApiDescrHandle, short), const cha
 
 namespace cad {
 
+// The default of a catalogue row: its VALUE, else "0" for an attribute of a
+// user-defined type; false without one (rc the read's result).
+bool catalogue_default(ApiDescrHandle row, std::string &value, int &rc);
 // The structure children of an item revision (PRL_get_item_sons: one row per
 // child with its item attributes); closed when it goes.
 class ItemSons {

@@ -23,3 +23,7 @@ if(cad_db)
   target_compile_definitions(cadbridge_db_tests PRIVATE ${cadbridge_test_defs})
   add_dependencies(cadbridge_db_tests cadbridge cadhost vdserver)
 endif()
+# The ERP export's on-line test hands the structure to the test ERP library.
+if(TARGET cadbridge_db_tests AND TARGET vpdm_exp)
+  add_dependencies(cadbridge_db_tests vpdm_exp)
+endif()

@@ -166,6 +166,11 @@ void add_treelock_calls(Calls &c);
 // The calls of item copies, geometry, part lists and generated trees (calls_itemsvc.cpp).
 void add_item_service_calls(Calls &c);
 
+// The calls of creation from attribute pairs and full-object records (calls_objects.cpp).
+void add_object_calls(Calls &c);
+// The calls of the peripheral services (calls_services.cpp).
+void add_service_calls(Calls &c);
+
 } // namespace cadhost
 
 namespace cadhost {

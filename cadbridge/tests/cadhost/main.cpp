@@ -510,6 +510,8 @@ Calls calls()
     add_link_calls(c);
     add_list_calls(c);
     add_item_calls(c);
+    add_object_calls(c);
+    add_service_calls(c);
     add_item_service_calls(c);
     add_itemdoc_calls(c);
     add_refdes_calls(c);
