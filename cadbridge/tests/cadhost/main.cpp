@@ -510,6 +510,7 @@ Calls calls()
     add_link_calls(c);
     add_list_calls(c);
     add_item_calls(c);
+    add_vault_calls(c);
     return c;
 }
 
@@ -550,6 +551,8 @@ bool host_command(const Args &a, Host &h)
         (void)::setrlimit(RLIMIT_FSIZE, &limit);
     } else if (cmd == "@answer") {
         g_answer = a.n(1);
+    } else if (cmd == "@setup") {
+        print_setup_value(a.s(1), a.s(2));
     } else {
         return false;
     }
