@@ -42,6 +42,7 @@ TEST_F(CadCheckOut, RoundTripThroughTheSession)
         rows("SELECT DSET_KEY, DSET_REVISION FROM DOC_DATASET WHERE DOC_KEY = 'R' AND REVISION = 'B' ORDER BY DSET_KEY");
     ASSERT_EQ(dsets.size(), 2u);
     out = session({"CAD_LockDataset NULL DR1 " + dsets[0].substr(4) + " ann 3", "CAD_CheckIn TC r.tcp"});
+    EXPECT_EQ(out.front(), "CAD_LockDataset -> 1") << text(out);
     EXPECT_TRUE(has_line(out, "CAD_CheckIn -> 1")) << text(out);
     EXPECT_TRUE(has_line(out, "track 14 \"Check In\" \"\"")) << text(out);
     EXPECT_EQ(rows("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'R' ORDER BY REVISION"),

@@ -41,6 +41,10 @@ protected:
                                        "EO_ROUTE_STEP", "EO_RT_STP_DOC", "EO_RT_STP_ITEM", "ROUTE", "EO_ROUTE", "IDENT_LINKS",
                                        "SYS_CONFIG", "FOLDER", "TREE_TYPE"}))
             exec(r);
+        // The setup frame's fields of the settings an undo changes for the session.
+        for (const char *name : {"UNDO_MODE", "RELATED_DOCS", "CHILD_LINKS", "LOGICAL_LINK", "PARENT_LINKS", "RELATED_ITEM"})
+            exec(std::string("INSERT INTO ZZ_FRAME_FIELD VALUES ('SETUP', '") + name +
+                 "', ' ', ' ', ' ', ' ', ' ', ' ', 0, ' ', 0, 0, 0, 0, 1, 32, 32, 0, 0, 0, 0, ' ', 0, ' ')");
         commit_all();
         reset_caches();
         (void)trans_disconnect();
