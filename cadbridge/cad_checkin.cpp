@@ -40,12 +40,14 @@ constexpr CheckInLines kItem = {
      "CAD_CheckInItem Error: Unable to  create the control descriptor. \n",
      "CAD_CheckInItem Error: Unable to perform a query. \n"},
     "CAD_CheckInItem Error: Unable to  perform the check-In operation. \n"};
-constexpr cad::StepLines kRecLines = {
-    "CAD_CheckInRec Error: Unable to create select descriptor. \n", "CAD_CheckInRec Error: Unable to add the table name. \n",
-    "CAD_CheckInRec Error: Unable to add the table alias. \n",
-    "CAD_CheckInRec Error: Unable to  create the condition descriptor. \n",
-    "CAD_CheckInRec Error: Unable to  create the control descriptor. \n",
-    "CAD_CheckInRec Error: Unable to perform a query. \n"};
+constexpr cad::RecordLines kRecLines = {
+    "CAD_CheckInRec Error: Invalid parameter. \n",
+    {"CAD_CheckInRec Error: Unable to create select descriptor. \n", "CAD_CheckInRec Error: Unable to add the table name. \n",
+     "CAD_CheckInRec Error: Unable to add the table alias. \n",
+     "CAD_CheckInRec Error: Unable to  create the condition descriptor. \n",
+     "CAD_CheckInRec Error: Unable to  create the control descriptor. \n",
+     "CAD_CheckInRec Error: Unable to perform a query. \n"},
+    "CAD_CheckInRec Error: Unable to  perform the check-In operation. \n"};
 constexpr cad::StepLines kFilesLines = {
     "CAD_GetCheckInFiles Error: Unable to create select descriptor. \n",
     "CAD_GetCheckInFiles Error: Unable to add the table name. \n",
@@ -179,12 +181,6 @@ bool check_in_file(const char *vendor, const char *file_name)
     return true;
 }
 
-// A name that can stand in a query of its own: no blank, no quote.
-bool plain_name(const char *text)
-{
-    return !empty(text) && std::strpbrk(text, " \t'\"") == nullptr && fits(text, cad::kField);
-}
-
 } // namespace
 
 CADBRIDGE_EXPORT Status CAD_CheckIn(const char *vendor, const char *file_name)
@@ -214,25 +210,7 @@ CADBRIDGE_EXPORT Status CAD_CheckInRec(const char *class_name, const char *key_a
                                        const char *revision)
 {
     const cad::Scope scope("CAD_CheckInRec");
-    if (!plain_name(class_name) || !plain_name(key_attribute) || empty(key) || empty(revision) ||
-        !fits(key, cad::kField) || !fits(revision, cad::kField)) {
-        (void)cad::warn("Error ! Unable to Check-Out document - invalid Doc_Key or Doc_revision.\n");
-        debug("CAD_CheckInRec Error: Invalid parameter. \n");
-        return scope.exit(3);
-    }
-    cad::KeyQuery q;
-    int rc = q.run(class_name, {{key_attribute, key}, {"REVISION", revision}});
-    if (rc == 1) {
-        PRL_MsgClearIntBuffer();
-        rc = PRL_CheckIn(q.select(), q.result(), 1);
-        if (rc != 1)
-            debug("CAD_CheckInRec Error: Unable to  perform the check-In operation. \n");
-    } else if (rc != 5) {
-        q.log_failure(kRecLines);
-    }
-    if (rc != 1)
-        CAD_MsgDisplay();
-    return scope.exit(rc);
+    return scope.exit(cad::record_operation(class_name, key_attribute, key, revision, PRL_CheckIn, kRecLines));
 }
 
 CADBRIDGE_EXPORT Status CAD_GetCheckInFiles(const char *key, const char *revision, ApiQueryHandle *files)

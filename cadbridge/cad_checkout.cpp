@@ -30,13 +30,15 @@ constexpr cad::StepLines kItemLines = {
     "CAD_CheckOutItem Error: Unable to create a condition descriptor. \n",
     "CAD_CheckOutItem Error: Unable to create the control descriptor. \n",
     "CAD_CheckOutItem Error: Unable to perform a query. \n"};
-constexpr cad::StepLines kRecLines = {
-    "CAD_CheckOutRec Error: Unable to create select descriptor. \n",
-    "CAD_CheckOutRec Error: Unable to add the table name. \n",
-    "CAD_CheckOutRec Error: Unable to add the table alias. \n",
-    "CAD_CheckOutRec Error: Unable to create a condition descriptor. \n",
-    "CAD_CheckOutRec Error: Unable to create the control descriptor. \n",
-    "CAD_CheckOutRec Error: Unable to perform a query. \n"};
+constexpr cad::RecordLines kRecLines = {
+    "CAD_CheckOutRec Error: Invalid parameters. \n",
+    {"CAD_CheckOutRec Error: Unable to create select descriptor. \n",
+     "CAD_CheckOutRec Error: Unable to add the table name. \n",
+     "CAD_CheckOutRec Error: Unable to add the table alias. \n",
+     "CAD_CheckOutRec Error: Unable to create a condition descriptor. \n",
+     "CAD_CheckOutRec Error: Unable to create the control descriptor. \n",
+     "CAD_CheckOutRec Error: Unable to perform a query. \n"},
+    "CAD_CheckOutRec Error: Unable to  perform the check-Out operation. \n"};
 
 bool empty(const char *text) { return text == nullptr || *text == '\0'; }
 
@@ -206,12 +208,6 @@ Status check_out_item(const char *key, const char *revision)
     return rc;
 }
 
-// A name that can stand in a query of its own: no blank, no quote.
-bool plain_name(const char *text)
-{
-    return !empty(text) && std::strpbrk(text, " \t'\"") == nullptr && std::strlen(text) < cad::kField;
-}
-
 } // namespace
 
 CADBRIDGE_EXPORT Status CAD_CheckOut(const char *vendor, const char *key, const char *revision, short session_map)
@@ -237,25 +233,7 @@ CADBRIDGE_EXPORT Status CAD_CheckOutRec(const char *class_name, const char *key_
                                         const char *revision)
 {
     debug("CAD_CheckOutRec Input: key=%s revision=%s\n", cad::cstr(key), cad::cstr(revision));
-    Status rc;
-    if (!plain_name(class_name) || !plain_name(key_attribute) || empty(key) || empty(revision) ||
-        std::strlen(key) >= cad::kField || std::strlen(revision) >= cad::kField) {
-        (void)cad::warn(kInvalid);
-        debug("CAD_CheckOutRec Error: Invalid parameters. \n");
-        rc = 3;
-    } else {
-        cad::KeyQuery q;
-        rc = q.run(class_name, {{key_attribute, key}, {"REVISION", revision}});
-        if (rc == 1) {
-            rc = PRL_CheckOut(q.select(), q.result(), 1);
-            if (rc != 1)
-                debug("CAD_CheckOutRec Error: Unable to  perform the check-Out operation. \n");
-        } else if (rc != 5) {
-            q.log_failure(kRecLines);
-        }
-        if (rc != 1)
-            CAD_MsgDisplay();
-    }
+    const Status rc = cad::record_operation(class_name, key_attribute, key, revision, PRL_CheckOut, kRecLines);
     debug("CAD_CheckOutRec Exit: return code = %d\n", rc);
     return rc;
 }

@@ -34,15 +34,7 @@ Status rows_to_caller(const char *class_name, const cad::Values &values, ApiQuer
         return 3;
     *query = nullptr;
     *first = nullptr;
-    ApiDescrHandle d = nullptr;
-    int rc = PRL_DescrAddAttr(&d, "QUERY_CLASS", class_name);
-    for (const auto &[name, value] : values)
-        if (rc == 1)
-            rc = PRL_DescrAddAttr(&d, name, value.c_str());
-    if (rc == 1)
-        rc = PRL_get_objects(d, query, first);
-    if (d != nullptr)
-        PRL_DescrFree(&d);
+    const int rc = cad::objects_of_values(class_name, values, query, first);
     if (rc != 1 && rc != 5)
         CAD_MsgDisplay();
     return rc;

@@ -2,6 +2,7 @@
 // operations (cad_keyquery.h).
 #include "cadbridge/cad_keyquery.h"
 
+#include <cstring>
 #include <vector>
 
 namespace cad {
@@ -50,6 +51,35 @@ void KeyQuery::log_failure(const StepLines &lines) const
     const char *line = lines[static_cast<std::size_t>(failed_)];
     if (line != nullptr)
         debug("%s", line);
+}
+
+bool plain_query_name(const char *text)
+{
+    return text != nullptr && *text != '\0' && std::strlen(text) < kField && std::strpbrk(text, " \t'\"") == nullptr;
+}
+
+int record_operation(const char *class_name, const char *key_attr, const char *key, const char *revision,
+                     int (*operation)(QBLSelectSet *, ApiQueryHandle, short), const RecordLines &lines)
+{
+    const auto given = [](const char *t) { return t != nullptr && *t != '\0' && std::strlen(t) < kField; };
+    if (!plain_query_name(class_name) || !plain_query_name(key_attr) || !given(key) || !given(revision)) {
+        (void)warn("Error ! Unable to Check-Out document - invalid Doc_Key or Doc_revision.\n");
+        debug("%s", lines.invalid);
+        return 3;
+    }
+    KeyQuery q;
+    int rc = q.run(class_name, {{key_attr, key}, {"REVISION", revision}});
+    if (rc == 1) {
+        PRL_MsgClearIntBuffer();
+        rc = operation(q.select(), q.result(), 1);
+        if (rc != 1)
+            debug("%s", lines.failed);
+    } else if (rc != 5) {
+        q.log_failure(lines.query);
+    }
+    if (rc != 1)
+        CAD_MsgDisplay();
+    return rc;
 }
 
 bool KeyQuery::sql_report() const { return control_ != nullptr && Get_Ctrl_sql_report_flg(control_) != 0; }

@@ -43,6 +43,24 @@ private:
     QueryStep failed_ = QueryStep::Query;
 };
 
+// A class or attribute name a caller hands in for a query of its own: not
+// empty, shorter than a key field, no blank or quote.
+bool plain_query_name(const char *text);
+
+// The debug lines of a record-driven vault operation.
+struct RecordLines {
+    const char *invalid; // the arguments are refused
+    StepLines query;     // a building step or the query failed
+    const char *failed;  // the vault operation failed
+};
+
+// A vault operation (PRL_CheckIn, PRL_CheckOut) on the object of a class
+// named by its key attribute, key and revision: 3 (warned) for a missing,
+// empty or unusable argument, 5 when nothing matches, else the operation's
+// result; a failure shows the API messages once.
+int record_operation(const char *class_name, const char *key_attr, const char *key, const char *revision,
+                     int (*operation)(QBLSelectSet *, ApiQueryHandle, short), const RecordLines &lines);
+
 // The key attribute's name of a class: the class name and "_KEY".
 inline std::string key_attribute(const char *class_name) { return std::string(cstr(class_name)) + "_KEY"; }
 

@@ -232,7 +232,7 @@ CADBRIDGE_EXPORT Status CAD_UndoPre(const char *class_name, const char *key, con
 {
     const cad::Scope scope("CAD_UndoPre");
     // The key attribute is the class name and "_KEY": at most 15 characters.
-    if (empty(class_name) || std::strlen(class_name) > kMaxClass || std::strpbrk(class_name, " \t'\"") != nullptr ||
+    if (!cad::plain_query_name(class_name) || std::strlen(class_name) > kMaxClass ||
         empty(key) || !fits(key) || empty(revision) || !fits(revision) || empty(undo_mode) ||
         std::strlen(undo_mode) > 2)
         return scope.exit(3);

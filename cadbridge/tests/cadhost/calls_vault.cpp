@@ -38,8 +38,26 @@ void close_lists()
 
 std::string cad_text(const char *text) { return text != nullptr ? text : ""; }
 
-// The row count of a result and the shown attributes of each row.
-std::vector<std::string> listed(const Host &h, ApiQueryHandle q)
+// A call of texts only, printing its result.
+template <std::size_t N> void texts(Calls &c, const char *n)
+{
+    c[n] = [n](Host &, const Args &a) {
+        if constexpr (N == 2)
+            print(n, num(bound<Status (*)(const char *, const char *)>(n)(a.s(0), a.s(1))));
+        else if constexpr (N == 3)
+            print(n, num(bound<Status (*)(const char *, const char *, const char *)>(n)(a.s(0), a.s(1), a.s(2))));
+        else if constexpr (N == 4)
+            print(n, num(bound<Status (*)(const char *, const char *, const char *, const char *)>(n)(
+                         a.s(0), a.s(1), a.s(2), a.s(3))));
+        else
+            print(n, num(bound<Status (*)(const char *, const char *, const char *, const char *, const char *)>(n)(
+                         a.s(0), a.s(1), a.s(2), a.s(3), a.s(4))));
+    };
+}
+
+} // namespace
+
+std::vector<std::string> rows_listed(const Host &h, ApiQueryHandle q)
 {
     int32_t count = 0;
     if (q == nullptr || api<int (*)(ApiQueryHandle, int32_t *)>("PRL_QueryGetCount")(q, &count) != 1)
@@ -64,25 +82,6 @@ std::vector<std::string> listed(const Host &h, ApiQueryHandle q)
     return out;
 }
 
-// A call of texts only, printing its result.
-template <std::size_t N> void texts(Calls &c, const char *n)
-{
-    c[n] = [n](Host &, const Args &a) {
-        if constexpr (N == 2)
-            print(n, num(bound<Status (*)(const char *, const char *)>(n)(a.s(0), a.s(1))));
-        else if constexpr (N == 3)
-            print(n, num(bound<Status (*)(const char *, const char *, const char *)>(n)(a.s(0), a.s(1), a.s(2))));
-        else if constexpr (N == 4)
-            print(n, num(bound<Status (*)(const char *, const char *, const char *, const char *)>(n)(
-                         a.s(0), a.s(1), a.s(2), a.s(3))));
-        else
-            print(n, num(bound<Status (*)(const char *, const char *, const char *, const char *, const char *)>(n)(
-                         a.s(0), a.s(1), a.s(2), a.s(3), a.s(4))));
-    };
-}
-
-} // namespace
-
 void add_vault_calls(Calls &c)
 {
     for (const char *n : {"CAD_CheckOut", "CAD_CheckOutVendor"})
@@ -105,7 +104,7 @@ void add_vault_calls(Calls &c)
         api<QueryClose>("PRL_QueryClose")(&h.query);
         const Status rc = bound<Status (*)(const char *, const char *, ApiQueryHandle *)>("CAD_GetCheckInFiles")(
             a.s(0), a.s(1), a.tok(2).null ? nullptr : &h.query);
-        print("CAD_GetCheckInFiles", num(rc), listed(h, h.query));
+        print("CAD_GetCheckInFiles", num(rc), rows_listed(h, h.query));
     };
     c["CAD_UndoPre"] = [](Host &h, const Args &a) {
         close_lists();
@@ -113,8 +112,8 @@ void add_vault_calls(Calls &c)
         const Status rc = bound<Status (*)(const char *, const char *, const char *, ApiQueryHandle *,
                                            ApiQueryHandle *, const char *)>("CAD_UndoPre")(
             a.s(0), a.s(1), a.s(2), lists ? &g_undo : nullptr, lists ? &g_dont_undo : nullptr, a.s(4));
-        std::vector<std::string> outs = listed(h, g_undo);
-        for (const std::string &s : listed(h, g_dont_undo))
+        std::vector<std::string> outs = rows_listed(h, g_undo);
+        for (const std::string &s : rows_listed(h, g_dont_undo))
             outs.push_back(s);
         print("CAD_UndoPre", num(rc), outs);
     };
@@ -139,14 +138,14 @@ void add_vault_calls(Calls &c)
         ApiDescrHandle first = nullptr;
         const Status rc = bound<Status (*)(ApiQueryHandle *, ApiDescrHandle *, const char *, const char *)>(
             "CAD_GetEOs")(&h.query, &first, a.s(0), a.s(1));
-        print("CAD_GetEOs", num(rc), listed(h, h.query));
+        print("CAD_GetEOs", num(rc), rows_listed(h, h.query));
     };
     c["CAD_GetFlowCharts"] = [](Host &h, const Args &) {
         api<QueryClose>("PRL_QueryClose")(&h.query);
         ApiDescrHandle first = nullptr;
         const Status rc =
             bound<Status (*)(ApiQueryHandle *, ApiDescrHandle *)>("CAD_GetFlowCharts")(&h.query, &first);
-        print("CAD_GetFlowCharts", num(rc), listed(h, h.query));
+        print("CAD_GetFlowCharts", num(rc), rows_listed(h, h.query));
     };
     c["CAD_GetFlowChartKeyByName"] = [](Host &, const Args &a) {
         Buffer b(a.tok(1), a.n(2));

@@ -143,6 +143,10 @@ using Calls = std::map<std::string, Run>;
 // walk results), bound through the bridge's own dependencies.
 template <class F> F api(const char *name) { return reinterpret_cast<F>(dlsym(g_library, name)); }
 
+// The row count of a result and, per row, the attributes that @show named
+// (calls_vault.cpp).
+std::vector<std::string> rows_listed(const Host &h, ApiQueryHandle query);
+
 // The calls of the identification exports (calls_identify.cpp).
 void add_identification_calls(Calls &c);
 // The calls of the structure report parse and classification (calls_struct.cpp).
