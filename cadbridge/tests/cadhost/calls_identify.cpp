@@ -85,9 +85,6 @@ struct Control {
     const CadControlRecord *get() const { return null ? nullptr : &record; }
 };
 
-// The result's count and the shown attributes of each row.
-std::vector<std::string> rows_of(Host &h) { return rows_listed(h, h.query); }
-
 void new_query(Host &h) { api<void (*)(ApiQueryHandle *)>("PRL_QueryClose")(&h.query); }
 
 std::string record_of(const CadFormatRecord &r)

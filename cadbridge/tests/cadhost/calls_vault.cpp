@@ -18,6 +18,7 @@
 // "CAD_InitiateEO ID"; the host command "@setup NAME CLASS" prints a
 // setup value as the session reads it.
 #include <cstring>
+#include <utility>
 
 #include "cadbridge/tests/cadhost/host.h"
 
@@ -57,28 +58,12 @@ template <std::size_t N> void texts(Calls &c, const char *n)
 
 } // namespace
 
-std::vector<std::string> rows_listed(const Host &h, ApiQueryHandle q)
+// The rows of a list that is not the host's last query.
+std::vector<std::string> rows_listed(Host &h, ApiQueryHandle &q)
 {
-    int32_t count = 0;
-    if (q == nullptr || api<int (*)(ApiQueryHandle, int32_t *)>("PRL_QueryGetCount")(q, &count) != 1)
-        return {"rows 0"};
-    std::vector<std::string> out{"rows " + num(count)};
-    for (int32_t i = 0; i < count; ++i) {
-        ApiDescrHandle row = api<ApiDescrHandle (*)(ApiQueryHandle, int32_t)>("PRL_GoNum")(q, i);
-        std::string r;
-        for (const std::string &a : h.show) {
-            char buf[300] = "";
-            short needed = 0;
-            if (api<int (*)(ApiDescrHandle, const char *, char *, short, short *)>("PRL_DescrGetAttr")(
-                    row, a.c_str(), buf, sizeof buf, &needed) != 1)
-                std::strcpy(buf, "<none>");
-            std::string v = buf;
-            while (!v.empty() && v.back() == ' ')
-                v.pop_back();
-            r += (r.empty() ? "" : "|") + v;
-        }
-        out.push_back("[" + r + "]");
-    }
+    std::swap(h.query, q);
+    std::vector<std::string> out = rows_of(h);
+    std::swap(h.query, q);
     return out;
 }
 
@@ -104,7 +89,7 @@ void add_vault_calls(Calls &c)
         api<QueryClose>("PRL_QueryClose")(&h.query);
         const Status rc = bound<Status (*)(const char *, const char *, ApiQueryHandle *)>("CAD_GetCheckInFiles")(
             a.s(0), a.s(1), a.tok(2).null ? nullptr : &h.query);
-        print("CAD_GetCheckInFiles", num(rc), rows_listed(h, h.query));
+        print("CAD_GetCheckInFiles", num(rc), rows_of(h));
     };
     c["CAD_UndoPre"] = [](Host &h, const Args &a) {
         close_lists();
@@ -138,14 +123,14 @@ void add_vault_calls(Calls &c)
         ApiDescrHandle first = nullptr;
         const Status rc = bound<Status (*)(ApiQueryHandle *, ApiDescrHandle *, const char *, const char *)>(
             "CAD_GetEOs")(&h.query, &first, a.s(0), a.s(1));
-        print("CAD_GetEOs", num(rc), rows_listed(h, h.query));
+        print("CAD_GetEOs", num(rc), rows_of(h));
     };
     c["CAD_GetFlowCharts"] = [](Host &h, const Args &) {
         api<QueryClose>("PRL_QueryClose")(&h.query);
         ApiDescrHandle first = nullptr;
         const Status rc =
             bound<Status (*)(ApiQueryHandle *, ApiDescrHandle *)>("CAD_GetFlowCharts")(&h.query, &first);
-        print("CAD_GetFlowCharts", num(rc), rows_listed(h, h.query));
+        print("CAD_GetFlowCharts", num(rc), rows_of(h));
     };
     c["CAD_GetFlowChartKeyByName"] = [](Host &, const Args &a) {
         Buffer b(a.tok(1), a.n(2));

@@ -143,10 +143,6 @@ using Calls = std::map<std::string, Run>;
 // walk results), bound through the bridge's own dependencies.
 template <class F> F api(const char *name) { return reinterpret_cast<F>(dlsym(g_library, name)); }
 
-// The row count of a result and, per row, the attributes that @show named
-// (calls_vault.cpp).
-std::vector<std::string> rows_listed(const Host &h, ApiQueryHandle query);
-
 // The calls of the identification exports (calls_identify.cpp).
 void add_identification_calls(Calls &c);
 // The calls of the structure report parse and classification (calls_struct.cpp).
@@ -165,5 +161,45 @@ void add_item_calls(Calls &c);
 void add_vault_calls(Calls &c);
 // Prints a setup value of the session as the API library reads it (@setup).
 void print_setup_value(const char *name, const char *cls);
+// The calls of reference designators (calls_refdes.cpp).
+void add_refdes_calls(Calls &c);
+// The calls of logical links and carried-over document links (calls_logical.cpp).
+void add_logical_calls(Calls &c);
+// The calls of locking and unlocking a CAD tree (calls_treelock.cpp).
+void add_treelock_calls(Calls &c);
+// The calls of item copies, geometry, part lists and generated trees (calls_itemsvc.cpp).
+void add_item_service_calls(Calls &c);
 
+} // namespace cadhost
+
+namespace cadhost {
+// The calls of itemised documents, reference lists, item replacement and
+// datasets by file name (calls_itemdocs.cpp).
+void add_itemdoc_calls(Calls &c);
+// The result's count and the shown attributes of each row.
+inline std::vector<std::string> rows_of(Host &h)
+{
+    std::vector<std::string> out;
+    int32_t count = 0;
+    if (h.query == nullptr || api<int (*)(ApiQueryHandle, int32_t *)>("PRL_QueryGetCount")(h.query, &count) != 1)
+        return {"rows 0"};
+    out.push_back("rows " + num(count));
+    for (int32_t i = 0; i < count; ++i) {
+        ApiDescrHandle row = api<ApiDescrHandle (*)(ApiQueryHandle, int32_t)>("PRL_GoNum")(h.query, i);
+        std::string r;
+        for (const std::string &a : h.show) {
+            char buf[300] = "";
+            short needed = 0;
+            if (api<int (*)(ApiDescrHandle, const char *, char *, short, short *)>("PRL_DescrGetAttr")(
+                    row, a.c_str(), buf, sizeof buf, &needed) != 1)
+                std::strcpy(buf, "<none>");
+            std::string v = buf;
+            while (!v.empty() && v.back() == ' ')
+                v.pop_back();
+            r += (r.empty() ? "" : "|") + v;
+        }
+        out.push_back("[" + r + "]");
+    }
+    return out;
+}
 } // namespace cadhost

@@ -511,6 +511,11 @@ Calls calls()
     add_list_calls(c);
     add_item_calls(c);
     add_vault_calls(c);
+    add_item_service_calls(c);
+    add_itemdoc_calls(c);
+    add_refdes_calls(c);
+    add_logical_calls(c);
+    add_treelock_calls(c);
     return c;
 }
 
