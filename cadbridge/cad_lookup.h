@@ -61,6 +61,10 @@ short leading_int(const std::string &text);
 
 namespace cad {
 
+// The rows of a class whose attributes equal the values into the caller's
+// handle and first row (PRL_get_objects); the API library's result.
+int objects_of_values(const char *class_name, const Values &values, ApiQueryHandle *query, ApiDescrHandle *first);
+
 // An insertion or deletion of one object of a class from the values, in
 // their order, with the transaction end mode; the API library's result.
 int object_of_values(int (*call)(const char *, ApiDescrHandle, short), const char *class_name, const Values &values,

@@ -1020,6 +1020,62 @@ Status CAD_ExportToVesk(const char *item_key, const char *revision, const char *
                         const char *max_levels, const char *const *attrs);
 Status CAD_ExportToVeskVB(const char *item_key, const char *revision, const char *effective_date,
                           const char *max_levels, const char *attr, short index, short count);
+/* ---- Check-out, check-in and undo of a check-out ---------------------------- */
+/* CAD_CheckOut and CAD_CheckOutVendor: 1 checked out (with session_map, the
+ * new revision's tree in the session directory and the map file), else 0
+ * and nothing left checked out by a refusal before the vault's check-out.
+ * CAD_CheckIn takes the session file's dataset from the map file (else by
+ * name); only the session's user's own lock is removed. */
+Status CAD_CheckOut(const char *vendor, const char *key, const char *revision, short session_map);
+Status CAD_CheckOutVendor(const char *vendor, const char *key, const char *revision, short session_map);
+Status CAD_CheckOutItem(const char *key, const char *revision);
+Status CAD_CheckOutRec(const char *class_name, const char *key_attribute, const char *key, const char *revision);
+Status CAD_CheckIn(const char *vendor, const char *file_name);
+Status CAD_CheckInDoc(const char *key, const char *revision);
+Status CAD_CheckInItem(const char *key, const char *revision);
+Status CAD_CheckInRec(const char *class_name, const char *key_attribute, const char *key, const char *revision);
+/* The caller closes the list (PRL_QueryClose); 5 when no file would move. */
+Status CAD_GetCheckInFiles(const char *key, const char *revision, ApiQueryHandle *files);
+/* The undo mode and the link settings are changed for the session only and
+ * set back before the call returns. class_name: at most 11 characters.
+ * mode 0 the complete undo, 1 the simple undo with the links off; another
+ * mode undoes nothing (3 by document key). */
+Status CAD_UndoPre(const char *class_name, const char *key, const char *revision, ApiQueryHandle *undo_list,
+                   ApiQueryHandle *dont_undo_list, const char *undo_mode);
+Status CAD_UndoExec(ApiQueryHandle undo_list, const char *undo_mode);
+Status CAD_UndoCheckOut_ByDocKey(const char *key, const char *revision, short mode);
+Status CAD_UndoCheckOut_ByItemKey(const char *prefix, const char *key, const char *revision, short mode);
+
+/* ---- Engineering orders ------------------------------------------------------ */
+/* The file of a dataset under an order replaced by a saved file (the text
+ * after its last '/' names it in the work area); mode kept, the earlier
+ * file kept when the new one cannot be copied in. */
+Status CAD_UpdateEOFile(const char *saved, const char *key, const char *revision);
+/* Query handles and rows belong to the caller (PRL_QueryClose). */
+Status CAD_GetEOs(ApiQueryHandle *query, ApiDescrHandle *first, const char *project, const char *status);
+Status CAD_GetFlowCharts(ApiQueryHandle *query, ApiDescrHandle *first);
+Status CAD_GetFlowChartKeyByName(const char *description, char *route_id, int size);
+Status CAD_AddEO(const char *eo_id, const char *eo_type, const char *author, const char *reject_by,
+                 const char *reject_to, const char *create_date, const char *status, const char *route_id,
+                 const char *eo_effect_date, const char *eo_expr_date, const char *effect_date, const char *expr_date,
+                 const char *serial_from, const char *serial_to, const char *description, const char *reason,
+                 const char *impact, const char *remarks, const char *project_id, const char *exception,
+                 const char *exception_eo, const char *responsible, const char *integer1, const char *integer2,
+                 const char *integer3, const char *integer4, const char *integer5, const char *string1,
+                 const char *string2, const char *string3, const char *string4, const char *string5);
+/* eo_id (size bytes): drawn when empty. */
+Status CAD_AddDefaultEO(char *eo_id, const char *eo_type, const char *route_id, const char *description, int size);
+Status CAD_LinkDocToEO(const char *eo, const char *key, const char *revision, const char *lock_type);
+Status CAD_LinkItemToEO(const char *eo, const char *key, const char *revision, const char *lock_type);
+Status CAD_LinkDocToEOStep(const char *eo, const char *route, const char *step, const char *key,
+                           const char *revision);
+Status CAD_LinkItemToEOStep(const char *eo, const char *route, const char *step, const char *key,
+                            const char *revision);
+Status CAD_AttachDocToEO(const char *eo, const char *key, const char *revision, const char *lock_type);
+Status CAD_AttachItemToEO(const char *eo, const char *key, const char *revision, const char *lock_type);
+Status CAD_AttachObjectToEO(const char *eo, const char *item_key, const char *item_revision, const char *doc_key,
+                            const char *doc_revision);
+Status CAD_InitiateEO(const char *eo);
 /* Structure children of an item and CAD geometry of a structure link. */
 /* One geometry entry of a structure link (class ITEM_PS_CADREF). */
 typedef struct CadGeometryRecord {
