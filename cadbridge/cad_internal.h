@@ -127,6 +127,8 @@ bool is_section_header(std::string_view line);
 // Empties the API library's message buffer when it holds anything (emptying
 // it restarts the library's reporting, which costs a look-up a good share).
 void clear_api_messages();
+// Whether the API library's message buffer holds anything to show.
+bool api_has_messages();
 
 // Shows a text by the current method (CAD_WarnUser).
 Status warn(const std::string &text);
