@@ -147,4 +147,10 @@ namespace cad {
 // field even when the caller left it unterminated.
 template <std::size_t N> std::string field_text(const char (&field)[N]) { return std::string(field, strnlen(field, N)); }
 
+// Whether every text field of a caller's document record ends inside the
+// field; a record filled past a field's end is refused, its texts unread.
+bool doc_record_terminated(const CadDocRecord &record);
+// The same for each record of a chain linked through parent_links.
+bool doc_chain_terminated(const CadDocRecord *chain);
+
 } // namespace cad
