@@ -1,0 +1,102 @@
+// structure_fixture.cpp - the product database of the structure tests.
+#include "reports/structure/tests/structure_fixture.h"
+
+#include "reports/connect_db.h"
+#include "reports/intf_file.h"
+#include "reports/rw_settings.h"
+#include "reports/rw_state.h"
+#include "reports/work_db.h"
+
+#include "db/schema_catalog.h"
+#include "db/schema_ddl.h"
+#include "platform/esql/esql.h"
+
+#include <cstdlib>
+#include <vector>
+
+void StructureFixture::SetUp()
+{
+    RwFixture::SetUp();
+    if (HasFatalFailure())
+        return;
+    db_ = std::make_unique<ScratchDatabase>();
+    ASSERT_TRUE(db_->error().empty()) << db_->error();
+    ASSERT_EQ(esql_connect(db_->name().c_str()), 0) << esql_ca()->sqlerrm;
+    for (const char *table : {"ITEM", "ITEM_PS_DEF", "SRL_EFFCT_DEF", "AS_BUILT", "REF_DES_DEF", "ALTR_GLOBAL",
+                              "ALTR_LCL_DEF", "ITEM_DOC", "DOC", "CHECK_ITEM", "ITM_TRNS_HIST", "ITM_VND_MNF",
+                              "VENDORS", "UNIT_EFFE_AD", "PROJ_CONFIG"}) {
+        const SchemaTable *t = SCHEMA_FindTable(table);
+        ASSERT_NE(t, nullptr) << table;
+        ASSERT_EQ(esql_execute_immediate(SCHEMA_CreateTableText(*t).c_str()), 0) << table << esql_ca()->sqlerrm;
+    }
+    esql_disconnect();
+    const auto at = db_->name().find('@');
+    RwDataSource source{"Test", db_->name().substr(0, at), "", "PostgreSQL"};
+    if (at != std::string::npos) {
+        source.server = db_->name().substr(at + 1);
+        if (source.server.empty())
+            source.server = std::getenv("PGHOST") != nullptr ? std::getenv("PGHOST") : "localhost";
+    }
+    rw_register_data_source(source);
+    rw().ZuvDsn = "Test";
+    ASSERT_TRUE(mdlConnectDbUtil::ConnectZuvDb());
+    write_intf("RELATION=USER\r\nUSER_NAME=u\r\nRELATION=ITEM\r\nITEM_KEY=T\r\nREVISION=A\r\n");
+    ASSERT_TRUE(mdlIntfFileUtil::ReadIntfFile());
+    ASSERT_TRUE(mdlAccesDbUtil::OpenLocalDb());
+    rw().ErrorTrapping = false;
+}
+
+void StructureFixture::TearDown()
+{
+    mdlAccesDbUtil::CloseAll();
+    rw_zuv_close();
+    db_.reset();
+    RwFixture::TearDown();
+}
+
+void StructureFixture::put(const char *table, const std::map<std::string, std::string> &values)
+{
+    const SchemaTable *t = SCHEMA_FindTable(table);
+    ASSERT_NE(t, nullptr);
+    std::string names, marks;
+    std::vector<std::string> texts;
+    for (const SchemaColumn &c : t->columns) {
+        names += (names.empty() ? "" : ", ") + std::string(c.name);
+        marks += marks.empty() ? "?" : ", ?";
+        const auto it = values.find(c.name);
+        texts.push_back(it != values.end()                ? it->second
+                        : c.type == SchemaType::Char     ? " "
+                        : c.type == SchemaType::DateTime ? "2001-01-01 00:00:00"
+                                                         : "0");
+    }
+    std::vector<EsqlVar> vars;
+    for (auto &s : texts)
+        vars.push_back(EsqlVar{ESQL_CHAR, static_cast<int32_t>(s.size() + 1), s.data(), nullptr, nullptr});
+    EsqlSqlda in{static_cast<int16_t>(vars.size()), vars.data(), false};
+    const std::string sql = "INSERT INTO " + std::string(table) + " (" + names + ") VALUES (" + marks + ")";
+    ASSERT_EQ(esql_execute_text(sql.c_str(), &in, nullptr), 0) << table << " " << esql_ca()->sqlerrm;
+}
+
+void StructureFixture::item(const std::string &key, const std::string &rev, const std::string &from,
+                            const std::string &thru, const std::string &status, const std::string &systime,
+                            const std::string &type)
+{
+    put("ITEM", {{"ITEM_KEY", key}, {"REVISION", rev}, {"DATE_EFF_FROM", from}, {"DATE_EFF_THRU", thru},
+                 {"STATUS", status}, {"ZZ_SYSTIME", systime}, {"ITEM_TYPE", type}, {"ITEM_NAME", "Name of " + key}});
+}
+
+void StructureFixture::link(const std::string &parent, const std::string &rev, const std::string &child,
+                            const std::string &find, const std::string &quantity, const std::string &from,
+                            const std::string &thru)
+{
+    static long id = 0;
+    put("ITEM_PS_DEF", {{"ZZ_ID", std::to_string(++id)}, {"PARENT_ITEM", parent}, {"PARENT_REVISION", rev},
+                        {"CHILD_ITEM", child}, {"FIND_NO", find}, {"QUANTITY", quantity}, {"DATE_EFF_FROM", from},
+                        {"DATE_EFF_THRU", thru}});
+}
+
+void StructureFixture::exec(const std::string &sql)
+{
+    const int32_t status = esql_execute_immediate(sql.c_str());
+    ASSERT_TRUE(status == 0 || status == 100) << sql << " " << esql_ca()->sqlerrm;
+}

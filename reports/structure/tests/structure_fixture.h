@@ -1,0 +1,34 @@
+// structure_fixture.h - a product database with the structure tables on the
+// test's engine, reached through the reports program's data source, and the
+// user's local report database open.
+#pragma once
+
+#include "reports/tests/rw_fixture.h"
+
+#include "testsupport/scratch_db.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+class StructureFixture : public RwFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Inserts a row: the named columns get their values, every other column
+    // its empty marker (blank text, 0).
+    void put(const char *table, const std::map<std::string, std::string> &values);
+    // An item revision in force from..thru with a status and a time stamp.
+    void item(const std::string &key, const std::string &rev, const std::string &from = "20000101",
+              const std::string &thru = "21000101", const std::string &status = "1", const std::string &systime = " ",
+              const std::string &type = "0");
+    // A structure link in force from..thru.
+    void link(const std::string &parent, const std::string &rev, const std::string &child, const std::string &find,
+              const std::string &quantity = "1", const std::string &from = "20000101",
+              const std::string &thru = "21000101");
+    // Runs a statement on the product database through the reports' connection.
+    void exec(const std::string &sql);
+
+    std::unique_ptr<ScratchDatabase> db_;
+};
