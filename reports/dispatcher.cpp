@@ -5,6 +5,7 @@
 #include "reports/report_run.h"
 #include "reports/rw_state.h"
 #include "reports/rw_ui.h"
+#include "reports/structure/ibom.h"
 #include "reports/sys_util.h"
 #include "reports/work_db.h"
 
@@ -17,7 +18,10 @@ namespace {
 
 std::map<std::pair<int, int>, RwBuilder> &builders()
 {
-    static std::map<std::pair<int, int>, RwBuilder> table;
+    // The builders of the reports this program holds.
+    static std::map<std::pair<int, int>, RwBuilder> table = {
+        {{1, 4}, mdlCrystalItemIBOM::PrintIndentedBOM},
+    };
     return table;
 }
 
