@@ -50,7 +50,14 @@ Rc DCOM_NodeText(FrmObject *browser, const MDscEl *node, const char *cls, const 
         if (f.visibility != 2)
             continue;
         if (wanted(f, cls, link_cls) && main_text.size() < TREE_NODE_TEXT_MAX) {
-            std::string piece = field_text(f, node) + "\n";
+            const std::string value = field_text(f, node);
+            std::string piece = value + "\n";
+            // Values of the link (find number, quantity) below the node's
+            // own carry their titles; the root has none.
+            const std::string title = str_rtrimmed(f.title);
+            if (n > 0 && !value.empty() && !title.empty() && f.title_language == 0 &&
+                !tree_same_name(f.cls, first_class.c_str()))
+                piece = title + ": " + piece;
             if (main_text.size() + piece.size() < TREE_NODE_TEXT_MAX)
                 main_text += piece;
             if (n == 0) {

@@ -20,7 +20,10 @@
 # The gateway password (the password of the workflow user WF_DEMON, as which
 # the Java gateway logs in) is made afresh on every run by gatewaypw: stored
 # for WF_DEMON and written scrambled to "gateway.password" in VPDM_DIR (0600).
-# VPDM_DIR is the data folder unless the caller names another.
+# VPDM_DIR is the demo's installation folder build/demo/inst unless the caller
+# names another: a link to every entry of the data folder, beside the files a
+# run makes (the gateway's password and settings, Bin/), so that no secret is
+# written into the source tree.
 #
 # The demo vault build/demo/vault holds the release area (rel/), the
 # pre-release area (pre/) and the working area (work/) of the demo: their
@@ -44,7 +47,7 @@ bash "$root/scripts/build.sh" "$root/build"
 
 bin=$root/build/bin
 demo=${VPDM_DEMO_DIR:-$root/build/demo}
-export VPDM_DIR=${VPDM_DIR:-$root/data}
+export VPDM_DIR=${VPDM_DIR:-$demo/inst}
 export VPDM_MESSAGES=${VPDM_MESSAGES:-$root/data/messages}
 export VPDM_DB_DIR=$demo
 export VPDM_WRK_DIR=$demo
@@ -59,11 +62,20 @@ if [ -z "$password" ]; then
     generated=1
 fi
 
+# The demo's installation folder (see above).
+mkdir -p "$demo"
+if [ "$VPDM_DIR" = "$demo/inst" ]; then
+    mkdir -p "$VPDM_DIR"
+    for entry in "$root"/data/*; do
+        case $(basename "$entry") in Bin | gateway.password | JavaVpdmApi.ini) continue ;; esac
+        ln -sfn "$entry" "$VPDM_DIR/$(basename "$entry")"
+    done
+fi
+
 # Only what an earlier run wrote goes, never the folder itself (it may be one
 # the caller named through VPDM_DEMO_DIR). A vault server an earlier run
 # started is stopped before its areas are emptied; so are the file-rollback
 # journals, which speak of the old database.
-mkdir -p "$demo"
 if [ -f "$demo/vdserver.pid" ]; then
     old=$(cat "$demo/vdserver.pid")
     if [ -n "$old" ] && [ "$(cat /proc/"$old"/comm 2>/dev/null)" = vdserver ]; then

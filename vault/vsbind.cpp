@@ -164,7 +164,7 @@ const char *VS_StatusCode(int status)
 const char *VS_GetVaultPassword()
 {
     static std::string password;
-    password = "Torv";
+    password.clear();
     const char *file = std::getenv("VPDM_VAULT_PASSWORD_FILE");
     const char *dir = std::getenv("VPDM_DIR");
     std::string path = file && *file ? std::string(file) : dir && *dir ? std::string(dir) + "/vault.password" : "";

@@ -26,8 +26,8 @@ void VS_FreeDescr(VaultServerDescr *descr);
 
 // The vault password of the installation: the first line of the file named
 // by "VPDM_VAULT_PASSWORD_FILE", by default "vault.password" in the
-// installation folder ("VPDM_DIR"), blanks cut; "Torv" when the site has set
-// none (which no server accepts unless its settings name it).
+// installation folder ("VPDM_DIR"), blanks cut; empty when the site has set
+// none, which no server accepts: there is no built-in password.
 const char *VS_GetVaultPassword();
 
 // One vault request. first/second: dataset or area descriptors (at least one)

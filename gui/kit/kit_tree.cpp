@@ -1095,7 +1095,7 @@ Rc GUI_Brow_GetNodeText(FrmObject *object, MDscEl *values, char *text, short *li
     *lines = 0;
     const std::vector<short> shown = node_fields(object);
     FrmFrame *frame = object->frame;
-    auto append = [&](char *out, const FrmField &f, short index) {
+    auto append = [&](char *out, const FrmField &f, short index, bool labelled) {
         const void *value = index + 1 < MDscCount(values) ? values[index + 1].value : nullptr;
         char buffer[257] = "";
         if (value != nullptr)
@@ -1110,6 +1110,11 @@ Rc GUI_Brow_GetNodeText(FrmObject *object, MDscEl *values, char *text, short *li
         }
         if (const auto end = line.find('\n'); end != std::string::npos)
             line.resize(end);
+        std::string label = f.title;
+        while (!label.empty() && label.back() == ' ')
+            label.pop_back();
+        if (labelled && !line.empty() && !label.empty() && f.title_language != 1)
+            line = label + ": " + line;
         const std::size_t used = std::strlen(out);
         if (200 - used > 2) {
             const std::size_t room = 198 - used;
@@ -1117,14 +1122,16 @@ Rc GUI_Brow_GetNodeText(FrmObject *object, MDscEl *values, char *text, short *li
             std::strcat(out, "\n");
         }
     };
+    // The lines of the node's own class are its values; those of the link
+    // (find number, quantity) carry their titles.
+    const char *first_class = shown.empty() ? "" : object->fields[shown.front()].cls;
     for (short i : shown) {
-        append(text, object->fields[i], i);
+        append(text, object->fields[i], i, std::strcmp(object->fields[i].cls, first_class) != 0);
         ++*lines;
     }
-    const char *first_class = shown.empty() ? "" : object->fields[shown.front()].cls;
     for (short i = 0; i < object->field_count; ++i)
         if (object->fields[i].visibility == 1 && std::strcmp(object->fields[i].cls, first_class) != 0)
-            append(link, object->fields[i], i);
+            append(link, object->fields[i], i, true);
     // Texts end without their last line feed.
     for (char *t : {text, link}) {
         const std::size_t n = std::strlen(t);

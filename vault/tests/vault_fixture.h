@@ -141,7 +141,8 @@ protected:
     }
     std::string path(const char *folder, const char *name) { return root_ + folder + "/" + name; }
 
-    // A vdserver on an ephemeral port (password "Torv"), stopped at TearDown.
+    // A vdserver on an ephemeral port, its password in a file the clients read;
+    // stopped at TearDown.
     void start_server()
     {
         server_ = std::make_unique<RunningVdServer>(0, "", "Torv");

@@ -79,8 +79,10 @@ TEST_F(VaultSetupDb, TheVaultPasswordComesFromItsFile)
     std::ofstream(file) << "gen3rated\nsecond line\n";
     setenv("VPDM_VAULT_PASSWORD_FILE", file.c_str(), 1);
     EXPECT_STREQ(VS_GetVaultPassword(), "gen3rated");
-    unsetenv("VPDM_VAULT_PASSWORD_FILE");
     std::remove(file.c_str());
+    // No file: no password at all, never a built-in one.
+    EXPECT_STREQ(VS_GetVaultPassword(), "");
+    unsetenv("VPDM_VAULT_PASSWORD_FILE");
 }
 
 TEST_F(VaultSetupDb, MissingSetupOrAreaIsReported)

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -35,6 +36,7 @@ public:
         socket_ = folder_ + "/vd.sock";
         extra_ = extra;
         write_settings(0);
+        share_password();
         spawn();
         port_text_ = std::to_string(port_);
         descr_.server = const_cast<char *>(protocol == 0 ? "127.0.0.1" : socket_.c_str());
@@ -45,6 +47,12 @@ public:
     ~RunningVdServer()
     {
         stop();
+        if (shared_password_) {
+            if (previous_password_file_)
+                setenv("VPDM_VAULT_PASSWORD_FILE", previous_password_file_->c_str(), 1);
+            else
+                unsetenv("VPDM_VAULT_PASSWORD_FILE");
+        }
         remove_folder(folder_);
     }
     bool ready() const { return pid_ > 0 && port_ >= 0; }
@@ -87,6 +95,20 @@ public:
     int protocol() const { return protocol_; }
 
 private:
+    // The clients of this process and of the programs it starts read the
+    // server's password from a file, as an installation's do.
+    void share_password()
+    {
+        if (password_.empty())
+            return;
+        const std::string file = folder_ + "/vault.password";
+        std::ofstream(file) << password_ << "\n";
+        chmod(file.c_str(), 0600);
+        if (const char *was = std::getenv("VPDM_VAULT_PASSWORD_FILE"))
+            previous_password_file_ = was;
+        setenv("VPDM_VAULT_PASSWORD_FILE", file.c_str(), 1);
+        shared_password_ = true;
+    }
     void write_settings(int port)
     {
         const std::string ini = folder_ + "/vdserver.ini";
@@ -127,5 +149,7 @@ private:
     std::string password_, folder_, root_, socket_, port_text_, extra_;
     pid_t pid_ = -1;
     int port_ = -1;
+    bool shared_password_ = false;
+    std::optional<std::string> previous_password_file_;
     VaultServerDescr descr_{};
 };

@@ -164,6 +164,9 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
         ASSERT_NE(nullptr, browser);
         FrmObject *tree = FRM_GetObjByID("BROWSER_PNL", browser);
         drawn = node_texts(tree);
+        if (const char *folder = std::getenv("VPDM_KIT_SHOTS"); folder && *folder) {
+            EXPECT_TRUE(ui.shoot(browser, folder, "structure_browser"));
+        }
         const void *t = FRM_Pnl_GetValueByID("LVL_VALUE", FRM_GetObjByID("LEVEL_TIT_OBJ", browser));
         title = t ? static_cast<const char *>(t) : "";
 
@@ -250,6 +253,9 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
     EXPECT_EQ("PN-100007", node_key);
     EXPECT_EQ(1, node_renamed);
     EXPECT_NE(std::string::npos, node_text.find("Renamed in the browser")) << node_text;
+    // The link's values are labelled with their titles.
+    EXPECT_NE(std::string::npos, node_text.find("\nFind number: ")) << node_text;
+    EXPECT_NE(std::string::npos, node_text.find("\nQuantity: ")) << node_text;
 
     EXPECT_EQ(1, renamed);
     EXPECT_EQ(1, same_password);
