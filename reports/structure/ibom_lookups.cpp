@@ -46,11 +46,37 @@ std::string rw_joined_text(const std::vector<std::string> &values)
     return out.size() > 255 ? out.substr(0, 252) + "..." : out;
 }
 
+std::string rw_transfer_status(const std::string &key, const std::string &revision)
+{
+    const std::string status = mdlConnectDbUtil::GetDbValue(key, "ITEM_KEY", "STATUS", "ITM_TRNS_HIST", revision, "REVISION");
+    return rw_trim(status).empty() ? status : mdlAccesDbUtil::GetUdcShortDescr("UNCH_TRANS_STS", rw_trim(status));
+}
+
+void rw_write_suppliers(const std::string &key, WorkTableWriter &writer, bool manufacturers)
+{
+    const RwRows links = read("SELECT ITM_VND_MNF.VENDOR_ID, ITM_VND_MNF.MANUF_ID, VENDORS.DESCRIPTION,"
+                              " ITM_VND_MNF.VENDOR_CAT_NO, ITM_VND_MNF.MANUF_CAT_NO FROM ITM_VND_MNF"
+                              " LEFT OUTER JOIN VENDORS ON ITM_VND_MNF.VENDOR_ID = VENDORS.FIRM_ID"
+                              " WHERE ITM_VND_MNF.ITEM_KEY = ?",
+                              {key});
+    for (std::size_t r = 0; r < links.size(); ++r) {
+        WorkRow v{{"ITEM_KEY", key}};
+        for (const char *c : {"VENDOR_ID", "MANUF_ID", "VENDOR_CAT_NO", "MANUF_CAT_NO"})
+            if (const RwValue &x = links.at(r, c))
+                v[c] = *x;
+        v["VENDOR_DESCRIPTION"] = rw_text(links.at(r, "DESCRIPTION"));
+        const std::string manuf = rw_trim(rw_text(links.at(r, "MANUF_ID")));
+        if (manufacturers && !manuf.empty()) {
+            const RwRows m = read("SELECT DESCRIPTION FROM MANUFACTURERS WHERE FIRM_ID = ?", {manuf});
+            v["MANUF_DESCRIPTION"] = m.empty() ? std::string() : rw_text(m.rows[0][0]);
+        }
+        writer.insert(v);
+    }
+}
+
 std::string IbomLookups::TransferStatus(const StructureRow &p)
 {
-    const std::string status =
-        mdlConnectDbUtil::GetDbValue(p.ChildItem, "ITEM_KEY", "STATUS", "ITM_TRNS_HIST", p.ChildRevision, "REVISION");
-    return rw_trim(status).empty() ? status : mdlAccesDbUtil::GetUdcShortDescr("UNCH_TRANS_STS", rw_trim(status));
+    return rw_transfer_status(p.ChildItem, p.ChildRevision);
 }
 
 std::optional<std::string> IbomLookups::UnitEffectivityRules(const StructureRow &p)
@@ -136,19 +162,6 @@ void IbomLookups::Write(const StructureRow &p, WorkRow &row, WorkTableWriter *su
                 break;
             }
     }
-    if (suppliers != nullptr) {
-        const RwRows links = read("SELECT ITM_VND_MNF.VENDOR_ID, ITM_VND_MNF.MANUF_ID, VENDORS.DESCRIPTION,"
-                                  " ITM_VND_MNF.VENDOR_CAT_NO, ITM_VND_MNF.MANUF_CAT_NO FROM ITM_VND_MNF"
-                                  " LEFT OUTER JOIN VENDORS ON ITM_VND_MNF.VENDOR_ID = VENDORS.FIRM_ID"
-                                  " WHERE ITM_VND_MNF.ITEM_KEY = ?",
-                                  {p.ChildItem});
-        for (std::size_t r = 0; r < links.size(); ++r) {
-            WorkRow v{{"ITEM_KEY", p.ChildItem}};
-            for (const char *c : {"VENDOR_ID", "MANUF_ID", "VENDOR_CAT_NO", "MANUF_CAT_NO"})
-                if (const RwValue &x = links.at(r, c))
-                    v[c] = *x;
-            v["VENDOR_DESCRIPTION"] = rw_text(links.at(r, "DESCRIPTION"));
-            suppliers->insert(v);
-        }
-    }
+    if (suppliers != nullptr)
+        rw_write_suppliers(p.ChildItem, *suppliers);
 }

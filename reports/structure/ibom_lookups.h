@@ -28,3 +28,8 @@ private:
 
 // Values joined by ", "; over 255 characters: the first 252 and "...".
 std::string rw_joined_text(const std::vector<std::string> &values);
+// The short description of the item revision's transfer status; "" when none.
+std::string rw_transfer_status(const std::string &key, const std::string &revision);
+// Appends a local ITM_VND_MNF row per vendor link of the item; with
+// manufacturers, MANUF_DESCRIPTION of a MANUF_ID that is not blank.
+void rw_write_suppliers(const std::string &key, WorkTableWriter &writer, bool manufacturers = false);
