@@ -6,6 +6,7 @@
 #include "reports/rw_state.h"
 #include "reports/rw_ui.h"
 #include "reports/structure/ibom.h"
+#include "reports/structure/sbom.h"
 #include "reports/sys_util.h"
 #include "reports/work_db.h"
 
@@ -21,6 +22,7 @@ std::map<std::pair<int, int>, RwBuilder> &builders()
     // The builders of the reports this program holds.
     static std::map<std::pair<int, int>, RwBuilder> table = {
         {{1, 4}, mdlCrystalItemIBOM::PrintIndentedBOM},
+        {{1, 7}, mdlCrystalItemSBOM::PrintSBOM},
     };
     return table;
 }

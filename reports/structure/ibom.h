@@ -61,7 +61,7 @@ void ReadIBOMSetup(RwPanelView &form, const IbomColumnSelection &columns, std::v
 // The column choice as the main window holds it: "IbomColumns"(k) text
 // and item data (number) for k from 0 while the text is not empty;
 // "IbomColumnsAll" and "IbomColumnsNone" checked for the flags.
-IbomColumnSelection ColumnsOf(const RwPanelView &form);
+IbomColumnSelection ColumnsOf(const RwPanelView &form, const std::string &name = "IbomColumns");
 // The dispatcher's branch: the run's inputs from the window, the build and
 // the header texts.
 bool PrintIndentedBOM(RwObjectRun &run);

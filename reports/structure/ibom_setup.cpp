@@ -35,13 +35,13 @@ std::string column_code(const IbomColumnSelection &columns)
 
 namespace mdlCrystalItemIBOM {
 
-IbomColumnSelection ColumnsOf(const RwPanelView &form)
+IbomColumnSelection ColumnsOf(const RwPanelView &form, const std::string &name)
 {
     IbomColumnSelection s;
-    for (int k = 0; !form.text("IbomColumns", k).empty(); ++k)
-        s.chosen.emplace_back(static_cast<int32_t>(form.item_data("IbomColumns", k)), form.text("IbomColumns", k));
-    s.all = form.checked("IbomColumnsAll", 0);
-    s.none = form.checked("IbomColumnsNone", 0);
+    for (int k = 0; !form.text(name, k).empty(); ++k)
+        s.chosen.emplace_back(static_cast<int32_t>(form.item_data(name, k)), form.text(name, k));
+    s.all = form.checked(name + "All", 0);
+    s.none = form.checked(name + "None", 0);
     return s;
 }
 

@@ -199,7 +199,6 @@ bool build(const SbomRequest &request, RwWorkDb &db)
         }
         if (columns.IsIn(11))
             row["ITEM_TRANS_TO_VESK"] = rw_transfer_status(g.key, g.revision);
-        row["Counter"] = static_cast<int64_t>(counter);
         if (suppliers)
             rw_write_suppliers(g.key, *suppliers, columns.IsIn(7));
         if (materials)

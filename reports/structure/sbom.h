@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+struct RwObjectRun;
+
 using SbomColumnSelection = IbomColumnSelection;
 
 struct SbomRequest {
@@ -35,6 +37,16 @@ namespace mdlCrystalItemSBOM {
 
 // True when the tables were built (the structure had positions).
 bool RunSBOM(const SbomRequest &request);
+// The 28 header texts of a built report.
+void ReadSBOMSetup(RwPanelView &form, const SbomColumnSelection &columns, bool secondLanguage,
+                   std::vector<std::string> &texts);
+// Numbers R11_Item_SBOM in the sort code's order (only the rows the make/buy
+// code keeps) and stores R11_Item_SBOM_Q with the chosen optional columns.
+void SetSBOMQuery(int16_t sortCode, int16_t makeBuyCode, const SbomColumnSelection &columns);
+// The stored query's text for the codes and columns.
+std::string SbomQueryText(int16_t sortCode, int16_t makeBuyCode, const SbomColumnSelection &columns);
+// The dispatcher's branch for the item tab's summarised BOM.
+bool PrintSBOM(RwObjectRun &run);
 // TotalQuantity of each row: the product of the quantities on its path.
 void CumulateQuantities(StructureRows &rows);
 // The find-number list of each item key over its positions (trimmed find

@@ -6,12 +6,9 @@
 
 #include "reports/dispatcher.h"
 #include "reports/panel_view.h"
-#include "reports/printers.h"
-#include "reports/report_run.h"
 #include "reports/rw_state.h"
 #include "reports/work_db.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -168,27 +165,11 @@ TEST_F(IbomTest, TheDispatchersBranchReadsThePanelAndFillsTheHeaderTexts)
 
 TEST_F(IbomTest, TheTemplatePrintsEveryPositionWithItsLevelToAPdfFile)
 {
-    rw_test_app();
-    rw_add_pdf_printer("PDF Test", folder());
-    rw().PrintMode = 0;
-    rw().PrinterDevice = "PDF Test";
-    rw().PrintCopies = 1;
-    rw().CurrentTitle = rw().AppTitle;
     ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
     std::vector<std::string> texts(24);
     view_.set("txtItemDetailPL(0)", "T");
     mdlCrystalItemIBOM::ReadIBOMSetup(view_, {}, texts);
-    RwReportHost host;
-    ASSERT_TRUE(mdlCrystalUtil::RunReport(&host, "itembm.rpt", "", texts, 0, {}, false)) << last_box();
-    const std::string text = rw_pdf_text(folder() + "/PDF Test-1.pdf");
-    for (const char *seen : {"Item: T", "M3", "P1", "Name of M1", "M2"})
+    const std::string text = print_pdf("itembm.rpt", texts, "reports-indented-bom");
+    for (const char *seen : {"Item: T", "M3", "P1", "Name of M1", "M2", " 2"})
         EXPECT_NE(text.find(seen), std::string::npos) << seen << "\n" << text;
-    EXPECT_NE(text.find(" 2"), std::string::npos) << text;
-    if (const char *shots = std::getenv("VPDM_KIT_SHOTS"); shots != nullptr && *shots != '\0') {
-        const std::string cmd = "mkdir -p '" + std::string(shots) + "' && pdftoppm -png -r 60 -f 1 -l 1 '" + folder() +
-                                "/PDF Test-1.pdf' '" + std::string(shots) + "/reports-indented-bom' 2>/dev/null";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
-    host.close_all();
-    rw_clear_pdf_printers();
 }

@@ -2,6 +2,7 @@
 // paths times the factor, find-number lists, weight and cost texts, the
 // item details, and a structure that contains itself.
 #include "reports/structure/sbom.h"
+#include "reports/caches.h"
 #include "reports/structure/tests/structure_fixture.h"
 
 #include "reports/dispatcher.h"
@@ -56,8 +57,9 @@ TEST_F(SbomTest, TotalsMultiplyAlongThePathAndByTheFactor)
     link("B", "1", "W", "7", "3");
     request_.columns.chosen = {{18, "Find numbers"}};
     ASSERT_TRUE(mdlCrystalItemSBOM::RunSBOM(request_));
-    EXPECT_EQ(table("SELECT Item_Key, TotalQuantity, Find_No, MAKE_BUY, Weight, COST, Counter FROM R11_Item_SBOM"
-                    " ORDER BY Counter"),
+    mdlCrystalItemSBOM::SetSBOMQuery(1, 1, request_.columns);
+    EXPECT_EQ(table("SELECT Item_Key, R11_Item_SBOM_Q.TotalQuantity, R11_Item_SBOM.Find_No, R11_Item_SBOM_Q.MAKE_BUY, R11_Item_SBOM.Weight, R11_Item_SBOM.COST, R11_Item_SBOM_Q.Counter"
+                    " FROM R11_Item_SBOM_Q JOIN R11_Item_SBOM USING (Item_Key)"),
               "B|2.0|10|M|~|~|1\n"
               "C|7.0|10, 2|M|~|~|2\n"
               "N|0.0|5|M|~|~|3\n"
@@ -68,8 +70,12 @@ TEST_F(SbomTest, TotalsMultiplyAlongThePathAndByTheFactor)
     request_.columns.chosen.clear();
     ASSERT_TRUE(mdlCrystalItemSBOM::RunSBOM(request_));
     EXPECT_EQ(table("SELECT Item_Key, TotalQuantity, Find_No FROM R11_Item_SBOM WHERE Item_Key IN ('B', 'C')"
-                    " ORDER BY Counter"),
+                    " ORDER BY Item_Key"),
               "B|20.0|\nC|70.0|\n");
+    // Make only, by make/buy then key: the others are not numbered and not returned.
+    mdlCrystalItemSBOM::SetSBOMQuery(2, 2, request_.columns);
+    EXPECT_EQ(table("SELECT Counter, Item_Key, oc0, ocd7 FROM R11_Item_SBOM_Q"), "1|B||\n2|C||\n3|N||\n4|Z||\n");
+    EXPECT_EQ(table("SELECT Counter FROM R11_Item_SBOM WHERE Item_Key = 'W'"), "~\n");
     EXPECT_EQ(table("SELECT count(*) FROM R11_Item_SBOM_Base"), "6\n");
 }
 
@@ -100,4 +106,54 @@ TEST_F(SbomTest, AStructureThatContainsItselfIsNamedAndNotBuilt)
     ASSERT_EQ(ui_.boxes.size(), 1u);
     EXPECT_NE(ui_.boxes[0].text.find("item A revision 1"), std::string::npos) << ui_.boxes[0].text;
     EXPECT_EQ(table("SELECT count(*) FROM R11_Item_SBOM"), "0\n");
+}
+
+TEST_F(SbomTest, OptionalColumnsFillTheirSlotsAndNameColumnsOfTheWorkTables)
+{
+    ASSERT_TRUE(mdlAccesDbUtil::OpenGlobalDb());
+    ASSERT_TRUE(mdlAccesDbUtil::LoadComboLists());
+    // Every field of the optional columns names a column of a work table.
+    for (int code = 1; code <= 21; ++code) {
+        const std::string field = mdlAccesDbUtil::GetComboListField(30, code);
+        const auto dot = field.find('.');
+        ASSERT_NE(dot, std::string::npos) << code << " " << field;
+        EXPECT_EQ(table("SELECT count(*) FROM pragma_table_info('" + field.substr(0, dot) + "') WHERE lower(name) = lower('" +
+                        field.substr(dot + 1) + "')"),
+                  "1\n")
+            << code << " " << field;
+    }
+    item("A", "1");
+    item("B", "1");
+    link("A", "1", "B", "1", "2");
+    put("ITM_VND_MNF", {{"ITEM_KEY", "B"}, {"VENDOR_ID", "V1"}});
+    put("ITM_VND_MNF", {{"ZZ_ID", "2"}, {"ITEM_KEY", "B"}, {"VENDOR_ID", "V2"}});
+    request_.columns.chosen = {{1, "Weight"}, {3, "Vendor"}, {18, "Find numbers"}};
+    ASSERT_TRUE(mdlCrystalItemSBOM::RunSBOM(request_));
+    mdlCrystalItemSBOM::SetSBOMQuery(1, 1, request_.columns);
+    EXPECT_EQ(table("SELECT Item_Key, oc0, ocd0, oc1, rtrim(ocd1), oc2, ocd2, oc3, ocd7 FROM R11_Item_SBOM_Q ORDER BY ocd1"),
+              "B|~|||V1|1|||\nB|~|||V2|1|||\n");
+    std::vector<std::string> texts(28);
+    mdlCrystalItemSBOM::ReadSBOMSetup(view_, request_.columns, false, texts);
+    EXPECT_EQ(texts[0], " ");
+    EXPECT_EQ(texts[20], "WEIGHT");
+    EXPECT_EQ(texts[21], "VENDOR");
+    EXPECT_EQ(texts[23], "");
+}
+
+TEST_F(SbomTest, TheTemplatePrintsEveryItemWithItsTotalToAPdfFile)
+{
+    for (const char *k : {"A", "B", "C"})
+        item(k, "1");
+    link("A", "1", "B", "10", "2");
+    link("A", "1", "C", "2", "1");
+    link("B", "1", "C", "10", "3");
+    ASSERT_TRUE(mdlCrystalItemSBOM::RunSBOM(request_));
+    mdlCrystalItemSBOM::SetSBOMQuery(1, 1, request_.columns);
+    std::vector<std::string> texts(28);
+    view_.set("txtItemDetailPL(0)", "A");
+    view_.set("txtSetupItemSBOM(9)", "1");
+    mdlCrystalItemSBOM::ReadSBOMSetup(view_, request_.columns, false, texts);
+    const std::string text = print_pdf("itemsb4.rpt", texts, "reports-summarized-bom");
+    for (const char *seen : {"Item: A", "Name of B", "Name of C", "7"})
+        EXPECT_NE(text.find(seen), std::string::npos) << seen << "\n" << text;
 }

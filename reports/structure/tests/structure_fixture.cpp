@@ -2,6 +2,8 @@
 #include "reports/structure/tests/structure_fixture.h"
 
 #include "reports/connect_db.h"
+#include "reports/printers.h"
+#include "reports/report_run.h"
 #include "reports/intf_file.h"
 #include "reports/rw_settings.h"
 #include "reports/rw_state.h"
@@ -11,6 +13,7 @@
 #include "db/schema_ddl.h"
 #include "platform/esql/esql.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -99,4 +102,28 @@ void StructureFixture::exec(const std::string &sql)
 {
     const int32_t status = esql_execute_immediate(sql.c_str());
     ASSERT_TRUE(status == 0 || status == 100) << sql << " " << esql_ca()->sqlerrm;
+}
+
+std::string StructureFixture::print_pdf(const std::string &templateName, const std::vector<std::string> &texts,
+                                        const std::string &picture)
+{
+    rw_test_app();
+    rw_add_pdf_printer("PDF Test", folder());
+    rw().PrintMode = 0;
+    rw().PrinterDevice = "PDF Test";
+    rw().PrintCopies = 1;
+    rw().CurrentTitle = rw().AppTitle;
+    RwReportHost host;
+    const std::string pdf = folder() + "/PDF Test-1.pdf";
+    std::remove(pdf.c_str());
+    EXPECT_TRUE(mdlCrystalUtil::RunReport(&host, templateName, "", texts, 0, {}, false)) << last_box();
+    const std::string text = rw_pdf_text(pdf);
+    if (const char *shots = std::getenv("VPDM_KIT_SHOTS"); shots != nullptr && *shots != '\0') {
+        const std::string cmd = "mkdir -p '" + std::string(shots) + "' && pdftoppm -png -r 60 -f 1 -l 1 '" + pdf +
+                                "' '" + std::string(shots) + "/" + picture + "' 2>/dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
+    host.close_all();
+    rw_clear_pdf_printers();
+    return text;
 }

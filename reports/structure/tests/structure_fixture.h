@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class StructureFixture : public RwFixture {
 protected:
@@ -29,6 +30,11 @@ protected:
               const std::string &thru = "21000101");
     // Runs a statement on the product database through the reports' connection.
     void exec(const std::string &sql);
+    // Prints a template from the work tables to a PDF printer with the header
+    // texts; its text (pdftotext), and page 1 as picture name into
+    // VPDM_KIT_SHOTS when that is set.
+    std::string print_pdf(const std::string &templateName, const std::vector<std::string> &texts,
+                          const std::string &picture);
 
     std::unique_ptr<ScratchDatabase> db_;
 };
