@@ -93,10 +93,7 @@ bool PrintIndentedBOM(RwObjectRun &run)
     request.levels = static_cast<int32_t>(run.levels);
     request.statusFilter = static_cast<RevisionStatusFilter>(v.list_index(kLists, 2));
     request.item = {run.item.key, run.item.revision, run.item.description, ""};
-    long date = 0;
-    if (!rw_date_digits(run.bom_date, &date))
-        throw RwBuildError(13, "Type mismatch (BOM Date: " + run.bom_date + ")");
-    request.bomDate = static_cast<int32_t>(date);
+    request.bomDate = rw_bom_date(run.bom_date);
     request.serialEffectivity = run.serial_effectivity;
     request.serial = {rw_trim(run.serial.serial), rw_trim(run.serial.end_item)};
     request.masterDocType = run.master_doc_type;

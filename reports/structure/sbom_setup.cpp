@@ -8,6 +8,7 @@
 #include "reports/panel_view.h"
 #include "reports/rw_state.h"
 #include "reports/structure/ibom_lookups.h"
+#include "reports/structure/tree_helpers.h"
 #include "reports/structure/work_rows.h"
 #include "reports/sys_util.h"
 #include "reports/work_db.h"
@@ -173,10 +174,7 @@ bool PrintSBOM(RwObjectRun &run)
     RwPanelView &v = run.view;
     SbomRequest request;
     request.item = {run.item.key, run.item.revision, run.item.description, ""};
-    long date = 0;
-    if (!rw_date_digits(run.bom_date, &date))
-        throw RwBuildError(13, "Type mismatch (BOM Date: " + run.bom_date + ")");
-    request.bomDate = static_cast<int32_t>(date);
+    request.bomDate = rw_bom_date(run.bom_date);
     request.serialEffectivity = run.serial_effectivity;
     request.serial = {rw_trim(run.serial.serial), rw_trim(run.serial.end_item)};
     request.itemEffectivity = v.checked("chkSetupItemSBOM", 1) ? 1 : 0;

@@ -208,6 +208,14 @@ ItemAncestry GetItemAndParents(const std::string &key, const std::string &revisi
 
 } // namespace mdlCrystalItemTree
 
+int32_t rw_bom_date(const std::string &text)
+{
+    long date = 0;
+    if (!rw_date_digits(text, &date))
+        throw RwBuildError(13, "Type mismatch (BOM Date: " + text + ")");
+    return static_cast<int32_t>(date);
+}
+
 namespace mdlitemUtil {
 
 std::string LevelIndentText(int32_t level)

@@ -34,6 +34,9 @@ ItemAncestry GetItemAndParents(const std::string &key, const std::string &revisi
 
 } // namespace mdlCrystalItemTree
 
+// A BOM date text as YYYYMMDD; a text that is no date throws RwBuildError 13.
+int32_t rw_bom_date(const std::string &text);
+
 namespace mdlitemUtil {
 // The Level column: min(level - 1, 5) blanks and the level.
 std::string LevelIndentText(int32_t level);

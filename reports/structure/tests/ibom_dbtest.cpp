@@ -11,28 +11,14 @@
 
 #include <string>
 
-namespace {
-
-// Item_Tree in seq order, one line a row: the chosen columns joined by "|".
-std::string item_tree(const char *columns = "seq, Level, Find_No, Item_ID, Version, Quantity, \"M/B\", Description")
-{
-    RwRows rows;
-    EXPECT_TRUE(rw().LocalDb->query(std::string("SELECT ") + columns + " FROM Item_Tree ORDER BY seq", {}, &rows))
-        << rw().LocalDb->error();
-    std::string out;
-    for (const auto &row : rows.rows) {
-        std::string line;
-        for (std::size_t c = 0; c < row.size(); ++c)
-            line += (c ? "|" : "") + (row[c] ? *row[c] : std::string("~"));
-        out += line + "\n";
-    }
-    return out;
-}
-
-} // namespace
 
 class IbomTest : public StructureFixture {
 protected:
+    // Item_Tree in seq order: the chosen columns.
+    std::string item_tree(const char *columns = "seq, Level, Find_No, Item_ID, Version, Quantity, \"M/B\", Description")
+    {
+        return work_table(std::string("SELECT ") + columns + " FROM Item_Tree ORDER BY seq");
+    }
     void SetUp() override
     {
         StructureFixture::SetUp();

@@ -10,23 +10,6 @@
 #include "reports/rw_state.h"
 #include "reports/work_db.h"
 
-namespace {
-
-std::string table(const std::string &sql)
-{
-    RwRows rows;
-    EXPECT_TRUE(rw().LocalDb->query(sql, {}, &rows)) << rw().LocalDb->error();
-    std::string out;
-    for (const auto &row : rows.rows) {
-        std::string line;
-        for (std::size_t c = 0; c < row.size(); ++c)
-            line += (c ? "|" : "") + (row[c] ? *row[c] : std::string("~"));
-        out += line + "\n";
-    }
-    return out;
-}
-
-} // namespace
 
 class SbomTest : public StructureFixture {
 protected:
@@ -58,7 +41,7 @@ TEST_F(SbomTest, TotalsMultiplyAlongThePathAndByTheFactor)
     request_.columns.chosen = {{18, "Find numbers"}};
     ASSERT_TRUE(mdlCrystalItemSBOM::RunSBOM(request_));
     mdlCrystalItemSBOM::SetSBOMQuery(1, 1, request_.columns);
-    EXPECT_EQ(table("SELECT Item_Key, R11_Item_SBOM_Q.TotalQuantity, R11_Item_SBOM.Find_No, R11_Item_SBOM_Q.MAKE_BUY, R11_Item_SBOM.Weight, R11_Item_SBOM.COST, R11_Item_SBOM_Q.Counter"
+    EXPECT_EQ(work_table("SELECT Item_Key, R11_Item_SBOM_Q.TotalQuantity, R11_Item_SBOM.Find_No, R11_Item_SBOM_Q.MAKE_BUY, R11_Item_SBOM.Weight, R11_Item_SBOM.COST, R11_Item_SBOM_Q.Counter"
                     " FROM R11_Item_SBOM_Q JOIN R11_Item_SBOM USING (Item_Key)"),
               "B|2.0|10|M|~|~|1\n"
               "C|7.0|10, 2|M|~|~|2\n"
@@ -69,14 +52,14 @@ TEST_F(SbomTest, TotalsMultiplyAlongThePathAndByTheFactor)
     request_.factor = 10;
     request_.columns.chosen.clear();
     ASSERT_TRUE(mdlCrystalItemSBOM::RunSBOM(request_));
-    EXPECT_EQ(table("SELECT Item_Key, TotalQuantity, Find_No FROM R11_Item_SBOM WHERE Item_Key IN ('B', 'C')"
+    EXPECT_EQ(work_table("SELECT Item_Key, TotalQuantity, Find_No FROM R11_Item_SBOM WHERE Item_Key IN ('B', 'C')"
                     " ORDER BY Item_Key"),
               "B|20.0|\nC|70.0|\n");
     // Make only, by make/buy then key: the others are not numbered and not returned.
     mdlCrystalItemSBOM::SetSBOMQuery(2, 2, request_.columns);
-    EXPECT_EQ(table("SELECT Counter, Item_Key, oc0, ocd7 FROM R11_Item_SBOM_Q"), "1|B||\n2|C||\n3|N||\n4|Z||\n");
-    EXPECT_EQ(table("SELECT Counter FROM R11_Item_SBOM WHERE Item_Key = 'W'"), "~\n");
-    EXPECT_EQ(table("SELECT count(*) FROM R11_Item_SBOM_Base"), "6\n");
+    EXPECT_EQ(work_table("SELECT Counter, Item_Key, oc0, ocd7 FROM R11_Item_SBOM_Q"), "1|B||\n2|C||\n3|N||\n4|Z||\n");
+    EXPECT_EQ(work_table("SELECT Counter FROM R11_Item_SBOM WHERE Item_Key = 'W'"), "~\n");
+    EXPECT_EQ(work_table("SELECT count(*) FROM R11_Item_SBOM_Base"), "6\n");
 }
 
 TEST_F(SbomTest, FindNumberListsHoldEachWholeNumberOnceInTextOrder)
@@ -105,7 +88,7 @@ TEST_F(SbomTest, AStructureThatContainsItselfIsNamedAndNotBuilt)
     EXPECT_FALSE(mdlCrystalItemSBOM::RunSBOM(request_));
     ASSERT_EQ(ui_.boxes.size(), 1u);
     EXPECT_NE(ui_.boxes[0].text.find("item A revision 1"), std::string::npos) << ui_.boxes[0].text;
-    EXPECT_EQ(table("SELECT count(*) FROM R11_Item_SBOM"), "0\n");
+    EXPECT_EQ(work_table("SELECT count(*) FROM R11_Item_SBOM"), "0\n");
 }
 
 TEST_F(SbomTest, OptionalColumnsFillTheirSlotsAndNameColumnsOfTheWorkTables)
@@ -117,7 +100,7 @@ TEST_F(SbomTest, OptionalColumnsFillTheirSlotsAndNameColumnsOfTheWorkTables)
         const std::string field = mdlAccesDbUtil::GetComboListField(30, code);
         const auto dot = field.find('.');
         ASSERT_NE(dot, std::string::npos) << code << " " << field;
-        EXPECT_EQ(table("SELECT count(*) FROM pragma_table_info('" + field.substr(0, dot) + "') WHERE lower(name) = lower('" +
+        EXPECT_EQ(work_table("SELECT count(*) FROM pragma_table_info('" + field.substr(0, dot) + "') WHERE lower(name) = lower('" +
                         field.substr(dot + 1) + "')"),
                   "1\n")
             << code << " " << field;
@@ -130,7 +113,7 @@ TEST_F(SbomTest, OptionalColumnsFillTheirSlotsAndNameColumnsOfTheWorkTables)
     request_.columns.chosen = {{1, "Weight"}, {3, "Vendor"}, {18, "Find numbers"}};
     ASSERT_TRUE(mdlCrystalItemSBOM::RunSBOM(request_));
     mdlCrystalItemSBOM::SetSBOMQuery(1, 1, request_.columns);
-    EXPECT_EQ(table("SELECT Item_Key, oc0, ocd0, oc1, rtrim(ocd1), oc2, ocd2, oc3, ocd7 FROM R11_Item_SBOM_Q ORDER BY ocd1"),
+    EXPECT_EQ(work_table("SELECT Item_Key, oc0, ocd0, oc1, rtrim(ocd1), oc2, ocd2, oc3, ocd7 FROM R11_Item_SBOM_Q ORDER BY ocd1"),
               "B|~|||V1|1|||\nB|~|||V2|1|||\n");
     std::vector<std::string> texts(28);
     mdlCrystalItemSBOM::ReadSBOMSetup(view_, request_.columns, false, texts);

@@ -24,24 +24,12 @@ void StructureFixture::SetUp()
         return;
     db_ = std::make_unique<ScratchDatabase>();
     ASSERT_TRUE(db_->error().empty()) << db_->error();
-    ASSERT_EQ(esql_connect(db_->name().c_str()), 0) << esql_ca()->sqlerrm;
-    for (const char *table : {"ITEM", "ITEM_PS_DEF", "SRL_EFFCT_DEF", "AS_BUILT", "REF_DES_DEF", "ALTR_GLOBAL",
-                              "ALTR_LCL_DEF", "ITEM_DOC", "DOC", "CHECK_ITEM", "ITM_TRNS_HIST", "ITM_VND_MNF",
-                              "VENDORS", "UNIT_EFFE_AD", "PROJ_CONFIG"}) {
-        const SchemaTable *t = SCHEMA_FindTable(table);
-        ASSERT_NE(t, nullptr) << table;
-        ASSERT_EQ(esql_execute_immediate(SCHEMA_CreateTableText(*t).c_str()), 0) << table << esql_ca()->sqlerrm;
-    }
-    esql_disconnect();
-    const auto at = db_->name().find('@');
-    RwDataSource source{"Test", db_->name().substr(0, at), "", "PostgreSQL"};
-    if (at != std::string::npos) {
-        source.server = db_->name().substr(at + 1);
-        if (source.server.empty())
-            source.server = std::getenv("PGHOST") != nullptr ? std::getenv("PGHOST") : "localhost";
-    }
-    rw_register_data_source(source);
-    rw().ZuvDsn = "Test";
+    rw_use_scratch_product_db(*db_, {"ITEM", "ITEM_PS_DEF", "SRL_EFFCT_DEF", "AS_BUILT", "REF_DES_DEF", "ALTR_GLOBAL",
+                                     "ALTR_LCL_DEF", "ITEM_DOC", "DOC", "CHECK_ITEM", "ITM_TRNS_HIST", "ITM_VND_MNF",
+                                     "VENDORS", "UNIT_EFFE_AD", "PROJ_CONFIG", "MATERIAL", "MATERIAL_ITEM",
+                                     "MANUFACTURERS"});
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(mdlConnectDbUtil::ConnectZuvDb());
     write_intf("RELATION=USER\r\nUSER_NAME=u\r\nRELATION=ITEM\r\nITEM_KEY=T\r\nREVISION=A\r\n");
     ASSERT_TRUE(mdlIntfFileUtil::ReadIntfFile());
@@ -59,25 +47,7 @@ void StructureFixture::TearDown()
 
 void StructureFixture::put(const char *table, const std::map<std::string, std::string> &values)
 {
-    const SchemaTable *t = SCHEMA_FindTable(table);
-    ASSERT_NE(t, nullptr);
-    std::string names, marks;
-    std::vector<std::string> texts;
-    for (const SchemaColumn &c : t->columns) {
-        names += (names.empty() ? "" : ", ") + std::string(c.name);
-        marks += marks.empty() ? "?" : ", ?";
-        const auto it = values.find(c.name);
-        texts.push_back(it != values.end()                ? it->second
-                        : c.type == SchemaType::Char     ? " "
-                        : c.type == SchemaType::DateTime ? "2001-01-01 00:00:00"
-                                                         : "0");
-    }
-    std::vector<EsqlVar> vars;
-    for (auto &s : texts)
-        vars.push_back(EsqlVar{ESQL_CHAR, static_cast<int32_t>(s.size() + 1), s.data(), nullptr, nullptr});
-    EsqlSqlda in{static_cast<int16_t>(vars.size()), vars.data(), false};
-    const std::string sql = "INSERT INTO " + std::string(table) + " (" + names + ") VALUES (" + marks + ")";
-    ASSERT_EQ(esql_execute_text(sql.c_str(), &in, nullptr), 0) << table << " " << esql_ca()->sqlerrm;
+    rw_put_product_row(table, values);
 }
 
 void StructureFixture::item(const std::string &key, const std::string &rev, const std::string &from,
@@ -126,4 +96,18 @@ std::string StructureFixture::print_pdf(const std::string &templateName, const s
     host.close_all();
     rw_clear_pdf_printers();
     return text;
+}
+
+std::string StructureFixture::work_table(const std::string &select)
+{
+    RwRows rows;
+    EXPECT_TRUE(rw().LocalDb->query(select, {}, &rows)) << rw().LocalDb->error();
+    std::string out;
+    for (const auto &row : rows.rows) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c)
+            line += (c ? "|" : "") + (row[c] ? *row[c] : std::string("~"));
+        out += line + "\n";
+    }
+    return out;
 }

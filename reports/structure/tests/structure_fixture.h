@@ -30,6 +30,9 @@ protected:
               const std::string &thru = "21000101");
     // Runs a statement on the product database through the reports' connection.
     void exec(const std::string &sql);
+    // A select on the local work database, one line a row, the columns
+    // joined by "|", Null as "~".
+    std::string work_table(const std::string &select);
     // Prints a template from the work tables to a PDF printer with the header
     // texts; its text (pdftotext), and page 1 as picture name into
     // VPDM_KIT_SHOTS when that is set.
