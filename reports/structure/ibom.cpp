@@ -55,7 +55,7 @@ int16_t small(const RwValue &v)
 // The item revisions of one run, each read once (with the make/buy filter).
 class ItemReader {
 public:
-    ItemReader(const IbomRequest &request, const std::vector<const ExtraColumn *> &extra) : request_(request)
+    ItemReader(const IbomRequest &request, const std::vector<const ExtraColumn *> &extra)
     {
         sql_ = "SELECT ITEM_NAME, UNIT_OF_MEASURE, ITEM_TYPE, ITEM_GROUP, SEARCH_KEY1, SEARCH_KEY2, STATUS";
         if (rw().CustomizeCode == 2)
@@ -84,7 +84,6 @@ public:
     }
 
 private:
-    const IbomRequest &request_;
     std::string sql_;
     std::map<std::pair<std::string, std::string>, RwRows> rows_;
 };
