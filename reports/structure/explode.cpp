@@ -102,6 +102,8 @@ bool explode_depth(StructureRows &rows, int32_t level, int32_t maxLevel, const I
         rows.resize(static_cast<std::size_t>(rowCount) + 1);
     DepthWalk w{*holder.source, progress, maxLevel, orderByFindNo ? SiblingOrder::ByFindNo : SiblingOrder::ByChild,
                 statusFilter, repeatedOnly, {{rw_trim(parent.ItemKey), rw_trim(parent.Revision)}}};
+    rw_prefetch_structure(w.source, parent.ItemKey, parent.Revision, maxLevel - level + 1, w.order, repeatedOnly,
+                          statusFilter);
     return walk_depth(w, rows, level, parent.ItemKey, parent.Revision, rowCount);
 }
 
@@ -158,6 +160,7 @@ bool ExplodeByLevel(StructureRows &rows, uint8_t lowerBound, int32_t maxLevel, c
         StructureSource &source = *holder.source;
         StructureProgress progress(env.view);
         const PathEntry top{rw_trim(item.ItemKey), rw_trim(item.Revision)};
+        rw_prefetch_structure(source, top.first, top.second, maxLevel, SiblingOrder::ByChild, false, kNoStatusFilter);
         int32_t added = 0;
         // Adds the accepted links of a parent as rows under parentRow; false on a cycle.
         auto add_children = [&](const std::vector<StructureLink> &links, int32_t parentRow, int32_t level) {

@@ -62,25 +62,25 @@ public:
             sql_ += ", ENG_ITEM_REF";
         for (const ExtraColumn *c : extra)
             sql_ += std::string(", ") + c->item;
-        sql_ += " FROM ITEM WHERE REVISION = ? AND ITEM_KEY = ?";
+        sql_ += ", ITEM_KEY, REVISION FROM ITEM WHERE";
         if (request.makeBuy == MakeBuyFilter::Make)
-            sql_ += " AND ITEM_TYPE = 0";
+            sql_ += " ITEM_TYPE = 0 AND";
         else if (request.makeBuy == MakeBuyFilter::Buy)
-            sql_ += " AND ITEM_TYPE = 1";
+            sql_ += " ITEM_TYPE = 1 AND";
+    }
+    // Reads the item rows of all positions, many per statement.
+    void prefetch(const StructureRows &rows)
+    {
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            pairs.emplace_back(rows[i].ChildItem, rows[i].ChildRevision);
+        rows_ = rw_rows_by_pair(sql_, "ITEM_KEY", "REVISION", pairs);
     }
     // The item row of a position; none when ITEM lacks it or it fails the filter.
     const RwRows *find(const StructureRow &p)
     {
-        auto [it, fresh] = rows_.try_emplace({p.ChildItem, p.ChildRevision});
-        if (fresh) {
-            if (const int32_t st = rw_zuv_query(mdlSysUtil::PrepareSql(sql_), {p.ChildRevision, p.ChildItem}, 1,
-                                                &it->second);
-                st != 0) {
-                rows_.erase(it);
-                throw RwBuildError(st, rw_zuv_error_text());
-            }
-        }
-        return it->second.empty() ? nullptr : &it->second;
+        const auto it = rows_.find({p.ChildItem, p.ChildRevision});
+        return it == rows_.end() ? nullptr : &it->second;
     }
 
 private:
@@ -151,6 +151,7 @@ bool build(const IbomRequest &request, RwWorkDb &db)
     const bool unitRules = customize == 5 && (columns.all || columns.IsIn(16));
     WorkTableWriter itemTree(db, "Item_Tree", kItemTreeColumns);
     ItemReader items(request, extra);
+    items.prefetch(rows);
     IbomLookups lookups(request);
     StructureProgress progress(request.view);
     int64_t written = 0;

@@ -16,6 +16,9 @@
 
 namespace {
 
+// Keys or (key, revision) pairs per statement when reading ahead.
+constexpr std::size_t kBatch = 256;
+
 [[noreturn]] void fail_query(int32_t status)
 {
     throw RwBuildError(status, rw_zuv_error_text());
@@ -122,18 +125,68 @@ public:
         const auto memo = std::make_pair(key, filter);
         if (auto it = revisions_.find(memo); it != revisions_.end())
             return it->second;
-        std::string sql = "SELECT REVISION, STATUS, ZZ_SYSTIME FROM ITEM WHERE ITEM_KEY = ? AND DATE_EFF_FROM <= " +
-                          std::to_string(context_.date) + " AND DATE_EFF_THRU > " + std::to_string(context_.date);
+        prefetchRevisions({key}, filter);
+        return revisions_[memo];
+    }
+
+    void prefetchRevisions(const std::vector<std::string> &keys, RevisionStatusFilter filter) override
+    {
+        std::vector<std::string> missing;
+        for (const std::string &k : keys)
+            if (!revisions_.count({k, filter}) && std::find(missing.begin(), missing.end(), k) == missing.end())
+                missing.push_back(k);
         static const char *const kFilters[] = {" AND STATUS IN (0, 7)", " AND STATUS IN (8, 7)", " AND STATUS = 7",
                                                " AND STATUS = 0"};
-        if (filter >= 0 && filter <= 3)
-            sql += kFilters[filter];
-        const RwRows rows = run(sql, {key}, &queries_);
-        std::vector<RevisionCandidate> candidates;
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            candidates.push_back({need(rows, r, "REVISION"), rw_text(rows.at(r, "ZZ_SYSTIME")),
-                                  static_cast<int>(number(rows, r, "STATUS"))});
-        return revisions_.emplace(memo, rw_choose_revision(std::move(candidates))).first->second;
+        for (std::size_t from = 0; from < missing.size(); from += kBatch) {
+            const std::size_t to = std::min(missing.size(), from + kBatch);
+            std::string sql = "SELECT ITEM_KEY, REVISION, STATUS, ZZ_SYSTIME FROM ITEM WHERE DATE_EFF_FROM <= " +
+                              std::to_string(context_.date) + " AND DATE_EFF_THRU > " + std::to_string(context_.date);
+            if (filter >= 0 && filter <= 3)
+                sql += kFilters[filter];
+            sql += " AND ITEM_KEY IN (";
+            std::vector<std::string> values;
+            for (std::size_t i = from; i < to; ++i) {
+                sql += i == from ? "?" : ", ?";
+                values.push_back(missing[i]);
+            }
+            const RwRows rows = run(sql + ")", values, &queries_);
+            std::map<std::string, std::vector<RevisionCandidate>> candidates;
+            for (std::size_t r = 0; r < rows.size(); ++r)
+                candidates[rw_trim(need(rows, r, "ITEM_KEY"))].push_back(
+                    {need(rows, r, "REVISION"), rw_text(rows.at(r, "ZZ_SYSTIME")),
+                     static_cast<int>(number(rows, r, "STATUS"))});
+            for (std::size_t i = from; i < to; ++i)
+                revisions_[{missing[i], filter}] = rw_choose_revision(std::move(candidates[rw_trim(missing[i])]));
+        }
+    }
+
+    void prefetchLinks(const std::vector<std::pair<std::string, std::string>> &parents) override
+    {
+        std::vector<std::pair<std::string, std::string>> missing;
+        for (const auto &[p, r] : parents) {
+            const auto key = std::make_pair(rw_trim(p), rw_trim(r));
+            if (!bases_.count(key) && std::find(missing.begin(), missing.end(), key) == missing.end())
+                missing.push_back(key);
+        }
+        if (missing.empty())
+            return;
+        std::string sql = "SELECT PARENT_ITEM, PARENT_REVISION, CHILD_ITEM, FIND_NO, QUANTITY, AS_REQUIRED,"
+                          " DATE_EFF_FROM, DATE_EFF_THRU";
+        sql += extra_ ? ", EXTRA_INFO" : "";
+        sql += " FROM ITEM_PS_DEF WHERE";
+        auto links = rw_rows_by_pair(sql, "PARENT_ITEM", "PARENT_REVISION", missing, &queries_);
+        std::map<std::pair<std::string, std::string>, RwRows> ranges;
+        if (context_.serialMode)
+            ranges = rw_rows_by_pair("SELECT PARENT_ITEM, PARENT_REVISION, CHILD_ITEM, FIND_NO, SERIAL_FROM, SERIAL_THRU"
+                                     " FROM SRL_EFFCT_DEF WHERE END_ITEM = ? AND",
+                                     "PARENT_ITEM", "PARENT_REVISION", missing, &queries_,
+                                     {rw_trim(context_.serial.EndItem)});
+        for (const auto &key : missing) {
+            Base base = make_base(links[key]);
+            if (context_.serialMode)
+                apply_serial(key.first, key.second, ranges[key], &base);
+            bases_.emplace(key, std::move(base));
+        }
     }
 
     long queries() const override { return queries_; }
@@ -162,10 +215,12 @@ private:
         const auto memo = std::make_pair(parent, revision);
         if (auto it = bases_.find(memo); it != bases_.end())
             return it->second;
-        std::string sql = "SELECT CHILD_ITEM, FIND_NO, QUANTITY, AS_REQUIRED, DATE_EFF_FROM, DATE_EFF_THRU";
-        sql += extra_ ? ", EXTRA_INFO" : "";
-        sql += " FROM ITEM_PS_DEF WHERE PARENT_ITEM = ? AND PARENT_REVISION = ?";
-        const RwRows rows = run(sql, {parent, revision}, &queries_);
+        prefetchLinks({memo});
+        return bases_[memo];
+    }
+
+    Base make_base(const RwRows &rows) const
+    {
         Base base;
         for (std::size_t r = 0; r < rows.size(); ++r) {
             Base::Link l;
@@ -185,18 +240,13 @@ private:
         std::stable_sort(base.all.begin(), base.all.end(), [](const Base::Link &a, const Base::Link &b) {
             return std::tie(a.link.childKey, a.link.findNo) < std::tie(b.link.childKey, b.link.findNo);
         });
-        if (context_.serialMode)
-            apply_serial(parent, revision, &base);
-        return bases_.emplace(memo, std::move(base)).first->second;
+        return base;
     }
 
     // A link is in force for the serial number when the end item has no
     // range for it, or one of its ranges holds the number.
-    void apply_serial(const std::string &parent, const std::string &revision, Base *base)
+    void apply_serial(const std::string &parent, const std::string &revision, const RwRows &rows, Base *base)
     {
-        const RwRows rows = run("SELECT CHILD_ITEM, FIND_NO, SERIAL_FROM, SERIAL_THRU FROM SRL_EFFCT_DEF"
-                                " WHERE PARENT_ITEM = ? AND PARENT_REVISION = ? AND END_ITEM = ?",
-                                {parent, revision, rw_trim(context_.serial.EndItem)}, &queries_);
         std::map<std::pair<std::string, std::string>, bool> ranged; // (child, find no) -> some range holds
         for (std::size_t r = 0; r < rows.size(); ++r) {
             const auto link = std::make_pair(rw_trim(need(rows, r, "CHILD_ITEM")), rw_trim(need(rows, r, "FIND_NO")));
@@ -261,4 +311,71 @@ bool rw_serial_in_range(const std::string &serial, const std::string &from, cons
     // A serial number with a fraction or an exponent: compared as a number.
     const long double s = std::strtold(serial.c_str(), nullptr);
     return std::strtold(from.c_str(), nullptr) <= s && s <= std::strtold(thru.c_str(), nullptr);
+}
+
+std::map<std::pair<std::string, std::string>, RwRows>
+rw_rows_by_pair(const std::string &sql, const char *keyColumn, const char *revisionColumn,
+                const std::vector<std::pair<std::string, std::string>> &pairs, long *queries,
+                const std::vector<std::string> &leading)
+{
+    long own = 0;
+    std::map<std::pair<std::string, std::string>, RwRows> out;
+    for (std::size_t from = 0; from < pairs.size(); from += kBatch) {
+        const std::size_t to = std::min(pairs.size(), from + kBatch);
+        // Keys IN (...) AND revisions IN (...), which an index on the key
+        // serves on both engines; rows of pairs not asked for are dropped.
+        std::set<std::pair<std::string, std::string>> wanted;
+        std::set<std::string> keys, revisions;
+        for (std::size_t i = from; i < to; ++i) {
+            wanted.emplace(rw_trim(pairs[i].first), rw_trim(pairs[i].second));
+            keys.insert(rw_trim(pairs[i].first));
+            revisions.insert(rw_trim(pairs[i].second));
+        }
+        std::vector<std::string> values = leading;
+        auto in_list = [&values](const std::set<std::string> &set) {
+            std::string list;
+            for (const std::string &v : set) {
+                list += list.empty() ? "?" : ", ?";
+                values.push_back(v);
+            }
+            return list;
+        };
+        std::string text = sql + " " + keyColumn + " IN (" + in_list(keys) + ")";
+        text += std::string(" AND ") + revisionColumn + " IN (" + in_list(revisions) + ")";
+        const RwRows rows = run(text, values, queries != nullptr ? queries : &own);
+        const int k = rows.column(keyColumn), r = rows.column(revisionColumn);
+        for (const auto &row : rows.rows) {
+            std::pair<std::string, std::string> pair{rw_trim(rw_text(row[static_cast<std::size_t>(k)])),
+                                                     rw_trim(rw_text(row[static_cast<std::size_t>(r)]))};
+            if (!wanted.count(pair))
+                continue;
+            RwRows &group = out[pair];
+            group.columns = rows.columns;
+            group.rows.push_back(row);
+        }
+    }
+    return out;
+}
+
+void rw_prefetch_structure(StructureSource &source, const std::string &key, const std::string &revision,
+                           int32_t levels, SiblingOrder order, bool repeatedOnly, RevisionStatusFilter filter)
+{
+    std::set<std::pair<std::string, std::string>> met{{rw_trim(key), rw_trim(revision)}};
+    std::vector<std::pair<std::string, std::string>> frontier{{rw_trim(key), rw_trim(revision)}};
+    for (int32_t level = 1; level <= levels && !frontier.empty(); ++level) {
+        source.prefetchLinks(frontier);
+        std::vector<std::string> children;
+        for (const auto &[p, r] : frontier)
+            for (const StructureLink &l : source.links(p, r, order, repeatedOnly))
+                children.push_back(l.childKey);
+        source.prefetchRevisions(children, filter);
+        std::vector<std::pair<std::string, std::string>> next;
+        if (level < levels)
+            for (const std::string &c : children) {
+                const std::string rev = rw_trim(source.validRevision(c, filter));
+                if (!rev.empty() && met.insert({c, rev}).second)
+                    next.emplace_back(c, rev);
+            }
+        frontier = std::move(next);
+    }
 }

@@ -13,12 +13,15 @@
 // RwBuildError with the esql status or 94 and the description.
 #pragma once
 
+#include "reports/rw_rows.h"
 #include "reports/structure/structure_row.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct StructureLink {
@@ -44,6 +47,15 @@ public:
     virtual const std::string &validRevision(const std::string &key, RevisionStatusFilter filter) = 0;
     // Statements run so far.
     virtual long queries() const = 0;
+    // Reads ahead, many per statement, the links of the parent revisions and
+    // the revisions in force of the keys that are not yet kept. Optional:
+    // links() and validRevision() read what is missing one by one.
+    virtual void prefetchLinks(const std::vector<std::pair<std::string, std::string>> &parents) { (void)parents; }
+    virtual void prefetchRevisions(const std::vector<std::string> &keys, RevisionStatusFilter filter)
+    {
+        (void)keys;
+        (void)filter;
+    }
 };
 
 // The product database's source for one explosion. withExtraInfo reads
@@ -59,6 +71,19 @@ struct RevisionCandidate {
     int status = 0;
 };
 std::string rw_choose_revision(std::vector<RevisionCandidate> candidates);
+
+// Reads ahead, breadth first, every parent revision and child revision an
+// explosion from the item down to maxLevel will ask for (each once).
+void rw_prefetch_structure(StructureSource &source, const std::string &key, const std::string &revision,
+                           int32_t levels, SiblingOrder order, bool repeatedOnly, RevisionStatusFilter filter);
+
+// Rows of a select over (key, revision) pairs, many pairs per statement:
+// sql ends in a WHERE clause (or a condition and AND) to which the key and
+// revision conditions are added, bound after the leading values; the rows by trimmed (key, revision). Failures throw.
+std::map<std::pair<std::string, std::string>, RwRows>
+rw_rows_by_pair(const std::string &sql, const char *keyColumn, const char *revisionColumn,
+                const std::vector<std::pair<std::string, std::string>> &pairs, long *queries = nullptr,
+                const std::vector<std::string> &leading = {});
 
 // Whether serial number s lies in [from, thru]; bounds that are not whole
 // numbers match nothing (*bad then names the first such bound, trimmed).

@@ -126,7 +126,7 @@ std::string item_query(const SbomRequest &request)
         sql += ", ENG_ITEM_REF, ITEM_GROUP";
     if (mode == 4)
         sql += ", PRODUCT_TYPE, STRING5, CLASSIFICATION";
-    return sql + " FROM ITEM WHERE REVISION = ? AND ITEM_KEY = ?";
+    return sql + ", ITEM_KEY, REVISION FROM ITEM WHERE";
 }
 
 void write_materials(const Group &g, WorkTableWriter &writer)
@@ -182,16 +182,19 @@ bool build(const SbomRequest &request, RwWorkDb &db)
         materials.emplace(db, "MATERIAL", kMaterialColumns);
     WorkTableWriter summary(db, "R11_Item_SBOM", kSbomColumns);
     StructureProgress progress(request.view);
-    const std::string sql = item_query(request);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto &[key, g] : groups)
+        pairs.emplace_back(g.key, g.revision);
+    const auto items = rw_rows_by_pair(item_query(request), "ITEM_KEY", "REVISION", pairs);
     const std::string total = " of " + std::to_string(groups.size());
     int32_t counter = 0;
     for (const auto &[key, g] : groups) {
         ++counter;
         progress.show("Write Item: " + std::to_string(counter) + total);
-        const RwRows item = read(sql, {g.revision, g.key});
-        if (item.empty())
+        const auto found = items.find({g.key, g.revision});
+        if (found == items.end())
             throw RwBuildError(3021, "No current record (item " + g.key + " revision " + g.revision + ").");
-        WorkRow row = summary_row(g, item, request);
+        WorkRow row = summary_row(g, found->second, request);
         if (columns.IsIn(21)) {
             CheckRecord check;
             mdlConnectDbUtil::GetCheckRecord(g.key, g.revision, true, &check);
