@@ -6,6 +6,7 @@
 
 #include "reports/dispatcher.h"
 #include "reports/panel_view.h"
+#include "reports/report_run.h"
 #include "reports/rw_state.h"
 #include "reports/work_db.h"
 
@@ -158,4 +159,29 @@ TEST_F(IbomTest, TheTemplatePrintsEveryPositionWithItsLevelToAPdfFile)
     const std::string text = print_pdf("itembm.rpt", texts, "reports-indented-bom");
     for (const char *seen : {"Item: T", "M3", "P1", "Name of M1", "M2", " 2"})
         EXPECT_NE(text.find(seen), std::string::npos) << seen << "\n" << text;
+}
+
+TEST_F(IbomTest, ThePrintDispatcherCapsTheLevelsPreviewsAndNamesAnEmptyResult)
+{
+    rw_test_app();
+    view_.set("tabMenu", "1");
+    view_.set("tabMenuItem", "4");
+    view_.set("scrItemDetails", "1");
+    view_.set("txtItemDetailPL(0)", "T");
+    view_.set("txtItemDetailPL(2)", "A");
+    view_.set("txtSetupItemIBOM(2)", "300");
+    view_.set("txtSetupItemIBOM(3)", "2025-01-01");
+    rw().ErrorTrapping = true;
+    RwReportHost host;
+    frmStart::cmdPrint_Click(view_, 1, &host);
+    EXPECT_EQ(view_.text("txtSetupItemIBOM", 2), "255");
+    EXPECT_EQ(item_tree("count(*)"), "4\n");
+    EXPECT_EQ(host.windows().size(), 1u);
+    EXPECT_TRUE(ui_.boxes.empty()) << last_box();
+    host.close_all();
+    view_.set("txtItemDetailPL(0)", "M3"); // a part without children
+    frmStart::cmdPrint_Click(view_, 1, &host);
+    EXPECT_EQ(last_box(), "No Data found for Criteria Selected.");
+    EXPECT_EQ(item_tree("count(*)"), "0\n");
+    host.close_all();
 }
