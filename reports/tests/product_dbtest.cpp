@@ -9,7 +9,7 @@
 #include "reports/rw_settings.h"
 #include "reports/rw_state.h"
 #include "reports/sys_util.h"
-#include "reports/tests/rw_fixture.h"
+#include "reports/tests/rw_product_fixture.h"
 #include "reports/work_db.h"
 
 #include "db/schema_catalog.h"
@@ -39,35 +39,15 @@ std::string short_of(const std::string &digits)
 
 } // namespace
 
-class ProductDbTest : public RwFixture {
+class ProductDbTest : public RwProductFixture {
 protected:
     void SetUp() override
     {
         RwFixture::SetUp();
         if (HasFatalFailure())
             return;
-        db_ = std::make_unique<ScratchDatabase>();
-        ASSERT_TRUE(db_->error().empty()) << db_->error();
-        rw_use_scratch_product_db(*db_, {"ITEM", "ITEM_PROJECT", "DOC", "EO", "FOLDER", "USERS", "USER_PROJECT",
-                                         "ZZ_UDCDTYPE", "ZZ_CLASS_ATTR", "ZZ_DICTIONARY", "CHECK_ITEM", "CHECK_DOC",
-                                         "PROJ_CONFIG"},
-                                  &source_);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(ConnectZuvDb());
-    }
-    void TearDown() override
-    {
-        mdlAccesDbUtil::CloseAll();
-        db_.reset();
-        RwFixture::TearDown();
-    }
-
-    // Inserts a row: the named columns get their values, every other column
-    // its empty marker (blank text, 0).
-    void put(const char *table, const std::map<std::string, std::string> &values)
-    {
-        rw_put_product_row(table, values);
+        connect({"ITEM", "ITEM_PROJECT", "DOC", "EO", "FOLDER", "USERS", "USER_PROJECT", "ZZ_UDCDTYPE", "ZZ_CLASS_ATTR",
+                 "ZZ_DICTIONARY", "CHECK_ITEM", "CHECK_DOC", "PROJ_CONFIG"});
     }
     void item(const std::string &key, const std::string &rev, const std::string &from, const std::string &thru,
               const std::string &status = "1", const std::string &approval = "20010315",
@@ -77,9 +57,6 @@ protected:
                      {"STATUS", status}, {"DATE_APPROVAL", approval}, {"CREATE_DATE", created},
                      {"ITEM_NAME", "Name of " + key}});
     }
-
-    std::unique_ptr<ScratchDatabase> db_;
-    RwDataSource source_;
 };
 
 TEST_F(ProductDbTest, ConnectsThroughTheDataSourceAndSavesIt)

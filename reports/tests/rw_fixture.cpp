@@ -6,11 +6,6 @@
 #include "reports/work_db.h"
 #include "testsupport/scratch_db.h"
 
-#include "db/schema_catalog.h"
-#include "db/schema_ddl.h"
-#include "reports/rw_settings.h"
-#include "platform/esql/esql.h"
-
 #include <QApplication>
 
 #include <cstdio>
@@ -113,49 +108,4 @@ void RwFixture::write_intf(const std::string &text, unsigned mode)
     ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     ::close(fd);
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-}
-
-void rw_put_product_row(const char *table, const std::map<std::string, std::string> &values)
-{
-    const SchemaTable *t = SCHEMA_FindTable(table);
-    ASSERT_NE(t, nullptr) << table;
-    std::string names, marks;
-    std::vector<std::string> texts;
-    for (const SchemaColumn &c : t->columns) {
-        names += (names.empty() ? "" : ", ") + std::string(c.name);
-        marks += marks.empty() ? "?" : ", ?";
-        const auto it = values.find(c.name);
-        texts.push_back(it != values.end()                ? it->second
-                        : c.type == SchemaType::Char     ? " "
-                        : c.type == SchemaType::DateTime ? "2001-01-01 00:00:00"
-                                                         : "0");
-    }
-    std::vector<EsqlVar> vars;
-    for (auto &s : texts)
-        vars.push_back(EsqlVar{ESQL_CHAR, static_cast<int32_t>(s.size() + 1), s.data(), nullptr, nullptr});
-    EsqlSqlda in{static_cast<int16_t>(vars.size()), vars.data(), false};
-    const std::string sql = "INSERT INTO " + std::string(table) + " (" + names + ") VALUES (" + marks + ")";
-    ASSERT_EQ(esql_execute_text(sql.c_str(), &in, nullptr), 0) << table << " " << esql_ca()->sqlerrm;
-}
-
-void rw_use_scratch_product_db(const ScratchDatabase &db, const std::vector<const char *> &tables, RwDataSource *source)
-{
-    ASSERT_EQ(esql_connect(db.name().c_str()), 0) << esql_ca()->sqlerrm;
-    for (const char *table : tables) {
-        const SchemaTable *t = SCHEMA_FindTable(table);
-        ASSERT_NE(t, nullptr) << table;
-        ASSERT_EQ(esql_execute_immediate(SCHEMA_CreateTableText(*t).c_str()), 0) << table << esql_ca()->sqlerrm;
-    }
-    esql_disconnect();
-    const auto at = db.name().find('@');
-    RwDataSource own{"Test", db.name().substr(0, at), "", "PostgreSQL"};
-    if (at != std::string::npos) {
-        own.server = db.name().substr(at + 1);
-        if (own.server.empty())
-            own.server = std::getenv("PGHOST") != nullptr ? std::getenv("PGHOST") : "localhost";
-    }
-    rw_register_data_source(own);
-    rw().ZuvDsn = "Test";
-    if (source != nullptr)
-        *source = own;
 }

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -89,15 +88,3 @@ QApplication &rw_test_app();
 // A file's bytes ("" when it cannot be read); a PDF file's text by pdftotext.
 std::string rw_read_file(const std::string &path);
 std::string rw_pdf_text(const std::string &pdf);
-
-// Inserts a row into a product table over the open esql connection: the
-// named columns get their values, every other column its empty marker
-// (blank text, 0, a fixed date and time).
-void rw_put_product_row(const char *table, const std::map<std::string, std::string> &values);
-
-// Creates the product tables in the scratch database, then registers it as
-// the data source "Test" and makes it the product database of the reports.
-class ScratchDatabase;
-struct RwDataSource;
-void rw_use_scratch_product_db(const ScratchDatabase &db, const std::vector<const char *> &tables,
-                               RwDataSource *source = nullptr);

@@ -85,33 +85,6 @@ struct Control {
     const CadControlRecord *get() const { return null ? nullptr : &record; }
 };
 
-// The result's count and the shown attributes of each row.
-std::vector<std::string> rows_of(Host &h)
-{
-    std::vector<std::string> out;
-    int32_t count = 0;
-    if (h.query == nullptr || api<int (*)(ApiQueryHandle, int32_t *)>("PRL_QueryGetCount")(h.query, &count) != 1)
-        return {"rows 0"};
-    out.push_back("rows " + num(count));
-    for (int32_t i = 0; i < count; ++i) {
-        ApiDescrHandle row = api<ApiDescrHandle (*)(ApiQueryHandle, int32_t)>("PRL_GoNum")(h.query, i);
-        std::string r;
-        for (const std::string &a : h.show) {
-            char buf[300] = "";
-            short needed = 0;
-            if (api<int (*)(ApiDescrHandle, const char *, char *, short, short *)>("PRL_DescrGetAttr")(
-                    row, a.c_str(), buf, sizeof buf, &needed) != 1)
-                std::strcpy(buf, "<none>");
-            std::string v = buf;
-            while (!v.empty() && v.back() == ' ')
-                v.pop_back();
-            r += (r.empty() ? "" : "|") + v;
-        }
-        out.push_back("[" + r + "]");
-    }
-    return out;
-}
-
 void new_query(Host &h) { api<void (*)(ApiQueryHandle *)>("PRL_QueryClose")(&h.query); }
 
 std::string record_of(const CadFormatRecord &r)

@@ -157,5 +157,45 @@ void add_link_calls(Calls &c);
 void add_list_calls(Calls &c);
 // The calls of find numbers and item queries (calls_items.cpp).
 void add_item_calls(Calls &c);
+// The calls of reference designators (calls_refdes.cpp).
+void add_refdes_calls(Calls &c);
+// The calls of logical links and carried-over document links (calls_logical.cpp).
+void add_logical_calls(Calls &c);
+// The calls of locking and unlocking a CAD tree (calls_treelock.cpp).
+void add_treelock_calls(Calls &c);
+// The calls of item copies, geometry, part lists and generated trees (calls_itemsvc.cpp).
+void add_item_service_calls(Calls &c);
 
+} // namespace cadhost
+
+namespace cadhost {
+// The calls of itemised documents, reference lists, item replacement and
+// datasets by file name (calls_itemdocs.cpp).
+void add_itemdoc_calls(Calls &c);
+// The result's count and the shown attributes of each row.
+inline std::vector<std::string> rows_of(Host &h)
+{
+    std::vector<std::string> out;
+    int32_t count = 0;
+    if (h.query == nullptr || api<int (*)(ApiQueryHandle, int32_t *)>("PRL_QueryGetCount")(h.query, &count) != 1)
+        return {"rows 0"};
+    out.push_back("rows " + num(count));
+    for (int32_t i = 0; i < count; ++i) {
+        ApiDescrHandle row = api<ApiDescrHandle (*)(ApiQueryHandle, int32_t)>("PRL_GoNum")(h.query, i);
+        std::string r;
+        for (const std::string &a : h.show) {
+            char buf[300] = "";
+            short needed = 0;
+            if (api<int (*)(ApiDescrHandle, const char *, char *, short, short *)>("PRL_DescrGetAttr")(
+                    row, a.c_str(), buf, sizeof buf, &needed) != 1)
+                std::strcpy(buf, "<none>");
+            std::string v = buf;
+            while (!v.empty() && v.back() == ' ')
+                v.pop_back();
+            r += (r.empty() ? "" : "|") + v;
+        }
+        out.push_back("[" + r + "]");
+    }
+    return out;
+}
 } // namespace cadhost

@@ -19,18 +19,14 @@
 
 void StructureFixture::SetUp()
 {
-    RwFixture::SetUp();
+    RwProductFixture::SetUp();
     if (HasFatalFailure())
         return;
-    db_ = std::make_unique<ScratchDatabase>();
-    ASSERT_TRUE(db_->error().empty()) << db_->error();
-    rw_use_scratch_product_db(*db_, {"ITEM", "ITEM_PS_DEF", "SRL_EFFCT_DEF", "AS_BUILT", "REF_DES_DEF", "ALTR_GLOBAL",
-                                     "ALTR_LCL_DEF", "ITEM_DOC", "DOC", "CHECK_ITEM", "ITM_TRNS_HIST", "ITM_VND_MNF",
-                                     "VENDORS", "UNIT_EFFE_AD", "PROJ_CONFIG", "MATERIAL", "MATERIAL_ITEM",
-                                     "MANUFACTURERS"});
+    connect({"ITEM", "ITEM_PS_DEF", "SRL_EFFCT_DEF", "AS_BUILT", "REF_DES_DEF", "ALTR_GLOBAL", "ALTR_LCL_DEF", "ITEM_DOC",
+             "DOC", "CHECK_ITEM", "ITM_TRNS_HIST", "ITM_VND_MNF", "VENDORS", "UNIT_EFFE_AD", "PROJ_CONFIG", "MATERIAL",
+             "MATERIAL_ITEM", "MANUFACTURERS"});
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(mdlConnectDbUtil::ConnectZuvDb());
     write_intf("RELATION=USER\r\nUSER_NAME=u\r\nRELATION=ITEM\r\nITEM_KEY=T\r\nREVISION=A\r\n");
     ASSERT_TRUE(mdlIntfFileUtil::ReadIntfFile());
     ASSERT_TRUE(mdlAccesDbUtil::OpenLocalDb());
@@ -39,15 +35,8 @@ void StructureFixture::SetUp()
 
 void StructureFixture::TearDown()
 {
-    mdlAccesDbUtil::CloseAll();
     rw_zuv_close();
-    db_.reset();
-    RwFixture::TearDown();
-}
-
-void StructureFixture::put(const char *table, const std::map<std::string, std::string> &values)
-{
-    rw_put_product_row(table, values);
+    RwProductFixture::TearDown();
 }
 
 void StructureFixture::item(const std::string &key, const std::string &rev, const std::string &from,

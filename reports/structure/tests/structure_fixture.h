@@ -3,23 +3,18 @@
 // user's local report database open.
 #pragma once
 
-#include "reports/tests/rw_fixture.h"
-
-#include "testsupport/scratch_db.h"
+#include "reports/tests/rw_product_fixture.h"
 
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-class StructureFixture : public RwFixture {
+class StructureFixture : public RwProductFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Inserts a row: the named columns get their values, every other column
-    // its empty marker (blank text, 0).
-    void put(const char *table, const std::map<std::string, std::string> &values);
     // An item revision in force from..thru with a status and a time stamp.
     void item(const std::string &key, const std::string &rev, const std::string &from = "20000101",
               const std::string &thru = "21000101", const std::string &status = "1", const std::string &systime = " ",
@@ -38,6 +33,4 @@ protected:
     // VPDM_KIT_SHOTS when that is set.
     std::string print_pdf(const std::string &templateName, const std::vector<std::string> &texts,
                           const std::string &picture);
-
-    std::unique_ptr<ScratchDatabase> db_;
 };
