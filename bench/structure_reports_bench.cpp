@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_db.h"
 #include "db/schema_catalog.h"
 #include "db/schema_ddl.h"
 #include "platform/esql/esql.h"
@@ -126,92 +127,54 @@ bool generate(bool shared)
     return true;
 }
 
-int32_t fill(const std::string &name)
+// The tables and both structures, in one transaction of the seeding connection.
+bool seed()
 {
-    if (esql_create_database(name.c_str()) != 0 || esql_connect(name.c_str()) != 0)
-        return esql_status() != 0 ? esql_status() : -1;
     esql_begin_work();
     for (const char *t : {"ITEM", "ITEM_PS_DEF", "SRL_EFFCT_DEF"})
         if (esql_execute_immediate(SCHEMA_CreateTableText(*SCHEMA_FindTable(t)).c_str()) != 0)
-            return esql_status();
+            return false;
     for (const char *ix : {"CREATE INDEX bench_ps ON ITEM_PS_DEF (PARENT_ITEM, PARENT_REVISION)",
                            "CREATE INDEX bench_item ON ITEM (ITEM_KEY)"})
         esql_execute_immediate(ix);
-    if (!generate(true) || !generate(false))
-        return esql_status() != 0 ? esql_status() : -1;
-    const int32_t rc = esql_commit_work();
-    esql_disconnect();
-    return rc;
+    return generate(true) && generate(false) && esql_commit_work() == 0;
 }
 
-struct Fixture {
-    std::string folder, sqlite_name, pg_name, connected;
-    bool sqlite_ok = false, pg_ok = false, local_ok = false;
-};
-
-Fixture &fixture()
+benchdb::Databases &databases()
 {
-    static Fixture f = [] {
-        Fixture x;
-        char pattern[] = "/tmp/vpdm-structbench.XXXXXX";
-        x.folder = mkdtemp(pattern) ? pattern : "/tmp";
-        x.sqlite_name = x.folder + "/bench.db";
-        x.sqlite_ok = fill(x.sqlite_name) == 0;
-        if (std::getenv("PGPORT") || std::getenv("PGHOST")) {
-            const char *host = std::getenv("PGHOST");
-            x.pg_name = "vpdm_structbench_" + std::to_string(getpid()) + "@" + (host ? host : "");
-            x.pg_ok = fill(x.pg_name) == 0;
-        }
-        const std::string report = x.folder + "/REPORT";
-        if (rw_make_report_dbs(report, std::string(VPDM_BENCH_SOURCE_DIR) + "/data/reports")) {
-            setenv("XDG_CONFIG_HOME", x.folder.c_str(), 1);
-            rw().GlobalDbPath = report + "/GlobalDB/PR_ZuvReport_DB.MDB";
-            rw().LocalDbPath = report + "/LOCALDB/PR_ZuvReportLoc_DB.MDB";
-            rw().IntfUserName = "bench";
-            x.local_ok = mdlAccesDbUtil::OpenGlobalDb() && mdlAccesDbUtil::OpenLocalDb();
-        }
-        if (!x.sqlite_ok || !x.local_ok)
-            std::fprintf(stderr, "structure databases: sqlite %d pg %d local %d: %s\n", x.sqlite_ok, x.pg_ok, x.local_ok,
-                         esql_ca()->sqlerrm);
-        return x;
+    return benchdb::databases([](benchdb::Databases &d) {
+        benchdb::start(d, "structbench");
+        benchdb::make_engines(d, "structbench", [](bool) { return seed(); });
+    });
+}
+
+// The user's local report database in the scratch folder.
+bool local_db()
+{
+    static const bool ok = [] {
+        const std::string report = databases().folder + "/REPORT";
+        if (!rw_make_report_dbs(report, std::string(VPDM_BENCH_SOURCE_DIR) + "/data/reports"))
+            return false;
+        setenv("XDG_CONFIG_HOME", databases().folder.c_str(), 1);
+        rw().GlobalDbPath = report + "/GlobalDB/PR_ZuvReport_DB.MDB";
+        rw().LocalDbPath = report + "/LOCALDB/PR_ZuvReportLoc_DB.MDB";
+        rw().IntfUserName = "bench";
+        const bool open = mdlAccesDbUtil::OpenGlobalDb() && mdlAccesDbUtil::OpenLocalDb();
+        std::atexit([] { mdlAccesDbUtil::CloseAll(); });
+        return open;
     }();
-    static const bool cleanup = [] {
-        std::atexit([] {
-            Fixture &fx = fixture();
-            mdlAccesDbUtil::CloseAll();
-            if (!fx.connected.empty())
-                esql_disconnect();
-            if (fx.pg_ok)
-                esql_drop_database(fx.pg_name.c_str());
-            std::error_code ec;
-            if (fx.folder != "/tmp")
-                std::filesystem::remove_all(fx.folder, ec);
-        });
-        return true;
-    }();
-    (void)cleanup;
-    return f;
+    return ok;
 }
 
 bool use(benchmark::State &state)
 {
-    Fixture &f = fixture();
-    const bool pg = state.range(0) == 1;
-    const std::string &name = pg ? f.pg_name : f.sqlite_name;
-    if (!(pg ? f.pg_ok : f.sqlite_ok) || !f.local_ok) {
-        state.SkipWithError("no database");
+    databases();
+    if (!local_db()) {
+        state.SkipWithError("no local report database");
         return false;
     }
-    if (f.connected != name) {
-        if (!f.connected.empty())
-            esql_disconnect();
-        f.connected.clear();
-        if (esql_connect(name.c_str()) != 0) {
-            state.SkipWithError("cannot connect");
-            return false;
-        }
-        f.connected = name;
-    }
+    if (!benchdb::use(state, state.range(0) == 1))
+        return false;
     rw().ZuvConnection = true;
     return true;
 }
