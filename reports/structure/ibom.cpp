@@ -88,9 +88,24 @@ private:
     std::map<std::pair<std::string, std::string>, RwRows> rows_;
 };
 
+// Date texts of one run, each date formatted once.
+class DateTexts {
+public:
+    const std::string &of(int32_t date)
+    {
+        auto [it, fresh] = texts_.try_emplace(date);
+        if (fresh)
+            it->second = mdlConnectDbUtil::FormatZuvDate(std::to_string(date));
+        return it->second;
+    }
+
+private:
+    std::map<int32_t, std::string> texts_;
+};
+
 // One Item_Tree row of a position whose item row was read.
 WorkRow item_tree_row(int64_t seq, const StructureRow &p, const RwRows &item,
-                      const std::vector<const ExtraColumn *> &extra)
+                      const std::vector<const ExtraColumn *> &extra, DateTexts &dates)
 {
     const int customize = rw().CustomizeCode;
     WorkRow row;
@@ -100,8 +115,8 @@ WorkRow item_tree_row(int64_t seq, const StructureRow &p, const RwRows &item,
     row["Item_ID"] = p.ChildItem;
     row["Version"] = p.ChildRevision;
     row["Quantity"] = p.Quantity;
-    row["Date_From"] = mdlConnectDbUtil::FormatZuvDate(std::to_string(p.DateEffFrom));
-    row["Date_To"] = mdlConnectDbUtil::FormatZuvDate(std::to_string(p.DateEffThru));
+    row["Date_From"] = dates.of(p.DateEffFrom);
+    row["Date_To"] = dates.of(p.DateEffThru);
     row["Description"] = rw_trim(rw_text(item.at(0, "ITEM_NAME")));
     const RwValue &unit = item.at(0, "UNIT_OF_MEASURE");
     if (customize == 2 || customize == 5)
@@ -154,6 +169,7 @@ bool build(const IbomRequest &request, RwWorkDb &db)
     items.prefetch(rows);
     IbomLookups lookups(request);
     StructureProgress progress(request.view);
+    DateTexts dates;
     int64_t written = 0;
     const std::string total = " of " + std::to_string(count);
     for (std::size_t i = 1; i <= static_cast<std::size_t>(count); ++i) {
@@ -162,7 +178,7 @@ bool build(const IbomRequest &request, RwWorkDb &db)
         if (item == nullptr)
             continue;
         progress.show("Write Item: " + std::to_string(i) + total);
-        WorkRow row = item_tree_row(++written, p, *item, extra);
+        WorkRow row = item_tree_row(++written, p, *item, extra, dates);
         if (columns.IsIn(6))
             row["ITEM_TRANS_TO_VESK"] = lookups.TransferStatus(p);
         if (unitRules)
