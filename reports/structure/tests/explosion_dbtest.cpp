@@ -2,6 +2,7 @@
 // the as-built tree on both engines, and the memoised explosion against a
 // plain per-node walk on generated structures.
 #include "reports/structure/explode.h"
+#include "reports/structure/tree_helpers.h"
 #include "reports/structure/tests/structure_fixture.h"
 
 #include "reports/product_query.h"
@@ -60,6 +61,7 @@ TEST_F(ExplosionTest, DatesDecideTheLinksAndAChildWithoutRevisionLeavesWithItsSu
     link("T", "A", "C4", "40");
     link("C4", "A", "C5", "1");
     link("C1", "A", "C5", "2");
+    link("T", "A", "GHOST", "50"); // a child without any ITEM row
     StructureRows rows(2);
     int32_t count = 0;
     ASSERT_TRUE(mdlitemUtil::ExplodeDepthFirst(rows, 1, 9, {"T", "A", "", ""}, false, {}, kDate, count, false,
@@ -267,4 +269,32 @@ TEST_F(ExplosionTest, MemoisedExplosionGivesThePlainWalksRowsWithFewerQueries)
             }
         }
     }
+}
+
+TEST_F(ExplosionTest, AncestryClimbsSingleParentsAndEndsAtTwoParentsOrARepeat)
+{
+    item("K", "A");
+    link("P1", "A", "K", "1");
+    link("P1", "A", "K", "2"); // two links to one parent count once
+    link("P2", "B", "P1", "1", "1", "20000101", "20250101"); // thru equal to the date counts here
+    link("M1", "A", "Q", "1");
+    link("M2", "A", "Q", "1");
+    link("X", "A", "Y", "1");
+    link("Y", "A", "X", "1");
+    struct Case {
+        const char *key, *level, *top;
+    } cases[] = {{"K", "02", "P2"}, {"P2", "00", "P2"}, {"Q", "**", "*****"}, {"X", "01", "Y"}};
+    item("P2", "B");
+    item("Q", "A");
+    item("X", "A");
+    for (const Case &c : cases) {
+        const ItemAncestry a = mdlCrystalItemTree::GetItemAndParents(c.key, c.key == std::string("P2") ? "B" : "A",
+                                                                     kDate, true);
+        EXPECT_EQ(a.AncestorLevel, c.level) << c.key;
+        EXPECT_EQ(rw_trim(a.TopAncestor), c.top) << c.key;
+    }
+    const ItemAncestry flat = mdlCrystalItemTree::GetItemAndParents("K", "A", kDate, false);
+    EXPECT_EQ(flat.ItemName, "Name of K");
+    EXPECT_EQ(flat.AncestorLevel, "");
+    EXPECT_EQ(flat.TopAncestor, "");
 }

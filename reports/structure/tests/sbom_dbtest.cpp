@@ -140,3 +140,13 @@ TEST_F(SbomTest, TheTemplatePrintsEveryItemWithItsTotalToAPdfFile)
     for (const char *seen : {"Item: A", "Name of B", "Name of C", "7"})
         EXPECT_NE(text.find(seen), std::string::npos) << seen << "\n" << text;
 }
+
+TEST_F(SbomTest, CounterNumbersMoreRowsThanASixteenBitNumberHolds)
+{
+    ASSERT_TRUE(rw().LocalDb->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000)"
+                                   " INSERT INTO R11_Item_SBOM (Item_Key, MAKE_BUY) SELECT printf('K%05d', i), 'M' FROM n"))
+        << rw().LocalDb->error();
+    mdlCrystalItemSBOM::SetSBOMQuery(1, 2, {});
+    EXPECT_EQ(work_table("SELECT count(*), max(Counter), min(Counter) FROM R11_Item_SBOM_Q"), "40000|40000|1\n");
+    EXPECT_EQ(work_table("SELECT Item_Key FROM R11_Item_SBOM WHERE Counter = 32768"), "K32768\n");
+}
