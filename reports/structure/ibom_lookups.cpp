@@ -4,6 +4,7 @@
 #include "reports/caches.h"
 #include "reports/connect_db.h"
 #include "reports/dispatcher.h"
+#include "reports/items/part_list.h"
 #include "reports/product_query.h"
 #include "reports/rw_state.h"
 #include "reports/structure/tree_helpers.h"
@@ -46,10 +47,12 @@ std::string rw_joined_text(const std::vector<std::string> &values)
     return out.size() > 255 ? out.substr(0, 252) + "..." : out;
 }
 
-std::string rw_transfer_status(const std::string &key, const std::string &revision)
+WorkValue rw_transfer_status_value(const std::string &key, const std::string &revision)
 {
-    const std::string status = mdlConnectDbUtil::GetDbValue(key, "ITEM_KEY", "STATUS", "ITM_TRNS_HIST", revision, "REVISION");
-    return rw_trim(status).empty() ? status : mdlAccesDbUtil::GetUdcShortDescr("UNCH_TRANS_STS", rw_trim(status));
+    const RwCell cell = rw_transfer_status(key, revision);
+    if (const auto *text = std::get_if<std::string>(&cell))
+        return *text;
+    return std::monostate{};
 }
 
 void rw_write_suppliers(const std::string &key, WorkTableWriter &writer, bool manufacturers)
@@ -74,9 +77,9 @@ void rw_write_suppliers(const std::string &key, WorkTableWriter &writer, bool ma
     }
 }
 
-std::string IbomLookups::TransferStatus(const StructureRow &p)
+WorkValue IbomLookups::TransferStatus(const StructureRow &p)
 {
-    return rw_transfer_status(p.ChildItem, p.ChildRevision);
+    return rw_transfer_status_value(p.ChildItem, p.ChildRevision);
 }
 
 std::optional<std::string> IbomLookups::UnitEffectivityRules(const StructureRow &p)

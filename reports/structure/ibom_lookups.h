@@ -15,7 +15,7 @@
 class IbomLookups {
 public:
     explicit IbomLookups(const IbomRequest &request) : request_(request) {}
-    std::string TransferStatus(const StructureRow &position);
+    WorkValue TransferStatus(const StructureRow &position);
     std::optional<std::string> UnitEffectivityRules(const StructureRow &position);
     // The lookups of one written row in their order, the suppliers into writer.
     void Write(const StructureRow &position, WorkRow &row, WorkTableWriter *suppliers);
@@ -28,8 +28,9 @@ private:
 
 // Values joined by ", "; over 255 characters: the first 252 and "...".
 std::string rw_joined_text(const std::vector<std::string> &values);
-// The short description of the item revision's transfer status; "" when none.
-std::string rw_transfer_status(const std::string &key, const std::string &revision);
+// The item revision's transfer status (reports/items): Null when the
+// configuration is of the plain format, else its short description.
+WorkValue rw_transfer_status_value(const std::string &key, const std::string &revision);
 // Appends a local ITM_VND_MNF row per vendor link of the item; with
 // manufacturers, MANUF_DESCRIPTION of a MANUF_ID that is not blank.
 void rw_write_suppliers(const std::string &key, WorkTableWriter &writer, bool manufacturers = false);

@@ -201,7 +201,7 @@ bool build(const SbomRequest &request, RwWorkDb &db)
             row["EO_ID"] = check.eo_id;
         }
         if (columns.IsIn(11))
-            row["ITEM_TRANS_TO_VESK"] = rw_transfer_status(g.key, g.revision);
+            row["ITEM_TRANS_TO_VESK"] = rw_transfer_status_value(g.key, g.revision);
         if (suppliers)
             rw_write_suppliers(g.key, *suppliers, columns.IsIn(7));
         if (materials)
