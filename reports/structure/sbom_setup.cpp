@@ -5,6 +5,7 @@
 #include "reports/caches.h"
 #include "reports/connect_db.h"
 #include "reports/dispatcher.h"
+#include "reports/items/part_list_queries.h"
 #include "reports/panel_view.h"
 #include "reports/rw_state.h"
 #include "reports/structure/ibom_lookups.h"
@@ -164,8 +165,9 @@ void SetSBOMQuery(int16_t sortCode, int16_t makeBuyCode, const SbomColumnSelecti
         }
     }
     sqlite3_finalize(st);
-    rw_work_exec(db, "DROP VIEW IF EXISTS R11_Item_SBOM_Q");
-    rw_work_exec(db, "CREATE VIEW R11_Item_SBOM_Q AS " + SbomQueryText(sortCode, makeBuyCode, columns));
+    std::string error;
+    if (!rw_set_stored_query("R11_Item_SBOM_Q", SbomQueryText(sortCode, makeBuyCode, columns), &error))
+        throw RwBuildError(db.code(), error);
     run.commit();
 }
 
