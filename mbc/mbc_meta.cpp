@@ -11,10 +11,10 @@
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/objdesc.h"
+#include "db/session.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/methods/meth_auth.h"
-#include "mbc/mbc_linkattr.h"
-#include "mbc/mbc_state.h"
+#include "mbc/mbc_runstate.h"
 
 namespace {
 
@@ -290,4 +290,26 @@ Rc MBC_GetLogicalObject(const MDscEl *change, const std::string &object_id, std:
         return RC_NOT_FOUND;
     out = mbc::copy_of(it->second.get());
     return out ? RC_OK : RC_FAILED;
+}
+
+Rc MBC_AuthObjectToCurrentProject(const char *cls, const MDscEl *object, short end_mode)
+{
+    RoleRef role;
+    // The object-to-project class (reference type 5), else the class's
+    // "_PROJECT" link class.
+    if (MBC_GetRefrClassByRefType(cls, 5, role) != RC_OK &&
+        MBC_GetReferenceTo((str_rtrimmed(cls) + "_PROJECT").c_str(), cls, role) != RC_OK)
+        return RC_FAILED;
+    MDscOwner record;
+    if (co::full_record(role.cls.c_str(), record) != RC_OK)
+        return RC_FAILED;
+    if (!mbc::has(record.d, "ZZ_OWNER") || !mbc::has(record.d, "PROJECT_ID"))
+        return RC_FAILED;
+    for (const auto &[mine, theirs] : role.attrs)
+        (void)mbc::set_text(record.d, mine.c_str(), mbc::text(object, theirs.c_str()).c_str());
+    (void)mbc::set_short(record.d, "ZZ_OWNER", 1);
+    const char *project = GetCurrentProject();
+    (void)mbc::set_text(record.d, "PROJECT_ID", project ? project : "");
+    const Rc rc = mbc::insert_row(role.cls.c_str(), record.d, end_mode, 0);
+    return rc == RC_DUPLICATE ? RC_OK : rc;
 }

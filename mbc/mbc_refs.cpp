@@ -15,7 +15,7 @@
 #include "mbc/mbc_execute.h"
 #include "mbc/mbc_meta.h"
 #include "mbc/mbc_state.h"
-#include "mbc/mbc_validate.h"
+#include "mbc/mbc_rulelinks.h"
 
 namespace {
 
