@@ -65,28 +65,7 @@ bool seed(bool)
 
 benchdb::Databases &world() { return cadbench::fixture("cadlookup", seed); }
 
-// Connected and logged in through the bridge, as an add-in works.
-bool session(benchmark::State &state, bool pg)
-{
-    static const auto connect =
-        cadbench::bridge_fn<Status (*)(const char *, const char *, const char *, const char *, int32_t, short,
-                                       const char *)>("CAD_Connect");
-    static const auto disconnect = cadbench::bridge_fn<void (*)()>("CAD_Disconnect");
-    static int engine = -1;
-    if (engine == (pg ? 1 : 0))
-        return true;
-    if (engine >= 0)
-        disconnect();
-    engine = -1;
-    if (!cadbench::use_engine(state, world(), pg))
-        return false;
-    if (connect("ann", "annpw", "P1", "TC", 0, 0, "bench") != 1) {
-        state.SkipWithError("CAD_Connect failed");
-        return false;
-    }
-    engine = pg ? 1 : 0;
-    return true;
-}
+bool session(benchmark::State &state, bool pg) { return cadbench::bridge_session(state, world(), pg); }
 
 void get_doc_by_key(benchmark::State &state, bool pg)
 {

@@ -133,6 +133,10 @@ Status warn(const std::string &text);
 // The messaging itself failed: method 1, the text issued there, 3.
 Status messaging_failed(const std::string &reason);
 
+// The session's user (out) when the argument names it or nothing; false,
+// logged, when it names another user or no session is open.
+bool session_user(const char *who, const char *user, std::string &out);
+
 } // namespace cad
 
 namespace cad {

@@ -15,12 +15,8 @@
 
 using cad::debug;
 
-namespace {
+namespace cad {
 
-constexpr int kDuplicate = 4; // the API library's answer to a duplicate key
-
-// The session's user when the argument names it (or nothing); false, logged,
-// when it names another user or no session is open.
 bool session_user(const char *who, const char *user, std::string &out)
 {
     out = cad::state().user;
@@ -35,6 +31,14 @@ bool session_user(const char *who, const char *user, std::string &out)
     }
     return true;
 }
+
+} // namespace cad
+
+using cad::session_user;
+
+namespace {
+
+constexpr int kDuplicate = 4; // the API library's answer to a duplicate key
 
 // The local time as the vault's lock rows hold it: hours and minutes, HHMM.
 std::string lock_time()

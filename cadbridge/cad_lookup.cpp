@@ -89,3 +89,28 @@ int object_of_values(int (*call)(const char *, ApiDescrHandle, short), const cha
 }
 
 } // namespace cad
+
+namespace cad {
+
+int ItemSons::run(const char *item_key, const char *revision)
+{
+    PRL_QueryClose(&query_);
+    ApiDescrHandle d = nullptr;
+    ApiDescrHandle first = nullptr;
+    int rc = PRL_DescrAddAttr(&d, "ITEM_KEY", cstr(item_key));
+    if (rc == 1)
+        rc = PRL_DescrAddAttr(&d, "REVISION", cstr(revision));
+    if (rc == 1)
+        rc = PRL_get_item_sons(d, &query_, &first);
+    if (d != nullptr)
+        PRL_DescrFree(&d);
+    return rc;
+}
+
+int32_t ItemSons::count() const
+{
+    int32_t n = 0;
+    return query_ != nullptr && PRL_QueryGetCount(query_, &n) == 1 ? n : 0;
+}
+
+} // namespace cad

@@ -67,3 +67,24 @@ int object_of_values(int (*call)(const char *, ApiDescrHandle, short), const cha
                      short mode);
 
 } // namespace cad
+
+namespace cad {
+
+// The structure children of an item revision (PRL_get_item_sons: one row per
+// child with its item attributes); closed when it goes.
+class ItemSons {
+public:
+    ItemSons() = default;
+    ItemSons(const ItemSons &) = delete;
+    ItemSons &operator=(const ItemSons &) = delete;
+    ~ItemSons() { PRL_QueryClose(&query_); }
+    // 1 children, 5 none, else the API library's failure.
+    int run(const char *item_key, const char *revision);
+    ApiDescrHandle row(int32_t index) { return PRL_GoNum(query_, index); }
+    int32_t count() const;
+
+private:
+    ApiQueryHandle query_ = nullptr;
+};
+
+} // namespace cad

@@ -909,6 +909,99 @@ Status CAD_GetPartCount(const char *item_key, const char *revision, int32_t *cou
 Status CAD_GetDsetTitleBlock(const char *dset_key, const char *revision, char *title_type, char *scale,
                              char *page_size, char *page_no);
 
+/* Structure children of an item and CAD geometry of a structure link. */
+/* One geometry entry of a structure link (class ITEM_PS_CADREF). */
+typedef struct CadGeometryRecord {
+    int32_t sequence_num;
+    char geometry[300];
+    int32_t color;
+    char active[2];
+    char flag1[2];
+    char flag2[2];
+    char flag3[2];
+    int32_t integer1;
+    int32_t integer2;
+} CadGeometryRecord;
+CADBRIDGE_STATIC_ASSERT(offsetof(CadGeometryRecord, geometry) == 4, "CadGeometryRecord.geometry");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadGeometryRecord, color) == 304, "CadGeometryRecord.color");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadGeometryRecord, active) == 308, "CadGeometryRecord.active");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadGeometryRecord, flag3) == 314, "CadGeometryRecord.flag3");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadGeometryRecord, integer1) == 316, "CadGeometryRecord.integer1");
+CADBRIDGE_STATIC_ASSERT(sizeof(CadGeometryRecord) == 324, "CadGeometryRecord size");
+/* The item's structure children as a calloc'ed child list of the record
+ * (the caller frees it): 1 filled, 5 no children (count 0), 3 no memory. */
+Status CAD_GetPSLinksItem(CadItemRecord *item);
+/* The geometry of a link, named by CAD system, parent item, parent revision,
+ * child item and find number: the count of entries; the entries into an
+ * array of exactly that many records (3 when the size differs, 5 none);
+ * the whole list replaced (the first failure is returned, every step is
+ * still tried). */
+Status CAD_GetCadGeometryCount(const char *vendor, const char *parent_key, const char *parent_revision,
+                               const char *child_key, const char *find_no, int32_t *count);
+Status CAD_GetCadGeometry(const char *vendor, const char *parent_key, const char *parent_revision,
+                          const char *child_key, const char *find_no, CadGeometryRecord *records, int32_t n);
+Status CAD_UpdCadGeometry(const char *vendor, const char *parent_key, const char *parent_revision,
+                          const char *child_key, const char *find_no, const CadGeometryRecord *records, int32_t n,
+                          int32_t mode);
+/* Documents generated for an item structure: a default document (assembly
+ * type and extension for items with children, part ones otherwise) and one
+ * dataset named after the item (a free name: "_1", "_2" ... appended) for
+ * every item below, linked to its item, its dataset and the document of its
+ * parent item (parent key NULL for the top); each level commits. An item
+ * that got a document in this process is only linked. */
+Status CAD_GenDocTree(const char *item_key, const char *item_revision, const char *item_name,
+                      const char *parent_key, const char *parent_revision, const char *format,
+                      const char *area_key, const char *project, int32_t lower_case, const char *part_type,
+                      const char *assembly_type, const char *part_ext, const char *assembly_ext);
+/* Copy of an item into a new item (first revision, STATUS 0, named by its
+ * key; STRING2 and STRING3 the source) with its structure links and a copy
+ * of every document, dataset and file (into the user's work area, named
+ * after the new key), the links between the new documents re-pointed; one
+ * transaction, rolled back on any failure. Trailing blanks of the source
+ * key and revision are removed in place; new key 257 bytes, revision 10. */
+Status CAD_CopyItemDocDataset(char *item_key, char *item_revision, char *new_key, char *new_revision);
+/* The document's item copied with its structure links and only that
+ * document, in the caller's transaction end mode. */
+Status CAD_CopyItemDocDataset_ByDocKey(const char *doc_key, const char *doc_revision, int32_t mode);
+/* Part lists: the part information of one structure link. */
+typedef struct CadPartInfo {
+    char child_key[257];
+    char effectivity[10];      /* "" with an effective revision, else "No" */
+    char item_name[61];
+    char find_no[5];
+    char quantity[50];
+    char unit_of_measure[257];
+    char as_required[257];
+    char item_type[257];
+    char in_house[257];
+    char disposition[61];
+    char ref_designations[10]; /* "Exist" or "Not Exist" */
+} CadPartInfo;
+CADBRIDGE_STATIC_ASSERT(offsetof(CadPartInfo, effectivity) == 257, "CadPartInfo.effectivity");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadPartInfo, item_name) == 267, "CadPartInfo.item_name");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadPartInfo, find_no) == 328, "CadPartInfo.find_no");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadPartInfo, quantity) == 333, "CadPartInfo.quantity");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadPartInfo, unit_of_measure) == 383, "CadPartInfo.unit_of_measure");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadPartInfo, as_required) == 640, "CadPartInfo.as_required");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadPartInfo, item_type) == 897, "CadPartInfo.item_type");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadPartInfo, in_house) == 1154, "CadPartInfo.in_house");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadPartInfo, disposition) == 1411, "CadPartInfo.disposition");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadPartInfo, ref_designations) == 1472, "CadPartInfo.ref_designations");
+/* The links from a parent revision to a child (the caller walks and closes
+ * the query), the number of links of a parent revision (5: none, the count
+ * untouched), the part information of a link from a row of that query, and
+ * updates of a link; with the find number, any text may be NULL and the
+ * names must match exactly one link. */
+Status CAD_GetPartList(const char *parent_key, const char *parent_revision, const char *child_key,
+                       ApiQueryHandle *query, ApiDescrHandle *first);
+Status CAD_GetPartListCount(const char *parent_key, const char *parent_revision, int32_t *count);
+Status CAD_GetPartInfo(const char *parent_key, const char *parent_revision, const char *child_key,
+                       ApiDescrHandle *row, CadPartInfo *info);
+Status CAD_SetPartInfo(const char *parent_key, const char *parent_revision, const char *child_key,
+                       const char *quantity, const char *as_required, const char *disposition, short mode);
+Status CAD_SetPartInfoFindNo(const char *parent_key, const char *parent_revision, const char *child_key,
+                             const char *find_no, const char *new_find_no, const char *quantity,
+                             const char *as_required, const char *disposition, short mode);
 /* ---- Adding datasets and itemised documents -------------------------------- */
 /* key, revision: 257 bytes, filled with the new dataset's. */
 Status CAD_AddDataset(char *key, char *revision, const char *file_name, const char *area_key, const char *format,
@@ -989,6 +1082,64 @@ Status CAD_UpdateDSet(CadDsetRecord *dset, const char *command, short mode);
 /* approve_date: today as YYYYMMDD. */
 void CAD_SetApproveDate(CadDocRecord *doc);
 void set_approve_date(CadDocRecord *doc);
+/* Reference designators of an item structure link (parent key, parent
+ * revision, child key, find number): create, update and delete (1, 5 not
+ * found, else failure; texts that are no numbers: 3, nothing saved), any
+ * designator of a child at any find number (1 or 5), and the flat variants
+ * (positions 1 to count in order: 1 while collecting, 0 out of order or out
+ * of memory, at the last position the operation's result). */
+Status CAD_CreateReferenceDesignation(const char *parent_key, const char *parent_revision, const char *child_key,
+                                      const char *find_no, const RefDesEntry *entries, int32_t count, short mode);
+Status CAD_UpdateReferenceDesignation(const char *parent_key, const char *parent_revision, const char *child_key,
+                                      const char *find_no, const RefDesEntry *entries, int32_t count, short mode);
+Status CAD_DeleteReferenceDesignation(const char *parent_key, const char *parent_revision, const char *child_key,
+                                      const char *find_no, const RefDesEntry *entries, int32_t count, short mode);
+Status CAD_IsReferenceDesignation(const char *parent_key, const char *parent_revision, const char *child_key);
+Status CAD_CreateReferenceDesignationVB(const char *parent_key, const char *parent_revision, const char *child_key,
+                                        const char *find_no, short position, short count, const char *designator,
+                                        const char *number, const char *side, const char *load, const char *quantity,
+                                        short mode);
+Status CAD_UpdateReferenceDesignationVB(const char *parent_key, const char *parent_revision, const char *child_key,
+                                        const char *find_no, short position, short count, const char *designator,
+                                        const char *number, const char *side, const char *load, const char *quantity,
+                                        short mode);
+Status CAD_DeleteReferenceDesignationVB(const char *parent_key, const char *parent_revision, const char *child_key,
+                                        const char *find_no, short position, short count, const char *designator,
+                                        const char *number, short mode);
+
+/* Logical (DOC_DOC) and structure (DOC_PS) links of two documents: the
+ * insert's result (4 exists); a structure link within one document key: 3
+ * with a warning. CAD_LinkTwoDocs falls back to a logical link unless the
+ * relation is "H". The carried-over links of a new document: its source's
+ * item links, its project authorisations (all or none: 3), the logical
+ * links of a chain (through parent_links) to each document's link_revision;
+ * operation 4 takes only documents with checkout_mark 1. */
+Status CAD_LinkLogical(const char *doc_key, const char *revision, const char *linked_key, const char *linked_revision,
+                       short mode);
+Status link_logical(const char *doc_key, const char *revision, const char *linked_key, const char *linked_revision,
+                    short mode);
+Status CAD_LinkHierarchy(const char *parent_key, const char *parent_revision, const char *child_key,
+                         const char *child_revision, short mode);
+Status link_hierarchy(const char *parent_key, const char *parent_revision, const char *child_key,
+                      const char *child_revision, short mode);
+Status CAD_LinkTwoDocs(const CadDocRecord *parent, const CadDocRecord *child, const char *relation);
+Status link_two_docs(const CadDocRecord *parent, const CadDocRecord *child, const char *relation);
+Status CAD_ParentOfDoc(const char *parent_key, const char *parent_revision, const char *child_key,
+                       const char *child_revision);
+Status LinkDocDset(const char *doc_key, const char *doc_revision, const char *dset_key, const char *dset_revision,
+                   short mode);
+Status CAD_ItemDocLinkCopy(const CadDocRecord *source, const CadDocRecord *target, short mode);
+Status ItemDocLinkCopy(const CadDocRecord *source, const CadDocRecord *target, short mode);
+Status AuthPrjCopy(const CadDocRecord *source, const char *new_key);
+Status CAD_UpdateLogicalLinks(CadDocRecord *chain, int op, int unused, short mode);
+Status update_logical_links(CadDocRecord *chain, int op, int unused, short mode);
+
+/* Locking and unlocking the datasets of a CAD tree named by the structure
+ * report and its root file (unlocking: the first file when the report does
+ * not name it), for the session's user only (another user: 3). Every file is
+ * examined before anything is locked; with questions off only the root. */
+Status CAD_LockTree(const char *vendor, const char *user, const char *project, const char *root_name);
+Status CAD_UnlockTree(const char *vendor, const char *user, const char *project, const char *root_name);
 
 #ifdef __cplusplus
 }

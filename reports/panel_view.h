@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+class RwListView;
+
 class RwPanelView {
 public:
     virtual ~RwPanelView() = default;
@@ -27,6 +29,20 @@ public:
     virtual void set_value(const std::string &control, int value) = 0;
     // Lets pending window events run.
     virtual void process_events() {}
+    // A drop-down list by name and index; null when the view has none.
+    virtual RwListView *list(const std::string &control, int index)
+    {
+        (void)control;
+        (void)index;
+        return nullptr;
+    }
+    // A text box made read-only (locked) or editable.
+    virtual void set_locked(const std::string &control, int index, bool locked)
+    {
+        (void)control;
+        (void)index;
+        (void)locked;
+    }
 };
 
 // A view held in memory, filled from "name(index)=value" lines: "name(i)"

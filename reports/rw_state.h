@@ -128,6 +128,10 @@ struct RwState {
     int16_t OutputFileType = 0;
     int16_t EoCommentStatus = 0;
 
+    // The main window's "Authorized Objects": the catalogues take every object
+    // linked to a chosen project, not only the owned ones (the main window).
+    bool AuthorizedObjects = false;
+
     RwState();
     ~RwState();
 };

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,16 @@ protected:
             exec(testrows::insert_row(table, values));
         }
         commit_all();
+        (void)trans_disconnect();
+    }
+    // Classes of the base data beyond the fixture's, committed.
+    void add_classes(const std::set<std::string> &classes)
+    {
+        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
+        for (const std::string &r : objtest::base_class_rows(classes))
+            exec(r);
+        commit_all();
+        reset_caches();
         (void)trans_disconnect();
     }
     // The database part of the saved connection.

@@ -70,16 +70,23 @@ int main(int argc, char **argv)
         main_window.show();
     };
     splash.on_exit = [&] { main_window.close(); };
+    main_window.on_unload = [&] { splash.close(); };
     splash.on_preview = [&] { main_window.print(1); };
     rw_set_print_dialog(rw_run_print_dialog);
     if (s.CmdObjectKind == -1) {
         splash.close();
         main_window.show();
+        if (!main_window.Activate())
+            return 1;
+        main_window.setWindowTitle(QString::fromStdString(s.AppTitle));
     } else {
         splash.enter_launcher_mode();
-        main_window.select_command_line_report();
-        // The command-line report is previewed once at the start.
-        QTimer::singleShot(0, &main_window, [&] { main_window.print(1); });
+        // Loading the hidden window selects the command-line report and
+        // previews it once.
+        QTimer::singleShot(0, &main_window, [&] {
+            if (!main_window.Activate())
+                QApplication::exit(1);
+        });
     }
     return app.exec();
 }

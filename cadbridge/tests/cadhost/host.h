@@ -157,6 +157,14 @@ void add_link_calls(Calls &c);
 void add_list_calls(Calls &c);
 // The calls of find numbers and item queries (calls_items.cpp).
 void add_item_calls(Calls &c);
+// The calls of reference designators (calls_refdes.cpp).
+void add_refdes_calls(Calls &c);
+// The calls of logical links and carried-over document links (calls_logical.cpp).
+void add_logical_calls(Calls &c);
+// The calls of locking and unlocking a CAD tree (calls_treelock.cpp).
+void add_treelock_calls(Calls &c);
+// The calls of item copies, geometry, part lists and generated trees (calls_itemsvc.cpp).
+void add_item_service_calls(Calls &c);
 
 } // namespace cadhost
 

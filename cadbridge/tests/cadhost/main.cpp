@@ -510,7 +510,11 @@ Calls calls()
     add_link_calls(c);
     add_list_calls(c);
     add_item_calls(c);
+    add_item_service_calls(c);
     add_itemdoc_calls(c);
+    add_refdes_calls(c);
+    add_logical_calls(c);
+    add_treelock_calls(c);
     return c;
 }
 

@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -57,10 +56,13 @@ TEST(Launcher, ReportsGeneratorOpensTheMainWindow)
 {
     Started s("/o doc /r tree");
     MainWindow main_window;
-    main_window.select_command_line_report();
+    int previews = 0;
+    main_window.on_print = [&](int index) { previews += index == 1 ? 1 : 0; };
+    ASSERT_TRUE(main_window.Activate());
+    EXPECT_EQ(previews, 1);
     EXPECT_TRUE(main_window.mnuPrintAll()->isChecked());
     EXPECT_EQ(main_window.tabMenu()->currentIndex(), 2);
-    EXPECT_EQ(static_cast<QTabWidget *>(main_window.tabMenu()->currentWidget())->currentIndex(), 3);
+    EXPECT_EQ(main_window.strip(2)->currentIndex(), 3);
     Launcher launcher(QString::fromStdString(rw().CurrentTitle), QString::fromStdString(s.cl.first_caption));
     launcher.show();
     launcher.enter_launcher_mode();

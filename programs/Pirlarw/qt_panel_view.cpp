@@ -1,0 +1,170 @@
+// programs/Pirlarw/qt_panel_view.cpp - the main window's controls by name
+// and index for the reports logic.
+#include "programs/Pirlarw/main_window.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace {
+
+// An array's control is named "name(index)", a single control by its name (index 0).
+QString object_name(const std::string &control, int index)
+{
+    return QString::fromStdString(control + "(" + std::to_string(index) + ")");
+}
+
+} // namespace
+
+QWidget *QtPanelView::find(const std::string &control, int index) const
+{
+    QWidget *w = root_->findChild<QWidget *>(object_name(control, index));
+    if (w == nullptr && index == 0)
+        w = root_->findChild<QWidget *>(QString::fromStdString(control));
+    return w;
+}
+
+std::string QtPanelView::text(const std::string &control, int index) const
+{
+    QWidget *w = find(control, index);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text().toStdString();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->currentText().toStdString();
+    if (auto *l = qobject_cast<QLabel *>(w))
+        return l->text().toStdString();
+    if (auto *g = qobject_cast<QGroupBox *>(w))
+        return g->title().toStdString();
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return b->text().toStdString();
+    return {};
+}
+
+void QtPanelView::set_text(const std::string &control, int index, const std::string &text)
+{
+    const QString t = QString::fromStdString(text);
+    QWidget *w = find(control, index);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->setText(t);
+    else if (auto *l = qobject_cast<QLabel *>(w))
+        l->setText(t);
+    else if (auto *g = qobject_cast<QGroupBox *>(w))
+        g->setTitle(t);
+    else if (auto *b = qobject_cast<QAbstractButton *>(w))
+        b->setText(t);
+}
+
+int QtPanelView::list_index(const std::string &control, int index) const
+{
+    auto *c = qobject_cast<QComboBox *>(find(control, index));
+    return c != nullptr ? c->currentIndex() : -1;
+}
+
+long QtPanelView::item_data(const std::string &control, int index) const
+{
+    auto *c = qobject_cast<QComboBox *>(find(control, index));
+    return c != nullptr ? c->currentData().toLongLong() : 0;
+}
+
+bool QtPanelView::checked(const std::string &control, int index) const
+{
+    auto *c = qobject_cast<QCheckBox *>(find(control, index));
+    return c != nullptr && c->isChecked();
+}
+
+bool QtPanelView::visible(const std::string &control, int index) const
+{
+    QWidget *w = find(control, index);
+    if (auto *strip = w != nullptr ? dynamic_cast<RwTabStrip *>(w->parentWidget()) : nullptr;
+        strip != nullptr && qobject_cast<QToolButton *>(w) != nullptr)
+        for (int i = 0; i < strip->count(); ++i)
+            if (strip->tabButton(i) == w)
+                return strip->isTabVisible(i);
+    // Shown on its page, whether or not that page is the current one.
+    return w != nullptr && !w->isHidden();
+}
+
+void QtPanelView::set_visible(const std::string &control, int index, bool visible)
+{
+    QWidget *w = find(control, index);
+    if (w == nullptr)
+        return;
+    // A tab of a strip ("tabMenuItem.tab", index): the strip hides its button.
+    if (auto *strip = dynamic_cast<RwTabStrip *>(w->parentWidget()); strip != nullptr && qobject_cast<QToolButton *>(w))
+        for (int i = 0; i < strip->count(); ++i)
+            if (strip->tabButton(i) == w) {
+                strip->setTabVisible(i, visible);
+                return;
+            }
+    w->setVisible(visible);
+}
+
+void QtPanelView::set_enabled(const std::string &control, int index, bool enabled)
+{
+    QStringList names{object_name(control, index)};
+    if (index == 0)
+        names << QString::fromStdString(control);
+    for (const QString &name : names) {
+        for (QAction *a : root_->findChildren<QAction *>(name))
+            a->setEnabled(enabled);
+        for (QWidget *w : root_->findChildren<QWidget *>(name))
+            w->setEnabled(enabled);
+    }
+}
+
+void QtPanelView::focus(const std::string &control, int index)
+{
+    if (QWidget *w = find(control, index))
+        w->setFocus();
+}
+
+int QtPanelView::value(const std::string &control) const
+{
+    if (control == "mnuPrintAll")
+        return root_->findChild<QAction *>("mnuPrintAll")->isChecked() ? 1 : 0;
+    if (auto *t = root_->findChild<RwTabStrip *>(QString::fromStdString(control)))
+        return t->currentIndex();
+    if (auto *bar = root_->findChild<QScrollBar *>(QString::fromStdString(control)))
+        return bar->value();
+    const auto it = values_.find(control);
+    return it == values_.end() ? 1 : it->second;
+}
+
+void QtPanelView::set_value(const std::string &control, int value)
+{
+    if (auto *t = root_->findChild<RwTabStrip *>(QString::fromStdString(control)))
+        t->setCurrentIndex(value);
+    else if (auto *bar = root_->findChild<QScrollBar *>(QString::fromStdString(control)))
+        bar->setValue(value);
+    else
+        values_[control] = value;
+}
+
+void QtPanelView::process_events()
+{
+    QApplication::processEvents();
+}
+
+RwListView *QtPanelView::list(const std::string &control, int index)
+{
+    auto *combo = qobject_cast<QComboBox *>(find(control, index));
+    if (combo == nullptr)
+        return nullptr;
+    auto &slot = lists_[combo];
+    if (!slot)
+        slot = std::make_unique<QtComboList>(combo);
+    return slot.get();
+}
+
+void QtPanelView::set_locked(const std::string &control, int index, bool locked)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(find(control, index)))
+        e->setReadOnly(locked);
+}

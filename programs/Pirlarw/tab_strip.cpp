@@ -1,0 +1,96 @@
+// programs/Pirlarw/tab_strip.cpp - the tab strip of several rows.
+#include "programs/Pirlarw/tab_strip.h"
+
+#include <QGridLayout>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+RwTabStrip::RwTabStrip(const QString &name, int per_row, QWidget *parent)
+    : QWidget(parent), per_row_(per_row), bar_(new QGridLayout), pages_(new QStackedWidget(this))
+{
+    setObjectName(name);
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    bar_->setSpacing(0);
+    box->addLayout(bar_);
+    box->addWidget(pages_, 1);
+}
+
+QWidget *RwTabStrip::addTab(const QString &caption)
+{
+    const int index = count();
+    auto *button = new QToolButton(this);
+    button->setObjectName(QString("%1.tab(%2)").arg(objectName()).arg(index));
+    button->setText(caption);
+    button->setCheckable(true);
+    button->setAutoRaise(false);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(button, &QToolButton::clicked, this, [this, index] {
+        setCurrentIndex(index);
+        buttons_[static_cast<std::size_t>(index)]->setChecked(true);
+    });
+    buttons_.push_back(button);
+    visible_.push_back(true);
+    auto *page = new QWidget(pages_);
+    page->setObjectName(QString("%1.page(%2)").arg(objectName()).arg(index));
+    pages_->addWidget(page);
+    relayout();
+    if (current_ < 0) {
+        current_ = 0;
+        button->setChecked(true);
+    }
+    return page;
+}
+
+QWidget *RwTabStrip::page(int index) const
+{
+    return pages_->widget(index);
+}
+
+void RwTabStrip::setCurrentIndex(int index)
+{
+    if (index < 0 || index >= count() || index == current_)
+        return;
+    const int previous = current_;
+    current_ = index;
+    for (int i = 0; i < count(); ++i)
+        buttons_[static_cast<std::size_t>(i)]->setChecked(i == index);
+    pages_->setCurrentIndex(index);
+    if (on_click)
+        on_click(previous);
+}
+
+void RwTabStrip::setTabVisible(int index, bool visible)
+{
+    visible_.at(static_cast<std::size_t>(index)) = visible;
+    relayout();
+}
+
+bool RwTabStrip::isTabVisible(int index) const
+{
+    return visible_.at(static_cast<std::size_t>(index));
+}
+
+void RwTabStrip::setTabCaption(int index, const QString &caption)
+{
+    buttons_.at(static_cast<std::size_t>(index))->setText(caption);
+}
+
+// The visible tabs in rows of at most per_row_, in index order.
+void RwTabStrip::relayout()
+{
+    for (QToolButton *b : buttons_)
+        bar_->removeWidget(b);
+    int place = 0;
+    for (int i = 0; i < count(); ++i) {
+        QToolButton *b = buttons_[static_cast<std::size_t>(i)];
+        b->setVisible(visible_[static_cast<std::size_t>(i)]);
+        if (!visible_[static_cast<std::size_t>(i)])
+            continue;
+        bar_->addWidget(b, place / per_row_, place % per_row_);
+        ++place;
+    }
+}

@@ -1,0 +1,44 @@
+// programs/Pirlarw/tab_strip.h - a tab strip whose tabs wrap into rows (the
+// item strip has eleven tabs in rows of at most eight), each tab a button
+// above one page of a stack.
+//
+// Event rule: making a tab current, by a click or from code, runs
+// on_click(previous) once; making the current tab current again runs
+// nothing. A hidden tab keeps its page and its index.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QGridLayout;
+class QStackedWidget;
+class QToolButton;
+
+class RwTabStrip final : public QWidget {
+public:
+    RwTabStrip(const QString &name, int per_row, QWidget *parent);
+    // Adds a tab with an empty page and returns the page.
+    QWidget *addTab(const QString &caption);
+    int count() const { return static_cast<int>(buttons_.size()); }
+    int currentIndex() const { return current_; }
+    void setCurrentIndex(int index);
+    QWidget *page(int index) const;
+    QToolButton *tabButton(int index) const { return buttons_.at(static_cast<std::size_t>(index)); }
+    void setTabVisible(int index, bool visible);
+    bool isTabVisible(int index) const;
+    void setTabCaption(int index, const QString &caption);
+
+    // Run when the current tab changes, with the tab current before.
+    std::function<void(int previous)> on_click;
+
+private:
+    void relayout();
+    int per_row_;
+    int current_ = -1;
+    QGridLayout *bar_;
+    QStackedWidget *pages_;
+    std::vector<QToolButton *> buttons_;
+    std::vector<bool> visible_;
+};

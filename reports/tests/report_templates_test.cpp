@@ -1,0 +1,92 @@
+// report_templates_test.cpp - every template name the template choice can
+// give, by report, language, customer variant, page size and the parts
+// lists' sort and reference-designator choices, names a template of
+// data/reports/templates that reads (through its base where it has one).
+#include "platform/report/report_template.h"
+#include "reports/rw_state.h"
+#include "reports/setup/report_name.h"
+#include "reports/sys_util.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+namespace {
+
+const char *const kLanguageLists[5][11] = {
+    {},
+    {"cmbSetupItemPL", "cmbSetupItemSBOME", "cmbSetupItemHist", "cmbSetupItemCL", "cmbSetupItemIBOM", "cmbSetupItemMRI",
+     "cmbSetupItemCBOM", "cmbSetupItemSBOM", "cmbSetupItemASB", "cmbSetupItemWU", "cmbSetupItemFN"},
+    {"cmbSetupDocPL", "cmbSetupDocCL", "cmbSetupDocHist", "cmbSetupDocTree"},
+    {"cmbSetupEODetailed", "cmbSetupEOCL"},
+    {"cmbSetupFolderHist"},
+};
+const int kTabs[5] = {0, 11, 4, 2, 1};
+const char *const kStrips[5] = {"", "tabMenuItem", "tabMenuDoc", "tabMenuEO", "tabMenuFolder"};
+
+// Every name the choice gives.
+std::set<std::string> every_name()
+{
+    std::set<std::string> names;
+    for (int variant = 0; variant <= 6; ++variant)
+        for (int size = 0; size <= 1; ++size)
+            for (int kind = 1; kind <= 4; ++kind)
+                for (int tab = 0; tab < kTabs[kind]; ++tab)
+                    for (int language = -1; language <= 3; ++language)
+                        for (int detail = 0; detail < 48; ++detail) {
+                            rw_reset();
+                            rw().CustomizeCode = variant;
+                            rw().ReportSize = size;
+                            rw().SbomSelDbCount = static_cast<int16_t>(detail % 2 == 0 ? 4 : 5);
+                            RwMemoryPanelView view;
+                            view.set("tabMenu", std::to_string(kind));
+                            view.set(kStrips[kind], std::to_string(tab));
+                            const std::string list = kLanguageLists[kind][tab];
+                            view.set(list + "(0).index", std::to_string(language));
+                            view.set("chkSetupITEMCBOM(0).checked", detail % 2 == 0 ? "0" : "1");
+                            view.set(list + "(1).data", std::to_string(detail / 8));
+                            view.set(list + "(1).index", std::to_string(detail / 8));
+                            view.set(list + "(3).index", std::to_string(detail % 8));
+                            const std::string name = frmStart::SetReportName(view);
+                            if (!name.empty())
+                                names.insert(name);
+                        }
+    rw_reset();
+    return names;
+}
+
+// The file of the folder with that name, letter case ignored; "" when none.
+std::string find_template(const std::string &folder, const std::string &name)
+{
+    std::string found;
+    if (DIR *dir = ::opendir(folder.c_str())) {
+        while (const dirent *e = ::readdir(dir))
+            if (rw_iequals(e->d_name, name))
+                found = folder + "/" + e->d_name;
+        ::closedir(dir);
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(ReportTemplates, EveryChosenNameOpensATemplate)
+{
+    const std::string folder = std::string(std::getenv("VPDM_SOURCE_DIR")) + "/data/reports/templates";
+    const std::set<std::string> names = every_name();
+    EXPECT_GT(names.size(), 50u);
+    for (const std::string &name : names) {
+        const std::string path = find_template(folder, name);
+        if (path.empty()) {
+            ADD_FAILURE() << "no template " << name;
+            continue;
+        }
+        RptTemplate t;
+        std::string error;
+        EXPECT_TRUE(rpt_load_template(path, &t, &error)) << name << ": " << error;
+    }
+}
