@@ -28,10 +28,9 @@ struct RefGroup {
 [[nodiscard]] Rc references_to(const char *cls, std::vector<RefGroup> &out)
 {
     out.clear();
-    ClassRefRec *list = nullptr;
+    std::unique_ptr<ClassRefRec[]> list;
     int16_t count = 0;
-    const Rc rc = referencing_classes(cls, &list, &count);
-    std::unique_ptr<ClassRefRec[]> hold(list);
+    const Rc rc = mbc::referencing_rows(cls, list, count);
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     std::string last_cls;
@@ -51,7 +50,9 @@ struct RefGroup {
     return out.empty() ? RC_NOT_FOUND : RC_OK;
 }
 
-bool has_link_type(const std::string &cls, short link_type)
+} // namespace
+
+bool MBC_HasLinkType(const std::string &cls, short link_type)
 {
     ClassIdentRec *first = nullptr;
     int16_t count = 0;
@@ -65,8 +66,6 @@ bool has_link_type(const std::string &cls, short link_type)
     return false;
 }
 
-} // namespace
-
 Rc MBC_GetRefrClassByLinkType(const char *cls, short link_type, RoleRef &out)
 {
     std::vector<RefGroup> refs;
@@ -74,7 +73,7 @@ Rc MBC_GetRefrClassByLinkType(const char *cls, short link_type, RoleRef &out)
         return RC_FAILED;
     bool found = false;
     for (const RefGroup &r : refs)
-        if (has_link_type(r.ref.cls, link_type)) {
+        if (MBC_HasLinkType(r.ref.cls, link_type)) {
             out = r.ref;
             found = true;
         }

@@ -21,6 +21,8 @@ struct RoleRef {
     std::vector<std::pair<std::string, std::string>> attrs;
 };
 
+// Whether cls has an identifier of the link type.
+[[nodiscard]] bool MBC_HasLinkType(const std::string &cls, short link_type);
 // The class that references cls through an identifier of the link type (the
 // last in metadata order); 3 when none does.
 [[nodiscard]] Rc MBC_GetRefrClassByLinkType(const char *cls, short link_type, RoleRef &out);

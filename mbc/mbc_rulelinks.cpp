@@ -8,36 +8,25 @@
 #include "core/result.h"
 #include "core/strutil.h"
 #include "meta/catalogue/catalogue.h"
+#include "mbc/mbc_meta.h"
 #include "mbc/mbc_util.h"
 
 Rc MBC_GetRuleLinkClass(const char *cls, short link_type, std::vector<std::string> &out)
 {
     out.clear();
-    ClassRefRec *list = nullptr;
+    std::unique_ptr<ClassRefRec[]> list;
     int16_t count = 0;
-    const Rc rc = referencing_classes(cls, &list, &count);
-    std::unique_ptr<ClassRefRec[]> hold(list);
+    const Rc rc = mbc::referencing_rows(cls, list, count);
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
+    // A rule on a structure member (100, 101) acts on links of identifier type 2.
+    const short wanted = (link_type == 100 || link_type == 101) ? 2 : link_type;
     for (int16_t i = 0; i < count; ++i) {
         const std::string c = str_rtrimmed(list[i].CLASS_ID);
         if (c.find("BASELINE") != std::string::npos || std::find(out.begin(), out.end(), c) != out.end())
             continue;
-        ClassIdentRec *first = nullptr;
-        int16_t n = 0;
-        if (get_identifiers(c.c_str(), &first, &n) != RC_OK)
-            continue;
-        for (int16_t k = 0; k < n; ++k) {
-            IdentRec *ident = nullptr;
-            if (get_ident(first[k].IDENTIFIER_ID, &ident) != RC_OK || ident == nullptr)
-                continue;
-            const bool fits =
-                (link_type == 100 || link_type == 101) ? ident->LINK_TYPE == 2 : ident->LINK_TYPE == link_type;
-            if (fits) {
-                out.push_back(c);
-                break;
-            }
-        }
+        if (MBC_HasLinkType(c, wanted))
+            out.push_back(c);
     }
     return RC_OK;
 }

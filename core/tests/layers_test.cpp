@@ -280,56 +280,45 @@ std::string find_circle(const IncludeGraph &graph)
     return circle;
 }
 
+// Each case: the includes, then whether the folders go round a circle and
+// whether the files of workflow/, mbc/ or tools/ do.
 TEST(Layers, CircleFinderTable)
 {
     struct Case {
         std::vector<std::pair<const char *, const char *>> includes; // file, header
-        bool circle;
+        bool folder_circle, file_circle;
     };
     const Case cases[] = {
-        {{{"methods/obj/a.cpp", "methods/common/b.h"}, {"methods/link/c.cpp", "methods/obj/a.h"}}, false},
-        {{{"methods/obj/a.cpp", "methods/link/c.h"}, {"methods/link/c.cpp", "methods/obj/a.h"}}, true},
-        {{{"product/a.cpp", "vault/b.h"}, {"vault/b.cpp", "tools/c.h"}, {"tools/c.cpp", "product/d.h"}}, true},
+        {{{"methods/obj/a.cpp", "methods/common/b.h"}, {"methods/link/c.cpp", "methods/obj/a.h"}}, false, false},
+        {{{"methods/obj/a.cpp", "methods/link/c.h"}, {"methods/link/c.cpp", "methods/obj/a.h"}}, true, false},
+        {{{"product/a.cpp", "vault/b.h"}, {"vault/b.cpp", "tools/c.h"}, {"tools/c.cpp", "product/d.h"}}, true, false},
         // the declared way up is no circle, from either end
-        {{{"product/from_vault.h", "vault/b.h"}, {"vault/b.cpp", "product/a.h"}}, false},
-        {{{"meta/methods/h.cpp", "meta/query/from_methods.h"}, {"meta/query/q.cpp", "meta/methods/c.h"}}, false},
-        {{{"gui/kit/a.cpp", "gui/b.h"}, {"gui/b.cpp", "gui/c.h"}}, false},
-    };
-    for (const auto &c : cases) {
-        IncludeGraph graph;
-        for (const auto &[file, header] : c.includes)
-            add_include(graph, file, header);
-        EXPECT_EQ(!find_circle(graph).empty(), c.circle) << find_circle(graph);
-    }
-}
-
-TEST(Layers, FileCircleFinderTable)
-{
-    struct Case {
-        std::vector<std::pair<const char *, const char *>> includes; // file, header
-        bool circle;
-    };
-    const Case cases[] = {
-        // a source and its header are one file: no circle
-        {{{"mbc/mbc_refs.cpp", "mbc/mbc_refs.h"}, {"mbc/mbc_refs.h", "mbc/mbc_util.h"}}, false},
+        {{{"product/from_vault.h", "vault/b.h"}, {"vault/b.cpp", "product/a.h"}}, false, false},
+        {{{"meta/methods/h.cpp", "meta/query/from_methods.h"}, {"meta/query/q.cpp", "meta/methods/c.h"}}, false, false},
+        {{{"gui/kit/a.cpp", "gui/b.h"}, {"gui/b.cpp", "gui/c.h"}}, false, false},
+        // a source and its header are one file
+        {{{"mbc/mbc_refs.cpp", "mbc/mbc_refs.h"}, {"mbc/mbc_refs.h", "mbc/mbc_util.h"}}, false, false},
         // each source includes the other's header
-        {{{"mbc/mbc_refs.cpp", "mbc/mbc_validate.h"}, {"mbc/mbc_validate.cpp", "mbc/mbc_refs.h"}}, true},
+        {{{"mbc/mbc_refs.cpp", "mbc/mbc_validate.h"}, {"mbc/mbc_validate.cpp", "mbc/mbc_refs.h"}}, false, true},
         // round three files, one of them through its header
-        {{{"mbc/a.cpp", "mbc/b.h"}, {"mbc/b.cpp", "mbc/c.h"}, {"mbc/c.h", "mbc/a.h"}}, true},
+        {{{"mbc/a.cpp", "mbc/b.h"}, {"mbc/b.cpp", "mbc/c.h"}, {"mbc/c.h", "mbc/a.h"}}, false, true},
         // the sub-folders of workflow/ are one tree of files
-        {{{"workflow/router/a.cpp", "workflow/eo/b.h"}, {"workflow/eo/b.cpp", "workflow/router/a.h"}}, true},
+        {{{"workflow/router/a.cpp", "workflow/eo/b.h"}, {"workflow/eo/b.cpp", "workflow/router/a.h"}}, true, true},
         // a shared declaration in a narrower header breaks the circle
-        {{{"mbc/a.cpp", "mbc/shared.h"}, {"mbc/b.cpp", "mbc/shared.h"}, {"mbc/b.cpp", "mbc/a.h"}}, false},
-        // between top folders the folder graph decides; outside the three
-        // folders nothing counts
-        {{{"tools/a.cpp", "mbc/b.h"}, {"mbc/b.cpp", "tools/a.h"}}, false},
-        {{{"vault/a.cpp", "vault/b.h"}, {"vault/b.cpp", "vault/a.h"}}, false},
+        {{{"mbc/a.cpp", "mbc/shared.h"}, {"mbc/b.cpp", "mbc/shared.h"}, {"mbc/b.cpp", "mbc/a.h"}}, false, false},
+        // between top folders only the folders count; outside workflow/, mbc/
+        // and tools/ files do not
+        {{{"tools/a.cpp", "mbc/b.h"}, {"mbc/b.cpp", "tools/a.h"}}, true, false},
+        {{{"vault/a.cpp", "vault/b.h"}, {"vault/b.cpp", "vault/a.h"}}, false, false},
     };
     for (const auto &c : cases) {
-        IncludeGraph graph;
-        for (const auto &[file, header] : c.includes)
-            add_file_include(graph, file, header);
-        EXPECT_EQ(!find_circle(graph).empty(), c.circle) << find_circle(graph);
+        IncludeGraph folders, files;
+        for (const auto &[file, header] : c.includes) {
+            add_include(folders, file, header);
+            add_file_include(files, file, header);
+        }
+        EXPECT_EQ(!find_circle(folders).empty(), c.folder_circle) << find_circle(folders);
+        EXPECT_EQ(!find_circle(files).empty(), c.file_circle) << find_circle(files);
     }
 }
 
