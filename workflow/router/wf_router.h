@@ -14,9 +14,10 @@
 // "router.lock" in the workflow folder (wf_router_lock.h).
 //
 // State: the router's settings (below), its clock and method runner, the
-// cycle counter, the cycle-running guard and the failure counts are one
-// RouterState (wf_router_state.h); the functions here work on the state of
-// this process's service. Everything runs on the router's one thread.
+// cycle counter, the cycle-running guard, the failure counts and the started
+// workers are one RouterState (wf_router_state.h); the functions here work on
+// the state of this process's service. Everything runs on the router's one
+// thread.
 #pragma once
 
 #include "core/result.h"

@@ -189,12 +189,12 @@ Rc completion(const MDscEl *row)
 }
 
 // Starts a worker whose start has committed; a failure comes back to fail the packet.
-[[nodiscard]] Rc start_worker(const WfSpawn &spawn)
+[[nodiscard]] Rc start_worker(RouterState &state, const WfSpawn &spawn)
 {
     if (spawn.args.empty())
         return RC_OK;
     int pid = 0;
-    const Rc rc = WFR_StartWorker(spawn.args, spawn.record_fd, &pid);
+    const Rc rc = WFR_StartWorker(state, spawn.args, spawn.record_fd, &pid);
     if (rc != RC_OK && !spawn.interface_file.empty())
         (void)std::remove(spawn.interface_file.c_str()); // nobody reads it now
     return rc;
@@ -269,7 +269,7 @@ Rc completion(const MDscEl *row)
             (void)trans_commit(); // the mail layer's reads hold no snapshot
     }
     if (rc == RC_OK) {
-        rc = start_worker(spawn);
+        rc = start_worker(state, spawn);
     } else if (spawn.record_fd >= 0) {
         ::close(spawn.record_fd); // the start is rolled back: no worker
         if (!spawn.interface_file.empty())
@@ -517,7 +517,7 @@ void WFR_Cycle(RouterState &state)
         return;
     state.cycle_running = true;
     state.last_count = 0;
-    WFR_ReapWorkers();
+    WFR_ReapWorkers(state);
     if (++state.cycle_counter >= 100) {
         S_FixFrozenEos();
         state.cycle_counter = 0;

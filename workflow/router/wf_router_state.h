@@ -16,12 +16,17 @@
 //   (3) visit_clock is on only while one packet is visited; its first
 //       reading stands for the whole visit;
 //   (4) failures counts, per packet, the cycles in a row that failed it; a
-//       packet that goes through, or is set aside, has no count.
+//       packet that goes through, or is set aside, has no count;
+//   (5) children holds every worker this router started that has not been
+//       collected yet (each cycle collects the ended ones: no zombies).
 // Everything runs on the router's one thread.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "workflow/router/wf_router.h"
@@ -46,6 +51,7 @@ struct RouterState {
     bool step_context_loaded = false; // the site's loader of the workflow frame has run
     WfVisitClock visit_clock;
     std::map<std::string, int> failures; // packet -> its failures in a row
+    std::set<pid_t> children;            // workers started and not yet collected
 };
 
 // The state of this process's workflow service.
