@@ -207,4 +207,8 @@ inline std::vector<std::string> rows_of(Host &h)
     }
     return out;
 }
+// The desktop client's CAD tools: "checkout" or "checkin" of the documents
+// of the client's record file (session_tool.cpp); the exit status.
+int run_session_tool(const std::string &action, const std::string &vendor, const std::string &file);
+
 } // namespace cadhost
