@@ -1141,6 +1141,25 @@ Status update_logical_links(CadDocRecord *chain, int op, int unused, short mode)
 Status CAD_LockTree(const char *vendor, const char *user, const char *project, const char *root_name);
 Status CAD_UnlockTree(const char *vendor, const char *user, const char *project, const char *root_name);
 
+/* ---- Structure save ---------------------------------------------------------- */
+/* The save records of every file entry (mode 9 also chains them and makes
+ * the item records); the first phase reads what the database holds for each
+ * file; a new dataset's area: the registered area of the file's folder or
+ * the user's default work area (cached per user and project). */
+Status CAD_AllocateMetaData(ParsedStructRep *parsed, CadDsetFormats formats, int32_t mode);
+Status CAD_ExtractDbData(const char *vendor, ParsedStructRep *parsed, CadDsetFormats formats, const char *user,
+                         const char *project);
+Status CAD_SetRegisteredArea(int32_t index, ParsedStructRep *parsed, const char *user, const char *project);
+/* The validity check: 1 the save may go on (files possibly left out), 3
+ * refused; questions start at No. */
+Status CAD_CheckValidity(const char *user, const char *project, const char *top_name, ParsedStructRep *parsed,
+                         CadDsetFormats formats);
+/* The metadata update: documents, items and datasets the database lacks;
+ * the CAD's own datasets locked for the user; 1 or the first failure (its
+ * pass rolled back). */
+Status CAD_UpdateMetadata(const char *vendor, CadFormatList types, CadDsetFormats formats, const char *user,
+                          const char *project, ParsedStructRep *parsed);
+
 #ifdef __cplusplus
 }
 #endif
