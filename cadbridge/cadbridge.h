@@ -1326,6 +1326,23 @@ Status CAD_CheckValidity(const char *user, const char *project, const char *top_
  * pass rolled back). */
 Status CAD_UpdateMetadata(const char *vendor, CadFormatList types, CadDsetFormats formats, const char *user,
                           const char *project, ParsedStructRep *parsed);
+/* The file copy (every copy checked: a failed one gives 3) and the
+ * documents and items of the relations' children without files. */
+Status CAD_UpdateFileSystem(const char *vendor, ParsedStructRep *parsed);
+Status CAD_AddRelMetadata(const char *vendor, CadFormatList types, ParsedStructRep *parsed);
+/* The document and item trees of a saved structure: CAD-made links removed
+ * and made again, find numbers kept; every walk returns its first failure. */
+Status CAD_ReBuildTrees(const char *vendor, CadFormatList types, ParsedStructRep *parsed);
+Status CAD_DeleteItemTree(const char *vendor, ParsedStructRep *parsed);
+Status CAD_DeleteDocTree(CadFormatList types, ParsedStructRep *parsed);
+Status CAD_DeleteCADItemChildren(const char *vendor, const char *parent_key, const char *parent_revision,
+                                 short mode);
+Status CAD_BuildItemTree(ParsedStructRep *parsed);
+Status CAD_BuildDocTree(ParsedStructRep *parsed);
+/* The structure save of the report "cad_struct.rep" in the session
+ * directory: 1, 3 for an empty identifier or a user below type 3, else the
+ * first failing step's status. */
+Status CAD_IntgSave(const char *vendor, const char *top_name);
 
 #ifdef __cplusplus
 }
