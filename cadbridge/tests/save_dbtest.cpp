@@ -91,19 +91,181 @@ protected:
              "CAD_ExecuteQueryByData DSET_KEY,LOCKED_BY dataset_lock NULL NULL DSET_KEY NULL -"});
     }
     std::string debug_log() const { return cadtest::read_text(work_ + "/VPDMCAD.log"); }
+    void sql(const std::vector<std::string> &statements)
+    {
+        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
+        for (const std::string &st : statements)
+            exec(st);
+        commit_all();
+        (void)trans_disconnect();
+    }
+    void set_ini(const std::string &from, const std::string &to)
+    {
+        std::string ini = cadtest::read_text(install_ + "/CAD_TC.ini");
+        ini.replace(ini.find(from), from.size(), to);
+        cadtest::write_text(install_ + "/CAD_TC.ini", ini);
+    }
+    // The last line of a run (the save's result).
+    static std::string last(const Lines &out) { return out.empty() ? "" : out.back(); }
+    // The lines of a run that the callbacks printed, without the track events.
+    static Lines shown(const Lines &out)
+    {
+        Lines kept;
+        for (const std::string &l : out)
+            if (l.rfind("track ", 0) != 0)
+                kept.push_back(l);
+        return kept;
+    }
     std::string session_, area_;
 };
 
-TEST_F(CadSave, NewAssemblyIsSaved)
+// The rows of the saved assembly: three documents, datasets and items, two
+// structure links with generated find numbers, the datasets locked by ann.
+const Lines kSaved{
+    "CAD_ExecuteQueryByData -> 1 rows 3 [DOC-000001|A|a.tcp|TC_Part] [DOC-000002|A|b.tcp|TC_Part] "
+    "[DOC-000000|A|top.tca|TC_Assembly]",
+    "CAD_ExecuteQueryByData -> 1 rows 3 [a.tcp|W1|TCF] [b.tcp|W1|TCF] [top.tca|W1|TCF]",
+    "CAD_ExecuteQueryByData -> 1 rows 3 [a.tcp|TC|1] [b.tcp|TC|1] [top.tca|TC|2]",
+    "CAD_ExecuteQueryByData -> 1 rows 2 [PN-000001|0000|1] [PN-000002|0001|1]",
+    "CAD_ExecuteQueryByData -> 1 rows 2 [DOC-000000|DOC-000001] [DOC-000000|DOC-000002]",
+    "CAD_ExecuteQueryByData -> 1 rows 3 [DS-000000|ann] [DS-000001|ann] [DS-000002|ann]"};
+
+TEST_F(CadSave, ResavesKeepRowsAndFindNumbers)
 {
     standard_report();
+    Lines out = save();
+    ASSERT_EQ(last(out), "CAD_IntgSave -> 1");
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_EQ(out[out.size() - 2], "track 14 \"Save\" NULL");
+    EXPECT_EQ(shown(out), Lines{"CAD_IntgSave -> 1"});
+    EXPECT_EQ(stored(), kSaved);
+    for (const char *f : {"top.tca", "a.tcp", "b.tcp"})
+        EXPECT_EQ(cadtest::read_text(area_ + "/" + f), std::string("model of ") + f);
+
+    // The same report again: the same rows and numbers, the files replaced.
+    cadtest::write_text(session_ + "/a.tcp", "model of a.tcp, changed");
+    EXPECT_EQ(last(save()), "CAD_IntgSave -> 1");
+    EXPECT_EQ(stored(), kSaved);
+    EXPECT_EQ(cadtest::read_text(area_ + "/a.tcp"), "model of a.tcp, changed");
+
+    // A new part read three times with designations: the next number after
+    // the kept ones, quantity 3, one designator row per line.
+    cadtest::write_text(session_ + "/c.tcp", "model of c.tcp");
+    report({"top.tca", "a.tcp", "b.tcp", "c.tcp"},
+           {"top.tca*c.tcp*RD*U_R&1", "top.tca*a.tcp*H", "top.tca*c.tcp*RD*U_R&2", "top.tca*b.tcp*H",
+            "top.tca*c.tcp*RD*D_C&3"});
+    EXPECT_EQ(last(save()), "CAD_IntgSave -> 1");
+    const Lines after = stored();
+    ASSERT_EQ(after.size(), kSaved.size());
+    EXPECT_EQ(after[3], "CAD_ExecuteQueryByData -> 1 rows 3 [PN-000001|0000|1] [PN-000002|0001|1] "
+                        "[PN-000003|0002|3]");
+    EXPECT_EQ(connected({"@show CHILD_ITEM,FIND_NO,DESIGNATION_KEY,DESIGNATION_SIDE",
+                         "CAD_ExecuteQueryByData CHILD_ITEM,FIND_NO,DESIGNATION_KEY,DESIGNATION_SIDE ref_des_def NULL "
+                         "\"\" DESIGNATION_KEY NULL -"}),
+              Lines{"CAD_ExecuteQueryByData -> 1 rows 3 [PN-000003|0002|C3|1] [PN-000003|0002|R1|0] "
+                    "[PN-000003|0002|R2|0]"});
+    // Saved once more, the link and its designators are made again, once.
+    EXPECT_EQ(last(save()), "CAD_IntgSave -> 1");
+    EXPECT_EQ(stored(), after);
+    EXPECT_EQ(connected({"@show CHILD_ITEM,FIND_NO,DESIGNATION_KEY,DESIGNATION_SIDE",
+                         "CAD_ExecuteQueryByData CHILD_ITEM,FIND_NO,DESIGNATION_KEY,DESIGNATION_SIDE ref_des_def NULL "
+                         "\"\" DESIGNATION_KEY NULL -"}),
+              Lines{"CAD_ExecuteQueryByData -> 1 rows 3 [PN-000003|0002|C3|1] [PN-000003|0002|R1|0] "
+                    "[PN-000003|0002|R2|0]"});
+}
+
+TEST_F(CadSave, FileLockedByAnotherUserRefusesTheSave)
+{
+    standard_report();
+    ASSERT_EQ(last(save()), "CAD_IntgSave -> 1");
+    sql({"UPDATE DATASET_LOCK SET LOCKED_BY = 'bob' WHERE DSET_KEY = 'DS-000001'"});
+    set_ini("VPDM_CAD_LOGS=Y", "VPDM_CAD_LOGS=N");
+    std::filesystem::remove(work_ + "/VPDMCAD.log");
+    cadtest::write_text(session_ + "/c.tcp", "model of c.tcp");
+    report({"top.tca", "a.tcp", "b.tcp", "c.tcp"}, {"top.tca*a.tcp*H", "top.tca*b.tcp*H", "top.tca*c.tcp*H"});
     const Lines out = save();
-    for (const auto &l : out)
-        std::cout << l << "\n";
-    for (const auto &l : stored())
-        std::cout << l << "\n";
-    for (const auto &e : fs::directory_iterator(area_))
-        std::cout << e.path() << "\n";
+    EXPECT_EQ(shown(out), (Lines{"error-display 80 240: \"Error ! Saving is not allowed.\" \"Some of the files are "
+                                 "locked by another user.\" \"Please refer to VPDMCAD.log file for more details.\"",
+                                 "CAD_IntgSave -> 3"}));
+    const std::string log = debug_log();
+    EXPECT_NE(log.find("Files locked by user, listed bellow"), std::string::npos) << log;
+    EXPECT_NE(log.find("a.tcp               DS-000001           bob"), std::string::npos) << log;
+    Lines expected = kSaved;
+    expected[5] = "CAD_ExecuteQueryByData -> 1 rows 3 [DS-000000|ann] [DS-000001|bob] [DS-000002|ann]";
+    EXPECT_EQ(stored(), expected); // c.tcp got nothing
+}
+
+TEST_F(CadSave, VaultFilesAreAskedAboutAndTheTopFileRefuses)
+{
+    standard_report();
+    ASSERT_EQ(last(save()), "CAD_IntgSave -> 1");
+    sql({"UPDATE DOC SET STATUS = 7 WHERE DOC_KEY IN ('DOC-000001', 'DOC-000002')"});
+    const std::string question = "question-display 80 240: \"Some of the files are in vault. Saving is not "
+                                 "performed on these files!\" \"Do you want to continue?\" \"\"";
+    // One question for both parts; No refuses.
+    EXPECT_EQ(shown(save({"@answer 2"})), (Lines{question, "CAD_IntgSave -> 3"}));
+    // Yes saves the rest: the vault parts keep their place in the structure.
+    cadtest::write_text(session_ + "/top.tca", "model of top.tca, changed");
+    EXPECT_EQ(shown(save({"@answer 0"})), (Lines{question, "CAD_IntgSave -> 1"}));
+    EXPECT_EQ(cadtest::read_text(area_ + "/top.tca"), "model of top.tca, changed");
+    EXPECT_EQ(stored(), kSaved);
+    // With questions off the answer is No.
+    set_ini("VPDM_CAD_GUI=Y", "VPDM_CAD_GUI=N");
+    EXPECT_EQ(last(save()), "CAD_IntgSave -> 3");
+    set_ini("VPDM_CAD_GUI=N", "VPDM_CAD_GUI=Y");
+    // The top file in the vault refuses without a question.
+    sql({"UPDATE DOC SET STATUS = 0 WHERE DOC_KEY IN ('DOC-000001', 'DOC-000002')",
+         "UPDATE DOC SET STATUS = 7 WHERE DOC_KEY = 'DOC-000000'"});
+    EXPECT_EQ(shown(save({"@answer 0"})),
+              (Lines{"error-display 80 240: \"Error ! File (top.tca) is linked to document in vault.\" \"Saving is "
+                     "not allowed.\" \"\"",
+                     "CAD_IntgSave -> 3"}));
+}
+
+TEST_F(CadSave, RefusalsBeforeAnythingIsWritten)
+{
+    standard_report();
+    // An empty identifier: 3, nothing shown.
+    EXPECT_EQ(connected({"CAD_IntgSave \"\" top.tca"}), Lines{"CAD_IntgSave -> 3"});
+    // A user of type 2 in the project.
+    sql({"UPDATE USER_PROJECT SET USER_TYPE = 2 WHERE USER_NAME = 'ann'"});
+    EXPECT_EQ(shown(save()), (Lines{"error-display 80 160: \"Error ! User (ann) is not authorized to perform save "
+                                    "on project (P1).\" \"\"",
+                                    "CAD_IntgSave -> 3"}));
+    sql({"UPDATE USER_PROJECT SET USER_TYPE = 3 WHERE USER_NAME = 'ann'"});
+    EXPECT_EQ(connected({"@show DOC_KEY", "CAD_ExecuteQueryByData DOC_KEY doc NULL \"\" DOC_KEY NULL -"}),
+              Lines{"CAD_ExecuteQueryByData -> 5 rows 0"});
+}
+
+TEST_F(CadSave, NeutralFileGetsADatasetOnItsSourceDocument)
+{
+    cadtest::write_text(session_ + "/top.stp", "neutral of top.tca");
+    report({"top.tca", "a.tcp", "b.tcp", "top.stp"}, {"top.tca*a.tcp*H", "top.tca*b.tcp*H", "top.tca*top.stp*SN"});
+    EXPECT_EQ(last(save()), "CAD_IntgSave -> 1");
+    EXPECT_EQ(connected({"@show DOC_KEY,DSET_KEY", "CAD_ExecuteQueryByData DOC_KEY,DSET_KEY doc_dataset NULL \"\" "
+                                                   "DSET_KEY NULL -",
+                         "@show DSET_KEY,DSET_NAME,FORMAT",
+                         "CAD_ExecuteQueryByData DSET_KEY,DSET_NAME,FORMAT dataset NULL \"|FORMAT|=|12\" DSET_KEY "
+                         "NULL -"}),
+              (Lines{"CAD_ExecuteQueryByData -> 1 rows 4 [DOC-000000|DS-000000] [DOC-000001|DS-000001] "
+                     "[DOC-000002|DS-000002] [DOC-000000|DS-000003]",
+                     "CAD_ExecuteQueryByData -> 1 rows 1 [DS-000003|top.stp|STEP]"}));
+    EXPECT_EQ(cadtest::read_text(area_ + "/top.stp"), "neutral of top.tca");
+    Lines expected = kSaved; // no document of its own, and not locked
+    expected[1] = "CAD_ExecuteQueryByData -> 1 rows 4 [a.tcp|W1|TCF] [b.tcp|W1|TCF] [top.stp|W1|STEP] [top.tca|W1|TCF]";
+    EXPECT_EQ(stored(), expected);
+}
+
+TEST_F(CadSave, FileThatCannotReachItsAreaFailsTheSave)
+{
+    standard_report();
+    std::filesystem::create_directories(area_ + "/a.tcp"); // the copy cannot replace a folder
+    const Lines out = shown(save());
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], "error-display 80 240: \"Error ! Unable to copy file (" + session_ + "/a.tcp) to \" \"(" +
+                          area_ + "/a.tcp).\" \"\"");
+    EXPECT_EQ(out[1], "CAD_IntgSave -> 3");
+    EXPECT_EQ(cadtest::read_text(area_ + "/b.tcp"), "model of b.tcp"); // the other files were copied
 }
 
 } // namespace
