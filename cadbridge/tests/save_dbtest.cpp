@@ -256,6 +256,78 @@ TEST_F(CadSave, NeutralFileGetsADatasetOnItsSourceDocument)
     EXPECT_EQ(stored(), expected);
 }
 
+TEST_F(CadSave, ReferencedChildrenWithoutFilesGetDocumentsByName)
+{
+    // n.tcp names a document without datasets (reused), d.tcp one with a
+    // dataset (a new document of that name); m.tcp is referenced twice.
+    seed_rows({{"DOC", Row{{"DOC_KEY", "N1"}, {"REVISION", "A"}, {"DOC_NAME", "n.tcp"}, {"STATUS", "0"},
+                           {"APP_FORMAT_TYPE", "1"}, {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"}}},
+               {"DOC_PROJECT", Row{{"DOC_KEY", "N1"}, {"PROJECT_ID", "P1"}}},
+               {"DOC", Row{{"DOC_KEY", "D1"}, {"REVISION", "A"}, {"DOC_NAME", "d.tcp"}, {"STATUS", "0"},
+                           {"APP_FORMAT_TYPE", "1"}, {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"}}},
+               {"DOC_PROJECT", Row{{"DOC_KEY", "D1"}, {"PROJECT_ID", "P1"}}},
+               {"DATASET", Row{{"DSET_KEY", "SD1"}, {"REVISION", "1"}, {"DSET_NAME", "d.tcp"}, {"FORMAT", "1"},
+                               {"AREA_KEY", "W1"}}},
+               {"DOC_DATASET", Row{{"DOC_KEY", "D1"}, {"REVISION", "A"}, {"DSET_KEY", "SD1"},
+                                   {"DSET_REVISION", "1"}}}});
+    report({"top.tca", "a.tcp"},
+           {"top.tca*a.tcp*H", "top.tca*m.tcp*H", "a.tcp*m.tcp*H", "top.tca*n.tcp*H", "top.tca*d.tcp*H"});
+    const Lines out = shown(save());
+    EXPECT_EQ(out, (Lines{"error-display 80 160: \"Document name (d.tcp) is used already! A new document is "
+                          "created.\" \"\"",
+                          "CAD_IntgSave -> 1"}));
+    EXPECT_EQ(connected({"@show DOC_KEY,DOC_NAME",
+                         "CAD_ExecuteQueryByData DOC_KEY,DOC_NAME doc NULL \"\" DOC_KEY NULL -",
+                         "@show ITEM_KEY,ITEM_NAME,STRING5",
+                         "CAD_ExecuteQueryByData ITEM_KEY,ITEM_NAME,STRING5 item NULL \"\" ITEM_KEY NULL -",
+                         "@show PARENT_ITEM,CHILD_ITEM,FIND_NO",
+                         "CAD_ExecuteQueryByData PARENT_ITEM,CHILD_ITEM,FIND_NO item_ps_def NULL \"\" FIND_NO NULL -",
+                         "@show DOC_KEY,DOC_KEY1",
+                         "CAD_ExecuteQueryByData DOC_KEY,DOC_KEY1 doc_ps NULL \"\" DOC_KEY1 NULL -"}),
+              (Lines{"CAD_ExecuteQueryByData -> 1 rows 6 [D1|d.tcp] [DOC-000000|top.tca] [DOC-000001|a.tcp] "
+                     "[DOC-000002|m.tcp] [DOC-000003|d.tcp] [N1|n.tcp]",
+                     "CAD_ExecuteQueryByData -> 1 rows 5 [PN-000000|top.tca|TC] [PN-000001|a.tcp|TC] "
+                     "[PN-000002|m.tcp|TC] [PN-000003|n.tcp|TC] [PN-000004|d.tcp|TC]",
+                     "CAD_ExecuteQueryByData -> 1 rows 5 [PN-000000|PN-000001|0000] [PN-000001|PN-000002|0000] "
+                     "[PN-000000|PN-000002|0001] [PN-000000|PN-000003|0002] [PN-000000|PN-000004|0003]",
+                     "CAD_ExecuteQueryByData -> 1 rows 5 [DOC-000000|DOC-000001] [DOC-000000|DOC-000002] "
+                     "[DOC-000001|DOC-000002] [DOC-000000|DOC-000003] [DOC-000000|N1]"}));
+}
+
+TEST_F(CadSave, LinksOfOtherSystemsAndOfVaultParentsStay)
+{
+    standard_report();
+    ASSERT_EQ(last(save()), "CAD_IntgSave -> 1");
+    // A child that another CAD system made, linked below the assembly.
+    seed_rows({{"ITEM", Row{{"ITEM_KEY", "OTHER"}, {"REVISION", "A"}, {"ITEM_NAME", "bolt"}, {"STRING5", "XX"},
+                            {"STATUS", "0"}, {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"}}},
+               {"ITEM_PS_DEF", Row{{"PARENT_ITEM", "PN-000000"}, {"PARENT_REVISION", "A"}, {"CHILD_ITEM", "OTHER"},
+                                   {"FIND_NO", "0100"}, {"QUANTITY", "1"}, {"DATE_EFF_FROM", "20000101"},
+                                   {"DATE_EFF_THRU", "2147483647"}}}});
+    report({"top.tca", "a.tcp", "b.tcp"}, {"top.tca*a.tcp*H"});
+    EXPECT_EQ(last(save()), "CAD_IntgSave -> 1");
+    const Lines links = connected({"@show CHILD_ITEM,FIND_NO", "CAD_ExecuteQueryByData CHILD_ITEM,FIND_NO item_ps_def "
+                                                               "NULL \"\" FIND_NO NULL -",
+                                   "@show DOC_KEY,DOC_KEY1",
+                                   "CAD_ExecuteQueryByData DOC_KEY,DOC_KEY1 doc_ps NULL \"\" DOC_KEY1 NULL -"});
+    // b.tcp left the assembly; the other system's link stays.
+    EXPECT_EQ(links, (Lines{"CAD_ExecuteQueryByData -> 1 rows 2 [PN-000001|0000] [OTHER|0100]",
+                            "CAD_ExecuteQueryByData -> 1 rows 1 [DOC-000000|DOC-000001]"}));
+    // An assembly in the vault keeps its links: the part is saved alone.
+    sql({"UPDATE DOC SET STATUS = 7 WHERE DOC_KEY = 'DOC-000000'", "UPDATE ITEM SET STATUS = 7 WHERE ITEM_KEY = "
+                                                                  "'PN-000000'"});
+    report({"top.tca", "a.tcp"}, {});
+    EXPECT_EQ(connected({"@env VPDM_NETNODE HOSTA", "CAD_IntgSave TC a.tcp"}).back(), "CAD_IntgSave -> 3");
+    report({"top.tca", "a.tcp"}, {"top.tca*b.tcp*H"});
+    EXPECT_EQ(connected({"@answer 0", "@env VPDM_NETNODE HOSTA", "CAD_IntgSave TC a.tcp"}).back(),
+              "CAD_IntgSave -> 1");
+    EXPECT_EQ(connected({"@show CHILD_ITEM,FIND_NO", "CAD_ExecuteQueryByData CHILD_ITEM,FIND_NO item_ps_def "
+                                                     "NULL \"\" FIND_NO NULL -",
+                         "@show DOC_KEY,DOC_KEY1",
+                         "CAD_ExecuteQueryByData DOC_KEY,DOC_KEY1 doc_ps NULL \"\" DOC_KEY1 NULL -"}),
+              links);
+}
+
 TEST_F(CadSave, FileThatCannotReachItsAreaFailsTheSave)
 {
     standard_report();
