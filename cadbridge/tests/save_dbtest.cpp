@@ -328,6 +328,35 @@ TEST_F(CadSave, LinksOfOtherSystemsAndOfVaultParentsStay)
               links);
 }
 
+TEST_F(CadSave, FilesOutsideTheirAreaAndNothingLeftToSave)
+{
+    // a.tcp lies outside the session directory and outside its area W1.
+    const std::string elsewhere = work_ + "/elsewhere";
+    fs::create_directories(elsewhere);
+    cadtest::write_text(elsewhere + "/a.tcp", "model of a.tcp");
+    std::string text = "top.tca*" + session_ + "/top.tca*PC\na.tcp*" + elsewhere + "/a.tcp*PC\ntop.tca*a.tcp*H\n";
+    cadtest::write_text(session_ + "/cad_struct.rep", text);
+    ASSERT_EQ(last(save()), "CAD_IntgSave -> 1");
+    EXPECT_EQ(cadtest::read_text(area_ + "/a.tcp"), "model of a.tcp");
+    // Created today in its first revision: it may stay where it is.
+    EXPECT_EQ(last(save()), "CAD_IntgSave -> 1");
+    // Created earlier: refused.
+    sql({"UPDATE DOC SET CREATE_DATE = '20000101' WHERE DOC_KEY = 'DOC-000001'"});
+    EXPECT_EQ(shown(save()), (Lines{"error-display 80 320: \"Error ! Saving is not allowed.\" \"Retrieved area for "
+                                    "some of the files (Listed in VPDMCAD.log) differs from DB \" \"area.\" \"\"",
+                                    "CAD_IntgSave -> 3"}));
+    EXPECT_NE(debug_log().find("Error ! Retrieved area (" + elsewhere + ") for a.tcp differs from DB area (" + area_ +
+                               "/)."),
+              std::string::npos);
+    // Every file left out (a top file the report does not name, both in the
+    // vault, the user goes on): nothing to save.
+    sql({"UPDATE DOC SET STATUS = 7"});
+    const Lines out = shown(connected({"@answer 0", "@env VPDM_NETNODE HOSTA", "CAD_IntgSave TC nothere.tca"}));
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[1], "error-display 80 160: \"Error ! No datasets to save.\" \"\"");
+    EXPECT_EQ(out[2], "CAD_IntgSave -> 3");
+}
+
 TEST_F(CadSave, FileThatCannotReachItsAreaFailsTheSave)
 {
     standard_report();
