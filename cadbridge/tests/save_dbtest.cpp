@@ -259,6 +259,40 @@ TEST_F(CadSave, FilesOutsideTheirAreaAndNothingLeftToSave)
     EXPECT_EQ(out[2], "CAD_IntgSave -> 3");
 }
 
+TEST_F(CadSave, BadInputGetsItsResultAndLeavesNothingHalfMade)
+{
+    const auto docs = [this] {
+        return connected({"@show DOC_KEY", "CAD_ExecuteQueryByData DOC_KEY doc NULL \"\" DOC_KEY NULL -",
+                          "@show DSET_NAME", "CAD_ExecuteQueryByData DSET_NAME dataset NULL \"\" DSET_NAME NULL -"});
+    };
+    // A file line naming a folder that does not exist stops the parse.
+    cadtest::write_text(session_ + "/cad_struct.rep", "top.tca*" + session_ + "/top.tca*PC\na.tcp*" + work_ +
+                                                           "/missing/a.tcp*PC\ntop.tca*a.tcp*H\n");
+    EXPECT_EQ(last(save()), "CAD_IntgSave -> 3");
+    // A document key longer than its column: the first pass is rolled back.
+    const std::string report_head = "top.tca*" + session_ + "/top.tca*PC\na.tcp*" + session_ + "/a.tcp*PC\n";
+    cadtest::write_text(session_ + "/cad_struct.rep", report_head + "x*DOC::DOC_KEY=" + std::string(80, 'K') +
+                                                           "*AT\ntop.tca*a.tcp*H\n");
+    EXPECT_NE(last(save()), "CAD_IntgSave -> 1");
+    EXPECT_EQ(docs(), (Lines{"CAD_ExecuteQueryByData -> 5 rows 0", "CAD_ExecuteQueryByData -> 5 rows 0"}));
+    // A key holding a quote is refused by the key rules, with the reason shown.
+    cadtest::write_text(session_ + "/cad_struct.rep", report_head + "x*DOC::DOC_KEY=K'1*AT\ntop.tca*a.tcp*H\n");
+    const Lines out = shown(save());
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_NE(out[0].find("The character ' is not allowed in DOC_KEY of class DOC."), std::string::npos) << out[0];
+    EXPECT_EQ(out[1], "CAD_IntgSave -> 3");
+    EXPECT_EQ(docs(), (Lines{"CAD_ExecuteQueryByData -> 5 rows 0", "CAD_ExecuteQueryByData -> 5 rows 0"}));
+    // A file related to itself gets no link to itself.
+    cadtest::write_text(session_ + "/cad_struct.rep", report_head + "top.tca*top.tca*H\ntop.tca*a.tcp*H\n");
+    (void)save();
+    EXPECT_EQ(connected({"@show PARENT_ITEM,CHILD_ITEM", "CAD_ExecuteQueryByData PARENT_ITEM,CHILD_ITEM item_ps_def "
+                                                         "NULL \"\" CHILD_ITEM NULL -",
+                         "@show DOC_KEY,DOC_KEY1",
+                         "CAD_ExecuteQueryByData DOC_KEY,DOC_KEY1 doc_ps NULL \"\" DOC_KEY1 NULL -"}),
+              (Lines{"CAD_ExecuteQueryByData -> 1 rows 1 [PN-000000|PN-000001]",
+                     "CAD_ExecuteQueryByData -> 1 rows 1 [DOC-000000|DOC-000001]"}));
+}
+
 TEST_F(CadSave, FileThatCannotReachItsAreaFailsTheSave)
 {
     standard_report();
