@@ -13,6 +13,8 @@
 //      are handed out.
 //  (4) The walks go on past a failure and return the first one;
 //      CAD_ReBuildTrees returns the first failure of its steps.
+//  (5) Each walk is one transaction, committed at its end: a save killed
+//      in a walk leaves that walk undone, and the next save does it whole.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -56,6 +58,19 @@ void keep_first(Status &first, Status rc)
         first = rc;
 }
 
+// A walk's links are one transaction, committed at its end with what
+// succeeded (a link that failed changed nothing); the first failure, or the
+// commit's.
+Status walk_end(Status first)
+{
+    const Status rc = CAD_Commit();
+    if (rc != 1) {
+        (void)CAD_RollBack();
+        return first == 1 ? rc : first;
+    }
+    return first;
+}
+
 bool is_tag(const StructRelation &r, const char *tag) { return std::strcmp(r.tag, tag) == 0; }
 
 // One product-structure link with its designations; the link's status.
@@ -63,13 +78,17 @@ Status link_item(const StructRelation &r, const char *find_no)
 {
     const CadItemRecord &parent = *r.parentItem, &child = *r.childItem;
     const std::string quantity = std::to_string(r.quantity);
-    Status rc = CAD_LinkItemPs(parent.item_key, parent.revision, child.item_key, quantity.c_str(), find_no, 3);
+    Status rc = CAD_LinkItemPs(parent.item_key, parent.revision, child.item_key, quantity.c_str(), find_no, 2);
     if (rc != 1) {
         debug("error in CAD_LinkItemPs (%s) (%s) (%s) (%s)\n", parent.item_key, parent.revision, child.item_key,
               find_no);
         return rc;
     }
     if (r.refDes == nullptr || r.refDes->count <= 0)
+        return rc;
+    // The designations end their own transaction (a failure rolls it back):
+    // the walk's links are committed first.
+    if ((rc = CAD_Commit()) != 1)
         return rc;
     rc = CAD_CreateReferenceDesignation(parent.item_key, parent.revision, child.item_key, find_no, r.refDes->entries,
                                         r.refDes->count, 1);
@@ -150,7 +169,7 @@ CADBRIDGE_EXPORT Status CAD_DeleteItemTree(const char *vendor, ParsedStructRep *
         if (it->item_key[0] == '\0' || CAD_ItemInVault(*it) == 1)
             continue;
         cad::track_event(4, it->item_key, it->revision);
-        const Status rc = CAD_DeleteCADItemChildren(vendor, it->item_key, it->revision, 3);
+        const Status rc = CAD_DeleteCADItemChildren(vendor, it->item_key, it->revision, 2);
         if (rc != 1 && rc != 5)
             debug("CAD_DeleteItemTree Error: cannot delete children of item %s\n", it->item_key);
         keep_first(first, rc);
@@ -158,7 +177,7 @@ CADBRIDGE_EXPORT Status CAD_DeleteItemTree(const char *vendor, ParsedStructRep *
         it->child_list = nullptr;
         it->child_count = 0;
     }
-    return scope.exit(first);
+    return scope.exit(walk_end(first));
 }
 
 CADBRIDGE_EXPORT Status CAD_DeleteDocTree(CadFormatList types, ParsedStructRep *parsed)
@@ -170,17 +189,17 @@ CADBRIDGE_EXPORT Status CAD_DeleteDocTree(CadFormatList types, ParsedStructRep *
         if (d->key[0] == '\0' || CAD_DocInVault(*d) == 1)
             continue;
         cad::track_event(5, d->key, d->revision);
-        Status rc = CAD_UnlinkCADDocChildren(d->key, d->revision, types, 3);
+        Status rc = CAD_UnlinkCADDocChildren(d->key, d->revision, types, 2);
         if (rc != 1 && rc != 5)
-            return scope.exit(rc);
+            return scope.exit(walk_end(rc));
         CAD_FreeDocChildLinks(d);
         d->child_links = nullptr;
-        if ((rc = CAD_UnlinkCADDocDocs(d->key, d->revision, types, 3)) != 1 && rc != 5)
-            return scope.exit(rc);
+        if ((rc = CAD_UnlinkCADDocDocs(d->key, d->revision, types, 2)) != 1 && rc != 5)
+            return scope.exit(walk_end(rc));
         CAD_FreeDocLogicalLinks(d);
         d->logical_links = nullptr;
     }
-    return scope.exit(1);
+    return scope.exit(walk_end(1));
 }
 
 CADBRIDGE_EXPORT Status CAD_BuildItemTree(ParsedStructRep *parsed)
@@ -224,7 +243,7 @@ CADBRIDGE_EXPORT Status CAD_BuildItemTree(ParsedStructRep *parsed)
             rc = link_item(*r, find_no);
         keep_first(first, rc);
     }
-    return scope.exit(first);
+    return scope.exit(walk_end(first));
 }
 
 CADBRIDGE_EXPORT Status CAD_BuildDocTree(ParsedStructRep *parsed)
@@ -233,7 +252,11 @@ CADBRIDGE_EXPORT Status CAD_BuildDocTree(ParsedStructRep *parsed)
     if (parsed == nullptr)
         return scope.exit(3);
     Status first = 1;
-    for (int32_t pass = 0; pass < 2; ++pass)
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        // The document links of the second pass end their own transaction
+        // on a failure: the hierarchy is committed first.
+        if (pass == 1)
+            first = walk_end(first);
         for (int32_t i = 0; i < parsed->relationCount; ++i) {
             const StructRelation &r = parsed->relations[i];
             if ((pass == 0) != (r.structural != 0) || (pass == 1 && is_tag(r, "SN")))
@@ -254,7 +277,7 @@ CADBRIDGE_EXPORT Status CAD_BuildDocTree(ParsedStructRep *parsed)
             Status rc;
             if (pass == 0) {
                 track_docs(r);
-                rc = CAD_LinkHierarchy(parent.key, parent.revision, child.key, child.revision, 3);
+                rc = CAD_LinkHierarchy(parent.key, parent.revision, child.key, child.revision, 2);
                 if (rc != 1 && rc != 4)
                     debug("cant link hierarchy (%s,%s) <--> (%s,%s)\n", parent.key, parent.revision, child.key,
                           child.revision);
@@ -267,7 +290,8 @@ CADBRIDGE_EXPORT Status CAD_BuildDocTree(ParsedStructRep *parsed)
             if (rc != 4)
                 keep_first(first, rc);
         }
-    return scope.exit(first);
+    }
+    return scope.exit(walk_end(first));
 }
 
 CADBRIDGE_EXPORT Status CAD_ReBuildTrees(const char *vendor, CadFormatList types, ParsedStructRep *parsed)
