@@ -26,19 +26,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Row = std::map<std::string, std::string>;
+using cadbench::Row;
 
 constexpr int kParts = 500;
 constexpr std::size_t kFileBytes = 100 << 10;
 
-int g_id = 300000;
-
-bool row(const char *table, Row values)
-{
-    values["ZZ_ID"] = std::to_string(++g_id);
-    values["DB_ZZ_ID"] = "1";
-    return cadbench::exec(benchworld::row(table, {values.begin(), values.end()}));
-}
+using cadbench::seed_row;
 
 std::string install() { return std::getenv("VPDM_DIR"); }
 std::string area_folder() { return install() + "/w1"; }
@@ -58,27 +51,27 @@ bool seed(bool)
          cadbench::exec("UPDATE ZZ_UDCDTYPE SET SHORT_DESCR = 'TC_Assembly' WHERE TYPE_NAME = 'APP_FORMAT_TYPE' AND "
                         "VALUE_ID = 2");
     for (auto &r : objtest::read_dat("zz_mask.dat"))
-        ok = ok && row("ZZ_MASK", {r.begin(), r.end()});
-    ok = ok && row("ZZ_MASK", [] {
+        ok = ok && seed_row("ZZ_MASK", {r.begin(), r.end()});
+    ok = ok && seed_row("ZZ_MASK", [] {
              auto r = testrows::find_no_mask_row();
              return Row(r.begin(), r.end());
          }());
     for (auto &r : objtest::read_dat("zz_mask_serv.dat"))
         ok = ok && cadbench::exec(objtest::insert_of("ZZ_MASK_SERV", r));
     for (auto &r : objtest::read_dat("ident_links.dat"))
-        ok = ok && row("IDENT_LINKS", {r.begin(), r.end()});
+        ok = ok && seed_row("IDENT_LINKS", {r.begin(), r.end()});
     for (auto &r : objtest::read_dat("sys_config.dat"))
         if (r["PREF_NAME"] != "VERSION" && r["PREF_NAME"] != "BUILD")
-            ok = ok && row("SYS_CONFIG", {r.begin(), r.end()});
+            ok = ok && seed_row("SYS_CONFIG", {r.begin(), r.end()});
     for (auto &r : objtest::read_dat("zz_udcdtype.dat"))
         if (r["TYPE_NAME"] != "UNCH_DATE")
             ok = ok && cadbench::exec(objtest::insert_of("ZZ_UDCDTYPE", r));
-    ok = ok && row("ZZ_DFLT_VALS", {{"CLASS_ID", "DOC"}, {"ATTR_NAME", "APP_FORMAT_TYPE"}, {"INHERITED", "0"},
+    ok = ok && seed_row("ZZ_DFLT_VALS", {{"CLASS_ID", "DOC"}, {"ATTR_NAME", "APP_FORMAT_TYPE"}, {"INHERITED", "0"},
                                     {"VALUE", "1"}});
-    ok = ok && row("NETNODE", {{"NETNODE_KEY", "HOSTA"}, {"NETNODE_NAME", "host a"}}) &&
-         row("AREA", {{"AREA_KEY", "W1"}, {"NETNODE_KEY", "HOSTA"}, {"AREA_NAME", area_folder()},
+    ok = ok && seed_row("NETNODE", {{"NETNODE_KEY", "HOSTA"}, {"NETNODE_NAME", "host a"}}) &&
+         seed_row("AREA", {{"AREA_KEY", "W1"}, {"NETNODE_KEY", "HOSTA"}, {"AREA_NAME", area_folder()},
                       {"IS_REL_AREA", "0"}}) &&
-         row("BASE_CONFIG", {{"PROJECT_ID", "*"}, {"USER_NAME", "*"}, {"CLASS_ID", " "},
+         seed_row("BASE_CONFIG", {{"PROJECT_ID", "*"}, {"USER_NAME", "*"}, {"CLASS_ID", " "},
                              {"PREF_NAME", "WORKING_AREA"}, {"PREF_VALUE", "W1"}});
     fs::create_directories(area_folder());
     std::ofstream(install() + "/CAD_TC.ini")
@@ -137,23 +130,9 @@ void save(benchmark::State &state, bool pg, bool again)
         }
 }
 
-// An insert through the API library with the transaction left open.
-bool insert(const char *cls, const Row &values)
-{
-    static const auto add = cadbench::api_fn<int (*)(ApiDescrHandle *, const char *, const char *)>("PRL_DescrAddAttr");
-    static const auto ins = cadbench::api_fn<int (*)(const char *, ApiDescrHandle, short)>("PRL_InsertObj");
-    static const auto free_d = cadbench::api_fn<void (*)(ApiDescrHandle *)>("PRL_DescrFree");
-    ApiDescrHandle d = nullptr;
-    for (const auto &[name, value] : values)
-        add(&d, name.c_str(), value.c_str());
-    const int rc = ins(cls, d, 2);
-    free_d(&d);
-    return rc == 1;
-}
 
 void save_ref(benchmark::State &state, bool pg)
 {
-    static const auto commit = cadbench::api_fn<int (*)()>("PRL_CommitDB");
     if (!session(state, pg))
         return;
     const std::string p = pg ? "RQ" : "RS";
@@ -165,15 +144,15 @@ void save_ref(benchmark::State &state, bool pg)
             const std::string k = p + std::to_string(n);
             std::error_code ec;
             ok = ok &&
-                 insert("DOC", {{"DOC_KEY", "D" + k}, {"REVISION", "A"}, {"DOC_NAME", name}, {"STATUS", "0"},
+                 cadbench::api_insert("DOC", {{"DOC_KEY", "D" + k}, {"REVISION", "A"}, {"DOC_NAME", name}, {"STATUS", "0"},
                                 {"APP_FORMAT_TYPE", type}, {"DATE_EFF_THRU", "FOREVER"}}) &&
-                 insert("ITEM", {{"ITEM_KEY", "I" + k}, {"REVISION", "A"}, {"ITEM_NAME", name}, {"STATUS", "0"},
+                 cadbench::api_insert("ITEM", {{"ITEM_KEY", "I" + k}, {"REVISION", "A"}, {"ITEM_NAME", name}, {"STATUS", "0"},
                                  {"STRING5", "TC"}, {"INTEGER1", type}, {"DATE_EFF_THRU", "FOREVER"}}) &&
-                 insert("ITEM_DOC", {{"ITEM_KEY", "I" + k}, {"ITEM_REVISION", "A"}, {"DOC_KEY", "D" + k},
+                 cadbench::api_insert("ITEM_DOC", {{"ITEM_KEY", "I" + k}, {"ITEM_REVISION", "A"}, {"DOC_KEY", "D" + k},
                                      {"DOC_REVISION", "A"}}) &&
-                 insert("DATASET", {{"DSET_KEY", "S" + k}, {"REVISION", "1"}, {"DSET_NAME", name}, {"FORMAT", "1"},
+                 cadbench::api_insert("DATASET", {{"DSET_KEY", "S" + k}, {"REVISION", "1"}, {"DSET_NAME", name}, {"FORMAT", "1"},
                                     {"AREA_KEY", "W1"}}) &&
-                 insert("DOC_DATASET", {{"DOC_KEY", "D" + k}, {"REVISION", "A"}, {"DSET_KEY", "S" + k},
+                 cadbench::api_insert("DOC_DATASET", {{"DOC_KEY", "D" + k}, {"REVISION", "A"}, {"DSET_KEY", "S" + k},
                                         {"DSET_REVISION", "1"}}) &&
                  fs::copy_file(source, area_folder() + "/" + name, fs::copy_options::overwrite_existing, ec);
         };
@@ -182,13 +161,13 @@ void save_ref(benchmark::State &state, bool pg)
             object(i, part(p, i), "1");
             const std::string parent = p + "0", child = p + std::to_string(i);
             ok = ok &&
-                 insert("DOC_PS", {{"DOC_KEY", "D" + parent}, {"REVISION", "A"}, {"DOC_KEY1", "D" + child},
+                 cadbench::api_insert("DOC_PS", {{"DOC_KEY", "D" + parent}, {"REVISION", "A"}, {"DOC_KEY1", "D" + child},
                                    {"REVISION1", "A"}}) &&
-                 insert("ITEM_PS_DEF", {{"PARENT_ITEM", "I" + parent}, {"PARENT_REVISION", "A"},
+                 cadbench::api_insert("ITEM_PS_DEF", {{"PARENT_ITEM", "I" + parent}, {"PARENT_REVISION", "A"},
                                         {"CHILD_ITEM", "I" + child}, {"FIND_NO", std::to_string(i)},
                                         {"QUANTITY", "1"}, {"DATE_EFF_THRU", "FOREVER"}});
         }
-        if (!ok || commit() != 1) {
+        if (!ok || !cadbench::api_commit()) {
             state.SkipWithError("insert failed");
             return;
         }

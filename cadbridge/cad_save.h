@@ -24,6 +24,9 @@ void exclude(StructFileEntry &e, const char *reason);
 Status log_and_warn(const std::string &text);
 // A question put to the user; the answer stays No when nothing is asked.
 int32_t ask_user(const std::string &question);
+// The value of an attribute list's first node of that name, empty when
+// absent.
+std::string attr_value(AttrNode *list, const char *name);
 // A printf form into a string (lines of the save are short).
 std::string format_text(const char *format, ...) __attribute__((format(printf, 1, 2)));
 

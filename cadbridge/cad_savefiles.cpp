@@ -45,12 +45,6 @@ std::string joined(const char *folder, const char *name)
     return CAD_ConcatPathParts(out, folder, name, sizeof out) != nullptr ? out : "";
 }
 
-std::string attr_value(AttrNode *list, const char *name)
-{
-    char value[cad::kField] = "";
-    return list != nullptr && cad::attr_list_get(list, name, value) == 1 ? value : "";
-}
-
 // The last entry of a name, or none.
 StructFileEntry *last_entry(ParsedStructRep &p, const char *name)
 {
@@ -106,7 +100,7 @@ Status find_named_doc(CadDocRecord &d)
 Status add_child_doc(const StructRelation &r, CadDocRecord &d, const CadFormatList &types)
 {
     char key[257] = "", revision[257] = "", name[257] = "", type[257] = "";
-    cad::put_field(key, sizeof key, attr_value(r.docAttrs, "DOC_KEY"));
+    cad::put_field(key, sizeof key, cad::attr_value(r.docAttrs, "DOC_KEY"));
     cad::put_field(name, sizeof name, d.name);
     (void)CAD_GetDocAppFormatTypeIDFromDocName(name, types.count, types.records, type);
     d.app_format_type = static_cast<int16_t>(std::atoi(type));
@@ -134,7 +128,7 @@ Status child_item(const char *vendor, StructRelation &r, ParsedStructRep &p)
         (void)CAD_GetItemByKey(&it, 0); // a record that cannot be read keeps its key
         return 1;
     }
-    cad::put_field(key, sizeof key, attr_value(r.itemAttrs, "ITEM_KEY"));
+    cad::put_field(key, sizeof key, cad::attr_value(r.itemAttrs, "ITEM_KEY"));
     Status rc = CAD_AddDoc2NewItem(&d, key, revision, r.itemAttrs, 2);
     if (rc != 1) {
         debug("CAD_AddRelMetadata: can't CAD_AddDoc2NewItem for (%s)\n", d.name);

@@ -22,13 +22,6 @@ namespace {
 
 using cad::debug;
 
-// A value of an attribute list, empty when absent.
-std::string attr_value(AttrNode *list, const char *name)
-{
-    char value[cad::kField] = "";
-    return list != nullptr && cad::attr_list_get(list, name, value) == 1 ? value : "";
-}
-
 // A record text field filled through a 257-byte buffer (the creating
 // operations take that size).
 struct Field {
@@ -61,7 +54,7 @@ bool map_file_on(const char *vendor)
 Status add_document(StructFileEntry &e, const CadFormatList &types)
 {
     CadDocRecord &d = *e.docRec;
-    Field key(attr_value(e.docAttrs, "DOC_KEY")), revision, name(e.name);
+    Field key(cad::attr_value(e.docAttrs, "DOC_KEY")), revision, name(e.name);
     cad::put_field(d.name, sizeof d.name, e.name);
     Field type(app_format_type(e.name, types));
     d.app_format_type = static_cast<int16_t>(std::atoi(type.text));
@@ -85,7 +78,7 @@ Status add_item(const char *vendor, StructFileEntry &e)
         debug("SetAppendAttribute: cannot set attribute STRING5 for item\n");
     if (cad::attr_list_set(&e.itemAttrs, "INTEGER1", type.c_str()) != 1)
         debug("SetAppendAttribute: cannot set attribute INTEGER1 for item\n");
-    Field key(attr_value(e.itemAttrs, "ITEM_KEY")), revision;
+    Field key(cad::attr_value(e.itemAttrs, "ITEM_KEY")), revision;
     cad::put_field(it.item_name, sizeof it.item_name, e.name);
     Status rc = CAD_AddDoc2NewItem(e.docRec, key.text, revision.text, e.itemAttrs, 2);
     if (rc == 1) {
@@ -105,7 +98,7 @@ Status add_item(const char *vendor, StructFileEntry &e)
 Status add_dataset(StructFileEntry &e, const char *project, std::vector<MapLine> &map, bool use_map, bool &linking)
 {
     CadDsetRecord &d = *e.dsetRec;
-    Field key(attr_value(e.dsetAttrs, "DSET_KEY")), generation, name(e.name), area(d.area_key), format(e.format),
+    Field key(cad::attr_value(e.dsetAttrs, "DSET_KEY")), generation, name(e.name), area(d.area_key), format(e.format),
         prj(cad::cstr(project));
     cad::put_field(d.dset_name, sizeof d.dset_name, e.name);
     linking = false;

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 
+#include "cadbridge/cad_attrlist.h"
 #include "cadbridge/cad_internal.h"
 #include "cadbridge/cad_save.h"
 
@@ -142,6 +143,12 @@ int32_t ask_user(const std::string &question)
     int32_t answer = CAD_ANSWER_NO;
     (void)CAD_AskUser(question.c_str(), &answer);
     return answer;
+}
+
+std::string attr_value(AttrNode *list, const char *name)
+{
+    char value[kField] = "";
+    return list != nullptr && attr_list_get(list, name, value) == 1 ? value : "";
 }
 
 std::string format_text(const char *format, ...)
