@@ -145,4 +145,9 @@ namespace cad {
 // field even when the caller left it unterminated.
 template <std::size_t N> std::string field_text(const char (&field)[N]) { return std::string(field, strnlen(field, N)); }
 
+// Copies source into a new temporary file beside destination (its name in
+// tmp), synced when asked; false, with nothing left behind, when any step
+// failed. The caller renames or removes the file.
+bool copy_to_temp(const char *source, const char *destination, std::string &tmp, bool sync);
+
 } // namespace cad

@@ -8,14 +8,20 @@
 //
 // Invariants:
 //  (1) Every copy is checked: a file that did not reach its area is shown
-//      with its target and the phase returns 3 after trying all files.
+//      with its target and the phase returns 3 after trying all files. An
+//      area file is replaced only by a complete, synced copy.
 //  (2) Records made for children without a file belong to no entry; they are
 //      kept per parsed report and released with it (free_relation_records).
 //  (3) A creation that fails rolls back its own open transaction; what was
 //      committed for earlier relations stays.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -230,6 +236,17 @@ CADBRIDGE_EXPORT Status CAD_UpdateFileSystem(const char *vendor, ParsedStructRep
     if (rc != 1)
         return scope.exit(rc);
     Status result = 1;
+    auto failed = [&result](const std::string &source, const char *target) {
+        (void)cad::log_and_warn(cad::format_text("Error ! Unable to copy file (%s) to (%s).\n", source.c_str(), target));
+        result = 3;
+    };
+    // The area copies are written beside their targets first, made durable
+    // together (one sync per file system) and then renamed into place.
+    struct Pending {
+        std::string source, tmp, target;
+    };
+    std::vector<Pending> pending;
+    std::set<std::string> folders;
     for (int32_t i = 0; i < parsed->fileCount; ++i) {
         StructFileEntry &e = parsed->files[i];
         if (!e.toSave || e.docRec == nullptr || e.dsetRec == nullptr)
@@ -239,16 +256,33 @@ CADBRIDGE_EXPORT Status CAD_UpdateFileSystem(const char *vendor, ParsedStructRep
         const std::string target = joined(d.area_path, d.dset_name);
         if (!source.empty() && !target.empty() && CAD_ComparePaths(source.c_str(), target.c_str()) == 1)
             continue;
-        bool done = false;
-        if (!source.empty() && e.docRec->eo_mark != 0)
-            done = CAD_UpdateEOFile(source.c_str(), d.dset_key, d.dset_generation) == 1;
-        else if (!source.empty() && !target.empty())
-            done = CAD_OsCopyFile(source.c_str(), target.c_str()) == 1;
-        if (!done) {
-            (void)cad::log_and_warn(cad::format_text("Error ! Unable to copy file (%s) to (%s).\n", source.c_str(),
-                                                     e.docRec->eo_mark != 0 ? "the engineering order"
-                                                                            : target.c_str()));
-            result = 3;
+        if (e.docRec->eo_mark != 0) {
+            if (source.empty() || CAD_UpdateEOFile(source.c_str(), d.dset_key, d.dset_generation) != 1)
+                failed(source, "the engineering order");
+            continue;
+        }
+        std::string tmp;
+        if (source.empty() || target.empty() || !cad::copy_to_temp(source.c_str(), target.c_str(), tmp, false)) {
+            failed(source, target.c_str());
+            continue;
+        }
+        pending.push_back({source, tmp, target});
+        folders.insert(target.substr(0, target.rfind(cad::kSep) + 1));
+    }
+    bool synced = true;
+    for (const std::string &folder : folders) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        synced = fd >= 0 && ::syncfs(fd) == 0 && synced;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    for (const Pending &f : pending) {
+        const bool ok = synced && ::rename(f.tmp.c_str(), f.target.c_str()) == 0;
+        debug("CAD_UpdateFileSystem (%s) -> (%s): %s\n", f.source.c_str(), f.target.c_str(),
+              ok ? "copied" : std::strerror(errno));
+        if (!ok) {
+            ::unlink(f.tmp.c_str());
+            failed(f.source, f.target.c_str());
         }
     }
     return scope.exit(result);
