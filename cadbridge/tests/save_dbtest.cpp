@@ -347,6 +347,17 @@ TEST_F(CadSave, DefaultWorkAreaIsTheSessionUsers)
     EXPECT_FALSE(fs::exists(area_ + "/c.tcp"));
 }
 
+TEST_F(CadSave, FailedStructureLinkFailsTheSaveAndKeepsWhatWasCommitted)
+{
+    // Without a find-number mask no structure link can be numbered.
+    sql({"DELETE FROM ZZ_MASK WHERE MASK_ID = 'FIND_NO'"});
+    standard_report();
+    EXPECT_EQ(last(save()), "CAD_IntgSave -> 3");
+    Lines expected = kSaved;
+    expected[3] = "CAD_ExecuteQueryByData -> 5 rows 0";
+    EXPECT_EQ(stored(), expected); // the documents and the hierarchy stay
+}
+
 TEST_F(CadSave, FileThatCannotReachItsAreaFailsTheSave)
 {
     standard_report();
