@@ -37,6 +37,7 @@ using cad::debug;
 struct RelationRecords {
     std::vector<CadDocRecord *> docs;
     std::vector<CadItemRecord *> items;
+    std::set<std::string> created_docs, created_items;
 };
 
 std::map<const ParsedStructRep *, RelationRecords> &relation_records()
@@ -103,7 +104,7 @@ Status find_named_doc(CadDocRecord &d)
     return 1;
 }
 
-Status add_child_doc(const StructRelation &r, CadDocRecord &d, const CadFormatList &types)
+Status add_child_doc(const StructRelation &r, CadDocRecord &d, const CadFormatList &types, const ParsedStructRep &p)
 {
     char key[257] = "", revision[257] = "", name[257] = "", type[257] = "";
     cad::put_field(key, sizeof key, cad::attr_value(r.docAttrs, "DOC_KEY"));
@@ -119,6 +120,7 @@ Status add_child_doc(const StructRelation &r, CadDocRecord &d, const CadFormatLi
     }
     cad::put_field(d.key, sizeof d.key, key);
     cad::put_field(d.revision, sizeof d.revision, revision);
+    cad::note_created(p, false, d.key);
     return 1;
 }
 
@@ -143,6 +145,7 @@ Status child_item(const char *vendor, StructRelation &r, ParsedStructRep &p)
     }
     cad::put_field(it.item_key, sizeof it.item_key, key);
     cad::put_field(it.revision, sizeof it.revision, revision);
+    cad::note_created(p, true, it.item_key);
     if (CAD_SetItemAttr(it.item_key, it.revision, "STRING5", vendor, 2) != 1)
         debug("CAD_AddRelMetadata: cannot set attribute STRING5 for item (%s, %s)\n", it.item_key, it.revision);
     if (CAD_SetItemAttr(it.item_key, it.revision, "INTEGER1", std::to_string(d.app_format_type).c_str(), 2) != 1)
@@ -175,7 +178,7 @@ Status settle_child(const char *vendor, const CadFormatList &types, StructRelati
     cad::put_field(d.name, sizeof d.name, r.child);
     Status rc = find_named_doc(d);
     if (rc == 1 && d.key[0] == '\0')
-        rc = add_child_doc(r, d, types);
+        rc = add_child_doc(r, d, types, p);
     if (rc == 1 && r.structural)
         rc = child_item(vendor, r, p);
     if (rc != 1)
@@ -222,6 +225,19 @@ void free_relation_records(const ParsedStructRep &parsed)
         std::free(it);
     }
     relation_records().erase(found);
+}
+
+void note_created(const ParsedStructRep &parsed, bool item, const char *key)
+{
+    RelationRecords &r = relation_records()[&parsed];
+    (item ? r.created_items : r.created_docs).insert(key);
+}
+
+bool created_in_save(const ParsedStructRep &parsed, bool item, const char *key)
+{
+    const auto found = relation_records().find(&parsed);
+    return found != relation_records().end() &&
+           (item ? found->second.created_items : found->second.created_docs).count(key) != 0;
 }
 
 } // namespace cad
