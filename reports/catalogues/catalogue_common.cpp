@@ -1,0 +1,249 @@
+// reports/catalogues/catalogue_common.cpp - what the catalogues share.
+#include "reports/catalogues/catalogue_common.h"
+
+#include "reports/caches.h"
+#include "reports/items/part_list_queries.h"
+#include "reports/connect_db.h"
+#include "reports/panel_view.h"
+#include "reports/rw_state.h"
+#include "reports/sys_util.h"
+#include "reports/work_db.h"
+
+#include "platform/esql/esql.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+RwSelection saved_criterion(RwCatalogue report, RwCriterion criterion)
+{
+    RwSelection s;
+    RwWorkDb *db = rw().LocalDb.get();
+    RwRows rows;
+    if (db == nullptr ||
+        !db->query("SELECT DV_SubID, DV_None, DV_Description, DV_ItemID FROM T02_DefaultValues_DV "
+                   "WHERE DV_MainID = ? AND DV_GroupID = ? ORDER BY DV_SubID",
+                   {std::to_string(static_cast<int>(criterion)), std::to_string(static_cast<int>(report))}, &rows)) {
+        s.all = true;
+        return s;
+    }
+    bool head_none = false;
+    for (const auto &row : rows.rows) {
+        if (rw_trim(rw_text(row[0])) == "0") {
+            const std::string none = rw_trim(rw_text(row[1]));
+            head_none = none == "1" || rw_iequals(none, "true") || none == "-1";
+            continue;
+        }
+        s.entries.emplace_back(rw_text(row[2]), std::atol(rw_trim(rw_text(row[3])).c_str()));
+    }
+    if (!s.entries.empty()) {
+        s.count = static_cast<int16_t>(s.entries.size());
+    } else if (head_none) {
+        s.none = true;
+        s.count = -1;
+    } else {
+        s.all = true;
+    }
+    return s;
+}
+
+RwCriteriaSource &source()
+{
+    static RwCriteriaSource s = saved_criterion;
+    return s;
+}
+
+std::string wildcard()
+{
+    return rw().ZuvWildcard.empty() ? std::string("%") : rw().ZuvWildcard;
+}
+
+// The valid entries of a selection (its count, at most its rows).
+std::size_t valid_entries(const RwSelection &s)
+{
+    return s.count <= 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(s.count), s.entries.size());
+}
+
+} // namespace
+
+void rw_set_catalogue_criteria_source(RwCriteriaSource s)
+{
+    source() = s ? std::move(s) : RwCriteriaSource(saved_criterion);
+}
+
+RwSelection rw_catalogue_criterion(RwCatalogue report, RwCriterion criterion)
+{
+    return source()(report, criterion);
+}
+
+bool rw_column_chosen(const RwSelection &columns, long code)
+{
+    return mdlCrystalDoc::IsInSelection(columns, columns.count, code);
+}
+
+void RwCatalogueQuery::table(const std::string &name)
+{
+    tables_.push_back(name);
+}
+
+void RwCatalogueQuery::where(const std::string &condition, std::vector<std::string> values)
+{
+    conditions_.push_back(condition);
+    values_.insert(values_.end(), values.begin(), values.end());
+}
+
+void RwCatalogueQuery::in_list(const std::string &column, const RwSelection &selection, bool texts)
+{
+    const std::size_t n = valid_entries(selection);
+    if (n == 0) {
+        // Never an empty list: a criterion that is not All and holds no entry.
+        nothing_ = true;
+        conditions_.push_back("1 = 0");
+        return;
+    }
+    std::string marks;
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < n; ++i) {
+        marks += i == 0 ? "?" : ", ?";
+        const auto &[text, code] = selection.entries[i];
+        values.push_back(texts ? rw_trim(text) : std::to_string(code));
+    }
+    where("(" + column + " IN (" + marks + "))", std::move(values));
+}
+
+void RwCatalogueQuery::pattern(const std::string &column, const std::string &text)
+{
+    std::string p = rw_trim(text);
+    if (p.empty())
+        return;
+    const bool like = p.find('*') != std::string::npos;
+    if (like)
+        p = mdlSysUtil::ReplaceChar(p, "*", wildcard());
+    where("(RTRIM(" + column + ")" + (like ? " LIKE ?" : " = ?") + ")", {p});
+}
+
+void RwCatalogueQuery::key_range(const std::string &column, const std::string &low, const std::string &high)
+{
+    const std::string l = rw_trim(low), h = rw_trim(high);
+    if (!l.empty() && !h.empty())
+        where("(RTRIM(" + column + ") BETWEEN ? AND ?)", {l, h});
+}
+
+void RwCatalogueQuery::user_projects(const std::string &link_table, const std::string &key_column,
+                                     const std::string &object_key)
+{
+    if (rw().UserType == 7)
+        return;
+    where("EXISTS (SELECT 1 FROM USER_PROJECT UP, " + link_table + " LP WHERE UP.PROJECT_ID = LP.PROJECT_ID AND " +
+              "UP.USER_NAME = ? AND LP." + key_column + " = " + object_key + ")",
+          {rw().IntfUserName});
+}
+
+std::string RwCatalogueQuery::sql(const std::string &select, const std::string &order_by) const
+{
+    std::string out = select + " FROM ";
+    for (std::size_t i = 0; i < tables_.size(); ++i)
+        out += (i ? ", " : "") + tables_[i];
+    if (!conditions_.empty()) {
+        out += " WHERE (";
+        for (std::size_t i = 0; i < conditions_.size(); ++i)
+            out += (i ? " AND " : "") + conditions_[i];
+        out += ")";
+    }
+    return out + " ORDER BY " + order_by;
+}
+
+std::optional<long> rw_date_box(const std::string &text)
+{
+    long digits = 0;
+    if (rw_trim(text).empty() || !rw_date_digits(rw_trim(text), &digits)) {
+        mdlSysUtil::ShowMsg(mdlAccesDbUtil::GetSysMessage(13));
+        return std::nullopt;
+    }
+    return digits;
+}
+
+std::string rw_iso_zuv_date(const RwValue &value)
+{
+    const std::string v = rw_trim(rw_text(value));
+    if (v.empty() || v == "-2147483647")
+        return {};
+    if (v == "2147483647")
+        return "Forever";
+    return rw_text(mdlConnectDbUtil::ZuvTextToDate(v, "D"));
+}
+
+std::string rw_day_first(const std::string &iso)
+{
+    if (iso.size() != 10 || iso[4] != '-' || iso[7] != '-')
+        return iso;
+    return iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(0, 4);
+}
+
+std::string rw_approval_or_create(const RwValue &status, const RwValue &approval, const RwValue &created)
+{
+    const bool released = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", status)) == "RELEASED";
+    return rw_iso_zuv_date(released ? approval : created);
+}
+
+void rw_catalogue_sections(long group, std::vector<std::string> *sections)
+{
+    if (sections->size() < 5)
+        sections->resize(5);
+    if (group != 1 && group != 2)
+        return;
+    std::vector<std::string> &s = *sections;
+    s[0] = group == 2 ? "GH1;T;X;X;X;X;X;X" : "GH1;F;X;X;X;X;X;X";
+    s[1] = "GH2;F;X;X;X;X;X;X";
+    s[2] = "GF2;F;X;X;X;X;X;X";
+    s[3] = "GF1;F;X;X;X;X;X;X";
+    s[4] = "DETAIL;T;X;X;X;X;X;X";
+}
+
+std::string rw_optional_columns_code(const RwSelection &columns)
+{
+    if (columns.none)
+        return "0";
+    std::string code;
+    for (std::size_t i = 0; i < valid_entries(columns); ++i)
+        code += "oc" + std::to_string(columns.entries[i].second) + "no" + std::to_string(i);
+    return code;
+}
+
+std::string rw_date_column(const std::string &table, long attribute, const std::string &entry_text)
+{
+    std::string name;
+    for (const auto &a : rw().ClassAttrs)
+        if (a.ID == attribute)
+            name = a.ATTR_NAME;
+    if (name.empty())
+        name = mdlAccesDbUtil::GetClassAttrName(std::to_string(attribute));
+    name = rw_upper(rw_trim(name));
+    std::vector<EsqlColumnInfo> columns;
+    const bool known = !name.empty() && esql_valid_identifier(name) &&
+                       esql_table_columns(table.c_str(), &columns) == 0 &&
+                       std::any_of(columns.begin(), columns.end(), [&name](const EsqlColumnInfo &c) {
+                           return c.name == name && c.type != ESQL_CHAR;
+                       });
+    if (known)
+        return name;
+    mdlSysUtil::ShowMsg("The date type \"" + entry_text + "\" is no date column of " + table + ".");
+    return {};
+}
+
+bool rw_catalogue_fail(const std::string &text)
+{
+    mdlSysUtil::ShowMsg(text);
+    return false;
+}
+
+void rw_catalogue_head(RwPanelView &view, const std::string &panel, const std::string &combos,
+                       std::vector<std::string> *formulas)
+{
+    rw_head_formulas(view, formulas, 25, panel);
+    std::vector<std::string> &f = *formulas;
+    f[4] = view.text(combos, 2);
+    f[5] = std::to_string(view.item_data(combos, 1));
+    f[15] = view.text(combos, 1);
+}
