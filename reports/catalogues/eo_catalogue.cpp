@@ -105,7 +105,7 @@ bool BuildEOCatalogue(RwPanelView &view)
         return rw_catalogue_fail(rw_error_text(3078, out.error()));
     mdlCrystalDoc::KeywordSwitches sw;
     if (keyword_step) {
-        rw_keyword_class_selection(3) = c[5];
+        rw_keyword_class_selection(kRwEoKeywords) = c[5];
         sw.with_keywords = keyword_column;
         sw.with_classes = class_column;
         sw.all_classes = c[5].all;
@@ -121,7 +121,7 @@ bool BuildEOCatalogue(RwPanelView &view)
         if (keyword_step) {
             std::string keywords, classes;
             bool skip = false;
-            mdlCrystalDoc::GetKeywordsText(id, 3, &keywords, &classes, sw, &skip);
+            mdlCrystalDoc::GetKeywordsText(id, kRwEoKeywords, &keywords, &classes, sw, &skip);
             if (skip)
                 continue;
             cells[1] = keywords;
