@@ -597,3 +597,33 @@ TEST_F(CatalogueTest, CriteriaReadFromTheSavedRows)
     EXPECT_EQ(statuses.entries[1].second, 7);
     EXPECT_TRUE(rw_catalogue_criterion(RwCatalogue::Doc, RwCriterion::Types).all);
 }
+
+TEST_F(CatalogueTest, LongChoicesAndLongKeywordTexts)
+{
+    item("I1", "1", "1");
+    put("ITEM_PROJECT", {{"ITEM_KEY", "I1"}, {"PROJECT_ID", "P9999"}, {"ZZ_OWNER", "1"}});
+    std::vector<std::pair<std::string, long>> projects;
+    for (int i = 0; i < 10000; ++i)
+        projects.emplace_back("P" + std::to_string(i), 0);
+    set(RwCatalogue::Item, RwCriterion::Projects, chosen(projects));
+    // Keywords of 30 characters each, ten of them: the text is cut.
+    for (int i = 0; i < 10; ++i)
+        keyword("ITEM_KEYWORD", "ITEM_KEY", "I1", std::string(29, static_cast<char>('a' + i)) + "'", "1");
+    set(RwCatalogue::Item, RwCriterion::Columns, chosen({{"Keywords", 8}}));
+    RwMemoryPanelView v = item_view();
+    ASSERT_TRUE(mdlCrystalItem::BuildItemCatalogue(v)) << last_box();
+    const std::string text = rw_text(local("SELECT KEYWORD FROM R05_ItemCatalogue").rows.at(0).at(0));
+    EXPECT_EQ(text.size(), 254u);
+    EXPECT_EQ(text.substr(250), " ***");
+    // The EO keywords with both columns: classes by value, keywords by name.
+    eo("E1", "P1", "20240110");
+    keyword("EO_KEYWORD", "EO_ID", "E1", "relay", "2");
+    keyword("EO_KEYWORD", "EO_ID", "E1", "nut", "1");
+    keyword("EO_KEYWORD", "EO_ID", "E1", "bolt", "1");
+    set(RwCatalogue::Eo, RwCriterion::Columns, chosen({{"Keywords", 8}, {"Classes", 9}}));
+    RwMemoryPanelView e = eo_view();
+    ASSERT_TRUE(mdlCrystalEO::BuildEOCatalogue(e));
+    const RwRows rows = local("SELECT KEYWORD, KEYWORD_DESCR FROM R10_EOCatalogue");
+    EXPECT_EQ(bars(rw_text(rows.rows.at(0).at(0))), "bolt|nut|----------|relay");
+    EXPECT_EQ(bars(rw_text(rows.rows.at(0).at(1))), "Mechanical||----------|Electrical");
+}
