@@ -5,6 +5,7 @@
 #include "reports/items/part_list_queries.h"
 #include "reports/connect_db.h"
 #include "reports/panel_view.h"
+#include "reports/product_query.h"
 #include "reports/rw_state.h"
 #include "reports/sys_util.h"
 #include "reports/work_db.h"
@@ -12,6 +13,7 @@
 #include "platform/esql/esql.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -52,6 +54,49 @@ RwCriteriaSource &source()
 {
     static RwCriteriaSource s = saved_criterion;
     return s;
+}
+
+std::string in_marks(const std::string &column, std::size_t n)
+{
+    std::string marks;
+    for (std::size_t i = 0; i < n; ++i)
+        marks += i == 0 ? "?" : ", ?";
+    return "(" + column + " IN (" + marks + "))";
+}
+
+// Orders merged rows as "T.COLUMN [DESC], ..." orders them; numbers as numbers.
+void rw_sort_rows(RwRows *rows, const std::string &order_by)
+{
+    std::vector<std::pair<int, bool>> keys;
+    std::size_t at = 0;
+    while (at <= order_by.size()) {
+        const std::size_t comma = std::min(order_by.find(',', at), order_by.size());
+        std::string part = rw_trim(order_by.substr(at, comma - at));
+        const bool desc = rw_iends_with(part, " DESC");
+        if (desc)
+            part = rw_trim(part.substr(0, part.size() - 5));
+        const std::size_t dot = part.find('.');
+        keys.emplace_back(rows->column(dot == std::string::npos ? part : part.substr(dot + 1)), desc);
+        at = comma + 1;
+    }
+    auto compare = [](const RwValue &a, const RwValue &b) {
+        const std::string x = rw_trim(rw_text(a)), y = rw_trim(rw_text(b));
+        char *ex = nullptr, *ey = nullptr;
+        const double dx = std::strtod(x.c_str(), &ex), dy = std::strtod(y.c_str(), &ey);
+        if (!x.empty() && !y.empty() && *ex == '\0' && *ey == '\0')
+            return dx < dy ? -1 : dx > dy ? 1 : 0;
+        return x.compare(y) < 0 ? -1 : x.compare(y) > 0 ? 1 : 0;
+    };
+    std::stable_sort(rows->rows.begin(), rows->rows.end(), [&](const auto &a, const auto &b) {
+        for (const auto &[c, desc] : keys) {
+            if (c < 0)
+                continue;
+            const int r = compare(a[static_cast<std::size_t>(c)], b[static_cast<std::size_t>(c)]);
+            if (r != 0)
+                return desc ? r > 0 : r < 0;
+        }
+        return false;
+    });
 }
 
 std::string wildcard()
@@ -102,14 +147,18 @@ void RwCatalogueQuery::in_list(const std::string &column, const RwSelection &sel
         conditions_.push_back("1 = 0");
         return;
     }
-    std::string marks;
     std::vector<std::string> values;
     for (std::size_t i = 0; i < n; ++i) {
-        marks += i == 0 ? "?" : ", ?";
         const auto &[text, code] = selection.entries[i];
         values.push_back(texts ? rw_trim(text) : std::to_string(code));
     }
-    where("(" + column + " IN (" + marks + "))", std::move(values));
+    if (n > kListPart && !split_) {
+        // Bound in parts at run time.
+        split_ = Split{conditions_.size(), values_.size(), column, std::move(values)};
+        conditions_.push_back(in_marks(column, kListPart));
+        return;
+    }
+    where(in_marks(column, n), std::move(values));
 }
 
 void RwCatalogueQuery::pattern(const std::string &column, const std::string &text)
@@ -142,13 +191,45 @@ void RwCatalogueQuery::user_projects(const std::string &link_table, const std::s
 
 std::string RwCatalogueQuery::sql(const std::string &select, const std::string &order_by) const
 {
+    return text(select, order_by, conditions_);
+}
+
+int32_t RwCatalogueQuery::run(const std::string &select, const std::string &order_by, RwRows *out) const
+{
+    if (!split_)
+        return rw_zuv_query(mdlSysUtil::PrepareSql(sql(select, order_by)), values_, 0, out);
+    *out = RwRows{};
+    const Split &s = *split_;
+    for (std::size_t at = 0; at < s.values.size(); at += kListPart) {
+        const std::size_t n = std::min(kListPart, s.values.size() - at);
+        std::vector<std::string> conditions = conditions_;
+        conditions[s.condition] = in_marks(s.column, n);
+        std::vector<std::string> values(values_.begin(), values_.begin() + static_cast<std::ptrdiff_t>(s.value_at));
+        values.insert(values.end(), s.values.begin() + static_cast<std::ptrdiff_t>(at),
+                      s.values.begin() + static_cast<std::ptrdiff_t>(at + n));
+        values.insert(values.end(), values_.begin() + static_cast<std::ptrdiff_t>(s.value_at), values_.end());
+        RwRows part;
+        if (const int32_t rc = rw_zuv_query(mdlSysUtil::PrepareSql(text(select, order_by, conditions)), values, 0, &part))
+            return rc;
+        if (out->columns.empty())
+            out->columns = part.columns;
+        for (auto &row : part.rows)
+            out->rows.push_back(std::move(row));
+    }
+    rw_sort_rows(out, order_by);
+    return 0;
+}
+
+std::string RwCatalogueQuery::text(const std::string &select, const std::string &order_by,
+                                   const std::vector<std::string> &conditions) const
+{
     std::string out = select + " FROM ";
     for (std::size_t i = 0; i < tables_.size(); ++i)
         out += (i ? ", " : "") + tables_[i];
-    if (!conditions_.empty()) {
+    if (!conditions.empty()) {
         out += " WHERE (";
-        for (std::size_t i = 0; i < conditions_.size(); ++i)
-            out += (i ? " AND " : "") + conditions_[i];
+        for (std::size_t i = 0; i < conditions.size(); ++i)
+            out += (i ? " AND " : "") + conditions[i];
         out += ")";
     }
     return out + " ORDER BY " + order_by;

@@ -8,6 +8,7 @@
 #include "reports/rw_rows.h"
 #include "reports/select_test.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -35,6 +36,9 @@ RwSelection rw_catalogue_criterion(RwCatalogue report, RwCriterion criterion);
 // Whether optional column code was chosen.
 bool rw_column_chosen(const RwSelection &columns, long code);
 
+// The most entries of one IN list in one statement.
+inline constexpr std::size_t kListPart = 1000;
+
 // A product query composed from tables and conditions, every value bound
 // in the order its condition was added.
 class RwCatalogueQuery {
@@ -55,9 +59,22 @@ public:
     bool selects_nothing() const { return nothing_; }
     const std::vector<std::string> &values() const { return values_; }
     std::string sql(const std::string &select, const std::string &order_by) const;
+    // Runs the query; a list longer than a statement takes is sent in parts
+    // and their rows merged in the order of order_by. 0 or the esql status.
+    int32_t run(const std::string &select, const std::string &order_by, RwRows *out) const;
 
 private:
+    // The first list longer than kListPart entries: sent kListPart at a time.
+    struct Split {
+        std::size_t condition = 0, value_at = 0;
+        std::string column;
+        std::vector<std::string> values;
+    };
+    std::string text(const std::string &select, const std::string &order_by,
+                     const std::vector<std::string> &conditions) const;
+
     std::vector<std::string> tables_, conditions_, values_;
+    std::optional<Split> split_;
     bool nothing_ = false;
 };
 

@@ -149,7 +149,7 @@ bool BuildDocCatalogue(RwPanelView &view)
     const std::string order = std::string(kDocCatalogueOrder) + (select.find("PROJECT_ID") != std::string::npos
                                                                       ? ", DOC_PROJECT.PROJECT_ID"
                                                                       : "");
-    if (rw_zuv_query(mdlSysUtil::PrepareSql(q.sql(select, order)), q.values(), 0, &rows) != 0)
+    if (q.run(select, order, &rows) != 0)
         return rw_catalogue_fail(rw_zuv_error_text());
     if (rows.empty())
         return false;

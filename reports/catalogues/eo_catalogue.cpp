@@ -95,7 +95,7 @@ bool BuildEOCatalogue(RwPanelView &view)
         select += ", EO.qnl_refecoid, EO.qnl_mod_eff1, EO.qnl_mod_eff2, EO.qnl_mod_eff3, EO.qnl_cha_aim, "
                   "EO.qnl_ate_aff, EO.qnl_eff_obj, EO.qnl_cond, EO.EFFECT_DATE";
     RwRows rows;
-    if (rw_zuv_query(mdlSysUtil::PrepareSql(q.sql(select, "EO.EO_ID")), q.values(), 0, &rows) != 0)
+    if (q.run(select, "EO.EO_ID", &rows) != 0)
         return rw_catalogue_fail(rw_zuv_error_text());
     if (rows.empty())
         return false;

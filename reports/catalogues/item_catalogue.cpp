@@ -134,7 +134,7 @@ bool BuildItemCatalogue(RwPanelView &view)
     if (!ComposeItemCatalogueQuery(view, &q, &select, &order_by) || q.selects_nothing())
         return false;
     RwRows rows;
-    if (rw_zuv_query(mdlSysUtil::PrepareSql(q.sql(select, order_by)), q.values(), 0, &rows) != 0)
+    if (q.run(select, order_by, &rows) != 0)
         return rw_catalogue_fail(rw_zuv_error_text());
     if (rows.empty())
         return false;

@@ -601,7 +601,9 @@ TEST_F(CatalogueTest, CriteriaReadFromTheSavedRows)
 TEST_F(CatalogueTest, LongChoicesAndLongKeywordTexts)
 {
     item("I1", "1", "1");
+    item("I2", "1", "1");
     put("ITEM_PROJECT", {{"ITEM_KEY", "I1"}, {"PROJECT_ID", "P9999"}, {"ZZ_OWNER", "1"}});
+    put("ITEM_PROJECT", {{"ITEM_KEY", "I2"}, {"PROJECT_ID", "P5"}, {"ZZ_OWNER", "1"}});
     std::vector<std::pair<std::string, long>> projects;
     for (int i = 0; i < 10000; ++i)
         projects.emplace_back("P" + std::to_string(i), 0);
@@ -612,6 +614,8 @@ TEST_F(CatalogueTest, LongChoicesAndLongKeywordTexts)
     set(RwCatalogue::Item, RwCriterion::Columns, chosen({{"Keywords", 8}}));
     RwMemoryPanelView v = item_view();
     ASSERT_TRUE(mdlCrystalItem::BuildItemCatalogue(v)) << last_box();
+    // Found through different parts of the list, in key order.
+    EXPECT_EQ(table("SELECT ITEM_KEY, PROJECT_ID FROM R05_ItemCatalogue"), "I1|P9999\nI2|P5\n");
     const std::string text = rw_text(local("SELECT KEYWORD FROM R05_ItemCatalogue").rows.at(0).at(0));
     EXPECT_EQ(text.size(), 254u);
     EXPECT_EQ(text.substr(250), " ***");
