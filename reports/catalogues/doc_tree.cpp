@@ -30,8 +30,8 @@ const std::vector<std::string> kColumns = {
     "string1",     "CLASSIFICATION", "STATUS",      "STATUS_DESCR",   "AUTHOR",     "ROW_KEY",
     "ORDER_KEY"};
 
-// Parents per statement of a level's child query.
-constexpr std::size_t kParentsPerQuery = 200;
+// Parent keys per statement of a level's child query.
+constexpr std::size_t kParentsPerQuery = kListPart;
 
 using DocId = std::pair<std::string, std::string>; // key, revision (trimmed)
 
@@ -39,7 +39,7 @@ struct TreeRow {
     long long row_key = 0;
     std::string id, order_key;
     DocId doc;
-    std::set<DocId> path; // the documents from the root to this row
+    long parent = -1; // index of the parent row among the rows written
     bool expand = true;
 };
 
@@ -198,7 +198,6 @@ bool BuildDocTree(RwPanelView &view, const std::string &levels, const std::strin
     TreeRow root;
     root.id = "0";
     root.doc = {rw_trim(rw_text(rows.at(0, "DOC_KEY"))), rw_trim(rw_text(rows.at(0, "REVISION")))};
-    root.path.insert(root.doc);
     if (!writer.write(rows, 0, 0, &root))
         return rw_catalogue_fail(rw_error_text(3022, writer.error()));
     double wanted = 0;
@@ -210,27 +209,41 @@ bool BuildDocTree(RwPanelView &view, const std::string &levels, const std::strin
                                               "DOC_PS.REVISION AS PARENT_REVISION FROM DOC, DOC_PS WHERE "
                                               "DOC.DOC_KEY = DOC_PS.DOC_KEY1 AND DOC.REVISION = DOC_PS.REVISION1" +
                                      status_filter(status_option);
-    std::vector<TreeRow> parents{root};
+    std::vector<TreeRow> written{root}; // every row, parents before children
+    std::vector<long> parents{0};
+    // Whether doc stands on the path from the root to row at.
+    auto on_path = [&written](long at, const DocId &doc) {
+        for (; at >= 0; at = written[static_cast<std::size_t>(at)].parent)
+            if (written[static_cast<std::size_t>(at)].doc == doc)
+                return true;
+        return false;
+    };
     bool any_child = false;
     for (long n = 1; n <= limit && !parents.empty(); ++n) {
         // The children of every distinct parent document of this level.
         std::vector<DocId> wanted_docs;
         std::set<DocId> seen;
-        for (const TreeRow &p : parents)
+        for (const long at : parents) {
+            const TreeRow &p = written[static_cast<std::size_t>(at)];
             if (p.expand && seen.insert(p.doc).second)
                 wanted_docs.push_back(p.doc);
+        }
         std::vector<RwRows> results;
         std::map<DocId, std::vector<std::pair<std::size_t, std::size_t>>> children; // parent: (result, row)
-        for (std::size_t at = 0; at < wanted_docs.size(); at += kParentsPerQuery) {
-            std::string sql = child_select + " AND (";
-            std::vector<std::string> values;
-            for (std::size_t i = at; i < std::min(wanted_docs.size(), at + kParentsPerQuery); ++i) {
-                sql += i == at ? "" : " OR ";
-                sql += "(DOC_PS.DOC_KEY = ? AND DOC_PS.REVISION = ?)";
-                values.push_back(wanted_docs[i].first);
-                values.push_back(wanted_docs[i].second);
-            }
+        // By key in one IN list per part; rows of other revisions find no parent below.
+        std::vector<std::string> keys;
+        std::set<std::string> seen_keys;
+        for (const DocId &d : wanted_docs)
+            if (seen_keys.insert(d.first).second)
+                keys.push_back(d.first);
+        for (std::size_t at = 0; at < keys.size(); at += kParentsPerQuery) {
+            const std::size_t n = std::min(keys.size() - at, kParentsPerQuery);
+            std::string sql = child_select + " AND DOC_PS.DOC_KEY IN (";
+            for (std::size_t i = 0; i < n; ++i)
+                sql += i == 0 ? "?" : ", ?";
             sql += ") ORDER BY DOC_PS.DOC_KEY, DOC_PS.REVISION, DOC_PS.DOC_KEY1, DOC_PS.REVISION1";
+            const std::vector<std::string> values(keys.begin() + static_cast<std::ptrdiff_t>(at),
+                                                  keys.begin() + static_cast<std::ptrdiff_t>(at + n));
             results.emplace_back();
             if (rw_zuv_query(mdlSysUtil::PrepareSql(sql), values, 0, &results.back()) != 0)
                 return rw_catalogue_fail(rw_zuv_error_text());
@@ -239,11 +252,13 @@ bool BuildDocTree(RwPanelView &view, const std::string &levels, const std::strin
                 children[{rw_trim(rw_text(res.at(r, "PARENT_KEY"))), rw_trim(rw_text(res.at(r, "PARENT_REVISION")))}]
                     .emplace_back(results.size() - 1, r);
         }
-        std::vector<TreeRow> next;
-        const long long first_parent = parents.front().row_key, last_parent = parents.back().row_key;
-        for (const TreeRow &p : parents) {
-            if (!p.expand)
+        std::vector<long> next;
+        const long long first_parent = written[static_cast<std::size_t>(parents.front())].row_key;
+        const long long last_parent = written[static_cast<std::size_t>(parents.back())].row_key;
+        for (const long at : parents) {
+            if (!written[static_cast<std::size_t>(at)].expand)
                 continue;
+            const TreeRow p = written[static_cast<std::size_t>(at)];
             const auto found = children.find(p.doc);
             if (found == children.end())
                 continue;
@@ -256,12 +271,13 @@ bool BuildDocTree(RwPanelView &view, const std::string &levels, const std::strin
                 char order[24];
                 std::snprintf(order, sizeof order, "%04ld", position);
                 child.order_key = p.order_key + order;
-                child.path = p.path;
-                child.expand = child.path.insert(child.doc).second;
+                child.parent = at;
+                child.expand = !on_path(at, child.doc);
                 if (!writer.write(res, r, n, &child))
                     return rw_catalogue_fail(rw_error_text(3022, writer.error()));
                 any_child = true;
-                next.push_back(std::move(child));
+                next.push_back(static_cast<long>(written.size()));
+                written.push_back(std::move(child));
                 ++position;
             }
         }
