@@ -207,4 +207,6 @@ inline std::vector<std::string> rows_of(Host &h)
     }
     return out;
 }
+// The calls of the structure save (calls_save.cpp).
+void add_save_calls(Calls &c);
 } // namespace cadhost
