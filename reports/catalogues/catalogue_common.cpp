@@ -328,3 +328,95 @@ void rw_catalogue_head(RwPanelView &view, const std::string &panel, const std::s
     f[5] = std::to_string(view.item_data(combos, 1));
     f[15] = view.text(combos, 1);
 }
+
+std::variant<std::monostate, std::string, long long, double> rw_trimmed_cell(const RwValue &value)
+{
+    if (!value)
+        return std::monostate{};
+    return rw_trim(*value);
+}
+
+mdlCrystalDoc::KeywordSwitches rw_class_switches(const RwSelection &classes, bool keyword_column, bool class_column)
+{
+    mdlCrystalDoc::KeywordSwitches sw;
+    sw.with_keywords = keyword_column;
+    sw.with_classes = class_column;
+    sw.all_classes = classes.all;
+    const bool has_none = mdlCrystalDoc::IsInSelection(classes, classes.count, -9999);
+    sw.accept_without_keywords = has_none;
+    sw.without_keywords_only = has_none && classes.count == 1;
+    return sw;
+}
+
+bool RwNewestRevision::keep(const std::string &key, const std::string &revision)
+{
+    if (!started_ || key != key_) {
+        started_ = true;
+        key_ = key;
+        revision_ = revision;
+        return true;
+    }
+    return revision == revision_;
+}
+
+RwWorkDb *rw_catalogue_db()
+{
+    RwWorkDb *db = rw().LocalDb.get();
+    if (db == nullptr || !db->is_open()) {
+        mdlSysUtil::ShowMsg(rw_error_text(3420, "Object invalid or no longer set."));
+        return nullptr;
+    }
+    return db;
+}
+
+bool rw_catalogue_empty(RwWorkDb &db, const std::string &table)
+{
+    if (db.exec("DELETE FROM " + table))
+        return true;
+    return rw_catalogue_fail(rw_error_text(db.code(), db.error()));
+}
+
+void rw_project_conditions(RwCatalogueQuery *query, const RwSelection &projects, bool owner_link,
+                           const std::string &object_key, const std::string &link_key)
+{
+    const std::string link = link_key.substr(0, link_key.find('.'));
+    const std::string join = "(" + object_key + " = " + link_key + ")";
+    const std::string owner = join + " AND (" + link + ".ZZ_OWNER = 1)";
+    if (!projects.all) {
+        query->where(rw().AuthorizedObjects ? join : owner);
+        query->in_list(link + ".PROJECT_ID", projects, true);
+    } else if (owner_link) {
+        query->where(owner);
+    }
+}
+
+void rw_catalogue_boxes(RwPanelView &view, const std::string &panel, std::vector<std::string> *formulas)
+{
+    std::vector<std::string> &f = *formulas;
+    const int boxes[] = {4, 5, 6, 7, 9, 10, 8};
+    for (std::size_t i = 0; i < 7; ++i)
+        f[8 + i] = view.text(panel, boxes[i]);
+}
+
+void rw_catalogue_range(RwPanelView &view, const std::string &panel, const std::string &labels, bool from_only,
+                        std::vector<std::string> *formulas)
+{
+    const bool given = !rw_trim(view.text(panel, 2)).empty() && (from_only || !rw_trim(view.text(panel, 3)).empty());
+    if (!given || !view.visible(panel, 2))
+        return;
+    std::vector<std::string> &f = *formulas;
+    f[6] = view.text(panel, 2);
+    f[7] = view.text(panel, 3);
+    f[16] = view.text(labels, 4);
+    f[17] = view.text(labels, 5);
+}
+
+std::string rw_udc_descr(const char *type, const RwValue &value)
+{
+    return rw_trim(mdlAccesDbUtil::GetUdcShortDescr(type, value));
+}
+
+std::string rw_udc_code(const char *type, const RwValue &value)
+{
+    return rw_trim(mdlAccesDbUtil::GetUdcTypeCode(type, static_cast<int16_t>(std::atoi(rw_text(value).c_str()))));
+}

@@ -13,7 +13,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
+
+class RwWorkDb;
 
 class RwPanelView;
 
@@ -108,6 +111,47 @@ std::string rw_date_column(const std::string &table, long attribute, const std::
 // The work-table failure or product-query failure as the standard error
 // box; always false.
 bool rw_catalogue_fail(const std::string &text);
+
+// The trimmed short description and type code of a coded value.
+std::string rw_udc_descr(const char *type, const RwValue &value);
+std::string rw_udc_code(const char *type, const RwValue &value);
+
+// A value trimmed, Null kept as Null.
+std::variant<std::monostate, std::string, long long, double> rw_trimmed_cell(const RwValue &value);
+
+// The switches of the keyword text for a keyword-class choice: classes All
+// takes every class, "(none)" (-9999) also takes objects without a keyword
+// of the chosen classes, "(none)" alone only objects without any keyword.
+mdlCrystalDoc::KeywordSwitches rw_class_switches(const RwSelection &classes, bool keyword_column, bool class_column);
+
+// Per object the rows of its first revision in the result (the newest):
+// true for a row to write.
+class RwNewestRevision {
+public:
+    bool keep(const std::string &key, const std::string &revision);
+
+private:
+    bool started_ = false;
+    std::string key_, revision_;
+};
+
+// Emptied for a builder: the open local report database, or null with the
+// failure shown.
+RwWorkDb *rw_catalogue_db();
+bool rw_catalogue_empty(RwWorkDb &db, const std::string &table);
+
+// Project criteria of a catalogue query: the chosen projects through the
+// link table (any link with Authorized Objects, else the owning one), or
+// the owning project when the project column is shown or the group is 2.
+void rw_project_conditions(RwCatalogueQuery *query, const RwSelection &projects, bool owner_link,
+                           const std::string &object_key, const std::string &link_key);
+
+// Formula elements 8 to 14 from the panel's criteria boxes 4, 5, 6, 7, 9,
+// 10, 8; and the key range 6, 7, 16, 17 when shown (both ends given unless
+// from_only).
+void rw_catalogue_boxes(RwPanelView &view, const std::string &panel, std::vector<std::string> *formulas);
+void rw_catalogue_range(RwPanelView &view, const std::string &panel, const std::string &labels, bool from_only,
+                        std::vector<std::string> *formulas);
 
 // The formula elements 0 to 5 and 15 of a catalogue: company, user, title,
 // requested by, the sort's caption, the group code and the group's caption.

@@ -33,20 +33,7 @@ enum Col : std::size_t {
     Author, ProjectId, Cage, CustNo, CustRev, Ecn, LifeCycle, DateApproval, QnlRev, QnlLocation
 };
 
-RwCell trimmed(const RwValue &v)
-{
-    return v ? RwCell(rw_trim(*v)) : RwCell();
-}
 
-std::string descr(const char *type, const RwValue &v)
-{
-    return rw_trim(mdlAccesDbUtil::GetUdcShortDescr(type, v));
-}
-
-std::string type_code(const char *type, const RwValue &v)
-{
-    return rw_trim(mdlAccesDbUtil::GetUdcTypeCode(type, static_cast<int16_t>(std::atoi(rw_text(v).c_str()))));
-}
 
 bool all_digits(const std::string &s)
 {
@@ -101,13 +88,7 @@ bool ComposeDocCatalogueQuery(RwPanelView &view, RwCatalogueQuery *query, std::s
         else if (*from == *to)
             q.where("((DOC.DATE_EFF_FROM <= ?) AND (DOC.DATE_EFF_THRU > ?))", {f, f});
     }
-    const std::string owner = "(DOC.DOC_KEY = DOC_PROJECT.DOC_KEY) AND (DOC_PROJECT.ZZ_OWNER = 1)";
-    if (!c[0].all) {
-        q.where(rw().AuthorizedObjects ? "(DOC.DOC_KEY = DOC_PROJECT.DOC_KEY)" : owner);
-        q.in_list("DOC_PROJECT.PROJECT_ID", c[0], true);
-    } else if (project_column || group == 2) {
-        q.where(owner);
-    }
+    rw_project_conditions(&q, c[0], project_column || group == 2, "DOC.DOC_KEY", "DOC_PROJECT.DOC_KEY");
     if (!c[1].all)
         q.in_list("DOC.STATUS", c[1]);
     if (!c[2].all)
@@ -121,12 +102,12 @@ bool ComposeDocCatalogueQuery(RwPanelView &view, RwCatalogueQuery *query, std::s
 
 bool BuildDocCatalogue(RwPanelView &view)
 {
-    RwWorkDb *db = rw().LocalDb.get();
-    if (db == nullptr || !db->is_open())
-        return rw_catalogue_fail(rw_error_text(3420, "Object invalid or no longer set."));
+    RwWorkDb *db = rw_catalogue_db();
+    if (db == nullptr)
+        return false;
     RwWorkTransaction transaction(*db);
-    if (!db->exec("DELETE FROM R04_DocCatalogue"))
-        return rw_catalogue_fail(rw_error_text(db->code(), db->error()));
+    if (!rw_catalogue_empty(*db, "R04_DocCatalogue"))
+        return false;
     const RwSelection columns = rw_catalogue_criterion(RwCatalogue::Doc, RwCriterion::Columns);
     const RwSelection classes = rw_catalogue_criterion(RwCatalogue::Doc, RwCriterion::Keywords);
     const bool kw_text = rw_column_chosen(columns, 8), class_text = rw_column_chosen(columns, 9);
@@ -156,30 +137,16 @@ bool BuildDocCatalogue(RwPanelView &view)
     RwTableAppender out(*db, "R04_DocCatalogue", kColumns);
     if (!out.ok())
         return rw_catalogue_fail(rw_error_text(3078, out.error()));
-    KeywordSwitches sw;
-    if (keyword_work) {
-        rw_keyword_class_selection(1) = classes;
-        sw.with_keywords = kw_text;
-        sw.with_classes = class_text;
-        sw.all_classes = classes.all;
-        const bool has_none = IsInSelection(classes, classes.count, -9999);
-        sw.accept_without_keywords = has_none;
-        sw.without_keywords_only = has_none && classes.count == 1;
-    }
+    const KeywordSwitches sw = rw_class_switches(classes, kw_text, class_text);
+    rw_keyword_class_selection(1) = classes;
     RwColumnIndex col(rows);
-    std::string current_key, current_revision;
+    RwNewestRevision newest;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         auto v = [&](const char *name) -> const RwValue & { return col(r, name); };
         const std::string key = rw_trim(rw_text(v("DOC_KEY"))), revision = rw_trim(rw_text(v("REVISION")));
         // Active version: per document the newest revision's rows only.
-        if (active) {
-            if (r == 0 || key != current_key) {
-                current_key = key;
-                current_revision = revision;
-            } else if (revision != current_revision) {
-                continue;
-            }
-        }
+        if (!newest.keep(key, revision) && active)
+            continue;
         std::vector<RwCell> cells(kColumns.size());
         if (keyword_work) {
             std::string keywords, descrs;
@@ -197,47 +164,47 @@ bool BuildDocCatalogue(RwPanelView &view)
             mdlConnectDbUtil::GetCheckRecord(key, revision, false, &check);
             cells[Eo] = check.eo_id;
         }
-        cells[Name] = trimmed(v("DOC_NAME"));
-        cells[Systime] = trimmed(v("ZZ_SYSTIME"));
+        cells[Name] = rw_trimmed_cell(v("DOC_NAME"));
+        cells[Systime] = rw_trimmed_cell(v("ZZ_SYSTIME"));
         const std::string shown = rw_approval_or_create(v("STATUS"), v("DATE_APPROVAL"), v("CREATE_DATE"));
         cells[DateAc] = shown;
-        cells[TypeDescr] = descr("DOC_TYPE", v("DOC_TYPE"));
-        const std::string code = type_code("DOC_TYPE", v("DOC_TYPE"));
+        cells[TypeDescr] = rw_udc_descr("DOC_TYPE", v("DOC_TYPE"));
+        const std::string code = rw_udc_code("DOC_TYPE", v("DOC_TYPE"));
         cells[TypeCode] = code;
         if (all_digits(code))
             cells[TypeNum] = rw_number_cell(code);
-        cells[String1] = trimmed(v("STRING1"));
-        cells[StatusDescr] = descr("UNCH_STATUS", v("STATUS"));
+        cells[String1] = rw_trimmed_cell(v("STRING1"));
+        cells[StatusDescr] = rw_udc_descr("UNCH_STATUS", v("STATUS"));
         if (group == 2)
-            cells[ProjectName] = trimmed(v("PROJECT_NAME"));
+            cells[ProjectName] = rw_trimmed_cell(v("PROJECT_NAME"));
         if (variant == 3) {
-            cells[Status] = type_code("UNCH_STATUS", v("STATUS"));
-            cells[ClassCode] = type_code("CLASSIFICATION", v("CLASSIFICATION"));
+            cells[Status] = rw_udc_code("UNCH_STATUS", v("STATUS"));
+            cells[ClassCode] = rw_udc_code("CLASSIFICATION", v("CLASSIFICATION"));
             if (std::atol(rw_text(v("INTEGER1")).c_str()) >= 0)
                 cells[Integer1] = rw_number_cell(rw_trim(rw_text(v("INTEGER1"))));
             cells[String2] = rw_iso_zuv_date(v("INTEGER2"));
             cells[String3] = rw_iso_zuv_date(v("INTEGER3"));
             cells[String4] = rw_iso_zuv_date(v("INTEGER4"));
-            cells[String5] = trimmed(v("STRING5"));
+            cells[String5] = rw_trimmed_cell(v("STRING5"));
             const RwValue &approved = v("DATE_APPROVAL");
             if (release_after && approved && std::atol(approved->c_str()) >= *release_after)
                 cells[ReleaseAfter] = "*";
         }
-        cells[Classification] = descr("CLASSIFICATION", v("CLASSIFICATION"));
-        cells[Author] = trimmed(v("AUTHOR"));
-        cells[ProjectId] = trimmed(v("PROJECT_ID"));
+        cells[Classification] = rw_udc_descr("CLASSIFICATION", v("CLASSIFICATION"));
+        cells[Author] = rw_trimmed_cell(v("AUTHOR"));
+        cells[ProjectId] = rw_trimmed_cell(v("PROJECT_ID"));
         if (variant == 5) {
-            cells[Cage] = descr("CAGE_CODE", v("CAGE_CODE"));
-            cells[CustNo] = trimmed(v("CUST_DOC_NO"));
-            cells[CustRev] = trimmed(v("CUST_DOC_REV"));
+            cells[Cage] = rw_udc_descr("CAGE_CODE", v("CAGE_CODE"));
+            cells[CustNo] = rw_trimmed_cell(v("CUST_DOC_NO"));
+            cells[CustRev] = rw_trimmed_cell(v("CUST_DOC_REV"));
             if (std::atol(rw_text(v("NO_OF_ECN")).c_str()) >= 0)
-                cells[Ecn] = trimmed(v("NO_OF_ECN"));
-            cells[LifeCycle] = descr("LIFE_CYCLE", v("LIFE_CYCLE"));
+                cells[Ecn] = rw_trimmed_cell(v("NO_OF_ECN"));
+            cells[LifeCycle] = rw_udc_descr("LIFE_CYCLE", v("LIFE_CYCLE"));
         }
         if (variant == 2) {
             cells[DateApproval] = rw_day_first(shown);
-            cells[QnlRev] = trimmed(v("QNL_DOCREV"));
-            cells[QnlLocation] = trimmed(v("qnl_location"));
+            cells[QnlRev] = rw_trimmed_cell(v("QNL_DOCREV"));
+            cells[QnlLocation] = rw_trimmed_cell(v("qnl_location"));
         }
         if (!out.append(cells))
             return rw_catalogue_fail(rw_error_text(3022, out.error()));
@@ -250,20 +217,8 @@ void ReadDocCatalogueSetup(RwPanelView &view, std::vector<std::string> *formulas
     rw_catalogue_sections(view.item_data("cmbSetupDocCL", 1), sections);
     rw_catalogue_head(view, "txtSetupDocCL", "cmbSetupDocCL", formulas);
     std::vector<std::string> &f = *formulas;
-    if (!rw_trim(view.text("txtSetupDocCL", 2)).empty() && !rw_trim(view.text("txtSetupDocCL", 3)).empty() &&
-        view.visible("txtSetupDocCL", 2)) {
-        f[6] = view.text("txtSetupDocCL", 2);
-        f[7] = view.text("txtSetupDocCL", 3);
-        f[16] = view.text("lblSetupDocCL", 4);
-        f[17] = view.text("lblSetupDocCL", 5);
-    }
-    f[8] = view.text("txtSetupDocCL", 4);
-    f[9] = view.text("txtSetupDocCL", 5);
-    f[10] = view.text("txtSetupDocCL", 6);
-    f[11] = view.text("txtSetupDocCL", 7);
-    f[12] = view.text("txtSetupDocCL", 9);
-    f[13] = view.text("txtSetupDocCL", 10);
-    f[14] = view.text("txtSetupDocCL", 8);
+    rw_catalogue_range(view, "txtSetupDocCL", "lblSetupDocCL", false, formulas);
+    rw_catalogue_boxes(view, "txtSetupDocCL", formulas);
     if (rw().CustomizeCode == 3)
         f[18] = "T";
     f[19] = rw_optional_columns_code(rw_catalogue_criterion(RwCatalogue::Doc, RwCriterion::Columns));

@@ -126,16 +126,15 @@ public:
         cells[7] = rw_trim(rw_text(v("DOC_NAME")));
         cells[8] = rw_approval_or_create(v("STATUS"), v("DATE_APPROVAL"), v("CREATE_DATE"));
         if (s_.type_descr)
-            cells[9] = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("DOC_TYPE", v("DOC_TYPE")));
-        cells[10] = rw_trim(mdlAccesDbUtil::GetUdcTypeCode(
-            "DOC_TYPE", static_cast<int16_t>(std::atoi(rw_text(v("DOC_TYPE")).c_str()))));
+            cells[9] = rw_udc_descr("DOC_TYPE", v("DOC_TYPE"));
+        cells[10] = rw_udc_code("DOC_TYPE", v("DOC_TYPE"));
         if (s_.quenlot)
             cells[11] = rw_trim(rw_text(v("QNL_DOCREV")));
         cells[12] = rw_trim(rw_text(v("STRING1")));
         if (s_.classification)
-            cells[13] = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("CLASSIFICATION", v("CLASSIFICATION")));
+            cells[13] = rw_udc_descr("CLASSIFICATION", v("CLASSIFICATION"));
         cells[14] = rw_number_cell(rw_trim(rw_text(v("STATUS"))));
-        cells[15] = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", v("STATUS")));
+        cells[15] = rw_udc_descr("UNCH_STATUS", v("STATUS"));
         if (s_.author)
             cells[16] = rw_trim(rw_text(v("AUTHOR")));
         row->row_key = next_key_++;
@@ -168,12 +167,12 @@ namespace mdlCrystalDocTree {
 bool BuildDocTree(RwPanelView &view, const std::string &levels, const std::string &key, const std::string &revision,
                   int16_t status_option)
 {
-    RwWorkDb *db = rw().LocalDb.get();
-    if (db == nullptr || !db->is_open())
-        return rw_catalogue_fail(rw_error_text(3420, "Object invalid or no longer set."));
+    RwWorkDb *db = rw_catalogue_db();
+    if (db == nullptr)
+        return false;
     RwWorkTransaction transaction(*db);
-    if (!db->exec("DELETE FROM R08_DocTree"))
-        return rw_catalogue_fail(rw_error_text(db->code(), db->error()));
+    if (!rw_catalogue_empty(*db, "R08_DocTree"))
+        return false;
     const RwSelection columns = rw_catalogue_criterion(RwCatalogue::DocTree, RwCriterion::Columns);
     auto chosen = [&columns](long code) { return columns.all || rw_column_chosen(columns, code); };
     Switches s;

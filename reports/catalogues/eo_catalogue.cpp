@@ -23,15 +23,6 @@ const std::vector<std::string> kColumns = {
     "qnl_mod_eff1", "qnl_mod_eff2", "qnl_mod_eff3",  "qnl_cha_aim", "qnl_eff_obj",  "qnl_cond",
     "qnl_ate_aff",  "EFFECT_DATE"};
 
-RwCell trimmed(const RwValue &v)
-{
-    return v ? RwCell(rw_trim(*v)) : RwCell();
-}
-
-RwCell descr(const char *type, const RwValue &v)
-{
-    return rw_trim(mdlAccesDbUtil::GetUdcShortDescr(type, v));
-}
 
 } // namespace
 
@@ -39,12 +30,12 @@ namespace mdlCrystalEO {
 
 bool BuildEOCatalogue(RwPanelView &view)
 {
-    RwWorkDb *db = rw().LocalDb.get();
-    if (db == nullptr || !db->is_open())
-        return rw_catalogue_fail(rw_error_text(3420, "Object invalid or no longer set."));
+    RwWorkDb *db = rw_catalogue_db();
+    if (db == nullptr)
+        return false;
     RwWorkTransaction transaction(*db);
-    if (!db->exec("DELETE FROM R10_EOCatalogue"))
-        return rw_catalogue_fail(rw_error_text(db->code(), db->error()));
+    if (!rw_catalogue_empty(*db, "R10_EOCatalogue"))
+        return false;
     RwSelection c[6];
     for (int k = 0; k < 6; ++k)
         c[k] = rw_catalogue_criterion(RwCatalogue::Eo, static_cast<RwCriterion>(k));
@@ -103,16 +94,8 @@ bool BuildEOCatalogue(RwPanelView &view)
     RwTableAppender out(*db, "R10_EOCatalogue", kColumns);
     if (!out.ok())
         return rw_catalogue_fail(rw_error_text(3078, out.error()));
-    mdlCrystalDoc::KeywordSwitches sw;
-    if (keyword_step) {
-        rw_keyword_class_selection(kRwEoKeywords) = c[5];
-        sw.with_keywords = keyword_column;
-        sw.with_classes = class_column;
-        sw.all_classes = c[5].all;
-        const bool none_chosen = mdlCrystalDoc::IsInSelection(c[5], c[5].count, -9999);
-        sw.accept_without_keywords = none_chosen;
-        sw.without_keywords_only = none_chosen && c[5].count == 1;
-    }
+    const mdlCrystalDoc::KeywordSwitches sw = rw_class_switches(c[5], keyword_column, class_column);
+    rw_keyword_class_selection(kRwEoKeywords) = c[5];
     RwColumnIndex col(rows);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         auto v = [&](const char *name) -> const RwValue & { return col(r, name); };
@@ -128,35 +111,35 @@ bool BuildEOCatalogue(RwPanelView &view)
             cells[2] = classes;
         }
         cells[0] = id;
-        cells[3] = trimmed(v("DESCRIPTION"));
-        cells[4] = trimmed(v("ROUTE_ID"));
-        cells[5] = descr("UNCH_EO_STATUS", v("STATUS"));
-        cells[6] = trimmed(v("REASON_FOR_CHANGE"));
-        cells[7] = trimmed(v("IMPACT_ANALYSIS"));
-        cells[8] = trimmed(v("REMARKS"));
-        cells[9] = trimmed(v("RESPONSIBLE"));
-        cells[10] = trimmed(v("AUTHOR"));
-        cells[11] = trimmed(v("PROJECT_ID"));
+        cells[3] = rw_trimmed_cell(v("DESCRIPTION"));
+        cells[4] = rw_trimmed_cell(v("ROUTE_ID"));
+        cells[5] = rw_udc_descr("UNCH_EO_STATUS", v("STATUS"));
+        cells[6] = rw_trimmed_cell(v("REASON_FOR_CHANGE"));
+        cells[7] = rw_trimmed_cell(v("IMPACT_ANALYSIS"));
+        cells[8] = rw_trimmed_cell(v("REMARKS"));
+        cells[9] = rw_trimmed_cell(v("RESPONSIBLE"));
+        cells[10] = rw_trimmed_cell(v("AUTHOR"));
+        cells[11] = rw_trimmed_cell(v("PROJECT_ID"));
         cells[12] = rw_iso_zuv_date(v("CREATE_DATE"));
-        cells[13] = descr("UNCH_EO_TYPE", v("EO_TYPE"));
+        cells[13] = rw_udc_descr("UNCH_EO_TYPE", v("EO_TYPE"));
         if (group == 2)
             cells[14] = rw_trim(
                 mdlConnectDbUtil::GetDbValue(rw_trim(rw_text(v("PROJECT_ID"))), "PROJECT_ID", "PROJECT_NAME", "PROJECT"));
         if (reject_by)
-            cells[15] = trimmed(v("REJECT_BY"));
+            cells[15] = rw_trimmed_cell(v("REJECT_BY"));
         if (reject_to)
-            cells[16] = trimmed(v("REJECT_TO"));
+            cells[16] = rw_trimmed_cell(v("REJECT_TO"));
         if (quenlot) {
-            cells[17] = trimmed(v("qnl_refecoid"));
-            cells[18] = trimmed(v("qnl_mod_eff1"));
-            cells[19] = trimmed(v("qnl_mod_eff2"));
-            cells[20] = trimmed(v("qnl_mod_eff3"));
-            cells[21] = descr("QNL_CHA_AIM", v("qnl_cha_aim"));
-            cells[22] = descr("QNL_EFF_OBJ", v("qnl_eff_obj"));
-            cells[23] = descr("QNL_COND", v("qnl_cond"));
-            std::string aff = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("QNL_ATE_AFF", v("qnl_ate_aff")));
+            cells[17] = rw_trimmed_cell(v("qnl_refecoid"));
+            cells[18] = rw_trimmed_cell(v("qnl_mod_eff1"));
+            cells[19] = rw_trimmed_cell(v("qnl_mod_eff2"));
+            cells[20] = rw_trimmed_cell(v("qnl_mod_eff3"));
+            cells[21] = rw_udc_descr("QNL_CHA_AIM", v("qnl_cha_aim"));
+            cells[22] = rw_udc_descr("QNL_EFF_OBJ", v("qnl_eff_obj"));
+            cells[23] = rw_udc_descr("QNL_COND", v("qnl_cond"));
+            std::string aff = rw_udc_descr("QNL_ATE_AFF", v("qnl_ate_aff"));
             if (aff.empty())
-                aff = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_YES/NO", v("qnl_ate_aff")));
+                aff = rw_udc_descr("UNCH_YES/NO", v("qnl_ate_aff"));
             cells[24] = aff;
             cells[25] = rw_iso_zuv_date(v("EFFECT_DATE"));
         }
@@ -172,19 +155,8 @@ void ReadEOCatalogueSetup(RwPanelView &view, std::vector<std::string> *formulas,
     rw_catalogue_sections(group, sections);
     rw_catalogue_head(view, "txtSetupEOCL", "cmbSetupEOCL", formulas);
     std::vector<std::string> &f = *formulas;
-    if (!rw_trim(view.text("txtSetupEOCL", 2)).empty() && view.visible("txtSetupEOCL", 2)) {
-        f[16] = view.text("lblSetupEOCL", 4);
-        f[6] = view.text("txtSetupEOCL", 2);
-        f[17] = view.text("lblSetupEOCL", 5);
-        f[7] = view.text("txtSetupEOCL", 3);
-    }
-    f[8] = view.text("txtSetupEOCL", 4);
-    f[9] = view.text("txtSetupEOCL", 5);
-    f[10] = view.text("txtSetupEOCL", 6);
-    f[11] = view.text("txtSetupEOCL", 7);
-    f[12] = view.text("txtSetupEOCL", 9);
-    f[13] = view.text("txtSetupEOCL", 10);
-    f[14] = view.text("txtSetupEOCL", 8);
+    rw_catalogue_range(view, "txtSetupEOCL", "lblSetupEOCL", true, formulas);
+    rw_catalogue_boxes(view, "txtSetupEOCL", formulas);
     f[19] = rw_optional_columns_code(rw_catalogue_criterion(RwCatalogue::Eo, RwCriterion::Columns));
     f[20] = view.text("txtSetupEOCL", 11);
     f[21] = view.text("txtSetupEOCL", 12);

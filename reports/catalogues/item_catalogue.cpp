@@ -25,20 +25,7 @@ const std::vector<std::string> kColumns = {
     "DROWING_REF",  "EFF_INDICATOR", "LIFE_CYCLE",  "DATE_APPROVAL", "ENG_ITEM_REF",  "UNIT_OF_MEASURE",
     "ITEM_GROUP"};
 
-RwCell trimmed(const RwValue &v)
-{
-    return v ? RwCell(rw_trim(*v)) : RwCell();
-}
 
-RwCell descr(const char *type, const RwValue &v)
-{
-    return rw_trim(mdlAccesDbUtil::GetUdcShortDescr(type, v));
-}
-
-RwCell type_code(const char *type, const RwValue &v)
-{
-    return rw_trim(mdlAccesDbUtil::GetUdcTypeCode(type, static_cast<int16_t>(std::atoi(rw_text(v).c_str()))));
-}
 
 } // namespace
 
@@ -93,13 +80,7 @@ bool ComposeItemCatalogueQuery(RwPanelView &view, RwCatalogueQuery *query, std::
         q.where("(ITEM." + date_column + " >= ?)", {std::to_string(*from)});
         q.where("(ITEM." + date_column + " <= ?)", {std::to_string(*to)});
     }
-    const std::string owner = "(ITEM.ITEM_KEY = ITEM_PROJECT.ITEM_KEY) AND (ITEM_PROJECT.ZZ_OWNER = 1)";
-    if (!c[0].all) {
-        q.where(rw().AuthorizedObjects ? "(ITEM.ITEM_KEY = ITEM_PROJECT.ITEM_KEY)" : owner);
-        q.in_list("ITEM_PROJECT.PROJECT_ID", c[0], true);
-    } else if (project_column || group == 2) {
-        q.where(owner);
-    }
+    rw_project_conditions(&q, c[0], project_column || group == 2, "ITEM.ITEM_KEY", "ITEM_PROJECT.ITEM_KEY");
     if (!c[1].all)
         q.in_list("ITEM.STATUS", c[1]);
     if (!c[2].all)
@@ -115,12 +96,12 @@ bool ComposeItemCatalogueQuery(RwPanelView &view, RwCatalogueQuery *query, std::
 
 bool BuildItemCatalogue(RwPanelView &view)
 {
-    RwWorkDb *db = rw().LocalDb.get();
-    if (db == nullptr || !db->is_open())
-        return rw_catalogue_fail(rw_error_text(3420, "Object invalid or no longer set."));
+    RwWorkDb *db = rw_catalogue_db();
+    if (db == nullptr)
+        return false;
     RwWorkTransaction transaction(*db);
-    if (!db->exec("DELETE FROM R05_ItemCatalogue"))
-        return rw_catalogue_fail(rw_error_text(db->code(), db->error()));
+    if (!rw_catalogue_empty(*db, "R05_ItemCatalogue"))
+        return false;
     const RwSelection columns = rw_catalogue_criterion(RwCatalogue::Item, RwCriterion::Columns);
     const RwSelection classes = rw_catalogue_criterion(RwCatalogue::Item, RwCriterion::Keywords);
     const bool need_keywords =
@@ -157,17 +138,13 @@ bool BuildItemCatalogue(RwPanelView &view)
         sw.accept_without_keywords = none_chosen;
     }
     RwColumnIndex col(rows);
-    std::string current_key, current_revision;
+    RwNewestRevision newest;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         auto v = [&](const char *name) -> const RwValue & { return col(r, name); };
         const std::string key = rw_trim(rw_text(v("ITEM_KEY"))), revision = rw_trim(rw_text(v("REVISION")));
         // Per item the newest matching revision's rows only.
-        if (r == 0 || key != current_key) {
-            current_key = key;
-            current_revision = revision;
-        } else if (revision != current_revision) {
+        if (!newest.keep(key, revision))
             continue;
-        }
         std::vector<RwCell> cells(kColumns.size());
         if (need_keywords || class_column) {
             std::string keywords, descrs;
@@ -185,32 +162,32 @@ bool BuildItemCatalogue(RwPanelView &view)
             mdlConnectDbUtil::GetCheckRecord(key, revision, true, &check);
             cells[2] = check.eo_id;
         }
-        cells[5] = trimmed(v("ITEM_NAME"));
+        cells[5] = rw_trimmed_cell(v("ITEM_NAME"));
         const std::string shown = rw_approval_or_create(v("STATUS"), v("DATE_APPROVAL"), v("CREATE_DATE"));
         cells[6] = shown;
         if (group == 2)
-            cells[7] = trimmed(v("PROJECT_NAME"));
-        cells[8] = descr("CLASSIFICATION", v("CLASSIFICATION"));
+            cells[7] = rw_trimmed_cell(v("PROJECT_NAME"));
+        cells[8] = rw_udc_descr("CLASSIFICATION", v("CLASSIFICATION"));
         cells[9] = rw_number_cell(rw_trim(rw_text(v("STATUS"))));
-        cells[10] = descr("UNCH_STATUS", v("STATUS"));
-        cells[11] = trimmed(v("AUTHOR"));
-        cells[12] = trimmed(v("PROJECT_ID"));
+        cells[10] = rw_udc_descr("UNCH_STATUS", v("STATUS"));
+        cells[11] = rw_trimmed_cell(v("AUTHOR"));
+        cells[12] = rw_trimmed_cell(v("PROJECT_ID"));
         if (std::atof(rw_text(v("COST")).c_str()) > 0)
             cells[13] = rw_number_cell(rw_trim(rw_text(v("COST"))));
-        cells[14] = trimmed(v("SEARCH_KEY1"));
-        cells[15] = trimmed(v("SEARCH_KEY2"));
+        cells[14] = rw_trimmed_cell(v("SEARCH_KEY1"));
+        cells[15] = rw_trimmed_cell(v("SEARCH_KEY2"));
         if (variant == 5) {
-            cells[16] = descr("CAGE_CODE", v("CAGE_CODE"));
-            cells[17] = trimmed(v("NATIONAL_ST_NO"));
-            cells[18] = trimmed(v("DRAWING_REF"));
-            cells[19] = descr("EFF_INDICATOR", v("EFF_INDICATOR"));
-            cells[20] = descr("LIFE_CYCLE", v("LIFE_CYCLE"));
+            cells[16] = rw_udc_descr("CAGE_CODE", v("CAGE_CODE"));
+            cells[17] = rw_trimmed_cell(v("NATIONAL_ST_NO"));
+            cells[18] = rw_trimmed_cell(v("DRAWING_REF"));
+            cells[19] = rw_udc_descr("EFF_INDICATOR", v("EFF_INDICATOR"));
+            cells[20] = rw_udc_descr("LIFE_CYCLE", v("LIFE_CYCLE"));
         }
         if (variant == 2) {
             cells[21] = rw_day_first(shown);
-            cells[22] = trimmed(v("ENG_ITEM_REF"));
-            cells[23] = type_code("UNCH_UNIT_OF_MEASURE", v("UNIT_OF_MEASURE"));
-            cells[24] = type_code("UNCH_ITEM_GROUP", v("ITEM_GROUP"));
+            cells[22] = rw_trimmed_cell(v("ENG_ITEM_REF"));
+            cells[23] = rw_udc_code("UNCH_UNIT_OF_MEASURE", v("UNIT_OF_MEASURE"));
+            cells[24] = rw_udc_code("UNCH_ITEM_GROUP", v("ITEM_GROUP"));
         }
         if (!out.append(cells))
             return rw_catalogue_fail(rw_error_text(3022, out.error()));
@@ -223,20 +200,8 @@ void ReadItemCatalogueSetup(RwPanelView &view, std::vector<std::string> *formula
     rw_catalogue_sections(view.item_data("cmbSetupItemCL", 1), sections);
     rw_catalogue_head(view, "txtSetupItemCL", "cmbSetupItemCL", formulas);
     std::vector<std::string> &f = *formulas;
-    if (!rw_trim(view.text("txtSetupItemCL", 2)).empty() && !rw_trim(view.text("txtSetupItemCL", 3)).empty() &&
-        view.visible("txtSetupItemCL", 2)) {
-        f[16] = view.text("lblSetupItemCL", 4);
-        f[6] = view.text("txtSetupItemCL", 2);
-        f[17] = view.text("lblSetupItemCL", 5);
-        f[7] = view.text("txtSetupItemCL", 3);
-    }
-    f[8] = view.text("txtSetupItemCL", 4);
-    f[9] = view.text("txtSetupItemCL", 5);
-    f[10] = view.text("txtSetupItemCL", 6);
-    f[11] = view.text("txtSetupItemCL", 7);
-    f[12] = view.text("txtSetupItemCL", 9);
-    f[13] = view.text("txtSetupItemCL", 10);
-    f[14] = view.text("txtSetupItemCL", 8);
+    rw_catalogue_range(view, "txtSetupItemCL", "lblSetupItemCL", false, formulas);
+    rw_catalogue_boxes(view, "txtSetupItemCL", formulas);
     f[20] = view.text("txtSetupItemCL", 11);
     f[21] = view.text("txtSetupItemCL", 12);
     if (rw().CustomizeCode == 3)
