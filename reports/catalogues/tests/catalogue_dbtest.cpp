@@ -11,6 +11,7 @@
 #include "reports/caches.h"
 #include "reports/items/part_list.h"
 #include "reports/dispatcher.h"
+#include "reports/intf_file.h"
 #include "reports/panel_view.h"
 #include "reports/printers.h"
 #include "reports/report_run.h"
@@ -193,13 +194,7 @@ protected:
     std::string print_pdf(const std::string &name, const std::vector<std::string> &formulas,
                           const std::vector<std::string> &sections)
     {
-        if (!host_) {
-            rw_test_app();
-            rw_add_pdf_printer("PDF Test", folder());
-            host_ = std::make_unique<RwReportHost>();
-            rw().PrintMode = 0;
-            rw().PrinterDevice = "PDF Test";
-        }
+        start_printer();
         if (!mdlCrystalUtil::RunReport(host_.get(), name, "", formulas, 5, sections, false))
             return {};
         const std::string pdf = folder() + "/PDF Test-" + std::to_string(++jobs_) + ".pdf";
@@ -208,6 +203,17 @@ protected:
                                shots + "/reports-" + name.substr(0, name.find('.')) + "' 2>/dev/null")
                                   .c_str());
         return rw_pdf_text(pdf);
+    }
+
+    void start_printer()
+    {
+        if (host_)
+            return;
+        rw_test_app();
+        rw_add_pdf_printer("PDF Test", folder());
+        host_ = std::make_unique<RwReportHost>();
+        rw().PrintMode = 0;
+        rw().PrinterDevice = "PDF Test";
     }
 
     std::map<std::pair<RwCatalogue, RwCriterion>, RwSelection> criteria_;
@@ -630,4 +636,40 @@ TEST_F(CatalogueTest, LongChoicesAndLongKeywordTexts)
     const RwRows rows = local("SELECT KEYWORD, KEYWORD_DESCR FROM R10_EOCatalogue");
     EXPECT_EQ(bars(rw_text(rows.rows.at(0).at(0))), "bolt|nut|----------|relay");
     EXPECT_EQ(bars(rw_text(rows.rows.at(0).at(1))), "Mechanical||----------|Electrical");
+}
+
+TEST_F(DocTreeTest, ThePrintCommandPrintsTheTreeAndAnEmptyChoiceHasNoData)
+{
+    doc("R", "1", "1");
+    doc("C", "1", "1", {{"DOC_NAME", "Child document"}});
+    link("R", "C");
+    start_printer();
+    write_intf("RELATION=USER\r\nUSER_NAME=u\r\nRELATION=DOC\r\nDOC_KEY=R\r\nREVISION=1\r\n");
+    ASSERT_TRUE(mdlIntfFileUtil::ReadIntfFile());
+    rw().CurrentTitle = rw().AppTitle;
+    rw_set_print_dialog([] {
+        rw().PrintConfirmed = true;
+        rw().PrinterDevice = "PDF Test";
+    });
+    RwMemoryPanelView v;
+    v.set("tabMenu", "2");
+    v.set("tabMenuDoc", "3");
+    v.set("txtDocDetailPL(0)", "R");
+    v.set("txtDocDetailPL(2)", "1");
+    v.set("txtSetupDocTree(2)", "2");
+    rw_set_report_name([](RwPanelView &) { return std::string("DocTr.rpt"); });
+    frmStart::cmdPrint_Click(v, 0, host_.get());
+    const std::string text = rw_pdf_text(folder() + "/PDF Test-1.pdf");
+    EXPECT_NE(text.find("Child document"), std::string::npos) << text << last_box();
+    EXPECT_TRUE(ui_.boxes.empty()) << last_box();
+    // The document catalogue with a project choice that holds nothing: message 24, no job.
+    set(RwCatalogue::Doc, RwCriterion::Projects, RwSelection{});
+    v.set("tabMenuDoc", "1");
+    v.set("cmbSetupDocCL(1).data", "1");
+    rw_set_report_name([](RwPanelView &) { return std::string("DocCL.rpt"); });
+    frmStart::cmdPrint_Click(v, 0, host_.get());
+    EXPECT_EQ(last_box(), mdlAccesDbUtil::GetSysMessage(24));
+    EXPECT_TRUE(rw_read_file(folder() + "/PDF Test-2.pdf").empty());
+    rw_set_report_name(nullptr);
+    rw_set_print_dialog(nullptr);
 }
