@@ -673,3 +673,31 @@ TEST_F(DocTreeTest, ThePrintCommandPrintsTheTreeAndAnEmptyChoiceHasNoData)
     rw_set_report_name(nullptr);
     rw_set_print_dialog(nullptr);
 }
+
+TEST_F(CatalogueTest, DocumentEffectivityDates)
+{
+    doc("OLD", "1", "1", {{"DATE_EFF_FROM", "20200101"}, {"DATE_EFF_THRU", "20240101"}});
+    doc("ON", "1", "1", {{"DATE_EFF_FROM", "20230101"}});
+    doc("LATER", "1", "1", {{"DATE_EFF_FROM", "20240601"}});
+    doc("LAST", "1", "1", {{"DATE_EFF_FROM", "20241231"}});
+    struct Case {
+        const char *from, *to, *keys;
+    } cases[] = {
+        // In effect on the first day, or starting after it and before the last.
+        {"2024-01-01", "2024-12-31", "LATER\nON\n"},
+        {"2024-01-01", "2024-01-01", "ON\n"},
+        // From after to: no date condition.
+        {"2024-12-31", "2024-01-01", "LAST\nLATER\nOLD\nON\n"},
+    };
+    RwMemoryPanelView v = doc_view();
+    v.set("cmbSetupDocCL(3).data", "-9998");
+    for (const Case &c : cases) {
+        v.set("txtSetupDocCL(11)", c.from);
+        v.set("txtSetupDocCL(12)", c.to);
+        ASSERT_TRUE(mdlCrystalDoc::BuildDocCatalogue(v)) << c.from << " " << last_box();
+        EXPECT_EQ(table("SELECT DOC_KEY FROM R04_DocCatalogue"), c.keys) << c.from << " " << c.to;
+    }
+    v.set("txtSetupDocCL(12)", "");
+    EXPECT_FALSE(mdlCrystalDoc::BuildDocCatalogue(v));
+    EXPECT_EQ(last_box(), mdlAccesDbUtil::GetSysMessage(13));
+}
