@@ -79,13 +79,17 @@ void rw_sort_rows(RwRows *rows, const std::string &order_by)
         keys.emplace_back(rows->column(dot == std::string::npos ? part : part.substr(dot + 1)), desc);
         at = comma + 1;
     }
+    // Numbers (no blank around them) as numbers; fixed texts, which come
+    // blank-padded, as the trimmed texts.
     auto compare = [](const RwValue &a, const RwValue &b) {
-        const std::string x = rw_trim(rw_text(a)), y = rw_trim(rw_text(b));
+        const std::string &x = a ? *a : std::string(), &y = b ? *b : std::string();
         char *ex = nullptr, *ey = nullptr;
         const double dx = std::strtod(x.c_str(), &ex), dy = std::strtod(y.c_str(), &ey);
-        if (!x.empty() && !y.empty() && *ex == '\0' && *ey == '\0')
+        const auto bare = [](const std::string &t) { return !t.empty() && t.front() != ' ' && t.back() != ' '; };
+        if (bare(x) && bare(y) && *ex == '\0' && *ey == '\0')
             return dx < dy ? -1 : dx > dy ? 1 : 0;
-        return x.compare(y) < 0 ? -1 : x.compare(y) > 0 ? 1 : 0;
+        const int r = rw_trim(x).compare(rw_trim(y));
+        return r < 0 ? -1 : r > 0 ? 1 : 0;
     };
     std::stable_sort(rows->rows.begin(), rows->rows.end(), [&](const auto &a, const auto &b) {
         for (const auto &[c, desc] : keys) {

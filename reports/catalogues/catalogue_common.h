@@ -61,6 +61,7 @@ public:
 
     bool selects_nothing() const { return nothing_; }
     const std::vector<std::string> &values() const { return values_; }
+    // The statement and its values (for a query without a list in parts).
     std::string sql(const std::string &select, const std::string &order_by) const;
     // Runs the query; a list longer than a statement takes is sent in parts
     // and their rows merged in the order of order_by. 0 or the esql status.

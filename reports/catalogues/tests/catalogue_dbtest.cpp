@@ -608,8 +608,11 @@ TEST_F(CatalogueTest, LongChoicesAndLongKeywordTexts)
 {
     item("I1", "1", "1");
     item("I2", "1", "1");
-    put("ITEM_PROJECT", {{"ITEM_KEY", "I1"}, {"PROJECT_ID", "P9999"}, {"ZZ_OWNER", "1"}});
-    put("ITEM_PROJECT", {{"ITEM_KEY", "I2"}, {"PROJECT_ID", "P5"}, {"ZZ_OWNER", "1"}});
+    item("10", "1", "1");
+    item("9", "1", "1");
+    for (const auto &[key, project] : std::vector<std::pair<const char *, const char *>>{
+             {"I1", "P9999"}, {"I2", "P5"}, {"10", "P9999"}, {"9", "P5"}})
+        put("ITEM_PROJECT", {{"ITEM_KEY", key}, {"PROJECT_ID", project}, {"ZZ_OWNER", "1"}});
     std::vector<std::pair<std::string, long>> projects;
     for (int i = 0; i < 10000; ++i)
         projects.emplace_back("P" + std::to_string(i), 0);
@@ -620,9 +623,10 @@ TEST_F(CatalogueTest, LongChoicesAndLongKeywordTexts)
     set(RwCatalogue::Item, RwCriterion::Columns, chosen({{"Keywords", 8}}));
     RwMemoryPanelView v = item_view();
     ASSERT_TRUE(mdlCrystalItem::BuildItemCatalogue(v)) << last_box();
-    // Found through different parts of the list, in key order.
-    EXPECT_EQ(table("SELECT ITEM_KEY, PROJECT_ID FROM R05_ItemCatalogue"), "I1|P9999\nI2|P5\n");
-    const std::string text = rw_text(local("SELECT KEYWORD FROM R05_ItemCatalogue").rows.at(0).at(0));
+    // Found through different parts of the list, in the key order of the database (keys are texts).
+    EXPECT_EQ(table("SELECT ITEM_KEY, PROJECT_ID FROM R05_ItemCatalogue"), "10|P9999\n9|P5\nI1|P9999\nI2|P5\n");
+    const std::string text =
+        rw_text(local("SELECT KEYWORD FROM R05_ItemCatalogue WHERE ITEM_KEY = 'I1'").rows.at(0).at(0));
     EXPECT_EQ(text.size(), 254u);
     EXPECT_EQ(text.substr(250), " ***");
     // The EO keywords with both columns: classes by value, keywords by name.
