@@ -293,6 +293,39 @@ TEST_F(CadSave, BadInputGetsItsResultAndLeavesNothingHalfMade)
                      "CAD_ExecuteQueryByData -> 1 rows 1 [DOC-000000|DOC-000001]"}));
 }
 
+TEST_F(CadSave, FilesHeldByOrders)
+{
+    standard_report();
+    ASSERT_EQ(last(save()), "CAD_IntgSave -> 1");
+    // a.tcp is held by EO1, on whose active step ann works, and its file lies
+    // in the area W2; b.tcp is held by EO2, which gives ann no permission.
+    const std::string w2 = work_ + "/w2";
+    fs::create_directories(w2);
+    cadtest::write_text(w2 + "/a.tcp", "model of a.tcp");
+    seed_rows({{"AREA", Row{{"AREA_KEY", "W2"}, {"NETNODE_KEY", "HOSTA"}, {"AREA_NAME", w2}, {"IS_REL_AREA", "0"}}},
+               {"EO_RT_CUR_STP", Row{{"EO_ID", "EO1"}, {"STEP_ID", "S1"}, {"PSTATE", "1"}, {"STATUS", "1"}}},
+               {"EO_RT_USR_STP", Row{{"EO_ID", "EO1"}, {"STEP_ID", "S1"}, {"USER_NAME", "ann"}, {"ROUTE_ID", "R2"},
+                                     {"EDIT_PERMISSION", "0"}}}});
+    sql({"UPDATE DATASET SET AREA_KEY = 'W2' WHERE DSET_NAME = 'a.tcp'",
+         "UPDATE DOC SET EO_ID = 'EO1' WHERE DOC_KEY = 'DOC-000001'",
+         "UPDATE DOC SET EO_ID = 'EO2' WHERE DOC_KEY = 'DOC-000002'"});
+    const std::string question = "question-display 80 320: \"Some of the files (Listed in VPDMCAD.log) are linked to "
+                                 "EO. Saving is not \" \"performed on these files!\" \"Do you want to continue?\"";
+    Lines out = shown(save({"@answer 2"}));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].rfind(question, 0), 0u) << out[0];
+    EXPECT_EQ(out[1], "CAD_IntgSave -> 3");
+    EXPECT_NE(debug_log().find("Files locked by EO, listed bellow"), std::string::npos);
+    // Yes: b.tcp is left out, a.tcp's file goes to its order.
+    cadtest::write_text(session_ + "/a.tcp", "model of a.tcp, under EO1");
+    cadtest::write_text(session_ + "/b.tcp", "model of b.tcp, changed");
+    out = save({"@answer 0"});
+    EXPECT_EQ(last(out), "CAD_IntgSave -> 1") << testing::PrintToString(out);
+    EXPECT_EQ(cadtest::read_text(w2 + "/a.tcp"), "model of a.tcp, under EO1");
+    EXPECT_EQ(cadtest::read_text(area_ + "/b.tcp"), "model of b.tcp");
+    EXPECT_NE(debug_log().find("CAD_UpdateEOFile"), std::string::npos);
+}
+
 TEST_F(CadSave, FileThatCannotReachItsAreaFailsTheSave)
 {
     standard_report();

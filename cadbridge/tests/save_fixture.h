@@ -20,7 +20,7 @@ using Row = std::map<std::string, std::string>;
 
 class CadSave : public cadtest::CadDbTestWithClasses {
 protected:
-    CadSave() : CadDbTestWithClasses({"DATASET_LOCK", "REF_DES_DEF"}) {}
+    CadSave() : CadDbTestWithClasses({"DATASET_LOCK", "REF_DES_DEF", "EO_RT_CUR_STP", "EO_RT_USR_STP"}) {}
     void SetUp() override
     {
         CadDbTestWithClasses::SetUp();
