@@ -158,7 +158,7 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
             ui.type(levels, "LEVEL_PNL", "VALUE_LEVEL", "2");
             ui.press(levels, "LEVEL_BTNS", "OK");
         });
-        ui.press(list, "ITEM_LIST_BTNS", "STRUCTURE");
+        EXPECT_TRUE(ui.act(list, "STRUCTURE"));
         ui.settle();
         FrmFrame *browser = find("BROWSER");
         ASSERT_NE(nullptr, browser);
