@@ -353,7 +353,6 @@ TEST_F(InputClient, AQueryRunShowsItsCountAndFirstRowAtOnce)
             if (auto *label = w->findChild<QLabel *>("qt_kit_counts"))
                 counts = label->text().toStdString();
             top_row = view->rowAt(0);
-            ui.click(query, "QUERY_BTNS", "CLOSE");
         });
         ui.click(list, "ITEM_LIST_BTNS", "QUERY");
         ui.settle();
