@@ -403,6 +403,7 @@ MENUS = {"OBJ_MENU": "M_OBJECTS"}
 # Lists fill a window as wide as a 1280x800 screen leaves room for; tool bars are one row high.
 LIST_W, LIST_H, BAR_H = 1140, 560, 36
 TOOL_BAR_MAX = 8
+TOOL_BUTTON_W = 140  # a tool-bar button's share of its bar, for a title of two words
 ALL_ACTIONS = None
 # Frames with many actions of their own (the route map, an order's details,
 # the link frames): a tool bar of the few used most above what the frame
@@ -546,6 +547,11 @@ def action_panels(fr):
     return [o for o in fr.objects if o.kind == BUTTONS and any(f.kind == TEXT_BUTTON for f in o.fields)]
 
 
+def placed_elsewhere(obj_id, fr):
+    """Whether another frame places the object too (its size is stored once)."""
+    return any(o.id == obj_id for other in FRAMES if other is not fr for o in other.objects)
+
+
 def pulldown_id(btns_id, n):
     """A pull-down of a frame's actions, named so that its items' field
     rows (keyed by the first 15 characters of the object) never meet the
@@ -586,6 +592,13 @@ def menu_frame(fr, btns_id, tool_bar, menus):
         o.y += BAR_H + 4
     fr.objects[0:0] = [bar] + pulls
     btns.fields = [by_id[n] for n in tool_bar if n in by_id]
+    # The buttons share the bar's width: each wide enough for its title; a
+    # list or panel that reached the frame's right edge still does.
+    wider = max(width, TOOL_BUTTON_W * len(btns.fields))
+    for o in shown:
+        if o.x + o.w == width and o.kind in (LIST, PANEL) and not placed_elsewhere(o.id, fr):
+            o.w += wider - width
+    width = wider
     btns.x, btns.y, btns.w, btns.h, btns.row = 0, 0, width, BAR_H, True
     fr.w = width + 10
     fr.h = max((o.y + o.h for o in shown), default=BAR_H) + 10
