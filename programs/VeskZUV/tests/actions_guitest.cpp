@@ -131,12 +131,6 @@ std::vector<std::string> unlettered(FrmFrame *frame)
     return out;
 }
 
-std::string title_of(FrmFrame *frame)
-{
-    QWidget *w = window_of(frame);
-    return w != nullptr ? w->windowTitle().toStdString() : std::string();
-}
-
 class Actions : public DemoClientTest {
 protected:
     static void SetUpTestSuite() { build_demo("veskzuv-actions"); }
@@ -152,15 +146,10 @@ TEST_F(Actions, EveryFrameWithActionsHasAMenuBarHoldingThemAndAShortToolBar)
     std::vector<std::string> faults;
     std::size_t loaded = 0;
     when_main_menu(ui, [&](FrmFrame *main) {
-        for (const std::string &id : testrows::select_rows("SELECT FRM_ID FROM ZZ_FRAME ORDER BY FRM_ID")) {
-            FrmFrame *frame = FRM_Frm_ReadDB(trimmed(id.c_str()).c_str(), nullptr, 0, nullptr, nullptr, nullptr, 1);
-            if (frame == nullptr)
-                continue;
-            ++loaded;
-            for (const std::string &f : faults_of(frame))
-                faults.push_back(f);
-            (void)FRM_Free(0, frame, 1);
-        }
+        loaded = each_package_frame([&](FrmFrame *frame) {
+                     for (const std::string &f : faults_of(frame))
+                         faults.push_back(f);
+                 }).first;
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
     EXPECT_EQ(0, run_client());
@@ -189,7 +178,7 @@ TEST_F(Actions, StandardKeysAndAltLettersPressTheActions)
         ui.click(list, "ITEM_LIST_BTNS", "REFRESH"); // the list's window takes the keys
         ui.settle();
         ui.answer_modal([&](FrmFrame *add) {
-            add_title = title_of(add);
+            add_title = window_title(add);
             ui.key_press(Qt::Key_Escape);
             ui.settle();
         });
@@ -200,7 +189,7 @@ TEST_F(Actions, StandardKeysAndAltLettersPressTheActions)
 
         details_key = mnemonic_of(list, "ITEM_LIST_BTNS", "DETAILS");
         ui.answer_modal([&](FrmFrame *details) {
-            details_title = title_of(details);
+            details_title = window_title(details);
             ui.key_press(Qt::Key_Escape);
             ui.settle();
         });

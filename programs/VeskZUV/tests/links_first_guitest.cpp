@@ -61,10 +61,6 @@ TEST_F(FirstLinks, AnItemWithoutChildrenGetsItsFirstLinksOneByOneAndAllAtOnce)
     std::vector<std::string> codes_after_one, codes_after_all;
     std::string child_shown, source_key, links_title, cand_title;
     int list_width = 0, frame_width = 0;
-    auto title_of = [](FrmFrame *frame) {
-        auto *w = frame != nullptr ? dynamic_cast<QWidget *>(static_cast<QObject *>(frame->window)) : nullptr;
-        return w != nullptr ? w->windowTitle().toStdString() : std::string();
-    };
     when_main_menu(ui, [&](FrmFrame *main) {
         FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
@@ -76,7 +72,7 @@ TEST_F(FirstLinks, AnItemWithoutChildrenGetsItsFirstLinksOneByOneAndAllAtOnce)
         ui.settle();
         FrmFrame *links = find("ISL_LNK");
         ASSERT_NE(nullptr, links) << testing::PrintToString(codes());
-        links_title = title_of(links);
+        links_title = window_title(links);
         opened = rows_of(links, "ISL_LIST");
         FrmObject *rows = FRM_GetObjByID("ISL_LIST", links);
         if (QWidget *w = rows ? kit_lbox_of(rows->widget) : nullptr; w && w->window()) {
@@ -85,7 +81,7 @@ TEST_F(FirstLinks, AnItemWithoutChildrenGetsItsFirstLinksOneByOneAndAllAtOnce)
         }
         // The candidates: one child linked with Link all ...
         ui.answer_modal([&](FrmFrame *cand) {
-            cand_title = title_of(cand);
+            cand_title = window_title(cand);
             const int32_t all = row_with(cand, "ISL_CLST", "ITEM_KEY", "PN-100298");
             ASSERT_GE(all, 0) << rows_of(cand, "ISL_CLST");
             ui.click_row(cand, "ISL_CLST", all);
