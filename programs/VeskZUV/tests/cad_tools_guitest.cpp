@@ -25,19 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string g_dir;
-std::string g_setup_failure;
 std::unique_ptr<RunningVdServer> g_server;
-
-void log_in_by_clicks(KitDriver &ui)
-{
-    ui.answer_modal([&ui](FrmFrame *login) {
-        ui.click_and_type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
-        ui.click_and_type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
-        ui.click(login, "LOGIN_BTNS", "OK");
-    });
-    ui.answer_modal([&ui](FrmFrame *choose) { ui.click(choose, "PROJECT_BTNS", "OK"); });
-}
 
 std::vector<std::string> demo_rows(const std::string &sql)
 {
@@ -48,47 +36,41 @@ std::vector<std::string> demo_rows(const std::string &sql)
     return out;
 }
 
-class CadToolClient : public ::testing::Test {
+class CadToolClient : public clienttest::DemoClientTest {
 protected:
     static void SetUpTestSuite()
     {
-        g_dir = make_temp_folder("veskzuv-cad");
-        g_setup_failure = testdemo::build_demo(g_dir);
-        if (!g_setup_failure.empty())
+        build_demo("veskzuv-cad");
+        if (!setup_failure().empty())
             return;
         g_server = std::make_unique<RunningVdServer>(2, "", "Torv");
         ASSERT_TRUE(g_server->ready());
         setenv("VPDM_VS_SOCKET", g_server->socket_path().c_str(), 1);
-        const std::string src = std::getenv("VPDM_SOURCE_DIR");
-        const std::string cmd = "cd '" + g_dir + "' && python3 -B '" + src + "/data/demo/demo_vault.py' '" +
-            g_server->root() + "' demo >vault-files.out 2>&1 && cd demo && '" + testdemo::program("readdb") +
-            "' demo vault.job LOAD BATCH >../vault.out 2>&1";
-        if (testdemo::run(cmd) != 0) {
-            g_setup_failure = cmd;
+        setup_failure() = testdemo::load_demo_vault(dir(), g_server->root());
+        if (!setup_failure().empty())
             return;
-        }
         // The CAD side: the host and the bridge of this build, the init file
         // of "TC", its integration folder and the saved connection.
         const std::string build = std::getenv("VPDM_BINARY_DIR");
         const char *path = std::getenv("PATH");
         setenv("PATH", (build + "/bin:" + (path != nullptr ? path : "/usr/bin:/bin")).c_str(), 1);
         setenv("LD_LIBRARY_PATH", (build + "/lib").c_str(), 1);
-        const std::string cad = g_dir + "/cadinst";
+        const std::string cad = dir() + "/cadinst";
         fs::create_directories(cad + "/integ");
-        fs::copy_file(src + "/data/demo/cad_tc/CAD_TC.ini", cad + "/CAD_TC.ini");
+        fs::copy_file(std::string(std::getenv("VPDM_SOURCE_DIR")) + "/data/demo/cad_tc/CAD_TC.ini", cad + "/CAD_TC.ini");
         const std::string install = std::getenv("VPDM_DIR") != nullptr ? std::getenv("VPDM_DIR") : "";
         setenv("VPDM_DIR", cad.c_str(), 1);
         const Rc saved = save_db_connection("demo");
         setenv("VPDM_DIR", install.c_str(), 1);
         if (saved != RC_OK) {
-            g_setup_failure = "the CAD side's saved connection";
+            setup_failure() = "the CAD side's saved connection";
             return;
         }
         setenv("VPDM_CAD_DIR", cad.c_str(), 1);
         // The bridge finds its areas by the node it runs on: the demo's.
         const std::vector<std::string> node = demo_rows("SELECT NETNODE_KEY FROM AREA WHERE AREA_KEY = 'WORK'");
         if (node.size() != 1) {
-            g_setup_failure = "the demo's work area";
+            setup_failure() = "the demo's work area";
             return;
         }
         setenv("VPDM_NETNODE", node[0].c_str(), 1);
@@ -99,15 +81,8 @@ protected:
         unsetenv("VPDM_VS_SOCKET");
         unsetenv("VPDM_CAD_DIR");
         unsetenv("VPDM_NETNODE");
-        remove_folder(g_dir);
+        remove_demo();
     }
-    void SetUp() override
-    {
-        ASSERT_TRUE(g_setup_failure.empty()) << "the demo database could not be built: " << g_setup_failure;
-        clienttest::codes().clear();
-        client_after_display_hooks = clienttest::capture_hooks;
-    }
-    void TearDown() override { client_after_display_hooks = nullptr; }
 };
 
 } // namespace
@@ -115,7 +90,7 @@ protected:
 TEST_F(CadToolClient, CheckOutToTheCadSessionAndBackThroughClicks)
 {
     KitDriver ui;
-    log_in_by_clicks(ui);
+    clienttest::log_in_as_admin(ui);
     std::string key, revision;
     bool out_acted = false, in_acted = false;
     std::vector<std::string> after_checkout;
@@ -134,7 +109,7 @@ TEST_F(CadToolClient, CheckOutToTheCadSessionAndBackThroughClicks)
         out_acted = ui.act(list, "CAD_CHECKOUT");
         ui.settle();
         // The files of the new revision are in the CAD session now.
-        for (const auto &e : fs::directory_iterator(g_dir + "/Session/TC"))
+        for (const auto &e : fs::directory_iterator(dir() + "/Session/TC"))
             after_checkout.push_back(e.path().filename().string());
         std::sort(after_checkout.begin(), after_checkout.end());
         ui.click_row(list, "DOC_LIST", 0);
@@ -160,5 +135,5 @@ TEST_F(CadToolClient, CheckOutToTheCadSessionAndBackThroughClicks)
                         "' ORDER BY REVISION"),
               (std::vector<std::string>{revision + "|7|", "B|7|" + revision}));
     // The client's record file (the stored password form) is gone.
-    EXPECT_FALSE(fs::exists(g_dir + "/cad_wrk.dat"));
+    EXPECT_FALSE(fs::exists(dir() + "/cad_wrk.dat"));
 }
