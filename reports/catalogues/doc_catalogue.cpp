@@ -136,6 +136,9 @@ bool BuildDocCatalogue(RwPanelView &view)
         return rw_catalogue_fail(rw_error_text(3078, out.error()));
     const KeywordSwitches sw = rw_class_switches(classes, kw_text, class_text);
     rw_keyword_class_selection(1) = classes;
+    RwKeywordBatch keywords_of(1, sw);
+    if (keyword_work && !keywords_of.read(rows, "DOC_KEY"))
+        return false;
     RwColumnIndex col(rows);
     RwNewestRevision newest;
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -148,7 +151,7 @@ bool BuildDocCatalogue(RwPanelView &view)
         if (keyword_work) {
             std::string keywords, descrs;
             bool skip = false;
-            GetKeywordsText(key, 1, &keywords, &descrs, sw, &skip);
+            keywords_of.texts(key, &keywords, &descrs, &skip);
             if (skip)
                 continue;
             cells[Kw] = keywords;
