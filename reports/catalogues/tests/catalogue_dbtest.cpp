@@ -505,6 +505,13 @@ TEST_F(DocTreeTest, LevelsAndMessages)
     ASSERT_TRUE(mdlCrystalDocTree::BuildDocTree(v, "1", "R", "1", 0));
     EXPECT_EQ(table("SELECT ID, LEVEL, DOC_KEY, IS_SEARCH FROM R08_DocTree ORDER BY ORDER_KEY"),
               "0|0|R|1\n00|1|C1|0\n");
+    // Second language with right-to-left: the dots follow the number.
+    ASSERT_TRUE(mdlCrystalDocTree::BuildDocTree(v, "2", "R", "1", 0));
+    EXPECT_EQ(table("SELECT LEVEL FROM R08_DocTree WHERE DOC_KEY = 'G1'"), ".2\n");
+    rw().RightToLeft = true;
+    v.set("cmbSetupDocTree(0).index", "1");
+    ASSERT_TRUE(mdlCrystalDocTree::BuildDocTree(v, "2", "R", "1", 0));
+    EXPECT_EQ(table("SELECT LEVEL FROM R08_DocTree WHERE DOC_KEY = 'G1'"), "2.\n");
     // Levels 0 and a document without links: the no-children message.
     ui_.boxes.clear();
     EXPECT_FALSE(mdlCrystalDocTree::BuildDocTree(v, "0", "R", "1", 0));
