@@ -1,0 +1,81 @@
+// programs/Pirlarw/catalogue_frames.cpp - the catalogue frames' controls.
+#include "programs/Pirlarw/catalogue_frames.h"
+
+#include "programs/Pirlarw/object_names.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <string>
+
+namespace {
+
+struct Catalogue {
+    const char *frame, *name; // frame and the arrays' stem ("SetupItemCL")
+    int last_box;             // highest text box index
+};
+
+QLineEdit *box(const std::string &stem, int index, bool locked)
+{
+    auto *b = named(new QLineEdit, indexed(("txt" + stem).c_str(), index));
+    if (locked)
+        b->setReadOnly(true);
+    else
+        b->setMaxLength(50);
+    return b;
+}
+
+} // namespace
+
+void rw_build_catalogue_frame(const char *frame, QFormLayout *form)
+{
+    static const Catalogue catalogues[] = {
+        {"frmSetupItemCL", "SetupItemCL", 14}, {"frmSetupDocCL", "SetupDocCL", 13}, {"frmSetupEOCL", "SetupEOCL", 12}};
+    const Catalogue *c = nullptr;
+    for (const Catalogue &k : catalogues)
+        if (std::string(k.frame) == frame)
+            c = &k;
+    if (c == nullptr)
+        return;
+    const std::string stem = c->name;
+    const auto label = [&](int index, const char *caption) {
+        return named(new QLabel(caption), indexed(("lbl" + stem).c_str(), index));
+    };
+    const auto list = [&](int index) { return named(new QComboBox, indexed(("cmb" + stem).c_str(), index)); };
+    form->addRow("Requested by:", box(stem, 1, false));
+    auto *group = new QHBoxLayout;
+    group->addWidget(list(1));
+    group->addWidget(list(2));
+    form->addRow("Group && Sort:", group);
+    form->addRow(label(4, "From:"), box(stem, 2, false));
+    form->addRow(label(5, "To:"), box(stem, 3, false));
+    form->addRow("Date type:", list(3));
+    const int first_date = stem == "SetupItemCL" ? 13 : 11;
+    form->addRow("From date:", box(stem, first_date, false));
+    form->addRow("To date:", box(stem, first_date + 1, false));
+    if (stem == "SetupDocCL") {
+        form->addRow(label(14, "Release after:"), box(stem, 13, false));
+        form->addRow(named(new QCheckBox("Active version only"), indexed(("chk" + stem).c_str(), 0)));
+    }
+    if (stem == "SetupItemCL") {
+        form->addRow("Search Key1:", box(stem, 11, false));
+        form->addRow("SK. 2:", box(stem, 12, false));
+    }
+    form->addRow("Description:", box(stem, 7, false));
+    static const struct {
+        int box, button;
+        const char *caption;
+    } criteria[] = {{4, 0, "Project:"},        {5, 1, "Status:"},   {6, 2, "Type:"},
+                    {9, 4, "Classification:"}, {10, 5, "Keyword:"}, {8, 3, "Columns:"}};
+    for (const auto &k : criteria) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(box(stem, k.box, true));
+        row->addWidget(named(new QPushButton("..."), indexed(("cmd" + stem).c_str(), k.button)));
+        form->addRow(label(20 + k.box, k.caption), row);
+    }
+}
