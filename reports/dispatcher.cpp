@@ -2,6 +2,7 @@
 #include "reports/dispatcher.h"
 
 #include "reports/connect_db.h"
+#include "reports/items/item_reports.h"
 #include "reports/report_run.h"
 #include "reports/rw_state.h"
 #include "reports/rw_ui.h"
@@ -17,7 +18,11 @@ namespace {
 
 std::map<std::pair<int, int>, RwBuilder> &builders()
 {
-    static std::map<std::pair<int, int>, RwBuilder> table;
+    static std::map<std::pair<int, int>, RwBuilder> table = [] {
+        std::map<std::pair<int, int>, RwBuilder> t;
+        rw_item_report_builders(t); // item tabs 0, 1, 2; document tabs 0, 2
+        return t;
+    }();
     return table;
 }
 
