@@ -59,7 +59,7 @@ void rw_build_catalogue_frame(const char *frame, QFormLayout *form)
     form->addRow("From date:", box(stem, first_date, false));
     form->addRow("To date:", box(stem, first_date + 1, false));
     if (stem == "SetupDocCL") {
-        form->addRow(label(14, "Release after:"), box(stem, 13, false));
+        form->addRow(label(16, "Release after:"), box(stem, 13, false));
         form->addRow(named(new QCheckBox("Active version only"), indexed(("chk" + stem).c_str(), 0)));
     }
     if (stem == "SetupItemCL") {
@@ -68,14 +68,15 @@ void rw_build_catalogue_frame(const char *frame, QFormLayout *form)
     }
     form->addRow("Description:", box(stem, 7, false));
     static const struct {
-        int box, button;
+        int box, button, label;
         const char *caption;
-    } criteria[] = {{4, 0, "Project:"},        {5, 1, "Status:"},   {6, 2, "Type:"},
-                    {9, 4, "Classification:"}, {10, 5, "Keyword:"}, {8, 3, "Columns:"}};
+    } criteria[] = {{4, 0, 7, "Project:"},         {5, 1, 9, "Status:"},    {6, 2, 10, "Type:"},
+                    {9, 4, 12, "Classification:"}, {10, 5, 13, "Keyword:"}, {8, 3, 11, "Columns:"}};
     for (const auto &k : criteria) {
         auto *row = new QHBoxLayout;
         row->addWidget(box(stem, k.box, true));
         row->addWidget(named(new QPushButton("..."), indexed(("cmd" + stem).c_str(), k.button)));
-        form->addRow(label(20 + k.box, k.caption), row);
+        const bool change_aim = stem == "SetupEOCL" && k.box == 9;
+        form->addRow(label(change_aim ? 22 : k.label, change_aim ? "Change Aim:" : k.caption), row);
     }
 }

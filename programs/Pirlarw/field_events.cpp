@@ -2,6 +2,7 @@
 #include "programs/Pirlarw/field_events.h"
 
 #include "programs/Pirlarw/main_window.h"
+#include "programs/Pirlarw/selection_dialog.h"
 #include "reports/mainwindow/guard.h"
 #include "reports/setup/field_rules.h"
 
@@ -82,6 +83,20 @@ void rw_connect_setup_fields(MainWindow &window)
                          [rule, list] { rule(list->objectName()); });
     for (QCheckBox *box : window.findChildren<QCheckBox *>(QRegularExpression(R"(^chkSetupItemMRI\(\d+\)$)")))
         QObject::connect(box, &QCheckBox::stateChanged, &window, [rule, box] { rule(box->objectName()); });
+    for (QAbstractButton *button : window.findChildren<QAbstractButton *>(QRegularExpression(R"(^cmdSetup\w+\(\d+\)$)")))
+        QObject::connect(button, &QAbstractButton::clicked, &window, [&window, button] {
+            std::string name;
+            int index = 0;
+            if (!split_name(button->objectName(), &name, &index))
+                return;
+            const std::string code = frmStart::SetupEllipsisCode(name, index);
+            if (code.empty())
+                return;
+            mdlFormUtil::Guarded([&] {
+                frmStart::FillSelectList(window.view(), code, &window);
+                frmStart::SetupEllipsisClosed(window.view(), code);
+            });
+        });
     for (int i = 0; i <= 1; ++i)
         if (auto *button = window.findChild<QAbstractButton *>(QString("cmdItemCompareBOM(%1)").arg(i)))
             QObject::connect(button, &QAbstractButton::clicked, &window, [&window, i] {

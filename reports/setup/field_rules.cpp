@@ -8,11 +8,13 @@
 #include "reports/product_query.h"
 #include "reports/rw_list.h"
 #include "reports/rw_state.h"
+#include "reports/setup/criteria.h"
 #include "reports/sys_util.h"
 
 #include <QDate>
 
 #include <array>
+#include <tuple>
 #include <cstring>
 
 namespace {
@@ -101,7 +103,7 @@ void date_type_rule(RwPanelView &view, const std::string &control, std::initiali
 {
     for (int b : boxes)
         if (rw_trim(view.text(control, b)).empty())
-            view.set_text(control, b, rw_short_date_of(rw_today_digits()));
+            view.set_text(control, b, rw_short_date_of(rw_setup_today()));
 }
 
 void set_list_enabled(RwPanelView &view, const std::string &control, int index, bool on)
@@ -133,14 +135,14 @@ void fill_end_items(RwListView *list, frmStartState &state)
 
 } // namespace
 
-long rw_today_digits()
+long rw_setup_today()
 {
     if (pinned_today())
         return *pinned_today();
     return digits_of(QDate::currentDate());
 }
 
-void rw_pin_today(std::optional<long> yyyymmdd)
+void rw_pin_setup_today(std::optional<long> yyyymmdd)
 {
     pinned_today() = yyyymmdd;
 }
@@ -192,7 +194,7 @@ bool SetupLostFocus(RwPanelView &view, frmStartState &state, const std::string &
         return ok;
     if (!ok) {
         if (index == 5 || index == 8)
-            view.set_text(control, index, rw_short_date_of(rw_today_digits()));
+            view.set_text(control, index, rw_short_date_of(rw_setup_today()));
         return ok;
     }
     compare_row_rule(view, index);
@@ -254,6 +256,35 @@ void SetupListClick(RwPanelView &view, frmStartState &state, const std::string &
     }
 }
 
+std::string SetupEllipsisCode(const std::string &button, int index)
+{
+    static const std::array<std::pair<const char *, char>, 3> catalogues{
+        {{"cmdSetupDocCL", 'D'}, {"cmdSetupEOCL", 'E'}, {"cmdSetupItemCL", 'I'}}};
+    static const char kinds[] = "PSTCLK";
+    for (const auto &[name, panel] : catalogues)
+        if (button == name && index >= 0 && index <= 5)
+            return std::string{kinds[index], '_', panel};
+    static const std::array<std::tuple<const char *, int, const char *>, 5> single{
+        {{"cmdSetupDocTree", 3, "C_T"},
+         {"cmdSetupItemCBOM", 0, "R_I"},
+         {"cmdSetupItemIBOM", 3, "C_B"},
+         {"cmdSetupItemMRI", 3, "C_M"},
+         {"cmdSetupItemSBOM", 3, "C_S"}}};
+    for (const auto &[name, at, code] : single)
+        if (button == name && index == at)
+            return code;
+    return {};
+}
+
+void SetupEllipsisClosed(RwPanelView &view, const std::string &code)
+{
+    const RwListCode *c = rw_list_code(code);
+    if (c == nullptr || !c->in_order)
+        return;
+    if (const RwCriterion *state = rw_criterion_of(c->group, c->main); state != nullptr && state->none)
+        view.set_text(c->box, c->box_index, "None");
+}
+
 std::string GetRelevantDate(const std::string &strItmKey, const std::string &strItemVersion)
 {
     RwRows rows;
@@ -272,7 +303,7 @@ std::string GetRelevantDate(const std::string &strItmKey, const std::string &str
             return kNoDate;
         }
     };
-    return rw_short_date_of(rw_relevant_day(number(rows.rows[0][0]), number(rows.rows[0][1]), rw_today_digits()));
+    return rw_short_date_of(rw_relevant_day(number(rows.rows[0][0]), number(rows.rows[0][1]), rw_setup_today()));
 }
 
 void CompareRowFromDetails(RwPanelView &view, int index)
@@ -280,7 +311,7 @@ void CompareRowFromDetails(RwPanelView &view, int index)
     const std::string key = view.text("txtItemDetailPL", 0), version = view.text("txtItemDetailPL", 2);
     std::string date, status_date;
     if (!mdlConnectDbUtil::GetItemDetails(key, version, &date, &status_date))
-        date = rw_short_date_of(rw_today_digits());
+        date = rw_short_date_of(rw_setup_today());
     const int first = index == 0 ? 3 : 6;
     view.set_text("txtSetupITEMCBOM", first, key);
     view.set_text("txtSetupITEMCBOM", first + 1, version);
@@ -299,7 +330,7 @@ void FillDetailsItemAdd(RwPanelView &view, frmStartState &state, int16_t p_ItemI
         project.empty())
         project = found;
     if (relevant.empty())
-        relevant = rw_short_date_of(rw_today_digits());
+        relevant = rw_short_date_of(rw_setup_today());
     view.set_text("txtItemDetailPL", 5, project);
     (void)mdlIntfFileUtil::SetIntfValue(r, "MY_ITEM_PROJECTID", project);
     view.set_text("txtItemDetailPL", 3, item_date);

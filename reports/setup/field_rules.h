@@ -21,8 +21,8 @@
 #include <string>
 
 // Today as yyyymmdd; a pinned day replaces the clock (nullopt: the clock).
-long rw_today_digits();
-void rw_pin_today(std::optional<long> yyyymmdd);
+long rw_setup_today();
+void rw_pin_setup_today(std::optional<long> yyyymmdd);
 // A yyyymmdd day in the workstation's short date form ("" for no date).
 std::string rw_short_date_of(long yyyymmdd);
 
@@ -48,6 +48,13 @@ void SetupKeyUp(RwPanelView &view, const frmStartState &state, const std::string
 
 // Click of a setup list or check box (also raised by a fill).
 void SetupListClick(RwPanelView &view, frmStartState &state, const std::string &control, int index);
+
+// The list code a "..." button opens the selection dialog for ("" for an
+// element without one).
+std::string SetupEllipsisCode(const std::string &button, int index);
+// After the dialog: an optional-columns or compared-attributes box whose
+// criterion was left with its none flag set shows "None".
+void SetupEllipsisClosed(RwPanelView &view, const std::string &code);
 
 // The relevant date of an item revision as date text; "" when the revision
 // is not in the product database.

@@ -31,7 +31,7 @@ class SetupFieldTest : public RwFixture {
 protected:
     void TearDown() override
     {
-        rw_pin_today(std::nullopt);
+        rw_pin_setup_today(std::nullopt);
         RwFixture::TearDown();
     }
     // The box typed and left; the message shown ("" when it passed).
@@ -43,8 +43,9 @@ protected:
         view_.focused.clear();
         const bool ok = frmStart::SetupLostFocus(view_, state_, control, index);
         EXPECT_EQ(ok, ui_.boxes.empty()) << typed;
-        if (!ok)
+        if (!ok) {
             EXPECT_EQ(view_.focused, control + "(" + std::to_string(index) + ")") << typed;
+        }
         EXPECT_EQ(static_cast<bool>(state_.m_CheckedControl), !ok) << typed;
         state_.m_CheckedControl.reset();
         return last_box();
@@ -90,7 +91,7 @@ TEST_F(SetupFieldTest, OneBoxAtMostIsWatched)
 
 TEST_F(SetupFieldTest, CompareRowsKeepLevelsButResetABadDateToToday)
 {
-    rw_pin_today(20240315);
+    rw_pin_setup_today(20240315);
     EXPECT_EQ(leave("txtSetupITEMCBOM", 5, "31/02/2024"), GetSysMessage(13));
     EXPECT_EQ(view_.text("txtSetupITEMCBOM", 5), rw_short_date_of(20240315));
     EXPECT_EQ(leave("txtSetupITEMCBOM", 2, "1.5"), GetSysMessage(12));
@@ -118,7 +119,7 @@ TEST(SetupRelevantDay, ComparesTheBoundsAsNumbers)
 
 TEST_F(SetupFieldTest, CatalogueListsFollowTheChosenEntry)
 {
-    rw_pin_today(20240315);
+    rw_pin_setup_today(20240315);
     RwMemoryList &group = view_.lists["cmbSetupItemCL(1)"];
     for (const auto &[text, id] : {std::pair{"Item ID", 1}, std::pair{"Project", 2}, std::pair{"Folder", 3},
                                    std::pair{"Maker", 5}})

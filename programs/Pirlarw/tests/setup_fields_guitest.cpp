@@ -32,7 +32,7 @@ protected:
         ASSERT_TRUE(mdlAccesDbUtil::LoadComboLists());
         rw().CmdObjectKind = -1;
         rw().ErrorTrapping = true;
-        rw_pin_today(20240315);
+        rw_pin_setup_today(20240315);
         write_intf("RELATION=USER\nUSER_NAME=quorel\nRELATION=ITEM\nITEM_KEY=P1\nITEM_NAME=First\nREVISION=A\n");
         ASSERT_TRUE(mdlIntfFileUtil::ReadIntfFile());
         window_ = std::make_unique<MainWindow>();
@@ -44,7 +44,7 @@ protected:
     {
         window_.reset();
         rw_clear_setup_panels();
-        rw_pin_today(std::nullopt);
+        rw_pin_setup_today(std::nullopt);
         RwFixture::TearDown();
     }
     QLineEdit *box(const char *name) const
