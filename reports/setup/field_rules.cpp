@@ -309,8 +309,8 @@ std::string GetRelevantDate(const std::string &strItmKey, const std::string &str
 void CompareRowFromDetails(RwPanelView &view, int index)
 {
     const std::string key = view.text("txtItemDetailPL", 0), version = view.text("txtItemDetailPL", 2);
-    std::string date, status_date;
-    if (!mdlConnectDbUtil::GetItemDetails(key, version, &date, &status_date))
+    std::string date = GetRelevantDate(key, version);
+    if (date.empty())
         date = rw_short_date_of(rw_setup_today());
     const int first = index == 0 ? 3 : 6;
     view.set_text("txtSetupITEMCBOM", first, key);
@@ -324,11 +324,13 @@ void FillDetailsItemAdd(RwPanelView &view, frmStartState &state, int16_t p_ItemI
     const std::string r = item_record(p_ItemIndex);
     const std::string stored_date = mdlIntfFileUtil::GetIntfValue(r, "MY_ITEM_DATEIBOM");
     std::string project = mdlIntfFileUtil::GetIntfValue(r, "MY_ITEM_PROJECTID");
-    std::string relevant, item_date, found;
-    if (mdlConnectDbUtil::GetItemDetails(view.text("txtItemDetailPL", 0), view.text("txtItemDetailPL", 2),
-                                         &relevant, &item_date, project.empty(), &found) &&
+    const std::string key = view.text("txtItemDetailPL", 0), version = view.text("txtItemDetailPL", 2);
+    std::string effectivity, item_date, found;
+    if (mdlConnectDbUtil::GetItemDetails(key, version, &effectivity, &item_date, project.empty(), &found) &&
         project.empty())
         project = found;
+    // The panes and the compare rows take one relevant date.
+    std::string relevant = GetRelevantDate(key, version);
     if (relevant.empty())
         relevant = rw_short_date_of(rw_setup_today());
     view.set_text("txtItemDetailPL", 5, project);
