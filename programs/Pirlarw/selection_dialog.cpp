@@ -177,8 +177,15 @@ void frmSelectList::move_all(QListWidget *from, QListWidget *to)
         QApplication::beep();
         return;
     }
-    while (from->count() > 0)
-        to->addItem(from->takeItem(0));
+    // A sorted list sorts once at the end, not at every entry.
+    const bool sorted = to->isSortingEnabled();
+    to->setSortingEnabled(false);
+    std::vector<QListWidgetItem *> moved(static_cast<std::size_t>(from->count()));
+    for (auto i = moved.size(); i > 0; --i) // taken from the end, kept in list order
+        moved[i - 1] = from->takeItem(static_cast<int>(i) - 1);
+    for (QListWidgetItem *entry : moved)
+        to->addItem(entry);
+    to->setSortingEnabled(sorted);
     to->clearSelection();
 }
 
