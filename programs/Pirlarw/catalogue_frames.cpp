@@ -47,26 +47,47 @@ void rw_build_catalogue_frame(const char *frame, QFormLayout *form)
         return named(new QLabel(caption), indexed(("lbl" + stem).c_str(), index));
     };
     const auto list = [&](int index) { return named(new QComboBox, indexed(("cmb" + stem).c_str(), index)); };
-    form->addRow("Requested by:", box(stem, 1, false));
+    // Two columns: title, language and the ranges on the left (the title
+    // and language rows move over from the frame's form), the criteria on
+    // the right.
+    auto *columns = new QHBoxLayout;
+    auto *left = new QFormLayout, *right = new QFormLayout;
+    for (QFormLayout *f : {left, right}) {
+        f->setVerticalSpacing(1);
+        columns->addLayout(f);
+    }
+    while (form->rowCount() > 0) {
+        const QFormLayout::TakeRowResult row = form->takeRow(0);
+        left->addRow(row.labelItem != nullptr ? row.labelItem->widget() : nullptr,
+                     row.fieldItem != nullptr ? row.fieldItem->widget() : nullptr);
+        delete row.labelItem;
+        delete row.fieldItem;
+    }
+    form->addRow(columns);
+    form->setContentsMargins(6, 2, 6, 2);
+    // Two boxes side by side on one row of the left column.
+    const auto pair_row = [&](QWidget *first_label, QWidget *first, QWidget *second_label, QWidget *second) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(first, 1);
+        row->addWidget(second_label);
+        row->addWidget(second, 1);
+        left->addRow(first_label, row);
+    };
+    left->addRow("Requested by:", box(stem, 1, false));
     auto *group = new QHBoxLayout;
     group->addWidget(list(1));
     group->addWidget(list(2));
-    form->addRow("Group && Sort:", group);
-    form->addRow(label(4, "From:"), box(stem, 2, false));
-    form->addRow(label(5, "To:"), box(stem, 3, false));
-    form->addRow("Date type:", list(3));
+    left->addRow("Group & Sort:", group);
+    pair_row(label(4, "From:"), box(stem, 2, false), label(5, "To:"), box(stem, 3, false));
+    left->addRow("Date type:", list(3));
     const int first_date = stem == "SetupItemCL" ? 13 : 11;
-    form->addRow("From date:", box(stem, first_date, false));
-    form->addRow("To date:", box(stem, first_date + 1, false));
-    if (stem == "SetupDocCL") {
-        form->addRow(label(16, "Release after:"), box(stem, 13, false));
-        form->addRow(named(new QCheckBox("Active version only"), indexed(("chk" + stem).c_str(), 0)));
-    }
-    if (stem == "SetupItemCL") {
-        form->addRow("Search Key1:", box(stem, 11, false));
-        form->addRow("SK. 2:", box(stem, 12, false));
-    }
-    form->addRow("Description:", box(stem, 7, false));
+    pair_row(new QLabel("From date:"), box(stem, first_date, false), new QLabel("To:"), box(stem, first_date + 1, false));
+    if (stem == "SetupDocCL")
+        pair_row(named(new QCheckBox("Active version"), indexed(("chk" + stem).c_str(), 0)), new QWidget,
+                 label(16, "Release after:"), box(stem, 13, false));
+    if (stem == "SetupItemCL")
+        pair_row(new QLabel("Search Key1:"), box(stem, 11, false), new QLabel("SK. 2:"), box(stem, 12, false));
+    right->addRow("Description:", box(stem, 7, false));
     static const struct {
         int box, button, label;
         const char *caption;
@@ -77,6 +98,13 @@ void rw_build_catalogue_frame(const char *frame, QFormLayout *form)
         row->addWidget(box(stem, k.box, true));
         row->addWidget(named(new QPushButton("..."), indexed(("cmd" + stem).c_str(), k.button)));
         const bool change_aim = stem == "SetupEOCL" && k.box == 9;
-        form->addRow(label(change_aim ? 22 : k.label, change_aim ? "Change Aim:" : k.caption), row);
+        right->addRow(label(change_aim ? 22 : k.label, change_aim ? "Change Aim:" : k.caption), row);
     }
+    // Rows of the height of the frame's design (285 twips a box).
+    for (QWidget *w : form->parentWidget()->findChildren<QWidget *>())
+        if (qobject_cast<QLineEdit *>(w) != nullptr || qobject_cast<QComboBox *>(w) != nullptr ||
+            qobject_cast<QPushButton *>(w) != nullptr)
+            w->setFixedHeight(19);
+    for (QPushButton *b : form->parentWidget()->findChildren<QPushButton *>())
+        b->setFixedWidth(26);
 }

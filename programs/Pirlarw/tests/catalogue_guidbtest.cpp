@@ -158,6 +158,7 @@ TEST_F(CatalogueTest, ProjectsChosenAndSavedComeBackSorted)
     open();
     click_tab(1, 3);
     EXPECT_EQ(text("txtSetupItemCL(4)"), "All");
+    EXPECT_EQ(control<QLabel>("lblSetupItemCL(4)")->text().toStdString(), "From Item ID:");
     with_dialog("cmdSetupItemCL(0)", [&](frmSelectList &d) {
         click(&d, "cmdRemoveAll"); // every project was chosen ("All")
         EXPECT_EQ(d.windowTitle().toStdString(), "Select Projects");
@@ -308,4 +309,27 @@ TEST_F(CatalogueTest, TheEoPanelKeepsItsFirstIdAcrossARestart)
     click_tab(3, 1);
     EXPECT_EQ(text("txtSetupEOCL(2)"), "E100");
     EXPECT_EQ(text("txtSetupEOCL(3)"), "");
+}
+
+TEST_F(CatalogueTest, PicturesOfTheCataloguesAndTheDialog)
+{
+    const char *folder = std::getenv("VPDM_KIT_SHOTS");
+    if (folder == nullptr || *folder == '\0')
+        GTEST_SKIP() << "VPDM_KIT_SHOTS not set";
+    open();
+    const std::pair<int, int> tabs[] = {{1, 3}, {2, 1}, {3, 1}};
+    for (const auto &[kind, tab] : tabs) {
+        click_tab(0, kind);
+        click_tab(kind, tab);
+        const QString file = QString("%1/reports_catalogue_%2.png").arg(folder).arg(kind);
+        EXPECT_TRUE(window_->grab().save(file)) << file.toStdString();
+    }
+    click_tab(0, 1);
+    click_tab(1, 3);
+    with_dialog("cmdSetupItemCL(1)", [&](frmSelectList &d) {
+        pick(d.chosen(), "Draft");
+        click(&d, "cmdRemove");
+        const QString file = QString("%1/reports_select_dialog.png").arg(folder);
+        EXPECT_TRUE(d.grab().save(file)) << file.toStdString();
+    });
 }
