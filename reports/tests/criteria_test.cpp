@@ -5,6 +5,10 @@
 #include "reports/setup/criteria.h"
 #include "reports/setup/select_choice.h"
 #include "reports/tests/rw_fixture.h"
+#include "reports/tests/rw_list_panel_view.h"
+#include "reports/caches.h"
+
+#include <tuple>
 #include "reports/work_db.h"
 
 namespace {
@@ -170,4 +174,26 @@ TEST_F(CriteriaTest, TheDialogsOkChecksTheChoice)
     EXPECT_EQ(c.EoSelDb[3].count, 11);
     EXPECT_EQ(view_.text("txtSetupEOCL", 8).rfind("Column 1, Column 2, ", 0), 0u);
     EXPECT_TRUE(c.ItemSelDb[0].values.empty()); // refused: nothing changed
+}
+
+TEST_F(CriteriaTest, AStoredDateTypeNoEntryHasFallsBack)
+{
+    rw().EffectivityCaption = "Effectivity Date";
+    for (const auto &[cls, id, text] : {std::tuple{"ITEM", 31L, "Approval"}, std::tuple{"ITEM", -9998L, "Effectivity Date"},
+                                        std::tuple{"EO", 41L, "Created"}, std::tuple{"EO", 42L, "Released"}}) {
+        clsZZ_CLASS_ATTR a;
+        a.CLASS_ID = cls;
+        a.ID = id;
+        a.DICT_TEXT = text;
+        rw().ClassAttrs.push_back(a);
+    }
+    ASSERT_TRUE(db().exec("UPDATE T01_DefaultValues_DV SET DV_ItemCLDateType = 'Gone', DV_EOCLDateType = 'Gone', "
+                          "DV_ItemCLGroupBy = 'No such entry'"));
+    ASSERT_TRUE(mdlAccesDbUtil::LoadComboLists());
+    RwListPanelView view;
+    ASSERT_TRUE(frmStart::FillSetupItemCL(view));
+    EXPECT_EQ(view.item_data("cmbSetupItemCL", 3), -9998);
+    EXPECT_EQ(view.list_index("cmbSetupItemCL", 1), 0); // the first group-by entry
+    ASSERT_TRUE(frmStart::FillSetupEOCL(view));
+    EXPECT_EQ(view.item_data("cmbSetupEOCL", 3), 41);
 }

@@ -4,28 +4,12 @@
 #include "reports/rw_state.h"
 #include "reports/setup/field_rules.h"
 #include "reports/tests/rw_fixture.h"
+#include "reports/tests/rw_list_panel_view.h"
 #include "reports/work_db.h"
 
 using mdlAccesDbUtil::GetSysMessage;
 
 namespace {
-
-// A memory view whose lists are real lists (the rules select and read them).
-class ListView final : public RwMemoryPanelView {
-public:
-    RwListView *list(const std::string &control, int index) override
-    {
-        return &lists[control + "(" + std::to_string(index) + ")"];
-    }
-    long item_data(const std::string &control, int index) const override
-    {
-        const auto l = lists.find(control + "(" + std::to_string(index) + ")");
-        if (l == lists.end() || l->second.current < 0)
-            return 0;
-        return l->second.data(l->second.current);
-    }
-    std::map<std::string, RwMemoryList> lists;
-};
 
 class SetupFieldTest : public RwFixture {
 protected:
@@ -50,7 +34,7 @@ protected:
         state_.m_CheckedControl.reset();
         return last_box();
     }
-    ListView view_;
+    RwListPanelView view_;
     frmStartState state_;
 };
 
