@@ -130,3 +130,39 @@ INSERT INTO T02_ComboLists_CL (CL_MainID, CL_SubID, CL_ItemID, CL_Description, C
   (27, 10, 10, 'Cost', 'Cost', 0),
   (27, 11, 11, 'Priority', 'Priority', 0),
   (27, 12, 12, 'Project', 'Project', 0);
+-- The summarised BOM's sort (28), make/buy (29) and optional columns (30):
+-- an optional column's field is an expression over the work tables that the
+-- stored query R11_Item_SBOM_Q joins; detail columns come from the joined
+-- detail tables.
+INSERT INTO T02_ComboLists_CL (CL_MainID, CL_SubID, CL_ItemID, CL_Description, CL_DescriptionSecondLanguage, CL_Field,
+                               CL_FieldDetailYN, CL_CrystalTitle, CL_CrystalTitleSecondLanguage, CL_Hide) VALUES
+  (28, 0, NULL, 'Summarized BOM sort', 'Summarized BOM sort', NULL, 0, NULL, NULL, 0),
+  (28, 1, NULL, 'Item Key', 'Item Key', NULL, 0, NULL, NULL, 0),
+  (28, 2, NULL, 'Make/Buy, Item Key', 'Make/Buy, Item Key', NULL, 0, NULL, NULL, 0),
+  (28, 3, NULL, 'Classification, Item Key', 'Classification, Item Key', NULL, 0, NULL, NULL, 0),
+  (29, 0, NULL, 'Make/Buy', 'Make/Buy', NULL, 0, NULL, NULL, 0),
+  (29, 1, NULL, 'All', 'All', NULL, 0, NULL, NULL, 0),
+  (29, 2, NULL, 'Make', 'Make', NULL, 0, NULL, NULL, 0),
+  (29, 3, NULL, 'Buy', 'Buy', NULL, 0, NULL, NULL, 0),
+  (30, 0, NULL, 'Summarized BOM columns', 'Summarized BOM columns', NULL, 0, NULL, NULL, 0),
+  (30, 1, NULL, 'Weight', 'Weight', 'R11_Item_SBOM.Weight', 0, 'Weight', 'Weight', 0),
+  (30, 2, NULL, 'Cost', 'Cost', 'R11_Item_SBOM.COST', 0, 'Cost', 'Cost', 0),
+  (30, 3, NULL, 'Vendor', 'Vendor', 'ITM_VND_MNF.VENDOR_ID', 1, 'Vendor', 'Vendor', 0),
+  (30, 4, NULL, 'Vendor Name', 'Vendor Name', 'ITM_VND_MNF.VENDOR_DESCRIPTION', 1, 'Vendor Name', 'Vendor Name', 0),
+  (30, 5, NULL, 'Vendor Cat. No.', 'Vendor Cat. No.', 'ITM_VND_MNF.VENDOR_CAT_NO', 1, 'Vendor Cat No', 'Vendor Cat No', 0),
+  (30, 6, NULL, 'Manufacturer', 'Manufacturer', 'ITM_VND_MNF.MANUF_ID', 1, 'Manufacturer', 'Manufacturer', 0),
+  (30, 7, NULL, 'Manufacturer Name', 'Manufacturer Name', 'ITM_VND_MNF.MANUF_DESCRIPTION', 1, 'Manuf. Name', 'Manuf. Name', 0),
+  (30, 8, NULL, 'Manuf. Cat. No.', 'Manuf. Cat. No.', 'ITM_VND_MNF.MANUF_CAT_NO', 1, 'Manuf Cat No', 'Manuf Cat No', 0),
+  (30, 9, NULL, 'Currency', 'Currency', 'R11_Item_SBOM.Currency', 0, 'Currency', 'Currency', 0),
+  (30, 10, NULL, 'Signal Code', 'Signal Code', 'R11_Item_SBOM.SIGNAL_CODE', 0, 'Signal', 'Signal', 0),
+  (30, 11, NULL, 'Transfer Status', 'Transfer Status', 'R11_Item_SBOM.ITEM_TRANS_TO_VESK', 0, 'Transfer', 'Transfer', 0),
+  (30, 12, NULL, 'Search Key 1', 'Search Key 1', 'R11_Item_SBOM.Search_Key_1', 0, 'Search Key 1', 'Search Key 1', 0),
+  (30, 13, NULL, 'Material', 'Material', 'MATERIAL.MTRL_ID', 1, 'Material', 'Material', 0),
+  (30, 14, NULL, 'Material Quantity', 'Material Quantity', 'MATERIAL.QUANTITY', 1, 'Mat. Qty', 'Mat. Qty', 0),
+  (30, 15, NULL, 'Material Unit', 'Material Unit', 'MATERIAL.UNIT_OF_MEASURE', 1, 'Mat. Unit', 'Mat. Unit', 0),
+  (30, 16, NULL, 'Material Description', 'Material Description', 'MATERIAL.DESCRIPTION', 1, 'Mat. Descr.', 'Mat. Descr.', 0),
+  (30, 17, NULL, 'Search Key 2', 'Search Key 2', 'R11_Item_SBOM.Search_Key_2', 0, 'Search Key 2', 'Search Key 2', 0),
+  (30, 18, NULL, 'Find Numbers', 'Find Numbers', 'R11_Item_SBOM.Find_No', 0, 'Find No', 'Find No', 0),
+  (30, 19, NULL, 'Keywords', 'Keywords', 'R11_Item_SBOM.KEYWORD', 0, 'Keywords', 'Keywords', 0),
+  (30, 20, NULL, 'Keyword Classes', 'Keyword Classes', 'R11_Item_SBOM.KEYWORD_DESCR', 0, 'Classes', 'Classes', 0),
+  (30, 21, NULL, 'Engineering Order', 'Engineering Order', 'R11_Item_SBOM.EO_ID', 0, 'EO', 'EO', 0);
