@@ -75,14 +75,7 @@ int32_t fill(const std::string &name)
 // The databases and the global report database for the combo lists.
 bool use(benchmark::State &state, bool pg)
 {
-    rwbench::databases("rwbench", fill, [](const std::string &folder) {
-        const std::string report = folder + "/REPORT";
-        if (rw_make_report_dbs(report, std::string(VPDM_BENCH_SOURCE_DIR) + "/data/reports")) {
-            rw().GlobalDbPath = report + "/GlobalDB/PR_ZuvReport_DB.MDB";
-            (void)mdlAccesDbUtil::OpenGlobalDb();
-        }
-        return true;
-    });
+    rwbench::databases("rwbench", fill, rwbench::open_global_report_db);
     return rwbench::use(state, pg);
 }
 
