@@ -180,16 +180,18 @@ void SetupGotFocus(RwPanelView &view, frmStartState &state, const std::string &c
     if (kind == 0)
         return;
     state.m_CheckKind = kind;
+    // A refused box gets the focus back and is watched again, also when it
+    // never lost the focus (a click on a tab that takes none).
     state.m_CheckedControl = RwCheckedField{[&view, control, index] { return view.text(control, index); },
-                                            [&view, control, index] { view.focus(control, index); }};
+                                            [&view, &state, control, index] {
+                                                view.focus(control, index);
+                                                SetupGotFocus(view, state, control, index);
+                                            }};
 }
 
 bool SetupLostFocus(RwPanelView &view, frmStartState &state, const std::string &control, int index)
 {
     const bool ok = mdlCrystalItem::CheckControl(state.m_CheckKind, state.m_CheckedControl);
-    // The box has the focus back: it is watched again until its value passes.
-    if (!ok)
-        SetupGotFocus(view, state, control, index);
     if (control != "txtSetupITEMCBOM")
         return ok;
     if (!ok) {

@@ -80,9 +80,14 @@ TEST_F(SetupFieldsWindowTest, ARefusedDateKeepsTheFocusAndTheTab)
     EXPECT_EQ(last_box(), mdlAccesDbUtil::GetSysMessage(13));
     EXPECT_TRUE(from->hasFocus());
     ui_.boxes.clear();
-    click_tab(1, 0);
-    EXPECT_EQ(window_->strip(1)->currentIndex(), 3);
-    EXPECT_EQ(last_box(), mdlAccesDbUtil::GetSysMessage(13));
+    // Refused, and refused again: the box is still watched.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ui_.boxes.clear();
+        click_tab(1, 0);
+        EXPECT_EQ(window_->strip(1)->currentIndex(), 3) << attempt;
+        EXPECT_EQ(last_box(), mdlAccesDbUtil::GetSysMessage(13)) << attempt;
+        EXPECT_TRUE(from->hasFocus()) << attempt;
+    }
     // Mended, the box lets the strip move.
     type_and_leave(from, "01/01/2024");
     EXPECT_FALSE(from->hasFocus());
