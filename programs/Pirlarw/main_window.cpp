@@ -451,9 +451,14 @@ void MainWindow::LockTitles()
 
 void MainWindow::strip_clicked(int kind, int previous)
 {
+    // Going back to the tab a refused check stays on is no change of tab.
+    if (reverting_)
+        return;
     // The folder strip has one report: nothing to check when it changes.
     if (kind != 4 && !mdlCrystalItem::CheckControl(state_.m_CheckKind, state_.m_CheckedControl)) {
+        reverting_ = true;
         strip(kind)->setCurrentIndex(previous);
+        reverting_ = false;
         return;
     }
     mdlFormUtil::EnableCommands(view_, rw().IntfUserName);

@@ -145,6 +145,7 @@ private:
     QLineEdit *run_ = nullptr;
     QTextBrowser *help_ = nullptr;
     std::string help_context_;
+    bool reverting_ = false; // a strip going back after a refused check
     QtPanelView view_{this};
     RwReportHost host_;
 };

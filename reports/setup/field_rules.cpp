@@ -191,7 +191,14 @@ void SetupGotFocus(RwPanelView &view, frmStartState &state, const std::string &c
 
 bool SetupLostFocus(RwPanelView &view, frmStartState &state, const std::string &control, int index)
 {
+    // Giving the focus back to a refused box makes the box that had it lose
+    // it in turn: that leaving is part of this check, not another one.
+    static bool checking = false;
+    if (checking)
+        return true;
+    checking = true;
     const bool ok = mdlCrystalItem::CheckControl(state.m_CheckKind, state.m_CheckedControl);
+    checking = false;
     if (control != "txtSetupITEMCBOM")
         return ok;
     if (!ok) {
