@@ -229,7 +229,7 @@ void FillSelectList(RwPanelView &view, const std::string &p_List, QWidget *paren
 {
     frmSelectList dialog(view, p_List, parent);
     const RwListCode *code = rw_list_code(p_List);
-    RwCriterion *state = code != nullptr ? rw_criterion_of(code->group, code->main) : nullptr;
+    RwSelection *state = code != nullptr ? rw_criterion_of(code->group, code->main) : nullptr;
     if (code != nullptr) {
         const std::array<std::string, 3> captions = rw_list_captions(*code);
         dialog.setWindowTitle(QString::fromStdString(captions[0]));
@@ -239,7 +239,7 @@ void FillSelectList(RwPanelView &view, const std::string &p_List, QWidget *paren
     if (state != nullptr) {
         const RwListSource source = rw_list_source(*code);
         std::vector<std::string> texts;
-        for (const auto &v : state->values)
+        for (const auto &v : state->entries)
             texts.push_back(v.first);
         QtListBox available(dialog.lstDB()), chosen(dialog.chosen());
         mdlConnectDbUtil::FillSelectLists(&available, &chosen, texts, state->count, state->all ? 1 : 0, source.combo,

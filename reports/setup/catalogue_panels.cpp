@@ -2,6 +2,7 @@
 #include "reports/setup/catalogue_panels.h"
 
 #include "reports/caches.h"
+#include "reports/catalogues/catalogue_common.h"
 #include "reports/rw_list.h"
 #include "reports/rw_state.h"
 #include "reports/setup/criteria.h"
@@ -153,7 +154,7 @@ bool fill(RwPanelView &view, const Catalogue &c)
     for (int16_t main : {0, 1, 2, 4, 5, 3}) {
         if (main == 4 && !change_aims)
             continue;
-        RwCriterion &state = *rw_criterion_of(c.group, main);
+        RwSelection &state = *rw_criterion_of(c.group, main);
         const int box = kCriteriaBox[main];
         if (state.all)
             view.set_text(txt, box, "All");
@@ -236,6 +237,12 @@ bool SaveSetupEOCL(RwPanelView &view)
 
 void rw_register_catalogue_panels()
 {
+    // The builders take the criteria as the panels and the dialog hold them
+    // (unsaved choices print too).
+    rw_set_catalogue_criteria_source([](RwCatalogue report, RwCriterion criterion) {
+        const RwSelection *state = rw_criterion_of(static_cast<int16_t>(report), static_cast<int16_t>(criterion));
+        return state != nullptr ? *state : RwSelection{};
+    });
     rw_setup_panel(1, 3) = {[](RwPanelView &v, bool set) { return frmStart::FillSetupItemCL(v, set); },
                             [](RwPanelView &v) { return frmStart::SaveSetupItemCL(v); }};
     rw_setup_panel(2, 1) = {[](RwPanelView &v, bool set) { return frmStart::FillSetupDocCL(v, set); },

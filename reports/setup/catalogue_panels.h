@@ -26,5 +26,6 @@ bool FillSetupEOCL(RwPanelView &view, bool p_SetYN = true);
 bool SaveSetupEOCL(RwPanelView &view);
 } // namespace frmStart
 
-// Puts the three panels into their slots (item tab 3, document tab 1, EO tab 1).
+// Puts the three panels into their slots (item tab 3, document tab 1, EO
+// tab 1) and makes the catalogue builders read the criterion states.
 void rw_register_catalogue_panels();

@@ -35,7 +35,7 @@ constexpr CodeRow kCodes[] = {
 
 } // namespace
 
-RwCriterion *rw_criterion_of(int16_t group, int16_t main)
+RwSelection *rw_criterion_of(int16_t group, int16_t main)
 {
     RwCriteria &c = criteria_state();
     const bool catalogue = main >= 0 && main <= 5;
@@ -98,9 +98,9 @@ bool write_criteria(sqlite3 *h, int16_t group, const std::vector<RwPanelCriterio
             return false;
         if (all || none)
             continue;
-        const int16_t n = std::min<int16_t>(c.state->count, static_cast<int16_t>(c.state->values.size()));
+        const int16_t n = std::min<int16_t>(c.state->count, static_cast<int16_t>(c.state->entries.size()));
         for (int16_t k = 0; k < n; ++k) {
-            const auto &[text, id] = c.state->values[static_cast<std::size_t>(k)];
+            const auto &[text, id] = c.state->entries[static_cast<std::size_t>(k)];
             if (!exec_bound(h,
                             "INSERT INTO T02_DefaultValues_DV (DV_MainID, DV_GroupID, DV_SubID, DV_Description, "
                             "DV_ItemID) VALUES (?, ?, ?, ?, ?)",
@@ -270,22 +270,22 @@ std::array<std::string, 3> rw_list_captions(const RwListCode &code)
     return out;
 }
 
-std::string rw_criterion_text(const RwCriterion &c)
+std::string rw_criterion_text(const RwSelection &c)
 {
     if (c.all)
         return "All";
     if (c.none)
         return "None";
     std::string text;
-    const int16_t n = std::min<int16_t>(c.count, static_cast<int16_t>(c.values.size()));
+    const int16_t n = std::min<int16_t>(c.count, static_cast<int16_t>(c.entries.size()));
     for (int16_t k = 0; k < n; ++k)
-        text += (k > 0 ? ", " : "") + rw_trim(c.values[static_cast<std::size_t>(k)].first);
+        text += (k > 0 ? ", " : "") + rw_trim(c.entries[static_cast<std::size_t>(k)].first);
     return text;
 }
 
 namespace frmStart {
 
-bool FillMultiText(RwPanelView &view, const std::string &box, int index, RwCriterion &p_SelDb, int16_t p_MainID,
+bool FillMultiText(RwPanelView &view, const std::string &box, int index, RwSelection &p_SelDb, int16_t p_MainID,
                    int16_t p_GroupID, int16_t p_ArrayCols)
 {
     p_SelDb.count = 0;
@@ -299,7 +299,7 @@ bool FillMultiText(RwPanelView &view, const std::string &box, int index, RwCrite
         mdlSysUtil::ShowMsg(rw_error_text(db.code(), db.error()));
         return false;
     }
-    p_SelDb.values.clear();
+    p_SelDb.entries.clear();
     bool header_none = false;
     std::size_t header_rows = 0;
     for (const auto &row : rows.rows) {
@@ -315,12 +315,12 @@ bool FillMultiText(RwPanelView &view, const std::string &box, int index, RwCrite
             } catch (const std::exception &) {
                 id = 0;
             }
-        p_SelDb.values.emplace_back(rw_text(row[2]), id);
+        p_SelDb.entries.emplace_back(rw_text(row[2]), id);
     }
-    if (p_SelDb.values.empty()) {
+    if (p_SelDb.entries.empty()) {
         (rows.rows.empty() || !header_none ? p_SelDb.all : p_SelDb.none) = true;
     } else {
-        p_SelDb.count = static_cast<int16_t>(p_SelDb.values.size());
+        p_SelDb.count = static_cast<int16_t>(p_SelDb.entries.size());
     }
     view.set_text(box, index, rw_criterion_text(p_SelDb));
     return true;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "reports/panel_view.h"
+#include "reports/select_test.h"
 #include "reports/setup/setup_row.h"
 
 #include <array>
@@ -26,20 +27,15 @@
 
 class RwWorkDb;
 
-// One criterion: its chosen entries (text exactly as the source gave it,
-// and the id; projects carry id 0), how many are valid, and the flags.
-struct RwCriterion {
-    std::vector<std::pair<std::string, int32_t>> values;
-    int16_t count = 0;
-    bool all = false;
-    bool none = false;
-};
+// A criterion's state is an RwSelection (reports/select_test.h): its chosen
+// entries (text exactly as the source gave it, and the id; projects carry
+// 0), how many are valid, and the all and none flags.
 
 // The process-wide criterion states: the catalogues' six criteria by main
 // id, one criterion for each of the other panels.
 struct RwCriteria {
-    std::array<RwCriterion, 6> ItemSelDb, DocSelDb, EoSelDb;
-    RwCriterion DocTreeSelDb, IbomSelDb, MriSelDb, SbomSelDb, CbomSelDb;
+    std::array<RwSelection, 6> ItemSelDb, DocSelDb, EoSelDb;
+    RwSelection DocTreeSelDb, IbomSelDb, MriSelDb, SbomSelDb, CbomSelDb;
 };
 RwCriteria &rw_criteria();
 void rw_reset_criteria();
@@ -58,7 +54,7 @@ struct RwListCode {
 // nullptr for a code the table lacks.
 const RwListCode *rw_list_code(const std::string &code);
 // The state of a criterion of a panel (nullptr for a pair no panel has).
-RwCriterion *rw_criterion_of(int16_t group, int16_t main);
+RwSelection *rw_criterion_of(int16_t group, int16_t main);
 // The most optional columns a code takes (0: no maximum).
 int rw_max_columns(const std::string &code);
 
@@ -75,13 +71,13 @@ RwListSource rw_list_source(const RwListCode &code);
 std::array<std::string, 3> rw_list_captions(const RwListCode &code);
 
 // The box text of a state: "All", "None" or the trimmed texts joined by ", ".
-std::string rw_criterion_text(const RwCriterion &c);
+std::string rw_criterion_text(const RwSelection &c);
 
 namespace frmStart {
 // Loads a criterion from its rows and shows it in the box. The count and
 // both flags are cleared first. False with the error shown when the
 // database failed.
-bool FillMultiText(RwPanelView &view, const std::string &box, int index, RwCriterion &p_SelDb, int16_t p_MainID,
+bool FillMultiText(RwPanelView &view, const std::string &box, int index, RwSelection &p_SelDb, int16_t p_MainID,
                    int16_t p_GroupID, int16_t p_ArrayCols);
 } // namespace frmStart
 
@@ -90,7 +86,7 @@ bool FillMultiText(RwPanelView &view, const std::string &box, int index, RwCrite
 // the error number and text, nothing changed then.
 struct RwPanelCriterion {
     int16_t main;
-    const RwCriterion *state;
+    const RwSelection *state;
     bool with_ids;
 };
 bool rw_save_panel(RwWorkDb &db, const RwSetupValues &columns, int16_t group,

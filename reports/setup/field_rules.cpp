@@ -290,7 +290,7 @@ void SetupEllipsisClosed(RwPanelView &view, const std::string &code)
     const RwListCode *c = rw_list_code(code);
     if (c == nullptr || !c->in_order)
         return;
-    if (const RwCriterion *state = rw_criterion_of(c->group, c->main); state != nullptr && state->none)
+    if (const RwSelection *state = rw_criterion_of(c->group, c->main); state != nullptr && state->none)
         view.set_text(c->box, c->box_index, "None");
 }
 

@@ -31,7 +31,7 @@ RwSelectOk rw_select_ok(RwPanelView &view, const std::string &code,
                         const std::vector<std::pair<std::string, int32_t>> &chosen, bool available_empty)
 {
     const RwListCode *c = rw_list_code(code);
-    RwCriterion *state = c != nullptr ? rw_criterion_of(c->group, c->main) : nullptr;
+    RwSelection *state = c != nullptr ? rw_criterion_of(c->group, c->main) : nullptr;
     if (state == nullptr)
         return RwSelectOk::Closed;
     if (chosen.empty()) {
@@ -59,9 +59,9 @@ RwSelectOk rw_select_ok(RwPanelView &view, const std::string &code,
     // rows would tell the report to use none of the entries the box shows).
     state->all = false;
     state->none = false;
-    state->values.clear();
+    state->entries.clear();
     for (const auto &[text, id] : chosen)
-        state->values.emplace_back(text, c->with_ids ? id : 0);
+        state->entries.emplace_back(text, c->with_ids ? id : 0);
     state->count = static_cast<int16_t>(chosen.size());
     view.set_text(c->box, c->box_index, rw_criterion_text(*state));
     return RwSelectOk::Closed;

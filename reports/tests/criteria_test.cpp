@@ -74,17 +74,17 @@ TEST_F(CriteriaTest, RowsBecomeTheBoxAndTheState)
         {3, "All", true, false, 0},   // DV_All is not what counts
     };
     for (const Case &k : cases) {
-        RwCriterion &s = c.ItemSelDb[static_cast<std::size_t>(k.main)];
+        RwSelection &s = c.ItemSelDb[static_cast<std::size_t>(k.main)];
         ASSERT_TRUE(frmStart::FillMultiText(view_, "txtSetupItemCL", 4, s, k.main, 2, 1));
         EXPECT_EQ(view_.text("txtSetupItemCL", 4), k.box) << k.main;
         EXPECT_EQ(s.all, k.all) << k.main;
         EXPECT_EQ(s.none, k.none) << k.main;
         EXPECT_EQ(s.count, k.count) << k.main;
     }
-    const auto &values = c.ItemSelDb[2].values;
+    const auto &values = c.ItemSelDb[2].entries;
     ASSERT_EQ(values.size(), 2u);
-    EXPECT_EQ(values[0], (std::pair<std::string, int32_t>{" A ", 5}));
-    EXPECT_EQ(values[1], (std::pair<std::string, int32_t>{"B ", 7}));
+    EXPECT_EQ(values[0], (std::pair<std::string, long>{" A ", 5}));
+    EXPECT_EQ(values[1], (std::pair<std::string, long>{"B ", 7}));
     // A refill after an empty choice in the dialog (none flag, count -1)
     // shows the stored entries and no longer tells the builders "none".
     c.ItemSelDb[2].none = true;
@@ -123,7 +123,7 @@ TEST_F(CriteriaTest, ASaveWritesTheRowAndTheCriteriaOrNothing)
     // A write failing part-way leaves the row and the criteria as they were.
     ASSERT_TRUE(db().exec("CREATE TRIGGER no_second BEFORE INSERT ON T02_DefaultValues_DV "
                           "WHEN NEW.DV_SubID = 2 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    c.ItemSelDb[0].values = {{"Q1", 0}, {"Q2", 0}};
+    c.ItemSelDb[0].entries = {{"Q1", 0}, {"Q2", 0}};
     c.ItemSelDb[0].count = 2;
     EXPECT_FALSE(rw_save_panel(db(), {{"DV_ItemCLRepTitle", std::string("Changed")}}, 2, criteria(), &number, &error));
     EXPECT_NE(error.find("refused"), std::string::npos) << error;
@@ -173,7 +173,7 @@ TEST_F(CriteriaTest, TheDialogsOkChecksTheChoice)
     EXPECT_EQ(view_.text("txtSetupItemCL", 5), "All");
     EXPECT_EQ(c.EoSelDb[3].count, 11);
     EXPECT_EQ(view_.text("txtSetupEOCL", 8).rfind("Column 1, Column 2, ", 0), 0u);
-    EXPECT_TRUE(c.ItemSelDb[0].values.empty()); // refused: nothing changed
+    EXPECT_TRUE(c.ItemSelDb[0].entries.empty()); // refused: nothing changed
 }
 
 TEST_F(CriteriaTest, AStoredDateTypeNoEntryHasFallsBack)

@@ -412,7 +412,7 @@ int run(const Args &a)
         // multitext main group cols: the criterion of that panel loaded from its rows
         const auto main = static_cast<int16_t>(std::atoi(arg(a, 1).c_str()));
         const auto group = static_cast<int16_t>(std::atoi(arg(a, 2).c_str()));
-        RwCriterion *state = rw_criterion_of(group, main);
+        RwSelection *state = rw_criterion_of(group, main);
         RwMemoryPanelView view;
         if (state == nullptr || !frmStart::FillMultiText(view, "box", 0, *state, main, group,
                                                          static_cast<int16_t>(std::atoi(arg(a, 3).c_str())))) {
@@ -420,7 +420,7 @@ int run(const Args &a)
         } else {
             std::printf("multitext \"%s\" count %d all %d none %d\n", view.text("box", 0).c_str(), state->count,
                         state->all ? 1 : 0, state->none ? 1 : 0);
-            for (const auto &[text, id] : state->values)
+            for (const auto &[text, id] : state->entries)
                 std::printf("value \"%s\" %d\n", text.c_str(), id);
         }
     } else if (c == "addobject") {
