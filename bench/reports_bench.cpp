@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/rw_bench_app.h"
 #include "bench/rw_bench_db.h"
 #include "platform/esql/esql.h"
 #include "reports/caches.h"
@@ -79,16 +80,6 @@ bool use(benchmark::State &state, bool pg)
     return rwbench::use(state, pg);
 }
 
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "bench_reports";
-    static char *argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication a(argc, argv);
-    return a;
-}
-
 // A QListWidget as the reports logic sees a list.
 class WidgetList final : public RwListView {
 public:
@@ -108,7 +99,7 @@ private:
 
 void BM_FillSelectLists(benchmark::State &state)
 {
-    app();
+    rwbench::app();
     if (!use(state, state.range(0) == 1))
         return;
     QListWidget available, chosen;
@@ -122,7 +113,7 @@ void BM_FillSelectLists(benchmark::State &state)
 
 void BM_FillSelectLists_Ref(benchmark::State &state)
 {
-    app();
+    rwbench::app();
     if (!use(state, state.range(0) == 1))
         return;
     QListWidget available, chosen;

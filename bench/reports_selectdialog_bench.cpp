@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/rw_bench_app.h"
 #include "bench/rw_bench_db.h"
 #include "platform/esql/esql.h"
 #include "programs/Pirlarw/selection_dialog.h"
@@ -61,19 +62,9 @@ bool use(benchmark::State &state, bool pg)
     return rwbench::use(state, pg);
 }
 
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "bench_reports_selectdialog";
-    static char *argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication a(argc, argv);
-    return a;
-}
-
 void BM_SelectDialog(benchmark::State &state)
 {
-    app();
+    rwbench::app();
     if (!use(state, state.range(0) == 1))
         return;
     RwMemoryPanelView view;
@@ -96,7 +87,7 @@ void BM_SelectDialog(benchmark::State &state)
 
 void BM_SelectDialog_Ref(benchmark::State &state)
 {
-    app();
+    rwbench::app();
     if (!use(state, state.range(0) == 1))
         return;
     for (auto _ : state) {
