@@ -34,7 +34,8 @@ int32_t item_data(const RwValue &v)
 namespace mdlConnectDbUtil {
 
 void FillComboFromSql(RwCodeTable *table, RwListView *combo, const std::string &sql, bool clear,
-                      const std::optional<std::string> &preselect, bool show_code)
+                      const std::optional<std::string> &preselect, bool show_code,
+                      const std::vector<std::string> &values)
 {
     rw_set_last_error("");
     if (clear)
@@ -48,7 +49,7 @@ void FillComboFromSql(RwCodeTable *table, RwListView *combo, const std::string &
             selection = i;
     }
     RwRows rows;
-    if (rw_zuv_query(sql, {}, kComboRows, &rows) != 0) {
+    if (rw_zuv_query(sql, values, kComboRows, &rows) != 0) {
         report(rw_zuv_error_text());
         return;
     }

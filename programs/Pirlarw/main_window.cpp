@@ -536,8 +536,11 @@ void MainWindow::fill_details_add(int kind, int16_t n)
 {
     if (!rw().ZuvConnection || n < 1)
         return;
-    if (kind == 1)
+    if (kind == 1) {
         frmStart::FillDetailsItemAdd(view_, state_, n);
+        if (tab_menu_->currentIndex() == 1 && strip(1)->currentIndex() == 8) // the as-built report
+            frmStart::FillASB_SerialNumber(view_);
+    }
     else if (kind == 2)
         frmStart::FillDetailsDocAdd(view_, n);
 }

@@ -388,6 +388,22 @@ void FillDetailsDocAdd(RwPanelView &view, int16_t p_DocIndex)
     (void)mdlIntfFileUtil::SetIntfValue(r, "MY_DOC_PROJECTID", project);
 }
 
+void FillASB_SerialNumber(RwPanelView &view)
+{
+    const std::string key = rw_trim(view.text("txtItemDetailPL", 0)), version = rw_trim(view.text("txtItemDetailPL", 2));
+    RwListView *serials = view.list("cmbSetupItemASB", 2);
+    if (key.empty() || version.empty() || serials == nullptr)
+        return;
+    // Every row with a serial number: the engines differ on whether a blank
+    // one matches the wildcard, so blank ones are left out by name.
+    RwCodeTable codes; // the list's codes are not kept
+    mdlConnectDbUtil::FillComboFromSql(
+        &codes, serials,
+        mdlSysUtil::PrepareSql("SELECT ZZ_ID, SERIAL_NO, CHILD_ITEM, CHILD_REVISION FROM AS_BUILT WHERE CHILD_ITEM = ? "
+                               "AND CHILD_REVISION = ? AND RTRIM(SERIAL_NO) LIKE ? AND RTRIM(SERIAL_NO) <> ''"),
+        true, std::nullopt, false, {key, version, rw().ZuvWildcard.empty() ? "%" : rw().ZuvWildcard});
+}
+
 void FillComBomEndItem(RwPanelView &view, frmStartState &state, uint8_t p_Index)
 {
     if (clsProjectDataOps::GetProjEffect() != 1)

@@ -67,6 +67,9 @@ void CompareRowFromDetails(RwPanelView &view, int index);
 // item p_ItemIndex; the document details' project.
 void FillDetailsItemAdd(RwPanelView &view, frmStartState &state, int16_t p_ItemIndex);
 void FillDetailsDocAdd(RwPanelView &view, int16_t p_DocIndex);
+// The as-built panel's serial numbers of the item shown (nothing when its
+// key or version is empty).
+void FillASB_SerialNumber(RwPanelView &view);
 // The end-item list of a compare row (1 or 2), in effectivity mode 1 only.
 void FillComBomEndItem(RwPanelView &view, frmStartState &state, uint8_t p_Index);
 

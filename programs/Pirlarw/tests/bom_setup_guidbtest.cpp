@@ -8,6 +8,8 @@
 #include "reports/rw_state.h"
 #include "reports/setup/field_rules.h"
 #include "reports/setup/fill_save.h"
+#include "reports/sys_util.h"
+#include "reports/tests/rw_list_panel_view.h"
 #include "reports/tests/rw_product_fixture.h"
 #include "reports/work_db.h"
 
@@ -21,6 +23,7 @@
 #include <QToolButton>
 
 #include <cstdlib>
+#include <tuple>
 #include <memory>
 
 namespace {
@@ -34,7 +37,7 @@ protected:
         RwFixture::SetUp();
         if (HasFatalFailure())
             return;
-        connect({"ITEM", "ITEM_PROJECT", "PROJ_CONFIG", "PROJECT"});
+        connect({"ITEM", "ITEM_PROJECT", "PROJ_CONFIG", "PROJECT", "AS_BUILT"});
         ASSERT_TRUE(mdlAccesDbUtil::LoadComboLists());
         rw_pin_setup_today(20240315);
         const struct {
@@ -143,4 +146,23 @@ TEST_F(BomSetupTest, OtherModesDisableAndEmptyTheSerialFields)
     EXPECT_FALSE(control("txtSetupItemIBOM(4)")->isEnabled());
     EXPECT_FALSE(control("cmbDbItemDetailAdd(0)")->isEnabled());
     EXPECT_EQ(control<QComboBox>("cmbDbItemDetailAdd(0)")->count(), 0);
+}
+
+TEST_F(BomSetupTest, TheAsBuiltSerialNumbersAreThoseOfTheItemShown)
+{
+    for (const auto &[id, serial, item] : {std::tuple{"1", "S-2", "I1"}, std::tuple{"2", "S-1", "I1"},
+                                          std::tuple{"3", "", "I1"}, std::tuple{"4", "S-9", "I2"}})
+        put("AS_BUILT", {{"ZZ_ID", id}, {"SERIAL_NO", serial}, {"CHILD_ITEM", item}, {"CHILD_REVISION", "A"}});
+    RwListPanelView view;
+    view.set_text("txtItemDetailPL", 0, "I1 ");
+    view.set_text("txtItemDetailPL", 2, "A");
+    frmStart::FillASB_SerialNumber(view);
+    const RwMemoryList &serials = view.lists["cmbSetupItemASB(2)"];
+    ASSERT_EQ(serials.count(), 2) << last_box();
+    EXPECT_EQ(rw_trim(serials.text(0)) + "," + rw_trim(serials.text(1)), "S-2,S-1");
+    EXPECT_EQ(serials.selected(), 0);
+    // No version: the list keeps what it holds.
+    view.set_text("txtItemDetailPL", 2, " ");
+    frmStart::FillASB_SerialNumber(view);
+    EXPECT_EQ(view.lists["cmbSetupItemASB(2)"].count(), 2);
 }

@@ -421,7 +421,7 @@ int run(const Args &a)
             std::printf("multitext \"%s\" count %d all %d none %d\n", view.text("box", 0).c_str(), state->count,
                         state->all ? 1 : 0, state->none ? 1 : 0);
             for (const auto &[text, id] : state->entries)
-                std::printf("value \"%s\" %d\n", text.c_str(), id);
+                std::printf("value \"%s\" %ld\n", text.c_str(), id);
         }
     } else if (c == "addobject") {
         std::printf("addobject %s\n", yes(AddObjectDetails(static_cast<int16_t>(std::atoi(arg(a, 1).c_str())), arg(a, 2), arg(a, 3))));
