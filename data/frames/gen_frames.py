@@ -69,6 +69,8 @@ class Field:
     gr_attr: int = 0  # DATA_GR_ATTR_ID: a row of GR_ATTRS
     data_w: int = 0  # DATA_X_SIZE, DATA_Y_SIZE: the value's box (0: from its length, one line)
     data_h: int = 0
+    visible: int = 2  # VISIBILITY: 0 a hidden column or field (its value still kept and read)
+    ref_type: str = " "  # REF_TYPE_NAME: the user-defined type a combo box offers
 
 
 @dataclass
@@ -788,19 +790,19 @@ def generate():
                     frf_links.append(row([("FRM_OBJ_ID", obj_id), ("ORDER_NO", n), ("FLD_USAGE", usage),
                                           ("FRM_FLD_ID", f.id), ("MANDATORY", 0),
                                           ("DFLT_TEXT_BUTTON", f.default if f.kind in (TEXT_BUTTON, RADIO_BUTTON) else 0),
-                                          ("VISIBILITY", 2), ("FLD_ACCESS", f.access), ("METHOD_ACCESS", f.access),
+                                          ("VISIBILITY", f.visible), ("FLD_ACCESS", f.access), ("METHOD_ACCESS", f.access),
                                           ("DATA_X_LOCATION", 0), ("DATA_Y_LOCATION", 0), ("DATA_GR_ATTR_ID", f.gr_attr),
                                           ("TIT_X_LOCATION", 0), ("TIT_Y_LOCATION", 0), ("TIT_GR_ATTR_ID", 0),
                                           ("OBLIGATORY", 0)]))
                 key = (usage, f.id)
                 if key in seen_fields:
-                    if seen_fields[key] != (f.kind, f.title, f.name, f.cls):
+                    if seen_fields[key] != (f.kind, f.title, f.name, f.cls, f.ref_type):
                         raise SystemExit("%s/%s/%s: two fields stored as %s" % (fr.id, obj_id, f.id, key))
                     continue
-                seen_fields[key] = (f.kind, f.title, f.name, f.cls)
+                seen_fields[key] = (f.kind, f.title, f.name, f.cls, f.ref_type)
                 ref = f.id if f.kind == MENU_ITEM and (o.kind == MENUBAR or f.id in menus) else " "
                 fields.append(row([("FLD_USAGE", usage), ("FRM_FLD_ID", f.id), ("TEMPL_FLD_ID", " "),
-                                   ("NAME", f.name), ("CLASS", f.cls), ("REF_TYPE_NAME", " "),
+                                   ("NAME", f.name), ("CLASS", f.cls), ("REF_TYPE_NAME", f.ref_type),
                                    ("REF_TYPE_ATTR", " "), ("REF_FRM_OBJ_ID", ref), ("FRM_FLD_TYPE", f.kind),
                                    ("FLD_TITLE", f.title), ("TITLE_LANGUAGE", 0), ("TITLE_JUST", 0),
                                    ("DATA_LANGUAGE", 0), ("DATA_JUST", 0), ("DATA_TYPE", f.data_type),

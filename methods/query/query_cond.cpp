@@ -2,12 +2,15 @@
 // the query frame (see query_cond.h).
 #include "methods/query/query_cond.h"
 
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/result.h"
 #include "core/strutil.h"
+#include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
@@ -65,6 +68,35 @@ bool known_operator(const std::string &op)
     return false;
 }
 
+// The operators of the condition panel's Operator list by the value id it
+// stores (the values of the code type QUERY_OPER, in the same order).
+constexpr std::array<const char *, 6> kListOperators{"=", ">", "<", "<>", ">=", "<="};
+
+// The operator of the condition panel: the text of the value id chosen in its
+// list, or the text typed into a plain field; empty when none is chosen. An id
+// the list does not know comes back as its number, which no operator matches.
+std::string panel_operator(FrmObject *panel)
+{
+    FrmField *f = panel ? FRM_GetFldByID("OPERATION", panel) : nullptr;
+    if (!f)
+        return {};
+    if (f->data_type != KDT_SHORT_TYPE)
+        return field_text(panel, "OPERATION", 0);
+    const void *v = FRM_Fro_GetValueByID(panel, "OPERATION", 0);
+    if (!v)
+        return {};
+    short id = 0;
+    std::memcpy(&id, v, sizeof id);
+    if (id == KDT_EMPTY_SHORT)
+        return {};
+    if (id < 0 || static_cast<std::size_t>(id) >= kListOperators.size())
+        return std::to_string(id);
+    return kListOperators[static_cast<std::size_t>(id)];
+}
+
+// Longest title a condition row holds (the list's ATTR_EXT_NAME column).
+constexpr std::size_t kTitleLength = 32;
+
 } // namespace
 
 Rc QUER_AddCondition(MethCtx *ctx, uint16_t)
@@ -81,7 +113,7 @@ Rc QUER_AddCondition(MethCtx *ctx, uint16_t)
     const std::string attr = field_text(attrs, "ATTR_NAME", row);
     if (attr.empty())
         return mess_report("E-0248-COMM-NO_SELECTED_ROWS", AREA);
-    std::string op = panel ? field_text(panel, "OPERATION", 0) : std::string();
+    std::string op = panel_operator(panel);
     if (op.empty())
         op = field_text(attrs, "OPERATION", row);
     if (op.empty())
@@ -98,6 +130,7 @@ Rc QUER_AddCondition(MethCtx *ctx, uint16_t)
     const std::pair<const char *, std::string> values[] = {
         {"SPEC_DIVIDERS", divider.substr(0, 9)},
         {"ALIAS", field_text(attrs, "ALIAS", row)},
+        {"ATTR_EXT_NAME", field_text(attrs, "ATTR_EXT_NAME", row).substr(0, kTitleLength)},
         {"ATTR_NAME", attr},
         {"OPERATION", op},
         {"VALUE", panel ? field_text(panel, "VALUE", 0) : std::string()},
@@ -109,6 +142,30 @@ Rc QUER_AddCondition(MethCtx *ctx, uint16_t)
     if (FRM_Tbl_AddRow(conds, d.d, 0, 0, conds->widget != nullptr) != RC_OK)
         return RC_FAILED;
     (void)FRM_Tbl_Refresh(conds);
+    return RC_OK;
+}
+
+Rc QUER_ConditionTitles(FrmFrame *frame, FrmObject *conds)
+{
+    Array *rows = gen::is_list(conds) ? frm_array_of(conds) : nullptr;
+    FrmObject *attrs = frame ? FRM_GetObjByID("QUERY_ATTR_LBOX", frame) : nullptr;
+    if (!rows || !FRM_GetFldByID("ATTR_EXT_NAME", conds))
+        return RC_OK;
+    Array *listed = attrs && gen::is_list(attrs) ? frm_array_of(attrs) : nullptr;
+    const int32_t known = listed ? listed->row_count : 0;
+    for (int32_t r = 0; r < rows->row_count; ++r) {
+        const std::string name = field_text(conds, "ATTR_NAME", r), alias = field_text(conds, "ALIAS", r);
+        // An attribute the class no longer has keeps its column name.
+        std::string title = name;
+        for (int32_t a = 0; a < known; ++a)
+            if (field_text(attrs, "ATTR_NAME", a) == name && field_text(attrs, "ALIAS", a) == alias) {
+                title = field_text(attrs, "ATTR_EXT_NAME", a);
+                break;
+            }
+        title = title.substr(0, kTitleLength);
+        if (ArraySetValueType(rows, r, "ATTR_EXT_NAME", KDT_STR_TYPE, title.c_str()) != RC_OK)
+            return RC_FAILED;
+    }
     return RC_OK;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/result.h"
+#include "gui/frame.h"
 #include "meta/methods/meth_ctx.h"
 
 // QueryAddCond: target the condition list; options ATTR_LBOX (default
@@ -21,6 +22,12 @@
 // QueryFileChoice: the calling frame's panel (target) DIRECTORY and FILE
 // become the FILE entity of the frame it was opened from. 1, 3 (reported).
 [[nodiscard]] Rc QUER_FileChoice(MethCtx *ctx, uint16_t group);
+
+// The titles of the condition rows (ATTR_EXT_NAME) from the rows of the same
+// attribute and alias in the frame's attribute list QUERY_ATTR_LBOX, as the
+// rows of a saved query come back without them or with old ones; a row whose
+// attribute is not listed shows its column name. 1, 3.
+[[nodiscard]] Rc QUER_ConditionTitles(FrmFrame *frame, FrmObject *conds);
 
 // Registers QueryAddCond and QueryFileChoice.
 [[nodiscard]] Rc QCND_RegisterMethods();

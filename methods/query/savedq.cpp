@@ -27,6 +27,7 @@
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_options.h"
 #include "methods/common/gen_util.h"
+#include "methods/query/query_cond.h"
 
 namespace {
 
@@ -221,7 +222,9 @@ Rc QUER_MainLboxInit(MethCtx *ctx, uint16_t)
                 return rc;
         }
     }
-    return load_rows(path, ctx->target, "TITLE", title);
+    if (load_rows(path, ctx->target, "TITLE", title) != RC_OK)
+        return RC_FAILED;
+    return QUER_ConditionTitles(ctx->frame, ctx->target);
 }
 
 Rc METH_InsertToFile(MethCtx *ctx, uint16_t)
@@ -347,6 +350,8 @@ Rc QUER_GetQuery(MethCtx *ctx, uint16_t)
         if (rc == RC_FAILED)
             return RC_FAILED;
         if (rc == RC_OK && load_rows(path, ctx->target, "OBJECT_NAME", str_rtrimmed(ctx->target->id) + "-" + cls) != RC_OK)
+            return RC_FAILED;
+        if (rc == RC_OK && QUER_ConditionTitles(ctx->frame, ctx->target) != RC_OK)
             return RC_FAILED;
     }
     ctx->target->pending = 1;

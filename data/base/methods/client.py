@@ -19,3 +19,11 @@ METHODS = [
 ]
 
 DICTIONARY = []
+
+# The operators of a query condition, as the query frame's Operator list
+# offers them; the value ids are the ones the condition rows are built from
+# (methods/query/query_cond.cpp), so they never change.
+UDT_VALUES = [
+    ("QUERY_OPER", [(0, "EQ", "="), (1, "GT", ">"), (2, "LT", "<"), (3, "NE", "<>"), (4, "GE", ">="),
+                    (5, "LE", "<=")]),
+]

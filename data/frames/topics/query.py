@@ -60,6 +60,7 @@ def add(pkg):
     PANEL, LIST, BUTTONS, RADIO = pkg.PANEL, pkg.LIST, pkg.BUTTONS, pkg.RADIO_PANEL
     TEXT_BUTTON, TEXT_EDIT, CHECK_BUTTON = pkg.TEXT_BUTTON, pkg.TEXT_EDIT, pkg.CHECK_BUTTON
     RADIO_BUTTON = pkg.RADIO_BUTTON
+    COMBO_BOX = pkg.KINDS["FRM_FLD_COMBO_BOX"]
     SELECT, OPEN, ACTIVATE = pkg.EV_SELECT, pkg.EV_OPEN, pkg.EV_ACTIVATE
     pkg.METHODS.extend(METHODS)
     for key, value in DICTIONARY.items():
@@ -78,12 +79,19 @@ def add(pkg):
     qbd = Frame("QBD_FRAME", "T_QBD", [
         Obj("QUERY_TIT_PNL", PANEL, [Field("QUERY_TIT", TEXT_EDIT, " ", length=80, data_type=1, access=0)], w=990, h=34,
             events=[Event(OPEN, "QueryTitleInit", " ", "QUERY_TIT_PNL")]),
-        Obj("QUERY_ATTR_LBOX", LIST, [text("ATTR_EXT_NAME", "F_QATTR"), text("ATTR_NAME", "F_QATTR_NAME"),
+        # The attributes by their titles; the column name the query is built
+        # from stays in the row, hidden.
+        Obj("QUERY_ATTR_LBOX", LIST, [text("ATTR_EXT_NAME", "F_QATTR"), text("ATTR_NAME", "F_QATTR_NAME", visible=0),
                                       text("ALIAS", "F_QALIAS"), text("CLASS_NAME", "F_QCLASS", 63),
                                       text("OPERATION", "F_QOPER", 2)],
             y=35, w=420, h=280, select_mode=4,
             events=[Event(OPEN, "QBDAttrLboxInit", " ", "QUERY_ATTR_LBOX"), Event(ACTIVATE, "QueryAddCond", " ", conds)]),
-        Obj("QUERY_COND_PNL", PANEL, [text("SPEC_DIVIDERS", "F_QDIVIDER", 9), text("OPERATION", "F_QOPER", 2),
+        # The operator is chosen from a list (the values of QUERY_OPER, filled
+        # as the field takes the focus); the condition row gets its text.
+        Obj("QUERY_COND_PNL", PANEL, [text("SPEC_DIVIDERS", "F_QDIVIDER", 9),
+                                      Field("OPERATION", COMBO_BOX, "F_QOPER", length=6, data_type=SHORT,
+                                            ref_type="QUERY_OPER",
+                                            events=[Event(SELECT, "FillCBox", " ", "QUERY_COND_PNL")]),
                                       text("VALUE", "F_QVALUE", 40)], x=430, y=35, w=560, h=130),
         Obj("QUERY_CASE", PANEL, [Field("CASE_SENSE", CHECK_BUTTON, "F_CASE_SENSE", length=2, data_type=SHORT)],
             x=430, y=170, w=560, h=44),
@@ -93,7 +101,8 @@ def add(pkg):
                                        for f in ("RBUT_REPLACE", "RBUT_APPEND", "RBUT_INTRSCTN")],
             x=430, y=219, w=560, h=96),
         Obj(conds, LIST, [text("SPEC_DIVIDERS", "F_QDIVIDER", 9), text("ALIAS", "F_QALIAS"),
-                          text("ATTR_NAME", "F_QATTR_NAME"), text("OPERATION", "F_QOPER", 2),
+                          text("ATTR_EXT_NAME", "F_QATTR"), text("ATTR_NAME", "F_QATTR_NAME", visible=0),
+                          text("OPERATION", "F_QOPER", 2),
                           text("VALUE", "F_QVALUE", 40),
                           Field("VALUE_ID", TEXT_EDIT, "F_QVALUE_ID", length=2, data_type=SHORT)],
             y=325, w=990, h=230, select_mode=4, events=[Event(OPEN, "QueMainLboxInit", "QTYPE=QBD", conds)]),

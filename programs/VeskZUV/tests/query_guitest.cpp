@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QItemSelectionModel>
 
 #include <sys/wait.h>
@@ -33,6 +34,7 @@
 #include "programs/VeskZUV/tests/client_session.h"
 #include "testsupport/kit/kit_driver.h"
 #include "testsupport/scratch_db.h"
+#include "testsupport/table_rows.h"
 
 namespace {
 
@@ -281,4 +283,111 @@ TEST_F(QueryFrame, OpensWithNothingSelectedAndOneModeChosen)
     EXPECT_EQ(0u, ui.pending_answers()) << testing::PrintToString(codes());
     for (const std::string &c : codes())
         EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
+}
+
+namespace {
+
+// The texts a list shows: its column titles and the cells of its shown
+// columns.
+std::vector<std::string> shown_texts(FrmFrame *frame, const char *object)
+{
+    std::vector<std::string> out;
+    FrmObject *o = FRM_GetObjByID(object, frame);
+    KitListBox *box = o ? kit_lbox_of(o->widget) : nullptr;
+    if (!box)
+        return out;
+    for (int c = 0; c < box->model()->columnCount(); ++c) {
+        if (box->isColumnHidden(c))
+            continue;
+        out.push_back(box->model()->headerData(c, Qt::Horizontal).toString().trimmed().toStdString());
+        for (int r = 0; r < box->model()->rowCount(); ++r)
+            out.push_back(box->model()->index(r, c).data().toString().trimmed().toStdString());
+    }
+    return out;
+}
+
+bool shows(const std::vector<std::string> &texts, const std::string &text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+} // namespace
+
+// The operator is picked from its list by keys, the attributes and the
+// condition read by their titles: ">=" on the item number loads exactly the
+// items from that number on, and the condition comes back titled when the
+// frame opens again with the last query.
+TEST_F(QueryFrame, OperatorChosenFromItsListFindsTheItemsFromAKeyOn)
+{
+    KitDriver ui;
+    log_in(ui);
+    std::vector<std::string> attr_texts, cond_texts, restored_texts, operators, found;
+    std::vector<std::string> expected;
+    std::string chosen_operator, condition_operator, condition_title;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        expected = testrows::select_rows("SELECT ITEM_KEY FROM ITEM WHERE ITEM_KEY >= 'PN-100005' ORDER BY ITEM_KEY");
+        FrmFrame *list = open_list(ui, main, "ITEM");
+        ASSERT_NE(nullptr, list);
+        ui.answer_modal([&](FrmFrame *query) {
+            attr_texts = shown_texts(query, "QUERY_ATTR_LBOX");
+            EXPECT_TRUE(choose_attribute(ui, query, "ITEM_KEY"));
+            // The operator list opened with F4, four rows down from "=" to
+            // ">=", taken with Return.
+            ui.click(query, "QUERY_COND_PNL", "OPERATION");
+            ui.settle();
+            ui.key_press(Qt::Key_F4);
+            ui.settle();
+            for (int down = 0; down < 4; ++down)
+                ui.key_press(Qt::Key_Down);
+            ui.key_press(Qt::Key_Return);
+            ui.settle();
+            if (auto *combo = qobject_cast<QComboBox *>(ui.widget(query, "QUERY_COND_PNL", "OPERATION"))) {
+                for (int i = 0; i < combo->count(); ++i)
+                    operators.push_back(combo->itemText(i).toStdString());
+                chosen_operator = combo->currentText().toStdString();
+            }
+            ui.click_and_type(query, "QUERY_COND_PNL", "VALUE", "PN-100005");
+            ui.press(query, "QUERY_BTNS", "ADD_COND");
+            ui.settle();
+            const int32_t last = rows_of(query, "QUERY_LBOX") - 1;
+            condition_operator = cell(query, "QUERY_LBOX", last, "OPERATION");
+            condition_title = cell(query, "QUERY_LBOX", last, "ATTR_EXT_NAME");
+            cond_texts = shown_texts(query, "QUERY_LBOX");
+            ui.press(query, "QUERY_BTNS", "RUN");
+        });
+        ui.press(list, "ITEM_LIST_BTNS", "QUERY");
+        ui.settle();
+        for (int32_t r = 0; r < rows_of(list, "ITEM_LIST"); ++r)
+            found.push_back(cell(list, "ITEM_LIST", r, "ITEM_KEY"));
+        ui.answer_modal([&](FrmFrame *query) {
+            restored_texts = shown_texts(query, "QUERY_LBOX");
+            ui.press(query, "QUERY_BTNS", "CLOSE");
+        });
+        ui.press(list, "ITEM_LIST_BTNS", "QUERY");
+        ui.settle();
+        ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_EQ(0u, ui.pending_answers()) << testing::PrintToString(codes());
+    for (const std::string &c : codes())
+        EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
+
+    EXPECT_EQ((std::vector<std::string>{"=", ">", "<", "<>", ">=", "<="}), operators);
+    EXPECT_EQ(">=", chosen_operator);
+    EXPECT_EQ(">=", condition_operator);
+    EXPECT_EQ("Item number", condition_title);
+    // Titles on screen, never the column names the query is built from.
+    for (const auto *texts : {&attr_texts, &cond_texts, &restored_texts})
+        for (const char *raw : {"ITEM_KEY", "DATE_APPROVAL"})
+            EXPECT_FALSE(shows(*texts, raw)) << raw << " in " << testing::PrintToString(*texts);
+    EXPECT_TRUE(shows(attr_texts, "Item number")) << testing::PrintToString(attr_texts);
+    EXPECT_TRUE(shows(cond_texts, "Item number")) << testing::PrintToString(cond_texts);
+    EXPECT_TRUE(shows(restored_texts, "Item number")) << testing::PrintToString(restored_texts);
+
+    // Exactly the stored items from PN-100005 on, every revision.
+    ASSERT_FALSE(expected.empty());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(expected, found);
 }
