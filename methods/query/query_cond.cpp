@@ -148,9 +148,16 @@ Rc QUER_AddCondition(MethCtx *ctx, uint16_t)
 Rc QUER_ConditionTitles(FrmFrame *frame, FrmObject *conds)
 {
     Array *rows = gen::is_list(conds) ? frm_array_of(conds) : nullptr;
-    FrmObject *attrs = frame ? FRM_GetObjByID("QUERY_ATTR_LBOX", frame) : nullptr;
-    if (!rows || !FRM_GetFldByID("ATTR_EXT_NAME", conds))
-        return RC_OK;
+    short title_col = -1;
+    if (rows)
+        MDscFindValue(rows->descr, "ATTR_EXT_NAME", &title_col);
+    if (title_col < 0)
+        return RC_OK; // a condition list without titles
+    // Looked up quietly: a query frame without an attribute list is no error.
+    FrmObject *attrs = nullptr;
+    for (short i = 0; frame && i < frame->object_count && !attrs; ++i)
+        if (str_rtrimmed(frame->objects[i].id) == "QUERY_ATTR_LBOX")
+            attrs = &frame->objects[i];
     Array *listed = attrs && gen::is_list(attrs) ? frm_array_of(attrs) : nullptr;
     const int32_t known = listed ? listed->row_count : 0;
     for (int32_t r = 0; r < rows->row_count; ++r) {
@@ -163,7 +170,7 @@ Rc QUER_ConditionTitles(FrmFrame *frame, FrmObject *conds)
                 break;
             }
         title = title.substr(0, kTitleLength);
-        if (ArraySetValueType(rows, r, "ATTR_EXT_NAME", KDT_STR_TYPE, title.c_str()) != RC_OK)
+        if (ArraySetValueTypeN(rows, r, title_col, KDT_STR_TYPE, title.c_str()) != RC_OK)
             return RC_FAILED;
     }
     return RC_OK;
