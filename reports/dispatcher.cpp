@@ -1,6 +1,9 @@
 // reports/dispatcher.cpp - the print dispatcher.
 #include "reports/dispatcher.h"
 
+#include "reports/compare/cbom.h"
+#include "reports/compare/customer_export.h"
+#include "reports/compare/item_reports.h"
 #include "reports/connect_db.h"
 #include "reports/items/item_reports.h"
 #include "reports/report_run.h"
@@ -25,6 +28,10 @@ std::map<std::pair<int, int>, RwBuilder> &builders()
         rw_item_report_builders(t); // item tabs 0, 1, 2; document tabs 0, 2
         t[{1, 4}] = mdlCrystalItemIBOM::PrintIndentedBOM;
         t[{1, 7}] = mdlCrystalItemSBOM::PrintSBOM;
+        t[{1, 6}] = mdlCrystalItemCBOM::PrintCompareBOM;
+        t[{1, 8}] = mdlCrystalItemASB::PrintAsBuilt;
+        t[{1, 9}] = mdlCrystalItemWU::PrintWhereUsed;
+        t[{1, 10}] = mdlCrystalItemFN::PrintFindNumber;
         return t;
     }();
     return table;
@@ -343,6 +350,14 @@ void cmdPrint_Click(RwPanelView &view, int16_t index, RwReportHost *host)
     if (s.PrintMode == 2 && print_all)
         mdlSysUtil::ShowMsg("Report on Current Object Only ", "Attention", "W");
     const bool multi = !(kind == 1 && tab == 6) || s.CurrentTitle == s.TitleDelta || s.CurrentTitle == s.TitleLogistic;
+    CustomerRefreshMode refresh{};
+    if (kind == 1 && tab == 6 && s.PrintMode != 2 && print_all && rw_refresh_mode(&refresh)) {
+        if (host != nullptr)
+            host->close_all();
+        mdlCustomization::RunCustomerRefresh(view, host, template_name);
+        after_object(view);
+        return;
+    }
     if (s.PrintMode != 2 && multi && print_all) {
         count = kind == 1 ? s.IntfItemCount : kind == 2 ? s.IntfDocCount : kind == 3 ? s.IntfEoCount
                                              : kind == 4 ? s.IntfFolderCount : 0;
@@ -364,6 +379,8 @@ void cmdPrint_Click(RwPanelView &view, int16_t index, RwReportHost *host)
         run.kind = kind;
         run.tab = tab;
         run.serial_effectivity = serial_effectivity;
+        run.host = host;
+        run.template_name = template_name;
         const auto branch = kBranches.find({kind, tab});
         if (mdlCrystalUtil::CheckReportSetup(view)) {
             rw_ui().wait_cursor(true);

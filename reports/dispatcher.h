@@ -52,6 +52,8 @@ struct RwObjectRun {
     std::vector<std::string> formulas;  // sized by the branch, filled by the setup reader
     std::vector<std::string> sections;  // five when the report uses section formats
     int16_t section_count = 0;
+    RwReportHost *host = nullptr;  // where a branch that prints more than once prints
+    std::string template_name;
 };
 
 // A report's builder, setup reader and query setter in one: true when its
