@@ -1,16 +1,11 @@
 // reports/dispatcher.cpp - the print dispatcher.
 #include "reports/dispatcher.h"
 
-#include "reports/compare/cbom.h"
-#include "reports/compare/customer_export.h"
-#include "reports/compare/item_reports.h"
 #include "reports/connect_db.h"
-#include "reports/items/item_reports.h"
+#include "reports/from_tabs.h"
 #include "reports/report_run.h"
 #include "reports/rw_state.h"
 #include "reports/rw_ui.h"
-#include "reports/structure/ibom.h"
-#include "reports/structure/sbom.h"
 #include "reports/sys_util.h"
 #include "reports/work_db.h"
 
@@ -25,13 +20,7 @@ std::map<std::pair<int, int>, RwBuilder> &builders()
 {
     static std::map<std::pair<int, int>, RwBuilder> table = [] {
         std::map<std::pair<int, int>, RwBuilder> t;
-        rw_item_report_builders(t); // item tabs 0, 1, 2; document tabs 0, 2
-        t[{1, 4}] = mdlCrystalItemIBOM::PrintIndentedBOM;
-        t[{1, 7}] = mdlCrystalItemSBOM::PrintSBOM;
-        t[{1, 6}] = mdlCrystalItemCBOM::PrintCompareBOM;
-        t[{1, 8}] = mdlCrystalItemASB::PrintAsBuilt;
-        t[{1, 9}] = mdlCrystalItemWU::PrintWhereUsed;
-        t[{1, 10}] = mdlCrystalItemFN::PrintFindNumber;
+        rw_report_builder_table(t);
         return t;
     }();
     return table;
@@ -350,11 +339,11 @@ void cmdPrint_Click(RwPanelView &view, int16_t index, RwReportHost *host)
     if (s.PrintMode == 2 && print_all)
         mdlSysUtil::ShowMsg("Report on Current Object Only ", "Attention", "W");
     const bool multi = !(kind == 1 && tab == 6) || s.CurrentTitle == s.TitleDelta || s.CurrentTitle == s.TitleLogistic;
-    CustomerRefreshMode refresh{};
-    if (kind == 1 && tab == 6 && s.PrintMode != 2 && print_all && rw_refresh_mode(&refresh)) {
+    const bool refresh = !s.AppTitle.empty() && (s.CurrentTitle == s.TitleDelta || s.CurrentTitle == s.TitleLogistic);
+    if (kind == 1 && tab == 6 && s.PrintMode != 2 && print_all && refresh) {
         if (host != nullptr)
             host->close_all();
-        mdlCustomization::RunCustomerRefresh(view, host, template_name);
+        rw_customer_refresh(view, host, template_name);
         after_object(view);
         return;
     }
