@@ -3,6 +3,7 @@
 
 #include "reports/caches.h"
 #include "reports/compare/customer_export.h"
+#include "reports/compare/link_designators.h"
 #include "reports/connect_db.h"
 #include "reports/intf_file.h"
 #include "reports/items/part_list_queries.h"
@@ -29,21 +30,13 @@ RwWorkDb &local_db()
     return *rw().LocalDb;
 }
 
-RwRows read(const std::string &sql, const std::vector<std::string> &values)
-{
-    RwRows rows;
-    if (rw_zuv_query(mdlSysUtil::PrepareSql(sql), values, 0, &rows) != 0)
-        throw RwBuildError(40002, rw_zuv_error_text());
-    return rows;
-}
-
 std::string trimmed(const RwRows &rows, const char *column)
 {
     return rw_trim(rw_text(rows.at(0, column)));
 }
 
 // The line of one structure row, with its item revision's attributes.
-std::unique_ptr<CItem_Details> line_of(const StructureRow &p, const RwRows *item)
+std::unique_ptr<CItem_Details> line_of(const StructureRow &p, const RwRows *item, const LinkDesignators &designators)
 {
     const int customize = rw().CustomizeCode;
     auto d = std::make_unique<CItem_Details>();
@@ -77,10 +70,7 @@ std::unique_ptr<CItem_Details> line_of(const StructureRow &p, const RwRows *item
             d->SEARCH_KEY2 = trimmed(*item, "SEARCH_KEY2");
         }
     }
-    d->Ref_Des = mdlCrystalItemTree::BuildRefDesText(
-        read("SELECT DESIGNATION_KEY, DESIGNATION_SIDE FROM REF_DES_DEF WHERE DESIGNATION_LOAD = 1"
-             " AND PARENT_ITEM = ? AND CHILD_ITEM = ? AND FIND_NO = ? AND PARENT_REVISION = ?",
-             {p.ParentItem, p.ChildItem, p.FindNo, p.ParentRevision}));
+    d->Ref_Des = designators.text(p.ParentItem, p.ParentRevision, p.ChildItem, p.FindNo);
     return d;
 }
 
@@ -104,6 +94,8 @@ void read_side(const CompareRequest &r, const CompareItemRef &root, int32_t date
     for (int32_t i = 1; i <= count; ++i)
         pairs.emplace_back(rows[static_cast<std::size_t>(i)].ChildItem, rows[static_cast<std::size_t>(i)].ChildRevision);
     const auto items = rw_rows_by_pair(sql, "ITEM_KEY", "REVISION", pairs);
+    LinkDesignators designators;
+    designators.prefetch(parents_of(rows, count));
     const auto name_of = [&items](const std::string &key, const std::string &revision) {
         const auto it = items.find({key, revision});
         return it == items.end() ? std::string() : trimmed(it->second, "ITEM_NAME");
@@ -114,7 +106,7 @@ void read_side(const CompareRequest &r, const CompareItemRef &root, int32_t date
         progress.show("Read Item: " + std::to_string(i));
         const auto it = items.find({p.ChildItem, p.ChildRevision});
         const bool top = p.Level == 1;
-        bom.MergeItem(line_of(p, it == items.end() ? nullptr : &it->second), p.Level, side,
+        bom.MergeItem(line_of(p, it == items.end() ? nullptr : &it->second, designators), p.Level, side,
                       top ? root.Key : p.ParentItem, top ? root.Name : name_of(p.ParentItem, p.ParentRevision),
                       r.Criteria, by);
     }

@@ -3,6 +3,7 @@
 #include "reports/compare/item_reports.h"
 
 #include "reports/caches.h"
+#include "reports/compare/link_designators.h"
 #include "reports/connect_db.h"
 #include "reports/dispatcher.h"
 #include "reports/product_query.h"
@@ -20,14 +21,6 @@ const std::vector<std::string> kColumns = {"seq",     "Level",    "Find_No", "It
                                            "Quantity", "Description", "UOM", "MAKE_BUY", "Status",
                                            "SEARCH_KEY2", "ENG_ITEM_REF", "Reference_Designation"};
 
-RwRows read(const std::string &sql, const std::vector<std::string> &values)
-{
-    RwRows rows;
-    if (rw_zuv_query(mdlSysUtil::PrepareSql(sql), values, 0, &rows) != 0)
-        throw RwBuildError(40002, rw_zuv_error_text());
-    return rows;
-}
-
 bool build(const StructureRows &rows, int32_t count, WorkTableWriter &table, RwPanelView *view)
 {
     const int customize = rw().CustomizeCode;
@@ -39,6 +32,8 @@ bool build(const StructureRows &rows, int32_t count, WorkTableWriter &table, RwP
     for (int32_t i = 1; i <= count; ++i)
         pairs.emplace_back(rows[static_cast<std::size_t>(i)].ChildItem, rows[static_cast<std::size_t>(i)].ChildRevision);
     const auto items = rw_rows_by_pair(sql, "ITEM_KEY", "REVISION", pairs);
+    LinkDesignators designators;
+    designators.prefetch(parents_of(rows, count));
     StructureProgress progress(view);
     int64_t seq = 0;
     const std::string total = " of " + std::to_string(count);
@@ -70,10 +65,7 @@ bool build(const StructureRows &rows, int32_t count, WorkTableWriter &table, RwP
             row["MAKE_BUY"] = std::string(type == "0" ? "M" : "P");
         if (customize == 2)
             row["ENG_ITEM_REF"] = rw_trim(rw_text(item.at(0, "ENG_ITEM_REF")));
-        row["Reference_Designation"] = mdlCrystalItemTree::BuildRefDesText(
-            read("SELECT DESIGNATION_KEY, DESIGNATION_SIDE FROM REF_DES_DEF WHERE DESIGNATION_LOAD = 1"
-                 " AND PARENT_ITEM = ? AND CHILD_ITEM = ? AND FIND_NO = ? AND PARENT_REVISION = ?",
-                 {p.ParentItem, p.ChildItem, p.FindNo, p.ParentRevision}));
+        row["Reference_Designation"] = designators.text(p.ParentItem, p.ParentRevision, p.ChildItem, p.FindNo);
         table.insert(row);
     }
     return seq > 0;

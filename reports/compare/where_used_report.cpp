@@ -2,6 +2,7 @@
 #include "reports/compare/item_reports.h"
 
 #include "reports/caches.h"
+#include "reports/compare/link_designators.h"
 #include "reports/connect_db.h"
 #include "reports/dispatcher.h"
 #include "reports/items/part_list.h"
@@ -103,6 +104,11 @@ bool build(const std::string &key, const std::string &revision, int16_t choice, 
     });
     // The transfer status of the reported item revision, the same in every row.
     const WorkValue transfer = rw_transfer_status_value(key, revision);
+    std::vector<std::pair<std::string, std::string>> parents;
+    for (std::size_t r = 0; r < links.size(); ++r)
+        parents.emplace_back(text(links, r, "PARENT_ITEM"), text(links, r, "PARENT_REVISION"));
+    LinkDesignators designators;
+    designators.prefetch(parents);
     WorkTableWriter table(db, "R15_ItemWU_T", kColumns);
     for (const std::size_t r : order) {
         const double quantity = std::atof(rw_trim(text(links, r, "QUANTITY")).c_str());
@@ -122,11 +128,8 @@ bool build(const std::string &key, const std::string &revision, int16_t choice, 
             row["VJ_BALLOON_NO"] = text(links, r, "VJ_BALLOON_NO");
             row["VJ_ASSEMBLY"] = text(links, r, "VJ_ASSEMBLY");
         }
-        row["Reference_Designation"] = mdlCrystalItemTree::BuildRefDesText(
-            read("SELECT DESIGNATION_KEY, DESIGNATION_SIDE FROM REF_DES_DEF WHERE DESIGNATION_LOAD = 1"
-                 " AND PARENT_ITEM = ? AND CHILD_ITEM = ? AND FIND_NO = ? AND PARENT_REVISION = ?",
-                 {text(links, r, "PARENT_ITEM"), text(links, r, "CHILD_ITEM"), text(links, r, "FIND_NO"),
-                  text(links, r, "PARENT_REVISION")}));
+        row["Reference_Designation"] = designators.text(text(links, r, "PARENT_ITEM"), text(links, r, "PARENT_REVISION"),
+                                                        text(links, r, "CHILD_ITEM"), text(links, r, "FIND_NO"));
         table.insert(row);
     }
     run.commit();
