@@ -339,7 +339,8 @@ void cmdPrint_Click(RwPanelView &view, int16_t index, RwReportHost *host)
     if (s.PrintMode == 2 && print_all)
         mdlSysUtil::ShowMsg("Report on Current Object Only ", "Attention", "W");
     const bool multi = !(kind == 1 && tab == 6) || s.CurrentTitle == s.TitleDelta || s.CurrentTitle == s.TitleLogistic;
-    const bool refresh = !s.AppTitle.empty() && (s.CurrentTitle == s.TitleDelta || s.CurrentTitle == s.TitleLogistic);
+    const bool refresh = (!s.TitleDelta.empty() && s.CurrentTitle == s.TitleDelta) ||
+                         (!s.TitleLogistic.empty() && s.CurrentTitle == s.TitleLogistic);
     if (kind == 1 && tab == 6 && s.PrintMode != 2 && print_all && refresh) {
         if (host != nullptr)
             host->close_all();
@@ -420,8 +421,10 @@ void cmdPrint_Click(RwPanelView &view, int16_t index, RwReportHost *host)
                         keep = true;
                         step = static_cast<int16_t>(object - 1);
                     }
+                    if (run.printed_before)
+                        step = static_cast<int16_t>(step + 1);
                     (void)mdlCrystalUtil::RunReport(host, template_name, "", run.formulas, run.section_count,
-                                                    run.sections, keep, step);
+                                                    run.sections, keep || run.printed_before, step);
                 }
             }
         }

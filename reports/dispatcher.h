@@ -54,6 +54,7 @@ struct RwObjectRun {
     int16_t section_count = 0;
     RwReportHost *host = nullptr;  // where a branch that prints more than once prints
     std::string template_name;
+    bool printed_before = false;  // the branch printed a report of its own first: keep its window
 };
 
 // A report's builder, setup reader and query setter in one: true when its

@@ -259,7 +259,7 @@ bool PrintCompareBOM(RwObjectRun &run)
         ReadCBOMSetup(v, run.formulas, "E");
         SetCompareQuery("E");
         if (!run.template_name.empty())
-            (void)mdlCrystalUtil::RunReport(run.host, run.template_name, "", run.formulas, 0, {}, false);
+            run.printed_before = mdlCrystalUtil::RunReport(run.host, run.template_name, "", run.formulas, 0, {}, false);
         kind = "D";
     }
     ReadCBOMSetup(v, run.formulas, kind);

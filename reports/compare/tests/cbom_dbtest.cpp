@@ -5,7 +5,9 @@
 #include "reports/compare/customer_export.h"
 #include "reports/structure/tests/structure_fixture.h"
 
+#include "reports/dispatcher.h"
 #include "reports/intf_file.h"
+#include "reports/report_run.h"
 #include "reports/panel_view.h"
 #include "reports/rw_state.h"
 #include "reports/startup.h"
@@ -117,6 +119,35 @@ TEST_F(CompareBomTest, TheDispatchersBranchFillsTheHeaderTextsAndTheReportPrints
     EXPECT_NE(text.find("10, 20"), std::string::npos) << text;
     EXPECT_NE(text.find("*****"), std::string::npos) << text;
     EXPECT_NE(text.find("Comparison"), std::string::npos) << text;
+}
+
+TEST_F(CompareBomTest, ThePrintDispatcherPreviewsTheEqualReportThenTheDeltaReport)
+{
+    rw_test_app();
+    RwMemoryPanelView view;
+    view.set("tabMenu", "1");
+    view.set("tabMenuItem", "6");
+    for (const auto &[i, v] : std::map<int, std::string>{{2, "9"}, {3, "T"}, {4, "A"}, {5, "2025-01-01"}, {6, "U"},
+                                                         {7, "A"}, {8, "2025-01-01"}})
+        view.set("txtSetupITEMCBOM(" + std::to_string(i) + ")", v);
+    view.set("CbomCriteria(0)", "Quantity");
+    view.set("CbomCriteria(0).data", "3");
+    view.set("cmbSetupItemCBOM(1).index", "0"); // both tables
+    view.set("cmbSetupItemCBOM(2).index", "0"); // by item
+    rw().ErrorTrapping = true;
+    rw().CurrentTitle = rw().AppTitle;
+    RwReportHost host;
+    frmStart::cmdPrint_Click(view, 1, &host);
+    EXPECT_EQ(host.windows().size(), 2u) << last_box();
+    EXPECT_EQ(work_table("SELECT A_Item_ID FROM Compare_BOM"), "D\n");
+    EXPECT_EQ(work_table("SELECT A_Item_ID FROM Compare_BOM_Equal"), "C\n");
+    host.close_all();
+    // The second structure equal to the first, delta only: message 24, nothing shown.
+    view.set("txtSetupITEMCBOM(6)", "T");
+    view.set("cmbSetupItemCBOM(1).index", "1");
+    frmStart::cmdPrint_Click(view, 1, &host);
+    EXPECT_EQ(last_box(), mdlAccesDbUtil::GetSysMessage(24));
+    EXPECT_TRUE(host.windows().empty());
 }
 
 class LogisticRefreshTest : public StructureFixture {
