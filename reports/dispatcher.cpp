@@ -138,18 +138,11 @@ bool prepare(RwObjectRun &run)
     else if (run.tab == 8)
         run.item.serial = v.text("cmbSetupItemASB", 2);
     else if (run.tab == 6) {
-        // First row: box 9 is its serial number; Second row: box 10.
-        run.item = {rw_trim(v.text("txtSetupITEMCBOM", 3)), rw_trim(v.text("txtSetupITEMCBOM", 4)), "", ""};
-        run.bom_date = v.text("txtSetupITEMCBOM", 5);
-        run.serial = {v.text("txtSetupITEMCBOM", 9), v.text("cmbDbItemDetailAdd", 1)};
-        run.second_item = {rw_trim(v.text("txtSetupITEMCBOM", 6)), rw_trim(v.text("txtSetupITEMCBOM", 7)), "", ""};
-        run.second_bom_date = v.text("txtSetupITEMCBOM", 8);
-        run.second_serial = {v.text("txtSetupITEMCBOM", 10), v.text("cmbDbItemDetailAdd", 2)};
+        rw_read_compare_rows(run);
         if (run.serial_effectivity && (!is_number(run.serial.serial) || !is_number(run.second_serial.serial))) {
             show_message(mdlAccesDbUtil::GetSysMessage(21));
             return false;
         }
-        run.levels = std::min(255L, std::atol(v.text("txtSetupITEMCBOM", 2).c_str()));
     }
     return true;
 }
@@ -185,6 +178,19 @@ void after_object(RwPanelView &view)
 }
 
 } // namespace
+
+void rw_read_compare_rows(RwObjectRun &run)
+{
+    RwPanelView &v = run.view;
+    // First row: box 9 is its serial number; Second row: box 10.
+    run.item = {rw_trim(v.text("txtSetupITEMCBOM", 3)), rw_trim(v.text("txtSetupITEMCBOM", 4)), "", ""};
+    run.bom_date = v.text("txtSetupITEMCBOM", 5);
+    run.serial = {v.text("txtSetupITEMCBOM", 9), v.text("cmbDbItemDetailAdd", 1)};
+    run.second_item = {rw_trim(v.text("txtSetupITEMCBOM", 6)), rw_trim(v.text("txtSetupITEMCBOM", 7)), "", ""};
+    run.second_bom_date = v.text("txtSetupITEMCBOM", 8);
+    run.second_serial = {v.text("txtSetupITEMCBOM", 10), v.text("cmbDbItemDetailAdd", 2)};
+    run.levels = std::min(255L, std::atol(v.text("txtSetupITEMCBOM", 2).c_str()));
+}
 
 RwBuilder &rw_report_builder(int kind, int tab)
 {

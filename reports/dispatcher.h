@@ -67,6 +67,10 @@ struct RwBuildError : std::runtime_error {
     long number;
 };
 
+// The compare-BOM report's rows of the panel (keys, revisions, dates,
+// serial numbers, levels capped at 255) into the run.
+void rw_read_compare_rows(RwObjectRun &run);
+
 // The builder slot of a report; unset until its folder registers it.
 RwBuilder &rw_report_builder(int kind, int tab);
 void rw_clear_report_builders();

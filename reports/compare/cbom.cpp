@@ -2,6 +2,7 @@
 #include "reports/compare/cbom.h"
 
 #include "reports/caches.h"
+#include "reports/compare/child_items.h"
 #include "reports/compare/customer_export.h"
 #include "reports/compare/link_designators.h"
 #include "reports/connect_db.h"
@@ -54,13 +55,7 @@ std::unique_ptr<CItem_Details> line_of(const StructureRow &p, const RwRows *item
     }
     if (item != nullptr) {
         d->Description = trimmed(*item, "ITEM_NAME");
-        const RwValue &unit = item->at(0, "UNIT_OF_MEASURE");
-        if (customize == 2 || customize == 5)
-            d->UOM = unit ? mdlAccesDbUtil::GetUdcTypeCode("UNCH_UNIT_OF_MEASURE",
-                                                           static_cast<int16_t>(std::atoi(rw_trim(*unit).c_str())))
-                          : std::string();
-        else
-            d->UOM = mdlAccesDbUtil::GetUdcShortDescr("UNCH_UNIT_OF_MEASURE", unit);
+        d->UOM = rw_unit_text(item->at(0, "UNIT_OF_MEASURE"));
         const std::string type = trimmed(*item, "ITEM_TYPE");
         d->M_B = type == "0" ? "M" : type == "1" ? "P" : "";
         d->Status = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", item->at(0, "STATUS")));
@@ -86,14 +81,7 @@ void read_side(const CompareRequest &r, const CompareItemRef &root, int32_t date
     if (!mdlitemUtil::ExplodeDepthFirst(rows, 1, std::min<int32_t>(r.LevelLimit, 255), item, r.SerialMode, serial,
                                         date, count, r.SortOrder == 1, kNoStatusFilter, {r.view, nullptr}))
         throw RwBuildError(0, "The structure of " + root.Key + " " + root.Revision + " contains itself.");
-    std::string sql = "SELECT ITEM_NAME, UNIT_OF_MEASURE, ITEM_TYPE, STATUS, ITEM_GROUP, SEARCH_KEY1, SEARCH_KEY2";
-    if (rw().CustomizeCode == 2)
-        sql += ", ENG_ITEM_REF";
-    sql += ", ITEM_KEY, REVISION FROM ITEM WHERE";
-    std::vector<std::pair<std::string, std::string>> pairs;
-    for (int32_t i = 1; i <= count; ++i)
-        pairs.emplace_back(rows[static_cast<std::size_t>(i)].ChildItem, rows[static_cast<std::size_t>(i)].ChildRevision);
-    const auto items = rw_rows_by_pair(sql, "ITEM_KEY", "REVISION", pairs);
+    const auto items = rw_child_item_rows(rows, count);
     LinkDesignators designators;
     designators.prefetch(parents_of(rows, count));
     const auto name_of = [&items](const std::string &key, const std::string &revision) {
@@ -142,13 +130,7 @@ RwObjectRun rw_compare_run_of(RwPanelView &v)
     run.kind = 1;
     run.tab = 6;
     run.serial_effectivity = clsProjectDataOps::GetProjEffect() == 1;
-    run.item = {rw_trim(v.text("txtSetupITEMCBOM", 3)), rw_trim(v.text("txtSetupITEMCBOM", 4)), "", ""};
-    run.bom_date = v.text("txtSetupITEMCBOM", 5);
-    run.serial = {v.text("txtSetupITEMCBOM", 9), v.text("cmbDbItemDetailAdd", 1)};
-    run.second_item = {rw_trim(v.text("txtSetupITEMCBOM", 6)), rw_trim(v.text("txtSetupITEMCBOM", 7)), "", ""};
-    run.second_bom_date = v.text("txtSetupITEMCBOM", 8);
-    run.second_serial = {v.text("txtSetupITEMCBOM", 10), v.text("cmbDbItemDetailAdd", 2)};
-    run.levels = std::min(255L, std::atol(v.text("txtSetupITEMCBOM", 2).c_str()));
+    rw_read_compare_rows(run);
     return run;
 }
 

@@ -3,6 +3,7 @@
 #include "reports/compare/item_reports.h"
 
 #include "reports/caches.h"
+#include "reports/compare/child_items.h"
 #include "reports/compare/link_designators.h"
 #include "reports/connect_db.h"
 #include "reports/dispatcher.h"
@@ -24,14 +25,7 @@ const std::vector<std::string> kColumns = {"seq",     "Level",    "Find_No", "It
 bool build(const StructureRows &rows, int32_t count, WorkTableWriter &table, RwPanelView *view)
 {
     const int customize = rw().CustomizeCode;
-    std::string sql = "SELECT ITEM_NAME, UNIT_OF_MEASURE, ITEM_TYPE, SEARCH_KEY2, STATUS";
-    if (customize == 2)
-        sql += ", ENG_ITEM_REF";
-    sql += ", ITEM_KEY, REVISION FROM ITEM WHERE";
-    std::vector<std::pair<std::string, std::string>> pairs;
-    for (int32_t i = 1; i <= count; ++i)
-        pairs.emplace_back(rows[static_cast<std::size_t>(i)].ChildItem, rows[static_cast<std::size_t>(i)].ChildRevision);
-    const auto items = rw_rows_by_pair(sql, "ITEM_KEY", "REVISION", pairs);
+    const auto items = rw_child_item_rows(rows, count);
     LinkDesignators designators;
     designators.prefetch(parents_of(rows, count));
     StructureProgress progress(view);
@@ -53,13 +47,7 @@ bool build(const StructureRows &rows, int32_t count, WorkTableWriter &table, RwP
                     {"Description", rw_trim(rw_text(item.at(0, "ITEM_NAME")))},
                     {"Status", rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", item.at(0, "STATUS")))},
                     {"SEARCH_KEY2", rw_trim(rw_text(item.at(0, "SEARCH_KEY2")))}};
-        const RwValue &unit = item.at(0, "UNIT_OF_MEASURE");
-        if (customize == 2 || customize == 5)
-            row["UOM"] = unit ? mdlAccesDbUtil::GetUdcTypeCode("UNCH_UNIT_OF_MEASURE",
-                                                               static_cast<int16_t>(std::atoi(rw_trim(*unit).c_str())))
-                              : std::string();
-        else
-            row["UOM"] = mdlAccesDbUtil::GetUdcShortDescr("UNCH_UNIT_OF_MEASURE", unit);
+        row["UOM"] = rw_unit_text(item.at(0, "UNIT_OF_MEASURE"));
         const std::string type = rw_trim(rw_text(item.at(0, "ITEM_TYPE")));
         if (type == "0" || type == "1")
             row["MAKE_BUY"] = std::string(type == "0" ? "M" : "P");

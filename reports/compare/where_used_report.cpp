@@ -2,6 +2,7 @@
 #include "reports/compare/item_reports.h"
 
 #include "reports/caches.h"
+#include "reports/compare/child_items.h"
 #include "reports/compare/link_designators.h"
 #include "reports/connect_db.h"
 #include "reports/dispatcher.h"
@@ -65,14 +66,8 @@ bool build(const std::string &key, const std::string &revision, int16_t choice, 
     rw_work_exec(db, "DELETE FROM R15_ItemWU_T");
     const RwRows unitRow = read("SELECT UNIT_OF_MEASURE FROM ITEM WHERE ITEM_KEY = ? AND REVISION = ?", {key, revision});
     std::string uom;
-    if (!unitRow.empty()) {
-        const RwValue &unit = unitRow.at(0, "UNIT_OF_MEASURE");
-        uom = customize == 2 || customize == 5
-                  ? (unit ? mdlAccesDbUtil::GetUdcTypeCode("UNCH_UNIT_OF_MEASURE",
-                                                           static_cast<int16_t>(std::atoi(rw_trim(*unit).c_str())))
-                          : std::string())
-                  : mdlAccesDbUtil::GetUdcShortDescr("UNCH_UNIT_OF_MEASURE", unit);
-    }
+    if (!unitRow.empty())
+        uom = rw_unit_text(unitRow.at(0, "UNIT_OF_MEASURE"));
     std::string sql = "SELECT ITEM_PS_DEF.PARENT_ITEM, ITEM_PS_DEF.PARENT_REVISION, ITEM_PS_DEF.CHILD_ITEM,"
                       " ITEM.REVISION, ITEM.ZZ_SYSTIME, ITEM_PS_DEF.FIND_NO, ITEM_PS_DEF.QUANTITY, ITEM.STATUS,"
                       " ITEM.ITEM_NAME, ITEM.ITEM_TYPE, ITEM.SEARCH_KEY2";

@@ -5,6 +5,7 @@
 #include "reports/intf_file.h"
 #include "reports/rw_state.h"
 #include "reports/structure/work_rows.h"
+#include "reports/compare/tests/local_db_fixture.h"
 #include "reports/tests/rw_fixture.h"
 #include "reports/work_db.h"
 
@@ -24,14 +25,13 @@ std::unique_ptr<CItem_Details> line(const std::string &item, const std::string &
     return d;
 }
 
-class CompareLeafTest : public RwFixture {
+class CompareLeafTest : public LocalDbFixture {
 protected:
     void SetUp() override
     {
-        RwFixture::SetUp();
-        write_intf("RELATION=USER\r\nUSER_NAME=u\r\n");
-        ASSERT_TRUE(mdlIntfFileUtil::ReadIntfFile());
-        ASSERT_TRUE(mdlAccesDbUtil::OpenLocalDb());
+        LocalDbFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         rw().CustomizeCode = 0;
     }
     std::string rows(const std::string &sql)

@@ -4,6 +4,7 @@
 
 #include "reports/intf_file.h"
 #include "reports/rw_state.h"
+#include "reports/compare/tests/local_db_fixture.h"
 #include "reports/tests/rw_fixture.h"
 #include "reports/work_db.h"
 
@@ -11,14 +12,13 @@
 
 namespace {
 
-class TextExportTest : public RwFixture {
+class TextExportTest : public LocalDbFixture {
 protected:
     void SetUp() override
     {
-        RwFixture::SetUp();
-        write_intf("RELATION=USER\r\nUSER_NAME=u\r\n");
-        ASSERT_TRUE(mdlIntfFileUtil::ReadIntfFile());
-        ASSERT_TRUE(mdlAccesDbUtil::OpenLocalDb());
+        LocalDbFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(rw().LocalDb->exec("CREATE TABLE T (key TEXT(10), qty INTEGER); "
                                        "INSERT INTO T VALUES ('A1', 3), ('B22', 10); CREATE TABLE E0 (a TEXT)"));
         path_ = folder() + "/out.txt";
