@@ -2,6 +2,7 @@
 #include "reports/compare/item_reports.h"
 
 #include "reports/dispatcher.h"
+#include "reports/items/part_list_queries.h"
 #include "reports/rw_state.h"
 #include "reports/structure/explode.h"
 #include "reports/structure/progress.h"
@@ -57,17 +58,10 @@ bool BuildAsBuilt(int32_t levels, const ItemRef &unit, bool sortByFindNo, RwPane
 void ReadASBSetup(RwPanelView &form, std::vector<std::string> &texts)
 {
     texts.assign(18, std::string());
-    texts[0] = form.text("txtSetupDetails", 0);
-    if (texts[0].empty())
-        texts[0] = " ";
-    texts[1] = rw().IntfUserName;
-    texts[2] = form.text("txtSetupItemASB", 0);
-    texts[3] = form.text("txtSetupItemASB", 1);
+    rw_head_formulas(form, &texts, 18, "txtSetupItemASB");
     texts[4] = form.text("cmbSetupItemASB", 1);
     texts[6] = form.text("cmbSetupItemASB", 2);
-    texts[7] = form.text("txtItemDetailPL", 0);
-    texts[8] = form.text("txtItemDetailPL", 2);
-    texts[9] = form.text("txtItemDetailPL", 1);
+    rw_object_formulas(form, &texts, 7, "txtItemDetailPL");
     texts[10] = form.text("txtSetupItemASB", 2);
     texts[12] = form.text("txtItemDetailPL", 4);
     texts[17] = form.text("cmbSetupItemASB", 2);

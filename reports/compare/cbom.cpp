@@ -168,12 +168,7 @@ void ReadCBOMSetup(RwPanelView &form, std::vector<std::string> &texts, const std
     constexpr const char *box = "txtSetupITEMCBOM";
     const RwState &s = rw();
     texts.assign(23, std::string());
-    texts[0] = form.text("txtSetupDetails", 0);
-    if (texts[0].empty())
-        texts[0] = " ";
-    texts[1] = s.IntfUserName;
-    texts[2] = form.text(box, 0);
-    texts[3] = form.text(box, 1);
+    rw_head_formulas(form, &texts, 23, box);
     CustomerRefreshMode refresh{};
     if (rw_refresh_mode(&refresh) && refresh == CustomerRefreshMode::Delta)
         texts[2] = "Compare BOM on EO: " + rw_trim(mdlIntfFileUtil::GetIntfValue("EO1", "EO_ID")) + " - " +

@@ -7,6 +7,7 @@
 #include "reports/compare/link_designators.h"
 #include "reports/connect_db.h"
 #include "reports/dispatcher.h"
+#include "reports/items/part_list_queries.h"
 #include "reports/product_query.h"
 #include "reports/rw_state.h"
 #include "reports/structure/explode.h"
@@ -92,16 +93,9 @@ bool RunFindNumber(int32_t levels, RevisionStatusFilter filter, const ItemRef &i
 void ReadFNSetup(RwPanelView &form, std::vector<std::string> &texts, const std::string &noRepeatMessage)
 {
     texts.assign(24, std::string());
-    texts[0] = form.text("txtSetupDetails", 0);
-    if (texts[0].empty())
-        texts[0] = " ";
-    texts[1] = rw().IntfUserName;
-    texts[2] = form.text("txtSetupItemFN", 0);
-    texts[3] = form.text("txtSetupItemFN", 1);
+    rw_head_formulas(form, &texts, 24, "txtSetupItemFN");
     texts[4] = form.text("cmbSetupItemFN", 1);
-    texts[7] = form.text("txtItemDetailPL", 0);
-    texts[8] = form.text("txtItemDetailPL", 2);
-    texts[9] = form.text("txtItemDetailPL", 1);
+    rw_object_formulas(form, &texts, 7, "txtItemDetailPL");
     texts[10] = form.text("txtSetupItemFN", 2);
     texts[11] = noRepeatMessage;
     texts[12] = form.text("txtItemDetailPL", 4);

@@ -155,17 +155,10 @@ bool BuildWhereUsed(const std::string &key, const std::string &revision, int16_t
 void ReadWUSetup(RwPanelView &form, std::vector<std::string> &texts)
 {
     texts.assign(15, std::string());
-    texts[0] = form.text("txtSetupDetails", 0);
-    if (texts[0].empty())
-        texts[0] = " ";
-    texts[1] = rw().IntfUserName;
-    texts[2] = form.text("txtSetupItemWU", 0);
-    texts[3] = form.text("txtSetupItemWU", 1);
+    rw_head_formulas(form, &texts, 15, "txtSetupItemWU");
     texts[4] = form.text("cmbSetupItemWU", 1);
     texts[6] = form.text("cmbSetupItemWU", 2);
-    texts[7] = form.text("txtItemDetailPL", 0);
-    texts[8] = form.text("txtItemDetailPL", 2);
-    texts[9] = form.text("txtItemDetailPL", 1);
+    rw_object_formulas(form, &texts, 7, "txtItemDetailPL");
     texts[12] = form.text("txtItemDetailPL", 4);
     if (rw().CustomizeCode == 2)
         texts[13] = mdlConnectDbUtil::GetDbValue(rw_trim(form.text("txtItemDetailPL", 0)), "ITEM_KEY", "ENG_ITEM_REF",
