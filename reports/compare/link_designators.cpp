@@ -27,7 +27,9 @@ void LinkDesignators::prefetch(const std::vector<std::pair<std::string, std::str
     const auto byParent = rw_rows_by_pair("SELECT PARENT_ITEM, PARENT_REVISION, CHILD_ITEM, FIND_NO, DESIGNATION_KEY,"
                                           " DESIGNATION_SIDE FROM REF_DES_DEF WHERE DESIGNATION_LOAD = 1 AND",
                                           "PARENT_ITEM", "PARENT_REVISION", fresh);
-    for (const auto &[parent, rows] : byParent) {
+    for (const auto &entry : byParent) {
+        const auto &parent = entry.first;
+        const RwRows &rows = entry.second;
         // In designator order, so both engines hand the sort the same sequence.
         std::vector<std::size_t> order(rows.size());
         for (std::size_t r = 0; r < order.size(); ++r)
