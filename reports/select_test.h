@@ -11,11 +11,14 @@
 // bound as a value, never written into the statement.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+struct RwRows;
 
 struct RwSelection {
     std::vector<std::pair<std::string, long>> entries; // shown text, code
@@ -24,8 +27,12 @@ struct RwSelection {
     bool none = false;
 };
 
-// The keyword-class selection of the document catalogue (kind 1) or of the
-// item catalogue (kind 2); their setup panels fill them.
+// The keywords of an EO (the EO catalogue's kind of GetKeywordsText).
+inline constexpr int16_t kRwEoKeywords = 6;
+
+// The keyword-class selection of the document catalogue (kind 1), the item
+// catalogue (kind 2) or the EO catalogue (kRwEoKeywords); their builders fill
+// them.
 RwSelection &rw_keyword_class_selection(int16_t kind);
 
 namespace mdlCrystalDoc {
@@ -42,12 +49,22 @@ struct KeywordSwitches {
     bool accept_without_keywords = true;
 };
 
-// The keywords of a document (kind 1) or an item (other kinds) and the
+// The keywords of a document (kind 1), an EO (kRwEoKeywords) or an item (other kinds) and the
 // names of their classes, as two line-aligned texts; *skip set when the
 // object fails the keyword-class criterion (never cleared here). A failure
 // is shown as the standard error text and leaves what was built.
 void GetKeywordsText(const std::string &key, int16_t kind, std::string *keyword_text, std::string *class_text,
                      const KeywordSwitches &switches, bool *skip);
+
+// The keyword query of GetKeywordsText for one key or many (ordered by key
+// first); the keys, then the class codes, are appended to *values. The key
+// comes back as KEY_OF.
+std::string KeywordQuery(int16_t kind, const KeywordSwitches &switches, const std::vector<std::string> &keys,
+                         std::vector<std::string> *values);
+// The two texts of GetKeywordsText from the rows of one object (which: their
+// indexes in the query's order).
+void KeywordTexts(const RwRows &rows, const std::vector<std::size_t> &which, const KeywordSwitches &switches,
+                  std::string *keyword_text, std::string *class_text, bool *skip);
 
 } // namespace mdlCrystalDoc
 
