@@ -132,8 +132,9 @@ public:
     void prefetchRevisions(const std::vector<std::string> &keys, RevisionStatusFilter filter) override
     {
         std::vector<std::string> missing;
+        std::set<std::string> seen; // each key once, without a scan per key
         for (const std::string &k : keys)
-            if (!revisions_.count({k, filter}) && std::find(missing.begin(), missing.end(), k) == missing.end())
+            if (!revisions_.count({k, filter}) && seen.insert(k).second)
                 missing.push_back(k);
         static const char *const kFilters[] = {" AND STATUS IN (0, 7)", " AND STATUS IN (8, 7)", " AND STATUS = 7",
                                                " AND STATUS = 0"};
@@ -163,9 +164,10 @@ public:
     void prefetchLinks(const std::vector<std::pair<std::string, std::string>> &parents) override
     {
         std::vector<std::pair<std::string, std::string>> missing;
+        std::set<std::pair<std::string, std::string>> seen;
         for (const auto &[p, r] : parents) {
             const auto key = std::make_pair(rw_trim(p), rw_trim(r));
-            if (!bases_.count(key) && std::find(missing.begin(), missing.end(), key) == missing.end())
+            if (!bases_.count(key) && seen.insert(key).second)
                 missing.push_back(key);
         }
         if (missing.empty())

@@ -24,7 +24,7 @@ void StructureFixture::SetUp()
         return;
     connect({"ITEM", "ITEM_PS_DEF", "SRL_EFFCT_DEF", "AS_BUILT", "REF_DES_DEF", "ALTR_GLOBAL", "ALTR_LCL_DEF", "ITEM_DOC",
              "DOC", "CHECK_ITEM", "ITM_TRNS_HIST", "ITM_VND_MNF", "VENDORS", "UNIT_EFFE_AD", "PROJ_CONFIG", "MATERIAL",
-             "MATERIAL_ITEM", "MANUFACTURERS"});
+             "MATERIAL_ITEM", "MANUFACTURERS", "EO_ITEM"});
     if (HasFatalFailure())
         return;
     write_intf("RELATION=USER\r\nUSER_NAME=u\r\nRELATION=ITEM\r\nITEM_KEY=T\r\nREVISION=A\r\n");
