@@ -40,13 +40,6 @@ constexpr ExtraColumn kMode5Columns[] = {{11, "CAGE_CODE", "CAGE_CODE", "CAGE_CO
                                          {14, "EFF_INDICATOR", "EFF_INDICATOR", "EFF_INDICATOR"},
                                          {15, "LIFE_CYCLE", "LIFE_CYCLE", "LIFE_CYCLE"}};
 
-RwWorkDb &local_db()
-{
-    if (!rw().LocalDb || !rw().LocalDb->is_open())
-        throw RwBuildError(3420, "The local report database is not open.");
-    return *rw().LocalDb;
-}
-
 int16_t small(const RwValue &v)
 {
     return v ? static_cast<int16_t>(std::atoi(rw_trim(*v).c_str())) : int16_t{0};
@@ -210,7 +203,7 @@ namespace mdlCrystalItemIBOM {
 
 bool RunIndentedBOM(const IbomRequest &request)
 {
-    RwWorkDb &db = local_db();
+    RwWorkDb &db = rw_local_work_db();
     WorkTransaction run(db);
     rw_work_exec(db, "DELETE FROM Item_Tree");
     const bool found = build(request, db);

@@ -45,5 +45,7 @@ private:
     bool open_ = false;
 };
 
+// The user's open local report database; not open: RwBuildError 3420.
+RwWorkDb &rw_local_work_db();
 // Runs a statement on the work database; failures throw RwBuildError.
 void rw_work_exec(RwWorkDb &db, const std::string &sql);

@@ -4,6 +4,7 @@
 
 #include "reports/items/item_reports.h"
 #include "reports/structure/ibom.h"
+#include "reports/structure/mri.h"
 #include "reports/structure/sbom.h"
 
 void rw_report_builder_table(std::map<std::pair<int, int>, RwBuilder> &t)
@@ -11,4 +12,5 @@ void rw_report_builder_table(std::map<std::pair<int, int>, RwBuilder> &t)
     rw_item_report_builders(t); // item tabs 0, 1, 2; document tabs 0, 2
     t[{1, 4}] = mdlCrystalItemIBOM::PrintIndentedBOM;
     t[{1, 7}] = mdlCrystalItemSBOM::PrintSBOM;
+    t[{1, 5}] = mdlCrystalItemMRI::PrintMRI;
 }
