@@ -2,6 +2,7 @@
 // and report tab, as the dispatcher finds them.
 #include "reports/from_tabs.h"
 
+#include "reports/eo/eo_detailed.h"
 #include "reports/items/item_reports.h"
 #include "reports/structure/ibom.h"
 #include "reports/structure/mri.h"
@@ -13,4 +14,5 @@ void rw_report_builder_table(std::map<std::pair<int, int>, RwBuilder> &t)
     t[{1, 4}] = mdlCrystalItemIBOM::PrintIndentedBOM;
     t[{1, 7}] = mdlCrystalItemSBOM::PrintSBOM;
     t[{1, 5}] = mdlCrystalItemMRI::PrintMRI;
+    t[{3, 0}] = mdlCrystalEO::PrintEODetailed;
 }
