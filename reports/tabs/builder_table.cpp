@@ -3,6 +3,7 @@
 #include "reports/from_tabs.h"
 
 #include "reports/eo/eo_detailed.h"
+#include "reports/eo/folder_history.h"
 #include "reports/items/item_reports.h"
 #include "reports/structure/ibom.h"
 #include "reports/structure/mri.h"
@@ -15,4 +16,5 @@ void rw_report_builder_table(std::map<std::pair<int, int>, RwBuilder> &t)
     t[{1, 7}] = mdlCrystalItemSBOM::PrintSBOM;
     t[{1, 5}] = mdlCrystalItemMRI::PrintMRI;
     t[{3, 0}] = mdlCrystalEO::PrintEODetailed;
+    t[{4, 0}] = mdlCrystalFolder::PrintFolderHistory;
 }
