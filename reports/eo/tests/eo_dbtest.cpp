@@ -12,6 +12,10 @@
 #include "reports/sys_util.h"
 #include "reports/work_db.h"
 
+#include "reports/api_binding.h"
+
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -195,4 +199,104 @@ TEST_F(EoTest, TheBranchPrintsCommentsBeforeTheTextsAndCarriesTheirStatus)
     EXPECT_EQ(run.formulas[13], "1"); // asked for, no comment rows
     EXPECT_EQ(view.text("txtRun", 0), "Ready");
     EXPECT_EQ(read_log(), "Enter EoDetailedCreateRep_EoComments(). EO_ID=E1\r\nExit EoDetailedCreateRep_EoComments().\r\n");
+}
+
+// Generation 513: release-area files come out of the vault through the API
+// library (a stand-in recording its calls).
+class EoReleaseAreaTest : public EoTest {
+protected:
+    void SetUp() override
+    {
+        EoTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        rw_api_set_library(EO_API_STUB);
+        calls_ = folder() + "/calls.txt";
+        setenv("EO_STUB_CALLS", calls_.c_str(), 1);
+        setenv("EO_STUB_NAME_C1", "one.txt", 1);
+        setenv("EO_STUB_NAME_C2", "two.txt", 1);
+        put("AREA", {{"AREA_KEY", "REL"}, {"AREA_NAME", "/vault/rel"}, {"NETNODE_KEY", "far"}, {"IS_REL_AREA", "1"}});
+        rw().ZuvVersion = 513;
+        rw().IntfUserName = "u";
+        rw_test_app();
+        rw_add_pdf_printer("PDF Test", folder());
+        rw().PrintMode = 0;
+        rw().PrinterDevice = "PDF Test";
+    }
+    void TearDown() override
+    {
+        rw_clear_pdf_printers();
+        rw_api_set_library("");
+        for (const char *v : {"EO_STUB_CALLS", "EO_STUB_NAME_C1", "EO_STUB_NAME_C2", "EO_STUB_CONNECT"})
+            unsetenv(v);
+        EoTest::TearDown();
+    }
+    std::string calls()
+    {
+        std::ifstream in(calls_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::vector<std::string> work_folder()
+    {
+        std::vector<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(folder() + "/wrk"))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string calls_;
+};
+
+TEST_F(EoReleaseAreaTest, OneSessionForTheCopiesEachPrintedThenRemoved)
+{
+    comment(1, "one.txt", "REL");
+    comment(2, "two.txt", "REL");
+    comment(3, "../evil.txt", "REL");
+    std::ofstream(folder() + "/wrk/one.txt") << "the user's own file\n";
+    const std::vector<std::string> before = work_folder();
+    std::string id = "E1";
+    ASSERT_TRUE(mdlCrystalEO::EoDetailedCreateRep_EoComments(id));
+    EXPECT_EQ(calls(), "connect\nlogin u\ncopy C1 1 1 1\ncopy C2 1 1 1\nlogout\ndisconnect\n");
+    const std::string log = read_log();
+    for (const char *line : {"    Trying to Connect and Login. u;", "Comment No. 1 Printing Done\r\n"
+                                                                      "Comment No. 1 Copy of Released File Successfully Removed\r\n",
+                             "Comment No. 2 Copy of Released File Successfully Removed\r\n",
+                             "    CopyVaultFile Faild\r\n", "Comment No. 3 Got Path: FAILED\r\n",
+                             "VpdmApi Logout\r\nExit EoDetailedCreateRep_EoComments().\r\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find("Trying to Connect", log.find("Trying to Connect") + 1), std::string::npos) << log;
+    EXPECT_EQ(rw().EoCommentStatus, 3);
+    EXPECT_NE(rw_pdf_text(folder() + "/PDF Test-1.pdf").find("Released comment C1"), std::string::npos);
+    EXPECT_NE(rw_pdf_text(folder() + "/PDF Test-2.pdf").find("Released comment C2"), std::string::npos);
+    // The user's file of the copy's name is untouched; no copy or folder is left.
+    std::ifstream own(folder() + "/wrk/one.txt");
+    std::string text;
+    std::getline(own, text);
+    EXPECT_EQ(text, "the user's own file");
+    std::vector<std::string> after = before;
+    if (std::find(after.begin(), after.end(), "eoComm.log") == after.end())
+        after.push_back("eoComm.log");
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(work_folder(), after);
+}
+
+TEST_F(EoReleaseAreaTest, AFailedConnectIsLoggedAndTheNextCopyTriesAgain)
+{
+    setenv("EO_STUB_CONNECT", "fail", 1);
+    comment(1, "one.txt", "REL");
+    comment(2, "two.txt", "REL");
+    std::string id = "E1";
+    ASSERT_TRUE(mdlCrystalEO::EoDetailedCreateRep_EoComments(id));
+    EXPECT_EQ(calls(), "connect\nconnect\n");
+    EXPECT_NE(read_log().find("    Enter CopyVaultFile(). DSET_KEY=C1, DSET_REV=1, DSET_NAME=one.txt\r\n"
+                              "    Trying to Connect and Login. u;\r\n"
+                              "    Faild to Connect or Login\r\n"
+                              "    CopyVaultFile Faild\r\n"
+                              "    Faild to Copy File from Vault\r\n"),
+              std::string::npos)
+        << read_log();
+    EXPECT_EQ(read_log().find("VpdmApi Logout"), std::string::npos);
+    EXPECT_EQ(rw().EoCommentStatus, 3);
 }
