@@ -300,3 +300,19 @@ TEST_F(EoReleaseAreaTest, AFailedConnectIsLoggedAndTheNextCopyTriesAgain)
     EXPECT_EQ(read_log().find("VpdmApi Logout"), std::string::npos);
     EXPECT_EQ(rw().EoCommentStatus, 3);
 }
+
+TEST_F(EoTest, TheTemplatePrintsTheOrdersDocumentsToAPdfFile)
+{
+    put("DOC", {{"DOC_KEY", "D1"}, {"REVISION", "1"}, {"DOC_NAME", "Wiring plan"}});
+    put("EO_DOC", {{"EO_ID", "E1"}, {"DOC_KEY", "D1"}, {"REVISION", "1"}});
+    put("CHECK_DOC", {{"EO_ID", "E1"}, {"DOC_KEY_TO", "D1"}, {"REVISION_TO", "1"}, {"CHECK_TYPE", "0"}});
+    std::string id = "E1";
+    ASSERT_TRUE(mdlCrystalEO::BuildEODetailedData(id, 0, 1));
+    RwMemoryPanelView view;
+    view.set("txtEoDetail(0)", "E1");
+    std::vector<std::string> texts(15);
+    mdlCrystalEO::ReadEODetailedSetup(view, texts);
+    const std::string text = print_pdf("EoDet.RPT", texts, "reports-eo-detailed");
+    for (const char *seen : {"EO: E1", "DOC ID", "D1", "Wiring plan", "IN"})
+        EXPECT_NE(text.find(seen), std::string::npos) << seen << "\n" << text;
+}

@@ -144,3 +144,18 @@ TEST_F(PcbTest, OnePcbPerRevisionTheLatestCheckAndANullRelease)
     // and reads as "": the releases differ in A.
     EXPECT_EQ(pcb(), "A|R-A|P|???|NEW\nB|???|???|???|OLD\nC|R-A|P||NEW\n");
 }
+
+TEST_F(FolderTest, TheTemplatePrintsRevisionsDocumentsAndLocationsToAPdfFile)
+{
+    holds_doc("B", "D1");
+    put("DATASET", {{"DSET_KEY", "S1"}, {"REVISION", "1"}, {"DSET_NAME", "layout.pdf"}});
+    put("DOC_DATASET", {{"DOC_KEY", "D1"}, {"REVISION", "1"}, {"DSET_KEY", "S1"}, {"DSET_REVISION", "1"}});
+    ASSERT_TRUE(mdlCrystalFolder::BuildFolderHistory("F'1", "B", 0, 0, 1, 0));
+    RwMemoryPanelView view;
+    view.set("txtFolderDetail(0)", "F'1");
+    std::vector<std::string> texts(11);
+    mdlCrystalFolder::ReadFolderHistSetup(view, texts);
+    const std::string text = print_pdf("FldHist.RPT", texts, "reports-folder-history");
+    for (const char *seen : {"Folder: F'1", "Folder A", "Folder C", "D1", "Doc D1", "layout.pdf"})
+        EXPECT_NE(text.find(seen), std::string::npos) << seen << "\n" << text;
+}
