@@ -28,12 +28,8 @@ const std::vector<std::string> kMriColumns = {
     "EO_ID", "CHECKED_DATE", "folder_key", "folder_Revision", "FOLDER_NAME", "FOLDER_STATUS", "FOLDER_DATE_EFF_FROM",
     "FOLDER_DATE_EFF_THRU", "PROJECT_NAME"};
 
-// The mode-5 document columns by column number: DOC column, work column,
-// the user type of its short description ("" for the value as stored).
-struct DocColumn {
-    int32_t number;
-    const char *doc, *work, *type;
-};
+// The mode-5 document columns by column number.
+using DocColumn = WorkSourceColumn;
 constexpr DocColumn kMode5DocColumns[] = {{12, "CAGE_CODE", "DOC_CAGE_CODE", "CAGE_CODE"},
                                           {13, "CUST_DOC_NO", "CUST_DOC_NO", ""},
                                           {14, "CUST_DOC_REV", "CUST_DOC_REV", ""},
@@ -64,7 +60,7 @@ public:
         if (mode == 5)
             for (const DocColumn &c : kMode5DocColumns)
                 if (request.columns.all || request.columns.IsIn(c.number)) {
-                    docColumns_ += std::string(", DOC.") + c.doc;
+                    docColumns_ += std::string(", DOC.") + c.source;
                     docExtra_.push_back(&c);
                 }
         if (request.documentDateFilter) {
@@ -179,7 +175,7 @@ private:
     {
         // Only the columns the document query selected are written.
         for (const DocColumn *c : docExtra_) {
-            const RwValue &v = docs.at(d, c->doc);
+            const RwValue &v = docs.at(d, c->source);
             if (c->number == 15) {
                 const std::string n = rw_trim(rw_text(v));
                 row[c->work] = !n.empty() && n[0] == '-' ? std::string() : n;

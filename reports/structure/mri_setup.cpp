@@ -55,16 +55,6 @@ std::string storage_name(const DocDataset &d)
     return mdlConnectDbUtil::GetDbValue(d.storageId, "STORAGE_ID", "STORAGE_NAME", "STORTREE");
 }
 
-std::string column_code(const MriColumnSelection &columns)
-{
-    if (columns.none)
-        return "0";
-    std::string code;
-    for (std::size_t k = 0; k < columns.chosen.size(); ++k)
-        code += "oc" + std::to_string(columns.chosen[k].first) + "no" + std::to_string(k);
-    return code;
-}
-
 std::string check_value(const RwPanelView &form, int index)
 {
     return form.checked(kChecks, index) ? "1" : "0";
@@ -169,7 +159,7 @@ void ReadMRISetup(RwPanelView &form, const MriColumnSelection &columns, const It
         if (searchKey2 != none)
             options[17] = searchKey2;
     }
-    options[19] = column_code(columns);
+    options[19] = mdlCrystalItemIBOM::ColumnCode(columns);
     options[20] = ancestry.TopAncestor;
     options[21] = ancestry.AncestorLevel;
 }
