@@ -92,7 +92,11 @@ public:
                 " FOLDER_DOC.DOC_REVISION AND DOC.DOC_KEY = FOLDER_DOC.DOC_KEY" +
                 where_ + " ORDER BY FOLDER.ZZ_SYSTIME, FOLDER.REVISION, DOC.DOC_KEY, DOC.REVISION",
             values_);
-        const auto checks = checks_of(true, pairs(rows, "DOC_KEY", "DOCREV"));
+        const std::vector<Pair> docs = pairs(rows, "DOC_KEY", "DOCREV");
+        const auto checks = checks_of(true, docs);
+        std::optional<MriDatasetReader> places;
+        if (datasets)
+            places.emplace(docs);
         int32_t seq = 0;
         for (std::size_t r = 0; r < rows.size(); ++r) {
             WorkRow row = folder_row(rows, r);
@@ -102,8 +106,7 @@ public:
                 row["QNL_DOCREV"] = rw_text(rows.at(r, "QNL_DOCREV"));
             if (datasets) {
                 row["seq"] = static_cast<int64_t>(++seq);
-                mdlCrystalItemMRI::AddDocDatasets(rw_trim(rw_text(rows.at(r, "DOC_KEY"))),
-                                                  rw_trim(rw_text(rows.at(r, "DOCREV"))), *datasets, seq);
+                places->add(docs[r].first, docs[r].second, *datasets, seq);
             }
             out_.insert(row);
             ++written_;

@@ -18,6 +18,7 @@
 #include "reports/structure/structure_row.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,24 @@ struct MriRequest {
     MriColumnSelection columns;
     RwPanelView *view = nullptr;
     StructureSource *source = nullptr;
+};
+
+// The datasets of many document revisions, read many a statement, with the
+// names of their areas and storages each read once.
+class MriDatasetReader {
+public:
+    explicit MriDatasetReader(const std::vector<std::pair<std::string, std::string>> &docs);
+    ~MriDatasetReader();
+    MriDatasetReader(const MriDatasetReader &) = delete;
+    MriDatasetReader &operator=(const MriDatasetReader &) = delete;
+    // The rows of one of the documents, each with seq (AddDocDatasets).
+    void add(const std::string &key, const std::string &revision, WorkTableWriter &out, int32_t seq);
+    // The lines of one of the documents (GetDocDatasetsText).
+    std::string text(const std::string &key, const std::string &revision);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 // The columns of MRI_Datasets that the builders write.

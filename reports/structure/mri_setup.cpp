@@ -14,6 +14,8 @@
 #include "reports/work_db.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 const std::vector<std::string> kMriDatasetColumns = {"SEQ", "AREA_NAME", "DataSet_Name", "PAGE_NO"};
 
@@ -25,35 +27,113 @@ constexpr const char *kChecks = "chkSetupItemMRI";
 
 // One dataset of a document revision: where it lies and its name.
 struct DocDataset {
-    std::string areaKey, storageId, name;
+    std::string dsetKey, dsetRevision, areaKey, storageId, name;
     RwValue pageNo;
 };
 
-// The dataset revisions the document revision links (both key and revision
-// of DOC_DATASET name the dataset).
-std::vector<DocDataset> doc_datasets(const std::string &key, const std::string &revision)
+using DocPair = std::pair<std::string, std::string>;
+
+// The dataset revisions each document revision links (both key and revision
+// of DOC_DATASET name the dataset), many documents a statement, each
+// document's in dataset order.
+std::map<DocPair, std::vector<DocDataset>> doc_datasets(const std::vector<DocPair> &docs)
 {
-    const RwRows rows = rw_product_rows(
-        "SELECT DATASET.DSET_NAME, DATASET.PAGE_NO, DATASET.AREA_KEY, DATASET.STORAGE_ID FROM DATASET, DOC_DATASET"
-        " WHERE DATASET.DSET_KEY = DOC_DATASET.DSET_KEY AND DATASET.REVISION = DOC_DATASET.DSET_REVISION"
-        " AND DOC_DATASET.DOC_KEY = ? AND DOC_DATASET.REVISION = ? ORDER BY DATASET.DSET_KEY, DATASET.REVISION",
-        {key, revision});
-    std::vector<DocDataset> out;
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        out.push_back({rw_trim(rw_text(rows.at(r, "AREA_KEY"))), rw_trim(rw_text(rows.at(r, "STORAGE_ID"))),
-                       rw_text(rows.at(r, "DSET_NAME")), rows.at(r, "PAGE_NO")});
+    const auto groups = rw_rows_by_pair(
+        "SELECT * FROM (SELECT DOC_DATASET.DOC_KEY AS DD_KEY, DOC_DATASET.REVISION AS DD_REV, DATASET.DSET_KEY,"
+        " DATASET.REVISION AS DSET_REV, DATASET.DSET_NAME, DATASET.PAGE_NO, DATASET.AREA_KEY, DATASET.STORAGE_ID"
+        " FROM DATASET, DOC_DATASET WHERE DATASET.DSET_KEY = DOC_DATASET.DSET_KEY AND DATASET.REVISION ="
+        " DOC_DATASET.DSET_REVISION) D WHERE",
+        "DD_KEY", "DD_REV", docs);
+    std::map<DocPair, std::vector<DocDataset>> out;
+    for (const auto &[doc, rows] : groups) {
+        std::vector<DocDataset> &list = out[doc];
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            list.push_back({rw_trim(rw_text(rows.at(r, "DSET_KEY"))), rw_trim(rw_text(rows.at(r, "DSET_REV"))),
+                            rw_trim(rw_text(rows.at(r, "AREA_KEY"))), rw_trim(rw_text(rows.at(r, "STORAGE_ID"))),
+                            rw_text(rows.at(r, "DSET_NAME")), rows.at(r, "PAGE_NO")});
+        std::sort(list.begin(), list.end(), [](const DocDataset &a, const DocDataset &b) {
+            return std::tie(a.dsetKey, a.dsetRevision) < std::tie(b.dsetKey, b.dsetRevision);
+        });
+    }
     return out;
 }
 
-std::string area_name(const DocDataset &d)
+// Names of areas and storages, each looked up once.
+class DatasetPlaces {
+public:
+    std::string area(const std::string &key)
+    {
+        auto [it, fresh] = areas_.try_emplace(key);
+        if (fresh)
+            it->second = rw_trim(mdlConnectDbUtil::GetDbValue(key, "AREA_KEY", "AREA_NAME", "AREA"));
+        return it->second;
+    }
+    std::string storage(const std::string &id)
+    {
+        auto [it, fresh] = storages_.try_emplace(id);
+        if (fresh)
+            it->second = mdlConnectDbUtil::GetDbValue(id, "STORAGE_ID", "STORAGE_NAME", "STORTREE");
+        return it->second;
+    }
+
+private:
+    std::map<std::string, std::string> areas_, storages_;
+};
+
+} // namespace
+
+struct MriDatasetReader::State {
+    std::map<DocPair, std::vector<DocDataset>> datasets;
+    DatasetPlaces places;
+};
+
+MriDatasetReader::MriDatasetReader(const std::vector<std::pair<std::string, std::string>> &docs)
+    : state_(std::make_unique<State>(State{doc_datasets(docs), {}}))
 {
-    return rw_trim(mdlConnectDbUtil::GetDbValue(d.areaKey, "AREA_KEY", "AREA_NAME", "AREA"));
 }
 
-std::string storage_name(const DocDataset &d)
+MriDatasetReader::~MriDatasetReader() = default;
+
+void MriDatasetReader::add(const std::string &key, const std::string &revision, WorkTableWriter &out, int32_t seq)
 {
-    return mdlConnectDbUtil::GetDbValue(d.storageId, "STORAGE_ID", "STORAGE_NAME", "STORTREE");
+    const auto it = state_->datasets.find({rw_trim(key), rw_trim(revision)});
+    if (it == state_->datasets.end())
+        return;
+    for (const DocDataset &d : it->second) {
+        WorkRow row;
+        row["SEQ"] = static_cast<int64_t>(seq);
+        if (!d.areaKey.empty()) {
+            row["AREA_NAME"] = state_->places.area(d.areaKey);
+            row["DataSet_Name"] = d.name;
+        } else if (!d.storageId.empty()) {
+            row["AREA_NAME"] = d.storageId;
+            row["DataSet_Name"] = " " + state_->places.storage(d.storageId);
+        } else {
+            row["AREA_NAME"] = std::string();
+            row["DataSet_Name"] = d.name;
+        }
+        const long page = d.pageNo ? std::atol(rw_trim(*d.pageNo).c_str()) : 0;
+        row["PAGE_NO"] = page > 0 ? std::to_string(page) : std::string();
+        out.insert(row);
+    }
 }
+
+std::string MriDatasetReader::text(const std::string &key, const std::string &revision)
+{
+    std::string text;
+    const auto it = state_->datasets.find({rw_trim(key), rw_trim(revision)});
+    if (it == state_->datasets.end())
+        return text;
+    for (const DocDataset &d : it->second) {
+        const std::string line = !d.areaKey.empty()    ? state_->places.area(d.areaKey) + " " + rw_trim(d.name)
+                                 : !d.storageId.empty() ? d.storageId + " " + rw_trim(state_->places.storage(d.storageId))
+                                                        : rw_trim(d.name);
+        text += text.empty() ? line : "\r\n" + line;
+    }
+    return text;
+}
+
+namespace {
 
 std::string check_value(const RwPanelView &form, int index)
 {
@@ -83,35 +163,12 @@ namespace mdlCrystalItemMRI {
 
 void AddDocDatasets(const std::string &key, const std::string &revision, WorkTableWriter &datasets, int32_t seq)
 {
-    for (const DocDataset &d : doc_datasets(key, revision)) {
-        WorkRow row;
-        row["SEQ"] = static_cast<int64_t>(seq);
-        if (!d.areaKey.empty()) {
-            row["AREA_NAME"] = area_name(d);
-            row["DataSet_Name"] = d.name;
-        } else if (!d.storageId.empty()) {
-            row["AREA_NAME"] = d.storageId;
-            row["DataSet_Name"] = " " + storage_name(d);
-        } else {
-            row["AREA_NAME"] = std::string();
-            row["DataSet_Name"] = d.name;
-        }
-        const long page = d.pageNo ? std::atol(rw_trim(*d.pageNo).c_str()) : 0;
-        row["PAGE_NO"] = page > 0 ? std::to_string(page) : std::string();
-        datasets.insert(row);
-    }
+    MriDatasetReader({{rw_trim(key), rw_trim(revision)}}).add(key, revision, datasets, seq);
 }
 
 std::string GetDocDatasetsText(const std::string &key, const std::string &revision)
 {
-    std::string text;
-    for (const DocDataset &d : doc_datasets(key, revision)) {
-        const std::string line = !d.areaKey.empty()    ? area_name(d) + " " + rw_trim(d.name)
-                                 : !d.storageId.empty() ? d.storageId + " " + rw_trim(storage_name(d))
-                                                        : rw_trim(d.name);
-        text += text.empty() ? line : "\r\n" + line;
-    }
-    return text;
+    return MriDatasetReader({{rw_trim(key), rw_trim(revision)}}).text(key, revision);
 }
 
 bool IsDocListed(const MriDocList &list, const std::string &key, const std::string &revision)
