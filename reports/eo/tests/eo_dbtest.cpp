@@ -316,3 +316,22 @@ TEST_F(EoTest, TheTemplatePrintsTheOrdersDocumentsToAPdfFile)
     for (const char *seen : {"EO: E1", "DOC ID", "D1", "Wiring plan", "IN"})
         EXPECT_NE(text.find(seen), std::string::npos) << seen << "\n" << text;
 }
+
+TEST_F(EoTest, ABlankFullNameAndAMissingOfficeSuiteAreHandled)
+{
+    put("USERS", {{"USER_NAME", "blank"}, {"FULL_NAME", "   "}});
+    EXPECT_EQ(mdlCrystalEO::GetUserFullName("blank"), "");
+    const std::string area = folder() + "/area";
+    ASSERT_EQ(::mkdir(area.c_str(), 0700), 0);
+    std::ofstream(area + "/first.txt") << "First comment\n";
+    put("AREA", {{"AREA_KEY", "L"}, {"AREA_NAME", area}, {"NETNODE_KEY", " "}});
+    comment(1, "first.txt", "L");
+    setenv("VPDM_SOFFICE", (folder() + "/no-soffice").c_str(), 1);
+    rw().ZuvVersion = 512;
+    std::string id = "E1";
+    EXPECT_TRUE(mdlCrystalEO::EoDetailedCreateRep_EoComments(id));
+    unsetenv("VPDM_SOFFICE");
+    EXPECT_NE(read_log().find("Comment No. 1 Printing Failed\r\n"), std::string::npos) << read_log();
+    EXPECT_EQ(rw().EoCommentStatus, 3);
+    EXPECT_EQ(last_box(), "Error: Can't find Word Application.");
+}
