@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/bench_db.h"
+#include "bench/report_seed.h"
 #include "db/schema_catalog.h"
 #include "db/schema_ddl.h"
 #include "platform/esql/esql.h"
@@ -43,44 +44,6 @@ std::string key(const char *prefix, int i)
     return b;
 }
 
-// Rows of one product table: the named columns get their values, every
-// other column its empty marker (blank text, 0).
-class Inserter {
-public:
-    explicit Inserter(const char *table) : table_(SCHEMA_FindTable(table))
-    {
-        std::string names, marks;
-        for (const SchemaColumn &c : table_->columns) {
-            names += (names.empty() ? "" : ", ") + std::string(c.name);
-            marks += marks.empty() ? "?" : ", ?";
-        }
-        statement_ = esql_lookup((std::string("bench_") + table).c_str(), ESQL_FOR_STATEMENT);
-        ok_ = esql_prepare(statement_, ("INSERT INTO " + std::string(table) + " (" + names + ") VALUES (" + marks + ")")
-                                           .c_str()) == 0;
-    }
-    ~Inserter() { esql_free(statement_); }
-    bool add(const std::map<std::string, std::string> &values)
-    {
-        std::vector<std::string> texts;
-        for (const SchemaColumn &c : table_->columns) {
-            const auto it = values.find(c.name);
-            texts.push_back(it != values.end()                ? it->second
-                            : c.type == SchemaType::Char     ? " "
-                            : c.type == SchemaType::DateTime ? "2001-01-01 00:00:00"
-                                                             : "0");
-        }
-        std::vector<EsqlVar> vars;
-        for (std::string &v : texts)
-            vars.push_back(EsqlVar{ESQL_CHAR, static_cast<int32_t>(v.size() + 1), v.data(), nullptr, nullptr});
-        EsqlSqlda in{static_cast<int16_t>(vars.size()), vars.data(), false};
-        return ok_ && esql_execute(statement_, &in, nullptr) == 0;
-    }
-
-private:
-    const SchemaTable *table_;
-    EsqlId *statement_ = nullptr;
-    bool ok_ = false;
-};
 
 // The folder, its documents and their datasets, in one transaction.
 bool seed()
@@ -97,7 +60,7 @@ bool seed()
                            "CREATE INDEX bench_cd ON CHECK_DOC (DOC_KEY_TO, REVISION_TO)",
                            "CREATE INDEX bench_folder ON FOLDER (FOLDER_KEY)"})
         esql_execute_immediate(ix);
-    Inserter folders("FOLDER"), links("FOLDER_DOC"), docs("DOC"), dsets("DATASET"), doc_dsets("DOC_DATASET"),
+    reportseed::Inserter folders("FOLDER"), links("FOLDER_DOC"), docs("DOC"), dsets("DATASET"), doc_dsets("DOC_DATASET"),
         areas("AREA");
     if (!folders.add({{"FOLDER_KEY", "F"}, {"REVISION", "A"}, {"ZZ_SYSTIME", "2025-01-01"}, {"STATUS", "1"},
                       {"FOLDER_NAME", "Bench folder"}, {"CREATE_DATE", "20250101"}}) ||
@@ -127,42 +90,11 @@ benchdb::Databases &databases()
     });
 }
 
-// The user's local report database in the scratch folder.
-bool local_db()
-{
-    static const bool ok = [] {
-        const std::string report = databases().folder + "/REPORT";
-        if (!rw_make_report_dbs(report, std::string(VPDM_BENCH_SOURCE_DIR) + "/data/reports"))
-            return false;
-        setenv("XDG_CONFIG_HOME", databases().folder.c_str(), 1);
-        rw().GlobalDbPath = report + "/GlobalDB/PR_ZuvReport_DB.MDB";
-        rw().LocalDbPath = report + "/LOCALDB/PR_ZuvReportLoc_DB.MDB";
-        rw().IntfUserName = "bench";
-        const bool open = mdlAccesDbUtil::OpenGlobalDb() && mdlAccesDbUtil::OpenLocalDb();
-        std::atexit([] { mdlAccesDbUtil::CloseAll(); });
-        return open;
-    }();
-    return ok;
-}
-
 bool use(benchmark::State &state)
 {
     databases();
-    if (!local_db()) {
-        state.SkipWithError("no local report database");
-        return false;
-    }
-    if (!benchdb::use(state, state.range(0) == 1))
-        return false;
-    rw().ZuvConnection = true;
-    return true;
-}
-
-long table_rows(const char *table)
-{
-    RwRows rows;
-    rw().LocalDb->query(std::string("SELECT count(*) FROM ") + table, {}, &rows);
-    return rows.empty() ? 0 : std::atol(rw_text(rows.rows[0][0]).c_str());
+    return reportseed::use_engine(
+        state, reportseed::open_report_dbs(databases().folder, std::string(VPDM_BENCH_SOURCE_DIR) + "/data/reports"));
 }
 
 void BM_FolderHistory(benchmark::State &state)
@@ -171,7 +103,7 @@ void BM_FolderHistory(benchmark::State &state)
         return;
     for (auto _ : state)
         benchmark::DoNotOptimize(mdlCrystalFolder::BuildFolderHistory("F", "A", 3, 1, 1, 0));
-    state.counters["rows"] = static_cast<double>(table_rows("R02_FolderHist") + table_rows("MRI_Datasets"));
+    state.counters["rows"] = static_cast<double>(reportseed::table_rows("R02_FolderHist") + reportseed::table_rows("MRI_Datasets"));
 }
 
 void BM_FolderHistory_Ref(benchmark::State &state)
@@ -218,7 +150,7 @@ void BM_FolderHistory_Ref(benchmark::State &state)
         hist.insert({{"FOLDER_KEY", std::string("F")}, {"REVISION", std::string("A")}});
         run.commit();
     }
-    state.counters["rows"] = static_cast<double>(table_rows("R02_FolderHist") + table_rows("MRI_Datasets"));
+    state.counters["rows"] = static_cast<double>(reportseed::table_rows("R02_FolderHist") + reportseed::table_rows("MRI_Datasets"));
 }
 
 void engines(benchmark::internal::Benchmark *b)
