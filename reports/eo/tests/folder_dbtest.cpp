@@ -8,7 +8,12 @@
 #include "reports/dispatcher.h"
 #include "reports/panel_view.h"
 #include "reports/rw_state.h"
+#include "reports/printers.h"
 #include "reports/work_db.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 
 class FolderTest : public StructureFixture {
 protected:
@@ -158,4 +163,33 @@ TEST_F(FolderTest, TheTemplatePrintsRevisionsDocumentsAndLocationsToAPdfFile)
     const std::string text = print_pdf("FldHist.RPT", texts, "reports-folder-history");
     for (const char *seen : {"Folder: F'1", "Folder A", "Folder C", "D1", "Doc D1", "layout.pdf"})
         EXPECT_NE(text.find(seen), std::string::npos) << seen << "\n" << text;
+}
+
+TEST_F(PcbTest, EachRevisionsChosenEoPrintsItsCommentsOnce)
+{
+    holds_item("A", "I2");
+    holds_item("B", "I1");
+    holds_item("C", "I2");
+    put("CHECK_ITEM", {{"ITEM_KEY_TO", "I1"}, {"REVISION_TO", "1"}, {"CHECK_TYPE", "0"}, {"EO_ID", "OLD"},
+                       {"CHECKED_DATE", "20240101"}});
+    put("CHECK_ITEM", {{"ITEM_KEY_TO", "I2"}, {"REVISION_TO", "1"}, {"CHECK_TYPE", "0"}, {"EO_ID", "NEW"},
+                       {"CHECKED_DATE", "20240102"}});
+    const std::string area = folder() + "/area";
+    ASSERT_EQ(::mkdir(area.c_str(), 0700), 0);
+    std::ofstream(area + "/note.txt") << "Comment of the new order\n";
+    put("AREA", {{"AREA_KEY", "L"}, {"AREA_NAME", area}, {"NETNODE_KEY", " "}});
+    put("EO", {{"EO_ID", "NEW"}});
+    put("EO_EXT_CMNT", {{"EO_ID", "NEW"}, {"DSET_KEY", "N1"}, {"REVISION", "1"}});
+    put("DATASET", {{"DSET_KEY", "N1"}, {"REVISION", "1"}, {"DSET_NAME", "note.txt"}, {"AREA_KEY", "L"}});
+    rw_test_app();
+    rw_add_pdf_printer("PDF Test", folder());
+    rw().PrintMode = 0;
+    rw().PrinterDevice = "PDF Test";
+    rw().ZuvVersion = 512;
+    ASSERT_TRUE(mdlCrystalFolder::BuildFolderHistory("F'1", "A", 0, 3, 0, 1, true));
+    // A and C chose NEW (printed once each); B chose OLD, which has no comments.
+    EXPECT_NE(rw_pdf_text(folder() + "/PDF Test-1.pdf").find("Comment of the new order"), std::string::npos);
+    EXPECT_NE(rw_pdf_text(folder() + "/PDF Test-2.pdf").find("Comment of the new order"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder() + "/PDF Test-3.pdf"));
+    rw_clear_pdf_printers();
 }
