@@ -3,6 +3,8 @@
 #include "programs/Pirlarw/main_window.h"
 
 #include "programs/Pirlarw/add_object_dialog.h"
+#include "programs/Pirlarw/catalogue_frames.h"
+#include "programs/Pirlarw/field_events.h"
 #include "programs/Pirlarw/object_names.h"
 #include "reports/dispatcher.h"
 #include "reports/intf_file.h"
@@ -12,6 +14,7 @@
 #include "reports/mainwindow/layout.h"
 #include "reports/rw_state.h"
 #include "reports/rw_ui.h"
+#include "reports/setup/field_rules.h"
 #include "reports/setup/fill_save.h"
 #include "reports/setup/general_setup.h"
 #include "reports/setup/report_name.h"
@@ -28,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -185,6 +189,7 @@ MainWindow::MainWindow()
         close();
     });
     place();
+    rw_connect_setup_fields(*this);
 }
 
 MainWindow::~MainWindow()
@@ -318,8 +323,10 @@ void MainWindow::build_kind(int kind, QWidget *page)
             auto *objects = new QFormLayout(compare);
             for (int b = 3; b <= 8; ++b)
                 objects->addRow(named(new QLineEdit, indexed("txtSetupITEMCBOM", b)));
-        } else if (std::string(r.frame) == "frmSetupItemIBOM") {
-            form->addRow("BOM Date:", named(new QLineEdit, indexed("txtSetupItemIBOM", 3)));
+            objects->addRow(named(new QPushButton("First"), indexed("cmdItemCompareBOM", 0)),
+                            named(new QPushButton("Second"), indexed("cmdItemCompareBOM", 1)));
+        } else {
+            rw_build_catalogue_frame(r.frame, form);
         }
     }
     static const std::array<std::vector<const char *>, 5> labels{{
@@ -349,7 +356,11 @@ void MainWindow::build_kind(int kind, QWidget *page)
         auto *bom = named(new QGroupBox(" Bom Setup ", page), "frmItemDetailsAdd");
         auto *bom_form = new QFormLayout(bom);
         bom_form->addRow(named(new QLabel("BOM Date:"), indexed("lblSetupItem", 0)),
-                         named(new QLineEdit, indexed("txtSetupItem", 0)));
+                         named(new QLineEdit, indexed("txtSetupItemIBOM", 3)));
+        bom_form->addRow("S/N:", named(new QLineEdit, indexed("txtSetupItemIBOM", 4)));
+        auto *end_item = named(new QComboBox, indexed("cmbDbItemDetailAdd", 0));
+        end_item->setEnabled(false);
+        bom_form->addRow("End Item:", end_item);
     }
 }
 
@@ -440,9 +451,14 @@ void MainWindow::LockTitles()
 
 void MainWindow::strip_clicked(int kind, int previous)
 {
+    // Going back to the tab a refused check stays on is no change of tab.
+    if (reverting_)
+        return;
     // The folder strip has one report: nothing to check when it changes.
     if (kind != 4 && !mdlCrystalItem::CheckControl(state_.m_CheckKind, state_.m_CheckedControl)) {
+        reverting_ = true;
         strip(kind)->setCurrentIndex(previous);
+        reverting_ = false;
         return;
     }
     mdlFormUtil::EnableCommands(view_, rw().IntfUserName);
@@ -508,10 +524,25 @@ void MainWindow::scroll_changed(int kind)
         return;
     state_.m_DetailsIdle = false;
     frmStart::FillDetails(view_, kind, pos.next);
+    fill_details_add(kind, pos.next);
     state_.m_DetailsIdle = true;
     panes_[static_cast<std::size_t>(kind)]->setTitle(
         QString::fromStdString(frmStart::DetailsCaption(kind, pos.next, bar->maximum())));
     pos.shown = pos.next;
+}
+
+// The details that come from the product database, when it is connected.
+void MainWindow::fill_details_add(int kind, int16_t n)
+{
+    if (!rw().ZuvConnection || n < 1)
+        return;
+    if (kind == 1) {
+        frmStart::FillDetailsItemAdd(view_, state_, n);
+        if (tab_menu_->currentIndex() == 1 && strip(1)->currentIndex() == 8) // the as-built report
+            frmStart::FillASB_SerialNumber(view_);
+    }
+    else if (kind == 2)
+        frmStart::FillDetailsDocAdd(view_, n);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
