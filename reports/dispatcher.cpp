@@ -50,7 +50,7 @@ const std::map<std::pair<int, int>, Branch> kBranches = {
     {{1, 10}, {23, false, NoData::ReportAnyway}},   {{2, 0}, {14, false, NoData::BuilderMessage}},
     {{2, 1}, {24, true, NoData::Message24}},        {{2, 2}, {13, false, NoData::BuilderMessage}},
     {{2, 3}, {20, true, NoData::BuilderMessage}},   {{3, 0}, {14, false, NoData::BuilderMessage}},
-    {{3, 1}, {24, true, NoData::Message24}},
+    {{3, 1}, {24, true, NoData::Message24}},        {{4, 0}, {10, false, NoData::BuilderMessage}},
 };
 
 // Default template names of the reports (the setup panels choose variants).

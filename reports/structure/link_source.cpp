@@ -315,6 +315,12 @@ bool rw_serial_in_range(const std::string &serial, const std::string &from, cons
     return std::strtold(from.c_str(), nullptr) <= s && s <= std::strtold(thru.c_str(), nullptr);
 }
 
+RwRows rw_product_rows(const std::string &sql, const std::vector<std::string> &values)
+{
+    long queries = 0;
+    return run(sql, values, &queries);
+}
+
 std::map<std::pair<std::string, std::string>, RwRows>
 rw_rows_by_pair(const std::string &sql, const char *keyColumn, const char *revisionColumn,
                 const std::vector<std::pair<std::string, std::string>> &pairs, long *queries,
