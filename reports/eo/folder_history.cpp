@@ -4,7 +4,7 @@
 #include "reports/caches.h"
 #include "reports/connect_db.h"
 #include "reports/dispatcher.h"
-#include "reports/eo/eo_lookups.h"
+#include "reports/structure/eo_lookups.h"
 #include "reports/eo/pcb_release.h"
 #include "reports/panel_view.h"
 #include "reports/rw_state.h"

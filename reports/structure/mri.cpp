@@ -5,7 +5,7 @@
 #include "reports/caches.h"
 #include "reports/connect_db.h"
 #include "reports/dispatcher.h"
-#include "reports/eo/eo_lookups.h"
+#include "reports/structure/eo_lookups.h"
 #include "reports/rw_state.h"
 #include "reports/structure/explode.h"
 #include "reports/structure/link_source.h"

@@ -2,7 +2,7 @@
 // of an EO's comment files on both engines.
 #include "reports/eo/eo_comments.h"
 #include "reports/eo/eo_detailed.h"
-#include "reports/eo/eo_lookups.h"
+#include "reports/structure/eo_lookups.h"
 #include "reports/structure/tests/structure_fixture.h"
 
 #include "reports/dispatcher.h"

@@ -1,5 +1,5 @@
-// reports/eo/eo_lookups.cpp - user and project names.
-#include "reports/eo/eo_lookups.h"
+// reports/structure/eo_lookups.cpp - user and project names.
+#include "reports/structure/eo_lookups.h"
 
 #include "reports/structure/link_source.h"
 #include "reports/sys_util.h"

@@ -1,4 +1,4 @@
-// reports/eo/eo_lookups.h - the look-ups the EO and folder reports share: a
+// reports/structure/eo_lookups.h - the look-ups the EO and folder reports share: a
 // user's full name and a project's name from the product database.
 #pragma once
 
