@@ -196,6 +196,7 @@ TEST_P(VdServerTest, DirectoriesAreCreatedAndRemoved)
     EXPECT_EQ(VDCADirectoryDelete(d, dir.c_str(), 0), 6); // not empty
     EXPECT_EQ(VDCADirectoryDelete(d, dir.c_str(), 1), 0);
     EXPECT_FALSE(exists(dir));
+    EXPECT_EQ(VDCADirectoryDelete(d, dir.c_str(), 1), 6); // a tree that is not there
     // The root itself is never removed.
     EXPECT_EQ(VDCADirectoryDelete(d, server_->root().c_str(), 1), 17);
     EXPECT_TRUE(exists(server_->root()));
