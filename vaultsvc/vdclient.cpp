@@ -27,14 +27,6 @@ bool name_ok(const char *name)
     return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
 }
 
-std::string join(const char *dir, const std::string &name)
-{
-    std::string path = dir ? dir : "";
-    if (!path.empty() && path.back() != '/' && path.back() != '\\')
-        path += '/';
-    return path + name;
-}
-
 std::string with_gen(const char *name, unsigned gen)
 {
     return std::string(name) + "." + std::to_string(gen);
@@ -52,14 +44,6 @@ bool readable(const std::string &path)
     return access(path.c_str(), R_OK) == 0;
 }
 
-// 0 removed; -1 missing or other failure; -2 access denied.
-int remove_local(const std::string &path)
-{
-    if (unlink(path.c_str()) == 0)
-        return 0;
-    return (errno == EACCES || errno == EPERM) ? -2 : -1;
-}
-
 bool same_text(const char *a, const char *b)
 {
     if (!a || !b)
@@ -73,9 +57,56 @@ bool same_server(const VaultServerDescr *a, const VaultServerDescr *b)
         same_text(a->password, b->password);
 }
 
+int copy_uncontrolled(const char *source_dir, const char *name, const char *target_dir, int overwrite, int keep)
+{
+    if (!name_ok(name))
+        return VST_CLIENT_INVALID_PATH;
+    std::string source = VDCA_JoinPath(source_dir, name), target = VDCA_JoinPath(target_dir, name);
+    if (overwrite == 0 && readable(target))
+        return VST_OBJECT_EXISTS;
+    int status = VDCA_CopyLocalFile(source, target);
+    if (status != VST_OK)
+        return status;
+    if (keep == 0) {
+        chmod(source.c_str(), 0600);
+        if (VDCA_RemoveLocal(source) != 0)
+            return VST_CLIENT_FILE_DELETE;
+    }
+    return VST_OK;
+}
+
+int get_generation(const VaultServerDescr *d, const char *area_dir, const char *name, unsigned gen,
+                   const char *local_dir, const char *local_name, int overwrite)
+{
+    if (!name_ok(name) || !name_ok(local_name))
+        return VST_CLIENT_INVALID_PATH;
+    std::string local = VDCA_JoinPath(local_dir, local_name);
+    if (overwrite == 0 && readable(local))
+        return VST_OBJECT_EXISTS;
+    return request(d, VOP_RECEIVE, VDCA_JoinPath(area_dir, with_gen(name, gen)), local);
+}
+
+} // namespace
+
+std::string VDCA_JoinPath(const char *dir, const std::string &name)
+{
+    std::string path = dir ? dir : "";
+    if (!path.empty() && path.back() != '/' && path.back() != '\\')
+        path += '/';
+    return path + name;
+}
+
+// 0 removed; -1 missing or other failure; -2 access denied.
+int VDCA_RemoveLocal(const std::string &path)
+{
+    if (unlink(path.c_str()) == 0)
+        return 0;
+    return (errno == EACCES || errno == EPERM) ? -2 : -1;
+}
+
 // Copies source to target through a temporary file beside the target.
 // 0, 22 when either file cannot be opened, 13 on a failed write.
-int copy_local(const std::string &source, const std::string &target)
+int VDCA_CopyLocalFile(const std::string &source, const std::string &target)
 {
     int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -126,37 +157,6 @@ int copy_local(const std::string &source, const std::string &target)
     return status;
 }
 
-int copy_uncontrolled(const char *source_dir, const char *name, const char *target_dir, int overwrite, int keep)
-{
-    if (!name_ok(name))
-        return VST_CLIENT_INVALID_PATH;
-    std::string source = join(source_dir, name), target = join(target_dir, name);
-    if (overwrite == 0 && readable(target))
-        return VST_OBJECT_EXISTS;
-    int status = copy_local(source, target);
-    if (status != VST_OK)
-        return status;
-    if (keep == 0) {
-        chmod(source.c_str(), 0600);
-        if (remove_local(source) != 0)
-            return VST_CLIENT_FILE_DELETE;
-    }
-    return VST_OK;
-}
-
-int get_generation(const VaultServerDescr *d, const char *area_dir, const char *name, unsigned gen,
-                   const char *local_dir, const char *local_name, int overwrite)
-{
-    if (!name_ok(name) || !name_ok(local_name))
-        return VST_CLIENT_INVALID_PATH;
-    std::string local = join(local_dir, local_name);
-    if (overwrite == 0 && readable(local))
-        return VST_OBJECT_EXISTS;
-    return request(d, VOP_RECEIVE, join(area_dir, with_gen(name, gen)), local);
-}
-
-} // namespace
-
 extern "C" {
 
 int VDCAOperationPerform(signed char op, const char *source, const char *target, const char *server, const char *port,
@@ -189,7 +189,7 @@ int VDCAFileSetReadOnly(const VaultServerDescr *descr, const char *dir, const ch
 {
     if (!name_ok(name))
         return VST_CLIENT_INVALID_PATH;
-    std::string path = join(dir, name);
+    std::string path = VDCA_JoinPath(dir, name);
     return request(descr, VOP_PROTECT, path, path);
 }
 
@@ -197,7 +197,7 @@ int VDCAFileSetReadWrite(const VaultServerDescr *descr, const char *dir, const c
 {
     if (!name_ok(name))
         return VST_CLIENT_INVALID_PATH;
-    std::string path = join(dir, name);
+    std::string path = VDCA_JoinPath(dir, name);
     return request(descr, VOP_UNPROTECT, path, path);
 }
 
@@ -205,7 +205,7 @@ int VDCADeleteFromControlled(const VaultServerDescr *descr, const char *dir, con
 {
     if (!name_ok(name))
         return VST_CLIENT_INVALID_PATH;
-    std::string path = join(dir, name);
+    std::string path = VDCA_JoinPath(dir, name);
     return request(descr, VOP_DELETE, path, path);
 }
 
@@ -213,7 +213,7 @@ int VDCAGenerationExists(const VaultServerDescr *descr, const char *dir, const c
 {
     if (!name_ok(name))
         return VST_CLIENT_INVALID_PATH;
-    std::string path = join(dir, with_gen(name, gen));
+    std::string path = VDCA_JoinPath(dir, with_gen(name, gen));
     return request(descr, VOP_EXISTS, path, path);
 }
 
@@ -221,7 +221,7 @@ int VDCAGenerationDelete(const VaultServerDescr *descr, const char *dir, const c
 {
     if (!name_ok(name))
         return VST_CLIENT_INVALID_PATH;
-    std::string path = join(dir, with_gen(name, gen));
+    std::string path = VDCA_JoinPath(dir, with_gen(name, gen));
     return request(descr, VOP_DELETE, path, path);
 }
 
@@ -242,7 +242,7 @@ int VDCAGetFromControlled(const VaultServerDescr *descr, const char *area_dir, c
 {
     if (!name_ok(name))
         return VST_CLIENT_INVALID_PATH;
-    std::string local = join(local_dir, name), remote = join(area_dir, name);
+    std::string local = VDCA_JoinPath(local_dir, name), remote = VDCA_JoinPath(area_dir, name);
     if (overwrite == 0 && readable(local))
         return VST_OBJECT_EXISTS;
     int status = request(descr, VOP_RECEIVE, remote, local);
@@ -256,9 +256,9 @@ int VDCAPutToControlled(const char *local_dir, const char *name, const VaultServ
 {
     if (!name_ok(name))
         return VST_CLIENT_INVALID_PATH;
-    std::string local = join(local_dir, name);
-    int status = request(descr, replace ? VOP_SEND_REPLACE : VOP_SEND, local, join(area_dir, name));
-    if (status == VST_OK && keep == 0 && remove_local(local) != 0)
+    std::string local = VDCA_JoinPath(local_dir, name);
+    int status = request(descr, replace ? VOP_SEND_REPLACE : VOP_SEND, local, VDCA_JoinPath(area_dir, name));
+    if (status == VST_OK && keep == 0 && VDCA_RemoveLocal(local) != 0)
         status = VST_CLIENT_FILE_DELETE;
     return status;
 }
@@ -268,9 +268,9 @@ int VDCACheckinFromUncontrolled(const char *local_dir, const char *name, const V
 {
     if (!name_ok(name))
         return VST_CLIENT_INVALID_PATH;
-    std::string local = join(local_dir, name);
-    int status = request(descr, VOP_SEND, local, join(area_dir, with_gen(name, gen)));
-    if (status == VST_OK && keep == 0 && remove_local(local) != 0)
+    std::string local = VDCA_JoinPath(local_dir, name);
+    int status = request(descr, VOP_SEND, local, VDCA_JoinPath(area_dir, with_gen(name, gen)));
+    if (status == VST_OK && keep == 0 && VDCA_RemoveLocal(local) != 0)
         status = VST_CLIENT_FILE_DELETE;
     return status;
 }
@@ -285,7 +285,7 @@ int VDCACheckinFromControlled(const VaultServerDescr *source_descr, const char *
     char gen_name[VDCA_AREA_FILE_NAME_LEN];
     if (VDCAMakeVaultAreaFileName(name, gen, gen_name) != 0)
         return VST_PARAM_INCORRECT;
-    std::string source = join(source_dir, name), target = join(target_dir, gen_name);
+    std::string source = VDCA_JoinPath(source_dir, name), target = VDCA_JoinPath(target_dir, gen_name);
     if (mode != 0 && mode != 1)
         return VST_OK;
 

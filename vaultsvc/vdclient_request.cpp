@@ -134,7 +134,16 @@ bool parse_dotted(const char *text, unsigned *ipv4)
     return true;
 }
 
-int connect_server(const char *server, const char *port, short protocol, int *fd)
+} // namespace
+
+int VDCA_ResolveHost(const char *server, unsigned *ipv4)
+{
+    if (std::strlen(server) > 3 && server[3] == '.')
+        return parse_dotted(server, ipv4) ? VST_OK : VST_ADDRESS_NOT_FOUND;
+    return tr_resolve_ipv4(server, ipv4) == 0 ? VST_OK : VST_ADDRESS_NOT_FOUND;
+}
+
+int VDCA_Connect(const char *server, const char *port, short protocol, int *fd)
 {
     switch (protocol) {
     case 0: {
@@ -142,12 +151,8 @@ int connect_server(const char *server, const char *port, short protocol, int *fd
         if (p < 0)
             return VST_ADDRESS_NOT_FOUND;
         unsigned ip = 0;
-        if (std::strlen(server) > 3 && server[3] == '.') {
-            if (!parse_dotted(server, &ip))
-                return VST_ADDRESS_NOT_FOUND;
-        } else if (tr_resolve_ipv4(server, &ip) != 0) {
-            return VST_ADDRESS_NOT_FOUND;
-        }
+        if (int status = VDCA_ResolveHost(server, &ip); status != VST_OK)
+            return status;
         int err = tr_tcp_connect(ip, p, fd);
         if (err == EMFILE || err == ENFILE || err == ENOBUFS || err == EAFNOSUPPORT)
             return VST_SOCKET_UNAVAILABLE;
@@ -173,7 +178,7 @@ int connect_server(const char *server, const char *port, short protocol, int *fd
     }
 }
 
-int exchange(int sock, int op, const unsigned char *request, int local_fd, bool *read_error)
+int VDCA_Exchange(int sock, int op, const unsigned char *request, int local_fd, bool *read_error)
 {
     if (tr_send_all(sock, request, VP_REQUEST_LEN) != 0)
         return VST_NETWORK_ERROR;
@@ -223,8 +228,6 @@ int exchange(int sock, int op, const unsigned char *request, int local_fd, bool 
     }
     return byte;
 }
-
-} // namespace
 
 bool vdca_parse_ipx_address(const char *text)
 {
@@ -300,9 +303,9 @@ int VDCA_Request(int op, const char *source, const char *target, const char *ser
 
     int sock = -1;
     bool read_error = false;
-    int status = connect_server(server, port, protocol, &sock);
+    int status = VDCA_Connect(server, port, protocol, &sock);
     if (status == VST_OK) {
-        status = exchange(sock, op, request, local_fd, &read_error);
+        status = VDCA_Exchange(sock, op, request, local_fd, &read_error);
         tr_close(sock);
     }
     if (op == VOP_RECEIVE) {

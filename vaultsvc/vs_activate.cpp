@@ -62,13 +62,13 @@ int vs_activate(const VsSettings &s, const char *command)
     pid_t pid;
     const int err = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
     if (err != 0) {
-        vs_log_failure("posix_spawnp", args[0], err);
+        VS_ReportError("posix_spawnp", args[0], err);
         return VST_APP_NOT_ACTIVATED;
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
-            vs_log_failure("waitpid", args[0], errno);
+            VS_ReportError("waitpid", args[0], errno);
             return VST_APP_NOT_ACTIVATED;
         }
     }

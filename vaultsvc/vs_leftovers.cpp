@@ -38,7 +38,7 @@ int sweep(int dirfd, const std::string &path)
 {
     DIR *dir = fdopendir(dirfd);
     if (!dir) {
-        vs_log_failure("fdopendir", path, errno);
+        VS_ReportError("fdopendir", path, errno);
         ::close(dirfd);
         return 0;
     }
@@ -54,7 +54,7 @@ int sweep(int dirfd, const std::string &path)
         if (S_ISDIR(st.st_mode)) {
             const int sub = openat(dirfd, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (sub < 0)
-                vs_log_failure("openat", full, errno);
+                VS_ReportError("openat", full, errno);
             else
                 removed += sweep(sub, full);
         } else if (S_ISREG(st.st_mode) && is_leftover(n)) {
@@ -62,7 +62,7 @@ int sweep(int dirfd, const std::string &path)
                 syslog(LOG_INFO, "VeskZUV Vault SERVER: removed the leftover %s", full.c_str());
                 ++removed;
             } else {
-                vs_log_failure("unlinkat", full, errno);
+                VS_ReportError("unlinkat", full, errno);
             }
         }
     }
@@ -78,7 +78,7 @@ int vs_remove_leftovers(const VsSettings &settings)
     for (const std::string &root : settings.roots) {
         const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
-            vs_log_failure("open", root, errno);
+            VS_ReportError("open", root, errno);
             continue;
         }
         removed += sweep(fd, root == "/" ? "" : root);

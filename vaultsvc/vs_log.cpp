@@ -69,7 +69,7 @@ void VS_LogStatus(int status)
     append_line(std::string("Returned ") + vp_status_text(status) + "\n");
 }
 
-void vs_log_failure(const char *call, const std::string &path, int error)
+void VS_ReportError(const char *call, const std::string &path, int error)
 {
     char buf[256];
     const char *text = strerror_r(error, buf, sizeof buf); // the GNU form: thread-safe

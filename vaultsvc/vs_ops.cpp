@@ -77,18 +77,18 @@ bool exists(const VsPath &p)
 // Logs a failed call and gives false.
 bool failed(const char *call, const VsPath &p, int err)
 {
-    vs_log_failure(call, p.path, err);
+    VS_ReportError(call, p.path, err);
     return false;
 }
 
 bool set_access_fd(const VsSettings &s, int fd, Right right, bool is_dir, const std::string &path)
 {
     if (s.group_id >= 0 && fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(s.group_id)) != 0) {
-        vs_log_failure("fchown", path, errno);
+        VS_ReportError("fchown", path, errno);
         return false;
     }
     if (fchmod(fd, mode_for(right, is_dir, s.world_access)) != 0) {
-        vs_log_failure("fchmod", path, errno);
+        VS_ReportError("fchmod", path, errno);
         return false;
     }
     return true;
@@ -123,7 +123,7 @@ void restore_mode(const VsPath &p, mode_t mode)
 bool sync_dir(int dirfd, const std::string &path)
 {
     if (fsync(dirfd) != 0) {
-        vs_log_failure("fsync", path, errno);
+        VS_ReportError("fsync", path, errno);
         return false;
     }
     return true;
@@ -161,7 +161,7 @@ public:
         }
         path_ = folder_of(target.path) + "/" + name_;
         if (fd_ < 0) {
-            vs_log_failure("openat", path_, err);
+            VS_ReportError("openat", path_, err);
             name_.clear();
         } else if (hooks_) {
             hooks_->temp_begin(path_);
@@ -193,11 +193,11 @@ public:
             if (linkat(dir_, name_.c_str(), dir_, target.name.c_str(), 0) != 0) {
                 const int err = errno;
                 if (err != EEXIST)
-                    vs_log_failure("linkat", target.path, err);
+                    VS_ReportError("linkat", target.path, err);
                 return err;
             }
             if (unlinkat(dir_, name_.c_str(), 0) != 0)
-                vs_log_failure("unlinkat", path_, errno);
+                VS_ReportError("unlinkat", path_, errno);
         }
         done();
         if (sync && !sync_dir(dir_, folder_of(target.path)))
@@ -211,7 +211,7 @@ public:
         fd_ = -1;
         if (!name_.empty() && !done_) {
             if (unlinkat(dir_, name_.c_str(), 0) != 0 && errno != ENOENT)
-                vs_log_failure("unlinkat", path_, errno);
+                VS_ReportError("unlinkat", path_, errno);
             done();
         }
     }
@@ -220,7 +220,7 @@ private:
     static int logged(const char *call, const std::string &path)
     {
         const int err = errno;
-        vs_log_failure(call, path, err);
+        VS_ReportError(call, path, err);
         return err;
     }
     void done()
@@ -375,7 +375,9 @@ bool remove_tree_at(int dirfd)
     return ok;
 }
 
-int remove_tree(const VsPath &p)
+} // namespace
+
+int VS_DeleteTree(const VsPath &p)
 {
     if (!folder_there(p))
         return VST_NOT_DELETED;
@@ -394,6 +396,8 @@ int remove_tree(const VsPath &p)
     }
     return VST_OK;
 }
+
+namespace {
 
 // Receives the blocks of operations 10 and 11 into a temporary file and
 // renames it over the target when the count matches the announced size.
@@ -684,7 +688,7 @@ int VS_PerformOperation(const VsSettings &s, const VaultRequest &req, int fd, Vs
         }
         return done(VST_OK);
     case VOP_RMTREE:
-        return done(remove_tree(src));
+        return done(VS_DeleteTree(src));
     case VOP_CHECK_FS:
         return done(check_fs(src));
     default:

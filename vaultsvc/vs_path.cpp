@@ -99,7 +99,7 @@ int vs_confine(const char *raw, const VsSettings &settings, VsPath *out)
 
     VsFd dir(::open(root->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0) {
-        vs_log_failure("open", *root, errno);
+        VS_ReportError("open", *root, errno);
         return VST_SERVER_INVALID_PATH;
     }
     out->path = resolved;
@@ -116,11 +116,11 @@ int vs_confine(const char *raw, const VsSettings &settings, VsPath *out)
         if (next.get() < 0) {
             const int err = errno;
             if (err == ELOOP) { // a link where the check saw a folder
-                vs_log_failure("openat", resolved, err);
+                VS_ReportError("openat", resolved, err);
                 return VST_SERVER_INVALID_PATH;
             }
             if (err != ENOENT && err != ENOTDIR)
-                vs_log_failure("openat", resolved, err);
+                VS_ReportError("openat", resolved, err);
             dir.reset();
             break;
         }

@@ -100,7 +100,7 @@ int VsServer::start(std::string *error)
     // What a killed predecessor was writing is of no use to anyone now.
     vs_remove_leftovers(settings_);
     console_ = isatty(STDOUT_FILENO) == 1;
-    acceptor_ = std::thread([this] { accept_loop(); });
+    acceptor_ = std::thread([this] { VS_AcceptLoop(); });
     return 0;
 }
 
@@ -118,7 +118,7 @@ void VsServer::resume()
         (void)!write(wake_[1], "r", 1);
 }
 
-void VsServer::accept_loop()
+void VsServer::VS_AcceptLoop()
 {
     for (;;) {
         pollfd fds[2] = {{wake_[0], POLLIN, 0}, {listen_fd_, POLLIN, 0}};

@@ -84,7 +84,12 @@ int vs_confine(const char *raw, const VsSettings &settings, VsPath *out);
 
 // Logs a failed system call: the call, the path and the system's text, to
 // syslog (and the debug log when it is on).
-void vs_log_failure(const char *call, const std::string &path, int error);
+void VS_ReportError(const char *call, const std::string &path, int error);
+
+// Operation 17: removes the folder p names and everything below it, never
+// following a link. 0, or 6 when the folder is missing or anything in it
+// cannot be removed (what was removed before stays removed).
+int VS_DeleteTree(const VsPath &p);
 
 // Removes the temporary files (".<name>.vdsrv-XXXXXX") a killed server left
 // under its roots, never following a link. The number removed.
@@ -149,7 +154,7 @@ public:
     void stop();
 
 private:
-    void accept_loop();
+    void VS_AcceptLoop();
     void serve(int fd, unsigned peer, int number);
     void temp_begin(const std::string &path) override;
     void temp_end(const std::string &path) override;

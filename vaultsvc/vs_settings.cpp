@@ -226,7 +226,7 @@ int vs_resolve_settings(VsSettings *s, std::string *error)
     return 0;
 }
 
-int vs_load_settings(const std::string &path, VsSettings *s, std::string *error)
+int VS_ReadSettings(const std::string &path, VsSettings *s, std::string *error)
 {
     struct stat st {};
     std::string text;

@@ -47,7 +47,7 @@ struct VsSettings {
 
 // Reads (creating when missing) the settings file, giving it a generated
 // password when it holds none. 0, or 3 with *error set.
-int vs_load_settings(const std::string &path, VsSettings *settings, std::string *error);
+int VS_ReadSettings(const std::string &path, VsSettings *settings, std::string *error);
 // Resolves group and roots of settings filled by hand (tests). 0 or 3.
 int vs_resolve_settings(VsSettings *settings, std::string *error);
 // The default settings path: "VPDM_DIR"/vdserver.ini, else /etc/vpdm/vdserver.ini.

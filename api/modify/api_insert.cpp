@@ -35,7 +35,7 @@ using api::kAreaPirla;
 namespace {
 
 // Placeholder -> generated key, in the order first recorded.
-std::vector<std::pair<std::string, std::string>> &sysid_list()
+std::vector<std::pair<std::string, std::string>> &InternalSysIDList()
 {
     static std::vector<std::pair<std::string, std::string>> list;
     return list;
@@ -176,12 +176,12 @@ namespace api {
 
 int record_sysid(const std::string &placeholder, const std::string &key)
 {
-    for (auto &p : sysid_list())
+    for (auto &p : InternalSysIDList())
         if (p.first == placeholder) {
             p.second = key;
             return 1;
         }
-    sysid_list().emplace_back(placeholder, key);
+    InternalSysIDList().emplace_back(placeholder, key);
     return 1;
 }
 
@@ -325,7 +325,7 @@ VPDMAPI_EXPORT int DAPI_Modf_GetInternalSysID(const char *placeholder, char *buf
     if (placeholder == nullptr || buffer == nullptr || needed == nullptr || length < 0)
         return rc_number(bad_param("DAPI_Modf_GetInternalSysID"));
     const std::string name = str_rtrimmed(placeholder);
-    for (const auto &p : sysid_list())
+    for (const auto &p : InternalSysIDList())
         if (p.first == name) {
             int32_t need = 0;
             api::copy_out(p.second.c_str(), buffer, length, &need);
@@ -342,7 +342,7 @@ VPDMAPI_EXPORT int PRL_SysIDGet(const char *placeholder, char *buffer, int32_t l
     if (placeholder == nullptr || buffer == nullptr || needed == nullptr || length < 0)
         return rc_number(bad_param("DAPI_Modf_GetInternalSysID"));
     const std::string name = str_rtrimmed(placeholder);
-    for (const auto &p : sysid_list())
+    for (const auto &p : InternalSysIDList())
         if (p.first == name) {
             api::copy_out(p.second.c_str(), buffer, length, needed);
             return 1;
@@ -352,5 +352,5 @@ VPDMAPI_EXPORT int PRL_SysIDGet(const char *placeholder, char *buffer, int32_t l
 
 VPDMAPI_EXPORT void DAPI_Modf_ReleaseInternalSysID(void)
 {
-    sysid_list().clear();
+    InternalSysIDList().clear();
 }

@@ -65,7 +65,11 @@ int record_sysid(const std::string &placeholder, const std::string &key);
 
 // One object: the key (ZZ_ID and DB_ZZ_ID, else the main identifier), its
 // delete and its update.
-Rc id_descr(const char *cls, const MDscEl *descr, MDscEl **key);
+Rc DAPI_Modf_GetIdMDsc(const char *cls, const MDscEl *descr, MDscEl **key);
+// Whether the key names a stored object of the class: 1, 5 when it names
+// none, 3 without a session or for a bad argument (S-0208). The transaction
+// ends by the commit mode as end_call says (mode 4 as 0).
+Rc DAPI_Modf_ValidateDBObjUniq(const char *cls, const MDscEl *key, short mode);
 Rc delete_one(const char *cls, const MDscEl *descr, short ref_mode, short mode);
 Rc update_one(const char *cls, const MDscEl *descr, short propagate, short mode);
 
@@ -147,6 +151,16 @@ Rc select_rows(const std::string &cls, MDscEl *where, std::vector<std::vector<Na
 Rc check_lengths(const std::string &cls, const std::vector<NamedText> &values);
 
 } // namespace api
+
+// The table lists of an order's copy of its route map: target tables named
+// with their source tables as text values (an empty source: the same table
+// of the source order). The EO form list (13 elements; 17 with the order's
+// link tables), the route part of it for a copy without links (9), and the
+// map tables of a route for a copy of a route map (11, sources empty). The
+// caller frees the list with MDscFree(.., 1).
+MDscEl *DAPI_MDscCreateFCtablist(bool with_links);
+MDscEl *DAPI_MDscCreateFCtablistForCopy();
+MDscEl *DAPI_MDscCreateFCtablistCopy();
 
 namespace api {
 // Engineering orders and route maps (api_eo.cpp).

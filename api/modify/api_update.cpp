@@ -129,7 +129,7 @@ Rc change_guard(const std::vector<NamedText> &key, MDscEl *typed_key)
 
 namespace api {
 
-Rc id_descr(const char *cls, const MDscEl *descr, MDscEl **key)
+Rc DAPI_Modf_GetIdMDsc(const char *cls, const MDscEl *descr, MDscEl **key)
 {
     *key = nullptr;
     std::vector<NamedText> k;
@@ -137,6 +137,20 @@ Rc id_descr(const char *cls, const MDscEl *descr, MDscEl **key)
     if (rc != RC_OK)
         return rc;
     return typed_descr(cls, k, key);
+}
+
+Rc DAPI_Modf_ValidateDBObjUniq(const char *cls_in, const MDscEl *key, short mode)
+{
+    if (need_session() != RC_OK)
+        return RC_FAILED;
+    if (cls_in == nullptr || key == nullptr || !valid_mode(mode))
+        return bad_param("DAPI_Modf_ValidateDBObjUniq");
+    const std::string cls = str_uppered(str_rtrimmed(cls_in));
+    long n = 0;
+    Rc rc = count_rows(cls, key, &n);
+    if (rc == RC_OK && n == 0)
+        rc = RC_NOT_FOUND;
+    return end_call(rc, mode == 4 ? 0 : mode);
 }
 
 Rc delete_one(const char *cls_in, const MDscEl *descr, short ref_mode, short mode)
@@ -157,10 +171,7 @@ Rc delete_one(const char *cls_in, const MDscEl *descr, short ref_mode, short mod
         rc = typed_descr(cls, k, &key.d);
     if (rc != RC_OK)
         return rc;
-    long n = 0;
-    rc = count_rows(cls, key.d, &n);
-    if (rc == RC_OK && n == 0)
-        rc = RC_NOT_FOUND;
+    rc = DAPI_Modf_ValidateDBObjUniq(cls.c_str(), key.d, 2);
     if (rc == RC_OK && cls == "MBC")
         rc = change_guard(k, key.d);
     if (rc == RC_OK)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "api/api_descr.h"
+#include "api/modify/api_modf.h"
 #include "api/tests/modf_fixture.h"
 #include "testsupport/api_numbers.h"
 
@@ -201,3 +203,32 @@ TEST_F(ApiChange, DocumentsGoByRevisionOrWholeAndLinksByTheRevisionActiveToday)
 }
 
 } // namespace
+
+TEST_F(ApiChange, TheExistenceCheckOfAKeyAnswersOneFiveOrThree)
+{
+    item(11, "I1", "A");
+    api::OwnedDescr key, missing;
+    ASSERT_EQ(api::DAPI_Modf_GetIdMDsc("ITEM", api::as_mdsc(descr({{"ITEM_KEY", "I1"}, {"REVISION", "A"}})), &key.d),
+              RC_OK);
+    ASSERT_EQ(
+        api::DAPI_Modf_GetIdMDsc("ITEM", api::as_mdsc(descr({{"ITEM_KEY", "I2"}, {"REVISION", "A"}})), &missing.d),
+        RC_OK);
+    const struct {
+        const char *what, *cls;
+        const MDscEl *key;
+        short mode;
+        Rc rc;
+    } cases[] = {
+        {"stored", "ITEM", key.d, 1, RC_OK},
+        {"class in lower case", "item ", key.d, 2, RC_OK},
+        {"not stored", "ITEM", missing.d, 1, RC_NOT_FOUND},
+        {"no class", nullptr, key.d, 1, RC_FAILED},
+        {"no key", "ITEM", nullptr, 1, RC_FAILED},
+        {"commit mode out of range", "ITEM", key.d, 5, RC_FAILED},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(api::DAPI_Modf_ValidateDBObjUniq(c.cls, c.key, c.mode), c.rc);
+    }
+    EXPECT_TRUE(has(api_codes(), "S-0208-COMM-INVPARAM"));
+}

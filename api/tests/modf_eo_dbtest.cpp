@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "api/modify/api_modf.h"
 #include "api/tests/modf_fixture.h"
+#include "core/mdsc.h"
+#include "core/strutil.h"
 #include "meta/objects/tests/base_rows.h"
 #include "testsupport/api_numbers.h"
 
@@ -142,3 +145,34 @@ TEST_F(ApiEo, CopiedMapsDrawTheirOwnIds)
 }
 
 } // namespace
+
+TEST(ApiEoTables, TheTableListsOfAnOrdersMapCopy)
+{
+    const struct {
+        const char *what;
+        MDscEl *list;
+        std::vector<std::string> first_and_last; // target, source of each
+    } cases[] = {
+        {"form list", DAPI_MDscCreateFCtablist(false), {"EO_ROUTE", "ROUTE", "EO_RT_STP_ITEM", "ROUTE_STP_ITEM"}},
+        {"with links", DAPI_MDscCreateFCtablist(true), {"EO_ROUTE", "ROUTE", "EO_EXT_CMNT", ""}},
+        {"route part", DAPI_MDscCreateFCtablistForCopy(), {"EO_ROUTE", "ROUTE", "EO_RT_TOOL_PRM", "RT_TOOL_PRM"}},
+        {"map tables", DAPI_MDscCreateFCtablistCopy(), {"ROUTE_LINE", "", "ROUTE_KEYWORD", ""}},
+    };
+    const std::size_t sizes[] = {13, 17, 9, 11};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.list, nullptr);
+        std::size_t n = 0;
+        while (c.list[n].name != nullptr)
+            ++n;
+        ASSERT_EQ(n, sizes[i]);
+        auto source = [](const MDscEl &el) {
+            return el.value != nullptr ? str_rtrimmed(static_cast<const char *>(el.value)) : std::string();
+        };
+        const std::vector<std::string> got = {str_rtrimmed(c.list[0].name), source(c.list[0]),
+                                              str_rtrimmed(c.list[n - 1].name), source(c.list[n - 1])};
+        EXPECT_EQ(got, c.first_and_last);
+        MDscFree(c.list, 1);
+    }
+}

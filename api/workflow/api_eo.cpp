@@ -113,18 +113,6 @@ const char *const kMapTables[] = {"ROUTE_LINE",     "ROUTE_STEP",  "RT_SYS_STP",
                                   "RT_TOOL_STP",    "RT_TOOL_PRM", "RT_USR_STP",   "ROUTE_STEP_DOC",
                                   "ROUTE_STP_ITEM", "ROUTE_LABEL", "ROUTE_KEYWORD"};
 
-// The list for an order: the form list, with links (17) or the route part
-// only (9) when copying.
-MDscEl *eo_list(int kind)
-{
-    std::vector<std::pair<const char *, const char *>> pairs = kEoForm;
-    if (kind == 1)
-        pairs.insert(pairs.end(), kEoLinks.begin(), kEoLinks.end());
-    if (kind == 2)
-        pairs.resize(9);
-    return table_list(pairs);
-}
-
 void eo_init_values(Texts &v)
 {
     const char *user = GetCurrentUser();
@@ -147,6 +135,27 @@ void reset_for_insert(Texts &v)
 }
 
 } // namespace
+
+MDscEl *DAPI_MDscCreateFCtablist(bool with_links)
+{
+    std::vector<std::pair<const char *, const char *>> pairs = kEoForm;
+    if (with_links)
+        pairs.insert(pairs.end(), kEoLinks.begin(), kEoLinks.end());
+    return table_list(pairs);
+}
+
+MDscEl *DAPI_MDscCreateFCtablistForCopy()
+{
+    return table_list({kEoForm.begin(), kEoForm.begin() + 9});
+}
+
+MDscEl *DAPI_MDscCreateFCtablistCopy()
+{
+    std::vector<std::pair<const char *, const char *>> pairs;
+    for (const char *table : kMapTables)
+        pairs.emplace_back(table, "");
+    return table_list(pairs);
+}
 
 namespace api {
 
@@ -179,11 +188,11 @@ Rc create_eo(Texts values, const Texts *source, int list_kind, short mode, std::
                 mess_report("E-0314-DESC-FLD", "API INSERT", 1, "EO_ID");
                 rc = RC_FAILED;
             }
-            list.d = eo_list(list_kind == 1 ? 1 : 2);
+            list.d = list_kind == 1 ? DAPI_MDscCreateFCtablist(true) : DAPI_MDscCreateFCtablistForCopy();
             if (list_kind == 1)
                 back.d = table_list(kEoBackLinks);
         } else {
-            list.d = eo_list(0);
+            list.d = DAPI_MDscCreateFCtablist(false);
         }
         const char *project = GetCurrentProject();
         if (rc == RC_OK)
@@ -203,7 +212,7 @@ Rc update_eo(const MDscEl *descr, short mode)
     if (descr == nullptr || !valid_mode(mode))
         return bad_param("PRL_upd_eo");
     Owned key;
-    Rc rc = id_descr("EO", descr, &key.d);
+    Rc rc = DAPI_Modf_GetIdMDsc("EO", descr, &key.d);
     if (rc != RC_OK)
         return rc;
     Texts values = texts_of(descr);
@@ -230,7 +239,7 @@ Rc update_eo(const MDscEl *descr, short mode)
         rc = d.d != nullptr ? update_one("EO", d.d, 0, 2) : RC_FAILED;
     if (rc == RC_OK && remake) {
         Owned list;
-        list.d = eo_list(0);
+        list.d = DAPI_MDscCreateFCtablist(false);
         rc = DCOM_WRKF_Make_Instance(value_of(stored, "EO_ID").c_str(), value_of(values, "ROUTE_ID").c_str(), nullptr,
                                      nullptr, value_of(stored, "PROJECT_ID").c_str(), list.d, nullptr, 0);
     }
@@ -258,7 +267,10 @@ Rc create_route(Texts values, const Texts *source, short mode, std::string *new_
     const std::string route = value_of(texts_of(copy), "ROUTE_ID");
     MDscFree(copy, 1);
     if (rc == RC_OK && source != nullptr) {
-        for (const char *table : kMapTables) {
+        Owned tables;
+        tables.d = DAPI_MDscCreateFCtablistCopy();
+        for (const MDscEl *el = tables.d; el != nullptr && el->name != nullptr; ++el) {
+            const std::string table = str_rtrimmed(el->name);
             if (class_attr(table, "ROUTE_ID") == nullptr)
                 continue;
             Owned k, n;
@@ -266,7 +278,7 @@ Rc create_route(Texts values, const Texts *source, short mode, std::string *new_
             if (rc == RC_OK)
                 rc = typed_descr(table, {{"ROUTE_ID", route}}, &n.d);
             if (rc == RC_OK)
-                rc = DCOM_WRKF_CopyMapTable(table, table, k.d, n.d);
+                rc = DCOM_WRKF_CopyMapTable(table.c_str(), table.c_str(), k.d, n.d);
             if (rc != RC_OK)
                 break;
         }

@@ -60,7 +60,7 @@ void usage(const Run &r)
 
 // The next whole line without its line feed; false at the end of the file
 // (once, setting at_end) or on a read error (reported).
-bool read_line(Run &r, std::string &line)
+bool RT_GetIntrfStr(Run &r, std::string &line)
 {
     return worker::read_line(r.in, r.program, r.file, r.at_end, line) == worker::LineRead::line;
 }
@@ -70,19 +70,19 @@ bool is_end_line(const std::string &line)
     return str_rtrimmed(line.c_str()) == kEndLine;
 }
 
-[[nodiscard]] Rc check_end(Run &r)
+[[nodiscard]] Rc RT_CheckEndOfAction(Run &r)
 {
     std::string line;
-    if (!read_line(r, line) || !is_end_line(line))
+    if (!RT_GetIntrfStr(r, line) || !is_end_line(line))
         return mess_report("S-0249-COMM-PROGRAM_ERROR", r.program.c_str());
     return RC_OK;
 }
 
-[[nodiscard]] Rc get_connect_data(Run &r)
+[[nodiscard]] Rc RT_GetConnectData(Run &r)
 {
     std::string parts[4];
     for (std::string &p : parts)
-        if (!read_line(r, p))
+        if (!RT_GetIntrfStr(r, p))
             return RC_FAILED;
     r.connection = parts[0];
     r.user = parts[1];
@@ -91,10 +91,10 @@ bool is_end_line(const std::string &line)
     prl_sess_wipe(parts[2]);
     r.project = parts[3];
     r.have_connect = true;
-    return check_end(r);
+    return RT_CheckEndOfAction(r);
 }
 
-[[nodiscard]] Rc connect(Run &r)
+[[nodiscard]] Rc RT_Connect(Run &r)
 {
     if (r.logged_in)
         return RC_OK;
@@ -112,10 +112,10 @@ bool is_end_line(const std::string &line)
 
 // One value line into element el, converted to its type; 3 for a missing
 // value or the end line.
-[[nodiscard]] Rc read_value(Run &r, MDscEl *el)
+[[nodiscard]] Rc RT_GetKDTTypeFromIntrf(Run &r, MDscEl *el)
 {
     std::string line;
-    if (!read_line(r, line) || is_end_line(line))
+    if (!RT_GetIntrfStr(r, line) || is_end_line(line))
         return RC_FAILED;
     short status = 0;
     return FBAS_Conv_Value(line.c_str(), KDT_STR_TYPE, static_cast<short>(line.size()), 0, el->value, el->type,
@@ -128,7 +128,7 @@ Rc read_short(Run &r, short &value)
 {
     std::string line;
     int32_t v = 0;
-    if (!read_line(r, line) || is_end_line(line) ||
+    if (!RT_GetIntrfStr(r, line) || is_end_line(line) ||
         FBAS_Conv_CharToLong(line.c_str(), static_cast<short>(line.size()), &v) != RC_OK)
         return RC_FAILED;
     value = static_cast<short>(v);
@@ -138,9 +138,9 @@ Rc read_short(Run &r, short &value)
 [[nodiscard]] Rc run_cmd(Run &r)
 {
     std::string command;
-    if (!read_line(r, command))
+    if (!RT_GetIntrfStr(r, command))
         return RC_FAILED;
-    Rc rc = check_end(r);
+    Rc rc = RT_CheckEndOfAction(r);
     if (rc != RC_OK)
         return rc;
     std::vector<std::string> args;
@@ -157,9 +157,9 @@ Rc read_short(Run &r, short &value)
 
 [[nodiscard]] Rc unlock(Run &r)
 {
-    Rc rc = connect(r);
+    Rc rc = RT_Connect(r);
     std::string cls;
-    if (rc == RC_OK && !read_line(r, cls))
+    if (rc == RC_OK && !RT_GetIntrfStr(r, cls))
         rc = RC_FAILED;
     MDscOwner key;
     void *block = nullptr;
@@ -167,9 +167,9 @@ Rc read_short(Run &r, short &value)
         rc = MDscCreateIdentObj(key.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block,
                                 str_rtrimmed(cls.c_str()).c_str(), 0);
     for (MDscEl *el = key.get(); rc == RC_OK && el != nullptr && el->name != nullptr; ++el)
-        rc = read_value(r, el);
+        rc = RT_GetKDTTypeFromIntrf(r, el);
     if (rc == RC_OK)
-        rc = check_end(r);
+        rc = RT_CheckEndOfAction(r);
     if (rc == RC_OK)
         rc = ECOM_UnLockDbObj(str_rtrimmed(cls.c_str()).c_str(), key.get(), 0, 1);
     return rc;
@@ -177,31 +177,41 @@ Rc read_short(Run &r, short &value)
 
 [[nodiscard]] Rc dataset_file(Run &r, bool change_mode)
 {
-    Rc rc = connect(r);
+    Rc rc = RT_Connect(r);
     MDscOwner dset;
     void *block = nullptr;
     if (rc == RC_OK)
         rc = MDscCreateDBObj(dset.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, 0, "DATASET");
     for (MDscEl *el = dset.get(); rc == RC_OK && el != nullptr && el->name != nullptr; ++el)
-        rc = read_value(r, el);
+        rc = RT_GetKDTTypeFromIntrf(r, el);
     short v[5] = {};
     const int count = change_mode ? 5 : 2;
     for (int i = 0; rc == RC_OK && i < count; ++i)
         rc = read_short(r, v[i]);
     if (rc == RC_OK)
-        rc = check_end(r);
+        rc = RT_CheckEndOfAction(r);
     if (rc == RC_OK)
         rc = change_mode ? ECOM_MDscChangeFileModeOwner(dset.get(), v[0], v[1], v[2], v[3], v[4])
                          : ECOM_MDscRemoveFile(dset.get(), v[0], v[1]);
     return rc;
 }
 
-[[nodiscard]] Rc remove_file(Run &r)
+[[nodiscard]] Rc RT_MDscChangeFileModeOwner(Run &r)
+{
+    return dataset_file(r, true);
+}
+
+[[nodiscard]] Rc RT_MDscRemoveFile(Run &r)
+{
+    return dataset_file(r, false);
+}
+
+[[nodiscard]] Rc RT_FBAS_RemoveFile(Run &r)
 {
     std::string path;
-    if (!read_line(r, path))
+    if (!RT_GetIntrfStr(r, path))
         return RC_FAILED;
-    Rc rc = check_end(r);
+    Rc rc = RT_CheckEndOfAction(r);
     if (rc == RC_OK && FBAS_RemoveFile(path.c_str()) != RC_OK)
         rc = RC_FAILED;
     return rc;
@@ -304,23 +314,23 @@ int taskrun_main(int argc, char **argv)
     const bool opened = rc == RC_OK;
     std::string line;
     while (rc == RC_OK && !r.at_end) {
-        if (!read_line(r, line)) {
+        if (!RT_GetIntrfStr(r, line)) {
             if (!r.at_end)
                 rc = RC_FAILED;
             break;
         }
         if (line == "^*^CNCT_DATA")
-            rc = get_connect_data(r);
+            rc = RT_GetConnectData(r);
         else if (line == "^*^CMD_ACT")
             rc = run_cmd(r);
         else if (line == "^*^UNLOCK")
             rc = unlock(r);
         else if (line == "^*^RT_MDSC_CHANGE_FILE_MODE_OWNER")
-            rc = dataset_file(r, true);
+            rc = RT_MDscChangeFileModeOwner(r);
         else if (line == "^*^RT_MDSC_REMOVE_FILE")
-            rc = dataset_file(r, false);
+            rc = RT_MDscRemoveFile(r);
         else if (line == "^*^RT_FBAS_REMOVE_FILE")
-            rc = remove_file(r);
+            rc = RT_FBAS_RemoveFile(r);
     }
     if (opened) {
         std::fclose(r.in);

@@ -66,7 +66,7 @@ int main(int argc, char **argv)
     openlog("vdserver", LOG_PID | (std::getenv("JOURNAL_STREAM") ? 0 : LOG_PERROR), LOG_DAEMON);
     VsSettings settings;
     std::string error;
-    if (vs_load_settings(settings_path, &settings, &error) != 0) {
+    if (VS_ReadSettings(settings_path, &settings, &error) != 0) {
         syslog(LOG_ERR, "VS Service error: %s", error.c_str());
         std::fprintf(stderr, "vdserver: %s\n", error.c_str());
         return 1;

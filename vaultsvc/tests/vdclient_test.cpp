@@ -115,6 +115,53 @@ TEST(VdClient, LocalCopiesRespectOverwriteAndKeep)
     remove_folder(dst);
 }
 
+TEST(VdClient, PathsJoinWithOneSeparator)
+{
+    const struct {
+        const char *dir, *name, *joined;
+    } cases[] = {{"/vault/a", "x.dwg", "/vault/a/x.dwg"}, {"/vault/a/", "x.dwg", "/vault/a/x.dwg"},
+                 {"C:\\area\\", "x.dwg", "C:\\area\\x.dwg"}, {"", "x.dwg", "x.dwg"}, {nullptr, "x.dwg", "x.dwg"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(VDCA_JoinPath(c.dir, c.name), c.joined) << (c.dir ? c.dir : "(none)");
+}
+
+TEST(VdClient, HostTextsResolveDottedWhenTheFourthCharacterIsADot)
+{
+    const struct {
+        const char *server;
+        int status;
+        unsigned ipv4;
+    } cases[] = {
+        {"192.168.1.2", 0, 0xc0a80102u}, // read as four numbers
+        {"192.168", 103, 0},             // a '.' missing
+        {"300.1.1.1", 103, 0},           // a number out of range
+        {"10.0.0.1", 0, 0x0a000001u},    // fourth character not '.': looked up
+        {"localhost", 0, 0x7f000001u},
+    };
+    for (const auto &c : cases) {
+        unsigned ip = 0;
+        EXPECT_EQ(VDCA_ResolveHost(c.server, &ip), c.status) << c.server;
+        if (c.status == 0) {
+            EXPECT_EQ(ip, c.ipv4) << c.server;
+        }
+    }
+}
+
+TEST(VdClient, LocalRemoveAndCopyGiveTheirOwnResults)
+{
+    std::string dir = make_temp_folder("vdca-local");
+    std::ofstream(dir + "/a.txt") << "content";
+    EXPECT_EQ(VDCA_CopyLocalFile(dir + "/a.txt", dir + "/b.txt"), 0);
+    EXPECT_EQ(read_file(dir + "/b.txt"), "content");
+    EXPECT_EQ(VDCA_CopyLocalFile(dir + "/missing.txt", dir + "/c.txt"), 22);
+    EXPECT_FALSE(exists(dir + "/c.txt"));
+    EXPECT_EQ(VDCA_CopyLocalFile(dir + "/a.txt", dir + "/no/such/c.txt"), 22);
+    EXPECT_EQ(VDCA_RemoveLocal(dir + "/b.txt"), 0);
+    EXPECT_FALSE(exists(dir + "/b.txt"));
+    EXPECT_EQ(VDCA_RemoveLocal(dir + "/b.txt"), -1);
+    remove_folder(dir);
+}
+
 TEST(VdClient, SharedLibraryExportsTheVdcaFunctionsOnly)
 {
     std::string lib = std::string(std::getenv("VPDM_BINARY_DIR")) + "/lib/libVDClient.so";

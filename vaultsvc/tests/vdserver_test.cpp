@@ -196,6 +196,7 @@ TEST_P(VdServerTest, DirectoriesAreCreatedAndRemoved)
     EXPECT_EQ(VDCADirectoryDelete(d, dir.c_str(), 0), 6); // not empty
     EXPECT_EQ(VDCADirectoryDelete(d, dir.c_str(), 1), 0);
     EXPECT_FALSE(exists(dir));
+    EXPECT_EQ(VDCADirectoryDelete(d, dir.c_str(), 1), 6); // a tree that is not there
     // The root itself is never removed.
     EXPECT_EQ(VDCADirectoryDelete(d, server_->root().c_str(), 1), 17);
     EXPECT_TRUE(exists(server_->root()));
@@ -459,7 +460,7 @@ TEST(VdServerSettings, AFirstStartWritesTheDefaultsAndAGeneratedPasswordPrivatel
         }
         VsSettings s;
         std::string error;
-        ASSERT_EQ(vs_load_settings(ini, &s, &error), 0) << error;
+        ASSERT_EQ(VS_ReadSettings(ini, &s, &error), 0) << error;
         struct stat st;
         ASSERT_EQ(stat(ini.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -484,7 +485,7 @@ TEST(VdServerSettings, AFirstStartWritesTheDefaultsAndAGeneratedPasswordPrivatel
         seen.push_back(s.password);
 
         VsSettings again;
-        ASSERT_EQ(vs_load_settings(ini, &again, &error), 0) << error;
+        ASSERT_EQ(VS_ReadSettings(ini, &again, &error), 0) << error;
         EXPECT_EQ(again.password, s.password);
         EXPECT_TRUE(again.notices.empty());
         EXPECT_EQ(read_file(ini), text);
