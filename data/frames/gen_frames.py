@@ -753,6 +753,7 @@ def write(name, lines):
 def generate():
     frames, objects, fro_links, frf_links, fields, events = [], [], [], [], [], []
     seen_fields = {}
+    field_event_frames = set()  # (usage, field, frame) whose field events are written
     shared_objects = {}
     for fr in FRAMES:
         frames.append(row([("FRM_ID", fr.id), ("TEMPL_ID", " "), ("TITLE", fr.title), ("X_LOCATION", 0),
@@ -798,7 +799,14 @@ def generate():
                 if key in seen_fields:
                     if seen_fields[key] != (f.kind, f.title, f.name, f.cls, f.ref_type):
                         raise SystemExit("%s/%s/%s: two fields stored as %s" % (fr.id, obj_id, f.id, key))
+                    # A field of an object placed again keeps its events in
+                    # this frame too (events are stored per frame).
+                    if (usage, f.id, fr.id) not in field_event_frames:
+                        field_event_frames.add((usage, f.id, fr.id))
+                        for ev in f.events:
+                            events.append(event_row(ev, f.id, fr.id, 2, usage))
                     continue
+                field_event_frames.add((usage, f.id, fr.id))
                 seen_fields[key] = (f.kind, f.title, f.name, f.cls, f.ref_type)
                 ref = f.id if f.kind == MENU_ITEM and (o.kind == MENUBAR or f.id in menus) else " "
                 fields.append(row([("FLD_USAGE", usage), ("FRM_FLD_ID", f.id), ("TEMPL_FLD_ID", " "),
