@@ -68,6 +68,8 @@ public:
     void process_events() override;
     RwListView *list(const std::string &control, int index) override;
     void set_locked(const std::string &control, int index, bool locked) override;
+    void set_checked(const std::string &control, int index, bool checked) override;
+    bool enabled(const std::string &control, int index) const override;
 
 private:
     QWidget *find(const std::string &control, int index) const;
