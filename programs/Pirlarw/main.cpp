@@ -7,6 +7,7 @@
 #include "reports/dispatcher.h"
 #include "programs/Pirlarw/qt_ui.h"
 #include "reports/rw_state.h"
+#include "reports/setup/report_panels.h"
 #include "reports/startup.h"
 #include "reports/work_db.h"
 
@@ -56,6 +57,7 @@ int main(int argc, char **argv)
     let_events_through();
     if (!mdlMain::RunStartupSteps(let_events_through))
         return 1;
+    rw_register_report_panels();
     MainWindow main_window;
     QObject::connect(&app, &QApplication::lastWindowClosed, [] { mdlAccesDbUtil::CloseAll(); });
     copy.on_hand_over([&] {

@@ -120,6 +120,12 @@ public:
     // Steps of the lifecycle, also run by the commands.
     void SetFirstTab();
     void LockTitles();
+    // Captions: the built-in ones, and the system messages' when the labels
+    // were asked for at start-up (once, at the first activation).
+    void SetBuiltinCaptions();
+    void LoadCaptions();
+    // The focus stops and help context of the current report.
+    void SetTabStops();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
