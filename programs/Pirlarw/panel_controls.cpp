@@ -281,4 +281,5 @@ void rw_build_bom_setup(QGroupBox *frame)
     form->addRow(named(new QLabel("S/N:"), indexed("lblSetupItem", 1)), text_box("txtSetupItemIBOM", 4));
     form->addRow(named(new QLabel("End Item:"), indexed("lblSetupItem", 2)),
                  named(new QComboBox, indexed("cmbDbItemDetailAdd", 0)));
+    frame->findChild<QComboBox *>("cmbDbItemDetailAdd(0)")->setEnabled(false); // until serial effectivity
 }
