@@ -129,9 +129,10 @@ inline bool use_engine(benchmark::State &state, benchdb::Databases &d, bool pg)
     return save_db_connection((pg ? d.pg_name : d.sqlite_name).c_str()) == RC_OK;
 }
 
-// Connected and logged in through the bridge as "ann" in P1 for "TC", as an
-// add-in works; a change of engine disconnects first.
-inline bool bridge_session(benchmark::State &state, benchdb::Databases &d, bool pg)
+// Connected and logged in through the bridge as "ann" in P1 for the CAD
+// system vendor ("TC" unless told), as an add-in works; a change of engine
+// disconnects first.
+inline bool bridge_session(benchmark::State &state, benchdb::Databases &d, bool pg, const char *vendor = "TC")
 {
     static const auto connect = bridge_fn<Status (*)(const char *, const char *, const char *, const char *, int32_t,
                                                      short, const char *)>("CAD_Connect");
@@ -144,7 +145,7 @@ inline bool bridge_session(benchmark::State &state, benchdb::Databases &d, bool 
     engine = -1;
     if (!use_engine(state, d, pg))
         return false;
-    if (connect("ann", "annpw", "P1", "TC", 0, 0, "bench") != 1) {
+    if (connect("ann", "annpw", "P1", vendor, 0, 0, "bench") != 1) {
         state.SkipWithError("CAD_Connect failed");
         return false;
     }

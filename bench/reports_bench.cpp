@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/rw_bench_db.h"
 #include "platform/esql/esql.h"
 #include "reports/caches.h"
 #include "reports/connect_db.h"
@@ -31,12 +32,6 @@ namespace {
 
 constexpr int kTypeValues = 20000;
 constexpr const char *kListSql = "SELECT SHORT_DESCR, VALUE_ID FROM ZZ_UDCDTYPE WHERE TYPE_NAME = 'LIST'";
-
-struct Fixture {
-    std::string folder, sqlite_name, pg_name;
-    bool sqlite_ok = false, pg_ok = false;
-    std::string connected;
-};
 
 int32_t fill(const std::string &name)
 {
@@ -77,66 +72,18 @@ int32_t fill(const std::string &name)
     return rc;
 }
 
-Fixture &fixture()
-{
-    static Fixture f = [] {
-        Fixture x;
-        char pattern[] = "/tmp/vpdm-rwbench.XXXXXX";
-        x.folder = mkdtemp(pattern) ? pattern : "/tmp";
-        x.sqlite_name = x.folder + "/bench.db";
-        x.sqlite_ok = fill(x.sqlite_name) == 0;
-        if (std::getenv("PGPORT") || std::getenv("PGHOST")) {
-            const char *host = std::getenv("PGHOST");
-            x.pg_name = "vpdm_rwbench_" + std::to_string(getpid()) + "@" + (host ? host : "");
-            x.pg_ok = fill(x.pg_name) == 0;
-        }
-        // The global report database for the combo lists.
-        const std::string report = x.folder + "/REPORT";
-        if (rw_make_report_dbs(report, std::string(VPDM_BENCH_SOURCE_DIR) + "/data/reports")) {
-            rw().GlobalDbPath = report + "/GlobalDB/PR_ZuvReport_DB.MDB";
-            setenv("XDG_CONFIG_HOME", x.folder.c_str(), 1);
-            (void)mdlAccesDbUtil::OpenGlobalDb();
-        }
-        return x;
-    }();
-    static const bool cleanup = [] {
-        std::atexit([] {
-            Fixture &fx = fixture();
-            mdlAccesDbUtil::CloseGlobalDb();
-            if (!fx.connected.empty())
-                esql_disconnect();
-            if (fx.pg_ok)
-                esql_drop_database(fx.pg_name.c_str());
-            std::error_code ec;
-            if (fx.folder != "/tmp")
-                std::filesystem::remove_all(fx.folder, ec);
-        });
-        return true;
-    }();
-    (void)cleanup;
-    return f;
-}
-
+// The databases and the global report database for the combo lists.
 bool use(benchmark::State &state, bool pg)
 {
-    Fixture &f = fixture();
-    const std::string &name = pg ? f.pg_name : f.sqlite_name;
-    if (!(pg ? f.pg_ok : f.sqlite_ok)) {
-        state.SkipWithError("no database");
-        return false;
-    }
-    if (f.connected != name) {
-        if (!f.connected.empty())
-            esql_disconnect();
-        f.connected.clear();
-        if (esql_connect(name.c_str()) != 0) {
-            state.SkipWithError("cannot connect");
-            return false;
+    rwbench::databases("rwbench", fill, [](const std::string &folder) {
+        const std::string report = folder + "/REPORT";
+        if (rw_make_report_dbs(report, std::string(VPDM_BENCH_SOURCE_DIR) + "/data/reports")) {
+            rw().GlobalDbPath = report + "/GlobalDB/PR_ZuvReport_DB.MDB";
+            (void)mdlAccesDbUtil::OpenGlobalDb();
         }
-        f.connected = name;
-    }
-    rw().ZuvConnection = true;
-    return true;
+        return true;
+    });
+    return rwbench::use(state, pg);
 }
 
 QApplication &app()

@@ -272,3 +272,9 @@ CADBRIDGE_EXPORT Status CAD_GetDefaultAttr(const char *class_name, CadAttrPair *
     PRL_QueryClose(&attrs);
     return 1;
 }
+
+namespace cad {
+
+bool catalogue_default(ApiDescrHandle row, std::string &value, int &rc) { return general_default(row, value, rc); }
+
+} // namespace cad

@@ -11,13 +11,18 @@ int ObjectQuery::run(const char *class_name, const Values &values)
 {
     PRL_QueryClose(&query_);
     first_ = nullptr;
+    return objects_of_values(class_name, values, &query_, &first_);
+}
+
+int objects_of_values(const char *class_name, const Values &values, ApiQueryHandle *query, ApiDescrHandle *first)
+{
     ApiDescrHandle d = nullptr;
     int rc = PRL_DescrAddAttr(&d, "QUERY_CLASS", class_name);
     for (const auto &[name, value] : values)
         if (rc == 1)
             rc = PRL_DescrAddAttr(&d, name, value.c_str());
     if (rc == 1)
-        rc = PRL_get_objects(d, &query_, &first_);
+        rc = PRL_get_objects(d, query, first);
     if (d != nullptr)
         PRL_DescrFree(&d);
     return rc;

@@ -61,6 +61,10 @@ short leading_int(const std::string &text);
 
 namespace cad {
 
+// The rows of a class whose attributes equal the values into the caller's
+// handle and first row (PRL_get_objects); the API library's result.
+int objects_of_values(const char *class_name, const Values &values, ApiQueryHandle *query, ApiDescrHandle *first);
+
 // An insertion or deletion of one object of a class from the values, in
 // their order, with the transaction end mode; the API library's result.
 int object_of_values(int (*call)(const char *, ApiDescrHandle, short), const char *class_name, const Values &values,
@@ -70,6 +74,9 @@ int object_of_values(int (*call)(const char *, ApiDescrHandle, short), const cha
 
 namespace cad {
 
+// The default of a catalogue row: its VALUE, else "0" for an attribute of a
+// user-defined type; false without one (rc the read's result).
+bool catalogue_default(ApiDescrHandle row, std::string &value, int &rc);
 // The structure children of an item revision (PRL_get_item_sons: one row per
 // child with its item attributes); closed when it goes.
 class ItemSons {

@@ -909,6 +909,173 @@ Status CAD_GetPartCount(const char *item_key, const char *revision, int32_t *cou
 Status CAD_GetDsetTitleBlock(const char *dset_key, const char *revision, char *title_type, char *scale,
                              char *page_size, char *page_no);
 
+/* Creation from attribute pairs (class DOC, DATASET or ITEM; a mandatory
+ * attribute given empty receives the catalogue default, also in the pair's
+ * value buffer), its flat variant (index 1 to count, one pair a call) and
+ * the fixed-signature creators (one text per attribute, in their order). */
+Status CAD_AddNewObj(const char *class_name, CadAttrPair *pairs, short count, short mode);
+Status CAD_AddNewObjVB(const char *class_name, short index, short count, const char *name, const char *value,
+                       short mode);
+Status CAD_AddDoc(char *doc_key, char *revision, const char *date_approval, const char *create_date,
+                  const char *prev_revision, const char *status, const char *doc_name, const char *author,
+                  const char *doc_type, const char *date_eff_from, const char *date_eff_thru, const char *update_date,
+                  const char *classification, const char *app_format_type, const char *integer1,
+                  const char *integer2, const char *integer3, const char *integer4, const char *integer5,
+                  const char *string1, const char *string2, const char *string3, const char *string4,
+                  const char *string5);
+Status CAD_AddDSet(const char *dset_key, const char *revision, const char *dset_name, const char *area_key,
+                   const char *format, const char *title_type, const char *project_id, const char *description,
+                   const char *storage_id, const char *orig_area_key, const char *classification,
+                   const char *page_size, const char *page_no, const char *scale, const char *integer1,
+                   const char *integer2, const char *integer3, const char *integer4, const char *integer5,
+                   const char *string1, const char *string2, const char *string3, const char *string4,
+                   const char *string5);
+Status CAD_AddItem(const char *item_key, const char *revision, const char *date_approval, const char *create_date,
+                   const char *prev_revision, const char *status, const char *item_name, const char *author,
+                   const char *standard, const char *serialized, const char *end_item_flg,
+                   const char *date_eff_from, const char *date_eff_thru, const char *cost, const char *currency,
+                   const char *generic, const char *in_house, const char *item_type, const char *item_group,
+                   const char *product_type, const char *selection_code, const char *signal_code,
+                   const char *bom_unit, const char *weight, const char *unit_set, const char *unit_of_measure,
+                   const char *order_policy, const char *eng_item_group, const char *vesk_size,
+                   const char *material, const char *search_key1, const char *search_key2,
+                   const char *eng_item_ref, const char *vesk_project, const char *engineer,
+                   const char *classification, const char *trans_vesk, const char *integer1, const char *integer2,
+                   const char *integer3, const char *integer4, const char *integer5, const char *string1,
+                   const char *string2, const char *string3, const char *string4, const char *string5);
+
+/* Full-object records: every attribute of a class in catalogue order, each
+ * name in 257 bytes and each value in the attribute's length plus one; the
+ * bridge allocates and releases what the record points to. */
+typedef struct CadObjAttr {
+    char *name;
+    char *value;
+} CadObjAttr;
+
+typedef struct CadFullObj {
+    CadObjAttr *attrs;
+    int32_t count;
+} CadFullObj;
+
+CADBRIDGE_STATIC_ASSERT(offsetof(CadObjAttr, value) == 8, "CadObjAttr.value");
+CADBRIDGE_STATIC_ASSERT(offsetof(CadFullObj, count) == 8, "CadFullObj.count");
+
+Status CAD_AllocFullObj(const char *class_name, CadFullObj *record);
+/* NAME=VALUE lines of at most 999 characters; a value longer than its
+ * attribute: 3, nothing stored. */
+Status CAD_FillFullObj(const char *line, CadFullObj *record);
+Status CAD_AddObjAttribute(char *line, CadFullObj *record);
+Status CAD_GetObjAttribute(const char *name, const CadFullObj *record, char *value);
+Status CAD_AddFullObj(const char *class_name, CadFullObj record, short mode);
+Status CAD_UpdateFullObj(const char *class_name, CadFullObj record, short mode);
+void CAD_FreeFullObj(CadFullObj *record);
+
+/* The projects a user may work in (every project for a user of type 7), as
+ * a vector of texts ending in a null entry, with its count (may be null);
+ * without a session the call logs in as the workflow user with the
+ * installation's gateway password and undoes its own connection and log-in.
+ * The trace is always written. */
+Status CAD_GetUserPrjVector(const char *user, int32_t *count, char ***vector, const char *application);
+void CAD_FreeUserPrjVector(char ***vector);
+
+/* Warns about the logically linked and parent documents outside a chain
+ * that the operation (0 to 9) concerns, one line per dataset; the session
+ * flag adds whether each file is in the CAD session. 1 also when nothing is
+ * listed or "VPDM_WARNINGS" is set to anything but "Y"; 3 for another
+ * operation code. */
+Status CAD_ListDependentDocs(const char *vendor, CadDocRecord *chain, int op, int session_flag);
+Status list_dependent_docs(const char *vendor, CadDocRecord *chain, int op, int session_flag);
+
+/* Synchronisation of the CAD program and the desktop client over pid files
+ * in "sync" of the integration directory; process look-ups by command name
+ * (at most 15 characters, case ignored; name outputs 16 bytes); a command
+ * line run as its words, without a shell (non-zero when it was started,
+ * after it ended). */
+Status CAD_SetSync(const char *vendor, int pid);
+Status CAD_VpdmSpawn(const char *vendor);
+Status CAD_ZuvOwnSync(const char *vendor);
+Status CAD_IsCadRunning(const char *vendor, int *pid);
+Status CAD_CadOwnSync(const char *vendor, int *pid);
+Status CAD_GetPidFromFile(const char *path, int *pid);
+Status CAD_SetPidToFile(const char *path, int pid);
+int CAD_ExecCmd(const char *command_line);
+Status CAD_PID2ProcessName(int pid, char *name);
+Status CAD_ProcessName2PID(const char *name, int *pid);
+
+/* The impact report of a file (vendor "VPC": the dataset of the interface
+ * file's DSET record): every document linked to its document as parent,
+ * child or logical link, one line per dataset with its lock holder and
+ * whether the link names the latest revision. The notification of a
+ * message: "VPC" shows it, "PE" writes it to "vpdmcad_msg.dat" in the
+ * integration directory (0600; 3 when it cannot be written), any other code
+ * does nothing. */
+Status CAD_Impact(const char *vendor, const char *file_name, const char *interface_file);
+Status CAD_NotifyMsg(const char *vendor, const char *text);
+
+/* Hands an item revision and its structure (levels and date as texts) to
+ * the ERP with the attributes named (a list ended by a null entry, or null);
+ * the flat variant takes the names one call at a time (index 1 to count) and
+ * exports on the last. */
+Status CAD_ExportToVesk(const char *item_key, const char *revision, const char *effective_date,
+                        const char *max_levels, const char *const *attrs);
+Status CAD_ExportToVeskVB(const char *item_key, const char *revision, const char *effective_date,
+                          const char *max_levels, const char *attr, short index, short count);
+/* ---- Check-out, check-in and undo of a check-out ---------------------------- */
+/* CAD_CheckOut and CAD_CheckOutVendor: 1 checked out (with session_map, the
+ * new revision's tree in the session directory and the map file), else 0
+ * and nothing left checked out by a refusal before the vault's check-out.
+ * CAD_CheckIn takes the session file's dataset from the map file (else by
+ * name); only the session's user's own lock is removed. */
+Status CAD_CheckOut(const char *vendor, const char *key, const char *revision, short session_map);
+Status CAD_CheckOutVendor(const char *vendor, const char *key, const char *revision, short session_map);
+Status CAD_CheckOutItem(const char *key, const char *revision);
+Status CAD_CheckOutRec(const char *class_name, const char *key_attribute, const char *key, const char *revision);
+Status CAD_CheckIn(const char *vendor, const char *file_name);
+Status CAD_CheckInDoc(const char *key, const char *revision);
+Status CAD_CheckInItem(const char *key, const char *revision);
+Status CAD_CheckInRec(const char *class_name, const char *key_attribute, const char *key, const char *revision);
+/* The caller closes the list (PRL_QueryClose); 5 when no file would move. */
+Status CAD_GetCheckInFiles(const char *key, const char *revision, ApiQueryHandle *files);
+/* The undo mode and the link settings are changed for the session only and
+ * set back before the call returns. class_name: at most 11 characters.
+ * mode 0 the complete undo, 1 the simple undo with the links off; another
+ * mode undoes nothing (3 by document key). */
+Status CAD_UndoPre(const char *class_name, const char *key, const char *revision, ApiQueryHandle *undo_list,
+                   ApiQueryHandle *dont_undo_list, const char *undo_mode);
+Status CAD_UndoExec(ApiQueryHandle undo_list, const char *undo_mode);
+Status CAD_UndoCheckOut_ByDocKey(const char *key, const char *revision, short mode);
+Status CAD_UndoCheckOut_ByItemKey(const char *prefix, const char *key, const char *revision, short mode);
+
+/* ---- Engineering orders ------------------------------------------------------ */
+/* The file of a dataset under an order replaced by a saved file (the text
+ * after its last '/' names it in the work area); mode kept, the earlier
+ * file kept when the new one cannot be copied in. */
+Status CAD_UpdateEOFile(const char *saved, const char *key, const char *revision);
+/* Query handles and rows belong to the caller (PRL_QueryClose). */
+Status CAD_GetEOs(ApiQueryHandle *query, ApiDescrHandle *first, const char *project, const char *status);
+Status CAD_GetFlowCharts(ApiQueryHandle *query, ApiDescrHandle *first);
+Status CAD_GetFlowChartKeyByName(const char *description, char *route_id, int size);
+Status CAD_AddEO(const char *eo_id, const char *eo_type, const char *author, const char *reject_by,
+                 const char *reject_to, const char *create_date, const char *status, const char *route_id,
+                 const char *eo_effect_date, const char *eo_expr_date, const char *effect_date, const char *expr_date,
+                 const char *serial_from, const char *serial_to, const char *description, const char *reason,
+                 const char *impact, const char *remarks, const char *project_id, const char *exception,
+                 const char *exception_eo, const char *responsible, const char *integer1, const char *integer2,
+                 const char *integer3, const char *integer4, const char *integer5, const char *string1,
+                 const char *string2, const char *string3, const char *string4, const char *string5);
+/* eo_id (size bytes): drawn when empty. */
+Status CAD_AddDefaultEO(char *eo_id, const char *eo_type, const char *route_id, const char *description, int size);
+Status CAD_LinkDocToEO(const char *eo, const char *key, const char *revision, const char *lock_type);
+Status CAD_LinkItemToEO(const char *eo, const char *key, const char *revision, const char *lock_type);
+Status CAD_LinkDocToEOStep(const char *eo, const char *route, const char *step, const char *key,
+                           const char *revision);
+Status CAD_LinkItemToEOStep(const char *eo, const char *route, const char *step, const char *key,
+                            const char *revision);
+Status CAD_AttachDocToEO(const char *eo, const char *key, const char *revision, const char *lock_type);
+Status CAD_AttachItemToEO(const char *eo, const char *key, const char *revision, const char *lock_type);
+Status CAD_AttachObjectToEO(const char *eo, const char *item_key, const char *item_revision, const char *doc_key,
+                            const char *doc_revision);
+Status CAD_InitiateEO(const char *eo);
 /* Structure children of an item and CAD geometry of a structure link. */
 /* One geometry entry of a structure link (class ITEM_PS_CADREF). */
 typedef struct CadGeometryRecord {

@@ -164,3 +164,61 @@ protected:
 };
 
 } // namespace cadtest
+
+namespace cadtest {
+
+// The fixture with the helpers of the peripheral services' tests: further
+// base classes, rows by kind, and selects on a connection of the test's own.
+class CadServicesTest : public CadDbTest {
+protected:
+    using Row = std::map<std::string, std::string>;
+    using Seed = std::pair<const char *, Row>;
+
+    // Further classes of the base data, and site changes as SQL.
+    void add_classes(const std::set<std::string> &classes, const std::vector<std::string> &sql = {})
+    {
+        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
+        if (!classes.empty())
+            for (const std::string &r : objtest::base_class_rows(classes))
+                exec(r);
+        for (const std::string &s : sql)
+            exec(s);
+        commit_all();
+        reset_caches();
+        (void)trans_disconnect();
+    }
+    std::vector<std::string> rows(const std::string &select)
+    {
+        EXPECT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
+        std::vector<std::string> out = testrows::select_rows(select);
+        (void)trans_disconnect();
+        return out;
+    }
+    // A document effective over the dates, named "n" and its key.
+    static Seed doc(const char *key, const char *rev = "A", const char *status = "0", const char *from = "20000101",
+                    const char *thru = "2147483647")
+    {
+        return {"DOC", Row{{"DOC_KEY", key}, {"REVISION", rev}, {"DOC_NAME", std::string("n") + key},
+                           {"STATUS", status}, {"DATE_EFF_FROM", from}, {"DATE_EFF_THRU", thru}}};
+    }
+    // A link of DOC_PS or DOC_DOC to revision A of the child.
+    static Seed doc_link(const char *table, const char *parent, const char *child, const char *parent_rev = "A")
+    {
+        return {table, Row{{"DOC_KEY", parent}, {"REVISION", parent_rev}, {"DOC_KEY1", child}, {"REVISION1", "A"}}};
+    }
+    // A dataset of revision 1 in the format of "TC", and its document link.
+    static Seed dset(const char *key, const char *name)
+    {
+        return {"DATASET", Row{{"DSET_KEY", key}, {"REVISION", "1"}, {"DSET_NAME", name}, {"FORMAT", "1"}}};
+    }
+    static Seed doc_dset(const char *doc_key, const char *key, const char *rev = "A")
+    {
+        return {"DOC_DATASET", Row{{"DOC_KEY", doc_key}, {"REVISION", rev}, {"DSET_KEY", key}, {"DSET_REVISION", "1"}}};
+    }
+    static Seed lock(const char *key, const char *user)
+    {
+        return {"DATASET_LOCK", Row{{"DSET_KEY", key}, {"REVISION", "1"}, {"LOCK_TYPE", "1"}, {"LOCKED_BY", user}}};
+    }
+};
+
+} // namespace cadtest

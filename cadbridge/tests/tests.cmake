@@ -23,3 +23,15 @@ if(cad_db)
   target_compile_definitions(cadbridge_db_tests PRIVATE ${cadbridge_test_defs})
   add_dependencies(cadbridge_db_tests cadbridge cadhost vdserver)
 endif()
+# The ERP export's on-line test hands the structure to the test ERP library.
+if(TARGET cadbridge_db_tests AND TARGET vpdm_exp)
+  add_dependencies(cadbridge_db_tests vpdm_exp)
+endif()
+
+# A short kill loop of check-outs into the CAD session and check-ins (twenty
+# rounds) under its own label.
+if(TARGET cadbridge_db_tests)
+  add_test(NAME killloop.cadbridge.short COMMAND cadbridge_db_tests --gtest_filter=CadKillLoop.*)
+  set_tests_properties(killloop.cadbridge.short PROPERTIES LABELS killloop TIMEOUT 300
+    ENVIRONMENT "VPDM_TEST_ENGINE=sqlite;VPDM_KILL_ROUNDS=20")
+endif()

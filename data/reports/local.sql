@@ -321,7 +321,8 @@ CREATE TABLE R01_ItemPartList (
   PARENT_DATE_EFF_FROM,
   PARENT_DATE_EFF_THRU,
   ITEM_PS_DEF,
-  ITEM
+  ITEM,
+  PARENT_SYSTIME
 );
 CREATE TABLE R01_ItemPartListRefDes (
   PARENT_ITEM,
@@ -336,7 +337,7 @@ CREATE TABLE R01_ItemPartListRefDes (
   Designation_Number
 );
 CREATE TABLE R01_ItemPartListRefDesBuild (
-  Designation_List,
+  Designation_List VARCHAR(60),
   PARENT_ITEM,
   PARENT_REVISION,
   CHILD_ITEM,
@@ -616,7 +617,11 @@ CREATE TABLE ITM_VND_MNF_tmp AS SELECT * FROM ITM_VND_MNF WHERE 0;
 -- Stored queries: views; a builder rewrites one (DROP VIEW, CREATE VIEW) before a run.
 CREATE VIEW R01_PartList_Q AS SELECT * FROM R01_ItemPartList;
 CREATE VIEW R01_PartListTemp_Q AS SELECT * FROM R01_ItemPartList;
-CREATE VIEW R01_PartListParentLatestRev_Q AS SELECT * FROM R01_ItemPartList;
+-- Per parent item the revision with the newest time stamp (then the highest revision).
+CREATE VIEW R01_PartListParentLatestRev_Q AS SELECT DISTINCT p.PARENT_ITEM, p.PARENT_REVISION
+  FROM R01_ItemPartList p WHERE NOT EXISTS (SELECT 1 FROM R01_ItemPartList q WHERE q.PARENT_ITEM = p.PARENT_ITEM
+  AND (COALESCE(q.PARENT_SYSTIME, '') > COALESCE(p.PARENT_SYSTIME, '')
+       OR (COALESCE(q.PARENT_SYSTIME, '') = COALESCE(p.PARENT_SYSTIME, '') AND q.PARENT_REVISION > p.PARENT_REVISION)));
 CREATE VIEW R01_PartListRefDesSort_Q AS SELECT * FROM R01_ItemPartList;
 CREATE VIEW R01_PartListRefDesSortTemp_Q AS SELECT * FROM R01_ItemPartList;
 CREATE VIEW R031_ItemBomRD AS SELECT * FROM R11_Item_SBOM;
@@ -629,3 +634,5 @@ CREATE VIEW R11_Item_SBOM_Q AS SELECT * FROM R11_Item_SBOM;
 CREATE VIEW R11_Item_CBOM_Logistic_Q AS SELECT * FROM Compare_BOM_Delta;
 CREATE VIEW R15_ItemWU AS SELECT * FROM R15_ItemWU_T;
 CREATE VIEW Compare_BOM AS SELECT * FROM Compare_BOM_Delta;
+-- The indented BOM's make/buy column.
+ALTER TABLE Item_Tree ADD COLUMN "M/B";

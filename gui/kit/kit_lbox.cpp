@@ -286,9 +286,14 @@ void KitListBox::set_cursor(short column, int32_t row)
     cursor_column_ = column;
     cursor_row_ = row;
     if (row >= 1 && row <= rows() && column >= 1 && column <= columns()) {
+        // The program moving the cursor (a walk over the rows, a reload)
+        // leaves the view where the user sees it; scroll_to_cursor shows it.
+        const bool scrolls = hasAutoScroll();
+        setAutoScroll(false);
         ++quiet;
         selectionModel()->setCurrentIndex(model_->index(row - 1, column - 1), QItemSelectionModel::NoUpdate);
         --quiet;
+        setAutoScroll(scrolls);
     }
 }
 
@@ -313,6 +318,17 @@ void KitListBox::scroll_to_cursor()
     if (cursor_row_ >= 1 && cursor_row_ <= rows())
         scrollTo(model_->index(cursor_row_ - 1,
                                cursor_column_ >= 1 && cursor_column_ <= columns() ? cursor_column_ - 1 : 0));
+}
+
+void KitListBox::restore_scroll(int offset)
+{
+    updateGeometries();
+    verticalScrollBar()->setValue(offset);
+}
+
+int KitListBox::scroll_offset() const
+{
+    return verticalScrollBar()->value();
 }
 
 bool KitListBox::cell_text(short column, int32_t row, std::string &text) const

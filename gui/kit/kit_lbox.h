@@ -105,6 +105,13 @@ public:
     bool row_selected(int32_t row) const;  // 1-based
     void select_row(int32_t row, bool on); // 1-based
     void scroll_to_cursor();
+    // Puts the view back at a scroll offset once its rows are laid out (a
+    // reload keeps the rows where the user saw them).
+    void restore_scroll(int offset);
+    int scroll_offset() const;
+    // The scroll offset the list had when it was last emptied, for the load
+    // that fills it again.
+    int emptied_offset = 0;
 
     // The display text of a cell (column, row 1-based); false when missing.
     bool cell_text(short column, int32_t row, std::string &text) const;

@@ -256,6 +256,8 @@ Rc GUI_LBox_LoadArray(void *lbox, Array *array)
     if (rows == nullptr)
         return RC_FAILED;
     const short column = box->cursor_column();
+    const int offset = box->rows() > 0 ? box->scroll_offset() : box->emptied_offset;
+    box->emptied_offset = 0;
     box->close_editor();
     ++box->quiet;
     {
@@ -269,6 +271,7 @@ Rc GUI_LBox_LoadArray(void *lbox, Array *array)
     // Rows marked selected in the list's own Array come back selected; the
     // marks are collected into one selection so a long list loads at once.
     QItemSelection selection;
+    int32_t first_marked = -1;
     Array *own = object != nullptr ? frm_array_of(object) : nullptr;
     if (own != nullptr) {
         const int32_t count = std::min(rows->row_count, own->row_count);
@@ -292,6 +295,8 @@ Rc GUI_LBox_LoadArray(void *lbox, Array *array)
             }
             if (marked && first < 0)
                 first = i;
+            if (marked && first_marked < 0)
+                first_marked = i;
             if (!marked && first >= 0) {
                 selection.select(box->list_model()->index(first, 0),
                                  box->list_model()->index(i - 1, box->columns() - 1));
@@ -306,10 +311,15 @@ Rc GUI_LBox_LoadArray(void *lbox, Array *array)
     }
     --box->quiet;
     if (rows->row_count > 0) {
+        // The cursor stands on the first row that comes back selected (the
+        // first row when none does), and the rows stay where they were on
+        // the screen unless the cursor would be out of sight.
+        const int32_t at = first_marked >= 0 ? first_marked + 1 : 1;
         (void)ArraySetCurrent(rows, rows->row_count - 1);
-        box->set_cursor(1, 1);
+        box->set_cursor(1, at);
         if (column >= 1)
-            box->set_cursor(std::min(column, box->columns()), 1);
+            box->set_cursor(std::min(column, box->columns()), at);
+        box->restore_scroll(offset);
         box->scroll_to_cursor();
     } else {
         box->set_cursor(1, 0);
@@ -406,6 +416,7 @@ Rc GUI_LBox_DeleteAll(void *lbox)
     if (box == nullptr)
         return RC_FAILED;
     box->close_editor();
+    box->emptied_offset = box->scroll_offset();
     ++box->quiet;
     box->list_model()->reset_rows(0);
     --box->quiet;
@@ -688,7 +699,10 @@ Rc GUI_LBox_ShowCurRow(void *lbox, short column, int32_t row)
     if (box == nullptr)
         return RC_FAILED;
     box->list_model()->row_changed(row - 1);
-    return go_checked(box, column, row);
+    const Rc rc = go_checked(box, column, row);
+    if (rc == RC_OK)
+        box->scroll_to_cursor();
+    return rc;
 }
 
 Rc GUI_LBox_ScrollRight(void *lbox, short column)

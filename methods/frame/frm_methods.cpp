@@ -13,7 +13,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "core/array.h"
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/mdsc.h"
@@ -23,6 +25,7 @@
 #include "core/set.h"
 #include "core/trace.h"
 #include "core/types.h"
+#include "db/objdesc.h"
 #include "gui/frame.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_dialogs.h"
@@ -417,6 +420,30 @@ Rc METH_CallExtDll(MethCtx *ctx, uint16_t)
     return rc;
 }
 
+namespace {
+
+// The main identifier of a list's row as texts; empty when the list lacks
+// one of its attributes or the identifier is not all text.
+std::vector<std::string> row_identity(FrmObject *list, const char *cls, int32_t row)
+{
+    Array *rows = frm_array_of(list);
+    MDscOwner ident;
+    std::vector<std::string> out;
+    if (rows == nullptr || row < 0 || row >= rows->row_count ||
+        MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) != RC_OK)
+        return out;
+    for (short i = 0; ident.d[i].name != nullptr; ++i) {
+        short field = -1;
+        const void *value = ArrayFindValue(rows, row, ident.d[i].name, &field);
+        if (value == nullptr || ident.d[i].type != KDT_STR_TYPE)
+            return {};
+        out.emplace_back(str_rtrimmed(static_cast<const char *>(value)));
+    }
+    return out;
+}
+
+} // namespace
+
 Rc METH_ClassListLoad(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ClassListLoad");
@@ -430,11 +457,22 @@ Rc METH_ClassListLoad(MethCtx *ctx, uint16_t)
         cls = str_rtrimmed(list->base_class);
     if (cls.empty())
         return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kArea);
+    // The object the user stands on stays chosen through the reload.
+    int32_t was = FRM_Fro_GetFirstSelectedElNum(list);
+    if (was < 0)
+        was = FRM_Fro_GetCurElNum(list);
+    const std::vector<std::string> kept = row_identity(list, cls.c_str(), was);
     const Rc rc = DCOM_Quer_BaseClassFullList(list, cls.c_str(), 0, nullptr, 0);
     Array *rows = frm_array_of(list);
     if (rows != nullptr && rows->row_count > 0) {
         (void)FRM_SetRowIDsForArray(list, 0, rows->row_count - 1);
-        (void)FRM_SetRowMark(list, 0, 1, 1); // the first object comes selected
+        int32_t chosen = 0; // else the first object comes selected
+        for (int32_t r = 0; !kept.empty() && r < rows->row_count; ++r)
+            if (row_identity(list, cls.c_str(), r) == kept) {
+                chosen = r;
+                break;
+            }
+        (void)FRM_SetRowMark(list, chosen, 1, 1);
     }
     (void)FRM_Tbl_Refresh(list);
     return rc == RC_NOT_FOUND ? RC_OK : rc;

@@ -134,6 +134,7 @@ std::string GetDocPLTemplate(RwPanelView &view, int sort, int refdes)
     case 3:
     case 4:
     case 6:
+    case 7: // local alternates print as the other designator options do
         if (sort == 2)
             return pl_name(second, {"DCPlRd_H.rpt", "DcPlrdqn.rpt", nullptr, nullptr, "DocPlRd.rpt"});
         [[fallthrough]];

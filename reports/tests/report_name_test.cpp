@@ -76,6 +76,9 @@ const Case kCases[] = {
     {"document parts list, designators, other sort", 0, 0, 0,
      {{"tabMenu", "2"}, {"tabMenuDoc", "0"}, {"cmbSetupDocPL(1).index", "1"}, {"cmbSetupDocPL(3).index", "3"}},
      "DocPl.rpt"},
+    {"document parts list, local alternates, designator sort", 0, 0, 0,
+     {{"tabMenu", "2"}, {"tabMenuDoc", "0"}, {"cmbSetupDocPL(1).index", "2"}, {"cmbSetupDocPL(3).index", "7"}},
+     "DocPlRd.rpt"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Reports, ReportNameTest, ::testing::ValuesIn(kCases));

@@ -157,6 +157,10 @@ void add_link_calls(Calls &c);
 void add_list_calls(Calls &c);
 // The calls of find numbers and item queries (calls_items.cpp).
 void add_item_calls(Calls &c);
+// The calls of check-out, check-in, undo and engineering orders (calls_vault.cpp).
+void add_vault_calls(Calls &c);
+// Prints a setup value of the session as the API library reads it (@setup).
+void print_setup_value(const char *name, const char *cls);
 // The calls of reference designators (calls_refdes.cpp).
 void add_refdes_calls(Calls &c);
 // The calls of logical links and carried-over document links (calls_logical.cpp).
@@ -165,6 +169,11 @@ void add_logical_calls(Calls &c);
 void add_treelock_calls(Calls &c);
 // The calls of item copies, geometry, part lists and generated trees (calls_itemsvc.cpp).
 void add_item_service_calls(Calls &c);
+
+// The calls of creation from attribute pairs and full-object records (calls_objects.cpp).
+void add_object_calls(Calls &c);
+// The calls of the peripheral services (calls_services.cpp).
+void add_service_calls(Calls &c);
 
 } // namespace cadhost
 

@@ -510,6 +510,9 @@ Calls calls()
     add_link_calls(c);
     add_list_calls(c);
     add_item_calls(c);
+    add_object_calls(c);
+    add_service_calls(c);
+    add_vault_calls(c);
     add_item_service_calls(c);
     add_itemdoc_calls(c);
     add_refdes_calls(c);
@@ -555,6 +558,8 @@ bool host_command(const Args &a, Host &h)
         (void)::setrlimit(RLIMIT_FSIZE, &limit);
     } else if (cmd == "@answer") {
         g_answer = a.n(1);
+    } else if (cmd == "@setup") {
+        print_setup_value(a.s(1), a.s(2));
     } else {
         return false;
     }

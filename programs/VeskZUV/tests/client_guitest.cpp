@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/array.h"
@@ -38,6 +39,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QAbstractItemView>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -298,6 +301,61 @@ TEST_F(Client, AnAddedItemIsListedInOrderAndDeletedWithTheDeleteKey)
     EXPECT_TRUE(question_fits) << question;
     EXPECT_EQ(0, stored_after_delete);
     EXPECT_EQ(before, after_delete);
+}
+
+// The chosen row stays where it is on the screen while the user works on it: through a Refresh (F5), its pop-up
+// menu and its details opened with Return and closed again.
+TEST_F(Client, TheChosenRowStaysWhereItIsOnTheScreen)
+{
+    KitDriver ui;
+    log_in(ui);
+    int32_t chosen = -1;
+    int first_top = -1;
+    std::vector<std::pair<int32_t, int>> after; // the current row and its top, after each step
+    when_main_menu(ui, [&](FrmFrame *main) {
+        FrmFrame *list = open_list(ui, main, "ITEM");
+        ASSERT_NE(nullptr, list);
+        auto *view = qobject_cast<QAbstractItemView *>(static_cast<QWidget *>(FRM_GetObjByID("ITEM_LIST", list)->widget));
+        ASSERT_NE(nullptr, view);
+        const auto place = [&] {
+            const QModelIndex at = view->currentIndex();
+            return std::pair<int32_t, int>{at.row(), view->visualRect(at).top()};
+        };
+        // Down the list by pages, as a person looks for a row.
+        select_only(ui, list, "ITEM_LIST", 0);
+        for (int i = 0; i < 3; ++i)
+            ui.key_press(Qt::Key_PageDown);
+        ui.key_press(Qt::Key_Up);
+        ui.settle();
+        ASSERT_GT(view->verticalScrollBar()->value(), 0);
+        std::tie(chosen, first_top) = place();
+
+        ui.key_press(Qt::Key_F5);
+        QTest::qWait(200);
+        ui.settle();
+        after.push_back(place());
+
+        ui.answer_popup("");
+        ui.right_click_row(list, "ITEM_LIST", chosen);
+        ui.settle();
+        after.push_back(place());
+
+        ui.answer_modal([&](FrmFrame *details) { ui.press(details, "ITEM_DETAILS_BTNS", "CLOSE"); });
+        ui.key_press(Qt::Key_Return);
+        ui.settle();
+        after.push_back(place());
+
+        ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_EQ(0u, ui.pending_answers());
+    ASSERT_GT(chosen, 0);
+    for (const auto &[row, top] : after) {
+        EXPECT_EQ(chosen, row);
+        EXPECT_EQ(first_top, top);
+    }
 }
 
 // The keys of a list column, in list order.

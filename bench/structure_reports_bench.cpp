@@ -1,0 +1,308 @@
+// bench/structure_reports_bench.cpp - the indented and the summarised BOM of
+// a top item against one WITH RECURSIVE select that gives the same positions
+// (level, quantity), written into the same work table in one transaction.
+//
+// Two structures per engine, five levels below the top item, every item in
+// force with one revision: "shared", where each item of a level takes its
+// children at random from the next level's pool (so sub-assemblies recur,
+// 9,370 links), and "tree", where every position has children of its own
+// (2,490 links). Both explode into 2,490 positions.
+//
+//   BM_IndentedBOM/<engine>/<shared>       RunIndentedBOM, look-ups off, 255 levels
+//   BM_IndentedBOM_Ref/<engine>/<shared>   the recursive select into Item_Tree
+//   BM_SummarisedBOM/<engine>/<shared>     RunSBOM, no optional columns
+//   BM_SummarisedBOM_Ref/<engine>/<shared> the recursive select summed per item
+//                                          into R11_Item_SBOM
+// Counters: rows written and structure queries (links and revision choices) per row. Engine 0 is
+// SQLite, 1 PostgreSQL (skipped without PGHOST/PGPORT). Not part of the test run.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/bench_db.h"
+#include "db/schema_catalog.h"
+#include "db/schema_ddl.h"
+#include "platform/esql/esql.h"
+#include "reports/intf_file.h"
+#include "reports/product_query.h"
+#include "reports/rw_state.h"
+#include "reports/structure/ibom.h"
+#include "reports/structure/link_source.h"
+#include "reports/structure/sbom.h"
+#include "reports/structure/work_rows.h"
+#include "reports/work_db.h"
+
+#ifndef VPDM_BENCH_SOURCE_DIR
+#define VPDM_BENCH_SOURCE_DIR "."
+#endif
+
+namespace {
+
+constexpr int32_t kDate = 20250101;
+constexpr int kLevels = 5;
+constexpr int kFanOut[kLevels - 1] = {10, 8, 6, 4};
+constexpr int kSharedPool[kLevels] = {1, 20, 200, 2000, 10000};
+
+std::string key(int level, int i)
+{
+    char b[24];
+    std::snprintf(b, sizeof b, "S%d-%06d", level, i);
+    return b;
+}
+
+// Rows of one product table: the named columns get their values, every
+// other column its empty marker (blank text, 0).
+class Inserter {
+public:
+    explicit Inserter(const char *table) : table_(SCHEMA_FindTable(table))
+    {
+        std::string names, marks;
+        for (const SchemaColumn &c : table_->columns) {
+            names += (names.empty() ? "" : ", ") + std::string(c.name);
+            marks += marks.empty() ? "?" : ", ?";
+        }
+        statement_ = esql_lookup((std::string("bench_") + table).c_str(), ESQL_FOR_STATEMENT);
+        ok_ = esql_prepare(statement_, ("INSERT INTO " + std::string(table) + " (" + names + ") VALUES (" + marks + ")")
+                                           .c_str()) == 0;
+    }
+    ~Inserter() { esql_free(statement_); }
+    bool add(const std::map<std::string, std::string> &values)
+    {
+        std::vector<std::string> texts;
+        for (const SchemaColumn &c : table_->columns) {
+            const auto it = values.find(c.name);
+            texts.push_back(it != values.end()                ? it->second
+                            : c.type == SchemaType::Char     ? " "
+                            : c.type == SchemaType::DateTime ? "2001-01-01 00:00:00"
+                                                             : "0");
+        }
+        std::vector<EsqlVar> vars;
+        for (std::string &v : texts)
+            vars.push_back(EsqlVar{ESQL_CHAR, static_cast<int32_t>(v.size() + 1), v.data(), nullptr, nullptr});
+        EsqlSqlda in{static_cast<int16_t>(vars.size()), vars.data(), false};
+        return ok_ && esql_execute(statement_, &in, nullptr) == 0;
+    }
+
+private:
+    const SchemaTable *table_;
+    EsqlId *statement_ = nullptr;
+    bool ok_ = false;
+};
+
+// One structure under the prefix ("S" shared, "T" tree).
+bool generate(bool shared)
+{
+    Inserter items("ITEM"), links("ITEM_PS_DEF");
+    static long id = 0;
+    const std::string prefix = shared ? "S" : "T";
+    std::mt19937 random(7);
+    int pool[kLevels];
+    pool[0] = 1;
+    for (int l = 1; l < kLevels; ++l)
+        pool[l] = shared ? kSharedPool[l] : pool[l - 1] * kFanOut[l - 1];
+    for (int l = 0; l < kLevels; ++l)
+        for (int i = 0; i < pool[l]; ++i)
+            if (!items.add({{"ZZ_ID", std::to_string(++id)}, {"ITEM_KEY", prefix + key(l, i)}, {"REVISION", "A"},
+                            {"STATUS", "1"}, {"ITEM_NAME", "Item " + key(l, i)}, {"DATE_EFF_FROM", "20000101"},
+                            {"DATE_EFF_THRU", "21000101"}}))
+                return false;
+    for (int l = 0; l + 1 < kLevels; ++l)
+        for (int i = 0; i < pool[l]; ++i)
+            for (int c = 0; c < kFanOut[l]; ++c) {
+                const int child = shared ? static_cast<int>(random() % static_cast<unsigned>(pool[l + 1]))
+                                         : i * kFanOut[l] + c;
+                if (!links.add({{"ZZ_ID", std::to_string(++id)}, {"PARENT_ITEM", prefix + key(l, i)},
+                                {"PARENT_REVISION", "A"}, {"CHILD_ITEM", prefix + key(l + 1, child)},
+                                {"FIND_NO", std::to_string(10 + c)}, {"QUANTITY", std::to_string(1 + c % 3)},
+                                {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "21000101"}}))
+                    return false;
+            }
+    return true;
+}
+
+// The tables and both structures, in one transaction of the seeding connection.
+bool seed()
+{
+    esql_begin_work();
+    for (const char *t : {"ITEM", "ITEM_PS_DEF", "SRL_EFFCT_DEF"})
+        if (esql_execute_immediate(SCHEMA_CreateTableText(*SCHEMA_FindTable(t)).c_str()) != 0)
+            return false;
+    for (const char *ix : {"CREATE INDEX bench_ps ON ITEM_PS_DEF (PARENT_ITEM, PARENT_REVISION)",
+                           "CREATE INDEX bench_item ON ITEM (ITEM_KEY)"})
+        esql_execute_immediate(ix);
+    return generate(true) && generate(false) && esql_commit_work() == 0;
+}
+
+benchdb::Databases &databases()
+{
+    return benchdb::databases([](benchdb::Databases &d) {
+        benchdb::start(d, "structbench");
+        benchdb::make_engines(d, "structbench", [](bool) { return seed(); });
+    });
+}
+
+// The user's local report database in the scratch folder.
+bool local_db()
+{
+    static const bool ok = [] {
+        const std::string report = databases().folder + "/REPORT";
+        if (!rw_make_report_dbs(report, std::string(VPDM_BENCH_SOURCE_DIR) + "/data/reports"))
+            return false;
+        setenv("XDG_CONFIG_HOME", databases().folder.c_str(), 1);
+        rw().GlobalDbPath = report + "/GlobalDB/PR_ZuvReport_DB.MDB";
+        rw().LocalDbPath = report + "/LOCALDB/PR_ZuvReportLoc_DB.MDB";
+        rw().IntfUserName = "bench";
+        const bool open = mdlAccesDbUtil::OpenGlobalDb() && mdlAccesDbUtil::OpenLocalDb();
+        std::atexit([] { mdlAccesDbUtil::CloseAll(); });
+        return open;
+    }();
+    return ok;
+}
+
+bool use(benchmark::State &state)
+{
+    databases();
+    if (!local_db()) {
+        state.SkipWithError("no local report database");
+        return false;
+    }
+    if (!benchdb::use(state, state.range(0) == 1))
+        return false;
+    rw().ZuvConnection = true;
+    return true;
+}
+
+std::string top(const benchmark::State &state)
+{
+    return (state.range(1) == 1 ? "S" : "T") + key(0, 0);
+}
+
+// The positions below the top item: (level, child, cumulated quantity).
+RwRows recursive_positions(const std::string &item)
+{
+    const std::string d = std::to_string(kDate);
+    const std::string sql =
+        "WITH RECURSIVE t(lvl, find_no, child, qty, total) AS (SELECT 1, FIND_NO, CHILD_ITEM, QUANTITY, QUANTITY FROM"
+        " ITEM_PS_DEF WHERE PARENT_ITEM = ? AND PARENT_REVISION = 'A' AND DATE_EFF_FROM <= " + d +
+        " AND DATE_EFF_THRU > " + d +
+        " UNION ALL SELECT t.lvl + 1, l.FIND_NO, l.CHILD_ITEM, l.QUANTITY, t.total * l.QUANTITY FROM t JOIN ITEM_PS_DEF l"
+        " ON l.PARENT_ITEM = t.child AND l.PARENT_REVISION = 'A' AND l.DATE_EFF_FROM <= " + d +
+        " AND l.DATE_EFF_THRU > " + d + " WHERE t.lvl < 255) SELECT lvl, find_no, child, qty, total FROM t";
+    RwRows rows;
+    if (rw_zuv_query(sql, {item}, 0, &rows) != 0)
+        std::fprintf(stderr, "recursive select: %s\n", rw_zuv_error_text().c_str());
+    return rows;
+}
+
+long table_rows(const char *table)
+{
+    RwRows rows;
+    rw().LocalDb->query(std::string("SELECT count(*) FROM ") + table, {}, &rows);
+    return rows.empty() ? 0 : std::atol(rw_text(rows.rows[0][0]).c_str());
+}
+
+void BM_IndentedBOM(benchmark::State &state)
+{
+    if (!use(state))
+        return;
+    long queries = 0, rows = 0;
+    for (auto _ : state) {
+        std::unique_ptr<StructureSource> source = rw_product_structure_source({false, {}, kDate}, false);
+        IbomRequest r;
+        r.levels = 255;
+        r.item = {top(state), "A", "", ""};
+        r.bomDate = kDate;
+        r.source = source.get();
+        benchmark::DoNotOptimize(mdlCrystalItemIBOM::RunIndentedBOM(r));
+        queries = source->queries();
+    }
+    rows = table_rows("Item_Tree");
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["structure_queries_per_row"] = rows ? static_cast<double>(queries) / static_cast<double>(rows) : 0;
+}
+
+void BM_IndentedBOM_Ref(benchmark::State &state)
+{
+    if (!use(state))
+        return;
+    for (auto _ : state) {
+        RwWorkDb &db = *rw().LocalDb;
+        WorkTransaction run(db);
+        rw_work_exec(db, "DELETE FROM Item_Tree");
+        const RwRows rows = recursive_positions(top(state));
+        WorkTableWriter writer(db, "Item_Tree", {"seq", "Level", "Find_No", "Item_ID", "Quantity"});
+        int64_t seq = 0;
+        for (const auto &row : rows.rows)
+            writer.insert({{"seq", ++seq},
+                           {"Level", rw_text(row[0])},
+                           {"Find_No", rw_text(row[1])},
+                           {"Item_ID", rw_text(row[2])},
+                           {"Quantity", std::atof(rw_text(row[3]).c_str())}});
+        run.commit();
+    }
+    state.counters["rows"] = static_cast<double>(table_rows("Item_Tree"));
+    state.counters["structure_queries_per_row"] = 0;
+}
+
+void BM_SummarisedBOM(benchmark::State &state)
+{
+    if (!use(state))
+        return;
+    long queries = 0;
+    for (auto _ : state) {
+        std::unique_ptr<StructureSource> source = rw_product_structure_source({false, {}, kDate}, false);
+        SbomRequest r;
+        r.item = {top(state), "A", "", ""};
+        r.bomDate = kDate;
+        r.source = source.get();
+        benchmark::DoNotOptimize(mdlCrystalItemSBOM::RunSBOM(r));
+        queries = source->queries();
+    }
+    const long rows = table_rows("R11_Item_SBOM_Base");
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["structure_queries_per_row"] = rows ? static_cast<double>(queries) / static_cast<double>(rows) : 0;
+}
+
+void BM_SummarisedBOM_Ref(benchmark::State &state)
+{
+    if (!use(state))
+        return;
+    for (auto _ : state) {
+        RwWorkDb &db = *rw().LocalDb;
+        WorkTransaction run(db);
+        rw_work_exec(db, "DELETE FROM R11_Item_SBOM");
+        const RwRows rows = recursive_positions(top(state));
+        std::map<std::string, double> totals;
+        for (const auto &row : rows.rows)
+            totals[rw_text(row[2])] += std::atof(rw_text(row[4]).c_str());
+        WorkTableWriter writer(db, "R11_Item_SBOM", {"Item_Key", "Revision", "TotalQuantity"});
+        for (const auto &[item, total] : totals)
+            writer.insert({{"Item_Key", item}, {"Revision", std::string("A")}, {"TotalQuantity", total}});
+        run.commit();
+    }
+    state.counters["rows"] = static_cast<double>(table_rows("R11_Item_SBOM"));
+    state.counters["structure_queries_per_row"] = 0;
+}
+
+void engines(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"engine", "shared"});
+    for (int engine : {0, 1})
+        for (int shared : {1, 0})
+            b->Args({engine, shared});
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_IndentedBOM)->Apply(engines);
+BENCHMARK(BM_IndentedBOM_Ref)->Apply(engines);
+BENCHMARK(BM_SummarisedBOM)->Apply(engines);
+BENCHMARK(BM_SummarisedBOM_Ref)->Apply(engines);
+
+} // namespace

@@ -1,0 +1,126 @@
+// checkout_dbtest.cpp - check-out into the CAD session and check-in from
+// it through cadhost over a vdserver release area: the new revision, its
+// files in the session and map lines, the check-in through the map file
+// (a renamed dataset too) with the user's own lock removed; the refusals
+// (not released, children without "CHILD_LINKS", another user's lock, a
+// released document) and the bad input of the record-driven entries.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cadbridge/tests/vault_fixture.h"
+
+namespace {
+
+using cadtest::CadVaultTest;
+using cadtest::has_line;
+using cadtest::Lines;
+using cadtest::read_text;
+using cadtest::Row;
+namespace fs = std::filesystem;
+
+class CadCheckOut : public CadVaultTest {};
+
+std::string text(const Lines &out) { return testing::PrintToString(out); }
+
+TEST_F(CadCheckOut, RoundTripThroughTheSession)
+{
+    Lines out = session({"CAD_CheckOut TC R A 1"});
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), "CAD_CheckOut -> 1") << text(out);
+    EXPECT_EQ(out.front(), "track 13 \"R\" \"A\"") << text(out);
+    EXPECT_EQ(rows("SELECT REVISION, STATUS, PREV_REVISION FROM DOC WHERE DOC_KEY = 'R' ORDER BY REVISION"),
+              (std::vector<std::string>{"A|8|", "B|0|A"}));
+    EXPECT_EQ(read_text(session_dir() + "r.tcp"), "released part");
+    EXPECT_EQ(read_text(session_dir() + "r.stp"), "released step");
+    const std::string map = read_text(session_dir() + "cad_rev.dat");
+    EXPECT_EQ(std::count(map.begin(), map.end(), '\n'), 2) << map;
+
+    // The part's dataset is renamed in the session's revision; the map file
+    // still leads to it. The user's own lock goes before the check-in.
+    const std::vector<std::string> dsets =
+        rows("SELECT DSET_KEY, DSET_REVISION FROM DOC_DATASET WHERE DOC_KEY = 'R' AND REVISION = 'B' ORDER BY DSET_KEY");
+    ASSERT_EQ(dsets.size(), 2u);
+    out = session({"CAD_LockDataset NULL DR1 " + dsets[0].substr(4) + " ann 3", "CAD_CheckIn TC r.tcp"});
+    EXPECT_EQ(out.front(), "CAD_LockDataset -> 1") << text(out);
+    EXPECT_TRUE(has_line(out, "CAD_CheckIn -> 1")) << text(out);
+    EXPECT_TRUE(has_line(out, "track 14 \"Check In\" \"\"")) << text(out);
+    EXPECT_EQ(rows("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'R' ORDER BY REVISION"),
+              (std::vector<std::string>{"A|7", "B|7"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM DATASET_LOCK"), std::vector<std::string>{"0"});
+    EXPECT_EQ(rows("SELECT DISTINCT AREA_KEY FROM DATASET"), std::vector<std::string>{"VREL"});
+}
+
+TEST_F(CadCheckOut, RefusalsLeaveNoNewRevision)
+{
+    seed_rows({released("N", "0"), released("P"), released("C"),
+               {"DOC_PS", Row{{"DOC_KEY", "P"}, {"REVISION", "A"}, {"DOC_KEY1", "C"}, {"REVISION1", "A"}}},
+               {"BASE_CONFIG", Row{{"PROJECT_ID", "P1"}, {"USER_NAME", "*"}, {"CLASS_ID", "DOC"},
+                                   {"PREF_NAME", "CHILD_LINKS"}, {"PREF_VALUE", "0"}}}});
+    const Lines out = session({"CAD_CheckOut TC N A 1", "CAD_CheckOut TC P A 1", "CAD_CheckOut TC \"\" \"\" 1"});
+    bool not_released = false, descendants = false;
+    for (const std::string &l : out) {
+        not_released = not_released || l.find("it's document is not released") != std::string::npos;
+        descendants = descendants || l.find("Enable to copy descendants of (P A)") != std::string::npos;
+    }
+    EXPECT_TRUE(not_released) << text(out);
+    EXPECT_TRUE(descendants) << text(out);
+    EXPECT_EQ(std::count(out.begin(), out.end(), "CAD_CheckOut -> 0"), 3) << text(out);
+    EXPECT_EQ(rows("SELECT DOC_KEY, REVISION FROM DOC WHERE STATUS = 0 ORDER BY DOC_KEY"),
+              (std::vector<std::string>{"N|A"}));
+}
+
+TEST_F(CadCheckOut, CheckInRefusesAnotherUsersLockAndAReleasedDocument)
+{
+    seed_rows({{"DATASET_LOCK", Row{{"DSET_KEY", "DR2"}, {"REVISION", "001"}, {"LOCKED_BY", "admin"}}},
+               {"DATASET_LOCK", Row{{"DSET_KEY", "DR1"}, {"REVISION", "001"}, {"LOCKED_BY", "ann"}}}});
+    const Lines out = session({"CAD_CheckIn TC r.stp", "CAD_CheckIn TC r.tcp", "CAD_CheckIn TC \"\""});
+    EXPECT_EQ(std::count(out.begin(), out.end(), "CAD_CheckIn -> 0"), 3) << text(out);
+    EXPECT_EQ(std::count(out.begin(), out.end(), "track 14 \"Check In\" \"\""), 3) << text(out);
+    bool other = false, released = false;
+    for (const std::string &l : out) {
+        other = other || l.find("locked by another user") != std::string::npos;
+        released = released || l.find("it's document is not undefined") != std::string::npos;
+    }
+    EXPECT_TRUE(other) << text(out);
+    EXPECT_TRUE(released) << text(out);
+    // The other user's lock stays; the user's own went before the refusal.
+    EXPECT_EQ(rows("SELECT DSET_KEY, LOCKED_BY FROM DATASET_LOCK"), std::vector<std::string>{"DR2|admin"});
+}
+
+TEST_F(CadCheckOut, RecordEntriesAndBadInput)
+{
+    seed_rows({{"ITEM", Row{{"ITEM_KEY", "I"}, {"REVISION", "A"}, {"ITEM_NAME", "i"}, {"STATUS", "0"},
+                            {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"}}}});
+    const std::string long_key(300, 'K');
+    const Lines out = session({
+        "CAD_CheckOutItem I A",
+        "CAD_CheckOutRec DOC DOC_KEY R \"\"",
+        "CAD_CheckOutRec DOC DOC_KEY NOPE A",
+        "CAD_CheckOutRec DOC \"DOC_KEY = 'R' OR DOC_KEY\" R A",
+        "CAD_CheckInRec DOC \"\" R A",
+        "CAD_CheckOut TC " + long_key + " A 1",
+        "CAD_CheckOut TC NULL NULL 1",
+        "CAD_GetCheckInFiles R A -",
+        "CAD_GetCheckInFiles NULL A -",
+        "CAD_CheckOut TC R A 0",
+    });
+    const Lines results = [&] {
+        Lines r;
+        for (const std::string &l : out)
+            if (l.rfind("CAD_", 0) == 0)
+                r.push_back(l.substr(0, l.find(" -> ") + 5));
+        return r;
+    }();
+    EXPECT_EQ(results, (Lines{"CAD_CheckOutItem -> 3", "CAD_CheckOutRec -> 3", "CAD_CheckOutRec -> 5",
+                              "CAD_CheckOutRec -> 3", "CAD_CheckInRec -> 3", "CAD_CheckOut -> 0",
+                              "CAD_CheckOut -> 0", "CAD_GetCheckInFiles -> 5", "CAD_GetCheckInFiles -> 3",
+                              "CAD_CheckOut -> 1"}))
+        << text(out);
+    // Only the last call checked out; without the session procedure no file
+    // reaches the session.
+    EXPECT_EQ(rows("SELECT DOC_KEY, REVISION FROM DOC WHERE STATUS = 0"), std::vector<std::string>{"R|B"});
+    EXPECT_FALSE(fs::exists(session_dir() + "r.tcp"));
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+// undo_dbtest.cpp - undo of a check-out through cadhost over a vdserver
+// release area: by document key with its local files, the two-step undo
+// that only lists, by item key with the documents of one CAD system; the
+// undo mode and the five link settings read the same afterwards, after a
+// failed undo and a refused call too.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cadbridge/tests/vault_fixture.h"
+
+namespace {
+
+using cadtest::CadVaultTest;
+using cadtest::has_line;
+using cadtest::Lines;
+using cadtest::Row;
+namespace fs = std::filesystem;
+
+// The session's undo mode and link settings as the host reads them.
+const std::vector<std::string> kSettings = {"@setup UNDO_MODE *",    "@setup RELATED_DOCS ITEM",
+                                            "@setup CHILD_LINKS DOC", "@setup LOGICAL_LINK DOC",
+                                            "@setup PARENT_LINKS DOC", "@setup RELATED_ITEM DOC"};
+
+class CadUndo : public CadVaultTest {
+protected:
+    // The script with the settings printed after each of its calls.
+    static std::vector<std::string> watched(const std::vector<std::string> &calls)
+    {
+        std::vector<std::string> out = kSettings;
+        for (const std::string &c : calls) {
+            out.push_back(c);
+            out.insert(out.end(), kSettings.begin(), kSettings.end());
+        }
+        return out;
+    }
+    // The lines of the calls: every setting printed reads as the site has
+    // it ("1"), before and after each call.
+    static Lines calls_only(const Lines &out)
+    {
+        Lines rest;
+        for (const std::string &l : out)
+            if (l.rfind("@setup ", 0) == 0)
+                EXPECT_EQ(l.substr(l.find(" -> ")), " -> 1 \"1\"") << l;
+            else
+                rest.push_back(l);
+        return rest;
+    }
+    std::string text(const Lines &out) { return testing::PrintToString(out); }
+};
+
+TEST_F(CadUndo, ByDocumentKeyRemovesTheRevisionAndItsFiles)
+{
+    const Lines checked = session({"CAD_CheckOut TC R A 1"});
+    ASSERT_FALSE(checked.empty());
+    ASSERT_EQ(checked.back(), "CAD_CheckOut -> 1") << text(checked);
+    std::vector<std::string> files;
+    for (const auto &e : fs::directory_iterator(w1_))
+        files.push_back(e.path().string());
+    ASSERT_EQ(files.size(), 2u);
+
+    std::vector<std::string> script = watched({"CAD_UndoPre DOC R B - 2", "CAD_UndoCheckOut_ByDocKey R B 7",
+                                 "CAD_UndoCheckOut_ByDocKey R B 1", "CAD_UndoCheckOut_ByDocKey R B 1",
+                                 "CAD_UndoPre DOCUMENTCLASS R B NULL 2"});
+    script.insert(script.begin(), "@show CLASS,KEY,VER");
+    const Lines out = calls_only(session(script));
+    // The lists name the revision (and nothing kept back); it stays checked out.
+    ASSERT_GE(out.size(), 5u) << text(out);
+    EXPECT_EQ(out[0], "CAD_UndoPre -> 1 rows 1 [DOC|R|B] rows 0") << text(out);
+    EXPECT_TRUE(has_line(out, "CAD_UndoCheckOut_ByDocKey -> 3")) << text(out);
+    const auto done = std::find(out.begin(), out.end(), "CAD_UndoCheckOut_ByDocKey -> 1");
+    ASSERT_NE(done, out.end()) << text(out);
+    // A second undo finds nothing to undo and fails; the long class is refused.
+    EXPECT_NE(std::find(done + 1, out.end(), "CAD_UndoCheckOut_ByDocKey -> 3"), out.end()) << text(out);
+    EXPECT_EQ(out.back(), "CAD_UndoPre -> 3 rows 0 rows 0") << text(out);
+    EXPECT_EQ(rows("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'R'"), std::vector<std::string>{"A|7"});
+    for (const std::string &f : files)
+        EXPECT_FALSE(fs::exists(f)) << f;
+}
+
+TEST_F(CadUndo, ByItemKeyUndoesTheDocumentsOfOneCadSystemThenTheItem)
+{
+    ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
+    exec(objtest::insert_of("ZZ_UDCDTYPE", {{"ZZ_COUNTER", "0"}, {"TYPE_NAME", "APP_FORMAT_TYPE"}, {"VALUE_ID", "9"},
+                                            {"ORDER_NO", "9"}, {"TYPE_CODE", "XXP"}, {"SHORT_DESCR", "XX_PART"}}));
+    commit_all();
+    (void)trans_disconnect();
+    // Item I and its documents D1 (a part of "TC") and D2 (of another CAD
+    // system) checked out: revision B in work after the released A.
+    auto in_work = [](const char *cls, const char *key_attr, const char *key, const char *format) {
+        Row r{{key_attr, key}, {"REVISION", "B"}, {"PREV_REVISION", "A"}, {"STATUS", "0"},
+              {"DATE_EFF_FROM", "20200102"}, {"DATE_EFF_THRU", "2147483647"}};
+        if (*format != '\0')
+            r["APP_FORMAT_TYPE"] = format;
+        return std::pair{cls, r};
+    };
+    auto before = [](const char *cls, const char *key_attr, const char *key) {
+        return std::pair{cls, Row{{key_attr, key}, {"REVISION", "A"}, {"STATUS", "8"}, {"DATE_EFF_FROM", "20200102"},
+                                  {"DATE_EFF_THRU", "2147483647"}}};
+    };
+    auto link = [](const char *doc) {
+        return std::pair{"ITEM_DOC", Row{{"ITEM_KEY", "I"}, {"ITEM_REVISION", "B"}, {"DOC_KEY", doc},
+                                         {"DOC_REVISION", "B"}}};
+    };
+    seed_rows({before("ITEM", "ITEM_KEY", "I"), in_work("ITEM", "ITEM_KEY", "I", ""), before("DOC", "DOC_KEY", "D1"),
+               in_work("DOC", "DOC_KEY", "D1", "1"), before("DOC", "DOC_KEY", "D2"), in_work("DOC", "DOC_KEY", "D2", "9"),
+               link("D1"), link("D2")});
+    const Lines out = calls_only(session(watched({"CAD_UndoCheckOut_ByItemKey TC I B 1"})));
+    EXPECT_EQ(out, Lines{"CAD_UndoCheckOut_ByItemKey -> 1"});
+    EXPECT_EQ(rows("SELECT DOC_KEY, REVISION, STATUS FROM DOC WHERE DOC_KEY IN ('D1', 'D2') ORDER BY DOC_KEY, REVISION"),
+              (std::vector<std::string>{"D1|A|7", "D2|A|8", "D2|B|0"}));
+    EXPECT_EQ(rows("SELECT REVISION, STATUS FROM ITEM WHERE ITEM_KEY = 'I'"), std::vector<std::string>{"A|7"});
+}
+
+} // namespace

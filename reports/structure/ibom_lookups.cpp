@@ -1,0 +1,170 @@
+// reports/structure/ibom_lookups.cpp - the per-row reads of the indented BOM.
+#include "reports/structure/ibom_lookups.h"
+
+#include "reports/caches.h"
+#include "reports/connect_db.h"
+#include "reports/dispatcher.h"
+#include "reports/items/part_list.h"
+#include "reports/product_query.h"
+#include "reports/rw_state.h"
+#include "reports/structure/tree_helpers.h"
+#include "reports/sys_util.h"
+
+#include <algorithm>
+
+namespace {
+
+RwRows read(const std::string &sql, const std::vector<std::string> &values)
+{
+    RwRows rows;
+    if (const int32_t status = rw_zuv_query(mdlSysUtil::PrepareSql(sql), values, 0, &rows); status != 0)
+        throw RwBuildError(status, rw_zuv_error_text());
+    return rows;
+}
+
+std::vector<std::string> trimmed_column(const RwRows &rows, const char *column)
+{
+    std::vector<std::string> out;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        out.push_back(rw_trim(rw_text(rows.at(r, column))));
+    return out;
+}
+
+// The key of a link for the link tables: parent, revision, child, find number.
+std::vector<std::string> link_values(const StructureRow &p)
+{
+    return {rw_trim(p.ParentItem), rw_trim(p.ParentRevision), p.ChildItem, rw_trim(p.FindNo)};
+}
+
+} // namespace
+
+std::string rw_joined_text(const std::vector<std::string> &values)
+{
+    std::string out;
+    for (const std::string &v : values)
+        out += ", " + v;
+    out = out.size() >= 2 ? out.substr(2) : std::string();
+    return out.size() > 255 ? out.substr(0, 252) + "..." : out;
+}
+
+WorkValue rw_transfer_status_value(const std::string &key, const std::string &revision)
+{
+    const RwCell cell = rw_transfer_status(key, revision);
+    if (const auto *text = std::get_if<std::string>(&cell))
+        return *text;
+    return std::monostate{};
+}
+
+void rw_write_suppliers(const std::string &key, WorkTableWriter &writer, bool manufacturers)
+{
+    const RwRows links = read("SELECT ITM_VND_MNF.VENDOR_ID, ITM_VND_MNF.MANUF_ID, VENDORS.DESCRIPTION,"
+                              " ITM_VND_MNF.VENDOR_CAT_NO, ITM_VND_MNF.MANUF_CAT_NO FROM ITM_VND_MNF"
+                              " LEFT OUTER JOIN VENDORS ON ITM_VND_MNF.VENDOR_ID = VENDORS.FIRM_ID"
+                              " WHERE ITM_VND_MNF.ITEM_KEY = ?",
+                              {key});
+    for (std::size_t r = 0; r < links.size(); ++r) {
+        WorkRow v{{"ITEM_KEY", key}};
+        for (const char *c : {"VENDOR_ID", "MANUF_ID", "VENDOR_CAT_NO", "MANUF_CAT_NO"})
+            if (const RwValue &x = links.at(r, c))
+                v[c] = *x;
+        v["VENDOR_DESCRIPTION"] = rw_text(links.at(r, "DESCRIPTION"));
+        const std::string manuf = rw_trim(rw_text(links.at(r, "MANUF_ID")));
+        if (manufacturers && !manuf.empty()) {
+            const RwRows m = read("SELECT DESCRIPTION FROM MANUFACTURERS WHERE FIRM_ID = ?", {manuf});
+            v["MANUF_DESCRIPTION"] = m.empty() ? std::string() : rw_text(m.rows[0][0]);
+        }
+        writer.insert(v);
+    }
+}
+
+WorkValue IbomLookups::TransferStatus(const StructureRow &p)
+{
+    return rw_transfer_status_value(p.ChildItem, p.ChildRevision);
+}
+
+std::optional<std::string> IbomLookups::UnitEffectivityRules(const StructureRow &p)
+{
+    const RwRows rows = read("SELECT EFFECT_RULE FROM UNIT_EFFE_AD WHERE PARENT_ITEM = ? AND PARENT_REVISION = ?"
+                             " AND CHILD_ITEM = ? AND FIND_NO = ?",
+                             link_values(p));
+    if (rows.empty())
+        return std::nullopt;
+    std::vector<std::string> rules;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        rules.push_back(rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_EFF_RULE", rows.at(r, "EFFECT_RULE"))));
+    return rw_joined_text(rules);
+}
+
+void IbomLookups::Write(const StructureRow &p, WorkRow &row, WorkTableWriter *suppliers)
+{
+    const IbomColumnSelection &columns = request_.columns;
+    const bool mode2 = rw().CustomizeCode == 2;
+    if (columns.IsIn(5)) {
+        const RwRows docs = read("SELECT ITEM_DOC.DOC_KEY FROM ITEM_DOC, DOC WHERE ITEM_DOC.DOC_KEY = DOC.DOC_KEY"
+                                 " AND ITEM_DOC.DOC_REVISION = DOC.REVISION AND DOC.DOC_TYPE = " +
+                                     std::to_string(request_.masterDocType) +
+                                     " AND ITEM_DOC.ITEM_KEY = ? AND ITEM_DOC.ITEM_REVISION = ?",
+                                 {p.ChildItem, p.ChildRevision});
+        if (!docs.empty())
+            row["Doc_Key"] = docs.size() > 1 ? std::string("*") : rw_trim(rw_text(docs.rows[0][0]));
+    }
+    if (mode2 || columns.IsIn(3, 4)) {
+        // No index serves CHECK_ITEM by its target: the releasing checks are read once per run.
+        if (!checksRead_) {
+            const RwRows rows = read("SELECT ITEM_KEY_TO, REVISION_TO, EO_ID, CHECKED_DATE FROM CHECK_ITEM"
+                                     " WHERE CHECK_TYPE = 0 ORDER BY ZZ_ID, DB_ZZ_ID",
+                                     {});
+            for (std::size_t r = 0; r < rows.size(); ++r)
+                checks_.emplace(std::make_pair(rw_trim(rw_text(rows.at(r, "ITEM_KEY_TO"))),
+                                               rw_trim(rw_text(rows.at(r, "REVISION_TO")))),
+                                std::make_pair(rw_text(rows.at(r, "EO_ID")),
+                                               mdlConnectDbUtil::FormatZuvDate(rows.at(r, "CHECKED_DATE"))));
+            checksRead_ = true;
+        }
+        if (const auto it = checks_.find({p.ChildItem, p.ChildRevision}); it != checks_.end()) {
+            row["EO_ID"] = it->second.first;
+            row["Check_In"] = it->second.second;
+        }
+    }
+    if (request_.switches.RefDes) {
+        std::vector<std::string> values = link_values(p);
+        const RwRows refs = read("SELECT DESIGNATION_KEY, DESIGNATION_SIDE FROM REF_DES_DEF WHERE DESIGNATION_LOAD = 1"
+                                 " AND PARENT_ITEM = ? AND PARENT_REVISION = ? AND CHILD_ITEM = ? AND FIND_NO = ?",
+                                 values);
+        row["Reference_Designation"] = mdlCrystalItemTree::BuildRefDesText(refs);
+    }
+    if (columns.IsIn(2)) {
+        const RwRows alts = read("SELECT ALTERNATE_ITEM FROM ALTR_GLOBAL WHERE ITEM_KEY = ?", {p.ChildItem});
+        if (!alts.empty())
+            row["Alternate_Items"] = rw_joined_text(trimmed_column(alts, "ALTERNATE_ITEM"));
+    }
+    if (columns.IsIn(1)) {
+        RwRows alts = read("SELECT ALTERNATE_ITEM FROM ALTR_LCL_DEF WHERE PARENT_ITEM = ? AND PARENT_REVISION = ?"
+                           " AND CHILD_ITEM = ? AND FIND_NO = ?",
+                           link_values(p));
+        // In ALTERNATE_ITEM order, by byte order on both engines.
+        std::vector<std::string> values = trimmed_column(alts, "ALTERNATE_ITEM");
+        std::sort(values.begin(), values.end());
+        if (!values.empty())
+            row["Alternate_ItemsL"] = rw_joined_text(values);
+    }
+    if (request_.serialEffectivity && request_.switches.Effectivity) {
+        std::vector<std::string> values = link_values(p);
+        values.push_back(rw_trim(request_.serial.EndItem));
+        const RwRows ranges = read("SELECT SERIAL_THRU, SERIAL_FROM, END_ITEM FROM SRL_EFFCT_DEF WHERE PARENT_ITEM = ?"
+                                   " AND PARENT_REVISION = ? AND CHILD_ITEM = ? AND FIND_NO = ? AND END_ITEM = ?"
+                                   " ORDER BY ZZ_ID, DB_ZZ_ID",
+                                   values);
+        // The bounds are compared as numbers here, not by the engine.
+        for (std::size_t r = 0; r < ranges.size(); ++r)
+            if (rw_serial_in_range(request_.serial.SerialNo, rw_text(ranges.at(r, "SERIAL_FROM")),
+                                   rw_text(ranges.at(r, "SERIAL_THRU")))) {
+                row["Serial_To"] = rw_trim(rw_text(ranges.at(r, "SERIAL_THRU")));
+                row["Serial_From"] = rw_trim(rw_text(ranges.at(r, "SERIAL_FROM")));
+                row["End_Item"] = rw_trim(rw_text(ranges.at(r, "END_ITEM")));
+                break;
+            }
+    }
+    if (suppliers != nullptr)
+        rw_write_suppliers(p.ChildItem, *suppliers);
+}

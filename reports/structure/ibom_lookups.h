@@ -1,0 +1,36 @@
+// reports/structure/ibom_lookups.h - the optional columns of an indented
+// BOM row that need further reads: transfer status, unit effectivity rules,
+// master document, releasing check, reference designators, alternates,
+// serial range and suppliers.
+#pragma once
+
+#include "reports/structure/ibom.h"
+#include "reports/structure/work_rows.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+class IbomLookups {
+public:
+    explicit IbomLookups(const IbomRequest &request) : request_(request) {}
+    WorkValue TransferStatus(const StructureRow &position);
+    std::optional<std::string> UnitEffectivityRules(const StructureRow &position);
+    // The lookups of one written row in their order, the suppliers into writer.
+    void Write(const StructureRow &position, WorkRow &row, WorkTableWriter *suppliers);
+
+private:
+    const IbomRequest &request_;
+    bool checksRead_ = false;
+    std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> checks_;
+};
+
+// Values joined by ", "; over 255 characters: the first 252 and "...".
+std::string rw_joined_text(const std::vector<std::string> &values);
+// The item revision's transfer status (reports/items): Null when the
+// configuration is of the plain format, else its short description.
+WorkValue rw_transfer_status_value(const std::string &key, const std::string &revision);
+// Appends a local ITM_VND_MNF row per vendor link of the item; with
+// manufacturers, MANUF_DESCRIPTION of a MANUF_ID that is not blank.
+void rw_write_suppliers(const std::string &key, WorkTableWriter &writer, bool manufacturers = false);

@@ -1,0 +1,91 @@
+// reports/structure/link_source.h - where the explosions read the product
+// structure: the links in force of a parent revision and the revision of a
+// child in force, behind one interface.
+//
+// The product database's source keeps, for one explosion, the links of each
+// parent revision and each (key, status filter) revision choice it has read,
+// so a sub-assembly used at several positions is read once. Every result is
+// read whole before the explosion descends, and siblings are ordered here by
+// byte order of the column (ties by the other key), so both engines give the
+// same sequence.
+//
+// Failures (a database error, a Null where a number is needed) are thrown as
+// RwBuildError with the esql status or 94 and the description.
+#pragma once
+
+#include "reports/rw_rows.h"
+#include "reports/structure/structure_row.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct StructureLink {
+    std::string childKey; // CHILD_ITEM, trimmed
+    std::string findNo;   // FIND_NO as read
+    double quantity = 0;  // a negative QUANTITY is 0
+    bool asRequired = false;
+    int32_t dateEffFrom = 0, dateEffThru = 0;
+    int16_t extraInfo = 0;
+};
+
+enum class SiblingOrder { ByChild, ByFindNo };
+
+class StructureSource {
+public:
+    virtual ~StructureSource() = default;
+    // The links in force of a parent revision (key and revision trimmed
+    // before they are bound), in that order; repeatedOnly keeps only the
+    // children with more than one link in force by date under the parent.
+    virtual const std::vector<StructureLink> &links(const std::string &parent, const std::string &revision,
+                                                    SiblingOrder order, bool repeatedOnly) = 0;
+    // The revision in force at the context's date, as read; "" for none.
+    virtual const std::string &validRevision(const std::string &key, RevisionStatusFilter filter) = 0;
+    // Statements run so far.
+    virtual long queries() const = 0;
+    // Reads ahead, many per statement, the links of the parent revisions and
+    // the revisions in force of the keys that are not yet kept. Optional:
+    // links() and validRevision() read what is missing one by one.
+    virtual void prefetchLinks(const std::vector<std::pair<std::string, std::string>> &parents) { (void)parents; }
+    virtual void prefetchRevisions(const std::vector<std::string> &keys, RevisionStatusFilter filter)
+    {
+        (void)keys;
+        (void)filter;
+    }
+};
+
+// The product database's source for one explosion. withExtraInfo reads
+// EXTRA_INFO (customisation mode 5).
+std::unique_ptr<StructureSource> rw_product_structure_source(const EffectivityContext &context, bool withExtraInfo);
+
+// The revision rule on rows already read: (REVISION, STATUS, ZZ_SYSTIME) of
+// the revisions in force, any order. Newest by ZZ_SYSTIME, then REVISION,
+// wins; a newest of status 0 gives way to the newest older one whose status
+// is neither 0 nor 8.
+struct RevisionCandidate {
+    std::string revision, systime;
+    int status = 0;
+};
+std::string rw_choose_revision(std::vector<RevisionCandidate> candidates);
+
+// Reads ahead, breadth first, every parent revision and child revision an
+// explosion from the item down to maxLevel will ask for (each once).
+void rw_prefetch_structure(StructureSource &source, const std::string &key, const std::string &revision,
+                           int32_t levels, SiblingOrder order, bool repeatedOnly, RevisionStatusFilter filter);
+
+// Rows of a select over (key, revision) pairs, many pairs per statement:
+// sql ends in a WHERE clause (or a condition and AND) to which the key and
+// revision conditions are added, bound after the leading values; the rows by trimmed (key, revision). Failures throw.
+std::map<std::pair<std::string, std::string>, RwRows>
+rw_rows_by_pair(const std::string &sql, const char *keyColumn, const char *revisionColumn,
+                const std::vector<std::pair<std::string, std::string>> &pairs, long *queries = nullptr,
+                const std::vector<std::string> &leading = {});
+
+// Whether serial number s lies in [from, thru]; bounds that are not whole
+// numbers match nothing (*bad then names the first such bound, trimmed).
+bool rw_serial_in_range(const std::string &serial, const std::string &from, const std::string &thru,
+                        std::optional<std::string> *bad = nullptr);

@@ -1,0 +1,264 @@
+// reports/structure/sbom.cpp - the summarised BOM builder.
+#include "reports/structure/sbom.h"
+
+#include "reports/caches.h"
+#include "reports/connect_db.h"
+#include "reports/dispatcher.h"
+#include "reports/product_query.h"
+#include "reports/rw_state.h"
+#include "reports/structure/explode.h"
+#include "reports/structure/ibom_lookups.h"
+#include "reports/structure/progress.h"
+#include "reports/structure/work_rows.h"
+#include "reports/sys_util.h"
+#include "reports/work_db.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <set>
+#include <tuple>
+
+namespace {
+
+const std::vector<std::string> kSbomColumns = {
+    "Item_Key", "Revision", "TotalQuantity", "Find_No", "Description", "UOM", "Status", "Search_Key_1",
+    "Search_Key_2", "MAKE_BUY", "Weight", "COST", "Currency", "SIGNAL_CODE", "DATE_EFF_FROM", "DATE_EFF_THRU",
+    "ENG_ITEM_REF", "ITEM_GROUP", "STRING5", "CLASSIFICATION", "EO_ID", "ITEM_TRANS_TO_VESK", "KEYWORD",
+    "KEYWORD_DESCR", "Counter"};
+const std::vector<std::string> kBaseColumns = {"Item_Key", "Revision", "Find_No", "TotalQuantity", "Find_No_All"};
+const std::vector<std::string> kSupplierColumns = {"ITEM_KEY",     "VENDOR_ID",          "MANUF_ID",         "VENDOR_CAT_NO",
+                                                   "MANUF_CAT_NO", "VENDOR_DESCRIPTION", "MANUF_DESCRIPTION"};
+const std::vector<std::string> kMaterialColumns = {"ITEM_KEY", "REVISION",        "MTRL_ID",
+                                                   "QUANTITY", "UNIT_OF_MEASURE", "DESCRIPTION"};
+
+RwRows read(const std::string &sql, const std::vector<std::string> &values)
+{
+    RwRows rows;
+    if (const int32_t status = rw_zuv_query(mdlSysUtil::PrepareSql(sql), values, 0, &rows); status != 0)
+        throw RwBuildError(status, rw_zuv_error_text());
+    return rows;
+}
+
+double number(const RwValue &v)
+{
+    return v ? std::strtod(rw_trim(*v).c_str(), nullptr) : 0.0;
+}
+
+int16_t small(const RwValue &v)
+{
+    return static_cast<int16_t>(number(v));
+}
+
+// "0.00" and "#,##0.00;-#,##0.00" (decimal point, comma grouping).
+std::string fixed2(double v, bool grouped)
+{
+    char b[64];
+    std::snprintf(b, sizeof b, "%.2f", v);
+    std::string t = b;
+    if (!grouped)
+        return t;
+    const bool negative = t[0] == '-';
+    std::string digits = t.substr(negative ? 1 : 0, t.find('.') - (negative ? 1 : 0));
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return (negative ? "-" : "") + out + t.substr(t.find('.'));
+}
+
+struct Group {
+    std::string key, revision, findNo;
+    double total = 0;
+};
+
+WorkRow summary_row(const Group &g, const RwRows &item, const SbomRequest &request)
+{
+    const int mode = rw().CustomizeCode;
+    WorkRow row{{"Item_Key", g.key}, {"Revision", g.revision}, {"TotalQuantity", g.total}, {"Find_No", g.findNo}};
+    auto at = [&](const char *c) -> const RwValue & { return item.at(0, c); };
+    row["Description"] = rw_trim(rw_text(at("ITEM_NAME")));
+    const RwValue &unit = at("UNIT_OF_MEASURE");
+    row["UOM"] = mode == 2 || mode == 5
+                     ? (unit ? mdlAccesDbUtil::GetUdcTypeCode("UNCH_UNIT_OF_MEASURE", small(unit)) : std::string())
+                     : mdlAccesDbUtil::GetUdcShortDescr("UNCH_UNIT_OF_MEASURE", unit);
+    row["Status"] = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", at("STATUS")));
+    row["Search_Key_1"] = rw_trim(rw_text(at("SEARCH_KEY1")));
+    row["Search_Key_2"] = rw_trim(rw_text(at("SEARCH_KEY2")));
+    const std::string type = at("ITEM_TYPE") ? rw_trim(*at("ITEM_TYPE")) : std::string("-");
+    row["MAKE_BUY"] = std::string(type == "0" ? "M" : type == "1" ? "P" : "");
+    if (const double w = number(at("WEIGHT")); w > 0)
+        row["Weight"] = fixed2(g.total * w, false);
+    if (const double c = number(at("COST")); c > 0)
+        row["COST"] = fixed2(g.total * c, true);
+    row["Currency"] = mdlAccesDbUtil::GetUdcShortDescr("UNCH_CURRENCY", at("CURRENCY"));
+    row["SIGNAL_CODE"] = mdlAccesDbUtil::GetUdcShortDescr("UNCH_SIG_CODE", at("SIGNAL_CODE"));
+    if (request.itemEffectivity == 1) {
+        row["DATE_EFF_FROM"] = mdlConnectDbUtil::FormatZuvDate(at("DATE_EFF_FROM"));
+        row["DATE_EFF_THRU"] = mdlConnectDbUtil::FormatZuvDate(at("DATE_EFF_THRU"));
+    }
+    if (mode == 2) {
+        row["ENG_ITEM_REF"] = rw_text(at("ENG_ITEM_REF"));
+        row["ITEM_GROUP"] = at("ITEM_GROUP")
+                                ? rw_trim(mdlAccesDbUtil::GetUdcTypeCode("UNCH_ITEM_GROUP", small(at("ITEM_GROUP"))))
+                                : std::string();
+    }
+    if (mode == 4) {
+        row["STRING5"] = rw_text(at("STRING5"));
+        row["Description"] = mdlAccesDbUtil::GetUdcShortDescr("UNCH_PROD_TYPE", at("PRODUCT_TYPE"));
+        row["CLASSIFICATION"] = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("CLASSIFICATION", at("CLASSIFICATION")));
+    }
+    return row;
+}
+
+std::string item_query(const SbomRequest &request)
+{
+    const int mode = rw().CustomizeCode;
+    std::string sql = "SELECT ITEM_NAME, UNIT_OF_MEASURE, ITEM_TYPE, SEARCH_KEY1, SEARCH_KEY2, STATUS, WEIGHT, COST,"
+                      " CURRENCY, SIGNAL_CODE";
+    if (request.itemEffectivity == 1)
+        sql += ", DATE_EFF_FROM, DATE_EFF_THRU";
+    if (mode == 2)
+        sql += ", ENG_ITEM_REF, ITEM_GROUP";
+    if (mode == 4)
+        sql += ", PRODUCT_TYPE, STRING5, CLASSIFICATION";
+    return sql + ", ITEM_KEY, REVISION FROM ITEM WHERE";
+}
+
+void write_materials(const Group &g, WorkTableWriter &writer)
+{
+    const RwRows rows = read("SELECT MATERIAL.MTRL_ID, MATERIAL_ITEM.QUANTITY, MATERIAL_ITEM.UNIT_OF_MEASURE,"
+                             " MATERIAL.DESCRIPTION FROM MATERIAL_ITEM, MATERIAL WHERE MATERIAL_ITEM.MTRL_ID ="
+                             " MATERIAL.MTRL_ID AND MATERIAL_ITEM.ITEM_KEY = ? AND MATERIAL_ITEM.REVISION = ?",
+                             {g.key, g.revision});
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        writer.insert({{"ITEM_KEY", g.key},
+                       {"REVISION", g.revision},
+                       {"MTRL_ID", rw_text(rows.at(r, "MTRL_ID"))},
+                       {"QUANTITY", std::max(0.0, number(rows.at(r, "QUANTITY")))},
+                       {"UNIT_OF_MEASURE",
+                        mdlAccesDbUtil::GetUdcShortDescr("UNCH_UNIT_OF_MEASURE", rows.at(r, "UNIT_OF_MEASURE"))},
+                       {"DESCRIPTION", rw_text(rows.at(r, "DESCRIPTION"))}});
+}
+
+bool build(const SbomRequest &request, RwWorkDb &db)
+{
+    const SbomColumnSelection &columns = request.columns;
+    StructureRows rows;
+    if (!mdlitemUtil::ExplodeByLevel(rows, 1, 99999999, request.item, request.serialEffectivity, request.serial,
+                                     request.bomDate, {request.view, request.source}))
+        return false;
+    mdlCrystalItemSBOM::CumulateQuantities(rows);
+    rw_work_exec(db, "DELETE FROM R11_Item_SBOM_Base");
+    const std::vector<std::string> lists =
+        columns.IsIn(18) ? mdlCrystalItemSBOM::BuildFindNoLists(rows) : std::vector<std::string>(rows.size());
+    // The positions, and their sums per item key (in key order, as the grouping query gives them).
+    std::map<std::string, Group> groups;
+    {
+        WorkTableWriter base(db, "R11_Item_SBOM_Base", kBaseColumns);
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            const StructureRow &p = rows[i];
+            const double total = static_cast<double>(request.factor) * p.TotalQuantity;
+            WorkRow row{{"Item_Key", p.ChildItem}, {"Revision", p.ChildRevision}, {"Find_No", p.FindNo},
+                        {"TotalQuantity", total}};
+            if (!lists[i].empty())
+                row["Find_No_All"] = lists[i];
+            base.insert(row);
+            Group &g = groups[p.ChildItem];
+            g.key = p.ChildItem;
+            g.revision = std::max(g.revision, p.ChildRevision);
+            g.total += total;
+            g.findNo = std::max(g.findNo, lists[i]);
+        }
+    }
+    std::optional<WorkTableWriter> suppliers, materials;
+    if (columns.IsIn(3, 8))
+        suppliers.emplace(db, "ITM_VND_MNF", kSupplierColumns);
+    if (columns.IsIn(13, 16))
+        materials.emplace(db, "MATERIAL", kMaterialColumns);
+    WorkTableWriter summary(db, "R11_Item_SBOM", kSbomColumns);
+    StructureProgress progress(request.view);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto &[key, g] : groups)
+        pairs.emplace_back(g.key, g.revision);
+    const auto items = rw_rows_by_pair(item_query(request), "ITEM_KEY", "REVISION", pairs);
+    const std::string total = " of " + std::to_string(groups.size());
+    int32_t counter = 0;
+    for (const auto &[key, g] : groups) {
+        ++counter;
+        progress.show("Write Item: " + std::to_string(counter) + total);
+        const auto found = items.find({g.key, g.revision});
+        if (found == items.end())
+            throw RwBuildError(3021, "No current record (item " + g.key + " revision " + g.revision + ").");
+        WorkRow row = summary_row(g, found->second, request);
+        if (columns.IsIn(21)) {
+            CheckRecord check;
+            mdlConnectDbUtil::GetCheckRecord(g.key, g.revision, true, &check);
+            row["EO_ID"] = check.eo_id;
+        }
+        if (columns.IsIn(11))
+            row["ITEM_TRANS_TO_VESK"] = rw_transfer_status_value(g.key, g.revision);
+        if (suppliers)
+            rw_write_suppliers(g.key, *suppliers, columns.IsIn(7));
+        if (materials)
+            write_materials(g, *materials);
+        summary.insert(row);
+    }
+    return true;
+}
+
+} // namespace
+
+namespace mdlCrystalItemSBOM {
+
+void CumulateQuantities(StructureRows &rows)
+{
+    for (std::size_t i = rows.size(); i-- > 1;) {
+        StructureRow &row = rows[i];
+        row.TotalQuantity = row.Quantity;
+        for (int32_t parent = row.ParentRowNo; parent > 0; parent = rows[static_cast<std::size_t>(parent)].ParentRowNo)
+            row.TotalQuantity *= rows[static_cast<std::size_t>(parent)].Quantity;
+    }
+}
+
+std::vector<std::string> BuildFindNoLists(const StructureRows &rows)
+{
+    std::vector<std::string> lists(rows.size());
+    std::vector<std::size_t> order(rows.size() > 0 ? rows.size() - 1 : 0);
+    std::iota(order.begin(), order.end(), std::size_t{1});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return std::tie(rows[a].ChildItem, rows[a].FindNo) < std::tie(rows[b].ChildItem, rows[b].FindNo);
+    });
+    for (std::size_t from = 0; from < order.size();) {
+        std::size_t to = from;
+        std::vector<std::string> entries;
+        for (; to < order.size() && rows[order[to]].ChildItem == rows[order[from]].ChildItem; ++to) {
+            const std::string f = rw_trim(rows[order[to]].FindNo);
+            if (!f.empty() && std::find(entries.begin(), entries.end(), f) == entries.end())
+                entries.push_back(f);
+        }
+        if (!entries.empty())
+            lists[order[to - 1]] = rw_joined_text(entries);
+        from = to;
+    }
+    return lists;
+}
+
+bool RunSBOM(const SbomRequest &request)
+{
+    if (!rw().LocalDb || !rw().LocalDb->is_open())
+        throw RwBuildError(3420, "The local report database is not open.");
+    RwWorkDb &db = *rw().LocalDb;
+    WorkTransaction run(db);
+    for (const char *table : {"R11_Item_SBOM", "ITM_VND_MNF", "MATERIAL"})
+        rw_work_exec(db, std::string("DELETE FROM ") + table);
+    const bool built = build(request, db);
+    run.commit();
+    return built;
+}
+
+} // namespace mdlCrystalItemSBOM

@@ -1,0 +1,187 @@
+// ibom_dbtest.cpp - the indented BOM into Item_Tree on both engines: the
+// rows and their order, the make/buy filter, the look-ups, the level cap,
+// a failing look-up, and the dispatcher's branch with its header texts.
+#include "reports/structure/ibom.h"
+#include "reports/structure/tests/structure_fixture.h"
+
+#include "reports/dispatcher.h"
+#include "reports/panel_view.h"
+#include "reports/report_run.h"
+#include "reports/rw_state.h"
+#include "reports/work_db.h"
+
+#include <string>
+
+
+class IbomTest : public StructureFixture {
+protected:
+    // Item_Tree in seq order: the chosen columns.
+    std::string item_tree(const char *columns = "seq, Level, Find_No, Item_ID, Version, Quantity, \"M/B\", Description")
+    {
+        return work_table(std::string("SELECT ") + columns + " FROM Item_Tree ORDER BY seq");
+    }
+    void SetUp() override
+    {
+        StructureFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        item("T", "A");
+        item("P1", "A", "20000101", "21000101", "1", " ", "1"); // bought
+        item("M1", "A");
+        item("M2", "B");
+        item("M3", "A");
+        link("T", "A", "P1", "10", "2");
+        link("P1", "A", "M1", "1", "0.5");
+        link("P1", "A", "M2", "2", "3");
+        link("T", "A", "M3", "20", "4");
+        request_.levels = 9;
+        request_.item = {"T", "A", "", ""};
+        request_.bomDate = 20250101;
+        request_.view = &view_;
+    }
+    IbomRequest request_;
+    RwMemoryPanelView view_;
+};
+
+TEST_F(IbomTest, PositionsInStructureOrderWithLevelTextsAndTheMakeBuyFilter)
+{
+    ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
+    EXPECT_EQ(item_tree(), "1|1|20  |M3|A|4.0|M|Name of M3\n"
+                           "2|1|10  |P1|A|2.0|P|Name of P1\n"
+                           "3| 2|1   |M1|A|0.5|M|Name of M1\n"
+                           "4| 2|2   |M2|B|3.0|M|Name of M2\n");
+    EXPECT_EQ(view_.text("txtRun", 0), "Write Item: 4 of 4");
+    // Make only: the bought parent has no row, its made children keep their levels.
+    request_.makeBuy = MakeBuyFilter::Make;
+    ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
+    EXPECT_EQ(item_tree("seq, Level, Item_ID"), "1|1|M3\n2| 2|M1\n3| 2|M2\n");
+    request_.makeBuy = MakeBuyFilter::Buy;
+    request_.levels = 1;
+    ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
+    EXPECT_EQ(item_tree("seq, Item_ID"), "1|P1\n");
+    // Nothing in force: false and an empty table.
+    request_.bomDate = 19990101;
+    EXPECT_FALSE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
+    EXPECT_EQ(item_tree(), "");
+}
+
+TEST_F(IbomTest, LookUpsFillTheirColumnsFromTheRowsOwnLink)
+{
+    rw().UdcTypes["UNCH_UP/DOWN1"].ShortDescr = "Top";
+    for (const char *d : {"R10", "R2", "C1"})
+        put("REF_DES_DEF", {{"PARENT_ITEM", "P1"}, {"PARENT_REVISION", "A"}, {"CHILD_ITEM", "M1"}, {"FIND_NO", "1"},
+                            {"DESIGNATION_KEY", d}, {"DESIGNATION_LOAD", "1"},
+                            {"DESIGNATION_SIDE", std::string(d) == "C1" ? "1" : "0"}});
+    // A designator of another link of M1 stays out.
+    put("REF_DES_DEF", {{"PARENT_ITEM", "T"}, {"PARENT_REVISION", "A"}, {"CHILD_ITEM", "M1"}, {"FIND_NO", "1"},
+                        {"DESIGNATION_KEY", "Q9"}, {"DESIGNATION_LOAD", "1"}});
+    for (int i = 0; i < 30; ++i)
+        put("ALTR_GLOBAL", {{"ZZ_ID", std::to_string(i + 1)}, {"ITEM_KEY", "M3"},
+                            {"ALTERNATE_ITEM", "ALT-" + std::to_string(1000 + i) + "-XYZ"}});
+    put("ALTR_LCL_DEF", {{"PARENT_ITEM", "P1"}, {"PARENT_REVISION", "A"}, {"CHILD_ITEM", "M2"}, {"FIND_NO", "2"},
+                         {"ALTERNATE_ITEM", "L2"}});
+    put("ALTR_LCL_DEF", {{"ZZ_ID", "2"}, {"PARENT_ITEM", "P1"}, {"PARENT_REVISION", "A"}, {"CHILD_ITEM", "M2"},
+                         {"FIND_NO", "2"}, {"ALTERNATE_ITEM", "L1"}});
+    put("CHECK_ITEM", {{"ITEM_KEY_TO", "M2"}, {"REVISION_TO", "B"}, {"EO_ID", "EO-7"}, {"CHECK_TYPE", "0"},
+                       {"CHECKED_DATE", "20240305"}});
+    request_.switches.RefDes = true;
+    request_.columns.chosen = {{2, "Alternates"}, {1, "Local"}, {3, "EO"}};
+    ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
+    const std::string rows = item_tree("Item_ID, Reference_Designation, Alternate_ItemsL, rtrim(EO_ID), length(Alternate_Items),"
+                                       " substr(Alternate_Items, 250)");
+    EXPECT_EQ(rows, "M3||~|~|255|Z, ...\n"
+                    "P1||~|~|~|~\n"
+                    "M1|C1 Top, R2 , R10 |~|~|~|~\n"
+                    "M2||L1, L2|EO-7|~|~\n");
+    rw().UdcTypes.clear();
+}
+
+TEST_F(IbomTest, ADeepStructureStopsAtTheLevelCap)
+{
+    item("D0", "A");
+    for (int i = 1; i <= 300; ++i) {
+        item("D" + std::to_string(i), "A");
+        link("D" + std::to_string(i - 1), "A", "D" + std::to_string(i), "1");
+    }
+    request_.item = {"D0", "A", "", ""};
+    request_.levels = 255;
+    ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
+    EXPECT_EQ(item_tree("count(*), max(seq), (SELECT Level FROM Item_Tree WHERE seq = 255)"), "255|255|     255\n");
+    EXPECT_EQ(view_.text("txtRun", 0), "Write Item: 255 of 255");
+}
+
+TEST_F(IbomTest, AFailingLookUpIsReportedAndLeavesTheEarlierRun)
+{
+    ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
+    const std::string before = item_tree();
+    exec("DROP TABLE ALTR_GLOBAL");
+    request_.columns.chosen = {{2, "Alternates"}};
+    EXPECT_THROW(mdlCrystalItemIBOM::RunIndentedBOM(request_), RwBuildError);
+    EXPECT_EQ(item_tree(), before);
+}
+
+TEST_F(IbomTest, TheDispatchersBranchReadsThePanelAndFillsTheHeaderTexts)
+{
+    view_.set("txtSetupItemIBOM(2)", "9");
+    view_.set("txtSetupItemIBOM(3)", "2025-01-01");
+    view_.set("cmbSetupItemIBOM(1).index", "1"); // by find number
+    view_.set("cmbSetupItemIBOM(3).index", "2"); // make only
+    view_.set("chkSetupItemIBOM(0).checked", "1");
+    view_.set("txtItemDetailPL(0)", "T");
+    view_.set("txtItemDetailPL(2)", "A");
+    view_.set("IbomColumns(0)", "Keywords");
+    view_.set("IbomColumns(0).data", "9");
+    view_.set("IbomColumns(1)", "EO");
+    view_.set("IbomColumns(1).data", "4");
+    RwObjectRun run{view_};
+    run.kind = 1;
+    run.tab = 4;
+    run.item = {"T", "A", "", ""};
+    run.bom_date = "2025-01-01";
+    run.levels = 9;
+    run.formulas.assign(24, std::string());
+    ASSERT_TRUE(rw_report_builder(1, 4)(run));
+    EXPECT_EQ(item_tree("seq, Item_ID"), "1|M1\n2|M2\n3|M3\n"); // by find number
+    EXPECT_EQ(run.formulas[0], " ");
+    EXPECT_EQ(run.formulas[7], "T");
+    EXPECT_EQ(run.formulas[10], "9");
+    EXPECT_EQ(run.formulas[19], "oc9no0oc4no1");
+    EXPECT_EQ(run.formulas[20], "0");
+    EXPECT_EQ(run.formulas[22], "1");
+}
+
+TEST_F(IbomTest, TheTemplatePrintsEveryPositionWithItsLevelToAPdfFile)
+{
+    ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
+    std::vector<std::string> texts(24);
+    view_.set("txtItemDetailPL(0)", "T");
+    mdlCrystalItemIBOM::ReadIBOMSetup(view_, {}, texts);
+    const std::string text = print_pdf("itembm.rpt", texts, "reports-indented-bom");
+    for (const char *seen : {"Item: T", "M3", "P1", "Name of M1", "M2", " 2"})
+        EXPECT_NE(text.find(seen), std::string::npos) << seen << "\n" << text;
+}
+
+TEST_F(IbomTest, ThePrintDispatcherCapsTheLevelsPreviewsAndNamesAnEmptyResult)
+{
+    rw_test_app();
+    view_.set("tabMenu", "1");
+    view_.set("tabMenuItem", "4");
+    view_.set("scrItemDetails", "1");
+    view_.set("txtItemDetailPL(0)", "T");
+    view_.set("txtItemDetailPL(2)", "A");
+    view_.set("txtSetupItemIBOM(2)", "300");
+    view_.set("txtSetupItemIBOM(3)", "2025-01-01");
+    rw().ErrorTrapping = true;
+    RwReportHost host;
+    frmStart::cmdPrint_Click(view_, 1, &host);
+    EXPECT_EQ(view_.text("txtSetupItemIBOM", 2), "255");
+    EXPECT_EQ(item_tree("count(*)"), "4\n");
+    EXPECT_EQ(host.windows().size(), 1u);
+    EXPECT_TRUE(ui_.boxes.empty()) << last_box();
+    host.close_all();
+    view_.set("txtItemDetailPL(0)", "M3"); // a part without children
+    frmStart::cmdPrint_Click(view_, 1, &host);
+    EXPECT_EQ(last_box(), "No Data found for Criteria Selected.");
+    EXPECT_EQ(item_tree("count(*)"), "0\n");
+    host.close_all();
+}

@@ -1,0 +1,49 @@
+// reports/structure/work_rows.h - rows of a local work table written with
+// typed values (whole numbers, doubles, texts, Null) in one transaction per
+// run: a failed run leaves the table as it was before the run's rows.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+class RwWorkDb;
+struct sqlite3_stmt;
+
+using WorkValue = std::variant<std::monostate, int64_t, double, std::string>;
+// One row by column name; columns left out are Null.
+using WorkRow = std::map<std::string, WorkValue>;
+
+class WorkTableWriter {
+public:
+    // Prepares the insert of the given columns; failures throw RwBuildError.
+    WorkTableWriter(RwWorkDb &db, const std::string &table, std::vector<std::string> columns);
+    ~WorkTableWriter();
+    WorkTableWriter(const WorkTableWriter &) = delete;
+    WorkTableWriter &operator=(const WorkTableWriter &) = delete;
+    void insert(const WorkRow &row);
+
+private:
+    RwWorkDb &db_;
+    std::vector<std::string> columns_;
+    sqlite3_stmt *statement_ = nullptr;
+};
+
+// BEGIN at construction; ROLLBACK unless commit() ran.
+class WorkTransaction {
+public:
+    explicit WorkTransaction(RwWorkDb &db);
+    ~WorkTransaction();
+    WorkTransaction(const WorkTransaction &) = delete;
+    WorkTransaction &operator=(const WorkTransaction &) = delete;
+    void commit();
+
+private:
+    RwWorkDb &db_;
+    bool open_ = false;
+};
+
+// Runs a statement on the work database; failures throw RwBuildError.
+void rw_work_exec(RwWorkDb &db, const std::string &sql);
