@@ -7,6 +7,7 @@
 #include "reports/setup/fill_save.h"
 #include "reports/setup/report_panels.h"
 #include "reports/sys_util.h"
+#include "reports/tests/rw_list_view.h"
 #include "reports/tests/rw_product_fixture.h"
 #include "reports/work_db.h"
 
@@ -16,15 +17,6 @@
 #include <string>
 
 namespace {
-
-class ListView final : public RwMemoryPanelView {
-public:
-    RwListView *list(const std::string &control, int index) override
-    {
-        return &lists[control + "(" + std::to_string(index) + ")"];
-    }
-    std::map<std::string, RwMemoryList> lists;
-};
 
 class AsBuiltSerialsTest : public RwProductFixture {
 protected:
@@ -58,7 +50,7 @@ protected:
             out += (out.empty() ? "" : ",") + rw_trim(e.text);
         return out;
     }
-    ListView view_;
+    RwListPanelView view_;
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "reports/sys_util.h"
 #include "reports/intf_file.h"
 #include "reports/tests/rw_fixture.h"
+#include "reports/tests/rw_list_view.h"
 #include "reports/work_db.h"
 
 #include <gtest/gtest.h>
@@ -20,20 +21,6 @@
 #include <vector>
 
 namespace {
-
-// The window's controls in memory, with real lists.
-class ListView final : public RwMemoryPanelView {
-public:
-    RwListView *list(const std::string &control, int index) override { return &lists[key(control, index)]; }
-    int list_index(const std::string &control, int index) const override
-    {
-        const auto it = lists.find(key(control, index));
-        return it == lists.end() ? -1 : it->second.current;
-    }
-    int count(const std::string &control, int index) { return lists[key(control, index)].count(); }
-    static std::string key(const std::string &control, int index) { return control + "(" + std::to_string(index) + ")"; }
-    std::map<std::string, RwMemoryList> lists;
-};
 
 class ReportPanelsTest : public RwFixture {
 protected:
@@ -74,10 +61,10 @@ protected:
     bool save(int kind, int tab) { return rw_setup_panel(kind, tab).save(view_); }
     std::string checked(const char *control, int index) const
     {
-        return view_.get(ListView::key(control, index) + ".checked");
+        return view_.get(RwListPanelView::key(control, index) + ".checked");
     }
 
-    ListView view_;
+    RwListPanelView view_;
 };
 
 } // namespace
