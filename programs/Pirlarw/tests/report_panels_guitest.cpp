@@ -248,6 +248,30 @@ TEST_F(ReportPanelsGuiTest, TheTabKeyCyclesThroughTheCurrentReportOnly)
     (void)w;
 }
 
+TEST_F(ReportPanelsGuiTest, EveryPanelIsReachedByTheKeyboard)
+{
+    MainWindow &w = open();
+    click_tab(1, 0);
+    control("cmdExit")->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 11; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w.strip(1));
+    for (int tab = 1; tab <= 10; ++tab) {
+        QTest::keyClick(w.strip(1), Qt::Key_Right);
+        EXPECT_EQ(w.strip(1)->currentIndex(), tab);
+        EXPECT_TRUE(w.state().m_ItemTabFilled[static_cast<std::size_t>(tab)]) << tab;
+    }
+    QTest::keyClick(w.strip(1), Qt::Key_Right); // the last tab stays
+    EXPECT_EQ(w.strip(1)->currentIndex(), 10);
+    // The main strip moves between the object kinds the same way.
+    w.tabMenu()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.tabMenu(), Qt::Key_Right);
+    EXPECT_EQ(w.tabMenu()->currentIndex(), 2);
+    QTest::keyClick(w.tabMenu(), Qt::Key_Left);
+    QTest::keyClick(w.tabMenu(), Qt::Key_Left);
+    EXPECT_EQ(w.tabMenu()->currentIndex(), 0);
+}
+
 TEST_F(ReportPanelsGuiTest, OnTheGeneralTabAnotherUsersDisabledControlsAreSkipped)
 {
     open("somebody");
