@@ -37,6 +37,7 @@ void rw_register_compare_panel()
                         {{Language, "cmbSetupItemCBOM", 0, "DV_ItemCBOMLanguage", 1}},
                         {{List, "cmbSetupItemCBOM", 1, "DV_ItemCBOMReportType", 21}},
                         {{List, "cmbSetupItemCBOM", 2, "DV_ItemCBOMSort", 36}},
+                        {{Criteria, "txtSetupITEMCBOM", 11, "", 6, "", false, 8}},
                         {{YesNo, "chkSetupITEMCBOM", 0, "DV_ItemCBOMCrossYN"}, dates_and_layout}},
                        {"DV_ItemCBOMRepTitle", "DV_ItemCBOMReqBy", "DV_ItemCBOMLevels", "DV_ItemCBOMLanguage",
                         "DV_ItemCBOMReportType", "DV_ItemCBOMSort", "DV_ItemCBOMCrossYN"}});

@@ -17,7 +17,8 @@ void rw_register_doctree_panel()
                         {{Text, "txtSetupDocTree", 1, "DV_DocTreeReqBy"}},
                         {{Language, "cmbSetupDocTree", 0, "DV_DocTreeLanguage", 1}},
                         {{List, "cmbSetupDocTree", 1, "DV_DocTreeRevision", 4}},
-                        {{Text, "txtSetupDocTree", 2, "DV_DocTreeLevels"}}},
+                        {{Text, "txtSetupDocTree", 2, "DV_DocTreeLevels"}},
+                        {{Criteria, "txtSetupDocTree", 8, "", 3, "", false, 3}}},
                        {"DV_DocTreeRepTitle", "DV_DocTreeReqBy", "DV_DocTreeLanguage", "DV_DocTreeRevision",
                         "DV_DocTreeLevels"}});
 }

@@ -14,8 +14,15 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
+
+RwPanelCriteriaHooks &criteria_hooks()
+{
+    static RwPanelCriteriaHooks h;
+    return h;
+}
 
 std::optional<long> whole_number(const std::string &text)
 {
@@ -56,6 +63,8 @@ RwValue saved_value(RwPanelView &view, const PanelField &field)
     case PanelFieldKind::YesNo:
     case PanelFieldKind::State:
         return std::string(view.checked(field.control, field.index) ? "1" : "0");
+    case PanelFieldKind::Criteria:
+        break;
     }
     return std::nullopt;
 }
@@ -117,6 +126,8 @@ void rw_panel_fill_field(PanelFill &fill, const PanelField &field)
     case PanelFieldKind::State:
         fill.view.set_checked(field.control, field.index, rw_panel_flag(value, field.null_checked));
         break;
+    case PanelFieldKind::Criteria:
+        break; // a step of its own in the fill
     }
 }
 
@@ -148,8 +159,10 @@ bool rw_panel_fill(const PanelSpec &spec, RwPanelView &view, bool set_yn)
     for (const PanelStep &step : spec.fill) {
         if (step.run)
             step.run(fill, step.field);
-        else
+        else if (step.field.kind != PanelFieldKind::Criteria)
             rw_panel_fill_field(fill, step.field);
+        else if (criteria_hooks().fill && !criteria_hooks().fill(view, step.field))
+            return false; // its failure has been shown
     }
     return true;
 }
@@ -163,14 +176,26 @@ bool rw_panel_save(const PanelSpec &spec, RwPanelView &view)
             throw std::logic_error("No field saves " + column);
         values.emplace_back(column, saved_value(view, *field));
     }
+    std::vector<PanelField> criteria;
+    for (const PanelStep &step : spec.fill)
+        if (step.field.kind == PanelFieldKind::Criteria)
+            criteria.push_back(step.field);
     RwWorkDb *db = rw().LocalDb.get();
     long number = 0;
     std::string error = "The local report database is not open";
-    if (db == nullptr || !rw_write_setup_row(*db, values, &number, &error)) {
+    const bool saved = db != nullptr && (criteria.empty() || !criteria_hooks().save
+                                             ? rw_write_setup_row(*db, values, &number, &error)
+                                             : criteria_hooks().save(*db, values, criteria, &number, &error));
+    if (!saved) {
         mdlSysUtil::ShowMsg(rw_error_text(number, error));
         return false;
     }
     return true;
+}
+
+void rw_set_panel_criteria_hooks(RwPanelCriteriaHooks hooks)
+{
+    criteria_hooks() = std::move(hooks);
 }
 
 void rw_register_panel(int kind, int tab, const PanelSpec &spec)

@@ -17,7 +17,10 @@
 #include "reports/rw_rows.h"
 #include "reports/setup/setup_row.h"
 
+class RwWorkDb;
+
 #include <functional>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +32,7 @@ enum class PanelFieldKind {
     Language,  // the language list: Null takes the general setup's language
     YesNo,     // a check box stored as true or false
     State,     // a check box stored as its state, 0 or 1
+    Criteria,  // a criteria box: the criterion `combo_list` (main id) of `group`, kept in its own rows
 };
 
 struct PanelField {
@@ -39,6 +43,7 @@ struct PanelField {
     int16_t combo_list = 0;
     const char *null_text = ""; // Text: shown for Null
     bool null_checked = false;  // YesNo, State: shown for Null
+    int16_t group = 0;          // Criteria: the panel's group of criteria rows
 };
 
 // The stored row while a panel fills, by upper-cased column name.
@@ -78,5 +83,16 @@ void rw_panel_choose(RwListView &list, const RwValue &position, int null_positio
 // False after a failure it has shown.
 bool rw_panel_fill(const PanelSpec &spec, RwPanelView &view, bool set_yn);
 bool rw_panel_save(const PanelSpec &spec, RwPanelView &view);
+// The criteria lists' part of a panel (their states and rows live with the
+// criteria lists): show a criterion in its box, and write the setup row
+// with the panel's criteria rows in one transaction. Without them a panel
+// leaves its criteria box alone and writes only its setup row.
+struct RwPanelCriteriaHooks {
+    std::function<bool(RwPanelView &, const PanelField &)> fill;
+    std::function<bool(RwWorkDb &, const RwSetupValues &, const std::vector<PanelField> &, long *, std::string *)>
+        save;
+};
+void rw_set_panel_criteria_hooks(RwPanelCriteriaHooks hooks);
+
 // The panel registered in the slot of report `tab` of object kind `kind`.
 void rw_register_panel(int kind, int tab, const PanelSpec &spec);

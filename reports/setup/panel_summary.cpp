@@ -32,6 +32,7 @@ void rw_register_summary_panel()
                         {{List, "cmbSetupItemSBOM", 1, "DV_ItemSBOMSort", 28}},
                         {{List, "cmbSetupItemSBOM", 2, "DV_ItemSBOMStatus", 29}},
                         {{Text, "txtSetupItemSBOM", 9, "DV_ItemSBOMFactor", 0, "1"}},
+                        {{Criteria, "txtSetupItemSBOM", 8, "", 3, "", false, 7}},
                         {{YesNo, "chkSetupItemSBOM", 1, "DV_ItemSBOMItemEff"}, item_effectivity}},
                        {"DV_ItemSBOMRepTitle", "DV_ItemSBOMReqBy", "DV_ItemSBOMLanguage", "DV_ItemSBOMSort",
                         "DV_ItemSBOMStatus", "DV_ItemSBOMFactor", "DV_ItemSBOMItemEff"}});

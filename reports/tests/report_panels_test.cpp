@@ -5,6 +5,7 @@
 #include "reports/caches.h"
 #include "reports/rw_state.h"
 #include "reports/setup/fill_save.h"
+#include "reports/setup/panel_pattern.h"
 #include "reports/setup/report_panels.h"
 #include "reports/setup/setup_row.h"
 #include "reports/sys_util.h"
@@ -267,4 +268,40 @@ TEST_F(ReportPanelsTest, AFailedSaveShowsItsErrorAndKeepsTheRow)
     EXPECT_NE(ui_.boxes[0].text.find("Error: "), std::string::npos) << ui_.boxes[0].text;
     EXPECT_EQ(stored("DV_DocPLRepTitle"), "kept");
     EXPECT_EQ(stored("DV_DocPLSort"), "2");
+}
+
+TEST_F(ReportPanelsTest, PanelsWithCriteriaHandTheirBoxAndRowsToTheCriteriaLists)
+{
+    std::vector<std::string> filled;
+    std::vector<std::string> saved;
+    bool fail = false;
+    rw_set_panel_criteria_hooks(
+        {[&](RwPanelView &view, const PanelField &f) {
+             filled.push_back(f.control + "(" + std::to_string(f.index) + ") " + std::to_string(f.group) + "/" +
+                              std::to_string(f.combo_list));
+             view.set_text(f.control, f.index, "None");
+             return !fail;
+         },
+         [&](RwWorkDb &db, const RwSetupValues &values, const std::vector<PanelField> &criteria, long *number,
+             std::string *error) {
+             for (const PanelField &f : criteria)
+                 saved.push_back(std::to_string(f.group) + "/" + std::to_string(f.combo_list));
+             return rw_write_setup_row(db, values, number, error);
+         }});
+    for (const auto &[tab, kind] : std::vector<std::pair<int, int>>{{6, 1}, {4, 1}, {5, 1}, {7, 1}, {3, 2}})
+        ASSERT_TRUE(fill(kind, tab, true)) << kind << "/" << tab;
+    EXPECT_EQ(filled, (std::vector<std::string>{"txtSetupITEMCBOM(11) 8/6", "txtSetupItemIBOM(8) 4/3",
+                                                "txtSetupItemMRI(8) 5/3", "txtSetupItemSBOM(8) 7/3",
+                                                "txtSetupDocTree(8) 3/3"}));
+    view_.set_text("txtSetupITEMCBOM", 2, "3");
+    ASSERT_TRUE(save(1, 6));
+    EXPECT_EQ(saved, (std::vector<std::string>{"8/6"}));
+    EXPECT_EQ(stored("DV_ItemCBOMLevels"), "3");
+    EXPECT_EQ(view_.text("txtSetupITEMCBOM", 11), "None"); // the box stays as the criteria lists left it
+    // Panels without criteria write their row alone.
+    ASSERT_TRUE(save(1, 0));
+    EXPECT_EQ(saved.size(), 1u);
+    fail = true;
+    EXPECT_FALSE(fill(1, 4, true));
+    rw_set_panel_criteria_hooks({});
 }
