@@ -274,6 +274,17 @@ TEST_F(ReportPanelsGuiTest, EveryPanelIsReachedByTheKeyboard)
 
 TEST_F(ReportPanelsGuiTest, OnTheGeneralTabAnotherUsersDisabledControlsAreSkipped)
 {
+    open();
+    click_tab(0, 0);
+    const std::vector<std::string> owner = cycle();
+    const std::vector<std::string> setup{"tabMenu", "cmbSetupDetails(0)", "cmbSetupDetails(1)",
+                                         "cmbDbSetupDetails(0)", "txtSetupDetails(0)"};
+    // Nobody prints from the general tab: its print buttons are passed over.
+    ASSERT_EQ(owner.size(), 12u);
+    EXPECT_TRUE(std::equal(setup.begin(), setup.end(), owner.begin() + 7));
+    window_.reset();
+
+    prepare("somebody");
     open("somebody");
     click_tab(0, 0);
     const std::vector<std::string> general = cycle();
