@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "bench/bench_db.h"
@@ -151,6 +152,41 @@ inline bool bridge_session(benchmark::State &state, benchdb::Databases &d, bool 
     }
     engine = pg ? 1 : 0;
     return true;
+}
+
+} // namespace cadbench
+
+namespace cadbench {
+
+using Row = std::map<std::string, std::string>;
+
+// A whole row of a table written directly (seeding), with a fresh ZZ_ID.
+inline bool seed_row(const char *table, Row values)
+{
+    static int id = 200000;
+    values["ZZ_ID"] = std::to_string(++id);
+    values["DB_ZZ_ID"] = "1";
+    return exec(benchworld::row(table, {values.begin(), values.end()}));
+}
+
+// An insert through the API library with the transaction left open.
+inline bool api_insert(const char *cls, const Row &values)
+{
+    static const auto add = api_fn<int (*)(ApiDescrHandle *, const char *, const char *)>("PRL_DescrAddAttr");
+    static const auto ins = api_fn<int (*)(const char *, ApiDescrHandle, short)>("PRL_InsertObj");
+    static const auto free_d = api_fn<void (*)(ApiDescrHandle *)>("PRL_DescrFree");
+    ApiDescrHandle d = nullptr;
+    for (const auto &[name, value] : values)
+        add(&d, name.c_str(), value.c_str());
+    const int rc = ins(cls, d, 2);
+    free_d(&d);
+    return rc == 1;
+}
+
+inline bool api_commit()
+{
+    static const auto commit_db = api_fn<int (*)()>("PRL_CommitDB");
+    return commit_db() == 1;
 }
 
 } // namespace cadbench

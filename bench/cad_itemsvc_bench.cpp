@@ -29,19 +29,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Row = std::map<std::string, std::string>;
+using cadbench::Row;
 
 constexpr int kDocs = 20;
 constexpr std::size_t kFileBytes = 1 << 20;
 
-int g_id = 200000;
-
-bool row(const char *table, Row values)
-{
-    values["ZZ_ID"] = std::to_string(++g_id);
-    values["DB_ZZ_ID"] = "1";
-    return cadbench::exec(benchworld::row(table, {values.begin(), values.end()}));
-}
+using cadbench::seed_row;
 
 std::string area_folder() { return std::string(std::getenv("VPDM_DIR")) + "/w1"; }
 
@@ -59,11 +52,11 @@ bool item_tree(const std::string &prefix)
 {
     bool ok = true;
     auto item = [&](const std::string &key) {
-        ok = ok && row("ITEM", with({{"ITEM_KEY", key}, {"REVISION", "A"}, {"ITEM_NAME", key}, {"STATUS", "0"}},
+        ok = ok && seed_row("ITEM", with({{"ITEM_KEY", key}, {"REVISION", "A"}, {"ITEM_NAME", key}, {"STATUS", "0"}},
                                     kEffective));
     };
     auto link = [&](const std::string &parent, const std::string &child, int position) {
-        ok = ok && row("ITEM_PS_DEF", with({{"PARENT_ITEM", parent}, {"PARENT_REVISION", "A"}, {"CHILD_ITEM", child},
+        ok = ok && seed_row("ITEM_PS_DEF", with({{"PARENT_ITEM", parent}, {"PARENT_REVISION", "A"}, {"CHILD_ITEM", child},
                                             {"FIND_NO", std::to_string(10 * (position + 1))}, {"QUANTITY", "1"}, {"AS_REQUIRED", "0"}},
                                            kEffective));
     };
@@ -91,20 +84,20 @@ bool item_tree(const std::string &prefix)
 bool copy_source(const std::string &prefix)
 {
     const std::string item = prefix + "SRC";
-    bool ok = row("ITEM", with({{"ITEM_KEY", item}, {"REVISION", "A"}, {"ITEM_NAME", item}, {"STATUS", "0"}},
+    bool ok = seed_row("ITEM", with({{"ITEM_KEY", item}, {"REVISION", "A"}, {"ITEM_NAME", item}, {"STATUS", "0"}},
                                kEffective));
     for (int d = 0; ok && d < kDocs; ++d) {
         const std::string doc = prefix + "D" + std::to_string(d);
-        ok = row("DOC", with({{"DOC_KEY", doc}, {"REVISION", "A"}, {"DOC_NAME", doc}, {"STATUS", "0"},
+        ok = seed_row("DOC", with({{"DOC_KEY", doc}, {"REVISION", "A"}, {"DOC_NAME", doc}, {"STATUS", "0"},
                               {"APP_FORMAT_TYPE", "1"}},
                              kEffective)) &&
-             row("ITEM_DOC", {{"ITEM_KEY", item}, {"ITEM_REVISION", "A"}, {"DOC_KEY", doc}, {"DOC_REVISION", "A"}});
+             seed_row("ITEM_DOC", {{"ITEM_KEY", item}, {"ITEM_REVISION", "A"}, {"DOC_KEY", doc}, {"DOC_REVISION", "A"}});
         for (int s = 0; ok && s < 2; ++s) {
             const std::string dset = doc + "S" + std::to_string(s);
-            ok = row("DATASET", with({{"DSET_KEY", dset}, {"REVISION", "1"}, {"DSET_NAME", dset + ".tcp"},
+            ok = seed_row("DATASET", with({{"DSET_KEY", dset}, {"REVISION", "1"}, {"DSET_NAME", dset + ".tcp"},
                                       {"FORMAT", "1"}, {"AREA_KEY", "W1"}},
                                      kEffective)) &&
-                 row("DOC_DATASET",
+                 seed_row("DOC_DATASET",
                      {{"DOC_KEY", doc}, {"REVISION", "A"}, {"DSET_KEY", dset}, {"DSET_REVISION", "1"}});
         }
     }
@@ -121,21 +114,21 @@ bool seed(bool)
     ok = ok && cadbench::exec("UPDATE ZZ_CLASS_ATTR SET UDTP_REFERENCE = 'APP_FORMAT_TYPE' WHERE CLASS_ID = 'DOC' "
                               "AND ATTR_NAME = 'APP_FORMAT_TYPE'");
     for (auto &r : objtest::read_dat("zz_mask.dat"))
-        ok = ok && row("ZZ_MASK", {r.begin(), r.end()});
+        ok = ok && seed_row("ZZ_MASK", {r.begin(), r.end()});
     for (auto &r : objtest::read_dat("zz_mask_serv.dat"))
         ok = ok && cadbench::exec(objtest::insert_of("ZZ_MASK_SERV", r));
     for (auto &r : objtest::read_dat("ident_links.dat"))
-        ok = ok && row("IDENT_LINKS", {r.begin(), r.end()});
+        ok = ok && seed_row("IDENT_LINKS", {r.begin(), r.end()});
     for (auto &r : objtest::read_dat("sys_config.dat"))
         if (r["PREF_NAME"] != "VERSION" && r["PREF_NAME"] != "BUILD")
-            ok = ok && row("SYS_CONFIG", {r.begin(), r.end()});
+            ok = ok && seed_row("SYS_CONFIG", {r.begin(), r.end()});
     for (auto &r : objtest::read_dat("zz_udcdtype.dat"))
         if (r["TYPE_NAME"] != "UNCH_DATE")
             ok = ok && cadbench::exec(objtest::insert_of("ZZ_UDCDTYPE", r));
-    ok = ok && row("NETNODE", {{"NETNODE_KEY", "HOSTA"}, {"NETNODE_NAME", "host a"}}) &&
-         row("AREA", {{"AREA_KEY", "W1"}, {"NETNODE_KEY", "HOSTA"}, {"AREA_NAME", area_folder()},
+    ok = ok && seed_row("NETNODE", {{"NETNODE_KEY", "HOSTA"}, {"NETNODE_NAME", "host a"}}) &&
+         seed_row("AREA", {{"AREA_KEY", "W1"}, {"NETNODE_KEY", "HOSTA"}, {"AREA_NAME", area_folder()},
                       {"IS_REL_AREA", "0"}}) &&
-         row("BASE_CONFIG", {{"PROJECT_ID", "*"}, {"USER_NAME", "*"}, {"CLASS_ID", " "},
+         seed_row("BASE_CONFIG", {{"PROJECT_ID", "*"}, {"USER_NAME", "*"}, {"CLASS_ID", " "},
                              {"PREF_NAME", "WORKING_AREA"}, {"PREF_VALUE", "W1"}});
     for (const char *prefix : {"S", "Q"})
         ok = ok && item_tree(prefix) && copy_source(prefix);
@@ -158,25 +151,7 @@ bool session(benchmark::State &state, bool pg)
     return cadbench::bridge_session(state, world(), pg);
 }
 
-// An insert through the API library with the transaction left open.
-bool insert(const char *cls, const Row &values)
-{
-    static const auto add = cadbench::api_fn<int (*)(ApiDescrHandle *, const char *, const char *)>("PRL_DescrAddAttr");
-    static const auto ins = cadbench::api_fn<int (*)(const char *, ApiDescrHandle, short)>("PRL_InsertObj");
-    static const auto free_d = cadbench::api_fn<void (*)(ApiDescrHandle *)>("PRL_DescrFree");
-    ApiDescrHandle d = nullptr;
-    for (const auto &[name, value] : values)
-        add(&d, name.c_str(), value.c_str());
-    const int rc = ins(cls, d, 2);
-    free_d(&d);
-    return rc == 1;
-}
 
-bool commit()
-{
-    static const auto commit_db = cadbench::api_fn<int (*)()>("PRL_CommitDB");
-    return commit_db() == 1;
-}
 
 const Row kNewDoc{{"STATUS", "0"}, {"APP_FORMAT_TYPE", "1"}, {"DATE_EFF_THRU", "FOREVER"}};
 
@@ -208,15 +183,15 @@ void gen_doc_tree_ref(benchmark::State &state, bool pg)
             const std::string doc = p + "D" + std::to_string(n), dset = p + "S" + std::to_string(n);
             ++n;
             ok = ok &&
-                 insert("DOC", with({{"DOC_KEY", doc}, {"REVISION", "A"}, {"DOC_NAME", item + (assembly ? ".asm" : ".prt")}},
+                 cadbench::api_insert("DOC", with({{"DOC_KEY", doc}, {"REVISION", "A"}, {"DOC_NAME", item + (assembly ? ".asm" : ".prt")}},
                                     kNewDoc)) &&
-                 insert("DATASET", {{"DSET_KEY", dset}, {"REVISION", "1"}, {"DSET_NAME", item + ".prt"},
+                 cadbench::api_insert("DATASET", {{"DSET_KEY", dset}, {"REVISION", "1"}, {"DSET_NAME", item + ".prt"},
                                     {"FORMAT", "1"}, {"AREA_KEY", "W1"}}) &&
-                 insert("ITEM_DOC", {{"ITEM_KEY", item}, {"ITEM_REVISION", "A"}, {"DOC_KEY", doc},
+                 cadbench::api_insert("ITEM_DOC", {{"ITEM_KEY", item}, {"ITEM_REVISION", "A"}, {"DOC_KEY", doc},
                                      {"DOC_REVISION", "A"}}) &&
-                 insert("DOC_DATASET", {{"DOC_KEY", doc}, {"REVISION", "A"}, {"DSET_KEY", dset},
+                 cadbench::api_insert("DOC_DATASET", {{"DOC_KEY", doc}, {"REVISION", "A"}, {"DSET_KEY", dset},
                                         {"DSET_REVISION", "1"}}) &&
-                 (parent_doc.empty() || insert("DOC_PS", {{"DOC_KEY", parent_doc}, {"REVISION", "A"},
+                 (parent_doc.empty() || cadbench::api_insert("DOC_PS", {{"DOC_KEY", parent_doc}, {"REVISION", "A"},
                                                           {"DOC_KEY1", doc}, {"REVISION1", "A"}}));
             return doc;
         };
@@ -230,7 +205,7 @@ void gen_doc_tree_ref(benchmark::State &state, bool pg)
                     make(s + std::to_string(a) + "-" + std::to_string(b) + "-" + std::to_string(c), db, false);
             }
         }
-        if (!ok || !commit()) {
+        if (!ok || !cadbench::api_commit()) {
             state.SkipWithError("insert failed");
             return;
         }
@@ -269,13 +244,13 @@ void copy_item_ref(benchmark::State &state, bool pg)
     int run = 0;
     for (auto _ : state) {
         const std::string item = "R" + s + std::to_string(run++);
-        bool ok = insert("ITEM", with({{"ITEM_KEY", item}, {"REVISION", "A"}, {"ITEM_NAME", item}, {"STATUS", "0"},
+        bool ok = cadbench::api_insert("ITEM", with({{"ITEM_KEY", item}, {"REVISION", "A"}, {"ITEM_NAME", item}, {"STATUS", "0"},
                                        {"STRING2", s + "SRC"}, {"STRING3", "A"}},
                                       {{"DATE_EFF_THRU", "FOREVER"}}));
         for (int d = 0; ok && d < kDocs; ++d) {
             const std::string doc = item + "D" + std::to_string(d);
-            ok = insert("DOC", with({{"DOC_KEY", doc}, {"REVISION", "A"}, {"DOC_NAME", item}}, kNewDoc)) &&
-                 insert("ITEM_DOC", {{"ITEM_KEY", item}, {"ITEM_REVISION", "A"}, {"DOC_KEY", doc},
+            ok = cadbench::api_insert("DOC", with({{"DOC_KEY", doc}, {"REVISION", "A"}, {"DOC_NAME", item}}, kNewDoc)) &&
+                 cadbench::api_insert("ITEM_DOC", {{"ITEM_KEY", item}, {"ITEM_REVISION", "A"}, {"DOC_KEY", doc},
                                      {"DOC_REVISION", "A"}});
             for (int k = 0; ok && k < 2; ++k) {
                 const std::string dset = doc + "S" + std::to_string(k);
@@ -284,13 +259,13 @@ void copy_item_ref(benchmark::State &state, bool pg)
                 std::error_code ec;
                 ok = fs::copy_file(source, area_folder() + "/" + dset + ".tcp", fs::copy_options::overwrite_existing,
                                    ec) &&
-                     insert("DATASET", {{"DSET_KEY", dset}, {"REVISION", "1"}, {"DSET_NAME", dset + ".tcp"},
+                     cadbench::api_insert("DATASET", {{"DSET_KEY", dset}, {"REVISION", "1"}, {"DSET_NAME", dset + ".tcp"},
                                         {"FORMAT", "1"}, {"AREA_KEY", "W1"}}) &&
-                     insert("DOC_DATASET",
+                     cadbench::api_insert("DOC_DATASET",
                             {{"DOC_KEY", doc}, {"REVISION", "A"}, {"DSET_KEY", dset}, {"DSET_REVISION", "1"}});
             }
         }
-        if (!ok || !commit()) {
+        if (!ok || !cadbench::api_commit()) {
             state.SkipWithError("insert failed");
             return;
         }

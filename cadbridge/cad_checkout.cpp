@@ -42,6 +42,19 @@ constexpr cad::RecordLines kRecLines = {
 
 bool empty(const char *text) { return text == nullptr || *text == '\0'; }
 
+// A refused vault check-out of an object: the API library's messages, or,
+// when it left none (a check-out setting of the project missing or
+// unreadable), a message of the bridge's own naming the object.
+void show_checkout_failure(const char *what, const char *key, const char *revision)
+{
+    if (cad::api_has_messages()) {
+        CAD_MsgDisplay();
+        return;
+    }
+    (void)cad::warn(std::string("The check-out of ") + what + " (" + cad::cstr(key) + " " + cad::cstr(revision) +
+                    ") failed without a reason from the vault.\nCheck the project's check-out settings.\n");
+}
+
 // Whether the released revision's structure children may come along: false
 // (warned) when it has structure links and "CHILD_LINKS" of "DOC" is "0".
 bool children_may_follow(const CadDocRecord &doc)
@@ -133,7 +146,7 @@ bool check_out_doc(const char *vendor, const char *key, const char *revision, sh
         CAD_MsgDisplay();
     cad::clear_api_messages();
     if (PRL_CheckOut(q.select(), q.result(), 1) != 1) {
-        CAD_MsgDisplay();
+        show_checkout_failure("document", doc.key, doc.revision);
         debug("CAD_CheckOut Error: Unable to perform the check-Out operation. \n");
         return false;
     }
@@ -204,7 +217,7 @@ Status check_out_item(const char *key, const char *revision)
         CAD_MsgDisplay();
     rc = PRL_CheckOut(q.select(), q.result(), 1);
     if (rc != 1)
-        CAD_MsgDisplay();
+        show_checkout_failure("item", item.item_key, item.revision);
     return rc;
 }
 

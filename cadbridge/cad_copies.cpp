@@ -85,11 +85,19 @@ int copy_object(CopyKind kind, const char *key, const char *revision, char *targ
                 int32_t key_size, int32_t revision_size)
 {
     const CopyTexts &t = texts(kind);
-    if (target_key == nullptr || target_revision == nullptr || key_size <= 0)
+    if (target_key == nullptr || target_revision == nullptr || key_size <= 0 ||
+        (kind != CopyKind::Dset && revision_size <= 0))
         return 3;
+    // The source first: a copy of nothing draws no key from the masks.
+    cad::ObjectQuery q;
+    int rc = q.run(t.class_name, {{t.key_attr, cad::cstr(key)}, {"REVISION", cad::cstr(revision)}});
+    if (rc != 1) {
+        trace(rc == 5 ? t.not_found : t.not_read);
+        return rc;
+    }
     if (*target_key == '\0') {
         int32_t needed = 0;
-        const int rc = PRL_SysIDGener(t.class_name, t.key_attr, target_key, key_size, &needed);
+        rc = PRL_SysIDGener(t.class_name, t.key_attr, target_key, key_size, &needed);
         if (rc != 1) {
             trace(t.key_failed);
             return rc;
@@ -102,7 +110,7 @@ int copy_object(CopyKind kind, const char *key, const char *revision, char *targ
     }
     if (kind != CopyKind::Dset && *target_revision == '\0') {
         short needed = 0;
-        const int rc = PRL_SysIDGetStartSec(t.class_name, "REVISION", target_revision, revision_size, &needed, nullptr);
+        rc = PRL_SysIDGetStartSec(t.class_name, "REVISION", target_revision, revision_size, &needed, nullptr);
         if (rc != 1) {
             trace(t.rev_failed);
             return rc;
@@ -112,12 +120,6 @@ int copy_object(CopyKind kind, const char *key, const char *revision, char *targ
             return 3;
         }
         trace(t.rev_made, target_revision);
-    }
-    cad::ObjectQuery q;
-    int rc = q.run(t.class_name, {{t.key_attr, cad::cstr(key)}, {"REVISION", cad::cstr(revision)}});
-    if (rc != 1) {
-        trace(rc == 5 ? t.not_found : t.not_read);
-        return rc;
     }
     ApiDescrHandle copy = nullptr;
     rc = CAD_CopyDescriptor(t.class_name, q.first(), &copy);

@@ -118,6 +118,10 @@ bool in_path(const Path &path, const char *key)
 
 CADBRIDGE_EXPORT Status doc_in_list(CadDocRecord *doc, CadDocRecord *chain)
 {
+    if (doc != nullptr && (!cad::doc_record_terminated(*doc) || !cad::doc_chain_terminated(chain))) {
+        debug("doc_in_list Error: a record's text runs past its field\n");
+        return 0;
+    }
     if (doc == nullptr || doc->key[0] == '\0' || doc->revision[0] == '\0') {
         (void)CAD_WarnUser("Error ! Document key was not supplied.\n");
         return 0;
@@ -145,6 +149,10 @@ CADBRIDGE_EXPORT Status doc_in_list(CadDocRecord *doc, CadDocRecord *chain)
 
 CADBRIDGE_EXPORT Status rem_duplication(CadDocRecord *chain)
 {
+    if (!cad::doc_chain_terminated(chain)) {
+        debug("rem_duplication Error: a record's text runs past its field\n");
+        return 3;
+    }
     for (CadDocRecord *r = chain; r != nullptr; r = r->parent_links)
         for (CadDocRecord *before = r; before->parent_links != nullptr;) {
             CadDocRecord *later = before->parent_links;
@@ -160,6 +168,10 @@ CADBRIDGE_EXPORT Status rem_duplication(CadDocRecord *chain)
 // of the format go.
 CADBRIDGE_EXPORT Status rem_noncad_docs(CadDocRecord *chain, const char *format)
 {
+    if (format == nullptr || !cad::doc_chain_terminated(chain)) {
+        debug("rem_noncad_docs Error: no format, or a record's text runs past its field\n");
+        return 3;
+    }
     for (CadDocRecord *before = chain; before != nullptr && before->parent_links != nullptr;) {
         CadDocRecord *r = before->parent_links;
         char key[257] = "", revision[257] = "";
@@ -198,6 +210,10 @@ CADBRIDGE_EXPORT Status CAD_FindDescendantChildren(CadDocRecord *start, CadDocRe
     }
     if (start == nullptr || chain == nullptr)
         return scope.exit(3);
+    if (!cad::doc_record_terminated(*start)) {
+        debug("CAD_FindDescendantChildren Error: a text of the start record runs past its field\n");
+        return scope.exit(3);
+    }
     debug("CAD_FindDescendantChildren Input: (%s %s) operation (%s)\n", start->key, start->revision, name);
     const bool listing = static_cast<WalkOp>(op) == WalkOp::List;
     const bool checkout = static_cast<WalkOp>(op) == WalkOp::CheckOut;

@@ -127,6 +127,8 @@ bool is_section_header(std::string_view line);
 // Empties the API library's message buffer when it holds anything (emptying
 // it restarts the library's reporting, which costs a look-up a good share).
 void clear_api_messages();
+// Whether the API library's message buffer holds anything to show.
+bool api_has_messages();
 
 // Shows a text by the current method (CAD_WarnUser).
 Status warn(const std::string &text);
@@ -144,5 +146,11 @@ namespace cad {
 // The text of a caller's record field of N bytes, read no further than the
 // field even when the caller left it unterminated.
 template <std::size_t N> std::string field_text(const char (&field)[N]) { return std::string(field, strnlen(field, N)); }
+
+// Whether every text field of a caller's document record ends inside the
+// field; a record filled past a field's end is refused, its texts unread.
+bool doc_record_terminated(const CadDocRecord &record);
+// The same for each record of a chain linked through parent_links.
+bool doc_chain_terminated(const CadDocRecord *chain);
 
 } // namespace cad

@@ -237,7 +237,9 @@ Status list_doc_tree(const char *vendor, CadDocRecord *start, const char *operat
                      const char *project, bool vendor_only)
 {
     cad::debug("CAD_List Entry: operation (%s)\n", cad::cstr(operation));
-    if (start == nullptr)
+    // No CAD system or a start record whose texts run past their fields:
+    // nothing is listed, made or written.
+    if (start == nullptr || vendor == nullptr || *vendor == '\0' || !cad::doc_record_terminated(*start))
         return 3;
     ListCall call;
     call.vendor = vendor;

@@ -110,7 +110,8 @@ CADBRIDGE_EXPORT Status CAD_LockDataset(const CadDocRecord *doc, const char *key
 {
     const cad::Scope scope("CAD_LockDataset");
     std::string me;
-    if (key == nullptr || *key == '\0' || revision == nullptr || !session_user("CAD_LockDataset", user, me))
+    if (key == nullptr || *key == '\0' || revision == nullptr || (doc != nullptr && !cad::doc_record_terminated(*doc)) ||
+        !session_user("CAD_LockDataset", user, me))
         return scope.exit(3);
     char holder[257] = "";
     (void)CAD_GetLockUser(key, revision, holder);
@@ -175,6 +176,8 @@ CADBRIDGE_EXPORT Status check_lock_status(const char *key, const char *revision,
 CADBRIDGE_EXPORT Status CAD_UnlockDataset(const char *key, const char *revision, char *user, short commit)
 {
     const cad::Scope scope("CAD_UnlockDataset");
+    if (key == nullptr || *key == '\0')
+        return scope.exit(3);
     if (user != nullptr)
         rem_trail_blanks(user);
     std::string me;

@@ -119,11 +119,16 @@ Status warn(const std::string &text) { return CAD_WarnUser(text.c_str()); }
 
 void clear_api_messages()
 {
+    if (api_has_messages())
+        PRL_MsgClearIntBuffer();
+}
+
+bool api_has_messages()
+{
     short line = 0;
     int32_t total = 0;
     PRL_MsgGetBufferLength(&line, &total);
-    if (total > 0)
-        PRL_MsgClearIntBuffer();
+    return total > 0;
 }
 
 Status messaging_failed(const std::string &reason)

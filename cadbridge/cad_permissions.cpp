@@ -51,6 +51,10 @@ CADBRIDGE_EXPORT Status CAD_CheckUserPermission(CadDocRecord *chain, const char 
         debug("CAD_CheckUserPermission Error: Unknown operation (%d)\n", op);
         return scope.exit(3);
     }
+    if (!cad::doc_chain_terminated(chain)) {
+        debug("CAD_CheckUserPermission Error: a record's text runs past its field\n");
+        return scope.exit(3);
+    }
     std::string message = std::string("Error ! Operation (") + need->name +
                           ") refused! The user is not authorized to perform it on the following Descendant "
                           "documents\n\n:";

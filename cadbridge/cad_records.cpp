@@ -43,3 +43,28 @@ CADBRIDGE_EXPORT Status allocate_doc(CadDocRecord **records, int32_t count)
     *records = block;
     return 1;
 }
+
+namespace cad {
+
+namespace {
+
+template <std::size_t N> bool ends_inside(const char (&field)[N]) { return std::memchr(field, '\0', N) != nullptr; }
+
+} // namespace
+
+bool doc_record_terminated(const CadDocRecord &r)
+{
+    return ends_inside(r.key) && ends_inside(r.name) && ends_inside(r.revision) && ends_inside(r.link_revision) &&
+           ends_inside(r.work_revision) && ends_inside(r.spare_text) && ends_inside(r.approve_date) &&
+           ends_inside(r.project);
+}
+
+bool doc_chain_terminated(const CadDocRecord *chain)
+{
+    for (const CadDocRecord *r = chain; r != nullptr; r = r->parent_links)
+        if (!doc_record_terminated(*r))
+            return false;
+    return true;
+}
+
+} // namespace cad

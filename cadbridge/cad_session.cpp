@@ -22,6 +22,7 @@
 #include "api/vpdmapi.h"
 #include "cadbridge/cad_internal.h"
 #include "cadbridge/cad_intrf.h"
+#include "cadbridge/cad_save.h"
 
 namespace cad {
 
@@ -61,6 +62,7 @@ using cad::debug;
 CADBRIDGE_EXPORT void CAD_Disconnect(void)
 {
     const cad::Scope scope("CAD_Disconnect");
+    cad::forget_default_area();
     if (PRL_IsConnected(0) == 1) {
         cad::state().bridge_connection = false;
         PRL_Disconnect();

@@ -1308,6 +1308,42 @@ Status update_logical_links(CadDocRecord *chain, int op, int unused, short mode)
 Status CAD_LockTree(const char *vendor, const char *user, const char *project, const char *root_name);
 Status CAD_UnlockTree(const char *vendor, const char *user, const char *project, const char *root_name);
 
+/* ---- Structure save ---------------------------------------------------------- */
+/* The save records of every file entry (mode 9 also chains them and makes
+ * the item records); the first phase reads what the database holds for each
+ * file; a new dataset's area: the registered area of the file's folder or
+ * the user's default work area (cached per user and project). */
+Status CAD_AllocateMetaData(ParsedStructRep *parsed, CadDsetFormats formats, int32_t mode);
+Status CAD_ExtractDbData(const char *vendor, ParsedStructRep *parsed, CadDsetFormats formats, const char *user,
+                         const char *project);
+Status CAD_SetRegisteredArea(int32_t index, ParsedStructRep *parsed, const char *user, const char *project);
+/* The validity check: 1 the save may go on (files possibly left out), 3
+ * refused; questions start at No. */
+Status CAD_CheckValidity(const char *user, const char *project, const char *top_name, ParsedStructRep *parsed,
+                         CadDsetFormats formats);
+/* The metadata update: documents, items and datasets the database lacks;
+ * the CAD's own datasets locked for the user; 1 or the first failure (its
+ * pass rolled back). */
+Status CAD_UpdateMetadata(const char *vendor, CadFormatList types, CadDsetFormats formats, const char *user,
+                          const char *project, ParsedStructRep *parsed);
+/* The file copy (every copy checked: a failed one gives 3) and the
+ * documents and items of the relations' children without files. */
+Status CAD_UpdateFileSystem(const char *vendor, ParsedStructRep *parsed);
+Status CAD_AddRelMetadata(const char *vendor, CadFormatList types, ParsedStructRep *parsed);
+/* The document and item trees of a saved structure: CAD-made links removed
+ * and made again, find numbers kept; every walk returns its first failure. */
+Status CAD_ReBuildTrees(const char *vendor, CadFormatList types, ParsedStructRep *parsed);
+Status CAD_DeleteItemTree(const char *vendor, ParsedStructRep *parsed);
+Status CAD_DeleteDocTree(CadFormatList types, ParsedStructRep *parsed);
+Status CAD_DeleteCADItemChildren(const char *vendor, const char *parent_key, const char *parent_revision,
+                                 short mode);
+Status CAD_BuildItemTree(ParsedStructRep *parsed);
+Status CAD_BuildDocTree(ParsedStructRep *parsed);
+/* The structure save of the report "cad_struct.rep" in the session
+ * directory: 1, 3 for an empty identifier or a user below type 3, else the
+ * first failing step's status. */
+Status CAD_IntgSave(const char *vendor, const char *top_name);
+
 #ifdef __cplusplus
 }
 #endif

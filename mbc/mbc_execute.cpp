@@ -17,7 +17,7 @@
 #include "mbc/mbc_meta.h"
 #include "mbc/mbc_positions.h"
 #include "mbc/mbc_state.h"
-#include "mbc/mbc_validate.h"
+#include "mbc/mbc_rulelinks.h"
 #include "vault/checkout.h"
 #include "vault/cohist.h"
 #include "vault/copylinks.h"

@@ -8,7 +8,6 @@
 #include "db/objdesc.h"
 #include "db/session.h"
 #include "mbc/mbc_findno.h"
-#include "mbc/mbc_meta.h"
 #include "mbc/mbc_state.h"
 #include "methods/from_mbc.h"
 
@@ -105,26 +104,4 @@ Rc MBC_CreateDefaultsForLinkAttrs(const char *link_class, const MDscEl *parent_k
             (void)mbc::set_text(additions.d, "FIND_NO", mbc::text(made, "FIND_NO").c_str());
     }
     return RC_OK;
-}
-
-Rc MBC_AuthObjectToCurrentProject(const char *cls, const MDscEl *object, short end_mode)
-{
-    RoleRef role;
-    // The object-to-project class (reference type 5), else the class's
-    // "_PROJECT" link class.
-    if (MBC_GetRefrClassByRefType(cls, 5, role) != RC_OK &&
-        MBC_GetReferenceTo((str_rtrimmed(cls) + "_PROJECT").c_str(), cls, role) != RC_OK)
-        return RC_FAILED;
-    MDscOwner record;
-    if (co::full_record(role.cls.c_str(), record) != RC_OK)
-        return RC_FAILED;
-    if (!mbc::has(record.d, "ZZ_OWNER") || !mbc::has(record.d, "PROJECT_ID"))
-        return RC_FAILED;
-    for (const auto &[mine, theirs] : role.attrs)
-        (void)mbc::set_text(record.d, mine.c_str(), mbc::text(object, theirs.c_str()).c_str());
-    (void)mbc::set_short(record.d, "ZZ_OWNER", 1);
-    const char *project = GetCurrentProject();
-    (void)mbc::set_text(record.d, "PROJECT_ID", project ? project : "");
-    const Rc rc = mbc::insert_row(role.cls.c_str(), record.d, end_mode, 0);
-    return rc == RC_DUPLICATE ? RC_OK : rc;
 }

@@ -1,7 +1,6 @@
 // mbc/mbc_linkattr.h - the values a link written by a mass change takes from
-// its rule and from the class metadata: the rule's effectivity dates, the key
-// attributes still unknown (the next find number under the parent), and the
-// current project as owner of an object the change creates.
+// its rule and from the class metadata: the rule's effectivity dates and the
+// key attributes still unknown (the next find number under the parent).
 //
 // Results: 1, 3 (reported where a message exists), 5 not found.
 #pragma once
@@ -23,5 +22,3 @@
 // the highest under the parent).
 [[nodiscard]] Rc MBC_CreateDefaultsForLinkAttrs(const char *link_class, const MDscEl *parent_key, const MDscEl *known,
                                                 MDscOwner &additions, short *flag);
-// The current project as an owner of the object (ZZ_OWNER 1).
-[[nodiscard]] Rc MBC_AuthObjectToCurrentProject(const char *cls, const MDscEl *object, short end_mode);

@@ -11,10 +11,10 @@
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/objdesc.h"
+#include "db/session.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/methods/meth_auth.h"
-#include "mbc/mbc_linkattr.h"
-#include "mbc/mbc_state.h"
+#include "mbc/mbc_runstate.h"
 
 namespace {
 
@@ -28,10 +28,9 @@ struct RefGroup {
 [[nodiscard]] Rc references_to(const char *cls, std::vector<RefGroup> &out)
 {
     out.clear();
-    ClassRefRec *list = nullptr;
+    std::unique_ptr<ClassRefRec[]> list;
     int16_t count = 0;
-    const Rc rc = referencing_classes(cls, &list, &count);
-    std::unique_ptr<ClassRefRec[]> hold(list);
+    const Rc rc = mbc::referencing_rows(cls, list, count);
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     std::string last_cls;
@@ -51,7 +50,9 @@ struct RefGroup {
     return out.empty() ? RC_NOT_FOUND : RC_OK;
 }
 
-bool has_link_type(const std::string &cls, short link_type)
+} // namespace
+
+bool MBC_HasLinkType(const std::string &cls, short link_type)
 {
     ClassIdentRec *first = nullptr;
     int16_t count = 0;
@@ -65,8 +66,6 @@ bool has_link_type(const std::string &cls, short link_type)
     return false;
 }
 
-} // namespace
-
 Rc MBC_GetRefrClassByLinkType(const char *cls, short link_type, RoleRef &out)
 {
     std::vector<RefGroup> refs;
@@ -74,7 +73,7 @@ Rc MBC_GetRefrClassByLinkType(const char *cls, short link_type, RoleRef &out)
         return RC_FAILED;
     bool found = false;
     for (const RefGroup &r : refs)
-        if (has_link_type(r.ref.cls, link_type)) {
+        if (MBC_HasLinkType(r.ref.cls, link_type)) {
             out = r.ref;
             found = true;
         }
@@ -290,4 +289,26 @@ Rc MBC_GetLogicalObject(const MDscEl *change, const std::string &object_id, std:
         return RC_NOT_FOUND;
     out = mbc::copy_of(it->second.get());
     return out ? RC_OK : RC_FAILED;
+}
+
+Rc MBC_AuthObjectToCurrentProject(const char *cls, const MDscEl *object, short end_mode)
+{
+    RoleRef role;
+    // The object-to-project class (reference type 5), else the class's
+    // "_PROJECT" link class.
+    if (MBC_GetRefrClassByRefType(cls, 5, role) != RC_OK &&
+        MBC_GetReferenceTo((str_rtrimmed(cls) + "_PROJECT").c_str(), cls, role) != RC_OK)
+        return RC_FAILED;
+    MDscOwner record;
+    if (co::full_record(role.cls.c_str(), record) != RC_OK)
+        return RC_FAILED;
+    if (!mbc::has(record.d, "ZZ_OWNER") || !mbc::has(record.d, "PROJECT_ID"))
+        return RC_FAILED;
+    for (const auto &[mine, theirs] : role.attrs)
+        (void)mbc::set_text(record.d, mine.c_str(), mbc::text(object, theirs.c_str()).c_str());
+    (void)mbc::set_short(record.d, "ZZ_OWNER", 1);
+    const char *project = GetCurrentProject();
+    (void)mbc::set_text(record.d, "PROJECT_ID", project ? project : "");
+    const Rc rc = mbc::insert_row(role.cls.c_str(), record.d, end_mode, 0);
+    return rc == RC_DUPLICATE ? RC_OK : rc;
 }

@@ -1,7 +1,8 @@
 // mbc/mbc_meta.h - how the mass change finds its tables: through the classes
 // that reference a class (the identifier LINK_TYPE or the ATTR_REF_TYPE of the
-// reference tells their role), and how a logical object becomes the real
-// object it stands for.
+// reference tells their role), how a logical object becomes the real object
+// it stands for, and the current project as owner of an object the change
+// creates.
 //
 // Results: 1, 5 not found, 3 (reported where a message exists).
 #pragma once
@@ -20,6 +21,8 @@ struct RoleRef {
     std::vector<std::pair<std::string, std::string>> attrs;
 };
 
+// Whether cls has an identifier of the link type.
+[[nodiscard]] bool MBC_HasLinkType(const std::string &cls, short link_type);
 // The class that references cls through an identifier of the link type (the
 // last in metadata order); 3 when none does.
 [[nodiscard]] Rc MBC_GetRefrClassByLinkType(const char *cls, short link_type, RoleRef &out);
@@ -45,6 +48,10 @@ struct RoleRef {
 // OBJECT_ID): 1 found or created, 5 not found, 3 error.
 [[nodiscard]] Rc MBC_GetRealObjectClass(const char *logical_class, const MDscEl *logical, short ref_type,
                                         std::string &real_class, mbc::Row &real, short create, short end_mode);
+// The current project as an owner of the object (ZZ_OWNER 1): a row of the
+// class that references cls with reference type 5, else of its "_PROJECT"
+// link class.
+[[nodiscard]] Rc MBC_AuthObjectToCurrentProject(const char *cls, const MDscEl *object, short end_mode);
 // The key rows of a logical object in ascending ORDER_NO.
 [[nodiscard]] Rc MBC_ComposeRealObjectKeys(const char *key_class, const MDscEl *logical, mbc::Rows &out);
 // The key rows of the class with the key values (in the order the select

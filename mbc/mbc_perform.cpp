@@ -21,6 +21,7 @@
 #include "mbc/mbc_meta.h"
 #include "mbc/mbc_positions.h"
 #include "mbc/mbc_refs.h"
+#include "mbc/mbc_rulelinks.h"
 #include "mbc/mbc_settings.h"
 #include "mbc/mbc_state.h"
 #include "mbc/mbc_validate.h"

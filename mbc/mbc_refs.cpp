@@ -15,7 +15,7 @@
 #include "mbc/mbc_execute.h"
 #include "mbc/mbc_meta.h"
 #include "mbc/mbc_state.h"
-#include "mbc/mbc_validate.h"
+#include "mbc/mbc_rulelinks.h"
 
 namespace {
 
@@ -173,10 +173,9 @@ Rc TOP_PerformReplaceRefAction(const char *ref_class, const char *, const MDscEl
 Rc TOP_IsValidReferenceClass(const char *ref_class, const char *link_class, short *valid)
 {
     *valid = 0;
-    ClassRefRec *list = nullptr;
+    std::unique_ptr<ClassRefRec[]> list;
     int16_t count = 0;
-    const Rc rc = referencing_classes(link_class, &list, &count);
-    std::unique_ptr<ClassRefRec[]> hold(list);
+    const Rc rc = mbc::referencing_rows(link_class, list, count);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     for (int16_t i = 0; i < count; ++i)

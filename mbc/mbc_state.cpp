@@ -10,17 +10,6 @@
 #include "meta/methods/meth_auth.h"
 #include "mbc/mbc_meta.h"
 
-namespace {
-
-MbcRunState g_state;
-
-} // namespace
-
-MbcRunState &mbc_state()
-{
-    return g_state;
-}
-
 const char *const kMbcRuleNames[15] = {"MBC_ID",      "POSITION_NUMBER", "RULE_LINK_TYPE", "RULE_CLASS",
                                        "OBJECT_ID",   "OBJ_NEW_OLD",     "REPLACEMENT",    "RULE_EFF_FROM",
                                        "RULE_EFF_TO", "ACTION_TYPE",     "OPERATOR_TYPE",  "RULE_ON_REFS",
@@ -46,39 +35,39 @@ Rc MBC_CurrentRuleInit(const char *rule_class, short link_type, const MDscEl *ru
     MDscSetEmptyAll(layout.d);
     if (rule_row != nullptr)
         (void)MDscCopyValues(layout.d, rule_row, 0);
-    g_state.rule.reset(layout.release());
+    mbc_state().rule.reset(layout.release());
     return RC_OK;
 }
 
 Rc MBC_CurrentRuleLoad(const char *rule_class, const MDscEl *rule_row, const char *, const MDscEl *rule_obj_row)
 {
-    if (!g_state.rule)
+    if (!mbc_state().rule)
         return RC_FAILED;
     const Rc rc = MBC_AuthCheck(rule_class, 106, rule_row, 0);
     if (rc != RC_OK)
         return rc;
-    MDscSetEmptyAll(g_state.rule.get());
-    (void)MDscCopyValues(g_state.rule.get(), rule_obj_row, 0);
-    (void)MDscCopyValues(g_state.rule.get(), rule_row, 0);
+    MDscSetEmptyAll(mbc_state().rule.get());
+    (void)MDscCopyValues(mbc_state().rule.get(), rule_obj_row, 0);
+    (void)MDscCopyValues(mbc_state().rule.get(), rule_row, 0);
     return RC_OK;
 }
 
 void MBC_CurrentRuleDestroy()
 {
-    g_state.rule.reset();
+    mbc_state().rule.reset();
 }
 
 const MDscEl *MBC_CurrentRule()
 {
-    return g_state.rule.get();
+    return mbc_state().rule.get();
 }
 
 Rc MBC_GetCuurentRuleAttribute(const char *name, MDscOwner &out)
 {
     out.reset();
-    if (!g_state.rule || !mbc::has(g_state.rule.get(), name))
+    if (!mbc_state().rule || !mbc::has(mbc_state().rule.get(), name))
         return RC_FAILED;
-    return mbc::add_from(out, g_state.rule.get(), name);
+    return mbc::add_from(out, mbc_state().rule.get(), name);
 }
 
 Rc MBC_SetMBCStatus(MDscEl *change_row, short status)
@@ -93,8 +82,8 @@ short MBC_GetMBCStatus(const MDscEl *change_row)
 
 Rc MBC_SetMBCRuleStatus(MDscEl *rule_row, short status)
 {
-    if (g_state.rule)
-        (void)mbc::set_short(g_state.rule.get(), "RULE_STATUS", status);
+    if (mbc_state().rule)
+        (void)mbc::set_short(mbc_state().rule.get(), "RULE_STATUS", status);
     return mbc::set_short(rule_row, "RULE_STATUS", status);
 }
 
@@ -106,7 +95,7 @@ short MBC_GetMBCRuleStatus(const MDscEl *rule_row)
 Rc MBC_GetCurrentSetUpValue(const char *name, short *value)
 {
     *value = -1;
-    for (const auto &[n, v] : g_state.settings)
+    for (const auto &[n, v] : mbc_state().settings)
         if (n == name) {
             *value = v;
             return RC_OK;
@@ -150,6 +139,6 @@ Rc MBC_IsInNewSet(const char *cls, const MDscEl *object, short *found)
     const std::string key = mbc_object_key(cls, object);
     if (key.empty())
         return RC_FAILED;
-    *found = g_state.new_revisions.count(key) != 0 ? 1 : 0;
+    *found = mbc_state().new_revisions.count(key) != 0 ? 1 : 0;
     return RC_OK;
 }

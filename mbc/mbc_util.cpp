@@ -15,6 +15,7 @@
 #include "db/objget.h"
 #include "db/objins.h"
 #include "db/objupd.h"
+#include "meta/catalogue/catalogue.h"
 #include "mbc/mbc_knownrefs.h"
 
 namespace mbc {
@@ -178,6 +179,15 @@ Rc update_row(const char *cls, const MDscEl *key, MDscEl *values, short end_mode
 {
     known_refs::forget_all(); // a changed reference may carry over to other classes
     return ETRN_UpdateObj(cls, 0, key, values, ref_mode, end_mode, 1);
+}
+
+Rc referencing_rows(const char *cls, std::unique_ptr<ClassRefRec[]> &rows, int16_t &count)
+{
+    ClassRefRec *list = nullptr;
+    count = 0;
+    const Rc rc = referencing_classes(cls, &list, &count);
+    rows.reset(list);
+    return rc;
 }
 
 Rc delete_row(const char *cls, const MDscEl *key, short end_mode)

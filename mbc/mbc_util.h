@@ -15,6 +15,7 @@
 #include "vault/cocommon.h"
 
 struct Array;
+struct ClassRefRec;
 
 namespace mbc {
 
@@ -55,6 +56,9 @@ Rc select_rows(const char *cls, const MDscEl *key, Rows &out, short end_mode);
 int32_t count_rows(const char *cls, const MDscEl *key);
 // Whether the class has the attribute.
 bool class_has(const char *cls, const char *attr);
+// The catalogue's references to cls (its ClassRefRec rows), owned: 1, 5
+// none, else the failure.
+[[nodiscard]] Rc referencing_rows(const char *cls, std::unique_ptr<ClassRefRec[]> &rows, int16_t &count);
 // A descriptor of the named attributes of cls, with the class's types and
 // the values of source (by name; absent ones empty).
 [[nodiscard]] Rc attrs_of(const char *cls, const std::vector<std::string> &names, const MDscEl *source, MDscOwner &out);

@@ -11,6 +11,7 @@
 #include "mbc/mbc_collect.h"
 #include "mbc/mbc_meta.h"
 #include "mbc/mbc_refs.h"
+#include "mbc/mbc_rulelinks.h"
 #include "mbc/mbc_state.h"
 
 namespace {
@@ -78,77 +79,6 @@ Rc MBC_GetRuleOnRefsSign(const char *rule_class, const MDscEl *rule, short *sign
     if (co::ident_of(rule_class, rule, ident) != RC_OK || mbc::select_rows(rule_class, ident.d, stored, end_mode) != RC_OK)
         return RC_FAILED;
     return mbc::get_short(stored.front().get(), "RULE_ON_REFS", 0) == *sign ? RC_OK : RC_FAILED;
-}
-
-Rc MBC_GetRuleLinkClass(const char *cls, short link_type, std::vector<std::string> &out)
-{
-    out.clear();
-    ClassRefRec *list = nullptr;
-    int16_t count = 0;
-    const Rc rc = referencing_classes(cls, &list, &count);
-    std::unique_ptr<ClassRefRec[]> hold(list);
-    if (rc != RC_OK)
-        return rc == RC_NOT_FOUND ? RC_OK : RC_FAILED;
-    for (int16_t i = 0; i < count; ++i) {
-        const std::string c = str_rtrimmed(list[i].CLASS_ID);
-        if (c.find("BASELINE") != std::string::npos || std::find(out.begin(), out.end(), c) != out.end())
-            continue;
-        ClassIdentRec *first = nullptr;
-        int16_t n = 0;
-        if (get_identifiers(c.c_str(), &first, &n) != RC_OK)
-            continue;
-        for (int16_t k = 0; k < n; ++k) {
-            IdentRec *ident = nullptr;
-            if (get_ident(first[k].IDENTIFIER_ID, &ident) != RC_OK || ident == nullptr)
-                continue;
-            const bool fits =
-                (link_type == 100 || link_type == 101) ? ident->LINK_TYPE == 2 : ident->LINK_TYPE == link_type;
-            if (fits) {
-                out.push_back(c);
-                break;
-            }
-        }
-    }
-    return RC_OK;
-}
-
-Rc MBC_IsQuantityClass(const char *cls, short *out)
-{
-    *out = mbc::class_has(cls, "QUANTITY") ? 1 : 0;
-    return RC_OK;
-}
-
-Rc MBC_GetTrgClassAlias(const char *rule_class, short link_type, std::string &alias)
-{
-    alias.clear();
-    MDscOwner key;
-    if (mbc::add_text(key, "CLASS_ID", str_rtrimmed(rule_class), 33) != RC_OK)
-        return RC_FAILED;
-    mbc::Rows rows;
-    if (mbc::select_rows("IDENT_LINKS", key.d, rows, 2) != RC_OK)
-        return RC_FAILED;
-    alias = link_type == 100 ? "M1" : link_type == 101 ? "M2" : mbc::text(rows.back().get(), "ALIAS_IN_LINK");
-    return RC_OK;
-}
-
-Rc MBC_CheckLinkExsistance(const MDscEl *parent, const char *parent_alias, const MDscEl *object,
-                           const char *object_alias, const char *link_class)
-{
-    if (std::string(object_alias).find(',') != std::string::npos)
-        return RC_FAILED;
-    co::MemberRef pm, om;
-    if (co::link_member(link_class, parent_alias, pm) != RC_OK || co::link_member(link_class, object_alias, om) != RC_OK)
-        return RC_FAILED;
-    if (!co::holds_ident(pm.cls.c_str(), parent) || !co::holds_ident(om.cls.c_str(), object))
-        return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "MBC_CheckValidation", 1, link_class);
-    MDscOwner pref, oref, key;
-    if (co::ref_values(link_class, pm, parent, pref) != RC_OK || co::ref_values(link_class, om, object, oref) != RC_OK ||
-        mbc::union_of_into(pref.d, oref.d, key) != RC_OK)
-        return RC_FAILED;
-    const int32_t n = mbc::count_rows(link_class, key.d);
-    if (n < 0)
-        return RC_FAILED;
-    return n > 0 ? RC_OK : RC_NOT_FOUND;
 }
 
 Rc MBC_CurrentRuleRealObject(std::string &real_class, mbc::Row &real, short create, short end_mode)

@@ -2,12 +2,10 @@
 #include "reports/dispatcher.h"
 
 #include "reports/connect_db.h"
-#include "reports/items/item_reports.h"
+#include "reports/from_tabs.h"
 #include "reports/report_run.h"
 #include "reports/rw_state.h"
 #include "reports/rw_ui.h"
-#include "reports/structure/ibom.h"
-#include "reports/structure/sbom.h"
 #include "reports/sys_util.h"
 #include "reports/work_db.h"
 
@@ -22,9 +20,7 @@ std::map<std::pair<int, int>, RwBuilder> &builders()
 {
     static std::map<std::pair<int, int>, RwBuilder> table = [] {
         std::map<std::pair<int, int>, RwBuilder> t;
-        rw_item_report_builders(t); // item tabs 0, 1, 2; document tabs 0, 2
-        t[{1, 4}] = mdlCrystalItemIBOM::PrintIndentedBOM;
-        t[{1, 7}] = mdlCrystalItemSBOM::PrintSBOM;
+        rw_report_builder_table(t);
         return t;
     }();
     return table;

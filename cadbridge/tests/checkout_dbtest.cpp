@@ -124,3 +124,19 @@ TEST_F(CadCheckOut, RecordEntriesAndBadInput)
 }
 
 } // namespace
+
+// A project of its own setup rows reads none of the site's check-out
+// settings: the vault refuses without a reason, and the bridge says which
+// check-out failed instead of failing silently.
+TEST_F(CadCheckOut, SilentVaultRefusalGetsAMessage)
+{
+    seed_rows({{"BASE_CONFIG", Row{{"PROJECT_ID", "P1"}, {"USER_NAME", "*"}, {"CLASS_ID", "DOC"},
+                                   {"PREF_NAME", "LOGICAL_LINK"}, {"PREF_VALUE", "1"}}}});
+    const Lines out = session({"CAD_CheckOut TC R A 0"});
+    EXPECT_TRUE(has_line(out, "CAD_CheckOut -> 0")) << text(out);
+    const bool named = std::any_of(out.begin(), out.end(), [](const std::string &l) {
+        return l.find("The check-out of document (R A) failed") != std::string::npos;
+    });
+    EXPECT_TRUE(named) << text(out);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM DOC WHERE DOC_KEY = 'R'"), std::vector<std::string>{"1"});
+}

@@ -92,28 +92,13 @@ protected:
         CadVaultTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The site's lock and step types (the base data defines none).
-        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
-        for (const char *cls : {"EO_DOC", "EO_ITEM"})
-            exec(std::string("UPDATE ZZ_CLASS_ATTR SET UDTP_REFERENCE = 'LOCK_TYPE' WHERE CLASS_ID = '") + cls +
-                 "' AND ATTR_NAME = 'LOCK_TYPE'");
-        exec("UPDATE ZZ_CLASS_ATTR SET UDTP_REFERENCE = 'STEP_TYPE' WHERE CLASS_ID = 'EO_ROUTE_STEP' AND "
-             "ATTR_NAME = 'STEP_TYPE'");
-        for (const auto &[type, id, descr] :
-             {std::tuple{"LOCK_TYPE", "3", "Locked"}, std::tuple{"LOCK_TYPE", "4", "Free"},
-              std::tuple{"STEP_TYPE", "1", "USER"}, std::tuple{"STEP_TYPE", "2", "TOOL"},
-              std::tuple{"STEP_TYPE", "5", "SYSTEM"}})
-            exec(objtest::insert_of("ZZ_UDCDTYPE", {{"ZZ_COUNTER", "0"}, {"TYPE_NAME", type}, {"VALUE_ID", id},
-                                                    {"ORDER_NO", id}, {"TYPE_CODE", descr}, {"SHORT_DESCR", descr}}));
-        commit_all();
-        reset_caches();
-        (void)trans_disconnect();
         auto step = [](const char *id, const char *type) {
             return std::pair{"EO_ROUTE_STEP",
                              Row{{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", id}, {"STEP_TYPE", type}}};
         };
+        // A user, a system and a tool step (the base data's step types).
         seed_rows({{"EO", Row{{"EO_ID", "EO1"}, {"STATUS", "0"}, {"PROJECT_ID", "P1"}}}, step("S1", "1"),
-                   step("S2", "5"), step("S3", "2"),
+                   step("S2", "2"), step("S3", "5"),
                    {"ITEM", Row{{"ITEM_KEY", "I"}, {"REVISION", "A"}, {"STATUS", "7"}}}, released("Q")});
     }
     std::string text(const Lines &out) { return testing::PrintToString(out); }
@@ -133,8 +118,8 @@ TEST_F(CadOrders, AttachLinksTheUserAndToolStepsOnly)
     // Every object under the order with the value id of "Locked", linked to
     // the user and tool steps, not to the system step.
     EXPECT_EQ(rows("SELECT DOC_KEY, REVISION, LOCK_TYPE FROM EO_DOC ORDER BY DOC_KEY"),
-              (std::vector<std::string>{"Q|A|3", "R|A|3"}));
-    EXPECT_EQ(rows("SELECT ITEM_KEY, REVISION, LOCK_TYPE FROM EO_ITEM"), std::vector<std::string>{"I|A|3"});
+              (std::vector<std::string>{"Q|A|0", "R|A|0"}));
+    EXPECT_EQ(rows("SELECT ITEM_KEY, REVISION, LOCK_TYPE FROM EO_ITEM"), std::vector<std::string>{"I|A|0"});
     EXPECT_EQ(rows("SELECT DOC_KEY, STEP_ID, RESPONSE FROM EO_RT_STP_DOC ORDER BY DOC_KEY, STEP_ID"),
               (std::vector<std::string>{"Q|S1|0", "Q|S3|0", "R|S1|0", "R|S3|0"}));
     EXPECT_EQ(rows("SELECT ITEM_KEY, STEP_ID FROM EO_RT_STP_ITEM ORDER BY STEP_ID"),

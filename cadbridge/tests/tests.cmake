@@ -35,3 +35,11 @@ if(TARGET cadbridge_db_tests)
   set_tests_properties(killloop.cadbridge.short PROPERTIES LABELS killloop TIMEOUT 300
     ENVIRONMENT "VPDM_TEST_ENGINE=sqlite;VPDM_KILL_ROUNDS=20")
 endif()
+
+# The structure save killed at random moments: a short loop under its own
+# label (twenty rounds).
+if(TARGET cadbridge_db_tests)
+  add_test(NAME killloop.cadbridge.save.short COMMAND cadbridge_db_tests --gtest_filter=CadSaveKillLoop.*)
+  set_tests_properties(killloop.cadbridge.save.short PROPERTIES LABELS killloop TIMEOUT 600
+    ENVIRONMENT "VPDM_TEST_ENGINE=sqlite;VPDM_CAD_KILL_ROUNDS=20")
+endif()

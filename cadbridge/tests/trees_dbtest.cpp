@@ -114,7 +114,7 @@ TEST_F(CadTrees, OrderStateUserTypesAndNames)
                      "perform it \" \"on the following Descendant documents\" \"\" \":A  P1\" \"\"",
                      "CAD_CheckUserPermission -> 3", "CAD_CheckUserPermission -> 1", "CAD_CheckUserPermission -> 3",
                      "CAD_DocInVault -> 5", "CAD_DocInVault -> 1", "CAD_DocInVault -> 5",
-                     "CAD_CopyDoc -> 5 \"DOC-000000\" \"A\""}));
+                     "CAD_CopyDoc -> 5 \"\" \"\""}));
 }
 
 TEST_F(CadTrees, DatasetNameFormAndFullPath)

@@ -1,7 +1,8 @@
 // vault_fixture.h - the CAD bridge's scratch database with a vault: a
 // vdserver of the test's own holds the release area VREL, W1 and W2 are
 // work areas on this node (HOSTA), the check-out, check-in and undo classes
-// and settings of the base data, and the session's link settings on "1".
+// and settings of the base data, and the session's link settings on "1"
+// ("CHILD_LINKS" is the base data's).
 //
 // Released document R revision A holds the datasets DR1 ("r.tcp") and DR2
 // ("r.stp"), both revision 001 in VREL.
@@ -41,10 +42,9 @@ protected:
                                        "EO_ROUTE_STEP", "EO_RT_STP_DOC", "EO_RT_STP_ITEM", "ROUTE", "EO_ROUTE", "IDENT_LINKS",
                                        "SYS_CONFIG", "FOLDER", "TREE_TYPE"}))
             exec(r);
-        // The setup frame's fields of the settings an undo changes for the session.
-        for (const char *name : {"UNDO_MODE", "RELATED_DOCS", "CHILD_LINKS", "LOGICAL_LINK", "PARENT_LINKS", "RELATED_ITEM"})
-            exec(std::string("INSERT INTO ZZ_FRAME_FIELD VALUES ('SETUP', '") + name +
-                 "', ' ', ' ', ' ', ' ', ' ', ' ', 0, ' ', 0, 0, 0, 0, 1, 32, 32, 0, 0, 0, 0, ' ', 0, ' ')");
+        // The setup frame's fields of the base data (the settings an undo changes for the session).
+        for (const auto &r : objtest::read_dat("zz_frame_field.dat"))
+            exec(objtest::insert_of("ZZ_FRAME_FIELD", r));
         commit_all();
         reset_caches();
         (void)trans_disconnect();
@@ -59,7 +59,7 @@ protected:
                    setting("PORT", " ", std::to_string(server_->port())), setting("PROTOCOL", " ", "0"),
                    setting("UNDO_MODE", " ", "1"), setting("RELATED_DOCS", "ITEM", "1"),
                    setting("LOGICAL_LINK", "DOC", "1"), setting("PARENT_LINKS", "DOC", "1"),
-                   setting("RELATED_ITEM", "DOC", "1"), setting("CHILD_LINKS", "DOC", "1"),
+                   setting("RELATED_ITEM", "DOC", "1"),
                    released("R"), dset("DR1", "r.tcp", "1", "VREL"), dset("DR2", "r.stp", "12", "VREL"),
                    has("R", "A", "DR1"), has("R", "A", "DR2")});
         write_text(rel_ + "r.tcp.1", "released part");

@@ -1,5 +1,6 @@
-// layers_test.cpp - no source includes a header of a layer above its own, and
-// no two folders include each other round a circle.
+// layers_test.cpp - no source includes a header of a layer above its own, no
+// two folders include each other round a circle, and inside workflow/, mbc/
+// and tools/ no two files do.
 //
 // The layers, lowest first: platform/, core/, db/, meta/, the pure route-map
 // layout (workflow/layout/), gui/, then the
@@ -18,6 +19,13 @@
 // circle; an include made by or of a from_<upper>.h is the declared way round
 // and does not count. platform/ reaches the result type of core/result.h
 // through platform/kit/from_core.h like any other reach up.
+//
+// Inside workflow/, mbc/ and tools/ the files stand in an order too: no file
+// reaches, through the headers it includes, back to itself. A source and its
+// header count as one file (mbc/mbc_refs.cpp and mbc/mbc_refs.h are
+// mbc/mbc_refs), so a circle is what a reader meets: a file that needs
+// another that needs the first. Two files that share a declaration take it
+// from a narrower header that both include.
 //
 // An edge header declares what it needs; it includes an upper header whole
 // only where the header's types or constants are needed whole (the table
@@ -185,7 +193,8 @@ bool defines(const std::string &line, const std::string &name)
          !(std::isalnum(static_cast<unsigned char>(line[at - 1])) || line[at - 1] == '_' || line[at - 1] == ':'));
 }
 
-using FolderGraph = std::map<std::string, std::set<std::string>>;
+// A graph of includes: folders, or files by their path without extension.
+using IncludeGraph = std::map<std::string, std::set<std::string>>;
 
 // The folder of a repository path ("meta/query/qframe.cpp" -> "meta/query").
 std::string folder_of(const std::string &path)
@@ -202,7 +211,7 @@ bool is_edge_header(const std::string &path)
 // Records the include of header by file as an edge between their folders,
 // unless it stays in one folder, leaves the tree or is a declared reach up
 // (made by or of a from_<upper>.h).
-void add_include(FolderGraph &graph, const std::string &file, const std::string &header)
+void add_include(IncludeGraph &graph, const std::string &file, const std::string &header)
 {
     if (layer_of(header) < 0 || is_edge_header(file) || is_edge_header(header))
         return;
@@ -211,8 +220,36 @@ void add_include(FolderGraph &graph, const std::string &file, const std::string 
         graph[from].insert(to);
 }
 
+// The folders inside which no two files include each other round a circle.
+bool file_circles_checked(const std::string &path)
+{
+    for (const char *top : {"workflow/", "mbc/", "tools/"})
+        if (path.rfind(top, 0) == 0)
+            return true;
+    return false;
+}
+
+// A repository path without its extension: a source and its header as one file.
+std::string file_of(const std::string &path)
+{
+    return fs::path(path).replace_extension().generic_string();
+}
+
+// Records the include of header by file as an edge between the two files,
+// when both lie in one of the folders file_circles_checked names (its
+// sub-folders included) and the header is not the file's own.
+void add_file_include(IncludeGraph &graph, const std::string &file, const std::string &header)
+{
+    const auto top = [](const std::string &path) { return path.substr(0, path.find('/')); };
+    if (!file_circles_checked(file) || top(file) != top(header))
+        return;
+    const std::string from = file_of(file), to = file_of(header);
+    if (from != to)
+        graph[from].insert(to);
+}
+
 // One circle of the graph as "a -> b -> a", or empty when there is none.
-std::string find_circle(const FolderGraph &graph)
+std::string find_circle(const IncludeGraph &graph)
 {
     enum Mark { Unseen, OnPath, Done };
     std::map<std::string, Mark> mark;
@@ -243,26 +280,45 @@ std::string find_circle(const FolderGraph &graph)
     return circle;
 }
 
+// Each case: the includes, then whether the folders go round a circle and
+// whether the files of workflow/, mbc/ or tools/ do.
 TEST(Layers, CircleFinderTable)
 {
     struct Case {
         std::vector<std::pair<const char *, const char *>> includes; // file, header
-        bool circle;
+        bool folder_circle, file_circle;
     };
     const Case cases[] = {
-        {{{"methods/obj/a.cpp", "methods/common/b.h"}, {"methods/link/c.cpp", "methods/obj/a.h"}}, false},
-        {{{"methods/obj/a.cpp", "methods/link/c.h"}, {"methods/link/c.cpp", "methods/obj/a.h"}}, true},
-        {{{"product/a.cpp", "vault/b.h"}, {"vault/b.cpp", "tools/c.h"}, {"tools/c.cpp", "product/d.h"}}, true},
+        {{{"methods/obj/a.cpp", "methods/common/b.h"}, {"methods/link/c.cpp", "methods/obj/a.h"}}, false, false},
+        {{{"methods/obj/a.cpp", "methods/link/c.h"}, {"methods/link/c.cpp", "methods/obj/a.h"}}, true, false},
+        {{{"product/a.cpp", "vault/b.h"}, {"vault/b.cpp", "tools/c.h"}, {"tools/c.cpp", "product/d.h"}}, true, false},
         // the declared way up is no circle, from either end
-        {{{"product/from_vault.h", "vault/b.h"}, {"vault/b.cpp", "product/a.h"}}, false},
-        {{{"meta/methods/h.cpp", "meta/query/from_methods.h"}, {"meta/query/q.cpp", "meta/methods/c.h"}}, false},
-        {{{"gui/kit/a.cpp", "gui/b.h"}, {"gui/b.cpp", "gui/c.h"}}, false},
+        {{{"product/from_vault.h", "vault/b.h"}, {"vault/b.cpp", "product/a.h"}}, false, false},
+        {{{"meta/methods/h.cpp", "meta/query/from_methods.h"}, {"meta/query/q.cpp", "meta/methods/c.h"}}, false, false},
+        {{{"gui/kit/a.cpp", "gui/b.h"}, {"gui/b.cpp", "gui/c.h"}}, false, false},
+        // a source and its header are one file
+        {{{"mbc/mbc_refs.cpp", "mbc/mbc_refs.h"}, {"mbc/mbc_refs.h", "mbc/mbc_util.h"}}, false, false},
+        // each source includes the other's header
+        {{{"mbc/mbc_refs.cpp", "mbc/mbc_validate.h"}, {"mbc/mbc_validate.cpp", "mbc/mbc_refs.h"}}, false, true},
+        // round three files, one of them through its header
+        {{{"mbc/a.cpp", "mbc/b.h"}, {"mbc/b.cpp", "mbc/c.h"}, {"mbc/c.h", "mbc/a.h"}}, false, true},
+        // the sub-folders of workflow/ are one tree of files
+        {{{"workflow/router/a.cpp", "workflow/eo/b.h"}, {"workflow/eo/b.cpp", "workflow/router/a.h"}}, true, true},
+        // a shared declaration in a narrower header breaks the circle
+        {{{"mbc/a.cpp", "mbc/shared.h"}, {"mbc/b.cpp", "mbc/shared.h"}, {"mbc/b.cpp", "mbc/a.h"}}, false, false},
+        // between top folders only the folders count; outside workflow/, mbc/
+        // and tools/ files do not
+        {{{"tools/a.cpp", "mbc/b.h"}, {"mbc/b.cpp", "tools/a.h"}}, true, false},
+        {{{"vault/a.cpp", "vault/b.h"}, {"vault/b.cpp", "vault/a.h"}}, false, false},
     };
     for (const auto &c : cases) {
-        FolderGraph graph;
-        for (const auto &[file, header] : c.includes)
-            add_include(graph, file, header);
-        EXPECT_EQ(!find_circle(graph).empty(), c.circle) << find_circle(graph);
+        IncludeGraph folders, files;
+        for (const auto &[file, header] : c.includes) {
+            add_include(folders, file, header);
+            add_file_include(files, file, header);
+        }
+        EXPECT_EQ(!find_circle(folders).empty(), c.folder_circle) << find_circle(folders);
+        EXPECT_EQ(!find_circle(files).empty(), c.file_circle) << find_circle(files);
     }
 }
 
@@ -361,7 +417,7 @@ TEST(Layers, NoIncludeGoesUpOrRoundACircle)
     std::vector<std::string> edge_headers;
     std::map<std::string, std::set<std::string>> includes; // file -> the suite headers it includes
     std::vector<std::string> sources;
-    FolderGraph graph;
+    IncludeGraph graph, file_graph;
     std::string violations;
     std::size_t files = 0;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
@@ -392,8 +448,10 @@ TEST(Layers, NoIncludeGoesUpOrRoundACircle)
             includes[rel].insert(m[1]);
             if (!include_allowed(rel, m[1]) || (is_edge_header(rel) && ext == ".h" && !edge_include_allowed(rel, m[1])))
                 violations += "  " + rel + ":" + std::to_string(no) + " includes " + m[1].str() + "\n";
-            if (fs::exists(root / m[1].str()))
+            if (fs::exists(root / m[1].str())) {
                 add_include(graph, rel, m[1]);
+                add_file_include(file_graph, rel, m[1]);
+            }
         }
     }
     EXPECT_GT(files, 0u);
@@ -401,6 +459,8 @@ TEST(Layers, NoIncludeGoesUpOrRoundACircle)
         << "includes that go up a layer outside a from_<upper>.h, or whole where a declaration would do:\n"
         << violations;
     EXPECT_EQ(find_circle(graph), "") << "folders that include each other round a circle";
+    EXPECT_EQ(find_circle(file_graph), "")
+        << "files of workflow/, mbc/ or tools/ that include each other round a circle";
     std::string unchecked;
     for (const auto &h : edge_headers) {
         const std::string upper = fs::path(h).stem().string().substr(5);

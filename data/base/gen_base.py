@@ -190,7 +190,7 @@ SETUP_VALUES = [
     ("ALLOW_MULTI_CHK_OUT", "0"),   # one revision of a key under change at a time
     ("NEW_DATE_CHKOUT", "1"),       # a new revision is created today
     ("AUTH_TO_CHANGE_COPY_LINKS", "0"),  # users do not change the copy-link setup
-    ("CHILD_LINKS", "0"),           # related documents are not followed
+    ("CHILD_LINKS", "1"),           # child links come along (a related file setting of 5 or 6 follows them)
     ("REL_AREA_CHOOSE", "0"),       # the release area is the setup value, not a choice
     # Copy modes of the link types of IDENT_LINKS (check-out; "_IN": check-in).
     ("DOC_DATASETS", "3"), ("DOC_DATASETS_IN", "3"),
@@ -451,6 +451,8 @@ TOOLS = topic_lists("TOOLS")
 GLOSSARY = topic_lists("GLOSSARY")
 # Rows of tables of classes (table, values), loaded through the object store.
 TABLE_ROWS = topic_lists("TABLE_ROWS")
+# User-defined types of single class attributes: (class, attribute) -> type.
+UDT_ATTRS = {(c, a): t for c, a, t in topic_lists("UDT_ATTRS")}
 # User-defined type values: new types, or values added to a type above.
 for _name, _values in topic_lists("UDT_VALUES"):
     _known = [v for n, v in UDTYPES if n == _name]
@@ -552,7 +554,7 @@ def build(root):
             no += 1
             t, n = attr_type(name, kind, length)
             rc, ra, group = refs.get(name, (" ", " ", 0))
-            udt = UDT_COLUMNS.get(name, " ") if kind == "Decimal5" else " "
+            udt = UDT_ATTRS.get((cls, name), UDT_COLUMNS.get(name, " ")) if kind == "Decimal5" else " "
             attrs.append({"CLASS_ID": cls, "ATTR_NAME": name, "CLASS_REFERENCE": rc, "ATTR_REFERENCE": ra,
                           "ATTR_REF_GROUP": group, "ATTR_REF_TYPE": REF_TYPES.get((cls, group), 0), "ATTR_TYPE": t, "VALUE_LEN": n,
                           "AFTER_POINT": 0, "ATTR_EXT_NAME": ATTR_TITLES.get(name, (" ",))[0], "INHERITED_FROM": " ", "UDTP_REFERENCE": udt,

@@ -13,8 +13,11 @@
 // one step twice; and one router per host holds the lock file
 // "router.lock" in the workflow folder (wf_router_lock.h).
 //
-// Process-wide state: the router's settings (below), the cycle counter and
-// the cycle-running guard. Everything runs on the router's one thread.
+// State: the router's settings (below), its clock and method runner, the
+// cycle counter, the cycle-running guard, the failure counts and the started
+// workers are one RouterState (wf_router_state.h); the functions here work on
+// the state of this process's service. Everything runs on the router's one
+// thread.
 #pragma once
 
 #include "core/result.h"
@@ -85,19 +88,10 @@ void WFR_SetSafePoint(std::function<bool()> check);
 // or, on a failure, rolls back and fails the packet (S_FailPacket).
 [[nodiscard]] Rc S_ProcessCurrentPacket(WfPacket &packet);
 // A failed packet: return code 3 on its line, its step's exit stamped,
-// PSTATE 0, the failure recorded (WFR_RecordFailure); committed.
+// PSTATE 0, the failure recorded (WFR_RecordFailure of wf_router_state.h);
+// committed.
 void S_FailPacket(const WfPacket &packet);
 
-// A packet that failed in a cycle: a log line and a history row naming it
-// and its count of failures in a row; at the retry limit (WFR_RetryLimit) it
-// is set aside: its STATUS becomes 2, so no cycle reads it until its order is
-// resumed, with a history row, E-2196-WKFL-PACKET_SET_ASIDE, a log line and
-// a notice to the order's owner (RESPONSIBLE, else AUTHOR). The count lives
-// in the service (a restart begins it again). In the caller's transaction;
-// the count so far.
-int WFR_RecordFailure(const WfPacket &packet);
-// The packet went through: its count of failures begins again.
-void WFR_ForgetFailures(const WfPacket &packet);
 // The setup value WKFL_RETRY_LIMIT, else (unset or not a positive number) 10.
 [[nodiscard]] int WFR_RetryLimit();
 

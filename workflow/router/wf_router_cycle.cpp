@@ -27,6 +27,7 @@
 #include "workflow/router/wf_router_values.h"
 #include "workflow/router/wf_router.h"
 #include "workflow/router/wf_router_log.h"
+#include "workflow/router/wf_router_state.h"
 #include "workflow/router/wf_router_workers.h"
 #include "workflow/router/wf_worker_link.h"
 
@@ -34,28 +35,16 @@ namespace {
 
 constexpr const char *kArea = "workflow router";
 
-WfRouterConfig g_config;
-WfClock g_clock;
-WfMethodRunner g_runner;
-bool g_cycle_running = false;
-int g_cycle_counter = 0;
-int g_last_count = 0;
-std::function<bool()> g_safe_point;
-
-// The server's clock as one packet's visit reads it: the first reading is
-// kept until the visit ends. Its changes are one transaction, in which the
-// PostgreSQL clock stands still anyway; one reading spares a round trip per
-// stamp.
-struct VisitClock {
-    bool on = false, read = false;
-    long date = 0, time = 0;
-} g_visit_clock;
-
-struct VisitClockScope {
-    VisitClockScope() { g_visit_clock = VisitClock{true}; }
-    ~VisitClockScope() { g_visit_clock = VisitClock{}; }
+// One packet's visit reads the server's clock once (see WfVisitClock).
+class VisitClockScope {
+public:
+    explicit VisitClockScope(RouterState &state) : state_(state) { state_.visit_clock = WfVisitClock{true}; }
+    ~VisitClockScope() { state_.visit_clock = WfVisitClock{}; }
     VisitClockScope(const VisitClockScope &) = delete;
     VisitClockScope &operator=(const VisitClockScope &) = delete;
+
+private:
+    RouterState &state_;
 };
 
 void local_now(long &date, long &time)
@@ -173,11 +162,11 @@ Rc completion(const MDscEl *row)
     return RC_OK;
 }
 
-[[nodiscard]] Rc stamp(const std::string &eo, const std::string &route, const std::string &step, const char *date_col,
-                       const char *time_col)
+[[nodiscard]] Rc stamp(RouterState &state, const std::string &eo, const std::string &route, const std::string &step,
+                       const char *date_col, const char *time_col)
 {
     long date = 0, time = 0;
-    WFR_Now(date, time);
+    WFR_Now(state, date, time);
     const Rc rc = wf::update("EO_ROUTE_STEP", {{"EO_ID", eo}, {"ROUTE_ID", route}, {"STEP_ID", step}},
                              {{date_col, static_cast<int32_t>(date)}, {time_col, static_cast<int32_t>(time)}});
     if (rc == RC_NOT_FOUND) {
@@ -187,9 +176,9 @@ Rc completion(const MDscEl *row)
     return rc;
 }
 
-[[nodiscard]] Rc arrival(const WfPacket &p)
+[[nodiscard]] Rc arrival(RouterState &state, const WfPacket &p)
 {
-    return AWFD_UpdateEoRouteStep_ArrivalTimeStamp(p.eo, p.route, p.step);
+    return stamp(state, p.eo, p.route, p.step, "ARRIVAL_DATE", "ARRIVAL_TIME");
 }
 
 [[nodiscard]] Rc set_code(const WfPacket &p, Rc code)
@@ -200,12 +189,12 @@ Rc completion(const MDscEl *row)
 }
 
 // Starts a worker whose start has committed; a failure comes back to fail the packet.
-[[nodiscard]] Rc start_worker(const WfSpawn &spawn)
+[[nodiscard]] Rc start_worker(RouterState &state, const WfSpawn &spawn)
 {
     if (spawn.args.empty())
         return RC_OK;
     int pid = 0;
-    const Rc rc = WFR_StartWorker(spawn.args, spawn.record_fd, &pid);
+    const Rc rc = WFR_StartWorker(state, spawn.args, spawn.record_fd, &pid);
     if (rc != RC_OK && !spawn.interface_file.empty())
         (void)std::remove(spawn.interface_file.c_str()); // nobody reads it now
     return rc;
@@ -213,7 +202,7 @@ Rc completion(const MDscEl *row)
 
 // The start or finish of the packet's step; its changes commit together.
 // started: the completion rule of the step row (user, system and tool steps).
-[[nodiscard]] Rc dispatch(WfPacket &p, short type, Rc started)
+[[nodiscard]] Rc dispatch(RouterState &state, WfPacket &p, short type, Rc started)
 {
     WfSpawn spawn;
     Rc rc = RC_OK;
@@ -223,7 +212,7 @@ Rc completion(const MDscEl *row)
     switch (type) {
     case WF_STEP_USER:
         if (done == RC_NOT_FOUND) {
-            rc = arrival(p);
+            rc = arrival(state, p);
             if (rc == RC_OK)
                 rc = S_ProcessUserPacket(p);
             if (rc == RC_OK)
@@ -238,7 +227,7 @@ Rc completion(const MDscEl *row)
         break;
     case WF_STEP_SYSTEM:
         if (done == RC_NOT_FOUND) {
-            rc = arrival(p);
+            rc = arrival(state, p);
             if (rc == RC_OK)
                 rc = S_ProcessSystemPacket(p, spawn);
         } else {
@@ -246,7 +235,7 @@ Rc completion(const MDscEl *row)
         }
         break;
     case WF_STEP_TRANSPORT:
-        rc = arrival(p);
+        rc = arrival(state, p);
         if (rc == RC_OK)
             rc = S_ProcessTransportPacket(p, spawn);
         if (rc == RC_OK)
@@ -254,13 +243,13 @@ Rc completion(const MDscEl *row)
         break;
     case WF_STEP_BEGIN:
     case WF_STEP_END:
-        rc = arrival(p);
+        rc = arrival(state, p);
         if (rc == RC_OK)
             rc = S_ExitCurrentStep(p);
         break;
     case WF_STEP_TOOL:
         if (done == RC_NOT_FOUND) {
-            rc = arrival(p);
+            rc = arrival(state, p);
             if (rc == RC_OK)
                 rc = S_ProcessToolPacket(p, spawn);
         } else {
@@ -280,7 +269,7 @@ Rc completion(const MDscEl *row)
             (void)trans_commit(); // the mail layer's reads hold no snapshot
     }
     if (rc == RC_OK) {
-        rc = start_worker(spawn);
+        rc = start_worker(state, spawn);
     } else if (spawn.record_fd >= 0) {
         ::close(spawn.record_fd); // the start is rolled back: no worker
         if (!spawn.interface_file.empty())
@@ -293,68 +282,90 @@ Rc completion(const MDscEl *row)
 
 } // namespace
 
+RouterState &WFR_State()
+{
+    static RouterState state;
+    return state;
+}
+
 void WFR_Configure(const WfRouterConfig &config)
 {
-    g_config = config;
+    WFR_State().config = config;
 }
 
 const WfRouterConfig &WFR_Config()
 {
-    return g_config;
+    return WFR_State().config;
+}
+
+std::string WFR_Host(const RouterState &state)
+{
+    return state.config.host.empty() ? wf::trim(GetCurrentHost()) : state.config.host;
 }
 
 std::string WFR_Host()
 {
-    return g_config.host.empty() ? wf::trim(GetCurrentHost()) : g_config.host;
+    return WFR_Host(WFR_State());
 }
 
 void WFR_SetSafePoint(std::function<bool()> check)
 {
-    g_safe_point = std::move(check);
+    WFR_State().safe_point = std::move(check);
 }
 
 void WFR_SetClock(WfClock clock)
 {
-    g_clock = std::move(clock);
+    WFR_State().clock = std::move(clock);
+}
+
+void WFR_Now(RouterState &state, long &date, long &time)
+{
+    if (state.clock) {
+        state.clock(date, time);
+        return;
+    }
+    WfVisitClock &visit = state.visit_clock;
+    if (visit.read) {
+        date = visit.date;
+        time = visit.time;
+        return;
+    }
+    server_now(date, time);
+    if (visit.on) {
+        visit.read = true;
+        visit.date = date;
+        visit.time = time;
+    }
 }
 
 void WFR_Now(long &date, long &time)
 {
-    if (g_clock) {
-        g_clock(date, time);
-        return;
-    }
-    if (g_visit_clock.read) {
-        date = g_visit_clock.date;
-        time = g_visit_clock.time;
-        return;
-    }
-    server_now(date, time);
-    if (g_visit_clock.on) {
-        g_visit_clock.read = true;
-        g_visit_clock.date = date;
-        g_visit_clock.time = time;
-    }
+    WFR_Now(WFR_State(), date, time);
 }
 
 void WFR_SetMethodRunner(WfMethodRunner runner)
 {
-    g_runner = std::move(runner);
+    WFR_State().runner = std::move(runner);
+}
+
+Rc WFR_RunMethod(RouterState &state, const std::string &method, const std::string &options)
+{
+    return state.runner ? state.runner(method, options) : default_runner(method, options);
 }
 
 Rc WFR_RunMethod(const std::string &method, const std::string &options)
 {
-    return g_runner ? g_runner(method, options) : default_runner(method, options);
+    return WFR_RunMethod(WFR_State(), method, options);
 }
 
 Rc AWFD_UpdateEoRouteStep_ArrivalTimeStamp(const std::string &eo, const std::string &route, const std::string &step)
 {
-    return stamp(eo, route, step, "ARRIVAL_DATE", "ARRIVAL_TIME");
+    return stamp(WFR_State(), eo, route, step, "ARRIVAL_DATE", "ARRIVAL_TIME");
 }
 
 Rc AWFD_UpdateEoRouteStep_ExitTimeStamp(const std::string &eo, const std::string &route, const std::string &step)
 {
-    return stamp(eo, route, step, "EXIT_DATE", "EXIT_TIME");
+    return stamp(WFR_State(), eo, route, step, "EXIT_DATE", "EXIT_TIME");
 }
 
 Rc S_ReadDB(std::vector<WfPacket> &packets)
@@ -418,19 +429,18 @@ Rc WFR_SetPacketState(const WfPacket &p, short state)
     return rc == RC_NOT_FOUND ? RC_FAILED : rc;
 }
 
-Rc S_ProcessCurrentPacket(WfPacket &p)
+Rc S_ProcessCurrentPacket(RouterState &state, WfPacket &p)
 {
-    const VisitClockScope clock;
+    const VisitClockScope clock(state);
     WkFlStepKey key{p.eo, p.route, p.step, p.thread, p.instr};
     WkFl_SetCurrentStep(&key);
     Rc rc = load_context(p);
     if (rc == RC_OK)
         rc = WFR_LoadContext(p);
     // The site's loader of the workflow frame runs for the first packet only.
-    static bool first_packet = true;
-    if (rc == RC_OK && first_packet) {
+    if (rc == RC_OK && !state.step_context_loaded) {
         rc = WkFl_LoadStepContext();
-        first_packet = rc != RC_OK;
+        state.step_context_loaded = rc == RC_OK;
     }
     if (rc == RC_OK && !p.project.empty()) {
         if (SetCurrentProject(p.project.c_str()) != RC_OK) {
@@ -444,7 +454,7 @@ Rc S_ProcessCurrentPacket(WfPacket &p)
     // A failed step sends an active EO to its exception handling; the packet stays as it is.
     if (p.return_code != 1 && p.return_code != -999) {
         if (p.eo_status == 1)
-            (void)WFR_RunMethod("WkflEoExptnHdlr", ""); // the handler reports its own failures
+            (void)WFR_RunMethod(state, "WkflEoExptnHdlr", ""); // the handler reports its own failures
         if (FSQL_GetTransState() != TRANS_IDLE)
             (void)trans_commit(); // what the handler left pending is its own
         return RC_OK;
@@ -465,17 +475,22 @@ Rc S_ProcessCurrentPacket(WfPacket &p)
         rc = RC_FAILED;
     }
     if (rc == RC_OK)
-        rc = dispatch(p, type, started);
+        rc = dispatch(state, p, type, started);
     return rc;
 }
 
-void S_FailPacket(const WfPacket &p)
+Rc S_ProcessCurrentPacket(WfPacket &p)
+{
+    return S_ProcessCurrentPacket(WFR_State(), p);
+}
+
+void S_FailPacket(RouterState &state, const WfPacket &p)
 {
     (void)trans_rollback();
     Rc rc = set_code(p, RC_FAILED);
     if (rc == RC_OK) {
         long date = 0, time = 0;
-        WFR_Now(date, time);
+        WFR_Now(state, date, time);
         rc = wf::update("EO_ROUTE_STEP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}},
                         {{"EXIT_DATE", static_cast<int32_t>(date)}, {"EXIT_TIME", static_cast<int32_t>(time)}});
         if (rc == RC_NOT_FOUND) // the step row is gone: reported already
@@ -486,21 +501,26 @@ void S_FailPacket(const WfPacket &p)
         if (released != RC_OK && rc == RC_OK)
             rc = released;
     }
-    (void)WFR_RecordFailure(p);
+    (void)WFR_RecordFailure(state, p);
     if (rc == RC_OK || FSQL_GetTransState() != TRANS_IDLE)
         (void)trans_end(RC_OK); // keep what could be written: the packet must come back
 }
 
-void AWFD_MAIN_Listen()
+void S_FailPacket(const WfPacket &p)
 {
-    if (g_cycle_running)
+    S_FailPacket(WFR_State(), p);
+}
+
+void WFR_Cycle(RouterState &state)
+{
+    if (state.cycle_running)
         return;
-    g_cycle_running = true;
-    g_last_count = 0;
-    WFR_ReapWorkers();
-    if (++g_cycle_counter >= 100) {
+    state.cycle_running = true;
+    state.last_count = 0;
+    WFR_ReapWorkers(state);
+    if (++state.cycle_counter >= 100) {
         S_FixFrozenEos();
-        g_cycle_counter = 0;
+        state.cycle_counter = 0;
     }
     std::vector<WfPacket> packets;
     const Rc read = S_ReadDB(packets);
@@ -509,23 +529,28 @@ void AWFD_MAIN_Listen()
     else
         (void)trans_rollback();
     for (WfPacket &p : packets) {
-        ++g_last_count;
-        const Rc rc = S_ProcessCurrentPacket(p);
+        ++state.last_count;
+        const Rc rc = S_ProcessCurrentPacket(state, p);
         if (rc != RC_OK)
-            S_FailPacket(p); // recorded; the other packets go on
+            S_FailPacket(state, p); // recorded; the other packets go on
         else
-            WFR_ForgetFailures(p);
+            WFR_ForgetFailures(state, p);
         WkFl_SetCurrentStep(nullptr);
-        (void)EWFD_MsgSvc_Send(WFR_Host().c_str()); // a failed wake-up is logged by the mail layer
+        (void)EWFD_MsgSvc_Send(WFR_Host(state).c_str()); // a failed wake-up is logged by the mail layer
         if (FSQL_GetTransState() != TRANS_IDLE)
             (void)trans_commit();
-        if (g_safe_point && g_safe_point())
+        if (state.safe_point && state.safe_point())
             break;
     }
-    g_cycle_running = false;
+    state.cycle_running = false;
+}
+
+void AWFD_MAIN_Listen()
+{
+    WFR_Cycle(WFR_State());
 }
 
 int WFR_LastCycleCount()
 {
-    return g_last_count;
+    return WFR_State().last_count;
 }

@@ -2,7 +2,6 @@
 // failure recorded and counted, the packet set aside after the retry limit
 // so that it never holds back the other packets of its host for good.
 #include <cstdlib>
-#include <map>
 #include <string>
 
 #include "core/mess.h"
@@ -13,18 +12,11 @@
 #include "workflow/router/wf_mail.h"
 #include "workflow/router/wf_router.h"
 #include "workflow/router/wf_router_log.h"
+#include "workflow/router/wf_router_state.h"
 
 namespace {
 
 constexpr int kDefaultRetryLimit = 10;
-
-// Failures in a row of each packet since it last went through (or since the
-// service started: a restart gives every packet its full count again).
-std::map<std::string, int> &failures()
-{
-    static std::map<std::string, int> counts;
-    return counts;
-}
 
 std::string packet_name(const WfPacket &p)
 {
@@ -74,9 +66,9 @@ int WFR_RetryLimit()
     return limit > 0 ? limit : kDefaultRetryLimit;
 }
 
-int WFR_RecordFailure(const WfPacket &p)
+int WFR_RecordFailure(RouterState &state, const WfPacket &p)
 {
-    const int count = ++failures()[packet_name(p)];
+    const int count = ++state.failures[packet_name(p)];
     const int limit = WFR_RetryLimit();
     WFR_Log("routedaemon.log",
             {"Packet failed:", p.eo + " " + p.route + " " + p.step + " " + p.thread,
@@ -89,11 +81,11 @@ int WFR_RecordFailure(const WfPacket &p)
     if (count < limit)
         return count;
     set_aside(p, count);
-    failures().erase(packet_name(p));
+    state.failures.erase(packet_name(p));
     return count;
 }
 
-void WFR_ForgetFailures(const WfPacket &p)
+void WFR_ForgetFailures(RouterState &state, const WfPacket &p)
 {
-    failures().erase(packet_name(p));
+    state.failures.erase(packet_name(p));
 }

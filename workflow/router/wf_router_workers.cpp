@@ -13,17 +13,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 
 #include "core/mess.h"
 #include "core/result.h"
 #include "workflow/router/wf_router.h"
+#include "workflow/router/wf_router_state.h"
 
 extern char **environ;
 
 namespace {
-
-std::set<pid_t> g_children;
 
 constexpr const char *kRecordVariable = "VPDM_WORKER_RECORD";
 
@@ -74,7 +72,7 @@ int WFR_PrepareWorker(const std::string &key)
     return fd;
 }
 
-Rc WFR_StartWorker(const std::vector<std::string> &args, int record_fd, int *pid)
+Rc WFR_StartWorker(RouterState &state, const std::vector<std::string> &args, int record_fd, int *pid)
 {
     if (args.empty() || record_fd < 0) {
         if (record_fd >= 0)
@@ -108,7 +106,7 @@ Rc WFR_StartWorker(const std::vector<std::string> &args, int record_fd, int *pid
     ::close(record_fd); // the child keeps the lock
     if (err != 0)
         return mess_report("E-2195-WKFL-SPAWN", "RouteHost", 2, args[0].c_str(), std::strerror(err));
-    g_children.insert(child);
+    state.children.insert(child);
     if (pid != nullptr)
         *pid = child;
     return RC_OK;
@@ -139,7 +137,7 @@ Rc WFR_MarkWorkerStarted()
 
 WfWorkerState WFR_WorkerState(const std::string &key)
 {
-    WFR_ReapWorkers();
+    WFR_ReapWorkers(WFR_State());
     const std::string folder = records_folder();
     const int fd = folder.empty() ? -1 : ::open((folder + key).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -162,12 +160,12 @@ void WFR_ForgetWorker(const std::string &key)
         (void)::unlink((folder + key).c_str()); // a record that is gone already is fine
 }
 
-void WFR_ReapWorkers()
+void WFR_ReapWorkers(RouterState &state)
 {
-    for (auto it = g_children.begin(); it != g_children.end();) {
+    for (auto it = state.children.begin(); it != state.children.end();) {
         int st = 0;
         if (::waitpid(*it, &st, WNOHANG) == *it)
-            it = g_children.erase(it);
+            it = state.children.erase(it);
         else
             ++it;
     }

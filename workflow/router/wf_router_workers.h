@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct RouterState;
+
 // The record's name of a packet (its EO, route and thread, hex-coded so no
 // id becomes a path part).
 [[nodiscard]] std::string WFR_WorkerKey(const std::string &eo, const std::string &route, const std::string &thread);
@@ -22,8 +24,9 @@
 // After that commit: starts args[0] (PATH searched) detached with the
 // record's lock inherited and its descriptor named in the environment
 // variable VPDM_WORKER_RECORD, and closes the router's descriptor. 1 and
-// *pid; 3 after E-2195-WKFL-SPAWN.
-[[nodiscard]] Rc WFR_StartWorker(const std::vector<std::string> &args, int record_fd, int *pid);
+// *pid (kept among the state's children until collected); 3 after
+// E-2195-WKFL-SPAWN.
+[[nodiscard]] Rc WFR_StartWorker(RouterState &state, const std::vector<std::string> &args, int record_fd, int *pid);
 
 // The worker's first act: marks its record "started" before it does any of
 // the step's work, so that a restarted router tells a step that may have run
@@ -33,7 +36,8 @@
 // is removed, so the commands the worker runs leave the record alone.
 [[nodiscard]] Rc WFR_MarkWorkerStarted();
 
-// What became of the worker of a started step.
+// What became of the worker of a started step (the service's ended workers
+// collected first).
 enum class WfWorkerState {
     running,       // its lock is held
     never_started, // the record was made but no worker began the step (the router stopped)
@@ -44,5 +48,5 @@ enum class WfWorkerState {
 // The step is finished: its record goes.
 void WFR_ForgetWorker(const std::string &key);
 
-// Collects ended workers (no zombies).
-void WFR_ReapWorkers();
+// Collects the state's ended workers (no zombies).
+void WFR_ReapWorkers(RouterState &state);

@@ -151,3 +151,9 @@ void add_struct_calls(Calls &c)
 }
 
 } // namespace cadhost
+
+namespace cadhost {
+
+ParsedStructRep *host_parsed() { return &parsed().rep; }
+
+} // namespace cadhost

@@ -13,8 +13,13 @@ namespace cadhost {
 
 namespace {
 
+// "@full" fills the whole field without a terminator (a caller's bad record).
 void put(char *out, std::size_t size, const std::string &text)
 {
+    if (text == "@full") {
+        std::memset(out, 'F', size);
+        return;
+    }
     std::strncpy(out, text.c_str(), size - 1);
     out[size - 1] = '\0';
 }
@@ -46,7 +51,8 @@ std::string chain_text(const CadDocRecord *chain)
 {
     std::string out = "chain";
     for (const CadDocRecord *r = chain; r != nullptr; r = r->parent_links)
-        out += std::string(" ") + r->key + "/" + r->revision;
+        out += " " + std::string(r->key, strnlen(r->key, sizeof r->key)) + "/" +
+               std::string(r->revision, strnlen(r->revision, sizeof r->revision));
     return out;
 }
 

@@ -207,4 +207,8 @@ inline std::vector<std::string> rows_of(Host &h)
     }
     return out;
 }
+// The host's parsed structure report (calls_struct.cpp).
+ParsedStructRep *host_parsed();
+// The calls of the structure save (calls_save.cpp).
+void add_save_calls(Calls &c);
 } // namespace cadhost

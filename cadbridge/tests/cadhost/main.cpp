@@ -518,6 +518,7 @@ Calls calls()
     add_refdes_calls(c);
     add_logical_calls(c);
     add_treelock_calls(c);
+    add_save_calls(c);
     return c;
 }
 

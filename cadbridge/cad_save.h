@@ -1,0 +1,53 @@
+// cadbridge/cad_save.h - what the phases of the structure save share: the
+// file-entry tests, the debug log held on for the listings, the records the
+// relation phase makes for children without a file, and the cached default
+// work area.
+#pragma once
+
+#include <string>
+
+#include "cadbridge/cadbridge.h"
+
+namespace cad {
+
+// The entry's format is one of the CAD system's neutral formats.
+bool neutral_entry(const StructFileEntry &e, const CadDsetFormats &formats);
+// The entry's format is the CAD system's own dataset format.
+bool native_entry(const StructFileEntry &e, const CadDsetFormats &formats);
+// The entry's dataset exists in the database (its key is known).
+inline bool has_dataset(const StructFileEntry &e) { return e.dsetRec != nullptr && e.dsetRec->dset_key[0] != '\0'; }
+// The entry's document exists in the database.
+inline bool has_document(const StructFileEntry &e) { return e.docRec != nullptr && e.docRec->key[0] != '\0'; }
+// An entry leaves the save with its reason.
+void exclude(StructFileEntry &e, const char *reason);
+// A text shown to the user by the current method and written to the debug log.
+Status log_and_warn(const std::string &text);
+// A question put to the user; the answer stays No when nothing is asked.
+int32_t ask_user(const std::string &question);
+// The value of an attribute list's first node of that name, empty when
+// absent.
+std::string attr_value(AttrNode *list, const char *name);
+// A printf form into a string (lines of the save are short).
+std::string format_text(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// The debug log on for a listing that the user is referred to, back to the
+// previous setting when it goes.
+class DebugListing {
+public:
+    DebugListing() { SwitchDebugAllwaysOn(1); }
+    DebugListing(const DebugListing &) = delete;
+    DebugListing &operator=(const DebugListing &) = delete;
+    ~DebugListing() { SwitchDebugAllwaysOn(0); }
+};
+
+// Records that the relation phase made for children without a file belong to
+// no entry; the save releases them with the parsed report.
+CadDocRecord *new_relation_doc(const ParsedStructRep &parsed);
+CadItemRecord *new_relation_item(const ParsedStructRep &parsed);
+void free_relation_records(const ParsedStructRep &parsed);
+
+// Forgets the cached default work area (the session's user or project
+// changed, or the session closed).
+void forget_default_area();
+
+} // namespace cad

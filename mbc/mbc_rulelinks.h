@@ -1,0 +1,27 @@
+// mbc/mbc_rulelinks.h - the links a rule acts on, read from the class
+// metadata: the rule's link classes, whether a class counts quantities, the
+// alias of the rule object's end of a link, and whether a link joins two
+// objects. The validation, the run on one parent and the rules on references
+// all read them; this file calls none of those.
+//
+// Results: 1, 3 (reported where a message exists), 5 not found.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+
+struct MDscEl;
+
+// The link classes of a rule: classes referencing the rule class with an
+// identifier of the link type (of type 2 for 100 and 101), never a
+// "BASELINE" class.
+[[nodiscard]] Rc MBC_GetRuleLinkClass(const char *cls, short link_type, std::vector<std::string> &out);
+Rc MBC_IsQuantityClass(const char *cls, short *out);
+// The alias of the rule object's end of a link: "M1" for 100, "M2" for 101,
+// else the copy-link setup's alias; 3 without copy-link setup rows.
+[[nodiscard]] Rc MBC_GetTrgClassAlias(const char *rule_class, short link_type, std::string &alias);
+// 1 when a link of the class joins the two objects, 5 when none does.
+[[nodiscard]] Rc MBC_CheckLinkExsistance(const MDscEl *parent, const char *parent_alias, const MDscEl *object,
+                                         const char *object_alias, const char *link_class);

@@ -1,0 +1,14 @@
+// reports/tabs/builder_table.cpp - the report builders by setup kind
+// and report tab, as the dispatcher finds them.
+#include "reports/from_tabs.h"
+
+#include "reports/items/item_reports.h"
+#include "reports/structure/ibom.h"
+#include "reports/structure/sbom.h"
+
+void rw_report_builder_table(std::map<std::pair<int, int>, RwBuilder> &t)
+{
+    rw_item_report_builders(t); // item tabs 0, 1, 2; document tabs 0, 2
+    t[{1, 4}] = mdlCrystalItemIBOM::PrintIndentedBOM;
+    t[{1, 7}] = mdlCrystalItemSBOM::PrintSBOM;
+}
