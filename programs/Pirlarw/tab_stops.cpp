@@ -18,7 +18,7 @@ void MainWindow::SetTabStops()
         if (qobject_cast<QComboBox *>(w) != nullptr || qobject_cast<QLineEdit *>(w) != nullptr ||
             qobject_cast<QAbstractButton *>(w) != nullptr || qobject_cast<QScrollBar *>(w) != nullptr ||
             dynamic_cast<RwTabStrip *>(w) != nullptr)
-            w->setFocusPolicy(Qt::NoFocus);
+            w->setFocusPolicy(Qt::ClickFocus); // out of the cycle, still clickable
     }
     const int main_tab = tab_menu_->currentIndex();
     const int report_tab = main_tab >= 1 && main_tab <= 4 ? strip(main_tab)->currentIndex() : 0;

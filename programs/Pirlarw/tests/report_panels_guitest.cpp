@@ -245,6 +245,13 @@ TEST_F(ReportPanelsGuiTest, TheTabKeyCyclesThroughTheCurrentReportOnly)
                                            "cmbSetupItemPL(3)", "scrItemDetails"};
     ASSERT_EQ(pl.size(), 11 + pl_tail.size());
     EXPECT_TRUE(std::equal(pl_tail.begin(), pl_tail.end(), pl.begin() + 11));
+    // The "Bom Setup" date is shown there without a stop: a click still
+    // reaches it.
+    auto *bom_date = control<QLineEdit>("txtSetupItemIBOM(3)");
+    ASSERT_TRUE(bom_date->isVisible());
+    QTest::mouseClick(bom_date, Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), "2026");
+    EXPECT_EQ(bom_date->text().toStdString(), "2026");
     (void)w;
 }
 
