@@ -16,8 +16,8 @@ constexpr const char *kSeparator = "----------";
 
 RwSelection &rw_keyword_class_selection(int16_t kind)
 {
-    static RwSelection doc_catalogue, item_catalogue;
-    return kind == 1 ? doc_catalogue : item_catalogue;
+    static RwSelection doc_catalogue, item_catalogue, eo_catalogue;
+    return kind == 1 ? doc_catalogue : kind == kRwEoKeywords ? eo_catalogue : item_catalogue;
 }
 
 std::string rw_cut_254(const std::string &text)
@@ -43,9 +43,9 @@ void GetKeywordsText(const std::string &key, int16_t kind, std::string *keyword_
 {
     keyword_text->clear();
     class_text->clear();
-    const bool doc = kind == 1;
-    const std::string link = doc ? "DOC_KEYWORD" : "ITEM_KEYWORD";
-    const std::string key_column = link + (doc ? ".DOC_KEY" : ".ITEM_KEY");
+    const bool doc = kind == 1, eo = kind == kRwEoKeywords;
+    const std::string link = doc ? "DOC_KEYWORD" : eo ? "EO_KEYWORD" : "ITEM_KEYWORD";
+    const std::string key_column = link + (doc ? ".DOC_KEY" : eo ? ".EO_ID" : ".ITEM_KEY");
     const std::string keyword_column = link + ".KEYWORD";
     std::string sql = "SELECT " + key_column + ", " + keyword_column + ", KEY_GLOSS.KEYWORD AS k";
     if (sw.with_classes || !sw.all_classes)
@@ -53,7 +53,7 @@ void GetKeywordsText(const std::string &key, int16_t kind, std::string *keyword_
     sql += " FROM " + link + ", KEY_GLOSS WHERE " + key_column + " = ? AND KEY_GLOSS.KEYWORD = " + keyword_column;
     std::vector<std::string> values{rw_trim(key)};
     const bool filter = !sw.all_classes && !sw.without_keywords_only;
-    if (filter && (kind == 1 || kind == 2)) {
+    if (filter && (kind == 1 || kind == 2 || eo)) {
         // One placeholder per chosen class; a criterion without entries selects nothing.
         const RwSelection &selection = rw_keyword_class_selection(kind);
         std::string marks;

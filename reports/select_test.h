@@ -24,8 +24,12 @@ struct RwSelection {
     bool none = false;
 };
 
-// The keyword-class selection of the document catalogue (kind 1) or of the
-// item catalogue (kind 2); their setup panels fill them.
+// The keywords of an EO (the EO catalogue's kind of GetKeywordsText).
+inline constexpr int16_t kRwEoKeywords = 6;
+
+// The keyword-class selection of the document catalogue (kind 1), the item
+// catalogue (kind 2) or the EO catalogue (kRwEoKeywords); their builders fill
+// them.
 RwSelection &rw_keyword_class_selection(int16_t kind);
 
 namespace mdlCrystalDoc {
@@ -42,7 +46,7 @@ struct KeywordSwitches {
     bool accept_without_keywords = true;
 };
 
-// The keywords of a document (kind 1) or an item (other kinds) and the
+// The keywords of a document (kind 1), an EO (kRwEoKeywords) or an item (other kinds) and the
 // names of their classes, as two line-aligned texts; *skip set when the
 // object fails the keyword-class criterion (never cleared here). A failure
 // is shown as the standard error text and leaves what was built.

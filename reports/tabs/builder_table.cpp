@@ -2,6 +2,7 @@
 // and report tab, as the dispatcher finds them.
 #include "reports/from_tabs.h"
 
+#include "reports/catalogues/catalogue_reports.h"
 #include "reports/items/item_reports.h"
 #include "reports/structure/ibom.h"
 #include "reports/structure/sbom.h"
@@ -9,6 +10,7 @@
 void rw_report_builder_table(std::map<std::pair<int, int>, RwBuilder> &t)
 {
     rw_item_report_builders(t); // item tabs 0, 1, 2; document tabs 0, 2
+    rw_catalogue_report_builders(t); // item tab 3; document tabs 1, 3; EO tab 1
     t[{1, 4}] = mdlCrystalItemIBOM::PrintIndentedBOM;
     t[{1, 7}] = mdlCrystalItemSBOM::PrintSBOM;
 }
