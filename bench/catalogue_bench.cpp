@@ -5,6 +5,8 @@
 // and P2, keywords on a tenth; BuildItemCatalogue with both projects chosen
 // through Authorized Objects (200,000 rows), no optional column. Its _Ref runs the same query
 // raw through esql and inserts one row per result row in one transaction.
+// BM_ItemCatalogueKeywords/<engine>: the same with the keyword column chosen
+// (the keywords read by key in parts, one text per item).
 // BM_DocTree/<engine>: 10,000 documents over five levels (ten children per
 // parent below a root); BuildDocTree with 5 levels. Its _Ref is one WITH
 // RECURSIVE select over DOC_PS writing the same rows. Target: at most 2x.
@@ -112,6 +114,8 @@ int32_t fill(const std::string &name)
     return rc;
 }
 
+bool g_keyword_column = false;
+
 bool use(benchmark::State &state, bool pg)
 {
     rwbench::databases("catbench", fill, [](const std::string &folder) {
@@ -134,6 +138,11 @@ bool use(benchmark::State &state, bool pg)
         other.all = c != RwCriterion::Columns;
         other.none = c == RwCriterion::Columns;
         other.count = other.none ? -1 : 0;
+        if (c == RwCriterion::Columns && g_keyword_column) {
+            other.none = false;
+            other.entries = {{"Keywords", 8}};
+            other.count = 1;
+        }
         return c == RwCriterion::Projects ? projects : other;
     });
     return rwbench::use(state, pg);
@@ -195,6 +204,13 @@ void BM_ItemCatalogue(benchmark::State &state)
         benchmark::DoNotOptimize(ok);
     }
     state.SetItemsProcessed(state.iterations() * kItems * 2);
+}
+
+void BM_ItemCatalogueKeywords(benchmark::State &state)
+{
+    g_keyword_column = true;
+    BM_ItemCatalogue(state);
+    g_keyword_column = false;
 }
 
 void BM_ItemCatalogue_Ref(benchmark::State &state)
@@ -268,6 +284,7 @@ void BM_DocTree_Ref(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ItemCatalogue)->Arg(0)->Arg(1)->ArgName("pg")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemCatalogueKeywords)->Arg(0)->Arg(1)->ArgName("pg")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemCatalogue_Ref)->Arg(0)->Arg(1)->ArgName("pg")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocTree)->Arg(0)->Arg(1)->ArgName("pg")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocTree_Ref)->Arg(0)->Arg(1)->ArgName("pg")->Unit(benchmark::kMillisecond);

@@ -152,5 +152,9 @@ template <std::size_t N> std::string field_text(const char (&field)[N]) { return
 bool doc_record_terminated(const CadDocRecord &record);
 // The same for each record of a chain linked through parent_links.
 bool doc_chain_terminated(const CadDocRecord *chain);
+// Copies source into a new temporary file beside destination (its name in
+// tmp), synced when asked; false, with nothing left behind, when any step
+// failed. The caller renames or removes the file.
+bool copy_to_temp(const char *source, const char *destination, std::string &tmp, bool sync);
 
 } // namespace cad

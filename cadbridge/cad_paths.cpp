@@ -39,6 +39,21 @@ bool std_path(const char *path, char *out, int size, bool lower)
 // over the destination once every write, the sync and the close succeeded.
 bool copy_replacing(const char *source, const char *destination)
 {
+    std::string tmp;
+    bool ok = cad::copy_to_temp(source, destination, tmp, true);
+    ok = ok && ::rename(tmp.c_str(), destination) == 0;
+    if (!ok && !tmp.empty())
+        ::unlink(tmp.c_str());
+    return ok;
+}
+
+} // namespace
+
+namespace cad {
+
+bool copy_to_temp(const char *source, const char *destination, std::string &tmp, bool sync)
+{
+    tmp.clear();
     const int in = ::open(source, O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
@@ -47,8 +62,8 @@ bool copy_replacing(const char *source, const char *destination)
         ::close(in);
         return false;
     }
-    std::string tmp = std::string(destination) + ".XXXXXX";
-    const int out = ::mkstemp(tmp.data());
+    std::string name = std::string(destination) + ".XXXXXX";
+    const int out = ::mkstemp(name.data());
     if (out < 0) {
         ::close(in);
         return false;
@@ -72,15 +87,17 @@ bool copy_replacing(const char *source, const char *destination)
         }
     }
     ::close(in);
-    ok = ::fsync(out) == 0 && ok;
+    ok = (!sync || ::fsync(out) == 0) && ok;
     ok = ::close(out) == 0 && ok;
-    ok = ok && ::rename(tmp.c_str(), destination) == 0;
-    if (!ok)
-        ::unlink(tmp.c_str());
-    return ok;
+    if (!ok) {
+        ::unlink(name.c_str());
+        return false;
+    }
+    tmp = std::move(name);
+    return true;
 }
 
-} // namespace
+} // namespace cad
 
 CADBRIDGE_EXPORT char *CAD_ConcatPathParts(char *out, const char *folder, const char *name, int size)
 {

@@ -45,6 +45,10 @@ public:
 CadDocRecord *new_relation_doc(const ParsedStructRep &parsed);
 CadItemRecord *new_relation_item(const ParsedStructRep &parsed);
 void free_relation_records(const ParsedStructRep &parsed);
+// The documents and items that this save created (they have no links yet,
+// so the tree rebuild has nothing to remove below them).
+void note_created(const ParsedStructRep &parsed, bool item, const char *key);
+bool created_in_save(const ParsedStructRep &parsed, bool item, const char *key);
 
 // Forgets the cached default work area (the session's user or project
 // changed, or the session closed).

@@ -8,14 +8,20 @@
 //
 // Invariants:
 //  (1) Every copy is checked: a file that did not reach its area is shown
-//      with its target and the phase returns 3 after trying all files.
+//      with its target and the phase returns 3 after trying all files. An
+//      area file is replaced only by a complete, synced copy.
 //  (2) Records made for children without a file belong to no entry; they are
 //      kept per parsed report and released with it (free_relation_records).
 //  (3) A creation that fails rolls back its own open transaction; what was
 //      committed for earlier relations stays.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +37,7 @@ using cad::debug;
 struct RelationRecords {
     std::vector<CadDocRecord *> docs;
     std::vector<CadItemRecord *> items;
+    std::set<std::string> created_docs, created_items;
 };
 
 std::map<const ParsedStructRep *, RelationRecords> &relation_records()
@@ -97,7 +104,7 @@ Status find_named_doc(CadDocRecord &d)
     return 1;
 }
 
-Status add_child_doc(const StructRelation &r, CadDocRecord &d, const CadFormatList &types)
+Status add_child_doc(const StructRelation &r, CadDocRecord &d, const CadFormatList &types, const ParsedStructRep &p)
 {
     char key[257] = "", revision[257] = "", name[257] = "", type[257] = "";
     cad::put_field(key, sizeof key, cad::attr_value(r.docAttrs, "DOC_KEY"));
@@ -113,6 +120,7 @@ Status add_child_doc(const StructRelation &r, CadDocRecord &d, const CadFormatLi
     }
     cad::put_field(d.key, sizeof d.key, key);
     cad::put_field(d.revision, sizeof d.revision, revision);
+    cad::note_created(p, false, d.key);
     return 1;
 }
 
@@ -137,6 +145,7 @@ Status child_item(const char *vendor, StructRelation &r, ParsedStructRep &p)
     }
     cad::put_field(it.item_key, sizeof it.item_key, key);
     cad::put_field(it.revision, sizeof it.revision, revision);
+    cad::note_created(p, true, it.item_key);
     if (CAD_SetItemAttr(it.item_key, it.revision, "STRING5", vendor, 2) != 1)
         debug("CAD_AddRelMetadata: cannot set attribute STRING5 for item (%s, %s)\n", it.item_key, it.revision);
     if (CAD_SetItemAttr(it.item_key, it.revision, "INTEGER1", std::to_string(d.app_format_type).c_str(), 2) != 1)
@@ -169,7 +178,7 @@ Status settle_child(const char *vendor, const CadFormatList &types, StructRelati
     cad::put_field(d.name, sizeof d.name, r.child);
     Status rc = find_named_doc(d);
     if (rc == 1 && d.key[0] == '\0')
-        rc = add_child_doc(r, d, types);
+        rc = add_child_doc(r, d, types, p);
     if (rc == 1 && r.structural)
         rc = child_item(vendor, r, p);
     if (rc != 1)
@@ -218,6 +227,19 @@ void free_relation_records(const ParsedStructRep &parsed)
     relation_records().erase(found);
 }
 
+void note_created(const ParsedStructRep &parsed, bool item, const char *key)
+{
+    RelationRecords &r = relation_records()[&parsed];
+    (item ? r.created_items : r.created_docs).insert(key);
+}
+
+bool created_in_save(const ParsedStructRep &parsed, bool item, const char *key)
+{
+    const auto found = relation_records().find(&parsed);
+    return found != relation_records().end() &&
+           (item ? found->second.created_items : found->second.created_docs).count(key) != 0;
+}
+
 } // namespace cad
 
 CADBRIDGE_EXPORT Status CAD_UpdateFileSystem(const char *vendor, ParsedStructRep *parsed)
@@ -230,6 +252,17 @@ CADBRIDGE_EXPORT Status CAD_UpdateFileSystem(const char *vendor, ParsedStructRep
     if (rc != 1)
         return scope.exit(rc);
     Status result = 1;
+    auto failed = [&result](const std::string &source, const char *target) {
+        (void)cad::log_and_warn(cad::format_text("Error ! Unable to copy file (%s) to (%s).\n", source.c_str(), target));
+        result = 3;
+    };
+    // The area copies are written beside their targets first, made durable
+    // together (one sync per file system) and then renamed into place.
+    struct Pending {
+        std::string source, tmp, target;
+    };
+    std::vector<Pending> pending;
+    std::set<std::string> folders;
     for (int32_t i = 0; i < parsed->fileCount; ++i) {
         StructFileEntry &e = parsed->files[i];
         if (!e.toSave || e.docRec == nullptr || e.dsetRec == nullptr)
@@ -239,16 +272,33 @@ CADBRIDGE_EXPORT Status CAD_UpdateFileSystem(const char *vendor, ParsedStructRep
         const std::string target = joined(d.area_path, d.dset_name);
         if (!source.empty() && !target.empty() && CAD_ComparePaths(source.c_str(), target.c_str()) == 1)
             continue;
-        bool done = false;
-        if (!source.empty() && e.docRec->eo_mark != 0)
-            done = CAD_UpdateEOFile(source.c_str(), d.dset_key, d.dset_generation) == 1;
-        else if (!source.empty() && !target.empty())
-            done = CAD_OsCopyFile(source.c_str(), target.c_str()) == 1;
-        if (!done) {
-            (void)cad::log_and_warn(cad::format_text("Error ! Unable to copy file (%s) to (%s).\n", source.c_str(),
-                                                     e.docRec->eo_mark != 0 ? "the engineering order"
-                                                                            : target.c_str()));
-            result = 3;
+        if (e.docRec->eo_mark != 0) {
+            if (source.empty() || CAD_UpdateEOFile(source.c_str(), d.dset_key, d.dset_generation) != 1)
+                failed(source, "the engineering order");
+            continue;
+        }
+        std::string tmp;
+        if (source.empty() || target.empty() || !cad::copy_to_temp(source.c_str(), target.c_str(), tmp, false)) {
+            failed(source, target.c_str());
+            continue;
+        }
+        pending.push_back({source, tmp, target});
+        folders.insert(target.substr(0, target.rfind(cad::kSep) + 1));
+    }
+    bool synced = true;
+    for (const std::string &folder : folders) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        synced = fd >= 0 && ::syncfs(fd) == 0 && synced;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    for (const Pending &f : pending) {
+        const bool ok = synced && ::rename(f.tmp.c_str(), f.target.c_str()) == 0;
+        debug("CAD_UpdateFileSystem (%s) -> (%s): %s\n", f.source.c_str(), f.target.c_str(),
+              ok ? "copied" : std::strerror(errno));
+        if (!ok) {
+            ::unlink(f.tmp.c_str());
+            failed(f.source, f.target.c_str());
         }
     }
     return scope.exit(result);

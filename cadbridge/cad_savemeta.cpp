@@ -196,8 +196,13 @@ CADBRIDGE_EXPORT Status CAD_UpdateMetadata(const char *vendor, CadFormatList typ
         StructFileEntry &e = parsed->files[i];
         if (!e.toSave || cad::neutral_entry(e, formats) || e.docRec == nullptr || e.dsetRec == nullptr)
             continue;
+        const bool new_doc = !cad::has_document(e), new_item = e.itemRec != nullptr && e.itemRec->item_key[0] == '\0';
         if ((rc = update_entry(vendor, types, formats, user, project, e, map, use_map)) != 1)
             return scope.exit(rc);
+        if (new_doc)
+            cad::note_created(*parsed, false, e.docRec->key);
+        if (new_item && e.itemize)
+            cad::note_created(*parsed, true, e.itemRec->item_key);
     }
     if ((rc = CAD_Commit()) != 1) {
         debug("CAD_UpdateMetadata: the commit failed (%d)\n", rc);

@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "cadbridge/cad_attrlist.h"
 #include "cadbridge/cad_internal.h"
@@ -204,20 +206,32 @@ CADBRIDGE_EXPORT Status CAD_AllocateMetaData(ParsedStructRep *parsed, CadDsetFor
     return scope.exit(1);
 }
 
-CADBRIDGE_EXPORT Status CAD_SetRegisteredArea(int32_t index, ParsedStructRep *parsed, const char *user,
-                                              const char *project)
+namespace {
+
+// The registered areas of the folders one save has looked up (key and
+// path; an empty key: the folder is no area).
+using FolderAreas = std::map<std::string, std::pair<std::string, std::string>>;
+
+// The area of an entry's new dataset; folders looked up once per memo.
+Status set_area(StructFileEntry &e, const char *user, const char *project, FolderAreas *memo)
 {
-    const cad::Scope scope("CAD_SetRegisteredArea");
-    if (parsed == nullptr || index < 0 || index >= parsed->fileCount || parsed->files[index].dsetRec == nullptr)
-        return scope.exit(3);
-    StructFileEntry &e = parsed->files[index];
     CadDsetRecord &d = *e.dsetRec;
     char key[257] = "", path[257] = "";
-    cad::put_field(path, sizeof path - 1, e.dir); // room for the "/" the look-up adds
-    if (GetAreaKeyByName(key, path) == 1) {
+    const auto known = memo != nullptr ? memo->find(e.dir) : FolderAreas::iterator{};
+    if (memo != nullptr && known != memo->end()) {
+        cad::put_field(key, sizeof key, known->second.first);
+        cad::put_field(path, sizeof path, known->second.second);
+    } else {
+        cad::put_field(path, sizeof path - 1, e.dir); // room for the "/" the look-up adds
+        if (GetAreaKeyByName(key, path) != 1)
+            key[0] = '\0';
+        if (memo != nullptr)
+            (*memo)[e.dir] = {key, path};
+    }
+    if (key[0] != '\0') {
         cad::put_field(d.area_key, sizeof d.area_key, key);
         cad::put_field(d.area_path, sizeof d.area_path, path);
-        return scope.exit(1);
+        return 1;
     }
     const std::string who = cad::cstr(user), where = cad::cstr(project);
     DefaultArea &area = default_area();
@@ -227,18 +241,29 @@ CADBRIDGE_EXPORT Status CAD_SetRegisteredArea(int32_t index, ParsedStructRep *pa
         if (rc != 1) {
             (void)cad::log_and_warn(cad::format_text(
                 "Error ! Unable to get default AREA for user (%s). \nSaving refused.\n", who.c_str()));
-            return scope.exit(rc);
+            return rc;
         }
         if ((rc = CAD_GetAreaNameByKey(key, path)) != 1) {
             (void)cad::log_and_warn(cad::format_text(
                 "Error ! Unable to get full path for default AREA for user (%s). \nSaving refused.\n", who.c_str()));
-            return scope.exit(rc);
+            return rc;
         }
         area = DefaultArea{who, where, key, path, true};
     }
     cad::put_field(d.area_key, sizeof d.area_key, area.key);
     cad::put_field(d.area_path, sizeof d.area_path, area.path);
-    return scope.exit(1);
+    return 1;
+}
+
+} // namespace
+
+CADBRIDGE_EXPORT Status CAD_SetRegisteredArea(int32_t index, ParsedStructRep *parsed, const char *user,
+                                              const char *project)
+{
+    const cad::Scope scope("CAD_SetRegisteredArea");
+    if (parsed == nullptr || index < 0 || index >= parsed->fileCount || parsed->files[index].dsetRec == nullptr)
+        return scope.exit(3);
+    return scope.exit(set_area(parsed->files[index], user, project, nullptr));
 }
 
 CADBRIDGE_EXPORT Status CAD_ExtractDbData(const char *vendor, ParsedStructRep *parsed, CadDsetFormats formats,
@@ -255,9 +280,10 @@ CADBRIDGE_EXPORT Status CAD_ExtractDbData(const char *vendor, ParsedStructRep *p
         if (cad::neutral_entry(parsed->files[i], formats) &&
             (rc = read_neutral(vendor, parsed->files[i], *parsed)) != 1)
             return scope.exit(rc);
+    FolderAreas folders;
     for (int32_t i = 0; i < parsed->fileCount; ++i)
         if (parsed->files[i].toSave && !cad::has_dataset(parsed->files[i]) &&
-            CAD_SetRegisteredArea(i, parsed, user, project) != 1)
+            set_area(parsed->files[i], user, project, &folders) != 1)
             return scope.exit(3);
     return scope.exit(1);
 }

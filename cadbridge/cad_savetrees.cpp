@@ -13,12 +13,15 @@
 //      are handed out.
 //  (4) The walks go on past a failure and return the first one;
 //      CAD_ReBuildTrees returns the first failure of its steps.
-//  (5) Each walk is one transaction, committed at its end: a save killed
+//  (5) Documents and items that this save created have no links to remove;
+//      their parent tests are the walk's own.
+//  (6) Each walk is one transaction, committed at its end: a save killed
 //      in a walk leaves that walk undone, and the next save does it whole.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -166,7 +169,8 @@ CADBRIDGE_EXPORT Status CAD_DeleteItemTree(const char *vendor, ParsedStructRep *
         return scope.exit(3);
     Status first = 1;
     for (CadItemRecord *it = parsed->itemChain; it != nullptr; it = it->next_item) {
-        if (it->item_key[0] == '\0' || CAD_ItemInVault(*it) == 1)
+        if (it->item_key[0] == '\0' || cad::created_in_save(*parsed, true, it->item_key) ||
+            CAD_ItemInVault(*it) == 1)
             continue;
         cad::track_event(4, it->item_key, it->revision);
         const Status rc = CAD_DeleteCADItemChildren(vendor, it->item_key, it->revision, 2);
@@ -186,7 +190,7 @@ CADBRIDGE_EXPORT Status CAD_DeleteDocTree(CadFormatList types, ParsedStructRep *
     if (parsed == nullptr)
         return scope.exit(3);
     for (CadDocRecord *d = parsed->docChain; d != nullptr; d = d->parent_links) {
-        if (d->key[0] == '\0' || CAD_DocInVault(*d) == 1)
+        if (d->key[0] == '\0' || cad::created_in_save(*parsed, false, d->key) || CAD_DocInVault(*d) == 1)
             continue;
         cad::track_event(5, d->key, d->revision);
         Status rc = CAD_UnlinkCADDocChildren(d->key, d->revision, types, 2);
@@ -209,6 +213,7 @@ CADBRIDGE_EXPORT Status CAD_BuildItemTree(ParsedStructRep *parsed)
         return scope.exit(3);
     Status first = 1;
     std::vector<const StructRelation *> queued;
+    std::set<std::string> linked; // parent and child items of the walk's relations
     for (int32_t i = 0; i < parsed->relationCount; ++i) {
         const StructRelation &r = parsed->relations[i];
         if (!r.structural)
@@ -220,7 +225,12 @@ CADBRIDGE_EXPORT Status CAD_BuildItemTree(ParsedStructRep *parsed)
         track_items(r);
         if (CAD_ItemInVault(*r.parentItem) == 1)
             continue;
-        const Status has = CAD_ParentOfItem(r.parentItem->item_key, r.parentItem->revision, r.childItem->item_key);
+        // A parent made by this save has only the links this walk made.
+        const std::string pair = std::string(r.parentItem->item_key) + '\0' + r.childItem->item_key;
+        const Status has = cad::created_in_save(*parsed, true, r.parentItem->item_key)
+                               ? (linked.count(pair) != 0 ? 1 : 5)
+                               : CAD_ParentOfItem(r.parentItem->item_key, r.parentItem->revision, r.childItem->item_key);
+        linked.insert(pair);
         if (has != 5) {
             if (has != 1)
                 keep_first(first, has);

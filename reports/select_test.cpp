@@ -38,20 +38,23 @@ bool IsInSelection(const RwSelection &selection, int16_t count, long low, std::o
     return false;
 }
 
-void GetKeywordsText(const std::string &key, int16_t kind, std::string *keyword_text, std::string *class_text,
-                     const KeywordSwitches &sw, bool *skip)
+std::string KeywordQuery(int16_t kind, const KeywordSwitches &sw, const std::vector<std::string> &keys,
+                         std::vector<std::string> *values)
 {
-    keyword_text->clear();
-    class_text->clear();
     const bool doc = kind == 1, eo = kind == kRwEoKeywords;
     const std::string link = doc ? "DOC_KEYWORD" : eo ? "EO_KEYWORD" : "ITEM_KEYWORD";
     const std::string key_column = link + (doc ? ".DOC_KEY" : eo ? ".EO_ID" : ".ITEM_KEY");
     const std::string keyword_column = link + ".KEYWORD";
-    std::string sql = "SELECT " + key_column + ", " + keyword_column + ", KEY_GLOSS.KEYWORD AS k";
+    std::string sql = "SELECT " + key_column + " AS KEY_OF, " + keyword_column + ", KEY_GLOSS.KEYWORD AS k";
     if (sw.with_classes || !sw.all_classes)
         sql += ", KEY_GLOSS.KEYWORD_CLASS";
-    sql += " FROM " + link + ", KEY_GLOSS WHERE " + key_column + " = ? AND KEY_GLOSS.KEYWORD = " + keyword_column;
-    std::vector<std::string> values{rw_trim(key)};
+    std::string key_marks;
+    for (const std::string &key : keys) {
+        key_marks += key_marks.empty() ? "?" : ", ?";
+        values->push_back(rw_trim(key));
+    }
+    sql += " FROM " + link + ", KEY_GLOSS WHERE " + key_column +
+           (keys.size() == 1 ? " = ?" : " IN (" + key_marks + ")") + " AND KEY_GLOSS.KEYWORD = " + keyword_column;
     const bool filter = !sw.all_classes && !sw.without_keywords_only;
     if (filter && (kind == 1 || kind == 2 || eo)) {
         // One placeholder per chosen class; a criterion without entries selects nothing.
@@ -59,17 +62,40 @@ void GetKeywordsText(const std::string &key, int16_t kind, std::string *keyword_
         std::string marks;
         for (int r = 0; r < selection.count && static_cast<std::size_t>(r) < selection.entries.size(); ++r) {
             marks += marks.empty() ? "?" : ", ?";
-            values.push_back(std::to_string(selection.entries[static_cast<std::size_t>(r)].second));
+            values->push_back(std::to_string(selection.entries[static_cast<std::size_t>(r)].second));
         }
         sql += marks.empty() ? " AND 1 = 0" : " AND KEY_GLOSS.KEYWORD_CLASS IN (" + marks + ")";
     }
-    sql += sw.with_classes ? " ORDER BY KEY_GLOSS.KEYWORD_CLASS, " + keyword_column : " ORDER BY " + keyword_column;
+    const std::string by_key = keys.size() == 1 ? std::string() : key_column + ", ";
+    sql += sw.with_classes ? " ORDER BY " + by_key + "KEY_GLOSS.KEYWORD_CLASS, " + keyword_column
+                           : " ORDER BY " + by_key + keyword_column;
+    return sql;
+}
+
+void GetKeywordsText(const std::string &key, int16_t kind, std::string *keyword_text, std::string *class_text,
+                     const KeywordSwitches &sw, bool *skip)
+{
+    keyword_text->clear();
+    class_text->clear();
+    std::vector<std::string> values;
+    const std::string sql = KeywordQuery(kind, sw, {key}, &values);
     RwRows rows;
     if (rw_zuv_query(mdlSysUtil::PrepareSql(sql), values, 0, &rows) != 0) {
         mdlSysUtil::ShowMsg(rw_zuv_error_text());
         return;
     }
-    if (rows.empty()) {
+    std::vector<std::size_t> all(rows.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    KeywordTexts(rows, all, sw, keyword_text, class_text, skip);
+}
+
+void KeywordTexts(const RwRows &rows, const std::vector<std::size_t> &which, const KeywordSwitches &sw,
+                  std::string *keyword_text, std::string *class_text, bool *skip)
+{
+    keyword_text->clear();
+    class_text->clear();
+    if (which.empty()) {
         if (!sw.all_classes && !sw.accept_without_keywords)
             *skip = true;
         return;
@@ -79,7 +105,7 @@ void GetKeywordsText(const std::string &key, int16_t kind, std::string *keyword_
         return;
     }
     long previous = -9999;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (const std::size_t i : which) {
         const std::string k = rw_trim(rw_text(rows.at(i, "k")));
         const RwValue &class_value = rows.at(i, "KEYWORD_CLASS");
         const long c = std::atol(rw_trim(rw_text(class_value)).c_str());

@@ -11,11 +11,14 @@
 // bound as a value, never written into the statement.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+struct RwRows;
 
 struct RwSelection {
     std::vector<std::pair<std::string, long>> entries; // shown text, code
@@ -52,6 +55,16 @@ struct KeywordSwitches {
 // is shown as the standard error text and leaves what was built.
 void GetKeywordsText(const std::string &key, int16_t kind, std::string *keyword_text, std::string *class_text,
                      const KeywordSwitches &switches, bool *skip);
+
+// The keyword query of GetKeywordsText for one key or many (ordered by key
+// first); the keys, then the class codes, are appended to *values. The key
+// comes back as KEY_OF.
+std::string KeywordQuery(int16_t kind, const KeywordSwitches &switches, const std::vector<std::string> &keys,
+                         std::vector<std::string> *values);
+// The two texts of GetKeywordsText from the rows of one object (which: their
+// indexes in the query's order).
+void KeywordTexts(const RwRows &rows, const std::vector<std::size_t> &which, const KeywordSwitches &switches,
+                  std::string *keyword_text, std::string *class_text, bool *skip);
 
 } // namespace mdlCrystalDoc
 

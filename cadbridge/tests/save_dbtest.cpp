@@ -326,6 +326,38 @@ TEST_F(CadSave, FilesHeldByOrders)
     EXPECT_NE(debug_log().find("CAD_UpdateEOFile"), std::string::npos);
 }
 
+TEST_F(CadSave, DefaultWorkAreaIsTheSessionUsers)
+{
+    // admin's work area is W3; one CAD process saves as ann, then as admin.
+    const std::string w3 = work_ + "/w3";
+    fs::create_directories(w3);
+    seed_rows({{"AREA", Row{{"AREA_KEY", "W3"}, {"NETNODE_KEY", "HOSTA"}, {"AREA_NAME", w3}, {"IS_REL_AREA", "0"}}},
+               {"BASE_CONFIG", Row{{"PROJECT_ID", "*"}, {"USER_NAME", "admin"}, {"CLASS_ID", " "},
+                                   {"PREF_NAME", "WORKING_AREA"}, {"PREF_VALUE", "W3"}}}});
+    standard_report();
+    cadtest::write_text(session_ + "/c.tcp", "model of c.tcp");
+    const Lines second = lines({"@env VPDM_NETNODE HOSTA", "CAD_Connect ann annpw P1 TC 0 0 app",
+                                "CAD_IntgSave TC top.tca", "CAD_Disconnect",
+                                "@write " + session_ + "/cad_struct.rep \"c.tcp*" + session_ + "/c.tcp*PC\\n\"",
+                                "CAD_Connect admin secret1 P1 TC 0 0 app", "CAD_IntgSave TC c.tcp"});
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second.back(), "CAD_IntgSave -> 1");
+    EXPECT_EQ(cadtest::read_text(area_ + "/a.tcp"), "model of a.tcp"); // ann's new files went to W1
+    EXPECT_EQ(cadtest::read_text(w3 + "/c.tcp"), "model of c.tcp");
+    EXPECT_FALSE(fs::exists(area_ + "/c.tcp"));
+}
+
+TEST_F(CadSave, FailedStructureLinkFailsTheSaveAndKeepsWhatWasCommitted)
+{
+    // Without a find-number mask no structure link can be numbered.
+    sql({"DELETE FROM ZZ_MASK WHERE MASK_ID = 'FIND_NO'"});
+    standard_report();
+    EXPECT_EQ(last(save()), "CAD_IntgSave -> 3");
+    Lines expected = kSaved;
+    expected[3] = "CAD_ExecuteQueryByData -> 5 rows 0";
+    EXPECT_EQ(stored(), expected); // the documents and the hierarchy stay
+}
+
 TEST_F(CadSave, FileThatCannotReachItsAreaFailsTheSave)
 {
     standard_report();

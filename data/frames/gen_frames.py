@@ -13,7 +13,7 @@ entry; methods new to the package go to METHODS.
 import os
 import re
 import runpy
-from dataclasses import dataclass, field as dfield
+from dataclasses import dataclass, field as dfield, replace
 from typing import List
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -403,6 +403,7 @@ MENUS = {"OBJ_MENU": "M_OBJECTS"}
 # Lists fill a window as wide as a 1280x800 screen leaves room for; tool bars are one row high.
 LIST_W, LIST_H, BAR_H = 1140, 560, 36
 TOOL_BAR_MAX = 8
+TOOL_BUTTON_W = 140  # a tool-bar button's share of its bar, for a title of two words
 ALL_ACTIONS = None
 # Frames with many actions of their own (the route map, an order's details,
 # the link frames): a tool bar of the few used most above what the frame
@@ -481,7 +482,7 @@ FRAMES.append(main_menu())
 # pull-down of the menu bar per capability (every action, Close included),
 # and a pop-up menu on the rows with the object's own actions and the
 # capabilities' pull-downs as its sub-menus.
-TOOL_BAR = ("DETAILS", "ADD", "DELETE", "QUERY", "REFRESH", "CHECKOUT", "CHECKIN", "STRUCTURE", "CLOSE")
+TOOL_BAR = ("DETAILS", "ADD", "DELETE", "QUERY", "REFRESH", "CHECKOUT", "CHECKIN", "CLOSE")
 CAPABILITY_MENUS = {"": "M_ACT_OBJECT", "lists": "M_ACT_OBJECT", "checkout": "M_ACT_CHECK", "links": "M_ACT_LINKS",
                     "product": "M_ACT_PRODUCT", "query": "M_ACT_QUERY", "structure": "M_ACT_STRUCTURE",
                     "structure_effectivity": "M_ACT_EFFECT", "options_baselines": "M_ACT_OPTIONS", "erp": "M_ACT_ERP",
@@ -542,37 +543,129 @@ def list_actions():
 list_actions()
 
 
+def action_panels(fr):
+    return [o for o in fr.objects if o.kind == BUTTONS and any(f.kind == TEXT_BUTTON for f in o.fields)]
+
+
+def placed_elsewhere(obj_id, fr):
+    """Whether another frame places the object too (its size is stored once)."""
+    return any(o.id == obj_id for other in FRAMES if other is not fr for o in other.objects)
+
+
+def pulldown_id(btns_id, n):
+    """A pull-down of a frame's actions, named so that its items' field
+    rows (keyed by the first 15 characters of the object) never meet the
+    buttons they repeat."""
+    return "M%d_%s" % (n, btns_id)
+
+
+def menu_frame(fr, btns_id, tool_bar, menus):
+    """The frame's button panel becomes a tool bar row of the actions named
+    by tool_bar above what the frame shows, and every action sits in the
+    pull-downs of its new menu bar."""
+    btns = next(o for o in fr.objects if o.id == btns_id)
+    by_id = {f.id: f for f in btns.fields}
+    # ALL_ACTIONS: every button of the panel, those later modules added included.
+    every = tuple(by_id)
+    # The buttons that stay beside their own fields are in the pull-downs too.
+    for o in action_panels(fr):
+        for f in o.fields:
+            by_id.setdefault(f.id, f)
+    tool_bar = every[:TOOL_BAR_MAX] if tool_bar is ALL_ACTIONS else tool_bar
+    menus = tuple((title, every if names is ALL_ACTIONS else names) for title, names in menus)
+    left = sorted(set(by_id) - {n for _, names in menus for n in names})
+    if left:
+        raise SystemExit("%s: actions in no pull-down: %s" % (fr.id, left))
+    if len(tool_bar) > TOOL_BAR_MAX:
+        raise SystemExit("%s: %d buttons on the tool bar" % (fr.id, len(tool_bar)))
+    pulls = [Obj(pulldown_id(btns_id, n), POPUP_MENU,
+                 [Field(a, MENU_ITEM, by_id[a].title, events=by_id[a].events) for a in names if a in by_id], h=0)
+             for n, (_, names) in enumerate(menus, 1)]
+    bar = Obj("MB_" + btns_id, MENUBAR, [Field(o.id, MENU_ITEM, title) for o, (title, _) in zip(pulls, menus)], h=0)
+    # What moves down is this frame's own placing: an object other frames
+    # place too keeps its place there.
+    fr.objects = [replace(o) if o is not btns and o.kind not in (MENUBAR, POPUP_MENU) and o.h > 0 else o
+                  for o in fr.objects]
+    shown = [o for o in fr.objects if o is not btns and o.kind not in (MENUBAR, POPUP_MENU) and o.h > 0]
+    width = max((o.x + o.w for o in shown), default=LIST_W)
+    for o in shown:
+        o.y += BAR_H + 4
+    fr.objects[0:0] = [bar] + pulls
+    btns.fields = [by_id[n] for n in tool_bar if n in by_id]
+    # The buttons share the bar's width: each wide enough for its title; a
+    # list or panel that reached the frame's right edge still does.
+    wider = max(width, TOOL_BUTTON_W * len(btns.fields))
+    for o in shown:
+        if o.x + o.w == width and o.kind in (LIST, PANEL) and not placed_elsewhere(o.id, fr):
+            o.w += wider - width
+    width = wider
+    btns.x, btns.y, btns.w, btns.h, btns.row = 0, 0, width, BAR_H, True
+    fr.w = width + 10
+    fr.h = max((o.y + o.h for o in shown), default=BAR_H) + 10
+
+
 def frame_menus():
     for fr in FRAMES:
-        if fr.id not in FRAME_MENUS:
-            continue
-        btns_id, tool_bar, menus = FRAME_MENUS[fr.id]
-        btns = next(o for o in fr.objects if o.id == btns_id)
-        by_id = {f.id: f for f in btns.fields}
-        # ALL_ACTIONS: every button of the panel, those later modules added included.
-        every = tuple(by_id)
-        tool_bar = every[:TOOL_BAR_MAX] if tool_bar is ALL_ACTIONS else tool_bar
-        menus = tuple((title, every if names is ALL_ACTIONS else names) for title, names in menus)
-        left = sorted(set(by_id) - {n for _, names in menus for n in names})
-        if left:
-            raise SystemExit("%s: actions in no pull-down: %s" % (fr.id, left))
-        pulls = [Obj("%s_A%d" % (btns_id, n), POPUP_MENU,
-                     [Field(a, MENU_ITEM, by_id[a].title, events=by_id[a].events) for a in names if a in by_id], h=0)
-                 for n, (_, names) in enumerate(menus, 1)]
-        bar = Obj("%s_MBAR" % btns_id, MENUBAR, [Field(o.id, MENU_ITEM, title) for o, (title, _) in zip(pulls, menus)],
-                  h=0)
-        shown = [o for o in fr.objects if o is not btns and o.kind not in (MENUBAR, POPUP_MENU) and o.h > 0]
-        width = max(o.x + o.w for o in shown)
-        for o in shown:
-            o.y += BAR_H + 4
-        fr.objects[0:0] = [bar] + pulls
-        btns.fields = [by_id[n] for n in tool_bar if n in by_id]
-        btns.x, btns.y, btns.w, btns.h, btns.row = 0, 0, width, BAR_H, True
-        fr.w = width + 10
-        fr.h = max(o.y + o.h for o in shown) + 10
+        if fr.id in FRAME_MENUS:
+            menu_frame(fr, *FRAME_MENUS[fr.id])
 
 
 frame_menus()
+
+# The answers of a dialogue: a frame whose buttons are only these has no
+# actions of its own, and no menu bar.
+ANSWERS = ("OK", "CANCEL", "CLOSE", "YES", "NO", "ALL", "SAVE")
+# Frames with more actions than a tool bar holds: the ones used most.
+TOOL_BARS = {"MBC_LIST_FRM": ("DETAILS", "ADD", "DELETE", "REFRESH", "PERFORM", "AFO", "RULES", "CLOSE")}
+# Frames with several button panels, one beside each of its lists: the
+# panels stay beside their lists, and each panel with actions gets a
+# pull-down of the menu bar, titled here.
+PANEL_MENUS = {"EO_DOC_BTNS": "M_ACT_DOCS", "EO_ITEM_BTNS": "M_ACT_ITEMS", "EO_ATT_DOC_BTNS": "M_ACT_DOCS",
+               "EO_ATT_ITEM_BTNS": "M_ACT_ITEMS", "DATASET_FILE_BTNS": "M_ACT_FILE"}
+DICTIONARY.update({"M_ACT_FRAME": "Actions", "M_ACT_DOCS": "Documents", "M_ACT_ITEMS": "Items", "M_ACT_FILE": "File"})
+
+
+def has_actions(fr):
+    return any(f.id not in ANSWERS for o in action_panels(fr) for f in o.fields)
+
+
+def action_menus():
+    """Every other frame with actions of its own: one button panel becomes
+    its tool bar (Close kept on it when there are more than fit), every
+    action in its pull-down Actions; several panels keep their places, each
+    with a pull-down of its own. The browser windows share one window
+    layout, so each of them gets its tool bar."""
+    for fr in FRAMES:
+        if any(o.kind == MENUBAR for o in fr.objects):
+            continue
+        panels = action_panels(fr)
+        browser = fr.resource.startswith("browser.")
+        if not panels or not (has_actions(fr) or browser):
+            continue
+        if len(panels) == 1:
+            ids = tuple(f.id for f in panels[0].fields)
+            tool_bar = ids
+            if fr.id in TOOL_BARS:
+                tool_bar = TOOL_BARS[fr.id]
+            elif len(ids) > TOOL_BAR_MAX:
+                end = tuple(i for i in ("CLOSE", "CANCEL") if i in ids)[:1]
+                tool_bar = tuple(i for i in ids if i not in end)[:TOOL_BAR_MAX - len(end)] + end
+            menu_frame(fr, panels[0].id, tool_bar, (("M_ACT_FRAME", ids),))
+            continue
+        pulls = []
+        for o in panels:
+            items = [Field(f.id, MENU_ITEM, f.title, events=f.events) for f in o.fields if f.id not in ANSWERS]
+            if items:
+                pulls.append((Obj(pulldown_id(o.id, 1), POPUP_MENU, items, h=0), PANEL_MENUS[o.id]))
+        # The window's own answers (Close) end the first pull-down.
+        taken = {f.id for f in pulls[0][0].fields}
+        pulls[0][0].fields += [Field(f.id, MENU_ITEM, f.title, events=f.events) for o in panels for f in o.fields
+                               if f.id in ("CLOSE", "CANCEL") and f.id not in taken]
+        bar = Obj("MB_" + fr.id, MENUBAR, [Field(o.id, MENU_ITEM, title) for o, title in pulls], h=0)
+        fr.objects[0:0] = [bar] + [o for o, _ in pulls]
+
+
+action_menus()
 
 
 def rows_open_on_activation():
@@ -656,7 +749,7 @@ def write(name, lines):
 
 def generate():
     frames, objects, fro_links, frf_links, fields, events = [], [], [], [], [], []
-    seen_fields = set()
+    seen_fields = {}
     shared_objects = {}
     for fr in FRAMES:
         frames.append(row([("FRM_ID", fr.id), ("TEMPL_ID", " "), ("TITLE", fr.title), ("X_LOCATION", 0),
@@ -700,8 +793,10 @@ def generate():
                                           ("OBLIGATORY", 0)]))
                 key = (usage, f.id)
                 if key in seen_fields:
+                    if seen_fields[key] != (f.kind, f.title, f.name, f.cls):
+                        raise SystemExit("%s/%s/%s: two fields stored as %s" % (fr.id, obj_id, f.id, key))
                     continue
-                seen_fields.add(key)
+                seen_fields[key] = (f.kind, f.title, f.name, f.cls)
                 ref = f.id if f.kind == MENU_ITEM and (o.kind == MENUBAR or f.id in menus) else " "
                 fields.append(row([("FLD_USAGE", usage), ("FRM_FLD_ID", f.id), ("TEMPL_FLD_ID", " "),
                                    ("NAME", f.name), ("CLASS", f.cls), ("REF_TYPE_NAME", " "),

@@ -6,6 +6,7 @@
 // built reports the first failing record and is ended again by the frame
 // runtime (gui/frm_run.h), which frees the frame.
 #include "gui/kit/gui_kit_qt.h"
+#include "gui/kit/kit_keys.h"
 
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QKeySequence>
+#include <QShortcut>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -108,23 +110,17 @@ void set_button_icon(QAbstractButton *button, const char *icon)
 // action takes them, and its tooltip says so.
 void standard_shortcut(QPushButton *button, const FrmField *field)
 {
-    static const struct {
-        const char *id;
-        QKeySequence keys;
-    } actions[] = {
-        {"ADD", QKeySequence(Qt::CTRL | Qt::Key_N)},
-        {"DELETE", QKeySequence(Qt::Key_Delete)},
-        {"REFRESH", QKeySequence(Qt::Key_F5)},
-        {"QUERY", QKeySequence(Qt::CTRL | Qt::Key_F)},
-    };
-    const std::string id = str_rtrimmed(field->id);
-    for (const auto &a : actions)
-        if (id == a.id) {
-            button->setShortcut(a.keys);
-            button->setToolTip(button->text().remove(QLatin1Char('&')) + QStringLiteral(" (") +
-                               a.keys.toString(QKeySequence::NativeText) + QStringLiteral(")"));
-            return;
-        }
+    const QKeySequence keys = kit_action_keys(str_rtrimmed(field->id));
+    if (keys.isEmpty())
+        return;
+    // A shortcut of its own: the button's text gives it its Alt+letter.
+    auto *shortcut = new QShortcut(keys, button);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button]() {
+        if (button->isEnabled())
+            button->animateClick();
+    });
+    button->setToolTip(button->text().remove(QLatin1Char('&')) + QStringLiteral(" (") +
+                       keys.toString(QKeySequence::NativeText) + QStringLiteral(")"));
 }
 
 } // namespace
@@ -1035,6 +1031,7 @@ Rc GUI_FrameLdSet(FrmFrame *frame)
         rc = run_builder(kind_build(frame->objects[i].kind).load, frame, &frame->objects[i]);
     if (rc == RC_OK) {
         kit_fill_layout(frame);
+        kit_give_mnemonics(qw(window));
         focus_first_entry(frame);
         GUI_WinLdSetAfterInit(window, frame);
     }

@@ -5,6 +5,7 @@
 // menu bar every field is an item). The values of checkable items are shorts
 // in the menu object's internal object, named by the field ids.
 #include "gui/kit/gui_kit_qt.h"
+#include "gui/kit/kit_keys.h"
 
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -178,7 +179,10 @@ void GUI_Menu_AddItem(void *menu_handle, FrmField *field)
     auto *menu = qobject_cast<QMenu *>(qw(menu_handle));
     if (!menu || !field)
         return;
-    QAction *item = menu->addAction(label_of(field, menu));
+    // The key of a common action shows beside its entry; the window's
+    // buttons and the window itself take it, not the entry.
+    const QString keys = kit_action_key_text(str_rtrimmed(field->id));
+    QAction *item = menu->addAction(label_of(field, menu) + (keys.isEmpty() ? QString() : QStringLiteral("\t") + keys));
     QPointer<QMenu> owner(menu);
     QObject::connect(item, &QAction::triggered, item, [item, owner]() {
         if (owner)

@@ -90,7 +90,7 @@ bool read_table(sqlite3 *db, const std::string &sql, Table *out, std::string *er
 
 class Layout {
 public:
-    Layout(const RptTemplate &t, const RptInput &in, RptDocument *doc) : t_(t), in_(in), doc_(doc)
+    Layout(const RptTemplate &t, const RptInput &in) : t_(t), in_(in)
     {
         for (const auto &s : t.sections)
             visible_[s.code] = s.visible;
@@ -204,7 +204,6 @@ private:
 
     const RptTemplate &t_;
     const RptInput &in_;
-    RptDocument *doc_;
     std::map<std::string, bool> visible_;
 };
 
@@ -307,7 +306,7 @@ bool rpt_layout(const RptInput &input, RptDocument *doc, std::string *error)
             sub_rows.emplace(key, r);
         }
     }
-    Layout layout(t, input, doc);
+    Layout layout(t, input);
     layout.section("PH", nullptr, nullptr, &doc->page_header);
     layout.section("PF", nullptr, nullptr, &doc->page_footer);
     layout.section("RH", nullptr, nullptr, &doc->body);

@@ -13,6 +13,7 @@
 #include "platform/esql/esql.h"
 
 #include <algorithm>
+#include <set>
 #include <cstdlib>
 #include <utility>
 
@@ -423,4 +424,44 @@ std::string rw_udc_descr(const char *type, const RwValue &value)
 std::string rw_udc_code(const char *type, const RwValue &value)
 {
     return rw_trim(mdlAccesDbUtil::GetUdcTypeCode(type, static_cast<int16_t>(std::atoi(rw_text(value).c_str()))));
+}
+
+bool RwKeywordBatch::read(const RwRows &result, const std::string &key_column)
+{
+    std::vector<std::string> keys;
+    std::set<std::string> seen;
+    const int column = result.column(key_column);
+    for (const auto &row : result.rows) {
+        const std::string key = column < 0 ? std::string() : rw_trim(rw_text(row[static_cast<std::size_t>(column)]));
+        if (seen.insert(key).second)
+            keys.push_back(key);
+    }
+    for (std::size_t at = 0; at < keys.size(); at += kListPart) {
+        const std::vector<std::string> part(keys.begin() + static_cast<std::ptrdiff_t>(at),
+                                            keys.begin() + static_cast<std::ptrdiff_t>(std::min(keys.size(), at + kListPart)));
+        std::vector<std::string> values;
+        // Two keys at least, so the rows come ordered by key.
+        std::vector<std::string> asked = part;
+        if (asked.size() == 1)
+            asked.push_back(asked.front());
+        const std::string sql = mdlCrystalDoc::KeywordQuery(kind_, sw_, asked, &values);
+        RwRows rows;
+        if (rw_zuv_query(mdlSysUtil::PrepareSql(sql), values, 0, &rows) != 0)
+            return rw_catalogue_fail(rw_zuv_error_text());
+        if (rows_.columns.empty())
+            rows_.columns = rows.columns;
+        const int of = rows.column("KEY_OF");
+        for (auto &row : rows.rows) {
+            by_key_[rw_trim(rw_text(row[static_cast<std::size_t>(of)]))].push_back(rows_.rows.size());
+            rows_.rows.push_back(std::move(row));
+        }
+    }
+    return true;
+}
+
+void RwKeywordBatch::texts(const std::string &key, std::string *keyword_text, std::string *class_text, bool *skip) const
+{
+    static const std::vector<std::size_t> none;
+    const auto found = by_key_.find(rw_trim(key));
+    mdlCrystalDoc::KeywordTexts(rows_, found == by_key_.end() ? none : found->second, sw_, keyword_text, class_text, skip);
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -124,6 +125,23 @@ std::variant<std::monostate, std::string, long long, double> rw_trimmed_cell(con
 // takes every class, "(none)" (-9999) also takes objects without a keyword
 // of the chosen classes, "(none)" alone only objects without any keyword.
 mdlCrystalDoc::KeywordSwitches rw_class_switches(const RwSelection &classes, bool keyword_column, bool class_column);
+
+// The keyword texts of every object of a result, read by key in parts of
+// kListPart keys (kind and switches as GetKeywordsText; the kind's class
+// selection set before read).
+class RwKeywordBatch {
+public:
+    RwKeywordBatch(int16_t kind, const mdlCrystalDoc::KeywordSwitches &switches) : kind_(kind), sw_(switches) {}
+    // The distinct trimmed keys of the result's key column; false (shown) on failure.
+    bool read(const RwRows &result, const std::string &key_column);
+    void texts(const std::string &key, std::string *keyword_text, std::string *class_text, bool *skip) const;
+
+private:
+    int16_t kind_;
+    mdlCrystalDoc::KeywordSwitches sw_;
+    RwRows rows_;
+    std::map<std::string, std::vector<std::size_t>> by_key_;
+};
 
 // Per object the rows of its first revision in the result (the newest):
 // true for a row to write.

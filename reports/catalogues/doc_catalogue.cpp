@@ -44,9 +44,7 @@ bool all_digits(const std::string &s)
 
 namespace mdlCrystalDoc {
 
-const char *const kDocCatalogueOrder = "DOC.DOC_KEY, DOC.ZZ_SYSTIME DESC, DOC.REVISION DESC";
-
-bool ComposeDocCatalogueQuery(RwPanelView &view, RwCatalogueQuery *query, std::string *select)
+bool ComposeDocCatalogueQuery(RwPanelView &view, RwCatalogueQuery *query, std::string *select, std::string *order_by)
 {
     RwCatalogueQuery &q = *query;
     RwSelection c[5];
@@ -61,9 +59,11 @@ bool ComposeDocCatalogueQuery(RwPanelView &view, RwCatalogueQuery *query, std::s
     }
     const bool with_projects = group == 2 || !c[0].all || project_column;
     *select = "SELECT DOC.*";
+    *order_by = "DOC.DOC_KEY, DOC.ZZ_SYSTIME DESC, DOC.REVISION DESC";
     if (with_projects) {
         q.table("DOC_PROJECT");
         *select += ", DOC_PROJECT.PROJECT_ID";
+        *order_by += ", DOC_PROJECT.PROJECT_ID";
     }
     if (group == 2) {
         q.table("PROJECT");
@@ -123,14 +123,11 @@ bool BuildDocCatalogue(RwPanelView &view)
             return false;
     }
     RwCatalogueQuery q;
-    std::string select;
-    if (!ComposeDocCatalogueQuery(view, &q, &select) || q.selects_nothing())
+    std::string select, order_by;
+    if (!ComposeDocCatalogueQuery(view, &q, &select, &order_by) || q.selects_nothing())
         return false;
     RwRows rows;
-    const std::string order = std::string(kDocCatalogueOrder) + (select.find("PROJECT_ID") != std::string::npos
-                                                                      ? ", DOC_PROJECT.PROJECT_ID"
-                                                                      : "");
-    if (q.run(select, order, &rows) != 0)
+    if (q.run(select, order_by, &rows) != 0)
         return rw_catalogue_fail(rw_zuv_error_text());
     if (rows.empty())
         return false;
@@ -139,6 +136,9 @@ bool BuildDocCatalogue(RwPanelView &view)
         return rw_catalogue_fail(rw_error_text(3078, out.error()));
     const KeywordSwitches sw = rw_class_switches(classes, kw_text, class_text);
     rw_keyword_class_selection(1) = classes;
+    RwKeywordBatch keywords_of(1, sw);
+    if (keyword_work && !keywords_of.read(rows, "DOC_KEY"))
+        return false;
     RwColumnIndex col(rows);
     RwNewestRevision newest;
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -151,7 +151,7 @@ bool BuildDocCatalogue(RwPanelView &view)
         if (keyword_work) {
             std::string keywords, descrs;
             bool skip = false;
-            GetKeywordsText(key, 1, &keywords, &descrs, sw, &skip);
+            keywords_of.texts(key, &keywords, &descrs, &skip);
             if (skip)
                 continue;
             cells[Kw] = keywords;

@@ -14,12 +14,12 @@ class RwCatalogueQuery;
 
 namespace mdlCrystalDoc {
 
-// Composes the document query: false (its message shown) when the group
-// code or a date box is refused. A criterion that selects nothing gives a
-// query that selects_nothing().
-bool ComposeDocCatalogueQuery(RwPanelView &view, RwCatalogueQuery *query, std::string *select);
-// The query's ORDER BY: newest first within a document.
-extern const char *const kDocCatalogueOrder;
+// Composes the document query, its select list and its ORDER BY (newest
+// first within a document): false (its message shown) when the group code
+// or a date box is refused. A criterion that selects nothing gives a query
+// that selects_nothing().
+bool ComposeDocCatalogueQuery(RwPanelView &view, RwCatalogueQuery *query, std::string *select,
+                              std::string *order_by);
 
 // True when it walked every document row (also when it wrote none).
 bool BuildDocCatalogue(RwPanelView &view);

@@ -96,6 +96,9 @@ bool BuildEOCatalogue(RwPanelView &view)
         return rw_catalogue_fail(rw_error_text(3078, out.error()));
     const mdlCrystalDoc::KeywordSwitches sw = rw_class_switches(c[5], keyword_column, class_column);
     rw_keyword_class_selection(kRwEoKeywords) = c[5];
+    RwKeywordBatch keywords_of(kRwEoKeywords, sw);
+    if (keyword_step && !keywords_of.read(rows, "EO_ID"))
+        return false;
     RwColumnIndex col(rows);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         auto v = [&](const char *name) -> const RwValue & { return col(r, name); };
@@ -104,7 +107,7 @@ bool BuildEOCatalogue(RwPanelView &view)
         if (keyword_step) {
             std::string keywords, classes;
             bool skip = false;
-            mdlCrystalDoc::GetKeywordsText(id, kRwEoKeywords, &keywords, &classes, sw, &skip);
+            keywords_of.texts(id, &keywords, &classes, &skip);
             if (skip)
                 continue;
             cells[1] = keywords;

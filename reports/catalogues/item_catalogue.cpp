@@ -137,6 +137,9 @@ bool BuildItemCatalogue(RwPanelView &view)
         sw.without_keywords_only = !class_chosen;
         sw.accept_without_keywords = none_chosen;
     }
+    RwKeywordBatch keywords_of(2, sw);
+    if ((need_keywords || class_column) && !keywords_of.read(rows, "ITEM_KEY"))
+        return false;
     RwColumnIndex col(rows);
     RwNewestRevision newest;
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -149,7 +152,7 @@ bool BuildItemCatalogue(RwPanelView &view)
         if (need_keywords || class_column) {
             std::string keywords, descrs;
             bool skip = false;
-            mdlCrystalDoc::GetKeywordsText(key, 2, &keywords, &descrs, sw, &skip);
+            keywords_of.texts(key, &keywords, &descrs, &skip);
             if (skip)
                 continue;
             cells[3] = keywords;

@@ -97,6 +97,17 @@ QPoint row_point(KitListBox *box, int row)
 
 } // namespace
 
+// A menu entry as a person reads it: without its mnemonic mark and the
+// key shown beside it.
+static std::string label_of(const QAction *a)
+{
+    QString text = a->text();
+    const int tab = text.indexOf(QLatin1Char('\t'));
+    if (tab >= 0)
+        text.truncate(tab);
+    return text.remove(QLatin1Char('&')).toStdString();
+}
+
 KitDriver::KitDriver() : state_(new State)
 {
     GUI_KitInstall();
@@ -124,7 +135,7 @@ KitDriver::KitDriver() : state_(new State)
             if (!alive)
                 return;
             for (QAction *a : alive->actions())
-                if (!a->isSeparator() && a->text().toStdString() == label && a->isEnabled()) {
+                if (!a->isSeparator() && label_of(a) == label && a->isEnabled()) {
                     emit alive->triggered(a);
                     break;
                 }
@@ -314,7 +325,7 @@ bool KitDriver::menu(FrmFrame *frame, const std::vector<std::string> &labels) co
     for (std::size_t i = 0; i < labels.size(); ++i) {
         QAction *hit = nullptr;
         for (QAction *a : actions)
-            if (a->text().toStdString() == labels[i])
+            if (label_of(a) == labels[i])
                 hit = a;
         if (!hit || !hit->isEnabled())
             return false;

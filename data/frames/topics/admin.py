@@ -277,7 +277,9 @@ def add(pkg):
                 events=[Event(OPEN, "AdmMetaList", opts), opener("ADM_%s_DET" % short, ",%s" % opts, lst)]),
             Obj("ADM_%s_BTNS" % short, BUTTONS, [
                 Field("DETAILS", BUTTON, "B_DETAILS", events=[opener("ADM_%s_DET" % short, ",%s" % opts, lst)]),
-                Field("ADD", BUTTON, "B_ADD", events=[opener("ADM_%s_NEW" % short, ",%s,NEW" % opts, lst)]),
+                # a new row needs no row chosen first: run once, over the buttons
+                Field("ADD", BUTTON, "B_ADD",
+                      events=[opener("ADM_%s_NEW" % short, ",%s,NEW" % opts, "ADM_%s_BTNS" % short)]),
                 button("DELETE", "B_DEL_SEL", "AdmMetaDelete", opts, lst),
                 button("REFRESH", "B_REFRESH", "AdmMetaList", opts, lst),
                 close()], y=310, h=40),

@@ -38,14 +38,15 @@ LINK_METHODS = [
 LINK_LIST_H = 360
 
 TEXTS = {
-    "T_LNK_IDOC": "Documents of the item",
-    "T_LNK_DITM": "Items using the document",
-    "T_LNK_DDS": "Datasets of the document",
-    "T_LNK_STR": "Structure of the item",
-    "T_LNK_WU": "Where the item is used",
-    "T_LNK_IPRJ": "Projects of the item",
-    "T_LNK_DPRJ": "Projects of the document",
-    "T_LNK_CAND": "Objects to link",
+    # Each window names its purpose and the object it was opened for, the
+    # row chosen in the list ("Links of PN-100005 B").
+    "T_LNK_IDOC": "Documents of &FRO.ITEM_KEY &FRO.REVISION",
+    "T_LNK_DITM": "Items using &FRO.DOC_KEY &FRO.REVISION",
+    "T_LNK_DDS": "Datasets of &FRO.DOC_KEY &FRO.REVISION",
+    "T_LNK_STR": "Links of &FRO.ITEM_KEY &FRO.REVISION",
+    "T_LNK_WU": "Where &FRO.ITEM_KEY &FRO.REVISION is used",
+    "T_LNK_IPRJ": "Projects of &FRO.ITEM_KEY &FRO.REVISION",
+    "T_LNK_DPRJ": "Projects of &FRO.DOC_KEY &FRO.REVISION",
     "T_LNK_ATTR": "New link",
     "T_LNK_DTLS": "Link",
     "T_LNK_MASS": "Update the selected links",
@@ -138,7 +139,9 @@ def add(pkg):
                 cbuttons.append(button("ONE", "B_LNK_ONE", "DetailsFrame",
                                        opener(code, "%s_ATTR" % code, link_cls, 2), cand))
             cbuttons.append(button("CLOSE", "B_CLOSE", "FrameClose", "1"))
-            pkg.FRAMES.append(Frame("%s_CAND" % code, "T_LNK_CAND", [
+            # The candidates name the link frame's source (titled below).
+            cand_title = "T_LNK_CAND_%s" % code
+            pkg.FRAMES.append(Frame("%s_CAND" % code, cand_title, [
                 Obj("%s_CTIT" % code, PANEL, [Field("DSGN_FLD", TEXT_EDIT, " ", length=80, access=0)], w=width,
                     h=30, events=[Event(EV_OPEN, "LNKAddTitInit", " ", "%s_CTIT" % code)]),
                 Obj(cand, LIST, [Field("*", COLUMN)], base_class=trg_cls, y=30, w=width, h=LINK_LIST_H,
@@ -209,7 +212,16 @@ def add(pkg):
              "LNK_CL=DOC_PROJECT,TRG=M2"),
         ],
     }
-    # The buttons on the class lists: each opens its link frame from the chosen row.
+    # The buttons on the class lists: each opens its link frame from the chosen row,
+    # titled by its purpose and that row's key and revision; its candidates
+    # name the row the link frame was opened from.
+    titles = {fr.id: fr.title for fr in pkg.FRAMES}
+    keys = {"ITEM": "ITEM_KEY", "DOC": "DOC_KEY"}
+    for cls, entries in frames.items():
+        for _, _, frame_id, _ in entries:
+            code = frame_id[:-len("_LNK")]
+            if "%s_CAND" % code in titles:
+                pkg.DICTIONARY["T_LNK_CAND_%s" % code] = "Objects to link to &PFO.%s &PFO.REVISION" % keys[cls]
     for cls, entries in frames.items():
         lst = "%s_LIST" % cls
         for fr in pkg.FRAMES:
@@ -219,5 +231,6 @@ def add(pkg):
             at = len(btns.fields) - 1  # before Close
             for fid, title, frame_id, opts in entries:
                 btns.fields.insert(at, Field("L_" + fid, TEXT_BUTTON, title, events=[
-                    Event(EV_SELECT, "DetailsFrame", "CLASS=%s,FRAME=%s,%s" % (cls, frame_id, opts), lst)]))
+                    Event(EV_SELECT, "DetailsFrame",
+                          "CLASS=%s,FRAME=%s,%s,MAIN_TITLE=%s" % (cls, frame_id, opts, titles[frame_id]), lst)]))
                 at += 1

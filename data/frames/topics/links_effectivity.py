@@ -59,3 +59,7 @@ def add(pkg):
         ], y=bottom + 185, h=40, row=True),
     ]
     frame.h = bottom + 235
+    # The link frame's menu bar offers them in a pull-down of their own.
+    btns, tool_bar, menus = pkg.FRAME_MENUS["ISL_LNK"]
+    pkg.FRAME_MENUS["ISL_LNK"] = (btns, tool_bar, tuple(menus) + (
+        ("M_ACT_EFFECT", ("EFFE_ON", "EFFE_ALL_ON", "EFFE_UNIT", "EFFE_ALL_UNIT")),))

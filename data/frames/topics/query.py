@@ -101,7 +101,9 @@ def add(pkg):
             button("ADD_COND", "B_ADD_COND", "QueryAddCond", " ", conds),
             button("DEL_COND", "B_DEL_COND", "ClearSelected", " ", conds),
             button("CLEAR", "B_CLEAR", "ClearAll", " ", conds),
-            button("RUN", "B_RUN", "QBDExecQuery", "QTYPE=QBD", conds),
+            # The rows found go into the list, which comes to the front as
+            # the query frame closes; a query that fails keeps it open.
+            button("RUN", "B_RUN", "QBDRunClose", "QTYPE=QBD", conds),
             button("COUNT", "B_COUNT", "QueryCount", "QTYPE=QBD", conds),
             button("SAVE_AS", "B_SAVE_AS", "QuerySaveAs", " ", conds),
             button("LOAD", "B_LOAD", "QueryLoad", " ", conds),
@@ -118,6 +120,8 @@ def add(pkg):
         pkg.ok_cancel(("QUERY_FILE", Event(SELECT, "QueryFileOk", " ", "QUERY_FILE_PNL")), y=90),
     ], modal=1, w=600, h=140, default_obj="QUERY_FILE_PNL"))
     pkg.COMPOSITES.extend([
+        ("QBDRunClose", "Runs the query into its list and closes", 1,
+         [("QBDExecQuery", "QTYPE=QBD"), ("FrameClose", "1")]),
         ("QueryFileOk", "Hands the chosen file over and closes", 0,
          [("QueryFileChoice", " "), ("FrameClose", "1")]),
         ("QuerySaveAs", "Saves the query under a chosen file", 0,

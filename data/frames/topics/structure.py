@@ -44,12 +44,14 @@ METHODS = [
 
 COMPOSITES = [
     ("BrowNodeDetails", "Details of the selected node", 0,
-     [("BROWSetSlctNode", " "), ("DetailsFrame", "CLASS=ITEM,FRAME=BROW_ITEM_DETAILS,MODAL")]),
+     [("BROWSetSlctNode", " "), ("DetailsFrame", "CLASS=ITEM,FRAME=BROW_ITEM_DETAILS,MODAL,MAIN_TITLE=T_D_NODE")]),
     ("BrowLevels", "Draws the tree to a new level count", 0, [("LevelFrame", " "), ("BROWDraw", " ")]),
 ]
 
 DICTIONARY = {
     "T_BROWSER": "Structure browser",
+    # The chosen node's item, titled as the item list's details are.
+    "T_D_NODE": "Item &ITEM:ITEM_KEY &ITEM:REVISION - details",
     "T_STRUCTURE": "Product structure",
     "T_WHERE_USED": "Where used",
     "T_LEVELS": "Levels",

@@ -46,10 +46,12 @@ FrameDef menu_frame()
                     "Menus"};
 }
 
+// The entry a person reads as the label (its Alt letter's mark and the key
+// shown beside it aside).
 QAction *action(QMenu *menu, const char *label)
 {
     for (QAction *a : menu->actions())
-        if (a->text() == label)
+        if (a->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) == label)
             return a;
     return nullptr;
 }

@@ -6,6 +6,8 @@
 // stays.
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -127,7 +129,7 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
     });
     ui.answer_modal([&](FrmFrame *choose) { ui.press(choose, "PROJECT_BTNS", "OK"); });
     std::vector<std::string> drawn, expanded, collapsed;
-    std::string stored, title, node_key, node_rev, node_text;
+    std::string stored, title, node_key, node_rev, node_text, node_title;
     int32_t node_renamed = -1;
     int32_t same_password = -1, renamed = -1;
     auto *timer = new QTimer;
@@ -158,7 +160,7 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
             ui.type(levels, "LEVEL_PNL", "VALUE_LEVEL", "2");
             ui.press(levels, "LEVEL_BTNS", "OK");
         });
-        ui.press(list, "ITEM_LIST_BTNS", "STRUCTURE");
+        EXPECT_TRUE(ui.act(list, "STRUCTURE"));
         ui.settle();
         FrmFrame *browser = find("BROWSER");
         ASSERT_NE(nullptr, browser);
@@ -188,6 +190,8 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
         // stored, the node's text following.
         ASSERT_EQ(RC_OK, GUI_Brow_SelectByIndex(tree, child));
         ui.answer_modal([&](FrmFrame *details) {
+            if (auto *w = dynamic_cast<QWidget *>(static_cast<QObject *>(details->window)))
+                node_title = w->windowTitle().toStdString();
             node_key = panel_text(details, "BROW_ITEM_PNL", "ITEM_KEY");
             node_rev = panel_text(details, "BROW_ITEM_PNL", "REVISION");
             ui.type(details, "BROW_ITEM_PNL", "ITEM_NAME", "Renamed in the browser");
@@ -251,6 +255,8 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
     EXPECT_EQ(drawn, collapsed);
 
     EXPECT_EQ("PN-100007", node_key);
+    // Titled as the details opened from the item list are.
+    EXPECT_EQ("Item " + node_key + " " + node_rev + " - details", node_title);
     EXPECT_EQ(1, node_renamed);
     EXPECT_NE(std::string::npos, node_text.find("Renamed in the browser")) << node_text;
     // The link's values are labelled with their titles.

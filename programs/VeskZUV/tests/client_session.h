@@ -20,13 +20,16 @@
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
+#include "gui/frm_run.h"
 #include "gui/frm_table.h"
 #include "programs/VeskZUV/client.h"
 #include "testsupport/demo_db.h"
 #include "testsupport/kit/kit_driver.h"
 #include "testsupport/scratch_db.h"
+#include "testsupport/table_rows.h"
 
 #include <QTimer>
+#include <QWidget>
 
 namespace clienttest {
 
@@ -155,6 +158,32 @@ inline FrmFrame *open_list(KitDriver &ui, FrmFrame *main, const char *cls)
     for (int i = 0; list != nullptr && i < 20 && rows_of(list, object.c_str()) <= 0; ++i)
         ui.settle();
     return list;
+}
+
+// The title of the frame's window as the screen shows it.
+inline std::string window_title(FrmFrame *frame)
+{
+    auto *w = frame != nullptr ? dynamic_cast<QWidget *>(static_cast<QObject *>(frame->window)) : nullptr;
+    return w != nullptr ? w->windowTitle().toStdString() : std::string();
+}
+
+// Loads each frame of the package as the client loads it (without its
+// window), hands it to look and frees it; the frames loaded and the frames
+// of the package. Frames that need the frame they are opened from load with
+// it only.
+inline std::pair<std::size_t, std::size_t> each_package_frame(const std::function<void(FrmFrame *)> &look)
+{
+    std::size_t loaded = 0;
+    const std::vector<std::string> ids = testrows::select_rows("SELECT FRM_ID FROM ZZ_FRAME ORDER BY FRM_ID");
+    for (const std::string &id : ids) {
+        FrmFrame *frame = FRM_Frm_ReadDB(trimmed(id.c_str()).c_str(), nullptr, 0, nullptr, nullptr, nullptr, 1);
+        if (frame == nullptr)
+            continue;
+        ++loaded;
+        look(frame);
+        (void)FRM_Free(0, frame, 1);
+    }
+    return {loaded, ids.size()};
 }
 
 // Runs the client on the demo database; its exit code.

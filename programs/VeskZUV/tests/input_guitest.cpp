@@ -276,7 +276,7 @@ TEST_F(InputClient, TheItemsTableFillsItsWindowAndGrowsWithIt)
             ui.type(levels, "LEVEL_PNL", "VALUE_LEVEL", "3");
             ui.press(levels, "LEVEL_BTNS", "OK");
         });
-        ui.click(list, "ITEM_LIST_BTNS", "STRUCTURE");
+        EXPECT_TRUE(ui.act(list, "STRUCTURE"));
         ui.settle();
         if (FrmFrame *browser = find("BROWSER")) {
             shoot(browser, "structure");
@@ -353,7 +353,6 @@ TEST_F(InputClient, AQueryRunShowsItsCountAndFirstRowAtOnce)
             if (auto *label = w->findChild<QLabel *>("qt_kit_counts"))
                 counts = label->text().toStdString();
             top_row = view->rowAt(0);
-            ui.click(query, "QUERY_BTNS", "CLOSE");
         });
         ui.click(list, "ITEM_LIST_BTNS", "QUERY");
         ui.settle();

@@ -59,18 +59,20 @@ TEST_F(FirstLinks, AnItemWithoutChildrenGetsItsFirstLinksOneByOneAndAllAtOnce)
     int32_t opened = -1, after_one = -1, after_all = -1, shown_after_one = -1, shown_after_all = -1;
     std::vector<std::string> links_after_one, links_after_all;
     std::vector<std::string> codes_after_one, codes_after_all;
-    std::string child_shown;
+    std::string child_shown, source_key, links_title, cand_title;
     int list_width = 0, frame_width = 0;
     when_main_menu(ui, [&](FrmFrame *main) {
         FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
         const int32_t source = row_with(list, "ITEM_LIST", "ITEM_KEY", kParent);
         ASSERT_GE(source, 0);
+        source_key = std::string(kParent) + " " + cell(list, "ITEM_LIST", source, "REVISION");
         select_only(ui, list, "ITEM_LIST", source);
         EXPECT_TRUE(ui.act(list, "L_STRUC"));
         ui.settle();
         FrmFrame *links = find("ISL_LNK");
         ASSERT_NE(nullptr, links) << testing::PrintToString(codes());
+        links_title = window_title(links);
         opened = rows_of(links, "ISL_LIST");
         FrmObject *rows = FRM_GetObjByID("ISL_LIST", links);
         if (QWidget *w = rows ? kit_lbox_of(rows->widget) : nullptr; w && w->window()) {
@@ -79,6 +81,7 @@ TEST_F(FirstLinks, AnItemWithoutChildrenGetsItsFirstLinksOneByOneAndAllAtOnce)
         }
         // The candidates: one child linked with Link all ...
         ui.answer_modal([&](FrmFrame *cand) {
+            cand_title = window_title(cand);
             const int32_t all = row_with(cand, "ISL_CLST", "ITEM_KEY", "PN-100298");
             ASSERT_GE(all, 0) << rows_of(cand, "ISL_CLST");
             ui.click_row(cand, "ISL_CLST", all);
@@ -126,6 +129,9 @@ TEST_F(FirstLinks, AnItemWithoutChildrenGetsItsFirstLinksOneByOneAndAllAtOnce)
     EXPECT_EQ(0, run_client());
     EXPECT_EQ(0u, ui.pending_answers()) << testing::PrintToString(codes());
     EXPECT_EQ(0, opened);
+    // Both windows name their purpose and the item ("Links of PN-100005 B").
+    EXPECT_EQ("Links of " + source_key, links_title);
+    EXPECT_EQ(0u, cand_title.find("Objects to link to " + source_key)) << cand_title;
     // The link list fills its window.
     EXPECT_GT(list_width, frame_width * 3 / 4) << list_width << " in " << frame_width;
     // Link all: the child listed at once, and what was stored said.

@@ -71,6 +71,7 @@ TEST_F(QueryFrame, TwoConditionsFromTheItemListLoadExactlyTheMatchingItems)
     KitDriver ui;
     log_in(ui);
     int32_t before = -1, attributes = -1, conditions = -1, restored = -1;
+    bool query_left_open = true;
     std::string title;
     std::vector<std::string> found;
     when_main_menu(ui, [&](FrmFrame *main) {
@@ -90,13 +91,13 @@ TEST_F(QueryFrame, TwoConditionsFromTheItemListLoadExactlyTheMatchingItems)
             ui.type(query, "QUERY_COND_PNL", "VALUE", "B");
             ui.press(query, "QUERY_BTNS", "ADD_COND");
             conditions = rows_of(query, "QUERY_LBOX");
-            ui.press(query, "QUERY_BTNS", "RUN");
-            ui.settle();
             ui.press(query, "QUERY_BTNS", "COUNT");
-            ui.press(query, "QUERY_BTNS", "CLOSE");
+            // Run puts the rows found into the list and closes the frame.
+            ui.press(query, "QUERY_BTNS", "RUN");
         });
         ui.press(list, "ITEM_LIST_BTNS", "QUERY");
         ui.settle();
+        query_left_open = find("QBD_FRAME") != nullptr;
         // Opened again, the frame shows the last query.
         ui.answer_modal([&](FrmFrame *query) {
             restored = rows_of(query, "QUERY_LBOX");
@@ -117,6 +118,7 @@ TEST_F(QueryFrame, TwoConditionsFromTheItemListLoadExactlyTheMatchingItems)
     EXPECT_GT(attributes, 5);
     EXPECT_EQ(2, conditions);
     EXPECT_EQ(2, restored);
+    EXPECT_FALSE(query_left_open);
     for (const std::string &c : codes())
         EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
 

@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "db/fsql_trans.h"
@@ -99,19 +100,13 @@ TEST_F(Titles, EveryFieldAndColumnOfThePackageHasADictionaryTitle)
     std::vector<std::string> offenders;
     std::size_t frames = 0, loaded = 0;
     when_main_menu(ui, [&](FrmFrame *main) {
-        for (const std::string &id : testrows::select_rows("SELECT FRM_ID FROM ZZ_FRAME ORDER BY FRM_ID")) {
-            ++frames;
-            FrmFrame *frame = FRM_Frm_ReadDB(trimmed(id.c_str()).c_str(), nullptr, 0, nullptr, nullptr, nullptr, 1);
-            if (frame == nullptr)
-                continue;
-            ++loaded;
+        std::tie(loaded, frames) = each_package_frame([&](FrmFrame *frame) {
             for (const std::string &o : untitled(frame))
                 offenders.push_back(o);
             if (!takes_password(trimmed(frame->FRM_ID)))
                 for (const std::string &o : password_fields(frame))
                     offenders.push_back(o + ": a stored password");
-            (void)FRM_Free(0, frame, 1);
-        }
+        });
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
     EXPECT_EQ(0, run_client());
@@ -221,25 +216,21 @@ TEST_F(Titles, WindowsOpenedFromAListNameTheirPurpose)
     KitDriver ui;
     log_in(ui);
     std::string add_title, details_title, key, main_title, user, project;
-    auto title_of = [](FrmFrame *frame) {
-        auto *w = frame != nullptr ? dynamic_cast<QWidget *>(static_cast<QObject *>(frame->window)) : nullptr;
-        return w != nullptr ? w->windowTitle().toStdString() : std::string();
-    };
     when_main_menu(ui, [&](FrmFrame *main) {
-        main_title = title_of(main);
+        main_title = window_title(main);
         user = trimmed(GetCurrentUser());
         project = trimmed(GetCurrentProject());
         FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
         ui.answer_modal([&](FrmFrame *add) {
-            add_title = title_of(add);
+            add_title = window_title(add);
             ui.press(add, "ITEM_ADD_BTNS", "CANCEL");
             ui.settle();
         });
         ui.press(list, "ITEM_LIST_BTNS", "ADD");
         ui.settle();
         ui.answer_modal([&](FrmFrame *details) {
-            details_title = title_of(details);
+            details_title = window_title(details);
             ui.press(details, "ITEM_DETAILS_BTNS", "CLOSE");
             ui.settle();
         });

@@ -238,11 +238,12 @@ TEST_F(CatalogueTest, DocumentQueryShapes)
         {"group 2", 2, 7, true,
          "SELECT DOC.*, DOC_PROJECT.PROJECT_ID, PROJECT.PROJECT_NAME FROM DOC_PROJECT, PROJECT, DOC WHERE "
          "((DOC_PROJECT.PROJECT_ID = PROJECT.PROJECT_ID) AND (DOC.DOC_KEY = DOC_PROJECT.DOC_KEY) AND "
-         "(DOC_PROJECT.ZZ_OWNER = 1)) ORDER BY DOC.DOC_KEY, DOC.ZZ_SYSTIME DESC, DOC.REVISION DESC"},
+         "(DOC_PROJECT.ZZ_OWNER = 1)) ORDER BY DOC.DOC_KEY, DOC.ZZ_SYSTIME DESC, DOC.REVISION DESC, "
+         "DOC_PROJECT.PROJECT_ID"},
         {"chosen projects", 1, 7, false,
          "SELECT DOC.*, DOC_PROJECT.PROJECT_ID FROM DOC_PROJECT, DOC WHERE ((DOC.DOC_KEY = DOC_PROJECT.DOC_KEY) AND "
          "(DOC_PROJECT.ZZ_OWNER = 1) AND (DOC_PROJECT.PROJECT_ID IN (?, ?))) ORDER BY DOC.DOC_KEY, DOC.ZZ_SYSTIME "
-         "DESC, DOC.REVISION DESC"},
+         "DESC, DOC.REVISION DESC, DOC_PROJECT.PROJECT_ID"},
     };
     for (const Case &c : cases) {
         rw().UserType = c.user_type;
@@ -250,9 +251,9 @@ TEST_F(CatalogueTest, DocumentQueryShapes)
         RwMemoryPanelView v = doc_view();
         v.set("cmbSetupDocCL(1).data", std::to_string(c.group));
         RwCatalogueQuery q;
-        std::string select;
-        ASSERT_TRUE(mdlCrystalDoc::ComposeDocCatalogueQuery(v, &q, &select)) << c.name;
-        EXPECT_EQ(q.sql(select, mdlCrystalDoc::kDocCatalogueOrder), c.sql) << c.name;
+        std::string select, order_by;
+        ASSERT_TRUE(mdlCrystalDoc::ComposeDocCatalogueQuery(v, &q, &select, &order_by)) << c.name;
+        EXPECT_EQ(q.sql(select, order_by), c.sql) << c.name;
         if (!c.projects_all) {
             EXPECT_EQ(q.values(), (std::vector<std::string>{"P1", "P'2"}));
         }
@@ -504,6 +505,13 @@ TEST_F(DocTreeTest, LevelsAndMessages)
     ASSERT_TRUE(mdlCrystalDocTree::BuildDocTree(v, "1", "R", "1", 0));
     EXPECT_EQ(table("SELECT ID, LEVEL, DOC_KEY, IS_SEARCH FROM R08_DocTree ORDER BY ORDER_KEY"),
               "0|0|R|1\n00|1|C1|0\n");
+    // Second language with right-to-left: the dots follow the number.
+    ASSERT_TRUE(mdlCrystalDocTree::BuildDocTree(v, "2", "R", "1", 0));
+    EXPECT_EQ(table("SELECT LEVEL FROM R08_DocTree WHERE DOC_KEY = 'G1'"), ".2\n");
+    rw().RightToLeft = true;
+    v.set("cmbSetupDocTree(0).index", "1");
+    ASSERT_TRUE(mdlCrystalDocTree::BuildDocTree(v, "2", "R", "1", 0));
+    EXPECT_EQ(table("SELECT LEVEL FROM R08_DocTree WHERE DOC_KEY = 'G1'"), "2.\n");
     // Levels 0 and a document without links: the no-children message.
     ui_.boxes.clear();
     EXPECT_FALSE(mdlCrystalDocTree::BuildDocTree(v, "0", "R", "1", 0));
