@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/rw_bench_app.h"
 #include "bench/rw_bench_db.h"
 #include "platform/esql/esql.h"
 #include "reports/caches.h"
@@ -75,25 +76,8 @@ int32_t fill(const std::string &name)
 // The databases and the global report database for the combo lists.
 bool use(benchmark::State &state, bool pg)
 {
-    rwbench::databases("rwbench", fill, [](const std::string &folder) {
-        const std::string report = folder + "/REPORT";
-        if (rw_make_report_dbs(report, std::string(VPDM_BENCH_SOURCE_DIR) + "/data/reports")) {
-            rw().GlobalDbPath = report + "/GlobalDB/PR_ZuvReport_DB.MDB";
-            (void)mdlAccesDbUtil::OpenGlobalDb();
-        }
-        return true;
-    });
+    rwbench::databases("rwbench", fill, rwbench::open_global_report_db);
     return rwbench::use(state, pg);
-}
-
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "bench_reports";
-    static char *argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication a(argc, argv);
-    return a;
 }
 
 // A QListWidget as the reports logic sees a list.
@@ -115,7 +99,7 @@ private:
 
 void BM_FillSelectLists(benchmark::State &state)
 {
-    app();
+    rwbench::app();
     if (!use(state, state.range(0) == 1))
         return;
     QListWidget available, chosen;
@@ -129,7 +113,7 @@ void BM_FillSelectLists(benchmark::State &state)
 
 void BM_FillSelectLists_Ref(benchmark::State &state)
 {
-    app();
+    rwbench::app();
     if (!use(state, state.range(0) == 1))
         return;
     QListWidget available, chosen;

@@ -66,6 +66,18 @@ inline Databases &databases(const std::string &stem = {}, const std::function<in
     return d;
 }
 
+// The report databases made in the folder and the global one opened (the
+// combo lists and messages of the windows).
+inline bool open_global_report_db(const std::string &folder)
+{
+    const std::string report = folder + "/REPORT";
+    if (rw_make_report_dbs(report, std::string(VPDM_BENCH_SOURCE_DIR) + "/data/reports")) {
+        rw().GlobalDbPath = report + "/GlobalDB/PR_ZuvReport_DB.MDB";
+        (void)mdlAccesDbUtil::OpenGlobalDb();
+    }
+    return true;
+}
+
 // Connects esql to the engine's database (SQLite, or PostgreSQL when pg);
 // false with the state skipped when it is not there.
 inline bool use(benchmark::State &state, bool pg)

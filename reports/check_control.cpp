@@ -9,15 +9,16 @@ bool CheckControl(int16_t &kind, std::optional<RwCheckedField> &pending)
 {
     if (!pending)
         return true;
-    bool valid = true;
     const std::string text = pending->text ? pending->text() : std::string();
-    if (!mdlSysUtil::ValidateValue(kind, text)) {
-        valid = false;
-        if (pending->focus)
-            pending->focus();
-    }
+    const std::function<void()> focus = pending->focus;
+    // Released before the focus goes back, so that the box's got-focus
+    // watches it again.
     pending.reset();
-    return valid;
+    if (mdlSysUtil::ValidateValue(kind, text))
+        return true;
+    if (focus)
+        focus();
+    return false;
 }
 
 } // namespace mdlCrystalItem

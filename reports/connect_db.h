@@ -58,12 +58,14 @@ RwValue ZuvTextToDate(const std::string &digits, const std::string &mode = "D");
 std::string FormatZuvDate(const RwValue &value);
 
 void FillComboFromSql(RwCodeTable *table, RwListView *combo, const std::string &sql, bool clear = true,
-                      const std::optional<std::string> &preselect = std::nullopt, bool show_code = true);
+                      const std::optional<std::string> &preselect = std::nullopt, bool show_code = true,
+                      const std::vector<std::string> &values = {});
 // nullopt (Empty) when nothing is selected.
 RwValue GetComboArrayValue(const RwCodeTable &table, const RwListView &combo, int16_t column);
 void FillSelectLists(RwListView *available, RwListView *chosen, const std::vector<std::string> &current_choice,
                      long chosen_count, int16_t all_chosen, int32_t source, const std::string &sql, bool with_ids,
-                     const std::string &leading, std::optional<bool> none_chosen = std::nullopt);
+                     const std::string &leading, std::optional<bool> none_chosen = std::nullopt,
+                     const std::vector<std::string> &values = {});
 
 } // namespace mdlConnectDbUtil
 

@@ -34,7 +34,8 @@ int32_t item_data(const RwValue &v)
 namespace mdlConnectDbUtil {
 
 void FillComboFromSql(RwCodeTable *table, RwListView *combo, const std::string &sql, bool clear,
-                      const std::optional<std::string> &preselect, bool show_code)
+                      const std::optional<std::string> &preselect, bool show_code,
+                      const std::vector<std::string> &values)
 {
     rw_set_last_error("");
     if (clear)
@@ -48,7 +49,7 @@ void FillComboFromSql(RwCodeTable *table, RwListView *combo, const std::string &
             selection = i;
     }
     RwRows rows;
-    if (rw_zuv_query(sql, {}, kComboRows, &rows) != 0) {
+    if (rw_zuv_query(sql, values, kComboRows, &rows) != 0) {
         report(rw_zuv_error_text());
         return;
     }
@@ -79,7 +80,8 @@ RwValue GetComboArrayValue(const RwCodeTable &table, const RwListView &combo, in
 
 void FillSelectLists(RwListView *available, RwListView *chosen, const std::vector<std::string> &current_choice,
                      long chosen_count, int16_t all_chosen, int32_t source, const std::string &sql, bool with_ids,
-                     const std::string &leading, std::optional<bool> none_chosen)
+                     const std::string &leading, std::optional<bool> none_chosen,
+                     const std::vector<std::string> &values)
 {
     rw_set_last_error("");
     available->clear();
@@ -100,7 +102,7 @@ void FillSelectLists(RwListView *available, RwListView *chosen, const std::vecto
     };
     if (source == -1) {
         RwRows rows;
-        if (rw_zuv_query(sql, {}, kSelectRows, &rows) != 0) {
+        if (rw_zuv_query(sql, values, kSelectRows, &rows) != 0) {
             report(rw_zuv_error_text());
             return;
         }

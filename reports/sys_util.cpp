@@ -131,9 +131,12 @@ bool ValidateValue(long kind, const RwValue &value, bool required, bool show_mes
     } else if (kind == 1) {
         message = mdlAccesDbUtil::GetSysMessage(11);
         valid = false;
-        if (is_numeric(text)) {
+        if (is_numeric(text) && text.find_first_of("-.,") != std::string::npos) {
             message = mdlAccesDbUtil::GetSysMessage(12);
-            valid = text.find_first_of("-.,") == std::string::npos;
+        } else if (is_numeric(text)) {
+            // A whole number is digits alone ("1e3" and "&H10" are numbers, not whole ones).
+            const std::string t = rw_trim(text);
+            valid = std::all_of(t.begin(), t.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
         }
     } else if (kind == 2) {
         message = mdlAccesDbUtil::GetSysMessage(13);

@@ -3,6 +3,7 @@
 #include "programs/Pirlarw/instance.h"
 #include "programs/Pirlarw/launcher.h"
 #include "programs/Pirlarw/main_window.h"
+#include "reports/setup/catalogue_panels.h"
 #include "programs/Pirlarw/print_dialog.h"
 #include "reports/dispatcher.h"
 #include "programs/Pirlarw/qt_ui.h"
@@ -57,6 +58,7 @@ int main(int argc, char **argv)
     let_events_through();
     if (!mdlMain::RunStartupSteps(let_events_through))
         return 1;
+    rw_register_catalogue_panels();
     rw_register_report_panels();
     MainWindow main_window;
     QObject::connect(&app, &QApplication::lastWindowClosed, [] { mdlAccesDbUtil::CloseAll(); });

@@ -3,6 +3,8 @@
 #include "programs/Pirlarw/main_window.h"
 
 #include "programs/Pirlarw/add_object_dialog.h"
+#include "programs/Pirlarw/catalogue_frames.h"
+#include "programs/Pirlarw/field_events.h"
 #include "programs/Pirlarw/object_names.h"
 #include "programs/Pirlarw/panel_controls.h"
 #include "reports/dispatcher.h"
@@ -13,6 +15,7 @@
 #include "reports/mainwindow/layout.h"
 #include "reports/rw_state.h"
 #include "reports/rw_ui.h"
+#include "reports/setup/field_rules.h"
 #include "reports/setup/fill_save.h"
 #include "reports/setup/general_setup.h"
 #include "reports/setup/report_name.h"
@@ -29,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -187,6 +191,7 @@ MainWindow::MainWindow()
     });
     SetBuiltinCaptions();
     place();
+    rw_connect_setup_fields(*this);
 }
 
 MainWindow::~MainWindow()
@@ -315,6 +320,7 @@ void MainWindow::build_kind(int kind, QWidget *page)
         auto *form = new QFormLayout(frame);
         form->addRow("Title:", named(new QLineEdit, indexed(r.title, 0)));
         form->addRow("Language:", named(new QComboBox, indexed(r.language, 0)));
+        rw_build_catalogue_frame(r.frame, form);
     }
     static const std::array<std::vector<const char *>, 5> labels{{
         {},
@@ -433,9 +439,14 @@ void MainWindow::LockTitles()
 
 void MainWindow::strip_clicked(int kind, int previous)
 {
+    // Going back to the tab a refused check stays on is no change of tab.
+    if (reverting_)
+        return;
     // The folder strip has one report: nothing to check when it changes.
     if (kind != 4 && !mdlCrystalItem::CheckControl(state_.m_CheckKind, state_.m_CheckedControl)) {
+        reverting_ = true;
         strip(kind)->setCurrentIndex(previous);
+        reverting_ = false;
         return;
     }
     mdlFormUtil::EnableCommands(view_, rw().IntfUserName);
@@ -502,10 +513,25 @@ void MainWindow::scroll_changed(int kind)
         return;
     state_.m_DetailsIdle = false;
     frmStart::FillDetails(view_, kind, pos.next);
+    fill_details_add(kind, pos.next);
     state_.m_DetailsIdle = true;
     panes_[static_cast<std::size_t>(kind)]->setTitle(
         QString::fromStdString(frmStart::DetailsCaption(kind, pos.next, bar->maximum())));
     pos.shown = pos.next;
+}
+
+// The details that come from the product database, when it is connected.
+void MainWindow::fill_details_add(int kind, int16_t n)
+{
+    if (!rw().ZuvConnection || n < 1)
+        return;
+    if (kind == 1) {
+        frmStart::FillDetailsItemAdd(view_, state_, n);
+        if (tab_menu_->currentIndex() == 1 && strip(1)->currentIndex() == 8) // the as-built report
+            frmStart::FillASB_SerialNumber(view_);
+    }
+    else if (kind == 2)
+        frmStart::FillDetailsDocAdd(view_, n);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

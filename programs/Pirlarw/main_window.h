@@ -139,6 +139,7 @@ private:
     void strip_clicked(int kind, int previous);
     void first_fill_pane(int kind);
     void scroll_changed(int kind);
+    void fill_details_add(int kind, int16_t n);
     bool fill_save(char action);
     RwFillHooks hooks();
 
@@ -152,6 +153,7 @@ private:
     QLineEdit *run_ = nullptr;
     QTextBrowser *help_ = nullptr;
     std::string help_context_;
+    bool reverting_ = false; // a strip going back after a refused check
     QtPanelView view_{this};
     RwReportHost host_;
 };

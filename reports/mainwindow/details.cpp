@@ -3,7 +3,6 @@
 
 #include "reports/intf_file.h"
 #include "reports/rw_state.h"
-#include "reports/setup/report_panels.h"
 #include "reports/sys_util.h"
 
 #include <array>
@@ -64,9 +63,6 @@ void FillDetails(RwPanelView &view, int kind, int16_t n)
         const bool released = rw_upper(view.text(pane.box, 4)) == "RELEASED";
         view.set_text(pane.box, 3, value(released ? "DATE_APPROVAL" : "CREATE_DATE"));
     }
-    // The as-built report follows the item shown with its serial numbers.
-    if (kind == 1 && view.value("tabMenu") == 1 && view.value("tabMenuItem") == 8)
-        FillASB_SerialNumber(view);
 }
 
 void FillDetailsGeneral(RwPanelView &view)

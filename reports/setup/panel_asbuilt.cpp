@@ -3,20 +3,14 @@
 // panel's serial numbers of the item shown.
 #include "reports/setup/report_panels.h"
 
-#include "reports/connect_db.h"
-#include "reports/product_query.h"
-#include "reports/rw_list.h"
-#include "reports/rw_state.h"
+#include "reports/setup/field_rules.h"
 #include "reports/setup/panel_pattern.h"
-#include "reports/sys_util.h"
 
 #include <string>
 
 namespace {
 
 using enum PanelFieldKind;
-
-constexpr std::size_t kSerialRows = 1000;
 
 PanelSpec structure_panel(const std::string &kind)
 {
@@ -40,31 +34,6 @@ void serial_numbers(PanelFill &fill, const PanelField &field)
 }
 
 } // namespace
-
-namespace frmStart {
-
-void FillASB_SerialNumber(RwPanelView &view)
-{
-    const std::string key = rw_trim(view.text("txtItemDetailPL", 0));
-    const std::string version = rw_trim(view.text("txtItemDetailPL", 2));
-    RwListView *list = view.list("cmbSetupItemASB", 2);
-    if (key.empty() || version.empty() || list == nullptr || !rw().ZuvConnection)
-        return;
-    list->clear();
-    RwRows rows;
-    const std::string like = rw().ZuvWildcard.empty() ? "%" : rw().ZuvWildcard;
-    if (rw_zuv_query("SELECT ZZ_ID, SERIAL_NO FROM AS_BUILT WHERE CHILD_ITEM = ? AND CHILD_REVISION = ?"
-                     " AND RTRIM(SERIAL_NO) LIKE ?",
-                     {key, version, like}, kSerialRows, &rows) != 0) {
-        mdlSysUtil::ShowMsg(rw_zuv_error_text());
-        return;
-    }
-    for (const auto &row : rows.rows)
-        list->add(rw_text(row.size() > 1 ? row[1] : RwValue()));
-    list->select(list->count() > 0 ? 0 : -1);
-}
-
-} // namespace frmStart
 
 void rw_register_asbuilt_panels()
 {

@@ -12,4 +12,5 @@ void rw_register_report_panels()
     rw_register_summary_panel();
     rw_register_asbuilt_panels();
     rw_register_doctree_panel();
+    rw_connect_panel_criteria();
 }

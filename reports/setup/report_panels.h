@@ -13,12 +13,7 @@ void rw_register_summary_panel();     // single-level (summarised) BOM
 void rw_register_asbuilt_panels();    // as-built, find numbers
 void rw_register_doctree_panel();     // document tree
 
-class RwPanelView;
-namespace frmStart {
-// The as-built panel's serial numbers: those the as-built table records for
-// the item and version of the item details; nothing when either is empty.
-void FillASB_SerialNumber(RwPanelView &view);
-} // namespace frmStart
-
-// All of the above.
+// All of the above, with their criteria boxes over the criteria lists.
 void rw_register_report_panels();
+// The criteria boxes of the panels above over the criteria lists.
+void rw_connect_panel_criteria();

@@ -34,7 +34,8 @@ bool rw_read_setup_row(RwWorkDb &db, std::map<std::string, RwValue> *out, std::s
     return true;
 }
 
-bool rw_write_setup_row(RwWorkDb &db, const RwSetupValues &values, long *number, std::string *error)
+bool rw_write_setup_row(RwWorkDb &db, const RwSetupValues &values, long *number, std::string *error,
+                        const RwSetupMore &more)
 {
     std::string sql = "UPDATE T01_DefaultValues_DV SET ";
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -81,6 +82,10 @@ bool rw_write_setup_row(RwWorkDb &db, const RwSetupValues &values, long *number,
         (void)sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
         *number = SQLITE_NOTFOUND;
         *error = "The setup row is missing";
+        return false;
+    }
+    if (more && !more(number, error)) {
+        (void)sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
     if (sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)

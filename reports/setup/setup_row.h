@@ -10,6 +10,7 @@
 
 #include "reports/rw_rows.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -23,5 +24,9 @@ using RwSetupValues = std::vector<std::pair<std::string, RwValue>>;
 // error text when the database fails.
 bool rw_read_setup_row(RwWorkDb &db, std::map<std::string, RwValue> *out, std::string *error);
 // Writes the columns into the row; false with the error number and text
-// when anything failed, the row then as it was.
-bool rw_write_setup_row(RwWorkDb &db, const RwSetupValues &values, long *number, std::string *error);
+// when anything failed, the row then as it was. `more` runs inside the same
+// transaction after the row's update (a panel's criteria rows): its failure
+// undoes the row too.
+using RwSetupMore = std::function<bool(long *number, std::string *error)>;
+bool rw_write_setup_row(RwWorkDb &db, const RwSetupValues &values, long *number, std::string *error,
+                        const RwSetupMore &more = {});

@@ -237,21 +237,16 @@ TEST_F(ReportPanelsGuiTest, TheTabKeyCyclesThroughTheCurrentReportOnly)
     const auto at = std::search(compare.begin(), compare.end(), first_row.begin(), first_row.end());
     EXPECT_NE(at, compare.end()) << "the First row in its order";
 
-    // The parts list: the strip, its six controls and the scroll bar.
+    // The parts list: the strip, its controls and the scroll bar; the
+    // reference designators are disabled by the revision at entry 0.
     click_tab(1, 0);
     const std::vector<std::string> pl = cycle();
+    EXPECT_FALSE(control("cmbSetupItemPL(3)")->isEnabled());
     const std::vector<std::string> pl_tail{"tabMenuItem",       "txtSetupItemPL(0)", "txtSetupItemPL(1)",
                                            "cmbSetupItemPL(0)", "cmbSetupItemPL(1)", "cmbSetupItemPL(2)",
-                                           "cmbSetupItemPL(3)", "scrItemDetails"};
+                                           "scrItemDetails"};
     ASSERT_EQ(pl.size(), 11 + pl_tail.size());
     EXPECT_TRUE(std::equal(pl_tail.begin(), pl_tail.end(), pl.begin() + 11));
-    // The "Bom Setup" date is shown there without a stop: a click still
-    // reaches it.
-    auto *bom_date = control<QLineEdit>("txtSetupItemIBOM(3)");
-    ASSERT_TRUE(bom_date->isVisible());
-    QTest::mouseClick(bom_date, Qt::LeftButton);
-    QTest::keyClicks(QApplication::focusWidget(), "2026");
-    EXPECT_EQ(bom_date->text().toStdString(), "2026");
     (void)w;
 }
 

@@ -24,6 +24,8 @@
 #include "reports/rw_settings.h"
 #include "reports/rw_state.h"
 #include "reports/rw_ui.h"
+#include "reports/setup/criteria.h"
+#include "reports/setup/field_rules.h"
 #include "reports/startup.h"
 #include "reports/sys_util.h"
 #include "reports/work_db.h"
@@ -400,6 +402,27 @@ int run(const Args &a)
         std::string rev, text;
         const bool ok = GetRevisionAtDate(arg(a, 1), arg(a, 2), &rev, arg(a, 3), &text);
         std::printf("revatdate %s rev \"%s\" text \"%s\"\n", yes(ok), rev.c_str(), text.c_str());
+    } else if (c == "relevantdate") {
+        // relevantdate key revision [today yyyymmdd]
+        if (a.size() > 3)
+            rw_pin_setup_today(std::atol(a[3].c_str()));
+        std::printf("relevantdate \"%s\"\n", frmStart::GetRelevantDate(arg(a, 1), arg(a, 2)).c_str());
+        rw_pin_setup_today(std::nullopt);
+    } else if (c == "multitext") {
+        // multitext main group cols: the criterion of that panel loaded from its rows
+        const auto main = static_cast<int16_t>(std::atoi(arg(a, 1).c_str()));
+        const auto group = static_cast<int16_t>(std::atoi(arg(a, 2).c_str()));
+        RwSelection *state = rw_criterion_of(group, main);
+        RwMemoryPanelView view;
+        if (state == nullptr || !frmStart::FillMultiText(view, "box", 0, *state, main, group,
+                                                         static_cast<int16_t>(std::atoi(arg(a, 3).c_str())))) {
+            std::printf("multitext failed\n");
+        } else {
+            std::printf("multitext \"%s\" count %d all %d none %d\n", view.text("box", 0).c_str(), state->count,
+                        state->all ? 1 : 0, state->none ? 1 : 0);
+            for (const auto &[text, id] : state->entries)
+                std::printf("value \"%s\" %ld\n", text.c_str(), id);
+        }
     } else if (c == "addobject") {
         std::printf("addobject %s\n", yes(AddObjectDetails(static_cast<int16_t>(std::atoi(arg(a, 1).c_str())), arg(a, 2), arg(a, 3))));
     } else if (c == "textdate") {

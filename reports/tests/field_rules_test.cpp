@@ -1,0 +1,133 @@
+// field_rules_test.cpp - the setup fields' checks on leaving a box, the
+// relevant date of a revision and the list rules of the catalogue panels.
+#include "reports/rw_list.h"
+#include "reports/rw_state.h"
+#include "reports/setup/field_rules.h"
+#include "reports/tests/rw_fixture.h"
+#include "reports/tests/rw_list_panel_view.h"
+#include "reports/work_db.h"
+
+using mdlAccesDbUtil::GetSysMessage;
+
+namespace {
+
+class SetupFieldTest : public RwFixture {
+protected:
+    void TearDown() override
+    {
+        rw_pin_setup_today(std::nullopt);
+        RwFixture::TearDown();
+    }
+    // The box typed and left; the message shown ("" when it passed).
+    std::string leave(const std::string &control, int index, const std::string &typed)
+    {
+        ui_.boxes.clear();
+        view_.set_text(control, index, typed);
+        frmStart::SetupGotFocus(view_, state_, control, index);
+        view_.focused.clear();
+        const bool ok = frmStart::SetupLostFocus(view_, state_, control, index);
+        EXPECT_EQ(ok, ui_.boxes.empty()) << typed;
+        if (!ok) {
+            EXPECT_EQ(view_.focused, control + "(" + std::to_string(index) + ")") << typed;
+        }
+        EXPECT_EQ(static_cast<bool>(state_.m_CheckedControl), !ok) << typed;
+        state_.m_CheckedControl.reset();
+        return last_box();
+    }
+    RwListPanelView view_;
+    frmStartState state_;
+};
+
+} // namespace
+
+TEST_F(SetupFieldTest, LevelsAndDatesAreCheckedWhenLeft)
+{
+    const struct {
+        const char *control;
+        int index;
+        const char *typed;
+        int message; // 0: passes
+    } cases[] = {
+        {"txtSetupItemIBOM", 2, "12", 0},        {"txtSetupItemIBOM", 2, "12.0", 12},
+        {"txtSetupItemIBOM", 2, "-5", 12},       {"txtSetupItemIBOM", 2, "1,000", 12},
+        {"txtSetupItemIBOM", 2, "abc", 11},      {"txtSetupItemIBOM", 2, "", 10},
+        {"txtSetupItemIBOM", 2, "   ", 10},      {"txtSetupItemIBOM", 2, "1e3", 11},
+        {"txtSetupItemCL", 13, "31/02/2024", 13}, {"txtSetupItemCL", 13, "2024-13-01", 13},
+        {"txtSetupEOCL", 12, "", 10},            {"txtSetupItemSBOM", 9, "3", 0},
+        // Boxes that are not checked take anything.
+        {"txtSetupItemCL", 2, "", 0},            {"txtSetupItemIBOM", 4, "abc", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(leave(c.control, c.index, c.typed), c.message == 0 ? "" : GetSysMessage(static_cast<int16_t>(c.message)))
+            << c.control << "(" << c.index << ") " << c.typed;
+}
+
+TEST_F(SetupFieldTest, OneBoxAtMostIsWatched)
+{
+    view_.set_text("txtSetupItemCL", 13, "x");
+    frmStart::SetupGotFocus(view_, state_, "txtSetupItemCL", 13);
+    // Another checked box getting the focus meanwhile does not replace it.
+    frmStart::SetupGotFocus(view_, state_, "txtSetupItemIBOM", 2);
+    EXPECT_EQ(state_.m_CheckKind, 2);
+    EXPECT_FALSE(frmStart::SetupLostFocus(view_, state_, "txtSetupItemIBOM", 2));
+    EXPECT_EQ(view_.focused, "txtSetupItemCL(13)");
+}
+
+TEST_F(SetupFieldTest, CompareRowsKeepLevelsButResetABadDateToToday)
+{
+    rw_pin_setup_today(20240315);
+    EXPECT_EQ(leave("txtSetupITEMCBOM", 5, "31/02/2024"), GetSysMessage(13));
+    EXPECT_EQ(view_.text("txtSetupITEMCBOM", 5), rw_short_date_of(20240315));
+    EXPECT_EQ(leave("txtSetupITEMCBOM", 2, "1.5"), GetSysMessage(12));
+    EXPECT_EQ(view_.text("txtSetupITEMCBOM", 2), "1.5");
+    // Leaving the item box with the version empty changes nothing.
+    view_.set_text("txtSetupITEMCBOM", 8, "kept");
+    view_.set_text("txtSetupITEMCBOM", 7, "");
+    EXPECT_EQ(leave("txtSetupITEMCBOM", 6, "I1"), "");
+    EXPECT_EQ(view_.text("txtSetupITEMCBOM", 8), "kept");
+}
+
+TEST(SetupRelevantDay, ComparesTheBoundsAsNumbers)
+{
+    const long today = 20240315, open = 2147483647L, none = -2147483647L;
+    const struct {
+        long from, thru, want;
+    } cases[] = {
+        {20240101, open, today},     {20240701, open, 20240701}, {20230101, 20240601, today}, {20230101, 20240201, 20240131},
+        {20230101, 20240301, 20240229}, {20230101, today, today}, {20230101, none, today},
+        {open, open, today},         {none, none, today},        {20240701, 20240301, 20240229},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rw_relevant_day(c.from, c.thru, today), c.want) << c.from << " " << c.thru;
+}
+
+TEST_F(SetupFieldTest, CatalogueListsFollowTheChosenEntry)
+{
+    rw_pin_setup_today(20240315);
+    RwMemoryList &group = view_.lists["cmbSetupItemCL(1)"];
+    for (const auto &[text, id] : {std::pair{"Item ID", 1}, std::pair{"Project", 2}, std::pair{"Folder", 3},
+                                   std::pair{"Maker", 5}})
+        group.entries.push_back({text, id});
+    const auto choose = [&](int at) {
+        group.select(at);
+        frmStart::SetupListClick(view_, state_, "cmbSetupItemCL", 1);
+    };
+    choose(1);
+    for (const auto &[name, i] : {std::pair{"lblSetupItemCL", 4}, std::pair{"lblSetupItemCL", 5},
+                                  std::pair{"txtSetupItemCL", 2}, std::pair{"txtSetupItemCL", 3}})
+        EXPECT_FALSE(view_.visible(name, i)) << name << i;
+    EXPECT_EQ(view_.text("lblSetupItemCL", 4), "From Project:");
+    choose(0);
+    EXPECT_TRUE(view_.visible("txtSetupItemCL", 2));
+    EXPECT_EQ(view_.text("lblSetupItemCL", 4), "From Item ID:");
+    choose(2);
+    EXPECT_EQ(view_.text("lblSetupItemCL", 4), "From Folder:");
+    choose(3);
+    EXPECT_EQ(view_.text("lblSetupItemCL", 4), "From Maker:");
+    // A date type chosen with only the from box filled fills the to box.
+    view_.set_text("txtSetupItemCL", 13, "01/01/2024");
+    view_.set_text("txtSetupItemCL", 14, "");
+    frmStart::SetupListClick(view_, state_, "cmbSetupItemCL", 3);
+    EXPECT_EQ(view_.text("txtSetupItemCL", 13), "01/01/2024");
+    EXPECT_EQ(view_.text("txtSetupItemCL", 14), rw_short_date_of(20240315));
+}
