@@ -4,6 +4,7 @@
 // boxes, and a Save that fails half-way.
 #include "reports/caches.h"
 #include "reports/rw_state.h"
+#include "reports/setup/criteria.h"
 #include "reports/setup/fill_save.h"
 #include "reports/setup/panel_pattern.h"
 #include "reports/setup/report_panels.h"
@@ -15,6 +16,7 @@
 #include "reports/work_db.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <map>
 #include <string>
@@ -304,4 +306,40 @@ TEST_F(ReportPanelsTest, PanelsWithCriteriaHandTheirBoxAndRowsToTheCriteriaLists
     fail = true;
     EXPECT_FALSE(fill(1, 4, true));
     rw_set_panel_criteria_hooks({});
+}
+
+TEST_F(ReportPanelsTest, CriteriaBoxesSaveTheirRowsInTheChosenOrder)
+{
+    rw_connect_panel_criteria();
+    const auto rows = [](int group) {
+        sqlite3_stmt *st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(rw().LocalDb->handle(),
+                                     "SELECT DV_SubID, DV_Description, DV_ItemID FROM T02_DefaultValues_DV "
+                                     "WHERE DV_GroupID = ? AND DV_SubID <> 0 ORDER BY DV_SubID",
+                                     -1, &st, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_int(st, 1, group);
+        std::string out;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out += std::to_string(sqlite3_column_int(st, 0)) + ":" +
+                   reinterpret_cast<const char *>(sqlite3_column_text(st, 1)) + ":" +
+                   std::to_string(sqlite3_column_int(st, 2)) + " ";
+        sqlite3_finalize(st);
+        return out;
+    };
+    ASSERT_TRUE(fill(2, 3, true));
+    RwSelection &tree = rw_criteria().DocTreeSelDb;
+    tree = {{{"Title", 4}, {"Author", 1}, {"Size", 7}}, 3, false, false};
+    ASSERT_TRUE(save(2, 3));
+    EXPECT_EQ(rows(3), "1:Title:4 2:Author:1 3:Size:7 ");
+    tree.all = true; // All deletes the entry rows
+    ASSERT_TRUE(save(2, 3));
+    EXPECT_EQ(rows(3), "");
+    // The compare criterion left at None stays None after Save and a refill.
+    rw_criteria().CbomSelDb = {{}, -1, false, true};
+    ASSERT_TRUE(save(1, 6));
+    ASSERT_TRUE(fill(1, 6, true));
+    EXPECT_EQ(view_.text("txtSetupITEMCBOM", 11), "None");
+    EXPECT_TRUE(rw_criteria().CbomSelDb.none);
+    rw_reset_criteria();
 }
