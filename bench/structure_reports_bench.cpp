@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench/bench_db.h"
+#include "bench/report_seed.h"
 #include "db/schema_catalog.h"
 #include "db/schema_ddl.h"
 #include "platform/esql/esql.h"
@@ -57,49 +58,11 @@ std::string key(int level, int i)
     return b;
 }
 
-// Rows of one product table: the named columns get their values, every
-// other column its empty marker (blank text, 0).
-class Inserter {
-public:
-    explicit Inserter(const char *table) : table_(SCHEMA_FindTable(table))
-    {
-        std::string names, marks;
-        for (const SchemaColumn &c : table_->columns) {
-            names += (names.empty() ? "" : ", ") + std::string(c.name);
-            marks += marks.empty() ? "?" : ", ?";
-        }
-        statement_ = esql_lookup((std::string("bench_") + table).c_str(), ESQL_FOR_STATEMENT);
-        ok_ = esql_prepare(statement_, ("INSERT INTO " + std::string(table) + " (" + names + ") VALUES (" + marks + ")")
-                                           .c_str()) == 0;
-    }
-    ~Inserter() { esql_free(statement_); }
-    bool add(const std::map<std::string, std::string> &values)
-    {
-        std::vector<std::string> texts;
-        for (const SchemaColumn &c : table_->columns) {
-            const auto it = values.find(c.name);
-            texts.push_back(it != values.end()                ? it->second
-                            : c.type == SchemaType::Char     ? " "
-                            : c.type == SchemaType::DateTime ? "2001-01-01 00:00:00"
-                                                             : "0");
-        }
-        std::vector<EsqlVar> vars;
-        for (std::string &v : texts)
-            vars.push_back(EsqlVar{ESQL_CHAR, static_cast<int32_t>(v.size() + 1), v.data(), nullptr, nullptr});
-        EsqlSqlda in{static_cast<int16_t>(vars.size()), vars.data(), false};
-        return ok_ && esql_execute(statement_, &in, nullptr) == 0;
-    }
-
-private:
-    const SchemaTable *table_;
-    EsqlId *statement_ = nullptr;
-    bool ok_ = false;
-};
 
 // One structure under the prefix ("S" shared, "T" tree).
 bool generate(bool shared)
 {
-    Inserter items("ITEM"), links("ITEM_PS_DEF");
+    reportseed::Inserter items("ITEM"), links("ITEM_PS_DEF");
     static long id = 0;
     const std::string prefix = shared ? "S" : "T";
     std::mt19937 random(7);
@@ -148,35 +111,11 @@ benchdb::Databases &databases()
     });
 }
 
-// The user's local report database in the scratch folder.
-bool local_db()
-{
-    static const bool ok = [] {
-        const std::string report = databases().folder + "/REPORT";
-        if (!rw_make_report_dbs(report, std::string(VPDM_BENCH_SOURCE_DIR) + "/data/reports"))
-            return false;
-        setenv("XDG_CONFIG_HOME", databases().folder.c_str(), 1);
-        rw().GlobalDbPath = report + "/GlobalDB/PR_ZuvReport_DB.MDB";
-        rw().LocalDbPath = report + "/LOCALDB/PR_ZuvReportLoc_DB.MDB";
-        rw().IntfUserName = "bench";
-        const bool open = mdlAccesDbUtil::OpenGlobalDb() && mdlAccesDbUtil::OpenLocalDb();
-        std::atexit([] { mdlAccesDbUtil::CloseAll(); });
-        return open;
-    }();
-    return ok;
-}
-
 bool use(benchmark::State &state)
 {
     databases();
-    if (!local_db()) {
-        state.SkipWithError("no local report database");
-        return false;
-    }
-    if (!benchdb::use(state, state.range(0) == 1))
-        return false;
-    rw().ZuvConnection = true;
-    return true;
+    return reportseed::use_engine(
+        state, reportseed::open_report_dbs(databases().folder, std::string(VPDM_BENCH_SOURCE_DIR) + "/data/reports"));
 }
 
 std::string top(const benchmark::State &state)
@@ -201,13 +140,6 @@ RwRows recursive_positions(const std::string &item)
     return rows;
 }
 
-long table_rows(const char *table)
-{
-    RwRows rows;
-    rw().LocalDb->query(std::string("SELECT count(*) FROM ") + table, {}, &rows);
-    return rows.empty() ? 0 : std::atol(rw_text(rows.rows[0][0]).c_str());
-}
-
 void BM_IndentedBOM(benchmark::State &state)
 {
     if (!use(state))
@@ -223,7 +155,7 @@ void BM_IndentedBOM(benchmark::State &state)
         benchmark::DoNotOptimize(mdlCrystalItemIBOM::RunIndentedBOM(r));
         queries = source->queries();
     }
-    rows = table_rows("Item_Tree");
+    rows = reportseed::table_rows("Item_Tree");
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["structure_queries_per_row"] = rows ? static_cast<double>(queries) / static_cast<double>(rows) : 0;
 }
@@ -247,7 +179,7 @@ void BM_IndentedBOM_Ref(benchmark::State &state)
                            {"Quantity", std::atof(rw_text(row[3]).c_str())}});
         run.commit();
     }
-    state.counters["rows"] = static_cast<double>(table_rows("Item_Tree"));
+    state.counters["rows"] = static_cast<double>(reportseed::table_rows("Item_Tree"));
     state.counters["structure_queries_per_row"] = 0;
 }
 
@@ -265,7 +197,7 @@ void BM_SummarisedBOM(benchmark::State &state)
         benchmark::DoNotOptimize(mdlCrystalItemSBOM::RunSBOM(r));
         queries = source->queries();
     }
-    const long rows = table_rows("R11_Item_SBOM_Base");
+    const long rows = reportseed::table_rows("R11_Item_SBOM_Base");
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["structure_queries_per_row"] = rows ? static_cast<double>(queries) / static_cast<double>(rows) : 0;
 }
@@ -287,7 +219,7 @@ void BM_SummarisedBOM_Ref(benchmark::State &state)
             writer.insert({{"Item_Key", item}, {"Revision", std::string("A")}, {"TotalQuantity", total}});
         run.commit();
     }
-    state.counters["rows"] = static_cast<double>(table_rows("R11_Item_SBOM"));
+    state.counters["rows"] = static_cast<double>(reportseed::table_rows("R11_Item_SBOM"));
     state.counters["structure_queries_per_row"] = 0;
 }
 

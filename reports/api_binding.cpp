@@ -57,6 +57,9 @@ decltype(&PRL_Login) g_login = nullptr;
 decltype(&PRL_Decode) g_decode = nullptr;
 decltype(&PRL_PswdDecode) g_pswd_decode = nullptr;
 decltype(&PRL_PswdDecodeUser) g_pswd_decode_user = nullptr;
+decltype(&PRL_FileCopy2Dir) g_file_copy = nullptr;
+decltype(&PRL_Logout) g_logout = nullptr;
+decltype(&PRL_Disconnect) g_disconnect = nullptr;
 
 } // namespace
 
@@ -77,6 +80,9 @@ void rw_api_set_library(const std::string &path)
     g_decode = nullptr;
     g_pswd_decode = nullptr;
     g_pswd_decode_user = nullptr;
+    g_file_copy = nullptr;
+    g_logout = nullptr;
+    g_disconnect = nullptr;
 }
 
 namespace mdlAPI {
@@ -161,6 +167,23 @@ int ConnectZuvApi()
         return kRwApiUnbound;
     const std::string password = DecodePswd(rw().IntfPswd);
     return login(rw().IntfUserName.c_str(), password.c_str(), rw().IntfProjectId.c_str()) & 0xffff;
+}
+
+int FileCopy2Dir(const std::string &folder, const std::string &dsetKey, const std::string &revision, int16_t replace,
+                 int16_t direction)
+{
+    auto *copy = function("PRL_FileCopy2Dir", &g_file_copy);
+    if (copy == nullptr)
+        return kRwApiUnbound;
+    return copy(folder.c_str(), dsetKey.c_str(), revision.c_str(), replace, direction) & 0xffff;
+}
+
+void LogoutAndDisconnect()
+{
+    if (auto *logout = function("PRL_Logout", &g_logout); logout != nullptr)
+        (void)logout();
+    if (auto *disconnect = function("PRL_Disconnect", &g_disconnect); disconnect != nullptr)
+        disconnect();
 }
 
 } // namespace mdlAPI

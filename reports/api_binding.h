@@ -9,6 +9,7 @@
 // only; they never reach a message or a log.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 inline constexpr int kRwApiUnbound = -1;
@@ -22,6 +23,13 @@ std::string DecodePswd(const std::string &scrambled);
 // 1 connected and logged in; the library's code; 0 when neither connection
 // works; kRwApiUnbound when the library or a function is missing.
 int ConnectZuvApi();
+
+// PRL_FileCopy2Dir: the dataset revision's file into folder; the library's
+// code (1 copied), kRwApiUnbound when it is missing.
+int FileCopy2Dir(const std::string &folder, const std::string &dsetKey, const std::string &revision, int16_t replace,
+                 int16_t direction);
+// PRL_Logout, then PRL_Disconnect; nothing when the library is missing.
+void LogoutAndDisconnect();
 
 } // namespace mdlAPI
 

@@ -50,7 +50,7 @@ const std::map<std::pair<int, int>, Branch> kBranches = {
     {{1, 10}, {23, false, NoData::ReportAnyway}},   {{2, 0}, {14, false, NoData::BuilderMessage}},
     {{2, 1}, {24, true, NoData::Message24}},        {{2, 2}, {13, false, NoData::BuilderMessage}},
     {{2, 3}, {20, true, NoData::BuilderMessage}},   {{3, 0}, {14, false, NoData::BuilderMessage}},
-    {{3, 1}, {24, true, NoData::Message24}},
+    {{3, 1}, {24, true, NoData::Message24}},        {{4, 0}, {10, false, NoData::BuilderMessage}},
 };
 
 // Default template names of the reports (the setup panels choose variants).
@@ -138,18 +138,11 @@ bool prepare(RwObjectRun &run)
     else if (run.tab == 8)
         run.item.serial = v.text("cmbSetupItemASB", 2);
     else if (run.tab == 6) {
-        // First row: box 9 is its serial number; Second row: box 10.
-        run.item = {rw_trim(v.text("txtSetupITEMCBOM", 3)), rw_trim(v.text("txtSetupITEMCBOM", 4)), "", ""};
-        run.bom_date = v.text("txtSetupITEMCBOM", 5);
-        run.serial = {v.text("txtSetupITEMCBOM", 9), v.text("cmbDbItemDetailAdd", 1)};
-        run.second_item = {rw_trim(v.text("txtSetupITEMCBOM", 6)), rw_trim(v.text("txtSetupITEMCBOM", 7)), "", ""};
-        run.second_bom_date = v.text("txtSetupITEMCBOM", 8);
-        run.second_serial = {v.text("txtSetupITEMCBOM", 10), v.text("cmbDbItemDetailAdd", 2)};
+        rw_read_compare_rows(run);
         if (run.serial_effectivity && (!is_number(run.serial.serial) || !is_number(run.second_serial.serial))) {
             show_message(mdlAccesDbUtil::GetSysMessage(21));
             return false;
         }
-        run.levels = std::min(255L, std::atol(v.text("txtSetupITEMCBOM", 2).c_str()));
     }
     return true;
 }
@@ -185,6 +178,19 @@ void after_object(RwPanelView &view)
 }
 
 } // namespace
+
+void rw_read_compare_rows(RwObjectRun &run)
+{
+    RwPanelView &v = run.view;
+    // First row: box 9 is its serial number; Second row: box 10.
+    run.item = {rw_trim(v.text("txtSetupITEMCBOM", 3)), rw_trim(v.text("txtSetupITEMCBOM", 4)), "", ""};
+    run.bom_date = v.text("txtSetupITEMCBOM", 5);
+    run.serial = {v.text("txtSetupITEMCBOM", 9), v.text("cmbDbItemDetailAdd", 1)};
+    run.second_item = {rw_trim(v.text("txtSetupITEMCBOM", 6)), rw_trim(v.text("txtSetupITEMCBOM", 7)), "", ""};
+    run.second_bom_date = v.text("txtSetupITEMCBOM", 8);
+    run.second_serial = {v.text("txtSetupITEMCBOM", 10), v.text("cmbDbItemDetailAdd", 2)};
+    run.levels = std::min(255L, std::atol(v.text("txtSetupITEMCBOM", 2).c_str()));
+}
 
 RwBuilder &rw_report_builder(int kind, int tab)
 {
@@ -347,6 +353,15 @@ void cmdPrint_Click(RwPanelView &view, int16_t index, RwReportHost *host)
     if (s.PrintMode == 2 && print_all)
         mdlSysUtil::ShowMsg("Report on Current Object Only ", "Attention", "W");
     const bool multi = !(kind == 1 && tab == 6) || s.CurrentTitle == s.TitleDelta || s.CurrentTitle == s.TitleLogistic;
+    const bool refresh = (!s.TitleDelta.empty() && s.CurrentTitle == s.TitleDelta) ||
+                         (!s.TitleLogistic.empty() && s.CurrentTitle == s.TitleLogistic);
+    if (kind == 1 && tab == 6 && s.PrintMode != 2 && print_all && refresh) {
+        if (host != nullptr)
+            host->close_all();
+        rw_customer_refresh(view, host, template_name);
+        after_object(view);
+        return;
+    }
     if (s.PrintMode != 2 && multi && print_all) {
         count = kind == 1 ? s.IntfItemCount : kind == 2 ? s.IntfDocCount : kind == 3 ? s.IntfEoCount
                                              : kind == 4 ? s.IntfFolderCount : 0;
@@ -368,6 +383,8 @@ void cmdPrint_Click(RwPanelView &view, int16_t index, RwReportHost *host)
         run.kind = kind;
         run.tab = tab;
         run.serial_effectivity = serial_effectivity;
+        run.host = host;
+        run.template_name = template_name;
         const auto branch = kBranches.find({kind, tab});
         if (mdlCrystalUtil::CheckReportSetup(view)) {
             rw_ui().wait_cursor(true);
@@ -418,8 +435,10 @@ void cmdPrint_Click(RwPanelView &view, int16_t index, RwReportHost *host)
                         keep = true;
                         step = static_cast<int16_t>(object - 1);
                     }
+                    if (run.printed_before)
+                        step = static_cast<int16_t>(step + 1);
                     (void)mdlCrystalUtil::RunReport(host, template_name, "", run.formulas, run.section_count,
-                                                    run.sections, keep, step);
+                                                    run.sections, keep || run.printed_before, step);
                 }
             }
         }

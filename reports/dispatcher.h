@@ -52,6 +52,9 @@ struct RwObjectRun {
     std::vector<std::string> formulas;  // sized by the branch, filled by the setup reader
     std::vector<std::string> sections;  // five when the report uses section formats
     int16_t section_count = 0;
+    RwReportHost *host = nullptr;  // where a branch that prints more than once prints
+    std::string template_name;
+    bool printed_before = false;  // the branch printed a report of its own first: keep its window
 };
 
 // A report's builder, setup reader and query setter in one: true when its
@@ -63,6 +66,10 @@ struct RwBuildError : std::runtime_error {
     RwBuildError(long number, const std::string &text) : std::runtime_error(text), number(number) {}
     long number;
 };
+
+// The compare-BOM report's rows of the panel (keys, revisions, dates,
+// serial numbers, levels capped at 255) into the run.
+void rw_read_compare_rows(RwObjectRun &run);
 
 // The builder slot of a report; unset until its folder registers it.
 RwBuilder &rw_report_builder(int kind, int tab);

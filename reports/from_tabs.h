@@ -4,9 +4,14 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <utility>
 
 #include "reports/dispatcher.h"
 
 // Puts every report builder into the table, keyed by (kind, tab).
 void rw_report_builder_table(std::map<std::pair<int, int>, RwBuilder> &table);
+
+// The customer refresh of the compare-BOM report (item tab 6) under the
+// delta or logistic title: every item pair of the engineering order.
+void rw_customer_refresh(RwPanelView &view, RwReportHost *host, const std::string &template_name);

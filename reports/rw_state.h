@@ -62,6 +62,7 @@ struct RwState {
     std::string TitleDelta;
     std::string TitleLogistic;
     std::string CurrentTitle; // the program's current title
+    std::string CommandLine;  // the command line as given
     bool ErrorTrapping = false;
     int CmdObjectKind = 0;
     int CmdItemReport = 0, CmdDocReport = 0, CmdEoReport = 0, CmdFolderReport = 0;

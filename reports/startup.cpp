@@ -159,6 +159,7 @@ namespace mdlMain {
 
 RwCommandLine ParseCommandLine(const std::string &raw)
 {
+    rw().CommandLine = raw;
     RwState &s = rw();
     RwCommandLine out;
     out.first_caption = "Refresh Reports";

@@ -42,4 +42,12 @@ std::string build_demo(const std::string &dir, const std::string &database)
     return "";
 }
 
+std::string load_demo_vault(const std::string &dir, const std::string &vault_root)
+{
+    const std::string src = std::getenv("VPDM_SOURCE_DIR");
+    const std::string cmd = "cd '" + dir + "' && python3 -B '" + src + "/data/demo/demo_vault.py' '" + vault_root +
+        "' demo >vault-files.out 2>&1 && cd demo && '" + program("readdb") + "' demo vault.job LOAD BATCH >../vault.out 2>&1";
+    return run(cmd) == 0 ? "" : cmd;
+}
+
 } // namespace testdemo

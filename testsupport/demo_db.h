@@ -23,4 +23,9 @@ int run(const std::string &command);
 // schema and rows go there instead.
 std::string build_demo(const std::string &dir, const std::string &database = "");
 
+// Puts the demo's released files into the vault under vault_root (a vault
+// server's root) and loads their rows into the demo database of dir; "" when
+// both worked, else the command that failed.
+std::string load_demo_vault(const std::string &dir, const std::string &vault_root);
+
 } // namespace testdemo

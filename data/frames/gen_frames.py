@@ -489,6 +489,7 @@ CAPABILITY_MENUS = {"": "M_ACT_OBJECT", "lists": "M_ACT_OBJECT", "checkout": "M_
                     "routemap": "M_ACT_WORKFLOW", "workflow_eo": "M_ACT_WORKFLOW", "workflow_package": "M_ACT_WORKFLOW",
                     "tools": "M_ACT_TOOLS"}
 CAPABILITY_MENUS["tools_run"] = "M_ACT_TOOLS"
+CAPABILITY_MENUS["cad_session"] = "M_ACT_CHECK"
 DICTIONARY.update({
     "M_ACT_OBJECT": "Object",
     "M_ACT_CHECK": "Check-out",

@@ -156,20 +156,41 @@ CREATE TABLE T02_DefaultValues_DV (
   DV_ItemID INTEGER
 );
 CREATE TABLE Compare_BOM_Delta (
-  SEQ,
-  Level,
-  Parent_Key,
-  A_Item_Key,
-  A_Revision,
-  A_Quantity,
-  A_Find_No,
-  A_Ref_Des,
-  B_Item_Key,
-  B_Revision,
-  B_Quantity,
-  B_Find_No,
-  B_Ref_Des,
-  Difference
+  Level INTEGER,
+  Parent_Item TEXT,
+  Parent_ItemName TEXT,
+  "A_Item_ID" TEXT,
+  "A_Version" TEXT,
+  "A_Description" TEXT,
+  "A_Find_No" TEXT,
+  "A_UOM" TEXT,
+  "A_Quantity" TEXT,
+  "A_M/B" TEXT,
+  "A_Status" TEXT,
+  "A_Ref_Des" TEXT,
+  "A_AS_REQ" TEXT,
+  "A_ITEM_GROUP" TEXT,
+  "A_EXTRA_INFO" TEXT,
+  "A_VJ_BALLOON_NO" TEXT,
+  "A_VJ_ASSEMBLY" TEXT,
+  "A_SEARCH_KEY2" TEXT,
+  "A_ENG_ITEM_REF" TEXT,
+  "B_Item_ID" TEXT,
+  "B_Version" TEXT,
+  "B_Description" TEXT,
+  "B_Find_No" TEXT,
+  "B_UOM" TEXT,
+  "B_Quantity" TEXT,
+  "B_M/B" TEXT,
+  "B_Status" TEXT,
+  "B_Ref_Des" TEXT,
+  "B_AS_REQ" TEXT,
+  "B_ITEM_GROUP" TEXT,
+  "B_EXTRA_INFO" TEXT,
+  "B_VJ_BALLOON_NO" TEXT,
+  "B_VJ_ASSEMBLY" TEXT,
+  "B_SEARCH_KEY2" TEXT,
+  "B_ENG_ITEM_REF" TEXT
 );
 CREATE TABLE Item_Tree (
   seq,
@@ -659,3 +680,41 @@ CREATE VIEW R15_ItemWU AS SELECT * FROM R15_ItemWU_T;
 CREATE VIEW Compare_BOM AS SELECT * FROM Compare_BOM_Delta;
 -- The indented BOM's make/buy column.
 ALTER TABLE Item_Tree ADD COLUMN "M/B";
+-- The EO detailed header's customer columns (variants 1 and 2).
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN AUTHOR_FULL_NAME;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN BRV_STOCK;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN BRV_ENG_EO_GROUP;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN BRV_PROJECT;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN BRV_CHNG_CLASS;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN BRV_CHNG_AIM;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN BRV_CHNG_TYPE;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN BRV_EMC;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN BRV_TEST_AFFCT;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN BRV_EST_COST;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN BRV_SELMAR_EO_NO;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN BRV_DATE;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN BRV_STOCK_EFF;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN BRV_TECHNIC_RATING;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN REASON;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN qnl_refecoid;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN qnl_mod_eff1;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN qnl_mod_eff2;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN qnl_mod_eff3;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN qnl_cha_aim;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN qnl_ate_aff;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN qnl_eff_obj;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN qnl_cond;
+ALTER TABLE R09_EoDetailed_Details ADD COLUMN EFFECT_DATE;
+-- The folder history's columns.
+ALTER TABLE R02_FolderHist ADD COLUMN ZZ_SYSTIME;
+ALTER TABLE R02_FolderHist ADD COLUMN DATE_APPROVAL;
+ALTER TABLE R02_FolderHist ADD COLUMN FOLDER_NAME;
+ALTER TABLE R02_FolderHist ADD COLUMN DI_AUTHOR;
+ALTER TABLE R02_FolderHist ADD COLUMN DI_STATUS_DESCR;
+ALTER TABLE R02_FolderHist ADD COLUMN DI_EO_ID;
+ALTER TABLE R02_FolderHist ADD COLUMN DI_CHECK_DATE;
+ALTER TABLE R02_FolderHist ADD COLUMN QNL_DOCREV;
+ALTER TABLE R02_FolderHist ADD COLUMN ENG_ITEM_REF;
+ALTER TABLE R02_FolderHist ADD COLUMN PROJECT_NAME;
+ALTER TABLE R02_FolderHist ADD COLUMN FOLDER_AUTHOR;
+ALTER TABLE R02_FolderHist ADD COLUMN RELEASE;

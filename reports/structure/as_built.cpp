@@ -3,6 +3,7 @@
 // A built link is identified by ZZ_ID with DB_ZZ_ID: its children are the
 // rows whose REF_TO_LINK and DB_REF_TO_LINK name both, so rows that came
 // from another database with the same ZZ_ID stay out of the tree.
+#include "reports/structure/link_source.h"
 #include "reports/structure/explode.h"
 
 #include "reports/dispatcher.h"
@@ -20,14 +21,6 @@ namespace {
 struct LinkId {
     long long id = 0, db = 0;
 };
-
-RwRows read(const std::string &sql, const std::vector<std::string> &values)
-{
-    RwRows rows;
-    if (const int32_t status = rw_zuv_query(mdlSysUtil::PrepareSql(sql), values, 0, &rows); status != 0)
-        throw RwBuildError(status, rw_zuv_error_text());
-    return rows;
-}
 
 const std::string &need(const RwRows &rows, std::size_t r, const char *column)
 {
@@ -58,7 +51,7 @@ void read_children(StructureRows &rows, int32_t level, int32_t maxLevel, const L
 {
     if (level > maxLevel)
         return;
-    RwRows children = read("SELECT AS_BUILT.CHILD_ITEM, AS_BUILT.CHILD_REVISION, AS_BUILT.ZZ_ID, AS_BUILT.DB_ZZ_ID,"
+    RwRows children = rw_product_rows("SELECT AS_BUILT.CHILD_ITEM, AS_BUILT.CHILD_REVISION, AS_BUILT.ZZ_ID, AS_BUILT.DB_ZZ_ID,"
                            " AS_BUILT.FIND_NO, AS_BUILT.QUANTITY, AS_BUILT.DEV, AS_BUILT.ALTERNATE_ITEM,"
                            " AS_BUILT.SERIAL_NO, ITEM.ITEM_NAME FROM AS_BUILT, ITEM WHERE AS_BUILT.REF_TO_LINK = " +
                                std::to_string(link.id) + " AND AS_BUILT.DB_REF_TO_LINK = " + std::to_string(link.db) +
@@ -107,7 +100,7 @@ void ReadAsBuiltTree(StructureRows &rows, int32_t level, int32_t maxLevel, const
     if (level > maxLevel)
         return;
     rows.assign(2, StructureRow{});
-    RwRows top = read("SELECT ZZ_ID, DB_ZZ_ID, REF_TO_LINK FROM AS_BUILT WHERE CHILD_ITEM = ? AND CHILD_REVISION = ?"
+    RwRows top = rw_product_rows("SELECT ZZ_ID, DB_ZZ_ID, REF_TO_LINK FROM AS_BUILT WHERE CHILD_ITEM = ? AND CHILD_REVISION = ?"
                       " AND SERIAL_NO = ? ORDER BY ZZ_ID, DB_ZZ_ID",
                       {rw_trim(item.ItemKey), rw_trim(item.Revision), rw_trim(item.SerialNo)});
     if (top.empty())

@@ -169,8 +169,11 @@ bool ExplodeByLevel(StructureRows &rows, uint8_t lowerBound, int32_t maxLevel, c
                 if (revision.empty())
                     continue;
                 const PathEntry entry{link.childKey, revision};
-                if (level < maxLevel && by_level_cycle(rows, static_cast<std::size_t>(parentRow), entry, top))
+                if (level < maxLevel && by_level_cycle(rows, static_cast<std::size_t>(parentRow), entry, top)) {
+                    if (env.cycle)
+                        *env.cycle = true;
                     return stop_at_cycle(entry);
+                }
                 StructureRow row;
                 row.RowNo = static_cast<int32_t>(rows.size());
                 row.ParentRowNo = parentRow;

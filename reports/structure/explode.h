@@ -27,6 +27,7 @@ class RwPanelView;
 struct ExplosionEnv {
     RwPanelView *view = nullptr;
     StructureSource *source = nullptr;
+    bool *cycle = nullptr; // ExplodeByLevel sets it when a cycle stopped it (its false has other causes too)
 };
 
 namespace mdlitemUtil {

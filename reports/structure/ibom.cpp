@@ -28,24 +28,13 @@ const std::vector<std::string> kItemTreeColumns = {
 const std::vector<std::string> kSupplierColumns = {"ITEM_KEY",      "VENDOR_ID",    "MANUF_ID",         "VENDOR_CAT_NO",
                                                    "MANUF_CAT_NO",  "VENDOR_DESCRIPTION"};
 
-// The mode-5 item columns by column number: ITEM column, work-table column,
-// the user type of its short description ("" for the value as stored).
-struct ExtraColumn {
-    int32_t number;
-    const char *item, *work, *type;
-};
+// The mode-5 item columns by column number.
+using ExtraColumn = WorkSourceColumn;
 constexpr ExtraColumn kMode5Columns[] = {{11, "CAGE_CODE", "CAGE_CODE", "CAGE_CODE"},
                                          {12, "NATIONAL_ST_NO", "NATIONAL_ST_NO", ""},
                                          {13, "DRAWING_REF", "DROWING_REF", ""},
                                          {14, "EFF_INDICATOR", "EFF_INDICATOR", "EFF_INDICATOR"},
                                          {15, "LIFE_CYCLE", "LIFE_CYCLE", "LIFE_CYCLE"}};
-
-RwWorkDb &local_db()
-{
-    if (!rw().LocalDb || !rw().LocalDb->is_open())
-        throw RwBuildError(3420, "The local report database is not open.");
-    return *rw().LocalDb;
-}
 
 int16_t small(const RwValue &v)
 {
@@ -61,7 +50,7 @@ public:
         if (rw().CustomizeCode == 2)
             sql_ += ", ENG_ITEM_REF";
         for (const ExtraColumn *c : extra)
-            sql_ += std::string(", ") + c->item;
+            sql_ += std::string(", ") + c->source;
         sql_ += ", ITEM_KEY, REVISION FROM ITEM WHERE";
         if (request.makeBuy == MakeBuyFilter::Make)
             sql_ += " ITEM_TYPE = 0 AND";
@@ -134,7 +123,7 @@ WorkRow item_tree_row(int64_t seq, const StructureRow &p, const RwRows &item,
         row["ENG_ITEM_REF"] = rw_trim(rw_text(item.at(0, "ENG_ITEM_REF")));
     // Only the columns the item query selected are written.
     for (const ExtraColumn *c : extra) {
-        const RwValue &v = item.at(0, c->item);
+        const RwValue &v = item.at(0, c->source);
         row[c->work] = *c->type ? rw_trim(mdlAccesDbUtil::GetUdcShortDescr(c->type, v)) : rw_text(v);
     }
     if (customize == 5)
@@ -210,7 +199,7 @@ namespace mdlCrystalItemIBOM {
 
 bool RunIndentedBOM(const IbomRequest &request)
 {
-    RwWorkDb &db = local_db();
+    RwWorkDb &db = rw_local_work_db();
     WorkTransaction run(db);
     rw_work_exec(db, "DELETE FROM Item_Tree");
     const bool found = build(request, db);

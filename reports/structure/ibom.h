@@ -62,6 +62,9 @@ void ReadIBOMSetup(RwPanelView &form, const IbomColumnSelection &columns, std::v
 // and item data (number) for k from 0 while the text is not empty;
 // "IbomColumnsAll" and "IbomColumnsNone" checked for the flags.
 IbomColumnSelection ColumnsOf(const RwPanelView &form, const std::string &name = "IbomColumns");
+// The column code of a header text: "0" for None, else "oc" number "no"
+// position for each chosen column.
+std::string ColumnCode(const IbomColumnSelection &columns);
 // The dispatcher's branch: the run's inputs from the window, the build and
 // the header texts.
 bool PrintIndentedBOM(RwObjectRun &run);

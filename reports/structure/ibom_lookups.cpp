@@ -1,4 +1,5 @@
 // reports/structure/ibom_lookups.cpp - the per-row reads of the indented BOM.
+#include "reports/structure/link_source.h"
 #include "reports/structure/ibom_lookups.h"
 
 #include "reports/caches.h"
@@ -13,14 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-RwRows read(const std::string &sql, const std::vector<std::string> &values)
-{
-    RwRows rows;
-    if (const int32_t status = rw_zuv_query(mdlSysUtil::PrepareSql(sql), values, 0, &rows); status != 0)
-        throw RwBuildError(status, rw_zuv_error_text());
-    return rows;
-}
 
 std::vector<std::string> trimmed_column(const RwRows &rows, const char *column)
 {
@@ -57,7 +50,7 @@ WorkValue rw_transfer_status_value(const std::string &key, const std::string &re
 
 void rw_write_suppliers(const std::string &key, WorkTableWriter &writer, bool manufacturers)
 {
-    const RwRows links = read("SELECT ITM_VND_MNF.VENDOR_ID, ITM_VND_MNF.MANUF_ID, VENDORS.DESCRIPTION,"
+    const RwRows links = rw_product_rows("SELECT ITM_VND_MNF.VENDOR_ID, ITM_VND_MNF.MANUF_ID, VENDORS.DESCRIPTION,"
                               " ITM_VND_MNF.VENDOR_CAT_NO, ITM_VND_MNF.MANUF_CAT_NO FROM ITM_VND_MNF"
                               " LEFT OUTER JOIN VENDORS ON ITM_VND_MNF.VENDOR_ID = VENDORS.FIRM_ID"
                               " WHERE ITM_VND_MNF.ITEM_KEY = ?",
@@ -70,7 +63,7 @@ void rw_write_suppliers(const std::string &key, WorkTableWriter &writer, bool ma
         v["VENDOR_DESCRIPTION"] = rw_text(links.at(r, "DESCRIPTION"));
         const std::string manuf = rw_trim(rw_text(links.at(r, "MANUF_ID")));
         if (manufacturers && !manuf.empty()) {
-            const RwRows m = read("SELECT DESCRIPTION FROM MANUFACTURERS WHERE FIRM_ID = ?", {manuf});
+            const RwRows m = rw_product_rows("SELECT DESCRIPTION FROM MANUFACTURERS WHERE FIRM_ID = ?", {manuf});
             v["MANUF_DESCRIPTION"] = m.empty() ? std::string() : rw_text(m.rows[0][0]);
         }
         writer.insert(v);
@@ -84,7 +77,7 @@ WorkValue IbomLookups::TransferStatus(const StructureRow &p)
 
 std::optional<std::string> IbomLookups::UnitEffectivityRules(const StructureRow &p)
 {
-    const RwRows rows = read("SELECT EFFECT_RULE FROM UNIT_EFFE_AD WHERE PARENT_ITEM = ? AND PARENT_REVISION = ?"
+    const RwRows rows = rw_product_rows("SELECT EFFECT_RULE FROM UNIT_EFFE_AD WHERE PARENT_ITEM = ? AND PARENT_REVISION = ?"
                              " AND CHILD_ITEM = ? AND FIND_NO = ?",
                              link_values(p));
     if (rows.empty())
@@ -100,7 +93,7 @@ void IbomLookups::Write(const StructureRow &p, WorkRow &row, WorkTableWriter *su
     const IbomColumnSelection &columns = request_.columns;
     const bool mode2 = rw().CustomizeCode == 2;
     if (columns.IsIn(5)) {
-        const RwRows docs = read("SELECT ITEM_DOC.DOC_KEY FROM ITEM_DOC, DOC WHERE ITEM_DOC.DOC_KEY = DOC.DOC_KEY"
+        const RwRows docs = rw_product_rows("SELECT ITEM_DOC.DOC_KEY FROM ITEM_DOC, DOC WHERE ITEM_DOC.DOC_KEY = DOC.DOC_KEY"
                                  " AND ITEM_DOC.DOC_REVISION = DOC.REVISION AND DOC.DOC_TYPE = " +
                                      std::to_string(request_.masterDocType) +
                                      " AND ITEM_DOC.ITEM_KEY = ? AND ITEM_DOC.ITEM_REVISION = ?",
@@ -111,7 +104,7 @@ void IbomLookups::Write(const StructureRow &p, WorkRow &row, WorkTableWriter *su
     if (mode2 || columns.IsIn(3, 4)) {
         // No index serves CHECK_ITEM by its target: the releasing checks are read once per run.
         if (!checksRead_) {
-            const RwRows rows = read("SELECT ITEM_KEY_TO, REVISION_TO, EO_ID, CHECKED_DATE FROM CHECK_ITEM"
+            const RwRows rows = rw_product_rows("SELECT ITEM_KEY_TO, REVISION_TO, EO_ID, CHECKED_DATE FROM CHECK_ITEM"
                                      " WHERE CHECK_TYPE = 0 ORDER BY ZZ_ID, DB_ZZ_ID",
                                      {});
             for (std::size_t r = 0; r < rows.size(); ++r)
@@ -128,18 +121,18 @@ void IbomLookups::Write(const StructureRow &p, WorkRow &row, WorkTableWriter *su
     }
     if (request_.switches.RefDes) {
         std::vector<std::string> values = link_values(p);
-        const RwRows refs = read("SELECT DESIGNATION_KEY, DESIGNATION_SIDE FROM REF_DES_DEF WHERE DESIGNATION_LOAD = 1"
+        const RwRows refs = rw_product_rows("SELECT DESIGNATION_KEY, DESIGNATION_SIDE FROM REF_DES_DEF WHERE DESIGNATION_LOAD = 1"
                                  " AND PARENT_ITEM = ? AND PARENT_REVISION = ? AND CHILD_ITEM = ? AND FIND_NO = ?",
                                  values);
         row["Reference_Designation"] = mdlCrystalItemTree::BuildRefDesText(refs);
     }
     if (columns.IsIn(2)) {
-        const RwRows alts = read("SELECT ALTERNATE_ITEM FROM ALTR_GLOBAL WHERE ITEM_KEY = ?", {p.ChildItem});
+        const RwRows alts = rw_product_rows("SELECT ALTERNATE_ITEM FROM ALTR_GLOBAL WHERE ITEM_KEY = ?", {p.ChildItem});
         if (!alts.empty())
             row["Alternate_Items"] = rw_joined_text(trimmed_column(alts, "ALTERNATE_ITEM"));
     }
     if (columns.IsIn(1)) {
-        RwRows alts = read("SELECT ALTERNATE_ITEM FROM ALTR_LCL_DEF WHERE PARENT_ITEM = ? AND PARENT_REVISION = ?"
+        RwRows alts = rw_product_rows("SELECT ALTERNATE_ITEM FROM ALTR_LCL_DEF WHERE PARENT_ITEM = ? AND PARENT_REVISION = ?"
                            " AND CHILD_ITEM = ? AND FIND_NO = ?",
                            link_values(p));
         // In ALTERNATE_ITEM order, by byte order on both engines.
@@ -151,7 +144,7 @@ void IbomLookups::Write(const StructureRow &p, WorkRow &row, WorkTableWriter *su
     if (request_.serialEffectivity && request_.switches.Effectivity) {
         std::vector<std::string> values = link_values(p);
         values.push_back(rw_trim(request_.serial.EndItem));
-        const RwRows ranges = read("SELECT SERIAL_THRU, SERIAL_FROM, END_ITEM FROM SRL_EFFCT_DEF WHERE PARENT_ITEM = ?"
+        const RwRows ranges = rw_product_rows("SELECT SERIAL_THRU, SERIAL_FROM, END_ITEM FROM SRL_EFFCT_DEF WHERE PARENT_ITEM = ?"
                                    " AND PARENT_REVISION = ? AND CHILD_ITEM = ? AND FIND_NO = ? AND END_ITEM = ?"
                                    " ORDER BY ZZ_ID, DB_ZZ_ID",
                                    values);

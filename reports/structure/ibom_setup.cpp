@@ -21,7 +21,11 @@ MakeBuyFilter make_buy_of(int position)
     return position == 1 ? MakeBuyFilter::Buy : position == 2 ? MakeBuyFilter::Make : MakeBuyFilter::All;
 }
 
-std::string column_code(const IbomColumnSelection &columns)
+} // namespace
+
+namespace mdlCrystalItemIBOM {
+
+std::string ColumnCode(const IbomColumnSelection &columns)
 {
     if (columns.none)
         return "0";
@@ -30,10 +34,6 @@ std::string column_code(const IbomColumnSelection &columns)
         code += "oc" + std::to_string(columns.chosen[k].first) + "no" + std::to_string(k);
     return code;
 }
-
-} // namespace
-
-namespace mdlCrystalItemIBOM {
 
 IbomColumnSelection ColumnsOf(const RwPanelView &form, const std::string &name)
 {
@@ -73,7 +73,7 @@ void ReadIBOMSetup(RwPanelView &form, const IbomColumnSelection &columns, std::v
         else if (mode == 1)
             texts[13] = texts[14] = texts[15] = "SERIAL";
     }
-    texts[19] = column_code(columns);
+    texts[19] = ColumnCode(columns);
     texts[20] = form.checked(kChecks, 2) ? "" : "0";
     texts[22] = form.checked(kChecks, 0) ? "1" : "0";
     if (rw().CustomizeCode == 2) {

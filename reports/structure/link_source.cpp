@@ -132,8 +132,9 @@ public:
     void prefetchRevisions(const std::vector<std::string> &keys, RevisionStatusFilter filter) override
     {
         std::vector<std::string> missing;
+        std::set<std::string> seen; // each key once, without a scan per key
         for (const std::string &k : keys)
-            if (!revisions_.count({k, filter}) && std::find(missing.begin(), missing.end(), k) == missing.end())
+            if (!revisions_.count({k, filter}) && seen.insert(k).second)
                 missing.push_back(k);
         static const char *const kFilters[] = {" AND STATUS IN (0, 7)", " AND STATUS IN (8, 7)", " AND STATUS = 7",
                                                " AND STATUS = 0"};
@@ -163,9 +164,10 @@ public:
     void prefetchLinks(const std::vector<std::pair<std::string, std::string>> &parents) override
     {
         std::vector<std::pair<std::string, std::string>> missing;
+        std::set<std::pair<std::string, std::string>> seen;
         for (const auto &[p, r] : parents) {
             const auto key = std::make_pair(rw_trim(p), rw_trim(r));
-            if (!bases_.count(key) && std::find(missing.begin(), missing.end(), key) == missing.end())
+            if (!bases_.count(key) && seen.insert(key).second)
                 missing.push_back(key);
         }
         if (missing.empty())
@@ -311,6 +313,12 @@ bool rw_serial_in_range(const std::string &serial, const std::string &from, cons
     // A serial number with a fraction or an exponent: compared as a number.
     const long double s = std::strtold(serial.c_str(), nullptr);
     return std::strtold(from.c_str(), nullptr) <= s && s <= std::strtold(thru.c_str(), nullptr);
+}
+
+RwRows rw_product_rows(const std::string &sql, const std::vector<std::string> &values)
+{
+    long queries = 0;
+    return run(sql, values, &queries);
 }
 
 std::map<std::pair<std::string, std::string>, RwRows>

@@ -77,6 +77,9 @@ std::string rw_choose_revision(std::vector<RevisionCandidate> candidates);
 void rw_prefetch_structure(StructureSource &source, const std::string &key, const std::string &revision,
                            int32_t levels, SiblingOrder order, bool repeatedOnly, RevisionStatusFilter filter);
 
+// Rows of a product select (through PrepareSql), values bound; failures throw.
+RwRows rw_product_rows(const std::string &sql, const std::vector<std::string> &values);
+
 // Rows of a select over (key, revision) pairs, many pairs per statement:
 // sql ends in a WHERE clause (or a condition and AND) to which the key and
 // revision conditions are added, bound after the leading values; the rows by trimmed (key, revision). Failures throw.

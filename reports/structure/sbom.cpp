@@ -1,4 +1,5 @@
 // reports/structure/sbom.cpp - the summarised BOM builder.
+#include "reports/structure/link_source.h"
 #include "reports/structure/sbom.h"
 
 #include "reports/caches.h"
@@ -33,14 +34,6 @@ const std::vector<std::string> kSupplierColumns = {"ITEM_KEY",     "VENDOR_ID", 
                                                    "MANUF_CAT_NO", "VENDOR_DESCRIPTION", "MANUF_DESCRIPTION"};
 const std::vector<std::string> kMaterialColumns = {"ITEM_KEY", "REVISION",        "MTRL_ID",
                                                    "QUANTITY", "UNIT_OF_MEASURE", "DESCRIPTION"};
-
-RwRows read(const std::string &sql, const std::vector<std::string> &values)
-{
-    RwRows rows;
-    if (const int32_t status = rw_zuv_query(mdlSysUtil::PrepareSql(sql), values, 0, &rows); status != 0)
-        throw RwBuildError(status, rw_zuv_error_text());
-    return rows;
-}
 
 double number(const RwValue &v)
 {
@@ -131,7 +124,7 @@ std::string item_query(const SbomRequest &request)
 
 void write_materials(const Group &g, WorkTableWriter &writer)
 {
-    const RwRows rows = read("SELECT MATERIAL.MTRL_ID, MATERIAL_ITEM.QUANTITY, MATERIAL_ITEM.UNIT_OF_MEASURE,"
+    const RwRows rows = rw_product_rows("SELECT MATERIAL.MTRL_ID, MATERIAL_ITEM.QUANTITY, MATERIAL_ITEM.UNIT_OF_MEASURE,"
                              " MATERIAL.DESCRIPTION FROM MATERIAL_ITEM, MATERIAL WHERE MATERIAL_ITEM.MTRL_ID ="
                              " MATERIAL.MTRL_ID AND MATERIAL_ITEM.ITEM_KEY = ? AND MATERIAL_ITEM.REVISION = ?",
                              {g.key, g.revision});
@@ -250,9 +243,7 @@ std::vector<std::string> BuildFindNoLists(const StructureRows &rows)
 
 bool RunSBOM(const SbomRequest &request)
 {
-    if (!rw().LocalDb || !rw().LocalDb->is_open())
-        throw RwBuildError(3420, "The local report database is not open.");
-    RwWorkDb &db = *rw().LocalDb;
+    RwWorkDb &db = rw_local_work_db();
     WorkTransaction run(db);
     for (const char *table : {"R11_Item_SBOM", "ITM_VND_MNF", "MATERIAL"})
         rw_work_exec(db, std::string("DELETE FROM ") + table);

@@ -38,13 +38,6 @@ const char *filter(int16_t makeBuy)
     return makeBuy == 2 ? " where make_buy = 'M'" : makeBuy == 3 ? " where make_buy = 'P'" : "";
 }
 
-RwWorkDb &local_db()
-{
-    if (!rw().LocalDb || !rw().LocalDb->is_open())
-        throw RwBuildError(3420, "The local report database is not open.");
-    return *rw().LocalDb;
-}
-
 } // namespace
 
 namespace mdlCrystalItemSBOM {
@@ -144,7 +137,7 @@ std::string SbomQueryText(int16_t sortCode, int16_t makeBuyCode, const SbomColum
 
 void SetSBOMQuery(int16_t sortCode, int16_t makeBuyCode, const SbomColumnSelection &columns)
 {
-    RwWorkDb &db = local_db();
+    RwWorkDb &db = rw_local_work_db();
     WorkTransaction run(db);
     RwRows rows;
     if (!db.query(std::string("SELECT rowid FROM R11_Item_SBOM") + filter(makeBuyCode) + numbering_order(sortCode), {},

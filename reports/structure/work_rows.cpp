@@ -2,6 +2,7 @@
 #include "reports/structure/work_rows.h"
 
 #include "reports/dispatcher.h"
+#include "reports/rw_state.h"
 #include "reports/work_db.h"
 
 #include <sqlite3.h>
@@ -22,6 +23,13 @@ std::string quoted(const std::string &name)
 }
 
 } // namespace
+
+RwWorkDb &rw_local_work_db()
+{
+    if (!rw().LocalDb || !rw().LocalDb->is_open())
+        throw RwBuildError(3420, "The local report database is not open.");
+    return *rw().LocalDb;
+}
 
 void rw_work_exec(RwWorkDb &db, const std::string &sql)
 {

@@ -45,5 +45,15 @@ private:
     bool open_ = false;
 };
 
+// An optional work-table column chosen by number and read from a product
+// column: the product column, the work column, the user type of its short
+// description ("" for the value as stored).
+struct WorkSourceColumn {
+    int32_t number;
+    const char *source, *work, *type;
+};
+
+// The user's open local report database; not open: RwBuildError 3420.
+RwWorkDb &rw_local_work_db();
 // Runs a statement on the work database; failures throw RwBuildError.
 void rw_work_exec(RwWorkDb &db, const std::string &sql);

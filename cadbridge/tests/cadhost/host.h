@@ -211,4 +211,7 @@ inline std::vector<std::string> rows_of(Host &h)
 ParsedStructRep *host_parsed();
 // The calls of the structure save (calls_save.cpp).
 void add_save_calls(Calls &c);
+// The desktop client's CAD tools: "checkout" or "checkin" of the documents
+// of the client's record file (session_tool.cpp); the exit status.
+int run_session_tool(const std::string &action, const std::string &vendor, const std::string &file);
 } // namespace cadhost

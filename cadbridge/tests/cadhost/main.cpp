@@ -2,6 +2,8 @@
 //
 //   cadhost [-l library] [script]      (script from standard input when none)
 //   cadhost [-l library] -L            (the exports it binds, one a line)
+//   cadhost [-l library] --checkout|--checkin VENDOR FILE
+//                                      (the desktop client's CAD tools, session_tool.cpp)
 //
 // Loads the library with dlopen, binds every export of the bridge by name
 // (a missing one ends the host with 2), registers its error, question and
@@ -571,16 +573,25 @@ bool host_command(const Args &a, Host &h)
 
 int main(int argc, char **argv)
 {
-    std::string library = "libcadbridge.so", script;
+    std::string library = "libcadbridge.so", script, tool, tool_vendor, tool_file;
     bool list = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-l") == 0 && i + 1 < argc)
             library = argv[++i];
+        else if ((std::strcmp(argv[i], "--checkout") == 0 || std::strcmp(argv[i], "--checkin") == 0) && i + 2 < argc) {
+            tool = argv[i] + 2;
+            tool_vendor = argv[++i];
+            tool_file = argv[++i];
+        }
         else if (std::strcmp(argv[i], "-L") == 0)
             list = true;
         else
             script = argv[i];
     }
+    // The CAD side's own installation folder (its init file, integration
+    // folder and saved connection) when the desktop client starts the host.
+    if (const char *cad_dir = std::getenv("VPDM_CAD_DIR"); !tool.empty() && cad_dir != nullptr && *cad_dir != '\0')
+        setenv("VPDM_DIR", cad_dir, 1);
     void *lib = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     g_library = lib;
     if (lib == nullptr) {
@@ -603,6 +614,8 @@ int main(int argc, char **argv)
     bound<CadErrorDisplay (*)(CadErrorDisplay)>("CAD_Set_ErrorDisplay")(host_error_display);
     bound<CadQuestionDisplay (*)(CadQuestionDisplay)>("CAD_Set_QuestionDisplay")(host_question_display);
     bound<CadTrackCallback (*)(CadTrackCallback)>("CAD_SetCallBack")(host_track);
+    if (!tool.empty())
+        return run_session_tool(tool, tool_vendor, tool_file);
 
     std::ifstream file;
     if (!script.empty()) {

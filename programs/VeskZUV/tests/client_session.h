@@ -223,4 +223,15 @@ protected:
     void TearDown() override { client_after_display_hooks = nullptr; }
 };
 
+// The demo's administrator logs in and takes the offered project, with clicks.
+inline void log_in_as_admin(KitDriver &ui)
+{
+    ui.answer_modal([&ui](FrmFrame *login) {
+        ui.click_and_type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
+        ui.click_and_type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
+        ui.click(login, "LOGIN_BTNS", "OK");
+    });
+    ui.answer_modal([&ui](FrmFrame *choose) { ui.click(choose, "PROJECT_BTNS", "OK"); });
+}
+
 } // namespace clienttest

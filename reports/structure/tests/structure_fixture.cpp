@@ -24,7 +24,9 @@ void StructureFixture::SetUp()
         return;
     connect({"ITEM", "ITEM_PS_DEF", "SRL_EFFCT_DEF", "AS_BUILT", "REF_DES_DEF", "ALTR_GLOBAL", "ALTR_LCL_DEF", "ITEM_DOC",
              "DOC", "CHECK_ITEM", "ITM_TRNS_HIST", "ITM_VND_MNF", "VENDORS", "UNIT_EFFE_AD", "PROJ_CONFIG", "MATERIAL",
-             "MATERIAL_ITEM", "MANUFACTURERS"});
+             "MATERIAL_ITEM", "MANUFACTURERS", "CHECK_DOC", "DATASET", "DOC_DATASET", "AREA", "STORTREE", "FOLDER",
+             "FOLDER_ITEM", "FOLDER_DOC", "FOLDER_PROJECT", "PROJECT", "USERS", "EO", "EO_DOC", "EO_ITEM",
+             "EO_RT_CUR_STP", "EO_RT_USR_STP", "EO_EXT_CMNT", "AREA_NETNODE", "CHECK_FOLDER"});
     if (HasFatalFailure())
         return;
     write_intf("RELATION=USER\r\nUSER_NAME=u\r\nRELATION=ITEM\r\nITEM_KEY=T\r\nREVISION=A\r\n");

@@ -1,0 +1,196 @@
+// reports/compare/compare_leaf.cpp - merging, comparing and writing the
+// compared positions.
+#include "reports/compare/compare_leaf.h"
+
+#include "reports/caches.h"
+#include "reports/rw_state.h"
+#include "reports/structure/tree_helpers.h"
+#include "reports/structure/work_rows.h"
+#include "reports/sys_util.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char *kRoot = "%ROOT%";
+constexpr const char *kMissing = "*****";
+
+std::string joined(const std::string &first, const std::string &second)
+{
+    return first + ", " + second;
+}
+
+// A joined text of more than 255 characters: its first 252 and "...".
+std::string cut_255(const std::string &text)
+{
+    return text.size() > 255 ? text.substr(0, 252) + "..." : text;
+}
+
+// The columns of one side, prefixed "A_" or "B_".
+void put_side(std::map<std::string, std::string> &row, const char *prefix, const CItem_Details &d,
+              const std::string &refDes)
+{
+    const int customize = rw().CustomizeCode;
+    const std::string p = prefix;
+    row[p + "Item_ID"] = d.Item_ID;
+    row[p + "Version"] = d.Version;
+    row[p + "Description"] = d.Description;
+    row[p + "Find_No"] = cut_255(d.Find_No);
+    row[p + "UOM"] = d.UOM;
+    row[p + "Quantity"] = rw_number_text(d.Quantity >= 0 ? d.Quantity : 0);
+    row[p + "M/B"] = d.M_B;
+    row[p + "Status"] = d.Status;
+    row[p + "Ref_Des"] = refDes;
+    row[p + "AS_REQ"] = d.AS_REQUIRED ? "As R." : "";
+    row[p + "ITEM_GROUP"] = d.ITEM_GROUP;
+    if (customize == 5)
+        row[p + "EXTRA_INFO"] =
+            rw_trim(mdlAccesDbUtil::GetUdcShortDescr("EXTRA_INFO", std::to_string(d.EXTRA_INFO)));
+    if (customize == 6) {
+        row[p + "VJ_BALLOON_NO"] = rw_trim(d.VJ_BALLOON_NO);
+        row[p + "VJ_ASSEMBLY"] = rw_trim(d.VJ_ASSEMBLY);
+    }
+    if (customize == 2) {
+        row[p + "SEARCH_KEY2"] = d.SEARCH_KEY2;
+        row[p + "ENG_ITEM_REF"] = d.ENG_ITEM_REF;
+    }
+}
+
+std::map<std::string, std::string> head(const CLeaf &leaf)
+{
+    const bool root = leaf.Parent == kRoot;
+    return {{"Parent_Item", root ? std::string() : leaf.Parent},
+            {"Parent_ItemName", root ? std::string() : leaf.ParentName}};
+}
+
+} // namespace
+
+std::string rw_number_text(double value)
+{
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    std::string text(buffer, result.ptr);
+    return text == "-0" ? "0" : text;
+}
+
+std::string rw_compare_leaf_key(const CItem_Details &item, int32_t level, const std::string &parentKey, CompareBy by)
+{
+    std::string key = std::to_string(level) + "%%" + (by == CompareBy::FindNo ? item.Find_No : item.Item_ID) + "%%";
+    if (level != 1)
+        key += parentKey + "%%";
+    if (rw().CustomizeCode == 6)
+        key += item.VJ_BALLOON_NO + item.VJ_ASSEMBLY;
+    return key;
+}
+
+CompareTableWriter::CompareTableWriter(RwWorkDb &db, std::string table) : db_(db), table_(std::move(table)) {}
+
+CompareTableWriter::~CompareTableWriter() = default;
+
+void CompareTableWriter::append(const std::map<std::string, std::string> &texts, int16_t level)
+{
+    std::string shape;
+    std::vector<std::string> columns{"Level"};
+    for (const auto &[column, value] : texts) {
+        shape += column + '\n';
+        columns.push_back(column);
+    }
+    auto &writer = shapes_[shape];
+    if (!writer)
+        writer = std::make_unique<WorkTableWriter>(db_, table_, columns);
+    WorkRow row;
+    row["Level"] = int64_t{level};
+    for (const auto &[column, value] : texts)
+        row[column] = value;
+    writer->insert(row);
+}
+
+bool CLeaf::IsEqual(const CompareCriteria &c) const
+{
+    const CItem_Details &a = *A;
+    const CItem_Details &b = *B;
+    if (a.Item_ID != b.Item_ID)
+        return false;
+    if ((c.Version && a.Version != b.Version) || (c.Find_No && a.Find_No != b.Find_No) ||
+        (c.Quantity && a.Quantity != b.Quantity) || (c.UOM && a.UOM != b.UOM) || (c.M_B && a.M_B != b.M_B) ||
+        (c.Ref_Des && a.Ref_Des != b.Ref_Des))
+        return false;
+    if (rw().CustomizeCode == 6 && ((c.VJ_ASSEMBLY && a.VJ_ASSEMBLY != b.VJ_ASSEMBLY) ||
+                                    (c.VJ_BALLOON_NO && a.VJ_BALLOON_NO != b.VJ_BALLOON_NO)))
+        return false;
+    return true;
+}
+
+bool CLeaf::WriteDeltaRow(CompareTableWriter &table, const CompareCriteria &criteria) const
+{
+    auto row = head(*this);
+    if (!B) {
+        put_side(row, "A_", *A, A->Ref_Des);
+        row["B_Item_ID"] = kMissing;
+    } else if (!A) {
+        put_side(row, "B_", *B, B->Ref_Des);
+        row["A_Item_ID"] = kMissing;
+    } else if (IsEqual(criteria)) {
+        return false;
+    } else {
+        put_side(row, "A_", *A, mdlCrystalItemTree::ListExcept(A->Ref_Des, B->Ref_Des));
+        put_side(row, "B_", *B, mdlCrystalItemTree::ListExcept(B->Ref_Des, A->Ref_Des));
+    }
+    table.append(row, Level);
+    return true;
+}
+
+bool CLeaf::WriteEqualRow(CompareTableWriter &table, const CompareCriteria &criteria) const
+{
+    if (!A || !B || !IsEqual(criteria))
+        return false;
+    auto row = head(*this);
+    put_side(row, "A_", *A, A->Ref_Des);
+    put_side(row, "B_", *B, B->Ref_Des);
+    table.append(row, Level);
+    return true;
+}
+
+CLeaf &colBOM::Item(const std::string &key)
+{
+    const auto it = byKey_.find(key);
+    if (it == byKey_.end())
+        throw std::out_of_range("Item not found in the collection: " + key);
+    return *it->second;
+}
+
+CLeaf &colBOM::Item(int32_t position)
+{
+    if (position < 1 || position > Count())
+        throw std::out_of_range("Item not found in the collection: " + std::to_string(position));
+    return *leaves_[static_cast<std::size_t>(position - 1)];
+}
+
+void colBOM::MergeItem(std::unique_ptr<CItem_Details> item, int32_t level, int32_t side, const std::string &parentKey,
+                       const std::string &parentName, const CompareCriteria &, CompareBy by)
+{
+    const std::string key = rw_compare_leaf_key(*item, level, parentKey, by);
+    const auto it = byKey_.find(key);
+    if (it == byKey_.end()) {
+        auto leaf = std::make_unique<CLeaf>();
+        leaf->Level = static_cast<int16_t>(level);
+        leaf->Parent = level == 1 ? kRoot : parentKey;
+        leaf->ParentName = level == 1 ? kRoot : parentName;
+        (side != 0 ? leaf->B : leaf->A) = std::move(item);
+        byKey_.emplace(key, leaf.get());
+        leaves_.push_back(std::move(leaf));
+        return;
+    }
+    std::unique_ptr<CItem_Details> &present = side != 0 ? it->second->B : it->second->A;
+    if (!present) {
+        present = std::move(item);
+        return;
+    }
+    if (by == CompareBy::FindNo)
+        present->Item_ID = joined(present->Item_ID, item->Item_ID);
+    else
+        present->Find_No = joined(present->Find_No, item->Find_No);
+    present->Quantity += item->Quantity;
+    present->Ref_Des = present->Ref_Des.empty() ? item->Ref_Des : joined(present->Ref_Des, item->Ref_Des);
+}
