@@ -275,6 +275,14 @@ bool CheckReportSetup(RwPanelView &view)
                              view.text("txtSetupITEMCBOM", 5)) &&
                    effective(view.text("txtSetupITEMCBOM", 6), view.text("txtSetupITEMCBOM", 7),
                              view.text("txtSetupITEMCBOM", 8));
+        case 7:
+            // The multiplication factor is a whole number like the other
+            // checked boxes: an empty or wrong one builds nothing.
+            if (!mdlSysUtil::ValidateValue(1, view.text("txtSetupItemSBOM", 9))) {
+                view.focus("txtSetupItemSBOM", 9);
+                return false;
+            }
+            return true;
         case 8:
             if (rw_trim(view.text("cmbSetupItemASB", 2)).empty())
                 return refuse(27);

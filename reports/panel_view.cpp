@@ -72,6 +72,17 @@ void RwMemoryPanelView::set_enabled(const std::string &control, int index, bool 
     disabled[key(control, index)] = !enabled;
 }
 
+bool RwMemoryPanelView::enabled(const std::string &control, int index) const
+{
+    const auto it = disabled.find(key(control, index));
+    return it == disabled.end() || !it->second;
+}
+
+void RwMemoryPanelView::set_checked(const std::string &control, int index, bool checked)
+{
+    values_[key(control, index) + ".checked"] = checked ? "1" : "0";
+}
+
 void RwMemoryPanelView::focus(const std::string &control, int index)
 {
     focused = key(control, index);

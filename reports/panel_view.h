@@ -36,6 +36,19 @@ public:
         (void)index;
         return nullptr;
     }
+    // A check box checked (state 1) or unchecked (state 0).
+    virtual void set_checked(const std::string &control, int index, bool checked)
+    {
+        (void)control;
+        (void)index;
+        (void)checked;
+    }
+    virtual bool enabled(const std::string &control, int index) const
+    {
+        (void)control;
+        (void)index;
+        return true;
+    }
     // A text box made read-only (locked) or editable.
     virtual void set_locked(const std::string &control, int index, bool locked)
     {
@@ -66,6 +79,8 @@ public:
     void focus(const std::string &control, int index) override;
     int value(const std::string &control) const override;
     void set_value(const std::string &control, int value) override;
+    void set_checked(const std::string &control, int index, bool checked) override;
+    bool enabled(const std::string &control, int index) const override;
 
     std::string focused; // "name(index)" of the last focus
     std::map<std::string, bool> disabled;

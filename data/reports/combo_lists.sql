@@ -63,7 +63,25 @@ INSERT INTO T02_ComboLists_CL (CL_MainID, CL_SubID, CL_ItemID, CL_Description, C
   (35, 0, NULL, 'Doc/Item', 'Doc/Item', 0),
   (35, 1, NULL, 'Both', 'Both', 0),
   (35, 2, NULL, 'Documents', 'Documents', 0),
-  (35, 3, NULL, 'Items', 'Items', 0);
+  (35, 3, NULL, 'Items', 'Items', 0),
+  (21, 0, NULL, 'Report type', 'Report type', 0),
+  (21, 1, NULL, 'All Lines', 'All Lines', 0),
+  (21, 2, NULL, 'Differences', 'Differences', 0),
+  (21, 3, NULL, 'Equal Lines', 'Equal Lines', 0),
+  (23, 0, NULL, 'MRI sort', 'MRI sort', 0),
+  (23, 1, NULL, 'Structure Sequence', 'Structure Sequence', 0),
+  (23, 2, NULL, 'Level, Item ID', 'Level, Item ID', 0),
+  (24, 0, NULL, 'Levels type', 'Levels type', 0),
+  (24, 1, NULL, 'All Levels', 'All Levels', 0),
+  (24, 2, NULL, 'One Level', 'One Level', 0),
+  (24, 3, NULL, 'One Level, All Documents', 'One Level, All Documents', 0),
+  (24, 4, NULL, 'Number of Levels', 'Number of Levels', 0),
+  (32, 0, NULL, 'Structure sort', 'Structure sort', 0),
+  (32, 1, NULL, 'Child Item', 'Child Item', 0),
+  (32, 2, NULL, 'Find Number', 'Find Number', 0),
+  (36, 0, NULL, 'Compare sort', 'Compare sort', 0),
+  (36, 1, NULL, 'Item ID', 'Item ID', 0),
+  (36, 2, NULL, 'Find Number', 'Find Number', 0);
 -- The catalogue panels: group and sort, sorts and optional columns.
 INSERT INTO T02_ComboLists_CL (CL_MainID, CL_SubID, CL_ItemID, CL_Description, CL_DescriptionSecondLanguage, CL_Hide) VALUES
   (12, 0, NULL, 'Group & Sort', 'Group & Sort', 0),

@@ -8,6 +8,7 @@
 #include "reports/dispatcher.h"
 #include "programs/Pirlarw/qt_ui.h"
 #include "reports/rw_state.h"
+#include "reports/setup/report_panels.h"
 #include "reports/startup.h"
 #include "reports/work_db.h"
 
@@ -58,6 +59,7 @@ int main(int argc, char **argv)
     if (!mdlMain::RunStartupSteps(let_events_through))
         return 1;
     rw_register_catalogue_panels();
+    rw_register_report_panels();
     MainWindow main_window;
     QObject::connect(&app, &QApplication::lastWindowClosed, [] { mdlAccesDbUtil::CloseAll(); });
     copy.on_hand_over([&] {

@@ -6,6 +6,7 @@
 #include "programs/Pirlarw/catalogue_frames.h"
 #include "programs/Pirlarw/field_events.h"
 #include "programs/Pirlarw/object_names.h"
+#include "programs/Pirlarw/panel_controls.h"
 #include "reports/dispatcher.h"
 #include "reports/intf_file.h"
 #include "reports/mainwindow/details.h"
@@ -188,6 +189,7 @@ MainWindow::MainWindow()
             return;
         close();
     });
+    SetBuiltinCaptions();
     place();
     rw_connect_setup_fields(*this);
 }
@@ -311,23 +313,14 @@ void MainWindow::build_kind(int kind, QWidget *page)
     for (const ReportTab &r : reports_of(kind)) {
         QWidget *tab = strip->addTab(r.caption);
         auto *frame = named(new QGroupBox(tab), r.frame);
+        if (std::string(r.frame) == "frmSetupItemCBOM")
+            rw_build_compare_objects(tab);
+        if (rw_build_panel_controls(frame))
+            continue;
         auto *form = new QFormLayout(frame);
         form->addRow("Title:", named(new QLineEdit, indexed(r.title, 0)));
         form->addRow("Language:", named(new QComboBox, indexed(r.language, 0)));
-        if (std::string(r.frame) == "frmSetupItemPL" || std::string(r.frame) == "frmSetupDocPL") {
-            form->addRow("Sort:", named(new QComboBox, indexed(r.language, 1)));
-            form->addRow("Ref. designators:", named(new QComboBox, indexed(r.language, 3)));
-        } else if (std::string(r.frame) == "frmSetupItemCBOM") {
-            form->addRow(named(new QCheckBox("Summarized:"), indexed("chkSetupITEMCBOM", 0)));
-            auto *compare = named(new QGroupBox(" Compare objects ", tab), "frmItemCompareBOM");
-            auto *objects = new QFormLayout(compare);
-            for (int b = 3; b <= 8; ++b)
-                objects->addRow(named(new QLineEdit, indexed("txtSetupITEMCBOM", b)));
-            objects->addRow(named(new QPushButton("First"), indexed("cmdItemCompareBOM", 0)),
-                            named(new QPushButton("Second"), indexed("cmdItemCompareBOM", 1)));
-        } else {
-            rw_build_catalogue_frame(r.frame, form);
-        }
+        rw_build_catalogue_frame(r.frame, form);
     }
     static const std::array<std::vector<const char *>, 5> labels{{
         {},
@@ -354,13 +347,7 @@ void MainWindow::build_kind(int kind, QWidget *page)
             [this, kind] { mdlFormUtil::Guarded([&] { scroll_changed(kind); }); });
     if (kind == 1) {
         auto *bom = named(new QGroupBox(" Bom Setup ", page), "frmItemDetailsAdd");
-        auto *bom_form = new QFormLayout(bom);
-        bom_form->addRow(named(new QLabel("BOM Date:"), indexed("lblSetupItem", 0)),
-                         named(new QLineEdit, indexed("txtSetupItemIBOM", 3)));
-        bom_form->addRow("S/N:", named(new QLineEdit, indexed("txtSetupItemIBOM", 4)));
-        auto *end_item = named(new QComboBox, indexed("cmbDbItemDetailAdd", 0));
-        end_item->setEnabled(false);
-        bom_form->addRow("End Item:", end_item);
+        rw_build_bom_setup(bom);
     }
 }
 
@@ -404,6 +391,7 @@ bool MainWindow::Activate()
     }
     place();
     SetFirstTab();
+    mdlFormUtil::Guarded([this] { LoadCaptions(); });
     const RwState &s = rw();
     if (s.CmdObjectKind < 1 || s.CmdObjectKind > 4) {
         if (s.ErrorTrapping)
@@ -468,6 +456,7 @@ void MainWindow::strip_clicked(int kind, int previous)
 RwFillHooks MainWindow::hooks()
 {
     RwFillHooks h;
+    h.set_tab_stops = [this] { SetTabStops(); };
     h.first_fill_pane = [this](int kind) { first_fill_pane(kind); };
     h.fill_details_general = [this] { frmStart::FillDetailsGeneral(view_); };
     h.fill_general = [this] { return frmStart::FillSetupGeneral(view_, state_); };

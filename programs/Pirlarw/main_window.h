@@ -68,6 +68,8 @@ public:
     void process_events() override;
     RwListView *list(const std::string &control, int index) override;
     void set_locked(const std::string &control, int index, bool locked) override;
+    void set_checked(const std::string &control, int index, bool checked) override;
+    bool enabled(const std::string &control, int index) const override;
 
 private:
     QWidget *find(const std::string &control, int index) const;
@@ -118,6 +120,12 @@ public:
     // Steps of the lifecycle, also run by the commands.
     void SetFirstTab();
     void LockTitles();
+    // Captions: the built-in ones, and the system messages' when the labels
+    // were asked for at start-up (once, at the first activation).
+    void SetBuiltinCaptions();
+    void LoadCaptions();
+    // The focus stops and help context of the current report.
+    void SetTabStops();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -168,3 +168,15 @@ void QtPanelView::set_locked(const std::string &control, int index, bool locked)
     if (auto *e = qobject_cast<QLineEdit *>(find(control, index)))
         e->setReadOnly(locked);
 }
+
+void QtPanelView::set_checked(const std::string &control, int index, bool checked)
+{
+    if (auto *c = qobject_cast<QCheckBox *>(find(control, index)))
+        c->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+bool QtPanelView::enabled(const std::string &control, int index) const
+{
+    QWidget *w = find(control, index);
+    return w != nullptr && w->isEnabled();
+}

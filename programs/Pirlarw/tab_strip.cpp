@@ -2,6 +2,7 @@
 #include "programs/Pirlarw/tab_strip.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -61,6 +62,22 @@ void RwTabStrip::setCurrentIndex(int index)
     pages_->setCurrentIndex(index);
     if (on_click)
         on_click(previous);
+}
+
+void RwTabStrip::keyPressEvent(QKeyEvent *event)
+{
+    const int step = event->key() == Qt::Key_Right ? 1 : event->key() == Qt::Key_Left ? -1 : 0;
+    if (step == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    for (int i = current_ + step; i >= 0 && i < count(); i += step) {
+        if (visible_[static_cast<std::size_t>(i)]) {
+            setCurrentIndex(i);
+            break;
+        }
+    }
+    event->accept();
 }
 
 void RwTabStrip::setTabVisible(int index, bool visible)

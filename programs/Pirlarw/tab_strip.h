@@ -4,7 +4,8 @@
 //
 // Event rule: making a tab current, by a click or from code, runs
 // on_click(previous) once; making the current tab current again runs
-// nothing. A hidden tab keeps its page and its index.
+// nothing. A hidden tab keeps its page and its index. With the focus the
+// Left and Right keys step through the shown tabs.
 #pragma once
 
 #include <QWidget>
@@ -32,6 +33,11 @@ public:
 
     // Run when the current tab changes, with the tab current before.
     std::function<void(int previous)> on_click;
+
+protected:
+    // With the focus, the arrow keys make the next or previous shown tab
+    // current, as a click on it does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void relayout();

@@ -225,6 +225,9 @@ TEST_F(DispatcherTest, TheSetupCheckRefusesWhatAReportLacks)
         {"6", {{"txtSetupITEMCBOM(3)", "P1"}}, 8},
         {"6", {{"txtSetupITEMCBOM(3)", "P1"}, {"txtSetupITEMCBOM(4)", "A"}}, 9},
         {"8", {}, 27},
+        {"7", {}, 10},                             // an empty multiplication factor
+        {"7", {{"txtSetupItemSBOM(9)", "x2"}}, 11}, // no number
+        {"7", {{"txtSetupItemSBOM(9)", "3"}}, 0},
     };
     for (const Case &c : cases) {
         RwMemoryPanelView view;

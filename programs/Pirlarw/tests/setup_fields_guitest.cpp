@@ -91,8 +91,10 @@ TEST_F(SetupFieldsWindowTest, ARefusedDateKeepsTheFocusAndTheTab)
     // Mended, the box lets the strip move.
     type_and_leave(from, "01/01/2024");
     EXPECT_FALSE(from->hasFocus());
-    // Tab went on to the empty to-date box, which is watched in its turn.
+    // The empty to-date box, entered by a click, is watched in its turn
+    // (the catalogue's Tab order reaches it before the from-date box).
     QLineEdit *to = box("txtSetupItemCL(14)");
+    QTest::mouseClick(to, Qt::LeftButton);
     ASSERT_TRUE(to->hasFocus());
     ui_.boxes.clear();
     click_tab(1, 0);

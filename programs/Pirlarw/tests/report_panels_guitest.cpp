@@ -1,0 +1,332 @@
+// report_panels_guitest.cpp - the report panels of the main window driven
+// by clicks and keys: fill on the first showing and Undo, Save into the
+// user's setup row, the captions in either language, the Tab key's cycle
+// and the help key per report.
+#include "programs/Pirlarw/main_window.h"
+#include "reports/caches.h"
+#include "reports/intf_file.h"
+#include "reports/mainwindow/captions.h"
+#include "reports/rw_state.h"
+#include "reports/setup/fill_save.h"
+#include "reports/setup/report_panels.h"
+#include "reports/setup/setup_row.h"
+#include "reports/sys_util.h"
+#include "reports/tests/rw_fixture.h"
+#include "reports/work_db.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char *const kItemAndDoc = "RELATION=USER\nUSER_NAME=%s\nRELATION=ITEM\nITEM_KEY=P1\nREVISION=A\n"
+                                "ITEM_KEY=P2\nREVISION=B\nRELATION=DOC\nDOC_KEY=D1\nRELATION=EO\nEO_ID=E1\n"
+                                "RELATION=FOLDER\nFOLDER_KEY=F1\n";
+
+class ReportPanelsGuiTest : public RwFixture {
+protected:
+    void SetUp() override
+    {
+        rw_test_app();
+        RwFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(mdlAccesDbUtil::LoadComboLists());
+        rw().CmdObjectKind = -1;
+        rw().ErrorTrapping = true;
+        rw().ProjectData.ProjDataLoaded = true;
+        rw().ProjectData.EffectMode = 0;
+        rw_register_report_panels();
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        rw_clear_setup_panels();
+        RwFixture::TearDown();
+    }
+    // The interface file of that user and the user's report database.
+    void prepare(const std::string &user = "quorel")
+    {
+        std::string intf = kItemAndDoc;
+        intf.replace(intf.find("%s"), 2, user);
+        write_intf(intf);
+        ASSERT_TRUE(mdlIntfFileUtil::ReadIntfFile());
+        ASSERT_TRUE(mdlAccesDbUtil::OpenLocalDb());
+    }
+    MainWindow &open(const std::string &user = "quorel")
+    {
+        if (!rw().LocalDb || !rw().LocalDb->is_open())
+            prepare(user);
+        window_ = std::make_unique<MainWindow>();
+        window_->show();
+        EXPECT_TRUE(window_->Activate());
+        window_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        return *window_;
+    }
+    template <class W = QWidget>
+    W *control(const std::string &name) const
+    {
+        W *w = window_->findChild<W *>(QString::fromStdString(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void click_tab(int kind, int tab) { QTest::mouseClick(window_->strip(kind)->tabButton(tab), Qt::LeftButton); }
+    void click(const std::string &name) { QTest::mouseClick(control(name), Qt::LeftButton); }
+    std::string text(const std::string &box) const { return control<QLineEdit>(box)->text().toStdString(); }
+    void store(const RwSetupValues &values)
+    {
+        long number = 0;
+        std::string error;
+        ASSERT_TRUE(rw_write_setup_row(*rw().LocalDb, values, &number, &error)) << error;
+    }
+    std::string stored(const char *column)
+    {
+        std::map<std::string, RwValue> row;
+        std::string error;
+        EXPECT_TRUE(rw_read_setup_row(*rw().LocalDb, &row, &error)) << error;
+        return rw_text(row[rw_upper(column)]);
+    }
+    // The names of the controls the Tab key reaches from cmdExit until it
+    // comes back there.
+    std::vector<std::string> cycle()
+    {
+        control("cmdExit")->setFocus(Qt::TabFocusReason);
+        std::vector<std::string> names{"cmdExit"};
+        for (int i = 0; i < 80; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const std::string name = QApplication::focusWidget()->objectName().toStdString();
+            if (name == "cmdExit")
+                return names;
+            names.push_back(name);
+        }
+        ADD_FAILURE() << "the Tab key never came back to cmdExit";
+        return names;
+    }
+
+    std::unique_ptr<MainWindow> window_;
+};
+
+// The text a control of the window shows for a caption row.
+std::string shown(MainWindow &w, const RwCaptionRow &row)
+{
+    const std::string name = row.control;
+    for (int kind = 0; kind <= 4; ++kind)
+        if (w.strip(kind)->objectName().toStdString() == name)
+            return w.strip(kind)->tabButton(row.index)->text().toStdString();
+    if (name.starts_with("mnu")) {
+        if (auto *menu = w.findChild<QMenu *>(QString::fromStdString(name)))
+            return menu->title().toStdString();
+        if (auto *action = w.findChild<QAction *>(QString::fromStdString(name)))
+            return action->text().toStdString();
+        return "(no menu " + name + ")";
+    }
+    return w.view().text(name, row.index);
+}
+
+} // namespace
+
+TEST_F(ReportPanelsGuiTest, FirstShowingHidesTheRequesterUndoShowsItSaveStoresThePanel)
+{
+    prepare();
+    store({{"DV_ItemPLRepTitle", "Stored title"}, {"DV_ItemPLReqBy", "Ann"}, {"DV_DocPLReqBy", "Bob"},
+           {"DV_DocTreeReqBy", "Cy"}});
+    open();
+    click_tab(1, 0);
+    EXPECT_EQ(text("txtSetupItemPL(0)"), "Stored title");
+    EXPECT_EQ(text("txtSetupItemPL(1)"), "");
+    QTest::keyClicks(control("txtSetupItemPL(1)"), "Dee");
+    auto *sort = control<QComboBox>("cmbSetupItemPL(1)");
+    ASSERT_GE(sort->count(), 2);
+    sort->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(sort, Qt::Key_Down);
+    EXPECT_EQ(sort->currentIndex(), 1);
+    click("cmdSave");
+    EXPECT_EQ(last_box(), "Succesfully Saved");
+    EXPECT_EQ(stored("DV_ItemPLReqBy"), "Dee");
+    EXPECT_EQ(stored("DV_ItemPLSort"), "1");
+    EXPECT_EQ(stored("DV_DocPLReqBy"), "Bob"); // the other panel untouched
+
+    // The document parts list: its check boxes by clicks.
+    click_tab(0, 2);
+    click_tab(2, 0);
+    EXPECT_EQ(text("txtSetupDocPL(1)"), "");
+    click("cmdCancel");
+    EXPECT_EQ(text("txtSetupDocPL(1)"), "Bob");
+    click("chkSetupDocPL(0)");
+    click("chkSetupDocPL(1)");
+    click("cmdSave");
+    EXPECT_EQ(stored("DV_DocPLActiveParVerYN"), "1");
+    EXPECT_EQ(stored("DV_DocPLLatestParVerYN"), "1");
+
+    // The document tree shows its stored requester at once.
+    click_tab(2, 3);
+    EXPECT_EQ(text("txtSetupDocTree(1)"), "Cy");
+}
+
+TEST_F(ReportPanelsGuiTest, WithoutLabelsEveryControlShowsItsBuiltInCaption)
+{
+    for (int variant : {0, 3}) {
+        rw().CustomizeCode = variant;
+        rw().SecondLanguage = true;
+        rw().LoadLabels = false;
+        MainWindow &w = open();
+        for (const RwCaptionRow &row : rw_caption_table()) {
+            // Controls of panels built elsewhere are not in this window.
+            if (w.view().text(row.control, row.index).empty() && !std::string(row.control).starts_with("tab") &&
+                !std::string(row.control).starts_with("mnu"))
+                continue;
+            EXPECT_EQ(shown(w, row), row.builtin) << row.control << "(" << row.index << ") variant " << variant;
+        }
+        window_.reset();
+    }
+}
+
+TEST_F(ReportPanelsGuiTest, WithLabelsTheCaptionsComeFromTheMessagesLanguage)
+{
+    rw().LoadLabels = true;
+    rw().SecondLanguage = true;
+    rw().CommonMsgText = "Missing";
+    rw().SysMessages.clear();
+    for (int id = 1; id <= 306; ++id)
+        if (id != 155)
+            rw().SysMessages.push_back({id, 0, "en" + std::to_string(id), "xx" + std::to_string(id)});
+    MainWindow &w = open();
+    EXPECT_EQ(w.strip(1)->tabButton(3)->text().toStdString(), "Missing 155");
+    EXPECT_EQ(w.strip(2)->tabButton(1)->text().toStdString(), "Missing 155");
+    EXPECT_EQ(w.strip(3)->tabButton(1)->text().toStdString(), "Missing 155");
+    EXPECT_EQ(w.tabMenu()->tabButton(1)->text().toStdString(), "XX303");
+    EXPECT_EQ(w.tabMenu()->tabButton(2)->text().toStdString(), "xx151");
+    EXPECT_EQ(w.tabMenu()->tabButton(3)->text().toStdString(), "XX305");
+    EXPECT_EQ(w.tabMenu()->tabButton(4)->text().toStdString(), "XX306");
+    EXPECT_EQ(w.view().text("lblSetupItemPL", 0), "xx209");
+    EXPECT_EQ(w.view().text("lblSetupFolderHistory", 4), "xx270");
+    EXPECT_EQ(w.view().text("chkSetupDocHist", 2), "xx224");
+    EXPECT_EQ(w.findChild<QMenu *>("mnuFile")->title().toStdString(), "xx180");
+    EXPECT_EQ(w.view().text("lblItemCompareBOM", 1), "Missing 1"); // message 1 has no part 1
+}
+
+TEST_F(ReportPanelsGuiTest, TheTabKeyCyclesThroughTheCurrentReportOnly)
+{
+    MainWindow &w = open();
+    click_tab(1, 6);
+    const std::vector<std::string> compare = cycle();
+    ASSERT_GT(compare.size(), 12u);
+    EXPECT_EQ(compare[10], "tabMenu");
+    EXPECT_EQ(compare[11], "tabMenuItem");
+    EXPECT_EQ(compare.back(), "cmbSetupItemCBOM(2)");
+    for (const char *hidden : {"txtSetupItemIBOM(3)", "txtSetupItemIBOM(4)", "cmbDbItemDetailAdd(0)",
+                               "cmbDbItemDetailAdd(1)", "chkSetupITEMCBOM(0)", "txtItemDetailPL(0)"})
+        EXPECT_EQ(std::count(compare.begin(), compare.end(), hidden), 0) << hidden;
+    const std::vector<std::string> first_row{"cmdItemCompareBOM(0)", "txtSetupITEMCBOM(3)", "txtSetupITEMCBOM(4)",
+                                             "txtSetupITEMCBOM(5)", "txtSetupITEMCBOM(9)", "cmdItemCompareBOM(1)"};
+    const auto at = std::search(compare.begin(), compare.end(), first_row.begin(), first_row.end());
+    EXPECT_NE(at, compare.end()) << "the First row in its order";
+
+    // The parts list: the strip, its controls and the scroll bar; the
+    // reference designators are disabled by the revision at entry 0.
+    click_tab(1, 0);
+    const std::vector<std::string> pl = cycle();
+    EXPECT_FALSE(control("cmbSetupItemPL(3)")->isEnabled());
+    const std::vector<std::string> pl_tail{"tabMenuItem",       "txtSetupItemPL(0)", "txtSetupItemPL(1)",
+                                           "cmbSetupItemPL(0)", "cmbSetupItemPL(1)", "cmbSetupItemPL(2)",
+                                           "scrItemDetails"};
+    ASSERT_EQ(pl.size(), 11 + pl_tail.size());
+    EXPECT_TRUE(std::equal(pl_tail.begin(), pl_tail.end(), pl.begin() + 11));
+    (void)w;
+}
+
+TEST_F(ReportPanelsGuiTest, EveryPanelIsReachedByTheKeyboard)
+{
+    MainWindow &w = open();
+    click_tab(1, 0);
+    control("cmdExit")->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 11; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w.strip(1));
+    for (int tab = 1; tab <= 10; ++tab) {
+        QTest::keyClick(w.strip(1), Qt::Key_Right);
+        EXPECT_EQ(w.strip(1)->currentIndex(), tab);
+        EXPECT_TRUE(w.state().m_ItemTabFilled[static_cast<std::size_t>(tab)]) << tab;
+    }
+    QTest::keyClick(w.strip(1), Qt::Key_Right); // the last tab stays
+    EXPECT_EQ(w.strip(1)->currentIndex(), 10);
+    // The main strip moves between the object kinds the same way.
+    w.tabMenu()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.tabMenu(), Qt::Key_Right);
+    EXPECT_EQ(w.tabMenu()->currentIndex(), 2);
+    QTest::keyClick(w.tabMenu(), Qt::Key_Left);
+    QTest::keyClick(w.tabMenu(), Qt::Key_Left);
+    EXPECT_EQ(w.tabMenu()->currentIndex(), 0);
+}
+
+TEST_F(ReportPanelsGuiTest, OnTheGeneralTabAnotherUsersDisabledControlsAreSkipped)
+{
+    open();
+    click_tab(0, 0);
+    const std::vector<std::string> owner = cycle();
+    const std::vector<std::string> setup{"tabMenu", "cmbSetupDetails(0)", "cmbSetupDetails(1)",
+                                         "cmbDbSetupDetails(0)", "txtSetupDetails(0)"};
+    // Nobody prints from the general tab: its print buttons are passed over.
+    ASSERT_EQ(owner.size(), 12u);
+    EXPECT_TRUE(std::equal(setup.begin(), setup.end(), owner.begin() + 7));
+    window_.reset();
+
+    prepare("somebody");
+    open("somebody");
+    click_tab(0, 0);
+    const std::vector<std::string> general = cycle();
+    for (const char *skipped : {"cmbSetupDetails(0)", "cmbSetupDetails(1)", "cmbDbSetupDetails(0)", "txtSetupDetails(0)"})
+        EXPECT_EQ(std::count(general.begin(), general.end(), skipped), 0) << skipped;
+    EXPECT_EQ(general.back(), "tabMenu");
+}
+
+TEST_F(ReportPanelsGuiTest, TheHelpKeyOpensTheReportsContext)
+{
+    MainWindow &w = open();
+    struct Case {
+        int kind, tab;
+        const char *context;
+    };
+    for (const Case &c : {Case{1, 0, "543"}, Case{2, 0, "543"}, Case{1, 2, "524"}, Case{2, 2, "524"},
+                          Case{3, 0, "534"}, Case{4, 0, "527"}, Case{0, 0, "11"}}) {
+        click_tab(0, c.kind);
+        if (c.kind != 0)
+            click_tab(c.kind, c.tab);
+        QTest::keyClick(&w, Qt::Key_F1);
+        EXPECT_EQ(w.helpContext(), c.context) << c.kind << "/" << c.tab;
+        w.activateWindow();
+    }
+}
+
+// Under Xvfb with VPDM_KIT_SHOTS set: a picture of each of the 18 report tabs.
+TEST_F(ReportPanelsGuiTest, PicturesOfTheReportTabs)
+{
+    const char *folder = std::getenv("VPDM_KIT_SHOTS");
+    if (folder == nullptr || *folder == '\0')
+        GTEST_SKIP() << "VPDM_KIT_SHOTS not set";
+    MainWindow &w = open();
+    const int tabs[5] = {0, 11, 4, 2, 1};
+    for (int kind = 1; kind <= 4; ++kind) {
+        click_tab(0, kind);
+        for (int tab = 0; tab < tabs[kind]; ++tab) {
+            click_tab(kind, tab);
+            const QString file = QString("%1/reports_panel_%2_%3.png").arg(folder).arg(kind).arg(tab);
+            EXPECT_TRUE(w.grab().save(file)) << file.toStdString();
+        }
+    }
+}
