@@ -32,7 +32,7 @@ def cad_run(action):
 
 COMPOSITES = [
     ("CadCheckOutRun", "The selected documents checked out into the CAD session", 1, cad_run("checkout")),
-    ("CadCheckInRun", "The CAD session's files of the selected documents checked in", 1, cad_run("checkin")),
+    ("CadCheckInRun", "The CAD session's files of the chosen documents checked in", 1, cad_run("checkin")),
 ]
 
 
