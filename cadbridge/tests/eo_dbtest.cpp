@@ -92,6 +92,16 @@ protected:
         CadVaultTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // The lock and step attributes typed by the base data's lock and step types.
+        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
+        for (const char *cls : {"EO_DOC", "EO_ITEM"})
+            exec(std::string("UPDATE ZZ_CLASS_ATTR SET UDTP_REFERENCE = 'LOCK_TYPE' WHERE CLASS_ID = '") + cls +
+                 "' AND ATTR_NAME = 'LOCK_TYPE'");
+        exec("UPDATE ZZ_CLASS_ATTR SET UDTP_REFERENCE = 'STEP_TYPE' WHERE CLASS_ID = 'EO_ROUTE_STEP' AND "
+             "ATTR_NAME = 'STEP_TYPE'");
+        commit_all();
+        reset_caches();
+        (void)trans_disconnect();
         auto step = [](const char *id, const char *type) {
             return std::pair{"EO_ROUTE_STEP",
                              Row{{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", id}, {"STEP_TYPE", type}}};

@@ -11,9 +11,9 @@ UDT_VALUES = [
     ("STEP_TYPE", [(0, "NONE", "UNASSIGNED"), (1, "USER", "USER"), (2, "SYSTEM", "SYSTEM"),
                    (3, "TRANSP", "TRANSPORT"), (4, "BEGIN", "BEGIN"), (5, "TOOL", "TOOL"), (6, "END", "END")]),
 ]
-# (class, attribute, user-defined type) of single class attributes.
-UDT_ATTRS = [("EO_DOC", "LOCK_TYPE", "LOCK_TYPE"), ("EO_ITEM", "LOCK_TYPE", "LOCK_TYPE"),
-             ("EO_ROUTE_STEP", "STEP_TYPE", "STEP_TYPE")]
+# The attributes stay numbers (the workflow writes and compares them as
+# such); the bridge looks the values up by their type names.
+UDT_ATTRS = []
 
 # Frame fields of the setup ("SETUP") of the undo mode and the check-out link settings.
 _SETUP_FIELDS = ["UNDO_MODE", "RELATED_DOCS", "CHILD_LINKS", "LOGICAL_LINK", "PARENT_LINKS", "RELATED_ITEM"]
