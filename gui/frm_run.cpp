@@ -119,6 +119,10 @@ void discard(FrmFrame *frame)
     }
     if (reply)
         *reply = got;
+    // The window ended during its run (Escape, the close box): its frame went
+    // with it, as a cancelled run.
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
     if (rc != RC_OK || !frame->closed)
         return rc;
     FrmFrame *parent = frame->parent;

@@ -75,6 +75,9 @@ std::string GUI_FNameStripPath(const char *path);
 // ("S-0327-GUI-WIN-WRONG_CLASS", 3 otherwise).
 // Runs a modal window (mode 1) in a nested event loop; the reply that ended it
 // goes to reply (0 when the window ended without one). A modeless window: 3.
+// RC_NOT_FOUND when the window itself (and with it its frame) was destroyed
+// during the run, as Escape or the close box do: the caller must not touch
+// its frame again.
 [[nodiscard]] Rc GUI_Frm_ModalProcess(void *window, short *reply);
 // Ends the modal run with the reply (a run not yet started ends as soon as it
 // starts). A modeless window: 3.

@@ -230,7 +230,7 @@ Rc GUI_Frm_ModalProcess(void *handle, short *reply)
         alive->hide();
     if (reply)
         *reply = got;
-    return RC_OK;
+    return alive ? RC_OK : RC_NOT_FOUND;
 }
 
 Rc GUI_Frm_ModalReturn(void *handle, short reply)
