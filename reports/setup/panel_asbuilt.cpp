@@ -12,18 +12,14 @@ namespace {
 
 using enum PanelFieldKind;
 
-PanelSpec structure_panel(const std::string &kind)
+PanelTable structure_panel(const std::string &kind)
 {
     const std::string text = "txtSetupItem" + kind, list = "cmbSetupItem" + kind, c = "DV_Item" + kind;
-    PanelSpec spec{{{{Text, text, 0, c + "RepTitle"}},
-                    {{Requester, text, 1, c + "ReqBy"}},
-                    {{Text, text, 2, c + "Levels", 0, "1"}},
-                    {{Language, list, 0, c + "Language", 1}},
-                    {{List, list, 1, c + "Sort", 32}}},
-                   {}};
-    for (const PanelStep &step : spec.fill)
-        spec.save.push_back(step.field.column);
-    return spec;
+    return rw_panel_saving_what_it_fills({{{Text, text, 0, c + "RepTitle"}},
+                                         {{Requester, text, 1, c + "ReqBy"}},
+                                         {{Text, text, 2, c + "Levels", 0, "1"}},
+                                         {{Language, list, 0, c + "Language", 1}},
+                                         {{List, list, 1, c + "Sort", 32}}});
 }
 
 // The fill's last step: the serial numbers, read again at every fill.
@@ -37,7 +33,7 @@ void serial_numbers(PanelFill &fill, const PanelField &field)
 
 void rw_register_asbuilt_panels()
 {
-    PanelSpec asb = structure_panel("ASB");
+    PanelTable asb = structure_panel("ASB");
     asb.fill.back().run = serial_numbers;
     rw_register_panel(1, 8, asb);
     rw_register_panel(1, 10, structure_panel("FN"));

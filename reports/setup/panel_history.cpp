@@ -12,22 +12,18 @@ using enum PanelFieldKind;
 
 // One twin: `kind` is "Item" or "Doc" in the column names (spelled as
 // stored, "Analisys" included).
-PanelSpec history_panel(const std::string &kind, const char *text, const char *list, const char *check)
+PanelTable history_panel(const std::string &kind, const char *text, const char *list, const char *check)
 {
     const std::string c = "DV_" + kind;
-    PanelSpec spec{{{{Text, text, 0, c + "HistRepTitle"}},
-                    {{Requester, text, 1, c + "HistReqBy"}},
-                    {{Language, list, 0, c + "HistLanguage", 1}},
-                    {{List, list, 1, c + "HistVer", 6}},
-                    {{List, list, 2, c + "HistView", 17}},
-                    {{YesNo, check, 0, c + "ResponsibleYN"}},
-                    {{YesNo, check, 1, c + "ImpactAnalisysYN"}},
-                    {{YesNo, check, 2, c + "RemarksYN"}},
-                    {{YesNo, check, 3, c + "ReasonForChangeYN"}}},
-                   {}};
-    for (const PanelStep &step : spec.fill)
-        spec.save.push_back(step.field.column);
-    return spec;
+    return rw_panel_saving_what_it_fills({{{Text, text, 0, c + "HistRepTitle"}},
+                                         {{Requester, text, 1, c + "HistReqBy"}},
+                                         {{Language, list, 0, c + "HistLanguage", 1}},
+                                         {{List, list, 1, c + "HistVer", 6}},
+                                         {{List, list, 2, c + "HistView", 17}},
+                                         {{YesNo, check, 0, c + "ResponsibleYN"}},
+                                         {{YesNo, check, 1, c + "ImpactAnalisysYN"}},
+                                         {{YesNo, check, 2, c + "RemarksYN"}},
+                                         {{YesNo, check, 3, c + "ReasonForChangeYN"}}});
 }
 
 } // namespace

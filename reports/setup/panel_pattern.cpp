@@ -43,9 +43,9 @@ RwListView &panel_list(RwPanelView &view, const PanelField &field)
     return *list;
 }
 
-const PanelField *field_of(const PanelSpec &spec, const std::string &column)
+const PanelField *field_of(const PanelTable &panel, const std::string &column)
 {
-    for (const PanelStep &step : spec.fill)
+    for (const PanelStep &step : panel.fill)
         if (rw_iequals(step.field.column, column))
             return &step.field;
     return nullptr;
@@ -146,7 +146,15 @@ void rw_panel_fill_effectivity(PanelFill &fill, const PanelField &field)
     rw_panel_fill_forced_off(fill, field, clsProjectDataOps::GetProjEffect() == -1);
 }
 
-bool rw_panel_fill(const PanelSpec &spec, RwPanelView &view, bool set_yn)
+PanelTable rw_panel_saving_what_it_fills(std::vector<PanelStep> fill)
+{
+    PanelTable panel{std::move(fill), {}};
+    for (const PanelStep &step : panel.fill)
+        panel.save.push_back(step.field.column);
+    return panel;
+}
+
+bool rw_panel_fill(const PanelTable &panel, RwPanelView &view, bool set_yn)
 {
     RwWorkDb *db = rw().LocalDb.get();
     RwSetupRowValues row;
@@ -156,7 +164,7 @@ bool rw_panel_fill(const PanelSpec &spec, RwPanelView &view, bool set_yn)
         return false;
     }
     PanelFill fill{view, row, set_yn};
-    for (const PanelStep &step : spec.fill) {
+    for (const PanelStep &step : panel.fill) {
         if (step.run)
             step.run(fill, step.field);
         else if (step.field.kind != PanelFieldKind::Criteria)
@@ -167,17 +175,17 @@ bool rw_panel_fill(const PanelSpec &spec, RwPanelView &view, bool set_yn)
     return true;
 }
 
-bool rw_panel_save(const PanelSpec &spec, RwPanelView &view)
+bool rw_panel_save(const PanelTable &panel, RwPanelView &view)
 {
     RwSetupValues values;
-    for (const std::string &column : spec.save) {
-        const PanelField *field = field_of(spec, column);
+    for (const std::string &column : panel.save) {
+        const PanelField *field = field_of(panel, column);
         if (field == nullptr)
             throw std::logic_error("No field saves " + column);
         values.emplace_back(column, saved_value(view, *field));
     }
     std::vector<PanelField> criteria;
-    for (const PanelStep &step : spec.fill)
+    for (const PanelStep &step : panel.fill)
         if (step.field.kind == PanelFieldKind::Criteria)
             criteria.push_back(step.field);
     RwWorkDb *db = rw().LocalDb.get();
@@ -198,9 +206,9 @@ void rw_set_panel_criteria_hooks(RwPanelCriteriaHooks hooks)
     criteria_hooks() = std::move(hooks);
 }
 
-void rw_register_panel(int kind, int tab, const PanelSpec &spec)
+void rw_register_panel(int kind, int tab, const PanelTable &panel)
 {
-    auto shared = std::make_shared<const PanelSpec>(spec);
+    auto shared = std::make_shared<const PanelTable>(panel);
     RwSetupPanel &slot = rw_setup_panel(kind, tab);
     slot.fill = [shared](RwPanelView &view, bool set_yn) { return rw_panel_fill(*shared, view, set_yn); };
     slot.save = [shared](RwPanelView &view) { return rw_panel_save(*shared, view); };

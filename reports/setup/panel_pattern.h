@@ -61,10 +61,13 @@ struct PanelStep {
     std::function<void(PanelFill &, const PanelField &)> run{};
 };
 
-struct PanelSpec {
+// A panel: its fill steps, and the columns its Save writes.
+struct PanelTable {
     std::vector<PanelStep> fill;
     std::vector<std::string> save; // columns, in save order
 };
+// The panel whose Save writes every column it fills, in fill order.
+PanelTable rw_panel_saving_what_it_fills(std::vector<PanelStep> fill);
 
 // The stored value of a column (Null when the row has none).
 RwValue rw_panel_stored(const RwSetupRowValues &row, const std::string &column);
@@ -81,8 +84,8 @@ void rw_panel_fill_effectivity(PanelFill &fill, const PanelField &field);
 void rw_panel_choose(RwListView &list, const RwValue &position, int null_position);
 
 // False after a failure it has shown.
-bool rw_panel_fill(const PanelSpec &spec, RwPanelView &view, bool set_yn);
-bool rw_panel_save(const PanelSpec &spec, RwPanelView &view);
+bool rw_panel_fill(const PanelTable &panel, RwPanelView &view, bool set_yn);
+bool rw_panel_save(const PanelTable &panel, RwPanelView &view);
 // The criteria lists' part of a panel (their states and rows live with the
 // criteria lists): show a criterion in its box, and write the setup row
 // with the panel's criteria rows in one transaction. Without them a panel
@@ -95,4 +98,4 @@ struct RwPanelCriteriaHooks {
 void rw_set_panel_criteria_hooks(RwPanelCriteriaHooks hooks);
 
 // The panel registered in the slot of report `tab` of object kind `kind`.
-void rw_register_panel(int kind, int tab, const PanelSpec &spec);
+void rw_register_panel(int kind, int tab, const PanelTable &panel);
