@@ -103,7 +103,6 @@ void fill_attrs(JNIEnv *env, jobject descr)
     if (ApiDescrHandle h = read_descr(env, descr))
         (void)PRL_DescrVisitAttrs(h, add_attr, &attrs);
     vector_assign(env, vector, attrs.texts, attrs.used, true);
-    env->DeleteLocalRef(vector);
 }
 
 } // namespace jb

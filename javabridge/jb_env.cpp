@@ -301,8 +301,13 @@ void vector_assign(JNIEnv *env, jobject vector, const std::vector<std::string> &
             env->SetObjectArrayElement(items, k, nullptr);
         if (!reuse)
             env->SetObjectField(vector, i.element_data, items);
-        env->SetIntField(vector, i.element_count, n);
-        env->SetIntField(vector, i.mod_count, env->GetIntField(vector, i.mod_count) + 1);
+        // As many elements as before is no change of structure (Vector.set
+        // leaves modCount alone too): the next row of a walk writes its
+        // elements and nothing else.
+        if (n != old_count) {
+            env->SetIntField(vector, i.element_count, n);
+            env->SetIntField(vector, i.mod_count, env->GetIntField(vector, i.mod_count) + 1);
+        }
     }
     if (env->ExceptionCheck())
         env->ExceptionClear();
