@@ -138,10 +138,12 @@ JNIEnv *jvm_env()
     return env;
 }
 
+// The database the process's own session is on (empty: none).
+std::string current;
+
 // The session of the API library on one engine, logged in as the administrator.
 bool session(benchmark::State &state, bool pg)
 {
-    static std::string current;
     benchdb::Databases &d = fixture();
     const std::string &name = pg ? d.pg_name : d.sqlite_name;
     if (!(pg ? d.pg_ok : d.sqlite_ok)) {
@@ -401,6 +403,13 @@ void gateway_run(benchmark::State &state, bool pg, bool java)
     if (!(pg ? d.pg_ok : d.sqlite_ok)) {
         state.SkipWithError("no database");
         return;
+    }
+    // The process's own session ends first: a transaction it left open
+    // would keep PostgreSQL from pruning the rows each run updates.
+    if (!current.empty()) {
+        (void)PRL_RollBackDB();
+        PRL_Disconnect();
+        current.clear();
     }
     const std::string folder = gateway_folder();
     ::mkdir(folder.c_str(), 0700);
