@@ -8,9 +8,8 @@
 // The file in GTWY_TEMP_PATH is taken only when it is a regular 0600 file of
 // this user, read and removed; -D is unscrambled (PRL_Decode), the session
 // connects and logs in as the gateway does (the gateway user, then -U with
-// its stored password, in -P or the pool project); each -K/-R item is read
-// by a query by data of its key and revision with every attribute read as
-// text, handed to the backend (the parse call, the return value and the
+// its stored password, in -P or the pool project); each -K/-R item's name
+// is read by a query by data of its key and revision, handed to the backend (the parse call, the return value and the
 // return call, as generic_func builds and splits them), and marked
 // TRANS_VESK 1 (commit mode 2); everything is committed at the end, else
 // rolled back. The -F log gets SUCCESS='Ok' or the failure's text (a
@@ -124,8 +123,10 @@ int keep_attr(void *context, const char *name, short, const char *value)
     return 1;
 }
 
-// The item's attributes as texts, by a query by data of its key and revision.
-int read_item(const std::string &key, const std::string &revision, std::vector<std::string> &attrs)
+// The item's name (the one field read) as texts, by a query by data of its
+// key and revision.
+int read_item(const std::string &key, const std::string &revision, ApiDescrHandle fields,
+              std::vector<std::string> &attrs)
 {
     QBLSelectSet *set = nullptr;
     QBLCondArr *conds = nullptr;
@@ -136,6 +137,8 @@ int read_item(const std::string &key, const std::string &revision, std::vector<s
         rc = Set_Slct_tableNameStr(set, "ITEM");
     if (rc == 1)
         rc = Set_Slct_tableAliasStr(set, "TRG");
+    if (rc == 1)
+        rc = Set_Slct_fieldsMdscAr(set, fields);
     if (rc == 1)
         rc = PRL_CreateQBLCondArr(&conds);
     if (rc == 1)
@@ -200,11 +203,21 @@ int mark(const std::string &key, const std::string &revision)
     return rc;
 }
 
+// The fields a transfer reads of its item: ITEM_NAME alone.
+struct NameField {
+    ApiDescrHandle fields = nullptr;
+    NameField() { (void)PRL_DescrAddAttr(&fields, "ITEM_NAME", ""); }
+    ~NameField() { PRL_DescrFree(&fields); }
+    NameField(const NameField &) = delete;
+    NameField &operator=(const NameField &) = delete;
+};
+
 std::string transfer(const Parameters &p, VeskAutomation *o)
 {
     std::vector<std::string> attrs;
+    const NameField name_field;
     for (const auto &[key, revision] : p.items) {
-        if (read_item(key, revision, attrs) != 1)
+        if (read_item(key, revision, name_field.fields, attrs) != 1)
             return "The item " + key + " " + revision + " does not exist";
         std::string name;
         for (std::size_t i = 0; i + 1 < attrs.size(); i += 2)
