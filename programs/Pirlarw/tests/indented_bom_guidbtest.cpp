@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -53,10 +54,15 @@ std::vector<std::string> words(const std::string &line)
     return out;
 }
 
+// The pictures' folder (made when missing); "" without VPDM_KIT_SHOTS.
 std::string shots_folder()
 {
     const char *f = std::getenv("VPDM_KIT_SHOTS");
-    return f != nullptr ? f : "";
+    if (f == nullptr || *f == '\0')
+        return {};
+    std::error_code ignored;
+    std::filesystem::create_directories(f, ignored);
+    return f;
 }
 
 class IndentedBomDemoTest : public RwProductFixture {
