@@ -10,7 +10,7 @@
 // words and the file; the reports program then runs in this process on them.
 #include "programs/Pirlarw/launcher.h"
 #include "programs/Pirlarw/main_window.h"
-#include "programs/Pirlarw/print_dialog.h"
+#include "programs/Pirlarw/tests/report_output.h"
 #include "programs/VeskZUV/tests/client_session.h"
 #include "reports/caches.h"
 #include "reports/connect_db.h"
@@ -34,7 +34,6 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -211,22 +210,6 @@ protected:
         ASSERT_TRUE(window_->Activate());
     }
 
-    // The preview windows open now, by title.
-    static std::vector<std::string> previews()
-    {
-        std::vector<std::string> titles;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == "frmCrystal" && w->isVisible())
-                titles.push_back(w->windowTitle().toStdString());
-        return titles;
-    }
-    static void close_previews()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == "frmCrystal")
-                w->close();
-        QApplication::processEvents();
-    }
     template <class W = QWidget>
     W *control(const char *name) const
     {
@@ -237,48 +220,6 @@ protected:
     void click(const char *button) { QTest::mouseClick(control<QToolButton>(button), Qt::LeftButton); }
     void click_tab(int kind, int tab) { QTest::mouseClick(window_->strip(kind)->tabButton(tab), Qt::LeftButton); }
 
-    // Print: the print dialog answered with the PDF printer chosen by the
-    // arrow keys and OK; the text of the file it wrote ("" when none).
-    std::string print_on_pdf_printer()
-    {
-        bool answered = false;
-        QTimer::singleShot(0, [&answered] {
-            auto *d = dynamic_cast<PrintDialog *>(QApplication::activeModalWidget());
-            if (d == nullptr)
-                return;
-            answered = true;
-            d->cmbPrinter->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(d->cmbPrinter, Qt::Key_Home);
-            for (int i = 0; i < d->cmbPrinter->count() && d->cmbPrinter->currentText() != kPrinter; ++i)
-                QTest::keyClick(d->cmbPrinter, Qt::Key_Down);
-            QTest::mouseClick(d->cmdOK, Qt::LeftButton);
-        });
-        const std::string pdf = folder() + "/" + kPrinter + "-" + std::to_string(++jobs_) + ".pdf";
-        click("cmdPrint(0)");
-        EXPECT_TRUE(answered) << "no print dialog";
-        EXPECT_EQ(rw().PrinterDevice, kPrinter);
-        return rw_pdf_text(pdf);
-    }
-    void shoot(QWidget *w, const std::string &name) const
-    {
-        const std::string shots = env("VPDM_KIT_SHOTS");
-        if (shots.empty() || w == nullptr)
-            return;
-        std::filesystem::create_directories(shots);
-        const std::string file = shots + "/" + name + ".png";
-        EXPECT_TRUE(w->grab().save(QString::fromStdString(file))) << file;
-    }
-    // Page 1 of a PDF file as a picture, when pictures are asked for.
-    void shoot_page(const std::string &pdf_name, const std::string &name) const
-    {
-        const std::string shots = env("VPDM_KIT_SHOTS");
-        if (shots.empty())
-            return;
-        std::filesystem::create_directories(shots);
-        const std::string cmd = "pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + folder() + "/" + pdf_name + "' '" +
-                                shots + "/" + name + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    }
     RwRows work_rows(const std::string &sql) const
     {
         RwRows r;
@@ -291,6 +232,15 @@ protected:
         EXPECT_EQ(rw_zuv_query(sql, values, 0, &r), 0) << sql;
         return r;
     }
+
+    // Print on the PDF printer: the text of the file it wrote.
+    std::string print_report()
+    {
+        const std::string text = rwguitest::print_on_pdf_printer(window_.get(), kPrinter, pdf(++jobs_));
+        EXPECT_EQ(rw().PrinterDevice, kPrinter);
+        return text;
+    }
+    std::string pdf(int job) const { return folder() + "/" + kPrinter + "-" + std::to_string(job) + ".pdf"; }
 
     std::string install_dir_;
     std::unique_ptr<Launcher> launcher_;
@@ -366,9 +316,9 @@ TEST_F(ReportsFromClient, TheItemsReportsToolPrintsThePartsListAndTheHistoryOfTh
     ASSERT_FALSE(HasFatalFailure());
     // The launcher previewed the parts list of the item at once.
     EXPECT_EQ(launcher_->windowTitle().toStdString(), rw().CurrentTitle);
-    EXPECT_EQ(previews().size(), 1u);
-    shoot(launcher_.get(), "reports_from_client_launcher");
-    close_previews();
+    EXPECT_EQ(rwguitest::previews().size(), 1u);
+    rwguitest::shoot(launcher_.get(), "reports_from_client_launcher");
+    rwguitest::close_previews();
 
     // The children as the product database holds them: the builder writes
     // a row per link and revision of the child, each printed on its line.
@@ -386,7 +336,7 @@ TEST_F(ReportsFromClient, TheItemsReportsToolPrintsThePartsListAndTheHistoryOfTh
     EXPECT_EQ(window_->tabMenu()->currentIndex(), 1);
     EXPECT_EQ(window_->strip(1)->currentIndex(), 0);
     click("cmdPrint(1)");
-    EXPECT_EQ(previews().size(), 1u);
+    EXPECT_EQ(rwguitest::previews().size(), 1u);
     const RwRows written = work_rows("SELECT CHILD_ITEM, REVISION, FIND_NO, QUANTITY FROM R01_ItemPartList");
     std::set<std::string> written_links;
     std::vector<std::vector<std::string>> lines_wanted; // find number, key, revision, quantity
@@ -397,7 +347,7 @@ TEST_F(ReportsFromClient, TheItemsReportsToolPrintsThePartsListAndTheHistoryOfTh
         lines_wanted.push_back({find, key, rw_trim(rw_text(c[1])), quantity});
     }
     EXPECT_EQ(written_links, linked);
-    const std::string parts = print_on_pdf_printer();
+    const std::string parts = print_report();
     for (const std::vector<std::string> &want : lines_wanted) {
         bool found = false;
         std::istringstream lines(parts);
@@ -406,9 +356,9 @@ TEST_F(ReportsFromClient, TheItemsReportsToolPrintsThePartsListAndTheHistoryOfTh
                     std::equal(want.begin(), want.end(), words_of(line).begin());
         EXPECT_TRUE(found) << want[1] << " " << want[2] << " at " << want[0] << " x " << want[3] << "\n" << parts;
     }
-    shoot(window_.get(), "reports_from_client_parts_list");
-    shoot_page(std::string(kPrinter) + "-1.pdf", "reports_from_client_parts_list_page1");
-    close_previews();
+    rwguitest::shoot(window_.get(), "reports_from_client_parts_list");
+    rwguitest::shoot_page(pdf(1), "reports_from_client_parts_list_page1");
+    rwguitest::close_previews();
 
     // The history of the item: every check record and a row per revision
     // (the demo has no check records), chosen in the View list by keys.
@@ -418,7 +368,7 @@ TEST_F(ReportsFromClient, TheItemsReportsToolPrintsThePartsListAndTheHistoryOfTh
     QTest::keyClick(view, Qt::Key_Down);
     ASSERT_EQ(view->currentIndex(), 1);
     click("cmdPrint(1)");
-    EXPECT_EQ(previews().size(), 1u);
+    EXPECT_EQ(rwguitest::previews().size(), 1u);
     const RwRows revisions = product_rows("SELECT REVISION FROM ITEM WHERE ITEM_KEY = ? ORDER BY REVISION", {parent});
     ASSERT_GE(revisions.size(), 1u);
     const RwRows history = work_rows("SELECT ITEM_KEY, ITEM_REVISION FROM R07_ItemHistory ORDER BY ITEM_REVISION");
@@ -427,11 +377,11 @@ TEST_F(ReportsFromClient, TheItemsReportsToolPrintsThePartsListAndTheHistoryOfTh
         EXPECT_EQ(rw_text(history.rows[r][0]), parent);
         EXPECT_EQ(rw_text(history.rows[r][1]), rw_trim(rw_text(revisions.rows[r][0])));
     }
-    const std::string hist = print_on_pdf_printer();
+    const std::string hist = print_report();
     EXPECT_NE(hist.find(parent), std::string::npos) << hist;
     for (const auto &r : revisions.rows)
         EXPECT_NE(hist.find(" " + rw_trim(rw_text(r[0])) + " "), std::string::npos) << rw_text(r[0]) << "\n" << hist;
-    shoot(window_.get(), "reports_from_client_history");
-    shoot_page(std::string(kPrinter) + "-2.pdf", "reports_from_client_history_page1");
-    close_previews();
+    rwguitest::shoot(window_.get(), "reports_from_client_history");
+    rwguitest::shoot_page(pdf(2), "reports_from_client_history_page1");
+    rwguitest::close_previews();
 }
