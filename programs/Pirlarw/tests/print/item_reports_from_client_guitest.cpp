@@ -10,7 +10,7 @@
 // words and the file; the reports program then runs in this process on them.
 #include "programs/Pirlarw/launcher.h"
 #include "programs/Pirlarw/main_window.h"
-#include "programs/Pirlarw/tests/report_output.h"
+#include "programs/Pirlarw/tests/print/report_output.h"
 #include "programs/VeskZUV/tests/client_session.h"
 #include "reports/caches.h"
 #include "reports/connect_db.h"

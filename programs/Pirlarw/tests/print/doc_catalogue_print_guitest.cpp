@@ -1,4 +1,4 @@
-// doc_catalogue_print_guidbtest.cpp - the document catalogue from the main
+// doc_catalogue_print_guitest.cpp - the document catalogue from the main
 // window over a product database of each engine, driven by clicks and key
 // presses: statuses chosen in the selection dialog, Print Preview, then
 // Print on a PDF-file printer; the chosen documents and only those in the
@@ -6,7 +6,7 @@
 // document and the creation date of the others in the short date form.
 #include "programs/Pirlarw/main_window.h"
 #include "programs/Pirlarw/selection_dialog.h"
-#include "programs/Pirlarw/tests/report_output.h"
+#include "programs/Pirlarw/tests/print/report_output.h"
 #include "reports/caches.h"
 #include "reports/connect_db.h"
 #include "reports/dispatcher.h"
@@ -128,8 +128,9 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     }
-    // Opens the status dialog by its "..." button and chooses the statuses.
-    void choose_statuses(const std::vector<QString> &statuses)
+    // Opens the status dialog by its "..." button and chooses the statuses
+    // (a picture of the dialog before OK under that name, when asked).
+    void choose_statuses(const std::vector<QString> &statuses, const std::string &shot = {})
     {
         bool ran = false;
         rw_set_select_dialog_hook([&](frmSelectList &d) {
@@ -137,9 +138,10 @@ protected:
             click(&d, "cmdRemoveAll"); // every status was chosen ("All")
             for (const QString &s : statuses)
                 dclick(d.lstDB(), s);
+            if (!shot.empty())
+                rwguitest::shoot(&d, shot);
             click(&d, "cmdOK");
             EXPECT_FALSE(d.isVisible());
-            rwguitest::shoot(&d, "reports_doc_catalogue_statuses");
         });
         click(window_.get(), "cmdSetupDocCL(1)");
         EXPECT_TRUE(ran);
@@ -164,8 +166,10 @@ TEST_F(DocCatalogueTest, TheChosenStatusesAndOnlyThoseArePrinted)
 {
     click_tab(0, 2);
     click_tab(2, 1);
-    choose_statuses({"Obsolete", "Draft"});
-    EXPECT_EQ(control<QLineEdit>(window_.get(), "txtSetupDocCL(5)")->text().toStdString(), "Draft, Obsolete");
+    choose_statuses({"Obsolete", "Draft"}, "reports_doc_catalogue_statuses");
+    auto *chosen = control<QLineEdit>(window_.get(), "txtSetupDocCL(5)");
+    EXPECT_EQ(chosen->text().toStdString(), "Draft, Obsolete");
+    EXPECT_EQ(chosen->cursorPosition(), 0); // the box shows the first of them
     QTest::mouseClick(control<QToolButton>(window_.get(), "cmdPrint(1)"), Qt::LeftButton);
     EXPECT_EQ(rwguitest::previews().size(), 1u) << last_box();
     // The work table: the three documents of those statuses, each with its
