@@ -36,7 +36,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -261,14 +260,19 @@ std::string plain_number(const std::string &text)
     return t;
 }
 
-// The words of a line of pdftotext's text.
-std::vector<std::string> words_of(const std::string &line)
+// Whether a line of pdftotext's text starts with those words.
+bool has_line(const std::string &text, const std::vector<std::string> &starts)
 {
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;)
-        out.push_back(w);
-    return out;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        std::vector<std::string> words;
+        for (std::string w; words.size() < starts.size() && in >> w;)
+            words.push_back(w);
+        if (words == starts)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -284,7 +288,7 @@ TEST_F(ReportsFromClient, TheItemsReportsToolPrintsThePartsListAndTheHistoryOfTh
     setenv("VPDM_ECHO_FILE", record.c_str(), 1);
     setenv("VPDM_ECHO_CONTENTS", "1", 1);
     setenv("VPDM_RW_WAIT_SECONDS", "5", 1);
-    // The demo's assembly with the most children, at its first revision.
+    // The demo's conveyor assembly at its first revision.
     const std::string parent = "PN-100001", revision = "A";
     {
         KitDriver ui;
@@ -348,24 +352,19 @@ TEST_F(ReportsFromClient, TheItemsReportsToolPrintsThePartsListAndTheHistoryOfTh
     }
     EXPECT_EQ(written_links, linked);
     const std::string parts = print_report();
-    for (const std::vector<std::string> &want : lines_wanted) {
-        bool found = false;
-        std::istringstream lines(parts);
-        for (std::string line; std::getline(lines, line) && !found;)
-            found = words_of(line).size() >= want.size() &&
-                    std::equal(want.begin(), want.end(), words_of(line).begin());
-        EXPECT_TRUE(found) << want[1] << " " << want[2] << " at " << want[0] << " x " << want[3] << "\n" << parts;
-    }
+    for (const std::vector<std::string> &want : lines_wanted)
+        EXPECT_TRUE(has_line(parts, want)) << want[1] << " " << want[2] << " at " << want[0] << " x " << want[3] << "\n"
+                                           << parts;
     rwguitest::shoot(window_.get(), "reports_from_client_parts_list");
     rwguitest::shoot_page(pdf(1), "reports_from_client_parts_list_page1");
     rwguitest::close_previews();
 
     // The history of the item: every check record and a row per revision
-    // (the demo has no check records), chosen in the View list by keys.
+    // (the demo has no check records), chosen from the View list.
     click_tab(1, 2);
     auto *view = control<QComboBox>("cmbSetupItemHist(2)");
-    view->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_GE(view->count(), 2);
+    rwguitest::choose_entry(view, view->itemText(1));
     ASSERT_EQ(view->currentIndex(), 1);
     click("cmdPrint(1)");
     EXPECT_EQ(rwguitest::previews().size(), 1u);
@@ -378,9 +377,10 @@ TEST_F(ReportsFromClient, TheItemsReportsToolPrintsThePartsListAndTheHistoryOfTh
         EXPECT_EQ(rw_text(history.rows[r][1]), rw_trim(rw_text(revisions.rows[r][0])));
     }
     const std::string hist = print_report();
-    EXPECT_NE(hist.find(parent), std::string::npos) << hist;
+    // The item's line, then a line per revision.
+    EXPECT_TRUE(has_line(hist, {"Key:", parent})) << hist;
     for (const auto &r : revisions.rows)
-        EXPECT_NE(hist.find(" " + rw_trim(rw_text(r[0])) + " "), std::string::npos) << rw_text(r[0]) << "\n" << hist;
+        EXPECT_TRUE(has_line(hist, {"Revision:", rw_trim(rw_text(r[0]))})) << rw_text(r[0]) << "\n" << hist;
     rwguitest::shoot(window_.get(), "reports_from_client_history");
     rwguitest::shoot_page(pdf(2), "reports_from_client_history_page1");
     rwguitest::close_previews();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
@@ -42,8 +43,23 @@ inline void close_previews()
     QApplication::processEvents();
 }
 
+// Chooses an entry of a drop-down list as a user does: a click opens the
+// list, the arrow keys move to the entry, Return takes it.
+inline void choose_entry(QComboBox *combo, const QString &entry)
+{
+    const int target = combo->findText(entry);
+    ASSERT_GE(target, 0) << entry.toStdString();
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView *list = combo->view();
+    ASSERT_TRUE(list->isVisible()) << "the list did not open";
+    for (int at = list->currentIndex().row(); at != target; at += at < target ? 1 : -1)
+        QTest::keyClick(list, at < target ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
 // Clicks Print (cmdPrint(0)) of the window and answers the print dialog: the
-// printer chosen by the arrow keys, then OK. The text of the PDF file the
+// printer chosen from its list, then OK. The text of the PDF file the
 // printer wrote ("" when none).
 inline std::string print_on_pdf_printer(QWidget *window, const std::string &printer, const std::string &pdf)
 {
@@ -53,10 +69,7 @@ inline std::string print_on_pdf_printer(QWidget *window, const std::string &prin
         if (d == nullptr)
             return;
         answered = true;
-        d->cmbPrinter->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(d->cmbPrinter, Qt::Key_Home);
-        for (int i = 0; i < d->cmbPrinter->count() && d->cmbPrinter->currentText().toStdString() != printer; ++i)
-            QTest::keyClick(d->cmbPrinter, Qt::Key_Down);
+        choose_entry(d->cmbPrinter, QString::fromStdString(printer));
         QTest::mouseClick(d->cmdOK, Qt::LeftButton);
     });
     auto *print = window->findChild<QAbstractButton *>("cmdPrint(0)");
