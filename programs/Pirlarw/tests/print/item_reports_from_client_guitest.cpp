@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -321,6 +322,10 @@ TEST_F(ReportsFromClient, TheItemsReportsToolPrintsThePartsListAndTheHistoryOfTh
     // The launcher previewed the parts list of the item at once.
     EXPECT_EQ(launcher_->windowTitle().toStdString(), rw().CurrentTitle);
     EXPECT_EQ(rwguitest::previews().size(), 1u);
+    for (int i = 0; i < 4; ++i) { // every caption whole on its button
+        const QPushButton *b = launcher_->action(i);
+        EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()), b->width() - 8) << b->text().toStdString();
+    }
     rwguitest::shoot(launcher_.get(), "reports_from_client_launcher");
     rwguitest::close_previews();
 
