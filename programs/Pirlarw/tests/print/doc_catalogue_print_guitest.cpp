@@ -6,6 +6,7 @@
 // document and the creation date of the others in the short date form.
 #include "programs/Pirlarw/main_window.h"
 #include "programs/Pirlarw/selection_dialog.h"
+#include "programs/Pirlarw/tests/list_entries.h"
 #include "programs/Pirlarw/tests/print/report_output.h"
 #include "reports/caches.h"
 #include "reports/connect_db.h"
@@ -117,17 +118,6 @@ protected:
     }
     void click(QWidget *in, const char *button) { QTest::mouseClick(control<QAbstractButton>(in, button), Qt::LeftButton); }
     void click_tab(int kind, int tab) { QTest::mouseClick(window_->strip(kind)->tabButton(tab), Qt::LeftButton); }
-    // Double-clicks an entry of a list (laid out first: entries may just have moved).
-    static void dclick(QListWidget *list, const QString &entry)
-    {
-        QApplication::processEvents();
-        const QList<QListWidgetItem *> found = list->findItems(entry, Qt::MatchStartsWith);
-        ASSERT_EQ(found.size(), 1) << entry.toStdString();
-        list->scrollToItem(found.front());
-        const QPoint at = list->visualItemRect(found.front()).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    }
     // Opens the status dialog by its "..." button and chooses the statuses
     // (a picture of the dialog before OK under that name, when asked).
     void choose_statuses(const std::vector<QString> &statuses, const std::string &shot = {})
@@ -137,7 +127,7 @@ protected:
             ran = true;
             click(&d, "cmdRemoveAll"); // every status was chosen ("All")
             for (const QString &s : statuses)
-                dclick(d.lstDB(), s);
+                rwguitest::dclick(d.lstDB(), s);
             if (!shot.empty())
                 rwguitest::shoot(&d, shot);
             click(&d, "cmdOK");
