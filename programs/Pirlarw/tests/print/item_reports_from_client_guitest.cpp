@@ -344,6 +344,11 @@ TEST_F(ReportsFromClient, TheItemsReportsToolPrintsThePartsListAndTheHistoryOfTh
     ASSERT_TRUE(window_->isVisible());
     EXPECT_EQ(window_->tabMenu()->currentIndex(), 1);
     EXPECT_EQ(window_->strip(1)->currentIndex(), 0);
+    for (int i = 0; i < window_->strip(1)->count(); ++i) { // every tab's caption whole, inside the strip
+        const QToolButton *b = window_->strip(1)->tabButton(i);
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width() - 6) << b->text().toStdString();
+        EXPECT_LE(b->geometry().right(), window_->strip(1)->width()) << b->text().toStdString();
+    }
     click("cmdPrint(1)");
     EXPECT_EQ(rwguitest::previews().size(), 1u);
     const RwRows written = work_rows("SELECT CHILD_ITEM, REVISION, FIND_NO, QUANTITY FROM R01_ItemPartList");
