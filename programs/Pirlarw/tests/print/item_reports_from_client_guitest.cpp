@@ -372,10 +372,9 @@ TEST_F(ReportsFromClient, TheItemsReportsToolPrintsThePartsListAndTheHistoryOfTh
     // The history of the item: every check record and a row per revision
     // (the demo has no check records), chosen from the View list.
     click_tab(1, 2);
-    const QWidget *frame = control("frmSetupItemHistory");
-    for (int i = 0; i < 4; ++i) { // each option inside the frame
+    for (int i = 0; i < 4; ++i) { // each option shown whole in the window
         const QWidget *option = control(("chkSetupItemHist(" + std::to_string(i) + ")").c_str());
-        EXPECT_LE(option->mapTo(frame, QPoint(0, option->height())).y(), frame->height()) << i;
+        EXPECT_EQ(option->visibleRegion().boundingRect(), option->rect()) << i;
     }
     auto *view = control<QComboBox>("cmbSetupItemHist(2)");
     ASSERT_GE(view->count(), 2);
