@@ -18,14 +18,13 @@
 #include "reports/intf_file.h"
 #include "reports/printers.h"
 #include "reports/product_query.h"
-#include "reports/rw_settings.h"
 #include "reports/rw_state.h"
 #include "reports/setup/catalogue_panels.h"
 #include "reports/setup/fill_save.h"
 #include "reports/setup/report_panels.h"
 #include "reports/startup.h"
 #include "reports/sys_util.h"
-#include "reports/tests/rw_fixture.h"
+#include "reports/tests/rw_product_fixture.h"
 #include "reports/work_db.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +94,7 @@ std::string joined(const std::vector<std::string> &words)
     return line;
 }
 
-class ReportsFromClient : public RwFixture {
+class ReportsFromClient : public RwProductFixture {
 protected:
     static void SetUpTestSuite()
     {
@@ -142,7 +141,7 @@ protected:
         rw_set_print_dialog({});
         rw_clear_pdf_printers();
         rw_clear_setup_panels();
-        RwFixture::TearDown();
+        RwProductFixture::TearDown();
     }
 
     // Runs the client on the demo as its administrator; `act` runs once its
@@ -178,15 +177,8 @@ protected:
         const RwCommandLine cl = mdlMain::ParseCommandLine(joined(start.words));
         ASSERT_TRUE(cl.valid) << cl.failure;
         rw().CurrentTitle = cl.title;
-        RwDataSource source{"Demo", db()->name().substr(0, db()->name().find('@')), "", "PostgreSQL"};
-        if (const auto at = db()->name().find('@'); at != std::string::npos) {
-            source.server = db()->name().substr(at + 1);
-            if (source.server.empty())
-                source.server = env("PGHOST").empty() ? "localhost" : env("PGHOST");
-        }
-        rw_register_data_source(source);
-        rw().ZuvDsn = source.name;
-        ASSERT_TRUE(mdlConnectDbUtil::ConnectZuvDb());
+        connect_to(db()->name());
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(mdlIntfFileUtil::ReadIntfFile());
         ASSERT_TRUE(mdlAccesDbUtil::OpenLocalDb());
         ASSERT_TRUE(mdlAccesDbUtil::LoadComboLists());
