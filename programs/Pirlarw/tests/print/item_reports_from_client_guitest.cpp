@@ -354,6 +354,7 @@ TEST_F(ReportsFromClient, TheItemsReportsToolPrintsThePartsListAndTheHistoryOfTh
     }
     EXPECT_EQ(written_links, linked);
     const std::string parts = print_report();
+    EXPECT_TRUE(has_line(parts, {"Parent:", parent, revision})) << parts;
     for (const std::vector<std::string> &want : lines_wanted)
         EXPECT_TRUE(has_line(parts, want)) << want[1] << " " << want[2] << " at " << want[0] << " x " << want[3] << "\n"
                                            << parts;
