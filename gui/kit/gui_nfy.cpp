@@ -706,6 +706,19 @@ short GUI_CBox_Nfy(void *widget, int code, void *detail)
         // Type-ahead, after the key took effect: the first entry that begins
         // with the typed text becomes current (none: the current one stays).
         auto *event = static_cast<QKeyEvent *>(detail);
+        // Return takes the entry typed as a click on it would: the offer of
+        // the type-ahead below is only shown, never stored by itself.
+        if (event && combo->lineEdit() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+            const int at = combo->findText(combo->lineEdit()->text());
+            if (at >= 0) {
+                {
+                    const QSignalBlocker quiet(combo);
+                    combo->setCurrentIndex(at);
+                }
+                (void)GUI_CBox_CommitValue(widget);
+            }
+            return 0;
+        }
         if (!event || !combo->lineEdit() ||
             !(event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete || !event->text().isEmpty()))
             return 0;
