@@ -288,6 +288,10 @@ FRAMES.append(Frame("USER_PASSWORD", "T_PASSWORD", [
 
 # Classes with revisions (their list frames offer a new revision of the chosen row).
 REVISIONED = ("ITEM", "DOC")
+# A new object of these classes belongs to the project it is added in, as an
+# object added through the API does: its add stores the owner link (link
+# class) and starts with the project in the attribute the lists show.
+PROJECT_LINKS = {"ITEM": ("ITEM_PROJECT", "VESK_PROJECT")}
 
 
 # Details, add and copy panels: wide enough for a long text field beside
@@ -360,10 +364,17 @@ def class_frames(cls, title, dict_key):
     # Add: keys from the masks, defaults and revision fields on open; the
     # generated keys go back on cancel.
     add = "%s_ADD_PNL" % cls
+    add_open, insert = Event(EV_OPEN, "InitAddObject", " "), " "
+    if cls in PROJECT_LINKS:
+        link_cls, shown = PROJECT_LINKS[cls]
+        init = "InitAdd%s" % cls.capitalize()
+        COMPOSITES.append((init, "Prepares a new object of the current project", 0,
+                           [("InitAddObject", " "), ("SetFieldValue", "%s=&PROJ" % shown)]))
+        add_open, insert = Event(EV_OPEN, init, " "), "LNK_CL=%s" % link_cls
     FRAMES.append(Frame("%s_ADD" % cls, "T_A_%s" % cls, [
         Obj(add, PANEL, [Field("*", LIST_COLUMN)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
-            events=[Event(EV_OPEN, "InitAddObject", " ")]),
-        ok_cancel(("%s_ADD" % cls, Event(EV_SELECT, "InsertObjectDB", " ", add)),
+            events=[add_open]),
+        ok_cancel(("%s_ADD" % cls, Event(EV_SELECT, "InsertObjectDB", insert, add)),
                   cancel=Event(EV_SELECT, "MaskCancel", " ", add), y=DETAILS_H + 10),
     ], w=DETAILS_W + 140, h=DETAILS_H + 60, default_obj=add))
     # Copy: the selected object under a new key, with its links.

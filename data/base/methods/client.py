@@ -27,3 +27,8 @@ UDT_VALUES = [
     ("QUERY_OPER", [(0, "EQ", "="), (1, "GT", ">"), (2, "LT", "<"), (3, "NE", "<>"), (4, "GE", ">="),
                     (5, "LE", "<=")]),
 ]
+
+# The project links of items: a new item is linked to the project it is added
+# in, as its owner; the link is the item's project authorisation (reference
+# type 5), so it goes with the item when the item is deleted.
+REF_TYPES = [("ITEM_PROJECT", 1, 5)]
