@@ -18,6 +18,7 @@
 #include "meta/from_gui.h"
 #include "meta/methods/meth_ctx.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include <cstring>
@@ -568,9 +569,13 @@ Rc FRM_GetFldStr(FrmFrame *frame, FrmField *field, const void *value, char *text
         short position = 0;
         const Rc rc = UDTP_GetMDscById(field->ref->type_name, owner, 0, id, &dsc, &position);
         if (rc == RC_NOT_FOUND) {
+            // A value the type has no text for still shows: as its number.
             if (const char *s =
                     dsc != nullptr ? static_cast<const char *>(MDscFindValue(dsc, "SHORT_DESCR", nullptr)) : nullptr)
                 std::snprintf(text, static_cast<std::size_t>(length), "%s", s);
+            str_rtrim(text);
+            if (text[0] == '\0')
+                std::snprintf(text, static_cast<std::size_t>(length), "%d", id);
             MDscFree(dsc, 1);
             return RC_OK;
         }
@@ -623,8 +628,17 @@ Rc FRM_GetFldStr2MDsc(FrmFrame *frame, FrmField *field, char *text, MDscEl *targ
             if (rc == RC_OK)
                 break;
         }
-        if (rc != RC_OK)
-            return RC_FAILED;
+        // A value shown as its number (the type has no text for it) is
+        // taken back as that number.
+        if (rc != RC_OK) {
+            char *end = nullptr;
+            const long number = std::strtol(text, &end, 10);
+            while (end != nullptr && *end == ' ')
+                ++end;
+            if (end == text || end == nullptr || *end != '\0' || number < INT16_MIN + 1 || number > INT16_MAX)
+                return RC_FAILED;
+            id = static_cast<short>(number);
+        }
         return MDscSetValueType(target, field->id, KDT_SHORT_TYPE, 0, &id) == RC_OK ? RC_OK : RC_FAILED;
     }
     if (field->data_type == KDT_STR_TYPE && field->data_language == 1)

@@ -625,6 +625,45 @@ short GUI_TEd_Nfy(void *widget, int code, void *detail)
 
 // ---- combo boxes ---------------------------------------------------------------------
 
+namespace {
+
+// Stores a text as the combo box field's value (a type value by its text or
+// number) and runs the field's check; the value before stays when it fails.
+Rc commit_text(GuiWgtClientData *cd, Entity *entity, short n, const std::string &now)
+{
+    MDscEl &el = entity->descr[n];
+    const std::string was = el.value && el.type == KDT_STR_TYPE ? kit_rtrim(static_cast<const char *>(el.value)) : "";
+    if (el.type == KDT_STR_TYPE && now == was)
+        return RC_OK;
+    MDscEl *saved = save_element(entity->descr, n);
+    std::vector<char> text(now.begin(), now.end());
+    text.push_back('\0');
+    Rc rc = FRM_GetFldStr2MDsc(cd->frame, cd->field, text.data(), entity->descr);
+    if (rc == RC_OK) {
+        short found = 0;
+        FrmFrame *frame = cd->frame;
+        rc = GUI_Meth_CallByFldCD(cd, FRM_EV_VALIDATE, &found);
+        if (rc == RC_FAILED && kit_frame_alive(frame))
+            restore_element(entity->descr, n, saved);
+    }
+    MDscFree(saved, 1);
+    return rc;
+}
+
+// The typed text of a combo box whose entries do not hold it: a value of
+// the field's type given by its number.
+Rc commit_typed(QComboBox *combo)
+{
+    GuiWgtClientData *cd = kit_field_cd(combo);
+    Entity *entity = cd ? entity_of(cd) : nullptr;
+    short n = -1;
+    if (!entity || !entity->descr || !cd->field->ref || (MDscFindValue(entity->descr, cd->field->id, &n), n < 0))
+        return RC_FAILED;
+    return commit_text(cd, entity, n, combo->lineEdit()->text().trimmed().toStdString());
+}
+
+} // namespace
+
 Rc GUI_CBox_CommitValue(void *handle)
 {
     auto *combo = qobject_cast<QComboBox *>(qw(handle));
@@ -660,24 +699,7 @@ Rc GUI_CBox_CommitValue(void *handle)
         changed = !el.value || now != was;
     } else {
         // No value lists: the entry's text is the value.
-        const std::string now = combo->itemText(row).toStdString();
-        const std::string was = el.value ? kit_rtrim(static_cast<const char *>(el.value)) : "";
-        changed = now != was;
-        if (!changed)
-            return RC_OK;
-        MDscEl *saved = save_element(entity->descr, n);
-        std::vector<char> text(now.begin(), now.end());
-        text.push_back('\0');
-        Rc rc = FRM_GetFldStr2MDsc(cd->frame, cd->field, text.data(), entity->descr);
-        if (rc == RC_OK) {
-            short found = 0;
-            FrmFrame *frame = cd->frame;
-            rc = GUI_Meth_CallByFldCD(cd, FRM_EV_VALIDATE, &found);
-            if (rc == RC_FAILED && kit_frame_alive(frame))
-                restore_element(entity->descr, n, saved);
-        }
-        MDscFree(saved, 1);
-        return rc;
+        return commit_text(cd, entity, n, combo->itemText(row).toStdString());
     }
     if (!changed)
         return RC_OK;
@@ -716,6 +738,8 @@ short GUI_CBox_Nfy(void *widget, int code, void *detail)
                     combo->setCurrentIndex(at);
                 }
                 (void)GUI_CBox_CommitValue(widget);
+            } else if (!combo->lineEdit()->text().trimmed().isEmpty()) {
+                (void)commit_typed(combo);
             }
             return 0;
         }
