@@ -567,7 +567,13 @@ TEST_F(Client, ItemCopiedWithItsLinksAndTheDeleteWalkRefusesItWhileReferenced)
     const std::string copy = "PN-900100";
     int32_t copied = -1, links = -1, source_links = -1, after_walk = -1, links_after_walk = -1;
     std::string question;
+    static std::string said; // what the messages say, whole
     when_main_menu(ui, [&](FrmFrame *main) {
+        display_error_int = [](const MessLine *lines, int count) {
+            for (int i = 0; i < count; ++i)
+                said += std::string(lines[i]) + "\n";
+            return capture_display(lines, count);
+        };
         FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
         const int32_t source = row_with(list, "ITEM_LIST", "ITEM_KEY", "PN-100002");
@@ -608,6 +614,9 @@ TEST_F(Client, ItemCopiedWithItsLinksAndTheDeleteWalkRefusesItWhileReferenced)
     EXPECT_NE(std::string::npos, question.find(copy)) << question;
     // The copy's document links refer to it: the walk refuses it and keeps both.
     EXPECT_TRUE(seen("E-0007-TRANS-REFERENCED_OBJ"));
+    // The referring class named by its title.
+    EXPECT_NE(std::string::npos, said.find("referenced by objects of Item document")) << said;
+    EXPECT_EQ(std::string::npos, said.find("ITEM_DOC")) << said;
     EXPECT_EQ(1, after_walk);
     EXPECT_EQ(links, links_after_walk);
 }
