@@ -296,7 +296,8 @@ CODE_TYPES = {"MAX_TYPE": "UNCH_USER_TYPE", "USER_TYPE": "UNCH_USER_TYPE", "SERI
               "RULE_LINK_TYPE": "RULE_LINK_TYPE", "OPERATOR_TYPE": "OPERATOR_TYPE", "RULE_STATUS": "RULE_STATUS"}
 # The code columns of the class lists (their generated columns take the
 # attribute's own type only, so these are named).
-CODE_COLUMNS = {"ITEM": ("SERIALIZED", "GENERIC"), "USERS": ("MAX_TYPE",), "MBC": ("MBC_STATUS",)}
+CODE_COLUMNS = {"ITEM": ("SERIALIZED", "GENERIC"), "USERS": ("MAX_TYPE",), "MBC": ("MBC_STATUS",),
+                "MBC_RULES": ("ACTION_TYPE", "RULE_LINK_TYPE", "OPERATOR_TYPE", "RULE_STATUS")}
 # A new object of these classes belongs to the project it is added in, as an
 # object added through the API does: its add stores the owner link (link
 # class) and starts with the project in the attribute the lists show.

@@ -662,6 +662,25 @@ Rc commit_typed(QComboBox *combo)
     return commit_text(cd, entity, n, combo->lineEdit()->text().trimmed().toStdString());
 }
 
+// The text typed into a combo box, taken as a click on the entry that shows
+// it would take it (Return, or leaving the box): an entry's text, or a
+// value of the field's type given by its number.
+void take_typed(QComboBox *combo, void *widget)
+{
+    if (!combo->lineEdit() || combo->lineEdit()->text().trimmed().isEmpty())
+        return;
+    const int at = combo->findText(combo->lineEdit()->text());
+    if (at < 0) {
+        (void)commit_typed(combo);
+        return;
+    }
+    {
+        const QSignalBlocker quiet(combo);
+        combo->setCurrentIndex(at);
+    }
+    (void)GUI_CBox_CommitValue(widget);
+}
+
 } // namespace
 
 Rc GUI_CBox_CommitValue(void *handle)
@@ -731,16 +750,7 @@ short GUI_CBox_Nfy(void *widget, int code, void *detail)
         // Return takes the entry typed as a click on it would: the offer of
         // the type-ahead below is only shown, never stored by itself.
         if (event && combo->lineEdit() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-            const int at = combo->findText(combo->lineEdit()->text());
-            if (at >= 0) {
-                {
-                    const QSignalBlocker quiet(combo);
-                    combo->setCurrentIndex(at);
-                }
-                (void)GUI_CBox_CommitValue(widget);
-            } else if (!combo->lineEdit()->text().trimmed().isEmpty()) {
-                (void)commit_typed(combo);
-            }
+            take_typed(combo, widget);
             return 0;
         }
         if (!event || !combo->lineEdit() ||
@@ -786,6 +796,14 @@ short GUI_CBox_Nfy(void *widget, int code, void *detail)
     case GUI_NFY_CHOSEN:
         (void)GUI_CBox_CommitValue(widget);
         return 0;
+    case GUI_NFY_FOCUS_OUT: {
+        // Leaving the box takes what was typed into it; its own list
+        // opening takes the focus only for a while.
+        auto *event = static_cast<QFocusEvent *>(detail);
+        if (event == nullptr || event->reason() != Qt::PopupFocusReason)
+            take_typed(combo, widget);
+        return 0;
+    }
     case GUI_NFY_DROPDOWN:
         if (cd->field->kind == FRM_FLD_COMBO_BOX)
             record_active(combo, cd);

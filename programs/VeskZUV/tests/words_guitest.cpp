@@ -298,3 +298,53 @@ TEST_F(Words, EveryWindowOfTheMainMenuNamesClassesAndCodesInWords)
         return all;
     }();
 }
+
+// The rules of the demo's mass change, opened from its list, and a rule's
+// own window: the action and the end of the links shown in words, the
+// window of a rule titled by what it is.
+TEST_F(Words, TheRulesOfAMassChangeShowTheirCodesInWords)
+{
+    KitDriver ui;
+    log_in(ui);
+    Walk walk;
+    walk.ui = &ui;
+    std::vector<std::string> actions, ends;
+    std::string rule_title;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        walk.load();
+        EXPECT_TRUE(ui.menu(main, {"Mass change", "Mass changes"}));
+        ui.settle();
+        FrmFrame *list = find("MBC_LIST_FRM");
+        ASSERT_NE(nullptr, list);
+        select_only(ui, list, "MBC_LIST", row_with(list, "MBC_LIST", "MBC_ID", "MBC-DEMO-1"));
+        act_and_read(ui, walk, "Mass changes > Rules", [&]() { ui.press(list, "MBC_LIST_BTNS", "RULES"); },
+                     [&](QWidget *) {
+                         FrmFrame *rules = find("MBC_RULES_LIST_FRM");
+                         ASSERT_NE(nullptr, rules);
+                         KitListBox *box = kit_lbox_of(FRM_GetObjByID("MBC_RULES_LIST", rules)->widget);
+                         ASSERT_NE(nullptr, box);
+                         for (int c = 0; c < box->model()->columnCount(); ++c) {
+                             const QString title = box->model()->headerData(c, Qt::Horizontal).toString();
+                             for (int r = 0; r < box->model()->rowCount(); ++r) {
+                                 const std::string text = box->model()->index(r, c).data().toString().toStdString();
+                                 if (title == "Action")
+                                     actions.push_back(text);
+                                 else if (title == "Rule link type")
+                                     ends.push_back(text);
+                             }
+                         }
+                         act_and_read(ui, walk, "Mass changes > Rules > rule",
+                                      [&]() { ui.double_click_row(rules, "MBC_RULES_LIST", 0); });
+                     });
+        ui.press(list, "MBC_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_TRUE(walk.seen.count("MBC_RULE_EDIT_FRM") != 0) << testing::PrintToString(walk.seen);
+    ASSERT_FALSE(actions.empty());
+    for (const std::string &a : actions)
+        EXPECT_TRUE(a == "Insert" || a == "Remove" || a == "Replace" || a == "Change quantity") << a;
+    EXPECT_EQ(std::vector<std::string>(actions.size(), "Child end of structure links"), ends);
+    EXPECT_TRUE(walk.faults.empty()) << testing::PrintToString(walk.faults);
+}
