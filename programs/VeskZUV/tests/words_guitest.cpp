@@ -99,6 +99,10 @@ struct Walk {
 
     void code(const std::string &where, const FrmField &f, const std::string &shown)
     {
+        if (shown == "**DELETED**") { // no demo value is gone from its type
+            faults.push_back(where + "/" + trimmed(f.id) + ": shown as a removed value");
+            return;
+        }
         const std::string table = code_table(f);
         if (table.empty() || shown.empty() || codes.count(table) == 0)
             return;
