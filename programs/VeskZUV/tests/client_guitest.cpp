@@ -307,8 +307,7 @@ TEST_F(Client, AnAddedItemIsListedInOrderAndDeletedWithTheDeleteKey)
     });
     EXPECT_EQ(0, run_client());
     EXPECT_EQ(0u, ui.pending_answers()) << testing::PrintToString(codes());
-    for (const std::string &c : codes())
-        EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
+    expect_no_failures();
     EXPECT_EQ(1, stored_after_add);
     ASSERT_FALSE(project.empty());
     EXPECT_EQ(project, offered_project);

@@ -58,6 +58,13 @@ inline void capture_hooks()
     display_error_int = capture_display;
 }
 
+// Fails the test on each error or system message reported since it began.
+inline void expect_no_failures()
+{
+    for (const std::string &c : codes())
+        EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
+}
+
 inline bool seen(const char *code)
 {
     for (const std::string &c : codes())

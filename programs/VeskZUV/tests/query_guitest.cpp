@@ -440,8 +440,7 @@ TEST_F(QueryFrame, OperatorTypedAndTakenWithReturnIsChosen)
     });
     EXPECT_EQ(0, run_client());
     EXPECT_EQ(0u, ui.pending_answers()) << testing::PrintToString(codes());
-    for (const std::string &c : codes())
-        EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
+    expect_no_failures();
     EXPECT_EQ((std::vector<std::string>{"<=", "<>"}), typed_operators);
     ASSERT_FALSE(expected.empty());
     std::sort(found.begin(), found.end());
