@@ -5,24 +5,13 @@
 // of the command line run by the launcher, which counts the pairs, writes
 // the order's file, ends with message 25 and is minimised.
 #include "programs/Pirlarw/launcher.h"
-#include "programs/Pirlarw/main_window.h"
-#include "programs/Pirlarw/print_dialog.h"
 #include "programs/Pirlarw/selection_dialog.h"
+#include "programs/Pirlarw/tests/report_window_fixture.h"
 #include "reports/caches.h"
-#include "reports/dispatcher.h"
 #include "reports/intf_file.h"
-#include "reports/printers.h"
 #include "reports/rw_state.h"
-#include "reports/setup/criteria.h"
-#include "reports/setup/fill_save.h"
-#include "reports/setup/report_panels.h"
 #include "reports/startup.h"
-#include "reports/structure/tests/structure_fixture.h"
-#include "reports/sys_util.h"
 #include "reports/work_db.h"
-
-#include "db/schema_catalog.h"
-#include "db/schema_ddl.h"
 
 #include <gtest/gtest.h>
 
@@ -44,60 +33,13 @@
 
 namespace {
 
-// The report windows the runs have shown, in the order of showing.
-int preview_windows()
-{
-    int n = 0;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        n += w->objectName() == "frmCrystal" && w->isVisible() ? 1 : 0;
-    return n;
-}
-
-// Saves a picture of a window into VPDM_KIT_SHOTS when that is set.
-void shoot(QWidget *window, const char *name)
-{
-    const char *shots = std::getenv("VPDM_KIT_SHOTS");
-    if (shots == nullptr || *shots == '\0')
-        return;
-    std::filesystem::create_directories(shots);
-    EXPECT_TRUE(window->grab().save(QString("%1/%2.png").arg(shots, name))) << name;
-}
-
-// Page 1 of a PDF file as a picture into VPDM_KIT_SHOTS when that is set.
-void shoot_pdf(const std::string &pdf, const char *name)
-{
-    const char *shots = std::getenv("VPDM_KIT_SHOTS");
-    if (shots == nullptr || *shots == '\0')
-        return;
-    const std::string cmd = "mkdir -p '" + std::string(shots) + "' && pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" +
-                            std::string(shots) + "/" + name + "' 2>/dev/null";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << pdf;
-}
-
-class CompareWindowTest : public StructureFixture {
+class CompareWindowTest : public ReportWindowFixture {
 protected:
     void SetUp() override
     {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        rw_test_app();
-        StructureFixture::SetUp();
+        ReportWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
-        // The item details read an item's projects and type descriptions.
-        for (const char *table : {"ITEM_PROJECT", "ZZ_UDCDTYPE"})
-            exec(SCHEMA_CreateTableText(*SCHEMA_FindTable(table)));
-        ASSERT_TRUE(mdlAccesDbUtil::LoadComboLists());
-        rw().ErrorTrapping = true;
-        rw().CmdObjectKind = -1;
-        // The titles as the program's start sets them.
-        rw().AppTitle = kRwAppTitle;
-        rw().CurrentTitle = rw().AppTitle;
-        mdlIntfFileUtil::InitTitles();
-        rw_reset_criteria();
-        rw_register_report_panels();
-        rw_add_pdf_printer("PDF Test", folder());
-        rw().PrinterDevice = "PDF Test";
-        rw_set_print_dialog(rw_run_print_dialog);
         // Revision A of the conveyor and its successor B: C1 changes its
         // quantity, C2 goes, C3 comes, C4 stays.
         for (const char *rev : {"A", "B"})
@@ -113,59 +55,16 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == "frmCrystal")
-                w->close();
         window_.reset();
         launcher_.reset();
-        rw_set_print_dialog({});
-        rw_set_select_dialog_hook({});
-        rw_clear_pdf_printers();
-        rw_clear_setup_panels();
-        rw_reset_criteria();
-        rw().CurrentTitle = rw().AppTitle;
-        StructureFixture::TearDown();
+        ReportWindowFixture::TearDown();
     }
-    MainWindow &open(const std::string &intf)
-    {
-        write_intf(intf);
-        EXPECT_TRUE(mdlIntfFileUtil::ReadIntfFile());
-        window_ = std::make_unique<MainWindow>();
-        window_->show();
-        EXPECT_TRUE(window_->Activate());
-        return *window_;
-    }
-    template <class W = QWidget>
-    W *control(QWidget *in, const char *name) const
-    {
-        W *w = in->findChild<W *>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    template <class W = QWidget>
-    W *control(const char *name) const
-    {
-        return control<W>(window_.get(), name);
-    }
-    std::string text(const char *box) const { return control<QLineEdit>(box)->text().toStdString(); }
-    void click(const char *button) { QTest::mouseClick(control<QAbstractButton>(button), Qt::LeftButton); }
     void step_right()
     {
         QScrollBar *bar = window_->scroll(1);
         QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 3, bar->height() / 2));
     }
-    // The next modal print dialog is confirmed with a click on OK.
-    void confirm_print_dialog()
-    {
-        QTimer::singleShot(0, [] {
-            auto *d = dynamic_cast<PrintDialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
-            ASSERT_EQ(d->cmbPrinter->currentText().toStdString(), "PDF Test");
-            QTest::mouseClick(d->cmdOK, Qt::LeftButton);
-        });
-    }
 
-    std::unique_ptr<MainWindow> window_;
     std::unique_ptr<Launcher> launcher_;
 };
 
@@ -221,13 +120,13 @@ TEST_F(CompareWindowTest, TwoRevisionsSetByFirstAndSecondArePreviewedAndPrinted)
     confirm_print_dialog();
     click("cmdPrint(0)");
     EXPECT_TRUE(ui_.boxes.empty()) << last_box();
-    const std::string equal = rw_pdf_text(folder() + "/PDF Test-1.pdf");
-    const std::string delta = rw_pdf_text(folder() + "/PDF Test-2.pdf");
+    const std::string equal = rw_pdf_text(pdf(1));
+    const std::string delta = rw_pdf_text(pdf(2));
     EXPECT_NE(equal.find("C4"), std::string::npos) << equal;
     EXPECT_EQ(equal.find("C3"), std::string::npos) << equal;
     for (const char *seen : {"CONV-200", "C1", "C2", "C3", "*****"})
         EXPECT_NE(delta.find(seen), std::string::npos) << seen << "\n" << delta;
-    shoot_pdf(folder() + "/PDF Test-2.pdf", "reports_compare_delta");
+    shoot_pdf(pdf(2), "reports_compare_delta");
 }
 
 // The program as started by "Pirlarw quenlot_logistic ECO-7 /O ITEM /R
