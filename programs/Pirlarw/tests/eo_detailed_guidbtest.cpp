@@ -31,7 +31,8 @@ protected:
         put("USERS", {{"USER_NAME", "ann"}, {"FULL_NAME", "Ann Author"}});
         put("DOC", {{"DOC_KEY", "D1"}, {"REVISION", "1"}, {"DOC_NAME", "Wiring plan"}});
         put("EO_DOC", {{"EO_ID", "E1"}, {"DOC_KEY", "D1"}, {"REVISION", "1"}});
-        put("CHECK_DOC", {{"EO_ID", "E1"}, {"DOC_KEY_TO", "D1"}, {"REVISION_TO", "1"}, {"CHECK_TYPE", "0"}});
+        put("CHECK_DOC", {{"EO_ID", "E1"}, {"DOC_KEY_TO", "D1"}, {"REVISION_TO", "1"}, {"CHECK_TYPE", "0"},
+                          {"CHECKED_DATE", "20240110"}});
         // One comment whose file lies in a local area.
         const std::string area = folder() + "/area";
         ASSERT_EQ(::mkdir(area.c_str(), 0700), 0);
