@@ -57,6 +57,7 @@ protected:
     {
         window_.reset();
         launcher_.reset();
+        unsetenv("VPDM_LOGISTIC");
         ReportWindowFixture::TearDown();
     }
     void step_right()
@@ -66,6 +67,7 @@ protected:
     }
 
     std::unique_ptr<Launcher> launcher_;
+    std::vector<std::string> pairs_; // the launcher's txtPair texts in turn
 };
 
 } // namespace
@@ -157,9 +159,8 @@ TEST_F(CompareWindowTest, TheLogisticRefreshOfTheCommandLineCountsThePairsAndMin
     window_ = std::make_unique<MainWindow>();
     window_->view().add_window("frmLogo", launcher_.get());
     launcher_->on_preview = [this] { window_->print(1); };
-    std::vector<std::string> pairs;
     QObject::connect(launcher_->txtPair(), &QLineEdit::textChanged,
-                     [&pairs](const QString &t) { pairs.push_back(t.toStdString()); });
+                     [this](const QString &t) { pairs_.push_back(t.toStdString()); });
     ASSERT_TRUE(window_->Activate());
     EXPECT_FALSE(window_->isVisible());
     // Each pair's equal lines first, then its differing ones.
@@ -171,7 +172,7 @@ TEST_F(CompareWindowTest, TheLogisticRefreshOfTheCommandLineCountsThePairsAndMin
         EXPECT_EQ(last_box(), mdlAccesDbUtil::GetSysMessage(25)) << run;
         EXPECT_EQ(ui_.boxes.back().icon, RwIcon::Information) << run;
         EXPECT_EQ(ui_.boxes.size(), 1u) << run;
-        EXPECT_EQ(pairs, (std::vector<std::string>{"Read Pair: 1 of 2", "Read Pair: 2 of 2", ""})) << run;
+        EXPECT_EQ(pairs_, (std::vector<std::string>{"Read Pair: 1 of 2", "Read Pair: 2 of 2", ""})) << run;
         EXPECT_TRUE(launcher_->txtPair()->isHidden()) << run;
         EXPECT_TRUE(launcher_->txtRun()->isHidden()) << run;
         EXPECT_TRUE(launcher_->isMinimized()) << run;
@@ -183,10 +184,9 @@ TEST_F(CompareWindowTest, TheLogisticRefreshOfTheCommandLineCountsThePairsAndMin
     launcher_->showNormal();
     ASSERT_FALSE(launcher_->isMinimized());
     ui_.boxes.clear();
-    pairs.clear();
+    pairs_.clear();
     EXPECT_EQ(launcher_->action(0)->text().toStdString(), "Refresh Logistic");
     QTest::mouseClick(launcher_->action(0), Qt::LeftButton);
     check_run("Refresh Logistic");
     shoot(launcher_.get(), "reports_launcher_logistic");
-    unsetenv("VPDM_LOGISTIC");
 }
