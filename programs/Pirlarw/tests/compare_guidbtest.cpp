@@ -78,6 +78,11 @@ TEST_F(CompareWindowTest, TwoRevisionsSetByFirstAndSecondArePreviewedAndPrinted)
                          "ITEM_KEY=CONV-200\nREVISION=A\nITEM_KEY=CONV-200\nREVISION=B\n");
     QTest::mouseClick(w.strip(1)->tabButton(6), Qt::LeftButton);
     ASSERT_EQ(w.strip(1)->currentIndex(), 6);
+    // The rows lie wholly inside the window, where a user can see and click them.
+    for (const char *row : {"cmdItemCompareBOM(0)", "cmdItemCompareBOM(1)", "txtSetupITEMCBOM(8)"}) {
+        QWidget *c = control(row);
+        EXPECT_EQ(c->visibleRegion().boundingRect(), c->rect()) << row;
+    }
     click("cmdItemCompareBOM(0)");
     step_right();
     click("cmdItemCompareBOM(1)");
