@@ -1,12 +1,12 @@
 // programs/Pirlarw/launcher.cpp - the splash and launcher window.
 #include "programs/Pirlarw/launcher.h"
+#include "programs/Pirlarw/fit_caption.h"
 
 #include "reports/rw_state.h"
 #include "reports/sys_util.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,17 +34,6 @@ constexpr BandLine kLines[24] = {
     {3585, 4710, 2325}, {3720, 4880, 2430}, {3810, 5025, 2550}, {3900, 5205, 2670}, {3990, 5385, 2790},
     {4080, 5565, 2895}, {4185, 5760, 3015}, {4275, 5950, 3135}, {4395, 6130, 3255},
 };
-
-// The caption's font made smaller until the caption fits its button: the
-// design's font is narrower than the ones that stand in for it.
-void fit_caption(QPushButton *button)
-{
-    QFont f = button->font();
-    const int room = button->width() - 8;
-    while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(button->text()) > room)
-        f.setPointSizeF(f.pointSizeF() - 0.5);
-    button->setFont(f);
-}
 
 } // namespace
 
@@ -91,7 +80,7 @@ Launcher::Launcher(const QString &title, const QString &first_caption)
         f.setBold(true);
         b->setFont(f);
         b->setGeometry(px(165 + 120), px(45 + tops[i]), px(1695), px(765));
-        fit_caption(b);
+        rw_fit_caption(b);
         b->hide();
         buttons_[static_cast<std::size_t>(i)] = b;
     }

@@ -1,5 +1,6 @@
 // programs/Pirlarw/tab_strip.cpp - the tab strip of several rows.
 #include "programs/Pirlarw/tab_strip.h"
+#include "programs/Pirlarw/fit_caption.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -27,6 +28,8 @@ void RwTabStrip::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     pages_->setGeometry(rect());
+    for (QToolButton *b : buttons_)
+        rw_fit_caption(b);
 }
 
 QWidget *RwTabStrip::addTab(const QString &caption)

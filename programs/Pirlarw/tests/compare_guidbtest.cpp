@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -78,6 +79,10 @@ TEST_F(CompareWindowTest, TwoRevisionsSetByFirstAndSecondArePreviewedAndPrinted)
                          "ITEM_KEY=CONV-200\nREVISION=A\nITEM_KEY=CONV-200\nREVISION=B\n");
     QTest::mouseClick(w.strip(1)->tabButton(6), Qt::LeftButton);
     ASSERT_EQ(w.strip(1)->currentIndex(), 6);
+    for (int tab = 0; tab < w.strip(1)->count(); ++tab) {
+        const QToolButton *b = w.strip(1)->tabButton(tab);
+        EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()), b->width()) << b->text().toStdString();
+    }
     // The rows lie wholly inside the window, where a user can see and click them.
     for (const char *row : {"cmdItemCompareBOM(0)", "cmdItemCompareBOM(1)", "txtSetupITEMCBOM(8)"}) {
         QWidget *c = control(row);
