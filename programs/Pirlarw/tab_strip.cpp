@@ -1,6 +1,5 @@
 // programs/Pirlarw/tab_strip.cpp - the tab strip of several rows.
 #include "programs/Pirlarw/tab_strip.h"
-#include "programs/Pirlarw/fit_caption.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -28,8 +27,6 @@ void RwTabStrip::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     pages_->setGeometry(rect());
-    for (QToolButton *b : buttons_)
-        rw_fit_caption(b);
 }
 
 QWidget *RwTabStrip::addTab(const QString &caption)
@@ -38,6 +35,7 @@ QWidget *RwTabStrip::addTab(const QString &caption)
     auto *button = new QToolButton(this);
     button->setObjectName(QString("%1.tab(%2)").arg(objectName()).arg(index));
     button->setText(caption);
+    keep_caption_whole(button);
     button->setCheckable(true);
     button->setAutoRaise(false);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -106,7 +104,16 @@ bool RwTabStrip::isTabVisible(int index) const
 
 void RwTabStrip::setTabCaption(int index, const QString &caption)
 {
-    buttons_.at(static_cast<std::size_t>(index))->setText(caption);
+    QToolButton *b = buttons_.at(static_cast<std::size_t>(index));
+    b->setText(caption);
+    keep_caption_whole(b);
+}
+
+// A tab is never narrower than its caption: the columns of the rows share
+// out what is left.
+void RwTabStrip::keep_caption_whole(QToolButton *button)
+{
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 8);
 }
 
 // The visible tabs in rows of at most per_row_, in index order.

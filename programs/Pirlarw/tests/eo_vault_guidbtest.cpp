@@ -124,8 +124,7 @@ protected:
                 out = buffer;
             (void)disconnect();
         }
-        ::dlclose(lib);
-        EXPECT_FALSE(out.empty());
+        EXPECT_FALSE(out.empty()); // the library stays loaded for the reports' own binding
         return out;
     }
 
