@@ -4,7 +4,6 @@
 // Previewing the EO detailed report with "Print Comment Details" copies the
 // two files out of the vault in one log-in, prints each and removes its copy.
 #include "programs/Pirlarw/main_window.h"
-#include "reports/caches.h"
 #include "reports/intf_file.h"
 #include "reports/printers.h"
 #include "reports/product_query.h"
@@ -13,9 +12,8 @@
 #include "reports/setup/report_panels.h"
 #include "reports/structure/link_source.h"
 #include "reports/sys_util.h"
-#include "reports/tests/rw_product_fixture.h"
+#include "programs/Pirlarw/tests/demo_product_fixture.h"
 #include "reports/work_db.h"
-#include "testsupport/demo_db.h"
 #include "vaultsvc/tests/vdserver_fixture.h"
 
 #include <gtest/gtest.h>
@@ -33,19 +31,16 @@
 
 namespace {
 
-class EoVaultCommentsTest : public RwProductFixture {
+class EoVaultCommentsTest : public DemoProductFixture {
 protected:
     static void SetUpTestSuite()
     {
-        rw_test_app();
-        demo_dir_ = make_temp_folder("rwvault");
-        database_ = std::make_unique<ScratchDatabase>();
-        error_ = database_->error().empty() ? testdemo::build_demo(demo_dir_, database_->name()) : database_->error();
-        if (!error_.empty())
+        DemoProductFixture::SetUpTestSuite();
+        if (!demo_error_.empty())
             return;
         server_ = std::make_unique<RunningVdServer>(2, "", "Torv");
         if (!server_->ready()) {
-            error_ = "the vault server did not start";
+            demo_error_ = "the vault server did not start";
             return;
         }
         setenv("VPDM_VS_SOCKET", server_->socket_path().c_str(), 1);
@@ -55,24 +50,19 @@ protected:
                                 testdemo::program("readdb") + "' '" + database_->name() +
                                 "' vault.job LOAD BATCH >../vault.out 2>&1";
         if (testdemo::run(cmd) != 0)
-            error_ = cmd;
+            demo_error_ = cmd;
     }
     static void TearDownTestSuite()
     {
         server_.reset();
         unsetenv("VPDM_VS_SOCKET");
-        database_.reset();
-        remove_folder(demo_dir_);
+        DemoProductFixture::TearDownTestSuite();
     }
     void SetUp() override
     {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        RwFixture::SetUp();
+        DemoProductFixture::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_EQ(error_, "") << "set-up failed (output in " << demo_dir_ << ")";
-        connect_to(database_->name());
-        ASSERT_TRUE(mdlAccesDbUtil::LoadComboLists());
         rw().CmdObjectKind = -1;
         rw().ErrorTrapping = true;
         rw().ZuvVersion = 513;
@@ -129,15 +119,8 @@ protected:
     }
 
     std::unique_ptr<MainWindow> window_;
-    static std::string demo_dir_, error_;
-    static std::unique_ptr<ScratchDatabase> database_;
-    static std::unique_ptr<RunningVdServer> server_;
+    static inline std::unique_ptr<RunningVdServer> server_;
 };
-
-std::string EoVaultCommentsTest::demo_dir_;
-std::string EoVaultCommentsTest::error_;
-std::unique_ptr<ScratchDatabase> EoVaultCommentsTest::database_;
-std::unique_ptr<RunningVdServer> EoVaultCommentsTest::server_;
 
 } // namespace
 
