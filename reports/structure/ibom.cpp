@@ -157,6 +157,9 @@ bool build(const IbomRequest &request, RwWorkDb &db)
     ItemReader items(request, extra);
     items.prefetch(rows);
     IbomLookups lookups(request);
+    const bool keywords = columns.IsIn(9, 10);
+    if (keywords)
+        lookups.ReadKeywords(rows);
     StructureProgress progress(request.view);
     DateTexts dates;
     int64_t written = 0;
@@ -170,6 +173,11 @@ bool build(const IbomRequest &request, RwWorkDb &db)
         WorkRow row = item_tree_row(++written, p, *item, extra, dates);
         if (columns.IsIn(6))
             row["ITEM_TRANS_TO_VESK"] = lookups.TransferStatus(p);
+        if (keywords) {
+            auto [keywordText, classText] = lookups.Keywords(p);
+            row["KEYWORD"] = std::move(keywordText);
+            row["KEYWORD_DESCR"] = std::move(classText);
+        }
         if (unitRules)
             if (auto rules = lookups.UnitEffectivityRules(p))
                 row["EFFECT_RULE"] = *rules;

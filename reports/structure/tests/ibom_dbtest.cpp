@@ -96,6 +96,37 @@ TEST_F(IbomTest, LookUpsFillTheirColumnsFromTheRowsOwnLink)
     rw().UdcTypes.clear();
 }
 
+TEST_F(IbomTest, KeywordsOfEachPositionsItemGroupedByClass)
+{
+    rw().UdcTypes["KEYWORD_CLASS1"].ShortDescr = "Alpha";
+    rw().UdcTypes["KEYWORD_CLASS2"].ShortDescr = "Beta";
+    for (const auto &[k, c] : std::vector<std::pair<std::string, std::string>>{{"B1", "2"}, {"A2", "1"}, {"A1", "1"}})
+        put("KEY_GLOSS", {{"KEYWORD", k}, {"KEYWORD_CLASS", c}});
+    for (const auto &[i, k] : std::vector<std::pair<std::string, std::string>>{
+             {"M1", "B1"}, {"M1", "A2"}, {"M3", "B1"}, {"M1", "A1"}, {"M'X", "A1"}})
+        put("ITEM_KEYWORD", {{"ITEM_KEY", i}, {"KEYWORD", k}});
+    // M1 under a second parent: its keywords on both rows.
+    link("M3", "A", "M1", "5");
+    // Line breaks shown as "/".
+    const std::string lines = "M3|B1|Beta\n"
+                              "M1|A1/A2/----------/B1|Alpha//----------/Beta\n"
+                              "P1||\n"
+                              "M1|A1/A2/----------/B1|Alpha//----------/Beta\n"
+                              "M2||\n";
+    const char *columns = "Item_ID, replace(KEYWORD, char(13) || char(10), '/'),"
+                          " replace(KEYWORD_DESCR, char(13) || char(10), '/')";
+    // Either number asks for both columns; without it they stay Null.
+    for (const int32_t number : {9, 10}) {
+        request_.columns.chosen = {{number, "Keywords"}};
+        ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
+        EXPECT_EQ(item_tree(columns), lines) << number;
+    }
+    request_.columns.chosen = {{8, "Other"}};
+    ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
+    EXPECT_EQ(item_tree("count(KEYWORD) + count(KEYWORD_DESCR)"), "0\n");
+    rw().UdcTypes.clear();
+}
+
 TEST_F(IbomTest, ADeepStructureStopsAtTheLevelCap)
 {
     item("D0", "A");
