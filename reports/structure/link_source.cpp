@@ -17,7 +17,7 @@
 namespace {
 
 // Keys or (key, revision) pairs per statement when reading ahead.
-constexpr std::size_t kBatch = 256;
+constexpr std::size_t kBatch = 90;
 
 [[noreturn]] void fail_query(int32_t status)
 {
