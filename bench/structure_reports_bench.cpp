@@ -221,6 +221,47 @@ std::string trimmed(const char *text)
     return rw_trim(text);
 }
 
+// One run of the reference: true when every statement succeeded.
+bool item_tree_by_hand(rawproduct::Connection &product, sqlite3 *local, const std::string &sql, const std::string &item)
+{
+    sqlite3_exec(local, "BEGIN; DELETE FROM Item_Tree", nullptr, nullptr, nullptr);
+    rawproduct::Insert insert(local, "Item_Tree",
+                              {"seq", "Level", "Find_No", "Item_ID", "Version", "Quantity", "Date_From", "Date_To",
+                               "Description", "UOM", "M/B", "ITEM_GROUP", "Status", "Search_Key_1", "Search_Key_2"});
+    std::map<std::string, std::string> dates;
+    auto date = [&dates](const char *value) -> const std::string & {
+        auto [it, fresh] = dates.try_emplace(value);
+        if (fresh)
+            it->second = mdlConnectDbUtil::FormatZuvDate(trimmed(value));
+        return it->second;
+    };
+    long long seq = 0;
+    bool ok = product.each(sql, {item}, [&](const rawproduct::Row &r) {
+        const int level = std::atoi(r[0]);
+        const std::string type = trimmed(r[9]);
+        insert.whole(1, ++seq);
+        insert.text(2, std::string(static_cast<std::size_t>(std::clamp(level - 1, 0, 5)), ' ') + std::to_string(level));
+        // FIND_NO at its width (CHAR(4)), as PostgreSQL gives it and the SQL layer on both engines.
+        std::string find = r[1];
+        find.resize(std::max<std::size_t>(find.size(), 4), ' ');
+        insert.text(3, find);
+        insert.text(4, trimmed(r[2]));
+        insert.text(5, trimmed(r[3]));
+        insert.number(6, std::max(0.0, std::atof(r[4])));
+        insert.text(7, date(r[5]));
+        insert.text(8, date(r[6]));
+        insert.text(9, trimmed(r[7]));
+        insert.text(10, mdlAccesDbUtil::GetUdcShortDescr("UNCH_UNIT_OF_MEASURE", std::string(r[8])));
+        insert.text(11, type == "0" ? "M" : type == "1" ? "P" : "");
+        insert.text(12, rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_ITEM_GROUP", std::string(r[10]))));
+        insert.text(13, rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", std::string(r[13]))));
+        insert.text(14, trimmed(r[11]));
+        insert.text(15, trimmed(r[12]));
+        insert.step();
+    });
+    return sqlite3_exec(local, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+}
+
 // The builder's work by hand: the recursive select through the engine's
 // own client, every Item_Tree column the builder writes for these rows,
 // one prepared insert in one transaction.
@@ -231,46 +272,9 @@ void BM_IndentedBOM_Ref(benchmark::State &state)
     rawproduct::Connection product(databases(), state.range(0) == 1);
     sqlite3 *local = rw().LocalDb->handle();
     const std::string sql = recursive_item_tree();
-    for (auto _ : state) {
-        sqlite3_exec(local, "BEGIN; DELETE FROM Item_Tree", nullptr, nullptr, nullptr);
-        rawproduct::Insert insert(local, "Item_Tree",
-                                  {"seq", "Level", "Find_No", "Item_ID", "Version", "Quantity", "Date_From", "Date_To",
-                                   "Description", "UOM", "M/B", "ITEM_GROUP", "Status", "Search_Key_1", "Search_Key_2"});
-        std::map<std::string, std::string> dates;
-        auto date = [&dates](const char *value) -> const std::string & {
-            auto [it, fresh] = dates.try_emplace(value);
-            if (fresh)
-                it->second = mdlConnectDbUtil::FormatZuvDate(trimmed(value));
-            return it->second;
-        };
-        long long seq = 0;
-        bool ok = product.each(sql, {top(state)}, [&](const rawproduct::Row &r) {
-            const int level = std::atoi(r[0]);
-            const std::string type = trimmed(r[9]);
-            insert.whole(1, ++seq);
-            insert.text(2, std::string(static_cast<std::size_t>(std::clamp(level - 1, 0, 5)), ' ') + std::to_string(level));
-            // FIND_NO at its width (CHAR(4)), as PostgreSQL gives it and the SQL layer on both engines.
-            std::string find = r[1];
-            find.resize(std::max<std::size_t>(find.size(), 4), ' ');
-            insert.text(3, find);
-            insert.text(4, trimmed(r[2]));
-            insert.text(5, trimmed(r[3]));
-            insert.number(6, std::max(0.0, std::atof(r[4])));
-            insert.text(7, date(r[5]));
-            insert.text(8, date(r[6]));
-            insert.text(9, trimmed(r[7]));
-            insert.text(10, mdlAccesDbUtil::GetUdcShortDescr("UNCH_UNIT_OF_MEASURE", std::string(r[8])));
-            insert.text(11, type == "0" ? "M" : type == "1" ? "P" : "");
-            insert.text(12, rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_ITEM_GROUP", std::string(r[10]))));
-            insert.text(13, rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", std::string(r[13]))));
-            insert.text(14, trimmed(r[11]));
-            insert.text(15, trimmed(r[12]));
-            insert.step();
-        });
-        ok = sqlite3_exec(local, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
-        if (!ok)
+    for (auto _ : state)
+        if (!item_tree_by_hand(product, local, sql, top(state)))
             state.SkipWithError("reference failed");
-    }
     const auto built = built_item_trees().find({state.range(0), state.range(1)});
     if (built != built_item_trees().end() && built->second != item_tree_text())
         state.SkipWithError("the reference's rows differ from the builder's");

@@ -56,6 +56,17 @@ public:
         (void)keys;
         (void)filter;
     }
+    // ITEM columns to read with the revisions in force from now on, so that
+    // a builder finds the row of a chosen revision without reading it again.
+    virtual void keepItemColumns(const std::vector<std::string> &columns) { (void)columns; }
+    // The kept ITEM row (one row) of a trimmed key and revision; null when
+    // it was not read with the revisions.
+    virtual const RwRows *itemRow(const std::string &key, const std::string &revision) const
+    {
+        (void)key;
+        (void)revision;
+        return nullptr;
+    }
 };
 
 // The product database's source for one explosion. withExtraInfo reads
