@@ -85,7 +85,10 @@ bool seed(bool pg)
                            "CREATE INDEX bench_child ON ITEM_PS_DEF (CHILD_ITEM)",
                            "CREATE INDEX bench_item ON ITEM (ITEM_KEY)"})
         esql_execute_immediate(ix);
-    return ok && esql_commit_work() == 0;
+    if (!ok || esql_commit_work() != 0)
+        return false;
+    // The statistics a maintained database has, for the planner.
+    return esql_execute_immediate("ANALYZE") == 0;
 }
 
 benchdb::Databases &databases()

@@ -16,7 +16,6 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <optional>
 
 namespace {
@@ -66,34 +65,17 @@ public:
             sql_ += " ITEM_TYPE = 1 AND";
     }
     const std::vector<std::string> &columns() const { return columns_; }
-    // The item rows of all positions: those the source kept (it outlives
-    // the reader), the others read many per statement.
+    // The item rows of all positions: those the source kept, the others
+    // read many per statement.
     void prefetch(const StructureRows &rows, const StructureSource &source)
     {
         std::vector<std::pair<std::string, std::string>> pairs;
-        for (std::size_t i = 1; i < rows.size(); ++i) {
-            const std::pair<std::string, std::string> pair{rows[i].ChildItem, rows[i].ChildRevision};
-            if (rows_.count(pair) || dropped_.count(pair))
-                continue;
-            if (const RwRows *kept = source.itemRow(pair.first, pair.second)) {
-                if (passes(*kept))
-                    rows_.emplace(pair, kept);
-                else
-                    dropped_.insert(pair);
-            } else {
-                pairs.push_back(pair);
-            }
-        }
-        read_ = rw_rows_by_pair(sql_, "ITEM_KEY", "REVISION", pairs);
-        for (const auto &[pair, read] : read_)
-            rows_.emplace(pair, &read);
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            pairs.emplace_back(rows[i].ChildItem, rows[i].ChildRevision);
+        rows_.emplace(sql_, pairs, source, [this](const RwRows &item) { return passes(item); });
     }
     // The item row of a position; none when ITEM lacks it or it fails the filter.
-    const RwRows *find(const StructureRow &p)
-    {
-        const auto it = rows_.find({p.ChildItem, p.ChildRevision});
-        return it == rows_.end() ? nullptr : it->second;
-    }
+    const RwRows *find(const StructureRow &p) const { return rows_->find(p.ChildItem, p.ChildRevision); }
 
 private:
     // The make/buy filter of the item query, on a row read without it.
@@ -107,9 +89,7 @@ private:
     MakeBuyFilter makeBuy_;
     std::vector<std::string> columns_;
     std::string sql_;
-    std::map<std::pair<std::string, std::string>, const RwRows *> rows_; // the source's or read_'s
-    std::map<std::pair<std::string, std::string>, RwRows> read_;
-    std::set<std::pair<std::string, std::string>> dropped_;
+    std::optional<ItemRowsOf> rows_;
 };
 
 // Date texts of one run, each date formatted once.

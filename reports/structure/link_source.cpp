@@ -391,6 +391,33 @@ rw_rows_by_pair(const std::string &sql, const char *keyColumn, const char *revis
     return out;
 }
 
+ItemRowsOf::ItemRowsOf(const std::string &sql, const std::vector<std::pair<std::string, std::string>> &pairs,
+                       const StructureSource &source, const std::function<bool(const RwRows &)> &keep)
+{
+    std::vector<std::pair<std::string, std::string>> missing;
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const auto &[key, revision] : pairs) {
+        std::pair<std::string, std::string> pair{rw_trim(key), rw_trim(revision)};
+        if (!seen.insert(pair).second)
+            continue;
+        if (const RwRows *kept = source.itemRow(pair.first, pair.second)) {
+            if (!keep || keep(*kept))
+                rows_.emplace(std::move(pair), kept);
+        } else {
+            missing.push_back(std::move(pair));
+        }
+    }
+    read_ = rw_rows_by_pair(sql, "ITEM_KEY", "REVISION", missing);
+    for (const auto &[pair, read] : read_)
+        rows_.emplace(pair, &read);
+}
+
+const RwRows *ItemRowsOf::find(const std::string &key, const std::string &revision) const
+{
+    const auto it = rows_.find({rw_trim(key), rw_trim(revision)});
+    return it == rows_.end() ? nullptr : it->second;
+}
+
 void rw_prefetch_structure(StructureSource &source, const std::string &key, const std::string &revision,
                            int32_t levels, SiblingOrder order, bool repeatedOnly, RevisionStatusFilter filter)
 {
