@@ -148,12 +148,7 @@ RwRows select(const std::string &sql, const std::vector<std::string> &values)
 // whose path orders the siblings by child key, then find number.
 std::string recursive_sides()
 {
-    const std::string d = std::to_string(kDate);
-    const std::string key = "substr(l.CHILD_ITEM || '" + std::string(38, ' ') + "', 1, 38) || substr(l.FIND_NO || '" +
-                            std::string(4, ' ') + "', 1, 4)";
-    const std::string joined = " JOIN ITEM i ON i.ITEM_KEY = l.CHILD_ITEM AND i.DATE_EFF_FROM <= " + d +
-                               " AND i.DATE_EFF_THRU > " + d;
-    const std::string in_force = " AND l.DATE_EFF_FROM <= " + d + " AND l.DATE_EFF_THRU > " + d;
+    const auto [key, joined, in_force] = rawproduct::recursive_pieces(kDate);
     return "WITH RECURSIVE t(side, lvl, path, parent, prev, child, rev, find_no, qty) AS (SELECT CASE WHEN"
            " l.PARENT_ITEM = 'TA' THEN 0 ELSE 1 END, 1, " + key +
            ", l.PARENT_ITEM, l.PARENT_REVISION, l.CHILD_ITEM, i.REVISION, l.FIND_NO, l.QUANTITY FROM ITEM_PS_DEF l" +

@@ -8,6 +8,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -101,6 +102,23 @@ private:
     sqlite3 *db_ = nullptr;
     PGconn *conn_ = nullptr;
 };
+
+// The pieces of the references' recursive selects over the links l of
+// ITEM_PS_DEF: a link's sort key in the path (child key, then find number,
+// padded to their widths, so that the path orders siblings as the builders
+// do), the join of the child's ITEM revisions i in force at the date, and
+// the link's own test of the date.
+struct RecursivePieces {
+    std::string key, joined, in_force;
+};
+inline RecursivePieces recursive_pieces(int32_t date)
+{
+    const std::string d = std::to_string(date);
+    return {"substr(l.CHILD_ITEM || '" + std::string(38, ' ') + "', 1, 38) || substr(l.FIND_NO || '" +
+                std::string(4, ' ') + "', 1, 4)",
+            " JOIN ITEM i ON i.ITEM_KEY = l.CHILD_ITEM AND i.DATE_EFF_FROM <= " + d + " AND i.DATE_EFF_THRU > " + d,
+            " AND l.DATE_EFF_FROM <= " + d + " AND l.DATE_EFF_THRU > " + d};
+}
 
 // A prepared insert into a local work table; bind() then step().
 class Insert {

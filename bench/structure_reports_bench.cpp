@@ -198,12 +198,7 @@ void BM_IndentedBOM(benchmark::State &state)
 // find number (the keys padded to their width).
 std::string recursive_item_tree()
 {
-    const std::string d = std::to_string(kDate);
-    const std::string key = "substr(l.CHILD_ITEM || '" + std::string(38, ' ') + "', 1, 38) || substr(l.FIND_NO || '" +
-                            std::string(4, ' ') + "', 1, 4)";
-    const std::string joined = " JOIN ITEM i ON i.ITEM_KEY = l.CHILD_ITEM AND i.DATE_EFF_FROM <= " + d +
-                               " AND i.DATE_EFF_THRU > " + d;
-    const std::string in_force = " AND l.DATE_EFF_FROM <= " + d + " AND l.DATE_EFF_THRU > " + d;
+    const auto [key, joined, in_force] = rawproduct::recursive_pieces(kDate);
     return "WITH RECURSIVE t(lvl, path, child, rev, find_no, qty, dfrom, dthru) AS (SELECT 1, " + key +
            ", l.CHILD_ITEM, i.REVISION, l.FIND_NO, l.QUANTITY, l.DATE_EFF_FROM, l.DATE_EFF_THRU FROM ITEM_PS_DEF l" +
            joined + " WHERE l.PARENT_ITEM = ? AND l.PARENT_REVISION = 'A'" + in_force +
