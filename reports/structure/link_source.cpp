@@ -140,7 +140,11 @@ public:
                                                " AND STATUS = 0"};
         for (std::size_t from = 0; from < missing.size(); from += kBatch) {
             const std::size_t to = std::min(missing.size(), from + kBatch);
-            std::string sql = "SELECT ITEM_KEY, REVISION, STATUS, ZZ_SYSTIME" + itemColumns_ + " FROM ITEM WHERE DATE_EFF_FROM <= " +
+            // Whether a revision has links at all, so that a leaf's links are not asked for.
+            std::string sql = "SELECT ITEM_KEY, REVISION, STATUS, ZZ_SYSTIME" + itemColumns_ +
+                              ", CASE WHEN EXISTS (SELECT 1 FROM ITEM_PS_DEF WHERE ITEM_PS_DEF.PARENT_ITEM ="
+                              " ITEM.ITEM_KEY AND ITEM_PS_DEF.PARENT_REVISION = ITEM.REVISION) THEN 1 ELSE 0 END"
+                              " AS HAS_LINKS FROM ITEM WHERE DATE_EFF_FROM <= " +
                               std::to_string(context_.date) + " AND DATE_EFF_THRU > " + std::to_string(context_.date);
             if (filter >= 0 && filter <= 3)
                 sql += kFilters[filter];
@@ -156,6 +160,8 @@ public:
                 const std::string key = rw_trim(need(rows, r, "ITEM_KEY"));
                 candidates[key].push_back({need(rows, r, "REVISION"), rw_text(rows.at(r, "ZZ_SYSTIME")),
                                            static_cast<int>(number(rows, r, "STATUS"))});
+                if (rw_trim(rw_text(rows.at(r, "HAS_LINKS"))) == "0")
+                    childless_.emplace(key, rw_trim(candidates[key].back().revision));
                 if (keepItems_) {
                     RwRows &kept = itemRows_[{key, rw_trim(candidates[key].back().revision)}];
                     kept.columns = rows.columns;
@@ -172,9 +178,13 @@ public:
         std::vector<std::pair<std::string, std::string>> missing;
         std::set<std::pair<std::string, std::string>> seen;
         for (const auto &[p, r] : parents) {
-            const auto key = std::make_pair(rw_trim(p), rw_trim(r));
-            if (!bases_.count(key) && seen.insert(key).second)
-                missing.push_back(key);
+            auto key = std::make_pair(rw_trim(p), rw_trim(r));
+            if (bases_.count(key) || !seen.insert(key).second)
+                continue;
+            if (childless_.count(key))
+                bases_.emplace(std::move(key), Base{}); // no link to read
+            else
+                missing.push_back(std::move(key));
         }
         if (missing.empty())
             return;
@@ -298,6 +308,7 @@ private:
     bool keepItems_ = false;
     std::string itemColumns_; // ", COLUMN" for each further kept ITEM column
     std::map<std::pair<std::string, std::string>, RwRows> itemRows_;
+    std::set<std::pair<std::string, std::string>> childless_; // revisions read with no link at all
     std::set<std::string> warned_;
 };
 
