@@ -21,6 +21,7 @@
 #include <string>
 
 #include "api/vpdmapi.h"
+#include "cadbridge/cad_defaults.h"
 #include "cadbridge/cad_internal.h"
 #include "cadbridge/cad_lookup.h"
 
@@ -48,16 +49,6 @@ bool format_type_name(const char *key, const char *revision, std::string &name)
 }
 
 bool se_type(const std::string &type_name) { return type_name.compare(0, 2, "SE") == 0; }
-
-// The first revision of a class (PRL_SysIDGetStartSec): 1 and not empty.
-int start_revision(const char *class_name, std::string &out)
-{
-    char buf[cad::kField + 1] = "";
-    short needed = 0;
-    const int rc = PRL_SysIDGetStartSec(class_name, "REVISION", buf, sizeof buf, &needed, nullptr);
-    out = cad::rtrim(buf);
-    return rc == 1 && out.empty() ? 3 : rc;
-}
 
 // Shows a failure of the file step and gives its code.
 int file_failure(const std::string &text, int rc)
@@ -193,7 +184,7 @@ Status CAD_CopyItemDocDs_ByDocKey(const char *doc_key, const char *doc_revision,
         rc = 3;
     std::string revision;
     if (rc == 1)
-        rc = start_revision("DOC", revision);
+        rc = cad::first_revision_of("DOC", revision);
     if (rc != 1)
         return descr_failed(rc);
     cad::ObjectQuery source;
@@ -321,7 +312,7 @@ Status CAD_Copy_Link_DSETS_By_DSETKey(const char *dset_key, const char *dset_rev
         return 3;
     }
     std::string new_revision;
-    if (start_revision("DATASET", new_revision) != 1) {
+    if (cad::first_revision_of("DATASET", new_revision) != 1) {
         (void)CAD_WarnUser("Error ! Unable to generate dataset generation.\n");
         debug("%s Error : Unable to generate dataset revision.\n", kDsetTrace);
         return 3;

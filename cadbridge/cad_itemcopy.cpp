@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "api/vpdmapi.h"
+#include "cadbridge/cad_defaults.h"
 #include "cadbridge/cad_doccopy.h"
 #include "cadbridge/cad_internal.h"
 #include "cadbridge/cad_lookup.h"
@@ -207,6 +208,7 @@ CADBRIDGE_EXPORT Status CAD_CopyItemDocDataset(char *item_key, char *item_revisi
         return leave(3);
     *new_revision = '\0';
     *new_key = '\0';
+    const cad::DefaultsMemo defaults;
     rem_trail_blanks(item_key);
     rem_trail_blanks(item_revision);
     auto undo = [&leave](int rc) {

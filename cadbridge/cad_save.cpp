@@ -11,6 +11,7 @@
 //      the format sets are released and the track event "Save" is reported.
 #include <string>
 
+#include "cadbridge/cad_defaults.h"
 #include "cadbridge/cad_internal.h"
 #include "cadbridge/cad_save.h"
 
@@ -90,6 +91,7 @@ CADBRIDGE_EXPORT Status CAD_IntgSave(const char *vendor, const char *top_name)
             "Error ! User (%s) is not authorized to perform save on project (%s).\n", user.c_str(), project.c_str()));
         return scope.exit(3);
     }
+    const cad::DefaultsMemo defaults;
     const Status rc = run_save(vendor, top_name, user, project);
     cad::track_event(14, "Save", nullptr);
     return scope.exit(rc);
