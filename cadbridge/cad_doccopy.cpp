@@ -10,7 +10,9 @@
 // work-area file of the same name is set aside under a mkstemp name in the
 // work-area folder first and put back under its own name on every path.
 // Every failure of that fetch is reported and ends the copy before a dataset
-// row is written.
+// row is written. The source dataset's row is read again for its copy only
+// after such a fetch; the new datasets take the new document's format type
+// from the document copy, which keeps the source's.
 #include "cadbridge/cad_doccopy.h"
 
 #include <sys/stat.h>
@@ -28,6 +30,7 @@
 namespace {
 
 using cad::debug;
+using cad::DocFormatType;
 
 std::string join(const std::string &folder, const std::string &name)
 {
@@ -37,15 +40,14 @@ std::string join(const std::string &folder, const std::string &name)
     return path + name;
 }
 
-// The format type name of a document's APP_FORMAT_TYPE: true when known.
-bool format_type_name(const char *key, const char *revision, std::string &name)
+// The format type name of a document's APP_FORMAT_TYPE.
+DocFormatType format_type_of(const char *key, const char *revision)
 {
     char value[cad::kField + 1] = "", text[cad::kField] = "";
     if (CAD_GetDocAttr(key, revision, "APP_FORMAT_TYPE", sizeof value, value) != 1 ||
         CAD_ConvertValueidToDocAppFormatType(cad::rtrim(value).c_str(), text) != 1)
-        return false;
-    name = text;
-    return true;
+        return {};
+    return {true, text};
 }
 
 bool se_type(const std::string &type_name) { return type_name.compare(0, 2, "SE") == 0; }
@@ -213,9 +215,11 @@ Status CAD_CopyItemDocDs_ByDocKey(const char *doc_key, const char *doc_revision,
     set_attr(copy, "CREATE_DATE", GetSysDate());
     set_attr(copy, "STATUS", "0");
     set_attr(copy, "EO_ID", "");
-    std::string type_name;
-    if (format_type_name(doc_key, doc_revision, type_name)) {
-        set_attr(copy, "DOC_NAME", se_type(type_name) ? cad::copy_name(source_name, item_key) : item_key);
+    // The copy keeps the source's APP_FORMAT_TYPE: its datasets are named
+    // by this type too.
+    const DocFormatType type = format_type_of(doc_key, doc_revision);
+    if (type.known) {
+        set_attr(copy, "DOC_NAME", se_type(type.name) ? cad::copy_name(source_name, item_key) : item_key);
         set_attr(copy, "DATE_APPROVAL", "");
     }
     rc = PRL_InsertObj("DOC", copy, mode);
@@ -244,7 +248,7 @@ Status CAD_CopyItemDocDs_ByDocKey(const char *doc_key, const char *doc_revision,
         if (rc != 1)
             return leave(rc);
         rc = CAD_Copy_Link_DSETS_By_DSETKey(dset_key.c_str(), dset_revision.c_str(), key, revision.c_str(),
-                                            item_key, status.c_str(), mode);
+                                            item_key, status.c_str(), mode, &type);
         if (rc != 1)
             return rc;
     }
@@ -283,16 +287,16 @@ Status CAD_CopyDOCLinksToNewDoc(const char *doc_key, const char *doc_revision, c
 
 Status CAD_Copy_Link_DSETS_By_DSETKey(const char *dset_key, const char *dset_revision, const char *new_doc_key,
                                       const char *new_doc_revision, const char *item_key, const char *doc_status,
-                                      short mode)
+                                      short mode, const DocFormatType *new_doc_type)
 {
     debug("%s Entry\nDSetKey=%s\nDSetRevision=%s\n", kDsetTrace, cad::cstr(dset_key), cad::cstr(dset_revision));
     const cad::Values source_values{{"DSET_KEY", cad::cstr(dset_key)}, {"REVISION", cad::cstr(dset_revision)}};
     std::string name;
+    cad::ObjectQuery first_read;
     {
-        cad::ObjectQuery source;
-        int rc = source.run("DATASET", source_values);
+        int rc = first_read.run("DATASET", source_values);
         if (rc == 1)
-            rc = cad::read_attr(source.first(), "DSET_NAME", name, 256);
+            rc = cad::read_attr(first_read.first(), "DSET_NAME", name, 256);
         if (rc != 1) {
             debug("%s Error: unable to determine the dataset name for %s\n", kDsetTrace, cad::cstr(dset_key));
             return rc;
@@ -340,7 +344,8 @@ Status CAD_Copy_Link_DSETS_By_DSETKey(const char *dset_key, const char *dset_rev
         new_name = cad::copy_name(name, std::string(cad::cstr(item_key)) + "_" + std::to_string(n));
     const std::string work_file = join(area_path, name), target = join(area_path, new_name);
     const int status = std::atoi(cad::cstr(doc_status));
-    if (status == 7 || status == 8) {
+    const bool in_vault = status == 7 || status == 8;
+    if (in_vault) {
         rc = fetch_from_vault(dset_key, dset_revision, area_key, work_file, target);
         if (rc != 1)
             return rc;
@@ -354,16 +359,22 @@ Status CAD_Copy_Link_DSETS_By_DSETKey(const char *dset_key, const char *dset_rev
         if (CAD_OsCopyFile(full, target.c_str()) != 1)
             return 0;
     }
-    cad::ObjectQuery source;
-    rc = source.run("DATASET", source_values);
-    if (rc != 1) {
-        debug(rc == 5 ? "%s Error : Source data set was not found.\n"
-                      : "%s Error : Retrieval of source dataset failed.\n",
-              kDsetTrace);
-        return rc;
+    // The row is read again after a vault fetch; a file copied between
+    // areas leaves the first read as it was.
+    cad::ObjectQuery second_read;
+    ApiDescrHandle source_row = first_read.first();
+    if (in_vault) {
+        rc = second_read.run("DATASET", source_values);
+        if (rc != 1) {
+            debug(rc == 5 ? "%s Error : Source data set was not found.\n"
+                          : "%s Error : Retrieval of source dataset failed.\n",
+                  kDsetTrace);
+            return rc;
+        }
+        source_row = second_read.first();
     }
     ApiDescrHandle copy = nullptr;
-    rc = cad::copy_row(source.first(), &copy);
+    rc = cad::copy_row(source_row, &copy);
     if (rc == 1)
         rc = PRL_DescrReset(copy);
     if (rc == 1) {
@@ -380,8 +391,8 @@ Status CAD_Copy_Link_DSETS_By_DSETKey(const char *dset_key, const char *dset_rev
     set_attr(copy, "DSET_NAME", new_name);
     set_attr(copy, "ORIG_AREA_KEY", "");
     set_attr(copy, "AREA_KEY", area_key);
-    std::string type_name;
-    if (format_type_name(new_doc_key, new_doc_revision, type_name) && se_type(type_name))
+    const DocFormatType type = new_doc_type != nullptr ? *new_doc_type : format_type_of(new_doc_key, new_doc_revision);
+    if (type.known && se_type(type.name))
         set_attr(copy, "DESCRIPTION", new_name);
     rc = PRL_InsertObj("DATASET", copy, mode);
     PRL_DescrFree(&copy);

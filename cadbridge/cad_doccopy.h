@@ -18,6 +18,12 @@ std::string copy_name(const std::string &source, const std::string &new_key);
 // gives; the API library's result.
 int copy_row(ApiDescrHandle row, ApiDescrHandle *copy);
 
+// The application format type name of a document, as far as it is known.
+struct DocFormatType {
+    bool known = false; // the document's value converted to a name
+    std::string name;
+};
+
 } // namespace cad
 
 // The document (key, revision) copied into a new document of the new item:
@@ -31,7 +37,9 @@ Status CAD_CopyDOCLinksToNewDoc(const char *doc_key, const char *doc_revision, c
                                 short mode);
 // A dataset copied with its file into the user's work area under the new
 // name and linked to the new document: the link's result; 3 no key,
-// generation or plain file name; 0 the file copy failed.
+// generation or plain file name; 0 the file copy failed. new_doc_type, when
+// given, is the new document's format type as its caller read it (else it
+// is read here).
 Status CAD_Copy_Link_DSETS_By_DSETKey(const char *dset_key, const char *dset_revision, const char *new_doc_key,
                                       const char *new_doc_revision, const char *item_key, const char *doc_status,
-                                      short mode);
+                                      short mode, const cad::DocFormatType *new_doc_type = nullptr);
