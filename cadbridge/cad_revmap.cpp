@@ -67,6 +67,10 @@ Status query(const std::string &path, std::string_view name, std::string *key, s
     bool long_line = false;
     Status rc = 5;
     while (rc == 5 && cad::read_line(f, line, long_line)) {
+        // Only a line whose name part (up to its first "*") can match is parsed.
+        const std::size_t star = line.find('*');
+        if (long_line || star == std::string::npos || !cad::equal_nocase(std::string_view(line).substr(0, star), name))
+            continue;
         const MapLine m = parse(line, long_line);
         if (m.valid && cad::equal_nocase(m.name, name)) {
             *key = m.key;
