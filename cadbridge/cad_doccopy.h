@@ -24,6 +24,23 @@ struct DocFormatType {
     std::string name;
 };
 
+// While one lives (the outermost of nested ones counts), the dataset files
+// that the document copies put into an area are renamed into place with
+// their write-back started and made durable together by sync, which the
+// holder calls before its commit; without one each copy is synced itself.
+class BatchedFileSync {
+public:
+    BatchedFileSync();
+    ~BatchedFileSync();
+    BatchedFileSync(const BatchedFileSync &) = delete;
+    BatchedFileSync &operator=(const BatchedFileSync &) = delete;
+    // true when every file copied so far is durable.
+    bool sync();
+
+private:
+    bool outermost_;
+};
+
 } // namespace cad
 
 // The document (key, revision) copied into a new document of the new item:
