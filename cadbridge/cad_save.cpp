@@ -13,6 +13,7 @@
 
 #include "cadbridge/cad_defaults.h"
 #include "cadbridge/cad_internal.h"
+#include "cadbridge/cad_revmap.h"
 #include "cadbridge/cad_save.h"
 
 namespace {
@@ -92,6 +93,7 @@ CADBRIDGE_EXPORT Status CAD_IntgSave(const char *vendor, const char *top_name)
         return scope.exit(3);
     }
     const cad::DefaultsMemo defaults;
+    const cad::MapFileMemo map_file;
     const Status rc = run_save(vendor, top_name, user, project);
     cad::track_event(14, "Save", nullptr);
     return scope.exit(rc);
