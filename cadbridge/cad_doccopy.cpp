@@ -15,7 +15,6 @@
 // from the document copy, which keeps the source's.
 #include "cadbridge/cad_doccopy.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,9 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "api/vpdmapi.h"
 #include "cadbridge/cad_defaults.h"
@@ -142,42 +139,30 @@ int fetch_from_vault(const char *dset_key, const char *dset_revision, const std:
     return aside.put_back();
 }
 
-// The files copied unsynced under a BatchedFileSync, open for their sync,
-// with their folders.
-struct Unsynced {
-    std::vector<int> files;
-    std::set<std::string> folders;
-};
-
-std::optional<Unsynced> &unsynced()
+// The files copied unsynced under a BatchedFileSync.
+std::optional<cad::FileBatch> &unsynced()
 {
-    static std::optional<Unsynced> pending;
-    return pending;
+    static std::optional<cad::FileBatch> batch;
+    return batch;
 }
 
 // A dataset's file copied to target (replacing it through a temporary
-// file): synced at once, or left to the batch that is open, its write-back
-// started.
+// file): synced at once, or left to the batch that is open.
 bool copy_dataset_file(const char *source, const std::string &target)
 {
     if (!unsynced())
         return CAD_OsCopyFile(source, target.c_str()) == 1;
     std::string tmp;
     bool ok = cad::copy_to_temp(source, target.c_str(), tmp, false);
-    const int fd = ok ? ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-    ok = fd >= 0 && ::rename(tmp.c_str(), target.c_str()) == 0;
+    ok = ok && ::rename(tmp.c_str(), target.c_str()) == 0;
     debug("CAD_OsCopyFile (%s) -> (%s): %s\n", source, target.c_str(), ok ? "copied" : std::strerror(errno));
     if (!ok) {
-        if (fd >= 0)
-            ::close(fd);
         if (!tmp.empty())
             (void)::unlink(tmp.c_str());
         return false;
     }
-    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    unsynced()->files.push_back(fd);
-    unsynced()->folders.insert(target.substr(0, target.rfind(cad::kSep) + 1));
-    return true;
+    unsynced()->add_folder(target.substr(0, target.rfind(cad::kSep) + 1));
+    return unsynced()->add(target);
 }
 
 // Sets an attribute of a copy; a failure is only traced.
@@ -204,32 +189,16 @@ BatchedFileSync::~BatchedFileSync()
 {
     if (!outermost_)
         return;
-    (void)sync();
-    for (const int fd : unsynced()->files)
-        ::close(fd);
+    (void)unsynced()->sync();
     unsynced().reset();
 }
 
 bool BatchedFileSync::sync()
 {
-    Unsynced &u = *unsynced();
-    bool synced = true;
-    for (const int fd : u.files)
-        synced = ::fdatasync(fd) == 0 && synced;
-    for (const std::string &folder : u.folders) {
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        synced = fd >= 0 && ::fsync(fd) == 0 && synced;
-        if (fd >= 0)
-            ::close(fd);
-    }
-    if (!synced) {
-        debug("Error ! Unable to sync the files copied into the work area.\n");
-        return false;
-    }
-    for (const int fd : u.files)
-        ::close(fd);
-    u = Unsynced{};
-    return true;
+    if (unsynced()->sync())
+        return true;
+    debug("Error ! Unable to sync the files copied into the work area.\n");
+    return false;
 }
 
 int copy_row(ApiDescrHandle row, ApiDescrHandle *copy)
