@@ -193,7 +193,7 @@ int first_revision(DefaultClass c, char *revision)
         return 1;
     }
     (void)CAD_WarnUser(t.revision_message);
-    return c == DefaultClass::Dset && rc != 3 ? rc : 3;
+    return c == DefaultClass::Dset ? rc : 3;
 }
 
 int build_default(const char *op, DefaultClass c, ApiDescrHandle *out, int32_t *count, char *key, char *revision,

@@ -11,6 +11,8 @@
 // State: while a MapFileMemo lives, the first entry of each name as read
 // from the file, kept while the file stays as read or as the bridge's own
 // appends left it; any other write of the bridge drops it.
+#include "cadbridge/cad_revmap.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -18,14 +20,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include "cadbridge/cad_revmap.h"
 
 #include "cadbridge/cad_internal.h"
 
