@@ -401,8 +401,14 @@ Status CAD_Copy_Link_DSETS_By_DSETKey(const char *dset_key, const char *dset_rev
         if (rc != 1)
             return rc;
     } else {
+        // The path of the source's file from the row read first.
         char full[cad::kField + 1] = "";
-        rc = CAD_GetDSetFullPathName(dset_key, dset_revision, full, sizeof full);
+        CadDsetRecord source_dset{};
+        cad::put_field(source_dset.dset_key, sizeof source_dset.dset_key, cad::cstr(dset_key));
+        cad::put_field(source_dset.dset_generation, sizeof source_dset.dset_generation, cad::cstr(dset_revision));
+        rc = cad::dset_record_of(first_read.first(), source_dset);
+        if (rc == 1)
+            rc = cad::dset_full_path(source_dset, full, sizeof full);
         if (rc != 1) {
             debug("CAD_GetDSetFullPathName Error: unable to determine full path name for %s\n", cad::cstr(dset_key));
             return rc;
