@@ -152,9 +152,19 @@ Status copy_to_session(const std::string &source, const std::string &destination
     if (CAD_ComparePaths(source.c_str(), destination.c_str()) == 1)
         return 1;
     cad::track_event(8, source.c_str(), destination.c_str());
-    int rc = CAD_OsCopyFile(source.c_str(), destination.c_str());
-    if (rc != 1)
-        return show(copy_message(source, destination), rc);
+    // The session's copy replaces its earlier one whole (written beside it,
+    // renamed over it); it is not synced: the source stays, and a listing
+    // interrupted by a crash is listed again.
+    struct stat st{};
+    if (::lstat(destination.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        (void)::chmod(destination.c_str(), 0600);
+    std::string tmp;
+    bool ok = cad::copy_to_temp(source.c_str(), destination.c_str(), tmp, false) &&
+        ::rename(tmp.c_str(), destination.c_str()) == 0;
+    if (!ok && !tmp.empty())
+        (void)::unlink(tmp.c_str());
+    if (!ok)
+        return show(copy_message(source, destination), 0);
     return 1;
 }
 
