@@ -2,6 +2,7 @@
 // bridge's look-ups share (cad_lookup.h).
 #include "cadbridge/cad_lookup.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -67,6 +68,85 @@ int effective_revision(const char *class_name, const char *key_name, const char 
     if (rc == 1)
         revision = rtrim(buf);
     return rc;
+}
+
+namespace {
+
+// A key as a condition value: the query takes "*" and "?" as wildcards and
+// "\\" as the escape.
+std::string literal(const std::string &key)
+{
+    std::string out;
+    for (const char c : key) {
+        if (c == '*' || c == '?' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+int rows_of_keys(const char *class_name, const char *key_name, const std::vector<std::string> &keys,
+                 const std::vector<CadCondition> &more, const std::vector<const char *> &fields,
+                 const std::vector<const char *> &sort,
+                 const std::function<void(const std::vector<std::string> &)> &row)
+{
+    constexpr std::size_t kKeysPerQuery = 90;
+    char none[] = "";
+    std::vector<CadField> field_list, sort_list;
+    for (const char *f : fields)
+        field_list.push_back({f, none});
+    field_list.push_back({nullptr, nullptr});
+    for (const char *f : sort)
+        sort_list.push_back({f, none});
+    sort_list.push_back({nullptr, nullptr});
+    const std::string close = std::string(") ") + (more.empty() ? "" : cstr(more.front().divider));
+    for (std::size_t from = 0; from < keys.size(); from += kKeysPerQuery) {
+        const std::size_t to = std::min(keys.size(), from + kKeysPerQuery);
+        std::vector<std::string> values;
+        values.reserve(to - from);
+        for (std::size_t i = from; i < to; ++i)
+            values.push_back(literal(keys[i]));
+        std::vector<CadCondition> conditions;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            conditions.push_back({i == 0 ? (more.empty() ? "" : "( ") : "OR ", key_name, "=", values[i].c_str()});
+        for (std::size_t i = 0; i < more.size(); ++i)
+            conditions.push_back(i == 0 ? CadCondition{close.c_str(), more[i].attribute, more[i].oprt, more[i].value}
+                                        : more[i]);
+        conditions.push_back({nullptr, nullptr, nullptr, nullptr});
+        CadControlRecord control{};
+        control.ignore_authorization_flg = 1;
+        ApiQueryHandle q = nullptr;
+        int rc = CAD_ExecuteQueryByData(field_list.data(), class_name, nullptr, conditions.data(),
+                                        sort.empty() ? nullptr : sort_list.data(), &control, &q);
+        int32_t rows = 0;
+        if (rc == 1 && PRL_QueryGetCount(q, &rows) != 1)
+            rc = 0;
+        std::vector<std::string> texts(fields.size());
+        for (int32_t i = 0; rc == 1 && i < rows; ++i) {
+            ApiDescrHandle r = PRL_GoNum(q, i);
+            bool read = r != nullptr;
+            for (std::size_t f = 0; read && f < fields.size(); ++f)
+                read = read_attr(r, fields[f], texts[f], static_cast<short>(kField + 1)) == 1;
+            if (read)
+                row(texts);
+        }
+        PRL_QueryClose(&q);
+        if (rc != 1 && rc != 5)
+            return 3;
+    }
+    return 1;
+}
+
+int effective_revisions(const char *class_name, const char *key_name, const std::vector<std::string> &keys,
+                        const std::string &date, std::unordered_map<std::string, std::string> &out)
+{
+    // Oldest first within a key: the last row of a key is its newest.
+    return rows_of_keys(class_name, key_name, keys,
+                        {{"AND ", "DATE_EFF_FROM", "<=", date.c_str()}, {"AND ", "DATE_EFF_THRU", ">", date.c_str()}},
+                        {key_name, "REVISION", "ZZ_SYSTIME"}, {key_name, "ZZ_SYSTIME"},
+                        [&out](const std::vector<std::string> &r) { out[r[0]] = r[1]; });
 }
 
 short leading_int(const std::string &text)

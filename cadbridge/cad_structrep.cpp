@@ -15,7 +15,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "cadbridge/cad_attrlist.h"
@@ -203,6 +205,38 @@ Status fill_path(const char *vendor, std::string_view name, std::string_view pat
     return 1;
 }
 
+// The entries a designation list holds so far; its capacity (the bound the
+// caller gave) is in capacities().
+std::unordered_map<const void *, int32_t> &rd_allocated()
+{
+    static std::unordered_map<const void *, int32_t> map;
+    return map;
+}
+
+// Room for entry at in the list: the entries grow by doubling, up to the
+// list's capacity, the new ones zero-filled. False when out of memory.
+bool rd_room(RefDesList &list, int32_t at)
+{
+    const int32_t held = rd_allocated()[list.entries];
+    if (at < held)
+        return true;
+    const int32_t bound = capacity_of(list.entries);
+    const int32_t grown = std::min(bound, std::max({at + 1, held * 2, 4}));
+    auto *entries = static_cast<RefDesEntry *>(
+        std::realloc(list.entries, static_cast<std::size_t>(grown) * sizeof(RefDesEntry)));
+    if (entries == nullptr)
+        return false;
+    std::memset(entries + held, 0, static_cast<std::size_t>(grown - held) * sizeof(RefDesEntry));
+    if (entries != list.entries) {
+        capacities().erase(list.entries);
+        rd_allocated().erase(list.entries);
+        capacities()[entries] = bound;
+    }
+    rd_allocated()[entries] = grown;
+    list.entries = entries;
+    return true;
+}
+
 // One reference designation on a relation (the export CAD_SetRDInfo).
 Status set_rd_info(StructRelation &relation, std::string_view text, int32_t capacity)
 {
@@ -212,19 +246,22 @@ Status set_rd_info(StructRelation &relation, std::string_view text, int32_t capa
         auto *list = static_cast<RefDesList *>(std::calloc(1, sizeof(RefDesList)));
         if (list == nullptr)
             return 3;
-        list->entries = static_cast<RefDesEntry *>(std::calloc(static_cast<std::size_t>(capacity), sizeof(RefDesEntry)));
+        list->entries = static_cast<RefDesEntry *>(std::calloc(1, sizeof(RefDesEntry)));
         if (list->entries == nullptr) {
             std::free(list);
             return 3;
         }
         relation.refDes = list;
         capacities()[list->entries] = capacity;
+        rd_allocated()[list->entries] = 1;
     }
     const int32_t at = relation.quantity;
     if (at < 0 || at >= capacity_of(relation.refDes->entries)) {
         debug("CAD_SetRDInfo Error: no room for designation %d\n", at + 1);
         return 3;
     }
+    if (!rd_room(*relation.refDes, at))
+        return 3;
     RefDesEntry &e = relation.refDes->entries[at];
     std::memset(&e, 0, sizeof e);
     relation.refDes->count = at + 1;
@@ -329,24 +366,28 @@ Status read_records(Parse &p, const Report &report, bool tree)
     return 1;
 }
 
-bool named_by_neutral(const ParsedStructRep &parsed, int32_t relations, const char *name)
+// The children of the relations with the tag, lower-cased: the names a
+// search of the relations for that tag and child (ignoring case) finds.
+std::unordered_set<std::string> children_of(const ParsedStructRep &parsed, const char *tag)
 {
-    for (int32_t i = 0; i < relations; ++i)
-        if (std::strcmp(parsed.relations[i].tag, "SN") == 0 && equal_nocase(parsed.relations[i].child, name))
-            return true;
-    return false;
+    std::unordered_set<std::string> names;
+    for (int32_t i = 0; i < parsed.relationCount; ++i)
+        if (std::strcmp(parsed.relations[i].tag, tag) == 0)
+            names.insert(lower(parsed.relations[i].child));
+    return names;
 }
 
 // The dataset formats of the file entries (steps shared by both parses).
 Status fill_formats(ParsedStructRep &parsed, const CadDsetFormats &formats, bool tree)
 {
     Status rc = 1;
+    const std::unordered_set<std::string> neutral = children_of(parsed, "SN");
     for (int32_t i = 0; i < parsed.fileCount; ++i) {
         StructFileEntry &e = parsed.files[i];
         e.docRec = nullptr;
         char name[sizeof e.name];
         std::memcpy(name, e.name, sizeof name);
-        if (!named_by_neutral(parsed, parsed.relationCount, e.name)) {
+        if (neutral.count(lower(e.name)) == 0) {
             rc = CAD_GetOtherFormat(name, formats, e.format);
             if (rc == 5) {
                 if (formats.cad_format == nullptr)
@@ -540,22 +581,29 @@ CADBRIDGE_EXPORT Status CAD_ParseStructFile(const char *vendor, ParsedStructRep 
     rc = cad::fill_formats(*parsed, formats, false);
     if (rc != 1)
         return scope.exit(rc);
+    // CAD_IsItemize and CAD_IsGeneric, with the generics (children of "SF"
+    // relations) looked up once for the whole report.
+    const std::unordered_set<std::string> generics = cad::children_of(*parsed, "SF");
+    auto generic = [&generics](const char *name) { return generics.count(cad::lower(name)) != 0; };
+    auto itemize = [&](const char *name) {
+        return CAD_IsPrtorAsm(vendor, name, type_count, types) == 1 && !generic(name);
+    };
     const bool se = std::strcmp(cad::cstr(vendor), "SE") == 0;
     for (int32_t i = 0; i < parsed->relationCount; ++i) {
         StructRelation &r = parsed->relations[i];
         if (std::strcmp(r.tag, "H") == 0)
             r.structural = 1;
         else if (std::strcmp(r.tag, "RD") == 0)
-            r.structural = CAD_IsItemize(vendor, se ? r.parent : r.child, parsed, type_count, types) == 1;
+            r.structural = itemize(se ? r.parent : r.child);
         else
             r.structural = 0;
     }
     for (int32_t i = 0; i < parsed->fileCount; ++i)
-        parsed->files[i].itemize = CAD_IsItemize(vendor, parsed->files[i].name, parsed, type_count, types) == 1;
+        parsed->files[i].itemize = itemize(parsed->files[i].name);
     rc = 1;
     if (std::strcmp(cad::cstr(vendor), "PE") == 0) {
         for (int32_t i = 0; i < parsed->fileCount; ++i)
-            parsed->files[i].generic = CAD_IsGeneric(parsed->files[i].name, parsed) == 1;
+            parsed->files[i].generic = generic(parsed->files[i].name);
         for (int32_t i = 0; i < parsed->relationCount; ++i)
             parsed->relations[i].familyInstance = CAD_IsFamTblPrt(vendor, parsed->relations[i].child, parsed) == 1;
         rc = cad::check_suppressed(*parsed);
@@ -595,6 +643,7 @@ CADBRIDGE_EXPORT void CAD_FreeParseStruct(ParsedStructRep *parsed, CadDsetFormat
             cad::attr_list_free(&r.itemAttrs);
             if (r.refDes != nullptr) {
                 cad::capacities().erase(r.refDes->entries);
+                cad::rd_allocated().erase(r.refDes->entries);
                 std::free(r.refDes->entries);
                 std::free(r.refDes);
                 r.refDes = nullptr;
