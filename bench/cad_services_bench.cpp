@@ -106,7 +106,8 @@ void impact(benchmark::State &state, bool pg)
 }
 
 // The reads of the report made directly: the children, and per child its
-// revisions, its dataset links, each dataset and its lock.
+// revisions, its effective revision and that revision's row, its dataset
+// links, each dataset and its lock.
 void impact_reads(benchmark::State &state, bool pg)
 {
     static const auto add = cadbench::api_fn<int (*)(ApiDescrHandle *, const char *, const char *)>("PRL_DescrAddAttr");
@@ -119,6 +120,8 @@ void impact_reads(benchmark::State &state, bool pg)
         cadbench::api_fn<int (*)(ApiDescrHandle, const char *, char *, short, short *)>("PRL_DescrGetAttr");
     static const auto free_d = cadbench::api_fn<void (*)(ApiDescrHandle *)>("PRL_DescrFree");
     static const auto close = cadbench::api_fn<void (*)(ApiQueryHandle *)>("PRL_QueryClose");
+    static const auto effective =
+        cadbench::api_fn<int (*)(const char *, ApiDescrHandle, char *, int32_t, int32_t *)>("PRL_GetEffectiveRevision");
     if (!session(state, pg))
         return;
     auto query = [&](std::initializer_list<std::pair<const char *, const char *>> values, ApiQueryHandle &q,
@@ -151,6 +154,14 @@ void impact_reads(benchmark::State &state, bool pg)
             ApiDescrHandle r = nullptr;
             (void)query({{"QUERY_CLASS", "DOC"}, {"DOC_KEY", key}}, revisions, r);
             close(&revisions);
+            ApiDescrHandle k = nullptr;
+            add(&k, "DOC_KEY", key);
+            int32_t length = 0;
+            (void)effective("DOC", k, rev, sizeof rev, &length);
+            free_d(&k);
+            ApiQueryHandle row_q = nullptr;
+            (void)query({{"QUERY_CLASS", "DOC"}, {"DOC_KEY", key}, {"REVISION", rev}}, row_q, r);
+            close(&row_q);
             int32_t m = 0;
             if (query({{"QUERY_CLASS", "DOC_DATASET"}, {"DOC_KEY", key}, {"REVISION", rev}}, links, r) == 1)
                 (void)count(links, &m);

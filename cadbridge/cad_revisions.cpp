@@ -19,20 +19,17 @@ bool later(const std::string &a, const std::string &b)
     return a.size() != b.size() ? a.size() > b.size() : a > b;
 }
 
-struct LatestQuery {
-    QBLSelectSet *set = nullptr;
-    QBLCondArr *conditions = nullptr;
-    ApiDescrHandle sort = nullptr;
-    QBLControlSet *control = nullptr;
+// The rows of the class that carry the key, read by the keyed retrieval:
+// the order of the rows does not matter, since the latest is chosen below.
+struct KeyedRows {
+    ApiDescrHandle keys = nullptr;
+    ApiDescrHandle first = nullptr;
     ApiQueryHandle query = nullptr;
-    ~LatestQuery()
+    ~KeyedRows()
     {
         PRL_QueryClose(&query);
-        PRL_FreeQBLSelectSet(&set);
-        PRL_FreeQBLCondArr(&conditions);
-        if (sort != nullptr)
-            PRL_DescrFree(&sort);
-        PRL_FreeQBLControlSet(&control);
+        if (keys != nullptr)
+            PRL_DescrFree(&keys);
     }
 };
 
@@ -42,26 +39,12 @@ Status latest_revision(const char *who, const char *class_name, const char *key_
     if (output == nullptr || size <= 0 || class_name == nullptr || key_name == nullptr || key == nullptr)
         return 3;
     *output = '\0';
-    LatestQuery q;
-    int rc = PRL_CreateQBLSelectSet(&q.set);
+    KeyedRows q;
+    int rc = PRL_DescrAddAttr(&q.keys, "QUERY_CLASS", class_name);
     if (rc == 1)
-        rc = Set_Slct_tableNameStr(q.set, class_name);
+        rc = PRL_DescrAddAttr(&q.keys, key_name, key);
     if (rc == 1)
-        rc = PRL_CreateQBLCondArr(&q.conditions);
-    if (rc == 1)
-        rc = PRL_AddQBLCondArrElem(&q.conditions, 0, "", key_name, "=", key);
-    if (rc == 1)
-        rc = Set_Slct_condAr(q.set, q.conditions);
-    if (rc == 1)
-        rc = PRL_DescrAddAttr(&q.sort, "REVISION", "");
-    if (rc == 1)
-        rc = Set_Slct_sortFieldsMdscAr(q.set, q.sort);
-    if (rc == 1)
-        rc = PRL_CloneQBLDfltControlSet(&q.control);
-    if (rc == 1)
-        rc = Set_Slct_tableAliasStr(q.set, "TRG");
-    if (rc == 1)
-        rc = PRL_QueryByData(q.set, q.control, &q.query);
+        rc = PRL_get_objects(q.keys, &q.query, &q.first);
     if (rc != 1) {
         debug("%s  Error: PRL_QueryByData failed \n", who);
         return rc;

@@ -93,6 +93,14 @@ long capped_levels(RwPanelView &view, const char *control, int index)
     return levels;
 }
 
+// The key of the end item chosen in an end-item list, which shows each
+// entry as its key, " - " and its name (FillComboFromSql); "" for none.
+std::string end_item_key(RwPanelView &v, int index)
+{
+    const std::string shown = v.text("cmbDbItemDetailAdd", index);
+    return rw_trim(shown.substr(0, shown.find(" - ")));
+}
+
 void show_message(const std::string &text)
 {
     mdlSysUtil::ShowMsg(text);
@@ -124,7 +132,7 @@ bool prepare(RwObjectRun &run)
     if (run.kind != 1)
         return true;
     run.bom_date = v.text("txtSetupItemIBOM", 3);
-    run.serial = {v.text("txtSetupItemIBOM", 4), v.text("cmbDbItemDetailAdd", 0)};
+    run.serial = {v.text("txtSetupItemIBOM", 4), end_item_key(v, 0)};
     run.master_doc_type = static_cast<int16_t>(v.item_data("cmbDbSetupDetails", 0));
     const bool serial_checked = run.tab == 4 || run.tab == 5 || run.tab == 7 || run.tab == 10;
     if (serial_checked && run.serial_effectivity && !is_number(run.serial.serial)) {
@@ -185,10 +193,10 @@ void rw_read_compare_rows(RwObjectRun &run)
     // First row: box 9 is its serial number; Second row: box 10.
     run.item = {rw_trim(v.text("txtSetupITEMCBOM", 3)), rw_trim(v.text("txtSetupITEMCBOM", 4)), "", ""};
     run.bom_date = v.text("txtSetupITEMCBOM", 5);
-    run.serial = {v.text("txtSetupITEMCBOM", 9), v.text("cmbDbItemDetailAdd", 1)};
+    run.serial = {v.text("txtSetupITEMCBOM", 9), end_item_key(v, 1)};
     run.second_item = {rw_trim(v.text("txtSetupITEMCBOM", 6)), rw_trim(v.text("txtSetupITEMCBOM", 7)), "", ""};
     run.second_bom_date = v.text("txtSetupITEMCBOM", 8);
-    run.second_serial = {v.text("txtSetupITEMCBOM", 10), v.text("cmbDbItemDetailAdd", 2)};
+    run.second_serial = {v.text("txtSetupITEMCBOM", 10), end_item_key(v, 2)};
     run.levels = std::min(255L, std::atol(v.text("txtSetupITEMCBOM", 2).c_str()));
 }
 

@@ -34,7 +34,7 @@ struct ReportItem {
 };
 
 struct SerialContext {
-    std::string serial, end_item;
+    std::string serial, end_item; // end_item: the key of the chosen end item
 };
 
 // What one object's branch hands its builder and gets back.

@@ -117,9 +117,6 @@ struct RwState {
     std::vector<clsZZ_CLASS_ATTR> ClassAttrs;
     clsProjectData ProjectData;
 
-    // Criterion counts the template choice reads (the setup panels' criteria lists).
-    int16_t SbomSelDbCount = 0; // optional columns chosen for the single-level BOM
-
     // Printing.
     int16_t PrintMode = 0;
     bool PrintConfirmed = false;

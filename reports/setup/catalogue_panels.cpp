@@ -243,10 +243,10 @@ void rw_register_catalogue_panels()
         const RwSelection *state = rw_criterion_of(static_cast<int16_t>(report), static_cast<int16_t>(criterion));
         return state != nullptr ? *state : RwSelection{};
     });
-    rw_setup_panel(1, 3) = {[](RwPanelView &v, bool set) { return frmStart::FillSetupItemCL(v, set); },
+    rw_setup_panel(1, 3) = {[](RwPanelView &v, frmStartState &, bool set) { return frmStart::FillSetupItemCL(v, set); },
                             [](RwPanelView &v) { return frmStart::SaveSetupItemCL(v); }};
-    rw_setup_panel(2, 1) = {[](RwPanelView &v, bool set) { return frmStart::FillSetupDocCL(v, set); },
+    rw_setup_panel(2, 1) = {[](RwPanelView &v, frmStartState &, bool set) { return frmStart::FillSetupDocCL(v, set); },
                             [](RwPanelView &v) { return frmStart::SaveSetupDocCL(v); }};
-    rw_setup_panel(3, 1) = {[](RwPanelView &v, bool set) { return frmStart::FillSetupEOCL(v, set); },
+    rw_setup_panel(3, 1) = {[](RwPanelView &v, frmStartState &, bool set) { return frmStart::FillSetupEOCL(v, set); },
                             [](RwPanelView &v) { return frmStart::SaveSetupEOCL(v); }};
 }

@@ -38,12 +38,12 @@ bool report_panel(RwPanelView &view, frmStartState &state, int kind, char action
     case 'S':
         return panel == nullptr || !panel->save || panel->save(view);
     case 'C':
-        return panel == nullptr || !panel->fill || panel->fill(view, true);
+        return panel == nullptr || !panel->fill || panel->fill(view, state, true);
     case 'F': {
         bool &filled = state.report_filled(kind, tab);
         if (filled)
             return true;
-        if (panel != nullptr && panel->fill && !panel->fill(view, filled))
+        if (panel != nullptr && panel->fill && !panel->fill(view, state, filled))
             return false;
         filled = true;
         return true;

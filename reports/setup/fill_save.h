@@ -14,11 +14,11 @@
 
 #include <functional>
 
-// A report panel's operations. fill gets p_SetYN: the tab's filled flag on
-// the first fill (false), true on a refill. Both return false after a
-// failure they have shown.
+// A report panel's operations. fill gets the window's state and p_SetYN:
+// the tab's filled flag on the first fill (false), true on a refill. Both
+// return false after a failure they have shown.
 struct RwSetupPanel {
-    std::function<bool(RwPanelView &, bool set_yn)> fill;
+    std::function<bool(RwPanelView &, frmStartState &, bool set_yn)> fill;
     std::function<bool(RwPanelView &)> save;
 };
 

@@ -154,7 +154,7 @@ PanelTable rw_panel_saving_what_it_fills(std::vector<PanelStep> fill)
     return panel;
 }
 
-bool rw_panel_fill(const PanelTable &panel, RwPanelView &view, bool set_yn)
+bool rw_panel_fill(const PanelTable &panel, RwPanelView &view, frmStartState &state, bool set_yn)
 {
     RwWorkDb *db = rw().LocalDb.get();
     RwSetupRowValues row;
@@ -163,7 +163,7 @@ bool rw_panel_fill(const PanelTable &panel, RwPanelView &view, bool set_yn)
         mdlSysUtil::ShowMsg(rw_error_text(0, error));
         return false;
     }
-    PanelFill fill{view, row, set_yn};
+    PanelFill fill{view, state, row, set_yn};
     for (const PanelStep &step : panel.fill) {
         if (step.run)
             step.run(fill, step.field);
@@ -210,6 +210,8 @@ void rw_register_panel(int kind, int tab, const PanelTable &panel)
 {
     auto shared = std::make_shared<const PanelTable>(panel);
     RwSetupPanel &slot = rw_setup_panel(kind, tab);
-    slot.fill = [shared](RwPanelView &view, bool set_yn) { return rw_panel_fill(*shared, view, set_yn); };
+    slot.fill = [shared](RwPanelView &view, frmStartState &state, bool set_yn) {
+        return rw_panel_fill(*shared, view, state, set_yn);
+    };
     slot.save = [shared](RwPanelView &view) { return rw_panel_save(*shared, view); };
 }

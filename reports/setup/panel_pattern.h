@@ -13,6 +13,7 @@
 //    the error, returns false and the stored row is as it was.
 #pragma once
 
+#include "reports/mainwindow/window_state.h"
 #include "reports/panel_view.h"
 #include "reports/rw_rows.h"
 #include "reports/setup/setup_row.h"
@@ -51,6 +52,7 @@ using RwSetupRowValues = std::map<std::string, RwValue>;
 
 struct PanelFill {
     RwPanelView &view;
+    frmStartState &state; // the window's
     const RwSetupRowValues &row;
     bool set_yn;
 };
@@ -84,7 +86,7 @@ void rw_panel_fill_effectivity(PanelFill &fill, const PanelField &field);
 void rw_panel_choose(RwListView &list, const RwValue &position, int null_position);
 
 // False after a failure it has shown.
-bool rw_panel_fill(const PanelTable &panel, RwPanelView &view, bool set_yn);
+bool rw_panel_fill(const PanelTable &panel, RwPanelView &view, frmStartState &state, bool set_yn);
 bool rw_panel_save(const PanelTable &panel, RwPanelView &view);
 // The criteria lists' part of a panel (their states and rows live with the
 // criteria lists): show a criterion in its box, and write the setup row

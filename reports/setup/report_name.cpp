@@ -2,6 +2,7 @@
 #include "reports/setup/report_name.h"
 
 #include "reports/rw_state.h"
+#include "reports/setup/criteria.h"
 
 #include <array>
 #include <map>
@@ -70,7 +71,8 @@ std::string table_name(RwPanelView &view, int kind, int tab, const Templates &t)
         return view.checked("chkSetupITEMCBOM", 0) ? "combmqn1.rpt" : "combomqn.rpt";
     if (const auto it = t.variants.find(variant); it != t.variants.end())
         return it->second;
-    if (kind == 1 && tab == 7 && rw().SbomSelDbCount >= 5)
+    // The optional columns as the panel and the selection dialog hold them.
+    if (kind == 1 && tab == 7 && rw_criteria().SbomSelDb.count >= 5)
         return "itemsb8.rpt";
     return t.standard;
 }

@@ -51,6 +51,7 @@ protected:
         return out;
     }
     RwListPanelView view_;
+    frmStartState state_;
 };
 
 } // namespace
@@ -59,17 +60,17 @@ TEST_F(AsBuiltSerialsTest, TheFillListsTheShownItemsSerialNumbers)
 {
     view_.set_text("txtItemDetailPL", 0, "P1");
     view_.set_text("txtItemDetailPL", 2, "A");
-    ASSERT_TRUE(rw_setup_panel(1, 8).fill(view_, false));
+    ASSERT_TRUE(rw_setup_panel(1, 8).fill(view_, state_, false));
     EXPECT_EQ(entries("cmbSetupItemASB(2)"), "SN-1,SN-2");
     EXPECT_EQ(view_.lists["cmbSetupItemASB(2)"].current, 0);
 
     // A key that reads like SQL is only a key.
     view_.set_text("txtItemDetailPL", 0, "P1' OR '1'='1");
-    ASSERT_TRUE(rw_setup_panel(1, 8).fill(view_, true));
+    ASSERT_TRUE(rw_setup_panel(1, 8).fill(view_, state_, true));
     EXPECT_EQ(entries("cmbSetupItemASB(2)"), "X");
 
     // Without a version the list keeps what it holds.
     view_.set_text("txtItemDetailPL", 2, "");
-    ASSERT_TRUE(rw_setup_panel(1, 8).fill(view_, true));
+    ASSERT_TRUE(rw_setup_panel(1, 8).fill(view_, state_, true));
     EXPECT_EQ(entries("cmbSetupItemASB(2)"), "X");
 }

@@ -144,8 +144,13 @@ TEST_F(DispatcherTest, SerialNumbersLevelsAndTheComparisonRows)
     rw_report_builder(1, 4) = [&](RwObjectRun &run) {
         ++built;
         seen.levels = run.levels;
+        seen.serial = run.serial;
         return false;
     };
+    // The end-item lists show key and name; the runs get the key.
+    view_.set_text("cmbDbItemDetailAdd", 0, "E0 - Frame E0");
+    view_.set_text("cmbDbItemDetailAdd", 1, "E1 - Unit - E1");
+    view_.set_text("cmbDbItemDetailAdd", 2, "E2 - ");
     view_.set("tabMenuItem", "4");
     view_.set_text("txtSetupItemIBOM", 4, "A12");
     view_.set_text("txtSetupItemIBOM", 2, "300");
@@ -157,6 +162,7 @@ TEST_F(DispatcherTest, SerialNumbersLevelsAndTheComparisonRows)
     frmStart::cmdPrint_Click(view_, 1, &host_);
     EXPECT_EQ(built, 1);
     EXPECT_EQ(seen.levels, 255);
+    EXPECT_EQ(seen.serial.end_item, "E0");
     EXPECT_EQ(view_.text("txtSetupItemIBOM", 2), "255");
     EXPECT_EQ(last_box(), "No Data found for Criteria Selected.");
 
@@ -171,6 +177,8 @@ TEST_F(DispatcherTest, SerialNumbersLevelsAndTheComparisonRows)
     frmStart::cmdPrint_Click(view_, 1, &host_);
     EXPECT_EQ(seen.serial.serial, "10");
     EXPECT_EQ(seen.second_serial.serial, "20");
+    EXPECT_EQ(seen.serial.end_item, "E1");
+    EXPECT_EQ(seen.second_serial.end_item, "E2");
     view_.set_text("txtSetupITEMCBOM", 10, "x");
     ui_.boxes.clear();
     frmStart::cmdPrint_Click(view_, 1, &host_);

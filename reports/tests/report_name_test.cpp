@@ -1,7 +1,9 @@
 // report_name_test.cpp - the template of the current report by report,
 // language list, customer variant and page size.
 #include "reports/rw_state.h"
+#include "reports/setup/criteria.h"
 #include "reports/setup/report_name.h"
+#include "reports/setup/select_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +15,23 @@ namespace {
 
 struct Case {
     const char *what;
-    int variant, page_size, sbom_columns;
+    int variant, page_size, sbom_columns; // columns chosen in the dialog (-1: its empty choice)
     std::vector<std::pair<const char *, const char *>> controls;
     const char *expected;
 };
 
 class ReportNameTest : public ::testing::TestWithParam<Case> {
 protected:
-    void SetUp() override { rw_reset(); }
-    void TearDown() override { rw_reset(); }
+    void SetUp() override
+    {
+        rw_reset();
+        rw_reset_criteria();
+    }
+    void TearDown() override
+    {
+        rw_reset();
+        rw_reset_criteria();
+    }
 };
 
 TEST_P(ReportNameTest, ChoosesTheTemplate)
@@ -29,7 +39,14 @@ TEST_P(ReportNameTest, ChoosesTheTemplate)
     const Case &c = GetParam();
     rw().CustomizeCode = c.variant;
     rw().ReportSize = c.page_size;
-    rw().SbomSelDbCount = static_cast<int16_t>(c.sbom_columns);
+    // The single-level BOM's optional columns chosen in the selection dialog.
+    if (c.sbom_columns != 0) {
+        std::vector<std::pair<std::string, int32_t>> chosen;
+        for (int k = 0; k < c.sbom_columns; ++k)
+            chosen.emplace_back("Column " + std::to_string(k), k + 1);
+        RwMemoryPanelView panel;
+        ASSERT_EQ(rw_select_ok(panel, "C_S", chosen, false), RwSelectOk::Closed);
+    }
     RwMemoryPanelView view;
     for (const auto &[key, value] : c.controls)
         view.set(key, value);
@@ -52,6 +69,7 @@ const Case kCases[] = {
      {{"tabMenu", "1"}, {"tabMenuItem", "1"}, {"cmbSetupItemSBOME(0).index", "3"}}, "BomSL_wv2.rpt"},
     {"single-level BOM, four columns", 0, 0, 4, {{"tabMenu", "1"}, {"tabMenuItem", "7"}}, "itemsb4.rpt"},
     {"single-level BOM, five columns", 0, 0, 5, {{"tabMenu", "1"}, {"tabMenuItem", "7"}}, "itemsb8.rpt"},
+    {"single-level BOM, none chosen", 0, 0, -1, {{"tabMenu", "1"}, {"tabMenuItem", "7"}}, "itemsb4.rpt"},
     {"compare BOM, variant 2, summarised", 2, 0, 0,
      {{"tabMenu", "1"}, {"tabMenuItem", "6"}, {"chkSetupITEMCBOM(0).checked", "1"}}, "combmqn1.rpt"},
     {"compare BOM, variant 2", 2, 0, 0, {{"tabMenu", "1"}, {"tabMenuItem", "6"}}, "combomqn.rpt"},

@@ -60,7 +60,7 @@ protected:
         return r;
     }
     std::string stored(const char *column) { return rw_text(row()[rw_upper(column)]); }
-    bool fill(int kind, int tab, bool set_yn) { return rw_setup_panel(kind, tab).fill(view_, set_yn); }
+    bool fill(int kind, int tab, bool set_yn) { return rw_setup_panel(kind, tab).fill(view_, state_, set_yn); }
     bool save(int kind, int tab) { return rw_setup_panel(kind, tab).save(view_); }
     std::string checked(const char *control, int index) const
     {
@@ -68,6 +68,7 @@ protected:
     }
 
     RwListPanelView view_;
+    frmStartState state_;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 // data/reports/templates that reads (through its base where it has one).
 #include "platform/report/report_template.h"
 #include "reports/rw_state.h"
+#include "reports/setup/criteria.h"
 #include "reports/setup/report_name.h"
 #include "reports/sys_util.h"
 
@@ -41,7 +42,7 @@ std::set<std::string> every_name()
                             rw_reset();
                             rw().CustomizeCode = variant;
                             rw().ReportSize = size;
-                            rw().SbomSelDbCount = static_cast<int16_t>(detail % 2 == 0 ? 4 : 5);
+                            rw_criteria().SbomSelDb.count = static_cast<int16_t>(detail % 2 == 0 ? 4 : 5);
                             RwMemoryPanelView view;
                             view.set("tabMenu", std::to_string(kind));
                             view.set(kStrips[kind], std::to_string(tab));
@@ -56,6 +57,7 @@ std::set<std::string> every_name()
                                 names.insert(name);
                         }
     rw_reset();
+    rw_reset_criteria();
     return names;
 }
 

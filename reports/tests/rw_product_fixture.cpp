@@ -22,10 +22,15 @@ void RwProductFixture::connect(std::initializer_list<const char *> tables)
         ASSERT_EQ(esql_execute_immediate(SCHEMA_CreateTableText(*t).c_str()), 0) << table << esql_ca()->sqlerrm;
     }
     esql_disconnect();
-    const auto at = db_->name().find('@');
-    source_ = {"Test", db_->name().substr(0, at), "", "PostgreSQL"};
+    connect_to(db_->name());
+}
+
+void RwProductFixture::connect_to(const std::string &database)
+{
+    const auto at = database.find('@');
+    source_ = {"Test", database.substr(0, at), "", "PostgreSQL"};
     if (at != std::string::npos) {
-        source_.server = db_->name().substr(at + 1);
+        source_.server = database.substr(at + 1);
         if (source_.server.empty())
             source_.server = std::getenv("PGHOST") != nullptr ? std::getenv("PGHOST") : "localhost";
     }

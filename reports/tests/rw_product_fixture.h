@@ -16,6 +16,9 @@ class RwProductFixture : public RwFixture {
 protected:
     // Makes the tables and connects; call from SetUp after RwFixture::SetUp.
     void connect(std::initializer_list<const char *> tables);
+    // Connects to the database of that connection name through the data
+    // source "Test".
+    void connect_to(const std::string &database);
     void TearDown() override;
     // Inserts a row: the named columns get their values, every other column
     // its empty marker (blank text, 0).

@@ -8,6 +8,7 @@
 #include "reports/rw_state.h"
 #include "reports/setup/field_rules.h"
 #include "reports/setup/fill_save.h"
+#include "reports/setup/report_panels.h"
 #include "reports/sys_util.h"
 #include "reports/tests/rw_list_panel_view.h"
 #include "reports/tests/rw_product_fixture.h"
@@ -142,10 +143,36 @@ TEST_F(BomSetupTest, EachItemKeepsItsBomDateSerialNumberAndEndItem)
 
 TEST_F(BomSetupTest, OtherModesDisableAndEmptyTheSerialFields)
 {
+    rw_register_report_panels();
     open("0");
+    ASSERT_TRUE(mdlAccesDbUtil::OpenLocalDb()); // the panels' stored settings
     EXPECT_FALSE(control("txtSetupItemIBOM(4)")->isEnabled());
     EXPECT_FALSE(control("cmbDbItemDetailAdd(0)")->isEnabled());
     EXPECT_EQ(control<QComboBox>("cmbDbItemDetailAdd(0)")->count(), 0);
+    QTest::mouseClick(window_->strip(1)->tabButton(6), Qt::LeftButton); // the compare rows
+    for (const char *list : {"cmbDbItemDetailAdd(1)", "cmbDbItemDetailAdd(2)"}) {
+        EXPECT_FALSE(control(list)->isEnabled()) << list;
+        EXPECT_EQ(control<QComboBox>(list)->count(), 0) << list;
+    }
+}
+
+TEST_F(BomSetupTest, TheCompareRowsListTheEndItemsInSerialMode)
+{
+    rw_register_report_panels();
+    open("1");
+    ASSERT_TRUE(mdlAccesDbUtil::OpenLocalDb()); // the panels' stored settings
+    QTest::mouseClick(window_->strip(1)->tabButton(6), Qt::LeftButton);
+    ASSERT_EQ(window_->strip(1)->currentIndex(), 6);
+    for (const char *list : {"cmbDbItemDetailAdd(1)", "cmbDbItemDetailAdd(2)"}) {
+        auto *end_items = control<QComboBox>(list);
+        ASSERT_EQ(end_items->count(), 2) << list << " " << last_box();
+        EXPECT_EQ(end_items->itemText(0).toStdString(), "E1 - Name E1") << list;
+        EXPECT_EQ(end_items->itemText(1).toStdString(), "E2 - Name E2") << list;
+        EXPECT_EQ(end_items->currentIndex(), 0) << list;
+    }
+    // Both BOM dates start at today.
+    EXPECT_EQ(text("txtSetupITEMCBOM(5)"), rw_short_date_of(20240315));
+    EXPECT_EQ(text("txtSetupITEMCBOM(8)"), rw_short_date_of(20240315));
 }
 
 TEST_F(BomSetupTest, TheAsBuiltSerialNumbersAreThoseOfTheItemShown)

@@ -272,7 +272,7 @@ TEST_F(MainWindowTest, SaveWritesTheCurrentPanelAndReportsOnlyASuccess)
 {
     // Two panels storing their titles; the second one's save fails.
     const auto panel = [](const char *box, const char *column, bool fails) {
-        return RwSetupPanel{[box, column](RwPanelView &v, bool) {
+        return RwSetupPanel{[box, column](RwPanelView &v, frmStartState &, bool) {
                                 std::map<std::string, RwValue> row;
                                 std::string error;
                                 (void)rw_read_setup_row(*rw().GlobalDb, &row, &error);
@@ -318,7 +318,7 @@ TEST_F(MainWindowTest, SaveWritesTheCurrentPanelAndReportsOnlyASuccess)
 TEST_F(MainWindowTest, AnErrorInAHandlerIsShownAndTheWindowGoesOn)
 {
     int fills = 0;
-    rw_setup_panel(1, 5).fill = [&fills](RwPanelView &, bool) -> bool {
+    rw_setup_panel(1, 5).fill = [&fills](RwPanelView &, frmStartState &, bool) -> bool {
         if (++fills == 1)
             throw std::runtime_error("Object variable not set");
         return true;

@@ -26,6 +26,7 @@
 #include "reports/rw_ui.h"
 #include "reports/setup/criteria.h"
 #include "reports/setup/field_rules.h"
+#include "reports/setup/select_choice.h"
 #include "reports/startup.h"
 #include "reports/sys_util.h"
 #include "reports/work_db.h"
@@ -423,6 +424,19 @@ int run(const Args &a)
             for (const auto &[text, id] : state->entries)
                 std::printf("value \"%s\" %ld\n", text.c_str(), id);
         }
+    } else if (c == "selectok") {
+        // selectok code [text id]...: the selection dialog's OK with those entries chosen
+        std::vector<std::pair<std::string, int32_t>> chosen;
+        for (std::size_t i = 2; i + 1 < a.size(); i += 2)
+            chosen.emplace_back(a[i], std::atoi(a[i + 1].c_str()));
+        RwMemoryPanelView view;
+        const bool closed = rw_select_ok(view, arg(a, 1), chosen, false) == RwSelectOk::Closed;
+        const RwListCode *code = rw_list_code(arg(a, 1));
+        const RwSelection *state = code != nullptr ? rw_criterion_of(code->group, code->main) : nullptr;
+        std::printf("selectok %s", closed ? "closed" : "refused");
+        if (state != nullptr)
+            std::printf(" count %d all %d none %d", state->count, state->all ? 1 : 0, state->none ? 1 : 0);
+        std::printf("\n");
     } else if (c == "addobject") {
         std::printf("addobject %s\n", yes(AddObjectDetails(static_cast<int16_t>(std::atoi(arg(a, 1).c_str())), arg(a, 2), arg(a, 3))));
     } else if (c == "textdate") {
