@@ -219,6 +219,7 @@ Runs &measured(benchmark::State &state, bool pg, char tree)
         return r;
     }
     setenv("VPDM_NETNODE", "HOSTA", 1);
+    setenv("VPDM_WRK_DIR", world().folder.c_str(), 1); // the runs of another pair are gone
     if (!cadbench::bridge_session(state, world(), pg)) {
         r.error = "no session";
         return r;

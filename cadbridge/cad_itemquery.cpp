@@ -68,12 +68,18 @@ Facts read_facts(const ItemRev &top)
     std::set<std::string> looked_up; // child keys whose revision in force was read
     std::vector<ItemRev> level{top};
     bool ok = true;
+    bool top_level = true;
     while (ok && !level.empty()) {
-        // Which of the level's item revisions exist.
+        // Which of the level's item revisions exist: below the top, each is
+        // the row a revision in force was read from.
         std::unordered_set<ItemRev, ItemRevHash> found;
         cad::clear_api_messages();
-        ok = cad::rows_of_keys("ITEM", "ITEM_KEY", distinct_keys(level), {}, {"ITEM_KEY", "REVISION"}, {},
-                               [&found](const std::vector<std::string> &r) { found.insert({r[0], r[1]}); }) == 1;
+        if (top_level)
+            ok = cad::rows_of_keys("ITEM", "ITEM_KEY", distinct_keys(level), {}, {"ITEM_KEY", "REVISION"}, {},
+                                   [&found](const std::vector<std::string> &r) { found.insert({r[0], r[1]}); }) == 1;
+        else
+            found.insert(level.begin(), level.end());
+        top_level = false;
         std::vector<ItemRev> existing;
         for (const ItemRev &i : level) {
             f.exists[i] = found.count(i) != 0;
