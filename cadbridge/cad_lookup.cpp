@@ -48,10 +48,22 @@ int32_t ObjectQuery::count() const
 
 int read_attr(ApiDescrHandle row, const char *name, std::string &out, short size)
 {
-    std::vector<char> buf(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    // Most reads fit the stack buffer; longer fields get one on the heap.
+    char local[kField + 1];
+    std::vector<char> heap;
+    const std::size_t n = static_cast<std::size_t>(size > 0 ? size : 1);
+    char *buf = local;
+    if (n > sizeof local) {
+        heap.resize(n);
+        buf = heap.data();
+    }
+    buf[0] = '\0';
     short needed = 0;
-    const int rc = PRL_DescrGetAttr(row, name, buf.data(), size, &needed);
-    out = rc == 1 ? rtrim(buf.data()) : std::string();
+    const int rc = PRL_DescrGetAttr(row, name, buf, size, &needed);
+    if (rc == 1)
+        out.assign(rtrim(buf));
+    else
+        out.clear();
     return rc;
 }
 
@@ -142,11 +154,18 @@ int rows_of_keys(const char *class_name, const char *key_name, const std::vector
 int effective_revisions(const char *class_name, const char *key_name, const std::vector<std::string> &keys,
                         const std::string &date, std::unordered_map<std::string, std::string> &out)
 {
-    // Oldest first within a key: the last row of a key is its newest.
+    // The newest stored revision of a key is the one of the latest
+    // ZZ_SYSTIME (a fixed-width time text).
+    std::unordered_map<std::string, std::string> newest; // key -> ZZ_SYSTIME of its revision in out
     return rows_of_keys(class_name, key_name, keys,
                         {{"AND ", "DATE_EFF_FROM", "<=", date.c_str()}, {"AND ", "DATE_EFF_THRU", ">", date.c_str()}},
-                        {key_name, "REVISION", "ZZ_SYSTIME"}, {key_name, "ZZ_SYSTIME"},
-                        [&out](const std::vector<std::string> &r) { out[r[0]] = r[1]; });
+                        {key_name, "REVISION", "ZZ_SYSTIME"}, {}, [&](const std::vector<std::string> &r) {
+                            auto [at, added] = newest.try_emplace(r[0], r[2]);
+                            if (added || r[2] >= at->second) {
+                                at->second = r[2];
+                                out[r[0]] = r[1];
+                            }
+                        });
 }
 
 short leading_int(const std::string &text)

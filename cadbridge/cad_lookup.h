@@ -71,8 +71,9 @@ int rows_of_keys(const char *class_name, const char *key_name, const std::vector
                  const std::function<void(const std::vector<std::string> &)> &row);
 // The revisions of a class's keys in effect at a date (a text in the date
 // template), by key: among the revisions in force at the date the newest
-// stored one, the rule of PRL_GetEffectiveRev, read by rows_of_keys. A key
-// without a revision in force is not in the map. 1, or 3.
+// stored one (the latest ZZ_SYSTIME), the rule of PRL_GetEffectiveRev, read
+// by rows_of_keys. A key without a revision in force is not in the map. 1,
+// or 3.
 int effective_revisions(const char *class_name, const char *key_name, const std::vector<std::string> &keys,
                         const std::string &date, std::unordered_map<std::string, std::string> &out);
 

@@ -211,11 +211,15 @@ CADBRIDGE_EXPORT Status CAD_GetChildLinks(CadDocRecord *doc)
     // The child keys in their order, then the revision in effect of each,
     // today or at the parent's date.
     std::vector<std::string> child_keys;
+    std::vector<std::string> row_keys(static_cast<std::size_t>(rows)); // empty: unreadable row
     for (int32_t i = 0; i < rows; ++i) {
         ApiDescrHandle row = PRL_GoNum(q, i);
-        std::string key;
-        if (row != nullptr && cad::read_attr(row, "DOC_KEY", key, 257) == 1 &&
-            (child_keys.empty() || child_keys.back() != key))
+        std::string &key = row_keys[static_cast<std::size_t>(i)];
+        if (row == nullptr || cad::read_attr(row, "DOC_KEY", key, 257) != 1) {
+            key.clear();
+            continue;
+        }
+        if (child_keys.empty() || child_keys.back() != key)
             child_keys.push_back(key);
     }
     std::unordered_map<std::string, std::string> in_effect;
@@ -225,9 +229,10 @@ CADBRIDGE_EXPORT Status CAD_GetChildLinks(CadDocRecord *doc)
     int32_t written = 0;
     std::string last_key, last_effective;
     for (int32_t i = 0; i < rows; ++i) {
-        ApiDescrHandle row = PRL_GoNum(q, i);
-        std::string key, revision;
-        if (row == nullptr || cad::read_attr(row, "DOC_KEY", key, 257) != 1)
+        const std::string &key = row_keys[static_cast<std::size_t>(i)];
+        ApiDescrHandle row = key.empty() ? nullptr : PRL_GoNum(q, i);
+        std::string revision;
+        if (row == nullptr)
             continue;
         if (written > 0 && key == last_key) {
             (void)cad::read_attr(row, "REVISION", revision, 10);

@@ -51,9 +51,12 @@ void QtPanelView::set_text(const std::string &control, int index, const std::str
 {
     const QString t = QString::fromStdString(text);
     QWidget *w = find(control, index);
-    if (auto *e = qobject_cast<QLineEdit *>(w))
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {
         e->setText(t);
-    else if (auto *l = qobject_cast<QLabel *>(w))
+        // A box the user cannot edit shows the beginning of a long text.
+        if (e->isReadOnly())
+            e->setCursorPosition(0);
+    } else if (auto *l = qobject_cast<QLabel *>(w))
         l->setText(t);
     else if (auto *g = qobject_cast<QGroupBox *>(w))
         g->setTitle(t);

@@ -25,6 +25,7 @@ QWidget *RwTabStrip::addTab(const QString &caption)
     auto *button = new QToolButton(this);
     button->setObjectName(QString("%1.tab(%2)").arg(objectName()).arg(index));
     button->setText(caption);
+    keep_caption_whole(button);
     button->setCheckable(true);
     button->setAutoRaise(false);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -93,7 +94,16 @@ bool RwTabStrip::isTabVisible(int index) const
 
 void RwTabStrip::setTabCaption(int index, const QString &caption)
 {
-    buttons_.at(static_cast<std::size_t>(index))->setText(caption);
+    QToolButton *b = buttons_.at(static_cast<std::size_t>(index));
+    b->setText(caption);
+    keep_caption_whole(b);
+}
+
+// A tab is never narrower than its caption: the columns of the rows share
+// out what is left.
+void RwTabStrip::keep_caption_whole(QToolButton *button)
+{
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 8);
 }
 
 // The visible tabs in rows of at most per_row_, in index order.

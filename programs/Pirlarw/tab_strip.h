@@ -41,6 +41,7 @@ protected:
 
 private:
     void relayout();
+    static void keep_caption_whole(QToolButton *button);
     int per_row_;
     int current_ = -1;
     QGridLayout *bar_;
