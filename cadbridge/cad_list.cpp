@@ -227,38 +227,11 @@ Status list_dataset(ListCall &call, const CadDocRecord &doc, const CadDsetRecord
     return CAD_UpdateMapFile(call.vendor, dset.dset_name, dset.dset_key, dset.dset_generation);
 }
 
-// CAD_GetDocAreas, an area's path read once a listing.
-Status doc_areas(ListCall &call, CadDocRecord *doc)
-{
-    Status rc = CAD_GetDocDsets(doc);
-    if (rc != 1)
-        return rc;
-    for (int32_t i = 0; i < doc->dset_count; ++i) {
-        CadDsetRecord &d = doc->dset_links[i];
-        rc = CAD_GetDsetByKey(&d);
-        if (rc != 1 || d.area_key[0] == '\0')
-            continue;
-        const bool plain = d.orig_area_key[0] == '\0';
-        if (const auto known = call.area_paths.find(d.area_key); plain && known != call.area_paths.end()) {
-            cad::put_field(d.area_path, sizeof d.area_path, known->second);
-            continue;
-        }
-        rc = GetAreaNameByKey(&d);
-        if (rc != 1) {
-            cad::debug("CAD_GetDocAreas  Error: no area name for (%s)\n", d.dset_key);
-            break;
-        }
-        if (plain)
-            call.area_paths.emplace(d.area_key, d.area_path);
-    }
-    return rc;
-}
-
 Status list_documents(ListCall &call, CadDocRecord *chain)
 {
     Status rc = 1;
     for (CadDocRecord *doc = chain; doc != nullptr; doc = doc->parent_links) {
-        rc = doc_areas(call, doc);
+        rc = cad::doc_areas(doc, &call.area_paths);
         if (rc != 1) {
             cad::debug("loclist: error in  get_doc_areas (%s)\n", doc->key);
             return rc;
