@@ -10,12 +10,15 @@
 // No, so that with questions switched off the parse is refused.
 #include "cadbridge/cad_structrep.h"
 
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -85,13 +88,21 @@ Status read_report(const char *vendor, Report &report, const char *who)
         debug("can not read file %s\n", path);
         return 3;
     }
-    std::string_view rest = report.text;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
+    // Each line ends in a NUL in the text (in place of its line end), so
+    // that it can be handed on as a C text without a copy.
+    std::size_t at = 0;
+    while (at < report.text.size()) {
+        std::size_t end = report.text.find('\n', at);
+        if (end == std::string::npos)
+            end = report.text.size();
+        else
+            report.text[end] = '\0';
+        std::string_view line(report.text.data() + at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
+            report.text[at - 2] = '\0';
+        }
         if (line.size() > kMaxLine) {
             debug("%s Error: line %zu of %s holds %zu characters (at most %zu)\n", who, report.lines.size() + 1,
                   path, line.size(), kMaxLine);
@@ -120,6 +131,54 @@ std::vector<std::string_view> fields_of(std::string_view line)
     return out;
 }
 
+// Whether files exist, for the many file lines of a report that name files
+// of a few folders: each folder is listed once, and only a name the listing
+// cannot settle (a link, an entry of unknown kind, a folder that cannot be
+// listed or searched) is asked of the file system itself, as
+// CAD_OsFileExists would.
+class FolderIndex {
+public:
+    bool exists(const char *path)
+    {
+        const char *slash = std::strrchr(path, kSep);
+        const std::string_view name = slash != nullptr ? std::string_view(slash + 1) : std::string_view();
+        if (slash == nullptr || slash == path || name.empty() || name == "." || name == "..")
+            return CAD_OsFileExists(path) == 1;
+        Folder &f = folder(std::string(path, static_cast<std::size_t>(slash - path)));
+        const std::string key(name);
+        if (f.listed && f.plain.count(key) != 0)
+            return true;
+        if (f.listed && f.other.count(key) == 0)
+            return false;
+        return CAD_OsFileExists(path) == 1;
+    }
+
+private:
+    struct Folder {
+        bool listed = false;
+        std::unordered_set<std::string> plain; // entries that are no links
+        std::unordered_set<std::string> other; // links and entries of unknown kind
+    };
+    Folder &folder(const std::string &dir)
+    {
+        auto [at, added] = folders_.try_emplace(dir);
+        Folder &f = at->second;
+        if (!added)
+            return f;
+        if (::access(dir.c_str(), X_OK) != 0)
+            return f;
+        DIR *d = ::opendir(dir.c_str());
+        if (d == nullptr)
+            return f;
+        while (const dirent *e = ::readdir(d))
+            (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN ? f.other : f.plain).insert(e->d_name);
+        ::closedir(d);
+        f.listed = true;
+        return f;
+    }
+    std::unordered_map<std::string, Folder> folders_;
+};
+
 // The working state of one parse.
 struct Parse {
     const char *vendor = nullptr;
@@ -130,6 +189,7 @@ struct Parse {
     int32_t relations = 0;
     std::unordered_map<std::string, int32_t> file_index;     // lower-cased name
     std::unordered_map<std::string, int32_t> relation_index; // parent, tag, child
+    FolderIndex folders;
 };
 
 std::string relation_key(std::string_view parent, std::string_view tag, std::string_view child)
@@ -143,11 +203,15 @@ std::string relation_key(std::string_view parent, std::string_view tag, std::str
 }
 
 // One file line into the next free entry (the export CAD_FillPathArray);
-// index, when given, replaces the search of the entries read before.
+// index, when given, replaces the search of the entries read before, and
+// folders the question of the file system for each file.
 Status fill_path(const char *vendor, std::string_view name, std::string_view path, std::string_view tag,
                  int32_t &count, ParsedStructRep &parsed, int32_t capacity,
-                 std::unordered_map<std::string, int32_t> *index)
+                 std::unordered_map<std::string, int32_t> *index, FolderIndex *folders = nullptr)
 {
+    auto exists = [folders](const char *file) {
+        return folders != nullptr ? folders->exists(file) : CAD_OsFileExists(file) == 1;
+    };
     const std::string key = lower(name);
     bool found = false;
     if (index != nullptr) {
@@ -172,14 +236,14 @@ Status fill_path(const char *vendor, std::string_view name, std::string_view pat
     put_field(e.dir, sizeof e.dir, path);
     put_field(e.tag, sizeof e.tag, tag);
     e.toSave = tag == "PC" || tag == "POC" || equal_nocase(text_of(vendor), "PE") || equal_nocase(text_of(vendor), "SW");
-    if (CAD_OsFileExists(e.dir) != 1) {
+    if (!exists(e.dir)) {
         if (tag == "PO" || tag == "POC") {
             e.toSave = 0;
             put_field(e.skipReason, sizeof e.skipReason, "File does not exist.");
         } else {
             char bare[sizeof e.dir];
             std::memcpy(bare, e.dir, sizeof bare);
-            if (rem_version_num(bare) != 1 || CAD_OsFileExists(bare) != 1) {
+            if (rem_version_num(bare) != 1 || !exists(bare)) {
                 const std::string text = "Error ! The file (" + std::string(e.dir) + ") is not accessible.\n";
                 debug("%s", text.c_str());
                 (void)warn(text);
@@ -342,13 +406,14 @@ Status read_records(Parse &p, const Report &report, bool tree)
     const int32_t lines = static_cast<int32_t>(report.lines.size());
     for (std::string_view line : report.lines) {
         if (!tree)
-            track_event(0, std::string(line).c_str(), nullptr);
+            track_event(0, line.data(), nullptr); // NUL-terminated in the report's text
         const std::vector<std::string_view> f = fields_of(line);
         if (f.size() < 3)
             continue;
         const std::string_view tag = f[2];
         if (is_file_tag(tag)) {
-            const Status rc = fill_path(p.vendor, f[0], f[1], tag, p.files, *p.parsed, p.file_capacity, &p.file_index);
+            const Status rc = fill_path(p.vendor, f[0], f[1], tag, p.files, *p.parsed, p.file_capacity, &p.file_index,
+                                        &p.folders);
             if (rc != 1)
                 return rc;
             last_was_file = true;
