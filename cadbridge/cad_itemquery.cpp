@@ -40,6 +40,10 @@ struct Line {
     std::string child, quantity;
 };
 
+// Keys a query of the structure reads: PostgreSQL plans a query of many
+// more OR-ed keys of the item and structure tables as a scan of the table.
+constexpr std::size_t kKeysPerRead = 20;
+
 // What the count needs of the structure below an item revision, read level
 // by level with a few queries of many keys each instead of a few queries per
 // item and line. Whatever is not known here (a read that failed, a child
@@ -76,7 +80,8 @@ Facts read_facts(const ItemRev &top)
         cad::clear_api_messages();
         if (top_level)
             ok = cad::rows_of_keys("ITEM", "ITEM_KEY", distinct_keys(level), {}, {"ITEM_KEY", "REVISION"}, {},
-                                   [&found](const std::vector<std::string> &r) { found.insert({r[0], r[1]}); }) == 1;
+                                   [&found](const std::vector<std::string> &r) { found.insert({r[0], r[1]}); },
+                                   kKeysPerRead) == 1;
         else
             found.insert(level.begin(), level.end());
         top_level = false;
@@ -100,9 +105,10 @@ Facts read_facts(const ItemRev &top)
                                        at->second.push_back({r[2], r[3]});
                                        if (looked_up.insert(r[2]).second)
                                            children.push_back(r[2]);
-                                   }) == 1;
+                                   },
+                                   kKeysPerRead) == 1;
         if (ok && !children.empty())
-            ok = cad::effective_revisions("ITEM", "ITEM_KEY", children, GetSysDate(), f.effective) == 1;
+            ok = cad::effective_revisions("ITEM", "ITEM_KEY", children, GetSysDate(), f.effective, kKeysPerRead) == 1;
         std::vector<ItemRev> next;
         std::unordered_set<ItemRev, ItemRevHash> queued;
         for (const ItemRev &i : existing)

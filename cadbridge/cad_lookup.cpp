@@ -102,9 +102,9 @@ std::string literal(const std::string &key)
 int rows_of_keys(const char *class_name, const char *key_name, const std::vector<std::string> &keys,
                  const std::vector<CadCondition> &more, const std::vector<const char *> &fields,
                  const std::vector<const char *> &sort,
-                 const std::function<void(const std::vector<std::string> &)> &row)
+                 const std::function<void(const std::vector<std::string> &)> &row, std::size_t per_query)
 {
-    constexpr std::size_t kKeysPerQuery = 90;
+    const std::size_t keys_per_query = std::max<std::size_t>(per_query, 1);
     char none[] = "";
     std::vector<CadField> field_list, sort_list;
     for (const char *f : fields)
@@ -114,8 +114,8 @@ int rows_of_keys(const char *class_name, const char *key_name, const std::vector
         sort_list.push_back({f, none});
     sort_list.push_back({nullptr, nullptr});
     const std::string close = std::string(") ") + (more.empty() ? "" : cstr(more.front().divider));
-    for (std::size_t from = 0; from < keys.size(); from += kKeysPerQuery) {
-        const std::size_t to = std::min(keys.size(), from + kKeysPerQuery);
+    for (std::size_t from = 0; from < keys.size(); from += keys_per_query) {
+        const std::size_t to = std::min(keys.size(), from + keys_per_query);
         std::vector<std::string> values;
         values.reserve(to - from);
         for (std::size_t i = from; i < to; ++i)
@@ -152,7 +152,8 @@ int rows_of_keys(const char *class_name, const char *key_name, const std::vector
 }
 
 int effective_revisions(const char *class_name, const char *key_name, const std::vector<std::string> &keys,
-                        const std::string &date, std::unordered_map<std::string, std::string> &out)
+                        const std::string &date, std::unordered_map<std::string, std::string> &out,
+                        std::size_t per_query)
 {
     // The newest stored revision of a key is the one of the latest
     // ZZ_SYSTIME (a fixed-width time text).
@@ -165,7 +166,8 @@ int effective_revisions(const char *class_name, const char *key_name, const std:
                                 at->second = r[2];
                                 out[r[0]] = r[1];
                             }
-                        });
+                        },
+                        per_query);
 }
 
 short leading_int(const std::string &text)
