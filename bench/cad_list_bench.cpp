@@ -18,12 +18,16 @@
 //
 // File speed drifts on a shared machine: each pair is measured together,
 // ours and the reference alternating run by run (the order swapped every
-// round), before either half reports; each half then reports its own runs.
+// round), each run after the file system has written out what was left
+// (untimed), before either half reports; each half then reports its own
+// runs.
 // The counters give the ratio of the fastest runs and of the medians.
 // The vdserver is a process of its own on a TCP port, as the API library's
 // vault tests start it. PostgreSQL when PGHOST or PGPORT names a server
 // (scripts/bench.sh).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -145,6 +149,12 @@ std::string fresh_folder(const std::string &name)
     const std::string f = runs_folder() + "/" + name;
     std::error_code ec;
     fs::create_directories(f, ec);
+    // What the run before left to be written goes to the disk first, so
+    // that no run waits for the writes of another.
+    if (const int fd = ::open(f.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+        (void)::syncfs(fd);
+        ::close(fd);
+    }
     return f;
 }
 
