@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -178,7 +179,7 @@ TEST_F(IndentedBomDemoTest, EveryPositionOfTheTopItemInPreviewAndOnAPdfPrinter)
     status->setFocus();
     QTest::keyClick(status, Qt::Key_Home);
     QTest::keyClick(status, Qt::Key_Down);
-    ASSERT_EQ(status->currentText().toStdString(), "Released");
+    ASSERT_EQ(status->currentText().toStdString(), "Released or Under Change");
     shoot(window_.get(), "reports_ibom_demo_setup");
 
     // The preview.
@@ -254,6 +255,7 @@ TEST_F(IndentedBomDemoTest, EveryPositionOfTheTopItemInPreviewAndOnAPdfPrinter)
         EXPECT_EQ(printed_rows[k][2], rows[k].second) << "position " << k;
     }
     EXPECT_NE(text.find("Item: " + std::string(kTop)), std::string::npos);
+    EXPECT_NE(text.find("Indented BOM"), std::string::npos); // the template's title: none was typed
     // The preview shows the pages printed.
     EXPECT_EQ(preview_pages, static_cast<int>(std::count(text.begin(), text.end(), '\f')));
     if (!shots_folder().empty()) {
@@ -261,4 +263,39 @@ TEST_F(IndentedBomDemoTest, EveryPositionOfTheTopItemInPreviewAndOnAPdfPrinter)
                                 "/reports_ibom_demo_page'"),
                   0);
     }
+}
+
+// "All", the last entry of the status list, takes revisions of every status:
+// the demo's top item explodes whole.
+TEST_F(IndentedBomDemoTest, AllStatusesExplodeTheWholeStructure)
+{
+    window_ = std::make_unique<MainWindow>();
+    window_->show();
+    ASSERT_TRUE(window_->Activate());
+    QTest::mouseClick(window_->strip(0)->tabButton(1), Qt::LeftButton); // items
+    QTest::mouseClick(window_->strip(1)->tabButton(4), Qt::LeftButton); // indented BOM
+    auto *levels = control<QLineEdit>("txtSetupItemIBOM(2)");
+    QTest::mouseClick(levels, Qt::LeftButton);
+    QTest::keyClick(levels, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(levels, "9");
+    QTest::keyClick(levels, Qt::Key_Tab);
+    auto *status = control<QComboBox>("cmbSetupItemIBOM(2)");
+    status->setFocus();
+    const auto run_with = [&](const char *label) {
+        QTest::keyClick(status, Qt::Key_Home);
+        for (int k = 0; k < status->count() && status->currentText() != label; ++k)
+            QTest::keyClick(status, Qt::Key_Down);
+        EXPECT_EQ(status->currentText().toStdString(), label);
+        click("cmdPrint(1)");
+        return positions();
+    };
+    const auto some = run_with("Released or Under Change");
+    const auto all = run_with("All");
+    EXPECT_EQ(last_box(), "");
+    ASSERT_GT(all.size(), 100u);
+    EXPECT_GE(all.size(), some.size());
+    std::map<std::string, int> levels_seen;
+    for (const auto &[level, item] : all)
+        ++levels_seen[level];
+    EXPECT_GE(levels_seen.size(), 3u);
 }
