@@ -7,6 +7,7 @@
 #include "programs/Pirlarw/main_window.h"
 #include "programs/Pirlarw/print_dialog.h"
 #include "reports/caches.h"
+#include "reports/connect_db.h"
 #include "reports/dispatcher.h"
 #include "reports/intf_file.h"
 #include "reports/printers.h"
@@ -298,4 +299,29 @@ TEST_F(IndentedBomDemoTest, AllStatusesExplodeTheWholeStructure)
     for (const auto &[level, item] : all)
         ++levels_seen[level];
     EXPECT_GE(levels_seen.size(), 3u);
+}
+
+// The details pane of an item the interface file names by key and revision
+// alone: its name, status and date come from the product database, and its
+// project from the demo's owning project link.
+TEST_F(IndentedBomDemoTest, TheItemDetailsPaneShowsTheDemoItem)
+{
+    ASSERT_TRUE(mdlAccesDbUtil::LoadUdcTypes()); // a start-up step
+    window_ = std::make_unique<MainWindow>();
+    window_->show();
+    ASSERT_TRUE(window_->Activate());
+    QTest::mouseClick(window_->strip(0)->tabButton(1), Qt::LeftButton); // items
+    const auto box = [&](int n) {
+        const std::string name = "txtItemDetailPL(" + std::to_string(n) + ")";
+        auto *w = control<QLineEdit>(name.c_str());
+        return w == nullptr ? std::string() : w->text().toStdString();
+    };
+    EXPECT_EQ(box(0), kTop);
+    EXPECT_EQ(box(1), "Belt conveyor CV-200");
+    EXPECT_EQ(box(2), "A");
+    // Revision A is under change (not released): the pane dates it by its creation.
+    EXPECT_EQ(box(3), rw_text(mdlConnectDbUtil::ZuvTextToDate("20260105", "S")));
+    EXPECT_EQ(rw_trim(box(4)), "Under change");
+    EXPECT_EQ(rw_trim(box(5)), "CONV-200");
+    shoot(window_.get(), "reports_item_details_demo");
 }
