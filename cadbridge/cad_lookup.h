@@ -56,6 +56,12 @@ int read_attr(ApiDescrHandle row, const char *name, std::string &out, short size
 int effective_revision(const char *class_name, const char *key_name, const char *key, std::string &revision);
 // The decimal integer at the beginning of a text (0 when it has none).
 short leading_int(const std::string &text);
+// A dataset record's name, format, area and origin area from a DATASET row:
+// 1, or 3 when one cannot be read.
+int dset_record_of(ApiDescrHandle row, CadDsetRecord &dset);
+// The full path of the file of a dataset record (name and area key filled):
+// the area's path and the name; 1, or the failing step's code (traced).
+int dset_full_path(CadDsetRecord &dset, char *out, int32_t size);
 
 } // namespace cad
 

@@ -18,8 +18,8 @@ RwTabStrip::RwTabStrip(const QString &name, int per_row, QWidget *parent)
     bar_->setSpacing(0);
     box->addLayout(bar_);
     box->addStretch(1);
-    // The pages cover the whole strip, the tab rows lie over their top: the
-    // frames on a page are placed from the strip's top, as designed.
+    // The pages take the whole strip, under the tab rows: their frames are
+    // placed from the strip's top-left corner, the rows included.
     pages_->lower();
 }
 

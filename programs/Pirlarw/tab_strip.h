@@ -1,7 +1,7 @@
 // programs/Pirlarw/tab_strip.h - a tab strip whose tabs wrap into rows (the
 // item strip has eleven tabs in rows of at most eight), each tab a button
-// over the top of one page of a stack; a page covers the whole strip, so
-// what is placed on it counts from the strip's top.
+// over one page of a stack; a page covers the whole strip, the rows of tabs
+// included, as the layout's positions count from the strip's corner.
 //
 // Event rule: making a tab current, by a click or from code, runs
 // on_click(previous) once; making the current tab current again runs
