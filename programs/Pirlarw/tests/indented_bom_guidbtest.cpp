@@ -101,6 +101,22 @@ protected:
         return w;
     }
     void click(const char *name) { QTest::mouseClick(control<QAbstractButton>(name), Qt::LeftButton); }
+    // The main window on the indented BOM tab, its levels typed in.
+    void open_indented_bom(const char *levels_typed)
+    {
+        window_ = std::make_unique<MainWindow>();
+        window_->show();
+        ASSERT_TRUE(window_->Activate());
+        QTest::mouseClick(window_->strip(0)->tabButton(1), Qt::LeftButton); // items
+        QTest::mouseClick(window_->strip(1)->tabButton(4), Qt::LeftButton); // indented BOM
+        ASSERT_EQ(window_->strip(1)->currentIndex(), 4);
+        auto *levels = control<QLineEdit>("txtSetupItemIBOM(2)");
+        QTest::mouseClick(levels, Qt::LeftButton);
+        QTest::keyClick(levels, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(levels, levels_typed);
+        QTest::keyClick(levels, Qt::Key_Tab);
+        ASSERT_EQ(levels->text().toStdString(), levels_typed) << last_box();
+    }
     void shoot(QWidget *w, const std::string &name) const
     {
         if (!shots_folder().empty()) {
@@ -140,18 +156,9 @@ protected:
 
 TEST_F(IndentedBomDemoTest, EveryPositionOfTheTopItemInPreviewAndOnAPdfPrinter)
 {
-    window_ = std::make_unique<MainWindow>();
-    window_->show();
-    ASSERT_TRUE(window_->Activate());
-    QTest::mouseClick(window_->strip(0)->tabButton(1), Qt::LeftButton); // items
-    QTest::mouseClick(window_->strip(1)->tabButton(4), Qt::LeftButton); // indented BOM
-    ASSERT_EQ(window_->strip(1)->currentIndex(), 4);
-    auto *levels = control<QLineEdit>("txtSetupItemIBOM(2)");
-    QTest::mouseClick(levels, Qt::LeftButton);
-    QTest::keyClick(levels, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(levels, "9");
-    QTest::keyClick(levels, Qt::Key_Tab);
-    ASSERT_EQ(levels->text().toStdString(), "9") << last_box();
+    open_indented_bom("9");
+    if (HasFatalFailure())
+        return;
     // The released revisions (the demo's assemblies are released and under
     // change, its parts released).
     auto *status = control<QComboBox>("cmbSetupItemIBOM(2)");
@@ -248,16 +255,9 @@ TEST_F(IndentedBomDemoTest, EveryPositionOfTheTopItemInPreviewAndOnAPdfPrinter)
 // the demo's top item explodes whole.
 TEST_F(IndentedBomDemoTest, AllStatusesExplodeTheWholeStructure)
 {
-    window_ = std::make_unique<MainWindow>();
-    window_->show();
-    ASSERT_TRUE(window_->Activate());
-    QTest::mouseClick(window_->strip(0)->tabButton(1), Qt::LeftButton); // items
-    QTest::mouseClick(window_->strip(1)->tabButton(4), Qt::LeftButton); // indented BOM
-    auto *levels = control<QLineEdit>("txtSetupItemIBOM(2)");
-    QTest::mouseClick(levels, Qt::LeftButton);
-    QTest::keyClick(levels, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(levels, "9");
-    QTest::keyClick(levels, Qt::Key_Tab);
+    open_indented_bom("9");
+    if (HasFatalFailure())
+        return;
     auto *status = control<QComboBox>("cmbSetupItemIBOM(2)");
     status->setFocus();
     const auto run_with = [&](const char *label) {
