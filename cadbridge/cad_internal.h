@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -157,6 +158,9 @@ bool doc_chain_terminated(const CadDocRecord *chain);
 // tmp), synced when asked; false, with nothing left behind, when any step
 // failed. The caller renames or removes the file.
 bool copy_to_temp(const char *source, const char *destination, std::string &tmp, bool sync);
+// CAD_GetDocAreas; with area_paths, the path of each area (a dataset without
+// an original area) is read once and kept there for the next documents.
+Status doc_areas(CadDocRecord *doc, std::unordered_map<std::string, std::string> *area_paths);
 
 // Files written unsynced and made durable together: each file's write-back
 // starts when it is added (it stays open until the batch is synced or goes),

@@ -70,6 +70,14 @@ bool copy_to_temp(const char *source, const char *destination, std::string &tmp,
         return false;
     }
     bool ok = ::fchmod(out, st.st_mode & 0777) == 0;
+    // The kernel copies the bytes where it can (no trip through this
+    // process); the loop below takes what it leaves, from where it stopped.
+    for (off_t left = st.st_size; ok && left > 0;) {
+        const ssize_t put = ::copy_file_range(in, nullptr, out, nullptr, static_cast<std::size_t>(left), 0);
+        if (put <= 0)
+            break;
+        left -= put;
+    }
     char buf[65536];
     while (ok) {
         const ssize_t got = ::read(in, buf, sizeof buf);
