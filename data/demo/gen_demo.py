@@ -259,14 +259,6 @@ def main():
                           for c, n, v in PREFERENCES]
     demo_erp.add_rows(out, PROJECT)
     demo_tools.add_rows(out)
-    # The site's status types that the reports program reads the status
-    # texts from: the revision statuses of the base type STATUS.
-    statuses = dict(gen_base.UDTYPES)["STATUS"]
-    out["ZZ_UDCDTYPE"] = [{"ZZ_COUNTER": 0, "TYPE_NAME": name, "VALUE_ID": vid, "ORDER_NO": order_no,
-                           "TYPE_CODE": code, "SHORT_DESCR": descr}
-                          for name in ("UNCH_STATUS", "UNCH_EO_STATUS")
-                          for order_no, (vid, code, descr) in enumerate(statuses, 1)]
-
     job = ["# demo.job - the demo product (written by gen_demo.py).",
            "# Load after the base rows, from this folder: readdb <database> demo.job LOAD BATCH"]
     for table, rows in out.items():
