@@ -302,10 +302,9 @@ Rc METH_TOP_CreateLogicals(MethCtx *ctx, uint16_t)
         DataObj *o = SetGetAddressByNo(set, i);
         if (o == nullptr)
             break;
-        const std::string name = str_rtrimmed(o->name);
-        if (name.find("VAULT_") == std::string::npos || name.size() <= 6)
+        std::string cls;
+        if (MBC_GetClassOfObject("VAULT_", o->name, cls) != RC_OK)
             return RC_FAILED;
-        const std::string cls = name.substr(6);
         mbc::Rows rows;
         if (o->kind == OBJ_ARRAY) {
             if (mbc::rows_of(static_cast<Array *>(o), rows) != RC_OK)

@@ -202,6 +202,33 @@ Rc TOP_CheckRefToLinkExsistance(const MDscEl *parent, const MDscEl *key, const c
     return n < 0 ? RC_FAILED : n > 0 ? RC_OK : RC_NOT_FOUND;
 }
 
+Rc TOP_CheckReferenceToLink(Set *mbc_set, const char *link_class, const char *ref_class, const char *parent_alias)
+{
+    co::MemberRef m;
+    if (co::link_member(link_class, parent_alias, m) != RC_OK)
+        return RC_FAILED;
+    mbc::Rows parents;
+    Rc rc = MBC_SetRows(mbc_set, m.cls.c_str(), parents);
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
+        return rc;
+    MDscOwner key;
+    rc = TOP_GetRuleReferenceObject(key, 0);
+    if (rc != RC_OK)
+        return rc;
+    if (key.d == nullptr)
+        return RC_NOT_FOUND; // no old designation key: nothing may be selected by the parent alone
+    for (const mbc::Row &p : parents) {
+        rc = TOP_CheckRefToLinkExsistance(p.get(), key.d, link_class, ref_class);
+        if (rc == RC_NOT_FOUND)
+            mess_report("E-6102-TOP-REFERENCE_NOT_EXIST", kValidArea, 1, link_class);
+        if (rc != RC_OK)
+            return rc;
+    }
+    return RC_OK;
+}
+
 Rc MBC_CheckValidationOnReferences(Set *mbc_set, const char *, short, short)
 {
     const MDscEl *rule = MBC_CurrentRule();
@@ -226,30 +253,11 @@ Rc MBC_CheckValidationOnReferences(Set *mbc_set, const char *, short, short)
             return invalid();
         if (action > 2)
             continue;
-        co::MemberRef m;
-        if (co::link_member(link.c_str(), "M1", m) != RC_OK)
-            return RC_FAILED;
-        mbc::Rows parents;
-        Rc rc = MBC_SetRows(mbc_set, m.cls.c_str(), parents);
+        const Rc rc = TOP_CheckReferenceToLink(mbc_set, link.c_str(), ref_class.c_str(), "M1");
         if (rc == RC_NOT_FOUND)
-            continue;
+            return invalid();
         if (rc != RC_OK)
             return rc;
-        MDscOwner key;
-        rc = TOP_GetRuleReferenceObject(key, 0);
-        if (rc != RC_OK)
-            return rc;
-        if (key.d == nullptr)
-            return invalid(); // no old designation key: nothing may be selected by the parent alone
-        for (const mbc::Row &p : parents) {
-            rc = TOP_CheckRefToLinkExsistance(p.get(), key.d, link.c_str(), ref_class.c_str());
-            if (rc == RC_NOT_FOUND) {
-                mess_report("E-6102-TOP-REFERENCE_NOT_EXIST", kValidArea, 1, link.c_str());
-                return invalid();
-            }
-            if (rc != RC_OK)
-                return rc;
-        }
     }
     return RC_OK;
 }

@@ -26,6 +26,12 @@ struct Set;
 // 1 when the parent carries the designator, 5 when not.
 [[nodiscard]] Rc TOP_CheckRefToLinkExsistance(const MDscEl *parent, const MDscEl *key, const char *link_class,
                                               const char *ref_class);
+// Whether every parent of the link class's member parent_alias in the set
+// carries the rule's old designator: 1 (also with no such parents); 5 when
+// one does not (E-6102-TOP-REFERENCE_NOT_EXIST) or the rule names no old
+// designator; else the lookup's failure.
+[[nodiscard]] Rc TOP_CheckReferenceToLink(Set *mbc_set, const char *link_class, const char *ref_class,
+                                          const char *parent_alias);
 [[nodiscard]] Rc MBC_CheckValidationOnReferences(Set *mbc_set, const char *rule_class, short top_rulevalid,
                                                  short end_mode);
 // The rule's reference class ("REFERENCE_DESIGNATION" read as REF_DES_DEF).
