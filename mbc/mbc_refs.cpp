@@ -262,6 +262,29 @@ Rc MBC_CheckValidationOnReferences(Set *mbc_set, const char *, short, short)
     return RC_OK;
 }
 
+Rc TOP_ExecuteRuleOnRefs(Set *mbc_set, const char *rule_class, const mbc::Rows &parents, const MDscEl *old_key,
+                         const MDscEl *new_key, short action, const char *link_class, const char *ref_class,
+                         short end_mode)
+{
+    for (const mbc::Row &p : parents) {
+        mbc::Row new_parent;
+        short checked_out = 0;
+        Rc rc = MBC_NewRevisionOf(mbc_set, rule_class, p.get(), new_parent, &checked_out, end_mode);
+        MDscOwner pref;
+        if (rc == RC_OK)
+            rc = parent_ref_of(link_class, new_parent.get(), pref);
+        if (rc == RC_OK && action == 1)
+            rc = TOP_PerformRemoveRefAction(ref_class, link_class, pref.d, old_key, end_mode);
+        else if (rc == RC_OK && action == 2)
+            rc = TOP_PerformReplaceRefAction(ref_class, link_class, pref.d, old_key, new_key, end_mode);
+        if (rc == RC_OK && checked_out)
+            rc = MBC_CheckInNewRevision(rule_class, p.get(), new_parent.get(), end_mode);
+        if (rc != RC_OK)
+            return rc;
+    }
+    return RC_OK;
+}
+
 Rc TOP_InternalTOPRuleRefsPerform(Set *mbc_set, short end_mode)
 {
     TraceScope trace("TOP_InternalTOPRuleRefsPerform");
@@ -287,23 +310,10 @@ Rc TOP_InternalTOPRuleRefsPerform(Set *mbc_set, short end_mode)
     if (rc != RC_OK)
         return RC_FAILED;
     for (const std::string &link : links) {
-        for (const mbc::Row &p : parents) {
-            mbc::Row new_parent;
-            short checked_out = 0;
-            rc = MBC_NewRevisionOf(mbc_set, rule_class.c_str(), p.get(), new_parent, &checked_out, end_mode);
-            MDscOwner pref;
-            if (rc == RC_OK)
-                rc = parent_ref_of(link.c_str(), new_parent.get(), pref);
-            if (rc == RC_OK && action == 1)
-                rc = TOP_PerformRemoveRefAction(ref_class.c_str(), link.c_str(), pref.d, old_key.d, end_mode);
-            else if (rc == RC_OK && action == 2)
-                rc = TOP_PerformReplaceRefAction(ref_class.c_str(), link.c_str(), pref.d, old_key.d, new_key.d,
-                                                 end_mode);
-            if (rc == RC_OK && checked_out)
-                rc = MBC_CheckInNewRevision(rule_class.c_str(), p.get(), new_parent.get(), end_mode);
-            if (rc != RC_OK)
-                return rc;
-        }
+        rc = TOP_ExecuteRuleOnRefs(mbc_set, rule_class.c_str(), parents, old_key.d, new_key.d, action, link.c_str(),
+                                   ref_class.c_str(), end_mode);
+        if (rc != RC_OK)
+            return rc;
     }
     return RC_OK;
 }

@@ -13,6 +13,13 @@
 
 struct Set;
 
+// The current rule on references over one link class: each collected parent
+// of the rule class gets its new revision (checked out once per run), then
+// its designators with the old key are removed (action 1) or renamed to the
+// new key (2); a parent checked out here is checked in. 1 or the failure.
+[[nodiscard]] Rc TOP_ExecuteRuleOnRefs(Set *mbc_set, const char *rule_class, const mbc::Rows &parents,
+                                       const MDscEl *old_key, const MDscEl *new_key, short action,
+                                       const char *link_class, const char *ref_class, short end_mode);
 [[nodiscard]] Rc TOP_InternalTOPRuleRefsPerform(Set *mbc_set, short end_mode);
 // The designation key of the rule's object (selector 0) or of its replacing
 // object (1) as a one-element descriptor DESIGNATION_KEY; 1 without a
