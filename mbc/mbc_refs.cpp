@@ -229,6 +229,31 @@ Rc TOP_CheckReferenceToLink(Set *mbc_set, const char *link_class, const char *re
     return RC_OK;
 }
 
+Rc MBC_CheckRuleActionOnReferences(Set *mbc_set, const char *link_class, short action, short op, short *valid)
+{
+    *valid = 0;
+    const std::string ref_class = TOP_RuleReferenceClass();
+    short ref_valid = 0;
+    if (TOP_IsValidReferenceClass(ref_class.c_str(), link_class, &ref_valid) != RC_OK || !ref_valid) {
+        mess_report("E-6101-TOP-REFERENCE_NOT_CORRECT", kValidArea, 2, ref_class.c_str(), link_class);
+        return RC_OK;
+    }
+    if (action == 3) {
+        mess_report("E-6100-TOP-REFERENCE_NO_QUANTITY", kValidArea);
+        return RC_OK;
+    }
+    if (action == 0 && op != 4)
+        return RC_OK;
+    if (action > 2) {
+        *valid = 1;
+        return RC_OK;
+    }
+    const Rc rc = TOP_CheckReferenceToLink(mbc_set, link_class, ref_class.c_str(), "M1");
+    if (rc == RC_OK)
+        *valid = 1;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
+}
+
 Rc MBC_CheckValidationOnReferences(Set *mbc_set, const char *, short, short)
 {
     const MDscEl *rule = MBC_CurrentRule();
@@ -238,23 +263,10 @@ Rc MBC_CheckValidationOnReferences(Set *mbc_set, const char *, short, short)
     std::vector<std::string> links;
     if (MBC_GetRuleLinkClass(rule_class.c_str(), mbc::get_short(rule, "RULE_LINK_TYPE", 0), links) != RC_OK)
         return RC_FAILED;
-    const std::string ref_class = TOP_RuleReferenceClass();
     for (const std::string &link : links) {
         short valid = 0;
-        if (TOP_IsValidReferenceClass(ref_class.c_str(), link.c_str(), &valid) != RC_OK || !valid) {
-            mess_report("E-6101-TOP-REFERENCE_NOT_CORRECT", kValidArea, 2, ref_class.c_str(), link.c_str());
-            return invalid();
-        }
-        if (action == 3) {
-            mess_report("E-6100-TOP-REFERENCE_NO_QUANTITY", kValidArea);
-            return invalid();
-        }
-        if (action == 0 && op != 4)
-            return invalid();
-        if (action > 2)
-            continue;
-        const Rc rc = TOP_CheckReferenceToLink(mbc_set, link.c_str(), ref_class.c_str(), "M1");
-        if (rc == RC_NOT_FOUND)
+        const Rc rc = MBC_CheckRuleActionOnReferences(mbc_set, link.c_str(), action, op, &valid);
+        if (rc == RC_OK && !valid)
             return invalid();
         if (rc != RC_OK)
             return rc;

@@ -39,6 +39,14 @@ struct Set;
 // designator; else the lookup's failure.
 [[nodiscard]] Rc TOP_CheckReferenceToLink(Set *mbc_set, const char *link_class, const char *ref_class,
                                           const char *parent_alias);
+// One link class of a rule on references: the rule's reference class must
+// reference the link class (else E-6101-TOP-REFERENCE_NOT_CORRECT), a
+// quantity change is refused (E-6100-TOP-REFERENCE_NO_QUANTITY), an insert
+// needs operator 4, and removals, replacements and such inserts need the
+// old designator on every collected parent (TOP_CheckReferenceToLink).
+// *valid 1 or 0; the result that of the lookups.
+[[nodiscard]] Rc MBC_CheckRuleActionOnReferences(Set *mbc_set, const char *link_class, short action, short op,
+                                                 short *valid);
 [[nodiscard]] Rc MBC_CheckValidationOnReferences(Set *mbc_set, const char *rule_class, short top_rulevalid,
                                                  short end_mode);
 // The rule's reference class ("REFERENCE_DESIGNATION" read as REF_DES_DEF).
