@@ -13,13 +13,28 @@
 //                             on the fake automation backend (target 2x);
 //                             _Ref: the same calls on the backend from C (the
 //                             parse call and the two reads, the call text built)
+//   BM_<Engine>GatewayRun     the gateway program (java ZUV_Gateway.ZUV_Gateway,
+//                             a JVM of its own) over a parameter file of 1,000
+//                             items on the fake backend: each item read,
+//                             handed to the ERP, marked, one commit (target
+//                             2x); _Ref: bench_gateway_ref, a native program
+//                             over libvpdmapi.so making the same reads and
+//                             backend calls. The counter jvm_ms is the start
+//                             and end of a bare JVM (BM_JvmStart), part of
+//                             the run's time.
+//   BM_JvmStart               java -cp Gateway.jar starting the gateway's main
+//                             class without arguments (its usage, exit 1)
 // The databases: the schema, the base rows and the administrator by the
 // suite's programs (create, readdb, adduser), the items by one generated
 // insert. PostgreSQL when PGHOST or PGPORT names a server.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <jni.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,6 +46,7 @@
 #include "javabridge/vesk_automation.h"
 #include "bench/bench_db.h"
 #include "bench/bench_rows.h"
+#include "core/scramble.h"
 #include "db/schema_catalog.h"
 
 namespace {
@@ -57,7 +73,11 @@ bool programs(const benchdb::Databases &d, const std::string &name)
         run("cd '" + dir + "' && '" + bin + "create' " + q + " create.log 1 batch >create.out 2>&1") == 0 &&
         run("cd '" + dir + "/base' && '" + bin + "readdb' " + q + " base.job LOAD BATCH >../base.out 2>&1") == 0 &&
         run("cd '" + dir + "' && printf '" + kPassword + "\\n' | '" + bin + "adduser' " + q +
-            " admin Admin >adduser.out 2>&1") == 0;
+            " admin Admin >adduser.out 2>&1") == 0 &&
+        // The gateway logs in through the workflow user with the installation's gateway password.
+        run("cd '" + dir + "' && printf '" + kPassword + "\\n' | '" + bin + "adduser' " + q +
+            " WF_DEMON Workflow >wfdemon.out 2>&1 && printf '" + kPassword + "\\n' | '" + bin + "gatewaypw' " + q +
+            " >gatewaypw.out 2>&1") == 0;
 }
 
 bool items(bool pg)
@@ -77,7 +97,8 @@ benchdb::Databases &fixture()
         benchdb::start(x, "javagw");
         // The ERP bridge's settings: the fake backend, which neither records nor waits here.
         if (FILE *ini = std::fopen((x.folder + "/JavaVpdmApi.ini").c_str(), "w")) {
-            std::fprintf(ini, "[Automation]\nVesk.Application=%s\n", GATEWAY_BENCH_FAKE_VESK);
+            std::fprintf(ini, "[Automation]\nVesk.Application=%s\n[Gateway]\nTransferFunction=ImportItem\n",
+                         GATEWAY_BENCH_FAKE_VESK);
             std::fclose(ini);
         }
         unsetenv("VESK_FAKE_LOG");
@@ -117,10 +138,12 @@ JNIEnv *jvm_env()
     return env;
 }
 
+// The database the process's own session is on (empty: none).
+std::string current;
+
 // The session of the API library on one engine, logged in as the administrator.
 bool session(benchmark::State &state, bool pg)
 {
-    static std::string current;
     benchdb::Databases &d = fixture();
     const std::string &name = pg ? d.pg_name : d.sqlite_name;
     if (!(pg ? d.pg_ok : d.sqlite_ok)) {
@@ -310,6 +333,117 @@ void BM_JavaErpCalls_Ref(benchmark::State &state)
     dlclose(lib);
 }
 
+// The gateway run: the program against its native reference, each over a
+// parameter file of the first kGatewayItems items written afresh (untimed).
+constexpr int kGatewayItems = 1000;
+constexpr const char *kGatewayFile = "ExtParamBench.dat";
+constexpr const char *kGatewayLog = "ExtParamBench.log";
+
+std::string gateway_folder()
+{
+    return fixture().folder + "/gtwy";
+}
+
+bool write_parameters(const std::string &connection)
+{
+    std::vector<char> buffer(connection.size() * 2 + 3, '\0');
+    std::copy(connection.begin(), connection.end(), buffer.begin());
+    if (pswd_scramble(buffer.data(), static_cast<int>(buffer.size())) == nullptr)
+        return false;
+    std::string text = "-D \"" + std::string(buffer.data()) + "\"\n-U \"admin\"\n-F \"" + kGatewayLog + "\"\n";
+    char key[16];
+    for (int i = 0; i < kGatewayItems; ++i) {
+        std::snprintf(key, sizeof key, "P-%07d", i);
+        text += "-K \"" + std::string(key) + "\"\n-R \"A\"\n";
+    }
+    const std::string path = gateway_folder() + "/" + kGatewayFile;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    return ::close(fd) == 0 && written;
+}
+
+// The run's exit status was 0 and its log says Ok.
+bool gateway_ok(int status)
+{
+    std::FILE *f = std::fopen((gateway_folder() + "/" + kGatewayLog).c_str(), "r");
+    char line[512] = {};
+    const bool read = f != nullptr && std::fgets(line, sizeof line, f) != nullptr;
+    if (f != nullptr)
+        std::fclose(f);
+    return status == 0 && read && std::string(line) == "SUCCESS='Ok'\n";
+}
+
+std::string java_command(const std::string &arguments)
+{
+    return std::string("'") + GATEWAY_BENCH_JAVA + "' -Djava.library.path='" + VPDM_BENCH_BINARY_DIR +
+        "/lib' -cp '" + GATEWAY_BENCH_JAR + "' ZUV_Gateway.ZUV_Gateway" + arguments;
+}
+
+// A bare JVM's start and end, the least of three, in milliseconds.
+double jvm_start_ms()
+{
+    static const double ms = [] {
+        double least = 0;
+        for (int i = 0; i < 3; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            (void)run(java_command("") + " >/dev/null 2>&1");
+            const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            least = i == 0 || took < least ? took : least;
+        }
+        return least;
+    }();
+    return ms;
+}
+
+void gateway_run(benchmark::State &state, bool pg, bool java)
+{
+    benchdb::Databases &d = fixture();
+    if (!(pg ? d.pg_ok : d.sqlite_ok)) {
+        state.SkipWithError("no database");
+        return;
+    }
+    // The process's own session ends first: a transaction it left open
+    // would keep PostgreSQL from pruning the rows each run updates.
+    if (!current.empty()) {
+        (void)PRL_RollBackDB();
+        PRL_Disconnect();
+        current.clear();
+    }
+    const std::string folder = gateway_folder();
+    ::mkdir(folder.c_str(), 0700);
+    setenv("GTWY_TEMP_PATH", folder.c_str(), 1);
+    const std::string command = (java ? java_command(std::string(" ") + kGatewayFile)
+                                      : std::string("'") + GATEWAY_BENCH_REF + "' " + kGatewayFile + " '" +
+                                     GATEWAY_BENCH_FAKE_VESK + "'") +
+        " >'" + folder + "/run.out' 2>&1";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::remove((folder + "/" + kGatewayLog).c_str());
+        const bool written = write_parameters(pg ? d.pg_name : d.sqlite_name);
+        state.ResumeTiming();
+        if (!written || !gateway_ok(run(command))) {
+            state.SkipWithError("the gateway run failed (see gtwy/run.out)");
+            break;
+        }
+    }
+    state.counters["items"] = kGatewayItems;
+    if (java)
+        state.counters["jvm_ms"] = jvm_start_ms();
+}
+
+void BM_SqliteGatewayRun(benchmark::State &s) { gateway_run(s, false, true); }
+void BM_SqliteGatewayRun_Ref(benchmark::State &s) { gateway_run(s, false, false); }
+void BM_PgGatewayRun(benchmark::State &s) { gateway_run(s, true, true); }
+void BM_PgGatewayRun_Ref(benchmark::State &s) { gateway_run(s, true, false); }
+
+void BM_JvmStart(benchmark::State &state)
+{
+    for (auto _ : state)
+        (void)run(java_command("") + " >/dev/null 2>&1");
+}
+
 BENCHMARK(BM_JavaErpCalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JavaErpCalls_Ref)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteJavaWalk)->Unit(benchmark::kMillisecond);
@@ -318,5 +452,10 @@ BENCHMARK(BM_PgJavaWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PgJavaWalk_Ref)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JavaDescriptors)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JavaDescriptors_Ref)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JvmStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteGatewayRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteGatewayRun_Ref)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PgGatewayRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PgGatewayRun_Ref)->Unit(benchmark::kMillisecond);
 
 } // namespace

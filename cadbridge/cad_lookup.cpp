@@ -47,10 +47,22 @@ int32_t ObjectQuery::count() const
 
 int read_attr(ApiDescrHandle row, const char *name, std::string &out, short size)
 {
-    std::vector<char> buf(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    // Most reads fit the stack buffer; longer fields get one on the heap.
+    char local[kField + 1];
+    std::vector<char> heap;
+    const std::size_t n = static_cast<std::size_t>(size > 0 ? size : 1);
+    char *buf = local;
+    if (n > sizeof local) {
+        heap.resize(n);
+        buf = heap.data();
+    }
+    buf[0] = '\0';
     short needed = 0;
-    const int rc = PRL_DescrGetAttr(row, name, buf.data(), size, &needed);
-    out = rc == 1 ? rtrim(buf.data()) : std::string();
+    const int rc = PRL_DescrGetAttr(row, name, buf, size, &needed);
+    if (rc == 1)
+        out.assign(rtrim(buf));
+    else
+        out.clear();
     return rc;
 }
 

@@ -138,6 +138,7 @@ int effective_revisions(const std::vector<std::string> &keys, const std::string 
                         std::unordered_map<std::string, std::string> &out)
 {
     constexpr std::size_t kKeysPerQuery = 90;
+    std::unordered_map<std::string, std::string> newest; // key -> ZZ_SYSTIME of its revision in out
     for (std::size_t from = 0; from < keys.size(); from += kKeysPerQuery) {
         const std::size_t to = std::min(keys.size(), from + kKeysPerQuery);
         std::vector<std::string> values;
@@ -152,21 +153,27 @@ int effective_revisions(const std::vector<std::string> &keys, const std::string 
         conditions.push_back({nullptr, nullptr, nullptr, nullptr});
         char none[] = "";
         const CadField fields[] = {{"DOC_KEY", none}, {"REVISION", none}, {"ZZ_SYSTIME", none}, {nullptr, nullptr}};
-        const CadField sort[] = {{"DOC_KEY", none}, {"ZZ_SYSTIME", none}, {nullptr, nullptr}};
         CadControlRecord control{};
         control.ignore_authorization_flg = 1;
         ApiQueryHandle q = nullptr;
-        int rc = CAD_ExecuteQueryByData(fields, "DOC", nullptr, conditions.data(), sort, &control, &q);
+        int rc = CAD_ExecuteQueryByData(fields, "DOC", nullptr, conditions.data(), nullptr, &control, &q);
         int32_t rows = 0;
         if (rc == 1 && PRL_QueryGetCount(q, &rows) != 1)
             rc = 0;
-        // Oldest first within a key: the last row of a key is its newest.
+        // The newest stored revision of a key is the one of the latest
+        // ZZ_SYSTIME (a fixed-width time text).
         for (int32_t i = 0; rc == 1 && i < rows; ++i) {
             ApiDescrHandle row = PRL_GoNum(q, i);
-            std::string key, revision;
-            if (row != nullptr && cad::read_attr(row, "DOC_KEY", key, 257) == 1 &&
-                cad::read_attr(row, "REVISION", revision, 10) == 1)
+            std::string key, revision, stored;
+            if (row == nullptr || cad::read_attr(row, "DOC_KEY", key, 257) != 1 ||
+                cad::read_attr(row, "REVISION", revision, 10) != 1 ||
+                cad::read_attr(row, "ZZ_SYSTIME", stored, 32) != 1)
+                continue;
+            auto [at, added] = newest.try_emplace(key, stored);
+            if (added || stored >= at->second) {
+                at->second = stored;
                 out[key] = revision;
+            }
         }
         PRL_QueryClose(&q);
         if (rc != 1 && rc != 5)
@@ -271,11 +278,15 @@ CADBRIDGE_EXPORT Status CAD_GetChildLinks(CadDocRecord *doc)
     // The child keys in their order, then the revision in effect of each,
     // today or at the parent's date.
     std::vector<std::string> child_keys;
+    std::vector<std::string> row_keys(static_cast<std::size_t>(rows)); // empty: unreadable row
     for (int32_t i = 0; i < rows; ++i) {
         ApiDescrHandle row = PRL_GoNum(q, i);
-        std::string key;
-        if (row != nullptr && cad::read_attr(row, "DOC_KEY", key, 257) == 1 &&
-            (child_keys.empty() || child_keys.back() != key))
+        std::string &key = row_keys[static_cast<std::size_t>(i)];
+        if (row == nullptr || cad::read_attr(row, "DOC_KEY", key, 257) != 1) {
+            key.clear();
+            continue;
+        }
+        if (child_keys.empty() || child_keys.back() != key)
             child_keys.push_back(key);
     }
     std::unordered_map<std::string, std::string> in_effect;
@@ -285,9 +296,10 @@ CADBRIDGE_EXPORT Status CAD_GetChildLinks(CadDocRecord *doc)
     int32_t written = 0;
     std::string last_key, last_effective;
     for (int32_t i = 0; i < rows; ++i) {
-        ApiDescrHandle row = PRL_GoNum(q, i);
-        std::string key, revision;
-        if (row == nullptr || cad::read_attr(row, "DOC_KEY", key, 257) != 1)
+        const std::string &key = row_keys[static_cast<std::size_t>(i)];
+        ApiDescrHandle row = key.empty() ? nullptr : PRL_GoNum(q, i);
+        std::string revision;
+        if (row == nullptr)
             continue;
         if (written > 0 && key == last_key) {
             (void)cad::read_attr(row, "REVISION", revision, 10);

@@ -22,6 +22,13 @@ void str_rtrim(std::string &text);
 // A copy without trailing blanks (spaces only); NULL gives an empty text.
 std::string str_rtrimmed(const char *text);
 std::string str_rtrimmed(std::string text);
+// The text without trailing blanks (spaces only), as a view into it.
+constexpr std::string_view str_rtrim_view(std::string_view text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
 void str_ltrim(char *text);
 void FBAS_ltrim(char *text);
 int str_remove_blanks(char *text); // new length

@@ -42,6 +42,19 @@ constexpr short kMaxGroupRows = 20;
 
 std::string g_question;
 
+// The class as messages name it for people: its title in the dictionary
+// (under its catalogue name), else its name.
+std::string class_shown(const char *cls)
+{
+    const std::string name = str_rtrimmed(cls != nullptr ? cls : "");
+    ClassCtlgRec *rec = nullptr;
+    char text[65] = {};
+    if (get_class(name.c_str(), &rec) == RC_OK && rec != nullptr &&
+        DICT_GetAccess(rec->CLASS_NAME, text, sizeof text, 2) == RC_OK && !str_rtrimmed(text).empty())
+        return str_rtrimmed(text);
+    return name;
+}
+
 // obj_class_key's key of cls, with capitals, digits and the underscore
 // (which toupper leaves as they are in any locale) taken as they stand:
 // every object stored asks for it.
@@ -223,10 +236,11 @@ Rc test_ref_from_other_class(const char *cls, const MDscEl *object, short type1,
                 designations.resize(kQuestionMax - 1);
         }
         if (mode != REF_MODE_QUESTION) {
-            mess_report("E-0007-TRANS-REFERENCED_OBJ", kArea, 2, row.CLASS_ID, designations.c_str());
+            mess_report("E-0007-TRANS-REFERENCED_OBJ", kArea, 2, class_shown(row.CLASS_ID).c_str(),
+                        designations.c_str());
             return RC_OK;
         }
-        std::string add = str_rtrimmed(row.CLASS_ID) + "\n" + designations;
+        std::string add = class_shown(row.CLASS_ID) + "\n" + designations;
         if (g_question.size() + add.size() < kQuestionMax)
             g_question += add;
         return RC_NOT_FOUND;

@@ -12,12 +12,14 @@
 #include "core/strutil.h"
 #include "core/texthelp.h"
 #include "core/trace.h"
+#include "db/from_meta.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_obj.h"
 #include "meta/catalogue/udtp.h"
 #include "meta/from_gui.h"
 #include "meta/methods/meth_ctx.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include <cstring>
@@ -552,6 +554,20 @@ Rc FRM_MDscCreateFldNames(MDscEl **out, short name_mode, short value_mode, void 
     return rc;
 }
 
+namespace {
+
+// True when the field's type is the frame's own, giving words to some
+// numbers of a table that keeps numbers; false when it is the attribute's
+// own type, which holds every value the attribute may take.
+bool frame_type_only(const FrmField *field)
+{
+    ClassAttr *attr = nullptr;
+    return field->cls[0] == '\0' || get_attr_descriptor(field->cls, field->name, &attr, 0) != RC_OK ||
+        attr == nullptr || attr->UDTP_REFERENCE[0] == '\0' || attr->UDTP_REFERENCE[0] == ' ';
+}
+
+} // namespace
+
 Rc FRM_GetFldStr(FrmFrame *frame, FrmField *field, const void *value, char *text, short length)
 {
     text[0] = '\0';
@@ -568,9 +584,14 @@ Rc FRM_GetFldStr(FrmFrame *frame, FrmField *field, const void *value, char *text
         short position = 0;
         const Rc rc = UDTP_GetMDscById(field->ref->type_name, owner, 0, id, &dsc, &position);
         if (rc == RC_NOT_FOUND) {
+            // A number of the table that the frame's type has no text for
+            // shows as itself; a value gone from the attribute's own type
+            // shows as the type marks it.
             if (const char *s =
                     dsc != nullptr ? static_cast<const char *>(MDscFindValue(dsc, "SHORT_DESCR", nullptr)) : nullptr)
                 std::snprintf(text, static_cast<std::size_t>(length), "%s", s);
+            if (frame_type_only(field))
+                std::snprintf(text, static_cast<std::size_t>(length), "%d", id);
             MDscFree(dsc, 1);
             return RC_OK;
         }
@@ -623,8 +644,20 @@ Rc FRM_GetFldStr2MDsc(FrmFrame *frame, FrmField *field, char *text, MDscEl *targ
             if (rc == RC_OK)
                 break;
         }
-        if (rc != RC_OK)
-            return RC_FAILED;
+        // A value shown as its number (the type has no text for it) is
+        // taken back as that number, where the type only gives words to
+        // numbers of the table.
+        if (rc != RC_OK) {
+            if (!frame_type_only(field))
+                return RC_FAILED;
+            char *end = nullptr;
+            const long number = std::strtol(text, &end, 10);
+            while (end != nullptr && *end == ' ')
+                ++end;
+            if (end == text || end == nullptr || *end != '\0' || number < INT16_MIN + 1 || number > INT16_MAX)
+                return RC_FAILED;
+            id = static_cast<short>(number);
+        }
         return MDscSetValueType(target, field->id, KDT_SHORT_TYPE, 0, &id) == RC_OK ? RC_OK : RC_FAILED;
     }
     if (field->data_type == KDT_STR_TYPE && field->data_language == 1)

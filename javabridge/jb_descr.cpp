@@ -103,7 +103,6 @@ void fill_attrs(JNIEnv *env, jobject descr)
     if (ApiDescrHandle h = read_descr(env, descr))
         (void)PRL_DescrVisitAttrs(h, add_attr, &attrs);
     vector_assign(env, vector, attrs.texts, attrs.used, true);
-    env->DeleteLocalRef(vector);
 }
 
 } // namespace jb
@@ -166,13 +165,13 @@ extern "C" {
 
 JNIEXPORT void JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1DescrInit(JNIEnv *env, jclass, jobject descr)
 {
-    guarded_void(env, [&] { set_descr_id(env, descr, 0); });
+    guarded_quiet_void([&] { set_descr_id(env, descr, 0); });
 }
 
 JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1DescrAddAttr(JNIEnv *env, jclass, jobject descr,
                                                                           jstring name, jstring value)
 {
-    return guarded(env, jshort(3), [&] {
+    return guarded_quiet(jshort(3), [&] {
         const std::optional<std::string> n = text_of(env, name), v = text_of(env, value);
         return jshort(change_descr(env, descr,
                                    [&](ApiDescrHandle *h) { return PRL_DescrAddAttr(h, c_str(n), c_str(v)); }));
@@ -182,7 +181,7 @@ JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1DescrAddAttr(JNIEnv
 JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1DescrDelAttr(JNIEnv *env, jclass, jobject descr,
                                                                           jstring name)
 {
-    return guarded(env, jshort(3), [&] {
+    return guarded_quiet(jshort(3), [&] {
         const std::optional<std::string> n = text_of(env, name);
         return jshort(change_descr(env, descr, [&](ApiDescrHandle *h) { return PRL_DescrDelAttr(h, c_str(n)); }));
     });
@@ -190,7 +189,7 @@ JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1DescrDelAttr(JNIEnv
 
 JNIEXPORT void JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1DescrFree(JNIEnv *env, jclass, jobject descr)
 {
-    guarded_void(env, [&] {
+    guarded_quiet_void([&] {
         const int32_t id = descr_id(env, descr);
         const Resolved r = resolve(id);
         ApiDescrHandle h = r.known && r.kind != Kind::Query ? static_cast<ApiDescrHandle>(r.pointer) : nullptr;
@@ -205,7 +204,7 @@ JNIEXPORT void JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1DescrFree(JNIEnv *env
 JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1DescrSetAttr(JNIEnv *env, jclass, jobject descr,
                                                                           jstring name, jstring value)
 {
-    return guarded(env, jshort(3), [&] {
+    return guarded_quiet(jshort(3), [&] {
         const std::optional<std::string> n = text_of(env, name), v = text_of(env, value);
         return jshort(PRL_DescrSetAttr(read_descr(env, descr), c_str(n), c_str(v)));
     });
@@ -214,7 +213,7 @@ JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1DescrSetAttr(JNIEnv
 JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1DescrCopy(JNIEnv *env, jclass, jobject target,
                                                                        jobject source)
 {
-    return guarded(env, jshort(3), [&] {
+    return guarded_quiet(jshort(3), [&] {
         const ApiDescrHandle from = read_descr(env, source);
         if (target == nullptr)
             return jshort(PRL_DescrCopy(nullptr, from)); // refused: no target
@@ -234,7 +233,7 @@ JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1DescrCopy(JNIEnv *e
 JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1InsertObj(JNIEnv *env, jclass, jstring cls,
                                                                        jobject descr, jshort flag)
 {
-    return guarded(env, jshort(3), [&] {
+    return guarded_quiet(jshort(3), [&] {
         const std::optional<std::string> c = text_of(env, cls);
         return jshort(PRL_InsertObjChkUDtp(c_str(c), read_descr(env, descr), flag, 0));
     });
@@ -243,7 +242,7 @@ JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1InsertObj(JNIEnv *e
 JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1UpdateObj(JNIEnv *env, jclass, jstring cls,
                                                                        jobject descr, jint flag)
 {
-    return guarded(env, jshort(3), [&] {
+    return guarded_quiet(jshort(3), [&] {
         const std::optional<std::string> c = text_of(env, cls);
         return jshort(PRL_UpdateObj(c_str(c), read_descr(env, descr), static_cast<short>(flag)));
     });
@@ -252,7 +251,7 @@ JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1UpdateObj(JNIEnv *e
 JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1DeleteObj(JNIEnv *env, jclass, jstring cls,
                                                                        jobject descr)
 {
-    return guarded(env, jshort(3), [&] {
+    return guarded_quiet(jshort(3), [&] {
         const std::optional<std::string> c = text_of(env, cls);
         return jshort(PRL_DeleteObjWithNoReferences(c_str(c), read_descr(env, descr)));
     });
@@ -261,7 +260,7 @@ JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1DeleteObj(JNIEnv *e
 JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_PIRLA_1DESCR_PRL_1DelObjByAttrib(JNIEnv *env, jclass, jstring cls,
                                                                             jobject descr, jshort mode, jint flag)
 {
-    return guarded(env, jshort(3), [&] {
+    return guarded_quiet(jshort(3), [&] {
         const std::optional<std::string> c = text_of(env, cls);
         return jshort(PRL_DelObjByAttrib(c_str(c), read_descr(env, descr), mode, static_cast<short>(flag)));
     });

@@ -114,7 +114,10 @@ std::optional<std::string> text_of(JNIEnv *env, jstring s)
     }
     // The region is the whole String: it cannot be out of bounds.
     env->GetStringRegion(s, 0, n, units);
-    return java_to_native(reinterpret_cast<const char16_t *>(units), static_cast<std::size_t>(n));
+    // Converted straight into the result's own buffer.
+    std::optional<std::string> out(std::in_place, static_cast<std::size_t>(n), '\0');
+    out->resize(java_to_native(reinterpret_cast<const char16_t *>(units), static_cast<std::size_t>(n), out->data()));
+    return out;
 }
 
 std::string text_or_empty(JNIEnv *env, jstring s)
@@ -221,7 +224,8 @@ namespace {
 
 // Strings made once each for texts that repeat on every row (attribute
 // names, short values): global references kept for the library's life, at
-// most kNames of them.
+// most kNames of them, handed out as they are (no local reference made and
+// dropped for every use). A text that is not kept gives a new local String.
 constexpr std::size_t kNames = 4096;
 
 jstring shared_text(JNIEnv *env, const std::string &name)
@@ -229,11 +233,14 @@ jstring shared_text(JNIEnv *env, const std::string &name)
     static std::unordered_map<std::string, jstring> names;
     auto it = names.find(name);
     if (it != names.end())
-        return static_cast<jstring>(env->NewLocalRef(it->second));
+        return it->second;
     jstring s = java_text(env, name.c_str());
     if (s != nullptr && names.size() < kNames && name.size() <= 32) {
-        if (auto global = static_cast<jstring>(env->NewGlobalRef(s)))
+        if (auto global = static_cast<jstring>(env->NewGlobalRef(s))) {
             names.emplace(name, global);
+            env->DeleteLocalRef(s);
+            return global;
+        }
     }
     return s;
 }
@@ -254,7 +261,9 @@ void vector_assign(JNIEnv *env, jobject vector, const std::vector<std::string> &
         return;
     }
     const jsize n = static_cast<jsize>(count);
-    if (env->PushLocalFrame(8) != JNI_OK) {
+    // Room for every new String of the row: they are dropped together when
+    // the frame goes, not one by one.
+    if (env->PushLocalFrame(n + 8) != JNI_OK) {
         env->ExceptionClear();
         return;
     }
@@ -278,10 +287,8 @@ void vector_assign(JNIEnv *env, jobject vector, const std::vector<std::string> &
         // Names, and values of one or two characters (revisions, flags, codes), repeat.
         jstring s = (pairs && k % 2 == 0) || text.size() <= 2 ? shared_text(env, text) : java_text(env, text.c_str());
         ok = s != nullptr;
-        if (ok) {
+        if (ok)
             env->SetObjectArrayElement(items, k, s);
-            env->DeleteLocalRef(s);
-        }
     }
     if (!ok && reuse) {
         // Half overwritten: the vector is emptied rather than left mixed.
@@ -294,8 +301,13 @@ void vector_assign(JNIEnv *env, jobject vector, const std::vector<std::string> &
             env->SetObjectArrayElement(items, k, nullptr);
         if (!reuse)
             env->SetObjectField(vector, i.element_data, items);
-        env->SetIntField(vector, i.element_count, n);
-        env->SetIntField(vector, i.mod_count, env->GetIntField(vector, i.mod_count) + 1);
+        // As many elements as before is no change of structure (Vector.set
+        // leaves modCount alone too): the next row of a walk writes its
+        // elements and nothing else.
+        if (n != old_count) {
+            env->SetIntField(vector, i.element_count, n);
+            env->SetIntField(vector, i.mod_count, env->GetIntField(vector, i.mod_count) + 1);
+        }
     }
     if (env->ExceptionCheck())
         env->ExceptionClear();

@@ -40,6 +40,28 @@ template <class Body> void guarded_void(JNIEnv *env, Body body)
     });
 }
 
+// The same for a body whose only JNI calls raise nothing: int field reads
+// and writes of the gateway objects and whole-String reads (text_of). No
+// Java exception can be pending after it, so the check, one more crossing
+// into the JVM on every call, is left out.
+template <class R, class Body> R guarded_quiet(R fallback, Body body)
+{
+    try {
+        std::lock_guard<std::mutex> hold(bridge_lock());
+        return body();
+    } catch (...) {
+        return fallback;
+    }
+}
+
+template <class Body> void guarded_quiet_void(Body body)
+{
+    (void)guarded_quiet(0, [&] {
+        body();
+        return 0;
+    });
+}
+
 // A Java String as 8-bit text (jb_text.h); nullopt for null.
 std::optional<std::string> text_of(JNIEnv *env, jstring s);
 // The same, an empty text for null.

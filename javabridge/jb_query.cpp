@@ -226,34 +226,34 @@ JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_Query_PRL_1getObjectSort(JNIEnv *env,
                    [&] { return jshort(object_sort(env, cls, conditions, fields, sort, query, row, flag)); });
 }
 
-JNIEXPORT jint JNICALL Java_ZUV_1Gateway_Query_PRL_1GoFirst(JNIEnv *env, jclass, jint q)
+JNIEXPORT jint JNICALL Java_ZUV_1Gateway_Query_PRL_1GoFirst(JNIEnv *, jclass, jint q)
 {
-    return guarded(env, jint(0), [&] { return walk(q, PRL_GoFirst); });
+    return guarded_quiet(jint(0), [&] { return walk(q, PRL_GoFirst); });
 }
 
-JNIEXPORT jint JNICALL Java_ZUV_1Gateway_Query_PRL_1GoNext(JNIEnv *env, jclass, jint q)
+JNIEXPORT jint JNICALL Java_ZUV_1Gateway_Query_PRL_1GoNext(JNIEnv *, jclass, jint q)
 {
-    return guarded(env, jint(0), [&] { return walk(q, PRL_GoNext); });
+    return guarded_quiet(jint(0), [&] { return walk(q, PRL_GoNext); });
 }
 
-JNIEXPORT jint JNICALL Java_ZUV_1Gateway_Query_PRL_1GoLast(JNIEnv *env, jclass, jint q)
+JNIEXPORT jint JNICALL Java_ZUV_1Gateway_Query_PRL_1GoLast(JNIEnv *, jclass, jint q)
 {
-    return guarded(env, jint(0), [&] { return walk(q, PRL_GoLast); });
+    return guarded_quiet(jint(0), [&] { return walk(q, PRL_GoLast); });
 }
 
-JNIEXPORT jint JNICALL Java_ZUV_1Gateway_Query_PRL_1GoPrev(JNIEnv *env, jclass, jint q)
+JNIEXPORT jint JNICALL Java_ZUV_1Gateway_Query_PRL_1GoPrev(JNIEnv *, jclass, jint q)
 {
-    return guarded(env, jint(0), [&] { return walk(q, PRL_GoPrev); });
+    return guarded_quiet(jint(0), [&] { return walk(q, PRL_GoPrev); });
 }
 
-JNIEXPORT jint JNICALL Java_ZUV_1Gateway_Query_PRL_1GoNum(JNIEnv *env, jclass, jint q, jint number)
+JNIEXPORT jint JNICALL Java_ZUV_1Gateway_Query_PRL_1GoNum(JNIEnv *, jclass, jint q, jint number)
 {
-    return guarded(env, jint(0), [&] { return set_row(q, PRL_GoNum(query_of(q), number)); });
+    return guarded_quiet(jint(0), [&] { return set_row(q, PRL_GoNum(query_of(q), number)); });
 }
 
-JNIEXPORT jint JNICALL Java_ZUV_1Gateway_Query_PRL_1QueryGetCount(JNIEnv *env, jclass, jint q)
+JNIEXPORT jint JNICALL Java_ZUV_1Gateway_Query_PRL_1QueryGetCount(JNIEnv *, jclass, jint q)
 {
-    return guarded(env, jint(0), [&] {
+    return guarded_quiet(jint(0), [&] {
         ApiQueryHandle h = query_of(q);
         int32_t count = 0;
         if (h == nullptr || PRL_QueryGetCount(h, &count) != 1)
@@ -262,9 +262,9 @@ JNIEXPORT jint JNICALL Java_ZUV_1Gateway_Query_PRL_1QueryGetCount(JNIEnv *env, j
     });
 }
 
-JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_Query_PRL_1QueryClose(JNIEnv *env, jclass, jint q)
+JNIEXPORT jshort JNICALL Java_ZUV_1Gateway_Query_PRL_1QueryClose(JNIEnv *, jclass, jint q)
 {
-    return guarded(env, jshort(1), [&] {
+    return guarded_quiet(jshort(1), [&] {
         ApiQueryHandle h = query_of(q);
         if (h != nullptr) {
             PRL_QueryClose(&h);

@@ -12,18 +12,26 @@ bool continuation(unsigned char c)
 
 } // namespace
 
-std::string java_to_native(const char16_t *units, std::size_t length)
+std::size_t java_to_native(const char16_t *units, std::size_t length, char *out)
 {
-    std::string out(length, '?');
     std::size_t n = 0;
     for (std::size_t i = 0; i < length; ++i, ++n) {
         const char16_t c = units[i];
-        if (c != 0 && c <= 0xFF)
+        if (c != 0 && c <= 0xFF) {
             out[n] = static_cast<char>(c);
-        else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+            continue;
+        }
+        out[n] = '?';
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
             ++i; // one character outside the BMP
     }
-    out.resize(n);
+    return n;
+}
+
+std::string java_to_native(const char16_t *units, std::size_t length)
+{
+    std::string out(length, '\0');
+    out.resize(java_to_native(units, length, out.data()));
     return out;
 }
 

@@ -13,6 +13,8 @@ namespace jb {
 // character (a surrogate pair counts as one, so does a lone surrogate) and
 // U+0000 give one "?".
 std::string java_to_native(const char16_t *units, std::size_t length);
+// The same into out, which has room for length characters; the characters written.
+std::size_t java_to_native(const char16_t *units, std::size_t length, char *out);
 
 // Modified UTF-8 as the JVM writes it (exactly length bytes) into 8-bit text
 // by the same rule; a sequence cut short or a stray byte gives one "?".

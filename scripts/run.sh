@@ -132,8 +132,13 @@ if ! printf '%s\n' "$gateway_password" | "$bin/gatewaypw" demo >gatewaypw.out 2>
 fi
 unset gateway_password
 # The Java gateway's settings for the demo: the ERP's automation object is
-# the fake backend of the tests (it records the transfers in
-# $demo/vesk.log and answers success), the transfer function ImportItem.
+# the fake backend of the tests over the test ERP: it records every call in
+# $demo/vesk.log and hands each transfer to the test export library
+# (build/lib/libvpdm_exp.so), whose ERP is the SQLite file $demo/erp.db
+# (made afresh on every run; a transferred item is a record of its table
+# "received"), and answers with the ERP's result. The transfer function is
+# ImportItem. So "To gateway" on the item list (ERP > To gateway, the rows
+# marked) shows the transfer happen: the item's TRANS_VESK becomes 1.
 if [ ! -f "$VPDM_DIR/JavaVpdmApi.ini" ]; then
     (umask 077 && cat >"$VPDM_DIR/JavaVpdmApi.ini" <<INI
 [Automation]
@@ -146,7 +151,9 @@ Bound=600
 INI
 )
 fi
-export VESK_FAKE_LOG=$demo/vesk.log GTWY_TEMP_PATH=${GTWY_TEMP_PATH:-$demo/gtwy}
+export VESK_FAKE_LOG=$demo/vesk.log GTWY_TEMP_PATH=${GTWY_TEMP_PATH:-$demo/gtwy} VPDM_TEST_ERP_DB=$demo/erp.db
+rm -f "$VPDM_TEST_ERP_DB" "$VESK_FAKE_LOG"
+echo "   ERP gateway: the fake backend over the test ERP $VPDM_TEST_ERP_DB (its calls in $VESK_FAKE_LOG)"
 mkdir -p "$GTWY_TEMP_PATH" && chmod 0700 "$GTWY_TEMP_PATH"
 # The programs start the gateway as VPDM_DIR/Bin/Gateway.jar; its natives
 # are found on the library path.

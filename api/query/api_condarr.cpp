@@ -21,12 +21,14 @@ char g_empty[1] = "";
 
 void put(char *field, std::size_t size, const char *text)
 {
-    std::snprintf(field, size, "%.*s", static_cast<int>(size - 1), text);
+    const std::size_t n = ::strnlen(text, size - 1);
+    std::memcpy(field, text, n);
+    field[n] = '\0';
 }
 
 bool is_terminator(const QBLCond &el)
 {
-    return str_rtrimmed(el.divider) == api::kLastCond;
+    return str_rtrim_view(std::string_view(el.divider, ::strnlen(el.divider, sizeof el.divider))) == api::kLastCond;
 }
 
 void make_terminator(QBLCond &el)

@@ -151,11 +151,10 @@ void QueryText::add_column(const std::string &alias, const std::string &attr)
 
 bool joins_next(const std::string &text)
 {
-    const std::string t = str_rtrimmed(text);
+    const std::string_view t = str_rtrim_view(text);
     if (t.empty() || t.back() == '(')
         return false;
-    return !(t.size() >= 3 && t.compare(t.size() - 3, 3, "AND") == 0) &&
-        !(t.size() >= 2 && t.compare(t.size() - 2, 2, "OR") == 0);
+    return !t.ends_with("AND") && !t.ends_with("OR");
 }
 
 Rc type_order_condition(const std::string &type, const std::string &column, const std::string &op, const void *id,
@@ -320,9 +319,9 @@ Rc convert_value(const std::string &cls, const ClassAttr &attr, const char *text
 
 const char *canonical_divider(const char *divider)
 {
-    const std::string d = trimmed(divider);
+    const std::string_view d = str_rtrim_view(divider != nullptr ? std::string_view(divider) : std::string_view());
     for (const char *c : kDividers)
-        if (d == str_rtrimmed(c))
+        if (d == str_rtrim_view(c))
             return c;
     return nullptr;
 }
@@ -475,11 +474,15 @@ Rc condition_text(const QBLCond *arr, const std::string &cls, const std::string 
         const int marker = q.bind(cls.c_str(), attr.c_str(), converted);
         if (marker < 0)
             return RC_FAILED;
-        char piece[160];
-        std::snprintf(piece, sizeof piece, blind ? "UPPER(%s(%s.%s)) %s &%d%s" : "%s(%s.%s) %s &%d%s",
-                      FSQL_GetColumnFunc(), alias.c_str(), attr.c_str(), op.c_str(), marker,
-                      wildcard ? " escape '/'" : "");
-        out += piece;
+        // blind: UPPER(f(A.X)) op &n, else f(A.X) op &n; f is the engine's column function.
+        if (blind)
+            out += "UPPER(";
+        out.append(FSQL_GetColumnFunc()).append("(").append(alias).append(".").append(attr).append(")");
+        if (blind)
+            out += ")";
+        out.append(" ").append(op).append(" &").append(std::to_string(marker));
+        if (wildcard)
+            out += " escape '/'";
     }
     if (depth != 0)
         return mess_report("S-0033-NO_PARENTH_BALANCE", kAreaQuery);

@@ -251,7 +251,7 @@ FRAMES.append(Frame("PROJECT_LOGIN", "T_PROJLOGIN", [
 FRAMES.append(Frame("GENERAL_INFO_FRM", "T_GENINFO", [
     Obj("GENERAL_INFO", PANEL, [Field("USER", title="F_USER", access=0),
                                 Field("PROJECT", title="F_PROJECT", access=0),
-                                Field("USER_TYPE", title="F_USERTYPE", access=0),
+                                Field("USER_TYPE", title="F_USERTYPE", data_type=3, access=0),
                                 Field("DATABASE", title="F_DATABASE", length=40, access=0)], h=140),
 ], w=600, h=150, default_obj="GENERAL_INFO"))
 
@@ -288,6 +288,20 @@ FRAMES.append(Frame("USER_PASSWORD", "T_PASSWORD", [
 
 # Classes with revisions (their list frames offer a new revision of the chosen row).
 REVISIONED = ("ITEM", "DOC")
+# Codes that stay numbers in the tables but are shown by their words: the
+# attribute's field in any frame shows the text of its value in the type
+# (data/base/methods/client.py); a value without a text shows its number.
+CODE_TYPES = {"MAX_TYPE": "UNCH_USER_TYPE", "USER_TYPE": "UNCH_USER_TYPE", "SERIALIZED": "SERIALIZED",
+              "GENERIC": "GENERIC", "MBC_STATUS": "MBC_STATUS", "ACTION_TYPE": "ACTION_TYPE",
+              "RULE_LINK_TYPE": "RULE_LINK_TYPE", "OPERATOR_TYPE": "OPERATOR_TYPE", "RULE_STATUS": "RULE_STATUS"}
+# The code columns of the class lists (their generated columns take the
+# attribute's own type only, so these are named).
+CODE_COLUMNS = {"ITEM": ("SERIALIZED", "GENERIC"), "USERS": ("MAX_TYPE",), "MBC": ("MBC_STATUS",),
+                "MBC_RULES": ("ACTION_TYPE", "RULE_LINK_TYPE", "OPERATOR_TYPE", "RULE_STATUS")}
+# A new object of these classes belongs to the project it is added in, as an
+# object added through the API does: its add stores the owner link (link
+# class) and starts with the project in the attribute the lists show.
+PROJECT_LINKS = {"ITEM": ("ITEM_PROJECT", "VESK_PROJECT")}
 
 
 # Details, add and copy panels: wide enough for a long text field beside
@@ -300,6 +314,13 @@ FIRST_COLUMNS = {
     "FOLDER": ("FOLDER_KEY", "REVISION", "FOLDER_NAME", "STATUS", "FOLDER_TYPE"),
     "DATASET": ("DSET_KEY", "REVISION", "DSET_NAME", "AREA_KEY", "FORMAT"),
 }
+
+
+def code_boxes(cls, panel):
+    """The class's code attributes (CODE_COLUMNS) in a panel: boxes offering
+    the words of their type, ahead of the generated fields."""
+    return [Field(a, KINDS["FRM_FLD_COMBO_BOX"], name=a, length=0, access=2, ref_type=CODE_TYPES[a],
+                  events=[Event(EV_SELECT, "FillCBox", " ", panel)]) for a in CODE_COLUMNS.get(cls, ())]
 
 
 def class_frames(cls, title, dict_key):
@@ -329,8 +350,11 @@ def class_frames(cls, title, dict_key):
                      events=[opener("DEL_MULTI_FRM")]),
                Field("REFRESH", TEXT_BUTTON, "B_REFRESH", events=[Event(EV_SELECT, "ClassListLoad", " ", lst)]),
                Field("CLOSE", TEXT_BUTTON, "B_CLOSE", events=[Event(EV_SELECT, "FrameClose", "1")])]
-    # The attributes a person looks for first lead the list; the others follow.
+    # The attributes a person looks for first lead the list, then the codes
+    # shown by their words; the others follow.
     first = [Field(a, LIST_COLUMN, name=a, length=0, access=2) for a in FIRST_COLUMNS.get(cls, ())]
+    first += [Field(a, LIST_COLUMN, name=a, length=0, access=2) for a in CODE_COLUMNS.get(cls, ())
+              if a not in FIRST_COLUMNS.get(cls, ())]
     FRAMES.append(Frame("%s_LIST_FRM" % cls, dict_key, [
         Obj(lst, LIST, first + [Field("*", LIST_COLUMN)], base_class=cls, h=300, select_mode=5,
             events=[Event(EV_OPEN, "ClassListLoad"), opener("%s_DETAILS" % cls, 1, ev=EV_ACTIVATE)]),
@@ -353,17 +377,24 @@ def class_frames(cls, title, dict_key):
                       ("T_A_%s" % cls, "Add " + one), ("T_C_%s" % cls, "Copy of the " + one)):
         DICTIONARY[key] = text
     FRAMES.append(Frame("%s_DETAILS" % cls, "T_D_%s" % cls, [
-        Obj(pnl, PANEL, [Field("*", LIST_COLUMN)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
+        Obj(pnl, PANEL, code_boxes(cls, pnl) + [Field("*", LIST_COLUMN)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
             events=[Event(EV_OPEN, "InitDisplay")]),
         Obj("%s_DETAILS_BTNS" % cls, BUTTONS, detail_buttons, y=DETAILS_H + 10, h=40),
     ], w=DETAILS_W + 140, h=DETAILS_H + 60, default_obj=pnl))
     # Add: keys from the masks, defaults and revision fields on open; the
     # generated keys go back on cancel.
     add = "%s_ADD_PNL" % cls
+    add_open, insert = Event(EV_OPEN, "InitAddObject", " "), " "
+    if cls in PROJECT_LINKS:
+        link_cls, shown = PROJECT_LINKS[cls]
+        init = "InitAdd%s" % cls.capitalize()
+        COMPOSITES.append((init, "Prepares a new object of the current project", 0,
+                           [("InitAddObject", " "), ("SetFieldValue", "%s=&PROJ" % shown)]))
+        add_open, insert = Event(EV_OPEN, init, " "), "LNK_CL=%s" % link_cls
     FRAMES.append(Frame("%s_ADD" % cls, "T_A_%s" % cls, [
         Obj(add, PANEL, [Field("*", LIST_COLUMN)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
-            events=[Event(EV_OPEN, "InitAddObject", " ")]),
-        ok_cancel(("%s_ADD" % cls, Event(EV_SELECT, "InsertObjectDB", " ", add)),
+            events=[add_open]),
+        ok_cancel(("%s_ADD" % cls, Event(EV_SELECT, "InsertObjectDB", insert, add)),
                   cancel=Event(EV_SELECT, "MaskCancel", " ", add), y=DETAILS_H + 10),
     ], w=DETAILS_W + 140, h=DETAILS_H + 60, default_obj=add))
     # Copy: the selected object under a new key, with its links.
@@ -614,6 +645,25 @@ def frame_menus():
 
 
 frame_menus()
+
+
+def code_fields():
+    """Every shown field of a code attribute (CODE_TYPES) offers its words."""
+    for fr in FRAMES:
+        for o in fr.objects:
+            if o.kind not in (LIST, PANEL):
+                continue  # a tree draws its nodes from the values themselves
+            for f in o.fields:
+                attr = f.name.strip() or f.id
+                shown = (LIST_COLUMN, TEXT_EDIT, KINDS["FRM_FLD_COMBO_BOX"])
+                if f.ref_type.strip() or attr not in CODE_TYPES or f.kind not in shown:
+                    continue
+                if f.kind == TEXT_EDIT and f.access != 0:
+                    continue  # typed in as a number
+                f.ref_type = CODE_TYPES[attr]
+
+
+code_fields()
 
 # The answers of a dialogue: a frame whose buttons are only these has no
 # actions of its own, and no menu bar.

@@ -625,6 +625,64 @@ short GUI_TEd_Nfy(void *widget, int code, void *detail)
 
 // ---- combo boxes ---------------------------------------------------------------------
 
+namespace {
+
+// Stores a text as the combo box field's value (a type value by its text or
+// number) and runs the field's check; the value before stays when it fails.
+Rc commit_text(GuiWgtClientData *cd, Entity *entity, short n, const std::string &now)
+{
+    MDscEl &el = entity->descr[n];
+    const std::string was = el.value && el.type == KDT_STR_TYPE ? kit_rtrim(static_cast<const char *>(el.value)) : "";
+    if (el.type == KDT_STR_TYPE && now == was)
+        return RC_OK;
+    MDscEl *saved = save_element(entity->descr, n);
+    std::vector<char> text(now.begin(), now.end());
+    text.push_back('\0');
+    Rc rc = FRM_GetFldStr2MDsc(cd->frame, cd->field, text.data(), entity->descr);
+    if (rc == RC_OK) {
+        short found = 0;
+        FrmFrame *frame = cd->frame;
+        rc = GUI_Meth_CallByFldCD(cd, FRM_EV_VALIDATE, &found);
+        if (rc == RC_FAILED && kit_frame_alive(frame))
+            restore_element(entity->descr, n, saved);
+    }
+    MDscFree(saved, 1);
+    return rc;
+}
+
+// The typed text of a combo box whose entries do not hold it: a value of
+// the field's type given by its number.
+Rc commit_typed(QComboBox *combo)
+{
+    GuiWgtClientData *cd = kit_field_cd(combo);
+    Entity *entity = cd ? entity_of(cd) : nullptr;
+    short n = -1;
+    if (!entity || !entity->descr || !cd->field->ref || (MDscFindValue(entity->descr, cd->field->id, &n), n < 0))
+        return RC_FAILED;
+    return commit_text(cd, entity, n, combo->lineEdit()->text().trimmed().toStdString());
+}
+
+// The text typed into a combo box, taken as a click on the entry that shows
+// it would take it (Return, or leaving the box): an entry's text, or a
+// value of the field's type given by its number.
+void take_typed(QComboBox *combo, void *widget)
+{
+    if (!combo->lineEdit() || combo->lineEdit()->text().trimmed().isEmpty())
+        return;
+    const int at = combo->findText(combo->lineEdit()->text());
+    if (at < 0) {
+        (void)commit_typed(combo);
+        return;
+    }
+    {
+        const QSignalBlocker quiet(combo);
+        combo->setCurrentIndex(at);
+    }
+    (void)GUI_CBox_CommitValue(widget);
+}
+
+} // namespace
+
 Rc GUI_CBox_CommitValue(void *handle)
 {
     auto *combo = qobject_cast<QComboBox *>(qw(handle));
@@ -660,24 +718,7 @@ Rc GUI_CBox_CommitValue(void *handle)
         changed = !el.value || now != was;
     } else {
         // No value lists: the entry's text is the value.
-        const std::string now = combo->itemText(row).toStdString();
-        const std::string was = el.value ? kit_rtrim(static_cast<const char *>(el.value)) : "";
-        changed = now != was;
-        if (!changed)
-            return RC_OK;
-        MDscEl *saved = save_element(entity->descr, n);
-        std::vector<char> text(now.begin(), now.end());
-        text.push_back('\0');
-        Rc rc = FRM_GetFldStr2MDsc(cd->frame, cd->field, text.data(), entity->descr);
-        if (rc == RC_OK) {
-            short found = 0;
-            FrmFrame *frame = cd->frame;
-            rc = GUI_Meth_CallByFldCD(cd, FRM_EV_VALIDATE, &found);
-            if (rc == RC_FAILED && kit_frame_alive(frame))
-                restore_element(entity->descr, n, saved);
-        }
-        MDscFree(saved, 1);
-        return rc;
+        return commit_text(cd, entity, n, combo->itemText(row).toStdString());
     }
     if (!changed)
         return RC_OK;
@@ -706,6 +747,12 @@ short GUI_CBox_Nfy(void *widget, int code, void *detail)
         // Type-ahead, after the key took effect: the first entry that begins
         // with the typed text becomes current (none: the current one stays).
         auto *event = static_cast<QKeyEvent *>(detail);
+        // Return takes the entry typed as a click on it would: the offer of
+        // the type-ahead below is only shown, never stored by itself.
+        if (event && combo->lineEdit() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+            take_typed(combo, widget);
+            return 0;
+        }
         if (!event || !combo->lineEdit() ||
             !(event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete || !event->text().isEmpty()))
             return 0;
@@ -749,6 +796,14 @@ short GUI_CBox_Nfy(void *widget, int code, void *detail)
     case GUI_NFY_CHOSEN:
         (void)GUI_CBox_CommitValue(widget);
         return 0;
+    case GUI_NFY_FOCUS_OUT: {
+        // Leaving the box takes what was typed into it; its own list
+        // opening takes the focus only for a while.
+        auto *event = static_cast<QFocusEvent *>(detail);
+        if (event == nullptr || event->reason() != Qt::PopupFocusReason)
+            take_typed(combo, widget);
+        return 0;
+    }
     case GUI_NFY_DROPDOWN:
         if (cd->field->kind == FRM_FLD_COMBO_BOX)
             record_active(combo, cd);

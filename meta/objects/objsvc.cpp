@@ -25,6 +25,7 @@
 #include "db/objget.h"
 #include "db/objins.h"
 #include "db/objupd.h"
+#include "meta/catalogue/dictionary.h"
 #include "meta/from_gui.h"
 #include "meta/frmrec.h"
 #include "meta/catalogue/catalogue.h"
@@ -171,7 +172,12 @@ Rc DCOM_Obj_ExistReferences(const char *cls, const MDscEl *key, MDscEl *new_valu
     }
     const std::string name = designation ? designation : "";
     std::free(designation);
-    const std::string class_name = str_upper_trimmed(cls);
+    // The class by its title, as people name it.
+    std::string class_name = str_upper_trimmed(cls);
+    char *title = nullptr;
+    if (DICT_GetClassTitle(class_name.c_str(), &title, 0) == RC_OK && title != nullptr && !str_rtrimmed(title).empty())
+        class_name = str_rtrimmed(title);
+    delete[] title;
     if (!ask)
         return mess_report("E-0117-COMM-REFERENCES_EXIST", kMethodsArea, 2, class_name.c_str(), name.c_str());
     if (display_question("Q-0002-COMM-REFERENCES_EXIST", kMethodsArea, 2, class_name.c_str(), name.c_str()) != RC_OK)

@@ -15,6 +15,7 @@
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/setup.h"
+#include "meta/catalogue/dictionary.h"
 #include "gui/frame.h"
 #include "meta/methods/meth_options.h"
 #include "meta/objects/linksvc.h"
@@ -197,6 +198,17 @@ int32_t current_row_id(const MethCtx *ctx)
     if (ctx == nullptr || ctx->row_ids == nullptr || ctx->position < 0 || ctx->position >= ctx->row_count)
         return -1;
     return ctx->row_ids[ctx->position];
+}
+
+std::string class_title(const char *cls)
+{
+    const std::string name = str_rtrimmed(cls != nullptr ? cls : "");
+    char *text = nullptr;
+    std::string title;
+    if (DICT_GetClassTitle(name.c_str(), &text, 0) == RC_OK && text != nullptr)
+        title = str_rtrimmed(text);
+    delete[] text;
+    return title.empty() ? name : title;
 }
 
 } // namespace gen

@@ -81,5 +81,7 @@ bool blank(const char *text);
 std::string text_value(const MDscEl *dsc, const char *name);
 // The row id at the context's position among its selected rows, or -1.
 int32_t current_row_id(const MethCtx *ctx);
+// The class as people name it in messages: its title, else its name.
+std::string class_title(const char *cls);
 
 } // namespace gen

@@ -179,9 +179,10 @@ Rc METH_Lnk_Delete(MethCtx *ctx, uint16_t group)
         if (rc != RC_OK)
             break;
         const std::string trg_text = store::designation(trg_cls, fields.d);
+        // The objects named by their keys and their classes' titles.
         if (ask &&
-            display_question("Q-0008-COMM-DELETE_LINK", kArea, 4, src_text.c_str(), src_cls, trg_text.c_str(),
-                             trg_cls) != RC_OK)
+            display_question("Q-0008-COMM-DELETE_LINK", kArea, 4, src_text.c_str(), gen::class_title(src_cls).c_str(),
+                             trg_text.c_str(), gen::class_title(trg_cls).c_str()) != RC_OK)
             continue;
         if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, link_class.c_str(), 0) !=
             RC_OK) {

@@ -14,7 +14,7 @@
 #include "db/objdesc.h"
 #include "db/stmtbuild.h"
 #include "db/store_util.h"
-#include "meta/catalogue/dictionary.h"
+#include "methods/common/gen_util.h"
 #include "meta/objects/linkmdsc.h"
 #include "meta/query/linkdescr.h"
 
@@ -45,11 +45,7 @@ Rc list_row(const std::string &link_class, const LinkDescrOwner &ld, const char 
 
 void report_stored(const std::string &link_class, std::size_t count)
 {
-    std::string title = link_class;
-    char *text = nullptr;
-    if (DICT_GetClassTitle(link_class.c_str(), &text, 0) == RC_OK && text != nullptr && !str_rtrimmed(text).empty())
-        title = str_rtrimmed(text);
-    delete[] text;
+    const std::string title = gen::class_title(link_class.c_str());
     const std::string number = std::to_string(count);
     mess_report("I-0002-COMM-LINKS_STORED", "Linked Objects", 2, number.c_str(), title.c_str());
 }

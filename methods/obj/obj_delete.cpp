@@ -162,13 +162,9 @@ void remove_rows(FrmObject *list, const char *cls, const MDscEl *fields, int32_t
 std::string question_text(const char *cls, const MDscEl *fields, bool all_rev)
 {
     // The class as people name it: its catalogue title, else its dictionary text.
-    std::string cls_title;
-    char *catalogued = nullptr;
-    if (DICT_GetClassTitle(cls, &catalogued, 0) == RC_OK && catalogued != nullptr)
-        cls_title = str_rtrimmed(catalogued);
-    delete[] catalogued;
+    std::string cls_title = gen::class_title(cls);
     char title[64] = "";
-    if (cls_title.empty())
+    if (cls_title == str_rtrimmed(cls))
         cls_title = DICT_GetAccess(cls, title, sizeof title, 0) == RC_OK && !str_rtrimmed(title).empty()
             ? str_rtrimmed(title)
             : std::string(cls);

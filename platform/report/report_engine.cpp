@@ -1,9 +1,11 @@
 // platform/report/report_engine.cpp - laying out and painting reports.
 #include "platform/report/report_engine.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -27,6 +29,16 @@
 #include <unistd.h>
 
 namespace {
+
+// A date stored as yyyy-mm-dd in the computer's short date form; any other
+// text as it is.
+std::string shown_date(const std::string &text)
+{
+    if (text.size() != 10)
+        return text;
+    const QDate d = QDate::fromString(QString::fromStdString(text), "yyyy-MM-dd");
+    return d.isValid() ? QLocale::system().toString(d, QLocale::ShortFormat).toStdString() : text;
+}
 
 constexpr double kLineMm = 5.0;     // the height of one laid-out line
 constexpr double kCharMm = 2.5;     // one character of the text output
@@ -131,6 +143,8 @@ public:
                     break;
                 case RptItemKind::Field:
                     text = value(item.text, table, row);
+                    if (item.date)
+                        text = shown_date(text);
                     break;
                 case RptItemKind::Slot: {
                     const int n = std::atoi(item.text.c_str());

@@ -154,6 +154,8 @@ bool rpt_parse_template(const std::string &text, const std::string &folder, RptT
                     item.bold = true;
                 else if (w[i] == "GROW")
                     item.grow = true;
+                else if (w[i] == "DATE")
+                    item.date = true;
                 else
                     return fail("unknown option " + w[i]);
             }

@@ -19,7 +19,10 @@
 //   SECTION <code> [HIDE]          RH PH GH1 GH2 DETAIL SUB GF2 GF1 PF RF;
 //                                  section formats switch them on or off
 //   TEXT <x> <width> "<text>" [BOLD]    {Formula<n>} and {<COLUMN>} in texts
-//   FIELD <x> <width> <COLUMN> [BOLD] [GROW]  GROW wraps a long value
+//   FIELD <x> <width> <COLUMN> [BOLD] [GROW] [DATE]  GROW wraps a long
+//                                  value; DATE shows a date stored as
+//                                  yyyy-mm-dd in the short date form (any
+//                                  other text, "Forever" say, as it is)
 //   SLOT <x> <width> <n>           optional column n: the column that
 //                                  formula 100+n names; in RH and PH the
 //                                  heading, formula 200+n
@@ -39,7 +42,7 @@ struct RptItem {
     RptItemKind kind = RptItemKind::Text;
     double x = 0, width = 0;
     std::string text; // the text, the column, or the slot number
-    bool bold = false, grow = false;
+    bool bold = false, grow = false, date = false;
 };
 
 struct RptSection {

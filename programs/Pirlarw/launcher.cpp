@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -77,8 +78,12 @@ Launcher::Launcher(const QString &title, const QString &first_caption)
         b->setObjectName(QString("cmdAction(%1)").arg(i));
         QFont f("David", 8);
         f.setBold(true);
-        b->setFont(f);
         b->setGeometry(px(165 + 120), px(45 + tops[i]), px(1695), px(765));
+        // A caption wider than its button (the design's font may be
+        // missing) is set a little smaller until it fits.
+        while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(captions[i]) > b->width() - 8)
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+        b->setFont(f);
         b->hide();
         buttons_[static_cast<std::size_t>(i)] = b;
     }

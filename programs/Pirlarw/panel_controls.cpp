@@ -202,7 +202,11 @@ bool rw_build_panel_controls(QGroupBox *frame)
     auto *form = new QFormLayout(frame);
     form->setVerticalSpacing(1);
     form->setContentsMargins(4, 2, 4, 2);
+    // Check boxes go two to a row, so that a panel fits its frame.
+    QHBoxLayout *checks = nullptr;
     for (const Row &r : it->second) {
+        if (r.kind != Check)
+            checks = nullptr;
         switch (r.kind) {
         case Text:
             form->addRow(label(r), text_box(r.control, r.index));
@@ -211,7 +215,13 @@ bool rw_build_panel_controls(QGroupBox *frame)
             form->addRow(label(r), named(new QComboBox, indexed(r.control, r.index)));
             break;
         case Check:
-            form->addRow(named(new QCheckBox(r.caption), indexed(r.control, r.index)));
+            if (checks == nullptr) {
+                checks = new QHBoxLayout;
+                form->addRow(checks);
+            }
+            checks->addWidget(named(new QCheckBox(r.caption), indexed(r.control, r.index)), 1);
+            if (checks->count() == 2)
+                checks = nullptr;
             break;
         case Multi: {
             auto *line = new QHBoxLayout;

@@ -3,6 +3,7 @@
 
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,7 +17,16 @@ RwTabStrip::RwTabStrip(const QString &name, int per_row, QWidget *parent)
     box->setSpacing(0);
     bar_->setSpacing(0);
     box->addLayout(bar_);
-    box->addWidget(pages_, 1);
+    box->addStretch(1);
+    // The pages take the whole strip, under the tab rows: their frames are
+    // placed from the strip's top-left corner, the rows included.
+    pages_->lower();
+}
+
+void RwTabStrip::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    pages_->setGeometry(rect());
 }
 
 QWidget *RwTabStrip::addTab(const QString &caption)
@@ -25,6 +35,7 @@ QWidget *RwTabStrip::addTab(const QString &caption)
     auto *button = new QToolButton(this);
     button->setObjectName(QString("%1.tab(%2)").arg(objectName()).arg(index));
     button->setText(caption);
+    keep_caption_whole(button);
     button->setCheckable(true);
     button->setAutoRaise(false);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -93,7 +104,16 @@ bool RwTabStrip::isTabVisible(int index) const
 
 void RwTabStrip::setTabCaption(int index, const QString &caption)
 {
-    buttons_.at(static_cast<std::size_t>(index))->setText(caption);
+    QToolButton *b = buttons_.at(static_cast<std::size_t>(index));
+    b->setText(caption);
+    keep_caption_whole(b);
+}
+
+// A tab is never narrower than its caption: the columns of the rows share
+// out what is left.
+void RwTabStrip::keep_caption_whole(QToolButton *button)
+{
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 8);
 }
 
 // The visible tabs in rows of at most per_row_, in index order.

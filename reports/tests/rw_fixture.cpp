@@ -32,7 +32,8 @@ std::string bars(const std::string &text)
 
 // The font configuration library keeps its caches to the end of the
 // process; the leak checker is told so (it reads this hook of the program).
-extern "C" const char *__lsan_default_suppressions()
+// Weak: a test that also links the frame-window driver takes the driver's.
+extern "C" __attribute__((weak)) const char *__lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
 }

@@ -26,4 +26,32 @@ DICTIONARY = []
 UDT_VALUES = [
     ("QUERY_OPER", [(0, "EQ", "="), (1, "GT", ">"), (2, "LT", "<"), (3, "NE", "<>"), (4, "GE", ">="),
                     (5, "LE", "<=")]),
+    # The words the client's frames show for codes that stay numbers in the
+    # tables (the frames' fields name these types; the other programs keep
+    # reading the numbers). A value without a text here shows as its number.
+    # User types: 7 is the administrator of every project; the lower types
+    # are the site's own.
+    ("UNCH_USER_TYPE", [(7, "ADMIN", "Administrator")]),
+    # An item's flags: serialised (its units carry serial numbers) and
+    # generic (it stands for options chosen in a structure).
+    ("SERIALIZED", [(0, "NO", "No"), (1, "YES", "Yes")]),
+    ("GENERIC", [(0, "NO", "No"), (1, "YES", "Yes")]),
+    # A mass change while and after it is performed; the other states are
+    # the site's own.
+    ("MBC_STATUS", [(4, "RUN", "Being performed"), (5, "DONE", "Performed")]),
+    # What a mass change rule does, on which end of the structure links its
+    # object stands, how its quantity is used, and how far it has come.
+    ("ACTION_TYPE", [(0, "INSERT", "Insert"), (1, "REMOVE", "Remove"), (2, "REPLAC", "Replace"),
+                     (3, "QUANT", "Change quantity")]),
+    ("RULE_LINK_TYPE", [(100, "PARENT", "Parent end of structure links"),
+                        (101, "CHILD", "Child end of structure links")]),
+    ("OPERATOR_TYPE", [(0, "ADD", "Add"), (1, "SUB", "Subtract"), (2, "MULT", "Multiply"), (3, "DIV", "Divide"),
+                       (4, "SET", "Set")]),
+    ("RULE_STATUS", [(1, "DEFIND", "Defined"), (2, "RUN", "Being performed"), (3, "FAILED", "Failed"),
+                     (4, "DONE", "Performed"), (5, "CLOSED", "Closed")]),
 ]
+
+# The project links of items: a new item is linked to the project it is added
+# in, as its owner; the link is the item's project authorisation (reference
+# type 5), so it goes with the item when the item is deleted.
+REF_TYPES = [("ITEM_PROJECT", 1, 5)]

@@ -112,7 +112,8 @@ def add(pkg):
 
     def rule_frame(fid, opening, extra, pnl):
         pkg.FRAMES.append(Frame(fid, "T_MBC_RULE", [
-            Obj(pnl, PANEL, [Field("*", COLUMN)] + objects, base_class="MBC_RULES", w=760, h=560,
+            Obj(pnl, PANEL, pkg.code_boxes("MBC_RULES", pnl) + [Field("*", COLUMN)] + objects, base_class="MBC_RULES",
+                w=760, h=560,
                 events=[Event(OPEN, opening)]),
             Obj(pnl.replace("_PNL", "_BTNS"), BUTTONS, [
                 button("SAVE", "B_SAVE", "MBC_RuleSave", " ", pnl),

@@ -2,12 +2,14 @@ package ZUV_Gateway;
 
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.StandardOpenOption;
+import java.nio.file.attribute.FileAttribute;
 import java.nio.file.attribute.PosixFileAttributes;
 import java.nio.file.attribute.PosixFilePermission;
 import java.nio.file.attribute.PosixFilePermissions;
@@ -16,6 +18,7 @@ import java.util.EnumSet;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.Set;
 
 /**
  * The Java gateway: {@code ZUV_Gateway.ZUV_Gateway <file>} hands the items of
@@ -153,8 +156,18 @@ public final class ZUV_Gateway {
             return;
         Path log = folder.resolve(name);
         try {
-            Path temp = Files.createTempFile(folder, name + ".", ".tmp",
-                                             PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rw-------")));
+            FileAttribute<Set<PosixFilePermission>> ownerOnly =
+                PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rw-------"));
+            // The temporary file is named for this moment and made only when
+            // no such name exists; a name taken gets a random one instead
+            // (whose generator costs a start its seeding).
+            Path temp;
+            try {
+                temp = Files.createFile(folder.resolve(name + "." + Long.toHexString(System.nanoTime()) + ".tmp"),
+                                        ownerOnly);
+            } catch (FileAlreadyExistsException e) {
+                temp = Files.createTempFile(folder, name + ".", ".tmp", ownerOnly);
+            }
             String record = "SUCCESS='" + success.replace("'", "''").replace('\n', ' ') + "'\n";
             Files.write(temp, record.getBytes(StandardCharsets.ISO_8859_1), StandardOpenOption.TRUNCATE_EXISTING);
             Files.move(temp, log, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
@@ -167,12 +180,17 @@ public final class ZUV_Gateway {
         return DB.getErrorMessages().trim().replace('\n', ' ');
     }
 
-    /** One item: read, handed to the ERP, marked transferred. */
+    /** The one attribute a transfer reads of its item (made on the first transfer, freed at the end). */
+    private final PIRLA_DESCR nameField = new PIRLA_DESCR();
+
+    /** One item: read (its name), handed to the ERP, marked transferred. */
     private void transfer(String key, String revision, String library, String function) throws Failure {
+        if (nameField.ptr == 0)
+            PIRLA_DESCR.PRL_DescrAddAttr(nameField, "ITEM_NAME", "");
         Query q = new Query();
         PIRLA_DESCR row = new PIRLA_DESCR();
-        short rc = Query.PRL_getObjectSort("ITEM", new String[] {"ITEM_KEY", key, "REVISION", revision}, null, null,
-                                           q, row, (byte) 1);
+        short rc = Query.PRL_getObjectSort("ITEM", new String[] {"ITEM_KEY", key, "REVISION", revision}, nameField,
+                                           null, q, row, (byte) 1);
         try {
             if (rc != 1)
                 throw new Failure("The item " + key + " " + revision + " cannot be read: " + messages());
@@ -259,6 +277,8 @@ public final class ZUV_Gateway {
         } finally {
             if (open)
                 Ole.end_vesk_interface();
+            if (nameField.ptr != 0)
+                PIRLA_DESCR.PRL_DescrFree(nameField);
             DB.PRL_Logout();
             DB.PRL_Disconnect();
         }
@@ -278,16 +298,21 @@ public final class ZUV_Gateway {
             bound = 600;
         }
         final long seconds = bound;
-        Thread watch = new Thread(() -> {
-            try {
-                Thread.sleep(seconds * 1000);
-            } catch (InterruptedException e) {
-                return;
+        // A class of its own, not a lambda: a lambda's first use costs the
+        // JVM a bootstrap of its method handles, on every start.
+        Thread watch = new Thread() {
+            @Override
+            public void run() {
+                try {
+                    Thread.sleep(seconds * 1000);
+                } catch (InterruptedException e) {
+                    return;
+                }
+                g.writeLog("Timeout: the gateway did not end within " + seconds + " s; nothing was committed");
+                System.err.println("ZUV_Gateway: timeout after " + seconds + " s");
+                Runtime.getRuntime().halt(1);
             }
-            g.writeLog("Timeout: the gateway did not end within " + seconds + " s; nothing was committed");
-            System.err.println("ZUV_Gateway: timeout after " + seconds + " s");
-            Runtime.getRuntime().halt(1);
-        });
+        };
         watch.setDaemon(true);
         watch.start();
         int status = 0;

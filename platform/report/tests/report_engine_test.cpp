@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDate>
+#include <QLocale>
 #include <QPrinter>
 
 #include <sqlite3.h>
@@ -160,6 +162,30 @@ TEST_F(ReportEngineTest, AVariantChangesTheBasesTexts)
     ASSERT_TRUE(rpt_layout({folder_ + "/ItemHist_H.rpt", data_, {}, {}}, &doc, &error)) << error;
     EXPECT_EQ(doc.page_header.at(0).items.at(0).text, "Historia requested by nobody");
     EXPECT_EQ(doc.rows, 3u);
+}
+
+TEST_F(ReportEngineTest, ADateFieldShowsAStoredDateInTheShortDateForm)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(data_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE R04_DocCatalogue (DOC_KEY, SHOWN);"
+                           "INSERT INTO R04_DocCatalogue VALUES ('D1', '2026-02-07'), ('D2', 'Forever'), ('D3', ''),"
+                           " ('D4', '2026-13-45'), ('D5', '2026-02-07 10:00');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::ofstream(tpl_, std::ios::trunc) << "REPORT 1\nDATA R04_DocCatalogue\nSORT DOC_KEY\nSECTION DETAIL\n"
+                                            "FIELD 0 20 DOC_KEY\nFIELD 22 30 SHOWN DATE\nFIELD 54 30 SHOWN\nEND\n";
+    const RptDocument doc = layout();
+    std::vector<std::string> shown, stored;
+    for (const auto &l : doc.body) {
+        shown.push_back(l.items.at(1).text);
+        stored.push_back(l.items.at(2).text);
+    }
+    const std::string short_form = QLocale::system().toString(QDate(2026, 2, 7), QLocale::ShortFormat).toStdString();
+    EXPECT_EQ(shown, (std::vector<std::string>{short_form, "Forever", "", "2026-13-45", "2026-02-07 10:00"}));
+    EXPECT_EQ(stored.front(), "2026-02-07"); // a field without the option as stored
 }
 
 TEST_F(ReportEngineTest, EveryOutputIsReadable)

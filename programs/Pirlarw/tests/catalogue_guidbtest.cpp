@@ -5,6 +5,7 @@
 // column limits, empty choices and moves.
 #include "programs/Pirlarw/main_window.h"
 #include "programs/Pirlarw/selection_dialog.h"
+#include "programs/Pirlarw/tests/list_entries.h"
 #include "reports/caches.h"
 #include "reports/intf_file.h"
 #include "reports/rw_state.h"
@@ -31,6 +32,9 @@
 #include <memory>
 
 namespace {
+
+using rwguitest::dclick;
+using rwguitest::pick;
 
 class CatalogueTest : public RwProductFixture {
 protected:
@@ -87,27 +91,6 @@ protected:
     std::string text(const char *box) const { return control<QLineEdit>(box)->text().toStdString(); }
     void click_tab(int kind, int tab) { QTest::mouseClick(window_->strip(kind)->tabButton(tab), Qt::LeftButton); }
     void click(QWidget *in, const char *button) { QTest::mouseClick(control<QAbstractButton>(in, button), Qt::LeftButton); }
-    // Clicks an entry of a list (Ctrl held: added to the selection).
-    static void pick(QListWidget *list, const QString &entry, Qt::KeyboardModifiers keys = {})
-    {
-        QApplication::processEvents();
-        const QList<QListWidgetItem *> found = list->findItems(entry, Qt::MatchStartsWith);
-        ASSERT_EQ(found.size(), 1) << entry.toStdString();
-        list->scrollToItem(found.front());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualItemRect(found.front()).center());
-    }
-    // Double-clicks an entry (the list laid out first: entries may just have moved).
-    static void dclick(QListWidget *list, const QString &entry)
-    {
-        QApplication::processEvents();
-        const QList<QListWidgetItem *> found = list->findItems(entry, Qt::MatchStartsWith);
-        ASSERT_EQ(found.size(), 1) << entry.toStdString();
-        list->scrollToItem(found.front());
-        const QPoint at = list->visualItemRect(found.front()).center();
-        // A double-click is a click and a second press within the interval.
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    }
     static std::vector<std::string> entries(QListWidget *list)
     {
         std::vector<std::string> out;

@@ -16,7 +16,7 @@
 #include "reports/setup/fill_save.h"
 #include "reports/setup/report_panels.h"
 #include "reports/sys_util.h"
-#include "reports/tests/rw_product_fixture.h"
+#include "programs/Pirlarw/tests/demo_product_fixture.h"
 #include "reports/work_db.h"
 #include "testsupport/demo_db.h"
 
@@ -65,30 +65,13 @@ std::string shots_folder()
     return f;
 }
 
-class IndentedBomDemoTest : public RwProductFixture {
+class IndentedBomDemoTest : public DemoProductFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        rw_test_app();
-        demo_dir_ = make_temp_folder("rwdemo");
-        database_ = std::make_unique<ScratchDatabase>();
-        demo_error_ = database_->error().empty() ? testdemo::build_demo(demo_dir_, database_->name())
-                                                 : database_->error();
-    }
-    static void TearDownTestSuite()
-    {
-        database_.reset();
-        remove_folder(demo_dir_);
-    }
     void SetUp() override
     {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        RwFixture::SetUp();
+        DemoProductFixture::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_EQ(demo_error_, "") << "the demo did not load (its output is in " << demo_dir_ << ")";
-        connect_to(database_->name());
-        ASSERT_TRUE(mdlAccesDbUtil::LoadComboLists());
         rw_pin_setup_today(20260315); // revision A of the top item is in force
         write_intf("RELATION=USER\nUSER_NAME=admin\nRELATION=PROJ\nPROJECT_ID=CONV-200\nRELATION=ITEM\nITEM_KEY=" +
                    std::string(kTop) + "\nREVISION=A\n");
@@ -147,14 +130,9 @@ protected:
         return out;
     }
 
-    static std::string demo_dir_, demo_error_;
-    static std::unique_ptr<ScratchDatabase> database_;
     std::unique_ptr<MainWindow> window_;
 };
 
-std::string IndentedBomDemoTest::demo_dir_;
-std::string IndentedBomDemoTest::demo_error_;
-std::unique_ptr<ScratchDatabase> IndentedBomDemoTest::database_;
 
 } // namespace
 

@@ -23,12 +23,14 @@
 #include "core/result.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
+#include "db/session.h"
 #include "db/objget.h"
 #include "gui/frame.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
+#include "gui/kit/kit_lbox.h"
 #include "methods/client/login.h"
 #include "programs/VeskZUV/client.h"
 #include "programs/VeskZUV/tests/client_session.h"
@@ -36,6 +38,7 @@
 #include "testsupport/kit/kit_driver.h"
 #include "testsupport/scratch_db.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -235,21 +238,28 @@ TEST_F(Client, ItemAddedEditedAndDeletedFromItsList)
     (void)trans_disconnect();
 }
 
-// An item added from its list is listed at once in key order, and the Delete key deletes it again without a Refresh, after a
-// question that names it and answers No unless told otherwise.
+// An item added from its list is listed at once in key order with the project it was added in (stored as its owner, as the
+// API stores a new item), and the Delete key deletes it again without a Refresh, after a question that names it and
+// answers No unless told otherwise.
 TEST_F(Client, AnAddedItemIsListedInOrderAndDeletedWithTheDeleteKey)
 {
     KitDriver ui;
     log_in(ui);
     const std::string key = "PN-1001505";
     int32_t before = -1, after_add = -1, after_delete = -1, stored_after_add = -1, stored_after_delete = -1;
-    std::string previous, next, question;
+    std::string previous, next, question, project, shown_project, offered_project;
+    std::vector<std::string> owners, owners_after_delete, stored_project;
     bool no_is_default = false, question_fits = false;
     when_main_menu(ui, [&](FrmFrame *main) {
+        project = trimmed(GetCurrentProject());
         FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
         before = rows_of(list, "ITEM_LIST");
         ui.answer_modal([&](FrmFrame *add) {
+            if (auto *box = qobject_cast<QComboBox *>(ui.widget(add, "ITEM_ADD_PNL", "VESK_PROJECT")))
+                offered_project = box->currentText().trimmed().toStdString();
+            else if (auto *edit = qobject_cast<QLineEdit *>(ui.widget(add, "ITEM_ADD_PNL", "VESK_PROJECT")))
+                offered_project = edit->text().trimmed().toStdString();
             ui.click_and_type(add, "ITEM_ADD_PNL", "ITEM_KEY", key);
             ui.click_and_type(add, "ITEM_ADD_PNL", "ITEM_NAME", "Guide rail");
             ui.click(add, "ITEM_ADD_BTNS", "OK");
@@ -257,11 +267,17 @@ TEST_F(Client, AnAddedItemIsListedInOrderAndDeletedWithTheDeleteKey)
         ui.click(list, "ITEM_LIST_BTNS", "ADD");
         ui.settle();
         stored_after_add = item_rows(key);
+        owners = testrows::select_rows("SELECT PROJECT_ID, ZZ_OWNER FROM ITEM_PROJECT WHERE ITEM_KEY = '" + key + "'");
+        stored_project = testrows::select_rows("SELECT VESK_PROJECT FROM ITEM WHERE ITEM_KEY = '" + key + "'");
         after_add = rows_of(list, "ITEM_LIST");
         const int32_t row = row_with(list, "ITEM_LIST", "ITEM_KEY", key);
         ASSERT_GE(row, 0);
         previous = cell(list, "ITEM_LIST", row - 1, "ITEM_KEY");
         next = cell(list, "ITEM_LIST", row + 1, "ITEM_KEY");
+        if (KitListBox *box = kit_lbox_of(FRM_GetObjByID("ITEM_LIST", list)->widget))
+            for (int c = 0; c < box->model()->columnCount(); ++c)
+                if (box->model()->headerData(c, Qt::Horizontal).toString() == "Product project")
+                    shown_project = box->model()->index(row, c).data().toString().trimmed().toStdString();
         select_only(ui, list, "ITEM_LIST", row);
         ui.answer_modal([&](FrmFrame *ask) {
             question = panel_value(ask, "DEL_MULTI_PNL", "DEL_MULTI_TEXT");
@@ -282,6 +298,8 @@ TEST_F(Client, AnAddedItemIsListedInOrderAndDeletedWithTheDeleteKey)
         QTest::qWait(200); // a shortcut presses its button as a click does, animated
         ui.settle();
         stored_after_delete = item_rows(key);
+        owners_after_delete =
+            testrows::select_rows("SELECT PROJECT_ID FROM ITEM_PROJECT WHERE ITEM_KEY = '" + key + "'");
         after_delete = rows_of(list, "ITEM_LIST");
         ui.click(list, "ITEM_LIST_BTNS", "CLOSE");
         ui.settle();
@@ -289,9 +307,14 @@ TEST_F(Client, AnAddedItemIsListedInOrderAndDeletedWithTheDeleteKey)
     });
     EXPECT_EQ(0, run_client());
     EXPECT_EQ(0u, ui.pending_answers()) << testing::PrintToString(codes());
-    for (const std::string &c : codes())
-        EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
+    expect_no_failures();
     EXPECT_EQ(1, stored_after_add);
+    ASSERT_FALSE(project.empty());
+    EXPECT_EQ(project, offered_project);
+    EXPECT_EQ(std::vector<std::string>{project}, stored_project);
+    EXPECT_EQ(project, shown_project);
+    EXPECT_EQ(std::vector<std::string>{project + "|1"}, owners);
+    EXPECT_EQ(std::vector<std::string>{}, owners_after_delete);
     EXPECT_EQ(before + 1, after_add);
     EXPECT_LE(previous, key);
     EXPECT_TRUE(next.empty() || key <= next) << next;
@@ -543,7 +566,13 @@ TEST_F(Client, ItemCopiedWithItsLinksAndTheDeleteWalkRefusesItWhileReferenced)
     const std::string copy = "PN-900100";
     int32_t copied = -1, links = -1, source_links = -1, after_walk = -1, links_after_walk = -1;
     std::string question;
+    static std::string said; // what the messages say, whole
     when_main_menu(ui, [&](FrmFrame *main) {
+        display_error_int = [](const MessLine *lines, int count) {
+            for (int i = 0; i < count; ++i)
+                said += std::string(lines[i]) + "\n";
+            return capture_display(lines, count);
+        };
         FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
         const int32_t source = row_with(list, "ITEM_LIST", "ITEM_KEY", "PN-100002");
@@ -584,6 +613,9 @@ TEST_F(Client, ItemCopiedWithItsLinksAndTheDeleteWalkRefusesItWhileReferenced)
     EXPECT_NE(std::string::npos, question.find(copy)) << question;
     // The copy's document links refer to it: the walk refuses it and keeps both.
     EXPECT_TRUE(seen("E-0007-TRANS-REFERENCED_OBJ"));
+    // The referring class named by its title.
+    EXPECT_NE(std::string::npos, said.find("referenced by objects of Item document")) << said;
+    EXPECT_EQ(std::string::npos, said.find("ITEM_DOC")) << said;
     EXPECT_EQ(1, after_walk);
     EXPECT_EQ(links, links_after_walk);
 }

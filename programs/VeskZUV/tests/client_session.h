@@ -40,18 +40,29 @@ inline std::vector<std::string> &codes()
     return reported;
 }
 
+// Keeps the codes of a reported message instead of showing it.
+inline Rc capture_display(const MessLine *lines, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const char *l = lines[i];
+        if (l[0] && std::strchr("SEWIN", l[0]) && l[1] == '-') {
+            const char *end = std::strstr(l, "  ");
+            codes().emplace_back(l, end ? static_cast<std::size_t>(end - l) : std::strlen(l));
+        }
+    }
+    return RC_OK;
+}
+
 inline void capture_hooks()
 {
-    display_error_int = [](const MessLine *lines, int count) {
-        for (int i = 0; i < count; ++i) {
-            const char *l = lines[i];
-            if (l[0] && std::strchr("SEWIN", l[0]) && l[1] == '-') {
-                const char *end = std::strstr(l, "  ");
-                codes().emplace_back(l, end ? static_cast<std::size_t>(end - l) : std::strlen(l));
-            }
-        }
-        return RC_OK;
-    };
+    display_error_int = capture_display;
+}
+
+// Fails the test on each error or system message reported since it began.
+inline void expect_no_failures()
+{
+    for (const std::string &c : codes())
+        EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
 }
 
 inline bool seen(const char *code)

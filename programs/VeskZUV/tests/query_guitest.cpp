@@ -391,3 +391,58 @@ TEST_F(QueryFrame, OperatorChosenFromItsListFindsTheItemsFromAKeyOn)
     std::sort(found.begin(), found.end());
     EXPECT_EQ(expected, found);
 }
+
+// An operator typed into the Operator box, a key at a time as a person
+// types (the box offers the first entry that begins with what is typed), and
+// taken with Return is chosen as a click on its entry chooses it: "<=" and
+// "<>" typed over the operator shown, each stored in the condition it adds,
+// and the query finds exactly the items the two conditions admit.
+TEST_F(QueryFrame, OperatorTypedAndTakenWithReturnIsChosen)
+{
+    KitDriver ui;
+    log_in(ui);
+    std::vector<std::string> typed_operators, expected, found;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        expected = testrows::select_rows(
+            "SELECT ITEM_KEY FROM ITEM WHERE ITEM_KEY <= 'PN-100003' AND ITEM_KEY <> 'PN-100002' ORDER BY ITEM_KEY");
+        FrmFrame *list = open_list(ui, main, "ITEM");
+        ASSERT_NE(nullptr, list);
+        ui.answer_modal([&](FrmFrame *query) {
+            if (rows_of(query, "QUERY_LBOX") > 0) { // the last query, restored on open
+                ui.press(query, "QUERY_BTNS", "CLEAR");
+                ui.settle();
+            }
+            for (const auto &[op, value] : {std::pair{"<=", "PN-100003"}, std::pair{"<>", "PN-100002"}}) {
+                EXPECT_TRUE(choose_attribute(ui, query, "ITEM_KEY"));
+                ui.click(query, "QUERY_COND_PNL", "OPERATION");
+                ui.settle();
+                ui.key_press(Qt::Key_A, Qt::ControlModifier);
+                for (const char c : std::string(op)) {
+                    ui.keys(std::string(1, c));
+                    ui.settle();
+                }
+                ui.key_press(Qt::Key_Return);
+                ui.settle();
+                ui.click_and_type(query, "QUERY_COND_PNL", "VALUE", value);
+                ui.click(query, "QUERY_BTNS", "ADD_COND");
+                ui.settle();
+                typed_operators.push_back(cell(query, "QUERY_LBOX", rows_of(query, "QUERY_LBOX") - 1, "OPERATION"));
+            }
+            ui.press(query, "QUERY_BTNS", "RUN");
+        });
+        ui.press(list, "ITEM_LIST_BTNS", "QUERY");
+        ui.settle();
+        for (int32_t r = 0; r < rows_of(list, "ITEM_LIST"); ++r)
+            found.push_back(cell(list, "ITEM_LIST", r, "ITEM_KEY"));
+        ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_EQ(0u, ui.pending_answers()) << testing::PrintToString(codes());
+    expect_no_failures();
+    EXPECT_EQ((std::vector<std::string>{"<=", "<>"}), typed_operators);
+    ASSERT_FALSE(expected.empty());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(expected, found);
+}

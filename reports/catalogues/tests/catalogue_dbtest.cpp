@@ -9,6 +9,7 @@
 #include "reports/catalogues/item_catalogue.h"
 
 #include "reports/caches.h"
+#include "reports/connect_db.h"
 #include "reports/items/part_list.h"
 #include "reports/dispatcher.h"
 #include "reports/intf_file.h"
@@ -438,7 +439,9 @@ TEST_F(CatalogueTest, EoCataloguePrintedInTheChosenOrder)
     const std::string text = print_pdf("EOCL.rpt", f, s);
     EXPECT_NE(text.find("Company X"), std::string::npos) << text << last_box();
     EXPECT_LT(text.find("E2"), text.find("E1")) << text;
-    EXPECT_NE(text.find("2024-02-20"), std::string::npos) << text;
+    // The work table's ISO date in the short date form.
+    EXPECT_NE(text.find(rw_short_date(2024, 2, 20)), std::string::npos) << text;
+    EXPECT_EQ(text.find("2024-02-20"), std::string::npos) << text;
 }
 
 TEST_F(CatalogueTest, ItemCatalogue)
@@ -482,7 +485,7 @@ TEST_F(CatalogueTest, ItemCatalogue)
     EXPECT_EQ(f[19], "0");
     const std::string text = print_pdf("ItemCL.rpt", f, s);
     EXPECT_NE(text.find("I1"), std::string::npos) << text << last_box();
-    EXPECT_NE(text.find("2024-01-05"), std::string::npos) << text;
+    EXPECT_NE(text.find(rw_short_date(2024, 1, 5)), std::string::npos) << text;
 }
 
 class DocTreeTest : public CatalogueTest {

@@ -43,6 +43,10 @@ public class DescrTest extends LoggedInTest {
         assertEquals(Arrays.asList("B", "longer value"), d.attrs);
         PIRLA_DESCR.PRL_GetAttrs(copy);
         assertEquals(Arrays.asList("B", "longer value", "C", "c"), copy.attrs);
+        // Refilled with as many elements as it holds: the new values.
+        assertEquals(1, PIRLA_DESCR.PRL_DescrSetAttr(d, "B", "other"));
+        PIRLA_DESCR.PRL_GetAttrs(d);
+        assertEquals(Arrays.asList("B", "other"), d.attrs);
 
         PIRLA_DESCR.PRL_DescrFree(d);
         PIRLA_DESCR.PRL_DescrFree(copy);

@@ -1,0 +1,354 @@
+// programs/VeskZUV/tests/words_guitest.cpp - every window the demo's main
+// menu opens (and the details of the first row of each list it opens), read
+// from the screen, speaks in words: no title, label, column title or message
+// names a class by its raw name, and no list cell or field shows a code as a
+// bare number where a code table of the base data has its text.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <cctype>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gui/kit/gui_kit.h"
+#include "gui/kit/kit_lbox.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/kit_qt.h"
+#include "programs/VeskZUV/tests/client_session.h"
+#include "testsupport/kit/kit_driver.h"
+#include "testsupport/table_rows.h"
+
+namespace {
+
+using namespace clienttest;
+
+// What the walk reads and what it finds wrong.
+struct Walk {
+    std::set<std::string> classes;                           // raw class names
+    std::map<std::string, std::set<std::string>> codes;      // code table -> its value ids
+    std::map<std::string, std::string> attr_types;           // attribute -> its code table
+    std::vector<std::string> messages;                       // lines reported meanwhile
+    std::vector<std::string> faults;
+    std::set<std::string> seen;                              // windows read
+    KitDriver *ui = nullptr;
+
+    void load()
+    {
+        for (const std::string &c : testrows::select_rows("SELECT CLASS_ID FROM ZZ_CLASS_CTLG"))
+            classes.insert(trimmed(c.c_str()));
+        for (const std::string &row : testrows::select_rows("SELECT TYPE_NAME, VALUE_ID FROM ZZ_UDCDTYPE")) {
+            const std::size_t bar = row.find('|');
+            codes[trimmed(row.substr(0, bar).c_str())].insert(row.substr(bar + 1));
+        }
+        for (const std::string &row : testrows::select_rows(
+                 "SELECT ATTR_NAME, UDTP_REFERENCE FROM ZZ_CLASS_ATTR WHERE UDTP_REFERENCE <> ' '")) {
+            const std::size_t bar = row.find('|');
+            attr_types[trimmed(row.substr(0, bar).c_str())] = trimmed(row.substr(bar + 1).c_str());
+        }
+    }
+
+    // The code table of a field: its own, its attribute's, or the table
+    // named after the attribute (the user types of the session and of the
+    // users have one table).
+    std::string code_table(const FrmField &f) const
+    {
+        if (f.ref != nullptr && f.ref->type_name[0] != '\0')
+            return trimmed(f.ref->type_name);
+        const std::string name = trimmed(f.cls[0] != '\0' ? f.name : f.id);
+        if (auto it = attr_types.find(name); it != attr_types.end())
+            return it->second;
+        for (const std::string &t : {name, "UNCH_" + name})
+            if (codes.count(t) != 0)
+                return t;
+        if (name == "USER_TYPE" || name == "MAX_TYPE")
+            return "UNCH_USER_TYPE";
+        return "";
+    }
+
+    // A text naming a class by its raw name ("ITEM", "ITEM_PS_DEF").
+    void words(const std::string &where, const std::string &text)
+    {
+        std::string token;
+        for (std::size_t i = 0; i <= text.size(); ++i) {
+            const char c = i < text.size() ? text[i] : ' ';
+            if (std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_' ||
+                c == '-') { // a key such as DOC-200001 is one word
+                token += c;
+                continue;
+            }
+            if (token.size() > 2 && classes.count(token) != 0)
+                faults.push_back(where + ": class name " + token + " in '" + text + "'");
+            token.clear();
+        }
+    }
+
+    void code(const std::string &where, const FrmField &f, const std::string &shown)
+    {
+        if (shown == "**DELETED**") { // no demo value is gone from its type
+            faults.push_back(where + "/" + trimmed(f.id) + ": shown as a removed value");
+            return;
+        }
+        const std::string table = code_table(f);
+        if (table.empty() || shown.empty() || codes.count(table) == 0)
+            return;
+        for (char c : shown)
+            if (!std::isdigit(static_cast<unsigned char>(c)) && c != '-')
+                return;
+        if (codes.at(table).count(shown) != 0)
+            faults.push_back(where + "/" + trimmed(f.id) + ": code " + shown + " of " + table + " shown as a number");
+    }
+
+    void read(QWidget *window, const std::string &how)
+    {
+        const std::string where = how + " [" + window->windowTitle().toStdString() + "]";
+        words(where + " title", window->windowTitle().toStdString());
+        for (QLabel *l : window->findChildren<QLabel *>())
+            if (l->isVisible())
+                words(where + " label", l->text().toStdString());
+        auto *cd = static_cast<GuiWinClientData *>(kit_client_data(window));
+        FrmFrame *frame = cd != nullptr && kit_client_data_kind(window) == KIT_CD_WINDOW ? cd->frame : nullptr;
+        if (frame == nullptr)
+            return;
+        const char *folder = std::getenv("VPDM_KIT_SHOTS");
+        if (seen.insert(trimmed(frame->FRM_ID)).second && folder != nullptr && *folder != '\0') {
+            EXPECT_TRUE(ui->shoot(frame, folder, "words_" + trimmed(frame->FRM_ID)));
+        }
+        for (short i = 0; i < frame->object_count; ++i) {
+            FrmObject &o = frame->objects[i];
+            if (KitListBox *box = kit_lbox_of(o.widget); box != nullptr && box->isVisible()) {
+                auto *lcd = static_cast<GuiLBoxClientData *>(kit_client_data(box));
+                for (int c = 0; c < box->model()->columnCount(); ++c) {
+                    if (box->isColumnHidden(c))
+                        continue;
+                    words(where + " column", box->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+                    if (lcd == nullptr || c >= static_cast<int>(lcd->column_map.size()))
+                        continue;
+                    const FrmField &f = o.fields[lcd->column_map[static_cast<std::size_t>(c)]];
+                    for (int r = 0; r < std::min(10, box->model()->rowCount()); ++r)
+                        code(where + " " + o.id, f, box->model()->index(r, c).data().toString().trimmed().toStdString());
+                }
+                continue;
+            }
+            for (short k = 0; k < o.field_count; ++k) {
+                const FrmField &f = o.fields[k];
+                auto *w = dynamic_cast<QWidget *>(static_cast<QObject *>(f.data_widget));
+                if (w == nullptr || !w->isVisible())
+                    continue;
+                if (auto *e = qobject_cast<QLineEdit *>(w))
+                    code(where + " " + o.id, f, e->text().trimmed().toStdString());
+                else if (auto *b = qobject_cast<QComboBox *>(w))
+                    code(where + " " + o.id, f, b->currentText().trimmed().toStdString());
+            }
+        }
+    }
+};
+
+std::vector<std::vector<std::string>> entries(QMenu *menu, const std::vector<std::string> &path)
+{
+    std::vector<std::vector<std::string>> out;
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        QString text = a->text();
+        if (const int tab = text.indexOf(QLatin1Char('\t')); tab >= 0)
+            text.truncate(tab);
+        std::vector<std::string> here = path;
+        here.push_back(text.remove(QLatin1Char('&')).toStdString());
+        if (a->menu() != nullptr) {
+            const auto deeper = entries(a->menu(), here);
+            out.insert(out.end(), deeper.begin(), deeper.end());
+        } else {
+            out.push_back(here);
+        }
+    }
+    return out;
+}
+
+// The windows shown that were not before, the main menu left out.
+std::vector<QPointer<QWidget>> new_windows(const std::set<QWidget *> &before)
+{
+    std::vector<QPointer<QWidget>> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && before.count(w) == 0 && qobject_cast<QMenu *>(w) == nullptr)
+            out.emplace_back(w);
+    return out;
+}
+
+std::set<QWidget *> shown_windows()
+{
+    std::set<QWidget *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            out.insert(w);
+    return out;
+}
+
+// Runs the action; every modal window it opens is read and closed as it
+// comes up, every other window it left open is read and closed after it.
+void act_and_read(KitDriver &ui, Walk &walk, const std::string &how, const std::function<void()> &act,
+                  const std::function<void(QWidget *)> &more = nullptr)
+{
+    const std::set<QWidget *> before = shown_windows();
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        if (QWidget *m = QApplication::activeModalWidget(); m != nullptr && before.count(m) == 0) {
+            walk.read(m, how);
+            m->close();
+        }
+    });
+    poll.start();
+    act();
+    ui.settle();
+    QTest::qWait(150);
+    ui.settle();
+    poll.stop();
+    for (const QPointer<QWidget> &w : new_windows(before)) {
+        if (!w || !w->isVisible())
+            continue;
+        walk.read(w, how);
+        if (more)
+            more(w);
+        if (w) {
+            w->close();
+            ui.settle();
+        }
+    }
+}
+
+class Words : public DemoClientTest {
+protected:
+    static void SetUpTestSuite() { build_demo("veskzuv-words"); }
+    static void TearDownTestSuite() { remove_demo(); }
+};
+
+} // namespace
+
+TEST_F(Words, EveryWindowOfTheMainMenuNamesClassesAndCodesInWords)
+{
+    KitDriver ui;
+    log_in(ui);
+    Walk walk;
+    walk.ui = &ui;
+    std::size_t walked = 0;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        walk.load();
+        display_error_int = [](const MessLine *lines, int count) {
+            std::string text;
+            for (int i = 0; i < count; ++i)
+                text += std::string(lines[i]) + " ";
+            codes().push_back(text);
+            return RC_OK;
+        };
+        auto *window = kit_window(main->window);
+        QMenuBar *bar = window != nullptr ? qobject_cast<QMenuBar *>(window->menuWidget()) : nullptr;
+        ASSERT_NE(nullptr, bar);
+        std::vector<std::vector<std::string>> all;
+        for (QAction *a : bar->actions()) {
+            const std::string title = a->text().remove(QLatin1Char('&')).toStdString();
+            if (title == "File" || a->menu() == nullptr)
+                continue;
+            const auto found = entries(a->menu(), {title});
+            all.insert(all.end(), found.begin(), found.end());
+        }
+        for (const std::vector<std::string> &path : all) {
+            std::string how;
+            for (const std::string &p : path)
+                how += (how.empty() ? "" : " > ") + p;
+            ++walked;
+            act_and_read(ui, walk, how, [&]() { EXPECT_TRUE(ui.menu(main, path)) << how; },
+                         [&](QWidget *w) {
+                             // The details of the list's first row.
+                             auto *cd = static_cast<GuiWinClientData *>(kit_client_data(w));
+                             FrmFrame *frame = cd != nullptr && kit_client_data_kind(w) == KIT_CD_WINDOW ? cd->frame
+                                                                                                         : nullptr;
+                             for (short i = 0; frame != nullptr && i < frame->object_count; ++i) {
+                                 FrmObject &o = frame->objects[i];
+                                 if (kit_lbox_of(o.widget) == nullptr || rows_of(frame, o.id) <= 0)
+                                     continue;
+                                 act_and_read(ui, walk, how + " > details",
+                                              [&]() { ui.double_click_row(frame, o.id, 0); });
+                                 break;
+                             }
+                         });
+            for (const std::string &m : codes())
+                walk.words(how + " message", m);
+            codes().clear();
+        }
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_GT(walked, 30u);
+    EXPECT_GT(walk.seen.size(), 40u);
+    EXPECT_TRUE(walk.faults.empty()) << [&]() {
+        std::string all;
+        for (const std::string &f : walk.faults)
+            all += f + "\n";
+        return all;
+    }();
+}
+
+// The rules of the demo's mass change, opened from its list, and a rule's
+// own window: the action and the end of the links shown in words, the
+// window of a rule titled by what it is.
+TEST_F(Words, TheRulesOfAMassChangeShowTheirCodesInWords)
+{
+    KitDriver ui;
+    log_in(ui);
+    Walk walk;
+    walk.ui = &ui;
+    std::vector<std::string> actions, ends;
+    std::string rule_title;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        walk.load();
+        EXPECT_TRUE(ui.menu(main, {"Mass change", "Mass changes"}));
+        ui.settle();
+        FrmFrame *list = find("MBC_LIST_FRM");
+        ASSERT_NE(nullptr, list);
+        select_only(ui, list, "MBC_LIST", row_with(list, "MBC_LIST", "MBC_ID", "MBC-DEMO-1"));
+        act_and_read(ui, walk, "Mass changes > Rules", [&]() { ui.press(list, "MBC_LIST_BTNS", "RULES"); },
+                     [&](QWidget *) {
+                         FrmFrame *rules = find("MBC_RULES_LIST_FRM");
+                         ASSERT_NE(nullptr, rules);
+                         KitListBox *box = kit_lbox_of(FRM_GetObjByID("MBC_RULES_LIST", rules)->widget);
+                         ASSERT_NE(nullptr, box);
+                         for (int c = 0; c < box->model()->columnCount(); ++c) {
+                             const QString title = box->model()->headerData(c, Qt::Horizontal).toString();
+                             for (int r = 0; r < box->model()->rowCount(); ++r) {
+                                 const std::string text = box->model()->index(r, c).data().toString().toStdString();
+                                 if (title == "Action")
+                                     actions.push_back(text);
+                                 else if (title == "Rule link type")
+                                     ends.push_back(text);
+                             }
+                         }
+                         act_and_read(ui, walk, "Mass changes > Rules > rule",
+                                      [&]() { ui.double_click_row(rules, "MBC_RULES_LIST", 0); });
+                     });
+        ui.press(list, "MBC_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_TRUE(walk.seen.count("MBC_RULE_EDIT_FRM") != 0) << testing::PrintToString(walk.seen);
+    ASSERT_FALSE(actions.empty());
+    for (const std::string &a : actions)
+        EXPECT_TRUE(a == "Insert" || a == "Remove" || a == "Replace" || a == "Change quantity") << a;
+    EXPECT_EQ(std::vector<std::string>(actions.size(), "Child end of structure links"), ends);
+    EXPECT_TRUE(walk.faults.empty()) << testing::PrintToString(walk.faults);
+}
