@@ -30,6 +30,18 @@ namespace fs = std::filesystem;
 using wftest::RouterDb;
 using Rows = std::vector<std::string>;
 
+// EO1's packet on the main thread at the step of that instruction.
+EoPacket main_packet(const std::string &step, const std::string &instr)
+{
+    EoPacket p;
+    p.eo = "EO1";
+    p.route = "R1";
+    p.step = step;
+    p.instr = instr;
+    p.thread = "MAINthread";
+    return p;
+}
+
 std::vector<std::string> interface_files(const std::string &dir)
 {
     std::vector<std::string> found;
@@ -90,12 +102,7 @@ TEST_F(RouterDb, AToolStepGetsItsInterfaceFileAndASystemStepItsCommand)
     EXPECT_EQ(read_file(args), "ann/@" + db_->name() + "\nEO1\nR1\n" + instr("B") + "\nMAINthread\nrun EO1 &EO_ID B\n");
     EXPECT_EQ(at("EO1"), "B|1");
     // Each part of the step wrapper's command line takes at most 124 characters.
-    EoPacket packet;
-    packet.eo = "EO1";
-    packet.route = "R1";
-    packet.step = "B";
-    packet.instr = instr("B");
-    packet.thread = "MAINthread";
+    const EoPacket packet = main_packet("B", instr("B"));
     std::vector<std::string> argv;
     codes();
     EXPECT_EQ(SvcWrapCmdLine(packet, std::string(124, 'x'), argv), RC_OK);
@@ -428,12 +435,7 @@ TEST_F(RouterDb, TheMethodsTheRouterRunsSeeThePacketsContext)
                   {"PARAM_NAME", name},
                   {"PARAM_VALUE", value}}));
     put("EO1", "A");
-    EoPacket p;
-    p.eo = "EO1";
-    p.route = "R1";
-    p.step = "A";
-    p.instr = instr("A");
-    p.thread = "MAINthread";
+    EoPacket p = main_packet("A", instr("A"));
     p.project = "P1";
     codes();
     ASSERT_EQ(WFR_LoadContext(p), RC_OK);
