@@ -270,23 +270,31 @@ bool item_tree_by_hand(rawproduct::Connection &product, sqlite3 *local, const st
     return sqlite3_exec(local, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
 }
 
-// The builder's work by hand: the recursive select through the engine's
-// own client, every Item_Tree column the builder writes for these rows,
-// one prepared insert in one transaction.
-void BM_IndentedBOM_Ref(benchmark::State &state)
+// A reference's runs by hand, then its tables held to the builder's; the
+// rows counted in the table named.
+using ByHand = bool (*)(rawproduct::Connection &, sqlite3 *, const std::string &, const std::string &);
+void run_reference(benchmark::State &state, const std::string &sql, ByHand by_hand, const BuiltTables &built,
+                   std::string (*tables_text)(), const char *counted)
 {
     if (!use(state))
         return;
     rawproduct::Connection product(databases(), state.range(0) == 1);
     sqlite3 *local = rw().LocalDb->handle();
-    const std::string sql = recursive_item_tree();
     for (auto _ : state)
-        if (!item_tree_by_hand(product, local, sql, top(state)))
+        if (!by_hand(product, local, sql, top(state)))
             state.SkipWithError("reference failed");
-    if (!same_as_built(built_item_trees(), state, item_tree_text()))
+    if (!same_as_built(built, state, tables_text()))
         state.SkipWithError("the reference's rows differ from the builder's");
-    state.counters["rows"] = static_cast<double>(reportseed::table_rows("Item_Tree"));
+    state.counters["rows"] = static_cast<double>(reportseed::table_rows(counted));
     state.counters["structure_queries_per_row"] = 0;
+}
+
+// The builder's work by hand: the recursive select through the engine's
+// own client, every Item_Tree column the builder writes for these rows,
+// one prepared insert in one transaction.
+void BM_IndentedBOM_Ref(benchmark::State &state)
+{
+    run_reference(state, recursive_item_tree(), item_tree_by_hand, built_item_trees(), item_tree_text, "Item_Tree");
 }
 
 void BM_SummarisedBOM(benchmark::State &state)
@@ -390,18 +398,7 @@ bool sbom_by_hand(rawproduct::Connection &product, sqlite3 *local, const std::st
 // prepared inserts in one transaction.
 void BM_SummarisedBOM_Ref(benchmark::State &state)
 {
-    if (!use(state))
-        return;
-    rawproduct::Connection product(databases(), state.range(0) == 1);
-    sqlite3 *local = rw().LocalDb->handle();
-    const std::string sql = recursive_sbom_positions();
-    for (auto _ : state)
-        if (!sbom_by_hand(product, local, sql, top(state)))
-            state.SkipWithError("reference failed");
-    if (!same_as_built(built_sboms(), state, sbom_text()))
-        state.SkipWithError("the reference's rows differ from the builder's");
-    state.counters["rows"] = static_cast<double>(reportseed::table_rows("R11_Item_SBOM_Base"));
-    state.counters["structure_queries_per_row"] = 0;
+    run_reference(state, recursive_sbom_positions(), sbom_by_hand, built_sboms(), sbom_text, "R11_Item_SBOM_Base");
 }
 
 void engines(benchmark::internal::Benchmark *b)

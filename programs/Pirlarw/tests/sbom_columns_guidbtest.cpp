@@ -7,11 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QListWidget>
-#include <QTest>
-
 namespace {
 
 class SbomColumnsWindowTest : public ReportWindowFixture {
@@ -28,27 +23,11 @@ protected:
         link("TOP", "A", "B", "20");
         link("TOP", "A", "C", "30");
     }
-    // The columns' dialog answered: Remove All, then a double-click on the
-    // entry named (none when empty), then OK. False when the entry is missing.
+    // The columns' dialog answered with the entry (none when empty).
     bool choose_column(const char *entry)
     {
         bool chosen = false;
-        rw_set_select_dialog_hook([&](frmSelectList &d) {
-            QTest::mouseClick(control<QAbstractButton>(&d, "cmdRemoveAll"), Qt::LeftButton);
-            QApplication::processEvents();
-            if (*entry != '\0') {
-                const QList<QListWidgetItem *> found = d.lstDB()->findItems(entry, Qt::MatchExactly);
-                if (found.size() != 1) {
-                    QTest::mouseClick(control<QAbstractButton>(&d, "cmdCancel"), Qt::LeftButton);
-                    return;
-                }
-                const QPoint at = d.lstDB()->visualItemRect(found.front()).center();
-                QTest::mouseClick(d.lstDB()->viewport(), Qt::LeftButton, {}, at);
-                QTest::mouseDClick(d.lstDB()->viewport(), Qt::LeftButton, {}, at);
-            }
-            QTest::mouseClick(control<QAbstractButton>(&d, "cmdOK"), Qt::LeftButton);
-            chosen = true;
-        });
+        answer_select_dialog(entry, &chosen);
         click("cmdSetupItemSBOM(3)");
         rw_set_select_dialog_hook({});
         return chosen;
