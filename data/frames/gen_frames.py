@@ -392,7 +392,7 @@ def class_frames(cls, title, dict_key):
                            [("InitAddObject", " "), ("SetFieldValue", "%s=&PROJ" % shown)]))
         add_open, insert = Event(EV_OPEN, init, " "), "LNK_CL=%s" % link_cls
     FRAMES.append(Frame("%s_ADD" % cls, "T_A_%s" % cls, [
-        Obj(add, PANEL, [Field("*", LIST_COLUMN)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
+        Obj(add, PANEL, code_boxes(cls, add) + [Field("*", LIST_COLUMN)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
             events=[add_open]),
         ok_cancel(("%s_ADD" % cls, Event(EV_SELECT, "InsertObjectDB", insert, add)),
                   cancel=Event(EV_SELECT, "MaskCancel", " ", add), y=DETAILS_H + 10),
@@ -400,7 +400,7 @@ def class_frames(cls, title, dict_key):
     # Copy: the selected object under a new key, with its links.
     cpy = "%s_COPY_PNL" % cls
     FRAMES.append(Frame("%s_COPY" % cls, "T_C_%s" % cls, [
-        Obj(cpy, PANEL, [Field("*", LIST_COLUMN)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
+        Obj(cpy, PANEL, code_boxes(cls, cpy) + [Field("*", LIST_COLUMN)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
             events=[Event(EV_OPEN, "InitDisplay", " ")]),
         ok_cancel(("%s_COPY" % cls, Event(EV_SELECT, "ObjCopyLinks", " ", cpy)),
                   cancel=Event(EV_SELECT, "MaskCancel", " ", cpy), y=DETAILS_H + 10),
