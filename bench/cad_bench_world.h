@@ -190,3 +190,46 @@ inline bool api_commit()
 }
 
 } // namespace cadbench
+
+namespace cadbench {
+
+// What the vault operations of the bridge need beyond the base: their
+// classes, the link rules, key masks, site setup values and types of the
+// base data; the nodes HOSTA (this host) and 127.0.0.1 (the vault server),
+// the release area VREL (release) on the server and the work area W1 (work)
+// on this node, and the settings that lead there (the server on port, TCP).
+inline bool seed_vault_base(const std::string &release, const std::string &work, int port)
+{
+    bool ok = true;
+    for (const std::string &r : objtest::base_class_rows(
+             {"CHECK_DOC", "CHECK_ITEM", "CHECK_FOLDER", "EO_DOC", "EO_ITEM", "FOLDER_PS", "DATASET_LOCK",
+              "IDENT_LINKS", "SYS_CONFIG", "FOLDER", "TREE_TYPE", "AREA", "AREA_NETNODE", "NETNODE", "ITEM",
+              "ITEM_DOC", "DOC_PROJECT", "EO", "ITEM_PS_DEF", "DOC_DOC", "ITEM_PROJECT"}))
+        ok = exec(r) && ok;
+    for (const auto &[dat, table] : {std::pair{"ident_links.dat", "IDENT_LINKS"}, std::pair{"zz_mask.dat", "ZZ_MASK"},
+                                     std::pair{"sys_config.dat", "SYS_CONFIG"}})
+        for (auto &r : objtest::read_dat(dat))
+            if (std::string(table) != "SYS_CONFIG" || (r["PREF_NAME"] != "VERSION" && r["PREF_NAME"] != "BUILD"))
+                ok = ok && seed_row(table, {r.begin(), r.end()});
+    for (auto &r : objtest::read_dat("zz_mask_serv.dat"))
+        ok = ok && exec(objtest::insert_of("ZZ_MASK_SERV", r));
+    for (auto &r : objtest::read_dat("zz_udcdtype.dat"))
+        if (r["TYPE_NAME"] != "UNCH_DATE")
+            ok = ok && exec(objtest::insert_of("ZZ_UDCDTYPE", r));
+    auto setting = [&](const char *name, const std::string &value) {
+        ok = ok && seed_row("BASE_CONFIG", {{"PROJECT_ID", "*"}, {"USER_NAME", "*"}, {"CLASS_ID", " "},
+                                            {"PREF_NAME", name}, {"PREF_VALUE", value}});
+    };
+    ok = ok && seed_row("NETNODE", {{"NETNODE_KEY", "127.0.0.1"}, {"NETNODE_NAME", "vault server"}}) &&
+        seed_row("NETNODE", {{"NETNODE_KEY", "HOSTA"}, {"NETNODE_NAME", "host a"}}) &&
+        seed_row("AREA", {{"AREA_KEY", "VREL"}, {"NETNODE_KEY", "127.0.0.1"}, {"AREA_NAME", release},
+                          {"IS_REL_AREA", "1"}}) &&
+        seed_row("AREA", {{"AREA_KEY", "W1"}, {"NETNODE_KEY", "HOSTA"}, {"AREA_NAME", work}, {"IS_REL_AREA", "0"}});
+    setting("RELEASE_AREA", "VREL");
+    setting("WORKING_AREA", "W1");
+    setting("PORT", std::to_string(port));
+    setting("PROTOCOL", "0");
+    return ok;
+}
+
+} // namespace cadbench

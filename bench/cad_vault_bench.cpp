@@ -82,57 +82,24 @@ Vault &vault()
 
 bool seed(bool)
 {
-    bool ok = true;
-    for (const std::string &r : objtest::base_class_rows(
-             {"CHECK_DOC", "CHECK_ITEM", "CHECK_FOLDER", "EO_DOC", "EO_ITEM", "FOLDER_PS", "DATASET_LOCK",
-              "IDENT_LINKS", "SYS_CONFIG", "FOLDER", "TREE_TYPE", "AREA", "AREA_NETNODE", "NETNODE", "ITEM",
-              "ITEM_DOC", "DOC_PROJECT", "EO", "ITEM_PS_DEF", "DOC_DOC", "ITEM_PROJECT"}))
-        ok = cadbench::exec(r) && ok;
     int id = 5000;
-    for (const char *dat : {"ident_links.dat", "zz_mask.dat", "sys_config.dat"})
-        for (auto &r : objtest::read_dat(dat)) {
-            if (std::strcmp(dat, "sys_config.dat") == 0 && (r["PREF_NAME"] == "VERSION" || r["PREF_NAME"] == "BUILD"))
-                continue;
-            r["ZZ_ID"] = std::to_string(++id);
-            r["DB_ZZ_ID"] = "1";
-            const char *table = std::strcmp(dat, "ident_links.dat") == 0 ? "IDENT_LINKS"
-                                : std::strcmp(dat, "zz_mask.dat") == 0   ? "ZZ_MASK"
-                                                                         : "SYS_CONFIG";
-            ok = ok && cadbench::exec(benchworld::row(table, {r.begin(), r.end()}));
-        }
-    for (auto &r : objtest::read_dat("zz_mask_serv.dat"))
-        ok = ok && cadbench::exec(objtest::insert_of("ZZ_MASK_SERV", r));
-    for (auto &r : objtest::read_dat("zz_udcdtype.dat"))
-        if (r["TYPE_NAME"] != "UNCH_DATE")
-            ok = ok && cadbench::exec(objtest::insert_of("ZZ_UDCDTYPE", r));
     auto put = [&](const char *table, std::map<std::string, std::string> values) {
         values["ZZ_ID"] = std::to_string(++id);
         values["DB_ZZ_ID"] = "1";
-        ok = ok && cadbench::exec(benchworld::row(table, values));
-    };
-    auto setting = [&](const char *name, const std::string &value) {
-        put("BASE_CONFIG", {{"PROJECT_ID", "*"}, {"USER_NAME", "*"}, {"CLASS_ID", " "}, {"PREF_NAME", name},
-                            {"PREF_VALUE", value}});
+        return cadbench::exec(benchworld::row(table, values));
     };
     const std::string work = std::string(std::getenv("VPDM_DIR")) + "/w1";
     std::filesystem::create_directories(work);
-    put("NETNODE", {{"NETNODE_KEY", "127.0.0.1"}, {"NETNODE_NAME", "vault server"}});
-    put("NETNODE", {{"NETNODE_KEY", "HOSTA"}, {"NETNODE_NAME", "host a"}});
-    put("AREA", {{"AREA_KEY", "VREL"}, {"NETNODE_KEY", "127.0.0.1"}, {"AREA_NAME", vault().root + "/rel/"},
-                 {"IS_REL_AREA", "1"}});
-    put("AREA", {{"AREA_KEY", "W1"}, {"NETNODE_KEY", "HOSTA"}, {"AREA_NAME", work}, {"IS_REL_AREA", "0"}});
-    setting("RELEASE_AREA", "VREL");
-    setting("WORKING_AREA", "W1");
-    setting("PORT", std::to_string(vault().server ? vault().server->bound_port() : 0));
-    setting("PROTOCOL", "0");
+    bool ok = cadbench::seed_vault_base(vault().root + "/rel/", work,
+                                        vault().server ? vault().server->bound_port() : 0);
     for (int i = 0; i < kDocs; ++i) {
         const std::string key = key_of(i), dset = "D" + key;
-        put("DOC", {{"DOC_KEY", key}, {"REVISION", "A"}, {"DOC_NAME", key}, {"STATUS", "7"}, {"DOC_TYPE", "0"},
+        ok = ok && put("DOC", {{"DOC_KEY", key}, {"REVISION", "A"}, {"DOC_NAME", key}, {"STATUS", "7"}, {"DOC_TYPE", "0"},
                     {"APP_FORMAT_TYPE", "1"}, {"CREATE_DATE", "20200101"}, {"DATE_APPROVAL", "20200102"},
                     {"DATE_EFF_FROM", "20200102"}, {"DATE_EFF_THRU", "2147483647"}});
-        put("DATASET", {{"DSET_KEY", dset}, {"REVISION", "001"}, {"DSET_NAME", file_of(i)}, {"FORMAT", "1"},
+        ok = ok && put("DATASET", {{"DSET_KEY", dset}, {"REVISION", "001"}, {"DSET_NAME", file_of(i)}, {"FORMAT", "1"},
                         {"AREA_KEY", "VREL"}, {"PROJECT_ID", "P1"}});
-        put("DOC_DATASET", {{"DOC_KEY", key}, {"REVISION", "A"}, {"DSET_KEY", dset}, {"DSET_REVISION", "001"}});
+        ok = ok && put("DOC_DATASET", {{"DOC_KEY", key}, {"REVISION", "A"}, {"DSET_KEY", dset}, {"DSET_REVISION", "001"}});
     }
     std::ofstream(std::string(std::getenv("VPDM_DIR")) + "/vault.password") << "Torv\n";
     std::filesystem::permissions(std::string(std::getenv("VPDM_DIR")) + "/vault.password",

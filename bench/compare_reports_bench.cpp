@@ -16,17 +16,23 @@
 // PGHOST/PGPORT). Target: each builder within 1.5 times its reference.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <unordered_map>
+#include <vector>
 #include <map>
 #include <string>
 
 #include "bench/bench_db.h"
 #include "bench/bench_rows.h"
+#include "bench/raw_product.h"
 #include "db/schema_catalog.h"
 #include "db/schema_ddl.h"
 #include "platform/esql/esql.h"
 #include "reports/compare/cbom.h"
 #include "reports/compare/item_reports.h"
+#include "reports/caches.h"
 #include "reports/product_query.h"
 #include "reports/rw_state.h"
 #include "reports/sys_util.h"
@@ -85,7 +91,10 @@ bool seed(bool pg)
                            "CREATE INDEX bench_child ON ITEM_PS_DEF (CHILD_ITEM)",
                            "CREATE INDEX bench_item ON ITEM (ITEM_KEY)"})
         esql_execute_immediate(ix);
-    return ok && esql_commit_work() == 0;
+    if (!ok || esql_commit_work() != 0)
+        return false;
+    // The statistics a maintained database has, for the planner.
+    return esql_execute_immediate("ANALYZE") == 0;
 }
 
 benchdb::Databases &databases()
@@ -134,17 +143,48 @@ RwRows select(const std::string &sql, const std::vector<std::string> &values)
     return rows;
 }
 
-// Both sides' positions (side, level, parent, child, find number, quantity).
+// Both sides' positions in structure order, each with its revision in force
+// and that revision's item row and its parent's name: one recursive select
+// whose path orders the siblings by child key, then find number.
 std::string recursive_sides()
 {
-    const std::string d = std::to_string(kDate);
-    const std::string in_force = " AND DATE_EFF_FROM <= " + d + " AND DATE_EFF_THRU > " + d;
-    return "WITH RECURSIVE t(side, lvl, parent, child, find_no, qty) AS (SELECT CASE WHEN PARENT_ITEM = 'TA' THEN 0"
-           " ELSE 1 END, 1, PARENT_ITEM, CHILD_ITEM, FIND_NO, QUANTITY FROM ITEM_PS_DEF WHERE PARENT_ITEM IN ('TA',"
-           " 'TB') AND PARENT_REVISION = 'A'" + in_force +
-           " UNION ALL SELECT t.side, t.lvl + 1, l.PARENT_ITEM, l.CHILD_ITEM, l.FIND_NO, l.QUANTITY FROM t JOIN"
-           " ITEM_PS_DEF l ON l.PARENT_ITEM = t.child AND l.PARENT_REVISION = 'A' AND l.DATE_EFF_FROM <= " + d +
-           " AND l.DATE_EFF_THRU > " + d + " WHERE t.lvl < 255) SELECT side, lvl, parent, child, find_no, qty FROM t";
+    const auto [key, joined, in_force] = rawproduct::recursive_pieces(kDate);
+    return "WITH RECURSIVE t(side, lvl, path, parent, prev, child, rev, find_no, qty) AS (SELECT CASE WHEN"
+           " l.PARENT_ITEM = 'TA' THEN 0 ELSE 1 END, 1, " + key +
+           ", l.PARENT_ITEM, l.PARENT_REVISION, l.CHILD_ITEM, i.REVISION, l.FIND_NO, l.QUANTITY FROM ITEM_PS_DEF l" +
+           joined + " WHERE l.PARENT_ITEM IN ('TA', 'TB') AND l.PARENT_REVISION = 'A'" + in_force +
+           " UNION ALL SELECT t.side, t.lvl + 1, t.path || " + key +
+           ", l.PARENT_ITEM, l.PARENT_REVISION, l.CHILD_ITEM, i.REVISION, l.FIND_NO, l.QUANTITY FROM t JOIN"
+           " ITEM_PS_DEF l ON l.PARENT_ITEM = t.child AND l.PARENT_REVISION = t.rev" + in_force + joined +
+           " WHERE t.lvl < 255) SELECT t.side, t.lvl, t.parent, t.child, t.rev, t.find_no, t.qty, i.ITEM_NAME,"
+           " i.UNIT_OF_MEASURE, i.ITEM_TYPE, i.STATUS, i.ITEM_GROUP, p.ITEM_NAME FROM t JOIN ITEM i ON"
+           " i.ITEM_KEY = t.child AND i.REVISION = t.rev LEFT JOIN ITEM p ON p.ITEM_KEY = t.parent AND"
+           " p.REVISION = t.prev ORDER BY t.side, t.path";
+}
+
+// The delta and equal tables as one text, to hold the reference to the builder's rows.
+std::string compare_tables_text()
+{
+    std::string text;
+    for (const char *table : {"Compare_BOM_Delta", "Compare_BOM_Equal"}) {
+        RwRows rows;
+        rw().LocalDb->query(std::string("SELECT Level, Parent_Item, Parent_ItemName, A_Item_ID, A_Version, A_Find_No,"
+                                        " A_Quantity, A_Description, \"A_M/B\", B_Item_ID, B_Find_No, B_Quantity FROM ") +
+                                table + " ORDER BY rowid",
+                            {}, &rows);
+        for (const auto &row : rows.rows) {
+            for (const auto &v : row)
+                text += (v ? *v : std::string("~")) + "|";
+            text += "\n";
+        }
+    }
+    return text;
+}
+
+std::map<int64_t, std::string> &built_compares()
+{
+    static std::map<int64_t, std::string> built;
+    return built;
 }
 
 void BM_CompareBOM(benchmark::State &state)
@@ -160,50 +200,112 @@ void BM_CompareBOM(benchmark::State &state)
         r.Criteria.Quantity = true;
         benchmark::DoNotOptimize(mdlCrystalItemCBOM::BuildCompareBOM(r));
     }
+    built_compares()[state.range(0)] = compare_tables_text();
     state.counters["rows"] = static_cast<double>(table_rows("Compare_BOM_Delta") + table_rows("Compare_BOM_Equal"));
+}
+
+// One side of a line: the columns the builder writes for it.
+struct SideLine {
+    bool present = false;
+    std::string item, version, description, find, uom, type, status, group;
+    double quantity = 0;
+};
+
+struct MergedLine {
+    int level = 0;
+    std::string parent, parentName;
+    SideLine side[2];
+};
+
+std::string number_text(double value)
+{
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+    return std::string(buffer, end);
+}
+
+// One run of the reference: both sides merged by the collection's key
+// (level, child and, below the first level, parent) in the builder's order,
+// the differing lines into Compare_BOM_Delta, the others into
+// Compare_BOM_Equal, by prepared inserts in one transaction.
+bool compare_by_hand(rawproduct::Connection &product, sqlite3 *local, const std::string &sql)
+{
+    std::vector<MergedLine> lines;
+    std::unordered_map<std::string, std::size_t> byKey;
+    const bool read = product.each(sql, {}, [&](const rawproduct::Row &r) {
+        const int side = std::atoi(r[0]);
+        const int level = std::atoi(r[1]);
+        const std::string child = rw_trim(r[3]), parent = rw_trim(r[2]);
+        const std::string key = std::to_string(level) + "%%" + child + "%%" + (level == 1 ? "" : parent + "%%");
+        auto [at, fresh] = byKey.try_emplace(key, lines.size());
+        if (fresh) {
+            lines.emplace_back();
+            lines.back().level = level;
+            if (level != 1) {
+                lines.back().parent = parent;
+                lines.back().parentName = rw_trim(r[12]);
+            }
+        }
+        SideLine &s = lines[at->second].side[side];
+        const std::string find = rw_trim(r[5]);
+        if (s.present) {
+            s.find += ", " + find;
+            s.quantity += std::max(0.0, std::atof(r[6]));
+            return;
+        }
+        const std::string type = rw_trim(r[9]);
+        s = {true, child, rw_trim(r[4]), rw_trim(r[7]), find,
+             mdlAccesDbUtil::GetUdcShortDescr("UNCH_UNIT_OF_MEASURE", std::string(r[8])),
+             type == "0" ? "M" : type == "1" ? "P" : "",
+             rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", std::string(r[10]))),
+             rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_ITEM_GROUP", std::string(r[11]))),
+             std::max(0.0, std::atof(r[6]))};
+    });
+    sqlite3_exec(local, "BEGIN; DELETE FROM Compare_BOM_Delta; DELETE FROM Compare_BOM_Equal", nullptr, nullptr, nullptr);
+    std::vector<std::string> columns = {"Level", "Parent_Item", "Parent_ItemName"};
+    for (const char *p : {"A_", "B_"})
+        for (const char *c : {"Item_ID", "Version", "Description", "Find_No", "UOM", "Quantity", "M/B", "Status",
+                              "Ref_Des", "AS_REQ", "ITEM_GROUP"})
+            columns.push_back(std::string(p) + c);
+    rawproduct::Insert delta(local, "Compare_BOM_Delta", columns), equal(local, "Compare_BOM_Equal", columns);
+    bool ok = read;
+    for (const MergedLine &l : lines) {
+        const SideLine &a = l.side[0], &b = l.side[1];
+        const bool same = a.present && b.present && a.item == b.item && a.quantity == b.quantity;
+        rawproduct::Insert &to = same ? equal : delta;
+        to.whole(1, l.level);
+        to.text(2, l.parent);
+        to.text(3, l.parentName);
+        for (int s = 0; s < 2; ++s) {
+            const SideLine &x = l.side[s];
+            const int at = 4 + 11 * s;
+            if (!x.present) {
+                to.text(at, "*****");
+                continue;
+            }
+            for (const auto &[offset, value] :
+                 std::vector<std::pair<int, std::string>>{{0, x.item}, {1, x.version}, {2, x.description},
+                                                          {3, x.find}, {4, x.uom}, {5, number_text(x.quantity)},
+                                                          {6, x.type}, {7, x.status}, {8, ""}, {9, ""}, {10, x.group}})
+                to.text(at + offset, value);
+        }
+        ok = to.step() && ok;
+    }
+    return sqlite3_exec(local, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
 }
 
 void BM_CompareBOM_Ref(benchmark::State &state)
 {
     if (!use(state))
         return;
-    for (auto _ : state) {
-        const RwRows rows = select(recursive_sides(), {});
-        struct Sides {
-            std::string child, find[2], qty[2];
-            bool present[2] = {false, false};
-        };
-        std::map<std::string, Sides> merged;
-        std::vector<std::string> order;
-        for (const auto &row : rows.rows) {
-            const int side = std::atoi(rw_text(row[0]).c_str());
-            const std::string child = rw_trim(rw_text(row[3]));
-            const std::string key = rw_text(row[1]) + "%%" + child + "%%";
-            auto [it, fresh] = merged.try_emplace(key);
-            if (fresh)
-                order.push_back(key);
-            it->second.child = child;
-            it->second.find[side] = rw_trim(rw_text(row[4]));
-            it->second.qty[side] = rw_trim(rw_text(row[5]));
-            it->second.present[side] = true;
-        }
-        RwWorkDb &db = *rw().LocalDb;
-        WorkTransaction run(db);
-        rw_work_exec(db, "DELETE FROM Compare_BOM_Delta");
-        rw_work_exec(db, "DELETE FROM Compare_BOM_Equal");
-        const std::vector<std::string> columns = {"Level",   "A_Item_ID", "A_Find_No", "A_Quantity",
-                                                  "B_Item_ID", "B_Find_No", "B_Quantity"};
-        WorkTableWriter delta(db, "Compare_BOM_Delta", columns), equal(db, "Compare_BOM_Equal", columns);
-        for (const std::string &key : order) {
-            const Sides &s = merged[key];
-            const bool same = s.present[0] && s.present[1] && std::atof(s.qty[0].c_str()) == std::atof(s.qty[1].c_str());
-            (same ? equal : delta)
-                .insert({{"Level", int64_t{1}}, {"A_Item_ID", s.child}, {"A_Find_No", s.find[0]},
-                         {"A_Quantity", s.qty[0]}, {"B_Item_ID", s.child}, {"B_Find_No", s.find[1]},
-                         {"B_Quantity", s.qty[1]}});
-        }
-        run.commit();
-    }
+    rawproduct::Connection product(databases(), state.range(0) == 1);
+    const std::string sql = recursive_sides();
+    for (auto _ : state)
+        if (!compare_by_hand(product, rw().LocalDb->handle(), sql))
+            state.SkipWithError("reference failed");
+    const auto built = built_compares().find(state.range(0));
+    if (built != built_compares().end() && built->second != compare_tables_text())
+        state.SkipWithError("the reference's rows differ from the builder's");
     state.counters["rows"] = static_cast<double>(table_rows("Compare_BOM_Delta") + table_rows("Compare_BOM_Equal"));
 }
 

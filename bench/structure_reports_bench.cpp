@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,16 +28,20 @@
 #include <vector>
 
 #include "bench/bench_db.h"
+#include "bench/raw_product.h"
 #include "bench/report_seed.h"
 #include "db/schema_catalog.h"
 #include "db/schema_ddl.h"
 #include "platform/esql/esql.h"
+#include "reports/caches.h"
+#include "reports/connect_db.h"
 #include "reports/intf_file.h"
 #include "reports/product_query.h"
 #include "reports/rw_state.h"
 #include "reports/structure/ibom.h"
 #include "reports/structure/link_source.h"
 #include "reports/structure/sbom.h"
+#include "reports/sys_util.h"
 #include "reports/structure/work_rows.h"
 #include "reports/work_db.h"
 
@@ -100,7 +105,10 @@ bool seed()
     for (const char *ix : {"CREATE INDEX bench_ps ON ITEM_PS_DEF (PARENT_ITEM, PARENT_REVISION)",
                            "CREATE INDEX bench_item ON ITEM (ITEM_KEY)"})
         esql_execute_immediate(ix);
-    return generate(true) && generate(false) && esql_commit_work() == 0;
+    if (!generate(true) || !generate(false) || esql_commit_work() != 0)
+        return false;
+    // The statistics a maintained database has, for the planner.
+    return esql_execute_immediate("ANALYZE") == 0;
 }
 
 benchdb::Databases &databases()
@@ -140,6 +148,29 @@ RwRows recursive_positions(const std::string &item)
     return rows;
 }
 
+// Item_Tree as one text, the rows in seq order, to hold the reference to the builder's rows.
+std::string item_tree_text()
+{
+    RwRows rows;
+    rw().LocalDb->query("SELECT seq, Level, Find_No, Item_ID, Version, Quantity, Date_From, Date_To, Description, UOM,"
+                        " \"M/B\", ITEM_GROUP, Status, Search_Key_1, Search_Key_2 FROM Item_Tree ORDER BY seq",
+                        {}, &rows);
+    std::string text;
+    for (const auto &row : rows.rows) {
+        for (const auto &v : row)
+            text += (v ? *v : std::string("~")) + "|";
+        text += "\n";
+    }
+    return text;
+}
+
+// The builder's Item_Tree per (engine, structure), for the reference to match.
+std::map<std::pair<int64_t, int64_t>, std::string> &built_item_trees()
+{
+    static std::map<std::pair<int64_t, int64_t>, std::string> trees;
+    return trees;
+}
+
 void BM_IndentedBOM(benchmark::State &state)
 {
     if (!use(state))
@@ -156,29 +187,92 @@ void BM_IndentedBOM(benchmark::State &state)
         queries = source->queries();
     }
     rows = reportseed::table_rows("Item_Tree");
+    built_item_trees()[{state.range(0), state.range(1)}] = item_tree_text();
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["structure_queries_per_row"] = rows ? static_cast<double>(queries) / static_cast<double>(rows) : 0;
 }
 
+// The positions below the top item in structure order, each with the
+// revision of its item in force at the date and that revision's item row:
+// one recursive select whose path orders the siblings by child key, then
+// find number (the keys padded to their width).
+std::string recursive_item_tree()
+{
+    const auto [key, joined, in_force] = rawproduct::recursive_pieces(kDate);
+    return "WITH RECURSIVE t(lvl, path, child, rev, find_no, qty, dfrom, dthru) AS (SELECT 1, " + key +
+           ", l.CHILD_ITEM, i.REVISION, l.FIND_NO, l.QUANTITY, l.DATE_EFF_FROM, l.DATE_EFF_THRU FROM ITEM_PS_DEF l" +
+           joined + " WHERE l.PARENT_ITEM = ? AND l.PARENT_REVISION = 'A'" + in_force +
+           " UNION ALL SELECT t.lvl + 1, t.path || " + key +
+           ", l.CHILD_ITEM, i.REVISION, l.FIND_NO, l.QUANTITY, l.DATE_EFF_FROM, l.DATE_EFF_THRU FROM t JOIN"
+           " ITEM_PS_DEF l ON l.PARENT_ITEM = t.child AND l.PARENT_REVISION = t.rev" +
+           in_force + joined +
+           " WHERE t.lvl < 255) SELECT t.lvl, t.find_no, t.child, t.rev, t.qty, t.dfrom, t.dthru, i.ITEM_NAME,"
+           " i.UNIT_OF_MEASURE, i.ITEM_TYPE, i.ITEM_GROUP, i.SEARCH_KEY1, i.SEARCH_KEY2, i.STATUS FROM t JOIN ITEM i"
+           " ON i.ITEM_KEY = t.child AND i.REVISION = t.rev ORDER BY t.path";
+}
+
+std::string trimmed(const char *text)
+{
+    return rw_trim(text);
+}
+
+// One run of the reference: true when every statement succeeded.
+bool item_tree_by_hand(rawproduct::Connection &product, sqlite3 *local, const std::string &sql, const std::string &item)
+{
+    sqlite3_exec(local, "BEGIN; DELETE FROM Item_Tree", nullptr, nullptr, nullptr);
+    rawproduct::Insert insert(local, "Item_Tree",
+                              {"seq", "Level", "Find_No", "Item_ID", "Version", "Quantity", "Date_From", "Date_To",
+                               "Description", "UOM", "M/B", "ITEM_GROUP", "Status", "Search_Key_1", "Search_Key_2"});
+    std::map<std::string, std::string> dates;
+    auto date = [&dates](const char *value) -> const std::string & {
+        auto [it, fresh] = dates.try_emplace(value);
+        if (fresh)
+            it->second = mdlConnectDbUtil::FormatZuvDate(trimmed(value));
+        return it->second;
+    };
+    long long seq = 0;
+    bool ok = product.each(sql, {item}, [&](const rawproduct::Row &r) {
+        const int level = std::atoi(r[0]);
+        const std::string type = trimmed(r[9]);
+        insert.whole(1, ++seq);
+        insert.text(2, std::string(static_cast<std::size_t>(std::clamp(level - 1, 0, 5)), ' ') + std::to_string(level));
+        // FIND_NO at its width (CHAR(4)), as PostgreSQL gives it and the SQL layer on both engines.
+        std::string find = r[1];
+        find.resize(std::max<std::size_t>(find.size(), 4), ' ');
+        insert.text(3, find);
+        insert.text(4, trimmed(r[2]));
+        insert.text(5, trimmed(r[3]));
+        insert.number(6, std::max(0.0, std::atof(r[4])));
+        insert.text(7, date(r[5]));
+        insert.text(8, date(r[6]));
+        insert.text(9, trimmed(r[7]));
+        insert.text(10, mdlAccesDbUtil::GetUdcShortDescr("UNCH_UNIT_OF_MEASURE", std::string(r[8])));
+        insert.text(11, type == "0" ? "M" : type == "1" ? "P" : "");
+        insert.text(12, rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_ITEM_GROUP", std::string(r[10]))));
+        insert.text(13, rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", std::string(r[13]))));
+        insert.text(14, trimmed(r[11]));
+        insert.text(15, trimmed(r[12]));
+        insert.step();
+    });
+    return sqlite3_exec(local, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+}
+
+// The builder's work by hand: the recursive select through the engine's
+// own client, every Item_Tree column the builder writes for these rows,
+// one prepared insert in one transaction.
 void BM_IndentedBOM_Ref(benchmark::State &state)
 {
     if (!use(state))
         return;
-    for (auto _ : state) {
-        RwWorkDb &db = *rw().LocalDb;
-        WorkTransaction run(db);
-        rw_work_exec(db, "DELETE FROM Item_Tree");
-        const RwRows rows = recursive_positions(top(state));
-        WorkTableWriter writer(db, "Item_Tree", {"seq", "Level", "Find_No", "Item_ID", "Quantity"});
-        int64_t seq = 0;
-        for (const auto &row : rows.rows)
-            writer.insert({{"seq", ++seq},
-                           {"Level", rw_text(row[0])},
-                           {"Find_No", rw_text(row[1])},
-                           {"Item_ID", rw_text(row[2])},
-                           {"Quantity", std::atof(rw_text(row[3]).c_str())}});
-        run.commit();
-    }
+    rawproduct::Connection product(databases(), state.range(0) == 1);
+    sqlite3 *local = rw().LocalDb->handle();
+    const std::string sql = recursive_item_tree();
+    for (auto _ : state)
+        if (!item_tree_by_hand(product, local, sql, top(state)))
+            state.SkipWithError("reference failed");
+    const auto built = built_item_trees().find({state.range(0), state.range(1)});
+    if (built != built_item_trees().end() && built->second != item_tree_text())
+        state.SkipWithError("the reference's rows differ from the builder's");
     state.counters["rows"] = static_cast<double>(reportseed::table_rows("Item_Tree"));
     state.counters["structure_queries_per_row"] = 0;
 }

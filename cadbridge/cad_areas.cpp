@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cadbridge/cad_lookup.h"
@@ -337,7 +338,9 @@ CADBRIDGE_EXPORT Status get_doc_cad_area(const CadDocRecord *doc, const char *fo
     return CAD_GetDocCadArea(doc, format, dset);
 }
 
-CADBRIDGE_EXPORT Status CAD_GetDocAreas(CadDocRecord *doc)
+namespace cad {
+
+Status doc_areas(CadDocRecord *doc, std::unordered_map<std::string, std::string> *area_paths)
 {
     if (doc == nullptr)
         return 3;
@@ -347,14 +350,29 @@ CADBRIDGE_EXPORT Status CAD_GetDocAreas(CadDocRecord *doc)
     for (int32_t i = 0; i < doc->dset_count; ++i) {
         CadDsetRecord &d = doc->dset_links[i];
         rc = CAD_GetDsetByKey(&d);
-        if (rc == 1 && d.area_key[0] != '\0') {
-            rc = GetAreaNameByKey(&d);
-            if (rc != 1) {
-                debug("CAD_GetDocAreas  Error: no area name for (%s)\n", d.dset_key);
-                break;
+        if (rc != 1 || d.area_key[0] == '\0')
+            continue;
+        // The path of a dataset's own area alone is kept (an original area
+        // asks for the work area too).
+        const bool plain = area_paths != nullptr && d.orig_area_key[0] == '\0';
+        if (plain) {
+            if (const auto known = area_paths->find(d.area_key); known != area_paths->end()) {
+                put_field(d.area_path, sizeof d.area_path, known->second);
+                continue;
             }
         }
+        rc = GetAreaNameByKey(&d);
+        if (rc != 1) {
+            debug("CAD_GetDocAreas  Error: no area name for (%s)\n", d.dset_key);
+            break;
+        }
+        if (plain)
+            area_paths->emplace(d.area_key, d.area_path);
     }
     return rc;
 }
+
+} // namespace cad
+
+CADBRIDGE_EXPORT Status CAD_GetDocAreas(CadDocRecord *doc) { return cad::doc_areas(doc, nullptr); }
 CADBRIDGE_EXPORT Status get_doc_areas(CadDocRecord *doc) { return CAD_GetDocAreas(doc); }

@@ -5,10 +5,18 @@
 // Key and revision buffers hold 257 bytes: an empty one receives the
 // generated key or the class's first revision; both come back without
 // trailing blanks. The caller frees a descriptor only after a result of 1.
+//
+// State: while a DefaultsMemo lives, the attribute rows of each class (name
+// and catalogue default) and its first revision, as read the first time.
+#include "cadbridge/cad_defaults.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "api/vpdmapi.h"
 #include "cadbridge/cad_internal.h"
@@ -108,6 +116,60 @@ bool forced_value(DefaultClass c, const std::string &name, const char *key, cons
     return false;
 }
 
+// An attribute row of a class: its name and its catalogue default, if any.
+struct ClassAttrDefault {
+    std::string name;
+    bool has_default = false;
+    std::string value;
+};
+
+struct Memo {
+    std::map<std::string, std::vector<ClassAttrDefault>> attrs;
+    std::map<std::string, std::string> first_revisions;
+};
+
+std::optional<Memo> &memo()
+{
+    static std::optional<Memo> m;
+    return m;
+}
+
+// The attribute rows of a class: 1, or 3 when they cannot be read.
+int class_attr_defaults(const char *class_name, std::vector<ClassAttrDefault> &out)
+{
+    if (memo()) {
+        const auto hit = memo()->attrs.find(class_name);
+        if (hit != memo()->attrs.end()) {
+            out = hit->second;
+            return 1;
+        }
+    }
+    out.clear();
+    ApiQueryHandle attrs = nullptr;
+    int32_t count = 0;
+    int rc = PRL_GetClassAttributes(class_name, &attrs);
+    if (rc == 1)
+        rc = PRL_QueryGetCount(attrs, &count);
+    for (int32_t i = 0; rc == 1 && i < count; ++i) {
+        ApiDescrHandle row = PRL_GoNum(attrs, i);
+        ClassAttrDefault a;
+        if (row == nullptr || cad::read_attr(row, "ATTR_NAME", a.name) != 1) {
+            rc = 3;
+            break;
+        }
+        a.name = cad::rtrim(a.name);
+        a.has_default = general_default(row, a.value, rc);
+        if (rc == 1)
+            out.push_back(std::move(a));
+    }
+    PRL_QueryClose(&attrs);
+    if (rc != 1)
+        return 3;
+    if (memo())
+        memo()->attrs[class_name] = out;
+    return 1;
+}
+
 int generate_key(DefaultClass c, char *key, const GenEx *ex)
 {
     const ClassTexts &t = texts(c);
@@ -124,12 +186,14 @@ int generate_key(DefaultClass c, char *key, const GenEx *ex)
 int first_revision(DefaultClass c, char *revision)
 {
     const ClassTexts &t = texts(c);
-    short needed = 0;
-    const int rc = PRL_SysIDGetStartSec(t.class_name, "REVISION", revision, kBuffer, &needed, nullptr);
-    if (rc == 1 && *revision != '\0')
+    std::string first;
+    const int rc = cad::first_revision_of(t.class_name, first);
+    if (rc == 1) {
+        cad::put_field(revision, kBuffer, first);
         return 1;
+    }
     (void)CAD_WarnUser(t.revision_message);
-    return c == DefaultClass::Dset && rc != 1 ? rc : 3;
+    return c == DefaultClass::Dset ? rc : 3;
 }
 
 int build_default(const char *op, DefaultClass c, ApiDescrHandle *out, int32_t *count, char *key, char *revision,
@@ -150,39 +214,26 @@ int build_default(const char *op, DefaultClass c, ApiDescrHandle *out, int32_t *
         rtrim_in_place(ex->mask_id);
         rtrim_in_place(ex->base_key);
     }
+    std::vector<ClassAttrDefault> attrs;
+    if (class_attr_defaults(texts(c).class_name, attrs) != 1)
+        return 3;
+    *count = static_cast<int32_t>(attrs.size());
     ApiDescrHandle d = nullptr;
     PRL_DescrInit(&d);
-    ApiQueryHandle attrs = nullptr;
-    auto give_up = [&](int result) {
-        PRL_QueryClose(&attrs);
-        PRL_DescrFree(&d);
-        return result;
-    };
-    rc = PRL_GetClassAttributes(texts(c).class_name, &attrs);
-    if (rc == 1)
-        rc = PRL_QueryGetCount(attrs, count);
-    if (rc != 1)
-        return give_up(3);
-    for (int32_t i = 0; i < *count; ++i) {
-        ApiDescrHandle row = PRL_GoNum(attrs, i);
-        std::string name, value;
-        if (row == nullptr || cad::read_attr(row, "ATTR_NAME", name) != 1)
-            return give_up(3);
-        name = cad::rtrim(name);
-        if (!forced_value(c, name, key, revision, value)) {
-            if (!general_default(row, value, rc)) {
-                if (rc != 1)
-                    return give_up(3);
+    for (const ClassAttrDefault &a : attrs) {
+        std::string value;
+        if (!forced_value(c, a.name, key, revision, value)) {
+            if (!a.has_default)
                 continue;
-            }
+            value = a.value;
         }
-        rc = PRL_DescrAddAttr(&d, name.c_str(), value.c_str());
+        rc = PRL_DescrAddAttr(&d, a.name.c_str(), value.c_str());
         if (rc != 1) {
             debug("%s Error: Unable to get default %s attributes.\n", op, texts(c).word);
-            return give_up(rc);
+            PRL_DescrFree(&d);
+            return rc;
         }
     }
-    PRL_QueryClose(&attrs);
     *out = d;
     return 1;
 }
@@ -274,6 +325,40 @@ CADBRIDGE_EXPORT Status CAD_GetDefaultAttr(const char *class_name, CadAttrPair *
 }
 
 namespace cad {
+
+DefaultsMemo::DefaultsMemo() : outermost_(!memo())
+{
+    if (outermost_)
+        memo().emplace();
+}
+
+DefaultsMemo::~DefaultsMemo()
+{
+    if (outermost_)
+        memo().reset();
+}
+
+int first_revision_of(const char *class_name, std::string &out)
+{
+    if (memo()) {
+        const auto hit = memo()->first_revisions.find(class_name);
+        if (hit != memo()->first_revisions.end()) {
+            out = hit->second;
+            return 1;
+        }
+    }
+    char buf[kBuffer] = "";
+    short needed = 0;
+    const int rc = PRL_SysIDGetStartSec(class_name, "REVISION", buf, sizeof buf, &needed, nullptr);
+    out = rtrim(buf);
+    if (rc != 1)
+        return rc;
+    if (out.empty())
+        return 3;
+    if (memo())
+        memo()->first_revisions[class_name] = out;
+    return 1;
+}
 
 bool catalogue_default(ApiDescrHandle row, std::string &value, int &rc) { return general_default(row, value, rc); }
 

@@ -10,23 +10,30 @@
 // work-area file of the same name is set aside under a mkstemp name in the
 // work-area folder first and put back under its own name on every path.
 // Every failure of that fetch is reported and ends the copy before a dataset
-// row is written.
+// row is written. The source dataset's row is read again for its copy only
+// after such a fetch; the new datasets take the new document's format type
+// from the document copy, which keeps the source's.
 #include "cadbridge/cad_doccopy.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "api/vpdmapi.h"
+#include "cadbridge/cad_defaults.h"
 #include "cadbridge/cad_internal.h"
 #include "cadbridge/cad_lookup.h"
 
 namespace {
 
 using cad::debug;
+using cad::DocFormatType;
 
 std::string join(const std::string &folder, const std::string &name)
 {
@@ -36,28 +43,17 @@ std::string join(const std::string &folder, const std::string &name)
     return path + name;
 }
 
-// The format type name of a document's APP_FORMAT_TYPE: true when known.
-bool format_type_name(const char *key, const char *revision, std::string &name)
+// The format type name of a document's APP_FORMAT_TYPE.
+DocFormatType format_type_of(const char *key, const char *revision)
 {
     char value[cad::kField + 1] = "", text[cad::kField] = "";
     if (CAD_GetDocAttr(key, revision, "APP_FORMAT_TYPE", sizeof value, value) != 1 ||
         CAD_ConvertValueidToDocAppFormatType(cad::rtrim(value).c_str(), text) != 1)
-        return false;
-    name = text;
-    return true;
+        return {};
+    return {true, text};
 }
 
 bool se_type(const std::string &type_name) { return type_name.compare(0, 2, "SE") == 0; }
-
-// The first revision of a class (PRL_SysIDGetStartSec): 1 and not empty.
-int start_revision(const char *class_name, std::string &out)
-{
-    char buf[cad::kField + 1] = "";
-    short needed = 0;
-    const int rc = PRL_SysIDGetStartSec(class_name, "REVISION", buf, sizeof buf, &needed, nullptr);
-    out = cad::rtrim(buf);
-    return rc == 1 && out.empty() ? 3 : rc;
-}
 
 // Shows a failure of the file step and gives its code.
 int file_failure(const std::string &text, int rc)
@@ -143,6 +139,32 @@ int fetch_from_vault(const char *dset_key, const char *dset_revision, const std:
     return aside.put_back();
 }
 
+// The files copied unsynced under a BatchedFileSync.
+std::optional<cad::FileBatch> &unsynced()
+{
+    static std::optional<cad::FileBatch> batch;
+    return batch;
+}
+
+// A dataset's file copied to target (replacing it through a temporary
+// file): synced at once, or left to the batch that is open.
+bool copy_dataset_file(const char *source, const std::string &target)
+{
+    if (!unsynced())
+        return CAD_OsCopyFile(source, target.c_str()) == 1;
+    std::string tmp;
+    bool ok = cad::copy_to_temp(source, target.c_str(), tmp, false);
+    ok = ok && ::rename(tmp.c_str(), target.c_str()) == 0;
+    debug("CAD_OsCopyFile (%s) -> (%s): %s\n", source, target.c_str(), ok ? "copied" : std::strerror(errno));
+    if (!ok) {
+        if (!tmp.empty())
+            (void)::unlink(tmp.c_str());
+        return false;
+    }
+    unsynced()->add_folder(target.substr(0, target.rfind(cad::kSep) + 1));
+    return unsynced()->add(target);
+}
+
 // Sets an attribute of a copy; a failure is only traced.
 void set_attr(ApiDescrHandle copy, const char *name, const std::string &value)
 {
@@ -156,6 +178,28 @@ const char *const kDsetTrace = "CAD_Copy_Link_DSETS_By_DSETKey";
 } // namespace
 
 namespace cad {
+
+BatchedFileSync::BatchedFileSync() : outermost_(!unsynced())
+{
+    if (outermost_)
+        unsynced().emplace();
+}
+
+BatchedFileSync::~BatchedFileSync()
+{
+    if (!outermost_)
+        return;
+    (void)unsynced()->sync();
+    unsynced().reset();
+}
+
+bool BatchedFileSync::sync()
+{
+    if (unsynced()->sync())
+        return true;
+    debug("Error ! Unable to sync the files copied into the work area.\n");
+    return false;
+}
 
 int copy_row(ApiDescrHandle row, ApiDescrHandle *copy)
 {
@@ -193,7 +237,7 @@ Status CAD_CopyItemDocDs_ByDocKey(const char *doc_key, const char *doc_revision,
         rc = 3;
     std::string revision;
     if (rc == 1)
-        rc = start_revision("DOC", revision);
+        rc = cad::first_revision_of("DOC", revision);
     if (rc != 1)
         return descr_failed(rc);
     cad::ObjectQuery source;
@@ -222,9 +266,11 @@ Status CAD_CopyItemDocDs_ByDocKey(const char *doc_key, const char *doc_revision,
     set_attr(copy, "CREATE_DATE", GetSysDate());
     set_attr(copy, "STATUS", "0");
     set_attr(copy, "EO_ID", "");
-    std::string type_name;
-    if (format_type_name(doc_key, doc_revision, type_name)) {
-        set_attr(copy, "DOC_NAME", se_type(type_name) ? cad::copy_name(source_name, item_key) : item_key);
+    // The copy keeps the source's APP_FORMAT_TYPE: its datasets are named
+    // by this type too.
+    const DocFormatType type = format_type_of(doc_key, doc_revision);
+    if (type.known) {
+        set_attr(copy, "DOC_NAME", se_type(type.name) ? cad::copy_name(source_name, item_key) : item_key);
         set_attr(copy, "DATE_APPROVAL", "");
     }
     rc = PRL_InsertObj("DOC", copy, mode);
@@ -253,7 +299,7 @@ Status CAD_CopyItemDocDs_ByDocKey(const char *doc_key, const char *doc_revision,
         if (rc != 1)
             return leave(rc);
         rc = CAD_Copy_Link_DSETS_By_DSETKey(dset_key.c_str(), dset_revision.c_str(), key, revision.c_str(),
-                                            item_key, status.c_str(), mode);
+                                            item_key, status.c_str(), mode, &type);
         if (rc != 1)
             return rc;
     }
@@ -292,16 +338,16 @@ Status CAD_CopyDOCLinksToNewDoc(const char *doc_key, const char *doc_revision, c
 
 Status CAD_Copy_Link_DSETS_By_DSETKey(const char *dset_key, const char *dset_revision, const char *new_doc_key,
                                       const char *new_doc_revision, const char *item_key, const char *doc_status,
-                                      short mode)
+                                      short mode, const DocFormatType *new_doc_type)
 {
     debug("%s Entry\nDSetKey=%s\nDSetRevision=%s\n", kDsetTrace, cad::cstr(dset_key), cad::cstr(dset_revision));
     const cad::Values source_values{{"DSET_KEY", cad::cstr(dset_key)}, {"REVISION", cad::cstr(dset_revision)}};
     std::string name;
+    cad::ObjectQuery first_read;
     {
-        cad::ObjectQuery source;
-        int rc = source.run("DATASET", source_values);
+        int rc = first_read.run("DATASET", source_values);
         if (rc == 1)
-            rc = cad::read_attr(source.first(), "DSET_NAME", name, 256);
+            rc = cad::read_attr(first_read.first(), "DSET_NAME", name, 256);
         if (rc != 1) {
             debug("%s Error: unable to determine the dataset name for %s\n", kDsetTrace, cad::cstr(dset_key));
             return rc;
@@ -321,7 +367,7 @@ Status CAD_Copy_Link_DSETS_By_DSETKey(const char *dset_key, const char *dset_rev
         return 3;
     }
     std::string new_revision;
-    if (start_revision("DATASET", new_revision) != 1) {
+    if (cad::first_revision_of("DATASET", new_revision) != 1) {
         (void)CAD_WarnUser("Error ! Unable to generate dataset generation.\n");
         debug("%s Error : Unable to generate dataset revision.\n", kDsetTrace);
         return 3;
@@ -349,30 +395,43 @@ Status CAD_Copy_Link_DSETS_By_DSETKey(const char *dset_key, const char *dset_rev
         new_name = cad::copy_name(name, std::string(cad::cstr(item_key)) + "_" + std::to_string(n));
     const std::string work_file = join(area_path, name), target = join(area_path, new_name);
     const int status = std::atoi(cad::cstr(doc_status));
-    if (status == 7 || status == 8) {
+    const bool in_vault = status == 7 || status == 8;
+    if (in_vault) {
         rc = fetch_from_vault(dset_key, dset_revision, area_key, work_file, target);
         if (rc != 1)
             return rc;
     } else {
+        // The path of the source's file from the row read first.
         char full[cad::kField + 1] = "";
-        rc = CAD_GetDSetFullPathName(dset_key, dset_revision, full, sizeof full);
+        CadDsetRecord source_dset{};
+        cad::put_field(source_dset.dset_key, sizeof source_dset.dset_key, cad::cstr(dset_key));
+        cad::put_field(source_dset.dset_generation, sizeof source_dset.dset_generation, cad::cstr(dset_revision));
+        rc = cad::dset_record_of(first_read.first(), source_dset);
+        if (rc == 1)
+            rc = cad::dset_full_path(source_dset, full, sizeof full);
         if (rc != 1) {
             debug("CAD_GetDSetFullPathName Error: unable to determine full path name for %s\n", cad::cstr(dset_key));
             return rc;
         }
-        if (CAD_OsCopyFile(full, target.c_str()) != 1)
+        if (!copy_dataset_file(full, target))
             return 0;
     }
-    cad::ObjectQuery source;
-    rc = source.run("DATASET", source_values);
-    if (rc != 1) {
-        debug(rc == 5 ? "%s Error : Source data set was not found.\n"
-                      : "%s Error : Retrieval of source dataset failed.\n",
-              kDsetTrace);
-        return rc;
+    // The row is read again after a vault fetch; a file copied between
+    // areas leaves the first read as it was.
+    cad::ObjectQuery second_read;
+    ApiDescrHandle source_row = first_read.first();
+    if (in_vault) {
+        rc = second_read.run("DATASET", source_values);
+        if (rc != 1) {
+            debug(rc == 5 ? "%s Error : Source data set was not found.\n"
+                          : "%s Error : Retrieval of source dataset failed.\n",
+                  kDsetTrace);
+            return rc;
+        }
+        source_row = second_read.first();
     }
     ApiDescrHandle copy = nullptr;
-    rc = cad::copy_row(source.first(), &copy);
+    rc = cad::copy_row(source_row, &copy);
     if (rc == 1)
         rc = PRL_DescrReset(copy);
     if (rc == 1) {
@@ -389,8 +448,8 @@ Status CAD_Copy_Link_DSETS_By_DSETKey(const char *dset_key, const char *dset_rev
     set_attr(copy, "DSET_NAME", new_name);
     set_attr(copy, "ORIG_AREA_KEY", "");
     set_attr(copy, "AREA_KEY", area_key);
-    std::string type_name;
-    if (format_type_name(new_doc_key, new_doc_revision, type_name) && se_type(type_name))
+    const DocFormatType type = new_doc_type != nullptr ? *new_doc_type : format_type_of(new_doc_key, new_doc_revision);
+    if (type.known && se_type(type.name))
         set_attr(copy, "DESCRIPTION", new_name);
     rc = PRL_InsertObj("DATASET", copy, mode);
     PRL_DescrFree(&copy);

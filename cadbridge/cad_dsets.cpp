@@ -70,15 +70,24 @@ CADBRIDGE_EXPORT Status CAD_GetDsetByKey(CadDsetRecord *dset)
     cad::ObjectQuery q;
     if (q.run("DATASET", {{"DSET_KEY", dset->dset_key}, {"REVISION", dset->dset_generation}}) != 1)
         return 3;
+    return cad::dset_record_of(q.first(), *dset);
+}
+
+namespace cad {
+
+int dset_record_of(ApiDescrHandle row, CadDsetRecord &dset)
+{
     std::string v;
-    for (auto [name, field] : {std::pair{"DSET_NAME", dset->dset_name}, std::pair{"FORMAT", dset->format},
-                               std::pair{"AREA_KEY", dset->area_key}, std::pair{"ORIG_AREA_KEY", dset->orig_area_key}}) {
-        if (cad::read_attr(q.first(), name, v, 257) != 1)
+    for (auto [name, field] : {std::pair{"DSET_NAME", dset.dset_name}, std::pair{"FORMAT", dset.format},
+                               std::pair{"AREA_KEY", dset.area_key}, std::pair{"ORIG_AREA_KEY", dset.orig_area_key}}) {
+        if (read_attr(row, name, v, 257) != 1)
             return 3;
-        cad::put_field(field, cad::kField + 1, v);
+        put_field(field, kField + 1, v);
     }
     return 1;
 }
+
+} // namespace cad
 CADBRIDGE_EXPORT Status GetDSetByKey(CadDsetRecord *dset) { return CAD_GetDsetByKey(dset); }
 CADBRIDGE_EXPORT Status CAD_GetDSetByKey(CadDsetRecord *dset) { return CAD_GetDsetByKey(dset); }
 

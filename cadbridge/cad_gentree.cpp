@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "api/vpdmapi.h"
+#include "cadbridge/cad_defaults.h"
 #include "cadbridge/cad_internal.h"
 #include "cadbridge/cad_lookup.h"
 
@@ -242,5 +243,6 @@ CADBRIDGE_EXPORT Status CAD_GenDocTree(const char *item_key, const char *item_re
         std::strlen(item_key) > cad::kField || std::strlen(item_revision) > cad::kField)
         return scope.exit(3);
     const TreeArgs a{format, area_key, project, lower_case, part_type, assembly_type, part_ext, assembly_ext};
+    const cad::DefaultsMemo defaults;
     return scope.exit(gen_doc_tree(arg(item_key), arg(item_revision), arg(item_name), parent_key, parent_revision, a));
 }

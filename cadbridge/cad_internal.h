@@ -14,7 +14,9 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <string_view>
+#include <vector>
 
 #include "cadbridge/cadbridge.h"
 
@@ -156,5 +158,28 @@ bool doc_chain_terminated(const CadDocRecord *chain);
 // tmp), synced when asked; false, with nothing left behind, when any step
 // failed. The caller renames or removes the file.
 bool copy_to_temp(const char *source, const char *destination, std::string &tmp, bool sync);
+// CAD_GetDocAreas; with area_paths, the path of each area (a dataset without
+// an original area) is read once and kept there for the next documents.
+Status doc_areas(CadDocRecord *doc, std::unordered_map<std::string, std::string> *area_paths);
+
+// Files written unsynced and made durable together: each file's write-back
+// starts when it is added (it stays open until the batch is synced or goes),
+// and sync waits for every file added and every folder named.
+class FileBatch {
+public:
+    FileBatch() = default;
+    ~FileBatch();
+    FileBatch(const FileBatch &) = delete;
+    FileBatch &operator=(const FileBatch &) = delete;
+    // false when the file cannot be opened.
+    bool add(const std::string &path);
+    void add_folder(const std::string &folder);
+    // true when everything added is durable; the batch is empty then.
+    bool sync();
+
+private:
+    std::vector<int> files_;
+    std::vector<std::string> folders_;
+};
 
 } // namespace cad

@@ -7,13 +7,15 @@
 // new counterparts of the same application format type.
 //
 // The whole copy is one transaction: it commits at the end, and any failure
-// rolls back every row of it (files copied into the work area stay). The
+// rolls back every row of it (files copied into the work area stay); the
+// files it copied are made durable together just before the commit. The
 // copy starting from a document runs in the caller's transaction end mode.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "api/vpdmapi.h"
+#include "cadbridge/cad_defaults.h"
 #include "cadbridge/cad_doccopy.h"
 #include "cadbridge/cad_internal.h"
 #include "cadbridge/cad_lookup.h"
@@ -207,6 +209,8 @@ CADBRIDGE_EXPORT Status CAD_CopyItemDocDataset(char *item_key, char *item_revisi
         return leave(3);
     *new_revision = '\0';
     *new_key = '\0';
+    const cad::DefaultsMemo defaults;
+    cad::BatchedFileSync files;
     rem_trail_blanks(item_key);
     rem_trail_blanks(item_revision);
     auto undo = [&leave](int rc) {
@@ -243,6 +247,9 @@ CADBRIDGE_EXPORT Status CAD_CopyItemDocDataset(char *item_key, char *item_revisi
     rc = repoint_links(sources, copies, new_key, new_revision);
     if (rc != 1)
         return undo(rc);
+    // The rows are committed only when the files they name are durable.
+    if (!files.sync())
+        return undo(0);
     rc = CAD_Commit();
     return rc == 1 ? leave(1) : undo(rc);
 }

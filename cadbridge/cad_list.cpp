@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <unistd.h>
 
 #include "cadbridge/cad_internal.h"
@@ -125,6 +126,7 @@ struct ListCall {
     std::string session;
     std::string work_key;
     std::string work_path;
+    std::unordered_map<std::string, std::string> area_paths; // areas met in this listing
 };
 
 Status work_area(ListCall &call)
@@ -152,9 +154,19 @@ Status copy_to_session(const std::string &source, const std::string &destination
     if (CAD_ComparePaths(source.c_str(), destination.c_str()) == 1)
         return 1;
     cad::track_event(8, source.c_str(), destination.c_str());
-    int rc = CAD_OsCopyFile(source.c_str(), destination.c_str());
-    if (rc != 1)
-        return show(copy_message(source, destination), rc);
+    // The session's copy replaces its earlier one whole (written beside it,
+    // renamed over it); it is not synced: the source stays, and a listing
+    // interrupted by a crash is listed again.
+    struct stat st{};
+    if (::lstat(destination.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        (void)::chmod(destination.c_str(), 0600);
+    std::string tmp;
+    bool ok = cad::copy_to_temp(source.c_str(), destination.c_str(), tmp, false) &&
+        ::rename(tmp.c_str(), destination.c_str()) == 0;
+    if (!ok && !tmp.empty())
+        (void)::unlink(tmp.c_str());
+    if (!ok)
+        return show(copy_message(source, destination), 0);
     return 1;
 }
 
@@ -219,7 +231,7 @@ Status list_documents(ListCall &call, CadDocRecord *chain)
 {
     Status rc = 1;
     for (CadDocRecord *doc = chain; doc != nullptr; doc = doc->parent_links) {
-        rc = CAD_GetDocAreas(doc);
+        rc = cad::doc_areas(doc, &call.area_paths);
         if (rc != 1) {
             cad::debug("loclist: error in  get_doc_areas (%s)\n", doc->key);
             return rc;

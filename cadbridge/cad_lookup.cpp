@@ -2,6 +2,7 @@
 // bridge's look-ups share (cad_lookup.h).
 #include "cadbridge/cad_lookup.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -79,6 +80,94 @@ int effective_revision(const char *class_name, const char *key_name, const char 
     if (rc == 1)
         revision = rtrim(buf);
     return rc;
+}
+
+namespace {
+
+// A key as a condition value: the query takes "*" and "?" as wildcards and
+// "\\" as the escape.
+std::string literal(const std::string &key)
+{
+    std::string out;
+    for (const char c : key) {
+        if (c == '*' || c == '?' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+int rows_of_keys(const char *class_name, const char *key_name, const std::vector<std::string> &keys,
+                 const std::vector<CadCondition> &more, const std::vector<const char *> &fields,
+                 const std::vector<const char *> &sort,
+                 const std::function<void(const std::vector<std::string> &)> &row, std::size_t per_query)
+{
+    const std::size_t keys_per_query = std::max<std::size_t>(per_query, 1);
+    char none[] = "";
+    std::vector<CadField> field_list, sort_list;
+    for (const char *f : fields)
+        field_list.push_back({f, none});
+    field_list.push_back({nullptr, nullptr});
+    for (const char *f : sort)
+        sort_list.push_back({f, none});
+    sort_list.push_back({nullptr, nullptr});
+    const std::string close = std::string(") ") + (more.empty() ? "" : cstr(more.front().divider));
+    for (std::size_t from = 0; from < keys.size(); from += keys_per_query) {
+        const std::size_t to = std::min(keys.size(), from + keys_per_query);
+        std::vector<std::string> values;
+        values.reserve(to - from);
+        for (std::size_t i = from; i < to; ++i)
+            values.push_back(literal(keys[i]));
+        std::vector<CadCondition> conditions;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            conditions.push_back({i == 0 ? (more.empty() ? "" : "( ") : "OR ", key_name, "=", values[i].c_str()});
+        for (std::size_t i = 0; i < more.size(); ++i)
+            conditions.push_back(i == 0 ? CadCondition{close.c_str(), more[i].attribute, more[i].oprt, more[i].value}
+                                        : more[i]);
+        conditions.push_back({nullptr, nullptr, nullptr, nullptr});
+        CadControlRecord control{};
+        control.ignore_authorization_flg = 1;
+        ApiQueryHandle q = nullptr;
+        int rc = CAD_ExecuteQueryByData(field_list.data(), class_name, nullptr, conditions.data(),
+                                        sort.empty() ? nullptr : sort_list.data(), &control, &q);
+        int32_t rows = 0;
+        if (rc == 1 && PRL_QueryGetCount(q, &rows) != 1)
+            rc = 0;
+        std::vector<std::string> texts(fields.size());
+        for (int32_t i = 0; rc == 1 && i < rows; ++i) {
+            ApiDescrHandle r = PRL_GoNum(q, i);
+            bool read = r != nullptr;
+            for (std::size_t f = 0; read && f < fields.size(); ++f)
+                read = read_attr(r, fields[f], texts[f], static_cast<short>(kField + 1)) == 1;
+            if (read)
+                row(texts);
+        }
+        PRL_QueryClose(&q);
+        if (rc != 1 && rc != 5)
+            return 3;
+    }
+    return 1;
+}
+
+int effective_revisions(const char *class_name, const char *key_name, const std::vector<std::string> &keys,
+                        const std::string &date, std::unordered_map<std::string, std::string> &out,
+                        std::size_t per_query)
+{
+    // The newest stored revision of a key is the one of the latest
+    // ZZ_SYSTIME (a fixed-width time text).
+    std::unordered_map<std::string, std::string> newest; // key -> ZZ_SYSTIME of its revision in out
+    return rows_of_keys(class_name, key_name, keys,
+                        {{"AND ", "DATE_EFF_FROM", "<=", date.c_str()}, {"AND ", "DATE_EFF_THRU", ">", date.c_str()}},
+                        {key_name, "REVISION", "ZZ_SYSTIME"}, {}, [&](const std::vector<std::string> &r) {
+                            auto [at, added] = newest.try_emplace(r[0], r[2]);
+                            if (added || r[2] >= at->second) {
+                                at->second = r[2];
+                                out[r[0]] = r[1];
+                            }
+                        },
+                        per_query);
 }
 
 short leading_int(const std::string &text)

@@ -3,7 +3,9 @@
 // of a row with their trailing blanks removed.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -56,6 +58,32 @@ int read_attr(ApiDescrHandle row, const char *name, std::string &out, short size
 int effective_revision(const char *class_name, const char *key_name, const char *key, std::string &revision);
 // The decimal integer at the beginning of a text (0 when it has none).
 short leading_int(const std::string &text);
+// A dataset record's name, format, area and origin area from a DATASET row:
+// 1, or 3 when one cannot be read.
+int dset_record_of(ApiDescrHandle row, CadDsetRecord &dset);
+// The full path of the file of a dataset record (name and area key filled):
+// the area's path and the name; 1, or the failing step's code (traced).
+int dset_full_path(CadDsetRecord &dset, char *out, int32_t size);
+
+// The rows of a class whose key attribute equals one of the keys (taken as
+// they are, no wildcards), by queries of at most per_query keys each (a
+// query by data binds fewer than a hundred values; PostgreSQL may plan a
+// query of many OR-ed keys as a scan of the table), the further conditions
+// joined with AND, in the sort's order within each query; row gets the
+// texts of the fields (at most 256 characters, blanks removed). 1 (also for
+// no rows), 3 when a query failed.
+int rows_of_keys(const char *class_name, const char *key_name, const std::vector<std::string> &keys,
+                 const std::vector<CadCondition> &more, const std::vector<const char *> &fields,
+                 const std::vector<const char *> &sort,
+                 const std::function<void(const std::vector<std::string> &)> &row, std::size_t per_query = 90);
+// The revisions of a class's keys in effect at a date (a text in the date
+// template), by key: among the revisions in force at the date the newest
+// stored one (the latest ZZ_SYSTIME), the rule of PRL_GetEffectiveRev, read
+// by rows_of_keys. A key without a revision in force is not in the map. 1,
+// or 3.
+int effective_revisions(const char *class_name, const char *key_name, const std::vector<std::string> &keys,
+                        const std::string &date, std::unordered_map<std::string, std::string> &out,
+                        std::size_t per_query = 90);
 
 } // namespace cad
 

@@ -150,24 +150,33 @@ CADBRIDGE_EXPORT Status CAD_GetDSetFullPathName(const char *key, const char *rev
     CadDsetRecord dset{};
     std::strncpy(dset.dset_key, cad::cstr(key), 256);
     std::strncpy(dset.dset_generation, cad::cstr(revision), 256);
-    int rc = GetDSetByKey(&dset);
+    const int rc = GetDSetByKey(&dset);
     if (rc != 1) {
         debug("CAD_GetDSetFullPathName Error: Unable to get dataset's area key.\n");
         return done(rc);
     }
-    rc = CAD_GetAreaNameByKey(dset.area_key, dset.area_path);
+    return done(cad::dset_full_path(dset, out, size));
+}
+
+namespace cad {
+
+int dset_full_path(CadDsetRecord &dset, char *out, int32_t size)
+{
+    const int rc = CAD_GetAreaNameByKey(dset.area_key, dset.area_path);
     if (rc != 1) {
         debug("CAD_GetDSetFullPathName Error: Unable to get dataset's area name.\n");
-        return done(rc);
+        return rc;
     }
-    if (!cad::plain_file_name(dset.dset_name)) {
-        (void)cad::warn(std::string("Error ! The name of dataset (") + dset.dset_key +
-                        ") is no plain file name.\nThe operation is not allowed.\n");
-        return done(3);
+    if (!plain_file_name(dset.dset_name)) {
+        (void)warn(std::string("Error ! The name of dataset (") + dset.dset_key +
+                   ") is no plain file name.\nThe operation is not allowed.\n");
+        return 3;
     }
     if (CAD_ConcatPathParts(out, dset.area_path, dset.dset_name, size) == nullptr) {
         debug("CAD_GetDSetFullPathName Error: Dataset name is not long enough.\n");
-        return done(3);
+        return 3;
     }
-    return done(1);
+    return 1;
 }
+
+} // namespace cad

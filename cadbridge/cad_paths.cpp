@@ -2,6 +2,7 @@
 // the operating-system file services of the bridge. '/' is the separator;
 // CAD_CreateStdPath lower-cases, CAD_ComparePaths keeps case (file names on
 // Linux keep it).
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -69,6 +70,14 @@ bool copy_to_temp(const char *source, const char *destination, std::string &tmp,
         return false;
     }
     bool ok = ::fchmod(out, st.st_mode & 0777) == 0;
+    // The kernel copies the bytes where it can (no trip through this
+    // process); the loop below takes what it leaves, from where it stopped.
+    for (off_t left = st.st_size; ok && left > 0;) {
+        const ssize_t put = ::copy_file_range(in, nullptr, out, nullptr, static_cast<std::size_t>(left), 0);
+        if (put <= 0)
+            break;
+        left -= put;
+    }
     char buf[65536];
     while (ok) {
         const ssize_t got = ::read(in, buf, sizeof buf);
@@ -94,6 +103,48 @@ bool copy_to_temp(const char *source, const char *destination, std::string &tmp,
         return false;
     }
     tmp = std::move(name);
+    return true;
+}
+
+FileBatch::~FileBatch()
+{
+    for (const int fd : files_)
+        ::close(fd);
+}
+
+bool FileBatch::add(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    files_.push_back(fd);
+    return true;
+}
+
+void FileBatch::add_folder(const std::string &folder)
+{
+    if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end())
+        folders_.push_back(folder);
+}
+
+bool FileBatch::sync()
+{
+    bool synced = true;
+    for (const int fd : files_)
+        synced = ::fdatasync(fd) == 0 && synced;
+    for (const std::string &folder : folders_) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        synced = fd >= 0 && ::fsync(fd) == 0 && synced;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (!synced)
+        return false;
+    for (const int fd : files_)
+        ::close(fd);
+    files_.clear();
+    folders_.clear();
     return true;
 }
 

@@ -115,73 +115,6 @@ int effective_at(const std::string &key, bool current, const std::string &date, 
     return rc;
 }
 
-// A key as a condition value: the query takes "*" and "?" as wildcards and
-// "\\" as the escape.
-std::string literal(const std::string &key)
-{
-    std::string out;
-    for (const char c : key) {
-        if (c == '*' || c == '?' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
-
-// The revisions of documents in effect at a date (a text in the date
-// template), by key: among the revisions in force at the date the newest
-// stored one, the rule of PRL_GetEffectiveRev, applied by queries of
-// kKeysPerQuery keys each instead of one query per key (a query by data
-// binds fewer than a hundred values). A key without a revision in force is
-// not in the map. The API library's result.
-int effective_revisions(const std::vector<std::string> &keys, const std::string &date,
-                        std::unordered_map<std::string, std::string> &out)
-{
-    constexpr std::size_t kKeysPerQuery = 90;
-    std::unordered_map<std::string, std::string> newest; // key -> ZZ_SYSTIME of its revision in out
-    for (std::size_t from = 0; from < keys.size(); from += kKeysPerQuery) {
-        const std::size_t to = std::min(keys.size(), from + kKeysPerQuery);
-        std::vector<std::string> values;
-        values.reserve(to - from);
-        for (std::size_t i = from; i < to; ++i)
-            values.push_back(literal(keys[i]));
-        std::vector<CadCondition> conditions;
-        for (std::size_t i = 0; i < values.size(); ++i)
-            conditions.push_back({i == 0 ? "( " : "OR ", "DOC_KEY", "=", values[i].c_str()});
-        conditions.push_back({") AND ", "DATE_EFF_FROM", "<=", date.c_str()});
-        conditions.push_back({"AND ", "DATE_EFF_THRU", ">", date.c_str()});
-        conditions.push_back({nullptr, nullptr, nullptr, nullptr});
-        char none[] = "";
-        const CadField fields[] = {{"DOC_KEY", none}, {"REVISION", none}, {"ZZ_SYSTIME", none}, {nullptr, nullptr}};
-        CadControlRecord control{};
-        control.ignore_authorization_flg = 1;
-        ApiQueryHandle q = nullptr;
-        int rc = CAD_ExecuteQueryByData(fields, "DOC", nullptr, conditions.data(), nullptr, &control, &q);
-        int32_t rows = 0;
-        if (rc == 1 && PRL_QueryGetCount(q, &rows) != 1)
-            rc = 0;
-        // The newest stored revision of a key is the one of the latest
-        // ZZ_SYSTIME (a fixed-width time text).
-        for (int32_t i = 0; rc == 1 && i < rows; ++i) {
-            ApiDescrHandle row = PRL_GoNum(q, i);
-            std::string key, revision, stored;
-            if (row == nullptr || cad::read_attr(row, "DOC_KEY", key, 257) != 1 ||
-                cad::read_attr(row, "REVISION", revision, 10) != 1 ||
-                cad::read_attr(row, "ZZ_SYSTIME", stored, 32) != 1)
-                continue;
-            auto [at, added] = newest.try_emplace(key, stored);
-            if (added || stored >= at->second) {
-                at->second = stored;
-                out[key] = revision;
-            }
-        }
-        PRL_QueryClose(&q);
-        if (rc != 1 && rc != 5)
-            return 3;
-    }
-    return 1;
-}
-
 void write_child(CadDocRecord &element, ApiDescrHandle row, const std::string &key)
 {
     std::string revision, name, status, format;
@@ -291,7 +224,7 @@ CADBRIDGE_EXPORT Status CAD_GetChildLinks(CadDocRecord *doc)
     }
     std::unordered_map<std::string, std::string> in_effect;
     const std::string at = current || date.empty() ? std::string(GetSysDate()) : date;
-    if (effective_revisions(child_keys, at, in_effect) != 1)
+    if (cad::effective_revisions("DOC", "DOC_KEY", child_keys, at, in_effect) != 1)
         in_effect.clear();
     int32_t written = 0;
     std::string last_key, last_effective;

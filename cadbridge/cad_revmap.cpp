@@ -7,12 +7,23 @@
 // over it. Lines longer than 255 characters never match and are kept as they
 // are; an entry that would make such a line, or whose name holds "*" or a
 // line end, is refused and nothing is written.
+//
+// State: while a MapFileMemo lives, the first entry of each name as read
+// from the file, kept while the file stays as read or as the bridge's own
+// appends left it; any other write of the bridge drops it.
+#include "cadbridge/cad_revmap.h"
+
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "cadbridge/cad_internal.h"
@@ -57,9 +68,102 @@ bool map_path(const char *vendor, std::string &path)
     return true;
 }
 
+std::string lower(std::string_view text)
+{
+    std::string out(text);
+    for (char &c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The map file as read while a MapFileMemo lives: the first entry of each
+// name (lower-cased), kept while the file is as it was read or as the
+// bridge's own appends left it (same inode, size and modification time).
+struct MapIndex {
+    std::string path;
+    struct stat seen {};
+    bool ends_with_line_end = true;
+    std::unordered_map<std::string, std::pair<std::string, std::string>> first;
+};
+
+struct MapMemo {
+    bool active = false;
+    std::optional<MapIndex> index;
+};
+
+MapMemo &map_memo()
+{
+    static MapMemo memo;
+    return memo;
+}
+
+bool same_file(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// The memo's index of the file, read again when the file changed; null
+// without a memo or when the file cannot be read.
+const MapIndex *map_index(const std::string &path)
+{
+    MapMemo &memo = map_memo();
+    if (!memo.active)
+        return nullptr;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        memo.index.reset();
+        return nullptr;
+    }
+    if (memo.index && memo.index->path == path && same_file(memo.index->seen, st))
+        return &*memo.index;
+    memo.index.reset();
+    FILE *f = std::fopen(path.c_str(), "r");
+    if (f == nullptr)
+        return nullptr;
+    MapIndex index;
+    index.path = path;
+    index.seen = st;
+    std::string line;
+    bool long_line = false;
+    while (cad::read_line(f, line, long_line)) {
+        index.ends_with_line_end = !line.empty() && line.back() == '\n';
+        const MapLine m = parse(line, long_line);
+        if (m.valid)
+            index.first.emplace(lower(m.name), std::make_pair(m.key, m.revision));
+    }
+    std::fclose(f);
+    memo.index = std::move(index);
+    return &*memo.index;
+}
+
+// After the bridge appended a line to the file: the index takes it when it
+// held the file as it was before, else it goes.
+void index_appended(const std::string &path, const struct stat &before, const std::string &name,
+                    const std::string &key, const std::string &revision)
+{
+    MapMemo &memo = map_memo();
+    struct stat st {};
+    if (!memo.index || memo.index->path != path || !same_file(memo.index->seen, before) ||
+        !memo.index->ends_with_line_end || ::stat(path.c_str(), &st) != 0) {
+        memo.index.reset();
+        return;
+    }
+    memo.index->seen = st;
+    memo.index->first.emplace(lower(name), std::make_pair(key, revision));
+}
+
 // 1 found, 5 not, 0 no file.
 Status query(const std::string &path, std::string_view name, std::string *key, std::string *revision)
 {
+    if (const MapIndex *index = map_index(path)) {
+        const auto hit = index->first.find(lower(name));
+        if (hit == index->first.end())
+            return 5;
+        *key = hit->second.first;
+        *revision = hit->second.second;
+        return 1;
+    }
     FILE *f = std::fopen(path.c_str(), "r");
     if (f == nullptr)
         return 0;
@@ -67,6 +171,10 @@ Status query(const std::string &path, std::string_view name, std::string *key, s
     bool long_line = false;
     Status rc = 5;
     while (rc == 5 && cad::read_line(f, line, long_line)) {
+        // Only a line whose name part (up to its first "*") can match is parsed.
+        const std::size_t star = line.find('*');
+        if (long_line || star == std::string::npos || !cad::equal_nocase(std::string_view(line).substr(0, star), name))
+            continue;
         const MapLine m = parse(line, long_line);
         if (m.valid && cad::equal_nocase(m.name, name)) {
             *key = m.key;
@@ -81,6 +189,7 @@ Status query(const std::string &path, std::string_view name, std::string *key, s
 // Writes the lines into a temporary file beside path and renames it over path.
 bool replace(const std::string &path, const std::vector<std::string> &lines)
 {
+    map_memo().index.reset();
     std::string tmp = path + ".XXXXXX";
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0)
@@ -129,12 +238,25 @@ bool plain_field(const char *text) { return text != nullptr && std::strpbrk(text
 
 } // namespace
 
+namespace cad {
+
+MapFileMemo::MapFileMemo() : outermost_(!map_memo().active) { map_memo().active = true; }
+
+MapFileMemo::~MapFileMemo()
+{
+    if (outermost_)
+        map_memo() = MapMemo{};
+}
+
+} // namespace cad
+
 CADBRIDGE_EXPORT Status CAD_CreateMapFile(const char *vendor)
 {
     const cad::Scope scope("CAD_CreateMapFile");
     std::string path;
     if (!map_path(vendor, path))
         return scope.exit(0);
+    map_memo().index.reset();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return scope.exit(0);
@@ -148,6 +270,7 @@ CADBRIDGE_EXPORT Status CAD_DeleteMapFile(const char *vendor)
     std::string path;
     if (!map_path(vendor, path))
         return scope.exit(0);
+    map_memo().index.reset();
     if (::unlink(path.c_str()) != 0) {
         debug("CAD_DeleteMapFile Error: Unable to delete map file\n");
         return scope.exit(0);
@@ -197,11 +320,18 @@ CADBRIDGE_EXPORT Status CAD_UpdateMapFile(const char *vendor, const char *dset_n
         if (found == 1)
             (void)delete_name(path, dset_name);
     }
+    struct stat before {};
+    const bool existed = ::stat(path.c_str(), &before) == 0;
     FILE *f = std::fopen(path.c_str(), "a");
     if (f == nullptr)
         return scope.exit(0);
     const bool ok = std::fprintf(f, "%s*%s*%s\n", dset_name, key, revision) > 0;
-    return scope.exit(std::fclose(f) == 0 && ok ? 1 : 0);
+    const bool closed = std::fclose(f) == 0;
+    if (ok && closed && existed)
+        index_appended(path, before, dset_name, key, revision);
+    else
+        map_memo().index.reset();
+    return scope.exit(ok && closed ? 1 : 0);
 }
 
 CADBRIDGE_EXPORT Status CAD_EncodeDsetName(const char *name, const char *suffix, char *output)

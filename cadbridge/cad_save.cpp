@@ -11,7 +11,9 @@
 //      the format sets are released and the track event "Save" is reported.
 #include <string>
 
+#include "cadbridge/cad_defaults.h"
 #include "cadbridge/cad_internal.h"
+#include "cadbridge/cad_revmap.h"
 #include "cadbridge/cad_save.h"
 
 namespace {
@@ -90,6 +92,8 @@ CADBRIDGE_EXPORT Status CAD_IntgSave(const char *vendor, const char *top_name)
             "Error ! User (%s) is not authorized to perform save on project (%s).\n", user.c_str(), project.c_str()));
         return scope.exit(3);
     }
+    const cad::DefaultsMemo defaults;
+    const cad::MapFileMemo map_file;
     const Status rc = run_save(vendor, top_name, user, project);
     cad::track_event(14, "Save", nullptr);
     return scope.exit(rc);

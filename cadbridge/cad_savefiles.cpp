@@ -14,7 +14,6 @@
 //      kept per parsed report and released with it (free_relation_records).
 //  (3) A creation that fails rolls back its own open transaction; what was
 //      committed for earlier relations stays.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -257,12 +256,12 @@ CADBRIDGE_EXPORT Status CAD_UpdateFileSystem(const char *vendor, ParsedStructRep
         result = 3;
     };
     // The area copies are written beside their targets first, made durable
-    // together (one sync per file system) and then renamed into place.
+    // together and then renamed into place.
     struct Pending {
         std::string source, tmp, target;
     };
     std::vector<Pending> pending;
-    std::set<std::string> folders;
+    cad::FileBatch batch;
     for (int32_t i = 0; i < parsed->fileCount; ++i) {
         StructFileEntry &e = parsed->files[i];
         if (!e.toSave || e.docRec == nullptr || e.dsetRec == nullptr)
@@ -282,16 +281,14 @@ CADBRIDGE_EXPORT Status CAD_UpdateFileSystem(const char *vendor, ParsedStructRep
             failed(source, target.c_str());
             continue;
         }
+        if (!batch.add(tmp)) {
+            (void)::unlink(tmp.c_str());
+            failed(source, target.c_str());
+            continue;
+        }
         pending.push_back({source, tmp, target});
-        folders.insert(target.substr(0, target.rfind(cad::kSep) + 1));
     }
-    bool synced = true;
-    for (const std::string &folder : folders) {
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        synced = fd >= 0 && ::syncfs(fd) == 0 && synced;
-        if (fd >= 0)
-            ::close(fd);
-    }
+    const bool synced = batch.sync();
     for (const Pending &f : pending) {
         const bool ok = synced && ::rename(f.tmp.c_str(), f.target.c_str()) == 0;
         debug("CAD_UpdateFileSystem (%s) -> (%s): %s\n", f.source.c_str(), f.target.c_str(),

@@ -3,6 +3,7 @@
 #include "cadbridge/cad_internal.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace cad {
@@ -58,7 +59,8 @@ bool read_line(FILE *file, std::string &line, bool &long_line)
         return false;
     int c;
     bool any = false;
-    while ((c = std::fgetc(file)) != EOF) {
+    // The bridge runs on one thread: the stream need not lock per character.
+    while ((c = getc_unlocked(file)) != EOF) {
         any = true;
         line += static_cast<char>(c);
         if (c == '\n')

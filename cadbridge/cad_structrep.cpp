@@ -10,12 +10,17 @@
 // No, so that with questions switched off the parse is refused.
 #include "cadbridge/cad_structrep.h"
 
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "cadbridge/cad_attrlist.h"
@@ -83,13 +88,21 @@ Status read_report(const char *vendor, Report &report, const char *who)
         debug("can not read file %s\n", path);
         return 3;
     }
-    std::string_view rest = report.text;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
+    // Each line ends in a NUL in the text (in place of its line end), so
+    // that it can be handed on as a C text without a copy.
+    std::size_t at = 0;
+    while (at < report.text.size()) {
+        std::size_t end = report.text.find('\n', at);
+        if (end == std::string::npos)
+            end = report.text.size();
+        else
+            report.text[end] = '\0';
+        std::string_view line(report.text.data() + at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
+            report.text[at - 2] = '\0';
+        }
         if (line.size() > kMaxLine) {
             debug("%s Error: line %zu of %s holds %zu characters (at most %zu)\n", who, report.lines.size() + 1,
                   path, line.size(), kMaxLine);
@@ -118,6 +131,54 @@ std::vector<std::string_view> fields_of(std::string_view line)
     return out;
 }
 
+// Whether files exist, for the many file lines of a report that name files
+// of a few folders: each folder is listed once, and only a name the listing
+// cannot settle (a link, an entry of unknown kind, a folder that cannot be
+// listed or searched) is asked of the file system itself, as
+// CAD_OsFileExists would.
+class FolderIndex {
+public:
+    bool exists(const char *path)
+    {
+        const char *slash = std::strrchr(path, kSep);
+        const std::string_view name = slash != nullptr ? std::string_view(slash + 1) : std::string_view();
+        if (slash == nullptr || slash == path || name.empty() || name == "." || name == "..")
+            return CAD_OsFileExists(path) == 1;
+        Folder &f = folder(std::string(path, static_cast<std::size_t>(slash - path)));
+        const std::string key(name);
+        if (f.listed && f.plain.count(key) != 0)
+            return true;
+        if (f.listed && f.other.count(key) == 0)
+            return false;
+        return CAD_OsFileExists(path) == 1;
+    }
+
+private:
+    struct Folder {
+        bool listed = false;
+        std::unordered_set<std::string> plain; // entries that are no links
+        std::unordered_set<std::string> other; // links and entries of unknown kind
+    };
+    Folder &folder(const std::string &dir)
+    {
+        auto [at, added] = folders_.try_emplace(dir);
+        Folder &f = at->second;
+        if (!added)
+            return f;
+        if (::access(dir.c_str(), X_OK) != 0)
+            return f;
+        DIR *d = ::opendir(dir.c_str());
+        if (d == nullptr)
+            return f;
+        while (const dirent *e = ::readdir(d))
+            (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN ? f.other : f.plain).insert(e->d_name);
+        ::closedir(d);
+        f.listed = true;
+        return f;
+    }
+    std::unordered_map<std::string, Folder> folders_;
+};
+
 // The working state of one parse.
 struct Parse {
     const char *vendor = nullptr;
@@ -128,6 +189,7 @@ struct Parse {
     int32_t relations = 0;
     std::unordered_map<std::string, int32_t> file_index;     // lower-cased name
     std::unordered_map<std::string, int32_t> relation_index; // parent, tag, child
+    FolderIndex folders;
 };
 
 std::string relation_key(std::string_view parent, std::string_view tag, std::string_view child)
@@ -141,11 +203,15 @@ std::string relation_key(std::string_view parent, std::string_view tag, std::str
 }
 
 // One file line into the next free entry (the export CAD_FillPathArray);
-// index, when given, replaces the search of the entries read before.
+// index, when given, replaces the search of the entries read before, and
+// folders the question of the file system for each file.
 Status fill_path(const char *vendor, std::string_view name, std::string_view path, std::string_view tag,
                  int32_t &count, ParsedStructRep &parsed, int32_t capacity,
-                 std::unordered_map<std::string, int32_t> *index)
+                 std::unordered_map<std::string, int32_t> *index, FolderIndex *folders = nullptr)
 {
+    auto exists = [folders](const char *file) {
+        return folders != nullptr ? folders->exists(file) : CAD_OsFileExists(file) == 1;
+    };
     const std::string key = lower(name);
     bool found = false;
     if (index != nullptr) {
@@ -170,14 +236,14 @@ Status fill_path(const char *vendor, std::string_view name, std::string_view pat
     put_field(e.dir, sizeof e.dir, path);
     put_field(e.tag, sizeof e.tag, tag);
     e.toSave = tag == "PC" || tag == "POC" || equal_nocase(text_of(vendor), "PE") || equal_nocase(text_of(vendor), "SW");
-    if (CAD_OsFileExists(e.dir) != 1) {
+    if (!exists(e.dir)) {
         if (tag == "PO" || tag == "POC") {
             e.toSave = 0;
             put_field(e.skipReason, sizeof e.skipReason, "File does not exist.");
         } else {
             char bare[sizeof e.dir];
             std::memcpy(bare, e.dir, sizeof bare);
-            if (rem_version_num(bare) != 1 || CAD_OsFileExists(bare) != 1) {
+            if (rem_version_num(bare) != 1 || !exists(bare)) {
                 const std::string text = "Error ! The file (" + std::string(e.dir) + ") is not accessible.\n";
                 debug("%s", text.c_str());
                 (void)warn(text);
@@ -203,6 +269,38 @@ Status fill_path(const char *vendor, std::string_view name, std::string_view pat
     return 1;
 }
 
+// The entries a designation list holds so far; its capacity (the bound the
+// caller gave) is in capacities().
+std::unordered_map<const void *, int32_t> &rd_allocated()
+{
+    static std::unordered_map<const void *, int32_t> map;
+    return map;
+}
+
+// Room for entry at in the list: the entries grow by doubling, up to the
+// list's capacity, the new ones zero-filled. False when out of memory.
+bool rd_room(RefDesList &list, int32_t at)
+{
+    const int32_t held = rd_allocated()[list.entries];
+    if (at < held)
+        return true;
+    const int32_t bound = capacity_of(list.entries);
+    const int32_t grown = std::min(bound, std::max({at + 1, held * 2, 4}));
+    auto *entries = static_cast<RefDesEntry *>(
+        std::realloc(list.entries, static_cast<std::size_t>(grown) * sizeof(RefDesEntry)));
+    if (entries == nullptr)
+        return false;
+    std::memset(entries + held, 0, static_cast<std::size_t>(grown - held) * sizeof(RefDesEntry));
+    if (entries != list.entries) {
+        capacities().erase(list.entries);
+        rd_allocated().erase(list.entries);
+        capacities()[entries] = bound;
+    }
+    rd_allocated()[entries] = grown;
+    list.entries = entries;
+    return true;
+}
+
 // One reference designation on a relation (the export CAD_SetRDInfo).
 Status set_rd_info(StructRelation &relation, std::string_view text, int32_t capacity)
 {
@@ -212,19 +310,22 @@ Status set_rd_info(StructRelation &relation, std::string_view text, int32_t capa
         auto *list = static_cast<RefDesList *>(std::calloc(1, sizeof(RefDesList)));
         if (list == nullptr)
             return 3;
-        list->entries = static_cast<RefDesEntry *>(std::calloc(static_cast<std::size_t>(capacity), sizeof(RefDesEntry)));
+        list->entries = static_cast<RefDesEntry *>(std::calloc(1, sizeof(RefDesEntry)));
         if (list->entries == nullptr) {
             std::free(list);
             return 3;
         }
         relation.refDes = list;
         capacities()[list->entries] = capacity;
+        rd_allocated()[list->entries] = 1;
     }
     const int32_t at = relation.quantity;
     if (at < 0 || at >= capacity_of(relation.refDes->entries)) {
         debug("CAD_SetRDInfo Error: no room for designation %d\n", at + 1);
         return 3;
     }
+    if (!rd_room(*relation.refDes, at))
+        return 3;
     RefDesEntry &e = relation.refDes->entries[at];
     std::memset(&e, 0, sizeof e);
     relation.refDes->count = at + 1;
@@ -305,13 +406,14 @@ Status read_records(Parse &p, const Report &report, bool tree)
     const int32_t lines = static_cast<int32_t>(report.lines.size());
     for (std::string_view line : report.lines) {
         if (!tree)
-            track_event(0, std::string(line).c_str(), nullptr);
+            track_event(0, line.data(), nullptr); // NUL-terminated in the report's text
         const std::vector<std::string_view> f = fields_of(line);
         if (f.size() < 3)
             continue;
         const std::string_view tag = f[2];
         if (is_file_tag(tag)) {
-            const Status rc = fill_path(p.vendor, f[0], f[1], tag, p.files, *p.parsed, p.file_capacity, &p.file_index);
+            const Status rc = fill_path(p.vendor, f[0], f[1], tag, p.files, *p.parsed, p.file_capacity, &p.file_index,
+                                        &p.folders);
             if (rc != 1)
                 return rc;
             last_was_file = true;
@@ -329,24 +431,28 @@ Status read_records(Parse &p, const Report &report, bool tree)
     return 1;
 }
 
-bool named_by_neutral(const ParsedStructRep &parsed, int32_t relations, const char *name)
+// The children of the relations with the tag, lower-cased: the names a
+// search of the relations for that tag and child (ignoring case) finds.
+std::unordered_set<std::string> children_of(const ParsedStructRep &parsed, const char *tag)
 {
-    for (int32_t i = 0; i < relations; ++i)
-        if (std::strcmp(parsed.relations[i].tag, "SN") == 0 && equal_nocase(parsed.relations[i].child, name))
-            return true;
-    return false;
+    std::unordered_set<std::string> names;
+    for (int32_t i = 0; i < parsed.relationCount; ++i)
+        if (std::strcmp(parsed.relations[i].tag, tag) == 0)
+            names.insert(lower(parsed.relations[i].child));
+    return names;
 }
 
 // The dataset formats of the file entries (steps shared by both parses).
 Status fill_formats(ParsedStructRep &parsed, const CadDsetFormats &formats, bool tree)
 {
     Status rc = 1;
+    const std::unordered_set<std::string> neutral = children_of(parsed, "SN");
     for (int32_t i = 0; i < parsed.fileCount; ++i) {
         StructFileEntry &e = parsed.files[i];
         e.docRec = nullptr;
         char name[sizeof e.name];
         std::memcpy(name, e.name, sizeof name);
-        if (!named_by_neutral(parsed, parsed.relationCount, e.name)) {
+        if (neutral.count(lower(e.name)) == 0) {
             rc = CAD_GetOtherFormat(name, formats, e.format);
             if (rc == 5) {
                 if (formats.cad_format == nullptr)
@@ -540,22 +646,29 @@ CADBRIDGE_EXPORT Status CAD_ParseStructFile(const char *vendor, ParsedStructRep 
     rc = cad::fill_formats(*parsed, formats, false);
     if (rc != 1)
         return scope.exit(rc);
+    // CAD_IsItemize and CAD_IsGeneric, with the generics (children of "SF"
+    // relations) looked up once for the whole report.
+    const std::unordered_set<std::string> generics = cad::children_of(*parsed, "SF");
+    auto generic = [&generics](const char *name) { return generics.count(cad::lower(name)) != 0; };
+    auto itemize = [&](const char *name) {
+        return CAD_IsPrtorAsm(vendor, name, type_count, types) == 1 && !generic(name);
+    };
     const bool se = std::strcmp(cad::cstr(vendor), "SE") == 0;
     for (int32_t i = 0; i < parsed->relationCount; ++i) {
         StructRelation &r = parsed->relations[i];
         if (std::strcmp(r.tag, "H") == 0)
             r.structural = 1;
         else if (std::strcmp(r.tag, "RD") == 0)
-            r.structural = CAD_IsItemize(vendor, se ? r.parent : r.child, parsed, type_count, types) == 1;
+            r.structural = itemize(se ? r.parent : r.child);
         else
             r.structural = 0;
     }
     for (int32_t i = 0; i < parsed->fileCount; ++i)
-        parsed->files[i].itemize = CAD_IsItemize(vendor, parsed->files[i].name, parsed, type_count, types) == 1;
+        parsed->files[i].itemize = itemize(parsed->files[i].name);
     rc = 1;
     if (std::strcmp(cad::cstr(vendor), "PE") == 0) {
         for (int32_t i = 0; i < parsed->fileCount; ++i)
-            parsed->files[i].generic = CAD_IsGeneric(parsed->files[i].name, parsed) == 1;
+            parsed->files[i].generic = generic(parsed->files[i].name);
         for (int32_t i = 0; i < parsed->relationCount; ++i)
             parsed->relations[i].familyInstance = CAD_IsFamTblPrt(vendor, parsed->relations[i].child, parsed) == 1;
         rc = cad::check_suppressed(*parsed);
@@ -595,6 +708,7 @@ CADBRIDGE_EXPORT void CAD_FreeParseStruct(ParsedStructRep *parsed, CadDsetFormat
             cad::attr_list_free(&r.itemAttrs);
             if (r.refDes != nullptr) {
                 cad::capacities().erase(r.refDes->entries);
+                cad::rd_allocated().erase(r.refDes->entries);
                 std::free(r.refDes->entries);
                 std::free(r.refDes);
                 r.refDes = nullptr;

@@ -56,6 +56,17 @@ public:
         (void)index;
         (void)locked;
     }
+    // Another window of the program by its name ("frmLogo", the launcher):
+    // its controls are named with the window's name in front
+    // ("frmLogo.txtPair"); minimise() shrinks the window to its icon.
+    virtual void minimise(const std::string &window) { (void)window; }
+    // A scroll bar's range ("scrItemDetails": 0 .. the object count).
+    virtual void set_range(const std::string &control, int minimum, int maximum)
+    {
+        (void)control;
+        (void)minimum;
+        (void)maximum;
+    }
 };
 
 // A view held in memory, filled from "name(index)=value" lines: "name(i)"

@@ -120,7 +120,10 @@ void RwReportHost::close_all()
 void RwReportHost::keep(QWidget *window)
 {
     windows_.push_back(window);
-    QObject::connect(window, &QObject::destroyed, [this, window] {
+    // A window may go after the host (closed windows are deleted later).
+    QObject::connect(window, &QObject::destroyed, [this, window, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.expired())
+            return;
         for (auto &w : windows_)
             if (w == window)
                 w = nullptr;

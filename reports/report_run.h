@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ public:
 
 private:
     std::vector<QWidget *> windows_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // for the windows that outlive the host
 };
 
 // The formula text as the engine receives it: double quotes as two single

@@ -17,12 +17,14 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/rescache.h"
+#include "core/rescache_derived.h"
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/objins.h"
 #include "db/session.h"
 #include "db/setup.h"
+#include "meta/catalogue/catalogue.h"
 
 using api::bad_param;
 using api::NamedText;
@@ -31,23 +33,16 @@ namespace api {
 
 std::string project_link_class(const std::string &cls)
 {
-    // The class found with a link class last, held as long as the link
-    // class's plan is kept (a class without one is looked up again).
-    static struct {
-        bool held = false;
-        uint64_t discards = 0;
-        std::string cls, link;
-    } last;
-    if (last.held && last.discards == RsrcDiscardCount() && last.cls == cls)
-        return last.link;
+    // Kept, found or not, while the metadata entries it was read from stay.
+    // The catalogue is asked first: a class that has no link class is the
+    // usual case, not an error to report.
+    static RsrcDerived<std::string> links(64);
+    if (const std::string *found = links.find(cls))
+        return *found;
     std::string link = cls + "_PROJECT";
-    if (class_plan(link)->attrs.empty())
-        return std::string();
-    last.held = true;
-    last.discards = RsrcDiscardCount();
-    last.cls = cls;
-    last.link = link;
-    return link;
+    if (get_class(link.c_str(), nullptr) != RC_OK || class_plan(link)->attrs.empty())
+        link.clear();
+    return links.keep(cls, std::move(link));
 }
 
 Rc insert_and_link(const std::string &cls, const MDscEl *descr, const std::string &link, short mode, short check_udt,

@@ -28,8 +28,10 @@ namespace {
 
 // Rows a result grows by while it is read. Large steps keep the number of
 // blocks small (a result has at most 32767 of them) and the result is not
-// copied into one block of its exact size afterwards.
+// copied into one block of its exact size afterwards. The first block is
+// small: most queries find few rows, and a block is zeroed when it is made.
 constexpr int32_t kGrowth = 4096;
+constexpr int32_t kFirstRows = 256;
 
 // The first key of the class's main identifier other than REVISION; false
 // when the identifier has no REVISION.
@@ -261,7 +263,7 @@ Rc run_query(QueryText &q, const QBLControlSet *ctl, const std::string &cls, MDs
             targets.push_back(i);
     }
     Rc rc = SelectToArray(q.text.c_str(), sel.data(), q.values, q.classes, OPEN_FLEXIBLE, &arr, nullptr,
-                          ctl->max_rows > 0 ? ctl->max_rows : 0, kGrowth, 0, nullptr, kGrowth,
+                          ctl->max_rows > 0 ? ctl->max_rows : 0, kGrowth, 0, nullptr, kFirstRows,
                           layout != nullptr ? targets.data() : nullptr);
     if (ctl->sql_report_flg == 1)
         display_statement(q);

@@ -2,7 +2,14 @@
 // their own forms: one row per attribute with its type, display length,
 // mandatory mark, references, key mask, identifier membership, default and
 // dictionary title, as a result registered under "ZZ_CLASS_ATTR".
+//
+// A class's rows are built once and handed out as copies while the
+// metadata they come from stays cached: a discarded entry of the resource
+// cache (a reload, a class created or dropped, a log-out or new connection)
+// drops them; the CFE form's masked attributes are read each call (once a
+// transaction below) and other masks build the rows again.
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -13,6 +20,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/rescache_derived.h"
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
@@ -64,6 +72,36 @@ Rc add_text(MDscEl *&d, const char *name, short length, const std::string &v)
     return MDscAddEl(&d, 1, name, KDT_STR_TYPE, length, 0, v.substr(0, static_cast<std::size_t>(length - 1)).c_str());
 }
 
+// The rows built for a class, with what they were built under.
+struct Described {
+    std::set<std::string> masked;
+    std::shared_ptr<ArrayOwner> rows;
+};
+
+RsrcDerived<Described> &described()
+{
+    // Left at exit: freeing rows then could meet the core state already gone.
+    static auto *kept = new RsrcDerived<Described>(256);
+    return *kept;
+}
+
+// The masked attributes of a class (service keys of ZZ_MASK_SERV).
+Rc masked_attributes(const std::string &cls, std::set<std::string> &masked)
+{
+    ArrayOwner masks;
+    if (DCOM_MSK_BuildAttrList(cls.c_str(), 1, &masks.a) != RC_OK)
+        return RC_FAILED;
+    for (int32_t r = 0; masks.a != nullptr && r < masks.a->row_count; ++r) {
+        const char *k = static_cast<const char *>(ArrayFindValue(masks.a, r, "KEY_NAME", nullptr));
+        if (k != nullptr)
+            masked.insert(str_rtrimmed(k));
+    }
+    return RC_OK;
+}
+
+Rc build(const char *fn, const std::string &cls, bool cfe, const std::set<std::string> &masked, ArrayOwner &result);
+
+// A registered copy of the class's rows, built when none are kept.
 Rc describe(const char *fn, const char *class_name, ApiQueryHandle *handle, bool cfe)
 {
     if (api::need_session() != RC_OK)
@@ -71,6 +109,30 @@ Rc describe(const char *fn, const char *class_name, ApiQueryHandle *handle, bool
     if (class_name == nullptr || handle == nullptr || *class_name == '\0' || std::strlen(class_name) > 32)
         return bad_param(fn);
     const std::string cls = str_rtrimmed(class_name);
+    std::set<std::string> masked;
+    if (cfe && masked_attributes(cls, masked) != RC_OK)
+        return RC_FAILED;
+    const std::string key = (cfe ? "1" : "0") + cls;
+    const Described *kept = described().find(key);
+    if (kept == nullptr || kept->masked != masked) {
+        auto rows = std::make_shared<ArrayOwner>();
+        const Rc rc = build(fn, cls, cfe, masked, *rows);
+        if (rc != RC_OK)
+            return rc;
+        kept = &described().keep(key, {std::move(masked), std::move(rows)});
+    }
+    // The copy stands where the built rows stood: on their last row.
+    ArrayOwner copy(ArrayCopy(kept->rows->a, 0));
+    if (copy.a == nullptr || (copy.a->row_count > 0 && ArraySetCurrent(copy.a, copy.a->row_count - 1) != RC_OK) ||
+        DAPI_QueryHandleRegistr(copy.a, "ZZ_CLASS_ATTR", 0) != RC_OK)
+        return RC_FAILED;
+    *handle = reinterpret_cast<ApiQueryHandle>(copy.release());
+    return RC_OK;
+}
+
+// The rows of a class, one per attribute, into result.
+Rc build(const char *fn, const std::string &cls, bool cfe, const std::set<std::string> &masked, ArrayOwner &result)
+{
     ClassStructure *structure = nullptr;
     ClassCtlgRec *known = nullptr;
     if (get_class(cls.c_str(), &known) != RC_OK || get_class_structure(cls.c_str(), &structure) != RC_OK ||
@@ -81,17 +143,6 @@ Rc describe(const char *fn, const char *class_name, ApiQueryHandle *handle, bool
     // Copy what is needed: the structure is borrowed until the next load.
     std::vector<ClassAttr> attrs(structure->attrs, structure->attrs + structure->count);
 
-    std::set<std::string> masked;
-    {
-        ArrayOwner masks;
-        if (DCOM_MSK_BuildAttrList(cls.c_str(), 1, &masks.a) != RC_OK)
-            return RC_FAILED;
-        for (int32_t r = 0; masks.a != nullptr && r < masks.a->row_count; ++r) {
-            const char *k = static_cast<const char *>(ArrayFindValue(masks.a, r, "KEY_NAME", nullptr));
-            if (k != nullptr)
-                masked.insert(str_rtrimmed(k));
-        }
-    }
     std::set<std::string> keys;
     ClassIdentRec *idents = nullptr;
     int16_t ident_count = 0;
@@ -111,7 +162,6 @@ Rc describe(const char *fn, const char *class_name, ApiQueryHandle *handle, bool
         (cfe ? add_short(layout.d, "MASK", 0) : add_text(layout.d, "MASK", 61, "")) == RC_OK &&
         add_short(layout.d, "IDENTIFIER_ID", 0) == RC_OK && add_text(layout.d, "VALUE", 256, "") == RC_OK &&
         add_text(layout.d, "DICT_TITLE", kDictTextLen, "") == RC_OK;
-    ArrayOwner result;
     if (!ok || ArrayCreateAdv(&result.a, layout.d, 0, 1, nullptr, 0, 0) != RC_OK)
         return RC_FAILED;
     for (const ClassAttr &a : attrs) {
@@ -158,9 +208,6 @@ Rc describe(const char *fn, const char *class_name, ApiQueryHandle *handle, bool
         if (!ok || ArrayAddRow(result.a, row.d, 0) != RC_OK)
             return RC_FAILED;
     }
-    if (DAPI_QueryHandleRegistr(result.a, "ZZ_CLASS_ATTR", 0) != RC_OK)
-        return RC_FAILED;
-    *handle = reinterpret_cast<ApiQueryHandle>(result.release());
     return RC_OK;
 }
 

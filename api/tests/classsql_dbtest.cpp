@@ -62,6 +62,42 @@ TEST_F(ApiClassSql, ClassAttributesTellKeysLengthsMasksAndTypes)
     EXPECT_EQ(rows["ITEM_NAME"]["CLASS_REFERENCE"], "");
 }
 
+TEST_F(ApiClassSql, ClassAttributesFollowTheMasksAndANewConnection)
+{
+    log_in("admin", "secret1");
+    auto read = [this](bool cfe, const char *col) {
+        ApiQueryHandle q = nullptr;
+        EXPECT_EQ(cfe ? PRL_GetClassAttributesCFE("ITEM", &q) : PRL_GetClassAttributes("ITEM", &q), 1)
+            << join(api_codes());
+        auto rows = by_name(q, "ATTR_NAME", {col});
+        PRL_QueryClose(&q);
+        std::map<std::string, std::string> out;
+        for (const auto &[name, cols] : rows)
+            out[name] = cols.at(col);
+        return out;
+    };
+    const auto lengths = read(false, "VALUE_LEN");
+    EXPECT_EQ(read(false, "VALUE_LEN"), lengths); // a second read, each handle its own
+    EXPECT_EQ(read(true, "MASK")["ITEM_KEY"], "1");
+
+    // The masks of a later transaction are read again.
+    ASSERT_EQ(PRL_CommandSQLExec("DELETE FROM ZZ_MASK_SERV WHERE CLASS_NAME = 'ITEM'"), 1);
+    ASSERT_EQ(PRL_CommitDB(), 1);
+    EXPECT_EQ(read(true, "MASK")["ITEM_KEY"], "0");
+
+    // Changed metadata shows from the next connection on.
+    ASSERT_EQ(PRL_CommandSQLExec("UPDATE ZZ_CLASS_ATTR SET VALUE_LEN = 77 WHERE CLASS_ID = 'ITEM' AND "
+                                 "ATTR_NAME = 'ITEM_NAME'"),
+              1);
+    ASSERT_EQ(PRL_CommitDB(), 1);
+    PRL_Disconnect();
+    log_in("admin", "secret1");
+    auto changed = read(false, "VALUE_LEN");
+    EXPECT_EQ(changed["ITEM_NAME"], "77");
+    changed["ITEM_NAME"] = lengths.at("ITEM_NAME");
+    EXPECT_EQ(changed, lengths);
+}
+
 TEST_F(ApiClassSql, ConversionAndObjectCheckPassTheSharedServicesThrough)
 {
     log_in("admin", "secret1");

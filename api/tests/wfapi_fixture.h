@@ -45,6 +45,7 @@
 #include "workflow/map/map_read.h"
 #include "workflow/map/map_status.h"
 #include "workflow/route.h"
+#include "workflow/tests/template_route.h"
 #include "workflow/tests/wf_fixture.h"
 #include "workflow/wf_db.h"
 #include "testsupport/api_numbers.h"
@@ -167,38 +168,14 @@ protected:
         return r.empty() ? std::string("<none>") : r[0];
     }
 
-    // A template route: begin > the steps in order > end, typed and complete.
+    // A template route: begin > the steps in order > end, typed and complete;
+    // the user steps are bob's on R1, root's elsewhere.
     void make_route(const char *route, const std::vector<std::pair<const char *, short>> &steps)
     {
-        FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(new_map(route), RC_OK);
-        Array *l = nullptr;
-        ASSERT_EQ(get_routeline_steps(route, nullptr, &l), RC_OK);
-        ArrayOwner lines(l);
-        std::string before = "iBEGIN";
-        for (const auto &[step, type] : steps) {
-            ASSERT_EQ(insert_new_step(route, nullptr, lines.a, before.c_str(), "iEND", step), RC_OK);
-            before = wf::instr_where(lines.a, wf::kStep, step);
-            ASSERT_EQ(update_step_type(route, nullptr, step, type), RC_OK);
-            if (type == WF_STEP_USER) {
-                ASSERT_EQ(wf::insert("RT_USR_STP",
-                                     {{"ROUTE_ID", route},
-                                      {"STEP_ID", step},
-                                      {"USER_NAME", std::string(route) == "R1" ? "bob" : "root"},
-                                      {"GROUP_NAME", " "},
-                                      {"JUST_ARRIVED_FLAG", "*"},
-                                      {"GRP_ACTIVITY_FLAG", 0}}),
-                          RC_OK);
-            }
-            if (type == WF_STEP_SYSTEM) {
-                ASSERT_EQ(
-                    wf::insert("RT_SYS_STP", {{"ROUTE_ID", route}, {"STEP_ID", step}, {"SYSTEM_CMD_TEXT", "true"}}), RC_OK);
-            }
-        }
-        short status = 0;
-        ASSERT_EQ(DCOM_WRKF_update_map_status_db(route, nullptr, 1, &status), RC_OK);
-        commit();
-        ASSERT_EQ(status, WF_MAP_COMPLETE);
+        std::vector<wftest::TemplateStep> typed;
+        for (const auto &[step, type] : steps)
+            typed.push_back({step, type, std::string(route) == "R1" ? "bob" : "root"});
+        wftest::make_template_route(route, typed);
     }
 
     // The session's user (and project P1).

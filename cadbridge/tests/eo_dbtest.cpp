@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "cadbridge/tests/vault_fixture.h"
+#include "workflow/tests/template_route.h"
+#include "workflow/tests/wf_fixture.h"
 
 namespace {
 
@@ -85,14 +87,15 @@ TEST_F(CadEo, AnotherLogInUsesItsOwnWorkArea)
     EXPECT_FALSE(fs::exists(w1_ + "/other.tcp")) << text(out);
 }
 
-class CadOrders : public CadVaultTest {
+// The lock and step attributes of the order tables typed by the base data's
+// lock and step types.
+class CadOrderTypes : public CadVaultTest {
 protected:
     void SetUp() override
     {
         CadVaultTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The lock and step attributes typed by the base data's lock and step types.
         ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
         for (const char *cls : {"EO_DOC", "EO_ITEM"})
             exec(std::string("UPDATE ZZ_CLASS_ATTR SET UDTP_REFERENCE = 'LOCK_TYPE' WHERE CLASS_ID = '") + cls +
@@ -102,6 +105,17 @@ protected:
         commit_all();
         reset_caches();
         (void)trans_disconnect();
+    }
+    std::string text(const Lines &out) { return testing::PrintToString(out); }
+};
+
+class CadOrders : public CadOrderTypes {
+protected:
+    void SetUp() override
+    {
+        CadOrderTypes::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         auto step = [](const char *id, const char *type) {
             return std::pair{"EO_ROUTE_STEP",
                              Row{{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", id}, {"STEP_TYPE", type}}};
@@ -111,7 +125,6 @@ protected:
                    step("S2", "2"), step("S3", "5"),
                    {"ITEM", Row{{"ITEM_KEY", "I"}, {"REVISION", "A"}, {"STATUS", "7"}}}, released("Q")});
     }
-    std::string text(const Lines &out) { return testing::PrintToString(out); }
 };
 
 TEST_F(CadOrders, AttachLinksTheUserAndToolStepsOnly)
@@ -147,6 +160,69 @@ TEST_F(CadOrders, DefaultOrderDrawsItsId)
     EXPECT_EQ(rows("SELECT EO_TYPE, AUTHOR, RESPONSIBLE, STATUS, DESCRIPTION FROM EO WHERE EO_ID = '" + id + "'"),
               std::vector<std::string>{"1|ann|ann|0|from the CAD"});
     EXPECT_NE(out[1].rfind("CAD_AddDefaultEO -> 1", 0), 0u) << text(out);
+}
+
+// An order on the template route R1 (begin > A, a user step of ann's > end)
+// made in the vault's pre-release area VPRE; document D in work, its dataset
+// DD1 ("d.tcp") in ann's work area W1.
+class CadInitiate : public CadOrderTypes {
+protected:
+    void SetUp() override
+    {
+        CadOrderTypes::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        pre_ = server_->root() + "/pre/";
+        fs::create_directories(pre_);
+        std::set<std::string> classes = wftest::route_classes();
+        for (const char *c : {"EO", "EO_DOC", "USERS", "USER_PROJECT", "ROUTE", "EO_ROUTE", "EO_ROUTE_STEP",
+                              "EO_RT_STP_DOC", "EO_RT_STP_ITEM"})
+            classes.erase(c);
+        for (const char *c : {"EO_HISTORY", "EO_CONTEXT", "EO_EXT_CMNT"})
+            classes.insert(c);
+        add_classes(classes);
+        auto setting = [](const char *name, const char *value) {
+            return std::pair{"SYS_CONFIG", Row{{"CLASS_ID", " "}, {"PREF_NAME", name}, {"PREF_VALUE", value}}};
+        };
+        seed_rows({{"ROUTE", Row{{"ROUTE_ID", "R1"}}}, area("VPRE", "127.0.0.1", pre_, "2"),
+                   {"AREA_NETNODE", Row{{"AREA_KEY", "VPRE"}, {"NETNODE_KEY", "HOSTA"}, {"AREA_NAME", pre_}}},
+                   setting("PRE_RELEASE_AREA", "VPRE"), setting("DEFAULT_WFD_HOST", "HOSTA"),
+                   setting("EMAIL_ENABLE", "N"),
+                   {"DOC", Row{{"DOC_KEY", "D"}, {"REVISION", "A"}, {"STATUS", "0"}, {"DOC_TYPE", "0"},
+                               {"APP_FORMAT_TYPE", "1"}, {"EO_ID", " "}}},
+                   dset("DD1", "d.tcp", "1", "W1"), has("D", "A", "DD1")});
+        write_text(w1_ + "/d.tcp", "part in work");
+        ASSERT_EQ(trans_connect(connect_text_.c_str()), RC_OK);
+        for (auto &r : objtest::read_dat("zz_dictionary.dat"))
+            if (r["DICT_ENTRY"].rfind("Gen", 0) == 0)
+                exec(objtest::insert_of("ZZ_DICTIONARY", r));
+        commit_all();
+        reset_caches();
+        wftest::make_template_route("R1", {{"A", WF_STEP_USER, "ann"}});
+        (void)trans_disconnect();
+    }
+    std::string pre_;
+};
+
+TEST_F(CadInitiate, StartsTheRouteOnce)
+{
+    const Lines out = session({"CAD_AddDefaultEO EO7 \"Change order\" R1 \"from the CAD\" 257",
+                               "CAD_AttachDocToEO EO7 D A Locked", "CAD_InitiateEO EO7", "CAD_InitiateEO EO7"});
+    ASSERT_GE(out.size(), 4u) << text(out);
+    EXPECT_EQ(out[0], "CAD_AddDefaultEO -> 1 \"EO7\"") << text(out);
+    EXPECT_EQ(out[1], "CAD_AttachDocToEO -> 1") << text(out);
+    EXPECT_EQ(out[2], "CAD_InitiateEO -> 1") << text(out);
+    // Running: the packet stands at the first step, the document's file in
+    // the order's area.
+    EXPECT_EQ(rows("SELECT STATUS FROM EO WHERE EO_ID = 'EO7'"), std::vector<std::string>{"1"});
+    EXPECT_EQ(rows("SELECT STEP_ID, PSTATE, STATUS FROM EO_RT_CUR_STP WHERE EO_ID = 'EO7'"),
+              std::vector<std::string>{"A|0|1"});
+    EXPECT_EQ(rows("SELECT AREA_KEY FROM DATASET WHERE DSET_KEY = 'DD1'"), std::vector<std::string>{"EO7"});
+    EXPECT_EQ(read_text(pre_ + "EO7/d.tcp"), "part in work");
+    // Started already: refused with the library's warning, nothing changed.
+    EXPECT_EQ(out.back(), "CAD_InitiateEO -> 3") << text(out);
+    EXPECT_NE(text(out).find("W-2019-WF-EO-NOT-UNDEFINE"), std::string::npos) << text(out);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM EO_RT_CUR_STP WHERE EO_ID = 'EO7'"), std::vector<std::string>{"1"});
 }
 
 } // namespace

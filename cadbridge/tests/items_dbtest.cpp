@@ -99,6 +99,39 @@ TEST_F(CadItems, PartCountsMultiplyQuantitiesAndRefuseCycles)
                      "CAD_GetPartCount -> 3 -1", "CAD_GetPartCount -> 1 1"}));
 }
 
+// More children than one query of keys takes: every one counted, and a
+// child with no revision in force ends the count as its look-up does.
+TEST_F(CadItems, PartCountOfAWideStructure)
+{
+    using Row = std::map<std::string, std::string>;
+    std::vector<std::pair<const char *, Row>> rows;
+    auto item = [](const std::string &key, const char *from) {
+        return std::pair{"ITEM", Row{{"ITEM_KEY", key}, {"REVISION", "A"}, {"STATUS", "7"}, {"DATE_EFF_FROM", from},
+                                     {"DATE_EFF_THRU", "2147483647"}}};
+    };
+    auto link = [](const char *parent, const std::string &child, int find) {
+        return std::pair{"ITEM_PS_DEF", Row{{"PARENT_ITEM", parent}, {"PARENT_REVISION", "A"}, {"CHILD_ITEM", child},
+                                            {"FIND_NO", std::to_string(find)}, {"QUANTITY", "2"},
+                                            {"AS_REQUIRED", "0"}}};
+    };
+    rows.push_back(item("W", "20000101"));
+    rows.push_back(item("V", "20000101"));
+    for (int i = 0; i < 120; ++i) {
+        rows.push_back(item("C" + std::to_string(i), "20000101"));
+        rows.push_back(link("W", "C" + std::to_string(i), i + 1));
+        rows.push_back(link("V", "C" + std::to_string(i), i + 1));
+    }
+    // Not in force before the year 9999.
+    rows.push_back(item("LATE", "99990101"));
+    rows.push_back(link("V", "LATE", 200));
+    seed_rows(rows);
+    const Lines out = connected({"CAD_GetPartCount W A -", "CAD_GetPartCount V A -"});
+    ASSERT_EQ(out.size(), 3u) << testing::PrintToString(out);
+    EXPECT_EQ(out[0], "CAD_GetPartCount -> 1 241");
+    EXPECT_NE(out[1].find("E-2110-API-NO_CUR_REVISION"), std::string::npos) << out[1];
+    EXPECT_EQ(out[2], "CAD_GetPartCount -> 3 -1");
+}
+
 TEST_F(CadItems, TitleBlockResolvesTheDatasetsValues)
 {
     // Page sizes are a type of their own; title types and scales have none here.

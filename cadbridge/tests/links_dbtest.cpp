@@ -38,8 +38,7 @@ TEST_F(CadLinks, DocumentsLinkToOneRevisionOfAnItem)
                      "CAD_AddNewItem -> 1 \"I1\" \"B\" \"I1\"", "CAD_LinkDocToItem -> 1", "CAD_LinkDocToItem -> 3",
                      "CAD_LinkDocToItem -> 3", "CAD_UnlinkDocItem -> 1", "CAD_LinkDocToItem -> 1",
                      // A new document is in the current project already.
-                     "error-display 80 400: \"S-0410-TRANS-METATABLEEMPTY  Dynamic_SQL\" \"The metadata table "
-                     "ZZ_CLASS_ATTR is empty.\" \"S-0402-TRANS-DUPLICATEDKEY  Dynamic Transactions\" \"An object of "
+                     "error-display 80 240: \"S-0402-TRANS-DUPLICATEDKEY  Dynamic Transactions\" \"An object of "
                      "DOC_PROJECT with this key already exists. DOC_KEY:D1 PROJECT_ID:P1\" \"\"",
                      "CAD_AuthorizeDocToProject -> 4",
                      "error-display 80 160: \"Error ! Document name was not supplied.\" \"\"",

@@ -46,8 +46,7 @@ TEST_F(CadLogical, StructureAndLogicalLinksOfTwoDocuments)
                      "same \" \"document.\" \"\"",
                      "CAD_LinkHierarchy -> 3", "link_hierarchy -> 1",
                      // An existing structure link is shown; an existing logical link is not.
-                     "error-display 80 480: \"S-0410-TRANS-METATABLEEMPTY  Dynamic_SQL\" \"The metadata table "
-                     "ZZ_CLASS_ATTR is empty.\" \"S-0402-TRANS-DUPLICATEDKEY  Dynamic Transactions\" \"An object of "
+                     "error-display 80 320: \"S-0402-TRANS-DUPLICATEDKEY  Dynamic Transactions\" \"An object of "
                      "DOC_PS with this key already exists. DOC_KEY:D1 REVISION:A DOC_KEY\" \"1:D2 REVISION1:A\" \"\"",
                      "CAD_LinkHierarchy -> 4", "CAD_LinkLogical -> 1", "link_logical -> 4", "CAD_ParentOfDoc -> 1",
                      "CAD_ParentOfDoc -> 5", "CAD_LinkTwoDocs -> 1"}));

@@ -6,6 +6,9 @@
 // are indistinguishable from the terminator, which is what ends the list.
 #include "meta/query/valuelist.h"
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,9 +36,17 @@ Rc DQUR_ReallocQueryDescr(QueryDescrEl **list, short add, short *present)
     if (add < 0)
         add = 0;
     // The old allocation may be longer than its used part; keep every
-    // element up to the terminator and zero the rest.
+    // element up to the terminator and zero the rest. A block with room
+    // for the new elements stays where it is, and a new block is made
+    // twice as long as the list, so that a list grown one value at a time
+    // is not copied for every value.
     const std::size_t total = static_cast<std::size_t>(n) + static_cast<std::size_t>(add) + 1;
-    auto *grown = static_cast<QueryDescrEl *>(std::calloc(total, sizeof(QueryDescrEl)));
+    if (*list != nullptr && ::malloc_usable_size(*list) >= total * sizeof(QueryDescrEl)) {
+        std::memset(static_cast<void *>(*list + n), 0, (total - static_cast<std::size_t>(n)) * sizeof(QueryDescrEl));
+        return RC_OK;
+    }
+    const std::size_t room = std::max(total, 2 * static_cast<std::size_t>(n) + 1);
+    auto *grown = static_cast<QueryDescrEl *>(std::calloc(room, sizeof(QueryDescrEl)));
     if (!grown)
         return mess_report("S-0200-COMM-NOMEMORY", "Query by Links");
     if (*list) {

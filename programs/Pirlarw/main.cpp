@@ -76,6 +76,8 @@ int main(int argc, char **argv)
     splash.on_exit = [&] { main_window.close(); };
     main_window.on_unload = [&] { splash.close(); };
     splash.on_preview = [&] { main_window.print(1); };
+    // A customer refresh shows its progress on the launcher and minimises it.
+    main_window.view().add_window("frmLogo", &splash);
     rw_set_print_dialog(rw_run_print_dialog);
     if (s.CmdObjectKind == -1) {
         splash.close();

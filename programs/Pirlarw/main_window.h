@@ -70,10 +70,15 @@ public:
     void set_locked(const std::string &control, int index, bool locked) override;
     void set_checked(const std::string &control, int index, bool checked) override;
     bool enabled(const std::string &control, int index) const override;
+    void minimise(const std::string &window) override;
+    void set_range(const std::string &control, int minimum, int maximum) override;
+    // Another window whose controls the logic names "name.control".
+    void add_window(const std::string &name, QWidget *window) { windows_[name] = window; }
 
 private:
     QWidget *find(const std::string &control, int index) const;
     QWidget *root_;
+    std::map<std::string, QWidget *> windows_; // by window name
     std::map<std::string, int> values_; // scroll bars without a widget
     std::map<QComboBox *, std::unique_ptr<QtComboList>> lists_;
 };

@@ -1,6 +1,7 @@
 // programs/Pirlarw/qt_panel_view.cpp - the main window's controls by name
 // and index for the reports logic.
 #include "programs/Pirlarw/main_window.h"
+#include "reports/setup/criteria.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -21,18 +22,58 @@ QString object_name(const std::string &control, int index)
     return QString::fromStdString(control + "(" + std::to_string(index) + ")");
 }
 
+// The compare panel's chosen criteria ("CbomCriteria"(k): text, id as item
+// data) are the state its selection dialog keeps, not controls.
+const std::pair<std::string, long> *compare_criterion(const std::string &control, int index)
+{
+    if (control != "CbomCriteria" || index < 0)
+        return nullptr;
+    const RwSelection &c = rw_criteria().CbomSelDb;
+    const auto at = static_cast<std::size_t>(index);
+    return index < c.count && at < c.entries.size() ? &c.entries[at] : nullptr;
+}
+
+// The strip of that name. RwTabStrip has no meta-object of its own, so
+// findChild<RwTabStrip *> would take any widget of the name (a scroll bar).
+RwTabStrip *strip_named(const QWidget *root, const std::string &name)
+{
+    for (QWidget *w : root->findChildren<QWidget *>(QString::fromStdString(name)))
+        if (auto *strip = dynamic_cast<RwTabStrip *>(w))
+            return strip;
+    return nullptr;
+}
+
 } // namespace
 
 QWidget *QtPanelView::find(const std::string &control, int index) const
 {
-    QWidget *w = root_->findChild<QWidget *>(object_name(control, index));
+    QWidget *root = root_;
+    std::string name = control;
+    // "frmLogo.txtPair": a control of another window ("tabMenuItem.tab" is
+    // one of this window's).
+    if (const auto dot = control.find('.'); dot != std::string::npos)
+        if (const auto it = windows_.find(control.substr(0, dot)); it != windows_.end()) {
+            root = it->second;
+            name = control.substr(dot + 1);
+        }
+    QWidget *w = root->findChild<QWidget *>(object_name(name, index));
     if (w == nullptr && index == 0)
-        w = root_->findChild<QWidget *>(QString::fromStdString(control));
+        w = root->findChild<QWidget *>(QString::fromStdString(name));
     return w;
+}
+
+void QtPanelView::minimise(const std::string &window)
+{
+    if (const auto it = windows_.find(window); it != windows_.end())
+        it->second->showMinimized();
 }
 
 std::string QtPanelView::text(const std::string &control, int index) const
 {
+    if (control == "CbomCriteria") {
+        const auto *c = compare_criterion(control, index);
+        return c != nullptr ? c->first : std::string();
+    }
     QWidget *w = find(control, index);
     if (auto *e = qobject_cast<QLineEdit *>(w))
         return e->text().toStdString();
@@ -72,12 +113,16 @@ int QtPanelView::list_index(const std::string &control, int index) const
 
 long QtPanelView::item_data(const std::string &control, int index) const
 {
+    if (const auto *c = compare_criterion(control, index))
+        return c->second;
     auto *c = qobject_cast<QComboBox *>(find(control, index));
     return c != nullptr ? c->currentData().toLongLong() : 0;
 }
 
 bool QtPanelView::checked(const std::string &control, int index) const
 {
+    if (control == "CbomCriteriaNone")
+        return rw_criteria().CbomSelDb.none;
     auto *c = qobject_cast<QCheckBox *>(find(control, index));
     return c != nullptr && c->isChecked();
 }
@@ -132,7 +177,7 @@ int QtPanelView::value(const std::string &control) const
 {
     if (control == "mnuPrintAll")
         return root_->findChild<QAction *>("mnuPrintAll")->isChecked() ? 1 : 0;
-    if (auto *t = root_->findChild<RwTabStrip *>(QString::fromStdString(control)))
+    if (auto *t = strip_named(root_, control))
         return t->currentIndex();
     if (auto *bar = root_->findChild<QScrollBar *>(QString::fromStdString(control)))
         return bar->value();
@@ -142,12 +187,18 @@ int QtPanelView::value(const std::string &control) const
 
 void QtPanelView::set_value(const std::string &control, int value)
 {
-    if (auto *t = root_->findChild<RwTabStrip *>(QString::fromStdString(control)))
+    if (auto *t = strip_named(root_, control))
         t->setCurrentIndex(value);
     else if (auto *bar = root_->findChild<QScrollBar *>(QString::fromStdString(control)))
         bar->setValue(value);
     else
         values_[control] = value;
+}
+
+void QtPanelView::set_range(const std::string &control, int minimum, int maximum)
+{
+    if (auto *bar = root_->findChild<QScrollBar *>(QString::fromStdString(control)))
+        bar->setRange(minimum, maximum);
 }
 
 void QtPanelView::process_events()

@@ -3,6 +3,7 @@
 
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,7 +17,16 @@ RwTabStrip::RwTabStrip(const QString &name, int per_row, QWidget *parent)
     box->setSpacing(0);
     bar_->setSpacing(0);
     box->addLayout(bar_);
-    box->addWidget(pages_, 1);
+    box->addStretch(1);
+    // The pages take the whole strip, under the tab rows: their frames are
+    // placed from the strip's top-left corner, the rows included.
+    pages_->lower();
+}
+
+void RwTabStrip::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    pages_->setGeometry(rect());
 }
 
 QWidget *RwTabStrip::addTab(const QString &caption)

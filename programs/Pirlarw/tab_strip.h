@@ -1,6 +1,7 @@
 // programs/Pirlarw/tab_strip.h - a tab strip whose tabs wrap into rows (the
 // item strip has eleven tabs in rows of at most eight), each tab a button
-// above one page of a stack.
+// over one page of a stack; a page covers the whole strip, the rows of tabs
+// included, as the layout's positions count from the strip's corner.
 //
 // Event rule: making a tab current, by a click or from code, runs
 // on_click(previous) once; making the current tab current again runs
@@ -38,6 +39,7 @@ protected:
     // With the focus, the arrow keys make the next or previous shown tab
     // current, as a click on it does.
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void relayout();

@@ -14,6 +14,7 @@
 #include "reports/product_query.h"
 #include "reports/rw_state.h"
 #include "reports/structure/explode.h"
+#include "reports/structure/link_source.h"
 #include "reports/structure/progress.h"
 #include "reports/structure/tree_helpers.h"
 #include "reports/structure/work_rows.h"
@@ -21,6 +22,7 @@
 #include "reports/work_db.h"
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -78,23 +80,26 @@ void read_side(const CompareRequest &r, const CompareItemRef &root, int32_t date
     StructureRows rows(2);
     int32_t count = 0;
     const ItemRef item{root.Key, root.Revision, "", ""};
+    // The item rows come with the revisions in force the explosion reads.
+    const std::unique_ptr<StructureSource> source =
+        rw_product_structure_source({r.SerialMode, serial, date}, rw().CustomizeCode == 5);
+    source->keepItemColumns(rw_child_item_columns());
     if (!mdlitemUtil::ExplodeDepthFirst(rows, 1, std::min<int32_t>(r.LevelLimit, 255), item, r.SerialMode, serial,
-                                        date, count, r.SortOrder == 1, kNoStatusFilter, {r.view, nullptr}))
+                                        date, count, r.SortOrder == 1, kNoStatusFilter, {r.view, source.get()}))
         throw RwBuildError(0, "The structure of " + root.Key + " " + root.Revision + " contains itself.");
-    const auto items = rw_child_item_rows(rows, count);
+    const ItemRowsOf items = rw_child_item_rows(rows, count, *source);
     LinkDesignators designators;
     designators.prefetch(parents_of(rows, count));
     const auto name_of = [&items](const std::string &key, const std::string &revision) {
-        const auto it = items.find({key, revision});
-        return it == items.end() ? std::string() : trimmed(it->second, "ITEM_NAME");
+        const RwRows *found = items.find(key, revision);
+        return found == nullptr ? std::string() : trimmed(*found, "ITEM_NAME");
     };
     const CompareBy by = r.SortOrder == 0 ? CompareBy::Item : CompareBy::FindNo;
     for (int32_t i = 1; i <= count; ++i) {
         const StructureRow &p = rows[static_cast<std::size_t>(i)];
         progress.show("Read Item: " + std::to_string(i));
-        const auto it = items.find({p.ChildItem, p.ChildRevision});
         const bool top = p.Level == 1;
-        bom.MergeItem(line_of(p, it == items.end() ? nullptr : &it->second, designators), p.Level, side,
+        bom.MergeItem(line_of(p, items.find(p.ChildItem, p.ChildRevision), designators), p.Level, side,
                       top ? root.Key : p.ParentItem, top ? root.Name : name_of(p.ParentItem, p.ParentRevision),
                       r.Criteria, by);
     }

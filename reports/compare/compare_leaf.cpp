@@ -28,7 +28,7 @@ std::string cut_255(const std::string &text)
 }
 
 // The columns of one side, prefixed "A_" or "B_".
-void put_side(std::map<std::string, std::string> &row, const char *prefix, const CItem_Details &d,
+void put_side(WorkRow &row, const char *prefix, const CItem_Details &d,
               const std::string &refDes)
 {
     const int customize = rw().CustomizeCode;
@@ -42,7 +42,7 @@ void put_side(std::map<std::string, std::string> &row, const char *prefix, const
     row[p + "M/B"] = d.M_B;
     row[p + "Status"] = d.Status;
     row[p + "Ref_Des"] = refDes;
-    row[p + "AS_REQ"] = d.AS_REQUIRED ? "As R." : "";
+    row[p + "AS_REQ"] = std::string(d.AS_REQUIRED ? "As R." : "");
     row[p + "ITEM_GROUP"] = d.ITEM_GROUP;
     if (customize == 5)
         row[p + "EXTRA_INFO"] =
@@ -57,7 +57,7 @@ void put_side(std::map<std::string, std::string> &row, const char *prefix, const
     }
 }
 
-std::map<std::string, std::string> head(const CLeaf &leaf)
+WorkRow head(const CLeaf &leaf)
 {
     const bool root = leaf.Parent == kRoot;
     return {{"Parent_Item", root ? std::string() : leaf.Parent},
@@ -88,21 +88,18 @@ CompareTableWriter::CompareTableWriter(RwWorkDb &db, std::string table) : db_(db
 
 CompareTableWriter::~CompareTableWriter() = default;
 
-void CompareTableWriter::append(const std::map<std::string, std::string> &texts, int16_t level)
+void CompareTableWriter::append(WorkRow row, int16_t level)
 {
     std::string shape;
     std::vector<std::string> columns{"Level"};
-    for (const auto &[column, value] : texts) {
-        shape += column + '\n';
-        columns.push_back(column);
+    for (const auto &entry : row) {
+        shape += entry.first + '\n';
+        columns.push_back(entry.first);
     }
     auto &writer = shapes_[shape];
     if (!writer)
         writer = std::make_unique<WorkTableWriter>(db_, table_, columns);
-    WorkRow row;
     row["Level"] = int64_t{level};
-    for (const auto &[column, value] : texts)
-        row[column] = value;
     writer->insert(row);
 }
 
@@ -127,17 +124,17 @@ bool CLeaf::WriteDeltaRow(CompareTableWriter &table, const CompareCriteria &crit
     auto row = head(*this);
     if (!B) {
         put_side(row, "A_", *A, A->Ref_Des);
-        row["B_Item_ID"] = kMissing;
+        row["B_Item_ID"] = std::string(kMissing);
     } else if (!A) {
         put_side(row, "B_", *B, B->Ref_Des);
-        row["A_Item_ID"] = kMissing;
+        row["A_Item_ID"] = std::string(kMissing);
     } else if (IsEqual(criteria)) {
         return false;
     } else {
         put_side(row, "A_", *A, mdlCrystalItemTree::ListExcept(A->Ref_Des, B->Ref_Des));
         put_side(row, "B_", *B, mdlCrystalItemTree::ListExcept(B->Ref_Des, A->Ref_Des));
     }
-    table.append(row, Level);
+    table.append(std::move(row), Level);
     return true;
 }
 
@@ -148,7 +145,7 @@ bool CLeaf::WriteEqualRow(CompareTableWriter &table, const CompareCriteria &crit
     auto row = head(*this);
     put_side(row, "A_", *A, A->Ref_Des);
     put_side(row, "B_", *B, B->Ref_Des);
-    table.append(row, Level);
+    table.append(std::move(row), Level);
     return true;
 }
 

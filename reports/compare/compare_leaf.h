@@ -13,6 +13,8 @@
 //    both sides goes to exactly one of the two tables.
 #pragma once
 
+#include "reports/structure/work_rows.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -50,7 +52,8 @@ public:
     ~CompareTableWriter();
     CompareTableWriter(const CompareTableWriter &) = delete;
     CompareTableWriter &operator=(const CompareTableWriter &) = delete;
-    void append(const std::map<std::string, std::string> &texts, int16_t level);
+    // A row of text columns; Level is added here.
+    void append(WorkRow row, int16_t level);
 
 private:
     RwWorkDb &db_;

@@ -280,6 +280,7 @@ bool RefreshCustomerExport(RwPanelView &view, CustomerRefreshMode mode)
             store_item(++n, p.key, p.second);
         }
         rw().IntfItemCount = static_cast<int16_t>(n);
+        view.set_range("scrItemDetails", 0, n);
         view.set_value("scrItemDetails", 0);
         view.set_value("scrItemDetails", 1);
         g_run.pairCount = n / 2;
@@ -353,9 +354,11 @@ void RunCustomerRefresh(RwPanelView &view, RwReportHost *host, const std::string
         copy_row(view, 0);
         GetIntfItem(view, value + 1);
         copy_row(view, 1);
-        view.set_visible("txtRun", 0, true);
-        view.set_visible("txtPair", 0, true);
-        view.set_text("txtPair", 0,
+        if (value > 1)
+            view.focus("frmLogo.cmdAction", 2);
+        view.set_visible("frmLogo.txtRun", 0, true);
+        view.set_visible("frmLogo.txtPair", 0, true);
+        view.set_text("frmLogo.txtPair", 0,
                       "Read Pair: " + std::to_string((value + 1) / 2) + " of " + std::to_string(g_run.pairCount));
         view.process_events();
         try {
@@ -379,13 +382,14 @@ void RunCustomerRefresh(RwPanelView &view, RwReportHost *host, const std::string
         value += 2;
         ++g_run.pairsDone;
     }
-    view.set_text("txtRun", 0, "");
-    view.set_visible("txtRun", 0, false);
-    view.set_text("txtPair", 0, "");
-    view.set_visible("txtPair", 0, false);
+    view.set_text("frmLogo.txtRun", 0, "");
+    view.set_visible("frmLogo.txtRun", 0, false);
+    view.set_text("frmLogo.txtPair", 0, "");
+    view.set_visible("frmLogo.txtPair", 0, false);
     if (mode == CustomerRefreshMode::Logistic)
         finish_logistic();
     rw_ui().wait_cursor(false);
+    view.minimise("frmLogo");
 }
 
 } // namespace mdlCustomization

@@ -33,7 +33,9 @@ void GetIntfItem(RwPanelView &view, int n);
 void ExportLogisticBOM(const std::string &parentKey);
 // True when every export of the running refresh succeeded.
 bool ExportSucceeded();
-// The whole refresh of the current title's mode, pair by pair.
+// The whole refresh of the current title's mode, pair by pair: the
+// launcher's txtPair counts the pairs, and the launcher is minimised at the
+// end.
 void RunCustomerRefresh(RwPanelView &view, RwReportHost *host, const std::string &templateName);
 
 } // namespace mdlCustomization

@@ -15,6 +15,7 @@
 #include "reports/work_db.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -41,40 +42,54 @@ int16_t small(const RwValue &v)
     return v ? static_cast<int16_t>(std::atoi(rw_trim(*v).c_str())) : int16_t{0};
 }
 
-// The item revisions of one run, each read once (with the make/buy filter).
+// The item revisions of one run, each read once (with the make/buy filter):
+// kept by the structure source with the revisions in force, or read here.
 class ItemReader {
 public:
-    ItemReader(const IbomRequest &request, const std::vector<const ExtraColumn *> &extra)
+    ItemReader(const IbomRequest &request, const std::vector<const ExtraColumn *> &extra) : makeBuy_(request.makeBuy)
     {
-        sql_ = "SELECT ITEM_NAME, UNIT_OF_MEASURE, ITEM_TYPE, ITEM_GROUP, SEARCH_KEY1, SEARCH_KEY2, STATUS";
+        columns_ = {"ITEM_NAME", "UNIT_OF_MEASURE", "ITEM_TYPE", "ITEM_GROUP", "SEARCH_KEY1", "SEARCH_KEY2", "STATUS"};
         if (rw().CustomizeCode == 2)
-            sql_ += ", ENG_ITEM_REF";
+            columns_.push_back("ENG_ITEM_REF");
         for (const ExtraColumn *c : extra)
-            sql_ += std::string(", ") + c->source;
-        sql_ += ", ITEM_KEY, REVISION FROM ITEM WHERE";
-        if (request.makeBuy == MakeBuyFilter::Make)
+            columns_.push_back(c->source);
+        columns_.push_back("ITEM_KEY");
+        columns_.push_back("REVISION");
+        sql_ = "SELECT";
+        for (const std::string &c : columns_)
+            sql_ += (sql_.size() > 6 ? ", " : " ") + c;
+        sql_ += " FROM ITEM WHERE";
+        if (makeBuy_ == MakeBuyFilter::Make)
             sql_ += " ITEM_TYPE = 0 AND";
-        else if (request.makeBuy == MakeBuyFilter::Buy)
+        else if (makeBuy_ == MakeBuyFilter::Buy)
             sql_ += " ITEM_TYPE = 1 AND";
     }
-    // Reads the item rows of all positions, many per statement.
-    void prefetch(const StructureRows &rows)
+    const std::vector<std::string> &columns() const { return columns_; }
+    // The item rows of all positions: those the source kept, the others
+    // read many per statement.
+    void prefetch(const StructureRows &rows, const StructureSource &source)
     {
         std::vector<std::pair<std::string, std::string>> pairs;
         for (std::size_t i = 1; i < rows.size(); ++i)
             pairs.emplace_back(rows[i].ChildItem, rows[i].ChildRevision);
-        rows_ = rw_rows_by_pair(sql_, "ITEM_KEY", "REVISION", pairs);
+        rows_.emplace(sql_, pairs, source, [this](const RwRows &item) { return passes(item); });
     }
     // The item row of a position; none when ITEM lacks it or it fails the filter.
-    const RwRows *find(const StructureRow &p)
-    {
-        const auto it = rows_.find({p.ChildItem, p.ChildRevision});
-        return it == rows_.end() ? nullptr : &it->second;
-    }
+    const RwRows *find(const StructureRow &p) const { return rows_->find(p.ChildItem, p.ChildRevision); }
 
 private:
+    // The make/buy filter of the item query, on a row read without it.
+    bool passes(const RwRows &item) const
+    {
+        const std::string type = rw_trim(rw_text(item.at(0, "ITEM_TYPE")));
+        return makeBuy_ == MakeBuyFilter::All || (makeBuy_ == MakeBuyFilter::Make && type == "0") ||
+               (makeBuy_ == MakeBuyFilter::Buy && type == "1");
+    }
+
+    MakeBuyFilter makeBuy_;
+    std::vector<std::string> columns_;
     std::string sql_;
-    std::map<std::pair<std::string, std::string>, RwRows> rows_;
+    std::optional<ItemRowsOf> rows_;
 };
 
 // Date texts of one run, each date formatted once.
@@ -135,11 +150,26 @@ bool build(const IbomRequest &request, RwWorkDb &db)
 {
     const IbomColumnSelection &columns = request.columns;
     const int customize = rw().CustomizeCode;
+    std::vector<const ExtraColumn *> extra;
+    if (customize == 5)
+        for (const ExtraColumn &c : kMode5Columns)
+            if (columns.all || columns.IsIn(c.number))
+                extra.push_back(&c);
+    ItemReader items(request, extra);
+    // The item rows come with the revisions in force the explosion reads.
+    std::unique_ptr<StructureSource> ownSource;
+    StructureSource *source = request.source;
+    if (source == nullptr) {
+        ownSource = rw_product_structure_source({request.serialEffectivity, request.serial, request.bomDate},
+                                                customize == 5);
+        source = ownSource.get();
+    }
+    source->keepItemColumns(items.columns());
     StructureRows rows(2);
     int32_t count = 0;
     if (!mdlitemUtil::ExplodeDepthFirst(rows, 1, request.levels, request.item, request.serialEffectivity,
                                         request.serial, request.bomDate, count, request.sortByFindNo,
-                                        request.statusFilter, {request.view, request.source}))
+                                        request.statusFilter, {request.view, source}))
         return false;
     if (rw_trim(rows[1].ChildItem).empty())
         return false;
@@ -147,16 +177,13 @@ bool build(const IbomRequest &request, RwWorkDb &db)
     std::optional<WorkTableWriter> suppliers;
     if (request.switches.SupplierDetails)
         suppliers.emplace(db, "ITM_VND_MNF", kSupplierColumns);
-    std::vector<const ExtraColumn *> extra;
-    if (customize == 5)
-        for (const ExtraColumn &c : kMode5Columns)
-            if (columns.all || columns.IsIn(c.number))
-                extra.push_back(&c);
     const bool unitRules = customize == 5 && (columns.all || columns.IsIn(16));
     WorkTableWriter itemTree(db, "Item_Tree", kItemTreeColumns);
-    ItemReader items(request, extra);
-    items.prefetch(rows);
+    items.prefetch(rows, *source);
     IbomLookups lookups(request);
+    const bool keywords = columns.IsIn(9, 10);
+    if (keywords)
+        lookups.ReadKeywords(rows);
     StructureProgress progress(request.view);
     DateTexts dates;
     int64_t written = 0;
@@ -170,6 +197,11 @@ bool build(const IbomRequest &request, RwWorkDb &db)
         WorkRow row = item_tree_row(++written, p, *item, extra, dates);
         if (columns.IsIn(6))
             row["ITEM_TRANS_TO_VESK"] = lookups.TransferStatus(p);
+        if (keywords) {
+            auto [keywordText, classText] = lookups.Keywords(p);
+            row["KEYWORD"] = std::move(keywordText);
+            row["KEYWORD_DESCR"] = std::move(classText);
+        }
         if (unitRules)
             if (auto rules = lookups.UnitEffectivityRules(p))
                 row["EFFECT_RULE"] = *rules;

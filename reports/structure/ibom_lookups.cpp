@@ -8,10 +8,12 @@
 #include "reports/items/part_list.h"
 #include "reports/product_query.h"
 #include "reports/rw_state.h"
+#include "reports/select_test.h"
 #include "reports/structure/tree_helpers.h"
 #include "reports/sys_util.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -86,6 +88,42 @@ std::optional<std::string> IbomLookups::UnitEffectivityRules(const StructureRow 
     for (std::size_t r = 0; r < rows.size(); ++r)
         rules.push_back(rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_EFF_RULE", rows.at(r, "EFFECT_RULE"))));
     return rw_joined_text(rules);
+}
+
+void IbomLookups::ReadKeywords(const StructureRows &positions)
+{
+    // Items a statement when reading the keywords of a run.
+    constexpr std::size_t kPart = 256;
+    std::vector<std::string> keys;
+    std::set<std::string> seen;
+    for (std::size_t i = 1; i < positions.size(); ++i)
+        if (seen.insert(rw_trim(positions[i].ChildItem)).second)
+            keys.push_back(rw_trim(positions[i].ChildItem));
+    for (std::size_t from = 0; from < keys.size(); from += kPart) {
+        const std::vector<std::string> part(keys.begin() + static_cast<std::ptrdiff_t>(from),
+                                            keys.begin() + static_cast<std::ptrdiff_t>(std::min(keys.size(), from + kPart)));
+        std::vector<std::string> values;
+        // Every class with its description, as the item's keyword text asks.
+        RwRows rows = rw_product_rows(mdlCrystalDoc::KeywordQuery(3, {}, part, &values), values);
+        if (keywordRows_.columns.empty())
+            keywordRows_.columns = rows.columns;
+        for (auto &row : rows.rows) {
+            keywordsByKey_[rw_trim(rw_text(row[static_cast<std::size_t>(rows.column("KEY_OF"))]))].push_back(
+                keywordRows_.rows.size());
+            keywordRows_.rows.push_back(std::move(row));
+        }
+    }
+}
+
+std::pair<std::string, std::string> IbomLookups::Keywords(const StructureRow &p) const
+{
+    static const std::vector<std::size_t> none;
+    const auto found = keywordsByKey_.find(rw_trim(p.ChildItem));
+    std::pair<std::string, std::string> texts;
+    bool skip = false;
+    mdlCrystalDoc::KeywordTexts(keywordRows_, found == keywordsByKey_.end() ? none : found->second, {}, &texts.first,
+                                &texts.second, &skip);
+    return texts;
 }
 
 void IbomLookups::Write(const StructureRow &p, WorkRow &row, WorkTableWriter *suppliers)

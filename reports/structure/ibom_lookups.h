@@ -4,6 +4,7 @@
 // serial range and suppliers.
 #pragma once
 
+#include "reports/rw_rows.h"
 #include "reports/structure/ibom.h"
 #include "reports/structure/work_rows.h"
 
@@ -11,12 +12,17 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class IbomLookups {
 public:
     explicit IbomLookups(const IbomRequest &request) : request_(request) {}
     WorkValue TransferStatus(const StructureRow &position);
     std::optional<std::string> UnitEffectivityRules(const StructureRow &position);
+    // Reads the keywords of every position's item, many items a statement.
+    void ReadKeywords(const StructureRows &positions);
+    // The keyword text and the class text of the position's item (read first).
+    std::pair<std::string, std::string> Keywords(const StructureRow &position) const;
     // The lookups of one written row in their order, the suppliers into writer.
     void Write(const StructureRow &position, WorkRow &row, WorkTableWriter *suppliers);
 
@@ -24,6 +30,8 @@ private:
     const IbomRequest &request_;
     bool checksRead_ = false;
     std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> checks_;
+    RwRows keywordRows_;
+    std::map<std::string, std::vector<std::size_t>> keywordsByKey_;
 };
 
 // Values joined by ", "; over 255 characters: the first 252 and "...".

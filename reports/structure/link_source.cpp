@@ -17,7 +17,7 @@
 namespace {
 
 // Keys or (key, revision) pairs per statement when reading ahead.
-constexpr std::size_t kBatch = 256;
+constexpr std::size_t kBatch = 90;
 
 [[noreturn]] void fail_query(int32_t status)
 {
@@ -140,7 +140,11 @@ public:
                                                " AND STATUS = 0"};
         for (std::size_t from = 0; from < missing.size(); from += kBatch) {
             const std::size_t to = std::min(missing.size(), from + kBatch);
-            std::string sql = "SELECT ITEM_KEY, REVISION, STATUS, ZZ_SYSTIME FROM ITEM WHERE DATE_EFF_FROM <= " +
+            // Whether a revision has links at all, so that a leaf's links are not asked for.
+            std::string sql = "SELECT ITEM_KEY, REVISION, STATUS, ZZ_SYSTIME" + itemColumns_ +
+                              ", CASE WHEN EXISTS (SELECT 1 FROM ITEM_PS_DEF WHERE ITEM_PS_DEF.PARENT_ITEM ="
+                              " ITEM.ITEM_KEY AND ITEM_PS_DEF.PARENT_REVISION = ITEM.REVISION) THEN 1 ELSE 0 END"
+                              " AS HAS_LINKS FROM ITEM WHERE DATE_EFF_FROM <= " +
                               std::to_string(context_.date) + " AND DATE_EFF_THRU > " + std::to_string(context_.date);
             if (filter >= 0 && filter <= 3)
                 sql += kFilters[filter];
@@ -152,10 +156,18 @@ public:
             }
             const RwRows rows = run(sql + ")", values, &queries_);
             std::map<std::string, std::vector<RevisionCandidate>> candidates;
-            for (std::size_t r = 0; r < rows.size(); ++r)
-                candidates[rw_trim(need(rows, r, "ITEM_KEY"))].push_back(
-                    {need(rows, r, "REVISION"), rw_text(rows.at(r, "ZZ_SYSTIME")),
-                     static_cast<int>(number(rows, r, "STATUS"))});
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                const std::string key = rw_trim(need(rows, r, "ITEM_KEY"));
+                candidates[key].push_back({need(rows, r, "REVISION"), rw_text(rows.at(r, "ZZ_SYSTIME")),
+                                           static_cast<int>(number(rows, r, "STATUS"))});
+                if (rw_trim(rw_text(rows.at(r, "HAS_LINKS"))) == "0")
+                    childless_.emplace(key, rw_trim(candidates[key].back().revision));
+                if (keepItems_) {
+                    RwRows &kept = itemRows_[{key, rw_trim(candidates[key].back().revision)}];
+                    kept.columns = rows.columns;
+                    kept.rows.assign(1, rows.rows[r]);
+                }
+            }
             for (std::size_t i = from; i < to; ++i)
                 revisions_[{missing[i], filter}] = rw_choose_revision(std::move(candidates[rw_trim(missing[i])]));
         }
@@ -166,9 +178,13 @@ public:
         std::vector<std::pair<std::string, std::string>> missing;
         std::set<std::pair<std::string, std::string>> seen;
         for (const auto &[p, r] : parents) {
-            const auto key = std::make_pair(rw_trim(p), rw_trim(r));
-            if (!bases_.count(key) && seen.insert(key).second)
-                missing.push_back(key);
+            auto key = std::make_pair(rw_trim(p), rw_trim(r));
+            if (bases_.count(key) || !seen.insert(key).second)
+                continue;
+            if (childless_.count(key))
+                bases_.emplace(std::move(key), Base{}); // no link to read
+            else
+                missing.push_back(std::move(key));
         }
         if (missing.empty())
             return;
@@ -192,6 +208,22 @@ public:
     }
 
     long queries() const override { return queries_; }
+
+    void keepItemColumns(const std::vector<std::string> &columns) override
+    {
+        // The key, REVISION, STATUS and ZZ_SYSTIME come with every revision row anyway.
+        itemColumns_.clear();
+        for (const std::string &c : columns)
+            if (c != "ITEM_KEY" && c != "REVISION" && c != "STATUS" && c != "ZZ_SYSTIME")
+                itemColumns_ += ", " + c;
+        keepItems_ = !columns.empty();
+    }
+
+    const RwRows *itemRow(const std::string &key, const std::string &revision) const override
+    {
+        const auto it = itemRows_.find({key, revision});
+        return it == itemRows_.end() ? nullptr : &it->second;
+    }
 
 private:
     struct Key {
@@ -273,6 +305,10 @@ private:
     std::map<std::pair<std::string, std::string>, Base> bases_;
     std::map<Key, std::vector<StructureLink>> links_;
     std::map<std::pair<std::string, RevisionStatusFilter>, std::string> revisions_;
+    bool keepItems_ = false;
+    std::string itemColumns_; // ", COLUMN" for each further kept ITEM column
+    std::map<std::pair<std::string, std::string>, RwRows> itemRows_;
+    std::set<std::pair<std::string, std::string>> childless_; // revisions read with no link at all
     std::set<std::string> warned_;
 };
 
@@ -350,19 +386,47 @@ rw_rows_by_pair(const std::string &sql, const char *keyColumn, const char *revis
         };
         std::string text = sql + " " + keyColumn + " IN (" + in_list(keys) + ")";
         text += std::string(" AND ") + revisionColumn + " IN (" + in_list(revisions) + ")";
-        const RwRows rows = run(text, values, queries != nullptr ? queries : &own);
+        RwRows rows = run(text, values, queries != nullptr ? queries : &own);
         const int k = rows.column(keyColumn), r = rows.column(revisionColumn);
-        for (const auto &row : rows.rows) {
+        for (auto &row : rows.rows) {
             std::pair<std::string, std::string> pair{rw_trim(rw_text(row[static_cast<std::size_t>(k)])),
                                                      rw_trim(rw_text(row[static_cast<std::size_t>(r)]))};
             if (!wanted.count(pair))
                 continue;
-            RwRows &group = out[pair];
-            group.columns = rows.columns;
-            group.rows.push_back(row);
+            RwRows &group = out[std::move(pair)];
+            if (group.rows.empty())
+                group.columns = rows.columns;
+            group.rows.push_back(std::move(row));
         }
     }
     return out;
+}
+
+ItemRowsOf::ItemRowsOf(const std::string &sql, const std::vector<std::pair<std::string, std::string>> &pairs,
+                       const StructureSource &source, const std::function<bool(const RwRows &)> &keep)
+{
+    std::vector<std::pair<std::string, std::string>> missing;
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const auto &[key, revision] : pairs) {
+        std::pair<std::string, std::string> pair{rw_trim(key), rw_trim(revision)};
+        if (!seen.insert(pair).second)
+            continue;
+        if (const RwRows *kept = source.itemRow(pair.first, pair.second)) {
+            if (!keep || keep(*kept))
+                rows_.emplace(std::move(pair), kept);
+        } else {
+            missing.push_back(std::move(pair));
+        }
+    }
+    read_ = rw_rows_by_pair(sql, "ITEM_KEY", "REVISION", missing);
+    for (const auto &[pair, read] : read_)
+        rows_.emplace(pair, &read);
+}
+
+const RwRows *ItemRowsOf::find(const std::string &key, const std::string &revision) const
+{
+    const auto it = rows_.find({rw_trim(key), rw_trim(revision)});
+    return it == rows_.end() ? nullptr : it->second;
 }
 
 void rw_prefetch_structure(StructureSource &source, const std::string &key, const std::string &revision,

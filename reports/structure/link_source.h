@@ -17,6 +17,7 @@
 #include "reports/structure/structure_row.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -56,6 +57,17 @@ public:
         (void)keys;
         (void)filter;
     }
+    // ITEM columns to read with the revisions in force from now on, so that
+    // a builder finds the row of a chosen revision without reading it again.
+    virtual void keepItemColumns(const std::vector<std::string> &columns) { (void)columns; }
+    // The kept ITEM row (one row) of a trimmed key and revision; null when
+    // it was not read with the revisions.
+    virtual const RwRows *itemRow(const std::string &key, const std::string &revision) const
+    {
+        (void)key;
+        (void)revision;
+        return nullptr;
+    }
 };
 
 // The product database's source for one explosion. withExtraInfo reads
@@ -87,6 +99,25 @@ std::map<std::pair<std::string, std::string>, RwRows>
 rw_rows_by_pair(const std::string &sql, const char *keyColumn, const char *revisionColumn,
                 const std::vector<std::pair<std::string, std::string>> &pairs, long *queries = nullptr,
                 const std::vector<std::string> &leading = {});
+
+// The ITEM rows of (key, revision) pairs: those the source kept with its
+// revisions in force (it must outlive this), the others read by sql as
+// rw_rows_by_pair reads them (a kept row passes only when keep says so, as
+// the conditions of sql would). Rows by trimmed (key, revision).
+class ItemRowsOf {
+public:
+    ItemRowsOf(const std::string &sql, const std::vector<std::pair<std::string, std::string>> &pairs,
+               const StructureSource &source, const std::function<bool(const RwRows &)> &keep = {});
+    ItemRowsOf(const ItemRowsOf &) = delete; // rows_ points into read_
+    ItemRowsOf &operator=(const ItemRowsOf &) = delete;
+    ItemRowsOf(ItemRowsOf &&) = default; // map nodes keep their places
+    // None when ITEM lacks the revision or it did not pass.
+    const RwRows *find(const std::string &key, const std::string &revision) const;
+
+private:
+    std::map<std::pair<std::string, std::string>, const RwRows *> rows_;
+    std::map<std::pair<std::string, std::string>, RwRows> read_;
+};
 
 // Whether serial number s lies in [from, thru]; bounds that are not whole
 // numbers match nothing (*bad then names the first such bound, trimmed).

@@ -28,5 +28,6 @@ void StructureProgress::paint()
     if (view_ == nullptr)
         return;
     view_->set_text("txtRun", 0, last_);
+    view_->set_text("frmLogo.txtRun", 0, last_); // the launcher's line during a customer refresh
     view_->process_events();
 }

@@ -1,6 +1,7 @@
 // reports/structure/progress.h - the progress text of a structure build in
-// the main window's txtRun: repainted at most every 50 ms, and the last text
-// given is always the one left showing when the build ends.
+// the main window's txtRun and the launcher's: repainted at most every
+// 50 ms, and the last text given is always the one left showing when the
+// build ends.
 #pragma once
 
 #include <chrono>

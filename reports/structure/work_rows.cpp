@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace {
 
 [[noreturn]] void fail(RwWorkDb &db)
@@ -45,6 +47,10 @@ WorkTableWriter::WorkTableWriter(RwWorkDb &db, const std::string &table, std::ve
         names += (names.empty() ? "" : ", ") + quoted(c);
         marks += marks.empty() ? "?" : ", ?";
     }
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        byName_.emplace_back(columns_[i], i);
+    std::sort(byName_.begin(), byName_.end());
+    boundBefore_.assign(columns_.size(), 0);
     const std::string sql = "INSERT INTO " + quoted(table) + " (" + names + ") VALUES (" + marks + ")";
     if (sqlite3_prepare_v2(db_.handle(), sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK)
         fail(db_);
@@ -58,20 +64,36 @@ WorkTableWriter::~WorkTableWriter()
 void WorkTableWriter::insert(const WorkRow &row)
 {
     sqlite3_reset(statement_);
-    sqlite3_clear_bindings(statement_);
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-        const auto it = row.find(columns_[i]);
-        if (it == row.end())
+    // The row and the columns both by name: one walk binds what the row holds.
+    std::vector<char> bound(columns_.size(), 0);
+    auto value = row.begin();
+    for (const auto &[name, index] : byName_) {
+        while (value != row.end() && value->first < name)
+            ++value;
+        if (value == row.end())
+            break;
+        if (value->first != name)
             continue;
-        const int at = static_cast<int>(i + 1);
-        if (const auto *n = std::get_if<int64_t>(&it->second))
+        const int at = static_cast<int>(index + 1);
+        // The texts stay alive until the step below; a column the next row
+        // lacks is set to Null there, so no binding outlives its text.
+        if (const auto *n = std::get_if<int64_t>(&value->second))
             sqlite3_bind_int64(statement_, at, *n);
-        else if (const auto *d = std::get_if<double>(&it->second))
+        else if (const auto *d = std::get_if<double>(&value->second))
             sqlite3_bind_double(statement_, at, *d);
-        else if (const auto *t = std::get_if<std::string>(&it->second))
-            sqlite3_bind_text(statement_, at, t->c_str(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+        else if (const auto *t = std::get_if<std::string>(&value->second))
+            sqlite3_bind_text(statement_, at, t->c_str(), static_cast<int>(t->size()), SQLITE_STATIC);
+        else
+            continue;
+        bound[index] = 1;
     }
-    if (sqlite3_step(statement_) != SQLITE_DONE)
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (boundBefore_[i] && !bound[i])
+            sqlite3_bind_null(statement_, static_cast<int>(i + 1));
+    boundBefore_ = std::move(bound);
+    const int rc = sqlite3_step(statement_);
+    sqlite3_reset(statement_);
+    if (rc != SQLITE_DONE)
         fail(db_);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
 private:
     RwWorkDb &db_;
     std::vector<std::string> columns_;
+    std::vector<std::pair<std::string, std::size_t>> byName_; // sorted, with the column's place
+    std::vector<char> boundBefore_;                           // the columns the last row bound
     sqlite3_stmt *statement_ = nullptr;
 };
 

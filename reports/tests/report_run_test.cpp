@@ -107,6 +107,18 @@ TEST_F(ReportRunTest, PreviewWindowsAreKeptNarrower)
     rw_set_screen_size(0, 0);
 }
 
+TEST_F(ReportRunTest, APreviewDeletedAfterItsHostIsGone)
+{
+    rw().PrintMode = 1;
+    {
+        RwReportHost host;
+        ASSERT_TRUE(mdlCrystalUtil::RunReport(&host, "ItemHist.rpt", "", {}, 0, {}, false));
+    } // closed: deleted later, when the host no longer is
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_NE(w->objectName(), "frmCrystal");
+}
+
 TEST_F(ReportRunTest, EveryFileTypeIsReadableAndAFailedRunKeepsTheOldFile)
 {
     rw().PrintMode = 2;

@@ -2,6 +2,7 @@
 // of each engine, driven by clicks and key presses: the projects a user may
 // search, the search with and without the wildcard, versions, OK, Apply,
 // Cancel, and the main window showing what was added.
+#include "programs/Pirlarw/tests/gui_product_fixture.h"
 #include "programs/Pirlarw/add_object_dialog.h"
 #include "programs/Pirlarw/main_window.h"
 #include "reports/caches.h"
@@ -27,17 +28,13 @@
 
 namespace {
 
-class AddObjectTest : public RwProductFixture {
+class AddObjectTest : public GuiProductFixture {
 protected:
     void SetUp() override
     {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        rw_test_app();
-        RwFixture::SetUp();
-        if (HasFatalFailure())
+        if (!open_product({"ITEM", "ITEM_PROJECT", "DOC", "DOC_PROJECT", "EO", "FOLDER", "FOLDER_PROJECT", "PROJECT",
+                 "USER_PROJECT", "ZZ_UDCDTYPE"}))
             return;
-        connect({"ITEM", "ITEM_PROJECT", "DOC", "DOC_PROJECT", "EO", "FOLDER", "FOLDER_PROJECT", "PROJECT",
-                 "USER_PROJECT", "ZZ_UDCDTYPE"});
         ASSERT_TRUE(mdlAccesDbUtil::LoadComboLists());
         for (const char *p : {"PB", "PA", "PC"})
             put("PROJECT", {{"PROJECT_ID", p}});

@@ -2,6 +2,7 @@
 // Setup" frame kept per interface-file item, typed and chosen by key
 // presses and clicks over a product database of each engine, and the
 // relevant date of a revision.
+#include "programs/Pirlarw/tests/gui_product_fixture.h"
 #include "programs/Pirlarw/main_window.h"
 #include "reports/caches.h"
 #include "reports/intf_file.h"
@@ -29,16 +30,12 @@
 
 namespace {
 
-class BomSetupTest : public RwProductFixture {
+class BomSetupTest : public GuiProductFixture {
 protected:
     void SetUp() override
     {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        rw_test_app();
-        RwFixture::SetUp();
-        if (HasFatalFailure())
+        if (!open_product({"ITEM", "ITEM_PROJECT", "PROJ_CONFIG", "PROJECT", "AS_BUILT"}))
             return;
-        connect({"ITEM", "ITEM_PROJECT", "PROJ_CONFIG", "PROJECT", "AS_BUILT"});
         ASSERT_TRUE(mdlAccesDbUtil::LoadComboLists());
         rw_pin_setup_today(20240315);
         const struct {

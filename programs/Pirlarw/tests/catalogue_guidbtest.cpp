@@ -3,6 +3,7 @@
 // projects chosen and saved, a save that fails part-way, the group-by
 // entry hiding the range, the variants' extra fields, and the dialog's
 // column limits, empty choices and moves.
+#include "programs/Pirlarw/tests/gui_product_fixture.h"
 #include "programs/Pirlarw/main_window.h"
 #include "programs/Pirlarw/selection_dialog.h"
 #include "programs/Pirlarw/tests/list_entries.h"
@@ -36,16 +37,12 @@ namespace {
 using rwguitest::dclick;
 using rwguitest::pick;
 
-class CatalogueTest : public RwProductFixture {
+class CatalogueTest : public GuiProductFixture {
 protected:
     void SetUp() override
     {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        rw_test_app();
-        RwFixture::SetUp();
-        if (HasFatalFailure())
+        if (!open_product({"ITEM", "ITEM_PROJECT", "DOC", "DOC_PROJECT", "PROJECT", "USER_PROJECT", "ZZ_UDCDTYPE"}))
             return;
-        connect({"ITEM", "ITEM_PROJECT", "DOC", "DOC_PROJECT", "PROJECT", "USER_PROJECT", "ZZ_UDCDTYPE"});
         ASSERT_TRUE(mdlAccesDbUtil::LoadComboLists());
         for (const char *p : {"P2", "P4", "P3", "P1"})
             put("PROJECT", {{"PROJECT_ID", p}});

@@ -10,8 +10,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
+
+#include <cstdlib>
 
 namespace {
 
@@ -91,4 +95,51 @@ TEST(Launcher, MinimizeKeepsTheLauncher)
     EXPECT_TRUE(preview);
     QTest::mouseClick(launcher.action(2), Qt::LeftButton);
     EXPECT_TRUE(launcher.isMinimized() || launcher.isVisible());
+}
+
+// Each customer refresh word gives its pair of window title and first
+// button, only for the compare report of items; the delta word wins.
+TEST(Launcher, TheCustomerRefreshWordsGiveTheirTitleAndButton)
+{
+    const struct {
+        const char *line, *title, *button;
+    } cases[] = {
+        {"/o item /r combom quenlot_delta", "VeskZUV 5 REPORTS - Delta", "Refresh Delta"},
+        {"QUENLOT_LOGISTIC ECO-7 /O ITEM /R COMBOM", "VeskZUV 5 REPORTS - Logistic", "Refresh Logistic"},
+        {"quenlot_logistic E1 /o item /r combom quenlot_delta", "VeskZUV 5 REPORTS - Delta", "Refresh Delta"},
+        {"/o item /r pl quenlot_logistic", "VeskZUV 5 REPORTS", "Refresh Reports"},
+        {"/o doc /r tree quenlot_delta", "VeskZUV 5 REPORTS", "Refresh Reports"},
+    };
+    for (const auto &c : cases) {
+        Started s(c.line);
+        ASSERT_TRUE(s.cl.valid) << c.line;
+        Launcher launcher(QString::fromStdString(rw().CurrentTitle), QString::fromStdString(s.cl.first_caption));
+        launcher.show();
+        launcher.enter_launcher_mode();
+        EXPECT_EQ(launcher.windowTitle().toStdString(), c.title) << c.line;
+        EXPECT_EQ(launcher.action(0)->text().toStdString(), c.button) << c.line;
+        // Every caption fits its button, whichever font stands in for the design's.
+        for (int i = 0; i < 4; ++i) {
+            const QPushButton *b = launcher.action(i);
+            EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()), b->width()) << b->text().toStdString();
+        }
+        // Back in main-window mode the program has its own title again.
+        QTest::mouseClick(launcher.action(1), Qt::LeftButton);
+        EXPECT_EQ(rw().CurrentTitle, "VeskZUV 5 REPORTS") << c.line;
+    }
+}
+
+// Under Xvfb with VPDM_KIT_SHOTS set: a picture of the launcher.
+TEST(Launcher, PictureOfTheLauncher)
+{
+    const char *folder = std::getenv("VPDM_KIT_SHOTS");
+    if (folder == nullptr || *folder == '\0')
+        GTEST_SKIP() << "VPDM_KIT_SHOTS not set";
+    Started s("/o item /r combom quenlot_delta");
+    Launcher launcher(QString::fromStdString(rw().CurrentTitle), QString::fromStdString(s.cl.first_caption));
+    launcher.show();
+    launcher.enter_launcher_mode();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = QString("%1/reports_launcher.png").arg(folder);
+    EXPECT_TRUE(launcher.grab().save(file)) << file.toStdString();
 }

@@ -10,6 +10,7 @@
 #include "reports/rw_state.h"
 #include "reports/work_db.h"
 
+#include <memory>
 #include <string>
 
 
@@ -51,6 +52,12 @@ TEST_F(IbomTest, PositionsInStructureOrderWithLevelTextsAndTheMakeBuyFilter)
                            "3| 2|1   |M1|A|0.5|M|Name of M1\n"
                            "4| 2|2   |M2|B|3.0|M|Name of M2\n");
     EXPECT_EQ(view_.text("txtRun", 0), "Write Item: 4 of 4");
+    // Per level one read of links and one of revisions with their item rows; no leaf's links are asked for.
+    const std::unique_ptr<StructureSource> source = rw_product_structure_source({false, {}, request_.bomDate}, false);
+    request_.source = source.get();
+    ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
+    EXPECT_EQ(source->queries(), 4);
+    request_.source = nullptr;
     // Make only: the bought parent has no row, its made children keep their levels.
     request_.makeBuy = MakeBuyFilter::Make;
     ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
@@ -93,6 +100,37 @@ TEST_F(IbomTest, LookUpsFillTheirColumnsFromTheRowsOwnLink)
                     "P1||~|~|~|~\n"
                     "M1|C1 Top, R2 , R10 |~|~|~|~\n"
                     "M2||L1, L2|EO-7|~|~\n");
+    rw().UdcTypes.clear();
+}
+
+TEST_F(IbomTest, KeywordsOfEachPositionsItemGroupedByClass)
+{
+    rw().UdcTypes["KEYWORD_CLASS1"].ShortDescr = "Alpha";
+    rw().UdcTypes["KEYWORD_CLASS2"].ShortDescr = "Beta";
+    for (const auto &[k, c] : std::vector<std::pair<std::string, std::string>>{{"B1", "2"}, {"A2", "1"}, {"A1", "1"}})
+        put("KEY_GLOSS", {{"KEYWORD", k}, {"KEYWORD_CLASS", c}});
+    for (const auto &[i, k] : std::vector<std::pair<std::string, std::string>>{
+             {"M1", "B1"}, {"M1", "A2"}, {"M3", "B1"}, {"M1", "A1"}, {"M'X", "A1"}})
+        put("ITEM_KEYWORD", {{"ITEM_KEY", i}, {"KEYWORD", k}});
+    // M1 under a second parent: its keywords on both rows.
+    link("M3", "A", "M1", "5");
+    // Line breaks shown as "/".
+    const std::string lines = "M3|B1|Beta\n"
+                              "M1|A1/A2/----------/B1|Alpha//----------/Beta\n"
+                              "P1||\n"
+                              "M1|A1/A2/----------/B1|Alpha//----------/Beta\n"
+                              "M2||\n";
+    const char *columns = "Item_ID, replace(KEYWORD, char(13) || char(10), '/'),"
+                          " replace(KEYWORD_DESCR, char(13) || char(10), '/')";
+    // Either number asks for both columns; without it they stay Null.
+    for (const int32_t number : {9, 10}) {
+        request_.columns.chosen = {{number, "Keywords"}};
+        ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
+        EXPECT_EQ(item_tree(columns), lines) << number;
+    }
+    request_.columns.chosen = {{8, "Other"}};
+    ASSERT_TRUE(mdlCrystalItemIBOM::RunIndentedBOM(request_));
+    EXPECT_EQ(item_tree("count(KEYWORD) + count(KEYWORD_DESCR)"), "0\n");
     rw().UdcTypes.clear();
 }
 

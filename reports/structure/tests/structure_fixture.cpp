@@ -26,7 +26,7 @@ void StructureFixture::SetUp()
              "DOC", "CHECK_ITEM", "ITM_TRNS_HIST", "ITM_VND_MNF", "VENDORS", "UNIT_EFFE_AD", "PROJ_CONFIG", "MATERIAL",
              "MATERIAL_ITEM", "MANUFACTURERS", "CHECK_DOC", "DATASET", "DOC_DATASET", "AREA", "STORTREE", "FOLDER",
              "FOLDER_ITEM", "FOLDER_DOC", "FOLDER_PROJECT", "PROJECT", "USERS", "EO", "EO_DOC", "EO_ITEM",
-             "EO_RT_CUR_STP", "EO_RT_USR_STP", "EO_EXT_CMNT", "AREA_NETNODE", "CHECK_FOLDER"});
+             "EO_RT_CUR_STP", "EO_RT_USR_STP", "EO_EXT_CMNT", "AREA_NETNODE", "CHECK_FOLDER", "ITEM_KEYWORD", "KEY_GLOSS"});
     if (HasFatalFailure())
         return;
     write_intf("RELATION=USER\r\nUSER_NAME=u\r\nRELATION=ITEM\r\nITEM_KEY=T\r\nREVISION=A\r\n");

@@ -4,6 +4,7 @@
 // Print on a PDF-file printer; the chosen documents and only those in the
 // work table and in the printed text, with the approval date of a released
 // document and the creation date of the others in the short date form.
+#include "programs/Pirlarw/tests/gui_product_fixture.h"
 #include "programs/Pirlarw/main_window.h"
 #include "programs/Pirlarw/selection_dialog.h"
 #include "programs/Pirlarw/tests/list_entries.h"
@@ -54,18 +55,12 @@ const Doc kDocs[] = {
     {"D-400", "Second draft", "2", "", "20260415"},
 };
 
-class DocCatalogueTest : public RwProductFixture {
+class DocCatalogueTest : public GuiProductFixture {
 protected:
     void SetUp() override
     {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        rw_test_app();
-        RwFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        connect({"DOC", "DOC_PROJECT", "PROJECT", "USER_PROJECT", "ZZ_UDCDTYPE", "DOC_KEYWORD", "KEY_GLOSS",
-                 "CHECK_DOC", "DATASET", "DOC_DATASET", "EO"});
-        if (HasFatalFailure())
+        if (!open_product({"DOC", "DOC_PROJECT", "PROJECT", "USER_PROJECT", "ZZ_UDCDTYPE", "DOC_KEYWORD", "KEY_GLOSS",
+                 "CHECK_DOC", "DATASET", "DOC_DATASET", "EO"}))
             return;
         put("PROJECT", {{"PROJECT_ID", "P1"}, {"PROJECT_NAME", "Conveyors"}});
         for (const auto &[id, text] : std::vector<std::pair<const char *, const char *>>{

@@ -1,0 +1,22 @@
+// cadbridge/cad_revmap.h - what one long operation keeps of the revision map
+// file while it looks up and adds many entries.
+#pragma once
+
+namespace cad {
+
+// While one lives (the outermost of nested ones counts), look-ups of the
+// revision map file answer from the entries read once, as long as the file
+// stays as it was read or as the bridge's own appends left it; a structure
+// save holds one for the call.
+class MapFileMemo {
+public:
+    MapFileMemo();
+    ~MapFileMemo();
+    MapFileMemo(const MapFileMemo &) = delete;
+    MapFileMemo &operator=(const MapFileMemo &) = delete;
+
+private:
+    bool outermost_;
+};
+
+} // namespace cad
