@@ -301,13 +301,9 @@ TEST_F(Client, AnAddedItemIsListedInOrderAndDeletedWithTheDeleteKey)
         owners_after_delete =
             testrows::select_rows("SELECT PROJECT_ID FROM ITEM_PROJECT WHERE ITEM_KEY = '" + key + "'");
         after_delete = rows_of(list, "ITEM_LIST");
-        ui.click(list, "ITEM_LIST_BTNS", "CLOSE");
-        ui.settle();
-        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+        close_and_exit(ui, main, list, "ITEM_LIST_BTNS");
     });
-    EXPECT_EQ(0, run_client());
-    EXPECT_EQ(0u, ui.pending_answers()) << testing::PrintToString(codes());
-    expect_no_failures();
+    expect_clean_run(ui);
     EXPECT_EQ(1, stored_after_add);
     ASSERT_FALSE(project.empty());
     EXPECT_EQ(project, offered_project);
@@ -525,13 +521,9 @@ TEST_F(Client, ADocumentAddedInItsListGetsTheCurrentProjectAsOwner)
         ui.settle();
         (void)count_records("DOC", &stored, 1, "DOC_KEY", key.c_str());
         owners = testrows::select_rows("SELECT PROJECT_ID, ZZ_OWNER FROM DOC_PROJECT WHERE DOC_KEY = '" + key + "'");
-        ui.click(list, "DOC_LIST_BTNS", "CLOSE");
-        ui.settle();
-        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+        close_and_exit(ui, main, list, "DOC_LIST_BTNS");
     });
-    EXPECT_EQ(0, run_client());
-    EXPECT_EQ(0u, ui.pending_answers()) << testing::PrintToString(codes());
-    expect_no_failures();
+    expect_clean_run(ui);
     ASSERT_FALSE(project.empty());
     EXPECT_EQ(1, stored);
     EXPECT_EQ(std::vector<std::string>{project + "|1"}, owners);

@@ -493,13 +493,9 @@ TEST_F(QueryFrame, TheConditionLeftFirstAfterARemovalJoinsNothing)
         ui.settle();
         for (int32_t r = 0; r < rows_of(list, "ITEM_LIST"); ++r)
             found.push_back(cell(list, "ITEM_LIST", r, "ITEM_KEY"));
-        ui.click(list, "ITEM_LIST_BTNS", "CLOSE");
-        ui.settle();
-        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+        close_and_exit(ui, main, list, "ITEM_LIST_BTNS");
     });
-    EXPECT_EQ(0, run_client());
-    EXPECT_EQ(0u, ui.pending_answers()) << testing::PrintToString(codes());
-    expect_no_failures();
+    expect_clean_run(ui);
     EXPECT_EQ(1, left);
     EXPECT_EQ("REVISION", left_attr);
     EXPECT_EQ("", stored_divider);

@@ -433,13 +433,9 @@ TEST_F(Words, TheAddAndCopyWindowsOfAnItemOfferItsFlagsInWords)
         ui.settle();
         stored = testrows::select_rows("SELECT ITEM_KEY, SERIALIZED, GENERIC FROM ITEM WHERE ITEM_KEY IN ('" + added +
                                        "', '" + copied + "') ORDER BY ITEM_KEY");
-        ui.click(list, "ITEM_LIST_BTNS", "CLOSE");
-        ui.settle();
-        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+        close_and_exit(ui, main, list, "ITEM_LIST_BTNS");
     });
-    EXPECT_EQ(0, run_client());
-    EXPECT_EQ(0u, ui.pending_answers()) << testing::PrintToString(codes());
-    expect_no_failures();
+    expect_clean_run(ui);
     EXPECT_TRUE(walk.seen.count("ITEM_ADD") != 0 && walk.seen.count("ITEM_COPY") != 0)
         << testing::PrintToString(walk.seen);
     EXPECT_TRUE(walk.faults.empty()) << testing::PrintToString(walk.faults);
