@@ -186,3 +186,32 @@ INSERT INTO T02_ComboLists_CL (CL_MainID, CL_SubID, CL_ItemID, CL_Description, C
   (30, 19, NULL, 'Keywords', 'Keywords', 'R11_Item_SBOM.KEYWORD', 0, 'Keywords', 'Keywords', 0),
   (30, 20, NULL, 'Keyword Classes', 'Keyword Classes', 'R11_Item_SBOM.KEYWORD_DESCR', 0, 'Classes', 'Classes', 0),
   (30, 21, NULL, 'Engineering Order', 'Engineering Order', 'R11_Item_SBOM.EO_ID', 0, 'EO', 'EO', 0);
+-- The indented BOM's (20) and the MRI's (22) optional columns: the sub id is
+-- the column number the builder tests, the field the work-table column it
+-- fills. Indented BOM columns 11 to 16 and MRI columns 12 to 16 are filled in
+-- customisation mode 5 only.
+INSERT INTO T02_ComboLists_CL (CL_MainID, CL_SubID, CL_ItemID, CL_Description, CL_DescriptionSecondLanguage, CL_Field,
+                               CL_FieldDetailYN, CL_CrystalTitle, CL_CrystalTitleSecondLanguage, CL_Hide) VALUES
+  (20, 0, NULL, 'Indented BOM columns', 'Indented BOM columns', NULL, 0, NULL, NULL, 0),
+  (20, 1, NULL, 'Local Alternates', 'Local Alternates', 'Item_Tree.Alternate_ItemsL', 0, 'Local Alt.', 'Local Alt.', 0),
+  (20, 2, NULL, 'Global Alternates', 'Global Alternates', 'Item_Tree.Alternate_Items', 0, 'Global Alt.', 'Global Alt.', 0),
+  (20, 3, NULL, 'Engineering Order', 'Engineering Order', 'Item_Tree.EO_ID', 0, 'EO', 'EO', 0),
+  (20, 4, NULL, 'Check In', 'Check In', 'Item_Tree.Check_In', 0, 'Check In', 'Check In', 0),
+  (20, 5, NULL, 'Master Document', 'Master Document', 'Item_Tree.Doc_Key', 0, 'Master Doc.', 'Master Doc.', 0),
+  (20, 6, NULL, 'Transfer Status', 'Transfer Status', 'Item_Tree.ITEM_TRANS_TO_VESK', 0, 'Transfer', 'Transfer', 0),
+  (20, 9, NULL, 'Keywords', 'Keywords', 'Item_Tree.KEYWORD', 0, 'Keywords', 'Keywords', 0),
+  (20, 10, NULL, 'Keyword Classes', 'Keyword Classes', 'Item_Tree.KEYWORD_DESCR', 0, 'Classes', 'Classes', 0),
+  (20, 11, NULL, 'CAGE Code', 'CAGE Code', 'Item_Tree.CAGE_CODE', 0, 'CAGE', 'CAGE', 0),
+  (20, 12, NULL, 'National Stock No.', 'National Stock No.', 'Item_Tree.NATIONAL_ST_NO', 0, 'NSN', 'NSN', 0),
+  (20, 13, NULL, 'Drawing Reference', 'Drawing Reference', 'Item_Tree.DROWING_REF', 0, 'Drawing', 'Drawing', 0),
+  (20, 14, NULL, 'Effectivity Indicator', 'Effectivity Indicator', 'Item_Tree.EFF_INDICATOR', 0, 'Eff. Ind.', 'Eff. Ind.', 0),
+  (20, 15, NULL, 'Life Cycle', 'Life Cycle', 'Item_Tree.LIFE_CYCLE', 0, 'Life Cycle', 'Life Cycle', 0),
+  (20, 16, NULL, 'Effectivity Rules', 'Effectivity Rules', 'Item_Tree.EFFECT_RULE', 0, 'Eff. Rules', 'Eff. Rules', 0),
+  (22, 0, NULL, 'MRI columns', 'MRI columns', NULL, 0, NULL, NULL, 0),
+  (22, 4, NULL, 'Datasets', 'Datasets', 'MRI_Datasets.DataSet_Name', 1, 'Dataset', 'Dataset', 0),
+  (22, 5, NULL, 'Dataset Areas', 'Dataset Areas', 'MRI_Datasets.AREA_NAME', 1, 'Area', 'Area', 0),
+  (22, 12, NULL, 'CAGE Code', 'CAGE Code', 'MRI.DOC_CAGE_CODE', 0, 'CAGE', 'CAGE', 0),
+  (22, 13, NULL, 'Customer Doc. No.', 'Customer Doc. No.', 'MRI.CUST_DOC_NO', 0, 'Cust. Doc.', 'Cust. Doc.', 0),
+  (22, 14, NULL, 'Customer Doc. Rev.', 'Customer Doc. Rev.', 'MRI.CUST_DOC_REV', 0, 'Cust. Rev.', 'Cust. Rev.', 0),
+  (22, 15, NULL, 'No. of ECN', 'No. of ECN', 'MRI.NO_OF_ECN', 0, 'ECN', 'ECN', 0),
+  (22, 16, NULL, 'Life Cycle', 'Life Cycle', 'MRI.DOC_LIFE_CYCLE', 0, 'Life Cycle', 'Life Cycle', 0);

@@ -95,16 +95,22 @@ TEST_F(SbomTest, OptionalColumnsFillTheirSlotsAndNameColumnsOfTheWorkTables)
 {
     ASSERT_TRUE(mdlAccesDbUtil::OpenGlobalDb());
     ASSERT_TRUE(mdlAccesDbUtil::LoadComboLists());
-    // Every field of the optional columns names a column of a work table.
-    for (int code = 1; code <= 21; ++code) {
-        const std::string field = mdlAccesDbUtil::GetComboListField(30, code);
-        const auto dot = field.find('.');
-        ASSERT_NE(dot, std::string::npos) << code << " " << field;
-        EXPECT_EQ(work_table("SELECT count(*) FROM pragma_table_info('" + field.substr(0, dot) + "') WHERE lower(name) = lower('" +
-                        field.substr(dot + 1) + "')"),
-                  "1\n")
-            << code << " " << field;
-    }
+    // Every field of the optional columns (of this report, the indented BOM
+    // and the MRI) names a column of a work table.
+    const std::pair<int16_t, std::vector<int>> lists[] = {
+        {30, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}},
+        {20, {1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 16}},
+        {22, {4, 5, 12, 13, 14, 15, 16}}};
+    for (const auto &[list, codes] : lists)
+        for (const int code : codes) {
+            const std::string field = mdlAccesDbUtil::GetComboListField(list, code);
+            const auto dot = field.find('.');
+            ASSERT_NE(dot, std::string::npos) << list << " " << code << " " << field;
+            EXPECT_EQ(work_table("SELECT count(*) FROM pragma_table_info('" + field.substr(0, dot) +
+                                 "') WHERE lower(name) = lower('" + field.substr(dot + 1) + "')"),
+                      "1\n")
+                << list << " " << code << " " << field;
+        }
     item("A", "1");
     item("B", "1");
     link("A", "1", "B", "1", "2");
