@@ -11,6 +11,7 @@
 #include "cadbridge/cad_structrep.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,10 +73,21 @@ Status read_report(const char *vendor, Report &report, const char *who)
         debug("can not open file %s\n", path);
         return 3;
     }
-    char block[65536];
-    std::size_t n;
-    while ((n = std::fread(block, 1, sizeof block, file)) > 0)
-        report.text.append(block, n);
+    // Read straight into a text of the file's size (growing should the
+    // file have grown meanwhile).
+    struct stat st {};
+    if (::fstat(::fileno(file), &st) == 0 && st.st_size > 0)
+        report.text.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t held = 0;
+    for (;;) {
+        if (held == report.text.size())
+            report.text.resize(held + 65536);
+        const std::size_t n = std::fread(report.text.data() + held, 1, report.text.size() - held, file);
+        held += n;
+        if (n == 0)
+            break;
+    }
+    report.text.resize(held);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
@@ -124,6 +136,17 @@ struct Fields {
 Fields fields_of(std::string_view line)
 {
     Fields out;
+    if (line.find('\t') == std::string_view::npos) {
+        // Only "*" separates: each field runs to the next one.
+        std::size_t i = 0;
+        while (i < line.size() && out.count < out.at.size()) {
+            const std::size_t star = std::min(line.find('*', i), line.size());
+            if (star > i)
+                out.at[out.count++] = line.substr(i, star - i);
+            i = star + 1;
+        }
+        return out;
+    }
     std::size_t i = 0;
     while (i < line.size() && out.count < out.at.size()) {
         while (i < line.size() && (line[i] == '*' || line[i] == '\t'))
