@@ -372,14 +372,17 @@ static_assert(std::is_standard_layout_v<RefDesBlock>);
 
 RefDesBlock &block_of(RefDesList *list) { return *reinterpret_cast<RefDesBlock *>(list); }
 
-// Room for entry at in the list: the entries grow by doubling, up to the
-// list's capacity. False when out of memory. Entries are written whole when
-// used, so the new ones are not cleared.
+// Room for entry at in the list, up to the list's capacity. False when out
+// of memory. An entry takes 1,285 bytes and most pairs have a few, so a short
+// list grows by the one entry needed (the memory a report's designations
+// take is most of what its parse touches) and a long one by doubling.
+// Entries are written whole when used, so the new ones are not cleared.
 bool rd_room(RefDesBlock &b, int32_t at)
 {
     if (at < b.held)
         return true;
-    const int32_t grown = std::min(b.capacity, std::max({at + 1, b.held * 2, 4}));
+    constexpr int32_t kShort = 8;
+    const int32_t grown = std::min(b.capacity, at < kShort ? at + 1 : std::max(at + 1, b.held * 2));
     auto *entries = static_cast<RefDesEntry *>(
         std::realloc(b.list.entries, static_cast<std::size_t>(grown) * sizeof(RefDesEntry)));
     if (entries == nullptr)
