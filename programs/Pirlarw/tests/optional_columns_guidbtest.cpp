@@ -28,15 +28,20 @@ protected:
         link("TOP", "A", "B", "20");
         link("TOP", "A", "C", "30");
     }
-    // The columns' dialog of a panel's button answered with the entry (none
-    // when empty).
-    bool choose_column(const char *entry, const char *button = "cmdSetupItemSBOM(3)")
+    // The panel's columns chosen in its dialog by clicks on the entry (none
+    // when empty) and shown in its box, then the preview: the rows the select
+    // reads from the work tables after it.
+    std::string preview_with(const std::string &entry, const std::string &panel, const std::string &select)
     {
         bool chosen = false;
         answer_select_dialog(entry, &chosen);
-        click(button);
+        click(("cmdSetup" + panel + "(3)").c_str());
         rw_set_select_dialog_hook({});
-        return chosen;
+        EXPECT_TRUE(chosen) << entry;
+        EXPECT_EQ(text(("txtSetup" + panel + "(8)").c_str()), entry.empty() ? "None" : entry);
+        click("cmdPrint(1)");
+        EXPECT_TRUE(ui_.boxes.empty()) << last_box();
+        return work_table(select);
     }
     // The text typed into a box over what it holds, then Tab.
     void type_into(const char *box, const char *typed)
@@ -56,17 +61,10 @@ TEST_F(OptionalColumnsWindowTest, ASummarisedBomColumnChosenInTheDialogReachesTh
 {
     open("RELATION=USER\nUSER_NAME=ann\nRELATION=ITEM\nITEM_KEY=TOP\nREVISION=A\n");
     click_tab(1, 7);
-    ASSERT_TRUE(choose_column("Find Numbers"));
-    EXPECT_EQ(text("txtSetupItemSBOM(8)"), "Find Numbers");
-    click("cmdPrint(1)");
-    EXPECT_TRUE(ui_.boxes.empty()) << last_box();
-    EXPECT_EQ(work_table("SELECT Item_Key, TotalQuantity, Find_No FROM R11_Item_SBOM ORDER BY Item_Key"),
-              "B|2.0|10, 20\nC|1.0|30\n");
+    const char *findNumbers = "SELECT Item_Key, TotalQuantity, Find_No FROM R11_Item_SBOM ORDER BY Item_Key";
+    EXPECT_EQ(preview_with("Find Numbers", "ItemSBOM", findNumbers), "B|2.0|10, 20\nC|1.0|30\n");
     // None chosen: the run leaves the column empty.
-    ASSERT_TRUE(choose_column(""));
-    EXPECT_EQ(text("txtSetupItemSBOM(8)"), "None");
-    click("cmdPrint(1)");
-    EXPECT_EQ(work_table("SELECT Item_Key, Find_No FROM R11_Item_SBOM ORDER BY Item_Key"), "B|\nC|\n");
+    EXPECT_EQ(preview_with("", "ItemSBOM", findNumbers), "B|2.0|\nC|1.0|\n");
 }
 
 TEST_F(OptionalColumnsWindowTest, AnIndentedBomColumnChosenInTheDialogReachesTheWorkTable)
@@ -80,36 +78,32 @@ TEST_F(OptionalColumnsWindowTest, AnIndentedBomColumnChosenInTheDialogReachesThe
     status->setFocus();
     QTest::keyClick(status, Qt::Key_End);
     ASSERT_EQ(status->currentText().toStdString(), "All");
-    ASSERT_TRUE(choose_column("Keywords", "cmdSetupItemIBOM(3)"));
-    EXPECT_EQ(text("txtSetupItemIBOM(8)"), "Keywords");
-    click("cmdPrint(1)");
-    EXPECT_TRUE(ui_.boxes.empty()) << last_box();
     const char *keywords = "SELECT Item_ID, rtrim(Find_No), KEYWORD FROM Item_Tree ORDER BY seq";
-    EXPECT_EQ(work_table(keywords), "B|10|K1\nB|20|K1\nC|30|\n");
-    ASSERT_TRUE(choose_column("", "cmdSetupItemIBOM(3)"));
-    EXPECT_EQ(text("txtSetupItemIBOM(8)"), "None");
-    click("cmdPrint(1)");
-    EXPECT_EQ(work_table(keywords), "B|10|~\nB|20|~\nC|30|~\n");
+    EXPECT_EQ(preview_with("Keywords", "ItemIBOM", keywords), "B|10|K1\nB|20|K1\nC|30|\n");
+    EXPECT_EQ(preview_with("", "ItemIBOM", keywords), "B|10|~\nB|20|~\nC|30|~\n");
 }
 
 TEST_F(OptionalColumnsWindowTest, AnMriColumnChosenInTheDialogReachesTheWorkTable)
 {
-    put("DOC", {{"DOC_KEY", "D1"}, {"REVISION", "1"}, {"DOC_NAME", "Doc D1"}, {"DATE_EFF_FROM", "20000101"},
-                {"DATE_EFF_THRU", "21000101"}});
+    put("DOC",
+        {{"DOC_KEY", "D1"},
+         {"REVISION", "1"},
+         {"DOC_NAME", "Doc D1"},
+         {"DATE_EFF_FROM", "20000101"},
+         {"DATE_EFF_THRU", "21000101"}});
     put("ITEM_DOC", {{"ITEM_KEY", "C"}, {"ITEM_REVISION", "A"}, {"DOC_KEY", "D1"}, {"DOC_REVISION", "1"}});
-    put("DATASET", {{"DSET_KEY", "S1"}, {"REVISION", "1"}, {"DSET_NAME", "d1.pdf"}, {"AREA_KEY", " "},
-                    {"STORAGE_ID", " "}, {"PAGE_NO", "0"}});
+    put("DATASET",
+        {{"DSET_KEY", "S1"},
+         {"REVISION", "1"},
+         {"DSET_NAME", "d1.pdf"},
+         {"AREA_KEY", " "},
+         {"STORAGE_ID", " "},
+         {"PAGE_NO", "0"}});
     put("DOC_DATASET", {{"DOC_KEY", "D1"}, {"REVISION", "1"}, {"DSET_KEY", "S1"}, {"DSET_REVISION", "1"}});
     open("RELATION=USER\nUSER_NAME=ann\nRELATION=ITEM\nITEM_KEY=TOP\nREVISION=A\n");
     click_tab(1, 5);
-    ASSERT_TRUE(choose_column("Datasets", "cmdSetupItemMRI(3)"));
-    EXPECT_EQ(text("txtSetupItemMRI(8)"), "Datasets");
-    click("cmdPrint(1)");
-    EXPECT_TRUE(ui_.boxes.empty()) << last_box();
-    const char *datasets = "SELECT MRI.Item_Key, rtrim(MRI.Doc_Key), rtrim(DataSet_Name) FROM MRI_Datasets JOIN MRI USING (SEQ)";
-    EXPECT_EQ(work_table(datasets), "C|D1|d1.pdf\n");
-    ASSERT_TRUE(choose_column("", "cmdSetupItemMRI(3)"));
-    EXPECT_EQ(text("txtSetupItemMRI(8)"), "None");
-    click("cmdPrint(1)");
-    EXPECT_EQ(work_table(datasets), "");
+    const char *datasets =
+        "SELECT MRI.Item_Key, rtrim(MRI.Doc_Key), rtrim(DataSet_Name) FROM MRI_Datasets JOIN MRI USING (SEQ)";
+    EXPECT_EQ(preview_with("Datasets", "ItemMRI", datasets), "C|D1|d1.pdf\n");
+    EXPECT_EQ(preview_with("", "ItemMRI", datasets), "");
 }
