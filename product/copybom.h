@@ -48,9 +48,10 @@ struct CopyListNode {
     short subtree_done = 0;
 };
 
-// Structure rows of source items read ahead of their walk: those of every
-// revision of a key at once, handed out by key and revision.
-class StructureRowsAhead {
+// Rows of source items read ahead of their walk (their structure rows, their
+// item rows): those of every revision of a key at once, handed out by key
+// and revision.
+class RowsAhead {
 public:
     using Rows = std::vector<cbom::Row>;
     // Whether the rows of the key were read ahead (then rows_of() has all).
@@ -72,7 +73,9 @@ private:
 class CopyList {
 public:
     // The run's structure rows read ahead (see DCBOM_CopyPartList).
-    StructureRowsAhead ahead;
+    RowsAhead ahead;
+    // The item rows of the children those structure rows name, read with them.
+    RowsAhead items_ahead;
     const CopyListNode *find(const char *source_key) const;
     CopyListNode *find(const char *source_key);
     // Appends the node; false when its source key is listed already.
