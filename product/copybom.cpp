@@ -186,6 +186,22 @@ void RowsAhead::add(const std::string &key, const std::string &revision, cbom::R
     rows_[key + '\n' + revision].push_back(std::move(row));
 }
 
+Rc RowsAhead::read(const std::string &head, const std::string &tail, const char *table, const char *key_column,
+                   const char *revision_column, const std::vector<std::string> &keys)
+{
+    std::vector<cbom::Row> rows;
+    const Rc rc = cbom::select_rows_for_keys(head, tail, table, key_column, keys, rows);
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return rc;
+    for (const std::string &k : keys)
+        mark_known(k);
+    for (cbom::Row &r : rows) {
+        const std::string key = cbom::text(r.get(), key_column), revision = cbom::text(r.get(), revision_column);
+        add(key, revision, std::move(r));
+    }
+    return RC_OK;
+}
+
 RowsAhead::Rows RowsAhead::rows_of(const std::string &key, const std::string &revision) const
 {
     Rows out;
@@ -767,23 +783,6 @@ struct PartListLevel {
     return l.setup.ref_designators ? copy_ref_designators(link, kept.get(), l.log, l.ind, n) : RC_OK;
 }
 
-// The item rows of the keys, every revision, into the read-ahead (the copy
-// adds items under new keys only). 1, or the select's failure.
-[[nodiscard]] Rc read_items_ahead(RowsAhead &items, const std::vector<std::string> &keys)
-{
-    std::vector<Row> rows;
-    const Rc rc = cbom::select_rows_for_keys("SELECT * FROM ITEM WHERE ITEM_KEY IN ", "", "ITEM", "ITEM_KEY", keys, rows);
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
-        return rc;
-    for (const std::string &k : keys)
-        items.mark_known(k);
-    for (Row &r : rows) {
-        const std::string key = cbom::text(r.get(), "ITEM_KEY"), revision = cbom::text(r.get(), "REVISION");
-        items.add(key, revision, std::move(r));
-    }
-    return RC_OK;
-}
-
 // The structure rows of the children the links name, every revision, read
 // together before the children are walked (the copy adds rows under new
 // parents only), and the children's item rows with them. 1, or the select's
@@ -798,22 +797,18 @@ struct PartListLevel {
         if (!ahead.known(child) && listed.insert(child).second)
             keys.push_back(std::move(child));
     }
-    std::vector<Row> rows;
-    const Rc rc = cbom::select_rows_for_keys("SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM IN ", " ORDER BY ZZ_ID",
-                                             "ITEM_PS_DEF", "PARENT_ITEM", keys, rows);
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
+    const Rc rc = ahead.read("SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM IN ", " ORDER BY ZZ_ID", "ITEM_PS_DEF",
+                             "PARENT_ITEM", "PARENT_REVISION", keys);
+    if (rc != RC_OK)
         return rc;
-    for (const std::string &k : keys)
-        ahead.mark_known(k);
-    for (Row &r : rows) {
-        const std::string parent = cbom::text(r.get(), "PARENT_ITEM"), revision = cbom::text(r.get(), "PARENT_REVISION");
-        ahead.add(parent, revision, std::move(r));
-    }
+    // The item rows of the same children (the copy adds items under new keys
+    // only).
     std::vector<std::string> unread;
     for (std::string &k : keys)
         if (!copy_list.items_ahead.known(k))
             unread.push_back(std::move(k));
-    return read_items_ahead(copy_list.items_ahead, unread);
+    return copy_list.items_ahead.read("SELECT * FROM ITEM WHERE ITEM_KEY IN ", "", "ITEM", "ITEM_KEY", "REVISION",
+                                      unread);
 }
 
 // The level rules, then every structure row of the source in turn.

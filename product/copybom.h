@@ -58,6 +58,11 @@ public:
     bool known(const std::string &key) const { return known_.count(key) != 0; }
     void mark_known(const std::string &key) { known_.insert(key); }
     void add(const std::string &key, const std::string &revision, cbom::Row row);
+    // The rows of head + (the keys) + tail of table, a select per hundred
+    // keys, added by their key and revision columns; the keys marked known.
+    // 1, or the select's failure.
+    [[nodiscard]] Rc read(const std::string &head, const std::string &tail, const char *table, const char *key_column,
+                          const char *revision_column, const std::vector<std::string> &keys);
     // Copies of the rows of the key's revision, in the order read.
     Rows rows_of(const std::string &key, const std::string &revision) const;
     void clear();

@@ -376,17 +376,9 @@ Rc DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomL
     // The rows of the documents those links name, every revision, read
     // together (the stage adds documents under new keys only).
     RowsAhead doc_rows;
-    if (rc == RC_OK) {
-        std::vector<Row> rows;
-        rc = cbom::select_rows_for_keys("SELECT * FROM DOC WHERE DOC_KEY IN ", "", "DOC", "DOC_KEY",
-                                        links_of.values_of("DOC_KEY"), rows);
-        if (rc == RC_NOT_FOUND)
-            rc = RC_OK;
-        for (Row &r : rows) {
-            const std::string key = cbom::text(r.get(), "DOC_KEY"), revision = cbom::text(r.get(), "REVISION");
-            doc_rows.add(key, revision, std::move(r));
-        }
-    }
+    if (rc == RC_OK)
+        rc = doc_rows.read("SELECT * FROM DOC WHERE DOC_KEY IN ", "", "DOC", "DOC_KEY", "REVISION",
+                           links_of.values_of("DOC_KEY"));
     for (auto item = copy_list.begin(); item != copy_list.end() && rc == RC_OK; ++item) {
         std::vector<Row> rows = links_of.take(item->source_key, item->source_revision);
         DCBOM_LogLine(log, "\n\tItem %s %s has %s Document(s) linked", 3, item->source_key.c_str(),
