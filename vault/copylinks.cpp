@@ -76,6 +76,234 @@ bool is_eo_class(const std::string &cls)
     return rc;
 }
 
+// The session leaves the transaction to the caller, checks no rights, logs no transaction and
+// keeps no first insert of a library session.
+bool bulk_session_fits(short end_mode)
+{
+    const ProcSettings *s = settings_get();
+    return !(end_mode != TRANS_END_NO_ROLLBACK || Chk_Auth_Req() != 0 || FSQL_GetUpdTrnsLog() != 0 ||
+             (!s->interactive && s->library_mode && !s->last_inserted));
+}
+
+// The new values and the partial key: non-empty values of attributes; the new ones texts
+// without special characters.
+bool bulk_values_fit(const MDscEl *partial, const MDscEl *fresh)
+{
+    for (const MDscEl *d : {partial, fresh})
+        for (short i = 0; d && d[i].name; ++i) {
+            if (!d[i].value || IfEmpty(d[i].type, d[i].value) || !esql_valid_identifier(d[i].name))
+                return false;
+            if (d == fresh) {
+                if (d[i].type != KDT_STR_TYPE)
+                    return false;
+                if (std::strpbrk(static_cast<const char *>(d[i].value), "&\"'\\?%*") != nullptr)
+                    return false;
+            }
+        }
+    return true;
+}
+
+// No identifier of the class has an index table, and its main one is not symmetric.
+bool bulk_identifiers_fit(const std::string &cls)
+{
+    ClassIdentRec *ids = nullptr;
+    short nids = 0;
+    if (get_identifiers(cls.c_str(), &ids, &nids) == RC_FAILED)
+        return false;
+    for (short i = 0; ids && i < nids; ++i) {
+        IdentRec *ident = nullptr;
+        if (get_ident(ids[i].IDENTIFIER_ID, &ident) == RC_FAILED)
+            return false;
+        if (ident && !str_rtrimmed(ident->INDEX_TABLE).empty())
+            return false;
+    }
+    IdentRec *main_ident = nullptr;
+    const Rc m = get_main_ident(cls.c_str(), &main_ident);
+    return !(m == RC_FAILED || (m == RC_OK && main_ident->LINK_TYPE == LINK_TYPE_SYMMETRIC));
+}
+
+// Every unique index holds ZZ_ID or all the new values.
+bool bulk_indexes_fit(const SchemaTable &table, const MDscEl *fresh)
+{
+    for (const SchemaIndex &index : table.indexes) {
+        if (!index.unique)
+            continue;
+        bool has_id = false;
+        short held = 0;
+        for (const char *c : index.columns) {
+            has_id = has_id || std::strcmp(c, "ZZ_ID") == 0;
+            held = static_cast<short>(held + (co::has(fresh, c) ? 1 : 0));
+        }
+        if (!has_id && held != MDscCount(fresh))
+            return false;
+    }
+    return true;
+}
+
+// The columns of the store's insert: the class's full record, when no attribute has a default,
+// a code type, an effectivity role or is mandatory without a new value.
+bool bulk_columns(const std::string &cls, const MDscEl *partial, const MDscEl *fresh, std::vector<std::string> &columns)
+{
+    MDscOwner record;
+    if (co::full_record(cls.c_str(), record) != RC_OK || !record.d)
+        return false;
+    std::vector<char> buffer(4096);
+    for (short i = 0; record.d[i].name; ++i) {
+        const std::string name = str_rtrimmed(record.d[i].name);
+        if (!esql_valid_identifier(name))
+            return false;
+        columns.push_back(name);
+        if (name == "ZZ_ID" || name == "DB_ZZ_ID" || name == "ZZ_COUNTER")
+            continue;
+        ClassAttr *a = nullptr;
+        if (name == "ZZ_SYSTIME" || name == "STATUS" ||
+            get_attr_descriptor(cls.c_str(), name.c_str(), &a, 0) != RC_OK || !a ||
+            !str_rtrimmed(a->UDTP_REFERENCE).empty() || (a->MANDATORY && !co::has(fresh, name.c_str())))
+            return false;
+        short inherited = 0;
+        std::fill(buffer.begin(), buffer.end(), 0);
+        if (get_default(cls.c_str(), record.d[i].name, record.d[i].type, record.d[i].length, 0, &inherited,
+                        buffer.data()) == RC_OK)
+            return false;
+    }
+    for (const MDscEl *d : {partial, fresh})
+        for (short i = 0; d && d[i].name; ++i)
+            if (std::find(columns.begin(), columns.end(), d[i].name) == columns.end())
+                return false;
+    return !(std::find(columns.begin(), columns.end(), "ZZ_ID") == columns.end() ||
+             std::find(columns.begin(), columns.end(), "DB_ZZ_ID") == columns.end());
+}
+
+// The bound values of one statement on the link class, each marked &N in its text.
+struct LinkBinds {
+    const std::string &cls;
+    std::vector<QueryDescrEl> values;
+
+    std::string bind(const MDscEl *el)
+    {
+        QueryDescrEl v{};
+        std::snprintf(v.table, sizeof v.table, "%s", cls.c_str());
+        std::snprintf(v.column, sizeof v.column, "%s", el->name);
+        v.typed = 1;
+        v.value = const_cast<MDscEl *>(el);
+        values.push_back(v);
+        std::string marker(1, '&');
+        marker += std::to_string(values.size());
+        return marker;
+    }
+
+    std::string condition(const MDscEl *d)
+    {
+        std::string c;
+        for (short i = 0; d[i].name; ++i) {
+            if (!c.empty())
+                c += " AND ";
+            c += d[i].name;
+            c += " = ";
+            c += bind(&d[i]);
+        }
+        return c;
+    }
+};
+
+// The links the new revision holds already and those to copy, counted by one select. False when
+// the select fails or the new revision holds links already.
+bool count_links(LinkBinds &b, const MDscEl *partial, const MDscEl *fresh, long &count)
+{
+    std::string text = "SELECT COALESCE(SUM(CASE WHEN ";
+    text += b.condition(fresh);
+    text += " THEN 1 ELSE 0 END), 0), COALESCE(SUM(CASE WHEN ";
+    text += b.condition(partial);
+    text += " THEN 1 ELSE 0 END), 0) FROM ";
+    text += b.cls;
+    text += " WHERE (";
+    text += b.condition(fresh);
+    text += ") OR (";
+    text += b.condition(partial);
+    text += ")";
+    b.values.push_back(QueryDescrEl{});
+    SelListEl sel[3] = {};
+    for (int k = 0; k < 2; ++k) {
+        std::snprintf(sel[k].table, sizeof sel[k].table, "%s", "CONST_NAME");
+        std::snprintf(sel[k].column, sizeof sel[k].column, "%s", "I4");
+    }
+    int32_t counted[2] = {0, 0};
+    short rows = 0;
+    if (FSQL_select_to_buffer(text.c_str(), sel, b.values.data(), counted, &rows, 0, 1) != RC_OK || rows != 1 ||
+        counted[0] != 0)
+        return false;
+    b.values.clear();
+    count = counted[1];
+    return true;
+}
+
+// The new object ids as an expression over the old rows' order: one bound first id plus the row
+// number when they follow each other, else a CASE of each. *first is bound, so it must outlive
+// the statement.
+[[nodiscard]] Rc new_ids_expression(long count, LinkBinds &b, int32_t *first, int16_t *db_id, std::string &zz_id)
+{
+    std::vector<int32_t> fresh_ids;
+    Rc rc = FSQL_NewObjIDs(static_cast<int32_t>(count), fresh_ids, db_id);
+    if (rc != RC_OK)
+        return rc;
+    if (fresh_ids.size() != static_cast<std::size_t>(count))
+        return RC_FAILED;
+    bool block = true;
+    for (std::size_t k = 0; k < fresh_ids.size(); ++k)
+        block = block && fresh_ids[k] == fresh_ids[0] + static_cast<int32_t>(k);
+    *first = fresh_ids[0] - 1;
+    const std::string order = "ROW_NUMBER() OVER (ORDER BY ZZ_ID, DB_ZZ_ID)";
+    if (block) {
+        QueryDescrEl v{};
+        std::snprintf(v.table, sizeof v.table, "%s", "CONST_NAME");
+        std::snprintf(v.column, sizeof v.column, "%s", "I4");
+        v.value = first;
+        b.values.push_back(v);
+        zz_id = "&";
+        zz_id += std::to_string(b.values.size());
+        zz_id += " + " + order;
+    } else {
+        zz_id = "CASE " + order;
+        for (std::size_t k = 0; k < fresh_ids.size(); ++k)
+            zz_id += " WHEN " + std::to_string(k + 1) + " THEN " + std::to_string(fresh_ids[k]);
+        zz_id += " END";
+    }
+    return RC_OK;
+}
+
+// INSERT ... SELECT of the old rows with the new ids and values.
+std::string bulk_insert_text(LinkBinds &b, const std::vector<std::string> &columns, const std::string &zz_id,
+                             int16_t db_id, const MDscEl *partial, const MDscEl *fresh)
+{
+    std::string names, selected;
+    for (const std::string &c : columns) {
+        if (!names.empty())
+            names += ", ";
+        names += c;
+        std::string e = c;
+        if (c == "ZZ_ID")
+            e = zz_id;
+        else if (c == "DB_ZZ_ID")
+            e = std::to_string(db_id);
+        else if (c == "ZZ_COUNTER")
+            e = "0";
+        else if (co::has(fresh, c.c_str())) {
+            short at = -1;
+            MDscFindValue(fresh, c.c_str(), &at);
+            e = b.bind(&fresh[at]);
+        }
+        if (!selected.empty())
+            selected += ", ";
+        selected += e;
+    }
+    std::string where;
+    for (short i = 0; partial[i].name; ++i)
+        where += std::string(i ? " AND " : " WHERE ") + partial[i].name + " = " + b.bind(&partial[i]);
+    b.values.push_back(QueryDescrEl{});
+    return "INSERT INTO " + b.cls + " (" + names + ") SELECT " + selected + " FROM " + b.cls + where;
+}
+
+
 // The links of the old revision copied to the new one by one
 // INSERT ... SELECT, in place of the object store's insert of each row
 // (CLASS_CopyRefsByPartialKey), when nothing that insert does to a row
@@ -96,200 +324,36 @@ bool is_eo_class(const std::string &cls)
                                  bool *done)
 {
     *done = false;
-    const ProcSettings *s = settings_get();
-    if (end_mode != TRANS_END_NO_ROLLBACK || Chk_Auth_Req() != 0 || FSQL_GetUpdTrnsLog() != 0 ||
-        (!s->interactive && s->library_mode && !s->last_inserted))
+    if (!bulk_session_fits(end_mode))
         return RC_OK;
     const std::string cls = str_rtrimmed(link_class);
     const SchemaTable *table = SCHEMA_FindTable(cls);
     if (!table || !esql_valid_identifier(cls) || test_class_hierarchy(cls.c_str(), 0) != 0 ||
         test_class_hierarchy(cls.c_str(), 1) != 0)
         return RC_OK;
-    auto is_fresh = [&](const char *name) { return co::has(fresh, name); };
-    // The new values and the partial key: non-empty values of attributes.
-    for (const MDscEl *d : {partial, fresh})
-        for (short i = 0; d && d[i].name; ++i) {
-            if (!d[i].value || IfEmpty(d[i].type, d[i].value) || !esql_valid_identifier(d[i].name))
-                return RC_OK;
-            if (d == fresh) {
-                if (d[i].type != KDT_STR_TYPE)
-                    return RC_OK;
-                if (std::strpbrk(static_cast<const char *>(d[i].value), "&\"'\\?%*") != nullptr)
-                    return RC_OK;
-            }
-        }
-    ClassIdentRec *ids = nullptr;
-    short nids = 0;
-    if (get_identifiers(cls.c_str(), &ids, &nids) == RC_FAILED)
-        return RC_OK;
-    for (short i = 0; ids && i < nids; ++i) {
-        IdentRec *ident = nullptr;
-        if (get_ident(ids[i].IDENTIFIER_ID, &ident) == RC_FAILED)
-            return RC_OK;
-        if (ident && !str_rtrimmed(ident->INDEX_TABLE).empty())
-            return RC_OK;
-    }
-    IdentRec *main_ident = nullptr;
-    const Rc m = get_main_ident(cls.c_str(), &main_ident);
-    if (m == RC_FAILED || (m == RC_OK && main_ident->LINK_TYPE == LINK_TYPE_SYMMETRIC))
-        return RC_OK;
-    for (const SchemaIndex &index : table->indexes) {
-        if (!index.unique)
-            continue;
-        bool has_id = false;
-        short held = 0;
-        for (const char *c : index.columns) {
-            has_id = has_id || std::strcmp(c, "ZZ_ID") == 0;
-            held = static_cast<short>(held + (is_fresh(c) ? 1 : 0));
-        }
-        if (!has_id && held != MDscCount(fresh))
-            return RC_OK;
-    }
-    // The columns of the store's insert: the class's full record.
-    MDscOwner record;
-    if (co::full_record(cls.c_str(), record) != RC_OK || !record.d)
+    if (!bulk_values_fit(partial, fresh) || !bulk_identifiers_fit(cls) || !bulk_indexes_fit(*table, fresh))
         return RC_OK;
     std::vector<std::string> columns;
-    std::vector<char> buffer(4096);
-    for (short i = 0; record.d[i].name; ++i) {
-        const std::string name = str_rtrimmed(record.d[i].name);
-        if (!esql_valid_identifier(name))
-            return RC_OK;
-        columns.push_back(name);
-        if (name == "ZZ_ID" || name == "DB_ZZ_ID" || name == "ZZ_COUNTER")
-            continue;
-        ClassAttr *a = nullptr;
-        if (name == "ZZ_SYSTIME" || name == "STATUS" ||
-            get_attr_descriptor(cls.c_str(), name.c_str(), &a, 0) != RC_OK || !a ||
-            !str_rtrimmed(a->UDTP_REFERENCE).empty() || (a->MANDATORY && !is_fresh(name.c_str())))
-            return RC_OK;
-        short inherited = 0;
-        std::fill(buffer.begin(), buffer.end(), 0);
-        if (get_default(cls.c_str(), record.d[i].name, record.d[i].type, record.d[i].length, 0, &inherited,
-                        buffer.data()) == RC_OK)
-            return RC_OK;
-    }
-    for (const MDscEl *d : {partial, fresh})
-        for (short i = 0; d && d[i].name; ++i)
-            if (std::find(columns.begin(), columns.end(), d[i].name) == columns.end())
-                return RC_OK;
-    if (std::find(columns.begin(), columns.end(), "ZZ_ID") == columns.end() ||
-        std::find(columns.begin(), columns.end(), "DB_ZZ_ID") == columns.end())
+    if (!bulk_columns(cls, partial, fresh, columns))
         return RC_OK;
-    // The links the new revision holds already and those to copy, counted
-    // by one select.
     long count = 0;
-    std::vector<QueryDescrEl> values;
-    auto bind = [&](const MDscEl *el) {
-        QueryDescrEl v{};
-        std::snprintf(v.table, sizeof v.table, "%s", cls.c_str());
-        std::snprintf(v.column, sizeof v.column, "%s", el->name);
-        v.typed = 1;
-        v.value = const_cast<MDscEl *>(el);
-        values.push_back(v);
-        std::string marker(1, '&');
-        marker += std::to_string(values.size());
-        return marker;
-    };
-    auto condition = [&](const MDscEl *d) {
-        std::string c;
-        for (short i = 0; d[i].name; ++i) {
-            if (!c.empty())
-                c += " AND ";
-            c += d[i].name;
-            c += " = ";
-            c += bind(&d[i]);
-        }
-        return c;
-    };
-    {
-        std::string text = "SELECT COALESCE(SUM(CASE WHEN ";
-        text += condition(fresh);
-        text += " THEN 1 ELSE 0 END), 0), COALESCE(SUM(CASE WHEN ";
-        text += condition(partial);
-        text += " THEN 1 ELSE 0 END), 0) FROM ";
-        text += cls;
-        text += " WHERE (";
-        text += condition(fresh);
-        text += ") OR (";
-        text += condition(partial);
-        text += ")";
-        values.push_back(QueryDescrEl{});
-        SelListEl sel[3] = {};
-        for (int k = 0; k < 2; ++k) {
-            std::snprintf(sel[k].table, sizeof sel[k].table, "%s", "CONST_NAME");
-            std::snprintf(sel[k].column, sizeof sel[k].column, "%s", "I4");
-        }
-        int32_t counted[2] = {0, 0};
-        short rows = 0;
-        if (FSQL_select_to_buffer(text.c_str(), sel, values.data(), counted, &rows, 0, 1) != RC_OK || rows != 1 ||
-            counted[0] != 0)
-            return RC_OK;
-        values.clear();
-        *done = true;
-        count = counted[1];
-    }
+    LinkBinds binds{cls, {}};
+    if (!count_links(binds, partial, fresh, count))
+        return RC_OK;
+    *done = true;
     if (count == 0)
         return RC_OK;
 
-    // The new object ids, in one block when they follow each other.
-    std::vector<int32_t> fresh_ids;
+    int32_t first = 0;
     int16_t db_id = 0;
-    Rc rc = FSQL_NewObjIDs(static_cast<int32_t>(count), fresh_ids, &db_id);
+    std::string zz_id;
+    Rc rc = new_ids_expression(count, binds, &first, &db_id, zz_id);
     if (rc != RC_OK)
         return rc;
-    if (fresh_ids.size() != static_cast<std::size_t>(count))
-        return RC_FAILED;
-    bool block = true;
-    for (std::size_t k = 0; k < fresh_ids.size(); ++k)
-        block = block && fresh_ids[k] == fresh_ids[0] + static_cast<int32_t>(k);
-    int32_t first = fresh_ids[0] - 1;
-    const std::string order = "ROW_NUMBER() OVER (ORDER BY ZZ_ID, DB_ZZ_ID)";
-    std::string zz_id;
-    if (block) {
-        QueryDescrEl v{};
-        std::snprintf(v.table, sizeof v.table, "%s", "CONST_NAME");
-        std::snprintf(v.column, sizeof v.column, "%s", "I4");
-        v.value = &first;
-        values.push_back(v);
-        zz_id = "&";
-        zz_id += std::to_string(values.size());
-        zz_id += " + " + order;
-    } else {
-        zz_id = "CASE " + order;
-        for (std::size_t k = 0; k < fresh_ids.size(); ++k)
-            zz_id += " WHEN " + std::to_string(k + 1) + " THEN " + std::to_string(fresh_ids[k]);
-        zz_id += " END";
-    }
-    std::string names, selected;
-    for (const std::string &c : columns) {
-        if (!names.empty())
-            names += ", ";
-        names += c;
-        std::string e = c;
-        if (c == "ZZ_ID")
-            e = zz_id;
-        else if (c == "DB_ZZ_ID")
-            e = std::to_string(db_id);
-        else if (c == "ZZ_COUNTER")
-            e = "0";
-        else if (is_fresh(c.c_str())) {
-            short at = -1;
-            MDscFindValue(fresh, c.c_str(), &at);
-            e = bind(&fresh[at]);
-        }
-        if (!selected.empty())
-            selected += ", ";
-        selected += e;
-    }
-    std::string where;
-    for (short i = 0; partial[i].name; ++i)
-        where += std::string(i ? " AND " : " WHERE ") + partial[i].name + " = " + bind(&partial[i]);
-    values.push_back(QueryDescrEl{});
-    const std::string text = "INSERT INTO " + cls + " (" + names + ") SELECT " + selected + " FROM " + cls + where;
+    const std::string text = bulk_insert_text(binds, columns, zz_id, db_id, partial, fresh);
     for (long k = 0; k < count; ++k)
         display_notification("N-0004-COMM-ADD", "TRNS");
-    return FSQL_exec_immediately(text.c_str(), values.data());
+    return FSQL_exec_immediately(text.c_str(), binds.values.data());
 }
 
 // A copy of a link row referring to the new object (and new target).
