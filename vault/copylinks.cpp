@@ -684,14 +684,12 @@ Rc Vault_CopyLinks(Set *set, const char *cls, const MDscEl *old_record, const MD
     return rc;
 }
 
-Rc OBJECT_CopyLinks(const CopyLinksArgs &a)
+namespace {
+
+// The link's member for the object (by its alias) and the members at the other end.
+[[nodiscard]] Rc link_ends(const CopyLinksArgs &a, const std::vector<co::MemberRef> &members,
+                           const co::MemberRef *&m_obj, std::vector<const co::MemberRef *> &targets)
 {
-    TraceScope trace("OBJECT_CopyLinks");
-    std::vector<co::MemberRef> members;
-    if (co::link_members(a.link_class, members) != RC_OK)
-        return RC_FAILED;
-    const co::MemberRef *m_obj = nullptr;
-    std::vector<const co::MemberRef *> targets;
     for (const co::MemberRef &m : members) {
         if (m.alias == str_rtrimmed(a.obj_alias))
             m_obj = &m;
@@ -703,34 +701,179 @@ Rc OBJECT_CopyLinks(const CopyLinksArgs &a)
     const std::string obj_cls = m_obj->cls;
     if (!co::holds_ident(obj_cls.c_str(), a.old_record) || !co::holds_ident(obj_cls.c_str(), a.new_record))
         return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, "REVISION", obj_cls.c_str());
-    const std::string link_class = str_rtrimmed(a.link_class);
+    return RC_OK;
+}
 
-    // Bulk copy by partial key of links that refer to the other end by key only.
-    if (a.checkout && a.copy_mode == 1 && !targets.empty()) {
-        bool with_rev = false;
-        std::string last_cls;
-        for (const co::MemberRef *t : targets) {
-            last_cls = t->cls;
-            if (t->has("REVISION")) {
-                with_rev = true;
-                break;
-            }
-        }
-        if (!with_rev && !is_eo_class(last_cls)) {
-            MDscOwner partial, fresh;
-            if (co::ref_values(a.link_class, *m_obj, a.old_record, partial) != RC_OK ||
-                co::ref_values(a.link_class, *m_obj, a.new_record, fresh) != RC_OK)
-                return RC_FAILED;
-            AuthChecksOff unchecked;
-            bool copied = false;
-            Rc rc = bulk_copy_links(a.link_class, partial.d, fresh.d, a.end_mode, &copied);
-            if (rc != RC_OK)
-                return rc;
-            // Copied in bulk: the links' own references follow as they would.
-            rc = CLASS_CopyRefsByPartialKey(a.link_class, partial.d, fresh.d, copied ? 0 : 1, 1, a.end_mode);
-            return (rc == RC_OK || rc == RC_DUPLICATE || rc == RC_NOT_FOUND) ? RC_OK : rc;
+// A check-out copying links that refer to the other end by key only (no REVISION, no EO) copies
+// them by partial key.
+bool by_partial_key(const CopyLinksArgs &a, const std::vector<const co::MemberRef *> &targets)
+{
+    if (!(a.checkout && a.copy_mode == 1 && !targets.empty()))
+        return false;
+    bool with_rev = false;
+    std::string last_cls;
+    for (const co::MemberRef *t : targets) {
+        last_cls = t->cls;
+        if (t->has("REVISION")) {
+            with_rev = true;
+            break;
         }
     }
+    return !with_rev && !is_eo_class(last_cls);
+}
+
+// Bulk copy by partial key; the links' own references follow as they would.
+[[nodiscard]] Rc copy_by_partial_key(const CopyLinksArgs &a, const co::MemberRef &m_obj)
+{
+    MDscOwner partial, fresh;
+    if (co::ref_values(a.link_class, m_obj, a.old_record, partial) != RC_OK ||
+        co::ref_values(a.link_class, m_obj, a.new_record, fresh) != RC_OK)
+        return RC_FAILED;
+    AuthChecksOff unchecked;
+    bool copied = false;
+    Rc rc = bulk_copy_links(a.link_class, partial.d, fresh.d, a.end_mode, &copied);
+    if (rc != RC_OK)
+        return rc;
+    // Copied in bulk: the links' own references follow as they would.
+    rc = CLASS_CopyRefsByPartialKey(a.link_class, partial.d, fresh.d, copied ? 0 : 1, 1, a.end_mode);
+    return (rc == RC_OK || rc == RC_DUPLICATE || rc == RC_NOT_FOUND) ? RC_OK : rc;
+}
+
+// The setup value of the link type for the first target's class (0 when not set up).
+[[nodiscard]] Rc target_setup_value(const CopyLinksArgs &a, const std::string &link_class, const co::MemberRef &target,
+                                    short &other)
+{
+    co::ArrayHold setup;
+    const Rc rc = Vault_SetUp_ObjectCopyLinks(target.cls.c_str(), 0, 1, &setup.a, a.end_mode);
+    if (rc != RC_OK && rc != RC_FAILED)
+        return rc;
+    for (int32_t i = 0; i < setup.rows(); ++i) {
+        MDscOwner row;
+        if (co::row_copy(setup.a, i, row) != RC_OK)
+            return RC_FAILED;
+        if (co::text(row.d, "LINK_CLASS") == link_class && co::text(row.d, "ALIAS_IN_LINK") == target.alias)
+            other = co::get_short(row.d, "SETUP_VALUE", 0);
+    }
+    return RC_OK;
+}
+
+// One processed target: the link to its old revision deleted, then copied to its new one with
+// each set of additional key values.
+[[nodiscard]] Rc relink_target(const CopyLinksArgs &a, const co::MemberRef &m_obj, const co::MemberRef &t,
+                               const MDscEl *old_target, const MDscEl *new_target)
+{
+    MDscOwner join, obj_ref, tgt_ref;
+    if (co::ref_values(a.link_class, m_obj, a.old_record, obj_ref) != RC_OK ||
+        co::ref_values(a.link_class, t, new_target, tgt_ref) != RC_OK ||
+        co::union_of(obj_ref.d, tgt_ref.d, join) != RC_OK)
+        return RC_FAILED;
+    Rc rc;
+    {
+        AuthChecksOff unchecked;
+        rc = ETRN_DeleteGroup(a.link_class, 1, join.d, 2, a.end_mode, 0, 1);
+    }
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return rc;
+    co::ArrayHold extra;
+    short n = 0;
+    rc = LinkGetAdditionalToKey(a.link_class, a.old_record, m_obj.alias.c_str(), old_target, t.alias.c_str(), &extra.a,
+                                &n);
+    if (rc != RC_OK)
+        return rc;
+    for (int32_t k = 0; k < (extra.a ? extra.rows() : 1); ++k) {
+        MDscOwner add;
+        if (extra.a && co::row_copy(extra.a, k, add) != RC_OK)
+            return RC_FAILED;
+        rc = OBJECT_CopyLinksInternal(a.old_record, a.new_record, m_obj.alias.c_str(), old_target, new_target,
+                                      t.alias.c_str(), a.link_class, add.d, 0, a.eo, a.end_mode);
+        if (rc != RC_OK)
+            return rc;
+    }
+    return RC_OK;
+}
+
+// Links to one target the run itself processed are re-pointed to its new revision.
+[[nodiscard]] Rc repoint_processed(const CopyLinksArgs &a, Array *list, const co::MemberRef &m_obj,
+                                   const co::MemberRef &t)
+{
+    co::ArrayHold found, replaced;
+    Rc rc = GetArrayOfTargets(list, a.link_class, t.alias.c_str(), 0, a.params, &found.a, 0, nullptr, a.eo,
+                              a.end_mode);
+    if (rc != RC_OK)
+        return rc;
+    rc = VAULT_GetProcessesTargets(a.set, a.checkout, a.link_class, t.alias.c_str(), list, found.a, &replaced.a,
+                                   a.end_mode);
+    if (rc != RC_OK)
+        return rc;
+    if (!(a.checkout || a.mass) || replaced.rows() == 0)
+        return RC_OK;
+    co::ArrayHold news;
+    if (co::array_like(ArrayGetMDsc(replaced.a), &news.a) != RC_OK)
+        return RC_FAILED;
+    for (int32_t i = 0; i < replaced.rows(); ++i) {
+        MDscOwner r;
+        if (co::row_copy(replaced.a, i, r) != RC_OK || ArrayAddRow(news.a, r.d, 0) != RC_OK)
+            return RC_FAILED;
+    }
+    rc = a.mass ? MBC_GetNewRevs(news.a, t.cls.c_str(), a.end_mode) : GetNewRevs(news.a, t.cls.c_str(), a.end_mode);
+    if (rc != RC_OK)
+        return rc;
+    for (int32_t i = 0; i < replaced.rows(); ++i) {
+        MDscOwner old_t, new_t;
+        if (co::row_copy(replaced.a, i, old_t) != RC_OK || co::row_copy(news.a, i, new_t) != RC_OK)
+            return RC_FAILED;
+        rc = relink_target(a, m_obj, t, old_t.d, new_t.d);
+        if (rc != RC_OK)
+            return rc;
+    }
+    return RC_OK;
+}
+
+// Cascade to the objects at one other end: datasets by their own rule, others checked out or in.
+[[nodiscard]] Rc cascade_target(const CopyLinksArgs &a, Array *list, const co::MemberRef &m_obj,
+                                const co::MemberRef &t)
+{
+    if (t.cls == "DATASET")
+        return dataset_cascade(a, list, m_obj, t);
+    co::ArrayHold found;
+    Rc rc = GetArrayOfTargets(list, a.link_class, t.alias.c_str(), 0, nullptr, &found.a, 1, nullptr, a.eo, a.end_mode);
+    if (rc != RC_OK)
+        return rc;
+    short not_filled = 0;
+    if (a.checkout) {
+        if ((rc = PruneArrayOfTargets(t.cls.c_str(), found.a)) != RC_OK)
+            return rc;
+        display_notification("N-0030-VAULT-CHECK-OUT", "VAULT", 1, t.cls.c_str());
+        rc = VAULT_CopyOneByOne(a.old_record, a.new_record, found.a, m_obj.alias.c_str(), t.alias.c_str(), a.link_class,
+                                t.cls.c_str(), 1, a.eo, a.end_mode);
+        if (rc == RC_OK && found.rows() > 0)
+            rc = OBJECT_CheckOut(a.set, t.cls.c_str(), found.a, a.eo, &not_filled, a.major, 1, a.end_mode);
+    } else {
+        display_notification("N-0031-VAULT-CHECK-OUT", "VAULT", 1, t.cls.c_str());
+        rc = VAULT_CopyOneByOne(a.old_record, a.new_record, found.a, m_obj.alias.c_str(), t.alias.c_str(), a.link_class,
+                                t.cls.c_str(), 0, a.eo, a.end_mode);
+        if (rc == RC_OK && found.rows() > 0)
+            rc = OBJECT_CheckIn(a.set, t.cls.c_str(), found.a, a.eo, &not_filled, 1, a.end_mode);
+    }
+    return rc;
+}
+
+} // namespace
+
+Rc OBJECT_CopyLinks(const CopyLinksArgs &a)
+{
+    TraceScope trace("OBJECT_CopyLinks");
+    std::vector<co::MemberRef> members;
+    if (co::link_members(a.link_class, members) != RC_OK)
+        return RC_FAILED;
+    const co::MemberRef *m_obj = nullptr;
+    std::vector<const co::MemberRef *> targets;
+    if (const Rc rc = link_ends(a, members, m_obj, targets); rc != RC_OK)
+        return rc;
+    const std::string link_class = str_rtrimmed(a.link_class);
+
+    if (by_partial_key(a, targets))
+        return copy_by_partial_key(a, *m_obj);
     // A link that refers to the object by key only stays where it is.
     if (m_obj->obj_attrs.size() < 2 || !m_obj->has("REVISION")) {
         if (!(link_class == "ITEM_PS_DEF" && co::get_short(a.old_record, "ITEM_TYPE", -1) == 0))
@@ -744,20 +887,9 @@ Rc OBJECT_CopyLinks(const CopyLinksArgs &a)
         return RC_FAILED;
     if (a.checkout) {
         short other = 0;
-        if (!targets.empty()) {
-            co::ArrayHold setup;
-            const Rc rc = Vault_SetUp_ObjectCopyLinks(targets[0]->cls.c_str(), 0, 1, &setup.a, a.end_mode);
-            if (rc != RC_OK && rc != RC_FAILED)
+        if (!targets.empty())
+            if (const Rc rc = target_setup_value(a, link_class, *targets[0], other); rc != RC_OK)
                 return rc;
-            for (int32_t i = 0; i < setup.rows(); ++i) {
-                MDscOwner row;
-                if (co::row_copy(setup.a, i, row) != RC_OK)
-                    return RC_FAILED;
-                if (co::text(row.d, "LINK_CLASS") == link_class &&
-                    co::text(row.d, "ALIAS_IN_LINK") == targets[0]->alias)
-                    other = co::get_short(row.d, "SETUP_VALUE", 0);
-            }
-        }
         if (count == 0 || (a.copy_mode == 0 && other == 0 && !a.mass)) {
             co::progress(a.eo, "no entities found", a.link_class, "src:", co::text(a.old_record, "REVISION").c_str());
             return RC_OK;
@@ -772,100 +904,18 @@ Rc OBJECT_CopyLinks(const CopyLinksArgs &a)
     if (rc != RC_OK)
         return rc;
 
-    // Links to targets the run itself processed are re-pointed.
-    if (a.set) {
-        for (const co::MemberRef *t : targets) {
-            co::ArrayHold found, replaced;
-            rc = GetArrayOfTargets(list.a, a.link_class, t->alias.c_str(), 0, a.params, &found.a, 0, nullptr, a.eo,
-                                   a.end_mode);
-            if (rc != RC_OK)
+    if (a.set)
+        for (const co::MemberRef *t : targets)
+            if ((rc = repoint_processed(a, list.a, *m_obj, *t)) != RC_OK)
                 return rc;
-            rc = VAULT_GetProcessesTargets(a.set, a.checkout, a.link_class, t->alias.c_str(), list.a, found.a,
-                                           &replaced.a, a.end_mode);
-            if (rc != RC_OK)
-                return rc;
-            if (!(a.checkout || a.mass) || replaced.rows() == 0)
-                continue;
-            co::ArrayHold news;
-            if (co::array_like(ArrayGetMDsc(replaced.a), &news.a) != RC_OK)
-                return RC_FAILED;
-            for (int32_t i = 0; i < replaced.rows(); ++i) {
-                MDscOwner r;
-                if (co::row_copy(replaced.a, i, r) != RC_OK || ArrayAddRow(news.a, r.d, 0) != RC_OK)
-                    return RC_FAILED;
-            }
-            rc = a.mass ? MBC_GetNewRevs(news.a, t->cls.c_str(), a.end_mode)
-                        : GetNewRevs(news.a, t->cls.c_str(), a.end_mode);
-            if (rc != RC_OK)
-                return rc;
-            for (int32_t i = 0; i < replaced.rows(); ++i) {
-                MDscOwner old_t, new_t, join, obj_ref, tgt_ref;
-                if (co::row_copy(replaced.a, i, old_t) != RC_OK || co::row_copy(news.a, i, new_t) != RC_OK)
-                    return RC_FAILED;
-                if (co::ref_values(a.link_class, *m_obj, a.old_record, obj_ref) != RC_OK ||
-                    co::ref_values(a.link_class, *t, new_t.d, tgt_ref) != RC_OK ||
-                    co::union_of(obj_ref.d, tgt_ref.d, join) != RC_OK)
-                    return RC_FAILED;
-                {
-                    AuthChecksOff unchecked;
-                    rc = ETRN_DeleteGroup(a.link_class, 1, join.d, 2, a.end_mode, 0, 1);
-                }
-                if (rc != RC_OK && rc != RC_NOT_FOUND)
-                    return rc;
-                co::ArrayHold extra;
-                short n = 0;
-                rc = LinkGetAdditionalToKey(a.link_class, a.old_record, m_obj->alias.c_str(), old_t.d, t->alias.c_str(),
-                                            &extra.a, &n);
-                if (rc != RC_OK)
-                    return rc;
-                for (int32_t k = 0; k < (extra.a ? extra.rows() : 1); ++k) {
-                    MDscOwner add;
-                    if (extra.a && co::row_copy(extra.a, k, add) != RC_OK)
-                        return RC_FAILED;
-                    rc = OBJECT_CopyLinksInternal(a.old_record, a.new_record, m_obj->alias.c_str(), old_t.d, new_t.d,
-                                                  t->alias.c_str(), a.link_class, add.d, 0, a.eo, a.end_mode);
-                    if (rc != RC_OK)
-                        return rc;
-                }
-            }
-        }
-    }
     if (list.rows() == 0)
         return RC_OK;
 
     // Cascade to the objects at the other end.
     if (a.copy_mode >= 3 && a.copy_mode <= 6) {
-        for (const co::MemberRef *t : targets) {
-            if (t->cls == "DATASET") {
-                rc = dataset_cascade(a, list.a, *m_obj, *t);
-                if (rc != RC_OK)
-                    return rc;
-                continue;
-            }
-            co::ArrayHold found;
-            rc = GetArrayOfTargets(list.a, a.link_class, t->alias.c_str(), 0, nullptr, &found.a, 1, nullptr, a.eo,
-                                   a.end_mode);
-            if (rc != RC_OK)
+        for (const co::MemberRef *t : targets)
+            if ((rc = cascade_target(a, list.a, *m_obj, *t)) != RC_OK)
                 return rc;
-            short not_filled = 0;
-            if (a.checkout) {
-                if ((rc = PruneArrayOfTargets(t->cls.c_str(), found.a)) != RC_OK)
-                    return rc;
-                display_notification("N-0030-VAULT-CHECK-OUT", "VAULT", 1, t->cls.c_str());
-                rc = VAULT_CopyOneByOne(a.old_record, a.new_record, found.a, m_obj->alias.c_str(), t->alias.c_str(),
-                                        a.link_class, t->cls.c_str(), 1, a.eo, a.end_mode);
-                if (rc == RC_OK && found.rows() > 0)
-                    rc = OBJECT_CheckOut(a.set, t->cls.c_str(), found.a, a.eo, &not_filled, a.major, 1, a.end_mode);
-            } else {
-                display_notification("N-0031-VAULT-CHECK-OUT", "VAULT", 1, t->cls.c_str());
-                rc = VAULT_CopyOneByOne(a.old_record, a.new_record, found.a, m_obj->alias.c_str(), t->alias.c_str(),
-                                        a.link_class, t->cls.c_str(), 0, a.eo, a.end_mode);
-                if (rc == RC_OK && found.rows() > 0)
-                    rc = OBJECT_CheckIn(a.set, t->cls.c_str(), found.a, a.eo, &not_filled, 1, a.end_mode);
-            }
-            if (rc != RC_OK)
-                return rc;
-        }
         return RC_OK;
     }
     // Copy to the new revision.
