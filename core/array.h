@@ -182,6 +182,12 @@ Array *ArrayCopy(Array *array, short kind);
 Rc ArrayCopyToExisted(Array *target, Array *source, short by_order);
 Rc ArrayAddEl(Array *array, const char *name, short type, short length, const void *value);
 Rc ArrayMerge(Array *array, Array *other);
+// Appends every row of source to target by element names (case and trailing
+// blanks ignored): each source element fills the first target element of its
+// name that the row has not filled yet, so repeated names fill in order;
+// target elements without a source stay empty. Values are converted to the
+// target's types. 1, or 3 at the first row that cannot be added.
+Rc ArrayMergeByOrderNames(Array *target, Array *source);
 Rc ArrayRenameElements(Array *array, MDsc names);
 Rc ArrayUnion(Array *array, Array *other, MDsc key, int32_t step, short ordered);
 Rc ArrayIntersect(Array *array, Array *other, MDsc key, short ordered);

@@ -18,6 +18,7 @@
 #include "core/unaligned.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -308,6 +309,55 @@ Rc ArrayCopyToExisted(Array *target, Array *source, short by_order)
     }
     restore_current(target, target->row_count > 0 ? 0 : -1);
     return RC_OK;
+}
+
+namespace {
+
+// Element names match whatever their case and trailing blanks.
+bool same_name(const char *a, const char *b)
+{
+    const std::string x = str_rtrimmed(a), y = str_rtrimmed(b);
+    return x.size() == y.size() &&
+        std::equal(x.begin(), x.end(), y.begin(), [](unsigned char p, unsigned char q) {
+               return std::toupper(p) == std::toupper(q);
+           });
+}
+
+} // namespace
+
+Rc ArrayMergeByOrderNames(Array *target, Array *source)
+{
+    TraceScope trace("ArrayMergeByOrderNames", TRACE_LEVEL_LIB);
+    if (refuse_bound(target, "ArrayMergeByOrderNames") || refuse_bound(source, "ArrayMergeByOrderNames"))
+        return RC_FAILED;
+    MDsc work = nullptr;
+    if (MDscCreateMDsc(&work, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, target->descr) != RC_OK) {
+        MDscFree(work, 1);
+        return RC_FAILED;
+    }
+    const short targets = MDscCount(work), sources = MDscCount(source->descr);
+    std::vector<bool> filled(static_cast<size_t>(targets));
+    const Rc rc = walk_rows(source, [&] {
+        std::fill(filled.begin(), filled.end(), false);
+        Rc r = RC_OK;
+        for (short j = 0; j < sources && r == RC_OK; ++j) {
+            const MDscEl &from = source->descr[j];
+            for (short i = 0; i < targets; ++i) {
+                if (filled[static_cast<size_t>(i)] || !same_name(work[i].name, from.name))
+                    continue;
+                filled[static_cast<size_t>(i)] = true;
+                if (from.value != nullptr)
+                    r = MDscSetValueTypeN(work, i, from.type, 0, from.value);
+                break;
+            }
+        }
+        if (r == RC_OK)
+            r = ArrayAddRow(target, work, 1);
+        (void)MDscFreeValues(work);
+        return r;
+    });
+    MDscFree(work, 1);
+    return rc;
 }
 
 Rc ArrayAddEl(Array *a, const char *name, short type, short length, const void *value)

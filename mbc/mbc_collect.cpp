@@ -41,6 +41,21 @@ std::string member(const char *cls)
 
 } // namespace
 
+Rc MBC_GetClassOfObject(const char *prefix, const char *element, std::string &cls)
+{
+    const std::string name = str_rtrimmed(element), pre = prefix != nullptr ? prefix : "";
+    const size_t at = pre.empty() ? std::string::npos : name.find(pre);
+    cls.clear();
+    if (at == std::string::npos) {
+        cls = name;
+    } else {
+        if (at != 0)
+            return RC_FAILED;
+        cls = name.substr(pre.size());
+    }
+    return cls.empty() ? RC_FAILED : RC_OK;
+}
+
 Rc MBC_GetObjectOfSet(Set *set, const char *cls, DataObj **out)
 {
     *out = nullptr;
@@ -145,44 +160,55 @@ Rc MBC_AuthSetToPerform(Set *set, const char *cls, short action)
     return RC_OK;
 }
 
+Rc MBC_GetRuleSourceObjs(const char *rule_class, short link_type, std::string &role_class, mbc::Rows &out)
+{
+    RoleRef role;
+    if (MBC_GetRefrClassByLinkType(rule_class, link_type, role) != RC_OK)
+        return RC_FAILED;
+    role_class = role.cls;
+    return MBC_GetObjsArray(role, MBC_CurrentRule(), out) == RC_OK ? RC_OK : RC_FAILED;
+}
+
+Rc MBC_GetAffectedObjsBySrc(const char *affected_class, const MDscEl *affected, std::string &logical_class,
+                            MDscOwner &logical, const char *rule_class)
+{
+    // The affected row's reference to its logical object (the one that is not
+    // the rule class).
+    ClassRefRec *list = nullptr;
+    int16_t count = 0;
+    if (referenced_classes(affected_class, &list, &count) != RC_OK)
+        return RC_FAILED;
+    logical_class.clear();
+    for (int16_t i = 0; i < count; ++i)
+        if (str_rtrimmed(list[i].CLASS_REFERENCE) != str_rtrimmed(rule_class))
+            logical_class = str_rtrimmed(list[i].CLASS_REFERENCE);
+    RoleRef to_logical;
+    if (logical_class.empty() || MBC_GetReferenceTo(affected_class, logical_class.c_str(), to_logical) != RC_OK ||
+        co::full_record(logical_class.c_str(), logical) != RC_OK)
+        return RC_FAILED;
+    (void)MDscCopyValues(logical.d, mbc_state().change.get(), 0);
+    if (mbc::has(logical.d, "MBC_ID"))
+        (void)mbc::set_text(logical.d, "MBC_ID", mbc::text(MBC_CurrentRule(), "MBC_ID").c_str());
+    for (const auto &[mine, theirs] : to_logical.attrs)
+        (void)mbc::set_text(logical.d, theirs.c_str(), mbc::text(affected, mine.c_str()).c_str());
+    return RC_OK;
+}
+
 Rc MBC_GetRuleSourceObjectsToSet(const char *rule_class, Set *set, short interaction, short end_mode)
 {
     TraceScope trace("MBC_GetRuleSourceObjectsToSet");
-    RoleRef role;
-    if (MBC_GetRefrClassByLinkType(rule_class, 6, role) != RC_OK)
-        return RC_FAILED;
+    std::string role_class;
     mbc::Rows affected;
-    if (MBC_GetObjsArray(role, MBC_CurrentRule(), affected) != RC_OK)
+    if (MBC_GetRuleSourceObjs(rule_class, 6, role_class, affected) != RC_OK)
         return RC_FAILED;
-    RoleRef to_logical;
-    // The affected row's reference to its logical object (the one that is not
-    // the rule class).
-    {
-        ClassRefRec *list = nullptr;
-        int16_t count = 0;
-        if (referenced_classes(role.cls.c_str(), &list, &count) != RC_OK)
-            return RC_FAILED;
-        std::string logical;
-        for (int16_t i = 0; i < count; ++i)
-            if (str_rtrimmed(list[i].CLASS_REFERENCE) != str_rtrimmed(rule_class))
-                logical = str_rtrimmed(list[i].CLASS_REFERENCE);
-        if (logical.empty() || MBC_GetReferenceTo(role.cls.c_str(), logical.c_str(), to_logical) != RC_OK)
-            return RC_FAILED;
-        to_logical.cls = logical;
-    }
-    const MDscEl *change = mbc_state().change.get();
     for (const mbc::Row &row : affected) {
+        std::string logical_class;
         MDscOwner logical;
-        if (co::full_record(to_logical.cls.c_str(), logical) != RC_OK)
+        if (MBC_GetAffectedObjsBySrc(role_class.c_str(), row.get(), logical_class, logical, rule_class) != RC_OK)
             return RC_FAILED;
-        (void)MDscCopyValues(logical.d, change, 0);
-        if (mbc::has(logical.d, "MBC_ID"))
-            (void)mbc::set_text(logical.d, "MBC_ID", mbc::text(MBC_CurrentRule(), "MBC_ID").c_str());
-        for (const auto &[mine, theirs] : to_logical.attrs)
-            (void)mbc::set_text(logical.d, theirs.c_str(), mbc::text(row.get(), mine.c_str()).c_str());
         std::string real_class;
         mbc::Row real;
-        Rc rc = MBC_GetRealObjectClass(to_logical.cls.c_str(), logical.d, 4, real_class, real, 0, end_mode);
+        Rc rc = MBC_GetRealObjectClass(logical_class.c_str(), logical.d, 4, real_class, real, 0, end_mode);
         if (rc == RC_NOT_FOUND)
             continue; // the parent no longer exists
         if (rc != RC_OK)

@@ -17,12 +17,26 @@ struct Set;
 struct DataObj;
 struct Array;
 
+// The rows of the role class that references the rule class through an
+// identifier of the link type (6: the affected parents), for the current
+// rule; its name in role_class. 1; 3 (no message) when there are none.
+[[nodiscard]] Rc MBC_GetRuleSourceObjs(const char *rule_class, short link_type, std::string &role_class,
+                                       mbc::Rows &out);
+// The logical object an affected row points to: the class it references
+// other than the rule class, its full record filled from the current change,
+// the current rule's MBC_ID and the reference's values. 1 or 3.
+[[nodiscard]] Rc MBC_GetAffectedObjsBySrc(const char *affected_class, const MDscEl *affected,
+                                          std::string &logical_class, MDscOwner &logical, const char *rule_class);
 // Registers the current rule's affected parents in the set. interaction 1:
 // a parent that may not be changed is offered to be passed over (Q-1201);
 // otherwise E-5008 fails the collection. Any answer but yes ends it with 3.
 [[nodiscard]] Rc MBC_GetRuleSourceObjectsToSet(const char *rule_class, Set *set, short interaction, short end_mode);
 // The action checked on every object of the class in the set.
 [[nodiscard]] Rc MBC_AuthSetToPerform(Set *set, const char *cls, short action);
+// The class of a set element's name: the name less the prefix ("VAULT_"),
+// a name without it whole. 3 when the prefix stands elsewhere than at the
+// start, or nothing is left.
+[[nodiscard]] Rc MBC_GetClassOfObject(const char *prefix, const char *element, std::string &cls);
 // The element of the class (5 when the set has none).
 [[nodiscard]] Rc MBC_GetObjectOfSet(Set *set, const char *cls, DataObj **out);
 // kind 0: Entity values freed; 1: Array rows removed (layout kept); 2: both.

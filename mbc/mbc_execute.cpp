@@ -227,23 +227,31 @@ Rc MBC_CheckInNewRevision(const char *cls, const MDscEl *old_row, const MDscEl *
     return OBJECT_VaultHistoryRegistr(mbc_state().new_set, old_row, to.d, cls, CHECK_TYPE_IN, end_mode);
 }
 
-namespace {
-
-// The alias of the rule's target in the link class, looked up once per rule class and link type.
-[[nodiscard]] Rc target_alias(const std::string &rule_class, short rule_link_type, std::string &object_alias)
+Rc MBC_GetDescriptorsForLinkExecution(const char *link_class, const char *rule_class, short rule_link_type,
+                                      MbcLinkEnds &out)
 {
+    out = MbcLinkEnds{};
     auto &aliases = mbc_state().target_aliases;
-    const std::string alias_key = rule_class + "|" + std::to_string(rule_link_type);
+    const std::string alias_key = std::string(rule_class) + "|" + std::to_string(rule_link_type);
     if (const auto known = aliases.find(alias_key); known != aliases.end()) {
-        object_alias = known->second;
-        return RC_OK;
+        out.object_alias = known->second;
+    } else {
+        const Rc rc = MBC_GetTrgClassAlias(rule_class, rule_link_type, out.object_alias);
+        if (rc != RC_OK)
+            return rc;
+        aliases.emplace(alias_key, out.object_alias);
     }
-    const Rc rc = MBC_GetTrgClassAlias(rule_class.c_str(), rule_link_type, object_alias);
-    if (rc != RC_OK)
-        return rc;
-    aliases.emplace(alias_key, object_alias);
+    if (co::link_members(link_class, out.members) != RC_OK)
+        return RC_FAILED;
+    for (size_t i = 0; i < out.members.size(); ++i)
+        (out.members[i].alias == out.object_alias ? out.object : out.parent) = i;
+    if (out.object == MbcLinkEnds::kNone || out.parent == MbcLinkEnds::kNone)
+        return RC_FAILED;
+    out.has_quantity = mbc::class_has(link_class, "QUANTITY");
     return RC_OK;
 }
+
+namespace {
 
 // One step of the walk: a rule object and, for a replace rule, the object it replaces.
 struct RuleStep {
@@ -409,21 +417,14 @@ Rc MBC_ExecuteRule(Set *mbc_set, const char *parent_class, const MDscEl *parent,
     TraceScope trace("MBC_ExecuteRule");
     const MDscEl *rule = MBC_CurrentRule();
     const std::string rule_class = mbc::text(rule, "RULE_CLASS");
-    std::string object_alias;
-    Rc rc = target_alias(rule_class, rule_link_type, object_alias);
+    MbcLinkEnds ends;
+    Rc rc = MBC_GetDescriptorsForLinkExecution(link_class, rule_class.c_str(), rule_link_type, ends);
     if (rc != RC_OK)
         return rc;
-    std::vector<co::MemberRef> members;
-    if (co::link_members(link_class, members) != RC_OK)
-        return RC_FAILED;
-    const co::MemberRef *object_end = nullptr, *parent_end = nullptr;
-    for (const co::MemberRef &m : members)
-        (m.alias == object_alias ? object_end : parent_end) = &m;
-    if (object_end == nullptr || parent_end == nullptr)
-        return RC_FAILED;
+    const co::MemberRef *object_end = &ends.members[ends.object], *parent_end = &ends.members[ends.parent];
     if (!co::holds_ident(parent_end->cls.c_str(), parent))
         return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "MBC_CheckValidation", 1, parent_class);
-    const bool has_quantity = mbc::class_has(link_class, "QUANTITY");
+    const bool has_quantity = ends.has_quantity;
     const std::vector<RuleStep> walk = rule_walk(rule, rule_objects, action);
 
     // The parent's new revision.

@@ -9,11 +9,28 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/result.h"
 #include "mbc/mbc_util.h"
 
 struct Set;
+
+// The ends of one link class that a rule acts through: the link's members,
+// the rule object's end (its alias from the rule class and link type, kept
+// for the run) and the affected parent's end (the last other member), and
+// whether the link class has QUANTITY.
+struct MbcLinkEnds {
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    std::vector<co::MemberRef> members;
+    size_t object = kNone, parent = kNone;
+    std::string object_alias;
+    bool has_quantity = false;
+};
+// 1; 3 when the link class has no member at the rule object's alias or no
+// other member; the alias lookup's failure.
+[[nodiscard]] Rc MBC_GetDescriptorsForLinkExecution(const char *link_class, const char *rule_class,
+                                                    short rule_link_type, MbcLinkEnds &out);
 
 [[nodiscard]] Rc MBC_ExecuteRule(Set *mbc_set, const char *parent_class, const MDscEl *parent,
                                  const char *rule_obj_class, const mbc::Rows &rule_objects, short action, short op,

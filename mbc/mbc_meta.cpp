@@ -66,6 +66,14 @@ bool MBC_HasLinkType(const std::string &cls, short link_type)
     return false;
 }
 
+Rc MBC_GetRuleObjectsClass(const char *cls, short link_type, std::string &out)
+{
+    RoleRef role;
+    const Rc rc = MBC_GetRefrClassByLinkType(cls, link_type, role);
+    out = rc == RC_OK ? role.cls : std::string();
+    return rc;
+}
+
 Rc MBC_GetRefrClassByLinkType(const char *cls, short link_type, RoleRef &out)
 {
     std::vector<RefGroup> refs;

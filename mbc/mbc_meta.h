@@ -26,6 +26,8 @@ struct RoleRef {
 // The class that references cls through an identifier of the link type (the
 // last in metadata order); 3 when none does.
 [[nodiscard]] Rc MBC_GetRefrClassByLinkType(const char *cls, short link_type, RoleRef &out);
+// That class's name alone (with 4 on the rule class: the rule objects').
+[[nodiscard]] Rc MBC_GetRuleObjectsClass(const char *cls, short link_type, std::string &out);
 // The class that references cls with a reference of the reference type.
 [[nodiscard]] Rc MBC_GetRefrClassByRefType(const char *cls, short ref_type, RoleRef &out);
 // The reference of cls to the referenced class (first that fits): pairs as above.

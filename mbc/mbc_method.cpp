@@ -56,9 +56,9 @@ struct TransFlag {
     return rc;
 }
 
-// The container of the changes and the frame object it came from (none when
-// it is a named current object).
-[[nodiscard]] Rc find_changes(MethCtx *ctx, const std::string &cls, DataObj **changes, FrmObject **source)
+} // namespace
+
+Rc MBC_GetMBCObject(MethCtx *ctx, const std::string &cls, DataObj **changes, FrmObject **source)
 {
     *changes = nullptr;
     *source = nullptr;
@@ -85,9 +85,12 @@ struct TransFlag {
     return RC_OK;
 }
 
-// The rows to perform, copied: the selected ones ("No": every row), never a
-// row marked deleted.
-[[nodiscard]] Rc prepare(MethCtx *ctx, DataObj *changes, Array **copy)
+short MBC_GetTrnsIntrSign(MethCtx *ctx)
+{
+    return cometh::has_opt(ctx, "MBC_INTERACTIVE") ? 1 : 0;
+}
+
+Rc MBC_PrepareObject(MethCtx *ctx, DataObj *changes, Array **copy)
 {
     *copy = nullptr;
     if (changes->kind != OBJ_ARRAY)
@@ -112,6 +115,8 @@ struct TransFlag {
     return RC_OK;
 }
 
+namespace {
+
 // Writes the values into row r of the frame object (shown when it has a window).
 [[nodiscard]] Rc write_row(FrmObject *list, MDscEl *values, const std::string &cls, int32_t row)
 {
@@ -122,8 +127,9 @@ struct TransFlag {
     return rc;
 }
 
-// The performed rows back into the frame object's rows of the same change.
-[[nodiscard]] Rc refresh(FrmObject *list, const std::string &cls, DataObj *performed)
+} // namespace
+
+Rc TOP_RefreshObject(FrmObject *list, const std::string &cls, DataObj *performed)
 {
     if (performed->kind == OBJ_ENTITY)
         return write_row(list, static_cast<Entity *>(performed)->descr, cls, 0);
@@ -144,8 +150,6 @@ struct TransFlag {
     }
     return RC_OK;
 }
-
-} // namespace
 
 Rc METH_MBC_Perform(MethCtx *ctx, uint16_t)
 {
@@ -170,7 +174,7 @@ Rc METH_MBC_Perform(MethCtx *ctx, uint16_t)
     DataObj *changes = nullptr;
     FrmObject *source = nullptr;
     if (rc == RC_OK)
-        rc = find_changes(ctx, cls, &changes, &source);
+        rc = MBC_GetMBCObject(ctx, cls, &changes, &source);
     if (rc == RC_OK) {
         const DataObj *probe = changes;
         const MDscEl *layout = probe->kind == OBJ_ARRAY ? ArrayGetMDsc(static_cast<const Array *>(probe))
@@ -184,16 +188,16 @@ Rc METH_MBC_Perform(MethCtx *ctx, uint16_t)
         rc = make_set(ctx, "MBC_SET", mbc_set);
     if (rc == RC_OK)
         rc = make_set(ctx, "NEW_MBC_SET", new_set);
-    const short interactive = cometh::has_opt(ctx, "MBC_INTERACTIVE") ? 1 : 0;
+    const short interactive = MBC_GetTrnsIntrSign(ctx);
     Array *copy = nullptr;
     if (rc == RC_OK)
-        rc = prepare(ctx, changes, &copy);
+        rc = MBC_PrepareObject(ctx, changes, &copy);
     co::ArrayHold copy_hold(copy);
     DataObj *performed = copy != nullptr ? static_cast<DataObj *>(copy) : changes;
     if (rc == RC_OK)
         rc = MBC_Perform(mbc_set.s, new_set.s, cls.c_str(), performed, interactive, 2);
     if (rc == RC_OK && source != nullptr && cometh::has_opt(ctx, "REFRESH_OBJ") && copy != nullptr)
-        rc = refresh(source, cls, performed);
+        rc = TOP_RefreshObject(source, cls, performed);
     if (rc == RC_OK) {
         rc = FRB_EndTransaction(true);
     } else {

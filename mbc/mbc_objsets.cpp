@@ -2,6 +2,7 @@
 #include "mbc/mbc_objsets.h"
 
 #include <string>
+#include <string_view>
 
 #include "core/array.h"
 #include "core/entity.h"
@@ -73,7 +74,7 @@ Set *object_set(const MethCtx *ctx)
 
 } // namespace
 
-Rc METH_TOP_CreateSet(MethCtx *ctx, uint16_t)
+Rc TOP_CreateObjectsSet(MethCtx *ctx, uint16_t)
 {
     const std::string name = mbced::opt_as_is(ctx, "SET_NAME", kSetName);
     char **members = nullptr, **classes = nullptr;
@@ -99,7 +100,7 @@ Rc METH_TOP_CreateSet(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc METH_TOP_LoadObjToSet(MethCtx *ctx, uint16_t)
+Rc TOP_LoadObjectToSet(MethCtx *ctx, uint16_t)
 {
     if (!mbced::present(ctx, "CLASS"))
         return RC_NOT_FOUND;
@@ -125,7 +126,7 @@ Rc METH_TOP_LoadObjToSet(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc METH_LoadSetObjs(MethCtx *ctx, uint16_t)
+Rc TOP_LoadSetObjects(MethCtx *ctx, uint16_t)
 {
     if (!mbced::present(ctx, "CLASS"))
         return RC_NOT_FOUND;
@@ -149,7 +150,7 @@ Rc METH_LoadSetObjs(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc METH_TOP_CleanSetObj(MethCtx *ctx, uint16_t)
+Rc TOP_CleanUpSetObject(MethCtx *ctx, uint16_t)
 {
     Set *set = object_set(ctx);
     const std::string element = mbced::opt_or(ctx, "OBJECT_NAME", "");
@@ -159,7 +160,7 @@ Rc METH_TOP_CleanSetObj(MethCtx *ctx, uint16_t)
     return empty_element(o);
 }
 
-Rc METH_TOP_ClearSetObject(MethCtx *ctx, uint16_t)
+Rc TOP_ClearObjectOfSet(MethCtx *ctx, uint16_t)
 {
     Set *set = object_set(ctx);
     if (mbced::present(ctx, "ALL")) {
@@ -177,7 +178,7 @@ Rc METH_TOP_ClearSetObject(MethCtx *ctx, uint16_t)
     return empty_element(o);
 }
 
-Rc METH_RuleExistObjs(MethCtx *ctx, uint16_t)
+Rc TOP_LoadExistObjects(MethCtx *ctx, uint16_t)
 {
     const std::string rule_class = mbced::opt_or(ctx, "RULE_CLASS", "MBC_RULES");
     if (!mbced::present(ctx, "CLASS"))
@@ -219,7 +220,7 @@ Rc METH_RuleExistObjs(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc METH_TOP_SelPrevObjs(MethCtx *ctx, uint16_t)
+Rc TOP_SelectDueToPrevObj(MethCtx *ctx, uint16_t)
 {
     if (!mbced::present(ctx, "CLASS"))
         return RC_NOT_FOUND;
@@ -261,7 +262,7 @@ Rc METH_TOP_SelPrevObjs(MethCtx *ctx, uint16_t)
     return a->row_count == 0 ? RC_FAILED : RC_OK;
 }
 
-Rc METH_TOP_CreateLogicals(MethCtx *ctx, uint16_t)
+Rc TOP_CreateLogicalObjects(MethCtx *ctx, uint16_t)
 {
     Set *set = object_set(ctx);
     if (set == nullptr)
@@ -302,10 +303,10 @@ Rc METH_TOP_CreateLogicals(MethCtx *ctx, uint16_t)
         DataObj *o = SetGetAddressByNo(set, i);
         if (o == nullptr)
             break;
-        const std::string name = str_rtrimmed(o->name);
-        if (name.find("VAULT_") == std::string::npos || name.size() <= 6)
+        std::string cls;
+        if (std::string_view(o->name).find("VAULT_") == std::string_view::npos ||
+            MBC_GetClassOfObject("VAULT_", o->name, cls) != RC_OK)
             return RC_FAILED;
-        const std::string cls = name.substr(6);
         mbc::Rows rows;
         if (o->kind == OBJ_ARRAY) {
             if (mbc::rows_of(static_cast<Array *>(o), rows) != RC_OK)

@@ -14,11 +14,11 @@
 
 struct MethCtx;
 
-[[nodiscard]] Rc METH_TOP_CreateSet(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_TOP_LoadObjToSet(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_LoadSetObjs(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_TOP_CleanSetObj(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_TOP_ClearSetObject(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_RuleExistObjs(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_TOP_SelPrevObjs(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_TOP_CreateLogicals(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOP_CreateObjectsSet(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOP_LoadObjectToSet(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOP_LoadSetObjects(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOP_CleanUpSetObject(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOP_ClearObjectOfSet(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOP_LoadExistObjects(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOP_SelectDueToPrevObj(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOP_CreateLogicalObjects(MethCtx *ctx, uint16_t group);

@@ -89,7 +89,7 @@ Rc MBC_InternalMBCRulePerform(const char *rule_class, const MDscEl *change, Set 
     const short action = mbc::get_short(rule, "ACTION_TYPE", -1);
     std::string real_class;
     mbc::Row real;
-    rc = MBC_CurrentRuleRealObject(real_class, real, 1, end_mode);
+    rc = MBC_GetCurrentRuleObject(real_class, real, 1, end_mode);
     if (rc != RC_OK && rc != RC_NOT_FOUND)
         return rc;
     RoleRef objs;

@@ -202,6 +202,58 @@ Rc TOP_CheckRefToLinkExsistance(const MDscEl *parent, const MDscEl *key, const c
     return n < 0 ? RC_FAILED : n > 0 ? RC_OK : RC_NOT_FOUND;
 }
 
+Rc TOP_CheckReferenceToLink(Set *mbc_set, const char *link_class, const char *ref_class, const char *parent_alias)
+{
+    co::MemberRef m;
+    if (co::link_member(link_class, parent_alias, m) != RC_OK)
+        return RC_FAILED;
+    mbc::Rows parents;
+    Rc rc = MBC_SetRows(mbc_set, m.cls.c_str(), parents);
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
+        return rc;
+    MDscOwner key;
+    rc = TOP_GetRuleReferenceObject(key, 0);
+    if (rc != RC_OK)
+        return rc;
+    if (key.d == nullptr)
+        return RC_NOT_FOUND; // no old designation key: nothing may be selected by the parent alone
+    for (const mbc::Row &p : parents) {
+        rc = TOP_CheckRefToLinkExsistance(p.get(), key.d, link_class, ref_class);
+        if (rc == RC_NOT_FOUND)
+            mess_report("E-6102-TOP-REFERENCE_NOT_EXIST", kValidArea, 1, link_class);
+        if (rc != RC_OK)
+            return rc;
+    }
+    return RC_OK;
+}
+
+Rc MBC_CheckRuleActionOnReferences(Set *mbc_set, const char *link_class, short action, short op, short *valid)
+{
+    *valid = 0;
+    const std::string ref_class = TOP_RuleReferenceClass();
+    short ref_valid = 0;
+    if (TOP_IsValidReferenceClass(ref_class.c_str(), link_class, &ref_valid) != RC_OK || !ref_valid) {
+        mess_report("E-6101-TOP-REFERENCE_NOT_CORRECT", kValidArea, 2, ref_class.c_str(), link_class);
+        return RC_OK;
+    }
+    if (action == 3) {
+        mess_report("E-6100-TOP-REFERENCE_NO_QUANTITY", kValidArea);
+        return RC_OK;
+    }
+    if (action == 0 && op != 4)
+        return RC_OK;
+    if (action > 2) {
+        *valid = 1;
+        return RC_OK;
+    }
+    const Rc rc = TOP_CheckReferenceToLink(mbc_set, link_class, ref_class.c_str(), "M1");
+    if (rc == RC_OK)
+        *valid = 1;
+    return rc == RC_NOT_FOUND ? RC_OK : rc;
+}
+
 Rc MBC_CheckValidationOnReferences(Set *mbc_set, const char *, short, short)
 {
     const MDscEl *rule = MBC_CurrentRule();
@@ -211,45 +263,36 @@ Rc MBC_CheckValidationOnReferences(Set *mbc_set, const char *, short, short)
     std::vector<std::string> links;
     if (MBC_GetRuleLinkClass(rule_class.c_str(), mbc::get_short(rule, "RULE_LINK_TYPE", 0), links) != RC_OK)
         return RC_FAILED;
-    const std::string ref_class = TOP_RuleReferenceClass();
     for (const std::string &link : links) {
         short valid = 0;
-        if (TOP_IsValidReferenceClass(ref_class.c_str(), link.c_str(), &valid) != RC_OK || !valid) {
-            mess_report("E-6101-TOP-REFERENCE_NOT_CORRECT", kValidArea, 2, ref_class.c_str(), link.c_str());
+        const Rc rc = MBC_CheckRuleActionOnReferences(mbc_set, link.c_str(), action, op, &valid);
+        if (rc == RC_OK && !valid)
             return invalid();
-        }
-        if (action == 3) {
-            mess_report("E-6100-TOP-REFERENCE_NO_QUANTITY", kValidArea);
-            return invalid();
-        }
-        if (action == 0 && op != 4)
-            return invalid();
-        if (action > 2)
-            continue;
-        co::MemberRef m;
-        if (co::link_member(link.c_str(), "M1", m) != RC_OK)
-            return RC_FAILED;
-        mbc::Rows parents;
-        Rc rc = MBC_SetRows(mbc_set, m.cls.c_str(), parents);
-        if (rc == RC_NOT_FOUND)
-            continue;
         if (rc != RC_OK)
             return rc;
-        MDscOwner key;
-        rc = TOP_GetRuleReferenceObject(key, 0);
+    }
+    return RC_OK;
+}
+
+Rc TOP_ExecuteRuleOnRefs(Set *mbc_set, const char *rule_class, const mbc::Rows &parents, const MDscEl *old_key,
+                         const MDscEl *new_key, short action, const char *link_class, const char *ref_class,
+                         short end_mode)
+{
+    for (const mbc::Row &p : parents) {
+        mbc::Row new_parent;
+        short checked_out = 0;
+        Rc rc = MBC_NewRevisionOf(mbc_set, rule_class, p.get(), new_parent, &checked_out, end_mode);
+        MDscOwner pref;
+        if (rc == RC_OK)
+            rc = parent_ref_of(link_class, new_parent.get(), pref);
+        if (rc == RC_OK && action == 1)
+            rc = TOP_PerformRemoveRefAction(ref_class, link_class, pref.d, old_key, end_mode);
+        else if (rc == RC_OK && action == 2)
+            rc = TOP_PerformReplaceRefAction(ref_class, link_class, pref.d, old_key, new_key, end_mode);
+        if (rc == RC_OK && checked_out)
+            rc = MBC_CheckInNewRevision(rule_class, p.get(), new_parent.get(), end_mode);
         if (rc != RC_OK)
             return rc;
-        if (key.d == nullptr)
-            return invalid(); // no old designation key: nothing may be selected by the parent alone
-        for (const mbc::Row &p : parents) {
-            rc = TOP_CheckRefToLinkExsistance(p.get(), key.d, link.c_str(), ref_class.c_str());
-            if (rc == RC_NOT_FOUND) {
-                mess_report("E-6102-TOP-REFERENCE_NOT_EXIST", kValidArea, 1, link.c_str());
-                return invalid();
-            }
-            if (rc != RC_OK)
-                return rc;
-        }
     }
     return RC_OK;
 }
@@ -279,23 +322,10 @@ Rc TOP_InternalTOPRuleRefsPerform(Set *mbc_set, short end_mode)
     if (rc != RC_OK)
         return RC_FAILED;
     for (const std::string &link : links) {
-        for (const mbc::Row &p : parents) {
-            mbc::Row new_parent;
-            short checked_out = 0;
-            rc = MBC_NewRevisionOf(mbc_set, rule_class.c_str(), p.get(), new_parent, &checked_out, end_mode);
-            MDscOwner pref;
-            if (rc == RC_OK)
-                rc = parent_ref_of(link.c_str(), new_parent.get(), pref);
-            if (rc == RC_OK && action == 1)
-                rc = TOP_PerformRemoveRefAction(ref_class.c_str(), link.c_str(), pref.d, old_key.d, end_mode);
-            else if (rc == RC_OK && action == 2)
-                rc = TOP_PerformReplaceRefAction(ref_class.c_str(), link.c_str(), pref.d, old_key.d, new_key.d,
-                                                 end_mode);
-            if (rc == RC_OK && checked_out)
-                rc = MBC_CheckInNewRevision(rule_class.c_str(), p.get(), new_parent.get(), end_mode);
-            if (rc != RC_OK)
-                return rc;
-        }
+        rc = TOP_ExecuteRuleOnRefs(mbc_set, rule_class.c_str(), parents, old_key.d, new_key.d, action, link.c_str(),
+                                   ref_class.c_str(), end_mode);
+        if (rc != RC_OK)
+            return rc;
     }
     return RC_OK;
 }

@@ -152,7 +152,7 @@ private:
 
 } // namespace
 
-Rc METH_TOP_InserRuleObjs(MethCtx *ctx, uint16_t)
+Rc TOP_InsertRuleObjects(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
     FrmObject *panel = mbced::frame_object(ctx);
@@ -201,7 +201,7 @@ Rc METH_TOP_InserRuleObjs(MethCtx *ctx, uint16_t)
     return insert_object_row(rule.d, rlogical.get(), 1, !rempty && rexisting ? 1 : 2);
 }
 
-Rc METH_TOP_InserRuleAffc(MethCtx *ctx, uint16_t)
+Rc TOP_InsertRuleAffected(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
     DataObj *o = mbced::cld_find(ctx, mbced::opt_as_is(ctx, "OBJ_NAME", kLogicalObjectsName));
@@ -234,7 +234,7 @@ Rc METH_TOP_InserRuleAffc(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc METH_TOP_LoadRuleObjs(MethCtx *ctx, uint16_t)
+Rc TOP_LoadRuleObjsToFields(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
     FrmObject *panel = mbced::frame_object(ctx);
@@ -265,7 +265,7 @@ Rc METH_TOP_LoadRuleObjs(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc METH_TOP_DelRuleAffc(MethCtx *ctx, uint16_t)
+Rc TOP_DeleteRuleAffectedObjects(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
     const std::string name = mbced::opt_as_is(ctx, "OBJ_NAME", kLogicalObjectsName);
@@ -305,7 +305,7 @@ Rc METH_TOP_DelRuleAffc(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc METH_TOP_DelRuleObjs(MethCtx *ctx, uint16_t)
+Rc TOP_DeleteRuleObjects(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
     MDscOwner rule;
@@ -352,7 +352,7 @@ Rc METH_TOP_DelRuleObjs(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc METH_TOP_UpdTOPObjs(MethCtx *ctx, uint16_t)
+Rc TOP_UpdateTOPObjects(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "CLASS", "MBC_OBJECTS");
     const std::string name = mbced::opt_as_is(ctx, "OBJ_NAME", kLogicalObjectsName);

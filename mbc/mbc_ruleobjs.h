@@ -13,9 +13,9 @@
 
 struct MethCtx;
 
-[[nodiscard]] Rc METH_TOP_InserRuleObjs(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_TOP_InserRuleAffc(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_TOP_LoadRuleObjs(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_TOP_DelRuleAffc(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_TOP_DelRuleObjs(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_TOP_UpdTOPObjs(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOP_InsertRuleObjects(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOP_InsertRuleAffected(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOP_LoadRuleObjsToFields(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOP_DeleteRuleAffectedObjects(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOP_DeleteRuleObjects(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOP_UpdateTOPObjects(MethCtx *ctx, uint16_t group);

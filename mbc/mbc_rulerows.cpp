@@ -110,7 +110,7 @@ Rc S_TOP_FillMDscWithNewValues(const char *change_id, const char *rule_class, MD
     return RC_OK;
 }
 
-Rc METH_TOP_RulesExistance(MethCtx *ctx, uint16_t)
+Rc TOP_CheckRulesExistance(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "RULES_CLASS", kRules);
     FrmObject *fo = mbced::frame_object(ctx);
@@ -147,7 +147,7 @@ Rc METH_TOP_RulesExistance(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc METH_NewRuleAttrs(MethCtx *ctx, uint16_t)
+Rc TOP_NewRuleAttrs(MethCtx *ctx, uint16_t)
 {
     if (!mbced::present(ctx, "MBC_ID"))
         return RC_NOT_FOUND;
@@ -185,7 +185,7 @@ Rc METH_NewRuleAttrs(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc METH_TOP_InsertRule(MethCtx *ctx, uint16_t)
+Rc TOP_InsertNewRule(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
     FrmObject *fo = mbced::frame_object(ctx);
@@ -202,7 +202,7 @@ Rc METH_TOP_InsertRule(MethCtx *ctx, uint16_t)
     return mbc::insert_row(cls.c_str(), record.d, 2);
 }
 
-Rc METH_TOP_UpdateRules(MethCtx *ctx, uint16_t)
+Rc TOP_UpdateRules(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "RULES_CLASS", kRules);
     FrmObject *fo = mbced::frame_object(ctx);
@@ -262,7 +262,7 @@ Rc METH_TOP_UpdateRules(MethCtx *ctx, uint16_t)
     return rc;
 }
 
-Rc METH_ChangeRuleOrder(MethCtx *ctx, uint16_t)
+Rc TOP_ChangeRuleOrder(MethCtx *ctx, uint16_t)
 {
     FrmObject *fo = mbced::frame_object(ctx);
     Array *a = mbced::is_list(fo) ? frm_array_of(fo) : nullptr;
@@ -294,7 +294,7 @@ Rc METH_ChangeRuleOrder(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
-Rc METH_TOP_DeleteTOPRule(MethCtx *ctx, uint16_t)
+Rc TOP_DeleteTopRule(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
     FrmObject *fo = mbced::frame_object(ctx);
@@ -309,7 +309,7 @@ Rc METH_TOP_DeleteTOPRule(MethCtx *ctx, uint16_t)
     return mbc::delete_row(cls.c_str(), ident.d, 2);
 }
 
-Rc METH_RulesScreenUpd(MethCtx *ctx, uint16_t)
+Rc TOP_RulesScreenUpd(MethCtx *ctx, uint16_t)
 {
     const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
     FrmObject *panel = ctx->target;

@@ -13,13 +13,13 @@
 struct MDscEl;
 struct MethCtx;
 
-[[nodiscard]] Rc METH_TOP_RulesExistance(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_NewRuleAttrs(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_TOP_InsertRule(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_TOP_UpdateRules(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_ChangeRuleOrder(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_TOP_DeleteTOPRule(MethCtx *ctx, uint16_t group);
-[[nodiscard]] Rc METH_RulesScreenUpd(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOP_CheckRulesExistance(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOP_NewRuleAttrs(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOP_InsertNewRule(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOP_UpdateRules(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOP_ChangeRuleOrder(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOP_DeleteTopRule(MethCtx *ctx, uint16_t group);
+[[nodiscard]] Rc TOP_RulesScreenUpd(MethCtx *ctx, uint16_t group);
 
 // New values of a rule of the change for the descriptor's elements:
 // POSITION_NUMBER (empty, or the new order number when RULE_ORDER_NO

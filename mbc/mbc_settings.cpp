@@ -43,22 +43,49 @@ Rc MBC_DecideOnInternalMBCSettings(const char *change_class, const MDscEl *chang
     return MBC_DefineProcessSetUpParameters(change_class, kSettings, kCount, nullptr, modes, nullptr, end_mode);
 }
 
+Rc MBC_BuildSetupFldDescr(const char *change_class, const char *const *names, short count, MDscOwner &out)
+{
+    for (short i = 0; i < count; ++i) {
+        short v = 0;
+        const Rc rc = MBC_GetSetupParameter(change_class, names[i], &v);
+        if (rc != RC_OK)
+            return rc;
+        if (mbc::add_short(out, names[i], v) != RC_OK)
+            return mess_report("E-5002-MBC-NO_MEMORY", "MBC_Perform");
+    }
+    return RC_OK;
+}
+
+Rc MBC_BuildSetupVisDescr(const MDscEl *values, const short *edit_modes, short count, MDscOwner &out)
+{
+    for (short i = 0; i < count && values[i].name != nullptr; ++i)
+        if (mbc::add_short(out, values[i].name, edit_modes[i]) != RC_OK)
+            return mess_report("E-5002-MBC-NO_MEMORY", "MBC_Perform");
+    return RC_OK;
+}
+
+Rc MBC_BuildSetupUdtpsDescr(const MDscEl *values, const char *const *type_names, short count, MDscOwner &out)
+{
+    for (short i = 0; i < count && values[i].name != nullptr; ++i)
+        if (mbc::add_short(out, type_names[i], mbc::get_short(values, values[i].name, 0)) != RC_OK)
+            return mess_report("E-5002-MBC-NO_MEMORY", "MBC_Perform");
+    return RC_OK;
+}
+
 Rc MBC_DefineProcessSetUpParameters(const char *change_class, const char *const *names, short count, const char *title,
                                     const short *edit_modes, const char *const *type_names, short)
 {
     if (type_names == nullptr)
         type_names = kTypes;
     MDscOwner values, visibility, types;
-    for (short i = 0; i < count; ++i) {
-        short v = 0;
-        const Rc rc = MBC_GetSetupParameter(change_class, names[i], &v);
-        if (rc != RC_OK)
-            return rc;
-        if (mbc::add_short(values, names[i], v) != RC_OK || mbc::add_short(visibility, names[i], edit_modes[i]) != RC_OK ||
-            mbc::add_short(types, type_names[i], v) != RC_OK)
-            return mess_report("E-5002-MBC-NO_MEMORY", "MBC_Perform");
-    }
-    const Rc rc =
+    Rc rc = MBC_BuildSetupFldDescr(change_class, names, count, values);
+    if (rc == RC_OK)
+        rc = MBC_BuildSetupVisDescr(values.d, edit_modes, count, visibility);
+    if (rc == RC_OK)
+        rc = MBC_BuildSetupUdtpsDescr(values.d, type_names, count, types);
+    if (rc != RC_OK)
+        return rc;
+    rc =
         DCOM_Uif_CoiceBoxList("CHOICE_BOX_FRM", "CHOICE_BOX_DETAILS", values.d, nullptr, types.d, visibility.d,
                               "CHOICE_BOX_TIT", title != nullptr ? title : "TOP - Process Definition");
     if (rc != RC_OK)

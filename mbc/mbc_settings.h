@@ -14,6 +14,16 @@
 // The change's full row in its class (selected by its identifying fields).
 [[nodiscard]] Rc MBC_GetCurrentMBC(const char *change_class, const MDscEl *change, mbc::Row &out, short end_mode);
 
+// The dialog's descriptors, count settings each: the values (each read from
+// the setup for the class), the edit modes under the values' names, and the
+// values under the value-list names. 1; 3 after E-5002-MBC-NO_MEMORY, or
+// the setup read's failure.
+[[nodiscard]] Rc MBC_BuildSetupFldDescr(const char *change_class, const char *const *names, short count,
+                                        MDscOwner &out);
+[[nodiscard]] Rc MBC_BuildSetupVisDescr(const MDscEl *values, const short *edit_modes, short count, MDscOwner &out);
+[[nodiscard]] Rc MBC_BuildSetupUdtpsDescr(const MDscEl *values, const char *const *type_names, short count,
+                                          MDscOwner &out);
+
 [[nodiscard]] Rc MBC_DecideOnInternalMBCSettings(const char *change_class, const MDscEl *change, short end_mode);
 // names and edit modes (-1 editable, 0 read-only) of count settings; title
 // and type names default to "TOP - Process Definition" and the built-in lists.

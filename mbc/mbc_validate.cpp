@@ -24,8 +24,10 @@ Rc invalid()
                        mbc::text(MBC_CurrentRule(), "POSITION_NUMBER").c_str());
 }
 
-[[nodiscard]] Rc check_link(Set *mbc_set, const std::string &rule_class_of_objects, const std::string &object_alias,
-                            const char *link_class, short top_rulevalid, short end_mode)
+} // namespace
+
+Rc MBC_CheckLink(Set *mbc_set, const std::string &rule_class_of_objects, const std::string &object_alias,
+                 const char *link_class, short top_rulevalid, short end_mode)
 {
     std::vector<co::MemberRef> members;
     if (co::link_members(link_class, members) != RC_OK)
@@ -41,7 +43,7 @@ Rc invalid()
             return rc;
         std::string real_class;
         mbc::Row real;
-        const Rc found = MBC_CurrentRuleRealObject(real_class, real, 0, end_mode);
+        const Rc found = MBC_GetCurrentRuleObject(real_class, real, 0, end_mode);
         if (found == RC_NOT_FOUND)
             continue;
         if (found != RC_OK || real_class != rule_class_of_objects)
@@ -67,8 +69,6 @@ Rc invalid()
     return RC_OK;
 }
 
-} // namespace
-
 Rc MBC_GetRuleOnRefsSign(const char *rule_class, const MDscEl *rule, short *sign, short reread, short end_mode)
 {
     *sign = mbc::get_short(rule, "RULE_ON_REFS", 0);
@@ -81,7 +81,7 @@ Rc MBC_GetRuleOnRefsSign(const char *rule_class, const MDscEl *rule, short *sign
     return mbc::get_short(stored.front().get(), "RULE_ON_REFS", 0) == *sign ? RC_OK : RC_FAILED;
 }
 
-Rc MBC_CurrentRuleRealObject(std::string &real_class, mbc::Row &real, short create, short end_mode)
+Rc MBC_GetCurrentRuleObject(std::string &real_class, mbc::Row &real, short create, short end_mode)
 {
     std::string logical_class;
     mbc::Row logical;
@@ -90,6 +90,26 @@ Rc MBC_CurrentRuleRealObject(std::string &real_class, mbc::Row &real, short crea
     if (rc != RC_OK)
         return rc == RC_NOT_FOUND ? RC_NOT_FOUND : RC_FAILED;
     return MBC_GetRealObjectClass(logical_class.c_str(), logical.get(), 4, real_class, real, create, end_mode);
+}
+
+Rc MBC_CheckRuleActionOnObjects(Set *mbc_set, const char *rule_class, short link_type, const char *link_class,
+                                short has_quantity, short action, short op, short top_rulevalid, short *valid,
+                                short end_mode)
+{
+    *valid = 1;
+    if (action == 0) {
+        *valid = !has_quantity || op == 4;
+    } else if (action == 3 && !has_quantity) {
+        *valid = 0;
+    } else if (action >= 1 && action <= 3) {
+        std::string alias;
+        Rc rc = MBC_GetTrgClassAlias(rule_class, link_type, alias);
+        if (rc == RC_OK)
+            rc = MBC_CheckLink(mbc_set, rule_class, alias, link_class, top_rulevalid, end_mode);
+        *valid = rc == RC_OK;
+        return rc;
+    }
+    return RC_OK;
 }
 
 Rc MBC_CheckValidationOnObjects(Set *mbc_set, const char *, short top_rulevalid, short end_mode)
@@ -105,20 +125,10 @@ Rc MBC_CheckValidationOnObjects(Set *mbc_set, const char *, short top_rulevalid,
     for (const std::string &link : links) {
         short qty = 0;
         (void)MBC_IsQuantityClass(link.c_str(), &qty);
-        Rc rc = RC_OK;
-        bool valid = true;
-        if (action == 0) {
-            valid = !qty || op == 4;
-        } else if (action == 3 && !qty) {
-            valid = false;
-        } else if (action >= 1 && action <= 3) {
-            std::string alias;
-            rc = MBC_GetTrgClassAlias(rule_class.c_str(), link_type, alias);
-            if (rc == RC_OK)
-                rc = check_link(mbc_set, rule_class, alias, link.c_str(), top_rulevalid, end_mode);
-            valid = rc == RC_OK;
-        }
-        if (!valid) {
+        short valid = 1;
+        const Rc rc = MBC_CheckRuleActionOnObjects(mbc_set, rule_class.c_str(), link_type, link.c_str(), qty, action,
+                                                   op, top_rulevalid, &valid, end_mode);
+        if (rc != RC_OK || !valid) {
             (void)invalid();
             return RC_FAILED;
         }

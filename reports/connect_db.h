@@ -51,6 +51,10 @@ bool GetItemDetails(const std::string &key, const std::string &revision, std::st
 bool GetRevisionAtDate(const std::string &key, const std::string &revision, std::string *effective_revision,
                        const std::string &date, std::string *date_text);
 bool AddObjectDetails(int16_t kind, const std::string &key, const std::string &revision);
+// The fields of interface-file object n of a kind (0 ITEM .. 3 FOLDER) that
+// the tool which wrote the file left out (a name, a status ...), from the
+// product database; the fields the file gives stay as they are.
+void CompleteObjectDetails(int16_t kind, int16_t n);
 void GetCheckRecord(const std::string &key, const std::string &revision, bool item, CheckRecord *record);
 // Mode "D": the date as "yyyy-MM-dd", nullopt when no date. Any other mode:
 // the date in the short date format, "" when no date.

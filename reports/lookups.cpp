@@ -127,20 +127,21 @@ bool GetItemDetails(const std::string &key, const std::string &revision, std::st
     *status_date_text = "";
     *effectivity_text = short_date(today);
     const std::string now = today_digits();
-    std::string sql = "SELECT ITEM.DATE_EFF_FROM, ITEM.DATE_EFF_THRU, ITEM.STATUS, ITEM.DATE_APPROVAL, ITEM.CREATE_DATE";
-    if (with_project)
-        sql += ", ITEM_PROJECT.PROJECT_ID FROM ITEM, ITEM_PROJECT WHERE ITEM.ITEM_KEY = ? AND ITEM.REVISION = ?"
-               " AND ITEM_PROJECT.ITEM_KEY = ITEM.ITEM_KEY AND ITEM_PROJECT.ZZ_OWNER = 1";
-    else
-        sql += " FROM ITEM WHERE ITEM.ITEM_KEY = ? AND ITEM.REVISION = ?";
     RwRows rows;
-    if (!look_up(sql, {key, revision}, &rows))
+    if (!look_up("SELECT DATE_EFF_FROM, DATE_EFF_THRU, STATUS, DATE_APPROVAL, CREATE_DATE FROM ITEM"
+                 " WHERE ITEM_KEY = ? AND REVISION = ?",
+                 {key, revision}, &rows))
         return false;
     if (rows.empty())
         return false;
     const auto &row = rows.rows[0];
-    if (with_project && project_id != nullptr)
-        *project_id = rw_text(row[5]);
+    // The owning project, read apart: an item without one still has its dates.
+    if (with_project && project_id != nullptr) {
+        RwRows owner;
+        if (!look_up("SELECT PROJECT_ID FROM ITEM_PROJECT WHERE ITEM_KEY = ? AND ZZ_OWNER = 1", {key}, &owner))
+            return false;
+        *project_id = owner.empty() ? std::string() : rw_text(owner.rows[0][0]);
+    }
     const std::string from = rw_trim(rw_text(row[0])), thru = rw_trim(rw_text(row[1]));
     const bool approved = rw_trim(rw_text(row[2])) == "7";
     *status_date_text = rw_text(ZuvTextToDate(rw_trim(rw_text(approved ? row[3] : row[4])), "S"));
@@ -186,12 +187,14 @@ bool GetRevisionAtDate(const std::string &key, const std::string &revision, std:
     return false;
 }
 
-bool AddObjectDetails(int16_t kind, const std::string &key_in, const std::string &revision_in)
+namespace {
+
+// The interface-file fields of one object as the product database holds
+// them; false when the object is not there (a database error is left in
+// rw_last_error()).
+using ObjectFields = std::vector<std::pair<const char *, std::string>>;
+bool object_fields(int16_t kind, const std::string &key, const std::string &revision, ObjectFields *fields)
 {
-    static const char *const records[] = {"ITEM", "DOC", "EO", "FOLDER"};
-    if (kind < 0 || kind > 3)
-        return false;
-    const std::string key = rw_trim(key_in), revision = rw_trim(revision_in);
     std::string sql;
     std::vector<std::string> values{key, revision};
     switch (kind) {
@@ -218,10 +221,44 @@ bool AddObjectDetails(int16_t kind, const std::string &key_in, const std::string
     if (rows.empty())
         return false;
     const auto &row = rows.rows[0];
-    const std::string record = records[kind];
     auto date_text = [](const RwValue &v) { return rw_text(ZuvTextToDate(rw_trim(rw_text(v)), "S")); };
     const std::string status =
         rw_trim(mdlAccesDbUtil::GetUdcShortDescr(kind == 2 ? "UNCH_EO_STATUS" : "UNCH_STATUS", row[1]));
+    switch (kind) {
+    case 0:
+        *fields = {{"ITEM_KEY", key}, {"ITEM_NAME", rw_trim(rw_text(row[0]))}, {"REVISION", revision},
+                   {"STATUS_SDSC", status}, {"DATE_APPROVAL", date_text(row[2])}, {"CREATE_DATE", date_text(row[3])}};
+        break;
+    case 1:
+        *fields = {{"DOC_KEY", key}, {"DOC_NAME", rw_text(row[0])}, {"REVISION", revision},
+                   {"STATUS_SDSC", status}, {"DATE_APPROVAL", date_text(row[2])}, {"CREATE_DATE", date_text(row[3])}};
+        break;
+    case 2:
+        *fields = {{"EO_ID", key}, {"DESCRIPTION", rw_trim(rw_text(row[0]))}, {"STATUS_SDSC", status},
+                   {"CREATE_DATE", date_text(row[2])}, {"PROJECT_ID", rw_trim(rw_text(row[3]))}};
+        break;
+    default:
+        *fields = {{"FOLDER_KEY", key}, {"FOLDER_NAME", rw_trim(rw_text(row[0]))}, {"REVISION", revision},
+                   {"STATUS_SDSC", status},
+                   {"FOLDER_TYPE_SDSC", rw_trim(mdlAccesDbUtil::GetUdcShortDescr("FOLDER_TYPE", row[4]))}};
+        break;
+    }
+    return true;
+}
+
+constexpr const char *kRecords[] = {"ITEM", "DOC", "EO", "FOLDER"};
+
+} // namespace
+
+bool AddObjectDetails(int16_t kind, const std::string &key_in, const std::string &revision_in)
+{
+    if (kind < 0 || kind > 3)
+        return false;
+    const std::string key = rw_trim(key_in), revision = rw_trim(revision_in);
+    ObjectFields fields;
+    if (!object_fields(kind, key, revision, &fields))
+        return false;
+    const std::string record = kRecords[kind];
     if (mdlIntfFileUtil::GetIntfValue(record, "").empty()) {
         if (!mdlIntfFileUtil::SetIntfValue(record, "", "RELATION=" + record, true))
             (void)mdlIntfFileUtil::SetIntfValue(record, "", "RELATION=" + record);
@@ -233,30 +270,27 @@ bool AddObjectDetails(int16_t kind, const std::string &key_in, const std::string
         (void)mdlIntfFileUtil::AddItemEntries(name);
     else if (kind == 1)
         (void)mdlIntfFileUtil::AddDocProjectEntry(name);
-    std::vector<std::pair<const char *, std::string>> fields;
-    switch (kind) {
-    case 0:
-        fields = {{"ITEM_KEY", key}, {"ITEM_NAME", rw_trim(rw_text(row[0]))}, {"REVISION", revision},
-                  {"STATUS_SDSC", status}, {"DATE_APPROVAL", date_text(row[2])}, {"CREATE_DATE", date_text(row[3])}};
-        break;
-    case 1:
-        fields = {{"DOC_KEY", key}, {"DOC_NAME", rw_text(row[0])}, {"REVISION", revision},
-                  {"STATUS_SDSC", status}, {"DATE_APPROVAL", date_text(row[2])}, {"CREATE_DATE", date_text(row[3])}};
-        break;
-    case 2:
-        fields = {{"EO_ID", key}, {"DESCRIPTION", rw_trim(rw_text(row[0]))}, {"STATUS_SDSC", status},
-                  {"CREATE_DATE", date_text(row[2])}, {"PROJECT_ID", rw_trim(rw_text(row[3]))}};
-        break;
-    default:
-        fields = {{"FOLDER_KEY", key}, {"FOLDER_NAME", rw_trim(rw_text(row[0]))}, {"REVISION", revision},
-                  {"STATUS_SDSC", status},
-                  {"FOLDER_TYPE_SDSC", rw_trim(mdlAccesDbUtil::GetUdcShortDescr("FOLDER_TYPE", row[4]))}};
-        break;
-    }
     for (const auto &[field, value] : fields)
         (void)mdlIntfFileUtil::SetIntfValue(name, field, value, true);
     ++count;
     return true;
+}
+
+void CompleteObjectDetails(int16_t kind, int16_t n)
+{
+    if (kind < 0 || kind > 3 || n < 1)
+        return;
+    const std::string name = kRecords[kind] + std::to_string(n);
+    const char *key_field = kind == 0 ? "ITEM_KEY" : kind == 1 ? "DOC_KEY" : kind == 2 ? "EO_ID" : "FOLDER_KEY";
+    const std::string key = rw_trim(mdlIntfFileUtil::GetIntfValue(name, key_field));
+    if (key.empty())
+        return;
+    ObjectFields fields;
+    if (!object_fields(kind, key, rw_trim(mdlIntfFileUtil::GetIntfValue(name, "REVISION")), &fields))
+        return;
+    for (const auto &[field, value] : fields)
+        if (mdlIntfFileUtil::GetIntfValue(name, field).empty() && !value.empty())
+            (void)mdlIntfFileUtil::SetIntfValue(name, field, value, true);
 }
 
 void GetCheckRecord(const std::string &key, const std::string &revision, bool item, CheckRecord *record)

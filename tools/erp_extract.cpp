@@ -69,11 +69,8 @@ bool same_mode(int32_t a, int32_t b)
     return (a == -1 ? 0 : a) == (b == -1 ? 0 : b);
 }
 
-namespace {
-
-// Sends one item to its target projects (the item row is given).
-[[nodiscard]] Rc extract_item(ExtractRun &run, const MDscEl *item, const std::vector<std::string> &projects,
-                              bool parent_to_order, bool no_bom, Statuses &status)
+Rc DCOM_ExtractItemOnLine(ExtractRun &run, const MDscEl *item, const std::vector<std::string> &projects,
+                          bool parent_to_order, bool no_bom, Statuses &status)
 {
     const std::string key = cbom::text(item, "ITEM_KEY"), rev = cbom::text(item, "REVISION");
     run.log.item_key = key;
@@ -152,10 +149,9 @@ namespace {
     return rc;
 }
 
-// One item and everything below it. status: the projects of the caller.
-[[nodiscard]] Rc extract_online(ExtractRun &run, const std::string &key, const std::string &rev, int level,
-                                const std::vector<std::string> &projects, int32_t extract_date, int32_t limit,
-                                bool parent_to_order, Statuses &status)
+Rc DCOM_Extract_OnLine(ExtractRun &run, const std::string &key, const std::string &rev, int level,
+                       const std::vector<std::string> &projects, int32_t extract_date, int32_t limit,
+                       bool parent_to_order, Statuses &status)
 {
     Row item;
     Rc rc = item_row(key, rev, item);
@@ -180,7 +176,7 @@ namespace {
         else if (st[0] != 1)
             std::fill(status.begin(), status.end(), 0);
     };
-    rc = extract_item(run, item.get(), projs, parent_to_order, no_bom, st);
+    rc = DCOM_ExtractItemOnLine(run, item.get(), projs, parent_to_order, no_bom, st);
     if (rc == RC_REFUSED)
         return RC_REFUSED;
     if (!any_set(st)) {
@@ -198,7 +194,7 @@ namespace {
                                 number_bind(lc, "DATE_EFF_FROM", run.effe_mode == 0 ? limit : extract_date)},
                                links.rows);
     if (src == RC_NOT_FOUND) {
-        rc = extract_leaf_link(run, key, rev, projs, extract_date, st);
+        rc = DCOM_ExtractLeafLink(run, key, rev, projs, extract_date, st);
         give_back();
         return rc;
     }
@@ -228,7 +224,7 @@ namespace {
             for (size_t p = 0; p < st.size(); ++p)
                 child_st[p] = st[p] == 1 ? 1 : 0;
             const Rc crc =
-                extract_online(run, child, child_rev, level + 1, projs, extract_date, limit, to_order, child_st);
+                DCOM_Extract_OnLine(run, child, child_rev, level + 1, projs, extract_date, limit, to_order, child_st);
             for (size_t p = 0; p < st.size(); ++p)
                 if (child_st[p] != 1)
                     kept[p] = 0;
@@ -241,12 +237,10 @@ namespace {
         if (kept[p] != 1)
             st[p] = 0;
     if (rc == RC_OK && !no_bom)
-        rc = extract_bom_links(run, links, projs, blank_only, extract_date, st);
+        rc = DCOM_Extract_BOMLinks(run, links, projs, blank_only, extract_date, st);
     give_back();
     return rc;
 }
-
-} // namespace
 
 Rc end_write(const ExtractRun &run, Rc rc)
 {
@@ -356,6 +350,13 @@ Rc DCOM_check_revision_sequence(const std::string &item_key, const std::string &
     if (rc != RC_OK)
         return RC_FAILED;
     return others > 0 ? mess_report("W-0043-MULTIPLE_REVISIONS", kArea, 1, item_key.c_str()) : RC_OK;
+}
+
+void DCOM_PrepearLogMDsc(const MDscEl *source, ErpLogRecord &log)
+{
+    log.item_key = cbom::text(source, "ITEM_KEY");
+    log.revision = cbom::text(source, "REVISION");
+    log.to_project = cbom::text(source, "PROJECT");
 }
 
 Rc DCOM_LogTranfer(const ErpLogRecord &log, short status, short which, bool commit_it)
@@ -473,7 +474,7 @@ Rc DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_t /
         if (refused)
             mess_report("E-1035-COMM-NO-REVISION", "EXTRACT", 2, key.c_str(), rev.c_str());
         else
-            item_rc = extract_online(run, key, rev, 1, targets, extract_date, limit, false, status);
+            item_rc = DCOM_Extract_OnLine(run, key, rev, 1, targets, extract_date, limit, false, status);
         const bool went = !refused && (item_rc == RC_OK || item_rc == RC_REFUSED);
         if (went && !failed)
             display_notification(any_set(status) && std::find(status.begin(), status.end(), 0) == status.end()

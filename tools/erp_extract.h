@@ -34,6 +34,9 @@ inline constexpr char ERP_PROJECT_SEPARATOR = '\x1c';
 [[nodiscard]] Rc DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_t date, short mode,
                                    const char *link_class, const char *owner, short connectivity);
 
+// The key of a log record from a source row: ITEM_KEY, REVISION, and
+// PROJECT as the target project.
+void DCOM_PrepearLogMDsc(const MDscEl *source, ErpLogRecord &log);
 // One BOM_HISTORY write (tools/erp_log.h): status of the item (which 1), of
 // its part list (which 2) or both (3). commit: commit the write. 1 or the
 // write's failure.

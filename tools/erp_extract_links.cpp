@@ -68,7 +68,7 @@ struct Out {
 
 } // namespace
 
-Rc extract_leaf_link(ExtractRun &run, const std::string &key, const std::string &revision,
+Rc DCOM_ExtractLeafLink(ExtractRun &run, const std::string &key, const std::string &revision,
                      const std::vector<std::string> &projects, int32_t /*extract_date*/, Statuses &status)
 {
     run.log.item_key = key;
@@ -136,7 +136,7 @@ Rc extract_leaf_link(ExtractRun &run, const std::string &key, const std::string 
     return rc;
 }
 
-Rc extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std::string> &projects, bool to_order,
+Rc DCOM_Extract_BOMLinks(ExtractRun &run, LinkRows &links, const std::vector<std::string> &projects, bool to_order,
                      int32_t extract_date, Statuses &status)
 {
     Rc rc = RC_OK;

@@ -46,9 +46,23 @@ struct LinkRows {
     std::vector<Row> rows;
 };
 
-[[nodiscard]] Rc extract_leaf_link(ExtractRun &run, const std::string &key, const std::string &revision,
+// Sends one item (its row given) to its target projects: the ZXDPR410
+// record per project, its BOM_HISTORY row, TRANS_VESK 2. A failed project is
+// set to 0 in status. 1, 2 (RC_REFUSED) for an item of the ERP, else the failure.
+[[nodiscard]] Rc DCOM_ExtractItemOnLine(ExtractRun &run, const MDscEl *item, const std::vector<std::string> &projects,
+                                        bool parent_to_order, bool no_bom, Statuses &status);
+// One item and everything below it (level 1: an item of the list), its
+// children walked once per run, then its part-list links. status: the
+// projects of the caller, each failed one set to 0. 1, 2 (RC_REFUSED) for an
+// item of the ERP, else the failure.
+[[nodiscard]] Rc DCOM_Extract_OnLine(ExtractRun &run, const std::string &key, const std::string &rev, int level,
+                                     const std::vector<std::string> &projects, int32_t extract_date, int32_t limit,
+                                     bool parent_to_order, Statuses &status);
+// The leaf record of an item without children, and the links of an item
+// that has them, per target project; a failed project is set to 0 in status.
+[[nodiscard]] Rc DCOM_ExtractLeafLink(ExtractRun &run, const std::string &key, const std::string &revision,
                                    const std::vector<std::string> &projects, int32_t extract_date, Statuses &status);
-[[nodiscard]] Rc extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std::string> &projects,
+[[nodiscard]] Rc DCOM_Extract_BOMLinks(ExtractRun &run, LinkRows &links, const std::vector<std::string> &projects,
                                    bool to_order, int32_t extract_date, Statuses &status);
 // Ends a write of mode 1 (commit or roll back) or a failed write of mode 2.
 [[nodiscard]] Rc end_write(const ExtractRun &run, Rc rc);

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -266,6 +267,42 @@ TEST_F(ArrayOps, CopiesWideningAndJoining)
         for (Array *x : {a, copy, side, target})
             ArrayFree(x, 1);
     }
+}
+
+TEST_F(ArrayOps, MergeByOrderNamesFillsRepeatedNamesInTurnAndAppends)
+{
+    // Source rows NAME, name (a second NAME), REV as a short; the target
+    // takes REV as a long, two NAMEs in turn and an EXTRA nobody fills.
+    Array *src = nullptr;
+    MDsc sl = layout({"NAME", "name ", "REV"}, {KDT_STR_TYPE, KDT_STR_TYPE, KDT_SHORT_TYPE}, {10, 10, 0});
+    ASSERT_EQ(ArrayCreateAdv(&src, sl, 0, 0, nullptr, 0, 0), RC_OK);
+    MDscFree(sl, 1);
+    MDsc row = layout({"NAME", "NAME", "REV"}, {KDT_STR_TYPE, KDT_STR_TYPE, KDT_SHORT_TYPE}, {10, 10, 0}, 1);
+    for (auto [first, second, rev] : {std::tuple{"A", "B", short{1}}, std::tuple{"C", "D", short{2}}}) {
+        (void)MDscSetValueN(row, 0, 0, first);
+        (void)MDscSetValueN(row, 1, 0, second);
+        (void)MDscSetValueN(row, 2, 0, &rev);
+        ASSERT_EQ(ArrayAddRow(src, row, 1), RC_OK);
+    }
+    MDscFree(row, 1);
+    Array *target = nullptr;
+    MDsc tl = layout({"REV", "NAME", "NAME", "EXTRA"}, {KDT_LONG_TYPE, KDT_STR_TYPE, KDT_STR_TYPE, KDT_STR_TYPE},
+                     {0, 10, 10, 5});
+    ASSERT_EQ(ArrayCreateAdv(&target, tl, 0, 0, nullptr, 0, 0), RC_OK);
+    MDscFree(tl, 1);
+    ASSERT_EQ(ArrayMergeByOrderNames(target, src), RC_OK);
+    ASSERT_EQ(ArrayMergeByOrderNames(target, src), RC_OK); // appended after what is there
+    ASSERT_EQ(target->row_count, 4);
+    for (int32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(*static_cast<int32_t *>(ArrayGetValue(target, i, 0)), i % 2 + 1);
+        EXPECT_STREQ(static_cast<char *>(ArrayGetValue(target, i, 1)), i % 2 ? "C" : "A");
+        EXPECT_STREQ(static_cast<char *>(ArrayGetValue(target, i, 2)), i % 2 ? "D" : "B");
+        EXPECT_TRUE(IfEmpty(KDT_STR_TYPE, ArrayGetValue(target, i, 3)));
+    }
+    EXPECT_EQ(src->row_count, 2);
+    ArrayFree(src, 1);
+    ArrayFree(target, 1);
 }
 
 TEST_F(ArrayOps, CallerBufferTooSmallForWiderRows)

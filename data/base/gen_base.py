@@ -460,6 +460,12 @@ for _name, _values in topic_lists("UDT_VALUES"):
         _known[0].extend(_values)
     else:
         UDTYPES.append((_name, list(_values)))
+# The reports program reads the status texts of revisions and of orders
+# from types of its own, which carry the values of STATUS.
+_status = next(v for n, v in UDTYPES if n == "STATUS")
+for _name in ("UNCH_STATUS", "UNCH_EO_STATUS"):
+    if not any(n == _name for n, _ in UDTYPES):
+        UDTYPES.append((_name, list(_status)))
 
 
 def method_row(entry):

@@ -152,7 +152,7 @@ def main():
                 "DATE_EFF_THRU": "20260630" if r == "A" and len(rev_list) > 1 else FOREVER,
                 "WEIGHT": round(rnd.uniform(0.01, 40.0), 3), "COST": round(rnd.uniform(0.05, 900.0), 2),
                 "MATERIAL": "S235" if it["level"] == 3 else " "})
-        out["ITEM_PROJECT"].append({"ITEM_KEY": it["key"], "PROJECT_ID": PROJECT})
+        out["ITEM_PROJECT"].append({"ITEM_KEY": it["key"], "PROJECT_ID": PROJECT, "ZZ_OWNER": 1})
 
     designator = {}
     for parent, child, find_no, qty in links:
@@ -259,7 +259,6 @@ def main():
                           for c, n, v in PREFERENCES]
     demo_erp.add_rows(out, PROJECT)
     demo_tools.add_rows(out)
-
     job = ["# demo.job - the demo product (written by gen_demo.py).",
            "# Load after the base rows, from this folder: readdb <database> demo.job LOAD BATCH"]
     for table, rows in out.items():

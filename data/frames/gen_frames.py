@@ -300,8 +300,10 @@ CODE_COLUMNS = {"ITEM": ("SERIALIZED", "GENERIC"), "USERS": ("MAX_TYPE",), "MBC"
                 "MBC_RULES": ("ACTION_TYPE", "RULE_LINK_TYPE", "OPERATOR_TYPE", "RULE_STATUS")}
 # A new object of these classes belongs to the project it is added in, as an
 # object added through the API does: its add stores the owner link (link
-# class) and starts with the project in the attribute the lists show.
-PROJECT_LINKS = {"ITEM": ("ITEM_PROJECT", "VESK_PROJECT")}
+# class) and starts with the project in the attribute the lists show, where
+# the class has one. (A folder's FOLDER_PROJECT names no members in the base
+# data, so a folder has no owner link to store.)
+PROJECT_LINKS = {"ITEM": ("ITEM_PROJECT", "VESK_PROJECT"), "DOC": ("DOC_PROJECT", None)}
 
 
 # Details, add and copy panels: wide enough for a long text field beside
@@ -387,12 +389,14 @@ def class_frames(cls, title, dict_key):
     add_open, insert = Event(EV_OPEN, "InitAddObject", " "), " "
     if cls in PROJECT_LINKS:
         link_cls, shown = PROJECT_LINKS[cls]
-        init = "InitAdd%s" % cls.capitalize()
-        COMPOSITES.append((init, "Prepares a new object of the current project", 0,
-                           [("InitAddObject", " "), ("SetFieldValue", "%s=&PROJ" % shown)]))
-        add_open, insert = Event(EV_OPEN, init, " "), "LNK_CL=%s" % link_cls
+        insert = "LNK_CL=%s" % link_cls
+        if shown:
+            init = "InitAdd%s" % cls.capitalize()
+            COMPOSITES.append((init, "Prepares a new object of the current project", 0,
+                               [("InitAddObject", " "), ("SetFieldValue", "%s=&PROJ" % shown)]))
+            add_open = Event(EV_OPEN, init, " ")
     FRAMES.append(Frame("%s_ADD" % cls, "T_A_%s" % cls, [
-        Obj(add, PANEL, [Field("*", LIST_COLUMN)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
+        Obj(add, PANEL, code_boxes(cls, add) + [Field("*", LIST_COLUMN)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
             events=[add_open]),
         ok_cancel(("%s_ADD" % cls, Event(EV_SELECT, "InsertObjectDB", insert, add)),
                   cancel=Event(EV_SELECT, "MaskCancel", " ", add), y=DETAILS_H + 10),
@@ -400,7 +404,7 @@ def class_frames(cls, title, dict_key):
     # Copy: the selected object under a new key, with its links.
     cpy = "%s_COPY_PNL" % cls
     FRAMES.append(Frame("%s_COPY" % cls, "T_C_%s" % cls, [
-        Obj(cpy, PANEL, [Field("*", LIST_COLUMN)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
+        Obj(cpy, PANEL, code_boxes(cls, cpy) + [Field("*", LIST_COLUMN)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
             events=[Event(EV_OPEN, "InitDisplay", " ")]),
         ok_cancel(("%s_COPY" % cls, Event(EV_SELECT, "ObjCopyLinks", " ", cpy)),
                   cancel=Event(EV_SELECT, "MaskCancel", " ", cpy), y=DETAILS_H + 10),

@@ -25,6 +25,7 @@
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_table.h"
 #include "methods/common/gen_util.h"
+#include "methods/list/list_meth.h"
 
 namespace {
 
@@ -145,6 +146,42 @@ Rc QUER_AddCondition(MethCtx *ctx, uint16_t)
     return RC_OK;
 }
 
+Rc QUER_DropFirstJoin(FrmObject *conds)
+{
+    Array *rows = gen::is_list(conds) ? frm_array_of(conds) : nullptr;
+    short col = -1;
+    if (rows && rows->row_count > 0)
+        MDscFindValue(rows->descr, "SPEC_DIVIDERS", &col);
+    if (col < 0)
+        return RC_OK;
+    const std::string divider = field_text(conds, "SPEC_DIVIDERS", 0);
+    // The joining word leads the divider; NOT and parentheses after it stay.
+    const std::size_t start = divider.find_first_not_of(' ');
+    if (start == std::string::npos)
+        return RC_OK;
+    std::size_t end = start;
+    while (end < divider.size() && divider[end] != ' ' && divider[end] != '(' && divider[end] != ')')
+        ++end;
+    const std::string word = str_uppered(divider.substr(start, end - start));
+    if (word != "AND" && word != "OR")
+        return RC_OK;
+    const std::size_t rest = divider.find_first_not_of(' ', end);
+    const std::string kept = rest == std::string::npos ? std::string() : divider.substr(rest);
+    if (ArraySetValueTypeN(rows, 0, col, KDT_STR_TYPE, kept.c_str()) != RC_OK)
+        return RC_FAILED;
+    return conds->widget != nullptr ? FRM_Tbl_Refresh(conds) : RC_OK; // a list without a window shows nothing
+}
+
+Rc QUER_DelCondition(MethCtx *ctx, uint16_t group)
+{
+    TraceScope trace("QUER_DelCondition");
+    if (!ctx || !gen::is_list(ctx->target))
+        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, ctx && ctx->target ? ctx->target->id : "");
+    if (const Rc rc = METH_Fro_DeleteSelected(ctx, group); rc != RC_OK)
+        return rc;
+    return QUER_DropFirstJoin(ctx->target);
+}
+
 Rc QUER_ConditionTitles(FrmFrame *frame, FrmObject *conds)
 {
     Array *rows = gen::is_list(conds) ? frm_array_of(conds) : nullptr;
@@ -199,6 +236,7 @@ namespace {
 const MethTable query_cond_table[] = {
     {"QueryAddCond", meth_address(&QUER_AddCondition)},
     {"QueryFileChoice", meth_address(&QUER_FileChoice)},
+    {"QueryDelCond", meth_address(&QUER_DelCondition)},
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // methods/query/query_cond.h - the user's steps in a query frame that the query
 // methods leave to the frame: a condition row added to the condition list
 // (the attribute chosen in the attribute list, operator, value and divider
-// typed in the condition panel), and the file chosen for a saved query handed
+// typed in the condition panel) or the selected ones removed, and the file chosen for a saved query handed
 // to the query frame as its FILE entity.
 //
 // Invariants: a condition row names an attribute of the attribute list and
@@ -29,5 +29,12 @@
 // attribute is not listed shows its column name. 1, 3.
 [[nodiscard]] Rc QUER_ConditionTitles(FrmFrame *frame, FrmObject *conds);
 
-// Registers QueryAddCond and QueryFileChoice.
+// QueryDelCond: the selected rows of the condition list (target) removed;
+// the row that is first then joins nothing, so a leading AND or OR of its
+// divider goes (NOT and parentheses stay). 1, 3 (reported).
+[[nodiscard]] Rc QUER_DelCondition(MethCtx *ctx, uint16_t group);
+// The first row of a condition list without a leading AND or OR. 1, 3.
+[[nodiscard]] Rc QUER_DropFirstJoin(FrmObject *conds);
+
+// Registers QueryAddCond, QueryFileChoice and QueryDelCond.
 [[nodiscard]] Rc QCND_RegisterMethods();

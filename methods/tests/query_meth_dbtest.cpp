@@ -20,6 +20,8 @@
 #include "core/set.h"
 #include "db/fsql_trans.h"
 #include "meta/methods/meth_params.h"
+#include "core/strutil.h"
+#include "methods/query/query_cond.h"
 #include "methods/query/query_frame_init.h"
 #include "methods/query/query_meth.h"
 #include "methods/query/rev_meth.h"
@@ -542,3 +544,22 @@ TEST_F(QueryMethods, AConditionOnTheOpeningListRunsOncePerSelectedRow)
 }
 
 } // namespace
+
+// The row left first joins nothing: a leading AND or OR goes, NOT and
+// parentheses stay, and the rows after it keep their joins.
+TEST_F(QueryMethods, TheFirstConditionLosesOnlyItsJoiningWord)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"OR", ""}, {"and", ""}, {"AND (", "("}, {"OR(", "("}, {"AND NOT", "NOT"}, {"NOT", "NOT"}, {"(", "("}, {"", ""},
+    };
+    for (const auto &[divider, left] : cases) {
+        SCOPED_TRACE(divider);
+        Query q = open({"ITEM_KEY"}, " ");
+        add_cond(q.conds, "ITEM_KEY", "=", "AX1", divider);
+        add_cond(q.conds, "REVISION", "=", "A", "OR");
+        ASSERT_EQ(QUER_DropFirstJoin(q.conds), RC_OK);
+        Array *rows = frm_array_of(q.conds);
+        EXPECT_EQ(left, str_rtrimmed(static_cast<const char *>(ArrayFindValue(rows, 0, "SPEC_DIVIDERS", nullptr))));
+        EXPECT_EQ("OR", str_rtrimmed(static_cast<const char *>(ArrayFindValue(rows, 1, "SPEC_DIVIDERS", nullptr))));
+    }
+}

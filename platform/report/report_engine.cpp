@@ -119,11 +119,14 @@ public:
         }
     }
 
+    // The run's text of the formula; where the run leaves it empty (an
+    // untyped report title, say) the template's own text stands.
     std::string formula(int n) const
     {
-        const auto &source = in_.formulas.empty() ? t_.formulas : in_.formulas;
-        const auto it = source.find(n);
-        return it == source.end() ? std::string() : it->second;
+        if (const auto it = in_.formulas.find(n); it != in_.formulas.end() && !it->second.empty())
+            return it->second;
+        const auto own = t_.formulas.find(n);
+        return own == t_.formulas.end() ? std::string() : own->second;
     }
 
     void section(const std::string &code, const Table *table, const std::vector<std::string> *row,

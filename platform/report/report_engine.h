@@ -7,8 +7,8 @@
 // an RptDocument of laid-out lines; the outputs take the document. Groups:
 // a GH1/GH2 line where the group's value changes, GF2/GF1 where it ends; a
 // section format "GH1;F;X;X;X;X;X;X" switches a section off (T on, X keeps
-// the template's choice). Formula texts: the run's when it gives any, else
-// the template's own.
+// the template's choice). Formula texts: the run's where it gives a
+// non-empty one, else the template's own (empty when it has none).
 #pragma once
 
 #include "platform/report/report_template.h"
@@ -43,7 +43,7 @@ struct RptDocument {
 struct RptInput {
     std::string template_path;
     std::string data_file;
-    std::map<int, std::string> formulas; // empty: the template's own texts
+    std::map<int, std::string> formulas; // an empty or missing text: the template's own
     std::vector<std::string> section_formats;
 };
 

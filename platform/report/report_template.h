@@ -13,7 +13,8 @@
 //   SORT <column> [<column> ...]
 //   GROUP1 <column> | GROUP1 FORMULA <n>     two group levels; a group over a
 //   GROUP2 <column> | GROUP2 FORMULA <n>     formula groups by its text
-//   FORMULA <n> "<text>"           the formula's own text (a run may set it)
+//   FORMULA <n> "<text>"           the formula's own text (a run's non-empty
+//                                  text replaces it; FORMULA 2 is the title)
 //   JOIN <table> <column> [<column> ...]     a sub-table whose rows with equal
 //                                  values of the columns follow each row
 //   SECTION <code> [HIDE]          RH PH GH1 GH2 DETAIL SUB GF2 GF1 PF RF;

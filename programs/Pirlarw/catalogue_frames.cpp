@@ -1,5 +1,6 @@
 // programs/Pirlarw/catalogue_frames.cpp - the catalogue frames' controls.
 #include "programs/Pirlarw/catalogue_frames.h"
+#include "programs/Pirlarw/panel_controls.h"
 
 #include "programs/Pirlarw/object_names.h"
 
@@ -100,11 +101,7 @@ void rw_build_catalogue_frame(const char *frame, QFormLayout *form)
         const bool change_aim = stem == "SetupEOCL" && k.box == 9;
         right->addRow(label(change_aim ? 22 : k.label, change_aim ? "Change Aim:" : k.caption), row);
     }
-    // Rows of the height of the frame's design (285 twips a box).
-    for (QWidget *w : form->parentWidget()->findChildren<QWidget *>())
-        if (qobject_cast<QLineEdit *>(w) != nullptr || qobject_cast<QComboBox *>(w) != nullptr ||
-            qobject_cast<QPushButton *>(w) != nullptr)
-            w->setFixedHeight(19);
+    rw_design_rows(form->parentWidget());
     for (QPushButton *b : form->parentWidget()->findChildren<QPushButton *>())
         b->setFixedWidth(26);
 }

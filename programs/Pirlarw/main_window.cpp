@@ -302,6 +302,8 @@ void MainWindow::build_general(QWidget *page)
     int i = 0;
     for (const char *label : {"Database:", "UserName:", "DSN:", "Project ID:"})
         pane_row(details, "txtDbDetails", "lblDbDetails", i++, label);
+    rw_design_rows(setup);
+    rw_design_rows(db);
 }
 
 void MainWindow::build_kind(int kind, QWidget *page)
@@ -340,6 +342,7 @@ void MainWindow::build_kind(int kind, QWidget *page)
     for (int b = 0; b < 6; ++b)
         if (const char *caption = labels[static_cast<std::size_t>(kind)][static_cast<std::size_t>(b)])
             pane_row(form, pk.box, label.c_str(), b, caption);
+    rw_design_rows(pane);
     auto *bar = named(new QScrollBar(Qt::Horizontal, page), pk.bar);
     bar->setRange(0, 0);
     bars_[static_cast<std::size_t>(kind)] = bar;

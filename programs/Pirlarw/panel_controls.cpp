@@ -254,7 +254,16 @@ bool rw_build_panel_controls(QGroupBox *frame)
         w->setEnabled(false);
     if (auto *factor = frame->findChild<QLineEdit *>("txtSetupItemSBOM(9)"))
         factor->setText("1");
+    rw_design_rows(frame);
     return true;
+}
+
+void rw_design_rows(QWidget *frame)
+{
+    for (QWidget *w : frame->findChildren<QWidget *>())
+        if (qobject_cast<QLineEdit *>(w) != nullptr || qobject_cast<QComboBox *>(w) != nullptr ||
+            qobject_cast<QPushButton *>(w) != nullptr)
+            w->setFixedHeight(19);
 }
 
 void rw_build_compare_objects(QWidget *page)
@@ -280,6 +289,7 @@ void rw_build_compare_objects(QWidget *page)
         end_item->setEnabled(false);
         grid->addWidget(end_item, row + 1, 5);
     }
+    rw_design_rows(frame);
 }
 
 void rw_build_bom_setup(QGroupBox *frame)
@@ -292,4 +302,5 @@ void rw_build_bom_setup(QGroupBox *frame)
     form->addRow(named(new QLabel("End Item:"), indexed("lblSetupItem", 2)),
                  named(new QComboBox, indexed("cmbDbItemDetailAdd", 0)));
     frame->findChild<QComboBox *>("cmbDbItemDetailAdd(0)")->setEnabled(false); // until serial effectivity
+    rw_design_rows(frame);
 }

@@ -13,3 +13,7 @@ bool rw_build_panel_controls(QGroupBox *frame);
 void rw_build_compare_objects(QWidget *page);
 // The "Bom Setup" frame's date, serial number and end item.
 void rw_build_bom_setup(QGroupBox *frame);
+// Gives the text boxes, lists and buttons inside a frame the height of the
+// design's rows (285 twips a box), so that a frame's rows fit its design
+// height whatever Qt's own row height.
+void rw_design_rows(QWidget *frame);

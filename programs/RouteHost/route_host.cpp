@@ -108,10 +108,6 @@ void notify(const char *state)
     ::close(fd);
 }
 
-void service_error(const char *text)
-{
-    syslog(LOG_ERR, "Route Daemon Service error: %d %s", errno, text);
-}
 
 int sampling_rate()
 {
@@ -164,7 +160,7 @@ Rc find_folder_and_connection(std::string &folder, std::string &connection)
     if (rc != RC_OK) {
         mess_report("E-9160-WF-CONNECTION-FAILED", "RouteHost");
         (void)MESS_DisplayTransMessages();
-        service_error("S-Connection to DataBase has failed. Check whether veskpdm.cfg file exists!");
+        AWFD_ReportServiceError("S-Connection to DataBase has failed. Check whether veskpdm.cfg file exists!");
     }
     return rc;
 }
@@ -194,7 +190,7 @@ Rc open_session(const std::string &connection)
     }
     (void)MESS_DisplayTransMessages();
     if (rc != RC_OK)
-        service_error("the workflow router cannot start; see routedaemon.log");
+        AWFD_ReportServiceError("the workflow router cannot start; see routedaemon.log");
     return rc;
 }
 
@@ -240,6 +236,11 @@ void serve(int interval)
 
 } // namespace
 
+void AWFD_ReportServiceError(const char *text)
+{
+    syslog(LOG_ERR, "Route Daemon Service error: %d %s", errno, text);
+}
+
 int RouteHostMain(int argc, char **argv)
 {
     // Control signals wait for the safe points from the very start.
@@ -256,7 +257,7 @@ int RouteHostMain(int argc, char **argv)
     }
     const bool by_systemd = std::getenv("NOTIFY_SOCKET") != nullptr || std::getenv("INVOCATION_ID") != nullptr;
     if (!foreground && !by_systemd) {
-        service_error("StartServiceCtrlDispatcher failed.");
+        AWFD_ReportServiceError("StartServiceCtrlDispatcher failed.");
         std::fprintf(stderr, "StartServiceCtrlDispatcher failed.\n");
         return 1;
     }
@@ -270,7 +271,7 @@ int RouteHostMain(int argc, char **argv)
         return 3;
     if (WFR_TakeHostLock(folder) != RC_OK) {
         (void)MESS_DisplayTransMessages();
-        service_error("another router of this host runs");
+        AWFD_ReportServiceError("another router of this host runs");
         return 3;
     }
     if (open_session(connection) != RC_OK)

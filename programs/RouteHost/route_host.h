@@ -6,3 +6,8 @@
 // when started neither by systemd nor with --foreground, 3 when the start
 // failed (reported to syslog and "routedaemon.log").
 int RouteHostMain(int argc, char **argv);
+
+// A failure of the service itself to syslog (ident "RouteDaemon"): "Route
+// Daemon Service error: <errno> " and the text. The caller then ends the
+// service.
+void AWFD_ReportServiceError(const char *text);

@@ -1,6 +1,7 @@
 // reports/mainwindow/details.cpp - the details panes.
 #include "reports/mainwindow/details.h"
 
+#include "reports/connect_db.h"
 #include "reports/intf_file.h"
 #include "reports/rw_state.h"
 #include "reports/sys_util.h"
@@ -55,6 +56,9 @@ void FillDetails(RwPanelView &view, int kind, int16_t n)
 {
     const RwPaneKind &pane = PaneKind(kind);
     const std::string record = std::string(pane.record) + std::to_string(n);
+    // A tool may hand over no more than the keys: the rest comes from the
+    // product database.
+    mdlConnectDbUtil::CompleteObjectDetails(static_cast<int16_t>(kind - 1), n);
     const auto value = [&record](const char *field) { return mdlIntfFileUtil::GetIntfValue(record, field); };
     for (const auto &[box, field] : fields_of(kind))
         view.set_text(pane.box, box, value(field));

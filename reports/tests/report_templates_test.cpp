@@ -92,3 +92,23 @@ TEST(ReportTemplates, EveryChosenNameOpensATemplate)
         EXPECT_TRUE(rpt_load_template(path, &t, &error)) << name << ": " << error;
     }
 }
+
+// A report whose title box is left empty prints the template's own title.
+TEST(ReportTemplates, EveryChosenTemplatePrintsATitleOfItsOwn)
+{
+    const std::string folder = std::string(std::getenv("VPDM_SOURCE_DIR")) + "/data/reports/templates";
+    for (const std::string &name : every_name()) {
+        RptTemplate t;
+        std::string error;
+        if (!rpt_load_template(find_template(folder, name), &t, &error))
+            continue; // the test above reports it
+        const auto own = t.formulas.find(2);
+        EXPECT_TRUE(own != t.formulas.end() && !rw_trim(own->second).empty()) << name;
+        bool printed = false;
+        for (const auto &section : t.sections)
+            for (const auto &row : section.rows)
+                for (const auto &item : row)
+                    printed = printed || item.text.find("{Formula2}") != std::string::npos;
+        EXPECT_TRUE(printed) << name;
+    }
+}

@@ -130,7 +130,7 @@ std::string event_value(const std::string &eo, const std::string &route, const s
     return v.empty() ? "0" : v;
 }
 
-[[nodiscard]] Rc fork(const std::string &options, WfPacket &p)
+[[nodiscard]] Rc fork(const std::string &options, EoPacket &p)
 {
     std::string thread, instr;
     Rc rc = mandatory(options, "THREAD_ID", thread);
@@ -203,7 +203,7 @@ std::string event_value(const std::string &eo, const std::string &route, const s
     return rc;
 }
 
-[[nodiscard]] Rc join(const std::string &options, WfPacket &p)
+[[nodiscard]] Rc join(const std::string &options, EoPacket &p)
 {
     std::string cond;
     Rc rc = mandatory(options, "COND", cond);
@@ -220,7 +220,7 @@ std::string event_value(const std::string &eo, const std::string &route, const s
     return AWFD_UpdateEoRouteStep_ExitTimeStamp(p.eo, p.route, p.step);
 }
 
-[[nodiscard]] Rc event(const std::string &options, WfPacket &p)
+[[nodiscard]] Rc event(const std::string &options, EoPacket &p)
 {
     std::string name;
     Rc rc = mandatory(options, "NAME", name);
@@ -313,7 +313,7 @@ bool WFB_Evaluate(const std::string &text, double &value)
     return parser.ok && parser.i == text.size();
 }
 
-Rc WFB_RunBuiltIn(const std::string &tool, const std::string &options, WfPacket &packet)
+Rc WFB_RunBuiltIn(const std::string &tool, const std::string &options, EoPacket &packet)
 {
     if (tool == WF_TOOL_FORK)
         return fork(options, packet);

@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-struct WfPacket;
+struct EoPacket;
 
 // Runs the built-in tool on the packet; the tool's result: 1; 3 after a
 // message; 4 when a fork's thread has a packet already.
-[[nodiscard]] Rc WFB_RunBuiltIn(const std::string &tool, const std::string &options, WfPacket &packet);
+[[nodiscard]] Rc WFB_RunBuiltIn(const std::string &tool, const std::string &options, EoPacket &packet);
 
 // The value of option name in an option string (NAME=VALUE pairs separated
 // by commas, a value in single quotes may hold commas). false when absent.

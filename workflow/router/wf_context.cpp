@@ -70,7 +70,7 @@ std::string option(MethCtx *ctx, const char *name, bool &found)
 
 } // namespace
 
-Rc WFR_LoadContext(const WfPacket &p)
+Rc WFR_LoadContext(const EoPacket &p)
 {
     FrmFrame *frame = WkFl_ContextFrame();
     FrmObject *params = WkFl_ContextObject();

@@ -17,11 +17,11 @@
 
 #include <cstdint>
 
-struct WfPacket;
+struct EoPacket;
 struct MethCtx;
 
 // Fills the context of the packet. 1, or the failure of a read.
-[[nodiscard]] Rc WFR_LoadContext(const WfPacket &packet);
+[[nodiscard]] Rc WFR_LoadContext(const EoPacket &packet);
 
 [[nodiscard]] Rc METH_WkFl_SetCtxtPrm(MethCtx *ctx, uint16_t group);
 // Registers WkFl_SetCtxtPrm and the methods of wf_context_meth.h and

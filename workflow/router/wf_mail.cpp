@@ -277,7 +277,7 @@ Rc EWFD_MsgSvc_Logon()
         return RC_OK;
     Ini ini;
     if (!read_ini(ini_path(), ini) || ini["mail"]["cmc"] != "1") {
-        WFR_Log(kMailLog,
+        EWFD_WriteLog(kMailLog,
                 {"EMAIL_INIT_FAIL -", "CMC_INIT", "\nFailed to initiate e-mail messaging system.",
                  "\nWorkflow transmission subsystem is halted.", "\nContact your administrator."},
                 true);
@@ -297,7 +297,7 @@ Rc EWFD_MsgSvc_Logon()
     }
     if (!ok) {
         g_session = MailSession{};
-        WFR_Log(kMailLog,
+        EWFD_WriteLog(kMailLog,
                 {"EMAIL_LOGON_FAIL - CMC LOGON", "\nFailed logon into e-mail messaging system using ", profile,
                  "\nWorkflow transmission subsystem is halted.", "\nContact your administrator."},
                 true);
@@ -305,6 +305,13 @@ Rc EWFD_MsgSvc_Logon()
     }
     g_session.profile = profile;
     g_session.logged_on = true;
+    return RC_OK;
+}
+
+Rc EWFD_MsgSvc_Logoff()
+{
+    if (S_IsEmailEnabled() || S_IsUserMailEnabled())
+        g_session = MailSession{};
     return RC_OK;
 }
 

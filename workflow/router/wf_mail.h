@@ -47,5 +47,10 @@
 [[nodiscard]] Rc WFM_Deliver(const std::string &address, const std::string &subject, const std::string &body,
                              std::string &error);
 
+// Ends the mail session when EMAIL_ENABLE or MAIL_MODE asks for mail (the
+// next mail logs on again); 1. Maildir and SMTP hold nothing open between
+// mails, so the log-off cannot fail.
+[[nodiscard]] Rc EWFD_MsgSvc_Logoff();
+
 // Forgets the log-on (tests; a new profile).
 void WFM_Reset();

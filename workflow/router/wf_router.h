@@ -26,9 +26,10 @@
 #include <string>
 #include <vector>
 
-// The packet being processed: its key and what the router reads of its line
-// and of its EO.
-struct WfPacket {
+// A packet (a row of EO_RT_CUR_STP, one per thread of a running EO) as the
+// router processes it: its key and what the router reads of its line and of
+// its EO.
+struct EoPacket {
     std::string eo, route, step, instr, thread;
     std::string next_instr;
     short return_code = -999;
@@ -82,28 +83,28 @@ void WFR_SetSafePoint(std::function<bool()> check);
 
 // This host's ready packets (PSTATE 0, STATUS 1), in the database's order.
 // 1 some, 5 none, else the failure.
-[[nodiscard]] Rc S_ReadDB(std::vector<WfPacket> &packets);
+[[nodiscard]] Rc S_ReadDB(std::vector<EoPacket> &packets);
 
 // Processes one packet inside the router's transaction; the caller commits
 // or, on a failure, rolls back and fails the packet (S_FailPacket).
-[[nodiscard]] Rc S_ProcessCurrentPacket(WfPacket &packet);
+[[nodiscard]] Rc S_ProcessCurrentPacket(EoPacket &packet);
 // A failed packet: return code 3 on its line, its step's exit stamped,
 // PSTATE 0, the failure recorded (WFR_RecordFailure of wf_router_state.h);
 // committed.
-void S_FailPacket(const WfPacket &packet);
+void S_FailPacket(const EoPacket &packet);
 
 // The setup value WKFL_RETRY_LIMIT, else (unset or not a positive number) 10.
 [[nodiscard]] int WFR_RetryLimit();
 
 // 1 started in this visit (finish it), 5 not started (start it), 3 the step
 // row is missing (S-3103-WKFL-INVALID_STEP_ID).
-[[nodiscard]] Rc S_Is_PacketCompleted(const WfPacket &packet);
+[[nodiscard]] Rc S_Is_PacketCompleted(const EoPacket &packet);
 
 // The compare-and-set lock: PSTATE 0 -> 1 of an active packet. 1 taken; 5
 // taken by someone else, or ended, or not active; else the failure.
-[[nodiscard]] Rc WFR_TakePacket(const WfPacket &packet);
+[[nodiscard]] Rc WFR_TakePacket(const EoPacket &packet);
 // Any PSTATE but 2 -> state. 1; 3 (no message) when the thread has ended.
-[[nodiscard]] Rc WFR_SetPacketState(const WfPacket &packet, short state);
+[[nodiscard]] Rc WFR_SetPacketState(const EoPacket &packet, short state);
 
 [[nodiscard]] Rc AWFD_UpdateEoRouteStep_ArrivalTimeStamp(const std::string &eo, const std::string &route,
                                                          const std::string &step);
@@ -123,8 +124,8 @@ void S_FixFrozenEos();
 void WFR_ReclosePendingEos();
 
 // Step exit and the next packet (wf_router_exit.cpp).
-[[nodiscard]] Rc S_ExitCurrentStep(WfPacket &packet);
-void S_ComputeNextPacket(WfPacket &packet);
+[[nodiscard]] Rc S_ExitCurrentStep(EoPacket &packet);
+void S_ComputeNextPacket(EoPacket &packet);
 [[nodiscard]] Rc S_AccomplishedEo(const std::string &eo, const std::string &route);
 
 // Start of a step by type (wf_router_steps.cpp). A program to start after
@@ -136,21 +137,32 @@ struct WfSpawn {
     int record_fd = -1;    // the worker record, locked until the worker has it
     std::string wake_host; // a host to wake up once the step's changes have committed
 };
-[[nodiscard]] Rc S_ProcessUserPacket(const WfPacket &packet);
-void S_MailToUserOnStep(const WfPacket &packet);
-[[nodiscard]] Rc S_ProcessSystemPacket(const WfPacket &packet, WfSpawn &spawn);
-[[nodiscard]] Rc S_ProcessToolPacket(WfPacket &packet, WfSpawn &spawn);
+[[nodiscard]] Rc S_ProcessUserPacket(const EoPacket &packet);
+void S_MailToUserOnStep(const EoPacket &packet);
+[[nodiscard]] Rc S_ProcessSystemPacket(const EoPacket &packet, WfSpawn &spawn);
+[[nodiscard]] Rc S_ProcessToolPacket(EoPacket &packet, WfSpawn &spawn);
 // Hands the packet to the transport step's host; the host to wake up goes
 // into spawn.wake_host, woken only after the move has committed.
-[[nodiscard]] Rc S_ProcessTransportPacket(const WfPacket &packet, WfSpawn &spawn);
+[[nodiscard]] Rc S_ProcessTransportPacket(const EoPacket &packet, WfSpawn &spawn);
 
 // The tool step's row and option string. 1; 3 after E-3104 or a missing row.
-[[nodiscard]] Rc S_GetCurrentTool(const WfPacket &packet, std::string &tool, std::string &options);
+[[nodiscard]] Rc S_GetCurrentTool(const EoPacket &packet, std::string &tool, std::string &options);
 // "LOG_FILE" values get the EO id built in.
 [[nodiscard]] std::string S_AddEoIdToFileName(const std::string &file, const std::string &eo);
+// The step wrapper's argument vector for a system step: svcwrap, the
+// connection text without its password, EO_ID, ROUTE_ID, INSTR_ID, THREAD_ID
+// and the command. 1; 3 after E-2191-WKFL-STEP_ARG_TOO_LONG when a part
+// is longer than 124 characters.
+[[nodiscard]] Rc SvcWrapCmdLine(const EoPacket &packet, const std::string &command, std::vector<std::string> &args);
+// The text of the workflow interface file for the tool: the blocks
+// "^*^CNCT_DATA" (connection without its password, the current project),
+// "^*^WF_STEP_ID" (EO_ID, ROUTE_ID, STEP_ID, INSTR_ID, THREAD_ID) and
+// "^*^WF_TOOL" (tool, options), then "'^'*'^'*'^'"; each line without
+// trailing blanks and ended by a line feed.
+[[nodiscard]] std::string WorkflowIntrfFile(const EoPacket &packet, const std::string &tool, const std::string &options);
 // Writes the workflow interface file (0600, O_EXCL, a random name in the
 // workflow folder) for the tool; its path in *path. 1 or 3.
-[[nodiscard]] Rc S_WF_PutCnctDataToWorker(const WfPacket &packet, const std::string &tool, const std::string &options,
+[[nodiscard]] Rc S_WF_PutCnctDataToWorker(const EoPacket &packet, const std::string &tool, const std::string &options,
                                           std::string &path);
 // The command of a system step as svcwrap takes it: the text split into
 // arguments first, then the first "&EO_ID" and the first "&STEP_ID" of the

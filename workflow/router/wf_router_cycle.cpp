@@ -106,7 +106,7 @@ bool method_defined(const std::string &method)
 }
 
 // The packet's line and EO: the context the router works with.
-[[nodiscard]] Rc load_context(WfPacket &p)
+[[nodiscard]] Rc load_context(EoPacket &p)
 {
     MDscOwner line;
     Rc rc = wf::read_first("EO_ROUTE_LINE", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"INSTR_ID", p.instr}}, line);
@@ -146,7 +146,7 @@ Rc completion(const MDscEl *row)
 
 // The packet's step row, read once for its type and for whether its step
 // has started (see S_Is_PacketCompleted).
-[[nodiscard]] Rc step_state(const WfPacket &p, short &type, Rc &done)
+[[nodiscard]] Rc step_state(const EoPacket &p, short &type, Rc &done)
 {
     MDscOwner row;
     const Rc rc = wf::read_first("EO_ROUTE_STEP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}}, row);
@@ -176,12 +176,12 @@ Rc completion(const MDscEl *row)
     return rc;
 }
 
-[[nodiscard]] Rc arrival(RouterState &state, const WfPacket &p)
+[[nodiscard]] Rc arrival(RouterState &state, const EoPacket &p)
 {
     return stamp(state, p.eo, p.route, p.step, "ARRIVAL_DATE", "ARRIVAL_TIME");
 }
 
-[[nodiscard]] Rc set_code(const WfPacket &p, Rc code)
+[[nodiscard]] Rc set_code(const EoPacket &p, Rc code)
 {
     const Rc rc =
         AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(code, p.eo.c_str(), p.route.c_str(), p.instr.c_str());
@@ -202,7 +202,7 @@ Rc completion(const MDscEl *row)
 
 // The start or finish of the packet's step; its changes commit together.
 // started: the completion rule of the step row (user, system and tool steps).
-[[nodiscard]] Rc dispatch(RouterState &state, WfPacket &p, short type, Rc started)
+[[nodiscard]] Rc dispatch(RouterState &state, EoPacket &p, short type, Rc started)
 {
     WfSpawn spawn;
     Rc rc = RC_OK;
@@ -368,7 +368,7 @@ Rc AWFD_UpdateEoRouteStep_ExitTimeStamp(const std::string &eo, const std::string
     return stamp(WFR_State(), eo, route, step, "EXIT_DATE", "EXIT_TIME");
 }
 
-Rc S_ReadDB(std::vector<WfPacket> &packets)
+Rc S_ReadDB(std::vector<EoPacket> &packets)
 {
     packets.clear();
     ArrayOwner rows;
@@ -385,7 +385,7 @@ Rc S_ReadDB(std::vector<WfPacket> &packets)
         // The current row moves along: each row's cells are found from the
         // one before, not by a walk from the first row.
         (void)ArraySetCurrent(rows.a, i);
-        WfPacket p;
+        EoPacket p;
         p.eo = wf::cell(rows.a, i, 0);
         p.route = wf::cell(rows.a, i, 1);
         p.step = wf::cell(rows.a, i, 2);
@@ -396,7 +396,7 @@ Rc S_ReadDB(std::vector<WfPacket> &packets)
     return packets.empty() ? RC_NOT_FOUND : RC_OK;
 }
 
-Rc S_Is_PacketCompleted(const WfPacket &p)
+Rc S_Is_PacketCompleted(const EoPacket &p)
 {
     MDscOwner row;
     const Rc rc = wf::read_first("EO_ROUTE_STEP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}}, row);
@@ -410,7 +410,7 @@ Rc S_Is_PacketCompleted(const WfPacket &p)
     return completion(row.get());
 }
 
-Rc WFR_TakePacket(const WfPacket &p)
+Rc WFR_TakePacket(const EoPacket &p)
 {
     return wf::update("EO_RT_CUR_STP",
                       {{"EO_ID", p.eo},
@@ -423,13 +423,13 @@ Rc WFR_TakePacket(const WfPacket &p)
                       {{"PSTATE", static_cast<int32_t>(1)}});
 }
 
-Rc WFR_SetPacketState(const WfPacket &p, short state)
+Rc WFR_SetPacketState(const EoPacket &p, short state)
 {
     const Rc rc = PacketLocking(p.eo.c_str(), p.route.c_str(), p.thread.c_str(), state);
     return rc == RC_NOT_FOUND ? RC_FAILED : rc;
 }
 
-Rc S_ProcessCurrentPacket(RouterState &state, WfPacket &p)
+Rc S_ProcessCurrentPacket(RouterState &state, EoPacket &p)
 {
     const VisitClockScope clock(state);
     WkFlStepKey key{p.eo, p.route, p.step, p.thread, p.instr};
@@ -479,12 +479,12 @@ Rc S_ProcessCurrentPacket(RouterState &state, WfPacket &p)
     return rc;
 }
 
-Rc S_ProcessCurrentPacket(WfPacket &p)
+Rc S_ProcessCurrentPacket(EoPacket &p)
 {
     return S_ProcessCurrentPacket(WFR_State(), p);
 }
 
-void S_FailPacket(RouterState &state, const WfPacket &p)
+void S_FailPacket(RouterState &state, const EoPacket &p)
 {
     (void)trans_rollback();
     Rc rc = set_code(p, RC_FAILED);
@@ -506,7 +506,7 @@ void S_FailPacket(RouterState &state, const WfPacket &p)
         (void)trans_end(RC_OK); // keep what could be written: the packet must come back
 }
 
-void S_FailPacket(const WfPacket &p)
+void S_FailPacket(const EoPacket &p)
 {
     S_FailPacket(WFR_State(), p);
 }
@@ -522,13 +522,13 @@ void WFR_Cycle(RouterState &state)
         S_FixFrozenEos();
         state.cycle_counter = 0;
     }
-    std::vector<WfPacket> packets;
+    std::vector<EoPacket> packets;
     const Rc read = S_ReadDB(packets);
     if (read == RC_OK || read == RC_NOT_FOUND)
         (void)trans_commit(); // the read ends its snapshot
     else
         (void)trans_rollback();
-    for (WfPacket &p : packets) {
+    for (EoPacket &p : packets) {
         ++state.last_count;
         const Rc rc = S_ProcessCurrentPacket(state, p);
         if (rc != RC_OK)

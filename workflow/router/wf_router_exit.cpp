@@ -38,7 +38,7 @@ void log_closing_failure(const std::string &eo)
 {
     if (!wf::eo_id_path_safe(eo))
         return;
-    WFR_Log((eo + ".log").c_str(), {"E-0303-SETUP-AREA"}, true);
+    EWFD_WriteLog((eo + ".log").c_str(), {"E-0303-SETUP-AREA"}, true);
 }
 
 // The EO's end in its history, with the service's user and the time of the close.
@@ -54,7 +54,7 @@ void log_closing_failure(const std::string &eo)
 
 } // namespace
 
-Rc S_ExitCurrentStep(WfPacket &p)
+Rc S_ExitCurrentStep(EoPacket &p)
 {
     const Rc rc = AWFD_UpdateEoRouteStep_ExitTimeStamp(p.eo, p.route, p.step);
     if (rc == RC_OK)
@@ -62,7 +62,7 @@ Rc S_ExitCurrentStep(WfPacket &p)
     return rc;
 }
 
-void S_ComputeNextPacket(WfPacket &p)
+void S_ComputeNextPacket(EoPacket &p)
 {
     MDscOwner next;
     Rc rc = wf::read_first("EO_ROUTE_LINE", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"INSTR_ID", p.next_instr}}, next);

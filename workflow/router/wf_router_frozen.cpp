@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char *kFrozenLog = "FrozenEOs.dat";
 
-bool built_in_tool(const WfPacket &p)
+bool built_in_tool(const EoPacket &p)
 {
     MDscOwner row;
     if (wf::read_first("EO_RT_TOOL_STP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}}, row) != RC_OK)
@@ -29,7 +29,7 @@ bool built_in_tool(const WfPacket &p)
 }
 
 // PSTATE 1 -> 0 only while nobody else has changed the packet.
-[[nodiscard]] Rc release(const WfPacket &p)
+[[nodiscard]] Rc release(const EoPacket &p)
 {
     return wf::update("EO_RT_CUR_STP",
                       {{"EO_ID", p.eo},
@@ -56,9 +56,9 @@ void S_FixFrozenEos()
         (void)trans_end(RC_OK);
         return;
     }
-    std::vector<WfPacket> packets;
+    std::vector<EoPacket> packets;
     for (int32_t i = 0; i < rows.a->row_count; ++i) {
-        WfPacket p;
+        EoPacket p;
         p.eo = wf::cell(rows.a, i, 0);
         p.route = wf::cell(rows.a, i, 1);
         p.step = wf::cell(rows.a, i, 2);
@@ -69,12 +69,12 @@ void S_FixFrozenEos()
     // Which of them nobody works on: decided before any snapshot of ours
     // could predate a worker's last commit.
     struct Verdict {
-        WfPacket packet;
+        EoPacket packet;
         bool worker_gone;
         bool restart = false; // started, but its worker never was: the step starts again
     };
     std::vector<Verdict> found;
-    for (const WfPacket &p : packets) {
+    for (const EoPacket &p : packets) {
         const Rc started = S_Is_PacketCompleted(p);
         if (started == RC_NOT_FOUND) {
             found.push_back({p, false});
@@ -101,9 +101,9 @@ void S_FixFrozenEos()
         return;
     char count[32];
     std::snprintf(count, sizeof count, "%zu", found.size());
-    WFR_Log(kFrozenLog, {count, "Forzen EO steps were found."}, true);
+    EWFD_WriteLog(kFrozenLog, {count, "Forzen EO steps were found."}, true);
     for (const Verdict &v : found) {
-        const WfPacket &p = v.packet;
+        const EoPacket &p = v.packet;
         rc = RC_OK;
         if (v.restart)
             rc = wf::update("EO_ROUTE_STEP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}},
@@ -118,7 +118,7 @@ void S_FixFrozenEos()
             rc = AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(RC_FAILED, p.eo.c_str(), p.route.c_str(),
                                                                   p.instr.c_str());
             if (rc == RC_OK)
-                WFR_Log("routedaemon.log", {"E-2192-WKFL-WORKER_ENDED", p.eo, p.step}, true);
+                EWFD_WriteLog("routedaemon.log", {"E-2192-WKFL-WORKER_ENDED", p.eo, p.step}, true);
         }
         if (rc == RC_NOT_FOUND) { // released meanwhile by its worker
             (void)trans_end(RC_OK);
@@ -127,6 +127,6 @@ void S_FixFrozenEos()
         rc = trans_end(rc);
         if (rc != RC_OK)
             break;
-        WFR_Log(kFrozenLog, {"Eo ID:", p.eo, "Step ID:", p.step, "\nEO_RT_CUR_STP Updated Succefully."}, false);
+        EWFD_WriteLog(kFrozenLog, {"Eo ID:", p.eo, "Step ID:", p.step, "\nEO_RT_CUR_STP Updated Succefully."}, false);
     }
 }

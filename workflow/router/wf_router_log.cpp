@@ -22,7 +22,7 @@ std::string WFR_WorkPath(const char *file)
     return folder + file;
 }
 
-void WFR_Log(const char *file, std::initializer_list<std::string> texts, bool time_stamp)
+void EWFD_WriteLog(const char *file, std::initializer_list<std::string> texts, bool time_stamp)
 {
     const std::string path = WFR_WorkPath(file);
     if (path.empty())

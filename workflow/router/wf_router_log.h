@@ -8,6 +8,6 @@
 #include <initializer_list>
 #include <string>
 
-void WFR_Log(const char *file, std::initializer_list<std::string> texts, bool time_stamp);
+void EWFD_WriteLog(const char *file, std::initializer_list<std::string> texts, bool time_stamp);
 // The path of a file of the work folder ("" when there is no folder).
 [[nodiscard]] std::string WFR_WorkPath(const char *file);

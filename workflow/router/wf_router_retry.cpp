@@ -18,13 +18,13 @@ namespace {
 
 constexpr int kDefaultRetryLimit = 10;
 
-std::string packet_name(const WfPacket &p)
+std::string packet_name(const EoPacket &p)
 {
     return p.eo + "\t" + p.route + "\t" + p.thread + "\t" + p.step + "\t" + p.instr;
 }
 
 // The order's owner: its responsible user, else its author ("" when neither).
-std::string owner_of(const WfPacket &p)
+std::string owner_of(const EoPacket &p)
 {
     MDscOwner eo;
     if (wf::read_first("EO", {{"EO_ID", p.eo}}, eo) != RC_OK)
@@ -35,7 +35,7 @@ std::string owner_of(const WfPacket &p)
 
 // Out of the cycles until its order is resumed (the status changes give all
 // its packets STATUS 1 again); the owner is told.
-void set_aside(const WfPacket &p, int count)
+void set_aside(const EoPacket &p, int count)
 {
     const std::string times = std::to_string(count);
     (void)wf::update("EO_RT_CUR_STP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"THREAD_ID", p.thread}},
@@ -45,7 +45,7 @@ void set_aside(const WfPacket &p, int count)
                                    " times in a row and is set aside until the order is resumed.");
     mess_report("E-2196-WKFL-PACKET_SET_ASIDE", "workflow router", 5, p.eo.c_str(), p.route.c_str(), p.step.c_str(),
                 p.thread.c_str(), times.c_str());
-    WFR_Log("routedaemon.log", {"Packet set aside:", p.eo, p.route, p.step, p.thread}, false);
+    EWFD_WriteLog("routedaemon.log", {"Packet set aside:", p.eo, p.route, p.step, p.thread}, false);
     const std::string owner = owner_of(p);
     if (!owner.empty())
         (void)EWFD_MsgUser_Notice(owner.c_str(), "A step of order " + p.eo + " is set aside",
@@ -66,11 +66,11 @@ int WFR_RetryLimit()
     return limit > 0 ? limit : kDefaultRetryLimit;
 }
 
-int WFR_RecordFailure(RouterState &state, const WfPacket &p)
+int WFR_RecordFailure(RouterState &state, const EoPacket &p)
 {
     const int count = ++state.failures[packet_name(p)];
     const int limit = WFR_RetryLimit();
-    WFR_Log("routedaemon.log",
+    EWFD_WriteLog("routedaemon.log",
             {"Packet failed:", p.eo + " " + p.route + " " + p.step + " " + p.thread,
              "(" + std::to_string(count) + " of", std::to_string(limit) + ")"},
             false);
@@ -85,7 +85,7 @@ int WFR_RecordFailure(RouterState &state, const WfPacket &p)
     return count;
 }
 
-void WFR_ForgetFailures(RouterState &state, const WfPacket &p)
+void WFR_ForgetFailures(RouterState &state, const EoPacket &p)
 {
     state.failures.erase(packet_name(p));
 }

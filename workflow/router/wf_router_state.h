@@ -62,8 +62,8 @@ void WFR_Cycle(RouterState &state);
 void WFR_Now(RouterState &state, long &date, long &time);
 [[nodiscard]] Rc WFR_RunMethod(RouterState &state, const std::string &method, const std::string &options);
 [[nodiscard]] std::string WFR_Host(const RouterState &state);
-[[nodiscard]] Rc S_ProcessCurrentPacket(RouterState &state, WfPacket &packet);
-void S_FailPacket(RouterState &state, const WfPacket &packet);
+[[nodiscard]] Rc S_ProcessCurrentPacket(RouterState &state, EoPacket &packet);
+void S_FailPacket(RouterState &state, const EoPacket &packet);
 
 // A packet that failed in a cycle: a log line and a history row naming it
 // and its count of failures in a row; at the retry limit (WFR_RetryLimit) it
@@ -72,6 +72,6 @@ void S_FailPacket(RouterState &state, const WfPacket &packet);
 // a notice to the order's owner (RESPONSIBLE, else AUTHOR). The count lives
 // in state.failures (a restart begins it again). In the caller's
 // transaction; the count so far.
-int WFR_RecordFailure(RouterState &state, const WfPacket &packet);
+int WFR_RecordFailure(RouterState &state, const EoPacket &packet);
 // The packet went through: its count of failures begins again.
-void WFR_ForgetFailures(RouterState &state, const WfPacket &packet);
+void WFR_ForgetFailures(RouterState &state, const EoPacket &packet);

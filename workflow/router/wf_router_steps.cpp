@@ -36,13 +36,13 @@ namespace {
 constexpr const char *kArea = "workflow router";
 constexpr std::size_t kPartLimit = 124;
 
-[[nodiscard]] Rc missing_row(const WfPacket &p, const char *table)
+[[nodiscard]] Rc missing_row(const EoPacket &p, const char *table)
 {
     mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, p.eo.c_str(), p.route.c_str(), p.step.c_str(), table);
     return RC_FAILED;
 }
 
-[[nodiscard]] Rc step_row(const WfPacket &p, const char *table, MDscOwner &row)
+[[nodiscard]] Rc step_row(const EoPacket &p, const char *table, MDscOwner &row)
 {
     const Rc rc = wf::read_first(table, {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}}, row);
     if (rc == RC_NOT_FOUND)
@@ -201,7 +201,7 @@ std::string S_AddEoIdToFileName(const std::string &file, const std::string &eo)
     return file + "_" + eo + ".log";
 }
 
-Rc S_ProcessUserPacket(const WfPacket &p)
+Rc S_ProcessUserPacket(const EoPacket &p)
 {
     MDscOwner row;
     Rc rc = step_row(p, "EO_RT_USR_STP", row);
@@ -222,7 +222,17 @@ Rc S_ProcessUserPacket(const WfPacket &p)
     return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
-Rc S_ProcessSystemPacket(const WfPacket &p, WfSpawn &spawn)
+Rc SvcWrapCmdLine(const EoPacket &p, const std::string &command, std::vector<std::string> &args)
+{
+    const std::string connection = connection_without_password();
+    for (const std::string *part : {&connection, &p.eo, &p.route, &p.instr, &p.thread, &command})
+        if (too_long(*part))
+            return RC_FAILED;
+    args = {WFR_Config().svcwrap, connection, p.eo, p.route, p.instr, p.thread, command};
+    return RC_OK;
+}
+
+Rc S_ProcessSystemPacket(const EoPacket &p, WfSpawn &spawn)
 {
     MDscOwner row;
     Rc rc = step_row(p, "EO_RT_SYST_STP", row);
@@ -235,18 +245,15 @@ Rc S_ProcessSystemPacket(const WfPacket &p, WfSpawn &spawn)
     rc = WFR_SystemCommand(text, p.eo, p.step, joined);
     if (rc != RC_OK)
         return rc;
-    const std::string &command = joined;
-    const std::string connection = connection_without_password();
-    for (const std::string *part : {&connection, &p.eo, &p.route, &p.instr, &p.thread, &command})
-        if (too_long(*part))
-            return RC_FAILED;
-    spawn.args = {WFR_Config().svcwrap, connection, p.eo, p.route, p.instr, p.thread, command};
+    rc = SvcWrapCmdLine(p, joined, spawn.args);
+    if (rc != RC_OK)
+        return rc;
     spawn.packet_key = WFR_WorkerKey(p.eo, p.route, p.thread);
     spawn.record_fd = WFR_PrepareWorker(spawn.packet_key);
     return spawn.record_fd >= 0 ? RC_OK : RC_FAILED;
 }
 
-Rc S_GetCurrentTool(const WfPacket &p, std::string &tool, std::string &options)
+Rc S_GetCurrentTool(const EoPacket &p, std::string &tool, std::string &options)
 {
     MDscOwner row;
     Rc rc = step_row(p, "EO_RT_TOOL_STP", row);
@@ -290,7 +297,28 @@ Rc S_GetCurrentTool(const WfPacket &p, std::string &tool, std::string &options)
     return RC_OK;
 }
 
-Rc S_WF_PutCnctDataToWorker(const WfPacket &p, const std::string &tool, const std::string &options, std::string &path)
+std::string WorkflowIntrfFile(const EoPacket &p, const std::string &tool, const std::string &options)
+{
+    const std::string lines[] = {"^*^CNCT_DATA",
+                                 connection_without_password(),
+                                 wf::trim(GetCurrentProject()),
+                                 "^*^WF_STEP_ID",
+                                 p.eo,
+                                 p.route,
+                                 p.step,
+                                 p.instr,
+                                 p.thread,
+                                 "^*^WF_TOOL",
+                                 tool,
+                                 options,
+                                 "'^'*'^'*'^'"};
+    std::string text;
+    for (const std::string &line : lines)
+        text += wf::trim(line.c_str()) + "\n";
+    return text;
+}
+
+Rc S_WF_PutCnctDataToWorker(const EoPacket &p, const std::string &tool, const std::string &options, std::string &path)
 {
     std::string folder = WFR_Config().folder;
     if (folder.empty()) {
@@ -311,22 +339,7 @@ Rc S_WF_PutCnctDataToWorker(const WfPacket &p, const std::string &tool, const st
         path.clear();
         return RC_FAILED;
     }
-    const std::string lines[] = {"^*^CNCT_DATA",
-                                 connection_without_password(),
-                                 wf::trim(GetCurrentProject()),
-                                 "^*^WF_STEP_ID",
-                                 p.eo,
-                                 p.route,
-                                 p.step,
-                                 p.instr,
-                                 p.thread,
-                                 "^*^WF_TOOL",
-                                 tool,
-                                 options,
-                                 "'^'*'^'*'^'"};
-    std::string text;
-    for (const std::string &line : lines)
-        text += wf::trim(line.c_str()) + "\n";
+    const std::string text = WorkflowIntrfFile(p, tool, options);
     const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     const int err = errno;
     ::close(fd);
@@ -339,7 +352,7 @@ Rc S_WF_PutCnctDataToWorker(const WfPacket &p, const std::string &tool, const st
     return RC_OK;
 }
 
-Rc S_ProcessToolPacket(WfPacket &p, WfSpawn &spawn)
+Rc S_ProcessToolPacket(EoPacket &p, WfSpawn &spawn)
 {
     std::string tool, options;
     Rc rc = S_GetCurrentTool(p, tool, options);
@@ -373,7 +386,7 @@ Rc S_ProcessToolPacket(WfPacket &p, WfSpawn &spawn)
     return RC_OK;
 }
 
-Rc S_ProcessTransportPacket(const WfPacket &p, WfSpawn &spawn)
+Rc S_ProcessTransportPacket(const EoPacket &p, WfSpawn &spawn)
 {
     MDscOwner row;
     Rc rc = step_row(p, "EO_RT_TRNS_STP", row);
@@ -399,7 +412,7 @@ Rc S_ProcessTransportPacket(const WfPacket &p, WfSpawn &spawn)
     return rc;
 }
 
-void S_MailToUserOnStep(const WfPacket &p)
+void S_MailToUserOnStep(const EoPacket &p)
 {
     if (!S_IsUserMailEnabled())
         return;

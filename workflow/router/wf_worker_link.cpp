@@ -285,6 +285,22 @@ namespace {
 
 } // namespace
 
+Rc EWFD_MsgSvc_GetMailAdress(const char *host, std::string &address)
+{
+    address.clear();
+    if (!email_enabled())
+        return RC_FAILED;
+    const std::string node = host != nullptr ? wf::trim(host) : wf::trim(GetCurrentHost());
+    MDscOwner row;
+    if (wf::read_first("NETNODE", {{"NETNODE_KEY", node}}, row) == RC_OK)
+        address = wf::value_text(row.get(), "WKFL_ADDRESS");
+    else
+        mess_report("E-6011-COMM-EMAIL_ADDRS_MISS", "addrs resolve", 1, node.c_str());
+    if (address.empty())
+        return mess_report("E-6010-COMM-EMAIL_ADDRS_FAIL", "CMC ADDRS", 1, node.c_str());
+    return RC_OK;
+}
+
 Rc EWFD_MsgSvc_Check(const char *target)
 {
     if (!email_enabled())

@@ -39,6 +39,11 @@ void ng_uif_install();
 // this host, the workflow host of this process). Nothing when e-mail is off.
 // 1; 3 after E-6009-COMM-EMAIL_SEND_FAIL.
 Rc EWFD_MsgSvc_Send(const char *target);
+// The workflow mail address (WKFL_ADDRESS, trailing blanks cut) of the host
+// (null: this host) into address. 1; 3 with address empty when e-mail is off
+// (no message), or after E-6010-COMM-EMAIL_ADDRS_FAIL when the host has no
+// address (E-6011-COMM-EMAIL_ADDRS_MISS first when it has no NETNODE row).
+[[nodiscard]] Rc EWFD_MsgSvc_GetMailAdress(const char *host, std::string &address);
 // Whether a wake-up to the host could be addressed: 1 when e-mail is off or
 // the host has a workflow address; 3 after E-6009-COMM-EMAIL_SEND_FAIL.
 [[nodiscard]] Rc EWFD_MsgSvc_Check(const char *target);

@@ -138,6 +138,43 @@ TEST_F(Mail, AFailedLogOnIsLoggedAndReported)
     EXPECT_EQ(codes(), (Rows{"E-6006-COMM-EMAIL_INIT_FAIL", "E-6007-COMM-EMAIL_LOGON_FAIL"}));
 }
 
+TEST_F(Mail, AHostsAddressIsItsWorkflowAddressAndALogOffLogsOnAfresh)
+{
+    exec(row("NETNODE", {{"NETNODE_KEY", "HOSTM"}, {"WKFL_ADDRESS", "maildir:/var/mail/m  "}}));
+    exec(row("NETNODE", {{"NETNODE_KEY", "HOSTE"}, {"WKFL_ADDRESS", " "}}));
+    commit();
+    std::string address = "old";
+    codes();
+    EXPECT_EQ(EWFD_MsgSvc_GetMailAdress("HOSTM", address), RC_FAILED); // e-mail off: no address, no message
+    EXPECT_EQ(address, "");
+    EXPECT_EQ(codes(), Rows{});
+    setup_value("EMAIL_ENABLE", "1");
+    const struct {
+        const char *host;
+        Rc rc;
+        const char *address;
+        Rows codes;
+    } cases[] = {
+        {"HOSTM", RC_OK, "maildir:/var/mail/m", {}},
+        {"HOSTE", RC_FAILED, "", {"E-6010-COMM-EMAIL_ADDRS_FAIL"}},
+        {"NOHOST", RC_FAILED, "", {"E-6011-COMM-EMAIL_ADDRS_MISS", "E-6010-COMM-EMAIL_ADDRS_FAIL"}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(EWFD_MsgSvc_GetMailAdress(c.host, address), c.rc) << c.host;
+        EXPECT_EQ(address, c.address) << c.host;
+        EXPECT_EQ(codes(), c.codes) << c.host;
+    }
+
+    // The session stays until the log-off; the next log-on reads the settings again.
+    ini("[Mail]\nCMC=1\n[HOSTA PROFILE]\nMaildir=" + maildir_ + "\n");
+    ASSERT_EQ(EWFD_MsgSvc_Logon(), RC_OK);
+    ini("[Mail]\nCMC=0\n");
+    EXPECT_EQ(EWFD_MsgSvc_Logon(), RC_OK);
+    EXPECT_EQ(EWFD_MsgSvc_Logoff(), RC_OK);
+    EXPECT_EQ(EWFD_MsgSvc_Logon(), RC_FAILED);
+    EXPECT_EQ(codes(), Rows{"E-6006-COMM-EMAIL_INIT_FAIL"});
+}
+
 TEST_F(Mail, AUserStepNoticeReachesTheSinkByteForByte)
 {
     const int port = start_sink();

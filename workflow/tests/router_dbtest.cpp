@@ -30,6 +30,18 @@ namespace fs = std::filesystem;
 using wftest::RouterDb;
 using Rows = std::vector<std::string>;
 
+// EO1's packet on the main thread at the step of that instruction.
+EoPacket main_packet(const std::string &step, const std::string &instr)
+{
+    EoPacket p;
+    p.eo = "EO1";
+    p.route = "R1";
+    p.step = step;
+    p.instr = instr;
+    p.thread = "MAINthread";
+    return p;
+}
+
 std::vector<std::string> interface_files(const std::string &dir)
 {
     std::vector<std::string> found;
@@ -89,6 +101,14 @@ TEST_F(RouterDb, AToolStepGetsItsInterfaceFileAndASystemStepItsCommand)
     ::usleep(50000);
     EXPECT_EQ(read_file(args), "ann/@" + db_->name() + "\nEO1\nR1\n" + instr("B") + "\nMAINthread\nrun EO1 &EO_ID B\n");
     EXPECT_EQ(at("EO1"), "B|1");
+    // Each part of the step wrapper's command line takes at most 124 characters.
+    const EoPacket packet = main_packet("B", instr("B"));
+    std::vector<std::string> argv;
+    codes();
+    EXPECT_EQ(SvcWrapCmdLine(packet, std::string(124, 'x'), argv), RC_OK);
+    EXPECT_EQ(argv.size(), 7u);
+    EXPECT_EQ(SvcWrapCmdLine(packet, std::string(125, 'x'), argv), RC_FAILED);
+    EXPECT_EQ(codes(), Rows{"E-2191-WKFL-STEP_ARG_TOO_LONG"});
 
     // An unknown tool parameter fails the packet; the next packet waits.
     exec("DELETE FROM EO_RT_CUR_STP");
@@ -208,7 +228,7 @@ TEST_F(RouterDb, AJoinPollsUntilItsEventsHaveHappened)
     }
     // The events of both threads, as the event steps record them.
     for (const std::string &event : {e1_, e2_}) {
-        WfPacket p;
+        EoPacket p;
         p.eo = "EO1";
         p.route = "R1";
         p.step = event;
@@ -235,7 +255,7 @@ TEST_F(RouterDb, AForkStartsOneThreadOnce)
     const std::string forked = thread("N");
     EXPECT_EQ(at("EO1", forked), "N|0");
     // Running the fork again for the same thread: it has its packet already.
-    WfPacket p;
+    EoPacket p;
     p.eo = "EO1";
     p.route = "R1";
     p.step = fork_;
@@ -415,12 +435,7 @@ TEST_F(RouterDb, TheMethodsTheRouterRunsSeeThePacketsContext)
                   {"PARAM_NAME", name},
                   {"PARAM_VALUE", value}}));
     put("EO1", "A");
-    WfPacket p;
-    p.eo = "EO1";
-    p.route = "R1";
-    p.step = "A";
-    p.instr = instr("A");
-    p.thread = "MAINthread";
+    EoPacket p = main_packet("A", instr("A"));
     p.project = "P1";
     codes();
     ASSERT_EQ(WFR_LoadContext(p), RC_OK);

@@ -285,7 +285,7 @@ TEST_F(ContextMeth, ATransportWakesItsHostOnlyOnceTheMoveHasCommitted)
 
     // The step's start alone wakes nobody; taken back, nobody ever is.
     put("EO1", "D");
-    WfPacket p;
+    EoPacket p;
     p.eo = "EO1";
     p.route = "R1";
     p.step = "D";

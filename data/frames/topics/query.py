@@ -8,6 +8,7 @@ SHORT = 3
 # Script methods of the query frame's own steps (registered by the client).
 METHODS = [
     ("QueryAddCond", "QueryAddCond", 1, "Adds a condition on the chosen attribute"),
+    ("QueryDelCond", "QueryDelCond", 1, "Removes the selected conditions; the first joins nothing"),
     # A query needs no chosen row: the frame opens once, whatever the list holds selected.
     ("QueryFrameOpen", "DetailsFrame", 1, "Opens the query frame of a class list"),
     ("QueryFileChoice", "QueryFileChoice", 0, "Hands the chosen file to the query frame"),
@@ -108,7 +109,7 @@ def add(pkg):
             y=325, w=990, h=230, select_mode=4, events=[Event(OPEN, "QueMainLboxInit", "QTYPE=QBD", conds)]),
         Obj("QUERY_BTNS", BUTTONS, [
             button("ADD_COND", "B_ADD_COND", "QueryAddCond", " ", conds),
-            button("DEL_COND", "B_DEL_COND", "ClearSelected", " ", conds),
+            button("DEL_COND", "B_DEL_COND", "QueryDelCond", " ", conds),
             button("CLEAR", "B_CLEAR", "ClearAll", " ", conds),
             # The rows found go into the list, which comes to the front as
             # the query frame closes; a query that fails keeps it open.

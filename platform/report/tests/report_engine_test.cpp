@@ -130,12 +130,15 @@ TEST_F(ReportEngineTest, GroupsAndSectionFormats)
     doc = layout({}, {"GH2;T;X;X;X;X;X;X", "GH1;F;X;X;X;X;X;X"});
     EXPECT_EQ(count("GH1"), 0);
     EXPECT_EQ(count("GH2"), 3);
-    // The template's own formula texts, unless the run gives its own.
+    // The template's own formula texts, unless the run gives its own; an
+    // empty or missing text of the run leaves the template's.
     EXPECT_EQ(doc.page_header.at(0).items.at(0).text, "History Report requested by nobody");
     doc = layout({{0, "Mine"}, {1, "me"}});
     EXPECT_EQ(doc.page_header.at(0).items.at(0).text, "Mine requested by me");
     doc = layout({{0, "Mine"}});
-    EXPECT_EQ(doc.page_header.at(0).items.at(0).text, "Mine requested by ");
+    EXPECT_EQ(doc.page_header.at(0).items.at(0).text, "Mine requested by nobody");
+    doc = layout({{0, " "}, {1, ""}, {2, "unused"}});
+    EXPECT_EQ(doc.page_header.at(0).items.at(0).text, "  requested by nobody");
 }
 
 TEST_F(ReportEngineTest, ACutShortOrUnknownTemplateIsRefused)

@@ -7,6 +7,7 @@
 #include "programs/Pirlarw/main_window.h"
 #include "programs/Pirlarw/print_dialog.h"
 #include "reports/caches.h"
+#include "reports/connect_db.h"
 #include "reports/dispatcher.h"
 #include "reports/intf_file.h"
 #include "reports/printers.h"
@@ -34,6 +35,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -99,6 +101,22 @@ protected:
         return w;
     }
     void click(const char *name) { QTest::mouseClick(control<QAbstractButton>(name), Qt::LeftButton); }
+    // The main window on the indented BOM tab, its levels typed in.
+    void open_indented_bom(const char *levels_typed)
+    {
+        window_ = std::make_unique<MainWindow>();
+        window_->show();
+        ASSERT_TRUE(window_->Activate());
+        QTest::mouseClick(window_->strip(0)->tabButton(1), Qt::LeftButton); // items
+        QTest::mouseClick(window_->strip(1)->tabButton(4), Qt::LeftButton); // indented BOM
+        ASSERT_EQ(window_->strip(1)->currentIndex(), 4);
+        auto *levels = control<QLineEdit>("txtSetupItemIBOM(2)");
+        QTest::mouseClick(levels, Qt::LeftButton);
+        QTest::keyClick(levels, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(levels, levels_typed);
+        QTest::keyClick(levels, Qt::Key_Tab);
+        ASSERT_EQ(levels->text().toStdString(), levels_typed) << last_box();
+    }
     void shoot(QWidget *w, const std::string &name) const
     {
         if (!shots_folder().empty()) {
@@ -138,25 +156,16 @@ protected:
 
 TEST_F(IndentedBomDemoTest, EveryPositionOfTheTopItemInPreviewAndOnAPdfPrinter)
 {
-    window_ = std::make_unique<MainWindow>();
-    window_->show();
-    ASSERT_TRUE(window_->Activate());
-    QTest::mouseClick(window_->strip(0)->tabButton(1), Qt::LeftButton); // items
-    QTest::mouseClick(window_->strip(1)->tabButton(4), Qt::LeftButton); // indented BOM
-    ASSERT_EQ(window_->strip(1)->currentIndex(), 4);
-    auto *levels = control<QLineEdit>("txtSetupItemIBOM(2)");
-    QTest::mouseClick(levels, Qt::LeftButton);
-    QTest::keyClick(levels, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(levels, "9");
-    QTest::keyClick(levels, Qt::Key_Tab);
-    ASSERT_EQ(levels->text().toStdString(), "9") << last_box();
+    open_indented_bom("9");
+    if (HasFatalFailure())
+        return;
     // The released revisions (the demo's assemblies are released and under
     // change, its parts released).
     auto *status = control<QComboBox>("cmbSetupItemIBOM(2)");
     status->setFocus();
     QTest::keyClick(status, Qt::Key_Home);
     QTest::keyClick(status, Qt::Key_Down);
-    ASSERT_EQ(status->currentText().toStdString(), "Released");
+    ASSERT_EQ(status->currentText().toStdString(), "Released or Under Change");
     shoot(window_.get(), "reports_ibom_demo_setup");
 
     // The preview.
@@ -232,6 +241,7 @@ TEST_F(IndentedBomDemoTest, EveryPositionOfTheTopItemInPreviewAndOnAPdfPrinter)
         EXPECT_EQ(printed_rows[k][2], rows[k].second) << "position " << k;
     }
     EXPECT_NE(text.find("Item: " + std::string(kTop)), std::string::npos);
+    EXPECT_NE(text.find("Indented BOM"), std::string::npos); // the template's title: none was typed
     // The preview shows the pages printed.
     EXPECT_EQ(preview_pages, static_cast<int>(std::count(text.begin(), text.end(), '\f')));
     if (!shots_folder().empty()) {
@@ -239,4 +249,57 @@ TEST_F(IndentedBomDemoTest, EveryPositionOfTheTopItemInPreviewAndOnAPdfPrinter)
                                 "/reports_ibom_demo_page'"),
                   0);
     }
+}
+
+// "All", the last entry of the status list, takes revisions of every status:
+// the demo's top item explodes whole.
+TEST_F(IndentedBomDemoTest, AllStatusesExplodeTheWholeStructure)
+{
+    open_indented_bom("9");
+    if (HasFatalFailure())
+        return;
+    auto *status = control<QComboBox>("cmbSetupItemIBOM(2)");
+    status->setFocus();
+    const auto run_with = [&](const char *label) {
+        QTest::keyClick(status, Qt::Key_Home);
+        for (int k = 0; k < status->count() && status->currentText() != label; ++k)
+            QTest::keyClick(status, Qt::Key_Down);
+        EXPECT_EQ(status->currentText().toStdString(), label);
+        click("cmdPrint(1)");
+        return positions();
+    };
+    const auto some = run_with("Released or Under Change");
+    const auto all = run_with("All");
+    EXPECT_EQ(last_box(), "");
+    ASSERT_GT(all.size(), 100u);
+    EXPECT_GE(all.size(), some.size());
+    std::map<std::string, int> levels_seen;
+    for (const auto &[level, item] : all)
+        ++levels_seen[level];
+    EXPECT_GE(levels_seen.size(), 3u);
+}
+
+// The details pane of an item the interface file names by key and revision
+// alone: its name, status and date come from the product database, and its
+// project from the demo's owning project link.
+TEST_F(IndentedBomDemoTest, TheItemDetailsPaneShowsTheDemoItem)
+{
+    ASSERT_TRUE(mdlAccesDbUtil::LoadUdcTypes()); // a start-up step
+    window_ = std::make_unique<MainWindow>();
+    window_->show();
+    ASSERT_TRUE(window_->Activate());
+    QTest::mouseClick(window_->strip(0)->tabButton(1), Qt::LeftButton); // items
+    const auto box = [&](int n) {
+        const std::string name = "txtItemDetailPL(" + std::to_string(n) + ")";
+        auto *w = control<QLineEdit>(name.c_str());
+        return w == nullptr ? std::string() : w->text().toStdString();
+    };
+    EXPECT_EQ(box(0), kTop);
+    EXPECT_EQ(box(1), "Belt conveyor CV-200");
+    EXPECT_EQ(box(2), "A");
+    // Revision A is under change (not released): the pane dates it by its creation.
+    EXPECT_EQ(box(3), rw_text(mdlConnectDbUtil::ZuvTextToDate("20260105", "S")));
+    EXPECT_EQ(rw_trim(box(4)), "Under change");
+    EXPECT_EQ(rw_trim(box(5)), "CONV-200");
+    shoot(window_.get(), "reports_item_details_demo");
 }

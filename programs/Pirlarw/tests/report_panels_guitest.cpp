@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -327,6 +329,49 @@ TEST_F(ReportPanelsGuiTest, PicturesOfTheReportTabs)
             click_tab(kind, tab);
             const QString file = QString("%1/reports_panel_%2_%3.png").arg(folder).arg(kind).arg(tab);
             EXPECT_TRUE(w.grab().save(file)) << file.toStdString();
+        }
+    }
+}
+
+// Every control shown on every tab lies whole inside its frame and the
+// window: no row of a panel, a details pane or the compare rows is cut off
+// at the bottom.
+TEST_F(ReportPanelsGuiTest, EveryShownControlFitsItsFrameAndTheWindow)
+{
+    MainWindow &w = open();
+    w.show();
+    // A control is cut off when any widget it lies in does not hold it whole.
+    const auto check = [&w](const std::string &where) {
+        QApplication::processEvents();
+        for (QGroupBox *frame : w.findChildren<QGroupBox *>()) {
+            if (!frame->isVisible())
+                continue;
+            for (QWidget *c : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (!c->isVisible())
+                    continue;
+                // Qt's own rule: a minimum height set on the control wins over its hint.
+                const int least = c->minimumHeight() > 0 ? c->minimumHeight() : c->minimumSizeHint().height();
+                EXPECT_GE(c->height(), least) << where << ": " << c->objectName().toStdString() << " squeezed in "
+                                              << frame->objectName().toStdString();
+                const QRect rect(c->mapTo(&w, QPoint(0, 0)), c->size());
+                for (QWidget *holder = c->parentWidget(); holder != nullptr && holder != &w;
+                     holder = holder->parentWidget()) {
+                    const QRect held(holder->mapTo(&w, QPoint(0, 0)), holder->size());
+                    EXPECT_TRUE(held.contains(rect)) << where << ": " << c->objectName().toStdString()
+                                                     << " cut off by " << holder->objectName().toStdString();
+                }
+                EXPECT_TRUE(w.rect().contains(rect)) << where << ": " << c->objectName().toStdString();
+            }
+        }
+    };
+    const int tabs[5] = {0, 11, 4, 2, 1};
+    click_tab(0, 0);
+    check("general");
+    for (int kind = 1; kind <= 4; ++kind) {
+        click_tab(0, kind);
+        for (int tab = 0; tab < tabs[kind]; ++tab) {
+            click_tab(kind, tab);
+            check(std::to_string(kind) + "/" + std::to_string(tab));
         }
     }
 }

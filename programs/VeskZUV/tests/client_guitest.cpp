@@ -301,13 +301,9 @@ TEST_F(Client, AnAddedItemIsListedInOrderAndDeletedWithTheDeleteKey)
         owners_after_delete =
             testrows::select_rows("SELECT PROJECT_ID FROM ITEM_PROJECT WHERE ITEM_KEY = '" + key + "'");
         after_delete = rows_of(list, "ITEM_LIST");
-        ui.click(list, "ITEM_LIST_BTNS", "CLOSE");
-        ui.settle();
-        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+        close_and_exit(ui, main, list, "ITEM_LIST_BTNS");
     });
-    EXPECT_EQ(0, run_client());
-    EXPECT_EQ(0u, ui.pending_answers()) << testing::PrintToString(codes());
-    expect_no_failures();
+    expect_clean_run(ui);
     EXPECT_EQ(1, stored_after_add);
     ASSERT_FALSE(project.empty());
     EXPECT_EQ(project, offered_project);
@@ -500,6 +496,37 @@ TEST_F(Client, FolderListBesideItemsAndDocumentsAddsAFolder)
     EXPECT_GE(listed, 0);
     for (const std::string &c : codes())
         EXPECT_NE('E', c[0]) << c;
+}
+
+// A document added in its list belongs to the project it was added in, as
+// an item does: its owner link to the current project is stored with it.
+TEST_F(Client, ADocumentAddedInItsListGetsTheCurrentProjectAsOwner)
+{
+    KitDriver ui;
+    log_in(ui);
+    const std::string key = "DOC-900101";
+    std::string project;
+    std::vector<std::string> owners;
+    int32_t stored = -1;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        project = trimmed(GetCurrentProject());
+        FrmFrame *list = open_list(ui, main, "DOC");
+        ASSERT_NE(nullptr, list);
+        ui.answer_modal([&](FrmFrame *add) {
+            ui.click_and_type(add, "DOC_ADD_PNL", "DOC_KEY", key);
+            ui.click_and_type(add, "DOC_ADD_PNL", "DOC_NAME", "Owned by the project");
+            ui.click(add, "DOC_ADD_BTNS", "OK");
+        });
+        ui.click(list, "DOC_LIST_BTNS", "ADD");
+        ui.settle();
+        (void)count_records("DOC", &stored, 1, "DOC_KEY", key.c_str());
+        owners = testrows::select_rows("SELECT PROJECT_ID, ZZ_OWNER FROM DOC_PROJECT WHERE DOC_KEY = '" + key + "'");
+        close_and_exit(ui, main, list, "DOC_LIST_BTNS");
+    });
+    expect_clean_run(ui);
+    ASSERT_FALSE(project.empty());
+    EXPECT_EQ(1, stored);
+    EXPECT_EQ(std::vector<std::string>{project + "|1"}, owners);
 }
 
 TEST_F(Client, NewRevisionOfAnItemFromItsListTakesTheFollowingRevision)

@@ -205,6 +205,22 @@ inline int run_client()
     return ClientMain(2, argv);
 }
 
+// The list closed with its Close button and the client left by File > Exit.
+inline void close_and_exit(KitDriver &ui, FrmFrame *main, FrmFrame *list, const char *buttons)
+{
+    ui.click(list, buttons, "CLOSE");
+    ui.settle();
+    EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+}
+
+// The client run to its end: every window it opened answered, no failure said.
+inline void expect_clean_run(const KitDriver &ui)
+{
+    EXPECT_EQ(0, run_client());
+    EXPECT_EQ(0u, ui.pending_answers()) << testing::PrintToString(codes());
+    expect_no_failures();
+}
+
 // A suite over its own demo database (folder named by the suite).
 class DemoClientTest : public ::testing::Test {
 protected:

@@ -446,3 +446,61 @@ TEST_F(QueryFrame, OperatorTypedAndTakenWithReturnIsChosen)
     std::sort(found.begin(), found.end());
     EXPECT_EQ(expected, found);
 }
+
+// The first condition removed with a click on its row and Remove condition:
+// the one left first joins nothing (its "OR" goes, on screen too), and Run
+// finds exactly what that condition alone admits.
+TEST_F(QueryFrame, TheConditionLeftFirstAfterARemovalJoinsNothing)
+{
+    KitDriver ui;
+    log_in(ui);
+    std::vector<std::string> expected, found;
+    std::string stored_divider = "?", shown_divider = "?", left_attr;
+    int32_t left = -1;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        expected = testrows::select_rows("SELECT ITEM_KEY FROM ITEM WHERE REVISION = 'B' ORDER BY ITEM_KEY");
+        FrmFrame *list = open_list(ui, main, "ITEM");
+        ASSERT_NE(nullptr, list);
+        ui.answer_modal([&](FrmFrame *query) {
+            if (rows_of(query, "QUERY_LBOX") > 0) { // the last query, restored on open
+                ui.click(query, "QUERY_BTNS", "CLEAR");
+                ui.settle();
+            }
+            EXPECT_TRUE(choose_attribute(ui, query, "ITEM_KEY"));
+            ui.click_and_type(query, "QUERY_COND_PNL", "VALUE", "PN-100002");
+            ui.click(query, "QUERY_BTNS", "ADD_COND");
+            ui.settle();
+            EXPECT_TRUE(choose_attribute(ui, query, "REVISION"));
+            ui.click_and_type(query, "QUERY_COND_PNL", "SPEC_DIVIDERS", "or");
+            ui.click_and_type(query, "QUERY_COND_PNL", "VALUE", "B");
+            ui.click(query, "QUERY_BTNS", "ADD_COND");
+            ui.settle();
+            ui.click_row(query, "QUERY_LBOX", 0);
+            ui.settle();
+            ui.click(query, "QUERY_BTNS", "DEL_COND");
+            ui.settle();
+            left = rows_of(query, "QUERY_LBOX");
+            left_attr = cell(query, "QUERY_LBOX", 0, "ATTR_NAME");
+            stored_divider = cell(query, "QUERY_LBOX", 0, "SPEC_DIVIDERS");
+            if (KitListBox *box = kit_lbox_of(FRM_GetObjByID("QUERY_LBOX", query)->widget))
+                for (int c = 0; c < box->model()->columnCount(); ++c)
+                    if (box->model()->headerData(c, Qt::Horizontal).toString() == "And / or")
+                        shown_divider = box->model()->index(0, c).data().toString().trimmed().toStdString();
+            ui.click(query, "QUERY_BTNS", "RUN");
+            ui.settle();
+        });
+        ui.click(list, "ITEM_LIST_BTNS", "QUERY");
+        ui.settle();
+        for (int32_t r = 0; r < rows_of(list, "ITEM_LIST"); ++r)
+            found.push_back(cell(list, "ITEM_LIST", r, "ITEM_KEY"));
+        close_and_exit(ui, main, list, "ITEM_LIST_BTNS");
+    });
+    expect_clean_run(ui);
+    EXPECT_EQ(1, left);
+    EXPECT_EQ("REVISION", left_attr);
+    EXPECT_EQ("", stored_divider);
+    EXPECT_EQ("", shown_divider);
+    ASSERT_FALSE(expected.empty());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(expected, found);
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <map>
@@ -351,4 +353,95 @@ TEST_F(Words, TheRulesOfAMassChangeShowTheirCodesInWords)
         EXPECT_TRUE(a == "Insert" || a == "Remove" || a == "Replace" || a == "Change quantity") << a;
     EXPECT_EQ(std::vector<std::string>(actions.size(), "Child end of structure links"), ends);
     EXPECT_TRUE(walk.faults.empty()) << testing::PrintToString(walk.faults);
+}
+
+namespace {
+
+// The entry with the text chosen in a box as a person does: a click on the
+// box (which fills it and opens its list; F4 where it does not), Down or Up
+// to the entry and Return, keys the open list takes.
+bool choose_by_keys(KitDriver &ui, FrmFrame *frame, const char *object, const char *field, const QString &text)
+{
+    ui.click(frame, object, field);
+    ui.settle();
+    auto *box = qobject_cast<QComboBox *>(ui.widget(frame, object, field));
+    const int to = box != nullptr ? box->findText(text) : -1;
+    if (to < 0)
+        return false;
+    if (!box->view()->isVisible()) {
+        ui.key_press(Qt::Key_F4);
+        ui.settle();
+    }
+    if (!box->view()->isVisible())
+        return false;
+    for (int at = std::max(0, box->currentIndex()); at != to; at += at < to ? 1 : -1)
+        QTest::keyClick(box->view(), at < to ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    ui.settle();
+    return box->currentText() == text;
+}
+
+std::vector<std::string> box_entries(KitDriver &ui, FrmFrame *frame, const char *object, const char *field)
+{
+    std::vector<std::string> out;
+    if (auto *box = qobject_cast<QComboBox *>(ui.widget(frame, object, field)))
+        for (int i = 0; i < box->count(); ++i)
+            out.push_back(box->itemText(i).trimmed().toStdString());
+    return out;
+}
+
+} // namespace
+
+// The add and copy windows of an item offer Serialised and Generic in
+// words, as its details do; the word chosen is stored as its code, and a
+// copy keeps the codes of its source.
+TEST_F(Words, TheAddAndCopyWindowsOfAnItemOfferItsFlagsInWords)
+{
+    KitDriver ui;
+    log_in(ui);
+    Walk walk;
+    walk.ui = &ui;
+    const std::string added = "PN-1001620", copied = "PN-1001621";
+    bool chosen = false;
+    std::vector<std::string> offered, stored;
+    std::string copy_serialised, copy_generic;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        walk.load();
+        FrmFrame *list = open_list(ui, main, "ITEM");
+        ASSERT_NE(nullptr, list);
+        ui.answer_modal([&](FrmFrame *add) {
+            walk.read(kit_window(add->window), "Add");
+            ui.click_and_type(add, "ITEM_ADD_PNL", "ITEM_KEY", added);
+            ui.click_and_type(add, "ITEM_ADD_PNL", "ITEM_NAME", "Serial bracket");
+            chosen = choose_by_keys(ui, add, "ITEM_ADD_PNL", "SERIALIZED", "Yes");
+            offered = box_entries(ui, add, "ITEM_ADD_PNL", "SERIALIZED");
+            ui.click(add, "ITEM_ADD_BTNS", "OK");
+        });
+        ui.click(list, "ITEM_LIST_BTNS", "ADD");
+        ui.settle();
+        select_only(ui, list, "ITEM_LIST", row_with(list, "ITEM_LIST", "ITEM_KEY", added));
+        ui.answer_modal([&](FrmFrame *copy) {
+            walk.read(kit_window(copy->window), "Copy");
+            if (auto *box = qobject_cast<QComboBox *>(ui.widget(copy, "ITEM_COPY_PNL", "SERIALIZED")))
+                copy_serialised = box->currentText().trimmed().toStdString();
+            if (auto *box = qobject_cast<QComboBox *>(ui.widget(copy, "ITEM_COPY_PNL", "GENERIC")))
+                copy_generic = box->currentText().trimmed().toStdString();
+            ui.click_and_type(copy, "ITEM_COPY_PNL", "ITEM_KEY", copied);
+            ui.click(copy, "ITEM_COPY_BTNS", "OK");
+        });
+        EXPECT_TRUE(ui.act(list, "COPY"));
+        ui.settle();
+        stored = testrows::select_rows("SELECT ITEM_KEY, SERIALIZED, GENERIC FROM ITEM WHERE ITEM_KEY IN ('" + added +
+                                       "', '" + copied + "') ORDER BY ITEM_KEY");
+        close_and_exit(ui, main, list, "ITEM_LIST_BTNS");
+    });
+    expect_clean_run(ui);
+    EXPECT_TRUE(walk.seen.count("ITEM_ADD") != 0 && walk.seen.count("ITEM_COPY") != 0)
+        << testing::PrintToString(walk.seen);
+    EXPECT_TRUE(walk.faults.empty()) << testing::PrintToString(walk.faults);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ((std::vector<std::string>{"No", "Yes"}), offered);
+    EXPECT_EQ("Yes", copy_serialised);
+    EXPECT_EQ("No", copy_generic);
+    EXPECT_EQ((std::vector<std::string>{added + "|1|0", copied + "|1|0"}), stored);
 }

@@ -82,20 +82,18 @@ public class DescrTest extends LoggedInTest {
         PIRLA_DESCR change = World.descr("ITEM_KEY", "GW-ITEM-1", "REVISION", "A", "ITEM_NAME", "Renamed");
         short rc = PIRLA_DESCR.PRL_UpdateObj("ITEM", change, 1);
         assertEquals(DB.getErrorMessages(), 1, rc);
-        // Linked to its project, the item is refused by the delete without references.
-        assertEquals(3, PIRLA_DESCR.PRL_DeleteObj("ITEM", change));
-        assertTrue(DB.getErrorMessages().contains("E-0007"));
-        PIRLA_DESCR link = World.descr("ITEM_KEY", "GW-ITEM-1", "PROJECT_ID", World.PROJECT);
-        rc = PIRLA_DESCR.PRL_DelObjByAttrib("ITEM_PROJECT", link, (short) 0, 2);
-        assertEquals(DB.getErrorMessages(), 1, rc);
+        // The item's link to its project goes with it.
         rc = PIRLA_DESCR.PRL_DeleteObj("ITEM", change);
         assertEquals(DB.getErrorMessages(), 1, rc);
-        PIRLA_DESCR.PRL_DescrFree(link);
         assertEquals(1, DB.PRL_CommitDB());
         Query q2 = new Query();
         assertEquals(1, Query.PRL_get_object(cond, q2, row, (byte) 1));
         assertEquals(0, row.ptr);
-        for (PIRLA_DESCR d : new PIRLA_DESCR[] {item, cond, change})
+        PIRLA_DESCR link = World.descr("QUERY_CLASS", "ITEM_PROJECT", "ITEM_KEY", "GW-ITEM-1");
+        Query q3 = new Query();
+        assertEquals(1, Query.PRL_get_object(link, q3, row, (byte) 1));
+        assertEquals(0, row.ptr);
+        for (PIRLA_DESCR d : new PIRLA_DESCR[] {item, cond, change, link})
             PIRLA_DESCR.PRL_DescrFree(d);
     }
 
