@@ -624,29 +624,223 @@ void prepare_slot(short i)
     g_state.slots[i].op = op;
 }
 
-int parse(short b, int mode)
+int parse(short b, int mode);
+
+// Mode 2: the arguments of a function call, each parsed in mode 3, up to the closing bracket.
+int parse_arguments(short b)
 {
-    TraceScope trace("CALC_Parser", TRACE_LEVEL_LIB);
+    short s = b;
+    int r;
+    do {
+        r = parse(s, 3);
+        ++s;
+    } while (r == CALC_TOK_COMMA && s < CALC_SLOTS);
+    if (r == CALC_TOK_ERROR)
+        return CALC_TOK_ERROR;
+    if (r == CALC_TOK_COMMA) {
+        record("Stack overflow");
+        return CALC_TOK_ERROR;
+    }
+    if (r != CALC_TOK_CLOSE) {
+        record("There is not closing bracket in the function call");
+        return CALC_TOK_ERROR;
+    }
+    return CALC_TOK_CLOSE;
+}
+
+enum class ParseStep { next, stop, error };
+
+// Operator position: an operand stands in slot i-1. Takes the operator (or the end) that follows
+// it and reduces what binds tighter.
+ParseStep take_operator(short b, short &i, int token, int mode, bool unary, int &current)
+{
     CalcState &st = g_state;
-    if (mode == 2) {
-        short s = b;
-        int r;
-        do {
-            r = parse(s, 3);
-            ++s;
-        } while (r == CALC_TOK_COMMA && s < CALC_SLOTS);
-        if (r == CALC_TOK_ERROR)
+    bool done = false;
+    if (unary) {
+        // current already holds the unary operator's code
+    } else if (token == CALC_TOK_ACTION) {
+        current = st.opcode;
+    } else if (is_closer(token)) {
+        current = CALC_OP_END;
+        bool fits = mode == 0 ? (token == CALC_TOK_END || token == CALC_TOK_SEMICOLON)
+            : mode == 1       ? token == CALC_TOK_CLOSE
+                              : (token == CALC_TOK_CLOSE || token == CALC_TOK_COMMA);
+        if (!fits) {
+            if (mode == 1)
+                record("There is not closing bracket in the expression");
+            else
+                record_unexpected(token);
+            return ParseStep::error;
+        }
+        done = token != CALC_TOK_SEMICOLON;
+    } else {
+        record_unexpected(token);
+        return ParseStep::error;
+    }
+    const int pending = st.slots[i - 1].op;
+    if (precedence(pending) > precedence(current)) {
+        if (!reduce(b, i, precedence(current)))
+            return ParseStep::error;
+    } else if (precedence(pending) == precedence(current)) {
+        Assoc assoc = kRules[current].assoc;
+        if (assoc == ASSOC_LEFT) {
+            if (!reduce(b, i, precedence(current)))
+                return ParseStep::error;
+        } else if (assoc == ASSOC_NONE) {
+            record("Syntax error in expression");
+            return ParseStep::error;
+        }
+    }
+    return done ? ParseStep::stop : ParseStep::next;
+}
+
+// Operand position: stores the operator that precedes the operand in slot i.
+bool place_operator(short b, short i, int token, bool &unary, int current)
+{
+    CalcState &st = g_state;
+    if (unary) {
+        st.slots[i].op = current;
+        unary = false;
+    } else if ((token == CALC_TOK_BEGIN || token == CALC_TOK_SEMICOLON) && i == b) {
+        st.slots[i].op = CALC_OP_BEGIN;
+    } else if (token == CALC_TOK_ACTION) {
+        st.slots[i].op = current;
+    } else if (is_opener(token) || is_closer(token)) {
+        record("Program error 1");
+        return false;
+    } else {
+        record_unexpected(token);
+        return false;
+    }
+    return true;
+}
+
+// A number literal into slot i, as a long when it is an integer, else as a double.
+int read_number(short i)
+{
+    CalcState &st = g_state;
+    if (CALC_IsInteger(st.token, KDT_STR_TYPE)) {
+        int32_t v;
+        if (FBAS_Conv_CharToLong(st.token, 0, &v) != RC_OK) {
+            record("Invalid integer literal: %s", st.token);
             return CALC_TOK_ERROR;
-        if (r == CALC_TOK_COMMA) {
+        }
+        if (CALC_set_value(i, &v, KDT_LONG_TYPE) != RC_OK)
+            return CALC_TOK_ERROR;
+        return CALC_TOK_NUMBER;
+    }
+    char *end = nullptr;
+    double v = std::strtod(st.token, &end);
+    if (!end || *end) {
+        record("Invalid float literal: %s", st.token);
+        return CALC_TOK_ERROR;
+    }
+    if (CALC_set_value(i, &v, KDT_DOUBLE_TYPE) != RC_OK)
+        return CALC_TOK_ERROR;
+    return CALC_TOK_NUMBER;
+}
+
+// A bracketed expression: parsed into slot i+1, its value moved down into slot i.
+int read_bracket(short i)
+{
+    CalcState &st = g_state;
+    if (i >= CALC_SLOTS - 1) {
+        record("Stack overflow");
+        return CALC_TOK_ERROR;
+    }
+    int token = parse(static_cast<short>(i + 1), 1);
+    if (token != CALC_TOK_ERROR) {
+        CalcSlot &inner = st.slots[i + 1];
+        CalcSlot &outer = st.slots[i];
+        outer.source = inner.source;
+        outer.element = inner.element;
+        outer.value = inner.value;
+        inner.value = nullptr;
+        CALC_FreeStack(static_cast<short>(i + 1), 0);
+    }
+    return token;
+}
+
+// Reads the operand token into slot i. A unary operator moves on to the next slot and sets
+// unary; the end of an empty expression sets done.
+int read_operand(short b, short &i, int token, int &current, bool &unary, bool &done)
+{
+    CalcState &st = g_state;
+    switch (token) {
+    case CALC_TOK_VARIABLE:
+        prepare_slot(i);
+        if (CALC_CheckVariable(st.token, i) != 1) {
+            st.slots[i].name = strdup(st.token);
+            if (!st.slots[i].name) {
+                record("There is not enough memory");
+                token = CALC_TOK_ERROR;
+            }
+        }
+        break;
+    case CALC_TOK_STRING:
+        prepare_slot(i);
+        if (CALC_set_value(i, st.token, KDT_STR_TYPE) != RC_OK)
+            token = CALC_TOK_ERROR;
+        break;
+    case CALC_TOK_NUMBER:
+        prepare_slot(i);
+        if (read_number(i) == CALC_TOK_ERROR)
+            token = CALC_TOK_ERROR;
+        break;
+    case CALC_TOK_ACTION:
+        if (st.opcode != CALC_OP_SUB && st.opcode != CALC_OP_NOT) {
+            record("Invalid place for action");
+            return CALC_TOK_ERROR;
+        }
+        if (i > b && (st.slots[i - 1].op == CALC_OP_NEGATE || st.slots[i - 1].op == CALC_OP_NOT)) {
+            record("Syntax error in one place minus");
+            return CALC_TOK_ERROR;
+        }
+        current = st.opcode == CALC_OP_SUB ? CALC_OP_NEGATE : CALC_OP_NOT;
+        if (i >= CALC_SLOTS - 1) {
             record("Stack overflow");
             return CALC_TOK_ERROR;
         }
-        if (r != CALC_TOK_CLOSE) {
-            record("There is not closing bracket in the function call");
+        ++i;
+        unary = true;
+        break;
+    case CALC_TOK_FUNCTION:
+        prepare_slot(i);
+        if (CALC_set_value(i, st.token, KDT_STR_TYPE) != RC_OK)
+            return CALC_TOK_ERROR;
+        if (i >= CALC_SLOTS - 1) {
+            record("Stack overflow");
             return CALC_TOK_ERROR;
         }
-        return CALC_TOK_CLOSE;
+        token = parse(static_cast<short>(i + 1), 2);
+        if (token != CALC_TOK_ERROR)
+            token = CALC_Function(i);
+        break;
+    case CALC_TOK_OPEN:
+        prepare_slot(i);
+        token = read_bracket(i);
+        break;
+    case CALC_TOK_END:
+        if (i == b) {
+            done = true;
+            break;
+        }
+        record("Unexpected end of expression");
+        token = CALC_TOK_ERROR;
+        break;
+    default:
+        record_unexpected(token);
+        token = CALC_TOK_ERROR;
+        break;
     }
+    return token;
+}
+
+int parse(short b, int mode)
+{
+    TraceScope trace("CALC_Parser", TRACE_LEVEL_LIB);
+    if (mode == 2)
+        return parse_arguments(b);
 
     short i = b;
     int token = scan();
@@ -654,178 +848,24 @@ int parse(short b, int mode)
     bool unary = false; // continue at the operator step with a unary operator
     while (token != CALC_TOK_ERROR) {
         bool done = false;
-        // Operator position: an operand stands in slot i-1.
         if (i > b) {
-            if (unary) {
-                // current already holds the unary operator's code
-            } else if (token == CALC_TOK_ACTION) {
-                current = st.opcode;
-            } else if (is_closer(token)) {
-                current = CALC_OP_END;
-                bool fits = mode == 0 ? (token == CALC_TOK_END || token == CALC_TOK_SEMICOLON)
-                    : mode == 1       ? token == CALC_TOK_CLOSE
-                                      : (token == CALC_TOK_CLOSE || token == CALC_TOK_COMMA);
-                if (!fits) {
-                    if (mode == 1)
-                        record("There is not closing bracket in the expression");
-                    else
-                        record_unexpected(token);
-                    token = CALC_TOK_ERROR;
-                    break;
-                }
-                done = token != CALC_TOK_SEMICOLON;
-            } else {
-                record_unexpected(token);
+            ParseStep step = take_operator(b, i, token, mode, unary, current);
+            if (step == ParseStep::error) {
                 token = CALC_TOK_ERROR;
                 break;
             }
-            const int pending = st.slots[i - 1].op;
-            if (precedence(pending) > precedence(current)) {
-                if (!reduce(b, i, precedence(current))) {
-                    token = CALC_TOK_ERROR;
-                    break;
-                }
-            } else if (precedence(pending) == precedence(current)) {
-                Assoc assoc = kRules[current].assoc;
-                if (assoc == ASSOC_LEFT) {
-                    if (!reduce(b, i, precedence(current))) {
-                        token = CALC_TOK_ERROR;
-                        break;
-                    }
-                } else if (assoc == ASSOC_NONE) {
-                    record("Syntax error in expression");
-                    token = CALC_TOK_ERROR;
-                    break;
-                }
-            }
-            if (done)
+            if (step == ParseStep::stop)
                 break;
         }
-
-        // Operand position: first the operator that precedes the operand.
-        if (unary) {
-            st.slots[i].op = current;
-            unary = false;
-        } else if ((token == CALC_TOK_BEGIN || token == CALC_TOK_SEMICOLON) && i == b) {
-            st.slots[i].op = CALC_OP_BEGIN;
-        } else if (token == CALC_TOK_ACTION) {
-            st.slots[i].op = current;
-        } else if (is_opener(token) || is_closer(token)) {
-            record("Program error 1");
-            token = CALC_TOK_ERROR;
-            break;
-        } else {
-            record_unexpected(token);
+        if (!place_operator(b, i, token, unary, current)) {
             token = CALC_TOK_ERROR;
             break;
         }
-
-        token = scan();
-        switch (token) {
-        case CALC_TOK_VARIABLE:
-            prepare_slot(i);
-            if (CALC_CheckVariable(st.token, i) != 1) {
-                st.slots[i].name = strdup(st.token);
-                if (!st.slots[i].name) {
-                    record("There is not enough memory");
-                    token = CALC_TOK_ERROR;
-                }
-            }
-            break;
-        case CALC_TOK_STRING:
-            prepare_slot(i);
-            if (CALC_set_value(i, st.token, KDT_STR_TYPE) != RC_OK)
-                token = CALC_TOK_ERROR;
-            break;
-        case CALC_TOK_NUMBER:
-            prepare_slot(i);
-            if (CALC_IsInteger(st.token, KDT_STR_TYPE)) {
-                int32_t v;
-                if (FBAS_Conv_CharToLong(st.token, 0, &v) != RC_OK) {
-                    record("Invalid integer literal: %s", st.token);
-                    token = CALC_TOK_ERROR;
-                } else if (CALC_set_value(i, &v, KDT_LONG_TYPE) != RC_OK) {
-                    token = CALC_TOK_ERROR;
-                }
-            } else {
-                char *end = nullptr;
-                double v = std::strtod(st.token, &end);
-                if (!end || *end) {
-                    record("Invalid float literal: %s", st.token);
-                    token = CALC_TOK_ERROR;
-                } else if (CALC_set_value(i, &v, KDT_DOUBLE_TYPE) != RC_OK) {
-                    token = CALC_TOK_ERROR;
-                }
-            }
-            break;
-        case CALC_TOK_ACTION:
-            if (st.opcode != CALC_OP_SUB && st.opcode != CALC_OP_NOT) {
-                record("Invalid place for action");
-                token = CALC_TOK_ERROR;
-                break;
-            }
-            if (i > b && (st.slots[i - 1].op == CALC_OP_NEGATE || st.slots[i - 1].op == CALC_OP_NOT)) {
-                record("Syntax error in one place minus");
-                token = CALC_TOK_ERROR;
-                break;
-            }
-            current = st.opcode == CALC_OP_SUB ? CALC_OP_NEGATE : CALC_OP_NOT;
-            if (i >= CALC_SLOTS - 1) {
-                record("Stack overflow");
-                token = CALC_TOK_ERROR;
-                break;
-            }
-            ++i;
-            unary = true;
-            continue; // to the operator step, without reading a token
-        case CALC_TOK_FUNCTION:
-            prepare_slot(i);
-            if (CALC_set_value(i, st.token, KDT_STR_TYPE) != RC_OK) {
-                token = CALC_TOK_ERROR;
-                break;
-            }
-            if (i >= CALC_SLOTS - 1) {
-                record("Stack overflow");
-                token = CALC_TOK_ERROR;
-                break;
-            }
-            token = parse(static_cast<short>(i + 1), 2);
-            if (token != CALC_TOK_ERROR)
-                token = CALC_Function(i);
-            break;
-        case CALC_TOK_OPEN:
-            prepare_slot(i);
-            if (i >= CALC_SLOTS - 1) {
-                record("Stack overflow");
-                token = CALC_TOK_ERROR;
-                break;
-            }
-            token = parse(static_cast<short>(i + 1), 1);
-            if (token != CALC_TOK_ERROR) {
-                CalcSlot &inner = st.slots[i + 1];
-                CalcSlot &outer = st.slots[i];
-                outer.source = inner.source;
-                outer.element = inner.element;
-                outer.value = inner.value;
-                inner.value = nullptr;
-                CALC_FreeStack(static_cast<short>(i + 1), 0);
-            }
-            break;
-        case CALC_TOK_END:
-            if (i == b) {
-                done = true;
-                break;
-            }
-            record("Unexpected end of expression");
-            token = CALC_TOK_ERROR;
-            break;
-        default:
-            record_unexpected(token);
-            token = CALC_TOK_ERROR;
-            break;
-        }
+        token = read_operand(b, i, scan(), current, unary, done);
         if (token == CALC_TOK_ERROR || done)
             break;
+        if (unary)
+            continue; // to the operator step, without reading a token
         if (i >= CALC_SLOTS - 1) {
             record("Stack overflow");
             token = CALC_TOK_ERROR;

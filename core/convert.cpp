@@ -471,184 +471,220 @@ std::string empty_marker_text(short type)
     }
 }
 
-[[nodiscard]] Rc convert_nonempty(const void *src, short st, std::string_view stext, int decimals, void *trg, short tt,
-                                  int cap)
+// A text source.
+[[nodiscard]] Rc from_text(std::string_view stext, short st, void *trg, short tt, int cap)
 {
     const bool target_text = type_is_text(tt);
-    // Text sources.
-    if (type_is_text(st)) {
-        if (target_text)
-            return write_text(trg, tt, cap, stext, true);
-        if (is_int_type(tt)) {
-            long long v = 0;
-            if (read_integer_text(stext, tt, &v) != RC_OK)
-                return RC_FAILED;
-            return store_int(trg, cap, v);
-        }
-        if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE) {
-            double d = 0;
+    if (target_text)
+        return write_text(trg, tt, cap, stext, true);
+    if (is_int_type(tt)) {
+        long long v = 0;
+        if (read_integer_text(stext, tt, &v) != RC_OK)
+            return RC_FAILED;
+        return store_int(trg, cap, v);
+    }
+    if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE) {
+        double d = 0;
+        if (char_to_double(stext, &d) != RC_OK)
+            return RC_FAILED;
+        return store_float(trg, cap, d);
+    }
+    if (tt == KDT_CURRENCY_TYPE) {
+        size_t dollar = stext.find('$');
+        std::string_view rest = dollar == std::string_view::npos ? stext : stext.substr(dollar + 1);
+        double d = 0;
+        if (char_to_double(rest, &d) != RC_OK)
+            return RC_FAILED;
+        return store_double(trg, cap, d);
+    }
+    if (tt == KDT_ANGLE_TYPE) {
+        double d = 0;
+        if (st == KDT_SQL_TYPE) {
             if (char_to_double(stext, &d) != RC_OK)
                 return RC_FAILED;
             return store_float(trg, cap, d);
         }
-        if (tt == KDT_CURRENCY_TYPE) {
-            size_t dollar = stext.find('$');
-            std::string_view rest = dollar == std::string_view::npos ? stext : stext.substr(dollar + 1);
-            double d = 0;
-            if (char_to_double(rest, &d) != RC_OK)
-                return RC_FAILED;
-            return store_double(trg, cap, d);
-        }
-        if (tt == KDT_ANGLE_TYPE) {
-            double d = 0;
-            if (st == KDT_SQL_TYPE) {
-                if (char_to_double(stext, &d) != RC_OK)
-                    return RC_FAILED;
-                return store_float(trg, cap, d);
-            }
-            d = read_angle(stext);
-            if (d == kAngleFailed)
-                return RC_FAILED;
-            return store_double(trg, cap, d);
-        }
-        if (tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE) {
-            if (cap != 0 && cap != 4)
-                return RC_FAILED;
-            int32_t v = 0;
-            const std::string text(stext);
-            Rc rc = tt == KDT_DATE_TYPE ? DATE_ToInternal(text.c_str(), &v) : TSTAMP_ToInternal(text.c_str(), &v);
-            if (rc != RC_OK)
-                return RC_FAILED;
-            unaligned_store<int32_t>(trg, v);
-            return RC_OK;
-        }
-        if (tt == KDT_TIME_TYPE) {
-            if (cap != 0 && cap != 2)
-                return RC_FAILED;
-            int16_t v = 0;
-            const std::string text(stext);
-            if (TIME_ToInternal(text.c_str(), &v) != RC_OK)
-                return RC_FAILED;
-            unaligned_store<int16_t>(trg, v);
-            return RC_OK;
-        }
-        return RC_FAILED;
+        d = read_angle(stext);
+        if (d == kAngleFailed)
+            return RC_FAILED;
+        return store_double(trg, cap, d);
     }
-    // Integer sources.
-    if (is_int_type(st)) {
-        long long v = type_length(st, 0) == 2 ? unaligned_load<int16_t>(src) : unaligned_load<int32_t>(src);
-        if (target_text) {
-            char buf[24];
-            const auto res = std::to_chars(buf, buf + sizeof buf, v);
-            return write_text(trg, tt, cap, std::string_view(buf, static_cast<size_t>(res.ptr - buf)), false);
-        }
-        if (is_int_type(tt))
-            return store_int(trg, cap, v);
-        if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE)
-            return store_float(trg, cap, static_cast<double>(v));
-        if (tt == KDT_CURRENCY_TYPE)
-            return store_double(trg, cap, static_cast<double>(v));
-        if ((tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE) && st == KDT_LONG_TYPE)
-            return store_exact<int32_t>(trg, cap, static_cast<int32_t>(v));
-        if (tt == KDT_TIME_TYPE) {
-            if (v < -32767 || v > 32767)
-                return RC_FAILED;
-            unaligned_store<int16_t>(trg, static_cast<int16_t>(v));
-            return RC_OK;
-        }
-        return RC_FAILED;
+    if (tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE) {
+        if (cap != 0 && cap != 4)
+            return RC_FAILED;
+        int32_t v = 0;
+        const std::string text(stext);
+        Rc rc = tt == KDT_DATE_TYPE ? DATE_ToInternal(text.c_str(), &v) : TSTAMP_ToInternal(text.c_str(), &v);
+        if (rc != RC_OK)
+            return RC_FAILED;
+        unaligned_store<int32_t>(trg, v);
+        return RC_OK;
     }
-    // Floating sources.
-    if (is_float_type(st)) {
-        double d = st == KDT_FLOAT_TYPE ? static_cast<double>(unaligned_load<float>(src)) : unaligned_load<double>(src);
-        if (target_text) {
-            std::string s;
-            if (st == KDT_CURRENCY_TYPE && tt != KDT_SQL_TYPE)
-                s = format("$%.2f", d);
-            else
-                s = format_number(d, st == KDT_CURRENCY_TYPE ? 2 : decimals);
-            fit_number(s, cap);
-            return write_text(trg, tt, cap, s, false);
-        }
-        if (tt == KDT_SHORT_TYPE || tt == KDT_LONG_TYPE) {
-            if (!(d >= -2147483647.0 && d <= 2147483647.0))
-                return RC_FAILED;
-            return store_int(trg, cap, static_cast<long long>(d));
-        }
-        if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE)
-            return store_float(trg, cap, d);
-        if (tt == KDT_CURRENCY_TYPE)
-            return store_double(trg, cap, d);
-        if (tt == KDT_ANGLE_TYPE && st != KDT_CURRENCY_TYPE)
-            return store_double(trg, cap, d * CONV_ARCSEC_PER_RADIAN);
-        return RC_FAILED;
-    }
-    if (st == KDT_ANGLE_TYPE) {
-        double a = unaligned_load<double>(src);
-        if (tt == KDT_SQL_TYPE)
-            return write_text(trg, tt, cap, format("%e", a), false);
-        if (target_text)
-            return write_text(trg, tt, cap, write_angle(a), false);
-        if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE)
-            return store_float(trg, cap, a * CONV_RADIAN_PER_ARCSEC);
-        if (tt == KDT_ANGLE_TYPE)
-            return store_double(trg, cap, a);
-        return RC_FAILED;
-    }
-    if (st == KDT_DATE_TYPE) {
-        int32_t v = unaligned_load<int32_t>(src);
-        if (tt == KDT_SQL_TYPE)
-            return write_text(trg, tt, cap, format("%d", v), false);
-        if (target_text) {
-            char buf[64];
-            DATE_ToExternal(v, buf);
-            return write_text(trg, tt, cap, buf, false);
-        }
-        if (tt == KDT_LONG_TYPE)
-            return store_int(trg, cap, v);
-        if (tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE)
-            return store_exact<int32_t>(trg, cap, tt == KDT_DATE_TYPE ? v : TSTAMP_FromDateTime(v, 0));
-        return RC_FAILED;
-    }
-    if (st == KDT_TIME_TYPE) {
-        int16_t v = unaligned_load<int16_t>(src);
-        if (tt == KDT_STR_TYPE || tt == KDT_VARCHAR_TYPE) {
-            char buf[64];
-            TIME_ToExternal(v, buf);
-            return write_text(trg, tt, cap, buf, false);
-        }
-        if (tt == KDT_SHORT_TYPE || tt == KDT_LONG_TYPE)
-            return store_int(trg, cap, v);
-        if (tt == KDT_TIME_TYPE)
-            return store_exact<int16_t>(trg, cap, v);
-        if (tt == KDT_TIME_STAMP_TYPE) {
-            return store_exact<int32_t>(trg, cap, TSTAMP_FromDateTime(DATE_Current(), v));
-        }
-        return RC_FAILED;
-    }
-    if (st == KDT_TIME_STAMP_TYPE) {
-        int32_t v = unaligned_load<int32_t>(src);
-        if (tt == KDT_SQL_TYPE)
-            return write_text(trg, tt, cap, format("%d", v), false);
-        if (target_text) {
-            char buf[64];
-            TSTAMP_ToExternal(v, buf);
-            return write_text(trg, tt, cap, buf, false);
-        }
-        if (tt == KDT_LONG_TYPE)
-            return store_int(trg, cap, v);
-        if (tt == KDT_DATE_TYPE)
-            return store_exact<int32_t>(trg, cap, DATE_FromTimeStamp(v));
-        if (tt == KDT_TIME_TYPE) {
-            return store_exact<int16_t>(trg, cap, TIME_FromMinutes(v));
-        }
-        if (tt == KDT_TIME_STAMP_TYPE)
-            return store_exact<int32_t>(trg, cap, v);
-        return RC_FAILED;
+    if (tt == KDT_TIME_TYPE) {
+        if (cap != 0 && cap != 2)
+            return RC_FAILED;
+        int16_t v = 0;
+        const std::string text(stext);
+        if (TIME_ToInternal(text.c_str(), &v) != RC_OK)
+            return RC_FAILED;
+        unaligned_store<int16_t>(trg, v);
+        return RC_OK;
     }
     return RC_FAILED;
 }
 
+// An integer source.
+[[nodiscard]] Rc from_integer(const void *src, short st, void *trg, short tt, int cap)
+{
+    const bool target_text = type_is_text(tt);
+    long long v = type_length(st, 0) == 2 ? unaligned_load<int16_t>(src) : unaligned_load<int32_t>(src);
+    if (target_text) {
+        char buf[24];
+        const auto res = std::to_chars(buf, buf + sizeof buf, v);
+        return write_text(trg, tt, cap, std::string_view(buf, static_cast<size_t>(res.ptr - buf)), false);
+    }
+    if (is_int_type(tt))
+        return store_int(trg, cap, v);
+    if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE)
+        return store_float(trg, cap, static_cast<double>(v));
+    if (tt == KDT_CURRENCY_TYPE)
+        return store_double(trg, cap, static_cast<double>(v));
+    if ((tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE) && st == KDT_LONG_TYPE)
+        return store_exact<int32_t>(trg, cap, static_cast<int32_t>(v));
+    if (tt == KDT_TIME_TYPE) {
+        if (v < -32767 || v > 32767)
+            return RC_FAILED;
+        unaligned_store<int16_t>(trg, static_cast<int16_t>(v));
+        return RC_OK;
+    }
+    return RC_FAILED;
+}
+
+// A floating source (float, double, currency).
+[[nodiscard]] Rc from_float(const void *src, short st, int decimals, void *trg, short tt, int cap)
+{
+    const bool target_text = type_is_text(tt);
+    double d = st == KDT_FLOAT_TYPE ? static_cast<double>(unaligned_load<float>(src)) : unaligned_load<double>(src);
+    if (target_text) {
+        std::string s;
+        if (st == KDT_CURRENCY_TYPE && tt != KDT_SQL_TYPE)
+            s = format("$%.2f", d);
+        else
+            s = format_number(d, st == KDT_CURRENCY_TYPE ? 2 : decimals);
+        fit_number(s, cap);
+        return write_text(trg, tt, cap, s, false);
+    }
+    if (tt == KDT_SHORT_TYPE || tt == KDT_LONG_TYPE) {
+        if (!(d >= -2147483647.0 && d <= 2147483647.0))
+            return RC_FAILED;
+        return store_int(trg, cap, static_cast<long long>(d));
+    }
+    if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE)
+        return store_float(trg, cap, d);
+    if (tt == KDT_CURRENCY_TYPE)
+        return store_double(trg, cap, d);
+    if (tt == KDT_ANGLE_TYPE && st != KDT_CURRENCY_TYPE)
+        return store_double(trg, cap, d * CONV_ARCSEC_PER_RADIAN);
+    return RC_FAILED;
+}
+
+// An angle (in arc seconds).
+[[nodiscard]] Rc from_angle(const void *src, void *trg, short tt, int cap)
+{
+    const bool target_text = type_is_text(tt);
+    double a = unaligned_load<double>(src);
+    if (tt == KDT_SQL_TYPE)
+        return write_text(trg, tt, cap, format("%e", a), false);
+    if (target_text)
+        return write_text(trg, tt, cap, write_angle(a), false);
+    if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE)
+        return store_float(trg, cap, a * CONV_RADIAN_PER_ARCSEC);
+    if (tt == KDT_ANGLE_TYPE)
+        return store_double(trg, cap, a);
+    return RC_FAILED;
+}
+
+// A date.
+[[nodiscard]] Rc from_date(const void *src, void *trg, short tt, int cap)
+{
+    const bool target_text = type_is_text(tt);
+    int32_t v = unaligned_load<int32_t>(src);
+    if (tt == KDT_SQL_TYPE)
+        return write_text(trg, tt, cap, format("%d", v), false);
+    if (target_text) {
+        char buf[64];
+        DATE_ToExternal(v, buf);
+        return write_text(trg, tt, cap, buf, false);
+    }
+    if (tt == KDT_LONG_TYPE)
+        return store_int(trg, cap, v);
+    if (tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE)
+        return store_exact<int32_t>(trg, cap, tt == KDT_DATE_TYPE ? v : TSTAMP_FromDateTime(v, 0));
+    return RC_FAILED;
+}
+
+// A time of day.
+[[nodiscard]] Rc from_time(const void *src, void *trg, short tt, int cap)
+{
+    int16_t v = unaligned_load<int16_t>(src);
+    if (tt == KDT_STR_TYPE || tt == KDT_VARCHAR_TYPE) {
+        char buf[64];
+        TIME_ToExternal(v, buf);
+        return write_text(trg, tt, cap, buf, false);
+    }
+    if (tt == KDT_SHORT_TYPE || tt == KDT_LONG_TYPE)
+        return store_int(trg, cap, v);
+    if (tt == KDT_TIME_TYPE)
+        return store_exact<int16_t>(trg, cap, v);
+    if (tt == KDT_TIME_STAMP_TYPE) {
+        return store_exact<int32_t>(trg, cap, TSTAMP_FromDateTime(DATE_Current(), v));
+    }
+    return RC_FAILED;
+}
+
+// A time stamp.
+[[nodiscard]] Rc from_time_stamp(const void *src, void *trg, short tt, int cap)
+{
+    const bool target_text = type_is_text(tt);
+    int32_t v = unaligned_load<int32_t>(src);
+    if (tt == KDT_SQL_TYPE)
+        return write_text(trg, tt, cap, format("%d", v), false);
+    if (target_text) {
+        char buf[64];
+        TSTAMP_ToExternal(v, buf);
+        return write_text(trg, tt, cap, buf, false);
+    }
+    if (tt == KDT_LONG_TYPE)
+        return store_int(trg, cap, v);
+    if (tt == KDT_DATE_TYPE)
+        return store_exact<int32_t>(trg, cap, DATE_FromTimeStamp(v));
+    if (tt == KDT_TIME_TYPE) {
+        return store_exact<int16_t>(trg, cap, TIME_FromMinutes(v));
+    }
+    if (tt == KDT_TIME_STAMP_TYPE)
+        return store_exact<int32_t>(trg, cap, v);
+    return RC_FAILED;
+}
+
+[[nodiscard]] Rc convert_nonempty(const void *src, short st, std::string_view stext, int decimals, void *trg, short tt,
+                                  int cap)
+{
+    if (type_is_text(st))
+        return from_text(stext, st, trg, tt, cap);
+    if (is_int_type(st))
+        return from_integer(src, st, trg, tt, cap);
+    if (is_float_type(st))
+        return from_float(src, st, decimals, trg, tt, cap);
+    if (st == KDT_ANGLE_TYPE)
+        return from_angle(src, trg, tt, cap);
+    if (st == KDT_DATE_TYPE)
+        return from_date(src, trg, tt, cap);
+    if (st == KDT_TIME_TYPE)
+        return from_time(src, trg, tt, cap);
+    if (st == KDT_TIME_STAMP_TYPE)
+        return from_time_stamp(src, trg, tt, cap);
+    return RC_FAILED;
+}
 } // namespace
 
 Rc FBAS_Conv_Value(const void *source, short source_type, short source_length, short decimals, void *target,

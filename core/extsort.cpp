@@ -232,6 +232,8 @@ public:
 
 private:
     bool parse(int count, const char *const texts[]);
+    bool parse_letters(int count, const char *const texts[], int &i);
+    void settle_default_keys();
     void check_files();
     void sort_files(Writer &out);
     void merge_files(std::vector<std::string> files, Writer &out, size_t buffer);
@@ -382,6 +384,147 @@ const char *read_position(const char *s, int &field, int &offset)
     return s;
 }
 
+// "+N[.M]letters": where a key starts, and its modifiers. False (reported) on a bad modifier.
+bool read_key_start(const char *t, SortKey &key)
+{
+    const char *s = read_position(t + 1, key.start_field, key.start_offset);
+    if (key.start_field == 0 && key.start_offset == 0)
+        key.start_field = -1;
+    for (; *s; ++s)
+        if (!apply_modifier(*s, key, false)) {
+            sort_report("S-0259-SORT-SPECIFICATION", t);
+            return false;
+        }
+    return true;
+}
+
+// "-N[.M]letters": where the key being built ends, and its modifiers. False (reported) on a bad
+// modifier.
+bool read_key_end(const char *t, SortKey &key)
+{
+    const char *s = read_position(t + 1, key.end_field, key.end_offset);
+    for (; *s; ++s)
+        if (!apply_modifier(*s, key, true)) {
+            sort_report("S-0259-SORT-SPECIFICATION", t);
+            return false;
+        }
+    return true;
+}
+
+// A text of option letters at texts[i]; a letter's value is the rest of the text or the next
+// text (i then moves on). False when a letter was wrong or missed its value.
+bool SortCall::parse_letters(int count, const char *const texts[], int &i)
+{
+    bool ok = true;
+    const char *t = texts[i];
+    for (const char *s = t + 1; *s; ++s) {
+        char c = *s;
+        auto value = [&](const char *&out) -> bool {
+            if (s[1]) {
+                out = s + 1;
+            } else if (i + 1 < count && texts[i + 1]) {
+                out = texts[++i];
+            } else {
+                sort_report("S-0260-SORT-MISS_ARG");
+                ok = false;
+                return false;
+            }
+            return true;
+        };
+        const char *v = nullptr;
+        bool rest_taken = false;
+        switch (c) {
+        case 'b':
+            defaults_.skip_start_blanks = defaults_.skip_end_blanks = true;
+            break;
+        case 'c':
+            check_ = true;
+            break;
+        case 'm':
+            merge_only_ = true;
+            break;
+        case 'r':
+            reverse_ = true;
+            defaults_.reverse = true;
+            break;
+        case 'u':
+            unique_ = true;
+            break;
+        case 'o':
+            if (value(v))
+                output_ = v;
+            rest_taken = true;
+            break;
+        case 'T':
+            if (value(v))
+                temp_dir_ = v;
+            rest_taken = true;
+            break;
+        case 'S':
+            if (value(v)) {
+                char *endp = nullptr;
+                errno = 0;
+                long n = std::strtol(v, &endp, 10);
+                if (errno || endp == v || *endp || n < 1 || n > kSortBufferMax)
+                    sort_report("S-0260-SORT-MISS_ARG");
+                else
+                    sort_buffer_ = static_cast<int>(n);
+            }
+            rest_taken = true;
+            break;
+        case 't':
+            if (s[1]) {
+                separator_ = static_cast<unsigned char>(s[1]);
+                ++s; // the letters after the separator are read on
+            } else if (i + 1 < count && texts[i + 1]) {
+                separator_ = static_cast<unsigned char>(texts[++i][0]);
+            } else {
+                sort_report("S-0260-SORT-MISS_ARG");
+                ok = false;
+            }
+            break;
+        case 'V':
+            sort_report("S-0261-SORT-VERSION", kVersion);
+            break;
+        default:
+            // The other key modifiers (d f i M n) given alone set the
+            // default key as they set a key of their own.
+            if (apply_modifier(c, defaults_, false))
+                break;
+            sort_report("S-0258-SORT-USAGE");
+            ok = false;
+            rest_taken = true;
+            break;
+        }
+        if (rest_taken)
+            break;
+    }
+    return ok;
+}
+
+// Keys without modifiers of their own take the default ones; default modifiers without a key
+// make one key of the whole line.
+void SortCall::settle_default_keys()
+{
+    bool any_default = defaults_.ignore != Table::None || defaults_.fold || defaults_.skip_start_blanks ||
+        defaults_.month || defaults_.numeric || defaults_.reverse;
+    for (SortKey &k : keys_)
+        if (!k.any_modifier) {
+            k.ignore = defaults_.ignore;
+            k.fold = defaults_.fold;
+            k.skip_start_blanks = defaults_.skip_start_blanks;
+            k.skip_end_blanks = defaults_.skip_end_blanks;
+            k.month = defaults_.month;
+            k.numeric = defaults_.numeric;
+            k.reverse = defaults_.reverse;
+        }
+    if (keys_.empty() && any_default) {
+        SortKey k = defaults_;
+        k.start_field = k.end_field = -1;
+        keys_.push_back(k);
+    }
+}
+
 bool SortCall::parse(int count, const char *const texts[])
 {
     bool ok = true;
@@ -405,15 +548,8 @@ bool SortCall::parse(int count, const char *const texts[])
                 continue;
             }
             building = std::make_unique<SortKey>();
-            const char *s = read_position(t + 1, building->start_field, building->start_offset);
-            if (building->start_field == 0 && building->start_offset == 0)
-                building->start_field = -1;
-            for (; *s; ++s)
-                if (!apply_modifier(*s, *building, false)) {
-                    sort_report("S-0259-SORT-SPECIFICATION", t);
-                    ok = false;
-                    break;
-                }
+            if (!read_key_start(t, *building))
+                ok = false;
             continue;
         }
         if (t[0] != '-' || t[1] == '\0')
@@ -424,123 +560,20 @@ bool SortCall::parse(int count, const char *const texts[])
                 ok = false;
                 continue;
             }
-            const char *s = read_position(t + 1, building->end_field, building->end_offset);
-            for (; *s; ++s)
-                if (!apply_modifier(*s, *building, true)) {
-                    sort_report("S-0259-SORT-SPECIFICATION", t);
-                    ok = false;
-                    break;
-                }
+            if (!read_key_end(t, *building))
+                ok = false;
             finish_key();
             continue;
         }
-        // A text of option letters.
-        for (const char *s = t + 1; *s; ++s) {
-            char c = *s;
-            auto value = [&](const char *&out) -> bool {
-                if (s[1]) {
-                    out = s + 1;
-                } else if (i + 1 < count && texts[i + 1]) {
-                    out = texts[++i];
-                } else {
-                    sort_report("S-0260-SORT-MISS_ARG");
-                    ok = false;
-                    return false;
-                }
-                return true;
-            };
-            const char *v = nullptr;
-            bool rest_taken = false;
-            switch (c) {
-            case 'b':
-                defaults_.skip_start_blanks = defaults_.skip_end_blanks = true;
-                break;
-            case 'c':
-                check_ = true;
-                break;
-            case 'm':
-                merge_only_ = true;
-                break;
-            case 'r':
-                reverse_ = true;
-                defaults_.reverse = true;
-                break;
-            case 'u':
-                unique_ = true;
-                break;
-            case 'o':
-                if (value(v))
-                    output_ = v;
-                rest_taken = true;
-                break;
-            case 'T':
-                if (value(v))
-                    temp_dir_ = v;
-                rest_taken = true;
-                break;
-            case 'S':
-                if (value(v)) {
-                    char *endp = nullptr;
-                    errno = 0;
-                    long n = std::strtol(v, &endp, 10);
-                    if (errno || endp == v || *endp || n < 1 || n > kSortBufferMax)
-                        sort_report("S-0260-SORT-MISS_ARG");
-                    else
-                        sort_buffer_ = static_cast<int>(n);
-                }
-                rest_taken = true;
-                break;
-            case 't':
-                if (s[1]) {
-                    separator_ = static_cast<unsigned char>(s[1]);
-                    ++s; // the letters after the separator are read on
-                } else if (i + 1 < count && texts[i + 1]) {
-                    separator_ = static_cast<unsigned char>(texts[++i][0]);
-                } else {
-                    sort_report("S-0260-SORT-MISS_ARG");
-                    ok = false;
-                }
-                break;
-            case 'V':
-                sort_report("S-0261-SORT-VERSION", kVersion);
-                break;
-            default:
-                // The other key modifiers (d f i M n) given alone set the
-                // default key as they set a key of their own.
-                if (apply_modifier(c, defaults_, false))
-                    break;
-                sort_report("S-0258-SORT-USAGE");
-                ok = false;
-                rest_taken = true;
-                break;
-            }
-            if (rest_taken)
-                break;
-        }
+        if (!parse_letters(count, texts, i))
+            ok = false;
     }
     finish_key();
     for (; i < count && texts[i]; ++i)
         inputs_.emplace_back(texts[i]);
     if (inputs_.empty())
         inputs_.emplace_back("-");
-
-    bool any_default = defaults_.ignore != Table::None || defaults_.fold || defaults_.skip_start_blanks ||
-        defaults_.month || defaults_.numeric || defaults_.reverse;
-    for (SortKey &k : keys_)
-        if (!k.any_modifier) {
-            k.ignore = defaults_.ignore;
-            k.fold = defaults_.fold;
-            k.skip_start_blanks = defaults_.skip_start_blanks;
-            k.skip_end_blanks = defaults_.skip_end_blanks;
-            k.month = defaults_.month;
-            k.numeric = defaults_.numeric;
-            k.reverse = defaults_.reverse;
-        }
-    if (keys_.empty() && any_default) {
-        SortKey k = defaults_;
-        k.start_field = k.end_field = -1;
-        keys_.push_back(k);
-    }
+    settle_default_keys();
     return ok;
 }
 

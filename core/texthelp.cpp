@@ -115,6 +115,212 @@ struct Tokenizer {
     }
 };
 
+// The separators of a call: all but the last separate a name from its value, the last separates
+// fields. A positive count squeezes blanks.
+Tokenizer make_tokenizer(char *text, const char *const *separators, short count, int nsep)
+{
+    Tokenizer tk;
+    tk.text = text;
+    tk.len = std::strlen(text);
+    for (int i = 0; i < nsep - 1; ++i)
+        tk.nv.emplace_back(separators[i] ? separators[i] : "");
+    tk.fieldsep = separators[nsep - 1] ? separators[nsep - 1] : "";
+    tk.squeeze = count > 0;
+    tk.blanks_significant = tk.fieldsep.find_first_of(" \t") != std::string::npos;
+    for (const auto &s : tk.nv)
+        if (!s.empty() && s.find_first_not_of(" \t") == std::string::npos)
+            tk.blanks_significant = true;
+    return tk;
+}
+
+// One field as scanned, before it is written back into the text.
+struct FieldScan {
+    size_t start = 0;
+    std::string name, value;
+    FieldState state = FieldState::Name;
+    int sep_index = -2;      // the output's code: -2 no separator, -1 bracketed, else its index
+    bool was_quoted = false; // the value came quoted: kept as it is
+    bool content = false;    // something other than blanks was seen
+};
+
+// Inside quotes: "''" is one quote, "'" closes.
+void step_quoted(const Tokenizer &tk, size_t &pos, FieldScan &f)
+{
+    const char c = tk.text[pos];
+    if (c == '\'' && pos + 1 < tk.len && tk.text[pos + 1] == '\'') {
+        f.value += '\'';
+        pos += 2;
+    } else if (c == '\'') {
+        f.state = FieldState::Closed;
+        ++pos;
+    } else {
+        f.value += c;
+        ++pos;
+    }
+}
+
+// After a closing quote or bracket only blanks may come before the field separator.
+void step_closed(const Tokenizer &tk, size_t &pos, FieldScan &f)
+{
+    const char c = tk.text[pos];
+    if (tk.is_fieldsep(c))
+        f.state = FieldState::Ended;
+    else if (c != ' ')
+        f.state = FieldState::Error;
+    if (f.state != FieldState::Error)
+        ++pos;
+}
+
+// In a name: an opening bracket, or a name/value separator. False when neither starts here.
+bool step_name_start(const Tokenizer &tk, size_t &pos, FieldScan &f)
+{
+    if (tk.text[pos] == '(') {
+        f.state = FieldState::Bracketed;
+        f.sep_index = -1;
+        f.content = true;
+        ++pos;
+        return true;
+    }
+    bool matched = false;
+    for (size_t k = 0; k < tk.nv.size() && !matched; ++k) {
+        const std::string &s = tk.nv[k];
+        if (!s.empty() && std::strncmp(tk.text + pos, s.c_str(), s.size()) == 0) {
+            f.sep_index = static_cast<int>(k);
+            f.state = FieldState::Value;
+            f.content = matched = true;
+            pos += s.size();
+        }
+    }
+    return matched;
+}
+
+// Inside brackets up to ")"; a field separator there is an error.
+void step_bracketed(const Tokenizer &tk, size_t &pos, FieldScan &f)
+{
+    const char c = tk.text[pos];
+    if (c == ')') {
+        f.state = FieldState::Closed;
+        ++pos;
+    } else if (tk.is_fieldsep(c)) {
+        f.state = FieldState::Error;
+    } else {
+        f.value += c;
+        ++pos;
+    }
+}
+
+// Scans one field from pos up to its end (its separator, an error or the end of the text).
+void scan_field(const Tokenizer &tk, size_t &pos, FieldScan &f)
+{
+    const char *text = tk.text;
+    while (pos < tk.len && f.state != FieldState::Ended && f.state != FieldState::Error) {
+        char c = text[pos];
+        // Blanks around a separator are not part of a name or value when
+        // blanks themselves separate.
+        if (tk.blanks_significant && f.state != FieldState::Quoted && (c == ' ' || c == '\t')) {
+            size_t j = pos;
+            while (j < tk.len && (text[j] == ' ' || text[j] == '\t'))
+                ++j;
+            if (j >= tk.len) {
+                pos = j;
+                return;
+            }
+            if (tk.is_fieldsep(text[j]) || (f.state == FieldState::Name && tk.starts_nv(text[j]))) {
+                pos = j;
+                continue;
+            }
+        }
+        if (f.state == FieldState::Quoted) {
+            step_quoted(tk, pos, f);
+            continue;
+        }
+        if (f.state == FieldState::Closed) {
+            step_closed(tk, pos, f);
+            continue;
+        }
+        const bool in_name = f.state == FieldState::Name;
+        if (tk.squeeze && c == ' ' && (in_name ? f.name.empty() : f.value.empty())) {
+            ++pos;
+            continue;
+        }
+        if (f.state == FieldState::Value && f.value.empty() && c == '\'') {
+            f.state = FieldState::Quoted;
+            f.was_quoted = f.content = true;
+            ++pos;
+            continue;
+        }
+        if (f.state == FieldState::Name && step_name_start(tk, pos, f))
+            continue;
+        if (f.state == FieldState::Bracketed) {
+            step_bracketed(tk, pos, f);
+            continue;
+        }
+        if (tk.is_fieldsep(c)) {
+            f.state = FieldState::Ended;
+            ++pos;
+            continue;
+        }
+        (in_name ? f.name : f.value) += c;
+        if (c != ' ')
+            f.content = true;
+        ++pos;
+    }
+}
+
+// Settles the name and value texts and writes them back into the field's own span.
+StrTokenField write_field(const Tokenizer &tk, FieldScan &s)
+{
+    char *text = tk.text;
+    if (tk.squeeze || tk.blanks_significant)
+        s.name = str_rtrimmed(s.name);
+    if (!s.was_quoted && (tk.squeeze || tk.blanks_significant))
+        s.value = str_rtrimmed(s.value);
+    StrTokenField f{};
+    size_t w = s.start;
+    if (!s.name.empty()) {
+        f.name_offset = static_cast<int16_t>(w);
+        std::memcpy(text + w, s.name.data(), s.name.size());
+        text[w + s.name.size()] = '\0';
+        if (tk.squeeze)
+            f.name_length = str_squeeze_blanks(text + w, static_cast<short>(s.name.size()), 0);
+        else
+            f.name_length = static_cast<int16_t>(s.name.size());
+        text[w + f.name_length] = '\0';
+        w += s.name.size() + 1;
+    } else {
+        f.name_offset = -1;
+        f.name_length = 0;
+    }
+    if (s.value.empty() && s.sep_index == -2 && !s.name.empty()) {
+        f.value_offset = static_cast<int16_t>(w - 1); // the name's terminating NUL
+        f.value_length = 0;
+    } else {
+        f.value_offset = static_cast<int16_t>(w);
+        std::memcpy(text + w, s.value.data(), s.value.size());
+        text[w + s.value.size()] = '\0';
+        if (tk.squeeze && !s.was_quoted)
+            f.value_length = str_squeeze_blanks(text + w, static_cast<short>(s.value.size()), 0);
+        else
+            f.value_length = static_cast<int16_t>(s.value.size());
+        text[w + f.value_length] = '\0';
+    }
+    f.separator = static_cast<int8_t>(s.sep_index);
+    return f;
+}
+
+// The fields in a table the caller frees.
+StrTokenField *field_table(const std::vector<StrTokenField> &out, Rc *result)
+{
+    auto *table = static_cast<StrTokenField *>(std::malloc(sizeof(StrTokenField) * out.size()));
+    if (table == nullptr) {
+        mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
+        *result = RC_FAILED;
+        return nullptr;
+    }
+    std::memcpy(table, out.data(), sizeof(StrTokenField) * out.size());
+    return table;
+}
+
 } // namespace
 
 StrTokenField *str_tokenize(char *text, const char *const *separators, short count, short *field_count, Rc *result)
@@ -135,166 +341,26 @@ StrTokenField *str_tokenize(char *text, const char *const *separators, short cou
         *result = RC_FAILED;
         return nullptr;
     }
-    Tokenizer tk;
-    tk.text = text;
-    tk.len = std::strlen(text);
-    for (int i = 0; i < nsep - 1; ++i)
-        tk.nv.emplace_back(separators[i] ? separators[i] : "");
-    tk.fieldsep = separators[nsep - 1] ? separators[nsep - 1] : "";
-    tk.squeeze = count > 0;
-    tk.blanks_significant = tk.fieldsep.find_first_of(" \t") != std::string::npos;
-    for (const auto &s : tk.nv)
-        if (!s.empty() && s.find_first_not_of(" \t") == std::string::npos)
-            tk.blanks_significant = true;
+    const Tokenizer tk = make_tokenizer(text, separators, count, nsep);
 
     std::vector<StrTokenField> out;
     size_t pos = 0;
     bool ended_by_sep = false;
     while (pos < tk.len) {
-        size_t start = pos;
-        std::string name, value;
-        FieldState state = tk.nv.empty() ? FieldState::Value : FieldState::Name;
-        int sep_index = -2;      // the output's code: -2 no separator, -1 bracketed, else its index
-        bool was_quoted = false; // the value came quoted: kept as it is
-        bool content = false;    // something other than blanks was seen
-        while (pos < tk.len && state != FieldState::Ended && state != FieldState::Error) {
-            char c = text[pos];
-            // Blanks around a separator are not part of a name or value when
-            // blanks themselves separate.
-            if (tk.blanks_significant && state != FieldState::Quoted && (c == ' ' || c == '\t')) {
-                size_t j = pos;
-                while (j < tk.len && (text[j] == ' ' || text[j] == '\t'))
-                    ++j;
-                if (j >= tk.len) {
-                    pos = j;
-                    break;
-                }
-                if (tk.is_fieldsep(text[j]) || (state == FieldState::Name && tk.starts_nv(text[j]))) {
-                    pos = j;
-                    continue;
-                }
-            }
-            if (state == FieldState::Quoted) {
-                if (c == '\'' && pos + 1 < tk.len && text[pos + 1] == '\'') {
-                    value += '\'';
-                    pos += 2;
-                } else if (c == '\'') {
-                    state = FieldState::Closed;
-                    ++pos;
-                } else {
-                    value += c;
-                    ++pos;
-                }
-                continue;
-            }
-            if (state == FieldState::Closed) {
-                if (tk.is_fieldsep(c))
-                    state = FieldState::Ended;
-                else if (c != ' ')
-                    state = FieldState::Error;
-                if (state != FieldState::Error)
-                    ++pos;
-                continue;
-            }
-            const bool in_name = state == FieldState::Name;
-            if (tk.squeeze && c == ' ' && (in_name ? name.empty() : value.empty())) {
-                ++pos;
-                continue;
-            }
-            if (state == FieldState::Value && value.empty() && c == '\'') {
-                state = FieldState::Quoted;
-                was_quoted = content = true;
-                ++pos;
-                continue;
-            }
-            if (state == FieldState::Name) {
-                if (c == '(') {
-                    state = FieldState::Bracketed;
-                    sep_index = -1;
-                    content = true;
-                    ++pos;
-                    continue;
-                }
-                bool matched = false;
-                for (size_t k = 0; k < tk.nv.size() && !matched; ++k) {
-                    const std::string &s = tk.nv[k];
-                    if (!s.empty() && std::strncmp(text + pos, s.c_str(), s.size()) == 0) {
-                        sep_index = static_cast<int>(k);
-                        state = FieldState::Value;
-                        content = matched = true;
-                        pos += s.size();
-                    }
-                }
-                if (matched)
-                    continue;
-            }
-            if (state == FieldState::Bracketed) {
-                if (c == ')') {
-                    state = FieldState::Closed;
-                    ++pos;
-                } else if (tk.is_fieldsep(c)) {
-                    state = FieldState::Error;
-                } else {
-                    value += c;
-                    ++pos;
-                }
-                continue;
-            }
-            if (tk.is_fieldsep(c)) {
-                state = FieldState::Ended;
-                ++pos;
-                continue;
-            }
-            (in_name ? name : value) += c;
-            if (c != ' ')
-                content = true;
-            ++pos;
-        }
-        ended_by_sep = state == FieldState::Ended;
-        if (state == FieldState::Error || state == FieldState::Quoted || state == FieldState::Bracketed) {
+        FieldScan scan;
+        scan.start = pos;
+        scan.state = tk.nv.empty() ? FieldState::Value : FieldState::Name;
+        scan_field(tk, pos, scan);
+        ended_by_sep = scan.state == FieldState::Ended;
+        if (scan.state == FieldState::Error || scan.state == FieldState::Quoted ||
+            scan.state == FieldState::Bracketed) {
             *field_count = static_cast<short>(out.size());
             *result = RC_FAILED;
             return nullptr;
         }
-        if (!ended_by_sep && !content)
+        if (!ended_by_sep && !scan.content)
             break; // only spaces up to the end of the text
-        // Settle the name and value texts.
-        if (tk.squeeze || tk.blanks_significant)
-            name = str_rtrimmed(name);
-        if (!was_quoted && (tk.squeeze || tk.blanks_significant))
-            value = str_rtrimmed(value);
-        // Write them back into the field's own span.
-        StrTokenField f{};
-        size_t w = start;
-        if (!name.empty()) {
-            f.name_offset = static_cast<int16_t>(w);
-            std::memcpy(text + w, name.data(), name.size());
-            text[w + name.size()] = '\0';
-            if (tk.squeeze)
-                f.name_length = str_squeeze_blanks(text + w, static_cast<short>(name.size()), 0);
-            else
-                f.name_length = static_cast<int16_t>(name.size());
-            text[w + f.name_length] = '\0';
-            w += name.size() + 1;
-        } else {
-            f.name_offset = -1;
-            f.name_length = 0;
-        }
-        if (value.empty() && sep_index == -2 && !name.empty()) {
-            f.value_offset = static_cast<int16_t>(w - 1); // the name's terminating NUL
-            f.value_length = 0;
-        } else {
-            f.value_offset = static_cast<int16_t>(w);
-            std::memcpy(text + w, value.data(), value.size());
-            text[w + value.size()] = '\0';
-            if (tk.squeeze && !was_quoted)
-                f.value_length = str_squeeze_blanks(text + w, static_cast<short>(value.size()), 0);
-            else
-                f.value_length = static_cast<int16_t>(value.size());
-            text[w + f.value_length] = '\0';
-        }
-        f.separator = static_cast<int8_t>(sep_index);
-        out.push_back(f);
+        out.push_back(write_field(tk, scan));
     }
     if (ended_by_sep) {
         StrTokenField f{};
@@ -306,14 +372,7 @@ StrTokenField *str_tokenize(char *text, const char *const *separators, short cou
     *field_count = static_cast<short>(out.size());
     if (out.empty())
         return nullptr;
-    auto *table = static_cast<StrTokenField *>(std::malloc(sizeof(StrTokenField) * out.size()));
-    if (table == nullptr) {
-        mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
-        *result = RC_FAILED;
-        return nullptr;
-    }
-    std::memcpy(table, out.data(), sizeof(StrTokenField) * out.size());
-    return table;
+    return field_table(out, result);
 }
 
 // ---- wildcards -------------------------------------------------------------

@@ -251,6 +251,165 @@ Rc MBC_GetDescriptorsForLinkExecution(const char *link_class, const char *rule_c
     return RC_OK;
 }
 
+namespace {
+
+// One step of the walk: a rule object and, for a replace rule, the object it replaces.
+struct RuleStep {
+    const MDscEl *row;
+    const MDscEl *replaced;
+};
+
+// The walk: the current rule object, paired with its replacing objects
+// for a replace rule. (A rule with several objects runs once per object:
+// each run acts for its own object only.)
+std::vector<RuleStep> rule_walk(const MDscEl *rule, const mbc::Rows &rule_objects, short action)
+{
+    const std::string current = mbc::text(rule, "OBJECT_ID");
+    std::vector<RuleStep> walk;
+    for (const mbc::Row &r : rule_objects) {
+        const short repl = mbc::get_short(r.get(), "REPLACEMENT", 0);
+        if (action == 2 && repl == 1)
+            walk.push_back({r.get(), nullptr});
+        else if (mbc::text(r.get(), "OBJECT_ID") == current && action != 2)
+            walk.push_back({r.get(), nullptr});
+    }
+    if (action == 2) {
+        const MDscEl *source = nullptr;
+        for (const mbc::Row &r : rule_objects)
+            if (mbc::text(r.get(), "OBJECT_ID") == current)
+                source = r.get();
+        for (RuleStep &s : walk)
+            s.replaced = source;
+    }
+    return walk;
+}
+
+// What every step of one rule's run acts with.
+struct RuleRun {
+    const MDscEl *rule;
+    const MDscEl *parent;
+    const char *link_class;
+    const co::MemberRef *object_end;
+    const MDscEl *parent_ref; // the parent's new revision as the link refers to it
+    short action;
+    short op;
+    double rule_quantity;
+    short end_mode;
+    bool has_quantity;
+};
+
+// Insert: a link from the parent to the object (at the old link's find number when the rule
+// keeps it).
+[[nodiscard]] Rc insert_step(const RuleRun &run, const MDscEl *key, const MDscEl *object_ref)
+{
+    MDscOwner link_key;
+    (void)mbc::union_of_into(key, nullptr, link_key);
+    mbc::Rows existing;
+    if (mbc::get_short(run.rule, "OBJ_NEW_OLD", 1) == 1 && links_with(run.link_class, key, existing) == RC_OK &&
+        !existing.empty() && mbc::has(existing.back().get(), "FIND_NO"))
+        (void)mbc::add_from(link_key, existing.back().get(), "FIND_NO");
+    return MBC_PerformInsertAction(run.link_class, link_key.d, run.parent_ref, object_ref, run.op, run.rule_quantity,
+                                   run.end_mode);
+}
+
+// Remove, change quantity: each chosen link deleted or its quantity changed; reference
+// designators of a structure position by their own action.
+[[nodiscard]] Rc remove_or_quantity_step(const RuleRun &run, const MDscEl *key)
+{
+    const short action = run.action;
+    if (action == 3 && !run.has_quantity)
+        return RC_FAILED;
+    mbc::Rows links, keys;
+    std::string position_class;
+    Rc rc = choose_links(run.link_class, run.parent, key, action == 1, links, position_class, keys);
+    if (rc != RC_OK)
+        return rc;
+    if (action == 1 && position_class == "REF_DES_DEF" && str_rtrimmed(run.link_class) == "ITEM_PS_DEF") {
+        mbc::Rows designators;
+        rc = designators_at(key, keys, designators);
+        if (rc == RC_OK && !designators.empty())
+            rc = MBC_RDDeleteAction(designators, 0);
+        return rc;
+    }
+    for (const mbc::Row &l : links) {
+        if (action == 1) {
+            MDscOwner id;
+            (void)mbc::add_from(id, l.get(), "ZZ_ID");
+            (void)mbc::add_from(id, l.get(), "DB_ZZ_ID");
+            rc = mbc::delete_row(run.link_class, id.d, run.end_mode);
+        } else {
+            rc = MBC_PerformChangeQuantityAction(run.link_class, l.get(), run.op, mbc::dbl(l.get(), "QUANTITY", 0),
+                                                 run.rule_quantity, run.end_mode);
+        }
+        if (rc != RC_OK)
+            break;
+    }
+    return rc;
+}
+
+// Replace: the links to the replaced object re-pointed to the object.
+[[nodiscard]] Rc replace_step(const RuleRun &run, const RuleStep &s, const MDscEl *key, const MDscEl *object_ref)
+{
+    if (s.replaced == nullptr)
+        return RC_FAILED;
+    mbc::Row replaced;
+    Rc rc = real_of_row(s.replaced, run.object_end->cls, replaced);
+    if (rc != RC_OK)
+        return RC_FAILED;
+    MDscOwner old_ref, old_key;
+    if (co::ref_values(run.link_class, *run.object_end, replaced.get(), old_ref) != RC_OK ||
+        mbc::union_of_into(run.parent_ref, old_ref.d, old_key) != RC_OK)
+        return RC_FAILED;
+    mbc::Rows links, keys;
+    std::string position_class;
+    rc = choose_links(run.link_class, run.parent, old_key.d, true, links, position_class, keys);
+    if (rc != RC_OK)
+        return rc;
+    if (position_class == "REF_DES_DEF" && str_rtrimmed(run.link_class) == "ITEM_PS_DEF") {
+        mbc::Rows designators;
+        rc = designators_at(old_key.d, keys, designators);
+        if (rc == RC_OK && !designators.empty())
+            rc = MBC_RDReplaceAction(object_ref, designators, 0);
+        return rc;
+    }
+    for (const mbc::Row &l : links) {
+        rc = MBC_PerformReplaceAction(run.link_class, key, run.parent_ref, object_ref, l.get(), run.op,
+                                      run.has_quantity ? mbc::dbl(l.get(), "QUANTITY", 0) : 0, run.rule_quantity,
+                                      run.end_mode);
+        if (rc == RC_OK && mbc::text(run.rule, "REFERENCE_CLASS") == "ALTR_LCL_DEF")
+            rc = MBC_ChangeLocalAlternative(l.get(), object_ref, run.end_mode);
+        if (rc != RC_OK)
+            break;
+    }
+    return rc;
+}
+
+// One step: the rule's action on the link between the parent and the step's object.
+[[nodiscard]] Rc run_step(const RuleRun &run, const RuleStep &s)
+{
+    mbc::Row object;
+    Rc rc = real_of_row(s.row, run.object_end->cls, object);
+    if (rc != RC_OK)
+        return RC_FAILED;
+    MDscOwner object_ref, key;
+    if (co::ref_values(run.link_class, *run.object_end, object.get(), object_ref) != RC_OK ||
+        mbc::union_of_into(run.parent_ref, object_ref.d, key) != RC_OK)
+        return RC_FAILED;
+    switch (run.action) {
+    case 0: // insert
+        return insert_step(run, key.d, object_ref.d);
+    case 1:
+    case 3: // remove, change quantity
+        return remove_or_quantity_step(run, key.d);
+    case 2: // replace: the links to the replaced object re-pointed
+        return replace_step(run, s, key.d, object_ref.d);
+    default:
+        return rc;
+    }
+}
+
+} // namespace
+
 Rc MBC_ExecuteRule(Set *mbc_set, const char *parent_class, const MDscEl *parent, const char *,
                    const mbc::Rows &rule_objects, short action, short op, short rule_link_type, const char *link_class,
                    double rule_quantity, short end_mode)
@@ -266,31 +425,7 @@ Rc MBC_ExecuteRule(Set *mbc_set, const char *parent_class, const MDscEl *parent,
     if (!co::holds_ident(parent_end->cls.c_str(), parent))
         return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "MBC_CheckValidation", 1, parent_class);
     const bool has_quantity = ends.has_quantity;
-
-    // The walk: the current rule object, paired with its replacing objects
-    // for a replace rule. (A rule with several objects runs once per object:
-    // each run acts for its own object only.)
-    const std::string current = mbc::text(rule, "OBJECT_ID");
-    struct Step {
-        const MDscEl *row;
-        const MDscEl *replaced;
-    };
-    std::vector<Step> walk;
-    for (const mbc::Row &r : rule_objects) {
-        const short repl = mbc::get_short(r.get(), "REPLACEMENT", 0);
-        if (action == 2 && repl == 1)
-            walk.push_back({r.get(), nullptr});
-        else if (mbc::text(r.get(), "OBJECT_ID") == current && action != 2)
-            walk.push_back({r.get(), nullptr});
-    }
-    if (action == 2) {
-        const MDscEl *source = nullptr;
-        for (const mbc::Row &r : rule_objects)
-            if (mbc::text(r.get(), "OBJECT_ID") == current)
-                source = r.get();
-        for (Step &s : walk)
-            s.replaced = source;
-    }
+    const std::vector<RuleStep> walk = rule_walk(rule, rule_objects, action);
 
     // The parent's new revision.
     mbc::Row new_parent;
@@ -302,97 +437,12 @@ Rc MBC_ExecuteRule(Set *mbc_set, const char *parent_class, const MDscEl *parent,
     if (co::ref_values(link_class, *parent_end, new_parent.get(), parent_ref) != RC_OK)
         return RC_FAILED;
 
-    for (const Step &s : walk) {
+    const RuleRun run{rule,   parent, link_class,    object_end, parent_ref.d,
+                      action, op,     rule_quantity, end_mode,   has_quantity};
+    for (const RuleStep &s : walk) {
+        rc = run_step(run, s);
         if (rc != RC_OK)
             break;
-        mbc::Row object;
-        rc = real_of_row(s.row, object_end->cls, object);
-        if (rc != RC_OK)
-            return RC_FAILED;
-        MDscOwner object_ref, key;
-        if (co::ref_values(link_class, *object_end, object.get(), object_ref) != RC_OK ||
-            mbc::union_of_into(parent_ref.d, object_ref.d, key) != RC_OK)
-            return RC_FAILED;
-        switch (action) {
-        case 0: { // insert
-            MDscOwner link_key;
-            (void)mbc::union_of_into(key.d, nullptr, link_key);
-            mbc::Rows existing;
-            if (mbc::get_short(rule, "OBJ_NEW_OLD", 1) == 1 && links_with(link_class, key.d, existing) == RC_OK &&
-                !existing.empty() && mbc::has(existing.back().get(), "FIND_NO"))
-                (void)mbc::add_from(link_key, existing.back().get(), "FIND_NO");
-            rc = MBC_PerformInsertAction(link_class, link_key.d, parent_ref.d, object_ref.d, op, rule_quantity,
-                                         end_mode);
-            break;
-        }
-        case 1:
-        case 3: { // remove, change quantity
-            if (action == 3 && !has_quantity)
-                return RC_FAILED;
-            mbc::Rows links, keys;
-            std::string position_class;
-            rc = choose_links(link_class, parent, key.d, action == 1, links, position_class, keys);
-            if (rc != RC_OK)
-                break;
-            if (action == 1 && position_class == "REF_DES_DEF" && str_rtrimmed(link_class) == "ITEM_PS_DEF") {
-                mbc::Rows designators;
-                rc = designators_at(key.d, keys, designators);
-                if (rc == RC_OK && !designators.empty())
-                    rc = MBC_RDDeleteAction(designators, 0);
-                break;
-            }
-            for (const mbc::Row &l : links) {
-                if (action == 1) {
-                    MDscOwner id;
-                    (void)mbc::add_from(id, l.get(), "ZZ_ID");
-                    (void)mbc::add_from(id, l.get(), "DB_ZZ_ID");
-                    rc = mbc::delete_row(link_class, id.d, end_mode);
-                } else {
-                    rc = MBC_PerformChangeQuantityAction(link_class, l.get(), op, mbc::dbl(l.get(), "QUANTITY", 0),
-                                                         rule_quantity, end_mode);
-                }
-                if (rc != RC_OK)
-                    break;
-            }
-            break;
-        }
-        case 2: { // replace: the links to the replaced object re-pointed
-            if (s.replaced == nullptr)
-                return RC_FAILED;
-            mbc::Row replaced;
-            rc = real_of_row(s.replaced, object_end->cls, replaced);
-            if (rc != RC_OK)
-                return RC_FAILED;
-            MDscOwner old_ref, old_key;
-            if (co::ref_values(link_class, *object_end, replaced.get(), old_ref) != RC_OK ||
-                mbc::union_of_into(parent_ref.d, old_ref.d, old_key) != RC_OK)
-                return RC_FAILED;
-            mbc::Rows links, keys;
-            std::string position_class;
-            rc = choose_links(link_class, parent, old_key.d, true, links, position_class, keys);
-            if (rc != RC_OK)
-                break;
-            if (position_class == "REF_DES_DEF" && str_rtrimmed(link_class) == "ITEM_PS_DEF") {
-                mbc::Rows designators;
-                rc = designators_at(old_key.d, keys, designators);
-                if (rc == RC_OK && !designators.empty())
-                    rc = MBC_RDReplaceAction(object_ref.d, designators, 0);
-                break;
-            }
-            for (const mbc::Row &l : links) {
-                rc = MBC_PerformReplaceAction(link_class, key.d, parent_ref.d, object_ref.d, l.get(), op,
-                                              has_quantity ? mbc::dbl(l.get(), "QUANTITY", 0) : 0, rule_quantity,
-                                              end_mode);
-                if (rc == RC_OK && mbc::text(rule, "REFERENCE_CLASS") == "ALTR_LCL_DEF")
-                    rc = MBC_ChangeLocalAlternative(l.get(), object_ref.d, end_mode);
-                if (rc != RC_OK)
-                    break;
-            }
-            break;
-        }
-        default:
-            break;
-        }
     }
     if (rc == RC_OK && checked_out)
         rc = MBC_CheckInNewRevision(parent_class, parent, new_parent.get(), end_mode);

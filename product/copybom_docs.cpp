@@ -339,13 +339,9 @@ private:
     return RC_OK;
 }
 
-} // namespace
-
-Rc DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomLog &log)
+// The setup values of the stage.
+[[nodiscard]] Rc read_doc_setup(DocSetup &s)
 {
-    TraceScope trace("DCBOM_CopyDocuments");
-    DCBOM_LogLine(log, "\n\tStart Copy Documents", 0);
-    DocSetup s;
     Rc rc = cbom_setup("CB_TRG_DOC_ID", s.target_doc_id);
     if (rc == RC_OK)
         rc = cbom_setup("CB_TRG_FILE_ID", s.target_file_id);
@@ -355,6 +351,202 @@ Rc DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomL
         rc = cbom_setup("CB_DUPLICATE", s.duplicate);
     if (rc == RC_OK)
         rc = cbom_setup("CB_FILE_EXISTS", s.file_exists);
+    return rc;
+}
+
+// What copying each document works with. abandon: the stage ends at once with the result,
+// without its closing steps.
+struct DocRun {
+    const MDscEl *params;
+    const DocSetup &s;
+    const std::string &project;
+    const std::string &doc_mask;
+    const std::string &area_key;
+    const std::string &directory;
+    const RowsAhead &doc_rows; // the rows of the linked documents, read ahead
+    CopyList &docs;
+    CopyBomLog &log;
+    bool abandon = false;
+};
+
+// How a document is copied (its type's setup value): 0 not, 1 linked as it is, 2 as a new
+// document (a standard document is linked as it is). An undefined one is reported.
+[[nodiscard]] Rc document_mode(DocRun &run, const MDscEl *doc, const std::string &dkey, const std::string &drev,
+                               short &mode)
+{
+    const std::string type = std::to_string(cbom::number(doc, "DOC_TYPE"));
+    Rc rc = cbom_setup("DOC_TYPE", mode, type.c_str());
+    if (rc != RC_OK)
+        return rc;
+    if (mode != 0 && cbom::number(doc, "STATUS") < 7) {
+        rc = cbom_not_released(run.s.not_released, "Document", dkey, drev);
+        DCBOM_LogLine(run.log, "\tDoc %s %s is Undefined!", 2, dkey.c_str(), drev.c_str());
+        if (rc != RC_OK)
+            return rc;
+    }
+    if (mode == 2) {
+        short standard = 0;
+        rc = DCBOM_CopyBomIsStandard("DOC", "DOC_PROJECT", doc, &standard);
+        if (rc != RC_OK)
+            return rc;
+        if (standard)
+            mode = 1;
+    }
+    return RC_OK;
+}
+
+// The new document: its key chosen (or one already copied reused), its row inserted and linked
+// to the target project. A duplicate the user accepts is linked as it is (mode 1).
+[[nodiscard]] Rc new_document(DocRun &run, const MDscEl *doc, const std::string &dkey, const std::string &drev,
+                              const std::string &n, short &mode, std::string &nkey, std::string &nrev, bool &inserted)
+{
+    bool reused = false;
+    Rc rc =
+        choose_key(run.docs, dkey, run.s.target_doc_id, run.doc_mask, "DOC", "DOC_KEY", "Document", nkey, nrev, reused);
+    if (rc == RC_NOT_FOUND) {
+        DCBOM_LogLine(run.log, "\tDoc #%s Faild to generate new id", 1, n.c_str());
+        rc = RC_FAILED;
+    }
+    if (rc != RC_OK)
+        return rc;
+    DCBOM_LogLine(run.log, "\tDoc #%s New ID: %s, New Revision: %s", 3, n.c_str(), nkey.c_str(), nrev.c_str());
+    if (reused)
+        return RC_OK;
+    Row fresh = new_object_row(doc, "DOC_KEY", nkey, nrev, run.params, true);
+    if (!fresh) {
+        run.abandon = true;
+        return RC_FAILED;
+    }
+    rc = cbom::insert("DOC", fresh.get());
+    if (rc == RC_DUPLICATE) {
+        if (!run.s.duplicate) {
+            mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Document", nkey.c_str());
+        } else {
+            rc = cbom_ask_duplicate("Document", nkey);
+            if (rc == RC_OK)
+                mode = 1;
+        }
+        DCBOM_LogLine(run.log, "\tDoc #%s ID already exist!", 1, n.c_str());
+        return rc;
+    }
+    if (rc != RC_OK)
+        return rc;
+    inserted = true;
+    DCBOM_LogLine(run.log, "\tDoc #%s Copied Successfully", 1, n.c_str());
+    rc = DCBOM_CopyListAdd(run.docs, dkey.c_str(), drev.c_str(), nkey.c_str(), nrev.c_str());
+    if (rc == RC_OK)
+        rc = DCBOM_AccessToProject("DOC_PROJECT", run.project.c_str(), nkey.c_str(), 1, 0);
+    if (rc != RC_OK)
+        return rc;
+    DCBOM_LogLine(run.log, "\tDoc #%s Linked to Project %s", 2, n.c_str(), run.project.c_str());
+    return RC_OK;
+}
+
+// The item's document link copied to the new item (naming the new document in mode 2).
+[[nodiscard]] Rc link_to_new_item(DocRun &run, const CopyListNode &item, const MDscEl *link, short mode,
+                                  const std::string &dkey, const std::string &nkey, const std::string &nrev,
+                                  const std::string &n)
+{
+    Row new_link = cbom::copy_row(link);
+    if (!new_link) {
+        run.abandon = true;
+        return RC_FAILED;
+    }
+    cbom::drop(new_link.get(), {"DOC_SYSTIME"});
+    (void)cbom::set_text(new_link.get(), "ITEM_KEY", item.new_key.c_str());
+    (void)cbom::set_text(new_link.get(), "ITEM_REVISION", item.new_revision.c_str());
+    if (mode == 2) {
+        (void)cbom::set_text(new_link.get(), "DOC_KEY", nkey);
+        (void)cbom::set_text(new_link.get(), "DOC_REVISION", nrev);
+    }
+    Rc rc = cbom::insert("ITEM_DOC", new_link.get());
+    if (rc == RC_DUPLICATE)
+        mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Document", (mode == 2 ? nkey : dkey).c_str());
+    if (rc != RC_OK)
+        return rc;
+    DCBOM_LogLine(run.log, "\tDoc #%s linked to new Item %s", 2, n.c_str(), item.new_key.c_str());
+    return RC_OK;
+}
+
+// One document linked to the item, copied by its mode and linked to the new item; a new
+// document gets its datasets copied.
+[[nodiscard]] Rc copy_document(DocRun &run, const CopyListNode &item, const MDscEl *link, const std::string &dkey,
+                               const std::string &drev, const std::string &n)
+{
+    Rc rc = RC_OK;
+    std::vector<Row> found = run.doc_rows.rows_of(dkey, drev);
+    Row doc = found.empty() ? Row() : std::move(found.front());
+    if (!found.empty() && !doc) {
+        run.abandon = true;
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    }
+    if (found.empty())
+        rc = RC_NOT_FOUND;
+    if (rc == RC_NOT_FOUND)
+        rc = mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea);
+    if (rc != RC_OK)
+        return rc;
+    short mode = 0;
+    if ((rc = document_mode(run, doc.get(), dkey, drev, mode)) != RC_OK)
+        return rc;
+    if (mode == 0)
+        return RC_OK;
+    if (mode == 1) {
+        rc = DCBOM_AccessToProject("DOC_PROJECT", run.project.c_str(), dkey.c_str(), 1, 1);
+        if (rc == RC_DUPLICATE)
+            rc = RC_OK;
+        if (rc != RC_OK)
+            return rc;
+    }
+    std::string nkey, nrev;
+    bool inserted = false;
+    if (mode == 2) {
+        rc = new_document(run, doc.get(), dkey, drev, n, mode, nkey, nrev, inserted);
+        if (rc != RC_OK)
+            return rc;
+    }
+    rc = link_to_new_item(run, item, link, mode, dkey, nkey, nrev, n);
+    if (rc != RC_OK)
+        return rc;
+    if (mode == 2 && inserted)
+        rc = copy_datasets(n, dkey, drev, nkey, nrev, run.s, run.params, run.area_key, run.directory, run.log);
+    return rc;
+}
+
+// The documents linked to one item, each document once.
+[[nodiscard]] Rc copy_item_documents(DocRun &run, const CopyListNode &item, const std::vector<Row> &rows)
+{
+    DCBOM_LogLine(run.log, "\n\tItem %s %s has %s Document(s) linked", 3, item.source_key.c_str(),
+                  item.source_revision.c_str(), std::to_string(rows.size()).c_str());
+    std::vector<std::string> seen;
+    int n_count = 0;
+    Rc rc = RC_OK;
+    for (size_t i = 0; i < rows.size() && rc == RC_OK; ++i) {
+        const MDscEl *link = rows[i].get();
+        const std::string dkey = cbom::text(link, "DOC_KEY"), drev = cbom::text(link, "DOC_REVISION");
+        bool dup_key = false;
+        for (const std::string &k : seen)
+            dup_key = dup_key || k == dkey;
+        if (dup_key)
+            continue;
+        seen.push_back(dkey);
+        const std::string n = std::to_string(++n_count);
+        DCBOM_LogLine(run.log, "\tDoc #%s ID: %s, Revision: %s", 3, n.c_str(), dkey.c_str(), drev.c_str());
+        rc = copy_document(run, item, link, dkey, drev, n);
+        if (run.abandon)
+            return rc;
+    }
+    return rc;
+}
+
+} // namespace
+
+Rc DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomLog &log)
+{
+    TraceScope trace("DCBOM_CopyDocuments");
+    DCBOM_LogLine(log, "\n\tStart Copy Documents", 0);
+    DocSetup s;
+    Rc rc = read_doc_setup(s);
     const std::string project = cbom::text(params, "TRG_PROJECT_ID");
     const std::string doc_mask = cbom::text(params, "TRG_DOC_MASK");
     std::string area_key, directory;
@@ -379,123 +571,11 @@ Rc DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomL
     if (rc == RC_OK)
         rc = doc_rows.read("SELECT * FROM DOC WHERE DOC_KEY IN ", "", "DOC", "DOC_KEY", "REVISION",
                            links_of.values_of("DOC_KEY"));
+    DocRun run{params, s, project, doc_mask, area_key, directory, doc_rows, docs, log};
     for (auto item = copy_list.begin(); item != copy_list.end() && rc == RC_OK; ++item) {
-        std::vector<Row> rows = links_of.take(item->source_key, item->source_revision);
-        DCBOM_LogLine(log, "\n\tItem %s %s has %s Document(s) linked", 3, item->source_key.c_str(),
-                      item->source_revision.c_str(), std::to_string(rows.size()).c_str());
-        std::vector<std::string> seen;
-        int n_count = 0;
-        for (size_t i = 0; i < rows.size() && rc == RC_OK; ++i) {
-            const MDscEl *link = rows[i].get();
-            const std::string dkey = cbom::text(link, "DOC_KEY"), drev = cbom::text(link, "DOC_REVISION");
-            bool dup_key = false;
-            for (const std::string &k : seen)
-                dup_key = dup_key || k == dkey;
-            if (dup_key)
-                continue;
-            seen.push_back(dkey);
-            const std::string n = std::to_string(++n_count);
-            DCBOM_LogLine(log, "\tDoc #%s ID: %s, Revision: %s", 3, n.c_str(), dkey.c_str(), drev.c_str());
-            std::vector<Row> found = doc_rows.rows_of(dkey, drev);
-            Row doc = found.empty() ? Row() : std::move(found.front());
-            if (!found.empty() && !doc)
-                return mess_report("S-0200-COMM-NOMEMORY", kArea);
-            if (found.empty())
-                rc = RC_NOT_FOUND;
-            if (rc == RC_NOT_FOUND)
-                rc = mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea);
-            if (rc != RC_OK)
-                break;
-            short mode = 0;
-            const std::string type = std::to_string(cbom::number(doc.get(), "DOC_TYPE"));
-            rc = cbom_setup("DOC_TYPE", mode, type.c_str());
-            if (rc != RC_OK)
-                break;
-            if (mode != 0 && cbom::number(doc.get(), "STATUS") < 7) {
-                rc = cbom_not_released(s.not_released, "Document", dkey, drev);
-                DCBOM_LogLine(log, "\tDoc %s %s is Undefined!", 2, dkey.c_str(), drev.c_str());
-                if (rc != RC_OK)
-                    break;
-            }
-            if (mode == 2) {
-                short standard = 0;
-                rc = DCBOM_CopyBomIsStandard("DOC", "DOC_PROJECT", doc.get(), &standard);
-                if (rc != RC_OK)
-                    break;
-                if (standard)
-                    mode = 1;
-            }
-            if (mode == 0)
-                continue;
-            if (mode == 1) {
-                rc = DCBOM_AccessToProject("DOC_PROJECT", project.c_str(), dkey.c_str(), 1, 1);
-                if (rc == RC_DUPLICATE)
-                    rc = RC_OK;
-                if (rc != RC_OK)
-                    break;
-            }
-            std::string nkey, nrev;
-            bool inserted = false;
-            if (mode == 2) {
-                bool reused = false;
-                rc =
-                    choose_key(docs, dkey, s.target_doc_id, doc_mask, "DOC", "DOC_KEY", "Document", nkey, nrev, reused);
-                if (rc == RC_NOT_FOUND) {
-                    DCBOM_LogLine(log, "\tDoc #%s Faild to generate new id", 1, n.c_str());
-                    rc = RC_FAILED;
-                }
-                if (rc != RC_OK)
-                    break;
-                DCBOM_LogLine(log, "\tDoc #%s New ID: %s, New Revision: %s", 3, n.c_str(), nkey.c_str(), nrev.c_str());
-                if (!reused) {
-                    Row fresh = new_object_row(doc.get(), "DOC_KEY", nkey, nrev, params, true);
-                    if (!fresh)
-                        return RC_FAILED;
-                    rc = cbom::insert("DOC", fresh.get());
-                    if (rc == RC_DUPLICATE) {
-                        if (!s.duplicate) {
-                            mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Document", nkey.c_str());
-                        } else {
-                            rc = cbom_ask_duplicate("Document", nkey);
-                            if (rc == RC_OK)
-                                mode = 1;
-                        }
-                        DCBOM_LogLine(log, "\tDoc #%s ID already exist!", 1, n.c_str());
-                        if (rc != RC_OK)
-                            break;
-                    } else if (rc != RC_OK) {
-                        break;
-                    } else {
-                        inserted = true;
-                        DCBOM_LogLine(log, "\tDoc #%s Copied Successfully", 1, n.c_str());
-                        rc = DCBOM_CopyListAdd(docs, dkey.c_str(), drev.c_str(), nkey.c_str(), nrev.c_str());
-                        if (rc == RC_OK)
-                            rc = DCBOM_AccessToProject("DOC_PROJECT", project.c_str(), nkey.c_str(), 1, 0);
-                        if (rc != RC_OK)
-                            break;
-                        DCBOM_LogLine(log, "\tDoc #%s Linked to Project %s", 2, n.c_str(), project.c_str());
-                    }
-                }
-            }
-            Row new_link = cbom::copy_row(link);
-            if (!new_link)
-                return RC_FAILED;
-            cbom::drop(new_link.get(), {"DOC_SYSTIME"});
-            (void)cbom::set_text(new_link.get(), "ITEM_KEY", item->new_key.c_str());
-            (void)cbom::set_text(new_link.get(), "ITEM_REVISION", item->new_revision.c_str());
-            if (mode == 2) {
-                (void)cbom::set_text(new_link.get(), "DOC_KEY", nkey);
-                (void)cbom::set_text(new_link.get(), "DOC_REVISION", nrev);
-            }
-            rc = cbom::insert("ITEM_DOC", new_link.get());
-            if (rc == RC_DUPLICATE)
-                mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Document", (mode == 2 ? nkey : dkey).c_str());
-            if (rc != RC_OK)
-                break;
-            DCBOM_LogLine(log, "\tDoc #%s linked to new Item %s", 2, n.c_str(), item->new_key.c_str());
-            if (mode == 2 && inserted)
-                rc = copy_datasets(n, dkey, drev, nkey, nrev, s, params, area_key, directory, log);
-        }
+        rc = copy_item_documents(run, *item, links_of.take(item->source_key, item->source_revision));
+        if (run.abandon)
+            return rc;
     }
     if (rc == RC_OK)
         rc = durable.sync();

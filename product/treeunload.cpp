@@ -288,6 +288,167 @@ struct Context {
     return q.run(cx.link_class, cx.aliases, cx.child_alias, cx.add_from, cx.add_cond, nullptr, cx.layout, rows);
 }
 
+// Every main ident attribute of the root class must be given.
+Rc check_root_ident(const MDscEl *root_ident, const std::vector<std::string> &root_ident_keys)
+{
+    for (const std::string &k : root_ident_keys) {
+        short idx = -1;
+        MDscFindValue(root_ident, k.c_str(), &idx);
+        if (idx < 0)
+            return mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea, 1, k.c_str());
+    }
+    return RC_OK;
+}
+
+// The root's and the link's values, the root retrieved; the node layout: the root's attributes,
+// then the link's.
+Rc node_layouts(const char *root_class, const char *link_class, const MDscEl *root_ident, short with_zz_id,
+                short no_zz_counter, MDscOwner &root_values, MDscOwner &link_values, MDscOwner &layout)
+{
+    Rc rc = class_layout(root_class, with_zz_id, no_zz_counter, &root_values.d);
+    if (rc == RC_OK)
+        rc = class_layout(link_class, with_zz_id, no_zz_counter, &link_values.d);
+    if (rc == RC_OK) {
+        const Rc r = db_retrieve(root_class, 0, root_ident, root_values.d, nullptr, OPEN_FLEXIBLE, 0);
+        if (r == RC_NOT_FOUND)
+            rc = mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea);
+        else if (r != RC_OK)
+            rc = RC_FAILED;
+    }
+    if (rc == RC_OK &&
+        (MDscCreateMDsc(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, root_values.d) != RC_OK ||
+         MDscMerge(&layout.d, 1, 0, link_values.d) != RC_OK))
+        rc = RC_FAILED;
+    if (layout.d)
+        (void)MDscFreeValues(layout.d);
+    return rc;
+}
+
+// The caller's aliases, with the basic ones (link, parent, child) added where missing.
+Rc member_aliases(const MDscEl *aliases, const char *parent_alias, const char *child_alias, MDscOwner &out)
+{
+    Rc rc = RC_OK;
+    if (MDscMerge(&out.d, 1, 0, aliases) != RC_OK)
+        rc = RC_FAILED;
+    for (const char *basic : {"LNK", parent_alias, child_alias}) {
+        short idx = -1;
+        MDscFindValue(out.d, basic, &idx);
+        if (rc == RC_OK && idx < 0 && MDscAddEl(&out.d, 1, basic, KDT_STR_TYPE, 32, 0, basic) != RC_OK)
+            rc = RC_FAILED;
+    }
+    return rc;
+}
+
+// The child member's class and external alias, and the link's.
+Rc child_member(Context &cx)
+{
+    LinkDescr *ld = nullptr;
+    short count = 0;
+    Rc r = DQUR_CreateLinkDescriptor(cx.link_class, cx.aliases, cx.child_alias, &ld, &count);
+    std::unique_ptr<LinkDescr[]> owner(ld);
+    const char *child_ext = nullptr;
+    const char *link_ext = nullptr;
+    if (r != RC_OK || DQUR_GetExtAliasByBasicAlias(ld, count, cx.child_alias, &child_ext) != RC_OK ||
+        DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &link_ext) != RC_OK ||
+        DQUR_GetClassByBasicAlias(cx.link_class, ld, count, cx.child_alias, cx.child_class) != RC_OK)
+        return RC_FAILED;
+    cx.child_ext = str_rtrimmed(child_ext);
+    cx.link_ext = str_rtrimmed(link_ext);
+    cx.child_ident = main_ident_keys(cx.child_class);
+    return RC_OK;
+}
+
+// What every level of the walk writes with.
+struct TreeWalk {
+    const Context &cx;
+    Unload &out;
+    const std::vector<OutColumn> &root_columns;
+    const std::vector<OutColumn> &link_columns;
+    const std::vector<std::string> &root_ident_keys;
+    int32_t date;
+    short status_mask;
+    bool loop_reported = false;
+};
+
+// The root, pruned like every node; it becomes the first parent whatever the prune left.
+Rc unload_root(TreeWalk &w, MDscEl *layout, const MDscEl *root_values, std::vector<std::shared_ptr<const Node>> &parents)
+{
+    ArrayOwner root_rows;
+    Rc rc = ArrayCreateAdv(&root_rows.a, layout, 0, 1, nullptr, 1, 0) == RC_OK ? RC_OK : RC_FAILED;
+    MDscOwner root_node;
+    if (rc == RC_OK &&
+        (MDscCreateMDsc(&root_node.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, layout) != RC_OK ||
+         MDscCopyValuesByOrder(root_node.d, root_values, 0) != RC_OK ||
+         ArrayAddRow(root_rows.a, root_node.d, 1) != RC_OK))
+        rc = RC_FAILED;
+    if (rc == RC_OK &&
+        DCOM_PruneRev(w.cx.root_class, root_rows.a, w.date, w.status_mask, 0, nullptr, nullptr) != RC_OK)
+        rc = RC_FAILED;
+    if (rc == RC_OK && root_rows.a->row_count == 1) {
+        rc = w.out.empty_line();
+        if (rc == RC_OK)
+            rc = w.out.write_record(w.root_columns, root_node.d);
+        if (rc == RC_OK)
+            rc = w.out.empty_line();
+    }
+    auto root = std::make_shared<Node>();
+    root->key = node_key(root_node.d, w.root_ident_keys);
+    root->values.reset(root_node.release());
+    parents.push_back(root);
+    return rc;
+}
+
+// One child row: the parent's key, the child's record and the link's record.
+Rc write_child(TreeWalk &w, const Node &parent, const MDscEl *child)
+{
+    Rc rc = w.out.write_parent_key(w.root_ident_keys, parent.values.d);
+    if (rc == RC_OK)
+        rc = w.out.empty_line();
+    if (rc == RC_OK)
+        rc = w.out.write_record(w.root_columns, child);
+    if (rc == RC_OK)
+        rc = w.out.empty_line();
+    if (rc == RC_OK)
+        rc = w.out.write_record(w.link_columns, child);
+    if (rc == RC_OK)
+        rc = w.out.empty_line();
+    return rc;
+}
+
+// The children of one parent, written; those not already on the parent's chain go to the next level.
+Rc unload_children(TreeWalk &w, const std::shared_ptr<const Node> &parent,
+                   std::vector<std::shared_ptr<const Node>> &next)
+{
+    ArrayOwner rows;
+    Rc r = DCOM_ToolsLoadChildrenIntoArray(w.cx, parent->values.d, &rows.a);
+    if (r == RC_NOT_FOUND || (r == RC_OK && rows.a->row_count == 0))
+        return RC_OK;
+    if (r != RC_OK)
+        return RC_FAILED;
+    if (DCOM_PruneRev(w.cx.root_class, rows.a, w.date, w.status_mask, 0, nullptr, nullptr) != RC_OK)
+        return RC_FAILED;
+    for (int32_t i = 0; i < rows.a->row_count; ++i) {
+        auto child = std::make_shared<Node>();
+        if (ArrayCopyFromRow(rows.a, i, &child->values.d, 0, 1) != RC_OK)
+            return RC_FAILED;
+        const Rc rc = write_child(w, *parent, child->values.d);
+        if (rc != RC_OK)
+            return rc;
+        child->key = node_key(child->values.d, w.root_ident_keys);
+        if (on_chain(parent.get(), child->key)) {
+            if (!w.loop_reported) {
+                w.loop_reported = true;
+                std::string shown = child->key.substr(0, child->key.find('\x1f'));
+                mess_report("W-3095-COMM-TREE_LOOP", kArea, 1, shown.c_str());
+            }
+            continue;
+        }
+        child->parent = parent;
+        next.push_back(std::move(child));
+    }
+    return RC_OK;
+}
+
 } // namespace
 
 Rc DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_class, const char *link_class,
@@ -306,12 +467,8 @@ Rc DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_class
     const std::vector<std::string> root_ident_keys = main_ident_keys(root_class);
     if (root_ident_keys.empty())
         return RC_FAILED;
-    for (const std::string &k : root_ident_keys) {
-        short idx = -1;
-        MDscFindValue(root_ident, k.c_str(), &idx);
-        if (idx < 0)
-            return mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea, 1, k.c_str());
-    }
+    if (const Rc rc = check_root_ident(root_ident, root_ident_keys); rc != RC_OK)
+        return rc;
 
     // The file: the named one, else the run-tool interface file; with the
     // temporary-file flag a private file that is appended to it at the end.
@@ -343,26 +500,10 @@ Rc DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_class
         if (relation && relation->name && relation->title && *relation->name && *relation->title)
             rc = out.put(nullptr, relation->name, relation->title);
 
-        MDscOwner root_values, link_values;
+        MDscOwner root_values, link_values, layout;
         if (rc == RC_OK)
-            rc = class_layout(root_class, with_zz_id, no_zz_counter, &root_values.d);
-        if (rc == RC_OK)
-            rc = class_layout(link_class, with_zz_id, no_zz_counter, &link_values.d);
-        if (rc == RC_OK) {
-            const Rc r = db_retrieve(root_class, 0, root_ident, root_values.d, nullptr, OPEN_FLEXIBLE, 0);
-            if (r == RC_NOT_FOUND)
-                rc = mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea);
-            else if (r != RC_OK)
-                rc = RC_FAILED;
-        }
-        // The node layout: the root's attributes, then the link's.
-        MDscOwner layout;
-        if (rc == RC_OK &&
-            (MDscCreateMDsc(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, root_values.d) != RC_OK ||
-             MDscMerge(&layout.d, 1, 0, link_values.d) != RC_OK))
-            rc = RC_FAILED;
-        if (layout.d)
-            (void)MDscFreeValues(layout.d);
+            rc = node_layouts(root_class, link_class, root_ident, with_zz_id, no_zz_counter, root_values, link_values,
+                              layout);
         std::vector<OutColumn> root_columns, link_columns;
         const short root_count = MDscCount(root_values.d);
         add_columns(root_columns, root_values.d, 0, root_class, udt_mask);
@@ -370,109 +511,22 @@ Rc DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_class
 
         Context cx{root_class, link_class, nullptr, parent_alias, child_alias, add_from, add_cond,
                    root_count, layout.d,   {},      {},           "",          {}};
-        MDscOwner member_aliases;
+        MDscOwner aliases_used;
         if (rc == RC_OK) {
-            if (MDscMerge(&member_aliases.d, 1, 0, aliases) != RC_OK)
-                rc = RC_FAILED;
-            for (const char *basic : {"LNK", parent_alias, child_alias}) {
-                short idx = -1;
-                MDscFindValue(member_aliases.d, basic, &idx);
-                if (rc == RC_OK && idx < 0 && MDscAddEl(&member_aliases.d, 1, basic, KDT_STR_TYPE, 32, 0, basic) != RC_OK)
-                    rc = RC_FAILED;
-            }
-            cx.aliases = member_aliases.d;
+            rc = member_aliases(aliases, parent_alias, child_alias, aliases_used);
+            cx.aliases = aliases_used.d;
         }
-        if (rc == RC_OK) {
-            LinkDescr *ld = nullptr;
-            short count = 0;
-            Rc r = DQUR_CreateLinkDescriptor(link_class, cx.aliases, child_alias, &ld, &count);
-            std::unique_ptr<LinkDescr[]> owner(ld);
-            const char *child_ext = nullptr;
-            const char *link_ext = nullptr;
-            if (r != RC_OK || DQUR_GetExtAliasByBasicAlias(ld, count, child_alias, &child_ext) != RC_OK ||
-                DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &link_ext) != RC_OK ||
-                DQUR_GetClassByBasicAlias(link_class, ld, count, child_alias, cx.child_class) != RC_OK) {
-                rc = RC_FAILED;
-            } else {
-                cx.child_ext = str_rtrimmed(child_ext);
-                cx.link_ext = str_rtrimmed(link_ext);
-                cx.child_ident = main_ident_keys(cx.child_class);
-            }
-        }
+        if (rc == RC_OK)
+            rc = child_member(cx);
 
-        // The root, pruned like every node; its children are unloaded in any case.
+        TreeWalk walk{cx, out, root_columns, link_columns, root_ident_keys, date, status_mask};
         std::vector<std::shared_ptr<const Node>> parents;
-        if (rc == RC_OK) {
-            ArrayOwner root_rows;
-            rc = ArrayCreateAdv(&root_rows.a, layout.d, 0, 1, nullptr, 1, 0) == RC_OK ? RC_OK : RC_FAILED;
-            MDscOwner root_node;
-            if (rc == RC_OK &&
-                (MDscCreateMDsc(&root_node.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, layout.d) != RC_OK ||
-                 MDscCopyValuesByOrder(root_node.d, root_values.d, 0) != RC_OK ||
-                 ArrayAddRow(root_rows.a, root_node.d, 1) != RC_OK))
-                rc = RC_FAILED;
-            if (rc == RC_OK && DCOM_PruneRev(root_class, root_rows.a, date, status_mask, 0, nullptr, nullptr) != RC_OK)
-                rc = RC_FAILED;
-            if (rc == RC_OK && root_rows.a->row_count == 1) {
-                rc = out.empty_line();
-                if (rc == RC_OK)
-                    rc = out.write_record(root_columns, root_node.d);
-                if (rc == RC_OK)
-                    rc = out.empty_line();
-            }
-            auto root = std::make_shared<Node>();
-            root->key = node_key(root_node.d, root_ident_keys);
-            root->values.reset(root_node.release());
-            parents.push_back(root);
-        }
-
-        bool loop_reported = false;
+        if (rc == RC_OK)
+            rc = unload_root(walk, layout.d, root_values.d, parents);
         for (short level = 1; rc == RC_OK && !parents.empty() && (depth_limit == -1 || level <= depth_limit); ++level) {
             std::vector<std::shared_ptr<const Node>> next;
             for (const std::shared_ptr<const Node> &parent : parents) {
-                ArrayOwner rows;
-                Rc r = DCOM_ToolsLoadChildrenIntoArray(cx, parent->values.d, &rows.a);
-                if (r == RC_NOT_FOUND || (r == RC_OK && rows.a->row_count == 0))
-                    continue;
-                if (r != RC_OK) {
-                    rc = RC_FAILED;
-                    break;
-                }
-                if (DCOM_PruneRev(root_class, rows.a, date, status_mask, 0, nullptr, nullptr) != RC_OK) {
-                    rc = RC_FAILED;
-                    break;
-                }
-                for (int32_t i = 0; rc == RC_OK && i < rows.a->row_count; ++i) {
-                    auto child = std::make_shared<Node>();
-                    if (ArrayCopyFromRow(rows.a, i, &child->values.d, 0, 1) != RC_OK) {
-                        rc = RC_FAILED;
-                        break;
-                    }
-                    rc = out.write_parent_key(root_ident_keys, parent->values.d);
-                    if (rc == RC_OK)
-                        rc = out.empty_line();
-                    if (rc == RC_OK)
-                        rc = out.write_record(root_columns, child->values.d);
-                    if (rc == RC_OK)
-                        rc = out.empty_line();
-                    if (rc == RC_OK)
-                        rc = out.write_record(link_columns, child->values.d);
-                    if (rc == RC_OK)
-                        rc = out.empty_line();
-                    if (rc != RC_OK)
-                        break;
-                    child->key = node_key(child->values.d, root_ident_keys);
-                    if (on_chain(parent.get(), child->key)) {
-                        if (!loop_reported) {
-                            loop_reported = true;
-                            std::string shown = child->key.substr(0, child->key.find('\x1f'));
-                            mess_report("W-3095-COMM-TREE_LOOP", kArea, 1, shown.c_str());
-                        }
-                        continue;
-                    }
-                    child->parent = parent;
-                    next.push_back(std::move(child));
-                }
+                rc = unload_children(walk, parent, next);
                 if (rc != RC_OK)
                     break;
             }

@@ -189,10 +189,169 @@ bool has_rows(DataObj *o)
     return o->kind == OBJ_ENTITY;
 }
 
+// The run's options: the classes (BASE_CLASS), group mode, the tool frame and its list objects
+// (FRM_OBJ, one per class), the lists refreshed, a major revision.
+struct RunOptions {
+    uint16_t group = 0;
+    std::vector<std::string> classes, frm_objs;
+    bool tool_mode = false, refresh_on = false;
+    short major = 0;
+    FrmFrame *frame = nullptr;
+};
+
+[[nodiscard]] Rc read_run_options(MethCtx *ctx, uint16_t group_in, bool out, const char *eo, RunOptions &o)
+{
+    const char *method = out ? "CheckOutObj" : "CheckInObj";
+    Rc rc = RC_OK;
+    std::string text;
+    const char *options = ctx->options ? ctx->options : "";
+    o.frame = ctx->frame;
+
+    Rc orc = cometh::opt(ctx, "BASE_CLASS", 2, text);
+    if (orc == RC_NOT_FOUND)
+        rc = mess_report("E-0129-COMM-WRONG_METH_OPTION", "CHECK_OUT", 2, method, "BASE_CLASS");
+    else if (orc != RC_OK || cometh::split_names(text, o.classes) != RC_OK)
+        rc = mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, options);
+    if (rc != RC_OK)
+        return rc;
+    std::string mode;
+    if (cometh::opt(ctx, "MODE", 2, mode) == RC_OK && mode == "Group_Mode")
+        o.group = group_in;
+    o.refresh_on = cometh::has_opt(ctx, "REFRESH_OBJ");
+    const bool tool = cometh::has_opt(ctx, "TOOL_FRAME");
+    if (tool) {
+        o.frame = TOOL_LoadToolFrame(ctx, ctx->frame, ctx->target);
+        if (!o.frame)
+            return RC_FAILED;
+    }
+    co::progress(eo, "Loading Tool Frame:", o.frame ? o.frame->FRM_ID : "");
+    orc = cometh::opt(ctx, "FRM_OBJ", 2, text);
+    if (orc == RC_OK) {
+        if (cometh::split_names(text, o.frm_objs) != RC_OK || o.frm_objs.size() != o.classes.size())
+            rc = mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, options);
+        o.tool_mode = tool;
+    } else if (orc == RC_FAILED) {
+        rc = RC_FAILED;
+    } else if (o.classes.size() != 1) {
+        rc = RC_FAILED;
+    }
+    if (rc != RC_OK)
+        return rc;
+    co::progress(eo, "look for the object at class");
+    std::string mm;
+    if (out && cometh::opt(ctx, "MAJOR_MINOR", 2, mm) == RC_OK && mm == "Major")
+        o.major = 1;
+    return RC_OK;
+}
+
+// Before the first class: the set of the run and the set of new objects, its tree type and EO.
+[[nodiscard]] Rc prepare_sets(MethCtx *ctx, const std::string &cls, const char *eo, SetHold &set, SetHold &new_set)
+{
+    Rc rc = make_sets(set, new_set);
+    if (rc == RC_OK)
+        VAULT_Set_NewSet(new_set.s);
+    co::progress(eo, rc == RC_OK ? "arranging the new set of new objects" : "failed at new set of new objects");
+    // A site without a stored row for the base tree type (the base
+    // data has none) still checks out: the set then has no tree type.
+    if (rc == RC_OK && (rc = VAULT_PrepareTreeType(ctx, cls.c_str(), set.s)) == RC_NOT_FOUND)
+        rc = RC_OK;
+    if (rc == RC_OK) {
+        rc = VAULT_PrepareSet(ctx, "EO", set.s, 0, TRANS_END_NO_ROLLBACK);
+        if (rc == RC_NOT_FOUND)
+            rc = RC_OK;
+    }
+    return rc;
+}
+
+// Each class's objects (the frame's current ones, else the list's) checked out or in; refresh[i]
+// says whether the list of class i is refreshed afterwards.
+[[nodiscard]] Rc process_classes(MethCtx *ctx, const RunOptions &o, bool out, const char *eo, bool &found,
+                                 SetHold &set, SetHold &new_set, std::vector<bool> &refresh)
+{
+    Rc rc = RC_OK;
+    for (std::size_t i = 0; rc == RC_OK && i < o.classes.size(); ++i) {
+        const std::string &cls = o.classes[i];
+        co::progress(eo, "CLASS:", cls.c_str());
+        DataObj *objects = FRM_CurrObjGet(o.frame, cls.c_str(), 0);
+        if (!objects) {
+            FrmObject *fo = o.tool_mode ? FRM_GetObjByID(o.frm_objs[i].c_str(), o.frame) : ctx->target;
+            if (!fo || str_rtrimmed(fo->base_class) != cls)
+                return RC_FAILED;
+            objects = fo->internal;
+            refresh[i] = o.refresh_on;
+        }
+        // Something to process: a tool step that finds no rows fails below.
+        if (has_rows(objects))
+            found = true;
+        short has_mech = 0;
+        if (DVRS_REV_IfRevMechClass(cls.c_str(), &has_mech) != RC_OK || !has_mech) {
+            co::progress(eo, "Class does not have Revision Versioning:", cls.c_str());
+            return RC_FAILED;
+        }
+        if (i == 0 && (rc = prepare_sets(ctx, cls, eo, set, new_set)) != RC_OK)
+            return rc;
+        short stop = 0;
+        rc = out ? OBJECT_CheckOut(set.s, cls.c_str(), objects, eo, &stop, o.major, 0, TRANS_END_NO_ROLLBACK)
+                 : OBJECT_CheckIn(set.s, cls.c_str(), objects, eo, &stop, 0, TRANS_END_NO_ROLLBACK);
+        if (stop)
+            refresh[i] = false; // the pairs are incomplete
+        if (rc != RC_OK && o.group == 1)
+            (void)MESS_DisplayTransMessages();
+    }
+    return rc;
+}
+
+// The lists of the classes marked for it show the rows as they are now.
+[[nodiscard]] Rc refresh_lists(MethCtx *ctx, const RunOptions &o, bool out, const char *eo,
+                               const std::vector<bool> &refresh)
+{
+    Rc rc = RC_OK;
+    for (std::size_t i = 0; rc == RC_OK && i < o.classes.size(); ++i) {
+        if (!refresh[i])
+            continue;
+        FrmObject *list = o.tool_mode ? FRM_GetObjByID(o.frm_objs[i].c_str(), o.frame) : ctx->target;
+        if (!list)
+            continue;
+        co::progress(eo, "refreshing frame");
+        rc = out ? refresh_out(list, o.classes[i]) : refresh_in(list, o.classes[i]);
+    }
+    return rc;
+}
+
+// Nothing to process is reported only for a run that failed no other way.
+void report_nothing_found(bool out, const char *eo, const cometh::WorkflowStep &wf)
+{
+    const char *code = out ? "W-0521-WRKF-NO_RELEASE_OBJ" : "W-0522-WRKF-NO_UNDEF_OBJ";
+    if (eo) {
+        mess_report(code, "WKFL TOOL", 3, wf.eo.c_str(), wf.route.c_str(), wf.step.c_str());
+        co::progress(eo, code, "   ", wf.step.c_str());
+    } else {
+        mess_report(code, "Methods");
+    }
+}
+
+// Commits a run that went well (telling a person where the files went), else rolls it back.
+[[nodiscard]] Rc end_run(Rc rc, bool out, const char *eo, const cometh::WorkflowStep &wf, bool may_ask)
+{
+    if (rc == RC_OK) {
+        rc = FRB_EndTransaction(true);
+        if (rc == RC_OK)
+            co::progress(eo, out ? "Check Out cmplete successfull" : "Check In cmplete successfull", "   ",
+                         "step:", wf.step.c_str());
+        if (rc == RC_OK && may_ask && !VAULT_PlacedFiles().empty())
+            mess_report(out ? "I-4040-VAULT-CO_FILES" : "I-4041-VAULT-CI_FILES", "Methods", 1,
+                        VAULT_PlacedFilesText().c_str());
+    } else {
+        const Rc rb = FRB_EndTransaction(false);
+        rc = rb == RC_OK ? RC_FAILED : rb;
+        co::progress(eo, "Rollback", "   ", wf.step.c_str());
+    }
+    return rc;
+}
+
 Rc run(MethCtx *ctx, uint16_t group_in, Dir dir)
 {
     const bool out = dir == Dir::Out;
-    const char *method = out ? "CheckOutObj" : "CheckInObj";
     const bool may_ask = cometh::may_ask();
     if (out)
         VRS_REV_ResetAutoAnswer();
@@ -210,140 +369,20 @@ Rc run(MethCtx *ctx, uint16_t group_in, Dir dir)
     // A person is told where the files went once the run is committed.
     VAULT_WatchPlacedFiles(may_ask);
 
-    Rc rc = RC_OK;
-    uint16_t group = 0;
-    std::vector<std::string> classes, frm_objs;
-    std::vector<bool> refresh;
-    bool tool_mode = false, refresh_on = false;
-    short major = 0;
-    FrmFrame *frame = ctx->frame;
-    std::string text;
-    const char *options = ctx->options ? ctx->options : "";
-
-    Rc orc = cometh::opt(ctx, "BASE_CLASS", 2, text);
-    if (orc == RC_NOT_FOUND)
-        rc = mess_report("E-0129-COMM-WRONG_METH_OPTION", "CHECK_OUT", 2, method, "BASE_CLASS");
-    else if (orc != RC_OK || cometh::split_names(text, classes) != RC_OK)
-        rc = mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, options);
-    if (rc == RC_OK) {
-        std::string mode;
-        if (cometh::opt(ctx, "MODE", 2, mode) == RC_OK && mode == "Group_Mode")
-            group = group_in;
-        refresh_on = cometh::has_opt(ctx, "REFRESH_OBJ");
-        const bool tool = cometh::has_opt(ctx, "TOOL_FRAME");
-        if (tool) {
-            frame = TOOL_LoadToolFrame(ctx, ctx->frame, ctx->target);
-            if (!frame)
-                rc = RC_FAILED;
-        }
-        if (rc == RC_OK)
-            co::progress(eo, "Loading Tool Frame:", frame ? frame->FRM_ID : "");
-        if (rc == RC_OK) {
-            orc = cometh::opt(ctx, "FRM_OBJ", 2, text);
-            if (orc == RC_OK) {
-                if (cometh::split_names(text, frm_objs) != RC_OK || frm_objs.size() != classes.size())
-                    rc = mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, options);
-                tool_mode = tool;
-            } else if (orc == RC_FAILED) {
-                rc = RC_FAILED;
-            } else if (classes.size() != 1) {
-                rc = RC_FAILED;
-            }
-        }
-        if (rc == RC_OK) {
-            co::progress(eo, "look for the object at class");
-            std::string mm;
-            if (out && cometh::opt(ctx, "MAJOR_MINOR", 2, mm) == RC_OK && mm == "Major")
-                major = 1;
-        }
-    }
-
+    RunOptions o;
+    Rc rc = read_run_options(ctx, group_in, out, eo, o);
     SetHold set, new_set;
-    refresh.assign(classes.size(), false);
-    for (std::size_t i = 0; rc == RC_OK && i < classes.size(); ++i) {
-        const std::string &cls = classes[i];
-        co::progress(eo, "CLASS:", cls.c_str());
-        DataObj *objects = FRM_CurrObjGet(frame, cls.c_str(), 0);
-        if (!objects) {
-            FrmObject *fo = tool_mode ? FRM_GetObjByID(frm_objs[i].c_str(), frame) : ctx->target;
-            if (!fo || str_rtrimmed(fo->base_class) != cls) {
-                rc = RC_FAILED;
-                break;
-            }
-            objects = fo->internal;
-            refresh[i] = refresh_on;
-        }
-        // Something to process: a tool step that finds no rows fails below.
-        if (has_rows(objects))
-            found = true;
-        short has_mech = 0;
-        if (DVRS_REV_IfRevMechClass(cls.c_str(), &has_mech) != RC_OK || !has_mech) {
-            co::progress(eo, "Class does not have Revision Versioning:", cls.c_str());
-            rc = RC_FAILED;
-            break;
-        }
-        if (i == 0) {
-            rc = make_sets(set, new_set);
-            if (rc == RC_OK)
-                VAULT_Set_NewSet(new_set.s);
-            co::progress(eo, rc == RC_OK ? "arranging the new set of new objects" : "failed at new set of new objects");
-            // A site without a stored row for the base tree type (the base
-            // data has none) still checks out: the set then has no tree type.
-            if (rc == RC_OK && (rc = VAULT_PrepareTreeType(ctx, cls.c_str(), set.s)) == RC_NOT_FOUND)
-                rc = RC_OK;
-            if (rc == RC_OK) {
-                rc = VAULT_PrepareSet(ctx, "EO", set.s, 0, TRANS_END_NO_ROLLBACK);
-                if (rc == RC_NOT_FOUND)
-                    rc = RC_OK;
-            }
-            if (rc != RC_OK)
-                break;
-        }
-        short stop = 0;
-        rc = out ? OBJECT_CheckOut(set.s, cls.c_str(), objects, eo, &stop, major, 0, TRANS_END_NO_ROLLBACK)
-                 : OBJECT_CheckIn(set.s, cls.c_str(), objects, eo, &stop, 0, TRANS_END_NO_ROLLBACK);
-        if (stop)
-            refresh[i] = false; // the pairs are incomplete
-        if (rc != RC_OK && group == 1)
-            (void)MESS_DisplayTransMessages();
-    }
+    std::vector<bool> refresh(o.classes.size(), false);
+    if (rc == RC_OK)
+        rc = process_classes(ctx, o, out, eo, found, set, new_set, refresh);
     set.reset();
-
-    for (std::size_t i = 0; rc == RC_OK && i < classes.size(); ++i) {
-        if (!refresh[i])
-            continue;
-        FrmObject *list = tool_mode ? FRM_GetObjByID(frm_objs[i].c_str(), frame) : ctx->target;
-        if (!list)
-            continue;
-        co::progress(eo, "refreshing frame");
-        rc = out ? refresh_out(list, classes[i]) : refresh_in(list, classes[i]);
-    }
-
-    // Nothing to process is reported only for a run that failed no other way.
+    if (rc == RC_OK)
+        rc = refresh_lists(ctx, o, out, eo, refresh);
     if (rc == RC_OK && !found) {
         rc = RC_FAILED;
-        const char *code = out ? "W-0521-WRKF-NO_RELEASE_OBJ" : "W-0522-WRKF-NO_UNDEF_OBJ";
-        if (eo) {
-            mess_report(code, "WKFL TOOL", 3, wf.eo.c_str(), wf.route.c_str(), wf.step.c_str());
-            co::progress(eo, code, "   ", wf.step.c_str());
-        } else {
-            mess_report(code, "Methods");
-        }
+        report_nothing_found(out, eo, wf);
     }
-
-    if (rc == RC_OK) {
-        rc = FRB_EndTransaction(true);
-        if (rc == RC_OK)
-            co::progress(eo, out ? "Check Out cmplete successfull" : "Check In cmplete successfull", "   ",
-                         "step:", wf.step.c_str());
-        if (rc == RC_OK && may_ask && !VAULT_PlacedFiles().empty())
-            mess_report(out ? "I-4040-VAULT-CO_FILES" : "I-4041-VAULT-CI_FILES", "Methods", 1,
-                        VAULT_PlacedFilesText().c_str());
-    } else {
-        const Rc rb = FRB_EndTransaction(false);
-        rc = rb == RC_OK ? RC_FAILED : rb;
-        co::progress(eo, "Rollback", "   ", wf.step.c_str());
-    }
+    rc = end_run(rc, out, eo, wf, may_ask);
     if (out)
         VAULT_Set_Question(1);
     VAULT_Set_NewSet(nullptr);

@@ -76,6 +76,234 @@ bool is_eo_class(const std::string &cls)
     return rc;
 }
 
+// The session leaves the transaction to the caller, checks no rights, logs no transaction and
+// keeps no first insert of a library session.
+bool bulk_session_fits(short end_mode)
+{
+    const ProcSettings *s = settings_get();
+    return !(end_mode != TRANS_END_NO_ROLLBACK || Chk_Auth_Req() != 0 || FSQL_GetUpdTrnsLog() != 0 ||
+             (!s->interactive && s->library_mode && !s->last_inserted));
+}
+
+// The new values and the partial key: non-empty values of attributes; the new ones texts
+// without special characters.
+bool bulk_values_fit(const MDscEl *partial, const MDscEl *fresh)
+{
+    for (const MDscEl *d : {partial, fresh})
+        for (short i = 0; d && d[i].name; ++i) {
+            if (!d[i].value || IfEmpty(d[i].type, d[i].value) || !esql_valid_identifier(d[i].name))
+                return false;
+            if (d == fresh) {
+                if (d[i].type != KDT_STR_TYPE)
+                    return false;
+                if (std::strpbrk(static_cast<const char *>(d[i].value), "&\"'\\?%*") != nullptr)
+                    return false;
+            }
+        }
+    return true;
+}
+
+// No identifier of the class has an index table, and its main one is not symmetric.
+bool bulk_identifiers_fit(const std::string &cls)
+{
+    ClassIdentRec *ids = nullptr;
+    short nids = 0;
+    if (get_identifiers(cls.c_str(), &ids, &nids) == RC_FAILED)
+        return false;
+    for (short i = 0; ids && i < nids; ++i) {
+        IdentRec *ident = nullptr;
+        if (get_ident(ids[i].IDENTIFIER_ID, &ident) == RC_FAILED)
+            return false;
+        if (ident && !str_rtrimmed(ident->INDEX_TABLE).empty())
+            return false;
+    }
+    IdentRec *main_ident = nullptr;
+    const Rc m = get_main_ident(cls.c_str(), &main_ident);
+    return !(m == RC_FAILED || (m == RC_OK && main_ident->LINK_TYPE == LINK_TYPE_SYMMETRIC));
+}
+
+// Every unique index holds ZZ_ID or all the new values.
+bool bulk_indexes_fit(const SchemaTable &table, const MDscEl *fresh)
+{
+    for (const SchemaIndex &index : table.indexes) {
+        if (!index.unique)
+            continue;
+        bool has_id = false;
+        short held = 0;
+        for (const char *c : index.columns) {
+            has_id = has_id || std::strcmp(c, "ZZ_ID") == 0;
+            held = static_cast<short>(held + (co::has(fresh, c) ? 1 : 0));
+        }
+        if (!has_id && held != MDscCount(fresh))
+            return false;
+    }
+    return true;
+}
+
+// The columns of the store's insert: the class's full record, when no attribute has a default,
+// a code type, an effectivity role or is mandatory without a new value.
+bool bulk_columns(const std::string &cls, const MDscEl *partial, const MDscEl *fresh, std::vector<std::string> &columns)
+{
+    MDscOwner record;
+    if (co::full_record(cls.c_str(), record) != RC_OK || !record.d)
+        return false;
+    std::vector<char> buffer(4096);
+    for (short i = 0; record.d[i].name; ++i) {
+        const std::string name = str_rtrimmed(record.d[i].name);
+        if (!esql_valid_identifier(name))
+            return false;
+        columns.push_back(name);
+        if (name == "ZZ_ID" || name == "DB_ZZ_ID" || name == "ZZ_COUNTER")
+            continue;
+        ClassAttr *a = nullptr;
+        if (name == "ZZ_SYSTIME" || name == "STATUS" ||
+            get_attr_descriptor(cls.c_str(), name.c_str(), &a, 0) != RC_OK || !a ||
+            !str_rtrimmed(a->UDTP_REFERENCE).empty() || (a->MANDATORY && !co::has(fresh, name.c_str())))
+            return false;
+        short inherited = 0;
+        std::fill(buffer.begin(), buffer.end(), 0);
+        if (get_default(cls.c_str(), record.d[i].name, record.d[i].type, record.d[i].length, 0, &inherited,
+                        buffer.data()) == RC_OK)
+            return false;
+    }
+    for (const MDscEl *d : {partial, fresh})
+        for (short i = 0; d && d[i].name; ++i)
+            if (std::find(columns.begin(), columns.end(), d[i].name) == columns.end())
+                return false;
+    return !(std::find(columns.begin(), columns.end(), "ZZ_ID") == columns.end() ||
+             std::find(columns.begin(), columns.end(), "DB_ZZ_ID") == columns.end());
+}
+
+// The bound values of one statement on the link class, each marked &N in its text.
+struct LinkBinds {
+    const std::string &cls;
+    std::vector<QueryDescrEl> values;
+
+    std::string bind(const MDscEl *el)
+    {
+        QueryDescrEl v{};
+        std::snprintf(v.table, sizeof v.table, "%s", cls.c_str());
+        std::snprintf(v.column, sizeof v.column, "%s", el->name);
+        v.typed = 1;
+        v.value = const_cast<MDscEl *>(el);
+        values.push_back(v);
+        std::string marker(1, '&');
+        marker += std::to_string(values.size());
+        return marker;
+    }
+
+    std::string condition(const MDscEl *d)
+    {
+        std::string c;
+        for (short i = 0; d[i].name; ++i) {
+            if (!c.empty())
+                c += " AND ";
+            c += d[i].name;
+            c += " = ";
+            c += bind(&d[i]);
+        }
+        return c;
+    }
+};
+
+// The links the new revision holds already and those to copy, counted by one select. False when
+// the select fails or the new revision holds links already.
+bool count_links(LinkBinds &b, const MDscEl *partial, const MDscEl *fresh, long &count)
+{
+    std::string text = "SELECT COALESCE(SUM(CASE WHEN ";
+    text += b.condition(fresh);
+    text += " THEN 1 ELSE 0 END), 0), COALESCE(SUM(CASE WHEN ";
+    text += b.condition(partial);
+    text += " THEN 1 ELSE 0 END), 0) FROM ";
+    text += b.cls;
+    text += " WHERE (";
+    text += b.condition(fresh);
+    text += ") OR (";
+    text += b.condition(partial);
+    text += ")";
+    b.values.push_back(QueryDescrEl{});
+    SelListEl sel[3] = {};
+    for (int k = 0; k < 2; ++k) {
+        std::snprintf(sel[k].table, sizeof sel[k].table, "%s", "CONST_NAME");
+        std::snprintf(sel[k].column, sizeof sel[k].column, "%s", "I4");
+    }
+    int32_t counted[2] = {0, 0};
+    short rows = 0;
+    if (FSQL_select_to_buffer(text.c_str(), sel, b.values.data(), counted, &rows, 0, 1) != RC_OK || rows != 1 ||
+        counted[0] != 0)
+        return false;
+    b.values.clear();
+    count = counted[1];
+    return true;
+}
+
+// The new object ids as an expression over the old rows' order: one bound first id plus the row
+// number when they follow each other, else a CASE of each. *first is bound, so it must outlive
+// the statement.
+[[nodiscard]] Rc new_ids_expression(long count, LinkBinds &b, int32_t *first, int16_t *db_id, std::string &zz_id)
+{
+    std::vector<int32_t> fresh_ids;
+    Rc rc = FSQL_NewObjIDs(static_cast<int32_t>(count), fresh_ids, db_id);
+    if (rc != RC_OK)
+        return rc;
+    if (fresh_ids.size() != static_cast<std::size_t>(count))
+        return RC_FAILED;
+    bool block = true;
+    for (std::size_t k = 0; k < fresh_ids.size(); ++k)
+        block = block && fresh_ids[k] == fresh_ids[0] + static_cast<int32_t>(k);
+    *first = fresh_ids[0] - 1;
+    const std::string order = "ROW_NUMBER() OVER (ORDER BY ZZ_ID, DB_ZZ_ID)";
+    if (block) {
+        QueryDescrEl v{};
+        std::snprintf(v.table, sizeof v.table, "%s", "CONST_NAME");
+        std::snprintf(v.column, sizeof v.column, "%s", "I4");
+        v.value = first;
+        b.values.push_back(v);
+        zz_id = "&";
+        zz_id += std::to_string(b.values.size());
+        zz_id += " + " + order;
+    } else {
+        zz_id = "CASE " + order;
+        for (std::size_t k = 0; k < fresh_ids.size(); ++k)
+            zz_id += " WHEN " + std::to_string(k + 1) + " THEN " + std::to_string(fresh_ids[k]);
+        zz_id += " END";
+    }
+    return RC_OK;
+}
+
+// INSERT ... SELECT of the old rows with the new ids and values.
+std::string bulk_insert_text(LinkBinds &b, const std::vector<std::string> &columns, const std::string &zz_id,
+                             int16_t db_id, const MDscEl *partial, const MDscEl *fresh)
+{
+    std::string names, selected;
+    for (const std::string &c : columns) {
+        if (!names.empty())
+            names += ", ";
+        names += c;
+        std::string e = c;
+        if (c == "ZZ_ID")
+            e = zz_id;
+        else if (c == "DB_ZZ_ID")
+            e = std::to_string(db_id);
+        else if (c == "ZZ_COUNTER")
+            e = "0";
+        else if (co::has(fresh, c.c_str())) {
+            short at = -1;
+            MDscFindValue(fresh, c.c_str(), &at);
+            e = b.bind(&fresh[at]);
+        }
+        if (!selected.empty())
+            selected += ", ";
+        selected += e;
+    }
+    std::string where;
+    for (short i = 0; partial[i].name; ++i)
+        where += std::string(i ? " AND " : " WHERE ") + partial[i].name + " = " + b.bind(&partial[i]);
+    b.values.push_back(QueryDescrEl{});
+    return "INSERT INTO " + b.cls + " (" + names + ") SELECT " + selected + " FROM " + b.cls + where;
+}
+
+
 // The links of the old revision copied to the new one by one
 // INSERT ... SELECT, in place of the object store's insert of each row
 // (CLASS_CopyRefsByPartialKey), when nothing that insert does to a row
@@ -96,200 +324,36 @@ bool is_eo_class(const std::string &cls)
                                  bool *done)
 {
     *done = false;
-    const ProcSettings *s = settings_get();
-    if (end_mode != TRANS_END_NO_ROLLBACK || Chk_Auth_Req() != 0 || FSQL_GetUpdTrnsLog() != 0 ||
-        (!s->interactive && s->library_mode && !s->last_inserted))
+    if (!bulk_session_fits(end_mode))
         return RC_OK;
     const std::string cls = str_rtrimmed(link_class);
     const SchemaTable *table = SCHEMA_FindTable(cls);
     if (!table || !esql_valid_identifier(cls) || test_class_hierarchy(cls.c_str(), 0) != 0 ||
         test_class_hierarchy(cls.c_str(), 1) != 0)
         return RC_OK;
-    auto is_fresh = [&](const char *name) { return co::has(fresh, name); };
-    // The new values and the partial key: non-empty values of attributes.
-    for (const MDscEl *d : {partial, fresh})
-        for (short i = 0; d && d[i].name; ++i) {
-            if (!d[i].value || IfEmpty(d[i].type, d[i].value) || !esql_valid_identifier(d[i].name))
-                return RC_OK;
-            if (d == fresh) {
-                if (d[i].type != KDT_STR_TYPE)
-                    return RC_OK;
-                if (std::strpbrk(static_cast<const char *>(d[i].value), "&\"'\\?%*") != nullptr)
-                    return RC_OK;
-            }
-        }
-    ClassIdentRec *ids = nullptr;
-    short nids = 0;
-    if (get_identifiers(cls.c_str(), &ids, &nids) == RC_FAILED)
-        return RC_OK;
-    for (short i = 0; ids && i < nids; ++i) {
-        IdentRec *ident = nullptr;
-        if (get_ident(ids[i].IDENTIFIER_ID, &ident) == RC_FAILED)
-            return RC_OK;
-        if (ident && !str_rtrimmed(ident->INDEX_TABLE).empty())
-            return RC_OK;
-    }
-    IdentRec *main_ident = nullptr;
-    const Rc m = get_main_ident(cls.c_str(), &main_ident);
-    if (m == RC_FAILED || (m == RC_OK && main_ident->LINK_TYPE == LINK_TYPE_SYMMETRIC))
-        return RC_OK;
-    for (const SchemaIndex &index : table->indexes) {
-        if (!index.unique)
-            continue;
-        bool has_id = false;
-        short held = 0;
-        for (const char *c : index.columns) {
-            has_id = has_id || std::strcmp(c, "ZZ_ID") == 0;
-            held = static_cast<short>(held + (is_fresh(c) ? 1 : 0));
-        }
-        if (!has_id && held != MDscCount(fresh))
-            return RC_OK;
-    }
-    // The columns of the store's insert: the class's full record.
-    MDscOwner record;
-    if (co::full_record(cls.c_str(), record) != RC_OK || !record.d)
+    if (!bulk_values_fit(partial, fresh) || !bulk_identifiers_fit(cls) || !bulk_indexes_fit(*table, fresh))
         return RC_OK;
     std::vector<std::string> columns;
-    std::vector<char> buffer(4096);
-    for (short i = 0; record.d[i].name; ++i) {
-        const std::string name = str_rtrimmed(record.d[i].name);
-        if (!esql_valid_identifier(name))
-            return RC_OK;
-        columns.push_back(name);
-        if (name == "ZZ_ID" || name == "DB_ZZ_ID" || name == "ZZ_COUNTER")
-            continue;
-        ClassAttr *a = nullptr;
-        if (name == "ZZ_SYSTIME" || name == "STATUS" ||
-            get_attr_descriptor(cls.c_str(), name.c_str(), &a, 0) != RC_OK || !a ||
-            !str_rtrimmed(a->UDTP_REFERENCE).empty() || (a->MANDATORY && !is_fresh(name.c_str())))
-            return RC_OK;
-        short inherited = 0;
-        std::fill(buffer.begin(), buffer.end(), 0);
-        if (get_default(cls.c_str(), record.d[i].name, record.d[i].type, record.d[i].length, 0, &inherited,
-                        buffer.data()) == RC_OK)
-            return RC_OK;
-    }
-    for (const MDscEl *d : {partial, fresh})
-        for (short i = 0; d && d[i].name; ++i)
-            if (std::find(columns.begin(), columns.end(), d[i].name) == columns.end())
-                return RC_OK;
-    if (std::find(columns.begin(), columns.end(), "ZZ_ID") == columns.end() ||
-        std::find(columns.begin(), columns.end(), "DB_ZZ_ID") == columns.end())
+    if (!bulk_columns(cls, partial, fresh, columns))
         return RC_OK;
-    // The links the new revision holds already and those to copy, counted
-    // by one select.
     long count = 0;
-    std::vector<QueryDescrEl> values;
-    auto bind = [&](const MDscEl *el) {
-        QueryDescrEl v{};
-        std::snprintf(v.table, sizeof v.table, "%s", cls.c_str());
-        std::snprintf(v.column, sizeof v.column, "%s", el->name);
-        v.typed = 1;
-        v.value = const_cast<MDscEl *>(el);
-        values.push_back(v);
-        std::string marker(1, '&');
-        marker += std::to_string(values.size());
-        return marker;
-    };
-    auto condition = [&](const MDscEl *d) {
-        std::string c;
-        for (short i = 0; d[i].name; ++i) {
-            if (!c.empty())
-                c += " AND ";
-            c += d[i].name;
-            c += " = ";
-            c += bind(&d[i]);
-        }
-        return c;
-    };
-    {
-        std::string text = "SELECT COALESCE(SUM(CASE WHEN ";
-        text += condition(fresh);
-        text += " THEN 1 ELSE 0 END), 0), COALESCE(SUM(CASE WHEN ";
-        text += condition(partial);
-        text += " THEN 1 ELSE 0 END), 0) FROM ";
-        text += cls;
-        text += " WHERE (";
-        text += condition(fresh);
-        text += ") OR (";
-        text += condition(partial);
-        text += ")";
-        values.push_back(QueryDescrEl{});
-        SelListEl sel[3] = {};
-        for (int k = 0; k < 2; ++k) {
-            std::snprintf(sel[k].table, sizeof sel[k].table, "%s", "CONST_NAME");
-            std::snprintf(sel[k].column, sizeof sel[k].column, "%s", "I4");
-        }
-        int32_t counted[2] = {0, 0};
-        short rows = 0;
-        if (FSQL_select_to_buffer(text.c_str(), sel, values.data(), counted, &rows, 0, 1) != RC_OK || rows != 1 ||
-            counted[0] != 0)
-            return RC_OK;
-        values.clear();
-        *done = true;
-        count = counted[1];
-    }
+    LinkBinds binds{cls, {}};
+    if (!count_links(binds, partial, fresh, count))
+        return RC_OK;
+    *done = true;
     if (count == 0)
         return RC_OK;
 
-    // The new object ids, in one block when they follow each other.
-    std::vector<int32_t> fresh_ids;
+    int32_t first = 0;
     int16_t db_id = 0;
-    Rc rc = FSQL_NewObjIDs(static_cast<int32_t>(count), fresh_ids, &db_id);
+    std::string zz_id;
+    Rc rc = new_ids_expression(count, binds, &first, &db_id, zz_id);
     if (rc != RC_OK)
         return rc;
-    if (fresh_ids.size() != static_cast<std::size_t>(count))
-        return RC_FAILED;
-    bool block = true;
-    for (std::size_t k = 0; k < fresh_ids.size(); ++k)
-        block = block && fresh_ids[k] == fresh_ids[0] + static_cast<int32_t>(k);
-    int32_t first = fresh_ids[0] - 1;
-    const std::string order = "ROW_NUMBER() OVER (ORDER BY ZZ_ID, DB_ZZ_ID)";
-    std::string zz_id;
-    if (block) {
-        QueryDescrEl v{};
-        std::snprintf(v.table, sizeof v.table, "%s", "CONST_NAME");
-        std::snprintf(v.column, sizeof v.column, "%s", "I4");
-        v.value = &first;
-        values.push_back(v);
-        zz_id = "&";
-        zz_id += std::to_string(values.size());
-        zz_id += " + " + order;
-    } else {
-        zz_id = "CASE " + order;
-        for (std::size_t k = 0; k < fresh_ids.size(); ++k)
-            zz_id += " WHEN " + std::to_string(k + 1) + " THEN " + std::to_string(fresh_ids[k]);
-        zz_id += " END";
-    }
-    std::string names, selected;
-    for (const std::string &c : columns) {
-        if (!names.empty())
-            names += ", ";
-        names += c;
-        std::string e = c;
-        if (c == "ZZ_ID")
-            e = zz_id;
-        else if (c == "DB_ZZ_ID")
-            e = std::to_string(db_id);
-        else if (c == "ZZ_COUNTER")
-            e = "0";
-        else if (is_fresh(c.c_str())) {
-            short at = -1;
-            MDscFindValue(fresh, c.c_str(), &at);
-            e = bind(&fresh[at]);
-        }
-        if (!selected.empty())
-            selected += ", ";
-        selected += e;
-    }
-    std::string where;
-    for (short i = 0; partial[i].name; ++i)
-        where += std::string(i ? " AND " : " WHERE ") + partial[i].name + " = " + bind(&partial[i]);
-    values.push_back(QueryDescrEl{});
-    const std::string text = "INSERT INTO " + cls + " (" + names + ") SELECT " + selected + " FROM " + cls + where;
+    const std::string text = bulk_insert_text(binds, columns, zz_id, db_id, partial, fresh);
     for (long k = 0; k < count; ++k)
         display_notification("N-0004-COMM-ADD", "TRNS");
-    return FSQL_exec_immediately(text.c_str(), values.data());
+    return FSQL_exec_immediately(text.c_str(), binds.values.data());
 }
 
 // A copy of a link row referring to the new object (and new target).
@@ -620,14 +684,12 @@ Rc Vault_CopyLinks(Set *set, const char *cls, const MDscEl *old_record, const MD
     return rc;
 }
 
-Rc OBJECT_CopyLinks(const CopyLinksArgs &a)
+namespace {
+
+// The link's member for the object (by its alias) and the members at the other end.
+[[nodiscard]] Rc link_ends(const CopyLinksArgs &a, const std::vector<co::MemberRef> &members,
+                           const co::MemberRef *&m_obj, std::vector<const co::MemberRef *> &targets)
 {
-    TraceScope trace("OBJECT_CopyLinks");
-    std::vector<co::MemberRef> members;
-    if (co::link_members(a.link_class, members) != RC_OK)
-        return RC_FAILED;
-    const co::MemberRef *m_obj = nullptr;
-    std::vector<const co::MemberRef *> targets;
     for (const co::MemberRef &m : members) {
         if (m.alias == str_rtrimmed(a.obj_alias))
             m_obj = &m;
@@ -639,34 +701,179 @@ Rc OBJECT_CopyLinks(const CopyLinksArgs &a)
     const std::string obj_cls = m_obj->cls;
     if (!co::holds_ident(obj_cls.c_str(), a.old_record) || !co::holds_ident(obj_cls.c_str(), a.new_record))
         return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, "REVISION", obj_cls.c_str());
-    const std::string link_class = str_rtrimmed(a.link_class);
+    return RC_OK;
+}
 
-    // Bulk copy by partial key of links that refer to the other end by key only.
-    if (a.checkout && a.copy_mode == 1 && !targets.empty()) {
-        bool with_rev = false;
-        std::string last_cls;
-        for (const co::MemberRef *t : targets) {
-            last_cls = t->cls;
-            if (t->has("REVISION")) {
-                with_rev = true;
-                break;
-            }
-        }
-        if (!with_rev && !is_eo_class(last_cls)) {
-            MDscOwner partial, fresh;
-            if (co::ref_values(a.link_class, *m_obj, a.old_record, partial) != RC_OK ||
-                co::ref_values(a.link_class, *m_obj, a.new_record, fresh) != RC_OK)
-                return RC_FAILED;
-            AuthChecksOff unchecked;
-            bool copied = false;
-            Rc rc = bulk_copy_links(a.link_class, partial.d, fresh.d, a.end_mode, &copied);
-            if (rc != RC_OK)
-                return rc;
-            // Copied in bulk: the links' own references follow as they would.
-            rc = CLASS_CopyRefsByPartialKey(a.link_class, partial.d, fresh.d, copied ? 0 : 1, 1, a.end_mode);
-            return (rc == RC_OK || rc == RC_DUPLICATE || rc == RC_NOT_FOUND) ? RC_OK : rc;
+// A check-out copying links that refer to the other end by key only (no REVISION, no EO) copies
+// them by partial key.
+bool by_partial_key(const CopyLinksArgs &a, const std::vector<const co::MemberRef *> &targets)
+{
+    if (!(a.checkout && a.copy_mode == 1 && !targets.empty()))
+        return false;
+    bool with_rev = false;
+    std::string last_cls;
+    for (const co::MemberRef *t : targets) {
+        last_cls = t->cls;
+        if (t->has("REVISION")) {
+            with_rev = true;
+            break;
         }
     }
+    return !with_rev && !is_eo_class(last_cls);
+}
+
+// Bulk copy by partial key; the links' own references follow as they would.
+[[nodiscard]] Rc copy_by_partial_key(const CopyLinksArgs &a, const co::MemberRef &m_obj)
+{
+    MDscOwner partial, fresh;
+    if (co::ref_values(a.link_class, m_obj, a.old_record, partial) != RC_OK ||
+        co::ref_values(a.link_class, m_obj, a.new_record, fresh) != RC_OK)
+        return RC_FAILED;
+    AuthChecksOff unchecked;
+    bool copied = false;
+    Rc rc = bulk_copy_links(a.link_class, partial.d, fresh.d, a.end_mode, &copied);
+    if (rc != RC_OK)
+        return rc;
+    // Copied in bulk: the links' own references follow as they would.
+    rc = CLASS_CopyRefsByPartialKey(a.link_class, partial.d, fresh.d, copied ? 0 : 1, 1, a.end_mode);
+    return (rc == RC_OK || rc == RC_DUPLICATE || rc == RC_NOT_FOUND) ? RC_OK : rc;
+}
+
+// The setup value of the link type for the first target's class (0 when not set up).
+[[nodiscard]] Rc target_setup_value(const CopyLinksArgs &a, const std::string &link_class, const co::MemberRef &target,
+                                    short &other)
+{
+    co::ArrayHold setup;
+    const Rc rc = Vault_SetUp_ObjectCopyLinks(target.cls.c_str(), 0, 1, &setup.a, a.end_mode);
+    if (rc != RC_OK && rc != RC_FAILED)
+        return rc;
+    for (int32_t i = 0; i < setup.rows(); ++i) {
+        MDscOwner row;
+        if (co::row_copy(setup.a, i, row) != RC_OK)
+            return RC_FAILED;
+        if (co::text(row.d, "LINK_CLASS") == link_class && co::text(row.d, "ALIAS_IN_LINK") == target.alias)
+            other = co::get_short(row.d, "SETUP_VALUE", 0);
+    }
+    return RC_OK;
+}
+
+// One processed target: the link to its old revision deleted, then copied to its new one with
+// each set of additional key values.
+[[nodiscard]] Rc relink_target(const CopyLinksArgs &a, const co::MemberRef &m_obj, const co::MemberRef &t,
+                               const MDscEl *old_target, const MDscEl *new_target)
+{
+    MDscOwner join, obj_ref, tgt_ref;
+    if (co::ref_values(a.link_class, m_obj, a.old_record, obj_ref) != RC_OK ||
+        co::ref_values(a.link_class, t, new_target, tgt_ref) != RC_OK ||
+        co::union_of(obj_ref.d, tgt_ref.d, join) != RC_OK)
+        return RC_FAILED;
+    Rc rc;
+    {
+        AuthChecksOff unchecked;
+        rc = ETRN_DeleteGroup(a.link_class, 1, join.d, 2, a.end_mode, 0, 1);
+    }
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return rc;
+    co::ArrayHold extra;
+    short n = 0;
+    rc = LinkGetAdditionalToKey(a.link_class, a.old_record, m_obj.alias.c_str(), old_target, t.alias.c_str(), &extra.a,
+                                &n);
+    if (rc != RC_OK)
+        return rc;
+    for (int32_t k = 0; k < (extra.a ? extra.rows() : 1); ++k) {
+        MDscOwner add;
+        if (extra.a && co::row_copy(extra.a, k, add) != RC_OK)
+            return RC_FAILED;
+        rc = OBJECT_CopyLinksInternal(a.old_record, a.new_record, m_obj.alias.c_str(), old_target, new_target,
+                                      t.alias.c_str(), a.link_class, add.d, 0, a.eo, a.end_mode);
+        if (rc != RC_OK)
+            return rc;
+    }
+    return RC_OK;
+}
+
+// Links to one target the run itself processed are re-pointed to its new revision.
+[[nodiscard]] Rc repoint_processed(const CopyLinksArgs &a, Array *list, const co::MemberRef &m_obj,
+                                   const co::MemberRef &t)
+{
+    co::ArrayHold found, replaced;
+    Rc rc = GetArrayOfTargets(list, a.link_class, t.alias.c_str(), 0, a.params, &found.a, 0, nullptr, a.eo,
+                              a.end_mode);
+    if (rc != RC_OK)
+        return rc;
+    rc = VAULT_GetProcessesTargets(a.set, a.checkout, a.link_class, t.alias.c_str(), list, found.a, &replaced.a,
+                                   a.end_mode);
+    if (rc != RC_OK)
+        return rc;
+    if (!(a.checkout || a.mass) || replaced.rows() == 0)
+        return RC_OK;
+    co::ArrayHold news;
+    if (co::array_like(ArrayGetMDsc(replaced.a), &news.a) != RC_OK)
+        return RC_FAILED;
+    for (int32_t i = 0; i < replaced.rows(); ++i) {
+        MDscOwner r;
+        if (co::row_copy(replaced.a, i, r) != RC_OK || ArrayAddRow(news.a, r.d, 0) != RC_OK)
+            return RC_FAILED;
+    }
+    rc = a.mass ? MBC_GetNewRevs(news.a, t.cls.c_str(), a.end_mode) : GetNewRevs(news.a, t.cls.c_str(), a.end_mode);
+    if (rc != RC_OK)
+        return rc;
+    for (int32_t i = 0; i < replaced.rows(); ++i) {
+        MDscOwner old_t, new_t;
+        if (co::row_copy(replaced.a, i, old_t) != RC_OK || co::row_copy(news.a, i, new_t) != RC_OK)
+            return RC_FAILED;
+        rc = relink_target(a, m_obj, t, old_t.d, new_t.d);
+        if (rc != RC_OK)
+            return rc;
+    }
+    return RC_OK;
+}
+
+// Cascade to the objects at one other end: datasets by their own rule, others checked out or in.
+[[nodiscard]] Rc cascade_target(const CopyLinksArgs &a, Array *list, const co::MemberRef &m_obj,
+                                const co::MemberRef &t)
+{
+    if (t.cls == "DATASET")
+        return dataset_cascade(a, list, m_obj, t);
+    co::ArrayHold found;
+    Rc rc = GetArrayOfTargets(list, a.link_class, t.alias.c_str(), 0, nullptr, &found.a, 1, nullptr, a.eo, a.end_mode);
+    if (rc != RC_OK)
+        return rc;
+    short not_filled = 0;
+    if (a.checkout) {
+        if ((rc = PruneArrayOfTargets(t.cls.c_str(), found.a)) != RC_OK)
+            return rc;
+        display_notification("N-0030-VAULT-CHECK-OUT", "VAULT", 1, t.cls.c_str());
+        rc = VAULT_CopyOneByOne(a.old_record, a.new_record, found.a, m_obj.alias.c_str(), t.alias.c_str(), a.link_class,
+                                t.cls.c_str(), 1, a.eo, a.end_mode);
+        if (rc == RC_OK && found.rows() > 0)
+            rc = OBJECT_CheckOut(a.set, t.cls.c_str(), found.a, a.eo, &not_filled, a.major, 1, a.end_mode);
+    } else {
+        display_notification("N-0031-VAULT-CHECK-OUT", "VAULT", 1, t.cls.c_str());
+        rc = VAULT_CopyOneByOne(a.old_record, a.new_record, found.a, m_obj.alias.c_str(), t.alias.c_str(), a.link_class,
+                                t.cls.c_str(), 0, a.eo, a.end_mode);
+        if (rc == RC_OK && found.rows() > 0)
+            rc = OBJECT_CheckIn(a.set, t.cls.c_str(), found.a, a.eo, &not_filled, 1, a.end_mode);
+    }
+    return rc;
+}
+
+} // namespace
+
+Rc OBJECT_CopyLinks(const CopyLinksArgs &a)
+{
+    TraceScope trace("OBJECT_CopyLinks");
+    std::vector<co::MemberRef> members;
+    if (co::link_members(a.link_class, members) != RC_OK)
+        return RC_FAILED;
+    const co::MemberRef *m_obj = nullptr;
+    std::vector<const co::MemberRef *> targets;
+    if (const Rc rc = link_ends(a, members, m_obj, targets); rc != RC_OK)
+        return rc;
+    const std::string link_class = str_rtrimmed(a.link_class);
+
+    if (by_partial_key(a, targets))
+        return copy_by_partial_key(a, *m_obj);
     // A link that refers to the object by key only stays where it is.
     if (m_obj->obj_attrs.size() < 2 || !m_obj->has("REVISION")) {
         if (!(link_class == "ITEM_PS_DEF" && co::get_short(a.old_record, "ITEM_TYPE", -1) == 0))
@@ -680,20 +887,9 @@ Rc OBJECT_CopyLinks(const CopyLinksArgs &a)
         return RC_FAILED;
     if (a.checkout) {
         short other = 0;
-        if (!targets.empty()) {
-            co::ArrayHold setup;
-            const Rc rc = Vault_SetUp_ObjectCopyLinks(targets[0]->cls.c_str(), 0, 1, &setup.a, a.end_mode);
-            if (rc != RC_OK && rc != RC_FAILED)
+        if (!targets.empty())
+            if (const Rc rc = target_setup_value(a, link_class, *targets[0], other); rc != RC_OK)
                 return rc;
-            for (int32_t i = 0; i < setup.rows(); ++i) {
-                MDscOwner row;
-                if (co::row_copy(setup.a, i, row) != RC_OK)
-                    return RC_FAILED;
-                if (co::text(row.d, "LINK_CLASS") == link_class &&
-                    co::text(row.d, "ALIAS_IN_LINK") == targets[0]->alias)
-                    other = co::get_short(row.d, "SETUP_VALUE", 0);
-            }
-        }
         if (count == 0 || (a.copy_mode == 0 && other == 0 && !a.mass)) {
             co::progress(a.eo, "no entities found", a.link_class, "src:", co::text(a.old_record, "REVISION").c_str());
             return RC_OK;
@@ -708,100 +904,18 @@ Rc OBJECT_CopyLinks(const CopyLinksArgs &a)
     if (rc != RC_OK)
         return rc;
 
-    // Links to targets the run itself processed are re-pointed.
-    if (a.set) {
-        for (const co::MemberRef *t : targets) {
-            co::ArrayHold found, replaced;
-            rc = GetArrayOfTargets(list.a, a.link_class, t->alias.c_str(), 0, a.params, &found.a, 0, nullptr, a.eo,
-                                   a.end_mode);
-            if (rc != RC_OK)
+    if (a.set)
+        for (const co::MemberRef *t : targets)
+            if ((rc = repoint_processed(a, list.a, *m_obj, *t)) != RC_OK)
                 return rc;
-            rc = VAULT_GetProcessesTargets(a.set, a.checkout, a.link_class, t->alias.c_str(), list.a, found.a,
-                                           &replaced.a, a.end_mode);
-            if (rc != RC_OK)
-                return rc;
-            if (!(a.checkout || a.mass) || replaced.rows() == 0)
-                continue;
-            co::ArrayHold news;
-            if (co::array_like(ArrayGetMDsc(replaced.a), &news.a) != RC_OK)
-                return RC_FAILED;
-            for (int32_t i = 0; i < replaced.rows(); ++i) {
-                MDscOwner r;
-                if (co::row_copy(replaced.a, i, r) != RC_OK || ArrayAddRow(news.a, r.d, 0) != RC_OK)
-                    return RC_FAILED;
-            }
-            rc = a.mass ? MBC_GetNewRevs(news.a, t->cls.c_str(), a.end_mode)
-                        : GetNewRevs(news.a, t->cls.c_str(), a.end_mode);
-            if (rc != RC_OK)
-                return rc;
-            for (int32_t i = 0; i < replaced.rows(); ++i) {
-                MDscOwner old_t, new_t, join, obj_ref, tgt_ref;
-                if (co::row_copy(replaced.a, i, old_t) != RC_OK || co::row_copy(news.a, i, new_t) != RC_OK)
-                    return RC_FAILED;
-                if (co::ref_values(a.link_class, *m_obj, a.old_record, obj_ref) != RC_OK ||
-                    co::ref_values(a.link_class, *t, new_t.d, tgt_ref) != RC_OK ||
-                    co::union_of(obj_ref.d, tgt_ref.d, join) != RC_OK)
-                    return RC_FAILED;
-                {
-                    AuthChecksOff unchecked;
-                    rc = ETRN_DeleteGroup(a.link_class, 1, join.d, 2, a.end_mode, 0, 1);
-                }
-                if (rc != RC_OK && rc != RC_NOT_FOUND)
-                    return rc;
-                co::ArrayHold extra;
-                short n = 0;
-                rc = LinkGetAdditionalToKey(a.link_class, a.old_record, m_obj->alias.c_str(), old_t.d, t->alias.c_str(),
-                                            &extra.a, &n);
-                if (rc != RC_OK)
-                    return rc;
-                for (int32_t k = 0; k < (extra.a ? extra.rows() : 1); ++k) {
-                    MDscOwner add;
-                    if (extra.a && co::row_copy(extra.a, k, add) != RC_OK)
-                        return RC_FAILED;
-                    rc = OBJECT_CopyLinksInternal(a.old_record, a.new_record, m_obj->alias.c_str(), old_t.d, new_t.d,
-                                                  t->alias.c_str(), a.link_class, add.d, 0, a.eo, a.end_mode);
-                    if (rc != RC_OK)
-                        return rc;
-                }
-            }
-        }
-    }
     if (list.rows() == 0)
         return RC_OK;
 
     // Cascade to the objects at the other end.
     if (a.copy_mode >= 3 && a.copy_mode <= 6) {
-        for (const co::MemberRef *t : targets) {
-            if (t->cls == "DATASET") {
-                rc = dataset_cascade(a, list.a, *m_obj, *t);
-                if (rc != RC_OK)
-                    return rc;
-                continue;
-            }
-            co::ArrayHold found;
-            rc = GetArrayOfTargets(list.a, a.link_class, t->alias.c_str(), 0, nullptr, &found.a, 1, nullptr, a.eo,
-                                   a.end_mode);
-            if (rc != RC_OK)
+        for (const co::MemberRef *t : targets)
+            if ((rc = cascade_target(a, list.a, *m_obj, *t)) != RC_OK)
                 return rc;
-            short not_filled = 0;
-            if (a.checkout) {
-                if ((rc = PruneArrayOfTargets(t->cls.c_str(), found.a)) != RC_OK)
-                    return rc;
-                display_notification("N-0030-VAULT-CHECK-OUT", "VAULT", 1, t->cls.c_str());
-                rc = VAULT_CopyOneByOne(a.old_record, a.new_record, found.a, m_obj->alias.c_str(), t->alias.c_str(),
-                                        a.link_class, t->cls.c_str(), 1, a.eo, a.end_mode);
-                if (rc == RC_OK && found.rows() > 0)
-                    rc = OBJECT_CheckOut(a.set, t->cls.c_str(), found.a, a.eo, &not_filled, a.major, 1, a.end_mode);
-            } else {
-                display_notification("N-0031-VAULT-CHECK-OUT", "VAULT", 1, t->cls.c_str());
-                rc = VAULT_CopyOneByOne(a.old_record, a.new_record, found.a, m_obj->alias.c_str(), t->alias.c_str(),
-                                        a.link_class, t->cls.c_str(), 0, a.eo, a.end_mode);
-                if (rc == RC_OK && found.rows() > 0)
-                    rc = OBJECT_CheckIn(a.set, t->cls.c_str(), found.a, a.eo, &not_filled, 1, a.end_mode);
-            }
-            if (rc != RC_OK)
-                return rc;
-        }
         return RC_OK;
     }
     // Copy to the new revision.

@@ -328,14 +328,12 @@ std::string where_parts(const std::vector<std::string> &parts)
     return out;
 }
 
-Rc build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, QueryText &q, MDscEl **layout,
-         std::string &target_cls, std::string &statement)
+// The aliases a query sees: the outer ones (for a sub-query), its own replacing those of the same name.
+Rc query_aliases(const QueryStructure *qs, const AliasMap *outer, AliasMap &own, AliasMap &map)
 {
-    const bool top = outer == nullptr;
-    AliasMap own;
     if (own_aliases(qs->tables, own) != RC_OK)
         return RC_FAILED;
-    AliasMap map = top ? AliasMap{} : *outer;
+    map = outer == nullptr ? AliasMap{} : *outer;
     for (const Alias &a : own) {
         bool replaced = false;
         for (Alias &m : map)
@@ -346,95 +344,104 @@ Rc build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Qu
         if (!replaced)
             map.push_back(a);
     }
-    const Alias *trg = find_alias(map, "TRG");
-    if (trg == nullptr)
-        return RC_FAILED;
-    target_cls = trg->cls;
+    return RC_OK;
+}
 
-    // Select list and the result's row.
+// A top-level query without select fields selects every attribute of the target class.
+Rc all_target_fields(const std::string &target_cls, MDscEl **all)
+{
+    ClassStructure *s = nullptr;
+    if (get_class_structure(target_cls.c_str(), &s) != RC_OK || s == nullptr)
+        return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kAreaQuery, 1, target_cls.c_str());
+    for (const char *id : {"ZZ_ID", "DB_ZZ_ID"})
+        (void)MDscAddEl(all, 1, (std::string("TRG.") + id).c_str(), KDT_STR_TYPE, 1, 0, "");
+    for (int16_t i = 0; i < s->count; ++i) {
+        const std::string a = trimmed(s->attrs[i].ATTR_NAME);
+        if (a != "ZZ_ID" && a != "DB_ZZ_ID" && a != "ZZ_COUNTER")
+            (void)MDscAddEl(all, 1, ("TRG." + a).c_str(), KDT_STR_TYPE, 1, 0, "");
+    }
+    return RC_OK;
+}
+
+// The select list and the result's row.
+struct SelectList {
     std::string list;
     std::vector<std::string> field_names; // select-field names, for the sort check
     std::string revision_label = "TRG.REVISION";
+};
+
+// One select field "ALIAS.ATTR" (or "ALIAS." for all the alias's attributes) into the list
+// and the result's row.
+Rc select_field(const MDscEl &field, const AliasMap &map, QueryText &q, MDscEl **layout, SelectList &out)
+{
+    Rc rc = RC_OK;
+    std::string alias, attr;
+    if (!split_name(field.name, alias, attr))
+        return bad_attr(field.name);
+    const Alias *a = find_alias(map, alias);
+    if (a == nullptr || !api::valid_name(alias))
+        return bad_alias(alias);
+    const std::string label = str_uppered(trimmed(api::value_text(field).c_str()));
+    if (!label.empty() && !api::valid_name(label))
+        return bad_alias(label);
+    out.field_names.push_back(alias + "." + attr);
+    std::vector<std::string> attrs;
+    if (attr.empty()) {
+        ClassStructure *s = nullptr;
+        if (get_class_structure(a->cls.c_str(), &s) != RC_OK || s == nullptr)
+            return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kAreaQuery, 1, a->cls.c_str());
+        attrs = {"ZZ_ID", "DB_ZZ_ID"};
+        for (int16_t k = 0; k < s->count; ++k) {
+            const std::string n = trimmed(s->attrs[k].ATTR_NAME);
+            if (n != "ZZ_ID" && n != "DB_ZZ_ID" && n != "ZZ_COUNTER")
+                attrs.push_back(n);
+        }
+    } else {
+        if (api::class_attr(a->cls, attr) == nullptr)
+            return bad_attr(attr);
+        attrs = {attr};
+    }
+    for (const std::string &col : attrs) {
+        const std::string name = attr.empty() || label.empty() ? col : label;
+        out.list += " " + alias + "." + col + (attr.empty() || label.empty() ? "" : " " + label) + ",";
+        if (alias == "TRG" && col == "REVISION" && !label.empty())
+            out.revision_label = label;
+        if (layout != nullptr) {
+            short type = 0, length = 0;
+            api::column_type(a->cls, col, &type, &length);
+            if (MDscAddEl(layout, 1, name.c_str(), type, length, 0, nullptr) != RC_OK)
+                rc = RC_FAILED;
+            q.add_column(alias, col);
+        }
+    }
+    return rc;
+}
+
+Rc select_list(const QueryStructure *qs, bool top, const AliasMap &map, const std::string &target_cls, QueryText &q,
+               MDscEl **layout, SelectList &out)
+{
     MDscEl *all = nullptr;
     const MDscEl *fields = qs->select_fields;
     if (top && fields == nullptr) {
-        ClassStructure *s = nullptr;
-        if (get_class_structure(target_cls.c_str(), &s) != RC_OK || s == nullptr)
-            return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kAreaQuery, 1, target_cls.c_str());
-        for (const char *id : {"ZZ_ID", "DB_ZZ_ID"})
-            (void)MDscAddEl(&all, 1, (std::string("TRG.") + id).c_str(), KDT_STR_TYPE, 1, 0, "");
-        for (int16_t i = 0; i < s->count; ++i) {
-            const std::string a = trimmed(s->attrs[i].ATTR_NAME);
-            if (a != "ZZ_ID" && a != "DB_ZZ_ID" && a != "ZZ_COUNTER")
-                (void)MDscAddEl(&all, 1, ("TRG." + a).c_str(), KDT_STR_TYPE, 1, 0, "");
-        }
+        const Rc rc = all_target_fields(target_cls, &all);
+        if (rc != RC_OK)
+            return rc;
         fields = all;
     }
     Rc rc = RC_OK;
-    for (short i = 0; rc == RC_OK && i < MDscCount(fields); ++i) {
-        std::string alias, attr;
-        if (!split_name(fields[i].name, alias, attr)) {
-            rc = bad_attr(fields[i].name);
-            break;
-        }
-        const Alias *a = find_alias(map, alias);
-        if (a == nullptr || !api::valid_name(alias)) {
-            rc = bad_alias(alias);
-            break;
-        }
-        const std::string label = str_uppered(trimmed(api::value_text(fields[i]).c_str()));
-        if (!label.empty() && !api::valid_name(label)) {
-            rc = bad_alias(label);
-            break;
-        }
-        field_names.push_back(alias + "." + attr);
-        std::vector<std::string> attrs;
-        if (attr.empty()) {
-            ClassStructure *s = nullptr;
-            if (get_class_structure(a->cls.c_str(), &s) != RC_OK || s == nullptr) {
-                rc = mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kAreaQuery, 1, a->cls.c_str());
-                break;
-            }
-            attrs = {"ZZ_ID", "DB_ZZ_ID"};
-            for (int16_t k = 0; k < s->count; ++k) {
-                const std::string n = trimmed(s->attrs[k].ATTR_NAME);
-                if (n != "ZZ_ID" && n != "DB_ZZ_ID" && n != "ZZ_COUNTER")
-                    attrs.push_back(n);
-            }
-        } else {
-            if (api::class_attr(a->cls, attr) == nullptr) {
-                rc = bad_attr(attr);
-                break;
-            }
-            attrs = {attr};
-        }
-        for (const std::string &col : attrs) {
-            const std::string name = attr.empty() || label.empty() ? col : label;
-            list += " " + alias + "." + col + (attr.empty() || label.empty() ? "" : " " + label) + ",";
-            if (alias == "TRG" && col == "REVISION" && !label.empty())
-                revision_label = label;
-            if (layout != nullptr) {
-                short type = 0, length = 0;
-                api::column_type(a->cls, col, &type, &length);
-                if (MDscAddEl(layout, 1, name.c_str(), type, length, 0, nullptr) != RC_OK)
-                    rc = RC_FAILED;
-                q.add_column(alias, col);
-            }
-        }
-    }
+    for (short i = 0; rc == RC_OK && i < MDscCount(fields); ++i)
+        rc = select_field(fields[i], map, q, layout, out);
     MDscFree(all, 1);
     if (rc != RC_OK)
         return rc;
-    if (!list.empty())
-        list.pop_back();
+    if (!out.list.empty())
+        out.list.pop_back();
+    return RC_OK;
+}
 
-    std::string conds;
-    rc = condition_text(qs->conds, map, ctl, q, conds);
-    if (rc != RC_OK)
-        return rc;
-
-    // Sort.
-    std::string sort;
+// The ORDER BY text of a top-level query; every sort field must be a select field.
+Rc sort_text(const QueryStructure *qs, bool top, const std::vector<std::string> &field_names, std::string &sort)
+{
     if (top)
         for (short i = 0; i < MDscCount(qs->order_by); ++i) {
             const std::string name = str_uppered(trimmed(qs->order_by[i].name));
@@ -443,12 +450,19 @@ Rc build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Qu
             sort += (sort.empty() ? "" : ", ") + name +
                 (str_uppered(trimmed(api::value_text(qs->order_by[i]).c_str())) == "DESC" ? " DESC" : "");
         }
+    return RC_OK;
+}
 
-    // Links: inner ones go to the WHERE clause, outer ones join their second
-    // alias to the first in the FROM list.
+// Links: inner ones go to the WHERE clause, outer ones join their second
+// alias to the first in the FROM list.
+struct LinkText {
     std::string links;
     std::vector<std::pair<std::string, std::string>> outer_joins; // second alias -> "first|ON text"
     std::vector<std::string> joined_right;
+};
+
+Rc link_text(const QueryStructure *qs, const AliasMap &map, const AliasMap &own, LinkText &out)
+{
     for (short i = 0; i < MDscCount(qs->links); ++i) {
         std::string a1, a2;
         if (!split_name(qs->links[i].name, a1, a2) || find_alias(map, a1) == nullptr || find_alias(map, a2) == nullptr)
@@ -465,57 +479,67 @@ Rc build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Qu
         for (const auto &p : pairs)
             text += (text.empty() ? "" : " AND ") + a2 + "." + p.first + " = " + a1 + "." + p.second;
         if (outer_join && find_alias(own, a2) != nullptr && find_alias(own, a1) != nullptr &&
-            std::find(joined_right.begin(), joined_right.end(), a2) == joined_right.end()) {
-            outer_joins.emplace_back(a1, a2 + "|" + text);
-            joined_right.push_back(a2);
+            std::find(out.joined_right.begin(), out.joined_right.end(), a2) == out.joined_right.end()) {
+            out.outer_joins.emplace_back(a1, a2 + "|" + text);
+            out.joined_right.push_back(a2);
         } else {
-            links += (links.empty() ? "" : " AND ") + text;
+            out.links += (out.links.empty() ? "" : " AND ") + text;
         }
     }
+    return RC_OK;
+}
 
-    // Sub-queries.
-    std::string exists, not_exists;
+// The EXISTS and NOT EXISTS clauses of the sub-queries.
+Rc sub_query_text(const QueryStructure *qs, const QBLControlSet *ctl, const AliasMap &map, QueryText &q,
+                  std::string &exists, std::string &not_exists)
+{
     for (int k = 0; k < 2; ++k) {
         const uint16_t count = k == 0 ? qs->exists_count : qs->not_exists_count;
         QueryStructure *const *subs = k == 0 ? qs->exists : qs->not_exists;
         std::string &clause = k == 0 ? exists : not_exists;
         for (uint16_t s = 0; s < count && s < kMaxSubQueries; ++s) {
             std::string sub_cls, sub_text;
-            rc = build(subs[s], ctl, &map, q, nullptr, sub_cls, sub_text);
+            Rc rc = build(subs[s], ctl, &map, q, nullptr, sub_cls, sub_text);
             if (rc != RC_OK)
                 return rc;
             clause += std::string(s == 0 ? "" : "AND ") + (k == 0 ? "EXISTS (" : "NOT EXISTS (") + sub_text + ") ";
         }
     }
+    return RC_OK;
+}
 
-    std::string revision, auth_where;
-    if (top) {
-        const bool constrained =
-            conds.find(revision_label) != std::string::npos || conds.find("TRG.REVISION") != std::string::npos;
-        if (api::revision_condition(target_cls, "TRG", ctl, constrained, revision) == RC_FAILED)
+// The revision rule and the authorisation conditions of a top-level query.
+Rc revision_and_rights(const std::string &target_cls, const QBLControlSet *ctl, const std::string &conds,
+                       const std::string &revision_label, QueryText &q, std::string &revision, std::string &auth_where)
+{
+    const bool constrained =
+        conds.find(revision_label) != std::string::npos || conds.find("TRG.REVISION") != std::string::npos;
+    if (api::revision_condition(target_cls, "TRG", ctl, constrained, revision) == RC_FAILED)
+        return RC_FAILED;
+    if (api::authorisation_added(ctl) && !api::authorisation_off(ctl)) {
+        char *f = nullptr, *w = nullptr;
+        Rc rc = DQUR_CreateAuthConditions(target_cls.c_str(), "TRG", nullptr, &f, &w, &q.values,
+                                          ctl->commit_sign_flg != 0 ? 1 : 0);
+        if (w != nullptr)
+            auth_where = w;
+        std::free(f);
+        std::free(w);
+        if (rc != RC_OK)
             return RC_FAILED;
-        if (api::authorisation_added(ctl) && !api::authorisation_off(ctl)) {
-            char *f = nullptr, *w = nullptr;
-            rc = DQUR_CreateAuthConditions(target_cls.c_str(), "TRG", nullptr, &f, &w, &q.values,
-                                           ctl->commit_sign_flg != 0 ? 1 : 0);
-            if (w != nullptr)
-                auth_where = w;
-            std::free(f);
-            std::free(w);
-            if (rc != RC_OK)
-                return RC_FAILED;
-        }
     }
+    return RC_OK;
+}
 
-    // FROM list.
-    std::string from;
+// The FROM list: each own alias, outer joins attached to their first alias.
+Rc from_list(const AliasMap &own, bool top, const LinkText &links, QueryText &q, std::string &from)
+{
     for (const Alias &a : own) {
         if (top && q.add_class(a.name, a.cls) != 1)
             return RC_FAILED;
-        if (std::find(joined_right.begin(), joined_right.end(), a.name) != joined_right.end())
+        if (std::find(links.joined_right.begin(), links.joined_right.end(), a.name) != links.joined_right.end())
             continue;
         std::string item = top ? "&" + a.name + " " + a.name : a.cls + " " + a.name;
-        for (const auto &[first, rest] : outer_joins) {
+        for (const auto &[first, rest] : links.outer_joins) {
             if (first != a.name)
                 continue;
             const std::string right = rest.substr(0, rest.find('|'));
@@ -525,10 +549,57 @@ Rc build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, Qu
         }
         from += (from.empty() ? " " : ", ") + item;
     }
+    return RC_OK;
+}
 
-    statement = (top || !list.empty()) ? "SELECT DISTINCT " + list : "SELECT 1 ";
+Rc build(QueryStructure *qs, const QBLControlSet *ctl, const AliasMap *outer, QueryText &q, MDscEl **layout,
+         std::string &target_cls, std::string &statement)
+{
+    const bool top = outer == nullptr;
+    AliasMap own, map;
+    if (query_aliases(qs, outer, own, map) != RC_OK)
+        return RC_FAILED;
+    const Alias *trg = find_alias(map, "TRG");
+    if (trg == nullptr)
+        return RC_FAILED;
+    target_cls = trg->cls;
+
+    SelectList select;
+    Rc rc = select_list(qs, top, map, target_cls, q, layout, select);
+    if (rc != RC_OK)
+        return rc;
+
+    std::string conds;
+    rc = condition_text(qs->conds, map, ctl, q, conds);
+    if (rc != RC_OK)
+        return rc;
+
+    std::string sort;
+    rc = sort_text(qs, top, select.field_names, sort);
+    if (rc != RC_OK)
+        return rc;
+
+    LinkText links;
+    rc = link_text(qs, map, own, links);
+    if (rc != RC_OK)
+        return rc;
+
+    std::string exists, not_exists;
+    rc = sub_query_text(qs, ctl, map, q, exists, not_exists);
+    if (rc != RC_OK)
+        return rc;
+
+    std::string revision, auth_where;
+    if (top && revision_and_rights(target_cls, ctl, conds, select.revision_label, q, revision, auth_where) != RC_OK)
+        return RC_FAILED;
+
+    std::string from;
+    if (from_list(own, top, links, q, from) != RC_OK)
+        return RC_FAILED;
+
+    statement = (top || !select.list.empty()) ? "SELECT DISTINCT " + select.list : "SELECT 1 ";
     statement += " FROM" + from;
-    statement += where_parts({conds, revision, auth_where, links, exists, not_exists});
+    statement += where_parts({conds, revision, auth_where, links.links, exists, not_exists});
     if (top && !sort.empty())
         statement += " ORDER BY " + sort;
     if (statement.size() > kMaxText)

@@ -278,51 +278,40 @@ std::vector<std::pair<std::string, std::string>> attr_items(const std::string &t
         : RC_FAILED;
 }
 
-} // namespace
+using AttrItems = std::vector<std::pair<std::string, std::string>>;
 
-Rc METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
+// The list's columns and the hidden ones: DISP names the columns shown ("+" first: besides the
+// attributes); attributes it leaves out are hidden.
+void display_columns(MethCtx *ctx, const std::vector<std::string> &attr_names, std::vector<std::string> &shown,
+                     std::vector<std::string> &hidden)
 {
-    TraceScope trace("METH_SlctAttrFromClass");
-    const std::string cls = str_uppered(opt_or(ctx, "CLASS", ctx->class_name ? ctx->class_name : ""));
-    std::string attr_text;
-    if (gen::opt(ctx, "ATTR", attr_text) != RC_OK || attr_items(attr_text).empty())
-        return mess_report("S-0412-TRANS-NECESSARY_ATTR", "");
-    const auto attrs = attr_items(attr_text);
-    std::vector<std::string> attr_names;
-    for (const auto &a : attrs)
-        attr_names.push_back(a.first);
-    MDscOwner result;
-    if (part_of(cls, attr_names, &result.d) != RC_OK)
-        return RC_FAILED;
-
-    // The list's columns and the hidden ones.
-    std::vector<std::string> shown = attr_names, hidden;
     std::string disp;
-    if (gen::opt(ctx, "DISP", disp) == RC_OK && !gen::blank(disp.c_str())) {
-        auto items = attr_items(disp);
-        const bool plus = !items.empty() && items[0].first == "+";
-        if (plus)
-            items.erase(items.begin());
-        if (!plus)
-            for (const std::string &a : attr_names) {
-                bool named = false;
-                for (const auto &d : items)
-                    named = named || d.first == a;
-                if (!named)
-                    hidden.push_back(a);
-            }
-        for (const auto &d : items) {
-            bool have = false;
-            for (const std::string &x : shown)
-                have = have || x == d.first;
-            if (!have)
-                shown.push_back(d.first);
+    if (gen::opt(ctx, "DISP", disp) != RC_OK || gen::blank(disp.c_str()))
+        return;
+    auto items = attr_items(disp);
+    const bool plus = !items.empty() && items[0].first == "+";
+    if (plus)
+        items.erase(items.begin());
+    if (!plus)
+        for (const std::string &a : attr_names) {
+            bool named = false;
+            for (const auto &d : items)
+                named = named || d.first == a;
+            if (!named)
+                hidden.push_back(a);
         }
+    for (const auto &d : items) {
+        bool have = false;
+        for (const std::string &x : shown)
+            have = have || x == d.first;
+        if (!have)
+            shown.push_back(d.first);
     }
-    MDscOwner columns, hide;
-    if (part_of(cls, shown, &columns.d) != RC_OK || part_of(cls, hidden, &hide.d) != RC_OK)
-        return RC_FAILED;
+}
 
+// The dialog's title: the TITLE key, else the class's name, looked up in the dictionary.
+[[nodiscard]] Rc list_title(MethCtx *ctx, const std::string &cls, std::string &title)
+{
     std::string title_key;
     if (gen::opt(ctx, "TITLE", title_key) != RC_OK || gen::blank(title_key.c_str())) {
         ClassCtlgRec *rec = nullptr;
@@ -330,21 +319,29 @@ Rc METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
             return mess_report("S-0238-COMM-INV_CLASS_ID", "Methods", 1, cls.c_str());
         title_key = str_rtrimmed(rec->CLASS_NAME);
     }
-    std::string title;
     char text[81] = "";
     if (DICT_GetAccess(str_rtrimmed(title_key.c_str()).c_str(), text, sizeof text, 0) == RC_OK &&
         std::strcmp(text, META_NOT_FOUND) != 0)
         title = str_rtrimmed(text);
-    // An additional condition is SQL: only from the option text (metadata),
-    // never from PARAM, which panels can write.
-    std::string add_cond;
+    return RC_OK;
+}
+
+// An additional condition is SQL: only from the option text (metadata),
+// never from PARAM, which panels can write.
+[[nodiscard]] Rc option_condition(MethCtx *ctx, std::string &add_cond)
+{
     if (gen::opt_text(ctx, "ADD_COND", add_cond) != RC_OK) {
         add_cond.clear();
         std::string from_param;
         if (gen::opt(ctx, "ADD_COND", from_param) == RC_OK)
             return mess_report("E-3131-COMM-SQL_NOT_FROM_OPTIONS", "Methods", 1, "ADD_COND");
     }
+    return RC_OK;
+}
 
+// The dialog's selection mode: 4 one row, 5 extend, 6 shift, 7 by number.
+int32_t select_mode(MethCtx *ctx)
+{
     int32_t mode = 4;
     std::string mode_text, unused;
     if (gen::opt(ctx, "MODE", mode_text) == RC_OK) {
@@ -359,7 +356,13 @@ Rc METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
         mode = 6;
     if (gen::opt(ctx, "SELECT_MODE_NUM", unused) == RC_OK)
         mode = 7;
-    std::string cnct_a, cnct_b, cnct;
+    return mode;
+}
+
+// CNCT "A B": the value of B is joined to that of A with "~".
+void connected_pair(MethCtx *ctx, std::string &cnct_a, std::string &cnct_b)
+{
+    std::string cnct;
     if (gen::opt(ctx, "CNCT", cnct) == RC_OK) {
         const auto pair = attr_items(cnct);
         if (pair.size() == 2 && cnct.find(' ') != std::string::npos) {
@@ -367,81 +370,64 @@ Rc METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
             cnct_b = pair[1].first;
         }
     }
+}
 
-    const std::string frame_id = opt_or(ctx, "FRAME", "GENERIC_SELECT_FRM");
-    const std::string lbox = opt_or(ctx, "LBOX", "GENERIC_SELECT_LBOX");
-    const std::string title_obj = opt_or(ctx, "TITLE_OBJ", "GEN_SELECT_TIT");
-    short dialog_rc = 3;
-    ChosenRows chosen;
-    chosen.a = sel_dialog()(frame_id.c_str(), lbox.c_str(), mode, nullptr, columns.d, hide.d, nullptr, cls.c_str(), 1,
-                            title_obj.c_str(), title.c_str(), add_cond.empty() ? nullptr : add_cond.c_str(), ctx, 0,
-                            &dialog_rc);
-    const bool any = chosen.a && chosen.a->row_count > 0;
-    std::string clear;
-    if (!any && gen::opt(ctx, "CLEAR", clear) != RC_OK)
-        return RC_OK;
-
-    // The values under the caller's field names; joined texts are built apart
-    // so that they never overrun an element.
-    std::vector<std::string> joined(attrs.size());
-    std::vector<bool> is_joined(attrs.size(), false);
-    if (any) {
-        ArrayMDscToBase(chosen.a);
-        const MDscEl *layout = ArrayGetMDsc(chosen.a);
-        auto value_at = [&](int32_t r, const std::string &name, std::string &out, short *type) {
-            short idx = -1;
-            MDscFindValue(layout, name.c_str(), &idx);
-            if (idx < 0)
-                return false;
-            *type = layout[idx].type;
-            const char *v = static_cast<const char *>(ArrayGetValue(chosen.a, r, idx));
-            out = v && layout[idx].type == KDT_STR_TYPE ? str_rtrimmed(v) : std::string();
-            return true;
-        };
-        for (std::size_t k = 0; k < attrs.size(); ++k) {
-            short idx = -1;
-            MDscFindValue(layout, attrs[k].first.c_str(), &idx);
-            if (idx >= 0)
-                (void)MDscSetValueType(result.d, attrs[k].first.c_str(), layout[idx].type, 0,
-                                       ArrayGetValue(chosen.a, 0, idx));
-        }
-        const bool several = mode == 5 || mode == 6;
-        for (std::size_t k = 0; k < attrs.size(); ++k) {
-            const std::string &a = attrs[k].first;
-            std::string v, b;
-            short type = 0, btype = 0;
-            if (several) {
-                if (!value_at(0, a, v, &type) || type != KDT_STR_TYPE)
-                    continue;
-                std::string all;
-                for (int32_t r = 0; r < chosen.a->row_count; ++r) {
-                    value_at(r, a, v, &type);
-                    if (v.empty())
-                        v = "STANDARD";
-                    if (r > 0)
-                        all += ",";
-                    all += v;
-                    if (a == cnct_a && value_at(r, cnct_b, b, &btype))
-                        all += "~" + b;
-                }
-                joined[k] = all;
-                is_joined[k] = true;
-            } else if (a == cnct_a && value_at(0, a, v, &type) && value_at(0, cnct_b, b, &btype) && !b.empty()) {
-                joined[k] = v + "~" + b;
-                is_joined[k] = true;
-            }
-        }
-    }
-    MDscOwner out;
+// The first chosen row's values into the result; the texts joined over several rows (or with
+// the connected attribute) apart, so that they never overrun an element.
+void chosen_values(Array *chosen, const AttrItems &attrs, int32_t mode, const std::string &cnct_a,
+                   const std::string &cnct_b, MDscEl *result, std::vector<std::string> &joined,
+                   std::vector<bool> &is_joined)
+{
+    ArrayMDscToBase(chosen);
+    const MDscEl *layout = ArrayGetMDsc(chosen);
+    auto value_at = [&](int32_t r, const std::string &name, std::string &out, short *type) {
+        short idx = -1;
+        MDscFindValue(layout, name.c_str(), &idx);
+        if (idx < 0)
+            return false;
+        *type = layout[idx].type;
+        const char *v = static_cast<const char *>(ArrayGetValue(chosen, r, idx));
+        out = v && layout[idx].type == KDT_STR_TYPE ? str_rtrimmed(v) : std::string();
+        return true;
+    };
     for (std::size_t k = 0; k < attrs.size(); ++k) {
-        const MDscEl &el = result.d[k];
-        const Rc rc = is_joined[k]
-            ? MDscAddEl(&out.d, 1, attrs[k].second.c_str(), KDT_STR_TYPE, static_cast<short>(joined[k].size() + 1), 0,
-                        joined[k].c_str())
-            : MDscAddEl(&out.d, 1, attrs[k].second.c_str(), el.type, el.length, 0, any ? el.value : nullptr);
-        if (rc != RC_OK)
-            return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
+        short idx = -1;
+        MDscFindValue(layout, attrs[k].first.c_str(), &idx);
+        if (idx >= 0)
+            (void)MDscSetValueType(result, attrs[k].first.c_str(), layout[idx].type, 0, ArrayGetValue(chosen, 0, idx));
     }
+    const bool several = mode == 5 || mode == 6;
+    for (std::size_t k = 0; k < attrs.size(); ++k) {
+        const std::string &a = attrs[k].first;
+        std::string v, b;
+        short type = 0, btype = 0;
+        if (several) {
+            if (!value_at(0, a, v, &type) || type != KDT_STR_TYPE)
+                continue;
+            std::string all;
+            for (int32_t r = 0; r < chosen->row_count; ++r) {
+                value_at(r, a, v, &type);
+                if (v.empty())
+                    v = "STANDARD";
+                if (r > 0)
+                    all += ",";
+                all += v;
+                if (a == cnct_a && value_at(r, cnct_b, b, &btype))
+                    all += "~" + b;
+            }
+            joined[k] = all;
+            is_joined[k] = true;
+        } else if (a == cnct_a && value_at(0, a, v, &type) && value_at(0, cnct_b, b, &btype) && !b.empty()) {
+            joined[k] = v + "~" + b;
+            is_joined[k] = true;
+        }
+    }
+}
+
+// The values into the caller's target: a value panel's fields, or the current row of a list;
+// with nothing chosen (CLEAR) the caller's fields are emptied.
+[[nodiscard]] Rc fill_caller(MethCtx *ctx, const AttrItems &attrs, bool any, MDscEl *out)
+{
     FrmObject *target = ctx->target;
     if (target && frm_kind_is_value_panel(target->kind)) {
         if (!any) { // CLEAR: the caller's fields are emptied
@@ -450,7 +436,7 @@ Rc METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
                     return RC_FAILED;
             return RC_OK;
         }
-        return FRM_Pnl_SetValueByMDsc(target, out.d, 1, nullptr, target->widget != nullptr);
+        return FRM_Pnl_SetValueByMDsc(target, out, 1, nullptr, target->widget != nullptr);
     }
     Array *rows = gen::is_list(target) ? frm_array_of(target) : nullptr;
     if (!rows)
@@ -469,5 +455,68 @@ Rc METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
                 return RC_FAILED;
         return RC_OK;
     }
-    return ArrayCopyToRow(rows, current, out.d, 0) == RC_OK ? RC_OK : RC_FAILED;
+    return ArrayCopyToRow(rows, current, out, 0) == RC_OK ? RC_OK : RC_FAILED;
+}
+
+} // namespace
+
+Rc METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_SlctAttrFromClass");
+    const std::string cls = str_uppered(opt_or(ctx, "CLASS", ctx->class_name ? ctx->class_name : ""));
+    std::string attr_text;
+    if (gen::opt(ctx, "ATTR", attr_text) != RC_OK || attr_items(attr_text).empty())
+        return mess_report("S-0412-TRANS-NECESSARY_ATTR", "");
+    const auto attrs = attr_items(attr_text);
+    std::vector<std::string> attr_names;
+    for (const auto &a : attrs)
+        attr_names.push_back(a.first);
+    MDscOwner result;
+    if (part_of(cls, attr_names, &result.d) != RC_OK)
+        return RC_FAILED;
+
+    std::vector<std::string> shown = attr_names, hidden;
+    display_columns(ctx, attr_names, shown, hidden);
+    MDscOwner columns, hide;
+    if (part_of(cls, shown, &columns.d) != RC_OK || part_of(cls, hidden, &hide.d) != RC_OK)
+        return RC_FAILED;
+
+    std::string title, add_cond;
+    if (const Rc rc = list_title(ctx, cls, title); rc != RC_OK)
+        return rc;
+    if (const Rc rc = option_condition(ctx, add_cond); rc != RC_OK)
+        return rc;
+    const int32_t mode = select_mode(ctx);
+    std::string cnct_a, cnct_b;
+    connected_pair(ctx, cnct_a, cnct_b);
+
+    const std::string frame_id = opt_or(ctx, "FRAME", "GENERIC_SELECT_FRM");
+    const std::string lbox = opt_or(ctx, "LBOX", "GENERIC_SELECT_LBOX");
+    const std::string title_obj = opt_or(ctx, "TITLE_OBJ", "GEN_SELECT_TIT");
+    short dialog_rc = 3;
+    ChosenRows chosen;
+    chosen.a = sel_dialog()(frame_id.c_str(), lbox.c_str(), mode, nullptr, columns.d, hide.d, nullptr, cls.c_str(), 1,
+                            title_obj.c_str(), title.c_str(), add_cond.empty() ? nullptr : add_cond.c_str(), ctx, 0,
+                            &dialog_rc);
+    const bool any = chosen.a && chosen.a->row_count > 0;
+    std::string clear;
+    if (!any && gen::opt(ctx, "CLEAR", clear) != RC_OK)
+        return RC_OK;
+
+    // The values under the caller's field names.
+    std::vector<std::string> joined(attrs.size());
+    std::vector<bool> is_joined(attrs.size(), false);
+    if (any)
+        chosen_values(chosen.a, attrs, mode, cnct_a, cnct_b, result.d, joined, is_joined);
+    MDscOwner out;
+    for (std::size_t k = 0; k < attrs.size(); ++k) {
+        const MDscEl &el = result.d[k];
+        const Rc rc = is_joined[k]
+            ? MDscAddEl(&out.d, 1, attrs[k].second.c_str(), KDT_STR_TYPE, static_cast<short>(joined[k].size() + 1), 0,
+                        joined[k].c_str())
+            : MDscAddEl(&out.d, 1, attrs[k].second.c_str(), el.type, el.length, 0, any ? el.value : nullptr);
+        if (rc != RC_OK)
+            return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
+    }
+    return fill_caller(ctx, attrs, any, out.d);
 }

@@ -21,6 +21,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -340,30 +341,27 @@ std::string range_text(Cursor &cur, size_t from, size_t to)
     return s;
 }
 
-} // namespace
-
-int32_t esql_translate(const std::string &text, EsqlFlavour fl, const EsqlSerialLookup &serials, EsqlTranslation *out,
-                       std::string *error)
+// One statement per text on both engines: SQLite would run the first and
+// drop the rest without a word. A last ";" alone may end the text.
+bool single_statement(const std::vector<Token> &tokens, std::string *error)
 {
-    *out = EsqlTranslation{};
-    std::vector<Token> tokens;
-    if (!tokenize(text, &tokens, error))
-        return -201;
-    // One statement per text on both engines: SQLite would run the first and
-    // drop the rest without a word. A last ";" alone may end the text.
     for (size_t k = 0; k < tokens.size(); ++k) {
         if (tokens[k].kind != Token::Punct || tokens[k].text != ";")
             continue;
         for (size_t j = k + 1; j < tokens.size(); ++j)
             if (tokens[j].kind != Token::Space) {
                 *error = "more than one statement in one text";
-                return -201;
+                return false;
             }
     }
-    Cursor cur(tokens);
-    const bool pg = fl == EsqlFlavour::Pg;
-    const std::string verb = cur.size() ? esql_upper(cur.at(0).text) : "";
+    return true;
+}
 
+// SET ISOLATION and SET LOCK MODE are settings of the session, not statements: the result's
+// code when the text is one of them.
+std::optional<int32_t> session_setting(Cursor &cur, const std::string &verb, EsqlTranslation *out,
+                                       std::string *error)
+{
     if (verb == "SET" && cur.is(1, "ISOLATION")) {
         out->kind = EsqlTranslation::Isolation;
         for (size_t k = cur.is(2, "TO") ? 3 : 2; k < cur.size(); ++k) {
@@ -387,33 +385,47 @@ int32_t esql_translate(const std::string &text, EsqlFlavour fl, const EsqlSerial
         }
         return 0;
     }
-    if (verb == "ALTER" && cur.is(1, "TABLE") && cur.size() > 2) {
-        out->verb = EsqlTranslation::Ddl;
-        out->table = cur.at(2).text;
-        if (cur.is(3, "LOCK")) {
-            out->kind = EsqlTranslation::Nothing;
+    return std::nullopt;
+}
+
+// ALTER TABLE: LOCK does nothing, MODIFY only makes a column serial (both end the translation,
+// with the result's code), ADD has its types rewritten.
+std::optional<int32_t> alter_table(Cursor &cur, const std::string &verb, EsqlFlavour fl, EsqlTranslation *out,
+                                   std::string *error)
+{
+    if (!(verb == "ALTER" && cur.is(1, "TABLE") && cur.size() > 2))
+        return std::nullopt;
+    out->verb = EsqlTranslation::Ddl;
+    out->table = cur.at(2).text;
+    if (cur.is(3, "LOCK")) {
+        out->kind = EsqlTranslation::Nothing;
+        return 0;
+    }
+    if (cur.is(3, "MODIFY")) {
+        size_t k = 4;
+        bool paren = cur.punct(k, '(');
+        if (paren)
+            ++k;
+        if (cur.is(k + 1, "SERIAL")) {
+            out->kind = EsqlTranslation::ModifySerial;
+            out->column = cur.at(k).text;
             return 0;
         }
-        if (cur.is(3, "MODIFY")) {
-            size_t k = 4;
-            bool paren = cur.punct(k, '(');
-            if (paren)
-                ++k;
-            if (cur.is(k + 1, "SERIAL")) {
-                out->kind = EsqlTranslation::ModifySerial;
-                out->column = cur.at(k).text;
-                return 0;
-            }
-            *error = "ALTER TABLE MODIFY is supported only for SERIAL";
-            return -201;
-        }
-        if (cur.is(3, "ADD")) {
-            if (cur.punct(4, '('))
-                rewrite_column_list(cur, 4, fl);
-            else
-                rewrite_type(cur, cur.is(4, "COLUMN") ? 6 : 5, fl);
-        }
+        *error = "ALTER TABLE MODIFY is supported only for SERIAL";
+        return -201;
     }
+    if (cur.is(3, "ADD")) {
+        if (cur.punct(4, '('))
+            rewrite_column_list(cur, 4, fl);
+        else
+            rewrite_type(cur, cur.is(4, "COLUMN") ? 6 : 5, fl);
+    }
+    return std::nullopt;
+}
+
+// The statement's verb; CREATE TABLE has its column types rewritten and its lock mode dropped.
+void statement_verb(Cursor &cur, const std::string &verb, EsqlFlavour fl, EsqlTranslation *out)
+{
     if (verb == "CREATE" && (cur.is(1, "TABLE") || (cur.is(1, "TEMP") && cur.is(2, "TABLE")))) {
         out->verb = EsqlTranslation::Ddl;
         size_t k = cur.is(1, "TEMP") ? 3 : 2;
@@ -435,16 +447,15 @@ int32_t esql_translate(const std::string &text, EsqlFlavour fl, const EsqlSerial
     } else if (verb == "INSERT") {
         out->verb = EsqlTranslation::Insert;
     }
+}
 
-    for (size_t k = 0; k + 1 < cur.size(); ++k)
-        if (cur.is(k, "FOR") && cur.is(k + 1, "UPDATE"))
-            out->locks = true;
-
-    // LIKE escapes with a backslash unless the statement names another
-    // escape character; SQLite has no default escape, so it is named there.
-    // On PostgreSQL a character(n) value keeps its padding under LIKE; its
-    // text form (which drops it) is matched instead, as on SQLite, where
-    // fixed text is stored without trailing blanks.
+// LIKE escapes with a backslash unless the statement names another
+// escape character; SQLite has no default escape, so it is named there.
+// On PostgreSQL a character(n) value keeps its padding under LIKE; its
+// text form (which drops it) is matched instead, as on SQLite, where
+// fixed text is stored without trailing blanks.
+void rewrite_like(Cursor &cur, bool pg)
+{
     if (pg)
         for (size_t k = 1; k < cur.size(); ++k) {
             if (!cur.is(k, "LIKE"))
@@ -463,8 +474,11 @@ int32_t esql_translate(const std::string &text, EsqlFlavour fl, const EsqlSerial
             if (operand.kind == Token::Literal || operand.kind == Token::Param || operand.kind == Token::Word)
                 cur.t[cur.sig[k + 1]].text += " ESCAPE '\\'";
         }
+}
 
-    // The clock: CURRENT [first TO last] and TODAY. "WHERE CURRENT OF" stays.
+// The clock: CURRENT [first TO last] and TODAY. "WHERE CURRENT OF" stays.
+void rewrite_clock(Cursor &cur, bool pg)
+{
     for (size_t k = 0; k < cur.size(); ++k) {
         if (cur.at(k).kind != Token::Word)
             continue;
@@ -481,6 +495,73 @@ int32_t esql_translate(const std::string &text, EsqlFlavour fl, const EsqlSerial
             replace_range(cur, k, k + 1, pg ? "CURRENT_DATE" : "date('now','localtime')");
         }
     }
+}
+
+// INSERT INTO t [(cols)] VALUES (exprs) with a serial column in t.
+void insert_serial(Cursor &cur, std::vector<Token> &tokens, bool pg, const EsqlSerialLookup &serials,
+                   EsqlTranslation *out)
+{
+    if (!(out->verb == EsqlTranslation::Insert && cur.is(1, "INTO") && cur.size() > 2 && serials))
+        return;
+    out->table = cur.at(2).text;
+    EsqlSerialColumn serial = serials(out->table);
+    if (serial.name.empty())
+        return;
+    size_t k = 3;
+    int position = serial.ordinal;
+    if (cur.punct(k, '(')) {
+        std::vector<std::pair<size_t, size_t>> cols;
+        k = split_list(cur, k, &cols);
+        position = -1;
+        for (size_t c = 0; c < cols.size(); ++c)
+            if (esql_upper(range_text(cur, cols[c].first, cols[c].second)) == esql_upper(serial.name))
+                position = static_cast<int>(c);
+    }
+    if (cur.is(k, "VALUES") && cur.punct(k + 1, '(') && position >= 0) {
+        std::vector<std::pair<size_t, size_t>> values;
+        split_list(cur, k + 1, &values);
+        if (static_cast<size_t>(position) < values.size()) {
+            auto [from, to] = values[position];
+            if (from < to) {
+                std::string expr = range_text(cur, from, to);
+                std::string wrapped =
+                    pg ? "vpdm_serial_value('" + serial.sequence + "'," + expr + ")" : "NULLIF(" + expr + ",0)";
+                replace_range(cur, from, to, wrapped);
+            }
+        }
+    }
+    out->serial_column = serial.name;
+    if (pg)
+        tokens.push_back({Token::Word, " RETURNING " + serial.name});
+}
+
+} // namespace
+
+int32_t esql_translate(const std::string &text, EsqlFlavour fl, const EsqlSerialLookup &serials, EsqlTranslation *out,
+                       std::string *error)
+{
+    *out = EsqlTranslation{};
+    std::vector<Token> tokens;
+    if (!tokenize(text, &tokens, error))
+        return -201;
+    if (!single_statement(tokens, error))
+        return -201;
+    Cursor cur(tokens);
+    const bool pg = fl == EsqlFlavour::Pg;
+    const std::string verb = cur.size() ? esql_upper(cur.at(0).text) : "";
+
+    if (const auto done = session_setting(cur, verb, out, error))
+        return *done;
+    if (const auto done = alter_table(cur, verb, fl, out, error))
+        return *done;
+    statement_verb(cur, verb, fl, out);
+
+    for (size_t k = 0; k + 1 < cur.size(); ++k)
+        if (cur.is(k, "FOR") && cur.is(k + 1, "UPDATE"))
+            out->locks = true;
+
+    rewrite_like(cur, pg);
+    rewrite_clock(cur, pg);
 
     // Placeholders.
     for (Token &tk : tokens)
@@ -490,39 +571,7 @@ int32_t esql_translate(const std::string &text, EsqlFlavour fl, const EsqlSerial
                 tk.text = "$" + std::to_string(out->params);
         }
 
-    // INSERT INTO t [(cols)] VALUES (exprs) with a serial column in t.
-    if (out->verb == EsqlTranslation::Insert && cur.is(1, "INTO") && cur.size() > 2 && serials) {
-        out->table = cur.at(2).text;
-        EsqlSerialColumn serial = serials(out->table);
-        if (!serial.name.empty()) {
-            size_t k = 3;
-            int position = serial.ordinal;
-            if (cur.punct(k, '(')) {
-                std::vector<std::pair<size_t, size_t>> cols;
-                k = split_list(cur, k, &cols);
-                position = -1;
-                for (size_t c = 0; c < cols.size(); ++c)
-                    if (esql_upper(range_text(cur, cols[c].first, cols[c].second)) == esql_upper(serial.name))
-                        position = static_cast<int>(c);
-            }
-            if (cur.is(k, "VALUES") && cur.punct(k + 1, '(') && position >= 0) {
-                std::vector<std::pair<size_t, size_t>> values;
-                split_list(cur, k + 1, &values);
-                if (static_cast<size_t>(position) < values.size()) {
-                    auto [from, to] = values[position];
-                    if (from < to) {
-                        std::string expr = range_text(cur, from, to);
-                        std::string wrapped =
-                            pg ? "vpdm_serial_value('" + serial.sequence + "'," + expr + ")" : "NULLIF(" + expr + ",0)";
-                        replace_range(cur, from, to, wrapped);
-                    }
-                }
-            }
-            out->serial_column = serial.name;
-            if (pg)
-                tokens.push_back({Token::Word, " RETURNING " + serial.name});
-        }
-    }
+    insert_serial(cur, tokens, pg, serials, out);
 
     out->text = join(tokens);
     return 0;

@@ -295,30 +295,36 @@ Rc DCOM_WRKF_Fill_DateTime(MethCtx *ctx, const char *date_name, const char *time
     return rc;
 }
 
-Rc DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo, const char *route, const char *step,
-                        short code, const char *classes)
+namespace {
+
+// The object fields a history row names: OBJ_KEY, REVISION, RESPONSE_OBJ.
+const char *const kHistoryTargets[] = {"OBJ_KEY", "REVISION", "RESPONSE_OBJ"};
+
+// The history's key fields: the FIELDS option, else the EO and its route.
+Rc history_key(MethCtx *ctx, const char *cls, const std::string &e, const std::string &r, MDscOwner &fields)
 {
-    const char *cls = history_cls != nullptr && *history_cls != '\0' ? history_cls : "EO_HISTORY";
-    const std::string e = wf::eo_text(eo), r = wf::trim(route), s = wf::trim(step);
     MDscEl *raw = nullptr;
     Rc rc = BuildParamaterListMdsc(ctx, "FIELDS", &raw, 0, cls);
-    MDscOwner fields(raw);
+    fields.reset(raw);
     if (rc == RC_NOT_FOUND && MDscCount(fields.d) == 0) {
         // No FIELDS option: the EO and its route are the key.
         rc = MDscAddEl(fields.out(), 1, "EO_ID", KDT_STR_TYPE, static_cast<short>(e.size() + 1), 0, e.c_str());
         if (rc == RC_OK)
             rc = MDscAddEl(fields.out(), 1, "ROUTE_ID", KDT_STR_TYPE, static_cast<short>(r.size() + 1), 0, r.c_str());
     }
-    if (rc != RC_OK)
-        return rc;
+    return rc;
+}
 
-    MDscOwner rec;
+// The history record: the key, the server's date and time, the response, the user and the route.
+Rc history_record(MethCtx *ctx, const char *cls, const MDscEl *fields, short code, const std::string &r,
+                  MDscOwner &rec)
+{
     void *block = nullptr;
-    rc = MDscCreateDBObj(rec.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 0, cls);
+    Rc rc = MDscCreateDBObj(rec.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 0, cls);
     if (rc != RC_OK)
         return rc;
     MDscSetEmptyAll(rec.d);
-    if ((rc = MDscCopyValues(rec.d, fields.d, 0)) != RC_OK)
+    if ((rc = MDscCopyValues(rec.d, fields, 0)) != RC_OK)
         return rc;
     MDscOwner stamp;
     rc = DCOM_WRKF_Fill_DateTime(ctx, ctx != nullptr ? "DATE_FIELD" : "RESPONSE_DATE",
@@ -331,7 +337,13 @@ Rc DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo, c
     put(rec.d, "RESPONSE_OBJ", 0);
     put(rec.d, "USER_NAME", wf::trim(GetCurrentUser()));
     put(rec.d, "ROUTE_ID", r);
+    return RC_OK;
+}
 
+// The fields the response itself fills: the step, the step resumed, the rejection.
+Rc response_fields(MethCtx *ctx, short code, const std::string &s, MDscEl *rec, MDscOwner &fields)
+{
+    Rc rc = RC_OK;
     std::string v;
     const bool has_step = !s.empty();
     switch (code) {
@@ -339,22 +351,22 @@ Rc DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo, c
     case 6:
     case 13:
         if (has_step)
-            put(rec.d, "STEP_ID", s);
+            put(rec, "STEP_ID", s);
         break;
     case 4:
         (void)option(ctx, "RESUME_STEP", v);
-        put(rec.d, "RESUME_STEP_ID", v);
+        put(rec, "RESUME_STEP_ID", v);
         break;
     case 3:
         (void)option(ctx, "REJECT_TO", v);
-        put(rec.d, "REJECT_TO", v);
+        put(rec, "REJECT_TO", v);
         (void)option(ctx, "ACTIVITY_DESCR", v);
-        put(rec.d, "ACTIVITY_DESCR", v);
+        put(rec, "ACTIVITY_DESCR", v);
         break;
     case 7:
     case 11:
         if (has_step) {
-            put(rec.d, "STEP_ID", s);
+            put(rec, "STEP_ID", s);
             short idx = -1;
             MDscFindValue(fields.d, "STEP_ID", &idx);
             if (idx < 0)
@@ -368,32 +380,153 @@ Rc DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo, c
     default:
         break;
     }
+    return rc;
+}
 
-    if (!e.empty() && !r.empty() && has_step) {
-        short type = 0;
-        rc = GUI_Graph_ChkStepType(r.c_str(), e.c_str(), s.c_str(), &type);
-        if (rc != RC_OK && rc != RC_NOT_FOUND)
-            return rc;
-        if (rc == RC_OK)
-            put(rec.d, "STEP_TYPE", type);
-        const wf::Fields step_key = wf::route_key(r.c_str(), e.c_str(), {{"STEP_ID", s}});
-        ArrayOwner row;
-        if (rc == RC_OK && type == WF_STEP_USER) {
-            rc = wf::read_rows("EO_RT_USR_STP", step_key, row);
-            if (rc == RC_OK) {
-                put(rec.d, "STEP_DETAILS", wf::cell(row.a, 0, wf::field_index(row.a, "USER_NAME")));
-                put(rec.d, "GROUP_NAME", wf::cell(row.a, 0, wf::field_index(row.a, "GROUP_NAME")));
-            }
-        } else if (rc == RC_OK && type == WF_STEP_TOOL) {
-            rc = wf::read_rows("EO_RT_TOOL_STP", step_key, row);
-            if (rc == RC_OK)
-                put(rec.d, "STEP_DETAILS", wf::cell(row.a, 0, wf::field_index(row.a, "TOOL_KEY")));
+// The step's type and its details: the user and group of a user step, the tool of a tool step.
+Rc step_details(const std::string &e, const std::string &r, const std::string &s, MDscEl *rec)
+{
+    short type = 0;
+    Rc rc = GUI_Graph_ChkStepType(r.c_str(), e.c_str(), s.c_str(), &type);
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return rc;
+    if (rc == RC_OK)
+        put(rec, "STEP_TYPE", type);
+    const wf::Fields step_key = wf::route_key(r.c_str(), e.c_str(), {{"STEP_ID", s}});
+    ArrayOwner row;
+    if (rc == RC_OK && type == WF_STEP_USER) {
+        rc = wf::read_rows("EO_RT_USR_STP", step_key, row);
+        if (rc == RC_OK) {
+            put(rec, "STEP_DETAILS", wf::cell(row.a, 0, wf::field_index(row.a, "USER_NAME")));
+            put(rec, "GROUP_NAME", wf::cell(row.a, 0, wf::field_index(row.a, "GROUP_NAME")));
         }
-        if (rc != RC_OK && rc != RC_NOT_FOUND)
-            return rc;
+    } else if (rc == RC_OK && type == WF_STEP_TOOL) {
+        rc = wf::read_rows("EO_RT_TOOL_STP", step_key, row);
+        if (rc == RC_OK)
+            put(rec, "STEP_DETAILS", wf::cell(row.a, 0, wf::field_index(row.a, "TOOL_KEY")));
     }
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return rc;
+    return RC_OK;
+}
 
-    std::string obj_key;
+// One row for each object of the class that the key selects.
+Rc history_for_class(const char *cls, const std::string &obj_cls, short code, const MDscEl *fields, MDscEl *rec,
+                     bool &written)
+{
+    // The fields read: the class's identifier fields the key does not
+    // hold, then (but for the start and the end) the object's RESPONSE.
+    MDscOwner ident;
+    void *iblock = nullptr;
+    Rc rc = MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_NONE, &iblock, obj_cls.c_str(), 0);
+    if (rc != RC_OK)
+        return rc;
+    std::vector<std::string> read;
+    for (short i = 0; ident.d[i].name != nullptr; ++i) {
+        short idx = -1;
+        MDscFindValue(fields, ident.d[i].name, &idx);
+        if (idx < 0)
+            read.emplace_back(ident.d[i].name);
+    }
+    if (code != 0 && code != 13)
+        read.emplace_back("RESPONSE");
+    MDscOwner where;
+    rc = condition(obj_cls.c_str(), fields, nullptr, 0, where);
+    if (rc != RC_OK)
+        return rc;
+    ArrayOwner rows;
+    rc = wf::read_rows_where(obj_cls.c_str(), where.d, rows);
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
+        return rc;
+    for (int32_t row = 0; row < rows.a->row_count; ++row) {
+        put(rec, "OBJ_KEY", std::string());
+        put(rec, "REVISION", std::string());
+        put(rec, "RESPONSE_OBJ", 0);
+        for (std::size_t k = 0; k < read.size() && k < 3; ++k) {
+            const short col = wf::field_index(rows.a, read[k].c_str());
+            if (col < 0)
+                continue;
+            if (k == 2 && !type_is_text(rows.a->descr[col].type))
+                put(rec, kHistoryTargets[k], wf::cell_number(rows.a, row, col));
+            else if (k == 2)
+                continue;
+            else
+                put(rec, kHistoryTargets[k], cell_text(rows.a, row, col));
+        }
+        if ((rc = insert_history(cls, rec)) != RC_OK)
+            return rc;
+        written = true;
+    }
+    return RC_OK;
+}
+
+// The objects selected in the calling frame, one row each.
+Rc history_for_selected(MethCtx *ctx, const char *cls, short code, MDscEl *rec, bool &written)
+{
+    FrmObject *selected = ctx != nullptr ? (ctx->target != nullptr ? ctx->target : ctx->list_obj) : nullptr;
+    if (!((code == 11 || code == 12) && selected != nullptr && !wf::trim(selected->base_class).empty()))
+        return RC_OK;
+    const std::string frame_cls = wf::trim(selected->base_class);
+    MDscOwner ident;
+    void *iblock = nullptr;
+    Rc rc = MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_NONE, &iblock, frame_cls.c_str(), 0);
+    if (rc != RC_OK)
+        return rc;
+    for (int32_t n = 0;; ++n) {
+        MDscOwner row;
+        rc = FRM_MDscCopyClFromSelectedRow(row.out(), MDSC_NAMES_EACH, nullptr, selected, frame_cls.c_str(), 0, n);
+        if (rc == RC_NOT_FOUND)
+            break;
+        if (rc != RC_OK)
+            return rc;
+        // The row written is the frame object's current row.
+        const int32_t at = FRM_Fro_GetSelectedElNum(selected, n);
+        if (at >= 0 && selected->internal != nullptr && selected->internal->kind == OBJ_ARRAY &&
+            ArraySetCurrent(static_cast<Array *>(selected->internal), at) != RC_OK)
+            return RC_FAILED;
+        put(rec, "OBJ_KEY", std::string());
+        put(rec, "REVISION", std::string());
+        put(rec, "RESPONSE_OBJ", 0);
+        for (short k = 0; ident.d[k].name != nullptr; ++k) {
+            short idx = -1;
+            MDscFindValue(row.d, ident.d[k].name, &idx);
+            if (idx < 0 || MDscIfEmptyEl(row.d, idx) == 1)
+                return mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea, 2, ident.d[k].name, frame_cls.c_str());
+            if (k < 2)
+                put(rec, kHistoryTargets[k], element_text(row.d, idx));
+            else if (k == 2)
+                put(rec, kHistoryTargets[k], element_number(row.d, idx));
+        }
+        if ((rc = insert_history(cls, rec)) != RC_OK)
+            return rc;
+        written = true;
+    }
+    return RC_OK;
+}
+
+} // namespace
+
+Rc DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo, const char *route, const char *step,
+                        short code, const char *classes)
+{
+    const char *cls = history_cls != nullptr && *history_cls != '\0' ? history_cls : "EO_HISTORY";
+    const std::string e = wf::eo_text(eo), r = wf::trim(route), s = wf::trim(step);
+    MDscOwner fields;
+    Rc rc = history_key(ctx, cls, e, r, fields);
+    if (rc != RC_OK)
+        return rc;
+
+    MDscOwner rec;
+    if ((rc = history_record(ctx, cls, fields.d, code, r, rec)) != RC_OK)
+        return rc;
+    if ((rc = response_fields(ctx, code, s, rec.d, fields)) != RC_OK)
+        return rc;
+    if (!e.empty() && !r.empty() && !s.empty() && (rc = step_details(e, r, s, rec.d)) != RC_OK)
+        return rc;
+
+    std::string obj_key, v;
     if (option(ctx, "OBJ_KEY", obj_key) == RC_OK) {
         put(rec.d, "OBJ_KEY", obj_key);
         if (option(ctx, "REVISION", v) == RC_OK)
@@ -404,93 +537,11 @@ Rc DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo, c
     bool written = false;
     std::istringstream list(classes != nullptr ? classes : "");
     std::string obj_cls;
-    static const char *const targets[] = {"OBJ_KEY", "REVISION", "RESPONSE_OBJ"};
-    while (list >> obj_cls) {
-        // The fields read: the class's identifier fields the key does not
-        // hold, then (but for the start and the end) the object's RESPONSE.
-        MDscOwner ident;
-        void *iblock = nullptr;
-        rc = MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_NONE, &iblock, obj_cls.c_str(), 0);
-        if (rc != RC_OK)
+    while (list >> obj_cls)
+        if ((rc = history_for_class(cls, obj_cls, code, fields.d, rec.d, written)) != RC_OK)
             return rc;
-        std::vector<std::string> read;
-        for (short i = 0; ident.d[i].name != nullptr; ++i) {
-            short idx = -1;
-            MDscFindValue(fields.d, ident.d[i].name, &idx);
-            if (idx < 0)
-                read.emplace_back(ident.d[i].name);
-        }
-        if (code != 0 && code != 13)
-            read.emplace_back("RESPONSE");
-        MDscOwner where;
-        rc = condition(obj_cls.c_str(), fields.d, nullptr, 0, where);
-        if (rc != RC_OK)
-            return rc;
-        ArrayOwner rows;
-        rc = wf::read_rows_where(obj_cls.c_str(), where.d, rows);
-        if (rc == RC_NOT_FOUND)
-            continue;
-        if (rc != RC_OK)
-            return rc;
-        for (int32_t row = 0; row < rows.a->row_count; ++row) {
-            put(rec.d, "OBJ_KEY", std::string());
-            put(rec.d, "REVISION", std::string());
-            put(rec.d, "RESPONSE_OBJ", 0);
-            for (std::size_t k = 0; k < read.size() && k < 3; ++k) {
-                const short col = wf::field_index(rows.a, read[k].c_str());
-                if (col < 0)
-                    continue;
-                if (k == 2 && !type_is_text(rows.a->descr[col].type))
-                    put(rec.d, targets[k], wf::cell_number(rows.a, row, col));
-                else if (k == 2)
-                    continue;
-                else
-                    put(rec.d, targets[k], cell_text(rows.a, row, col));
-            }
-            if ((rc = insert_history(cls, rec.d)) != RC_OK)
-                return rc;
-            written = true;
-        }
-    }
-    // The objects selected in the calling frame, one row each.
-    FrmObject *selected = ctx != nullptr ? (ctx->target != nullptr ? ctx->target : ctx->list_obj) : nullptr;
-    if ((code == 11 || code == 12) && selected != nullptr && !wf::trim(selected->base_class).empty()) {
-        const std::string frame_cls = wf::trim(selected->base_class);
-        MDscOwner ident;
-        void *iblock = nullptr;
-        rc = MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_NONE, &iblock, frame_cls.c_str(), 0);
-        if (rc != RC_OK)
-            return rc;
-        for (int32_t n = 0;; ++n) {
-            MDscOwner row;
-            rc = FRM_MDscCopyClFromSelectedRow(row.out(), MDSC_NAMES_EACH, nullptr, selected, frame_cls.c_str(), 0, n);
-            if (rc == RC_NOT_FOUND)
-                break;
-            if (rc != RC_OK)
-                return rc;
-            // The row written is the frame object's current row.
-            const int32_t at = FRM_Fro_GetSelectedElNum(selected, n);
-            if (at >= 0 && selected->internal != nullptr && selected->internal->kind == OBJ_ARRAY &&
-                ArraySetCurrent(static_cast<Array *>(selected->internal), at) != RC_OK)
-                return RC_FAILED;
-            put(rec.d, "OBJ_KEY", std::string());
-            put(rec.d, "REVISION", std::string());
-            put(rec.d, "RESPONSE_OBJ", 0);
-            for (short k = 0; ident.d[k].name != nullptr; ++k) {
-                short idx = -1;
-                MDscFindValue(row.d, ident.d[k].name, &idx);
-                if (idx < 0 || MDscIfEmptyEl(row.d, idx) == 1)
-                    return mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea, 2, ident.d[k].name, frame_cls.c_str());
-                if (k < 2)
-                    put(rec.d, targets[k], element_text(row.d, idx));
-                else if (k == 2)
-                    put(rec.d, targets[k], element_number(row.d, idx));
-            }
-            if ((rc = insert_history(cls, rec.d)) != RC_OK)
-                return rc;
-            written = true;
-        }
-    }
+    if ((rc = history_for_selected(ctx, cls, code, rec.d, written)) != RC_OK)
+        return rc;
     return written ? RC_OK : insert_history(cls, rec.d);
 }
 
