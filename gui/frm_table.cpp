@@ -81,9 +81,7 @@ Rc add_row(FrmObject *o, MDscEl *descr, short by_order, int32_t row, short selec
     }
     (void)ArraySetCurrent(a, pos);
     Rc rc = FRM_SetRowID(o, pos);
-    // Only a row the list box is not told of now waits for the next update
-    // to be inserted there: a shown row marked so would be inserted twice.
-    (void)set_mark(a, pos, kUpdateMark, show && o->widget != nullptr ? 0 : 2);
+    (void)set_mark(a, pos, kUpdateMark, 2);
     if (select)
         (void)set_mark(a, pos, kSelMark, 1);
     if (rc == RC_OK && show && o->widget != nullptr)

@@ -295,6 +295,8 @@ void show_in_list(FrmObject *list, const char *cls, const MDscEl *object, const 
     // and the row a click or Delete reaches agree with the list's rows.
     if (FRM_Tbl_InsertRow(list, empty.d, 0, row, 1, 1) != RC_OK)
         return;
+    // The row is shown and stored: no later update of the list inserts it again.
+    (void)FRM_SetRowMark(list, row, 0, 0);
     if (link != nullptr)
         (void)FRM_MDscCopyClToRow(const_cast<MDscEl *>(link), list, link_cls, 0, row);
     (void)FRM_MDscCopyClToRow(const_cast<MDscEl *>(object), list, cls, 0, row);
