@@ -11,8 +11,9 @@
 //   BM_IndentedBOM/<engine>/<shared>       RunIndentedBOM, look-ups off, 255 levels
 //   BM_IndentedBOM_Ref/<engine>/<shared>   the recursive select into Item_Tree
 //   BM_SummarisedBOM/<engine>/<shared>     RunSBOM, no optional columns
-//   BM_SummarisedBOM_Ref/<engine>/<shared> the recursive select summed per item
-//                                          into R11_Item_SBOM
+//   BM_SummarisedBOM_Ref/<engine>/<shared> the recursive select with the item rows,
+//                                          the positions into R11_Item_SBOM_Base and
+//                                          their sums per item into R11_Item_SBOM
 // Counters: rows written and structure queries (links and revision choices) per row. Engine 0 is
 // SQLite, 1 PostgreSQL (skipped without PGHOST/PGPORT). Not part of the test run.
 #include <benchmark/benchmark.h>
@@ -131,30 +132,12 @@ std::string top(const benchmark::State &state)
     return (state.range(1) == 1 ? "S" : "T") + key(0, 0);
 }
 
-// The positions below the top item: (level, child, cumulated quantity).
-RwRows recursive_positions(const std::string &item)
-{
-    const std::string d = std::to_string(kDate);
-    const std::string sql =
-        "WITH RECURSIVE t(lvl, find_no, child, qty, total) AS (SELECT 1, FIND_NO, CHILD_ITEM, QUANTITY, QUANTITY FROM"
-        " ITEM_PS_DEF WHERE PARENT_ITEM = ? AND PARENT_REVISION = 'A' AND DATE_EFF_FROM <= " + d +
-        " AND DATE_EFF_THRU > " + d +
-        " UNION ALL SELECT t.lvl + 1, l.FIND_NO, l.CHILD_ITEM, l.QUANTITY, t.total * l.QUANTITY FROM t JOIN ITEM_PS_DEF l"
-        " ON l.PARENT_ITEM = t.child AND l.PARENT_REVISION = 'A' AND l.DATE_EFF_FROM <= " + d +
-        " AND l.DATE_EFF_THRU > " + d + " WHERE t.lvl < 255) SELECT lvl, find_no, child, qty, total FROM t";
-    RwRows rows;
-    if (rw_zuv_query(sql, {item}, 0, &rows) != 0)
-        std::fprintf(stderr, "recursive select: %s\n", rw_zuv_error_text().c_str());
-    return rows;
-}
-
-// Item_Tree as one text, the rows in seq order, to hold the reference to the builder's rows.
-std::string item_tree_text()
+// A work table's select as one text, a line a row, "~" for Null, to hold a
+// reference to the builder's rows.
+std::string work_text(const std::string &select)
 {
     RwRows rows;
-    rw().LocalDb->query("SELECT seq, Level, Find_No, Item_ID, Version, Quantity, Date_From, Date_To, Description, UOM,"
-                        " \"M/B\", ITEM_GROUP, Status, Search_Key_1, Search_Key_2 FROM Item_Tree ORDER BY seq",
-                        {}, &rows);
+    rw().LocalDb->query(select, {}, &rows);
     std::string text;
     for (const auto &row : rows.rows) {
         for (const auto &v : row)
@@ -164,11 +147,41 @@ std::string item_tree_text()
     return text;
 }
 
-// The builder's Item_Tree per (engine, structure), for the reference to match.
-std::map<std::pair<int64_t, int64_t>, std::string> &built_item_trees()
+// Item_Tree, the rows in seq order.
+std::string item_tree_text()
 {
-    static std::map<std::pair<int64_t, int64_t>, std::string> trees;
+    return work_text("SELECT seq, Level, Find_No, Item_ID, Version, Quantity, Date_From, Date_To, Description, UOM,"
+                     " \"M/B\", ITEM_GROUP, Status, Search_Key_1, Search_Key_2 FROM Item_Tree ORDER BY seq");
+}
+
+// R11_Item_SBOM_Base and R11_Item_SBOM, each in the order written.
+std::string sbom_text()
+{
+    return work_text("SELECT Item_Key, Revision, Find_No, TotalQuantity, Find_No_All FROM R11_Item_SBOM_Base"
+                     " ORDER BY rowid") +
+           work_text("SELECT Item_Key, Revision, TotalQuantity, Find_No, Description, UOM, Status, Search_Key_1,"
+                     " Search_Key_2, MAKE_BUY, Weight, COST, Currency, SIGNAL_CODE, DATE_EFF_FROM, DATE_EFF_THRU"
+                     " FROM R11_Item_SBOM ORDER BY rowid");
+}
+
+// The builder's tables per (engine, structure), for the reference to match.
+using BuiltTables = std::map<std::pair<int64_t, int64_t>, std::string>;
+BuiltTables &built_item_trees()
+{
+    static BuiltTables trees;
     return trees;
+}
+BuiltTables &built_sboms()
+{
+    static BuiltTables sboms;
+    return sboms;
+}
+
+// Whether a reference's tables are the builder's (true when the builder did not run first).
+bool same_as_built(const BuiltTables &built, const benchmark::State &state, const std::string &text)
+{
+    const auto it = built.find({state.range(0), state.range(1)});
+    return it == built.end() || it->second == text;
 }
 
 void BM_IndentedBOM(benchmark::State &state)
@@ -257,24 +270,31 @@ bool item_tree_by_hand(rawproduct::Connection &product, sqlite3 *local, const st
     return sqlite3_exec(local, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
 }
 
-// The builder's work by hand: the recursive select through the engine's
-// own client, every Item_Tree column the builder writes for these rows,
-// one prepared insert in one transaction.
-void BM_IndentedBOM_Ref(benchmark::State &state)
+// A reference's runs by hand, then its tables held to the builder's; the
+// rows counted in the table named.
+using ByHand = bool (*)(rawproduct::Connection &, sqlite3 *, const std::string &, const std::string &);
+void run_reference(benchmark::State &state, const std::string &sql, ByHand by_hand, const BuiltTables &built,
+                   std::string (*tables_text)(), const char *counted)
 {
     if (!use(state))
         return;
     rawproduct::Connection product(databases(), state.range(0) == 1);
     sqlite3 *local = rw().LocalDb->handle();
-    const std::string sql = recursive_item_tree();
     for (auto _ : state)
-        if (!item_tree_by_hand(product, local, sql, top(state)))
+        if (!by_hand(product, local, sql, top(state)))
             state.SkipWithError("reference failed");
-    const auto built = built_item_trees().find({state.range(0), state.range(1)});
-    if (built != built_item_trees().end() && built->second != item_tree_text())
+    if (!same_as_built(built, state, tables_text()))
         state.SkipWithError("the reference's rows differ from the builder's");
-    state.counters["rows"] = static_cast<double>(reportseed::table_rows("Item_Tree"));
+    state.counters["rows"] = static_cast<double>(reportseed::table_rows(counted));
     state.counters["structure_queries_per_row"] = 0;
+}
+
+// The builder's work by hand: the recursive select through the engine's
+// own client, every Item_Tree column the builder writes for these rows,
+// one prepared insert in one transaction.
+void BM_IndentedBOM_Ref(benchmark::State &state)
+{
+    run_reference(state, recursive_item_tree(), item_tree_by_hand, built_item_trees(), item_tree_text, "Item_Tree");
 }
 
 void BM_SummarisedBOM(benchmark::State &state)
@@ -292,29 +312,93 @@ void BM_SummarisedBOM(benchmark::State &state)
         queries = source->queries();
     }
     const long rows = reportseed::table_rows("R11_Item_SBOM_Base");
+    built_sboms()[{state.range(0), state.range(1)}] = sbom_text();
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["structure_queries_per_row"] = rows ? static_cast<double>(queries) / static_cast<double>(rows) : 0;
 }
 
+// The positions below the top item level by level (siblings by child key,
+// then find number, under their parents in the order of the level above),
+// each with the revision of its item in force at the date, its quantity
+// along the path and that revision's item row: one recursive select.
+std::string recursive_sbom_positions()
+{
+    const auto [key, joined, in_force] = rawproduct::recursive_pieces(kDate);
+    return "WITH RECURSIVE t(lvl, path, child, rev, find_no, total) AS (SELECT 1, " + key +
+           ", l.CHILD_ITEM, i.REVISION, l.FIND_NO, l.QUANTITY FROM ITEM_PS_DEF l" + joined +
+           " WHERE l.PARENT_ITEM = ? AND l.PARENT_REVISION = 'A'" + in_force + " UNION ALL SELECT t.lvl + 1, t.path || " +
+           key + ", l.CHILD_ITEM, i.REVISION, l.FIND_NO, t.total * l.QUANTITY FROM t JOIN ITEM_PS_DEF l ON"
+           " l.PARENT_ITEM = t.child AND l.PARENT_REVISION = t.rev" + in_force + joined +
+           " WHERE t.lvl < 255) SELECT t.child, t.rev, t.find_no, t.total, i.ITEM_NAME, i.UNIT_OF_MEASURE,"
+           " i.ITEM_TYPE, i.SEARCH_KEY1, i.SEARCH_KEY2, i.STATUS, i.WEIGHT, i.COST, i.CURRENCY, i.SIGNAL_CODE"
+           " FROM t JOIN ITEM i ON i.ITEM_KEY = t.child AND i.REVISION = t.rev ORDER BY t.lvl, t.path";
+}
+
+RwValue value_of(const char *text)
+{
+    return *text != '\0' ? RwValue(text) : RwValue();
+}
+
+// One run of the summarised BOM's reference: true when every statement succeeded.
+bool sbom_by_hand(rawproduct::Connection &product, sqlite3 *local, const std::string &sql, const std::string &item)
+{
+    sqlite3_exec(local, "BEGIN; DELETE FROM R11_Item_SBOM; DELETE FROM R11_Item_SBOM_Base", nullptr, nullptr,
+                 nullptr);
+    struct Summary {
+        std::string revision;
+        double total = 0;
+        std::vector<std::string> item; // the item row's texts
+    };
+    std::map<std::string, Summary> summaries;
+    bool ok = true;
+    {
+        rawproduct::Insert base(local, "R11_Item_SBOM_Base", {"Item_Key", "Revision", "Find_No", "TotalQuantity"});
+        ok = product.each(sql, {item}, [&](const rawproduct::Row &r) {
+            const std::string child = trimmed(r[0]), revision = trimmed(r[1]);
+            const double total = std::max(0.0, std::atof(r[3]));
+            base.text(1, child);
+            base.text(2, revision);
+            base.text(3, trimmed(r[2]));
+            base.number(4, total);
+            ok = base.step() && ok;
+            Summary &s = summaries[child];
+            s.revision = std::max(s.revision, revision);
+            s.total += total;
+            if (s.item.empty())
+                s.item.assign(r.begin() + 4, r.end());
+        });
+    }
+    rawproduct::Insert summary(local, "R11_Item_SBOM",
+                               {"Item_Key", "Revision", "TotalQuantity", "Find_No", "Description", "UOM", "Status",
+                                "Search_Key_1", "Search_Key_2", "MAKE_BUY", "Currency", "SIGNAL_CODE"});
+    for (const auto &[child, s] : summaries) {
+        const std::vector<std::string> &i = s.item;
+        const std::string type = rw_trim(i[2]);
+        summary.text(1, child);
+        summary.text(2, s.revision);
+        summary.number(3, s.total);
+        summary.text(4, "");
+        summary.text(5, rw_trim(i[0]));
+        summary.text(6, mdlAccesDbUtil::GetUdcShortDescr("UNCH_UNIT_OF_MEASURE", value_of(i[1].c_str())));
+        summary.text(7, rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", value_of(i[5].c_str()))));
+        summary.text(8, rw_trim(i[3]));
+        summary.text(9, rw_trim(i[4]));
+        summary.text(10, type == "0" ? "M" : type == "1" ? "P" : "");
+        // WEIGHT and COST are not set in these structures: their columns stay Null, as the builder leaves them.
+        summary.text(11, mdlAccesDbUtil::GetUdcShortDescr("UNCH_CURRENCY", value_of(i[8].c_str())));
+        summary.text(12, mdlAccesDbUtil::GetUdcShortDescr("UNCH_SIG_CODE", value_of(i[9].c_str())));
+        ok = summary.step() && ok;
+    }
+    return sqlite3_exec(local, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+}
+
+// The builder's work by hand: the positions with their item rows by the
+// recursive select through the engine's own client, the positions and
+// their sums per item with every column the builder writes for them, by
+// prepared inserts in one transaction.
 void BM_SummarisedBOM_Ref(benchmark::State &state)
 {
-    if (!use(state))
-        return;
-    for (auto _ : state) {
-        RwWorkDb &db = *rw().LocalDb;
-        WorkTransaction run(db);
-        rw_work_exec(db, "DELETE FROM R11_Item_SBOM");
-        const RwRows rows = recursive_positions(top(state));
-        std::map<std::string, double> totals;
-        for (const auto &row : rows.rows)
-            totals[rw_text(row[2])] += std::atof(rw_text(row[4]).c_str());
-        WorkTableWriter writer(db, "R11_Item_SBOM", {"Item_Key", "Revision", "TotalQuantity"});
-        for (const auto &[item, total] : totals)
-            writer.insert({{"Item_Key", item}, {"Revision", std::string("A")}, {"TotalQuantity", total}});
-        run.commit();
-    }
-    state.counters["rows"] = static_cast<double>(reportseed::table_rows("R11_Item_SBOM"));
-    state.counters["structure_queries_per_row"] = 0;
+    run_reference(state, recursive_sbom_positions(), sbom_by_hand, built_sboms(), sbom_text, "R11_Item_SBOM_Base");
 }
 
 void engines(benchmark::internal::Benchmark *b)

@@ -11,14 +11,17 @@
 #include "cadbridge/cad_structrep.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -48,14 +51,6 @@ int32_t capacity_of(const void *array)
 
 bool is_file_tag(std::string_view tag) { return tag == "P" || tag == "PO" || tag == "PC" || tag == "POC"; }
 
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    for (char &c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // The report of a vendor read whole and cut into lines (without their line
 // ends); 3 when it has no path, cannot be read or holds a line that is too
 // long.
@@ -78,10 +73,21 @@ Status read_report(const char *vendor, Report &report, const char *who)
         debug("can not open file %s\n", path);
         return 3;
     }
-    char block[65536];
-    std::size_t n;
-    while ((n = std::fread(block, 1, sizeof block, file)) > 0)
-        report.text.append(block, n);
+    // Read straight into a text of the file's size (growing should the
+    // file have grown meanwhile).
+    struct stat st {};
+    if (::fstat(::fileno(file), &st) == 0 && st.st_size > 0)
+        report.text.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t held = 0;
+    for (;;) {
+        if (held == report.text.size())
+            report.text.resize(held + 65536);
+        const std::size_t n = std::fread(report.text.data() + held, 1, report.text.size() - held, file);
+        held += n;
+        if (n == 0)
+            break;
+    }
+    report.text.resize(held);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
@@ -90,6 +96,11 @@ Status read_report(const char *vendor, Report &report, const char *who)
     }
     // Each line ends in a NUL in the text (in place of its line end), so
     // that it can be handed on as a C text without a copy.
+    std::size_t line_ends = 0;
+    for (const char *c = report.text.data(), *end = c + report.text.size();
+         (c = static_cast<const char *>(std::memchr(c, '\n', static_cast<std::size_t>(end - c)))) != nullptr; ++c)
+        ++line_ends;
+    report.lines.reserve(line_ends + 1);
     std::size_t at = 0;
     while (at < report.text.size()) {
         std::size_t end = report.text.find('\n', at);
@@ -113,22 +124,97 @@ Status read_report(const char *vendor, Report &report, const char *who)
     return 1;
 }
 
-// The fields of a line: "*", tab and the line end separate; runs of them
-// count as one.
-std::vector<std::string_view> fields_of(std::string_view line)
+// The first fields of a line, views into it: "*", tab and the line end
+// separate; runs of them count as one. No reader looks past the fourth.
+struct Fields {
+    std::array<std::string_view, 4> at;
+    std::size_t count = 0;
+    std::string_view operator[](std::size_t i) const { return at[i]; }
+    std::size_t size() const { return count; }
+};
+
+Fields fields_of(std::string_view line)
 {
-    std::vector<std::string_view> out;
+    Fields out;
+    if (line.find('\t') == std::string_view::npos) {
+        // Only "*" separates: each field runs to the next one.
+        std::size_t i = 0;
+        while (i < line.size() && out.count < out.at.size()) {
+            const std::size_t star = std::min(line.find('*', i), line.size());
+            if (star > i)
+                out.at[out.count++] = line.substr(i, star - i);
+            i = star + 1;
+        }
+        return out;
+    }
     std::size_t i = 0;
-    while (i < line.size()) {
+    while (i < line.size() && out.count < out.at.size()) {
         while (i < line.size() && (line[i] == '*' || line[i] == '\t'))
             ++i;
         const std::size_t start = i;
         while (i < line.size() && line[i] != '*' && line[i] != '\t')
             ++i;
         if (i > start)
-            out.push_back(line.substr(start, i - start));
+            out.at[out.count++] = line.substr(start, i - start);
     }
     return out;
+}
+
+// Positions of the records of one parse by a hash of their key: open
+// addressing over a table sized once for the records the arrays can hold,
+// so that finding and adding allocate nothing per line. The caller compares
+// the keys; the first record added under a key is the one found.
+class RecordIndex {
+public:
+    explicit RecordIndex(int32_t capacity)
+    {
+        std::size_t n = 16;
+        while (n < 2 * static_cast<std::size_t>(std::max(capacity, 0)))
+            n *= 2;
+        slots_.assign(n, Slot{});
+    }
+    template <class Same> int32_t find(std::uint64_t hash, Same same) const
+    {
+        for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            const Slot &s = slots_[i];
+            if (s.record < 0)
+                return -1;
+            if (s.hash == hash && same(s.record))
+                return s.record;
+        }
+    }
+    void add(std::uint64_t hash, int32_t record)
+    {
+        std::size_t i = hash & (slots_.size() - 1);
+        while (slots_[i].record >= 0)
+            i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = Slot{hash, record};
+    }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        int32_t record = -1;
+    };
+    std::vector<Slot> slots_;
+};
+
+// FNV-1a over texts, case folded or kept.
+constexpr std::uint64_t kHashStart = 14695981039346656037ull;
+std::uint64_t hash_more(std::uint64_t h, std::string_view text, bool fold)
+{
+    for (const char c : text) {
+        h ^= static_cast<unsigned char>(fold ? std::tolower(static_cast<unsigned char>(c)) : c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::uint64_t relation_hash(std::string_view parent, std::string_view tag, std::string_view child)
+{
+    std::uint64_t h = hash_more(kHashStart, parent, false);
+    h = hash_more(h ^ 0xff, tag, false);
+    return hash_more(h ^ 0xfe, child, false);
 }
 
 // Whether files exist, for the many file lines of a report that name files
@@ -144,39 +230,52 @@ public:
         const std::string_view name = slash != nullptr ? std::string_view(slash + 1) : std::string_view();
         if (slash == nullptr || slash == path || name.empty() || name == "." || name == "..")
             return CAD_OsFileExists(path) == 1;
-        Folder &f = folder(std::string(path, static_cast<std::size_t>(slash - path)));
-        const std::string key(name);
-        if (f.listed && f.plain.count(key) != 0)
+        const Folder &f = folder(std::string_view(path, static_cast<std::size_t>(slash - path)));
+        if (f.listed && f.plain.find(name) != f.plain.end())
             return true;
-        if (f.listed && f.other.count(key) == 0)
+        if (f.listed && f.other.find(name) == f.other.end())
             return false;
         return CAD_OsFileExists(path) == 1;
     }
 
 private:
+    // Looked up by views, without a key made for each question.
+    struct ViewHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using Names = std::unordered_set<std::string, ViewHash, std::equal_to<>>;
     struct Folder {
         bool listed = false;
-        std::unordered_set<std::string> plain; // entries that are no links
-        std::unordered_set<std::string> other; // links and entries of unknown kind
+        Names plain; // entries that are no links
+        Names other; // links and entries of unknown kind
     };
-    Folder &folder(const std::string &dir)
+    // The folder's listing; the last one asked for answers again at once, as
+    // the files of a report come folder by folder.
+    Folder &folder(std::string_view dir)
     {
-        auto [at, added] = folders_.try_emplace(dir);
-        Folder &f = at->second;
-        if (!added)
+        if (last_ != nullptr && last_->first == dir)
+            return last_->second;
+        if (const auto at = folders_.find(dir); at != folders_.end()) {
+            last_ = &*at;
+            return at->second;
+        }
+        auto &entry = *folders_.emplace(std::string(dir), Folder{}).first;
+        last_ = &entry;
+        Folder &f = entry.second;
+        if (::access(entry.first.c_str(), X_OK) != 0)
             return f;
-        if (::access(dir.c_str(), X_OK) != 0)
-            return f;
-        DIR *d = ::opendir(dir.c_str());
+        DIR *d = ::opendir(entry.first.c_str());
         if (d == nullptr)
             return f;
         while (const dirent *e = ::readdir(d))
-            (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN ? f.other : f.plain).insert(e->d_name);
+            (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN ? f.other : f.plain).emplace(e->d_name);
         ::closedir(d);
         f.listed = true;
         return f;
     }
-    std::unordered_map<std::string, Folder> folders_;
+    std::unordered_map<std::string, Folder, ViewHash, std::equal_to<>> folders_;
+    std::pair<const std::string, Folder> *last_ = nullptr;
 };
 
 // The working state of one parse.
@@ -187,35 +286,25 @@ struct Parse {
     int32_t relation_capacity = 0;
     int32_t files = 0;
     int32_t relations = 0;
-    std::unordered_map<std::string, int32_t> file_index;     // lower-cased name
-    std::unordered_map<std::string, int32_t> relation_index; // parent, tag, child
+    RecordIndex file_index{0};     // name, case ignored
+    RecordIndex relation_index{0}; // parent, tag, child
     FolderIndex folders;
 };
-
-std::string relation_key(std::string_view parent, std::string_view tag, std::string_view child)
-{
-    std::string key;
-    key.reserve(parent.size() + tag.size() + child.size() + 2);
-    key.append(parent).push_back('\0');
-    key.append(tag).push_back('\0');
-    key.append(child);
-    return key;
-}
 
 // One file line into the next free entry (the export CAD_FillPathArray);
 // index, when given, replaces the search of the entries read before, and
 // folders the question of the file system for each file.
 Status fill_path(const char *vendor, std::string_view name, std::string_view path, std::string_view tag,
                  int32_t &count, ParsedStructRep &parsed, int32_t capacity,
-                 std::unordered_map<std::string, int32_t> *index, FolderIndex *folders = nullptr)
+                 RecordIndex *index, FolderIndex *folders = nullptr)
 {
     auto exists = [folders](const char *file) {
         return folders != nullptr ? folders->exists(file) : CAD_OsFileExists(file) == 1;
     };
-    const std::string key = lower(name);
+    const std::uint64_t hash = index != nullptr ? hash_more(kHashStart, name, true) : 0;
     bool found = false;
     if (index != nullptr) {
-        found = index->count(key) != 0;
+        found = index->find(hash, [&](int32_t i) { return equal_nocase(parsed.files[i].name, name); }) >= 0;
     } else {
         for (int32_t i = 0; i < count && !found; ++i)
             found = equal_nocase(parsed.files[i].name, name);
@@ -264,40 +353,42 @@ Status fill_path(const char *vendor, std::string_view name, std::string_view pat
         --slash;
     *slash = '\0';
     if (index != nullptr)
-        index->emplace(key, count);
+        index->add(hash, count);
     ++count;
     return 1;
 }
 
-// The entries a designation list holds so far; its capacity (the bound the
-// caller gave) is in capacities().
-std::unordered_map<const void *, int32_t> &rd_allocated()
-{
-    static std::unordered_map<const void *, int32_t> map;
-    return map;
-}
+// A designation list with what the bridge keeps of it: the entries
+// allocated so far and the bound they may grow to (the capacity the caller
+// gave). Every list on a relation is made here; the list is the block's
+// first member, so the list's address is the block's and freeing the list
+// frees the block.
+struct RefDesBlock {
+    RefDesList list;
+    int32_t held;
+    int32_t capacity;
+};
+static_assert(std::is_standard_layout_v<RefDesBlock>);
 
-// Room for entry at in the list: the entries grow by doubling, up to the
-// list's capacity, the new ones zero-filled. False when out of memory.
-bool rd_room(RefDesList &list, int32_t at)
+RefDesBlock &block_of(RefDesList *list) { return *reinterpret_cast<RefDesBlock *>(list); }
+
+// Room for entry at in the list, up to the list's capacity. False when out
+// of memory. An entry takes 1,285 bytes and most pairs have a few, so a short
+// list grows by the one entry needed (the memory a report's designations
+// take is most of what its parse touches) and a long one by doubling.
+// Entries are written whole when used, so the new ones are not cleared.
+bool rd_room(RefDesBlock &b, int32_t at)
 {
-    const int32_t held = rd_allocated()[list.entries];
-    if (at < held)
+    if (at < b.held)
         return true;
-    const int32_t bound = capacity_of(list.entries);
-    const int32_t grown = std::min(bound, std::max({at + 1, held * 2, 4}));
+    constexpr int32_t kShort = 8;
+    const int32_t grown = std::min(b.capacity, at < kShort ? at + 1 : std::max(at + 1, b.held * 2));
     auto *entries = static_cast<RefDesEntry *>(
-        std::realloc(list.entries, static_cast<std::size_t>(grown) * sizeof(RefDesEntry)));
+        std::realloc(b.list.entries, static_cast<std::size_t>(grown) * sizeof(RefDesEntry)));
     if (entries == nullptr)
         return false;
-    std::memset(entries + held, 0, static_cast<std::size_t>(grown - held) * sizeof(RefDesEntry));
-    if (entries != list.entries) {
-        capacities().erase(list.entries);
-        rd_allocated().erase(list.entries);
-        capacities()[entries] = bound;
-    }
-    rd_allocated()[entries] = grown;
-    list.entries = entries;
+    b.list.entries = entries;
+    b.held = grown;
     return true;
 }
 
@@ -307,34 +398,34 @@ Status set_rd_info(StructRelation &relation, std::string_view text, int32_t capa
     if (relation.refDes == nullptr) {
         if (capacity <= 0)
             return 3;
-        auto *list = static_cast<RefDesList *>(std::calloc(1, sizeof(RefDesList)));
-        if (list == nullptr)
+        auto *b = static_cast<RefDesBlock *>(std::calloc(1, sizeof(RefDesBlock)));
+        if (b == nullptr)
             return 3;
-        list->entries = static_cast<RefDesEntry *>(std::calloc(1, sizeof(RefDesEntry)));
-        if (list->entries == nullptr) {
-            std::free(list);
-            return 3;
-        }
-        relation.refDes = list;
-        capacities()[list->entries] = capacity;
-        rd_allocated()[list->entries] = 1;
+        b->capacity = capacity;
+        relation.refDes = &b->list;
     }
+    RefDesBlock &b = block_of(relation.refDes);
     const int32_t at = relation.quantity;
-    if (at < 0 || at >= capacity_of(relation.refDes->entries)) {
+    if (at < 0 || at >= b.capacity) {
         debug("CAD_SetRDInfo Error: no room for designation %d\n", at + 1);
         return 3;
     }
-    if (!rd_room(*relation.refDes, at))
+    if (!rd_room(b, at))
         return 3;
-    RefDesEntry &e = relation.refDes->entries[at];
-    std::memset(&e, 0, sizeof e);
-    relation.refDes->count = at + 1;
+    // Entries skipped over (a quantity raised by the caller) read as empty.
+    const int32_t count = std::max(b.list.count, 0);
+    if (at > count)
+        std::memset(b.list.entries + count, 0, static_cast<std::size_t>(at - count) * sizeof(RefDesEntry));
+    // Every field is written as a whole text, so the entry needs no clearing.
+    RefDesEntry &e = b.list.entries[at];
+    b.list.count = at + 1;
     put_field(e.load, sizeof e.load, "1");
     put_field(e.quantity, sizeof e.quantity, "1");
     if (starts_with(text, "U_") || starts_with(text, "D_")) {
         put_field(e.side, sizeof e.side, text[0] == 'U' ? "0" : "1");
         text.remove_prefix(2);
     } else {
+        put_field(e.side, sizeof e.side, "");
         (void)warn("Error ! A wrong format of a reference designation string.\n");
     }
     const std::size_t amp = text.find('&');
@@ -349,7 +440,10 @@ Status add_attribute(Parse &p, std::string_view text, bool last_was_file)
     const std::size_t colons = text.find("::");
     if (colons == std::string_view::npos)
         return 1;
-    const int kind = attr_class_kind(std::string(text.substr(0, colons)).c_str());
+    // The parts of the line as C texts, in buffers of the line's length.
+    char class_name[kMaxLine + 1], name[kMaxLine + 1], value[kMaxLine + 1];
+    put_field(class_name, sizeof class_name, text.substr(0, colons));
+    const int kind = attr_class_kind(class_name);
     if (kind == 99)
         return 1;
     const std::string_view rest = text.substr(colons + 2);
@@ -366,12 +460,13 @@ Status add_attribute(Parse &p, std::string_view text, bool last_was_file)
     } else {
         return 1;
     }
-    return attr_list_append(lists[kind], std::string(rest.substr(0, eq)).c_str(),
-                            std::string(rest.substr(eq + 1)).c_str());
+    put_field(name, sizeof name, rest.substr(0, eq));
+    put_field(value, sizeof value, rest.substr(eq + 1));
+    return attr_list_append(lists[kind], name, value);
 }
 
 // One relation line: a new relation or one more of an earlier one.
-Status add_relation(Parse &p, const std::vector<std::string_view> &f, bool designations, int32_t lines)
+Status add_relation(Parse &p, const Fields &f, bool designations, int32_t lines)
 {
     const std::string_view parent = f[0], child = f[1], tag = f[2];
     if (tag.size() > kTagMax || parent.size() > kField || child.size() > kField) {
@@ -380,19 +475,23 @@ Status add_relation(Parse &p, const std::vector<std::string_view> &f, bool desig
         return 3;
     }
     const bool rd = designations && tag == "RD";
-    auto [it, added] = p.relation_index.try_emplace(relation_key(parent, tag, child), p.relations);
-    if (added) {
-        if (p.relations >= p.relation_capacity) {
-            p.relation_index.erase(it);
+    const std::uint64_t hash = relation_hash(parent, tag, child);
+    int32_t at = p.relation_index.find(hash, [&](int32_t i) {
+        const StructRelation &r = p.parsed->relations[i];
+        return parent == r.parent && tag == r.tag && child == r.child;
+    });
+    if (at < 0) {
+        if (p.relations >= p.relation_capacity)
             return 3;
-        }
-        StructRelation &r = p.parsed->relations[p.relations++];
+        at = p.relations++;
+        StructRelation &r = p.parsed->relations[at];
         std::memset(&r, 0, sizeof r);
         put_field(r.parent, sizeof r.parent, parent);
         put_field(r.tag, sizeof r.tag, tag);
         put_field(r.child, sizeof r.child, child);
+        p.relation_index.add(hash, at);
     }
-    StructRelation &r = p.parsed->relations[it->second];
+    StructRelation &r = p.parsed->relations[at];
     if (rd && set_rd_info(r, f[3], lines) != 1)
         return 3;
     ++r.quantity;
@@ -407,7 +506,7 @@ Status read_records(Parse &p, const Report &report, bool tree)
     for (std::string_view line : report.lines) {
         if (!tree)
             track_event(0, line.data(), nullptr); // NUL-terminated in the report's text
-        const std::vector<std::string_view> f = fields_of(line);
+        const Fields f = fields_of(line);
         if (f.size() < 3)
             continue;
         const std::string_view tag = f[2];
@@ -431,28 +530,41 @@ Status read_records(Parse &p, const Report &report, bool tree)
     return 1;
 }
 
-// The children of the relations with the tag, lower-cased: the names a
-// search of the relations for that tag and child (ignoring case) finds.
-std::unordered_set<std::string> children_of(const ParsedStructRep &parsed, const char *tag)
+// Names compared with case ignored, looked up by views of the records.
+struct NocaseHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return static_cast<std::size_t>(hash_more(kHashStart, s, true)); }
+};
+struct NocaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return equal_nocase(a, b); }
+};
+using NocaseNames = std::unordered_set<std::string, NocaseHash, NocaseEqual>;
+
+// The children of the relations with the tag: the names a search of the
+// relations for that tag and child (ignoring case) finds.
+NocaseNames children_of(const ParsedStructRep &parsed, const char *tag)
 {
-    std::unordered_set<std::string> names;
+    NocaseNames names;
     for (int32_t i = 0; i < parsed.relationCount; ++i)
         if (std::strcmp(parsed.relations[i].tag, tag) == 0)
-            names.insert(lower(parsed.relations[i].child));
+            names.emplace(parsed.relations[i].child);
     return names;
 }
+
+bool holds(const NocaseNames &names, std::string_view name) { return names.find(name) != names.end(); }
 
 // The dataset formats of the file entries (steps shared by both parses).
 Status fill_formats(ParsedStructRep &parsed, const CadDsetFormats &formats, bool tree)
 {
     Status rc = 1;
-    const std::unordered_set<std::string> neutral = children_of(parsed, "SN");
+    const NocaseNames neutral = children_of(parsed, "SN");
     for (int32_t i = 0; i < parsed.fileCount; ++i) {
         StructFileEntry &e = parsed.files[i];
         e.docRec = nullptr;
         char name[sizeof e.name];
         std::memcpy(name, e.name, sizeof name);
-        if (neutral.count(lower(e.name)) == 0) {
+        if (!holds(neutral, e.name)) {
             rc = CAD_GetOtherFormat(name, formats, e.format);
             if (rc == 5) {
                 if (formats.cad_format == nullptr)
@@ -532,6 +644,8 @@ Parse start_parse(const char *vendor, ParsedStructRep *parsed)
     parsed->fileCount = 0;
     p.file_capacity = capacity_of(parsed->files);
     p.relation_capacity = capacity_of(parsed->relations);
+    p.file_index = RecordIndex(p.file_capacity);
+    p.relation_index = RecordIndex(p.relation_capacity);
     return p;
 }
 
@@ -641,15 +755,25 @@ CADBRIDGE_EXPORT Status CAD_ParseStructFile(const char *vendor, ParsedStructRep 
     std::string session_dir = session;
     while (session_dir.size() > 1 && session_dir.back() == cad::kSep)
         session_dir.pop_back();
-    for (int32_t i = 0; i < parsed->fileCount; ++i)
-        parsed->files[i].inSessionDir = CAD_ComparePaths(session_dir.c_str(), parsed->files[i].dir) == 1;
+    // The files of a report come folder by folder: a folder compared just
+    // before answers again without a second comparison.
+    const char *last_dir = nullptr;
+    int32_t last_same = 0;
+    for (int32_t i = 0; i < parsed->fileCount; ++i) {
+        StructFileEntry &e = parsed->files[i];
+        if (last_dir == nullptr || std::strcmp(last_dir, e.dir) != 0) {
+            last_dir = e.dir;
+            last_same = CAD_ComparePaths(session_dir.c_str(), e.dir) == 1;
+        }
+        e.inSessionDir = last_same;
+    }
     rc = cad::fill_formats(*parsed, formats, false);
     if (rc != 1)
         return scope.exit(rc);
     // CAD_IsItemize and CAD_IsGeneric, with the generics (children of "SF"
     // relations) looked up once for the whole report.
-    const std::unordered_set<std::string> generics = cad::children_of(*parsed, "SF");
-    auto generic = [&generics](const char *name) { return generics.count(cad::lower(name)) != 0; };
+    const cad::NocaseNames generics = cad::children_of(*parsed, "SF");
+    auto generic = [&generics](const char *name) { return cad::holds(generics, name); };
     auto itemize = [&](const char *name) {
         return CAD_IsPrtorAsm(vendor, name, type_count, types) == 1 && !generic(name);
     };
@@ -707,8 +831,6 @@ CADBRIDGE_EXPORT void CAD_FreeParseStruct(ParsedStructRep *parsed, CadDsetFormat
             cad::attr_list_free(&r.dsetAttrs);
             cad::attr_list_free(&r.itemAttrs);
             if (r.refDes != nullptr) {
-                cad::capacities().erase(r.refDes->entries);
-                cad::rd_allocated().erase(r.refDes->entries);
                 std::free(r.refDes->entries);
                 std::free(r.refDes);
                 r.refDes = nullptr;

@@ -178,14 +178,31 @@ void CopyList::clear()
     nodes_.clear();
     index_.clear();
     ahead.clear();
+    items_ahead.clear();
 }
 
-void StructureRowsAhead::add(const std::string &key, const std::string &revision, cbom::Row row)
+void RowsAhead::add(const std::string &key, const std::string &revision, cbom::Row row)
 {
     rows_[key + '\n' + revision].push_back(std::move(row));
 }
 
-StructureRowsAhead::Rows StructureRowsAhead::rows_of(const std::string &key, const std::string &revision) const
+Rc RowsAhead::read(const std::string &head, const std::string &tail, const char *table, const char *key_column,
+                   const char *revision_column, const std::vector<std::string> &keys)
+{
+    std::vector<cbom::Row> rows;
+    const Rc rc = cbom::select_rows_for_keys(head, tail, table, key_column, keys, rows);
+    if (rc != RC_OK && rc != RC_NOT_FOUND)
+        return rc;
+    for (const std::string &k : keys)
+        mark_known(k);
+    for (cbom::Row &r : rows) {
+        const std::string key = cbom::text(r.get(), key_column), revision = cbom::text(r.get(), revision_column);
+        add(key, revision, std::move(r));
+    }
+    return RC_OK;
+}
+
+RowsAhead::Rows RowsAhead::rows_of(const std::string &key, const std::string &revision) const
 {
     Rows out;
     const auto it = rows_.find(key + '\n' + revision);
@@ -195,7 +212,7 @@ StructureRowsAhead::Rows StructureRowsAhead::rows_of(const std::string &key, con
     return out;
 }
 
-void StructureRowsAhead::clear()
+void RowsAhead::clear()
 {
     known_.clear();
     rows_.clear();
@@ -570,8 +587,20 @@ struct PartListLevel {
 // go on; at the root the parameters gain the root's window of effect.
 [[nodiscard]] Rc read_source(PartListLevel &l)
 {
-    Rc rc = cbom::select_row("SELECT * FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = &2",
-                             {text_bind("ITEM", "ITEM_KEY", l.key), text_bind("ITEM", "REVISION", l.revision)}, l.item);
+    Rc rc = RC_OK;
+    if (l.copy_list.items_ahead.known(l.key)) {
+        std::vector<Row> rows = l.copy_list.items_ahead.rows_of(l.key, l.revision);
+        if (rows.empty())
+            rc = RC_NOT_FOUND;
+        else if (!rows.front())
+            return mess_report("S-0200-COMM-NOMEMORY", kArea);
+        else
+            l.item = std::move(rows.front());
+    } else {
+        rc = cbom::select_row("SELECT * FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = &2",
+                              {text_bind("ITEM", "ITEM_KEY", l.key), text_bind("ITEM", "REVISION", l.revision)},
+                              l.item);
+    }
     if (rc == RC_NOT_FOUND)
         rc = mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea);
     if (rc != RC_OK)
@@ -756,9 +785,11 @@ struct PartListLevel {
 
 // The structure rows of the children the links name, every revision, read
 // together before the children are walked (the copy adds rows under new
-// parents only). 1, or the select's failure.
-[[nodiscard]] Rc read_structures_ahead(StructureRowsAhead &ahead, const std::vector<Row> &links)
+// parents only), and the children's item rows with them. 1, or the select's
+// failure.
+[[nodiscard]] Rc read_structures_ahead(CopyList &copy_list, const std::vector<Row> &links)
 {
+    RowsAhead &ahead = copy_list.ahead;
     std::vector<std::string> keys;
     std::unordered_set<std::string> listed;
     for (const Row &link : links) {
@@ -766,18 +797,18 @@ struct PartListLevel {
         if (!ahead.known(child) && listed.insert(child).second)
             keys.push_back(std::move(child));
     }
-    std::vector<Row> rows;
-    const Rc rc = cbom::select_rows_for_keys("SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM IN ", " ORDER BY ZZ_ID",
-                                             "ITEM_PS_DEF", "PARENT_ITEM", keys, rows);
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
+    const Rc rc = ahead.read("SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM IN ", " ORDER BY ZZ_ID", "ITEM_PS_DEF",
+                             "PARENT_ITEM", "PARENT_REVISION", keys);
+    if (rc != RC_OK)
         return rc;
-    for (const std::string &k : keys)
-        ahead.mark_known(k);
-    for (Row &r : rows) {
-        const std::string parent = cbom::text(r.get(), "PARENT_ITEM"), revision = cbom::text(r.get(), "PARENT_REVISION");
-        ahead.add(parent, revision, std::move(r));
-    }
-    return RC_OK;
+    // The item rows of the same children (the copy adds items under new keys
+    // only).
+    std::vector<std::string> unread;
+    for (std::string &k : keys)
+        if (!copy_list.items_ahead.known(k))
+            unread.push_back(std::move(k));
+    return copy_list.items_ahead.read("SELECT * FROM ITEM WHERE ITEM_KEY IN ", "", "ITEM", "ITEM_KEY", "REVISION",
+                                      unread);
 }
 
 // The level rules, then every structure row of the source in turn.
@@ -808,7 +839,7 @@ struct PartListLevel {
             links);
     }
     if (rc == RC_OK && !l.link_mode)
-        rc = read_structures_ahead(l.copy_list.ahead, links);
+        rc = read_structures_ahead(l.copy_list, links);
     if (rc == RC_NOT_FOUND) {
         if (l.depth == 0) {
             DCBOM_LogLine(l.log, "%sFirst level Item has no parts!", 1, l.ind.c_str());

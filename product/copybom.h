@@ -48,15 +48,21 @@ struct CopyListNode {
     short subtree_done = 0;
 };
 
-// Structure rows of source items read ahead of their walk: those of every
-// revision of a key at once, handed out by key and revision.
-class StructureRowsAhead {
+// Rows of source items read ahead of their walk (their structure rows, their
+// item rows): those of every revision of a key at once, handed out by key
+// and revision.
+class RowsAhead {
 public:
     using Rows = std::vector<cbom::Row>;
     // Whether the rows of the key were read ahead (then rows_of() has all).
     bool known(const std::string &key) const { return known_.count(key) != 0; }
     void mark_known(const std::string &key) { known_.insert(key); }
     void add(const std::string &key, const std::string &revision, cbom::Row row);
+    // The rows of head + (the keys) + tail of table, a select per hundred
+    // keys, added by their key and revision columns; the keys marked known.
+    // 1, or the select's failure.
+    [[nodiscard]] Rc read(const std::string &head, const std::string &tail, const char *table, const char *key_column,
+                          const char *revision_column, const std::vector<std::string> &keys);
     // Copies of the rows of the key's revision, in the order read.
     Rows rows_of(const std::string &key, const std::string &revision) const;
     void clear();
@@ -72,7 +78,9 @@ private:
 class CopyList {
 public:
     // The run's structure rows read ahead (see DCBOM_CopyPartList).
-    StructureRowsAhead ahead;
+    RowsAhead ahead;
+    // The item rows of the children those structure rows name, read with them.
+    RowsAhead items_ahead;
     const CopyListNode *find(const char *source_key) const;
     CopyListNode *find(const char *source_key);
     // Appends the node; false when its source key is listed already.

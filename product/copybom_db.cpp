@@ -85,7 +85,8 @@ Row copy_row(const MDscEl *source)
     MDscEl *d = nullptr;
     if (MDscCreateMDsc(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, source) != RC_OK)
         return Row();
-    if (MDscCopyValues(d, source, 0) != RC_OK) {
+    // The copy has the source's layout, element for element.
+    if (MDscCopyValuesByOrder(d, source, 0) != RC_OK) {
         MDscFree(d, 1);
         return Row();
     }

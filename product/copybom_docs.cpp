@@ -300,6 +300,20 @@ public:
         return it == rows_.end() ? std::vector<Row>() : std::move(it->second);
     }
 
+    // The values of the column over every row, each once, in no set order.
+    std::vector<std::string> values_of(const char *column) const
+    {
+        std::unordered_set<std::string> seen;
+        std::vector<std::string> out;
+        for (const auto &entry : rows_)
+            for (const Row &r : entry.second) {
+                std::string v = cbom::text(r.get(), column);
+                if (seen.insert(v).second)
+                    out.push_back(std::move(v));
+            }
+        return out;
+    }
+
 private:
     std::unordered_map<std::string, std::vector<Row>> rows_;
 };
@@ -359,6 +373,12 @@ Rc DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomL
                                  "DOC.DOC_KEY = ITEM_DOC.DOC_KEY AND DOC.REVISION = ITEM_DOC.DOC_REVISION AND "
                                  "ITEM_DOC.ITEM_KEY IN ",
                                  " ORDER BY DOC.ZZ_SYSTIME DESC, ITEM_DOC.ZZ_ID", "ITEM_DOC", "ITEM_REVISION", links_of);
+    // The rows of the documents those links name, every revision, read
+    // together (the stage adds documents under new keys only).
+    RowsAhead doc_rows;
+    if (rc == RC_OK)
+        rc = doc_rows.read("SELECT * FROM DOC WHERE DOC_KEY IN ", "", "DOC", "DOC_KEY", "REVISION",
+                           links_of.values_of("DOC_KEY"));
     for (auto item = copy_list.begin(); item != copy_list.end() && rc == RC_OK; ++item) {
         std::vector<Row> rows = links_of.take(item->source_key, item->source_revision);
         DCBOM_LogLine(log, "\n\tItem %s %s has %s Document(s) linked", 3, item->source_key.c_str(),
@@ -376,9 +396,12 @@ Rc DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomL
             seen.push_back(dkey);
             const std::string n = std::to_string(++n_count);
             DCBOM_LogLine(log, "\tDoc #%s ID: %s, Revision: %s", 3, n.c_str(), dkey.c_str(), drev.c_str());
-            Row doc;
-            rc = cbom::select_row("SELECT * FROM DOC WHERE DOC_KEY = &1 AND REVISION = &2",
-                                  {text_bind("DOC", "DOC_KEY", dkey), text_bind("DOC", "REVISION", drev)}, doc);
+            std::vector<Row> found = doc_rows.rows_of(dkey, drev);
+            Row doc = found.empty() ? Row() : std::move(found.front());
+            if (!found.empty() && !doc)
+                return mess_report("S-0200-COMM-NOMEMORY", kArea);
+            if (found.empty())
+                rc = RC_NOT_FOUND;
             if (rc == RC_NOT_FOUND)
                 rc = mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea);
             if (rc != RC_OK)

@@ -84,6 +84,24 @@ TEST_F(CadStructRep, ParseCountsRelationsKeepsDesignationsAndAttributes)
     EXPECT_TRUE(has(r.out, "A wrong format of a reference designation string.")) << r.out;
 }
 
+// Two pairs whose designation lines alternate, past the few entries a list
+// starts with: every entry in order on its own pair; fields split at tabs
+// and runs of separators as at stars.
+TEST_F(CadStructRep, LongDesignationListsOfAlternatingPairsKeepEveryEntry)
+{
+    std::string text, c_entries, d_entries;
+    for (int k = 1; k <= 12; ++k) {
+        text += "p*c*RD*U_R&" + std::to_string(k) + "\np\td**RD\tD_C&" + std::to_string(k) + "\n";
+        c_entries += " {R,\"" + std::to_string(k) + "\",\"0\",1,1}";
+        d_entries += " {C,\"" + std::to_string(k) + "\",\"1\",1,1}";
+    }
+    report(text);
+    const HostRun r = parse("TC");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "  rel p RD c q=12 s=0 f=0" + c_entries + "\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "  rel p RD d q=12 s=0 f=0" + d_entries + "\n")) << r.out;
+}
+
 TEST_F(CadStructRep, RefusedReportsAndSkippedFiles)
 {
     struct Case {

@@ -300,6 +300,30 @@ TEST_F(CopyBom, AFailedCopyLeavesNeitherRowsNorFiles)
     }
 }
 
+// A part under a later parent whose item is gone (no revision in effect)
+// stops the copy, and nothing of the parts copied before it stays.
+TEST_F(CopyBom, APartWithoutAnyRevisionFailsTheWholeCopy)
+{
+    seed({testrows::insert_row("ITEM_PS_DEF", {{"ZZ_ID", "7201"},
+                                               {"DB_ZZ_ID", "1"},
+                                               {"PARENT_ITEM", "C2"},
+                                               {"PARENT_REVISION", "A"},
+                                               {"CHILD_ITEM", "GONE"},
+                                               {"FIND_NO", "0020"},
+                                               {"QUANTITY", "1"},
+                                               {"DATE_EFF_FROM", "20000101"},
+                                               {"DATE_EFF_THRU", "2147483647"}})});
+    EXPECT_NE(copy({}, false), RC_OK) << read_file(log_);
+    EXPECT_EQ(FRB_EndTransaction(false), RC_OK);
+    const std::vector<std::string> got = codes();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), "E-1031-COMM-NO-REVISION");
+    EXPECT_EQ(rows("ITEM", {}), 4);
+    EXPECT_EQ(rows("ITEM_PS_DEF", {}), 5);
+    EXPECT_EQ(rows("ITEM_PROJECT", {{"PROJECT_ID", "P2"}}), 0);
+    EXPECT_TRUE(fs::is_empty(root_ + "w1"));
+}
+
 // A run that stops before the part list says what stopped it, in the
 // reported code and in the log, and nothing else.
 TEST_F(CopyBom, ARunStoppedAtTheEntryReportsItsOwnReason)

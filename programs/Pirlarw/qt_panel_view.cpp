@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <optional>
+
 namespace {
 
 // An array's control is named "name(index)", a single control by its name (index 0).
@@ -22,15 +24,40 @@ QString object_name(const std::string &control, int index)
     return QString::fromStdString(control + "(" + std::to_string(index) + ")");
 }
 
-// The compare panel's chosen criteria ("CbomCriteria"(k): text, id as item
-// data) are the state its selection dialog keeps, not controls.
-const std::pair<std::string, long> *compare_criterion(const std::string &control, int index)
+// The chosen entries of the panels' ordered criteria ("CbomCriteria"(k),
+// "IbomColumns"(k), "MriColumns"(k), "SbomColumns"(k): text, id as item
+// data; the name with "All" or "None" for the flags) are the state their
+// selection dialogs keep, not controls. Null for any other control.
+const RwSelection *ordered_criterion(const std::string &control)
 {
-    if (control != "CbomCriteria" || index < 0)
+    RwCriteria &c = rw_criteria();
+    const std::pair<const char *, const RwSelection *> states[] = {
+        {"CbomCriteria", &c.CbomSelDb}, {"IbomColumns", &c.IbomSelDb}, {"MriColumns", &c.MriSelDb},
+        {"SbomColumns", &c.SbomSelDb}};
+    for (const auto &[name, state] : states)
+        if (control == name)
+            return state;
+    return nullptr;
+}
+
+// A chosen entry of such a criterion; null past its count or for another control.
+const std::pair<std::string, long> *chosen_entry(const std::string &control, int index)
+{
+    const RwSelection *c = ordered_criterion(control);
+    if (c == nullptr || index < 0)
         return nullptr;
-    const RwSelection &c = rw_criteria().CbomSelDb;
     const auto at = static_cast<std::size_t>(index);
-    return index < c.count && at < c.entries.size() ? &c.entries[at] : nullptr;
+    return index < c->count && at < c->entries.size() ? &c->entries[at] : nullptr;
+}
+
+// The flag ("All" or "None") of such a criterion named with it; none for another control.
+std::optional<bool> criterion_flag(const std::string &control)
+{
+    for (const std::string flag : {"All", "None"})
+        if (control.size() > flag.size() && control.ends_with(flag))
+            if (const RwSelection *c = ordered_criterion(control.substr(0, control.size() - flag.size())))
+                return flag == "All" ? c->all : c->none;
+    return std::nullopt;
 }
 
 // The strip of that name. RwTabStrip has no meta-object of its own, so
@@ -70,8 +97,8 @@ void QtPanelView::minimise(const std::string &window)
 
 std::string QtPanelView::text(const std::string &control, int index) const
 {
-    if (control == "CbomCriteria") {
-        const auto *c = compare_criterion(control, index);
+    if (ordered_criterion(control) != nullptr) {
+        const auto *c = chosen_entry(control, index);
         return c != nullptr ? c->first : std::string();
     }
     QWidget *w = find(control, index);
@@ -113,7 +140,7 @@ int QtPanelView::list_index(const std::string &control, int index) const
 
 long QtPanelView::item_data(const std::string &control, int index) const
 {
-    if (const auto *c = compare_criterion(control, index))
+    if (const auto *c = chosen_entry(control, index))
         return c->second;
     auto *c = qobject_cast<QComboBox *>(find(control, index));
     return c != nullptr ? c->currentData().toLongLong() : 0;
@@ -121,8 +148,8 @@ long QtPanelView::item_data(const std::string &control, int index) const
 
 bool QtPanelView::checked(const std::string &control, int index) const
 {
-    if (control == "CbomCriteriaNone")
-        return rw_criteria().CbomSelDb.none;
+    if (const std::optional<bool> flag = criterion_flag(control))
+        return *flag;
     auto *c = qobject_cast<QCheckBox *>(find(control, index));
     return c != nullptr && c->isChecked();
 }

@@ -80,22 +80,26 @@ bool build(const std::string &key, const std::string &revision, int16_t choice, 
            choice_conditions(choice, today);
     const RwRows links = read(sql, {key});
     // Newest parent revision first; ties in byte order, the same on every engine.
+    // Each row's sort key is made once.
+    struct SortKey {
+        std::string systime, parent, revision, findNo;
+    };
+    std::vector<SortKey> keys(links.size());
+    for (std::size_t r = 0; r < links.size(); ++r)
+        keys[r] = {rw_trim(text(links, r, "ZZ_SYSTIME")), rw_trim(text(links, r, "PARENT_ITEM")),
+                   rw_trim(text(links, r, "PARENT_REVISION")), rw_trim(text(links, r, "FIND_NO"))};
     std::vector<std::size_t> order(links.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    const auto sortKey = [&links](std::size_t r) {
-        return std::make_tuple(rw_trim(text(links, r, "ZZ_SYSTIME")), rw_trim(text(links, r, "PARENT_ITEM")),
-                               rw_trim(text(links, r, "PARENT_REVISION")), rw_trim(text(links, r, "FIND_NO")));
-    };
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const auto ka = sortKey(a), kb = sortKey(b);
-        if (std::get<0>(ka) != std::get<0>(kb))
-            return std::get<0>(ka) > std::get<0>(kb);
-        if (std::get<1>(ka) != std::get<1>(kb))
-            return std::get<1>(ka) < std::get<1>(kb);
-        if (std::get<2>(ka) != std::get<2>(kb))
-            return std::get<2>(ka) > std::get<2>(kb);
-        return std::get<3>(ka) < std::get<3>(kb);
+    std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
+        const SortKey &ka = keys[a], &kb = keys[b];
+        if (ka.systime != kb.systime)
+            return ka.systime > kb.systime;
+        if (ka.parent != kb.parent)
+            return ka.parent < kb.parent;
+        if (ka.revision != kb.revision)
+            return ka.revision > kb.revision;
+        return ka.findNo < kb.findNo;
     });
     // The transfer status of the reported item revision, the same in every row.
     const WorkValue transfer = rw_transfer_status_value(key, revision);

@@ -115,7 +115,7 @@ bool by_level_cycle(const StructureRows &rows, std::size_t parentRow, const Path
         return true;
     for (std::size_t j = parentRow; j > 0;) {
         const StructureRow &r = rows[j];
-        if (PathEntry{r.ChildItem, r.ChildRevision} == entry)
+        if (r.ChildItem == entry.first && r.ChildRevision == entry.second)
             return true;
         j = r.ParentRowNo > 0 ? static_cast<std::size_t>(r.ParentRowNo) : 0;
     }
@@ -192,7 +192,7 @@ bool ExplodeByLevel(StructureRows &rows, uint8_t lowerBound, int32_t maxLevel, c
             }
             return true;
         };
-        const std::vector<StructureLink> first = source.links(top.first, top.second, SiblingOrder::ByChild, false);
+        const std::vector<StructureLink> &first = source.links(top.first, top.second, SiblingOrder::ByChild, false);
         if (first.empty())
             return false;
         if (!add_children(first, 0, 1))
@@ -202,7 +202,8 @@ bool ExplodeByLevel(StructureRows &rows, uint8_t lowerBound, int32_t maxLevel, c
         if (added == 0)
             return false;
         for (std::size_t j = 1; j < rows.size() && rows[j].Level < maxLevel; ++j) {
-            const std::vector<StructureLink> links =
+            // The source keeps its links in place while the revisions are chosen.
+            const std::vector<StructureLink> &links =
                 source.links(rows[j].ChildItem, rows[j].ChildRevision, SiblingOrder::ByChild, false);
             if (!add_children(links, rows[j].RowNo, rows[j].Level + 1))
                 return false;

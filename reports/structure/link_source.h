@@ -42,6 +42,7 @@ public:
     // The links in force of a parent revision (key and revision trimmed
     // before they are bound), in that order; repeatedOnly keeps only the
     // children with more than one link in force by date under the parent.
+    // The list stays in place while the source lives.
     virtual const std::vector<StructureLink> &links(const std::string &parent, const std::string &revision,
                                                     SiblingOrder order, bool repeatedOnly) = 0;
     // The revision in force at the context's date, as read; "" for none.

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -108,18 +109,28 @@ WorkRow summary_row(const Group &g, const RwRows &item, const SbomRequest &reque
     return row;
 }
 
-std::string item_query(const SbomRequest &request)
+// The ITEM columns a summary row reads.
+std::vector<std::string> item_columns(const SbomRequest &request)
 {
     const int mode = rw().CustomizeCode;
-    std::string sql = "SELECT ITEM_NAME, UNIT_OF_MEASURE, ITEM_TYPE, SEARCH_KEY1, SEARCH_KEY2, STATUS, WEIGHT, COST,"
-                      " CURRENCY, SIGNAL_CODE";
+    std::vector<std::string> columns = {"ITEM_NAME", "UNIT_OF_MEASURE", "ITEM_TYPE", "SEARCH_KEY1", "SEARCH_KEY2",
+                                        "STATUS",    "WEIGHT",          "COST",      "CURRENCY",    "SIGNAL_CODE"};
     if (request.itemEffectivity == 1)
-        sql += ", DATE_EFF_FROM, DATE_EFF_THRU";
+        columns.insert(columns.end(), {"DATE_EFF_FROM", "DATE_EFF_THRU"});
     if (mode == 2)
-        sql += ", ENG_ITEM_REF, ITEM_GROUP";
+        columns.insert(columns.end(), {"ENG_ITEM_REF", "ITEM_GROUP"});
     if (mode == 4)
-        sql += ", PRODUCT_TYPE, STRING5, CLASSIFICATION";
-    return sql + ", ITEM_KEY, REVISION FROM ITEM WHERE";
+        columns.insert(columns.end(), {"PRODUCT_TYPE", "STRING5", "CLASSIFICATION"});
+    columns.insert(columns.end(), {"ITEM_KEY", "REVISION"});
+    return columns;
+}
+
+std::string item_query(const std::vector<std::string> &columns)
+{
+    std::string sql = "SELECT";
+    for (const std::string &c : columns)
+        sql += (sql.size() > 6 ? ", " : " ") + c;
+    return sql + " FROM ITEM WHERE";
 }
 
 void write_materials(const Group &g, WorkTableWriter &writer)
@@ -141,9 +152,19 @@ void write_materials(const Group &g, WorkTableWriter &writer)
 bool build(const SbomRequest &request, RwWorkDb &db)
 {
     const SbomColumnSelection &columns = request.columns;
+    // The item rows come with the revisions in force the explosion reads.
+    std::unique_ptr<StructureSource> ownSource;
+    StructureSource *source = request.source;
+    if (source == nullptr) {
+        ownSource = rw_product_structure_source({request.serialEffectivity, request.serial, request.bomDate},
+                                                rw().CustomizeCode == 5);
+        source = ownSource.get();
+    }
+    const std::vector<std::string> itemColumns = item_columns(request);
+    source->keepItemColumns(itemColumns);
     StructureRows rows;
     if (!mdlitemUtil::ExplodeByLevel(rows, 1, 99999999, request.item, request.serialEffectivity, request.serial,
-                                     request.bomDate, {request.view, request.source}))
+                                     request.bomDate, {request.view, source}))
         return false;
     mdlCrystalItemSBOM::CumulateQuantities(rows);
     rw_work_exec(db, "DELETE FROM R11_Item_SBOM_Base");
@@ -178,16 +199,16 @@ bool build(const SbomRequest &request, RwWorkDb &db)
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const auto &[key, g] : groups)
         pairs.emplace_back(g.key, g.revision);
-    const auto items = rw_rows_by_pair(item_query(request), "ITEM_KEY", "REVISION", pairs);
+    const ItemRowsOf items(item_query(itemColumns), pairs, *source);
     const std::string total = " of " + std::to_string(groups.size());
     int32_t counter = 0;
     for (const auto &[key, g] : groups) {
         ++counter;
         progress.show("Write Item: " + std::to_string(counter) + total);
-        const auto found = items.find({g.key, g.revision});
-        if (found == items.end())
+        const RwRows *item = items.find(g.key, g.revision);
+        if (item == nullptr)
             throw RwBuildError(3021, "No current record (item " + g.key + " revision " + g.revision + ").");
-        WorkRow row = summary_row(g, found->second, request);
+        WorkRow row = summary_row(g, *item, request);
         if (columns.IsIn(21)) {
             CheckRecord check;
             mdlConnectDbUtil::GetCheckRecord(g.key, g.revision, true, &check);

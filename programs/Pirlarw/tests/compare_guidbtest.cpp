@@ -97,22 +97,7 @@ TEST_F(CompareWindowTest, TwoRevisionsSetByFirstAndSecondArePreviewedAndPrinted)
     // Quantity chosen as the one criterion in its dialog: Remove All, then a
     // double-click.
     bool chosen = false;
-    rw_set_select_dialog_hook([&](frmSelectList &d) {
-        QTest::mouseClick(control<QAbstractButton>(&d, "cmdRemoveAll"), Qt::LeftButton); // all are chosen at first
-        QApplication::processEvents();
-        const QList<QListWidgetItem *> found = d.lstDB()->findItems("Quantity", Qt::MatchStartsWith);
-        if (found.size() != 1) {
-            ADD_FAILURE() << d.lstDB()->count() << " entries, chosen " << d.chosen()->count() << " the first "
-                          << (d.lstDB()->count() > 0 ? d.lstDB()->item(0)->text().toStdString() : "");
-            QTest::mouseClick(control<QAbstractButton>(&d, "cmdCancel"), Qt::LeftButton);
-            return;
-        }
-        const QPoint at = d.lstDB()->visualItemRect(found.front()).center();
-        QTest::mouseClick(d.lstDB()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(d.lstDB()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseClick(control<QAbstractButton>(&d, "cmdOK"), Qt::LeftButton);
-        chosen = true;
-    });
+    answer_select_dialog("Quantity", &chosen); // all are chosen at first
     click("cmdSetupItemCBOM(0)");
     ASSERT_TRUE(chosen);
     EXPECT_EQ(text("txtSetupITEMCBOM(11)"), "Quantity");

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -94,6 +95,29 @@ void ReportWindowFixture::click_tab(int kind, int tab)
 {
     QTest::mouseClick(kind == 0 ? window_->tabMenu()->tabButton(tab) : window_->strip(kind)->tabButton(tab),
                       Qt::LeftButton);
+}
+
+void ReportWindowFixture::answer_select_dialog(const std::string &entry, bool *answered)
+{
+    *answered = false;
+    rw_set_select_dialog_hook([this, entry, answered](frmSelectList &d) {
+        QTest::mouseClick(control<QAbstractButton>(&d, "cmdRemoveAll"), Qt::LeftButton);
+        QApplication::processEvents();
+        if (!entry.empty()) {
+            const QList<QListWidgetItem *> found =
+                d.lstDB()->findItems(QString::fromStdString(entry), Qt::MatchStartsWith);
+            if (found.size() != 1) {
+                ADD_FAILURE() << entry << ": " << d.lstDB()->count() << " entries, chosen " << d.chosen()->count();
+                QTest::mouseClick(control<QAbstractButton>(&d, "cmdCancel"), Qt::LeftButton);
+                return;
+            }
+            const QPoint at = d.lstDB()->visualItemRect(found.front()).center();
+            QTest::mouseClick(d.lstDB()->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(d.lstDB()->viewport(), Qt::LeftButton, {}, at);
+        }
+        QTest::mouseClick(control<QAbstractButton>(&d, "cmdOK"), Qt::LeftButton);
+        *answered = true;
+    });
 }
 
 void ReportWindowFixture::confirm_print_dialog()

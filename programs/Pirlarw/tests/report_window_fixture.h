@@ -37,6 +37,11 @@ protected:
     void click(const char *button);
     // A click on tab `tab` of a kind's strip (0: tabMenu).
     void click_tab(int kind, int tab);
+    // The next selection dialog is answered by clicks: Remove All, a
+    // double-click on the entry starting with that text (none when it is
+    // empty), OK; *answered set then. A missing entry fails the test and
+    // cancels the dialog.
+    void answer_select_dialog(const std::string &entry, bool *answered);
     // The next modal print dialog is answered with a click on OK once it
     // shows the PDF printer.
     void confirm_print_dialog();
