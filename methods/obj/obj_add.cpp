@@ -291,8 +291,12 @@ void show_in_list(FrmObject *list, const char *cls, const MDscEl *object, const 
     MDscOwner empty;
     if (FRM_MDscCreateFldNames(&empty.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, list) != RC_OK)
         return;
-    if (FRM_Tbl_InsertRow(list, empty.d, 0, row, 1, 0) != RC_OK)
+    // The list box is told of the row at once, so the row count on screen
+    // and the row a click or Delete reaches agree with the list's rows.
+    if (FRM_Tbl_InsertRow(list, empty.d, 0, row, 1, 1) != RC_OK)
         return;
+    // The row is shown and stored: no later update of the list inserts it again.
+    (void)FRM_SetRowMark(list, row, 0, 0);
     if (link != nullptr)
         (void)FRM_MDscCopyClToRow(const_cast<MDscEl *>(link), list, link_cls, 0, row);
     (void)FRM_MDscCopyClToRow(const_cast<MDscEl *>(object), list, cls, 0, row);

@@ -529,6 +529,80 @@ TEST_F(Client, ADocumentAddedInItsListGetsTheCurrentProjectAsOwner)
     EXPECT_EQ(std::vector<std::string>{project + "|1"}, owners);
 }
 
+// An object added in the document or folder list shows on the screen at once, in key order and as the chosen row;
+// a click on it and Delete remove exactly that object, not the row that was current before the add.
+TEST_F(Client, AnObjectAddedInItsListShowsAndIsTheOneDeleted)
+{
+    struct AddCase {
+        const char *cls;
+        const char *key_field;
+        const char *name_field;
+        const char *key;
+        const char *before_it; // the listed key the new one sorts after
+    };
+    const std::vector<AddCase> cases = {{"DOC", "DOC_KEY", "DOC_NAME", "DOC-2000135", "DOC-200013"},
+                                        {"FOLDER", "FOLDER_KEY", "FOLDER_NAME", "FLD-9000015", "FLD-900001"}};
+    for (const AddCase &c : cases) {
+        SCOPED_TRACE(c.cls);
+        const std::string cls = c.cls, list_obj = cls + "_LIST", buttons = cls + "_LIST_BTNS";
+        const std::string count_all = "SELECT COUNT(*) FROM " + cls;
+        const std::string count_key = count_all + " WHERE " + c.key_field + " = '" + c.key + "'";
+        const std::string count_before_it = count_all + " WHERE " + c.key_field + " = '" + c.before_it + "'";
+        std::vector<std::string> stored_before;
+        KitDriver ui;
+        log_in(ui);
+        int shown_before = -1, shown_after_add = -1, shown_after_delete = -1, current_after_add = -2;
+        int32_t row = -1;
+        std::string previous, shown_key;
+        std::vector<std::string> stored_after_add, stored_after_delete, key_after_delete, before_it_after_delete;
+        when_main_menu(ui, [&](FrmFrame *main) {
+            FrmFrame *list = open_list(ui, main, c.cls);
+            ASSERT_NE(nullptr, list);
+            KitListBox *box = kit_lbox_of(FRM_GetObjByID(list_obj.c_str(), list)->widget);
+            ASSERT_NE(nullptr, box);
+            // The row current before the add is another one: Delete must not fall back on it.
+            select_only(ui, list, list_obj.c_str(), 0);
+            shown_before = box->model()->rowCount();
+            stored_before = testrows::select_rows(count_all);
+            ui.answer_modal([&](FrmFrame *add) {
+                ui.click_and_type(add, (cls + "_ADD_PNL").c_str(), c.key_field, c.key);
+                ui.click_and_type(add, (cls + "_ADD_PNL").c_str(), c.name_field, "Added in its list");
+                ui.click(add, (cls + "_ADD_BTNS").c_str(), "OK");
+            });
+            ui.click(list, buttons.c_str(), "ADD");
+            ui.settle();
+            stored_after_add = testrows::select_rows(count_key);
+            shown_after_add = box->model()->rowCount();
+            row = row_with(list, list_obj.c_str(), c.key_field, c.key);
+            ASSERT_GE(row, 0);
+            previous = cell(list, list_obj.c_str(), row - 1, c.key_field);
+            current_after_add = box->currentIndex().row();
+            for (int col = 0; col < box->model()->columnCount(); ++col)
+                if (box->model()->index(row, col).data().toString().trimmed().toStdString() == c.key)
+                    shown_key = c.key;
+            select_only(ui, list, list_obj.c_str(), row);
+            ui.answer_modal([&](FrmFrame *ask) { ui.click(ask, "DEL_MULTI_BTNS", "YES"); });
+            ui.click(list, buttons.c_str(), "DELETE");
+            ui.settle();
+            stored_after_delete = testrows::select_rows(count_all);
+            key_after_delete = testrows::select_rows(count_key);
+            before_it_after_delete = testrows::select_rows(count_before_it);
+            shown_after_delete = box->model()->rowCount();
+            close_and_exit(ui, main, list, buttons.c_str());
+        });
+        expect_clean_run(ui);
+        EXPECT_EQ(std::vector<std::string>{"1"}, stored_after_add);
+        EXPECT_EQ(shown_before + 1, shown_after_add);
+        EXPECT_EQ(c.before_it, previous);
+        EXPECT_EQ(row, current_after_add);
+        EXPECT_EQ(c.key, shown_key);
+        EXPECT_EQ(std::vector<std::string>{"0"}, key_after_delete);
+        EXPECT_EQ(std::vector<std::string>{"1"}, before_it_after_delete);
+        EXPECT_EQ(stored_before, stored_after_delete);
+        EXPECT_EQ(shown_before, shown_after_delete);
+    }
+}
+
 TEST_F(Client, NewRevisionOfAnItemFromItsListTakesTheFollowingRevision)
 {
     KitDriver ui;
