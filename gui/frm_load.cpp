@@ -475,6 +475,11 @@ Rc FRM_Free(short tree_flag, FrmFrame *frame, short release)
     // of its widgets reaches a freed record.
     if (frame->window != nullptr && frm_kit().frame_freeing != nullptr)
         frm_kit().frame_freeing(frame);
+    // Whoever keeps the frame by its address (the general information
+    // frame, the online frame) forgets it: a window closed by its close box
+    // or by the window system comes here without FRM_Frm_Close.
+    if (frm_kit().frame_gone != nullptr)
+        frm_kit().frame_gone(frame);
     std::free(frame->nfy_table);
     frame->nfy_table = nullptr;
     // A method that ran a modal frame sees the row the frame ended on.

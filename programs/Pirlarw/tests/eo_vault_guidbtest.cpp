@@ -101,7 +101,7 @@ protected:
             return {};
         using Connect = int (*)(const char *, const char *);
         using Encode = int (*)(const char *, char *, int32_t, int32_t *);
-        using Disconnect = int (*)();
+        using Disconnect = void (*)();
         auto connect = reinterpret_cast<Connect>(::dlsym(lib, "PRL_Connect"));
         auto encode = reinterpret_cast<Encode>(::dlsym(lib, "PRL_PswdEncode"));
         auto disconnect = reinterpret_cast<Disconnect>(::dlsym(lib, "PRL_Disconnect"));
@@ -112,7 +112,7 @@ protected:
             int32_t needed = 0;
             if (encode(plain, buffer, sizeof buffer, &needed) == 1)
                 out = buffer;
-            (void)disconnect();
+            disconnect();
         }
         EXPECT_FALSE(out.empty()); // the library stays loaded for the reports' own binding
         return out;
