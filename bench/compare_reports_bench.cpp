@@ -27,6 +27,7 @@
 #include "bench/bench_db.h"
 #include "bench/bench_rows.h"
 #include "bench/raw_product.h"
+#include "bench/report_seed.h"
 #include "db/schema_catalog.h"
 #include "db/schema_ddl.h"
 #include "platform/esql/esql.h"
@@ -108,24 +109,8 @@ benchdb::Databases &databases()
 bool use(benchmark::State &state)
 {
     databases();
-    static const bool local = [] {
-        const std::string report = databases().folder + "/REPORT";
-        if (!rw_make_report_dbs(report, std::string(VPDM_BENCH_SOURCE_DIR) + "/data/reports"))
-            return false;
-        setenv("XDG_CONFIG_HOME", databases().folder.c_str(), 1);
-        rw().GlobalDbPath = report + "/GlobalDB/PR_ZuvReport_DB.MDB";
-        rw().LocalDbPath = report + "/LOCALDB/PR_ZuvReportLoc_DB.MDB";
-        rw().IntfUserName = "bench";
-        return mdlAccesDbUtil::OpenGlobalDb() && mdlAccesDbUtil::OpenLocalDb();
-    }();
-    if (!local) {
-        state.SkipWithError("no local report database");
-        return false;
-    }
-    if (!benchdb::use(state, state.range(0) == 1))
-        return false;
-    rw().ZuvConnection = true;
-    return true;
+    return reportseed::use_engine(
+        state, reportseed::open_report_dbs(databases().folder, std::string(VPDM_BENCH_SOURCE_DIR) + "/data/reports"));
 }
 
 long table_rows(const char *table)
