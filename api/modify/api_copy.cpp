@@ -28,19 +28,11 @@ namespace {
 using Texts = std::vector<NamedText>;
 
 using Owned = api::OwnedDescr;
+using api::text_descr;
 
-// A descriptor of texts, each wide enough for a date or number written into it.
-MDscEl *text_descr(const Texts &v)
-{
-    MDscEl *d = nullptr;
-    for (const NamedText &t : v)
-        if (MDscAddEl(&d, 1, t.name.c_str(), KDT_STR_TYPE,
-                      static_cast<short>(std::max<std::size_t>(t.value.size(), 32)), 0, t.value.c_str()) != RC_OK) {
-            MDscFree(d, 1);
-            return nullptr;
-        }
-    return d;
-}
+// The width of each text element of a copied row, wide enough for a date or
+// number written into it.
+constexpr std::size_t kWideText = 32;
 
 void set(Texts &v, const std::string &name, const std::string &value)
 {
@@ -67,7 +59,7 @@ Texts placeholders(const std::string &cls)
 Rc reset_row(const Texts &row, Texts *out)
 {
     Owned d;
-    d.d = text_descr(row);
+    d.d = text_descr(row, kWideText);
     if (d.d == nullptr || PRL_DescrReset(api::as_handle(d.d)) != 1)
         return RC_FAILED;
     *out = api::texts_of(d.d);
@@ -79,7 +71,7 @@ Rc reset_row(const Texts &row, Texts *out)
 Rc insert_copy(const std::string &cls, const Texts &source, const Texts &copy, short refs)
 {
     Owned d;
-    d.d = text_descr(copy);
+    d.d = text_descr(copy, kWideText);
     if (d.d == nullptr)
         return RC_FAILED;
     MDscEl *written = nullptr;

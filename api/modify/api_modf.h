@@ -4,6 +4,7 @@
 // one-object update and delete.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -89,6 +90,10 @@ struct NamedText {
     std::string name;
     std::string value;
 };
+
+// A client descriptor of texts, names and values as given, each element as
+// wide as its value and at least min_width; null when none could be made.
+MDscEl *text_descr(const std::vector<NamedText> &v, std::size_t min_width = 1);
 
 // The class's attributes in their order (ZZ_ID and DB_ZZ_ID not among them).
 std::vector<const ClassAttr *> class_attributes(const std::string &cls);

@@ -1,6 +1,7 @@
 // api/modify/api_modf_util.cpp - what the modifying exports read of a class: its
 // attributes, its main identifier, descriptors of its column types, and row
 // counts by equal values.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,22 @@
 #include "db/clsel.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
+
+namespace api {
+
+MDscEl *text_descr(const std::vector<NamedText> &v, std::size_t min_width)
+{
+    MDscEl *d = nullptr;
+    for (const NamedText &t : v)
+        if (MDscAddEl(&d, 1, t.name.c_str(), KDT_STR_TYPE, static_cast<short>(std::max(t.value.size(), min_width)), 0,
+                      t.value.c_str()) != RC_OK) {
+            MDscFree(d, 1);
+            return nullptr;
+        }
+    return d;
+}
+
+} // namespace api
 
 namespace api {
 

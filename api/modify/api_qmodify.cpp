@@ -30,6 +30,7 @@
 using api::bad_param;
 using api::kAreaPirla;
 using api::NamedText;
+using api::text_descr;
 
 namespace {
 
@@ -116,19 +117,6 @@ Rc query_rows(const QBLSelectSet *set, const std::vector<std::string> &fields, s
     if (names != nullptr)
         PRL_DescrFree(&names);
     return rc_from_number(rc);
-}
-
-// A descriptor of texts.
-MDscEl *text_descr(const Texts &v)
-{
-    MDscEl *d = nullptr;
-    for (const NamedText &t : v)
-        if (MDscAddEl(&d, 1, t.name.c_str(), KDT_STR_TYPE, static_cast<short>(std::max<std::size_t>(t.value.size(), 1)),
-                      0, t.value.c_str()) != RC_OK) {
-            MDscFree(d, 1);
-            return nullptr;
-        }
-    return d;
 }
 
 // Commits the caller's pending work where the mode asks it: 1, or the

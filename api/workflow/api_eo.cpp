@@ -28,6 +28,7 @@
 using api::bad_param;
 using api::kAreaPirla;
 using api::NamedText;
+using api::text_descr;
 
 namespace {
 
@@ -68,19 +69,6 @@ void drop(Texts &v, const std::string &name)
             v.erase(v.begin() + static_cast<long>(i));
             return;
         }
-}
-
-// A descriptor of texts (names and values as given).
-MDscEl *text_descr(const Texts &v)
-{
-    MDscEl *d = nullptr;
-    for (const NamedText &t : v)
-        if (MDscAddEl(&d, 1, t.name.c_str(), KDT_STR_TYPE, static_cast<short>(std::max<std::size_t>(t.value.size(), 1)),
-                      0, t.value.c_str()) != RC_OK) {
-            MDscFree(d, 1);
-            return nullptr;
-        }
-    return d;
 }
 
 // Target tables named after their source tables (empty: the same table of

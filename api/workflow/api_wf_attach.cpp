@@ -35,24 +35,12 @@ Rc unlink_doc(const char *link, const MDscEl *descr, short mode);
 } // namespace api
 
 using api::NamedText;
+using api::text_descr;
 using apiwf::attr;
 
 namespace {
 
 using Texts = std::vector<NamedText>;
-
-// A client descriptor of texts; null when none could be made.
-MDscEl *text_descr(const Texts &v)
-{
-    MDscEl *d = nullptr;
-    for (const NamedText &t : v)
-        if (MDscAddEl(&d, 1, t.name.c_str(), KDT_STR_TYPE, static_cast<short>(std::max<std::size_t>(t.value.size(), 1)),
-                      0, t.value.c_str()) != RC_OK) {
-            MDscFree(d, 1);
-            return nullptr;
-        }
-    return d;
-}
 
 // The values of the caller's descriptor that name columns of the table.
 Texts columns_of(const char *table, const Texts &values)

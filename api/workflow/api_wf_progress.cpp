@@ -39,6 +39,7 @@
 #include "workflow/wf_db.h"
 
 using api::NamedText;
+using api::text_descr;
 using apiwf::attr;
 
 namespace {
@@ -57,18 +58,6 @@ const std::vector<std::pair<const char *, const char *>> kEoForm = {{"EO_ROUTE",
                                                                     {"EO_RT_USR_STP", "RT_USR_STP"},
                                                                     {"EO_RT_TOOL_STP", "RT_TOOL_STP"},
                                                                     {"EO_RT_TOOL_PRM", "RT_TOOL_PRM"}};
-
-MDscEl *text_descr(const std::vector<NamedText> &v)
-{
-    MDscEl *d = nullptr;
-    for (const NamedText &t : v)
-        if (MDscAddEl(&d, 1, t.name.c_str(), KDT_STR_TYPE, static_cast<short>(std::max<std::size_t>(t.value.size(), 1)),
-                      0, t.value.c_str()) != RC_OK) {
-            MDscFree(d, 1);
-            return nullptr;
-        }
-    return d;
-}
 
 // A descriptor of the step's key (typed as the packets have it).
 [[nodiscard]] Rc step_key(const std::string &eo, const std::string &route, const std::string &step, MDscOwner &out)
