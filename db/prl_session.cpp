@@ -1,11 +1,13 @@
-// db/prl_session.cpp - session flags, the password comparison of the
-// programs that open their session from outside the desktop client, and the
-// end of every program's session.
+// db/prl_session.cpp - the steps of every program's session: the flags, the
+// connect, the log-in with its password comparison, and the release.
 #include "db/prl_session.h"
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "core/dates.h"
 #include "core/mess.h"
 #include "core/recfile.h"
 #include "core/rescache.h"
@@ -16,6 +18,8 @@
 #include "core/types.h"
 #include "db/from_gui.h"
 #include "db/from_meta.h"
+#include "db/from_vault.h"
+#include "db/fsql_connect_text.h"
 #include "db/fsql_sqlda.h"
 #include "db/fsql_trans.h"
 #include "db/session.h"
@@ -101,6 +105,83 @@ Rc prl_sess_password_matches(const char *user, const char *typed)
     prl_sess_wipe(typed_form);
     prl_sess_wipe(saved_form);
     return equal ? RC_OK : RC_FAILED;
+}
+
+bool prl_sess_folder_exists(std::string dir)
+{
+    while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\'))
+        dir.pop_back();
+    struct stat st {};
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+Rc prl_sess_connection_text(const char *given, std::string &text)
+{
+    text = given != nullptr ? given : "";
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    if (!text.empty())
+        return RC_OK;
+    mess_report("S-0122-API-INVALID-DATABASE", PRL_SESSION_AREA);
+    return RC_FAILED;
+}
+
+Rc prl_sess_connect(const char *area, const std::string &connection)
+{
+    if (trans_connect(connection.c_str()) == RC_OK)
+        return RC_OK;
+    mess_report("S-0016-COMM-CAN_NOT_CONNECT", area, 1, fsql::connect_text_shown(connection).c_str());
+    return RC_FAILED;
+}
+
+Rc prl_sess_set_user(const std::string &user, const std::string &project)
+{
+    const Rc rc = SetCurrentUser(user.c_str(), project.c_str());
+    if (rc != RC_OK)
+        mess_report("W-0125-API-INVALID-USER", PRL_SESSION_AREA, 2, project.c_str(), user.c_str());
+    return rc;
+}
+
+Rc prl_sess_set_project(const std::string &project)
+{
+    const Rc rc = SetCurrentProject(project.c_str());
+    if (rc != RC_OK)
+        mess_report("W-0126-API-UNKNOWN-PROJECT", PRL_SESSION_AREA, 1, project.c_str());
+    return rc;
+}
+
+Rc prl_sess_has_password()
+{
+    const char *saved = GetCurrentPassword();
+    if (saved != nullptr && !str_rtrimmed(saved).empty())
+        return RC_OK;
+    mess_report("S-0013-API-NOT_LOGIN", PRL_SESSION_AREA);
+    return RC_FAILED;
+}
+
+Rc prl_sess_check_password(const char *user, const char *typed)
+{
+    if (prl_sess_has_password() != RC_OK)
+        return RC_FAILED;
+    std::string trimmed = str_rtrimmed(typed != nullptr ? typed : "");
+    const Rc same = prl_sess_password_matches(user, trimmed.c_str());
+    prl_sess_wipe(trimmed);
+    if (same == RC_OK)
+        return RC_OK;
+    mess_report("E-0224-COMM-PASSWORD", "Login Check");
+    return RC_FAILED;
+}
+
+void prl_sess_enter(PrlDates dates)
+{
+    if (dates == PrlDates::locale) {
+        STUP_Free();
+        (void)init_date_mask();
+    }
+    prl_sess_set_logged_in(1);
+    if (dates == PrlDates::fixed_default)
+        std::strcpy(settings_get()->date_template, DATE_DEFAULT_TEMPLATE);
+    (void)ECOM_GenCheckDBver();
 }
 
 void prl_sess_release(const std::function<void()> &before_close)

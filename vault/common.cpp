@@ -13,6 +13,7 @@
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
+#include "db/from_vault.h"
 #include "db/setup.h"
 #include "meta/catalogue/udtp.h"
 #include "meta/objects/area_util.h"

@@ -1,8 +1,6 @@
 // api/session/api_session.cpp - the one database connection and log-in of a process
 // using the API library: connect, the saved connection, log in, verify a
 // password, change project, log out, disconnect and the session getters.
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -36,7 +34,6 @@ using api::kAreaPirla;
 VPDMAPI_EXPORT short PRL_IsConnected(short report);
 VPDMAPI_EXPORT short PRL_IsLoggedIn(short report);
 VPDMAPI_EXPORT void PRL_Disconnect(void);
-VPDMAPI_EXPORT int PRL_SetDateFormatDefault(void);
 
 namespace {
 
@@ -51,14 +48,6 @@ bool blank(const char *text)
         if (*p != ' ')
             return false;
     return true;
-}
-
-bool folder_exists(std::string dir)
-{
-    while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\'))
-        dir.pop_back();
-    struct stat st;
-    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // A user name longer than USERS.USER_NAME can name no user: refused, not cut.
@@ -133,7 +122,7 @@ VPDMAPI_EXPORT int PRL_Connect(const char *connect_text, const char * /*applicat
     const char *fn = "PRL_Connect";
     api::trace(fn, "line 1", "entering");
     api::trace(fn, "line 1a", "entered");
-    std::string text = connect_text != nullptr ? connect_text : "";
+    std::string text;
     Rc rc = RC_OK;
     const bool was_connected = PRL_IsConnected(0) == 1;
     if (was_connected) {
@@ -173,16 +162,12 @@ VPDMAPI_EXPORT int PRL_Connect(const char *connect_text, const char * /*applicat
             rc = rc_from_number(11);
         }
     }
-    if (rc == RC_OK && !folder_exists(str_rtrimmed(dir))) {
+    if (rc == RC_OK && !prl_sess_folder_exists(str_rtrimmed(dir))) {
         mess_report("S-0124-API-INVALID-PIRLA-DIR", kAreaPirla, 2, "VPDM_DIR", str_rtrimmed(dir).c_str());
         rc = RC_FAILED;
     }
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    if (connect_text == nullptr || text.empty()) {
-        mess_report("S-0122-API-INVALID-DATABASE", kAreaPirla);
+    if (prl_sess_connection_text(connect_text, text) != RC_OK)
         rc = RC_FAILED;
-    }
     if (rc == RC_OK) {
         settings_init();
         ProcSettings *s = settings_get();
@@ -266,38 +251,25 @@ VPDMAPI_EXPORT int PRL_Login(const char *user, const char *password, const char 
             rc = api::bad_param(fn);
     }
     if (rc == RC_OK) {
+        // The library's log-in fails on an unknown project or user.
         api::trace(fn, "line 2", "setting project", proj.c_str());
-        if (SetCurrentProject(proj.c_str()) != RC_OK) {
-            mess_report("W-0126-API-UNKNOWN-PROJECT", kAreaPirla, 1, proj.c_str());
+        if (prl_sess_set_project(proj) != RC_OK)
             rc = RC_FAILED;
-        }
         api::trace(fn, "line 3", "setting user", name.c_str(), proj.c_str());
-        if (SetCurrentUser(name.c_str(), proj.c_str()) != RC_OK) {
-            mess_report("W-0125-API-INVALID-USER", kAreaPirla, 2, proj.c_str(), name.c_str());
+        if (prl_sess_set_user(name, proj) != RC_OK)
             rc = RC_FAILED;
-        }
     }
-    if (rc == RC_OK) {
-        const char *stored = GetCurrentPassword();
-        if (stored == nullptr || str_rtrimmed(stored).empty()) {
-            mess_report("S-0013-API-NOT_LOGIN", kAreaPirla);
-            rc = RC_FAILED;
-        }
-    }
+    if (rc == RC_OK && prl_sess_has_password() != RC_OK)
+        rc = RC_FAILED;
     if (rc == RC_OK) {
         api::trace(fn, "line 4", "comparing");
-        if (prl_sess_password_width() <= 0) {
+        // Without a text column for the password nothing can match; the
+        // column's fault is no wrong password.
+        if (prl_sess_password_width() <= 0 || prl_sess_check_password(name.c_str(), password) != RC_OK)
             rc = RC_FAILED;
-        } else if (prl_sess_password_matches(name.c_str(), password) != RC_OK) {
-            mess_report("E-0224-COMM-PASSWORD", "Login Check");
-            rc = RC_FAILED;
-        }
     }
-    if (rc == RC_OK) {
-        prl_sess_set_logged_in(1);
-        rc = rc_from_number(PRL_SetDateFormatDefault());
-        (void)ECOM_GenCheckDBver();
-    }
+    if (rc == RC_OK)
+        prl_sess_enter(PrlDates::fixed_default);
     api::trace(fn, "line 5", "exiting");
     return rc_number(rc);
 }

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "core/console.h"
-#include "core/dates.h"
 #include "core/files.h"
 #include "core/ltb.h"
 #include "core/mess.h"
@@ -80,31 +79,17 @@ struct Run {
     bool ok() const { return rc == RC_OK; }
 };
 
-// The clean-up of every run, whichever stage it ended in: the local tables,
-// the window kit, the session.
-struct Cleanup {
-    const Run &run;
-    explicit Cleanup(const Run &r) : run(r) {}
-    Cleanup(const Cleanup &) = delete;
-    Cleanup &operator=(const Cleanup &) = delete;
-    ~Cleanup()
-    {
-        if (settings_get()->ltb_mode)
-            (void)LTB_disconnect();
-        if (!run.headless)
-            GUI_CloseInterface();
-        prl_sess_release();
-    }
-};
-
 // The display (the console without one, else the window kit) and the local
-// tables. A failure of the local tables is reported by them; the run goes on.
-void prepare(Run &run)
+// tables, each registered with the run's scope for its end. A failure of the
+// local tables is reported by them; the run goes on.
+void prepare(Run &run, PrlSessionScope &scope)
 {
-    if (run.headless)
+    if (run.headless) {
         uif_set_console_display();
-    else
+    } else {
         GUI_OpenInterface("Zez_OVI", "zezOVI.dat");
+        scope.on_end(GUI_CloseInterface);
+    }
     display_not_int = status_func;
     get_focus_int = void_func;
     if (const char *ltb = std::getenv("VPDM_LTB_PATH")) {
@@ -112,6 +97,7 @@ void prepare(Run &run)
         if (path.empty() || path.back() != '/')
             path += '/';
         settings_get()->ltb_mode = 1;
+        scope.on_end([] { (void)LTB_disconnect(); });
         (void)LTB_connect(path.c_str());
     }
 }
@@ -184,23 +170,16 @@ Rc set_up(bool headless)
 void open_database(Run &run)
 {
     const Rc setup = set_up(run.headless);
-    run.rc = trans_connect(run.connection.c_str());
-    if (run.rc != RC_OK) {
-        run.rc = RC_FAILED;
-        mess_report("S-0016-COMM-CAN_NOT_CONNECT", kAgentArea, 1, fsql::connect_text_shown(run.connection).c_str());
-    } else if (setup != RC_OK) {
+    run.rc = prl_sess_connect(kAgentArea, run.connection);
+    if (run.ok() && setup != RC_OK)
         run.rc = setup;
-    }
     if (run.ok() && run.typed)
         run.rc = save_db_connection(run.connection.c_str());
     run.router.connection = run.connection; // handed on without its password
     prl_sess_wipe(run.connection);
     if (run.ok()) {
-        if (SetCurrentProject("") != RC_OK)
-            mess_report("W-0126-API-UNKNOWN-PROJECT", PRL_SESSION_AREA, 1, "");
-        run.rc = SetCurrentUser(kDaemonUser, "");
-        if (run.rc != RC_OK)
-            mess_report("W-0125-API-INVALID-USER", PRL_SESSION_AREA, 2, "", kDaemonUser);
+        (void)prl_sess_set_project(""); // an unknown project only warns
+        run.rc = prl_sess_set_user(kDaemonUser, "");
     }
     if (settings_get()->db_connected) {
         if (run.ok())
@@ -211,22 +190,27 @@ void open_database(Run &run)
     (void)MESS_DisplayTransMessages();
 }
 
-// The daemon user logged in, the mail service, the host's router lock, then
-// the agent's cycle until its window (or the console loop) ends.
-void run_agent(Run &run)
+// The daemon user logged in with the messages buffered until the run ends
+// (what is left of them shown then), and the mail service logged on.
+void log_in(Run &run, PrlSessionScope &scope)
 {
     (void)MESS_SetBuffering("SEWI", "");
-    STUP_Free();
-    (void)init_date_mask();
-    prl_sess_set_logged_in(1);
-    (void)ECOM_GenCheckDBver();
+    scope.on_end([] {
+        (void)MESS_DisplayTransMessages();
+        (void)MESS_ExitBuffering();
+    });
+    prl_sess_enter(PrlDates::locale);
     std::atexit(cleanup_at_exit);
     run.rc = EWFD_MsgSvc_Logon();
-    if (run.ok()) {
-        const char *wf_dir = std::getenv("VPDM_WF_DIR");
-        run.router.folder = wf_dir != nullptr ? wf_dir : "";
-        run.rc = WFR_TakeHostLock(run.router.folder); // one router per host: the service or this agent
-    }
+}
+
+// The host's router lock (one router per host: the service or this agent),
+// then the agent's cycle until its window (or the console loop) ends.
+void run_agent(Run &run)
+{
+    const char *wf_dir = std::getenv("VPDM_WF_DIR");
+    run.router.folder = wf_dir != nullptr ? wf_dir : "";
+    run.rc = WFR_TakeHostLock(run.router.folder);
     if (run.ok()) {
         WFR_Configure(run.router);
         (void)METH_RegisterAllMethods();
@@ -245,8 +229,6 @@ void run_agent(Run &run)
                                                          settings_get()->ltb_mode != 0),
                                       seconds, agent_tick);
     }
-    (void)MESS_DisplayTransMessages();
-    (void)MESS_ExitBuffering();
 }
 
 } // namespace
@@ -256,12 +238,15 @@ int RouteDaemonMain(int argc, char **argv)
     settings_init();
     Run run;
     run.headless = route_daemon_headless();
-    const Cleanup cleanup(run);
-    prepare(run);
+    PrlSessionScope scope;
+    scope.release_session(); // whatever the run loads, freed after the rest
+    prepare(run, scope);
     choose_connection(run, argc, argv);
     if (!run.ok())
         return rc_number(run.rc);
     open_database(run);
+    if (run.ok())
+        log_in(run, scope);
     if (run.ok())
         run_agent(run);
     return rc_number(run.rc == RC_DB_ERROR ? RC_FAILED : run.rc); // a failure never ends as a success status

@@ -28,6 +28,7 @@
 #include "core/strutil.h"
 #include "db/fsql_connect_text.h"
 #include "db/fsql_trans.h"
+#include "db/prl_session.h"
 #include "db/session.h"
 #include "db/setup.h"
 #include "programs/worker_common/worker_session.h"
@@ -129,18 +130,45 @@ void load_messages()
     }
 }
 
-// The end of every run, whichever stage it ended in: the host's router
-// lock given back, then the session.
-struct Cleanup {
-    Cleanup() = default;
-    Cleanup(const Cleanup &) = delete;
-    Cleanup &operator=(const Cleanup &) = delete;
-    ~Cleanup()
-    {
-        WFR_ReleaseHostLock();
-        PRL_Disconnect();
-    }
+// The command line: "--foreground" and the connection text (the last other
+// word).
+struct HostArgs {
+    bool foreground = false;
+    std::string connection;
 };
+
+HostArgs read_args(int argc, char **argv)
+{
+    HostArgs args;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--foreground") == 0)
+            args.foreground = true;
+        else
+            args.connection = fsql::connect_arg_take(argv[i]);
+    }
+    return args;
+}
+
+// The service runs under systemd, or in the foreground when asked; started
+// any other way it says so and ends.
+bool started_as_service(const HostArgs &args)
+{
+    const bool by_systemd = std::getenv("NOTIFY_SOCKET") != nullptr || std::getenv("INVOCATION_ID") != nullptr;
+    if (args.foreground || by_systemd)
+        return true;
+    AWFD_ReportServiceError("StartServiceCtrlDispatcher failed.");
+    std::fprintf(stderr, "StartServiceCtrlDispatcher failed.\n");
+    return false;
+}
+
+// The console display, the message catalogues and the service's own hooks.
+void prepare()
+{
+    uif_set_console_display();
+    load_messages();
+    ng_uif_install();
+    settings_get()->notifications_on = 0; // no progress notices of every row written into the log
+}
 
 // The workflow folder (every file of the service lies there) and the
 // connection text: the argument, else the saved one. 1, or 3 reported.
@@ -163,6 +191,18 @@ Rc find_folder_and_connection(std::string &folder, std::string &connection)
         AWFD_ReportServiceError("S-Connection to DataBase has failed. Check whether veskpdm.cfg file exists!");
     }
     return rc;
+}
+
+// The host's router lock, given back when the run ends. 1, or 3 reported.
+Rc take_host_lock(const std::string &folder, PrlSessionScope &scope)
+{
+    if (WFR_TakeHostLock(folder) != RC_OK) {
+        (void)MESS_DisplayTransMessages();
+        AWFD_ReportServiceError("another router of this host runs");
+        return RC_FAILED;
+    }
+    scope.on_end(WFR_ReleaseHostLock);
+    return RC_OK;
 }
 
 // Connects, logs the daemon user in and the mail service on. 1, or 3
@@ -247,35 +287,19 @@ int RouteHostMain(int argc, char **argv)
     sigset_t set = control_signals();
     sigprocmask(SIG_BLOCK, &set, nullptr);
     openlog(kIdent, LOG_PID, LOG_DAEMON);
-    bool foreground = false;
-    std::string connection;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--foreground") == 0)
-            foreground = true;
-        else
-            connection = fsql::connect_arg_take(argv[i]);
-    }
-    const bool by_systemd = std::getenv("NOTIFY_SOCKET") != nullptr || std::getenv("INVOCATION_ID") != nullptr;
-    if (!foreground && !by_systemd) {
-        AWFD_ReportServiceError("StartServiceCtrlDispatcher failed.");
-        std::fprintf(stderr, "StartServiceCtrlDispatcher failed.\n");
+    HostArgs args = read_args(argc, argv);
+    if (!started_as_service(args))
         return 1;
-    }
-    uif_set_console_display();
-    load_messages();
-    ng_uif_install();
-    settings_get()->notifications_on = 0; // no progress notices of every row written into the log
-    const Cleanup cleanup;
+    prepare();
+    PrlSessionScope scope;
+    scope.on_end(PRL_Disconnect); // the session, whether or not it opened
     std::string folder;
-    if (find_folder_and_connection(folder, connection) != RC_OK)
+    if (find_folder_and_connection(folder, args.connection) != RC_OK)
         return 3;
-    if (WFR_TakeHostLock(folder) != RC_OK) {
-        (void)MESS_DisplayTransMessages();
-        AWFD_ReportServiceError("another router of this host runs");
+    if (take_host_lock(folder, scope) != RC_OK)
         return 3;
-    }
-    if (open_session(connection) != RC_OK)
+    if (open_session(args.connection) != RC_OK)
         return 3;
-    serve(configure(connection, folder));
+    serve(configure(args.connection, folder));
     return 0;
 }

@@ -26,6 +26,7 @@
 #include "core/types.h"
 #include "db/fsql_sqlda.h"
 #include "db/fsql_trans.h"
+#include "db/prl_session.h"
 #include "db/session.h"
 #include "db/setup.h"
 #include "meta/methods/meth_ctx.h"
@@ -223,13 +224,29 @@ struct Run {
     bool ok() const { return rc == RC_OK; }
 };
 
-// The session ends with the run, whichever stage it ended in.
-struct SessionEnd {
-    SessionEnd() = default;
-    SessionEnd(const SessionEnd &) = delete;
-    SessionEnd &operator=(const SessionEnd &) = delete;
-    ~SessionEnd() { PRL_Disconnect(); }
-};
+// The console display without notices or focus changes.
+void prepare()
+{
+    settings_init();
+    uif_set_console_display();
+    display_not_int = status_func;
+    get_focus_int = void_func;
+}
+
+// The usage, and the mark that the worker has begun (unmarked, the step
+// must not run). False when the run ends here.
+bool begin(const Run &run, int argc)
+{
+    if (argc < 3) {
+        std::printf("Usage - '%s -f <WF interface file>'\n", run.program.c_str());
+        return false;
+    }
+    if (WFR_MarkWorkerStarted() != RC_OK) {
+        (void)MESS_DisplayTransMessages();
+        return false;
+    }
+    return true;
+}
 
 // The messages of the installation, when they are not loaded yet.
 void load_messages()
@@ -372,23 +389,14 @@ void finish(Run &run)
 
 int WorkerMain(int argc, char **argv)
 {
-    settings_init();
-    uif_set_console_display();
-    display_not_int = status_func;
-    get_focus_int = void_func;
+    prepare();
     Run run;
     run.program = argc > 0 ? argv[0] : "RouteWorker";
-    if (argc < 3) {
-        std::printf("Usage - '%s -f <WF interface file>'\n", run.program.c_str());
+    if (!begin(run, argc))
         return rc_number(RC_FAILED);
-    }
-    // Marked as begun before the step's work; unmarked, it must not run.
-    if (WFR_MarkWorkerStarted() != RC_OK) {
-        (void)MESS_DisplayTransMessages();
-        return rc_number(RC_FAILED);
-    }
     load_messages();
-    const SessionEnd session;
+    PrlSessionScope scope;
+    scope.on_end(PRL_Disconnect); // the session, whether or not it opened
     read_input(run, argc, argv);
     if (run.ok())
         open_session(run);

@@ -1,7 +1,7 @@
 // programs/VeskZUV/client.cpp - ClientMain in stages: preparing the process,
 // opening the database, logging in (LOGIN, PROJECT_LOGIN), running MAIN_MENU
-// until its window ends, and the clean-up, which a scope guard runs however
-// the stages end.
+// until its window ends. What a stage opens it registers with the run's
+// scope guard, which undoes it in reverse order however the stages end.
 //
 // Passwords: "-p" is blanked in argv as soon as it is read; without it the
 // password may come from VPDM_PASSWORD (removed from the environment once
@@ -257,28 +257,24 @@ struct Run {
     }
 };
 
-// The clean-up of every run, whichever stage it ended in.
-struct Cleanup {
-    Cleanup() = default;
-    Cleanup(const Cleanup &) = delete;
-    Cleanup &operator=(const Cleanup &) = delete;
-    ~Cleanup()
-    {
-        if (settings_get()->ltb_mode)
-            (void)LTB_disconnect();
-        BCOM_ObjRegBlkFree();
-        FRM_CurrObjFreeAll(nullptr);
-        prl_sess_release([] { (void)MESS_DisplayTransMessages(); });
-        GUI_CloseInterface();
+// What every run undoes at its end, whichever stage it ended in, before
+// anything is opened: the message catalogues go last, the temporary files
+// just before them.
+void plan_end(PrlSessionScope &scope)
+{
+    scope.on_end(mess_free);
+    scope.on_end([] {
         if (std::getenv("VPDM_DELETE_TEMP") != nullptr)
             delete_temp_files();
-        mess_free();
-    }
-};
+    });
+}
 
 // The kit, the methods, the messages, the working folder and the local
-// table files.
-void prepare(Run &run)
+// table files, each registered with the run's scope for its end: the
+// session's release (frames, caches and buffers, the connection) once the kit
+// is open, the frame runtime's object registries once the methods are
+// registered.
+void prepare(Run &run, PrlSessionScope &scope)
 {
     if (unattended()) {
         // Unattended: a session that has not reached its picture in time (a
@@ -289,9 +285,15 @@ void prepare(Run &run)
         });
     }
     GUI_OpenInterface("Zez_OVI", "zezOVI.dat");
+    scope.on_end(GUI_CloseInterface);
+    scope.release_session([] { (void)MESS_DisplayTransMessages(); });
     GUI_KitInstall();
     GUI_KitInstallPackages();
     (void)METH_RegisterAllMethods();
+    scope.on_end([] {
+        BCOM_ObjRegBlkFree();
+        FRM_CurrObjFreeAll(nullptr);
+    });
     // The generic methods close frames and register the objects they show
     // through the frame runtime of this program.
     gen_frame_hooks().close_frame = FRM_Frm_Close;
@@ -330,6 +332,7 @@ void prepare(Run &run)
             if (folder.back() != '/')
                 folder += '/';
             settings_get()->ltb_mode = 1;
+            scope.on_end([] { (void)LTB_disconnect(); });
             run.rc = LTB_connect(folder.c_str());
         }
     }
@@ -375,10 +378,9 @@ void open_database(Run &run)
     }
     if (run.ok()) {
         setenv("GATEWAY_JAR_BASE_PATH", std::getenv("VPDM_DIR"), 1);
-        if (trans_connect(connection.c_str()) != RC_OK) {
+        if (prl_sess_connect(kMain, connection) != RC_OK) {
             run.rc = RC_FAILED;
             run.fail(1);
-            mess_report("S-0016-COMM-CAN_NOT_CONNECT", kMain, 1, fsql::connect_text_shown(connection).c_str());
         } else {
             const fsql::ConnectParts parts = fsql::split_connect_text(connection);
             const std::string shown =
@@ -519,8 +521,9 @@ int ClientMain(int argc, char **argv)
     TraceScope trace("ClientMain");
     settings_init();
     Run run;
-    const Cleanup cleanup;
-    prepare(run);
+    PrlSessionScope scope;
+    plan_end(scope);
+    prepare(run, scope);
     if (argc > 1)
         run.args = ParseParams(argc, argv);
     if (run.args.password.empty()) {

@@ -1,57 +1,27 @@
 // worker_session.cpp - connect, log in, log out and disconnect of the worker
-// programs.
+// programs: their own checks and messages around the session's steps
+// (db/prl_session.h).
 #include "programs/worker_common/worker_session.h"
-
-#include <sys/stat.h>
 
 #include <string>
 
-#include "core/dates.h"
 #include "core/files.h"
 #include "core/mess.h"
-#include "core/recfile.h"
-#include "core/rescache.h"
 #include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
-#include "db/fsql_sqlda.h"
 #include "db/fsql_trans.h"
 #include "db/prl_session.h"
-#include "db/session.h"
-#include "db/setup.h"
-#include "gui/frm_cache.h"
-#include "meta/catalogue/catalogue.h"
-#include "meta/catalogue/mdefaults.h"
-#include "meta/catalogue/udtp.h"
-#include "vault/common.h"
 
 namespace {
 
 constexpr const char *kDaemonUser = "WF_DEMON";
 
-bool folder_exists(std::string dir)
-{
-    while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\'))
-        dir.pop_back();
-    struct stat st {};
-    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// What both log-ins do once the user is known.
-void finish_login()
-{
-    STUP_Free();
-    (void)init_date_mask();
-    prl_sess_set_logged_in(1);
-    (void)ECOM_GenCheckDBver();
-}
-
+// An unknown user or project only warns: the worker's log-in goes on.
 void set_user_and_project(const std::string &user, const std::string &project)
 {
-    if (SetCurrentUser(user.c_str(), project.c_str()) != RC_OK)
-        mess_report("W-0125-API-INVALID-USER", PRL_SESSION_AREA, 2, project.c_str(), user.c_str());
-    if (SetCurrentProject(project.c_str()) != RC_OK)
-        mess_report("W-0126-API-UNKNOWN-PROJECT", PRL_SESSION_AREA, 1, project.c_str());
+    (void)prl_sess_set_user(user, project);
+    (void)prl_sess_set_project(project);
 }
 
 } // namespace
@@ -81,7 +51,7 @@ short PRL_Connect(const char *connection)
         rc = RC_FAILED;
     }
     std::string folder = str_rtrimmed(dir);
-    if (rc == RC_OK && !folder_exists(folder)) {
+    if (rc == RC_OK && !prl_sess_folder_exists(folder)) {
         mess_report("S-0124-API-INVALID-PIRLA-DIR", PRL_SESSION_AREA, 2, "VPDM_DIR", folder.c_str());
         rc = RC_FAILED;
     }
@@ -93,13 +63,9 @@ short PRL_Connect(const char *connection)
             rc = RC_FAILED;
         }
     }
-    std::string text = connection != nullptr ? connection : "";
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    if (text.empty()) {
-        mess_report("S-0122-API-INVALID-DATABASE", PRL_SESSION_AREA);
+    std::string text;
+    if (prl_sess_connection_text(connection, text) != RC_OK)
         rc = RC_FAILED;
-    }
     if (rc == RC_OK) {
         settings_init();
         settings_get()->interactive = 0;
@@ -119,7 +85,7 @@ short PRL_LoginDaemon(const char *project)
         return rc_number(RC_FAILED);
     }
     set_user_and_project(kDaemonUser, proj);
-    finish_login();
+    prl_sess_enter(PrlDates::locale);
     return rc_number(RC_OK);
 }
 
@@ -149,19 +115,9 @@ short PRL_Login(const char *user, const char *password, const char *project)
         return rc_number(rc);
     const std::string proj = str_rtrimmed(project);
     set_user_and_project(name, proj);
-    const char *saved = GetCurrentPassword();
-    if (saved == nullptr || str_rtrimmed(saved).empty()) {
-        mess_report("S-0013-API-NOT_LOGIN", PRL_SESSION_AREA);
-        return rc_number(RC_FAILED);
-    }
-    std::string typed = str_rtrimmed(password);
-    const Rc same = prl_sess_password_matches(name.c_str(), typed.c_str());
-    prl_sess_wipe(typed);
-    if (same != RC_OK) {
-        mess_report("E-0224-COMM-PASSWORD", "Login Check");
-        return rc_number(RC_FAILED);
-    }
-    finish_login();
+    if (prl_sess_check_password(name.c_str(), password) != RC_OK)
+        return rc_number(RC_FAILED); // nobody is logged in
+    prl_sess_enter(PrlDates::locale);
     return rc_number(RC_OK);
 }
 
