@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -67,12 +68,17 @@ struct Registry {
     // Every name of the hinted row is in its normal form (no lower-case
     // letter, no trailing blank): a name equal to one of them is too.
     bool hint_normal = false;
+    // The positions of the hinted row's names, when they are all in their
+    // normal form: a walk that reads its names out of the row's order finds
+    // each without scanning the row.
+    std::unordered_map<std::string_view, short> hint_names;
     void forget_last()
     {
         last_result = nullptr;
         last_record = nullptr;
         hint_row = nullptr;
         plain_row = nullptr;
+        hint_names.clear();
     }
 };
 
@@ -264,6 +270,17 @@ short registry_attr_index(const MDscEl *d, const char *name)
             r.hint_next = d[i + 1].name != nullptr ? static_cast<short>(i + 1) : 0;
             return i;
         }
+        if (r.hint_normal && normal_name(name)) {
+            if (r.hint_names.empty()) // made at the first read out of order
+                for (short a = 0; d[a].name != nullptr; ++a)
+                    r.hint_names.emplace(std::string_view(d[a].name), a);
+            const auto at = r.hint_names.find(std::string_view(name));
+            if (at != r.hint_names.end()) {
+                const short k = at->second;
+                r.hint_next = d[k + 1].name != nullptr ? static_cast<short>(k + 1) : 0;
+                return k;
+            }
+        }
     }
     short i = -1;
     MDscFindValue(d, name, &i);
@@ -279,6 +296,7 @@ short registry_attr_index(const MDscEl *d, const char *name)
             r.hint_normal = true;
             for (short a = 0; r.hint_normal && d[a].name != nullptr; ++a)
                 r.hint_normal = normal_name(d[a].name);
+            r.hint_names.clear();
         } else {
             r.plain_row = d;
         }
