@@ -68,10 +68,13 @@ struct Registry {
     // Every name of the hinted row is in its normal form (no lower-case
     // letter, no trailing blank): a name equal to one of them is too.
     bool hint_normal = false;
-    // The positions of the hinted row's names, when they are all in their
-    // normal form: a walk that reads its names out of the row's order finds
-    // each without scanning the row.
+    // The first position of each name of the hinted row and of the last
+    // registered row found not to be such a row (plain_registered), made at
+    // the first read out of the row's order: a name in its normal form is
+    // compared as it is, so the scan finds the first element of that name.
     std::unordered_map<std::string_view, short> hint_names;
+    std::unordered_map<std::string_view, short> plain_names;
+    bool plain_registered = false;
     void forget_last()
     {
         last_result = nullptr;
@@ -79,6 +82,8 @@ struct Registry {
         hint_row = nullptr;
         plain_row = nullptr;
         hint_names.clear();
+        plain_names.clear();
+        plain_registered = false;
     }
 };
 
@@ -270,16 +275,18 @@ short registry_attr_index(const MDscEl *d, const char *name)
             r.hint_next = d[i + 1].name != nullptr ? static_cast<short>(i + 1) : 0;
             return i;
         }
-        if (r.hint_normal && normal_name(name)) {
-            if (r.hint_names.empty()) // made at the first read out of order
-                for (short a = 0; d[a].name != nullptr; ++a)
-                    r.hint_names.emplace(std::string_view(d[a].name), a);
-            const auto at = r.hint_names.find(std::string_view(name));
-            if (at != r.hint_names.end()) {
-                const short k = at->second;
+    }
+    if (plain_names && (d == r.hint_row || (d == r.plain_row && r.plain_registered)) && normal_name(name)) {
+        auto &names = d == r.hint_row ? r.hint_names : r.plain_names;
+        if (names.empty())
+            for (short a = 0; d[a].name != nullptr; ++a)
+                names.emplace(std::string_view(d[a].name), a); // the first of equal names stays
+        const auto at = names.find(std::string_view(name));
+        if (at != names.end()) {
+            const short k = at->second;
+            if (d == r.hint_row)
                 r.hint_next = d[k + 1].name != nullptr ? static_cast<short>(k + 1) : 0;
-                return k;
-            }
+            return k;
         }
     }
     short i = -1;
@@ -287,7 +294,8 @@ short registry_attr_index(const MDscEl *d, const char *name)
     if (i < 0 || !plain_names)
         return i;
     if (d != r.hint_row && d != r.plain_row) {
-        bool fixed = r.by_row.count(d) != 0 || r.by_display.count(d) != 0;
+        const bool registered = r.by_row.count(d) != 0 || r.by_display.count(d) != 0;
+        bool fixed = registered;
         for (short a = 0; fixed && d[a].name != nullptr; ++a)
             for (short b = static_cast<short>(a + 1); fixed && d[b].name != nullptr; ++b)
                 fixed = std::strcmp(d[a].name, d[b].name) != 0;
@@ -299,6 +307,8 @@ short registry_attr_index(const MDscEl *d, const char *name)
             r.hint_names.clear();
         } else {
             r.plain_row = d;
+            r.plain_registered = registered;
+            r.plain_names.clear();
         }
     }
     if (d == r.hint_row)
