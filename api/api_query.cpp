@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -67,12 +68,22 @@ struct Registry {
     // Every name of the hinted row is in its normal form (no lower-case
     // letter, no trailing blank): a name equal to one of them is too.
     bool hint_normal = false;
+    // The first position of each name of the hinted row and of the last
+    // registered row found not to be such a row (plain_registered), made at
+    // the first read out of the row's order: a name in its normal form is
+    // compared as it is, so the scan finds the first element of that name.
+    std::unordered_map<std::string_view, short> hint_names;
+    std::unordered_map<std::string_view, short> plain_names;
+    bool plain_registered = false;
     void forget_last()
     {
         last_result = nullptr;
         last_record = nullptr;
         hint_row = nullptr;
         plain_row = nullptr;
+        hint_names.clear();
+        plain_names.clear();
+        plain_registered = false;
     }
 };
 
@@ -265,12 +276,26 @@ short registry_attr_index(const MDscEl *d, const char *name)
             return i;
         }
     }
+    if (plain_names && (d == r.hint_row || (d == r.plain_row && r.plain_registered)) && normal_name(name)) {
+        auto &names = d == r.hint_row ? r.hint_names : r.plain_names;
+        if (names.empty())
+            for (short a = 0; d[a].name != nullptr; ++a)
+                names.emplace(std::string_view(d[a].name), a); // the first of equal names stays
+        const auto at = names.find(std::string_view(name));
+        if (at != names.end()) {
+            const short k = at->second;
+            if (d == r.hint_row)
+                r.hint_next = d[k + 1].name != nullptr ? static_cast<short>(k + 1) : 0;
+            return k;
+        }
+    }
     short i = -1;
     MDscFindValue(d, name, &i);
     if (i < 0 || !plain_names)
         return i;
     if (d != r.hint_row && d != r.plain_row) {
-        bool fixed = r.by_row.count(d) != 0 || r.by_display.count(d) != 0;
+        const bool registered = r.by_row.count(d) != 0 || r.by_display.count(d) != 0;
+        bool fixed = registered;
         for (short a = 0; fixed && d[a].name != nullptr; ++a)
             for (short b = static_cast<short>(a + 1); fixed && d[b].name != nullptr; ++b)
                 fixed = std::strcmp(d[a].name, d[b].name) != 0;
@@ -279,8 +304,11 @@ short registry_attr_index(const MDscEl *d, const char *name)
             r.hint_normal = true;
             for (short a = 0; r.hint_normal && d[a].name != nullptr; ++a)
                 r.hint_normal = normal_name(d[a].name);
+            r.hint_names.clear();
         } else {
             r.plain_row = d;
+            r.plain_registered = registered;
+            r.plain_names.clear();
         }
     }
     if (d == r.hint_row)

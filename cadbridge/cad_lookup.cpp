@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace cad {
@@ -60,10 +61,14 @@ int read_attr(ApiDescrHandle row, const char *name, std::string &out, short size
     buf[0] = '\0';
     short needed = 0;
     const int rc = PRL_DescrGetAttr(row, name, buf, size, &needed);
-    if (rc == 1)
-        out.assign(rtrim(buf));
-    else
+    if (rc == 1) {
+        std::size_t len = std::strlen(buf); // trailing blanks removed, as rtrim does
+        while (len > 0 && buf[len - 1] == ' ')
+            --len;
+        out.assign(buf, len);
+    } else {
         out.clear();
+    }
     return rc;
 }
 

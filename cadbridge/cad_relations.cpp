@@ -115,10 +115,11 @@ int effective_at(const std::string &key, bool current, const std::string &date, 
     return rc;
 }
 
-void write_child(CadDocRecord &element, ApiDescrHandle row, const std::string &key)
+// One child from its row: key and revision as read, the other fields from
+// the row.
+void write_child(CadDocRecord &element, ApiDescrHandle row, const std::string &key, const std::string &revision)
 {
-    std::string revision, name, status, format;
-    (void)cad::read_attr(row, "REVISION", revision, 10);
+    std::string name, status, format;
     (void)cad::read_attr(row, "DOC_NAME", name, 257);
     (void)cad::read_attr(row, "STATUS", status, 10);
     (void)cad::read_attr(row, "APP_FORMAT_TYPE", format, 10);
@@ -212,6 +213,7 @@ CADBRIDGE_EXPORT Status CAD_GetChildLinks(CadDocRecord *doc)
     // today or at the parent's date.
     std::vector<std::string> child_keys;
     std::vector<std::string> row_keys(static_cast<std::size_t>(rows)); // empty: unreadable row
+    std::vector<std::string> row_revisions(static_cast<std::size_t>(rows));
     for (int32_t i = 0; i < rows; ++i) {
         ApiDescrHandle row = PRL_GoNum(q, i);
         std::string &key = row_keys[static_cast<std::size_t>(i)];
@@ -219,6 +221,7 @@ CADBRIDGE_EXPORT Status CAD_GetChildLinks(CadDocRecord *doc)
             key.clear();
             continue;
         }
+        (void)cad::read_attr(row, "REVISION", row_revisions[static_cast<std::size_t>(i)], 10);
         if (child_keys.empty() || child_keys.back() != key)
             child_keys.push_back(key);
     }
@@ -226,26 +229,33 @@ CADBRIDGE_EXPORT Status CAD_GetChildLinks(CadDocRecord *doc)
     const std::string at = current || date.empty() ? std::string(GetSysDate()) : date;
     if (cad::effective_revisions("DOC", "DOC_KEY", child_keys, at, in_effect) != 1)
         in_effect.clear();
-    int32_t written = 0;
+    // The row each child is written from: the first row of its key, or a
+    // later row of the same key in the revision in effect (the last such).
+    std::vector<int32_t> source;
     std::string last_key, last_effective;
     for (int32_t i = 0; i < rows; ++i) {
         const std::string &key = row_keys[static_cast<std::size_t>(i)];
-        ApiDescrHandle row = key.empty() ? nullptr : PRL_GoNum(q, i);
-        std::string revision;
-        if (row == nullptr)
+        if (key.empty())
             continue;
-        if (written > 0 && key == last_key) {
-            (void)cad::read_attr(row, "REVISION", revision, 10);
-            if (revision == last_effective)
-                write_child(array[written - 1], row, key);
+        if (!source.empty() && key == last_key) {
+            if (row_revisions[static_cast<std::size_t>(i)] == last_effective)
+                source.back() = i;
             continue;
         }
         const auto effective = in_effect.find(key);
         if (effective == in_effect.end())
             continue;
-        write_child(array[written++], row, key);
+        source.push_back(i);
         last_key = key;
         last_effective = effective->second;
+    }
+    int32_t written = 0;
+    for (const int32_t i : source) {
+        ApiDescrHandle row = PRL_GoNum(q, i);
+        if (row == nullptr)
+            continue;
+        write_child(array[written++], row, row_keys[static_cast<std::size_t>(i)],
+                    row_revisions[static_cast<std::size_t>(i)]);
     }
     PRL_QueryClose(&q);
     doc->child_count = written;

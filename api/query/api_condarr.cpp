@@ -28,6 +28,8 @@ void put(char *field, std::size_t size, const char *text)
 
 bool is_terminator(const QBLCond &el)
 {
+    if (el.divider[0] != 'L') // every condition's divider but the terminator's
+        return false;
     return str_rtrim_view(std::string_view(el.divider, ::strnlen(el.divider, sizeof el.divider))) == api::kLastCond;
 }
 

@@ -68,6 +68,86 @@ std::size_t type_size(short type, short length)
     }
 }
 
+// Copies a name into a fixed field, cut to its size (as "%s" into it).
+template <std::size_t N> void put_name(char (&field)[N], const char *text)
+{
+    const std::size_t n = ::strnlen(text, N - 1);
+    std::memcpy(field, text, n);
+    field[n] = '\0';
+}
+
+// The attribute a condition array names last, with its column's type: the
+// elements of an array mostly name one attribute after the other, so each
+// is looked up once per run of equal names. The record is a copy, so that
+// it outlives any change of the metadata cache during the call.
+class AttrMemo {
+public:
+    explicit AttrMemo(const std::string &cls) : cls_(cls) {}
+    AttrMemo(const AttrMemo &) = delete;
+    AttrMemo &operator=(const AttrMemo &) = delete;
+    // The attribute of the class, or null (as class_attr).
+    const ClassAttr *find(const std::string &attr)
+    {
+        if (!looked_ || attr != name_) {
+            name_ = attr;
+            looked_ = true;
+            typed_ = false;
+            const ClassAttr *a = class_attr(cls_, attr);
+            found_ = a != nullptr;
+            if (found_) {
+                copy_ = *a;
+                udt_ = trimmed(copy_.UDTP_REFERENCE);
+            }
+        }
+        return found_ ? &copy_ : nullptr;
+    }
+    // The column's type and length of the attribute last found (column_type).
+    void type(short *type, short *length)
+    {
+        if (!typed_) {
+            column_type(cls_, name_, &type_, &length_);
+            typed_ = true;
+        }
+        *type = type_;
+        *length = length_;
+    }
+    // The attribute's user-defined type, blanks removed ("" for none).
+    const std::string &udt() const { return udt_; }
+
+private:
+    const std::string &cls_;
+    std::string name_;
+    bool looked_ = false;
+    bool found_ = false;
+    bool typed_ = false;
+    ClassAttr copy_{};
+    std::string udt_;
+    short type_ = 0;
+    short length_ = 0;
+};
+
+// The value of a text condition translated for LIKE (FSQL_WildCard); a
+// value without a wildcard, an escape or quotes is its own translation.
+Rc wildcard_text(std::string &value, bool &has)
+{
+    has = false;
+    if (value.find_first_of("*?\\\"") == std::string::npos)
+        return RC_OK;
+    std::vector<char> buf(value.begin(), value.end());
+    buf.push_back('\0');
+    char *like = nullptr;
+    short wild = 0;
+    if (FSQL_WildCard(buf.data(), &like, &wild) != RC_OK)
+        return RC_FAILED;
+    value = like != nullptr ? like : "";
+    std::free(like);
+    has = wild != 0;
+    return RC_OK;
+}
+
+Rc convert_typed(const ClassAttr &attr, const std::string &udt, short type, short length, const char *text,
+                 int16_t resolve, void **out);
+
 } // namespace
 
 // Whether text matches a LIKE pattern ("%", "_", "/" escaping).
@@ -124,15 +204,31 @@ QueryText::~QueryText()
 
 int QueryText::bind(const char *cls, const char *attr, void *value)
 {
-    short present = 0;
-    if (DQUR_ReallocQueryDescr(&values, 1, &present) != RC_OK) {
-        std::free(value);
-        return -1;
+    // The list grows in steps, its free elements zeroed (so that the one
+    // after the last value is the terminator). A list changed behind the
+    // count (values appended by the authorisation service) is counted again.
+    if (values != block_ || (values != nullptr && (values[bound_].table[0] != '\0' ||
+                                                    (bound_ > 0 && values[bound_ - 1].table[0] == '\0')))) {
+        bound_ = dqur_value_count(values);
+        room_ = 0;
+        block_ = values;
     }
-    QueryDescrEl &el = values[present];
-    sql_list_name(el, cls, attr);
+    if (values == nullptr || bound_ >= room_) {
+        short present = 0;
+        const short add = static_cast<short>(std::max<short>(bound_, 15));
+        if (DQUR_ReallocQueryDescr(&values, add, &present) != RC_OK) {
+            std::free(value);
+            return -1;
+        }
+        bound_ = present;
+        room_ = present + add;
+        block_ = values;
+    }
+    QueryDescrEl &el = values[bound_];
+    put_name(el.table, cls);
+    put_name(el.column, attr);
     el.value = value;
-    return present + 1;
+    return ++bound_;
 }
 
 int QueryText::add_class(const std::string &alias, const std::string &cls)
@@ -145,7 +241,8 @@ int QueryText::add_class(const std::string &alias, const std::string &cls)
 void QueryText::add_column(const std::string &alias, const std::string &attr)
 {
     SelListEl el{};
-    sql_list_name(el, alias.c_str(), attr.c_str());
+    put_name(el.table, alias.c_str());
+    put_name(el.column, attr.c_str());
     sel.push_back(el);
 }
 
@@ -264,14 +361,23 @@ void column_type(const std::string &cls, const std::string &attr, short *type, s
 
 Rc convert_value(const std::string &cls, const ClassAttr &attr, const char *text, int16_t resolve, void **out)
 {
-    *out = nullptr;
     short type = 0, length = 0;
     column_type(cls, trimmed(attr.ATTR_NAME), &type, &length);
+    return convert_typed(attr, trimmed(attr.UDTP_REFERENCE), type, length, text, resolve, out);
+}
+
+namespace {
+
+// convert_value with the column's type and length (column_type) and the
+// attribute's user-defined type already known.
+Rc convert_typed(const ClassAttr &attr, const std::string &udt, short type, short length, const char *text,
+                 int16_t resolve, void **out)
+{
+    *out = nullptr;
     if (type == 0 && length == 0) {
         type = attr.ATTR_TYPE;
         length = attr.VALUE_LEN;
     }
-    const std::string udt = trimmed(attr.UDTP_REFERENCE);
     const std::size_t size =
         text_type(type) ? std::max(type_size(type, length), std::strlen(text) + 1) : type_size(type, length);
     void *buf = std::calloc(std::max<std::size_t>(size, 8), 1);
@@ -317,6 +423,8 @@ Rc convert_value(const std::string &cls, const ClassAttr &attr, const char *text
     return RC_OK;
 }
 
+} // namespace
+
 const char *canonical_divider(const char *divider)
 {
     const std::string_view d = str_rtrim_view(divider != nullptr ? std::string_view(divider) : std::string_view());
@@ -333,12 +441,13 @@ bool valid_operator(const std::string &op)
 
 Rc expand_type_wildcards(QBLCond **arr, const std::string &cls)
 {
+    AttrMemo memo(cls);
     for (int i = 0; i < kCondArrLimit && *arr != nullptr; ++i) {
         QBLCond &el = (*arr)[i];
         if (trimmed(el.divider) == kLastCond)
             break;
-        const ClassAttr *a = class_attr(cls, str_uppered(trimmed(el.attr)));
-        if (a == nullptr || trimmed(a->UDTP_REFERENCE).empty() || el.value == nullptr)
+        const ClassAttr *a = memo.find(str_uppered(trimmed(el.attr)));
+        if (a == nullptr || memo.udt().empty() || el.value == nullptr)
             continue;
         std::vector<char> value(el.value, el.value + std::strlen(el.value) + 1);
         char *like = nullptr;
@@ -376,6 +485,7 @@ Rc check_conditions(const QBLCond *arr, const std::string &cls)
 {
     if (arr == nullptr)
         return RC_OK;
+    AttrMemo memo(cls);
     for (int i = 0; i < kMaxConditions; ++i) {
         const QBLCond &el = arr[i];
         const char *canon = canonical_divider(el.divider);
@@ -387,7 +497,7 @@ Rc check_conditions(const QBLCond *arr, const std::string &cls)
         const bool closing = std::strcmp(canon, ") ") == 0;
         if (attr.empty() && closing)
             continue;
-        if (attr.size() > 32 || (!attr.empty() && class_attr(cls, attr) == nullptr) || (attr.empty() && !closing))
+        if (attr.size() > 32 || (!attr.empty() && memo.find(attr) == nullptr) || (attr.empty() && !closing))
             return mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaQuery, 1, el.attr);
         if (!valid_operator(trimmed(el.oprt)))
             return mess_report("S-0602-API-INVALID-OPERATOR", kAreaQuery, 1, el.oprt);
@@ -405,6 +515,7 @@ Rc condition_text(const QBLCond *arr, const std::string &cls, const std::string 
         return RC_OK;
     int depth = 0;
     bool first = true;
+    AttrMemo memo(cls);
     for (int i = 0; i < kMaxConditions; ++i) {
         const QBLCond &el = arr[i];
         std::string divider = canonical_divider(el.divider);
@@ -428,24 +539,20 @@ Rc condition_text(const QBLCond *arr, const std::string &cls, const std::string 
         if (attr.empty())
             continue;
         first = false;
-        const ClassAttr *a = class_attr(cls, attr);
+        const ClassAttr *a = memo.find(attr);
         if (a == nullptr)
             return mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaQuery, 1, el.attr);
+        const std::string &udt = memo.udt();
         std::string op = trimmed(el.oprt);
         short type = 0, length = 0;
-        column_type(cls, attr, &type, &length);
-        const bool is_text = text_type(type) && trimmed(a->UDTP_REFERENCE).empty();
+        memo.type(&type, &length);
+        const bool is_text = text_type(type) && udt.empty();
         std::string value = el.value != nullptr ? el.value : "";
         bool wildcard = false;
         if (is_text) {
-            std::vector<char> buf(value.begin(), value.end());
-            buf.push_back('\0');
-            char *like = nullptr;
-            short has = 0;
-            if (FSQL_WildCard(buf.data(), &like, &has) != RC_OK)
+            bool has = false;
+            if (wildcard_text(value, has) != RC_OK)
                 return RC_FAILED;
-            value = like != nullptr ? like : "";
-            std::free(like);
             if (has) {
                 wildcard = op == "=" || op == "<>";
                 if (op == "=")
@@ -458,9 +565,9 @@ Rc condition_text(const QBLCond *arr, const std::string &cls, const std::string 
         if (blind)
             value = str_uppered(value);
         void *converted = nullptr;
-        if (convert_value(cls, *a, value.c_str(), ctl != nullptr ? ctl->resolve_UDtp : 0, &converted) != RC_OK)
+        if (convert_typed(*a, udt, type, length, value.c_str(), ctl != nullptr ? ctl->resolve_UDtp : 0, &converted) !=
+            RC_OK)
             return RC_FAILED;
-        const std::string udt = trimmed(a->UDTP_REFERENCE);
         if (!udt.empty() && !text_type(type) && op != "=") {
             // Type values are ordered by their order numbers, not their ids.
             std::string piece;

@@ -40,6 +40,13 @@ struct QueryText {
     int bind(const char *cls, const char *attr, void *value);
     int add_class(const std::string &alias, const std::string &cls);
     void add_column(const std::string &alias, const std::string &attr);
+
+private:
+    // bind's view of the value list: the block it last saw, the values in
+    // it and how many fit before the terminator.
+    const QueryDescrEl *block_ = nullptr;
+    short bound_ = 0;
+    short room_ = 0;
 };
 
 // Whether text matches a LIKE pattern ("%", "_", "/" escaping).

@@ -233,6 +233,41 @@ TEST_F(ApiDescr, AttributesOfAWalkedRowAreFoundInAnyOrderAndCase)
     EXPECT_EQ(n, 2);
 }
 
+// A joined result may name a column twice (the key of both sides): every
+// read by that name, in any order or case, finds the first of them.
+TEST_F(ApiDescr, ARowNamingAColumnTwiceIsReadByItsFirstInAnyOrder)
+{
+    log_in();
+    MDscEl *layout = nullptr;
+    for (const char *name : {"KEY", "TITLE", "KEY", "NOTE"})
+        ASSERT_EQ(MDscAddEl(&layout, 1, name, KDT_STR_TYPE, 16, 0, ""), RC_OK);
+    ASSERT_EQ(MDscCount(layout), 4);
+    Array *rows = nullptr;
+    ASSERT_EQ(ArrayCreateAdv(&rows, layout, 0, 0, nullptr, 0, 0), RC_OK);
+    const char *values[][4] = {{"K1", "T1", "P1", "N1"}, {"K2", "T2", "P2", "N2"}};
+    for (const auto &v : values) {
+        for (short i = 0; i < 4; ++i)
+            ASSERT_EQ(MDscSetValueN(layout, i, 0, v[i]), RC_OK);
+        ASSERT_EQ(ArrayAddRow(rows, layout, 1), RC_OK);
+    }
+    MDscFree(layout, 1);
+    ArrayMDscToBase(rows);
+    ASSERT_EQ(DAPI_QueryHandleRegistr(rows, nullptr, 0), RC_OK) << join(api_codes());
+    result_ = reinterpret_cast<ApiQueryHandle>(rows);
+    int n = 0;
+    for (ApiDescrHandle r = PRL_GoFirst(result_); r != nullptr; r = PRL_GoNext(result_), ++n) {
+        ASSERT_LT(n, 2);
+        for (const char *name : {"NOTE", "KEY", "TITLE", "key", "NOTE", "KEY"}) {
+            SCOPED_TRACE(std::string(name) + " row " + std::to_string(n));
+            const std::string want = std::string(name) == "NOTE" ? values[n][3]
+                                     : std::string(name) == "TITLE" ? values[n][1]
+                                                                    : values[n][0];
+            EXPECT_EQ(get(r, name), want);
+        }
+    }
+    EXPECT_EQ(n, 2);
+}
+
 TEST_F(ApiDescr, HandlesFromBeforeADisconnectAreRefusedButStillClosed)
 {
     log_in();
