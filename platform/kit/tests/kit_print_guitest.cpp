@@ -44,6 +44,32 @@ TEST(PrintPageNumber, FollowsTheOrderOfThePages)
         EXPECT_EQ(c.page, GUI_PrintPageNumber(c.order)) << c.order.column << "," << c.order.row;
 }
 
+TEST(PrintSetAreas, TitlePartAndBodyKeepTheMarginsAndTheGap)
+{
+    struct Case {
+        double width, height, title_width, title_height;
+        GuiPrintAreas areas;
+    };
+    const Case cases[] = {
+        // A4 in points, a list's title row without row titles.
+        {595, 842, 0, 20, {{50, 150, 1, 20}, {60, 180, 530, 592}}},
+        // Row titles and column titles.
+        {595, 842, 40, 20, {{50, 150, 40, 20}, {100, 180, 490, 592}}},
+        // A page too small for its margins: the body is still 1 by 1.
+        {100, 200, 60, 40, {{50, 150, 60, 40}, {120, 200, 1, 1}}},
+    };
+    for (const Case &c : cases) {
+        const GuiPrintAreas a = GUI_PrintSetAreas(c.width, c.height, c.title_width, c.title_height);
+        const GuiPrintBox got[] = {a.title, a.body}, want[] = {c.areas.title, c.areas.body};
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_DOUBLE_EQ(want[k].x, got[k].x) << c.width << "x" << c.height << " box " << k;
+            EXPECT_DOUBLE_EQ(want[k].y, got[k].y) << c.width << "x" << c.height << " box " << k;
+            EXPECT_DOUBLE_EQ(want[k].width, got[k].width) << c.width << "x" << c.height << " box " << k;
+            EXPECT_DOUBLE_EQ(want[k].height, got[k].height) << c.width << "x" << c.height << " box " << k;
+        }
+    }
+}
+
 class Printing : public ::testing::Test {
 protected:
     void SetUp() override
