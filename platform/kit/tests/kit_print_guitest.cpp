@@ -12,13 +12,20 @@
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QTest>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -109,6 +116,45 @@ TEST_F(Printing, SetupFileKeepsTheRecordAndItsLineFeeds)
     std::ofstream(GUI_PrinterSetupPath(), std::ios::binary | std::ios::trunc) << "short";
     GUI_PrinterSetupLoad();
     EXPECT_EQ(0, GUI_PrintPageInfo().words[5]);
+}
+
+// Answers the next print dialog with a key pressed in it, as a person does.
+void answer_print_dialog(Qt::Key key)
+{
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [key, attempt](int left) {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            if (left > 0)
+                QTimer::singleShot(20, [attempt, left] { (*attempt)(left - 1); });
+            return;
+        }
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : dialog, key);
+        // Not gone: the test fails, it does not hang.
+        QTimer::singleShot(2000, [dialog = QPointer<QPrintDialog>(dialog)] {
+            if (dialog != nullptr && dialog->isVisible()) {
+                ADD_FAILURE() << "the print dialog stayed open";
+                dialog->reject();
+            }
+        });
+    };
+    QTimer::singleShot(0, [attempt] { (*attempt)(250); });
+}
+
+TEST_F(Printing, TheSetUpIsSavedWhateverTheDialogAnswered)
+{
+    // No set-up file yet; the dialog is left with Esc.
+    ASSERT_FALSE(QFile::exists(QString::fromStdString(GUI_PrinterSetupPath())));
+    answer_print_dialog(Qt::Key_Escape);
+    EXPECT_EQ(RC_OK, GUI_PrinterSetUp());
+    std::ifstream in(GUI_PrinterSetupPath(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(128u, bytes.size());
+    int32_t first = 0, seventeenth = 0;
+    std::memcpy(&first, bytes.data(), 4);
+    std::memcpy(&seventeenth, bytes.data() + 64, 4);
+    EXPECT_EQ(15, first);
+    EXPECT_EQ(2, seventeenth);
 }
 
 std::string run(const std::string &command)

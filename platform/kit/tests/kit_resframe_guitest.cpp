@@ -185,6 +185,8 @@ TEST_F(ResourceFrames, ObjectsAndFieldsFollowTheWidgets)
     EXPECT_EQ(10, frame->objects[2].kind);
     EXPECT_EQ(7, frame->objects[3].kind);
     EXPECT_STREQ("OK", frame->objects[3].id);
+    // A window designed without a menu bar has none (asking makes none).
+    EXPECT_EQ(nullptr, WIN_GetMenuBar(frame->window));
     EXPECT_TRUE(reported_codes().empty());
     kit_test_screenshot(static_cast<QWidget *>(frame->window), "resource_frame");
 }
