@@ -67,7 +67,10 @@ Rc MENU_OpenProcess(void *handle)
 
 short MENU_HasChoice(void *handle)
 {
-    return handle && g_last_menu == menu_of(handle) && g_last_choice ? 1 : 0;
+    // Compared by address only: the menu may have gone during its run.
+    return handle && static_cast<QObject *>(g_last_menu.data()) == static_cast<QObject *>(handle) && g_last_choice
+               ? 1
+               : 0;
 }
 
 void *MENU_GetChoice(void *handle)
