@@ -80,10 +80,21 @@ Rc GUI_MBarLdSet(FrmFrame *frame, FrmObject *object)
     KitWindow *window = kit_window(frame->window);
     QMenuBar *bar = nullptr;
     if (window) {
-        if (frame->gr_alloc_type != 0)
-            bar = window->template_menu_bar ? qobject_cast<QMenuBar *>(window->menuWidget()) : nullptr;
-        else
-            bar = window->menuBar();
+        // A template window brings its own bar; a built window gets one (a
+        // second menu-bar object shares it: replacing it would delete the
+        // first object's widget).
+        if (frame->gr_alloc_type != 0) {
+            bar = window->template_menu_bar ? qobject_cast<QMenuBar *>(qo(WIN_GetMenuBar(window))) : nullptr;
+        } else {
+            bar = qobject_cast<QMenuBar *>(qo(WIN_GetMenuBar(window)));
+            if (!bar) {
+                bar = qobject_cast<QMenuBar *>(qo(MBAR_Create()));
+                if (WIN_SetMenuBar(window, bar) != RC_OK) {
+                    delete bar;
+                    bar = nullptr;
+                }
+            }
+        }
     }
     if (!bar)
         return mess_report("E-0508-GUI-MBAR_LOAD_FAILURE", kArea, 1, object->gr_resource);
@@ -292,20 +303,10 @@ Rc GUI_Menu_PopupOpen(void *menu_handle)
     auto *menu = qobject_cast<QMenu *>(qw(menu_handle));
     if (!menu)
         return RC_FAILED;
-    QPointer<QAction> chosen;
-    QEventLoop loop;
-    auto on_trigger = QObject::connect(menu, &QMenu::triggered, menu, [&](QAction *a) { chosen = a; });
-    auto on_hide = QObject::connect(menu, &QMenu::aboutToHide, menu, [&]() { loop.quit(); });
-    kit_popup_enter();
-    menu->popup(QCursor::pos() + QPoint(2, 2));
-    kit_run_popup_hook(menu);
-    if (menu->isVisible())
-        loop.exec();
-    kit_popup_leave();
-    QObject::disconnect(on_trigger);
-    QObject::disconnect(on_hide);
-    if (!chosen)
+    (void)MENU_OpenProcess(menu);
+    if (MENU_HasChoice(menu) != 1)
         return RC_OK;
+    auto *chosen = static_cast<QAction *>(MENU_GetChoice(menu));
     GuiWgtClientData *cd = kit_field_cd(chosen);
     if (!cd)
         return RC_OK;

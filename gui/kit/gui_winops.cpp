@@ -166,7 +166,9 @@ void GUI_ReplaceFrame(FrmFrame *old_frame, FrmFrame *new_frame)
             w->setGeometry(geometry);
             w->setVisible(shown);
         }
-    to->setGeometry(from->geometry());
+    GuiAbsFrame place;
+    if (WIN_QueryAbsFrame(from, &place) == RC_OK)
+        (void)WIN_SetAbsFrame(to, place);
 }
 
 uintptr_t GUI_FrmToMSWhWnd(FrmFrame *frame)
@@ -220,7 +222,7 @@ short GUI_TEd_RTLKey(void *handle, int key, int modifiers, const char *typed)
             result.remove(at, static_cast<int>(edit->selectedText().size()));
         }
         result.insert(at, chars);
-        edit->setText(result);
+        (void)TED_SetStr(edit, result.toUtf8().constData());
         edit->setCursorPosition(at + static_cast<int>(chars.size()));
         return 1;
     }
@@ -230,7 +232,7 @@ short GUI_TEd_RTLKey(void *handle, int key, int modifiers, const char *typed)
             const int at = edit->selectionStart();
             QString result = text;
             result.remove(at, static_cast<int>(edit->selectedText().size()));
-            edit->setText(result);
+            (void)TED_SetStr(edit, result.toUtf8().constData());
             edit->setCursorPosition(at);
             return 1;
         }
@@ -240,7 +242,7 @@ short GUI_TEd_RTLKey(void *handle, int key, int modifiers, const char *typed)
         }
         QString result = text;
         result.remove(key == GUI_KEY_DELETE ? p : p - 1, 1);
-        edit->setText(result);
+        (void)TED_SetStr(edit, result.toUtf8().constData());
         edit->setCursorPosition(key == GUI_KEY_DELETE ? p : p - 1);
         return 1;
     }

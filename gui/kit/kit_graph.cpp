@@ -131,6 +131,9 @@ Entity *cld_entity(Set *cld, const char *name)
 
 // ---- the widget ---------------------------------------------------------------------
 
+class RouteMap;
+void GUI_Graph_DragAutoScroll(RouteMap *map);
+
 class RouteMap : public QAbstractScrollArea {
 public:
     RouteMap(QWidget *parent, FrmFrame *f, FrmObject *o) : QAbstractScrollArea(parent), frame(f), object(o)
@@ -138,7 +141,7 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         viewport()->setMouseTracking(false);
         autoscroll.setInterval(40);
-        QObject::connect(&autoscroll, &QTimer::timeout, [this] { drag_auto_scroll(); });
+        QObject::connect(&autoscroll, &QTimer::timeout, [this] { GUI_Graph_DragAutoScroll(this); });
     }
 
     FrmFrame *frame;
@@ -334,32 +337,6 @@ public:
         viewport()->update();
     }
 
-    // A timer step of a drag outside the visible part: scroll toward the pointer.
-    void drag_auto_scroll()
-    {
-        if (!scroll_request || drag_node < 0) {
-            autoscroll.stop();
-            return;
-        }
-        scroll_request = false;
-        const QRect visible(QPoint(0, 0), viewport()->size());
-        int dx = 0, dy = 0;
-        if (pointer.x() < 0)
-            dx = pointer.x();
-        else if (pointer.x() > visible.right())
-            dx = pointer.x() - visible.right();
-        if (pointer.y() < 0)
-            dy = pointer.y();
-        else if (pointer.y() > visible.bottom())
-            dy = pointer.y() - visible.bottom();
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + dx);
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + dy);
-        if (dx == 0 && dy == 0)
-            autoscroll.stop();
-        else
-            scroll_request = true;
-    }
-
     QSize content;
 
 protected:
@@ -383,6 +360,35 @@ protected:
     }
     void scrollContentsBy(int, int) override { viewport()->update(); }
 };
+
+// A timer step of a drag outside the visible part: the map scrolls toward
+// the pointer (the scroll bars keep it within the map); the timer stops once
+// the pointer is back inside or the drag is over.
+void GUI_Graph_DragAutoScroll(RouteMap *map)
+{
+    if (!map->scroll_request || map->drag_node < 0) {
+        map->autoscroll.stop();
+        return;
+    }
+    map->scroll_request = false;
+    const QPoint pointer = map->pointer;
+    const QRect visible(QPoint(0, 0), map->viewport()->size());
+    int dx = 0, dy = 0;
+    if (pointer.x() < 0)
+        dx = pointer.x();
+    else if (pointer.x() > visible.right())
+        dx = pointer.x() - visible.right();
+    if (pointer.y() < 0)
+        dy = pointer.y();
+    else if (pointer.y() > visible.bottom())
+        dy = pointer.y() - visible.bottom();
+    map->horizontalScrollBar()->setValue(map->horizontalScrollBar()->value() + dx);
+    map->verticalScrollBar()->setValue(map->verticalScrollBar()->value() + dy);
+    if (dx == 0 && dy == 0)
+        map->autoscroll.stop();
+    else
+        map->scroll_request = true;
+}
 
 void RouteMap::paintEvent(QPaintEvent *)
 {

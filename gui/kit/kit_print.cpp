@@ -68,7 +68,64 @@ std::string dictionary_text(const char *key)
     return t;
 }
 
-// One print job: the pages of a widget, with the header and the footer.
+// A page being printed: its painter, its number and the band to draw in
+// (device pixels), the device pixels of a point.
+struct PrintPage {
+    QPainter &painter;
+    int number;
+    QRectF band;
+    double scale;
+};
+
+// The band less its margins (left 50 and right 5 points, 10 above and below).
+QRectF inner_band(const PrintPage &page)
+{
+    const double s = page.scale;
+    return page.band.adjusted(kLeft * s, 10 * s, -kRight * s, -10 * s);
+}
+
+// Page 1: the frame's title and the print title; every page: the project,
+// the user and the date.
+void GUI_PrintPageHeader(const PrintPage &page, const FrmFrame *frame)
+{
+    QPainter &painter = page.painter;
+    painter.save();
+    painter.setPen(Qt::black);
+    painter.setClipRect(page.band);
+    const QRectF inner = inner_band(page);
+    if (page.number == 1) {
+        if (frame != nullptr && frame->title[0] != '\0')
+            painter.drawText(inner, Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8(frame->title));
+        if (!g_print_title.empty())
+            painter.drawText(inner, Qt::AlignHCenter | Qt::AlignVCenter, QString::fromStdString(g_print_title));
+    }
+    auto labelled = [](const char *key, const char *value) {
+        return QString::fromStdString(dictionary_text(key) + ":" + (value != nullptr ? value : ""));
+    };
+    char date[32] = "";
+    DATE_ToExternal(DATE_Current(), date);
+    painter.drawText(inner, Qt::AlignLeft | Qt::AlignBottom, labelled("GenPrjID", GetCurrentProject()));
+    painter.drawText(inner, Qt::AlignRight | Qt::AlignBottom, labelled("GenUserId", GetCurrentUser()));
+    painter.drawText(inner, Qt::AlignHCenter | Qt::AlignBottom, labelled("GenDate", date));
+    painter.restore();
+}
+
+// "PAGE:" and the page number.
+void GUI_PrintPageFooter(const PrintPage &page)
+{
+    page.painter.save();
+    page.painter.setPen(Qt::black);
+    page.painter.setClipRect(page.band);
+    page.painter.drawText(page.band, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("PAGE:%1").arg(page.number));
+    page.painter.restore();
+}
+
+QRectF device_box(const GuiPrintBox &b, double scale)
+{
+    return {b.x * scale, b.y * scale, b.width * scale, b.height * scale};
+}
+
+// One print job: the pages of a widget, each with its header and footer.
 class PrintJob {
 public:
     PrintJob(QPrinter &printer, QPainter &painter, const FrmFrame *frame)
@@ -76,54 +133,48 @@ public:
           page_(printer.pageLayout().paintRectPixels(printer.resolution()))
     {
         page_.moveTo(0, 0);
-        project_ = dictionary_text("GenPrjID") + ":" + value(GetCurrentProject());
-        user_ = dictionary_text("GenUserId") + ":" + value(GetCurrentUser());
-        char date[32] = "";
-        DATE_ToExternal(DATE_Current(), date);
-        date_ = dictionary_text("GenDate") + ":" + date;
     }
 
     double points(double v) const { return v * scale_; }
-    QRectF body(double title_height) const
+    // The page's areas for a title part of the given height (device pixels)
+    // and no width (no row titles).
+    GuiPrintAreas areas(double title_height) const
     {
-        const double x = points(kLeft), y = points(kTop) + title_height + points(kGap);
-        return {x, y, std::max(1.0, page_.width() - x - points(kRight)),
-                std::max(1.0, page_.height() - y - points(kBottom))};
+        return GUI_PrintSetAreas(page_.width() / scale_, page_.height() / scale_, 0, title_height / scale_);
     }
+    QRectF body(double title_height) const { return device_box(areas(title_height).body, scale_); }
     double title_y() const { return points(kTop); }
 
-    // Starts page number n (from 1) with its header and footer.
-    void begin_page(int number, double title_height)
+    // Starts the page at the order's place with its header and footer; its
+    // number.
+    int begin_page(const GuiPageOrder &order, double title_height)
     {
-        if (number > 1)
+        if (started_)
             printer_.newPage();
-        painter_.save();
-        painter_.setPen(Qt::black);
-        const QRectF header(0, 0, page_.width(), title_y());
-        const QRectF inner = header.adjusted(points(kLeft), points(10), -points(kRight), -points(10));
-        if (number == 1) {
-            if (frame_ != nullptr && frame_->title[0] != '\0')
-                painter_.drawText(inner, Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8(frame_->title));
-            if (!g_print_title.empty())
-                painter_.drawText(inner, Qt::AlignHCenter | Qt::AlignVCenter, QString::fromStdString(g_print_title));
-        }
-        painter_.drawText(inner, Qt::AlignLeft | Qt::AlignBottom, QString::fromStdString(project_));
-        painter_.drawText(inner, Qt::AlignRight | Qt::AlignBottom, QString::fromStdString(user_));
-        painter_.drawText(inner, Qt::AlignHCenter | Qt::AlignBottom, QString::fromStdString(date_));
-        const QRectF b = body(title_height);
-        const QRectF footer(0, b.bottom(), page_.width(), page_.height() - b.bottom());
-        painter_.drawText(footer, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("PAGE:%1").arg(number));
-        painter_.restore();
+        started_ = true;
+        return GUI_PrintPageNfy(order, title_height);
     }
 
 private:
-    static std::string value(const char *text) { return text != nullptr ? text : ""; }
+    // The header band above the title part and the footer band below the
+    // body.
+    int GUI_PrintPageNfy(const GuiPageOrder &order, double title_height)
+    {
+        const int number = GUI_PrintPageNumber(order);
+        const GuiPrintAreas a = areas(title_height);
+        const QRectF title = device_box(a.title, scale_), body = device_box(a.body, scale_);
+        GUI_PrintPageHeader(PrintPage{painter_, number, QRectF(0, 0, page_.width(), title.y()), scale_}, frame_);
+        const double b = body.bottom();
+        GUI_PrintPageFooter(PrintPage{painter_, number, QRectF(0, b, page_.width(), page_.height() - b), scale_});
+        return number;
+    }
+
     QPrinter &printer_;
     QPainter &painter_;
     const FrmFrame *frame_;
     double scale_;
     QRectF page_;
-    std::string project_, user_, date_;
+    bool started_ = false;
 };
 
 // A list box: every row of its Array, the column titles on every page; the
@@ -163,9 +214,7 @@ int print_list(KitListBox *box, QPrinter &printer)
     int printed = 0;
     for (int32_t r = 1; r <= page_rows; ++r)
         for (int32_t c = 1; c <= page_columns; ++c) {
-            const GuiPageOrder order{c, r, page_columns, page_rows, 1, 1, 1};
-            const int number = GUI_PrintPageNumber(order);
-            job.begin_page(number, title_height);
+            (void)job.begin_page(GuiPageOrder{c, r, page_columns, page_rows, 1, 1, 1}, title_height);
             const auto [first, last] = column_pages[static_cast<std::size_t>(c - 1)];
             double x = body.left();
             for (short k = first; k <= last; ++k) {
@@ -197,7 +246,7 @@ int print_picture(QWidget *widget, QPrinter &printer)
         return 0;
     const FrmFrame *frame = nullptr;
     PrintJob job(printer, painter, frame);
-    job.begin_page(1, 0);
+    (void)job.begin_page(GuiPageOrder{1, 1, 1, 1, 1, 1, 1}, 0);
     const QRectF body = job.body(0);
     const QSize size = widget->size().isEmpty() ? widget->sizeHint() : widget->size();
     const double factor =
@@ -220,6 +269,17 @@ QWidget *find_under(void *widget, const char *name)
 }
 
 } // namespace
+
+GuiPrintAreas GUI_PrintSetAreas(double width, double height, double title_width, double title_height)
+{
+    GuiPrintAreas a{};
+    a.title = {kLeft, kTop, std::max(1.0, title_width), std::max(1.0, title_height)};
+    a.body.x = kLeft + title_width + kGap;
+    a.body.y = kTop + title_height + kGap;
+    a.body.width = std::max(1.0, width - a.body.x - kRight);
+    a.body.height = std::max(1.0, height - a.body.y - kBottom);
+    return a;
+}
 
 int32_t GUI_PrintPageNumber(const GuiPageOrder &o)
 {
@@ -256,8 +316,9 @@ GuiPageInfo &GUI_PrintPageInfo()
 
 Rc GUI_PrinterSetupSave()
 {
+    const GuiPageInfo info = PRINT_DefQueryPageInfo();
     unsigned char record[kRecordBytes];
-    std::memcpy(record, g_page_info.words, kRecordBytes);
+    std::memcpy(record, info.words, kRecordBytes);
     std::string text;
     for (unsigned char byte : record) {
         if (byte == 0x0A)
@@ -301,17 +362,28 @@ void GUI_PrinterSetupLoad()
     std::memcpy(g_page_info.words, record.data(), kRecordBytes);
 }
 
-Rc GUI_PrinterSetUp()
+GuiPageInfo PRINT_DefQueryPageInfo()
 {
-    GUI_PrinterSetupLoad();
+    return g_page_info;
+}
+
+short PRINT_DocDialog()
+{
     QPrinter printer;
     configure(printer);
     QPrintDialog dialog(&printer);
-    if (dialog.exec() == QDialog::Accepted) {
-        g_page_info.words[1] = printer.pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
-        g_page_info.words[2] = static_cast<int32_t>(printer.pageLayout().pageSize().id());
-        g_page_info.words[3] = printer.copyCount();
-    }
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    g_page_info.words[1] = printer.pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
+    g_page_info.words[2] = static_cast<int32_t>(printer.pageLayout().pageSize().id());
+    g_page_info.words[3] = printer.copyCount();
+    return 1;
+}
+
+Rc GUI_PrinterSetUp()
+{
+    GUI_PrinterSetupLoad();
+    (void)PRINT_DocDialog();
     return GUI_PrinterSetupSave();
 }
 

@@ -37,8 +37,29 @@ struct GuiPageOrder {
     int32_t vertical_forward;
 };
 
+// A box on a page (x, y, width, height).
+struct GuiPrintBox {
+    double x, y, width, height;
+};
+// The areas of a printed page: the widget's title part (a list's column
+// titles) and its body.
+struct GuiPrintAreas {
+    GuiPrintBox title, body;
+};
+// The areas of a page of width x height whose widget's title part measures
+// title_width x title_height: the title part at (50, 150), the body after a
+// gap of 10 right of and below it, up to the margins (right 5, bottom 70);
+// every width and height at least 1. Units as given (the printer's points).
+GuiPrintAreas GUI_PrintSetAreas(double width, double height, double title_width, double title_height);
+
 // Page number of a page; 0 when the order defines none.
 int32_t GUI_PrintPageNumber(const GuiPageOrder &order);
+
+// The print kit's default page information (the record in force).
+GuiPageInfo PRINT_DefQueryPageInfo();
+// The print-document dialog on the default page information; the settings
+// chosen become the default when the user accepts. 1 accepted, 0 not.
+short PRINT_DocDialog();
 
 [[nodiscard]] Rc GUI_PrinterSetupSave();
 void GUI_PrinterSetupLoad();

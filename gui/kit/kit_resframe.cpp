@@ -96,7 +96,7 @@ void set_box(short &x, short &y, short &w, short &h, const QWidget *widget)
     h = static_cast<short>(g.height());
 }
 
-void set_com_fld(FrmField &f, const QWidget *w, const std::string &id)
+void Set_ComFld(FrmField &f, const QWidget *w, const std::string &id)
 {
     const std::string fid = str_uppered(id);
     put(f.id, sizeof f.id, fid, fid.size() > 32 ? "W-1100-GUI-NAME_TOO_LONG" : nullptr);
@@ -122,7 +122,7 @@ void set_title(FrmField &f, const QWidget *w)
 // Fills a field of the given kind from its widget and attaches its handler.
 void fill_field(FrmField &f, QWidget *w, FieldKind kind, FrmObject *object, FrmFrame *frame, const std::string &id)
 {
-    set_com_fld(f, w, id);
+    Set_ComFld(f, w, id);
     f.kind = kind;
     f.owner = object;
     f.access = 0;
@@ -166,7 +166,7 @@ void fill_field(FrmField &f, QWidget *w, FieldKind kind, FrmObject *object, FrmF
     GUI_FldComSet(w, frm_nfy_handler(frame, slot), &f, object, frame);
 }
 
-void set_com_obj(FrmObject &o, QWidget *w, FrmFrame *frame)
+void Set_ComObj(FrmObject &o, QWidget *w, FrmFrame *frame)
 {
     const std::string id = id_of(w);
     put(o.id, sizeof o.id, id, id.size() > 32 ? "W-1100-GUI-NAME_TOO_LONG" : nullptr);
@@ -182,10 +182,10 @@ void set_com_obj(FrmObject &o, QWidget *w, FrmFrame *frame)
     o.frame = frame;
 }
 
-[[nodiscard]] Rc set_empty_panel(QWidget *w, FrmFrame *frame, FrmObject &o)
+[[nodiscard]] Rc Set_EmptyPanel(QWidget *w, FrmFrame *frame, FrmObject &o)
 {
     o.kind = 7;
-    set_com_obj(o, w, frame);
+    Set_ComObj(o, w, frame);
     const FieldKind kind = field_kind(w);
     if (kind == kNoField)
         return mess_report("E-0514-GUI-WRONG_FLD_TYPE", kArea, 1, kit_name(w).c_str());
@@ -203,10 +203,64 @@ void set_com_obj(FrmObject &o, QWidget *w, FrmFrame *frame)
     return rc;
 }
 
-[[nodiscard]] Rc set_gen_panel(QWidget *panel, FrmFrame *frame, FrmObject &o, int32_t kind)
+// The field among the first used records that bears the id (upper case), or null.
+FrmField *field_by_id(FrmObject &o, short used, const std::string &id)
+{
+    const std::string wanted = str_uppered(id);
+    for (short i = 0; i < used; ++i)
+        if (wanted == o.fields[i].id)
+            return &o.fields[i];
+    return nullptr;
+}
+
+// A data title "$X$": the title of the field "$X", in the record that
+// already bears that id, else in the record at position used. True when it
+// took the record at used.
+bool Set_DataTitle(QWidget *title, FrmObject &o, short used)
+{
+    const std::string id = id_of(title);
+    const std::string field_id = id.substr(0, id.size() - 1);
+    if (FrmField *known = field_by_id(o, used, field_id)) {
+        set_title(*known, title);
+        return false;
+    }
+    FrmField &f = o.fields[used];
+    Set_ComFld(f, title, field_id);
+    f.owner = &o;
+    f.order_no = used;
+    set_title(f, title);
+    return true;
+}
+
+// A data field "$X": the text edit of the record whose title came first
+// (its title, title box and place kept), else the record at position used.
+// True when it took the record at used.
+bool Set_DataFld(QWidget *edit, FrmFrame *frame, FrmObject &o, short used)
+{
+    const std::string id = id_of(edit);
+    FrmField *known = field_by_id(o, used, id);
+    if (known == nullptr) {
+        FrmField &f = o.fields[used];
+        fill_field(f, edit, kTextEdit, &o, frame, id);
+        f.order_no = used;
+        return true;
+    }
+    const std::string title = known->title;
+    void *title_widget = known->title_widget;
+    const short tx = known->tit_x, ty = known->tit_y, tw = known->tit_x_size, th = known->tit_y_size;
+    const short order = known->order_no;
+    fill_field(*known, edit, kTextEdit, &o, frame, id);
+    std::snprintf(known->title, sizeof known->title, "%s", title.c_str());
+    known->title_widget = title_widget;
+    known->tit_x = tx, known->tit_y = ty, known->tit_x_size = tw, known->tit_y_size = th;
+    known->order_no = order;
+    return false;
+}
+
+[[nodiscard]] Rc Set_GenPanel(QWidget *panel, FrmFrame *frame, FrmObject &o, int32_t kind)
 {
     o.kind = kind;
-    set_com_obj(o, panel, frame);
+    Set_ComObj(o, panel, frame);
     GUI_ObjComSet(frm_nfy_handler(frame, kind == FRM_KIND_BROWSER_2 ? FRM_NFY_DATA_PANEL : FRM_NFY_PANEL), &o, frame);
     std::vector<QWidget *> fields;
     for (QWidget *child : kit_children(panel))
@@ -219,45 +273,21 @@ void set_com_obj(FrmObject &o, QWidget *w, FrmFrame *frame)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     short used = 0;
     int balance = 0;
-    auto find = [&](const std::string &id) -> FrmField * {
-        for (short i = 0; i < used; ++i)
-            if (str_uppered(id) == o.fields[i].id)
-                return &o.fields[i];
-        return nullptr;
-    };
     for (QWidget *w : fields) {
         const FieldKind kind_of = field_kind(w);
         const std::string id = id_of(w);
         const bool paired = !id.empty() && id[0] == '$';
         if (kind_of == kTitle && paired) {
-            // A data title "$X$" belongs to the field "$X".
             --balance;
-            const std::string field_id = id.substr(0, id.size() - 1);
-            if (FrmField *known = find(field_id)) {
-                set_title(*known, w);
-                continue;
-            }
-            FrmField &f = o.fields[used];
-            set_com_fld(f, w, field_id);
-            f.owner = &o;
-            f.order_no = used++;
-            set_title(f, w);
+            if (Set_DataTitle(w, o, used))
+                ++used;
             continue;
         }
         if (kind_of == kTextEdit && paired) {
             ++balance;
-            if (FrmField *known = find(id)) {
-                const std::string title = known->title;
-                QWidget *title_widget = static_cast<QWidget *>(known->title_widget);
-                const short tx = known->tit_x, ty = known->tit_y, tw = known->tit_x_size, th = known->tit_y_size;
-                const short order = known->order_no;
-                fill_field(*known, w, kTextEdit, &o, frame, id);
-                std::snprintf(known->title, sizeof known->title, "%s", title.c_str());
-                known->title_widget = title_widget;
-                known->tit_x = tx, known->tit_y = ty, known->tit_x_size = tw, known->tit_y_size = th;
-                known->order_no = order;
-                continue;
-            }
+            if (Set_DataFld(w, frame, o, used))
+                ++used;
+            continue;
         }
         FrmField &f = o.fields[used];
         fill_field(f, w, kind_of, &o, frame, id);
@@ -272,7 +302,7 @@ void set_com_obj(FrmObject &o, QWidget *w, FrmFrame *frame)
 [[nodiscard]] Rc set_lbox(QAbstractItemView *list, FrmFrame *frame, FrmObject &o)
 {
     o.kind = 1;
-    set_com_obj(o, list, frame);
+    Set_ComObj(o, list, frame);
     o.max_rows = 50;
     o.select_mode = list->selectionMode() == QAbstractItemView::SingleSelection ? 4 : 0;
     int columns = 1;
@@ -324,15 +354,15 @@ void set_com_obj(FrmObject &o, QWidget *w, FrmFrame *frame)
         return RC_OK; // an empty object
     if (cls == "QLabel" || cls == "QPushButton" || cls == "QCheckBox" || cls == "QToolButton" || cls == "QLineEdit" ||
         cls == "QTextEdit" || cls == "QPlainTextEdit")
-        return set_empty_panel(child, frame, o);
+        return Set_EmptyPanel(child, frame, o);
     if (cls == "QWidget" || cls == "QFrame" || cls == "QGroupBox")
-        return set_gen_panel(child, frame, o, tool_bar ? 10 : 8);
+        return Set_GenPanel(child, frame, o, tool_bar ? 10 : 8);
     if (cls == "QScrollArea") {
         auto *area = static_cast<QScrollArea *>(child);
         QWidget *inner = area->widget() != nullptr ? area->widget() : child;
-        const Rc rc = set_gen_panel(inner, frame, o, tool_bar ? 10 : 9);
+        const Rc rc = Set_GenPanel(inner, frame, o, tool_bar ? 10 : 9);
         if (rc == RC_OK) {
-            set_com_obj(o, child, frame);
+            Set_ComObj(o, child, frame);
             o.kind = tool_bar ? 10 : 9;
             if (!tool_bar)
                 PRL_SpanlScale(child);
@@ -342,29 +372,31 @@ void set_com_obj(FrmObject &o, QWidget *w, FrmFrame *frame)
     return mess_report("E-0515-GUI-WRONG_OBJ_TYPE", kArea, 2, name.c_str(), cls.c_str());
 }
 
-} // namespace
+// What the frame record takes from a window's designed top widget, read
+// before the window is made of it (a designed main window goes then).
+struct WindowFace {
+    std::string id, title;
+    short x = 0, y = 0, width = 0, height = 0;
+};
 
-FrmFrame *GUI_FixFrameLdSet(const char *resource, const char *window, short tree_flag, FrmFrame *invoking_frame,
-                            FrmObject *invoking_obj)
+WindowFace face_of(const QWidget *top)
 {
-    QWidget *top = kit_load_ui(resource, window);
-    if (top == nullptr) {
-        mess_report("E-0510-GUI-WIN_LOAD_FAILURE", kArea, 1, window != nullptr ? window : "");
-        return nullptr;
-    }
-    auto *win = new KitWindow(top, resource != nullptr ? resource : "");
-    auto *frame = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
-    if (frame == nullptr) {
-        delete win;
-        mess_report("S-0200-COMM-NOMEMORY", kArea);
-        return nullptr;
-    }
-    // The frame record.
-    const std::string id = id_of(top);
-    put(frame->FRM_ID, sizeof frame->FRM_ID, id, id.size() > 32 ? "W-1100-GUI-NAME_TOO_LONG" : nullptr);
+    WindowFace face{id_of(top), top->windowTitle().toStdString()};
+    set_box(face.x, face.y, face.width, face.height, top);
+    return face;
+}
+
+// The frame record of the window (top: its designed top widget's face):
+// ids, title, box and path from the window, its client data and notify
+// array; with the tree flag 1 the window's handler and the frame's place in
+// the tree of open frames under the invoking frame.
+[[nodiscard]] Rc Set_Frame(FrmFrame *frame, short tree_flag, FrmFrame *invoking_frame, FrmObject *invoking_obj,
+                           KitWindow *win, const WindowFace &top)
+{
+    put(frame->FRM_ID, sizeof frame->FRM_ID, top.id, top.id.size() > 32 ? "W-1100-GUI-NAME_TOO_LONG" : nullptr);
     std::snprintf(frame->templ_id, sizeof frame->templ_id, "%.15s", frame->FRM_ID);
-    std::snprintf(frame->title, sizeof frame->title, "%.15s", top->windowTitle().toUtf8().constData());
-    set_box(frame->x, frame->y, frame->x_size, frame->y_size, top);
+    std::snprintf(frame->title, sizeof frame->title, "%.15s", top.title.c_str());
+    frame->x = top.x, frame->y = top.y, frame->x_size = top.width, frame->y_size = top.height;
     frame->gr_alloc_type = 1;
     put_path(frame->gr_resource, win);
     frame->gr_attr = -1;
@@ -380,6 +412,29 @@ FrmFrame *GUI_FixFrameLdSet(const char *resource, const char *window, short tree
             kit_set_notify(win, h);
         rc = FRM_AddTree(frame, 1, invoking_frame);
     }
+    return rc;
+}
+
+} // namespace
+
+FrmFrame *GUI_FixFrameLdSet(const char *resource, const char *window, short tree_flag, FrmFrame *invoking_frame,
+                            FrmObject *invoking_obj)
+{
+    QWidget *top = kit_load_ui(resource, window);
+    if (top == nullptr) {
+        mess_report("E-0510-GUI-WIN_LOAD_FAILURE", kArea, 1, window != nullptr ? window : "");
+        return nullptr;
+    }
+    const WindowFace face = face_of(top);
+    auto *win = new KitWindow(top, resource != nullptr ? resource : "");
+    top = nullptr; // a designed main window is gone: the window has its parts
+    auto *frame = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+    if (frame == nullptr) {
+        delete win;
+        mess_report("S-0200-COMM-NOMEMORY", kArea);
+        return nullptr;
+    }
+    Rc rc = Set_Frame(frame, tree_flag, invoking_frame, invoking_obj, win, face);
     // One object per direct child of the window.
     const std::vector<QWidget *> children = rc == RC_OK ? kit_children(win) : std::vector<QWidget *>{};
     if (rc == RC_OK && !children.empty()) {

@@ -92,6 +92,23 @@ void GUI_FileWinSetChooser(std::function<std::string(const std::string &, const 
     g_chooser = std::move(chooser);
 }
 
+std::string FILEW_GetFileName(const std::string &title, const std::string &folder, const char *filter)
+{
+    if (g_chooser)
+        return g_chooser(title, folder, 1);
+    return QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title), QString::fromStdString(folder),
+                                        QString::fromUtf8(filter != nullptr ? filter : ""))
+        .toStdString();
+}
+
+std::string FILEW_GetDirectoryName(const std::string &title, const std::string &folder)
+{
+    if (g_chooser)
+        return g_chooser(title, folder, 0);
+    return QFileDialog::getExistingDirectory(nullptr, QString::fromStdString(title), QString::fromStdString(folder))
+        .toStdString();
+}
+
 Rc GUI_FileWinLoad(std::string &directory, std::string &file, std::string &path, const char *title, short mode)
 {
     std::string start = directory;
@@ -101,18 +118,8 @@ Rc GUI_FileWinLoad(std::string &directory, std::string &file, std::string &path,
     if (start.empty() || start == ".")
         start = std::filesystem::current_path(error).string();
     const std::string caption = title != nullptr ? title : "";
-    std::string chosen;
-    if (g_chooser) {
-        chosen = g_chooser(caption, start, mode);
-    } else if (mode == 1) {
-        chosen = QFileDialog::getOpenFileName(nullptr, QString::fromUtf8(caption.c_str()),
-                                              QString::fromStdString(start), QObject::tr("Files (*.*)"))
-                     .toStdString();
-    } else {
-        chosen = QFileDialog::getExistingDirectory(nullptr, QString::fromUtf8(caption.c_str()),
-                                                   QString::fromStdString(start))
-                     .toStdString();
-    }
+    const std::string chosen =
+        mode == 1 ? FILEW_GetFileName(caption, start, "Files (*.*)") : FILEW_GetDirectoryName(caption, start);
     if (chosen.empty())
         return RC_FAILED;
     path = chosen;

@@ -24,6 +24,11 @@
 // nothing was chosen or a chosen directory does not exist.
 [[nodiscard]] Rc GUI_FileWinLoad(std::string &directory, std::string &file, std::string &path, const char *title,
                                  short mode);
+// The kit's choosers under the file window: a file to open (filter as Qt
+// reads it, "label (patterns)") or a directory, starting in folder; the whole
+// chosen path, "" when nothing was chosen.
+std::string FILEW_GetFileName(const std::string &title, const std::string &folder, const char *filter);
+std::string FILEW_GetDirectoryName(const std::string &title, const std::string &folder);
 // The frame runtime's hook form (buffers and sizes; texts cut to fit).
 [[nodiscard]] Rc GUI_FileWinLoadHook(char *directory, std::size_t directory_size, char *file, std::size_t file_size,
                                      char *path, std::size_t path_size, const char *title, short mode);

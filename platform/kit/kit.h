@@ -48,8 +48,10 @@ void *GUI_FindWgtRc(void *parent, const char *path);
 // The same walk, comparing the part of each child's path name after its last
 // colon; children without a colon are skipped.
 void *GUI_FindPartWgtRc(void *parent, const char *name);
-// The widget's resource path name (at most 64 characters).
-std::string GUI_WgtPathName(void *widget);
+// A widget's resource path name: resource file, then "component:name"
+// levels joined by "." (at most 64 characters).
+using GuiResourcePath = std::string;
+GuiResourcePath GUI_WgtPathName(void *widget);
 
 // 1 when the kit has an icon of that resource name.
 [[nodiscard]] short GUI_KitHasIcon(const char *name);
@@ -92,5 +94,41 @@ std::string GUI_FNameStripPath(const char *path);
 Rc GUI_Frm_Terminate(void *window);
 // The window's mode, or 0 with "S-0327-GUI-WIN-WRONG_CLASS".
 int GUI_Frm_GetMode(void *window);
+// The kit's own window calls under the checked operations above (they check
+// only that the handle is a kit window: 3 otherwise, without a message).
+// Shows the window and runs its nested loop until a reply ends it (or a reply
+// given before the run); the reply goes to reply. RC_NOT_FOUND when the
+// window was destroyed during the run.
+[[nodiscard]] Rc WIN_ModalProcess(void *window, short *reply);
+// Ends the window's modal run with the reply (or keeps the reply for a run
+// not yet started).
+Rc WIN_ModalReturn(void *window, short reply);
+// A window's place on the screen and size.
+struct GuiAbsFrame {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+[[nodiscard]] Rc WIN_QueryAbsFrame(void *window, GuiAbsFrame *frame);
+Rc WIN_SetAbsFrame(void *window, const GuiAbsFrame &frame);
+
+// Menu bars and popup menus.
+// A new menu bar, not yet in a window.
+void *MBAR_Create();
+// The menu bar the window has (a template's, or one set), or null: asking
+// never makes one.
+void *WIN_GetMenuBar(void *window);
+// The window takes the menu bar (the window owns it from then on).
+Rc WIN_SetMenuBar(void *window, void *menu_bar);
+// Opens the popup menu at the pointer (moved 2 pixels right and down) and
+// runs it until it closes; 3 when the handle is no menu.
+Rc MENU_OpenProcess(void *menu);
+// 1 when the last run of this menu ended with an item chosen.
+[[nodiscard]] short MENU_HasChoice(void *menu);
+// The item chosen in the last run of this menu (a menu action), or null.
+void *MENU_GetChoice(void *menu);
+
+// Puts a text (UTF-8) whole into a single- or multi-line text edit; 3 when
+// the handle is no text edit.
+Rc TED_SetStr(void *edit, const char *text);
+
 // Destroys the windows whose end is pending (tests, the end of a program).
 void GUI_KitSettle();

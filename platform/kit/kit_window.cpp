@@ -146,7 +146,7 @@ std::string kit_name(const QWidget *widget)
     return (v.isValid() ? v.toString() : widget->objectName()).toStdString();
 }
 
-std::string GUI_WgtPathName(void *handle)
+GuiResourcePath GUI_WgtPathName(void *handle)
 {
     auto *widget = dynamic_cast<QWidget *>(static_cast<QObject *>(handle));
     if (!widget)
@@ -199,12 +199,10 @@ void *GUI_FindPartWgtRc(void *parent, const char *name)
     return nullptr;
 }
 
-Rc GUI_Frm_ModalProcess(void *handle, short *reply)
+Rc WIN_ModalProcess(void *handle, short *reply)
 {
     KitWindow *win = kit_window(handle);
-    if (!win)
-        return wrong_class();
-    if (win->mode != 1 || win->loop)
+    if (!win || win->loop)
         return RC_FAILED;
     QPointer<KitWindow> alive(win);
     win->setWindowModality(Qt::ApplicationModal);
@@ -233,12 +231,10 @@ Rc GUI_Frm_ModalProcess(void *handle, short *reply)
     return alive ? RC_OK : RC_NOT_FOUND;
 }
 
-Rc GUI_Frm_ModalReturn(void *handle, short reply)
+Rc WIN_ModalReturn(void *handle, short reply)
 {
     KitWindow *win = kit_window(handle);
     if (!win)
-        return wrong_class();
-    if (win->mode != 1)
         return RC_FAILED;
     win->reply = reply;
     if (win->loop)
@@ -246,6 +242,45 @@ Rc GUI_Frm_ModalReturn(void *handle, short reply)
     else
         win->return_pending = true;
     return RC_OK;
+}
+
+Rc WIN_QueryAbsFrame(void *handle, GuiAbsFrame *frame)
+{
+    KitWindow *win = kit_window(handle);
+    if (!win || !frame)
+        return RC_FAILED;
+    const QRect g = win->geometry();
+    *frame = GuiAbsFrame{g.x(), g.y(), g.width(), g.height()};
+    return RC_OK;
+}
+
+Rc WIN_SetAbsFrame(void *handle, const GuiAbsFrame &frame)
+{
+    KitWindow *win = kit_window(handle);
+    if (!win)
+        return RC_FAILED;
+    win->setGeometry(frame.x, frame.y, frame.width, frame.height);
+    return RC_OK;
+}
+
+Rc GUI_Frm_ModalProcess(void *handle, short *reply)
+{
+    KitWindow *win = kit_window(handle);
+    if (!win)
+        return wrong_class();
+    if (win->mode != 1 || win->loop)
+        return RC_FAILED;
+    return WIN_ModalProcess(win, reply);
+}
+
+Rc GUI_Frm_ModalReturn(void *handle, short reply)
+{
+    KitWindow *win = kit_window(handle);
+    if (!win)
+        return wrong_class();
+    if (win->mode != 1)
+        return RC_FAILED;
+    return WIN_ModalReturn(win, reply);
 }
 
 Rc GUI_Frm_Show(void *handle)

@@ -83,6 +83,9 @@ TEST_F(KitOpen, RefreshConfigRebuildsTheFrameAndKeepsItsChildren)
     auto *child = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
     std::strcpy(child->FRM_ID, "CHILD");
     ASSERT_EQ(RC_OK, FRM_AddTree(child, 1, old));
+    // The user has moved and sized the window: the new one takes its place.
+    const QRect place(140, 90, 520, 380);
+    kit_window(old->window)->setGeometry(place);
 
     FrmFrame *frame = old;
     ASSERT_EQ(RC_OK, FRM_RefreshConfig(&frame));
@@ -91,7 +94,8 @@ TEST_F(KitOpen, RefreshConfigRebuildsTheFrameAndKeepsItsChildren)
     EXPECT_EQ(frame, FRM_GetRootFrame());
     EXPECT_EQ(child, frame->first_child);
     EXPECT_EQ(frame, child->parent);
-    EXPECT_NE(nullptr, frame->window);
+    ASSERT_NE(nullptr, frame->window);
+    EXPECT_EQ(place, kit_window(frame->window)->geometry());
     EXPECT_EQ(1, kit_live_windows());
 
     FRM_Close(child);

@@ -12,13 +12,20 @@
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QTest>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -42,6 +49,32 @@ TEST(PrintPageNumber, FollowsTheOrderOfThePages)
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.page, GUI_PrintPageNumber(c.order)) << c.order.column << "," << c.order.row;
+}
+
+TEST(PrintSetAreas, TitlePartAndBodyKeepTheMarginsAndTheGap)
+{
+    struct Case {
+        double width, height, title_width, title_height;
+        GuiPrintAreas areas;
+    };
+    const Case cases[] = {
+        // A4 in points, a list's title row without row titles.
+        {595, 842, 0, 20, {{50, 150, 1, 20}, {60, 180, 530, 592}}},
+        // Row titles and column titles.
+        {595, 842, 40, 20, {{50, 150, 40, 20}, {100, 180, 490, 592}}},
+        // A page too small for its margins: the body is still 1 by 1.
+        {100, 200, 60, 40, {{50, 150, 60, 40}, {120, 200, 1, 1}}},
+    };
+    for (const Case &c : cases) {
+        const GuiPrintAreas a = GUI_PrintSetAreas(c.width, c.height, c.title_width, c.title_height);
+        const GuiPrintBox got[] = {a.title, a.body}, want[] = {c.areas.title, c.areas.body};
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_DOUBLE_EQ(want[k].x, got[k].x) << c.width << "x" << c.height << " box " << k;
+            EXPECT_DOUBLE_EQ(want[k].y, got[k].y) << c.width << "x" << c.height << " box " << k;
+            EXPECT_DOUBLE_EQ(want[k].width, got[k].width) << c.width << "x" << c.height << " box " << k;
+            EXPECT_DOUBLE_EQ(want[k].height, got[k].height) << c.width << "x" << c.height << " box " << k;
+        }
+    }
 }
 
 class Printing : public ::testing::Test {
@@ -83,6 +116,45 @@ TEST_F(Printing, SetupFileKeepsTheRecordAndItsLineFeeds)
     std::ofstream(GUI_PrinterSetupPath(), std::ios::binary | std::ios::trunc) << "short";
     GUI_PrinterSetupLoad();
     EXPECT_EQ(0, GUI_PrintPageInfo().words[5]);
+}
+
+// Answers the next print dialog with a key pressed in it, as a person does.
+void answer_print_dialog(Qt::Key key)
+{
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [key, attempt](int left) {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            if (left > 0)
+                QTimer::singleShot(20, [attempt, left] { (*attempt)(left - 1); });
+            return;
+        }
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : dialog, key);
+        // Not gone: the test fails, it does not hang.
+        QTimer::singleShot(2000, [dialog = QPointer<QPrintDialog>(dialog)] {
+            if (dialog != nullptr && dialog->isVisible()) {
+                ADD_FAILURE() << "the print dialog stayed open";
+                dialog->reject();
+            }
+        });
+    };
+    QTimer::singleShot(0, [attempt] { (*attempt)(250); });
+}
+
+TEST_F(Printing, TheSetUpIsSavedWhateverTheDialogAnswered)
+{
+    // No set-up file yet; the dialog is left with Esc.
+    ASSERT_FALSE(QFile::exists(QString::fromStdString(GUI_PrinterSetupPath())));
+    answer_print_dialog(Qt::Key_Escape);
+    EXPECT_EQ(RC_OK, GUI_PrinterSetUp());
+    std::ifstream in(GUI_PrinterSetupPath(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(128u, bytes.size());
+    int32_t first = 0, seventeenth = 0;
+    std::memcpy(&first, bytes.data(), 4);
+    std::memcpy(&seventeenth, bytes.data() + 64, 4);
+    EXPECT_EQ(15, first);
+    EXPECT_EQ(2, seventeenth);
 }
 
 std::string run(const std::string &command)

@@ -77,6 +77,23 @@ const char *const kStrangeWindow = R"(<?xml version="1.0" encoding="UTF-8"?>
 </ui>
 )";
 
+// A designed main window: its menu bar and central part become the window's.
+const char *const kMainWindow = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ui version="4.0">
+ <widget class="QMainWindow" name="WIN_1:MAIN">
+  <property name="geometry"><rect><x>0</x><y>0</y><width>420</width><height>260</height></rect></property>
+  <property name="windowTitle"><string>Main parts window</string></property>
+  <widget class="QWidget" name="centralwidget">
+   <widget class="QPushButton" name="TBUT_1:GO">
+    <property name="geometry"><rect><x>10</x><y>10</y><width>100</width><height>30</height></rect></property>
+    <property name="text"><string>Go</string></property>
+   </widget>
+  </widget>
+  <widget class="QMenuBar" name="MBAR_1:BAR"/>
+ </widget>
+</ui>
+)";
+
 class ResourceFrames : public ::testing::Test {
 protected:
     void SetUp() override
@@ -92,6 +109,7 @@ protected:
         write(dir + "/ORDER.ui", kOrderWindow);
         write(dir + "/BAD.ui", kUnbalancedWindow);
         write(dir + "/STRANGE.ui", kStrangeWindow);
+        write(dir + "/MAIN.ui", kMainWindow);
         setenv("VPDM_DIR", folder_.path().toUtf8().constData(), 1);
     }
     void TearDown() override
@@ -167,8 +185,24 @@ TEST_F(ResourceFrames, ObjectsAndFieldsFollowTheWidgets)
     EXPECT_EQ(10, frame->objects[2].kind);
     EXPECT_EQ(7, frame->objects[3].kind);
     EXPECT_STREQ("OK", frame->objects[3].id);
+    // A window designed without a menu bar has none (asking makes none).
+    EXPECT_EQ(nullptr, WIN_GetMenuBar(frame->window));
     EXPECT_TRUE(reported_codes().empty());
     kit_test_screenshot(static_cast<QWidget *>(frame->window), "resource_frame");
+}
+
+TEST_F(ResourceFrames, ADesignedMainWindowGivesItsNameTitleAndBox)
+{
+    FrmFrame *frame = GUI_FixFrameLdSet("test", "MAIN", 1, nullptr, nullptr);
+    ASSERT_NE(nullptr, frame) << ::testing::PrintToString(reported_codes());
+    EXPECT_STREQ("MAIN", frame->FRM_ID);
+    EXPECT_STREQ("Main parts wind", frame->title);
+    EXPECT_EQ(420, frame->x_size);
+    EXPECT_EQ(260, frame->y_size);
+    ASSERT_EQ(1, frame->object_count);
+    EXPECT_EQ(7, frame->objects[0].kind);
+    EXPECT_STREQ("GO", frame->objects[0].id);
+    EXPECT_NE(nullptr, WIN_GetMenuBar(frame->window));
 }
 
 TEST_F(ResourceFrames, FailuresLeaveNoFrame)
