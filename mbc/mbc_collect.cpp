@@ -11,7 +11,9 @@
 #include "core/trace.h"
 #include "meta/catalogue/catalogue.h"
 #include "mbc/mbc_meta.h"
+#include "mbc/mbc_settings.h"
 #include "mbc/mbc_state.h"
+#include "vault/vaultset.h"
 
 namespace {
 
@@ -235,6 +237,119 @@ Rc MBC_GetRuleSourceObjectsToSet(const char *rule_class, Set *set, short interac
             return RC_FAILED;
         if (add_parent(set, real_class.c_str(), real.get(), found) != RC_OK)
             return RC_FAILED;
+    }
+    return RC_OK;
+}
+
+Rc MBC_GetAffectedObjectsToSet(const char *change_class, const MDscEl *change, Set *set, short drop_rule_objects,
+                               short end_mode)
+{
+    TraceScope trace("MBC_GetAffectedObjectsToSet");
+    mbc::Row full;
+    Rc rc = MBC_GetCurrentMBC(change_class, change, full, end_mode);
+    if (rc != RC_OK)
+        return rc;
+    std::string logical_class;
+    mbc::Rows logical;
+    rc = MBC_GetAffectedObjs(change_class, 5, drop_rule_objects, full.get(), logical_class, logical);
+    if (rc != RC_OK)
+        return rc;
+    for (const mbc::Row &row : logical) {
+        std::string real_class;
+        mbc::Row real;
+        rc = MBC_GetRealObjectClass(logical_class.c_str(), row.get(), 4, real_class, real, 0, end_mode);
+        if (rc == RC_NOT_FOUND)
+            continue; // no such object (any more): nothing to register
+        if (rc != RC_OK)
+            return rc;
+        rc = MBC_AuthCheck(real_class.c_str(), 105, real.get(), 0);
+        if (rc == RC_FAILED) {
+            MDscOwner ident;
+            if (co::ident_of(real_class.c_str(), real.get(), ident) != RC_OK)
+                return RC_FAILED;
+            const std::string first = ident.d[0].name ? mbc::text(ident.d, ident.d[0].name) : "";
+            const Rc answer =
+                display_question("Q-1201-MBC_OBJECTS_NOT_APPLY", "MBC_OBJECTS", 2, first.c_str(), real_class.c_str());
+            if (answer == RC_OK)
+                continue;
+            return answer;
+        }
+        if (rc != RC_OK)
+            return rc;
+        short found = 0;
+        if (MBC_IsInNewSet(real_class.c_str(), real.get(), &found) != RC_OK)
+            return RC_FAILED;
+        rc = VAULT_SET_Registration(set, real_class.c_str(), real.get(), found);
+        if (rc != RC_OK)
+            return rc;
+    }
+    return RC_OK;
+}
+
+Rc MBC_UpdateElementsStatus(DataObj *element, const char *cls, short status, short end_mode)
+{
+    if (element == nullptr || (element->kind != OBJ_ARRAY && element->kind != OBJ_ENTITY))
+        return RC_FAILED;
+    const bool is_array = element->kind == OBJ_ARRAY;
+    Array *a = is_array ? static_cast<Array *>(element) : nullptr;
+    MDscEl *entity = is_array ? nullptr : static_cast<Entity *>(element)->descr;
+    const MDscEl *layout = is_array ? ArrayGetMDsc(a) : entity;
+    if (!mbc::has(layout, "STATUS") || !co::holds_ident(cls, layout))
+        return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "MBC Perform", 1, cls);
+    mbc::Rows rows;
+    if (is_array) {
+        if (mbc::rows_of(a, rows) != RC_OK)
+            return RC_FAILED;
+    } else {
+        rows.push_back(mbc::copy_of(entity));
+        if (!rows.back())
+            return RC_FAILED;
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        MDscEl *row = rows[i].get();
+        MDscOwner ident, values;
+        if (co::ident_of(cls, row, ident) != RC_OK)
+            return RC_FAILED;
+        // An Entity that holds no object (the run's EO element without an
+        // order) has nothing to change.
+        if (!is_array && ident.d[0].name != nullptr && mbc::text(ident.d, ident.d[0].name).empty())
+            continue;
+        mbc::Rows stored;
+        Rc rc = mbc::select_rows(cls, ident.d, stored, end_mode);
+        if (rc != RC_OK)
+            return rc;
+        if (mbc::attrs_of(cls, {"STATUS"}, nullptr, values) != RC_OK)
+            return RC_FAILED;
+        (void)mbc::set_short(values.d, "STATUS", status);
+        rc = mbc::update_row(cls, ident.d, values.d, end_mode, 0);
+        if (rc != RC_OK)
+            return rc;
+        rc = mbc::select_rows(cls, ident.d, stored, end_mode);
+        if (rc != RC_OK)
+            return rc == RC_NOT_FOUND ? RC_FAILED : rc;
+        (void)mbc::set_short(row, "STATUS", mbc::get_short(stored.front().get(), "STATUS", status));
+        if (is_array ? ArrayCopyToRow(a, static_cast<int32_t>(i), row, 0) != RC_OK
+                     : MDscCopyValues(entity, row, 0) != RC_OK)
+            return RC_FAILED;
+    }
+    return RC_OK;
+}
+
+Rc MBC_SetAffectedObjectsStatuses(Set *set, short status, short end_mode)
+{
+    TraceScope trace("MBC_SetAffectedObjectsStatuses");
+    if (set_empty(set))
+        return mess_report("E-5003-MBC-OBJECTS_MISMATCH", kPerformArea);
+    for (int i = 0;; ++i) {
+        DataObj *obj = SetGetAddressByNo(set, i);
+        if (obj == nullptr)
+            break;
+        std::string cls;
+        if (MBC_GetClassOfObject("VAULT_", obj->name, cls) != RC_OK)
+            return RC_FAILED;
+        const Rc rc = MBC_UpdateElementsStatus(obj, cls.c_str(), status, end_mode);
+        if (rc != RC_OK)
+            return rc;
     }
     return RC_OK;
 }

@@ -47,3 +47,19 @@ Rc MBC_ClearMBCSet(Set *set, short kind);
 [[nodiscard]] Rc MBC_AppendRow(Array *a, const MDscEl *object, short status, int32_t *row);
 // Sets VAULT_STATUS of the object's row in the set.
 Rc MBC_SetVaultStatus(Set *set, const char *cls, const MDscEl *object, short status);
+
+// Registers in the set the real objects of the change's logical objects
+// (with drop_rule_objects 1 only those that are no rule's object): an object
+// that does not exist is passed over; one refused by action 105 is offered
+// to be passed over (Q-1201), any answer but yes ends the call with that
+// answer; the others with VAULT_STATUS 1 when the run has their new revision
+// already, else 0.
+[[nodiscard]] Rc MBC_GetAffectedObjectsToSet(const char *change_class, const MDscEl *change, Set *set,
+                                             short drop_rule_objects, short end_mode);
+// Every object of every element of the set gets the STATUS: stored, and the
+// stored value copied back into its row. An empty set gives E-5003; an
+// element whose layout lacks STATUS or the class's first identifier
+// S-0259-COMM-IDENT_IS_ABSENT (3); an object no longer stored the read's 5.
+[[nodiscard]] Rc MBC_SetAffectedObjectsStatuses(Set *set, short status, short end_mode);
+// The same for one element (an Array or an Entity) of the class.
+[[nodiscard]] Rc MBC_UpdateElementsStatus(DataObj *element, const char *cls, short status, short end_mode);

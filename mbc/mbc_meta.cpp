@@ -69,12 +69,12 @@ bool MBC_HasLinkType(const std::string &cls, short link_type)
 Rc MBC_GetRuleObjectsClass(const char *cls, short link_type, std::string &out)
 {
     RoleRef role;
-    const Rc rc = MBC_GetRefrClassByLinkType(cls, link_type, role);
+    const Rc rc = MBC_RoleByLinkType(cls, link_type, role);
     out = rc == RC_OK ? role.cls : std::string();
     return rc;
 }
 
-Rc MBC_GetRefrClassByLinkType(const char *cls, short link_type, RoleRef &out)
+Rc MBC_RoleByLinkType(const char *cls, short link_type, RoleRef &out)
 {
     std::vector<RefGroup> refs;
     if (references_to(cls, refs) != RC_OK)
@@ -86,6 +86,19 @@ Rc MBC_GetRefrClassByLinkType(const char *cls, short link_type, RoleRef &out)
             found = true;
         }
     return found ? RC_OK : RC_FAILED;
+}
+
+Rc MBC_GetRefrClassByLinkType(const char *cls, short link_type, RoleRef &out)
+{
+    std::vector<RefGroup> refs;
+    if (references_to(cls, refs) != RC_OK)
+        return RC_FAILED; // nothing references the class: no role at all
+    const RefGroup *chosen = &refs.front();
+    for (const RefGroup &r : refs)
+        if (MBC_HasLinkType(r.ref.cls, link_type))
+            chosen = &r;
+    out = chosen->ref;
+    return RC_OK;
 }
 
 Rc MBC_GetRefrClassByRefType(const char *cls, short ref_type, RoleRef &out)
@@ -140,7 +153,7 @@ Rc MBC_GetAffectedObjs(const char *owner_class, short link_type, short drop_rule
 {
     out.clear();
     RoleRef role;
-    if (MBC_GetRefrClassByLinkType(owner_class, link_type, role) != RC_OK)
+    if (MBC_RoleByLinkType(owner_class, link_type, role) != RC_OK)
         return RC_FAILED;
     role_class = role.cls;
     Rc rc = MBC_GetObjsArray(role, owner, out);
@@ -152,7 +165,7 @@ Rc MBC_GetAffectedObjs(const char *owner_class, short link_type, short drop_rule
     if (MBC_GetAffectedObjs(owner_class, 4, 0, owner, rule_class, rules) != RC_OK)
         return RC_OK;
     RoleRef objs;
-    if (MBC_GetRefrClassByLinkType(rule_class.c_str(), 4, objs) != RC_OK)
+    if (MBC_RoleByLinkType(rule_class.c_str(), 4, objs) != RC_OK)
         return RC_OK;
     std::vector<std::string> named;
     for (const mbc::Row &r : rules) {
@@ -173,7 +186,7 @@ Rc MBC_GetAffectedObjs(const char *owner_class, short link_type, short drop_rule
 Rc MBC_GetRuleObjects(const char *rule_class, const MDscEl *rule, const char *rule_obj_class, mbc::Rows &out)
 {
     RoleRef role;
-    if (MBC_GetRefrClassByLinkType(rule_class, 4, role) != RC_OK || role.cls != str_rtrimmed(rule_obj_class))
+    if (MBC_RoleByLinkType(rule_class, 4, role) != RC_OK || role.cls != str_rtrimmed(rule_obj_class))
         return RC_FAILED;
     return MBC_GetObjsArray(role, rule, out);
 }

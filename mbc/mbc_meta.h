@@ -24,7 +24,12 @@ struct RoleRef {
 // Whether cls has an identifier of the link type.
 [[nodiscard]] bool MBC_HasLinkType(const std::string &cls, short link_type);
 // The class that references cls through an identifier of the link type (the
-// last in metadata order); 3 when none does.
+// last in metadata order); 3 when none does. The role rows of an owner and
+// the objects of a rule are found this way.
+[[nodiscard]] Rc MBC_RoleByLinkType(const char *cls, short link_type, RoleRef &out);
+// The same, but when no referencing class has the link type the first
+// reference to cls is taken; 3 only when nothing references cls. The
+// affected parents of a rule are found this way.
 [[nodiscard]] Rc MBC_GetRefrClassByLinkType(const char *cls, short link_type, RoleRef &out);
 // That class's name alone (with 4 on the rule class: the rule objects').
 [[nodiscard]] Rc MBC_GetRuleObjectsClass(const char *cls, short link_type, std::string &out);

@@ -9,6 +9,7 @@
 #include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
+#include "db/objdesc.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/methods/meth_auth.h"
 #include "mbc/mbc_collect.h"
@@ -57,6 +58,36 @@ Rc invalid()
 
 } // namespace
 
+Rc TOP_GetReferencingClassByType(const char *cls, short link_type, std::string &out)
+{
+    out.clear();
+    RoleRef role;
+    const Rc rc = MBC_GetRefrClassByLinkType(cls, link_type, role);
+    if (rc == RC_OK)
+        out = role.cls;
+    return rc;
+}
+
+Rc TOP_GetRuleNonAffcObjs(const char *cls, const MDscEl *ref, mbc::Rows &out)
+{
+    out.clear();
+    MDscOwner ident, where;
+    void *block = nullptr;
+    if (ref == nullptr || MDscCreateIdentObj(ident.out(), 0, 1, &block, cls, 0) != RC_OK)
+        return RC_FAILED;
+    for (short i = 0; ident.d[i].name != nullptr; ++i)
+        if (mbc::has(ref, ident.d[i].name) && mbc::add_from(where, ident.d, ident.d[i].name) != RC_OK)
+            return RC_FAILED;
+    // Without one identifier value the select would take every row of the class.
+    if (where.d == nullptr)
+        return RC_FAILED;
+    (void)MDscCopyValues(where.d, ref, 0);
+    if (mbc::count_rows(cls, where.d) <= 0)
+        return RC_FAILED;
+    const Rc rc = mbc::select_rows(cls, where.d, out, 2);
+    return rc == RC_NOT_FOUND ? RC_FAILED : rc;
+}
+
 std::string TOP_RuleReferenceClass()
 {
     const std::string c = mbc::text(MBC_CurrentRule(), "REFERENCE_CLASS");
@@ -72,11 +103,17 @@ Rc TOP_GetRuleReferenceObject(MDscOwner &key, short selector)
     mbc::Rows rules;
     if (MBC_GetAffectedObjs(st.change_class.c_str(), 4, 0, st.change.get(), rule_class, rules) != RC_OK)
         return RC_FAILED;
-    RoleRef objs;
-    if (MBC_GetRefrClassByLinkType(rule_class.c_str(), 4, objs) != RC_OK)
+    // The rule's object rows: the rule-object class's reference to the rule
+    // class, with the current rule's values.
+    std::string objs_class;
+    RoleRef to_rule;
+    MDscOwner rule_ref;
+    if (TOP_GetReferencingClassByType(rule_class.c_str(), 4, objs_class) != RC_OK ||
+        MBC_GetReferenceTo(objs_class.c_str(), rule_class.c_str(), to_rule) != RC_OK ||
+        MBC_RoleKey(to_rule, rule, rule_ref) != RC_OK)
         return RC_FAILED;
     mbc::Rows rows;
-    if (MBC_GetObjsArray(objs, rule, rows) != RC_OK)
+    if (TOP_GetRuleNonAffcObjs(objs_class.c_str(), rule_ref.d, rows) != RC_OK)
         return RC_FAILED;
     rows.erase(std::remove_if(rows.begin(), rows.end(),
                               [&](const mbc::Row &r) {
@@ -264,6 +301,11 @@ Rc MBC_CheckValidationOnReferences(Set *mbc_set, const char *, short, short)
     if (MBC_GetRuleLinkClass(rule_class.c_str(), mbc::get_short(rule, "RULE_LINK_TYPE", 0), links) != RC_OK)
         return RC_FAILED;
     for (const std::string &link : links) {
+        short refers = 0;
+        if (MBC_GetRuleReferncingClass(rule_class.c_str(), link.c_str(), &refers) != RC_OK)
+            return RC_FAILED;
+        if (!refers)
+            return invalid();
         short valid = 0;
         const Rc rc = MBC_CheckRuleActionOnReferences(mbc_set, link.c_str(), action, op, &valid);
         if (rc == RC_OK && !valid)

@@ -49,5 +49,13 @@ struct Set;
                                                  short *valid);
 [[nodiscard]] Rc MBC_CheckValidationOnReferences(Set *mbc_set, const char *rule_class, short top_rulevalid,
                                                  short end_mode);
+// The class that references cls through an identifier of the link type (the
+// last that has it, else the first referencing class); 3 when nothing
+// references cls.
+[[nodiscard]] Rc TOP_GetReferencingClassByType(const char *cls, short link_type, std::string &out);
+// The rows of cls whose first-identifier attributes that ref holds have ref's
+// values, in select order. 3 (no message) when none, or when ref holds none
+// of the identifier's attributes.
+[[nodiscard]] Rc TOP_GetRuleNonAffcObjs(const char *cls, const MDscEl *ref, mbc::Rows &out);
 // The rule's reference class ("REFERENCE_DESIGNATION" read as REF_DES_DEF).
 std::string TOP_RuleReferenceClass();

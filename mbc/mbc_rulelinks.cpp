@@ -31,6 +31,23 @@ Rc MBC_GetRuleLinkClass(const char *cls, short link_type, std::vector<std::strin
     return RC_OK;
 }
 
+Rc MBC_GetRuleReferncingClass(const char *rule_class, const char *link_class, short *found)
+{
+    *found = 0;
+    std::unique_ptr<ClassRefRec[]> list;
+    int16_t count = 0;
+    const Rc rc = mbc::referencing_rows(rule_class, list, count);
+    if (rc == RC_NOT_FOUND)
+        return RC_OK;
+    if (rc != RC_OK)
+        return RC_FAILED;
+    const std::string want = str_rtrimmed(link_class);
+    for (int16_t i = 0; i < count && !*found; ++i)
+        if (str_rtrimmed(list[i].CLASS_ID) == want)
+            *found = 1;
+    return RC_OK;
+}
+
 Rc MBC_IsQuantityClass(const char *cls, short *out)
 {
     *out = mbc::class_has(cls, "QUANTITY") ? 1 : 0;

@@ -19,6 +19,10 @@ struct MDscEl;
 // "BASELINE" class.
 [[nodiscard]] Rc MBC_GetRuleLinkClass(const char *cls, short link_type, std::vector<std::string> &out);
 Rc MBC_IsQuantityClass(const char *cls, short *out);
+// *found 1 when the link class is one of the classes that reference the
+// rule class, else 0 (also for a class nothing references). 1, or the
+// catalogue's failure.
+[[nodiscard]] Rc MBC_GetRuleReferncingClass(const char *rule_class, const char *link_class, short *found);
 // The alias of the rule object's end of a link: "M1" for 100, "M2" for 101,
 // else the copy-link setup's alias; 3 without copy-link setup rows.
 [[nodiscard]] Rc MBC_GetTrgClassAlias(const char *rule_class, short link_type, std::string &alias);

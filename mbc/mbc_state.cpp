@@ -19,7 +19,7 @@ Rc MBC_CurrentRuleInit(const char *rule_class, short link_type, const MDscEl *ru
 {
     rule_obj_class.clear();
     RoleRef role;
-    if (MBC_GetRefrClassByLinkType(rule_class, link_type, role) != RC_OK)
+    if (MBC_RoleByLinkType(rule_class, link_type, role) != RC_OK)
         return RC_FAILED;
     rule_obj_class = role.cls;
     MDscOwner rule_rec, obj_rec, layout;

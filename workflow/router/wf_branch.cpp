@@ -12,6 +12,7 @@
 #include "core/types.h"
 #include "meta/methods/meth_ctx.h"
 #include "workflow/router/wf_builtin.h"
+#include "workflow/route_rows.h"
 #include "workflow/wf_db.h"
 #include "workflow/router/wf_router.h"
 #include "workflow/router/wf_worker_link.h"
@@ -84,14 +85,14 @@ Rc METH_WkFl_GotoLine(MethCtx *ctx, uint16_t)
     if (rc != RC_OK)
         return rc;
     const std::string target_instr = wf::value_text(label_row.get(), "INSTR_ID");
-    MDscOwner line;
-    rc = wf::read_first("EO_ROUTE_LINE", {{"EO_ID", at.eo}, {"ROUTE_ID", at.route}, {"INSTR_ID", target_instr}}, line);
+    RouteLine line;
+    rc = wf::read_route_line(at.route.c_str(), at.eo.c_str(), target_instr, line);
     if (rc == RC_NOT_FOUND)
         return mess_report("S-3109-WKFL-INVALID_LINE_NUMBER", kFlowArea, 3, at.eo.c_str(), at.route.c_str(),
                            target_instr.c_str());
     if (rc != RC_OK)
         return rc;
-    const std::string target_step = wf::value_text(line.get(), "STEP_ID");
+    const std::string target_step = line.step;
     rc = wf::update("EO_ROUTE_LINE", {{"EO_ID", at.eo}, {"ROUTE_ID", at.route}, {"INSTR_ID", target_instr}},
                     {{"PREV_INSTR_ID", at.instr}});
     if (rc == RC_OK)

@@ -11,7 +11,7 @@
 #include "core/result.h"
 #include "workflow/route.h"
 #include "workflow/wf_db.h"
-#include "workflow/router/wf_router_values.h"
+#include "workflow/wf_values.h"
 #include "workflow/router/wf_router.h"
 
 namespace {

@@ -21,10 +21,11 @@
 #include "meta/methods/meth_exec.h"
 #include "meta/methods/meth_table.h"
 #include "workflow/route.h"
+#include "workflow/route_rows.h"
 #include "workflow/router/wf_builtin.h"
 #include "workflow/router/wf_context.h"
 #include "workflow/wf_db.h"
-#include "workflow/router/wf_router_values.h"
+#include "workflow/wf_values.h"
 #include "workflow/router/wf_router.h"
 #include "workflow/router/wf_router_log.h"
 #include "workflow/router/wf_router_state.h"
@@ -108,8 +109,8 @@ bool method_defined(const std::string &method)
 // The packet's line and EO: the context the router works with.
 [[nodiscard]] Rc load_context(EoPacket &p)
 {
-    MDscOwner line;
-    Rc rc = wf::read_first("EO_ROUTE_LINE", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"INSTR_ID", p.instr}}, line);
+    RouteLine line;
+    Rc rc = wf::read_route_line(p.route.c_str(), p.eo.c_str(), p.instr, line);
     if (rc == RC_NOT_FOUND) {
         mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, p.eo.c_str(), p.route.c_str(), p.instr.c_str(),
                     "EO_ROUTE_LINE");
@@ -117,10 +118,8 @@ bool method_defined(const std::string &method)
     }
     if (rc != RC_OK)
         return rc;
-    p.next_instr = wf::value_text(line.get(), "NEXT_INSTR_ID");
-    short idx = -1;
-    const void *code = MDscFindValue(line.get(), "RETURN_CODE", &idx);
-    p.return_code = static_cast<short>(code == nullptr ? -999 : wf::value_number(line.get(), "RETURN_CODE"));
+    p.next_instr = line.next_instr;
+    p.return_code = line.return_code;
     MDscOwner eo;
     rc = wf::read_first("EO", {{"EO_ID", p.eo}}, eo);
     if (rc == RC_OK) {
@@ -135,21 +134,19 @@ bool method_defined(const std::string &method)
 
 // The completion rule of a step row: started in this visit when its exit is
 // earlier than its arrival. 1 started (finish it), 5 not started.
-Rc completion(const MDscEl *row)
+Rc completion(const RouteStep &s)
 {
-    const long ad = wf::value_number(row, "ARRIVAL_DATE");
-    const long at = wf::value_number(row, "ARRIVAL_TIME");
-    const long ed = wf::value_number(row, "EXIT_DATE");
-    const long et = wf::value_number(row, "EXIT_TIME");
-    return (ed < ad || (ed == ad && et < at)) ? RC_OK : RC_NOT_FOUND;
+    return (s.exit_date < s.arrival_date || (s.exit_date == s.arrival_date && s.exit_time < s.arrival_time))
+        ? RC_OK
+        : RC_NOT_FOUND;
 }
 
 // The packet's step row, read once for its type and for whether its step
 // has started (see S_Is_PacketCompleted).
 [[nodiscard]] Rc step_state(const EoPacket &p, short &type, Rc &done)
 {
-    MDscOwner row;
-    const Rc rc = wf::read_first("EO_ROUTE_STEP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}}, row);
+    RouteStep row;
+    const Rc rc = wf::read_route_step(p.route.c_str(), p.eo.c_str(), p.step, row);
     if (rc == RC_NOT_FOUND) {
         mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, p.eo.c_str(), p.route.c_str(), p.step.c_str(),
                     "EO_ROUTE_STEP");
@@ -157,8 +154,8 @@ Rc completion(const MDscEl *row)
     }
     if (rc != RC_OK)
         return rc;
-    type = static_cast<short>(wf::value_number(row.get(), "STEP_TYPE"));
-    done = completion(row.get());
+    type = row.step_type;
+    done = completion(row);
     return RC_OK;
 }
 
@@ -398,8 +395,8 @@ Rc S_ReadDB(std::vector<EoPacket> &packets)
 
 Rc S_Is_PacketCompleted(const EoPacket &p)
 {
-    MDscOwner row;
-    const Rc rc = wf::read_first("EO_ROUTE_STEP", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"STEP_ID", p.step}}, row);
+    RouteStep row;
+    const Rc rc = wf::read_route_step(p.route.c_str(), p.eo.c_str(), p.step, row);
     if (rc == RC_NOT_FOUND) {
         mess_report("S-3103-WKFL-INVALID_STEP_ID", kArea, 4, p.eo.c_str(), p.route.c_str(), p.step.c_str(),
                     "EO_ROUTE_STEP");
@@ -407,7 +404,7 @@ Rc S_Is_PacketCompleted(const EoPacket &p)
     }
     if (rc != RC_OK)
         return RC_FAILED;
-    return completion(row.get());
+    return completion(row);
 }
 
 Rc WFR_TakePacket(const EoPacket &p)

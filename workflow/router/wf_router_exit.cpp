@@ -12,8 +12,9 @@
 #include "workflow/eo/eo_area.h"
 #include "workflow/eo/eo_history.h"
 #include "workflow/route.h"
+#include "workflow/route_rows.h"
 #include "workflow/wf_db.h"
-#include "workflow/router/wf_router_values.h"
+#include "workflow/wf_values.h"
 #include "workflow/router/wf_router.h"
 #include "workflow/router/wf_router_log.h"
 
@@ -64,23 +65,20 @@ Rc S_ExitCurrentStep(EoPacket &p)
 
 void S_ComputeNextPacket(EoPacket &p)
 {
-    MDscOwner next;
-    Rc rc = wf::read_first("EO_ROUTE_LINE", {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"INSTR_ID", p.next_instr}}, next);
+    RouteLine next;
+    Rc rc = wf::read_route_line(p.route.c_str(), p.eo.c_str(), p.next_instr, next);
     if (rc != RC_OK) {
         if (rc == RC_NOT_FOUND)
             mess_report("S-3105-WKFL-INVALID_INSTR_ID", kArea, 3, p.eo.c_str(), p.route.c_str(), p.next_instr.c_str());
         return;
     }
-    short type = static_cast<short>(wf::value_number(next.get(), "LINE_TYPE"));
-    const std::string thread = wf::value_text(next.get(), "THREAD_ID");
-    if (type == WF_LINE_STEP && !thread.empty() && !p.thread.empty() && thread != p.thread)
+    short type = next.line_type;
+    if (type == WF_LINE_STEP && !next.thread.empty() && !p.thread.empty() && next.thread != p.thread)
         type = WF_LINE_END;
     const wf::Fields key = {{"EO_ID", p.eo}, {"ROUTE_ID", p.route}, {"THREAD_ID", p.thread}};
     if (type == WF_LINE_STEP) {
         rc = wf::update("EO_RT_CUR_STP", key,
-                        {{"STEP_ID", wf::value_text(next.get(), "STEP_ID")},
-                         {"INSTR_ID", wf::value_text(next.get(), "INSTR_ID")},
-                         {"PSTATE", static_cast<int32_t>(0)}});
+                        {{"STEP_ID", next.step}, {"INSTR_ID", next.instr}, {"PSTATE", static_cast<int32_t>(0)}});
         return;
     }
     if (type == WF_LINE_END) {

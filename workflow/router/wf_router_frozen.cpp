@@ -9,7 +9,7 @@
 #include "db/fsql_trans.h"
 #include "workflow/route.h"
 #include "workflow/wf_db.h"
-#include "workflow/router/wf_router_values.h"
+#include "workflow/wf_values.h"
 #include "workflow/router/wf_router.h"
 #include "workflow/router/wf_router_log.h"
 #include "workflow/router/wf_router_workers.h"

@@ -26,7 +26,7 @@
 #include "workflow/router/wf_builtin.h"
 #include "workflow/wf_db.h"
 #include "workflow/router/wf_mail.h"
-#include "workflow/router/wf_router_values.h"
+#include "workflow/wf_values.h"
 #include "workflow/router/wf_router.h"
 #include "workflow/router/wf_router_workers.h"
 #include "workflow/router/wf_worker_link.h"

@@ -1,4 +1,4 @@
-// workflow/router/wf_router_values.h - a whole number of a descriptor element,
+// workflow/wf_values.h - a whole number of a descriptor element,
 // whatever its numeric type (0 when absent or empty; a text is read as a
 // number).
 #pragma once
