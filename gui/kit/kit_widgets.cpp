@@ -118,8 +118,9 @@ Rc GUI_FileWinLoad(std::string &directory, std::string &file, std::string &path,
     if (start.empty() || start == ".")
         start = std::filesystem::current_path(error).string();
     const std::string caption = title != nullptr ? title : "";
+    // Every file is offered: "*.*" would hide the names without a dot here.
     const std::string chosen =
-        mode == 1 ? FILEW_GetFileName(caption, start, "Files (*.*)") : FILEW_GetDirectoryName(caption, start);
+        mode == 1 ? FILEW_GetFileName(caption, start, "Files (*)") : FILEW_GetDirectoryName(caption, start);
     if (chosen.empty())
         return RC_FAILED;
     path = chosen;
