@@ -84,8 +84,13 @@ Rc add_row(FrmObject *o, MDscEl *descr, short by_order, int32_t row, short selec
     (void)set_mark(a, pos, kUpdateMark, 2);
     if (select)
         (void)set_mark(a, pos, kSelMark, 1);
-    if (rc == RC_OK && show && o->widget != nullptr)
+    if (rc == RC_OK && show && o->widget != nullptr) {
         rc = tell_new_row(o, a, pos, select);
+        // The list box has the row now: left marked for insertion, the next
+        // update would insert it a second time.
+        if (rc == RC_OK)
+            (void)set_mark(a, pos, kUpdateMark, 0);
+    }
     return rc;
 }
 

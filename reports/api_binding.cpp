@@ -11,6 +11,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -20,6 +22,7 @@ constexpr const char *kApplication = "PIRLARW";
 void *g_library = nullptr;
 std::string g_library_path;
 std::string g_error;
+std::string g_login_failure;
 
 void *bind(const char *name)
 {
@@ -54,6 +57,9 @@ template <typename F> F *function(const char *name, F **slot)
 decltype(&PRL_Connect) g_connect = nullptr;
 decltype(&PRL_ConnectDefault) g_connect_default = nullptr;
 decltype(&PRL_Login) g_login = nullptr;
+decltype(&PRL_VerifyLogin) g_verify_login = nullptr;
+decltype(&PRL_MsgGetBuffer) g_msg_buffer = nullptr;
+decltype(&PRL_MsgClearIntBuffer) g_msg_clear = nullptr;
 decltype(&PRL_Decode) g_decode = nullptr;
 decltype(&PRL_PswdDecode) g_pswd_decode = nullptr;
 decltype(&PRL_PswdDecodeUser) g_pswd_decode_user = nullptr;
@@ -77,6 +83,9 @@ void rw_api_set_library(const std::string &path)
     g_connect = nullptr;
     g_connect_default = nullptr;
     g_login = nullptr;
+    g_verify_login = nullptr;
+    g_msg_buffer = nullptr;
+    g_msg_clear = nullptr;
     g_decode = nullptr;
     g_pswd_decode = nullptr;
     g_pswd_decode_user = nullptr;
@@ -138,20 +147,81 @@ std::string DecodePswd(const std::string &scrambled)
     auto *f = function("PRL_PswdDecode", &g_pswd_decode);
     if (f == nullptr)
         return {};
-    std::string plain =
-        decode([&](char *b, int32_t n, int32_t *needed) { return f(scrambled.c_str(), b, n, needed) & 0xffff; });
-    // The client writes the user's record as stored: that form is keyed by
-    // the user's name.
-    if (plain.empty())
-        if (auto *u = function("PRL_PswdDecodeUser", &g_pswd_decode_user); u != nullptr)
-            plain = decode([&](char *b, int32_t n, int32_t *needed) {
-                return u(rw().IntfUserName.c_str(), scrambled.c_str(), b, n, needed) & 0xffff;
-            });
-    return plain;
+    return decode([&](char *b, int32_t n, int32_t *needed) { return f(scrambled.c_str(), b, n, needed) & 0xffff; });
+}
+
+std::string DecodeUserPswd(const std::string &user, const std::string &stored)
+{
+    auto *f = function("PRL_PswdDecodeUser", &g_pswd_decode_user);
+    if (f == nullptr)
+        return {};
+    return decode(
+        [&](char *b, int32_t n, int32_t *needed) { return f(user.c_str(), stored.c_str(), b, n, needed) & 0xffff; });
+}
+
+namespace {
+
+// The password of the interface file's user. The client writes the user's
+// row as it is stored, so its PASSWORD is the stored form, keyed by the
+// user's name; a bridge hands over the transport form. Either form decodes
+// to some text, so the one the library accepts for the user is taken; when
+// neither is accepted the stored form's text goes to the log-in, which
+// then says why it refuses.
+std::string login_password(const std::string &user, const std::string &form)
+{
+    const std::string candidates[] = {DecodeUserPswd(user, form), DecodePswd(form)};
+    auto *verify = function("PRL_VerifyLogin", &g_verify_login);
+    const std::string *chosen = nullptr;
+    for (const std::string &c : candidates) {
+        if (c.empty())
+            continue;
+        if (chosen == nullptr)
+            chosen = &c;
+        if (verify != nullptr && (verify(user.c_str(), c.c_str()) & 0xffff) == 1) {
+            chosen = &c;
+            break;
+        }
+    }
+    // A refused candidate's message is no reason of the log-in's.
+    if (auto *clear = function("PRL_MsgClearIntBuffer", &g_msg_clear); clear != nullptr && verify != nullptr)
+        clear();
+    return chosen != nullptr ? *chosen : std::string();
+}
+
+// The library's messages of the last call, one line each, blanks squeezed
+// at the ends.
+std::string library_messages()
+{
+    auto *read = function("PRL_MsgGetBuffer", &g_msg_buffer);
+    if (read == nullptr)
+        return {};
+    short line = 0;
+    int32_t total = 0;
+    read(nullptr, 0, &line, &total);
+    if (line <= 0 || total <= 0)
+        return {};
+    std::vector<char> lines(static_cast<std::size_t>(total), '\0');
+    read(lines.data(), total, &line, &total);
+    std::string text;
+    for (std::size_t at = 0; at + static_cast<std::size_t>(line) <= lines.size(); at += static_cast<std::size_t>(line)) {
+        std::string one(lines.data() + at, strnlen(lines.data() + at, static_cast<std::size_t>(line)));
+        one = rw_trim(one);
+        if (!one.empty())
+            text += (text.empty() ? "" : " ") + one;
+    }
+    return text;
+}
+
+} // namespace
+
+const std::string &LoginFailure()
+{
+    return g_login_failure;
 }
 
 int ConnectZuvApi()
 {
+    g_login_failure.clear();
     auto *connect = function("PRL_Connect", &g_connect);
     if (connect == nullptr)
         return kRwApiUnbound;
@@ -165,8 +235,16 @@ int ConnectZuvApi()
     auto *login = function("PRL_Login", &g_login);
     if (login == nullptr)
         return kRwApiUnbound;
-    const std::string password = DecodePswd(rw().IntfPswd);
-    return login(rw().IntfUserName.c_str(), password.c_str(), rw().IntfProjectId.c_str()) & 0xffff;
+    const std::string &user = rw().IntfUserName;
+    std::string password = login_password(user, rw().IntfPswd);
+    r = login(user.c_str(), password.c_str(), rw().IntfProjectId.c_str()) & 0xffff;
+    std::fill(password.begin(), password.end(), '\0');
+    if (r != 1) {
+        g_login_failure = library_messages();
+        if (g_login_failure.empty())
+            g_login_failure = "the log-in of " + user + " was refused (" + std::to_string(r) + ")";
+    }
+    return r;
 }
 
 int FileCopy2Dir(const std::string &folder, const std::string &dsetKey, const std::string &revision, int16_t replace,

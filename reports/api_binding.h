@@ -19,10 +19,19 @@ namespace mdlAPI {
 bool IsDsnForDb(const std::string &dsn, const std::string &value, bool by_server);
 std::string FindDsnForDb(const std::string &value);
 std::string DecodeText(const std::string &scrambled);
+// The transport form of a password (PRL_PswdDecode) back into the password.
 std::string DecodePswd(const std::string &scrambled);
-// 1 connected and logged in; the library's code; 0 when neither connection
-// works; kRwApiUnbound when the library or a function is missing.
+// A user's stored USERS.PASSWORD (PRL_PswdDecodeUser) back into the password.
+std::string DecodeUserPswd(const std::string &user, const std::string &stored);
+// Connects and logs in as the interface file's user with its password, in
+// the stored form the client writes or in the transport form. 1 connected
+// and logged in; the log-in's code; 0 when neither connection works;
+// kRwApiUnbound when the library or a function is missing.
 int ConnectZuvApi();
+// Why the last ConnectZuvApi's log-in was refused: the library's messages
+// (E-0224-COMM-PASSWORD for a password that is not the user's, say); empty
+// after a log-in that worked or a connection that failed.
+const std::string &LoginFailure();
 
 // PRL_FileCopy2Dir: the dataset revision's file into folder; the library's
 // code (1 copied), kRwApiUnbound when it is missing.

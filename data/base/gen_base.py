@@ -156,6 +156,7 @@ REFERENCES = {
                     (2, [("DSET_KEY", "DATASET", "DSET_KEY"), ("DSET_REVISION", "DATASET", "REVISION")])],
     "ITEM_PROJECT": [(1, [("ITEM_KEY", "ITEM", "ITEM_KEY")]), (2, [("PROJECT_ID", "PROJECT", "PROJECT_ID")])],
     "DOC_PROJECT": [(1, [("DOC_KEY", "DOC", "DOC_KEY")]), (2, [("PROJECT_ID", "PROJECT", "PROJECT_ID")])],
+    "FOLDER_PROJECT": [(1, [("FOLDER_KEY", "FOLDER", "FOLDER_KEY")]), (2, [("PROJECT_ID", "PROJECT", "PROJECT_ID")])],
     "USER_PROJECT": [(1, [("USER_NAME", "USERS", "USER_NAME")]), (2, [("PROJECT_ID", "PROJECT", "PROJECT_ID")])],
     "EO_ITEM": [(1, [("EO_ID", "EO", "EO_ID")]),
                 (2, [("ITEM_KEY", "ITEM", "ITEM_KEY"), ("REVISION", "ITEM", "REVISION")])],
@@ -172,6 +173,7 @@ for _cls in ("DOC", "ITEM", "FOLDER"):
         (3, [("CHECKED_BY", "USERS", "USER_NAME")])]
 # Link classes: 2 hierarchical (loop-tested), 1 plain.
 LINK_TYPES = {"ITEM_PS_DEF": 2, "DOC_PS": 1, "DOC_DOC": 1, "FOLDER_PS": 1, "ITEM_DOC": 1, "DOC_DATASET": 1, "ITEM_PROJECT": 1, "DOC_PROJECT": 1,
+              "FOLDER_PROJECT": 1,
               "USER_PROJECT": 1, "EO_ITEM": 1, "EO_DOC": 1, "REF_DES_DEF": 1, "LOC_LOC": 1}
 
 # Setup values the code reads, each with its documented default (class blank: every class).

@@ -301,9 +301,9 @@ CODE_COLUMNS = {"ITEM": ("SERIALIZED", "GENERIC"), "USERS": ("MAX_TYPE",), "MBC"
 # A new object of these classes belongs to the project it is added in, as an
 # object added through the API does: its add stores the owner link (link
 # class) and starts with the project in the attribute the lists show, where
-# the class has one. (A folder's FOLDER_PROJECT names no members in the base
-# data, so a folder has no owner link to store.)
-PROJECT_LINKS = {"ITEM": ("ITEM_PROJECT", "VESK_PROJECT"), "DOC": ("DOC_PROJECT", None)}
+# the class has one.
+PROJECT_LINKS = {"ITEM": ("ITEM_PROJECT", "VESK_PROJECT"), "DOC": ("DOC_PROJECT", None),
+                 "FOLDER": ("FOLDER_PROJECT", None)}
 
 
 # Details, add and copy panels: wide enough for a long text field beside

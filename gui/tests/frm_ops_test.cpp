@@ -147,7 +147,7 @@ TEST_F(FrmOps, AddedRowsGetMarksAndRowIdsAndReachTheListBox)
     t->row_id_counter = 4;
     ASSERT_EQ(RC_OK, add_row("first", 1, 1));
     EXPECT_EQ((std::vector<std::string>{"go 1 1", "append"}), kit_log());
-    EXPECT_EQ(2, FRM_GetRowMark(t, 0, 0));
+    EXPECT_EQ(0, FRM_GetRowMark(t, 0, 0)); // the list box has it: nothing left to insert
     int32_t id = 0;
     EXPECT_EQ(RC_OK, FRM_GetRowID(t, 0, &id));
     EXPECT_EQ(5, id);
@@ -192,6 +192,19 @@ TEST_F(FrmOps, UpdateReplaysRedrawsAndRemovalsOnce)
     EXPECT_EQ((std::vector<std::string>{"go 1 2", "delete", "go 1 2", "delete"}), kit_log());
 }
 
+TEST_F(FrmOps, AShownRowIsNotInsertedAgainByTheNextUpdate)
+{
+    FrmObject *t = obj("TABLE");
+    ASSERT_EQ(RC_OK, add_row("shown", 1, 1));
+    ASSERT_EQ(RC_OK, add_row("waiting", 2, 0));
+    kit_log().clear();
+    ASSERT_EQ(RC_OK, FRM_Tbl_Update(t));
+    // Only the row the list box was not told of is inserted.
+    EXPECT_EQ((std::vector<std::string>{"go 1 2", "insert"}), kit_log());
+    EXPECT_EQ(0, FRM_GetRowMark(t, 0, 0));
+    EXPECT_EQ(0, FRM_GetRowMark(t, 1, 0));
+}
+
 TEST_F(FrmOps, AValueSetOnARowWaitingForInsertKeepsTheInsertMark)
 {
     FrmObject *t = obj("TABLE");
@@ -209,6 +222,7 @@ TEST_F(FrmOps, ArraysInsertRowGroupsAndSelection)
     FrmObject *t = obj("TABLE");
     (void)add_row("a", 1, 1);
     (void)add_row("b", 2, 1);
+    (void)FRM_SetRowMark(t, 0, 0, 2);
     t->row_id_counter = 7;
     Array *source = ArrayCopy(table(), 0);
     ASSERT_NE(nullptr, source);

@@ -32,6 +32,8 @@ std::string CopyVaultFile(const std::string &dsetKey, const std::string &revisio
         log.line("    Trying to Connect and Login. " + rw().IntfUserName + ";" + rw().IntfProjectId);
         if (mdlAPI::ConnectZuvApi() != 1) {
             log.line("    Faild to Connect or Login");
+            if (!mdlAPI::LoginFailure().empty())
+                log.line("    " + mdlAPI::LoginFailure());
             log.line("    CopyVaultFile Faild");
             return {};
         }

@@ -7,8 +7,13 @@
 #include "reports/setup/criteria.h"
 #include "reports/setup/report_name.h"
 #include "reports/sys_util.h"
+#include "reports/tests/rw_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPdfWriter>
 
 #include <dirent.h>
 
@@ -111,4 +116,51 @@ TEST(ReportTemplates, EveryChosenTemplatePrintsATitleOfItsOwn)
                     printed = printed || item.text.find("{Formula2}") != std::string::npos;
         EXPECT_TRUE(printed) << name;
     }
+}
+
+// A heading is painted into its column's box and cut at the box's edge: each
+// fixed text of a heading section must fit its width in the report engine's
+// font (DejaVu Sans 8.5 pt, bold where the template says so) on the page.
+TEST(ReportTemplates, EveryHeadingFitsItsColumn)
+{
+    rw_test_app();
+    const std::string folder = std::string(std::getenv("VPDM_SOURCE_DIR")) + "/data/reports/templates";
+    QPdfWriter page(QString::fromStdString(::testing::TempDir() + "/headings.pdf"));
+    page.setResolution(1200);
+    QFont plain("DejaVu Sans");
+    plain.setPointSizeF(8.5);
+    QFont bold = plain;
+    bold.setBold(true);
+    const QFontMetricsF plain_metrics(plain, &page), bold_metrics(bold, &page);
+    const double px_per_mm = page.logicalDpiX() / 25.4;
+    int checked = 0;
+    DIR *dir = ::opendir(folder.c_str());
+    ASSERT_NE(dir, nullptr) << folder;
+    while (const dirent *e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.size() < 4 || !rw_iequals(name.substr(name.size() - 4), ".rpt"))
+            continue;
+        RptTemplate t;
+        std::string error;
+        if (!rpt_load_template(folder + "/" + name, &t, &error)) {
+            ADD_FAILURE() << name << ": " << error;
+            continue;
+        }
+        for (const auto &section : t.sections) {
+            if (section.code != "RH" && section.code != "PH" && section.code != "GH1" && section.code != "GH2")
+                continue;
+            for (const auto &row : section.rows)
+                for (const auto &item : row) {
+                    if (item.kind != RptItemKind::Text || item.text.find('{') != std::string::npos)
+                        continue;
+                    const QFontMetricsF &m = item.bold ? bold_metrics : plain_metrics;
+                    const double mm = m.horizontalAdvance(QString::fromStdString(item.text)) / px_per_mm;
+                    EXPECT_LE(mm, item.width) << name << " " << section.code << " \"" << item.text << "\" at " << item.x
+                                              << " needs " << mm << " mm";
+                    ++checked;
+                }
+        }
+    }
+    ::closedir(dir);
+    EXPECT_GT(checked, 0); // the walk found the headings
 }

@@ -269,18 +269,12 @@ void ng_uif_install()
 
 namespace {
 
-// The workflow address of the host (this host for null): 1; 3 after
-// E-6009-COMM-EMAIL_SEND_FAIL when it has none.
+// The workflow address of the host (this host for null), looked up as the
+// mail address is: 1; 3 after E-6010-COMM-EMAIL_ADDRS_FAIL when it has none.
 [[nodiscard]] Rc wake_address(const char *target, std::string &node, std::string &address)
 {
     node = target != nullptr ? wf::trim(target) : wf::trim(GetCurrentHost());
-    MDscOwner row;
-    const Rc rc = wf::read_first("NETNODE", {{"NETNODE_KEY", node}}, row);
-    address = rc == RC_OK ? wf::value_text(row.get(), "WKFL_ADDRESS") : std::string();
-    if (address.empty())
-        return mess_report("E-6009-COMM-EMAIL_SEND_FAIL", kMailArea, 2, node.c_str(),
-                           "the host has no workflow address");
-    return RC_OK;
+    return EWFD_MsgSvc_GetMailAdress(node.c_str(), address);
 }
 
 } // namespace

@@ -37,7 +37,9 @@ void ng_uif_install();
 // message with the subject "WKFD_MSG to <host>" is delivered into the
 // Maildir named by WKFL_ADDRESS of the target's NETNODE row (target null:
 // this host, the workflow host of this process). Nothing when e-mail is off.
-// 1; 3 after E-6009-COMM-EMAIL_SEND_FAIL.
+// 1; 3 after the address look-up's messages (EWFD_MsgSvc_GetMailAdress) when
+// the host has no workflow address, or after E-6009-COMM-EMAIL_SEND_FAIL when
+// the mail cannot be delivered.
 Rc EWFD_MsgSvc_Send(const char *target);
 // The workflow mail address (WKFL_ADDRESS, trailing blanks cut) of the host
 // (null: this host) into address. 1; 3 with address empty when e-mail is off
@@ -45,7 +47,7 @@ Rc EWFD_MsgSvc_Send(const char *target);
 // address (E-6011-COMM-EMAIL_ADDRS_MISS first when it has no NETNODE row).
 [[nodiscard]] Rc EWFD_MsgSvc_GetMailAdress(const char *host, std::string &address);
 // Whether a wake-up to the host could be addressed: 1 when e-mail is off or
-// the host has a workflow address; 3 after E-6009-COMM-EMAIL_SEND_FAIL.
+// the host has a workflow address; 3 after the address look-up's messages.
 [[nodiscard]] Rc EWFD_MsgSvc_Check(const char *target);
 
 

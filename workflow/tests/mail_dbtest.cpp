@@ -163,6 +163,11 @@ TEST_F(Mail, AHostsAddressIsItsWorkflowAddressAndALogOffLogsOnAfresh)
         EXPECT_EQ(EWFD_MsgSvc_GetMailAdress(c.host, address), c.rc) << c.host;
         EXPECT_EQ(address, c.address) << c.host;
         EXPECT_EQ(codes(), c.codes) << c.host;
+        // A wake-up to a host without an address is refused by the same look-up.
+        if (c.rc != RC_OK) {
+            EXPECT_EQ(EWFD_MsgSvc_Send(c.host), RC_FAILED) << c.host;
+            EXPECT_EQ(codes(), c.codes) << c.host;
+        }
     }
 
     // The session stays until the log-off; the next log-on reads the settings again.

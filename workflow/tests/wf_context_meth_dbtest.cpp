@@ -313,7 +313,7 @@ TEST_F(ContextMeth, ATransportWakesItsHostOnlyOnceTheMoveHasCommitted)
     put("EO1", "D");
     codes();
     cycle();
-    EXPECT_EQ(codes(), Rows{"E-6009-COMM-EMAIL_SEND_FAIL"});
+    EXPECT_EQ(codes(), Rows{"E-6010-COMM-EMAIL_ADDRS_FAIL"});
     EXPECT_EQ(sel("SELECT NETNODE_KEY, STEP_ID FROM EO_RT_CUR_STP WHERE EO_ID='EO1'"), Rows{"WFHOST|D"});
     EXPECT_EQ(code("EO1", "D"), "3");
     EXPECT_EQ(mails(), 1);

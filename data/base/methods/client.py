@@ -51,8 +51,8 @@ UDT_VALUES = [
                      (4, "DONE", "Performed"), (5, "CLOSED", "Closed")]),
 ]
 
-# The project links of items and documents: a new item or document is linked
-# to the project it is added in, as its owner; the link is the object's project
-# authorisation (reference type 5), so it goes with the object when the object
-# is deleted.
-REF_TYPES = [("ITEM_PROJECT", 1, 5), ("DOC_PROJECT", 1, 5)]
+# The project links of items, documents and folders: a new item, document or
+# folder is linked to the project it is added in, as its owner; the link is the
+# object's project authorisation (reference type 5), so it goes with the object
+# when the object is deleted.
+REF_TYPES = [("ITEM_PROJECT", 1, 5), ("DOC_PROJECT", 1, 5), ("FOLDER_PROJECT", 1, 5)]

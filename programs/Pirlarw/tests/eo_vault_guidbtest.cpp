@@ -4,6 +4,7 @@
 // Previewing the EO detailed report with "Print Comment Details" copies the
 // two files out of the vault in one log-in, prints each and removes its copy.
 #include "programs/Pirlarw/main_window.h"
+#include "reports/api_binding.h"
 #include "reports/intf_file.h"
 #include "reports/printers.h"
 #include "reports/product_query.h"
@@ -165,4 +166,37 @@ TEST_F(EoVaultCommentsTest, TwoReleasedCommentsAreCopiedInOneSessionPrintedAndRe
     }
     EXPECT_EQ(rw_read_file(folder() + "/wrk/belt.txt"), "the user's own notes\n");
     EXPECT_TRUE(std::filesystem::exists(server_->root() + "/rel/belt.txt.1"));
+}
+
+// The interface file's password logs in whether it is the user's row as the
+// client writes it (the stored form) or a bridge's transport form; a
+// password that is not the user's is refused with the library's reason.
+TEST_F(EoVaultCommentsTest, TheInterfaceFilesPasswordLogsInInTheStoredOrTheTransportForm)
+{
+    RwRows row;
+    ASSERT_EQ(rw_zuv_query("SELECT PASSWORD FROM USERS WHERE USER_NAME = ?", {"admin"}, 0, &row), 0);
+    ASSERT_EQ(row.size(), 1u);
+    const std::string stored = rw_trim(rw_text(row.rows[0][0]));
+    ASSERT_FALSE(stored.empty());
+    const struct {
+        const char *what;
+        std::string form;
+        int result;
+        const char *reason;
+    } cases[] = {
+        {"stored", stored, 1, ""},
+        {"transport", transport_password("secret1"), 1, ""},
+        {"another's", transport_password("secret2"), 3, "E-0224"},
+    };
+    for (const auto &c : cases) {
+        write_intf("RELATION=USER\nUSER_NAME=admin\nPASSWORD=" + c.form + "\nRELATION=PROJ\nPROJECT_ID=CONV-200\n");
+        ASSERT_TRUE(mdlIntfFileUtil::ReadIntfFile());
+        EXPECT_EQ(mdlAPI::ConnectZuvApi(), c.result) << c.what;
+        if (*c.reason == '\0')
+            EXPECT_EQ(mdlAPI::LoginFailure(), "") << c.what;
+        else
+            EXPECT_NE(mdlAPI::LoginFailure().find(c.reason), std::string::npos) << c.what << ": " << mdlAPI::LoginFailure();
+        EXPECT_EQ(mdlAPI::LoginFailure().find(c.form), std::string::npos) << c.what;
+        mdlAPI::LogoutAndDisconnect();
+    }
 }

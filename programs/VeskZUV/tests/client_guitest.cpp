@@ -529,8 +529,9 @@ TEST_F(Client, ADocumentAddedInItsListGetsTheCurrentProjectAsOwner)
     EXPECT_EQ(std::vector<std::string>{project + "|1"}, owners);
 }
 
-// An object added in the document or folder list shows on the screen at once, in key order and as the chosen row;
-// a click on it and Delete remove exactly that object, not the row that was current before the add.
+// An object added in the document or folder list shows on the screen at once, in key order and as the chosen row,
+// with its owner link to the current project; a click on it and Delete remove exactly that object, not the row that
+// was current before the add, and its owner link with it.
 TEST_F(Client, AnObjectAddedInItsListShowsAndIsTheOneDeleted)
 {
     struct AddCase {
@@ -539,15 +540,21 @@ TEST_F(Client, AnObjectAddedInItsListShowsAndIsTheOneDeleted)
         const char *name_field;
         const char *key;
         const char *before_it; // the listed key the new one sorts after
+        const char *owner_link;
     };
-    const std::vector<AddCase> cases = {{"DOC", "DOC_KEY", "DOC_NAME", "DOC-2000135", "DOC-200013"},
-                                        {"FOLDER", "FOLDER_KEY", "FOLDER_NAME", "FLD-9000015", "FLD-900001"}};
+    const std::vector<AddCase> cases = {
+        {"DOC", "DOC_KEY", "DOC_NAME", "DOC-2000135", "DOC-200013", "DOC_PROJECT"},
+        {"FOLDER", "FOLDER_KEY", "FOLDER_NAME", "FLD-9000015", "FLD-900001", "FOLDER_PROJECT"}};
     for (const AddCase &c : cases) {
         SCOPED_TRACE(c.cls);
         const std::string cls = c.cls, list_obj = cls + "_LIST", buttons = cls + "_LIST_BTNS";
         const std::string count_all = "SELECT COUNT(*) FROM " + cls;
         const std::string count_key = count_all + " WHERE " + c.key_field + " = '" + c.key + "'";
         const std::string count_before_it = count_all + " WHERE " + c.key_field + " = '" + c.before_it + "'";
+        const std::string owners_of = std::string("SELECT PROJECT_ID, ZZ_OWNER FROM ") + c.owner_link + " WHERE " +
+                                      c.key_field + " = '" + c.key + "'";
+        std::string project;
+        std::vector<std::string> owners_after_add, owners_after_delete;
         std::vector<std::string> stored_before;
         KitDriver ui;
         log_in(ui);
@@ -556,6 +563,7 @@ TEST_F(Client, AnObjectAddedInItsListShowsAndIsTheOneDeleted)
         std::string previous, shown_key;
         std::vector<std::string> stored_after_add, stored_after_delete, key_after_delete, before_it_after_delete;
         when_main_menu(ui, [&](FrmFrame *main) {
+            project = trimmed(GetCurrentProject());
             FrmFrame *list = open_list(ui, main, c.cls);
             ASSERT_NE(nullptr, list);
             KitListBox *box = kit_lbox_of(FRM_GetObjByID(list_obj.c_str(), list)->widget);
@@ -572,6 +580,7 @@ TEST_F(Client, AnObjectAddedInItsListShowsAndIsTheOneDeleted)
             ui.click(list, buttons.c_str(), "ADD");
             ui.settle();
             stored_after_add = testrows::select_rows(count_key);
+            owners_after_add = testrows::select_rows(owners_of);
             shown_after_add = box->model()->rowCount();
             row = row_with(list, list_obj.c_str(), c.key_field, c.key);
             ASSERT_GE(row, 0);
@@ -587,6 +596,7 @@ TEST_F(Client, AnObjectAddedInItsListShowsAndIsTheOneDeleted)
             stored_after_delete = testrows::select_rows(count_all);
             key_after_delete = testrows::select_rows(count_key);
             before_it_after_delete = testrows::select_rows(count_before_it);
+            owners_after_delete = testrows::select_rows(owners_of);
             shown_after_delete = box->model()->rowCount();
             close_and_exit(ui, main, list, buttons.c_str());
         });
@@ -600,6 +610,9 @@ TEST_F(Client, AnObjectAddedInItsListShowsAndIsTheOneDeleted)
         EXPECT_EQ(std::vector<std::string>{"1"}, before_it_after_delete);
         EXPECT_EQ(stored_before, stored_after_delete);
         EXPECT_EQ(shown_before, shown_after_delete);
+        ASSERT_FALSE(project.empty());
+        EXPECT_EQ(std::vector<std::string>{project + "|1"}, owners_after_add);
+        EXPECT_EQ(std::vector<std::string>{}, owners_after_delete);
     }
 }
 

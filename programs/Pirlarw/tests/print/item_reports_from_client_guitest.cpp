@@ -145,11 +145,19 @@ protected:
     }
 
     // Runs the client on the demo as its administrator; `act` runs once its
-    // main menu is up and ends it. Its work folder is the demo's own.
+    // main menu is up and ends it. Its work folder is the demo's own, and so
+    // is the folder it runs in: the Reports tool writes its interface file
+    // there by its bare name, appending to a file of that name, and removes
+    // it once the program it started has read it. In a folder shared with
+    // another run (the other engine's run of this test, at the same time) one
+    // client's items would be added to the other's file, or the file removed
+    // before its program read it.
     void run_client(KitDriver &ui, std::function<void(FrmFrame *)> act)
     {
         const std::string dir = db()->folder();
         const std::string rw_dir = env("VPDM_DIR"), rw_wrk = env("VPDM_WRK_DIR");
+        const std::filesystem::path started_in = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
         setenv("VPDM_DIR", install_dir_.c_str(), 1);
         setenv("VPDM_DB_DIR", dir.c_str(), 1);
         setenv("VPDM_WRK_DIR", dir.c_str(), 1);
@@ -165,6 +173,7 @@ protected:
             EXPECT_NE('E', c[0]) << c;
         setenv("VPDM_DIR", rw_dir.c_str(), 1);
         setenv("VPDM_WRK_DIR", rw_wrk.c_str(), 1);
+        std::filesystem::current_path(started_in);
     }
 
     // The reports program as it starts on the client's words and file, in
@@ -308,12 +317,17 @@ TEST_F(ReportsFromClient, TheItemsReportsToolPrintsThePartsListAndTheHistoryOfTh
     ASSERT_EQ(starts.size(), 1u) << rw_read_file(record);
     EXPECT_EQ(joined(starts[0].words), "/O ITEM /R PL RepIntrf.dat");
     EXPECT_NE(starts[0].file.find("ITEM_KEY=" + parent), std::string::npos) << starts[0].file;
+    EXPECT_EQ(starts[0].file.find("ITEM_KEY=", starts[0].file.find("ITEM_KEY=") + 1), std::string::npos)
+        << "one item chosen, one item handed over:\n"
+        << starts[0].file;
 
     start_reports(starts[0]);
     ASSERT_FALSE(HasFatalFailure());
     // The launcher previewed the parts list of the item at once.
     EXPECT_EQ(launcher_->windowTitle().toStdString(), rw().CurrentTitle);
-    EXPECT_EQ(rwguitest::previews().size(), 1u);
+    EXPECT_EQ(rwguitest::previews().size(), 1u) << joined(rwguitest::previews()) << "\n"
+                                                << rw().IntfItemCount << " items in\n"
+                                                << starts[0].file;
     for (int i = 0; i < 4; ++i) { // every caption whole on its button
         const QPushButton *b = launcher_->action(i);
         EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()), b->width() - 8) << b->text().toStdString();
