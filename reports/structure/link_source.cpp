@@ -503,29 +503,47 @@ rw_rows_by_pair(const std::string &sql, const char *keyColumn, const char *revis
 
 ItemRowsOf::ItemRowsOf(const std::string &sql, const std::vector<std::pair<std::string, std::string>> &pairs,
                        const StructureSource &source, const std::function<bool(const RwRows &)> &keep)
+    : source_(source), keep_(keep)
 {
     std::vector<std::pair<std::string, std::string>> missing;
-    std::set<TextPair> seen;
+    std::set<std::pair<std::string, std::string>> seen;
     for (const auto &[key, revision] : pairs) {
         std::pair<std::string, std::string> pair{rw_trim(key), rw_trim(revision)};
-        if (!seen.insert(pair).second)
-            continue;
-        if (const RwRows *kept = source.itemRow(pair.first, pair.second)) {
-            if (!keep || keep(*kept))
-                rows_.emplace(std::move(pair), kept);
-        } else {
+        if (source.itemRow(pair.first, pair.second) == nullptr && seen.insert(pair).second)
             missing.push_back(std::move(pair));
-        }
     }
     read_ = rw_rows_by_pair(sql, "ITEM_KEY", "REVISION", missing);
-    for (const auto &[pair, read] : read_)
-        rows_.emplace(pair, &read);
 }
 
 const RwRows *ItemRowsOf::find(const std::string &key, const std::string &revision) const
 {
-    const auto it = rows_.find({rw_trim(key), rw_trim(revision)});
-    return it == rows_.end() ? nullptr : it->second;
+    const std::string k = rw_trim(key), r = rw_trim(revision);
+    if (const RwRows *kept = source_.itemRow(k, r))
+        return !keep_ || keep_(*kept) ? kept : nullptr;
+    const auto it = read_.find({k, r});
+    return it == read_.end() ? nullptr : &it->second;
+}
+
+void RwColumnPlaces::use(const RwRows &rows)
+{
+    if (&rows == last_)
+        return;
+    last_ = &rows;
+    if (!places_.empty() && rows.columns == columns_)
+        return;
+    columns_ = rows.columns;
+    places_.clear();
+    for (const std::string &n : names_)
+        places_.push_back(rows.column(n));
+}
+
+const RwValue &RwColumnPlaces::at(const RwRows &rows, std::size_t name) const
+{
+    static const RwValue none;
+    const int place = places_.at(name);
+    if (place < 0 || rows.rows.empty() || static_cast<std::size_t>(place) >= rows.rows[0].size())
+        return none;
+    return rows.rows[0][static_cast<std::size_t>(place)];
 }
 
 void rw_prefetch_structure(StructureSource &source, const std::string &key, const std::string &revision,
