@@ -33,27 +33,14 @@ RwWorkDb &local_db()
     return *rw().LocalDb;
 }
 
-// The item columns a line reads, by place in the rows the source kept.
-class ItemColumnPlaces {
-public:
-    enum Column { Name, Unit, Type, Status, Group, EngRef, SearchKey2 };
-    const RwValue &at(const RwRows &item, Column c)
-    {
-        places_.use(item);
-        return places_.at(item, c);
-    }
-    std::string trimmed(const RwRows &item, Column c) { return rw_trim(rw_text(at(item, c))); }
-
-private:
-    RwColumnPlaces places_{
-        {"ITEM_NAME", "UNIT_OF_MEASURE", "ITEM_TYPE", "STATUS", "ITEM_GROUP", "ENG_ITEM_REF", "SEARCH_KEY2"}};
-};
+std::string trimmed(const RwRows &rows, const char *column)
+{
+    return rw_trim(rw_text(rows.at(0, column)));
+}
 
 // The line of one structure row, with its item revision's attributes.
-std::unique_ptr<CItem_Details> line_of(const StructureRow &p, const RwRows *item, const LinkDesignators &designators,
-                                       ItemColumnPlaces &places)
+std::unique_ptr<CItem_Details> line_of(const StructureRow &p, const RwRows *item, const LinkDesignators &designators)
 {
-    using C = ItemColumnPlaces;
     const int customize = rw().CustomizeCode;
     auto d = std::make_unique<CItem_Details>();
     // Keys and find numbers without the padding of their fixed-width columns.
@@ -69,15 +56,15 @@ std::unique_ptr<CItem_Details> line_of(const StructureRow &p, const RwRows *item
         d->VJ_ASSEMBLY = p.VjAssembly;
     }
     if (item != nullptr) {
-        d->Description = places.trimmed(*item, C::Name);
-        d->UOM = rw_unit_text(places.at(*item, C::Unit));
-        const std::string type = places.trimmed(*item, C::Type);
+        d->Description = trimmed(*item, "ITEM_NAME");
+        d->UOM = rw_unit_text(item->at(0, "UNIT_OF_MEASURE"));
+        const std::string type = trimmed(*item, "ITEM_TYPE");
         d->M_B = type == "0" ? "M" : type == "1" ? "P" : "";
-        d->Status = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", places.at(*item, C::Status)));
-        d->ITEM_GROUP = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_ITEM_GROUP", places.at(*item, C::Group)));
+        d->Status = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", item->at(0, "STATUS")));
+        d->ITEM_GROUP = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_ITEM_GROUP", item->at(0, "ITEM_GROUP")));
         if (customize == 2) {
-            d->ENG_ITEM_REF = places.trimmed(*item, C::EngRef);
-            d->SEARCH_KEY2 = places.trimmed(*item, C::SearchKey2);
+            d->ENG_ITEM_REF = trimmed(*item, "ENG_ITEM_REF");
+            d->SEARCH_KEY2 = trimmed(*item, "SEARCH_KEY2");
         }
     }
     d->Ref_Des = designators.text(p.ParentItem, p.ParentRevision, p.ChildItem, p.FindNo);
@@ -103,17 +90,16 @@ void read_side(const CompareRequest &r, const CompareItemRef &root, int32_t date
     const ItemRowsOf items = rw_child_item_rows(rows, count, *source);
     LinkDesignators designators;
     designators.prefetch(parents_of(rows, count));
-    ItemColumnPlaces places;
-    const auto name_of = [&items, &places](const std::string &key, const std::string &revision) {
+    const auto name_of = [&items](const std::string &key, const std::string &revision) {
         const RwRows *found = items.find(key, revision);
-        return found == nullptr ? std::string() : places.trimmed(*found, ItemColumnPlaces::Name);
+        return found == nullptr ? std::string() : trimmed(*found, "ITEM_NAME");
     };
     const CompareBy by = r.SortOrder == 0 ? CompareBy::Item : CompareBy::FindNo;
     for (int32_t i = 1; i <= count; ++i) {
         const StructureRow &p = rows[static_cast<std::size_t>(i)];
         progress.show("Read Item: " + std::to_string(i));
         const bool top = p.Level == 1;
-        bom.MergeItem(line_of(p, items.find(p.ChildItem, p.ChildRevision), designators, places), p.Level, side,
+        bom.MergeItem(line_of(p, items.find(p.ChildItem, p.ChildRevision), designators), p.Level, side,
                       top ? root.Key : p.ParentItem, top ? root.Name : name_of(p.ParentItem, p.ParentRevision),
                       r.Criteria, by);
     }
