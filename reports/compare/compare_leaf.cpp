@@ -27,33 +27,53 @@ std::string cut_255(const std::string &text)
     return text.size() > 255 ? text.substr(0, 252) + "..." : text;
 }
 
+// The column names of one side, "A_" or "B_" and the member's name, made once.
+struct SideColumns {
+    std::string Item_ID, Version, Description, Find_No, UOM, Quantity, M_B, Status, Ref_Des, AS_REQ, ITEM_GROUP,
+        EXTRA_INFO, VJ_BALLOON_NO, VJ_ASSEMBLY, SEARCH_KEY2, ENG_ITEM_REF;
+    explicit SideColumns(const std::string &p)
+        : Item_ID(p + "Item_ID"), Version(p + "Version"), Description(p + "Description"), Find_No(p + "Find_No"),
+          UOM(p + "UOM"), Quantity(p + "Quantity"), M_B(p + "M/B"), Status(p + "Status"), Ref_Des(p + "Ref_Des"),
+          AS_REQ(p + "AS_REQ"), ITEM_GROUP(p + "ITEM_GROUP"), EXTRA_INFO(p + "EXTRA_INFO"),
+          VJ_BALLOON_NO(p + "VJ_BALLOON_NO"), VJ_ASSEMBLY(p + "VJ_ASSEMBLY"), SEARCH_KEY2(p + "SEARCH_KEY2"),
+          ENG_ITEM_REF(p + "ENG_ITEM_REF")
+    {
+    }
+};
+
+const SideColumns &side_columns(const char *prefix)
+{
+    static const SideColumns a("A_"), b("B_");
+    return prefix[0] == 'A' ? a : b;
+}
+
 // The columns of one side, prefixed "A_" or "B_".
 void put_side(WorkRow &row, const char *prefix, const CItem_Details &d,
               const std::string &refDes)
 {
     const int customize = rw().CustomizeCode;
-    const std::string p = prefix;
-    row[p + "Item_ID"] = d.Item_ID;
-    row[p + "Version"] = d.Version;
-    row[p + "Description"] = d.Description;
-    row[p + "Find_No"] = cut_255(d.Find_No);
-    row[p + "UOM"] = d.UOM;
-    row[p + "Quantity"] = rw_number_text(d.Quantity >= 0 ? d.Quantity : 0);
-    row[p + "M/B"] = d.M_B;
-    row[p + "Status"] = d.Status;
-    row[p + "Ref_Des"] = refDes;
-    row[p + "AS_REQ"] = std::string(d.AS_REQUIRED ? "As R." : "");
-    row[p + "ITEM_GROUP"] = d.ITEM_GROUP;
+    const SideColumns &c = side_columns(prefix);
+    row[c.Item_ID] = d.Item_ID;
+    row[c.Version] = d.Version;
+    row[c.Description] = d.Description;
+    row[c.Find_No] = cut_255(d.Find_No);
+    row[c.UOM] = d.UOM;
+    row[c.Quantity] = rw_number_text(d.Quantity >= 0 ? d.Quantity : 0);
+    row[c.M_B] = d.M_B;
+    row[c.Status] = d.Status;
+    row[c.Ref_Des] = refDes;
+    row[c.AS_REQ] = std::string(d.AS_REQUIRED ? "As R." : "");
+    row[c.ITEM_GROUP] = d.ITEM_GROUP;
     if (customize == 5)
-        row[p + "EXTRA_INFO"] =
+        row[c.EXTRA_INFO] =
             rw_trim(mdlAccesDbUtil::GetUdcShortDescr("EXTRA_INFO", std::to_string(d.EXTRA_INFO)));
     if (customize == 6) {
-        row[p + "VJ_BALLOON_NO"] = rw_trim(d.VJ_BALLOON_NO);
-        row[p + "VJ_ASSEMBLY"] = rw_trim(d.VJ_ASSEMBLY);
+        row[c.VJ_BALLOON_NO] = rw_trim(d.VJ_BALLOON_NO);
+        row[c.VJ_ASSEMBLY] = rw_trim(d.VJ_ASSEMBLY);
     }
     if (customize == 2) {
-        row[p + "SEARCH_KEY2"] = d.SEARCH_KEY2;
-        row[p + "ENG_ITEM_REF"] = d.ENG_ITEM_REF;
+        row[c.SEARCH_KEY2] = d.SEARCH_KEY2;
+        row[c.ENG_ITEM_REF] = d.ENG_ITEM_REF;
     }
 }
 
@@ -91,14 +111,18 @@ CompareTableWriter::~CompareTableWriter() = default;
 void CompareTableWriter::append(WorkRow row, int16_t level)
 {
     std::string shape;
-    std::vector<std::string> columns{"Level"};
+    shape.reserve(row.size() * 12);
     for (const auto &entry : row) {
-        shape += entry.first + '\n';
-        columns.push_back(entry.first);
+        shape += entry.first;
+        shape += '\n';
     }
     auto &writer = shapes_[shape];
-    if (!writer)
+    if (!writer) {
+        std::vector<std::string> columns{"Level"};
+        for (const auto &entry : row)
+            columns.push_back(entry.first);
         writer = std::make_unique<WorkTableWriter>(db_, table_, columns);
+    }
     row["Level"] = int64_t{level};
     writer->insert(row);
 }

@@ -55,8 +55,8 @@ bool walk_depth(DepthWalk &w, StructureRows &rows, int32_t level, const std::str
 {
     if (level > w.maxLevel)
         return true;
-    // The links are copied: a deeper read may add to the source's memory.
-    const std::vector<StructureLink> links = w.source.links(key, revision, w.order, w.repeatedOnly);
+    // The source keeps its lists in place while a deeper read adds to its memory.
+    const std::vector<StructureLink> &links = w.source.links(key, revision, w.order, w.repeatedOnly);
     for (const StructureLink &link : links) {
         const std::string childRevision = w.source.validRevision(link.childKey, w.filter);
         if (childRevision.empty())

@@ -37,16 +37,6 @@ const std::string &need(const RwRows &rows, std::size_t r, const char *column)
     return *v;
 }
 
-double number(const RwRows &rows, std::size_t r, const char *column)
-{
-    const std::string t = rw_trim(need(rows, r, column));
-    char *end = nullptr;
-    const double d = std::strtod(t.c_str(), &end);
-    if (t.empty() || *end != '\0')
-        throw RwBuildError(13, std::string("Type mismatch (") + column + ")");
-    return d;
-}
-
 RwRows run(const std::string &sql, const std::vector<std::string> &values, long *queries)
 {
     RwRows rows;
@@ -85,6 +75,8 @@ int compare_whole(const std::string &a, const std::string &b)
     return na ? -c : c;
 }
 
+using TextPair = std::pair<std::string, std::string>;
+
 class ProductStructureSource final : public StructureSource {
 public:
     ProductStructureSource(const EffectivityContext &context, bool withExtraInfo)
@@ -95,11 +87,14 @@ public:
     const std::vector<StructureLink> &links(const std::string &parent, const std::string &revision,
                                             SiblingOrder order, bool repeatedOnly) override
     {
-        const Key key{rw_trim(parent), rw_trim(revision), order, repeatedOnly};
+        static const std::vector<StructureLink> none;
+        Key key{rw_trim(parent), rw_trim(revision), order, repeatedOnly};
         if (auto it = links_.find(key); it != links_.end())
             return it->second;
-        std::vector<StructureLink> chosen;
         const Base &base = read(key.parent, key.revision);
+        if (base.all.empty())
+            return none; // a leaf: nothing to keep per order
+        std::vector<StructureLink> chosen;
         std::set<std::string> repeated;
         if (repeatedOnly) {
             std::map<std::string, int> counts;
@@ -117,7 +112,7 @@ public:
             std::stable_sort(chosen.begin(), chosen.end(), [](const StructureLink &a, const StructureLink &b) {
                 return std::tie(a.findNo, a.childKey) < std::tie(b.findNo, b.childKey);
             });
-        return links_.emplace(key, std::move(chosen)).first->second;
+        return links_.emplace(std::move(key), std::move(chosen)).first->second;
     }
 
     const std::string &validRevision(const std::string &key, RevisionStatusFilter filter) override
@@ -136,19 +131,9 @@ public:
         for (const std::string &k : keys)
             if (!revisions_.count({k, filter}) && seen.insert(k).second)
                 missing.push_back(k);
-        static const char *const kFilters[] = {" AND STATUS IN (0, 7)", " AND STATUS IN (8, 7)", " AND STATUS = 7",
-                                               " AND STATUS = 0"};
         for (std::size_t from = 0; from < missing.size(); from += kBatch) {
             const std::size_t to = std::min(missing.size(), from + kBatch);
-            // Whether a revision has links at all, so that a leaf's links are not asked for.
-            std::string sql = "SELECT ITEM_KEY, REVISION, STATUS, ZZ_SYSTIME" + itemColumns_ +
-                              ", CASE WHEN EXISTS (SELECT 1 FROM ITEM_PS_DEF WHERE ITEM_PS_DEF.PARENT_ITEM ="
-                              " ITEM.ITEM_KEY AND ITEM_PS_DEF.PARENT_REVISION = ITEM.REVISION) THEN 1 ELSE 0 END"
-                              " AS HAS_LINKS FROM ITEM WHERE DATE_EFF_FROM <= " +
-                              std::to_string(context_.date) + " AND DATE_EFF_THRU > " + std::to_string(context_.date);
-            if (filter >= 0 && filter <= 3)
-                sql += kFilters[filter];
-            sql += " AND ITEM_KEY IN (";
+            std::string sql = revisionSelect(filter) + " AND ITEM_KEY IN (";
             std::vector<std::string> values;
             for (std::size_t i = from; i < to; ++i) {
                 sql += i == from ? "?" : ", ?";
@@ -156,18 +141,8 @@ public:
             }
             const RwRows rows = run(sql + ")", values, &queries_);
             std::map<std::string, std::vector<RevisionCandidate>> candidates;
-            for (std::size_t r = 0; r < rows.size(); ++r) {
-                const std::string key = rw_trim(need(rows, r, "ITEM_KEY"));
-                candidates[key].push_back({need(rows, r, "REVISION"), rw_text(rows.at(r, "ZZ_SYSTIME")),
-                                           static_cast<int>(number(rows, r, "STATUS"))});
-                if (rw_trim(rw_text(rows.at(r, "HAS_LINKS"))) == "0")
-                    childless_.emplace(key, rw_trim(candidates[key].back().revision));
-                if (keepItems_) {
-                    RwRows &kept = itemRows_[{key, rw_trim(candidates[key].back().revision)}];
-                    kept.columns = rows.columns;
-                    kept.rows.assign(1, rows.rows[r]);
-                }
-            }
+            for (const auto &row : rows.rows)
+                takeCandidate(row, 0, &candidates);
             for (std::size_t i = from; i < to; ++i)
                 revisions_[{missing[i], filter}] = rw_choose_revision(std::move(candidates[rw_trim(missing[i])]));
         }
@@ -175,32 +150,19 @@ public:
 
     void prefetchLinks(const std::vector<std::pair<std::string, std::string>> &parents) override
     {
-        std::vector<std::pair<std::string, std::string>> missing;
-        std::set<std::pair<std::string, std::string>> seen;
-        for (const auto &[p, r] : parents) {
-            auto key = std::make_pair(rw_trim(p), rw_trim(r));
-            if (bases_.count(key) || !seen.insert(key).second)
-                continue;
-            if (childless_.count(key))
-                bases_.emplace(std::move(key), Base{}); // no link to read
-            else
-                missing.push_back(std::move(key));
-        }
+        const std::vector<std::pair<std::string, std::string>> missing = unread(parents);
         if (missing.empty())
             return;
-        std::string sql = "SELECT PARENT_ITEM, PARENT_REVISION, CHILD_ITEM, FIND_NO, QUANTITY, AS_REQUIRED,"
-                          " DATE_EFF_FROM, DATE_EFF_THRU";
-        sql += extra_ ? ", EXTRA_INFO" : "";
-        sql += " FROM ITEM_PS_DEF WHERE";
-        auto links = rw_rows_by_pair(sql, "PARENT_ITEM", "PARENT_REVISION", missing, &queries_);
+        auto links = rw_rows_by_pair("SELECT " + linkColumns() + " FROM ITEM_PS_DEF WHERE", "PARENT_ITEM",
+                                     "PARENT_REVISION", missing, &queries_);
         std::map<std::pair<std::string, std::string>, RwRows> ranges;
         if (context_.serialMode)
-            ranges = rw_rows_by_pair("SELECT PARENT_ITEM, PARENT_REVISION, CHILD_ITEM, FIND_NO, SERIAL_FROM, SERIAL_THRU"
-                                     " FROM SRL_EFFCT_DEF WHERE END_ITEM = ? AND",
-                                     "PARENT_ITEM", "PARENT_REVISION", missing, &queries_,
-                                     {rw_trim(context_.serial.EndItem)});
+            ranges = serialRanges(missing);
         for (const auto &key : missing) {
-            Base base = make_base(links[key]);
+            std::vector<const std::vector<RwValue> *> rows;
+            for (const auto &row : links[key].rows)
+                rows.push_back(&row);
+            Base base = make_base(rows, 0);
             if (context_.serialMode)
                 apply_serial(key.first, key.second, ranges[key], &base);
             bases_.emplace(key, std::move(base));
@@ -213,9 +175,13 @@ public:
     {
         // The key, REVISION, STATUS and ZZ_SYSTIME come with every revision row anyway.
         itemColumns_.clear();
+        keptColumns_ = {"ITEM_KEY", "REVISION", "STATUS", "ZZ_SYSTIME"};
         for (const std::string &c : columns)
-            if (c != "ITEM_KEY" && c != "REVISION" && c != "STATUS" && c != "ZZ_SYSTIME")
+            if (c != "ITEM_KEY" && c != "REVISION" && c != "STATUS" && c != "ZZ_SYSTIME") {
                 itemColumns_ += ", " + c;
+                keptColumns_.push_back(c);
+            }
+        keptColumns_.push_back("HAS_LINKS");
         keepItems_ = !columns.empty();
     }
 
@@ -226,6 +192,118 @@ public:
     }
 
 private:
+    // The link columns a base is made of, PARENT_ITEM and PARENT_REVISION first.
+    std::vector<std::string> linkNames() const
+    {
+        std::vector<std::string> names = {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM",   "FIND_NO",
+                                          "QUANTITY",    "AS_REQUIRED",     "DATE_EFF_FROM", "DATE_EFF_THRU"};
+        if (extra_)
+            names.push_back("EXTRA_INFO");
+        return names;
+    }
+    std::string linkColumns() const
+    {
+        std::string text;
+        for (const std::string &c : linkNames())
+            text += (text.empty() ? "" : ", ") + c;
+        return text;
+    }
+    // The ITEM columns of revisionColumns() (HAS_LINKS left out).
+    std::vector<std::string> revisionNames() const
+    {
+        return std::vector<std::string>(keptColumns_.begin(), keptColumns_.end() - 1);
+    }
+
+    // The revision columns of revisionSelect, in its order.
+    std::string revisionColumns() const
+    {
+        // Whether a revision has links at all, so that a leaf's links are not asked for.
+        std::string text;
+        for (const std::string &c : revisionNames())
+            text += (text.empty() ? "ITEM." : ", ITEM.") + c;
+        return text + ", CASE WHEN EXISTS (SELECT 1 FROM ITEM_PS_DEF h WHERE h.PARENT_ITEM = ITEM.ITEM_KEY AND"
+                      " h.PARENT_REVISION = ITEM.REVISION) THEN 1 ELSE 0 END AS HAS_LINKS";
+    }
+    std::size_t revisionColumnCount() const { return keptColumns_.size(); }
+
+    std::string inForce(const char *table) const
+    {
+        const std::string t = table, d = std::to_string(context_.date);
+        return t + ".DATE_EFF_FROM <= " + d + " AND " + t + ".DATE_EFF_THRU > " + d;
+    }
+
+    static std::string statusCondition(RevisionStatusFilter filter, const char *table)
+    {
+        static const char *const kFilters[] = {" IN (0, 7)", " IN (8, 7)", " = 7", " = 0"};
+        if (filter < 0 || filter > 3)
+            return {};
+        return std::string(" AND ") + table + ".STATUS" + kFilters[filter];
+    }
+
+    // The revisions in force passing the filter with the kept ITEM columns;
+    // conditions are added with AND.
+    std::string revisionSelect(RevisionStatusFilter filter) const
+    {
+        return "SELECT " + revisionColumns() + " FROM ITEM WHERE " + inForce("ITEM") + statusCondition(filter, "ITEM");
+    }
+
+    // One row of revisionColumns() from the place at: a candidate of its key,
+    // and the childless revisions and the kept item rows noted.
+    void takeCandidate(const std::vector<RwValue> &row, std::size_t at,
+                       std::map<std::string, std::vector<RevisionCandidate>> *candidates)
+    {
+        auto needed = [&](std::size_t c, const char *name) -> const std::string & {
+            if (!row[at + c])
+                fail_null(name);
+            return *row[at + c];
+        };
+        const std::string key = rw_trim(needed(0, "ITEM_KEY"));
+        const std::string &revision = needed(1, "REVISION");
+        const std::string status = rw_trim(needed(2, "STATUS"));
+        char *end = nullptr;
+        const double s = std::strtod(status.c_str(), &end);
+        if (status.empty() || *end != '\0')
+            throw RwBuildError(13, "Type mismatch (STATUS)");
+        (*candidates)[key].push_back({revision, rw_text(row[at + 3]), static_cast<int>(s)});
+        const std::size_t n = revisionColumnCount();
+        if (rw_trim(rw_text(row[at + n - 1])) == "0")
+            childless_.emplace(key, rw_trim(revision));
+        if (keepItems_) {
+            RwRows &kept = itemRows_[{key, rw_trim(revision)}];
+            kept.columns = keptColumns_;
+            kept.rows.assign(1, std::vector<RwValue>(row.begin() + static_cast<long>(at),
+                                                     row.begin() + static_cast<long>(at + n)));
+        }
+    }
+
+    // The parent revisions of a list not yet read, each once; those known to
+    // have no link are noted as read.
+    std::vector<std::pair<std::string, std::string>>
+    unread(const std::vector<std::pair<std::string, std::string>> &parents)
+    {
+        std::vector<std::pair<std::string, std::string>> missing;
+        std::set<TextPair> seen;
+        for (const auto &[p, r] : parents) {
+            auto key = std::make_pair(rw_trim(p), rw_trim(r));
+            if (bases_.count(key) || !seen.insert(key).second)
+                continue;
+            if (childless_.count(key))
+                bases_.emplace(std::move(key), Base{}); // no link to read
+            else
+                missing.push_back(std::move(key));
+        }
+        return missing;
+    }
+
+    std::map<std::pair<std::string, std::string>, RwRows>
+    serialRanges(const std::vector<std::pair<std::string, std::string>> &parents)
+    {
+        return rw_rows_by_pair("SELECT PARENT_ITEM, PARENT_REVISION, CHILD_ITEM, FIND_NO, SERIAL_FROM, SERIAL_THRU"
+                               " FROM SRL_EFFCT_DEF WHERE END_ITEM = ? AND",
+                               "PARENT_ITEM", "PARENT_REVISION", parents, &queries_,
+                               {rw_trim(context_.serial.EndItem)});
+    }
+
     struct Key {
         std::string parent, revision;
         SiblingOrder order;
@@ -253,20 +331,39 @@ private:
         return bases_[memo];
     }
 
-    Base make_base(const RwRows &rows) const
+    // The columns linkColumns() names, from the place of the first.
+    Base make_base(const std::vector<const std::vector<RwValue> *> &rows, std::size_t at) const
     {
+        static const char *const kNames[] = {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM",    "FIND_NO", "QUANTITY",
+                                             "AS_REQUIRED", "DATE_EFF_FROM",   "DATE_EFF_THRU", "EXTRA_INFO"};
+        auto value = [&](const std::vector<RwValue> &row, std::size_t c) -> const RwValue & { return row[at + c]; };
+        auto needed = [&](const std::vector<RwValue> &row, std::size_t c) -> const std::string & {
+            const RwValue &v = value(row, c);
+            if (!v)
+                fail_null(kNames[c]);
+            return *v;
+        };
+        auto numeric = [&](const std::vector<RwValue> &row, std::size_t c) {
+            const std::string t = rw_trim(needed(row, c));
+            char *end = nullptr;
+            const double d = std::strtod(t.c_str(), &end);
+            if (t.empty() || *end != '\0')
+                throw RwBuildError(13, std::string("Type mismatch (") + kNames[c] + ")");
+            return d;
+        };
         Base base;
-        for (std::size_t r = 0; r < rows.size(); ++r) {
+        base.all.reserve(rows.size());
+        for (const std::vector<RwValue> *row : rows) {
             Base::Link l;
-            l.link.childKey = rw_trim(need(rows, r, "CHILD_ITEM"));
-            l.link.findNo = need(rows, r, "FIND_NO");
-            l.link.quantity = std::max(0.0, number(rows, r, "QUANTITY"));
-            const RwValue &req = rows.at(r, "AS_REQUIRED");
+            l.link.childKey = rw_trim(needed(*row, 2));
+            l.link.findNo = needed(*row, 3);
+            l.link.quantity = std::max(0.0, numeric(*row, 4));
+            const RwValue &req = value(*row, 5);
             l.link.asRequired = req && rw_trim(*req) == "1";
-            l.link.dateEffFrom = static_cast<int32_t>(number(rows, r, "DATE_EFF_FROM"));
-            l.link.dateEffThru = static_cast<int32_t>(number(rows, r, "DATE_EFF_THRU"));
+            l.link.dateEffFrom = static_cast<int32_t>(numeric(*row, 6));
+            l.link.dateEffThru = static_cast<int32_t>(numeric(*row, 7));
             if (extra_)
-                l.link.extraInfo = static_cast<int16_t>(number(rows, r, "EXTRA_INFO"));
+                l.link.extraInfo = static_cast<int16_t>(numeric(*row, 8));
             l.datedInForce = l.link.dateEffFrom <= context_.date && l.link.dateEffThru > context_.date;
             l.inForce = l.datedInForce;
             base.all.push_back(std::move(l));
@@ -302,13 +399,15 @@ private:
     EffectivityContext context_;
     bool extra_;
     long queries_ = 0;
-    std::map<std::pair<std::string, std::string>, Base> bases_;
+    // Node-based: what links() and itemRow() hand out stays in place as more is read.
+    std::map<TextPair, Base> bases_;
     std::map<Key, std::vector<StructureLink>> links_;
     std::map<std::pair<std::string, RevisionStatusFilter>, std::string> revisions_;
     bool keepItems_ = false;
     std::string itemColumns_; // ", COLUMN" for each further kept ITEM column
-    std::map<std::pair<std::string, std::string>, RwRows> itemRows_;
-    std::set<std::pair<std::string, std::string>> childless_; // revisions read with no link at all
+    std::vector<std::string> keptColumns_{"ITEM_KEY", "REVISION", "STATUS", "ZZ_SYSTIME", "HAS_LINKS"};
+    std::map<TextPair, RwRows> itemRows_;
+    std::set<TextPair> childless_; // revisions read with no link at all
     std::set<std::string> warned_;
 };
 
@@ -404,29 +503,47 @@ rw_rows_by_pair(const std::string &sql, const char *keyColumn, const char *revis
 
 ItemRowsOf::ItemRowsOf(const std::string &sql, const std::vector<std::pair<std::string, std::string>> &pairs,
                        const StructureSource &source, const std::function<bool(const RwRows &)> &keep)
+    : source_(source), keep_(keep)
 {
     std::vector<std::pair<std::string, std::string>> missing;
     std::set<std::pair<std::string, std::string>> seen;
     for (const auto &[key, revision] : pairs) {
         std::pair<std::string, std::string> pair{rw_trim(key), rw_trim(revision)};
-        if (!seen.insert(pair).second)
-            continue;
-        if (const RwRows *kept = source.itemRow(pair.first, pair.second)) {
-            if (!keep || keep(*kept))
-                rows_.emplace(std::move(pair), kept);
-        } else {
+        if (source.itemRow(pair.first, pair.second) == nullptr && seen.insert(pair).second)
             missing.push_back(std::move(pair));
-        }
     }
     read_ = rw_rows_by_pair(sql, "ITEM_KEY", "REVISION", missing);
-    for (const auto &[pair, read] : read_)
-        rows_.emplace(pair, &read);
 }
 
 const RwRows *ItemRowsOf::find(const std::string &key, const std::string &revision) const
 {
-    const auto it = rows_.find({rw_trim(key), rw_trim(revision)});
-    return it == rows_.end() ? nullptr : it->second;
+    const std::string k = rw_trim(key), r = rw_trim(revision);
+    if (const RwRows *kept = source_.itemRow(k, r))
+        return !keep_ || keep_(*kept) ? kept : nullptr;
+    const auto it = read_.find({k, r});
+    return it == read_.end() ? nullptr : &it->second;
+}
+
+void RwColumnPlaces::use(const RwRows &rows)
+{
+    if (&rows == last_)
+        return;
+    last_ = &rows;
+    if (!places_.empty() && rows.columns == columns_)
+        return;
+    columns_ = rows.columns;
+    places_.clear();
+    for (const std::string &n : names_)
+        places_.push_back(rows.column(n));
+}
+
+const RwValue &RwColumnPlaces::at(const RwRows &rows, std::size_t name) const
+{
+    static const RwValue none;
+    const int place = places_.at(name);
+    if (place < 0 || rows.rows.empty() || static_cast<std::size_t>(place) >= rows.rows[0].size())
+        return none;
+    return rows.rows[0][static_cast<std::size_t>(place)];
 }
 
 void rw_prefetch_structure(StructureSource &source, const std::string &key, const std::string &revision,

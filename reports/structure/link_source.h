@@ -109,15 +109,34 @@ class ItemRowsOf {
 public:
     ItemRowsOf(const std::string &sql, const std::vector<std::pair<std::string, std::string>> &pairs,
                const StructureSource &source, const std::function<bool(const RwRows &)> &keep = {});
-    ItemRowsOf(const ItemRowsOf &) = delete; // rows_ points into read_
+    ItemRowsOf(const ItemRowsOf &) = delete;
     ItemRowsOf &operator=(const ItemRowsOf &) = delete;
-    ItemRowsOf(ItemRowsOf &&) = default; // map nodes keep their places
+    ItemRowsOf(ItemRowsOf &&) = default;
     // None when ITEM lacks the revision or it did not pass.
     const RwRows *find(const std::string &key, const std::string &revision) const;
 
 private:
-    std::map<std::pair<std::string, std::string>, const RwRows *> rows_;
-    std::map<std::pair<std::string, std::string>, RwRows> read_;
+    const StructureSource &source_; // the kept rows are found there
+    std::function<bool(const RwRows &)> keep_;
+    std::map<std::pair<std::string, std::string>, RwRows> read_; // the others
+};
+
+// Values of one-row results by column name, the places found once for the
+// column list the rows share (and again only when a row names others).
+class RwColumnPlaces {
+public:
+    explicit RwColumnPlaces(std::vector<std::string> names) : names_(std::move(names)) {}
+    // Takes the places of the rows' columns when they are not those of the
+    // last rows used; before at() on rows not used yet. Rows used keep their
+    // columns while they are in use.
+    void use(const RwRows &rows);
+    // The value of names[name] in the first row of the rows last used; Null when absent.
+    const RwValue &at(const RwRows &rows, std::size_t name) const;
+
+private:
+    std::vector<std::string> names_, columns_;
+    std::vector<int> places_;
+    const RwRows *last_ = nullptr;
 };
 
 // Whether serial number s lies in [from, thru]; bounds that are not whole

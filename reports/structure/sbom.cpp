@@ -70,41 +70,53 @@ struct Group {
     double total = 0;
 };
 
-WorkRow summary_row(const Group &g, const RwRows &item, const SbomRequest &request)
+// The ITEM columns a summary row may read (in the order of kItemReads).
+enum ItemRead : std::size_t {
+    kItemName, kUnitOfMeasure, kStatus, kSearchKey1, kSearchKey2, kItemType, kWeight, kCost, kCurrency, kSignalCode, kDateEffFrom, kDateEffThru, kEngItemRef, kItemGroup, kString5, kProductType, kClassification
+};
+
+// The ITEM columns a summary row may read, by place in the item rows.
+const std::vector<std::string> kItemReads = {
+    "ITEM_NAME",   "UNIT_OF_MEASURE", "STATUS",       "SEARCH_KEY1", "SEARCH_KEY2", "ITEM_TYPE",
+    "WEIGHT",      "COST",            "CURRENCY",     "SIGNAL_CODE", "DATE_EFF_FROM", "DATE_EFF_THRU",
+    "ENG_ITEM_REF", "ITEM_GROUP",     "STRING5",      "PRODUCT_TYPE", "CLASSIFICATION"};
+
+WorkRow summary_row(const Group &g, const RwRows &item, const SbomRequest &request, RwColumnPlaces &places)
 {
     const int mode = rw().CustomizeCode;
     WorkRow row{{"Item_Key", g.key}, {"Revision", g.revision}, {"TotalQuantity", g.total}, {"Find_No", g.findNo}};
-    auto at = [&](const char *c) -> const RwValue & { return item.at(0, c); };
-    row["Description"] = rw_trim(rw_text(at("ITEM_NAME")));
-    const RwValue &unit = at("UNIT_OF_MEASURE");
+    places.use(item);
+    auto at = [&](ItemRead c) -> const RwValue & { return places.at(item, c); };
+    row["Description"] = rw_trim(rw_text(at(kItemName)));
+    const RwValue &unit = at(kUnitOfMeasure);
     row["UOM"] = mode == 2 || mode == 5
                      ? (unit ? mdlAccesDbUtil::GetUdcTypeCode("UNCH_UNIT_OF_MEASURE", small(unit)) : std::string())
                      : mdlAccesDbUtil::GetUdcShortDescr("UNCH_UNIT_OF_MEASURE", unit);
-    row["Status"] = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", at("STATUS")));
-    row["Search_Key_1"] = rw_trim(rw_text(at("SEARCH_KEY1")));
-    row["Search_Key_2"] = rw_trim(rw_text(at("SEARCH_KEY2")));
-    const std::string type = at("ITEM_TYPE") ? rw_trim(*at("ITEM_TYPE")) : std::string("-");
+    row["Status"] = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("UNCH_STATUS", at(kStatus)));
+    row["Search_Key_1"] = rw_trim(rw_text(at(kSearchKey1)));
+    row["Search_Key_2"] = rw_trim(rw_text(at(kSearchKey2)));
+    const std::string type = at(kItemType) ? rw_trim(*at(kItemType)) : std::string("-");
     row["MAKE_BUY"] = std::string(type == "0" ? "M" : type == "1" ? "P" : "");
-    if (const double w = number(at("WEIGHT")); w > 0)
+    if (const double w = number(at(kWeight)); w > 0)
         row["Weight"] = fixed2(g.total * w, false);
-    if (const double c = number(at("COST")); c > 0)
+    if (const double c = number(at(kCost)); c > 0)
         row["COST"] = fixed2(g.total * c, true);
-    row["Currency"] = mdlAccesDbUtil::GetUdcShortDescr("UNCH_CURRENCY", at("CURRENCY"));
-    row["SIGNAL_CODE"] = mdlAccesDbUtil::GetUdcShortDescr("UNCH_SIG_CODE", at("SIGNAL_CODE"));
+    row["Currency"] = mdlAccesDbUtil::GetUdcShortDescr("UNCH_CURRENCY", at(kCurrency));
+    row["SIGNAL_CODE"] = mdlAccesDbUtil::GetUdcShortDescr("UNCH_SIG_CODE", at(kSignalCode));
     if (request.itemEffectivity == 1) {
-        row["DATE_EFF_FROM"] = mdlConnectDbUtil::FormatZuvDate(at("DATE_EFF_FROM"));
-        row["DATE_EFF_THRU"] = mdlConnectDbUtil::FormatZuvDate(at("DATE_EFF_THRU"));
+        row["DATE_EFF_FROM"] = mdlConnectDbUtil::FormatZuvDate(at(kDateEffFrom));
+        row["DATE_EFF_THRU"] = mdlConnectDbUtil::FormatZuvDate(at(kDateEffThru));
     }
     if (mode == 2) {
-        row["ENG_ITEM_REF"] = rw_text(at("ENG_ITEM_REF"));
-        row["ITEM_GROUP"] = at("ITEM_GROUP")
-                                ? rw_trim(mdlAccesDbUtil::GetUdcTypeCode("UNCH_ITEM_GROUP", small(at("ITEM_GROUP"))))
+        row["ENG_ITEM_REF"] = rw_text(at(kEngItemRef));
+        row["ITEM_GROUP"] = at(kItemGroup)
+                                ? rw_trim(mdlAccesDbUtil::GetUdcTypeCode("UNCH_ITEM_GROUP", small(at(kItemGroup))))
                                 : std::string();
     }
     if (mode == 4) {
-        row["STRING5"] = rw_text(at("STRING5"));
-        row["Description"] = mdlAccesDbUtil::GetUdcShortDescr("UNCH_PROD_TYPE", at("PRODUCT_TYPE"));
-        row["CLASSIFICATION"] = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("CLASSIFICATION", at("CLASSIFICATION")));
+        row["STRING5"] = rw_text(at(kString5));
+        row["Description"] = mdlAccesDbUtil::GetUdcShortDescr("UNCH_PROD_TYPE", at(kProductType));
+        row["CLASSIFICATION"] = rw_trim(mdlAccesDbUtil::GetUdcShortDescr("CLASSIFICATION", at(kClassification)));
     }
     return row;
 }
@@ -201,6 +213,7 @@ bool build(const SbomRequest &request, RwWorkDb &db)
         pairs.emplace_back(g.key, g.revision);
     const ItemRowsOf items(item_query(itemColumns), pairs, *source);
     const std::string total = " of " + std::to_string(groups.size());
+    RwColumnPlaces places(kItemReads);
     int32_t counter = 0;
     for (const auto &[key, g] : groups) {
         ++counter;
@@ -208,7 +221,7 @@ bool build(const SbomRequest &request, RwWorkDb &db)
         const RwRows *item = items.find(g.key, g.revision);
         if (item == nullptr)
             throw RwBuildError(3021, "No current record (item " + g.key + " revision " + g.revision + ").");
-        WorkRow row = summary_row(g, *item, request);
+        WorkRow row = summary_row(g, *item, request, places);
         if (columns.IsIn(21)) {
             CheckRecord check;
             mdlConnectDbUtil::GetCheckRecord(g.key, g.revision, true, &check);
