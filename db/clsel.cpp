@@ -48,12 +48,6 @@ constexpr const char *kSqlArea = "Dynamic_SQL";
 constexpr short kWorkFileKind = 19;
 constexpr short kArrayKind = 20;
 
-void upper_in_place(char *s)
-{
-    for (; s && *s; ++s)
-        *s = static_cast<char>(std::toupper(static_cast<unsigned char>(*s)));
-}
-
 std::string cut32(const char *s)
 {
     std::string out = s ? s : "";
@@ -115,8 +109,8 @@ struct Expansion {
         precisions.push_back(p);
     };
     for (short i = 0; sel && sel[i].column[0]; ++i) {
-        upper_in_place(sel[i].table);
-        upper_in_place(sel[i].column);
+        str_upper(sel[i].table);
+        str_upper(sel[i].column);
         std::string alias = sel[i].table;
         std::string col = sel[i].column;
         if (alias == FSQL_CONST_NAME) {
@@ -632,8 +626,8 @@ void keep_prepared(const std::string &key, const char *templ, const SelListEl *s
     std::string text = p.text;
     if (values && values[0].table[0]) {
         for (short i = 0; values[i].table[0]; ++i) {
-            upper_in_place(values[i].table);
-            upper_in_place(values[i].column);
+            str_upper(values[i].table);
+            str_upper(values[i].column);
         }
         r = FSQL_WhereChange(text, values, classes, &ds->in);
         if (r != RC_OK)
@@ -656,8 +650,8 @@ Rc OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const MDs
     ds->open_mode = open_mode;
     ds->kind = kind;
     for (short i = 0; sel && sel[i].column[0]; ++i) {
-        upper_in_place(sel[i].table);
-        upper_in_place(sel[i].column);
+        str_upper(sel[i].table);
+        str_upper(sel[i].column);
     }
     const bool keepable = templ != nullptr && std::strchr(templ, '[') == nullptr;
     const std::string key = keepable ? prepared_key(templ, sel, classes) : std::string();
@@ -683,8 +677,8 @@ Rc OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const MDs
         name_star_columns(semi, sel, ds->sel, expansions);
         if (values && values[0].table[0]) {
             for (short i = 0; values[i].table[0]; ++i) {
-                upper_in_place(values[i].table);
-                upper_in_place(values[i].column);
+                str_upper(values[i].table);
+                str_upper(values[i].column);
             }
             r = FSQL_WhereChange(semi, values, classes, &ds->in);
             if (r != RC_OK)
@@ -1041,7 +1035,7 @@ namespace {
         values.push_back(v);
         bool no_case = !exact && key[i].type == KDT_STR_TYPE;
         if (no_case && key[i].value)
-            upper_in_place(static_cast<char *>(key[i].value));
+            str_upper(static_cast<char *>(key[i].value));
         char piece[128];
         std::snprintf(piece, sizeof piece, no_case ? " %s UPPER(%s.%s)=&%d" : " %s %s.%s=&%d", i ? "AND" : "WHERE",
                       alias.c_str(), col.c_str(), i + 1);

@@ -36,13 +36,6 @@ struct RefreshRun {
 };
 RefreshRun g_run;
 
-std::string upper(std::string t)
-{
-    for (char &c : t)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return t;
-}
-
 void show_sys(int16_t id, const char *kind = nullptr)
 {
     if (kind)
@@ -249,7 +242,7 @@ bool RefreshCustomerExport(RwPanelView &view, CustomerRefreshMode mode)
     try {
         const std::string line = rw_trim(rw().CommandLine);
         const std::string word = mode == CustomerRefreshMode::Delta ? "QUENLOT_DELTA" : "QUENLOT_LOGISTIC";
-        const std::size_t at = upper(line).find(word);
+        const std::size_t at = rw_upper(line).find(word);
         const std::size_t slash = line.find('/');
         if (at == std::string::npos || slash == std::string::npos || slash + 1 < at + word.size() + 1)
             throw RwBuildError(5, "Invalid procedure call or argument");

@@ -42,20 +42,13 @@ void prepare(RwWorkDb &db, const std::string &sql, Statement &st)
         throw ExportFailure(sqlite3_errcode(db.handle()), sqlite3_errmsg(db.handle()));
 }
 
-std::string upper(std::string t)
-{
-    for (char &c : t)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return t;
-}
-
 // The kind of a column by its declared type, else by its value.
 ExportField field_of(sqlite3_stmt *s, int column)
 {
     ExportField f;
     const char *declared = sqlite3_column_decltype(s, column);
     const int storage = sqlite3_column_type(s, column);
-    const std::string d = declared ? upper(declared) : std::string();
+    const std::string d = declared ? rw_upper(declared) : std::string();
     if (d.find("BOOL") != std::string::npos || d.find("YESNO") != std::string::npos || d == "BIT")
         f.kind = FieldKind::YesNo;
     else if (d.find("TINYINT") != std::string::npos || d.find("BYTE") != std::string::npos)

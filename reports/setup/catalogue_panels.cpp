@@ -58,11 +58,6 @@ const Catalogue &eo_catalogue()
 // The criteria boxes by main id.
 constexpr int kCriteriaBox[6] = {4, 5, 6, 8, 9, 10};
 
-std::string upper(const std::string &s)
-{
-    return rw_upper(s);
-}
-
 int to_index(const RwValue &v, int fallback)
 {
     if (!v || rw_trim(*v).empty())
@@ -102,7 +97,7 @@ bool fill(RwPanelView &view, const Catalogue &c)
         return false;
     }
     const auto col = [&](const std::string &name) -> RwValue {
-        const auto it = row.find(upper(std::string(c.prefix) + name));
+        const auto it = row.find(rw_upper(std::string(c.prefix) + name));
         return it == row.end() ? RwValue() : it->second;
     };
     const std::string txt = std::string("txt") + c.stem, cmb = std::string("cmb") + c.stem;
