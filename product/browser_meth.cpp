@@ -571,7 +571,8 @@ Rc BROW_BrowserDraw(MethCtx *ctx, uint16_t)
     if (panel == nullptr)
         return RC_FAILED;
     const MethCtx *opener = browser->invocation_ctx;
-    const std::string link_class = gen::option_value(opener, "LNK_CL", 2), function = gen::option_value(opener, "FUNCTION", 2);
+    const std::string link_class = gen::option_value(opener, "LNK_CL", 2),
+                      function = gen::option_value(opener, "FUNCTION", 2);
     if (link_class.empty())
         (void)missing_option("BROW_BrowserDraw", "LNK_CL");
     if (function.empty())

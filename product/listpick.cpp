@@ -85,7 +85,8 @@ Rc METH_AddUdtpToList(MethCtx *ctx, uint16_t)
     FrmField *field = fld_id.empty() ? ctx->field : FRM_GetFldByID(fld_id.c_str(), list);
     if (field == nullptr || field->ref == nullptr || field->ref->type_name[0] == '\0')
         return RC_FAILED;
-    const std::string frame = gen::option_value(ctx, "FRAME", 2), lbox = gen::option_value(ctx, "LBOX", 2), title_obj = gen::option_value(ctx, "TITLE_OBJ", 2);
+    const std::string frame = gen::option_value(ctx, "FRAME", 2), lbox = gen::option_value(ctx, "LBOX", 2),
+                      title_obj = gen::option_value(ctx, "TITLE_OBJ", 2);
     std::string title_key = gen::option_value(ctx, "TITLE", 2);
     if (title_key.empty())
         title_key = "GenUDTmpl";

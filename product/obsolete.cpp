@@ -135,7 +135,8 @@ Rc METH_CheckValidation(MethCtx *ctx, uint16_t)
     const char *area = "Check Validation";
     if (!present(ctx, "ITEM_KEY") || !present(ctx, "REVISION") || !present(ctx, "ITEM_NAME"))
         return RC_NOT_FOUND;
-    const std::string key = gen::option_value(ctx, "ITEM_KEY", 2), rev = gen::option_value(ctx, "REVISION", 2), name = gen::option_value(ctx, "ITEM_NAME", 2);
+    const std::string key = gen::option_value(ctx, "ITEM_KEY", 2), rev = gen::option_value(ctx, "REVISION", 2),
+                      name = gen::option_value(ctx, "ITEM_NAME", 2);
     rc = DCOM_CheckValidation(key.c_str(), rev.c_str(), &report);
     if (report) {
         const std::string path = report;

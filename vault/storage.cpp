@@ -259,7 +259,8 @@ Rc LOCR_FullName(MethCtx *ctx, uint16_t)
     const std::string id_field = gen::option_or(ctx, "LOCATION_ID", "LOCATION_ID");
     const std::string partial_field = gen::option_or(ctx, "PARTIAL", "PARTIAL");
     std::string given;
-    const std::string divider = gen::option(ctx, "DIVIDER", 2, given) == RC_OK ? str_rtrimmed(given) : std::string(1, '-');
+    const std::string divider =
+        gen::option(ctx, "DIVIDER", 2, given) == RC_OK ? str_rtrimmed(given) : std::string(1, '-');
     DataObj *parent = FRM_CurrObjGet(ctx->frame, "LOCATION", 1);
     if (!parent)
         return RC_FAILED;

@@ -99,9 +99,10 @@ Rc KWRD_SelectClass(MethCtx *ctx, uint16_t)
             return RC_FAILED;
     }
     MDscEl *value = nullptr;
-    const Rc rc = kw_udtp_dialog()(
-        gen::option_or(ctx, "FRAME", "GENERIC_SELECT_FRM").c_str(), gen::option_or(ctx, "LBOX", "GENERIC_SELECT_LBOX").c_str(),
-        type.c_str(), gen::option_or(ctx, "TITLE_OBJ", "GEN_SELECT_TIT").c_str(), title.c_str(), preset.a, nullptr, 0, &value);
+    const Rc rc = kw_udtp_dialog()(gen::option_or(ctx, "FRAME", "GENERIC_SELECT_FRM").c_str(),
+                                   gen::option_or(ctx, "LBOX", "GENERIC_SELECT_LBOX").c_str(), type.c_str(),
+                                   gen::option_or(ctx, "TITLE_OBJ", "GEN_SELECT_TIT").c_str(), title.c_str(), preset.a,
+                                   nullptr, 0, &value);
     if (rc != RC_OK || value == nullptr) {
         MDscFree(value, 1);
         return rc == RC_OK ? RC_FAILED : rc;

@@ -464,7 +464,8 @@ Rc GRAPH_AddArrow(MethCtx *ctx, uint16_t)
 Rc GRAPH_GetRouteLine(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("GRAPH_GetRouteLine");
-    const std::string route = gen::option_value(ctx, "ROUTE_ID", 2), step = gen::option_value(ctx, "STEP_ID", 2), eo = gen::option_value(ctx, "EO_ID", 2);
+    const std::string route = gen::option_value(ctx, "ROUTE_ID", 2), step = gen::option_value(ctx, "STEP_ID", 2),
+                      eo = gen::option_value(ctx, "EO_ID", 2);
     if (route.empty() || step.empty())
         return mess_report("E-0116-COMM-PAR_NOT_DEFINED", nullptr, 2, "EO_ID or STEP_ID",
                            ctx->options != nullptr ? ctx->options : "");
