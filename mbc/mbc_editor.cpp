@@ -10,6 +10,7 @@
 #include "core/result.h"
 #include "core/set.h"
 #include "core/strutil.h"
+#include "meta/methods/meth_options.h"
 #include "db/objdesc.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_mdsc.h"
@@ -33,14 +34,6 @@ std::string normal(const std::string &s)
 
 } // namespace
 
-std::string opt_or(const MethCtx *ctx, const char *name, const char *def)
-{
-    std::string v;
-    if (cometh::opt(ctx, name, 2, v) == RC_OK && !str_rtrimmed(v).empty())
-        return str_rtrimmed(v);
-    return def;
-}
-
 std::string opt_as_is(const MethCtx *ctx, const char *name, const char *def)
 {
     std::string v;
@@ -56,7 +49,7 @@ bool present(const MethCtx *ctx, const char *name)
 
 FrmObject *frame_object(const MethCtx *ctx)
 {
-    const std::string id = opt_or(ctx, "FRM_OBJ", "");
+    const std::string id = gen::option_or(ctx, "FRM_OBJ", "");
     if (!id.empty() && ctx->frame != nullptr)
         if (FrmObject *fo = FRM_GetObjByID(id.c_str(), ctx->frame))
             return fo;

@@ -18,8 +18,6 @@ struct MethCtx;
 
 namespace mbced {
 
-// The option's value, trailing blanks cut; def when absent or blank.
-[[nodiscard]] std::string opt_or(const MethCtx *ctx, const char *name, const char *def);
 // The option's value as it stands (blank included); def only when absent.
 [[nodiscard]] std::string opt_as_is(const MethCtx *ctx, const char *name, const char *def);
 [[nodiscard]] bool present(const MethCtx *ctx, const char *name);

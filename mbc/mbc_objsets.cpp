@@ -16,6 +16,7 @@
 #include "gui/frm_obj.h"
 #include "meta/frmrec.h"
 #include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_options.h"
 #include "mbc/mbc_collect.h"
 #include "mbc/mbc_editor.h"
 #include "mbc/mbc_logical.h"
@@ -87,7 +88,7 @@ Rc TOP_CreateObjectsSet(MethCtx *ctx, uint16_t)
     VAULT_SET_FreeDefaultNames(members, classes);
     if (rc != RC_OK)
         return rc;
-    const std::string add = mbced::opt_or(ctx, "ADD_TO_CLD", "");
+    const std::string add = gen::option_or(ctx, "ADD_TO_CLD", "");
     if (add == "No" || add == "NO" || ctx->cld == nullptr) {
         SetFree(set, 1);
         return RC_OK;
@@ -104,7 +105,7 @@ Rc TOP_LoadObjectToSet(MethCtx *ctx, uint16_t)
 {
     if (!mbced::present(ctx, "CLASS"))
         return RC_NOT_FOUND;
-    const std::string cls = mbced::opt_or(ctx, "CLASS", "");
+    const std::string cls = gen::option_or(ctx, "CLASS", "");
     Set *set = object_set(ctx);
     FrmObject *fo = mbced::frame_object(ctx);
     if (set == nullptr || fo == nullptr || fo->internal == nullptr)
@@ -130,7 +131,7 @@ Rc TOP_LoadSetObjects(MethCtx *ctx, uint16_t)
 {
     if (!mbced::present(ctx, "CLASS"))
         return RC_NOT_FOUND;
-    const std::string cls = mbced::opt_or(ctx, "CLASS", "");
+    const std::string cls = gen::option_or(ctx, "CLASS", "");
     mbc::Rows rows;
     Rc rc = MBC_SetRows(object_set(ctx), cls.c_str(), rows);
     if (rc != RC_OK)
@@ -153,7 +154,7 @@ Rc TOP_LoadSetObjects(MethCtx *ctx, uint16_t)
 Rc TOP_CleanUpSetObject(MethCtx *ctx, uint16_t)
 {
     Set *set = object_set(ctx);
-    const std::string element = mbced::opt_or(ctx, "OBJECT_NAME", "");
+    const std::string element = gen::option_or(ctx, "OBJECT_NAME", "");
     DataObj *o = set != nullptr && !element.empty() ? SetGetAddressByName(set, element.c_str()) : nullptr;
     if (o == nullptr)
         return RC_FAILED;
@@ -168,7 +169,7 @@ Rc TOP_ClearObjectOfSet(MethCtx *ctx, uint16_t)
             return mess_report("E-5003-MBC-OBJECTS_MISMATCH", "MBC_Perform");
         return MBC_ClearMBCSet(set, 1);
     }
-    const std::string cls = mbced::opt_or(ctx, "CLASS", "");
+    const std::string cls = gen::option_or(ctx, "CLASS", "");
     if (cls.empty())
         return RC_NOT_FOUND;
     DataObj *o = nullptr;
@@ -180,10 +181,10 @@ Rc TOP_ClearObjectOfSet(MethCtx *ctx, uint16_t)
 
 Rc TOP_LoadExistObjects(MethCtx *ctx, uint16_t)
 {
-    const std::string rule_class = mbced::opt_or(ctx, "RULE_CLASS", "MBC_RULES");
+    const std::string rule_class = gen::option_or(ctx, "RULE_CLASS", "MBC_RULES");
     if (!mbced::present(ctx, "CLASS"))
         return RC_NOT_FOUND;
-    const std::string cls = mbced::opt_or(ctx, "CLASS", "");
+    const std::string cls = gen::option_or(ctx, "CLASS", "");
     // The rule by position: MBC_ID, POSITION_NUMBER, RULE_LINK_TYPE.
     MDscOwner rule;
     void *block = nullptr;
@@ -192,7 +193,7 @@ Rc TOP_LoadExistObjects(MethCtx *ctx, uint16_t)
     MDscSetEmptyAll(rule.d);
     const char *options[] = {"MBC_ID", "POSITION_NUMBER", "RULE_LINK_TYPE"};
     for (short i = 0; i < 3 && rule.d[i].name != nullptr; ++i) {
-        const std::string v = mbced::opt_or(ctx, options[i], "");
+        const std::string v = gen::option_or(ctx, options[i], "");
         if (!v.empty() && MDscSetValueTypeN(rule.d, i, KDT_STR_TYPE, 0, v.c_str()) != RC_OK)
             return RC_FAILED;
     }
@@ -224,7 +225,7 @@ Rc TOP_SelectDueToPrevObj(MethCtx *ctx, uint16_t)
 {
     if (!mbced::present(ctx, "CLASS"))
         return RC_NOT_FOUND;
-    const std::string cls = mbced::opt_or(ctx, "CLASS", "");
+    const std::string cls = gen::option_or(ctx, "CLASS", "");
     FrmObject *target = ctx->target;
     MethCtx *from = mbced::opener(ctx);
     FrmObject *previous = from != nullptr ? from->target : nullptr;
@@ -269,9 +270,9 @@ Rc TOP_CreateLogicalObjects(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     if (!mbced::present(ctx, "MBC_ID"))
         return RC_NOT_FOUND;
-    const std::string change = mbced::opt_or(ctx, "MBC_ID", "");
-    const std::string pos = mbced::opt_or(ctx, "POSITION_NUMBER", "");
-    const std::string link = mbced::opt_or(ctx, "RULE_LINK_TYPE", "");
+    const std::string change = gen::option_or(ctx, "MBC_ID", "");
+    const std::string pos = gen::option_or(ctx, "POSITION_NUMBER", "");
+    const std::string link = gen::option_or(ctx, "RULE_LINK_TYPE", "");
     const bool rule_mode = !pos.empty() && !link.empty();
     const char *table = rule_mode ? "RULE_AFFC_OBJS" : "MBC_OBJECTS";
     MDscOwner owner;

@@ -13,6 +13,7 @@
 #include "db/objget.h"
 #include "meta/frmrec.h"
 #include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_options.h"
 #include "mbc/mbc_editor.h"
 #include "mbc/mbc_logical.h"
 #include "mbc/mbc_realobj.h"
@@ -154,7 +155,7 @@ private:
 
 Rc TOP_InsertRuleObjects(MethCtx *ctx, uint16_t)
 {
-    const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
+    const std::string cls = gen::option_or(ctx, "CLASS", kRules);
     FrmObject *panel = mbced::frame_object(ctx);
     MDscEl *record = mbced::panel_record(panel);
     if (!mbced::shows(panel, {"RULE_OBJ_KEY", "RULE_OBJ_VER", "RULE_OBJ_NEW", "RULE_OBJ_CLASS"}))
@@ -203,7 +204,7 @@ Rc TOP_InsertRuleObjects(MethCtx *ctx, uint16_t)
 
 Rc TOP_InsertRuleAffected(MethCtx *ctx, uint16_t)
 {
-    const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
+    const std::string cls = gen::option_or(ctx, "CLASS", kRules);
     DataObj *o = mbced::cld_find(ctx, mbced::opt_as_is(ctx, "OBJ_NAME", kLogicalObjectsName));
     // A rule without parents would change nothing when it runs.
     if (o == nullptr || o->kind != OBJ_ARRAY || static_cast<Array *>(o)->row_count == 0)
@@ -236,7 +237,7 @@ Rc TOP_InsertRuleAffected(MethCtx *ctx, uint16_t)
 
 Rc TOP_LoadRuleObjsToFields(MethCtx *ctx, uint16_t)
 {
-    const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
+    const std::string cls = gen::option_or(ctx, "CLASS", kRules);
     FrmObject *panel = mbced::frame_object(ctx);
     MDscEl *record = mbced::panel_record(panel);
     if (!mbced::shows(panel,
@@ -267,7 +268,7 @@ Rc TOP_LoadRuleObjsToFields(MethCtx *ctx, uint16_t)
 
 Rc TOP_DeleteRuleAffectedObjects(MethCtx *ctx, uint16_t)
 {
-    const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
+    const std::string cls = gen::option_or(ctx, "CLASS", kRules);
     const std::string name = mbced::opt_as_is(ctx, "OBJ_NAME", kLogicalObjectsName);
     MDscOwner rule;
     if (rule_of(mbced::frame_object(ctx), cls, rule) != RC_OK)
@@ -307,7 +308,7 @@ Rc TOP_DeleteRuleAffectedObjects(MethCtx *ctx, uint16_t)
 
 Rc TOP_DeleteRuleObjects(MethCtx *ctx, uint16_t)
 {
-    const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
+    const std::string cls = gen::option_or(ctx, "CLASS", kRules);
     MDscOwner rule;
     if (rule_of(mbced::frame_object(ctx), cls, rule) != RC_OK)
         return RC_FAILED;
@@ -354,7 +355,7 @@ Rc TOP_DeleteRuleObjects(MethCtx *ctx, uint16_t)
 
 Rc TOP_UpdateTOPObjects(MethCtx *ctx, uint16_t)
 {
-    const std::string cls = mbced::opt_or(ctx, "CLASS", "MBC_OBJECTS");
+    const std::string cls = gen::option_or(ctx, "CLASS", "MBC_OBJECTS");
     const std::string name = mbced::opt_as_is(ctx, "OBJ_NAME", kLogicalObjectsName);
     DataObj *o = mbced::cld_find(ctx, name);
     if (o == nullptr || o->kind != OBJ_ARRAY)

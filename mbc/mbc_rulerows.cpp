@@ -20,6 +20,7 @@
 #include "gui/frm_obj.h"
 #include "meta/frmrec.h"
 #include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_options.h"
 #include "mbc/mbc_editor.h"
 #include "mbc/mbc_realobj.h"
 
@@ -112,7 +113,7 @@ Rc S_TOP_FillMDscWithNewValues(const char *change_id, const char *rule_class, MD
 
 Rc TOP_CheckRulesExistance(MethCtx *ctx, uint16_t)
 {
-    const std::string cls = mbced::opt_or(ctx, "RULES_CLASS", kRules);
+    const std::string cls = gen::option_or(ctx, "RULES_CLASS", kRules);
     FrmObject *fo = mbced::frame_object(ctx);
     if (mbced::is_panel(fo)) {
         MDscOwner values, ident;
@@ -127,7 +128,7 @@ Rc TOP_CheckRulesExistance(MethCtx *ctx, uint16_t)
     }
     if (!mbced::is_list(fo))
         return RC_OK;
-    const std::string which = mbced::opt_or(ctx, "NUM_TO_CHECK", "");
+    const std::string which = gen::option_or(ctx, "NUM_TO_CHECK", "");
     const bool one = which == "ONE" || which == "1";
     int32_t rows = 0;
     if (rows_of_list(fo, rows) != RC_OK)
@@ -151,9 +152,9 @@ Rc TOP_NewRuleAttrs(MethCtx *ctx, uint16_t)
 {
     if (!mbced::present(ctx, "MBC_ID"))
         return RC_NOT_FOUND;
-    const std::string change = mbced::opt_or(ctx, "MBC_ID", "");
-    const std::string cls = mbced::opt_or(ctx, "RULES_CLASS", kRules);
-    const std::string flds = mbced::opt_or(ctx, "FLDS", "");
+    const std::string change = gen::option_or(ctx, "MBC_ID", "");
+    const std::string cls = gen::option_or(ctx, "RULES_CLASS", kRules);
+    const std::string flds = gen::option_or(ctx, "FLDS", "");
     if (flds.empty()) {
         if (mbced::present(ctx, "OBLIGATORY"))
             return RC_FAILED;
@@ -187,7 +188,7 @@ Rc TOP_NewRuleAttrs(MethCtx *ctx, uint16_t)
 
 Rc TOP_InsertNewRule(MethCtx *ctx, uint16_t)
 {
-    const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
+    const std::string cls = gen::option_or(ctx, "CLASS", kRules);
     FrmObject *fo = mbced::frame_object(ctx);
     if (!mbced::is_panel(fo))
         return RC_FAILED;
@@ -204,7 +205,7 @@ Rc TOP_InsertNewRule(MethCtx *ctx, uint16_t)
 
 Rc TOP_UpdateRules(MethCtx *ctx, uint16_t)
 {
-    const std::string cls = mbced::opt_or(ctx, "RULES_CLASS", kRules);
+    const std::string cls = gen::option_or(ctx, "RULES_CLASS", kRules);
     FrmObject *fo = mbced::frame_object(ctx);
     if (!mbced::is_panel(fo) && !mbced::is_list(fo))
         return RC_FAILED;
@@ -217,8 +218,8 @@ Rc TOP_UpdateRules(MethCtx *ctx, uint16_t)
     if (shown_attrs(fo, cls.c_str(), shown) != RC_OK)
         return RC_FAILED;
     std::vector<std::string> chosen;
-    if (mbced::opt_or(ctx, "FAST_MODE", "") == "Yes") {
-        const std::string flds = mbced::opt_or(ctx, "FLDS", "");
+    if (gen::option_or(ctx, "FAST_MODE", "") == "Yes") {
+        const std::string flds = gen::option_or(ctx, "FLDS", "");
         if (flds.empty()) {
             for (short i = 0; shown.d[i].name != nullptr; ++i)
                 chosen.push_back(shown.d[i].name);
@@ -277,7 +278,7 @@ Rc TOP_ChangeRuleOrder(MethCtx *ctx, uint16_t)
     for (int32_t r = 0; r < a->row_count && marked < 0; ++r)
         if (FRM_GetRowMark(fo, r, 1) == 1)
             marked = r;
-    const int32_t other = mbced::opt_or(ctx, "DIRECTION", "DOWN") == "UP" ? marked + 1 : marked - 1;
+    const int32_t other = gen::option_or(ctx, "DIRECTION", "DOWN") == "UP" ? marked + 1 : marked - 1;
     if (marked < 0 || other < 0 || other >= a->row_count)
         return RC_FAILED;
     short fa = -1, fb = -1;
@@ -296,7 +297,7 @@ Rc TOP_ChangeRuleOrder(MethCtx *ctx, uint16_t)
 
 Rc TOP_DeleteTopRule(MethCtx *ctx, uint16_t)
 {
-    const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
+    const std::string cls = gen::option_or(ctx, "CLASS", kRules);
     FrmObject *fo = mbced::frame_object(ctx);
     MDscOwner values, ident;
     if (mbced::class_values(fo, cls.c_str(), 0, values) != RC_OK ||
@@ -311,7 +312,7 @@ Rc TOP_DeleteTopRule(MethCtx *ctx, uint16_t)
 
 Rc TOP_RulesScreenUpd(MethCtx *ctx, uint16_t)
 {
-    const std::string cls = mbced::opt_or(ctx, "CLASS", kRules);
+    const std::string cls = gen::option_or(ctx, "CLASS", kRules);
     FrmObject *panel = ctx->target;
     const bool del = mbced::present(ctx, "DEL"), upd = mbced::present(ctx, "UPD");
     FrmObject *fo = nullptr;
@@ -319,7 +320,7 @@ Rc TOP_RulesScreenUpd(MethCtx *ctx, uint16_t)
     std::string parent_frame;
     if (mbced::present(ctx, "PRNT_FRM") && str_rtrimmed(mbced::opt_as_is(ctx, "PRNT_FRM", "")).empty()) {
         if (from != nullptr) {
-            const std::string id = mbced::opt_or(ctx, "FRM_OBJ", "");
+            const std::string id = gen::option_or(ctx, "FRM_OBJ", "");
             if (!id.empty() && from->frame != nullptr)
                 fo = FRM_GetObjByID(id.c_str(), from->frame);
             if (fo == nullptr)

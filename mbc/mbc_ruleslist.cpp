@@ -14,6 +14,7 @@
 #include "meta/frmrec.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_params.h"
+#include "meta/methods/meth_options.h"
 #include "mbc/mbc_editor.h"
 
 Rc METH_TOP_LoadRules(MethCtx *ctx, uint16_t)
@@ -70,7 +71,7 @@ Rc METH_TOP_LoadRules(MethCtx *ctx, uint16_t)
 
 Rc METH_TOP_RuleChange(MethCtx *ctx, uint16_t)
 {
-    const std::string id = mbced::opt_or(ctx, "MBC_ID", "");
+    const std::string id = gen::option_or(ctx, "MBC_ID", "");
     if (id.empty())
         return RC_NOT_FOUND;
     FrmObject *panel = mbced::frame_object(ctx);

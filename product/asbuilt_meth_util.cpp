@@ -10,15 +10,8 @@
 
 Rc built_option(const MethCtx *ctx, const char *name, std::string &value)
 {
-    value.clear();
-    MethOptHandle handle = nullptr;
-    MDscEl el{};
-    const Rc rc = DCOM_Gen_GetParameter(name, ctx ? ctx->options : nullptr, ctx ? ctx->cld : nullptr, 2, &handle, &el);
-    if (rc == RC_OK && el.value != nullptr) {
-        value.assign(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length));
-        value = str_rtrimmed(value.c_str());
-    }
-    DCOM_Gen_ParamHandlFree(&handle);
+    const Rc rc = gen::option(ctx, name, 2, value);
+    str_rtrim(value);
     return rc;
 }
 

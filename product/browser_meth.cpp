@@ -57,15 +57,6 @@ std::string trimmed(const char *text)
     return str_rtrimmed(text != nullptr ? std::string(text) : std::string());
 }
 
-// Option as text; mode 0 option text only, 1 PARAM only, 2 both.
-std::string option(const MethCtx *ctx, const char *name, short mode = 2)
-{
-    std::string value;
-    if (ctx == nullptr || gen::option(ctx, name, mode, value) != RC_OK)
-        return "";
-    return str_rtrimmed(value);
-}
-
 bool has(const MethCtx *ctx, const char *name, short mode = 2)
 {
     return ctx != nullptr && gen::has_option(ctx, name, mode);
@@ -271,10 +262,10 @@ int32_t row_of(FrmObject *list, const char *cls, const MDscEl *values)
 // level text in the level object.
 void set_header(const MethCtx *ctx, FrmFrame *frame, const std::string &cls, const std::string &level_text)
 {
-    std::string level_obj = option(ctx, "LVL_TITLE_OBJ", 0);
-    std::string icon = option(ctx, "MAIN_ICON", 0);
-    std::string title = option(ctx, "MAIN_TITLE", 0);
-    std::string title_obj = option(ctx, "TITLE_OBJ", 0);
+    std::string level_obj = gen::option_value(ctx, "LVL_TITLE_OBJ", 0);
+    std::string icon = gen::option_value(ctx, "MAIN_ICON", 0);
+    std::string title = gen::option_value(ctx, "MAIN_TITLE", 0);
+    std::string title_obj = gen::option_value(ctx, "TITLE_OBJ", 0);
     if (level_obj.empty())
         level_obj = "LEVEL_TIT_OBJ";
     if (title_obj.empty())
@@ -321,9 +312,9 @@ void set_header(const MethCtx *ctx, FrmFrame *frame, const std::string &cls, con
 bool open_options(const MethCtx *ctx, const char *routine, std::string &frame_id, std::string &link_class,
                   std::string &function)
 {
-    frame_id = option(ctx, "FRAME");
-    link_class = option(ctx, "LNK_CL");
-    function = option(ctx, "FUNCTION");
+    frame_id = gen::option_value(ctx, "FRAME", 2);
+    link_class = gen::option_value(ctx, "LNK_CL", 2);
+    function = gen::option_value(ctx, "FUNCTION", 2);
     bool ok = true;
     for (const auto &[value, name] : {std::pair<const std::string &, const char *>{frame_id, "FRAME"},
                                       {link_class, "LNK_CL"},
@@ -337,7 +328,7 @@ bool open_options(const MethCtx *ctx, const char *routine, std::string &frame_id
 
 std::string class_of(const MethCtx *ctx)
 {
-    std::string cls = option(ctx, "CLASS");
+    std::string cls = gen::option_value(ctx, "CLASS", 2);
     if (cls.empty() && ctx->class_name != nullptr)
         cls = trimmed(ctx->class_name);
     return cls;
@@ -347,7 +338,7 @@ std::string class_of(const MethCtx *ctx)
 // context's client data, loaded into the panel. 1, 5 without a parent, 3.
 [[nodiscard]] Rc load_as_built_root(const MethCtx *from, const std::string &given_class, FrmObject *panel)
 {
-    std::string cls = option(from, "CLASS");
+    std::string cls = gen::option_value(from, "CLASS", 2);
     if (cls.empty())
         cls = given_class;
     Entity *parent = from != nullptr ? cld_entity(from->cld, "AS_BUILT_PRNT") : nullptr;
@@ -405,7 +396,7 @@ std::string class_of(const MethCtx *ctx)
 Rc METH_Frm_Level(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_Level");
-    std::string id = option(ctx, "LEVEL_FRM");
+    std::string id = gen::option_value(ctx, "LEVEL_FRM", 2);
     if (id.empty())
         id = "LEVEL_FRM";
     FrmFrame *frame = FRM_Frm_ReadDB(id.c_str(), ctx, 1, ctx->frame, ctx->target, nullptr, 1);
@@ -419,7 +410,7 @@ Rc METH_Frm_Level(MethCtx *ctx, uint16_t)
 Rc LVL_InitDisplay(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LVL_InitDisplay");
-    std::string link_class = option(gen::invoking_ctx(ctx), "LNK_CL");
+    std::string link_class = gen::option_value(gen::invoking_ctx(ctx), "LNK_CL", 2);
     if (link_class.empty())
         link_class = "*";
     short levels = 0;
@@ -488,7 +479,7 @@ namespace {
     FrmFrame *frame = FRM_Frm_ReadDB(frame_id.c_str(), ctx, 1, ctx->frame, ctx->target, nullptr, 1);
     if (frame == nullptr)
         return RC_FAILED;
-    const std::string conditions = option(ctx, "COND_FLD");
+    const std::string conditions = gen::option_value(ctx, "COND_FLD", 2);
     if (!conditions.empty() && store_conditions(frame, conditions, !draw) != RC_OK) {
         (void)FRM_Frm_Close(frame, 0);
         return RC_FAILED;
@@ -558,7 +549,7 @@ Rc METH_Frm_BrowOpenDraw(MethCtx *ctx, uint16_t)
         if (FRM_GetFldByID("CLASS_ID", panel) != nullptr)
             (void)FRM_Pnl_SetValueByID("CLASS_ID", panel, cls.c_str(), 0);
     }
-    return draw_tree(frame, panel, levels, option(ctx, "FUNCTION"), "METH_Frm_BrowOpenDraw");
+    return draw_tree(frame, panel, levels, gen::option_value(ctx, "FUNCTION", 2), "METH_Frm_BrowOpenDraw");
 }
 
 Rc METH_Frm_BrowOpen(MethCtx *ctx, uint16_t)
@@ -580,14 +571,15 @@ Rc BROW_BrowserDraw(MethCtx *ctx, uint16_t)
     if (panel == nullptr)
         return RC_FAILED;
     const MethCtx *opener = browser->invocation_ctx;
-    const std::string link_class = option(opener, "LNK_CL"), function = option(opener, "FUNCTION");
+    const std::string link_class = gen::option_value(opener, "LNK_CL", 2),
+                      function = gen::option_value(opener, "FUNCTION", 2);
     if (link_class.empty())
         (void)missing_option("BROW_BrowserDraw", "LNK_CL");
     if (function.empty())
         (void)missing_option("BROW_BrowserDraw", "FUNCTION");
     if (link_class.empty() || function.empty())
         return RC_FAILED;
-    std::string level_obj = option(opener, "LVL_TITLE_OBJ", 0);
+    std::string level_obj = gen::option_value(opener, "LVL_TITLE_OBJ", 0);
     if (level_obj.empty())
         level_obj = "LEVEL_TIT_OBJ";
     short levels = 0;
@@ -612,7 +604,7 @@ Rc BROW_ChangeScale(MethCtx *ctx, uint16_t)
     TraceScope trace("BROW_ChangeScale");
     if (ctx->target == nullptr)
         return RC_OK;
-    const short zoom = option(ctx, "SCALE") == "+" ? 1 : 0;
+    const short zoom = gen::option_value(ctx, "SCALE", 2) == "+" ? 1 : 0;
     return frm_kit().brow_scale != nullptr ? frm_kit().brow_scale(ctx->target, zoom) : RC_FAILED;
 }
 
@@ -873,7 +865,7 @@ Rc BROW_SingleUpdate(MethCtx *ctx, uint16_t)
     }
     if (frm_kit().brow_upd_selected != nullptr)
         (void)frm_kit().brow_upd_selected(tree, values.d);
-    if (option(ctx, "CLOSE") != "0")
+    if (gen::option_value(ctx, "CLOSE", 2) != "0")
         (void)GEN_CloseFrame(ctx->frame, 1);
     MESS_GetFocus();
     return RC_OK;
@@ -944,7 +936,7 @@ Rc BROW_CheckRootNode(MethCtx *ctx, uint16_t)
 Rc BROW_DelRowParentFrm(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BROW_DelRowParentFrm");
-    if (option(ctx, "DEL_PRNT") == "0")
+    if (gen::option_value(ctx, "DEL_PRNT", 2) == "0")
         return RC_OK;
     FrmFrame *browser = is_browser(ctx->frame) ? ctx->frame : invoking_frame(ctx->frame);
     FrmObject *list = originating_list(browser);
@@ -973,10 +965,10 @@ Rc BROW_SetLnkTit(MethCtx *ctx, uint16_t)
     TraceScope trace("BROW_SetLnkTit");
     const MethCtx *opener = ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
     const std::string cls = trimmed(opener != nullptr ? opener->class_name : nullptr);
-    std::string templ_key = option(ctx, "TMPL"), descr = option(ctx, "DESCR_NAME");
+    std::string templ_key = gen::option_value(ctx, "TMPL", 2), descr = gen::option_value(ctx, "DESCR_NAME", 2);
     if (templ_key.empty() && descr.empty()) {
-        templ_key = option(opener, "TMPL");
-        descr = option(opener, "DESCR_NAME");
+        templ_key = gen::option_value(opener, "TMPL", 2);
+        descr = gen::option_value(opener, "DESCR_NAME", 2);
     }
     std::string pattern;
     if (!templ_key.empty()) {

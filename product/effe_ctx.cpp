@@ -54,8 +54,9 @@ Rc opt_in(const char *text, Set *cld, const char *name, std::string &value)
 
 Rc opt(const MethCtx *ctx, const char *name, std::string &value)
 {
-    value.clear();
-    return ctx ? opt_in(ctx->options, ctx->cld, name, value) : RC_NOT_FOUND;
+    const Rc rc = gen::option(ctx, name, 2, value);
+    str_rtrim(value);
+    return rc;
 }
 
 bool has(const MethCtx *ctx, const char *name)

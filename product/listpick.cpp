@@ -21,6 +21,7 @@
 #include "gui/frm_table.h"
 #include "meta/catalogue/dictionary.h"
 #include "meta/methods/meth_ctx.h"
+#include "methods/common/gen_util.h"
 #include "product/tree_query.h"
 #include "product/tree_util.h"
 
@@ -28,15 +29,6 @@ namespace {
 
 // The dictionary's TEXT column holds at most this many characters.
 constexpr std::size_t kDictTextLength = 80;
-
-std::string opt(const MethCtx *ctx, const char *name)
-{
-    std::string v;
-    if (tree_option(ctx, name, v) != RC_OK)
-        return "";
-    str_rtrim(v);
-    return v;
-}
 
 // The dictionary text of key, cut to the TEXT column; the key itself when
 // the dictionary lacks it.
@@ -85,16 +77,17 @@ ListPickDialogs &listpick_dialogs()
 Rc METH_AddUdtpToList(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_AddUdtpToList");
-    const std::string obj_id = opt(ctx, "FRM_OBJ");
+    const std::string obj_id = gen::option_value(ctx, "FRM_OBJ", 2);
     FrmObject *list = obj_id.empty() ? ctx->target : FRM_GetObjByID(obj_id.c_str(), ctx->frame);
     if (list == nullptr)
         return RC_FAILED;
-    const std::string fld_id = opt(ctx, "FRM_FLD");
+    const std::string fld_id = gen::option_value(ctx, "FRM_FLD", 2);
     FrmField *field = fld_id.empty() ? ctx->field : FRM_GetFldByID(fld_id.c_str(), list);
     if (field == nullptr || field->ref == nullptr || field->ref->type_name[0] == '\0')
         return RC_FAILED;
-    const std::string frame = opt(ctx, "FRAME"), lbox = opt(ctx, "LBOX"), title_obj = opt(ctx, "TITLE_OBJ");
-    std::string title_key = opt(ctx, "TITLE");
+    const std::string frame = gen::option_value(ctx, "FRAME", 2), lbox = gen::option_value(ctx, "LBOX", 2),
+                      title_obj = gen::option_value(ctx, "TITLE_OBJ", 2);
+    std::string title_key = gen::option_value(ctx, "TITLE", 2);
     if (title_key.empty())
         title_key = "GenUDTmpl";
     const std::string title = title_text(title_key);
@@ -133,12 +126,12 @@ Rc METH_GetAttr(MethCtx *ctx, uint16_t)
     int32_t row = -1;
     if (FRM_GetRowNoByRowID(list, ctx->row_ids[0], &row) != RC_OK || row < 0)
         return RC_FAILED;
-    std::string class_fld = opt(ctx, "CLASS_FLD"), attr_fld = opt(ctx, "ATTR_FLD");
+    std::string class_fld = gen::option_value(ctx, "CLASS_FLD", 2), attr_fld = gen::option_value(ctx, "ATTR_FLD", 2);
     if (class_fld.empty())
         class_fld = "CLASS_ID";
     if (attr_fld.empty())
         attr_fld = "ATTR_NAME";
-    std::string cls = opt(ctx, "CLASS_ID");
+    std::string cls = gen::option_value(ctx, "CLASS_ID", 2);
     if (cls.empty())
         cls = cell_text(rows, row, class_fld.c_str());
     FrmField *field = FRM_GetFldByID(attr_fld.c_str(), list);

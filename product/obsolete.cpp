@@ -29,12 +29,6 @@ namespace {
 
 constexpr const char *kDefaultViewer = "xdg-open";
 
-std::string opt(const MethCtx *ctx, const char *name)
-{
-    std::string v;
-    return gen::option(ctx, name, 2, v) == RC_OK ? str_rtrimmed(v) : std::string();
-}
-
 bool present(const MethCtx *ctx, const char *name)
 {
     return gen::has_option(ctx, name, 2);
@@ -89,8 +83,8 @@ Rc METH_ObsoleteItem(MethCtx *ctx, uint16_t)
     const char *area = "Obsolete Item";
     if (!present(ctx, "ITEM_KEY") || !present(ctx, "REVISION") || !present(ctx, "OBSOLETE"))
         return RC_NOT_FOUND;
-    const std::string key = opt(ctx, "ITEM_KEY"), rev = opt(ctx, "REVISION");
-    const int obsolete = std::atoi(opt(ctx, "OBSOLETE").c_str());
+    const std::string key = gen::option_value(ctx, "ITEM_KEY", 2), rev = gen::option_value(ctx, "REVISION", 2);
+    const int obsolete = std::atoi(gen::option_value(ctx, "OBSOLETE", 2).c_str());
     const Rc answer = display_question("Q-0019-OBSOLETE-ITEM", area, 3, key.c_str(), rev.c_str(),
                                        obsolete == 1 ? "from Obsolete to Active" : "to Obsolete");
     if (answer != RC_OK)
@@ -119,12 +113,12 @@ Rc METH_CheckValidation(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_CheckValidation");
     char *report = nullptr;
     Rc rc = RC_OK;
-    if (opt(ctx, "CLASS") == "DOC") {
+    if (gen::option_value(ctx, "CLASS", 2) == "DOC") {
         const char *area = "Check Doc's Validity";
         if (!present(ctx, "DOC_KEY") || !present(ctx, "REVISION"))
             return RC_NOT_FOUND;
-        const std::string key = opt(ctx, "DOC_KEY"), rev = opt(ctx, "REVISION");
-        std::string name = opt(ctx, "DOC_NAME");
+        const std::string key = gen::option_value(ctx, "DOC_KEY", 2), rev = gen::option_value(ctx, "REVISION", 2);
+        std::string name = gen::option_value(ctx, "DOC_NAME", 2);
         if (name.empty())
             name = "(No description)";
         rc = DCHK_DocValidity(key.c_str(), rev.c_str(), name.c_str(), &report);
@@ -141,7 +135,8 @@ Rc METH_CheckValidation(MethCtx *ctx, uint16_t)
     const char *area = "Check Validation";
     if (!present(ctx, "ITEM_KEY") || !present(ctx, "REVISION") || !present(ctx, "ITEM_NAME"))
         return RC_NOT_FOUND;
-    const std::string key = opt(ctx, "ITEM_KEY"), rev = opt(ctx, "REVISION"), name = opt(ctx, "ITEM_NAME");
+    const std::string key = gen::option_value(ctx, "ITEM_KEY", 2), rev = gen::option_value(ctx, "REVISION", 2),
+                      name = gen::option_value(ctx, "ITEM_NAME", 2);
     rc = DCOM_CheckValidation(key.c_str(), rev.c_str(), &report);
     if (report) {
         const std::string path = report;
@@ -158,7 +153,7 @@ Rc NOTE_AddCond(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("NOTE_AddCond");
     const char *area = "Generic Method";
-    const std::string obj = opt(ctx, "FRM_OBJ"), fld = opt(ctx, "FRM_FLD");
+    const std::string obj = gen::option_value(ctx, "FRM_OBJ", 2), fld = gen::option_value(ctx, "FRM_FLD", 2);
     FrmObject *panel = obj.empty() ? nullptr : FRM_GetObjByID(obj.c_str(), ctx->frame);
     MDscEl *values =
         panel && panel->internal && panel->internal->kind == OBJ_ENTITY ? ObjGetMDsc(panel->internal) : nullptr;

@@ -116,15 +116,8 @@ Rc TreeQuery::run(const char *link_class, const MDscEl *aliases, const char *tar
 
 Rc tree_option(const MethCtx *ctx, const char *name, std::string &value)
 {
-    value.clear();
-    if (!ctx)
-        return RC_NOT_FOUND;
-    MethOptHandle handle = nullptr;
-    MDscEl el{};
-    const Rc rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &el);
-    if (rc == RC_OK)
-        value = tree_value_text(el);
-    DCOM_Gen_ParamHandlFree(&handle);
+    const Rc rc = gen::option(ctx, name, 2, value);
+    str_rtrim(value);
     return rc;
 }
 

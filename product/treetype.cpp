@@ -80,24 +80,12 @@ std::string element_text(const MDscEl &el)
 }
 
 // An option from the option text, then from PARAM of the client data: 1
-// found, 5 absent, 3 syntax error (reported).
-Rc option(const char *text, Set *cld, const char *name, std::string &value)
-{
-    value.clear();
-    MethOptHandle handle = nullptr;
-    MDscEl el{};
-    const Rc rc = DCOM_Gen_GetParameter(name, text, cld, 2, &handle, &el);
-    if (rc == RC_OK)
-        value = el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE
-            ? trimmed(std::string(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length)))
-            : element_text(el);
-    DCOM_Gen_ParamHandlFree(&handle);
-    return rc;
-}
-
+// found, 5 absent, 3 syntax error (reported). Blanks are cut at both ends.
 Rc option(const MethCtx *ctx, const char *name, std::string &value)
 {
-    return option(ctx->options, ctx->cld, name, value);
+    const Rc rc = gen::option(ctx, name, 2, value);
+    value = trimmed(value);
+    return rc;
 }
 
 // A required option: 1, or 3 with E-0129 reported.
@@ -634,7 +622,7 @@ Rc TREE_GetTreeType(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     const MethCtx *opener = ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
     if ((rc != RC_OK || title.empty()) && opener != nullptr)
-        rc = option(opener->options, opener->cld, "TYPE_TITLE", title);
+        rc = option(opener, "TYPE_TITLE", title);
     if (rc != RC_OK || title.empty())
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "GetTreeType", "TYPE_TITLE");
     if (option(ctx, "TITLE_FLD", title_fld) != RC_OK || title_fld.empty())

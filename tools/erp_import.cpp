@@ -417,10 +417,8 @@ Rc OnLineImport(MethCtx *ctx, uint16_t /*group*/)
         FSQL_SetTransState(saved);
         return mess_report("E-0002-CONNECTIVITY-NOT_SUPPORTED", "OnLineImport");
     }
-    MethOptHandle handle = nullptr;
-    MDscEl value{};
-    Rc found = ctx ? DCOM_Gen_GetParameter("SYNC", ctx->options, ctx->cld, 2, &handle, &value) : RC_NOT_FOUND;
-    DCOM_Gen_ParamHandlFree(&handle);
+    std::string sync;
+    const Rc found = gen::option(ctx, "SYNC", 2, sync);
     if (found == RC_FAILED) {
         FSQL_SetTransState(saved);
         return RC_FAILED;

@@ -15,29 +15,16 @@
 #include "gui/frm_desc.h"
 #include "gui/frm_kit.h"
 #include "gui/frm_run.h"
-#include "meta/objects/linksvc.h"
+#include "methods/common/gen_util.h"
 #include "methods/from_tools.h"
 #include "vault/from_tools.h"
-
-namespace {
-
-// An option of the option text, then of PARAM; "" when absent.
-std::string option(MethCtx *ctx, const char *name)
-{
-    std::string value;
-    if (objsvc_ctx_option(ctx, name, value) != RC_OK)
-        return {};
-    return str_rtrimmed(value.c_str());
-}
-
-} // namespace
 
 FrmFrame *TOOL_LoadToolFrame(MethCtx *ctx, FrmFrame *frame, FrmObject *fro)
 {
     TraceScope trace("TOOL_LoadToolFrame");
     if (ctx == nullptr || frame == nullptr)
         return nullptr;
-    std::string id = str_uppered(option(ctx, "TOOL_FRAME"));
+    std::string id = str_uppered(gen::option_value(ctx, "TOOL_FRAME", 2));
     if (id.empty())
         id = "DFLT_TOOL_FRAME";
     id = id.substr(0, 32);
@@ -69,7 +56,7 @@ Rc TOOL_GetToolFro(MethCtx *ctx, FrmObject **out, short *whole)
     if (ctx == nullptr || out == nullptr)
         return RC_FAILED;
     *out = nullptr;
-    const std::string id = option(ctx, "FRM_OBJ");
+    const std::string id = gen::option_value(ctx, "FRM_OBJ", 2);
     if (id.empty()) {
         if (whole != nullptr)
             *whole = 1;

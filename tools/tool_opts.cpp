@@ -12,16 +12,7 @@
 
 Rc tool_option(const MethCtx *ctx, const char *name, ToolOpt from, std::string &value)
 {
-    value.clear();
-    if (ctx == nullptr)
-        return RC_NOT_FOUND;
-    MethOptHandle handle = nullptr;
-    MDscEl el{};
-    const Rc rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, static_cast<short>(from), &handle, &el);
-    if (rc == RC_OK)
-        value = objsvc_element_text(el);
-    DCOM_Gen_ParamHandlFree(&handle);
-    return rc;
+    return gen::option(ctx, name, static_cast<short>(from), value);
 }
 
 Rc tool_flag(const MethCtx *ctx, const char *name, ToolOpt from, short *present)

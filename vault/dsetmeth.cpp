@@ -62,38 +62,6 @@ struct ArrayHold {
     }
 };
 
-std::string el_text(const MDscEl &el)
-{
-    if (!el.value)
-        return "";
-    if (el.type == KDT_STR_TYPE)
-        return str_rtrimmed(static_cast<const char *>(el.value));
-    if (el.type == KDT_SHORT_TYPE) {
-        int16_t v;
-        std::memcpy(&v, el.value, sizeof v);
-        return v == KDT_EMPTY_SHORT ? "" : std::to_string(v);
-    }
-    if (el.type == KDT_LONG_TYPE) {
-        int32_t v;
-        std::memcpy(&v, el.value, sizeof v);
-        return v == KDT_EMPTY_LONG ? "" : std::to_string(v);
-    }
-    return "";
-}
-
-// Option name: mode 0 the option text, 1 the PARAM entity, 2 both. 1, 5, 3.
-Rc opt(const MethCtx *ctx, const char *name, std::string &value, short mode = 2)
-{
-    value.clear();
-    MethOptHandle handle = nullptr;
-    MDscEl el{};
-    const Rc rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, mode, &handle, &el);
-    if (rc == RC_OK)
-        value = el_text(el);
-    DCOM_Gen_ParamHandlFree(&handle);
-    return rc;
-}
-
 Entity *entity_of(FrmObject *o)
 {
     return o && o->internal && o->internal->kind == OBJ_ENTITY ? static_cast<Entity *>(o->internal) : nullptr;
@@ -271,9 +239,10 @@ Rc METH_DSET_GetCurrNetnode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DSET_GetCurrNetnode");
     std::string disp, field;
-    (void)opt(ctx, "DISP", disp);
-    if (opt(ctx, "TRGT_FLD", field) != RC_OK)
+    disp = gen::option_value(ctx, "DISP", 2);
+    if (gen::option(ctx, "TRGT_FLD", 2, field) != RC_OK)
         return mess_report("E-0354-COMM-UNKN_FIELD", "Resolve Field", 1, "");
+    str_rtrim(field);
     MDscEl *node = nullptr;
     const Rc rc = ECOM_GetCurNND(&node, 0);
     if (rc != RC_OK)
@@ -310,8 +279,9 @@ Rc METH_DSET_SetFileName(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DSET_SetFileName");
     std::string base;
-    if (opt(ctx, "D_ID", base) == RC_FAILED)
+    if (gen::option(ctx, "D_ID", 2, base) == RC_FAILED)
         return RC_FAILED;
+    str_rtrim(base);
     const char *gen = std::getenv("PRL_FILE_GEN");
     const bool generate = gen && (std::strcmp(gen, "Y") == 0 || std::strcmp(gen, "y") == 0);
     std::string name;
@@ -342,10 +312,11 @@ Rc METH_DSET_SetFileName(MethCtx *ctx, uint16_t)
         return RC_FAILED;
     std::string obj_id, field;
     FrmObject *target = ctx->target;
-    if (opt(ctx, "FILE_OBJ", obj_id) == RC_OK)
-        target = FRM_GetObjByID(obj_id.c_str(), ctx->frame);
-    if (opt(ctx, "FILE_FIELD", field) != RC_OK)
+    if (gen::option(ctx, "FILE_OBJ", 2, obj_id) == RC_OK)
+        target = FRM_GetObjByID(str_rtrimmed(obj_id).c_str(), ctx->frame);
+    if (gen::option(ctx, "FILE_FIELD", 2, field) != RC_OK)
         return mess_report("E-0116-COMM-PAR_NOT_DEFINED", "", 2, "FILE_FIELD", ctx->options ? ctx->options : "");
+    str_rtrim(field);
     if (!target)
         return RC_FAILED;
     return set_field(target, field.c_str(), name.c_str());
@@ -355,12 +326,12 @@ Rc METH_DSET_FileEntryValidate(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DSET_FileEntryValidate");
     std::string value;
-    Rc rc = opt(ctx, "SKIPFNEXQ", value, 0);
+    Rc rc = gen::option(ctx, "SKIPFNEXQ", 0, value);
     if (rc == RC_FAILED)
         return RC_FAILED;
     const bool ask = rc != RC_OK;
     std::string name, area_name;
-    if (opt(ctx, "DSET_NAME", name) != RC_OK || opt(ctx, "AREA_NAME", area_name) != RC_OK)
+    if (gen::option(ctx, "DSET_NAME", 2, name) != RC_OK || gen::option(ctx, "AREA_NAME", 2, area_name) != RC_OK)
         return RC_FAILED;
     str_rtrim(name);
     str_rtrim(area_name);
@@ -377,9 +348,9 @@ Rc METH_DSET_FileEntryValidate(MethCtx *ctx, uint16_t)
             return answer == RC_DB_ERROR ? RC_FAILED : answer;
     }
     std::string upd, area_key;
-    if (opt(ctx, "UPD", upd) == RC_OK)
+    if (gen::option(ctx, "UPD", 2, upd) == RC_OK)
         return RC_OK;
-    if (opt(ctx, "AREA_KEY", area_key) != RC_OK)
+    if (gen::option(ctx, "AREA_KEY", 2, area_key) != RC_OK)
         return RC_FAILED;
     str_rtrim(area_key);
     int32_t count = 0;
@@ -404,7 +375,7 @@ Rc METH_DSET_FileMoveToPreRel(MethCtx *ctx, uint16_t)
     }
     std::string lnk;
     DataObj *insert = ctx->cld ? SetGetAddressByName(ctx->cld, "INSERT_OBJ") : nullptr;
-    const bool inserting = insert && opt(ctx, "LNK_DSET", lnk, 1) == RC_OK;
+    const bool inserting = insert && gen::option(ctx, "LNK_DSET", 1, lnk) == RC_OK;
     MDscOwner dset_id, doc_id;
     Rc rc = RC_OK;
     if (inserting) {

@@ -49,30 +49,6 @@ struct ArrayHold {
     }
 };
 
-std::string el_text(const MDscEl &el)
-{
-    return el.value && el.type == KDT_STR_TYPE ? str_rtrimmed(static_cast<const char *>(el.value)) : "";
-}
-
-// Option of the context, its text then PARAM (mode 2) or the text only (0).
-Rc opt(const MethCtx *ctx, const char *name, std::string &value, short mode = 2)
-{
-    value.clear();
-    MethOptHandle handle = nullptr;
-    MDscEl el{};
-    const Rc rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, mode, &handle, &el);
-    if (rc == RC_OK)
-        value = el_text(el);
-    DCOM_Gen_ParamHandlFree(&handle);
-    return rc;
-}
-
-std::string opt_or(const MethCtx *ctx, const char *name, const char *def, short mode = 2)
-{
-    std::string v;
-    return opt(ctx, name, v, mode) == RC_OK && !str_rtrimmed(v.c_str()).empty() ? str_rtrimmed(v.c_str()) : def;
-}
-
 std::string panel_text(FrmObject *panel, const char *field)
 {
     const void *v = panel ? FRM_Pnl_GetValueByID(field, panel) : nullptr;
@@ -236,8 +212,9 @@ Rc METH_StorageLocation(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_StorageLocation");
     std::string id;
-    if (opt(ctx, "S_ID", id) == RC_FAILED)
+    if (gen::option(ctx, "S_ID", 2, id) == RC_FAILED)
         return RC_FAILED;
+    str_rtrim(id);
     if (!gen::array_of(ctx->target))
         return RC_FAILED;
     return S_AddLocationsAndParents(ctx->target, id);
@@ -247,7 +224,7 @@ Rc METH_Check_Id(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Check_Id");
     std::string id;
-    if (opt(ctx, "S_ID", id) != RC_OK || str_rtrimmed(id.c_str()).empty())
+    if (gen::option(ctx, "S_ID", 2, id) != RC_OK || str_rtrimmed(id.c_str()).empty())
         return mess_report("W-0108-EMPTY_STORAGE_ID", kStorArea, 1, kStorArea);
     return RC_OK;
 }
@@ -256,17 +233,19 @@ Rc METH_StorageFillDsetId(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_StorageFillDsetId");
     std::string title, content, field;
-    const bool has_title = opt(ctx, "TITLE", title) == RC_OK;
+    const bool has_title = gen::option(ctx, "TITLE", 2, title) == RC_OK;
     if (has_title) {
+        str_rtrim(title);
         char dict[81] = {};
         if (DICT_GetAccess(title.c_str(), dict, sizeof dict, 0) == RC_OK)
             title = str_rtrimmed(dict);
     }
-    (void)opt(ctx, "CONTENT", content);
+    content = gen::option_value(ctx, "CONTENT", 2);
     std::string out = has_title ? title + ": " + content : content;
-    const Rc rc = opt(ctx, "FIELD", field);
+    const Rc rc = gen::option(ctx, "FIELD", 2, field);
     if (rc != RC_OK)
         return rc;
+    str_rtrim(field);
     if (!ctx->target || !FRM_GetFldByID(field.c_str(), ctx->target))
         return RC_FAILED;
     if (out.size() > 80)
@@ -277,10 +256,11 @@ Rc METH_StorageFillDsetId(MethCtx *ctx, uint16_t)
 Rc LOCR_FullName(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_FullName");
-    const std::string id_field = opt_or(ctx, "LOCATION_ID", "LOCATION_ID");
-    const std::string partial_field = opt_or(ctx, "PARTIAL", "PARTIAL");
+    const std::string id_field = gen::option_or(ctx, "LOCATION_ID", "LOCATION_ID");
+    const std::string partial_field = gen::option_or(ctx, "PARTIAL", "PARTIAL");
     std::string given;
-    const std::string divider = opt(ctx, "DIVIDER", given) == RC_OK ? given : std::string(1, '-');
+    const std::string divider =
+        gen::option(ctx, "DIVIDER", 2, given) == RC_OK ? str_rtrimmed(given) : std::string(1, '-');
     DataObj *parent = FRM_CurrObjGet(ctx->frame, "LOCATION", 1);
     if (!parent)
         return RC_FAILED;
@@ -303,7 +283,7 @@ Rc LOCR_FullName(MethCtx *ctx, uint16_t)
 Rc LOCR_RefrLocID(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_RefrLocID");
-    const std::string id_field = opt_or(ctx, "LOCATION_ID", "LOCATION_ID", 0);
+    const std::string id_field = gen::option_or(ctx, "LOCATION_ID", "LOCATION_ID", 0);
     DataObj *parent = FRM_CurrObjGet(ctx->frame, "LOCATION", 1);
     if (!parent || !ctx->target)
         return RC_FAILED;
@@ -326,7 +306,7 @@ Rc LOCR_SetItem(MethCtx *ctx, uint16_t)
     if (FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[ctx->position], &row) != RC_OK || row < 0)
         return RC_FAILED;
     for (const auto &[option, def] : {std::pair{"ITEM_KEY", "ITEM_KEY"}, std::pair{"REVISION", "REVISION"}}) {
-        const std::string field = opt_or(ctx, option, def);
+        const std::string field = gen::option_or(ctx, option, def);
         short idx = -1;
         const void *v = ArrayFindValue(rows, row, field.c_str(), &idx);
         if (!v || FRM_Pnl_SetValueByID(field.c_str(), opener->target, v, 1) != RC_OK)
@@ -338,7 +318,7 @@ Rc LOCR_SetItem(MethCtx *ctx, uint16_t)
 Rc LOCR_InitTitle(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_InitTitle");
-    const std::string field = opt_or(ctx, "FRM_FLD_ID", "DSGN_FLD");
+    const std::string field = gen::option_or(ctx, "FRM_FLD_ID", "DSGN_FLD");
     MethCtx *opener = ctx->frame ? ctx->frame->invocation_ctx : nullptr;
     if (!opener || opener->row_count <= 0 || !opener->row_ids)
         return RC_OK;

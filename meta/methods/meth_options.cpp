@@ -1,6 +1,7 @@
 // meth_options.cpp - option text parsing and the option reader.
 #include "meta/methods/meth_options.h"
 
+#include "core/convert.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
@@ -191,6 +192,49 @@ Rc METH_GetOption(const MethCtx *ctx, const char *name, std::string &value)
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
 }
+
+std::string meth_element_text(const MDscEl &el)
+{
+    if (el.value == nullptr)
+        return "";
+    if (type_is_text(el.type) && el.type != KDT_VARCHAR_TYPE)
+        return std::string(static_cast<const char *>(el.value),
+                           strnlen(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length)));
+    char buf[128] = "";
+    short status = 0;
+    if (FBAS_Conv_Value(el.value, el.type, el.length, static_cast<short>(mdsc_precision(el)), buf, KDT_STR_TYPE,
+                        sizeof buf - 1, &status) != RC_OK ||
+        status == -1)
+        return "";
+    return buf;
+}
+
+namespace gen {
+
+Rc option(const MethCtx *ctx, const char *name, short mode, std::string &value)
+{
+    value.clear();
+    if (ctx == nullptr)
+        return RC_NOT_FOUND;
+    MethOptHandle handle = nullptr;
+    MDscEl el{};
+    const Rc rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, mode, &handle, &el);
+    if (rc == RC_OK)
+        value = meth_element_text(el);
+    DCOM_Gen_ParamHandlFree(&handle);
+    return rc;
+}
+
+std::string option_or(const MethCtx *ctx, const char *name, const char *fallback, short mode)
+{
+    std::string v;
+    if (option(ctx, name, mode, v) != RC_OK)
+        return fallback;
+    str_rtrim(v);
+    return v.empty() ? std::string(fallback) : v;
+}
+
+} // namespace gen
 
 Rc DCOM_CheckGroupSign(const MethCtx *ctx, uint16_t call_flag, uint16_t expected_flag)
 {

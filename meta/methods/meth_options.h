@@ -46,6 +46,23 @@ void DCOM_Gen_ParamHandlFree(MethOptHandle *handle);
 // option text (mode 0) as a text. 1, 5 or 3 as above.
 [[nodiscard]] Rc METH_GetOption(const MethCtx *ctx, const char *name, std::string &value);
 
+// The text of a descriptor element of any type: a text up to its length, any
+// other type converted ("" when it does not convert).
+std::string meth_element_text(const MDscEl &el);
+
+namespace gen {
+
+// The one option reader of every handler: option name of the context as text,
+// as it is stored (nothing trimmed; a PARAM value of another type converted).
+// mode 0: the option text only; 1: the client data's PARAM entity only; 2: the
+// option text, then PARAM. 1 found, 5 absent (also without a context), 3
+// syntax error (reported by the lookup). value is cleared first.
+Rc option(const MethCtx *ctx, const char *name, short mode, std::string &value);
+// The option without trailing blanks; fallback when absent or blank.
+std::string option_or(const MethCtx *ctx, const char *name, const char *fallback, short mode = 2);
+
+} // namespace gen
+
 // Checks the handler's mode: both flags zero or both non-zero gives 1; else
 // E-0231-COMM-SHOULD_BE_GROUP / E-0232-COMM-SHOULD_BE_NO_GROUP and 3.
 [[nodiscard]] Rc DCOM_CheckGroupSign(const MethCtx *ctx, uint16_t call_flag, uint16_t expected_flag);

@@ -37,13 +37,8 @@ namespace {
 // entity of its client data.
 [[nodiscard]] Rc has_option(MethCtx *ctx, const char *name)
 {
-    if (!ctx || !name)
-        return RC_NOT_FOUND;
-    MethOptHandle handle = nullptr;
-    MDscEl value{};
-    const Rc rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &value);
-    DCOM_Gen_ParamHandlFree(&handle);
-    return rc == RC_OK ? RC_OK : RC_NOT_FOUND;
+    std::string value;
+    return name != nullptr && gen::option(ctx, name, 2, value) == RC_OK ? RC_OK : RC_NOT_FOUND;
 }
 
 } // namespace

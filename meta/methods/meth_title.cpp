@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -35,18 +36,14 @@ bool is_panel(const FrmObject *object)
 }
 
 // One option by mode 2 (options, then PARAM) of a context; 1, 5 or 3.
-[[nodiscard]] Rc read_option(const char *name, const char *options, Set *cld, std::string &value, bool &found)
+[[nodiscard]] Rc read_option(const MethCtx *ctx, const char *name, std::string &value, bool &found)
 {
-    MethOptHandle handle = nullptr;
-    MDscEl el{};
-    const Rc rc = DCOM_Gen_GetParameter(name, options, cld, 2, &handle, &el);
+    std::string text;
+    const Rc rc = gen::option(ctx, name, 2, text);
     if (rc == RC_OK) {
         found = true;
-        value = el.value ? std::string(static_cast<const char *>(el.value)) : std::string();
-        if (el.value && el.length >= 0 && value.size() > static_cast<std::size_t>(el.length))
-            value.resize(static_cast<std::size_t>(el.length));
+        value = std::move(text);
     }
-    DCOM_Gen_ParamHandlFree(&handle);
     return rc == RC_NOT_FOUND ? RC_OK : rc;
 }
 
@@ -78,9 +75,9 @@ Rc DCOM_Gen_FindTitlePars(MethCtx *ctx, char **title_key, char **field_name, cha
     std::string values[3];
     bool found[3] = {false, false, false};
     for (int i = 0; i < 3; ++i) {
-        Rc rc = read_option(names[i], ctx->options, ctx->cld, values[i], found[i]);
+        Rc rc = read_option(ctx, names[i], values[i], found[i]);
         if (rc == RC_OK && !found[i] && opener)
-            rc = read_option(names[i], opener->options, opener->cld, values[i], found[i]);
+            rc = read_option(opener, names[i], values[i], found[i]);
         if (rc != RC_OK)
             return rc;
     }

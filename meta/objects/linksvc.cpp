@@ -66,40 +66,15 @@ bool browser_object(const FrmObject *o)
 
 std::string objsvc_element_text(const MDscEl &el)
 {
-    if (el.value == nullptr)
-        return "";
-    if (type_is_text(el.type) && el.type != KDT_VARCHAR_TYPE)
-        return std::string(static_cast<const char *>(el.value),
-                           strnlen(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length)));
-    char buf[128] = "";
-    short status = 0;
-    if (FBAS_Conv_Value(el.value, el.type, el.length, static_cast<short>(mdsc_precision(el)), buf, KDT_STR_TYPE,
-                        sizeof buf - 1, &status) != RC_OK ||
-        status == -1)
-        return "";
-    return buf;
-}
-
-Rc objsvc_ctx_option(const MethCtx *ctx, const char *name, std::string &value)
-{
-    value.clear();
-    if (ctx == nullptr)
-        return RC_NOT_FOUND;
-    MethOptHandle handle = nullptr;
-    MDscEl el{};
-    const Rc rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &el);
-    if (rc == RC_OK)
-        value = objsvc_element_text(el);
-    DCOM_Gen_ParamHandlFree(&handle);
-    return rc;
+    return meth_element_text(el);
 }
 
 Rc objsvc_ctx_option_or_opener(const MethCtx *ctx, const char *name, std::string &value)
 {
-    const Rc rc = objsvc_ctx_option(ctx, name, value);
+    const Rc rc = gen::option(ctx, name, 2, value);
     if (rc != RC_NOT_FOUND)
         return rc;
-    return objsvc_ctx_option(opener(ctx), name, value);
+    return gen::option(opener(ctx), name, 2, value);
 }
 
 Rc DCOM_Link_GetParam(const MethCtx *ctx, char *link_class, char *target, char *source)
@@ -116,7 +91,7 @@ Rc DCOM_Link_GetParam(const MethCtx *ctx, char *link_class, char *target, char *
         if (w.out == nullptr)
             continue;
         std::string value;
-        const Rc rc = objsvc_ctx_option(ctx, w.name, value);
+        const Rc rc = gen::option(ctx, w.name, 2, value);
         if (rc == RC_FAILED)
             return RC_FAILED;
         if (rc == RC_OK)
@@ -126,7 +101,7 @@ Rc DCOM_Link_GetParam(const MethCtx *ctx, char *link_class, char *target, char *
         if (w.out == nullptr || w.out[0] != '\0')
             continue;
         std::string value;
-        const Rc rc = objsvc_ctx_option(opener(ctx), w.name, value);
+        const Rc rc = gen::option(opener(ctx), w.name, 2, value);
         if (rc == RC_FAILED)
             return RC_FAILED;
         if (rc != RC_OK)
@@ -209,9 +184,9 @@ Rc DCOM_Link_GetExtAliases(const MethCtx *ctx, short fallback, MDscEl **aliases)
     }
     for (const std::string &name : names) {
         std::string value;
-        Rc rc = objsvc_ctx_option(ctx, name.c_str(), value);
+        Rc rc = gen::option(ctx, name.c_str(), 2, value);
         if (rc == RC_NOT_FOUND && fallback)
-            rc = objsvc_ctx_option(opener(ctx), name.c_str(), value);
+            rc = gen::option(opener(ctx), name.c_str(), 2, value);
         if (rc == RC_NOT_FOUND)
             continue;
         if (rc != RC_OK)

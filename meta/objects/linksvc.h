@@ -57,11 +57,9 @@ inline constexpr Rc LINK_FROM_SELECTED_NODE = rc_from_number(8);
 // The caller frees *names with free(). A blank list gives null and 0.
 [[nodiscard]] Rc DCOM_MakeAliasList(const char *text, char ***names, short *count);
 
-// The option's value as text from the context: option text, then PARAM.
-// 1, 5 absent, 3 syntax error (reported).
-[[nodiscard]] Rc objsvc_ctx_option(const MethCtx *ctx, const char *name, std::string &value);
 // The text of an option element: a text value as it stands (up to its
 // length), any other type converted; "" without a value.
 std::string objsvc_element_text(const MDscEl &el);
-// The same, and when absent from the method that opened the calling frame.
+// The option's value as text (option text, then PARAM), and when absent from
+// the method that opened the calling frame. 1, 5 absent, 3 syntax error.
 [[nodiscard]] Rc objsvc_ctx_option_or_opener(const MethCtx *ctx, const char *name, std::string &value);

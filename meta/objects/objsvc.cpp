@@ -29,6 +29,7 @@
 #include "meta/from_gui.h"
 #include "meta/frmrec.h"
 #include "meta/catalogue/catalogue.h"
+#include "meta/methods/meth_options.h"
 #include "db/stmtbuild.h"
 #include "db/store_util.h"
 #include "meta/objects/linkmdsc.h"
@@ -258,7 +259,7 @@ Rc DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_class, 
     std::string trg, src, src_cls;
     for (auto [name, value] :
          {std::pair<const char *, std::string *>{"TRG", &trg}, {"SRC", &src}, {"SRC_CL", &src_cls}}) {
-        const Rc rc = objsvc_ctx_option(opener, name, *value);
+        const Rc rc = gen::option(opener, name, 2, *value);
         if (rc == RC_FAILED)
             return RC_FAILED;
         if (rc != RC_OK || value->empty())

@@ -39,14 +39,6 @@ namespace {
 constexpr const char *kArea = "Keyword Methods";
 constexpr const char *kClass = "KEY_GLOSS";
 
-std::string opt_or(const MethCtx *ctx, const char *name, const char *fallback)
-{
-    std::string v;
-    if (gen::opt(ctx, name, v) == RC_OK && !gen::blank(v.c_str()))
-        return str_rtrimmed(v.c_str());
-    return fallback;
-}
-
 // The UDTP entity's descriptor with a short VALUE_ID, or null.
 const MDscEl *chosen(Set *cld, bool *present)
 {
@@ -71,7 +63,7 @@ KwUdtpDialog &kw_udtp_dialog()
 Rc KWRD_SelectClass(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("KWRD_SelectClass");
-    std::string title_key = opt_or(ctx, "TITLE", "");
+    std::string title_key = gen::option_or(ctx, "TITLE", "");
     if (title_key.empty()) {
         ClassCtlgRec *rec = nullptr;
         if (get_class(kClass, &rec) != RC_OK || rec == nullptr)
@@ -107,9 +99,10 @@ Rc KWRD_SelectClass(MethCtx *ctx, uint16_t)
             return RC_FAILED;
     }
     MDscEl *value = nullptr;
-    const Rc rc = kw_udtp_dialog()(
-        opt_or(ctx, "FRAME", "GENERIC_SELECT_FRM").c_str(), opt_or(ctx, "LBOX", "GENERIC_SELECT_LBOX").c_str(),
-        type.c_str(), opt_or(ctx, "TITLE_OBJ", "GEN_SELECT_TIT").c_str(), title.c_str(), preset.a, nullptr, 0, &value);
+    const Rc rc = kw_udtp_dialog()(gen::option_or(ctx, "FRAME", "GENERIC_SELECT_FRM").c_str(),
+                                   gen::option_or(ctx, "LBOX", "GENERIC_SELECT_LBOX").c_str(), type.c_str(),
+                                   gen::option_or(ctx, "TITLE_OBJ", "GEN_SELECT_TIT").c_str(), title.c_str(), preset.a,
+                                   nullptr, 0, &value);
     if (rc != RC_OK || value == nullptr) {
         MDscFree(value, 1);
         return rc == RC_OK ? RC_FAILED : rc;

@@ -48,14 +48,6 @@ Rc add_text(MDscOwner &d, const char *name, const std::string &v)
     return MDscAddEl(&d.d, 1, name, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str());
 }
 
-std::string opt_of(const MethCtx *ctx, const char *name)
-{
-    std::string v;
-    if (ctx != nullptr && gen::opt(ctx, name, v) == RC_OK && !gen::blank(v.c_str()))
-        return str_rtrimmed(v.c_str());
-    return "";
-}
-
 // What the per-class frame needs of the frame that opened it.
 struct ClassSetup {
     MethCtx *inv = nullptr;         // the context that opened the frame
@@ -71,14 +63,14 @@ struct ClassSetup {
     s.inv = gen::invoking_ctx(ctx);
     if (s.inv == nullptr)
         return RC_FAILED;
-    const std::string cls = opt_of(s.inv, "CLASS_ID");
+    const std::string cls = gen::option_value(s.inv, "CLASS_ID", 2);
     s.type_mode = cls.rfind(kTypePrefix, 0) == 0;
     if (s.type_mode)
-        s.type = str_uppered(opt_of(s.inv, "PREF_VALUE"));
+        s.type = str_uppered(gen::option_value(s.inv, "PREF_VALUE", 2));
     s.title = dict_or(s.type_mode ? "GenCBAllTypes" : "AllClasses", "AllClasses");
-    std::string list_id = opt_of(ctx, "SLCT_FRM_OBJ");
+    std::string list_id = gen::option_value(ctx, "SLCT_FRM_OBJ", 2);
     if (list_id.empty())
-        list_id = opt_of(s.inv, "SLCT_FRM_OBJ");
+        list_id = gen::option_value(s.inv, "SLCT_FRM_OBJ", 2);
     if (list_id.empty() || s.inv->frame == nullptr)
         return mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "SLCT_FRM_OBJ");
     s.setup_list = FRM_GetObjByID(str_uppered(list_id).c_str(), s.inv->frame);
@@ -228,9 +220,9 @@ Rc METH_AddNewClass(MethCtx *ctx, uint16_t)
     MethCtx *inv = gen::invoking_ctx(ctx);
     if (list == nullptr || !gen::is_list(list))
         return RC_FAILED;
-    const std::string pref_name = str_uppered(opt_of(inv, "PREF_NAME"));
-    const std::string pref_value = opt_of(inv, "PREF_VALUE");
-    const std::string cls = str_uppered(opt_of(inv, "CLASS_ID"));
+    const std::string pref_name = str_uppered(gen::option_value(inv, "PREF_NAME", 2));
+    const std::string pref_value = gen::option_value(inv, "PREF_VALUE", 2);
+    const std::string cls = str_uppered(gen::option_value(inv, "CLASS_ID", 2));
     const bool type_mode = cls.rfind(kTypePrefix, 0) == 0;
     std::string title = dict_or("STitSlctCls", "");
     std::string table;

@@ -34,13 +34,8 @@ constexpr std::size_t kValueWidth = 32; // PREF_VALUE
 // An option of this context, else of the one that opened the frame.
 std::string option(const MethCtx *ctx, const char *name)
 {
-    std::string v;
-    if (gen::opt(ctx, name, v) == RC_OK && !gen::blank(v.c_str()))
-        return str_rtrimmed(v.c_str());
-    const MethCtx *inv = gen::invoking_ctx(ctx);
-    if (inv != nullptr && gen::opt(inv, name, v) == RC_OK && !gen::blank(v.c_str()))
-        return str_rtrimmed(v.c_str());
-    return "";
+    const std::string v = gen::option_value(ctx, name, 2);
+    return v.empty() ? gen::option_value(gen::invoking_ctx(ctx), name, 2) : v;
 }
 
 std::string current(const char *value)

@@ -61,21 +61,7 @@ namespace gen {
 
 std::string element_text(const MDscEl &el)
 {
-    return objsvc_element_text(el);
-}
-
-Rc option(const MethCtx *ctx, const char *name, short mode, std::string &value)
-{
-    value.clear();
-    if (ctx == nullptr)
-        return RC_NOT_FOUND;
-    MethOptHandle handle = nullptr;
-    MDscEl el{};
-    const Rc rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, mode, &handle, &el);
-    if (rc == RC_OK)
-        value = element_text(el);
-    DCOM_Gen_ParamHandlFree(&handle);
-    return rc;
+    return meth_element_text(el);
 }
 
 Rc opt(const MethCtx *ctx, const char *name, std::string &value)
@@ -110,10 +96,7 @@ short reply_code(const MethCtx *ctx)
 
 Rc opt_text(const MethCtx *ctx, const char *name, std::string &value)
 {
-    value.clear();
-    if (ctx == nullptr)
-        return RC_NOT_FOUND;
-    return METH_GetOption(ctx, name, value);
+    return option(ctx, name, 0, value);
 }
 
 bool on_unless_0(const MethCtx *ctx, const char *name)

@@ -15,6 +15,7 @@
 
 #include "core/result.h"
 #include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_options.h"
 
 struct Array;
 struct MDscEl;
@@ -43,10 +44,8 @@ void GEN_UnregisterFrame(const FrmFrame *frame);
 
 namespace gen {
 
-// Option name as text. mode 0: the option text only; 1: the PARAM entity of
-// the client data only; 2: the option text, then PARAM. 1 found, 5 absent,
-// 3 syntax error (reported by the reader).
-Rc option(const MethCtx *ctx, const char *name, short mode, std::string &value);
+// option() and option_or(), the one option reader, live beside the option
+// lookup (meta/methods/meth_options.h); what follows are its usual modes.
 // Option of the option text, then the client data's PARAM (mode 2).
 Rc opt(const MethCtx *ctx, const char *name, std::string &value);
 // Option of the option text only, its text as written.

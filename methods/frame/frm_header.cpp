@@ -24,14 +24,6 @@ namespace {
 
 constexpr const char *kArea = "Methods";
 
-std::string opt_text(const MethCtx *ctx, const char *name)
-{
-    std::string v;
-    if (!ctx || gen::option(ctx, name, 0, v) != RC_OK)
-        return {};
-    return str_rtrimmed(v);
-}
-
 // The dictionary text of key, or key itself.
 std::string dict_or_self(const std::string &key, std::size_t size)
 {
@@ -78,10 +70,10 @@ Rc FRMH_SetFrmHeader(MethCtx *ctx, const char *cls_in, FrmFrame *frame, const ch
     if (!frame)
         return RC_FAILED;
     const std::string cls = cls_in ? str_rtrimmed(cls_in) : std::string();
-    std::string icon = opt_text(ctx, "MAIN_ICON");
+    std::string icon = gen::option_value(ctx, "MAIN_ICON", 0);
     if (icon.empty() && !cls.empty())
         icon = ("prlicon." + cls).substr(0, 32);
-    std::string title = opt_text(ctx, "MAIN_TITLE");
+    std::string title = gen::option_value(ctx, "MAIN_TITLE", 0);
     if (title.empty() && !cls.empty()) {
         ClassCtlgRec *rec = nullptr;
         if (get_class(cls.c_str(), &rec) != RC_OK || !rec) {
@@ -90,7 +82,7 @@ Rc FRMH_SetFrmHeader(MethCtx *ctx, const char *cls_in, FrmFrame *frame, const ch
         }
         title = str_rtrimmed(rec->CLASS_NAME);
     }
-    std::string obj_id = opt_text(ctx, "TITLE_OBJ");
+    std::string obj_id = gen::option_value(ctx, "TITLE_OBJ", 0);
     if (obj_id.empty())
         obj_id = default_title_obj ? default_title_obj : "";
     FrmObject *o = obj_id.empty() ? nullptr : quiet_obj(str_uppered(obj_id), frame);
@@ -107,7 +99,7 @@ Rc FRMH_SetFrmMode(MethCtx *ctx, const char *cls, FrmFrame *frame)
 {
     if (!frame)
         return RC_FAILED;
-    const std::string label = dict_only(opt_text(ctx, "LABEL"), 127);
+    const std::string label = dict_only(gen::option_value(ctx, "LABEL", 0), 127);
     if (!label.empty())
         std::snprintf(frame->title, sizeof frame->title, "%s", label.substr(0, 80).c_str());
     char *out = nullptr;
@@ -116,10 +108,10 @@ Rc FRMH_SetFrmMode(MethCtx *ctx, const char *cls, FrmFrame *frame)
         out)
         std::snprintf(frame->title, sizeof frame->title, "%s", std::string(out).substr(0, 80).c_str());
     std::free(out);
-    const std::string mode_tit = opt_text(ctx, "MODE_TIT");
+    const std::string mode_tit = gen::option_value(ctx, "MODE_TIT", 0);
     if (mode_tit.empty())
         return RC_OK;
-    std::string obj_id = opt_text(ctx, "MODE_OBJ");
+    std::string obj_id = gen::option_value(ctx, "MODE_OBJ", 0);
     if (obj_id.empty())
         obj_id = "GEN_DETAILS_MOD";
     FrmObject *o = quiet_obj(str_uppered(obj_id), frame);

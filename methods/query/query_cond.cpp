@@ -53,14 +53,6 @@ Rc add_text(MDscEl **d, const char *name, const std::string &value)
         : mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
 }
 
-std::string option_or(const MethCtx *ctx, const char *name, const char *fallback)
-{
-    std::string v;
-    if (gen::opt_text(ctx, name, v) != RC_OK || gen::blank(v.c_str()))
-        return fallback;
-    return str_rtrimmed(v.c_str());
-}
-
 bool known_operator(const std::string &op)
 {
     for (const char *o : {"=", "<>", ">=", ">", "<=", "<"})
@@ -106,8 +98,8 @@ Rc QUER_AddCondition(MethCtx *ctx, uint16_t)
     FrmObject *conds = ctx->target;
     if (!gen::is_list(conds) || !ctx->frame)
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, conds ? conds->id : "");
-    FrmObject *attrs = FRM_GetObjByID(option_or(ctx, "ATTR_LBOX", "QUERY_ATTR_LBOX").c_str(), ctx->frame);
-    FrmObject *panel = FRM_GetObjByID(option_or(ctx, "COND_PNL", "QUERY_COND_PNL").c_str(), ctx->frame);
+    FrmObject *attrs = FRM_GetObjByID(gen::option_or(ctx, "ATTR_LBOX", "QUERY_ATTR_LBOX", 0).c_str(), ctx->frame);
+    FrmObject *panel = FRM_GetObjByID(gen::option_or(ctx, "COND_PNL", "QUERY_COND_PNL", 0).c_str(), ctx->frame);
     const int32_t row = attrs && gen::is_list(attrs) ? FRM_Fro_GetFirstSelectedElNum(attrs) : -1;
     if (row < 0)
         return mess_report("E-0248-COMM-NO_SELECTED_ROWS", AREA);

@@ -37,14 +37,6 @@ struct ChosenRows {
     }
 };
 
-std::string opt_or(const MethCtx *ctx, const char *name, const char *fallback)
-{
-    std::string v;
-    if (gen::opt(ctx, name, v) != RC_OK || gen::blank(v.c_str()))
-        return fallback;
-    return str_rtrimmed(v.c_str());
-}
-
 // The chosen row r's columns named in names (a descriptor whose element
 // names are the columns), as a new descriptor in that order.
 [[nodiscard]] Rc row_part(Array *chosen, int32_t r, const std::vector<std::string> &names, MDscEl **out)
@@ -90,7 +82,7 @@ Rc METH_Slct_FromClass(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_Slct_FromClass");
     std::string unused;
     const bool internal_names = gen::opt(ctx, "USE_INTERNAL_NAMES", unused) == RC_OK;
-    std::string cls = opt_or(ctx, "CLASS", ctx->class_name ? ctx->class_name : "");
+    std::string cls = gen::option_or(ctx, "CLASS", ctx->class_name ? ctx->class_name : "");
     cls = str_uppered(cls);
     std::string title_key;
     if (gen::opt(ctx, "TITLE", title_key) != RC_OK || gen::blank(title_key.c_str())) {
@@ -137,9 +129,9 @@ Rc METH_Slct_FromClass(MethCtx *ctx, uint16_t)
     if (panel)
         mode = 4;
 
-    const std::string frame_id = opt_or(ctx, "FRAME", "GENERIC_SELECT_FRM");
-    const std::string lbox = opt_or(ctx, "LBOX", "GENERIC_SELECT_LBOX");
-    const std::string title_obj = opt_or(ctx, "TITLE_OBJ", "GEN_SELECT_TIT");
+    const std::string frame_id = gen::option_or(ctx, "FRAME", "GENERIC_SELECT_FRM");
+    const std::string lbox = gen::option_or(ctx, "LBOX", "GENERIC_SELECT_LBOX");
+    const std::string title_obj = gen::option_or(ctx, "TITLE_OBJ", "GEN_SELECT_TIT");
     short result = 3;
     ChosenRows chosen;
     chosen.a = sel_dialog()(frame_id.c_str(), lbox.c_str(), mode, pf.rows, pf.columns, pf.hidden, pf.titles,
@@ -463,7 +455,7 @@ void chosen_values(Array *chosen, const AttrItems &attrs, int32_t mode, const st
 Rc METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SlctAttrFromClass");
-    const std::string cls = str_uppered(opt_or(ctx, "CLASS", ctx->class_name ? ctx->class_name : ""));
+    const std::string cls = str_uppered(gen::option_or(ctx, "CLASS", ctx->class_name ? ctx->class_name : ""));
     std::string attr_text;
     if (gen::opt(ctx, "ATTR", attr_text) != RC_OK || attr_items(attr_text).empty())
         return mess_report("S-0412-TRANS-NECESSARY_ATTR", "");
@@ -490,9 +482,9 @@ Rc METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
     std::string cnct_a, cnct_b;
     connected_pair(ctx, cnct_a, cnct_b);
 
-    const std::string frame_id = opt_or(ctx, "FRAME", "GENERIC_SELECT_FRM");
-    const std::string lbox = opt_or(ctx, "LBOX", "GENERIC_SELECT_LBOX");
-    const std::string title_obj = opt_or(ctx, "TITLE_OBJ", "GEN_SELECT_TIT");
+    const std::string frame_id = gen::option_or(ctx, "FRAME", "GENERIC_SELECT_FRM");
+    const std::string lbox = gen::option_or(ctx, "LBOX", "GENERIC_SELECT_LBOX");
+    const std::string title_obj = gen::option_or(ctx, "TITLE_OBJ", "GEN_SELECT_TIT");
     short dialog_rc = 3;
     ChosenRows chosen;
     chosen.a = sel_dialog()(frame_id.c_str(), lbox.c_str(), mode, nullptr, columns.d, hide.d, nullptr, cls.c_str(), 1,

@@ -16,6 +16,7 @@
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
 #include "core/result.h"
+#include "core/strutil.h"
 #include "core/types.h"
 #include "db/fsql_ddl.h"
 #include "db/fsql_sqlda.h"
@@ -38,20 +39,11 @@ namespace {
 
 constexpr const char *kArea = "Workflow";
 
-// An option (option text, then PARAM). 1 with the value, 5 absent, 3.
+// An option (option text, then PARAM) without trailing blanks. 1, 5, 3.
 Rc option(MethCtx *ctx, const char *name, std::string &value)
 {
-    value.clear();
-    if (ctx == nullptr)
-        return RC_NOT_FOUND;
-    MethOptHandle handle = nullptr;
-    MDscEl el{};
-    Rc rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &el);
-    if (rc == RC_OK && el.value != nullptr)
-        value = wf::trim(std::string(static_cast<const char *>(el.value),
-                                     strnlen(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length)))
-                             .c_str());
-    DCOM_Gen_ParamHandlFree(&handle);
+    const Rc rc = gen::option(ctx, name, 2, value);
+    str_rtrim(value);
     return rc;
 }
 

@@ -16,21 +16,6 @@
 
 namespace {
 
-// One option (mode 2: option text, then PARAM). 1 with the value, 5, 3.
-Rc option(MethCtx *ctx, const std::string &name, std::string &value)
-{
-    value.clear();
-    MethOptHandle handle = nullptr;
-    MDscEl el{};
-    Rc rc = DCOM_Gen_GetParameter(name.c_str(), ctx != nullptr ? ctx->options : nullptr,
-                                  ctx != nullptr ? ctx->cld : nullptr, 2, &handle, &el);
-    if (rc == RC_OK && el.value != nullptr)
-        value.assign(static_cast<const char *>(el.value),
-                     strnlen(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length)));
-    DCOM_Gen_ParamHandlFree(&handle);
-    return rc;
-}
-
 [[nodiscard]] Rc add_blank(MDscEl **descr, const std::string &name)
 {
     return MDscAddEl(descr, 1, name.c_str(), KDT_STR_TYPE, 1, 0, " ");
@@ -42,7 +27,7 @@ Rc BuildParamaterListMdsc(MethCtx *ctx, const char *list_option, MDscEl **descr,
                           const char *class_name)
 {
     std::string list;
-    Rc rc = option(ctx, list_option != nullptr ? list_option : "", list);
+    Rc rc = gen::option(ctx, list_option != nullptr ? list_option : "", 2, list);
     if (rc != RC_OK)
         return rc;
     std::istringstream words(list);
@@ -56,7 +41,7 @@ Rc BuildParamaterListMdsc(MethCtx *ctx, const char *list_option, MDscEl **descr,
             continue;
         }
         std::string value;
-        rc = option(ctx, word, value);
+        rc = gen::option(ctx, word.c_str(), 2, value);
         if (rc != RC_OK)
             break;
         if (value.empty()) {

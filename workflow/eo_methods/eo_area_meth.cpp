@@ -21,11 +21,6 @@ namespace {
 
 constexpr short kTextThenParam = 2;
 
-Rc option(const MethCtx *ctx, const char *name, std::string &value)
-{
-    return cometh::opt(ctx, name, kTextThenParam, value);
-}
-
 // A value of the WKFL_CTXT entity of a tool step; "" outside one.
 std::string context_value(const MethCtx *ctx, const char *name)
 {
@@ -47,7 +42,7 @@ bool in_tool_step(const MethCtx *ctx)
         value = context_value(ctx, name);
         return RC_OK;
     }
-    return option(ctx, name, value);
+    return cometh::opt(ctx, name, kTextThenParam, value);
 }
 
 // The option, else the same look-up in the context that opened the calling
@@ -56,7 +51,7 @@ bool in_tool_step(const MethCtx *ctx)
 {
     const MethCtx *c = ctx;
     for (int depth = 0; c != nullptr && depth < 64; ++depth) {
-        const Rc rc = option(c, name, value);
+        const Rc rc = cometh::opt(c, name, kTextThenParam, value);
         if (rc != RC_NOT_FOUND)
             return rc;
         c = c->frame != nullptr ? c->frame->invocation_ctx : nullptr;
@@ -68,7 +63,7 @@ bool in_tool_step(const MethCtx *ctx)
 [[nodiscard]] Rc options(const MethCtx *ctx, std::initializer_list<std::pair<const char *, std::string *>> list)
 {
     for (const auto &[name, out] : list) {
-        const Rc rc = option(ctx, name, *out);
+        const Rc rc = cometh::opt(ctx, name, kTextThenParam, *out);
         if (rc != RC_OK)
             return rc;
     }
@@ -81,7 +76,7 @@ Rc METH_WRKF_CreateEODir(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_CreateEODir");
     std::string eo;
-    const Rc rc = option(ctx, "EO_ID", eo);
+    const Rc rc = cometh::opt(ctx, "EO_ID", kTextThenParam, eo);
     return rc != RC_OK ? rc : DCOM_WRKF_CreateEODir(eo.c_str());
 }
 
@@ -141,7 +136,7 @@ Rc METH_WRKF_AllFromPre(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_AllFromPre");
     std::string cls, eo, project;
-    Rc rc = option(ctx, "CLASS", cls);
+    Rc rc = cometh::opt(ctx, "CLASS", kTextThenParam, cls);
     if (rc == RC_OK)
         rc = context_first(ctx, "EO_ID", eo);
     if (rc == RC_OK)

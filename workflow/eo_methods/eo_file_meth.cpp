@@ -34,16 +34,11 @@ namespace {
 
 constexpr const char *kDeleted = "DELETED_FILES";
 
-Rc option(const MethCtx *ctx, const char *name, std::string &value, short mode = 2)
-{
-    return cometh::opt(ctx, name, mode, value);
-}
-
 [[nodiscard]] Rc parent_chain(const MethCtx *ctx, const char *name, std::string &value)
 {
     const MethCtx *c = ctx;
     for (int depth = 0; c != nullptr && depth < 64; ++depth) {
-        const Rc rc = option(c, name, value);
+        const Rc rc = cometh::opt(c, name, 2, value);
         if (rc != RC_NOT_FOUND)
             return rc;
         c = c->frame != nullptr ? c->frame->invocation_ctx : nullptr;
@@ -112,9 +107,9 @@ Rc METH_WRKF_FileToPre(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_WRKF_FileToPre");
     std::string cls, link, eo;
-    if (option(ctx, "CLASS", cls) != RC_OK || cls.empty())
+    if (cometh::opt(ctx, "CLASS", 2, cls) != RC_OK || cls.empty())
         cls = ctx->class_name != nullptr ? ctx->class_name : "";
-    Rc rc = option(ctx, "LNK_CL", link);
+    Rc rc = cometh::opt(ctx, "LNK_CL", 2, link);
     if (rc == RC_OK)
         rc = parent_chain(ctx, "EO_ID", eo);
     if (rc != RC_OK)
@@ -168,7 +163,7 @@ Rc METH_WRKF_FileFromPre(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_WRKF_FileFromPre");
     std::string link, eo;
-    Rc rc = option(ctx, "LNK_CL", link);
+    Rc rc = cometh::opt(ctx, "LNK_CL", 2, link);
     if (rc == RC_OK)
         rc = parent_chain(ctx, "EO_ID", eo);
     if (rc != RC_OK)
@@ -203,7 +198,7 @@ Rc METH_WRKF_DelArrFiles(MethCtx *ctx, uint16_t)
         return RC_OK;
     const bool original = cometh::has_opt(ctx, "ORIGINAL");
     std::string area;
-    const bool to_area = !original && option(ctx, "AREA_KEY", area, 0) == RC_OK;
+    const bool to_area = !original && cometh::opt(ctx, "AREA_KEY", 0, area) == RC_OK;
     if (o->kind == OBJ_ARRAY) {
         Array *a = static_cast<Array *>(o);
         if ((original || to_area) && set_areas(a, area, original) != RC_OK)

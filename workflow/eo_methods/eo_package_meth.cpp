@@ -42,11 +42,6 @@ namespace {
 
 constexpr const char *kArea = "Workflow";
 
-Rc option(const MethCtx *ctx, const char *name, std::string &value, short mode = 2)
-{
-    return cometh::opt(ctx, name, mode, value);
-}
-
 using wf_meth::rows_worked_on;
 
 // The values of cls in a list row, by attribute name.
@@ -65,7 +60,7 @@ std::string eo_from_chain(const MethCtx *ctx)
         return eo;
     const MethCtx *c = ctx;
     for (int depth = 0; c != nullptr && depth < 64; ++depth) {
-        if (option(c, "EO_ID", eo) == RC_OK && !eo.empty())
+        if (cometh::opt(c, "EO_ID", 2, eo) == RC_OK && !eo.empty())
             return eo;
         c = c->frame != nullptr ? c->frame->invocation_ctx : nullptr;
     }
@@ -104,7 +99,7 @@ Rc METH_UpdateResponse(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_UpdateResponse");
     std::string cls;
-    Rc rc = option(ctx, "CLASS", cls, 0);
+    Rc rc = cometh::opt(ctx, "CLASS", 0, cls);
     if (rc != RC_OK)
         return rc;
     MDscOwner key;
@@ -119,7 +114,7 @@ Rc METH_WRKF_DeleteObj(MethCtx *ctx, uint16_t group)
     const char *names[] = {"CLASS", "TRG_CLS", "FRM_OBJ"};
     std::string values[3];
     for (int i = 0; i < 3; ++i)
-        if (option(ctx, names[i], values[i], 0) != RC_OK || values[i].empty()) {
+        if (cometh::opt(ctx, names[i], 0, values[i]) != RC_OK || values[i].empty()) {
             for (int j = i; j < 3; ++j)
                 mess_report("E-0353-COMM-INVLD_OPTN", kMeth, 1, names[j]);
             return RC_FAILED;
@@ -164,17 +159,17 @@ Rc METH_WRKFMassFillDB(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_WRKFMassFillDB");
     std::string cls, eo, attall, route;
-    if (option(ctx, "DB_CL", cls, 0) != RC_OK || cls.empty())
+    if (cometh::opt(ctx, "DB_CL", 0, cls) != RC_OK || cls.empty())
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "METH_WRKFMassFillDB");
     MDscOwner record;
     void *block = nullptr;
     if (MDscCreateDBObj(record.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 0, cls.c_str()) != RC_OK)
         return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, cls.c_str());
-    const bool have_eo = option(ctx, "EO_ID", eo) == RC_OK;
-    if (have_eo && option(ctx, "ATTALL", attall) == RC_OK)
+    const bool have_eo = cometh::opt(ctx, "EO_ID", 2, eo) == RC_OK;
+    if (have_eo && cometh::opt(ctx, "ATTALL", 2, attall) == RC_OK)
         return AttachAllObjectsToAllSteps(eo.c_str(), attall.c_str(), nullptr, nullptr);
     const bool ask = !cometh::has_opt(ctx, "NOQUEST");
-    Rc rc = option(ctx, "ROUTE_ID", route);
+    Rc rc = cometh::opt(ctx, "ROUTE_ID", 2, route);
     if (rc != RC_OK)
         return rc;
     FrmObject *list = ctx->target;
@@ -240,16 +235,16 @@ Rc METH_WRKF_UpdateEoId(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_WRKF_UpdateEoId");
     std::string cls, target, value;
-    Rc rc = option(ctx, "CLASS", cls);
+    Rc rc = cometh::opt(ctx, "CLASS", 2, cls);
     if (rc == RC_OK)
-        rc = option(ctx, "TRG_CLS", target);
+        rc = cometh::opt(ctx, "TRG_CLS", 2, target);
     if (rc != RC_OK)
         return rc;
     const bool no_commit = cometh::has_opt(ctx, "NO_COMMIT");
     const std::string eo = eo_from_chain(ctx);
     if (eo.empty())
         return RC_OK;
-    if (option(ctx, "SET_VALUE", value) != RC_OK)
+    if (cometh::opt(ctx, "SET_VALUE", 2, value) != RC_OK)
         value = eo;
     if (cometh::has_opt(ctx, "ALL")) {
         MDscEl *ident = nullptr, *val = nullptr;
@@ -310,11 +305,11 @@ Rc METH_WRKF_CheckObjLock(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_CheckObjLock");
     std::string cls, target, eo;
-    Rc rc = option(ctx, "CLASS", cls);
+    Rc rc = cometh::opt(ctx, "CLASS", 2, cls);
     if (rc == RC_OK)
-        rc = option(ctx, "TRG_CLS", target);
+        rc = cometh::opt(ctx, "TRG_CLS", 2, target);
     if (rc == RC_OK)
-        rc = option(ctx, "EO_ID", eo);
+        rc = cometh::opt(ctx, "EO_ID", 2, eo);
     return rc != RC_OK ? rc : DCOM_WRKF_CheckObjLock(eo.c_str(), cls.c_str(), target.c_str());
 }
 
@@ -322,9 +317,9 @@ Rc METH_WRKF_UpdateLockType(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_WRKF_UpdateLockType");
     std::string cls, eo;
-    Rc rc = option(ctx, "CLASS", cls);
+    Rc rc = cometh::opt(ctx, "CLASS", 2, cls);
     if (rc == RC_OK)
-        rc = option(ctx, "EO_ID", eo);
+        rc = cometh::opt(ctx, "EO_ID", 2, eo);
     if (rc != RC_OK)
         return rc;
     rc = wf::update(cls.c_str(), {{"EO_ID", eo}}, {{"LOCK_TYPE", 1}});

@@ -50,19 +50,11 @@ struct Text {
     std::string str() const { return p != nullptr ? str_rtrimmed(p) : std::string(); }
 };
 
-std::string option(const MethCtx *ctx, const char *name)
-{
-    std::string value;
-    if (ctx == nullptr || gen::option(ctx, name, 2, value) != RC_OK)
-        return "";
-    return str_rtrimmed(value);
-}
-
 // The option, else the field of that id in the current element of the
 // method's target (a list row or a panel).
 std::string option_or_field(const MethCtx *ctx, const char *name)
 {
-    std::string value = option(ctx, name);
+    std::string value = gen::option_value(ctx, name, 2);
     if (!value.empty() || ctx == nullptr || ctx->target == nullptr)
         return value;
     // A value the target may not show (a route list has no order): asked quietly.
@@ -196,7 +188,7 @@ Rc GRAPH_NewMap(MethCtx *ctx, uint16_t)
 Rc METH_Frm_Graph(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_Graph");
-    const std::string frame_id = option(ctx, "FRAME");
+    const std::string frame_id = gen::option_value(ctx, "FRAME", 2);
     if (frame_id.empty())
         return missing("GraphFrame", "FRAME");
     const std::string route = option_or_field(ctx, "ROUTE_ID");
@@ -214,7 +206,7 @@ Rc METH_Frm_Graph(MethCtx *ctx, uint16_t)
         return mess_report("W-0507-WRKF-CANNOT_LOAD_MAP_FRAME", "Graph", 1, frame_id.c_str());
     if (frame->cld == nullptr)
         frame->cld = SetCreate("CLD");
-    const std::string conditions = option(ctx, "COND_FLD");
+    const std::string conditions = gen::option_value(ctx, "COND_FLD", 2);
     if (!conditions.empty()) {
         MDscOwner parsed;
         if (parse_conditions(conditions, parsed))
@@ -285,9 +277,9 @@ Rc GRAPH_SaveStep(MethCtx *ctx, uint16_t)
 Rc GRAPH_AddStep(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("GRAPH_AddStep");
-    if (option(ctx, "FRAME").empty())
+    if (gen::option_value(ctx, "FRAME", 2).empty())
         return missing("GRAPHAddStep", "FRAME");
-    const std::string type = option(ctx, "ADD_TYPE");
+    const std::string type = gen::option_value(ctx, "ADD_TYPE", 2);
     const bool fork = type == "ADD_FORK";
     if (!fork && type != "ADD_STEP")
         return missing("GRAPHAddStep", "ADD_TYPE");
@@ -472,7 +464,8 @@ Rc GRAPH_AddArrow(MethCtx *ctx, uint16_t)
 Rc GRAPH_GetRouteLine(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("GRAPH_GetRouteLine");
-    const std::string route = option(ctx, "ROUTE_ID"), step = option(ctx, "STEP_ID"), eo = option(ctx, "EO_ID");
+    const std::string route = gen::option_value(ctx, "ROUTE_ID", 2), step = gen::option_value(ctx, "STEP_ID", 2),
+                      eo = gen::option_value(ctx, "EO_ID", 2);
     if (route.empty() || step.empty())
         return mess_report("E-0116-COMM-PAR_NOT_DEFINED", nullptr, 2, "EO_ID or STEP_ID",
                            ctx->options != nullptr ? ctx->options : "");

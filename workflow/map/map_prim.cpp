@@ -22,6 +22,7 @@
 #include "meta/methods/meth_auth.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_options.h"
+#include "methods/common/gen_util.h"
 #include "workflow/layout/graph_select.h"
 #include "workflow/map/lines.h"
 #include "workflow/map/map_read.h"
@@ -344,16 +345,7 @@ short match_type(const char *word, short type)
 
 Rc get_step_type_from_param(MethCtx *ctx, short *type)
 {
-    std::string word;
-    if (ctx != nullptr) {
-        MethOptHandle handle = nullptr;
-        MDscEl el{};
-        if (DCOM_Gen_GetParameter("STEP_TYPE", ctx->options, ctx->cld, 2, &handle, &el) == RC_OK && el.value != nullptr)
-            word = wf::trim(std::string(static_cast<const char *>(el.value),
-                                        strnlen(static_cast<const char *>(el.value), static_cast<size_t>(el.length)))
-                                .c_str());
-        DCOM_Gen_ParamHandlFree(&handle);
-    }
+    const std::string word = gen::option_value(ctx, "STEP_TYPE", 2);
     for (short t : {WF_STEP_USER, WF_STEP_SYSTEM, WF_STEP_TRANSPORT, WF_STEP_TOOL})
         if (match_type(word.c_str(), t) == 1) {
             *type = t;
@@ -376,14 +368,7 @@ Rc AssignToolParams(MethCtx *ctx, const MDscEl *tool_row, const MDscEl *second)
         return mess_report("S-0208-COMM-INVPARAM", "Graph", 1, "AssignToolParams");
     FrmObject *list = ctx->target;
     {
-        MethOptHandle handle = nullptr;
-        MDscEl el{};
-        std::string id;
-        if (DCOM_Gen_GetParameter("STEP_PARAMS", ctx->options, ctx->cld, 2, &handle, &el) == RC_OK && el.value != nullptr)
-            id = wf::trim(std::string(static_cast<const char *>(el.value),
-                                      strnlen(static_cast<const char *>(el.value), static_cast<size_t>(el.length)))
-                              .c_str());
-        DCOM_Gen_ParamHandlFree(&handle);
+        const std::string id = gen::option_value(ctx, "STEP_PARAMS", 2);
         if (!id.empty() && ctx->frame != nullptr) {
             FrmObject *named = FRM_GetObjByID(id.c_str(), ctx->frame);
             if (named != nullptr)

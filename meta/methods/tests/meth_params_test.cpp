@@ -152,6 +152,54 @@ TEST(MethParams, BlankOptionsFallBackToParamInModeTwoOnly)
     DCOM_Gen_ParamHandlFree(&handle);
 }
 
+TEST(MethOption, TheReaderGivesTheTextAsStoredAndTheDefaultFormCutsIt)
+{
+    SetGuard cld;
+    ASSERT_EQ(RC_OK, DCOM_GEN_AnalizeParam("P=from param,BOTH=param", cld.set, ""));
+    MDscEl *d = nullptr;
+    const int16_t seven = 7;
+    ASSERT_EQ(RC_OK, MDscAddEl(&d, 1, "N", KDT_SHORT_TYPE, 2, 0, &seven));
+    ASSERT_EQ(RC_OK, ECOM_GEN_MDscToParam(d, cld.set, ""));
+    MDscFree(d, 1);
+    MethCtx ctx{};
+    ctx.cld = cld.set;
+    ctx.options = "T='kept  ',BOTH=text,BLANK='  '";
+
+    const struct {
+        const char *name;
+        short mode;
+        Rc rc;
+        const char *value;    // of option()
+        const char *or_value; // of option_or() with "dflt"
+    } cases[] = {
+        {"T", 0, RC_OK, "kept  ", "kept"},
+        {"BLANK", 2, RC_OK, "  ", "dflt"},
+        {"P", 0, RC_NOT_FOUND, "", "dflt"},
+        {"P", 1, RC_OK, "from param", "from param"},
+        {"BOTH", 2, RC_OK, "text", "text"},
+        {"BOTH", 1, RC_OK, "param", "param"},
+        {"N", 2, RC_OK, "7", "7"}, // a number of PARAM comes as its text
+        {"X", 2, RC_NOT_FOUND, "", "dflt"},
+    };
+    for (const auto &c : cases) {
+        std::string value = "stale";
+        EXPECT_EQ(c.rc, gen::option(&ctx, c.name, c.mode, value)) << c.name << " " << c.mode;
+        EXPECT_EQ(c.value, value) << c.name << " " << c.mode;
+        EXPECT_EQ(c.or_value, gen::option_or(&ctx, c.name, "dflt", c.mode)) << c.name << " " << c.mode;
+    }
+
+    std::string value = "stale";
+    EXPECT_EQ(RC_NOT_FOUND, gen::option(nullptr, "T", 2, value));
+    EXPECT_EQ("", value);
+    EXPECT_EQ("dflt", gen::option_or(nullptr, "T", "dflt"));
+
+    reported_codes();
+    ctx.options = "A(1,B)";
+    EXPECT_EQ(RC_FAILED, gen::option(&ctx, "A", 2, value));
+    EXPECT_EQ(std::vector<std::string>{"S-0201-COMM-SYNTAX_ERROR"}, reported_codes());
+    EXPECT_EQ("dflt", gen::option_or(&ctx, "A", "dflt"));
+}
+
 TEST(MethReply, RepliesAreStoredAsWordsAndReadAsCodes)
 {
     SetGuard cld;
