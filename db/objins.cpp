@@ -4,6 +4,7 @@
 // "inv_char.dat", a text record file in the installation folder (one record
 // per allowed character and class, fields CHAR and CLASS). A missing file
 // allows none.
+#include "db/objins_run.h"
 #include "db/objins.h"
 
 #include <algorithm>
@@ -169,14 +170,17 @@ namespace {
                                        ObjectId *id, short report_duplicates, short check_links)
 {
     Rc rc = RC_OK;
-    if (check_links)
-        for (IdentRec *ident : idents) {
-            if (ident->LINK_TYPE != LINK_TYPE_HIERARCHICAL)
-                continue;
-            rc = test_hierarhical(cls.c_str(), ident, record);
-            if (rc != RC_OK)
-                return rc;
+    for (IdentRec *ident : idents) {
+        if (ident->LINK_TYPE != LINK_TYPE_HIERARCHICAL)
+            continue;
+        if (!check_links) {
+            store::link_memo_forget(); // a link goes in unsearched
+            continue;
         }
+        rc = test_hierarhical(cls.c_str(), ident, record);
+        if (rc != RC_OK)
+            return rc;
+    }
     rc = FSQL_TakeObjID(id);
     if (rc != RC_OK)
         return rc;
@@ -339,6 +343,7 @@ Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, sho
     }
     if (rc == RC_LOCKED)
         mess_report("E-0001-TRANS-DEADLOCK", kArea, 1, row ? row->CLASS_NAME : cls.c_str());
+    store::link_memo_insert_ended(rc == RC_OK);
 
     if (rc == RC_OK)
         store::note_inserted(cls, record.d, layout->keys);

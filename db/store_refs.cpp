@@ -2,6 +2,7 @@
 #include "db/store_refs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "core/result.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
+#include "db/objins_run.h"
 #include "db/store_util.h"
 #include "platform/esql/esql.h"
 
@@ -221,6 +223,10 @@ Rc referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, size
     return RC_OK;
 }
 
+namespace {
+void note_present_inserted(const std::string &cls_key, const std::vector<NotedValue> &values);
+} // namespace
+
 void note_inserted(const std::string &cls_key, const MDscEl *record, const std::vector<short> &keys)
 {
     g_noted.valid = false;
@@ -241,6 +247,8 @@ void note_inserted(const std::string &cls_key, const MDscEl *record, const std::
     g_noted.cls = cls_key;
     g_noted.changes = esql_change_count();
     g_noted.valid = true;
+    if (insert_run_open())
+        note_present_inserted(cls_key, g_noted.values);
 }
 
 bool known_inserted(const char *cls, const MDscEl *key)
@@ -272,6 +280,33 @@ struct PresentObjects {
 } g_present;
 
 constexpr std::size_t kMaxPresent = 4096;
+// Within a run of inserts, which notes every object it stores.
+constexpr std::size_t kMaxPresentInRun = 1u << 18;
+
+std::size_t max_present()
+{
+    return insert_run_open() ? kMaxPresentInRun : kMaxPresent;
+}
+
+// The class and the values, in the order of their names (cut of blanks and
+// upper-cased), as one text.
+void present_text(const char *cls, std::vector<NotedValue> &values, std::string *out)
+{
+    for (NotedValue &v : values) {
+        v.name = trimmed(v.name.c_str());
+        for (char &c : v.name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    std::sort(values.begin(), values.end(),
+              [](const NotedValue &a, const NotedValue &b) { return a.name < b.name; });
+    class_key_into(cls, out);
+    for (const NotedValue &v : values) {
+        *out += '\x1e';
+        *out += v.name;
+        *out += v.text ? '\x1f' : '\x1d';
+        *out += v.text ? v.chars : std::to_string(v.number);
+    }
+}
 
 // The class and the key's names and values as one text; false when a value
 // is of a kind not noted.
@@ -279,17 +314,43 @@ bool present_key(const char *cls, const MDscEl *key, std::string *out)
 {
     if (cls == nullptr || key == nullptr || key[0].name == nullptr)
         return false;
-    class_key_into(cls, out);
+    static std::vector<NotedValue> values;
+    values.clear();
     for (short i = 0; key[i].name; ++i) {
         NotedValue v;
         if (!comparable(key[i], &v))
             return false;
-        *out += '\x1e';
-        *out += v.name;
-        *out += v.text ? '\x1f' : '\x1d';
-        *out += v.text ? v.chars : std::to_string(v.number);
+        values.push_back(std::move(v));
     }
+    present_text(cls, values, out);
     return true;
+}
+
+void keep_present(std::string k)
+{
+    if (g_present.removals != esql_removal_count() || g_present.keys.size() >= max_present()) {
+        g_present.keys.clear();
+        g_present.removals = esql_removal_count();
+    }
+    g_present.keys.insert(std::move(k));
+}
+
+// An object a run's insert stored is present by any of its keys' values:
+// each combination of them is noted (for at most four keys).
+void note_present_inserted(const std::string &cls_key, const std::vector<NotedValue> &values)
+{
+    const std::size_t n = values.size();
+    if (n == 0 || n > 4)
+        return;
+    for (unsigned mask = 1; mask < (1u << n); ++mask) {
+        std::vector<NotedValue> some;
+        for (std::size_t i = 0; i < n; ++i)
+            if (mask & (1u << i))
+                some.push_back(values[i]);
+        std::string k;
+        present_text(cls_key.c_str(), some, &k);
+        keep_present(std::move(k));
+    }
 }
 
 } // namespace
@@ -299,11 +360,7 @@ void note_present(const char *cls, const MDscEl *key)
     std::string k;
     if (!present_key(cls, key, &k))
         return;
-    if (g_present.removals != esql_removal_count() || g_present.keys.size() >= kMaxPresent) {
-        g_present.keys.clear();
-        g_present.removals = esql_removal_count();
-    }
-    g_present.keys.insert(std::move(k));
+    keep_present(std::move(k));
 }
 
 bool known_present(const char *cls, const MDscEl *key)

@@ -26,6 +26,7 @@
 #include "core/types.h"
 #include "db/keygen.h"
 #include "db/objget.h"
+#include "db/objins_run.h"
 #include "db/session.h"
 #include "db/setup.h"
 #include "meta/catalogue/udtp.h"
@@ -209,6 +210,17 @@ RowsAhead::Rows RowsAhead::rows_of(const std::string &key, const std::string &re
     if (it != rows_.end())
         for (const cbom::Row &r : it->second)
             out.push_back(cbom::copy_row(r.get()));
+    return out;
+}
+
+std::vector<std::string> RowsAhead::values_of(const char *column) const
+{
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> out;
+    for (const auto &entry : rows_)
+        for (const cbom::Row &r : entry.second)
+            if (std::string v = cbom::text(r.get(), column); seen.insert(v).second)
+                out.push_back(std::move(v));
     return out;
 }
 
@@ -973,6 +985,9 @@ Rc DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *manual
 {
     TraceScope trace("DCBOM_CopyBom");
     CopyRunScope run;
+    // The copy's inserts keep what they learn of the rows from one to the
+    // next: the objects it stored and the links below the copied subtrees.
+    StoreInsertRun inserts;
     AuthChecksOff auth;
     CopyBomLog log;
     CopyList copy_list;

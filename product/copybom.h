@@ -65,6 +65,8 @@ public:
                           const char *revision_column, const std::vector<std::string> &keys);
     // Copies of the rows of the key's revision, in the order read.
     Rows rows_of(const std::string &key, const std::string &revision) const;
+    // The values of a column over every row read, each once, in no set order.
+    std::vector<std::string> values_of(const char *column) const;
     void clear();
 
 private:

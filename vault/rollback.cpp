@@ -198,6 +198,14 @@ int FRB_PendingRemovals()
 Rc FRB_EndTransaction(bool success)
 {
     TraceScope trace("FRB_EndTransaction");
+    // The journal's notes are on the disk before the rows commit (a batch
+    // may have left its last ones unsynced); when they cannot be, nothing
+    // commits.
+    const Rc synced = success ? FRB_JournalSync() : RC_OK;
+    if (synced != RC_OK) {
+        (void)FRB_EndTransaction(false);
+        return synced;
+    }
     if (success) {
         // The journal is kept until the commit is known: a commit that fails
         // has rolled the rows back, so the files go back too.
