@@ -2,11 +2,11 @@
 #include "db/store_refs.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -224,7 +224,69 @@ Rc referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, size
 }
 
 namespace {
-void note_present_inserted(const std::string &cls_key, const std::vector<NotedValue> &values);
+
+// The objects a run of inserts stored (objins_run.h), by their class and
+// each one's first key value, while nothing since could have removed them.
+struct RunInserted {
+    uint64_t removals = 0;
+    std::unordered_multimap<std::string, std::vector<NotedValue>> by_first;
+} g_run_inserted;
+
+constexpr std::size_t kMaxRunInserted = 1u << 18;
+
+void probe_text(const std::string &cls_key, const NotedValue &v, std::string *out)
+{
+    out->assign(cls_key);
+    *out += '\x1e';
+    *out += v.name;
+    *out += v.text ? '\x1f' : '\x1d';
+    *out += v.text ? v.chars : std::to_string(v.number);
+}
+
+void note_run_inserted(const std::string &cls_key, const std::vector<NotedValue> &values)
+{
+    if (g_run_inserted.removals != esql_removal_count() || g_run_inserted.by_first.size() >= kMaxRunInserted) {
+        g_run_inserted.by_first.clear();
+        g_run_inserted.removals = esql_removal_count();
+    }
+    std::string k;
+    probe_text(cls_key, values.front(), &k);
+    g_run_inserted.by_first.emplace(std::move(k), values);
+}
+
+// Whether the run stored an object of cls whose keys include every element
+// of key with its value (the key names the object's first key).
+bool known_run_inserted(const char *cls, const MDscEl *key)
+{
+    if (!insert_run_open() || g_run_inserted.by_first.empty() || g_run_inserted.removals != esql_removal_count())
+        return false;
+    static std::string cls_key, probe;
+    class_key_into(cls, &cls_key);
+    static std::vector<NotedValue> asked;
+    asked.clear();
+    for (short i = 0; key[i].name; ++i) {
+        asked.emplace_back();
+        if (!comparable(key[i], &asked.back()))
+            return false;
+    }
+    for (const NotedValue &a : asked) {
+        probe_text(cls_key, a, &probe);
+        const auto range = g_run_inserted.by_first.equal_range(probe);
+        for (auto it = range.first; it != range.second; ++it) {
+            const std::vector<NotedValue> &have = it->second;
+            const bool all = std::all_of(asked.begin(), asked.end(), [&](const NotedValue &q) {
+                return std::any_of(have.begin(), have.end(), [&](const NotedValue &n) {
+                    return (n.name == q.name || same_name(n.name.c_str(), q.name.c_str())) && n.text == q.text &&
+                        (q.text ? n.chars == q.chars : n.number == q.number);
+                });
+            });
+            if (all)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void note_inserted(const std::string &cls_key, const MDscEl *record, const std::vector<short> &keys)
@@ -248,7 +310,7 @@ void note_inserted(const std::string &cls_key, const MDscEl *record, const std::
     g_noted.changes = esql_change_count();
     g_noted.valid = true;
     if (insert_run_open())
-        note_present_inserted(cls_key, g_noted.values);
+        note_run_inserted(cls_key, g_noted.values);
 }
 
 bool known_inserted(const char *cls, const MDscEl *key)
@@ -280,33 +342,8 @@ struct PresentObjects {
 } g_present;
 
 constexpr std::size_t kMaxPresent = 4096;
-// Within a run of inserts, which notes every object it stores.
+// Within a run of inserts (objins_run.h), which finds many objects.
 constexpr std::size_t kMaxPresentInRun = 1u << 18;
-
-std::size_t max_present()
-{
-    return insert_run_open() ? kMaxPresentInRun : kMaxPresent;
-}
-
-// The class and the values, in the order of their names (cut of blanks and
-// upper-cased), as one text.
-void present_text(const char *cls, std::vector<NotedValue> &values, std::string *out)
-{
-    for (NotedValue &v : values) {
-        v.name = trimmed(v.name.c_str());
-        for (char &c : v.name)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    std::sort(values.begin(), values.end(),
-              [](const NotedValue &a, const NotedValue &b) { return a.name < b.name; });
-    class_key_into(cls, out);
-    for (const NotedValue &v : values) {
-        *out += '\x1e';
-        *out += v.name;
-        *out += v.text ? '\x1f' : '\x1d';
-        *out += v.text ? v.chars : std::to_string(v.number);
-    }
-}
 
 // The class and the key's names and values as one text; false when a value
 // is of a kind not noted.
@@ -314,43 +351,17 @@ bool present_key(const char *cls, const MDscEl *key, std::string *out)
 {
     if (cls == nullptr || key == nullptr || key[0].name == nullptr)
         return false;
-    static std::vector<NotedValue> values;
-    values.clear();
+    class_key_into(cls, out);
     for (short i = 0; key[i].name; ++i) {
         NotedValue v;
         if (!comparable(key[i], &v))
             return false;
-        values.push_back(std::move(v));
+        *out += '\x1e';
+        *out += v.name;
+        *out += v.text ? '\x1f' : '\x1d';
+        *out += v.text ? v.chars : std::to_string(v.number);
     }
-    present_text(cls, values, out);
     return true;
-}
-
-void keep_present(std::string k)
-{
-    if (g_present.removals != esql_removal_count() || g_present.keys.size() >= max_present()) {
-        g_present.keys.clear();
-        g_present.removals = esql_removal_count();
-    }
-    g_present.keys.insert(std::move(k));
-}
-
-// An object a run's insert stored is present by any of its keys' values:
-// each combination of them is noted (for at most four keys).
-void note_present_inserted(const std::string &cls_key, const std::vector<NotedValue> &values)
-{
-    const std::size_t n = values.size();
-    if (n == 0 || n > 4)
-        return;
-    for (unsigned mask = 1; mask < (1u << n); ++mask) {
-        std::vector<NotedValue> some;
-        for (std::size_t i = 0; i < n; ++i)
-            if (mask & (1u << i))
-                some.push_back(values[i]);
-        std::string k;
-        present_text(cls_key.c_str(), some, &k);
-        keep_present(std::move(k));
-    }
 }
 
 } // namespace
@@ -360,11 +371,18 @@ void note_present(const char *cls, const MDscEl *key)
     std::string k;
     if (!present_key(cls, key, &k))
         return;
-    keep_present(std::move(k));
+    if (g_present.removals != esql_removal_count() ||
+        g_present.keys.size() >= (insert_run_open() ? kMaxPresentInRun : kMaxPresent)) {
+        g_present.keys.clear();
+        g_present.removals = esql_removal_count();
+    }
+    g_present.keys.insert(std::move(k));
 }
 
 bool known_present(const char *cls, const MDscEl *key)
 {
+    if (key != nullptr && key[0].name != nullptr && known_run_inserted(cls, key))
+        return true;
     if (g_present.keys.empty() || g_present.removals != esql_removal_count())
         return false;
     // Asked for every reference stored: the text is made in the room of the last.

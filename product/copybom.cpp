@@ -170,6 +170,7 @@ bool CopyList::add(CopyListNode node)
 {
     if (!index_.emplace(node.source_key, nodes_.size()).second)
         return false;
+    made_.insert(node.new_key);
     nodes_.push_back(std::move(node));
     return true;
 }
@@ -178,13 +179,29 @@ void CopyList::clear()
 {
     nodes_.clear();
     index_.clear();
+    made_.clear();
     ahead.clear();
     items_ahead.clear();
 }
 
 void RowsAhead::add(const std::string &key, const std::string &revision, cbom::Row row)
 {
-    rows_[key + '\n' + revision].push_back(std::move(row));
+    Rows &rows = rows_[key + '\n' + revision];
+    if (rows.empty())
+        revisions_[key].push_back(revision);
+    rows.push_back(std::move(row));
+}
+
+std::vector<const MDscEl *> RowsAhead::all_of(const std::string &key) const
+{
+    std::vector<const MDscEl *> out;
+    const auto revs = revisions_.find(key);
+    if (revs == revisions_.end())
+        return out;
+    for (const std::string &revision : revs->second)
+        for (const cbom::Row &r : rows_.at(key + '\n' + revision))
+            out.push_back(r.get());
+    return out;
 }
 
 Rc RowsAhead::read(const std::string &head, const std::string &tail, const char *table, const char *key_column,
@@ -228,6 +245,7 @@ void RowsAhead::clear()
 {
     known_.clear();
     rows_.clear();
+    revisions_.clear();
 }
 
 Rc DCBOM_CopyListFind(const CopyList &list, const char *source_key, char **new_key, char **new_revision, short *flag)
@@ -733,6 +751,42 @@ struct PartListLevel {
     return RC_OK;
 }
 
+// The active revision of a child from its item rows read ahead, as
+// DCBOM_GetActiveRev finds it: released or under change (7, 8) before new (0),
+// valid at the from date or starting inside the window, and not empty. 1 with
+// the revision, 5 none, 2 when the rows cannot tell (not read ahead, a key
+// this run made, an empty value, or more than one candidate, which the
+// database orders): then the database is asked.
+[[nodiscard]] Rc active_revision_ahead(const CopyList &list, const std::string &key, int32_t from, int32_t thru,
+                                       std::string &revision)
+{
+    if (!list.items_ahead.known(key) || list.made(key))
+        return RC_REFUSED;
+    const std::vector<const MDscEl *> rows = list.items_ahead.all_of(key);
+    for (const bool released : {true, false}) {
+        const MDscEl *found = nullptr;
+        for (const MDscEl *r : rows) {
+            if (cbom::empty_value(r, "STATUS") || cbom::empty_value(r, "DATE_EFF_FROM") ||
+                cbom::empty_value(r, "DATE_EFF_THRU") || cbom::empty_value(r, "REVISION"))
+                return RC_REFUSED;
+            const int32_t status = cbom::number(r, "STATUS");
+            if (released ? status != 7 && status != 8 : status != 0)
+                continue;
+            const int32_t f = cbom::number(r, "DATE_EFF_FROM"), t = cbom::number(r, "DATE_EFF_THRU");
+            if (!((f <= from && t > from) || (f > from && f < thru)) || !(f < t))
+                continue;
+            if (found)
+                return RC_REFUSED;
+            found = r;
+        }
+        if (found) {
+            revision = cbom::text(found, "REVISION");
+            return RC_OK;
+        }
+    }
+    return RC_NOT_FOUND;
+}
+
 // One structure row of the source (number n): the child copied (outside link
 // mode) or linked to the project as it stands, and the new structure row
 // written under the copy, with its designators when the setup says so.
@@ -742,8 +796,15 @@ struct PartListLevel {
     std::string child_key, child_rev;
     bool copied = false;
     if (!l.link_mode) {
-        char *active = nullptr;
-        const Rc found = DCBOM_GetActiveRev(child.c_str(), l.root_from, l.root_thru, &active);
+        std::string active_rev;
+        Rc found = active_revision_ahead(l.copy_list, child, l.root_from, l.root_thru, active_rev);
+        if (found == RC_REFUSED) {
+            char *active = nullptr;
+            found = DCBOM_GetActiveRev(child.c_str(), l.root_from, l.root_thru, &active);
+            if (found == RC_OK)
+                active_rev = active;
+            std::free(active);
+        }
         if (found != RC_OK) {
             DCBOM_LogLine(l.log, "%sPart #%s ID: %s No active version found!", 3, l.ind.c_str(), n.c_str(),
                           child.c_str());
@@ -751,8 +812,6 @@ struct PartListLevel {
                 mess_report("E-1031-COMM-NO-REVISION", kArea, 1, child.c_str());
             return found == RC_NOT_FOUND ? RC_FAILED : found;
         }
-        const std::string active_rev = active;
-        std::free(active);
         DCBOM_LogLine(l.log, "%sPart #%s ID: %s Revision: %s", 4, l.ind.c_str(), n.c_str(), child.c_str(),
                       active_rev.c_str());
         char *ck = nullptr, *cr = nullptr;

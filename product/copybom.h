@@ -67,11 +67,14 @@ public:
     Rows rows_of(const std::string &key, const std::string &revision) const;
     // The values of a column over every row read, each once, in no set order.
     std::vector<std::string> values_of(const char *column) const;
+    // The rows of the key, every revision (none when not read).
+    std::vector<const MDscEl *> all_of(const std::string &key) const;
     void clear();
 
 private:
     std::unordered_set<std::string> known_;
     std::unordered_map<std::string, Rows> rows_;
+    std::unordered_map<std::string, std::vector<std::string>> revisions_; // of each key, in the order read
 };
 
 // The objects one copy has made, in the order it made them. A source key is
@@ -87,6 +90,8 @@ public:
     CopyListNode *find(const char *source_key);
     // Appends the node; false when its source key is listed already.
     bool add(CopyListNode node);
+    // Whether the key is the new key of a listed node.
+    bool made(const std::string &new_key) const { return made_.count(new_key) != 0; }
     void clear();
     std::vector<CopyListNode>::const_iterator begin() const { return nodes_.begin(); }
     std::vector<CopyListNode>::const_iterator end() const { return nodes_.end(); }
@@ -94,6 +99,7 @@ public:
 private:
     std::vector<CopyListNode> nodes_;
     std::unordered_map<std::string, std::size_t> index_;
+    std::unordered_set<std::string> made_;
 };
 
 // The open log of one run.
