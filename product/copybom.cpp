@@ -505,7 +505,7 @@ Rc DCBOM_AccessToProject(const char *link_table, const char *project, const char
     if (rc == RC_OK)
         rc = MDscAddEl(&row, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &own);
     if (rc == RC_OK)
-        rc = cbom::insert(t.c_str(), row);
+        rc = cbom::insert_copied(t.c_str(), row);
     else
         rc = RC_FAILED;
     MDscFree(row, 1);
@@ -560,7 +560,7 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
     for (Row &r : rows) {
         for (const char *f : {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM", "FIND_NO"})
             (void)cbom::set_text(r.get(), f, cbom::text(new_link, f));
-        rc = cbom::insert("REF_DES_DEF", r.get());
+        rc = cbom::insert_copied("REF_DES_DEF", r.get());
         if (rc != RC_OK && rc != RC_DUPLICATE)
             return rc;
     }
@@ -725,7 +725,7 @@ struct PartListLevel {
     Row fresh = new_object_row(l.item.get(), "ITEM_KEY", l.nkey, l.nrev, l.params, true);
     if (!fresh)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
-    Rc rc = cbom::insert("ITEM", fresh.get());
+    Rc rc = cbom::insert_copied("ITEM", fresh.get());
     if (rc == RC_DUPLICATE) {
         if (l.depth == 0 || !l.setup.duplicate) {
             mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Item", l.nkey.c_str());
@@ -846,8 +846,9 @@ struct PartListLevel {
     (void)cbom::set_number(new_link.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
     if (copied)
         (void)cbom::set_text(new_link.get(), "CHILD_ITEM", child_key);
-    Row kept = cbom::copy_row(new_link.get());
-    const Rc rc = cbom::insert("ITEM_PS_DEF", new_link.get());
+    // The designators take their keys from the row as it was written.
+    Row kept = l.setup.ref_designators ? cbom::copy_row(new_link.get()) : Row();
+    const Rc rc = cbom::insert_copied("ITEM_PS_DEF", new_link.get());
     if (rc != RC_OK && rc != RC_DUPLICATE)
         return rc;
     DCBOM_LogLine(l.log, "%sPart #%s linked to Parent %s", 3, l.ind.c_str(), n.c_str(), l.nkey.c_str());

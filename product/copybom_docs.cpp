@@ -178,7 +178,7 @@ struct DatasetsAhead {
         (void)cbom::set_text(fresh.get(), "PROJECT_ID", cbom::text(params, "TRG_PROJECT_ID"));
         (void)cbom::set_text(fresh.get(), "ORIG_AREA_KEY", "");
         Row target = cbom::copy_row(fresh.get());
-        rc = cbom::insert("DATASET", fresh.get());
+        rc = cbom::insert_copied("DATASET", fresh.get());
         if (rc == RC_DUPLICATE) {
             DCBOM_LogLine(log, "\tDataset #%s Name already exist!", 1, m.c_str());
             if (!s.duplicate) {
@@ -234,7 +234,7 @@ struct DatasetsAhead {
         (void)cbom::set_text(new_link.get(), "REVISION", new_rev);
         (void)cbom::set_text(new_link.get(), "DSET_KEY", nkey);
         (void)cbom::set_text(new_link.get(), "DSET_REVISION", nrev);
-        rc = cbom::insert("DOC_DATASET", new_link.get());
+        rc = cbom::insert_copied("DOC_DATASET", new_link.get());
         if (rc != RC_OK)
             break;
         DCBOM_LogLine(log, "\tDataset #%s linked to new Doc %s", 2, m.c_str(), new_doc.c_str());
@@ -436,7 +436,7 @@ struct DocRun {
         run.abandon = true;
         return RC_FAILED;
     }
-    rc = cbom::insert("DOC", fresh.get());
+    rc = cbom::insert_copied("DOC", fresh.get());
     if (rc == RC_DUPLICATE) {
         if (!run.s.duplicate) {
             mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Document", nkey.c_str());
@@ -478,7 +478,7 @@ struct DocRun {
         (void)cbom::set_text(new_link.get(), "DOC_KEY", nkey);
         (void)cbom::set_text(new_link.get(), "DOC_REVISION", nrev);
     }
-    Rc rc = cbom::insert("ITEM_DOC", new_link.get());
+    Rc rc = cbom::insert_copied("ITEM_DOC", new_link.get());
     if (rc == RC_DUPLICATE)
         mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Document", (mode == 2 ? nkey : dkey).c_str());
     if (rc != RC_OK)
@@ -692,7 +692,7 @@ Rc DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBomLog
                     Row fresh = new_object_row(folder.get(), "FOLDER_KEY", nkey, nrev, params, false);
                     if (!fresh)
                         return RC_FAILED;
-                    rc = cbom::insert("FOLDER", fresh.get());
+                    rc = cbom::insert_copied("FOLDER", fresh.get());
                     if (rc == RC_DUPLICATE) {
                         if (!duplicate) {
                             mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Folder", nkey.c_str());
@@ -734,7 +734,7 @@ Rc DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBomLog
                 (void)cbom::set_text(new_link.get(), "FOLDER_KEY", nkey);
                 (void)cbom::set_text(new_link.get(), "FOLDER_REVISION", nrev);
             }
-            rc = cbom::insert("FOLDER_ITEM", new_link.get());
+            rc = cbom::insert_copied("FOLDER_ITEM", new_link.get());
             if (rc != RC_OK)
                 break;
             DCBOM_LogLine(log, "\tFolder #%s linked to new Item %s", 2, n.c_str(), item->new_key.c_str());
@@ -782,7 +782,7 @@ Rc DCBOM_CopyOtherLinks(const CopyList &copy_list, CopyBomLog &log)
             for (size_t i = 0; i < rows.size() && rc == RC_OK; ++i) {
                 (void)cbom::set_text(rows[i].get(), "ITEM_KEY", item->new_key.c_str());
                 (void)cbom::set_text(rows[i].get(), "REVISION", item->new_revision.c_str());
-                rc = cbom::insert(table, rows[i].get());
+                rc = cbom::insert_copied(table, rows[i].get());
                 if (rc == RC_OK)
                     DCBOM_LogLine(log, "\t\t\tLink #%s copied to new Item %s", 2, std::to_string(i + 1).c_str(),
                                   item->new_key.c_str());
