@@ -8,6 +8,7 @@
 #include "core/mdsc_edit.h"
 #include "core/result.h"
 #include "db/linkref.h"
+#include "db/store_refs.h"
 #include "db/store_util.h"
 #include "platform/esql/esql.h"
 
@@ -80,6 +81,18 @@ StoreInsertRun::~StoreInsertRun()
 {
     if (--g_runs == 0)
         g_links.clear();
+}
+
+StoreRunKeep::StoreRunKeep() : removals_(esql_removal_count()), undo_(esql_undo_serial()) {}
+
+StoreRunKeep::~StoreRunKeep()
+{
+    if (g_runs == 0 || esql_undo_serial() != undo_)
+        return;
+    const uint64_t now = esql_removal_count();
+    if (g_links.removals == removals_)
+        g_links.removals = now;
+    store::refs_known_across(removals_, now);
 }
 
 namespace store {

@@ -17,6 +17,7 @@
 // it writes to a link table goes through ETRN_InsertObj.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,20 @@ public:
     ~StoreInsertRun();
     StoreInsertRun(const StoreInsertRun &) = delete;
     StoreInsertRun &operator=(const StoreInsertRun &) = delete;
+};
+
+// Around an operation of the run that changes no row of what the run knows
+// (the counter of a key mask, say): what the run knew before it stays known,
+// unless the operation undid written rows (esql_undo_serial moved).
+class StoreRunKeep {
+public:
+    StoreRunKeep();
+    ~StoreRunKeep();
+    StoreRunKeep(const StoreRunKeep &) = delete;
+    StoreRunKeep &operator=(const StoreRunKeep &) = delete;
+
+private:
+    uint64_t removals_, undo_;
 };
 
 namespace store {

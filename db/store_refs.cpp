@@ -390,4 +390,12 @@ bool known_present(const char *cls, const MDscEl *key)
     return present_key(cls, key, &k) && g_present.keys.count(k) != 0;
 }
 
+void refs_known_across(uint64_t before, uint64_t now)
+{
+    if (g_present.removals == before)
+        g_present.removals = now;
+    if (g_run_inserted.removals == before)
+        g_run_inserted.removals = now;
+}
+
 } // namespace store

@@ -383,6 +383,9 @@ Rc cbom_generate(const char *cls, const char *key_name, bool store, std::string 
     char made[MASK_TEXT_LEN + 1] = "";
     char project[33] = "";
     std::snprintf(project, sizeof project, "%s", GetCurrentProject() ? GetCurrentProject() : "");
+    // Storing the mask's current key changes the mask's row alone: what the
+    // run's inserts know of the rows stays true.
+    StoreRunKeep keep;
     const Rc rc = SystemGenName(cls, key_name, mask_id, base, made, project, nullptr, 0, report_missing ? 1 : 0,
                                 store ? 1 : 0, -1);
     if (rc != RC_OK)
