@@ -181,7 +181,11 @@ namespace {
         if (rc != RC_OK)
             return rc;
     }
-    rc = FSQL_TakeObjID(id);
+    {
+        // Drawing identities ahead clears the counter's own rows alone.
+        StoreRunKeep keep;
+        rc = FSQL_TakeObjID(id);
+    }
     if (rc != RC_OK)
         return rc;
     if (zz >= 0)
