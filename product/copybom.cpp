@@ -192,6 +192,16 @@ void RowsAhead::add(const std::string &key, const std::string &revision, cbom::R
     rows.push_back(std::move(row));
 }
 
+std::vector<const MDscEl *> RowsAhead::view_of(const std::string &key, const std::string &revision) const
+{
+    std::vector<const MDscEl *> out;
+    const auto it = rows_.find(key + '\n' + revision);
+    if (it != rows_.end())
+        for (const cbom::Row &r : it->second)
+            out.push_back(r.get());
+    return out;
+}
+
 std::vector<const MDscEl *> RowsAhead::all_of(const std::string &key) const
 {
     std::vector<const MDscEl *> out;
@@ -862,13 +872,13 @@ struct PartListLevel {
 // together before the children are walked (the copy adds rows under new
 // parents only), and the children's item rows with them. 1, or the select's
 // failure.
-[[nodiscard]] Rc read_structures_ahead(CopyList &copy_list, const std::vector<Row> &links)
+[[nodiscard]] Rc read_structures_ahead(CopyList &copy_list, const std::vector<const MDscEl *> &links)
 {
     RowsAhead &ahead = copy_list.ahead;
     std::vector<std::string> keys;
     std::unordered_set<std::string> listed;
-    for (const Row &link : links) {
-        std::string child = cbom::text(link.get(), "CHILD_ITEM");
+    for (const MDscEl *link : links) {
+        std::string child = cbom::text(link, "CHILD_ITEM");
         if (!ahead.known(child) && listed.insert(child).second)
             keys.push_back(std::move(child));
     }
@@ -899,19 +909,21 @@ struct PartListLevel {
     else
         (void)DCBOM_CopyListMarkDone(l.copy_list, l.key.c_str());
 
-    std::vector<Row> links;
+    // The rows read ahead are walked where they are kept (the copy list keeps
+    // them for the whole run); rows read here are held by this level.
+    std::vector<Row> read_here;
+    std::vector<const MDscEl *> links;
     Rc rc = RC_OK;
     if (l.copy_list.ahead.known(l.key)) {
-        links = l.copy_list.ahead.rows_of(l.key, l.revision);
+        links = l.copy_list.ahead.view_of(l.key, l.revision);
         rc = links.empty() ? RC_NOT_FOUND : RC_OK;
-        for (const Row &link : links)
-            if (!link)
-                return mess_report("S-0200-COMM-NOMEMORY", kArea);
     } else {
         rc = cbom::select_rows(
             "SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 ORDER BY ZZ_ID",
             {text_bind("ITEM_PS_DEF", "PARENT_ITEM", l.key), text_bind("ITEM_PS_DEF", "PARENT_REVISION", l.revision)},
-            links);
+            read_here);
+        for (const Row &link : read_here)
+            links.push_back(link.get());
     }
     if (rc == RC_OK && !l.link_mode)
         rc = read_structures_ahead(l.copy_list, links);
@@ -927,7 +939,7 @@ struct PartListLevel {
         return rc;
     DCBOM_LogLine(l.log, "%sItem has %s Part(s)", 2, l.ind.c_str(), std::to_string(links.size()).c_str());
     for (size_t i = 0; i < links.size() && rc == RC_OK; ++i)
-        rc = copy_child(l, links[i].get(), std::to_string(i + 1));
+        rc = copy_child(l, links[i], std::to_string(i + 1));
     return rc;
 }
 

@@ -69,6 +69,9 @@ public:
     std::vector<std::string> values_of(const char *column) const;
     // The rows of the key, every revision (none when not read).
     std::vector<const MDscEl *> all_of(const std::string &key) const;
+    // The rows of the key's revision themselves, in the order read; they
+    // stay while the rows are kept (until clear()).
+    std::vector<const MDscEl *> view_of(const std::string &key, const std::string &revision) const;
     void clear();
 
 private:
