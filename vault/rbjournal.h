@@ -26,8 +26,12 @@
 // notes once: inside it each note is still written to the journal file
 // before its operation (so it outlives a process that is killed), but the
 // fsync is left to the batch's sync(), which the run calls before it makes
-// its files durable, and to the batch's end. Outside a batch every note is
-// synced at once. A file already noted in the open journal is not noted again.
+// its files durable (FilesSyncBatch), and to the batch's end; the commit
+// syncs whatever is left first. A power loss before that sync can lose the
+// last notes of the batch, and the system may have written one of their
+// files back on its own: a run opens a batch only where its files are made
+// durable together after their notes. Outside a batch every note is synced
+// at once. A file already noted in the open journal is not noted again.
 //
 // Lines: kind '|' DSET_KEY '|' REVISION '|' AREA_KEY '|' DSET_NAME, kind P
 // (a file placed) or R (a removal owed after the commit); kind M (a file
