@@ -23,11 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "core/dates.h"
 #include "core/result.h"
+#include "core/types.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "db/schema_catalog.h"
 #include "db/setup.h"
+#include "meta/methods/meth_services_item.h"
 #include "product/copybom.h"
 #include "product/copybom_methods.h"
 #include "gui/frame.h"
@@ -328,6 +331,68 @@ TEST_F(CopyBom, APartWithoutAnyRevisionFailsTheWholeCopy)
     EXPECT_EQ(rows("ITEM_PS_DEF", {}), 5);
     EXPECT_EQ(rows("ITEM_PROJECT", {{"PROJECT_ID", "P2"}}), 0);
     EXPECT_TRUE(fs::is_empty(root_ + "w1"));
+}
+
+// The revision of a child the copy takes is the one DCBOM_GetActiveRev
+// gives for the root's window, whether the item rows it read ahead decide
+// it alone or leave it to the database (more than one candidate).
+TEST_F(CopyBom, AChildsRevisionIsTheActiveOneOfTheRootsWindow)
+{
+    struct Revision {
+        const char *rev, *status, *from, *thru, *systime;
+    };
+    struct Case {
+        const char *what;
+        const char *a_status; // C1's revision A, valid from 2000 on
+        std::vector<Revision> more;
+    };
+    const std::vector<Case> cases = {
+        {"one released revision", "7", {}},
+        {"a new revision beside one under change", "8", {{"B", "0", "20000101", "2147483647", "20100101000000"}}},
+        {"only new revisions, one of them empty", "3",
+         {{"B", "0", "20000101", "2147483647", "20100101000000"}, {"C", "0", "20200101", "20200101", "20300101000000"}}},
+        {"a released revision that starts inside the window", "7",
+         {{"B", "7", "21000101", "2147483647", "20100101000000"}}},
+        {"a released revision that ended before it", "3", {{"B", "7", "19900101", "19950101", "19900101000000"}}},
+    };
+    int id = 7500;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> seed_rows = {"UPDATE ITEM SET STATUS = " + std::string(c.a_status) +
+                                              " WHERE ITEM_KEY = 'C1'"};
+        for (const Revision &r : c.more)
+            seed_rows.push_back(testrows::insert_row("ITEM", {{"ZZ_ID", std::to_string(++id)},
+                                                              {"DB_ZZ_ID", "1"},
+                                                              {"ITEM_KEY", "C1"},
+                                                              {"REVISION", r.rev},
+                                                              {"STATUS", r.status},
+                                                              {"ITEM_NAME", "Item C1"},
+                                                              {"ZZ_SYSTIME", r.systime},
+                                                              {"DATE_EFF_FROM", r.from},
+                                                              {"DATE_EFF_THRU", r.thru}}));
+        seed(seed_rows);
+        set("CB_NOT_RELEASED", 1);
+        const Rc rc = copy({}, false);
+        const std::string log = read_file(log_);
+        EXPECT_EQ(FRB_EndTransaction(false), RC_OK);
+        codes();
+        const int32_t from = DATE_Current(); // the root is valid from 2000 on
+        char *active = nullptr;
+        const Rc found = DCBOM_GetActiveRev("C1", from, KDT_DATE_FOREVER, &active);
+        const std::string want = found == RC_OK && active ? active : "";
+        std::free(active);
+        if (want.empty()) {
+            EXPECT_NE(rc, RC_OK) << log;
+            EXPECT_NE(log.find("ID: C1 No active version found!"), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(rc, RC_OK) << log;
+            EXPECT_NE(log.find("ID: C1 Revision: " + want + "\n"), std::string::npos) << want << "\n" << log;
+        }
+        std::vector<std::string> undo = {"UPDATE ITEM SET STATUS = 7 WHERE ITEM_KEY = 'C1'"};
+        if (!c.more.empty())
+            undo.push_back("DELETE FROM ITEM WHERE ITEM_KEY = 'C1' AND REVISION <> 'A'");
+        seed(undo);
+    }
 }
 
 // A source structure that loops (G lists C1, which lists G) cannot be
