@@ -4,7 +4,6 @@
 // "inv_char.dat", a text record file in the installation folder (one record
 // per allowed character and class, fields CHAR and CLASS). A missing file
 // allows none.
-#include "db/objins_run.h"
 #include "db/objins.h"
 
 #include <algorithm>
@@ -28,6 +27,7 @@
 #include "core/result.h"
 #include "core/settings.h"
 #include "core/trace.h"
+#include "db/objins_run.h"
 #include "db/fsql_trans.h"
 #include "db/from_product.h"
 #include "db/from_meta.h"
@@ -319,6 +319,7 @@ Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, sho
         do {
             ++attempts;
             rc = RC_OK;
+            store::link_memo_insert_begins();
             if (check_refs) {
                 Rc r = test_ref_to_other_obj(cls.c_str(), record.d, test_ident_refs);
                 rc = r == RC_NOT_FOUND ? RC_FAILED : r;

@@ -171,6 +171,12 @@ void link_memo_tested(const std::string &table, const MDscEl *upper, const MDscE
     g_links.tested.push_back(LinkMemo::Tested{link_memo_key(table, upper), c});
 }
 
+void link_memo_insert_begins()
+{
+    if (g_runs > 0)
+        g_links.drop_tested();
+}
+
 void link_memo_insert_ended(bool stored)
 {
     if (g_runs == 0 || g_links.tested.empty())

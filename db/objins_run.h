@@ -62,6 +62,9 @@ void link_memo_keep(const std::string &key, const std::vector<MDscEl *> &rows);
 // its insert has stored it (link_memo_insert_ended), else everything kept
 // is forgotten.
 void link_memo_tested(const std::string &table, const MDscEl *upper, const MDscEl *lower);
+// An insert attempt begins: links tested before it (by an update, or an
+// attempt that failed) are not its own.
+void link_memo_insert_begins();
 void link_memo_insert_ended(bool stored);
 // A link goes in without the search: everything kept is forgotten.
 void link_memo_forget();

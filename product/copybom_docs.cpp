@@ -210,7 +210,7 @@ struct DatasetsAhead {
         }
         // A new file is noted in the journal on disk before it is made, so a
         // process that dies in the middle leaves it within the recovery's reach.
-        if (!replace && (rc = FRB_JournalNote(target.get(), 'P')) != RC_OK)
+        if (!replace && (rc = FRB_NotePlaced(target.get())) != RC_OK)
             break;
         rc = ECOM_MDscCopyFile(target.get(), source.get(), replace, OPEN_FLEXIBLE, 0);
         if (rc != RC_OK) {

@@ -6,5 +6,4 @@
 
 #include "vault/areas.h"    // area kinds, AreaInfo, vault_resolve_area
 #include "vault/dsetfile.h" // copies, existence checks and modes of dataset files
-#include "vault/rbjournal.h" // the journal on disk of the files a transaction places
-#include "vault/rollback.h"  // the file rollback of a transaction
+#include "vault/rollback.h" // the file rollback of a transaction

@@ -27,6 +27,7 @@
 #include "vault/areas.h"
 #include "vault/cocommon.h"
 #include "vault/dsetfile.h"
+#include "vault/rollback.h"
 
 namespace {
 

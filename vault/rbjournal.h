@@ -50,19 +50,10 @@ struct MDscEl;
 // 1, or 3 when the note could not be made durable (the caller must not go on
 // with the operation).
 [[nodiscard]] Rc FRB_JournalNote(const MDscEl *dset, char kind, const MDscEl *from = nullptr);
-// Syncs the lines written since the last sync. 1, or 3 after E-3056.
+// Syncs the lines written since the last sync. 1, or 3 after E-3056. (The
+// batch itself, FrbJournalBatch, is declared with the journal's users in
+// vault/rollback.h.)
 [[nodiscard]] Rc FRB_JournalSync();
-// While one is open (on the thread of the vault operation), notes are
-// written without their own fsync; sync() and the end of the outermost
-// batch sync them together.
-class FrbJournalBatch {
-public:
-    FrbJournalBatch();
-    ~FrbJournalBatch();
-    FrbJournalBatch(const FrbJournalBatch &) = delete;
-    FrbJournalBatch &operator=(const FrbJournalBatch &) = delete;
-    [[nodiscard]] Rc sync();
-};
 // The transaction has ended (committed or undone): the journal file goes.
 void FRB_JournalEnd();
 // The transaction's undo failed: its journal stays (under a name of its own)

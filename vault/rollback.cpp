@@ -175,6 +175,13 @@ Rc FRB_RollBack()
     return rc;
 }
 
+Rc FRB_NotePlaced(const MDscEl *destination)
+{
+    if (!destination)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "FRB_NotePlaced");
+    return FRB_JournalNote(destination, 'P');
+}
+
 Rc FRB_RemoveAfterCommit(const MDscEl *dset)
 {
     if (!dset)
