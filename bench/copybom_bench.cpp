@@ -16,7 +16,8 @@
 // copies the same BOM. Counters: items, and the time per item (us_per_item).
 //
 // PostgreSQL runs when PGHOST or PGPORT names a server (scripts/bench.sh
-// starts a private cluster). Not part of the test run.
+// starts a private cluster). Not part of the test run. VPDM_BENCH_CBOM_SMALL
+// makes the BOM 910 items with 200 documents.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -59,10 +60,13 @@ using benchrows::parse_line;
 
 namespace fs = std::filesystem;
 
-constexpr int kAssemblies = 99;
+// VPDM_BENCH_CBOM_SMALL set: 9 assemblies and 200 documents (910 items), a
+// copy small enough for callgrind.
+const bool kSmall = std::getenv("VPDM_BENCH_CBOM_SMALL") != nullptr;
+const int kAssemblies = kSmall ? 9 : 99;
 constexpr int kPartsEach = 100;
-constexpr int kItems = 1 + kAssemblies + kAssemblies * kPartsEach;
-constexpr int kDocuments = 2000;
+const int kItems = 1 + kAssemblies + kAssemblies * kPartsEach;
+const int kDocuments = kSmall ? 200 : 2000;
 
 std::vector<std::map<std::string, std::string>> dat(const char *file)
 {

@@ -1,5 +1,6 @@
 // db/linkref.cpp - link references and the loop test (see linkref.h).
 #include "db/linkref.h"
+#include "db/objins_run.h"
 
 #include <cstdio>
 #include <cstring>
@@ -289,8 +290,16 @@ Rc link_recurs(const char *link_cls, const char *table, const MDscEl *start, con
         if (rc == RC_OK)
             rc = MDscCopyValuesByOrder(cond.d, x.d, 0);
         std::vector<MDscEl *> rows;
-        if (rc == RC_OK)
+        // Within a run of inserts the links below X may be known already.
+        const bool memo = rc == RC_OK && store::insert_run_open();
+        const std::string memo_key = memo ? store::link_memo_key(table, cond.d) : std::string();
+        if (rc == RC_OK && !(memo && store::link_memo_find(memo_key, &rows))) {
             rc = store::read_rows(SQL_KIND_SELECT_DISTINCT, table, cond.d, x.d, &rows);
+            if (rc == RC_NOT_FOUND)
+                rc = RC_OK;
+            if (memo && rc == RC_OK)
+                store::link_memo_keep(memo_key, rows);
+        }
         for (size_t i = 0; rc == RC_OK && i < rows.size(); ++i) {
             std::string key = store_values_key(rows[i]);
             if (key == target) {
@@ -345,7 +354,10 @@ Rc link_select_recurs(const char *link_cls, const char *table, MDscEl **upper, M
     *lower = nl;
     if (store_values_key(*upper) == store_values_key(*lower))
         return link_loop(link_cls);
-    return link_recurs(link_cls, table, *upper, *lower);
+    rc = link_recurs(link_cls, table, *upper, *lower);
+    if (rc == RC_OK)
+        store::link_memo_tested(table, *upper, *lower);
+    return rc;
 }
 
 Rc test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *object)
@@ -387,6 +399,7 @@ Rc test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *o
         return link_select_recurs(link_cls, table.c_str(), &p.d, &c.d);
     if (direction == 1)
         return link_select_recurs(link_cls, table.c_str(), &c.d, &p.d);
+    store::link_memo_forget(); // a link goes in unsearched
     return RC_OK;
 }
 

@@ -27,6 +27,7 @@
 #include "core/result.h"
 #include "core/settings.h"
 #include "core/trace.h"
+#include "db/objins_run.h"
 #include "db/fsql_trans.h"
 #include "db/from_product.h"
 #include "db/from_meta.h"
@@ -169,15 +170,22 @@ namespace {
                                        ObjectId *id, short report_duplicates, short check_links)
 {
     Rc rc = RC_OK;
-    if (check_links)
-        for (IdentRec *ident : idents) {
-            if (ident->LINK_TYPE != LINK_TYPE_HIERARCHICAL)
-                continue;
-            rc = test_hierarhical(cls.c_str(), ident, record);
-            if (rc != RC_OK)
-                return rc;
+    for (IdentRec *ident : idents) {
+        if (ident->LINK_TYPE != LINK_TYPE_HIERARCHICAL)
+            continue;
+        if (!check_links) {
+            store::link_memo_forget(); // a link goes in unsearched
+            continue;
         }
-    rc = FSQL_TakeObjID(id);
+        rc = test_hierarhical(cls.c_str(), ident, record);
+        if (rc != RC_OK)
+            return rc;
+    }
+    {
+        // Drawing identities ahead clears the counter's own rows alone.
+        StoreRunKeep keep;
+        rc = FSQL_TakeObjID(id);
+    }
     if (rc != RC_OK)
         return rc;
     if (zz >= 0)
@@ -311,6 +319,7 @@ Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, sho
         do {
             ++attempts;
             rc = RC_OK;
+            store::link_memo_insert_begins();
             if (check_refs) {
                 Rc r = test_ref_to_other_obj(cls.c_str(), record.d, test_ident_refs);
                 rc = r == RC_NOT_FOUND ? RC_FAILED : r;
@@ -339,6 +348,7 @@ Rc ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, sho
     }
     if (rc == RC_LOCKED)
         mess_report("E-0001-TRANS-DEADLOCK", kArea, 1, row ? row->CLASS_NAME : cls.c_str());
+    store::link_memo_insert_ended(rc == RC_OK);
 
     if (rc == RC_OK)
         store::note_inserted(cls, record.d, layout->keys);

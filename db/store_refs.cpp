@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "core/result.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
+#include "db/objins_run.h"
 #include "db/store_util.h"
 #include "platform/esql/esql.h"
 
@@ -221,6 +223,72 @@ Rc referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, size
     return RC_OK;
 }
 
+namespace {
+
+// The objects a run of inserts stored (objins_run.h), by their class and
+// each one's first key value, while nothing since could have removed them.
+struct RunInserted {
+    uint64_t removals = 0;
+    std::unordered_multimap<std::string, std::vector<NotedValue>> by_first;
+} g_run_inserted;
+
+constexpr std::size_t kMaxRunInserted = 1u << 18;
+
+void probe_text(const std::string &cls_key, const NotedValue &v, std::string *out)
+{
+    out->assign(cls_key);
+    *out += '\x1e';
+    *out += v.name;
+    *out += v.text ? '\x1f' : '\x1d';
+    *out += v.text ? v.chars : std::to_string(v.number);
+}
+
+void note_run_inserted(const std::string &cls_key, const std::vector<NotedValue> &values)
+{
+    if (g_run_inserted.removals != esql_removal_count() || g_run_inserted.by_first.size() >= kMaxRunInserted) {
+        g_run_inserted.by_first.clear();
+        g_run_inserted.removals = esql_removal_count();
+    }
+    std::string k;
+    probe_text(cls_key, values.front(), &k);
+    g_run_inserted.by_first.emplace(std::move(k), values);
+}
+
+// Whether the run stored an object of cls whose keys include every element
+// of key with its value (the key names the object's first key).
+bool known_run_inserted(const char *cls, const MDscEl *key)
+{
+    if (!insert_run_open() || g_run_inserted.by_first.empty() || g_run_inserted.removals != esql_removal_count())
+        return false;
+    static std::string cls_key, probe;
+    class_key_into(cls, &cls_key);
+    static std::vector<NotedValue> asked;
+    asked.clear();
+    for (short i = 0; key[i].name; ++i) {
+        asked.emplace_back();
+        if (!comparable(key[i], &asked.back()))
+            return false;
+    }
+    for (const NotedValue &a : asked) {
+        probe_text(cls_key, a, &probe);
+        const auto range = g_run_inserted.by_first.equal_range(probe);
+        for (auto it = range.first; it != range.second; ++it) {
+            const std::vector<NotedValue> &have = it->second;
+            const bool all = std::all_of(asked.begin(), asked.end(), [&](const NotedValue &q) {
+                return std::any_of(have.begin(), have.end(), [&](const NotedValue &n) {
+                    return (n.name == q.name || same_name(n.name.c_str(), q.name.c_str())) && n.text == q.text &&
+                        (q.text ? n.chars == q.chars : n.number == q.number);
+                });
+            });
+            if (all)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void note_inserted(const std::string &cls_key, const MDscEl *record, const std::vector<short> &keys)
 {
     g_noted.valid = false;
@@ -241,6 +309,8 @@ void note_inserted(const std::string &cls_key, const MDscEl *record, const std::
     g_noted.cls = cls_key;
     g_noted.changes = esql_change_count();
     g_noted.valid = true;
+    if (insert_run_open())
+        note_run_inserted(cls_key, g_noted.values);
 }
 
 bool known_inserted(const char *cls, const MDscEl *key)
@@ -272,6 +342,8 @@ struct PresentObjects {
 } g_present;
 
 constexpr std::size_t kMaxPresent = 4096;
+// Within a run of inserts (objins_run.h), which finds many objects.
+constexpr std::size_t kMaxPresentInRun = 1u << 18;
 
 // The class and the key's names and values as one text; false when a value
 // is of a kind not noted.
@@ -299,7 +371,8 @@ void note_present(const char *cls, const MDscEl *key)
     std::string k;
     if (!present_key(cls, key, &k))
         return;
-    if (g_present.removals != esql_removal_count() || g_present.keys.size() >= kMaxPresent) {
+    if (g_present.removals != esql_removal_count() ||
+        g_present.keys.size() >= (insert_run_open() ? kMaxPresentInRun : kMaxPresent)) {
         g_present.keys.clear();
         g_present.removals = esql_removal_count();
     }
@@ -308,11 +381,21 @@ void note_present(const char *cls, const MDscEl *key)
 
 bool known_present(const char *cls, const MDscEl *key)
 {
+    if (key != nullptr && key[0].name != nullptr && known_run_inserted(cls, key))
+        return true;
     if (g_present.keys.empty() || g_present.removals != esql_removal_count())
         return false;
     // Asked for every reference stored: the text is made in the room of the last.
     static std::string k;
     return present_key(cls, key, &k) && g_present.keys.count(k) != 0;
+}
+
+void refs_known_across(uint64_t before, uint64_t now)
+{
+    if (g_present.removals == before)
+        g_present.removals = now;
+    if (g_run_inserted.removals == before)
+        g_run_inserted.removals = now;
 }
 
 } // namespace store

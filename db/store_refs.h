@@ -10,6 +10,7 @@
 // Results: 1, 3 (reported), 5 (none). Area "Dynamic Transactions".
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,5 +61,10 @@ void note_inserted(const std::string &cls_key, const MDscEl *record, const std::
 // object again without a select. Bounded; forgotten when full.
 void note_present(const char *cls, const MDscEl *key);
 [[nodiscard]] bool known_present(const char *cls, const MDscEl *key);
+
+// What the two notes above knew while esql_removal_count was `before` they
+// know again at `now`: an operation in between that the caller knows
+// removed nothing of it (objins_run.h, StoreRunKeep).
+void refs_known_across(uint64_t before, uint64_t now);
 
 } // namespace store

@@ -26,6 +26,7 @@
 #include "core/types.h"
 #include "db/keygen.h"
 #include "db/objget.h"
+#include "db/objins_run.h"
 #include "db/session.h"
 #include "db/setup.h"
 #include "meta/catalogue/udtp.h"
@@ -169,6 +170,7 @@ bool CopyList::add(CopyListNode node)
 {
     if (!index_.emplace(node.source_key, nodes_.size()).second)
         return false;
+    made_.insert(node.new_key);
     nodes_.push_back(std::move(node));
     return true;
 }
@@ -177,13 +179,39 @@ void CopyList::clear()
 {
     nodes_.clear();
     index_.clear();
+    made_.clear();
     ahead.clear();
     items_ahead.clear();
 }
 
 void RowsAhead::add(const std::string &key, const std::string &revision, cbom::Row row)
 {
-    rows_[key + '\n' + revision].push_back(std::move(row));
+    Rows &rows = rows_[key + '\n' + revision];
+    if (rows.empty())
+        revisions_[key].push_back(revision);
+    rows.push_back(std::move(row));
+}
+
+std::vector<const MDscEl *> RowsAhead::view_of(const std::string &key, const std::string &revision) const
+{
+    std::vector<const MDscEl *> out;
+    const auto it = rows_.find(key + '\n' + revision);
+    if (it != rows_.end())
+        for (const cbom::Row &r : it->second)
+            out.push_back(r.get());
+    return out;
+}
+
+std::vector<const MDscEl *> RowsAhead::all_of(const std::string &key) const
+{
+    std::vector<const MDscEl *> out;
+    const auto revs = revisions_.find(key);
+    if (revs == revisions_.end())
+        return out;
+    for (const std::string &revision : revs->second)
+        for (const cbom::Row &r : rows_.at(key + '\n' + revision))
+            out.push_back(r.get());
+    return out;
 }
 
 Rc RowsAhead::read(const std::string &head, const std::string &tail, const char *table, const char *key_column,
@@ -212,10 +240,22 @@ RowsAhead::Rows RowsAhead::rows_of(const std::string &key, const std::string &re
     return out;
 }
 
+std::vector<std::string> RowsAhead::values_of(const char *column) const
+{
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> out;
+    for (const auto &entry : rows_)
+        for (const cbom::Row &r : entry.second)
+            if (std::string v = cbom::text(r.get(), column); seen.insert(v).second)
+                out.push_back(std::move(v));
+    return out;
+}
+
 void RowsAhead::clear()
 {
     known_.clear();
     rows_.clear();
+    revisions_.clear();
 }
 
 Rc DCBOM_CopyListFind(const CopyList &list, const char *source_key, char **new_key, char **new_revision, short *flag)
@@ -353,6 +393,9 @@ Rc cbom_generate(const char *cls, const char *key_name, bool store, std::string 
     char made[MASK_TEXT_LEN + 1] = "";
     char project[33] = "";
     std::snprintf(project, sizeof project, "%s", GetCurrentProject() ? GetCurrentProject() : "");
+    // Storing the mask's current key changes the mask's row alone: what the
+    // run's inserts know of the rows stays true.
+    StoreRunKeep keep;
     const Rc rc = SystemGenName(cls, key_name, mask_id, base, made, project, nullptr, 0, report_missing ? 1 : 0,
                                 store ? 1 : 0, -1);
     if (rc != RC_OK)
@@ -475,7 +518,7 @@ Rc DCBOM_AccessToProject(const char *link_table, const char *project, const char
     if (rc == RC_OK)
         rc = MDscAddEl(&row, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &own);
     if (rc == RC_OK)
-        rc = cbom::insert(t.c_str(), row);
+        rc = cbom::insert_copied(t.c_str(), row);
     else
         rc = RC_FAILED;
     MDscFree(row, 1);
@@ -530,7 +573,7 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
     for (Row &r : rows) {
         for (const char *f : {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM", "FIND_NO"})
             (void)cbom::set_text(r.get(), f, cbom::text(new_link, f));
-        rc = cbom::insert("REF_DES_DEF", r.get());
+        rc = cbom::insert_copied("REF_DES_DEF", r.get());
         if (rc != RC_OK && rc != RC_DUPLICATE)
             return rc;
     }
@@ -695,7 +738,7 @@ struct PartListLevel {
     Row fresh = new_object_row(l.item.get(), "ITEM_KEY", l.nkey, l.nrev, l.params, true);
     if (!fresh)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
-    Rc rc = cbom::insert("ITEM", fresh.get());
+    Rc rc = cbom::insert_copied("ITEM", fresh.get());
     if (rc == RC_DUPLICATE) {
         if (l.depth == 0 || !l.setup.duplicate) {
             mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Item", l.nkey.c_str());
@@ -721,6 +764,42 @@ struct PartListLevel {
     return RC_OK;
 }
 
+// The active revision of a child from its item rows read ahead, as
+// DCBOM_GetActiveRev finds it: released or under change (7, 8) before new (0),
+// valid at the from date or starting inside the window, and not empty. 1 with
+// the revision, 5 none, 2 when the rows cannot tell (not read ahead, a key
+// this run made, an empty value, or more than one candidate, which the
+// database orders): then the database is asked.
+[[nodiscard]] Rc active_revision_ahead(const CopyList &list, const std::string &key, int32_t from, int32_t thru,
+                                       std::string &revision)
+{
+    if (!list.items_ahead.known(key) || list.made(key))
+        return RC_REFUSED;
+    const std::vector<const MDscEl *> rows = list.items_ahead.all_of(key);
+    for (const bool released : {true, false}) {
+        const MDscEl *found = nullptr;
+        for (const MDscEl *r : rows) {
+            if (cbom::empty_value(r, "STATUS") || cbom::empty_value(r, "DATE_EFF_FROM") ||
+                cbom::empty_value(r, "DATE_EFF_THRU") || cbom::empty_value(r, "REVISION"))
+                return RC_REFUSED;
+            const int32_t status = cbom::number(r, "STATUS");
+            if (released ? status != 7 && status != 8 : status != 0)
+                continue;
+            const int32_t f = cbom::number(r, "DATE_EFF_FROM"), t = cbom::number(r, "DATE_EFF_THRU");
+            if (!((f <= from && t > from) || (f > from && f < thru)) || !(f < t))
+                continue;
+            if (found)
+                return RC_REFUSED;
+            found = r;
+        }
+        if (found) {
+            revision = cbom::text(found, "REVISION");
+            return RC_OK;
+        }
+    }
+    return RC_NOT_FOUND;
+}
+
 // One structure row of the source (number n): the child copied (outside link
 // mode) or linked to the project as it stands, and the new structure row
 // written under the copy, with its designators when the setup says so.
@@ -730,8 +809,15 @@ struct PartListLevel {
     std::string child_key, child_rev;
     bool copied = false;
     if (!l.link_mode) {
-        char *active = nullptr;
-        const Rc found = DCBOM_GetActiveRev(child.c_str(), l.root_from, l.root_thru, &active);
+        std::string active_rev;
+        Rc found = active_revision_ahead(l.copy_list, child, l.root_from, l.root_thru, active_rev);
+        if (found == RC_REFUSED) {
+            char *active = nullptr;
+            found = DCBOM_GetActiveRev(child.c_str(), l.root_from, l.root_thru, &active);
+            if (found == RC_OK)
+                active_rev = active;
+            std::free(active);
+        }
         if (found != RC_OK) {
             DCBOM_LogLine(l.log, "%sPart #%s ID: %s No active version found!", 3, l.ind.c_str(), n.c_str(),
                           child.c_str());
@@ -739,8 +825,6 @@ struct PartListLevel {
                 mess_report("E-1031-COMM-NO-REVISION", kArea, 1, child.c_str());
             return found == RC_NOT_FOUND ? RC_FAILED : found;
         }
-        const std::string active_rev = active;
-        std::free(active);
         DCBOM_LogLine(l.log, "%sPart #%s ID: %s Revision: %s", 4, l.ind.c_str(), n.c_str(), child.c_str(),
                       active_rev.c_str());
         char *ck = nullptr, *cr = nullptr;
@@ -775,8 +859,9 @@ struct PartListLevel {
     (void)cbom::set_number(new_link.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
     if (copied)
         (void)cbom::set_text(new_link.get(), "CHILD_ITEM", child_key);
-    Row kept = cbom::copy_row(new_link.get());
-    const Rc rc = cbom::insert("ITEM_PS_DEF", new_link.get());
+    // The designators take their keys from the row as it was written.
+    Row kept = l.setup.ref_designators ? cbom::copy_row(new_link.get()) : Row();
+    const Rc rc = cbom::insert_copied("ITEM_PS_DEF", new_link.get());
     if (rc != RC_OK && rc != RC_DUPLICATE)
         return rc;
     DCBOM_LogLine(l.log, "%sPart #%s linked to Parent %s", 3, l.ind.c_str(), n.c_str(), l.nkey.c_str());
@@ -787,13 +872,13 @@ struct PartListLevel {
 // together before the children are walked (the copy adds rows under new
 // parents only), and the children's item rows with them. 1, or the select's
 // failure.
-[[nodiscard]] Rc read_structures_ahead(CopyList &copy_list, const std::vector<Row> &links)
+[[nodiscard]] Rc read_structures_ahead(CopyList &copy_list, const std::vector<const MDscEl *> &links)
 {
     RowsAhead &ahead = copy_list.ahead;
     std::vector<std::string> keys;
     std::unordered_set<std::string> listed;
-    for (const Row &link : links) {
-        std::string child = cbom::text(link.get(), "CHILD_ITEM");
+    for (const MDscEl *link : links) {
+        std::string child = cbom::text(link, "CHILD_ITEM");
         if (!ahead.known(child) && listed.insert(child).second)
             keys.push_back(std::move(child));
     }
@@ -824,19 +909,21 @@ struct PartListLevel {
     else
         (void)DCBOM_CopyListMarkDone(l.copy_list, l.key.c_str());
 
-    std::vector<Row> links;
+    // The rows read ahead are walked where they are kept (the copy list keeps
+    // them for the whole run); rows read here are held by this level.
+    std::vector<Row> read_here;
+    std::vector<const MDscEl *> links;
     Rc rc = RC_OK;
     if (l.copy_list.ahead.known(l.key)) {
-        links = l.copy_list.ahead.rows_of(l.key, l.revision);
+        links = l.copy_list.ahead.view_of(l.key, l.revision);
         rc = links.empty() ? RC_NOT_FOUND : RC_OK;
-        for (const Row &link : links)
-            if (!link)
-                return mess_report("S-0200-COMM-NOMEMORY", kArea);
     } else {
         rc = cbom::select_rows(
             "SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 ORDER BY ZZ_ID",
             {text_bind("ITEM_PS_DEF", "PARENT_ITEM", l.key), text_bind("ITEM_PS_DEF", "PARENT_REVISION", l.revision)},
-            links);
+            read_here);
+        for (const Row &link : read_here)
+            links.push_back(link.get());
     }
     if (rc == RC_OK && !l.link_mode)
         rc = read_structures_ahead(l.copy_list, links);
@@ -852,7 +939,7 @@ struct PartListLevel {
         return rc;
     DCBOM_LogLine(l.log, "%sItem has %s Part(s)", 2, l.ind.c_str(), std::to_string(links.size()).c_str());
     for (size_t i = 0; i < links.size() && rc == RC_OK; ++i)
-        rc = copy_child(l, links[i].get(), std::to_string(i + 1));
+        rc = copy_child(l, links[i], std::to_string(i + 1));
     return rc;
 }
 
@@ -973,6 +1060,9 @@ Rc DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *manual
 {
     TraceScope trace("DCBOM_CopyBom");
     CopyRunScope run;
+    // The copy's inserts keep what they learn of the rows from one to the
+    // next: the objects it stored and the links below the copied subtrees.
+    StoreInsertRun inserts;
     AuthChecksOff auth;
     CopyBomLog log;
     CopyList copy_list;

@@ -65,11 +65,19 @@ public:
                           const char *revision_column, const std::vector<std::string> &keys);
     // Copies of the rows of the key's revision, in the order read.
     Rows rows_of(const std::string &key, const std::string &revision) const;
+    // The values of a column over every row read, each once, in no set order.
+    std::vector<std::string> values_of(const char *column) const;
+    // The rows of the key, every revision (none when not read).
+    std::vector<const MDscEl *> all_of(const std::string &key) const;
+    // The rows of the key's revision themselves, in the order read; they
+    // stay while the rows are kept (until clear()).
+    std::vector<const MDscEl *> view_of(const std::string &key, const std::string &revision) const;
     void clear();
 
 private:
     std::unordered_set<std::string> known_;
     std::unordered_map<std::string, Rows> rows_;
+    std::unordered_map<std::string, std::vector<std::string>> revisions_; // of each key, in the order read
 };
 
 // The objects one copy has made, in the order it made them. A source key is
@@ -85,6 +93,8 @@ public:
     CopyListNode *find(const char *source_key);
     // Appends the node; false when its source key is listed already.
     bool add(CopyListNode node);
+    // Whether the key is the new key of a listed node.
+    bool made(const std::string &new_key) const { return made_.count(new_key) != 0; }
     void clear();
     std::vector<CopyListNode>::const_iterator begin() const { return nodes_.begin(); }
     std::vector<CopyListNode>::const_iterator end() const { return nodes_.end(); }
@@ -92,6 +102,7 @@ public:
 private:
     std::vector<CopyListNode> nodes_;
     std::unordered_map<std::string, std::size_t> index_;
+    std::unordered_set<std::string> made_;
 };
 
 // The open log of one run.

@@ -282,6 +282,11 @@ Rc insert(const char *cls, MDscEl *row)
     return ETRN_InsertObj(cls, row, 1, TRANS_END_NO_ROLLBACK, 0, 1, 1);
 }
 
+Rc insert_copied(const char *cls, MDscEl *row)
+{
+    return ETRN_InsertObj(cls, row, 1, TRANS_END_NO_ROLLBACK, 0, 1, 1);
+}
+
 size_t column_width(const char *table, const char *column)
 {
     const SchemaTable *t = SCHEMA_FindTable(table);

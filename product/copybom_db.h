@@ -88,6 +88,11 @@ Rc add_date(Row &row, const char *name, int32_t value);
 // dropped first so that the store gives new ones. 1, 4 duplicate, else the
 // store's code.
 [[nodiscard]] Rc insert(const char *cls, MDscEl *row);
+// The same for a row copied from a stored one, without dropping its identity
+// elements first: the store never takes ZZ_ID, DB_ZZ_ID and ZZ_COUNTER from
+// the caller and makes ZZ_SYSTIME from REVISION and STATUS alone, so the new
+// object is the same, without rebuilding the row four times.
+[[nodiscard]] Rc insert_copied(const char *cls, MDscEl *row);
 
 // The width of a text column of the schema (0 when unknown).
 size_t column_width(const char *table, const char *column);

@@ -93,18 +93,31 @@ struct DocSetup {
     short target_doc_id = 0, target_file_id = 0, not_released = 0, duplicate = 0, file_exists = 0;
 };
 
+// The dataset links of the linked documents and the datasets they name, read
+// together before any document is copied (the stage adds links and datasets
+// of new keys only, which no source names).
+struct DatasetsAhead {
+    RowsAhead links;    // DOC_DATASET by DOC_KEY and REVISION, each document's in ZZ_ID order
+    RowsAhead datasets; // DATASET by DSET_KEY and REVISION
+
+    [[nodiscard]] Rc read(const std::vector<std::string> &doc_keys)
+    {
+        Rc rc = links.read("SELECT * FROM DOC_DATASET WHERE DOC_KEY IN ", " ORDER BY ZZ_ID", "DOC_DATASET",
+                           "DOC_KEY", "REVISION", doc_keys);
+        if (rc == RC_OK)
+            rc = datasets.read("SELECT * FROM DATASET WHERE DSET_KEY IN ", "", "DATASET", "DSET_KEY", "REVISION",
+                               links.values_of("DSET_KEY"));
+        return rc;
+    }
+};
+
 [[nodiscard]] Rc copy_datasets(const std::string &n, const std::string &src_doc, const std::string &src_rev,
                                const std::string &new_doc, const std::string &new_rev, const DocSetup &s,
                                const MDscEl *params, const std::string &area_key, const std::string &directory,
-                               CopyBomLog &log)
+                               const DatasetsAhead &ahead, CopyBomLog &log)
 {
-    std::vector<Row> links;
-    Rc rc = cbom::select_rows(
-        "SELECT * FROM DOC_DATASET WHERE DOC_KEY = &1 AND REVISION = &2 ORDER BY ZZ_ID",
-        {text_bind("DOC_DATASET", "DOC_KEY", src_doc), text_bind("DOC_DATASET", "REVISION", src_rev)}, links);
-    if (rc != RC_OK && rc != RC_NOT_FOUND)
-        return rc;
-    rc = RC_OK;
+    std::vector<Row> links = ahead.links.rows_of(src_doc, src_rev);
+    Rc rc = RC_OK;
     DCBOM_LogLine(log, "\tDoc #%s has %s Dataset(s) linked", 2, n.c_str(), std::to_string(links.size()).c_str());
     const std::string file_mask = cbom::text(params, "TRG_FILE_MASK");
     for (size_t i = 0; i < links.size() && rc == RC_OK; ++i) {
@@ -112,13 +125,14 @@ struct DocSetup {
         const MDscEl *link = links[i].get();
         const std::string dkey = cbom::text(link, "DSET_KEY"), drev = cbom::text(link, "DSET_REVISION");
         DCBOM_LogLine(log, "\tDataset #%s ID: %s, Generation: %s", 3, m.c_str(), dkey.c_str(), drev.c_str());
-        Row source;
-        rc = cbom::select_row("SELECT * FROM DATASET WHERE DSET_KEY = &1 AND REVISION = &2",
-                              {text_bind("DATASET", "DSET_KEY", dkey), text_bind("DATASET", "REVISION", drev)}, source);
-        if (rc == RC_NOT_FOUND)
+        std::vector<Row> found = ahead.datasets.rows_of(dkey, drev);
+        if (found.empty()) {
             rc = mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea);
-        if (rc != RC_OK)
             break;
+        }
+        Row source = std::move(found.front());
+        if (!source)
+            return mess_report("S-0200-COMM-NOMEMORY", kArea);
         std::string nkey, nrev;
         rc = cbom_generate("DATASET", "DSET_KEY", true, nkey);
         if (rc == RC_OK) {
@@ -164,7 +178,7 @@ struct DocSetup {
         (void)cbom::set_text(fresh.get(), "PROJECT_ID", cbom::text(params, "TRG_PROJECT_ID"));
         (void)cbom::set_text(fresh.get(), "ORIG_AREA_KEY", "");
         Row target = cbom::copy_row(fresh.get());
-        rc = cbom::insert("DATASET", fresh.get());
+        rc = cbom::insert_copied("DATASET", fresh.get());
         if (rc == RC_DUPLICATE) {
             DCBOM_LogLine(log, "\tDataset #%s Name already exist!", 1, m.c_str());
             if (!s.duplicate) {
@@ -194,6 +208,10 @@ struct DocSetup {
                 break;
             replace = 1;
         }
+        // A new file is noted in the journal on disk before it is made, so a
+        // process that dies in the middle leaves it within the recovery's reach.
+        if (!replace && (rc = FRB_NotePlaced(target.get())) != RC_OK)
+            break;
         rc = ECOM_MDscCopyFile(target.get(), source.get(), replace, OPEN_FLEXIBLE, 0);
         if (rc != RC_OK) {
             mess_report("E-9045-COPY-BOM-COPY_FILE_ERROR", kArea, 4, src_name.c_str(), dkey.c_str(), directory.c_str(),
@@ -216,7 +234,7 @@ struct DocSetup {
         (void)cbom::set_text(new_link.get(), "REVISION", new_rev);
         (void)cbom::set_text(new_link.get(), "DSET_KEY", nkey);
         (void)cbom::set_text(new_link.get(), "DSET_REVISION", nrev);
-        rc = cbom::insert("DOC_DATASET", new_link.get());
+        rc = cbom::insert_copied("DOC_DATASET", new_link.get());
         if (rc != RC_OK)
             break;
         DCBOM_LogLine(log, "\tDataset #%s linked to new Doc %s", 2, m.c_str(), new_doc.c_str());
@@ -364,6 +382,7 @@ struct DocRun {
     const std::string &area_key;
     const std::string &directory;
     const RowsAhead &doc_rows; // the rows of the linked documents, read ahead
+    const DatasetsAhead &dsets; // their dataset links and datasets, read ahead
     CopyList &docs;
     CopyBomLog &log;
     bool abandon = false;
@@ -417,7 +436,7 @@ struct DocRun {
         run.abandon = true;
         return RC_FAILED;
     }
-    rc = cbom::insert("DOC", fresh.get());
+    rc = cbom::insert_copied("DOC", fresh.get());
     if (rc == RC_DUPLICATE) {
         if (!run.s.duplicate) {
             mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Document", nkey.c_str());
@@ -459,7 +478,7 @@ struct DocRun {
         (void)cbom::set_text(new_link.get(), "DOC_KEY", nkey);
         (void)cbom::set_text(new_link.get(), "DOC_REVISION", nrev);
     }
-    Rc rc = cbom::insert("ITEM_DOC", new_link.get());
+    Rc rc = cbom::insert_copied("ITEM_DOC", new_link.get());
     if (rc == RC_DUPLICATE)
         mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Document", (mode == 2 ? nkey : dkey).c_str());
     if (rc != RC_OK)
@@ -509,7 +528,8 @@ struct DocRun {
     if (rc != RC_OK)
         return rc;
     if (mode == 2 && inserted)
-        rc = copy_datasets(n, dkey, drev, nkey, nrev, run.s, run.params, run.area_key, run.directory, run.log);
+        rc = copy_datasets(n, dkey, drev, nkey, nrev, run.s, run.params, run.area_key, run.directory, run.dsets,
+                           run.log);
     return rc;
 }
 
@@ -554,7 +574,9 @@ Rc DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomL
         rc = target_area(cbom::text(params, "TRG_AREA"), area_key, directory);
     CopyList docs;
     // The copied files are made durable together at the end of the stage,
-    // before the caller can commit the rows that name them.
+    // before the caller can commit the rows that name them; the journal's
+    // notes of them go to the disk first, in one sync.
+    FrbJournalBatch noted;
     FilesSyncBatch durable;
     // The document links of every copied item, read together before any is
     // copied (the stage adds links of new items only).
@@ -571,12 +593,17 @@ Rc DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomL
     if (rc == RC_OK)
         rc = doc_rows.read("SELECT * FROM DOC WHERE DOC_KEY IN ", "", "DOC", "DOC_KEY", "REVISION",
                            links_of.values_of("DOC_KEY"));
-    DocRun run{params, s, project, doc_mask, area_key, directory, doc_rows, docs, log};
+    DatasetsAhead dsets;
+    if (rc == RC_OK)
+        rc = dsets.read(links_of.values_of("DOC_KEY"));
+    DocRun run{params, s, project, doc_mask, area_key, directory, doc_rows, dsets, docs, log};
     for (auto item = copy_list.begin(); item != copy_list.end() && rc == RC_OK; ++item) {
         rc = copy_item_documents(run, *item, links_of.take(item->source_key, item->source_revision));
         if (run.abandon)
             return rc;
     }
+    if (rc == RC_OK)
+        rc = noted.sync();
     if (rc == RC_OK)
         rc = durable.sync();
     DCBOM_CopyListFree(docs);
@@ -665,7 +692,7 @@ Rc DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBomLog
                     Row fresh = new_object_row(folder.get(), "FOLDER_KEY", nkey, nrev, params, false);
                     if (!fresh)
                         return RC_FAILED;
-                    rc = cbom::insert("FOLDER", fresh.get());
+                    rc = cbom::insert_copied("FOLDER", fresh.get());
                     if (rc == RC_DUPLICATE) {
                         if (!duplicate) {
                             mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Folder", nkey.c_str());
@@ -707,7 +734,7 @@ Rc DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBomLog
                 (void)cbom::set_text(new_link.get(), "FOLDER_KEY", nkey);
                 (void)cbom::set_text(new_link.get(), "FOLDER_REVISION", nrev);
             }
-            rc = cbom::insert("FOLDER_ITEM", new_link.get());
+            rc = cbom::insert_copied("FOLDER_ITEM", new_link.get());
             if (rc != RC_OK)
                 break;
             DCBOM_LogLine(log, "\tFolder #%s linked to new Item %s", 2, n.c_str(), item->new_key.c_str());
@@ -755,7 +782,7 @@ Rc DCBOM_CopyOtherLinks(const CopyList &copy_list, CopyBomLog &log)
             for (size_t i = 0; i < rows.size() && rc == RC_OK; ++i) {
                 (void)cbom::set_text(rows[i].get(), "ITEM_KEY", item->new_key.c_str());
                 (void)cbom::set_text(rows[i].get(), "REVISION", item->new_revision.c_str());
-                rc = cbom::insert(table, rows[i].get());
+                rc = cbom::insert_copied(table, rows[i].get());
                 if (rc == RC_OK)
                     DCBOM_LogLine(log, "\t\t\tLink #%s copied to new Item %s", 2, std::to_string(i + 1).c_str(),
                                   item->new_key.c_str());

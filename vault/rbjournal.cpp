@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <unordered_set>
 #include <unistd.h>
 #include <vector>
 
@@ -26,12 +27,16 @@
 #include "vault/areas.h"
 #include "vault/cocommon.h"
 #include "vault/dsetfile.h"
+#include "vault/rollback.h"
 
 namespace {
 
 std::string g_folder;
 int g_fd = -1;
 std::string g_path;
+std::unordered_set<std::string> g_lines; // the lines of the open journal
+int g_batches = 0;                       // open batches (nested ones join)
+bool g_unsynced = false;                 // lines written since the last fsync
 bool g_recovery_due = true; // at the first transaction, and while a kept journal waits
 unsigned g_kept = 0;        // journals of this process kept after a failed undo
 
@@ -204,6 +209,9 @@ Rc FRB_JournalNote(const MDscEl *dset, char kind, const MDscEl *from)
         line += '|' + v;
     }
     line += '\n';
+    // A file noted once in this journal is settled however often it is noted.
+    if (g_fd >= 0 && g_lines.count(line))
+        return RC_OK;
     if (g_fd < 0) {
         g_path = folder() + prefix() + std::to_string(::getpid());
         g_fd = ::open(g_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -212,18 +220,54 @@ Rc FRB_JournalNote(const MDscEl *dset, char kind, const MDscEl *from)
                                std::strerror(errno));
         sync_folder(folder());
     }
-    if (::write(g_fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()) || ::fsync(g_fd) != 0)
+    if (::write(g_fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
         return mess_report("E-3056-COMM-ERR_RETURNED", "FRB_JournalNote", 3, "write", g_path.c_str(),
                            std::strerror(errno));
+    g_lines.insert(line);
+    g_unsynced = true;
+    // Inside a batch the line is in the file (it outlives this process) and
+    // reaches the disk with the batch's sync.
+    return g_batches > 0 ? RC_OK : FRB_JournalSync();
+}
+
+Rc FRB_JournalSync()
+{
+    if (g_fd < 0 || !g_unsynced)
+        return RC_OK;
+    if (::fsync(g_fd) != 0)
+        return mess_report("E-3056-COMM-ERR_RETURNED", "FRB_JournalNote", 3, "write", g_path.c_str(),
+                           std::strerror(errno));
+    g_unsynced = false;
     return RC_OK;
+}
+
+FrbJournalBatch::FrbJournalBatch()
+{
+    ++g_batches;
+}
+
+FrbJournalBatch::~FrbJournalBatch()
+{
+    // Lines the batch wrote go to the disk before anything after it runs.
+    if (--g_batches == 0)
+        (void)FRB_JournalSync();
+}
+
+Rc FrbJournalBatch::sync()
+{
+    return FRB_JournalSync();
 }
 
 void FRB_JournalKeep(bool placed_only)
 {
     if (g_fd < 0)
         return;
+    // What is kept is settled by the recovery: it must be on the disk.
+    (void)FRB_JournalSync();
     ::close(g_fd);
     g_fd = -1;
+    g_lines.clear();
+    g_unsynced = false;
     if (placed_only) {
         // The removals owed were dropped with the transaction: only the
         // files it may have placed are left to settle.
@@ -269,6 +313,8 @@ void FRB_JournalEnd()
         return;
     ::close(g_fd);
     g_fd = -1;
+    g_lines.clear();
+    g_unsynced = false;
     ::unlink(g_path.c_str());
     g_path.clear();
 }

@@ -5,8 +5,9 @@
 // file operations, but it dies with its process. So, before each file
 // operation of a transaction, the file it may leave behind is noted in a
 // journal file of this process ("vault-journal.<host>.<pid>" in the work
-// folder, one fsync'ed line per file); removals held until the commit are
-// noted too. The file is dropped when the transaction has ended.
+// folder, one line per file, fsync'ed before the operation or, inside a
+// batch, before the files of the batch are made durable); removals held
+// until the commit are noted too. The file is dropped when the transaction has ended.
 //
 // Recovery (FRB_RecoverJournals) reads the journal files of processes of this
 // host that are gone, and those this process kept after an undo that failed
@@ -20,6 +21,17 @@
 // operation noted while a kept journal waits: a journal is finished before
 // anything else, so a file an undo left is gone before its name is needed
 // again.
+//
+// A batch (FrbJournalBatch) lets one run of many file operations sync its
+// notes once: inside it each note is still written to the journal file
+// before its operation (so it outlives a process that is killed), but the
+// fsync is left to the batch's sync(), which the run calls before it makes
+// its files durable (FilesSyncBatch), and to the batch's end; the commit
+// syncs whatever is left first. A power loss before that sync can lose the
+// last notes of the batch, and the system may have written one of their
+// files back on its own: a run opens a batch only where its files are made
+// durable together after their notes. Outside a batch every note is synced
+// at once. A file already noted in the open journal is not noted again.
 //
 // Lines: kind '|' DSET_KEY '|' REVISION '|' AREA_KEY '|' DSET_NAME, kind P
 // (a file placed) or R (a removal owed after the commit); kind M (a file
@@ -38,6 +50,10 @@ struct MDscEl;
 // 1, or 3 when the note could not be made durable (the caller must not go on
 // with the operation).
 [[nodiscard]] Rc FRB_JournalNote(const MDscEl *dset, char kind, const MDscEl *from = nullptr);
+// Syncs the lines written since the last sync. 1, or 3 after E-3056. (The
+// batch itself, FrbJournalBatch, is declared with the journal's users in
+// vault/rollback.h.)
+[[nodiscard]] Rc FRB_JournalSync();
 // The transaction has ended (committed or undone): the journal file goes.
 void FRB_JournalEnd();
 // The transaction's undo failed: its journal stays (under a name of its own)

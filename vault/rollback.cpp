@@ -175,6 +175,13 @@ Rc FRB_RollBack()
     return rc;
 }
 
+Rc FRB_NotePlaced(const MDscEl *destination)
+{
+    if (!destination)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "FRB_NotePlaced");
+    return FRB_JournalNote(destination, 'P');
+}
+
 Rc FRB_RemoveAfterCommit(const MDscEl *dset)
 {
     if (!dset)
@@ -198,6 +205,14 @@ int FRB_PendingRemovals()
 Rc FRB_EndTransaction(bool success)
 {
     TraceScope trace("FRB_EndTransaction");
+    // The journal's notes are on the disk before the rows commit (a batch
+    // may have left its last ones unsynced); when they cannot be, nothing
+    // commits.
+    const Rc synced = success ? FRB_JournalSync() : RC_OK;
+    if (synced != RC_OK) {
+        (void)FRB_EndTransaction(false);
+        return synced;
+    }
     if (success) {
         // The journal is kept until the commit is known: a commit that fails
         // has rolled the rows back, so the files go back too.

@@ -48,6 +48,26 @@ Rc FRB_SetAdd(Set *set, const MDscEl *destination, const MDscEl *source, short m
 // fails, and frees it. 1, or the code of the first failed undo.
 [[nodiscard]] Rc FRB_RollBack();
 
+// Notes on disk, before the operation that places it, the file of the
+// dataset row that a copy is about to make (vault/rbjournal.h), so that a
+// process that dies before the commit leaves it within the recovery's
+// reach; FRB_SetAdd after the copy does not note it again. 1, or 3 when the
+// note could not be made (the copy must not go on).
+[[nodiscard]] Rc FRB_NotePlaced(const MDscEl *destination);
+// While one is open (on the thread of the vault operation), the journal's
+// notes on disk are written without their own fsync; sync() and the end of
+// the outermost batch sync them together, and so does FRB_EndTransaction
+// before it commits. A run opens one only where it makes its files durable
+// together after their notes (vault/rbjournal.h).
+class FrbJournalBatch {
+public:
+    FrbJournalBatch();
+    ~FrbJournalBatch();
+    FrbJournalBatch(const FrbJournalBatch &) = delete;
+    FrbJournalBatch &operator=(const FrbJournalBatch &) = delete;
+    [[nodiscard]] Rc sync();
+};
+
 // Queues the removal of a dataset's file until the commit succeeds. Pass the
 // whole DATASET row: it is copied, and its file is found from the copy even
 // though the row itself is deleted by then. 1 or 3.

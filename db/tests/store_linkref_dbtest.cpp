@@ -5,6 +5,8 @@
 #include "core/result.h"
 #include "db/from_meta.h"
 #include "db/linkref.h"
+#include "db/objins.h"
+#include "db/objins_run.h"
 #include "db/objupd.h"
 #include "db/tests/store_ops.h"
 
@@ -93,6 +95,38 @@ TEST_F(StoreLinks, AStoredLoopOrASharedStructureEndsTheSearch)
     EXPECT_EQ(trans_commit(), RC_OK);
     EXPECT_EQ(add_link("A", "B"), RC_OK);
     EXPECT_EQ(add_link("D", "A"), RC_FAILED);
+}
+
+// Within a run of inserts the search keeps the links below each end it has
+// searched; the links the run stores must join what it keeps, and a link
+// stored without the test must make it forget.
+TEST_F(StoreLinks, WithinARunOfInsertsTheLinksItStoresAreSearchedToo)
+{
+    auto link = [](const char *parent, const char *child, short check) {
+        MDscOwner o(strings({{"PARENT_NO", parent}, {"PARENT_REV", "A"}, {"CHILD_NO", child}, {"CHILD_REV", "A"}}));
+        const double qty = 1.0;
+        EXPECT_EQ(MDscAddEl(&o.d, 1, "QTY", KDT_DOUBLE_TYPE, 8, 0, &qty), RC_OK);
+        return ETRN_InsertObj("ST_BOM", o.d, 0, TRANS_END_NO_ROLLBACK, 1, check, 0);
+    };
+    {
+        StoreInsertRun run;
+        ASSERT_EQ(link("B", "C", 1), RC_OK); // searched below C: nothing
+        ASSERT_EQ(link("A", "B", 1), RC_OK); // below B: C
+        ASSERT_EQ(link("C", "D", 1), RC_OK); // now below C: D
+        EXPECT_EQ(link("D", "A", 1), RC_FAILED);
+    }
+    (void)trans_rollback(); // shows the collected messages
+    EXPECT_TRUE(has_code(codes(), "S-0408"));
+    {
+        StoreInsertRun run;
+        ASSERT_EQ(link("B", "C", 1), RC_OK); // searched below C: nothing
+        ASSERT_EQ(link("C", "D", 0), RC_OK); // stored unsearched
+        EXPECT_EQ(link("D", "B", 1), RC_FAILED);
+        EXPECT_EQ(link("A", "B", 1), RC_OK);
+    }
+    EXPECT_EQ(links(), (std::vector<std::string>{"A|B", "B|C", "C|D"}));
+    (void)trans_rollback();
+    EXPECT_TRUE(has_code(codes(), "S-0408"));
 }
 
 TEST_F(StoreLinks, AChangedLinkEndIsTestedWithTheStoredOtherEnd)

@@ -9,6 +9,11 @@
 //        +- C2 (0020)  +- G (0010)      S1/1 "part.dwg" in the release area
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,11 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "core/dates.h"
 #include "core/result.h"
+#include "core/types.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
 #include "db/schema_catalog.h"
 #include "db/setup.h"
+#include "meta/methods/meth_services_item.h"
 #include "product/copybom.h"
 #include "product/copybom_methods.h"
 #include "gui/frame.h"
@@ -31,6 +39,7 @@
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_table.h"
+#include "vault/rbjournal.h"
 #include "vault/rollback.h"
 #include "vault/tests/vault_fixture.h"
 #include "vaultsvc/tests/vdserver_fixture.h"
@@ -322,6 +331,155 @@ TEST_F(CopyBom, APartWithoutAnyRevisionFailsTheWholeCopy)
     EXPECT_EQ(rows("ITEM_PS_DEF", {}), 5);
     EXPECT_EQ(rows("ITEM_PROJECT", {{"PROJECT_ID", "P2"}}), 0);
     EXPECT_TRUE(fs::is_empty(root_ + "w1"));
+}
+
+// The revision of a child the copy takes is the one DCBOM_GetActiveRev
+// gives for the root's window, whether the item rows it read ahead decide
+// it alone or leave it to the database (more than one candidate).
+TEST_F(CopyBom, AChildsRevisionIsTheActiveOneOfTheRootsWindow)
+{
+    struct Revision {
+        const char *rev, *status, *from, *thru, *systime;
+    };
+    struct Case {
+        const char *what;
+        const char *a_status; // C1's revision A, valid from 2000 on
+        std::vector<Revision> more;
+    };
+    const std::vector<Case> cases = {
+        {"one released revision", "7", {}},
+        {"a new revision beside one under change", "8", {{"B", "0", "20000101", "2147483647", "20100101000000"}}},
+        {"only new revisions, one of them empty", "3",
+         {{"B", "0", "20000101", "2147483647", "20100101000000"}, {"C", "0", "20200101", "20200101", "20300101000000"}}},
+        {"a released revision that starts inside the window", "7",
+         {{"B", "7", "21000101", "2147483647", "20100101000000"}}},
+        {"a released revision that ended before it", "3", {{"B", "7", "19900101", "19950101", "19900101000000"}}},
+    };
+    int id = 7500;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> seed_rows = {"UPDATE ITEM SET STATUS = " + std::string(c.a_status) +
+                                              " WHERE ITEM_KEY = 'C1'"};
+        for (const Revision &r : c.more)
+            seed_rows.push_back(testrows::insert_row("ITEM", {{"ZZ_ID", std::to_string(++id)},
+                                                              {"DB_ZZ_ID", "1"},
+                                                              {"ITEM_KEY", "C1"},
+                                                              {"REVISION", r.rev},
+                                                              {"STATUS", r.status},
+                                                              {"ITEM_NAME", "Item C1"},
+                                                              {"ZZ_SYSTIME", r.systime},
+                                                              {"DATE_EFF_FROM", r.from},
+                                                              {"DATE_EFF_THRU", r.thru}}));
+        seed(seed_rows);
+        set("CB_NOT_RELEASED", 1);
+        const Rc rc = copy({}, false);
+        const std::string log = read_file(log_);
+        EXPECT_EQ(FRB_EndTransaction(false), RC_OK);
+        codes();
+        const int32_t from = DATE_Current(); // the root is valid from 2000 on
+        char *active = nullptr;
+        const Rc found = DCBOM_GetActiveRev("C1", from, KDT_DATE_FOREVER, &active);
+        const std::string want = found == RC_OK && active ? active : "";
+        std::free(active);
+        if (want.empty()) {
+            EXPECT_NE(rc, RC_OK) << log;
+            EXPECT_NE(log.find("ID: C1 No active version found!"), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(rc, RC_OK) << log;
+            EXPECT_NE(log.find("ID: C1 Revision: " + want + "\n"), std::string::npos) << want << "\n" << log;
+        }
+        std::vector<std::string> undo = {"UPDATE ITEM SET STATUS = 7 WHERE ITEM_KEY = 'C1'"};
+        if (!c.more.empty())
+            undo.push_back("DELETE FROM ITEM WHERE ITEM_KEY = 'C1' AND REVISION <> 'A'");
+        seed(undo);
+    }
+}
+
+// A source structure that loops (G lists C1, which lists G) cannot be
+// copied: the copy's link that would close the loop again is refused, as a
+// new link of the source would be.
+TEST_F(CopyBom, ASourceStructureThatLoopsIsRefusedInTheCopy)
+{
+    seed({testrows::insert_row("ITEM_PS_DEF", {{"ZZ_ID", "7301"},
+                                               {"DB_ZZ_ID", "1"},
+                                               {"PARENT_ITEM", "G"},
+                                               {"PARENT_REVISION", "A"},
+                                               {"CHILD_ITEM", "C1"},
+                                               {"FIND_NO", "0010"},
+                                               {"QUANTITY", "1"},
+                                               {"DATE_EFF_FROM", "20000101"},
+                                               {"DATE_EFF_THRU", "2147483647"}})});
+    EXPECT_EQ(copy({}, false), RC_FAILED) << read_file(log_);
+    EXPECT_EQ(FRB_EndTransaction(false), RC_OK);
+    const std::vector<std::string> got = codes();
+    EXPECT_NE(std::find(got.begin(), got.end(), "S-0408-TRANS-LINKLOOP"), got.end()) << ::testing::PrintToString(got);
+    EXPECT_EQ(rows("ITEM", {}), 4);
+    EXPECT_EQ(rows("ITEM_PS_DEF", {}), 5);
+    EXPECT_TRUE(fs::is_empty(root_ + "w1"));
+}
+
+// A copy whose process dies after its files were copied, before the
+// transaction ended: the journal on disk already names every file it made,
+// so the recovery of the dead process's journal takes them away.
+TEST_F(CopyBom, AProcessThatDiesBeforeTheCommitLeavesItsFilesToTheRecovery)
+{
+    FRB_JournalFolder(work_.c_str());
+    // Two documents, so that the stage notes more than one file.
+    seed({testrows::insert_row("DOC", {{"ZZ_ID", "7401"},
+                                       {"DB_ZZ_ID", "1"},
+                                       {"DOC_KEY", "D2"},
+                                       {"REVISION", "A"},
+                                       {"STATUS", "7"},
+                                       {"DOC_NAME", "Drawing of C2"},
+                                       {"ZZ_SYSTIME", "20000101000000"},
+                                       {"DATE_EFF_FROM", "20000101"},
+                                       {"DATE_EFF_THRU", "2147483647"},
+                                       {"DOC_TYPE", "1"}}),
+          testrows::insert_row("ITEM_DOC", {{"ZZ_ID", "7402"},
+                                            {"DB_ZZ_ID", "1"},
+                                            {"ITEM_KEY", "C2"},
+                                            {"ITEM_REVISION", "A"},
+                                            {"DOC_KEY", "D2"},
+                                            {"DOC_REVISION", "A"}}),
+          testrows::insert_row("DOC_DATASET", {{"ZZ_ID", "7403"},
+                                               {"DB_ZZ_ID", "1"},
+                                               {"DOC_KEY", "D2"},
+                                               {"REVISION", "A"},
+                                               {"DSET_KEY", "S1"},
+                                               {"DSET_REVISION", "1"}})});
+    ASSERT_EQ(copy({}, false), RC_OK) << read_file(log_) << ::testing::PrintToString(codes());
+    std::vector<std::string> made;
+    for (const auto &e : fs::directory_iterator(root_ + "w1"))
+        made.push_back(e.path().filename().string());
+    ASSERT_EQ(made.size(), 2u);
+
+    // The process "dies": its journal file becomes that of a process that
+    // is gone, and what it held in memory and in its transaction is lost.
+    char host[256] = "";
+    ::gethostname(host, sizeof host - 1);
+    std::string h = host;
+    for (char &c : h)
+        if (c == '/' || c == '.')
+            c = '_';
+    const std::string mine = work_ + "/vault-journal." + h + "." + std::to_string(::getpid());
+    const std::string journal = read_file(mine);
+    for (const std::string &name : made)
+        EXPECT_NE(journal.find("|W1|" + name + "\n"), std::string::npos) << journal;
+    pid_t dead = -1;
+    char true_path[] = "/bin/true";
+    char *const argv[] = {true_path, nullptr};
+    ASSERT_EQ(::posix_spawn(&dead, true_path, nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    ::waitpid(dead, &status, 0);
+    fs::rename(mine, work_ + "/vault-journal." + h + "." + std::to_string(dead));
+    FRB_JournalEnd();
+    FRB_SetFree();
+    (void)trans_rollback();
+
+    ASSERT_EQ(FRB_RecoverJournals(OPEN_FLEXIBLE), RC_OK) << ::testing::PrintToString(codes());
+    EXPECT_TRUE(fs::is_empty(root_ + "w1"));
+    EXPECT_EQ(rows("DATASET", {{"AREA_KEY", "W1"}}), 0);
+    FRB_JournalFolder(nullptr);
 }
 
 // A run that stops before the part list says what stopped it, in the

@@ -1,0 +1,207 @@
+// db/objins_run.cpp - the knowledge one run of inserts keeps (objins_run.h).
+#include "db/objins_run.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/result.h"
+#include "db/linkref.h"
+#include "db/store_refs.h"
+#include "db/store_util.h"
+#include "platform/esql/esql.h"
+
+namespace {
+
+int g_runs = 0;
+
+struct LinkMemo {
+    uint64_t removals = 0;
+    // Lower ends below each searched one: the rows and their values' keys.
+    struct Below {
+        std::vector<MDscEl *> rows;
+        std::unordered_set<std::string> values;
+    };
+    std::unordered_map<std::string, Below> below;
+    // The links the loop tests of the current insert passed, until it ends.
+    struct Tested {
+        std::string key;
+        MDscEl *lower = nullptr;
+    };
+    std::vector<Tested> tested;
+
+    void drop_tested()
+    {
+        for (Tested &t : tested)
+            MDscFree(t.lower, 1);
+        tested.clear();
+    }
+    void clear()
+    {
+        for (auto &entry : below)
+            for (MDscEl *r : entry.second.rows)
+                MDscFree(r, 1);
+        below.clear();
+        drop_tested();
+    }
+    // Forgets everything once rows may have changed or gone.
+    void check()
+    {
+        if (removals != esql_removal_count()) {
+            clear();
+            removals = esql_removal_count();
+        }
+    }
+} g_links;
+
+MDscEl *copy_of(const MDscEl *d)
+{
+    MDscEl *c = nullptr;
+    if (MDscCreateMDsc(&c, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, d) != RC_OK ||
+        MDscCopyValues(c, d, 0) != RC_OK) {
+        if (c)
+            MDscFree(c, 1);
+        return nullptr;
+    }
+    return c;
+}
+
+} // namespace
+
+StoreInsertRun::StoreInsertRun()
+{
+    if (g_runs++ == 0) {
+        g_links.clear();
+        g_links.removals = esql_removal_count();
+    }
+}
+
+StoreInsertRun::~StoreInsertRun()
+{
+    if (--g_runs == 0)
+        g_links.clear();
+}
+
+StoreRunKeep::StoreRunKeep() : removals_(esql_removal_count()), undo_(esql_undo_serial()) {}
+
+StoreRunKeep::~StoreRunKeep()
+{
+    if (g_runs == 0 || esql_undo_serial() != undo_)
+        return;
+    const uint64_t now = esql_removal_count();
+    if (g_links.removals == removals_)
+        g_links.removals = now;
+    store::refs_known_across(removals_, now);
+}
+
+namespace store {
+
+bool insert_run_open()
+{
+    return g_runs > 0;
+}
+
+std::string link_memo_key(const std::string &table, const MDscEl *upper)
+{
+    std::string key = table;
+    for (short i = 0; upper && upper[i].name; ++i) {
+        key += '\x1e';
+        key += trimmed(upper[i].name);
+    }
+    key += '\x1d';
+    key += store_values_key(upper);
+    return key;
+}
+
+bool link_memo_find(const std::string &key, std::vector<MDscEl *> *rows)
+{
+    if (g_runs == 0)
+        return false;
+    g_links.check();
+    const auto it = g_links.below.find(key);
+    if (it == g_links.below.end())
+        return false;
+    std::vector<MDscEl *> out;
+    for (const MDscEl *r : it->second.rows) {
+        MDscEl *c = copy_of(r);
+        if (!c) {
+            for (MDscEl *o : out)
+                MDscFree(o, 1);
+            return false;
+        }
+        out.push_back(c);
+    }
+    *rows = std::move(out);
+    return true;
+}
+
+void link_memo_keep(const std::string &key, const std::vector<MDscEl *> &rows)
+{
+    if (g_runs == 0)
+        return;
+    g_links.check();
+    LinkMemo::Below below;
+    for (const MDscEl *r : rows) {
+        MDscEl *c = copy_of(r);
+        if (!c) {
+            for (MDscEl *o : below.rows)
+                MDscFree(o, 1);
+            return;
+        }
+        below.values.insert(store_values_key(c));
+        below.rows.push_back(c);
+    }
+    auto &slot = g_links.below[key];
+    for (MDscEl *o : slot.rows)
+        MDscFree(o, 1);
+    slot = std::move(below);
+}
+
+void link_memo_tested(const std::string &table, const MDscEl *upper, const MDscEl *lower)
+{
+    if (g_runs == 0)
+        return;
+    g_links.check();
+    MDscEl *c = copy_of(lower);
+    if (!c) {
+        g_links.clear();
+        return;
+    }
+    g_links.tested.push_back(LinkMemo::Tested{link_memo_key(table, upper), c});
+}
+
+void link_memo_insert_begins()
+{
+    if (g_runs > 0)
+        g_links.drop_tested();
+}
+
+void link_memo_insert_ended(bool stored)
+{
+    if (g_runs == 0 || g_links.tested.empty())
+        return;
+    g_links.check();
+    if (!stored) {
+        // What the table holds is no longer known for sure.
+        g_links.clear();
+        return;
+    }
+    std::vector<LinkMemo::Tested> tested;
+    tested.swap(g_links.tested);
+    for (LinkMemo::Tested &t : tested) {
+        const auto it = g_links.below.find(t.key);
+        if (it != g_links.below.end() && it->second.values.insert(store_values_key(t.lower)).second)
+            it->second.rows.push_back(t.lower);
+        else
+            MDscFree(t.lower, 1);
+    }
+}
+
+void link_memo_forget()
+{
+    if (g_runs > 0)
+        g_links.clear();
+}
+
+} // namespace store

@@ -1,0 +1,72 @@
+// db/objins_run.h - what one run of many inserts keeps from one insert to
+// the next (a BOM copy writes thousands of rows in one transaction).
+//
+// While a StoreInsertRun is open (process-wide, one thread; a nested one
+// joins the open one):
+//   - the objects the run's inserts stored are known present, by every
+//     combination of their main identifier's keys, so a later reference to
+//     one of them finds it without a select (store_refs.h, known_present);
+//   - the loop test of a hierarchical link keeps, per lower end it has
+//     searched from, the lower ends of the stored links below it, and adds
+//     each link the run inserts to what it keeps, so the search below a
+//     copied subtree reads every link once, not once per path.
+// Both are forgotten as soon as the connection runs anything that may change
+// or remove rows or end the transaction (esql_removal_count moves), and the
+// link knowledge also when a link is stored without the loop test or an
+// insert of a link class fails. A run opens the scope only where every row
+// it writes to a link table goes through ETRN_InsertObj.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct MDscEl;
+
+class StoreInsertRun {
+public:
+    StoreInsertRun();
+    ~StoreInsertRun();
+    StoreInsertRun(const StoreInsertRun &) = delete;
+    StoreInsertRun &operator=(const StoreInsertRun &) = delete;
+};
+
+// Around an operation of the run that changes no row of what the run knows
+// (the counter of a key mask, say): what the run knew before it stays known,
+// unless the operation undid written rows (esql_undo_serial moved).
+class StoreRunKeep {
+public:
+    StoreRunKeep();
+    ~StoreRunKeep();
+    StoreRunKeep(const StoreRunKeep &) = delete;
+    StoreRunKeep &operator=(const StoreRunKeep &) = delete;
+
+private:
+    uint64_t removals_, undo_;
+};
+
+namespace store {
+
+[[nodiscard]] bool insert_run_open();
+
+// The loop test's knowledge of the links below a lower end. key: the table,
+// the upper-end column names and the lower end's values (link_memo_key).
+std::string link_memo_key(const std::string &table, const MDscEl *upper_with_values);
+// Copies of the lower ends of the links whose upper end the key names, when
+// known; the caller frees them. false when not known.
+[[nodiscard]] bool link_memo_find(const std::string &key, std::vector<MDscEl *> *rows);
+// Keeps copies of the rows read for the key.
+void link_memo_keep(const std::string &key, const std::vector<MDscEl *> &rows);
+// A link the loop test has just passed (its upper end in the search's order
+// with the link's values, and its lower end): added to what is kept once
+// its insert has stored it (link_memo_insert_ended), else everything kept
+// is forgotten.
+void link_memo_tested(const std::string &table, const MDscEl *upper, const MDscEl *lower);
+// An insert attempt begins: links tested before it (by an update, or an
+// attempt that failed) are not its own.
+void link_memo_insert_begins();
+void link_memo_insert_ended(bool stored);
+// A link goes in without the search: everything kept is forgotten.
+void link_memo_forget();
+
+} // namespace store
