@@ -90,7 +90,7 @@ Rc CNFG_SelectPrimary(MethCtx *ctx, short trans_flags)
         }
     }
     if (trans_flags & 1)
-        (void)trans_commit(); // ends the reads above: a failure loses nothing
+        commit_reads(); // ends the reads above: a failure loses nothing
     return rc;
 }
 
