@@ -19,6 +19,7 @@
 #include "platform/erp/erp_lib.h"
 #include "platform/erp/vpdm_exp.h"
 #include "tools/erp_db.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -262,7 +263,7 @@ Rc DLL_Execute_Arr_Func(const char *func_name, const char *lib_name, Array *reco
         size_t b = 0;
         for (short i = 0; d && d[i].name; ++i)
             if (type_is_text(d[i].type) && d[i].value)
-                (void)MDscSetValueN(d, i, 0, buffers[r][b++].data());
+                DescrBuilder(d).set_n(i, 0, buffers[r][b++].data());
         ArrayMDscToBase(records);
     }
     std::string text;

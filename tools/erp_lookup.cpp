@@ -18,6 +18,7 @@
 #include "meta/methods/meth_auth.h"
 #include "tools/erp_binding.h"
 #include "tools/erp_db.h"
+#include "core/mdsc_builder.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ std::string field_text(const MDscEl *d, short n)
             const std::string v = rec.get(c.name);
             shown.push_back(v);
             if (rec.has(c.name) && !v.empty())
-                (void)MDscSetValueType(row.get(), c.name, KDT_STR_TYPE, 0, v.c_str());
+                DescrBuilder(row.get()).set_type(c.name, KDT_STR_TYPE, 0, v.c_str());
         }
         const Rc irc = cbom::insert(table, row.get());
         if (irc != RC_OK) {
