@@ -188,6 +188,6 @@ Rc CNFG_FreeAll()
 {
     RsrcType *t = RsrcGetType(CNFG_RSRC_TYPE);
     if (t != nullptr && t->entry_size > 0)
-        (void)RsrcDeleteTypeAll(CNFG_RSRC_TYPE);
+        rsrc_discard_type(CNFG_RSRC_TYPE);
     return RC_OK;
 }

@@ -152,7 +152,7 @@ struct ImportRun {
     key = run.rec.get("ITEM_KEY");
     if (key.find('\'') != std::string::npos) {
         mess_report("E-0018-TRANS-INVLD_IDENT_FLD_VAL", "Dynamic Transactions", 3, "'", "ITEM_KEY", "ITEM");
-        (void)DLL_WriteInterfaceLog(1, key.c_str(), "'", "");
+        erp_write_log(1, key.c_str(), "'", "");
         return RC_REFUSED;
     }
     return RC_OK;
@@ -185,7 +185,7 @@ struct ImportRun {
         if (in_house == 1 && op == "i") {
             done = update_item(run, found, 0);
             if (done != RC_OK)
-                (void)DLL_WriteInterfaceLog(3, key.c_str(), "", "");
+                erp_write_log(3, key.c_str(), "", "");
         } else if (in_house == 1 && op == "d") {
             done = commit();
             Row ident = table_record("ITEM");
@@ -209,7 +209,7 @@ struct ImportRun {
             if (done != RC_OK)
                 mess_report("E-15-VESK_ZUV", "Import", 1, key.c_str());
         } else if (in_house != 1) {
-            (void)DLL_WriteInterfaceLog(2, key.c_str(), "", "");
+            erp_write_log(2, key.c_str(), "", "");
         }
         if (done == RC_OK && commit() == RC_OK) {
             (void)run.rec.set("OPERATION", "s");
@@ -243,9 +243,9 @@ struct ImportRun {
         if (cbom::number(found.get(), "IN_HOUSE") == 1) {
             done = update_item(run, found, 2);
             if (done != RC_OK)
-                (void)DLL_WriteInterfaceLog(3, key.c_str(), "", "");
+                erp_write_log(3, key.c_str(), "", "");
         } else {
-            (void)DLL_WriteInterfaceLog(2, key.c_str(), "", "");
+            erp_write_log(2, key.c_str(), "", "");
         }
         if (done == RC_OK && commit() == RC_OK)
             return RC_DUPLICATE;
@@ -254,7 +254,7 @@ struct ImportRun {
     }
     if (insert_item(run, key, 2) == RC_OK && commit() == RC_OK)
         return RC_OK;
-    (void)DLL_WriteInterfaceLog(4, key.c_str(), "", "");
+    erp_write_log(4, key.c_str(), "", "");
     rollback();
     return RC_REFUSED;
 }

@@ -142,7 +142,7 @@ std::string field_text(const MDscEl *d, short n)
         }
         if (wrc != RC_OK) {
             rollback();
-            (void)DLL_WriteInterfaceLog(5, type.c_str(), field_text(rec.d, 0).c_str(), field_text(rec.d, 2).c_str());
+            erp_write_log(5, type.c_str(), field_text(rec.d, 0).c_str(), field_text(rec.d, 2).c_str());
             return RC_FAILED;
         }
     }
@@ -192,7 +192,7 @@ std::string field_text(const MDscEl *d, short n)
         const Rc irc = cbom::insert(table, row.get());
         if (irc != RC_OK) {
             rollback();
-            (void)DLL_WriteInterfaceLog(5, table, shown.empty() ? "" : shown[0].c_str(),
+            erp_write_log(5, table, shown.empty() ? "" : shown[0].c_str(),
                                         shown.size() < 2 ? "" : shown[1].c_str());
             return RC_FAILED;
         }

@@ -632,7 +632,7 @@ void UDTP_FrameFree(const char *owner)
 void UDTP_FreeAll()
 {
     if (g_registered)
-        (void)RsrcDeleteTypeAll(META_RSRC_UDTP);
+        rsrc_discard_type(META_RSRC_UDTP);
     MDscFree(g_layout.dsc, 1);
     g_layout = Layout{};
 }
